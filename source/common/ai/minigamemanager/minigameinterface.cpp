@@ -57,26 +57,27 @@ constexpr int32_t TEXT_NO_NAME = 13225;
 constexpr int32_t BIKE_OFFLINE_TEXTS[cMiniGameInterface::NUM_PLAYERS] = {65167, 66156, 50513, 65196};
 constexpr const char* NO_PEER_NAME = "NO-PEER";
 
-cGameModeGameShow* GameShow() {
-    cGameData* data = cGameData::Instance();
-    cGameModeManager* modes = data != nullptr ? data->GetGameModeManager() : nullptr;
-    return modes != nullptr ? modes->GetGameModeGameShow() : nullptr;
-}
-
 cPlayerDataTracker* Tracker() {
     cGameData* data = cGameData::Instance();
     return data != nullptr ? data->GetTracker() : nullptr;
 }
 
-void Broadcast(cScene* scene, cBroadcastEvent& event, int32_t routingMode, const char* file, int32_t line) {
+}  // namespace
+
+cGameModeGameShow* MiniGameShowMode() {
+    cGameData* data = cGameData::Instance();
+    cGameModeManager* modes = data != nullptr ? data->GetGameModeManager() : nullptr;
+    return modes != nullptr ? modes->GetGameModeGameShow() : nullptr;
+}
+
+void BroadcastMiniGameEvent(cScene* scene, cBroadcastEvent& event, int32_t routingMode, const char* file,
+                            int32_t line) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
     if (broadcasts == nullptr) return;
     event.mRoutingMode = routingMode;
     broadcasts->Broadcast(event, file, line);
 }
-
-}  // namespace
 
 void cMiniGameInterface::Reset() {
     mState = STATE_IDLE;
@@ -111,7 +112,7 @@ void cMiniGameInterface::SendAction(int32_t action) const {
     cMinigameActionBroadcastEvent event;
     event.mAction = action;
     event.mMinigame = mKind;
-    Broadcast(mScene, event, BROADCAST_NORMAL, __FILE__, __LINE__);
+    BroadcastMiniGameEvent(mScene, event, BROADCAST_NORMAL, __FILE__, __LINE__);
 }
 
 // ---- Begin and finish ----
@@ -135,7 +136,7 @@ void cMiniGameInterface::Begin() {
     if (gConfig.override_minigame_duration) mTimeLimit = static_cast<float>(gConfig.minigame_duration);
     SetExtraTime();
     cAudioManager::Instance().PostByName("MinigameDialWelcome");
-    if (cGameModeGameShow* show = GameShow()) {
+    if (cGameModeGameShow* show = MiniGameShowMode()) {
         const int32_t slot = show->mCurrentEvent;
         if (slot >= 0 && slot < cGameModeGameShow::MAX_EVENTS) {
             int32_t& status = show->mEvents[slot].mValue;
@@ -207,7 +208,7 @@ void cMiniGameInterface::FlushPoints() {
     cMinigamePointsChangeBroadcastEvent points;
     const int32_t local = mScene != nullptr ? mScene->GetLocalUserPlayer() : 0;
     points.Set(local, GetScore(local), mPendingPoints);
-    Broadcast(mScene, points, BROADCAST_NET_ONLY, __FILE__, __LINE__);
+    BroadcastMiniGameEvent(mScene, points, BROADCAST_NET_ONLY, __FILE__, __LINE__);
     mPendingPoints = 0;
     mPendingPointsTimer = 0.0f;
 }
@@ -250,7 +251,7 @@ void cMiniGameInterface::AddPoints(int32_t player, int32_t newTotal, int32_t poi
     mPendingPoints += points;
     cMinigamePointsChangeBroadcastEvent change;
     change.Set(player, newTotal, points);
-    Broadcast(mScene, change, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
+    BroadcastMiniGameEvent(mScene, change, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
 }
 
 void cMiniGameInterface::AddPointsToLocalPlayer(int32_t points) {
@@ -304,7 +305,7 @@ void cMiniGameInterface::LockResults(int32_t* score, int32_t* points) {
 
 void cMiniGameInterface::RemovePlayer(int32_t player) {
     if (player < 0 || player >= NUM_PLAYERS) return;
-    if (cGameModeGameShow* show = GameShow()) {
+    if (cGameModeGameShow* show = MiniGameShowMode()) {
         for (cGameModeGameShow::tEvent& row : show->mEvents) {
             row.mFirstValues[player] = 0;
             row.mSecondValues[player] = 0;

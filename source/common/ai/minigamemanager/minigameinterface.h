@@ -13,6 +13,8 @@
 #include "source/common/ai/aiinterface.h"
 
 class cScene;
+class cBroadcastEvent;
+class cGameModeGameShow;
 class cMiniGameServices;
 class cMinigamePointsChangeBroadcastEvent;
 class cZombieTakingDamageBroadcastEvent;
@@ -288,3 +290,9 @@ private:
     float mClockStep = 0.0f;
     static inline int32_t mBeepCounter = 0;
 };
+
+// What the minigames and their manager share: the game show's game mode (none without game data), and
+// an event sent with its routing mode through the scene's broadcasts (nothing without them).
+cGameModeGameShow* MiniGameShowMode();
+void BroadcastMiniGameEvent(cScene* scene, cBroadcastEvent& event, int32_t routingMode, const char* file,
+                            int32_t line);

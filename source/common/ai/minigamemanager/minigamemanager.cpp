@@ -67,20 +67,6 @@ uint32_t DrawGameShow() {
     return gGameShowDraw.mGenerator.mState;
 }
 
-cGameModeGameShow* GameShow() {
-    cGameData* data = cGameData::Instance();
-    cGameModeManager* modes = data != nullptr ? data->GetGameModeManager() : nullptr;
-    return modes != nullptr ? modes->GetGameModeGameShow() : nullptr;
-}
-
-void Broadcast(cScene* scene, cBroadcastEvent& event, int32_t routingMode, const char* file, int32_t line) {
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
-    if (broadcasts == nullptr) return;
-    event.mRoutingMode = routingMode;
-    broadcasts->Broadcast(event, file, line);
-}
-
 bool FrontEndMoviePlays() {
     const cFrontendMovieManager* movies = cFrontendMovieManager::Instance();
     return movies != nullptr && movies->IsPlaying();
@@ -193,7 +179,7 @@ int32_t cMiniGameManager::FindMiniGameOfLevel(int32_t level) {
 
 cMiniGameInterface* cMiniGameManager::GetCurrentMiniGameObject() {
     if (mBikeTutorialMode) return GetMiniGameByType(MINIGAME_BIKETUTORIAL);
-    const cGameModeGameShow* show = GameShow();
+    const cGameModeGameShow* show = MiniGameShowMode();
     if (show == nullptr) return nullptr;
     // The record comes from the front end and the save: a slot or type it does not hold is none.
     const int32_t slot = show->mCurrentEvent;
@@ -208,7 +194,7 @@ bool cMiniGameManager::IsGameShowMiniGame(int32_t type) {
 
 int32_t cMiniGameManager::SumPlayerStat(int32_t player) {
     if (player < 0 || player >= NUM_MINIGAME_PLAYERS) return 0;
-    const cGameModeGameShow* show = GameShow();
+    const cGameModeGameShow* show = MiniGameShowMode();
     if (show == nullptr) return 0;
     int64_t total = 0;
     const int32_t rows = show->mEventCount < cGameModeGameShow::MAX_EVENTS ? show->mEventCount : cGameModeGameShow::MAX_EVENTS;
@@ -256,7 +242,7 @@ void cMiniGameManager::JoinMiniGame(int32_t type, float joinTime, const void* jo
 void cMiniGameManager::RestartCurrentMiniGame() {
     cMiniGameInterface* game = Forwarded();
     if (game == nullptr) return;
-    if (cGameModeGameShow* show = GameShow()) {
+    if (cGameModeGameShow* show = MiniGameShowMode()) {
         const int32_t slot = show->mCurrentEvent;
         if (slot >= 0 && slot < cGameModeGameShow::MAX_EVENTS && show->mEvents[slot].mValue == EVENT_STATUS_STARTED)
             show->mEvents[slot].mValue = EVENT_STATUS_RESTARTED;
@@ -287,7 +273,7 @@ void cMiniGameManager::SeedGameShowDraw(uint32_t seed) {
 }
 
 void cMiniGameManager::ChooseGameShowMiniGames() {
-    cGameModeGameShow* show = GameShow();
+    cGameModeGameShow* show = MiniGameShowMode();
     if (show == nullptr) return;
     int32_t previous[NUM_GAME_SHOW_EVENTS];
     for (int32_t slot = 0; slot < NUM_GAME_SHOW_EVENTS; ++slot) previous[slot] = show->mEventTypes[slot];
@@ -322,7 +308,7 @@ void cMiniGameManager::Update(float dt) {
             dbLog("we are quiting for the minigame manager time out.\n");
             cQuitOnlineBroadcastEvent quit;
             quit.mLogoutReason = QUIT_REASON_TIME_OUT;
-            Broadcast(GetScene(), quit, BROADCAST_NORMAL, __FILE__, __LINE__);
+            BroadcastMiniGameEvent(GetScene(), quit, BROADCAST_NORMAL, __FILE__, __LINE__);
             mPendingSyncs = 0;
             mPendingSyncTime = 0.0f;
         }
@@ -387,7 +373,7 @@ void cMiniGameManager::OnNotify171() {
         seeds.mAIRandomizerSeed = static_cast<int32_t>(GetRandState(0));
         seeds.mZombieRandomizerSeed = static_cast<int32_t>(GetRandState(4));
         seeds.mRenderRandomizerSeed = static_cast<int32_t>(GetRandState(1));
-        Broadcast(scene, seeds, BROADCAST_NORMAL, __FILE__, __LINE__);
+        BroadcastMiniGameEvent(scene, seeds, BROADCAST_NORMAL, __FILE__, __LINE__);
         AddPendingSync();
         cSyncPointBroadcastEvent::RegisterCallback(SYNC_POINT_TOKEN, MinigamesReadyForPlay, this);
         if (!BroadcastSyncPoint(scene, SYNCPOINT_TYPE_MINIGAMES_READY_FOR_PLAY, SYNC_POINT_TOKEN, __FILE__, __LINE__))
@@ -397,7 +383,7 @@ void cMiniGameManager::OnNotify171() {
     }
     cMinigameActionBroadcastEvent start;
     start.SetKind0(type);
-    Broadcast(scene, start, BROADCAST_NORMAL, __FILE__, __LINE__);
+    BroadcastMiniGameEvent(scene, start, BROADCAST_NORMAL, __FILE__, __LINE__);
     mServices->GoToScreen("GSWrapper");
 }
 
@@ -416,7 +402,7 @@ void cMiniGameManager::MinigamesReadyForPlay(int32_t kind, void* manager) {
     const cMinigamesAssetManager* arena = scene != nullptr ? scene->GetMinigamesAssetManager() : nullptr;
     cMinigameActionBroadcastEvent start;
     start.SetKind0(FindMiniGameOfLevel(arena != nullptr ? arena->GetChosenArenaLevel() : LEVEL_NONE));
-    Broadcast(scene, start, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
+    BroadcastMiniGameEvent(scene, start, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
     self->mServices->EndMinigameDataTransfer();
     self->mServices->GoToScreen("GSWrapper");
     dbLog("MinigamesReadyForPlay - Calling DoStart, MinigameStartGame, and jumping to GSWrapper\n");
@@ -582,6 +568,6 @@ bool cMiniGameManager::ReadJoinState(const uint8_t* bytes, int32_t length) {
         dbLog("cMiniGameManager: a join state out of range (kind %d), refused\n", record.mType);
         return false;
     }
-    Broadcast(GetScene(), record, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
+    BroadcastMiniGameEvent(GetScene(), record, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
     return true;
 }
