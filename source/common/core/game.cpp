@@ -295,6 +295,11 @@ void cGame::RemoveObject(cSceneBase* object) {
 
 cScene* cGame::GetGameScene() const { return mTopLevel[1] ? mTopLevel[1]->AsGameScene() : nullptr; }
 
+cScene* cGame::CurrentGameScene() {
+    const cGame* game = Instance();
+    return game != nullptr ? game->GetGameScene() : nullptr;
+}
+
 cSceneBase* cGame::GetActiveScene() const {
     for (cSceneBase* entry : mTopLevel) {
         if (entry && !entry->AsFrontEndScene()) return entry;

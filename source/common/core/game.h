@@ -75,6 +75,8 @@ public:
     void RemoveObject(cSceneBase* object);
     cSceneBase* GetTopLevelObject(int32_t n) const { return n == 0 || n == 1 ? mTopLevel[n] : nullptr; }
     cScene* GetGameScene() const;
+    // The running game's scene, none without a game: for the services no scene is handed to.
+    static cScene* CurrentGameScene();
     cSceneBase* GetActiveScene() const;
     cSceneBase* GetNextActiveScene(const cSceneBase* object) const;
     cRenderView* GetViewport(int32_t n) const;

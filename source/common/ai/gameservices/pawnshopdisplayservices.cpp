@@ -17,13 +17,8 @@ namespace {
 
 cGamePawnShopDisplayServices gPawnShopDisplayServices;
 
-cScene* GameScene() {
-    cGame* game = cGame::Instance();
-    return game != nullptr ? game->GetGameScene() : nullptr;
-}
-
 cAIManager* AIOf(const cGameActor* actor) {
-    cScene* scene = actor != nullptr && actor->GetGameScene() != nullptr ? actor->GetGameScene() : GameScene();
+    cScene* scene = actor != nullptr && actor->GetGameScene() != nullptr ? actor->GetGameScene() : cGame::CurrentGameScene();
     return scene != nullptr ? scene->GetAIManager() : nullptr;
 }
 
@@ -40,7 +35,7 @@ int32_t cGamePawnShopDisplayServices::GetControllerSlot(const cGameActor* actor)
 }
 
 cGameActor* cGamePawnShopDisplayServices::GetLocalPlayerActor() {
-    cScene* scene = GameScene();
+    cScene* scene = cGame::CurrentGameScene();
     return scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
 }
 

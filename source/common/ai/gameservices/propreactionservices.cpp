@@ -15,11 +15,6 @@ namespace {
 
 cGamePropReactionServices gServices;
 
-cScene* GameScene() {
-    cGame* game = cGame::Instance();
-    return game != nullptr ? game->GetGameScene() : nullptr;
-}
-
 }  // namespace
 
 void cGamePropReactionServices::PlayEffect(cScene* scene, int32_t effectId, const COORD3& position,
@@ -47,8 +42,7 @@ void cGamePropReactionServices::BreakStaticPart(cDynamicProp& victim, int32_t pa
 }
 
 const cDynamicProp* cGamePropReactionServices::GetComboGarageVehicle() {
-    cGame* game = cGame::Instance();
-    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    cScene* scene = cGame::CurrentGameScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     const cComboGarageManager* garage = ai != nullptr ? ai->GetComboGarageManager() : nullptr;
     return garage != nullptr ? garage->GetVehicle() : nullptr;
@@ -59,12 +53,12 @@ int32_t cGamePropReactionServices::GetPlayerIndex(const cGameActor* actor) {
 }
 
 cGameActor* cGamePropReactionServices::GetPlayerActor(int32_t player) {
-    cScene* scene = GameScene();
+    cScene* scene = cGame::CurrentGameScene();
     return scene != nullptr ? scene->GetPlayer(player) : nullptr;
 }
 
 int32_t cGamePropReactionServices::GetLocalPlayer() {
-    const cScene* scene = GameScene();
+    const cScene* scene = cGame::CurrentGameScene();
     return scene != nullptr ? scene->GetLocalUserPlayer() : 0;
 }
 

@@ -32,11 +32,6 @@ namespace {
 constexpr int32_t FRONT_LIFT_STATE = 601;
 // The pusher's state in which the zombies on the seats play their idle ride.
 
-cScene* GameScene() {
-    const cGame* game = cGame::Instance();
-    return game != nullptr ? game->GetGameScene() : nullptr;
-}
-
 cPhysicsPhantomObject* GroundPhantom() {
     cPhysicsObjectFactory* factory = GetPhysicsObjectFactory();
     return factory != nullptr ? factory->GetQueryPhantom(PHANTOM_PUSHABLE) : nullptr;
@@ -86,13 +81,13 @@ bool cGamePushableServices::IsPushing(const cGameActor& actor) {
 cPhysicsObject* cGamePushableServices::GetProxyBody(const cGameActor& actor) { return actor.mProxy; }
 
 bool cGamePushableServices::IsMinigameArena() {
-    const cScene* scene = GameScene();
+    const cScene* scene = cGame::CurrentGameScene();
     const cMinigamesAssetManager* minigames = scene != nullptr ? scene->GetMinigamesAssetManager() : nullptr;
     return minigames != nullptr && minigames->IsActive();
 }
 
 int32_t cGamePushableServices::GetLocalPlayerIndex() {
-    const cScene* scene = GameScene();
+    const cScene* scene = cGame::CurrentGameScene();
     return scene != nullptr ? scene->GetLocalUserPlayer() : 0;
 }
 

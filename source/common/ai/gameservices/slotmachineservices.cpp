@@ -19,13 +19,8 @@ constexpr int32_t NUM_CLAIMING_PLAYERS = 4;
 
 cGameSlotMachineServices gSlotMachineServices;
 
-cScene* GameScene() {
-    const cGame* game = cGame::Instance();
-    return game != nullptr ? game->GetGameScene() : nullptr;
-}
-
 const cGameActor* LocalPlayer() {
-    const cScene* scene = GameScene();
+    const cScene* scene = cGame::CurrentGameScene();
     return scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
 }
 
@@ -48,7 +43,7 @@ int32_t cGameSlotMachineServices::GetPlayerIndex(const cGameActor* actor) {
 }
 
 int32_t cGameSlotMachineServices::GetLocalPlayerIndex() {
-    const cScene* scene = GameScene();
+    const cScene* scene = cGame::CurrentGameScene();
     return scene != nullptr ? scene->GetLocalUserPlayer() : 0;
 }
 

@@ -26,13 +26,8 @@ constexpr int32_t EFFECT_SPAWN_WORD = 1;
 
 cGameTriggerVolumeServices gTriggerVolumeServices;
 
-cScene* GameScene() {
-    const cGame* game = cGame::Instance();
-    return game != nullptr ? game->GetGameScene() : nullptr;
-}
-
 cAIManager* GameAI() {
-    cScene* scene = GameScene();
+    cScene* scene = cGame::CurrentGameScene();
     return scene != nullptr ? scene->GetAIManager() : nullptr;
 }
 
@@ -69,7 +64,7 @@ int32_t cGameTriggerVolumeServices::GetPlayerIndex(const cGameActor* actor) {
 }
 
 int32_t cGameTriggerVolumeServices::GetLocalPlayerIndex() {
-    const cScene* scene = GameScene();
+    const cScene* scene = cGame::CurrentGameScene();
     return scene != nullptr ? scene->GetLocalUserPlayer() : 0;
 }
 
@@ -80,7 +75,7 @@ bool cGameTriggerVolumeServices::ArePlayersWithinRange(const COORD3& point, floa
 }
 
 int32_t cGameTriggerVolumeServices::SpawnEffect(const char* name, const COORD3& position, const COORD3& forward) {
-    cScene* scene = GameScene();
+    cScene* scene = cGame::CurrentGameScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     if (ai == nullptr || name == nullptr) return -1;
     const void* player = scene->GetPlayer(scene->GetLocalUserPlayer());
@@ -124,7 +119,7 @@ void RemoveTriggerVolumeServices() {
 }
 
 void cGameTriggerVolumeServices::CreateRandomizedZombie(const COORD3& position, uint32_t flags) {
-    cScene* scene = GameScene();
+    cScene* scene = cGame::CurrentGameScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
     cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr;
