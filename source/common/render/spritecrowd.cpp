@@ -111,9 +111,12 @@ void cSpriteCrowd::InterpolateFigure(const tCrowdFigureReplay& older, const tCro
     const float t = Lerp(older.mTime, newer.mTime + older.mLength, x);
     if (!Finite(t)) return;
     if (t > older.mLength) {
+        // Far-apart finite values can still overflow here: such a record keeps the figure's animation.
+        const float into = t - older.mLength;
+        if (!Finite(into)) return;
         current = newer.mCurrent;
         requested = newer.mRequested;
-        time = t - older.mLength;
+        time = into;
     } else {
         current = older.mCurrent;
         requested = newer.mRequested;

@@ -226,6 +226,13 @@ TEST(SpriteCrowdReplay, AFigureShowsTheTimeBetweenTwoFramesAndSwitchesPastTheOld
         {"a negative request is ignored", {2, 2, 0.2f, 0, 1.0f}, {2, -1, 0.6f, 0, 1.0f}, 0.5f, 6, 1, 0.3f},
         {"a time that is not a number keeps the time", {2, 2, NaN, 0, 1.0f}, {2, 7, 0.6f, 0, 1.0f}, 0.5f, 2, 7, 0.3f},
         {"an infinite length keeps the figure", {2, 2, 0.6f, 0, INFINITY}, {3, 4, 0.2f, 0, 0.5f}, 0.5f, 6, 1, 0.3f},
+        {"a time past the older end that overflows keeps the figure",
+         {2, 2, 2e38f, 0, -2e38f},
+         {3, 4, 2e38f, 0, 0.5f},
+         0.0f,
+         6,
+         1,
+         0.3f},
     };
     for (const tCase& c : cases) {
         cSpriteCrowd crowd(nullptr, tSpriteCrowdAssets());
