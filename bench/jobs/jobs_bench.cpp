@@ -2,14 +2,19 @@
 // beside the same work on the calling thread in the same run. "speedup" is calling-thread time over
 // job-thread time (above 1 means the job threads pay). The argument picks the item: 0 a few arithmetic
 // operations (bound by memory traffic), 1 a few trigonometric calls (bound by the processor).
+// BM_HandOff: what one tiny task costs to hand to the job threads and wait for, with none and with eight
+// other threads idle in waits of their own, as the game's streaming, audio and loader threads are;
+// "idle_cost" is the second over the first (1 means idle threads cost the hand-off nothing).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "library/systemlib/common/jobmanager.h"
 #include "library/systemlib/common/thread.h"
+#include "platform/kernel/kernel.h"
 
 namespace {
 
@@ -95,6 +100,55 @@ void BM_SpeedUp(benchmark::State& state) {
     state.counters["speedup"] = jobs > 0.0 ? calling / jobs : 0.0;
 }
 BENCHMARK(BM_SpeedUp)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Threads blocked each on an event of its own until released.
+class cIdleThreads {
+public:
+    explicit cIdleThreads(int32_t count) {
+        for (int32_t i = 0; i < count; ++i) {
+            kernel::cWaitable* event = kernel::CreateEvent(true, false);
+            mEvents.push_back(event);
+            mThreads.emplace_back([event] { kernel::WaitForOne(event, kernel::WAIT_INFINITE, false); });
+        }
+    }
+    ~cIdleThreads() {
+        for (kernel::cWaitable* event : mEvents) kernel::SetEvent(event);
+        for (std::thread& thread : mThreads) thread.join();
+        for (kernel::cWaitable* event : mEvents) kernel::CloseHandle(event);
+    }
+
+private:
+    std::vector<kernel::cWaitable*> mEvents;
+    std::vector<std::thread> mThreads;
+};
+
+double HandOffSeconds(int32_t rounds) {
+    using tClock = std::chrono::steady_clock;
+    cJobManager* manager = GetJobManager();
+    const auto start = tClock::now();
+    for (int32_t i = 0; i < rounds; ++i) {
+        const int32_t handle = manager->Submit(gJobs[0], 1, reinterpret_cast<uintptr_t>(gWork));
+        manager->Wait(handle);
+        manager->Release(handle);
+    }
+    return std::chrono::duration<double>(tClock::now() - start).count() / rounds;
+}
+
+// Both sides in every iteration, so the ratio is taken under the same conditions.
+void BM_HandOff(benchmark::State& state) {
+    constexpr int32_t ROUNDS = 200;
+    double alone = 0.0, besideIdle = 0.0;
+    for (auto _ : state) {
+        alone += HandOffSeconds(ROUNDS);
+        cIdleThreads idle(8);
+        besideIdle += HandOffSeconds(ROUNDS);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["us_alone"] = alone / iterations * 1e6;
+    state.counters["us_beside_8_idle"] = besideIdle / iterations * 1e6;
+    state.counters["idle_cost"] = alone > 0.0 ? besideIdle / alone : 0.0;
+}
+BENCHMARK(BM_HandOff)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

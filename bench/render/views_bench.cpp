@@ -268,8 +268,8 @@ void SampleLevelFrameAgainstOnePass(benchmark::State& state) {
         return;
     }
     // The main view stands where the main-menu camera does, looking into the room.
-    cRenderViewCamera& camera = world.mViews[14]->GetCamera();
-    const cRenderViewCamera saved = camera;
+    cCameraRecord& camera = world.mViews[14]->GetCamera();
+    const cCameraRecord saved = camera;
     camera.mPosition = COORD3(0.0f, 1.7f, -8.0f);
     camera.mLook = COORD3(0.0f, 0.0f, 1.0f);
     camera.mMatrixValid = 0;

@@ -1,6 +1,7 @@
-// POSIX implementation of the kernel services. Every waitable object lives under one kernel lock and
-// one condition variable: a signal wakes all waiters, who re-check their own objects. The game waits on
-// few objects at a time, so the simplicity is worth more than the extra wake-ups.
+// POSIX implementation of the kernel services. Every waitable object lives under one kernel lock. A
+// thread blocked in a wait links itself to each object it waits on, so a signal wakes only the threads
+// waiting on that object: with one shared condition every job hand-off woke every idle thread of the
+// game, which cost more than the work handed off. Thread start-up, rare, keeps one shared condition.
 #include "platform/kernel/kernel.h"
 
 #include <fcntl.h>
@@ -45,6 +46,18 @@ std::condition_variable& KernelChanged() {
 
 enum class eKind { ManualEvent, AutoEvent, Semaphore, Thread };
 
+// A thread blocked in WaitForAny; it lives on that thread's stack for the length of the wait.
+struct tWaiter {
+    std::condition_variable mWake;
+};
+
+// One waiter's place in one object's list of waiters (guarded by the kernel lock).
+struct tWaitLink {
+    tWaiter* mWaiter = nullptr;
+    tWaitLink* mNext = nullptr;
+    tWaitLink* mPrevious = nullptr;
+};
+
 }  // namespace
 
 class cWaitable : public cSystemObject {
@@ -61,6 +74,26 @@ public:
             --mCount;
     }
 
+    // Called with the kernel lock held.
+    void Link(tWaitLink& link) {
+        link.mPrevious = nullptr;
+        link.mNext = mWaiters;
+        if (mWaiters) mWaiters->mPrevious = &link;
+        mWaiters = &link;
+    }
+    void Unlink(tWaitLink& link) {
+        if (link.mPrevious)
+            link.mPrevious->mNext = link.mNext;
+        else
+            mWaiters = link.mNext;
+        if (link.mNext) link.mNext->mPrevious = link.mPrevious;
+        link.mNext = link.mPrevious = nullptr;
+    }
+    // Every waiter re-checks: of several waiting on one auto event, the first to take the lock wins.
+    void WakeWaiters() {
+        for (tWaitLink* link = mWaiters; link; link = link->mNext) link->mWaiter->mWake.notify_one();
+    }
+
     void AddRef() { mReferences.fetch_add(1, std::memory_order_relaxed); }
     void Release() {
         if (mReferences.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
@@ -72,6 +105,7 @@ public:
     int32_t mMaximum = 0;
 
 private:
+    tWaitLink* mWaiters = nullptr;
     std::atomic<int32_t> mReferences{1};
 };
 
@@ -80,7 +114,8 @@ using tRoutines =
 
 class cCompletionQueue : public cSystemObject {
 public:
-    tRoutines mRoutines;  // guarded by the kernel lock
+    tRoutines mRoutines;                // guarded by the kernel lock
+    tWaiter* mAlertableWaiter = nullptr;  // the owning thread while it waits alertably; kernel lock
     std::atomic<int32_t> mReferences{1};
 };
 
@@ -179,7 +214,7 @@ void* ThreadTrampoline(void* argument) {
         std::lock_guard<std::mutex> lock(KernelLock());
         thread->mExitCode = exitCode;
         thread->mSignalled = true;
-        KernelChanged().notify_all();
+        thread->WakeWaiters();
     }
     thread->Release();  // the thread's own reference
     return nullptr;
@@ -272,7 +307,7 @@ bool SetEvent(cWaitable* event) {
     if (!event || (event->mKind != eKind::ManualEvent && event->mKind != eKind::AutoEvent)) return false;
     std::lock_guard<std::mutex> lock(KernelLock());
     event->mSignalled = true;
-    KernelChanged().notify_all();
+    event->WakeWaiters();
     return true;
 }
 
@@ -297,7 +332,7 @@ bool ReleaseSemaphore(cWaitable* semaphore, int32_t count, int32_t* previousCoun
     if (count > semaphore->mMaximum - semaphore->mCount) return false;
     if (previousCount) *previousCount = semaphore->mCount;
     semaphore->mCount += count;
-    KernelChanged().notify_all();
+    semaphore->WakeWaiters();
     return true;
 }
 
@@ -307,6 +342,46 @@ void CloseHandle(cWaitable* object) {
 
 // ---- Waits ----
 
+namespace {
+
+// Takes the first signalled object; called with the kernel lock held.
+uint32_t TakeSignalled(cWaitable* const* objects, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        if (objects[i]->IsSignalled()) {
+            objects[i]->Consume();
+            return WAIT_SIGNALLED + i;
+        }
+    }
+    return WAIT_TIMED_OUT;
+}
+
+// The waiter's links to its objects and to its completion queue, undone however the wait ends.
+class cWaitRegistration {
+public:
+    cWaitRegistration(tWaiter& waiter, cWaitable* const* objects, uint32_t count, cCompletionQueue* queue)
+        : mObjects(objects), mCount(count), mQueue(queue) {
+        for (uint32_t i = 0; i < count; ++i) {
+            mLinks[i].mWaiter = &waiter;
+            objects[i]->Link(mLinks[i]);
+        }
+        if (mQueue) mQueue->mAlertableWaiter = &waiter;
+    }
+    ~cWaitRegistration() {
+        for (uint32_t i = 0; i < mCount; ++i) mObjects[i]->Unlink(mLinks[i]);
+        if (mQueue) mQueue->mAlertableWaiter = nullptr;
+    }
+    cWaitRegistration(const cWaitRegistration&) = delete;
+    cWaitRegistration& operator=(const cWaitRegistration&) = delete;
+
+private:
+    cWaitable* const* mObjects;
+    uint32_t mCount;
+    cCompletionQueue* mQueue;
+    tWaitLink mLinks[MAX_WAIT_OBJECTS];
+};
+
+}  // namespace
+
 uint32_t WaitForAny(cWaitable* const* objects, uint32_t count, uint32_t milliseconds, bool alertable) {
     if (count > MAX_WAIT_OBJECTS || (count > 0 && !objects)) return WAIT_FAILED;
     for (uint32_t i = 0; i < count; ++i)
@@ -314,27 +389,23 @@ uint32_t WaitForAny(cWaitable* const* objects, uint32_t count, uint32_t millisec
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     std::unique_lock<std::mutex> lock(KernelLock());
+    if (alertable && RunCompletions(lock)) return WAIT_IO_COMPLETION;
+    uint32_t result = TakeSignalled(objects, count);
+    if (result != WAIT_TIMED_OUT || milliseconds == 0) return result;
+
+    // State is only changed under the kernel lock, and checked under it before every wait: a signal
+    // given while the completions ran unlocked is seen by the next check, never lost.
+    tWaiter waiter;
+    cWaitRegistration registration(waiter, objects, count, alertable ? CurrentQueue() : nullptr);
     for (;;) {
+        bool timedOut = false;
+        if (milliseconds == WAIT_INFINITE)
+            waiter.mWake.wait(lock);
+        else
+            timedOut = waiter.mWake.wait_until(lock, deadline) == std::cv_status::timeout;
         if (alertable && RunCompletions(lock)) return WAIT_IO_COMPLETION;
-        for (uint32_t i = 0; i < count; ++i) {
-            if (objects[i]->IsSignalled()) {
-                objects[i]->Consume();
-                return WAIT_SIGNALLED + i;
-            }
-        }
-        if (milliseconds == 0) return WAIT_TIMED_OUT;
-        if (milliseconds == WAIT_INFINITE) {
-            KernelChanged().wait(lock);
-        } else if (KernelChanged().wait_until(lock, deadline) == std::cv_status::timeout) {
-            if (alertable && RunCompletions(lock)) return WAIT_IO_COMPLETION;
-            for (uint32_t i = 0; i < count; ++i) {
-                if (objects[i]->IsSignalled()) {
-                    objects[i]->Consume();
-                    return WAIT_SIGNALLED + i;
-                }
-            }
-            return WAIT_TIMED_OUT;
-        }
+        result = TakeSignalled(objects, count);
+        if (result != WAIT_TIMED_OUT || timedOut) return result;
     }
 }
 
@@ -388,7 +459,7 @@ bool QueueCompletion(cCompletionQueue* queue, tCompletionRoutine routine, void* 
     if (!queue || !routine) return false;
     std::lock_guard<std::mutex> lock(KernelLock());
     queue->mRoutines.emplace_back(routine, context);
-    KernelChanged().notify_all();
+    if (queue->mAlertableWaiter) queue->mAlertableWaiter->mWake.notify_one();
     return true;
 }
 

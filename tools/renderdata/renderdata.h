@@ -241,10 +241,23 @@ bool WriteModelFile(const std::string& path, const tModelFile& model);
 // that give a pushable its two bodies; written under SAMPLE_CART_PATH.
 tModelFile SampleCart();
 extern const char* const SAMPLE_CART_PATH;
+// The sample van: a box whose bounding box record is its chassis, four wheel locators and the wheel
+// bones of the "MenuVan" placement; written under SAMPLE_VAN_PATH.
+tModelFile SampleVan();
+extern const char* const SAMPLE_VAN_PATH;
 // A zombie of six part-named boxes over a skeleton with the bone chains of its six body segments, the
 // model cut bodies are drawn with; written under SAMPLE_CUT_ZOMBIE_PATH.
 tModelFile SampleCutZombie();
 extern const char* const SAMPLE_CUT_ZOMBIE_PATH;
+// The sample zombie sets: "data/models/zombies.big" holds a set archive "<set>.big" for each, with the
+// set's three detail-level models "<set>_2.big", "<set>_3.big", "<set>_4.big" (a figure of part-named
+// boxes on the sample character's rig, fewer parts at each coarser level, an "eyeShape" among them) and
+// its texture sets "<set>_2.tex" (levels 1 and 2) and "<set>_4.tex" (level 3).
+extern const char* const SAMPLE_ZOMBIE_ARCHIVE_PATH;
+extern const char* const SAMPLE_ZOMBIE_SETS[4];
+tModelFile SampleZombieSetModel(const std::string& set, int32_t level);
+bool MakeSampleZombieSetImage(const std::string& set, tBytes* image);
+bool MakeSampleZombieArchive(tBytes* image);
 tModelFile SampleStaticProp();
 tModelFile SampleCharacter();
 tModelFile SampleTranslucentModel();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "library/renderlib/common/commandbuffer.h"
@@ -237,6 +238,38 @@ tModelFile SampleCart() {
     const float handleLo[3] = {-0.4f, 1.05f, 0.65f}, handleHi[3] = {0.4f, 1.15f, 0.75f};
     model.mMeshes.push_back(BoxMesh("COL_MAINShape", basketLo, basketHi, 0, 0));
     model.mMeshes.push_back(BoxMesh("COL_PUSHShape", handleLo, handleHi, 0, 0));
+    return model;
+}
+
+const char* const SAMPLE_VAN_PATH = "data/models/environment/props/van.big";
+
+tModelFile SampleVan() {
+    tModelFile model;
+    model.mMaterials.push_back(Material("zone_floor"));
+    model.mNodes.push_back(Node("van_root", -1, 0.0f, 0.0f, 0.0f));
+    // The chassis is the model's bounding box record: three half extents about the origin.
+    const float half[3] = {0.9f, 0.5f, 2.0f};
+    const float lo[3] = {-half[0], -half[1], -half[2]};
+    model.mMeshes.push_back(BoxMesh("van_body", lo, half, 0, 0));
+    tBytes box;
+    for (float extent : half) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &extent, 4);
+        for (int32_t i = 0; i < 4; ++i) box.push_back(static_cast<uint8_t>(bits >> (8 * i)));
+    }
+    model.mEntries.push_back({"_BOUNDINGBOX_", box, true});
+    // Each wheel's suspension starts at its locator (types 31 to 34) and runs straight down to its
+    // bone; the prop finds the wheel bones under its own name, the placement's "MenuVan".
+    const char* const bones[4] = {"car_frontwheel_left", "car_frontwheel_right", "car_rearwheel_left",
+                                  "car_rearwheel_right"};
+    for (int32_t wheel = 0; wheel < 4; ++wheel) {
+        const float x = (wheel & 1) != 0 ? -0.8f : 0.8f;
+        const float z = wheel < 2 ? 1.5f : -1.5f;
+        const std::string bone = std::string("MenuVan.") + bones[wheel];
+        model.mNodes.push_back(Node(bone.c_str(), 0, x, -0.6f, z));
+        const std::string locator = std::string("wheel_hardpoint_") + std::to_string(wheel);
+        model.mLocators.push_back(Locator(locator.c_str(), 31 + wheel, x, -0.2f, z, 0));
+    }
     return model;
 }
 
@@ -791,6 +824,75 @@ bool WriteSharedSampleAssets(const std::string& root) {
                         customBank);
 }
 
+const char* const SAMPLE_ZOMBIE_ARCHIVE_PATH = "data/models/zombies.big";
+const char* const SAMPLE_ZOMBIE_SETS[4] = {"zombie_fat", "zombie_skinny", "looter", "mercenary"};
+
+tModelFile SampleZombieSetModel(const std::string& set, int32_t level) {
+    tModelFile model;
+    // The zombie rig: the sample character's three bones.
+    const tModelFile rig = SampleCharacter();
+    model.mNodes = rig.mNodes;
+    model.mEntries.push_back({"_ANIMCHANNELINFO_", SampleCharacterChannelInfo(), false});
+    // Levels 1 and 2 draw the clothes' textures, level 3 one texture for the whole figure.
+    model.mMaterials.push_back(Material((set + (level == 3 ? "_lod" : "_shirt")).c_str()));
+    model.mMaterials.push_back(Material((set + (level == 3 ? "_lod" : "_face")).c_str()));
+    struct tPart {
+        const char* mName;
+        int32_t mNode;
+        int32_t mMaterial;
+        float mLo[3];
+        float mHi[3];
+        int32_t mLastLevel;  // the coarsest level that still has the part
+    };
+    // Named as the zombie part table reads them: a head, a shirt, trousers, two arms, feet and the eyes.
+    const tPart parts[] = {
+        {"head1_face", 2, 1, {-0.12f, 0.0f, -0.12f}, {0.12f, 0.3f, 0.12f}, 3},
+        {"chest_shirt1_body", 1, 0, {-0.25f, -0.4f, -0.15f}, {0.25f, 0.5f, 0.15f}, 3},
+        {"pants_pants1_legs", 0, 0, {-0.22f, -1.0f, -0.14f}, {0.22f, 0.0f, 0.14f}, 3},
+        {"larm_arm1", 1, 0, {-0.4f, -0.3f, -0.06f}, {-0.26f, 0.45f, 0.06f}, 2},
+        {"rarm_arm1", 1, 0, {0.26f, -0.3f, -0.06f}, {0.4f, 0.45f, 0.06f}, 2},
+        {"lleg_lfoot1", 0, 0, {-0.2f, -1.0f, 0.0f}, {-0.02f, -0.92f, 0.25f}, 1},
+        {"eyeShape", 2, 1, {-0.08f, 0.18f, 0.1f}, {0.08f, 0.22f, 0.13f}, 1},
+    };
+    for (const tPart& part : parts)
+        if (level <= part.mLastLevel)
+            model.mMeshes.push_back(SkinnedBoxMesh(model, part.mName, part.mLo, part.mHi, part.mMaterial, part.mNode));
+    return model;
+}
+
+bool MakeSampleZombieSetImage(const std::string& set, tBytes* image) {
+    // Each set its own colour, so that the kinds tell apart in a frame.
+    uint32_t colour = 0xFF000000u | (HashName(set.c_str()) & 0x7F7F7Fu) | 0x404040u;
+    std::vector<bigpack::tEntry> entries;
+    for (int32_t level = 1; level <= 3; ++level) {
+        bigpack::tEntry entry;
+        entry.mName = set + "_" + std::to_string(level + 1) + ".big";
+        if (!MakeModelImage(SampleZombieSetModel(set, level), &entry.mBytes)) return false;
+        entries.push_back(std::move(entry));
+    }
+    bigpack::tEntry near, far;
+    near.mName = set + "_2.tex";
+    far.mName = set + "_4.tex";
+    if (!MakeTextureSetImage({SolidTexture(set + "_shirt", colour), SolidTexture(set + "_face", 0xFF90A070u)},
+                             &near.mBytes) ||
+        !MakeTextureSetImage({SolidTexture(set + "_lod", colour)}, &far.mBytes))
+        return false;
+    entries.push_back(std::move(near));
+    entries.push_back(std::move(far));
+    return bigpack::MakeArchiveImage(entries, image);
+}
+
+bool MakeSampleZombieArchive(tBytes* image) {
+    std::vector<bigpack::tEntry> entries;
+    for (const char* set : SAMPLE_ZOMBIE_SETS) {
+        bigpack::tEntry entry;
+        entry.mName = std::string(set) + ".big";
+        if (!MakeSampleZombieSetImage(set, &entry.mBytes)) return false;
+        entries.push_back(std::move(entry));
+    }
+    return bigpack::MakeArchiveImage(entries, image);
+}
+
 // Under <root>/data/system/: "missing.qzt" (a magenta and black checker, DXT1), "trans0.qzt",
 // "trans12.qzt", "trans25.qzt", "trans50.qzt" and "trans100.qzt" (white at that percentage of full
 // opacity), "bullseye.qzt" (DXT5 rings), "neutralexposure.qzt" (one mid-grey pixel, the exposure
@@ -842,14 +944,18 @@ bool WriteSampleData(const std::string& root) {
         return false;
     if (!WriteModelFile(root + "/" + SAMPLE_ANIMATED_SIGN_PATH, SampleAnimatedSign())) return false;
     if (!WriteModelFile(root + "/" + SAMPLE_CART_PATH, SampleCart())) return false;
+    if (!WriteModelFile(root + "/" + SAMPLE_VAN_PATH, SampleVan())) return false;
     // The props' texture sets beside their models (a prop made at run time takes its model's set):
     // the zones' floor image under the name their material draws, so they look as before.
-    for (const char* model : {SAMPLE_MODEL_PATHS[0], SAMPLE_CART_PATH}) {
+    for (const char* model : {SAMPLE_MODEL_PATHS[0], SAMPLE_CART_PATH, SAMPLE_VAN_PATH}) {
         std::string set = root + "/" + model;
         set.replace(set.size() - 4, 4, ".tex");
         if (!WriteTextureSet(set, {Named("zone_floor", CommonFloorTexture())})) return false;
     }
     if (!WriteModelFile(root + "/" + SAMPLE_CUT_ZOMBIE_PATH, SampleCutZombie())) return false;
+    tBytes zombieSets;
+    if (!MakeSampleZombieArchive(&zombieSets) || !WriteBytes(root + "/" + SAMPLE_ZOMBIE_ARCHIVE_PATH, zombieSets))
+        return false;
     if (!WriteSampleCharacter(root)) return false;
     // The character slots load the sample survivor by name from the game folder.
     if (!WriteSampleSurvivor(root)) return false;

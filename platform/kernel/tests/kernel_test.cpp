@@ -85,6 +85,45 @@ TEST(KernelWait, WaitAnyTakesLowestSignalledIndexAndConsumesOnlyIt) {
     for (cWaitable* object : objects) CloseHandle(object);
 }
 
+struct tWaitAnyArgs {
+    cWaitable* mObjects[2];
+    uint32_t mCount;
+    std::atomic<uint32_t>* mResult;
+};
+
+uint32_t WaitAnyAndRecord(void* parameter) {
+    auto* args = static_cast<tWaitAnyArgs*>(parameter);
+    args->mResult->store(WaitForAny(args->mObjects, args->mCount, 10000));
+    return 0;
+}
+
+// Blocked waiters are woken by what they wait on: a wait on several objects by the one signalled,
+// another thread's wait on something else untouched until its own signal.
+TEST(KernelWait, ASignalReachesTheWaitersOfItsObjectWhateverElseIsWaitedOn) {
+    constexpr uint32_t PENDING = 0xFFFFu;
+    cWaitable* first = CreateEvent(false, false);
+    cWaitable* semaphore = CreateSemaphore(0, 1);
+    cWaitable* other = CreateEvent(false, false);
+    std::atomic<uint32_t> pairResult{PENDING}, otherResult{PENDING};
+    tWaitAnyArgs pair{{first, semaphore}, 2, &pairResult};
+    tWaitAnyArgs alone{{other, nullptr}, 1, &otherResult};
+    cThread* pairThread = CreateThread(WaitAnyAndRecord, &pair, 0, false, nullptr);
+    cThread* otherThread = CreateThread(WaitAnyAndRecord, &alone, 0, false, nullptr);
+    Sleep(20);  // both blocked, or about to be: either way the signal below is not lost
+    ASSERT_TRUE(ReleaseSemaphore(semaphore, 1, nullptr));
+    EXPECT_EQ(WaitForOne(ThreadWaitable(pairThread), 10000), WAIT_SIGNALLED);
+    EXPECT_EQ(pairResult.load(), WAIT_SIGNALLED + 1);
+    EXPECT_EQ(WaitForOne(ThreadWaitable(otherThread), 0), WAIT_TIMED_OUT) << "still waiting on its own event";
+    EXPECT_EQ(otherResult.load(), PENDING);
+    SetEvent(other);
+    EXPECT_EQ(WaitForOne(ThreadWaitable(otherThread), 10000), WAIT_SIGNALLED);
+    EXPECT_EQ(otherResult.load(), WAIT_SIGNALLED);
+    EXPECT_EQ(WaitForOne(first, 0), WAIT_TIMED_OUT);
+    CloseThread(pairThread);
+    CloseThread(otherThread);
+    for (cWaitable* object : {first, semaphore, other}) CloseHandle(object);
+}
+
 TEST(KernelWait, WaitTimesOut) {
     cWaitable* event = CreateEvent(true, false);
     const int64_t before = ReadPerformanceCounter();

@@ -383,8 +383,8 @@ public:
     virtual int32_t GetCollisionMeshCount(const cProp*) { return 0; }
     virtual int32_t GetRenderMeshCount(const cProp*) { return 0; }
     virtual void SetModelAnimationSet(cProp*, int32_t, int32_t, bool) {}
-    // The cameras (20) answer this.
-    virtual COORD3 GetViewportCameraPosition(int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }  // neutral until cameras
+    // The eye of that view's camera.
+    virtual COORD3 GetViewportCameraPosition(int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }
     // The arena level, or the minigame of that number running.
     virtual bool IsActiveOrMinigameRunning(int32_t minigame);
     // The minigames' rules (19) answer these three.

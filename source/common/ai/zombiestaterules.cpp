@@ -25,6 +25,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
+#include "source/common/debugmenu/debugmenu.h"
 
 namespace {
 
@@ -189,6 +190,8 @@ bool cZombieStateServices::CanAttackActor(const cZombieInfo& zombie, const void*
     target.mHoldsZombie = status.mGrappledZombie != nullptr;
     target.mNight = IsNight(zombie.GetScene());
     target.mCinematicForbidsAttacks = CinematicForbidsAttacks();
+    // While the free camera flies, the manual camera is the one that runs.
+    target.mManualCamera = gDebugFreeCamera;
     return zombie.CanAttackActor(target, distanceSq);
 }
 

@@ -7,6 +7,8 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/animation/stategraphobjects.h"
 
+class cCameraRecord;
+
 class cActionTreatment : public cStateGraphObject {
 public:
     static constexpr int32_t NUM_CAMERAS = 3;
@@ -26,8 +28,24 @@ public:
     bool HasName() const override { return true; }
     const char* GetName() const override { return mName.GetText(); }
     void SetName(const char* text, int32_t length) override { mName.Set(text, length); }
-    // Opening the treatment's menu makes it the one the camera's developer actions work on.
+    // Opening the treatment's menu makes it the one the camera's developer actions work on, offers them,
+    // and switches the manual camera on.
     void AddDebugMenuItems(cDebugMenu* menu) override;
+
+    // The camera's developer actions on camera 0..2 and a camera record (null: the main view's).
+    // While the manual camera is on, the record's eye, look, up and field of view become the camera's.
+    bool CopyManualCameraInto(int32_t camera, const cCameraRecord* record = nullptr);
+    // The manual camera goes on and the record takes the camera; a look or up of no length keeps the
+    // record's own.
+    bool CopyIntoManualCamera(int32_t camera, cCameraRecord* record = nullptr);
+    // Camera n into the manual camera, and the preview restarted at the set-up's time.
+    bool Setup(int32_t camera, cCameraRecord* record = nullptr);
+    // Where a set-up starts the preview: "AnimStartGenTime", then camera 2's duration and both durations
+    // at the playback rate.
+    float GetSetupTime(int32_t camera) const;
+    // The animation viewer's preview as the set-ups leave it: how often it restarted and its time.
+    static int32_t GetPreviewRestarts() { return mPreviewRestarts; }
+    static float GetPreviewTime() { return mPreviewTime; }
 
     // "Save/Export": this treatment as text in "ActionTreatment.txt" of the working folder.
     bool SaveExport();
@@ -50,4 +68,6 @@ public:
 
 private:
     static inline cActionTreatment* mCurrent = nullptr;
+    static inline int32_t mPreviewRestarts = 0;
+    static inline float mPreviewTime = 0.0f;
 };

@@ -13,6 +13,7 @@
 #include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/layoutshapes.h"
 #include "source/common/assets/worldobjects.h"
+#include "source/common/camera/camerabehaviormanual.h"
 #include "source/common/cinematic/cineeventobjects.h"
 #include "source/common/cinematic/cinematicevents.h"
 
@@ -294,8 +295,8 @@ const tAssetClass CAMERA_CLASSES[CAMERA_CLASS_COUNT] = {
     {"cFirstPersonCam", nullptr},
     {"cAxisCam", nullptr},
     {"cAnimViewCam", nullptr},
-    {"cManualCam", nullptr},
-    {"cUserReplayCam", nullptr},
+    {"cManualCam", &CreateAssetObject<cManualCam>},
+    {"cUserReplayCam", &CreateAssetObject<cUserReplayCam>},
     {"cPropRelativeCam", nullptr},
     {"cStandardPoleCam", nullptr},
     {"cRootRelativePoleCam", nullptr},

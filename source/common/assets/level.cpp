@@ -33,6 +33,7 @@
 #include "source/common/ai/zonemanager/zonemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetmanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/loadtiming.h"
@@ -49,6 +50,7 @@
 #include "source/common/render/renderview.h"
 #include "source/common/render/spritecrowd.h"
 #include "source/common/render/viewportarray.h"
+#include "source/common/render/zombierenderer.h"
 
 namespace {
 
@@ -483,16 +485,25 @@ public:
     void SetSlotModelState(int32_t slot, int32_t state) override {
         if (cAssetManager* assets = cAssetManager::Instance()) assets->SetSlotModelState(slot, state);
     }
-    // A character request's files, in the slot its tag names (tier, heap). The character manager's and
-    // the zombie renderer's hooks after these come with the character registrations and the zombie
-    // load sets.
+    // A character request's files, in the slot its tag names (tier, heap); the level's zombie renderer
+    // hears of the slot once its model is in (its survivor slots take an instance) and once the request
+    // is whole (the texture set, its last file). The character manager's hooks come with the character
+    // registrations.
     int32_t SetCharacterModel(int32_t model, int32_t tier, int32_t heap) override {
         cCharacterSlotManager* slots = cAssetManager::GetCharacterSlotManager();
-        return slots != nullptr ? slots->ModelLoaded(model, tier, heap) : -1;
+        const int32_t slot = slots != nullptr ? slots->ModelLoaded(model, tier, heap) : -1;
+        if (slot >= 0) {
+            if (cZombieRenderer* renderer = ZombieRenderer()) renderer->OnCharacterSlotLoaded(tier, slot);
+        }
+        return slot;
     }
     int32_t SetCharacterTextureSet(int32_t textureSet, int32_t tier, int32_t heap) override {
         cCharacterSlotManager* slots = cAssetManager::GetCharacterSlotManager();
-        return slots != nullptr ? slots->TexturesLoaded(textureSet, tier, heap) : -1;
+        const int32_t slot = slots != nullptr ? slots->TexturesLoaded(textureSet, tier, heap) : -1;
+        if (slot >= 0) {
+            if (cZombieRenderer* renderer = ZombieRenderer()) renderer->OnCharacterSlotReady(tier, slot);
+        }
+        return slot;
     }
     // A weapon bank streamed for an item model slot fills the asset manager's row that asked for it.
     bool LoadWeaponAnimationBank(int32_t player, int32_t slot, const void* buffer, uint32_t size) override {
@@ -505,6 +516,12 @@ public:
     // The slot's change counter stays neutral until the player weapon object, which reads it.
 
 private:
+    cZombieRenderer* ZombieRenderer() const {
+        const cScene* scene = mLevel.GetScene();
+        const cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr;
+        return zombies != nullptr ? zombies->GetRenderer() : nullptr;
+    }
+
     cLevel& mLevel;
 };
 
@@ -1437,7 +1454,7 @@ int32_t cLevel::CollectSkyPasses(tSkyPass* passes, int32_t capacity) const {
         if (entry.mView == nullptr || (entry.mKind != 0 && entry.mKind != 2 && entry.mKind != 3) ||
             entry.mRenderTarget != target)
             continue;
-        const cRenderViewCamera& camera = entry.mView->GetCamera();
+        const cCameraRecord& camera = entry.mView->GetCamera();
         tSkyPass& pass = passes[count++];
         pass.mRenderTarget = entry.mRenderTarget;
         pass.mViewport = entry.mViewport;

@@ -1,11 +1,13 @@
-// The audio manager. It plays nothing yet: initialisation, update and shutdown keep its state only,
-// and the level's audio description is kept as it is handed over.
+// The audio manager. It starts and stops the audio engine and drains the engine's messages; it plays
+// nothing yet, and the level's audio description is kept as it is handed over.
 #include "source/common/audio/audiomanager.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
+#include "library/audiolib/common/audioengine.h"
+#include "library/audiolib/common/audiolog.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
@@ -35,14 +37,62 @@ cAudioManager& cAudioManager::Instance() {
     return manager;
 }
 
-bool cAudioManager::Init(uint32_t, int32_t) {
+bool cAudioManager::Init(uint32_t heapSize, int32_t) {
+    if (mInitialised) return true;
+    // Word-aligned, as the heap's figures count the block overhead exactly.
+    mHeapBlock = static_cast<uint8_t*>(
+        cMemSystem::Allocate(heapSize, MEM_PERM, 0, MAP_AUDIO, "Audio Main heap", __FILE__, __LINE__, 4));
+    mHeap = mHeapBlock != nullptr ? cMemSystem::RegisterHeap(mHeapBlock, heapSize, "Audio Main heap", 0) : 0;
+    // Heap 0 is the table's answer when it is full: the engine then allocates from the primary heap.
+    if (mHeap <= 0) {
+        dbLog("The audio heap of %u bytes cannot be made\n", heapSize);
+        if (mHeapBlock != nullptr) cMemSystem::Free(mHeapBlock);
+        mHeapBlock = nullptr;
+        mHeap = 0;
+    }
+    SetAudioHeap(mHeap);
+
+    cAudioEngine* engine = cAudioEngine::Create(mLogVerbosity, nullptr);
+    tAudioEngineConfig config;  // lists 1024, fields 5120, strings 768, model 1, priority 0, own queue 512
+    if (engine == nullptr || !engine->Init(config)) {
+        cAudioEngine::ShutdownAudioLibrary();
+        FreeHeap();
+        return false;
+    }
+    engine->RegisterHandler(&mEngineHandler);
+    engine->GetOwnDispatcher().SetForwardTarget(&mEngineHandler);
     mInitialised = true;
     return true;
 }
 
-void cAudioManager::Shutdown() { mInitialised = false; }
+void cAudioManager::Shutdown() {
+    if (!mInitialised) return;
+    if (cAudioEngine* engine = cAudioEngine::Instance()) {
+        engine->Shutdown();
+        engine->UnregisterHandler(&mEngineHandler);
+        engine->GetOwnDispatcher().SetForwardTarget(nullptr);
+        engine->Stop();
+    }
+    cAudioEngine::ShutdownAudioLibrary();
+    FreeHeap();
+    mInitialised = false;
+}
 
-void cAudioManager::Update(float) {}
+void cAudioManager::FreeHeap() {
+    SetAudioHeap(0);
+    if (mHeap > 0) cMemSystem::UnregisterHeap(mHeap);
+    if (mHeapBlock != nullptr) cMemSystem::Free(mHeapBlock);
+    mHeap = 0;
+    mHeapBlock = nullptr;
+}
+
+void cAudioManager::Update(float) {
+    if (cAudioEngine* engine = cAudioEngine::Instance(); engine != nullptr && mInitialised) engine->DispatchOwnQueue();
+}
+
+// The hardware-error report of kind 0xdeaddead comes with the engine's output; until then every
+// message is counted.
+void cAudioManager::HandleEngineMessage(cAudioMessage&) { ++mEngineMessages; }
 
 bool cAudioManager::AddWorldAudioObject(const cAssetFactoryObject* definition, int32_t kind) {
     if (definition == nullptr) return false;
@@ -192,4 +242,14 @@ const tPropAudioRequest* cAudioManager::GetPropAudio(int32_t index) const {
 const cAudioManager::tNamedPost* cAudioManager::GetNamedPost(int32_t index) const {
     const int32_t slot = KeptSlot(mNamedPosts, NUM_KEPT_POSTS, index);
     return slot < 0 ? nullptr : &mKeptPosts[slot];
+}
+
+void cAudioManager::SetZombieVocalSetWanted(const char* setName, bool wanted) {
+    if (wanted) {
+        // The talent is named here; game audio loads it.
+        dbLog("Zombie Vocal Manager: Setting Talent to Default: %s.\n", setName != nullptr ? setName : "");
+        ++mZombieVocalSetsWanted;
+    } else if (mZombieVocalSetsWanted > 0) {
+        --mZombieVocalSetsWanted;
+    }
 }

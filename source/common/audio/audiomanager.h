@@ -1,11 +1,13 @@
 // The game's audio manager: the layer over the audio engine that game code talks to, made on first
-// use and given its own heap at start-up. Until the engine plays, the level's acoustics, materials
-// and environment volumes are kept as they are handed over.
+// use and given its own heap at start-up, where it creates and starts the engine and its audio thread.
+// Until the engine plays, the level's acoustics, materials and environment volumes are kept as they are
+// handed over.
 #pragma once
 
 #include <cstdint>
 
 #include "library/audiolib/common/audioevent.h"
+#include "library/audiolib/common/audiomessagehandler.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/thread.h"
 #include "source/common/ai/avmanager/avevent.h"
@@ -70,10 +72,20 @@ public:
     // The id of a sound file within a bank: the hash of "<bank>.big/<name>.sfx", as assets are named.
     static uint32_t CreateFileHash(const char* name, const char* bankFile);
 
+    // Makes the main audio heap ("Audio Main heap"), creates and starts the engine over it and takes the
+    // engine's own messages; the engine's log at the verbosity set before.
     bool Init(uint32_t heapSize, int32_t flags);
+    // Flushes and stops the engine (its thread joined), runs the library's shutdown and frees the heap.
     void Shutdown();
+    // Ends with the drain of the engine's own queue on the calling (main) thread.
     void Update(float elapsedSeconds);
     bool IsInitialised() const { return mInitialised; }
+    void SetLogVerbosity(int32_t verbosity) { mLogVerbosity = verbosity; }
+    int32_t GetHeap() const { return mHeap; }
+    // Every message of the engine's own dispatcher that the dispatcher does not handle itself.
+    void HandleEngineMessage(cAudioMessage& message);
+    int32_t GetEngineMessageCount() const { return mEngineMessages; }
+    const cAudioMessageHandler& GetEngineHandler() const { return mEngineHandler; }
 
     // The audio manager hears the AV events while a level runs; the ticker notices play HUD sounds.
     static constexpr int32_t AV_EVENT_TICKER_ACTIVATE = 128;
@@ -95,6 +107,11 @@ public:
     // its mood in game states 6 and 7 only. Nothing posts it until sound behaviour drives the crowd engine.
     using tCrowdMoodHook = void (*)(int32_t crowdAnimId);
     void SetCrowdMoodHook(tCrowdMoodHook hook) { mCrowdMood = hook; }
+    // The zombie vocal manager: a zombie set whose voices the level needs is wanted (its talent is set
+    // to the default) or no longer wanted. The talents' loading comes with game audio; until then the
+    // wanted sets are counted.
+    void SetZombieVocalSetWanted(const char* setName, bool wanted);
+    int32_t GetZombieVocalSetsWanted() const { return mZombieVocalSetsWanted; }
     void RegisterCrowdAnim(int32_t crowdAnimId, int32_t gameState) {
         if ((gameState == 6 || gameState == 7) && mCrowdMood != nullptr) mCrowdMood(crowdAnimId);
     }
@@ -293,8 +310,23 @@ private:
         cAudioManager& mOwner;
     };
     void PlayHudSound(const char* name);
+    void FreeHeap();
+
+    class cEngineHandler : public cAudioMessageHandler {
+    public:
+        explicit cEngineHandler(cAudioManager& owner) : mOwner(owner) {}
+        void HandleMessage(cAudioMessage& message) override { mOwner.HandleEngineMessage(message); }
+
+    private:
+        cAudioManager& mOwner;
+    };
 
     bool mInitialised = false;
+    int32_t mLogVerbosity = 0;
+    int32_t mHeap = 0;
+    uint8_t* mHeapBlock = nullptr;
+    cEngineHandler mEngineHandler{*this};
+    int32_t mEngineMessages = 0;
     cListener mAVListener{*this};
     cAVManager* mAVHub = nullptr;
     int32_t mReadyLevel = 0;
@@ -347,4 +379,5 @@ private:
     const void* mActorContexts[MAX_ACTOR_CONTEXTS] = {};
     cZombienceManager mZombience;
     tCrowdMoodHook mCrowdMood = nullptr;
+    int32_t mZombieVocalSetsWanted = 0;
 };

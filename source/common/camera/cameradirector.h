@@ -22,11 +22,11 @@ public:
     // is not drawn, though every viewport still gets its begin operation.
     void ResetAfterCinematic(bool cinematicStillPlaying);
 
-    // The camera mode; the previous one is kept on a change.
-    void SetMode(int32_t mode) {
-        mPreviousMode = mMode;
-        mMode = mode;
-    }
+    // The camera mode; the previous one is kept on a change. The main-menu mode and the gameplay mode set
+    // their cameras on the main view.
+    static constexpr int32_t MODE_GAMEPLAY = 1;
+    static constexpr int32_t MODE_MAIN_MENU = 28;
+    void SetMode(int32_t mode);
     int32_t GetMode() const { return mMode; }
     // The scheme value decides the default mode: 1 for scheme 11, else 3.
     static constexpr int32_t SCHEME_ALTERNATE = 11;
@@ -42,12 +42,8 @@ public:
     void SetBlend(float blend) { mBlend = blend; }
     float GetBlend() const { return mBlend; }
     // The camera manager's shake: the last one asked and how many were.
-    void Shake(float amplitude, float duration, float blend) {
-        mShakeAmplitude = amplitude;
-        mShakeDuration = duration;
-        mShakeBlend = blend;
-        ++mShakes;
-    }
+    // The shake goes to the main view's camera manager, the same amplitude in pitch and yaw.
+    void Shake(float amplitude, float duration, float blend);
     int32_t GetShakeCount() const { return mShakes; }
     // The shake presets by level 1..7: amplitude and duration in seconds, passed on with blend 0.1.
     struct tShakePreset {
@@ -89,10 +85,7 @@ public:
     // The camera manager under the director: its reset, and a view set as current and base and snapped.
     void ResetCameraManager() { ++mCameraManagerResets; }
     int32_t GetCameraManagerResetCount() const { return mCameraManagerResets; }
-    void SnapView(float heading, float pitch) {
-        SetHeadingPitch(heading, pitch);
-        ++mSnaps;
-    }
+    void SnapView(float heading, float pitch);
     int32_t GetSnapCount() const { return mSnaps; }
 
     float GetHeading() const { return mHeading; }

@@ -277,7 +277,7 @@ bool cActorManager::IsInMainCameraView(const cSceneObject* object) const {
     cGame* game = cGame::Instance();
     cRenderView* view = game ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
     if (!view) return false;
-    const cRenderViewCamera& camera = view->GetCamera();
+    const cCameraRecord& camera = view->GetCamera();
     COORD3 direction = COORD3::SafeNormalize(camera.mLook);
     COORD3 toObject = object->GetPosition() - camera.mPosition;
     float along = Dot(toObject, direction);

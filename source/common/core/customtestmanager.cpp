@@ -51,6 +51,13 @@
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/animation/animstatecontroller.h"
+#include "source/common/camera/camerabehavior.h"
+#include "source/common/camera/camerabehaviormanual.h"
+#include "source/common/camera/cameradirector.h"
+#include "source/common/camera/cameralogicevaluator.h"
+#include "source/common/camera/cameramanager.h"
+#include "source/common/debugmenu/debugmenu.h"
+#include "source/common/render/renderview.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -506,8 +513,8 @@ void DestroyTestNPC(const char* name) {
 }
 
 // The camera of the main view; a still one at the origin without a game.
-const cRenderViewCamera& MainCamera() {
-    static const cRenderViewCamera none;
+const cCameraRecord& MainCamera() {
+    static const cCameraRecord none;
     cGame* game = cGame::Instance();
     const cRenderView* view = game ? game->GetViewport(cEnvironmentManager::MAIN_SCENE_VIEW) : nullptr;
     return view ? view->GetCamera() : none;
@@ -883,6 +890,109 @@ void cCustomTestManager::SetParam(const char* const* words, int32_t count) {
     }
 }
 
+namespace {
+
+// The debug-camera commands the harness may hold, by the name after "COMMAND_DEBUGCAMERA_".
+struct tDebugCameraCommand {
+    const char* mName;
+    int32_t mAction;
+};
+constexpr tDebugCameraCommand DEBUG_CAMERA_COMMANDS[] = {
+    {"MOVEFORWARDBACK", COMMAND_DEBUGCAMERA_MOVEFORWARDBACK}, {"MOVELEFTRIGHT", COMMAND_DEBUGCAMERA_MOVELEFTRIGHT},
+    {"PITCHUPDOWN", COMMAND_DEBUGCAMERA_PITCHUPDOWN},         {"HEADLEFTRIGHT", COMMAND_DEBUGCAMERA_HEADLEFTRIGHT},
+    {"AXISUP", COMMAND_DEBUGCAMERA_AXISUP},                   {"AXISDOWN", COMMAND_DEBUGCAMERA_AXISDOWN},
+    {"FOVIN", COMMAND_DEBUGCAMERA_FOVIN},                     {"FOVOUT", COMMAND_DEBUGCAMERA_FOVOUT},
+    {"SLOW", COMMAND_DEBUGCAMERA_SLOW},                       {"FAST", COMMAND_DEBUGCAMERA_FAST},
+    {"SPEW_FX", COMMAND_DEBUGCAMERA_SPEW_FX},
+};
+// The longest camera name the harness passes on.
+constexpr size_t MAX_CAMERA_NAME = 63;
+
+bool IsCameraName(const char* word) {
+    const size_t length = std::strlen(word);
+    if (length == 0 || length > MAX_CAMERA_NAME) return false;
+    for (size_t i = 0; i < length; ++i) {
+        const char c = word[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+    }
+    return true;
+}
+
+cRenderView* MainView() {
+    cGame* game = cGame::Instance();
+    return game != nullptr ? game->GetViewport(cRenderView::MAIN_VIEW) : nullptr;
+}
+
+}  // namespace
+
+bool cCustomTestManager::HandleCameraCommand(const char* command, const char* const* words, int32_t count) {
+    if (Is(command, "setcamera") && count >= 2) {
+        // "setcamera <name> [camera mode]": the named camera on the main view, snapped.
+        int32_t mode = 1;
+        cRenderView* view = MainView();
+        if (!IsCameraName(words[1]) || (count >= 3 && !ParseInt(words[2], &mode)) || view == nullptr) {
+            SendError("bad arguments");
+            return true;
+        }
+        view->GetCameraManager()->SetCamera(words[1], true, mode, 0, tCameraBlend{});
+        dbLog("[CAMERA] Main view camera set to %s under camera mode %d: %s\n", words[1], mode,
+              view->GetCamera().mCamera != nullptr ? "found" : "none of that name");
+        return true;
+    }
+    if (Is(command, "getcamera")) {
+        // "getcamera": the main view's eye, look, up, field of view, camera name and the director's mode.
+        cRenderView* view = MainView();
+        if (view == nullptr) {
+            SendError("no view");
+            return true;
+        }
+        const cCameraRecord& record = view->GetCamera();
+        const cCameraManager* manager = view->GetCameraManager();
+        const cScene* scene = GameScene();
+        const cCameraDirector* director = scene != nullptr ? scene->GetCameraDirector() : nullptr;
+        const cBaseCam* active = manager->GetActiveCamera();
+        const char* name = active == GetManualCamera() && active != nullptr ? "manual"
+                           : active != nullptr && active->GetName() != nullptr ? active->GetName()
+                                                                              : "none";
+        char text[256];
+        std::snprintf(text, sizeof(text), "%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%s,%d",
+                      record.mPosition.x, record.mPosition.y, record.mPosition.z, record.mLook.x, record.mLook.y,
+                      record.mLook.z, record.mUp.x, record.mUp.y, record.mUp.z, view->GetClampedFieldOfView(), name,
+                      director != nullptr ? director->GetMode() : -1);
+        dbLog("[CAMERA] Main view camera: %s\n", text);
+        const char* values[] = {text};
+        SendNamed("camera", values, 1);
+        return true;
+    }
+    if (Is(command, "debugcamera") && count >= 3) {
+        // "debugcamera <command> <value>": a debug-camera command held at the value (0 lets go);
+        // "debugcamera free <1|0>" switches the free camera on from the first controller slot, or off.
+        float value = 0.0f;
+        if (!ParseFloat(words[2], &value) || !(value >= -1.0f && value <= 1.0f)) {
+            SendError("bad arguments");
+            return true;
+        }
+        if (Is(words[1], "free")) {
+            if (value != 0.0f && !gDebugFreeCamera) EnterFreeCamera(0);
+            if (value == 0.0f && gDebugFreeCamera) {
+                cManualCam::ReleaseHeldCommands();
+                LeaveFreeCamera();
+            }
+            dbLog("[CAMERA] Free camera %s\n", gDebugFreeCamera ? "on" : "off");
+            return true;
+        }
+        for (const tDebugCameraCommand& entry : DEBUG_CAMERA_COMMANDS) {
+            if (!Is(words[1], entry.mName)) continue;
+            cManualCam::HoldCommand(entry.mAction, value);
+            dbLog("[CAMERA] Debug camera command %s held at %.2f\n", entry.mName, value);
+            return true;
+        }
+        SendError("bad arguments");
+        return true;
+    }
+    return false;
+}
+
 // The commands on players; true when the word was one of them.
 bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* const* words, int32_t count) {
     if (Is(command, "getplayerinfo") && count >= 2) {
@@ -1183,6 +1293,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         cMemSystem::PopModeOverride();
         Send("testdiff");
     } else if (HandlePlayerCommand(command, words, count)) {
+    } else if (HandleCameraCommand(command, words, count)) {
     } else if (Is(command, "zombie-damages-player")) {
         // The first updating zombie's attack on the local player: hit type 0 with the hit direction 0.5.
         cPlayerActor* player = FindPlayer(0);

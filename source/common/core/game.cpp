@@ -205,12 +205,11 @@ void cGame::CreateRenderViews() {
     for (cRenderView* view : mViewports) {
         if (view) view->SetCameraIndex(VIEW_CAMERA_INDEX);
     }
-    // The camera stays where the camera manager starts it until the camera behaviours move it.
-    cRenderViewCamera& camera = main->GetCamera();
-    camera.mPosition = MAIN_VIEW_START_POSE.mPosition;
-    camera.mLook = MAIN_VIEW_START_POSE.mLook;
-    camera.mUp = MAIN_VIEW_START_POSE.mUp;
-    camera.mMatrixValid = 0;
+    // The main view starts at the pose the sample level is built around; the camera manager moves it
+    // from there once a camera (the free camera among them) is evaluated.
+    cCameraRecord& camera = main->GetCamera();
+    camera.SetPosition(MAIN_VIEW_START_POSE.mPosition);
+    camera.SetOrientation(MAIN_VIEW_START_POSE.mLook, MAIN_VIEW_START_POSE.mUp);
     // The full views run from the start; the others wait for what they show.
     main->SetSuspended(false);
     mViewports[SECOND_FULL_VIEW]->SetSuspended(false);
@@ -331,6 +330,11 @@ bool cGame::IsFrontEndMoviePlaying() const {
     return movies != nullptr && movies->IsPlaying();
 }
 
+bool cGame::QueueGameStateCommand(int32_t command, cScene* scene) {
+    const tGameStateHooks& hooks = mGameStateHooks;
+    return hooks.mQueueCommand && hooks.mQueueCommand(hooks.mContext, command, scene);
+}
+
 bool cGame::QueueLevelStart(cScene* scene, const cLevelTransitionBroadcastEvent& event) {
     const tGameStateHooks& hooks = mGameStateHooks;
     return hooks.mQueueLevelStart && hooks.mQueueLevelStart(hooks.mContext, scene, event);
@@ -395,7 +399,7 @@ void cGame::Update(tTicks elapsedTicks) {
     for (int32_t i = 0; i < NUM_VIEWPORTS; ++i) {
         cRenderView* view = mViewports[i];
         if (!view || view->IsSuspended()) continue;
-        const cRenderViewCamera& camera = view->GetCamera();
+        const cCameraRecord& camera = view->GetCamera();
         render.PushView(i, view->GetClampedFieldOfView(), view->GetAspect(), camera.mNear, camera.mFar);
     }
     mUpdateSeconds = TimerDeltaSeconds(start, ReadTimer());
@@ -538,7 +542,7 @@ void cGame::Render(float elapsedSeconds) {
     // The statistics go last, over everything the frame drew.
     DrawStatistics(elapsedSeconds);
     if (cRenderView* main = mViewports[MAIN_VIEWPORT]) {
-        const cRenderViewCamera& camera = main->GetCamera();
+        const cCameraRecord& camera = main->GetCamera();
         float angle = main->GetClampedFieldOfView();
         tRenderCameraBlock& block = render.mCameraBlock;
         block.mFieldOfView = angle;
@@ -895,8 +899,7 @@ void cGame::AttachSceneToViewports(cSceneBase* scene) {
     // The environment cube is captured around the main camera from the scene's first frame.
     attach(ENVIRONMENT_MAP_VIEW, false);
     attach(MAIN_VIEWPORT, false);
-    // The camera director's two camera slots take "OverShoulderCam" once the camera objects exist (the
-    // camera subsystem); the view's camera manager drives it meanwhile.
+    // The view's camera manager drives its camera from here on.
     if (cRenderView* main = mViewports[MAIN_VIEWPORT]) {
         AttachHdrTarget(main);
         static constexpr float WHOLE_SCREEN[4] = {0.0f, 0.0f, 1.0f, 1.0f};

@@ -36,6 +36,7 @@ struct tGameStateHooks {
     bool (*mIsFrontEndFlowActive)(void* context) = nullptr;
     // Queues the level start the event describes as a game-state command with the scene.
     bool (*mQueueLevelStart)(void* context, cScene* scene, const cLevelTransitionBroadcastEvent& event) = nullptr;
+    bool (*mQueueCommand)(void* context, int32_t command, cScene* scene) = nullptr;
 };
 
 class cGame {
@@ -119,6 +120,16 @@ public:
     bool AreCinematicsSuspended() const { return mCinematicsSuspended; }
     bool IsWorldSuspended() const { return mWorldSuspended; }
     bool IsFrontEndSystemPaused() const { return mFrontEndSystemPaused; }
+    // The free-camera switches the game flow sets together; with both on the views show the user replay
+    // camera.
+    void SetFreeCamera(bool on, bool useReplayCamera) {
+        mFreeCamera = on;
+        mFreeCameraReplay = useReplayCamera;
+    }
+    bool IsFreeCameraOn() const { return mFreeCamera; }
+    bool IsFreeCameraReplay() const { return mFreeCameraReplay; }
+    // Queues a game-state command for the scene through the game state manager; false without one.
+    bool QueueGameStateCommand(int32_t command, cScene* scene);
 
     // ---- Network-event switches ----
     void DisableNetworkEvents(uint8_t a, uint8_t b);
@@ -225,6 +236,8 @@ private:
     bool mCinematicsSuspended = false;
     bool mWorldSuspended = false;
     bool mFrontEndSystemPaused = false;
+    bool mFreeCamera = false;
+    bool mFreeCameraReplay = false;
     uint32_t mFrameCount = 0;
     // The statistics display's figures, timed by the drawn frames' elapsed seconds.
     cFrameStatistics mFrameStatistics;

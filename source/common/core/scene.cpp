@@ -472,6 +472,24 @@ COORD3 cScene::GetFocusPoint(int32_t kind) {
     return position + COORD3(0.0f, 0.6f, 0.0f);
 }
 
+COORD3 cScene::GetCameraFocusPoint(int32_t) {
+    const cPlayerActor* actor = mActorManager != nullptr ? mActorManager->GetPlayer(mLocalUserPlayer) : nullptr;
+    if (actor == nullptr) return COORD3(0.0f, 0.0f, 0.0f);
+    return actor->GetPosition() + COORD3(0.0f, CAMERA_FOCUS_HEIGHT, 0.0f);
+}
+
+COORD3 cScene::GetReplayCameraPosition() const {
+    const cGame* game = cGame::Instance();
+    const cRenderView* main = game != nullptr ? game->GetViewport(cRenderView::MAIN_VIEW) : nullptr;
+    return main != nullptr ? main->GetCamera().mPosition : COORD3(0.0f, 0.0f, 0.0f);
+}
+
+float cScene::GetReplayFieldOfView() const {
+    const cGame* game = cGame::Instance();
+    const cRenderView* main = game != nullptr ? game->GetViewport(cRenderView::MAIN_VIEW) : nullptr;
+    return main != nullptr ? main->GetClampedFieldOfView() : 45.0f;
+}
+
 void cScene::Reset() {
     TraceServiceCall("cScene::Reset");
     uint32_t oldFlags = mFlags;

@@ -207,6 +207,15 @@ public:
         return mInputRecords[device & 15][action < 0 || action >= NUM_INPUT_ACTIONS ? 0 : action];
     }
     COORD3 GetFocusPoint(int32_t kind) override;
+    // The point the local player's cameras look at: the player raised by its aim height. The replay mode
+    // answers the same point until replays record a focus of their own.
+    static constexpr int32_t FOCUS_PLAYER = 1;
+    static constexpr int32_t FOCUS_REPLAY = 2;
+    static constexpr float CAMERA_FOCUS_HEIGHT = 1.54f;
+    COORD3 GetCameraFocusPoint(int32_t mode);
+    // The replay camera's eye and field of view: the main view's until replays record a camera.
+    COORD3 GetReplayCameraPosition() const;
+    float GetReplayFieldOfView() const;
     void PrepareReset(uint32_t flags) override;
     float GetDebugFieldOfView() const override { return mDebugFieldOfView; }
     COORD3 GetDebugCameraPosition() const override { return mDebugOffsetPosition; }

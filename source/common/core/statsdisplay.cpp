@@ -14,6 +14,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/render/zombierenderer.h"
 
 namespace {
 
@@ -146,15 +147,20 @@ float DrawStatistics(const tStatsInputs& inputs) {
         DrawHeapLine(heap, cMemSystem::GetHeapName(heap), height, HEAP_COLOURS[heapLine++ % 2]);
         height += STATS_HEAP_LINE_STEP;
     }
-    // The zombie asset heap is the one the level's zombie renderer was made on. The vertex-buffer heap
-    // and the per-kind lines are the zombie renderer's (scene rendering); until it keeps them only
-    // the heap line shows.
+    // The zombie asset heap is the one the level's zombie renderer was made on, followed by the
+    // renderer's own heap of the sets' render data. The per-kind cost lines are left for now.
     const cScene* scene = cGame::Instance() != nullptr ? cGame::Instance()->GetGameScene() : nullptr;
     const cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr;
     if (gConfig.RenderPerformanceInfo && gConfig.RenderZombieHeapStats && zombies != nullptr && zombies->HasRenderer()) {
         const int32_t heap = zombies->GetRendererHeap();
         DrawHeapLine(heap, cMemSystem::GetHeapName(heap), height, HEAP_COLOURS[heapLine++ % 2]);
         height += STATS_HEAP_LINE_STEP;
+        const cZombieRenderer* renderer = zombies->GetRenderer();
+        const int32_t sets = renderer != nullptr ? renderer->GetZombieHeap() : 0;
+        if (sets > 0 && sets != heap) {
+            DrawHeapLine(sets, cMemSystem::GetHeapName(sets), height, HEAP_COLOURS[heapLine++ % 2]);
+            height += STATS_HEAP_LINE_STEP;
+        }
     }
     return height;
 }

@@ -17,6 +17,9 @@
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
+#include "source/common/camera/camerabehavior.h"
+#include "source/common/camera/cameramanager.h"
+#include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
@@ -24,13 +27,16 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/debugmenu/debugswitches.h"
+#include "source/common/flow/gamestatemanager.h"
 #include "source/common/render/renderview.h"
+#include "source/common/render/zombierenderer.h"
 
 cDebugMenu* gOpenDebugMenu = nullptr;
 cDebugMenu* gShownDebugMenu = nullptr;
 bool gSerialDisplay = false;
 bool gDebugFreeCamera = false;
 int32_t gDebugFreeCameraSlot = cController::NO_SLOT;
+int32_t gDebugCameraController = -1;
 cScene* gDebugGameScene = nullptr;
 bool (*gDebugMenuIsInGameFlow)() = nullptr;
 uint8_t gDebugFeaturesLock = 1;
@@ -104,20 +110,11 @@ bool InGame() { return gDebugMenuIsInGameFlow && gDebugMenuIsInGameFlow(); }
 int32_t OwnerId() { return static_cast<int32_t>(HashName("cDebugMenu")); }
 
 void ToggleFreeCamera() {
-    gDebugFreeCamera = !gDebugFreeCamera;
+    if (gDebugFreeCamera)
+        LeaveFreeCamera();
+    else
+        EnterFreeCamera(cController::NO_SLOT);
     if (gShownDebugMenu) CloseDebugMenu();
-}
-
-void LeaveFreeCamera() {
-    if (!gConfig.enable_stationary_cam) HandFreeCameraToPlayers();
-    gDebugFreeCamera = false;
-    gDebugFreeCameraSlot = cController::NO_SLOT;
-}
-
-void EnterFreeCamera(int32_t slot) {
-    gDebugFreeCamera = true;
-    gDebugFreeCameraSlot = slot;
-    gDebugMenuControllerSlot = slot;
 }
 
 // The local user player rides a vehicle: the free camera keeps out of the ride.
@@ -316,13 +313,57 @@ void CloseDebugMenu() {
     gRoot->Close();
 }
 
+void LeaveFreeCamera() {
+    if (!gConfig.enable_stationary_cam) {
+        HandFreeCameraToPlayers();
+        // The players' camera takes the view back from where the free camera left it, at once.
+        gCameraReturnFlag = 1;
+        const cGame* game = cGame::Instance();
+        cRenderView* main = game != nullptr ? game->GetViewport(cRenderView::MAIN_VIEW) : nullptr;
+        if (main != nullptr && main->GetCameraManager() != nullptr)
+            main->GetCameraManager()->SetHeadingPitch(main->GetCamera().GetHeading(), main->GetCamera().GetPitch());
+    }
+    gDebugFreeCamera = false;
+    gDebugFreeCameraSlot = cController::NO_SLOT;
+}
+
+void EnterFreeCamera(int32_t slot) {
+    gDebugFreeCamera = true;
+    gDebugFreeCameraSlot = slot;
+    if (slot >= 0 && slot < cController::NO_SLOT) {
+        gDebugMenuControllerSlot = slot;
+        gDebugCameraController = slot;
+    }
+    // The free camera flies over the world: an exclusive cinematic that holds it is shut down.
+    cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    const cCinematicManager* cinematics = scene != nullptr ? scene->GetCinematicManager() : nullptr;
+    if (cinematics != nullptr && cinematics->IsExclusiveCinematicPlaying())
+        game->QueueGameStateCommand(GS_SHUTDOWN_CINEMATIC, scene);
+}
+
 void UpdateDebugMenu() {
     if (gOpenDebugMenu) gOpenDebugMenu->Step();
 }
 
 void HandFreeCameraToPlayers() {
     if (!gDebugFreeCamera) return;
-    // The players are placed at the free camera once the camera system gives its view.
+    // Every present player stands half a metre in front of the free camera, facing along its look.
+    const cGame* game = cGame::Instance();
+    const cRenderView* main = game != nullptr ? game->GetViewport(cRenderView::MAIN_VIEW) : nullptr;
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+    if (main != nullptr && actors != nullptr) {
+        const COORD3 eye = main->GetCamera().mPosition;
+        const COORD3 forward = main->GetCamera().mLook;
+        const COORD3 position = eye + forward * 0.5f;
+        for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
+            cPlayerActor* player = actors->GetPlayer(i);
+            if (player == nullptr) continue;
+            player->GetController().Warp(position, std::atan2(forward.x, forward.z));
+        }
+        dbLog("[CAMERA] The players stand at the free camera: %.3f %.3f %.3f\n", position.x, position.y, position.z);
+    }
     if (gShownDebugMenu) CloseDebugMenu();
     gDebugFreeCamera = false;
 }
@@ -349,6 +390,10 @@ cZombieInfo* DebugSpawnZombieInFrontOfCamera(cScene* scene) {
     if (zombies->GetSpawnPlacer().FindSpawnPosition(scene, at.x, at.y, at.z, &ground)) at = ground;
     const int32_t player = scene->GetLocalUserPlayer();
     const int32_t set = gDebugZombieSet;
+    // A set the level did not load is read at once, so that any set can be spawned.
+    cZombieRenderer* renderer = zombies->GetRenderer();
+    if (renderer != nullptr && set >= 0 && set < cZombieRenderer::NUM_SETS && !renderer->IsSetLoaded(set))
+        renderer->LoadSetImmediately(set);
     cCreateZombieBroadcastEvent create;
     // The creation keeps the point found here rather than moving it to a spawn point.
     create.Set(player, at, std::atan2(eye.x - at.x, eye.z - at.z), set, zombies->PickVariation(player, set), 0,
@@ -421,6 +466,7 @@ void ResetDebugMenuState() {
     gDebugFreeCamera = false;
     gDebugFreeCameraSlot = cController::NO_SLOT;
     gDebugMenuControllerSlot = -1;
+    gDebugCameraController = -1;
     gDebugGameScene = nullptr;
     gDebugMenuIsInGameFlow = nullptr;
     gStatusInfoDebug = {};

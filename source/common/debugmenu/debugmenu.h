@@ -17,6 +17,8 @@ extern cDebugMenu* gShownDebugMenu;  // on screen; the debug actions close it
 extern bool gSerialDisplay;          // the game object draws its serial line while on
 extern bool gDebugFreeCamera;
 extern int32_t gDebugFreeCameraSlot;  // 16: none
+// The controller that last switched the free camera on, which steers the manual camera (-1: none yet).
+extern int32_t gDebugCameraController;
 extern cScene* gDebugGameScene;       // stored by the flows that make the game scene
 // Whether the game flow is one of the in-game kinds (5 and 7); the flows answer it once they exist.
 extern bool (*gDebugMenuIsInGameFlow)();
@@ -47,6 +49,10 @@ void CloseDebugMenu();
 void CheckDebugInput();
 void UpdateDebugMenu();
 void HandFreeCameraToPlayers();
+// The free camera switched on from a controller slot (NO_SLOT: from the menu), and off again: the view
+// goes back to the players with its heading and pitch.
+void EnterFreeCamera(int32_t slot);
+void LeaveFreeCamera();
 // Three units ahead of a position along the camera's forward direction flattened to the ground; the
 // diagonal (1, 0, 1) when the camera looks straight up or down.
 COORD3 DebugGetPointInFrontOfCamera(const COORD3& position, const COORD3& cameraForward);

@@ -36,6 +36,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/camera/camerafactory.h"
+#include "source/common/camera/cameramanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
@@ -92,20 +93,24 @@ void ConnectLevelToAssets(cScene* scene) {
         if (cAssetManager* assets = cAssetManager::Instance()) assets->ReleaseLevelAssets();
         if (cZombieManager* zombies = GameZombies()) zombies->UnloadLevel();
     };
-    // The game scene's zombies: their sets and pools load with the level, the array is allocated and
-    // the renderer made once the level is set up.
+    // The game scene's zombies: their classes and pools load with the level and the level's renderer
+    // starts reading its sets, which the load waits for; the array is allocated once the level is set up.
     services.mLoadZombieAssets = [](void*, int32_t) {
-        if (cZombieManager* zombies = GameZombies()) zombies->LoadLevel();
+        cZombieManager* zombies = GameZombies();
+        if (zombies == nullptr) return;
+        zombies->LoadLevel();
+        // A level read at once (the pinned frame's) reads its sets at once too, so that its frames
+        // do not wait on the reads' timing.
+        zombies->CreateRenderer(nullptr, !cLevel::StartupSettings().mLoadAtOnce);
     };
     services.mIsZombieSetLoaded = [](void*, int32_t) {
-        const cZombieManager* zombies = GameZombies();
-        return zombies == nullptr || zombies->IsZombieSetLoaded();
+        cZombieManager* zombies = GameZombies();
+        return zombies == nullptr || (zombies->LoadWantedSets() && zombies->IsZombieSetLoaded());
     };
     services.mFinishZombieLevelSetup = [](void*) {
         cZombieManager* zombies = GameZombies();
         if (zombies == nullptr) return;
         zombies->AllocateZombies();
-        zombies->CreateRenderer(nullptr, false);
         // The level's zombies come from its missions' spawns, made once the zombie array is there.
         cScene* scene = cGame::Instance() != nullptr ? cGame::Instance()->GetGameScene() : nullptr;
         cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
@@ -593,6 +598,10 @@ void HookUpdateFlow(void*, float seconds) {
 }
 bool HookFrontEndFlow(void*) { return gFlow != nullptr && gFlow->GetFlowIndex() == cFlow::FLOW_FE; }
 // The scene's level start: the event's transition becomes START LEVEL's record.
+bool HookQueueCommand(void*, int32_t command, cScene* scene) {
+    return gManager != nullptr && gManager->QueueCommand(command, scene, nullptr);
+}
+
 bool HookQueueLevelStart(void*, cScene* scene, const cLevelTransitionBroadcastEvent& event) {
     if (gManager == nullptr) return false;
     tLevelTransition record;
@@ -700,6 +709,7 @@ void GameFlowStartUp() {
         hooks.mUpdateFlow = HookUpdateFlow;
         hooks.mIsFrontEndFlowActive = HookFrontEndFlow;
         hooks.mQueueLevelStart = HookQueueLevelStart;
+        hooks.mQueueCommand = HookQueueCommand;
         game->SetGameStateManager(gManager, hooks);
     }
     SetAssertionReportSink(PostAssertionToTelemetry);
@@ -824,6 +834,13 @@ void GameFlowShutdown() {
     gFlow = nullptr;
     gManager = nullptr;
     cAnimatedPostFXManager::Destroy();
+    // The views let go of their cameras before the camera family goes.
+    if (const cGame* game = cGame::Instance()) {
+        for (int32_t i = 0; i < cRenderView::NUM_VIEWS; ++i) {
+            cRenderView* view = game->GetViewport(i);
+            if (view != nullptr && view->GetCameraManager() != nullptr) view->GetCameraManager()->ReleaseCameras();
+        }
+    }
     cCameraFactory::Destroy();
     // The downloaded state graphs' objects live in the asset manager's game object factory.
     if (cAnimationManager* animation = cAnimationManager::Instance()) animation->ReleaseDLCStateGraphs();

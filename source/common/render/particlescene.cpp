@@ -15,7 +15,7 @@ void PublishParticleSceneTextures(int32_t particleSceneTexture, int32_t stage2Te
     if (RenderObjectExists()) cSubmitRender::Instance().SetSceneStage2Texture(stage2Texture);
 }
 
-tParticleCameraView MakeParticleCameraView(const cRenderViewCamera& camera) {
+tParticleCameraView MakeParticleCameraView(const cCameraRecord& camera) {
     tParticleCameraView view;
     view.mPosition = camera.mPosition;
     COORD3 forward = camera.mLook;
@@ -30,7 +30,7 @@ tParticleCameraView MakeParticleCameraView(const cRenderViewCamera& camera) {
     return view;
 }
 
-void DrawSceneParticles(float time, const cRenderViewCamera& camera) {
+void DrawSceneParticles(float time, const cCameraRecord& camera) {
     PublishParticleSceneTextures();
     const tParticleCameraView view = MakeParticleCameraView(camera);
     cParticleEffectManager::Instance().Draw(time, view, 0);

@@ -8,12 +8,12 @@
 
 #include "library/systemlib/common/math.h"
 
-class cRenderViewCamera;
+class cCameraRecord;
 struct tParticleCameraView;
 
 // The current particle shadow texture goes with them.
 void PublishParticleSceneTextures(int32_t particleSceneTexture = -1, int32_t stage2Texture = -1);
 // The camera's position and direction, with an up vector square to the direction (world up where it can).
-tParticleCameraView MakeParticleCameraView(const cRenderViewCamera& camera);
+tParticleCameraView MakeParticleCameraView(const cCameraRecord& camera);
 // Both managers' effects (the game's and the scene's) at the scene clock's time.
-void DrawSceneParticles(float time, const cRenderViewCamera& camera);
+void DrawSceneParticles(float time, const cCameraRecord& camera);

@@ -603,7 +603,7 @@ void cPostProcess::Run(bool, int32_t mode, int32_t hdrTarget, int32_t finalTarge
         // The blur scale follows what the main camera focuses on.
         const cGame* game = cGame::Instance();
         const cRenderView* main = game != nullptr ? game->GetViewport(cRenderView::MAIN_VIEW) : nullptr;
-        const cCameraManager* manager = main != nullptr ? main->GetCameraManager() : nullptr;
+        cCameraManager* manager = main != nullptr ? main->GetCameraManager() : nullptr;
         SetBlurScale(manager != nullptr ? manager->GetFocusDistance() : cCameraManager::DEFAULT_FOCUS_DISTANCE);
     }
     if (inverse) constants->ReleaseSet(constants->Pop(SCSID_INVERSE_PROJECTION_MATRIX));

@@ -98,6 +98,11 @@ struct tPostProcessTunables {
     float mDOFFar = 50.0f;
     float mDOFAmount = 0.9f;
     bool mDepthOfField = false;
+    // The two depth-of-field values the cameras hand on beside the four above.
+    float mDOFBlurWidth = 5.0f;
+    float mDOFBlurDeviation = 4.0f;
+    // While a cinematic's depth-of-field event holds the values, the cameras leave them alone.
+    bool mDOFCinematicControl = false;
     // A pass target whose output is shown on the back buffer instead (-1 none).
     int32_t mDebugRenderTarget = -1;
     // The debug strips of the colour cube: this hour's, the next hour's and the resolved one.

@@ -413,7 +413,7 @@ void cProtoShaderConstantManager::SetKeepsOwnCameraConstants(int32_t renderTarge
     if (renderTarget >= 0 && renderTarget < NUM_RENDER_TARGETS) mKeepsOwnCameraConstants[renderTarget] = keeps;
 }
 
-bool cProtoShaderConstantManager::PushViewConstantsForTarget(const cRenderViewCamera* camera, int32_t renderTarget,
+bool cProtoShaderConstantManager::PushViewConstantsForTarget(const cCameraRecord* camera, int32_t renderTarget,
                                                              int32_t viewport, int32_t viewKind,
                                                              int32_t exposureTexture) {
     if (mTargetPushCount >= MAX_VIEW_PUSHES) {

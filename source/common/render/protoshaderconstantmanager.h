@@ -10,7 +10,7 @@
 class cSubmitRender;
 class cScene;
 class cRenderView;
-class cRenderViewCamera;
+class cCameraRecord;
 struct tSceneMirror;
 
 // The 85 constant names the manager registers, in their order.
@@ -117,7 +117,7 @@ public:
     void PopViewConstants();
     // The camera constants (added to the viewport's own pairs when its target keeps them, else pushed
     // under SCSID_VSH3), the shadow map and exposure textures, the mirror and the hair sets.
-    bool PushViewConstantsForTarget(const cRenderViewCamera* camera, int32_t renderTarget, int32_t viewport,
+    bool PushViewConstantsForTarget(const cCameraRecord* camera, int32_t renderTarget, int32_t viewport,
                                     int32_t viewKind, int32_t exposureTexture);
     void PopViewConstantsForTarget();
     // Whether a render target's viewports keep the camera constants in their own pairs (none do until

@@ -12,7 +12,9 @@
 #include "library/systemlib/common/memory.h"
 #include "source/common/animation/animationmanager.h"
 #include "source/common/animation/viewportshape.h"
+#include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/camera/cameramanager.h"
+#include "source/common/debugmenu/debugmenu.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/render/animatedpostfxmanager.h"
@@ -44,7 +46,7 @@ constexpr float MIN_DEPTH_RANGE = 0.01f;
 cRenderView::cRenderView(int32_t viewNumber, bool hasPoseBuffers)
     : mViewNumber(viewNumber), mHasPoseBuffers(hasPoseBuffers ? 1 : 0) {
     mCameraManager = new (MAP_RENDER, 0, MEM_PERM) cCameraManager(this);
-    mScriptedCamera = new (MAP_RENDER, 0, MEM_PERM) cScriptedCamera;
+    mCameraLogicEvaluator = new (MAP_RENDER, 0, MEM_PERM) cCameraLogicEvaluator;
     mPostProcess = new (MAP_RENDER, 0, MEM_PERM) cPostProcess;
     mFrustum.Reset();
     if (RenderObjectExists())
@@ -68,9 +70,8 @@ cRenderView::~cRenderView() {
     delete mCameraManager;
     mCameraManager = nullptr;
     mLayout = tViewportLayout{};
-    if (mScriptedCamera) mScriptedCamera->Release();
-    delete mScriptedCamera;
-    mScriptedCamera = nullptr;
+    delete mCameraLogicEvaluator;
+    mCameraLogicEvaluator = nullptr;
 }
 
 // ---- Place in the back end ----
@@ -103,17 +104,22 @@ void cRenderView::UpdateForSubject(cSceneBase* subject) {
     mSubViewCount = 1;
     const float seconds = TicksToSeconds(mClocks[1]);
     cCameraManager& manager = *mCameraManager;
-    if (mScriptedCamera->HasSource() && !manager.HasItemList()) {
-        mScriptedCamera->Update(subject, seconds);
-        const uint32_t version = mScriptedCamera->GetVersion();
-        const bool changed = version != manager.GetVersion();
-        manager.SetVersion(version);
-        mScriptedCamera->CopyTo(mCamera);
-        if (changed) mCamera.mMatrixValid = 0;
-        manager.Update(seconds);
+    cCameraLogicEvaluator& logic = *mCameraLogicEvaluator;
+    // The manager evaluates a camera object unless the view's camera is a logic camera that the evaluator
+    // runs; the free camera and a camera sequence always take the manager's path.
+    if (!logic.HasLogicCamera() || gDebugFreeCamera || manager.HasCameraSequence()) {
+        manager.Update(subject, seconds);
     } else {
-        manager.Update(subject, seconds, mCamera);
-        manager.FinishSubjectStep(subject);
+        logic.Evaluate(subject, seconds);
+        cBaseCam* kept = mCamera.mCamera;
+        logic.CopyTo(mCamera);
+        mCamera.mCamera = kept;
+        if (kept != logic.GetCamera()) {
+            mCamera.mCameraChanged = true;
+            mCamera.mCameraChangedAgain = true;
+        }
+        mCamera.MarkMoved();
+        manager.RecordLogicCamera(logic.GetCamera());
     }
 
     const float fieldOfView = GetClampedFieldOfView();
@@ -247,7 +253,7 @@ void cRenderView::UpdateClock(tTicks elapsed) {
 }
 
 float cRenderView::GetClampedFieldOfView() const {
-    return std::clamp(mCamera.mFieldOfView + mCamera.mZoom, MIN_FIELD_OF_VIEW, MAX_FIELD_OF_VIEW);
+    return mCamera.GetEffectiveFieldOfView();
 }
 
 // ---- Layouts ----

@@ -11,18 +11,13 @@
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/common/viewvolume.h"
+#include "source/common/camera/camerarecord.h"
 
 class cAnimationPoseBuffer;
 class cCameraManager;
 class cPostProcess;
 class cSceneBase;
-class cScriptedCamera;
-
-// A view's camera: the camera view, with an extra angle that is added to its field of view.
-class cRenderViewCamera : public cCameraView {
-public:
-    float mZoom = 0.0f;  // degrees
-};
+class cCameraLogicEvaluator;
 
 // The part of the screen a view draws to, copied from the viewport shape of its layout name. A view
 // covers the whole screen until it is given a layout.
@@ -145,12 +140,12 @@ public:
     // ---- What the view holds ----
     int32_t GetViewNumber() const { return mViewNumber; }
     int32_t GetIndex() const { return mViewNumber; }
-    cRenderViewCamera& GetCamera() { return mCamera; }
-    const cRenderViewCamera& GetCamera() const { return mCamera; }
+    cCameraRecord& GetCamera() { return mCamera; }
+    const cCameraRecord& GetCamera() const { return mCamera; }
     // The camera's placement in the world: rows side, up, look, with the eye as translation.
     MATRIX44 GetCameraTransform() const;
     cCameraManager* GetCameraManager() const { return mCameraManager; }
-    cScriptedCamera* GetScriptedCamera() const { return mScriptedCamera; }
+    cCameraLogicEvaluator* GetCameraLogicEvaluator() const { return mCameraLogicEvaluator; }
     cPostProcess* GetPostProcess() const { return mPostProcess; }
     const cFrustum& GetFrustum() const { return mFrustum; }
     // Projection x view as the last drawn subject saw it, and the one before it (the motion blur's
@@ -190,9 +185,9 @@ protected:
     int32_t mViewNumber;
     int32_t mSubjectCount = 0;
     cSceneBase* mSubjects[MAX_SUBJECTS] = {};
-    cRenderViewCamera mCamera;
+    cCameraRecord mCamera;
     cCameraManager* mCameraManager = nullptr;
-    cScriptedCamera* mScriptedCamera = nullptr;
+    cCameraLogicEvaluator* mCameraLogicEvaluator = nullptr;
     uint8_t mSuspended = 1;
     uint8_t mFrozen = 0;
     float mRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};

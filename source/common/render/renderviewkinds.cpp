@@ -298,7 +298,7 @@ void cCSMRenderView::PostUpdate() {
         return;
     }
     if (mMainView == nullptr) return;
-    const cRenderViewCamera& main = mMainView->GetCamera();
+    const cCameraRecord& main = mMainView->GetCamera();
     const cLightingSettings& settings = gCurrentLightingSettings;
     tCascadeFitInputs in;
     in.mCascade = mCascade;
@@ -520,7 +520,7 @@ COORD3 cEnvMapRenderView::GetFaceUp(int32_t face) {
 COORD3 cEnvMapRenderView::GetCapturePoint() const {
     const cRenderView* main = MainView();
     if (main == nullptr) return mCapturePoint;
-    const cRenderViewCamera& camera = main->GetCamera();
+    const cCameraRecord& camera = main->GetCamera();
     return camera.mPosition + camera.mLook * CAPTURE_AHEAD;
 }
 
@@ -900,7 +900,7 @@ void cFollowerRenderView::Update() {
         mViewProjection[0] = MATRIX44{};
         return;
     }
-    cRenderViewCamera& followed = mFollowed->GetCamera();
+    cCameraRecord& followed = mFollowed->GetCamera();
     const MATRIX44 projection = mFollowed->BuildProjection();
     const MATRIX44 view = followed.GetViewMatrix();
     MATRIX44::Multiply(projection, view, mViewProjection[0]);

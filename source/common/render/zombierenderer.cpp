@@ -24,6 +24,7 @@ const tNamePatternMask CUT_PART_NAMES[6] = {
 }  // namespace
 
 cZombieRenderer::~cZombieRenderer() {
+    ReleaseLoadSets();
     delete mCutRenderer;
     mCutRenderer = nullptr;
     delete mCutCopies;
@@ -171,7 +172,7 @@ MATRIX44 cZombieRenderer::WorldMatrix(const tZombieRenderRecord& record) {
     return MATRIX44::FromScaleQuatTranslation(COORD3(scale, scale, scale), turn, record.mPosition);
 }
 
-void cZombieRenderer::SubmitBatch(int32_t modelInstance, const cRenderViewCamera& camera,
+void cZombieRenderer::SubmitBatch(int32_t modelInstance, const cCameraRecord& camera,
                                   const tZombieRenderRecord* records, int32_t count) {
     if (mBatches == 0 && mInstance != nullptr && modelInstance == mModelHandle) {
         mMainRecords = records;

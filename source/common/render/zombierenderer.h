@@ -1,18 +1,102 @@
-// The zombie renderer: what the zombie render pass submits for each view. Scene rendering draws the
-// batches, the shadow casters and the render context; until it does, the renderer records them, so
-// the frame's zombie draws can be counted, and the main view's draw draws the first batch's zombies
-// with the zombie model in its bind pose, so the running game shows them.
+// The zombie renderer: the level's zombie sets (chosen by the level and the game time, read from the
+// zombie archive into a heap of their own, one bulk renderer per detail level once all are in, and the
+// zombified survivors' slots), and what the zombie render pass submits for each view. Until the
+// detail-level drawing lands, the main view's draw draws the first batch's zombies with the zombie
+// model, so the running game shows them.
 #pragma once
 
 #include <cstdint>
 
+#include "library/renderlib/common/bulkrenderer.h"
+#include "library/renderlib/common/model.h"
+#include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/templates/queue.h"
 #include "source/common/assets/assetmanagers/zombieassetrendermanager.h"
+#include "source/common/assets/zombiebodytypes.h"
 #include "source/common/render/renderview.h"
 
+class cBigFile;
+class cBigFileNameIndex;
+class cBulkMaterialRemap;
 class cBulkRenderer;
 class cClipInfoManager;
 class cModel;
+class cScene;
+class cZombieRenderer;
+class tVariationGroup;
 struct MATRIX44;
+
+class cProtoAssetFactory;
+
+// What the level's choice of sets reads: the layout objects its load sets are among, the level, the
+// game time in seconds and whether a minigame is active or running.
+struct tZombieSetChoice {
+    const cProtoAssetFactory* mLayout = nullptr;
+    int32_t mLevelId = 0;
+    int32_t mGameTime = 0;
+    bool mMinigameRunning = false;
+    // The heap the zombie heap is taken from and whose free total the costs measure (the primary
+    // heap), and the heap read buffers come from (-1: the level's load heap, else the primary heap).
+    int32_t mPrimaryHeap = 0;
+    int32_t mReadHeap = -1;
+};
+
+// One detail level of a loaded set: the model, its texture set and the eye glow constant.
+struct tZombieLodModel {
+    int32_t mModelHandle = -1;
+    cModel* mModel = nullptr;
+    int32_t mTextureSet = -1;
+    // A copy of the model's mesh list, in the zombie heap.
+    tModelMesh* mMeshes = nullptr;
+    int32_t mNumMeshes = 0;
+    // The value of the eye material's "gSelfIlluminationColour"; null when the set has none.
+    COORD4* mEyeGlow = nullptr;
+};
+
+// A loaded zombie set: its detail levels (0 stays empty) and the highest alternative of each part group
+// over its three models.
+struct tZombieSetRecord {
+    tZombieLodModel mLods[4];
+    uint8_t mHeads = 0;
+    uint8_t mHeadwear = 0;
+    uint8_t mUpperBody = 0;  // also the set's number of sprite appearances
+    uint8_t mTrousers = 0;
+    uint8_t mSkirt = 0;
+    uint8_t mFeet = 0;
+    uint8_t mTallBoots = 0;
+    uint8_t mBlackened = 0;
+    // What turning the set into render data took from the primary heap.
+    int32_t mCost = 0;
+};
+
+// A set's entry in a detail level's list: what the level's bulk renderer and its draw take of it.
+struct tZombieLodEntry {
+    const tZombieLodModel* mModel = nullptr;
+    const tNamePatternMask* mParts = nullptr;
+    int32_t mNumParts = 0;
+    const tVariationGroup* mVariations = nullptr;
+};
+
+// One of the four asynchronous reads of a set file.
+class tZombieReadSlot : public cAsyncFileSystemWithCallbacks::cAsyncFileSystemCallback {
+public:
+    void OnFinished(const tAsyncFileOperation& operation) override { OnReadDone(operation); }
+    void OnReadDone(const tAsyncFileOperation& operation);
+
+    cZombieRenderer* mOwner = nullptr;
+    int32_t mSet = -1;
+    // The read buffer the set file lands in (the level heap's), freed once the set is converted.
+    void* mBuffer = nullptr;
+};
+
+// A zombified survivor: the character slot its model lives in and the instance it is drawn with.
+struct tZombieSurvivorSlot {
+    static constexpr int32_t NAME_ROOM = 256;
+    cModel* mInstance = nullptr;
+    int32_t mCharacterSlot = -1;
+    char mName[NAME_ROOM + 8] = {};
+    bool mReady = false;
+};
 
 class cZombieRenderer : public cZombieRenderSink {
 public:
@@ -25,7 +109,40 @@ public:
     // The part bits of the cut model's meshes: the six body segments' own bits.
     static constexpr uint64_t CUT_PART_MASKS[6] = {0x4, 0x100, 0x20, 0x10, 0x80, 0x40};
 
-    cZombieRenderer() = default;
+    // ---- The level's zombie sets ----
+    static constexpr int32_t NUM_SETS = NUM_NAMED_BODY_TYPES;
+    static constexpr int32_t FIRST_SURVIVOR_SET = 32;
+    static constexpr int32_t NUM_SURVIVOR_SLOTS = 4;
+    static constexpr int32_t NUM_LODS = 4;
+    static constexpr int32_t NUM_READ_SLOTS = 4;
+    static constexpr int32_t MAX_READS_IN_FLIGHT = 2;
+    static constexpr uint32_t ZOMBIE_HEAP_SIZE = 1710080;
+    static constexpr const char* ZOMBIE_HEAP_NAME = "Zombie structures heap";
+    static constexpr const char* ARCHIVE_PATH = "data/models/zombies.big";
+    static constexpr const char* LOOSE_FOLDER = "data/models/zombies/";
+    // A read buffer is refused when it would leave less than this free in the level heap.
+    static constexpr uint32_t READ_BUFFER_RESERVE = 32 * 1024;
+    static constexpr int32_t RENDER_LIST_SIZE = 500;
+    // The detail levels' caps, which size their bulk renderers, and each one's second count.
+    static constexpr int32_t LOD_CAPS[NUM_LODS] = {1, 30, 70, 400};
+    static constexpr int32_t LOD_SECOND_COUNTS[NUM_LODS] = {0, 30, 20, 0};
+    // The set names, and which sets are zombies (22 to 27 are the human enemies).
+    static constexpr const char* const* SET_NAMES = ZOMBIE_BODY_TYPE_NAMES;
+    static constexpr bool IsZombieSet(int32_t set) { return (set >= 0 && set <= 21) || (set >= 28 && set <= 31); }
+    // The game time of the clock in seconds.
+    static int32_t GameTimeSeconds(int32_t days, int32_t hours, int32_t minutes, int32_t seconds) {
+        return ((days * 24 + hours) * 60 + minutes) * 60 + seconds;
+    }
+
+    // No scene: no sets wanted, the drawing half alone.
+    cZombieRenderer();
+    // The level's renderer: the sets the level and the game time want (or the forced sets, 32 bytes,
+    // or a running minigame's) are chosen and their loading is started.
+    cZombieRenderer(cScene* scene, cBulkMaterialRemap* bulkMaterial, const uint8_t* forcedSets, bool asynchronous);
+    // The same over a choice given whole (the scene's form reads it from the scene).
+    cZombieRenderer(const tZombieSetChoice& choice, cBulkMaterialRemap* bulkMaterial, const uint8_t* forcedSets,
+                    bool asynchronous, cScene* scene = nullptr);
+    static tZombieSetChoice ChoiceOf(cScene* scene);
     ~cZombieRenderer() override;
     cZombieRenderer(const cZombieRenderer&) = delete;
     cZombieRenderer& operator=(const cZombieRenderer&) = delete;
@@ -56,7 +173,7 @@ public:
     // The instance the batches draw: the zombie skeleton; none until the model is loaded.
     const cModel* GetModel() const { return mInstance; }
 
-    void BeginZombieDraw(const cRenderViewCamera&) override {
+    void BeginZombieDraw(const cCameraRecord&) override {
         ++mDraws;
         mBatches = 0;
         mShadowCasters = 0;
@@ -68,7 +185,7 @@ public:
         ++mShadowCasters;
         return 0;
     }
-    void SubmitBatch(int32_t modelInstance, const cRenderViewCamera& camera, const tZombieRenderRecord* records,
+    void SubmitBatch(int32_t modelInstance, const cCameraRecord& camera, const tZombieRenderRecord* records,
                      int32_t count) override;
     void OpenRenderContext(const char*, int32_t) override { ++mContexts; }
 
@@ -86,11 +203,89 @@ public:
     int32_t GetModelDrawCount() const { return mModelDraws; }
     int32_t GetPosedDrawCount() const { return mPosedDraws; }
 
+    bool FlushZombieSetLoading(bool asynchronous);
+    // True once every wanted set is in and loading is complete; the level load asks until it is.
+    bool LoadWantedSets(bool asynchronous);
+    // False: the read was not started, to be tried later.
+    bool LoadZombieSet(int32_t set, bool asynchronous);
+    // A read set file (size bytes at image) becomes the set's record; the image's block (the slot's read
+    // buffer, else the image) is freed here.
+    void OnZombieSetLoaded(tZombieReadSlot* slot, int32_t set, void* image, uint32_t size);
+    // A failed asynchronous read: the set is given up, so the level's load goes on without it.
+    void OnZombieSetFailed(tZombieReadSlot* slot, int32_t set);
+    bool LoadSetImmediately(int32_t set);
+    void FinishSetLoading();
+    void CompleteLoading();
+    int32_t LoadZombifiedSurvivor(const char* survivorModel);
+    void ReleaseZombifiedSurvivor(int32_t set);
+    void OnCharacterSlotLoaded(int32_t tier, int32_t characterSlot);
+    void OnCharacterSlotReady(int32_t tier, int32_t characterSlot);
+    bool HasFreeSurvivorSlot() const;
+
+    bool IsSetWanted(int32_t set) const { return set >= 0 && set < NUM_SETS && mWanted[set] != 0; }
+    bool IsSetLoading(int32_t set) const { return set >= 0 && set < NUM_SETS && mLoading[set] != 0; }
+    const tZombieSetRecord* GetSetRecord(int32_t set) const {
+        return set >= 0 && set < NUM_SETS ? mSets[set] : nullptr;
+    }
+    // A set 0 to 31 with its render data in, or a survivor slot 32 to 35 holding a character.
+    bool IsSetLoaded(int32_t set) const;
+    const tZombieSurvivorSlot* GetSurvivorSlot(int32_t slot) const {
+        return slot >= 0 && slot < NUM_SURVIVOR_SLOTS ? &mSurvivors[slot] : nullptr;
+    }
+    bool IsLoadingComplete() const { return mLoadingComplete; }
+    // A level's renderer (not the drawing half alone): its set records say which sets are in.
+    bool HasLoadSets() const { return mHasLoadSets; }
+    int32_t GetReadsInFlight() const { return mReadsInFlight; }
+    int32_t GetFreeReadSlots() const { return mFreeSlots.Used(); }
+    int32_t GetZombieHeap() const { return mZombieHeap; }
+    const cBulkRenderer* GetLodRenderer(int32_t lod) const {
+        return lod > 0 && lod < NUM_LODS ? mLodRenderers[lod] : nullptr;
+    }
+    int32_t GetLodCapacity(int32_t lod) const { return lod > 0 && lod < NUM_LODS ? mLodCapacities[lod] : 0; }
+    const tZombieLodEntry& GetLodEntry(int32_t lod, int32_t set) const { return mLodEntries[lod & 3][set & 31]; }
+    int32_t GetSpriteTotal() const { return mSpriteTotal; }
+    // The largest zombie-count multiplier the profile offers; 1 when none is above 0.
+    static float ZombieCountScale();
+
     // A zombie's world matrix: turned about the up axis by its heading (0 faces +z), scaled, at its
     // position.
     static MATRIX44 WorldMatrix(const tZombieRenderRecord& record);
 
 private:
+    void ChooseWantedSets(const uint8_t* forcedSets, const tZombieSetChoice& choice);
+    void Want(int32_t set);
+    bool OpenArchive();
+    void CloseArchive();
+    void GiveUpSet(int32_t set, const char* why);
+    void ReleaseSetRecord(int32_t set);
+    void ReleaseLoadSets();
+    bool AllWantedHaveRecords() const;
+
+    cScene* mScene = nullptr;
+    cBulkMaterialRemap* mBulkMaterial = nullptr;
+    int32_t mPrimaryHeap = 0;
+    int32_t mReadHeap = 0;
+    tZombieSetRecord* mSets[NUM_SETS] = {};
+    uint8_t mWanted[NUM_SETS] = {};
+    uint8_t mLoading[NUM_SETS] = {};
+    tZombieReadSlot mReadSlots[NUM_READ_SLOTS];
+    cQueue<tZombieReadSlot*> mFreeSlots;
+    int32_t mReadsInFlight = 0;
+    void* mZombieHeapBlock = nullptr;
+    int32_t mZombieHeap = 0;
+    cBigFile* mArchive = nullptr;
+    cBigFileNameIndex* mArchiveIndex = nullptr;
+    uint32_t mFreeMark = 0;
+    uint32_t mStartMark = 0;
+    bool mLoadingComplete = false;
+    bool mHasLoadSets = false;
+    tZombieSurvivorSlot mSurvivors[NUM_SURVIVOR_SLOTS];
+    tZombieLodEntry mLodEntries[NUM_LODS][NUM_SETS];
+    tBulkModelDescription mBulkModels[NUM_LODS][NUM_SETS];
+    cBulkRenderer* mLodRenderers[NUM_LODS] = {};
+    int32_t mLodCapacities[NUM_LODS] = {};
+    int32_t mSpriteTotal = 0;
+
     int32_t mDraws = 0;
     int32_t mBatches = 0;
     int32_t mBatchCounts[MAX_BATCHES] = {};

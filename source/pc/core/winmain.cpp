@@ -290,6 +290,7 @@ int32_t WinMain(void*, void*, const char* commandLine, int32_t) {
     TraceStartupStep("WinMain", "downloadable content manager");
     CreateDLCManager();
     TraceStartupStep("WinMain", "audio manager");
+    cAudioManager::Instance().SetLogVerbosity(gConfig.audio_log_verbosity);
     cAudioManager::Instance().Init(cAudioManager::HEAP_SIZE, 0);
     TraceStartupStep("WinMain", "front end");
     CreateFrontEndHeaps(gConfig.swap_buttons != 0);

@@ -53,7 +53,7 @@ public:
     // ---- Scene and player ----
     // The scene clock of the machine's prop.
     virtual float GetElapsedSeconds(const cDynamicProp& machine);
-    virtual COORD3 GetViewPosition() { return COORD3(0.0f, 0.0f, 0.0f); }      // neutral until game audio
+    virtual COORD3 GetViewPosition() { return COORD3(0.0f, 0.0f, 0.0f); }      // the main view's eye
     virtual COORD3 GetListenerPosition() { return COORD3(0.0f, 0.0f, 0.0f); }  // neutral until game audio
     // The player data tracker's money, health and Zovuzir power flag.
     virtual int32_t GetPlayerMoney();

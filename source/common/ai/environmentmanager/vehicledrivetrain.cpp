@@ -577,9 +577,12 @@ void DestroyVehiclePhysics(tVehicleDrivetrain& drivetrain) {
     if (vehicle != nullptr && drivetrain.mPhysicsObject != nullptr &&
         vehicle->mPhysicsObject == drivetrain.mPhysicsObject)
         vehicle->mPhysicsObject = nullptr;
-    delete drivetrain.mPhysicsObject;  // its upright joint leaves the world with it
+    // The upright joint goes first, then the body: leaving the world ends the chassis's contacts, and
+    // their listeners still read the chassis's object, which is freed only after that.
+    if (drivetrain.mPhysicsObject != nullptr) drivetrain.mPhysicsObject->RemoveUprightConstraint();
     if (world != nullptr && drivetrain.mBody != nullptr && physics::IsInWorld(drivetrain.mBody))
         world->RemoveBodies(&drivetrain.mBody, 1);
+    delete drivetrain.mPhysicsObject;
     if (drivetrain.mBody != nullptr) physics::DestroyBody(drivetrain.mBody);
     delete drivetrain.mReorient;
     delete drivetrain.mKitVehicle;

@@ -345,6 +345,10 @@ public:
     // ---- Casino and poker (handlercasino.cpp) ----
     void DispatchAVEventWith(int32_t id, cBroadcastEvent* event) override;
 
+    // ---- Cameras (handlerprops.cpp) ----
+    // The eye of that view's camera; the origin without the view.
+    COORD3 GetViewportCameraPosition(int32_t viewport) override;
+
 private:
     // The AV manager of the scene the services answer for; null while it has none.
     cAVManager* SceneAVManager() const;

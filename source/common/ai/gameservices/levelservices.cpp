@@ -1,6 +1,8 @@
 // The level's prop services.
 #include "source/common/ai/gameservices/levelservices.h"
 
+#include "source/common/ai/gameservices/maincameraview.h"
+
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -117,6 +119,13 @@ void AnswerLevelPropServices(tLevelServices& services) {
         else
             dbLog("[LOAD] Preloaded prop %s: instance 0x%x (%d preloaded)\n", name, static_cast<uint32_t>(id),
                   environment->GetNumPreloadedProps());
+    };
+    // The streaming follows the main view's camera, wherever the camera manager puts it.
+    services.mGetCamera = [](void*, COORD3* forward, COORD3* target) {
+        COORD3 eye(0.0f, 0.0f, 0.0f), look(0.0f, 0.0f, 1.0f);
+        GetMainCameraView(eye, look);
+        if (forward != nullptr) *forward = look;
+        if (target != nullptr) *target = eye;
     };
     // The player's start position is the mission manager's (missions, 18): until it gives one the
     // level starts streaming around the origin.

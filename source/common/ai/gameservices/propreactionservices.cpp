@@ -15,6 +15,11 @@ namespace {
 
 cGamePropReactionServices gServices;
 
+cScene* GameScene() {
+    cGame* game = cGame::Instance();
+    return game != nullptr ? game->GetGameScene() : nullptr;
+}
+
 }  // namespace
 
 void cGamePropReactionServices::PlayEffect(cScene* scene, int32_t effectId, const COORD3& position,
@@ -48,6 +53,22 @@ const cDynamicProp* cGamePropReactionServices::GetComboGarageVehicle() {
     const cComboGarageManager* garage = ai != nullptr ? ai->GetComboGarageManager() : nullptr;
     return garage != nullptr ? garage->GetVehicle() : nullptr;
 }
+
+int32_t cGamePropReactionServices::GetPlayerIndex(const cGameActor* actor) {
+    return actor != nullptr && actor->IsPlayer() ? actor->GetPlayerIndex() : -1;
+}
+
+cGameActor* cGamePropReactionServices::GetPlayerActor(int32_t player) {
+    cScene* scene = GameScene();
+    return scene != nullptr ? scene->GetPlayer(player) : nullptr;
+}
+
+int32_t cGamePropReactionServices::GetLocalPlayer() {
+    const cScene* scene = GameScene();
+    return scene != nullptr ? scene->GetLocalUserPlayer() : 0;
+}
+
+bool cGamePropReactionServices::IsActorLocal(const cGameActor* actor) { return actor != nullptr && !actor->IsRemote(); }
 
 cDynamicProp* cGamePropReactionServices::GetHeldObject(cGameActor& actor) {
     return actor.GetStatusInfo().GetHeldObject();

@@ -18,8 +18,12 @@ public:
     void BreakStaticPart(cDynamicProp& victim, int32_t part, int32_t detail) override;
     // The vehicle parked in the game scene's combo garage.
     const cDynamicProp* GetComboGarageVehicle() override;
-    // The holders, explosives and utility objects keep the base's answers until the player
-    // and combat sides answer them (player, 12; combat, 13).
+    // Who plays: a player actor's index (an NPC or any other actor is no player, -1), the game
+    // scene's player actors and its local user player, and whether this machine drives an actor.
+    int32_t GetPlayerIndex(const cGameActor* actor) override;
+    cGameActor* GetPlayerActor(int32_t player) override;
+    int32_t GetLocalPlayer() override;
+    bool IsActorLocal(const cGameActor* actor) override;
 };
 
 // One process-wide set, in while any scene's services are.

@@ -1,5 +1,6 @@
 // The slot machines' questions answered by the game data, the actors and the props.
 #include "source/common/ai/gameservices/slotmachineservices.h"
+#include "source/common/ai/gameservices/maincameraview.h"
 
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
@@ -70,4 +71,10 @@ void InstallSlotMachineServices() { SetSlotMachineServices(&gSlotMachineServices
 
 void RemoveSlotMachineServices() {
     if (&GetSlotMachineServices() == &gSlotMachineServices) SetSlotMachineServices(nullptr);
+}
+
+COORD3 cGameSlotMachineServices::GetViewPosition() {
+    COORD3 eye(0.0f, 0.0f, 0.0f), forward(0.0f, 0.0f, 1.0f);
+    GetMainCameraView(eye, forward);
+    return eye;
 }

@@ -24,10 +24,11 @@ public:
     void EjectItemFromProp(cDynamicProp& machine, cDynamicProp& item) override;
     // The seated zombie has left SLOTFONDLING and is not asked for it (zombiespecialstateservices.cpp).
     bool WantsToLeaveProp(const cZombieInfo& zombie) override;
+    // The main view's eye; the origin without it.
+    COORD3 GetViewPosition() override;
     // Left neutral:
     // - IsZovuzirPowerOn, CountGamblingAttributes, SumGamblingBonus: the player's powers and
     //   attributes (player character, 12).
-    // - GetViewPosition: the camera (cameras, 20).
     // - LoadPack, UnloadPack, CreateScreen, ShowScreen, SendScreenValue, DestroyScreen,
     //   PushScreenTexture, PopScreenTexture: the front end's packs, screens and layers (front end, 27–29).
     // - GetListenerPosition, GetAudioNameHash, GetPropSoundPhase, GetLoadDistanceSq,

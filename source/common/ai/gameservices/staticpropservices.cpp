@@ -1,5 +1,6 @@
 // The static props' draw and the level's static props of the zones' instances.
 #include "source/common/ai/gameservices/staticpropservices.h"
+#include "source/common/ai/gameservices/maincameraview.h"
 
 #include <new>
 
@@ -176,4 +177,9 @@ void cZoneStaticProps::RemoveZone(int32_t zone) {
 void cZoneStaticProps::RemoveAll() {
     for (int32_t i = 0; i < mEnd; ++i) Release(mEntries[i]);
     mEnd = 0;
+}
+
+bool cGameStaticPropServices::GetLevelCameraPosition(COORD3& out) {
+    COORD3 forward(0.0f, 0.0f, 1.0f);
+    return GetMainCameraView(out, forward);
 }

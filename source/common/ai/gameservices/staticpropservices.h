@@ -23,6 +23,8 @@ public:
     void PopTint() override;
     void Submit(cTransModel& instance, const MATRIX44& matrix, int32_t mode) override;
     void SubmitPose(cTransModel& instance, int32_t mode) override;
+    // The main view's eye.
+    bool GetLevelCameraPosition(COORD3& out) override;
 
 private:
     // Whether each open tint really went on the stack: a refused push is not popped.

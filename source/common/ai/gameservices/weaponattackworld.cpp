@@ -1,5 +1,6 @@
 // The zombie answers of the weapon attack world.
 #include "source/common/ai/gameservices/weaponattackworld.h"
+#include "source/common/ai/gameservices/maincameraview.h"
 
 #include <cmath>
 #include <vector>
@@ -221,4 +222,10 @@ void cGameWeaponAttackWorld::OnPropHit(cProp* prop, cGameActor* thrower, float s
     auto* dynamic = static_cast<cDynamicProp*>(prop);
     if (cEnvironmentManager* environment = dynamic->GetEnvironment())
         environment->OnPropHit(thrower, dynamic, seconds, 0, 0);
+}
+
+COORD3 cGameWeaponAttackWorld::GetCameraDirection() {
+    COORD3 eye(0.0f, 0.0f, 0.0f), forward(0.0f, 0.0f, 1.0f);
+    GetMainCameraView(eye, forward);
+    return forward;
 }

@@ -51,8 +51,10 @@ public:
     // each touched object's collision kind bits.
     int32_t QueryBodyContacts(const cZombieInfo* zombie, const COORD3& point, tWorldContact* contacts,
                               int32_t maxContacts) override;
+    // The main view's look; +z without it.
+    COORD3 GetCameraDirection() override;
     // Still the base's: the no-hit flag, status flag 1, the status type and the aim node, which no
-    // record of the zombie holds yet; the camera direction (neutral until cameras).
+    // record of the zombie holds yet.
 };
 
 void InstallWeaponAttackWorld();

@@ -11,6 +11,7 @@
 #include "source/common/assets/level.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/core/scene.h"
+#include "source/common/render/zombierenderer.h"
 
 namespace {
 
@@ -86,3 +87,9 @@ int32_t cGameZombificationServices::CountZombiesNear(const COORD3& point, float 
 }
 
 float cGameZombificationServices::RandomFraction() const { return RandomFloat(1.0f); }
+
+bool cGameZombificationServices::HasRoomForZombieBody() const {
+    const cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+    const cZombieRenderer* renderer = zombies != nullptr ? zombies->GetRenderer() : nullptr;
+    return renderer != nullptr && renderer->HasFreeSurvivorSlot();
+}

@@ -23,10 +23,11 @@ public:
     int32_t GetSafeZones(zombification::tSafeZone* zones, int32_t max) const override;
     int32_t CountZombiesNear(const COORD3& point, float radius) const override;
     float RandomFraction() const override;
+    // The level's zombie renderer has a free zombified-survivor slot.
+    bool HasRoomForZombieBody() const override;
     // Left to the base until their subsystems answer: the online session and its co-op rule (online,
-    // 31); the mission switch that turns zombification off (missions, 18); the zombie renderer's room
-    // for another body (scene rendering, 23); the survivor logic's zombify-on-death flag, marker and
-    // special flag (NPC AI, 14); the zombie manager's clearing of the safe zone (zombies, 11).
+    // 31); the mission switch that turns zombification off (missions, 18); the survivor logic's zombify-on-death flag,
+    // marker and special flag (NPC AI, 14); the zombie manager's clearing of the safe zone (zombies, 11).
 
 private:
     cScene* mScene;

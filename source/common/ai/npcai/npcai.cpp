@@ -635,7 +635,7 @@ COORD3 cNPCAI::GetDebugCursor() const {
     const cRenderView* view = game != nullptr ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
     COORD3 point(0.0f, 0.0f, 0.0f);
     if (gConfig.pathfinding_draw_navmesh_coordinate != 0 && view != nullptr) {
-        const cRenderViewCamera& camera = view->GetCamera();
+        const cCameraRecord& camera = view->GetCamera();
         COORD3 look;
         if (!Unit(camera.mLook, look)) look = COORD3(0.0f, 0.0f, 1.0f);
         const COORD3 end = camera.mPosition + look * DEBUG_CURSOR_RANGE;

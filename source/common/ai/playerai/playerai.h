@@ -66,6 +66,9 @@ public:
     static constexpr const char* TRACE_POSITION = "LOCAL PLAYER POS: %.1f, %.1f, %.1f (Rot: %.1f)";
     static constexpr const char* TRACE_GROUND = "Ground Material: %s (alias=%s)";
     static constexpr const char* HOST_STATUS_TITLE = "Online Host Status:";
+    // Whether the local player's input comes to the local player's own slot; the camera manager ignores
+    // the stick otherwise. One local player plays with one slot, so it always does.
+    bool IsInputRoutedHere() const { return true; }
 
     // The interaction prompt, rebuilt by the prompt step every frame for the last local player: the
     // use text the HUD shows near the player, its value and the HUD's flags. The HUD reads it here.

@@ -359,10 +359,11 @@ TEST(ZombieSelection, TheRenderingListReachesTheLevelsRenderer) {
     EXPECT_EQ(renderer->GetBatchFar(1), 50.0f);
     EXPECT_EQ(renderer->GetShadowCasterCount(), RENDER_BUDGET);
     EXPECT_EQ(renderer->GetContextCount(), 1);
-    // Once the level's arrays are released the pass draws nothing.
+    // Once the level is unloaded its renderer is gone and the pass draws nothing.
     world.mZombies.UnloadLevel();
+    EXPECT_EQ(world.mZombies.GetRenderer(), nullptr);
+    EXPECT_FALSE(world.mZombies.HasRenderer());
     world.mZombies.Render(views, 3);
-    EXPECT_EQ(renderer->GetDrawCount(), 1);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "source/common/animation/animationmanager.h"
 #include "source/common/animation/tests/animationtesting.h"
 #include "source/common/animation/viewportshape.h"
+#include "source/common/debugmenu/debugmenu.h"
 #include "tools/sgraphwrite/sgraphwrite.h"
 
 namespace {
@@ -369,6 +370,8 @@ TEST_F(StateGraphReader, TheExportWritesTheTreatmentWhichReadsBackEqual) {
     EXPECT_EQ(treatment->mAnimNameHash, HashName("Freefall"));
     treatment->AddDebugMenuItems(nullptr);
     EXPECT_EQ(cActionTreatment::GetCurrent(), treatment);
+    EXPECT_TRUE(gDebugFreeCamera) << "opening the treatment's menu turns the manual camera on";
+    gDebugFreeCamera = false;
 
     testsupport::cTempFolder folder;
     const std::filesystem::path saved = std::filesystem::current_path();

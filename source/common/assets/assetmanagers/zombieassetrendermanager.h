@@ -11,7 +11,7 @@
 class cAnimationPoseBuffer;
 class cRenderView;
 class cZombieManager;
-class cRenderViewCamera;
+class cCameraRecord;
 
 // What the pass fills for each zombie it draws (72 bytes).
 struct tZombieRenderRecord {
@@ -37,10 +37,10 @@ static_assert(sizeof(tZombieRenderRecord) == 72, "a zombie's render record is 72
 class cZombieRenderSink {
 public:
     virtual ~cZombieRenderSink() = default;
-    virtual void BeginZombieDraw(const cRenderViewCamera& camera) = 0;
+    virtual void BeginZombieDraw(const cCameraRecord& camera) = 0;
     // The cascades (bit n for cascade n) the caster was put in.
     virtual uint32_t SubmitShadowCaster(const COORD3& position, float scale, uint32_t flags) = 0;
-    virtual void SubmitBatch(int32_t modelInstance, const cRenderViewCamera& camera, const tZombieRenderRecord* records,
+    virtual void SubmitBatch(int32_t modelInstance, const cCameraRecord& camera, const tZombieRenderRecord* records,
                              int32_t count) = 0;
     virtual void OpenRenderContext(const char* name, int32_t modelInstance) = 0;
 };

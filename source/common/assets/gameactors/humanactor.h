@@ -155,6 +155,8 @@ public:
     static constexpr int32_t MAX_PREV_ATTACH_BONES = 32;
     cModel* mModel = nullptr;
     bool mModelPending = true;
+    // While set the camera manager ignores this player's stick.
+    uint8_t mNoCameraInput = 0;
     bool mModelApplyPending = false;
     bool mPreparedThisFrame = false;
     uint32_t mPreparedFrame = 0;

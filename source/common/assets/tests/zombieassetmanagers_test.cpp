@@ -781,17 +781,17 @@ TEST(ZombieRoutines, SlotsPosturesRandomsChaseRecordsBroadcastsAndSortOrders) {
 // others in cascade 3.
 class cRecordingSink : public cZombieRenderSink {
 public:
-    void BeginZombieDraw(const cRenderViewCamera& camera) override { mCalls.push_back("begin " + Far(camera)); }
+    void BeginZombieDraw(const cCameraRecord& camera) override { mCalls.push_back("begin " + Far(camera)); }
     uint32_t SubmitShadowCaster(const COORD3& position, float, uint32_t) override {
         mCalls.push_back("shadow");
         return position.x < 0.0f ? 0x3u : 0x8u;
     }
-    void SubmitBatch(int32_t instance, const cRenderViewCamera& camera, const tZombieRenderRecord*,
+    void SubmitBatch(int32_t instance, const cCameraRecord& camera, const tZombieRenderRecord*,
                      int32_t count) override {
         mCalls.push_back("batch " + Far(camera) + " x" + std::to_string(count) + " #" + std::to_string(instance));
     }
     void OpenRenderContext(const char* name, int32_t) override { mCalls.push_back(std::string("context ") + name); }
-    static std::string Far(const cRenderViewCamera& camera) { return std::to_string(static_cast<int>(camera.mFar)); }
+    static std::string Far(const cCameraRecord& camera) { return std::to_string(static_cast<int>(camera.mFar)); }
     std::vector<std::string> mCalls;
 };
 

@@ -437,7 +437,7 @@ TEST_F(ActorManager, RooftopBossesTauntOnlyOnTheirOwnRooftop) {
 namespace {
 
 TEST_F(ActorManager, MainCameraViewAndBoxInvalidation) {
-    cRenderViewCamera& camera = cGame::Instance()->GetViewport(14)->GetCamera();
+    cCameraRecord& camera = cGame::Instance()->GetViewport(14)->GetCamera();
     camera.mPosition = COORD3(0.0f, 0.0f, 0.0f);
     camera.mLook = COORD3(0.0f, 0.0f, 1.0f);
     camera.mFieldOfView = 60.0f;

@@ -294,7 +294,7 @@ TEST(GameObject, CatchUpFramesSkipDrawingButStillBeginTheViewportsOnce) {
 TEST(GameObject, CameraBlockClampsTheAngleAndWritesTheFarRatio) {
     cGameWorld world;
     cGame& game = world.Game();
-    cRenderViewCamera& camera = game.GetViewport(14)->GetCamera();
+    cCameraRecord& camera = game.GetViewport(14)->GetCamera();
     camera.mNear = 1.0f;
     camera.mFar = 101.0f;
     struct tCase {

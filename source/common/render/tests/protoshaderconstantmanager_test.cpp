@@ -463,7 +463,7 @@ TEST_F(ShaderConstants, ViewsPushTheirCameraTexturesMirrorAndHairAndPopThemInRev
     Render().mCascadedShadowMapTexture = 7;
     Render().mAttenuatedShadowMapTexture = 8;
     Render().mEnvironmentCubeTexture = 9;
-    cRenderViewCamera lens;
+    cCameraRecord lens;
     lens.mPosition = COORD3(1, 2, 3);
     lens.mLook = COORD3(0, 1, 0);
     for (int32_t kind : {0, 3}) {

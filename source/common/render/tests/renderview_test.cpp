@@ -152,7 +152,7 @@ TEST_F(RenderViews, AnUpdateWritesItsRecordsWithTheFieldOfViewClampedAndTheRecta
         view.SetSuspended(false);
         view.AttachSceneObject(&subject);
         view.SetLayout(c.mLayout[0], c.mLayout[1], c.mLayout[2], c.mLayout[3]);
-        cRenderViewCamera& camera = view.GetCamera();
+        cCameraRecord& camera = view.GetCamera();
         camera.mFieldOfView = c.mFieldOfView;
         camera.mZoom = c.mZoom;
         camera.mPosition = COORD3(1.0f, 2.0f, 3.0f);

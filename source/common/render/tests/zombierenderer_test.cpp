@@ -44,7 +44,7 @@ protected:
     std::string mPath;
     cDrawRender* mRender = nullptr;
     cZombieRenderer mRenderer;
-    cRenderViewCamera mCamera;
+    cCameraRecord mCamera;
 };
 
 TEST_F(ZombieRendererTest, TheMainBatchDrawsOneModelPerZombieAndTheOtherBatchesAreOnlyRecorded) {

@@ -433,6 +433,27 @@ TEST_F(ProcessTest, SaveFolderIsLoggedAsTheFileSystemPath) {
         << output;
 }
 
+// The audio manager's start-up creates the engine over its heap and starts the audio thread: the
+// messaging pools, the thread's model and its start logged in that order inside the manager's step, and
+// the run ends through the shutdown, which joins the thread, with success.
+TEST_F(ProcessTest, TheAudioManagerStartsTheAudioThreadAndTheShutdownEndsIt) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
+    const char* order[] = {"WinMain: audio manager\n", "[AUDIOLIB] Total memory used by messaging system = ",
+                           "[AUDIOLIB] Audio Engine Model: Multithreaded.\n",
+                           "[AUDIOLIB] Audio thread initialization took ", "WinMain: front end\n",
+                           "WinMain: main loop\n", "Shutdown: audio manager\n", "Shutdown: front end\n"};
+    size_t previous = 0;
+    for (const char* line : order) {
+        const size_t at = output.find(line, previous);
+        ASSERT_NE(at, std::string::npos) << line << "\n" << output;
+        previous = at;
+    }
+    EXPECT_EQ(output.find("Warning: Audio thread initialization taking too long."), std::string::npos) << output;
+    EXPECT_EQ(output.find("Audio message pool exhausted"), std::string::npos) << output;
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+}
+
 // The start-up flow loads the global assets once, on its way to the front end.
 TEST_F(ProcessTest, TheStartUpLoadsTheGlobalAssetsOnce) {
     std::string output;
@@ -1301,6 +1322,10 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
           "VendingMachine", "ComboStation", "Cannon", "Bouncable", "Rollable", "BearSentryGun"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
     EXPECT_NE(output.find("[LOAD] Trigger volumes: 1 registered\n"), std::string::npos) << output;
+    // The van's model gives its chassis box: the vehicle stands on the kit's vehicle physics.
+    EXPECT_NE(output.find("Vehicle MenuVan: a chassis of 1.80 x 1.00 x 4.00 on 4 wheels\n"), std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("the model has no box for the chassis"), std::string::npos) << output;
     EXPECT_EQ(output.find("dbAssert"), std::string::npos) << output;
 }
 
@@ -1882,6 +1907,38 @@ TEST_F(ProcessTest, TheSampleLevelLoadsItsZombieSetsTuningAndIdles) {
     EXPECT_EQ(sets, 4);
     EXPECT_STREQ(tuning, "SampleMenuZombieTuning");
     EXPECT_EQ(idles, 4);
+}
+
+// The main menu's level chooses its zombie sets by its load set and the game time, reads the four sets
+// its spawns make from the sample zombie archive before its load goes on, and spawns its zombies of them.
+TEST_F(ProcessTest, TheMainMenuLevelReadsItsZombieSetsFromTheSampleArchiveBeforeItsLoadGoesOn) {
+    bool found = false;
+    const std::string output = RunUntilLogged(LEVEL_ZOMBIES_LINE, &found);
+    ASSERT_TRUE(found) << output;
+    const std::vector<std::string> ordered = {
+        "Loading zombie set for level MAIN_MENU and game time ",
+        "found entry SampleAllDay (0, 86400)",
+        "cZombieRenderer::FlushZombieSetLoading():\tzombie_fat\tzombie_skinny\tlooter\tmercenary",
+        "Before loading zombies: ",
+        "Zombie set 0 (\"zombie_fat\") loaded, ",
+        "Zombie set 23 (\"mercenary\") loaded, ",
+        "Zombie renderer initialized. Left in zombie heap ",
+        "Zombie renderer: loading complete, ",
+        "[LOAD] <Remaining cLevel::LevelLoadStep1>",
+        LEVEL_ZOMBIES_LINE,
+    };
+    size_t at = 0;
+    for (const std::string& line : ordered) {
+        const size_t next = output.find(line, at);
+        ASSERT_NE(next, std::string::npos) << "\"" << line << "\" is missing or out of order\n" << output;
+        at = next;
+    }
+    for (const char* set : {"Zombie set 2 (\"zombie_skinny\") loaded", "Zombie set 22 (\"looter\") loaded",
+                            "Zombie Vocal Manager: Setting Talent to Default: looter.",
+                            "Zombie Vocal Manager: Setting Talent to Default: mercenary."})
+        EXPECT_NE(output.find(set), std::string::npos) << set << "\n" << output;
+    EXPECT_EQ(output.find("deferring a zombie set"), std::string::npos) << output;
+    EXPECT_EQ(output.find("is not loaded: "), std::string::npos) << output;
 }
 
 // The sample level's zombie manager runs the per-frame update in its frames over the zombies of its
@@ -4260,4 +4317,70 @@ TEST_F(ProcessTest, TheSampleMoviesPlayFullScreenAndIntoATextureToTheirEnds) {
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
     EXPECT_EQ(output.find("*** BINK MOVIE failed to start"), std::string::npos) << output;
+}
+
+// The free camera flies the main view over the sample level. Switched on ("debugcamera free 1"), the
+// manual camera takes the main view from where it was; a held debug-camera command ("debugcamera
+// MOVEFORWARDBACK -1") moves the eye along the look, and "getcamera" reads it. Switched off, the view
+// keeps its pose and the players stand half a metre in front of it ("getplayerinfo 0").
+TEST_F(ProcessTest, TheFreeCameraFliesTheMainViewAndHandsItBackToThePlayers) {
+    cHarnessRun run(*this, 6000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    // The values of the next reply of that name, read as numbers (the camera's name stays in the text).
+    auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values,
+                   std::string* text = nullptr) {
+        values.clear();
+        if (!ok || !run.Send(line)) return false;
+        for (int32_t tries = 0; tries < 500; ++tries) {
+            const size_t at = replies.find(named);
+            const size_t end = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
+            if (end != std::string::npos) {
+                std::stringstream fields(replies.substr(at + named.size(), end - at - named.size()));
+                replies.erase(0, end + 1);
+                for (std::string field; std::getline(fields, field, ',');) {
+                    if (text != nullptr) *text += field + ",";
+                    values.push_back(std::strtof(field.c_str(), nullptr));
+                }
+                return true;
+            }
+            char buffer[512];
+            const int32_t got = run.Receive(buffer, sizeof(buffer));
+            if (got > 0)
+                replies.append(buffer, static_cast<size_t>(got));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    std::vector<float> start, moved, held, after, player;
+    std::string name;
+    ok = ok && run.Send("debugcamera free 1\n") && run.AwaitLog("[CAMERA] Free camera on");
+    ok = ok && ask("getcamera\n", "camera:", start, &name) && start.size() == 12;
+    EXPECT_NE(name.find("manual"), std::string::npos) << name;
+    ok = ok && run.Send("debugcamera MOVEFORWARDBACK -1\n") &&
+         run.AwaitLog("[CAMERA] Debug camera command MOVEFORWARDBACK held at -1.00");
+    // The eye moves forward along the look as frames pass; the harness asks until it has gone a metre.
+    float travelled = 0.0f;
+    for (int32_t asks = 0; ok && asks < 400 && travelled < 1.0f; ++asks) {
+        ok = ask("getcamera\n", "camera:", moved) && moved.size() == 12;
+        if (ok) travelled = (moved[0] - start[0]) * start[3] + (moved[1] - start[1]) * start[4] +
+                            (moved[2] - start[2]) * start[5];
+    }
+    ok = ok && run.Send("debugcamera MOVEFORWARDBACK 0\n") &&
+         run.AwaitLog("[CAMERA] Debug camera command MOVEFORWARDBACK held at 0.00");
+    ok = ok && ask("getcamera\n", "camera:", held) && held.size() == 12;
+    ok = ok && run.Send("debugcamera free 0\n") && run.AwaitLog("[CAMERA] Free camera off");
+    ok = ok && ask("getcamera\n", "camera:", after) && after.size() == 12;
+    ok = ok && ask("getplayerinfo 0\n", "playerinfo:", player) && player.size() == 3;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_GE(travelled, 1.0f) << output;
+    // Off again, the view stays where the free camera left it, and the players stand before it.
+    for (int32_t i = 0; i < 10; ++i) EXPECT_NEAR(after[i], held[i], 1e-3f) << i;
+    EXPECT_NEAR(player[0], held[0] + 0.5f * held[3], 0.05f) << output;
+    EXPECT_NEAR(player[2], held[2] + 0.5f * held[5], 0.05f) << output;
+    EXPECT_NE(output.find("[CAMERA] The players stand at the free camera"), std::string::npos) << output;
+    EXPECT_NE(output.find("[CAMERA] Cameras loaded: 28 classes"), std::string::npos) << output;
 }

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "library/physicslib/common/contactlistener.h"
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/vehiclephysicsobject.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -402,6 +404,61 @@ TEST_F(VehiclePhysicsTest, TheChassisEntersTheWorldWithItsVehicleAndReorientActi
                                    wheels.data(), 0),
               nullptr);
     EXPECT_EQ(world->GetNumBodies(), bodies);
+}
+
+// Reads what a contact's removal reports, as the game's listeners do.
+class cRemovalListener : public cContactListener {
+public:
+    bool OnContactAdded(cPhysicsObject*, cPhysicsObject*, uint32_t, uint32_t, const tContactPointInfo&,
+                        tContactModifiers*) override {
+        return true;
+    }
+    void OnContactConfirmed(cPhysicsObject*, cPhysicsObject*, const tCollisionReport*) override {}
+    void OnContactProcess(cPhysicsObject*, cPhysicsObject*, tContactProcessModifiers*) override {}
+    void OnContactRemoved(cPhysicsObject* a, cPhysicsObject* b) override {
+        for (cPhysicsObject* object : {a, b}) {
+            if (object != nullptr) mRemovedTypes.push_back(object->mType);
+        }
+    }
+    std::vector<uint32_t> mRemovedTypes;
+};
+
+TEST_F(VehiclePhysicsTest, AChassisInContactLeavesTheWorldBeforeItsObjectIsFreed) {
+    physics::cWorld* world = physics::cWorld::Get();
+    ASSERT_NE(world, nullptr);
+    cRemovalListener listener;
+    gLibPhysics->AddContactListener(&listener);
+    // A wall the chassis's side touches from its first step.
+    physics::cShape* wallShape = physics::CreateBoxShape({0.2f, 2.0f, 5.0f});
+    cPhysicsObject wallObject(2, 0xFFFFFFFFu, 0);
+    physics::tBodyInfo wallInfo;
+    wallInfo.shape = wallShape;
+    wallInfo.transform.position = {1.08f, 0.0f, 0.0f};
+    wallInfo.user = &wallObject;
+    physics::cBody* wall = physics::CreateBody(wallInfo);
+    world->AddBodies(&wall, 1);
+    tCollisionShapeDesc box;
+    box.mKind = SHAPE_DESC_BOX;
+    box.mSize[0] = 0.9f;
+    box.mSize[1] = 0.5f;
+    box.mSize[2] = 2.0f;
+    cVehicle& vehicle = Make(*mItem);
+    vehicle.GetOwner()->mTransform->mPosition = COORD3(0.0f, 0.6f, 0.0f);
+    const std::vector<tWheelGeometry> wheels = DownwardWheels(4);
+    ASSERT_NE(CreateVehiclePhysics(vehicle, mDrivetrain, *mWorldPhysics->GetShapeFactory(), 0x77u, &box, 1, *mItem,
+                                   wheels.data(), 0),
+              nullptr);
+    for (int32_t i = 0; i < 2; ++i) gLibPhysics->Update(1.0f / 60.0f);
+    listener.mRemovedTypes.clear();
+    DestroyVehiclePhysics(mDrivetrain);
+    EXPECT_NE(std::find(listener.mRemovedTypes.begin(), listener.mRemovedTypes.end(),
+                        static_cast<uint32_t>(cVehiclePhysicsObject::VEHICLE_TYPE)),
+              listener.mRemovedTypes.end())
+        << "the chassis's contact with the wall ends while its object still stands";
+    gLibPhysics->RemoveContactListener(&listener);
+    world->RemoveBodies(&wall, 1);
+    physics::DestroyBody(wall);
+    physics::DestroyShape(wallShape);
 }
 
 TEST_F(VehiclePhysicsTest, TheVehiclesDrivingStepFeedsTheKitFromTheScenesInputTable) {

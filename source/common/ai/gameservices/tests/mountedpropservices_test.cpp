@@ -166,7 +166,7 @@ TEST_F(MountedPropServicesTest, APlayerMansTheCannonAimsWithTheMainViewFiresAndI
     // The main view looks up at 36.87 degrees: its up axis leans back by as much.
     cRenderView* view = mWorld->Game().GetViewport(cCannon::CAMERA_VIEWPORT);
     ASSERT_NE(view, nullptr);
-    cRenderViewCamera& camera = view->GetCamera();
+    cCameraRecord& camera = view->GetCamera();
     camera.mLook = COORD3(0.0f, 0.6f, 0.8f);
     camera.mUp = COORD3(0.0f, 0.8f, -0.6f);
 

@@ -15,6 +15,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/prophitreactions.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
@@ -152,6 +153,38 @@ TEST_F(PropServicesTest, AMachineHitPlaysItsEffectAndAStruckPartBreaksOffOnEvery
     hit.mAttackerId = -1;
     Environment()->ReactToStaticPartHit(hit);
     EXPECT_EQ(gBroken.size(), 1u) << "a part struck by nothing stays";
+}
+
+// A knock from a prop the local player holds marks the struck prop for that player and moves it on
+// this machine; a prop an NPC holds marks it for nobody.
+TEST_F(PropServicesTest, AKnockFromAPropThePlayerHoldsMarksTheStruckPropForThatPlayer) {
+    cDynamicProp* bat = Make(mCrate.get());
+    cDynamicProp* barrel = Make(mCrate.get(), COORD3(1.0f, 0.0f, 0.0f));
+    ASSERT_NE(bat, nullptr);
+    ASSERT_NE(barrel, nullptr);
+    cGameActor* player = Scene().GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(Scene().GetLocalUserPlayer(), 0);
+    cPropReactionServices& services = GetPropReactionServices();
+    EXPECT_EQ(services.GetPlayerIndex(player), 0);
+    EXPECT_EQ(services.GetPlayerActor(0), player);
+    EXPECT_EQ(services.GetPlayerActor(4), nullptr);
+    EXPECT_EQ(services.GetLocalPlayer(), 0);
+    EXPECT_TRUE(services.IsActorLocal(player));
+    auto npc = std::make_unique<cGameActor>(&Scene());
+    npc->mRole = ROLE_NPC;
+    EXPECT_EQ(services.GetPlayerIndex(npc.get()), -1);
+
+    bat->GetExtension()->mParentLink.mParent.SetActor(player);
+    tPropHitRecord hit;
+    hit.mHitType = 53;
+    hit.mVictim = barrel;
+    hit.mAttackerId = bat->GetInstanceId();
+    hit.mImpulse = COORD3(1.0f, 0.0f, 0.0f);
+    Environment()->ReactToPropHit(hit);
+    EXPECT_EQ(GetControlMark(*barrel->mControl, 0), 2u) << "marked for the holding player";
+    EXPECT_FLOAT_EQ(barrel->mDurability, 9.0f);
+    bat->GetExtension()->mParentLink.mParent.Clear();
 }
 
 }  // namespace

@@ -21,11 +21,11 @@
 #include "source/common/ai/zombiequeries.h"
 #include "source/common/ai/zombiestaterules.h"
 #include "source/common/ai/zombiestates.h"
+#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
+#include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetrendermanager.h"
-#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
-#include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/assetmanagers/zombiestaterecorder.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/level.h"
@@ -106,7 +106,6 @@ cZombieManager::cZombieManager(cScene* scene) : mScene(scene) {
     mStateRecorder = new (MAP_AI, 0, MEM_PERM) cZombieStateRecorder(this, scene);
     mClipInfos = new (MAP_RENDER, 0, MEM_PERM)
         cClipInfoManager(GetRefTableCapacity(eRefTable::ClipInfos), &cZombieInfo::InitialiseClipInfo);
-    mRenderer = new (MAP_RENDER, 0, MEM_PERM) cZombieRenderer();
     CreateResourcePools();
 }
 
@@ -115,8 +114,7 @@ cZombieManager::~cZombieManager() {
     DestroyResourcePools();
     delete mStateRecorder;
     delete mClipInfos;
-    if (mRenderManager != nullptr) mRenderManager->SetSink(nullptr);
-    delete mRenderer;
+    DestroyRenderer();
     delete mRenderManager;
     delete mPhysicsManager;
     delete mAnimManager;
@@ -218,6 +216,7 @@ void cZombieManager::LoadLevel() {
 
 void cZombieManager::UnloadLevel() {
     ReleaseAll();
+    DestroyRenderer();
     if (mAnimManager != nullptr) mAnimManager->Reset();
     if (mPhysicsManager != nullptr) mPhysicsManager->Reset(false);
 }
@@ -284,8 +283,6 @@ void cZombieManager::ReleaseArrays() {
     mZombies = nullptr;
     mNumZombies = 0;
     mTotalZombies = 0;
-    if (mHasRenderer && mRenderManager != nullptr) mRenderManager->SetSink(nullptr);
-    mHasRenderer = false;
     mCreatedCount = 0;
 }
 
@@ -355,7 +352,18 @@ bool cZombieManager::AllocateZombies(const tZombiePoolConfig& requested) {
     return true;
 }
 
-void cZombieManager::CreateRenderer(const void*, bool) {
+void cZombieManager::DestroyRenderer() {
+    if (mRenderManager != nullptr) {
+        mRenderManager->SetSink(nullptr);
+        mRenderManager->SetModelInstance(-1);
+    }
+    if (mAnimManager != nullptr && mRenderer != nullptr) mAnimManager->SetSkeleton(nullptr);
+    delete mRenderer;
+    mRenderer = nullptr;
+    mHasRenderer = false;
+}
+
+void cZombieManager::CreateRenderer(const uint8_t* forcedSets, bool asynchronous) {
     TraceServiceCall("cZombieManager::CreateRenderer");
     cAIManager* ai = AIOf(mScene);
     const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
@@ -364,12 +372,18 @@ void cZombieManager::CreateRenderer(const void*, bool) {
     const bool inArena = arena != nullptr && arena->IsActive();
     (void)MINIGAME_ARENA_LEVEL_KIND;
     mMaxSpriteZombies = inArena || hordeRunning ? MAX_SPRITES_ARENA : MAX_SPRITES;
-    // The minigame heap in the arena and during the horde minigame, else the level's.
+    // The minigame heap in the arena and during the horde minigame, else the level's; few sprites
+    // outside the arena.
     mRendererHeap = inArena || hordeRunning ? 1 : 0;
-    // The renderer holds the sets the level resolved.
+    mLowSprites = !(inArena || hordeRunning);
+    // The zombie classes the level resolved; a set spawns once the renderer has its render data too.
     for (int32_t set = 0; set < NUM_BODY_TYPES; ++set) SetBodyTypeLoaded(set, GetZombieSetItem(set) != nullptr);
+    DestroyRenderer();
+    const int32_t heap = cMemSystem::GetHeapSize(mRendererHeap) > 0 ? mRendererHeap : 0;
+    mRenderer = new (MAP_RENDER, heap, MEM_PERM) cZombieRenderer(mScene, nullptr, forcedSets, asynchronous);
+    if (mRenderer == nullptr) return;
     if (mRenderManager != nullptr) {
-        // The batch draws the zombie model, loaded once for the manager's life.
+        // The batch draws the zombie model, loaded with each renderer.
         mRenderManager->SetModelInstance(mRenderer->LoadModel(cZombieRenderer::MODEL_PATH));
         mRenderManager->SetSink(mRenderer);
         // The zombies pose on the skeleton they are drawn with.
@@ -385,6 +399,17 @@ void cZombieManager::CreateRenderer(const void*, bool) {
         mRenderer->LoadCutModel(cZombieRenderer::CUT_MODEL_PATH);
     }
     mHasRenderer = true;
+}
+
+bool cZombieManager::LoadWantedSets() {
+    if (!mZombieSetsLoaded) return false;
+    return mRenderer == nullptr || mRenderer->LoadWantedSets(true);
+}
+
+bool cZombieManager::IsBodyTypeLoaded(int32_t bodyType) const {
+    if (bodyType < 0 || bodyType >= NUM_BODY_TYPES || !mBodyTypeLoaded[bodyType]) return false;
+    // With a renderer a set is loaded when its render data is in.
+    return mRenderer == nullptr || !mRenderer->HasLoadSets() || mRenderer->IsSetLoaded(bodyType);
 }
 
 void cZombieManager::CompleteLevelStart() { mCreatedCount = 0; }

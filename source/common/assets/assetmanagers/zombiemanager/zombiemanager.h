@@ -170,9 +170,7 @@ public:
 
     // The body types 0 to 35 of the zombie tables, and whether each one's assets are loaded.
     static constexpr int32_t NUM_BODY_TYPES = 36;
-    bool IsBodyTypeLoaded(int32_t bodyType) const {
-        return bodyType >= 0 && bodyType < NUM_BODY_TYPES && mBodyTypeLoaded[bodyType];
-    }
+    bool IsBodyTypeLoaded(int32_t bodyType) const;
     void SetBodyTypeLoaded(int32_t bodyType, bool loaded) {
         if (bodyType >= 0 && bodyType < NUM_BODY_TYPES) mBodyTypeLoaded[bodyType] = loaded;
     }
@@ -217,9 +215,14 @@ public:
     // The partition AllocateZombies would make of the configuration: the total it would take and each
     // pool's base and size; no pools (a count of 0) for a configuration it would refuse.
     tZombiePoolConfig PlanPools(const tZombiePoolConfig& requested) const;
-    // The level's zombie renderer: the sprite limit (6500 in the minigame arena level or during
-    // minigame 5, else 650) and the heap it draws from.
-    void CreateRenderer(const void* options, bool flag);
+    // The level's zombie renderer, made again for each level (the previous one goes): the sprite limit
+    // (6500 in the minigame arena level or during minigame 5, else 650), the heap it is made in and the
+    // low-sprite flag; it loads the forced sets (32 bytes, null: the level's), asynchronously when asked.
+    void CreateRenderer(const uint8_t* forcedSets, bool asynchronous);
+    void DestroyRenderer();
+    // The level load's poll: true once the level's sets are resolved and the renderer has them all in.
+    bool LoadWantedSets();
+    bool GetLowSprites() const { return mLowSprites; }
     bool HasRenderer() const { return mHasRenderer; }
     int32_t GetMaxSpriteZombies() const { return mMaxSpriteZombies; }
     int32_t GetRendererHeap() const { return mRendererHeap; }
@@ -830,6 +833,7 @@ private:
     cZombieAabbPhantom* mAabbPhantom = nullptr;
     int32_t mMaxSpriteZombies = 650;
     int32_t mRendererHeap = 0;
+    bool mLowSprites = true;
     float mNearUpdateDistance = 10.0f;
     cZombiePopulationPlanner mPlanner;
     float mSpawnSeconds = 0.0f;

@@ -113,7 +113,7 @@ void cZombieManager::GatherSelectionInputs(tSelectionInputs& inputs) const {
     const cRenderView* view = game != nullptr ? game->GetViewport(MAIN_VIEW) : nullptr;
     // The main view's camera is the cinematic one while a cinematic drives it.
     if (view != nullptr) {
-        const cRenderViewCamera& camera = view->GetCamera();
+        const cCameraRecord& camera = view->GetCamera();
         inputs.mEye = camera.mPosition;
         inputs.mDirection = camera.mLook;
         inputs.mUp = camera.mUp;

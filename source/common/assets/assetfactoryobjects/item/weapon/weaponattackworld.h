@@ -68,7 +68,7 @@ public:
     virtual float GetRelativeHeading(const cGameActor*, const cGameActor*) { return 0.0f; }
     virtual bool IsAimingActive() { return false; }
     virtual COORD3 GetAimPoint() { return COORD3(0.0f, 0.0f, 0.0f); }
-    virtual COORD3 GetCameraDirection() { return COORD3(0.0f, 0.0f, 1.0f); }  // neutral until cameras
+    virtual COORD3 GetCameraDirection() { return COORD3(0.0f, 0.0f, 1.0f); }  // the main view's look
     // The item definition a prop was made from; null when unknown.
     virtual const cBaseItem* GetPropDefinition(const cProp*) { return nullptr; }
     // The player weapon definition of the prop in the actor's hands (right, left, head); null for none.

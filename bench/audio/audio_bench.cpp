@@ -1,0 +1,206 @@
+// What the audio messages cost, each beside a plain reference in the same run:
+// - 100,000 messages of four fields posted by one thread and drained by the audio thread in batches of
+//   64, beside the same payloads through a std::mutex-guarded std::deque drained the same way (a
+//   consumer that takes up to 64 under the lock and sleeps its 6 ms interval when it finds nothing);
+//   each time runs from the first post to the last message handled;
+// - copying a message (one interlocked increment, the copy shares the fields), beside copying its four
+//   fields by value.
+// Counters: ns per message of both sides and the ratio audio / reference (below 1: the audio side is
+// cheaper).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "library/audiolib/common/audiomessage.h"
+#include "library/audiolib/common/audiomessagehandler.h"
+#include "library/audiolib/common/audiothread.h"
+#include "library/audiolib/common/audiovariant.h"
+#include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/timer.h"
+
+namespace {
+
+constexpr int32_t MESSAGES = 100000;
+using tClock = std::chrono::steady_clock;
+
+const uint32_t KEY_VOLUME = HashName("Volume");
+const uint32_t KEY_LOOPS = HashName("LoopCount");
+const uint32_t KEY_POSITION = HashName("Position");
+const uint32_t KEY_ASSET = HashName("AssetHash");
+
+struct tPayload {
+    float mVolume;
+    int32_t mLoops;
+    COORD3 mPosition;
+    uint32_t mAsset;
+};
+
+// Counts what it is handed and notes when the last one came.
+class cCountingHandler : public cAudioMessageHandler {
+public:
+    void HandleMessage(cAudioMessage& message) override {
+        mSum += message.GetInt(KEY_LOOPS, 0);
+        if (++mCount == mExpected) {
+            std::lock_guard<std::mutex> hold(mLock);
+            mDone = tClock::now();
+            mFinished = true;
+            mWake.notify_all();
+        }
+    }
+    void Expect(int32_t count) {
+        std::lock_guard<std::mutex> hold(mLock);
+        mCount = 0;
+        mExpected = count;
+        mFinished = false;
+    }
+    tClock::time_point Wait() {
+        std::unique_lock<std::mutex> hold(mLock);
+        mWake.wait(hold, [this] { return mFinished; });
+        return mDone;
+    }
+    int64_t mSum = 0;
+
+private:
+    int32_t mCount = 0;
+    int32_t mExpected = 0;
+    bool mFinished = false;
+    tClock::time_point mDone;
+    std::mutex mLock;
+    std::condition_variable mWake;
+};
+
+struct tAudioSide {
+    cAudioMessageDispatcher mOwn;
+    cAudioThread mThread;
+    cCountingHandler mHandler;
+};
+tAudioSide* gAudio = nullptr;
+
+double RunAudioSide() {
+    gAudio->mHandler.Expect(MESSAGES);
+    const int32_t token = gAudio->mHandler.GetToken();
+    const tClock::time_point start = tClock::now();
+    for (int32_t i = 0; i < MESSAGES; ++i) {
+        cAudioMessage message(1000);
+        message.SetFloat(KEY_VOLUME, -3.0f);
+        message.SetInt(KEY_LOOPS, i & 7);
+        message.SetCoord3(KEY_POSITION, COORD3(1.0f, 2.0f, 3.0f));
+        message.SetHash(KEY_ASSET, 0x1234u);
+        gAudio->mThread.PostMessage(message, token, false, AUDIO_NO_TIME_LIMIT);
+    }
+    const tClock::time_point done = gAudio->mHandler.Wait();
+    return std::chrono::duration<double, std::nano>(done - start).count();
+}
+
+double RunReferenceSide() {
+    std::mutex lock;
+    std::deque<tPayload> queue;
+    std::atomic<bool> finished{false};
+    tClock::time_point done;
+    int64_t sum = 0;
+    std::thread consumer([&] {
+        int32_t taken = 0;
+        tPayload batch[64];
+        while (taken < MESSAGES) {
+            int32_t count = 0;
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                while (count < 64 && !queue.empty()) {
+                    batch[count++] = queue.front();
+                    queue.pop_front();
+                }
+            }
+            if (count == 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(6));
+                continue;
+            }
+            for (int32_t i = 0; i < count; ++i) sum += batch[i].mLoops;
+            taken += count;
+        }
+        done = tClock::now();
+        finished.store(true);
+    });
+    const tClock::time_point start = tClock::now();
+    for (int32_t i = 0; i < MESSAGES; ++i) {
+        tPayload payload{-3.0f, i & 7, COORD3(1.0f, 2.0f, 3.0f), 0x1234u};
+        std::lock_guard<std::mutex> hold(lock);
+        queue.push_back(payload);
+    }
+    consumer.join();
+    benchmark::DoNotOptimize(sum);
+    return std::chrono::duration<double, std::nano>(done - start).count();
+}
+
+void BM_PostAndDrainBesideMutexDeque(benchmark::State& state) {
+    double audio = 0.0, reference = 0.0;
+    for (auto _ : state) {
+        const double a = RunAudioSide();
+        reference += RunReferenceSide();
+        audio += a;
+        state.SetIterationTime(a * 1e-9);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["audio_ns_per_msg"] = audio / iterations / MESSAGES;
+    state.counters["deque_ns_per_msg"] = reference / iterations / MESSAGES;
+    state.counters["ratio"] = reference > 0.0 ? audio / reference : 0.0;
+}
+BENCHMARK(BM_PostAndDrainBesideMutexDeque)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_CopyMessageBesideCopyingItsFields(benchmark::State& state) {
+    cAudioMessage message(1000);
+    message.SetFloat(KEY_VOLUME, -3.0f);
+    message.SetInt(KEY_LOOPS, 2);
+    message.SetCoord3(KEY_POSITION, COORD3(1.0f, 2.0f, 3.0f));
+    message.SetHash(KEY_ASSET, 0x1234u);
+    cAudioVariant fields[4] = {cAudioVariant::Float(-3.0f), cAudioVariant::Int(2),
+                               cAudioVariant::Coord3(COORD3(1.0f, 2.0f, 3.0f)), cAudioVariant::Hash(0x1234u)};
+    constexpr int32_t COPIES = 100000;
+    double shared = 0.0, byValue = 0.0;
+    for (auto _ : state) {
+        tClock::time_point start = tClock::now();
+        for (int32_t i = 0; i < COPIES; ++i) {
+            cAudioMessage copy(message);
+            benchmark::DoNotOptimize(copy);
+        }
+        const double a = std::chrono::duration<double, std::nano>(tClock::now() - start).count();
+        start = tClock::now();
+        for (int32_t i = 0; i < COPIES; ++i) {
+            cAudioVariant copy[4] = {fields[0], fields[1], fields[2], fields[3]};
+            benchmark::DoNotOptimize(copy);
+        }
+        byValue += std::chrono::duration<double, std::nano>(tClock::now() - start).count();
+        shared += a;
+        state.SetIterationTime(a * 1e-9);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["message_ns_per_copy"] = shared / iterations / COPIES;
+    state.counters["fields_ns_per_copy"] = byValue / iterations / COPIES;
+    state.counters["ratio"] = byValue > 0.0 ? shared / byValue : 0.0;
+}
+BENCHMARK(BM_CopyMessageBesideCopyingItsFields)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    InitThreads();
+    // Every posted message stays queued until the audio thread's next pass: room for all of them.
+    CreateMessagePools(0, MESSAGES + 16, 4 * MESSAGES + 64, 64);
+    CreateVariantMapNodePool(64, 0);
+    gAudio = new tAudioSide;
+    gAudio->mThread.Init(cAudioThread::ENGINE_MODEL_MULTITHREADED, nullptr, 0, 150, MESSAGES + 1);
+    gAudio->mThread.RegisterHandler(&gAudio->mHandler);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    gAudio->mThread.Stop();
+    delete gAudio;
+    DestroyVariantMapNodePool();
+    DestroyMessagePools();
+    ShutdownThreads();
+    return 0;
+}

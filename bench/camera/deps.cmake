@@ -1,0 +1,1 @@
+target_link_libraries(bench_camera PRIVATE gm_common_camera gm_common_core)

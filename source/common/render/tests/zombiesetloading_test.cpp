@@ -1,0 +1,283 @@
+// The zombie renderer's load sets: the level's choice of sets by load set and game time, the sets read
+// from the sample zombie archive (or a loose file) into the zombie heap, the asynchronous reads two at
+// a time, the bulk renderers per detail level, and the refusals.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "library/renderlib/common/bulkrenderer.h"
+#include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/testing/rendertesting.h"
+#include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/memory.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/assets/assetclasses.h"
+#include "source/common/assets/assetfactory.h"
+#include "source/common/assets/assetproperty.h"
+#include "source/common/assets/levelnames.h"
+#include "source/common/render/zombierenderer.h"
+#include "tools/bigpack/bigpack.h"
+#include "tools/renderdata/renderdata.h"
+
+namespace {
+
+void WriteFile(const std::string& path, const renderdata::tBytes& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The sample zombie archive where the game finds it, on the null display.
+class ZombieSetLoadingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(rendertesting::BeginFrameTest(mFolder, mHeap, &mSavedFolder));
+        ASSERT_NO_FATAL_FAILURE(rendertesting::CreateNullDisplayRender(64, 64, &mRender));
+        renderdata::tBytes archive;
+        ASSERT_TRUE(renderdata::MakeSampleZombieArchive(&archive));
+        WriteFile(mFolder.File(renderdata::SAMPLE_ZOMBIE_ARCHIVE_PATH), archive);
+    }
+    void TearDown() override {
+        DestroyRenderObject();
+        cSubmitRender::Instance().Clear();
+        rendertesting::EndFrameTest(mSavedFolder);
+    }
+    static std::array<uint8_t, cZombieRenderer::NUM_SETS> Forced(std::initializer_list<int32_t> sets) {
+        std::array<uint8_t, cZombieRenderer::NUM_SETS> forced{};
+        for (int32_t set : sets) forced[static_cast<size_t>(set)] = 1;
+        return forced;
+    }
+    // The test heap stands for the primary heap and the level's load heap.
+    tZombieSetChoice Choice(const cProtoAssetFactory* layout = nullptr, int32_t level = 0, int32_t time = 0,
+                            bool minigame = false) const {
+        tZombieSetChoice choice{layout, level, time, minigame};
+        choice.mPrimaryHeap = choice.mReadHeap = mHeap.Index();
+        return choice;
+    }
+    // Pumps the asynchronous reads once and asks for the wanted sets again.
+    static bool Poll(cZombieRenderer& renderer) {
+        if (cAsyncFileSystemWithCallbacks* callbacks = GetAsyncFileSystemWithCallbacks()) callbacks->Update(0, false);
+        return renderer.LoadWantedSets(true);
+    }
+
+    testsupport::cTempFolder mFolder;
+    testsupport::cTestHeap mHeap{16u << 20, "zombie set heap"};
+    std::filesystem::path mSavedFolder;
+    cDrawRender* mRender = nullptr;
+};
+
+TEST_F(ZombieSetLoadingTest, TheLevelsLoadSetEntryForTheGameTimeNamesTheWantedSets) {
+    cGameObjectFactory::CreateInstance();
+    ClearAssetProperties();
+    cProtoAssetFactory layout(LAYOUT_CLASSES, LAYOUT_CLASS_COUNT);
+    const std::string text = R"(
+        cZombieLoadSet CORVANE_CASINO { cZombieLoadSetEntry Night { start = 0 end = 100 number = 1 type0 = "looter" } }
+        cZombieLoadSet MAIN_MENU {
+            cZombieLoadSetEntry Early { start = 0 end = 100 number = 2 type0 = "zombie_fat" type1 = "Zombie_Cop" }
+            cZombieLoadSetEntry Late { start = 100 end = 200 number = 1 type0 = "mercenary" }
+        })";
+    const char* cursor = text.c_str();
+    testing::internal::CaptureStdout();
+    const bool parsed = layout.ParseFile(text.c_str(), &cursor, nullptr, 0, "zombiesets.txt");
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(parsed);
+    const int32_t menu = GetLevelIdFromName("MAIN_MENU");
+    struct tCase {
+        int32_t mLevel;
+        int32_t mTime;
+        bool mMinigame;
+        const char* mEntryLine;  // null: no entry matches
+        const char* mWanted;     // the flush line's set names
+    };
+    const tCase cases[] = {
+        {menu, 0, false, "found entry Early (0, 100)", "\tzombie_fat\tzombie_skinny\n"},  // "Zombie_Cop" is set 2
+        {menu, 99, false, "found entry Early (0, 100)", "\tzombie_fat\tzombie_skinny\n"},
+        {menu, 100, false, "found entry Late (100, 200)", "\tmercenary\n"},  // the end is not in the window
+        {menu, 200, false, nullptr, "\n"},
+        {GetLevelIdFromName("ROOFTOP_HOTEL"), 0, false, nullptr, "\n"},  // no load set of that level
+        {menu, 0, true, nullptr, "\tzombie_fat\tzombie_skinny\tzombie_protester_female\n"},
+    };
+    for (const tCase& c : cases) {
+        testing::internal::CaptureStdout();
+        { cZombieRenderer renderer(Choice(&layout, c.mLevel, c.mTime, c.mMinigame), nullptr, nullptr, false); }
+        const std::string log = testing::internal::GetCapturedStdout();
+        testsupport::cAssertRecorder::Clear();
+        if (c.mEntryLine != nullptr) {
+            EXPECT_NE(log.find("Loading zombie set for level MAIN_MENU and game time " + std::to_string(c.mTime) +
+                               ", " + c.mEntryLine),
+                      std::string::npos)
+                << log;
+        } else if (!c.mMinigame) {
+            EXPECT_NE(log.find("couldn't find a matching entry!"), std::string::npos) << log;
+        }
+        EXPECT_NE(log.find(std::string("cZombieRenderer::FlushZombieSetLoading():") + c.mWanted), std::string::npos)
+            << c.mTime << "\n"
+            << log;
+    }
+    layout.DeleteAll();
+    ClearAssetProperties();
+    cGameObjectFactory::DestroyInstance();
+}
+
+TEST_F(ZombieSetLoadingTest, SetsReadSynchronouslyBecomeRecordsInTheZombieHeapAndBuildTheBulkRenderers) {
+    const auto forced = Forced({0, 22});
+    testing::internal::CaptureStdout();
+    cZombieRenderer renderer(Choice(), nullptr, forced.data(), false);
+    const std::string log = testing::internal::GetCapturedStdout();
+    for (const std::string& failed : testsupport::cAssertRecorder::Take()) ADD_FAILURE() << failed << "\n" << log;
+    ASSERT_GT(renderer.GetZombieHeap(), 0);
+    EXPECT_STREQ(cMemSystem::GetHeapName(renderer.GetZombieHeap()), "Zombie structures heap");
+    EXPECT_EQ(cMemSystem::GetHeapSize(renderer.GetZombieHeap()), cZombieRenderer::ZOMBIE_HEAP_SIZE);
+    EXPECT_TRUE(renderer.IsLoadingComplete());
+    EXPECT_TRUE(renderer.LoadWantedSets(false));
+    for (int32_t set : {0, 22}) {
+        const tZombieSetRecord* record = renderer.GetSetRecord(set);
+        ASSERT_NE(record, nullptr) << set;
+        EXPECT_TRUE(cMemSystem::IsInHeap(renderer.GetZombieHeap(), record));
+        // Detail level 0 is never loaded; the coarser levels have fewer parts.
+        EXPECT_EQ(record->mLods[0].mModel, nullptr);
+        const int32_t meshes[4] = {0, 7, 5, 3};
+        for (int32_t lod = 1; lod < 4; ++lod) {
+            EXPECT_NE(record->mLods[lod].mModel, nullptr) << set << " " << lod;
+            EXPECT_EQ(record->mLods[lod].mNumMeshes, meshes[lod]) << set << " " << lod;
+            EXPECT_GE(record->mLods[lod].mTextureSet, 0) << set << " " << lod;
+            EXPECT_EQ(renderer.GetLodEntry(lod, set).mModel, &record->mLods[lod]);
+            EXPECT_EQ(renderer.GetLodEntry(lod, set).mNumParts, 53);
+        }
+        // One head, one shirt, one pair of trousers and feet: each group's highest alternative is 1.
+        EXPECT_EQ(record->mHeads, 1);
+        EXPECT_EQ(record->mUpperBody, 1);
+        EXPECT_EQ(record->mTrousers, 1);
+        EXPECT_EQ(record->mFeet, 1);
+        EXPECT_EQ(record->mHeadwear, 0);
+        EXPECT_EQ(record->mSkirt, 0);
+    }
+    EXPECT_EQ(renderer.GetSetRecord(2), nullptr);
+    EXPECT_NE(log.find("Zombie set 0 (\"zombie_fat\") loaded, "), std::string::npos) << log;
+    EXPECT_NE(log.find("Zombie set 22 (\"looter\") loaded, "), std::string::npos) << log;
+    EXPECT_NE(log.find("Zombie renderer initialized. Left in zombie heap "), std::string::npos) << log;
+    // Nothing offers a zombie-count multiplier here: the caps stand as they are.
+    EXPECT_FLOAT_EQ(cZombieRenderer::ZombieCountScale(), 1.0f);
+    const int32_t capacities[4] = {0, 30, 70, 400};
+    for (int32_t lod = 1; lod < 4; ++lod) {
+        ASSERT_NE(renderer.GetLodRenderer(lod), nullptr) << lod;
+        EXPECT_EQ(renderer.GetLodCapacity(lod), capacities[lod]);
+        EXPECT_EQ(renderer.GetLodRenderer(lod)->GetInstanceCapacity(), capacities[lod]);
+        EXPECT_EQ(renderer.GetLodRenderer(lod)->GetModelCount(), cZombieRenderer::NUM_SETS);
+    }
+    // One appearance and one variation each, without a variation map.
+    EXPECT_EQ(renderer.GetSpriteTotal(), 2);
+    // The render data of a set is in the zombie heap, not in the primary heap's other blocks.
+    EXPECT_GT(cMemSystem::GetTotalUsed(renderer.GetZombieHeap()), 0u);
+}
+
+TEST_F(ZombieSetLoadingTest, ALooseSetFileReplacesTheArchivesEntry) {
+    // The loose file's level-1 model is the archive's level-3 figure: three parts instead of seven.
+    std::vector<bigpack::tEntry> entries(3);
+    for (int32_t level = 1; level <= 3; ++level) {
+        entries[level - 1].mName = "zombie_fat_" + std::to_string(level + 1) + ".big";
+        ASSERT_TRUE(
+            renderdata::MakeModelImage(renderdata::SampleZombieSetModel("zombie_fat", 3), &entries[level - 1].mBytes));
+    }
+    renderdata::tBytes loose;
+    ASSERT_TRUE(bigpack::MakeArchiveImage(entries, &loose));
+    WriteFile(mFolder.File("data/models/zombies/zombie_fat.big"), loose);
+    const auto forced = Forced({0, 2});
+    testing::internal::CaptureStdout();
+    cZombieRenderer renderer(Choice(), nullptr, forced.data(), false);
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(renderer.GetSetRecord(0), nullptr);
+    ASSERT_NE(renderer.GetSetRecord(2), nullptr);
+    EXPECT_EQ(renderer.GetSetRecord(0)->mLods[1].mNumMeshes, 3);
+    EXPECT_EQ(renderer.GetSetRecord(0)->mLods[1].mTextureSet, -1) << "the loose file has no texture sets";
+    EXPECT_EQ(renderer.GetSetRecord(2)->mLods[1].mNumMeshes, 7);
+}
+
+TEST_F(ZombieSetLoadingTest, AsynchronousReadsRunTwoAtATimeAndTheLoadCompletesOnceAllAreIn) {
+    const auto forced = Forced({0, 2, 22});
+    testing::internal::CaptureStdout();
+    cZombieRenderer renderer(Choice(), nullptr, forced.data(), true);
+    // The third read waits for one of the first two.
+    EXPECT_EQ(renderer.GetReadsInFlight(), 2);
+    EXPECT_TRUE(renderer.IsSetLoading(0));
+    EXPECT_TRUE(renderer.IsSetLoading(2));
+    EXPECT_FALSE(renderer.IsSetLoading(22));
+    EXPECT_EQ(renderer.GetFreeReadSlots(), 2);
+    EXPECT_FALSE(renderer.LoadWantedSets(true));
+    bool thirdStartedAfterOne = false;
+    bool done = false;
+    for (int32_t polls = 0; polls < 2000 && !done; ++polls) {
+        done = Poll(renderer);
+        if (renderer.IsSetLoading(22) && (renderer.GetSetRecord(0) != nullptr || renderer.GetSetRecord(2) != nullptr))
+            thirdStartedAfterOne = true;
+        EXPECT_LE(renderer.GetReadsInFlight(), 2);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(done) << log;
+    EXPECT_TRUE(thirdStartedAfterOne) << log;
+    for (const std::string& failed : testsupport::cAssertRecorder::Take()) ADD_FAILURE() << failed << "\n" << log;
+    for (int32_t set : {0, 2, 22}) EXPECT_NE(renderer.GetSetRecord(set), nullptr) << set;
+    EXPECT_EQ(renderer.GetReadsInFlight(), 0);
+    EXPECT_EQ(renderer.GetFreeReadSlots(), 4);
+    EXPECT_TRUE(renderer.IsLoadingComplete());
+    EXPECT_NE(log.find("Loading zombie set 22, \"looter\""), std::string::npos) << log;
+}
+
+TEST_F(ZombieSetLoadingTest, MissingFailedAndDuplicateSetsNeverHoldTheLoadOrItsReadSlots) {
+    // A set without a file is dropped: the load completes without it.
+    const auto forced = Forced({0, 5});
+    testing::internal::CaptureStdout();
+    cZombieRenderer renderer(Choice(), nullptr, forced.data(), true);
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("We can't find the zombie asset file!"));
+    EXPECT_FALSE(renderer.IsSetWanted(5));
+    bool done = false;
+    for (int32_t polls = 0; polls < 2000 && !done; ++polls) done = Poll(renderer);
+    EXPECT_TRUE(done);
+    EXPECT_NE(renderer.GetSetRecord(0), nullptr);
+
+    // A duplicate arrival frees its image and leaves the read slots as they were, however often it comes.
+    for (int32_t n = 0; n < 6; ++n) {
+        void* image = cMemSystem::Allocate(64, MEM_TEMP, mHeap.Index(), MAP_TEMP, "duplicate");
+        renderer.OnZombieSetLoaded(nullptr, 0, image, 64);
+    }
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("The type of zombie has already been loaded!"));
+    EXPECT_EQ(renderer.GetFreeReadSlots(), 4);
+    // A failed read drops its set, so that the level's load goes on.
+    EXPECT_TRUE(renderer.LoadSetImmediately(2));
+    EXPECT_FALSE(renderer.IsSetLoading(2));
+    renderer.OnZombieSetFailed(nullptr, 9);
+    EXPECT_FALSE(renderer.IsSetWanted(9));
+    EXPECT_TRUE(renderer.LoadWantedSets(true));
+    // Bytes that are no archive are refused whole.
+    void* junk = cMemSystem::Allocate(64, MEM_TEMP, mHeap.Index(), MAP_TEMP, "junk");
+    std::memset(junk, 0x5A, 64);
+    renderer.OnZombieSetLoaded(nullptr, 7, junk, 64);
+    EXPECT_EQ(renderer.GetSetRecord(7), nullptr);
+    testing::internal::GetCapturedStdout();
+    testsupport::cAssertRecorder::Clear();
+}
+
+TEST_F(ZombieSetLoadingTest, SetIndicesAndSurvivorSlotsOutsideTheirTablesAreRefused) {
+    testing::internal::CaptureStdout();
+    cZombieRenderer renderer(Choice(), nullptr, nullptr, false);
+    for (int32_t set : {-1, 32, 35, 1000}) EXPECT_FALSE(renderer.LoadSetImmediately(set)) << set;
+    EXPECT_TRUE(renderer.LoadSetImmediately(2));
+    EXPECT_TRUE(renderer.IsSetLoaded(2));
+    EXPECT_FALSE(renderer.IsSetLoaded(32));
+    EXPECT_TRUE(renderer.HasFreeSurvivorSlot());
+    // A name with no room for the suffix, or no character slots at all: no survivor slot is taken.
+    EXPECT_EQ(renderer.LoadZombifiedSurvivor(std::string(300, 'a').c_str()), -1);
+    EXPECT_EQ(renderer.LoadZombifiedSurvivor("survivor_sample"), -1);
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("slot_manager"));
+    for (int32_t set : {31, 36, -1}) renderer.ReleaseZombifiedSurvivor(set);
+    EXPECT_TRUE(renderer.HasFreeSurvivorSlot());
+    testing::internal::GetCapturedStdout();
+    testsupport::cAssertRecorder::Clear();
+}
+
+}  // namespace
