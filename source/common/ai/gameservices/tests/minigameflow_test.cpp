@@ -425,7 +425,11 @@ TEST_F(MinigameFlow, TheJoinStateReadsOnlyARecordInRange) {
     EXPECT_FALSE(mMiniGames->SerialiseJoinState(&reader, &cursor, 0));
 }
 
-TEST_F(MinigameFlow, PointsReachTheOtherMachineInOneBatchAndARefusedSenderChangesNothing) {
+// Two machines of a session, with no game world of the fixture's beside them.
+TEST(MinigameSession, PointsReachTheOtherMachineInOneBatchAndARefusedSenderChangesNothing) {
+    const uint32_t controllerState = cController::GetState();
+    const bool ownGameData = cGameData::Instance() == nullptr;
+    cGameData::Create();
     gametest::cTwoSceneSession session;
     cMiniGameManager* managers[2];
     std::unique_ptr<cRecordingMiniGame> games[2];
@@ -476,6 +480,25 @@ TEST_F(MinigameFlow, PointsReachTheOtherMachineInOneBatchAndARefusedSenderChange
         EXPECT_EQ(games[machine]->GetState(), cMiniGameInterface::STATE_FINISHED) << machine;
     }
     for (int32_t machine : {0, 1}) session.As(machine, [&] { managers[machine]->SetMiniGame(4, nullptr); });
+    if (ownGameData) cGameData::Destroy();
+    cController::SetState(controllerState);
+}
+
+TEST_F(MinigameFlow, TheClearingStartsOneSecondAfterTimeUpAndNeverInTheGallery) {
+    for (int32_t type : {0, 3}) {
+        cRecordingMiniGame& game = Playing(type);
+        for (int32_t step = 0; step < 20; ++step) game.UpdateFrame(0.1f);
+        EXPECT_EQ(game.mZombieClearDelay, cMiniGameInterface::ZOMBIE_CLEAR_DELAY) << "idle while playing";
+        game.TimeUp();
+        for (int32_t step = 0; step < 9; ++step) game.UpdateFrame(0.1f);
+        EXPECT_GT(game.mZombieClearDelay, 0.0f) << type;
+        for (int32_t step = 0; step < 5; ++step) game.UpdateFrame(0.1f);
+        if (type == 0)
+            EXPECT_EQ(game.mZombieClearDelay, cMiniGameInterface::ZOMBIE_CLEAR_DELAY) << "the gallery never clears";
+        else
+            EXPECT_LE(game.mZombieClearDelay, 0.0f);
+        mMiniGames->OnLevelReset();
+    }
 }
 
 }  // namespace
