@@ -51,7 +51,10 @@ enum : uint8_t {
 
 class cAudioVariant {
 public:
-    cAudioVariant() { mValue.mObject = nullptr; }
+    cAudioVariant() {
+        for (float& coordinate : mValue.mCoord) coordinate = 0.0f;
+        mValue.mObject = nullptr;
+    }
     cAudioVariant(const cAudioVariant& other) : cAudioVariant() { Assign(other); }
     cAudioVariant& operator=(const cAudioVariant& other) {
         if (this != &other) Assign(other);

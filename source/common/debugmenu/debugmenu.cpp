@@ -110,10 +110,14 @@ bool InGame() { return gDebugMenuIsInGameFlow && gDebugMenuIsInGameFlow(); }
 int32_t OwnerId() { return static_cast<int32_t>(HashName("cDebugMenu")); }
 
 void ToggleFreeCamera() {
-    if (gDebugFreeCamera)
+    if (gDebugFreeCamera) {
         LeaveFreeCamera();
-    else
+    } else {
+        // The menu's own controller steers it; the switch stays the menu's, not a controller's keys.
+        if (gDebugMenuControllerSlot >= 0 && gDebugMenuControllerSlot < cController::NO_SLOT)
+            gDebugCameraController = gDebugMenuControllerSlot;
         EnterFreeCamera(cController::NO_SLOT);
+    }
     if (gShownDebugMenu) CloseDebugMenu();
 }
 

@@ -5,6 +5,7 @@
 // model, so the running game shows them.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "library/renderlib/common/bulkrenderer.h"
@@ -77,9 +78,12 @@ struct tZombieLodEntry {
     const tVariationGroup* mVariations = nullptr;
 };
 
-// One of the four asynchronous reads of a set file.
+// One of the four asynchronous reads of a set file. The file system's callbacks are pumped by the
+// main loop and by the zone loader's update thread alike, so the completion only notes the outcome;
+// the renderer takes it on the main thread, at its next poll.
 class tZombieReadSlot : public cAsyncFileSystemWithCallbacks::cAsyncFileSystemCallback {
 public:
+    static constexpr int32_t READ_PENDING = 0, READ_DONE = 1, READ_FAILED = 2;
     void OnFinished(const tAsyncFileOperation& operation) override { OnReadDone(operation); }
     void OnReadDone(const tAsyncFileOperation& operation);
 
@@ -87,6 +91,10 @@ public:
     int32_t mSet = -1;
     // The read buffer the set file lands in (the level heap's), freed once the set is converted.
     void* mBuffer = nullptr;
+    // Written by the completion before its outcome is published.
+    void* mData = nullptr;
+    uint32_t mBytes = 0;
+    std::atomic<int32_t> mOutcome{READ_PENDING};
 };
 
 // A zombified survivor: the character slot its model lives in and the instance it is drawn with.
@@ -260,6 +268,8 @@ private:
     void ReleaseSetRecord(int32_t set);
     void ReleaseLoadSets();
     bool AllWantedHaveRecords() const;
+    // The reads finished since the last poll become records (or are given up), on the main thread.
+    void TakeFinishedReads();
 
     cScene* mScene = nullptr;
     cBulkMaterialRemap* mBulkMaterial = nullptr;
@@ -278,6 +288,7 @@ private:
     uint32_t mFreeMark = 0;
     uint32_t mStartMark = 0;
     bool mLoadingComplete = false;
+    int32_t mConverting = 0;  // sets being turned into render data, nested or not
     bool mHasLoadSets = false;
     tZombieSurvivorSlot mSurvivors[NUM_SURVIVOR_SLOTS];
     tZombieLodEntry mLodEntries[NUM_LODS][NUM_SETS];

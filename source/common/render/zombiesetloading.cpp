@@ -69,14 +69,24 @@ uint8_t GroupCount(uint64_t mask, int32_t firstBit, int32_t bits) {
 }  // namespace
 
 void tZombieReadSlot::OnReadDone(const tAsyncFileOperation& operation) {
-    if (mOwner == nullptr) return;
-    if (operation.mStatus == ASYNCFILESTATUS_DONE && operation.mBuffer != nullptr) {
-        // The set file may land a few bytes into the buffer; the buffer is what is freed.
-        mOwner->OnZombieSetLoaded(this, mSet, operation.mBuffer, operation.mBytesDone);
-        return;
+    const bool done = operation.mStatus == ASYNCFILESTATUS_DONE && operation.mBuffer != nullptr;
+    // The set file may land a few bytes into the buffer.
+    mData = done ? operation.mBuffer : nullptr;
+    mBytes = done ? operation.mBytesDone : 0;
+    mOutcome.store(done ? READ_DONE : READ_FAILED, std::memory_order_release);
+}
+
+void cZombieRenderer::TakeFinishedReads() {
+    for (tZombieReadSlot& slot : mReadSlots) {
+        if (slot.mSet < 0) continue;
+        const int32_t outcome = slot.mOutcome.exchange(tZombieReadSlot::READ_PENDING, std::memory_order_acquire);
+        if (outcome == tZombieReadSlot::READ_DONE) {
+            OnZombieSetLoaded(&slot, slot.mSet, slot.mData, slot.mBytes);
+        } else if (outcome == tZombieReadSlot::READ_FAILED) {
+            dbAssert(false && "async file system error");
+            OnZombieSetFailed(&slot, slot.mSet);
+        }
     }
-    dbAssert(false && "async file system error");
-    mOwner->OnZombieSetFailed(this, mSet);
 }
 
 cZombieRenderer::cZombieRenderer() {
@@ -235,6 +245,10 @@ bool cZombieRenderer::AllWantedHaveRecords() const {
 }
 
 bool cZombieRenderer::LoadWantedSets(bool asynchronous) {
+    // A poll from inside a set's conversion (a wait there may run the frame's hooks) finds the set
+    // half made: loading completes once the conversion is through.
+    if (mConverting > 0) return false;
+    TakeFinishedReads();
     if (mReadsInFlight > 1) return false;
     bool done = true;
     for (int32_t set = 0; set < NUM_SETS; ++set) {
@@ -338,6 +352,7 @@ bool cZombieRenderer::LoadZombieSet(int32_t set, bool asynchronous) {
     slot->mOwner = this;
     slot->mSet = set;
     slot->mBuffer = buffer;
+    slot->mOutcome.store(tZombieReadSlot::READ_PENDING, std::memory_order_relaxed);
     mLoading[set] = 1;
     dbLog("Loading zombie set %d, \"%s\"\n", set, SET_NAMES[set]);
     bool started = false;
@@ -412,6 +427,7 @@ void cZombieRenderer::OnZombieSetLoaded(tZombieReadSlot* slot, int32_t set, void
     }
     mSets[set] = record;
     const bool allIn = AllWantedHaveRecords();
+    ++mConverting;
     for (int32_t kind : RESOURCE_KINDS_IN_ZOMBIE_HEAP) cMemSystem::PushResourceHeap(kind, mZombieHeap, MEM_PERM);
     cMemSystem::PushResourceHeap(TEXTURE_RESOURCE_KIND, TextureHeap(mPrimaryHeap), MEM_PERM);
     const bool render = RenderObjectExists();
@@ -492,6 +508,7 @@ void cZombieRenderer::OnZombieSetLoaded(tZombieReadSlot* slot, int32_t set, void
     mFreeMark = free;
     giveSlotBack();
     if (allIn) FinishSetLoading();
+    --mConverting;
 }
 
 float cZombieRenderer::ZombieCountScale() {
@@ -678,10 +695,23 @@ void cZombieRenderer::ReleaseLoadSets() {
     }
     for (int32_t set = 0; set < NUM_SETS; ++set) ReleaseSetRecord(set);
     for (int32_t slot = 0; slot < NUM_SURVIVOR_SLOTS; ++slot) ReleaseZombifiedSurvivor(FIRST_SURVIVOR_SET + slot);
-    // A read still in flight lands in a slot with no owner and is dropped.
-    for (tZombieReadSlot& slot : mReadSlots) slot.mOwner = nullptr;
+    // A read still in flight is waited for and its completion taken off the file system, so that
+    // neither its data nor its callback lands in freed memory.
+    cAsyncFileSystemWithCallbacks* callbacks = GetAsyncFileSystemWithCallbacks();
+    cAsyncFileSystem* files = GetAsyncFileSystem();
+    for (tZombieReadSlot& slot : mReadSlots) {
+        if (slot.mSet < 0) continue;
+        const int32_t handle = callbacks != nullptr ? callbacks->FindCallback(&slot, 0) : -1;
+        if (handle >= 0 && files != nullptr) files->WaitForOperation(handle, false);
+        if (callbacks != nullptr) callbacks->RemoveCallback(&slot, 0);
+        cMemSystem::Free(slot.mBuffer);
+        slot.mBuffer = nullptr;
+        slot.mSet = -1;
+        slot.mOwner = nullptr;
+    }
     CloseArchive();
-    if (mZombieHeap > 0) {
+    // Only a heap of its own is given back; without one the sets lived in the primary heap.
+    if (mZombieHeapBlock != nullptr && mZombieHeap > 0) {
         cMemoryNanny::SetHeapUnchecked(mZombieHeap, false);
         cMemSystem::UnregisterHeap(mZombieHeap);
     }

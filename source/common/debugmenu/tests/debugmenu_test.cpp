@@ -18,6 +18,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/assets/itemmanager.h"
+#include "source/common/camera/camerabehavior.h"
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/controlmap.h"
@@ -296,6 +297,25 @@ TEST_F(DebugMenuTest, ZombieChordFlipsBothSwitchesInGame) {
     CheckDebugInput();
     EXPECT_EQ(gConfig.zombie_attack_disabled, 1);
     EXPECT_EQ(gConfig.zombie_logic_disabled, 1);
+}
+
+TEST_F(DebugMenuTest, TheFreeCameraRecordsItsControllerAndLeavingHandsTheViewBackAtOnce) {
+    for (const bool stationary : {false, true}) {
+        SCOPED_TRACE(stationary);
+        gConfig.enable_stationary_cam = stationary;
+        gCameraReturnFlag = 0;
+        EnterFreeCamera(2);
+        EXPECT_TRUE(gDebugFreeCamera);
+        EXPECT_EQ(gDebugFreeCameraSlot, 2);
+        EXPECT_EQ(gDebugCameraController, 2);
+        LeaveFreeCamera();
+        EXPECT_FALSE(gDebugFreeCamera);
+        EXPECT_EQ(gDebugFreeCameraSlot, 16);
+        // The players' camera takes over with a snap, unless the stationary camera keeps the view.
+        EXPECT_EQ(gCameraReturnFlag, stationary ? 0 : 1);
+        EXPECT_EQ(gDebugCameraController, 2) << "the debug controller stays the last one";
+    }
+    gCameraReturnFlag = 0;
 }
 
 TEST_F(DebugMenuTest, LeavingTheFreeCameraClearsItsSlotEvenWhenStationary) {

@@ -228,6 +228,21 @@ TEST_F(ZombieSetLoadingTest, AsynchronousReadsRunTwoAtATimeAndTheLoadCompletesOn
     EXPECT_NE(log.find("Loading zombie set 22, \"looter\""), std::string::npos) << log;
 }
 
+TEST_F(ZombieSetLoadingTest, ARendererGoneWithReadsInFlightLeavesNothingForTheirCompletions) {
+    const auto forced = Forced({0, 2});
+    testing::internal::CaptureStdout();
+    {
+        cZombieRenderer renderer(Choice(), nullptr, forced.data(), true);
+        EXPECT_EQ(renderer.GetReadsInFlight(), 2);
+    }
+    // The completions that were due find no callback of the renderer any more.
+    for (int32_t polls = 0; polls < 20; ++polls)
+        if (cAsyncFileSystemWithCallbacks* callbacks = GetAsyncFileSystemWithCallbacks()) callbacks->Update(0, false);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("Zombie set 0 (\"zombie_fat\") loaded"), std::string::npos) << log;
+    EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
+}
+
 TEST_F(ZombieSetLoadingTest, MissingFailedAndDuplicateSetsNeverHoldTheLoadOrItsReadSlots) {
     // A set without a file is dropped: the load completes without it.
     const auto forced = Forced({0, 5});
