@@ -12,7 +12,8 @@
 // throws. A queen bee takes a peer's behaviour change only with a kind of its own and a finite
 // position, and a save's record only with a zombie of the records, a player and its jar. A rollable
 // takes only a finite drive force, and a thrown bouncing prop or a cannon's shot is taken only with
-// finite motion.
+// finite motion. A joining peer's minigame state is taken only as a bike tutorial record in range, and a
+// peer's points change keeps a running minigame's scores and ranking whole.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,8 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/zombietank.h"
 #include "source/common/ai/handlerservices.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/minigamemanager/minigamestickit.h"
 #include "source/common/ai/onlineai/propnetstate.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
@@ -870,6 +873,46 @@ void ReadCannonShot(uint8_t* data, uint32_t size) {
     if (shot.HasFiniteMotion() != finite) __builtin_trap();
 }
 
+// A joining peer's minigame state: a record that is taken names the bike tutorial's kind, a finite time
+// left within its limit and four scores of at least 0; the read never moves past the bytes.
+void ReadMinigameJoinState(uint8_t* data, uint32_t size) {
+    static cMiniGameManager* manager = new cMiniGameManager(nullptr);
+    cAIMemoryStream stream(data, size, true);
+    uint32_t cursor = 0;
+    const bool taken = manager->SerialiseJoinState(&stream, &cursor, 0);
+    if (cursor > size) __builtin_trap();
+    if (!taken || size < 25 || data[0] == 0) return;
+    const auto word = [data](uint32_t at) {
+        return uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
+               uint32_t(data[at + 3]) << 24;
+    };
+    const uint32_t time = word(5);
+    float left;
+    std::memcpy(&left, &time, sizeof(left));
+    if (word(1) != 2 || !std::isfinite(left) || left < 0.0f || left > cMiniGameManager::BIKE_TUTORIAL_MAX_TIME)
+        __builtin_trap();
+    for (uint32_t i = 0; i < 4; ++i)
+        if (static_cast<int32_t>(word(9 + 4 * i)) < 0) __builtin_trap();
+}
+
+// A peer's points change: only the four scores can change, the ranking stays the four players once each
+// and the leader is a player or none.
+void ReadMinigamePoints(uint8_t* data, uint32_t size) {
+    static cMiniGameStickIt* game = new cMiniGameStickIt(nullptr, 10, 2);
+    cPacketBuffer buffer(data, static_cast<int32_t>(size), cPacketBuffer::MODE_BINARY);
+    cMinigamePointsChangeBroadcastEvent points;
+    points.Read(nullptr, buffer);
+    if (buffer.IsMalformed()) return;
+    game->OnPointsChange(points);
+    bool seen[4] = {};
+    for (int32_t position = 0; position < 4; ++position) {
+        const int32_t player = game->GetPlayerSlot(position);
+        if (player < 0 || player > 3 || seen[player]) __builtin_trap();
+        seen[player] = true;
+    }
+    if (game->mLeader < 0 || game->mLeader > 4) __builtin_trap();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > 4096) return 0;
     // A copy of exactly the record, so that any read past it is caught.
@@ -953,6 +996,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case fuzzprops::READER_PROP_THROWN: ReadPropThrown(record.data(), static_cast<uint32_t>(record.size())); break;
         case fuzzprops::READER_CANNON_SHOT: ReadCannonShot(record.data(), static_cast<uint32_t>(record.size())); break;
+        case fuzzprops::READER_MINIGAME_JOIN_STATE:
+            ReadMinigameJoinState(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_MINIGAME_POINTS:
+            ReadMinigamePoints(record.data(), static_cast<uint32_t>(record.size()));
+            break;
         default: break;
     }
     return 0;

@@ -423,6 +423,22 @@ bool WriteCannonShot(const std::string& path) {
     return WriteEvent(path, fuzzprops::READER_CANNON_SHOT, shot);
 }
 
+// A bike tutorial's join state: its flag, kind 2, 30 s left and four scores.
+bool WriteMinigameJoinState(const std::string& path) {
+    uint8_t bytes[25] = {1, 2};
+    const float left = 30.0f;
+    std::memcpy(bytes + 5, &left, sizeof(left));
+    for (int32_t i = 0; i < 4; ++i) bytes[9 + 4 * i] = static_cast<uint8_t>(10 * i);
+    return WriteSeed(path, fuzzprops::READER_MINIGAME_JOIN_STATE, bytes, sizeof(bytes));
+}
+
+// A peer's points: player 1 at 12 after 3.
+bool WriteMinigamePoints(const std::string& path) {
+    cMinigamePointsChangeBroadcastEvent points;
+    points.Set(1, 12, 3);
+    return WriteEvent(path, fuzzprops::READER_MINIGAME_POINTS, points);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -476,6 +492,8 @@ int main(int argc, char** argv) {
     written += WriteRollableNetState(folder + "/rollable_net_state_short", world, true) ? 1 : 0;
     written += WritePropThrown(folder + "/prop_thrown") ? 1 : 0;
     written += WriteCannonShot(folder + "/cannon_shot") ? 1 : 0;
+    written += WriteMinigameJoinState(folder + "/minigame_join_state") ? 1 : 0;
+    written += WriteMinigamePoints(folder + "/minigame_points") ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 49 ? 0 : 1;
+    return written == 51 ? 0 : 1;
 }

@@ -53,7 +53,6 @@ constexpr int32_t AV_EVENT_KC_STARTED = 72;
 constexpr int32_t AV_EVENT_KC_STOPPED = 73;
 constexpr int32_t PROP_OWNER_MASK = 0x7;
 constexpr int32_t PROP_OWNER_NONE = 4;
-constexpr int32_t CONTROLLER_STATE_ROUND = 4;
 
 cMiniGameManager* Minigames(cScene* owner) {
     cAIManager* ai = AI(owner);
@@ -145,19 +144,11 @@ void MinigameEnded(cScene* owner, cAIManager& ai, cHandlerServices& services) {
     Send(owner, ended, BROADCAST_NORMAL, __FILE__, __LINE__);
 }
 
-void NextArenaRound(cScene* owner, cAIManager& ai, cHandlerServices& services, int32_t roundIndex) {
+void NextArenaRound(cScene* owner, cHandlerServices& services, int32_t roundIndex) {
     services.ResetOnlineSessionHelper();
     services.ResetSessionSyncRecords();
-    if (cMiniGameManager* minigames = Minigames(owner)) minigames->SetRoundFlag(true);
-    services.SetControllerState(CONTROLLER_STATE_ROUND);
-    if (roundIndex < 0 || roundIndex >= cMiniGameManager::NUM_MINIGAME_TYPES) return;
-    const int32_t level = cMiniGameManager::GetMiniGameLevel(roundIndex);
-    if (!cLevel::IsArenaLevel(level)) return;
-    services.SetupArena(level);
-    if (services.IsInMinigameArena())
-        ai.RestartMiniGameReset();
-    else
-        dbAssertFailed("false && \"How come you are not in LEVEL_ARENA_MINIGAMES?\"", __FILE__, __LINE__);
+    // The arena's restart is the minigame manager's, the same as its own restart's.
+    if (cMiniGameManager* minigames = Minigames(owner)) minigames->RestartArena(roundIndex, true);
 }
 
 void MinigameActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
@@ -183,7 +174,7 @@ void MinigameActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBr
             ai->OnMinigamePlayerFreed();
             break;
         }
-        case 3: NextArenaRound(owner, *ai, *services, action->mMinigameIndexForCurrentRound); break;
+        case 3: NextArenaRound(owner, *services, action->mMinigameIndexForCurrentRound); break;
         case 4:
             if (AnyRunning(owner)) Run(owner, eStep::SET_FINISHED, {});
             ai->OnMinigameFinished();

@@ -24,7 +24,9 @@
 #include "source/common/ai/minigamemanager/minigamestickit.h"
 #include "source/common/ai/minigamemanager/minigametank.h"
 #include "source/common/ai/minigamemanager/minigamewheelbarrow.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/controller.h"
@@ -252,18 +254,27 @@ void cMiniGameManager::RestartCurrentMiniGame() {
     game->Cleanup();
     game->OnRestart();
     if (GetConnectedMesh() != nullptr) mServices->ClearPendingMinigameObjects();
+    RestartArena(mCurrentType, false);
+    mReadyBits |= FE_READY_TO_GO;
+    dbLog("cMiniGameManager::RestartCurrentMiniGame - Set FE_READY_TO_GO\n");
+}
+
+void cMiniGameManager::RestartArena(int32_t type, bool onlyArenaLevels) {
     mRoundFlag = true;
     cController::SetState(CONTROLLER_STATE_RESTART);
+    if (type < 0 || type >= NUM_MINIGAME_TYPES) return;
+    const int32_t level = GetMiniGameLevel(type);
+    if (onlyArenaLevels && !cLevel::IsArenaLevel(level)) return;
     cScene* scene = GetScene();
-    cMinigamesAssetManager* arena = scene != nullptr ? scene->GetMinigamesAssetManager() : nullptr;
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    if (arena != nullptr) arena->SetupArena(GetMiniGameLevel(mCurrentType));
-    if (arena != nullptr && arena->IsActive() && ai != nullptr)
+    if (ai == nullptr) return;
+    // The arena is reached as the handlers reach it, through the handler services.
+    cHandlerServices& services = ai->GetHandlerServices();
+    services.SetupArena(level);
+    if (services.IsInMinigameArena())
         ai->RestartMiniGameReset();
     else
         dbAssertFailed("false && \"How come you are not in LEVEL_ARENA_MINIGAMES?\"", __FILE__, __LINE__);
-    mReadyBits |= FE_READY_TO_GO;
-    dbLog("cMiniGameManager::RestartCurrentMiniGame - Set FE_READY_TO_GO\n");
 }
 
 void cMiniGameManager::SeedGameShowDraw(uint32_t seed) {

@@ -176,6 +176,10 @@ public:
     // The running minigame from its start again: the arena is set up and reset, and starts again once
     // the arena is ready.
     void RestartCurrentMiniGame();
+    // The arena's part of a restart and of the next round (MinigameAction kind 3) for the type's level:
+    // the restarting byte, the controller's restart state, the arena set up (the next round only for an
+    // arena level) and, inside the minigame arena, the AI manager's reset of every manager.
+    void RestartArena(int32_t type, bool onlyArenaLevels);
     // The game show's four minigames, one per category, never the previous show's pick of a slot
     // where the category has another.
     void ChooseGameShowMiniGames();

@@ -425,24 +425,11 @@ TEST_F(MinigameFlow, TheJoinStateReadsOnlyARecordInRange) {
     EXPECT_FALSE(mMiniGames->SerialiseJoinState(&reader, &cursor, 0));
 }
 
-// Two machines of their own: the session makes its own game, so no fixture world may stand beside it
-// (a second world would destroy the game the first one holds).
-class MinigameFlowTwoMachines : public ::testing::Test {
-protected:
-    MinigameFlowTwoMachines() {
-        mOwnGameData = cGameData::Instance() == nullptr;
-        cGameData::Create();
-    }
-    ~MinigameFlowTwoMachines() override {
-        if (mOwnGameData) cGameData::Destroy();
-        cController::SetState(mControllerState);
-    }
-
-    uint32_t mControllerState = cController::GetState();
-    bool mOwnGameData = false;
-};
-
-TEST_F(MinigameFlowTwoMachines, PointsReachTheOtherMachineInOneBatchAndARefusedSenderChangesNothing) {
+// Two machines of a session, with no game world of the fixture's beside them.
+TEST(MinigameSession, PointsReachTheOtherMachineInOneBatchAndARefusedSenderChangesNothing) {
+    const uint32_t controllerState = cController::GetState();
+    const bool ownGameData = cGameData::Instance() == nullptr;
+    cGameData::Create();
     gametest::cTwoSceneSession session;
     cMiniGameManager* managers[2];
     std::unique_ptr<cRecordingMiniGame> games[2];
@@ -493,6 +480,25 @@ TEST_F(MinigameFlowTwoMachines, PointsReachTheOtherMachineInOneBatchAndARefusedS
         EXPECT_EQ(games[machine]->GetState(), cMiniGameInterface::STATE_FINISHED) << machine;
     }
     for (int32_t machine : {0, 1}) session.As(machine, [&] { managers[machine]->SetMiniGame(4, nullptr); });
+    if (ownGameData) cGameData::Destroy();
+    cController::SetState(controllerState);
+}
+
+TEST_F(MinigameFlow, TheClearingStartsOneSecondAfterTimeUpAndNeverInTheGallery) {
+    for (int32_t type : {0, 3}) {
+        cRecordingMiniGame& game = Playing(type);
+        for (int32_t step = 0; step < 20; ++step) game.UpdateFrame(0.1f);
+        EXPECT_EQ(game.mZombieClearDelay, cMiniGameInterface::ZOMBIE_CLEAR_DELAY) << "idle while playing";
+        game.TimeUp();
+        for (int32_t step = 0; step < 9; ++step) game.UpdateFrame(0.1f);
+        EXPECT_GT(game.mZombieClearDelay, 0.0f) << type;
+        for (int32_t step = 0; step < 5; ++step) game.UpdateFrame(0.1f);
+        if (type == 0)
+            EXPECT_EQ(game.mZombieClearDelay, cMiniGameInterface::ZOMBIE_CLEAR_DELAY) << "the gallery never clears";
+        else
+            EXPECT_LE(game.mZombieClearDelay, 0.0f);
+        mMiniGames->OnLevelReset();
+    }
 }
 
 }  // namespace
