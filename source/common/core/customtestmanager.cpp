@@ -693,6 +693,7 @@ void cCustomTestManager::ResetForTest() {
     mSavedEventTrackerMask = 0;
     mEventTrackerMask = 0xffff;
     mMessage[0] = '\0';
+    mMissionReportCount = mMissionReportNext = 0;
 }
 
 void cCustomTestManager::SetReplySink(tReplySink sink, void* context) {
@@ -2329,6 +2330,10 @@ void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t cou
         Send("ready");
         gAssertNoBreak = 1;
         mState = STATE_CONNECTED;
+    } else if (Is(command, "getmissions")) {
+        const char* values[MAX_MISSION_REPORTS];
+        for (int32_t i = 0; i < mMissionReportCount; ++i) values[i] = GetMissionReport(i);
+        SendNamed("missions", values, mMissionReportCount);
     } else if (Is(command, "testcompleted")) {
         SendTestCompleted(count < 2 || !Is(words[1], "fail"));
     } else if (Is(command, "changeflow")) {
@@ -2424,6 +2429,31 @@ void cCustomTestManager::OnMinigameStarted(int32_t number) {
 }
 void cCustomTestManager::OnMinigameFinished() {
     if (mState != STATE_NOT_CONNECTED) Send("minigame_finished");
+}
+
+void cCustomTestManager::AddMissionReport(const char* text) {
+    SafeStrCopy(mMissionReports[mMissionReportNext], text, MISSION_REPORT_LENGTH);
+    mMissionReportNext = (mMissionReportNext + 1) % MAX_MISSION_REPORTS;
+    if (mMissionReportCount < MAX_MISSION_REPORTS) ++mMissionReportCount;
+    if (mState != STATE_NOT_CONNECTED) Send(text);
+}
+
+void cCustomTestManager::OnMissionStarted(const char* name) {
+    char text[MISSION_REPORT_LENGTH];
+    std::snprintf(text, sizeof(text), "mission_started:%s", name != nullptr ? name : "");
+    AddMissionReport(text);
+}
+
+void cCustomTestManager::OnMissionStopped(const char* name, bool succeeded) {
+    char text[MISSION_REPORT_LENGTH];
+    std::snprintf(text, sizeof(text), "mission_stopped:%s:%d", name != nullptr ? name : "", succeeded ? 1 : 0);
+    AddMissionReport(text);
+}
+
+const char* cCustomTestManager::GetMissionReport(int32_t i) const {
+    if (i < 0 || i >= mMissionReportCount) return "";
+    const int32_t oldest = mMissionReportCount < MAX_MISSION_REPORTS ? 0 : mMissionReportNext;
+    return mMissionReports[(oldest + i) % MAX_MISSION_REPORTS];
 }
 
 void cCustomTestManager::OnDialogCreated(uint32_t nameHash) {

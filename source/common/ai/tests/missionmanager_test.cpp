@@ -364,7 +364,7 @@ TEST_F(MissionObjects, TheWaitingListHoldsMissionsOfTheNextFourHoursAndRemovedOn
 
 TEST_F(MissionObjects, AStartableMissionStartsNextFrameAndRunsItsStartTriggersAndEndsOnlyOnceFinished) {
     LoadInto(mWorld.Scene(),
-             "cMissionDefinition Now { MissionType = 8 cMissionOnEnter Start { cMissionAction Hello { } }\n"
+             "cMissionDefinition Now { MissionType = 8 WaitUntilEnd = \"true\" Duration = 36000 cMissionOnEnter Start { cMissionAction Hello { } }\n"
              "  cMissionOnEnd End { cMissionAction NotNow { } } }\n");
     Clock().SetClock(0, 0, 0, 0);
     testing::internal::CaptureStdout();
@@ -387,7 +387,8 @@ TEST_F(MissionObjects, AStartableMissionStartsNextFrameAndRunsItsStartTriggersAn
 }
 
 TEST_F(MissionObjects, AfterAMissedStoryDeadlineStoryMissionsFailAtOnceAndOthersStillStart) {
-    LoadInto(mWorld.Scene(), "cMissionDefinition Story { MissionType = 2 }\ncMissionDefinition Side { MissionType = 3 }\n");
+    LoadInto(mWorld.Scene(), "cMissionDefinition Story { MissionType = 2 }\n"
+                             "cMissionDefinition Side { MissionType = 3 WaitUntilEnd = \"true\" Duration = 36000 }\n");
     Missions().SetStoryIntact(false);
     Clock().SetClock(0, 0, 0, 0);
     Missions().UpdateStore(0.1f);
@@ -398,7 +399,8 @@ TEST_F(MissionObjects, AfterAMissedStoryDeadlineStoryMissionsFailAtOnceAndOthers
 }
 
 TEST_F(MissionObjects, TwoSurvivorMissionsBeyondTheRoomOfEightStartOneAfterTheOther) {
-    LoadInto(mWorld.Scene(), "cMissionDefinition S1 { MissionType = 3 }\ncMissionDefinition S2 { MissionType = 4 }\n");
+    LoadInto(mWorld.Scene(), "cMissionDefinition S1 { MissionType = 3 WaitUntilEnd = \"true\" Duration = 36000 }\n"
+                             "cMissionDefinition S2 { MissionType = 4 WaitUntilEnd = \"true\" Duration = 36000 }\n");
     Missions().FindMission("S1")->mSurvivorCount = 5;
     Missions().FindMission("S2")->mSurvivorCount = 4;
     Clock().SetClock(0, 0, 0, 0);
@@ -413,7 +415,7 @@ TEST_F(MissionObjects, TwoSurvivorMissionsBeyondTheRoomOfEightStartOneAfterTheOt
 
 TEST_F(MissionObjects, NoStartIsSentWhileTheActiveListIsFull) {
     std::string text;
-    for (int32_t i = 0; i < 72; ++i) text += "cMissionDefinition M" + std::to_string(i) + " { MissionType = 8 }\n";
+    for (int32_t i = 0; i < 72; ++i) text += "cMissionDefinition M" + std::to_string(i) + " { MissionType = 8 WaitUntilEnd = \"true\" Duration = 36000 }\n";
     LoadInto(mWorld.Scene(), text.c_str());
     Clock().SetClock(0, 0, 0, 0);
     testing::internal::CaptureStdout();
@@ -472,7 +474,7 @@ TEST(MissionTwoMachines, TheClientPerformsTheHostsActionsInTheSameOrder) {
     cFactoryScope factory;
     gametest::cTwoSceneSession session;
     const char* text =
-        "cMissionDefinition Shared { MissionType = 8 cMissionOnEnter Start { cMissionAction Steps {\n"
+        "cMissionDefinition Shared { MissionType = 8 WaitUntilEnd = \"true\" Duration = 36000 cMissionOnEnter Start { cMissionAction Steps {\n"
         "  cMissionAction StepA { } cMissionAction StepB { } } cMissionAction Skipped { SkipInCoop = \"true\" } } }\n";
     for (int32_t machine : {gametest::cTwoSceneSession::HOST, gametest::cTwoSceneSession::CLIENT})
         session.As(machine, [&] { LoadInto(session.Scene(machine), text); });
