@@ -24,6 +24,7 @@ constexpr int32_t TELEMETRY_MISSION = 8;
 constexpr int32_t AV_EVENT_SURVIVOR_MISSION_FAILED = 22;
 constexpr int32_t RESULT_SUCCEEDED = 3;
 constexpr int32_t RESULT_FAILED = 4;
+static_assert(LEVEL_SAFEHOUSE == 40 && LEVEL_PROLOGUE_SAFEHOUSE == 18, "the two safe-house levels");
 
 cMission* FindByName(cMissionManager& manager, const cStringName& name) {
     return name.GetLength() > 0 ? manager.FindMission(name.GetText()) : nullptr;
@@ -347,6 +348,8 @@ void cMission::Fail(int32_t player, bool releaseNPCs, bool silent) {
         cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
         if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->PostEvent(AV_EVENT_SURVIVOR_MISSION_FAILED);
     }
+    // The children's failures are the host's to send, like every result; each machine applies them.
+    if (!IsHostOrOffline()) return;
     for (int32_t i = 0; i < manager->GetMissionRecordCount(); ++i) {
         cMission* child = manager->GetMissionRecord(i);
         if (child == nullptr || child == this || child->mDefinition == nullptr) continue;

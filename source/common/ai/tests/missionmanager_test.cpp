@@ -1,6 +1,7 @@
 // The mission objects, their execution on host and client, the definition, and the mission manager's
 // lists, waiting list, start queue and store update.
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/tests/missionfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,39 +28,8 @@ namespace {
 
 using testsupport::cAssertRecorder;
 
-// The game object factory the mission classes are made from, for the tests that parse.
-class cFactoryScope {
-public:
-    cFactoryScope() : mOwn(cGameObjectFactory::Instance() == nullptr) {
-        if (mOwn) cGameObjectFactory::CreateInstance();
-    }
-    ~cFactoryScope() {
-        ClearAssetProperties();
-        if (mOwn) cGameObjectFactory::DestroyInstance();
-    }
-
-private:
-    bool mOwn;
-};
-
-// Parses the text into the scene's mission object manager and hands the definitions of the manager's
-// module to it, as the loader does.
-void LoadInto(cScene& scene, const char* text) {
-    cMissionObjectManager* objects = scene.GetMissionObjectManager();
-    cMissionManager* missions = scene.GetAIManager()->GetMissionManager();
-    missions->ClearMissions();
-    objects->DeleteAll();
-    const char* cursor = text;
-    ASSERT_TRUE(objects->ParseFile(text, &cursor, nullptr, 0, "missions.txt"));
-    missions->Reset();
-    for (cAssetFactoryObject* object = objects->GetNextObject(cMissionDefinition::TYPE, nullptr); object != nullptr;
-         object = objects->GetNextObject(cMissionDefinition::TYPE, object)) {
-        auto* definition = static_cast<cMissionDefinition*>(object);
-        if (definition->mModule == missions->GetCurrentModule()) missions->AddMission(definition);
-    }
-    missions->ResolveLinks();
-    missions->BuildCaseTable();
-}
+using missiontest::cFactoryScope;
+using missiontest::LoadInto;
 
 // The "[EXECUTE]" lines of a captured log, in order.
 std::vector<std::string> Executed(const std::string& log) {
@@ -232,23 +202,7 @@ TEST_F(MissionObjects, ThePendingTableStoresUpdatesCountsAndClearsByClass) {
     EXPECT_EQ(Missions().AddPendingAction(timer), 0);
 }
 
-// A save stream over a byte vector.
-class cMemoryStream : public cSerializeStream {
-public:
-    bool SerializeBlock(uint32_t& cursor, uint8_t* data, uint32_t size, uint32_t) override {
-        if (mReading) {
-            if (cursor + size > mBytes.size()) return false;
-            std::memcpy(data, mBytes.data() + cursor, size);
-        } else {
-            mBytes.insert(mBytes.end(), data, data + size);
-        }
-        cursor += size;
-        return true;
-    }
-    bool IsReading() const override { return mReading; }
-    std::vector<uint8_t> mBytes;
-    bool mReading = false;
-};
+using missiontest::cMemoryStream;
 
 TEST_F(MissionObjects, AMissionsStateIsSavedAndReplacesTheMissionsOnlyWithTheApplyFlag) {
     LoadInto(mWorld.Scene(), "cMissionDefinition Saved { cMissionOnEnter Start { cMissionAction Once { } } }\n");
