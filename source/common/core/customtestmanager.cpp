@@ -2093,6 +2093,42 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             player->GetStatusInfo().mEvents.mReattach.mState);
         delete[] buffer;
         Send("player_save");
+    } else if (Is(command, "missionsave")) {
+        // The game saved into slot 0 of a save payload (the AI save order rides the game data's
+        // sub-stream, the mission record with it), the missions forgotten as a new game forgets them,
+        // and the slot read back: every mission's state must come back.
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+        cGameData* data = cGameData::Instance();
+        if (missions == nullptr || data == nullptr) {
+            SendError("no level");
+            return;
+        }
+        constexpr size_t SIZE = cGameData::SlotOffset(cGameData::NUM_SLOTS);
+        uint8_t* payload = new (MAP_AI, 0, MEM_TEMP) uint8_t[SIZE];
+        std::memset(payload, 0, SIZE);
+        const auto states = [missions](char* out, size_t size) {
+            size_t used = 0;
+            out[0] = '\0';
+            for (int32_t i = 0; i < missions->GetMissionCount(); ++i) {
+                const cMission* mission = missions->GetMission(i);
+                const int written = std::snprintf(out + used, size - used, "%s%s %d", i ? ", " : "",
+                                                  mission->mName.GetText(), mission->mState);
+                if (written < 0 || static_cast<size_t>(written) >= size - used) break;
+                used += static_cast<size_t>(written);
+            }
+        };
+        char before[512], after[512];
+        states(before, sizeof(before));
+        const bool wrote = data->WriteSlot(payload, SIZE, 0);
+        missions->Reset();
+        const bool read = wrote && data->ReadSlot(payload, SIZE, 0);
+        states(after, sizeof(after));
+        dbLog("[MISSION] Save of slot 0: written %d, read back %d, states kept %d: %s\n", wrote ? 1 : 0, read ? 1 : 0,
+              std::strcmp(before, after) == 0 ? 1 : 0, after);
+        delete[] payload;
+        Send("mission_save");
     } else if (Is(command, "propfacecam") && count >= 2) {
         cProp* prop = FindProp(words[1]);
         if (prop == nullptr || prop->mTransform == nullptr) return;
