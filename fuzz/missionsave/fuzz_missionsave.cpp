@@ -20,9 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> bytes(data + 1, data + size);
     cAIMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
     uint32_t cursor = 0;
-    const bool read = reader == 0
-                          ? world.mMissions->Serialise(&stream, &cursor, cMission::SERIALISE_APPLY)
-                          : world.mMissions->SerialiseSync(&stream, &cursor, cMission::SERIALISE_APPLY);
+    const bool read = reader == 0 ? world.mMissions->Serialise(&stream, &cursor, cMission::SERIALISE_APPLY)
+                                  : world.mMissions->SerialiseSync(&stream, &cursor, cMission::SERIALISE_APPLY);
     fuzzsupport::Check(cursor <= bytes.size());
     if (!read) fuzzsupport::Check(missionfuzz::Written(world, reader) == before);
     return 0;

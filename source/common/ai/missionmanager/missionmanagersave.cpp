@@ -65,7 +65,9 @@ private:
     bool mOk = true;
 };
 
-bool IsTerminated(const char* text, int32_t size) { return std::memchr(text, '\0', static_cast<size_t>(size)) != nullptr; }
+bool IsTerminated(const char* text, int32_t size) {
+    return std::memchr(text, '\0', static_cast<size_t>(size)) != nullptr;
+}
 
 // The bytes an object's run-time state takes: the count of a write, which a read takes as well.
 template <typename T>
@@ -78,10 +80,10 @@ uint32_t StateSize(T& object, uint32_t flags) {
 
 // The classes that enter the pending-action table, whose state a joining player takes over.
 bool IsPendingClass(uint32_t type) {
-    return type == cMissionSpawnItem::TYPE || type == cMissionSpawnNPC::TYPE || type == cMissionSpawnZombieCrate::TYPE ||
-           type == cMissionTimer::TYPE || type == cMissionOnZombieEnterArea::TYPE ||
-           type == cMissionNPCAmbientDialogSequencer::TYPE || type == cMissionBossBattle::TYPE ||
-           type == cMissionSetVardoState::TYPE;
+    return type == cMissionSpawnItem::TYPE || type == cMissionSpawnNPC::TYPE ||
+           type == cMissionSpawnZombieCrate::TYPE || type == cMissionTimer::TYPE ||
+           type == cMissionOnZombieEnterArea::TYPE || type == cMissionNPCAmbientDialogSequencer::TYPE ||
+           type == cMissionBossBattle::TYPE || type == cMissionSetVardoState::TYPE;
 }
 
 // Staged bytes of one object, read whole before anything is applied; the buffer lives in the AI heap.
@@ -270,8 +272,7 @@ bool cMissionManager::Serialise(cSerializeStream* stream, uint32_t* cursor, uint
     return ok;
 }
 
-bool cMissionManager::SerialiseRecord(cSerializeStream* stream, uint32_t* cursor, uint32_t flags,
-                                      tSaveRecord& record) {
+bool cMissionManager::SerialiseRecord(cSerializeStream* stream, uint32_t* cursor, uint32_t flags, tSaveRecord& record) {
     cRecordIO io(*stream, *cursor, flags);
     const bool reading = stream->IsReading();
     if (!reading) {
@@ -337,7 +338,8 @@ bool cMissionManager::SerialiseRecord(cSerializeStream* stream, uint32_t* cursor
                 tSaveRecord::tRadio& out = record.mRadio[q][e];
                 SafeStrCopy(out.mMission, call.mMission != nullptr ? call.mMission->mName.GetText() : "",
                             RADIO_NAME_LENGTH);
-                SafeStrCopy(out.mCall, call.mCall != nullptr && call.mCall->GetName() != nullptr ? call.mCall->GetName() : "",
+                SafeStrCopy(out.mCall,
+                            call.mCall != nullptr && call.mCall->GetName() != nullptr ? call.mCall->GetName() : "",
                             RADIO_NAME_LENGTH);
                 out.mState = call.mState;
             }
@@ -606,4 +608,3 @@ bool cMissionManager::SerialiseSync(cSerializeStream* stream, uint32_t* cursor, 
     delete[] staged;
     return ok;
 }
-

@@ -101,8 +101,7 @@ TEST_F(MissionLife, TheStartTestHoldsItsCaseTable) {
          false, 0},
         {"a survivor mission with 31 minutes left", " MissionType = 4 Duration = 1860", LEVEL_SOUTH_PLAZA, 0, 0, 0,
          true, 0},
-        {"another type with 29 minutes left", " MissionType = 8 Duration = 1740", LEVEL_SOUTH_PLAZA, 0, 0, 0, true,
-         0},
+        {"another type with 29 minutes left", " MissionType = 8 Duration = 1740", LEVEL_SOUTH_PLAZA, 0, 0, 0, true, 0},
         {"a passed deadline fails it", " StartTime = 0 Duration = 100", LEVEL_SOUTH_PLAZA, 0, 0, 101, false, 3},
     };
     for (const tCase& c : cases) {
@@ -198,9 +197,8 @@ TEST_F(MissionLife, APassedDeadlineBreaksTheStoryButSpareOtherTypesOnTheirProtec
         int32_t mLevel;
         bool mPassed;
         bool mStoryIntactAfter;
-    } cases[] = {{2, LEVEL_CROWN_POINT, true, false},
-                 {3, LEVEL_CROWN_POINT, false, true},
-                 {3, LEVEL_SOUTH_PLAZA, true, true}};
+    } cases[] = {
+        {2, LEVEL_CROWN_POINT, true, false}, {3, LEVEL_CROWN_POINT, false, true}, {3, LEVEL_SOUTH_PLAZA, true, true}};
     for (const auto& c : cases) {
         const std::string text = "cMissionDefinition Tested { MissionType = " + std::to_string(c.mType) +
                                  " Duration = 3600 CantFailOnLevel = \"" + protectedLevel + "\" }\n";
@@ -308,7 +306,9 @@ TEST(MissionLifeTwoMachines, BothMachinesKeepEqualStatesThroughStartSuccessFailu
         "  ParentMission = \"Parent\" }\n"
         "cMissionDefinition Later { MissionType = 8 StartTime = 7200 Duration = 36000 ParentMission = \"Parent\" }\n";
     for (int32_t machine : {0, 1}) session.As(machine, [&] { LoadInto(session.Scene(machine), text); });
-    const auto missions = [&session](int32_t machine) { return session.Scene(machine).GetAIManager()->GetMissionManager(); };
+    const auto missions = [&session](int32_t machine) {
+        return session.Scene(machine).GetAIManager()->GetMissionManager();
+    };
     const auto frame = [&](int32_t frames) {
         for (int32_t i = 0; i < frames; ++i) {
             session.As(0, [&] { missions(0)->UpdateStore(0.1f); });
@@ -367,7 +367,8 @@ protected:
         Mission("Won").mState = MISSION_STATE_SUCCEEDED;
         Mission("Won").mStartTime = 1234;
         Mission("Gone").mState = MISSION_STATE_FAILED;
-        cMissionAction::AsAction(mWorld.Scene().GetMissionObjectManager()->FindByName("WonStep", nullptr))->mDone = true;
+        cMissionAction::AsAction(mWorld.Scene().GetMissionObjectManager()->FindByName("WonStep", nullptr))->mDone =
+            true;
         Missions().SetCurrentStoryMission(&Mission("Going"));
         Missions().SetLastFinishedStoryMission(&Mission("Won"));
         Missions().RememberDoorState(HashName("NorthDoor"), 4);
@@ -406,7 +407,8 @@ protected:
         Missions().Reset();
         Missions().ResetStory();
         for (int32_t i = 0; i < Missions().GetMissionCount(); ++i) Missions().GetMission(i)->mStartTime = 0;
-        cMissionAction::AsAction(mWorld.Scene().GetMissionObjectManager()->FindByName("WonStep", nullptr))->mDone = false;
+        cMissionAction::AsAction(mWorld.Scene().GetMissionObjectManager()->FindByName("WonStep", nullptr))->mDone =
+            false;
     }
     static uint32_t WordAt(const std::vector<uint8_t>& bytes, size_t at) {
         return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
@@ -422,8 +424,8 @@ TEST_F(MissionSave, TheRecordHasItsSizesAndGuards) {
     const std::vector<uint8_t>& bytes = stream.mBytes;
     // Each mission: 10 bytes and one done flag per object of its tree.
     const size_t missions = (1 + 10 + 3) + (1 + 10) + (1 + 10 + 1);
-    const size_t expected = 4 + 4 + missions + 342 * 17 + 4 + 4 + 36 + 332 + 5 + 256 + 4 + 4 + 2 * (4 + 16 * 132) +
-                            4 + 4 + 100 * 12 + 12 + 4;
+    const size_t expected = 4 + 4 + missions + 342 * 17 + 4 + 4 + 36 + 332 + 5 + 256 + 4 + 4 + 2 * (4 + 16 * 132) + 4 +
+                            4 + 100 * 12 + 12 + 4;
     ASSERT_EQ(bytes.size(), expected);
     EXPECT_EQ(WordAt(bytes, 0), 0x3579u);
     EXPECT_EQ(WordAt(bytes, 4), 3u);
@@ -458,7 +460,8 @@ TEST_F(MissionSave, AWrittenRecordReadsBackToTheSameManagerState) {
     EXPECT_EQ(Mission("Won").mStartTime, 1234);
     EXPECT_EQ(Mission("Going").mState, MISSION_STATE_ACTIVE);
     EXPECT_EQ(Mission("Gone").mState, MISSION_STATE_FAILED);
-    EXPECT_TRUE(cMissionAction::AsAction(mWorld.Scene().GetMissionObjectManager()->FindByName("WonStep", nullptr))->mDone);
+    EXPECT_TRUE(
+        cMissionAction::AsAction(mWorld.Scene().GetMissionObjectManager()->FindByName("WonStep", nullptr))->mDone);
     EXPECT_TRUE(Missions().GetActiveList().Contains(&Mission("Going")));
     EXPECT_TRUE(Missions().GetAnnouncedList().Contains(&Mission("Going")));
     EXPECT_FALSE(Missions().GetPrerequisiteList().Contains(&Mission("Gone"))) << "finished";
@@ -547,9 +550,12 @@ TEST_F(MissionSave, TheSyncBlockCarriesThePendingActionsSpawnersAndWatchedProps)
     LoadInto(mWorld.Scene(),
              "cMissionDefinition Host { Duration = 36000 cMissionTimer HostTimer { }\n"
              "  cMissionOnEnter HostStart { cMissionSpawnNPC HostSpawn { } cMissionAction HostPlain { } } }\n");
-    cMissionAction* timer = cMissionAction::AsAction(mWorld.Scene().GetMissionObjectManager()->FindByName("HostTimer", nullptr));
-    cMissionAction* spawn = cMissionAction::AsAction(mWorld.Scene().GetMissionObjectManager()->FindByName("HostSpawn", nullptr));
-    cMissionAction* plain = cMissionAction::AsAction(mWorld.Scene().GetMissionObjectManager()->FindByName("HostPlain", nullptr));
+    cMissionAction* timer =
+        cMissionAction::AsAction(mWorld.Scene().GetMissionObjectManager()->FindByName("HostTimer", nullptr));
+    cMissionAction* spawn =
+        cMissionAction::AsAction(mWorld.Scene().GetMissionObjectManager()->FindByName("HostSpawn", nullptr));
+    cMissionAction* plain =
+        cMissionAction::AsAction(mWorld.Scene().GetMissionObjectManager()->FindByName("HostPlain", nullptr));
     ASSERT_EQ(Missions().AddPendingAction(timer), 0);
     timer->mDone = true;
     Missions().mSpawners[3].mAction = spawn;

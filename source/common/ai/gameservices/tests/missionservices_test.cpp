@@ -40,10 +40,11 @@ protected:
 // Kind 3 succeeds the mission, kind 4 fails it; a silent success runs none of its triggers; a second
 // result changes nothing.
 TEST_F(MissionServicesTest, AResultEventReachesTheMissionWithItsFlags) {
-    missiontest::LoadInto(mWorld.Scene(),
-                          "cMissionDefinition Loud { Duration = 36000 cMissionOnSuccess LoudWon { cMissionAction LoudStep { } } }\n"
-                          "cMissionDefinition Hushed { Duration = 36000 cMissionOnSuccess HushedWon { cMissionAction HushedStep { } } }\n"
-                          "cMissionDefinition Doomed { Duration = 36000 }\n");
+    missiontest::LoadInto(
+        mWorld.Scene(),
+        "cMissionDefinition Loud { Duration = 36000 cMissionOnSuccess LoudWon { cMissionAction LoudStep { } } }\n"
+        "cMissionDefinition Hushed { Duration = 36000 cMissionOnSuccess HushedWon { cMissionAction HushedStep { } } }\n"
+        "cMissionDefinition Doomed { Duration = 36000 }\n");
     EXPECT_NE(SendResult(3, "Loud", false).find("[EXECUTE] LoudStep"), std::string::npos);
     EXPECT_EQ(Missions().FindMission("Loud")->mState, MISSION_STATE_SUCCEEDED);
     EXPECT_EQ(SendResult(3, "Hushed", true).find("[EXECUTE]"), std::string::npos) << "silent";
@@ -55,9 +56,10 @@ TEST_F(MissionServicesTest, AResultEventReachesTheMissionWithItsFlags) {
 }
 
 TEST_F(MissionServicesTest, TheBulkActorsReadAMissionsStateAndFlagByName) {
-    missiontest::LoadInto(mWorld.Scene(),
-                          "cMissionDefinition Case3-2-DrillCorvane { Duration = 36000 }\n"
-                          "cMissionDefinition Case3-2-DrillZovuzir { Duration = 36000 REMOVE_BEFORE_SHIP = \"true\" }\n");
+    missiontest::LoadInto(
+        mWorld.Scene(),
+        "cMissionDefinition Case3-2-DrillCorvane { Duration = 36000 }\n"
+        "cMissionDefinition Case3-2-DrillZovuzir { Duration = 36000 REMOVE_BEFORE_SHIP = \"true\" }\n");
     cGameBulkActorWorld bulk;
     bulk.mScene = &mWorld.Scene();
     Missions().FindMission("Case3-2-DrillCorvane")->mState = MISSION_STATE_ACTIVE;
