@@ -37,7 +37,8 @@ bool IsReportedType(int32_t type) { return (type >= 1 && type <= 5) || type == 1
 
 int32_t CountOfType(const cAssetFactoryObject* object, uint32_t type) {
     int32_t count = 0;
-    for (const cAssetFactoryObject* child = object->GetFirstChild(); child != nullptr; child = child->GetNextSibling()) {
+    for (const cAssetFactoryObject* child = object->GetFirstChild(); child != nullptr;
+         child = child->GetNextSibling()) {
         if (cMissionAction::AsAction(const_cast<cAssetFactoryObject*>(child))->GetType() == type) ++count;
         count += CountOfType(child, type);
     }
@@ -346,7 +347,8 @@ void cMission::Fail(int32_t player, bool releaseNPCs, bool silent) {
     if (manager == nullptr) return;
     if (IsSurvivorMission() && manager->GetAnnouncedList().Contains(this) && manager->GetCurrentModule() == 0) {
         cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
-        if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->PostEvent(AV_EVENT_SURVIVOR_MISSION_FAILED);
+        if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr)
+            av->PostEvent(AV_EVENT_SURVIVOR_MISSION_FAILED);
     }
     // The children's failures are the host's to send, like every result; each machine applies them.
     if (!IsHostOrOffline()) return;

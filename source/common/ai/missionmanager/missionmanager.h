@@ -10,9 +10,9 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
+#include "library/systemlib/templates/queue.h"
 #include "source/common/ai/aiinterface.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
-#include "library/systemlib/templates/queue.h"
 #include "source/common/ai/missionmanager/mission.h"
 
 class cAssetFactoryObject;

@@ -1,7 +1,6 @@
 // The mission objects, their execution on host and client, the definition, and the mission manager's
 // lists, waiting list, start queue and store update.
 #include "source/common/ai/missionmanager/missionmanager.h"
-#include "source/common/ai/tests/missionfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/tests/missionfixture.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/levelobjectmanagers.h"
@@ -318,7 +318,8 @@ TEST_F(MissionObjects, TheWaitingListHoldsMissionsOfTheNextFourHoursAndRemovedOn
 
 TEST_F(MissionObjects, AStartableMissionStartsNextFrameAndRunsItsStartTriggersAndEndsOnlyOnceFinished) {
     LoadInto(mWorld.Scene(),
-             "cMissionDefinition Now { MissionType = 8 WaitUntilEnd = \"true\" Duration = 36000 cMissionOnEnter Start { cMissionAction Hello { } }\n"
+             "cMissionDefinition Now { MissionType = 8 WaitUntilEnd = \"true\" Duration = 36000 cMissionOnEnter Start "
+             "{ cMissionAction Hello { } }\n"
              "  cMissionOnEnd End { cMissionAction NotNow { } } }\n");
     Clock().SetClock(0, 0, 0, 0);
     testing::internal::CaptureStdout();
@@ -341,8 +342,9 @@ TEST_F(MissionObjects, AStartableMissionStartsNextFrameAndRunsItsStartTriggersAn
 }
 
 TEST_F(MissionObjects, AfterAMissedStoryDeadlineStoryMissionsFailAtOnceAndOthersStillStart) {
-    LoadInto(mWorld.Scene(), "cMissionDefinition Story { MissionType = 2 }\n"
-                             "cMissionDefinition Side { MissionType = 3 WaitUntilEnd = \"true\" Duration = 36000 }\n");
+    LoadInto(mWorld.Scene(),
+             "cMissionDefinition Story { MissionType = 2 }\n"
+             "cMissionDefinition Side { MissionType = 3 WaitUntilEnd = \"true\" Duration = 36000 }\n");
     Missions().SetStoryIntact(false);
     Clock().SetClock(0, 0, 0, 0);
     Missions().UpdateStore(0.1f);
@@ -353,8 +355,9 @@ TEST_F(MissionObjects, AfterAMissedStoryDeadlineStoryMissionsFailAtOnceAndOthers
 }
 
 TEST_F(MissionObjects, TwoSurvivorMissionsBeyondTheRoomOfEightStartOneAfterTheOther) {
-    LoadInto(mWorld.Scene(), "cMissionDefinition S1 { MissionType = 3 WaitUntilEnd = \"true\" Duration = 36000 }\n"
-                             "cMissionDefinition S2 { MissionType = 4 WaitUntilEnd = \"true\" Duration = 36000 }\n");
+    LoadInto(mWorld.Scene(),
+             "cMissionDefinition S1 { MissionType = 3 WaitUntilEnd = \"true\" Duration = 36000 }\n"
+             "cMissionDefinition S2 { MissionType = 4 WaitUntilEnd = \"true\" Duration = 36000 }\n");
     Missions().FindMission("S1")->mSurvivorCount = 5;
     Missions().FindMission("S2")->mSurvivorCount = 4;
     Clock().SetClock(0, 0, 0, 0);
@@ -369,7 +372,9 @@ TEST_F(MissionObjects, TwoSurvivorMissionsBeyondTheRoomOfEightStartOneAfterTheOt
 
 TEST_F(MissionObjects, NoStartIsSentWhileTheActiveListIsFull) {
     std::string text;
-    for (int32_t i = 0; i < 72; ++i) text += "cMissionDefinition M" + std::to_string(i) + " { MissionType = 8 WaitUntilEnd = \"true\" Duration = 36000 }\n";
+    for (int32_t i = 0; i < 72; ++i)
+        text += "cMissionDefinition M" + std::to_string(i) +
+                " { MissionType = 8 WaitUntilEnd = \"true\" Duration = 36000 }\n";
     LoadInto(mWorld.Scene(), text.c_str());
     Clock().SetClock(0, 0, 0, 0);
     testing::internal::CaptureStdout();
@@ -428,7 +433,8 @@ TEST(MissionTwoMachines, TheClientPerformsTheHostsActionsInTheSameOrder) {
     cFactoryScope factory;
     gametest::cTwoSceneSession session;
     const char* text =
-        "cMissionDefinition Shared { MissionType = 8 WaitUntilEnd = \"true\" Duration = 36000 cMissionOnEnter Start { cMissionAction Steps {\n"
+        "cMissionDefinition Shared { MissionType = 8 WaitUntilEnd = \"true\" Duration = 36000 cMissionOnEnter Start { "
+        "cMissionAction Steps {\n"
         "  cMissionAction StepA { } cMissionAction StepB { } } cMissionAction Skipped { SkipInCoop = \"true\" } } }\n";
     for (int32_t machine : {gametest::cTwoSceneSession::HOST, gametest::cTwoSceneSession::CLIENT})
         session.As(machine, [&] { LoadInto(session.Scene(machine), text); });

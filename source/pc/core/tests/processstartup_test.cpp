@@ -4115,8 +4115,8 @@ TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
 // AI save order through the game data), forgotten and read back, every mission keeps its state.
 TEST_F(ProcessTest, TheSampleMissionStartsAndSucceedsAndASaveKeepsTheMissionsStates) {
     cHarnessRun run(*this, 20000);
-    const bool ended = run.AwaitLog("[MISSION] Mission SampleFirstMission ended in state 2") && run.Connect() &&
-                       run.Send("connect\n");
+    const bool ended =
+        run.AwaitLog("[MISSION] Mission SampleFirstMission ended in state 2") && run.Connect() && run.Send("connect\n");
     std::string replies;
     const char* reported = ended ? AwaitNamedReply(run, "getmissions\n", "missions", &replies) : nullptr;
     const std::string missions = reported != nullptr ? std::string(reported, std::strcspn(reported, "\n")) : "";
