@@ -111,7 +111,7 @@ public:
     cMission(int32_t number, int32_t kind) : mNumber(number), mKind(kind) {}
     // Bound to its definition, whose back link it becomes.
     cMission(cMissionDefinition* definition, cScene* scene, int32_t number);
-    virtual ~cMission();
+    ~cMission();
     cMission(const cMission&) = delete;
     cMission& operator=(const cMission&) = delete;
 
