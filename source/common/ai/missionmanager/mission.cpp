@@ -13,6 +13,7 @@
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/customtestmanager.h"
+#include "source/common/core/playerattributes.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/serializeguard.h"
 #include "source/common/core/telemetrymanager.h"
@@ -24,6 +25,7 @@ constexpr int32_t TELEMETRY_MISSION = 8;
 constexpr int32_t AV_EVENT_SURVIVOR_MISSION_FAILED = 22;
 constexpr int32_t RESULT_SUCCEEDED = 3;
 constexpr int32_t RESULT_FAILED = 4;
+constexpr int32_t SCOOP_ATTRIBUTE = 21;
 static_assert(LEVEL_SAFEHOUSE == 40 && LEVEL_PROLOGUE_SAFEHOUSE == 18, "the two safe-house levels");
 
 cMission* FindByName(cMissionManager& manager, const cStringName& name) {
@@ -320,8 +322,11 @@ void cMission::Succeed(int32_t player, bool releaseNPCs, bool silent) {
     RunTriggers(player, cMissionOnSuccess::TYPE);
     if (mDefinition != nullptr && mDefinition->mMissionCompletePP > 0) {
         cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
-        // The player's skill 21 (the scoop bonus) comes with the player data tracker's skill levels.
-        const int32_t award = mDefinition->GetReward(false, 0.0f);
+        // A scoop request pays more to a player with the scoop attribute.
+        const cPlayerAttributes* attributes = mScene != nullptr ? mScene->GetPlayerAttributes(player) : nullptr;
+        const bool scoop = attributes != nullptr && attributes->GetLevel(SCOOP_ATTRIBUTE) > 0;
+        const int32_t award =
+            mDefinition->GetReward(scoop, scoop ? attributes->GetScaledAttribute(SCOOP_ATTRIBUTE) : 0.0f);
         if (cPrestigePointsManager* points = ai != nullptr ? ai->GetPrestigePointsManager() : nullptr)
             points->AddMissionPoints(player, award);
     }

@@ -18,6 +18,7 @@
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
+#include "source/common/core/playerattributes.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
 
@@ -246,6 +247,8 @@ TEST_F(MissionLife, AResultRunsItsTriggersAndRewardOnceAndASecondResultChangesNo
         "cMissionDefinition Lost { MissionType = 8 Duration = 36000\n"
         "  cMissionOnEnd LostEnd { cMissionAction LostEndStep { } }\n"
         "  cMissionOnFail LostFail { cMissionAction LostFailStep { } } }\n"
+        "cMissionDefinition Scoop { MissionType = 8 Duration = 36000 MissionComplete_PP = 100\n"
+        "  MissionIsScoopRequest = \"true\" }\n"
         "cMissionDefinition Quiet { MissionType = 8 Duration = 36000\n"
         "  cMissionOnSuccess QuietSuccess { cMissionAction QuietStep { } } }\n";
     LoadInto(mWorld.Scene(), text);
@@ -271,6 +274,16 @@ TEST_F(MissionLife, AResultRunsItsTriggersAndRewardOnceAndASecondResultChangesNo
     EXPECT_TRUE(Executed(Logged([&] { lost.Succeed(0, false, false); })).empty());
     EXPECT_EQ(lost.mState, MISSION_STATE_FAILED);
     EXPECT_EQ(Missions().GetLastFinishedStoryMission(), &won) << "only story missions are kept";
+    // A scoop request pays (1 + the scaled scoop attribute) times its points to a player who has it.
+    cPlayerAttributes& attributes = *mWorld.Scene().GetPlayerAttributes(1);
+    const int32_t savedLevel = attributes.GetLevel(21);
+    attributes.SetLevel(21, 2);
+    const int32_t expected = static_cast<int32_t>(100.0 * (1.0 + attributes.GetScaledAttribute(21)));
+    const int32_t second = points.GetMissionPoints(1);
+    Logged([&] { Mission("Scoop").Succeed(1, false, false); });
+    EXPECT_EQ(points.GetMissionPoints(1), second + expected);
+    EXPECT_GT(expected, 100);
+    attributes.SetLevel(21, savedLevel);
     cMission& quiet = Mission("Quiet");
     EXPECT_TRUE(Executed(Logged([&] { quiet.Succeed(0, false, true); })).empty()) << "a silent success runs nothing";
     EXPECT_EQ(quiet.mState, MISSION_STATE_SUCCEEDED);
