@@ -16,6 +16,7 @@
 #include "source/common/ai/missionmanager/mission.h"
 
 class cAssetFactoryObject;
+class cDoor;
 class cDynamicProp;
 class cScene;
 
@@ -256,6 +257,8 @@ public:
     int32_t GetDoorRecordId(int32_t i) const { return i >= 0 && i < NUM_DOOR_RECORDS ? mDoorIds[i] : 0; }
     int32_t GetDoorRecordState(int32_t i) const { return i >= 0 && i < NUM_DOOR_RECORDS ? mDoorStates[i] : 0; }
     int32_t GetDoorRecordLevel(int32_t i) const { return i >= 0 && i < NUM_DOOR_RECORDS ? mDoorLevels[i] : 0; }
+    // The door game object of this level whose placement has that name hash; none when it stands not.
+    cDoor* FindDoor(uint32_t doorId) const;
     // The level the missions play in: the AI manager's loaded level, else the one a transition named.
     int32_t GetCurrentLevelId() const;
 

@@ -8,6 +8,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
@@ -206,6 +207,22 @@ int32_t cMissionManager::GetRememberedDoorState(uint32_t doorId) const {
     for (int32_t i = 0; i < NUM_DOOR_RECORDS; ++i)
         if (mDoorIds[i] == static_cast<int32_t>(doorId) && mDoorLevels[i] == level) return mDoorStates[i];
     return -1;
+}
+
+cDoor* cMissionManager::FindDoor(uint32_t doorId) const {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    if (environment == nullptr || doorId == 0) return nullptr;
+    // A door on its way out may still hold its slot: the one that stays is the one meant.
+    for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot) {
+        cProp* prop = environment->GetPropInSlot(slot);
+        if (prop == nullptr || prop->mNameHash != doorId || prop->mTransform == nullptr) continue;
+        if ((prop->mTransform->mFlag2 & cDynamicProp::FLAG2_PENDING_DESTROY) != 0) continue;
+        cDynamicProp* dynamic = environment->GetDynamicPropByInstanceId(prop->GetInstanceId());
+        cDynamicPropExtension* extension = dynamic == prop && dynamic != nullptr ? dynamic->GetExtension() : nullptr;
+        if (cDoor* door = extension != nullptr ? extension->AsDoor() : nullptr) return door;
+    }
+    return nullptr;
 }
 
 void cMissionManager::ClearSpawners() {
@@ -501,10 +518,14 @@ void cMissionManager::ApplyRecord(const tSaveRecord& record, uint32_t flags) {
         }
     }
     mPlayingRadioLevel = record.mPlayingRadioLevel;
+    const int32_t level = GetCurrentLevelId();
     for (int32_t d = 0; d < record.mDoorCount; ++d) {
         mDoorLevels[d] = record.mDoorLevels[d];
         mDoorIds[d] = record.mDoorIds[d];
         mDoorStates[d] = record.mDoorStates[d];
+        // A door of this level that stands already takes its state at once.
+        if (mDoorIds[d] == 0 || mDoorLevels[d] != level) continue;
+        if (cDoor* door = FindDoor(static_cast<uint32_t>(mDoorIds[d]))) door->GoToState(mDoorStates[d]);
     }
     mSavedPosition = COORD3{record.mSavedPosition[0], record.mSavedPosition[1], record.mSavedPosition[2]};
     mCurrentStoryMission = record.mCurrentStory >= 0 ? mMissions[record.mCurrentStory] : nullptr;

@@ -164,6 +164,18 @@ TEST_F(DoorServicesTest, ThePrerequisiteMissionMustHaveSucceededAndTheMissionsRe
     EXPECT_EQ(placement->mInitialState, open) << "made again, the door's placement takes the remembered state";
     for (int32_t frame = 0; frame < 10 && again->GetState() != open; ++frame) again->Update(FRAME);
     EXPECT_EQ(again->GetState(), open) << "and the door goes to it";
+    // A saved story read back sets a door standing in this level to its remembered state at once.
+    missiontest::cMemoryStream stream;
+    uint32_t cursor = 0;
+    ASSERT_TRUE(missions->Serialise(&stream, &cursor, 0));
+    again->GoToState(cDoor::STATE_CLOSING);
+    for (int32_t frame = 0; frame < 200 && again->GetState() != cDoor::STATE_CLOSED; ++frame) again->Update(FRAME);
+    ASSERT_EQ(again->GetState(), cDoor::STATE_CLOSED);
+    stream.mReading = true;
+    cursor = 0;
+    ASSERT_TRUE(missions->Serialise(&stream, &cursor, cMission::SERIALISE_APPLY));
+    for (int32_t frame = 0; frame < 10 && again->GetState() != open; ++frame) again->Update(FRAME);
+    EXPECT_EQ(again->GetState(), open);
     environment->DestroyPropByPointer(again->GetOwner());
     missions->ClearMissions();
     world.Scene().GetMissionObjectManager()->DeleteAll();
