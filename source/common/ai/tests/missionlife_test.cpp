@@ -644,4 +644,25 @@ TEST_F(MissionSave, DoorsAreRememberedPerLevelAndTheJoinSectionCarriesTheSyncBlo
     EXPECT_EQ(end, join.mBytes.size());
 }
 
+// The AI manager's first section, which a joining player reads, carries the record and the sync
+// block: read back into the same scene it restores both.
+TEST_F(MissionSave, TheAIManagersJoinSectionCarriesTheRecordAndTheSyncBlock) {
+    LoadThree();
+    Missions().mSyncByte = 5;
+    cAIManager& ai = *mWorld.Scene().GetAIManager();
+    cMemoryStream stream;
+    uint32_t cursor = 0;
+    Logged([&] { EXPECT_TRUE(ai.SerialiseSections(&stream, &cursor, cAIManager::SECTION_1)); });
+    Forget();
+    Missions().mSyncByte = 0;
+    stream.mReading = true;
+    cursor = 0;
+    Logged([&] { EXPECT_TRUE(ai.SerialiseSections(&stream, &cursor, cAIManager::SECTION_1 | cMission::SERIALISE_APPLY)); });
+    EXPECT_EQ(cursor, stream.mBytes.size());
+    EXPECT_EQ(Mission("Won").mState, MISSION_STATE_SUCCEEDED);
+    EXPECT_EQ(Mission("Going").mState, MISSION_STATE_ACTIVE);
+    EXPECT_TRUE(Missions().GetActiveList().Contains(&Mission("Going")));
+    EXPECT_EQ(Missions().mSyncByte, 5);
+}
+
 }  // namespace
