@@ -657,7 +657,9 @@ TEST_F(MissionSave, TheAIManagersJoinSectionCarriesTheRecordAndTheSyncBlock) {
     Missions().mSyncByte = 0;
     stream.mReading = true;
     cursor = 0;
-    Logged([&] { EXPECT_TRUE(ai.SerialiseSections(&stream, &cursor, cAIManager::SECTION_1 | cMission::SERIALISE_APPLY)); });
+    Logged([&] {
+        EXPECT_TRUE(ai.SerialiseSections(&stream, &cursor, cAIManager::SECTION_1 | cMission::SERIALISE_APPLY));
+    });
     EXPECT_EQ(cursor, stream.mBytes.size());
     EXPECT_EQ(Mission("Won").mState, MISSION_STATE_SUCCEEDED);
     EXPECT_EQ(Mission("Going").mState, MISSION_STATE_ACTIVE);
