@@ -6,6 +6,8 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 
+void cPokerGameManager::Update(float /*elapsed*/) { DriveWinPercentages(); }
+
 void cPokerGameManager::DriveWinPercentages() {
     const int32_t state = mTableGame.GetWinPercentState().mRequestState;
     if (state != tPokerWinPercentState::STATE_REQUESTED && state != tPokerWinPercentState::STATE_RUNNING) return;

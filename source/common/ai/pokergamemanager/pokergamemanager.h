@@ -61,6 +61,10 @@ public:
 
     using cPlaceholderManager::cPlaceholderManager;
 
+    // The host's slice of the win-percentage estimate each frame; the seats' strip animations, the
+    // countdowns and the pending start come with the table game's hand flow.
+    void Update(float elapsed) override;
+
     // The local player takes a seat at the table's engage object.
     void EnterTable(int32_t gameMode, cDynamicProp* table, cGameActor* player) {
         mGame.mGameMode = gameMode;

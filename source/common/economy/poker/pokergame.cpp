@@ -57,10 +57,15 @@ constexpr tDrawBonus STRAIGHT_DRAW_BONUS[9] = {{0, 0},   {6, 4},   {8, 5}, {8, 5
 
 int32_t Roll(int32_t range) { return static_cast<int32_t>(Rand(POKER_RANDOM_STREAM) % static_cast<uint32_t>(range)); }
 
+// The board cards dealt by a phase: the deal of a street (3, 5, 7) and its betting round (4, 6, 8)
+// know the same cards, so the board can be analysed as soon as it is dealt.
 int32_t KnownBoardCards(int32_t phase) {
     switch (phase) {
+        case POKER_PHASE_FLOP - 1:
         case POKER_PHASE_FLOP: return 3;
+        case POKER_PHASE_TURN - 1:
         case POKER_PHASE_TURN: return 4;
+        case POKER_PHASE_RIVER - 1:
         case POKER_PHASE_RIVER: return 5;
         default: return 0;
     }
