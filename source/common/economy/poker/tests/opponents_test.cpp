@@ -66,6 +66,19 @@ TEST(PokerOpponents, TheBoardAnalysisGivesStraightDangerPairingAndFlushLevels) {
         EXPECT_EQ(analysis.mPairingLevel, c.mPairing) << *c.mBoard.begin() << " " << c.mBoard.size();
         EXPECT_EQ(analysis.mFlushLevel, c.mFlush) << *c.mBoard.begin() << " " << c.mBoard.size();
     }
+    // The deal of a street already knows its cards; before the flop there is no board to analyse.
+    cTestTable table(2);
+    table.Board({"5c", "6d", "7h", "8s", "9c"});
+    tPokerBoardAnalysis analysis;
+    table.mGame.mPhase = POKER_PHASE_FLOP - 1;
+    AnalyseBoard(analysis, table.mGame);
+    EXPECT_EQ(analysis.mStraightDanger, 6);
+    table.mGame.mPhase = POKER_PHASE_RIVER - 1;
+    AnalyseBoard(analysis, table.mGame);
+    EXPECT_EQ(analysis.mStraightDanger, 9);
+    table.mGame.mPhase = POKER_PHASE_PREFLOP;
+    AnalyseBoard(analysis, table.mGame);
+    EXPECT_EQ(analysis.mStraightDanger, 0);
 }
 
 TEST(PokerOpponents, TheHandAnalysisClassifiesStraightsFlushesPairsAndTheKicker) {
