@@ -62,6 +62,23 @@ TEST(PokerHands, FiveCardsClassifyAndTakeTheirComparisonOrder) {
     }
 }
 
+TEST(PokerHands, EveryFiveCardHandOfTheDeckFallsInItsCategoryAsOftenAsTheDeckAllows) {
+    // The counts of the 2,598,960 five-card hands by category, from the combinatorics of the deck.
+    const int64_t expected[10] = {0, 1302540, 1098240, 123552, 54912, 10200, 5108, 3744, 624, 40};
+    int64_t counts[10] = {};
+    tPokerHand hand;
+    for (int32_t a = 0; a < 52; ++a)
+        for (int32_t b = a + 1; b < 52; ++b)
+            for (int32_t c = b + 1; c < 52; ++c)
+                for (int32_t d = c + 1; d < 52; ++d)
+                    for (int32_t e = d + 1; e < 52; ++e) {
+                        const int32_t slots[5] = {a, b, c, d, e};
+                        for (int32_t i = 0; i < 5; ++i) hand.mCards[i] = {slots[i] / 4, slots[i] % 4};
+                        ++counts[ClassifyFiveCards(hand)];
+                    }
+    for (int32_t category = 0; category < 10; ++category) EXPECT_EQ(counts[category], expected[category]) << category;
+}
+
 TEST(PokerHands, AMissingOrRepeatedCardIsCategoryZeroAndLosesToEveryRealHand) {
     tPokerHand repeated = Hand({"Ah", "Ah", "Kd", "Qc", "Js"});
     tPokerHand missing = Hand({"Ah", "Kh", "Qh", "Jh"});
