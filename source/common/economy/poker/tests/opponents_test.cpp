@@ -385,14 +385,21 @@ TEST(PokerOpponents, PostflopRaisesArePotSizedRoundedDownToTensAndCappedAtTheChi
     EXPECT_GT(raises, 0);
     EXPECT_GT(allIns, 0);
 
-    // An empty pot prices a call in the first bucket: a weak hand checks rather than folds.
+    // An empty pot prices a call in the first bucket, so the raise line stays low (16 here) and top
+    // pair (45) bets the minimum raise on a roll within the bluff limit.
+    uint32_t seed = 1;
+    for (SeedRand(3, seed); Rand(3) % 100 > 80; SeedRand(3, ++seed)) {
+    }
+    SeedRand(3, seed);
     cTestTable empty(2);
-    empty.mGame.mPhase = POKER_PHASE_TURN;
-    empty.mGame.mSeatToAct = 0;
-    empty.Hole(0, "3s", "4h");
-    empty.Board({"Kh", "9c", "7d", "Jc"});
+    empty.mGame.mPhase = POKER_PHASE_FLOP;
+    empty.mGame.mMinimumRaise = BIG_BLIND;
+    empty.Hole(0, "As", "Kd");
+    empty.Board({"Ah", "7c", "2d"});
+    AnalyseBoard(empty.mGame.mBoardAnalysis, empty.mGame);
     DecideOpponentAction(empty.mGame);
-    EXPECT_EQ(empty.mPlayers[0].mPendingAction, POKER_ACTION_CHECK);
+    EXPECT_EQ(empty.mPlayers[0].mPendingAction, POKER_ACTION_RAISE);
+    EXPECT_EQ(empty.mPlayers[0].mPendingAmount, BIG_BLIND);
 }
 
 TEST(PokerOpponents, OutsideTheBettingRoundsTheFallbackRollDecides) {
