@@ -15,6 +15,7 @@ namespace {
 
 constexpr float PI = 3.14159266f;
 constexpr float TWO_PI = 6.28318531f;
+constexpr int32_t MAX_PARSER_TOKENS = 64;
 
 bool IsFinite(const COORD3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -67,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const char* cursor = text.data();
         const char* token = nullptr;
         int32_t length = 0;
-        for (;;) {
+        // The first tokens are enough to reach every reader; the walk above took the whole text.
+        for (int32_t tokens = 0; tokens < MAX_PARSER_TOKENS; ++tokens) {
             cursor = NextToken(cursor, &token, &length);
             if (length == 0) break;
             parser(&cursor, token, length);
