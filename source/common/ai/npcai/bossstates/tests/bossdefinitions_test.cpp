@@ -14,6 +14,7 @@
 
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/datafilemanager.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/thread.h"
@@ -315,6 +316,19 @@ TEST_F(BossDefinitionLoad, OnlyTheFirstLoadReadsTheFiles) {
     const std::string second = Load();
     EXPECT_EQ(BossStateDefTable[CHEF][0].mMinTime, 4.0f);
     EXPECT_EQ(second.find("[BOSS]"), std::string::npos) << second;
+}
+
+TEST_F(BossDefinitionLoad, WithLoggingSilencedTheLoaderSaysNothing) {
+    Write("boss_chef.txt", "bossdef boss_nobody { }");
+    const uint8_t savedFinal = gFinal;
+    gFinal = 1;
+    std::string log = Load();
+    testing::internal::CaptureStdout();
+    const bool refused = ParseBossDefinitionText("bossdef boss_nobody { }", "x.txt");
+    log += testing::internal::GetCapturedStdout();
+    gFinal = savedFinal;
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(log.find("[BOSS]"), std::string::npos) << log;
 }
 
 TEST(BossDefinitionText, AMissingBraceOrAStrayCharacterIsSteppedOverNotReported) {
