@@ -149,12 +149,15 @@ struct tHelicopterBossTuning {
     COORD3 mCameraTarget = {0.0f, 0.0f, 0.0f};
     COORD3 mRotorBoxCentre = {0.0f, 1.5f, 1.0f};
     COORD3 mBattleCenter = {-158.1f, 48.9f, 60.6f};
+    // The entries no key line reaches: a second "winch_position", then the hit boxes, health and
+    // damage values under the repeated name "xxx" (the first "xxx", mRotorBoxCentre, is reachable).
     COORD3 mWinchPosition2 = {-137.7f, 71.6f, 42.1f};
     COORD3 mTailBoxCentre = {0.25f, 0.6f, -7.0f};
     COORD3 mRotorBoxHalfExtents = {7.0f, 0.5f, 7.0f};
     COORD3 mTailBoxHalfExtents = {0.5f, 1.25f, 1.0f};
     int32_t mHitTimer = 30;
     float mHealth = 8000.0f;
+    // Registered between the health and the bullet damage; nothing reads them yet.
     float mSpareValues[6] = {30.0f, 200.0f, 200.0f, 200.0f, 100.0f, 4.0f};
     float mBulletDamageRotor = 20.0f;
     float mBulletDamageTail = 20.0f;
@@ -621,6 +624,7 @@ struct tMilitiaBossTuning {
     float mClearoutDamageLimit = 200.0f;
     int32_t mClearoutShotCount = 3;
     int32_t mZombieKillCount = 2;
+    // Repeated names that no key line reaches.
     int32_t mClearoutHitLimit2 = 1;
     float mClearoutDamageLimit2 = 100.0f;
 };
@@ -658,6 +662,7 @@ struct tTwinsBossTuning {
     int32_t mTwinsKoGiggle = 60;
     int32_t mTwinsP2Taunt = 100;
     bool mTwinsDebugTask = false;
+    // A repeated name that no key line reaches.
     bool mDisable2 = false;
 };
 inline tTwinsBossTuning gTwinsBossTuning;
@@ -806,6 +811,8 @@ struct tVodevidaBossTuning {
     float mVodevidaFlareMaxOrbitAngle = 4.12f;
     COORD3 mOrbitCentre = {0.0f, 0.0f, 0.0f};
     COORD3 mDisarmAngVelocity = {25.0f, 0.0f, 0.0f};
+    // The entries no key line reaches: repeated names and entries with an empty name; the side-step
+    // zones 4 and 5 read the second step-side set.
     float mBlockCooldownTimer2 = 2.0f;
     bool mUnnamedSwitches[7] = {false, false, false, false, false, false, false};
     bool mUnnamedGeoSwitches[2] = {false, true};
@@ -898,6 +905,7 @@ struct tTrainBossTuning {
     COORD3 mTrain04ActorOffset = {0.0f, 0.0f, 0.0f};
     COORD3 mTrain05ActorOffset = {0.0f, 0.0f, 0.0f};
     COORD3 mThrowOffset = {0.0f, 0.0f, 0.0f};
+    // Repeated names that no key line reaches.
     float mSideThrowRange2 = 40.0f;
     float mSideThrowAngle2 = 0.69813174f;
 };
@@ -1071,6 +1079,7 @@ struct tKCBossTuning {
     COORD3 mCrankPropPosition = {0.0f, 0.0f, 0.0f};
     COORD3 mCrankAnimTransitionPosition = {0.0f, 0.0f, 0.0f};
     COORD3 mCrankAnimPosition = {0.0f, 0.0f, 0.0f};
+    // A repeated name that no key line reaches.
     float mFireworkmodeCooldownTime2 = 1.0f;
 };
 inline tKCBossTuning gKCBossTuning;
@@ -1179,6 +1188,7 @@ struct tArmyBossTuning {
     COORD3 mHelicopter2Offset = {-79.619f, 3.522f, -571.561f};
     float mEngagePlayerDist = 40.0f;
     float mAmbientFireDist = 80.0f;
+    // The second "engage_player_dist", which no key line reaches: the gun's sweep time.
     float mSweepTime = 5.0f;
 };
 inline tArmyBossTuning gArmyBossTuning;
