@@ -299,7 +299,7 @@ void cCameraLogicEvaluator::Evaluate(cSceneBase* scene, float dt) {
     cScene* game = scene != nullptr ? scene->AsGameScene() : nullptr;
     cCinematicManager* cinematics = game != nullptr ? game->GetCinematicManager() : nullptr;
     // An exclusive cinematic holds the view; the frame after it cuts. The cinematic camera writes the
-    // view once cinematics play camera tracks. neutral until the cinematic camera track
+    // view once cinematics play camera tracks. neutral until cinematics
     if (cinematics != nullptr && cinematics->GetCurrentCinematic() != nullptr &&
         cinematics->IsExclusiveCinematicPlaying()) {
         mSnap = true;

@@ -334,6 +334,32 @@ cScene* GameScene() {
     return game ? game->GetGameScene() : nullptr;
 }
 
+// The views' camera logic evaluators: how many views, the fewest and most phantoms a view's evaluator
+// holds, whom the logic cameras track and the debug look-at's slot.
+void LogCameraLogicEvaluators() {
+    const cGame* game = cGame::Instance();
+    cScene* scene = GameScene();
+    int32_t views = 0, fewest = cCameraLogicEvaluator::NUM_PHANTOMS, most = 0;
+    for (int32_t i = 0; game != nullptr && i < cGame::NUM_VIEWPORTS; ++i) {
+        const cRenderView* view = game->GetViewport(i);
+        const cCameraLogicEvaluator* logic = view != nullptr ? view->GetCameraLogicEvaluator() : nullptr;
+        if (logic == nullptr) continue;
+        ++views;
+        fewest = std::min(fewest, logic->GetPhantomCount());
+        most = std::max(most, logic->GetPhantomCount());
+    }
+    const cGameActor* target = GetCameraTarget(scene);
+    char who[32] = "none";
+    for (int32_t i = 0; scene != nullptr && target != nullptr && i < MAX_USER_PLAYERS; ++i)
+        if (scene->GetPlayer(i) == target) std::snprintf(who, sizeof(who), "player %d", i);
+    for (int32_t i = 0; scene != nullptr && target != nullptr && i < NUM_NPC_SLOTS; ++i)
+        if (scene->GetNPC(i) == target) std::snprintf(who, sizeof(who), "npc %d", i);
+    char text[160];
+    std::snprintf(text, sizeof(text), "views %d, phantoms per view %d to %d, target %s, look-at slot %d", views,
+                  views > 0 ? fewest : 0, most, who, GetDebugCameraLookAtSlot());
+    dbLog("[CAMERA] Logic evaluators: %s\n", text);
+}
+
 cBroadcastManager* GameBroadcasts() {
     cScene* scene = GameScene();
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
@@ -963,6 +989,7 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
                       record.mLook.z, record.mUp.x, record.mUp.y, record.mUp.z, view->GetClampedFieldOfView(), name,
                       director != nullptr ? director->GetMode() : -1);
         dbLog("[CAMERA] Main view camera: %s\n", text);
+        LogCameraLogicEvaluators();
         const char* values[] = {text};
         SendNamed("camera", values, 1);
         return true;
@@ -2291,30 +2318,6 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
                       head.mLastRotation.Dot(head.mLastRotation) > 0.5f ? 1 : 0,
                       npc->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER));
         dbLog("[ACTOR] NPC %s head %s\n", words[1], text + 8);
-        Send(text);
-    } else if (Is(command, "getcamera")) {
-        // The views' camera logic evaluators: how many views, the fewest and most phantoms a view's
-        // evaluator holds, and whom the main view's logic cameras track.
-        const cGame* game = cGame::Instance();
-        cScene* scene = GameScene();
-        int32_t views = 0, fewest = cCameraLogicEvaluator::NUM_PHANTOMS, most = 0;
-        for (int32_t i = 0; game != nullptr && i < cGame::NUM_VIEWPORTS; ++i) {
-            const cRenderView* view = game->GetViewport(i);
-            const cCameraLogicEvaluator* logic = view != nullptr ? view->GetCameraLogicEvaluator() : nullptr;
-            if (logic == nullptr) continue;
-            ++views;
-            fewest = std::min(fewest, logic->GetPhantomCount());
-            most = std::max(most, logic->GetPhantomCount());
-        }
-        const cGameActor* target = GetCameraTarget(scene);
-        char who[32] = "none";
-        for (int32_t i = 0; scene != nullptr && target != nullptr && i < MAX_USER_PLAYERS; ++i)
-            if (scene->GetPlayer(i) == target) std::snprintf(who, sizeof(who), "player %d", i);
-        for (int32_t i = 0; scene != nullptr && target != nullptr && i < NUM_NPC_SLOTS; ++i)
-            if (scene->GetNPC(i) == target) std::snprintf(who, sizeof(who), "npc %d", i);
-        std::snprintf(text, sizeof(text), "views %d, phantoms per view %d to %d, target %s, look-at slot %d", views,
-                      views > 0 ? fewest : 0, most, who, GetDebugCameraLookAtSlot());
-        dbLog("[CAMERA] Logic evaluators: %s\n", text);
         Send(text);
     } else if (Is(command, "cameralookat") && count >= 2) {
         // The debug menu's camera look-at: "player", "next" or "previous".
