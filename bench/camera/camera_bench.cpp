@@ -75,7 +75,8 @@ tWorld& World() {
 void ManagerUpdates(benchmark::State& state) {
     tWorld& world = World();
     for (auto _ : state) {
-        for (const std::unique_ptr<cRenderView>& view : world.views) view->GetCameraManager()->Update(&world.scene, 0.0f);
+        for (const std::unique_ptr<cRenderView>& view : world.views)
+            view->GetCameraManager()->Update(&world.scene, 0.0f);
         benchmark::DoNotOptimize(world.views[0]->GetCamera().mPosition);
     }
 }
@@ -137,7 +138,8 @@ tLogicWorld& LogicWorld() {
 void LogicEvaluations(benchmark::State& state) {
     tLogicWorld& world = LogicWorld();
     for (auto _ : state) {
-        for (const std::unique_ptr<cCameraLogicEvaluator>& logic : world.evaluators) logic->Evaluate(&world.scene, FRAME);
+        for (const std::unique_ptr<cCameraLogicEvaluator>& logic : world.evaluators)
+            logic->Evaluate(&world.scene, FRAME);
         benchmark::DoNotOptimize(world.evaluators[0]->GetView().mLook);
     }
 }
@@ -207,8 +209,9 @@ int main(int argc, char** argv) {
         const double logic = times.GetTime("LogicEvaluations");
         const double arithmetic = times.GetTime("DirectLogicArithmetic");
         if (logic <= 0.0 || arithmetic <= 0.0) return;
-        std::printf("logic evaluators (empty composite, 3 shakes): %.1f ns per view, the same arithmetic written "
-                    "directly: %.1f ns per view, ratio %.2f\n",
-                    logic / VIEWS, arithmetic / VIEWS, logic / arithmetic);
+        std::printf(
+            "logic evaluators (empty composite, 3 shakes): %.1f ns per view, the same arithmetic written "
+            "directly: %.1f ns per view, ratio %.2f\n",
+            logic / VIEWS, arithmetic / VIEWS, logic / arithmetic);
     });
 }

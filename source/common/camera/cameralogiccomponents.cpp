@@ -211,7 +211,8 @@ cTextNode* CreateComponent(void*, int32_t pool, int32_t heap, int32_t mode) {
     return new (analysis, heap, static_cast<uint32_t>(mode)) T;
 }
 
-#define GM_COMPONENT_TYPE(name, type) {&CreateComponent<type>, HashName(name), name}
+#define GM_COMPONENT_TYPE(name, type) \
+    { &CreateComponent<type>, HashName(name), name }
 
 const tTextNodeType COMPONENT_TYPES[] = {
     GM_COMPONENT_TYPE("CameraBehaviorComponent", CameraBehaviorComponent),

@@ -108,8 +108,8 @@ public:
 class CollideWithEnvironment : public CameraBehaviorComponent {
 public:
     void SetValueForKey(const cTextKey& key, const cTextSpan& value) override;
-    float mRayCastRadius = 0.03f;     // kept: the environment cast has no radius
-    float mNearPlaneGrowth = 0.0f;    // kept, changes nothing
+    float mRayCastRadius = 0.03f;   // kept: the environment cast has no radius
+    float mNearPlaneGrowth = 0.0f;  // kept, changes nothing
 };
 
 class AnticipateEnvironmentCollisions : public CameraBehaviorComponent {

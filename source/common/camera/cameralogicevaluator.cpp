@@ -53,7 +53,7 @@ tActorHandle gCameraTargetOverride;
 // The query filters the three phantoms carry: the environment casts, the transparency ray and the
 // ground probe.
 constexpr eQueryFilter PHANTOM_FILTERS[cCameraLogicEvaluator::NUM_PHANTOMS] = {QUERY_CAMERA, QUERY_CAMERA_TRANSPARENCY,
-                                                                                QUERY_CAMERA_SIMPLE};
+                                                                               QUERY_CAMERA_SIMPLE};
 
 // The body of the vehicle the actor drives, which no camera cast may hit.
 cPhysicsObject* DrivenVehicleBody(const cGameActor* actor) {
@@ -373,9 +373,9 @@ void cCameraLogicEvaluator::ComputeViewFromState(cCameraRecord& view, const tCam
     }
     const COORD3 c = (flags & VIEW_COLLISION_PIVOT) ? state.mCollisionPivot : state.mPivot;
     const float cosPitch = std::cos(state.mPitch);
-    view.SetPosition(c + COORD3(cosPitch * std::sin(state.mHeading), std::sin(state.mPitch),
-                                cosPitch * std::cos(state.mHeading)) *
-                             d);
+    view.SetPosition(
+        c +
+        COORD3(cosPitch * std::sin(state.mHeading), std::sin(state.mPitch), cosPitch * std::cos(state.mHeading)) * d);
     view.LookAt(c);
     if (state.mRoll != 0.0f) view.mUp = Turn(view.mUp, view.mLook, state.mRoll);
     view.MarkMoved();

@@ -35,13 +35,13 @@ struct tCameraBlend {
 // The record the components of a view share. Angles in radians, headings from +z towards +x,
 // distances in metres. The fields marked "frame" are set again at the start of every evaluation.
 struct tCameraLogicState {
-    cScene* mScene = nullptr;               // frame
-    cGameActor* mActor = nullptr;           // frame: the camera target, taken afresh
-    tPropHandle mWatchedObject;             // the watch camera's object, taken on a cut
-    int32_t mPlayerSlot = 0;                // frame: the actor's controller slot, 0 without one
+    cScene* mScene = nullptr;                     // frame
+    cGameActor* mActor = nullptr;                 // frame: the camera target, taken afresh
+    tPropHandle mWatchedObject;                   // the watch camera's object, taken on a cut
+    int32_t mPlayerSlot = 0;                      // frame: the actor's controller slot, 0 without one
     cCameraLogicEvaluator* mEvaluator = nullptr;  // frame
-    bool mFocusPointProjection = false;     // frame
-    bool mTargetValid = false;              // frame
+    bool mFocusPointProjection = false;           // frame
+    bool mTargetValid = false;                    // frame
     COORD3 mPivot{0.0f, 0.0f, 0.0f};
     COORD3 mPreviousPivot{0.0f, 0.0f, 0.0f};  // frame: the pivot as the frame starts
     COORD3 mCollisionPivot{0.0f, 0.0f, 0.0f};

@@ -145,13 +145,13 @@ TEST_F(CameraLogicTest, SettingsTakeKeysWithoutRegardToCaseAndValuesExactly) {
 
 TEST_F(CameraLogicTest, EveryClassStartsWithItsDefaults) {
     const UserDrivenFOV fov;
-    EXPECT_EQ((std::vector<float>{fov.mMinFieldOfView, fov.mMaxFieldOfView, fov.mInitialFieldOfView,
-                                  fov.mStepPerFrame, fov.mDamping}),
+    EXPECT_EQ((std::vector<float>{fov.mMinFieldOfView, fov.mMaxFieldOfView, fov.mInitialFieldOfView, fov.mStepPerFrame,
+                                  fov.mDamping}),
               (std::vector<float>{20.0f, 45.0f, 30.0f, 0.1f, 0.5f}));
     const TrackPlayer track;
     EXPECT_EQ(track.mTargetBone, 1);
-    EXPECT_EQ((std::vector<float>{track.mVerticalOffset, track.mCloseHeight, track.mGroundProbeLength,
-                                  track.mSmoothing, track.mHeightHysteresis}),
+    EXPECT_EQ((std::vector<float>{track.mVerticalOffset, track.mCloseHeight, track.mGroundProbeLength, track.mSmoothing,
+                                  track.mHeightHysteresis}),
               (std::vector<float>{1.0f, 1.6f, 2.0f, 0.8f, 0.5f}));
     EXPECT_FALSE(track.mSmoothHorizontally);
     const ThumbStickControl stick;
@@ -344,9 +344,7 @@ TEST_F(CameraLogicTest, TwoSwitchesInOneFrameStartOneBlendThatWeighsTheNewCamera
 }
 
 TEST_F(CameraLogicTest, TheBlendWeightAndTheLevelHorizon) {
-    const struct {
-        float mT, mWeight;
-    } weights[] = {{0.0f, 0.0f}, {0.25f, 0.296875f}, {0.5f, 0.625f}, {1.0f, 1.0f}};
+    const struct { float mT, mWeight; } weights[] = {{0.0f, 0.0f}, {0.25f, 0.296875f}, {0.5f, 0.625f}, {1.0f, 1.0f}};
     for (const auto& c : weights) EXPECT_FLOAT_EQ(cCameraLogicEvaluator::BlendWeight(c.mT), c.mWeight) << c.mT;
 
     // Views rolled about their look: the side vector comes back to the horizontal.
@@ -444,6 +442,41 @@ TEST_F(CameraLogicTest, ThePoolHoldsTenShakesAndDroppedOrFinishedOnesGoBack) {
     logic.Evaluate(&mScene, 0.2f);
     EXPECT_EQ(logic.GetModifierCount(), 0);
     EXPECT_EQ(CountFreeCameraShakes(), 10);
+}
+
+TEST_F(CameraLogicTest, TheManagersShakeTurnAndSnapReachTheEvaluatorAndTheDirectorsCompositeBlendsFromItsView) {
+    cRenderView view(cRenderView::MAIN_VIEW, false);
+    cCameraManager& manager = *view.GetCameraManager();
+    cCameraLogicEvaluator& logic = *view.GetCameraLogicEvaluator();
+    AddLogicCamera("Logic");
+    manager.SetCamera("Logic", true, 1, 0, tCameraBlend{});
+    logic.Evaluate(&mScene, 0.1f);
+    EXPECT_FALSE(logic.mSnap);
+    const COORD3 still = logic.GetView().mLook;
+    manager.AddShake(COORD3(0.2f, 0.2f, 0.0f), 1.0f, 0.4f, 0.0f);
+    logic.Evaluate(&mScene, 0.1f);
+    EXPECT_GT((logic.GetView().mLook - still).Length(), 0.01f) << "the shake moves the finished view";
+    manager.SetHeadingPitch(1.0f, 0.2f);
+    const tCameraLogicState& state = logic.GetState();
+    EXPECT_EQ((std::vector<float>{state.mHeading, state.mDesiredHeading, state.mPreviousHeading}),
+              (std::vector<float>{1.0f, 1.0f, 1.0f}));
+    EXPECT_EQ((std::vector<float>{state.mPitch, state.mDesiredPitch, state.mPreviousPitch}),
+              (std::vector<float>{0.2f, 0.2f, 0.2f}));
+    logic.SetResetHeading(2.0f);
+    EXPECT_FLOAT_EQ(state.mDesiredHeading, 2.0f);
+    EXPECT_FLOAT_EQ(state.mHeading, 1.0f);
+    manager.Snap();
+    EXPECT_TRUE(logic.mSnap);
+    EXPECT_EQ(logic.GetModifierCount(), 0);
+    EXPECT_EQ(CountFreeCameraShakes(), 10);
+
+    CameraBehavior own;
+    logic.GetView().mPosition = COORD3(0.0f, 0.0f, 9.0f);
+    logic.SetActiveBehavior(&own, tCameraBlend{1.0f, 0.0f, true});
+    EXPECT_TRUE(logic.HasLogicCamera());
+    EXPECT_EQ(logic.GetCamera(), nullptr);
+    EXPECT_FLOAT_EQ(logic.GetBlendFrom().mPosition.z, 9.0f);
+    EXPECT_FLOAT_EQ(logic.GetBlend().mDuration, 1.0f);
 }
 
 // ---- Boxes, view from the state, target ----
