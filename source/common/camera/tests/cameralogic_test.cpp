@@ -314,6 +314,12 @@ TEST_F(CameraLogicTest, CutsComeFirstAfterASwitchAfterASnapAndAfterAnExclusiveCi
     mScene.GetCinematicManager()->StopCinematic();
     mLogic.Evaluate(&mScene, 0.1f);
     EXPECT_EQ(other->mLog.front(), "snap first");
+
+    // No target: the members still run, with no actor.
+    other->mLog.clear();
+    mLogic.Evaluate(nullptr, 0.1f);
+    EXPECT_EQ(other->mLog, (std::vector<std::string>{"update first", "update second"}));
+    EXPECT_EQ(other->mFirst.mSeenActor, nullptr);
 }
 
 TEST_F(CameraLogicTest, TwoSwitchesInOneFrameStartOneBlendThatWeighsTheNewCamera) {
