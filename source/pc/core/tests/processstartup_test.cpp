@@ -3927,6 +3927,26 @@ TEST_F(ProcessTest, TheQuickMenuHeldOpenSpawnsAZombieOnceItsSwitchesAreOn) {
     EXPECT_NE(output.find("[PlayerAI] Player 0 action 91 held"), std::string::npos) << output;
 }
 
+// ---- The views' camera logic evaluators in the running sample level ----
+
+// Once the level's physics world is ready the scene gives every view's camera logic evaluator its three
+// phantoms ("getcamera"). The logic cameras track the local player until the debug menu's look-at names
+// an NPC ("cameralookat next", the sample survivor), and the player again once it is set back to him.
+TEST_F(ProcessTest, EveryViewsLogicEvaluatorHasThreePhantomsAndTracksTheDebugLookAt) {
+    cHarnessRun run(*this, 1500);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    const std::string evaluators = "[CAMERA] Logic evaluators: views 18, phantoms per view 3 to 3, target ";
+    ok = ok && run.Send("connect\ngetcamera\n") && run.AwaitLog(evaluators + "player 0, look-at slot -2\n");
+    const bool npc = ok && run.Send("cameralookat next\ngetcamera\n") && run.AwaitLog(evaluators + "npc ");
+    const bool player = npc && run.Send("cameralookat player\ngetcamera\n") &&
+                        run.AwaitLog(evaluators + "player 0, look-at slot -1\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(npc) << output;
+    EXPECT_TRUE(player) << output;
+}
+
 // ---- A minigame in the running sample level ----
 
 // "startminigame 10" starts the stick-it minigame's least form in the running game as the game show's
