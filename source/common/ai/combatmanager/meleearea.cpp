@@ -9,6 +9,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/gameservices/zombiecontacts.h"
 #include "source/common/ai/hitinfo.h"
@@ -191,8 +192,10 @@ bool cCombatManager::IsMeleeBlocked(const cGameActor* attacker, const COORD3& po
     cRayCastHit hit;
     if (!WorldRayCast(nullptr, start, end, &hit)) return false;
     const cDynamicProp* prop = GetOwningProp(hit.mObject);
-    // Props that stay where they stand (dispensers, vending machines) stop a blow through them.
-    return prop != nullptr && prop->mItemDef != nullptr && IsFixedInPlaceItem(prop->mItemDef);
+    // Blocking volumes and the props that stay where they stand (dispensers, vending machines) stop a
+    // blow through them.
+    const cBaseItem* item = prop != nullptr ? prop->mItemDef : nullptr;
+    return item != nullptr && (IsBlockingVolumeItem(item) || IsFixedInPlaceItem(item));
 }
 
 bool cCombatManager::IsActorInAttackRange(const cGameActor* victim, const cGameActor* attacker,

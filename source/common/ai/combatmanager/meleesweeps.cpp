@@ -204,6 +204,7 @@ void cCombatManager::ProcessWeaponSwing(cGameActor* attacker, const tAttackInfo&
     cDynamicProp* weapon = GetWeaponInHand(attacker, attack.mActiveLimbs[tAttackInfo::LIMB_LEFT_HAND] != 0);
     const int32_t frames = SweepFrames(status);
     if (weapon == nullptr || frames < 2) return;
+    dbLog("[COMBAT] Weapon swing of %s over %d recorded frames\n", weapon->GetName(), frames);
     cPhysicsObject* body = weapon->GetPhysicsObject();
     MATRIX44 saved;
     if (body != nullptr) body->GetTransform(saved);
@@ -344,6 +345,7 @@ void cCombatManager::ProcessLimbSwing(cGameActor* attacker, const tAttackInfo& a
     if (heldWeapon && HasBladeNodes(held) && !attacker->HasActiveAnimEvent(NO_BLADE_EVENT)) return;
     const int32_t frames = SweepFrames(status);
     if (frames < 2) return;
+    dbLog("[COMBAT] Limb swing of %s over %d recorded frames\n", attacker->IsNPC() ? "an NPC" : "a player", frames);
     cDynamicProp* weapon = heldWeapon ? held : nullptr;
     // Without a weapon of the attack, a held driller or cleaver strikes with the bare-handed blow.
     cDynamicProp* bareWeapon = weapon == nullptr && !attack.mWeaponAttack && held != nullptr &&

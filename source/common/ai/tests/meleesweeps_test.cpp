@@ -16,6 +16,7 @@
 #include "source/common/ai/physics/worldcollisionlistener.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/tests/lonezombie.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/attackinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -66,6 +67,8 @@ protected:
         cHumanStatusInfo& status = mPlayer->GetStatusInfo();
         status.mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND].Clear();
         status.mSingleTargetZombie.Clear();
+        for (cPhysicsObject* object : mBodies) gLibPhysics->ReleaseEntity(object, true);
+        for (cPhysicsObject* object : mBodies) delete object;
         if (mWeaponProp != nullptr) mWeaponProp->mPhysicsObject = nullptr;
         if (mWeaponBody != nullptr) gLibPhysics->ReleaseEntity(mWeaponBody, true);
         delete mWeaponBody;
@@ -138,6 +141,7 @@ protected:
     physics::cShape* mBox = nullptr;
     cPhysicsObject* mWeaponBody = nullptr;
     cDynamicProp* mWeaponProp = nullptr;
+    std::vector<cPhysicsObject*> mBodies;
 };
 
 // The hand's path between two recorded frames meets the zombie ahead: one limb hit of the melee damage
@@ -232,6 +236,26 @@ TEST_F(MeleeSweeps, ASingleTargetWeaponSwingKeepsItsFirstZombieAndCountsTheOther
     mCombat->ProcessWeaponSwing(mPlayer, attack);
     EXPECT_TRUE(weapon.mStruck.empty());
     mWeaponProp->mItemDef = nullptr;  // the definition ends with the test, the prop with the world
+}
+
+// The blocking ray runs from 0.35 above the attacker to the point's own distance: a blocking prop
+// beyond a zombie 1.2 away does not shield it (a ray of the squared distance, 1.44, would reach the
+// prop), one before it does, and a prop whose item does not stop melee never blocks.
+TEST_F(MeleeSweeps, TheBlockingRayEndsAtThePointAndOnlyABlockingPropStopsIt) {
+    cVendingMachineItem machine;
+    cDynamicProp* blocker = mWorld->MakeProp("SampleBlocker", &machine);
+    ASSERT_NE(blocker, nullptr);
+    mBox = physics::CreateBoxShape({0.5f, 0.5f, 0.1f});
+    auto* body = new cPhysicsObject(cWorldCollisionListener::TYPE_PROP, 0, 0);
+    gLibPhysics->CreateRigidBody(mBox, COORD3(0.0f, 0.35f, 1.35f), QUAT(), MOTION_FIXED, 0.0f, body, true, false);
+    body->mOwner = static_cast<cProp*>(blocker);
+    mBodies.push_back(body);
+    EXPECT_FALSE(mCombat->IsMeleeBlocked(mPlayer, COORD3(0.0f, 0.0f, 1.2f))) << "the prop lies beyond the point";
+    EXPECT_TRUE(mCombat->IsMeleeBlocked(mPlayer, COORD3(0.0f, 0.0f, 2.0f))) << "the prop stands before the point";
+    cBaseItem plain;
+    blocker->mItemDef = &plain;
+    EXPECT_FALSE(mCombat->IsMeleeBlocked(mPlayer, COORD3(0.0f, 0.0f, 2.0f))) << "an item that does not block";
+    blocker->mItemDef = nullptr;
 }
 
 }  // namespace
