@@ -1,6 +1,6 @@
-// The radius attack's own cost: one attacker's radius attack over 300 updating zombies of a game scene
-// for 100,000 frames, its rays clear (no physics world). The zombies stand in a ring beyond the attack's
-// reach, so that every frame weighs each of them without a hit. Side by side in the same run, a plain
+// The radius attack's own cost: one attacker's radius attack over a full list of updating zombies (its
+// capacity, 256) of a game scene for 100,000 frames, its rays clear (no physics world). The zombies
+// stand in a ring beyond the attack's reach, so that every frame weighs each of them without a hit. Side by side in the same run, a plain
 // loop does the same distance-and-angle test over the same zombies. Both report microseconds per frame,
 // and "ratio" is the stage's time over the plain loop's.
 #include <benchmark/benchmark.h>
@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int32_t FRAMES = 100000;
-constexpr int32_t ZOMBIES = 300;
+constexpr int32_t ZOMBIES = cZombieManager::MAX_UPDATING_ZOMBIES;
 constexpr float RADIUS = 2.5f;
 
 void BM_RadiusAttackAgainstAPlainLoop(benchmark::State& state) {
@@ -31,6 +31,8 @@ void BM_RadiusAttackAgainstAPlainLoop(benchmark::State& state) {
     cPlayerActor* player = world.ActivePlayer(0);
     player->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
     player->SetHeading(0.0f);
+    // The one attacker: the other slots hold no one.
+    for (int32_t slot = 1; slot < 4; ++slot) world.Scene().GetPlayer(slot)->SetInactive(true);
     cCombatManager& combat = *world.Scene().GetAIManager()->GetCombatManager();
     cZombieManager& zombies = *world.Scene().GetZombieManager();
     std::vector<std::unique_ptr<testsupport::cLoneZombie>> crowd;

@@ -235,6 +235,9 @@ void cCombatManager::ProcessRadiusAttack(cGameActor* attacker, const tAttackInfo
     for (int32_t n = 0; zombies != nullptr && n < zombies->GetUpdatingCount(); ++n) {
         cZombieInfo* zombie = zombies->GetUpdatingZombie(n);
         if (zombie == nullptr || !zombie->IsActive()) continue;
+        // The region first: the cheapest test passes most of a crowd by.
+        const COORD3 at = zombie->GetPosition();
+        if (HorizontalDistanceSquared(centre, at) > radiusSquared || std::fabs(at.y - centre.y) > tolerance) continue;
         const bool alive = IsAlive(*zombie);
         if (!alive && !zombie->CheckDeadBodyCondition()) continue;
         if (!IsBurning(*zombie)) {
@@ -242,8 +245,6 @@ void cCombatManager::ProcessRadiusAttack(cGameActor* attacker, const tAttackInfo
             if (HasNoMelee(*zombie) || zombie->GetDesiredState() == damageState || IsTakingDamageNow(*zombie))
                 continue;
         }
-        const COORD3 at = zombie->GetPosition();
-        if (HorizontalDistanceSquared(centre, at) > radiusSquared || std::fabs(at.y - centre.y) > tolerance) continue;
         if (attack.mIsArcAttack && !IsInAttackWindow(attacker, attack, centre, at)) continue;
         if (pushAside) {
             if (zombie->mBodyType >= 22 && zombie->mBodyType <= 26) continue;
