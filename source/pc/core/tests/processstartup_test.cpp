@@ -1268,6 +1268,8 @@ TEST_F(ProcessTest, TheSampleIdlesPropAndCombatEventsPlayOnlyOnTheActorsThisMach
 
 // The sample idle's attack window ("meleelight", "lightreaction1", hand to hand) reaches the combat
 // manager's dispatch on the frames of the local player that plays it, under the attack-frame event.
+// The player's swing record holds the window's samples of each of those frames (more than one), and
+// the limb swing of the right hand sweeps them.
 TEST_F(ProcessTest, TheSampleIdlesAttackFramesReachTheCombatManagersDispatch) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=300", &output), 0) << output;
@@ -1275,6 +1277,15 @@ TEST_F(ProcessTest, TheSampleIdlesAttackFramesReachTheCombatManagersDispatch) {
               std::string::npos)
         << output;
     EXPECT_EQ(output.find("[COMBAT] Attack frame of a player: event 69"), std::string::npos) << output;
+    const std::string swing = "[COMBAT] Limb swing of a player over ";
+    int32_t swings = 0, frames = 0;
+    for (size_t at = output.find(swing); at != std::string::npos; at = output.find(swing, at + 1)) {
+        ++swings;
+        ASSERT_EQ(std::sscanf(output.c_str() + at + swing.size(), "%d", &frames), 1) << output;
+        EXPECT_GE(frames, 2) << output;
+        EXPECT_LE(frames, 8) << output;
+    }
+    EXPECT_GE(swings, 1) << output;
 }
 
 // The casual idle the joined player starts in chooses its animation through its choosers: the category
@@ -4553,3 +4564,4 @@ TEST_F(ProcessTest, TheFreeCameraFliesTheMainViewAndHandsItBackToThePlayers) {
     EXPECT_NE(output.find("[CAMERA] The players stand at the free camera"), std::string::npos) << output;
     EXPECT_NE(output.find("[CAMERA] Cameras loaded: 28 classes"), std::string::npos) << output;
 }
+
