@@ -44,6 +44,8 @@ namespace {
 
 // Logged once the main-menu level's mission has brought its zombies in.
 const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 6 alive after 6 creations from 6 mission spawns";
+// Logged once the AI manager's start-up has read the sample boss definition files.
+const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 2 files read, 0 refused, 6 locodefs kept\n";
 
 // clang-format off
 const std::vector<std::string> STARTUP_STEPS = {
@@ -753,6 +755,42 @@ TEST_F(ProcessTest, TheStartUpLoadsTheSampleStateGraphWithItsTransitionTableAndT
     EXPECT_LT(graph, viewports) << output;
     EXPECT_NE(output.find("[FLOW] Main view layout: MainView_", viewports), std::string::npos) << output;
     EXPECT_EQ(output.find("[ANIM] State graph", graph + 1), std::string::npos) << "loaded once\n" << output;
+}
+
+// The AI manager's start-up reads the two sample boss definition files from the archive once, before
+// the boss logics are built, and says what it kept: both files whole, the chef's five locomotion
+// entries and the helicopter's one.
+TEST_F(ProcessTest, TheStartUpReadsTheSampleBossDefinitionsOnce) {
+    bool found = false;
+    const std::string output = RunUntilLogged(BOSS_DEFINITIONS_LINE, &found);
+    ASSERT_TRUE(found) << output;
+    const size_t at = output.find(BOSS_DEFINITIONS_LINE);
+    EXPECT_EQ(output.find("[BOSS] Boss definitions: ", at + 1), std::string::npos) << "read once\n" << output;
+    EXPECT_EQ(output.find("[BOSS] \""), std::string::npos) << "no definition file error\n" << output;
+}
+
+// A chef file cut inside an entry, as a loose file that stands in for the archive's: the read of that
+// file ends at the cut, which is logged with the path and the last key, the helicopter's file is read
+// as before and the run shuts down cleanly.
+TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
+    UseOwnGameFolder("");
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(mExecutable).parent_path() / "data";
+    // The game folder's own copy of the data, so that a loose file can stand beside it.
+    fs::remove(data);
+    fs::copy(fs::path(GM_GAME_EXECUTABLE).parent_path() / "data", data, fs::copy_options::recursive);
+    fs::create_directories(data / "datafile" / "battles");
+    std::ofstream(data / "datafile" / "battles" / "boss_chef.txt")
+        << "bossdef boss_chef\n{\n    statedef Idle { min_time = 0.5 max_time =";
+    bool found = false;
+    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 1 files read, 1 refused, 1 locodefs kept\n", &found);
+    EXPECT_TRUE(found) << output;
+    EXPECT_NE(output.find("[BOSS] \"data/datafile/battles/boss_chef.txt\": the file ends before the value of "
+                          "\"max_time\"; the rest of the file is ignored\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+    fs::remove_all(data);
 }
 
 // A bounded run with a real window (on a virtual display) draws on the OpenGL device and ends through the
