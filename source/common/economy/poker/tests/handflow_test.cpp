@@ -1,0 +1,396 @@
+// The hand flow of the table game: the start, the blinds walk, the deal and the board on the scene
+// clock, the betting step with its round ends and the short all-in rule, and a client that applies
+// the host's announcements to the same hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "library/systemlib/common/timer.h"
+#include "source/common/economy/poker/pokergame.h"
+
+namespace {
+
+// The game around the table: its clock, its role and every announcement it was asked to make.
+class cRecordingServices : public cPokerGameServices {
+public:
+    bool IsHost() override { return mHost; }
+    float GetSceneTime() override { return mTime; }
+    void Announce(const tPokerAnnouncement& announcement) override { mAnnounced.push_back(announcement); }
+    bool IsActionInFlight() override { return mInFlight; }
+    void SetActionInFlight(bool inFlight) override { mInFlight = inFlight; }
+    void SetWaitingOnHost() override { ++mWaitsOnHost; }
+    void SetPendingStart(int32_t dealer) override { mPendingStart = dealer; }
+    std::vector<int32_t> Kinds() const {
+        std::vector<int32_t> kinds;
+        for (const tPokerAnnouncement& announcement : mAnnounced) kinds.push_back(announcement.mKind);
+        return kinds;
+    }
+    bool mHost = true;
+    float mTime = 0.0f;
+    bool mInFlight = false;
+    int32_t mWaitsOnHost = 0;
+    int32_t mPendingStart = -1;
+    std::vector<tPokerAnnouncement> mAnnounced;
+};
+
+// A table seated and opened, with a stand-in actor per seat (the game only asks whether there is one).
+struct cTable {
+    cPokerGame mGame;
+    cPokerPlayer mPlayers[cPokerGame::NUM_SEATS];
+    cRecordingServices mServices;
+    char mActors[cPokerGame::NUM_SEATS] = {};
+
+    explicit cTable(int32_t seats, bool host = true, bool humans = false) {
+        mServices.mHost = host;
+        mGame.SetServices(&mServices);
+        mGame.SetSeatCount(seats);
+        mGame.SetGameState(cPokerGame::STATE_SEATING);
+        for (int32_t seat = 0; seat < seats; ++seat) {
+            mPlayers[seat].mComputer = !humans;
+            mGame.SitDown(&mPlayers[seat], seat);
+            mGame.SetSeatActor(seat, reinterpret_cast<cGameActor*>(&mActors[seat]));
+        }
+    }
+    tPokerSeat& Seat(int32_t seat) { return *mGame.GetSeat(seat); }
+    // The start and the new hand with a chosen dealer (the host's draw replaced).
+    void StartWithDealer(int32_t dealer) {
+        mGame.StartHand(dealer);
+        mGame.mDealer = dealer;
+    }
+    void NewHand() {
+        mServices.mTime = mGame.mNextStepTime;
+        mGame.Update();
+    }
+    // The human seat to act decides, and the betting step applies it.
+    void Act(int32_t action, int32_t amount) {
+        mPlayers[mGame.mSeatToAct].SetAction(action, amount);
+        mGame.RunBettingStep();
+    }
+    int32_t Call() const {
+        const tPokerSeat& seat = *mGame.GetSeat(mGame.mSeatToAct);
+        return mGame.mCurrentBet - seat.mRoundBet;
+    }
+};
+
+TEST(PokerHandFlow, TheStartWaitsForEveryoneSeatedThenTheHostDrawsAndAnnouncesTheDealer) {
+    cTable table(3);
+    table.mGame.GetSeat(2)->mPlayer = nullptr;
+    table.mGame.StartHand(1);
+    EXPECT_EQ(table.mServices.mPendingStart, 1);
+    EXPECT_EQ(table.mGame.GetGameState(), cPokerGame::STATE_SEATING);
+
+    table.mGame.GetSeat(2)->mPlayer = &table.mPlayers[2];
+    SeedRand(3, 7);
+    const int32_t dealer = static_cast<int32_t>(Rand(3) % 3u);
+    SeedRand(3, 7);
+    table.mGame.StartHand(0);
+    ASSERT_EQ(table.mServices.Kinds(), (std::vector<int32_t>{1}));
+    EXPECT_EQ(table.mServices.mAnnounced[0].mDealer, dealer);
+    EXPECT_EQ(table.mGame.mDealer, dealer);
+    EXPECT_EQ(table.mGame.GetGameState(), cPokerGame::STATE_PLAYING);
+    EXPECT_EQ(table.mGame.mBlindLevel, 12);
+    EXPECT_EQ(table.mGame.mBoardBias, cPokerGame::BOARD_BIAS);
+    EXPECT_EQ(table.mGame.GetNumPlayers(), 3);
+    for (int32_t seat = 0; seat < 3; ++seat) EXPECT_EQ(table.Seat(seat).mChips, cPokerGame::HIGH_ROLLER_STACK);
+
+    // A client takes the announced dealer and starts the strip table's stacks.
+    cTable client(2, false);
+    client.mGame.SetTableKind(cPokerGame::TABLE_STRIP);
+    client.mGame.StartHand(1);
+    EXPECT_EQ(client.mGame.mDealer, 1);
+    EXPECT_TRUE(client.mServices.mAnnounced.empty());
+    EXPECT_EQ(client.mServices.mWaitsOnHost, 1);
+    EXPECT_EQ(client.Seat(0).mChips, cPokerGame::STRIP_STACK);
+}
+
+TEST(PokerHandFlow, TheBlindsWalkFromTheDealer) {
+    struct tCase {
+        int32_t mSeats;
+        int32_t mDealer;
+        int32_t mShortSeat;  // -1: every stack covers its blind
+        int32_t mSmall, mBig, mFirst;
+        int32_t mSmallPaid, mBigPaid;
+        bool mDecided;
+    };
+    const tCase cases[] = {
+        {3, 0, -1, 1, 2, 0, 1000, 2000, false},
+        {3, 2, -1, 0, 1, 2, 1000, 2000, false},
+        {5, 3, -1, 4, 0, 1, 1000, 2000, false},
+        // Heads-up the dealer posts the small blind and acts first.
+        {2, 0, -1, 0, 1, 0, 1000, 2000, false},
+        {2, 1, -1, 1, 0, 1, 1000, 2000, false},
+        // A short big blind posts what it has and is all-in.
+        {3, 0, 2, 1, 2, 0, 1000, 1500, false},
+        // Heads-up, a big blind all-in for no more than the small blind decides the hand at once.
+        {2, 0, 1, 0, 1, 0, 1000, 1000, true},
+        // Heads-up, a small blind all-in decides it too.
+        {2, 0, 0, 0, 1, 0, 800, 2000, true},
+    };
+    for (const tCase& c : cases) {
+        cTable table(c.mSeats);
+        table.StartWithDealer(c.mDealer);
+        if (c.mShortSeat >= 0) table.Seat(c.mShortSeat).mChips = c.mSmallPaid == 800 ? 800 : c.mBigPaid;
+        table.NewHand();
+        SCOPED_TRACE(testing::Message() << c.mSeats << " seats, dealer " << c.mDealer << ", short " << c.mShortSeat);
+        cPokerGame& game = table.mGame;
+        EXPECT_EQ(game.mSmallBlindSeat, c.mSmall);
+        EXPECT_EQ(game.mBigBlindSeat, c.mBig);
+        EXPECT_EQ(game.mSeatToAct, c.mFirst);
+        EXPECT_EQ(game.mLastAggressor, c.mFirst);
+        EXPECT_EQ(game.GetSeatRoundBet(c.mSmall), c.mSmallPaid);
+        EXPECT_EQ(game.GetSeatRoundBet(c.mBig), c.mBigPaid);
+        EXPECT_EQ(game.mCurrentBet, 2000);
+        EXPECT_EQ(game.mPlayersAbleToAct, c.mSeats - (c.mShortSeat >= 0 ? 1 : 0));
+        EXPECT_EQ(game.IsHandDecided(), c.mDecided);
+        EXPECT_EQ(game.GetPhase(), cPokerGame::PHASE_DEAL);
+        EXPECT_EQ(game.GetCameraStep(), 35);
+        if (c.mShortSeat >= 0) {
+            EXPECT_EQ(table.Seat(c.mShortSeat).mHandStatus, tPokerSeat::HAND_ALL_IN);
+        }
+    }
+}
+
+TEST(PokerHandFlow, ThreeHandedTheBigBlindActsOnceBeforeTheRoundEnds) {
+    cTable table(3, true, true);
+    table.StartWithDealer(0);
+    table.NewHand();
+    cPokerGame& game = table.mGame;
+    table.mServices.mTime = game.mNextStepTime;
+    game.Update();  // the deal
+    ASSERT_EQ(game.GetPhase(), POKER_PHASE_PREFLOP);
+    EXPECT_TRUE(game.IsWaitingForDecision());
+    // Dealer, small blind: each calls the big blind.
+    EXPECT_EQ(game.mSeatToAct, 0);
+    table.Act(POKER_ACTION_CALL, table.Call());
+    EXPECT_EQ(game.mSeatToAct, 1);
+    table.Act(POKER_ACTION_CALL, table.Call());
+    // The big blind's option still comes.
+    EXPECT_EQ(game.mSeatToAct, 2);
+    EXPECT_EQ(game.GetPhase(), POKER_PHASE_PREFLOP);
+    table.Act(POKER_ACTION_CHECK, 0);
+    EXPECT_EQ(game.GetPhase(), cPokerGame::PHASE_FLOP_DEAL);
+    EXPECT_EQ(game.GetPot(false), 6000);
+    EXPECT_EQ(game.mCurrentBet, 0);
+    // After the flop the first active seat after the dealer opens.
+    EXPECT_EQ(game.mSeatToAct, 1);
+    EXPECT_EQ(game.mLastAggressor, 1);
+    ASSERT_EQ(game.GetHistoryCount(), 3);
+    EXPECT_EQ(game.GetHistory(2).mKind, tPokerHistoryEntry::CHECK);
+    EXPECT_EQ(game.GetHistory(1).mRoundBet, 2000);
+    // A sync of every betting step.
+    int32_t steps = 0;
+    for (int32_t kind : table.mServices.Kinds()) steps += kind == 10 ? 1 : 0;
+    EXPECT_EQ(steps, 3);
+}
+
+TEST(PokerHandFlow, AShortAllInRaiseDoesNotReopenRaisingForTheLastFullRaiser) {
+    cTable table(3, true, true);
+    table.StartWithDealer(0);
+    table.Seat(1).mChips = 7000;  // the small blind: 6000 behind its blind
+    table.NewHand();
+    cPokerGame& game = table.mGame;
+    table.mServices.mTime = game.mNextStepTime;
+    game.Update();
+    // The dealer raises to 6000 (a raise of 4000); the small blind goes all-in for 7000, 1000 more.
+    table.Act(POKER_ACTION_RAISE, 6000);
+    EXPECT_EQ(game.mLastFullRaiser, 0);
+    EXPECT_EQ(game.mMinimumRaise, 4000);
+    table.Act(POKER_ACTION_ALL_IN, 0);
+    EXPECT_EQ(table.Seat(1).mRoundBet, 7000);
+    EXPECT_EQ(table.Seat(1).mChips, 0);
+    EXPECT_EQ(game.mCurrentBet, 7000);
+    EXPECT_EQ(game.mLastAggressor, 1);
+    EXPECT_EQ(game.mLastFullRaiser, 0);
+    // The big blind may still raise; it calls, and the dealer may only call or fold.
+    EXPECT_TRUE(GetSeatOptions(game).mRaise);
+    table.Act(POKER_ACTION_CALL, table.Call());
+    EXPECT_EQ(game.mSeatToAct, 0);
+    EXPECT_FALSE(game.mReraiseAllowed);
+    const tPokerSeatOptions options = GetSeatOptions(game);
+    EXPECT_FALSE(options.mRaise);
+    EXPECT_TRUE(options.mCall);
+    EXPECT_TRUE(options.mFold);
+    table.Act(POKER_ACTION_CALL, table.Call());
+    // The round ends at the all-in seat; raising is open again on the flop.
+    EXPECT_EQ(game.GetPhase(), cPokerGame::PHASE_FLOP_DEAL);
+    EXPECT_TRUE(game.mReraiseAllowed);
+    EXPECT_EQ(game.GetPot(false), 21000);
+    EXPECT_EQ(game.mPlayersAbleToAct, 2);
+}
+
+TEST(PokerHandFlow, AFoldToOnePlayerGoesToTheShowdownAfterTwoSeconds) {
+    cTable table(3, true, true);
+    table.StartWithDealer(0);
+    table.NewHand();
+    cPokerGame& game = table.mGame;
+    table.mServices.mTime = game.mNextStepTime;
+    game.Update();
+    table.mServices.mTime = 100.0f;
+    table.Act(POKER_ACTION_FOLD, 0);
+    table.Act(POKER_ACTION_FOLD, 0);
+    EXPECT_EQ(game.GetPhase(), cPokerGame::PHASE_SHOWDOWN);
+    EXPECT_FLOAT_EQ(game.mNextStepTime, 102.0f);
+    EXPECT_EQ(game.GetPot(false), 3000);
+    EXPECT_EQ(game.mPlayersInHand, 1);
+}
+
+TEST(PokerHandFlow, TheLevelsRiseOneByOneSkippingTwentyOneAndStayAtThirty) {
+    const int32_t cases[][2] = {{0, 1}, {12, 13}, {19, 20}, {20, 22}, {22, 23}, {29, 30}, {30, 30}};
+    for (const auto& c : cases) EXPECT_EQ(cPokerGame::NextBlindLevel(c[0]), c[1]) << c[0];
+    cPokerGame game;
+    game.mBlindLevel = 12;
+    EXPECT_EQ(game.GetSmallBlind(), 1000);
+    EXPECT_EQ(game.GetBigBlind(), 2000);
+    game.mBlindLevel = cPokerGame::NextBlindLevel(12);
+    EXPECT_EQ(game.GetSmallBlind(), 1500);
+    EXPECT_EQ(game.GetBigBlind(), 3000);
+}
+
+// Relays the host's announcements to the client as the handler does; false when the client refused one.
+bool Relay(cTable& host, size_t& next, cTable& client) {
+    bool accepted = true;
+    for (; next < host.mServices.mAnnounced.size(); ++next) {
+        const tPokerAnnouncement& a = host.mServices.mAnnounced[next];
+        switch (a.mKind) {
+            case 1: client.mGame.StartHand(a.mDealer); break;
+            case 2: accepted = client.mGame.ApplyNewHand() && accepted; break;
+            case 10: accepted = client.mGame.ApplyBettingStep() && accepted; break;
+            case 12: accepted = client.mGame.ApplyDeal(a.mCards) && accepted; break;
+            case 13: accepted = client.mGame.ApplyBoard(13, a.mCards, 3) && accepted; break;
+            case 14:
+            case 15: accepted = client.mGame.ApplyBoard(a.mKind, a.mCards, 1) && accepted; break;
+            case 16: accepted = client.mGame.ApplyDecision(a.mSeat, a.mAction, a.mAmount) && accepted; break;
+            default: break;
+        }
+    }
+    return accepted;
+}
+
+bool Same(const tPokerCard& a, const tPokerCard& b) { return a.mRank == b.mRank && a.mSuit == b.mSuit; }
+
+TEST(PokerHandFlow, TheHostPlaysSeededHandsOnTheSceneClockAndAClientAppliesTheSameSteps) {
+    int32_t rivers = 0;
+    int32_t folds = 0;
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        SCOPED_TRACE(seed);
+        SeedRand(3, seed);
+        cTable host(4);
+        cTable client(4, false);
+        size_t relayed = 0;
+        host.mGame.StartHand(0);
+        bool accepted = Relay(host, relayed, client);
+        std::vector<int32_t> phases;
+        bool flopEstimate = false;
+        for (int32_t frame = 0; frame < 400 && host.mGame.GetPhase() < cPokerGame::PHASE_SHOWDOWN; ++frame) {
+            host.mServices.mTime += 0.5f;
+            // The decision is shown at once: no screen holds it.
+            host.mServices.mInFlight = false;
+            const int32_t before = host.mGame.GetPhase();
+            host.mGame.Update();
+            if (phases.empty() || phases.back() != host.mGame.GetPhase()) phases.push_back(host.mGame.GetPhase());
+            if (before == cPokerGame::PHASE_FLOP_DEAL)
+                flopEstimate = host.mGame.GetWinPercentState().mRequestState == tPokerWinPercentState::STATE_REQUESTED &&
+                               host.mGame.GetWinPercentState().mPhase == POKER_PHASE_FLOP;
+            accepted = Relay(host, relayed, client) && accepted;
+        }
+        EXPECT_TRUE(accepted);
+        ASSERT_EQ(host.mGame.GetPhase(), cPokerGame::PHASE_SHOWDOWN);
+        EXPECT_EQ(phases.front(), cPokerGame::PHASE_DEAL);
+        // The flop's estimate is asked when the hand reached it.
+        const bool flop = std::find(phases.begin(), phases.end(), POKER_PHASE_FLOP) != phases.end();
+        if (flop) {
+            EXPECT_TRUE(flopEstimate);
+        }
+        rivers += std::find(phases.begin(), phases.end(), POKER_PHASE_RIVER) != phases.end() ? 1 : 0;
+        folds += host.mGame.mPlayersInHand == 1 ? 1 : 0;
+        EXPECT_EQ(client.mGame.GetPhase(), host.mGame.GetPhase());
+        EXPECT_EQ(client.mGame.mDealer, host.mGame.mDealer);
+        EXPECT_EQ(client.mGame.GetPot(true), host.mGame.GetPot(true));
+        EXPECT_EQ(client.mGame.mPlayersInHand, host.mGame.mPlayersInHand);
+        for (int32_t seat = 0; seat < 4; ++seat) {
+            EXPECT_EQ(client.Seat(seat).mChips, host.Seat(seat).mChips) << seat;
+            EXPECT_EQ(client.Seat(seat).mHandStatus, host.Seat(seat).mHandStatus) << seat;
+            EXPECT_EQ(client.Seat(seat).mHandContribution, host.Seat(seat).mHandContribution) << seat;
+            for (int32_t card = 0; card < 2; ++card)
+                EXPECT_TRUE(Same(client.Seat(seat).mHoleCards[card], host.Seat(seat).mHoleCards[card]));
+        }
+        for (int32_t card = 0; card < cPokerGame::NUM_BOARD_CARDS; ++card)
+            EXPECT_TRUE(Same(client.mGame.GetBoardCard(card), host.mGame.GetBoardCard(card)));
+        // No step is dispatched by the client's own clock.
+        client.mServices.mTime = 1000.0f;
+        const int32_t phase = client.mGame.GetPhase();
+        client.mGame.Update();
+        EXPECT_EQ(client.mGame.GetPhase(), phase);
+    }
+    // The seeds play both kinds of hand: one betting to the river and one won by folds.
+    EXPECT_GT(rivers, 0);
+    EXPECT_GT(folds, 0);
+}
+
+TEST(PokerHandFlow, TheHostWaitsOnTheClockAndANewHandAsksItsEstimatesAfresh) {
+    cTable table(2);
+    table.mGame.StartHand(0);
+    table.mServices.mTime = 10.0f;
+    table.mGame.Update();
+    ASSERT_EQ(table.mGame.GetPhase(), cPokerGame::PHASE_DEAL);
+    EXPECT_FLOAT_EQ(table.mGame.mNextStepTime, 14.0f);
+    table.mServices.mTime = 13.9f;
+    table.mGame.Update();
+    EXPECT_TRUE(table.mGame.IsWaitingForTime());
+    EXPECT_EQ(table.mGame.GetPhase(), cPokerGame::PHASE_DEAL);
+    table.mServices.mTime = 14.0f;
+    table.mGame.Update();
+    EXPECT_EQ(table.mGame.GetPhase(), POKER_PHASE_PREFLOP);
+    EXPECT_FLOAT_EQ(table.mGame.mNextStepTime, 17.0f);
+    for (int32_t seat = 0; seat < 2; ++seat) EXPECT_TRUE(table.Seat(seat).mHoleCards[1].IsCard());
+
+    // The last hand's estimate stopped at the flop; the next hand's flop asks again.
+    table.mGame.GetWinPercentState().mPhase = POKER_PHASE_FLOP;
+    table.mGame.GetWinPercentState().mRequestState = tPokerWinPercentState::STATE_DONE;
+    table.mGame.mPhase = cPokerGame::PHASE_NEW_HAND;
+    table.mServices.mTime = table.mGame.mNextStepTime;
+    table.mGame.Update();
+    ASSERT_EQ(table.mGame.GetPhase(), cPokerGame::PHASE_DEAL);
+    RequestWinPercentages(table.mGame, POKER_PHASE_FLOP);
+    EXPECT_EQ(table.mGame.GetWinPercentState().mRequestState, tPokerWinPercentState::STATE_REQUESTED);
+}
+
+TEST(PokerHandFlow, AClientRefusesAnnouncementsThatDoNotFitItsHand) {
+    cTable client(3, false);
+    client.mGame.StartHand(0);
+    tPokerCard cards[tPokerAnnouncement::NUM_DEAL_CARDS];
+    // Nothing before the new hand; no board before the betting round ends.
+    EXPECT_FALSE(client.mGame.ApplyDeal(cards));
+    EXPECT_FALSE(client.mGame.ApplyBettingStep());
+    EXPECT_TRUE(client.mGame.ApplyNewHand());
+    EXPECT_FALSE(client.mGame.ApplyBoard(13, cards, 3));
+    EXPECT_TRUE(client.mGame.ApplyDeal(cards));
+    EXPECT_FALSE(client.mGame.ApplyDeal(cards));
+    EXPECT_FALSE(client.mGame.ApplyBoard(14, cards, 1));
+    struct tDecision {
+        int32_t mSeat, mAction, mAmount;
+        bool mAccepted;
+    };
+    const tDecision decisions[] = {
+        {0, POKER_ACTION_CALL, 1000, true},       {0, POKER_ACTION_ALL_IN, 100000, true},
+        {0, POKER_ACTION_NONE, 0, false},         {0, 6, 0, false},
+        {0, POKER_ACTION_RAISE, -1, false},       {0, POKER_ACTION_RAISE, 100001, false},
+        {3, POKER_ACTION_CALL, 0, false},         {-1, POKER_ACTION_CALL, 0, false},
+        {5, POKER_ACTION_CALL, 0, false},
+    };
+    for (const tDecision& d : decisions) {
+        client.mPlayers[0].SetAction(POKER_ACTION_NONE, 0);
+        EXPECT_EQ(client.mGame.ApplyDecision(d.mSeat, d.mAction, d.mAmount), d.mAccepted)
+            << d.mSeat << " " << d.mAction << " " << d.mAmount;
+        if (!d.mAccepted && d.mSeat == 0) {
+            EXPECT_EQ(client.mPlayers[0].mPendingAction, POKER_ACTION_NONE);
+        }
+    }
+    // A host never applies another's steps.
+    cTable host(3);
+    host.mGame.StartHand(0);
+    EXPECT_FALSE(host.mGame.ApplyNewHand());
+}
+
+}  // namespace
