@@ -107,8 +107,10 @@ struct tPokerSeat {
     // The reads this seat holds of each seat, before and after the flop, kept within 0 to 100.
     float mPreflopReads[NUM_SEATS] = {NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ};
     float mPostflopReads[NUM_SEATS] = {NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ};
+    float mWinPercent = 0.0f;       // 0 to 1, as the host's estimate announced it
     int32_t mHandContribution = 0;  // chips committed to the pot in this hand
     cGameActor* mActor = nullptr;
+    int32_t mStripStage = 0;  // 5: no clothing left
 };
 
 // The win-percentage estimate of one table: card values and seat indices only, so that the table of
@@ -251,6 +253,10 @@ public:
     bool ApplyDecision(int32_t seat, int32_t action, int32_t amount);
 
     int32_t GetNumPlayers() const { return mNumPlayers; }
+    // The seat's strip stage; nothing for a seat outside the table.
+    void SetSeatValue(int32_t seat, int32_t value) {
+        if (IsSeat(seat)) mSeats[seat].mStripStage = value;
+    }
     int32_t GetPhase() const { return mPhase; }
     bool IsWaitingForDecision() const { return mWaitingForDecision; }
     void ClearWaitingForDecision() { mWaitingForDecision = false; }
