@@ -146,12 +146,19 @@ void ApplyAnnouncedStep(cHandlerServices& services, const cPokerGame& table, con
     services.RunPokerStep(AnnouncedStep(poker.mAction), poker);
 }
 
+// The session host sent it (or this machine, when it hosts or plays offline).
+bool IsFromHost(cScene* owner, const tEvent& poker, bool host) {
+    const int32_t sender = poker.GetHeaderUser();
+    return sender == GetSessionHostUser() || (sender == owner->GetLocalUserPlayer() && host);
+}
+
+// The steps, the seat values, the beaten opponents, the stacks and the prize are the host's alone.
+bool IsHostOnly(int32_t action) { return IsAnnouncedStep(action) || (action >= 20 && action <= 23); }
+
 // A seat's decision comes from the host, or from the machine whose player sits in that seat.
 bool IsDecisionSender(cScene* owner, const cPokerGame& table, const tEvent& poker, bool host) {
-    const int32_t sender = poker.GetHeaderUser();
-    const bool fromHere = sender == owner->GetLocalUserPlayer();
-    if (sender == GetSessionHostUser() || (fromHere && host)) return true;
-    cGameActor* player = owner->GetPlayer(sender);
+    if (IsFromHost(owner, poker, host)) return true;
+    cGameActor* player = owner->GetPlayer(poker.GetHeaderUser());
     return player != nullptr && table.GetSeatActor(poker.mSeatIndex) == player;
 }
 
@@ -189,6 +196,11 @@ void PokerActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroad
     const auto* poker = static_cast<const tEvent*>(event);
     tPokerGame& game = manager->GetGame();
     const bool host = IsHostOrOffline();
+    if (IsHostOnly(poker->mAction) && !IsFromHost(owner, *poker, host)) {
+        dbPrintf("PokerAction %d from user %d, not the session host, refused as a desync\n", poker->mAction,
+                 poker->GetHeaderUser());
+        return;
+    }
     if (IsAnnouncedStep(poker->mAction)) {
         if (host)
             game.mHostAnnounced = true;

@@ -55,7 +55,7 @@ void cGameHandlerServices::RunPokerStep(ePokerStep step, const cPokerActionBroad
             break;
         case ePokerStep::SET_SEAT_VALUE: game.SetSeatValue(event.mSeat, event.mStripProxyType); break;
         // The showdown, the hand's end and the next hand come with the showdown's change.
-        default: break;  // neutral until the poker showdown
+        default: break;
     }
     if (!applied)
         dbPrintf("PokerAction %d: the step does not fit this machine's hand (phase %d), refused as a desync\n",

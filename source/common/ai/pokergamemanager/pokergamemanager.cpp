@@ -83,7 +83,7 @@ void cPokerGameManager::Update(float /*elapsed*/) {
         }
         // The poker table screen clears this once it has shown the opponent's decision; until it
         // exists a decision counts as shown by the next frame.
-        mActionPending = false;  // neutral until the poker table screen
+        mActionPending = false;  // stands in until the poker table screen (menus)
         mTableGame.Update();
         DecideForLocalPlayer();
     }

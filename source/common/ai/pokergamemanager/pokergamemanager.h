@@ -160,14 +160,14 @@ private:
         void SetWaitingOnHost() override { mManager.mWaitingOnHost = true; }
         void SetPendingStart(int32_t dealer) override { mManager.mPendingStart = dealer; }
         // The seats' placement is the poker game manager's, and comes with it.
-        void PlaceSeatActors() override {}  // neutral until the poker game manager
+        void PlaceSeatActors() override {}  // neutral until minigames
 
     private:
         cPokerGameManager& mManager;
     };
     // The seated human's decision, which the poker table screen takes: until it exists the local
     // player checks, or calls, or goes all-in, so that the hand goes on.
-    void DecideForLocalPlayer();  // neutral until the poker table screen
+    void DecideForLocalPlayer();  // stands in until the poker table screen (menus)
 
     cTableServices mTableServices{*this};
     bool mWaitingOnHost = false;

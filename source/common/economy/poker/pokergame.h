@@ -172,9 +172,10 @@ public:
     virtual void SetWaitingOnHost() {}
     // A start asked for before everyone is seated, kept by the manager.
     virtual void SetPendingStart(int32_t) {}
-    virtual void PlaceSeatActors() {}
+    // The seat actors placed again after a step.
+    virtual void PlaceSeatActors() {}  // neutral until minigames
     // The front end's named events "NewHand" and "NewRound".
-    virtual void SendFrontEndEvent(const char*) {}  // neutral until the front end's poker screens
+    virtual void SendFrontEndEvent(const char*) {}  // neutral until front end
 };
 
 // One entry of a hand's action history.
