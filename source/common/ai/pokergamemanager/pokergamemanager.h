@@ -36,14 +36,6 @@ struct tPokerGame {
     int32_t mDisplayIndex = 0;
 };
 
-// The reaction the player record keeps for a poker event type (0 to 38): the one it stores; 1186 for
-// a type outside the table or none stored. The poker game stores up to four per type and picks one at
-// random; its least form keeps one.
-inline int32_t PickPokerReaction(const cPokerPlayer& player, int32_t eventType) {
-    return eventType >= 0 && eventType < cPokerPlayer::NUM_REACTIONS ? player.mReactions[eventType]
-                                                                     : cPokerPlayer::NO_REACTION;
-}
-
 // Set while a poker table is in use (the table set-up sets it; leaving the table clears it).
 inline bool gPokerTableInUse = false;
 

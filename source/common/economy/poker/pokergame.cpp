@@ -652,6 +652,26 @@ int32_t cPokerGame::GetPot(bool includeRoundBets) const {
     return pot;
 }
 
+// ---- The reactions ----
+
+int32_t PickPokerReaction(const cPokerPlayer& player, int32_t eventType) {
+    struct tGroup {
+        int32_t mFirst;
+        int32_t mLast;
+    };
+    constexpr tGroup GROUPS[] = {{1, 4}, {5, 6}, {8, 10}, {12, 14}, {15, 16}, {18, 19}, {20, 21}, {22, 23}};
+    if (eventType < 0 || eventType >= cPokerPlayer::NUM_REACTIONS) return cPokerPlayer::NO_REACTION;
+    for (const tGroup& group : GROUPS) {
+        if (eventType < group.mFirst || eventType > group.mLast) continue;
+        int32_t set[4] = {};
+        int32_t count = 0;
+        for (int32_t type = group.mFirst; type <= group.mLast; ++type)
+            if (player.mReactions[type] != 0) set[count++] = player.mReactions[type];
+        return count > 0 ? set[Roll(count)] : player.mReactions[eventType];
+    }
+    return player.mReactions[eventType];
+}
+
 // ---- The estimate ----
 
 void RequestWinPercentages(cPokerGame& game, int32_t phase) {

@@ -63,6 +63,14 @@ public:
         mPendingAction = action;
         mPendingAmount = amount;
     }
+    static constexpr int32_t FIRST_STRIP_REACTION = 33;
+    // Types 0 to 38 with an id of 1 to 1186; the strip types take any value. False when refused.
+    bool SetReaction(int32_t type, int32_t id) {
+        if (type < 0 || type >= NUM_REACTIONS) return false;
+        if (type < FIRST_STRIP_REACTION && (id < 1 || id > NO_REACTION)) return false;
+        mReactions[type] = id;
+        return true;
+    }
     // Cut to 24 characters; null clears the name.
     void SetName(const char* name) {
         int32_t n = 0;
@@ -398,6 +406,12 @@ private:
     const char* mOutfitParts[NUM_SEATS][NUM_OUTFIT_PARTS] = {};
     tPokerWinPercentState mWinPercentState;
 };
+
+// The reaction the player plays for a reaction type: a type of a group of alternatives (the regular
+// and short idles, the big wins and losses, the fold, call, raise and all-in pairs) picks among the
+// group's set entries on random stream 3; any other type gives its own entry; a type outside 0 to 38
+// gives 1186 (none).
+int32_t PickPokerReaction(const cPokerPlayer& player, int32_t eventType);
 
 // ---- The win-percentage estimate ----
 // A new request only when the phase differs from the last request's.

@@ -394,3 +394,59 @@ TEST(PokerHandFlow, AClientRefusesAnnouncementsThatDoNotFitItsHand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PokerReactions, AGroupPicksAmongItsSetEntriesOnStreamThreeAndOtherTypesGiveTheirOwn) {
+    cPokerPlayer player;
+    for (int32_t type = 0; type < cPokerPlayer::NUM_REACTIONS; ++type) player.mReactions[type] = 0;
+    struct tCase {
+        int32_t mType;
+        std::vector<int32_t> mSet;  // the group's entries, in type order, from its first type
+        int32_t mFirst;
+    };
+    const tCase cases[] = {
+        {1, {11, 0, 13, 14}, 1}, {4, {11, 0, 13, 14}, 1}, {6, {0, 52}, 5},    {9, {81, 82, 83}, 8},
+        {12, {121, 0, 0}, 12},   {16, {151, 152}, 15},    {19, {181, 182}, 18}, {21, {0, 202}, 20},
+        {22, {221, 222}, 22},
+    };
+    for (const tCase& c : cases) {
+        for (size_t i = 0; i < c.mSet.size(); ++i) player.mReactions[c.mFirst + static_cast<int32_t>(i)] = c.mSet[i];
+        std::vector<int32_t> set;
+        for (int32_t id : c.mSet)
+            if (id != 0) set.push_back(id);
+        SeedRand(3, 9);
+        std::vector<int32_t> expected;
+        for (int32_t pick = 0; pick < 12; ++pick) expected.push_back(set[Rand(3) % set.size()]);
+        SeedRand(3, 9);
+        std::vector<int32_t> picked;
+        for (int32_t pick = 0; pick < 12; ++pick) picked.push_back(PickPokerReaction(player, c.mType));
+        EXPECT_EQ(picked, expected) << c.mType;
+    }
+    // Outside the groups each type gives its own entry; outside the table none.
+    player.mReactions[0] = 536;
+    player.mReactions[7] = 7;
+    player.mReactions[38] = 178;
+    const int32_t own[][2] = {{0, 536}, {7, 7}, {38, 178}, {39, 1186}, {-1, 1186}, {1 << 30, 1186}};
+    for (const auto& c : own) EXPECT_EQ(PickPokerReaction(player, c[0]), c[1]) << c[0];
+    // A group with no entry set gives the type's own (empty) entry.
+    for (int32_t type = 1; type <= 4; ++type) player.mReactions[type] = 0;
+    EXPECT_EQ(PickPokerReaction(player, 2), 0);
+}
+
+TEST(PokerReactions, SetReactionTakesIdsOneToElevenEightySixExceptForTheStripTypes) {
+    const struct {
+        int32_t mType, mId;
+        bool mTaken;
+    } cases[] = {{0, 1, true},   {32, 1186, true}, {0, 0, false},  {5, 1187, false}, {-1, 5, false},
+                 {39, 5, false}, {33, 0, true},    {38, -7, true}, {36, 99999, true}};
+    for (const auto& c : cases) {
+        cPokerPlayer player;
+        EXPECT_EQ(player.SetReaction(c.mType, c.mId), c.mTaken) << c.mType << " " << c.mId;
+        if (c.mTaken) {
+            EXPECT_EQ(player.mReactions[c.mType], c.mId);
+        }
+    }
+}
+
+}  // namespace
