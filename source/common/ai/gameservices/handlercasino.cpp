@@ -53,8 +53,10 @@ void cGameHandlerServices::RunPokerStep(ePokerStep step, const cPokerActionBroad
             cards[0] = CardOf(event.mRiverCard);
             applied = game.ApplyBoard(15, cards, 1);
             break;
+        case ePokerStep::STEP_3: applied = game.ApplyHandStep(3); break;
+        case ePokerStep::STEP_4: applied = game.ApplyHandStep(4); break;
+        case ePokerStep::STEP_5: applied = game.ApplyHandStep(5); break;
         case ePokerStep::SET_SEAT_VALUE: game.SetSeatValue(event.mSeat, event.mStripProxyType); break;
-        // The showdown, the hand's end and the next hand come with the showdown's change.
         default: break;
     }
     if (!applied)

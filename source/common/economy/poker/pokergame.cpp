@@ -969,7 +969,10 @@ void cPokerGame::Update() {
         case POKER_PHASE_FLOP:
         case POKER_PHASE_TURN:
         case POKER_PHASE_RIVER: RunBettingStep(); return;
-        default: return;  // the showdown and the hand's end come with the showdown's change
+        case PHASE_SHOWDOWN: Showdown(); break;
+        case PHASE_END_OF_HAND: EndHand(); break;
+        case PHASE_NEXT: NextHand(); break;
+        default: return;
     }
     Services().PlaceSeatActors();
 }
@@ -1355,4 +1358,176 @@ bool cPokerGame::ApplyDecision(int32_t seat, int32_t action, int32_t amount) {
     if (amount < 0 || amount > record->mChips) return false;
     record->mPlayer->SetAction(action, amount);
     return true;
+}
+
+// ---- The showdown and the hand's end ----
+
+void cPokerGame::Showdown() {
+    AnnounceKind(3);
+    // The seats still in the hand, best hand first; a tie joins its group, the smaller contribution first.
+    tPokerHand hands[NUM_SEATS];
+    int32_t order[NUM_SEATS] = {};
+    int32_t group[NUM_SEATS] = {};  // the tie group of each ranking position
+    int32_t ranked = 0;
+    int32_t nextGroup = 0;
+    for (int32_t index = 0; index < NUM_SEATS; ++index) mReachedShowdown[index] = false;
+    for (int32_t k = 1; k <= mSeatCount; ++k) {
+        const int32_t index = NextSeat(mDealer, k);
+        tPokerSeat& seat = mSeats[index];
+        if (!seat.IsInGame() || !seat.IsInHand()) continue;
+        mReachedShowdown[index] = true;
+        tPokerHand& hand = hands[index];
+        hand.mCount = tPokerHand::NUM_SLOTS;
+        hand.mCards[0] = seat.mHoleCards[0];
+        hand.mCards[1] = seat.mHoleCards[1];
+        for (int32_t card = 0; card < NUM_BOARD_CARDS; ++card) hand.mCards[2 + card] = mBoard[card];
+        hand.mCategory = HAND_INVALID;
+        EvaluateBestFive(hand);
+        int32_t at = ranked;
+        int32_t groupId = nextGroup;
+        for (int32_t place = 0; place < ranked; ++place) {
+            const int32_t compare = CompareBestHands(hand, hands[order[place]]);
+            if (compare > 0) {
+                at = place;
+                break;
+            }
+            if (compare == 0) {
+                // A tie joins the group, behind the members with no larger contribution.
+                groupId = group[place];
+                at = place;
+                while (at < ranked && group[at] == groupId &&
+                       mSeats[order[at]].mHandContribution <= seat.mHandContribution)
+                    ++at;
+                break;
+            }
+        }
+        if (groupId == nextGroup) ++nextGroup;
+        for (int32_t place = ranked; place > at; --place) {
+            order[place] = order[place - 1];
+            group[place] = group[place - 1];
+        }
+        order[at] = index;
+        group[at] = groupId;
+        ++ranked;
+    }
+    // The layers: each ranking position's remaining contribution taken from every seat, split among
+    // its tied group from that position on, the odd chips one at a time round the group.
+    int32_t remaining[NUM_SEATS] = {};
+    int32_t winnings[NUM_SEATS] = {};
+    for (int32_t index = 0; index < NUM_SEATS; ++index) remaining[index] = mSeats[index].mHandContribution;
+    for (int32_t place = 0; place < ranked; ++place) {
+        const int32_t layer = remaining[order[place]];
+        int64_t sum = 0;
+        for (int32_t& contribution : remaining) {
+            const int32_t taken = Min(contribution, layer);
+            contribution -= taken;
+            sum += taken;
+        }
+        if (sum == 0) continue;
+        int32_t members = 1;
+        while (place + members < ranked && group[place + members] == group[place]) ++members;
+        const int32_t share = static_cast<int32_t>(sum / members);
+        int32_t odd = static_cast<int32_t>(sum % members);
+        for (int32_t member = 0; member < members; ++member) winnings[order[place + member]] += share;
+        // The host draws the first member of the odd chips; a client's table takes the first.
+        int32_t member = odd > 0 && mHost ? Roll(members) : 0;
+        for (; odd > 0; --odd, member = (member + 1) % members) ++winnings[order[place + member]];
+    }
+    int32_t winners = 0;
+    for (int32_t place = 0; place < NUM_SHOWDOWN_PLACES; ++place) mShowdown[place] = tShowdownPlace();
+    for (int32_t place = 0; place < ranked; ++place) {
+        const int32_t index = order[place];
+        mSeats[index].mChips += winnings[index];
+        mSeats[index].mHandContribution = 0;
+        if (winnings[index] > 0) ++winners;
+        mShowdown[place] = {index, winnings[index], hands[index].mCategory};
+    }
+    mShowdownResult = winners > 1 ? 3 : 2;
+    const bool firstTied = ranked > 1 && group[1] == group[0];
+    mShowdownWinner = ranked > 0 && !firstTied ? order[0] : NO_SEAT;
+    mWinningCategory = ranked >= 2 ? hands[order[0]].mCategory : 0;
+    if (mShowdownWinner != NO_SEAT) mCameraStep = CAMERA_FIRST_SEAT + mShowdownWinner;
+    mPhase = PHASE_END_OF_HAND;
+    Wait(1.0f);
+    tPokerAnnouncement sync;
+    sync.mKind = 8;
+    sync.mUpdateType = SYNC_ALL;
+    Announce(sync);
+}
+
+void cPokerGame::EndHand() {
+    AnnounceKind(4);
+    auto busted = [this](int32_t index) {
+        const tPokerSeat& seat = mSeats[index];
+        return seat.IsInGame() && mReachedShowdown[index] && seat.mChips == 0;
+    };
+    for (int32_t k = 1; k <= mSeatCount; ++k) {
+        const int32_t index = NextSeat(mDealer, k);
+        if (mSeats[index].IsInGame() && !busted(index)) {
+            mDealer = index;
+            break;
+        }
+    }
+    bool eliminated = false;
+    for (int32_t k = 1; k <= mSeatCount; ++k) {
+        const int32_t index = NextSeat(mDealer, k);
+        if (!busted(index)) continue;
+        tPokerSeat& seat = mSeats[index];
+        const bool computer = seat.mPlayer != nullptr && seat.mPlayer->mComputer;
+        if (mTableKind == TABLE_STRIP && computer && seat.mStripStage != 5) {
+            seat.mChips = STRIP_STACK;
+            continue;
+        }
+        // Eliminated: it finishes at the place of the players still in the game.
+        seat.mSeatState = tPokerSeat::STATE_ELIMINATED;
+        seat.mHandStatus = tPokerSeat::HAND_OUT;
+        --mNumPlayers;
+        if (!computer) --mHumanSeats;
+        eliminated = true;
+    }
+    if (mHandsUntilRise <= 1) {
+        mHandsUntilRise = 2;
+        mBlindLevel = NextBlindLevel(mBlindLevel);
+    } else {
+        --mHandsUntilRise;
+    }
+    // The game goes on only while a player sits at the table.
+    if (eliminated && mHumanSeats <= 0) mGameState = STATE_OVER;
+    mPhase = PHASE_NEXT;
+    Wait(eliminated ? 0.0f : 2.0f);
+}
+
+void cPokerGame::NextHand() {
+    AnnounceKind(5);
+    if (mNumPlayers > 1) {
+        mPhase = PHASE_NEW_HAND;
+        return;
+    }
+    mGameState = STATE_OVER;
+    for (int32_t index = 0; index < mSeatCount; ++index) {
+        const tPokerSeat& seat = mSeats[index];
+        if (!seat.IsInGame() || seat.mChips <= 0) continue;
+        // The last player standing is the game's winner; a player beating the high rollers wins the prize.
+        if (mTableKind != TABLE_STRIP && IsHumanSeat(seat)) AnnounceKind(23);
+        break;
+    }
+}
+
+bool cPokerGame::ApplyHandStep(int32_t kind) {
+    if (mHost || mGameState != STATE_PLAYING) return false;
+    switch (kind) {
+        case 3:
+            if (mPhase != PHASE_SHOWDOWN) return false;
+            Showdown();
+            return true;
+        case 4:
+            if (mPhase != PHASE_END_OF_HAND) return false;
+            EndHand();
+            return true;
+        case 5:
+            if (mPhase != PHASE_NEXT) return false;
+            NextHand();
+            return true;
+        default: return false;
+    }
 }

@@ -257,6 +257,8 @@ public:
     // Kind 13 (three cards), 14 or 15 (one).
     bool ApplyBoard(int32_t kind, const tPokerCard* cards, int32_t count);
     bool ApplyBettingStep();
+    // Kinds 3, 4 and 5: the showdown, the end of the hand and the next hand.
+    bool ApplyHandStep(int32_t kind);
     // The announced decision of a seat: refused unless the seat is in the game, the action 1 to 5 and
     // the amount within the seat's chips.
     bool ApplyDecision(int32_t seat, int32_t action, int32_t amount);
@@ -277,6 +279,19 @@ public:
         return entry >= 0 && entry < mHistoryCount ? mHistory[entry] : none;
     }
     int32_t GetCameraStep() const { return mCameraStep; }
+    // The last showdown: for each ranking position the seat, its winnings and its hand category.
+    struct tShowdownPlace {
+        int32_t mSeat = NO_SEAT;
+        int32_t mWinnings = 0;
+        int32_t mCategory = 0;
+    };
+    static constexpr int32_t NUM_SHOWDOWN_PLACES = 6;
+    const tShowdownPlace& GetShowdownPlace(int32_t place) const {
+        static const tShowdownPlace none;
+        return place >= 0 && place < NUM_SHOWDOWN_PLACES ? mShowdown[place] : none;
+    }
+    int32_t GetShowdownResult() const { return mShowdownResult; }
+    int32_t GetShowdownWinner() const { return mShowdownWinner; }
     int32_t GetLastActedSeat() const { return mLastActedSeat; }
     tPokerCard GetBoardCard(int32_t card) const {
         return card >= 0 && card < NUM_BOARD_CARDS ? mBoard[card] : tPokerCard();
@@ -393,12 +408,20 @@ private:
     void SweepRoundBets();
     void EndBettingRound();
     void WaitForHumanToAct();
+    void Showdown();
+    void EndHand();
+    void NextHand();
     void RequestWinPercentagesHere();
     static cPokerGameServices sDefaultServices;
     cPokerGameServices* mServices = nullptr;
     tPokerHistoryEntry mHistory[NUM_HISTORY];
     int32_t mHistoryCount = 0;
     int32_t mLastActedSeat = NO_SEAT;
+    tShowdownPlace mShowdown[NUM_SHOWDOWN_PLACES];
+    int32_t mShowdownResult = 0;
+    int32_t mShowdownWinner = NO_SEAT;
+    int32_t mWinningCategory = 0;
+    bool mReachedShowdown[NUM_SEATS] = {};
     tPokerSeat mSeats[NUM_SEATS];
     int32_t mSeatCount = NUM_SEATS;
     int32_t mGameState = 0;

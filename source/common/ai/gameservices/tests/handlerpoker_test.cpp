@@ -64,7 +64,11 @@ protected:
     cPokerGame& Table(int32_t machine) { return Poker(mSession.Scene(machine)).GetTableGame(); }
     // Frames of half a second on both machines until the host's hand reaches the showdown.
     void PlayToShowdown() {
-        for (int32_t frame = 0; frame < 600 && Table(HOST).GetPhase() != cPokerGame::PHASE_SHOWDOWN; ++frame) {
+        PlayUntil([this] { return Table(HOST).GetPhase() == cPokerGame::PHASE_SHOWDOWN; });
+    }
+    template <typename F>
+    void PlayUntil(F done) {
+        for (int32_t frame = 0; frame < 3000 && !done(); ++frame) {
             mTime += 0.5f;
             for (int32_t machine : {HOST, CLIENT})
                 mSession.As(machine, [&] {
@@ -112,6 +116,30 @@ TEST_F(HandlerPoker, BothScenesPlayASeededHandToTheSameChipsCardsAndPhase) {
     float shares = 0.0f;
     for (int32_t seat = 0; seat < SEATS; ++seat) shares += client.GetSeat(seat)->mWinPercent;
     EXPECT_GT(shares, 0.0f);
+}
+
+TEST_F(HandlerPoker, BothScenesPlaySeveralHandsToTheSameStacksAndBlinds) {
+    SeedRand(3, 23);
+    cPokerGame& host = Table(HOST);
+    cPokerGame& client = Table(CLIENT);
+    PlayUntil([&] {
+        return host.GetGameState() == cPokerGame::STATE_OVER ||
+               (host.mHandsPlayed == 4 && host.GetPhase() == cPokerGame::PHASE_DEAL);
+    });
+    ASSERT_GE(host.mHandsPlayed, 3);
+    EXPECT_EQ(client.mHandsPlayed, host.mHandsPlayed);
+    EXPECT_EQ(client.GetPhase(), host.GetPhase());
+    EXPECT_EQ(client.mBlindLevel, host.mBlindLevel);
+    EXPECT_EQ(client.mDealer, host.mDealer);
+    EXPECT_EQ(client.GetNumPlayers(), host.GetNumPlayers());
+    int64_t total = 0;
+    for (int32_t seat = 0; seat < SEATS; ++seat) {
+        EXPECT_EQ(client.GetSeat(seat)->mChips, host.GetSeat(seat)->mChips) << seat;
+        EXPECT_EQ(client.GetSeat(seat)->mSeatState, host.GetSeat(seat)->mSeatState) << seat;
+        total += host.GetSeat(seat)->mChips + host.GetSeat(seat)->mRoundBet;
+    }
+    // No chip made or lost on the way.
+    EXPECT_EQ(total, 3 * cPokerGame::HIGH_ROLLER_STACK);
 }
 
 TEST_F(HandlerPoker, AnnouncementsThatDoNotFitAreRefusedOnBothSides) {

@@ -450,3 +450,157 @@ TEST(PokerReactions, SetReactionTakesIdsOneToElevenEightySixExceptForTheStripTyp
 }
 
 }  // namespace
+
+namespace {
+
+tPokerCard Card(const char* text) {
+    const std::string ranks = "23456789TJQKA", suits = "cdhs";
+    return {static_cast<int32_t>(ranks.find(text[0])), static_cast<int32_t>(suits.find(text[1]))};
+}
+
+// A table at the showdown: each seat's hole cards, contribution and hand status, and the board.
+struct cShowdownTable : cTable {
+    explicit cShowdownTable(int32_t seats) : cTable(seats) {
+        StartWithDealer(0);
+        mGame.mPhase = cPokerGame::PHASE_SHOWDOWN;
+        const char* board[] = {"2c", "7d", "9h", "Js", "3d"};
+        for (int32_t card = 0; card < 5; ++card) mGame.mBoard[card] = Card(board[card]);
+    }
+    void Seat(int32_t seat, const char* first, const char* second, int32_t contribution, int32_t chips,
+              int32_t status = tPokerSeat::HAND_ALL_IN) {
+        tPokerSeat& record = cTable::Seat(seat);
+        record.mHoleCards[0] = Card(first);
+        record.mHoleCards[1] = Card(second);
+        record.mHandContribution = contribution;
+        record.mChips = chips;
+        record.mHandStatus = status;
+    }
+};
+
+TEST(PokerShowdown, TheLayersPayTheAllInItsShareAndTheRestToTheBestOfTheOthers) {
+    cShowdownTable table(3);
+    table.Seat(0, "As", "Ah", 1000, 0);                           // the best hand, all-in for 1000
+    table.Seat(1, "Ks", "Kh", 5000, 0, tPokerSeat::HAND_ACTIVE);  // the better of the callers
+    table.Seat(2, "Qs", "Qh", 5000, 0, tPokerSeat::HAND_ACTIVE);
+    table.mGame.Update();
+    EXPECT_EQ(table.cTable::Seat(0).mChips, 3000);
+    EXPECT_EQ(table.cTable::Seat(1).mChips, 8000);
+    EXPECT_EQ(table.cTable::Seat(2).mChips, 0);
+    EXPECT_EQ(table.mGame.GetShowdownResult(), 3);
+    EXPECT_EQ(table.mGame.GetShowdownWinner(), 0);
+    EXPECT_EQ(table.mGame.GetShowdownPlace(0).mSeat, 0);
+    EXPECT_EQ(table.mGame.GetShowdownPlace(0).mCategory, HAND_ONE_PAIR);
+    EXPECT_EQ(table.mGame.GetShowdownPlace(1).mWinnings, 8000);
+    EXPECT_EQ(table.mGame.GetPhase(), cPokerGame::PHASE_END_OF_HAND);
+}
+
+TEST(PokerShowdown, AThreeWaySplitGivesTheOddChipToARandomMemberAndAFoldedExcessStaysOut) {
+    int32_t oddChipSeats[3] = {};
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        cShowdownTable table(4);
+        // Three hold the same ranks in different suits: J-9-7-5-4 each.
+        table.Seat(0, "4c", "5c", 33, 0);
+        table.Seat(1, "4d", "5d", 33, 0);
+        table.Seat(2, "4h", "5h", 33, 0);
+        // The folded seat put in 1 chip below the layer, and 10 more that no one else matched.
+        table.Seat(3, "Ac", "Ad", 11, 0, tPokerSeat::HAND_FOLDED);
+        SeedRand(3, seed);
+        const int32_t start = static_cast<int32_t>(Rand(3) % 3u);
+        SeedRand(3, seed);
+        table.mGame.Update();
+        int32_t total = 0;
+        for (int32_t seat = 0; seat < 3; ++seat) {
+            const int32_t chips = table.cTable::Seat(seat).mChips;
+            EXPECT_TRUE(chips == 36 || chips == 37) << seat << " " << chips;
+            if (chips == 37) ++oddChipSeats[seat];
+            total += chips;
+        }
+        // 3 x 33 + 11 = 110: 36 each and 2 odd chips, given from the drawn member on. The group
+        // stands as ranked from the seat after the dealer: seats 1, 2, 0.
+        EXPECT_EQ(total, 110);
+        EXPECT_EQ(table.cTable::Seat((start + 1) % 3).mChips, 37);
+        EXPECT_EQ(table.mGame.GetShowdownWinner(), cPokerGame::NO_SEAT);
+        EXPECT_EQ(table.mGame.GetShowdownResult(), 3);
+    }
+    for (int32_t count : oddChipSeats) EXPECT_GT(count, 0);
+}
+
+TEST(PokerShowdown, ALayerOfAHundredSplitThreeWaysGivesThirtyThreeEachAndOneOddChip) {
+    cShowdownTable table(4);
+    table.Seat(0, "4c", "5c", 33, 0);
+    table.Seat(1, "4d", "5d", 33, 0);
+    table.Seat(2, "4h", "5h", 33, 0);
+    table.Seat(3, "Ac", "Kd", 1, 0, tPokerSeat::HAND_FOLDED);
+    table.mGame.Update();
+    int32_t odd = 0;
+    for (int32_t seat = 0; seat < 3; ++seat) {
+        EXPECT_GE(table.cTable::Seat(seat).mChips, 33);
+        odd += table.cTable::Seat(seat).mChips - 33;
+    }
+    EXPECT_EQ(odd, 1);
+}
+
+TEST(PokerShowdown, AfterTwoHandsTheBlindsRiseAndTheDealerMovesOnPastABustedSeat) {
+    cTable table(3);
+    table.StartWithDealer(0);
+    cPokerGame& game = table.mGame;
+    for (int32_t hand = 0; hand < 2; ++hand) {
+        game.mPhase = cPokerGame::PHASE_END_OF_HAND;
+        table.mServices.mTime = game.mNextStepTime;
+        game.Update();
+        EXPECT_EQ(game.GetPhase(), cPokerGame::PHASE_NEXT);
+        table.mServices.mTime = game.mNextStepTime;
+        game.Update();
+        EXPECT_EQ(game.GetPhase(), cPokerGame::PHASE_NEW_HAND);
+    }
+    EXPECT_EQ(game.mBlindLevel, 13);
+    EXPECT_EQ(game.GetSmallBlind(), 1500);
+    EXPECT_EQ(game.mDealer, 2);
+
+    // A busted high-roller seat is eliminated and the button skips it.
+    game.mPhase = cPokerGame::PHASE_END_OF_HAND;
+    table.Seat(0).mChips = 0;
+    table.Seat(0).mHandStatus = tPokerSeat::HAND_ALL_IN;
+    // Only seats that reached the showdown bust: run one with seat 0 in it.
+    game.mPhase = cPokerGame::PHASE_SHOWDOWN;
+    table.mServices.mTime = game.mNextStepTime;
+    game.Update();
+    table.Seat(0).mChips = 0;
+    table.mServices.mTime = game.mNextStepTime;
+    game.Update();
+    EXPECT_EQ(table.Seat(0).mSeatState, tPokerSeat::STATE_ELIMINATED);
+    EXPECT_EQ(game.GetNumPlayers(), 2);
+    EXPECT_EQ(game.mDealer, 1);
+    EXPECT_FLOAT_EQ(game.mNextStepTime, table.mServices.mTime);
+}
+
+TEST(PokerShowdown, AtTheStripTableABustedOpponentIsRestakedAndTheLastPlayerEndsTheGame) {
+    cTable table(2);
+    table.mGame.SetTableKind(cPokerGame::TABLE_STRIP);
+    table.mPlayers[0].mComputer = false;
+    table.StartWithDealer(0);
+    cPokerGame& game = table.mGame;
+    for (int32_t stage : {0, 4, 5}) {
+        game.mPhase = cPokerGame::PHASE_SHOWDOWN;
+        table.Seat(1).mHandStatus = tPokerSeat::HAND_ACTIVE;
+        table.Seat(0).mHandStatus = tPokerSeat::HAND_ACTIVE;
+        table.Seat(1).mStripStage = stage;
+        table.mServices.mTime = game.mNextStepTime;
+        game.Update();
+        table.Seat(1).mChips = 0;
+        table.mServices.mTime = game.mNextStepTime;
+        game.Update();
+        SCOPED_TRACE(stage);
+        if (stage < 5) {
+            EXPECT_EQ(table.Seat(1).mChips, cPokerGame::STRIP_STACK);
+            EXPECT_TRUE(table.Seat(1).IsInGame());
+        } else {
+            EXPECT_EQ(table.Seat(1).mSeatState, tPokerSeat::STATE_ELIMINATED);
+        }
+    }
+    table.mServices.mTime = game.mNextStepTime;
+    game.Update();
+    EXPECT_EQ(game.GetGameState(), cPokerGame::STATE_OVER);
+}
+
+}  // namespace
