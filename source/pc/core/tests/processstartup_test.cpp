@@ -2847,6 +2847,41 @@ TEST_F(ProcessTest, TheOnFootLogicWalksTheLocalPlayerWithinTheTurnLimit) {
     EXPECT_TRUE(turned) << output;
 }
 
+// The move stick held forward runs player 0 by its animation's root motion: the run state's animation
+// carries the pelvis forward, so the player covers two metres and more; let go, the main controller goes
+// back to the casual idle (62) and the player stands where it stopped.
+TEST_F(ProcessTest, TheMoveStickRunsPlayerZeroTwoMetresByRootMotionAndLettingGoStopsHim) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    const auto where = [&run](float* x, float* z) {
+        std::string replies;
+        const char* values = AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies);
+        float y = 0.0f;
+        return values != nullptr && std::sscanf(values, "%f,%f,%f", x, &y, z) == 3;
+    };
+    float x0 = 0.0f, z0 = 0.0f, x = 0.0f, z = 0.0f;
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 7, goal idle, row 34;");
+    ok = ok && where(&x0, &z0) && run.Send("playerstick 0 0 1 1\n");
+    float covered = 0.0f;
+    for (int32_t asks = 0; ok && asks < 200 && covered < 2.0f; ++asks) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ok = where(&x, &z);
+        covered = std::hypot(x - x0, z - z0);
+    }
+    ok = ok && run.Send("playerstick 0 0 0 0\n");
+    ok = ok && SendUntilLogged(run, "getplayeranimstate 0\n", "[PlayerAI] Player 0 main state 62, desired 62");
+    float x1 = 0.0f, z1 = 0.0f, x2 = 0.0f, z2 = 0.0f;
+    ok = ok && where(&x1, &z1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ok = ok && where(&x2, &z2);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_GE(covered, 2.0f) << "the run carried the player only " << covered << " m\n" << output;
+    EXPECT_GT(z - z0, 1.5f) << "the stick points along +z\n" << output;
+    EXPECT_LT(std::hypot(x2 - x1, z2 - z1), 0.05f) << "the player runs on after the stick is let go\n" << output;
+}
+
 // ---- The players' inventories in the running sample level ----
 
 // Whether the running game has a prop of that name, asked through "giveitem" with a player index
@@ -3890,6 +3925,26 @@ TEST_F(ProcessTest, TheQuickMenuHeldOpenSpawnsAZombieOnceItsSwitchesAreOn) {
     ASSERT_NE(on, std::string::npos) << output;
     EXPECT_GT(output.find(spawned), on) << output;
     EXPECT_NE(output.find("[PlayerAI] Player 0 action 91 held"), std::string::npos) << output;
+}
+
+// ---- The views' camera logic evaluators in the running sample level ----
+
+// Once the level's physics world is ready the scene gives every view's camera logic evaluator its three
+// phantoms ("getcamera"). The logic cameras track the local player until the debug menu's look-at names
+// an NPC ("cameralookat next", the sample survivor), and the player again once it is set back to him.
+TEST_F(ProcessTest, EveryViewsLogicEvaluatorHasThreePhantomsAndTracksTheDebugLookAt) {
+    cHarnessRun run(*this, 1500);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    const std::string evaluators = "[CAMERA] Logic evaluators: views 18, phantoms per view 3 to 3, target ";
+    ok = ok && run.Send("connect\ngetcamera\n") && run.AwaitLog(evaluators + "player 0, look-at slot -2\n");
+    const bool npc = ok && run.Send("cameralookat next\ngetcamera\n") && run.AwaitLog(evaluators + "npc ");
+    const bool player = npc && run.Send("cameralookat player\ngetcamera\n") &&
+                        run.AwaitLog(evaluators + "player 0, look-at slot -1\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(npc) << output;
+    EXPECT_TRUE(player) << output;
 }
 
 // ---- A minigame in the running sample level ----
