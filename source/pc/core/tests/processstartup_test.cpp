@@ -4180,7 +4180,7 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
 // performed in order; the automated player's "set_mission" finds it among the manager's missions.
 TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[MISSION] Missions loaded: 3 missions of module 0 from 4 definitions") &&
+    bool ok = run.AwaitLog("[MISSION] Missions loaded: 4 missions of module 0 from 5 definitions") &&
               run.AwaitLog("[EXECUTE] SampleFirstStepB\n") && run.Connect() && run.Send("connect\n");
     std::string replies;
     const bool named =
@@ -4200,6 +4200,44 @@ TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     EXPECT_LT(first, second) << output;
     EXPECT_EQ(output.find("[EXECUTE] SampleFirstStepA\n", first + 1), std::string::npos) << "performed once";
     EXPECT_EQ(output.find("Mission SampleLaterMission started"), std::string::npos) << "the third day's waits";
+}
+
+// The sample's first mission waits for nothing: it starts, succeeds in its first update and ends,
+// while the watch mission stays active until its end a day later. The test interpreter was told of
+// every start and stop and answers "getmissions" with them. Saved into a slot of a save payload (the
+// AI save order through the game data), forgotten and read back, every mission keeps its state.
+TEST_F(ProcessTest, TheSampleMissionStartsAndSucceedsAndASaveKeepsTheMissionsStates) {
+    cHarnessRun run(*this, 20000);
+    const bool ended =
+        run.AwaitLog("[MISSION] Mission SampleFirstMission ended in state 2") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    const char* reported = ended ? AwaitNamedReply(run, "getmissions\n", "missions", &replies) : nullptr;
+    const std::string missions = reported != nullptr ? std::string(reported, std::strcspn(reported, "\n")) : "";
+    const bool saved = ended && run.Send("missionsave\n") && run.AwaitLog("[MISSION] Save of slot 0:");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ended) << output;
+    const size_t started = output.find("[MISSION] Mission SampleFirstMission started");
+    const size_t succeeded = output.find("[MISSION] Mission SampleFirstMission succeeded");
+    const size_t stopped = output.find("[MISSION] Mission SampleFirstMission ended in state 2");
+    ASSERT_NE(started, std::string::npos) << output;
+    EXPECT_LT(started, succeeded) << output;
+    EXPECT_LT(succeeded, stopped) << output;
+    EXPECT_EQ(output.find("SampleFirstMission already"), std::string::npos) << "one result";
+    EXPECT_NE(output.find("[MISSION] Mission SampleWatchMission started"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Mission SampleWatchMission ended"), std::string::npos) << output;
+    for (const char* report : {"mission_started:SampleFirstMission", "mission_stopped:SampleFirstMission:1",
+                               "mission_started:SampleWatchMission"})
+        EXPECT_NE(missions.find(report), std::string::npos) << report << "\n" << replies;
+    EXPECT_EQ(missions.find("mission_stopped:SampleWatchMission"), std::string::npos) << replies;
+    ASSERT_TRUE(saved) << output;
+    EXPECT_NE(output.find("[MISSION] Save of slot 0: written 1, read back 1, states kept 1: "
+                          "SampleMenuMission 2, SampleFirstMission 2, SampleWatchMission 1, SampleLaterMission 0"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Mission SampleWatchMission started", output.find("[MISSION] Save of slot 0:")),
+              std::string::npos)
+        << "the active mission is not started again after the load";
 }
 
 TEST_F(ProcessTest, TheAutomatedMissionMasterStandsWithoutAMissionInTheSampleLevel) {
