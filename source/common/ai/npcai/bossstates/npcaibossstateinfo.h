@@ -5,7 +5,9 @@
 // here on every machine alike. Also the kinds' locomotion definitions, which the mover names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
@@ -176,6 +178,50 @@ struct tBossFoodTracker {
     void Remove(int32_t id);
 };
 
+// The boss replay record's stream: little-endian words appended by the writer; the reader is a
+// bounded cursor over bytes that may come from anywhere, and answers false rather than read past them.
+class cBossReplayStream {
+public:
+    cBossReplayStream() = default;
+    cBossReplayStream(const uint8_t* bytes, size_t size) : mView(bytes), mViewSize(size) {}
+
+    void WriteU32(uint32_t value);
+    void WriteI32(int32_t value) { WriteU32(static_cast<uint32_t>(value)); }
+    void WriteFloat(float value);
+    void WriteZeros(size_t count);
+    bool ReadU32(uint32_t* value);
+    bool ReadI32(int32_t* value);
+    bool ReadFloat(float* value);
+    bool Skip(size_t count);
+    // The next word, the cursor left where it is.
+    bool PeekU32(uint32_t* value) const;
+
+    const uint8_t* Data() const { return mView != nullptr ? mView : mBytes.data(); }
+    size_t Size() const { return mView != nullptr ? mViewSize : mBytes.size(); }
+    size_t Position() const { return mCursor; }
+
+private:
+    std::vector<uint8_t> mBytes;
+    const uint8_t* mView = nullptr;
+    size_t mViewSize = 0;
+    size_t mCursor = 0;
+};
+
+// The record's sizes, in bytes.
+constexpr size_t BOSS_REPLAY_GUARD_BYTES = 4;
+constexpr size_t BOSS_REPLAY_CANDIDATE_BYTES = 760;
+constexpr size_t BOSS_REPLAY_RANKINGS_BYTES = 448;
+constexpr size_t BOSS_REPLAY_TIMED_LIST_BYTES = 332;
+constexpr size_t BOSS_REPLAY_MOVER_BYTES = 440;
+constexpr size_t BOSS_REPLAY_AIM_BYTES = 52 + 16;
+constexpr size_t BOSS_REPLAY_MOTION_BYTES = 36;
+constexpr size_t BOSS_REPLAY_THROW_BYTES = 172;
+constexpr size_t BOSS_REPLAY_HEADER_BYTES = 5 * 4;
+constexpr size_t BOSS_REPLAY_FRAME_BYTES = BOSS_REPLAY_GUARD_BYTES + 2 * BOSS_REPLAY_CANDIDATE_BYTES +
+                                           BOSS_REPLAY_RANKINGS_BYTES + BOSS_REPLAY_TIMED_LIST_BYTES +
+                                           BOSS_REPLAY_MOVER_BYTES + BOSS_REPLAY_AIM_BYTES +
+                                           BOSS_REPLAY_MOTION_BYTES + BOSS_REPLAY_THROW_BYTES + BOSS_REPLAY_HEADER_BYTES;
+
 // How a boss state info took a BossStateChange: what the handler did with it.
 enum class eBossStateChangeResult : int32_t { STORED_TARGET, SWAPPED, ENTERED, REFUSED };
 
@@ -205,6 +251,12 @@ public:
     // Ids of the current and previous states, -1 for none.
     int32_t GetCurrentStateId() const;
     int32_t GetPreviousStateId() const;
+
+    // The boss replay record, appended only while "enable_boss_replay" is on.
+    void WriteReplay(cBossReplayStream& stream) const;
+    // Reads a record back: both streams advance together, the values come from B. The whole frame
+    // is checked first; a frame that fails any check loads nothing (logged) and answers false.
+    bool Sync(cBossReplayStream& a, cBossReplayStream& b);
 
     // Shown on screen by the NPC's debug read-out; the state info itself draws nothing.
     virtual void DebugDisplay() const {}

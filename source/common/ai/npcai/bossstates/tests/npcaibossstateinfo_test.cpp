@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
+#include "source/common/core/config.h"
 
 namespace {
 
@@ -226,6 +228,195 @@ TEST_F(BossStateInfo, TheThrowRecordResetsToNoPropsHoldPoint22AndVisibleAndKeeps
     EXPECT_EQ(record.mPropsCreated, 17);
     record.mPropsCreated = 0;
     EXPECT_EQ(record.TakeLastProp(nullptr), nullptr);
+}
+
+// ---- The replay record ----
+
+class BossReplay : public BossStateInfo {
+protected:
+    void SetUp() override {
+        BossStateInfo::SetUp();
+        mSaved = gConfig.enable_boss_replay;
+        gConfig.enable_boss_replay = 1;
+    }
+    void TearDown() override {
+        gConfig.enable_boss_replay = mSaved;
+        BossStateInfo::TearDown();
+    }
+    // A state info with something other than its reset value in every record the frame carries.
+    void Fill(cNPCAIBossStateInfo& info) {
+        info.EnterState(Def(4), 1.5f);
+        info.EnterState(Def(9), 2.5f);
+        info.mClock = 3.25f;
+        info.mNextState = 7;
+        info.mStateChanged = false;
+        info.mCandidates[0].mIdentity = 0;
+        info.mCandidates[0].mCounter = 3;
+        info.mCandidates[0].mFloats[1] = -1.25f;
+        info.mCandidates[0].mFirstList.Add(2.0f, 15.0f, 4, 1.5f);
+        info.mCandidates[1].mIdentity = 1;
+        info.mCandidates[1].mSecondList.Add(2.5f, 7.0f, 2, 0.5f);
+        info.mCandidates[1].mValues[13] = 6.5f;
+        info.mCandidates[1].mSecondIdentity = 5;
+        info.mCandidates[1].mSecondWords[4] = 99;
+        info.mScoreRanking[13] = {12, 44.0f};
+        info.mDamageReceivedRanking[0] = {1, 3.0f};
+        info.mTimedList.Add(1.0f, 2.0f, 3, 4.0f);
+        info.mMover.mCurrentLocoDef = 31;
+        info.mMover.mPreviousLocoDef = 2;
+        tBossThrowDescription& record = info.mLogicRecords.mThrow;
+        record.mPropIds[15] = 8191;
+        record.mPropsToCreate = 16;
+        record.mPropsCreated = 2;
+        record.mHoldBone = 15;
+        record.mSpin = true;
+        record.mSpinVector = COORD3(0.0f, 4.0f, 0.0f);
+        record.mCollisionCallback = true;
+        record.mCollisionValue = 1;
+        record.mPitch = 0.5f;
+    }
+    cBossReplayStream Written(const cNPCAIBossStateInfo& info) {
+        cBossReplayStream stream;
+        info.WriteReplay(stream);
+        return stream;
+    }
+    static uint32_t WordAt(const cBossReplayStream& stream, size_t offset) {
+        const uint8_t* at = stream.Data() + offset;
+        return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
+               static_cast<uint32_t>(at[3]) << 24;
+    }
+    decltype(gConfig.enable_boss_replay) mSaved = 0;
+};
+
+TEST_F(BossReplay, WritesNothingWhileTheSettingIsOff) {
+    gConfig.enable_boss_replay = 0;
+    EXPECT_EQ(Written(mInfo).Size(), 0u);
+}
+
+// The layout: each record where its stated size puts it, little-endian, states as table indices.
+TEST_F(BossReplay, TheFrameLaysItsRecordsOutAtTheirStatedSizes) {
+    Fill(mInfo);
+    const cBossReplayStream frame = Written(mInfo);
+    ASSERT_EQ(frame.Size(), BOSS_REPLAY_FRAME_BYTES);
+    EXPECT_EQ(frame.Size(), 3040u);
+    EXPECT_EQ(WordAt(frame, 0), 0xB055B055u);
+    EXPECT_EQ(frame.Data()[0], 0x55) << "little-endian";
+    EXPECT_EQ(WordAt(frame, 4 + 4), 3u) << "candidate 0's counter";
+    EXPECT_EQ(WordAt(frame, 4 + 760), 1u) << "candidate 1's identity";
+    EXPECT_EQ(WordAt(frame, 4 + 760 + 756), 99u) << "candidate 1's last word";
+    const size_t rankings = 4 + 2 * 760;
+    EXPECT_EQ(WordAt(frame, rankings), 1u) << "the damage-received ranking first";
+    EXPECT_EQ(WordAt(frame, rankings + 3 * 112 + 13 * 8), 12u) << "the score ranking last";
+    const size_t timed = rankings + 448;
+    EXPECT_EQ(WordAt(frame, timed + 8), 1u) << "the timed list's next index";
+    const size_t mover = timed + 332;
+    EXPECT_EQ(WordAt(frame, mover), 31u);
+    EXPECT_EQ(WordAt(frame, mover + 4), 2u);
+    const size_t throwRecord = mover + 440 + 68 + 36;
+    EXPECT_EQ(WordAt(frame, throwRecord + 60), 8191u) << "prop id 15";
+    EXPECT_EQ(WordAt(frame, throwRecord + 64), 16u);
+    EXPECT_EQ(WordAt(frame, throwRecord + 80), 0u) << "the prop name travels as 0";
+    EXPECT_EQ(WordAt(frame, throwRecord + 88), 15u) << "the hold point";
+    const size_t header = throwRecord + 172;
+    EXPECT_EQ(WordAt(frame, header), static_cast<uint32_t>(DIVA * 52 + 9)) << "the current state as kind x 52 + 9";
+    EXPECT_EQ(WordAt(frame, header + 4), static_cast<uint32_t>(DIVA * 52 + 4)) << "the previous";
+    EXPECT_EQ(WordAt(frame, header + 12), 7u);
+    EXPECT_EQ(WordAt(frame, header + 16), 0u) << "the changed flag as a word";
+    EXPECT_EQ(header + 20, frame.Size());
+    cNPCAIBossStateInfo empty;
+    empty.Reset(DIVA);
+    const cBossReplayStream none = Written(empty);
+    EXPECT_EQ(WordAt(none, header), 0xFFFFFFFFu) << "no state: -1";
+}
+
+TEST_F(BossReplay, AFrameRoundTripsFieldByField) {
+    Fill(mInfo);
+    const cBossReplayStream frame = Written(mInfo);
+    cBossReplayStream a(frame.Data(), frame.Size()), b(frame.Data(), frame.Size());
+    cNPCAIBossStateInfo copy;
+    copy.Reset(DIVA);
+    ASSERT_TRUE(copy.Sync(a, b));
+    EXPECT_EQ(a.Position(), frame.Size());
+    EXPECT_EQ(b.Position(), frame.Size());
+    EXPECT_EQ(copy.mCurrentState, mInfo.mCurrentState);
+    EXPECT_EQ(copy.mPreviousState, mInfo.mPreviousState);
+    EXPECT_FLOAT_EQ(copy.mClock, 3.25f);
+    EXPECT_EQ(copy.mNextState, 7);
+    EXPECT_FALSE(copy.mStateChanged);
+    EXPECT_EQ(copy.mCandidates[0].mCounter, 3);
+    EXPECT_FLOAT_EQ(copy.mCandidates[0].mFloats[1], -1.25f);
+    EXPECT_FLOAT_EQ(copy.mCandidates[0].mFirstList.mEntries[0].mAmount, 15.0f);
+    EXPECT_EQ(copy.mCandidates[0].mFirstList.mEntries[0].mKind, 4);
+    EXPECT_EQ(copy.mCandidates[1].mSecondIdentity, 5);
+    EXPECT_FLOAT_EQ(copy.mCandidates[1].mValues[13], 6.5f);
+    EXPECT_EQ(copy.mScoreRanking[13].mIndex, 12);
+    EXPECT_EQ(copy.mTimedList.mNextIndex, 1);
+    EXPECT_EQ(copy.mMover.mCurrentLocoDef, 31);
+    const tBossThrowDescription& record = copy.mLogicRecords.mThrow;
+    EXPECT_EQ(record.mPropIds[15], 8191);
+    EXPECT_EQ(record.mPropsCreated, 2);
+    EXPECT_EQ(record.mHoldBone, 15);
+    EXPECT_TRUE(record.mSpin);
+    EXPECT_FLOAT_EQ(record.mSpinVector.y, 4.0f);
+    EXPECT_TRUE(record.mCollisionCallback);
+    EXPECT_EQ(record.mCollisionValue, 1);
+    // Written again, the copy gives the same bytes.
+    const cBossReplayStream again = Written(copy);
+    ASSERT_EQ(again.Size(), frame.Size());
+    EXPECT_EQ(std::memcmp(again.Data(), frame.Data(), frame.Size()), 0);
+}
+
+// A frame from a peer that fails any check loads nothing.
+TEST_F(BossReplay, AFrameThatFailsAnyCheckLoadsNothing) {
+    Fill(mInfo);
+    const cBossReplayStream good = Written(mInfo);
+    const size_t header = good.Size() - 20;
+    const size_t throwRecord = header - 172;
+    const uint32_t nan = 0x7FC00000u;
+    struct tCase {
+        const char* mWhat;
+        size_t mOffset;
+        uint32_t mWord;
+    };
+    const tCase cases[] = {
+        {"a state of another kind", header, static_cast<uint32_t>(3 * 52 + 4)},
+        {"a state past the table", header + 4, 25u * 52u},
+        {"a hit log's next index of 20", 4 + 8 + 8 + 8, 20u},
+        {"a timed list's next index below 0", 4 + 2 * 760 + 448 + 8, 0xFFFFFFFFu},
+        {"a locomotion index of 32", 4 + 2 * 760 + 448 + 332, 32u},
+        {"a ranking of candidate 14", 4 + 2 * 760, 14u},
+        {"17 props", throwRecord + 68, 17u},
+        {"a clock that is no number", header + 8, nan},
+        {"a hit amount that is no number", 4 + 20 + 12, nan},
+        {"a candidate of slot 14", 4, 14u},
+        {"a next state of 53", header + 12, 53u},
+    };
+    for (const tCase& c : cases) {
+        std::vector<uint8_t> bytes(good.Data(), good.Data() + good.Size());
+        for (int32_t i = 0; i < 4; ++i) bytes[c.mOffset + i] = static_cast<uint8_t>(c.mWord >> (8 * i));
+        cBossReplayStream a(good.Data(), good.Size()), b(bytes.data(), bytes.size());
+        cNPCAIBossStateInfo copy;
+        copy.Reset(DIVA);
+        EXPECT_FALSE(copy.Sync(a, b)) << c.mWhat;
+        EXPECT_EQ(copy.mCurrentState, nullptr) << c.mWhat;
+        EXPECT_EQ(copy.mCandidates[0].mCounter, 0) << c.mWhat;
+        EXPECT_EQ(copy.mMover.mCurrentLocoDef, 0) << c.mWhat;
+    }
+    // Cut short anywhere, and the guard on one stream only.
+    for (size_t length : {size_t{4}, size_t{800}, good.Size() - 1}) {
+        cBossReplayStream a(good.Data(), good.Size()), b(good.Data(), length);
+        cNPCAIBossStateInfo copy;
+        copy.Reset(DIVA);
+        EXPECT_FALSE(copy.Sync(a, b)) << length;
+        EXPECT_EQ(copy.mCurrentState, nullptr) << length;
+    }
+    const uint8_t noGuard[4] = {1, 2, 3, 4};
+    cBossReplayStream a(good.Data(), good.Size()), b(noGuard, sizeof(noGuard));
+    EXPECT_FALSE(mInfo.Sync(a, b));
+    EXPECT_EQ(a.Position(), 0u) << "nothing read";
+    cBossReplayStream c(noGuard, sizeof(noGuard)), d(noGuard, sizeof(noGuard));
+    EXPECT_TRUE(mInfo.Sync(c, d)) << "neither holds boss data: nothing to read";
+    EXPECT_EQ(c.Position(), 0u);
 }
 
 }  // namespace
