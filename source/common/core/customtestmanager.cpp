@@ -60,6 +60,7 @@
 #include "source/common/debugmenu/debugmenu.h"
 #include "source/common/render/renderview.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -499,6 +500,20 @@ void LogTestNPCCommand(const char* name) {
     dbLog("[ACTOR] NPC %s command: logic %d, goal %s; its block asks for %s and upper body %s\n", name,
           npcAI->GetCommandLogicId(slot), GetGoalDebugName(command->mType), GetGoalDebugName(goals->mRequestedGoal),
           GetGoalDebugName(goals->mRequestedUpperBodyGoal));
+}
+
+// The boss state info of the boss NPC of that name: its kind, states, the BossStateChange events it
+// took since its reset and whether its mover is bound here, where its logic runs.
+void LogTestBossState(const char* name) {
+    cScene* scene = GameScene();
+    cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+    cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
+    const cNPCStatusInfo* status = npc ? npc->GetNPCStatusInfo() : nullptr;
+    if (!status) return;
+    const cNPCAIBossStateInfo& info = BossStateInfoOf(*status);
+    dbLog("[BOSS] %s state info: kind %d, state %d, previous %d, events applied %d, mover %s\n", name, info.mKind,
+          info.GetCurrentStateId(), info.GetPreviousStateId(), info.mEventsApplied,
+          status->mBossMover == &info.mMover ? "bound" : "unbound");
 }
 
 // The NPC of that name dies as its AI would have it: no health left and its dead goal asked for, which
@@ -2374,6 +2389,8 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         LogTestNPCGoal(words[1]);
     } else if (Is(command, "getnpccommand") && count >= 2) {
         LogTestNPCCommand(words[1]);
+    } else if (Is(command, "getbossstate") && count >= 2) {
+        LogTestBossState(words[1]);
     } else if (Is(command, "killnpc") && count >= 2) {
         if (!KillTestNPC(words[1])) SendError("npc not found");
     } else if (Is(command, "getnpcdeath") && count >= 2) {

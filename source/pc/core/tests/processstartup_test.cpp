@@ -925,6 +925,34 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
     EXPECT_EQ(generation[1], generation[0] + 1) << output;
 }
 
+// The sample diva spawned over the harness channel is a boss NPC: its status info's boss state info is
+// built for kind 18, holds no state yet, has taken the reset's BossStateChange (52, nothing to swap
+// with) through the handler, and binds the mover on this machine, which drives it ("getbossstate").
+TEST_F(ProcessTest, TheSpawnedSampleDivaHasItsBossStateInfoBuiltAndItsResetEventApplied) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleDiva 32 6 24\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleDiva");
+    ok = ok && run.Send("getbossstate SampleDiva\n") && run.AwaitLog("[BOSS] SampleDiva state info: ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+    const size_t at = output.find("[BOSS] SampleDiva state info: ");
+    ASSERT_NE(at, std::string::npos) << output;
+    int32_t kind = -2, state = -2, previous = -2, applied = -1;
+    char mover[16] = {};
+    ASSERT_EQ(std::sscanf(output.c_str() + at,
+                          "[BOSS] SampleDiva state info: kind %d, state %d, previous %d, events applied %d, mover %15s",
+                          &kind, &state, &previous, &applied, mover),
+              5)
+        << output;
+    EXPECT_EQ(kind, 18);
+    EXPECT_EQ(state, -1);
+    EXPECT_EQ(previous, -1);
+    EXPECT_GE(applied, 1);
+    EXPECT_STREQ(mover, "bound");
+}
+
 // The NPC AI's pass drives the spawned sample survivor: within a few frames its logics have run and
 // the pass has handed its command to the survivor's goal block, whose upper body it clears
 // ("getnpccommand").
