@@ -324,6 +324,11 @@ private:
     void DispatchAttackFrame(cGameActor* attacker, const tAttackInfo& attack, bool bossEvent);
     // The frame's limb rays from one tracked point's motion, re-cast past each contact; the count.
     static int32_t CastLimbSegment(const COORD3& from, const COORD3& to, tSweepContact* contacts, int32_t maxContacts);
+    // Every contact of the attack's active limbs between the recorded frames, with the limb's path
+    // (the attacker's facing where the limb stood still).
+    template <typename tVisit>
+    static void ForEachLimbContact(const cHumanStatusInfo& status, const tAttackInfo& attack, int32_t frames,
+                                   const COORD3& forward, tVisit visit);
     // The recorded frames a sweep may read: the record's count, within its capacity.
     static int32_t SweepFrames(const cHumanStatusInfo& status);
     tRecentHit mRecentHits[NUM_RECENT_HITS];

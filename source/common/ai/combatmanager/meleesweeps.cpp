@@ -53,8 +53,7 @@ COORD3 Unit(const COORD3& v, const COORD3& fallback) {
 cGameActor* ActorOfObject(cPhysicsObject* object) {
     if (object == nullptr || object->mType != cWorldCollisionListener::TYPE_PLAYER) return nullptr;
     cPhysicsObject* proxy = object->AsKind1();
-    return proxy != nullptr ? static_cast<cGameActor*>(static_cast<cPhysicsProxyObject*>(proxy)->mProxyOwner)
-                            : nullptr;
+    return proxy != nullptr ? static_cast<cGameActor*>(static_cast<cPhysicsProxyObject*>(proxy)->mProxyOwner) : nullptr;
 }
 
 // A zombie's ragdoll body part: its owner is the zombie itself.
@@ -134,8 +133,9 @@ bool cCombatManager::IsBehindAttacker(const cGameActor* attacker, const cZombieI
 bool cCombatManager::IsRegisterWeaponTarget(const cBaseItem* weapon, const cZombieInfo* zombie) {
     if (weapon == nullptr) return false;
     if (zombie == nullptr) return true;
-    const bool skipped = IsInState(zombie->GetState(), std::begin(REGISTER_SKIP_STATES), std::end(REGISTER_SKIP_STATES)) ||
-                         (zombie->mFlags & REGISTER_SKIP_FLAG) != 0;
+    const bool skipped =
+        IsInState(zombie->GetState(), std::begin(REGISTER_SKIP_STATES), std::end(REGISTER_SKIP_STATES)) ||
+        (zombie->mFlags & REGISTER_SKIP_FLAG) != 0;
     if (!skipped) return true;
     const uint32_t name = HashName(weapon->GetName());
     return name == HashName("CashRegister") || name == HashName("RouletteWheel");
@@ -274,8 +274,8 @@ void cCombatManager::ProcessWeaponSwing(cGameActor* attacker, const tAttackInfo&
                 if (status.mSingleTargetZombie.Get() != zombie) continue;
             }
             const COORD3 impact = ClampHitDirection(attacker, zombie->GetPosition() - contact.mPosition);
-            if (definition != nullptr &&
-                definition->HitZombie(attacker, zombie, weapon, &context, contact.mPosition, contact.mPosition, impact)) {
+            if (definition != nullptr && definition->HitZombie(attacker, zombie, weapon, &context, contact.mPosition,
+                                                               contact.mPosition, impact)) {
                 ++mSweepZombieStrikes;
                 dbLog("[COMBAT] Weapon swing of %s strikes zombie %d\n", weapon->GetName(), zombie->GetZombieIndex());
             }
@@ -334,6 +334,25 @@ void cCombatManager::ProcessRemoteWeaponSwing(cGameActor* attacker, const tAttac
     status.mSweepSampleCount = 0;
 }
 
+template <typename tVisit>
+void cCombatManager::ForEachLimbContact(const cHumanStatusInfo& status, const tAttackInfo& attack, int32_t frames,
+                                        const COORD3& forward, tVisit visit) {
+    for (int32_t g = 1; g < frames; ++g) {
+        for (int32_t limb = 0; limb < tAttackInfo::NUM_LIMBS; ++limb) {
+            if (attack.mActiveLimbs[limb] == 0) continue;
+            for (const int32_t point : LIMB_TRACKED_POINTS[limb]) {
+                if (point == NO_TRACKED_POINT) continue;
+                const COORD3 from = status.mSweepSamples[g - 1][point].GetTranslation();
+                const COORD3 to = status.mSweepSamples[g][point].GetTranslation();
+                tSweepContact contacts[MAX_SWEEP_CONTACTS];
+                const int32_t count = CastLimbSegment(from, to, contacts, MAX_SWEEP_CONTACTS);
+                const COORD3 path = Unit(to - from, forward);
+                for (int32_t n = 0; n < count; ++n) visit(contacts[n], path);
+            }
+        }
+    }
+}
+
 void cCombatManager::ProcessLimbSwing(cGameActor* attacker, const tAttackInfo& attack) {
     bool anyLimb = false;
     for (const uint8_t limb : attack.mActiveLimbs) anyLimb = anyLimb || limb != 0;
@@ -356,80 +375,62 @@ void cCombatManager::ProcessLimbSwing(cGameActor* attacker, const tAttackInfo& a
     const tHitContext context = ContextOf(attacker, attack);
     const COORD3 forward = attacker->GetObjectForwardVector();
     tBlockCache actorBlock, zombieBlock;
-    for (int32_t g = 1; g < frames; ++g) {
-        ++mSweptFrames;
-        for (int32_t limb = 0; limb < tAttackInfo::NUM_LIMBS; ++limb) {
-            if (attack.mActiveLimbs[limb] == 0) continue;
-            for (const int32_t point : LIMB_TRACKED_POINTS[limb]) {
-                if (point == NO_TRACKED_POINT) continue;
-                const COORD3 from = status.mSweepSamples[g - 1][point].GetTranslation();
-                const COORD3 to = status.mSweepSamples[g][point].GetTranslation();
-                tSweepContact contacts[MAX_SWEEP_CONTACTS];
-                const int32_t count = CastLimbSegment(from, to, contacts, MAX_SWEEP_CONTACTS);
-                const COORD3 path = Unit(to - from, forward);
-                // A front kick pushes along the attacker's facing, not the foot's path.
-                const COORD3 along = attack.mHitReaction == FRONT_KICK_REACTION ? forward : path;
-                for (int32_t n = 0; n < count; ++n) {
-                    const tSweepContact& contact = contacts[n];
-                    if (cGameActor* victim = ActorOfObject(contact.mObject)) {
-                        if (victim == attacker || pushAside) continue;
-                        if (actorBlock.Ask(victim, [&] { return IsMeleeBlocked(attacker, victim->GetPosition()); }))
-                            continue;
-                        if (weapon != nullptr) {
-                            const cWeaponItem* definition = WeaponDefinitionOf(weapon);
-                            const COORD3 impact = ClampHitDirection(attacker, victim->GetPosition() - contact.mPosition);
-                            definition->HitActor(attacker, victim, weapon, &context, impact, contact.mPosition);
-                        } else {
-                            LimbHitActor(attacker, victim, attack, contact.mPosition);
-                        }
-                        continue;
-                    }
-                    if (cDynamicProp* prop = GetOwningProp(contact.mObject)) {
-                        if (pushAside || prop == held) continue;
-                        if (weapon != nullptr)
-                            WeaponDefinitionOf(weapon)->NotifyAttackHitProp(attacker, prop, weapon, &context, along,
-                                                                            contact.mPosition);
-                        else
-                            MeleeHitProp(attacker, prop, &attack, along, contact.mPosition);
-                        continue;
-                    }
-                    if (cZombieInfo* owner = ZombieOfBody(contact.mObject)) {
-                        if (!pushAside && weapon == nullptr)
-                            MeleeHitZombieBody(attacker, owner, contact.mObject, &attack, along, contact.mPosition,
-                                               contact.mBodyPart);
-                        continue;
-                    }
-                    cZombieInfo* zombie = GetZombieOfObject(contact.mObject);
-                    if (zombie == nullptr) continue;
-                    if (!pushAside && IsBehindAttacker(attacker, zombie)) continue;
-                    if (zombie->GetRenderModelIndex() != -1) continue;
-                    if (zombieBlock.Ask(zombie, [&] { return IsMeleeBlocked(attacker, zombie->GetPosition()); }))
-                        continue;
-                    if (attack.mSingleTarget) {
-                        if (status.mSingleTargetZombie.Get() == nullptr)
-                            status.mSingleTargetZombie = tZombieHandle::Of(zombie);
-                        if (status.mSingleTargetZombie.Get() != zombie) continue;
-                    }
-                    cDynamicProp* striking = weapon != nullptr ? weapon : bareWeapon;
-                    const cWeaponItem* definition = WeaponDefinitionOf(striking);
-                    if (definition != nullptr && IsRegisterWeaponTarget(definition, zombie)) {
-                        const COORD3 impact = ClampHitDirection(attacker, zombie->GetPosition() - contact.mPosition);
-                        definition->HitZombie(attacker, zombie, striking, &context, contact.mPosition,
-                                              contact.mPosition, impact);
-                        continue;
-                    }
-                    if (pushAside) {
-                        PushAsideZombie(attacker, zombie, attack, contact.mPosition);
-                        continue;
-                    }
-                    COORD3 impact = along;
-                    if (attack.mAttackType == ATTACK_HAYMAKER)
-                        impact = Unit(zombie->GetPosition() - attacker->GetPosition(), forward);
-                    LimbHitZombie(attacker, zombie, attack, impact, contact.mPosition);
-                }
+    mSweptFrames += frames - 1;
+    ForEachLimbContact(status, attack, frames, forward, [&](const tSweepContact& contact, const COORD3& path) {
+        // A front kick pushes along the attacker's facing, not the foot's path.
+        const COORD3 along = attack.mHitReaction == FRONT_KICK_REACTION ? forward : path;
+        if (cGameActor* victim = ActorOfObject(contact.mObject)) {
+            if (victim == attacker || pushAside) return;
+            if (actorBlock.Ask(victim, [&] { return IsMeleeBlocked(attacker, victim->GetPosition()); })) return;
+            if (weapon != nullptr) {
+                const cWeaponItem* definition = WeaponDefinitionOf(weapon);
+                const COORD3 impact = ClampHitDirection(attacker, victim->GetPosition() - contact.mPosition);
+                definition->HitActor(attacker, victim, weapon, &context, impact, contact.mPosition);
+            } else {
+                LimbHitActor(attacker, victim, attack, contact.mPosition);
             }
+            return;
         }
-    }
+        if (cDynamicProp* prop = GetOwningProp(contact.mObject)) {
+            if (pushAside || prop == held) return;
+            if (weapon != nullptr)
+                WeaponDefinitionOf(weapon)->NotifyAttackHitProp(attacker, prop, weapon, &context, along,
+                                                                contact.mPosition);
+            else
+                MeleeHitProp(attacker, prop, &attack, along, contact.mPosition);
+            return;
+        }
+        if (cZombieInfo* owner = ZombieOfBody(contact.mObject)) {
+            if (!pushAside && weapon == nullptr)
+                MeleeHitZombieBody(attacker, owner, contact.mObject, &attack, along, contact.mPosition,
+                                   contact.mBodyPart);
+            return;
+        }
+        cZombieInfo* zombie = GetZombieOfObject(contact.mObject);
+        if (zombie == nullptr) return;
+        if (!pushAside && IsBehindAttacker(attacker, zombie)) return;
+        if (zombie->GetRenderModelIndex() != -1) return;
+        if (zombieBlock.Ask(zombie, [&] { return IsMeleeBlocked(attacker, zombie->GetPosition()); })) return;
+        if (attack.mSingleTarget) {
+            if (status.mSingleTargetZombie.Get() == nullptr) status.mSingleTargetZombie = tZombieHandle::Of(zombie);
+            if (status.mSingleTargetZombie.Get() != zombie) return;
+        }
+        cDynamicProp* striking = weapon != nullptr ? weapon : bareWeapon;
+        const cWeaponItem* definition = WeaponDefinitionOf(striking);
+        if (definition != nullptr && IsRegisterWeaponTarget(definition, zombie)) {
+            const COORD3 impact = ClampHitDirection(attacker, zombie->GetPosition() - contact.mPosition);
+            definition->HitZombie(attacker, zombie, striking, &context, contact.mPosition, contact.mPosition, impact);
+            return;
+        }
+        if (pushAside) {
+            PushAsideZombie(attacker, zombie, attack, contact.mPosition);
+            return;
+        }
+        COORD3 impact = along;
+        if (attack.mAttackType == ATTACK_HAYMAKER)
+            impact = Unit(zombie->GetPosition() - attacker->GetPosition(), forward);
+        LimbHitZombie(attacker, zombie, attack, impact, contact.mPosition);
+    });
 }
 
 void cCombatManager::ProcessRemoteLimbSwing(cGameActor* attacker, const tAttackInfo& attack) {
@@ -443,28 +444,13 @@ void cCombatManager::ProcessRemoteLimbSwing(cGameActor* attacker, const tAttackI
     if (av == nullptr) return;
     auto word = [](const void* p) { return reinterpret_cast<tAIWord>(p); };
     const COORD3 forward = attacker->GetObjectForwardVector();
-    for (int32_t g = 1; g < frames; ++g) {
-        for (int32_t limb = 0; limb < tAttackInfo::NUM_LIMBS; ++limb) {
-            if (attack.mActiveLimbs[limb] == 0) continue;
-            for (const int32_t point : LIMB_TRACKED_POINTS[limb]) {
-                if (point == NO_TRACKED_POINT) continue;
-                const COORD3 from = status.mSweepSamples[g - 1][point].GetTranslation();
-                const COORD3 to = status.mSweepSamples[g][point].GetTranslation();
-                tSweepContact contacts[MAX_SWEEP_CONTACTS];
-                const int32_t count = CastLimbSegment(from, to, contacts, MAX_SWEEP_CONTACTS);
-                const COORD3 impact = Unit(to - from, forward);
-                for (int32_t n = 0; n < count; ++n) {
-                    const tSweepContact& contact = contacts[n];
-                    if (cZombieInfo* owner = ZombieOfBody(contact.mObject))
-                        av->OnNotify103(word(attacker), word(owner), word(contact.mObject), word(&impact),
-                                        word(&contact.mPosition), static_cast<tAIWord>(contact.mBodyPart));
-                    else if (cDynamicProp* prop = GetOwningProp(contact.mObject))
-                        av->OnNotify104(word(attacker), word(prop), word(&attack), word(&impact),
-                                        word(&contact.mPosition));
-                }
-            }
-        }
-    }
+    ForEachLimbContact(status, attack, frames, forward, [&](const tSweepContact& contact, const COORD3& impact) {
+        if (cZombieInfo* owner = ZombieOfBody(contact.mObject))
+            av->OnNotify103(word(attacker), word(owner), word(contact.mObject), word(&impact), word(&contact.mPosition),
+                            static_cast<tAIWord>(contact.mBodyPart));
+        else if (cDynamicProp* prop = GetOwningProp(contact.mObject))
+            av->OnNotify104(word(attacker), word(prop), word(&attack), word(&impact), word(&contact.mPosition));
+    });
     status.mSweepSampleCount = 0;
 }
 
@@ -489,8 +475,8 @@ void cCombatManager::LimbHitZombie(cGameActor* attacker, cZombieInfo* zombie, co
     const float damage = attack.mAttackType == ATTACK_HAYMAKER && HaymakerFinisher(attacker, zombie, contact)
                              ? zombie->mHealth
                              : GetMeleeDamage(attacker);
-    if (ProcessStandardZombieHit(attacker, zombie, &attack, damage, nullptr, impact, contact, GetHitMagnitude(attack)) !=
-        0) {
+    if (ProcessStandardZombieHit(attacker, zombie, &attack, damage, nullptr, impact, contact,
+                                 GetHitMagnitude(attack)) != 0) {
         ++mSweepZombieStrikes;
         dbLog("[COMBAT] Limb swing strikes zombie %d: damage %.1f, attack type %d\n", zombie->GetZombieIndex(), damage,
               attack.mAttackType);
