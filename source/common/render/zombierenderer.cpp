@@ -27,7 +27,6 @@ cZombieRenderer::~cZombieRenderer() {
     delete mCutModel;
     mCutModel = nullptr;
     if (mCutModelHandle >= 0 && RenderObjectExists()) cSubmitRender::Instance().ReleaseModel(mCutModelHandle);
-    ReleaseModel();
 }
 
 bool cZombieRenderer::LoadCutModel(const char* path) {
@@ -136,29 +135,6 @@ bool cZombieRenderer::DrawCut(const tZombieRenderInfo& record) {
               copy->mCount, tBulkTempSpace::Get().mNumSurface, static_cast<unsigned long long>(hidden));
     mLoggedPatched = true;
     return true;
-}
-
-int32_t cZombieRenderer::LoadModel(const char* path) {
-    if (mModelHandle >= 0 || path == nullptr) return mModelHandle;
-    cSubmitRender& render = cSubmitRender::Instance();
-    const int32_t handle = render.LoadModelByName(path, 0);
-    cModel* instance = handle >= 0 ? render.CreateModelInstance(handle) : nullptr;
-    if (instance == nullptr) {
-        dbLog("The zombie model \"%s\" cannot be loaded: zombies are not drawn\n", path);
-        if (handle >= 0) render.ReleaseModel(handle);
-        return -1;
-    }
-    mModelHandle = handle;
-    mInstance = instance;
-    return handle;
-}
-
-void cZombieRenderer::ReleaseModel() {
-    // The instance goes before the model's last reference.
-    delete mInstance;
-    mInstance = nullptr;
-    if (mModelHandle >= 0) cSubmitRender::Instance().ReleaseModel(mModelHandle);
-    mModelHandle = -1;
 }
 
 MATRIX44 cZombieRenderer::WorldMatrix(const COORD3& position, float heading, float scale) {

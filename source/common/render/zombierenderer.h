@@ -126,8 +126,6 @@ struct tZombieRenderListEntry {
 
 class cZombieRenderer {
 public:
-    // The model whose skeleton the zombies pose on.
-    static constexpr const char* MODEL_PATH = "data/models/characters/zombie.big";
     // The part-named model cut bodies are drawn with, patched (hidden parts, clip planes, caps).
     static constexpr const char* CUT_MODEL_PATH = "data/models/characters/zombie_cut.big";
     static constexpr int32_t MAX_CUT_BONES = 64;
@@ -188,10 +186,6 @@ public:
     cZombieRenderer(const cZombieRenderer&) = delete;
     cZombieRenderer& operator=(const cZombieRenderer&) = delete;
 
-    // Loads the model whose skeleton the zombies pose on (once; a second call keeps the first) and
-    // makes its instance: the model's handle, or -1 when the model cannot be loaded.
-    int32_t LoadModel(const char* path);
-    void ReleaseModel();
     // The cut model and the bulk renderer that draws it; false (logged) when the model cannot be had.
     // Cut bodies are then drawn whole, as the others.
     bool LoadCutModel(const char* path);
@@ -203,9 +197,6 @@ public:
     int32_t GetCutPose(const MATRIX44& world, MATRIX44* out, int32_t capacity) const;
     // The cut bodies drawn patched so far, and the cut surfaces of the last one.
     int32_t GetPatchedDrawCount() const { return mPatchedDraws; }
-    int32_t GetModelHandle() const { return mModelHandle; }
-    // The zombie skeleton's instance; none until the model is loaded.
-    const cModel* GetModel() const { return mInstance; }
 
     // ---- The render passes ----
     // The entry point for one view: nothing for a view that is not active; the main pass for kinds 0
@@ -360,8 +351,6 @@ private:
     int32_t mMainPasses = 0;
     int32_t mLodDraws[NUM_LODS] = {};
     int32_t mLoggedLods[NUM_LODS] = {};
-    int32_t mModelHandle = -1;
-    cModel* mInstance = nullptr;
     int32_t mModelDraws = 0;
     int32_t mPosedDraws = 0;
     bool mLoggedPosed = false;

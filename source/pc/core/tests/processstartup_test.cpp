@@ -523,11 +523,7 @@ TEST_F(ProcessTest, TheStartUpLoadsTheSampleCharacterSkeletons) {
 // questions needed the disk. The allowance holds the lines still waiting for their data, each to be
 // struck once the sample writes it.
 TEST_F(ProcessTest, TheSampleRunFindsEveryAssetItAsksFor) {
-    // The sample zombie rig's skeleton parts: they come with the zombie's full skeleton.
     std::vector<std::string> allowed;
-    for (const char* part : {"fullbody", "root", "upperbdy", "hand"})
-        allowed.push_back(std::string("[LOAD] Skeleton part \"data/skeleton/zombie") + part +
-                          ".big\" could not be loaded");
     bool in = false;
     const std::string output = RunUntilLogged("[FLOW] Exiting LoadFEFlow", &in);
     ASSERT_TRUE(in) << output;

@@ -22,6 +22,7 @@
 #include "source/common/ai/zombiestaterules.h"
 #include "source/common/ai/zombiestates.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
@@ -42,6 +43,17 @@
 namespace {
 
 constexpr int32_t LAST_SET = 35;
+constexpr int32_t ZOMBIE_SKELETON_ROW = 1;
+
+// The skeleton the zombies pose on: the full body of the asset manager's skeleton row "zombie*", which
+// it loads at start; none without the asset manager or the row's files.
+const cModel* ZombieSkeleton() {
+    cAssetManager* assets = cAssetManager::Instance();
+    return assets != nullptr ? assets->GetSharedModel(cAssetManager::FIRST_SKELETON_MODEL +
+                                                      cAssetManager::NUM_SKELETON_PARTS * ZOMBIE_SKELETON_ROW +
+                                                      cAssetManager::PART_FULL_BODY)
+                             : nullptr;
+}
 constexpr int32_t NUM_NAMED_SETS = 32;
 constexpr int32_t SPECIAL_APPEARANCE_SET = 2;
 constexpr uint64_t SPECIAL_APPEARANCE_MASK = 0x4000;
@@ -207,7 +219,14 @@ void cZombieManager::LoadLevel() {
     if (mAnimManager != nullptr) mAnimManager->Reset();
     if (mPhysicsManager != nullptr) mPhysicsManager->Reset(false);
     mSpawnPlacer.Reset();
+    // The zombies and their pre-posed idles pose on the zombie skeleton, unless a caller gave the idles
+    // their own.
+    const cModel* skeleton = ZombieSkeleton();
+    if (mAnimManager != nullptr && skeleton != nullptr) mAnimManager->SetSkeleton(skeleton);
+    const tZombieIdleSources given = mIdleSources;
+    if (mIdleSources.mSkeleton == nullptr) mIdleSources.mSkeleton = skeleton;
     LoadPrePosedIdleAnimations(0);
+    mIdleSources = given;
     mPoolConfig = mPlanner.ChooseConfig(mConfiguredZombieCount);
     mZombieSetsLoaded = true;
     mAabbPhantom = new cZombieAabbPhantom();
@@ -354,7 +373,6 @@ bool cZombieManager::AllocateZombies(const tZombiePoolConfig& requested) {
 
 void cZombieManager::DestroyRenderer() {
     if (mRenderManager != nullptr) mRenderManager->SetRenderer(nullptr);
-    if (mAnimManager != nullptr && mRenderer != nullptr) mAnimManager->SetSkeleton(nullptr);
     delete mRenderer;
     mRenderer = nullptr;
     mHasRenderer = false;
@@ -381,9 +399,6 @@ void cZombieManager::CreateRenderer(const uint8_t* forcedSets, bool asynchronous
     if (mRenderer == nullptr) return;
     if (mRenderManager != nullptr) {
         mRenderManager->SetRenderer(mRenderer);
-        // The zombies pose on the zombie skeleton; the sets' models are skinned on the same rig.
-        mRenderer->LoadModel(cZombieRenderer::MODEL_PATH);
-        if (mAnimManager != nullptr) mAnimManager->SetSkeleton(mRenderer->GetModel());
         // Cut bodies draw patched from the zombies' clip records.
         mRenderer->SetClipInfos(mClipInfos);
         mRenderer->LoadCutModel(cZombieRenderer::CUT_MODEL_PATH);
