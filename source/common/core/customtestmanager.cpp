@@ -1,6 +1,7 @@
 // The test interpreter's commands, base commands, notifications and load timing.
 #include "source/common/core/customtestmanager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -331,6 +332,32 @@ cEnvironmentManager* GameEnvironment() {
 cScene* GameScene() {
     cGame* game = cGame::Instance();
     return game ? game->GetGameScene() : nullptr;
+}
+
+// The views' camera logic evaluators: how many views, the fewest and most phantoms a view's evaluator
+// holds, whom the logic cameras track and the debug look-at's slot.
+void LogCameraLogicEvaluators() {
+    const cGame* game = cGame::Instance();
+    cScene* scene = GameScene();
+    int32_t views = 0, fewest = cCameraLogicEvaluator::NUM_PHANTOMS, most = 0;
+    for (int32_t i = 0; game != nullptr && i < cGame::NUM_VIEWPORTS; ++i) {
+        const cRenderView* view = game->GetViewport(i);
+        const cCameraLogicEvaluator* logic = view != nullptr ? view->GetCameraLogicEvaluator() : nullptr;
+        if (logic == nullptr) continue;
+        ++views;
+        fewest = std::min(fewest, logic->GetPhantomCount());
+        most = std::max(most, logic->GetPhantomCount());
+    }
+    const cGameActor* target = GetCameraTarget(scene);
+    char who[32] = "none";
+    for (int32_t i = 0; scene != nullptr && target != nullptr && i < MAX_USER_PLAYERS; ++i)
+        if (scene->GetPlayer(i) == target) std::snprintf(who, sizeof(who), "player %d", i);
+    for (int32_t i = 0; scene != nullptr && target != nullptr && i < NUM_NPC_SLOTS; ++i)
+        if (scene->GetNPC(i) == target) std::snprintf(who, sizeof(who), "npc %d", i);
+    char text[160];
+    std::snprintf(text, sizeof(text), "views %d, phantoms per view %d to %d, target %s, look-at slot %d", views,
+                  views > 0 ? fewest : 0, most, who, GetDebugCameraLookAtSlot());
+    dbLog("[CAMERA] Logic evaluators: %s\n", text);
 }
 
 cBroadcastManager* GameBroadcasts() {
@@ -693,6 +720,7 @@ void cCustomTestManager::ResetForTest() {
     mSavedEventTrackerMask = 0;
     mEventTrackerMask = 0xffff;
     mMessage[0] = '\0';
+    mMissionReportCount = mMissionReportNext = 0;
 }
 
 void cCustomTestManager::SetReplySink(tReplySink sink, void* context) {
@@ -962,6 +990,7 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
                       record.mLook.z, record.mUp.x, record.mUp.y, record.mUp.z, view->GetClampedFieldOfView(), name,
                       director != nullptr ? director->GetMode() : -1);
         dbLog("[CAMERA] Main view camera: %s\n", text);
+        LogCameraLogicEvaluators();
         const char* values[] = {text};
         SendNamed("camera", values, 1);
         return true;
@@ -2092,6 +2121,42 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             player->GetStatusInfo().mEvents.mReattach.mState);
         delete[] buffer;
         Send("player_save");
+    } else if (Is(command, "missionsave")) {
+        // The game saved into slot 0 of a save payload (the AI save order rides the game data's
+        // sub-stream, the mission record with it), the missions forgotten as a new game forgets them,
+        // and the slot read back: every mission's state must come back.
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+        cGameData* data = cGameData::Instance();
+        if (missions == nullptr || data == nullptr) {
+            SendError("no level");
+            return;
+        }
+        constexpr size_t SIZE = cGameData::SlotOffset(cGameData::NUM_SLOTS);
+        uint8_t* payload = new (MAP_AI, 0, MEM_TEMP) uint8_t[SIZE];
+        std::memset(payload, 0, SIZE);
+        const auto states = [missions](char* out, size_t size) {
+            size_t used = 0;
+            out[0] = '\0';
+            for (int32_t i = 0; i < missions->GetMissionCount(); ++i) {
+                const cMission* mission = missions->GetMission(i);
+                const int written = std::snprintf(out + used, size - used, "%s%s %d", i ? ", " : "",
+                                                  mission->mName.GetText(), mission->mState);
+                if (written < 0 || static_cast<size_t>(written) >= size - used) break;
+                used += static_cast<size_t>(written);
+            }
+        };
+        char before[512], after[512];
+        states(before, sizeof(before));
+        const bool wrote = data->WriteSlot(payload, SIZE, 0);
+        missions->Reset();
+        const bool read = wrote && data->ReadSlot(payload, SIZE, 0);
+        states(after, sizeof(after));
+        dbLog("[MISSION] Save of slot 0: written %d, read back %d, states kept %d: %s\n", wrote ? 1 : 0, read ? 1 : 0,
+              std::strcmp(before, after) == 0 ? 1 : 0, after);
+        delete[] payload;
+        Send("mission_save");
     } else if (Is(command, "propfacecam") && count >= 2) {
         cProp* prop = FindProp(words[1]);
         if (prop == nullptr || prop->mTransform == nullptr) return;
@@ -2291,6 +2356,18 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
                       npc->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER));
         dbLog("[ACTOR] NPC %s head %s\n", words[1], text + 8);
         Send(text);
+    } else if (Is(command, "cameralookat") && count >= 2) {
+        // The debug menu's camera look-at: "player", "next" or "previous".
+        cScene* scene = GameScene();
+        if (Is(words[1], "player")) {
+            DebugCameraLookAtPlayer(scene);
+        } else if (Is(words[1], "next")) {
+            DebugCameraLookAtNextNPC(scene);
+        } else if (Is(words[1], "previous")) {
+            DebugCameraLookAtPreviousNPC(scene);
+        }
+        dbLog("[CAMERA] Debug camera look-at slot %d\n", GetDebugCameraLookAtSlot());
+        Send("camera_look_at");
     } else if (Is(command, "holdnpc") && count >= 2) {
         HoldTestNPC(words[1]);
     } else if (Is(command, "getnpcgoal") && count >= 2) {
@@ -2329,6 +2406,10 @@ void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t cou
         Send("ready");
         gAssertNoBreak = 1;
         mState = STATE_CONNECTED;
+    } else if (Is(command, "getmissions")) {
+        const char* values[MAX_MISSION_REPORTS];
+        for (int32_t i = 0; i < mMissionReportCount; ++i) values[i] = GetMissionReport(i);
+        SendNamed("missions", values, mMissionReportCount);
     } else if (Is(command, "testcompleted")) {
         SendTestCompleted(count < 2 || !Is(words[1], "fail"));
     } else if (Is(command, "changeflow")) {
@@ -2424,6 +2505,31 @@ void cCustomTestManager::OnMinigameStarted(int32_t number) {
 }
 void cCustomTestManager::OnMinigameFinished() {
     if (mState != STATE_NOT_CONNECTED) Send("minigame_finished");
+}
+
+void cCustomTestManager::AddMissionReport(const char* text) {
+    SafeStrCopy(mMissionReports[mMissionReportNext], text, MISSION_REPORT_LENGTH);
+    mMissionReportNext = (mMissionReportNext + 1) % MAX_MISSION_REPORTS;
+    if (mMissionReportCount < MAX_MISSION_REPORTS) ++mMissionReportCount;
+    if (mState != STATE_NOT_CONNECTED) Send(text);
+}
+
+void cCustomTestManager::OnMissionStarted(const char* name) {
+    char text[MISSION_REPORT_LENGTH];
+    std::snprintf(text, sizeof(text), "mission_started:%s", name != nullptr ? name : "");
+    AddMissionReport(text);
+}
+
+void cCustomTestManager::OnMissionStopped(const char* name, bool succeeded) {
+    char text[MISSION_REPORT_LENGTH];
+    std::snprintf(text, sizeof(text), "mission_stopped:%s:%d", name != nullptr ? name : "", succeeded ? 1 : 0);
+    AddMissionReport(text);
+}
+
+const char* cCustomTestManager::GetMissionReport(int32_t i) const {
+    if (i < 0 || i >= mMissionReportCount) return "";
+    const int32_t oldest = mMissionReportCount < MAX_MISSION_REPORTS ? 0 : mMissionReportNext;
+    return mMissionReports[(oldest + i) % MAX_MISSION_REPORTS];
 }
 
 void cCustomTestManager::OnDialogCreated(uint32_t nameHash) {

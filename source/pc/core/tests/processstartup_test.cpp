@@ -44,6 +44,8 @@ namespace {
 
 // Logged once the main-menu level's mission has brought its zombies in.
 const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 6 alive after 6 creations from 6 mission spawns";
+// Logged once the AI manager's start-up has read the sample boss definition files.
+const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 2 files read, 0 refused, 6 locodefs kept\n";
 
 // clang-format off
 const std::vector<std::string> STARTUP_STEPS = {
@@ -749,6 +751,42 @@ TEST_F(ProcessTest, TheStartUpLoadsTheSampleStateGraphWithItsTransitionTableAndT
     EXPECT_LT(graph, viewports) << output;
     EXPECT_NE(output.find("[FLOW] Main view layout: MainView_", viewports), std::string::npos) << output;
     EXPECT_EQ(output.find("[ANIM] State graph", graph + 1), std::string::npos) << "loaded once\n" << output;
+}
+
+// The AI manager's start-up reads the two sample boss definition files from the archive once, before
+// the boss logics are built, and says what it kept: both files whole, the chef's five locomotion
+// entries and the helicopter's one.
+TEST_F(ProcessTest, TheStartUpReadsTheSampleBossDefinitionsOnce) {
+    bool found = false;
+    const std::string output = RunUntilLogged(BOSS_DEFINITIONS_LINE, &found);
+    ASSERT_TRUE(found) << output;
+    const size_t at = output.find(BOSS_DEFINITIONS_LINE);
+    EXPECT_EQ(output.find("[BOSS] Boss definitions: ", at + 1), std::string::npos) << "read once\n" << output;
+    EXPECT_EQ(output.find("[BOSS] \""), std::string::npos) << "no definition file error\n" << output;
+}
+
+// A chef file cut inside an entry, as a loose file that stands in for the archive's: the read of that
+// file ends at the cut, which is logged with the path and the last key, the helicopter's file is read
+// as before and the run shuts down cleanly.
+TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
+    UseOwnGameFolder("");
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(mExecutable).parent_path() / "data";
+    // The game folder's own copy of the data, so that a loose file can stand beside it.
+    fs::remove(data);
+    fs::copy(fs::path(GM_GAME_EXECUTABLE).parent_path() / "data", data, fs::copy_options::recursive);
+    fs::create_directories(data / "datafile" / "battles");
+    std::ofstream(data / "datafile" / "battles" / "boss_chef.txt")
+        << "bossdef boss_chef\n{\n    statedef Idle { min_time = 0.5 max_time =";
+    bool found = false;
+    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 1 files read, 1 refused, 1 locodefs kept\n", &found);
+    EXPECT_TRUE(found) << output;
+    EXPECT_NE(output.find("[BOSS] \"data/datafile/battles/boss_chef.txt\": the file ends before the value of "
+                          "\"max_time\"; the rest of the file is ignored\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+    fs::remove_all(data);
 }
 
 // A bounded run with a real window (on a virtual display) draws on the OpenGL device and ends through the
@@ -2841,6 +2879,41 @@ TEST_F(ProcessTest, TheOnFootLogicWalksTheLocalPlayerWithinTheTurnLimit) {
     EXPECT_TRUE(turned) << output;
 }
 
+// The move stick held forward runs player 0 by its animation's root motion: the run state's animation
+// carries the pelvis forward, so the player covers two metres and more; let go, the main controller goes
+// back to the casual idle (62) and the player stands where it stopped.
+TEST_F(ProcessTest, TheMoveStickRunsPlayerZeroTwoMetresByRootMotionAndLettingGoStopsHim) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    const auto where = [&run](float* x, float* z) {
+        std::string replies;
+        const char* values = AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies);
+        float y = 0.0f;
+        return values != nullptr && std::sscanf(values, "%f,%f,%f", x, &y, z) == 3;
+    };
+    float x0 = 0.0f, z0 = 0.0f, x = 0.0f, z = 0.0f;
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 7, goal idle, row 34;");
+    ok = ok && where(&x0, &z0) && run.Send("playerstick 0 0 1 1\n");
+    float covered = 0.0f;
+    for (int32_t asks = 0; ok && asks < 200 && covered < 2.0f; ++asks) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ok = where(&x, &z);
+        covered = std::hypot(x - x0, z - z0);
+    }
+    ok = ok && run.Send("playerstick 0 0 0 0\n");
+    ok = ok && SendUntilLogged(run, "getplayeranimstate 0\n", "[PlayerAI] Player 0 main state 62, desired 62");
+    float x1 = 0.0f, z1 = 0.0f, x2 = 0.0f, z2 = 0.0f;
+    ok = ok && where(&x1, &z1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ok = ok && where(&x2, &z2);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_GE(covered, 2.0f) << "the run carried the player only " << covered << " m\n" << output;
+    EXPECT_GT(z - z0, 1.5f) << "the stick points along +z\n" << output;
+    EXPECT_LT(std::hypot(x2 - x1, z2 - z1), 0.05f) << "the player runs on after the stick is let go\n" << output;
+}
+
 // ---- The players' inventories in the running sample level ----
 
 // Whether the running game has a prop of that name, asked through "giveitem" with a player index
@@ -3886,6 +3959,26 @@ TEST_F(ProcessTest, TheQuickMenuHeldOpenSpawnsAZombieOnceItsSwitchesAreOn) {
     EXPECT_NE(output.find("[PlayerAI] Player 0 action 91 held"), std::string::npos) << output;
 }
 
+// ---- The views' camera logic evaluators in the running sample level ----
+
+// Once the level's physics world is ready the scene gives every view's camera logic evaluator its three
+// phantoms ("getcamera"). The logic cameras track the local player until the debug menu's look-at names
+// an NPC ("cameralookat next", the sample survivor), and the player again once it is set back to him.
+TEST_F(ProcessTest, EveryViewsLogicEvaluatorHasThreePhantomsAndTracksTheDebugLookAt) {
+    cHarnessRun run(*this, 1500);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    const std::string evaluators = "[CAMERA] Logic evaluators: views 18, phantoms per view 3 to 3, target ";
+    ok = ok && run.Send("connect\ngetcamera\n") && run.AwaitLog(evaluators + "player 0, look-at slot -2\n");
+    const bool npc = ok && run.Send("cameralookat next\ngetcamera\n") && run.AwaitLog(evaluators + "npc ");
+    const bool player = npc && run.Send("cameralookat player\ngetcamera\n") &&
+                        run.AwaitLog(evaluators + "player 0, look-at slot -1\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(npc) << output;
+    EXPECT_TRUE(player) << output;
+}
+
 // ---- A minigame in the running sample level ----
 
 // "startminigame 10" starts the stick-it minigame's least form in the running game as the game show's
@@ -4119,7 +4212,7 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
 // performed in order; the automated player's "set_mission" finds it among the manager's missions.
 TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[MISSION] Missions loaded: 3 missions of module 0 from 4 definitions") &&
+    bool ok = run.AwaitLog("[MISSION] Missions loaded: 4 missions of module 0 from 5 definitions") &&
               run.AwaitLog("[EXECUTE] SampleFirstStepB\n") && run.Connect() && run.Send("connect\n");
     std::string replies;
     const bool named =
@@ -4139,6 +4232,44 @@ TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     EXPECT_LT(first, second) << output;
     EXPECT_EQ(output.find("[EXECUTE] SampleFirstStepA\n", first + 1), std::string::npos) << "performed once";
     EXPECT_EQ(output.find("Mission SampleLaterMission started"), std::string::npos) << "the third day's waits";
+}
+
+// The sample's first mission waits for nothing: it starts, succeeds in its first update and ends,
+// while the watch mission stays active until its end a day later. The test interpreter was told of
+// every start and stop and answers "getmissions" with them. Saved into a slot of a save payload (the
+// AI save order through the game data), forgotten and read back, every mission keeps its state.
+TEST_F(ProcessTest, TheSampleMissionStartsAndSucceedsAndASaveKeepsTheMissionsStates) {
+    cHarnessRun run(*this, 20000);
+    const bool ended =
+        run.AwaitLog("[MISSION] Mission SampleFirstMission ended in state 2") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    const char* reported = ended ? AwaitNamedReply(run, "getmissions\n", "missions", &replies) : nullptr;
+    const std::string missions = reported != nullptr ? std::string(reported, std::strcspn(reported, "\n")) : "";
+    const bool saved = ended && run.Send("missionsave\n") && run.AwaitLog("[MISSION] Save of slot 0:");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ended) << output;
+    const size_t started = output.find("[MISSION] Mission SampleFirstMission started");
+    const size_t succeeded = output.find("[MISSION] Mission SampleFirstMission succeeded");
+    const size_t stopped = output.find("[MISSION] Mission SampleFirstMission ended in state 2");
+    ASSERT_NE(started, std::string::npos) << output;
+    EXPECT_LT(started, succeeded) << output;
+    EXPECT_LT(succeeded, stopped) << output;
+    EXPECT_EQ(output.find("SampleFirstMission already"), std::string::npos) << "one result";
+    EXPECT_NE(output.find("[MISSION] Mission SampleWatchMission started"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Mission SampleWatchMission ended"), std::string::npos) << output;
+    for (const char* report : {"mission_started:SampleFirstMission", "mission_stopped:SampleFirstMission:1",
+                               "mission_started:SampleWatchMission"})
+        EXPECT_NE(missions.find(report), std::string::npos) << report << "\n" << replies;
+    EXPECT_EQ(missions.find("mission_stopped:SampleWatchMission"), std::string::npos) << replies;
+    ASSERT_TRUE(saved) << output;
+    EXPECT_NE(output.find("[MISSION] Save of slot 0: written 1, read back 1, states kept 1: "
+                          "SampleMenuMission 2, SampleFirstMission 2, SampleWatchMission 1, SampleLaterMission 0"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Mission SampleWatchMission started", output.find("[MISSION] Save of slot 0:")),
+              std::string::npos)
+        << "the active mission is not started again after the load";
 }
 
 TEST_F(ProcessTest, TheAutomatedMissionMasterStandsWithoutAMissionInTheSampleLevel) {
