@@ -24,7 +24,7 @@ constexpr int32_t ZOMBIES = 7610;
 constexpr int32_t FRAMES = 600;
 constexpr float HALF_EXTENT = 250.0f;
 constexpr int32_t UPDATE_BUDGET = gMaxUpdatingZombies - 4;
-constexpr int32_t RENDER_BUDGET = gMaxRenderingZombies - 4;
+const int32_t RENDER_BUDGET = gMaxRenderingZombies - 4;
 
 using tInputs = cZombieManager::tSelectionInputs;
 using tCandidate = cZombieManager::tZombieUpdateCandidate;

@@ -254,6 +254,8 @@ extern const char* const SAMPLE_CUT_ZOMBIE_PATH;
 // boxes on the sample character's rig, fewer parts at each coarser level, an "eyeShape" among them) and
 // its texture sets "<set>_2.tex" (levels 1 and 2) and "<set>_4.tex" (level 3).
 extern const char* const SAMPLE_ZOMBIE_ARCHIVE_PATH;
+// The zombie skeleton row's parts: "data/skeleton/zombie" + part + ".big", each the sets' rig.
+extern const char* const SAMPLE_ZOMBIE_SKELETON_PARTS[4];
 extern const char* const SAMPLE_ZOMBIE_SETS[4];
 tModelFile SampleZombieSetModel(const std::string& set, int32_t level);
 bool MakeSampleZombieSetImage(const std::string& set, tBytes* image);

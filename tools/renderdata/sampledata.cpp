@@ -789,6 +789,9 @@ bool WriteSharedSampleAssets(const std::string& root) {
     }
     for (const char* row : {"camera", "prop", "stage"})
         if (!WriteModelFile(root + "/data/skeleton/" + row + ".big", OnePartSkeleton(row))) return false;
+    // The zombie skeleton row's rigs: the rig the sample zombie sets' models are skinned on.
+    for (const char* part : SAMPLE_ZOMBIE_SKELETON_PARTS)
+        if (!WriteModelFile(root + "/data/skeleton/zombie" + part + ".big", SampleCharacter())) return false;
     tBytes walk;
     if (!MakeAnimation(SampleCharacterWalk(), &walk)) return false;
     tAnimBankFile cinematic;
@@ -825,6 +828,7 @@ bool WriteSharedSampleAssets(const std::string& root) {
 }
 
 const char* const SAMPLE_ZOMBIE_ARCHIVE_PATH = "data/models/zombies.big";
+const char* const SAMPLE_ZOMBIE_SKELETON_PARTS[4] = {"fullbody", "root", "upperbdy", "hand"};
 const char* const SAMPLE_ZOMBIE_SETS[4] = {"zombie_fat", "zombie_skinny", "looter", "mercenary"};
 
 tModelFile SampleZombieSetModel(const std::string& set, int32_t level) {

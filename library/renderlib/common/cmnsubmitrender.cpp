@@ -165,6 +165,7 @@ void cSubmitRender::SetVertexDeclaration(int32_t declaration) { GetDrawDescripti
 void cSubmitRender::SetIndexBuffer(int32_t indexBuffer) { GetDrawDescription().mIndexBuffer = indexBuffer; }
 void cSubmitRender::SetDrawTag(uint32_t value) { State().mSettings.mDrawTag = value; }
 void cSubmitRender::SetNamedEvent(const char* name) { State().mSettings.mNamedEvent = name; }
+const char* cSubmitRender::GetNamedEvent() const { return State().mSettings.mNamedEvent; }
 void cSubmitRender::SetShaderContextFlag(uint32_t flag) { State().mSettings.mShaderContextFlag = flag != 0 ? 1u : 0u; }
 
 void cSubmitRender::SetBaseDrawState(uint32_t word0, uint32_t word1, uint32_t word2) {

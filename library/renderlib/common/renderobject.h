@@ -555,6 +555,8 @@ public:
     // The name the following draws announce to GPU debuggers (null: none). The text must outlive the
     // frame's recording; it is copied into each draw's commands.
     void SetNamedEvent(const char* name);
+    // The name in force, so that a nested marker can give it back.
+    const char* GetNamedEvent() const;
     void SetShaderContextFlag(uint32_t flag);  // stored as 1 for any non-zero flag
     void SetBaseDrawState(uint32_t word0, uint32_t word1, uint32_t word2);
     void ResetBaseDrawState();

@@ -400,9 +400,13 @@ void cScene::DrawView(cRenderView& view) {
         // The debug text is left out while logging is silenced.
         if (!gFinal) mAIManager->WriteDebugText(viewKind);
     }
-    // The zombies the render pass chose draw with the main view's scene.
-    if (number == cRenderView::MAIN_VIEW && mZombieManager && mZombieManager->GetRenderer())
-        mZombieManager->GetRenderer()->DrawZombies();
+    // The zombie pass runs once a frame from the main view's draw, with this frame's cameras: the main
+    // view first, then the cascades and the other views that draw zombies, each into its own pass.
+    if (number == cRenderView::MAIN_VIEW && cLevel::Instance() && mZombieManager &&
+        !(mCinematicManager && mCinematicManager->IsCinematicPlaying("Choppers_Scene01"))) {
+        cRenderView* views[cRenderView::NUM_VIEWS];
+        mZombieManager->Render(views, mZombieManager->CollectRenderViews(views, cRenderView::NUM_VIEWS));
+    }
     // The stands' sprite sheets are redrawn once a frame, with the main view's turn, while the level runs
     // (the lit programs read the scene's constants, which a level still loading does not set).
     if (number == cRenderView::MAIN_VIEW)
@@ -434,12 +438,6 @@ void cScene::PreRender() {
     if (cFEScreenManager::IsLoadingShown()) return;
     cGame* game = cGame::Instance();
     if (game && game->IsFrontEndMoviePlaying()) return;
-    if (cLevel::Instance()) {
-        if (mZombieManager && !(mCinematicManager && mCinematicManager->IsCinematicPlaying("Choppers_Scene01"))) {
-            cRenderView* views[cRenderView::NUM_VIEWS];
-            mZombieManager->Render(views, mZombieManager->CollectRenderViews(views, cRenderView::NUM_VIEWS));
-        }
-    }
     if (mActorManager) {
         mActorManager->PreRender(mRenderContext, mRenderContext && mRenderContext->IsEnabled());
         mActorManager->Render(mRenderContext);

@@ -167,6 +167,31 @@ void cRenderView::BindPass(const cFrustum* frustum) const {
     render.GetLayerStackTop().mSortKey = 0;
 }
 
+bool cRenderView::BeginLateDraw() {
+    if (!RenderObjectExists()) return false;
+    cSubmitRender& render = cSubmitRender::Instance();
+    BindPass(&mFrustum);
+    render.SetPassParameters(mRenderSettings.mPairs);
+    render.GetLayerStackTop().mLayer = mCameraIndex;
+    cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+    return constants != nullptr && constants->PushViewConstants(*this);
+}
+
+void cRenderView::EndLateDraw(bool pushed) {
+    if (!RenderObjectExists()) return;
+    cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+    if (pushed && constants != nullptr) constants->PopViewConstants();
+    cSubmitRender::Instance().ResetPassParameters();
+}
+
+void cRenderView::RestorePass() const {
+    if (!RenderObjectExists()) return;
+    cSubmitRender& render = cSubmitRender::Instance();
+    BindPass(&mFrustum);
+    render.SetPassParameters(mRenderSettings.mPairs);
+    render.GetLayerStackTop().mLayer = mCameraIndex;
+}
+
 void cRenderView::RenderSubjects() {
     cSubmitRender& render = cSubmitRender::Instance();
     cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();

@@ -94,6 +94,14 @@ public:
         return mHasCullingVolume ? &mCullingVolume : nullptr;
     }
     virtual void OnBeginPass(int32_t, int32_t, int32_t) {}
+    // A draw for this view made from inside another view's draw (the frame's zombies are all submitted
+    // from the main view's): the view's pass bound as its own render binds it (target, viewport, camera
+    // record and layer) with its view constants; true when those constants were pushed. The draw nodes
+    // sort by target and camera, so what is submitted late lands in this view's pass.
+    virtual bool BeginLateDraw();
+    virtual void EndLateDraw(bool pushed);
+    // The view's own pass bound again after late draws for other views inside its draw.
+    void RestorePass() const;
     virtual void NotifyLevelLoaded() { ++mLevelLoadedCount; }
     virtual void ReleaseLevel() { ++mLevelReleaseCount; }
     virtual void RecreateResources() { ++mRecreateCount; }

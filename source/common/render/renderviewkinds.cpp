@@ -384,6 +384,31 @@ void cCSMRenderView::Render() {
     mClocks[1] = 0;
 }
 
+bool cCSMRenderView::BeginLateDraw() {
+    if (!RenderObjectExists()) return false;
+    // The depth pass as the cascade's own render binds it, without the main view's pass parameters.
+    cSubmitRender& render = cSubmitRender::Instance();
+    render.ResetPassParameters();
+    render.SetPassStateByte(2, 1);
+    BindPass(&mFrustum);
+    render.SetViewportRect(mRenderTarget, mViewportIndex, mRect);
+    cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+    const bool pushed = constants != nullptr && constants->PushViewConstants(*this);
+    render.SetPassStateByte(0, 1);
+    render.SetPassStateByte(1, 1);
+    return pushed;
+}
+
+void cCSMRenderView::EndLateDraw(bool pushed) {
+    if (!RenderObjectExists()) return;
+    cSubmitRender& render = cSubmitRender::Instance();
+    render.SetPassStateByte(0, 0);
+    render.SetPassStateByte(1, 0);
+    cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+    if (pushed && constants != nullptr) constants->PopViewConstants();
+    render.SetPassStateByte(2, 0);
+}
+
 // ---- The environment map ----
 
 namespace {

@@ -88,6 +88,8 @@ public:
     // The cascade's subjects draw into its depth map in one pass. Under a black key light the cascades
     // before the last draw nothing, and cascade 0's depth clears to 0 so that nothing reads as shadowed.
     void Render() override;
+    bool BeginLateDraw() override;
+    void EndLateDraw(bool pushed) override;
     int32_t GetPassNumber() const override;
     int32_t GetPassParameter() const override { return gCascadePassIdentifier + mCascade; }
     MATRIX44 GetViewProjection() override { return mFit.mViewProjection; }

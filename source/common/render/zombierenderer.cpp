@@ -10,11 +10,6 @@
 #include "library/systemlib/common/debug.h"
 
 namespace {
-// The opaque pass of the instance's strips.
-constexpr int32_t DRAW_OPAQUE = 2;
-}  // namespace
-
-namespace {
 // The cut model's meshes by name, one body segment's bit each.
 const tNamePatternMask CUT_PART_NAMES[6] = {
     {cZombieRenderer::CUT_PART_MASKS[0], 0, "zombie_torso"}, {cZombieRenderer::CUT_PART_MASKS[1], 0, "zombie_head"},
@@ -32,7 +27,6 @@ cZombieRenderer::~cZombieRenderer() {
     delete mCutModel;
     mCutModel = nullptr;
     if (mCutModelHandle >= 0 && RenderObjectExists()) cSubmitRender::Instance().ReleaseModel(mCutModelHandle);
-    ReleaseModel();
 }
 
 bool cZombieRenderer::LoadCutModel(const char* path) {
@@ -94,14 +88,14 @@ int32_t cZombieRenderer::FindCutCopy(int32_t source) {
     return mCopyHandles[free];
 }
 
-bool cZombieRenderer::DrawCut(const tZombieRenderRecord& record) {
-    const tClipInfoRecord* source = mClipInfos != nullptr ? mClipInfos->FindRecord(record.mClipInfo) : nullptr;
-    if (mCutRenderer == nullptr || source == nullptr) return false;
+bool cZombieRenderer::DrawCut(const tZombieRenderInfo& record) {
+    const tClipInfoRecord* source = mClipInfos != nullptr ? mClipInfos->FindRecord(record.mClipHandle) : nullptr;
+    if (mCutRenderer == nullptr || source == nullptr || record.mWorld == nullptr) return false;
     cSubmitRender& render = cSubmitRender::Instance();
-    const MATRIX44 world = WorldMatrix(record);
+    const MATRIX44& world = *record.mWorld;
     MATRIX44 pose[MAX_CUT_BONES];
     const int32_t bones = GetCutPose(world, pose, MAX_CUT_BONES);
-    const int32_t handle = FindCutCopy(record.mClipInfo);
+    const int32_t handle = FindCutCopy(record.mClipHandle);
     tClipInfoRecord* copy = handle >= 0 ? mCutCopies->FindRecord(handle) : nullptr;
     COORD4* rows = render.AllocateCOORD4s(3 * bones);
     if (copy == nullptr || rows == nullptr || bones == 0) return false;
@@ -128,10 +122,10 @@ bool cZombieRenderer::DrawCut(const tZombieRenderRecord& record) {
     mCutRenderer->SetClipPlaneMatrix(camera);
     mCutRenderer->SetCutSurfaceMatrix(MATRIX44());
     mCutRenderer->SetCutSurfacesEnabled(true);
-    const uint64_t hidden = mPartMaskLookup != nullptr ? mPartMaskLookup(mPartMaskContext, record.mZombie) : 0;
+    const uint64_t hidden = record.mPartMask;
     const tBulkPatchedInstance instance{0, 0, hidden, handle, rows, bones};
     // A fading body draws its cut in the three transparent passes.
-    const float alpha = record.mTint[3];
+    const float alpha = record.mFade;
     const float transparency = std::isfinite(alpha) && alpha > 0.0f && alpha < 1.0f ? alpha : 1.0f;
     mCutRenderer->DrawPatches(instance, record.mPosition, -1, true, transparency, false);
     mCutRenderer->SetCutSurfacesEnabled(false);
@@ -143,70 +137,8 @@ bool cZombieRenderer::DrawCut(const tZombieRenderRecord& record) {
     return true;
 }
 
-int32_t cZombieRenderer::LoadModel(const char* path) {
-    if (mModelHandle >= 0 || path == nullptr) return mModelHandle;
-    cSubmitRender& render = cSubmitRender::Instance();
-    const int32_t handle = render.LoadModelByName(path, 0);
-    cModel* instance = handle >= 0 ? render.CreateModelInstance(handle) : nullptr;
-    if (instance == nullptr) {
-        dbLog("The zombie model \"%s\" cannot be loaded: zombies are not drawn\n", path);
-        if (handle >= 0) render.ReleaseModel(handle);
-        return -1;
-    }
-    mModelHandle = handle;
-    mInstance = instance;
-    return handle;
-}
-
-void cZombieRenderer::ReleaseModel() {
-    // The instance goes before the model's last reference.
-    delete mInstance;
-    mInstance = nullptr;
-    if (mModelHandle >= 0) cSubmitRender::Instance().ReleaseModel(mModelHandle);
-    mModelHandle = -1;
-}
-
-MATRIX44 cZombieRenderer::WorldMatrix(const tZombieRenderRecord& record) {
-    const QUAT turn = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), record.mHeading, false);
-    const float scale = std::isfinite(record.mScale) && record.mScale > 0.0f ? record.mScale : 1.0f;
-    return MATRIX44::FromScaleQuatTranslation(COORD3(scale, scale, scale), turn, record.mPosition);
-}
-
-void cZombieRenderer::SubmitBatch(int32_t modelInstance, const cCameraRecord& camera,
-                                  const tZombieRenderRecord* records, int32_t count) {
-    if (mBatches == 0 && mInstance != nullptr && modelInstance == mModelHandle) {
-        mMainRecords = records;
-        mMainCount = records != nullptr ? count : 0;
-    }
-    if (mBatches >= MAX_BATCHES) return;
-    mBatchCounts[mBatches] = count;
-    mBatchFar[mBatches] = camera.mFar;
-    ++mBatches;
-}
-
-int32_t cZombieRenderer::DrawZombies() {
-    if (mInstance == nullptr || mMainRecords == nullptr) return 0;
-    // A posed zombie draws its own pose, skinned here for the frame; one without a pose of the
-    // model's skeleton (a shared idle not yet posed on it) draws the instance in its bind pose, made
-    // again for each (the draw copies the matrices it uses).
-    for (int32_t i = 0; i < mMainCount; ++i) {
-        if (mMainRecords[i].mClipInfo >= 0 && DrawCut(mMainRecords[i])) continue;
-        cAnimationPoseBuffer* pose = mMainRecords[i].mPose;
-        const bool posed = pose != nullptr && pose->GetModel() == mInstance && pose->GetNumBones() > 0 &&
-                           pose->GetNumBones() == mInstance->GetNumNodes();
-        if (posed && pose->BuildSkinningMatrices(mInstance->GetNodeMatrices(), mInstance->GetModel()) != nullptr) {
-            mInstance->Draw(pose, 0, false, 0, 0, false, 0, DRAW_OPAQUE, 0);
-            ++mPosedDraws;
-            continue;
-        }
-        mInstance->UpdatePose(WorldMatrix(mMainRecords[i]), true);
-        mInstance->Draw(mInstance->GetPoseBuffer(), 0, false, 0, 0, false, 0, DRAW_OPAQUE, 0);
-    }
-    mModelDraws += mMainCount;
-    // A change of the count is worth a line; the same count each frame is not.
-    if (mMainCount != mLoggedCount) dbLog("Zombie renderer: %d zombies drawn\n", mMainCount);
-    mLoggedCount = mMainCount;
-    if (mPosedDraws > 0 && !mLoggedPosed) dbLog("Zombie renderer: zombies drawn in their own poses\n");
-    mLoggedPosed = mPosedDraws > 0;
-    return mMainCount;
+MATRIX44 cZombieRenderer::WorldMatrix(const COORD3& position, float heading, float scale) {
+    const QUAT turn = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), heading, false);
+    const float size = std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
+    return MATRIX44::FromScaleQuatTranslation(COORD3(size, size, size), turn, position);
 }

@@ -1,8 +1,9 @@
 // The zombie renderer: the level's zombie sets (chosen by the level and the game time, read from the
 // zombie archive into a heap of their own, one bulk renderer per detail level once all are in, and the
-// zombified survivors' slots), and what the zombie render pass submits for each view. Until the
-// detail-level drawing lands, the main view's draw draws the first batch's zombies with the zombie
-// model, so the running game shows them.
+// zombified survivors' slots), and the per-view passes the zombie render pass hands its records to: the
+// render list ranked by screen size, the detail levels with their caps, the shadow budgets and the eye
+// glow. Until the bulk detail-level drawing lands, each level's slice draws its zombies one by one with
+// their set's model of that level.
 #pragma once
 
 #include <atomic>
@@ -47,6 +48,8 @@ struct tZombieLodModel {
     int32_t mModelHandle = -1;
     cModel* mModel = nullptr;
     int32_t mTextureSet = -1;
+    // The instance the level's zombies are drawn with one by one.
+    cModel* mInstance = nullptr;
     // A copy of the model's mesh list, in the zombie heap.
     tModelMesh* mMeshes = nullptr;
     int32_t mNumMeshes = 0;
@@ -106,10 +109,23 @@ struct tZombieSurvivorSlot {
     bool mReady = false;
 };
 
-class cZombieRenderer : public cZombieRenderSink {
+// The debug-menu values of the zombie passes.
+struct tZombieRenderDebug {
+    bool mZombieText = false;  // each drawn zombie's part mask and variation above it
+    bool mLodText = false;     // each level's count on the screen
+    int32_t mStartLod = -1;    // the first level of the main pass, -1 none
+    int32_t mLodFilter = -1;   // the only level drawn, -1 all
+    bool mLodDisabled[4] = {};
+};
+
+// An entry of the render list: the zombie's screen-size key and its record.
+struct tZombieRenderListEntry {
+    float mKey = 0.0f;
+    tZombieRenderInfo* mInfo = nullptr;
+};
+
+class cZombieRenderer {
 public:
-    static constexpr int32_t MAX_BATCHES = 32;
-    static constexpr const char* MODEL_PATH = "data/models/characters/zombie.big";
     // The part-named model cut bodies are drawn with, patched (hidden parts, clip planes, caps).
     static constexpr const char* CUT_MODEL_PATH = "data/models/characters/zombie_cut.big";
     static constexpr int32_t MAX_CUT_BONES = 64;
@@ -134,6 +150,21 @@ public:
     // The detail levels' caps, which size their bulk renderers, and each one's second count.
     static constexpr int32_t LOD_CAPS[NUM_LODS] = {1, 30, 70, 400};
     static constexpr int32_t LOD_SECOND_COUNTS[NUM_LODS] = {0, 30, 20, 0};
+    // ---- The render passes ----
+    static constexpr int32_t MAIN_VIEW = 14;
+    static constexpr int32_t MIRROR_VIEW = 16;
+    static constexpr int32_t SHADOW_LOD = 3;
+    // The screen-size key a level takes down to.
+    static constexpr float LOD_THRESHOLDS[NUM_LODS] = {9999.0f, 0.13f, 0.01f, 0.001f};
+    static constexpr float SHADOW_RADIUS = 35.0f;
+    static constexpr float MAX_SHADOW_NEAR = 50.0f;
+    static constexpr float LOW_PROFILE_KEY_FACTOR = 0.75f;
+    // Half the zombie's height.
+    static constexpr float ZOMBIE_SPHERE_RADIUS = 0.914411f;
+    static constexpr int32_t LAST_CASCADE_SHADOW_BUDGET = 30;
+    static constexpr int32_t FRAME_SHADOW_BUDGET = 250;
+    static constexpr int32_t NUM_CASCADES = 4;
+    static constexpr float NIGHT_EYE_GLOW = 100.0f;
     // The set names, and which sets are zombies (22 to 27 are the human enemies).
     static constexpr const char* const* SET_NAMES = ZOMBIE_BODY_TYPE_NAMES;
     static constexpr bool IsZombieSet(int32_t set) { return (set >= 0 && set <= 21) || (set >= 28 && set <= 31); }
@@ -142,7 +173,7 @@ public:
         return ((days * 24 + hours) * 60 + minutes) * 60 + seconds;
     }
 
-    // No scene: no sets wanted, the drawing half alone.
+    // No scene: no sets wanted.
     cZombieRenderer();
     // The level's renderer: the sets the level and the game time want (or the forced sets, 32 bytes,
     // or a running minigame's) are chosen and their loading is started.
@@ -151,65 +182,65 @@ public:
     cZombieRenderer(const tZombieSetChoice& choice, cBulkMaterialRemap* bulkMaterial, const uint8_t* forcedSets,
                     bool asynchronous, cScene* scene = nullptr);
     static tZombieSetChoice ChoiceOf(cScene* scene);
-    ~cZombieRenderer() override;
+    ~cZombieRenderer();
     cZombieRenderer(const cZombieRenderer&) = delete;
     cZombieRenderer& operator=(const cZombieRenderer&) = delete;
 
-    // Loads the model the batches draw (once; a second call keeps the first) and makes its instance:
-    // the model's handle, which the pass hands back as the batch's model instance, or -1 when the
-    // model cannot be loaded.
-    int32_t LoadModel(const char* path);
-    void ReleaseModel();
     // The cut model and the bulk renderer that draws it; false (logged) when the model cannot be had.
     // Cut bodies are then drawn whole, as the others.
     bool LoadCutModel(const char* path);
     const cModel* GetCutModel() const { return mCutModel; }
     // The table of clip records the bodies' cuts are kept in (the zombie manager's).
     void SetClipInfos(cClipInfoManager* clips) { mClipInfos = clips; }
-    // The parts a zombie hides (its part mask, by the record's zombie index); none hides nothing.
-    using tPartMaskLookup = uint64_t (*)(const void* context, int32_t zombie);
-    void SetPartMaskLookup(tPartMaskLookup lookup, const void* context) {
-        mPartMaskLookup = lookup;
-        mPartMaskContext = context;
-    }
     // The cut model's bone matrices at a world matrix (the world matrix times each node's bind matrix
     // in the model): the pose both the cut search and the patched draw use. The count written.
     int32_t GetCutPose(const MATRIX44& world, MATRIX44* out, int32_t capacity) const;
     // The cut bodies drawn patched so far, and the cut surfaces of the last one.
     int32_t GetPatchedDrawCount() const { return mPatchedDraws; }
-    int32_t GetModelHandle() const { return mModelHandle; }
-    // The instance the batches draw: the zombie skeleton; none until the model is loaded.
-    const cModel* GetModel() const { return mInstance; }
 
-    void BeginZombieDraw(const cCameraRecord&) override {
-        ++mDraws;
-        mBatches = 0;
-        mShadowCasters = 0;
-        mMainRecords = nullptr;
-        mMainCount = 0;
-    }
-    // The shadow renderer puts casters in cascades; until it does none is in any.
-    uint32_t SubmitShadowCaster(const COORD3&, float, uint32_t) override {
-        ++mShadowCasters;
-        return 0;
-    }
-    void SubmitBatch(int32_t modelInstance, const cCameraRecord& camera, const tZombieRenderRecord* records,
-                     int32_t count) override;
-    void OpenRenderContext(const char*, int32_t) override { ++mContexts; }
-
-    // What the last draw submitted, and how many draws and contexts there were.
-    int32_t GetDrawCount() const { return mDraws; }
-    int32_t GetBatchCount() const { return mBatches; }
-    int32_t GetBatchZombies(int32_t n) const { return n >= 0 && n < mBatches ? mBatchCounts[n] : 0; }
-    float GetBatchFar(int32_t n) const { return n >= 0 && n < mBatches ? mBatchFar[n] : 0.0f; }
+    // ---- The render passes ----
+    // The entry point for one view: nothing for a view that is not active; the main pass for kinds 0
+    // and 3, the shadow pass for kind 1.
+    void Render(cRenderView& view, tZombieRenderInfo* infos, int32_t count);
+    // The view's render list (at most 500 of the records, filtered for the view); the number of entries.
+    int32_t BuildRenderList(cRenderView& view, tZombieRenderInfo* infos, int32_t count);
+    void RenderMainPass(cRenderView& view, tZombieRenderInfo* infos, int32_t count);
+    void RenderShadowPass(cRenderView& view, tZombieRenderInfo* infos, int32_t count);
+    // The main pass without its drawing: the list built and sorted, and the detail levels' slices cut.
+    // The number of entries in the list.
+    int32_t PrepareMainPass(cRenderView& view, tZombieRenderInfo* infos, int32_t count);
+    // The frame's shadow casters so far; the render pass clears the count before the cascades.
+    void ResetShadowCasters() { mShadowCasters = 0; }
     int32_t GetShadowCasterCount() const { return mShadowCasters; }
-    int32_t GetContextCount() const { return mContexts; }
-    // Draws the zombies of the last draw's first batch (the main view's) into the current pass, once
-    // each; the records stay the pass's, which keeps them until its next draw. Returns how many.
-    int32_t DrawZombies();
-    // The zombie models drawn so far, and how many of them in their own poses.
+    int32_t GetCascadeCount(int32_t cascade) const {
+        return cascade >= 0 && cascade < NUM_CASCADES ? mCascadeCounts[cascade] : 0;
+    }
+    const tZombieRenderListEntry* GetRenderList() const { return mRenderList; }
+    int32_t GetRenderListCount() const { return mRenderListCount; }
+    // The last main pass's slice of a level.
+    int32_t GetLodSliceStart(int32_t lod) const { return lod >= 0 && lod < NUM_LODS ? mSliceStarts[lod] : 0; }
+    int32_t GetLodSliceCount(int32_t lod) const { return lod >= 0 && lod < NUM_LODS ? mSliceCounts[lod] : 0; }
+    // The screen-size factor of a camera: (1 / tan(f pi / 360)) / aspect, f held to 1..150 degrees.
+    static float ScreenSizeFactor(float fieldOfView, float aspect);
+    // A level's cap and threshold under the zombie-count multiplier.
+    static int32_t EffectiveCap(int32_t lod, float scale);
+    static float EffectiveThreshold(int32_t lod, float scale);
+    // The player's zombie-count multiplier: the selected value, 1 when it has none.
+    static float SelectedZombieCountScale();
+    static tZombieRenderDebug& Debug();
+    // What the passes read of the scene when the renderer has none (tests): night and an exclusive
+    // cinematic.
+    void SetSceneState(bool night, bool exclusiveCinematic) {
+        mNightWithoutScene = night;
+        mExclusiveWithoutScene = exclusiveCinematic;
+    }
+    // The zombie models drawn so far, how many of them in their own poses, and per level.
     int32_t GetModelDrawCount() const { return mModelDraws; }
     int32_t GetPosedDrawCount() const { return mPosedDraws; }
+    int32_t GetLodDrawCount(int32_t lod) const { return lod >= 0 && lod < NUM_LODS ? mLodDraws[lod] : 0; }
+    // The number of passes run and of main passes.
+    int32_t GetPassCount() const { return mPasses; }
+    int32_t GetMainPassCount() const { return mMainPasses; }
 
     bool FlushZombieSetLoading(bool asynchronous);
     // True once every wanted set is in and loading is complete; the level load asks until it is.
@@ -257,7 +288,7 @@ public:
 
     // A zombie's world matrix: turned about the up axis by its heading (0 faces +z), scaled, at its
     // position.
-    static MATRIX44 WorldMatrix(const tZombieRenderRecord& record);
+    static MATRIX44 WorldMatrix(const COORD3& position, float heading, float scale);
 
 private:
     void ChooseWantedSets(const uint8_t* forcedSets, const tZombieSetChoice& choice);
@@ -297,35 +328,46 @@ private:
     int32_t mLodCapacities[NUM_LODS] = {};
     int32_t mSpriteTotal = 0;
 
-    int32_t mDraws = 0;
-    int32_t mBatches = 0;
-    int32_t mBatchCounts[MAX_BATCHES] = {};
-    float mBatchFar[MAX_BATCHES] = {};
+    // The passes' state: the render list and its sort's scratch, the slices, the frame's casters.
+    float KeyOf(const tZombieRenderInfo& info, const MATRIX44& view, float factor, bool exclusive) const;
+    bool IsExclusiveCinematic() const;
+    bool IsNight() const;
+    void UpdateEyeGlow();
+    void SortByKey(tZombieRenderListEntry* entries, int32_t count);
+    // Draws a run of the list at a level into the current pass; how many were drawn.
+    int32_t DrawSlice(int32_t lod, const tZombieRenderListEntry* entries, int32_t count);
+    bool DrawOne(int32_t lod, const tZombieRenderInfo& info);
+    tZombieRenderListEntry mRenderList[RENDER_LIST_SIZE];
+    tZombieRenderListEntry mSortScratch[RENDER_LIST_SIZE];
+    int32_t mRenderListCount = 0;
+    int32_t mSliceStarts[NUM_LODS] = {};
+    int32_t mSliceCounts[NUM_LODS] = {};
     int32_t mShadowCasters = 0;
-    int32_t mContexts = 0;
-    int32_t mModelHandle = -1;
-    cModel* mInstance = nullptr;
+    int32_t mCascadeCounts[NUM_CASCADES] = {};
+    cRenderView* mMainView = nullptr;
+    bool mNightWithoutScene = false;
+    bool mExclusiveWithoutScene = false;
+    int32_t mPasses = 0;
+    int32_t mMainPasses = 0;
+    int32_t mLodDraws[NUM_LODS] = {};
+    int32_t mLoggedLods[NUM_LODS] = {};
     int32_t mModelDraws = 0;
     int32_t mPosedDraws = 0;
     bool mLoggedPosed = false;
     // A cut body's draw: its clip record carried into the world for the frame (the body code keeps
     // its planes in the bones' space) and drawn patched.
-    bool DrawCut(const tZombieRenderRecord& record);
+    bool DrawCut(const tZombieRenderInfo& info);
     int32_t FindCutCopy(int32_t source);
 
     cModel* mCutModel = nullptr;
     int32_t mCutModelHandle = -1;
     cBulkRenderer* mCutRenderer = nullptr;
     cClipInfoManager* mClipInfos = nullptr;
-    tPartMaskLookup mPartMaskLookup = nullptr;
-    const void* mPartMaskContext = nullptr;
     cClipInfoManager* mCutCopies = nullptr;
     int32_t mCopySources[MAX_CUT_BODIES];
     int32_t mCopyHandles[MAX_CUT_BODIES];
     uint32_t mCopyFrames[MAX_CUT_BODIES] = {};
     int32_t mPatchedDraws = 0;
     bool mLoggedPatched = false;
-    const tZombieRenderRecord* mMainRecords = nullptr;
-    int32_t mMainCount = 0;
     int32_t mLoggedCount = 0;
 };

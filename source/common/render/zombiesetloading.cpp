@@ -490,6 +490,8 @@ void cZombieRenderer::OnZombieSetLoaded(tZombieReadSlot* slot, int32_t set, void
             }
             break;
         }
+        // The instance its zombies are drawn with one by one, until the bulk drawing takes them.
+        model.mInstance = model.mModel->CreateInstance(true);
         tZombieLodEntry& entry = mLodEntries[lod][set];
         entry.mModel = &model;
         entry.mParts = GetZombiePartTable();
@@ -679,6 +681,9 @@ void cZombieRenderer::ReleaseSetRecord(int32_t set) {
     if (HasVocalTalent(set)) cAudioManager::Instance().SetZombieVocalSetWanted(SET_NAMES[set], false);
     const bool render = RenderObjectExists();
     for (tZombieLodModel& model : record->mLods) {
+        // The instance goes before its model's last reference.
+        delete model.mInstance;
+        model.mInstance = nullptr;
         if (render && model.mTextureSet >= 0) cSubmitRender::Instance().ReleaseTextureSet(model.mTextureSet);
         if (render && model.mModelHandle >= 0) cSubmitRender::Instance().ReleaseModel(model.mModelHandle);
         delete[] model.mMeshes;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/physicslib/common/physicslib.h"
+#include "library/systemlib/testing/testsupport.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
@@ -22,6 +23,7 @@
 #include "source/common/core/eventreferences.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/render/zombierenderer.h"
 
 namespace {
 
@@ -190,6 +192,34 @@ TEST(ZombieManager, HostilePoolsIndicesAndRequestsAreRefused) {
     int32_t one[1] = {-1};
     EXPECT_EQ(zombies.GetZombiesOfPool(0, one, 1), 1);
     EXPECT_EQ(zombies.GetZombiesOfPool(0, nullptr, 0), 0);
+}
+
+// A zombified survivor takes a survivor slot of the level's renderer as its set: with no renderer, or
+// no slot to be had (here no character slots exist), the request is refused before a zombie is taken,
+// whatever set it names; the override does not apply to it.
+TEST(ZombieManager, AZombifiedSurvivorWithoutASurvivorSlotIsRefusedBeforeAZombieIsTaken) {
+    cZombieManager zombies;
+    ASSERT_TRUE(zombies.AllocateZombies(EvenPoolConfig(50)));
+    for (int32_t set = 0; set < cZombieManager::NUM_BODY_TYPES; ++set) zombies.SetBodyTypeLoaded(set, true);
+    // An ordinary zombie, made before the renderer and released after: it frees no survivor slot.
+    cZombieInfo* zombie = zombies.CreateZombie(Request(0, 2));
+    ASSERT_NE(zombie, nullptr);
+    for (bool withRenderer : {false, true}) {
+        if (withRenderer) zombies.CreateRenderer(nullptr, false);
+        for (int32_t set : {0, 32, 40}) {
+            tZombieCreateRequest request = Request(0, set);
+            request.mSurvivorModel = "sample_survivor";
+            const uint32_t before = zombies.GetPoolChecksum(0);
+            const int32_t free = zombies.GetPoolFreeCount(0);
+            EXPECT_EQ(zombies.CreateZombie(request), nullptr) << withRenderer << " " << set;
+            EXPECT_EQ(zombies.GetPoolChecksum(0), before);
+            EXPECT_EQ(zombies.GetPoolFreeCount(0), free);
+        }
+        if (withRenderer) EXPECT_TRUE(zombies.GetRenderer()->HasFreeSurvivorSlot());
+    }
+    testsupport::cAssertRecorder::Clear();
+    zombies.FreeZombie(zombie->GetZombieIndex());
+    EXPECT_TRUE(zombies.GetRenderer()->HasFreeSurvivorSlot());
 }
 
 TEST(ZombieManager, TheSetOverrideDrawsAtMostOncePerSetThenKeepsTheRequestedSet) {

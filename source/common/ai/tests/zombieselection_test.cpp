@@ -19,7 +19,7 @@ namespace {
 using tInputs = cZombieManager::tSelectionInputs;
 
 constexpr int32_t UPDATE_BUDGET = gMaxUpdatingZombies - 4;
-constexpr int32_t RENDER_BUDGET = gMaxRenderingZombies - 4;
+const int32_t RENDER_BUDGET = gMaxRenderingZombies - 4;
 
 // The camera at the origin looking along +z with a square 90 degree view, the local player beside it.
 tInputs OpenView() {
@@ -345,20 +345,22 @@ TEST(ZombieSelection, TheRenderingListReachesTheLevelsRenderer) {
     ASSERT_NE(renderer, nullptr);
     world.Select(OpenView());
     cRenderView main(cRenderView::MAIN_VIEW, false);
-    main.GetCamera().mFar = 100.0f;
+    main.SetSuspended(false);
     cRenderView mirror(3, false);
-    mirror.GetCamera().mFar = 50.0f;
+    mirror.SetSuspended(false);
     mirror.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
     cRenderView plain(4, false);
+    plain.SetSuspended(false);
     cRenderView* views[] = {&plain, &main, &mirror};
     world.mZombies.Render(views, 3);
-    EXPECT_EQ(renderer->GetDrawCount(), 1);
-    ASSERT_EQ(renderer->GetBatchCount(), 2);
-    EXPECT_EQ(renderer->GetBatchZombies(0), RENDER_BUDGET);
-    EXPECT_EQ(renderer->GetBatchFar(0), 100.0f);
-    EXPECT_EQ(renderer->GetBatchFar(1), 50.0f);
-    EXPECT_EQ(renderer->GetShadowCasterCount(), RENDER_BUDGET);
-    EXPECT_EQ(renderer->GetContextCount(), 1);
+    const cZombieAssetRenderManager* pass = world.mZombies.GetRenderManager();
+    ASSERT_EQ(pass->GetLastViewCount(), 2);
+    EXPECT_EQ(pass->GetLastView(0), cRenderView::MAIN_VIEW);
+    EXPECT_EQ(pass->GetLastView(1), 3);
+    EXPECT_EQ(renderer->GetMainPassCount(), 2);
+    // The budget's zombies, each with its record.
+    EXPECT_EQ(pass->GetRecords()[RENDER_BUDGET - 1].mZombie,
+              world.mZombies.GetZombieInfo(world.mZombies.GetRenderingZombie(RENDER_BUDGET - 1)));
     // Once the level is unloaded its renderer is gone and the pass draws nothing.
     world.mZombies.UnloadLevel();
     EXPECT_EQ(world.mZombies.GetRenderer(), nullptr);

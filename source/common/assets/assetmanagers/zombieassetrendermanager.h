@@ -1,7 +1,7 @@
-// The zombie manager's render pass: once a frame, the rendering zombies fill their render records for
-// the main view, the shadow casters go to the shadow renderer, the zombie batch is submitted for the
-// main view and every other view that draws zombies, and the counts of zombies drawn per shadow cascade
-// go to the profiler.
+// The zombie manager's render pass: once a frame, from the main view's draw, the rendering zombies fill
+// their render records and the zombie renderer draws them for the main view, then for each shadow
+// cascade that may draw zombies, then for every other view that draws zombies; the counts of zombies
+// drawn per shadow cascade go to the profiler.
 #pragma once
 
 #include <cstdint>
@@ -10,48 +10,42 @@
 
 class cAnimationPoseBuffer;
 class cRenderView;
+class cZombieInfo;
 class cZombieManager;
-class cCameraRecord;
+class cZombieRenderer;
 
-// What the pass fills for each zombie it draws (72 bytes).
-struct tZombieRenderRecord {
-    static constexpr uint32_t FLAG_CASTS_SHADOW = 0x1;
+// What the pass fills for each zombie it hands the renderer, one a zombie in a contiguous array.
+struct tZombieRenderInfo {
+    static constexpr uint8_t FLAG_LOW_PROFILE = 0x1;
+    static constexpr uint8_t FLAG_BLOODY = 0x2;
+    static constexpr uint8_t FLAG_BURNING = 0x4;
+    static constexpr uint8_t FLAG_FACE_DECAL = 0x8;
+    // Set by the renderer's main pass for the zombies it saw; the pass clears it each frame.
+    static constexpr uint8_t FLAG_SEEN_IN_MAIN_VIEW = 0x10;
+    static constexpr int32_t NO_LIGHT = 0xFFF;
+
+    // Turned about the up axis by the heading, at the position; held by the pass for the frame.
+    const MATRIX44* mWorld = nullptr;
+    int32_t mSet = 0;  // 0..31 a zombie set, 32..35 a zombified-survivor slot
+    int32_t mVariation = 0;
+    uint64_t mPartMask = 0;  // hidden parts, a bit per row of the zombie part table
+    float mFade = 1.0f;
+    int32_t mClipHandle = -1;  // the cut body's clip record, -1 none
+    // The zombie's pose buffer; its render pose is what is drawn, none draws nothing.
+    cAnimationPoseBuffer* mPoseBuffer = nullptr;
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
-    float mHeading = 0.0f;
-    float mScale = 1.0f;
-    uint32_t mFlags = 0;
-    int32_t mZombie = -1;
-    int32_t mBodyType = 0;
-    int32_t mLod = 0;
-    float mTint[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    float mRadius = 0.0f;
-    uint32_t mCascades = 0;
-    int32_t mClipInfo = -1;  // the cut body's clip record, -1 none
-    // The zombie's pose from its render entry; none draws the model in its bind pose.
-    cAnimationPoseBuffer* mPose = nullptr;
-};
-static_assert(sizeof(tZombieRenderRecord) == 72, "a zombie's render record is 72 bytes");
-
-// The draw side the pass submits to: the zombie draw, the shadow renderer, the batch and the render
-// context it is drawn through.
-class cZombieRenderSink {
-public:
-    virtual ~cZombieRenderSink() = default;
-    virtual void BeginZombieDraw(const cCameraRecord& camera) = 0;
-    // The cascades (bit n for cascade n) the caster was put in.
-    virtual uint32_t SubmitShadowCaster(const COORD3& position, float scale, uint32_t flags) = 0;
-    virtual void SubmitBatch(int32_t modelInstance, const cCameraRecord& camera, const tZombieRenderRecord* records,
-                             int32_t count) = 0;
-    virtual void OpenRenderContext(const char* name, int32_t modelInstance) = 0;
+    int32_t mLightIndex = NO_LIGHT;  // low 12 bits: the level's light, NO_LIGHT none
+    uint32_t mViewMask = 0;          // a bit per view number whose frustum holds the zombie
+    uint8_t mFlags = 0;
+    cZombieInfo* mZombie = nullptr;
 };
 
 class cZombieAssetRenderManager {
 public:
-    static constexpr int32_t RENDER_RECORD_BYTES = 72;
     static constexpr int32_t NUM_SHADOW_CASCADES = 4;
     static constexpr int32_t MAIN_VIEW_KIND = 14;
-    static constexpr int32_t FAR_VIEW_KIND = 1;
-    static constexpr float DEFAULT_DRAW_DISTANCE = 200.0f;
+    // Cascades starting further out than this cast no zombie shadows.
+    static constexpr float MAX_SHADOW_CASCADE_NEAR = 50.0f;
     static constexpr const char* RENDER_CONTEXT_NAME = "zombie render";
 
     explicit cZombieAssetRenderManager(cZombieManager* zombies);
@@ -59,34 +53,35 @@ public:
     cZombieAssetRenderManager(const cZombieAssetRenderManager&) = delete;
     cZombieAssetRenderManager& operator=(const cZombieAssetRenderManager&) = delete;
 
-    // Returns how many zombies were drawn; nothing when zombie rendering is off or no zombie renders.
+    // Fills the records and hands them to the renderer for the frame's views; returns how many records
+    // were filled, nothing when zombie rendering is off, no zombie renders or there is no main view.
     int32_t Render(cRenderView* const* views, int32_t viewCount, int32_t frame);
     void SetEnabled(bool enabled) { mEnabled = enabled; }
     // Zombie shadows: switched on, and allowed by the scene.
     void SetShadowsEnabled(bool enabled) { mShadowsEnabled = enabled; }
     void SetSceneAllowsShadows(bool allows) { mSceneAllowsShadows = allows; }
-    // Far views (kind 1) reaching beyond this draw no zombies.
-    void SetDrawDistance(float distance) { mDrawDistance = distance; }
-    // The draw side; none submits nothing, and the pass still counts.
-    void SetSink(cZombieRenderSink* sink) { mSink = sink; }
-    // The batch's dynamic model instance: -1 for none.
-    int32_t GetModelInstance() const { return mModelInstance; }
-    void SetModelInstance(int32_t instance) { mModelInstance = instance; }
+    // The draw side; none fills the records and draws nothing.
+    void SetRenderer(cZombieRenderer* renderer) { mRenderer = renderer; }
     int32_t GetLastCascadeCount(int32_t cascade) const {
         return cascade >= 0 && cascade < NUM_SHADOW_CASCADES ? mCascadeCounts[cascade] : 0;
     }
-    const tZombieRenderRecord* GetRecords() const { return mRecords; }
+    const tZombieRenderInfo* GetRecords() const { return mRecords; }
+    // The views the last frame's records went to, in order, and how many.
+    int32_t GetLastViewCount() const { return mLastViewCount; }
+    int32_t GetLastView(int32_t n) const { return n >= 0 && n < mLastViewCount ? mLastViews[n] : -1; }
 
 private:
     cZombieManager* mZombies;
-    int32_t mModelInstance = -1;
+    cZombieRenderer* mRenderer = nullptr;
     bool mEnabled = true;
     bool mShadowsEnabled = true;
     bool mSceneAllowsShadows = true;
-    float mDrawDistance = DEFAULT_DRAW_DISTANCE;
-    cZombieRenderSink* mSink = nullptr;
-    // The render record buffer, one per rendered zombie, and the frame's cascade bits of each.
-    tZombieRenderRecord* mRecords = nullptr;
-    uint32_t* mFrameCascades = nullptr;
+    // The render record buffer, one per rendered zombie, and their world matrices.
+    tZombieRenderInfo* mRecords = nullptr;
+    MATRIX44* mWorlds = nullptr;
     int32_t mCascadeCounts[NUM_SHADOW_CASCADES] = {};
+    int32_t mLoggedCascadeCounts[NUM_SHADOW_CASCADES] = {};
+    static constexpr int32_t MAX_VIEWS = 18;
+    int32_t mLastViews[MAX_VIEWS] = {};
+    int32_t mLastViewCount = 0;
 };

@@ -32,6 +32,8 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/render/renderview.h"
+#include "source/common/render/renderviewkinds.h"
+#include "source/common/render/zombierenderer.h"
 
 namespace {
 
@@ -452,7 +454,6 @@ TEST(ZombieRenderPass, NeedsTheMainViewAndRendersOnlyWithZombies) {
     cAssertRecorder::Clear();
     cZombieManager zombies;
     cZombieAssetRenderManager& render = *zombies.GetRenderManager();
-    EXPECT_EQ(render.GetModelInstance(), -1);
     cRenderView main(cZombieAssetRenderManager::MAIN_VIEW_KIND, false);
     cRenderView other(3, false);
     cRenderView* both[] = {&other, &main};
@@ -777,45 +778,29 @@ TEST(ZombieRoutines, SlotsPosturesRandomsChaseRecordsBroadcastsAndSortOrders) {
     EXPECT_EQ(order, (std::vector<int32_t>{3, 1, 2, 0}));
 }
 
-// Records what the pass hands the draw side; zombies left of x = 0 land in cascades 0 and 1, the
-// others in cascade 3.
-class cRecordingSink : public cZombieRenderSink {
-public:
-    void BeginZombieDraw(const cCameraRecord& camera) override { mCalls.push_back("begin " + Far(camera)); }
-    uint32_t SubmitShadowCaster(const COORD3& position, float, uint32_t) override {
-        mCalls.push_back("shadow");
-        return position.x < 0.0f ? 0x3u : 0x8u;
-    }
-    void SubmitBatch(int32_t instance, const cCameraRecord& camera, const tZombieRenderRecord*,
-                     int32_t count) override {
-        mCalls.push_back("batch " + Far(camera) + " x" + std::to_string(count) + " #" + std::to_string(instance));
-    }
-    void OpenRenderContext(const char* name, int32_t) override { mCalls.push_back(std::string("context ") + name); }
-    static std::string Far(const cCameraRecord& camera) { return std::to_string(static_cast<int>(camera.mFar)); }
-    std::vector<std::string> mCalls;
-};
-
-TEST(ZombieRenderPass, SubmitsShadowsTheBatchForTheMainAndEveryZombieViewAndOpensTheContext) {
+// The pass fills one record per rendering zombie from its render entry and hands them to the level's
+// renderer for the main view, then the cascades in their order (active, starting within 50), then every
+// other view that draws zombies; the cascades' counts go to the profiler.
+TEST(ZombieRenderPass, FillsARecordPerZombieAndHandsThemToTheRendererForTheMainViewTheCascadesAndTheZombieViews) {
     cZombieManager zombies;
     cZombieAssetRenderManager& render = *zombies.GetRenderManager();
-    cRecordingSink sink;
-    render.SetSink(&sink);
+    cZombieRenderer renderer;
+    render.SetRenderer(&renderer);
     cRenderView main(cZombieAssetRenderManager::MAIN_VIEW_KIND, false);
-    main.GetCamera().mFar = 100.0f;
-    main.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
-    cRenderView mirror(3, false);
-    mirror.GetCamera().mFar = 50.0f;
+    main.SetSuspended(false);
+    cRenderView mirror(16, false);
+    mirror.SetSuspended(false);
     mirror.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
     cRenderView plain(4, false);
-    plain.GetCamera().mFar = 60.0f;
-    cRenderView nearFar(cZombieAssetRenderManager::FAR_VIEW_KIND, false);
-    nearFar.GetCamera().mFar = 150.0f;
-    nearFar.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
-    cRenderView farFar(cZombieAssetRenderManager::FAR_VIEW_KIND, false);
-    farFar.GetCamera().mFar = 250.0f;
-    farFar.mFlags = cRenderView::FLAG_DRAWS_ZOMBIES;
-    cRenderView* views[] = {&mirror, &plain, &main, &nearFar, &farFar};
-    // The pass draws the rendering list: three zombies of the level's array.
+    plain.SetSuspended(false);
+    cCSMRenderView cascades[4] = {{0, &main, 0.1f, 4.0f, 1},
+                                  {1, &main, 3.5f, 12.5f, 2},
+                                  {2, &main, 60.0f, 80.0f, 3},
+                                  {3, &main, 39.5f, 5000.0f, 4}};
+    for (cCSMRenderView& cascade : cascades) cascade.SetSuspended(false);
+    cascades[1].SetSuspended(true);
+    // The views come in the game's table order, not the pass's.
+    cRenderView* views[] = {&cascades[3], &mirror, &cascades[2], &plain, &main, &cascades[1], &cascades[0]};
     ASSERT_TRUE(zombies.AllocateZombies(SmallLevel()));
     const struct {
         int32_t mIndex;
@@ -827,41 +812,57 @@ TEST(ZombieRenderPass, SubmitsShadowsTheBatchForTheMainAndEveryZombieViewAndOpen
         ASSERT_NE(zombie, nullptr);
         zombie->StorePosition(COORD3(at.mX, 0.0f, 0.0f));
         zombie->mHeading = at.mHeading;
+        zombie->mBodyType = at.mIndex;
+        zombie->mPartMask = 0x10u * static_cast<uint64_t>(at.mIndex);
         ASSERT_TRUE(zombies.AddRenderingZombie(at.mIndex));
     }
+    zombies.GetZombieInfo(2)->mPartFlags |= cZombieInfo::PART_FLAG_BURNING;
 
-    EXPECT_EQ(render.Render(views, 5, 0), 3);
-    const std::vector<std::string> expected = {
-        "begin 100",        "shadow",          "shadow",           "shadow",
-        "batch 100 x3 #-1", "batch 50 x3 #-1", "batch 150 x3 #-1", "context zombie render"};
-    EXPECT_EQ(sink.mCalls, expected);
-    const int32_t cascades[] = {2, 2, 0, 1};
+    EXPECT_EQ(render.Render(views, 7, 0), 3);
+    const std::vector<int32_t> order = {14, 0, 3, 16};
+    ASSERT_EQ(render.GetLastViewCount(), static_cast<int32_t>(order.size()));
+    for (size_t n = 0; n < order.size(); ++n) EXPECT_EQ(render.GetLastView(static_cast<int32_t>(n)), order[n]) << n;
+    EXPECT_EQ(renderer.GetPassCount(), 4);
+    EXPECT_EQ(renderer.GetMainPassCount(), 2);
+    const tZombieRenderInfo* records = render.GetRecords();
+    for (int32_t n = 0; n < 3; ++n) {
+        const tZombieRenderInfo& record = records[n];
+        EXPECT_EQ(record.mZombie, zombies.GetZombieInfo(placed[n].mIndex)) << n;
+        EXPECT_EQ(record.mSet, placed[n].mIndex) << n;
+        EXPECT_EQ(record.mPartMask, 0x10u * static_cast<uint64_t>(placed[n].mIndex)) << n;
+        EXPECT_FLOAT_EQ(record.mPosition.x, placed[n].mX) << n;
+        ASSERT_NE(record.mWorld, nullptr);
+        EXPECT_FLOAT_EQ(record.mWorld->GetTranslation().x, placed[n].mX) << n;
+        EXPECT_EQ(record.mClipHandle, -1) << n;
+        EXPECT_EQ(record.mLightIndex, tZombieRenderInfo::NO_LIGHT) << "no level, no light";
+        // Every active view's frustum (never set here) holds the zombie; the suspended cascade's not.
+        EXPECT_EQ(record.mViewMask, (1u << 14) | (1u << 16) | (1u << 4) | 0x1u | 0x4u | 0x8u) << n;
+        EXPECT_EQ(record.mFlags & tZombieRenderInfo::FLAG_BURNING, n == 1 ? tZombieRenderInfo::FLAG_BURNING : 0) << n;
+    }
+    // The zombie heading 0.5 turns its +z towards +x.
+    EXPECT_NEAR(records[0].mWorld->m[2], std::sin(0.5f), 1e-5f);
+    // The renderer has no set in: nothing is listed, and no cascade casts.
     for (int32_t c = 0; c < cZombieAssetRenderManager::NUM_SHADOW_CASCADES; ++c)
-        EXPECT_EQ(render.GetLastCascadeCount(c), cascades[c]) << c;
-    EXPECT_EQ(render.GetRecords()[0].mZombie, 1);
-    EXPECT_EQ(render.GetRecords()[0].mHeading, 0.5f);
-    EXPECT_EQ(render.GetRecords()[1].mPosition.x, 2.0f);
+        EXPECT_EQ(render.GetLastCascadeCount(c), 0) << c;
 
-    // Shadows off, or not allowed by the scene: no casters and no cascade counts.
+    // Shadows off, or not allowed by the scene: no cascade is handed the records.
     for (int32_t off = 0; off < 2; ++off) {
-        sink.mCalls.clear();
         render.SetShadowsEnabled(off != 0);
         render.SetSceneAllowsShadows(off == 0);
-        EXPECT_EQ(render.Render(views, 5, 1), 3);
-        EXPECT_EQ(std::count(sink.mCalls.begin(), sink.mCalls.end(), "shadow"), 0) << off;
-        for (int32_t c = 0; c < cZombieAssetRenderManager::NUM_SHADOW_CASCADES; ++c)
-            EXPECT_EQ(render.GetLastCascadeCount(c), 0) << c;
+        EXPECT_EQ(render.Render(views, 7, 1), 3);
+        ASSERT_EQ(render.GetLastViewCount(), 2) << off;
+        EXPECT_EQ(render.GetLastView(1), 16) << off;
     }
-    // A longer draw distance lets the far view draw zombies as well.
-    sink.mCalls.clear();
-    render.SetDrawDistance(300.0f);
-    render.Render(views, 5, 2);
-    EXPECT_EQ(std::count(sink.mCalls.begin(), sink.mCalls.end(), "batch 250 x3 #-1"), 1);
-    // With no zombie nothing reaches the draw side.
-    sink.mCalls.clear();
+    // Without a main view, or with no zombie, the renderer is handed nothing.
+    cRenderView* noMain[] = {&mirror, &plain};
+    const int32_t passes = renderer.GetPassCount();
+    EXPECT_EQ(render.Render(noMain, 2, 2), 0);
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("How come we don't have the main viewport?"));
+    testsupport::cAssertRecorder::Clear();
     zombies.UnloadLevel();
-    EXPECT_EQ(render.Render(views, 5, 3), 0);
-    EXPECT_TRUE(sink.mCalls.empty());
+    EXPECT_EQ(render.Render(views, 7, 3), 0);
+    EXPECT_EQ(renderer.GetPassCount(), passes);
+    render.SetRenderer(nullptr);
 }
 
 }  // namespace

@@ -1,21 +1,61 @@
+// The zombie renderer's passes: the render list a view keeps of the records (filters and screen-size
+// keys), the detail levels' slices under their caps and thresholds, the shadow budgets of the cascades,
+// the eye glow, and the drawing of each level's zombies with their set's model.
 #include "source/common/render/zombierenderer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <vector>
 
+#include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/scalabilityprofile.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/render/renderviewkinds.h"
 #include "tools/renderdata/renderdata.h"
 
 namespace {
 
 constexpr int32_t TARGET = 2;
 
-// The renderer on the null display, the sample zombie model written where the game finds it, and a
-// frame's pass selected.
+// A view whose frustum the test sets.
+class cTestView : public cRenderView {
+public:
+    explicit cTestView(int32_t number) : cRenderView(number, false) {
+        SetSuspended(false);
+        // At the origin looking along +z, a right angle across and square: the key is 1 / depth.
+        mCamera.SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+        mCamera.SetOrientation(COORD3(0.0f, 0.0f, 1.0f), COORD3(0.0f, 1.0f, 0.0f));
+        mCamera.mFieldOfView = 90.0f;
+        mCamera.mNear = 0.1f;
+        mCamera.mFar = 1000.0f;
+        SetAspect(1.0f);
+    }
+    void ClipToCamera() {
+        MATRIX44 viewProjection;
+        MATRIX44::Multiply(BuildProjection(), mCamera.GetViewMatrix(), viewProjection);
+        mFrustum.SetFromMatrix(viewProjection);
+    }
+};
+
+// Mirror and mirror kinds by number: the mirror view is kind 3.
+class cTestMirror : public cTestView {
+public:
+    cTestMirror() : cTestView(cZombieRenderer::MIRROR_VIEW) {}
+    int32_t GetKind() const override { return 3; }
+};
+
+// The sample zombie sets 0 and 22 loaded synchronously on the null display, a frame's pass selected,
+// and the records the test fills.
 class ZombieRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -23,65 +63,301 @@ protected:
         ASSERT_NO_FATAL_FAILURE(rendertesting::CreateNullDisplayRender(64, 64, &mRender));
         mRender->InitRenderTarget(TARGET, 1, "zombies");
         mRender->SetViewportInfo(TARGET, 0, 4, "scene");
-        renderdata::tBytes image;
-        ASSERT_TRUE(renderdata::MakeModelImage(renderdata::SampleCharacter(), &image));
-        mPath = mFolder.File("zombie.big");
-        std::ofstream(mPath, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
-                                                     static_cast<std::streamsize>(image.size()));
+        renderdata::tBytes archive;
+        ASSERT_TRUE(renderdata::MakeSampleZombieArchive(&archive));
+        const std::string path = mFolder.File(renderdata::SAMPLE_ZOMBIE_ARCHIVE_PATH);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+        std::array<uint8_t, cZombieRenderer::NUM_SETS> forced{};
+        forced[0] = forced[22] = 1;
+        tZombieSetChoice choice;
+        choice.mPrimaryHeap = choice.mReadHeap = mHeap.Index();
+        testing::internal::CaptureStdout();
+        mRenderer = std::make_unique<cZombieRenderer>(choice, nullptr, forced.data(), false);
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(mRenderer->IsSetLoaded(0) && mRenderer->IsSetLoaded(22));
         mRender->BeginFrame(1.0f / 60.0f);
         ASSERT_TRUE(mRender->SetRenderPass(TARGET, 0, 0, 0, 0, 0, nullptr, nullptr));
+        mWorlds.resize(cZombieManager::MAX_RENDERING_ZOMBIES + 100);
+        mInfos.resize(mWorlds.size());
     }
     void TearDown() override {
-        mRenderer.ReleaseModel();
+        mRenderer.reset();
+        cScalabilityProfile::Instance().Reset();
+        cZombieRenderer::Debug() = tZombieRenderDebug();
+        gMaxRenderingZombies = cZombieManager::MAX_RENDERING_ZOMBIES;
         DestroyRenderObject();
         cSubmitRender::Instance().Clear();
         rendertesting::EndFrameTest(mSavedFolder);
     }
+    // The depth at which a zombie has exactly this key, seen by the test view.
+    static float DepthOfKey(float key) {
+        const float factor = cZombieRenderer::ScreenSizeFactor(90.0f, 1.0f);
+        float depth = factor / key;
+        for (int32_t step = 0; step < 8 && factor / depth != key; ++step)
+            depth = std::nextafter(depth, factor / depth > key ? 1e30f : 0.0f);
+        return depth;
+    }
+    // Record n: a posed zombie of the set at the point.
+    tZombieRenderInfo& Place(int32_t n, int32_t set, const COORD3& at) {
+        tZombieRenderInfo& info = mInfos[static_cast<size_t>(n)] = tZombieRenderInfo();
+        mWorlds[static_cast<size_t>(n)] = cZombieRenderer::WorldMatrix(at, 0.0f, 1.0f);
+        info.mWorld = &mWorlds[static_cast<size_t>(n)];
+        info.mSet = set;
+        info.mPosition = at;
+        info.mPoseBuffer = &mPose;
+        return info;
+    }
+    // Records 0 .. count - 1 of set 0, each at the depth of its key.
+    void PlaceKeys(const std::vector<float>& keys) {
+        for (size_t n = 0; n < keys.size(); ++n)
+            Place(static_cast<int32_t>(n), 0, COORD3(0.0f, 0.0f, DepthOfKey(keys[n])));
+    }
+    std::vector<float> ListedKeys() const {
+        std::vector<float> keys;
+        for (int32_t n = 0; n < mRenderer->GetRenderListCount(); ++n)
+            keys.push_back(mRenderer->GetRenderList()[n].mKey);
+        return keys;
+    }
 
     testsupport::cTempFolder mFolder;
-    testsupport::cTestHeap mHeap{8u << 20, "zombie renderer heap"};
+    testsupport::cTestHeap mHeap{16u << 20, "zombie renderer heap"};
     std::filesystem::path mSavedFolder;
-    std::string mPath;
     cDrawRender* mRender = nullptr;
-    cZombieRenderer mRenderer;
-    cCameraRecord mCamera;
+    std::unique_ptr<cZombieRenderer> mRenderer;
+    cAnimationPoseBuffer mPose;
+    std::vector<MATRIX44> mWorlds;
+    std::vector<tZombieRenderInfo> mInfos;
 };
 
-TEST_F(ZombieRendererTest, TheMainBatchDrawsOneModelPerZombieAndTheOtherBatchesAreOnlyRecorded) {
-    const int32_t model = mRenderer.LoadModel(mPath.c_str());
-    ASSERT_GE(model, 0);
-    EXPECT_EQ(mRenderer.LoadModel(mPath.c_str()), model) << "the model is loaded once";
-    tZombieRenderRecord records[3];
-    for (int32_t i = 0; i < 3; ++i) records[i].mPosition = COORD3(static_cast<float>(i) - 1.0f, 0.0f, 5.0f);
-
-    mRenderer.BeginZombieDraw(mCamera);
-    mRenderer.SubmitBatch(model, mCamera, records, 3);
-    mRenderer.SubmitBatch(model, mCamera, records, 2);
-    EXPECT_EQ(mRenderer.GetBatchCount(), 2);
-    EXPECT_EQ(mRenderer.GetBatchZombies(1), 2);
-    const int32_t before = mRender->GetDrawNodeCount();
-    EXPECT_EQ(mRenderer.DrawZombies(), 3);
-    // The sample zombie is one mesh of one strip: one draw node each.
-    EXPECT_EQ(mRender->GetDrawNodeCount() - before, 3);
-    EXPECT_EQ(mRenderer.GetModelDrawCount(), 3);
-
-    // A batch of another model, or a new draw without batches, draws nothing.
-    mRenderer.BeginZombieDraw(mCamera);
-    EXPECT_EQ(mRenderer.DrawZombies(), 0);
-    mRenderer.SubmitBatch(-1, mCamera, records, 3);
-    EXPECT_EQ(mRenderer.DrawZombies(), 0);
-    EXPECT_EQ(mRender->GetDrawNodeCount() - before, 3);
-    EXPECT_EQ(mRenderer.GetBatchZombies(0), 3);
+TEST_F(ZombieRendererTest, TheRenderListKeepsTheRecordsOfLoadedSetsTheViewSeesWithTheirScreenSizeKeys) {
+    cTestView main(cZombieRenderer::MAIN_VIEW);
+    main.ClipToCamera();
+    struct tCase {
+        int32_t mSet;
+        COORD3 mAt;
+        bool mPosed;
+        uint8_t mFlags;
+        bool mExclusive;
+        bool mListed;
+        float mKey;
+    };
+    const float nan = std::nanf("");
+    const tCase cases[] = {
+        {0, {0.0f, 0.0f, 4.0f}, true, 0, false, true, 0.25f},
+        {22, {0.0f, 0.0f, 2.0f}, true, 0, false, true, 0.5f},
+        {0, {0.0f, 0.0f, 4.0f}, true, tZombieRenderInfo::FLAG_LOW_PROFILE, false, true, 0.1875f},
+        {0, {0.0f, 0.0f, 4.0f}, false, 0, false, true, 0.0f},  // no pose this frame: key 0
+        {2, {0.0f, 0.0f, 4.0f}, true, 0, false, false, 0.0f},  // a set not loaded
+        {36, {0.0f, 0.0f, 4.0f}, true, 0, false, false, 0.0f},
+        {-1, {0.0f, 0.0f, 4.0f}, true, 0, false, false, 0.0f},
+        {33, {0.0f, 0.0f, 4.0f}, true, 0, false, false, 0.0f},  // a survivor slot without a character
+        {0, {40.0f, 0.0f, 4.0f}, true, 0, false, false, 0.0f},  // outside the frustum
+        {0, {0.0f, 0.0f, -4.0f}, true, 0, false, false, 0.0f},  // behind the camera
+        // An exclusive cinematic draws what is behind and beside the camera too.
+        {0, {0.0f, 0.0f, -4.0f}, true, 0, true, true, 1.0f},
+        {0, {40.0f, 0.0f, 4.0f}, true, 0, true, true, 0.25f},
+        // A broken position is listed with key 0, never drawn.
+        {0, {nan, 0.0f, nan}, true, 0, true, true, 0.0f},
+    };
+    for (const tCase& c : cases) {
+        mRenderer->SetSceneState(false, c.mExclusive);
+        tZombieRenderInfo& info = Place(0, c.mSet, c.mAt);
+        info.mFlags = c.mFlags;
+        if (!c.mPosed) info.mPoseBuffer = nullptr;
+        ASSERT_EQ(mRenderer->BuildRenderList(main, mInfos.data(), 1), c.mListed ? 1 : 0) << c.mSet << " " << c.mAt.x;
+        if (!c.mListed) continue;
+        EXPECT_FLOAT_EQ(mRenderer->GetRenderList()[0].mKey, c.mKey) << c.mSet << " " << c.mAt.z;
+        // The main view marks what it listed, for the last cascade.
+        EXPECT_NE(info.mFlags & tZombieRenderInfo::FLAG_SEEN_IN_MAIN_VIEW, 0);
+    }
+    // Another view marks nothing; more than 500 records are cut to the first 500.
+    cTestView other(5);
+    Place(0, 0, COORD3(0.0f, 0.0f, 4.0f));
+    EXPECT_EQ(mRenderer->BuildRenderList(other, mInfos.data(), 1), 1);
+    EXPECT_EQ(mInfos[0].mFlags & tZombieRenderInfo::FLAG_SEEN_IN_MAIN_VIEW, 0);
+    for (int32_t n = 0; n < 600; ++n) Place(n, 0, COORD3(0.0f, 0.0f, 4.0f));
+    EXPECT_EQ(mRenderer->BuildRenderList(main, mInfos.data(), 600), 500);
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("Trying to render too many zombies, skipping some."));
+    testsupport::cAssertRecorder::Clear();
+    // The factor of the camera's angle, held to 1..150 degrees, over the aspect.
+    EXPECT_NEAR(cZombieRenderer::ScreenSizeFactor(90.0f, 2.0f), 0.5f, 1e-6f);
+    EXPECT_FLOAT_EQ(cZombieRenderer::ScreenSizeFactor(170.0f, 1.0f), cZombieRenderer::ScreenSizeFactor(150.0f, 1.0f));
+    EXPECT_FLOAT_EQ(cZombieRenderer::ScreenSizeFactor(0.0f, 1.0f), cZombieRenderer::ScreenSizeFactor(1.0f, 1.0f));
 }
 
-TEST_F(ZombieRendererTest, AMissingModelLeavesTheBatchesRecordedAndNothingDrawn) {
-    EXPECT_EQ(mRenderer.LoadModel(mFolder.File("none.big").c_str()), -1);
-    tZombieRenderRecord record;
-    mRenderer.BeginZombieDraw(mCamera);
-    mRenderer.SubmitBatch(-1, mCamera, &record, 1);
-    EXPECT_EQ(mRenderer.GetBatchZombies(0), 1);
-    EXPECT_EQ(mRenderer.DrawZombies(), 0);
-    EXPECT_EQ(mRender->GetDrawNodeCount(), 0);
+TEST_F(ZombieRendererTest, TheMainPassCutsTheSortedListIntoDetailLevelsUnderTheScaledCapsAndThresholds) {
+    struct tCase {
+        const char* mName;
+        int32_t mZombieCounts;  // the selected scalability value
+        int32_t mView;
+        int32_t mStartLod;
+        std::vector<std::pair<float, int32_t>> mKeys;  // key, how many
+        std::array<int32_t, 4> mSlices;
+        int32_t mPublished;
+    };
+    const tCase cases[] = {
+        {"full levels spill into the next",
+         ZOMBIE_COUNTS_ONE,
+         14,
+         -1,
+         {{0.5f, 35}, {0.05f, 70}, {0.005f, 2}},
+         {0, 30, 70, 7},
+         500},
+        {"a key at a threshold is taken",
+         ZOMBIE_COUNTS_ONE,
+         14,
+         -1,
+         {{0.13f, 1}, {0.01f, 1}, {0.001f, 1}, {0.0009f, 2}},
+         {0, 1, 1, 1},
+         500},
+        {"half: level 1 to 0.26, 15 of them", ZOMBIE_COUNTS_HALF, 14, -1, {{0.2f, 1}, {0.3f, 20}}, {0, 15, 6, 0}, 250},
+        {"twofold: level 3 held to 500", ZOMBIE_COUNTS_TWOFOLD, 14, -1, {{0.002f, 500}}, {0, 0, 0, 500}, 500},
+        {"the mirror draws level 2 only", ZOMBIE_COUNTS_ONE, 16, -1, {{0.5f, 10}, {0.0005f, 3}}, {0, 0, 10, 0}, 500},
+        {"a debug start level", ZOMBIE_COUNTS_ONE, 14, 2, {{0.5f, 10}}, {0, 0, 10, 0}, 500},
+        {"behind the camera nothing", ZOMBIE_COUNTS_ONE, 14, -1, {{-0.5f, 3}}, {0, 0, 0, 0}, 500},
+    };
+    for (const tCase& c : cases) {
+        ASSERT_TRUE(cScalabilityProfile::Instance().ForceSelectValue(c.mZombieCounts));
+        cZombieRenderer::Debug().mStartLod = c.mStartLod;
+        std::vector<float> keys;
+        for (const auto& [key, count] : c.mKeys) keys.insert(keys.end(), static_cast<size_t>(count), key);
+        PlaceKeys(keys);
+        std::unique_ptr<cTestView> view;
+        if (c.mView == cZombieRenderer::MIRROR_VIEW)
+            view = std::make_unique<cTestMirror>();
+        else
+            view = std::make_unique<cTestView>(c.mView);
+        gMaxRenderingZombies = 0;
+        mRenderer->RenderMainPass(*view, mInfos.data(), static_cast<int32_t>(keys.size()));
+        for (int32_t lod = 0; lod < 4; ++lod)
+            EXPECT_EQ(mRenderer->GetLodSliceCount(lod), c.mSlices[static_cast<size_t>(lod)]) << c.mName << " " << lod;
+        EXPECT_EQ(gMaxRenderingZombies, c.mPublished) << c.mName;
+        // The list runs from the largest key down, each slice right after the one before.
+        const std::vector<float> listed = ListedKeys();
+        EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(), std::greater<float>())) << c.mName;
+        int32_t at = 0;
+        for (int32_t lod = 1; lod < 4; ++lod) {
+            if (mRenderer->GetLodSliceCount(lod) == 0) continue;
+            EXPECT_EQ(mRenderer->GetLodSliceStart(lod), at) << c.mName << " " << lod;
+            at += mRenderer->GetLodSliceCount(lod);
+        }
+    }
+    EXPECT_EQ(cZombieRenderer::EffectiveCap(3, 2.0f), 500);
+    EXPECT_FLOAT_EQ(cZombieRenderer::EffectiveThreshold(1, 0.5f), 0.26f);
+    EXPECT_EQ(cZombieRenderer::EffectiveCap(1, 0.5f), 15);
+}
+
+TEST_F(ZombieRendererTest, TheSortKeepsEqualKeysInTheirOrderAndALevelsSliceBatchesLikeZombiesTogether) {
+    cTestView main(cZombieRenderer::MAIN_VIEW);
+    // Equal keys stay in record order.
+    for (int32_t n = 0; n < 40; ++n) Place(n, 0, COORD3(0.0f, 0.0f, n % 2 == 0 ? 2.0f : 4.0f));
+    ASSERT_EQ(mRenderer->PrepareMainPass(main, mInfos.data(), 40), 40);
+    for (int32_t n = 0; n < 40; ++n) {
+        const tZombieRenderInfo* info = mRenderer->GetRenderList()[n].mInfo;
+        const int32_t expected = n < 20 ? 2 * n : 2 * (n - 20) + 1;
+        EXPECT_EQ(info, &mInfos[static_cast<size_t>(expected)]) << n;
+    }
+    // Within level 1's slice: burning first, then by set, the unclipped first, the larger variation.
+    Place(0, 22, COORD3(0.0f, 0.0f, 2.0f));
+    Place(1, 0, COORD3(0.0f, 0.0f, 3.0f)).mClipHandle = 4;
+    Place(2, 0, COORD3(0.0f, 0.0f, 3.0f)).mVariation = 1;
+    Place(3, 22, COORD3(0.0f, 0.0f, 5.0f)).mFlags = tZombieRenderInfo::FLAG_BURNING;
+    Place(4, 0, COORD3(0.0f, 0.0f, 4.0f)).mVariation = 2;
+    mRenderer->RenderMainPass(main, mInfos.data(), 5);
+    ASSERT_EQ(mRenderer->GetLodSliceCount(1), 5);
+    const int32_t order[] = {3, 4, 2, 1, 0};
+    for (int32_t n = 0; n < 5; ++n)
+        EXPECT_EQ(mRenderer->GetRenderList()[n].mInfo, &mInfos[static_cast<size_t>(order[n])]) << n;
+}
+
+TEST_F(ZombieRendererTest, TheCascadesCastTheNearZombiesWithinTheirBudgetsAtTheCoarsestLevel) {
+    cTestView main(cZombieRenderer::MAIN_VIEW);
+    cCSMRenderView first(0, &main, 0.1f, 4.0f, 1), second(1, &main, 3.5f, 12.5f, 2), far(2, &main, 60.0f, 80.0f, 3),
+        last(3, &main, 39.5f, 5000.0f, 4);
+    for (cCSMRenderView* cascade : {&first, &second, &far, &last}) cascade->SetSuspended(false);
+    // 300 near zombies, a sliced one, one 35 away and one behind: the main view sees the first 20.
+    for (int32_t n = 0; n < 300; ++n) Place(n, 0, COORD3(0.0f, 0.0f, 1.0f + 0.1f * static_cast<float>(n)));
+    Place(300, 0, COORD3(0.0f, 0.0f, 2.0f)).mClipHandle = 3;
+    Place(301, 0, COORD3(35.0f, 0.0f, 0.0f));
+    for (int32_t n = 0; n < 302; ++n)
+        if (n >= 20) mInfos[static_cast<size_t>(n)].mFlags = 0;
+    for (int32_t n = 0; n < 20; ++n) mInfos[static_cast<size_t>(n)].mFlags = tZombieRenderInfo::FLAG_SEEN_IN_MAIN_VIEW;
+    mRenderer->ResetShadowCasters();
+    const int32_t drawsBefore = mRenderer->GetLodDrawCount(3);
+    mRenderer->Render(first, mInfos.data(), 302);
+    EXPECT_EQ(mRenderer->GetCascadeCount(0), 250) << "the frame's budget";
+    // The budget cut the list: the largest keys, the nearest, cast.
+    EXPECT_FLOAT_EQ(mRenderer->GetRenderList()[0].mKey, 1.0f);
+    mRenderer->Render(second, mInfos.data(), 302);
+    EXPECT_EQ(mRenderer->GetCascadeCount(1), 0) << "nothing is left of the frame's budget";
+    mRenderer->Render(far, mInfos.data(), 302);
+    EXPECT_EQ(mRenderer->GetCascadeCount(2), 0) << "a cascade beyond 50 draws nothing";
+    mRenderer->Render(last, mInfos.data(), 302);
+    EXPECT_EQ(mRenderer->GetCascadeCount(3), 20) << "the last cascade casts what the main view saw";
+    EXPECT_EQ(mRenderer->GetShadowCasterCount(), 270);
+    EXPECT_EQ(mRenderer->GetLodDrawCount(3) - drawsBefore, 270);
+    // With the casters reset a cascade has its 250 again; the sliced and the far one never cast.
+    mRenderer->ResetShadowCasters();
+    mRenderer->Render(second, mInfos.data(), 302);
+    EXPECT_EQ(mRenderer->GetCascadeCount(1), 250);
+    for (int32_t n = 0; n < mRenderer->GetRenderListCount(); ++n) {
+        EXPECT_NE(mRenderer->GetRenderList()[n].mInfo, &mInfos[300]);
+        EXPECT_NE(mRenderer->GetRenderList()[n].mInfo, &mInfos[301]);
+    }
+    // A suspended cascade does nothing.
+    second.SetSuspended(true);
+    mRenderer->ResetShadowCasters();
+    mRenderer->Render(second, mInfos.data(), 302);
+    EXPECT_EQ(mRenderer->GetShadowCasterCount(), 0);
+}
+
+TEST_F(ZombieRendererTest, TheMainPassDrawsEachLevelsZombiesWithTheirSetsModelOfThatLevelAndLightsTheEyesAtNight) {
+    cTestView main(cZombieRenderer::MAIN_VIEW);
+    // Two at level 1 (7 parts each), one at level 2 (5 parts), one of a set not loaded.
+    Place(0, 0, COORD3(0.0f, 0.0f, 2.0f));
+    Place(1, 22, COORD3(0.5f, 0.0f, 3.0f));
+    Place(2, 0, COORD3(0.0f, 0.0f, 20.0f));
+    Place(3, 2, COORD3(0.0f, 0.0f, 2.0f));
+    COORD4 glow(5.0f, 5.0f, 5.0f, 5.0f), humanGlow(5.0f, 5.0f, 5.0f, 5.0f);
+    const_cast<tZombieSetRecord*>(mRenderer->GetSetRecord(0))->mLods[2].mEyeGlow = &glow;
+    const_cast<tZombieSetRecord*>(mRenderer->GetSetRecord(22))->mLods[1].mEyeGlow = &humanGlow;
+    mRenderer->SetSceneState(true, false);
+    const int32_t before = mRender->GetDrawNodeCount();
+    testing::internal::CaptureStdout();
+    mRenderer->Render(main, mInfos.data(), 4);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(mRenderer->GetLodDrawCount(1), 2);
+    EXPECT_EQ(mRenderer->GetLodDrawCount(2), 1);
+    EXPECT_EQ(mRenderer->GetModelDrawCount(), 3);
+    EXPECT_EQ(mRender->GetDrawNodeCount() - before, 7 + 7 + 5);
+    EXPECT_NE(log.find("Zombie renderer: main view LOD1 2, LOD2 1, LOD3 0 of 3 listed\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Zombie renderer: 3 zombies drawn\n"), std::string::npos) << log;
+    // The zombie set's eyes glow at night; the human enemy's stay as they are.
+    EXPECT_EQ(glow.x, 100.0f);
+    EXPECT_EQ(glow.y, 0.0f);
+    EXPECT_EQ(glow.w, 0.0f);
+    EXPECT_EQ(humanGlow.x, 5.0f);
+    mRenderer->SetSceneState(false, false);
+    testing::internal::CaptureStdout();
+    mRenderer->Render(main, mInfos.data(), 4);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("zombies drawn"), std::string::npos) << "same counts";
+    EXPECT_EQ(glow.x, 0.0f);
+    // A level switched off, or a filter naming another, is counted but not drawn; a view that is not
+    // active runs nothing.
+    cZombieRenderer::Debug().mLodDisabled[1] = true;
+    cZombieRenderer::Debug().mLodFilter = 1;
+    const int32_t draws = mRenderer->GetModelDrawCount();
+    testing::internal::CaptureStdout();
+    mRenderer->Render(main, mInfos.data(), 4);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(mRenderer->GetLodSliceCount(1), 2);
+    EXPECT_EQ(mRenderer->GetModelDrawCount(), draws);
+    main.SetSuspended(true);
+    const int32_t passes = mRenderer->GetPassCount();
+    mRenderer->Render(main, mInfos.data(), 4);
+    EXPECT_EQ(mRenderer->GetPassCount(), passes);
 }
 
 TEST(ZombieRendererMatrix, TheWorldMatrixTurnsByTheHeadingScalesAndStandsAtThePosition) {
@@ -97,11 +373,7 @@ TEST(ZombieRendererMatrix, TheWorldMatrixTurnsByTheHeadingScalesAndStandsAtThePo
                            {0.0f, NAN, {0.0f, 0.0f, 1.0f}},
                            {0.0f, 0.0f, {0.0f, 0.0f, 1.0f}}};
     for (const tCase& c : cases) {
-        tZombieRenderRecord record;
-        record.mPosition = COORD3(3.0f, 1.0f, -2.0f);
-        record.mHeading = c.mHeading;
-        record.mScale = c.mScale;
-        const MATRIX44 m = cZombieRenderer::WorldMatrix(record);
+        const MATRIX44 m = cZombieRenderer::WorldMatrix(COORD3(3.0f, 1.0f, -2.0f), c.mHeading, c.mScale);
         const COORD3 at = m.GetTranslation();
         EXPECT_FLOAT_EQ(at.x, 3.0f);
         EXPECT_FLOAT_EQ(at.y, 1.0f);

@@ -525,11 +525,7 @@ TEST_F(ProcessTest, TheStartUpLoadsTheSampleCharacterSkeletons) {
 // questions needed the disk. The allowance holds the lines still waiting for their data, each to be
 // struck once the sample writes it.
 TEST_F(ProcessTest, TheSampleRunFindsEveryAssetItAsksFor) {
-    // The sample zombie rig's skeleton parts: they come with the zombie's full skeleton.
     std::vector<std::string> allowed;
-    for (const char* part : {"fullbody", "root", "upperbdy", "hand"})
-        allowed.push_back(std::string("[LOAD] Skeleton part \"data/skeleton/zombie") + part +
-                          ".big\" could not be loaded");
     bool in = false;
     const std::string output = RunUntilLogged("[FLOW] Exiting LoadFEFlow", &in);
     ASSERT_TRUE(in) << output;
@@ -2027,6 +2023,42 @@ TEST_F(ProcessTest, TheMainMenuLevelReadsItsZombieSetsFromTheSampleArchiveBefore
         EXPECT_NE(output.find(set), std::string::npos) << set << "\n" << output;
     EXPECT_EQ(output.find("deferring a zombie set"), std::string::npos) << output;
     EXPECT_EQ(output.find("is not loaded: "), std::string::npos) << output;
+}
+
+// The main view's draw runs the zombie pass: the sample zombies in view are ranked by their screen size
+// and drawn through their sets' detail-level models, the four far ones at level 2; one moved up close
+// to the camera comes to level 1 and, within the shadow radius, casts into a cascade.
+TEST_F(ProcessTest, TheMainViewDrawsTheSampleZombiesThroughTheirSetsDetailLevelsAndTheNearOneCastsAShadow) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const std::string far = "Zombie renderer: main view LOD1 0, LOD2 4, LOD3 0 of 4 listed\n";
+    const bool drawnFar = ok && run.AwaitLog(far);
+    // The first updating zombie is moved in front of the camera until the pass draws it near.
+    const std::string near = "Zombie renderer: main view LOD1 1, LOD2 3, LOD3 0 of 4 listed\n";
+    const std::string casting = "Zombie render pass: Zombies Rendered CSM";
+    bool moved = false;
+    for (int32_t asks = 0; drawnFar && asks < 200 && !moved; ++asks) {
+        if (!run.Send("setactivezombiepos 0 0.3 0.023 0.5\n")) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::string log = run.Log();
+        moved = log.find(near) != std::string::npos && log.find(casting) != std::string::npos;
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(drawnFar) << output;
+    EXPECT_TRUE(moved) << output;
+    // The pass starts once the sets are in, and draws every listed zombie with its set's model.
+    const size_t initialized = output.find("Zombie renderer initialized. Left in zombie heap ");
+    ASSERT_NE(initialized, std::string::npos) << output;
+    EXPECT_LT(initialized, output.find(far)) << output;
+    EXPECT_NE(output.find("Zombie renderer: 4 zombies drawn\n"), std::string::npos) << output;
+    // Some cascade counts the near zombie among its casters; the far ones, beyond 35 units, cast none.
+    const size_t line = output.find(casting);
+    ASSERT_NE(line, std::string::npos) << output;
+    const std::string counts = output.substr(line, output.find('\n', line) - line);
+    EXPECT_NE(counts.find(" 1"), std::string::npos) << counts;
+    EXPECT_EQ(counts.find(" 4"), std::string::npos) << counts;
 }
 
 // The sample level's zombie manager runs the per-frame update in its frames over the zombies of its

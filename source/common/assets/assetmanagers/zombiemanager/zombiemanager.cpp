@@ -22,6 +22,7 @@
 #include "source/common/ai/zombiestaterules.h"
 #include "source/common/ai/zombiestates.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
 #include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
@@ -42,6 +43,17 @@
 namespace {
 
 constexpr int32_t LAST_SET = 35;
+constexpr int32_t ZOMBIE_SKELETON_ROW = 1;
+
+// The skeleton the zombies pose on: the full body of the asset manager's skeleton row "zombie*", which
+// it loads at start; none without the asset manager or the row's files.
+const cModel* ZombieSkeleton() {
+    cAssetManager* assets = cAssetManager::Instance();
+    return assets != nullptr ? assets->GetSharedModel(cAssetManager::FIRST_SKELETON_MODEL +
+                                                      cAssetManager::NUM_SKELETON_PARTS * ZOMBIE_SKELETON_ROW +
+                                                      cAssetManager::PART_FULL_BODY)
+                             : nullptr;
+}
 constexpr int32_t NUM_NAMED_SETS = 32;
 constexpr int32_t SPECIAL_APPEARANCE_SET = 2;
 constexpr uint64_t SPECIAL_APPEARANCE_MASK = 0x4000;
@@ -207,7 +219,14 @@ void cZombieManager::LoadLevel() {
     if (mAnimManager != nullptr) mAnimManager->Reset();
     if (mPhysicsManager != nullptr) mPhysicsManager->Reset(false);
     mSpawnPlacer.Reset();
+    // The zombies and their pre-posed idles pose on the zombie skeleton, unless a caller gave the idles
+    // their own.
+    const cModel* skeleton = ZombieSkeleton();
+    if (mAnimManager != nullptr && skeleton != nullptr) mAnimManager->SetSkeleton(skeleton);
+    const tZombieIdleSources given = mIdleSources;
+    if (mIdleSources.mSkeleton == nullptr) mIdleSources.mSkeleton = skeleton;
     LoadPrePosedIdleAnimations(0);
+    mIdleSources = given;
     mPoolConfig = mPlanner.ChooseConfig(mConfiguredZombieCount);
     mZombieSetsLoaded = true;
     mAabbPhantom = new cZombieAabbPhantom();
@@ -353,11 +372,7 @@ bool cZombieManager::AllocateZombies(const tZombiePoolConfig& requested) {
 }
 
 void cZombieManager::DestroyRenderer() {
-    if (mRenderManager != nullptr) {
-        mRenderManager->SetSink(nullptr);
-        mRenderManager->SetModelInstance(-1);
-    }
-    if (mAnimManager != nullptr && mRenderer != nullptr) mAnimManager->SetSkeleton(nullptr);
+    if (mRenderManager != nullptr) mRenderManager->SetRenderer(nullptr);
     delete mRenderer;
     mRenderer = nullptr;
     mHasRenderer = false;
@@ -383,19 +398,9 @@ void cZombieManager::CreateRenderer(const uint8_t* forcedSets, bool asynchronous
     mRenderer = new (MAP_RENDER, heap, MEM_PERM) cZombieRenderer(mScene, nullptr, forcedSets, asynchronous);
     if (mRenderer == nullptr) return;
     if (mRenderManager != nullptr) {
-        // The batch draws the zombie model, loaded with each renderer.
-        mRenderManager->SetModelInstance(mRenderer->LoadModel(cZombieRenderer::MODEL_PATH));
-        mRenderManager->SetSink(mRenderer);
-        // The zombies pose on the skeleton they are drawn with.
-        if (mAnimManager != nullptr) mAnimManager->SetSkeleton(mRenderer->GetModel());
+        mRenderManager->SetRenderer(mRenderer);
         // Cut bodies draw patched from the zombies' clip records.
         mRenderer->SetClipInfos(mClipInfos);
-        mRenderer->SetPartMaskLookup(
-            [](const void* manager, int32_t zombie) -> uint64_t {
-                const cZombieInfo* info = static_cast<const cZombieManager*>(manager)->GetZombieInfo(zombie);
-                return info != nullptr ? info->mPartMask : 0;
-            },
-            this);
         mRenderer->LoadCutModel(cZombieRenderer::CUT_MODEL_PATH);
     }
     mHasRenderer = true;
@@ -502,14 +507,16 @@ cZombieInfo* cZombieManager::CreateZombie(const tZombieCreateRequest& request) {
         dbLog("cZombieManager::CreateZombie: pool %d refused\n", request.mPool);
         return nullptr;
     }
-    if (set < 0 || set > LAST_SET || !IsBodyTypeLoaded(set)) return nullptr;
+    // A zombified survivor's set is the survivor slot the renderer gives it below.
+    const bool survivor = request.mSurvivorModel != nullptr && !special;
+    if (!survivor && (set < 0 || set > LAST_SET || !IsBodyTypeLoaded(set))) return nullptr;
     const tZombieIndexStack& stack = mZombiePoolIndexStack[request.mPool];
     if (stack.mItems == nullptr) {
         dbPrintfDisabled("PrepareNextZombie: mZombiePoolIndexStack[player_idx] is NULL!\n");
         return nullptr;
     }
     if (stack.mCount <= 0) return nullptr;
-    if (mZombieSetOverride != 0 && !special) {
+    if (mZombieSetOverride != 0 && !special && !survivor) {
         if (mZombieSetOverride == 33) {
             // At most one draw per set: with none loaded the requested set stays.
             for (int32_t draw = 0; draw < NUM_NAMED_SETS; ++draw) {
@@ -525,8 +532,18 @@ cZombieInfo* cZombieManager::CreateZombie(const tZombieCreateRequest& request) {
         }
         variation = static_cast<int32_t>(Rand(1) % static_cast<uint32_t>(VariationCount(set)));
     }
+    if (survivor) {
+        set = mRenderer != nullptr ? mRenderer->LoadZombifiedSurvivor(request.mSurvivorModel) : -1;
+        if (set < 0) {
+            dbLog("cZombieManager::CreateZombie: no survivor slot for \"%.64s\"\n", request.mSurvivorModel);
+            return nullptr;
+        }
+    }
     const int32_t index = PopIndex(request.mPool);
-    if (index < 0) return nullptr;
+    if (index < 0) {
+        if (survivor) mRenderer->ReleaseZombifiedSurvivor(set);
+        return nullptr;
+    }
     mPoolPushChecksum[request.mPool] = ChecksumStep(mPoolPushChecksum[request.mPool], -index);
     mPoolPopChecksum[request.mPool] = ChecksumStep(mPoolPopChecksum[request.mPool], index);
 
@@ -637,6 +654,9 @@ void cZombieManager::FreeZombie(int32_t index) {
         ai->GetBulkActorAIManager().RemoveBulkActor(zombie);
     // Free first: what stopping to update asks of a fading body must not queue a freed zombie.
     zombie->MarkFree();
+    // A zombified survivor's slot goes back with it.
+    if (mRenderer != nullptr && zombie->mBodyType >= cZombieRenderer::FIRST_SURVIVOR_SET)
+        mRenderer->ReleaseZombifiedSurvivor(zombie->mBodyType);
     ForgetRecentHits(mScene, *zombie);
     StopUpdating(*zombie);
     StopRendering(*zombie);

@@ -72,6 +72,9 @@ struct tZombieCreateRequest {
     uint64_t mAppearanceMask = 0;
     uint8_t mCharAmount = 0;
     uint32_t mFlags = 0;
+    // A zombified survivor's model name: the zombie is drawn from a survivor slot of the renderer (sets
+    // 32 to 35), which the creation takes; null for an ordinary zombie.
+    const char* mSurvivorModel = nullptr;
 };
 
 // The population planner: it chooses the pool configuration of a level and keeps a ring of the last
@@ -125,7 +128,9 @@ struct tJobTaskData;
 
 // The most zombies fully updated, and drawn as full models, in a frame.
 inline constexpr int32_t gMaxUpdatingZombies = 150;
-inline constexpr int32_t gMaxRenderingZombies = 500;
+// The most zombies rendered as models a frame: the zombie renderer writes the sum of its detail levels'
+// caps (500 at most) each main pass; the selection's rendering budget reads it.
+inline int32_t gMaxRenderingZombies = 500;
 
 class cZombieManager {
 public:

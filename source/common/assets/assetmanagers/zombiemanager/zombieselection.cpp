@@ -44,7 +44,13 @@ constexpr float COOP_HEIGHT_SPLIT = 6.5f;
 constexpr int32_t BUDGET_MARGIN = 4;
 constexpr int32_t MIN_MISSION_UPDATING = 10;
 constexpr int32_t MAX_SELECTED_UPDATING = gMaxUpdatingZombies - BUDGET_MARGIN;
-constexpr int32_t MAX_SELECTED_RENDERING = gMaxRenderingZombies - BUDGET_MARGIN;
+// The rendering budget follows the renderer's published maximum, within the lists' capacity.
+int32_t SelectedRenderingBudget() {
+    const int32_t most = gMaxRenderingZombies < cZombieManager::MAX_RENDERING_ZOMBIES
+                             ? gMaxRenderingZombies
+                             : cZombieManager::MAX_RENDERING_ZOMBIES;
+    return most > BUDGET_MARGIN ? most - BUDGET_MARGIN : 0;
+}
 constexpr int32_t COLLISION_WARNING_COUNT = 300;
 constexpr int32_t MINIGAME_HORDE = 5;
 constexpr int32_t MAIN_VIEW = cRenderView::MAIN_VIEW;
@@ -183,7 +189,8 @@ int32_t cZombieManager::ChooseUpdateBudget(const tSelectionInputs& inputs, int32
                  forced, budget);
         budget = MAX_SELECTED_UPDATING;
     }
-    return budget < MAX_SELECTED_RENDERING ? budget : MAX_SELECTED_RENDERING;
+    const int32_t rendering = SelectedRenderingBudget();
+    return budget < rendering ? budget : rendering;
 }
 
 // ---- The selection ----
@@ -315,7 +322,7 @@ void cZombieManager::BuildZombieUpdateList(const tSelectionInputs& inputs) {
     }
 
     // Budgets and thresholds: each selection goes on right of the place the one before fixed.
-    const int32_t renderBudget = MAX_SELECTED_RENDERING;
+    const int32_t renderBudget = SelectedRenderingBudget();
     const int32_t spriteBudget = mMaxSpriteZombies < MAX_SPRITE_ZOMBIES ? mMaxSpriteZombies : MAX_SPRITE_ZOMBIES;
     mUpdateBudget = ChooseUpdateBudget(inputs, mForcedCount);
     const int32_t count = mNumCandidates;
@@ -353,7 +360,7 @@ void cZombieManager::BuildZombieUpdateList(const tSelectionInputs& inputs) {
 }
 
 void cZombieManager::ApplyZombieUpdateList() {
-    const int32_t renderBudget = MAX_SELECTED_RENDERING;
+    const int32_t renderBudget = SelectedRenderingBudget();
     const int32_t spriteBudget = mMaxSpriteZombies < MAX_SPRITE_ZOMBIES ? mMaxSpriteZombies : MAX_SPRITE_ZOMBIES;
     mNumStartUpdating = 0;
     mNumStartRendering = 0;
