@@ -1,8 +1,11 @@
 // The camera managers' cost of one frame: the eighteen views' managers each evaluating a camera that
 // computes a fixed pose, side by side in the same run with writing the same poses into the records
-// directly. The summary gives ns per view for both and their ratio.
+// directly. The summary gives ns per view for both and their ratio. Beside them, eighteen logic
+// evaluators each running an empty composite with three shakes, against the same view arithmetic
+// written out directly.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/camera/camerabehavior.h"
 #include "source/common/camera/camerafactory.h"
+#include "source/common/camera/cameralogiccomponents.h"
 #include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/camera/cameramanager.h"
 #include "source/common/camera/camerarecord.h"
@@ -71,7 +75,8 @@ tWorld& World() {
 void ManagerUpdates(benchmark::State& state) {
     tWorld& world = World();
     for (auto _ : state) {
-        for (const std::unique_ptr<cRenderView>& view : world.views) view->GetCameraManager()->Update(&world.scene, 0.0f);
+        for (const std::unique_ptr<cRenderView>& view : world.views)
+            view->GetCameraManager()->Update(&world.scene, 0.0f);
         benchmark::DoNotOptimize(world.views[0]->GetCamera().mPosition);
     }
 }
@@ -92,6 +97,106 @@ void DirectWrites(benchmark::State& state) {
 }
 BENCHMARK(DirectWrites);
 
+// ---- Logic evaluators ----
+
+constexpr int32_t SHAKES_PER_VIEW = 3;
+constexpr float FRAME = 1.0f / 30.0f;
+
+// Shakes that outlast the run, so that every frame runs all three.
+cCameraShake LongShake(float amplitude) {
+    cCameraShake shake;
+    shake.mPitchAmplitude = amplitude;
+    shake.mYawAmplitude = amplitude;
+    shake.mDuration = 1e9f;
+    shake.mPeriod = 0.1f;
+    shake.mEndScale = 0.5f;
+    return shake;
+}
+
+struct tLogicWorld {
+    tLogicWorld() {
+        for (int32_t i = 0; i < VIEWS; ++i) {
+            evaluators.emplace_back(std::make_unique<cCameraLogicEvaluator>());
+            evaluators.back()->SetActiveBehavior(&composite, tCameraBlend{});
+            for (int32_t k = 0; k < SHAKES_PER_VIEW; ++k) {
+                shakes[i][k] = LongShake(0.01f * static_cast<float>(k + 1));
+                evaluators.back()->AddModifier(&shakes[i][k]);
+            }
+        }
+    }
+    CameraBehavior composite;
+    cCameraShake shakes[VIEWS][SHAKES_PER_VIEW];
+    std::vector<std::unique_ptr<cCameraLogicEvaluator>> evaluators;
+    cBenchScene scene;
+};
+
+tLogicWorld& LogicWorld() {
+    static tLogicWorld world;
+    return world;
+}
+
+void LogicEvaluations(benchmark::State& state) {
+    tLogicWorld& world = LogicWorld();
+    for (auto _ : state) {
+        for (const std::unique_ptr<cCameraLogicEvaluator>& logic : world.evaluators)
+            logic->Evaluate(&world.scene, FRAME);
+        benchmark::DoNotOptimize(world.evaluators[0]->GetView().mLook);
+    }
+}
+BENCHMARK(LogicEvaluations);
+
+// What one view's evaluation computes, written out: the state's resets, the view from the state and
+// the three shakes.
+struct tDirectView {
+    tCameraLogicState state;
+    cCameraRecord view;
+    float elapsed[SHAKES_PER_VIEW] = {};
+};
+
+COORD3 TurnAbout(const COORD3& v, const COORD3& axis, float angle) {
+    const float c = std::cos(angle), s = std::sin(angle);
+    return v * c + Cross(axis, v) * s + axis * (Dot(axis, v) * (1.0f - c));
+}
+
+void DirectLogicArithmetic(benchmark::State& state) {
+    static tDirectView views[VIEWS];
+    for (auto _ : state) {
+        for (tDirectView& direct : views) {
+            tCameraLogicState& s = direct.state;
+            s.mDeltaTime = FRAME;
+            s.mPreviousPoleLength = s.mPoleLength;
+            s.mMaxPoleLength = 1000.0f;
+            s.mPreviousHeading = s.mHeading;
+            s.mPreviousPitch = s.mPitch;
+            s.mRoll = 0.0f;
+            s.mFocusPointProjection = s.mTargetValid = s.mUserSteering = s.mViewPlaced = false;
+            s.mPreviousPivot = s.mPivot;
+            cCameraRecord work = direct.view;
+            const float cosPitch = std::cos(s.mPitch);
+            work.SetPosition(s.mPivot + COORD3(cosPitch * std::sin(s.mHeading), std::sin(s.mPitch),
+                                               cosPitch * std::cos(s.mHeading)) *
+                                            s.mPoleLength);
+            work.LookAt(s.mPivot);
+            for (int32_t k = 0; k < SHAKES_PER_VIEW; ++k) {
+                const float amplitude = 0.01f * static_cast<float>(k + 1);
+                direct.elapsed[k] += FRAME;
+                const float envelope = HermiteInterpolate(1.0f, 0.5f, -3.5f, 0.0f, direct.elapsed[k] / 1e9f);
+                const float sine = std::sin(2.0f * PI * direct.elapsed[k] / 0.1f) * envelope;
+                const COORD3 up = work.mUp;
+                COORD3 side = Cross(work.mLook, work.mUp);
+                side.Normalize();
+                work.mLook = TurnAbout(work.mLook, side, sine * amplitude);
+                work.mUp = TurnAbout(work.mUp, side, sine * amplitude);
+                work.mLook = TurnAbout(work.mLook, up, sine * amplitude);
+            }
+            work.MarkMoved();
+            direct.view = work;
+        }
+        benchmark::DoNotOptimize(views[0].view.mLook);
+    }
+}
+BENCHMARK(DirectLogicArithmetic);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -101,5 +206,12 @@ int main(int argc, char** argv) {
         if (managers <= 0.0 || direct <= 0.0) return;
         std::printf("camera managers: %.1f ns per view, direct writes: %.1f ns per view, ratio %.2f\n",
                     managers / VIEWS, direct / VIEWS, managers / direct);
+        const double logic = times.GetTime("LogicEvaluations");
+        const double arithmetic = times.GetTime("DirectLogicArithmetic");
+        if (logic <= 0.0 || arithmetic <= 0.0) return;
+        std::printf(
+            "logic evaluators (empty composite, 3 shakes): %.1f ns per view, the same arithmetic written "
+            "directly: %.1f ns per view, ratio %.2f\n",
+            logic / VIEWS, arithmetic / VIEWS, logic / arithmetic);
     });
 }

@@ -311,6 +311,16 @@ void WalkTranslation(float time, int32_t, float* t) {
     t[2] = 0.0f;
 }
 
+void WalkForwardTranslation(float time, int32_t joint, float* t) {
+    WalkTranslation(time, joint, t);
+    t[2] = 1.4f * time;
+}
+void RunForwardTranslation(float time, int32_t, float* t) {
+    t[0] = 0.03f * std::sin(TWO_PI * time);
+    t[1] = 1.0f + 0.05f * std::cos(2.0f * TWO_PI * time);
+    t[2] = 3.5f * time;
+}
+
 // The zombie's moves: the pelvis carries the ground-plane travel of the cycle (root motion), the
 // idle only shuffles back and forth about where it stands.
 void ZombieIdleTranslation(float time, int32_t, float* t) {
@@ -424,6 +434,8 @@ tBytes SampleCharacterChannelInfo() {
 }
 
 tAnimationFile SampleCharacterWalk() { return SampleCharacterMove(WalkTranslation, 2); }
+tAnimationFile SampleCharacterWalkForward() { return SampleCharacterMove(WalkForwardTranslation, 1); }
+tAnimationFile SampleCharacterRunForward() { return SampleCharacterMove(RunForwardTranslation, 1); }
 
 const char* const SAMPLE_ZOMBIE_BANK_PATH = "data/anim/zombies.big";
 

@@ -488,6 +488,10 @@ tBytes MakeChainChannelInfo(uint32_t skeletonKey, int32_t joints);
 constexpr uint32_t SAMPLE_CHARACTER_SKELETON_KEY = 0x5A4F4D31u;
 tBytes SampleCharacterChannelInfo();
 tAnimationFile SampleCharacterWalk();
+// The sample character's travelling cycles: a walk at 1.4 m/s and a run at 3.5 m/s, whose pelvis carries
+// the travel as the zombies' moves do, so that the player covers ground by root motion.
+tAnimationFile SampleCharacterWalkForward();
+tAnimationFile SampleCharacterRunForward();
 // An animation bank as stored: an archive of channel archives ("fullbody.big", "root.big",
 // "upperbody.big", "facial.big", "hand.big" for channels 0 to 4), each holding encoded animations under
 // their names. A channel without animations is left out of the bank. mCompression is the channel archives'

@@ -18,12 +18,20 @@ const char* const SAMPLE_GRAPH_ANIMATIONS[NUM_SAMPLE_GRAPH_ANIMATIONS] = {
 
 tAnimBankFile SampleDefaultBank() {
     tAnimBankFile bank;
-    tBytes walk;
-    if (!MakeAnimation(SampleCharacterWalk(), &walk)) return bank;
+    tBytes inPlace, walk, run;
+    if (!MakeAnimation(SampleCharacterWalk(), &inPlace) || !MakeAnimation(SampleCharacterWalkForward(), &walk) ||
+        !MakeAnimation(SampleCharacterRunForward(), &run))
+        return bank;
+    // The walk and run states travel by their pelvis; the rest sway in place.
+    const auto bytesOf = [&](const std::string& name) -> const tBytes& {
+        if (name == "Walk_Anim.anm" || name == "IdleToWalk_Anim.anm") return walk;
+        if (name == "Run_Anim.anm" || name == "IdleToRun_Anim.anm") return run;
+        return inPlace;
+    };
     // Every channel holds every animation, so that whichever controller plays a sample state (the main
     // one with its root, hand and face channels, or the upper-body, facial and hand ones) binds it.
     for (int32_t channel = 0; channel < NUM_ANIM_BANK_CHANNELS; ++channel)
-        for (const char* name : SAMPLE_GRAPH_ANIMATIONS) bank.mChannels[channel].push_back({name, walk});
+        for (const char* name : SAMPLE_GRAPH_ANIMATIONS) bank.mChannels[channel].push_back({name, bytesOf(name)});
     return bank;
 }
 

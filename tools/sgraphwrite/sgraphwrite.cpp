@@ -118,6 +118,13 @@ const tLink SAMPLE_LINKS[] = {
 // step with it.
 const char* const COMBO_EVENT = "ComboBranchOut";
 const char* const FOOT_STATES[] = {"Walk", "Run"};
+// The walk and run cycle's states: each plays its own animation (reference 0) through its chooser, as a
+// state without a chooser plays nothing.
+bool IsLocomotionState(const std::string& state) {
+    for (const char* name : {"IdleToWalk", "Walk", "WalkToIdle", "IdleToRun", "Run", "RunToIdle"})
+        if (state == name) return true;
+    return false;
+}
 
 // ---- The casual idle's feedback events ----
 // A footstep sound over three frames (it plays in each of them), a hashed breath that plays half the
@@ -193,8 +200,8 @@ void WriteTuning(cGraphText& graph, int32_t depth, int32_t values) {
 }
 
 void WriteAnimRef(cGraphText& graph, const std::string& name, int32_t events, bool footFalls, int32_t tuning,
-                  const char* window = nullptr) {
-    graph.Object(1, "cAnimRef", name);
+                  const char* window = nullptr, const std::string& refName = std::string()) {
+    graph.Object(1, "cAnimRef", refName.empty() ? name : refName);
     graph.Property(1, "File", Number(SignedHash(name + ".anm")));
     graph.Property(1, "DataRate", "30.0");
     graph.Property(1, "Looping", footFalls ? "true" : "false");
@@ -283,6 +290,12 @@ void WriteSampleChoosers(cGraphText& graph, const std::string& state) {
         graph.Object(2, "cAnimGroup", "2");
         graph.Close(2);
         graph.Close(1);
+    } else if (IsLocomotionState(state)) {
+        // One entry, drawn per NPC so that no random stream is spent: the state's own animation.
+        graph.Object(1, "cRandomChooser", state + "Only");
+        graph.Property(1, "Dice", "PERNPC");
+        entry("cChooserEntryFloat", state + "Cycle", 0, Decimal(1.0));
+        graph.Close(1);
     } else if (state == "SIdle") {
         graph.Object(1, "cRandomChooser", state + "PerNPC");
         graph.Property(1, "Dice", "PERNPC");
@@ -307,7 +320,8 @@ std::string SampleStateGraph() {
             for (const char* footState : FOOT_STATES) foot = foot || name == footState;
             const bool combo = name == "AttackSequence" || name == "CombatIdle";
             if (!WriteSampleEventRef(graph, name))
-                WriteAnimRef(graph, name + "_Anim", foot ? 2 : 0, foot, 0, combo ? COMBO_EVENT : nullptr);
+                WriteAnimRef(graph, name + "_Anim", foot ? 2 : 0, foot, 0, combo ? COMBO_EVENT : nullptr,
+                             IsLocomotionState(name) ? "0" : "");
             for (const tLink& link : SAMPLE_LINKS) {
                 if (name != link.mFrom) continue;
                 const std::string transitioner = link.mTransitioner;

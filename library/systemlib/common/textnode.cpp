@@ -684,3 +684,22 @@ cTextNode* cTextDefinitionLoader::FindNodeByHash(uint32_t hash, cTextNode* start
 cTextNode* cTextDefinitionLoader::FindNodeByName(const char* name, cTextNode* start) const {
     return FindNodeByHash(HashName(name), start);
 }
+
+// ---- Registries of node classes ----
+
+const tTextNodeType* cTextNodeRegistry::FindType(uint32_t hash) const {
+    for (int32_t i = 0; i < mCount; ++i) {
+        if (mTypes[i].mHash == hash) return &mTypes[i];
+    }
+    return nullptr;
+}
+
+cTextNode* cTextNodeRegistry::Create(const char* name, int32_t pool, int32_t heap, int32_t mode) const {
+    const tTextNodeType* type = name != nullptr ? FindType(HashName(name)) : nullptr;
+    if (type == nullptr || type->mCreator == nullptr) return nullptr;
+    return type->mCreator(nullptr, pool, heap, mode);
+}
+
+cTextNode* cTextNodeRegistry::FindByName(uint32_t hash, cTextNode* start) const {
+    return FindInChain(start != nullptr ? start : mRoot, hash, 0);
+}

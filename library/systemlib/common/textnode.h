@@ -133,6 +133,31 @@ struct tTextNodeType {
     const char* mName;
 };
 
+// A registry of text-node class names: a fixed table of types, and the root of the tree in which
+// referenced nodes are looked up by name (nothing in the game sets one).
+class cTextNodeRegistry {
+public:
+    cTextNodeRegistry(const tTextNodeType* types, int32_t count) : mTypes(types), mCount(count) {}
+
+    int32_t GetCount() const { return mCount; }
+    const tTextNodeType& GetType(int32_t index) const { return mTypes[index]; }
+    const tTextNodeType* FindType(uint32_t hash) const;
+    // A new node of the named class (exact name), or null for a name not registered or a failed
+    // allocation. The creator gets the allocation parameters (analysis pool, heap, mode) as its
+    // value A, heap and value B.
+    cTextNode* Create(const char* name, int32_t pool, int32_t heap, int32_t mode) const;
+    // Depth first from the start node, or the root without one: a node, then the subtree of its next
+    // sibling, then the subtree of its first child. Null when nothing matches or there is no tree.
+    cTextNode* FindByName(uint32_t hash, cTextNode* start = nullptr) const;
+    void SetRoot(cTextNode* root) { mRoot = root; }
+    cTextNode* GetRoot() const { return mRoot; }
+
+private:
+    const tTextNodeType* mTypes;
+    int32_t mCount;
+    cTextNode* mRoot = nullptr;
+};
+
 class cTextFileReader {
 public:
     // Blocks nest by recursion; deeper text is a syntax error.

@@ -2,6 +2,8 @@
 // clients apply them, and the large machines, whose state the host's events copy into the casino
 // state for the AV manager to show. A seat or a card count from a peer is checked against the five
 // places the table has.
+#include <cmath>
+
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/casinostate/casinostate.h"
@@ -65,7 +67,7 @@ bool IsAnnouncedStep(int32_t action) {
     }
 }
 
-tPokerGame::tCard Card(const tEvent::tCard& card) { return {card.mWords[0], card.mWords[1]}; }
+tPokerCard Card(const tEvent::tCard& card) { return {card.mWords[0], card.mWords[1]}; }
 
 ePokerStep AnnouncedStep(int32_t action) {
     switch (action) {
@@ -224,10 +226,24 @@ void PokerWinPercentHandler(cScene* owner, const tBroadcastMessage& envelope, cB
     cPokerGameManager* manager = Poker(owner);
     if (!services || !manager) return;
     const auto* win = static_cast<const cPokerWinPercentBroadcastEvent*>(event);
+    // Only the host estimates; shares from anyone else, or outside 0 to 1, are not shown.
+    const int32_t sender = event->GetHeaderUser();
+    const bool fromHere = owner != nullptr && sender == owner->GetLocalUserPlayer();
+    if (sender != GetSessionHostUser() && !(fromHere && IsHostOrOffline())) {
+        dbPrintf("PokerWinPercent from user %d, not the session host: ignored\n", sender);
+        return;
+    }
+    for (float share : win->mWinPercent) {
+        if (!std::isfinite(share) || share < 0.0f || share > 1.0f) {
+            dbPrintf("PokerWinPercent: share %f is not within 0 to 1, ignored\n", static_cast<double>(share));
+            return;
+        }
+    }
     tPokerGame& game = manager->GetGame();
     const int32_t players = ClampCount(services->GetPokerPlayerCount(), tPokerGame::NUM_SEATS);
     for (int32_t seat = 0; seat < players; ++seat) game.mWinPercent[seat] = win->mWinPercent[seat];
     game.mDisplayState = DISPLAY_STATE_WIN_PERCENT;
+    manager->GetTableGame().GetWinPercentState().mRequestState = tPokerWinPercentState::STATE_DONE;
 }
 
 // ---- The machines ----

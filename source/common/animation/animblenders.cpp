@@ -1,7 +1,7 @@
 // The blenders' sets, prepared values and blends.
 #include "source/common/animation/animblenders.h"
 
-#include "source/common/ai/npc/bossstates/npcaibossstateinfo.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/animation/animpools.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"

@@ -10,7 +10,7 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/textscan.h"
-#include "source/common/ai/npc/bossstates/npcaibossstateinfo.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/playerinterface.h"
 #include "source/common/animation/animationmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"

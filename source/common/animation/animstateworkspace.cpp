@@ -431,7 +431,9 @@ void cAnimStateWorkspace::SampleLayers(cBoneRemap* const remaps[NUM_CONTROLLER_R
 }
 
 void cAnimStateWorkspace::ExtractRootMotion(bool keepPreviousFrame) {
-    RebuildIfNeeded();
+    // Every layer that needs no rebuilding gets its posers' frames from the workspace's time here: this
+    // is where the frame's advance reaches the posers.
+    RebuildLayers();
     if (!mMain) return;
     const bool absolute = mStateNode != nullptr && mStateNode->IsAbsoluteTranslationMode(mActor);
     float sum = 0.0f;

@@ -129,3 +129,9 @@ void cLogicCam::ComputePosition(cSceneBase*, cCameraManager*, cCameraRecord&, CO
 void cLogicCam::ComputeOrientation(cSceneBase*, cCameraManager*, cCameraRecord&, COORD3&, COORD3&, float&) {
     dbAssert(false && "do not call!");
 }
+
+bool cLogicCam::Finalise() {
+    for (cTextNode* member = mBehavior.mFirstChild; member != nullptr; member = member->mNextSibling)
+        member->OnBlockEnd();
+    return cBaseCam::Finalise();
+}

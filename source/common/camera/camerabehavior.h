@@ -9,6 +9,7 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/math.h"
 #include "source/common/assets/assetfactory.h"
+#include "source/common/camera/cameralogiccomponents.h"
 
 class cCameraManager;
 class cCameraRecord;
@@ -51,6 +52,8 @@ public:
     virtual cBaseCam* AsGrappleCam() { return nullptr; }
     virtual bool AllowsUserRotation() const { return true; }
     virtual bool IsLogicCam() const { return false; }
+    // The composite a logic camera's components run in; null for the other cameras.
+    virtual CameraBehavior* GetLogicBehavior() { return nullptr; }
     virtual float GetFocusDistance() const { return DEFAULT_FOCUS_DISTANCE; }
     virtual void ComputePosition(cSceneBase* context, cCameraManager* manager, cCameraRecord& record,
                                  COORD3& eye) = 0;
@@ -78,12 +81,20 @@ public:
 
 // A camera whose logic components place it: the view's camera logic evaluator runs them, and the
 // camera's own placement operations are never to be called.
+// Its classes build their members in place, attach them to mBehavior in update order and call
+// mBehavior.DetachMembers() in their destructors, before the members go, so that none is destroyed
+// twice.
 class cLogicCam : public cBaseCam {
 public:
     bool IsLogicCam() const override { return true; }
+    CameraBehavior* GetLogicBehavior() override { return &mBehavior; }
+    // Once the definition is read, every member finishes its own block, in run order.
+    bool Finalise() override;
     // Each reports the misuse and writes nothing, so the view keeps its pose.
     void ComputePosition(cSceneBase*, cCameraManager*, cCameraRecord&, COORD3&) override;
     void ComputeOrientation(cSceneBase*, cCameraManager*, cCameraRecord&, COORD3&, COORD3&, float&) override;
+
+    CameraBehavior mBehavior;
 };
 
 // The type hash of a camera class.

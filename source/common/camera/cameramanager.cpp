@@ -145,7 +145,7 @@ void cCameraManager::Snap() {
     if (cCameraLogicEvaluator* evaluator = Evaluator()) {
         evaluator->ReleaseModifiers();
         evaluator->mSnap = true;
-        evaluator->mPreviousPivot = COORD3(0.0f, 0.0f, 0.0f);
+        evaluator->GetState().mPreviousPivot = COORD3(0.0f, 0.0f, 0.0f);
     }
 }
 
@@ -153,13 +153,15 @@ void cCameraManager::AddShake(const COORD3& amplitude, float duration, float per
     if (!(duration > 0.0f)) return;
     cCameraLogicEvaluator* evaluator = Evaluator();
     if (evaluator == nullptr || !evaluator->HasLogicCamera()) return;
-    tCameraShake* shake = evaluator->AcquireCameraShake();
+    cCameraShake* shake = AcquireCameraShake();
     if (shake == nullptr) return;
-    shake->mAmplitude = amplitude;
+    shake->mPitchAmplitude = amplitude.x;
+    shake->mYawAmplitude = amplitude.y;
     shake->mDuration = duration;
     shake->mPeriod = period;
     shake->mEndScale = endScale;
-    evaluator->AddModifier(shake);
+    // A shake no slot takes goes back to the pool at once, or ten dropped shakes would use it up.
+    if (!evaluator->AddModifier(shake)) shake->mFree = true;
 }
 
 // ---- The frame ----

@@ -1,6 +1,7 @@
 // The test interpreter's commands, base commands, notifications and load timing.
 #include "source/common/core/customtestmanager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -331,6 +332,32 @@ cEnvironmentManager* GameEnvironment() {
 cScene* GameScene() {
     cGame* game = cGame::Instance();
     return game ? game->GetGameScene() : nullptr;
+}
+
+// The views' camera logic evaluators: how many views, the fewest and most phantoms a view's evaluator
+// holds, whom the logic cameras track and the debug look-at's slot.
+void LogCameraLogicEvaluators() {
+    const cGame* game = cGame::Instance();
+    cScene* scene = GameScene();
+    int32_t views = 0, fewest = cCameraLogicEvaluator::NUM_PHANTOMS, most = 0;
+    for (int32_t i = 0; game != nullptr && i < cGame::NUM_VIEWPORTS; ++i) {
+        const cRenderView* view = game->GetViewport(i);
+        const cCameraLogicEvaluator* logic = view != nullptr ? view->GetCameraLogicEvaluator() : nullptr;
+        if (logic == nullptr) continue;
+        ++views;
+        fewest = std::min(fewest, logic->GetPhantomCount());
+        most = std::max(most, logic->GetPhantomCount());
+    }
+    const cGameActor* target = GetCameraTarget(scene);
+    char who[32] = "none";
+    for (int32_t i = 0; scene != nullptr && target != nullptr && i < MAX_USER_PLAYERS; ++i)
+        if (scene->GetPlayer(i) == target) std::snprintf(who, sizeof(who), "player %d", i);
+    for (int32_t i = 0; scene != nullptr && target != nullptr && i < NUM_NPC_SLOTS; ++i)
+        if (scene->GetNPC(i) == target) std::snprintf(who, sizeof(who), "npc %d", i);
+    char text[160];
+    std::snprintf(text, sizeof(text), "views %d, phantoms per view %d to %d, target %s, look-at slot %d", views,
+                  views > 0 ? fewest : 0, most, who, GetDebugCameraLookAtSlot());
+    dbLog("[CAMERA] Logic evaluators: %s\n", text);
 }
 
 cBroadcastManager* GameBroadcasts() {
@@ -962,6 +989,7 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
                       record.mLook.z, record.mUp.x, record.mUp.y, record.mUp.z, view->GetClampedFieldOfView(), name,
                       director != nullptr ? director->GetMode() : -1);
         dbLog("[CAMERA] Main view camera: %s\n", text);
+        LogCameraLogicEvaluators();
         const char* values[] = {text};
         SendNamed("camera", values, 1);
         return true;
@@ -2291,6 +2319,18 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
                       npc->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER));
         dbLog("[ACTOR] NPC %s head %s\n", words[1], text + 8);
         Send(text);
+    } else if (Is(command, "cameralookat") && count >= 2) {
+        // The debug menu's camera look-at: "player", "next" or "previous".
+        cScene* scene = GameScene();
+        if (Is(words[1], "player")) {
+            DebugCameraLookAtPlayer(scene);
+        } else if (Is(words[1], "next")) {
+            DebugCameraLookAtNextNPC(scene);
+        } else if (Is(words[1], "previous")) {
+            DebugCameraLookAtPreviousNPC(scene);
+        }
+        dbLog("[CAMERA] Debug camera look-at slot %d\n", GetDebugCameraLookAtSlot());
+        Send("camera_look_at");
     } else if (Is(command, "holdnpc") && count >= 2) {
         HoldTestNPC(words[1]);
     } else if (Is(command, "getnpcgoal") && count >= 2) {

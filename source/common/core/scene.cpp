@@ -24,6 +24,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/gameservices.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/playerinterface.h"
 #include "source/common/ai/interface/playertargetfinder.h"
@@ -223,11 +224,13 @@ cScene::cScene() {
 }
 
 cScene::~cScene() {
-    // No view keeps drawing a scene that is gone.
+    // No view keeps drawing a scene that is gone, and the views' camera phantoms go with its world.
     if (cGame* game = cGame::Instance()) {
         for (int32_t i = 0; i < cGame::NUM_VIEWPORTS; ++i) {
             cRenderView* view = game->GetViewport(i);
             if (view != nullptr && view->GetAttachedScene() == this) view->AttachSceneObject(nullptr);
+            cCameraLogicEvaluator* logic = view != nullptr ? view->GetCameraLogicEvaluator() : nullptr;
+            if (logic != nullptr && mWorldPhysics != nullptr) logic->ReleasePhantoms();
         }
     }
     delete mCinematicManager;
@@ -506,6 +509,7 @@ void cScene::Reset() {
     if (mCameraDirector) mCameraDirector->Reset();
     if (mCinematicManager) mCinematicManager->StopCinematic();
     if (mWorldPhysics) mWorldPhysics->Init();
+    CreateCameraPhantoms();
     if (mAIManager) mAIManager->Init();
     if (mActorManager) mActorManager->ResetActors();
     if (mZombieManager) mZombieManager->Reset();
@@ -522,6 +526,16 @@ void cScene::Reset() {
     }
     ResetDebugCamera();
     mUpdatePhase = false;
+}
+
+void cScene::CreateCameraPhantoms() {
+    cGame* game = cGame::Instance();
+    if (game == nullptr || mWorldPhysics == nullptr) return;
+    for (int32_t i = 0; i < cGame::NUM_VIEWPORTS; ++i) {
+        cRenderView* view = game->GetViewport(i);
+        if (cCameraLogicEvaluator* logic = view != nullptr ? view->GetCameraLogicEvaluator() : nullptr)
+            logic->CreatePhantoms(this);
+    }
 }
 
 void cScene::PrepareReset(uint32_t flags) {

@@ -220,6 +220,8 @@ public:
     float GetDebugFieldOfView() const override { return mDebugFieldOfView; }
     COORD3 GetDebugCameraPosition() const override { return mDebugOffsetPosition; }
     void ResetDebugCamera() override;
+    // The camera phantoms of every view's logic evaluator, once the world is ready.
+    void CreateCameraPhantoms();
     void PreRender();
 
     void ShutdownLevelManagers();

@@ -435,6 +435,8 @@ void DebugCameraLookAtPlayer(cScene* scene) {
 
 const cGameActor* GetDebugCameraLookAt() { return gDebugLookAt; }
 
+int32_t GetDebugCameraLookAtSlot() { return gDebugLookAtSlot; }
+
 void CheckDebugInput() {
     if (gFinal) return;
     cRedirectOff redirectOff;

@@ -71,5 +71,7 @@ void DebugCameraLookAtPreviousNPC(cScene* scene);
 void DebugCameraLookAtPlayer(cScene* scene);
 void DebugCameraLookAtNextNPC(cScene* scene);
 const cGameActor* GetDebugCameraLookAt();
+// The NPC slot the look-at names, -1 for the player, -2 for nothing.
+int32_t GetDebugCameraLookAtSlot();
 // Everything back to its start value, for tests.
 void ResetDebugMenuState();

@@ -186,6 +186,7 @@ void cPlayerInterface::Update(float dt) {
         GetPlayerQuickMenu().Update(pressed, mScene);
         UpdateMoveStick(slot, dt, false);
         UpdateLookStick(slot, dt, false);
+        if (mScriptedMove[slot].mReleasing) mScriptedMove[slot] = tScriptedStick{};
         tSlot& state = mSlots[slot];
         const bool fireIgnored = actor->HasActiveAnimEvent(EVENT_FIRE_SUPPRESSED);
         const bool firing = !fireIgnored && (state.mActions[ACTION_FIRE].mPressed ||
@@ -654,7 +655,12 @@ void cPlayerInterface::SetTargetA(int32_t slot, const float direction[3], float 
 
 void cPlayerInterface::SetScriptedMoveStick(int32_t slot, float right, float forward, float magnitude) {
     if (!IsValidSlot(slot)) return;
-    mScriptedMove[slot] = tScriptedStick{magnitude > 0.0f, right, forward, magnitude};
+    const bool held = magnitude > 0.0f;
+    if (!held && mScriptedMove[slot].mOn) {
+        mScriptedMove[slot] = tScriptedStick{true, 0.0f, 0.0f, 0.0f, true};
+        return;
+    }
+    mScriptedMove[slot] = tScriptedStick{held, right, forward, magnitude, false};
 }
 
 void cPlayerInterface::SetScriptedAction(int32_t slot, int32_t action, bool held) {

@@ -198,6 +198,9 @@ private:
         float mRight = 0.0f;
         float mForward = 0.0f;
         float mMagnitude = 0.0f;
+        // A let-go stick still reads as centred for one update, so that a slot without a pad does not
+        // keep the last deflection.
+        bool mReleasing = false;
     };
     tScriptedStick mScriptedMove[NUM_PLAYER_SLOTS];
     // Actions the test interpreter holds down, read as the pad's buttons would be.

@@ -21,6 +21,7 @@
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
@@ -137,6 +138,8 @@ cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
     mNavMesh = new cNavMesh();
     for (cPathFinder* finder : mPathFinders) finder->SetWorld(scene, mNavMesh);
     if (!gFinal) LogMemoryReport();
+    // The boss definition files are read once per run, before the first boss logic is built.
+    LoadBossDefinitions();
     for (int32_t kind = 0; kind < NUM_LOGIC_LISTENERS; ++kind) mBossLogics[kind] = new cNPCAIBossLogic(scene, kind);
     // The path finders' obstacle volume: an empty box with the default collision filter information.
     if (gNPCAIObstaclePhantom == nullptr) gNPCAIObstaclePhantom = physics::CreateAabbPhantom({}, {}, nullptr, 0);

@@ -6,7 +6,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
-#include "source/common/ai/npc/bossstates/bosslogic.h"
+#include "source/common/ai/npcai/bossstates/bosslogic.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"

@@ -2,10 +2,12 @@
 // and the game the host deals (its flags, the seats' infos and moves, the cards announced).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/placeholdermanager.h"
+#include "source/common/economy/poker/pokergame.h"
 
 class cDynamicProp;
 class cGameActor;
@@ -16,10 +18,6 @@ struct tPokerGame {
     static constexpr int32_t NUM_BOARD_CARDS = 5;
     static constexpr int32_t MODE_HIGH_ROLLER = 0;
     static constexpr int32_t MODE_STRIP = 1;
-    struct tCard {
-        int32_t mRank = 0;
-        int32_t mSuit = 0;
-    };
     int32_t mGameMode = MODE_HIGH_ROLLER;
     bool mHostAnnounced = false;
     bool mUpdatePending = false;
@@ -35,99 +33,10 @@ struct tPokerGame {
     int32_t mInfoAmount[NUM_SEATS] = {};
     uint64_t mMoves[NUM_SEATS] = {};
     float mWinPercent[NUM_SEATS] = {};
-    tCard mHands[NUM_SEATS][2];
-    tCard mBoard[NUM_BOARD_CARDS];
+    tPokerCard mHands[NUM_SEATS][2];
+    tPokerCard mBoard[NUM_BOARD_CARDS];
     int32_t mDisplayState = 0;
     int32_t mDisplayIndex = 0;
-};
-
-// One seat's player record: who plays it, how the deal leans for it, its tells and its reactions.
-class cPokerPlayer {
-public:
-    static constexpr int32_t NAME_LENGTH = 25;  // 24 characters and the terminator
-    static constexpr int32_t NUM_TELLS = 5;
-    static constexpr int32_t NUM_REACTIONS = 39;
-    static constexpr int32_t NO_REACTION = 1186;
-    static constexpr int32_t DEFAULT_DEAL_BIAS = 50;
-    struct tTell {
-        int32_t mOrder = 0;
-        int32_t mValue = 0;
-    };
-    cPokerPlayer() {
-        for (int32_t& reaction : mReactions) reaction = NO_REACTION;
-    }
-    // Cut to 24 characters; null clears the name.
-    void SetName(const char* name) {
-        int32_t n = 0;
-        for (; name != nullptr && name[n] != '\0' && n < NAME_LENGTH - 1; ++n) mName[n] = name[n];
-        mName[n] = '\0';
-    }
-    char mName[NAME_LENGTH] = {};
-    bool mComputer = false;
-    int32_t mDealBias = DEFAULT_DEAL_BIAS;
-    tTell mTells[NUM_TELLS];
-    int32_t mReactions[NUM_REACTIONS];
-};
-
-// The table game's seating: the seat count, the game state (1 while players sit down), the table
-// kind, the player and actor of each seat, the opponents' outfit parts and where the seats stand.
-class cPokerGame {
-public:
-    static constexpr int32_t NUM_SEATS = tPokerGame::NUM_SEATS;
-    static constexpr int32_t NUM_OUTFIT_PARTS = 6;
-    static constexpr int32_t STATE_SEATING = 1;
-
-    void Reset() { *this = cPokerGame(); }
-    void SetSeatCount(int32_t count) { mSeatCount = count < 0 ? 0 : count > NUM_SEATS ? NUM_SEATS : count; }
-    int32_t GetSeatCount() const { return mSeatCount; }
-    void SetGameState(int32_t state) { mGameState = state; }
-    int32_t GetGameState() const { return mGameState; }
-    void SetTableKind(int32_t kind) { mTableKind = kind; }
-    int32_t GetTableKind() const { return mTableKind; }
-    // Refused unless seating is under way, the player exists, the seat is open and empty.
-    bool SitDown(cPokerPlayer* player, int32_t seat) {
-        if (mGameState != STATE_SEATING || player == nullptr || seat < 0 || seat >= mSeatCount) return false;
-        if (mSeatPlayers[seat] != nullptr) return false;
-        mSeatPlayers[seat] = player;
-        return true;
-    }
-    bool AllSeated() const {
-        if (mGameState != STATE_SEATING) return false;
-        for (int32_t seat = 0; seat < mSeatCount; ++seat)
-            if (mSeatPlayers[seat] == nullptr) return false;
-        return true;
-    }
-    cPokerPlayer* GetSeatPlayer(int32_t seat) const { return IsSeat(seat) ? mSeatPlayers[seat] : nullptr; }
-    cGameActor* GetSeatActor(int32_t seat) const { return IsSeat(seat) ? mSeatActors[seat] : nullptr; }
-    // The player record of the seat the actor occupies; none when it sits at none.
-    cPokerPlayer* FindSeatPlayerOfActor(const cGameActor* actor) const {
-        for (int32_t seat = 0; actor != nullptr && seat < NUM_SEATS; ++seat)
-            if (mSeatActors[seat] == actor) return mSeatPlayers[seat];
-        return nullptr;
-    }
-    void SetSeatActor(int32_t seat, cGameActor* actor) {
-        if (IsSeat(seat)) mSeatActors[seat] = actor;
-    }
-    // An opponent's outfit parts (character model names, null for none); false for a seat outside the table.
-    bool SetOutfitParts(int32_t seat, const char* const (&parts)[NUM_OUTFIT_PARTS]) {
-        if (!IsSeat(seat)) return false;
-        for (int32_t part = 0; part < NUM_OUTFIT_PARTS; ++part) mOutfitParts[seat][part] = parts[part];
-        return true;
-    }
-    const char* GetOutfitPart(int32_t seat, int32_t part) const {
-        return IsSeat(seat) && part >= 0 && part < NUM_OUTFIT_PARTS ? mOutfitParts[seat][part] : nullptr;
-    }
-    COORD3 mSeatPoints[NUM_SEATS] = {};
-    COORD3 mAnchorPoints[4] = {};
-
-private:
-    static bool IsSeat(int32_t seat) { return seat >= 0 && seat < NUM_SEATS; }
-    int32_t mSeatCount = NUM_SEATS;
-    int32_t mGameState = 0;
-    int32_t mTableKind = 0;
-    cPokerPlayer* mSeatPlayers[NUM_SEATS] = {};
-    cGameActor* mSeatActors[NUM_SEATS] = {};
-    const char* mOutfitParts[NUM_SEATS][NUM_OUTFIT_PARTS] = {};
 };
 
 // The reaction the player record keeps for a poker event type (0 to 38): the one it stores; 1186 for
@@ -151,6 +60,10 @@ public:
     static constexpr int32_t NUM_PLAYER_POSITIONS = 5;
 
     using cPlaceholderManager::cPlaceholderManager;
+
+    // The host's slice of the win-percentage estimate each frame; the seats' strip animations, the
+    // countdowns and the pending start come with the table game's hand flow.
+    void Update(float elapsed) override;
 
     // The local player takes a seat at the table's engage object.
     void EnterTable(int32_t gameMode, cDynamicProp* table, cGameActor* player) {
@@ -196,6 +109,9 @@ public:
     bool GetPokerVariant(int32_t /*part*/, const char* /*suffix*/, char* /*variant*/, size_t /*size*/) const {
         return false;
     }
+    // One slice of the table's win-percentage estimate, run every frame while one is requested or
+    // running; the host announces the finished shares in "PokerWinPercent".
+    void DriveWinPercentages();
     // Set when a player sits down at a poker table; the poker game takes it from there.
     void SetTableStart(bool start) { mTableStart = start; }
     bool IsTableStart() const { return mTableStart; }

@@ -3,6 +3,7 @@
 // large machines are shown through their AV events.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,8 +35,8 @@ TEST_F(CasinoHandlers, ADealReachesTheClientsCardsWhileTheHostOnlyNotesItAnnounc
 
     const tPokerGame& host = Poker(HOST).GetGame();
     EXPECT_TRUE(host.mHostAnnounced);
-    EXPECT_EQ(host.mHands[4][1].mRank, 0);
-    EXPECT_EQ(host.mBoard[4].mRank, 0);
+    EXPECT_EQ(host.mHands[4][1].mRank, tPokerCard::EMPTY_RANK);
+    EXPECT_EQ(host.mBoard[4].mRank, tPokerCard::EMPTY_RANK);
     EXPECT_TRUE(mStory[HOST].mPokerSteps.empty());
 
     const tPokerGame& client = Poker(CLIENT).GetGame();
@@ -171,6 +172,56 @@ TEST_F(CasinoHandlers, APeersSeatOutsideTheTableChangesNoSeat) {
         EXPECT_EQ(Poker(CLIENT).GetSeatedNpc(seat), seat == 2 ? Player(CLIENT, 0) : nullptr) << seat;
     }
     EXPECT_EQ(mStory[CLIENT].mPokerSteps, std::vector<ePokerStep>{ePokerStep::SET_SEAT_VALUE});
+}
+
+TEST_F(CasinoHandlers, TheHostsEstimateIsShownEverywhereAndSharesFromElsewhereOrOutOfRangeAreRefused) {
+    // The river: aces against kings, the aces hold.
+    cPokerPlayer players[2];
+    cPokerGame& table = Poker(HOST).GetTableGame();
+    table.SetSeatCount(2);
+    table.mHost = true;
+    const tPokerCard holes[2][2] = {{{12, 3}, {12, 2}}, {{11, 3}, {11, 2}}};
+    for (int32_t seat = 0; seat < 2; ++seat) {
+        tPokerSeat& record = *table.GetSeat(seat);
+        record.mPlayer = &players[seat];
+        record.mSeatState = tPokerSeat::STATE_IN_GAME_FROM_START;
+        record.mHandStatus = tPokerSeat::HAND_ACTIVE;
+        record.mHoleCards[0] = holes[seat][0];
+        record.mHoleCards[1] = holes[seat][1];
+    }
+    const tPokerCard board[5] = {{0, 0}, {5, 1}, {7, 2}, {9, 0}, {2, 3}};
+    for (int32_t card = 0; card < 5; ++card) table.mBoard[card] = board[card];
+    mStory[HOST].mPokerPlayers = 2;
+    mStory[CLIENT].mPokerPlayers = 2;
+    RequestWinPercentages(table, POKER_PHASE_RIVER);
+    mSession.As(HOST, [&] { Poker(HOST).DriveWinPercentages(); });
+    mSession.Pump();
+    for (int32_t machine : {HOST, CLIENT}) {
+        const tPokerGame& game = Poker(machine).GetGame();
+        EXPECT_EQ(game.mWinPercent[0], 1.0f) << machine;
+        EXPECT_EQ(game.mWinPercent[1], 0.0f) << machine;
+        EXPECT_EQ(game.mDisplayState, 3) << machine;
+        EXPECT_EQ(Poker(machine).GetTableGame().GetWinPercentState().mRequestState, tPokerWinPercentState::STATE_DONE)
+            << machine;
+    }
+    // A done estimate announces nothing more.
+    mSession.As(HOST, [&] { Poker(HOST).DriveWinPercentages(); });
+
+    const float fromClient[5] = {0.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+    cPokerWinPercentBroadcastEvent forged;
+    forged.Set(fromClient);
+    SendAndPump(CLIENT, forged);
+    const float bad[][5] = {
+        {0.5f, 1.5f, 0, 0, 0}, {-0.1f, 0.5f, 0, 0, 0}, {std::nanf(""), 0.5f, 0, 0, 0}, {0.5f, 0.5f, 0, 0, INFINITY}};
+    for (const float(&shares)[5] : bad) {
+        cPokerWinPercentBroadcastEvent outOfRange;
+        outOfRange.Set(shares);
+        SendAndPump(HOST, outOfRange);
+    }
+    for (int32_t machine : {HOST, CLIENT}) {
+        EXPECT_EQ(Poker(machine).GetGame().mWinPercent[0], 1.0f) << machine;
+        EXPECT_EQ(Poker(machine).GetGame().mWinPercent[1], 0.0f) << machine;
+    }
 }
 
 TEST_F(CasinoHandlers, TheLargeMachinesCopyTheHostsStateAndShowItThroughTheirAVEvents) {

@@ -14,7 +14,7 @@
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
-#include "source/common/ai/npc/bossstates/bosslogic.h"
+#include "source/common/ai/npcai/bossstates/bosslogic.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstateworkspace.h"
 #include "source/common/animation/events/eventsupport_local.h"

@@ -8,7 +8,8 @@
 #include <limits>
 #include <string>
 
-#include "source/common/ai/npc/bossstates/npcaibossstateinfo.h"
+#include "source/common/ai/npcai/bossstates/bossdefinitions.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/animation/tests/animationtesting.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
@@ -120,11 +121,18 @@ protected:
     static constexpr int32_t KIND = 3;
     void SetUp() override {
         Blenders::SetUp();
-        // Rows: 0 standing, 1 running, 2 a pivot, 3 a start, 4 a stop, 5 a slow step.
-        const tBossLocoDef rows[] = {{0, 0.0f, 0.0f, 0.0f}, {1, 2.0f, 2.0f, 0.0f}, {2, 0.0f, 0.0f, 1.5f},
-                                     {3, 0.0f, 3.0f, 0.0f}, {4, 3.0f, 0.0f, 0.0f}, {5, 1.0f, 0.0f, 0.5f}};
-        for (int32_t i = 0; i < 6; ++i) gBossLocoDefs[KIND].mDefs[i] = rows[i];
-        gBossLocoDefs[KIND].mCount = 6;
+        // Rows from a definition file of the kind: 0 standing, 1 running, 2 a pivot, 3 a start, 4 a stop,
+        // 5 a slow step.
+        ASSERT_TRUE(
+            ParseBossDefinitionText("bossdef boss_tundra_t1 {\n"
+                                    "  locodef { id = 0 }\n"
+                                    "  locodef { id = 1 in_speed = 2 out_speed = 2 }\n"
+                                    "  locodef { id = 2 turn_angle = 86 }\n"
+                                    "  locodef { id = 3 out_speed = 3 }\n"
+                                    "  locodef { id = 4 in_speed = 3 }\n"
+                                    "  locodef { id = 5 in_speed = 1 turn_angle = 28.6 }\n"
+                                    "}\n"));
+        ASSERT_EQ(gBossLocoDefs[KIND].mCount, 6);
         cBossLocomotionBlender& boss = To<cBossLocomotionBlender>(14);
         for (int32_t set = 0; set < cBossLocomotionBlender::NUM_SETS; ++set)
             boss.mSets[set] = {0.1f * (set + 1), false, 10 + set, 20 + set};
@@ -133,7 +141,7 @@ protected:
         mActor.GetStatusInfo().mBossMover = &mMover;
     }
     void TearDown() override {
-        gBossLocoDefs[KIND] = tBossLocoDefBlock{};
+        ResetBossDefinitionsForTest();
         mActor.GetStatusInfo().mBossMover = nullptr;
         mActor.SetSpawnCharacter(nullptr);
         Blenders::TearDown();

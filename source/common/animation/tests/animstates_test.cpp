@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "source/common/ai/npc/bossstates/npcaibossstateinfo.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/playerinterface.h"
 #include "source/common/animation/animwarpers.h"
 #include "source/common/animation/tests/animationtesting.h"

@@ -282,14 +282,18 @@ TEST_F(AnimStateWorkspaceTest, RootMotionIsTheMovementSinceThePreviousFrameAcros
     mWorkspace->mMain = true;
     Play({{1, 1.0f}});
     const struct { float mPrevious, mTime, mForward; } cases[] = {{0.0f, 0.5f, 1.45f}, {0.9f, 0.1f, 0.29f + 0.29f}};
-    for (const auto& c : cases) {
-        mWorkspace->mPreviousTime = c.mPrevious;
-        mWorkspace->mTime = c.mTime;
-        mWorkspace->ApplyTime();
-        mWorkspace->ExtractRootMotion(false);
-        const tPoseJoint& root = mWorkspace->GetOutput(POSE_CHANNEL_ROOT)->GetJoints()[0];
-        EXPECT_NEAR(root.mTranslation.z, c.mForward, 0.02f) << c.mPrevious << "->" << c.mTime;
-        EXPECT_NEAR(root.mTranslation.y, 1.0f, 0.01f);  // the height is the sampled one
+    // The workspace's times reach its posers in the extraction itself, as a frame's advance leaves them
+    // (the controller applies no time between the two), and also when they were applied before.
+    for (const bool applied : {true, false}) {
+        for (const auto& c : cases) {
+            mWorkspace->mPreviousTime = c.mPrevious;
+            mWorkspace->mTime = c.mTime;
+            if (applied) mWorkspace->ApplyTime();
+            mWorkspace->ExtractRootMotion(false);
+            const tPoseJoint& root = mWorkspace->GetOutput(POSE_CHANNEL_ROOT)->GetJoints()[0];
+            EXPECT_NEAR(root.mTranslation.z, c.mForward, 0.02f) << c.mPrevious << "->" << c.mTime << " " << applied;
+            EXPECT_NEAR(root.mTranslation.y, 1.0f, 0.01f);  // the height is the sampled one
+        }
     }
 }
 

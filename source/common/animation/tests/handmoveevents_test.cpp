@@ -8,7 +8,7 @@
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
-#include "source/common/ai/npc/bossstates/bosslogic.h"
+#include "source/common/ai/npcai/bossstates/bosslogic.h"
 #include "source/common/ai/playerinterface.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/animation/events/bossevents.h"

@@ -3,6 +3,7 @@
 // a time, the bulk renderers per detail level, and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -209,17 +210,17 @@ TEST_F(ZombieSetLoadingTest, AsynchronousReadsRunTwoAtATimeAndTheLoadCompletesOn
     EXPECT_FALSE(renderer.IsSetLoading(22));
     EXPECT_EQ(renderer.GetFreeReadSlots(), 2);
     EXPECT_FALSE(renderer.LoadWantedSets(true));
-    bool thirdStartedAfterOne = false;
     bool done = false;
     for (int32_t polls = 0; polls < 2000 && !done; ++polls) {
         done = Poll(renderer);
-        if (renderer.IsSetLoading(22) && (renderer.GetSetRecord(0) != nullptr || renderer.GetSetRecord(2) != nullptr))
-            thirdStartedAfterOne = true;
         EXPECT_LE(renderer.GetReadsInFlight(), 2);
     }
     const std::string log = testing::internal::GetCapturedStdout();
     ASSERT_TRUE(done) << log;
-    EXPECT_TRUE(thirdStartedAfterOne) << log;
+    // The log keeps the order: a poll may see the third read start and end in one go on a fast read.
+    const size_t third = log.find("Loading zombie set 22, \"looter\"");
+    const size_t firstIn = std::min(log.find("Zombie set 0 (\"zombie_fat\") loaded"), log.find("Zombie set 2 (\"zombie_skinny\") loaded"));
+    EXPECT_TRUE(third != std::string::npos && firstIn < third) << "the third read waits for one of the first two\n" << log;
     for (const std::string& failed : testsupport::cAssertRecorder::Take()) ADD_FAILURE() << failed << "\n" << log;
     for (int32_t set : {0, 2, 22}) EXPECT_NE(renderer.GetSetRecord(set), nullptr) << set;
     EXPECT_EQ(renderer.GetReadsInFlight(), 0);

@@ -44,6 +44,8 @@ namespace {
 
 // Logged once the main-menu level's mission has brought its zombies in.
 const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 6 alive after 6 creations from 6 mission spawns";
+// Logged once the AI manager's start-up has read the sample boss definition files.
+const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 2 files read, 0 refused, 6 locodefs kept\n";
 
 // clang-format off
 const std::vector<std::string> STARTUP_STEPS = {
@@ -753,6 +755,42 @@ TEST_F(ProcessTest, TheStartUpLoadsTheSampleStateGraphWithItsTransitionTableAndT
     EXPECT_LT(graph, viewports) << output;
     EXPECT_NE(output.find("[FLOW] Main view layout: MainView_", viewports), std::string::npos) << output;
     EXPECT_EQ(output.find("[ANIM] State graph", graph + 1), std::string::npos) << "loaded once\n" << output;
+}
+
+// The AI manager's start-up reads the two sample boss definition files from the archive once, before
+// the boss logics are built, and says what it kept: both files whole, the chef's five locomotion
+// entries and the helicopter's one.
+TEST_F(ProcessTest, TheStartUpReadsTheSampleBossDefinitionsOnce) {
+    bool found = false;
+    const std::string output = RunUntilLogged(BOSS_DEFINITIONS_LINE, &found);
+    ASSERT_TRUE(found) << output;
+    const size_t at = output.find(BOSS_DEFINITIONS_LINE);
+    EXPECT_EQ(output.find("[BOSS] Boss definitions: ", at + 1), std::string::npos) << "read once\n" << output;
+    EXPECT_EQ(output.find("[BOSS] \""), std::string::npos) << "no definition file error\n" << output;
+}
+
+// A chef file cut inside an entry, as a loose file that stands in for the archive's: the read of that
+// file ends at the cut, which is logged with the path and the last key, the helicopter's file is read
+// as before and the run shuts down cleanly.
+TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
+    UseOwnGameFolder("");
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(mExecutable).parent_path() / "data";
+    // The game folder's own copy of the data, so that a loose file can stand beside it.
+    fs::remove(data);
+    fs::copy(fs::path(GM_GAME_EXECUTABLE).parent_path() / "data", data, fs::copy_options::recursive);
+    fs::create_directories(data / "datafile" / "battles");
+    std::ofstream(data / "datafile" / "battles" / "boss_chef.txt")
+        << "bossdef boss_chef\n{\n    statedef Idle { min_time = 0.5 max_time =";
+    bool found = false;
+    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 1 files read, 1 refused, 1 locodefs kept\n", &found);
+    EXPECT_TRUE(found) << output;
+    EXPECT_NE(output.find("[BOSS] \"data/datafile/battles/boss_chef.txt\": the file ends before the value of "
+                          "\"max_time\"; the rest of the file is ignored\n"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(ShutdownStepsIn(output), SHUTDOWN_STEPS) << output;
+    fs::remove_all(data);
 }
 
 // A bounded run with a real window (on a virtual display) draws on the OpenGL device and ends through the
@@ -2809,6 +2847,41 @@ TEST_F(ProcessTest, TheOnFootLogicWalksTheLocalPlayerWithinTheTurnLimit) {
     EXPECT_TRUE(turned) << output;
 }
 
+// The move stick held forward runs player 0 by its animation's root motion: the run state's animation
+// carries the pelvis forward, so the player covers two metres and more; let go, the main controller goes
+// back to the casual idle (62) and the player stands where it stopped.
+TEST_F(ProcessTest, TheMoveStickRunsPlayerZeroTwoMetresByRootMotionAndLettingGoStopsHim) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    const auto where = [&run](float* x, float* z) {
+        std::string replies;
+        const char* values = AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies);
+        float y = 0.0f;
+        return values != nullptr && std::sscanf(values, "%f,%f,%f", x, &y, z) == 3;
+    };
+    float x0 = 0.0f, z0 = 0.0f, x = 0.0f, z = 0.0f;
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 7, goal idle, row 34;");
+    ok = ok && where(&x0, &z0) && run.Send("playerstick 0 0 1 1\n");
+    float covered = 0.0f;
+    for (int32_t asks = 0; ok && asks < 200 && covered < 2.0f; ++asks) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ok = where(&x, &z);
+        covered = std::hypot(x - x0, z - z0);
+    }
+    ok = ok && run.Send("playerstick 0 0 0 0\n");
+    ok = ok && SendUntilLogged(run, "getplayeranimstate 0\n", "[PlayerAI] Player 0 main state 62, desired 62");
+    float x1 = 0.0f, z1 = 0.0f, x2 = 0.0f, z2 = 0.0f;
+    ok = ok && where(&x1, &z1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ok = ok && where(&x2, &z2);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_GE(covered, 2.0f) << "the run carried the player only " << covered << " m\n" << output;
+    EXPECT_GT(z - z0, 1.5f) << "the stick points along +z\n" << output;
+    EXPECT_LT(std::hypot(x2 - x1, z2 - z1), 0.05f) << "the player runs on after the stick is let go\n" << output;
+}
+
 // ---- The players' inventories in the running sample level ----
 
 // Whether the running game has a prop of that name, asked through "giveitem" with a player index
@@ -3852,6 +3925,26 @@ TEST_F(ProcessTest, TheQuickMenuHeldOpenSpawnsAZombieOnceItsSwitchesAreOn) {
     ASSERT_NE(on, std::string::npos) << output;
     EXPECT_GT(output.find(spawned), on) << output;
     EXPECT_NE(output.find("[PlayerAI] Player 0 action 91 held"), std::string::npos) << output;
+}
+
+// ---- The views' camera logic evaluators in the running sample level ----
+
+// Once the level's physics world is ready the scene gives every view's camera logic evaluator its three
+// phantoms ("getcamera"). The logic cameras track the local player until the debug menu's look-at names
+// an NPC ("cameralookat next", the sample survivor), and the player again once it is set back to him.
+TEST_F(ProcessTest, EveryViewsLogicEvaluatorHasThreePhantomsAndTracksTheDebugLookAt) {
+    cHarnessRun run(*this, 1500);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    const std::string evaluators = "[CAMERA] Logic evaluators: views 18, phantoms per view 3 to 3, target ";
+    ok = ok && run.Send("connect\ngetcamera\n") && run.AwaitLog(evaluators + "player 0, look-at slot -2\n");
+    const bool npc = ok && run.Send("cameralookat next\ngetcamera\n") && run.AwaitLog(evaluators + "npc ");
+    const bool player = npc && run.Send("cameralookat player\ngetcamera\n") &&
+                        run.AwaitLog(evaluators + "player 0, look-at slot -1\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(npc) << output;
+    EXPECT_TRUE(player) << output;
 }
 
 // ---- A minigame in the running sample level ----

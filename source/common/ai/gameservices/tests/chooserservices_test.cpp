@@ -8,7 +8,8 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
-#include "source/common/ai/npc/bossstates/npcaibossstateinfo.h"
+#include "source/common/ai/npcai/bossstates/bossdefinitions.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/animation/animchoosers.h"
 #include "source/common/animation/animstateworkspace.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -83,12 +84,11 @@ TEST(ChooserServices, TheGameAnswersThePlayersAndSurvivorsFacts) {
     cBossMover mover;
     mover.mCurrentLocoDef = 1;
     survivor.mBossType = 3;
-    gBossLocoDefs[3].mCount = 2;
-    gBossLocoDefs[3].mDefs[1].mId = 7;
+    ASSERT_TRUE(ParseBossDefinitionText("bossdef boss_tundra_t1 { locodef { id = 4 } locodef { chooser_value = 7 } }"));
     npcStatus.mBossMover = &mover;
     EXPECT_EQ(Category("BOSSLOCOMOTION", npc), 7);
     npcStatus.mBossMover = nullptr;
-    gBossLocoDefs[3] = tBossLocoDefBlock{};
+    ResetBossDefinitionsForTest();
     npc->SetCharacterDefinition(nullptr);
 }
 

@@ -15,7 +15,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
-#include "source/common/ai/npc/bossstates/bosslogic.h"
+#include "source/common/ai/npcai/bossstates/bosslogic.h"
 #include "source/common/ai/playerai/playeraibossminigamelogic.h"
 #include "source/common/ai/playerai/playeraikccrankgamelogic.h"
 #include "source/common/ai/playerai/playeraikcminigamelogic.h"

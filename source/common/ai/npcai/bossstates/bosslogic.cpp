@@ -1,5 +1,5 @@
 // The boss framework's partner operations as far as the boss events call them.
-#include "source/common/ai/npc/bossstates/bosslogic.h"
+#include "source/common/ai/npcai/bossstates/bosslogic.h"
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"

@@ -84,14 +84,15 @@ public:
     int32_t mNextToy = 0;
 };
 
-// The tuning values of the boss kinds the events read.
+// The tuning values of the boss kinds the events read: entries of the postman's, Vodevida's and the
+// mascot's key lists (bosstuningkeys.cpp), which the boss definition files set.
 struct tBossEventTuning {
-    float mMailBombThrowDelay = 3.0f;    // "mailbomb_throw_delay"
-    float mKickMagnitude = 10.0f;        // the gunslinger's kick
-    float mFlarePitchDegrees = 30.0f;    // the gunslinger's flare pitch
+    float mMailBombThrowDelay = 1.7f;                 // "mailbomb_throw_delay"
+    float mKickMagnitude = 10.0f;                     // "prop_kick_magnitude"
+    float mFlarePitchDegrees = 30.0f;                 // "flare_pitch_longrange"
     COORD3 mFlareAngularVelocity{0.0f, 0.0f, 10.0f};  // "flare_ang_velocity"
-    bool mPaintBallsOn = true;           // the mascot's paint-ball switch
-    float mPaintBallSpeed = 30.0f;
+    bool mPaintBallsOn = true;                        // "MASCOT_PAINTBALL_ENABLE_PTYPE"
+    float mPaintBallSpeed = 30.0f;                    // "MASCOT_PAINTBALL_LAUNCH_SPEED"
 };
 inline tBossEventTuning gBossEventTuning;
 

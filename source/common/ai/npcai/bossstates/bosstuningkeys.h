@@ -1,0 +1,113 @@
+// The tuning key lines of the boss definition files: the key lists of the boss kinds (each entry a key
+// name, a type and the tuning value it sets, in list order), the four value readers and the parser
+// table by kind. A key matches when its name begins with the key token, case-blind; the first entry
+// in list order wins.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+#include "source/common/assets/worldobjects.h"
+
+enum class eBossTuningType : uint8_t { Bool, Int, Float, Vector };
+
+struct tBossTuningEntry {
+    const char* mKey = "";
+    eBossTuningType mType = eBossTuningType::Int;
+    bool* mBool = nullptr;
+    int32_t* mInt = nullptr;
+    float* mFloat = nullptr;
+    COORD3* mVector = nullptr;
+};
+constexpr tBossTuningEntry BoolKey(const char* key, bool* value) {
+    return {key, eBossTuningType::Bool, value, nullptr, nullptr, nullptr};
+}
+constexpr tBossTuningEntry IntKey(const char* key, int32_t* value) {
+    return {key, eBossTuningType::Int, nullptr, value, nullptr, nullptr};
+}
+constexpr tBossTuningEntry FloatKey(const char* key, float* value) {
+    return {key, eBossTuningType::Float, nullptr, nullptr, value, nullptr};
+}
+constexpr tBossTuningEntry VectorKey(const char* key, COORD3* value) {
+    return {key, eBossTuningType::Vector, nullptr, nullptr, nullptr, value};
+}
+
+struct tBossTuningList {
+    const char* mName;
+    const tBossTuningEntry* mEntries;
+    int32_t mCount;
+};
+
+// Every key list, in kind order of first use (the magician zone list after the two magicians').
+enum class eBossTuningList : uint8_t {
+    Chef,
+    Helicopter,
+    Tundra,
+    Protester,
+    Hangman,
+    MagicianOne,
+    MagicianTwo,
+    MagicianZone,
+    Mascot,
+    Deviant,
+    Postman,
+    Militia,
+    Twins,
+    Vodevida,
+    Train,
+    Thug,
+    KC,
+    Diva,
+    UltimateFan,
+    Army,
+    Count
+};
+constexpr int32_t NUM_BOSS_TUNING_LISTS = static_cast<int32_t>(eBossTuningList::Count);
+const tBossTuningList& GetBossTuningList(eBossTuningList list);
+
+// A number of the files: optional sign, digits with at most one point (at least one digit), optional
+// exponent, read from the token's start in the "C" grammar ("nan", "inf" and hexadecimal are not
+// numbers). NotANumber stores 0; OutOfRange (beyond the float range) stores 0 as well.
+enum class eBossNumber : uint8_t { Ok, NotANumber, OutOfRange };
+eBossNumber ParseBossFloat(const char* token, int32_t length, float* out);
+
+// Whether the key token (length > 0) is the beginning of the key name, case-blind. An empty token
+// or an empty key name never matches.
+bool BossTuningKeyMatches(const char* token, int32_t length, const char* key);
+
+// On a match: steps over one character after blanks (meant to be "="), reads the value token and
+// stores it; the cursor ends behind the value. Without a match nothing is consumed or stored.
+// int: optional "-" and digits, saturating at the 32-bit limits, no digit 0; bool: the int reading,
+// any non-zero 1 (so the word true reads 0); float: the decimal grammar, anything else 0, a value
+// beyond the float range 0 (logged); vector: three floats, one character stepped over between them.
+bool ReadTuningInt(const char** cursor, const char* token, int32_t length, const char* key, int32_t* value);
+bool ReadTuningBool(const char** cursor, const char* token, int32_t length, const char* key, bool* value);
+bool ReadTuningFloat(const char** cursor, const char* token, int32_t length, const char* key, float* value);
+bool ReadTuningVector(const char** cursor, const char* token, int32_t length, const char* key, COORD3* value);
+
+// Tries the list's entries in order; true when one matched and read its value.
+bool ParseBossTuning(const tBossTuningList& list, const char** cursor, const char* token, int32_t length);
+
+// A kind's parser of its key lists (cursor standing behind the token); null for kinds 1, 20 and 21.
+using tBossTuningParser = bool (*)(const char** cursor, const char* token, int32_t length);
+extern const tBossTuningParser BossTuningParsers[NUM_BOSS_KINDS];
+
+// The militia battle's phase values: when it applies a phase, these five tuning values take the
+// phase's row of its own table.
+struct tMilitiaPhaseTuning {
+    float mRunSpeedWarp = 0.0f;
+    float mReloadSpeedWarp = 0.0f;
+    float mMeleeStopDistance = 0.0f;
+    float mMaxMeleeChaseTime = 0.0f;
+    int32_t mMeleeSpecialCount = 0;
+};
+void ApplyMilitiaPhaseTuning(const tMilitiaPhaseTuning& phase);
+// The phase "debug_jump" asks the battle to jump to, or -1; a request (neither -1 nor the current
+// phase) is taken: "debug_jump" goes back to -1.
+int32_t TakeMilitiaDebugJump(int32_t currentPhase);
+
+// The definition file being read, named in the readers' log lines.
+void SetBossTuningSource(const char* path);
+
+// Every tuning value back to its default (tests).
+void ResetBossTuningToDefaults();

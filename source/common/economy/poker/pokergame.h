@@ -1,0 +1,255 @@
+// The table game of the poker table: its seats and players, the hand in play, the win-percentage
+// estimate the host runs in slices, and the computer opponents' decisions. The decisions and the
+// estimate are pure functions of these records and draw on random stream 3, host only.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
+#include "source/common/economy/poker/handevaluator.h"
+
+class cGameActor;
+
+// The actions a seat takes; the pending action of a player record holds one of them.
+constexpr int32_t POKER_ACTION_NONE = 0;
+constexpr int32_t POKER_ACTION_FOLD = 1;
+constexpr int32_t POKER_ACTION_CHECK = 2;
+constexpr int32_t POKER_ACTION_CALL = 3;
+constexpr int32_t POKER_ACTION_RAISE = 4;
+constexpr int32_t POKER_ACTION_ALL_IN = 5;
+
+// The hand phases the estimate and the decisions look at: the four betting rounds.
+constexpr int32_t POKER_PHASE_PREFLOP = 2;
+constexpr int32_t POKER_PHASE_FLOP = 4;
+constexpr int32_t POKER_PHASE_TURN = 6;
+constexpr int32_t POKER_PHASE_RIVER = 8;
+
+// The board's dangers, renewed after each board deal.
+struct tPokerBoardAnalysis {
+    int32_t mStraightDanger = 0;  // 0 to 9
+    int32_t mPairingLevel = 0;    // 0 none, 1 pair, 2 two pairs, 3 trips, 4 trips and a pair, 5 four
+    int32_t mFlushLevel = 0;      // most board cards of one suit minus one, for 2 to 5
+};
+
+// The seat to act's hand against the board.
+struct tPokerHandAnalysis {
+    int32_t mStraightClass = 0;  // 0 to 14
+    int32_t mFlushClass = 0;     // 0 to 22
+    int32_t mPairClass = 0;      // 0 to 17
+    int32_t mKickerClass = 0;    // 0 to 5
+};
+
+// One seat's player record: who plays it, how the deal leans for it, how it bluffs, its tells and its
+// reactions.
+class cPokerPlayer {
+public:
+    static constexpr int32_t NAME_LENGTH = 25;  // 24 characters and the terminator
+    static constexpr int32_t NUM_TELLS = 5;
+    static constexpr int32_t NUM_REACTIONS = 39;
+    static constexpr int32_t NO_REACTION = 1186;
+    static constexpr int32_t DEFAULT_DEAL_BIAS = 50;
+    static constexpr int32_t DEFAULT_BLUFF_LIMIT = 80;
+    // A tell: its tier (1 to 5, 0 empty) and the chance in percent that the seat shows it.
+    struct tTell {
+        int32_t mOrder = 0;
+        int32_t mValue = 0;
+    };
+    cPokerPlayer() {
+        for (int32_t& reaction : mReactions) reaction = NO_REACTION;
+    }
+    // Cut to 24 characters; null clears the name.
+    void SetName(const char* name) {
+        int32_t n = 0;
+        for (; name != nullptr && name[n] != '\0' && n < NAME_LENGTH - 1; ++n) mName[n] = name[n];
+        mName[n] = '\0';
+    }
+    char mName[NAME_LENGTH] = {};
+    bool mComputer = false;
+    // Written by the screen for a human, by the decision for an opponent.
+    int32_t mPendingAction = POKER_ACTION_NONE;
+    int32_t mPendingAmount = 0;
+    int32_t mDealBias = DEFAULT_DEAL_BIAS;
+    // A strong hand is played strongly only when a roll of 0 to 99 does not exceed it.
+    int32_t mBluffLimit = DEFAULT_BLUFF_LIMIT;
+    tPokerHandAnalysis mHandAnalysis;
+    tTell mTells[NUM_TELLS];
+    int32_t mChosenTell = 0;
+    int32_t mReactions[NUM_REACTIONS];
+};
+
+// A seat of the table and the hand it plays.
+struct tPokerSeat {
+    static constexpr int32_t NUM_SEATS = 5;
+    static constexpr int32_t STATE_NOT_PLAYING = 0;
+    static constexpr int32_t STATE_IN_GAME = 1;
+    static constexpr int32_t STATE_IN_GAME_FROM_START = 2;
+    static constexpr int32_t STATE_ELIMINATED = 3;
+    static constexpr int32_t HAND_OUT = 0;
+    static constexpr int32_t HAND_ACTIVE = 1;
+    static constexpr int32_t HAND_FOLDED = 2;
+    static constexpr int32_t HAND_ALL_IN = 3;
+    static constexpr float NEUTRAL_READ = 50.0f;
+    bool IsInGame() const { return mSeatState == STATE_IN_GAME || mSeatState == STATE_IN_GAME_FROM_START; }
+    bool IsInHand() const { return mHandStatus == HAND_ACTIVE || mHandStatus == HAND_ALL_IN; }
+
+    cPokerPlayer* mPlayer = nullptr;
+    int32_t mChips = 0;
+    int32_t mSeatState = STATE_NOT_PLAYING;
+    tPokerCard mHoleCards[2];
+    int32_t mHandStatus = HAND_OUT;
+    int32_t mRoundBet = 0;
+    // The reads this seat holds of each seat, before and after the flop, kept within 0 to 100.
+    float mPreflopReads[NUM_SEATS] = {NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ};
+    float mPostflopReads[NUM_SEATS] = {NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ};
+    int32_t mHandContribution = 0;  // chips committed to the pot in this hand
+    cGameActor* mActor = nullptr;
+};
+
+// The win-percentage estimate of one table: card values and seat indices only, so that the table of
+// each scene keeps its own.
+struct tPokerWinPercentState {
+    static constexpr int32_t STATE_IDLE = 0;
+    static constexpr int32_t STATE_REQUESTED = 1;
+    static constexpr int32_t STATE_RUNNING = 2;
+    static constexpr int32_t STATE_DONE = 3;
+    static constexpr int32_t ITERATIONS_PER_SLICE = 50;
+    static constexpr int32_t RANDOM_BOARDS = 2500;
+    int32_t mRequestState = STATE_IDLE;
+    int32_t mPhase = -1;  // of the last request
+    cPokerDeck mDeck;
+    tPokerHand mHands[tPokerSeat::NUM_SEATS];
+    bool mContender[tPokerSeat::NUM_SEATS] = {};
+    int32_t mUnknownCards = 0;
+    int32_t mOuterIndex = 0;
+    int32_t mInnerIndex = 0;
+    int32_t mIterations = 0;
+    int32_t mWins[tPokerSeat::NUM_SEATS] = {};
+    float mShares[tPokerSeat::NUM_SEATS] = {};
+};
+
+// The options of the seat to act.
+struct tPokerSeatOptions {
+    bool mFold = false;
+    bool mCheck = false;
+    bool mCall = false;
+    bool mRaise = false;
+    bool mAllIn = false;
+};
+
+// The table game: its seating, and the hand in play as far as the estimate and the opponents read it.
+class cPokerGame {
+public:
+    static constexpr int32_t NUM_SEATS = tPokerSeat::NUM_SEATS;
+    static constexpr int32_t NUM_BOARD_CARDS = 5;
+    static constexpr int32_t NUM_OUTFIT_PARTS = 6;
+    static constexpr int32_t STATE_SEATING = 1;
+    static constexpr int32_t NUM_BLIND_LEVELS = 31;
+    static constexpr int32_t BOARD_BIAS = 60;
+
+    cPokerGame() { mDeck.Reset(); }
+    void Reset() { *this = cPokerGame(); }
+    void SetSeatCount(int32_t count) { mSeatCount = count < 0 ? 0 : count > NUM_SEATS ? NUM_SEATS : count; }
+    int32_t GetSeatCount() const { return mSeatCount; }
+    void SetGameState(int32_t state) { mGameState = state; }
+    int32_t GetGameState() const { return mGameState; }
+    void SetTableKind(int32_t kind) { mTableKind = kind; }
+    int32_t GetTableKind() const { return mTableKind; }
+    // Refused unless seating is under way, the player exists, the seat is open and empty.
+    bool SitDown(cPokerPlayer* player, int32_t seat) {
+        if (mGameState != STATE_SEATING || player == nullptr || seat < 0 || seat >= mSeatCount) return false;
+        if (mSeats[seat].mPlayer != nullptr) return false;
+        mSeats[seat].mPlayer = player;
+        mSeats[seat].mSeatState = tPokerSeat::STATE_NOT_PLAYING;
+        return true;
+    }
+    bool AllSeated() const {
+        if (mGameState != STATE_SEATING) return false;
+        for (int32_t seat = 0; seat < mSeatCount; ++seat)
+            if (mSeats[seat].mPlayer == nullptr) return false;
+        return true;
+    }
+    tPokerSeat* GetSeat(int32_t seat) { return IsSeat(seat) ? &mSeats[seat] : nullptr; }
+    const tPokerSeat* GetSeat(int32_t seat) const { return IsSeat(seat) ? &mSeats[seat] : nullptr; }
+    cPokerPlayer* GetSeatPlayer(int32_t seat) const { return IsSeat(seat) ? mSeats[seat].mPlayer : nullptr; }
+    cGameActor* GetSeatActor(int32_t seat) const { return IsSeat(seat) ? mSeats[seat].mActor : nullptr; }
+    // The player record of the seat the actor occupies; none when it sits at none.
+    cPokerPlayer* FindSeatPlayerOfActor(const cGameActor* actor) const {
+        for (int32_t seat = 0; actor != nullptr && seat < NUM_SEATS; ++seat)
+            if (mSeats[seat].mActor == actor) return mSeats[seat].mPlayer;
+        return nullptr;
+    }
+    void SetSeatActor(int32_t seat, cGameActor* actor) {
+        if (IsSeat(seat)) mSeats[seat].mActor = actor;
+    }
+    // An opponent's outfit parts (character model names, null for none); false for a seat outside the table.
+    bool SetOutfitParts(int32_t seat, const char* const (&parts)[NUM_OUTFIT_PARTS]) {
+        if (!IsSeat(seat)) return false;
+        for (int32_t part = 0; part < NUM_OUTFIT_PARTS; ++part) mOutfitParts[seat][part] = parts[part];
+        return true;
+    }
+    const char* GetOutfitPart(int32_t seat, int32_t part) const {
+        return IsSeat(seat) && part >= 0 && part < NUM_OUTFIT_PARTS ? mOutfitParts[seat][part] : nullptr;
+    }
+    // The blinds of the current level; level 21 has no small blind.
+    int32_t GetSmallBlind() const;
+    int32_t GetBigBlind() const;
+    // Every seat's hand contribution, and with the round bets of seats that have a player when asked.
+    int32_t GetPot(bool includeRoundBets) const;
+    tPokerWinPercentState& GetWinPercentState() { return mWinPercentState; }
+    const tPokerWinPercentState& GetWinPercentState() const { return mWinPercentState; }
+
+    COORD3 mSeatPoints[NUM_SEATS] = {};
+    COORD3 mAnchorPoints[4] = {};
+
+    // The hand in play.
+    int32_t mBlindLevel = 12;
+    int32_t mPhase = 0;
+    cPokerDeck mDeck;
+    int32_t mDealer = 0;
+    tPokerCard mBoard[NUM_BOARD_CARDS];
+    int32_t mSeatToAct = 0;
+    int32_t mCurrentBet = 0;
+    int32_t mMinimumRaise = 0;
+    bool mReraiseAllowed = true;
+    int32_t mNumPlayers = 0;
+    int32_t mPlayersInHand = 0;
+    int32_t mPlayersAtRoundStart = 0;
+    int32_t mPlayersAbleToAct = 0;
+    int32_t mCalls = 0;
+    int32_t mRaises = 0;
+    tPokerBoardAnalysis mBoardAnalysis;
+    int32_t mBoardBias = cPokerDeck::NEUTRAL_BIAS;
+    bool mHost = false;  // copied at each hand start
+
+private:
+    static bool IsSeat(int32_t seat) { return seat >= 0 && seat < NUM_SEATS; }
+    tPokerSeat mSeats[NUM_SEATS];
+    int32_t mSeatCount = NUM_SEATS;
+    int32_t mGameState = 0;
+    int32_t mTableKind = 0;
+    const char* mOutfitParts[NUM_SEATS][NUM_OUTFIT_PARTS] = {};
+    tPokerWinPercentState mWinPercentState;
+};
+
+// ---- The win-percentage estimate ----
+// A new request only when the phase differs from the last request's.
+void RequestWinPercentages(cPokerGame& game, int32_t phase);
+// One slice of at most 50 iterations, on the host only. True when this slice finished the estimate:
+// the shares are then in the state record, ready to announce, and the state is done.
+bool UpdateWinPercentages(cPokerGame& game);
+
+// ---- The opponents ----
+// The two-card strength before the flop, 0 to 100.
+int32_t GetPreflopStrength(const tPokerCard& first, const tPokerCard& second);
+// The board known in the game's phase (3, 4 or 5 cards after the flop, turn and river).
+void AnalyseBoard(tPokerBoardAnalysis& analysis, const cPokerGame& game);
+// The seat to act's hole cards against the known board; all 0 when a needed card is missing.
+void AnalyseHand(tPokerHandAnalysis& analysis, const cPokerGame& game);
+// The postflop strength, 0 to 100.
+int32_t RateHand(const tPokerHandAnalysis& analysis, const cPokerGame& game);
+// After seat's action (fold, check, call or raise; an all-in comes as the one it amounts to), every
+// seat in the game changes its read of that seat in the street's array.
+void UpdateReads(cPokerGame& game, int32_t seat, int32_t action, bool preflop);
+tPokerSeatOptions GetSeatOptions(const cPokerGame& game);
+// The computer seat to act decides: its player's pending action, amount and chosen tell.
+void DecideOpponentAction(cPokerGame& game);
