@@ -399,13 +399,10 @@ void cPathFinder::StartSearch(cWorkSpace& space, const COORD3& from, const COORD
         }
         return;
     }
-    for (int32_t i = 0; i < mItemCount; ++i) {
-        const COORD3 at = mItems[i].GetPosition();
-        const float g = GetEdgeCost(space, &start, &mItems[i], agent);
-        const float h = GetEdgeCost(space, &mItems[i], &goal, agent);
-        (void)at;
-        space.OpenCandidate(&mItems[i], 0, g, h);
-    }
+    // Every battle node is a first step from the start.
+    for (int32_t i = 0; i < mItemCount; ++i)
+        space.OpenCandidate(&mItems[i], 0, GetEdgeCost(space, &start, &mItems[i], agent),
+                            GetEdgeCost(space, &mItems[i], &goal, agent));
 }
 
 float cPathFinder::GetEdgeCost(const cWorkSpace& space, const cPathNode* from, const cPathNode* to,

@@ -279,3 +279,28 @@ TEST(PathFinderTest, TheGoalIsFoundWhileTheSmoothingReopensItsAncestors) {
         EXPECT_LE(search.Chain().size(), shortest) << z;
     }
 }
+
+TEST(PathFinderTest, ALegMergesIntoThePlanFromItsIndexUnlessTheAgentHasPassedIt) {
+    tSearch search(Grid(10, 1));
+    tPathRequest request = MeshRequest();
+    ASSERT_EQ(search.Find(Cell(0, 0), Cell(9, 0), request), cPathFinder::FOUND);
+    tPathRecord plan;
+    search.mFinder->BuildPlan(*search.mSpace, plan, 5.0f, 0.0f);
+    ASSERT_GE(plan.mCount, 6);
+    plan.mCursor = 1;
+    // The leg from point 2 on to a goal beside the old one.
+    ASSERT_EQ(search.Find(plan.GetPoint(2), COORD3(19.0f, 0.0f, 1.5f), request), cPathFinder::FOUND);
+    tPathRecord leg;
+    search.mFinder->BuildPlan(*search.mSpace, leg, 5.0f, 0.0f);
+    tPathRecord merged = plan;
+    search.mFinder->MergeLeg(*search.mSpace, merged, 2, 5.0f, 0.0f);
+    ASSERT_EQ(merged.mCount, 2 + leg.mCount);
+    EXPECT_EQ(merged.GetPoint(1), plan.GetPoint(1)) << "the points before the leg stay";
+    EXPECT_EQ(merged.GetPoint(merged.mCount - 1), leg.GetPoint(leg.mCount - 1));
+    EXPECT_EQ(merged.mCursor, 1);
+    // A leg the agent has passed changes nothing.
+    tPathRecord passed = plan;
+    passed.mCursor = 3;
+    search.mFinder->MergeLeg(*search.mSpace, passed, 2, 5.0f, 0.0f);
+    EXPECT_EQ(passed.mCount, plan.mCount);
+}
