@@ -40,6 +40,9 @@ void BM_StoreUpdateAgainstAPlainWalk(benchmark::State& state) {
         // Far enough apart that the active list never fills in the frames measured.
         definitions.back()->mStartTime = 3600 + i * SPACING;
         definitions.back()->mMissionType = 8;
+        // Each waits six game hours for its end, so the measured frames keep missions active.
+        definitions.back()->mDuration = 21600;
+        definitions.back()->mWaitUntilEnd = true;
         missions.AddMission(definitions.back().get());
     }
     if (missions.GetMissionCount() != MISSIONS) {

@@ -65,6 +65,10 @@ public:
         return mItems.Count() == 0 ? nullptr : &mItems.Data()[mRead];
     }
 
+    // The n-th item from the oldest (0 is the oldest); n must be below Used().
+    const T& At(int32_t n) const { return mItems.Data()[(mRead + n) % mItems.Count()]; }
+    T& At(int32_t n) { return mItems.Data()[(mRead + n) % mItems.Count()]; }
+
     // The oldest item, removed; a value-initialised T when the queue is empty.
     T Dequeue() {
         if (Empty()) {

@@ -9,6 +9,7 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcasthandlers.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -29,7 +30,6 @@ constexpr int32_t AV_EVENT_PARTY = 126;
 constexpr int32_t BATTLE_WITH_HELICOPTER = 6;
 constexpr int32_t BATTLE_WITH_TIMING = 18;
 constexpr int32_t BATTLE_WITH_THROW = 2;
-constexpr int32_t BOSS_STATE_SPECIAL = 52;
 constexpr int32_t SURVIVOR_RECORD_TURNED = 6;
 constexpr int32_t NO_ANIM_STATE = cHumanStatusInfo::NO_ANIM_STATE;
 
@@ -441,17 +441,20 @@ void BossBattleActionHandler(cScene* owner, const tBroadcastMessage& envelope, c
     }
 }
 
+// Applied on every machine alike: a target given is stored; else 52 swaps with the previous state;
+// else the state of the boss's kind is entered. Only the boss's driver (the player machine that owns
+// the NPC) or this machine changes a boss.
 void BossStateChangeHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
-    if (!IsFor(envelope, event, cBossStateChangeBroadcastEvent::TYPE)) return;
+    if (!IsFor(envelope, event, cBossStateChangeBroadcastEvent::TYPE) || !owner) return;
     auto* change = static_cast<cBossStateChangeBroadcastEvent*>(event);
-    cHandlerServices* services = Services(owner);
-    if (!services || !change->mBoss) return;
-    if (change->mFlag)
-        services->BossLogicTakeBits(change->mBoss, 1, SceneSeconds(owner));
-    else if (change->mNewState == BOSS_STATE_SPECIAL)
-        services->StartBossSpecialState(change->mBoss, change->mTime, change->mTarget);
-    else
-        services->EnterBossState(change->mBoss, change->mNewState);
+    const int32_t sender = change->GetHeaderUser();
+    if (sender != owner->GetLocalUserPlayer() && change->mBoss != nullptr &&
+        sender != change->mBoss->GetPlayerIndex()) {
+        dbLog("BossStateChange: from user %d, who does not drive the boss; dropped\n", sender);
+        return;
+    }
+    ApplyBossStateChange(change->mBoss, change->mTarget, change->mNewState, change->mTime, change->mFlag,
+                         SceneSeconds(owner));
 }
 
 // ---- NPC logic, the party, voices ----

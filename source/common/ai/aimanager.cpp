@@ -1206,3 +1206,13 @@ void LoadGameplayMetadata() {
         ReadContentManifest(listPath, root);
     }
 }
+
+void cAIManager::UpdateRemoteWeaponAttack(cGameActor* actor, const tAttackInfo& attack) {
+    if (cCombatManager* combat = GetCombatManager(); combat != nullptr && actor != nullptr)
+        combat->ProcessRemoteWeaponSwing(actor, attack);
+}
+
+void cAIManager::UpdateRemoteMeleeAttack(cGameActor* actor, const tAttackInfo& attack) {
+    if (cCombatManager* combat = GetCombatManager(); combat != nullptr && actor != nullptr)
+        combat->ProcessRemoteLimbSwing(actor, attack);
+}

@@ -403,8 +403,7 @@ public:
     // rerodipath form for local rerodipath NPCs, the remote forms for actors another machine drives),
     // end at its last, and the zombie's update. Each is raised as its AI event, so every listener hears
     // it in list order: 92 on begin, 48 each frame (69 from the rerodipath form), 93 on end, 58 for a
-    // zombie's own attack. The remote forms are the combat manager's reduced sweeps, which the melee
-    // swing sweeps bring: until they are built a remote frame strikes nothing.
+    // zombie's own attack. The remote forms are the combat manager's reduced sweeps.
     virtual void BeginAttack(cGameActor* actor, const tAttackInfo& attack) {
         OnNotify92(actor, reinterpret_cast<tAIWord>(&attack));
     }
@@ -416,8 +415,8 @@ public:
     virtual void UpdateZombieAttack(cZombieInfo* zombie, const tAttackInfo& attack) {
         OnNotify58(reinterpret_cast<tAIWord>(zombie), reinterpret_cast<tAIWord>(&attack));
     }
-    virtual void UpdateRemoteWeaponAttack(cGameActor* actor, const tAttackInfo& attack) { (void)actor, (void)attack; }
-    virtual void UpdateRemoteMeleeAttack(cGameActor* actor, const tAttackInfo& attack) { (void)actor, (void)attack; }
+    virtual void UpdateRemoteWeaponAttack(cGameActor* actor, const tAttackInfo& attack);
+    virtual void UpdateRemoteMeleeAttack(cGameActor* actor, const tAttackInfo& attack);
     // A grappling zombie takes the actor as its victim, or takes it to the ground; an offer of an
     // object for use is withdrawn with two nulls. The zombie grapple (zombies) answers the first two
     // and the player interface the third; nothing happens until they are built.

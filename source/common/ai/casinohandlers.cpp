@@ -84,22 +84,82 @@ ePokerStep AnnouncedStep(int32_t action) {
     }
 }
 
-void ApplyAnnouncedStep(cHandlerServices& services, tPokerGame& game, const tEvent& poker) {
+// A card a peer announced is a card of the deck or the empty card.
+bool IsAnnouncedCard(const tPokerCard& card) {
+    return card.IsCard() || (card.mRank == tPokerCard::EMPTY_RANK && card.mSuit == tPokerCard::EMPTY_SUIT);
+}
+
+// The cards an announcement brings: each a card or empty, and none twice in the deal, counting the
+// hole cards and the other board cards this machine holds already (a new deal brings all the hole
+// cards, so only its own count then).
+bool AreAnnouncedCards(const cPokerGame& table, const tPokerCard* cards, int32_t count, int32_t firstBoardSlot,
+                       int32_t kind) {
+    bool seen[tPokerCard::NUM_RANKS][tPokerCard::NUM_SUITS] = {};
+    auto see = [&seen](const tPokerCard& card) {
+        if (!card.IsCard()) return true;
+        bool& slot = seen[card.mRank][card.mSuit];
+        if (slot) return false;
+        slot = true;
+        return true;
+    };
+    if (kind != 12) {
+        for (int32_t seat = 0; seat < cPokerGame::NUM_SEATS; ++seat)
+            for (const tPokerCard& card : table.GetSeat(seat)->mHoleCards) see(card);
+        for (int32_t slot = 0; slot < firstBoardSlot; ++slot) see(table.GetBoardCard(slot));
+    }
+    for (int32_t card = 0; card < count; ++card) {
+        if (!IsAnnouncedCard(cards[card])) {
+            dbPrintf("PokerAction %d: card %d (%d, %d) is no card, refused as a desync\n", kind, card,
+                     cards[card].mRank, cards[card].mSuit);
+            return false;
+        }
+        if (!see(cards[card])) {
+            dbPrintf("PokerAction %d: card %d (%d, %d) is dealt twice, refused as a desync\n", kind, card,
+                     cards[card].mRank, cards[card].mSuit);
+            return false;
+        }
+    }
+    return true;
+}
+
+void ApplyAnnouncedStep(cHandlerServices& services, const cPokerGame& table, const tEvent& poker) {
+    tPokerCard cards[tEvent::NUM_DEAL_CARDS];
     switch (poker.mAction) {
         case 12:
-            for (int32_t seat = 0; seat < tPokerGame::NUM_SEATS; ++seat) {
-                game.mHands[seat][0] = Card(poker.mDealCards[2 * seat]);
-                game.mHands[seat][1] = Card(poker.mDealCards[2 * seat + 1]);
-            }
+            for (int32_t card = 0; card < tEvent::NUM_DEAL_CARDS; ++card) cards[card] = Card(poker.mDealCards[card]);
+            if (!AreAnnouncedCards(table, cards, tEvent::NUM_DEAL_CARDS, 0, 12)) return;
             break;
         case 13:
-            for (int32_t i = 0; i < tEvent::NUM_FLOP_CARDS; ++i) game.mBoard[i] = Card(poker.mFlopCards[i]);
+            for (int32_t card = 0; card < tEvent::NUM_FLOP_CARDS; ++card) cards[card] = Card(poker.mFlopCards[card]);
+            if (!AreAnnouncedCards(table, cards, tEvent::NUM_FLOP_CARDS, 0, 13)) return;
             break;
-        case 14: game.mBoard[3] = Card(poker.mTurnCard); break;
-        case 15: game.mBoard[4] = Card(poker.mRiverCard); break;
+        case 14:
+            cards[0] = Card(poker.mTurnCard);
+            if (!AreAnnouncedCards(table, cards, 1, 3, 14)) return;
+            break;
+        case 15:
+            cards[0] = Card(poker.mRiverCard);
+            if (!AreAnnouncedCards(table, cards, 1, 4, 15)) return;
+            break;
         default: break;
     }
     services.RunPokerStep(AnnouncedStep(poker.mAction), poker);
+}
+
+// The session host sent it (or this machine, when it hosts or plays offline).
+bool IsFromHost(cScene* owner, const tEvent& poker, bool host) {
+    const int32_t sender = poker.GetHeaderUser();
+    return sender == GetSessionHostUser() || (sender == owner->GetLocalUserPlayer() && host);
+}
+
+// The steps, the seat values, the beaten opponents, the stacks and the prize are the host's alone.
+bool IsHostOnly(int32_t action) { return IsAnnouncedStep(action) || (action >= 20 && action <= 23); }
+
+// A seat's decision comes from the host, or from the machine whose player sits in that seat.
+bool IsDecisionSender(cScene* owner, const cPokerGame& table, const tEvent& poker, bool host) {
+    if (IsFromHost(owner, poker, host)) return true;
+    cGameActor* player = owner->GetPlayer(poker.GetHeaderUser());
+    return player != nullptr && table.GetSeatActor(poker.mSeatIndex) == player;
 }
 
 void EnterTable(cScene* owner, cHandlerServices& services, cPokerGameManager& manager, const tEvent& poker) {
@@ -136,11 +196,16 @@ void PokerActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroad
     const auto* poker = static_cast<const tEvent*>(event);
     tPokerGame& game = manager->GetGame();
     const bool host = IsHostOrOffline();
+    if (IsHostOnly(poker->mAction) && !IsFromHost(owner, *poker, host)) {
+        dbPrintf("PokerAction %d from user %d, not the session host, refused as a desync\n", poker->mAction,
+                 poker->GetHeaderUser());
+        return;
+    }
     if (IsAnnouncedStep(poker->mAction)) {
         if (host)
             game.mHostAnnounced = true;
         else
-            ApplyAnnouncedStep(*services, game, *poker);
+            ApplyAnnouncedStep(*services, manager->GetTableGame(), *poker);
         return;
     }
     switch (poker->mAction) {
@@ -158,12 +223,23 @@ void PokerActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroad
             game.mStrippingShown = true;
             break;
         case 11: game.mClientAnimationPending = false; break;
-        case 16:
+        case 16: {
             if (!IsSeat(poker->mSeatIndex, "PokerAction 16")) return;
+            cPokerGame& table = manager->GetTableGame();
+            if (!IsDecisionSender(owner, table, *poker, host)) {
+                dbPrintf("PokerAction 16: seat %d's decision from user %d, who neither hosts nor sits there, "
+                         "refused as a desync\n",
+                         poker->mSeatIndex, poker->GetHeaderUser());
+                return;
+            }
+            if (!table.ApplyDecision(poker->mSeatIndex, poker->mMove.mWords[0], poker->mMove.mWords[1])) {
+                dbPrintf("PokerAction 16: seat %d, action %d, amount %d does not fit the table, refused as a desync\n",
+                         poker->mSeatIndex, poker->mMove.mWords[0], poker->mMove.mWords[1]);
+                return;
+            }
             if (!host) game.mMoveSeen = true;
-            game.mMoves[poker->mSeatIndex] = static_cast<uint64_t>(static_cast<uint32_t>(poker->mMove.mWords[0])) |
-                                             static_cast<uint64_t>(static_cast<uint32_t>(poker->mMove.mWords[1])) << 32;
             break;
+        }
         case 17: {
             tPokerAnimationRequest request;
             for (int32_t i = 0; i < tPokerAnimationRequest::NUM_FIELDS; ++i)
@@ -240,9 +316,11 @@ void PokerWinPercentHandler(cScene* owner, const tBroadcastMessage& envelope, cB
         }
     }
     tPokerGame& game = manager->GetGame();
+    cPokerGame& table = manager->GetTableGame();
     const int32_t players = ClampCount(services->GetPokerPlayerCount(), tPokerGame::NUM_SEATS);
-    for (int32_t seat = 0; seat < players; ++seat) game.mWinPercent[seat] = win->mWinPercent[seat];
+    for (int32_t seat = 0; seat < players; ++seat) table.GetSeat(seat)->mWinPercent = win->mWinPercent[seat];
     game.mDisplayState = DISPLAY_STATE_WIN_PERCENT;
+    dbLog("[Poker] PokerWinPercent shown for %d seats\n", players);
     manager->GetTableGame().GetWinPercentState().mRequestState = tPokerWinPercentState::STATE_DONE;
 }
 

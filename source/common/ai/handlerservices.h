@@ -1052,14 +1052,14 @@ public:
     // The poker rules, the player and its game data and NPC AI answer these; the game posts the large
     // machines' AV notices.
     virtual bool IsPlayerBusy(cGameActor*) { return false; }
-    virtual void RunPokerStep(ePokerStep, const cPokerActionBroadcastEvent&) {}  // neutral until minigames
+    virtual void RunPokerStep(ePokerStep, const cPokerActionBroadcastEvent&) {}
     virtual void RunPokerAnimation(const tPokerAnimationRequest&) {}             // neutral until minigames
     virtual void RecordPokerSeatValue(int32_t, int32_t, int32_t) {}              // neutral until minigames
     virtual cProp* GetPokerTableMarker(cGameActor*) { return nullptr; }          // neutral until minigames
     // The player's game data records a value under a hash name.
     virtual void GameDataRecord(uint32_t, int32_t) {}
     // The players of the hand (seats below it are in play).
-    virtual int32_t GetPokerPlayerCount() { return 5; }  // neutral until minigames
+    virtual int32_t GetPokerPlayerCount() { return 5; }
     virtual void ClearNpcSeatMarker(cGameActor*) {}      // neutral until minigames
     // Runs the machine's play: a slot machine or a huge slot machine by its type query.
     virtual bool ActivateMachine(cDynamicProp* prop, cGameActor* actor);

@@ -60,6 +60,7 @@
 #include "source/common/debugmenu/debugmenu.h"
 #include "source/common/render/renderview.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -501,6 +502,20 @@ void LogTestNPCCommand(const char* name) {
           GetGoalDebugName(goals->mRequestedUpperBodyGoal));
 }
 
+// The boss state info of the boss NPC of that name: its kind, states, the BossStateChange events it
+// took since its reset and whether its mover is bound here, where its logic runs.
+void LogTestBossState(const char* name) {
+    cScene* scene = GameScene();
+    cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+    cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
+    const cNPCStatusInfo* status = npc ? npc->GetNPCStatusInfo() : nullptr;
+    if (!status) return;
+    const cNPCAIBossStateInfo& info = BossStateInfoOf(*status);
+    dbLog("[BOSS] %s state info: kind %d, state %d, previous %d, events applied %d, mover %s\n", name, info.mKind,
+          info.GetCurrentStateId(), info.GetPreviousStateId(), info.mEventsApplied,
+          status->mBossMover == &info.mMover ? "bound" : "unbound");
+}
+
 // The NPC of that name dies as its AI would have it: no health left and its dead goal asked for, which
 // its goal block runs from the next frame on.
 bool KillTestNPC(const char* name) {
@@ -720,6 +735,7 @@ void cCustomTestManager::ResetForTest() {
     mSavedEventTrackerMask = 0;
     mEventTrackerMask = 0xffff;
     mMessage[0] = '\0';
+    mMissionReportCount = mMissionReportNext = 0;
 }
 
 void cCustomTestManager::SetReplySink(tReplySink sink, void* context) {
@@ -2120,6 +2136,42 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             player->GetStatusInfo().mEvents.mReattach.mState);
         delete[] buffer;
         Send("player_save");
+    } else if (Is(command, "missionsave")) {
+        // The game saved into slot 0 of a save payload (the AI save order rides the game data's
+        // sub-stream, the mission record with it), the missions forgotten as a new game forgets them,
+        // and the slot read back: every mission's state must come back.
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+        cGameData* data = cGameData::Instance();
+        if (missions == nullptr || data == nullptr) {
+            SendError("no level");
+            return;
+        }
+        constexpr size_t SIZE = cGameData::SlotOffset(cGameData::NUM_SLOTS);
+        uint8_t* payload = new (MAP_AI, 0, MEM_TEMP) uint8_t[SIZE];
+        std::memset(payload, 0, SIZE);
+        const auto states = [missions](char* out, size_t size) {
+            size_t used = 0;
+            out[0] = '\0';
+            for (int32_t i = 0; i < missions->GetMissionCount(); ++i) {
+                const cMission* mission = missions->GetMission(i);
+                const int written = std::snprintf(out + used, size - used, "%s%s %d", i ? ", " : "",
+                                                  mission->mName.GetText(), mission->mState);
+                if (written < 0 || static_cast<size_t>(written) >= size - used) break;
+                used += static_cast<size_t>(written);
+            }
+        };
+        char before[512], after[512];
+        states(before, sizeof(before));
+        const bool wrote = data->WriteSlot(payload, SIZE, 0);
+        missions->Reset();
+        const bool read = wrote && data->ReadSlot(payload, SIZE, 0);
+        states(after, sizeof(after));
+        dbLog("[MISSION] Save of slot 0: written %d, read back %d, states kept %d: %s\n", wrote ? 1 : 0, read ? 1 : 0,
+              std::strcmp(before, after) == 0 ? 1 : 0, after);
+        delete[] payload;
+        Send("mission_save");
     } else if (Is(command, "propfacecam") && count >= 2) {
         cProp* prop = FindProp(words[1]);
         if (prop == nullptr || prop->mTransform == nullptr) return;
@@ -2337,6 +2389,8 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         LogTestNPCGoal(words[1]);
     } else if (Is(command, "getnpccommand") && count >= 2) {
         LogTestNPCCommand(words[1]);
+    } else if (Is(command, "getbossstate") && count >= 2) {
+        LogTestBossState(words[1]);
     } else if (Is(command, "killnpc") && count >= 2) {
         if (!KillTestNPC(words[1])) SendError("npc not found");
     } else if (Is(command, "getnpcdeath") && count >= 2) {
@@ -2369,6 +2423,10 @@ void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t cou
         Send("ready");
         gAssertNoBreak = 1;
         mState = STATE_CONNECTED;
+    } else if (Is(command, "getmissions")) {
+        const char* values[MAX_MISSION_REPORTS];
+        for (int32_t i = 0; i < mMissionReportCount; ++i) values[i] = GetMissionReport(i);
+        SendNamed("missions", values, mMissionReportCount);
     } else if (Is(command, "testcompleted")) {
         SendTestCompleted(count < 2 || !Is(words[1], "fail"));
     } else if (Is(command, "changeflow")) {
@@ -2464,6 +2522,31 @@ void cCustomTestManager::OnMinigameStarted(int32_t number) {
 }
 void cCustomTestManager::OnMinigameFinished() {
     if (mState != STATE_NOT_CONNECTED) Send("minigame_finished");
+}
+
+void cCustomTestManager::AddMissionReport(const char* text) {
+    SafeStrCopy(mMissionReports[mMissionReportNext], text, MISSION_REPORT_LENGTH);
+    mMissionReportNext = (mMissionReportNext + 1) % MAX_MISSION_REPORTS;
+    if (mMissionReportCount < MAX_MISSION_REPORTS) ++mMissionReportCount;
+    if (mState != STATE_NOT_CONNECTED) Send(text);
+}
+
+void cCustomTestManager::OnMissionStarted(const char* name) {
+    char text[MISSION_REPORT_LENGTH];
+    std::snprintf(text, sizeof(text), "mission_started:%s", name != nullptr ? name : "");
+    AddMissionReport(text);
+}
+
+void cCustomTestManager::OnMissionStopped(const char* name, bool succeeded) {
+    char text[MISSION_REPORT_LENGTH];
+    std::snprintf(text, sizeof(text), "mission_stopped:%s:%d", name != nullptr ? name : "", succeeded ? 1 : 0);
+    AddMissionReport(text);
+}
+
+const char* cCustomTestManager::GetMissionReport(int32_t i) const {
+    if (i < 0 || i >= mMissionReportCount) return "";
+    const int32_t oldest = mMissionReportCount < MAX_MISSION_REPORTS ? 0 : mMissionReportNext;
+    return mMissionReports[(oldest + i) % MAX_MISSION_REPORTS];
 }
 
 void cCustomTestManager::OnDialogCreated(uint32_t nameHash) {

@@ -116,6 +116,14 @@ public:
     void OnMinigameStarted(int32_t number);
     void OnMinigameFinished();
     void OnDialogCreated(uint32_t nameHash);
+    // Every mission that starts and stops (with whether it succeeded); "getmissions" answers with the
+    // last ones, oldest first.
+    static constexpr int32_t MAX_MISSION_REPORTS = 16;
+    static constexpr int32_t MISSION_REPORT_LENGTH = 80;
+    void OnMissionStarted(const char* name);
+    void OnMissionStopped(const char* name, bool succeeded);
+    int32_t GetMissionReportCount() const { return mMissionReportCount; }
+    const char* GetMissionReport(int32_t i) const;
     void OnOnlineEvent(int32_t kind, int32_t value, int32_t action);
     void SendTestCompleted(bool pass);
     void SendInviteInfo(const tCustomTestInvite& invite);
@@ -163,6 +171,10 @@ private:
     tReplySink mSink = nullptr;
     void* mSinkContext = nullptr;
     tCustomTestHooks mHooks;
+    void AddMissionReport(const char* text);
+    char mMissionReports[MAX_MISSION_REPORTS][MISSION_REPORT_LENGTH] = {};
+    int32_t mMissionReportCount = 0;
+    int32_t mMissionReportNext = 0;
 };
 
 cCustomTestManager& GetCustomTestManager();

@@ -93,8 +93,8 @@ public:
     // The mission manager's module (the game answers it).
     virtual int32_t GetMissionMode() { return 2; }
     // A mission by name: its state (-1 unknown) and its definition flag.
-    virtual int32_t GetMissionState(const char*) { return -1; }  // neutral until missions
-    virtual bool GetMissionFlag(const char*) { return false; }   // neutral until missions
+    virtual int32_t GetMissionState(const char*) { return -1; }
+    virtual bool GetMissionFlag(const char*) { return false; }
     virtual int32_t GetBattleState(int32_t) { return 0; }        // neutral until battles
     virtual int32_t GetDay() { return 0; }                       // neutral until missions
     virtual int32_t GetLocalPlayer();

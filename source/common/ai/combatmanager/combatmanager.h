@@ -9,9 +9,13 @@
 #include "source/common/ai/combatmanager/zombiehitreaction.h"
 #include "source/common/ai/placeholdermanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/attackinfo.h"
 
+class cBaseItem;
 class cDynamicProp;
 class cGameActor;
+class cHumanStatusInfo;
+class cPhysicsObject;
 class cVehicle;
 struct tAttackInfo;
 
@@ -86,6 +90,8 @@ public:
     void OnNotify69(cGameActor* attacker, const tAttackInfo* attack) override {
         HandleNPCAttackEvent(attacker, attack);
     }
+    // An attack begins: its single-target memory starts empty.
+    void OnNotify92(cGameActor* attacker, tAIWord attack) override;
     void HandleAttackEvent(cGameActor* attacker, const tAttackInfo* attack);
     void HandleNPCAttackEvent(cGameActor* attacker, const tAttackInfo* attack);
 
@@ -115,6 +121,9 @@ public:
                             const COORD3& impact, const COORD3& contact, int32_t bodyPart);
     // The hold slot's weapon prop a swing uses: the left hand's with the left flag, else the right's.
     static cDynamicProp* GetWeaponInHand(const cGameActor* attacker, bool left);
+    // The standard zombie hit of a stage, before the stage sets what it has of its own.
+    tHitInfo BuildStandardZombieHit(cGameActor* attacker, cZombieInfo* zombie, const tAttackInfo* attack, float damage,
+                                    cProp* source, const COORD3& impact) const;
     // The standard zombie hit of a stage, handed to hit processing: 1 when an event went out.
     int32_t ProcessStandardZombieHit(cGameActor* attacker, cZombieInfo* zombie, const tAttackInfo* attack,
                                      float damage, cProp* source, const COORD3& impact, const COORD3& contact,
@@ -126,14 +135,122 @@ public:
     virtual void ReleaseGrabbedZombie(cGameActor* attacker);
     virtual void HeldZombieMelee(cGameActor* attacker, const tAttackInfo& attack);
     virtual void FieldGoalKick(cGameActor* attacker, const tAttackInfo& attack);
-    // The sweeps and area stages belong to the melee swing sweeps and melee area attacks, which are not
-    // built: until then their frames strike nothing.
-    virtual void WeaponSwingSweep(cGameActor* attacker, const tAttackInfo& attack) { (void)attacker, (void)attack; }
-    virtual void LimbSweep(cGameActor* attacker, const tAttackInfo& attack) { (void)attacker, (void)attack; }
-    virtual void StompAttack(cGameActor* attacker, const tAttackInfo& attack) { (void)attacker, (void)attack; }
-    virtual void RadiusAttack(cGameActor* attacker, const tAttackInfo& attack) { (void)attacker, (void)attack; }
+    // The sweeps and area stages the dispatch reaches.
+    virtual void WeaponSwingSweep(cGameActor* attacker, const tAttackInfo& attack) {
+        ProcessWeaponSwing(attacker, attack);
+    }
+    virtual void LimbSweep(cGameActor* attacker, const tAttackInfo& attack) { ProcessLimbSwing(attacker, attack); }
+    virtual void StompAttack(cGameActor* attacker, const tAttackInfo& attack) { ProcessStomp(attacker, attack); }
+    virtual void RadiusAttack(cGameActor* attacker, const tAttackInfo& attack) {
+        ProcessRadiusAttack(attacker, attack);
+    }
     // The frames the dispatch has taken, and whether the next one is logged (the first of every attack).
     int32_t GetAttackFrameCount() const { return mAttackFrames; }
+
+    // ---- Melee area attacks: a region around the attacker on the attack's frame ----
+    static constexpr float DEGREES = 0.017453292f;
+    static constexpr float MIN_RADIUS_HEIGHT = 0.05f;
+    static constexpr float PUSH_ASIDE_SKIP_DRAW = 0.3f;
+    static constexpr int32_t SKELETON_KIND_HEAVY = 9;
+    static constexpr float SKELETON_KIND_HEAVY_DAMAGE = 200.0f;
+    static constexpr int32_t ATTACK_MELEE_LIGHT = 0;
+    static constexpr int32_t ATTACK_STOMP = 10;
+    static constexpr int32_t ATTACK_ELBOW_DROP = 21;
+    static constexpr int32_t ATTACK_DROP_KICK = 22;
+    static constexpr int32_t ATTACK_HAYMAKER = 24;
+    static constexpr int32_t ATTACK_DUMMY = 34;
+    static constexpr int32_t ATTACK_JUMP_KICK = 35;
+    static constexpr float BLOCK_RAY_RAISE = 0.35f;
+    static constexpr float RADIUS_PROP_RAY_LENGTH = 1.0f;
+    static constexpr float RADIUS_PROP_RAY_RAISES[2] = {0.35f, 1.05f};
+    static constexpr float STOMP_AHEAD = 0.3f;
+    static constexpr float MIN_STOMP_HEIGHT = 0.1f;
+    static constexpr float STOMP_LIMB_REACH = 0.35f;
+    static constexpr int32_t STOMP_SHAKE_PRESET = 4;
+    static constexpr int32_t STOMP_TORSO_SHAKE_PRESET = 6;
+    static constexpr float STOMP_RAY_AHEAD[2] = {0.25f, 0.55f};
+    static constexpr float STOMP_RAY_LENGTH = 1.1f;
+    static constexpr uint32_t MELEE_SWEEP_FILTER = 258;
+    // The outcome of the elbow-drop and jump-kick tests: struck, the reactions, the damage factor and
+    // the hit type the blow keeps (-1: the block's).
+    struct tAreaHitRule {
+        bool mStruck = false;
+        int32_t mReaction = 0;
+        int32_t mDeathReaction = 0;
+        float mDamageFactor = 1.0f;
+        int32_t mAttackType = -1;
+    };
+    // The attack's centre: the attacker's position moved along its heading by the block's offset.
+    static COORD3 GetAttackCentre(const cGameActor* attacker, const tAttackInfo& attack);
+    // Whether the point lies in the block's angle window seen from the centre (inclusive).
+    static bool IsInAttackWindow(const cGameActor* attacker, const tAttackInfo& attack, const COORD3& centre,
+                                 const COORD3& point);
+    void ProcessRadiusAttack(cGameActor* attacker, const tAttackInfo& attack);
+    bool IsActorInAttackRange(const cGameActor* victim, const cGameActor* attacker, const tAttackInfo& attack) const;
+    // The tests of hit types 21 (drop height clamped to 0..3) and 22 and 35 (0..5.8), by the horizontal
+    // distance from the centre and the angle off the attacker's heading.
+    static tAreaHitRule ElbowDropTest(float distance, float angle, float dropHeight, float attackRadius);
+    static tAreaHitRule JumpKickTest(float distance, float angle, float dropHeight, float attackRadius);
+    // True when a prop whose item stops melee stands between the attacker and the point.
+    bool IsMeleeBlocked(const cGameActor* attacker, const COORD3& point) const;
+    void ProcessRadiusProps(cGameActor* attacker, const tAttackInfo* attack);
+    void ProcessStomp(cGameActor* attacker, const tAttackInfo& attack);
+    // True when the zombie was stomped (a blow or a finisher went out).
+    bool StompZombie(cGameActor* attacker, cZombieInfo* zombie, const tAttackInfo& attack);
+    // The limb finisher: up to count limbs nearer than 0.35 to the foot; true when one was removed.
+    bool StompExplodeLimbs(cGameActor* attacker, cZombieInfo* zombie, const COORD3& foot, int32_t count,
+                           bool allowTorso);
+    void ProcessStompProps(cGameActor* attacker, const tAttackInfo& attack);
+    // The stomp's reach towards a lying zombie: 1.1 along its body, 0.65 across.
+    static float StompReach(const COORD3& foot, const cZombieInfo& zombie);
+
+    // ---- Melee swing sweeps: the motion between recorded frames ----
+    static constexpr int32_t MAX_SWEEP_CONTACTS = 32;
+    static constexpr int32_t NO_TRACKED_POINT = 23;
+    static constexpr int32_t MAX_LIMB_POINTS = 5;
+    static constexpr float BEHIND_LIMIT = 2.6179938f;  // 150 degrees
+    static constexpr float RECAST_STEP = 0.01f;
+    static constexpr float MIN_RECAST_SQUARED = 0.0025f;
+    static constexpr int32_t MAX_SEGMENT_CASTS = 8;
+    static constexpr int32_t BLADE_START_NODE = 42;
+    static constexpr int32_t BLADE_END_NODE = 43;
+    static constexpr float BLADE_QUERY_HALF = 5.0f;
+    static constexpr uint32_t NO_BLADE_EVENT = 0xFE9398CE;
+    static constexpr uint32_t LIMB_FILTER_EVENT = 0xC156D99A;
+    static constexpr uint32_t HAYMAKER_EVENT = 0x39490907;
+    static constexpr int32_t HAYMAKER_SHAKE_PRESET = 5;
+    static constexpr int32_t FRONT_KICK_REACTION = 36;
+    // The tracked points of a limb (0..4, the block's limb order), 23 closing a shorter list.
+    static const int32_t LIMB_TRACKED_POINTS[tAttackInfo::NUM_LIMBS][MAX_LIMB_POINTS];
+    // A contact of a sweep.
+    struct tSweepContact {
+        COORD3 mPosition{0.0f, 0.0f, 0.0f};
+        COORD3 mNormal{0.0f, 0.0f, 0.0f};
+        float mFraction = 0.0f;
+        cPhysicsObject* mObject = nullptr;
+        int32_t mBodyPart = -1;
+    };
+    // The tracked point that carries the weapon: 22 for hold kind 8, 0 for 15, else 1.
+    static int32_t GetWeaponTrackedPoint(const cDynamicProp* weapon);
+    void ProcessWeaponSwing(cGameActor* attacker, const tAttackInfo& attack);
+    void ProcessLimbSwing(cGameActor* attacker, const tAttackInfo& attack);
+    void ProcessRemoteWeaponSwing(cGameActor* attacker, const tAttackInfo& attack);
+    void ProcessRemoteLimbSwing(cGameActor* attacker, const tAttackInfo& attack);
+    // The three rays of each blade between the two placements, in one batch; the contacts kept.
+    static int32_t CastBladeRays(cDynamicProp* weapon, const COORD3& p0, const QUAT& r0, const COORD3& p1,
+                                 const QUAT& r1, tSweepContact* contacts, int32_t maxContacts);
+    static bool HasBladeNodes(const cDynamicProp* weapon);
+    static bool IsBehindAttacker(const cGameActor* attacker, const cZombieInfo* zombie);
+    static bool IsRegisterWeaponTarget(const cBaseItem* weapon, const cZombieInfo* zombie);
+    static bool HeldObjectIsWeapon(const cDynamicProp* object);
+    bool HaymakerFinisher(cGameActor* attacker, cZombieInfo* zombie, const COORD3& contact);
+    void LimbHitZombie(cGameActor* attacker, cZombieInfo* zombie, const tAttackInfo& attack, const COORD3& impact,
+                       const COORD3& contact);
+    void PushAsideZombie(cGameActor* attacker, cZombieInfo* zombie, const tAttackInfo& attack, const COORD3& contact);
+    void LimbHitActor(cGameActor* attacker, cGameActor* victim, const tAttackInfo& attack, const COORD3& contact);
+    // The sweeps' counts: recorded frames tested and zombies, actors and objects struck, for the log.
+    int32_t GetSweptFrameCount() const { return mSweptFrames; }
+    int32_t GetSweepZombieStrikes() const { return mSweepZombieStrikes; }
 
     // ---- Recent hits: one swing strikes a zombie once ----
     // True while this zombie and key were hit no longer than the cool-down ago.
@@ -205,7 +322,13 @@ public:
 private:
     // The stages the frame runs, in order, for the two events.
     void DispatchAttackFrame(cGameActor* attacker, const tAttackInfo& attack, bool bossEvent);
+    // The frame's limb rays from one tracked point's motion, re-cast past each contact; the count.
+    static int32_t CastLimbSegment(const COORD3& from, const COORD3& to, tSweepContact* contacts, int32_t maxContacts);
+    // The recorded frames a sweep may read: the record's count, within its capacity.
+    static int32_t SweepFrames(const cHumanStatusInfo& status);
     tRecentHit mRecentHits[NUM_RECENT_HITS];
+    int32_t mSweptFrames = 0;
+    int32_t mSweepZombieStrikes = 0;
     int32_t mCombatRank = 1;
     int32_t mAttackFrames = 0;
     const tAttackInfo* mLoggedAttack = nullptr;

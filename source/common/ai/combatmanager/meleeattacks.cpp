@@ -127,6 +127,13 @@ void cCombatManager::DispatchAttackFrame(cGameActor* attacker, const tAttackInfo
         HeldZombieMelee(attacker, attack);
     else if (attack.mRadiusAttack)
         RadiusAttack(attacker, attack);
+    // The swing record of this frame is tested: the next frame records its own.
+    attacker->GetStatusInfo().mSweepSampleCount = 0;
+}
+
+void cCombatManager::OnNotify92(cGameActor* attacker, tAIWord attack) {
+    (void)attack;
+    if (attacker != nullptr) attacker->GetStatusInfo().mSingleTargetZombie.Clear();
 }
 
 // ---- Shared rules ----
@@ -259,16 +266,21 @@ cDynamicProp* cCombatManager::GetWeaponInHand(const cGameActor* attacker, bool l
     return status.mHoldSlots[left ? cActorStatusInfo::HOLD_LEFT_HAND : cActorStatusInfo::HOLD_RIGHT_HAND].Get();
 }
 
+tHitInfo cCombatManager::BuildStandardZombieHit(cGameActor* attacker, cZombieInfo* zombie, const tAttackInfo* attack,
+                                                float damage, cProp* source, const COORD3& impact) const {
+    const int32_t type = attack != nullptr ? tHitInfo::ClampAttackType(attack->mAttackType) : tHitInfo::NO_ATTACK_TYPE;
+    const COORD3 zero(0.0f, 0.0f, 0.0f);
+    return tHitInfo(nullptr, zombie, attacker, damage, source, type, GetAttackReaction(attacker, attack, false),
+                    GetAttackReaction(attacker, attack, true), 0, zero, zero, tHitInfo::NO_BONE, impact, 1.0f, nullptr,
+                    false, false);
+}
+
 int32_t cCombatManager::ProcessStandardZombieHit(cGameActor* attacker, cZombieInfo* zombie, const tAttackInfo* attack,
                                                  float damage, cProp* source, const COORD3& impact,
                                                  const COORD3& contact, float magnitude) {
     cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
     if (ai == nullptr || zombie == nullptr) return 0;
-    const int32_t type = attack != nullptr ? tHitInfo::ClampAttackType(attack->mAttackType) : tHitInfo::NO_ATTACK_TYPE;
-    const COORD3 zero(0.0f, 0.0f, 0.0f);
-    tHitInfo hit(nullptr, zombie, attacker, damage, source, type, GetAttackReaction(attacker, attack, false),
-                 GetAttackReaction(attacker, attack, true), 0, zero, zero, tHitInfo::NO_BONE, impact, 1.0f, nullptr,
-                 false, false);
+    tHitInfo hit = BuildStandardZombieHit(attacker, zombie, attack, damage, source, impact);
     hit.mContactPoint = contact;
     hit.mHitMagnitude = magnitude;
     return ai->ProcessHit(hit);

@@ -32,13 +32,13 @@ public:
     virtual cDynamicProp* FindPropByName(cDynamicProp& owner, uint32_t nameHash);
     // ---- Missions and the player's data ----
     // Whether the mission of that name hash may be played; a name no mission has is no prerequisite.
-    virtual bool IsMissionPlayable(uint32_t) { return true; }  // neutral until missions
+    virtual bool IsMissionPlayable(uint32_t) { return true; }
     virtual bool HasKeyItem(const cGameActor*, int32_t) { return false; }
     // The mission event (hash of the prop's name and "_Opened" or "_Closed"); true when a mission took it.
     virtual bool OfferMissionEvent(uint32_t, cGameActor*) { return false; }
-    virtual void RecordDoorState(const cDoor&) {}                            // neutral until missions
+    virtual void RecordDoorState(const cDoor&) {}
     // The state the missions recorded for the door of that placement name in this level; -1 for none.
-    virtual int32_t GetRecordedDoorState(const char*) { return -1; }  // neutral until missions
+    virtual int32_t GetRecordedDoorState(const char*) { return -1; }
     // ---- Sounds, messages, speech ----
     virtual void PlaySound(const char*, const char*, const char*, const COORD3&, float) {}  // neutral until game audio
     virtual void PlayUserNegative(cGameActor*) {}                                           // neutral until game audio

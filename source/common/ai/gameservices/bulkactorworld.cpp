@@ -97,3 +97,23 @@ int32_t cGameBulkActorWorld::GetMissionMode() {
     const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
     return missions != nullptr ? missions->GetMissionMode() : 0;
 }
+
+namespace {
+
+cMission* FindNamedMission(cScene* scene, const char* name) {
+    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    return missions != nullptr && name != nullptr ? missions->FindMission(name) : nullptr;
+}
+
+}  // namespace
+
+int32_t cGameBulkActorWorld::GetMissionState(const char* name) {
+    const cMission* mission = FindNamedMission(mScene, name);
+    return mission != nullptr ? mission->mState : -1;
+}
+
+bool cGameBulkActorWorld::GetMissionFlag(const char* name) {
+    const cMission* mission = FindNamedMission(mScene, name);
+    return mission != nullptr && mission->mDefinition != nullptr && mission->mDefinition->mRemoveBeforeShip;
+}

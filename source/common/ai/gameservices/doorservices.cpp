@@ -88,6 +88,36 @@ bool cGameDoorServices::OfferMissionEvent(uint32_t eventHash, cGameActor* user) 
     return missions != nullptr && missions->SendEventToMissions(eventHash, user);
 }
 
+namespace {
+
+cMissionManager* GameSceneMissions(cScene* scene = nullptr) {
+    if (scene == nullptr && cGame::Instance() != nullptr) scene = cGame::Instance()->GetGameScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetMissionManager() : nullptr;
+}
+
+}  // namespace
+
+bool cGameDoorServices::IsMissionPlayable(uint32_t missionHash) {
+    cMissionManager* missions = GameSceneMissions();
+    const cMission* mission = missions != nullptr ? missions->FindMissionByHash(missionHash) : nullptr;
+    return mission == nullptr || mission->IsPlayable();
+}
+
+void cGameDoorServices::RecordDoorState(const cDoor& door) {
+    const cDoorPlacement* placement = door.GetPlacement();
+    const cDynamicProp* owner = door.GetOwner();
+    cMissionManager* missions = GameSceneMissions(owner != nullptr ? owner->mScene : nullptr);
+    if (placement == nullptr || placement->GetName() == nullptr || missions == nullptr) return;
+    missions->RememberDoorState(HashName(placement->GetName()), door.GetState());
+}
+
+int32_t cGameDoorServices::GetRecordedDoorState(const char* placementName) {
+    cMissionManager* missions = GameSceneMissions();
+    if (placementName == nullptr || placementName[0] == '\0' || missions == nullptr) return -1;
+    return missions->GetRememberedDoorState(HashName(placementName));
+}
+
 bool cGameDoorServices::HoldsPhysicalObject(const cGameActor* actor) {
     const cDynamicProp* held = actor != nullptr ? actor->GetStatusInfo().GetHeldObject() : nullptr;
     return held != nullptr && held->GetPhysicsObject() != nullptr;

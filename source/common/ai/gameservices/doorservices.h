@@ -28,9 +28,14 @@ public:
     void TeleportInLevel(cGameActor* user, const char* spawnPoint) override;
     // The door's event is offered to the missions; true when one took it.
     bool OfferMissionEvent(uint32_t eventHash, cGameActor* user) override;
+    // A prerequisite mission is playable once it has succeeded and no cinematic plays; a name no
+    // mission has is no prerequisite.
+    bool IsMissionPlayable(uint32_t missionHash) override;
+    // The game scene's mission manager remembers the door's state by its placement's name, in the
+    // level it stands in; a door placement made later in that level takes it.
+    void RecordDoorState(const cDoor& door) override;
+    int32_t GetRecordedDoorState(const char* placementName) override;
     // Left neutral:
-    // - IsMissionPlayable, RecordDoorState, GetRecordedDoorState: the missions' rules and the story's
-    //   record of doors (missions, 18).
     // - MayUseDoors: the status word of the actor that bars door use (player character, 12).
     // - PlaySound, PlayUserNegative, ActivateAudioEnvironment, PostUnlockSpeech, PostSpeechReset and
     //   GetSecondsSinceStart (the clock the delayed sound is queued on): game audio (24–26).

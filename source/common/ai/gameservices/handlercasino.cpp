@@ -1,12 +1,73 @@
 // The game's answers of the handler services about the casino: the large machines' notices to the
 // AV manager's hub.
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/pokergamemanager/pokergamemanager.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
 
-// Left neutral here: the poker game's steps, animations, seat values, player count and table
-// markers (the poker rules answer them), the player's busy state and game-data records (the player
-// and its game data) and the NPC seat marker (NPC AI). The slot machines, the pawn shop display and
-// the queen bee answer in the shared services.
+// Left neutral here: the poker animations (the table game's animation queue comes with the showdown),
+// seat values and table markers, the player's busy state and game-data records (the player and its
+// game data) and the NPC seat marker (NPC AI). The slot machines, the pawn shop display and the
+// queen bee answer in the shared services.
+
+namespace {
+
+cPokerGameManager* PokerOf(cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetPokerGameManager() : nullptr;
+}
+
+tPokerCard CardOf(const cPokerActionBroadcastEvent::tCard& card) { return {card.mWords[0], card.mWords[1]}; }
+
+}  // namespace
+
+void cGameHandlerServices::RunPokerStep(ePokerStep step, const cPokerActionBroadcastEvent& event) {
+    cPokerGameManager* poker = PokerOf(mScene);
+    if (poker == nullptr) return;
+    cPokerGame& game = poker->GetTableGame();
+    poker->SetWaitingOnHost(false);
+    tPokerCard cards[tPokerAnnouncement::NUM_DEAL_CARDS];
+    bool applied = true;
+    switch (step) {
+        case ePokerStep::START_HAND: game.StartHand(event.mDealer); break;
+        case ePokerStep::STEP_2: applied = game.ApplyNewHand(); break;
+        case ePokerStep::STEP_10: applied = game.ApplyBettingStep(); break;
+        case ePokerStep::DEAL:
+            for (int32_t card = 0; card < tPokerAnnouncement::NUM_DEAL_CARDS; ++card)
+                cards[card] = CardOf(event.mDealCards[card]);
+            applied = game.ApplyDeal(cards);
+            break;
+        case ePokerStep::FLOP:
+            for (int32_t card = 0; card < cPokerActionBroadcastEvent::NUM_FLOP_CARDS; ++card)
+                cards[card] = CardOf(event.mFlopCards[card]);
+            applied = game.ApplyBoard(13, cards, cPokerActionBroadcastEvent::NUM_FLOP_CARDS);
+            break;
+        case ePokerStep::TURN:
+            cards[0] = CardOf(event.mTurnCard);
+            applied = game.ApplyBoard(14, cards, 1);
+            break;
+        case ePokerStep::RIVER:
+            cards[0] = CardOf(event.mRiverCard);
+            applied = game.ApplyBoard(15, cards, 1);
+            break;
+        case ePokerStep::STEP_3: applied = game.ApplyHandStep(3); break;
+        case ePokerStep::STEP_4: applied = game.ApplyHandStep(4); break;
+        case ePokerStep::STEP_5: applied = game.ApplyHandStep(5); break;
+        case ePokerStep::SET_SEAT_VALUE: game.SetSeatValue(event.mSeat, event.mStripProxyType); break;
+        default: break;
+    }
+    if (!applied)
+        dbPrintf("PokerAction %d: the step does not fit this machine's hand (phase %d), refused as a desync\n",
+                 event.mAction, game.GetPhase());
+}
+
+int32_t cGameHandlerServices::GetPokerPlayerCount() {
+    cPokerGameManager* poker = PokerOf(mScene);
+    return poker != nullptr ? poker->GetTableGame().GetNumPlayers() : 0;
+}
 
 void cGameHandlerServices::DispatchAVEventWith(int32_t id, cBroadcastEvent* event) {
     cAVManager* av = SceneAVManager();

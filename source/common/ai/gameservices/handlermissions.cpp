@@ -12,13 +12,14 @@
 // marks and the level transition's flag, level step and game data (the level flow and the player's game
 // data answer them).
 
-// A mission's result, as the host decided it.
-void cGameHandlerServices::SetMissionRunning(cMission* mission, int32_t, bool succeeded, bool, bool) {
+// A mission's result, as the host decided it, with its release-NPCs and silent flags.
+void cGameHandlerServices::SetMissionRunning(cMission* mission, int32_t player, bool succeeded, bool releaseNPCs,
+                                             bool silent) {
     if (mission == nullptr) return;
     if (succeeded)
-        mission->Succeed();
+        mission->Succeed(player, releaseNPCs, silent);
     else
-        mission->Fail();
+        mission->Fail(player, releaseNPCs, silent);
 }
 
 // The action performs itself; a definition is never performed.

@@ -351,6 +351,11 @@ public:
 
     // ---- Casino and poker (handlercasino.cpp) ----
     void DispatchAVEventWith(int32_t id, cBroadcastEvent* event) override;
+    // A client's table game applies the host's announced step (its cards checked by the handler); a
+    // step that does not fit the hand it holds is logged as a desync and changes nothing.
+    void RunPokerStep(ePokerStep step, const cPokerActionBroadcastEvent& event) override;
+    // The players of the table game in play.
+    int32_t GetPokerPlayerCount() override;
 
     // ---- Cameras (handlerprops.cpp) ----
     // The eye of that view's camera; the origin without the view.

@@ -1,21 +1,81 @@
-// A mission's own operations as far as the manager needs them: its blocks and links, its start, the
-// run of its triggers and its saved state.
+// A mission's life: its blocks and links, the start test, the start, the host's update, success and
+// failure on every machine, the stop, and the run of its triggers and its saved state.
 #include "source/common/ai/missionmanager/mission.h"
 
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/assets/level.h"
 #include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/customtestmanager.h"
+#include "source/common/core/playerattributes.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/serializeguard.h"
+#include "source/common/core/telemetrymanager.h"
+#include "source/common/online/onlinesession.h"
 
 namespace {
 
-constexpr uint32_t PREREQUISITE_BLOCK_TYPE = HashName("cMissionPrereq");
+constexpr int32_t TELEMETRY_MISSION = 8;
+constexpr int32_t AV_EVENT_SURVIVOR_MISSION_FAILED = 22;
+constexpr int32_t RESULT_SUCCEEDED = 3;
+constexpr int32_t RESULT_FAILED = 4;
+constexpr int32_t SCOOP_ATTRIBUTE = 21;
+static_assert(LEVEL_SAFEHOUSE == 40 && LEVEL_PROLOGUE_SAFEHOUSE == 18, "the two safe-house levels");
 
 cMission* FindByName(cMissionManager& manager, const cStringName& name) {
     return name.GetLength() > 0 ? manager.FindMission(name.GetText()) : nullptr;
 }
 
+bool IsConnected() { return GetConnectedMesh() != nullptr; }
+
+// MissionType 1 to 5, 14 and 15 are reported to telemetry.
+bool IsReportedType(int32_t type) { return (type >= 1 && type <= 5) || type == 14 || type == 15; }
+
+int32_t CountOfType(const cAssetFactoryObject* object, uint32_t type) {
+    int32_t count = 0;
+    for (const cAssetFactoryObject* child = object->GetFirstChild(); child != nullptr;
+         child = child->GetNextSibling()) {
+        if (cMissionAction::AsAction(const_cast<cAssetFactoryObject*>(child))->GetType() == type) ++count;
+        count += CountOfType(child, type);
+    }
+    return count;
+}
+
+// Every object of the tree below the object whose class is the type and that has no ancestor of the
+// excluded class, in tree order.
+template <typename F>
+void ForEachOutside(cMissionAction* object, uint32_t type, uint32_t excluded, F&& f) {
+    for (cMissionAction* child = object->GetFirstAction(); child != nullptr; child = child->GetNextAction()) {
+        const uint32_t childType = child->GetType();
+        if (childType == excluded) continue;
+        if (childType == type) f(child);
+        ForEachOutside(child, type, excluded, f);
+    }
+}
+
+void ReportTelemetry(cScene* scene, const cMission& mission, const char* what) {
+    if (!IsReportedType(mission.mKind)) return;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cTelemetryManager* telemetry = ai != nullptr ? ai->GetTelemetryManager() : nullptr)
+        telemetry->ReportEventIfEnabled(TELEMETRY_MISSION, mission.mName.GetText(), what);
+}
+
 }  // namespace
+
+cMissionObjective* cMissionObjective::Of(cMissionAction* object) {
+    if (object == nullptr) return nullptr;
+    const uint32_t type = object->GetType();
+#define GM_MISSION_OBJECTIVE_TYPE(name) type == name::TYPE ||
+    const bool objective = GM_MISSION_OBJECTIVE_CLASSES(GM_MISSION_OBJECTIVE_TYPE) type == cMissionObjective::TYPE;
+#undef GM_MISSION_OBJECTIVE_TYPE
+    return objective ? static_cast<cMissionObjective*>(object) : nullptr;
+}
 
 cMission::cMission(cMissionDefinition* definition, cScene* scene, int32_t number)
     : mNumber(number), mDefinition(definition), mScene(scene) {
@@ -24,22 +84,62 @@ cMission::cMission(cMissionDefinition* definition, cScene* scene, int32_t number
     mKind = definition->mMissionType;
     mName.Set(definition->GetName() != nullptr ? definition->GetName() : "");
     mMainMissionFlag = definition->mShowInHUD;
-    mStartTime = definition->mStartTime;
+    mScheduledStart = definition->mStartTime;
+    mDeadline = definition->GetDeadline();
 }
 
 // The definition may be gone already (its forest is freed at the end of the run).
 cMission::~cMission() = default;
 
+cMissionManager* cMission::Manager() const {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetMissionManager() : nullptr;
+}
+
+int32_t cMission::LocalPlayer() const { return mScene != nullptr ? mScene->GetLocalUserPlayer() : 0; }
+
+int32_t cMission::PlayerForTriggers() const {
+    return mTriggerPlayer != PLAYER_NONE && IsConnected() ? mTriggerPlayer : LocalPlayer();
+}
+
+bool cMission::IsCinematicPlaying() const {
+    cCinematicManager* cinematics = mScene != nullptr ? mScene->GetCinematicManager() : nullptr;
+    return cinematics != nullptr && cinematics->GetCurrentCinematic() != nullptr;
+}
+
+int32_t cMission::GetSecondsRemaining(int32_t now) const {
+    return static_cast<int32_t>(static_cast<int64_t>(GetDeadline()) - now);
+}
+
+float cMission::GetTimeLeftFraction(int32_t now) const {
+    if (mState == MISSION_STATE_INACTIVE) return 1.0f;
+    if (mState != MISSION_STATE_ACTIVE) return 0.0f;
+    const float fraction = static_cast<float>(static_cast<int64_t>(GetDeadline()) - now) / TIME_BAR_SECONDS;
+    return fraction < 0.0f ? 0.0f : fraction > 1.0f ? 1.0f : fraction;
+}
+
+float cMission::GetTimeLeftFractionPlusHour(int32_t now) const {
+    if (mState == MISSION_STATE_INACTIVE) return 1.0f;
+    if (mState != MISSION_STATE_ACTIVE) return 0.0f;
+    const float fraction = static_cast<float>(static_cast<int64_t>(GetDeadline()) - now + 3600) / TIME_BAR_SECONDS;
+    return fraction < 0.0f ? 0.0f : fraction > 1.0f ? 1.0f : fraction;
+}
+
 void cMission::Init() {
-    mPrerequisiteBlock = nullptr;
+    mObjectiveBlock = mPrerequisiteBlock = mFirstObject = nullptr;
     if (mDefinition == nullptr) return;
-    for (cMissionAction* child = mDefinition->GetFirstAction(); child != nullptr; child = child->GetNextAction()) {
-        if (child->GetType() == PREREQUISITE_BLOCK_TYPE && mPrerequisiteBlock == nullptr) mPrerequisiteBlock = child;
+    mFirstObject = mDefinition->GetFirstAction();
+    for (cMissionAction* child = mFirstObject; child != nullptr; child = child->GetNextAction()) {
+        if (child->GetType() == cMissionObjective::TYPE) mObjectiveBlock = child;
+        if (child->GetType() == cMissionPrereq::TYPE) mPrerequisiteBlock = child;
     }
+    mScheduledStart = mDefinition->mStartTime;
+    mDeadline = mDefinition->GetDeadline();
 }
 
 void cMission::ResolveLinks(cMissionManager& manager) {
     if (mDefinition == nullptr) return;
+    mSurvivorCount += CountOfType(mDefinition, cMissionSpawnNPC::TYPE);
     mDefinition->mPrerequisiteMission = FindByName(manager, mDefinition->mPrerequisiteMissionName);
     mDefinition->mFailPrerequisiteMission = FindByName(manager, mDefinition->mFailPrerequisiteMissionName);
     mDefinition->mParentMission = FindByName(manager, mDefinition->mParentMissionName);
@@ -48,13 +148,272 @@ void cMission::ResolveLinks(cMissionManager& manager) {
     mFollowUps[1] = mDefinition->mFailPrerequisiteMission;
 }
 
-bool cMission::CanStart(const cMissionManager&, int32_t, int32_t now) const {
-    return mState == STATE_WAITING && now >= mStartTime;
+bool cMission::CanStart(cMissionManager& manager, int32_t survivors, int32_t now) {
+    if (now < mScheduledStart) return false;
+    if (mLevelReadyState == LEVEL_READY_UNDECIDED) {
+        const int32_t required = mDefinition != nullptr ? mDefinition->mLevelRequiredToStart : 0;
+        const int32_t current = manager.GetCurrentLevelId();
+        mLevelReadyState = LEVEL_READY_NO;
+        if (required == 0 || required == current) mLevelReadyState = LEVEL_READY_YES;
+        const bool safeHouse = current == LEVEL_SAFEHOUSE || current == LEVEL_PROLOGUE_SAFEHOUSE;
+        if (safeHouse && required != LEVEL_SAFEHOUSE && required != LEVEL_PROLOGUE_SAFEHOUSE)
+            mLevelReadyState = LEVEL_READY_NO;
+        // A top-level level-ready trigger naming the current level holds the mission back there: the
+        // triggers' level names come with the triggers.
+        if (mDefinition != nullptr && mDefinition->mExplicitStart) mLevelReadyState = LEVEL_READY_YES;
+    }
+    if (mLevelReadyState == LEVEL_READY_NO) return false;
+    if (IsSurvivorMission() && survivors + mSurvivorCount > SURVIVOR_ROOM) return false;
+    if (GetDeadline() < now) {
+        mState = MISSION_STATE_FAILED;
+        manager.mDirty = true;
+        return false;
+    }
+    if (IsSurvivorMission() && static_cast<int64_t>(GetDeadline()) - now < SURVIVOR_START_MARGIN) return false;
+    if (mPrerequisiteBlock != nullptr) {
+        if (!mPrerequisitesActivated) {
+            mPrerequisitesActivated = true;
+            for (cMissionAction* child = mPrerequisiteBlock->GetFirstAction(); child != nullptr;
+                 child = child->GetNextAction())
+                if (cMissionObjective* objective = cMissionObjective::Of(child)) objective->Activate();
+        }
+        for (cMissionAction* child = mPrerequisiteBlock->GetFirstAction(); child != nullptr;
+             child = child->GetNextAction()) {
+            cMissionObjective* objective = cMissionObjective::Of(child);
+            if (objective == nullptr) continue;
+            objective->Update(mScene, LocalPlayer());
+            if (!objective->IsSucceeded()) return false;
+        }
+    }
+    if (mDefinition != nullptr) {
+        if (mDefinition->mPrerequisiteMission != nullptr && !mDefinition->mPrerequisiteMission->IsSucceeded())
+            return false;
+        if (mDefinition->mFailPrerequisiteMission != nullptr && !mDefinition->mFailPrerequisiteMission->IsFailed())
+            return false;
+    }
+    return true;
 }
 
-void cMission::Start(int32_t player) {
-    mState = STATE_RUNNING;
+void cMission::Start() {
+    cMissionManager* manager = Manager();
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr;
+    if (clock != nullptr) clock->mPaused = false;
+    mStartTime = manager != nullptr ? manager->GetGameSeconds() : 0;
+    const int32_t player = PlayerForTriggers();
+    if (manager != nullptr && manager->mMissionObjectsBusy != 0 && mKind != 11 && mDefinition != nullptr) {
+        RunTriggers(player, cMissionLevelLoading::TYPE);
+        OnLevelReady();
+    }
     RunTriggers(player, cMissionOnEnter::TYPE);
+    if (mDefinition != nullptr) {
+        for (cMissionAction* object = mFirstObject; object != nullptr; object = object->GetNextAction())
+            if (object->GetType() == cMissionTimer::TYPE && !object->mIgnoreAction)
+                object->TryExecute(mScene, this, player);
+    }
+    mState = MISSION_STATE_ACTIVE;
+    if (mDefinition != nullptr) {
+        const auto runOutside = [this, player](cMissionAction* trigger) {
+            trigger->ReportError("cMissionOnTrigger is NOT inside a cMissionOnLevelReady");
+            trigger->TryExecute(mScene, this, player);
+        };
+        ForEachOutside(mDefinition, cMissionOnTrigger::TYPE, cMissionLevelReady::TYPE, runOutside);
+        ForEachOutside(mDefinition, cMissionOnTriggerCuboid::TYPE, cMissionLevelReady::TYPE, runOutside);
+    }
+    for (cMissionAction* block : {mObjectiveBlock, mPrerequisiteBlock}) {
+        if (block == nullptr) continue;
+        for (cMissionAction* child = block->GetFirstAction(); child != nullptr; child = child->GetNextAction())
+            if (cMissionObjective* objective = cMissionObjective::Of(child)) objective->Activate();
+    }
+    const bool shown = mDefinition != nullptr && mDefinition->mShowInHUD;
+    if (mKind == 1 || mKind == 2 || mKind == 5 || mKind == 14 || shown) mFlags |= FLAG_ANNOUNCED;
+    GetCustomTestManager().OnMissionStarted(mName.GetText());
+    ReportTelemetry(mScene, *this, "start");
+    for (cMissionAction* object = mFirstObject; object != nullptr; object = object->GetNextAction())
+        if (object->GetType() == cMissionOnZombieEnterArea::TYPE) object->TryExecute(mScene, this, player);
+}
+
+bool cMission::IsDeadlinePassed(int32_t now) {
+    if (static_cast<int64_t>(GetDeadline()) - now >= 1) return false;
+    if (IsStoryMission()) {
+        if (cMissionManager* manager = Manager()) {
+            manager->SetStoryIntact(false);
+            manager->mStoryNote = 1;
+        }
+        return true;
+    }
+    const cMissionManager* manager = Manager();
+    const int32_t protectedLevel = mDefinition != nullptr ? mDefinition->mCantFailOnLevel : 0;
+    return manager == nullptr || manager->GetCurrentLevelId() != protectedLevel;
+}
+
+void cMission::SendResult(int32_t kind, int32_t player, bool releaseNPCs, bool silent) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return;
+    cMissionTriggerBroadcastEvent result;
+    result.SetMission(player, kind, this, releaseNPCs ? 1 : 0, silent ? 1 : 0);
+    broadcasts->Broadcast(result, __FILE__, __LINE__);
+}
+
+void cMission::Update(float, int32_t now) {
+    const bool expired = IsDeadlinePassed(now);
+    if (!IsHostOrOffline()) return;
+    int32_t player = LocalPlayer();
+    bool succeed = false;
+    bool fail = false;
+    const bool failRequest = (mFlags & FLAG_FAIL_REQUEST) != 0;
+    if (mObjectiveBlock == nullptr) {
+        const bool waits = mDefinition != nullptr && mDefinition->mWaitUntilEnd;
+        if (!waits || expired)
+            succeed = true;
+        else
+            fail = failRequest;
+    } else {
+        bool anyFailed = false;
+        bool allSucceeded = true;
+        for (cMissionAction* child = mObjectiveBlock->GetFirstAction(); child != nullptr;
+             child = child->GetNextAction()) {
+            cMissionObjective* objective = cMissionObjective::Of(child);
+            if (objective == nullptr) continue;
+            objective->Update(mScene, player);
+            if (objective->HasFailed()) anyFailed = true;
+            if (!objective->IsSucceeded()) allSucceeded = false;
+            if (allSucceeded && IsConnected() && objective->mPlayerField == 1) player = 1;
+        }
+        succeed = allSucceeded;
+        fail = !succeed && (anyFailed || expired || failRequest);
+    }
+    if (succeed)
+        SendResult(RESULT_SUCCEEDED, mCreditPlayer != PLAYER_NONE ? mCreditPlayer : player, true, false);
+    else if (fail)
+        SendResult(RESULT_FAILED, LocalPlayer(), true, false);
+}
+
+bool cMission::TakeResult(int32_t state, bool succeeded) {
+    // A late duplicate, a debug jump or a second command must not run the end triggers or the reward
+    // again: the first result stands.
+    if (mState == MISSION_STATE_SUCCEEDED || mState == MISSION_STATE_FAILED) {
+        dbLog("[MISSION] Mission %s already %s: a second result (%s) changes nothing\n", mName.GetText(),
+              mState == MISSION_STATE_SUCCEEDED ? "succeeded" : "failed", succeeded ? "success" : "failure");
+        return false;
+    }
+    mState = state;
+    if (IsStoryMission())
+        if (cMissionManager* manager = Manager()) manager->SetLastFinishedStoryMission(this);
+    dbLog("[MISSION] Mission %s %s\n", mName.GetText(), succeeded ? "succeeded" : "failed");
+    return true;
+}
+
+void cMission::Succeed(int32_t player, bool releaseNPCs, bool silent) {
+    if (mState == MISSION_STATE_SUCCEEDED || mState == MISSION_STATE_FAILED) {
+        TakeResult(MISSION_STATE_SUCCEEDED, true);
+        return;
+    }
+    if (releaseNPCs) ReleaseSpawnedNPCs();
+    if (!TakeResult(MISSION_STATE_SUCCEEDED, true)) return;
+    if (player < 0 || player >= PLAYER_NONE) player = LocalPlayer();
+    if (silent) {
+        // The tracker's two flag bytes, the NPCJoin survivors going to the safe house and the skills of
+        // the Vardo-state objects come with the player data tracker's story lists and the safe house.
+        return;
+    }
+    RunTriggers(player, cMissionOnEnd::TYPE);
+    RunTriggers(player, cMissionOnSuccess::TYPE);
+    if (mDefinition != nullptr && mDefinition->mMissionCompletePP > 0) {
+        cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+        // A scoop request pays more to a player with the scoop attribute.
+        const cPlayerAttributes* attributes = mScene != nullptr ? mScene->GetPlayerAttributes(player) : nullptr;
+        const bool scoop = attributes != nullptr && attributes->GetLevel(SCOOP_ATTRIBUTE) > 0;
+        const int32_t award =
+            mDefinition->GetReward(scoop, scoop ? attributes->GetScaledAttribute(SCOOP_ATTRIBUTE) : 0.0f);
+        if (cPrestigePointsManager* points = ai != nullptr ? ai->GetPrestigePointsManager() : nullptr)
+            points->AddMissionPoints(player, award);
+    }
+    ReportTelemetry(mScene, *this, "success");
+}
+
+void cMission::Fail(int32_t player, bool releaseNPCs, bool silent) {
+    if (mState == MISSION_STATE_SUCCEEDED || mState == MISSION_STATE_FAILED) {
+        TakeResult(MISSION_STATE_FAILED, false);
+        return;
+    }
+    if (releaseNPCs) ReleaseSpawnedNPCs();
+    if (!TakeResult(MISSION_STATE_FAILED, false)) return;
+    if (player < 0 || player >= PLAYER_NONE) player = LocalPlayer();
+    if (!silent) {
+        RunTriggers(player, cMissionOnEnd::TYPE);
+        RunTriggers(player, cMissionOnFail::TYPE);
+        ReportTelemetry(mScene, *this, "fail");
+    }
+    // The NPCJoin survivors that may still appear are doomed by the survivors' party, which comes with
+    // the survivors.
+    cMissionManager* manager = Manager();
+    if (manager == nullptr) return;
+    if (IsSurvivorMission() && manager->GetAnnouncedList().Contains(this) && manager->GetCurrentModule() == 0) {
+        cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+        if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr)
+            av->PostEvent(AV_EVENT_SURVIVOR_MISSION_FAILED);
+    }
+    // The children's failures are the host's to send, like every result; each machine applies them.
+    if (!IsHostOrOffline()) return;
+    for (int32_t i = 0; i < manager->GetMissionRecordCount(); ++i) {
+        cMission* child = manager->GetMissionRecord(i);
+        if (child == nullptr || child == this || child->mDefinition == nullptr) continue;
+        if (child->mDefinition->mParentMission != this) continue;
+        if (child->mState == MISSION_STATE_INACTIVE || child->mState == MISSION_STATE_ACTIVE)
+            child->SendResult(RESULT_FAILED, LocalPlayer(), false, false);
+    }
+}
+
+void cMission::Stop() {
+    GetCustomTestManager().OnMissionStopped(mName.GetText(), mState == MISSION_STATE_SUCCEEDED);
+    for (cMissionAction* block : {mObjectiveBlock, mPrerequisiteBlock}) {
+        if (block == nullptr) continue;
+        for (cMissionAction* child = block->GetFirstAction(); child != nullptr; child = child->GetNextAction())
+            if (cMissionObjective* objective = cMissionObjective::Of(child)) objective->Deactivate();
+    }
+    // The spawned NPCs' mission dialogue is cleared by the NPC actions, which come with them.
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    if (cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr) clock->mPaused = false;
+}
+
+void cMission::OnLevelReady() {
+    mLevelReadyState = LEVEL_READY_UNDECIDED;
+    // Re-arming the level triggers comes with the triggers.
+    RunTriggers(PlayerForTriggers(), cMissionLevelReady::TYPE);
+}
+
+void cMission::ReleaseSpawnedNPCs() {
+    // The spawn actions leave the manager's NPC spawner registry; placing the NPC of a remaining spawn
+    // action comes with the NPC actions.
+    cMissionManager* manager = Manager();
+    if (manager == nullptr || mDefinition == nullptr) return;
+    for (cMissionManager::tSpawnerEntry& entry : manager->mSpawners) {
+        if (entry.mAction == nullptr || FindOwningMission(entry.mAction) != this) continue;
+        entry.mAction = nullptr;
+        entry.mLevel = LEVEL_COUNT;
+    }
+}
+
+void cMission::GetObjectivePosition(int32_t n, COORD3& position, int32_t& area) const {
+    position = COORD3{0.0f, 0.0f, 0.0f};
+    area = MISSION_AREA_NONE;
+    const auto take = [&](const cMissionObjective* objective) {
+        if (objective == nullptr || objective->mDone || objective->mHidden) return false;
+        if (n-- > 0) return false;
+        position = objective->mLocation;
+        area = objective->mArea;
+        return true;
+    };
+    if (mObjectiveBlock != nullptr) {
+        for (cMissionAction* child = mObjectiveBlock->GetFirstAction(); child != nullptr;
+             child = child->GetNextAction())
+            if (take(cMissionObjective::Of(child))) return;
+        return;
+    }
+    for (int32_t i = 0; i < mObjectiveCount; ++i)
+        if (take(mObjectives[i])) return;
 }
 
 void cMission::RunTriggers(int32_t player, uint32_t classHash) {
@@ -101,6 +460,5 @@ bool cMission::Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t fl
 bool cMission::IsOver() const {
     if (mState != STATE_SUCCEEDED && mState != STATE_FAILED) return false;
     if (mOwnerStepPending) return false;
-    cCinematicManager* cinematics = mScene != nullptr ? mScene->GetCinematicManager() : nullptr;
-    return cinematics == nullptr || cinematics->GetCurrentCinematic() == nullptr;
+    return !IsCinematicPlaying();
 }

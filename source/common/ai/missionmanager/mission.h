@@ -34,7 +34,20 @@ public:
     void SendExecute(cScene*, cMission*, int32_t) override {}
     bool IsClass(const char* className) const { return mType == HashName(className); }
 
+    // The objective's own tests come with the objectives; until then an objective has succeeded once
+    // it is marked done, and these steps change nothing.
+    virtual void Activate() {}
+    virtual void Deactivate() {}
+    virtual void Update(cScene*, int32_t) {}
+    bool IsSucceeded() const { return mDone; }
+    bool HasFailed() const { return mFailed; }
+    // The objective of the mission-object tree, when the object is one of the objective classes.
+    static cMissionObjective* Of(cMissionAction* object);
+
     uint32_t mType = TYPE;
+    bool mFailed = false;
+    // 1: the player who completes the objective is credited with the mission.
+    int32_t mPlayerField = 0;
     // The survivor a "cMissionObjectiveNPCJoin" waits for.
     cStringName mNPCName;
     bool mHidden = false;
@@ -61,20 +74,37 @@ public:
 GM_MISSION_OBJECTIVE_CLASSES(GM_MISSION_OBJECTIVE_CLASS)
 #undef GM_MISSION_OBJECTIVE_CLASS
 
+// The four states of a mission.
+constexpr int32_t MISSION_STATE_INACTIVE = 0;
+constexpr int32_t MISSION_STATE_ACTIVE = 1;
+constexpr int32_t MISSION_STATE_SUCCEEDED = 2;
+constexpr int32_t MISSION_STATE_FAILED = 3;
+
 class cMission {
 public:
-    // Inactive, active, succeeded and failed.
-    static constexpr int32_t STATE_WAITING = 0;
-    static constexpr int32_t STATE_RUNNING = 1;
-    static constexpr int32_t STATE_SUCCEEDED = 2;
-    static constexpr int32_t STATE_FAILED = 3;
+    static constexpr int32_t STATE_WAITING = MISSION_STATE_INACTIVE;
+    static constexpr int32_t STATE_RUNNING = MISSION_STATE_ACTIVE;
+    static constexpr int32_t STATE_SUCCEEDED = MISSION_STATE_SUCCEEDED;
+    static constexpr int32_t STATE_FAILED = MISSION_STATE_FAILED;
     static constexpr int32_t MAX_OBJECTIVES = 16;
     static constexpr int32_t NUM_FOLLOW_UPS = 2;
-    // Flag bit 0: the radio has announced the mission.
+    // Flag bit 0: announced (the mission belongs in the manager's announced list); bit 1: the next
+    // update fails the mission.
     static constexpr uint32_t FLAG_ANNOUNCED = 1;
     static constexpr uint32_t FLAG_SECOND = 2;
+    static constexpr uint32_t FLAG_FAIL_REQUEST = FLAG_SECOND;
     // The serialise flag that applies what is read.
     static constexpr uint32_t SERIALISE_APPLY = 0x40000;
+    // No player named: the scene's local player is used.
+    static constexpr int32_t PLAYER_NONE = 4;
+    // Level-ready state: not decided yet, may start on this level, may not.
+    static constexpr int32_t LEVEL_READY_UNDECIDED = 0;
+    static constexpr int32_t LEVEL_READY_YES = 1;
+    static constexpr int32_t LEVEL_READY_NO = 2;
+    // Six game hours fill the time bar; survivor missions need half an hour before their deadline.
+    static constexpr int32_t TIME_BAR_SECONDS = 21600;
+    static constexpr int32_t SURVIVOR_START_MARGIN = 1800;
+    static constexpr int32_t SURVIVOR_ROOM = 8;
 
     cMission() = default;
     // A mission record of that number and kind without a definition.
@@ -89,7 +119,7 @@ public:
     // The definition's MissionType.
     int32_t mKind = 0;
     cStringName mName;
-    int32_t mState = STATE_WAITING;
+    int32_t mState = MISSION_STATE_INACTIVE;
     // The definition's "ShowInHUD": the story's HUD may show the mission.
     bool mMainMissionFlag = false;
     // On the manager's active list.
@@ -103,33 +133,65 @@ public:
 
     cMissionDefinition* mDefinition = nullptr;
     cScene* mScene = nullptr;
+    // The clock's whole seconds when the mission started; saved.
     int32_t mStartTime = 0;
+    int32_t mTriggerPlayer = PLAYER_NONE;
+    // The player credited with the success.
+    int32_t mCreditPlayer = PLAYER_NONE;
     uint32_t mFlags = 0;
-    bool mLevelReady = false;
+    int32_t mLevelReadyState = LEVEL_READY_UNDECIDED;
     // The survivors the mission spawns (survivor missions count them against the party's room).
     int32_t mSurvivorCount = 0;
-    // The mission's prerequisite block, found by Init.
+    // The definition's "StartTime" and "StartTime" + "Duration".
+    int32_t mScheduledStart = 0;
+    int32_t mDeadline = 0;
+    cMissionAction* mObjectiveBlock = nullptr;
     cMissionAction* mPrerequisiteBlock = nullptr;
+    cMissionAction* mFirstObject = nullptr;
+    // The prerequisite block's objectives are activated the first time the start test reaches them.
+    bool mPrerequisitesActivated = false;
 
     // The name hash the network and the lookups name the mission by: its definition's.
     uint32_t GetNameHash() const { return mDefinition != nullptr ? mDefinition->GetNameHash() : HashName(mName.GetText()); }
-    int32_t GetDeadline() const { return mDefinition != nullptr ? mDefinition->GetDeadline() : 0; }
+    int32_t GetDeadline() const { return mDefinition != nullptr ? mDefinition->GetDeadline() : mDeadline; }
     bool IsStoryMission() const { return cMissionDefinition::IsStoryType(mKind); }
+    bool IsSurvivorMission() const { return mKind == 3 || mKind == 4; }
     bool HasPrerequisiteBlock() const { return mPrerequisiteBlock != nullptr; }
 
-    // Finds the mission's blocks among the definition's children.
+    // Succeeded, failed, either: only while no cinematic plays (a result reached during one counts
+    // after it).
+    bool IsSucceeded() const { return mState == MISSION_STATE_SUCCEEDED && !IsCinematicPlaying(); }
+    bool IsFailed() const { return mState == MISSION_STATE_FAILED && !IsCinematicPlaying(); }
+    // What doors ask of their prerequisite mission.
+    bool IsPlayable() const { return IsSucceeded(); }
+    // The deadline less now (negative once it has passed).
+    int32_t GetSecondsRemaining(int32_t now) const;
+    // Inactive 1, active the time left over six hours clamped to 0..1, any other state 0.
+    float GetTimeLeftFraction(int32_t now) const;
+    float GetTimeLeftFractionPlusHour(int32_t now) const;
+
+    // Finds the mission's blocks among the definition's children and copies its times.
     void Init();
-    // The definition's prerequisite, fail-prerequisite and parent names become missions (none for a
-    // name that names no loaded mission).
+    // Counts the survivors the tree spawns; the definition's prerequisite, fail-prerequisite and
+    // parent names become missions (none for a name that names no loaded mission).
     void ResolveLinks(cMissionManager& manager);
-    // Until the mission's own rules are built, only the start time is tested.
-    bool CanStart(const cMissionManager& manager, int32_t survivors, int32_t now) const;
-    // Active, and the start triggers run.
-    void Start(int32_t player);
-    void Stop() {}
-    void Succeed() { mState = STATE_SUCCEEDED; }
-    void Fail() { mState = STATE_FAILED; }
-    void Update(float, int32_t) {}
+    // The waiting list's start test (it may fail a mission whose deadline passed before it started).
+    bool CanStart(cMissionManager& manager, int32_t survivors, int32_t now);
+    // Runs on every machine through the MissionManage start.
+    void Start();
+    void Start(int32_t) { Start(); }
+    // Per frame while active; the decisions are the host's.
+    void Update(float frameTime, int32_t now);
+    bool IsDeadlinePassed(int32_t now);
+    // A result, on every machine; a mission that has one already keeps it (said once in the log).
+    void Succeed(int32_t player, bool releaseNPCs, bool silent);
+    void Fail(int32_t player, bool releaseNPCs, bool silent);
+    void Succeed() { Succeed(PLAYER_NONE, false, false); }
+    void Fail() { Fail(PLAYER_NONE, false, false); }
+    // Run by the manager's end of the mission.
+    void Stop();
+    void OnLevelReady();
+    void ReleaseSpawnedNPCs();
     // Runs, in one execution level, the children of every top-level object of the class that is not
     // "IgnoreAction".
     void RunTriggers(int32_t player, uint32_t classHash);
@@ -140,6 +202,7 @@ public:
     // Succeeded or failed, while no cinematic plays and the owner reports no pending step.
     bool IsOver() const;
     bool IsFinished() const { return IsOver(); }
+    bool IsCinematicPlaying() const;
     // Keeps the objective and makes this mission its owner; false when the list is full.
     bool AddObjective(cMissionObjective* objective) {
         if (objective == nullptr || mObjectiveCount >= MAX_OBJECTIVES) return false;
@@ -156,20 +219,17 @@ public:
             if (mObjectives[i] != nullptr && !mObjectives[i]->mDone) return mObjectives[i];
         return nullptr;
     }
-    // The place and area of the n-th objective that is neither done nor hidden; the zero vector and
-    // area 83 (none) when there is none.
-    void GetObjectivePosition(int32_t n, COORD3& position, int32_t& area) const {
-        position = COORD3{0.0f, 0.0f, 0.0f};
-        area = MISSION_AREA_NONE;
-        for (int32_t i = 0; i < mObjectiveCount; ++i) {
-            const cMissionObjective* objective = mObjectives[i];
-            if (objective == nullptr || objective->mDone || objective->mHidden) continue;
-            if (n-- > 0) continue;
-            position = objective->mLocation;
-            area = objective->mArea;
-            return;
-        }
-    }
+    // The place and area of the n-th objective that is neither done nor hidden (the objective block's
+    // children, else the objectives handed over); the zero vector and area 83 (none) when there is none.
+    void GetObjectivePosition(int32_t n, COORD3& position, int32_t& area) const;
+
+private:
+    cMissionManager* Manager() const;
+    int32_t LocalPlayer() const;
+    int32_t PlayerForTriggers() const;
+    void SendResult(int32_t kind, int32_t player, bool releaseNPCs, bool silent);
+    // The shared first steps of a result; false (nothing done) when the mission has one already.
+    bool TakeResult(int32_t state, bool succeeded);
 };
 
 // One request a survivor makes of the player: its kind (0 for none), the name it is about (an item,

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int32_t SURVIVOR_ROOM = 8;
 constexpr int32_t PROLOGUE_MODULE = 1;
 const char* const KEY_MISSION_NAMES[cMissionManager::NUM_KEY_MISSIONS] = {"Overtime", "TheFacts", "Quellix5",
                                                                           "Quellix4GiveQuellix1", "Case6-1"};
@@ -101,6 +100,7 @@ cMissionManager::cMissionManager(cScene* scene) : mScene(scene) {
     mActiveList.mLimit = ACTIVE_LIMIT;
     mPrerequisiteList.mLimit = PREREQUISITE_LIMIT;
     mAnnouncedList.mLimit = ANNOUNCED_LIMIT;
+    for (cQueue<tRadioCall>& queue : mRadioQueues) queue.Init(RADIO_QUEUE_SLOTS, MAP_AI, 0, MEM_PERM);
     ResetStory();
     Reset();
     mCurrentModule = ChooseModule();
@@ -130,6 +130,8 @@ void cMissionManager::Reset() {
     for (int32_t i = 0; i < mMissionCount; ++i) {
         mMissions[i]->mState = cMission::STATE_WAITING;
         mMissions[i]->mActive = false;
+        mMissions[i]->mFlags &= ~cMission::FLAG_ANNOUNCED;
+        mMissions[i]->mLevelReadyState = cMission::LEVEL_READY_UNDECIDED;
     }
     ClearLists();
     for (tPropHandle& slot : mWatchedProps) slot.Clear();
@@ -152,6 +154,14 @@ void cMissionManager::ResetStory() {
     mHeldScriptedAction = nullptr;
     mHeldPlayer = 4;
     mStoryAbandoned = false;
+    ClearRadioQueues();
+    ClearDoorMemory();
+    ClearSpawners();
+    mStoryBytes[0] = mStoryBytes[1] = mStoryBytes[2] = 0;
+    mStoryInt = 0;
+    mStoryNote = 0;
+    mMissionObjectsBusy = 1;
+    mSavedByte = 0;
     // No table of the levels' words is given: every level starts with every zone.
     for (int32_t& flags : mLevelFlags) flags = -1;
 }
@@ -463,9 +473,9 @@ void cMissionManager::RebuildWaitingList(int32_t now) {
             mission->mState = cMission::STATE_FAILED;
             continue;
         }
-        if (mission->mState != cMission::STATE_WAITING || mission->mStartTime >= horizon) continue;
+        if (mission->mState != cMission::STATE_WAITING || mission->mScheduledStart >= horizon) continue;
         if (mActiveList.Contains(mission) || mWaitingCount >= WAITING_LIST_SIZE) continue;
-        mission->mLevelReady = false;
+        mission->mLevelReadyState = cMission::LEVEL_READY_UNDECIDED;
         mWaiting[mWaitingCount++] = mission;
     }
     mDirty = false;
@@ -489,8 +499,7 @@ void cMissionManager::UpdateStartQueue() {
     for (int32_t i = 0; i < mWaitingCount && mStartQueueCount < START_QUEUE_SIZE;) {
         cMission* mission = mWaiting[i];
         const bool survivorType = IsSurvivorType(mission->mKind);
-        const bool room = !survivorType || survivors + mission->mSurvivorCount <= SURVIVOR_ROOM;
-        if (!room || !mission->CanStart(*this, survivors, now)) {
+        if (!mission->CanStart(*this, survivors, now)) {
             ++i;
             continue;
         }
@@ -519,7 +528,7 @@ void cMissionManager::StartMission(cMission* mission) {
         break;
     }
     dbLog("[MISSION] Mission %s started (type %d)\n", mission->mName.GetText(), mission->mKind);
-    mission->Start(mScene != nullptr ? mScene->GetLocalUserPlayer() : 0);
+    mission->Start();
     if ((mission->mFlags & cMission::FLAG_ANNOUNCED) != 0 && !mAnnouncedList.InsertSorted(mission, true))
         LogRefusedInsertion("announced", mission);
 }
@@ -527,6 +536,14 @@ void cMissionManager::StartMission(cMission* mission) {
 void cMissionManager::EndMission(cMission* mission) {
     if (mission == nullptr) return;
     mission->Stop();
+    // Calls of finished missions are no longer rung.
+    for (cQueue<tRadioCall>& queue : mRadioQueues) {
+        const int32_t count = queue.Used();
+        for (int32_t i = 0; i < count; ++i) {
+            const tRadioCall call = queue.Dequeue();
+            if (call.mMission == nullptr || !call.mMission->IsFinished()) queue.Enqueue(call);
+        }
+    }
     mActiveList.Remove(mission);
     mission->mActive = false;
     if ((mission->mFlags & cMission::FLAG_ANNOUNCED) != 0) mAnnouncedList.Remove(mission);

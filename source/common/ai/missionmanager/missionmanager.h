@@ -10,11 +10,13 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
+#include "library/systemlib/templates/queue.h"
 #include "source/common/ai/aiinterface.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/missionmanager/mission.h"
 
 class cAssetFactoryObject;
+class cDoor;
 class cDynamicProp;
 class cScene;
 
@@ -207,18 +209,103 @@ public:
     // Whether a mission holds the NPC back; set by the mission code.
     bool IsBlocking(const void* npc) const { return npc != nullptr && npc == mBlockedNPC; }
     const void* mBlockedNPC = nullptr;
+    // ---- The radio queues ----
+    // Four rings of 16 slots (15 entries), one per level 0 to 3: level 3 holds partner calls, levels
+    // 2 and 1 mission calls, level 0 calls that are never rung. The calls themselves come with the
+    // radio; the save record, the phone's questions and the end of a mission read and write them here.
+    static constexpr int32_t NUM_RADIO_LEVELS = 4;
+    static constexpr int32_t RADIO_QUEUE_SLOTS = 16;
+    static constexpr int32_t RADIO_QUEUE_ENTRIES = RADIO_QUEUE_SLOTS - 1;
+    static constexpr int32_t RADIO_STATE_RINGING = 3;
+    static constexpr int32_t RADIO_STATE_MAX = 4;
+    struct tRadioCall {
+        cMission* mMission = nullptr;
+        cMissionAction* mCall = nullptr;
+        int32_t mState = 0;
+    };
+    // False (nothing stored) for a level outside 0..3 or a full ring.
+    bool PushRadioCall(int32_t level, const tRadioCall& entry);
+    int32_t GetRadioCallCount(int32_t level) const;
+    // The n-th entry from the front; an empty entry outside the ring.
+    tRadioCall GetRadioCall(int32_t level, int32_t n) const;
+    void ClearRadioQueues();
+    // The "cMissionPhoneCall" object of that name in the tree of the mission of that name; none when
+    // either is unknown.
+    cMissionAction* FindPhoneCall(const char* callName, const char* missionName);
+    int32_t GetPlayingRadioLevel() const { return mPlayingRadioLevel; }
+    void SetPlayingRadioLevel(int32_t level) {
+        if (level >= 0 && level < NUM_RADIO_LEVELS) mPlayingRadioLevel = level;
+    }
     // ---- The calls the phone answers ----
-    // The mission system's priority queues keep these; until they run, the call state stays as set:
-    // the scene time of the last mission change, the highest queue level (3 to 1) whose front entry
-    // is in call state 3 (0 for none), whether the top queue holds an entry, and the entries queued.
+    // The scene time of the last mission change; the highest level (3 to 1) whose front entry rings
+    // (0 for none); whether level 3 holds an entry; whether any level does.
     float mLastChangeTime = 0.0f;
-    int32_t mActiveQueueLevel = 0;
-    bool mTopQueueHasEntry = false;
-    int32_t mQueuedEntries = 0;
     float GetLastChangeTime() const { return mLastChangeTime; }
-    int32_t GetActiveQueueLevel() const { return mActiveQueueLevel; }
-    bool IsTopQueueNonEmpty() const { return mTopQueueHasEntry; }
-    bool HasQueuedEntries() const { return mQueuedEntries > 0; }
+    int32_t GetActiveQueueLevel() const;
+    bool IsTopQueueNonEmpty() const { return GetRadioCallCount(3) > 0; }
+    bool HasQueuedEntries() const;
+
+    // ---- The door memory ----
+    // Doors by the name hash of their placement (0: an empty entry), with their state and level.
+    static constexpr int32_t NUM_DOOR_RECORDS = 100;
+    static constexpr int32_t DOOR_STATE_RESET = 1;
+    // The entry of the door in this level takes its state; else the first empty entry takes the door;
+    // with none free nothing is kept.
+    void RememberDoorState(uint32_t doorId, int32_t state);
+    // The state remembered for the door in this level; -1 for none.
+    int32_t GetRememberedDoorState(uint32_t doorId) const;
+    int32_t GetDoorRecordId(int32_t i) const { return i >= 0 && i < NUM_DOOR_RECORDS ? mDoorIds[i] : 0; }
+    int32_t GetDoorRecordState(int32_t i) const { return i >= 0 && i < NUM_DOOR_RECORDS ? mDoorStates[i] : 0; }
+    int32_t GetDoorRecordLevel(int32_t i) const { return i >= 0 && i < NUM_DOOR_RECORDS ? mDoorLevels[i] : 0; }
+    // The door game object of this level whose placement has that name hash; none when it stands not.
+    cDoor* FindDoor(uint32_t doorId) const;
+    // The level the missions play in: the AI manager's loaded level, else the one a transition named.
+    int32_t GetCurrentLevelId() const;
+
+    // ---- The save record and the co-op sync block ----
+    static constexpr uint32_t START_GUARD = 0x3579;
+    static constexpr uint32_t END_GUARD = 0x9753;
+    static constexpr uint32_t SERIALISE_APPLY = cMission::SERIALISE_APPLY;
+    // The sectioned save's first section, which a joining player reads: the sync block follows the
+    // record there.
+    static constexpr uint32_t SERIALISE_SYNC = 0x100000;
+    static constexpr int32_t START_LOCATION_LENGTH = 36;
+    static constexpr int32_t RADIO_NAME_LENGTH = 64;
+    static constexpr int32_t SENT_EVENT_LOG_SIZE = 64;
+    static constexpr int32_t NUM_SPAWNER_ENTRIES = 70;
+    // The story's record (with the sync block after it in a joining player's section); when reading,
+    // nothing is applied unless the whole record was read and every value is in range, and without
+    // the apply flag the record is only read past.
+    bool Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) override;
+    // The pending actions, the NPC spawner registry, the sync byte and the watched props a joining
+    // player takes over; read, it applies nothing unless the whole block was read and checked.
+    bool SerialiseSync(cSerializeStream* stream, uint32_t* cursor, uint32_t flags);
+    // The story's values the record keeps; their meaning belongs to the parts that set them.
+    char mStartLocationName[START_LOCATION_LENGTH] = {};
+    uint8_t mStoryBytes[3] = {};
+    uint8_t mSavedByte = 0;
+    int32_t mStoryNote = 0;
+    int32_t mStoryInt = 0;
+    int32_t mSentEventLog[SENT_EVENT_LOG_SIZE] = {};
+    int32_t mSentEventIndex = 0;
+    COORD3 mSavedPosition{0.0f, 0.0f, 0.0f};
+    float mRadioPauseTime = 0.0f;
+    uint8_t mSyncByte = 0;
+    // Set by the sync load: the next level start keeps the watched props.
+    uint8_t mKeepWatchedProps = 0;
+    // Set until the level's mission objects have been set up.
+    uint8_t mMissionObjectsBusy = 1;
+    cMission* GetLastFinishedStoryMission() const { return mLastFinishedStoryMission; }
+    void SetLastFinishedStoryMission(cMission* mission) { mLastFinishedStoryMission = mission; }
+    void SetCurrentStoryMission(cMission* mission) { mCurrentStoryMission = mission; }
+    // The NPC spawner registry: a spawn action and the level it was registered for (83: none).
+    struct tSpawnerEntry {
+        cMissionAction* mAction = nullptr;
+        int32_t mLevel = LEVEL_COUNT;
+    };
+    tSpawnerEntry mSpawners[NUM_SPAWNER_ENTRIES];
+    int32_t GetWatchedPropCount() const;
+
     // ---- The clothing collection tracker ----
     // Told the name of each collectable clothing dispenser a player puts on; until the story's awards
     // count them, it keeps the last name and how many were told.
@@ -311,8 +398,22 @@ private:
     void ClearLists();
     void LogRefusedInsertion(const char* list, const cMission* mission);
 
+    // The reader's checks and the steps that apply a checked record.
+    struct tSaveRecord;
+    bool SerialiseRecord(cSerializeStream* stream, uint32_t* cursor, uint32_t flags, tSaveRecord& record);
+    bool CheckRecord(const tSaveRecord& record) const;
+    void ApplyRecord(const tSaveRecord& record, uint32_t flags);
+    void ClearForLoad();
+    void ClearDoorMemory();
+    void ClearSpawners();
+
     cScene* mScene = nullptr;
     COORD3 mZombieHoldingPosition;
+    cQueue<tRadioCall> mRadioQueues[NUM_RADIO_LEVELS];
+    int32_t mPlayingRadioLevel = 0;
+    int32_t mDoorIds[NUM_DOOR_RECORDS] = {};
+    int32_t mDoorStates[NUM_DOOR_RECORDS] = {};
+    int32_t mDoorLevels[NUM_DOOR_RECORDS] = {};
     tPropHandle mWatchedProps[NUM_WATCHED_PROPS];
     cMission* mWaiting[WAITING_LIST_SIZE] = {};
     int32_t mWaitingCount = 0;

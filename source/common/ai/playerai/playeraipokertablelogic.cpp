@@ -157,8 +157,9 @@ void cPlayerAIPokerTableLogic::SendPokerAction(cGameActor& actor, cDynamicProp& 
                                  : tPokerGame::MODE_HIGH_ROLLER;
         event.SetEnterTable(&table, mode);
     } else {
-        // The dealer seat is the poker game's to announce; its least form deals from the first seat.
-        event.SetDealer(0);
+        // The dealer seat the table game holds (the host's draw, or the one it announced).
+        cPokerGameManager* manager = GetPokerManager(actor);
+        event.SetDealer(manager != nullptr ? manager->GetTableGame().mDealer : 0);
     }
     Send(actor, event, line);
 }

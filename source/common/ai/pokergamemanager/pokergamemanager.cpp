@@ -1,20 +1,124 @@
-// The poker game manager's drive of the table's win-percentage estimate and its announcement.
+// The poker game manager's drive of the table game, its announcements and the table's win-percentage
+// estimate.
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
 
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
 
-void cPokerGameManager::Update(float /*elapsed*/) { DriveWinPercentages(); }
+namespace {
+
+cBroadcastManager* BroadcastsOf(cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+}
+
+cPokerActionBroadcastEvent::tCard Announced(const tPokerCard& card) {
+    cPokerActionBroadcastEvent::tCard announced;
+    announced.mWords[0] = card.mRank;
+    announced.mWords[1] = card.mSuit;
+    return announced;
+}
+
+}  // namespace
+
+bool cPokerGameManager::cTableServices::IsHost() { return IsHostOrOffline(); }
+
+float cPokerGameManager::cTableServices::GetSceneTime() {
+    const cScene* scene = mManager.GetScene();
+    return scene != nullptr ? scene->GetElapsedSeconds() : 0.0f;
+}
+
+void cPokerGameManager::cTableServices::Announce(const tPokerAnnouncement& announcement) {
+    cPokerActionBroadcastEvent event;
+    switch (announcement.mKind) {
+        case 1: event.SetDealer(announcement.mDealer); break;
+        case 2: event.SetKind2(); break;
+        case 3: event.SetKind3(); break;
+        case 4: event.SetKind4(); break;
+        case 8: event.SetKind8(announcement.mUpdateType); break;
+        case 10: event.SetKind10(); break;
+        case 12: {
+            cPokerActionBroadcastEvent::tCard cards[cPokerActionBroadcastEvent::NUM_DEAL_CARDS];
+            for (int32_t card = 0; card < cPokerActionBroadcastEvent::NUM_DEAL_CARDS; ++card)
+                cards[card] = Announced(announcement.mCards[card]);
+            event.SetDealCards(cards);
+            break;
+        }
+        case 13: {
+            cPokerActionBroadcastEvent::tCard cards[cPokerActionBroadcastEvent::NUM_FLOP_CARDS];
+            for (int32_t card = 0; card < cPokerActionBroadcastEvent::NUM_FLOP_CARDS; ++card)
+                cards[card] = Announced(announcement.mCards[card]);
+            event.SetFlop(cards);
+            break;
+        }
+        case 14: event.SetTurn(Announced(announcement.mCards[0])); break;
+        case 15: event.SetRiver(Announced(announcement.mCards[0])); break;
+        case 16: {
+            cPokerActionBroadcastEvent::tCard move;
+            move.mWords[0] = announcement.mAction;
+            move.mWords[1] = announcement.mAmount;
+            event.SetKind16(move, announcement.mSeat, IsHostOrOffline());
+            break;
+        }
+        default: return;
+    }
+    // The host-only kinds stay unfilled on any other machine.
+    if (event.mAction == cPokerActionBroadcastEvent::ACTION_NONE) return;
+    cBroadcastManager* broadcasts = BroadcastsOf(mManager.GetScene());
+    if (broadcasts == nullptr) return;
+    dbLog("[Poker] PokerAction %d announced in phase %d\n", event.mAction, mManager.mTableGame.GetPhase());
+    broadcasts->Broadcast(event, "pokergamemanager", __LINE__);
+}
+
+void cPokerGameManager::Update(float /*elapsed*/) {
+    mTableGame.SetServices(&mTableServices);
+    if (IsActive()) {
+        if (IsHostOrOffline() && mTableGame.AllSeated()) {
+            mTableGame.StartHand(mPendingStart >= 0 ? mPendingStart : 0);
+            mPendingStart = -1;
+        }
+        // The poker table screen clears this once it has shown the opponent's decision; until it
+        // exists a decision counts as shown by the next frame.
+        mActionPending = false;  // stands in until the poker table screen (menus)
+        mTableGame.Update();
+        DecideForLocalPlayer();
+    }
+    DriveWinPercentages();
+}
+
+void cPokerGameManager::DecideForLocalPlayer() {
+    cPokerGame& game = mTableGame;
+    if (!game.IsWaitingForDecision() || mPlayer == nullptr) return;
+    tPokerSeat* seat = game.GetSeat(game.mSeatToAct);
+    if (seat == nullptr || seat->mActor != mPlayer || seat->mPlayer == nullptr || seat->mPlayer->mComputer) return;
+    if (seat->mPlayer->mPendingAction != POKER_ACTION_NONE) return;
+    const tPokerSeatOptions options = GetSeatOptions(game);
+    tPokerAnnouncement decision;
+    decision.mKind = 16;
+    decision.mSeat = game.mSeatToAct;
+    if (options.mCheck) {
+        decision.mAction = POKER_ACTION_CHECK;
+    } else if (options.mCall) {
+        decision.mAction = POKER_ACTION_CALL;
+        decision.mAmount = game.mCurrentBet - seat->mRoundBet;
+    } else {
+        decision.mAction = POKER_ACTION_ALL_IN;
+        decision.mAmount = seat->mChips;
+    }
+    seat->mPlayer->SetAction(decision.mAction, decision.mAmount);
+    game.ClearWaitingForDecision();
+    mTableServices.Announce(decision);
+}
 
 void cPokerGameManager::DriveWinPercentages() {
     const int32_t state = mTableGame.GetWinPercentState().mRequestState;
     if (state != tPokerWinPercentState::STATE_REQUESTED && state != tPokerWinPercentState::STATE_RUNNING) return;
     if (!UpdateWinPercentages(mTableGame)) return;
-    cScene* scene = GetScene();
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    cBroadcastManager* broadcasts = BroadcastsOf(GetScene());
     if (broadcasts == nullptr) return;
     cPokerWinPercentBroadcastEvent event;
     event.Set(mTableGame.GetWinPercentState().mShares);

@@ -12,7 +12,8 @@
 class cDynamicProp;
 class cGameActor;
 
-// What the host announces of a hand and what this machine shows of it.
+// What this machine shows of the hand the host announces (the cards, decisions and estimates are the
+// table game's own records).
 struct tPokerGame {
     static constexpr int32_t NUM_SEATS = 5;
     static constexpr int32_t NUM_BOARD_CARDS = 5;
@@ -31,21 +32,9 @@ struct tPokerGame {
     int32_t mStrippingPlayer = -1;
     int32_t mInfoType[NUM_SEATS] = {};
     int32_t mInfoAmount[NUM_SEATS] = {};
-    uint64_t mMoves[NUM_SEATS] = {};
-    float mWinPercent[NUM_SEATS] = {};
-    tPokerCard mHands[NUM_SEATS][2];
-    tPokerCard mBoard[NUM_BOARD_CARDS];
     int32_t mDisplayState = 0;
     int32_t mDisplayIndex = 0;
 };
-
-// The reaction the player record keeps for a poker event type (0 to 38): the one it stores; 1186 for
-// a type outside the table or none stored. The poker game stores up to four per type and picks one at
-// random; its least form keeps one.
-inline int32_t PickPokerReaction(const cPokerPlayer& player, int32_t eventType) {
-    return eventType >= 0 && eventType < cPokerPlayer::NUM_REACTIONS ? player.mReactions[eventType]
-                                                                     : cPokerPlayer::NO_REACTION;
-}
 
 // Set while a poker table is in use (the table set-up sets it; leaving the table clears it).
 inline bool gPokerTableInUse = false;
@@ -61,9 +50,13 @@ public:
 
     using cPlaceholderManager::cPlaceholderManager;
 
-    // The host's slice of the win-percentage estimate each frame; the seats' strip animations, the
-    // countdowns and the pending start come with the table game's hand flow.
+    // While the local player sits at a table: the host starts the table game once everyone is seated,
+    // the table game takes its step, and the host runs its slice of the win-percentage estimate.
     void Update(float elapsed) override;
+    // Set while a client's table game waits for the host's next announcement.
+    bool IsWaitingOnHost() const { return mWaitingOnHost; }
+    void SetWaitingOnHost(bool waiting) { mWaitingOnHost = waiting; }
+    int32_t GetPendingStart() const { return mPendingStart; }
 
     // The local player takes a seat at the table's engage object.
     void EnterTable(int32_t gameMode, cDynamicProp* table, cGameActor* player) {
@@ -92,7 +85,10 @@ public:
     cDynamicProp* GetTable() const { return mTable; }
     cGameActor* GetPlayer() const { return mPlayer; }
     tPokerGame& GetGame() { return mGame; }
-    cPokerGame& GetTableGame() { return mTableGame; }
+    cPokerGame& GetTableGame() {
+        mTableGame.SetServices(&mTableServices);
+        return mTableGame;
+    }
     cPokerPlayer* GetPokerPlayer(int32_t seat) { return InRange(seat, NUM_SEATS) ? &mPlayers[seat] : nullptr; }
     // A human seat: named, given its deal bias, not the computer's, with the table's default reactions
     // (written by the table set-up).
@@ -144,6 +140,30 @@ public:
     cGameActor* GetSeatedNpc(int32_t seat) const { return InRange(seat, NUM_SEATS) ? mSeatedNpcs[seat] : nullptr; }
 
 private:
+    // What the table game asks of this manager and of the game around it.
+    class cTableServices : public cPokerGameServices {
+    public:
+        explicit cTableServices(cPokerGameManager& manager) : mManager(manager) {}
+        bool IsHost() override;
+        float GetSceneTime() override;
+        void Announce(const tPokerAnnouncement& announcement) override;
+        bool IsActionInFlight() override { return mManager.mActionPending; }
+        void SetActionInFlight(bool inFlight) override { mManager.mActionPending = inFlight; }
+        void SetWaitingOnHost() override { mManager.mWaitingOnHost = true; }
+        void SetPendingStart(int32_t dealer) override { mManager.mPendingStart = dealer; }
+        // The seats' placement is the poker game manager's, and comes with it.
+        void PlaceSeatActors() override {}  // neutral until minigames
+
+    private:
+        cPokerGameManager& mManager;
+    };
+    // The seated human's decision, which the poker table screen takes: until it exists the local
+    // player checks, or calls, or goes all-in, so that the hand goes on.
+    void DecideForLocalPlayer();  // stands in until the poker table screen (menus)
+
+    cTableServices mTableServices{*this};
+    bool mWaitingOnHost = false;
+    int32_t mPendingStart = -1;
     bool mTableStart = false;
     bool mActionPending = false;
     int32_t mReactionCount = 0;

@@ -83,6 +83,13 @@ public:
     void OnPropStruckByMelee(const cDynamicProp* prop, const COORD3& impact);
     // Points of an award kind at a place, with the player's attribute bonus; the awards are counted.
     void AwardPointsWithAttributeBonus(int32_t kind, const COORD3& position);
+    // A mission's reward for the player (0..3); the points' own bookkeeping comes with the prestige
+    // points, until then each player's sum is kept.
+    void AddMissionPoints(int32_t player, int32_t points) {
+        if (player >= 0 && player < 4 && points > 0) mMissionPoints[player] += points;
+    }
+    int32_t GetMissionPoints(int32_t player) const { return player >= 0 && player < 4 ? mMissionPoints[player] : 0; }
+    int32_t mMissionPoints[4] = {};
     int32_t GetMeleeStrikes() const { return mMeleeStrikes; }
     int32_t GetAwardCount(int32_t kind) const { return kind == mLastAwardKind ? mAwards : 0; }
     void ForgetTrackedProp(const cDynamicProp* prop) {

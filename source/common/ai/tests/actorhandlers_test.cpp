@@ -2,14 +2,17 @@
 // spawn may take, the battles and party members a peer may name.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/tests/handlertestworld.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/core/actormanager.h"
 
 namespace {
@@ -262,16 +265,12 @@ TEST_F(ActorHandlers, SmallActorEventsNeedTheActorsTheyName) {
     Deliver(CLIENT, audio);
     EXPECT_EQ(Services().mNPCAudio, "Greet");
 
+    // BossStateChange applies to boss NPCs only (its readings are tested below).
     cBossStateChangeBroadcastEvent state;
     state.Set(npc, 7);
+    state.StampHeader(mSession.Scene(CLIENT).GetLocalUserPlayer(), 0);
     Deliver(CLIENT, state);
-    EXPECT_EQ(Services().mBossState, 7);
-    state.Set(npc, 52);
-    Deliver(CLIENT, state);
-    EXPECT_EQ(Services().Count("StartBossSpecialState"), 1);
-    state.SetTime(npc, 1.0f, true);
-    Deliver(CLIENT, state);
-    EXPECT_EQ(Services().mBossBits, 1);
+    EXPECT_EQ(BossStateInfoOf(*npc->GetNPCStatusInfo()).mEventsApplied, 0);
 
     cSetNPCLogicBroadcastEvent logic;
     logic.SetGoTo(npc, COORD3(1.0f, 0.0f, 0.0f));
@@ -463,6 +462,98 @@ TEST_F(ActorHandlers, ScriptRecordsNeedEveryActorTheyName) {
     root.SetFlagged(actor);
     Deliver(CLIENT, root);
     EXPECT_EQ(Services().Count("SetRootFromBone"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A boss NPC of the diva's kind on the client, driven there.
+class BossStateChangeHandler : public ActorHandlers {
+protected:
+    void SetUp() override {
+        ActorHandlers::SetUp();
+        mDiva.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
+        mDiva.mBossType = 18;
+        mBossNPC = Spawn(mDiva, 2);
+        ASSERT_NE(mBossNPC, nullptr);
+    }
+    cNPCAIBossStateInfo& Info() { return BossStateInfoOf(*mBossNPC->GetNPCStatusInfo()); }
+    void Send(int32_t newState, float time, bool bits, cGameActor* target = nullptr, int32_t user = -1) {
+        cBossStateChangeBroadcastEvent change;
+        change.Set(mBossNPC, newState);
+        change.SetTime(mBossNPC, time, bits);
+        change.mTarget = target;
+        change.StampHeader(user < 0 ? mSession.Scene(CLIENT).GetLocalUserPlayer() : user, 0);
+        Deliver(CLIENT, change);
+    }
+    cCharacter mDiva{"SampleDiva"};
+    cNPCActor* mBossNPC = nullptr;
+};
+
+// The three readings: a target is stored and nothing else; 52 swaps with the previous state under
+// the event's time and bits; any other state is the kind's statedef, entered.
+TEST_F(BossStateChangeHandler, StoresATargetSwapsOn52AndEntersAnyOtherStateOfTheKind) {
+    const int32_t applied = Info().mEventsApplied;
+    EXPECT_EQ(Info().mKind, 18);
+    Send(7, 0.0f, false);
+    ASSERT_NE(Info().mCurrentState, nullptr);
+    EXPECT_EQ(Info().mCurrentState, &BossStateDefTable[18][7]);
+    Send(3, 0.0f, false);
+    EXPECT_EQ(Info().GetCurrentStateId(), 3);
+    EXPECT_EQ(Info().GetPreviousStateId(), 7);
+    Send(BOSS_STATE_NONE, 4.5f, false);
+    EXPECT_EQ(Info().GetCurrentStateId(), 7);
+    EXPECT_EQ(Info().GetPreviousStateId(), 3);
+    EXPECT_FLOAT_EQ(Info().mExitTimes[3], 4.5f);
+    EXPECT_FALSE(Info().mStateChanged) << "the swap takes the event's bits";
+    cGameActor* player = Player(CLIENT, 0);
+    Send(9, 0.0f, true, player);
+    EXPECT_EQ(Info().mTargeting.mTarget.Get(), player);
+    EXPECT_EQ(Info().GetCurrentStateId(), 7) << "a target is stored, nothing else";
+    EXPECT_FALSE(Info().mStateChanged);
+    EXPECT_EQ(Info().mEventsApplied, applied + 4);
+}
+
+// Outside input: every refusal leaves the state info as it was.
+TEST_F(BossStateChangeHandler, RefusesWhatNoDriverOfABossCouldSend) {
+    Send(7, 0.0f, false);
+    const int32_t applied = Info().mEventsApplied;
+    cNPCActor* other = Spawn(mOther, 3);
+    ASSERT_NE(other, nullptr);
+    struct tCase {
+        const char* mWhat;
+        int32_t mState;
+        float mTime;
+        cGameActor* mTarget;
+        int32_t mUser;
+    };
+    // Users 0 and 1 are the session's; the boss is owned by 0, which drives it.
+    const int32_t peer = 3;
+    ASSERT_NE(mSession.Scene(CLIENT).GetLocalUserPlayer(), peer);
+    ASSERT_EQ(mBossNPC->GetPlayerIndex(), 0);
+    const tCase cases[] = {
+        {"a state past 52", 53, 0.0f, nullptr, -1},
+        {"a time that is no number", BOSS_STATE_NONE, std::nanf(""), nullptr, -1},
+        {"an endless time", 5, INFINITY, nullptr, -1},
+        {"a change from a user who does not drive the boss", 5, 0.0f, nullptr, peer},
+    };
+    for (const tCase& c : cases) {
+        Send(c.mState, c.mTime, true, c.mTarget, c.mUser);
+        EXPECT_EQ(Info().mEventsApplied, applied) << c.mWhat;
+        EXPECT_EQ(Info().GetCurrentStateId(), 7) << c.mWhat;
+    }
+    cBossStateChangeBroadcastEvent notABoss;
+    notABoss.Set(other, 5);
+    notABoss.StampHeader(mSession.Scene(CLIENT).GetLocalUserPlayer(), 0);
+    Deliver(CLIENT, notABoss);
+    EXPECT_EQ(BossStateInfoOf(*other->GetNPCStatusInfo()).mCurrentState, nullptr);
+    mDiva.mBossType = 25;
+    Send(5, 0.0f, false);
+    EXPECT_EQ(Info().mEventsApplied, applied) << "a boss NPC without a kind";
+    mDiva.mBossType = 18;
+    Send(5, 0.0f, false, nullptr, 0);
+    EXPECT_EQ(Info().GetCurrentStateId(), 5) << "the driver's change is taken";
 }
 
 }  // namespace

@@ -23,29 +23,52 @@ protected:
 
 TEST_F(CasinoHandlers, ADealReachesTheClientsCardsWhileTheHostOnlyNotesItAnnouncedIt) {
     cPokerActionBroadcastEvent deal;
-    cPokerActionBroadcastEvent::tCard cards[cPokerActionBroadcastEvent::NUM_DEAL_CARDS];
-    for (int32_t i = 0; i < cPokerActionBroadcastEvent::NUM_DEAL_CARDS; ++i) cards[i].mWords[0] = i + 2;
     deal.mAction = 12;
-    for (int32_t i = 0; i < cPokerActionBroadcastEvent::NUM_DEAL_CARDS; ++i) deal.mDealCards[i] = cards[i];
+    for (int32_t i = 0; i < cPokerActionBroadcastEvent::NUM_DEAL_CARDS; ++i) deal.mDealCards[i].mWords[0] = i + 2;
     cPokerActionBroadcastEvent river;
     river.mAction = 15;
-    river.mRiverCard.mWords[0] = 14;
+    river.mRiverCard.mWords[0] = 12;
     river.mRiverCard.mWords[1] = 3;
     for (cPokerActionBroadcastEvent* step : {&deal, &river}) DeliverBoth(*step);
 
-    const tPokerGame& host = Poker(HOST).GetGame();
-    EXPECT_TRUE(host.mHostAnnounced);
-    EXPECT_EQ(host.mHands[4][1].mRank, tPokerCard::EMPTY_RANK);
-    EXPECT_EQ(host.mBoard[4].mRank, tPokerCard::EMPTY_RANK);
+    EXPECT_TRUE(Poker(HOST).GetGame().mHostAnnounced);
     EXPECT_TRUE(mStory[HOST].mPokerSteps.empty());
-
-    const tPokerGame& client = Poker(CLIENT).GetGame();
-    EXPECT_FALSE(client.mHostAnnounced);
-    EXPECT_EQ(client.mHands[0][0].mRank, 2);
-    EXPECT_EQ(client.mHands[4][1].mRank, 11);
-    EXPECT_EQ(client.mBoard[4].mRank, 14);
-    EXPECT_EQ(client.mBoard[4].mSuit, 3);
+    EXPECT_FALSE(Poker(CLIENT).GetGame().mHostAnnounced);
     EXPECT_EQ(mStory[CLIENT].mPokerSteps, (std::vector<ePokerStep>{ePokerStep::DEAL, ePokerStep::RIVER}));
+
+    // Cards outside the deck, or a card dealt twice, are refused before any step runs.
+    struct tCase {
+        int32_t mAction;
+        int32_t mRank, mSuit;
+    };
+    const tCase bad[] = {{12, 13, 0}, {12, 0, 4}, {12, -1, 0}, {12, -2, 0}, {12, 5, -1}, {12, 2, 0},
+                         {13, 14, 0}, {13, 0, 0}, {14, -3, -1}, {15, 0x7fffffff, 2}};
+    for (const tCase& c : bad) {
+        cPokerActionBroadcastEvent event;
+        event.mAction = c.mAction;
+        for (int32_t i = 0; i < cPokerActionBroadcastEvent::NUM_DEAL_CARDS; ++i) event.mDealCards[i].mWords[0] = i + 2;
+        // The deal's last card, or the board card, is the bad one; a flop's second card repeats its first.
+        if (c.mAction == 12) event.mDealCards[9] = {{c.mRank, c.mSuit}};
+        if (c.mAction == 13) {
+            event.mFlopCards[0] = {{c.mRank, c.mSuit}};
+            event.mFlopCards[1] = {{c.mRank, c.mSuit}};
+        }
+        event.mTurnCard = {{c.mRank, c.mSuit}};
+        event.mRiverCard = {{c.mRank, c.mSuit}};
+        Deliver(CLIENT, event);
+        EXPECT_EQ(mStory[CLIENT].mPokerSteps.size(), 2u) << c.mAction << " " << c.mRank << " " << c.mSuit;
+    }
+    // A board card already in a seat's hand is dealt twice.
+    cPokerGame& table = Poker(CLIENT).GetTableGame();
+    table.GetSeat(1)->mHoleCards[0] = {7, 2};
+    cPokerActionBroadcastEvent turn;
+    turn.mAction = 14;
+    turn.mTurnCard = {{7, 2}};
+    Deliver(CLIENT, turn);
+    EXPECT_EQ(mStory[CLIENT].mPokerSteps.size(), 2u);
+    turn.mTurnCard = {{7, 1}};
+    Deliver(CLIENT, turn);
+    EXPECT_EQ(mStory[CLIENT].mPokerSteps.size(), 3u);
 
     // The animation the host asks for plays on the clients; both note it is pending.
     const int32_t fields[cPokerActionBroadcastEvent::ANIM_CLIENT_VARDO_WORDS] = {5, 6, 7, 8, 9, 10};
@@ -152,11 +175,20 @@ TEST_F(CasinoHandlers, ATableSlotKeepsItsFirstPropAndAnIndexOutsideTheTableIsIgn
 }
 
 TEST_F(CasinoHandlers, APeersSeatOutsideTheTableChangesNoSeat) {
+    cPokerPlayer players[3];
+    cPokerGame& table = Poker(CLIENT).GetTableGame();
+    table.SetSeatCount(3);
+    for (int32_t seat = 0; seat < 3; ++seat) {
+        tPokerSeat& record = *table.GetSeat(seat);
+        record.mPlayer = &players[seat];
+        record.mSeatState = tPokerSeat::STATE_IN_GAME_FROM_START;
+        record.mChips = 5000;
+    }
     for (int32_t seat : {-1, 5, 1 << 20, 2}) {
         cPokerActionBroadcastEvent move;
         cPokerActionBroadcastEvent::tCard value;
-        value.mWords[0] = 7;
-        value.mWords[1] = 1;
+        value.mWords[0] = POKER_ACTION_CALL;
+        value.mWords[1] = 1000;
         move.SetKind16(value, seat, false);
         Deliver(CLIENT, move);
         cPokerActionBroadcastEvent proxy;
@@ -166,12 +198,47 @@ TEST_F(CasinoHandlers, APeersSeatOutsideTheTableChangesNoSeat) {
         npc.SetKind1(Player(CLIENT, 0), seat, true, false);
         Deliver(CLIENT, npc);
     }
-    const tPokerGame& game = Poker(CLIENT).GetGame();
     for (int32_t seat = 0; seat < tPokerGame::NUM_SEATS; ++seat) {
-        EXPECT_EQ(game.mMoves[seat], seat == 2 ? (uint64_t{1} << 32 | 7u) : 0u) << seat;
+        EXPECT_EQ(players[seat % 3].mPendingAction, seat == 2 ? POKER_ACTION_CALL : POKER_ACTION_NONE) << seat;
         EXPECT_EQ(Poker(CLIENT).GetSeatedNpc(seat), seat == 2 ? Player(CLIENT, 0) : nullptr) << seat;
     }
+    EXPECT_EQ(players[2].mPendingAmount, 1000);
     EXPECT_EQ(mStory[CLIENT].mPokerSteps, std::vector<ePokerStep>{ePokerStep::SET_SEAT_VALUE});
+}
+
+TEST_F(CasinoHandlers, ADecisionIsTakenOnlyFromTheHostOrTheSeatsOwnMachineAndOnlyWithinTheSeatsChips) {
+    cPokerPlayer players[3];
+    cPokerGame& table = Poker(HOST).GetTableGame();
+    table.SetSeatCount(3);
+    for (int32_t seat = 0; seat < 3; ++seat) {
+        tPokerSeat& record = *table.GetSeat(seat);
+        record.mPlayer = &players[seat];
+        record.mSeatState = tPokerSeat::STATE_IN_GAME_FROM_START;
+        record.mChips = 5000;
+    }
+    // The client's player sits in seat 1; seat 2 is not in the game.
+    table.SetSeatActor(1, mSession.Scene(HOST).GetPlayer(cTwoSceneSession::UserOf(CLIENT)));
+    table.GetSeat(2)->mSeatState = tPokerSeat::STATE_NOT_PLAYING;
+    struct tCase {
+        int32_t mSeat, mAction, mAmount;
+        bool mAccepted;
+    };
+    const tCase cases[] = {
+        {1, POKER_ACTION_RAISE, 5000, true}, {1, POKER_ACTION_RAISE, 5001, false}, {1, POKER_ACTION_CALL, -1, false},
+        {1, 0, 0, false},                     {1, 6, 0, false},                     {0, POKER_ACTION_FOLD, 0, false},
+        {2, POKER_ACTION_FOLD, 0, false},
+    };
+    for (const tCase& c : cases) {
+        for (cPokerPlayer& player : players) player.SetAction(POKER_ACTION_NONE, 0);
+        cPokerActionBroadcastEvent move;
+        cPokerActionBroadcastEvent::tCard value;
+        value.mWords[0] = c.mAction;
+        value.mWords[1] = c.mAmount;
+        move.SetKind16(value, c.mSeat, false);
+        SendAndPump(CLIENT, move);
+        EXPECT_EQ(players[c.mSeat].mPendingAction, c.mAccepted ? c.mAction : POKER_ACTION_NONE)
+            << c.mSeat << " " << c.mAction << " " << c.mAmount;
+    }
 }
 
 TEST_F(CasinoHandlers, TheHostsEstimateIsShownEverywhereAndSharesFromElsewhereOrOutOfRangeAreRefused) {
@@ -198,8 +265,8 @@ TEST_F(CasinoHandlers, TheHostsEstimateIsShownEverywhereAndSharesFromElsewhereOr
     mSession.Pump();
     for (int32_t machine : {HOST, CLIENT}) {
         const tPokerGame& game = Poker(machine).GetGame();
-        EXPECT_EQ(game.mWinPercent[0], 1.0f) << machine;
-        EXPECT_EQ(game.mWinPercent[1], 0.0f) << machine;
+        EXPECT_EQ(Poker(machine).GetTableGame().GetSeat(0)->mWinPercent, 1.0f) << machine;
+        EXPECT_EQ(Poker(machine).GetTableGame().GetSeat(1)->mWinPercent, 0.0f) << machine;
         EXPECT_EQ(game.mDisplayState, 3) << machine;
         EXPECT_EQ(Poker(machine).GetTableGame().GetWinPercentState().mRequestState, tPokerWinPercentState::STATE_DONE)
             << machine;
@@ -219,8 +286,8 @@ TEST_F(CasinoHandlers, TheHostsEstimateIsShownEverywhereAndSharesFromElsewhereOr
         SendAndPump(HOST, outOfRange);
     }
     for (int32_t machine : {HOST, CLIENT}) {
-        EXPECT_EQ(Poker(machine).GetGame().mWinPercent[0], 1.0f) << machine;
-        EXPECT_EQ(Poker(machine).GetGame().mWinPercent[1], 0.0f) << machine;
+        EXPECT_EQ(Poker(machine).GetTableGame().GetSeat(0)->mWinPercent, 1.0f) << machine;
+        EXPECT_EQ(Poker(machine).GetTableGame().GetSeat(1)->mWinPercent, 0.0f) << machine;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/tests/missionfixture.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/levelobjectmanagers.h"
@@ -27,39 +28,8 @@ namespace {
 
 using testsupport::cAssertRecorder;
 
-// The game object factory the mission classes are made from, for the tests that parse.
-class cFactoryScope {
-public:
-    cFactoryScope() : mOwn(cGameObjectFactory::Instance() == nullptr) {
-        if (mOwn) cGameObjectFactory::CreateInstance();
-    }
-    ~cFactoryScope() {
-        ClearAssetProperties();
-        if (mOwn) cGameObjectFactory::DestroyInstance();
-    }
-
-private:
-    bool mOwn;
-};
-
-// Parses the text into the scene's mission object manager and hands the definitions of the manager's
-// module to it, as the loader does.
-void LoadInto(cScene& scene, const char* text) {
-    cMissionObjectManager* objects = scene.GetMissionObjectManager();
-    cMissionManager* missions = scene.GetAIManager()->GetMissionManager();
-    missions->ClearMissions();
-    objects->DeleteAll();
-    const char* cursor = text;
-    ASSERT_TRUE(objects->ParseFile(text, &cursor, nullptr, 0, "missions.txt"));
-    missions->Reset();
-    for (cAssetFactoryObject* object = objects->GetNextObject(cMissionDefinition::TYPE, nullptr); object != nullptr;
-         object = objects->GetNextObject(cMissionDefinition::TYPE, object)) {
-        auto* definition = static_cast<cMissionDefinition*>(object);
-        if (definition->mModule == missions->GetCurrentModule()) missions->AddMission(definition);
-    }
-    missions->ResolveLinks();
-    missions->BuildCaseTable();
-}
+using missiontest::cFactoryScope;
+using missiontest::LoadInto;
 
 // The "[EXECUTE]" lines of a captured log, in order.
 std::vector<std::string> Executed(const std::string& log) {
@@ -232,23 +202,7 @@ TEST_F(MissionObjects, ThePendingTableStoresUpdatesCountsAndClearsByClass) {
     EXPECT_EQ(Missions().AddPendingAction(timer), 0);
 }
 
-// A save stream over a byte vector.
-class cMemoryStream : public cSerializeStream {
-public:
-    bool SerializeBlock(uint32_t& cursor, uint8_t* data, uint32_t size, uint32_t) override {
-        if (mReading) {
-            if (cursor + size > mBytes.size()) return false;
-            std::memcpy(data, mBytes.data() + cursor, size);
-        } else {
-            mBytes.insert(mBytes.end(), data, data + size);
-        }
-        cursor += size;
-        return true;
-    }
-    bool IsReading() const override { return mReading; }
-    std::vector<uint8_t> mBytes;
-    bool mReading = false;
-};
+using missiontest::cMemoryStream;
 
 TEST_F(MissionObjects, AMissionsStateIsSavedAndReplacesTheMissionsOnlyWithTheApplyFlag) {
     LoadInto(mWorld.Scene(), "cMissionDefinition Saved { cMissionOnEnter Start { cMissionAction Once { } } }\n");
@@ -364,7 +318,8 @@ TEST_F(MissionObjects, TheWaitingListHoldsMissionsOfTheNextFourHoursAndRemovedOn
 
 TEST_F(MissionObjects, AStartableMissionStartsNextFrameAndRunsItsStartTriggersAndEndsOnlyOnceFinished) {
     LoadInto(mWorld.Scene(),
-             "cMissionDefinition Now { MissionType = 8 cMissionOnEnter Start { cMissionAction Hello { } }\n"
+             "cMissionDefinition Now { MissionType = 8 WaitUntilEnd = \"true\" Duration = 36000 cMissionOnEnter Start "
+             "{ cMissionAction Hello { } }\n"
              "  cMissionOnEnd End { cMissionAction NotNow { } } }\n");
     Clock().SetClock(0, 0, 0, 0);
     testing::internal::CaptureStdout();
@@ -387,7 +342,9 @@ TEST_F(MissionObjects, AStartableMissionStartsNextFrameAndRunsItsStartTriggersAn
 }
 
 TEST_F(MissionObjects, AfterAMissedStoryDeadlineStoryMissionsFailAtOnceAndOthersStillStart) {
-    LoadInto(mWorld.Scene(), "cMissionDefinition Story { MissionType = 2 }\ncMissionDefinition Side { MissionType = 3 }\n");
+    LoadInto(mWorld.Scene(),
+             "cMissionDefinition Story { MissionType = 2 }\n"
+             "cMissionDefinition Side { MissionType = 3 WaitUntilEnd = \"true\" Duration = 36000 }\n");
     Missions().SetStoryIntact(false);
     Clock().SetClock(0, 0, 0, 0);
     Missions().UpdateStore(0.1f);
@@ -398,7 +355,9 @@ TEST_F(MissionObjects, AfterAMissedStoryDeadlineStoryMissionsFailAtOnceAndOthers
 }
 
 TEST_F(MissionObjects, TwoSurvivorMissionsBeyondTheRoomOfEightStartOneAfterTheOther) {
-    LoadInto(mWorld.Scene(), "cMissionDefinition S1 { MissionType = 3 }\ncMissionDefinition S2 { MissionType = 4 }\n");
+    LoadInto(mWorld.Scene(),
+             "cMissionDefinition S1 { MissionType = 3 WaitUntilEnd = \"true\" Duration = 36000 }\n"
+             "cMissionDefinition S2 { MissionType = 4 WaitUntilEnd = \"true\" Duration = 36000 }\n");
     Missions().FindMission("S1")->mSurvivorCount = 5;
     Missions().FindMission("S2")->mSurvivorCount = 4;
     Clock().SetClock(0, 0, 0, 0);
@@ -413,7 +372,9 @@ TEST_F(MissionObjects, TwoSurvivorMissionsBeyondTheRoomOfEightStartOneAfterTheOt
 
 TEST_F(MissionObjects, NoStartIsSentWhileTheActiveListIsFull) {
     std::string text;
-    for (int32_t i = 0; i < 72; ++i) text += "cMissionDefinition M" + std::to_string(i) + " { MissionType = 8 }\n";
+    for (int32_t i = 0; i < 72; ++i)
+        text += "cMissionDefinition M" + std::to_string(i) +
+                " { MissionType = 8 WaitUntilEnd = \"true\" Duration = 36000 }\n";
     LoadInto(mWorld.Scene(), text.c_str());
     Clock().SetClock(0, 0, 0, 0);
     testing::internal::CaptureStdout();
@@ -472,7 +433,8 @@ TEST(MissionTwoMachines, TheClientPerformsTheHostsActionsInTheSameOrder) {
     cFactoryScope factory;
     gametest::cTwoSceneSession session;
     const char* text =
-        "cMissionDefinition Shared { MissionType = 8 cMissionOnEnter Start { cMissionAction Steps {\n"
+        "cMissionDefinition Shared { MissionType = 8 WaitUntilEnd = \"true\" Duration = 36000 cMissionOnEnter Start { "
+        "cMissionAction Steps {\n"
         "  cMissionAction StepA { } cMissionAction StepB { } } cMissionAction Skipped { SkipInCoop = \"true\" } } }\n";
     for (int32_t machine : {gametest::cTwoSceneSession::HOST, gametest::cTwoSceneSession::CLIENT})
         session.As(machine, [&] { LoadInto(session.Scene(machine), text); });

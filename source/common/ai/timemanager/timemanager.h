@@ -38,6 +38,8 @@ public:
     // The clock's stop flag: a player's death outside online co-op stops it; the story clock's own
     // running (missions and the story clock) reads it.
     bool mStopped = false;
+    // The story clock's pause, which a mission's start and stop clear.
+    bool mPaused = false;
 
 private:
     static inline int32_t sDebugHour = -1;

@@ -192,7 +192,8 @@ void cBossThrowEvent::OnActorGainFocus(cGameActor* actor) const {
             else
                 prop->mTransform->mFlag &= ~PROP_FLAG_4000;
         }
-        // The boss-throw collision callback and its value belong to the boss framework.
+        if (prop != nullptr && description.mCollisionCallback)
+            prop->ArmCallback(ThrowPropReleaseCallback, static_cast<float>(description.mCollisionValue));
     } else {
         prop = description.mProp.Get();
     }

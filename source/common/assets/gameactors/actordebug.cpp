@@ -14,6 +14,7 @@
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/actorstatusinfo/animstatesets.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/statusinfodebug.h"
 #include "source/common/assets/gameactors/bufftable.h"
@@ -197,8 +198,10 @@ void cHumanActor::DrawDebug(float position[2], float s) {
 
 void cNPCActor::DrawDebug(float position[2], float s) {
     cHumanActor::DrawDebug(position, s);
-    // The rerodipath partner's read-out comes with the boss logics, which keep the partner.
     if (gFinal || gConfig.npc_show_debug_info == 0) return;
+    // The rerodipath partner's read-out is its boss state info's.
+    if (IsRerodipathNPC())
+        if (const cNPCStatusInfo* npcStatus = GetNPCStatusInfo()) BossStateInfoOf(*npcStatus).DebugDisplay();
     const float x = position[0];
     float& y = position[1];
     char text[128];

@@ -652,6 +652,26 @@ int32_t cPokerGame::GetPot(bool includeRoundBets) const {
     return pot;
 }
 
+// ---- The reactions ----
+
+int32_t PickPokerReaction(const cPokerPlayer& player, int32_t eventType) {
+    struct tGroup {
+        int32_t mFirst;
+        int32_t mLast;
+    };
+    constexpr tGroup GROUPS[] = {{1, 4}, {5, 6}, {8, 10}, {12, 14}, {15, 16}, {18, 19}, {20, 21}, {22, 23}};
+    if (eventType < 0 || eventType >= cPokerPlayer::NUM_REACTIONS) return cPokerPlayer::NO_REACTION;
+    for (const tGroup& group : GROUPS) {
+        if (eventType < group.mFirst || eventType > group.mLast) continue;
+        int32_t set[4] = {};
+        int32_t count = 0;
+        for (int32_t type = group.mFirst; type <= group.mLast; ++type)
+            if (player.mReactions[type] != 0) set[count++] = player.mReactions[type];
+        return count > 0 ? set[Roll(count)] : player.mReactions[eventType];
+    }
+    return player.mReactions[eventType];
+}
+
 // ---- The estimate ----
 
 void RequestWinPercentages(cPokerGame& game, int32_t phase) {
@@ -841,4 +861,673 @@ void DecideOpponentAction(cPokerGame& game) {
     player.mPendingAction = decision.mAction;
     player.mPendingAmount = decision.mAmount;
     if (strength >= 0) PickTell(player, strength);
+}
+
+// ---- The hand flow ----
+
+namespace {
+
+constexpr float NEW_HAND_DELAY = 4.0f;
+constexpr float DEAL_DELAY = 3.0f;
+constexpr float ROUND_END_DELAY = 2.5f;
+constexpr float BOARD_DELAY = 3.0f;
+constexpr float LAST_PLAYER_DELAY = 2.0f;
+constexpr int32_t CAMERA_NEW_HAND = 35;
+constexpr int32_t CAMERA_FIRST_SEAT = 5;
+constexpr int32_t SYNC_ALL = 2;
+constexpr int32_t PHASE_BETTING_AFTER_RIVER = POKER_PHASE_RIVER;
+
+int32_t HistoryKindOf(int32_t action) {
+    switch (action) {
+        case POKER_ACTION_FOLD: return tPokerHistoryEntry::FOLD;
+        case POKER_ACTION_CHECK: return tPokerHistoryEntry::CHECK;
+        case POKER_ACTION_CALL: return tPokerHistoryEntry::CALL;
+        case POKER_ACTION_RAISE: return tPokerHistoryEntry::RAISE;
+        default: return tPokerHistoryEntry::ALL_IN;
+    }
+}
+
+// The board cards a board phase deals and the slot of the first.
+struct tBoardStreet {
+    int32_t mFirst = 0;
+    int32_t mCount = 0;
+    int32_t mKind = 0;
+};
+
+tBoardStreet BoardStreet(int32_t phase) {
+    switch (phase) {
+        case cPokerGame::PHASE_FLOP_DEAL: return {0, 3, 13};
+        case cPokerGame::PHASE_TURN_DEAL: return {3, 1, 14};
+        case cPokerGame::PHASE_RIVER_DEAL: return {4, 1, 15};
+        default: return {};
+    }
+}
+
+}  // namespace
+
+cPokerGameServices cPokerGame::sDefaultServices;
+
+void cPokerGame::AnnounceKind(int32_t kind) {
+    tPokerAnnouncement announcement;
+    announcement.mKind = kind;
+    Announce(announcement);
+}
+
+void cPokerGame::StartHand(int32_t dealer) {
+    if (!AllSeated()) {
+        Services().SetPendingStart(dealer);
+        return;
+    }
+    mHost = Services().IsHost();
+    if (mHost) {
+        mDealer = mSeatCount > 0 ? Roll(mSeatCount) : 0;
+        tPokerAnnouncement announcement;
+        announcement.mKind = 1;
+        announcement.mDealer = mDealer;
+        Announce(announcement);
+    } else {
+        mDealer = dealer >= 0 && dealer < mSeatCount ? dealer : 0;
+        Services().SetWaitingOnHost();
+    }
+    mGameState = STATE_PLAYING;
+    mPhase = PHASE_NEW_HAND;
+    mHandsUntilRise = 2;
+    mBlindLevel = START_BLIND_LEVEL;
+    mNumPlayers = 0;
+    mHumanSeats = 0;
+    mCameraStep = 0;
+    mDecided = false;
+    mWaitingForDecision = false;
+    mBoardFromHost = false;
+    mRiverBettingDone = false;
+    mHistoryCount = 0;
+    mBoardBias = BOARD_BIAS;
+    for (tPokerSeat& seat : mSeats) {
+        if (seat.mPlayer == nullptr || seat.mActor == nullptr) continue;
+        ++mNumPlayers;
+        seat.mSeatState = tPokerSeat::STATE_IN_GAME_FROM_START;
+        // The strip opponents' kept stacks come with the strip flow; until then each starts afresh.
+        seat.mChips = mTableKind == TABLE_STRIP ? STRIP_STACK : HIGH_ROLLER_STACK;
+        if (IsHumanSeat(seat)) ++mHumanSeats;
+    }
+}
+
+void cPokerGame::Update() {
+    if (Services().GetSceneTime() < mNextStepTime) {
+        mWaitingForTime = true;
+        return;
+    }
+    mWaitingForTime = false;
+    if (mGameState != STATE_PLAYING || !mHost) return;
+    switch (mPhase) {
+        case PHASE_NEW_HAND: NewHand(); break;
+        case PHASE_DEAL: Deal(); break;
+        case PHASE_FLOP_DEAL:
+        case PHASE_TURN_DEAL:
+        case PHASE_RIVER_DEAL: DealBoard(); break;
+        case POKER_PHASE_PREFLOP:
+        case POKER_PHASE_FLOP:
+        case POKER_PHASE_TURN:
+        case POKER_PHASE_RIVER: RunBettingStep(); return;
+        case PHASE_SHOWDOWN: Showdown(); break;
+        case PHASE_END_OF_HAND: EndHand(); break;
+        case PHASE_NEXT: NextHand(); break;
+        default: return;
+    }
+    Services().PlaceSeatActors();
+}
+
+void cPokerGame::NewHand() {
+    tPokerAnnouncement sync;
+    sync.mKind = 8;
+    sync.mUpdateType = SYNC_ALL;
+    Announce(sync);
+    AnnounceKind(2);
+    mDeck.Reset();
+    ++mHandsPlayed;
+    mCurrentBet = GetBigBlind();
+    mMinimumRaise = GetBigBlind();
+    mPlayersInHand = mNumPlayers;
+    mPlayersAbleToAct = mNumPlayers;
+    mPlayersAtRoundStart = mNumPlayers;
+    mDecided = false;
+    mCalls = 0;
+    mRaises = 0;
+    mBoardFromHost = false;
+    mRiverBettingDone = false;
+    mLastFullRaiser = NO_SEAT;
+    mReraiseAllowed = true;
+    mLastActedSeat = NO_SEAT;
+    for (tPokerCard& card : mBoard) card = tPokerCard();
+    for (tPokerCard& card : mHostBoard) card = tPokerCard();
+    // A new hand asks for its estimates afresh, even for the phase the last hand ended in.
+    mWinPercentState.mPhase = -1;
+    mWinPercentState.mRequestState = tPokerWinPercentState::STATE_IDLE;
+    for (int32_t index = 0; index < mSeatCount; ++index) {
+        tPokerSeat& seat = mSeats[index];
+        if (seat.mPlayer != nullptr) seat.mPlayer->SetAction(POKER_ACTION_NONE, 0);
+        seat.mHoleCards[0] = tPokerCard();
+        seat.mHoleCards[1] = tPokerCard();
+        seat.mRoundBet = 0;
+        seat.mHandContribution = 0;
+        seat.mHandStatus = seat.mPlayer != nullptr && seat.IsInGame() ? tPokerSeat::HAND_ACTIVE : tPokerSeat::HAND_OUT;
+    }
+    mHistoryCount = 0;
+    PostBlinds();
+    Services().SendFrontEndEvent("NewHand");
+    mCameraStep = CAMERA_NEW_HAND;
+    mPhase = PHASE_DEAL;
+    Wait(NEW_HAND_DELAY);
+}
+
+int32_t cPokerGame::PostBlind(tPokerSeat& seat, int32_t amount) {
+    const int32_t paid = Min(amount, seat.mChips);
+    seat.mChips -= paid;
+    seat.mRoundBet += paid;
+    if (seat.mChips == 0) {
+        seat.mHandStatus = tPokerSeat::HAND_ALL_IN;
+        --mPlayersAbleToAct;
+    }
+    return paid;
+}
+
+void cPokerGame::PostBlinds() {
+    const bool headsUp = mNumPlayers == 2;
+    int32_t posted = 0;
+    int32_t smallPaid = 0;
+    int32_t bigPaid = 0;
+    bool smallAllIn = false;
+    mSmallBlindSeat = NO_SEAT;
+    mBigBlindSeat = NO_SEAT;
+    bool toActKnown = false;
+    for (int32_t k = 1; k <= 2 * mSeatCount + 1 && !toActKnown; ++k) {
+        const int32_t index = NextSeat(mDealer, k);
+        tPokerSeat& seat = mSeats[index];
+        if (!seat.IsInGame() || seat.mPlayer == nullptr) continue;
+        if (headsUp) {
+            // Heads-up the seat after the dealer posts the big blind, the dealer the small one and acts first.
+            mBigBlindSeat = index;
+            bigPaid = PostBlind(seat, GetBigBlind());
+            mSmallBlindSeat = mDealer;
+            smallPaid = PostBlind(mSeats[mDealer], GetSmallBlind());
+            smallAllIn = mSeats[mDealer].mHandStatus == tPokerSeat::HAND_ALL_IN;
+            mSeatToAct = mDealer;
+            toActKnown = true;
+        } else if (posted == 0) {
+            mSmallBlindSeat = index;
+            smallPaid = PostBlind(seat, GetSmallBlind());
+            ++posted;
+        } else if (posted == 1) {
+            mBigBlindSeat = index;
+            bigPaid = PostBlind(seat, GetBigBlind());
+            ++posted;
+        } else {
+            mSeatToAct = index;
+            toActKnown = true;
+        }
+    }
+    mLastAggressor = mSeatToAct;
+    mLastFullRaiser = mSeatToAct;
+    if (headsUp && (mPlayersAbleToAct <= 0 || (mPlayersAbleToAct == 1 && (bigPaid <= smallPaid || smallAllIn)))) {
+        mDecided = true;
+        RequestWinPercentagesHere();
+    }
+}
+
+void cPokerGame::RequestWinPercentagesHere() {
+    if (mHost) RequestWinPercentages(*this, mPhase);
+}
+
+void cPokerGame::WaitForHumanToAct() {
+    const tPokerSeat* seat = GetSeat(mSeatToAct);
+    if (seat != nullptr && IsHumanSeat(*seat) && seat->mHandStatus == tPokerSeat::HAND_ACTIVE)
+        mWaitingForDecision = true;
+}
+
+void cPokerGame::Deal() {
+    if (mHost) {
+        for (int32_t round = 0; round < 2; ++round)
+            for (int32_t k = 1; k <= mSeatCount; ++k) {
+                tPokerSeat& seat = mSeats[NextSeat(mDealer, k)];
+                if (!seat.IsInGame() || seat.mPlayer == nullptr) continue;
+                seat.mHoleCards[round] = mDeck.Draw(seat.mPlayer->mDealBias);
+            }
+        tPokerAnnouncement deal;
+        deal.mKind = 12;
+        for (int32_t seat = 0; seat < NUM_SEATS; ++seat) {
+            deal.mCards[2 * seat] = mSeats[seat].mHoleCards[0];
+            deal.mCards[2 * seat + 1] = mSeats[seat].mHoleCards[1];
+        }
+        Announce(deal);
+    }
+    WaitForHumanToAct();
+    mCameraStep = 0;
+    mPhase = POKER_PHASE_PREFLOP;
+    Wait(DEAL_DELAY);
+}
+
+void cPokerGame::DealBoard() {
+    const tBoardStreet street = BoardStreet(mPhase);
+    if (street.mCount == 0) return;
+    const bool fromHost = !mHost || mBoardFromHost;
+    for (int32_t slot = street.mFirst; slot < street.mFirst + street.mCount; ++slot) {
+        if (fromHost && mHostBoard[slot].IsCard())
+            mBoard[slot] = mHostBoard[slot];
+        else
+            mBoard[slot] = mDeck.Draw(mBoardBias);
+    }
+    mPhase += 1;
+    if (mHost) {
+        tPokerAnnouncement board;
+        board.mKind = street.mKind;
+        for (int32_t card = 0; card < street.mCount; ++card) board.mCards[card] = mBoard[street.mFirst + card];
+        Announce(board);
+        tPokerAnnouncement sync;
+        sync.mKind = 8;
+        sync.mUpdateType = SYNC_ALL;
+        Announce(sync);
+        AnalyseBoard(mBoardAnalysis, *this);
+        RequestWinPercentagesHere();
+    }
+    if (mDecided) {
+        // The commentary follows another seat still in the hand; the host alone draws it.
+        if (mHost && mPlayersInHand > 1) {
+            int32_t target = mCommentaryTarget;
+            for (int32_t draws = 0; draws < 64; ++draws) {
+                const int32_t seat = Roll(NUM_SEATS);
+                if (seat != mCommentaryTarget && mSeats[seat].IsInGame() && mSeats[seat].IsInHand()) {
+                    target = seat;
+                    break;
+                }
+            }
+            mCommentaryTarget = target;
+            if (IsSeat(target)) mCameraStep = CAMERA_FIRST_SEAT + target;
+        }
+    } else {
+        Services().SendFrontEndEvent("NewRound");
+    }
+    Wait(BOARD_DELAY);
+    WaitForHumanToAct();
+}
+
+void cPokerGame::AddHistory(int32_t kind, int32_t seat, int32_t roundBet) {
+    if (mHistoryCount >= NUM_HISTORY) return;
+    mHistory[mHistoryCount++] = {kind, seat, roundBet};
+}
+
+void cPokerGame::ApplyPendingAction(int32_t seatIndex) {
+    tPokerSeat& seat = mSeats[seatIndex];
+    cPokerPlayer& player = *seat.mPlayer;
+    const int32_t action = player.mPendingAction;
+    // Never more than the seat holds, whatever the decision said; an all-in moves every chip.
+    const int32_t amount = action == POKER_ACTION_ALL_IN ? seat.mChips
+                           : player.mPendingAmount < 0   ? 0
+                                                         : Min(player.mPendingAmount, seat.mChips);
+    const bool preflop = mPhase == POKER_PHASE_PREFLOP;
+    int32_t readAction = action;
+    auto raise = [&](bool full) {
+        mLastAggressor = seatIndex;
+        if (full) mLastFullRaiser = seatIndex;
+        mMinimumRaise = seat.mRoundBet - mCurrentBet;
+        mCurrentBet = seat.mRoundBet;
+        ++mRaises;
+    };
+    switch (action) {
+        case POKER_ACTION_FOLD:
+            seat.mHandStatus = tPokerSeat::HAND_FOLDED;
+            --mPlayersInHand;
+            --mPlayersAbleToAct;
+            break;
+        case POKER_ACTION_CHECK: break;
+        case POKER_ACTION_CALL:
+            seat.mRoundBet += amount;
+            ++mCalls;
+            break;
+        case POKER_ACTION_RAISE:
+            seat.mRoundBet += amount;
+            raise(true);
+            break;
+        case POKER_ACTION_ALL_IN:
+            seat.mRoundBet += amount;
+            seat.mHandStatus = tPokerSeat::HAND_ALL_IN;
+            --mPlayersAbleToAct;
+            if (seat.mRoundBet > mCurrentBet) {
+                // A short all-in raise does not make the seat the full raiser, so the last full
+                // raiser's turn still closes its raising.
+                raise(seat.mRoundBet - mCurrentBet >= mMinimumRaise);
+                readAction = POKER_ACTION_RAISE;
+            } else {
+                ++mCalls;
+                readAction = POKER_ACTION_CALL;
+            }
+            break;
+        default: return;
+    }
+    if (mHost) {
+        AddHistory(HistoryKindOf(action), seatIndex, seat.mRoundBet);
+        if (readAction != POKER_ACTION_CHECK) UpdateReads(*this, seatIndex, readAction, preflop);
+    }
+    seat.mChips -= amount;
+    player.SetAction(POKER_ACTION_NONE, 0);
+    mLastActedSeat = seatIndex;
+}
+
+void cPokerGame::SweepRoundBets() {
+    for (tPokerSeat& seat : mSeats) {
+        seat.mHandContribution += seat.mRoundBet;
+        seat.mRoundBet = 0;
+    }
+}
+
+void cPokerGame::EndBettingRound() {
+    mCurrentBet = 0;
+    mMinimumRaise = GetBigBlind();
+    mCalls = 0;
+    mRaises = 0;
+    mLastFullRaiser = NO_SEAT;
+    mReraiseAllowed = true;
+    mPlayersAtRoundStart = mPlayersInHand;
+    SweepRoundBets();
+    for (int32_t k = 1; k <= mSeatCount; ++k) {
+        const int32_t index = NextSeat(mDealer, k);
+        if (mSeats[index].IsInGame() && mSeats[index].mHandStatus == tPokerSeat::HAND_ACTIVE) {
+            mSeatToAct = index;
+            mLastAggressor = index;
+            break;
+        }
+    }
+    if (mPlayersAbleToAct <= 1) mDecided = true;
+    if (mPhase == PHASE_BETTING_AFTER_RIVER) {
+        mPhase = PHASE_SHOWDOWN;
+        mRiverBettingDone = true;
+        mNextStepTime = Services().GetSceneTime();
+    } else {
+        mPhase += 1;
+        Wait(ROUND_END_DELAY);
+    }
+}
+
+void cPokerGame::RunBettingStep() {
+    tPokerSeat* toAct = GetSeat(mSeatToAct);
+    if (toAct == nullptr || toAct->mPlayer == nullptr) return;
+    cPokerPlayer& player = *toAct->mPlayer;
+    if (!mDecided && toAct->mHandStatus == tPokerSeat::HAND_ACTIVE && player.mPendingAction == POKER_ACTION_NONE) {
+        if (!mHost) {
+            Services().SetWaitingOnHost();
+            return;
+        }
+        if (IsHumanSeat(*toAct) || Services().IsActionInFlight()) {
+            mWaitingForDecision = true;
+            return;
+        }
+        DecideOpponentAction(*this);
+        tPokerAnnouncement decision;
+        decision.mKind = 16;
+        decision.mSeat = mSeatToAct;
+        decision.mAction = player.mPendingAction;
+        decision.mAmount = player.mPendingAmount;
+        Announce(decision);
+        Services().SetActionInFlight(true);
+        return;
+    }
+    mWaitingForDecision = false;
+    if (toAct->mHandStatus == tPokerSeat::HAND_ACTIVE && player.mPendingAction != POKER_ACTION_NONE)
+        ApplyPendingAction(mSeatToAct);
+    else
+        player.SetAction(POKER_ACTION_NONE, 0);
+    if (mPlayersAbleToAct <= 0 && !mDecided) {
+        mDecided = true;
+        RequestWinPercentagesHere();
+    }
+    if (mPlayersInHand <= 1) {
+        SweepRoundBets();
+        mPhase = PHASE_SHOWDOWN;
+        Wait(LAST_PLAYER_DELAY);
+    } else {
+        for (int32_t k = 1; k <= mSeatCount; ++k) {
+            const int32_t index = NextSeat(mSeatToAct, k);
+            const tPokerSeat& seat = mSeats[index];
+            const bool active = seat.IsInGame() && seat.mHandStatus == tPokerSeat::HAND_ACTIVE;
+            if (mPlayersAbleToAct == 1 && active && !mDecided) {
+                bool covers = true;
+                for (int32_t other = 0; other < NUM_SEATS; ++other)
+                    if (other != index && mSeats[other].mRoundBet > seat.mRoundBet) covers = false;
+                if (covers) {
+                    mDecided = true;
+                    RequestWinPercentagesHere();
+                }
+            }
+            if (index == mLastAggressor || mDecided) {
+                EndBettingRound();
+                break;
+            }
+            if (active) {
+                mSeatToAct = index;
+                if (index == mLastFullRaiser) mReraiseAllowed = false;
+                WaitForHumanToAct();
+                break;
+            }
+        }
+    }
+    if (mHost)
+        AnnounceKind(10);
+    else
+        Services().SetWaitingOnHost();
+}
+
+// ---- The announced steps on a client ----
+
+bool cPokerGame::ApplyNewHand() {
+    if (mHost || mGameState != STATE_PLAYING) return false;
+    NewHand();
+    return true;
+}
+
+bool cPokerGame::ApplyDeal(const tPokerCard (&cards)[tPokerAnnouncement::NUM_DEAL_CARDS]) {
+    if (mHost || mGameState != STATE_PLAYING || mPhase != PHASE_DEAL) return false;
+    for (int32_t seat = 0; seat < NUM_SEATS; ++seat) {
+        mSeats[seat].mHoleCards[0] = cards[2 * seat];
+        mSeats[seat].mHoleCards[1] = cards[2 * seat + 1];
+    }
+    Deal();
+    return true;
+}
+
+bool cPokerGame::ApplyBoard(int32_t kind, const tPokerCard* cards, int32_t count) {
+    if (mHost || mGameState != STATE_PLAYING || cards == nullptr) return false;
+    const tBoardStreet street = BoardStreet(mPhase);
+    if (street.mKind != kind || count != street.mCount) return false;
+    for (int32_t card = 0; card < count; ++card) mHostBoard[street.mFirst + card] = cards[card];
+    DealBoard();
+    return true;
+}
+
+bool cPokerGame::ApplyBettingStep() {
+    if (mHost || mGameState != STATE_PLAYING) return false;
+    if (mPhase != POKER_PHASE_PREFLOP && mPhase != POKER_PHASE_FLOP && mPhase != POKER_PHASE_TURN &&
+        mPhase != POKER_PHASE_RIVER)
+        return false;
+    RunBettingStep();
+    return true;
+}
+
+bool cPokerGame::ApplyDecision(int32_t seat, int32_t action, int32_t amount) {
+    tPokerSeat* record = GetSeat(seat);
+    if (record == nullptr || seat >= mSeatCount || record->mPlayer == nullptr || !record->IsInGame()) return false;
+    if (action < POKER_ACTION_FOLD || action > POKER_ACTION_ALL_IN) return false;
+    if (amount < 0 || amount > record->mChips) return false;
+    record->mPlayer->SetAction(action, amount);
+    return true;
+}
+
+// ---- The showdown and the hand's end ----
+
+void cPokerGame::Showdown() {
+    AnnounceKind(3);
+    // The seats still in the hand, best hand first; a tie joins its group, the smaller contribution first.
+    tPokerHand hands[NUM_SEATS];
+    int32_t order[NUM_SEATS] = {};
+    int32_t group[NUM_SEATS] = {};  // the tie group of each ranking position
+    int32_t ranked = 0;
+    int32_t nextGroup = 0;
+    for (int32_t index = 0; index < NUM_SEATS; ++index) mReachedShowdown[index] = false;
+    for (int32_t k = 1; k <= mSeatCount; ++k) {
+        const int32_t index = NextSeat(mDealer, k);
+        tPokerSeat& seat = mSeats[index];
+        if (!seat.IsInGame() || !seat.IsInHand()) continue;
+        mReachedShowdown[index] = true;
+        tPokerHand& hand = hands[index];
+        hand.mCount = tPokerHand::NUM_SLOTS;
+        hand.mCards[0] = seat.mHoleCards[0];
+        hand.mCards[1] = seat.mHoleCards[1];
+        for (int32_t card = 0; card < NUM_BOARD_CARDS; ++card) hand.mCards[2 + card] = mBoard[card];
+        hand.mCategory = HAND_INVALID;
+        EvaluateBestFive(hand);
+        int32_t at = ranked;
+        int32_t groupId = nextGroup;
+        for (int32_t place = 0; place < ranked; ++place) {
+            const int32_t compare = CompareBestHands(hand, hands[order[place]]);
+            if (compare > 0) {
+                at = place;
+                break;
+            }
+            if (compare == 0) {
+                // A tie joins the group, behind the members with no larger contribution.
+                groupId = group[place];
+                at = place;
+                while (at < ranked && group[at] == groupId &&
+                       mSeats[order[at]].mHandContribution <= seat.mHandContribution)
+                    ++at;
+                break;
+            }
+        }
+        if (groupId == nextGroup) ++nextGroup;
+        for (int32_t place = ranked; place > at; --place) {
+            order[place] = order[place - 1];
+            group[place] = group[place - 1];
+        }
+        order[at] = index;
+        group[at] = groupId;
+        ++ranked;
+    }
+    // The layers: each ranking position's remaining contribution taken from every seat, split among
+    // its tied group from that position on, the odd chips one at a time round the group.
+    int32_t remaining[NUM_SEATS] = {};
+    int32_t winnings[NUM_SEATS] = {};
+    for (int32_t index = 0; index < NUM_SEATS; ++index) remaining[index] = mSeats[index].mHandContribution;
+    for (int32_t place = 0; place < ranked; ++place) {
+        const int32_t layer = remaining[order[place]];
+        int64_t sum = 0;
+        for (int32_t& contribution : remaining) {
+            const int32_t taken = Min(contribution, layer);
+            contribution -= taken;
+            sum += taken;
+        }
+        if (sum == 0) continue;
+        int32_t members = 1;
+        while (place + members < ranked && group[place + members] == group[place]) ++members;
+        const int32_t share = static_cast<int32_t>(sum / members);
+        int32_t odd = static_cast<int32_t>(sum % members);
+        for (int32_t member = 0; member < members; ++member) winnings[order[place + member]] += share;
+        // The host draws the first member of the odd chips; a client's table takes the first.
+        int32_t member = odd > 0 && mHost ? Roll(members) : 0;
+        for (; odd > 0; --odd, member = (member + 1) % members) ++winnings[order[place + member]];
+    }
+    int32_t winners = 0;
+    for (int32_t place = 0; place < NUM_SHOWDOWN_PLACES; ++place) mShowdown[place] = tShowdownPlace();
+    for (int32_t place = 0; place < ranked; ++place) {
+        const int32_t index = order[place];
+        mSeats[index].mChips += winnings[index];
+        mSeats[index].mHandContribution = 0;
+        if (winnings[index] > 0) ++winners;
+        mShowdown[place] = {index, winnings[index], hands[index].mCategory};
+    }
+    mShowdownResult = winners > 1 ? 3 : 2;
+    const bool firstTied = ranked > 1 && group[1] == group[0];
+    mShowdownWinner = ranked > 0 && !firstTied ? order[0] : NO_SEAT;
+    mWinningCategory = ranked >= 2 ? hands[order[0]].mCategory : 0;
+    if (mShowdownWinner != NO_SEAT) mCameraStep = CAMERA_FIRST_SEAT + mShowdownWinner;
+    mPhase = PHASE_END_OF_HAND;
+    Wait(1.0f);
+    tPokerAnnouncement sync;
+    sync.mKind = 8;
+    sync.mUpdateType = SYNC_ALL;
+    Announce(sync);
+}
+
+void cPokerGame::EndHand() {
+    AnnounceKind(4);
+    auto busted = [this](int32_t index) {
+        const tPokerSeat& seat = mSeats[index];
+        return seat.IsInGame() && mReachedShowdown[index] && seat.mChips == 0;
+    };
+    for (int32_t k = 1; k <= mSeatCount; ++k) {
+        const int32_t index = NextSeat(mDealer, k);
+        if (mSeats[index].IsInGame() && !busted(index)) {
+            mDealer = index;
+            break;
+        }
+    }
+    bool eliminated = false;
+    for (int32_t k = 1; k <= mSeatCount; ++k) {
+        const int32_t index = NextSeat(mDealer, k);
+        if (!busted(index)) continue;
+        tPokerSeat& seat = mSeats[index];
+        const bool computer = seat.mPlayer != nullptr && seat.mPlayer->mComputer;
+        if (mTableKind == TABLE_STRIP && computer && seat.mStripStage != 5) {
+            seat.mChips = STRIP_STACK;
+            continue;
+        }
+        // Eliminated: it finishes at the place of the players still in the game.
+        seat.mSeatState = tPokerSeat::STATE_ELIMINATED;
+        seat.mHandStatus = tPokerSeat::HAND_OUT;
+        --mNumPlayers;
+        if (!computer) --mHumanSeats;
+        eliminated = true;
+    }
+    if (mHandsUntilRise <= 1) {
+        mHandsUntilRise = 2;
+        mBlindLevel = NextBlindLevel(mBlindLevel);
+    } else {
+        --mHandsUntilRise;
+    }
+    // The game goes on only while a player sits at the table.
+    if (eliminated && mHumanSeats <= 0) mGameState = STATE_OVER;
+    mPhase = PHASE_NEXT;
+    Wait(eliminated ? 0.0f : 2.0f);
+}
+
+void cPokerGame::NextHand() {
+    AnnounceKind(5);
+    if (mNumPlayers > 1) {
+        mPhase = PHASE_NEW_HAND;
+        return;
+    }
+    mGameState = STATE_OVER;
+    for (int32_t index = 0; index < mSeatCount; ++index) {
+        const tPokerSeat& seat = mSeats[index];
+        if (!seat.IsInGame() || seat.mChips <= 0) continue;
+        // The last player standing is the game's winner; a player beating the high rollers wins the prize.
+        if (mTableKind != TABLE_STRIP && IsHumanSeat(seat)) AnnounceKind(23);
+        break;
+    }
+}
+
+bool cPokerGame::ApplyHandStep(int32_t kind) {
+    if (mHost || mGameState != STATE_PLAYING) return false;
+    switch (kind) {
+        case 3:
+            if (mPhase != PHASE_SHOWDOWN) return false;
+            Showdown();
+            return true;
+        case 4:
+            if (mPhase != PHASE_END_OF_HAND) return false;
+            EndHand();
+            return true;
+        case 5:
+            if (mPhase != PHASE_NEXT) return false;
+            NextHand();
+            return true;
+        default: return false;
+    }
 }

@@ -57,6 +57,20 @@ public:
     cPokerPlayer() {
         for (int32_t& reaction : mReactions) reaction = NO_REACTION;
     }
+    // The decision the next betting step applies: written by the screen for a human, by the decision
+    // for an opponent, and by the announced decision on every machine.
+    void SetAction(int32_t action, int32_t amount) {
+        mPendingAction = action;
+        mPendingAmount = amount;
+    }
+    static constexpr int32_t FIRST_STRIP_REACTION = 33;
+    // Types 0 to 38 with an id of 1 to 1186; the strip types take any value. False when refused.
+    bool SetReaction(int32_t type, int32_t id) {
+        if (type < 0 || type >= NUM_REACTIONS) return false;
+        if (type < FIRST_STRIP_REACTION && (id < 1 || id > NO_REACTION)) return false;
+        mReactions[type] = id;
+        return true;
+    }
     // Cut to 24 characters; null clears the name.
     void SetName(const char* name) {
         int32_t n = 0;
@@ -101,8 +115,10 @@ struct tPokerSeat {
     // The reads this seat holds of each seat, before and after the flop, kept within 0 to 100.
     float mPreflopReads[NUM_SEATS] = {NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ};
     float mPostflopReads[NUM_SEATS] = {NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ};
+    float mWinPercent = 0.0f;       // 0 to 1, as the host's estimate announced it
     int32_t mHandContribution = 0;  // chips committed to the pot in this hand
     cGameActor* mActor = nullptr;
+    int32_t mStripStage = 0;  // 5: no clothing left
 };
 
 // The win-percentage estimate of one table: card values and seat indices only, so that the table of
@@ -136,18 +152,153 @@ struct tPokerSeatOptions {
     bool mAllIn = false;
 };
 
+// A step the host announces as a "PokerAction" (its kind and what the other machines need of it).
+struct tPokerAnnouncement {
+    static constexpr int32_t NUM_DEAL_CARDS = 2 * tPokerSeat::NUM_SEATS;
+    int32_t mKind = 0;
+    int32_t mDealer = 0;      // kind 1
+    int32_t mUpdateType = 0;  // kind 8
+    int32_t mSeat = -1;       // kind 16
+    int32_t mAction = 0;      // kind 16
+    int32_t mAmount = 0;      // kind 16
+    tPokerCard mCards[NUM_DEAL_CARDS];  // kind 12 seat by seat, 13 the flop, 14 and 15 the one card
+};
+
+// What the table game asks of the game around it. The defaults stand for an offline host whose clock
+// stays at 0 and announces to no one.
+class cPokerGameServices {
+public:
+    virtual ~cPokerGameServices() = default;
+    virtual bool IsHost() { return true; }
+    // The scene clock, in seconds.
+    virtual float GetSceneTime() { return 0.0f; }
+    virtual void Announce(const tPokerAnnouncement&) {}
+    // The manager's flag that an opponent's decision is being shown.
+    virtual bool IsActionInFlight() { return false; }
+    virtual void SetActionInFlight(bool) {}
+    // A client's step that only the host can take: it waits for the host's announcement.
+    virtual void SetWaitingOnHost() {}
+    // A start asked for before everyone is seated, kept by the manager.
+    virtual void SetPendingStart(int32_t) {}
+    // The seat actors placed again after a step.
+    virtual void PlaceSeatActors() {}  // neutral until minigames
+    // The front end's named events "NewHand" and "NewRound".
+    virtual void SendFrontEndEvent(const char*) {}  // neutral until front end
+};
+
+// One entry of a hand's action history.
+struct tPokerHistoryEntry {
+    static constexpr int32_t FOLD = 3;
+    static constexpr int32_t CHECK = 4;
+    static constexpr int32_t CALL = 5;
+    static constexpr int32_t RAISE = 6;
+    static constexpr int32_t ALL_IN = 7;
+    int32_t mKind = 0;
+    int32_t mSeat = -1;
+    int32_t mRoundBet = 0;
+};
+
 // The table game: its seating, and the hand in play as far as the estimate and the opponents read it.
 class cPokerGame {
 public:
     static constexpr int32_t NUM_SEATS = tPokerSeat::NUM_SEATS;
     static constexpr int32_t NUM_BOARD_CARDS = 5;
     static constexpr int32_t NUM_OUTFIT_PARTS = 6;
+    static constexpr int32_t STATE_IDLE = 0;
     static constexpr int32_t STATE_SEATING = 1;
+    static constexpr int32_t STATE_PLAYING = 2;
+    static constexpr int32_t STATE_OVER = 4;
     static constexpr int32_t NUM_BLIND_LEVELS = 31;
+    static constexpr int32_t START_BLIND_LEVEL = 12;
     static constexpr int32_t BOARD_BIAS = 60;
+    static constexpr int32_t NUM_HISTORY = 60;
+    static constexpr int32_t NO_SEAT = -1;
+    // The hand phases.
+    static constexpr int32_t PHASE_NEW_HAND = 0;
+    static constexpr int32_t PHASE_DEAL = 1;
+    static constexpr int32_t PHASE_FLOP_DEAL = 3;
+    static constexpr int32_t PHASE_TURN_DEAL = 5;
+    static constexpr int32_t PHASE_RIVER_DEAL = 7;
+    static constexpr int32_t PHASE_SHOWDOWN = 9;
+    static constexpr int32_t PHASE_END_OF_HAND = 10;
+    static constexpr int32_t PHASE_NEXT = 11;
+    // The strip table; any other kind is the high-roller table.
+    static constexpr int32_t TABLE_STRIP = 1;
+    static constexpr int32_t STRIP_STACK = 25000;
+    static constexpr int32_t HIGH_ROLLER_STACK = 100000;
 
     cPokerGame() { mDeck.Reset(); }
-    void Reset() { *this = cPokerGame(); }
+    // A new table; the services stay the owner's.
+    void Reset() {
+        cPokerGameServices* services = mServices;
+        *this = cPokerGame();
+        mServices = services;
+    }
+    void SetServices(cPokerGameServices* services) { mServices = services; }
+    cPokerGameServices& Services() { return mServices != nullptr ? *mServices : sDefaultServices; }
+    // The level after a level: 20 goes to 22, and 30 stays.
+    static int32_t NextBlindLevel(int32_t level) {
+        if (level >= NUM_BLIND_LEVELS - 1) return NUM_BLIND_LEVELS - 1;
+        return level == 20 ? 22 : level + 1;
+    }
+
+    // ---- The hand flow ----
+    // Starts the game once everyone is seated: the host draws the dealer and announces it, another
+    // machine takes the announced dealer. Before that the start waits with the manager.
+    void StartHand(int32_t dealer);
+    // The frame's step: while the next step time lies ahead the game waits; only the host dispatches.
+    void Update();
+    // One step of a betting round: the host's from Update, a client's as the host's step arrives.
+    void RunBettingStep();
+    // The steps a client applies as the host announces them; false (and nothing changed) for a step
+    // that does not fit the hand this machine holds.
+    bool ApplyNewHand();
+    bool ApplyDeal(const tPokerCard (&cards)[tPokerAnnouncement::NUM_DEAL_CARDS]);
+    // Kind 13 (three cards), 14 or 15 (one).
+    bool ApplyBoard(int32_t kind, const tPokerCard* cards, int32_t count);
+    bool ApplyBettingStep();
+    // Kinds 3, 4 and 5: the showdown, the end of the hand and the next hand.
+    bool ApplyHandStep(int32_t kind);
+    // The announced decision of a seat: refused unless the seat is in the game, the action 1 to 5 and
+    // the amount within the seat's chips.
+    bool ApplyDecision(int32_t seat, int32_t action, int32_t amount);
+
+    int32_t GetNumPlayers() const { return mNumPlayers; }
+    // The seat's strip stage; nothing for a seat outside the table.
+    void SetSeatValue(int32_t seat, int32_t value) {
+        if (IsSeat(seat)) mSeats[seat].mStripStage = value;
+    }
+    int32_t GetPhase() const { return mPhase; }
+    bool IsWaitingForDecision() const { return mWaitingForDecision; }
+    void ClearWaitingForDecision() { mWaitingForDecision = false; }
+    bool IsWaitingForTime() const { return mWaitingForTime; }
+    bool IsHandDecided() const { return mDecided; }
+    int32_t GetHistoryCount() const { return mHistoryCount; }
+    const tPokerHistoryEntry& GetHistory(int32_t entry) const {
+        static const tPokerHistoryEntry none;
+        return entry >= 0 && entry < mHistoryCount ? mHistory[entry] : none;
+    }
+    int32_t GetCameraStep() const { return mCameraStep; }
+    // The last showdown: for each ranking position the seat, its winnings and its hand category.
+    struct tShowdownPlace {
+        int32_t mSeat = NO_SEAT;
+        int32_t mWinnings = 0;
+        int32_t mCategory = 0;
+    };
+    static constexpr int32_t NUM_SHOWDOWN_PLACES = 6;
+    const tShowdownPlace& GetShowdownPlace(int32_t place) const {
+        static const tShowdownPlace none;
+        return place >= 0 && place < NUM_SHOWDOWN_PLACES ? mShowdown[place] : none;
+    }
+    int32_t GetShowdownResult() const { return mShowdownResult; }
+    int32_t GetShowdownWinner() const { return mShowdownWinner; }
+    int32_t GetLastActedSeat() const { return mLastActedSeat; }
+    tPokerCard GetBoardCard(int32_t card) const {
+        return card >= 0 && card < NUM_BOARD_CARDS ? mBoard[card] : tPokerCard();
+    }
+    int32_t GetSeatRoundBet(int32_t seat) const {
+        return IsSeat(seat) && mSeats[seat].mPlayer != nullptr ? mSeats[seat].mRoundBet : 0;
+    }
     void SetSeatCount(int32_t count) { mSeatCount = count < 0 ? 0 : count > NUM_SEATS ? NUM_SEATS : count; }
     int32_t GetSeatCount() const { return mSeatCount; }
     void SetGameState(int32_t state) { mGameState = state; }
@@ -220,9 +371,57 @@ public:
     tPokerBoardAnalysis mBoardAnalysis;
     int32_t mBoardBias = cPokerDeck::NEUTRAL_BIAS;
     bool mHost = false;  // copied at each hand start
+    int32_t mHandsUntilRise = 2;
+    int32_t mHandsPlayed = 0;
+    int32_t mLastAggressor = 0;
+    int32_t mLastFullRaiser = NO_SEAT;
+    int32_t mHumanSeats = 0;
+    bool mDecided = false;
+    bool mWaitingForTime = true;
+    bool mWaitingForDecision = false;
+    bool mBoardFromHost = false;
+    bool mRiverBettingDone = false;
+    tPokerCard mHostBoard[NUM_BOARD_CARDS];
+    int32_t mSmallBlindSeat = NO_SEAT;
+    int32_t mBigBlindSeat = NO_SEAT;
+    int32_t mCameraStep = 0;
+    int32_t mCommentaryTarget = NO_SEAT;
+    float mNextStepTime = 0.0f;
 
 private:
     static bool IsSeat(int32_t seat) { return seat >= 0 && seat < NUM_SEATS; }
+    bool IsHumanSeat(const tPokerSeat& seat) const { return seat.mPlayer != nullptr && !seat.mPlayer->mComputer; }
+    void Announce(const tPokerAnnouncement& announcement) {
+        if (mHost) Services().Announce(announcement);
+    }
+    void AnnounceKind(int32_t kind);
+    void Wait(float seconds) { mNextStepTime = Services().GetSceneTime() + seconds; }
+    int32_t NextSeat(int32_t seat, int32_t k) const { return mSeatCount > 0 ? ((seat + k) % mSeatCount + mSeatCount) % mSeatCount : 0; }
+    void NewHand();
+    void PostBlinds();
+    // Pays up to amount from the seat's chips into its round bet; a seat left without chips is all-in.
+    int32_t PostBlind(tPokerSeat& seat, int32_t amount);
+    void Deal();
+    void DealBoard();
+    void ApplyPendingAction(int32_t seatIndex);
+    void AddHistory(int32_t kind, int32_t seat, int32_t roundBet);
+    void SweepRoundBets();
+    void EndBettingRound();
+    void WaitForHumanToAct();
+    void Showdown();
+    void EndHand();
+    void NextHand();
+    void RequestWinPercentagesHere();
+    static cPokerGameServices sDefaultServices;
+    cPokerGameServices* mServices = nullptr;
+    tPokerHistoryEntry mHistory[NUM_HISTORY];
+    int32_t mHistoryCount = 0;
+    int32_t mLastActedSeat = NO_SEAT;
+    tShowdownPlace mShowdown[NUM_SHOWDOWN_PLACES];
+    int32_t mShowdownResult = 0;
+    int32_t mShowdownWinner = NO_SEAT;
+    int32_t mWinningCategory = 0;
+    bool mReachedShowdown[NUM_SEATS] = {};
     tPokerSeat mSeats[NUM_SEATS];
     int32_t mSeatCount = NUM_SEATS;
     int32_t mGameState = 0;
@@ -230,6 +429,12 @@ private:
     const char* mOutfitParts[NUM_SEATS][NUM_OUTFIT_PARTS] = {};
     tPokerWinPercentState mWinPercentState;
 };
+
+// The reaction the player plays for a reaction type: a type of a group of alternatives (the regular
+// and short idles, the big wins and losses, the fold, call, raise and all-in pairs) picks among the
+// group's set entries on random stream 3; any other type gives its own entry; a type outside 0 to 38
+// gives 1186 (none).
+int32_t PickPokerReaction(const cPokerPlayer& player, int32_t eventType);
 
 // ---- The win-percentage estimate ----
 // A new request only when the phase differs from the last request's.

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "library/renderlib/common/bulkrenderer.h"
 #include "library/renderlib/common/renderobject.h"
@@ -61,9 +63,13 @@ protected:
         return choice;
     }
     // Pumps the asynchronous reads once and asks for the wanted sets again.
+    // One frame's look at the reads; a frame that finds the load unfinished waits a millisecond, so that
+    // the reader thread gets its turn on a busy machine.
     static bool Poll(cZombieRenderer& renderer) {
         if (cAsyncFileSystemWithCallbacks* callbacks = GetAsyncFileSystemWithCallbacks()) callbacks->Update(0, false);
-        return renderer.LoadWantedSets(true);
+        const bool done = renderer.LoadWantedSets(true);
+        if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return done;
     }
 
     testsupport::cTempFolder mFolder;
@@ -211,7 +217,7 @@ TEST_F(ZombieSetLoadingTest, AsynchronousReadsRunTwoAtATimeAndTheLoadCompletesOn
     EXPECT_EQ(renderer.GetFreeReadSlots(), 2);
     EXPECT_FALSE(renderer.LoadWantedSets(true));
     bool done = false;
-    for (int32_t polls = 0; polls < 2000 && !done; ++polls) {
+    for (int32_t polls = 0; polls < 20000 && !done; ++polls) {
         done = Poll(renderer);
         EXPECT_LE(renderer.GetReadsInFlight(), 2);
     }
@@ -252,7 +258,7 @@ TEST_F(ZombieSetLoadingTest, MissingFailedAndDuplicateSetsNeverHoldTheLoadOrItsR
     EXPECT_TRUE(testsupport::cAssertRecorder::Saw("We can't find the zombie asset file!"));
     EXPECT_FALSE(renderer.IsSetWanted(5));
     bool done = false;
-    for (int32_t polls = 0; polls < 2000 && !done; ++polls) done = Poll(renderer);
+    for (int32_t polls = 0; polls < 20000 && !done; ++polls) done = Poll(renderer);
     EXPECT_TRUE(done);
     EXPECT_NE(renderer.GetSetRecord(0), nullptr);
 

@@ -925,6 +925,34 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
     EXPECT_EQ(generation[1], generation[0] + 1) << output;
 }
 
+// The sample diva spawned over the harness channel is a boss NPC: its status info's boss state info is
+// built for kind 18, holds no state yet, has taken the reset's BossStateChange (52, nothing to swap
+// with) through the handler, and binds the mover on this machine, which drives it ("getbossstate").
+TEST_F(ProcessTest, TheSpawnedSampleDivaHasItsBossStateInfoBuiltAndItsResetEventApplied) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleDiva 32 6 24\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleDiva");
+    ok = ok && run.Send("getbossstate SampleDiva\n") && run.AwaitLog("[BOSS] SampleDiva state info: ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+    const size_t at = output.find("[BOSS] SampleDiva state info: ");
+    ASSERT_NE(at, std::string::npos) << output;
+    int32_t kind = -2, state = -2, previous = -2, applied = -1;
+    char mover[16] = {};
+    ASSERT_EQ(std::sscanf(output.c_str() + at,
+                          "[BOSS] SampleDiva state info: kind %d, state %d, previous %d, events applied %d, mover %15s",
+                          &kind, &state, &previous, &applied, mover),
+              5)
+        << output;
+    EXPECT_EQ(kind, 18);
+    EXPECT_EQ(state, -1);
+    EXPECT_EQ(previous, -1);
+    EXPECT_GE(applied, 1);
+    EXPECT_STREQ(mover, "bound");
+}
+
 // The NPC AI's pass drives the spawned sample survivor: within a few frames its logics have run and
 // the pass has handed its command to the survivor's goal block, whose upper body it clears
 // ("getnpccommand").
@@ -1268,6 +1296,8 @@ TEST_F(ProcessTest, TheSampleIdlesPropAndCombatEventsPlayOnlyOnTheActorsThisMach
 
 // The sample idle's attack window ("meleelight", "lightreaction1", hand to hand) reaches the combat
 // manager's dispatch on the frames of the local player that plays it, under the attack-frame event.
+// The player's swing record holds the window's samples of each of those frames (more than one), and
+// the limb swing of the right hand sweeps them.
 TEST_F(ProcessTest, TheSampleIdlesAttackFramesReachTheCombatManagersDispatch) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=300", &output), 0) << output;
@@ -1275,6 +1305,15 @@ TEST_F(ProcessTest, TheSampleIdlesAttackFramesReachTheCombatManagersDispatch) {
               std::string::npos)
         << output;
     EXPECT_EQ(output.find("[COMBAT] Attack frame of a player: event 69"), std::string::npos) << output;
+    const std::string swing = "[COMBAT] Limb swing of a player over ";
+    int32_t swings = 0, frames = 0;
+    for (size_t at = output.find(swing); at != std::string::npos; at = output.find(swing, at + 1)) {
+        ++swings;
+        ASSERT_EQ(std::sscanf(output.c_str() + at + swing.size(), "%d", &frames), 1) << output;
+        EXPECT_GE(frames, 2) << output;
+        EXPECT_LE(frames, 8) << output;
+    }
+    EXPECT_GE(swings, 1) << output;
 }
 
 // The casual idle the joined player starts in chooses its animation through its choosers: the category
@@ -4214,7 +4253,7 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
 // performed in order; the automated player's "set_mission" finds it among the manager's missions.
 TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[MISSION] Missions loaded: 3 missions of module 0 from 4 definitions") &&
+    bool ok = run.AwaitLog("[MISSION] Missions loaded: 4 missions of module 0 from 5 definitions") &&
               run.AwaitLog("[EXECUTE] SampleFirstStepB\n") && run.Connect() && run.Send("connect\n");
     std::string replies;
     const bool named =
@@ -4234,6 +4273,44 @@ TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     EXPECT_LT(first, second) << output;
     EXPECT_EQ(output.find("[EXECUTE] SampleFirstStepA\n", first + 1), std::string::npos) << "performed once";
     EXPECT_EQ(output.find("Mission SampleLaterMission started"), std::string::npos) << "the third day's waits";
+}
+
+// The sample's first mission waits for nothing: it starts, succeeds in its first update and ends,
+// while the watch mission stays active until its end a day later. The test interpreter was told of
+// every start and stop and answers "getmissions" with them. Saved into a slot of a save payload (the
+// AI save order through the game data), forgotten and read back, every mission keeps its state.
+TEST_F(ProcessTest, TheSampleMissionStartsAndSucceedsAndASaveKeepsTheMissionsStates) {
+    cHarnessRun run(*this, 20000);
+    const bool ended =
+        run.AwaitLog("[MISSION] Mission SampleFirstMission ended in state 2") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    const char* reported = ended ? AwaitNamedReply(run, "getmissions\n", "missions", &replies) : nullptr;
+    const std::string missions = reported != nullptr ? std::string(reported, std::strcspn(reported, "\n")) : "";
+    const bool saved = ended && run.Send("missionsave\n") && run.AwaitLog("[MISSION] Save of slot 0:");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ended) << output;
+    const size_t started = output.find("[MISSION] Mission SampleFirstMission started");
+    const size_t succeeded = output.find("[MISSION] Mission SampleFirstMission succeeded");
+    const size_t stopped = output.find("[MISSION] Mission SampleFirstMission ended in state 2");
+    ASSERT_NE(started, std::string::npos) << output;
+    EXPECT_LT(started, succeeded) << output;
+    EXPECT_LT(succeeded, stopped) << output;
+    EXPECT_EQ(output.find("SampleFirstMission already"), std::string::npos) << "one result";
+    EXPECT_NE(output.find("[MISSION] Mission SampleWatchMission started"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Mission SampleWatchMission ended"), std::string::npos) << output;
+    for (const char* report : {"mission_started:SampleFirstMission", "mission_stopped:SampleFirstMission:1",
+                               "mission_started:SampleWatchMission"})
+        EXPECT_NE(missions.find(report), std::string::npos) << report << "\n" << replies;
+    EXPECT_EQ(missions.find("mission_stopped:SampleWatchMission"), std::string::npos) << replies;
+    ASSERT_TRUE(saved) << output;
+    EXPECT_NE(output.find("[MISSION] Save of slot 0: written 1, read back 1, states kept 1: "
+                          "SampleMenuMission 2, SampleFirstMission 2, SampleWatchMission 1, SampleLaterMission 0"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find("Mission SampleWatchMission started", output.find("[MISSION] Save of slot 0:")),
+              std::string::npos)
+        << "the active mission is not started again after the load";
 }
 
 TEST_F(ProcessTest, TheAutomatedMissionMasterStandsWithoutAMissionInTheSampleLevel) {
@@ -4549,3 +4626,4 @@ TEST_F(ProcessTest, TheFreeCameraFliesTheMainViewAndHandsItBackToThePlayers) {
     EXPECT_NE(output.find("[CAMERA] The players stand at the free camera"), std::string::npos) << output;
     EXPECT_NE(output.find("[CAMERA] Cameras loaded: 28 classes"), std::string::npos) << output;
 }
+

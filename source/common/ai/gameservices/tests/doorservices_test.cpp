@@ -12,6 +12,8 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/tests/missionfixture.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/layoutobjects.h"
@@ -124,6 +126,59 @@ TEST_F(DoorServicesTest, ALockedDoorsKeyItemIsThePlayersOnceThePlayerDataHoldsIt
     }
     tracker->mSkillSlots[0] = saved;
     if (ownGameData) cGameData::Destroy();
+}
+
+// A door whose prerequisite mission has not succeeded stays shut to the player; an open-only door the
+// player opened is remembered by the missions, and the door made again from its placement in this level
+// starts open.
+TEST_F(DoorServicesTest, ThePrerequisiteMissionMustHaveSucceededAndTheMissionsRememberTheDoor) {
+    gametest::cGameWorld world;
+    missiontest::LoadInto(world.Scene(), "cMissionDefinition DoorKey { Duration = 36000 }\n");
+    cMissionManager* missions = world.Scene().GetAIManager()->GetMissionManager();
+    PlaceDoor(world.Scene());
+    auto* placement =
+        static_cast<cDoorPlacement*>(world.Scene().GetLayoutObjectManager()->FindByName(DOOR_NAME, nullptr));
+    ASSERT_NE(placement, nullptr);
+    placement->mPrerequisiteMission.Set("DoorKey");
+    placement->mOpenOnly = true;
+    cEnvironmentManager* environment = world.Scene().GetAIManager()->GetEnvironmentManager();
+    cDoor* door =
+        MakeDoor(world.Scene(), *mItem, environment->AllocateInstanceId(0, environment->PeekNextInstanceId(0)));
+    ASSERT_NE(door, nullptr);
+    ASSERT_EQ(door->GetSetupStage(), 3);
+    EXPECT_FALSE(door->ArePrerequisitesMet()) << "the mission has not succeeded";
+    missions->FindMission("DoorKey")->mState = MISSION_STATE_SUCCEEDED;
+    EXPECT_TRUE(door->ArePrerequisitesMet());
+    EXPECT_EQ(missions->GetRememberedDoorState(HashName(DOOR_NAME)), -1);
+    door->Update(cDoor::USE_INTERVAL + 0.1f);
+    door->Use(world.Scene().GetPlayer(0));
+    for (int32_t frame = 0; frame < 200 && !IsOpen(door->GetState()); ++frame) door->Update(FRAME);
+    ASSERT_TRUE(IsOpen(door->GetState())) << door->GetState();
+    const int32_t open = door->GetState();
+    EXPECT_EQ(missions->GetRememberedDoorState(HashName(DOOR_NAME)), open);
+    environment->DestroyPropByPointer(door->GetOwner());
+    placement->mInitialState = cDoor::STATE_CLOSED;
+    cDoor* again =
+        MakeDoor(world.Scene(), *mItem, environment->AllocateInstanceId(0, environment->PeekNextInstanceId(0)));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(placement->mInitialState, open) << "made again, the door's placement takes the remembered state";
+    for (int32_t frame = 0; frame < 10 && again->GetState() != open; ++frame) again->Update(FRAME);
+    EXPECT_EQ(again->GetState(), open) << "and the door goes to it";
+    // A saved story read back sets a door standing in this level to its remembered state at once.
+    missiontest::cMemoryStream stream;
+    uint32_t cursor = 0;
+    ASSERT_TRUE(missions->Serialise(&stream, &cursor, 0));
+    again->GoToState(cDoor::STATE_CLOSING);
+    for (int32_t frame = 0; frame < 200 && again->GetState() != cDoor::STATE_CLOSED; ++frame) again->Update(FRAME);
+    ASSERT_EQ(again->GetState(), cDoor::STATE_CLOSED);
+    stream.mReading = true;
+    cursor = 0;
+    ASSERT_TRUE(missions->Serialise(&stream, &cursor, cMission::SERIALISE_APPLY));
+    for (int32_t frame = 0; frame < 10 && again->GetState() != open; ++frame) again->Update(FRAME);
+    EXPECT_EQ(again->GetState(), open);
+    environment->DestroyPropByPointer(again->GetOwner());
+    missions->ClearMissions();
+    world.Scene().GetMissionObjectManager()->DeleteAll();
 }
 
 // A teleport door of this level sends each player to its own position set of the named spawn point;

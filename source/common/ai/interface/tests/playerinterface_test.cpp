@@ -343,21 +343,27 @@ TEST_F(PlayerInterfaceTest, AScriptedActionIsHeldAndThePhoneIsAskedOnlyForQueued
     cAIManager* ai = mWorld->Scene().GetAIManager();
     cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
     ASSERT_NE(missions, nullptr);
+    // A ringing call at the level (none for level 0); a waiting call at level 0 is queued but never rung.
     const struct {
-        int32_t mQueued;
-        int32_t mLevel;
+        int32_t mRingingLevel;
+        bool mQueuedElsewhere;
         bool mExpected;
-    } cases[] = {{0, 2, false}, {1, 1, false}, {1, 2, true}, {1, 3, true}};
+    } cases[] = {{0, false, false}, {0, true, false}, {1, false, false}, {2, false, true}, {3, true, true}};
     for (const auto& c : cases) {
-        missions->mQueuedEntries = c.mQueued;
-        missions->mActiveQueueLevel = c.mLevel;
-        EXPECT_EQ(mInput->IsPhoneRequested(mPlayer), c.mExpected) << c.mQueued << " " << c.mLevel;
+        missions->ClearRadioQueues();
+        cMissionManager::tRadioCall ringing;
+        ringing.mState = cMissionManager::RADIO_STATE_RINGING;
+        if (c.mRingingLevel > 0) ASSERT_TRUE(missions->PushRadioCall(c.mRingingLevel, ringing));
+        cMissionManager::tRadioCall waiting;
+        waiting.mState = 1;
+        if (c.mQueuedElsewhere) ASSERT_TRUE(missions->PushRadioCall(0, waiting));
+        EXPECT_EQ(missions->GetActiveQueueLevel(), c.mRingingLevel);
+        EXPECT_EQ(mInput->IsPhoneRequested(mPlayer), c.mExpected) << c.mRingingLevel << " " << c.mQueuedElsewhere;
     }
+    missions->ClearRadioQueues();
     mInput->SetScriptedAction(0, PHONE, false);
     Frames(1);
     EXPECT_FALSE(mInput->IsPhoneRequested(mPlayer));
-    missions->mQueuedEntries = 0;
-    missions->mActiveQueueLevel = 0;
 }
 
 // A pushable reads its input through its owner's slot; a pushable nobody holds (slot 16) or any slot

@@ -12,12 +12,37 @@
 
 class cGameActor;
 
-// The throw a boss logic prepared for its next throw frame.
+class cDynamicProp;
+class cEnvironmentManager;
+
+// The throw a boss logic prepared for its next throw frame, with the props created for it.
 struct tBossThrowDescription {
+    static constexpr int32_t NUM_PROP_IDS = 16;
+    static constexpr int32_t NO_PROP_ID = -1;
+    static constexpr int32_t DEFAULT_HOLD_BONE = 22;
+
+    tBossThrowDescription() {
+        for (int32_t& id : mPropIds) id = NO_PROP_ID;
+    }
+    // Every field but the spin back to its start: no props, hold point 22, the launch orientation a
+    // quarter turn back about z, visible.
+    void Reset();
+    // Creates the props still to create (none while creation is done), stopping at the first the
+    // environment refuses and at the 16th.
+    void CreateThrowProps(cEnvironmentManager* environment);
+    // The last created prop once it is fully flagged: taken off the list (its slot becomes 0). Null,
+    // with the count kept, at count 0, for a missing prop or one short of the four low second flags.
+    cDynamicProp* TakeLastProp(cEnvironmentManager* environment);
+
+    int32_t mPropIds[NUM_PROP_IDS];
+    int32_t mPropsToCreate = 0;
+    int32_t mPropsCreated = 0;
+    float mValues[2] = {};
+    bool mCreationDone = false;
     cStringName mItemName;  // the item spawned for the throw when the logic spawns its props
     int32_t mFanIndex = 0;
     bool mThrowOtherHeldProp = false;
-    int32_t mHoldBone = 0;  // a bone id of the boss's skeleton
+    int32_t mHoldBone = 0;  // the hold point: a bone id of the boss's skeleton
     COORD3 mTarget{0.0f, 0.0f, 0.0f};
     bool mArc = false;
     float mPitch = 0.0f;  // radians
@@ -25,16 +50,22 @@ struct tBossThrowDescription {
     COORD3 mSpinVector{0.0f, 0.0f, 0.0f};
     bool mFixedSpeed = false;
     float mSpeed = 0.0f;
-    QUAT mRotation;
-    bool mSetFlag4000 = false;
-    bool mCollisionCallback = false;
+    QUAT mRotation;                   // the launch orientation
+    bool mSetFlag4000 = false;        // visible: a created prop gets transform flag 0x4000
+    bool mCollisionCallback = false;  // a created prop gets the release callback and the value
     int32_t mCollisionValue = 0;
     bool mSetWeaponValue = false;
     float mWeaponValue = 0.0f;
     bool mSetExtraFlag = false;
     int32_t mExtraValue = 0;
+    float mValueFive = 5.0f;
+    bool mByteAfterFive = false;
+    float mValueThirty = 30.0f;
     tPropHandle mProp;  // the prop to throw when the logic does not spawn one
 };
+
+// Given to the props a boss throws: the prop lets go as if it had hit something.
+void ThrowPropReleaseCallback(cDynamicProp& prop);
 
 // A move from a start to a target position and heading over an animation window.
 struct tBossLineUp {

@@ -1,12 +1,23 @@
-// The boss kinds' locomotion definitions and the part of the boss state info's mover that names them:
-// the definition a boss moves by now and the one it moved by before. The boss definition files fill
-// the definitions (bossdefinitions.h); the boss framework chooses among them.
+// The boss state info: everything a boss remembers between frames (its states with their times, its
+// target, its mover, what it keeps of every actor it may turn on, its throw and the records of its
+// kind's logic), held by the boss NPC's status info rather than by the logic objects, which serve every
+// boss of a kind. A logic never writes its state: it sends BossStateChange, whose handler applies it
+// here on every machine alike. Also the kinds' locomotion definitions, which the mover names.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/npcai/bossstates/bosslogic.h"
+#include "source/common/ai/npcai/bosstargetcandidate.h"
+#include "source/common/ai/timedentrylist.h"
 #include "source/common/assets/worldobjects.h"
+
+class cGameActor;
+struct tBossStateDef;
 
 constexpr int32_t NUM_BOSS_LOCODEFS = 32;
 
@@ -70,3 +81,223 @@ inline void ChooseLocoDefDefault(cBossMover& mover) {
     mover.mCurrentLocoDef = 0;
     mover.mPreviousLocoDef = 0;
 }
+
+// ---- The state info ----
+
+constexpr int32_t NUM_BOSS_STATE_SLOTS = 52;  // boss states 0 to 51; 52 names none
+constexpr int32_t NUM_BOSS_CANDIDATES = 14;   // one per actor-manager slot
+constexpr float BOSS_NEVER_LEFT = -1.0f;
+constexpr float BOSS_FRAME_SECONDS = 1.0f / 30.0f;
+
+// A condition watched over time: every update stamps the clock on one side; the condition holds
+// while its last true stamp is later than its last false one.
+struct tBossConditionClock {
+    float mTrueTime = 0.0f;
+    float mFalseTime = 0.0f;
+
+    bool IsTrue() const { return mTrueTime > mFalseTime; }
+    void Update(bool holds, float now) { (holds ? mTrueTime : mFalseTime) = now; }
+    void SetTrueFromNow(float now) {
+        mTrueTime = now;
+        mFalseTime = now - BOSS_FRAME_SECONDS;
+    }
+};
+
+// The weights and limits of the target choice: fixed, never read from a file.
+struct tBossTargetingTuning {
+    float mMinTargetTime = 1.0f;
+    float mRecentHitThreshold = 2.0f;
+    float mCloseDistanceSquared = 0.37162f;  // (2 ft) squared
+    int32_t mCloseCount = 10;
+    int32_t mDamageWeight = 30;
+    float mDamageWindow = 8.0f;
+    int32_t mRecentHitBonus = 10;
+    int32_t mProximityUnit = 10;
+    int32_t mVisibilityBonus = 8;
+    float mClearoutRangeSquared = 3.34459f;  // (6 ft) squared; several logics overwrite it
+    float mDisengageTime = 0.5f;
+    float mEngagedTimeLimit = 3.0f;
+};
+
+// One place of a ranking: the candidate's index and the value it was ranked by.
+struct tBossRankEntry {
+    int32_t mIndex = 0;
+    float mValue = 0.0f;
+};
+
+class cNPCAIBossStateInfo;
+
+// The boss's current target and when it was chosen.
+struct cBossTargeting {
+    tActorHandle mTarget;
+    float mTimeChosen = 0.0f;
+    cNPCAIBossStateInfo* mOwner = nullptr;
+};
+
+// The damage a boss took lately: a ring of 32 slots that keeps at most 31 entries, so that the oldest
+// and the next index never meet; the sum counts every amount ever added.
+struct tDamageHistory {
+    static constexpr int32_t NUM_SLOTS = 32;
+    struct tEntry {
+        float mAmount = 0.0f;
+        float mTime = 0.0f;
+        float mDistance = 0.0f;
+    };
+    tEntry mEntries[NUM_SLOTS];
+    float mCurrentTime = 0.0f;  // kept up to date by the owner before each Add
+    float mSum = 0.0f;
+    int32_t mOldest = 0;
+    int32_t mNext = 0;
+
+    void Add(float amount, float distance);
+    // Entries with now - window <= time and min <= distance < max.
+    int32_t CountInWindow(float window, float minDistance, float maxDistance) const;
+};
+
+// A stopwatch of the boss logics: seconds elapsed and the limit they run to.
+struct tBossTimer {
+    virtual ~tBossTimer() = default;
+    float mElapsed = 0.0f;
+    float mLimit = 0.0f;
+};
+
+// The ready food props the tundra boss may eat, by instance id, unordered.
+struct tBossFoodTracker {
+    static constexpr int32_t CAPACITY = 30;
+    static constexpr int32_t NO_PROP = -1;
+    static constexpr float MAX_HEIGHT_DIFFERENCE = 0.3048037f;
+    int32_t mIds[CAPACITY];
+    int32_t mCount = 0;
+    bool mLocked = false;  // the first entry is the only answer
+
+    tBossFoodTracker() { Clear(); }
+    void Clear();
+    // A ready prop not listed yet, while there is room.
+    void Add(int32_t id, bool ready);
+    // Every entry of the id gives way to the last one; the vacated slot is freed.
+    void Remove(int32_t id);
+};
+
+// The boss replay record's stream: little-endian words appended by the writer; the reader is a
+// bounded cursor over bytes that may come from anywhere, and answers false rather than read past them.
+class cBossReplayStream {
+public:
+    cBossReplayStream() = default;
+    cBossReplayStream(const uint8_t* bytes, size_t size) : mView(bytes), mViewSize(size) {}
+
+    void WriteU32(uint32_t value);
+    void WriteI32(int32_t value) { WriteU32(static_cast<uint32_t>(value)); }
+    void WriteFloat(float value);
+    void WriteZeros(size_t count);
+    bool ReadU32(uint32_t* value);
+    bool ReadI32(int32_t* value);
+    bool ReadFloat(float* value);
+    bool Skip(size_t count);
+    // The next word, the cursor left where it is.
+    bool PeekU32(uint32_t* value) const;
+
+    const uint8_t* Data() const { return mView != nullptr ? mView : mBytes.data(); }
+    size_t Size() const { return mView != nullptr ? mViewSize : mBytes.size(); }
+    size_t Position() const { return mCursor; }
+
+private:
+    std::vector<uint8_t> mBytes;
+    const uint8_t* mView = nullptr;
+    size_t mViewSize = 0;
+    size_t mCursor = 0;
+};
+
+// The record's sizes, in bytes.
+constexpr size_t BOSS_REPLAY_GUARD_BYTES = 4;
+constexpr size_t BOSS_REPLAY_CANDIDATE_BYTES = 760;
+constexpr size_t BOSS_REPLAY_RANKINGS_BYTES = 448;
+constexpr size_t BOSS_REPLAY_TIMED_LIST_BYTES = 332;
+constexpr size_t BOSS_REPLAY_MOVER_BYTES = 440;
+constexpr size_t BOSS_REPLAY_AIM_BYTES = 52 + 16;
+constexpr size_t BOSS_REPLAY_MOTION_BYTES = 36;
+constexpr size_t BOSS_REPLAY_THROW_BYTES = 172;
+constexpr size_t BOSS_REPLAY_HEADER_BYTES = 5 * 4;
+constexpr size_t BOSS_REPLAY_FRAME_BYTES = BOSS_REPLAY_GUARD_BYTES + 2 * BOSS_REPLAY_CANDIDATE_BYTES +
+                                           BOSS_REPLAY_RANKINGS_BYTES + BOSS_REPLAY_TIMED_LIST_BYTES +
+                                           BOSS_REPLAY_MOVER_BYTES + BOSS_REPLAY_AIM_BYTES +
+                                           BOSS_REPLAY_MOTION_BYTES + BOSS_REPLAY_THROW_BYTES + BOSS_REPLAY_HEADER_BYTES;
+
+// How a boss state info took a BossStateChange: what the handler did with it.
+enum class eBossStateChangeResult : int32_t { STORED_TARGET, SWAPPED, ENTERED, REFUSED };
+
+class cNPCAIBossStateInfo {
+public:
+    cNPCAIBossStateInfo();
+    virtual ~cNPCAIBossStateInfo() = default;
+    cNPCAIBossStateInfo(const cNPCAIBossStateInfo&) = delete;
+    cNPCAIBossStateInfo& operator=(const cNPCAIBossStateInfo&) = delete;
+
+    // Everything back to its reset value for the boss of that kind (BOSS_KIND_NONE for a non-boss).
+    void Reset(int32_t kind = BOSS_KIND_NONE);
+
+    // The state steps that BossStateChange applies.
+    void EnterState(const tBossStateDef* state, float time);
+    // Nothing without a previous state; a second swap restores the first.
+    void SwapWithPreviousState(float time, bool changed);
+    // The statedef of this boss's kind and that state, stamped with the boss's scene clock.
+    void EnterStateOfKind(cGameActor* boss, int32_t state);
+    void StoreTarget(cGameActor* target, float time);
+    // Asks every machine to go back to the previous state: sends BossStateChange (52, time, bits).
+    // Answers the previous state's id, else the current one's, else 0 (nothing sent).
+    int32_t RevertState(cGameActor* boss, float time, bool bits) const;
+
+    // The candidate of an actor-manager slot, null outside 0 to 13.
+    tBossTargetCandidate* GetCandidate(int32_t slot);
+    // Ids of the current and previous states, -1 for none.
+    int32_t GetCurrentStateId() const;
+    int32_t GetPreviousStateId() const;
+
+    // The boss replay record, appended only while "enable_boss_replay" is on.
+    void WriteReplay(cBossReplayStream& stream) const;
+    // Reads a record back: both streams advance together, the values come from B. The whole frame
+    // is checked first; a frame that fails any check loads nothing (logged) and answers false.
+    bool Sync(cBossReplayStream& a, cBossReplayStream& b);
+
+    // Shown on screen by the NPC's debug read-out; the state info itself draws nothing.
+    virtual void DebugDisplay() const {}
+
+    int32_t mKind = BOSS_KIND_NONE;
+    const tBossStateDef* mCurrentState = nullptr;
+    const tBossStateDef* mPreviousState = nullptr;
+    float mCurrentEnterTime = 0.0f;
+    float mPreviousEnterTime = 0.0f;
+    float mExitTimes[NUM_BOSS_STATE_SLOTS];
+    float mClock = 0.0f;
+    bool mStateChanged = true;
+    int32_t mNextState = 0;       // the stored next state of the boss-logic base
+    int32_t mChosenVariant = 0;   // the logic's chosen variant (the chef's throw weapon)
+    int32_t mDefaultState = 0;
+    cBossTargeting mTargeting;
+    cBossMover mMover;
+    tBossTargetingTuning mTuning;
+    tBossTargetCandidate mCandidates[NUM_BOSS_CANDIDATES];
+    tBossRankEntry mDamageReceivedRanking[NUM_BOSS_CANDIDATES];
+    tBossRankEntry mDamageDealtRanking[NUM_BOSS_CANDIDATES];
+    tBossRankEntry mDistanceRanking[NUM_BOSS_CANDIDATES];
+    tBossRankEntry mScoreRanking[NUM_BOSS_CANDIDATES];
+    tTimedEntryList mTimedList;
+    float mAccumulator = 0.0f;
+    tActorHandle mHeldActor;
+    // The logic's own records of this boss (its throw, line-up and warp): one per boss, so that the
+    // logic objects, shared by a kind, keep nothing of any one boss.
+    cBossLogic mLogicRecords{BOSS_KIND_NONE};
+    // BossStateChange events this state info took since its reset (the read-out's count).
+    int32_t mEventsApplied = 0;
+};
+
+class cNPCStatusInfo;
+// The state info an NPC status info holds: built with it (on its first reset or read) and destroyed
+// with it (ReleaseBossStateInfo, from its destructor).
+cNPCAIBossStateInfo& BossStateInfoOf(const cNPCStatusInfo& status);
+void ReleaseBossStateInfo(const cNPCStatusInfo& status);
+
+// The BossStateChange handler's reading, checked first: a boss NPC with a state info of a kind
+// below 25, a state 0 to 52, a finite time, and a named target that is an actor of a candidate
+// slot. REFUSED (logged) when any fails; otherwise what was applied.
+eBossStateChangeResult ApplyBossStateChange(cGameActor* boss, cGameActor* target, int32_t newState, float time,
+                                             bool bits, float sceneTime);

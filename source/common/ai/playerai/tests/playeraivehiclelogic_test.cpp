@@ -521,8 +521,12 @@ TEST_F(VehicleLogic, ExitsTryTheFourPointsInOrderOverThreeProbeModes) {
             EXPECT_EQ(Status().mVehicleUse.mExitSide, c.mExitSide) << c.mName;
             EXPECT_EQ(command.mType, GOAL_VEHICLE) << c.mName;
         }
-        if (c.mClearAt < 0) EXPECT_EQ(mLogic.mSounds, std::vector<std::string>{"FEError"}) << c.mName;
-        if (c.mAnswer && c.mSent.empty()) EXPECT_EQ(command.mType, GOAL_VEHICLE) << c.mName << ": rides on";
+        if (c.mClearAt < 0) {
+            EXPECT_EQ(mLogic.mSounds, std::vector<std::string>{"FEError"}) << c.mName;
+        }
+        if (c.mAnswer && c.mSent.empty()) {
+            EXPECT_EQ(command.mType, GOAL_VEHICLE) << c.mName << ": rides on";
+        }
         vehicle.RemovePassenger(mPlayer, true);
         Status().mVehicle = nullptr;
     }

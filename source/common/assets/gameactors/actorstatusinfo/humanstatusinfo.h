@@ -294,6 +294,11 @@ public:
     bool mGrabMeleeInProgress = false;
     bool mFinisher = false;
     tZombieHandle mKickTarget;
+    // The push-aside value the radius stage weighs a player's shove by (over 2.5, or 4.0 with a linked
+    // controller, most zombies slip the shove).
+    float mPushAsideValue = 0.0f;
+    // The first zombie a single-target attack struck, cleared as an attack begins.
+    tZombieHandle mSingleTargetZombie;
     // The actor asks its weapon to aim; a shot that took its target clears the request.
     bool mAimRequested = false;
     // The animation workspace of the swing whose prop hit was last told, so a swing tells it once.

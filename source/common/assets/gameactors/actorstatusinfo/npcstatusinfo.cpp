@@ -12,6 +12,7 @@
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours.h"
@@ -125,7 +126,7 @@ bool cPerceptionList::AddActor(cGameActor* actor, float distanceSquared, float p
 
 // ---- The NPC status ----
 
-cNPCStatusInfo::~cNPCStatusInfo() = default;
+cNPCStatusInfo::~cNPCStatusInfo() { ReleaseBossStateInfo(*this); }
 
 const char* cNPCStatusInfo::GetEventReactionName(int32_t reaction) {
     // -1 is no reaction; a save or a peer can hold any other number.
@@ -189,7 +190,15 @@ void cNPCStatusInfo::Reset() {
     mPerception.mLastRefreshTime = 0.0f;
     mTrackedActor.Clear();
     mTrackedTime = 0.0f;
-    if (mActor != nullptr && mActor->IsRerodipathNPC()) {
+    const bool boss = mActor != nullptr && mActor->IsRerodipathNPC();
+    cNPCAIBossStateInfo& bossState = BossStateInfoOf(*this);
+    bossState.Reset(boss && definition != nullptr ? definition->mBossType : BOSS_KIND_NONE);
+    // The events, the blender and the chooser read the boss's mover and records only where its logic
+    // runs: a boss driven elsewhere shows them nothing.
+    const bool driven = boss && !mActor->IsRemote();
+    mBossMover = driven ? &bossState.mMover : nullptr;
+    mBossLogic = driven ? &bossState.mLogicRecords : nullptr;
+    if (boss) {
         cScene* scene = mActor->GetGameScene();
         cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
         if (cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr) {

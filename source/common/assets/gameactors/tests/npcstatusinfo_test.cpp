@@ -15,6 +15,7 @@
 
 #include "library/systemlib/common/timer.h"
 #include "source/common/core/config.h"
+#include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -123,6 +124,31 @@ TEST_F(NPCStatusInfo, ASurvivorsHealthIsItsDefinitionsAndARerodipathTakesItsHeal
     Status().SetHealth(20.0f);
     EXPECT_TRUE(Status().IsAlive());
     EXPECT_TRUE(Status().IsLowHealth());
+}
+
+// The status reset resets the boss state info first: a predecessor's states go, the kind is the
+// definition's, and the mover and the logic records it holds are bound while this machine drives the
+// boss; an NPC that is no boss binds none, and the state info goes with the status info.
+TEST_F(NPCStatusInfo, TheResetResetsTheBossStateInfoAndBindsItsMoverWhereTheBossIsDriven) {
+    mBoss.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
+    mBoss.mBossType = 18;
+    mNPC.SetCharacterDefinition(&mBoss);
+    cNPCAIBossStateInfo& info = BossStateInfoOf(Status());
+    info.EnterState(&BossStateDefTable[18][3], 1.0f);
+    info.mExitTimes[3] = 2.0f;
+    Status().Reset();
+    EXPECT_EQ(&BossStateInfoOf(Status()), &info) << "one state info per status info";
+    EXPECT_EQ(info.mKind, 18);
+    EXPECT_EQ(info.mCurrentState, nullptr);
+    EXPECT_EQ(info.mExitTimes[3], BOSS_NEVER_LEFT);
+    EXPECT_EQ(info.mLogicRecords.mThrow.mHoldBone, 22);
+    EXPECT_EQ(Status().mBossMover, &info.mMover);
+    EXPECT_EQ(Status().mBossLogic, &info.mLogicRecords);
+    mNPC.SetCharacterDefinition(&mSurvivor);
+    Status().Reset();
+    EXPECT_EQ(info.mKind, BOSS_KIND_NONE);
+    EXPECT_EQ(Status().mBossMover, nullptr);
+    EXPECT_EQ(Status().mBossLogic, nullptr);
 }
 
 TEST_F(NPCStatusInfo, ThePerceptionListHoldsAtMostEightyCandidatesByHandle) {

@@ -1,0 +1,191 @@
+// The poker table over two scenes with nothing faked: the host's manager starts the table game, deals
+// and decides for the computer seat, each machine's seated player decides for its own seat, every
+// step goes out as "PokerAction" and the client's handler applies it, so both tables hold the same
+// chips, cards and phase; the host's estimate reaches both; announcements that do not fit are refused.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "library/systemlib/common/timer.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/gameservices/tests/handlertestprops.h"
+#include "source/common/ai/pokergamemanager/pokergamemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/tests/twoscenesession.h"
+#include "source/common/online/onlinesession.h"
+
+namespace {
+
+using gametest::cTwoSceneSession;
+constexpr int32_t HOST = cTwoSceneSession::HOST;
+constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
+constexpr int32_t SEATS = 3;
+
+cPokerGameManager& Poker(cScene& scene) { return *scene.GetAIManager()->GetPokerGameManager(); }
+
+bool Same(const tPokerCard& a, const tPokerCard& b) { return a.mRank == b.mRank && a.mSuit == b.mSuit; }
+
+class HandlerPoker : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mTableItem = testsupport::MakeItem<cVehicleItem>("PokerTableStandIn");
+        for (int32_t machine : {HOST, CLIENT}) {
+            cScene& scene = mSession.Scene(machine);
+            mSession.As(machine, [&] {
+                mProps[machine] = std::make_unique<handlertest::cPropKeeper>(scene);
+                cDynamicProp* table = mProps[machine]->Make(mTableItem.get(), COORD3(0.0f, 0.0f, 0.0f), 9);
+                ASSERT_NE(table, nullptr);
+                cPokerGameManager& poker = Poker(scene);
+                poker.EnterTable(tPokerGame::MODE_HIGH_ROLLER, table, scene.GetPlayer(scene.GetLocalUserPlayer()));
+                cPokerGame& game = poker.GetTableGame();
+                game.Reset();
+                game.SetSeatCount(SEATS);
+                game.SetGameState(cPokerGame::STATE_SEATING);
+                // Seats 0 and 1 are the two players (the host's first), seat 2 the computer's.
+                for (int32_t seat = 0; seat < SEATS; ++seat) {
+                    cPokerPlayer* player = poker.GetPokerPlayer(seat);
+                    player->mComputer = seat == 2;
+                    player->SetAction(POKER_ACTION_NONE, 0);
+                    game.SitDown(player, seat);
+                    game.SetSeatActor(seat, scene.GetPlayer(seat));
+                }
+            });
+        }
+    }
+    void TearDown() override {
+        for (int32_t machine : {HOST, CLIENT})
+            mSession.As(machine, [&] {
+                Poker(mSession.Scene(machine)).LeaveTable();
+                mProps[machine].reset();
+            });
+    }
+    cPokerGame& Table(int32_t machine) { return Poker(mSession.Scene(machine)).GetTableGame(); }
+    // Frames of half a second on both machines until the host's hand reaches the showdown.
+    void PlayToShowdown() {
+        PlayUntil([this] { return Table(HOST).GetPhase() == cPokerGame::PHASE_SHOWDOWN; });
+    }
+    template <typename F>
+    void PlayUntil(F done) {
+        for (int32_t frame = 0; frame < 3000 && !done(); ++frame) {
+            mTime += 0.5f;
+            for (int32_t machine : {HOST, CLIENT})
+                mSession.As(machine, [&] {
+                    mSession.Scene(machine).SetElapsedSeconds(mTime);
+                    Poker(mSession.Scene(machine)).Update(0.5f);
+                });
+            mSession.Pump();
+        }
+    }
+
+    cTwoSceneSession mSession;
+    std::unique_ptr<cVehicleItem> mTableItem;
+    std::unique_ptr<handlertest::cPropKeeper> mProps[2];
+    float mTime = 0.0f;
+};
+
+TEST_F(HandlerPoker, BothScenesPlayASeededHandToTheSameChipsCardsAndPhase) {
+    SeedRand(3, 11);
+    PlayToShowdown();
+    cPokerGame& host = Table(HOST);
+    cPokerGame& client = Table(CLIENT);
+    ASSERT_EQ(host.GetPhase(), cPokerGame::PHASE_SHOWDOWN);
+    EXPECT_EQ(client.GetPhase(), host.GetPhase());
+    EXPECT_EQ(client.GetGameState(), cPokerGame::STATE_PLAYING);
+    EXPECT_EQ(client.mDealer, host.mDealer);
+    EXPECT_EQ(client.GetPot(true), host.GetPot(true));
+    EXPECT_GE(host.GetPot(true), 3000);
+    for (int32_t seat = 0; seat < SEATS; ++seat) {
+        const tPokerSeat& a = *host.GetSeat(seat);
+        const tPokerSeat& b = *client.GetSeat(seat);
+        EXPECT_EQ(b.mChips, a.mChips) << seat;
+        EXPECT_EQ(b.mHandStatus, a.mHandStatus) << seat;
+        EXPECT_EQ(b.mHandContribution, a.mHandContribution) << seat;
+        for (int32_t card = 0; card < 2; ++card) {
+            EXPECT_TRUE(a.mHoleCards[card].IsCard()) << seat;
+            EXPECT_TRUE(Same(b.mHoleCards[card], a.mHoleCards[card])) << seat;
+        }
+        EXPECT_FLOAT_EQ(b.mWinPercent, a.mWinPercent) << seat;
+    }
+    for (int32_t card = 0; card < cPokerGame::NUM_BOARD_CARDS; ++card)
+        EXPECT_TRUE(Same(client.GetBoardCard(card), host.GetBoardCard(card))) << card;
+    // The players checked or called through to the river (their stand-in decision), so the river's
+    // estimate reached both machines unless the computer's raise was its own all-in.
+    EXPECT_TRUE(host.GetBoardCard(4).IsCard());
+    float shares = 0.0f;
+    for (int32_t seat = 0; seat < SEATS; ++seat) shares += client.GetSeat(seat)->mWinPercent;
+    EXPECT_GT(shares, 0.0f);
+}
+
+TEST_F(HandlerPoker, BothScenesPlaySeveralHandsToTheSameStacksAndBlinds) {
+    SeedRand(3, 23);
+    cPokerGame& host = Table(HOST);
+    cPokerGame& client = Table(CLIENT);
+    PlayUntil([&] {
+        return host.GetGameState() == cPokerGame::STATE_OVER ||
+               (host.mHandsPlayed == 4 && host.GetPhase() == cPokerGame::PHASE_DEAL);
+    });
+    ASSERT_GE(host.mHandsPlayed, 3);
+    EXPECT_EQ(client.mHandsPlayed, host.mHandsPlayed);
+    EXPECT_EQ(client.GetPhase(), host.GetPhase());
+    EXPECT_EQ(client.mBlindLevel, host.mBlindLevel);
+    EXPECT_EQ(client.mDealer, host.mDealer);
+    EXPECT_EQ(client.GetNumPlayers(), host.GetNumPlayers());
+    int64_t total = 0;
+    for (int32_t seat = 0; seat < SEATS; ++seat) {
+        EXPECT_EQ(client.GetSeat(seat)->mChips, host.GetSeat(seat)->mChips) << seat;
+        EXPECT_EQ(client.GetSeat(seat)->mSeatState, host.GetSeat(seat)->mSeatState) << seat;
+        total += host.GetSeat(seat)->mChips + host.GetSeat(seat)->mRoundBet;
+    }
+    // No chip made or lost on the way.
+    EXPECT_EQ(total, 3 * cPokerGame::HIGH_ROLLER_STACK);
+}
+
+TEST_F(HandlerPoker, AnnouncementsThatDoNotFitAreRefusedOnBothSides) {
+    SeedRand(3, 5);
+    PlayToShowdown();
+    cPokerGame& host = Table(HOST);
+    cPokerGame& client = Table(CLIENT);
+    ASSERT_EQ(client.GetPhase(), cPokerGame::PHASE_SHOWDOWN);
+    const int32_t chips = client.GetSeat(2)->mChips;
+
+    // A step a client forges is the host's alone: neither machine takes it.
+    cPokerActionBroadcastEvent forged;
+    forged.mAction = 2;
+    mSession.Send(CLIENT, forged);
+    mSession.Pump();
+    EXPECT_EQ(host.GetPhase(), cPokerGame::PHASE_SHOWDOWN);
+    EXPECT_EQ(client.GetPhase(), cPokerGame::PHASE_SHOWDOWN);
+
+    // A decision for a seat the client's player does not sit in is refused by the host.
+    cPokerActionBroadcastEvent decision;
+    cPokerActionBroadcastEvent::tCard move;
+    move.mWords[0] = POKER_ACTION_FOLD;
+    decision.SetKind16(move, 2, false);
+    mSession.Send(CLIENT, decision);
+    mSession.Pump();
+    EXPECT_EQ(host.GetSeatPlayer(2)->mPendingAction, POKER_ACTION_NONE);
+
+    // The host's board card already dealt, or a step out of the client's phase, changes nothing.
+    mSession.As(HOST, [&] {
+        cPokerActionBroadcastEvent river;
+        cPokerActionBroadcastEvent::tCard card;
+        card.mWords[0] = host.GetSeat(0)->mHoleCards[0].mRank;
+        card.mWords[1] = host.GetSeat(0)->mHoleCards[0].mSuit;
+        river.SetRiver(card);
+        cPokerActionBroadcastEvent deal;
+        cPokerActionBroadcastEvent::tCard cards[cPokerActionBroadcastEvent::NUM_DEAL_CARDS];
+        deal.SetDealCards(cards);
+        cPokerActionBroadcastEvent step;
+        step.SetKind10();
+        for (cPokerActionBroadcastEvent* event : {&river, &deal, &step}) mSession.Send(HOST, *event);
+    });
+    mSession.Pump();
+    EXPECT_EQ(client.GetPhase(), cPokerGame::PHASE_SHOWDOWN);
+    EXPECT_EQ(client.GetSeat(2)->mChips, chips);
+    EXPECT_TRUE(Same(client.GetBoardCard(4), host.GetBoardCard(4)));
+    EXPECT_TRUE(client.GetSeat(0)->mHoleCards[0].IsCard());
+}
+
+}  // namespace

@@ -1,0 +1,516 @@
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/npcai/bossstates/bossdefinitions.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/config.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+// The source the state info's events are sent from.
+constexpr const char* STATE_INFO_SOURCE = "npc/bossstates/npcaibossstateinfo";
+
+float SceneClockOf(const cGameActor* actor) {
+    const cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
+    return scene != nullptr ? scene->GetElapsedSeconds() : 0.0f;
+}
+
+// A record's state is its column in the table, whether or not the loader has stamped it yet.
+int32_t StateIdOf(const tBossStateDef* def) {
+    if (def == nullptr) return -1;
+    const tBossStateDef* first = &BossStateDefTable[0][0];
+    const ptrdiff_t index = def - first;
+    if (index >= 0 && index < static_cast<ptrdiff_t>(NUM_BOSS_KINDS) * NUM_BOSS_STATES)
+        return static_cast<int32_t>(index % NUM_BOSS_STATES);
+    return def->mState;
+}
+
+// Main thread only, as the status infos that own them.
+std::unordered_map<const cNPCStatusInfo*, std::unique_ptr<cNPCAIBossStateInfo>>& StateInfos() {
+    static std::unordered_map<const cNPCStatusInfo*, std::unique_ptr<cNPCAIBossStateInfo>> infos;
+    return infos;
+}
+
+}  // namespace
+
+cNPCAIBossStateInfo& BossStateInfoOf(const cNPCStatusInfo& status) {
+    std::unique_ptr<cNPCAIBossStateInfo>& info = StateInfos()[&status];
+    if (!info) info = std::make_unique<cNPCAIBossStateInfo>();
+    return *info;
+}
+
+void ReleaseBossStateInfo(const cNPCStatusInfo& status) { StateInfos().erase(&status); }
+
+void tDamageHistory::Add(float amount, float distance) {
+    if (mNext < 0 || mNext >= NUM_SLOTS) mNext = 0;
+    if (mOldest < 0 || mOldest >= NUM_SLOTS) mOldest = 0;
+    mEntries[mNext] = {amount, mCurrentTime, distance};
+    mNext = (mNext + 1) % NUM_SLOTS;
+    if (mNext == mOldest) mOldest = (mOldest + 1) % NUM_SLOTS;
+    mSum += amount;
+}
+
+int32_t tDamageHistory::CountInWindow(float window, float minDistance, float maxDistance) const {
+    int32_t count = 0;
+    if (mNext < 0 || mNext >= NUM_SLOTS || mOldest < 0 || mOldest >= NUM_SLOTS) return 0;
+    for (int32_t i = mOldest; i != mNext; i = (i + 1) % NUM_SLOTS) {
+        const tEntry& entry = mEntries[i];
+        if (mCurrentTime - window <= entry.mTime && minDistance <= entry.mDistance && entry.mDistance < maxDistance)
+            ++count;
+    }
+    return count;
+}
+
+void tBossFoodTracker::Clear() {
+    for (int32_t& id : mIds) id = NO_PROP;
+    mCount = 0;
+    mLocked = false;
+}
+
+void tBossFoodTracker::Add(int32_t id, bool ready) {
+    if (!ready || id == NO_PROP || mCount < 0 || mCount >= CAPACITY) return;
+    for (int32_t i = 0; i < mCount; ++i)
+        if (mIds[i] == id) return;
+    mIds[mCount++] = id;
+}
+
+void tBossFoodTracker::Remove(int32_t id) {
+    if (mCount < 0 || mCount > CAPACITY) mCount = 0;
+    for (int32_t i = 0; i < mCount;) {
+        if (mIds[i] != id) {
+            ++i;
+            continue;
+        }
+        // The list is unordered: the last entry fills the gap, and its old slot is freed.
+        mIds[i] = mIds[mCount - 1];
+        mIds[mCount - 1] = NO_PROP;
+        --mCount;
+    }
+}
+
+cNPCAIBossStateInfo::cNPCAIBossStateInfo() {
+    // Never left: a new boss in the slot inherits nothing of its predecessor's exit times.
+    for (float& time : mExitTimes) time = BOSS_NEVER_LEFT;
+    mPreviousEnterTime = 0.0f;
+    mClock = 0.0f;
+    Reset();
+}
+
+void cNPCAIBossStateInfo::Reset(int32_t kind) {
+    mKind = kind >= 0 && kind < NUM_BOSS_KINDS ? kind : BOSS_KIND_NONE;
+    mCurrentState = nullptr;
+    mPreviousState = nullptr;
+    mCurrentEnterTime = 0.0f;
+    mPreviousEnterTime = 0.0f;
+    for (float& time : mExitTimes) time = BOSS_NEVER_LEFT;
+    mStateChanged = true;
+    mNextState = 0;
+    mChosenVariant = 0;
+    mDefaultState = 0;
+    mTargeting = cBossTargeting();
+    mTargeting.mOwner = this;
+    mMover = cBossMover();
+    mTuning = tBossTargetingTuning();
+    for (tBossTargetCandidate& candidate : mCandidates) candidate.Reset();
+    mTimedList.Init();
+    mAccumulator = 0.0f;
+    mHeldActor.Clear();
+    mLogicRecords = cBossLogic(mKind);
+    mLogicRecords.mThrow.Reset();
+    mEventsApplied = 0;
+}
+
+void cNPCAIBossStateInfo::EnterState(const tBossStateDef* state, float time) {
+    if (const int32_t left = StateIdOf(mCurrentState); left >= 0 && left < NUM_BOSS_STATE_SLOTS)
+        mExitTimes[left] = time;
+    mPreviousEnterTime = mCurrentEnterTime;
+    mPreviousState = mCurrentState;
+    mCurrentState = state;
+    mCurrentEnterTime = time;
+    mStateChanged = true;
+}
+
+void cNPCAIBossStateInfo::SwapWithPreviousState(float time, bool changed) {
+    if (mPreviousState == nullptr) return;
+    if (const int32_t left = StateIdOf(mCurrentState); left >= 0 && left < NUM_BOSS_STATE_SLOTS)
+        mExitTimes[left] = time;
+    std::swap(mCurrentState, mPreviousState);
+    std::swap(mCurrentEnterTime, mPreviousEnterTime);
+    mStateChanged = changed;
+}
+
+void cNPCAIBossStateInfo::EnterStateOfKind(cGameActor* boss, int32_t state) {
+    if (boss == nullptr || boss->GetNPCStatusInfo() == nullptr) return;
+    const cNPCItem* definition = boss->GetCharacterDefinition();
+    if (definition == nullptr) return;
+    const tBossStateDef* def = GetBossStateDef(definition->mBossType, state);
+    if (def == nullptr) return;
+    EnterState(def, SceneClockOf(boss));
+}
+
+void cNPCAIBossStateInfo::StoreTarget(cGameActor* target, float time) {
+    mTargeting.mTarget = tActorHandle::Of(target);
+    mTargeting.mTimeChosen = time;
+}
+
+int32_t cNPCAIBossStateInfo::RevertState(cGameActor* boss, float time, bool bits) const {
+    const tBossStateDef* answer = mPreviousState != nullptr ? mPreviousState : mCurrentState;
+    if (answer == nullptr) return 0;
+    cScene* scene = boss != nullptr ? boss->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr) {
+        cBossStateChangeBroadcastEvent change;
+        change.Set(boss, BOSS_STATE_NONE);
+        change.SetTime(boss, time, bits);
+        broadcasts->Broadcast(change, STATE_INFO_SOURCE, __LINE__);
+    }
+    return StateIdOf(answer);
+}
+
+tBossTargetCandidate* cNPCAIBossStateInfo::GetCandidate(int32_t slot) {
+    return slot >= 0 && slot < NUM_BOSS_CANDIDATES ? &mCandidates[slot] : nullptr;
+}
+
+int32_t cNPCAIBossStateInfo::GetCurrentStateId() const { return StateIdOf(mCurrentState); }
+int32_t cNPCAIBossStateInfo::GetPreviousStateId() const { return StateIdOf(mPreviousState); }
+
+eBossStateChangeResult ApplyBossStateChange(cGameActor* boss, cGameActor* target, int32_t newState, float time,
+                                             bool bits, float sceneTime) {
+    cNPCStatusInfo* status = boss != nullptr ? boss->GetNPCStatusInfo() : nullptr;
+    const cNPCItem* definition = boss != nullptr ? boss->GetCharacterDefinition() : nullptr;
+    const char* refusal = nullptr;
+    if (status == nullptr || definition == nullptr || !boss->IsRerodipathNPC())
+        refusal = "its boss is no boss NPC";
+    else if (definition->mBossType < 0 || definition->mBossType >= NUM_BOSS_KINDS)
+        refusal = "its boss has no boss kind";
+    else if (newState < 0 || newState > BOSS_STATE_NONE)
+        refusal = "its state is none of 0 to 52";
+    else if (!std::isfinite(time))
+        refusal = "its time is not finite";
+    if (refusal == nullptr && target != nullptr) {
+        cScene* scene = boss->GetGameScene();
+        const cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+        const int32_t slot = actors != nullptr ? actors->GetActorIndex(target) : -1;
+        if (slot < 0 || slot >= NUM_BOSS_CANDIDATES) refusal = "its target is no actor a boss may target";
+    }
+    if (refusal != nullptr) {
+        dbLog("BossStateChange: %s; dropped\n", refusal);
+        return eBossStateChangeResult::REFUSED;
+    }
+    cNPCAIBossStateInfo& info = BossStateInfoOf(*status);
+    ++info.mEventsApplied;
+    if (target != nullptr) {
+        info.StoreTarget(target, sceneTime);
+        return eBossStateChangeResult::STORED_TARGET;
+    }
+    if (newState == BOSS_STATE_NONE) {
+        info.SwapWithPreviousState(time, bits);
+        return eBossStateChangeResult::SWAPPED;
+    }
+    info.EnterStateOfKind(boss, newState);
+    return eBossStateChangeResult::ENTERED;
+}
+
+// ---- The boss replay record ----
+
+void cBossReplayStream::WriteU32(uint32_t value) {
+    for (int32_t i = 0; i < 4; ++i) mBytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+void cBossReplayStream::WriteFloat(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    WriteU32(bits);
+}
+
+void cBossReplayStream::WriteZeros(size_t count) { mBytes.insert(mBytes.end(), count, 0); }
+
+bool cBossReplayStream::PeekU32(uint32_t* value) const {
+    if (Size() - mCursor < 4 || mCursor > Size()) return false;
+    const uint8_t* at = Data() + mCursor;
+    *value = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
+             static_cast<uint32_t>(at[3]) << 24;
+    return true;
+}
+
+bool cBossReplayStream::ReadU32(uint32_t* value) {
+    if (!PeekU32(value)) return false;
+    mCursor += 4;
+    return true;
+}
+
+bool cBossReplayStream::ReadI32(int32_t* value) {
+    uint32_t bits = 0;
+    if (!ReadU32(&bits)) return false;
+    *value = static_cast<int32_t>(bits);
+    return true;
+}
+
+bool cBossReplayStream::ReadFloat(float* value) {
+    uint32_t bits = 0;
+    if (!ReadU32(&bits)) return false;
+    std::memcpy(value, &bits, sizeof(bits));
+    return true;
+}
+
+bool cBossReplayStream::Skip(size_t count) {
+    if (mCursor > Size() || Size() - mCursor < count) return false;
+    mCursor += count;
+    return true;
+}
+
+namespace {
+
+constexpr int32_t NUM_STATE_RECORDS = NUM_BOSS_KINDS * NUM_BOSS_STATES;
+constexpr int32_t NO_RECORD = -1;
+// Actor identities name actor-manager slots.
+constexpr int32_t NUM_IDENTITIES = NUM_BOSS_CANDIDATES;
+
+// A state record travels as its table index, kind x 52 + state: the same on every machine.
+int32_t StateRecordIndex(const tBossStateDef* def) {
+    if (def == nullptr) return NO_RECORD;
+    const ptrdiff_t index = def - &BossStateDefTable[0][0];
+    return index >= 0 && index < NUM_STATE_RECORDS ? static_cast<int32_t>(index) : NO_RECORD;
+}
+
+void WriteTimedList(cBossReplayStream& out, const tTimedEntryList& list) {
+    out.WriteFloat(list.mTotal);
+    out.WriteFloat(list.mLastTime);
+    out.WriteI32(list.mNextIndex);
+    for (const tTimedEntryList::tEntry& entry : list.mEntries) {
+        out.WriteFloat(entry.mTime);
+        out.WriteFloat(entry.mAmount);
+        out.WriteFloat(entry.mDistance);
+        out.WriteI32(entry.mKind);
+    }
+}
+
+void WriteCandidate(cBossReplayStream& out, const tBossTargetCandidate& candidate) {
+    out.WriteI32(candidate.mIdentity);
+    out.WriteI32(candidate.mCounter);
+    for (float value : candidate.mFloats) out.WriteFloat(value);
+    WriteTimedList(out, candidate.mFirstList);
+    WriteTimedList(out, candidate.mSecondList);
+    for (float value : candidate.mValues) out.WriteFloat(value);
+    out.WriteI32(candidate.mSecondIdentity);
+    for (int32_t word : candidate.mSecondWords) out.WriteI32(word);
+}
+
+void WriteByteWord(cBossReplayStream& out, bool a, bool b = false, bool c = false) {
+    out.WriteU32(static_cast<uint32_t>(a) | static_cast<uint32_t>(b) << 8 | static_cast<uint32_t>(c) << 16);
+}
+
+void WriteThrow(cBossReplayStream& out, const tBossThrowDescription& record) {
+    for (int32_t id : record.mPropIds) out.WriteI32(id);
+    out.WriteI32(record.mPropsToCreate);
+    out.WriteI32(record.mPropsCreated);
+    for (float value : record.mValues) out.WriteFloat(value);
+    out.WriteU32(0);  // the prop name: a text each machine keeps for itself
+    WriteByteWord(out, record.mCreationDone);
+    out.WriteI32(record.mHoldBone);
+    for (float value : {record.mRotation.x, record.mRotation.y, record.mRotation.z, record.mRotation.w})
+        out.WriteFloat(value);
+    for (float value : {record.mTarget.x, record.mTarget.y, record.mTarget.z}) out.WriteFloat(value);
+    WriteByteWord(out, record.mArc);
+    out.WriteFloat(record.mPitch);
+    out.WriteU32(record.mSpin ? 1u : 0u);
+    for (float value : {record.mSpinVector.x, record.mSpinVector.y, record.mSpinVector.z}) out.WriteFloat(value);
+    WriteByteWord(out, record.mFixedSpeed);
+    out.WriteFloat(record.mSpeed);
+    WriteByteWord(out, record.mSetFlag4000, record.mCollisionCallback, record.mSetWeaponValue);
+    out.WriteFloat(static_cast<float>(record.mCollisionValue));
+    out.WriteFloat(record.mValueFive);
+    WriteByteWord(out, record.mByteAfterFive);
+    out.WriteFloat(record.mValueThirty);
+}
+
+// Reads a frame into plain values, each checked; the first failure names itself.
+class cFrameReader {
+public:
+    explicit cFrameReader(cBossReplayStream& in) : mIn(in) {}
+    const char* mFailure = nullptr;
+
+    bool Fail(const char* what) {
+        if (mFailure == nullptr) mFailure = what;
+        return false;
+    }
+    bool Int(int32_t* value, int32_t min, int32_t max, const char* what) {
+        if (!mIn.ReadI32(value)) return Fail("the frame ends early");
+        return (*value >= min && *value <= max) || Fail(what);
+    }
+    bool AnyInt(int32_t* value) { return mIn.ReadI32(value) || Fail("the frame ends early"); }
+    bool Float(float* value) {
+        if (!mIn.ReadFloat(value)) return Fail("the frame ends early");
+        return std::isfinite(*value) || Fail("a time or value is not finite");
+    }
+    bool Bytes(bool* a, bool* b = nullptr, bool* c = nullptr) {
+        uint32_t word = 0;
+        if (!mIn.ReadU32(&word)) return Fail("the frame ends early");
+        *a = (word & 0xFF) != 0;
+        if (b != nullptr) *b = (word >> 8 & 0xFF) != 0;
+        if (c != nullptr) *c = (word >> 16 & 0xFF) != 0;
+        return true;
+    }
+    bool Skip(size_t count) { return mIn.Skip(count) || Fail("the frame ends early"); }
+
+    bool TimedList(tTimedEntryList& list) {
+        bool ok = Float(&list.mTotal) && Float(&list.mLastTime) &&
+                  Int(&list.mNextIndex, 0, tTimedEntryList::NUM_ENTRIES - 1, "a hit log's next index is past 19");
+        for (tTimedEntryList::tEntry& entry : list.mEntries)
+            ok = ok && Float(&entry.mTime) && Float(&entry.mAmount) && Float(&entry.mDistance) && AnyInt(&entry.mKind);
+        return ok;
+    }
+    bool Candidate(tBossTargetCandidate& candidate) {
+        bool ok = Int(&candidate.mIdentity, NO_RECORD, NUM_IDENTITIES - 1, "a candidate names no actor slot") &&
+                  AnyInt(&candidate.mCounter) && Float(&candidate.mFloats[0]) && Float(&candidate.mFloats[1]) &&
+                  TimedList(candidate.mFirstList) && TimedList(candidate.mSecondList);
+        for (float& value : candidate.mValues) ok = ok && Float(&value);
+        ok = ok && Int(&candidate.mSecondIdentity, NO_RECORD, NUM_IDENTITIES - 1, "a candidate names no actor slot");
+        for (int32_t& word : candidate.mSecondWords) ok = ok && AnyInt(&word);
+        return ok;
+    }
+    bool Throw(tBossThrowDescription& record) {
+        bool ok = true;
+        for (int32_t& id : record.mPropIds) ok = ok && AnyInt(&id);
+        const int32_t most = tBossThrowDescription::NUM_PROP_IDS;
+        ok = ok && Int(&record.mPropsToCreate, 0, most, "the throw's prop count is past 16") &&
+             Int(&record.mPropsCreated, 0, most, "the throw's prop count is past 16") && Float(&record.mValues[0]) &&
+             Float(&record.mValues[1]) && Skip(4) && Bytes(&record.mCreationDone) && AnyInt(&record.mHoldBone) &&
+             Float(&record.mRotation.x) && Float(&record.mRotation.y) && Float(&record.mRotation.z) &&
+             Float(&record.mRotation.w) && Float(&record.mTarget.x) && Float(&record.mTarget.y) &&
+             Float(&record.mTarget.z) && Bytes(&record.mArc) && Float(&record.mPitch) && Bytes(&record.mSpin) &&
+             Float(&record.mSpinVector.x) && Float(&record.mSpinVector.y) && Float(&record.mSpinVector.z) &&
+             Bytes(&record.mFixedSpeed) && Float(&record.mSpeed) &&
+             Bytes(&record.mSetFlag4000, &record.mCollisionCallback, &record.mSetWeaponValue);
+        float value = 0.0f;
+        ok = ok && Float(&value) && Float(&record.mValueFive) && Bytes(&record.mByteAfterFive) &&
+             Float(&record.mValueThirty);
+        record.mCollisionValue = static_cast<int32_t>(value);
+        return ok;
+    }
+    // A state record of the boss's own kind, or none.
+    bool State(const tBossStateDef** def, int32_t kind) {
+        int32_t index = NO_RECORD;
+        if (!Int(&index, NO_RECORD, NUM_STATE_RECORDS - 1, "a state record lies outside the table")) return false;
+        if (index == NO_RECORD) {
+            *def = nullptr;
+            return true;
+        }
+        if (index / NUM_BOSS_STATES != kind) return Fail("a state record belongs to another kind");
+        *def = &BossStateDefTable[index / NUM_BOSS_STATES][index % NUM_BOSS_STATES];
+        return true;
+    }
+
+private:
+    cBossReplayStream& mIn;
+};
+
+// What a frame holds, read whole before anything of the state info changes.
+struct tBossReplayFrame {
+    tBossTargetCandidate mCandidates[2];
+    tBossRankEntry mRankings[4][NUM_BOSS_CANDIDATES];
+    tTimedEntryList mTimedList;
+    int32_t mLocoDefs[2] = {};
+    tBossThrowDescription mThrow;
+    const tBossStateDef* mStates[2] = {};
+    float mClock = 0.0f;
+    int32_t mNextState = 0;
+    bool mStateChanged = false;
+};
+
+}  // namespace
+
+void cNPCAIBossStateInfo::WriteReplay(cBossReplayStream& stream) const {
+    if (gConfig.enable_boss_replay == 0) return;
+    stream.WriteU32(BOSS_KIND_TABLE_GUARD);
+    WriteCandidate(stream, mCandidates[0]);
+    WriteCandidate(stream, mCandidates[1]);
+    for (const tBossRankEntry* ranking : {mDamageReceivedRanking, mDamageDealtRanking, mDistanceRanking, mScoreRanking})
+        for (int32_t i = 0; i < NUM_BOSS_CANDIDATES; ++i) {
+            stream.WriteI32(ranking[i].mIndex);
+            stream.WriteFloat(ranking[i].mValue);
+        }
+    WriteTimedList(stream, mTimedList);
+    // The mover: its locomotion indices; the rest of its record is zero until the mover's fields land.
+    stream.WriteI32(mMover.mCurrentLocoDef);
+    stream.WriteI32(mMover.mPreviousLocoDef);
+    stream.WriteZeros(BOSS_REPLAY_MOVER_BYTES - 8);
+    // The aim and motion blocks: zero until the logics that fill them land.
+    stream.WriteZeros(BOSS_REPLAY_AIM_BYTES + BOSS_REPLAY_MOTION_BYTES);
+    WriteThrow(stream, mLogicRecords.mThrow);
+    stream.WriteI32(StateRecordIndex(mCurrentState));
+    stream.WriteI32(StateRecordIndex(mPreviousState));
+    stream.WriteFloat(mClock);
+    stream.WriteI32(mNextState);
+    stream.WriteU32(mStateChanged ? 1u : 0u);
+}
+
+bool cNPCAIBossStateInfo::Sync(cBossReplayStream& a, cBossReplayStream& b) {
+    uint32_t guardA = 0, guardB = 0;
+    const bool inA = a.PeekU32(&guardA) && guardA == BOSS_KIND_TABLE_GUARD;
+    const bool inB = b.PeekU32(&guardB) && guardB == BOSS_KIND_TABLE_GUARD;
+    if (!inA && !inB) return true;
+    if (inA != inB) {
+        dbLog("%s(%d): false && \"one stream contains boss data the other does not so we are about to corrupt the "
+              "loads!\"\n",
+              STATE_INFO_SOURCE, __LINE__);
+        return false;
+    }
+    auto frame = std::make_unique<tBossReplayFrame>();
+    cFrameReader reader(b);
+    bool ok = reader.Skip(BOSS_REPLAY_GUARD_BYTES) && reader.Candidate(frame->mCandidates[0]) &&
+              reader.Candidate(frame->mCandidates[1]);
+    for (auto& ranking : frame->mRankings)
+        for (tBossRankEntry& entry : ranking)
+            ok = ok && reader.Int(&entry.mIndex, 0, NUM_BOSS_CANDIDATES - 1, "a ranking names no candidate") &&
+                 reader.Float(&entry.mValue);
+    ok = ok && reader.TimedList(frame->mTimedList);
+    for (int32_t& index : frame->mLocoDefs)
+        ok = ok && reader.Int(&index, 0, NUM_BOSS_LOCODEFS - 1, "a locomotion index is past 31");
+    ok = ok && reader.Skip(BOSS_REPLAY_MOVER_BYTES - 8 + BOSS_REPLAY_AIM_BYTES + BOSS_REPLAY_MOTION_BYTES) &&
+         reader.Throw(frame->mThrow) && reader.State(&frame->mStates[0], mKind) &&
+         reader.State(&frame->mStates[1], mKind) && reader.Float(&frame->mClock) &&
+         reader.Int(&frame->mNextState, NO_RECORD, BOSS_STATE_NONE, "the stored next state is none of 0 to 52");
+    uint32_t flag = 0;
+    ok = ok && (b.ReadU32(&flag) || reader.Fail("the frame ends early"));
+    frame->mStateChanged = flag != 0;
+    if (ok && !a.Skip(BOSS_REPLAY_FRAME_BYTES)) ok = reader.Fail("the other stream ends early");
+    if (!ok) {
+        dbLog("Boss replay: a frame is refused, %s; nothing loaded\n", reader.mFailure);
+        return false;
+    }
+    mCandidates[0] = frame->mCandidates[0];
+    mCandidates[1] = frame->mCandidates[1];
+    tBossRankEntry* rankings[] = {mDamageReceivedRanking, mDamageDealtRanking, mDistanceRanking, mScoreRanking};
+    for (int32_t r = 0; r < 4; ++r)
+        for (int32_t i = 0; i < NUM_BOSS_CANDIDATES; ++i) rankings[r][i] = frame->mRankings[r][i];
+    mTimedList = frame->mTimedList;
+    mMover.mCurrentLocoDef = frame->mLocoDefs[0];
+    mMover.mPreviousLocoDef = frame->mLocoDefs[1];
+    // The prop name and the prop handle are this machine's own.
+    const cStringName name = mLogicRecords.mThrow.mItemName;
+    const tPropHandle prop = mLogicRecords.mThrow.mProp;
+    mLogicRecords.mThrow = frame->mThrow;
+    mLogicRecords.mThrow.mItemName = name;
+    mLogicRecords.mThrow.mProp = prop;
+    mCurrentState = frame->mStates[0];
+    mPreviousState = frame->mStates[1];
+    mClock = frame->mClock;
+    mNextState = frame->mNextState;
+    mStateChanged = frame->mStateChanged;
+    return true;
+}

@@ -1,0 +1,261 @@
+// The combat manager's swing sweeps in a physics world: zombie bodies stand in it, the attacker's swing
+// record moves its hands or its weapon through them, and hit processing's hits are kept.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "library/physicslib/common/physicslib.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/combatmanager/combatmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/ai/hitservices.h"
+#include "source/common/ai/physics/actorproxies.h"
+#include "source/common/ai/physics/worldcollisionlistener.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/tests/lonezombie.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/attackinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/scene.h"
+#include "source/common/core/tests/gametestworld.h"
+#include "platform/physics/physics.h"
+
+namespace {
+
+class cRecordingHits : public cHitServices {
+public:
+    bool OfferHitToBattle(tHitInfo& hit) override {
+        mHits.push_back(hit);
+        return false;
+    }
+    std::vector<tHitInfo> mHits;
+};
+
+// A weapon that notes the zombies its swing reports.
+class cNotingWeapon : public cPlayerWeaponItem {
+public:
+    bool HitZombie(cGameActor*, cZombieInfo* zombie, cProp*, const tHitContext* context, const COORD3&,
+                   const COORD3&, const COORD3&) const override {
+        mStruck.push_back(zombie);
+        if (context != nullptr) mAttackKinds.push_back(context->mAttackKind);
+        return true;
+    }
+    mutable std::vector<const cZombieInfo*> mStruck;
+    mutable std::vector<int32_t> mAttackKinds;
+};
+
+class MeleeSweeps : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(CreateLibPhysics(0x1100000));
+        ASSERT_TRUE(gLibPhysics->Setup(false));
+        mWorld = std::make_unique<gametest::cGameWorld>();
+        mCombat = mWorld->Scene().GetAIManager()->GetCombatManager();
+        ASSERT_NE(mCombat, nullptr);
+        mPlayer = mWorld->ActivePlayer(0);
+        mPlayer->SetHeading(0.0f);
+        mPlayer->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+        mWorld->Scene().GetAIManager()->SetHitServices(&mHits);
+        gUnarmedMoveDamage = 20.0f;
+    }
+    void TearDown() override {
+        mWorld->Scene().GetAIManager()->SetHitServices(nullptr);
+        cHumanStatusInfo& status = mPlayer->GetStatusInfo();
+        status.mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND].Clear();
+        status.mSingleTargetZombie.Clear();
+        for (cPhysicsObject* object : mBodies) gLibPhysics->ReleaseEntity(object, true);
+        for (cPhysicsObject* object : mBodies) delete object;
+        if (mWeaponProp != nullptr) mWeaponProp->mPhysicsObject = nullptr;
+        if (mWeaponBody != nullptr) gLibPhysics->ReleaseEntity(mWeaponBody, true);
+        delete mWeaponBody;
+        if (mBox != nullptr) physics::DestroyShape(mBox);
+        mProxies.clear();
+        mZombies.clear();
+        mWorld.reset();
+        DestroyLibPhysics();
+        ResetPhysicsObjectIds();
+    }
+    testsupport::cLoneZombie* ZombieAt(const COORD3& position) {
+        mZombies.push_back(
+            std::make_unique<testsupport::cLoneZombie>(&mWorld->Scene(), static_cast<int32_t>(mZombies.size())));
+        testsupport::cLoneZombie* zombie = mZombies.back().get();
+        zombie->StorePosition(position);
+        zombie->SetHealth(100.0f);
+        mProxies.push_back(std::make_unique<cZombieProxyObject>());
+        EXPECT_NE(CreateZombieProxy(mWorld->Scene().GetWorldPhysics(), zombie, mProxies.back().get(), position),
+                  nullptr);
+        mProxies.back()->AddToWorld();
+        return zombie;
+    }
+    // The swing record: every tracked point of frame n at the frame's point.
+    void Record(const std::vector<COORD3>& frames) {
+        cHumanStatusInfo& status = mPlayer->GetStatusInfo();
+        for (size_t n = 0; n < frames.size(); ++n)
+            for (MATRIX44& point : status.mSweepSamples[n]) {
+                point = MATRIX44();
+                point.SetTranslation(frames[n]);
+            }
+        status.mSweepSampleCount = static_cast<int32_t>(frames.size());
+        // Each sweep of a test is a swing of its own.
+        mCombat->ClearRecentHits();
+    }
+    static tAttackInfo RightHand() {
+        tAttackInfo attack;
+        attack.mHandToHandAttack = true;
+        attack.mActiveLimbs[tAttackInfo::LIMB_RIGHT_HAND] = 1;
+        attack.mHitReaction = 2;
+        attack.mFatalReaction = 4;
+        return attack;
+    }
+    std::vector<const cZombieInfo*> Struck() const {
+        std::vector<const cZombieInfo*> struck;
+        for (const tHitInfo& hit : mHits.mHits)
+            if (hit.mVictimZombie != nullptr) struck.push_back(hit.mVictimZombie);
+        return struck;
+    }
+    // A held weapon prop whose body is a small box.
+    cDynamicProp* HoldWeapon(const cPlayerWeaponItem* item) {
+        cDynamicProp* prop = mWorld->MakeProp("SampleSwingWeapon", item);
+        EXPECT_NE(prop, nullptr);
+        mBox = physics::CreateBoxShape({0.05f, 0.05f, 0.3f});
+        mWeaponBody = new cPhysicsObject(cWorldCollisionListener::TYPE_PROP, 0, 0);
+        gLibPhysics->CreateRigidBody(mBox, COORD3(0.0f, 5.0f, 0.0f), QUAT(), MOTION_KEYFRAMED, 0.0f, mWeaponBody,
+                                     false, false);
+        mWeaponBody->mOwner = static_cast<cProp*>(prop);
+        prop->mPhysicsObject = mWeaponBody;
+        mWeaponProp = prop;
+        mPlayer->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(prop);
+        return prop;
+    }
+
+    std::unique_ptr<gametest::cGameWorld> mWorld;
+    cCombatManager* mCombat = nullptr;
+    cPlayerActor* mPlayer = nullptr;
+    cRecordingHits mHits;
+    std::vector<std::unique_ptr<testsupport::cLoneZombie>> mZombies;
+    std::vector<std::unique_ptr<cZombieProxyObject>> mProxies;
+    physics::cShape* mBox = nullptr;
+    cPhysicsObject* mWeaponBody = nullptr;
+    cDynamicProp* mWeaponProp = nullptr;
+    std::vector<cPhysicsObject*> mBodies;
+};
+
+// The hand's path between two recorded frames meets the zombie ahead: one limb hit of the melee damage
+// with the block's reactions and the hit magnitude; a record of fewer than two frames strikes nothing,
+// and neither does a block without a limb.
+TEST_F(MeleeSweeps, AHandSweptThroughAZombieStrikesItAndASingleFrameStrikesNothing) {
+    cZombieInfo* zombie = ZombieAt(COORD3(0.0f, 0.0f, 0.8f));
+    const std::vector<COORD3> swing = {COORD3(-1.0f, 1.0f, 0.8f), COORD3(1.0f, 1.0f, 0.8f)};
+    Record({swing[0]});
+    mCombat->ProcessLimbSwing(mPlayer, RightHand());
+    EXPECT_TRUE(mHits.mHits.empty()) << "one frame";
+    tAttackInfo none = RightHand();
+    none.mActiveLimbs[tAttackInfo::LIMB_RIGHT_HAND] = 0;
+    Record(swing);
+    mCombat->ProcessLimbSwing(mPlayer, none);
+    EXPECT_TRUE(mHits.mHits.empty()) << "no limb";
+    mCombat->ProcessLimbSwing(mPlayer, RightHand());
+    ASSERT_EQ(mHits.mHits.size(), 1u) << "the hand's four points strike the zombie once";
+    EXPECT_EQ(mHits.mHits[0].mVictimZombie, zombie);
+    EXPECT_EQ(mHits.mHits[0].mAttacker, mPlayer);
+    EXPECT_FLOAT_EQ(mHits.mHits[0].mDamage, 20.0f);
+    EXPECT_EQ(mHits.mHits[0].mReaction, 2);
+    EXPECT_EQ(mHits.mHits[0].mDeathReaction, 4);
+    // A record that claims more frames than it holds is read only up to its capacity.
+    mHits.mHits.clear();
+    Record(swing);
+    mPlayer->GetStatusInfo().mSweepSampleCount = 1000;
+    mCombat->ProcessLimbSwing(mPlayer, RightHand());
+    EXPECT_FALSE(mHits.mHits.empty());
+}
+
+// A zombie more than 150 degrees behind is never struck, but a push-aside sweep still pushes it; a
+// front kick pushes along the attacker's facing, not along the foot's path.
+TEST_F(MeleeSweeps, AZombieBehindIsOnlyPushedAndAFrontKickPushesAlongTheFacing) {
+    cZombieInfo* behind = ZombieAt(COORD3(0.0f, 0.0f, -0.8f));
+    Record({COORD3(-1.0f, 1.0f, -0.8f), COORD3(1.0f, 1.0f, -0.8f)});
+    mCombat->ProcessLimbSwing(mPlayer, RightHand());
+    EXPECT_TRUE(Struck().empty());
+    tAttackInfo shove = RightHand();
+    shove.mPushAsideAttack = true;
+    Record({COORD3(-1.0f, 1.0f, -0.8f), COORD3(1.0f, 1.0f, -0.8f)});
+    mCombat->ProcessLimbSwing(mPlayer, shove);
+    ASSERT_FALSE(Struck().empty());
+    EXPECT_EQ(Struck()[0], behind);
+    behind->StorePosition(COORD3(0.0f, -50.0f, 0.0f));
+    mProxies.back()->SetPosition(COORD3(0.0f, -50.0f, 0.0f));
+    mHits.mHits.clear();
+    ZombieAt(COORD3(0.0f, 0.0f, 0.8f));
+    tAttackInfo kick = RightHand();
+    kick.mHitReaction = cCombatManager::FRONT_KICK_REACTION;
+    Record({COORD3(-1.0f, 1.0f, 0.8f), COORD3(1.0f, 1.0f, 0.8f)});
+    mCombat->ProcessLimbSwing(mPlayer, kick);
+    ASSERT_FALSE(mHits.mHits.empty());
+    EXPECT_NEAR(mHits.mHits[0].mImpactDirection.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(mHits.mHits[0].mImpactDirection.z, 1.0f, 1e-5f);
+}
+
+// A single-target swing keeps the first zombie it struck: the held weapon strikes only that one, yet the
+// hit counter counts every zombie the swing reached unblocked; without the flag both are struck.
+TEST_F(MeleeSweeps, ASingleTargetWeaponSwingKeepsItsFirstZombieAndCountsTheOthers) {
+    cNotingWeapon weapon;
+    HoldWeapon(&weapon);
+    cZombieInfo* left = ZombieAt(COORD3(-0.6f, 0.0f, 1.0f));
+    cZombieInfo* right = ZombieAt(COORD3(0.6f, 0.0f, 1.0f));
+    const std::vector<COORD3> swing = {COORD3(-1.5f, 1.0f, 1.0f), COORD3(1.5f, 1.0f, 1.0f)};
+    tAttackInfo attack;
+    attack.mWeaponAttack = true;
+    attack.mSingleTarget = true;
+    attack.mAttackType = 2;
+    cHumanStatusInfo& status = mPlayer->GetStatusInfo();
+    const int32_t counted = status.mMeleeHitCount;
+    Record(swing);
+    mCombat->ProcessWeaponSwing(mPlayer, attack);
+    ASSERT_FALSE(weapon.mStruck.empty());
+    EXPECT_EQ(weapon.mStruck[0], left);
+    for (const cZombieInfo* struck : weapon.mStruck) EXPECT_EQ(struck, left);
+    EXPECT_GE(status.mMeleeHitCount - counted, 2);
+    EXPECT_EQ(weapon.mAttackKinds[0], 2);
+    // The body is put back where the swing found it.
+    EXPECT_NEAR(mWeaponBody->GetPosition().y, 5.0f, 1e-4f);
+    weapon.mStruck.clear();
+    status.mSingleTargetZombie.Clear();
+    attack.mSingleTarget = false;
+    Record(swing);
+    mCombat->ProcessWeaponSwing(mPlayer, attack);
+    bool both = false;
+    for (const cZombieInfo* struck : weapon.mStruck) both = both || struck == right;
+    EXPECT_TRUE(both);
+    // Fewer than two frames: nothing.
+    weapon.mStruck.clear();
+    Record({swing[0]});
+    mCombat->ProcessWeaponSwing(mPlayer, attack);
+    EXPECT_TRUE(weapon.mStruck.empty());
+    mWeaponProp->mItemDef = nullptr;  // the definition ends with the test, the prop with the world
+}
+
+// The blocking ray runs from 0.35 above the attacker to the point's own distance: a blocking prop
+// beyond a zombie 1.2 away does not shield it (a ray of the squared distance, 1.44, would reach the
+// prop), one before it does, and a prop whose item does not stop melee never blocks.
+TEST_F(MeleeSweeps, TheBlockingRayEndsAtThePointAndOnlyABlockingPropStopsIt) {
+    cVendingMachineItem machine;
+    cDynamicProp* blocker = mWorld->MakeProp("SampleBlocker", &machine);
+    ASSERT_NE(blocker, nullptr);
+    mBox = physics::CreateBoxShape({0.5f, 0.5f, 0.1f});
+    auto* body = new cPhysicsObject(cWorldCollisionListener::TYPE_PROP, 0, 0);
+    gLibPhysics->CreateRigidBody(mBox, COORD3(0.0f, 0.35f, 1.35f), QUAT(), MOTION_FIXED, 0.0f, body, true, false);
+    body->mOwner = static_cast<cProp*>(blocker);
+    mBodies.push_back(body);
+    EXPECT_FALSE(mCombat->IsMeleeBlocked(mPlayer, COORD3(0.0f, 0.0f, 1.2f))) << "the prop lies beyond the point";
+    EXPECT_TRUE(mCombat->IsMeleeBlocked(mPlayer, COORD3(0.0f, 0.0f, 2.0f))) << "the prop stands before the point";
+    cBaseItem plain;
+    blocker->mItemDef = &plain;
+    EXPECT_FALSE(mCombat->IsMeleeBlocked(mPlayer, COORD3(0.0f, 0.0f, 2.0f))) << "an item that does not block";
+    blocker->mItemDef = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// What the mission tests share: the factory the mission classes are made from, the load of a mission
+// text into a scene as the loader does it, and a save stream over a byte vector.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/assets/assetclasses.h"
+#include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/core/scene.h"
+#include "source/common/core/serializeguard.h"
+
+namespace missiontest {
+
+// The game object factory the mission classes are made from, for the tests that parse.
+class cFactoryScope {
+public:
+    cFactoryScope() : mOwn(cGameObjectFactory::Instance() == nullptr) {
+        if (mOwn) cGameObjectFactory::CreateInstance();
+    }
+    ~cFactoryScope() {
+        ClearAssetProperties();
+        if (mOwn) cGameObjectFactory::DestroyInstance();
+    }
+
+private:
+    bool mOwn;
+};
+
+// Parses the text into the scene's mission object manager and hands the definitions of the manager's
+// module to it, as the loader does.
+inline void LoadInto(cScene& scene, const char* text) {
+    cMissionObjectManager* objects = scene.GetMissionObjectManager();
+    cMissionManager* missions = scene.GetAIManager()->GetMissionManager();
+    missions->ClearMissions();
+    objects->DeleteAll();
+    const char* cursor = text;
+    ASSERT_TRUE(objects->ParseFile(text, &cursor, nullptr, 0, "missions.txt"));
+    missions->Reset();
+    for (cAssetFactoryObject* object = objects->GetNextObject(cMissionDefinition::TYPE, nullptr); object != nullptr;
+         object = objects->GetNextObject(cMissionDefinition::TYPE, object)) {
+        auto* definition = static_cast<cMissionDefinition*>(object);
+        if (definition->mModule == missions->GetCurrentModule()) missions->AddMission(definition);
+    }
+    missions->ResolveLinks();
+    missions->BuildCaseTable();
+}
+
+// A save stream over a byte vector.
+class cMemoryStream : public cSerializeStream {
+public:
+    bool SerializeBlock(uint32_t& cursor, uint8_t* data, uint32_t size, uint32_t) override {
+        if (mReading) {
+            if (cursor + size > mBytes.size()) return false;
+            std::memcpy(data, mBytes.data() + cursor, size);
+        } else {
+            mBytes.insert(mBytes.end(), data, data + size);
+        }
+        cursor += size;
+        return true;
+    }
+    bool IsReading() const override { return mReading; }
+    std::vector<uint8_t> mBytes;
+    bool mReading = false;
+};
+
+}  // namespace missiontest
