@@ -1,6 +1,8 @@
-// Fuzz target of the navigation mesh loader: any bytes as a level's mesh file, then point, nearest,
-// line and portal searches over whatever loaded. What loads must keep the mesh's own limits, and a
-// search never leaves the mesh's tables.
+// Fuzz target of the navigation mesh loader and the battle link file reader; the first byte picks
+// the reader (even: the mesh, odd: the link file). The rest as a level's mesh file, then point,
+// nearest, line and portal searches over whatever loaded: what loads must keep the mesh's own limits,
+// and a search never leaves the mesh's tables. Or the rest as a link file over a battle of as many
+// nodes as the first byte says: every pair handed on names two different nodes of the battle.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -8,6 +10,7 @@
 
 #include "fuzz/fuzzsupport.h"
 #include "source/common/ai/pathfinding/navmesh.h"
+#include "source/common/ai/pathfinding/nodelinks.h"
 
 namespace {
 
@@ -59,6 +62,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!started) {
         fuzzsupport::QuietStart();
         started = true;
+    }
+    if (size == 0) return 0;
+    const uint8_t pick = data[0];
+    ++data;
+    --size;
+    if ((pick & 1) != 0) {
+        const int32_t items = pick >> 1;
+        const std::vector<char> links = fuzzsupport::TerminatedText(data, size);
+        int32_t seen = 0;
+        struct tCheck {
+            int32_t mItems;
+            int32_t* mSeen;
+        } check{items, &seen};
+        const int32_t handed = ReadNodeLinkPairs(
+            links.data(), items,
+            [](void* context, int32_t from, int32_t to) {
+                const auto* c = static_cast<const tCheck*>(context);
+                Check(from >= 0 && to >= 0 && from < c->mItems && to < c->mItems && from != to);
+                ++*c->mSeen;
+            },
+            &check);
+        Check(handed == seen);
+        return 0;
     }
     static std::unique_ptr<cNavMesh> mesh = std::make_unique<cNavMesh>();
     const std::vector<char> text = fuzzsupport::TerminatedText(data, size);

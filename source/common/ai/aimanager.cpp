@@ -342,7 +342,7 @@ cAIInterface* cGameAIMemberFactory::Create(eAIMember member, int32_t index, cSce
         case AI_MEMBER_CASINO_STATE: return Make<cCasinoState>(scene);
         case AI_MEMBER_ECONOMY_AI: return Make<cEconomyAI>(scene);
         case AI_MEMBER_PLAYER_CONDITION_MANAGER: return Make<cPlayerConditionManager>(scene);
-        case AI_MEMBER_PATH_SCHEDULER: return Make<cPathScheduler>(scene);
+        case AI_MEMBER_PATH_SCHEDULER: return Make<cPathRequestScheduler>(scene);
         case AI_MEMBER_ONLINE_AI: return Make<cOnlineAI>(scene);
         case AI_MEMBER_ZOMBIE_EVENTS_MANAGER: return Make<cZombieEventsManager>(scene);
         case AI_MEMBER_TUTORIAL_MANAGER: return Make<cTutorialManager>(scene);
@@ -520,7 +520,7 @@ cZombieEventsManager* cAIManager::GetZombieEventsManager() const {
     return GameMember<cZombieEventsManager>(AI_MEMBER_ZOMBIE_EVENTS_MANAGER);
 }
 cTimeManager* cAIManager::GetTimeManager() const { return GameMember<cTimeManager>(AI_MEMBER_TIME_MANAGER); }
-cPathScheduler* cAIManager::GetPathScheduler() const { return GameMember<cPathScheduler>(AI_MEMBER_PATH_SCHEDULER); }
+cPathRequestScheduler* cAIManager::GetPathScheduler() const { return GameMember<cPathRequestScheduler>(AI_MEMBER_PATH_SCHEDULER); }
 cEnvironmentManager* cAIManager::GetEnvironmentManager() const {
     return GameMember<cEnvironmentManager>(AI_MEMBER_ENVIRONMENT_MANAGER);
 }

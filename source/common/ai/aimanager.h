@@ -26,7 +26,7 @@ class cClothingManager;
 class cScene;
 class cTelemetryManager;
 class cTimeManager;
-class cPathScheduler;
+class cPathRequestScheduler;
 class cWeaponManager;
 class cEnvironmentManager;
 class cLevel;
@@ -96,7 +96,7 @@ extern uint8_t gLoadLog;
     X(CASINO_STATE, "cCasinoState")                        \
     X(ECONOMY_AI, "cEconomyAI")                            \
     X(PLAYER_CONDITION_MANAGER, "cPlayerConditionManager") \
-    X(PATH_SCHEDULER, "cPathScheduler")                    \
+    X(PATH_SCHEDULER, "cPathRequestScheduler")             \
     X(ONLINE_AI, "cOnlineAI")                              \
     X(ZOMBIE_EVENTS_MANAGER, "cZombieEventsManager")       \
     X(TUTORIAL_MANAGER, "cTutorialManager")                \
@@ -307,7 +307,7 @@ public:
     // The zombie events manager, with its attraction list and swarm manager.
     cZombieEventsManager* GetZombieEventsManager() const;
     cTimeManager* GetTimeManager() const;
-    cPathScheduler* GetPathScheduler() const;
+    cPathRequestScheduler* GetPathScheduler() const;
     cEnvironmentManager* GetEnvironmentManager() const;
     cMissionManager* GetMissionManager() const;
     cComboGarageManager* GetComboGarageManager() const;

@@ -18,6 +18,7 @@
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
+#include "source/common/ai/pathscheduler/pathscheduler.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -124,6 +125,24 @@ bool cZombieProbeWorld::IsLedgeProbeAllowed(const cZombieInfo& zombie) {
 void cZombieProbeWorld::NoteLedgeAhead(const cZombieInfo& zombie) {
     if (cZombieEventsManager* events = GetZombieEventsManager(zombie.GetScene())) events->StampLedge();
 }
+bool cZombieProbeWorld::RequestPath(const cZombieInfo& zombie, const COORD3& goal) {
+    const cAIManager* ai = zombie.GetScene() != nullptr ? zombie.GetScene()->GetAIManager() : nullptr;
+    cPathRequestScheduler* scheduler = ai != nullptr ? ai->GetPathScheduler() : nullptr;
+    const tAITarget agent = tAITarget::OfZombie(const_cast<cZombieInfo*>(&zombie));
+    tPathRecord* plan = agent.GetTrack();
+    cWorkSpace* space = agent.GetWorkSpace();
+    if (scheduler == nullptr || plan == nullptr || space == nullptr) return true;
+    if (plan->mRequestedGoal != goal || plan->mWorkSpace != space) {
+        // Zombies search the mesh in the normal queue, one search at a time in the shared work space.
+        tPathRequest request = DefaultPathRequest();
+        request.mProbeType = cPathFinder::MESH_PROBE;
+        request.mFlags = tPathRequest::FLAG_INCREMENTAL;
+        cPathRequestScheduler::SetPathGoal(*plan, *space, goal, request);
+    }
+    scheduler->UpdateAgentPathFollow(agent, *plan, *space);
+    return plan->mCount > 0 || scheduler->FindJob(*plan) != nullptr;
+}
+
 cZombieProbeWorld& GetZombieProbeWorld() { return gProbeWorld != nullptr ? *gProbeWorld : gGameProbeWorld; }
 
 bool cZombieProbeWorld::CastLine(const cZombieInfo& zombie, const COORD3& from, const COORD3& to, tZombieProbeHit* hit) {
@@ -364,9 +383,9 @@ void cZombieInfo::RequestPath() {
         return;
     }
     const bool path = GetZombieProbeWorld().RequestPath(*this, goal);
-    // The path the target leaves to walk: the straight track to the goal until the path finder lays
-    // out its points.
-    if (path && (info.mPathTrack.mCount == 0 || info.mPathTrack.mEnd != goal)) {
+    // A world without the scheduler (it keeps no work space in the track) leaves the straight track
+    // to the goal.
+    if (path && info.mPathTrack.mWorkSpace == nullptr && (info.mPathTrack.mCount == 0 || info.mPathTrack.mEnd != goal)) {
         info.mPathTrack.Clear();
         info.mPathTrack.AddPoint(GetPosition());
         info.mPathTrack.AddPoint(goal);

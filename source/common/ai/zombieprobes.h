@@ -37,8 +37,10 @@ public:
                          tZombieProbeHit* hit);
     // The edge detector's ledge query along the facing, through the level's phantom; false without one.
     virtual bool FindLedge(const cZombieInfo& zombie, const COORD3& facing, tZombieLedgeResult* result);
-    // The NPC path finder answers this; until it lands the straight line to the goal counts as a path.
-    virtual bool RequestPath(const cZombieInfo&, const COORD3& /*goal*/) { return true; }  // neutral until npc ai
+    // The zombie's path to the goal through the path request scheduler, which fills its path track:
+    // true while a path is there or being searched. Without a scheduler the straight line to the goal
+    // counts as a path.
+    virtual bool RequestPath(const cZombieInfo& zombie, const COORD3& goal);
     // Whether the zombie is one of this frame's picks of the low-frequency pool.
     virtual bool IsPick(int32_t pool, const cZombieInfo& zombie);
     virtual float RandomUnit();

@@ -11,6 +11,7 @@ class cBossBattleActionBroadcastEvent;
 class cGameActor;
 class cHangmanNooseRig;
 struct tHitInfo;
+struct tWorldObjectEntry;
 
 // A battle waiting to start: ready once both of its flags are set.
 struct tPendingBattle {
@@ -90,6 +91,19 @@ public:
     virtual bool ClaimsEnemy(int32_t zombieIndex) const {
         (void)zombieIndex;
         return false;
+    }
+
+    // The level waypoints of the battle, which the bosses' path finder makes its nodes of, and the
+    // data file that lists their links (none: the links are tested).
+    static constexpr int32_t MAX_WAYPOINTS = 200;
+    static constexpr int32_t LINK_FILE_NAME_LENGTH = 64;
+    const tWorldObjectEntry* mWaypoints[MAX_WAYPOINTS] = {};
+    int32_t mNumWaypoints = 0;
+    char mLinkFileName[LINK_FILE_NAME_LENGTH] = {};
+    bool AddWaypoint(const tWorldObjectEntry* waypoint) {
+        if (waypoint == nullptr || mNumWaypoints >= MAX_WAYPOINTS) return false;
+        mWaypoints[mNumWaypoints++] = waypoint;
+        return true;
     }
 
     static constexpr int32_t STATE_ENDING = 2;

@@ -69,8 +69,8 @@ public:
     // ---- The path finder ----
     // One path-follow step of the bee's agent (kind 4) towards the goal: true when a path exists and
     // has not failed, with its direction and whether the agent is on the path's last node.
-    virtual bool FollowPath(cDynamicProp&, const COORD3&, COORD3&, bool&) { return false; }  // neutral until npc ai
-    virtual void ReleasePathAgent(cDynamicProp&) {}                                          // neutral until npc ai
+    virtual bool FollowPath(cDynamicProp&, const COORD3&, COORD3&, bool&) { return false; }
+    virtual void ReleasePathAgent(cDynamicProp&) {}
     // ---- The zombies ----
     virtual cZombieManager* GetZombieManager(const cDynamicProp& bee);
     // A zombie by its record index; none for an index outside the records.
@@ -128,6 +128,9 @@ public:
     static constexpr float FOLLOW_ARRIVAL = 1.2192f;  // four feet
     static constexpr float HOVER_HEIGHT = 1.2192f;
     static constexpr float HEAD_HEIGHT = 1.5240f;  // five feet
+    // The plan the bee's path agent follows.
+    tPathRecord* GetTrack() override { return &mPathTrack; }
+    tPathRecord mPathTrack;
     static constexpr float HUNT_RADIUS = 3.0f;
     static constexpr float HUNT_INTERVAL = 0.5f;
     static constexpr float STING_REACH = 6.0f * 0.0254003f;

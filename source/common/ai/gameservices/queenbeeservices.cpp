@@ -2,7 +2,9 @@
 #include "source/common/ai/gameservices/queenbeeservices.h"
 
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/pathscheduler/pathscheduler.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
@@ -45,6 +47,41 @@ void cGameQueenBeeServices::SetBusy(cDynamicProp& prop, bool busy) {
 void cGameQueenBeeServices::ClaimProp(cDynamicProp& prop, const cGameActor& actor) {
     if (prop.mControl == nullptr || !actor.IsPlayer() || actor.mIndex < 0 || actor.mIndex >= MAX_USER_PLAYERS) return;
     SetRenderLayerBits(*prop.mControl, actor.mIndex, CLAIM, true);
+}
+
+namespace {
+
+cPathRequestScheduler* SchedulerOf(const cDynamicProp& bee) {
+    const cAIManager* ai = bee.mScene != nullptr ? bee.mScene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetPathScheduler() : nullptr;
+}
+
+}  // namespace
+
+bool cGameQueenBeeServices::FollowPath(cDynamicProp& bee, const COORD3& goal, COORD3& direction, bool& lastNode) {
+    cPathRequestScheduler* scheduler = SchedulerOf(bee);
+    const tAITarget agent = tAITarget::OfProp(&bee);
+    tPathRecord* plan = agent.GetTrack();
+    cWorkSpace* space = agent.GetWorkSpace();
+    if (scheduler == nullptr || plan == nullptr || space == nullptr) return false;
+    if (plan->mRequestedGoal != goal || plan->mWorkSpace != space) {
+        // The bee searches the mesh under it in the normal queue; it flies over what walkers avoid.
+        tPathRequest request = DefaultPathRequest();
+        request.mProbeType = cPathFinder::MESH_PROBE;
+        request.mFlags = tPathRequest::FLAG_INCREMENTAL;
+        request.mValidators[1] = request.mValidators[2] = nullptr;
+        cPathRequestScheduler::SetPathGoal(*plan, *space, goal, request);
+    }
+    scheduler->UpdateAgentPathFollow(agent, *plan, *space);
+    if (plan->mCount <= 0 || plan->IsStale()) return false;
+    const COORD3 at = bee.mTransform != nullptr ? bee.mTransform->mPosition : agent.GetPosition();
+    direction = COORD3::SafeNormalize(PlanPointAfterCursor(*plan, 0) - at);
+    lastNode = plan->mCursor >= plan->mCount - 1;
+    return true;
+}
+
+void cGameQueenBeeServices::ReleasePathAgent(cDynamicProp& bee) {
+    if (cPathRequestScheduler* scheduler = SchedulerOf(bee)) scheduler->CancelAgent(tAITarget::OfProp(&bee));
 }
 
 void InstallQueenBeeServices() { SetQueenBeeServices(&gQueenBeeServices); }

@@ -20,6 +20,9 @@ public:
     // The player's network claim 2 on the prop's control word, the four claims cleared first; nothing
     // for an actor that is no player.
     void ClaimProp(cDynamicProp& prop, const cGameActor& actor) override;
+    // ---- The path finder: the bee's agent (kind 4) through the path request scheduler ----
+    bool FollowPath(cDynamicProp& bee, const COORD3& goal, COORD3& direction, bool& lastNode) override;
+    void ReleasePathAgent(cDynamicProp& bee) override;
     // ---- The zombies: the swarm manager of the scene's zombie events manager, and the records ----
     cZombieBeeMaggotManager* GetBeeManager(const cDynamicProp& bee) override;
     bool IsLocallyOwned(const cZombieInfo& zombie) override;

@@ -26,6 +26,8 @@
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/ai/pathfinding/navmesh.h"
+#include "library/systemlib/common/timer.h"
+#include "source/common/assets/gameactors/aitarget.h"
 #include "source/common/ai/pathfinding/pathfinder.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -126,10 +128,15 @@ cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
         space = new cWorkSpace();
         space->Init();
     }
+    for (cWorkSpace*& space : mNPCWorkSpaces) {
+        space = new cWorkSpace();
+        space->Init();
+    }
     for (eNPCLogicSlot slot : NPC_LOGIC_BUILD_ORDER) mLogics[slot] = MakeLogic(slot, scene);
     mPathFinders[PATH_FINDER_EVERYONE] = new cPathFinder("Everyone else", false);
     mPathFinders[PATH_FINDER_BOSSES] = new cPathFinder("Bosses", true);
     mNavMesh = new cNavMesh();
+    for (cPathFinder* finder : mPathFinders) finder->SetWorld(scene, mNavMesh);
     if (!gFinal) LogMemoryReport();
     // The boss definition files are read once per run, before the first boss logic is built.
     LoadBossDefinitions();
@@ -161,6 +168,10 @@ cNPCAI::~cNPCAI() {
     }
     for (cWorkSpace*& space : mWorkSpaces) {
         if (space != nullptr) space->Release();
+        delete space;
+        space = nullptr;
+    }
+    for (cWorkSpace*& space : mNPCWorkSpaces) {
         delete space;
         space = nullptr;
     }
@@ -217,6 +228,41 @@ void cNPCAI::Update(float dt) {
     RunLogics();
     ApplyCommands();
     RecoverOffMeshNPCs();
+}
+
+cWorkSpace* cNPCAI::GetAgentWorkSpace(const cGameActor* actor) const {
+    if (actor == nullptr) return nullptr;
+    if (actor->IsPlayer()) return mWorkSpaces[PLAYER_WORK_SPACE];
+    for (int32_t slot = 0; GetScene() != nullptr && slot < NUM_NPC_SLOTS; ++slot)
+        if (GetScene()->GetNPC(slot) == actor) return mNPCWorkSpaces[slot];
+    return nullptr;
+}
+
+COORD3 cNPCAI::FindReachablePointNear(const cGameActor* actor, const COORD3& from, float minimum,
+                                      const COORD3& centre, float maximum, bool* found) {
+    if (found != nullptr) *found = false;
+    const int32_t count = mNavMesh->GetNumPolyhedra();
+    cWorkSpace* space = GetAgentWorkSpace(actor);
+    if (space == nullptr) space = mWorkSpaces[SHARED_WORK_SPACE];
+    COORD3 point(0.0f, 0.0f, 0.0f);
+    if (count <= 0) return point;
+    tPathRequest request = DefaultPathRequest();
+    request.mProbeType = cPathFinder::MESH_PROBE;
+    request.mFlags = 0;
+    const tAITarget agent = tAITarget::OfActor(const_cast<cGameActor*>(actor));
+    const int32_t first = static_cast<int32_t>(Rand(0) % static_cast<uint32_t>(count));
+    for (int32_t k = 0; k < count; ++k) {
+        const cNavPolyhedron* polyhedron = mNavMesh->GetPolyhedron((first + k) % count);
+        point = polyhedron->GetPosition();
+        if ((point - from).Length() < minimum || (point - centre).Length() > maximum) continue;
+        tPathRecord plan;
+        if (FindPathForAgent(&agent, *mPathFinders[PATH_FINDER_EVERYONE], *space, from, point, request, &plan) ==
+            cPathFinder::FOUND) {
+            if (found != nullptr) *found = true;
+            break;
+        }
+    }
+    return point;
 }
 
 void cNPCAI::LoadNavMesh(const char* path) {
@@ -674,6 +720,9 @@ bool cNPCAI::DebugDisplay(tDebugTextCursor& at, float step) {
         std::snprintf(line, sizeof(line), DEBUG_FINDER_LINE, i, finder->GetUsedRequests(), finder->GetTotalRequests());
         write(line);
     }
+    // The shared and the local player's work spaces, as the path finding settings ask.
+    if (gConfig.pathfinding_draw_workspace != 0 || gConfig.pathfinding_display_workspace_debug_info != 0)
+        for (const cWorkSpace* space : mWorkSpaces) space->DebugDisplay(at.mX, at.mY, step);
     render->SetLinesEnabled(true);
     render->DrawCross(GetDebugCursor(), DEBUG_CURSOR_SIZE, DEBUG_WHITE, 0.0f, 0);
     // Once a run, the log says the display drew, for the runs that only read the log.

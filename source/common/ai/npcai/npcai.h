@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/npcai/pathrecord.h"
 #include "source/common/ai/npcai/assignments/npcaibosslogic.h"
 #include "source/common/ai/npcai/npclogic.h"
 #include "source/common/ai/placeholdermanager.h"
@@ -63,6 +64,9 @@ public:
     static constexpr int32_t PATH_FINDER_EVERYONE = 0;
     static constexpr int32_t PATH_FINDER_BOSSES = 1;
     static constexpr int32_t NUM_WORK_SPACES = 2;
+    // The shared work space of zombies and objects, and the local player's; the NPCs have one each.
+    static constexpr int32_t SHARED_WORK_SPACE = 0;
+    static constexpr int32_t PLAYER_WORK_SPACE = 1;
     // How many work spaces and plans the game holds in all, for the memory report.
     static constexpr int32_t NUM_REPORTED_WORK_SPACES = 15;
     static constexpr int32_t EXTRA_REPORTED_PLANS = 122;
@@ -182,6 +186,16 @@ public:
         return index >= 0 && index < NUM_WORK_SPACES ? mWorkSpaces[index] : nullptr;
     }
     int32_t GetRoundRobinIndex() const { return mRoundRobinIndex; }
+    // The work space of a human actor's searches: the local player's for a player, the NPC slot's own
+    // for an NPC; null for an actor in neither.
+    cWorkSpace* GetAgentWorkSpace(const cGameActor* actor) const;
+    // A polyhedron centroid at least the minimum distance from the from point and at most the maximum
+    // from the centre that the actor can reach: the polyhedra are visited from a random one on, and
+    // the first reached ends the visit. The point is the last centroid visited (the origin for an
+    // empty mesh); whether a path was found goes to the flag, so a caller may tell a point that
+    // cannot be reached.
+    COORD3 FindReachablePointNear(const cGameActor* actor, const COORD3& from, float minimum, const COORD3& centre,
+                                  float maximum, bool* found = nullptr);
 
     // The memory report's lines, as the construction logs them.
     static constexpr const char* MEMORY_REPORT_FINDER = "[cNPCAI::cNPCAI] Size of path finder\t   : %3.2fKB ( %dB ) times 2 = \n";
@@ -210,6 +224,7 @@ private:
     cPathFinder* mPathFinders[NUM_PATH_FINDERS] = {};
     cNavMesh* mNavMesh = nullptr;
     cWorkSpace* mWorkSpaces[NUM_WORK_SPACES] = {};
+    cWorkSpace* mNPCWorkSpaces[NUM_NPC_SLOTS] = {};
     int32_t mRoundRobinIndex = 0;
 };
 

@@ -8,10 +8,12 @@
 #include "library/systemlib/common/math.h"
 
 class cGameActor;
+class cWorkSpace;
 class cZombieInfo;
 
 // The path an actor follows or leaves behind: up to 20 points in a ring, counted from the ring start;
-// the cursor names the next point. The NPC AI's path finder fills it.
+// the cursor names the next point. The path request scheduler fills it from the NPC AI's path finder,
+// and keeps here what the plan was asked for: the goal, the goal it leads to and the work space.
 struct tPathRecord {
     static constexpr int32_t MAX_POINTS = 20;
     COORD3 mPoints[MAX_POINTS] = {};
@@ -20,8 +22,29 @@ struct tPathRecord {
     int32_t mCount = 0;
     bool mFinished = false;
     COORD3 mEnd{0.0f, 0.0f, 0.0f};
+    // The goal asked for (the origin: none), the goal the present points lead to, whether the agent
+    // keeps to them, the agent's work space (its request copy is the agent's request) and whether a
+    // scheduler job works for the plan.
+    COORD3 mRequestedGoal{0.0f, 0.0f, 0.0f};
+    COORD3 mPlanGoal{0.0f, 0.0f, 0.0f};
+    bool mOnTrack = true;
+    cWorkSpace* mWorkSpace = nullptr;
+    bool mJobPending = false;
 
     void Clear() { *this = tPathRecord(); }
+    // The points gone, the goals and the track kept: a new plan is made for the same goal.
+    void ClearPoints() {
+        mCount = 0;
+        mStart = 0;
+        mCursor = 0;
+        mFinished = false;
+    }
+    // The points and goals gone; the work space stays.
+    void Reset() {
+        ClearPoints();
+        mRequestedGoal = mPlanGoal = mEnd = COORD3(0.0f, 0.0f, 0.0f);
+        mOnTrack = true;
+    }
     // Flagged finished, or walked to its end (an empty path too).
     bool IsStale() const { return mFinished || mCursor >= mCount; }
     // The point i counted from the ring start; any index wraps into the ring.
@@ -42,6 +65,15 @@ struct tPathRecord {
         mEnd = point;
     }
 };
+
+// The point i after the cursor (0 the current one); the last point past the end, the origin without
+// points.
+inline COORD3 PlanPointAfterCursor(const tPathRecord& path, int32_t i) {
+    if (path.mCount <= 0) return COORD3{0.0f, 0.0f, 0.0f};
+    int32_t index = path.mCursor + (i < 0 ? 0 : i);
+    if (index >= path.mCount) index = path.mCount - 1;
+    return path.GetPoint(index);
+}
 
 // The path follower's curve through three points: the middle point of the smoothed corner.
 inline COORD3 PathCurvePoint(const COORD3& previous, const COORD3& point, const COORD3& next) {

@@ -838,6 +838,27 @@ bool cNavMesh::FindPortalCrossing(int32_t a, int32_t b, const COORD3& from, cons
     return true;
 }
 
+bool cNavMesh::GetLinkEdge(int32_t a, int32_t b, COORD3* start, COORD3* end, COORD3* normal) const {
+    const cNavPolyhedron* p = GetPolyhedron(a);
+    if (p == nullptr) return false;
+    for (int32_t i = 0; i < p->mNumLinks; ++i) {
+        const tNavLink* link = GetLink(*p, i);
+        if (link == nullptr) break;
+        if (link->mNeighbour != b) continue;
+        const COORD3 s = GetVertex(link->mEdgeStart), e = GetVertex(link->mEdgeEnd);
+        if (start != nullptr) *start = s;
+        if (end != nullptr) *end = e;
+        if (normal != nullptr) {
+            const COORD3 edge = e - s;
+            COORD3 n(-edge.z, 0.0f, edge.x);
+            const float length = n.Length();
+            *normal = length > 0.0f ? n * (1.0f / length) : COORD3(0.0f, 0.0f, 1.0f);
+        }
+        return true;
+    }
+    return false;
+}
+
 COORD3 cNavMesh::GetPolyhedronNormal(int32_t polyhedron) const {
     const cNavPolyhedron* p = GetPolyhedron(polyhedron);
     if (p == nullptr) return COORD3(0.0f, 1.0f, 0.0f);

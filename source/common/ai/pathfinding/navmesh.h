@@ -135,6 +135,9 @@ public:
     bool FindPortalCrossing(int32_t a, int32_t b, const COORD3& from, const COORD3& to, COORD3* crossing,
                             COORD3* edgeNormal, int32_t* neighbour) const;
     COORD3 GetPolyhedronNormal(int32_t polyhedron) const;
+    // The first link of A into B: its edge from A's corner j to corner j + 1 and, when asked, the
+    // edge's horizontal normal ((0, 0, 1) for a zero edge); false when A has no link into B.
+    bool GetLinkEdge(int32_t a, int32_t b, COORD3* start, COORD3* end, COORD3* normal) const;
 
     // The mesh's debug drawing around the viewer (mode 0 draws nothing): the title lines from the text
     // position down, the vertices, outlines and links near the viewer.

@@ -9,7 +9,9 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/ai/pathfinding/navmesh.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerai/playeraiautovardo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
@@ -198,40 +200,68 @@ bool AutoVardo::Drive(cGameActor& actor, tActorCommand& command) {
 
 namespace {
 
-cPathScheduler* SchedulerOf(const cScene* scene) {
+cPathRequestScheduler* SchedulerOf(const cScene* scene) {
     const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     return ai != nullptr ? ai->GetPathScheduler() : nullptr;
 }
 
+// The hero's agent: the local player when it is, the actor otherwise.
+tAITarget AgentOf(cScene* scene, const cGameActor& actor) {
+    if (scene != nullptr && scene->GetPlayer(scene->GetLocalUserPlayer()) == &actor) return tAITarget::OfLocalPlayer(scene);
+    return tAITarget::OfActor(const_cast<cGameActor*>(&actor));
+}
+
 }  // namespace
 
+::tPathRequest AutoVardo::MakeSchedulerRequest(const tPathRequest& ask) {
+    ::tPathRequest request = DefaultPathRequest();
+    request.mProbeType = cPathFinder::MESH_PROBE;
+    request.mStopDistance = 0.0f;
+    if (ask.mSecondTolerance > 0.0f) request.mRadius = ask.mSecondTolerance;
+    if (ask.mAgentType != PATH_AGENT_OBSTACLES) {
+        request.mValidators[1] = nullptr;
+        request.mValidators[2] = nullptr;
+    }
+    return request;
+}
+
 void AutoVardo::RequestPath(cGameActor& actor, const tPathRequest& request) {
-    if (cPathScheduler* scheduler = SchedulerOf(mContext.mScene))
-        scheduler->RequestPath(mWorkSpace, actor.GetPosition(), request, mPathPlan);
+    const tAITarget agent = AgentOf(mContext.mScene, actor);
+    tPathRecord* plan = agent.GetTrack();
+    cWorkSpace* space = agent.GetWorkSpace();
+    if (plan == nullptr || space == nullptr || SchedulerOf(mContext.mScene) == nullptr) return;
+    cPathRequestScheduler::SetPathGoal(*plan, *space, request.mGoal, MakeSchedulerRequest(request));
 }
 
 void AutoVardo::UpdateAgentPathFollow(cGameActor& actor) {
-    if (cPathScheduler* scheduler = SchedulerOf(mContext.mScene))
-        scheduler->UpdateAgentPathFollow(actor.GetPosition(), mPathPlan);
+    if (cPathRequestScheduler* scheduler = SchedulerOf(mContext.mScene))
+        scheduler->UpdateAgentPathFollow(AgentOf(mContext.mScene, actor));
 }
 
 bool AutoVardo::AgentHasPath(const cGameActor& actor) const {
-    (void)actor;
-    return mPathPlan.HasPath();
+    const tPathRecord* plan = AgentOf(mContext.mScene, actor).GetTrack();
+    return plan != nullptr && plan->mCount > 0;
 }
 
 bool AutoVardo::AgentTrackStale(const cGameActor& actor) const {
-    (void)actor;
-    return mPathPlan.IsTrackStale();
+    const tPathRecord* plan = AgentOf(mContext.mScene, actor).GetTrack();
+    return plan == nullptr || plan->IsStale();
 }
 
 COORD3 AutoVardo::PlanPoint(const cGameActor& actor, int32_t index) const {
-    (void)actor;
-    return mPathPlan.GetPoint(index);
+    const tPathRecord* plan = AgentOf(mContext.mScene, actor).GetTrack();
+    return plan != nullptr ? PlanPointAfterCursor(*plan, index) : COORD3(0.0f, 0.0f, 0.0f);
 }
 
-// The navigation mesh's obstacle data belongs to path finding, not built: until it is, there is none.
-bool AutoVardo::IsPathObstacleDataPresent() const { return false; }
+// The obstacle avoidance sweeps run over the level's mesh: the data is there once a mesh with
+// polyhedra is loaded.
+bool AutoVardo::IsPathObstacleDataPresent() const {
+    const cScene* scene = mContext.mScene;
+    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cAIInterface* member = ai != nullptr ? ai->GetMember(AI_MEMBER_NPC_AI) : nullptr;
+    const cNavMesh* mesh = member != nullptr ? static_cast<const cNPCAI*>(member)->GetNavMesh() : nullptr;
+    return mesh != nullptr && mesh->GetNumPolyhedra() > 0;
+}
 
 float AutoVardo::PlayerSize(const cGameActor& actor) const {
     // The actor's size value (its proxy's radius) is the actor's own.

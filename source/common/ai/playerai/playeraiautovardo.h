@@ -170,8 +170,18 @@ public:
         COORD3 mOffset{0.0f, 0.0f, 0.0f};
         void Clear() { *this = tTarget{}; }
     };
-    // What a path request asks of the path scheduler.
-    using tPathRequest = tPathAgentRequest;
+    // What the automated player asks of the path scheduler: the goal, how near the goal the path may
+    // end, the radius it keeps to the plan's points and the agent type (4 steers around obstacles).
+    // The scheduler's request is made from it.
+    struct tPathRequest {
+        COORD3 mGoal{0.0f, 0.0f, 0.0f};
+        float mGoalTolerance = 0.0f;
+        float mSecondTolerance = 0.0f;
+        int32_t mAgentType = 0;
+    };
+    // The scheduler's request for the ask: mesh searches stepped under the priority queue, the
+    // obstacle validators only for the obstacle agent type.
+    static ::tPathRequest MakeSchedulerRequest(const tPathRequest& ask);
 
     AutoVardo(cScene* scene, int32_t id);
     // Its sync-point callbacks go with it.
@@ -298,8 +308,6 @@ public:
     int32_t mMissionSubGoal = 0;
     uint32_t mTargetItemNameHash = 0;
     cStringName mActionName;
-    cNPCPathFollowingPlan mPathPlan;
-    cWorkSpace mWorkSpace;
     cNearbyTargetTable mNearbyTargets;
     tTarget mTarget;
     // Gun pacing.

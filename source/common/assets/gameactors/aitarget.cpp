@@ -113,8 +113,11 @@ COORD3 tAITarget::GetPosition() const {
 }
 
 tPathRecord* tAITarget::GetTrack() const {
-    // Zombies have no path until the zombies' path finder gives them one.
     if (mKind == KIND_OBJECT) return cProp::GetBehaviourTrack(GetProp());
+    if (mKind == KIND_ZOMBIE) {
+        cZombieInfo* zombie = GetZombie();
+        return zombie != nullptr && zombie->GetUpdateInfo() != nullptr ? &zombie->GetUpdateInfo()->mPathTrack : nullptr;
+    }
     cGameActor* actor = GetActor();
     return actor != nullptr ? &actor->GetStatusInfo().mPath : nullptr;
 }

@@ -11,8 +11,10 @@
 #include "source/common/assets/gameactors/actorstatusinfo/grapple.h"
 
 class cGameActor;
+class cPhysicsObject;
 class cScene;
 class cSceneObject;
+class cWorkSpace;
 
 // What CanUse needs to know of a world object; the game's actor services fill it from the prop.
 struct tAIUseObject {
@@ -80,14 +82,27 @@ struct tAITarget {
     void Clear() { *this = tAITarget(); }
 
     COORD3 GetPosition() const;
-    // The path the target follows: the actor's (the local player's for kind 3), a prop's movement track
-    // (its game object's); none for a zombie or another object until the path finder gives them one.
+    // The path the target follows: the actor's (the local player's for kind 3), the zombie's, a prop's
+    // movement track (its game object's); none for another object.
     tPathRecord* GetTrack() const;
     bool HasTrack() const;
     COORD3 PredictPosition(int32_t mode) const;
     COORD3 GetTrackDirectionFlat() const;
     COORD3 GetTrackDirectionRaised() const;
     bool AdvanceTrack(int32_t mode, float reach);
+    // ---- The target as a path agent ----
+    // The scene the agent lives in; the work space its searches run in (an NPC's own, the local
+    // player's, the NPC AI's shared one for zombies and objects); its own physics object, which its
+    // sweeps pass through (none for kind 3 where obstacle avoidance asks, GetOwnObject).
+    cScene* GetScene() const;
+    cWorkSpace* GetWorkSpace() const;
+    cPhysicsObject* GetPhysicsObject() const;
+    cPhysicsObject* GetOwnObject() const;
+    // A human actor whose mode value is 9.
+    bool IsInMode9() const;
+    // The agent placed at the point with its present heading (the path follower's off-view jump);
+    // false for an agent that cannot be moved.
+    bool MoveTo(const COORD3& point) const;
     COORD3 GetTrackEnd() const;
     COORD3 GetPointAhead(float distance) const;
     float GetDistanceAlong(const COORD3& point) const;

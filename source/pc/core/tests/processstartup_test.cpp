@@ -4091,6 +4091,40 @@ TEST_F(ProcessTest, TheAutomatedPlayerPlaysTheSampleLevelHeadlessToTheEndOfItsFr
     EXPECT_TRUE(others) << output;
 }
 
+// The explorer's walk over the sample level asks the path request scheduler for its path: the first
+// plan is searched over the sample mesh and has more than one point, and the scheduler's budget line
+// counts the expansions its frame made.
+TEST_F(ProcessTest, TheAutomatedPlayersWalkGetsASearchedPlanOverTheSampleMesh) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr;
+    const bool exploring = started && run.Send("auto_vardo setstate 3\n") &&
+                           run.AwaitLog("AutoVardo: playing in mode 3 (EXPLORER)");
+    const bool planned = exploring && run.AwaitLog("[PATH] Planned ");
+    const bool budget = planned && run.AwaitLog("[PATH] Scheduler budget: ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(exploring) << replies << output;
+    ASSERT_TRUE(planned && budget) << output;
+    const size_t at = output.find("[PATH] Planned ");
+    int32_t points = 0, expansions = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + at, "[PATH] Planned %d points over %d expansions", &points, &expansions), 2)
+        << output;
+    EXPECT_GT(points, 1);
+    EXPECT_GT(expansions, 0);
+    const size_t line = output.find("[PATH] Scheduler budget: ");
+    int32_t priority = -1, normal = -1, made = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + line, "[PATH] Scheduler budget: %d priority and %d normal of 20 expansions, %d made",
+                          &priority, &normal, &made),
+              3)
+        << output;
+    EXPECT_EQ(priority + normal, 20);
+    EXPECT_GT(made, 0);
+    EXPECT_LE(made, 20);
+}
+
 // ---- The recovery logic in the running sample level ----
 
 // A sample zombie's blow that throws the player off its feet ("hurtplayer" with attack type 11) leaves

@@ -16,6 +16,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/pathfinding/dynamicobstacleavoidance.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/playerai/playerai.h"
@@ -744,30 +745,25 @@ TEST_F(AutoVardoTest, TheStuckReportIsTelemetryKindNineWithBothPositions) {
     EXPECT_TRUE(found);
 }
 
-// ---- The path scheduler's straight track ----
+// ---- The scheduler's request ----
 
-TEST(AutoVardoPaths, AStraightTrackLeadsToTheGoalAndGoesStaleWithinItsTolerance) {
-    cPathScheduler scheduler(nullptr);
-    cWorkSpace space;
-    cNPCPathFollowingPlan plan;
-    tPathAgentRequest request;
-    request.mGoal = COORD3(0.0f, 0.0f, 10.0f);
-    request.mGoalTolerance = 1.2f;
-    request.mSecondTolerance = 0.5f;
-    ASSERT_TRUE(scheduler.RequestPath(space, COORD3(0.0f, 0.0f, 0.0f), request, plan));
-    EXPECT_TRUE(plan.HasPath());
-    EXPECT_FALSE(plan.IsTrackStale());
-    EXPECT_EQ(plan.GetPoint(0).z, 10.0f);
-    EXPECT_FALSE(space.IsInUse()) << "the work space is given back";
-    scheduler.UpdateAgentPathFollow(COORD3(0.0f, 0.0f, 5.0f), plan);
-    EXPECT_FALSE(plan.IsTrackStale());
-    scheduler.UpdateAgentPathFollow(COORD3(0.0f, 0.0f, 9.0f), plan);
-    EXPECT_TRUE(plan.IsTrackStale()) << "within 1.2 m of the end";
-    // A goal that is not finite gives no path.
-    request.mGoal.x = std::nanf("");
-    EXPECT_FALSE(scheduler.RequestPath(space, COORD3(0.0f, 0.0f, 0.0f), request, plan));
-    EXPECT_FALSE(plan.HasPath());
-    EXPECT_EQ(scheduler.GetRequestCount(), 2);
+// The automated player's ask becomes a mesh search under the priority queue, keeping to the plan's
+// points within its second tolerance; only the obstacle agent type sweeps for obstacles.
+TEST(AutoVardoPaths, TheAskBecomesAPriorityMeshSearchWithObstacleValidatorsOnlyForTheObstacleAgent) {
+    AutoVardo::tPathRequest ask;
+    ask.mGoal = COORD3(0.0f, 0.0f, 10.0f);
+    ask.mGoalTolerance = 1.2f;
+    ask.mSecondTolerance = 0.5f;
+    for (const int32_t type : {0, AutoVardo::PATH_AGENT_OBSTACLES}) {
+        ask.mAgentType = type;
+        const tPathRequest request = AutoVardo::MakeSchedulerRequest(ask);
+        EXPECT_EQ(request.mProbeType, cPathFinder::MESH_PROBE);
+        EXPECT_NE(request.mFlags & tPathRequest::FLAG_INCREMENTAL, 0u);
+        EXPECT_NE(request.mFlags & tPathRequest::FLAG_PRIORITY, 0u);
+        EXPECT_FLOAT_EQ(request.mRadius, 0.5f);
+        EXPECT_EQ(request.mValidators[0], &ValidateMeshEdge);
+        EXPECT_EQ(request.HasValidator(cDynamicObstacleAvoidance::ValidateEdge), type == AutoVardo::PATH_AGENT_OBSTACLES);
+    }
 }
 
 // ---- The soak ----

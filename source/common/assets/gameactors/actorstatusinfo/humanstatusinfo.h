@@ -629,6 +629,8 @@ public:
     // ---- Interaction, following and nearby zombies ----
     // The path the actor follows (an NPC) or leaves behind (a player).
     tPathRecord mPath;
+    // Set by the path follower when its look-ahead met something in the way.
+    bool mPathObstructed = false;
     tNearbyZombieScan mNearby;
     tChasingZombies mChasers;
     static constexpr float FRONT_ANGLE = 1.0471976f;  // 60 degrees
