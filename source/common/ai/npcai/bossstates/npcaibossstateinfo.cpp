@@ -1,5 +1,6 @@
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -399,7 +400,8 @@ public:
         float value = 0.0f;
         ok = ok && Float(&value) && Float(&record.mValueFive) && Bytes(&record.mByteAfterFive) &&
              Float(&record.mValueThirty);
-        record.mCollisionValue = static_cast<int32_t>(value);
+        // The value travels as a float: only a finite one within the integer range is taken.
+        if (ok) record.mCollisionValue = static_cast<int32_t>(std::clamp(value, -2147483520.0f, 2147483520.0f));
         return ok;
     }
     // A state record of the boss's own kind, or none.
