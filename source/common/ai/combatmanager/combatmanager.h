@@ -324,6 +324,10 @@ private:
     void DispatchAttackFrame(cGameActor* attacker, const tAttackInfo& attack, bool bossEvent);
     // The frame's limb rays from one tracked point's motion, re-cast past each contact; the count.
     static int32_t CastLimbSegment(const COORD3& from, const COORD3& to, tSweepContact* contacts, int32_t maxContacts);
+    // The weapon's contacts between two recorded frames: its blade rays, else its body cast from the
+    // first frame's place to the second's (the body is left at the first frame's place).
+    static int32_t CastWeaponSegment(cDynamicProp* weapon, cPhysicsObject* body, bool blades, float tolerance,
+                                     const MATRIX44& m0, const MATRIX44& m1, tSweepContact* contacts);
     // Every contact of the attack's active limbs between the recorded frames, with the limb's path
     // (the attacker's facing where the limb stood still).
     template <typename tVisit>

@@ -199,6 +199,24 @@ int32_t cCombatManager::CastLimbSegment(const COORD3& from, const COORD3& to, tS
     return count;
 }
 
+int32_t cCombatManager::CastWeaponSegment(cDynamicProp* weapon, cPhysicsObject* body, bool blades, float tolerance,
+                                          const MATRIX44& m0, const MATRIX44& m1, tSweepContact* contacts) {
+    const COORD3 p0 = m0.GetTranslation();
+    const COORD3 p1 = m1.GetTranslation();
+    if (blades) return CastBladeRays(weapon, p0, m0.ToQuat(), p1, m1.ToQuat(), contacts, MAX_SWEEP_CONTACTS);
+    if (body == nullptr) return 0;
+    body->SetTransform(m0);
+    tShapeCastHit hits[MAX_SWEEP_CONTACTS];
+    const int32_t count = WorldConvexShapeCast(nullptr, body, p1, tolerance, hits, MAX_SWEEP_CONTACTS);
+    for (int32_t n = 0; n < count; ++n) {
+        contacts[n].mPosition = hits[n].mPosition;
+        contacts[n].mNormal = hits[n].mNormal;
+        contacts[n].mFraction = hits[n].mDistance;
+        contacts[n].mObject = hits[n].mObject;
+    }
+    return count;
+}
+
 void cCombatManager::ProcessWeaponSwing(cGameActor* attacker, const tAttackInfo& attack) {
     cHumanStatusInfo& status = attacker->GetStatusInfo();
     cDynamicProp* weapon = GetWeaponInHand(attacker, attack.mActiveLimbs[tAttackInfo::LIMB_LEFT_HAND] != 0);
@@ -219,23 +237,8 @@ void cCombatManager::ProcessWeaponSwing(cGameActor* attacker, const tAttackInfo&
         const MATRIX44& m1 = status.mSweepSamples[i][point];
         const COORD3 p0 = m0.GetTranslation();
         const COORD3 p1 = m1.GetTranslation();
-        const QUAT r0 = m0.ToQuat();
-        const QUAT r1 = m1.ToQuat();
         tSweepContact contacts[MAX_SWEEP_CONTACTS];
-        int32_t count = 0;
-        if (blades) {
-            count = CastBladeRays(weapon, p0, r0, p1, r1, contacts, MAX_SWEEP_CONTACTS);
-        } else if (body != nullptr) {
-            body->SetTransform(m0);
-            tShapeCastHit hits[MAX_SWEEP_CONTACTS];
-            count = WorldConvexShapeCast(nullptr, body, p1, tolerance, hits, MAX_SWEEP_CONTACTS);
-            for (int32_t n = 0; n < count; ++n) {
-                contacts[n].mPosition = hits[n].mPosition;
-                contacts[n].mNormal = hits[n].mNormal;
-                contacts[n].mFraction = hits[n].mDistance;
-                contacts[n].mObject = hits[n].mObject;
-            }
-        }
+        const int32_t count = CastWeaponSegment(weapon, body, blades, tolerance, m0, m1, contacts);
         ++mSweptFrames;
         for (int32_t n = 0; n < count; ++n) {
             const tSweepContact& contact = contacts[n];
@@ -305,18 +308,7 @@ void cCombatManager::ProcessRemoteWeaponSwing(cGameActor* attacker, const tAttac
         const COORD3 p0 = m0.GetTranslation();
         const COORD3 p1 = m1.GetTranslation();
         tSweepContact contacts[MAX_SWEEP_CONTACTS];
-        int32_t count = 0;
-        if (blades) {
-            count = CastBladeRays(weapon, p0, m0.ToQuat(), p1, m1.ToQuat(), contacts, MAX_SWEEP_CONTACTS);
-        } else if (body != nullptr) {
-            body->SetTransform(m0);
-            tShapeCastHit hits[MAX_SWEEP_CONTACTS];
-            count = WorldConvexShapeCast(nullptr, body, p1, tolerance, hits, MAX_SWEEP_CONTACTS);
-            for (int32_t n = 0; n < count; ++n) {
-                contacts[n].mPosition = hits[n].mPosition;
-                contacts[n].mObject = hits[n].mObject;
-            }
-        }
+        const int32_t count = CastWeaponSegment(weapon, body, blades, tolerance, m0, m1, contacts);
         const COORD3 impact = ClampHitDirection(attacker, p1 - p0);
         for (int32_t n = 0; n < count; ++n) {
             const tSweepContact& contact = contacts[n];
