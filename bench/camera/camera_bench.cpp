@@ -2,7 +2,8 @@
 // computes a fixed pose, side by side in the same run with writing the same poses into the records
 // directly. The summary gives ns per view for both and their ratio. Beside them, eighteen logic
 // evaluators each running an empty composite with three shakes, against the same view arithmetic
-// written out directly.
+// written out directly. And the over-shoulder camera's boom collision over a small physics world with a
+// wall across the boom, against the same rays cast alone.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,8 +12,13 @@
 #include <vector>
 
 #include "bench/timesreporter.h"
+#include "library/physicslib/common/physicslib.h"
+#include "library/physicslib/common/physicsobject.h"
+#include "platform/physics/physics.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/physics/worldphysics.h"
 #include "source/common/camera/camerabehavior.h"
+#include "source/common/camera/camerabehaviorboom.h"
 #include "source/common/camera/camerafactory.h"
 #include "source/common/camera/cameralogiccomponents.h"
 #include "source/common/camera/cameralogicevaluator.h"
@@ -197,6 +203,81 @@ void DirectLogicArithmetic(benchmark::State& state) {
 }
 BENCHMARK(DirectLogicArithmetic);
 
+// ---- The boom collision over a physics world ----
+
+struct tRay {
+    COORD3 mFrom, mTo;
+};
+std::vector<tRay> gRecordedRays;
+bool gRecordRays = false;
+
+bool RecordingWorldCast(cSceneBase*, const COORD3& from, const COORD3& to, cRayCastHit* hit) {
+    if (gRecordRays) gRecordedRays.push_back({from, to});
+    return WorldRayCast(nullptr, from, to, hit);
+}
+
+struct tBoomWorld {
+    tBoomWorld() {
+        World();  // the camera family
+        CreateLibPhysics(0x1100000);
+        scene = new cScene;  // sets the physics world up
+        wallShape = physics::CreateBoxShape({3.0f, 3.0f, 0.25f});
+        wall = new cPhysicsObject(1, 0x288DF3E, 0);
+        gLibPhysics->CreateRigidBody(wallShape, COORD3(0.0f, 1.0f, 2.25f), QUAT(), MOTION_FIXED, 0.0f, wall, true,
+                                     false);
+        postShape = physics::CreateBoxShape({0.25f, 1.0f, 1.0f});
+        post = new cPhysicsObject(1, 0x288DF3E, 0);
+        gLibPhysics->CreateRigidBody(postShape, COORD3(1.5f, 1.0f, -1.0f), QUAT(), MOTION_FIXED, 0.0f, post, true,
+                                     false);
+        cCameraFactory::Instance()->LoadText(
+            "cOverShoulderCam BenchBoom\n{\n  PoleLength = 4\n  PosDamp = 0.5\n  TargetDamp = 0.5\n}\n", "bench");
+        view = std::make_unique<cRenderView>(cRenderView::MAIN_VIEW, false);
+        camera = static_cast<cOverShoulderCam*>(cCameraFactory::Instance()->FindCamera("BenchBoom"));
+        gCameraWorldCast = RecordingWorldCast;
+        view->GetCameraManager()->SetTargetPosition(COORD3(0.0f, 1.0f, 0.0f));
+        // One evaluation records the rays the collision casts.
+        gRecordRays = true;
+        Evaluate();
+        gRecordRays = false;
+    }
+    void Evaluate() {
+        COORD3 eye(0.0f, 1.0f, 4.0f);
+        camera->AdjustPosition(scene, view->GetCameraManager(), view->GetCamera(), eye);
+        view->GetCamera().mCameraChanged = false;
+        benchmark::DoNotOptimize(eye);
+    }
+    cScene* scene = nullptr;
+    physics::cShape* wallShape = nullptr;
+    physics::cShape* postShape = nullptr;
+    cPhysicsObject* wall = nullptr;
+    cPhysicsObject* post = nullptr;
+    std::unique_ptr<cRenderView> view;
+    cOverShoulderCam* camera = nullptr;
+};
+
+tBoomWorld& BoomWorld() {
+    static tBoomWorld world;
+    return world;
+}
+
+void BoomCollisionEvaluations(benchmark::State& state) {
+    tBoomWorld& world = BoomWorld();
+    for (auto _ : state) world.Evaluate();
+    state.counters["rays"] = static_cast<double>(gRecordedRays.size());
+}
+BENCHMARK(BoomCollisionEvaluations);
+
+void BoomRaysAlone(benchmark::State& state) {
+    BoomWorld();
+    for (auto _ : state) {
+        for (const tRay& ray : gRecordedRays) {
+            cRayCastHit hit;
+            benchmark::DoNotOptimize(WorldRayCast(nullptr, ray.mFrom, ray.mTo, &hit));
+        }
+    }
+}
+BENCHMARK(BoomRaysAlone);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -206,6 +287,13 @@ int main(int argc, char** argv) {
         if (managers <= 0.0 || direct <= 0.0) return;
         std::printf("camera managers: %.1f ns per view, direct writes: %.1f ns per view, ratio %.2f\n",
                     managers / VIEWS, direct / VIEWS, managers / direct);
+        const double boom = times.GetTime("BoomCollisionEvaluations");
+        const double rays = times.GetTime("BoomRaysAlone");
+        if (boom > 0.0 && rays > 0.0)
+            std::printf(
+                "over-shoulder boom collision: %.2f us per evaluation (%zu rays), the same rays cast alone: "
+                "%.2f us, ratio %.2f\n",
+                boom / 1000.0, gRecordedRays.size(), rays / 1000.0, boom / rays);
         const double logic = times.GetTime("LogicEvaluations");
         const double arithmetic = times.GetTime("DirectLogicArithmetic");
         if (logic <= 0.0 || arithmetic <= 0.0) return;

@@ -1,1 +1,1 @@
-target_link_libraries(bench_camera PRIVATE gm_common_camera gm_common_core)
+target_link_libraries(bench_camera PRIVATE gm_common_camera gm_common_core gm_common_ai_physics gm_physicslib gm_platform_physics)

@@ -14,6 +14,8 @@
 #include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/layoutshapes.h"
 #include "source/common/assets/worldobjects.h"
+#include "source/common/camera/camerabehaviorboom.h"
+#include "source/common/camera/camerabehaviorfixed.h"
 #include "source/common/camera/camerabehaviormanual.h"
 #include "source/common/cinematic/cineeventobjects.h"
 #include "source/common/cinematic/cinematicevents.h"
@@ -277,13 +279,13 @@ const tAssetClass CINEMATIC_CLASSES[CINEMATIC_CLASS_COUNT] = {
     {"cCineAnnotation", nullptr},
 };
 const tAssetClass CAMERA_CLASSES[CAMERA_CLASS_COUNT] = {
-    {"cStandardCam", nullptr},
-    {"cOverShoulderCam", nullptr},
-    {"cVehicleCam", nullptr},
+    {"cStandardCam", &CreateAssetObject<cStandardCam>},
+    {"cOverShoulderCam", &CreateAssetObject<cOverShoulderCam>},
+    {"cVehicleCam", &CreateAssetObject<cVehicleCam>},
     {"cStationaryCam", nullptr},
     {"cGrappleCam", nullptr},
-    {"cAnimatedCam", nullptr},
-    {"cRollableCam", nullptr},
+    {"cAnimatedCam", &CreateAssetObject<cAnimatedCam>},
+    {"cRollableCam", &CreateAssetObject<cRollableCam>},
     {"cCannonCam", nullptr},
     {"cThirdPersonCam", nullptr},
     {"cPokerCam", nullptr},
@@ -291,15 +293,15 @@ const tAssetClass CAMERA_CLASSES[CAMERA_CLASS_COUNT] = {
     {"cSniperModeCam", nullptr},
     {"cWeaponViewCam", nullptr},
     {"cWeaponAttackCam", nullptr},
-    {"cMiniGameHatTrickCam", nullptr},
+    {"cMiniGameHatTrickCam", &CreateAssetObject<cMiniGameHatTrickCam>},
     {"cPosterCam", nullptr},
     {"cFirstPersonCam", nullptr},
-    {"cAxisCam", nullptr},
-    {"cAnimViewCam", nullptr},
+    {"cAxisCam", &CreateAssetObject<cAxisCam>},
+    {"cAnimViewCam", &CreateAssetObject<cAnimViewCam>},
     {"cManualCam", &CreateAssetObject<cManualCam>},
     {"cUserReplayCam", &CreateAssetObject<cUserReplayCam>},
     {"cPropRelativeCam", nullptr},
-    {"cStandardPoleCam", nullptr},
+    {"cStandardPoleCam", &CreateAssetObject<cStandardPoleCam>},
     {"cRootRelativePoleCam", nullptr},
     {"cMiniGamePikeCam", nullptr},
     {"cWeaponThrowCamData", nullptr},

@@ -25,6 +25,19 @@ void VectorToHeadingPitch(float x, float y, float z, float& pitch, float& headin
     roll = 0.0f;
 }
 
+void DampCameraPosition(const cCameraRecord& record, COORD3& eye, float damping) {
+    eye = record.mPosition + (eye - record.mPosition) * damping;
+}
+
+void DampCameraOrientation(const cCameraRecord& record, COORD3& look, COORD3& up, float damping) {
+    float fromPitch, fromHeading, toPitch, toHeading, roll;
+    VectorToHeadingPitch(record.mLook.x, record.mLook.y, record.mLook.z, fromPitch, fromHeading, roll);
+    VectorToHeadingPitch(look.x, look.y, look.z, toPitch, toHeading, roll);
+    const float pitch = fromPitch + damping * AngleDifference(toPitch, fromPitch);
+    const float heading = fromHeading + damping * AngleDifference(toHeading, fromHeading);
+    HeadingPitchToVectors(pitch, heading, look, up);
+}
+
 void cBaseCam::RegisterProperties() {
     RegisterAssetProperty("BoomRotationDamp", &mBoomRotationDamp);
     RegisterAssetProperty("BoomLengthDamp", &mBoomLengthDamp);

@@ -23,6 +23,13 @@ extern uint8_t gCameraReturnFlag;
 void HeadingPitchToVectors(float pitch, float heading, COORD3& look, COORD3& up);
 void VectorToHeadingPitch(float x, float y, float z, float& pitch, float& heading, float& roll);
 
+// The two dampings the placed cameras share, a fixed fraction once an evaluated frame (1 no damping, 0
+// frozen). Position: from the record's eye towards the new one.
+void DampCameraPosition(const cCameraRecord& record, COORD3& eye, float damping);
+// Look: the record's heading and pitch turn the short way towards the new look's; the up vector follows
+// the damped angles, so any roll is dropped. The field of view is not touched.
+void DampCameraOrientation(const cCameraRecord& record, COORD3& look, COORD3& up, float damping);
+
 class cBaseCam : public cNamedAssetObject {
 public:
     // The distance the depth of field focuses at unless a camera knows better.

@@ -123,6 +123,8 @@ public:
     int32_t GetSequenceIndex() const { return mSequenceIndex; }
     float GetSequenceTime() const { return mSequenceTime; }
     const COORD3& GetTargetPosition() const { return mTargetPosition; }
+    // The anim-view camera pivots where it stands.
+    void SetTargetPosition(const COORD3& position) { mTargetPosition = position; }
     bool IsUserRotated() const { return mUserRotated; }
     bool IsPlayerStationary() const { return mPlayerStationary; }
     bool DoesPlayerFaceCamera() const { return mPlayerFacesCamera; }

@@ -25,6 +25,7 @@
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
+#include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -1005,6 +1006,16 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
                       record.mLook.z, record.mUp.x, record.mUp.y, record.mUp.z, view->GetClampedFieldOfView(), name,
                       director != nullptr ? director->GetMode() : -1);
         dbLog("[CAMERA] Main view camera: %s\n", text);
+        // The boom the boom cameras keep on the record, and what the weapon aim last took from it.
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        const auto* weapons =
+            ai != nullptr ? static_cast<const cWeaponManager*>(ai->GetMember(AI_MEMBER_WEAPON_MANAGER)) : nullptr;
+        const tWeaponAim* aim = weapons != nullptr ? &weapons->GetAim() : nullptr;
+        dbLog("[CAMERA] Main view boom: pivot %.3f,%.3f,%.3f length %.3f heading %.3f pitch %.3f; aim hand-offs %d, "
+              "aim boom length %.3f\n",
+              record.mBoom.mCentre.x, record.mBoom.mCentre.y, record.mBoom.mCentre.z, record.mBoom.mDistance,
+              record.mBoom.mHeading, record.mBoom.mPitch, aim != nullptr ? aim->mCameraUpdates : -1,
+              aim != nullptr ? aim->mCameraBoom.mDistance : 0.0f);
         LogCameraLogicEvaluators();
         const char* values[] = {text};
         SendNamed("camera", values, 1);

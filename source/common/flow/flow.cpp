@@ -255,6 +255,9 @@ public:
                     game->GetGameScene()->Reset();
                 else
                     CreateGameScene();
+                // Into the front end: the AV manager puts the main view on the main-menu camera.
+                if (cGame* game = cGame::Instance(); game != nullptr && game->GetGameScene() != nullptr)
+                    if (cAIManager* ai = game->GetGameScene()->GetAIManager()) ai->OnNotify220();
                 break;
             case 2:
                 if (Flow().Ask(Flow().GetServices().mIsLevelLoaded)) Flow().SetFlow(cFlow::FLOW_FE);

@@ -12,6 +12,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/camera/camerabehaviorboom.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -453,6 +454,8 @@ bool GamestateMan::RunCurrentStep(float seconds) {
                     return false;
                 case 6:
                     if (!EndCommand()) return false;
+                    // The gameplay view starts afresh with the level: the first boom camera lands on its boom.
+                    gCameraBoomSnapRequest = true;
                     if (mCurrentScene != nullptr && mCurrentScene->GetZombieManager() != nullptr) {
                         mCurrentScene->GetZombieManager()->TracePoolStatistics();
                         RunCoopHostZombieStep(*mCurrentScene->GetZombieManager());

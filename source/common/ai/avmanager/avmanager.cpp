@@ -166,6 +166,11 @@ void cAVManager::Update(float dt) {
     }
 }
 
+void cAVManager::OnNotify220() {
+    mSequencer->Reset();
+    mCameraDirector->SwitchMode(cCameraDirector::MODE_MAIN_MENU);
+}
+
 void cAVManager::OnNotify143() {
     const cLevel* level = cLevel::Instance();
     cAudioManager& audio = cAudioManager::Instance();

@@ -158,6 +158,8 @@ public:
     void Update(float dt) override;
     // The streaming hold: the level is ready, so the audio manager hears the AV events from now on.
     void OnNotify143() override;
+    // Entering the front end: the sequencer goes idle and the director takes the main-menu camera mode.
+    void OnNotify220() override;
     // The two saved sections: the camera view, then the zombified survivors.
     bool Serialise(cSerializeStream* stream, uint32_t* position, uint32_t flags) override;
     bool SerialiseSections(cSerializeStream* stream, uint32_t* position, uint32_t flags) override;

@@ -467,17 +467,8 @@ void cDynamicProp::Update(float seconds) {
     if (mTransform == nullptr) return;
     tDynamicPropTransform* record = GetDynamicTransform();
     if (IsReady()) {
-        // The fade moves towards full opacity, 0.6 a second at most.
-        const float target = 1.0f;
-        if (!(target >= 1.0f && (mTransform->mFlag & FLAG_FADE_HELD) != 0)) {
-            const float step = FADE_RATE * seconds;
-            if (mFadeAlpha < target)
-                mFadeAlpha = std::min(target, mFadeAlpha + step);
-            else
-                mFadeAlpha = std::max(target, mFadeAlpha - step);
-        }
-        // The target is full opacity, so the held-fade bit clears.
-        mTransform->mFlag &= ~FLAG_FADE_HELD;
+        // The fade moves back towards full opacity; a fade held down this frame (the camera's) stays.
+        FadeTowards(1.0f, seconds);
         if ((mTransform->mFlag & FLAG_NO_FADE_IN) == 0 && (record->mFlag3 & FLAG3_NO_FADE_IN) == 0)
             mFadeAlpha = std::min(mFadeAlpha, GetFadeInFactor());
 

@@ -83,7 +83,7 @@ public:
     static constexpr float FULL_VISIBILITY = 10000.0f;
 
     // mFlag bits of the dynamic prop.
-    static constexpr uint32_t FLAG_FADE_HELD = 0x1;  // the fade target is below 1
+    static constexpr uint32_t FLAG_FADE_HELD = tPropFlags::FLAG_FADE_HELD;
     static constexpr uint32_t FLAG_CALLBACK_ARMED = 0x1000;
     static constexpr uint32_t FLAG_INTERACTIVE = 0x4000;
     static constexpr uint32_t FLAG_FROZEN = 0x8000;
@@ -115,7 +115,6 @@ public:
     static constexpr uint8_t STATE_NO_DAMAGE = 0x40;
     static constexpr uint8_t STATE_RECENTLY_HIT = 0x80;
     static constexpr float RECENTLY_HIT_SECONDS = 2.5f;
-    static constexpr float FADE_RATE = 0.6f;             // alpha per second
     static constexpr float FLIGHT_END_SPEED_SQ = 0.1f;   // a flight ends below this squared speed
     static constexpr float FOLLOW_DISTANCE_SQ = 1e-20f;  // children and the alternate move farther than this
     static constexpr float UNUSABLE_SCORE = -100.0f;

@@ -12,6 +12,7 @@
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/fade.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
@@ -645,6 +646,16 @@ float cProp::GetFadeSeconds() const {
     const tTicks clock = gClocks.mWorldClock();
     const tTicks reference = gClocks.mFadeReference() + SecondsToTicks(0.5f);
     return TicksToSeconds((clock > reference ? clock : reference) - mFadeStartTicks);
+}
+
+void cProp::FadeTowards(float target, float seconds) {
+    if (mTransform == nullptr) return;
+    const bool fading = (mTransform->mFlag & tPropFlags::FLAG_FADE_HELD) != 0;
+    const bool held = FadeActorTowards(mFadeAlpha, fading, target, seconds);
+    if (held)
+        mTransform->mFlag |= tPropFlags::FLAG_FADE_HELD;
+    else
+        mTransform->mFlag &= ~tPropFlags::FLAG_FADE_HELD;
 }
 
 float cProp::GetFadeInFactor() const { return ClampF(MinF(mFadeAlpha, 2.0f * GetFadeSeconds()), 0.0f, 1.0f); }

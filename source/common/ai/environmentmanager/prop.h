@@ -192,6 +192,9 @@ public:
     void UpdateNodeAnimations();
     void SetPhysicsObjectArray(int32_t count, cPhysicsObject** array);
     float GetFadeInFactor() const;
+    // The fade moves towards the target at the program's fade rate, the held-fade bit of the record
+    // its fading flag (FadeActorTowards).
+    void FadeTowards(float target, float seconds);
     float GetFadeOutFactor() const;
     bool IsFadeInDone() const;
     void SetName(const char* name);

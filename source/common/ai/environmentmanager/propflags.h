@@ -7,6 +7,7 @@
 
 struct tPropFlags {
     // mFlag
+    static constexpr uint32_t FLAG_FADE_HELD = 0x1;  // the fade target is below 1
     static constexpr uint32_t FLAG_HIGHLIGHTED = 0x2;
     static constexpr uint32_t FLAG_NODE_ANIMATED = 0x4;    // the model's nodes turn procedurally
     static constexpr uint32_t FLAG_INSTANCE_READY = 0x8;   // set at the end of instantiation

@@ -109,7 +109,8 @@ void cStaticProp::Tick(float seconds, int32_t zoneIndex, int32_t zoneInstance) {
     UpdateModelAnimation(seconds);
     UpdateNodeAnimations();
     AdvanceCustomUVAnimation(seconds);
-    if (mFadeAlpha < 1.0f) mFadeAlpha = std::min(1.0f, mFadeAlpha + FADE_RATE * seconds);
+    // Back towards full opacity; a fade the camera held down this frame stays.
+    FadeTowards(1.0f, seconds);
     COORD3 camera;
     if (services.GetLevelCameraPosition(camera)) {
         const COORD3& p = mTransform->mPosition;

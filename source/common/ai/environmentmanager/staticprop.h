@@ -54,7 +54,6 @@ public:
     static constexpr int32_t DRAW_TRANSLUCENT = 3;
     static constexpr int32_t NUM_UV_PHASES = 4;
     static constexpr int32_t MAX_UV_STEPS = 100;  // phase steps in one call, however long the step
-    static constexpr float FADE_RATE = 0.6f;      // alpha per second
     static constexpr int32_t UV_RANDOM_STREAM = 2;
 
     // The zone loader's construction: kind 1 on the record, then Reset.

@@ -272,6 +272,9 @@ public:
     float GetSpeedKmh() const;
     // The kit's speed, 0 without a kit vehicle or before the owner is fully active.
     int32_t GetKitSpeedKmh() const;
+    // The facing query: a vehicle that answers true has the vehicle camera follow its facing rather
+    // than its velocity. No vehicle kind asks for it yet.
+    virtual bool FollowsFacing() const { return false; }
     bool IsReversing() const { return mDriveDirection == DRIVE_REVERSE; }
     // True unless a connected game has the owner belong to another machine's player.
     bool IsDriverLocalOrUnowned() const;

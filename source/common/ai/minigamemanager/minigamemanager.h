@@ -39,6 +39,8 @@ public:
     static constexpr int32_t NUM_MINIGAME_TYPES = 11;
     static constexpr int32_t MINIGAME_NONE = 11;
     static constexpr int32_t MINIGAME_LAWNMOWER = 1;
+    static constexpr int32_t MINIGAME_ELKHORN = 2;
+    static constexpr int32_t MINIGAME_HATTRICK = 4;
     static constexpr int32_t MINIGAME_BIKETUTORIAL = 5;
     // The level a type outside the table is played in: none.
     static constexpr int32_t NO_MINIGAME_LEVEL = 83;

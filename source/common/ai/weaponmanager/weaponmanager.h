@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/viewvolume.h"
 #include "source/common/ai/placeholdermanager.h"
 
 class cDynamicPropExtension;
@@ -16,6 +17,18 @@ struct tWeaponAim {
     // back each frame (0 turns at once); the weapons' aim solver sets them.
     float mHeading = 0.0f;
     float mSmoothing = 0.0f;
+    // The aim's heading and pitch offsets (degrees), which a newly set boom camera resets to its own.
+    float mAimHeadingOffset = 0.0f;
+    float mAimPitchOffset = 0.0f;
+    // The boom camera's hand-off of each evaluation: its boom from the pivot to the eye, and the pivot.
+    cOrbit mCameraBoom;
+    COORD3 mCameraTarget{0.0f, 0.0f, 0.0f};
+    int32_t mCameraUpdates = 0;
+    void UpdateCamera(const cOrbit& boom, const COORD3& target) {
+        mCameraBoom = boom;
+        mCameraTarget = target;
+        ++mCameraUpdates;
+    }
     void Init() { *this = tWeaponAim{}; }
 };
 

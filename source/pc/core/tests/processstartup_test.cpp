@@ -24,6 +24,7 @@
 #include "library/renderlib/testing/pinnedframe.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/math.h"
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/kernel/kernel.h"
@@ -4595,8 +4596,9 @@ TEST_F(ProcessTest, TheSampleMoviesPlayFullScreenAndIntoATextureToTheirEnds) {
 
 // The free camera flies the main view over the sample level. Switched on ("debugcamera free 1"), the
 // manual camera takes the main view from where it was; a held debug-camera command ("debugcamera
-// MOVEFORWARDBACK -1") moves the eye along the look, and "getcamera" reads it. Switched off, the view
-// keeps its pose and the players stand half a metre in front of it ("getplayerinfo 0").
+// MOVEFORWARDBACK -1") moves the eye along the look, and "getcamera" reads it. Switched off, the players
+// stand half a metre in front of where it was ("getplayerinfo 0") and the main menu's own camera takes the
+// view back at once, at its fixed pose.
 TEST_F(ProcessTest, TheFreeCameraFliesTheMainViewAndHandsItBackToThePlayers) {
     cHarnessRun run(*this, 6000);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
@@ -4651,11 +4653,86 @@ TEST_F(ProcessTest, TheFreeCameraFliesTheMainViewAndHandsItBackToThePlayers) {
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
     EXPECT_GE(travelled, 1.0f) << output;
-    // Off again, the view stays where the free camera left it, and the players stand before it.
-    for (int32_t i = 0; i < 10; ++i) EXPECT_NEAR(after[i], held[i], 1e-3f) << i;
+    // Off again, the main menu's camera lands on its pose (where the free camera started from), and the
+    // players stand before where the free camera was.
+    for (int32_t i = 0; i < 10; ++i) EXPECT_NEAR(after[i], start[i], 1e-3f) << i;
+    EXPECT_GT(std::fabs(after[2] - held[2]) + std::fabs(after[0] - held[0]), 0.5f) << output;
     EXPECT_NEAR(player[0], held[0] + 0.5f * held[3], 0.05f) << output;
     EXPECT_NEAR(player[2], held[2] + 0.5f * held[5], 0.05f) << output;
     EXPECT_NE(output.find("[CAMERA] The players stand at the free camera"), std::string::npos) << output;
     EXPECT_NE(output.find("[CAMERA] Cameras loaded: 28 classes"), std::string::npos) << output;
+}
+
+// The sample camera file gives the main menu its camera: the director's mode 28 sets "MainMenuCam", a
+// standard camera at the pose the sample level is built around ("getcamera"). Set on the main view
+// ("setcamera OverShoulderCam"), the over-shoulder camera settles on its boom from player 0's head, above
+// the floor and looking at the head, and hands its boom to the weapon aim on every evaluation.
+TEST_F(ProcessTest, TheMainMenuCameraHoldsItsPoseAndTheOverShoulderBoomFollowsPlayerZero) {
+    cHarnessRun run(*this, 6000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values,
+                   std::string* text = nullptr) {
+        values.clear();
+        if (text != nullptr) text->clear();
+        if (!ok || !run.Send(line)) return false;
+        for (int32_t tries = 0; tries < 500; ++tries) {
+            const size_t at = replies.find(named);
+            const size_t end = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
+            if (end != std::string::npos) {
+                std::stringstream fields(replies.substr(at + named.size(), end - at - named.size()));
+                replies.erase(0, end + 1);
+                for (std::string field; std::getline(fields, field, ',');) {
+                    if (text != nullptr) *text += field + ",";
+                    values.push_back(std::strtof(field.c_str(), nullptr));
+                }
+                return true;
+            }
+            char buffer[512];
+            const int32_t got = run.Receive(buffer, sizeof(buffer));
+            if (got > 0)
+                replies.append(buffer, static_cast<size_t>(got));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    std::vector<float> menu, eye, previous, player;
+    std::string menuName, eyeName;
+    ok = ok && ask("getcamera\n", "camera:", menu, &menuName) && menu.size() == 12;
+    ok = ok && ask("getplayerinfo 0\n", "playerinfo:", player) && player.size() == 3;
+    ok = ok && run.Send("setcamera OverShoulderCam\n") &&
+         run.AwaitLog("[CAMERA] Main view camera set to OverShoulderCam under camera mode 1: found");
+    // The boom damps in from where the view was: the harness asks until the eye is still.
+    bool settled = false;
+    for (int32_t asks = 0; ok && asks < 400 && !settled; ++asks) {
+        previous = eye;
+        ok = ask("getcamera\n", "camera:", eye, &eyeName) && eye.size() == 12;
+        settled = ok && eyeName.find("OverShoulderCam") != std::string::npos && previous.size() == 12 &&
+                  std::fabs(eye[0] - previous[0]) + std::fabs(eye[1] - previous[1]) + std::fabs(eye[2] - previous[2]) <
+                      1e-3f;
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_NE(menuName.find("MainMenuCam,28"), std::string::npos) << menuName;
+    const float pose[10] = {0.0f, 1.7f, -8.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 45.0f};
+    for (int32_t i = 0; i < 10; ++i) EXPECT_NEAR(menu[i], pose[i], 1e-3f) << i << " " << menuName;
+    ASSERT_TRUE(settled) << output;
+    // On the boom: above the floor the player stands on, no further from the head than the sample's
+    // pole length (3.5 m), and looking back at the head.
+    const COORD3 at(eye[0], eye[1], eye[2]);
+    const COORD3 feet(player[0], player[1], player[2]);
+    EXPECT_GT(at.y, feet.y + 0.2f) << output;
+    const COORD3 toPlayer = feet + COORD3(0.0f, 1.0f, 0.0f) - at;
+    EXPECT_GT(toPlayer.Length(), 1.0f) << output;
+    EXPECT_LT(toPlayer.Length(), 4.5f) << output;
+    EXPECT_GT(Dot(COORD3(eye[3], eye[4], eye[5]), toPlayer) / toPlayer.Length(), 0.9f) << output;
+    // The weapon aim took the boom: the last boom line counts hand-offs.
+    const size_t line = output.rfind("[CAMERA] Main view boom: ");
+    ASSERT_NE(line, std::string::npos) << output;
+    const size_t handoffs = output.find("aim hand-offs ", line);
+    ASSERT_NE(handoffs, std::string::npos) << output;
+    EXPECT_GT(std::atoi(output.c_str() + handoffs + 14), 10) << output.substr(line, 200);
 }
 
