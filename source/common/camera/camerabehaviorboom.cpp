@@ -103,6 +103,13 @@ bool CameraWorldRayCast(cSceneBase* context, const COORD3& from, const COORD3& t
 
 tCameraWorldCast gCameraWorldCast = CameraWorldRayCast;
 
+const cPropDefManager* LevelPropDefinitions(cSceneBase* context) {
+    const cLevel* level = LevelOf(context);
+    return level != nullptr ? level->GetPropDefManager() : nullptr;
+}
+
+tCameraPropDefinitions gCameraPropDefinitions = LevelPropDefinitions;
+
 // ---- The collision steps ----
 
 namespace boomcollision {
@@ -130,8 +137,7 @@ bool CameraRayCast(cSceneBase* context, const COORD3& from, const COORD3& to, tC
 bool FadeBlockingProp(cSceneBase* context, const tCameraHit& hit) {
     const cPhysicsObject* body = hit.mBody;
     if (body == nullptr || body->mOwner == nullptr) return false;
-    cLevel* level = LevelOf(context);
-    const cPropDefManager* definitions = level != nullptr ? level->GetPropDefManager() : nullptr;
+    const cPropDefManager* definitions = gCameraPropDefinitions != nullptr ? gCameraPropDefinitions(context) : nullptr;
     // An id that resolves to nothing, or to another object than the body's, fades nothing.
     const tStreamedPropDefinition* definition =
         definitions != nullptr ? definitions->GetStreamedPropDefinition(body->mId) : nullptr;

@@ -11,6 +11,7 @@
 #include "source/common/camera/camerabehavior.h"
 
 class cPhysicsObject;
+class cPropDefManager;
 struct cRayCastHit;
 
 // Raised when the game state manager resets the gameplay view: the next boom damping takes the desired
@@ -29,6 +30,11 @@ struct tCameraHit {
 using tCameraWorldCast = bool (*)(cSceneBase* context, const COORD3& from, const COORD3& to, cRayCastHit* hit);
 extern tCameraWorldCast gCameraWorldCast;
 bool CameraWorldRayCast(cSceneBase* context, const COORD3& from, const COORD3& to, cRayCastHit* hit);
+// The table the boom resolves a hit body's id in to its prop definition: the loaded level's unless a
+// test installs its own.
+using tCameraPropDefinitions = const cPropDefManager* (*)(cSceneBase* context);
+extern tCameraPropDefinitions gCameraPropDefinitions;
+const cPropDefManager* LevelPropDefinitions(cSceneBase* context);
 
 // The boom collision's steps, shared by the boom cameras (and the weapon view once it comes).
 namespace boomcollision {

@@ -2,6 +2,7 @@
 // fixed and placed cameras with their same-type blends.
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/fade.h"
 #include "platform/physics/physics.h"
+#include "source/common/ai/environmentmanager/staticprop.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/zonemanager/propdefmanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/camera/camerabehaviorboom.h"
 #include "source/common/camera/camerabehaviorfixed.h"
@@ -226,6 +229,23 @@ TEST_F(BoomCameraTest, TheVehicleCameraScalesLengthBySquaredFractionAndRateByFra
     }
 }
 
+TEST_F(BoomCameraTest, TheRollableCameraEasesItsFieldOfViewAndMovesToANonPropHit) {
+    cRollableCam* camera = Load<cRollableCam>("cRollableCam Roll\n{\n  TargetDamp = 1\n}\n");
+    ASSERT_NE(camera, nullptr);
+    Record().SetFieldOfView(40.0f);
+    Record().mZoom = 10.0f;  // effective 50
+    COORD3 look(0.0f, 0.0f, 1.0f), up(0.0f, 1.0f, 0.0f);
+    float fieldOfView = 100.0f;
+    camera->DampOrientation(Record(), look, up, fieldOfView);
+    EXPECT_FLOAT_EQ(fieldOfView, 51.0f);
+    // A wall between the offset target and the eye: the eye moves onto it; no damping is skipped.
+    Manager().SetTargetPosition(COORD3(0.0f, 0.0f, 0.0f));
+    gBoxes = {{{-5.0f, -5.0f, 2.0f}, {5.0f, 5.0f, 2.5f}}};
+    COORD3 eye(0.0f, 0.0f, 4.0f);
+    EXPECT_FALSE(camera->AdjustPosition(&mScene, &Manager(), Record(), eye));
+    EXPECT_NEAR(eye.z, 2.0f, 1e-5f);
+}
+
 TEST_F(BoomCameraTest, TheAnimViewCameraFliesAlongItsBoomUndamped) {
     cAnimViewCam* camera = Load<cAnimViewCam>("cAnimViewCam Viewer\n{\n}\n");
     ASSERT_NE(camera, nullptr);
@@ -374,6 +394,62 @@ TEST_F(BoomCameraTest, TheOneFadeStepMovesAtTheRateAndHoldsAFadeForOneReturn) {
         EXPECT_EQ(FadeActorTowards(fade, c.mFading, c.mTarget, c.mSeconds), c.mExpectedFading) << c.mFade;
         EXPECT_NEAR(fade, c.mExpected, 1e-6f) << c.mFade << " to " << c.mTarget;
     }
+}
+
+cPropDefManager* gDefinitions = nullptr;
+const cPropDefManager* TestDefinitions(cSceneBase*) { return gDefinitions; }
+
+TEST_F(BoomCameraTest, AStaticPropWhoseDefinitionCarriesTheFlagFadesInsteadOfMovingTheCamera) {
+    auto definitions = std::make_unique<cPropDefManager>();
+    gDefinitions = definitions.get();
+    const tCameraPropDefinitions saved = gCameraPropDefinitions;
+    gCameraPropDefinitions = TestDefinitions;
+    tPropTransform faded, plain;
+    cStaticProp fading(&mScene, &faded), solid(&mScene, &plain);
+    const int32_t fadingId = definitions->Register(&fading, nullptr, 0x20, -1);
+    const int32_t solidId = definitions->Register(&solid, nullptr, 0x10, -1);
+    cPhysicsObject fadingBody(1, 0, 0), solidBody(1, 0, 0), strayBody(1, 0, 0), otherBody(1, 0, 0);
+    fadingBody.mId = fadingId;
+    fadingBody.mOwner = &fading;
+    solidBody.mId = solidId;
+    solidBody.mOwner = &solid;
+    strayBody.mId = 12345;  // resolves to nothing
+    strayBody.mOwner = &fading;
+    otherBody.mId = fadingId;  // resolves to another object than its owner
+    otherBody.mOwner = &solid;
+    const struct {
+        const char* mName;
+        cPhysicsObject* mBody;
+        bool mFades;
+    } cases[] = {
+        {"flag 0x20", &fadingBody, true},     {"no flag", &solidBody, false}, {"unknown id", &strayBody, false},
+        {"another owner", &otherBody, false}, {"no body", nullptr, false},
+    };
+    mScene.SetFrameTime(0.5f);
+    for (const auto& c : cases) {
+        fading.mFadeAlpha = solid.mFadeAlpha = 1.0f;
+        tCameraHit hit;
+        hit.mBody = c.mBody;
+        EXPECT_EQ(FadeBlockingProp(&mScene, hit), c.mFades) << c.mName;
+        EXPECT_NEAR(fading.mFadeAlpha, c.mFades ? 1.0f - 0.5f * gFadeRate : 1.0f, 1e-6f) << c.mName;
+        EXPECT_FLOAT_EQ(solid.mFadeAlpha, 1.0f) << c.mName;
+    }
+    // Faded, the boom keeps its length; the prop's own step back to full opacity waits one frame.
+    cOverShoulderCam* camera = Boom();
+    gBoxes = {{{-50.0f, -50.0f, 2.0f}, {50.0f, 50.0f, 2.5f}, &fadingBody}};
+    gAnalog[COMMAND_USER_CAM_LEFTRIGHT] = 1.0f;
+    Manager().ApplyUserInput(&mScene);
+    COORD3 eye(0.0f, 0.0f, 4.0f);
+    camera->AdjustPosition(&mScene, &Manager(), Record(), eye);
+    EXPECT_NEAR(eye.z, 4.0f, 1e-4f);
+    EXPECT_NE(faded.mFlag & cProp::FLAG_FADE_HELD, 0u);
+    const float held = fading.mFadeAlpha;
+    fading.FadeTowards(1.0f, 0.5f);
+    EXPECT_FLOAT_EQ(fading.mFadeAlpha, held);
+    fading.FadeTowards(1.0f, 0.5f);
+    EXPECT_GT(fading.mFadeAlpha, held);
+    gCameraPropDefinitions = saved;
+    gDefinitions = nullptr;
 }
 
 // ---- The fixed and placed cameras ----

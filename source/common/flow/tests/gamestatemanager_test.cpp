@@ -10,6 +10,7 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
+#include "source/common/camera/camerabehaviorboom.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/guardedstream.h"
 
@@ -95,6 +96,7 @@ TEST(GamestateManTest, StartLevelRunsItsChainUnderOneLoadingScreen) {
     tRecorder recorder;
     manager.SetWorld(MakeWorld(recorder));
     EXPECT_FALSE(manager.Update(0.016f));  // nothing queued: the scene updates
+    gCameraBoomSnapRequest = false;
     manager.StartLevel(nullptr, 28, "EntryZovuzir", 2);
     std::vector<int32_t> commands;
     bool holdsThroughout = true;
@@ -124,6 +126,9 @@ TEST(GamestateManTest, StartLevelRunsItsChainUnderOneLoadingScreen) {
     EXPECT_EQ(manager.GetStartLevelId(), 28);
     EXPECT_TRUE(recorder.mAVEvents.empty());
     EXPECT_EQ(manager.GetSyncState(), GS_SYNC_IDLE);
+    // The gameplay view starts afresh with the level: the next boom camera lands on its boom.
+    EXPECT_TRUE(gCameraBoomSnapRequest);
+    gCameraBoomSnapRequest = false;
 }
 
 // START LEVEL waits on the level, whose load the manager steps every frame.
