@@ -220,7 +220,7 @@ struct tBoomWorld {
     tBoomWorld() {
         World();  // the camera family
         CreateLibPhysics(0x1100000);
-        scene = new cScene;  // sets the physics world up
+        gLibPhysics->Setup(false);  // the physics world the queries cast in
         wallShape = physics::CreateBoxShape({3.0f, 3.0f, 0.25f});
         wall = new cPhysicsObject(1, 0x288DF3E, 0);
         gLibPhysics->CreateRigidBody(wallShape, COORD3(0.0f, 1.0f, 2.25f), QUAT(), MOTION_FIXED, 0.0f, wall, true,
@@ -242,11 +242,11 @@ struct tBoomWorld {
     }
     void Evaluate() {
         COORD3 eye(0.0f, 1.0f, 4.0f);
-        camera->AdjustPosition(scene, view->GetCameraManager(), view->GetCamera(), eye);
+        camera->AdjustPosition(&scene, view->GetCameraManager(), view->GetCamera(), eye);
         view->GetCamera().mCameraChanged = false;
         benchmark::DoNotOptimize(eye);
     }
-    cScene* scene = nullptr;
+    cBenchScene scene;
     physics::cShape* wallShape = nullptr;
     physics::cShape* postShape = nullptr;
     cPhysicsObject* wall = nullptr;
