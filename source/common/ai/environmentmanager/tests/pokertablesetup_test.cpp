@@ -350,6 +350,14 @@ TEST_F(PokerTableSetUpSteps, HighRollerSeatsThePlayerAndTheSurvivorsWhoseFlagsAr
     EXPECT_EQ(services.mAttached[1], std::make_pair(jacob, 20));
     EXPECT_EQ(services.mEvents.back(), std::make_pair(99, 632));
     EXPECT_EQ(game.GetSeatActor(2), jacob);
+    // Each seated survivor plays its seat as the computer, under its name, dealt with the neutral bias.
+    for (const auto& [seat, name] : {std::make_pair(1, "srv_nevada"), std::make_pair(2, "srv_jacob")}) {
+        const cPokerPlayer* opponent = game.GetSeatPlayer(seat);
+        ASSERT_NE(opponent, nullptr);
+        EXPECT_TRUE(opponent->mComputer) << seat;
+        EXPECT_STREQ(opponent->mName, name);
+        EXPECT_EQ(opponent->mDealBias, cPokerPlayer::DEFAULT_DEAL_BIAS) << seat;
+    }
     EXPECT_TRUE(gPokerTableInUse);
 }
 
@@ -387,6 +395,12 @@ TEST_F(PokerTableSetUpSteps, StripTableRemovesOtherNpcsAndSpawnsTheOpponentsLate
     EXPECT_FALSE(services.mActive.at(cora));
     EXPECT_EQ(services.mActive.count(bystander), 0u);
     EXPECT_STREQ(services.mManager.GetTableGame().GetOutfitPart(1, 4), "srv_cora_4");
+    // Cora plays her seat; her part NPCs take no seat record of their own.
+    const cPokerPlayer* seated = services.mManager.GetTableGame().GetSeatPlayer(1);
+    ASSERT_NE(seated, nullptr);
+    EXPECT_TRUE(seated->mComputer);
+    EXPECT_STREQ(seated->mName, "srv_cora_0");
+    EXPECT_EQ(services.mManager.GetTableGame().GetSeatActor(1), cora);
 }
 
 TEST_F(PokerTableSetUpSteps, CoopSeatsTheHostFirstAndOnlyTheHostSeatsOpponents) {
