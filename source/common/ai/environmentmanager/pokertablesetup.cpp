@@ -371,7 +371,7 @@ void AttachNpc(cPokerTableServices& services, cPokerGameManager& manager, cGameA
     services.SendEvent(event, line);
     if (part) return;
     manager.GetTableGame().SetSeatActor(seat, npc);
-    manager.SetUpOpponentPlayer(seat, name);
+    manager.SetUpOpponentPlayer(seat, name, npc->GetSpawnCharacter());
 }
 
 void SeatStripOpponents(cPokerTableServices& services, cPokerGameManager& manager, int32_t firstSeat,

@@ -8,6 +8,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/pokertable.h"
 #include "source/common/ai/environmentmanager/pokertablesetup.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
@@ -77,6 +78,22 @@ void cPokerGameManager::cTableServices::Announce(const tPokerAnnouncement& annou
     if (broadcasts == nullptr) return;
     dbLog("[Poker] PokerAction %d announced in phase %d\n", event.mAction, mManager.mTableGame.GetPhase());
     broadcasts->Broadcast(event, "pokergamemanager", __LINE__);
+}
+
+cPokerPlayer* cPokerGameManager::SetUpOpponentPlayer(int32_t seat, const char* name, const cNPCItem* character) {
+    cPokerPlayer* player = GetPokerPlayer(seat);
+    if (player == nullptr) return nullptr;
+    player->SetName(name);
+    player->mDealBias = cPokerPlayer::DEFAULT_DEAL_BIAS;
+    player->mComputer = true;
+    for (int32_t& reaction : player->mReactions) reaction = cPokerPlayer::NO_REACTION;
+    if (character == nullptr) return player;
+    const int32_t types = mTableGame.GetTableKind() == cPokerGame::TABLE_STRIP ? cPokerPlayer::NUM_REACTIONS
+                                                                                : cPokerPlayer::FIRST_STRIP_REACTION;
+    // An id the player record does not take (0 for a reaction the definition leaves out) stays none.
+    for (int32_t type = 0; type < types && type < cNPCItem::NUM_POKER_ANIMS; ++type)
+        player->SetReaction(type, character->mPokerAnimTypes[type]);
+    return player;
 }
 
 void cPokerGameManager::OpenTable(cGameActor* player, cDynamicProp* table) {

@@ -11,6 +11,7 @@
 
 class cDynamicProp;
 class cGameActor;
+class cNPCItem;
 
 // What this machine shows of the hand the host announces (the cards, decisions and estimates are the
 // table game's own records).
@@ -97,16 +98,10 @@ public:
     cPokerPlayer* GetPokerPlayer(int32_t seat) { return InRange(seat, NUM_SEATS) ? &mPlayers[seat] : nullptr; }
     // A human seat: named, given its deal bias, not the computer's, with the table's default reactions
     // (written by the table set-up).
-    // An opponent seated by the table set-up: named after its character, dealt with the neutral bias
-    // and played by the computer.
-    cPokerPlayer* SetUpOpponentPlayer(int32_t seat, const char* name) {
-        cPokerPlayer* player = GetPokerPlayer(seat);
-        if (player == nullptr) return nullptr;
-        player->SetName(name);
-        player->mDealBias = cPokerPlayer::DEFAULT_DEAL_BIAS;
-        player->mComputer = true;
-        return player;
-    }
+    // An opponent seated by the table set-up: named after its character, dealt with the neutral bias,
+    // played by the computer, and with the reactions its character definition gives (the strip
+    // reactions only at the strip table; none without a definition).
+    cPokerPlayer* SetUpOpponentPlayer(int32_t seat, const char* name, const cNPCItem* character);
     cPokerPlayer* SetUpHumanPlayer(int32_t seat, int32_t dealBias, const char* name) {
         cPokerPlayer* player = GetPokerPlayer(seat);
         if (player == nullptr) return nullptr;
