@@ -143,7 +143,9 @@ void cPokerGameManager::Update(float /*elapsed*/) {
     OpenSeatedTable();
     SetUpOpenTable();
     if (IsActive()) {
-        if (IsHostOrOffline() && mTableGame.AllSeated()) {
+        // The host starts once everyone is seated; another machine takes up a start announced
+        // before it was.
+        if (mTableGame.AllSeated() && (IsHostOrOffline() || mPendingStart >= 0)) {
             mTableGame.StartHand(mPendingStart >= 0 ? mPendingStart : 0);
             mPendingStart = -1;
         }

@@ -75,6 +75,9 @@ public:
     // The host opens the table the local player sat down at: it records the player and the table and
     // announces "PokerAction" kind 0 with the table and its game mode (strip at the strip table).
     void OpenTable(cGameActor* player, cDynamicProp* table);
+    // The open table's set-up, once: the host's as it opens the table, another machine's as the
+    // announcement enters it, so that it is seated before the host's start arrives.
+    void SetUpOpenTable();  // stands in until the poker table screen (menus)
     // A game runs from a player sitting down at a table until the table is left.
     bool IsGameRunning() const { return mTableStart || IsActive(); }
     // The byte the poker game raises while an action of the seated player is awaited.
@@ -174,7 +177,6 @@ private:
     // The table the local player sits at, once the table-start flag says so: the host opens it, and
     // every machine sets it up once it is open.
     void OpenSeatedTable();
-    void SetUpOpenTable();  // stands in until the poker table screen (menus)
 
     cTableServices mTableServices{*this};
     bool mTableOpened = false;
