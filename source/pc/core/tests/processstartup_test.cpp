@@ -848,7 +848,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 14 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 15 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1393,17 +1393,18 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // references find the item again, so each placed prop is made with its game object, and its item's
 // model gives it a body. The level's props are of the kinds that live without a player: a crate, a
 // barrel, an explosive barrel, a door, a pushable cart, a dispenser, a slot machine, a vehicle, a
-// vending machine, a combo station, a cannon, a bouncable, a rollable and the bear sentry gun.
+// vending machine, a combo station, a cannon, a bouncable, a rollable, the bear sentry gun and the
+// poker table.
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 14 sent, 14 dynamic props, 14 with a game object, 14 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 15 sent, 15 dynamic props, 15 with a game object, 15 with a body\n"),
               std::string::npos)
         << output;
     for (const char* kind :
          {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "Vehicle",
-          "VendingMachine", "ComboStation", "Cannon", "Bouncable", "Rollable", "BearSentryGun"})
+          "VendingMachine", "ComboStation", "Cannon", "Bouncable", "Rollable", "BearSentryGun", "PokerTable"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
     EXPECT_NE(output.find("[LOAD] Trigger volumes: 1 registered\n"), std::string::npos) << output;
     // The van's model gives its chassis box: the vehicle stands on the kit's vehicle physics.
@@ -4214,6 +4215,61 @@ TEST_F(ProcessTest, AKnockDownBlowPutsThePlayerUnderTheRecoveryLogic) {
     ASSERT_TRUE(onFoot) << output;
     ASSERT_NE(hurt, nullptr) << replies << output;
     EXPECT_TRUE(recovered) << output;
+}
+
+// ---- The poker table in the running sample level ----
+
+// The three survivors of the sample poker table spawned beside it ("spawnnpc"), the sample's players
+// near it (the table seats no one while a present player stands further off) and player 0 on the
+// ground beside it with it as the interaction target and the use action held ("setplayerpos",
+// "settarget", "pressaction"): the table takes the buy-in and seats the player, the host opens the
+// table and sets it up with the survivors as its computer opponents, and the table game deals a hand
+// and plays it through to its showdown and its end, every step announced as "PokerAction" (kind 1 the
+// dealer, 2 the new hand, 12 the hole cards, 16 the decisions, 10 the betting steps, 3 the showdown,
+// 4 the end of the hand), and the host's win-percentage estimate is shown once a hand sees its flop.
+TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
+    cHarnessRun run(*this, 6000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool table = false;
+    for (int32_t asks = 0; ok && asks < 100 && !table; ++asks) {
+        table = HasProp(run, "pokertable_survivor");
+        if (!table) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && table && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("spawnnpc 1 srv_nevada 30 0.5 28\nspawnnpc 1 srv_jessica 32 0.5 29\n"
+                        "spawnnpc 1 srv_jacob 34 0.5 28\nsetplayerpos 0 31 0 24\nsetplayerpos 1 33 0 23\n"
+                        "setplayerpos 2 34 0 24\nsetplayerpos 3 35 0 25\n");
+    const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle,";
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 pokertable_survivor\npressaction 0 3\n");
+    const bool opened = ok && run.AwaitLog("[Poker] Table pokertable_survivor opened in mode 0");
+    ok = opened && run.Send("pressaction 0 3 0\n");
+    const bool setUp = ok && run.AwaitLog("[Poker] Table set up: 1, 4 seats");
+    const bool dealt = setUp && run.AwaitLog("[Poker] PokerAction 12 announced in phase 1");
+    const bool shown = dealt && run.AwaitLog("[Poker] PokerAction 3 announced in phase 9");
+    const bool ended = shown && run.AwaitLog("[Poker] PokerAction 4 announced in phase 10");
+    // A hand that goes past the deal has the host's estimate of each seat's share shown.
+    const bool estimated = ended && run.AwaitLog("[Poker] PokerWinPercent shown for ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(table) << output;
+    EXPECT_TRUE(opened) << output;
+    EXPECT_TRUE(setUp) << output;
+    EXPECT_TRUE(dealt) << output;
+    EXPECT_TRUE(shown) << output;
+    EXPECT_TRUE(ended) << output;
+    EXPECT_TRUE(estimated) << output;
+    // The hand's steps in their order: the dealer, the new hand, the cards, the decisions, the showdown.
+    const size_t dealer = output.find("[Poker] PokerAction 1 announced");
+    const size_t hand = output.find("[Poker] PokerAction 2 announced in phase 0");
+    const size_t cards = output.find("[Poker] PokerAction 12 announced in phase 1");
+    const size_t decision = output.find("[Poker] PokerAction 16 announced in phase 2");
+    const size_t showdown = output.find("[Poker] PokerAction 3 announced in phase 9");
+    EXPECT_LT(dealer, hand) << output;
+    EXPECT_LT(hand, cards) << output;
+    EXPECT_LT(cards, decision) << output;
+    EXPECT_LT(decision, showdown) << output;
+    EXPECT_EQ(output.find("refused as a desync"), std::string::npos) << output;
 }
 
 // ---- The combo station logic in the running sample level ----
