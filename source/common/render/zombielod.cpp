@@ -188,7 +188,7 @@ int32_t cZombieRenderer::DrawLod(int32_t lod, const tZombieRenderListEntry* slic
         record.mFade = info->mFade;
         record.mClipHandle = info->mClipHandle;
         record.mViewMask = info->mViewMask;
-        const bool lowLying = (info->mClassFlags & tZombieRenderInfo::CLASS_LOW_PROFILE) != 0 &&
+        const bool lowLying = (info->mFlags & tZombieRenderInfo::FLAG_LOW_PROFILE) != 0 &&
                               info->mClassKind == tZombieNearFade::LOW_PROFILE_KIND;
         if (!fade.Apply(info->mPosition, lowLying, &record.mFade)) continue;
         const bool survivor = info->mSet >= FIRST_SURVIVOR_SET;

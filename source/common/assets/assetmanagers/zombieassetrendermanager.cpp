@@ -128,7 +128,8 @@ int32_t cZombieAssetRenderManager::Render(cRenderView* const* views, int32_t vie
     for (int32_t n = 0; spriteManager != nullptr && n < sprites; ++n) {
         const cZombieInfo* zombie = mZombies->GetZombieInfo(mZombies->GetSpriteZombie(n));
         if (zombie == nullptr) continue;
-        // neutral until the zombie class flags: no class lays a zombie low, so every sprite stands.
+        // neutral until the zombie class flags: no class lays a zombie low (the render records' low-profile
+        // flag), so every sprite stands.
         const bool upright = true;
         spriteManager->AddSprite(zombie->GetPosition(), zombie->mBodyType, static_cast<int32_t>(zombie->mVariation),
                                  static_cast<uint32_t>(zombie->mPartMask),

@@ -39,12 +39,10 @@ struct tZombieRenderInfo {
     uint8_t mFlags = 0;
     cZombieInfo* mZombie = nullptr;
     // What the zombie's drawing reads of the zombie: its fire's strength (1 while its fire burns), its
-    // blood (0..255), and its class record's kind and flags (CLASS_LOW_PROFILE: drawn low-lying).
-    static constexpr uint32_t CLASS_LOW_PROFILE = 0x2000;
+    // blood (0..255), and its class record's kind (6 with the low-profile flag: lies low).
     float mFireIntensity = 0.0f;
     uint8_t mBloodAmount = 0;
     uint8_t mClassKind = 0;
-    uint32_t mClassFlags = 0;
 };
 
 class cZombieAssetRenderManager {

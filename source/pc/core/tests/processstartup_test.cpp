@@ -2062,7 +2062,8 @@ TEST_F(ProcessTest, TheMainViewDrawsTheSampleZombiesThroughTheirSetsDetailLevels
 }
 
 // The sample level's far zombies go out through their level's bulk renderer: the four at level 2 in
-// one skinned-instance draw a frame, which the frame dump shows as one bulk block of that level.
+// one skinned-instance draw a frame, which the frame dump shows as one bulk block of that level; the
+// sprite sheet is made beside the levels' renderers.
 TEST_F(ProcessTest, TheSampleZombiesGoOutInOneBulkBlockOfTheirLevelInsteadOfOneDrawAZombie) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
@@ -2096,6 +2097,13 @@ TEST_F(ProcessTest, TheSampleZombiesGoOutInOneBulkBlockOfTheirLevelInsteadOfOneD
     EXPECT_NE(output.find("Zombie renderer: 4 zombies drawn\n"), std::string::npos) << output;
     EXPECT_EQ(levelTwoBlocks, 1) << dump.substr(0, 4000);
     EXPECT_EQ(otherZombieBlocks, 0) << "the far zombies cast no shadow and no level but 2 draws";
+    // The sets' sprite sheet is made with the renderer (four cells outside the arena); the selection
+    // keeps every sample zombie a model, so no frame renders the sheet or draws a sprite.
+    const size_t sheet =
+        output.find("Zombie sprites: a sheet of 4 cells of 16 x 64 on render target 0, room for 650 sprites");
+    EXPECT_NE(sheet, std::string::npos) << output;
+    EXPECT_LT(sheet, output.find(batched)) << output;
+    EXPECT_EQ(output.find("sprites drawn as one triangle list"), std::string::npos) << output;
 }
 
 // The sample level's zombie manager runs the per-frame update in its frames over the zombies of its
