@@ -2998,6 +2998,60 @@ TEST_F(ProcessTest, TheMoveStickRunsPlayerZeroTwoMetresByRootMotionAndLettingGoS
     EXPECT_LT(std::hypot(x2 - x1, z2 - z1), 0.05f) << "the player runs on after the stick is let go\n" << output;
 }
 
+// Player 0's casual idle swings the right arm at chest height through its attack window: walked a step
+// and let go, the player goes back to the idle, and a sample zombie kept at its front right (the harness
+// puts it there as the frames go) is struck by the hand, takes the blow's damage and reacts to it.
+TEST_F(ProcessTest, ThePlayersIdleBlowStrikesASampleZombieAtItsFrontRight) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const auto where = [&run](float* x, float* y, float* z) {
+        std::string replies;
+        const char* values = AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies);
+        return values != nullptr && std::sscanf(values, "%f,%f,%f", x, y, z) == 3;
+    };
+    tHarnessZombie zombie;
+    for (int32_t asks = 0; ok && asks < 100 && !AskZombie(run, 0, &zombie); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const float before = zombie.mHealth;
+    // The stick points along +z, so the player faces +z when it stops; the zombie goes where the hand
+    // passes at the middle of the window, and is put back there as the frames go. On a busy machine the
+    // harness may lag the short window: another step gives the idle again.
+    const char* struck = "[COMBAT] Limb swing strikes zombie ";
+    const auto hit = [&run, struck]() { return run.Log().find(struck) != std::string::npos; };
+    int32_t steps = 0;
+    for (; ok && steps < 6 && !hit(); ++steps) {
+        float x0 = 0.0f, y = 0.0f, z0 = 0.0f, x = 0.0f, z = 0.0f;
+        ok = where(&x0, &y, &z0) && run.Send("playerstick 0 0 1 0.4\n");
+        bool released = false;
+        for (int32_t asks = 0, after = 0; ok && asks < 300 && after < 40 && !hit(); ++asks) {
+            ok = where(&x, &y, &z);
+            if (ok && !released && z - z0 > 0.3f) ok = released = run.Send("playerstick 0 0 0 0\n");
+            if (released) ++after;
+            char line[128];
+            std::snprintf(line, sizeof(line), "setactivezombiepos 0 %f %f %f\n", x - 0.6f, y, z + 0.8f);
+            ok = ok && run.Send(line);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ok = ok && run.Send("playerstick 0 0 0 0\n");
+    }
+    const bool read = ok && AskZombie(run, 0, &zombie);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok && read) << output;
+    const size_t at = output.find(struck);
+    ASSERT_NE(at, std::string::npos) << "no swing reached the zombie in " << steps << " steps\n" << output;
+    int32_t index = -1;
+    float damage = 0.0f;
+    ASSERT_EQ(std::sscanf(output.c_str() + at + std::strlen(struck), "%d: damage %f", &index, &damage), 2)
+        << output.substr(at, 120);
+    EXPECT_GT(damage, 0.0f);
+    EXPECT_NE(output.find("[AI] Zombie " + std::to_string(index) + " takes damage: reaction ", at),
+              std::string::npos)
+        << output.substr(at, 400);
+    EXPECT_FLOAT_EQ(before, 100.0f);
+    EXPECT_LT(zombie.mHealth, before) << "the struck zombie kept its health";
+}
+
 // ---- The players' inventories in the running sample level ----
 
 // Whether the running game has a prop of that name, asked through "giveitem" with a player index
