@@ -214,8 +214,15 @@ int32_t cZombieRenderer::DrawLod(int32_t lod, const tZombieRenderListEntry* slic
             constants->PushEffectParams(colour);
             effectPushed = true;
         }
+        const bool faceDecal =
+            gConfig.ForceCustomZombieFaceDecal != 0 || (info->mFlags & tZombieRenderInfo::FLAG_FACE_DECAL) != 0;
         if (survivor) {
             if (DrawSurvivorZombie(record, info->mPoseBuffer, record.mLightHandle)) ++drawn;
+        } else if (mainView && lod < SHADOW_LOD &&
+                   DrawWithDecals(mDecalProjector, mDecalNow, bulk, info->mZombie, record, info->mPosition,
+                                  record.mLightHandle, faceDecal, record.mFade)) {
+            ++mLastSingles;
+            ++drawn;
         } else if (batch && bulk != nullptr) {
             dbAssert(record.mRenderPose != nullptr && "zri->mPoseBuffer->GetRenderPoseBuffer()");
             if (group == 2) ++burning;
@@ -304,5 +311,54 @@ bool cZombieRenderer::DrawSurvivorZombie(const tZombieInstanceRecord& record, cA
     if (lightPushed) stack->Pop(SCSID_ZOMBIFIED_SURVIVOR);
     render.PopRenderState();
     ++mSurvivorDraws;
+    return true;
+}
+
+// ---- The skinned decal layers' draw ----
+
+uint64_t cZombieDecalDrawCallback::LayerMask(int32_t layer) const {
+    const uint64_t own = HasLayer(layer) ? LAYER_ROWS[layer] : 0;
+    return mRecord.mPartMask | (BODY_REGION_ROWS & ~own);
+}
+
+void cZombieDecalDrawCallback::DrawLayer(int32_t layer, bool unlit) {
+    if (!HasLayer(layer)) return;
+    mDrawn |= LAYER_ROWS[layer];
+    Draw(LayerMask(layer), unlit ? -1 : mLightHandle, unlit ? 1.0f : mFade);
+}
+
+void cZombieDecalDrawCallback::DrawRest() { Draw(mRecord.mPartMask | mDrawn, mLightHandle, mFade); }
+
+void cZombieDecalDrawCallback::Draw(uint64_t hidden, int32_t light, float fade) {
+    mLastMask = hidden;
+    ++mDraws;
+    if (mBulk == nullptr || mRecord.mRenderPose == nullptr) return;
+    const tBulkPatchedInstance single{
+        mRecord.mSet,     mRecord.mVariation > 0 ? mRecord.mVariation : 0, hidden, -1, mRecord.mRenderPose,
+        mRecord.mNumBones};
+    const float alpha = std::isfinite(fade) && fade > 0.0f ? fade : 1.0f;
+    mBulk->DrawPatches(single, mPosition, light, true, alpha, false);
+}
+
+bool cZombieRenderer::DrawWithDecals(const tZombieDecalProjector* projector, float now, cBulkRenderer* bulk,
+                                     const void* model, const tZombieInstanceRecord& record, const COORD3& position,
+                                     int32_t lightHandle, bool faceDecal, float fade) {
+    // neutral until the skinned decal layers: the game has no projector nor layer drawer yet, so no zombie
+    // is drawn through them.
+    if (projector == nullptr || mDecalDrawer == nullptr) return false;
+    cZombieDecalDrawCallback callback(bulk, record, position, lightHandle, fade);
+    for (int32_t slot = 0; slot < tZombieDecalProjector::NUM_TARGETS; ++slot) {
+        const tZombieDecalProjector::tTarget& target = projector->mTargets[slot];
+        // A slot hit more than ten seconds ago ends the search.
+        if (now - (target.mHitTime + 5.0f) > 5.0f) break;
+        if (target.mModel != nullptr && target.mModel == model) {
+            mDecalDrawer(*projector, slot, callback, false);
+            ++mDecalDraws;
+            return true;
+        }
+    }
+    if (!faceDecal) return false;
+    mDecalDrawer(*projector, -1, callback, true);
+    ++mDecalDraws;
     return true;
 }

@@ -162,6 +162,61 @@ struct tZombieNearFade {
     bool Apply(const COORD3& position, bool lowLying, float* fade);
 };
 
+// A skinned decal projector's target slots as a zombie's draw reads them: the model each decals (the
+// zombie it belongs to) and the time of its last hit, in seconds of the main view's clock.
+struct tZombieDecalProjector {
+    static constexpr int32_t NUM_TARGETS = 6;
+    struct tTarget {
+        const void* mModel = nullptr;
+        float mHitTime = 0.0f;
+    };
+    tTarget mTargets[NUM_TARGETS];
+};
+
+// What the skinned decal layers draw a zombie through, layer by layer: each of the seven body layers
+// with only its own body-region rows visible, then the rest with the layers drawn hidden.
+class cZombieDecalDrawCallback {
+public:
+    static constexpr int32_t NUM_LAYERS = 7;
+    // The part-table rows of each layer: head and headwear, chest and the whole body, the arms, the
+    // trousers, the legs.
+    static constexpr uint64_t LAYER_ROWS[NUM_LAYERS] = {
+        (1ull << 0) | (1ull << 8), (1ull << 2) | (1ull << 12), 1ull << 4, 1ull << 5, 1ull << 3, 1ull << 6, 1ull << 7};
+    // The body-region rows (0, 2 to 8, 12) and the rows from 53 up.
+    static constexpr uint64_t BODY_REGION_ROWS = 0x1ull | 0x1FCull | (1ull << 12) | (~0ull << 53);
+
+    cZombieDecalDrawCallback(cBulkRenderer* bulk, const tZombieInstanceRecord& record, const COORD3& position,
+                             int32_t lightHandle, float fade)
+        : mBulk(bulk), mRecord(record), mPosition(position), mLightHandle(lightHandle), mFade(fade) {}
+    // Every layer is there.
+    bool HasLayer(int32_t layer) const { return layer >= 0 && layer < NUM_LAYERS; }
+    // The zombie with only the layer's body-region rows shown; unlit draws with no light at full opacity.
+    void DrawLayer(int32_t layer, bool unlit);
+    // The zombie once more with the layers drawn so far hidden.
+    void DrawRest();
+    // The part mask a layer's draw hides.
+    uint64_t LayerMask(int32_t layer) const;
+    uint64_t GetDrawnMask() const { return mDrawn; }
+    uint64_t GetLastMask() const { return mLastMask; }
+    int32_t GetDrawCount() const { return mDraws; }
+
+private:
+    void Draw(uint64_t hidden, int32_t light, float fade);
+    cBulkRenderer* mBulk;
+    tZombieInstanceRecord mRecord;
+    COORD3 mPosition;
+    int32_t mLightHandle;
+    float mFade;
+    uint64_t mDrawn = 0;
+    uint64_t mLastMask = 0;
+    int32_t mDraws = 0;
+};
+
+// The skinned decal layers' drawer: draws a target slot's layers (slot -1: an empty slot's, with the
+// custom face decal when asked) through the callback.
+using tZombieDecalLayerDrawer = void (*)(const tZombieDecalProjector& projector, int32_t slot,
+                                         cZombieDecalDrawCallback& callback, bool faceDecal);
+
 // An entry of the render list: the zombie's screen-size key and its record.
 struct tZombieRenderListEntry {
     float mKey = 0.0f;
@@ -329,6 +384,18 @@ public:
     static bool BatchesBefore(const tZombieRenderListEntry& a, const tZombieRenderListEntry& b);
     // Draws one level's slice of the render list through that level's bulk renderer; the number drawn.
     int32_t DrawLod(int32_t lod, const tZombieRenderListEntry* slice, int32_t count, cRenderView& view);
+    // A zombie's draw through the skinned decal layers: its model in a target slot hit in the last ten
+    // seconds, or the face-decal flag; false when neither (or no projector or drawer is there yet).
+    bool DrawWithDecals(const tZombieDecalProjector* projector, float now, cBulkRenderer* bulk, const void* model,
+                        const tZombieInstanceRecord& record, const COORD3& position, int32_t lightHandle,
+                        bool faceDecal, float fade);
+    // The decal projector and layer drawer the main view's zombies go through (none yet in the game).
+    void SetDecalLayers(const tZombieDecalProjector* projector, tZombieDecalLayerDrawer drawer, float now) {
+        mDecalProjector = projector;
+        mDecalDrawer = drawer;
+        mDecalNow = now;
+    }
+    int32_t GetDecalDrawCount() const { return mDecalDraws; }
     // False when the survivor's slot holds no ready character.
     bool DrawSurvivorZombie(const tZombieInstanceRecord& record, cAnimationPoseBuffer* pose, int32_t lightHandle);
     // The last call's batched records, single draws, and its groups' sizes (burning, bloody, plain).
@@ -433,6 +500,10 @@ private:
     int32_t mAimKindWithoutScene = 0;
     bool mWideWithoutScene = false;
     int32_t mSurvivorDraws = 0;
+    const tZombieDecalProjector* mDecalProjector = nullptr;
+    tZombieDecalLayerDrawer mDecalDrawer = nullptr;
+    float mDecalNow = 0.0f;
+    int32_t mDecalDraws = 0;
     tZombieRenderListEntry mRenderList[RENDER_LIST_SIZE];
     tZombieRenderListEntry mSortScratch[RENDER_LIST_SIZE];
     int32_t mRenderListCount = 0;

@@ -389,6 +389,84 @@ TEST_F(ZombieRendererTest, TheMainPassDrawsEachLevelsZombiesWithTheirSetsModelOf
     EXPECT_EQ(mRenderer->GetPassCount(), passes);
 }
 
+// A recording layer drawer: the slots and face-decal flags it was asked for; it draws every layer,
+// then the rest, as the skinned decal layers do.
+struct tDecalCall {
+    int32_t mSlot;
+    bool mFace;
+    uint64_t mFirstLayerMask;
+    uint64_t mRestMask;
+    int32_t mDraws;
+};
+std::vector<tDecalCall> gDecalCalls;
+void RecordDecalLayers(const tZombieDecalProjector&, int32_t slot, cZombieDecalDrawCallback& callback, bool face) {
+    uint64_t first = 0;
+    for (int32_t layer = 0; layer < cZombieDecalDrawCallback::NUM_LAYERS; ++layer) {
+        if (!callback.HasLayer(layer)) continue;
+        callback.DrawLayer(layer, false);
+        if (layer == 0) first = callback.GetLastMask();
+    }
+    callback.DrawRest();
+    gDecalCalls.push_back({slot, face, first, callback.GetLastMask(), callback.GetDrawCount()});
+}
+
+// The main view's zombies at levels 1 and 2 go through the skinned decal layers when their model was
+// hit in the last ten seconds, or with the face-decal flag; each layer's draw shows only its own body
+// rows, and the last draw hides the layers drawn.
+TEST_F(ZombieRendererTest, AZombieHitInTheLastTenSecondsOrWithTheFaceDecalDrawsThroughTheDecalLayers) {
+    cTestView main(cZombieRenderer::MAIN_VIEW);
+    int zombieModel = 0, otherModel = 0;
+    tZombieDecalProjector projector;
+    projector.mTargets[0] = {&otherModel, 95.0f};
+    projector.mTargets[1] = {&zombieModel, 90.0f};
+    gDecalCalls.clear();
+    tZombieInstanceRecord record;
+    record.mPartMask = 1ull << 20;
+    struct tCase {
+        float mNow;
+        bool mFace;
+        bool mDrawn;
+        int32_t mSlot;
+    };
+    const tCase cases[] = {
+        {99.0f, false, true, 1},    // hit 9 s ago
+        {101.0f, false, false, 0},  // 11 s ago: drawn normally
+        {101.0f, true, true, -1},   // the face decal through an empty slot
+        {106.0f, false, false, 0},  // the stale first slot ends the search
+    };
+    for (const tCase& c : cases) {
+        const size_t before = gDecalCalls.size();
+        mRenderer->SetDecalLayers(&projector, RecordDecalLayers, c.mNow);
+        EXPECT_EQ(
+            mRenderer->DrawWithDecals(&projector, c.mNow, nullptr, &zombieModel, record, COORD3(), -1, c.mFace, 1.0f),
+            c.mDrawn)
+            << c.mNow;
+        ASSERT_EQ(gDecalCalls.size(), before + (c.mDrawn ? 1u : 0u)) << c.mNow;
+        if (!c.mDrawn) continue;
+        EXPECT_EQ(gDecalCalls.back().mSlot, c.mSlot);
+        EXPECT_EQ(gDecalCalls.back().mFace, c.mFace);
+    }
+    // Layer 0 (rows 0 and 8) hides every other body row and the rows from 53 up; the rest hides the
+    // seven layers' rows; eight draws in all.
+    const tDecalCall& call = gDecalCalls.front();
+    EXPECT_EQ(call.mFirstLayerMask, (1ull << 20) | 0xFCull | (1ull << 12) | (~0ull << 53));
+    EXPECT_EQ(call.mRestMask, (1ull << 20) | 0x1FDull | (1ull << 12));
+    EXPECT_EQ(call.mDraws, 8);
+    // Without a projector nothing goes through the layers; in a level's draw a main-view zombie with the
+    // face-decal flag does, and a level-3 one does not.
+    EXPECT_FALSE(mRenderer->DrawWithDecals(nullptr, 0.0f, nullptr, &zombieModel, record, COORD3(), -1, true, 1.0f));
+    Place(0, 0, COORD3(0.0f, 0.0f, 5.0f)).mFlags = tZombieRenderInfo::FLAG_FACE_DECAL;
+    const tZombieRenderListEntry one[] = {{1.0f, &mInfos[0]}};
+    const int32_t decals = mRenderer->GetDecalDrawCount();
+    mRenderer->DrawLod(2, one, 1, main);
+    EXPECT_EQ(mRenderer->GetDecalDrawCount(), decals + 1);
+    EXPECT_EQ(mRenderer->GetLastBatched(), 0);
+    mRenderer->DrawLod(3, one, 1, main);
+    EXPECT_EQ(mRenderer->GetDecalDrawCount(), decals + 1);
+    EXPECT_EQ(mRenderer->GetLastBatched(), 1);
+    mRenderer->SetDecalLayers(nullptr, nullptr, 0.0f);
+}
+
 // The near-camera fade of one zombie ahead of a camera at the origin looking along +z: skipped inside
 // the start distance, faded to the end distance, widened by the aim and the player's status; the kind
 // that lies low fades by its distance along the ground while the camera is low above it.
