@@ -578,12 +578,20 @@ TEST_F(ZombieRendererTest, ALevelBatchesWhatItMayAndGroupsTheCoarsestLevelsBatch
         EXPECT_EQ(mRenderer->GetLastGroup(2), c.mPlain) << c.mLod;
         EXPECT_EQ(mRenderer->GetLodBatchDraws(c.mLod) - draws, c.mBatchDraws) << c.mLod;
     }
-    // The batched records keep their zombie's set and a pose of their own.
+    // The batched records keep their zombie's set and a pose of their own; each instance adds its own
+    // draws to the level's block.
     EXPECT_EQ(mRenderer->GetInstancePool()[0].mSet, 0);
     EXPECT_NE(mRenderer->GetInstancePool()[0].mRenderPose, nullptr);
+    gConfig.ForceRenderZombiesByInstance = 0;
+    const tZombieRenderListEntry plain[] = {{1.0f, &mInfos[4]}, {1.0f, &mInfos[5]}};
+    uint32_t words = GetBulkCommandWordsUsed();
+    mRenderer->DrawLod(3, plain, 1, main);
+    const uint32_t oneInstance = GetBulkCommandWordsUsed() - words;
+    words = GetBulkCommandWordsUsed();
+    mRenderer->DrawLod(3, plain, 2, main);
+    EXPECT_GT(GetBulkCommandWordsUsed() - words, oneInstance);
     // A zombie too near the camera is left out; one without a pose is too; a survivor slot without a
     // character draws nothing.
-    gConfig.ForceRenderZombiesByInstance = 0;
     Place(0, 0, COORD3(0.0f, 0.0f, 0.1f));
     Place(1, 0, COORD3(0.0f, 0.0f, 5.0f)).mPoseBuffer = nullptr;
     Place(2, cZombieRenderer::FIRST_SURVIVOR_SET, COORD3(0.0f, 0.0f, 5.0f));
