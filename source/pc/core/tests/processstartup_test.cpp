@@ -1449,7 +1449,9 @@ TEST_P(LevelZombiesTest, TheMainMenuLevelsMissionBringsItsZombiesInWhateverTheWi
                       windowed ? "--graphics=null --frames=600" : "--headless --frames=600", &output),
               0)
         << output;
-    if (windowed) EXPECT_EQ(output.find("running headless"), std::string::npos) << "no window opened\n" << output;
+    if (windowed) {
+        EXPECT_EQ(output.find("running headless"), std::string::npos) << "no window opened\n" << output;
+    }
     EXPECT_NE(output.find("**** cZombieInfo: count: 7610, size: "), std::string::npos) << output;
     const size_t first = output.find(LEVEL_ZOMBIES_LINE);
     ASSERT_NE(first, std::string::npos) << "the level was not loaded in time\n" << output;
@@ -2140,7 +2142,9 @@ TEST_F(ProcessTest, TheSampleLevelRunsTheZombiesPerFrameUpdate) {
         << output.substr(steppingAt, 100);
     EXPECT_GT(threaded + onMain, 0) << output.substr(steppingAt, 100);
     constexpr int32_t FEWEST_HANDED_OFF = 8;
-    if (most < FEWEST_HANDED_OFF) EXPECT_EQ(threaded, 0) << output.substr(steppingAt, 100);
+    if (most < FEWEST_HANDED_OFF) {
+        EXPECT_EQ(threaded, 0) << output.substr(steppingAt, 100);
+    }
 }
 
 int32_t gAsyncLoadUpdates = 0;
@@ -3000,7 +3004,8 @@ TEST_F(ProcessTest, TheMoveStickRunsPlayerZeroTwoMetresByRootMotionAndLettingGoS
 
 // Player 0's casual idle swings the right arm at chest height through its attack window: walked a step
 // and let go, the player goes back to the idle, and a sample zombie kept at its front right (the harness
-// puts it there as the frames go) is struck by the hand, takes the blow's damage and reacts to it.
+// puts it there as the frames go) is struck by the hand, takes the blow's damage, plays its reaction to
+// the end and goes on.
 TEST_F(ProcessTest, ThePlayersIdleBlowStrikesASampleZombieAtItsFrontRight) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
@@ -3015,9 +3020,14 @@ TEST_F(ProcessTest, ThePlayersIdleBlowStrikesASampleZombieAtItsFrontRight) {
     const float before = zombie.mHealth;
     // The stick points along +z, so the player faces +z when it stops; the zombie goes where the hand
     // passes at the middle of the window, and is put back there as the frames go. On a busy machine the
-    // harness may lag the short window: another step gives the idle again.
-    const char* struck = "[COMBAT] Limb swing strikes zombie ";
-    const auto hit = [&run, struck]() { return run.Log().find(struck) != std::string::npos; };
+    // harness may lag the short window: another step gives the idle again. The hand meets the zombie's
+    // standing body or one of its body parts.
+    const char* reacts = " takes damage: reaction ";
+    const auto hit = [&run]() {
+        const std::string log = run.Log();
+        return log.find("[COMBAT] Limb swing strikes zombie ") != std::string::npos ||
+               log.find("[COMBAT] Swing strikes the body of zombie ") != std::string::npos;
+    };
     int32_t steps = 0;
     for (; ok && steps < 6 && !hit(); ++steps) {
         float x0 = 0.0f, y = 0.0f, z0 = 0.0f, x = 0.0f, z = 0.0f;
@@ -3035,21 +3045,24 @@ TEST_F(ProcessTest, ThePlayersIdleBlowStrikesASampleZombieAtItsFrontRight) {
         ok = ok && run.Send("playerstick 0 0 0 0\n");
     }
     const bool read = ok && AskZombie(run, 0, &zombie);
+    const float after = zombie.mHealth;
+    // Its reaction plays to its end, and the zombie goes on from taking damage (state 5).
+    constexpr int32_t TAKING_DAMAGE = 5;
+    bool recovered = false;
+    for (int32_t asks = 0; read && asks < 100 && !recovered; ++asks) {
+        tHarnessZombie now;
+        recovered = AskZombie(run, 0, &now) && now.mFullState != TAKING_DAMAGE;
+        if (!recovered) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok && read) << output;
-    const size_t at = output.find(struck);
-    ASSERT_NE(at, std::string::npos) << "no swing reached the zombie in " << steps << " steps\n" << output;
-    int32_t index = -1;
-    float damage = 0.0f;
-    ASSERT_EQ(std::sscanf(output.c_str() + at + std::strlen(struck), "%d: damage %f", &index, &damage), 2)
-        << output.substr(at, 120);
-    EXPECT_GT(damage, 0.0f);
-    EXPECT_NE(output.find("[AI] Zombie " + std::to_string(index) + " takes damage: reaction ", at),
-              std::string::npos)
-        << output.substr(at, 400);
+    ASSERT_TRUE(hit()) << "no swing reached the zombie in " << steps << " steps\n" << output;
+    const size_t at = output.find(reacts);
+    ASSERT_NE(at, std::string::npos) << output;
     EXPECT_FLOAT_EQ(before, 100.0f);
-    EXPECT_LT(zombie.mHealth, before) << "the struck zombie kept its health";
+    EXPECT_LT(after, before) << "the struck zombie kept its health";
+    EXPECT_TRUE(recovered) << "the zombie stays in its reaction\n" << output;
 }
 
 // ---- The players' inventories in the running sample level ----
