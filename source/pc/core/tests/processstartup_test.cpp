@@ -2064,6 +2064,51 @@ TEST_F(ProcessTest, TheMainViewDrawsTheSampleZombiesThroughTheirSetsDetailLevels
     EXPECT_EQ(counts.find(" 4"), std::string::npos) << counts;
 }
 
+// The sample level's far zombies go out through their level's bulk renderer: the four at level 2 in
+// one skinned-instance draw a frame, which the frame dump shows as one bulk block of that level; the
+// sprite sheet is made beside the levels' renderers.
+TEST_F(ProcessTest, TheSampleZombiesGoOutInOneBulkBlockOfTheirLevelInsteadOfOneDrawAZombie) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const std::string batched = "Zombie renderer: main view batched LOD1 0, LOD2 4, LOD3 0 (";
+    ok = ok && run.AwaitLog(batched);
+    const std::string folder = mFolder.File("dump");
+    std::filesystem::create_directories(folder);
+    std::string replies;
+    const bool dumped = ok && AwaitNamedReply(run, "dumpframe " + folder + "\n", "framedump", &replies) &&
+                        run.AwaitLog("Dump complete.");
+    std::string dump;
+    if (dumped) {
+        std::stringstream text;
+        text << std::ifstream(folder + "/renderframedump_000.txt").rdbuf();
+        dump = text.str();
+    }
+    // The bulk blocks of the frame by their level: the marker's argument is 1 | level << 8.
+    int32_t levelTwoBlocks = 0, otherZombieBlocks = 0;
+    for (size_t at = dump.find("START_BULK_RENDERING"); at != std::string::npos;
+         at = dump.find("START_BULK_RENDERING", at + 1)) {
+        const std::string line = dump.substr(at, dump.find('\n', at) - at);
+        const size_t space = line.rfind(' ');
+        const unsigned long argument = std::strtoul(line.c_str() + space + 1, nullptr, 16);
+        if (argument == 0x201ul) ++levelTwoBlocks;
+        if (argument == 0x101ul || argument == 0x301ul) ++otherZombieBlocks;
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(dumped) << replies << output;
+    EXPECT_NE(output.find("Zombie renderer: 4 zombies drawn\n"), std::string::npos) << output;
+    EXPECT_EQ(levelTwoBlocks, 1) << dump.substr(0, 4000);
+    EXPECT_EQ(otherZombieBlocks, 0) << "the far zombies cast no shadow and no level but 2 draws";
+    // The sets' sprite sheet is made with the renderer (four cells outside the arena); the selection
+    // keeps every sample zombie a model, so no frame renders the sheet or draws a sprite.
+    const size_t sheet =
+        output.find("Zombie sprites: a sheet of 4 cells of 16 x 64 on render target 0, room for 650 sprites");
+    EXPECT_NE(sheet, std::string::npos) << output;
+    EXPECT_LT(sheet, output.find(batched)) << output;
+    EXPECT_EQ(output.find("sprites drawn as one triangle list"), std::string::npos) << output;
+}
+
 // The sample level's zombie manager runs the per-frame update in its frames over the zombies of its
 // spawn points; every zombie it updates holds an update info from the pool.
 TEST_F(ProcessTest, TheSampleLevelRunsTheZombiesPerFrameUpdate) {
