@@ -17,6 +17,8 @@ struct tWeaponAim {
     // back each frame (0 turns at once); the weapons' aim solver sets them.
     float mHeading = 0.0f;
     float mSmoothing = 0.0f;
+    // The kind of the aiming object (4 widens the zombies' near fade); no weapon sets it yet.
+    int32_t mKind = 0;
     // The aim's heading and pitch offsets (degrees), which a newly set boom camera resets to its own.
     float mAimHeadingOffset = 0.0f;
     float mAimPitchOffset = 0.0f;
