@@ -731,7 +731,11 @@ void cNPCActor::ConstructNPC() {
 cNPCActor::~cNPCActor() {
     // A slot that still holds a character gives its character model back.
     cCharacterManager* characters = cAssetManager::GetCharacterManager();
-    if (characters != nullptr && characters->FindRegistration(this, nullptr)) characters->DeregisterActor(this, 0);
+    if (characters != nullptr && characters->FindRegistration(this, nullptr)) {
+        characters->DeregisterActor(this, 0);
+        // A deregistration deferred while a load is in flight cannot wait for an actor that goes.
+        characters->ForgetActor(this);
+    }
     delete mComponents;
     mComponents = nullptr;
 }
