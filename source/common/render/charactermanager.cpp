@@ -24,6 +24,7 @@
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
@@ -165,7 +166,8 @@ bool cCharacterManager::RegisterActor(cGameActor* actor, cScene* scene, const CO
                      mNumDeferredRegistrations, AddressOf(actor), DisplayName(info));
             return false;
         }
-        actor->SetDormant(true);
+        // Hidden: it neither updates nor draws, but stays a spawned actor that events can name.
+        actor->SetInactive(true);
         int32_t tier = -1, slotIndex = -1;
         cModel* instance = nullptr;
         if (NamesModel(info)) {
@@ -182,7 +184,18 @@ bool cCharacterManager::RegisterActor(cGameActor* actor, cScene* scene, const CO
                 return false;
             }
         }
-        mRegistrations[index] = tCharacterRegistration{actor, info, instance, tier, slotIndex, false, false};
+        tCharacterRegistration& registration = mRegistrations[index];
+        registration = tCharacterRegistration{};
+        registration.mActor = actor;
+        registration.mInfo = info;
+        registration.mInstance = instance;
+        registration.mTier = tier;
+        registration.mSlotIndex = slotIndex;
+        registration.mGameplayRow = GameplayRow(info);
+        registration.mCinematicRow = CinematicRow(info);
+        std::snprintf(registration.mName, sizeof(registration.mName), "%s", DisplayName(info));
+        std::snprintf(registration.mModelName, sizeof(registration.mModelName), "%s", ModelName(info));
+        mInstanceDrawn[index] = false;
         if (instance != nullptr) ApplyPartNames(instance, info);
     }
     const bool ready1 =
@@ -317,17 +330,17 @@ void cCharacterManager::FinishActorRegistration(cGameActor* actor, const cNPCIte
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     const COORD3 at = position != nullptr ? *position : actor->GetPosition();
     if (!registration.mDeregisterUponFinishRegistration) {
-        // The proxy's records come from the physics pools, which outlive the slot heaps: heap 0.
-        actor->SetPosition(at);
-        actor->RebuildPhysicsProxy(0);
-        if (ai != nullptr) ai->OnCharacterRegistered(actor);
-        actor->SendMessage(actor->IsPlayerControlState0() ? START_STATE_SURVIVOR : START_STATE_DEFAULT,
-                           START_STATE_MODE);
+        // The scene's managers take the actor as it will be: placed and active.
         actor->SetPosition(at);
         actor->mSpawnPosition = at;
+        actor->SetInactive(false);
+        if (ai != nullptr) ai->OnCharacterRegistered(actor);
+        // The proxy's records come from the physics pools, which outlive the slot heaps: heap 0.
+        actor->RebuildPhysicsProxy(0);
+        actor->SendMessage(actor->IsPlayerControlState0() ? START_STATE_SURVIVOR : START_STATE_DEFAULT,
+                           START_STATE_MODE);
         actor->GetController().Warp(at, heading);
         actor->SetHeading(heading);
-        actor->SetDormant(false);
     }
     bool hidden = false;
     if (registration.mDeregisterPending) {
@@ -343,7 +356,7 @@ void cCharacterManager::FinishActorRegistration(cGameActor* actor, const cNPCIte
         dbAssertFailed("hidden && \"oh oh, we didn't find the character in the loop above??\"", "charactermanager",
                        __LINE__);
     }
-    actor->SetDormant(hidden);
+    actor->SetInactive(hidden);
     if (!hidden && ai != nullptr) ai->GetOnlineAISync().AddActor(actor);
 }
 
@@ -351,7 +364,7 @@ bool cCharacterManager::DeregisterActor(cGameActor* actor, int32_t flag) {
     const bool deferred = HasDeferredEntry(actor);
     const int32_t found = FindRegistrationIndex(actor);
     dbLog("CharacterManager: Deregister actor 0x%08x (%s) (Deferred = %c)\n", AddressOf(actor),
-          DisplayName(found >= 0 ? mRegistrations[found].mInfo : nullptr), deferred ? 'Y' : 'N');
+          found >= 0 ? mRegistrations[found].mName : DisplayName(nullptr), deferred ? 'Y' : 'N');
     cMutexLock lock(mMutex);
     const int32_t index = FindRegistrationIndex(actor);
     if (index < 0) return false;
@@ -380,7 +393,7 @@ void cCharacterManager::ForgetActor(cGameActor* actor) {
 bool cCharacterManager::CompleteDeregistration(cGameActor* actor, int32_t index, int32_t flag) {
     tCharacterRegistration& registration = mRegistrations[index];
     dbLog("CharacterManager: Completing deregistration of actor 0x%08x (%s)\n", AddressOf(actor),
-          DisplayName(registration.mInfo));
+          registration.mName);
     if (mSlots != nullptr && registration.mSlotIndex >= 0 && registration.mInstance != nullptr &&
         !mSlots->RemoveSlotUser(registration.mTier, registration.mSlotIndex, registration.mInstance))
         return false;
@@ -395,19 +408,25 @@ bool cCharacterManager::CompleteDeregistration(cGameActor* actor, int32_t index,
     cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
     if (cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr)
         ai->GetOnlineAISync().RemoveActor(actor, flag);
+    // The actor's draw lets go of its instance (the slot's, or its skeleton model's, which goes here
+    // before the skeleton row that holds the model) and asks again when it draws next.
+    if (auto* human = dynamic_cast<cHumanActor*>(actor)) {
+        human->mModel = nullptr;
+        human->mModelPending = true;
+    }
+    ReleaseModelInstance(actor);
     UnloadNPC(registration);
     registration = tCharacterRegistration{};
     return true;
 }
 
 void cCharacterManager::UnloadNPC(const tCharacterRegistration& registration) {
-    const cNPCItem* info = registration.mInfo;
-    if (NamesModel(info)) dbLog("CharacterManager: Unload NPC %s\n", ModelName(info));
-    const int32_t row = GameplayRow(info);
+    if (registration.mModelName[0] != '\0') dbLog("CharacterManager: Unload NPC %s\n", registration.mModelName);
+    const int32_t row = registration.mGameplayRow;
     cAssetManager* assets = cAssetManager::Instance();
     if (assets != nullptr && row >= FIRST_LOADED_SKELETON_ROW && IsRowInTable(row)) assets->ReleaseSkeletonRow(row);
     tCharacterSlot* slot = SlotOf(registration);
-    if (slot != nullptr && slot->mLoadRefCount > 0) mSlots->ReleaseSlot(slot, CinematicRow(info));
+    if (slot != nullptr && slot->mLoadRefCount > 0) mSlots->ReleaseSlot(slot, registration.mCinematicRow);
 }
 
 void cCharacterManager::ProcessDeferredDeregistrations(int32_t tier, int32_t slotIndex) {
@@ -420,7 +439,7 @@ void cCharacterManager::ProcessDeferredDeregistrations(int32_t tier, int32_t slo
         registration.mDeregisterUponFinishRegistration = waits;
         dbLog("CharacterManager:    Deferred deregistration because of aborted load on actor 0x%08x (%s) (wait = "
               "%c)\n",
-              AddressOf(registration.mActor), DisplayName(registration.mInfo), waits ? 'Y' : 'N');
+              AddressOf(registration.mActor), registration.mName, waits ? 'Y' : 'N');
         if (!waits) CompleteDeregistration(registration.mActor, i, 1);
     }
 }
@@ -434,7 +453,7 @@ void cCharacterManager::AssignModelToActors(int32_t tier, int32_t slotIndex) {
             continue;
         if (registration.mInstance != nullptr) continue;
         dbLog("CharacterManager:    Assigning cTransModel to actor 0x%08x (%s)\n", AddressOf(registration.mActor),
-              DisplayName(registration.mInfo));
+              registration.mName);
         for (int32_t n = 0; n < tCharacterSlot::NUM_MODELS; ++n) {
             if (slot->mInstanceInUse[n] || slot->mInstances[n] == nullptr) continue;
             slot->mInstanceInUse[n] = 1;
@@ -456,7 +475,7 @@ void cCharacterManager::AsyncLoaderTerminated() {
         };
         if (settled()) continue;
         dbLog("CharacterManager: Entering loop waiting for aborted load (%s) to finished...\n",
-              DisplayName(registration.mInfo));
+              registration.mName);
         const tTicks start = ReadTimer();
         float waited = 0.0f;
         while (!settled() && waited < mAbortedLoadWaitLimit) {
@@ -473,7 +492,7 @@ void cCharacterManager::AsyncLoaderTerminated() {
         if (registration.mActor != nullptr && !settled()) {
             // The load never came: the registration goes as far as it can, its ring entries forgotten.
             dbPrintf("CharacterManager: the aborted load of actor 0x%08x (%s) did not finish in %.1f seconds\n",
-                     AddressOf(registration.mActor), DisplayName(registration.mInfo),
+                     AddressOf(registration.mActor), registration.mName,
                      static_cast<double>(mAbortedLoadWaitLimit));
             ForgetActor(registration.mActor);
         } else if (registration.mActor != nullptr) {
@@ -557,6 +576,12 @@ cModel* cCharacterManager::RequestModelInstance(const cGameActor* actor, bool* p
         cModel* instance = nullptr;
         FindRegistration(actor, &instance);
         if (instance == nullptr && pending != nullptr) *pending = true;
+        const int32_t index = FindRegistrationIndex(actor);
+        if (instance != nullptr && !mInstanceDrawn[index]) {
+            mInstanceDrawn[index] = true;
+            dbLog("CharacterManager: actor 0x%08x (%s) draws with its slot's instance 0x%08x\n", AddressOf(actor),
+                  registration->mName, AddressOf(instance));
+        }
         return instance;
     }
     const cAnimationPoseBuffer* pose = actor->GetPoseBuffer();

@@ -145,6 +145,13 @@ struct tCharacterRegistration {
     int32_t mSlotIndex = -1;  // -1: no slot (a character that names no model)
     bool mDeregisterPending = false;
     bool mDeregisterUponFinishRegistration = false;
+    // What the deregistration needs of the definition, copied: the definition may go before its actor
+    // does.
+    static constexpr int32_t NAME_LENGTH = 64;
+    int32_t mGameplayRow = -1;
+    int32_t mCinematicRow = -1;
+    char mName[NAME_LENGTH] = {};
+    char mModelName[NAME_LENGTH] = {};
 };
 
 struct tDeferredRegistration {
@@ -273,6 +280,8 @@ private:
     int32_t mFirstDeferredRegistration = 0;
     int32_t mNumDeferredRegistrations = 0;
     float mAbortedLoadWaitLimit = MAX_ABORTED_LOAD_WAIT_SECONDS;
+    // Whether a registration's instance has been handed to its actor's draw (logged the first time).
+    bool mInstanceDrawn[MAX_REGISTRATIONS] = {};
     struct tActorInstance {
         const cGameActor* mActor = nullptr;
         const cModel* mSource = nullptr;

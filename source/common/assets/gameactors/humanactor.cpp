@@ -101,7 +101,13 @@ void cHumanActor::HumanConstruct() {
     }
 }
 
+namespace {
+cClothingManager* ClothingManagerOf(const cScene* scene);
+}  // namespace
+
 cHumanActor::~cHumanActor() {
+    // A player slot of the clothing that names the actor goes with it.
+    if (cClothingManager* clothing = ClothingManagerOf(mGameScene)) clothing->ReleasePlayerSlot(this);
     if (mProxy != nullptr) {
         ReleaseToSceneFactory(mProxy, false);
         mProxy = nullptr;
@@ -643,7 +649,6 @@ cPlayerActor::cPlayerActor(cScene* scene, int32_t, int32_t playerIndex)
 }
 
 cPlayerActor::~cPlayerActor() {
-    if (cClothingManager* clothing = ClothingManagerOf(mGameScene)) clothing->UnregisterPlayerActor(this);
     delete mComponents;
     mComponents = nullptr;
     // The embedded human status outlives the NPC's own.

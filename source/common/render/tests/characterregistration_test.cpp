@@ -168,7 +168,7 @@ TEST_F(CharacterRegistration, AResidentRowFinishesAtOnceAndTheModelsInstanceFoll
           "CharacterManager: Load gameplay skeleton 0 for Survivor, actor " + Address(first) + "\n",
           "CharacterManager: FinishActorRegistration() on actor " + Address(first) + " (Survivor), skeleton slot 0\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << log;
-    EXPECT_FALSE(first->mDormant) << "finished: shown";
+    EXPECT_FALSE(first->IsInactive()) << "finished: shown";
     EXPECT_TRUE(Scene().GetAIManager()->GetOnlineAISync().HasActor(first));
     cModel* instance = reinterpret_cast<cModel*>(1);
     EXPECT_TRUE(Characters().FindRegistration(first, &instance));
@@ -237,8 +237,8 @@ TEST_F(CharacterRegistration, TwoNPCsOnOneUnloadedRowShareOneLoadAndTheRingDrain
     ASSERT_EQ(Characters().GetNumDeferredRegistrations(), 2);
     EXPECT_FALSE(Characters().GetDeferredRegistration(Characters().GetFirstDeferredRegistration()).mBatch);
     EXPECT_TRUE(Characters().GetDeferredRegistration(Characters().GetFirstDeferredRegistration() + 1).mBatch);
-    EXPECT_TRUE(first->mDormant);
-    EXPECT_TRUE(second->mDormant);
+    EXPECT_TRUE(first->IsInactive());
+    EXPECT_TRUE(second->IsInactive());
     EXPECT_EQ(Assets().GetSkeletonRow(ROW_LARGE)->mRefCount, 2);
 
     testing::internal::CaptureStdout();
@@ -254,7 +254,7 @@ TEST_F(CharacterRegistration, TwoNPCsOnOneUnloadedRowShareOneLoadAndTheRingDrain
     for (cNPCActor* npc : {first, second}) {
         EXPECT_NE(log.find("CharacterManager: FinishActorRegistration() on actor " + Address(npc)), std::string::npos)
             << log;
-        EXPECT_FALSE(npc->mDormant);
+        EXPECT_FALSE(npc->IsInactive());
         EXPECT_EQ(npc->mSkeletonKind, ROW_LARGE);
     }
     const cModel* body = Assets().GetSharedModelVariant(ROW_LARGE, cAssetManager::PART_FULL_BODY);
@@ -286,9 +286,9 @@ TEST_F(CharacterRegistration, ACinematicRegistrationWithNeitherRowLoadedFinishes
     EXPECT_EQ(Characters().GetDeferredRegistration(head + 1).mSkeletonRow, ROW_LARGE);
     ASSERT_TRUE(PumpUntil([&] { return Characters().GetNumDeferredRegistrations() == 1; }, false, true));
     EXPECT_NE(Assets().GetSharedModelVariant(ROW_CINELARGE, cAssetManager::PART_FULL_BODY), nullptr);
-    EXPECT_TRUE(npc->mDormant) << "the first completion only loads";
+    EXPECT_TRUE(npc->IsInactive()) << "the first completion only loads";
     ASSERT_TRUE(PumpUntil([&] { return Characters().GetNumDeferredRegistrations() == 0; }, false, true));
-    EXPECT_FALSE(npc->mDormant);
+    EXPECT_FALSE(npc->IsInactive());
     EXPECT_EQ(npc->mSkeletonKind, ROW_LARGE);
 }
 
@@ -333,7 +333,7 @@ TEST_F(CharacterRegistration, DeregisteringWhileTheModelLoadsDefersUntilTheLoads
             EXPECT_NE(log.find("CharacterManager:    mDeregisterUponFinishRegistration for actor " + Address(npc)),
                       std::string::npos)
                 << log;
-            EXPECT_TRUE(npc->mDormant) << "stays hidden";
+            EXPECT_TRUE(npc->IsInactive()) << "stays hidden";
             EXPECT_FALSE(Scene().GetAIManager()->GetOnlineAISync().HasActor(npc));
             EXPECT_EQ(Assets().GetSkeletonRow(ROW_LARGE)->mRefCount, 0);
         }
@@ -360,7 +360,7 @@ TEST_F(CharacterRegistration, ASkeletonOnlyRequestForARowUnderWayQueuesNothing) 
               tDeferredRegistration::MODE_SKELETON_ONLY);
     EXPECT_EQ(GetAsyncLoadManager().GetNumQueued(), queued + 5);
     ASSERT_TRUE(PumpUntil([&] { return Characters().GetNumDeferredRegistrations() == 0; }, false, true));
-    EXPECT_FALSE(npc->mDormant);
+    EXPECT_FALSE(npc->IsInactive());
     EXPECT_NE(Assets().GetSharedModelVariant(ROW_CHILD, cAssetManager::PART_FULL_BODY), nullptr);
     Assets().ReleaseSkeletonRow(ROW_CHILD);
 }
@@ -434,7 +434,7 @@ TEST_F(CharacterRegistration, TheShutdownsWaitForAnAbortedLoadIsBounded) {
     EXPECT_FALSE(Characters().FindRegistration(npc, nullptr));
     // The load still completes later, finds nobody waiting, and its parts go back: the row was released.
     ASSERT_TRUE(PumpUntil([&] { return Characters().GetNumDeferredRegistrations() == 0; }, false, true));
-    EXPECT_TRUE(npc->mDormant);
+    EXPECT_TRUE(npc->IsInactive());
     EXPECT_EQ(Assets().GetSkeletonRow(ROW_LARGE)->mRefCount, 0);
     EXPECT_EQ(Assets().GetSkeletonRow(ROW_LARGE)->mBones, nullptr);
     EXPECT_EQ(Assets().GetSharedModelVariant(ROW_LARGE, cAssetManager::PART_FULL_BODY), nullptr);
