@@ -1034,6 +1034,24 @@ TEST_F(ProcessTest, TheNPCAIDebugDisplayDrawsBehindItsKey) {
     EXPECT_TRUE(ok) << output;
 }
 
+// With the path finding debugger key and the work space drawing on ("setparam"), the NPC AI's display
+// draws the shared work space while a sample chaser searches in it: its candidates, their links and
+// their values go to the debug render (the values as texts placed in the world, with no offset).
+TEST_F(ProcessTest, TheWorkSpaceDrawingDrawsTheSearchOfASampleChaser) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nsetparam pathfinding_debugger true\nsetparam pathfinding_draw_workspace true\n");
+    const bool drawn = ok && run.AwaitLog("[PATH] Work space drawn: ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(drawn) << output;
+    int32_t candidates = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find("[PATH] Work space drawn: "), "[PATH] Work space drawn: %d",
+                          &candidates),
+              1);
+    EXPECT_GT(candidates, 1);
+}
+
 // The spawned sample survivor killed through the test interpreter ("killnpc") runs its dead goal
 // ("getnpcgoal"): the goal reports the survivor's death once and walks it to the survivor's death
 // state ("getnpcdeath").
