@@ -1,6 +1,7 @@
 // Path following in a game scene: an NPC's walk through its own work space and the scene's
-// scheduler round a wall, and the look-ahead that finds a character in the way, with the obstruction
-// line of the one character who has one, at most once per interval.
+// scheduler round a wall, the look-ahead that finds a character in the way, with the obstruction
+// line of the one character who has one, at most once per interval, and a follower off its plan's
+// height moved on along it only where the main view cannot see it.
 #include "source/common/ai/pathscheduler/pathscheduler.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
+#include "library/renderlib/common/frustum.h"
+#include "library/systemlib/common/viewvolume.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
@@ -23,6 +26,7 @@
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/render/renderview.h"
 #include "tools/navmeshwrite/navmeshwrite.h"
 
 namespace {
@@ -169,4 +173,52 @@ TEST_F(PathFollowTest, ACharacterInTheWayGivesTheObstructionLineAtMostOnceAnInte
         EXPECT_LE(VoiceLines() - before, 1);
     }
     EXPECT_EQ(spoken, (std::vector<float>{0.0f, 5.0f, 10.0f}));
+}
+
+// The main view from the eye towards the point; the follow step asks its frustum what is in view.
+void AimMainView(const COORD3& eye, const COORD3& target) {
+    cCameraView camera;
+    camera.mPosition = eye;
+    camera.LookAt(target);
+    const float fieldOfView = 60.0f, aspect = 4.0f / 3.0f, nearDistance = 0.1f, farDistance = 500.0f;
+    MATRIX44 viewProjection;
+    MATRIX44::Multiply(MATRIX44::MakePerspective(fieldOfView, aspect, nearDistance, farDistance),
+                       camera.GetViewMatrix(), viewProjection);
+    const cRenderView* view = cGame::Instance()->GetViewport(cGame::MAIN_VIEWPORT);
+    ASSERT_NE(view, nullptr);
+    const_cast<cFrustum&>(view->GetFrustum()) =
+        cFrustum(eye, camera.mLook, fieldOfView, aspect, nearDistance, farDistance, viewProjection);
+}
+
+// A follower a metre above its plan (it was carried or fell) is moved to the plan's next point when
+// neither it nor the point is in view; in view it keeps its place and the plan is cleared for a new
+// search.
+TEST_F(PathFollowTest, AFollowerOffItsPlansHeightJumpsAlongItOnlyOutOfView) {
+    cNPCActor* npc = Spawn(0, "jumper", Cell(0, 0));
+    ASSERT_NE(npc, nullptr);
+    // The spawn gave it its physics proxy: a follower with its own body.
+    ASSERT_NE(npc->mProxy, nullptr);
+    tPathRecord& plan = npc->GetStatusInfo().mPath;
+    cWorkSpace& space = *AI().GetAgentWorkSpace(npc);
+    const COORD3 lifted = Cell(0, 0) + COORD3(0.0f, 1.0f, 0.0f);
+    for (const bool seen : {false, true}) {
+        if (seen)
+            AimMainView(COORD3(5.0f, 20.0f, -15.0f), Cell(2, 2));
+        else
+            AimMainView(COORD3(5.0f, 20.0f, -15.0f), COORD3(5.0f, 20.0f, -100.0f));
+        npc->SetPosition(lifted);
+        plan.ClearPoints();
+        for (int32_t column = 0; column < 3; ++column) plan.AddPoint(Cell(column, 0));
+        plan.mCursor = 1;
+        cPathRequestScheduler::SetPathGoal(plan, space, Cell(2, 0), tPathRequest());
+        Scheduler().AdvancePathFollowingPlan(tAITarget::OfActor(npc), plan);
+        if (seen) {
+            EXPECT_EQ(plan.mCount, 0);
+            EXPECT_EQ(npc->GetPosition(), lifted);
+        } else {
+            ASSERT_EQ(plan.mCount, 3);
+            EXPECT_EQ(plan.mCursor, 2);
+            EXPECT_LE((npc->GetPosition() - Cell(1, 0)).Length(), 0.01f) << "on the plan's next point";
+        }
+    }
 }
