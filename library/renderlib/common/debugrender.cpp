@@ -284,9 +284,11 @@ void cDebugRender::DrawText3D(const char* text, float x, float y, float z, float
     if (!(clip.w > 0.0f)) return;
     const float depth = clip.z / clip.w;
     if (!(depth < 1.0f)) return;
-    const float screenX =
-        (clip.x / clip.w + 1.0f) * 0.5f + screenOffset[0] - 0.0025f * static_cast<float>(std::strlen(text));
-    const float screenY = 1.0f - (clip.y / clip.w + 1.0f) * 0.5f + screenOffset[1];
+    // Callers without an offset pass none.
+    const float offsetX = screenOffset != nullptr ? screenOffset[0] : 0.0f;
+    const float offsetY = screenOffset != nullptr ? screenOffset[1] : 0.0f;
+    const float screenX = (clip.x / clip.w + 1.0f) * 0.5f + offsetX - 0.0025f * static_cast<float>(std::strlen(text));
+    const float screenY = 1.0f - (clip.y / clip.w + 1.0f) * 0.5f + offsetY;
     DrawText(screenX, screenY, r, g, b, a, text, 0.0f, false, 1.0f);
 }
 

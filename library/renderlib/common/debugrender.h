@@ -105,7 +105,8 @@ public:
     void DrawCircle(const COORD3& centre, float startHeading, float radius, const float* angle, const float* colour,
                     float duration, uint8_t flag);
     void DrawCylinder(const COORD3& start, const COORD3& end, float radius, const float* colour);
-    // Nothing for a point behind the camera of the current render target, viewport and layer.
+    // Nothing for a point behind the camera of the current render target, viewport and layer; a null
+    // screen offset is none.
     void DrawText3D(const char* text, float x, float y, float z, float r, float g, float b, float a,
                     const float* screenOffset);
 

@@ -1426,9 +1426,10 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "getzombieprobes")) {
         // What the updating zombies' targets and probes hold: zombies with an update info, their targets,
         // the probe results and wander points found, the zombies the debug drawing has drawn, and the
-        // zombies' ledge probes the level's edge detector has answered.
+        // zombies' ledge probes the level's edge detector has answered, and the zombies whose track is a
+        // plan the path request scheduler searched (it keeps the work space in the track).
         const cZombieManager* zombies = GameSceneZombies();
-        int32_t withInfo = 0, targets = 0, probed = 0, wander = 0;
+        int32_t withInfo = 0, targets = 0, probed = 0, wander = 0, searched = 0;
         const int32_t updating = zombies ? zombies->GetUpdatingCount() : 0;
         for (int32_t n = 0; n < updating; ++n) {
             const cZombieInfo* zombie = zombies->GetUpdatingZombie(n);
@@ -1438,11 +1439,12 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             targets += info->mNumTargets;
             if (info->mReachable || info->mProbeStatus != 0 || info->mStepHeight != 0.0f) ++probed;
             if (info->mHasWanderTarget) ++wander;
+            if (info->mPathTrack.mWorkSpace != nullptr && info->mPathTrack.mCount > 1) ++searched;
         }
         dbLog("[AI] Zombie probes: %d updating, %d with an update info, %d targets, %d probed, %d wander points, "
-              "%d debug drawn, %d ledge probes, %d debug texts\n",
+              "%d debug drawn, %d ledge probes, %d debug texts, %d searched tracks\n",
               updating, withInfo, targets, probed, wander, zombies ? zombies->GetDebugDrawCount() : 0,
-              zombies ? zombies->GetLedgeProbeCount() : 0, GetZombieDebugTextCount());
+              zombies ? zombies->GetLedgeProbeCount() : 0, GetZombieDebugTextCount(), searched);
         Send("zombie_probes");
     } else if (Is(command, "setactivezombiepos") && count >= 5) {
         int32_t index = -1;

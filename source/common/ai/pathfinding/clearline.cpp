@@ -6,6 +6,7 @@
 
 #include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/debugrender.h"
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/pathfinding/navmesh.h"
@@ -39,7 +40,16 @@ float GroundWalkFloor(const COORD3& current, const COORD3& next) {
 
 void DrawFailure(const COORD3& from, const COORD3& to) {
     if (gConfig.pathfinding_draw_failures == 0) return;
-    if (cDebugRender* render = GetDebugRender()) render->DrawLine(from, to, FAILURE_COLOUR, FAILURE_COLOUR, 0.0f, 0);
+    cDebugRender* render = GetDebugRender();
+    if (render == nullptr) return;
+    render->DrawLine(from, to, FAILURE_COLOUR, FAILURE_COLOUR, 0.0f, 0);
+    // Once a run, the first failure drawn, for the runs that only read the log.
+    static bool logged = false;
+    if (!logged) {
+        dbLog("[PATH] Clear-line failure drawn from (%.2f, %.2f, %.2f) to (%.2f, %.2f, %.2f)\n", from.x, from.y, from.z,
+              to.x, to.y, to.z);
+        logged = true;
+    }
 }
 
 // Kinds 0 and 6: raised by two feet, ending three feet short of the raised to point.

@@ -266,9 +266,11 @@ void cWorkSpace::DebugDisplay(float x, float& y, float lineHeight) const {
     if (gConfig.pathfinding_draw_workspace == 0) return;
     render->SetLinesEnabled(true);
     const int32_t best = GetBestOpenCandidate();
+    int32_t drawn = 0;
     for (int32_t i = 0; i < mNumberOfCandidates; ++i) {
         const tPathCandidate& c = mCandidates[i];
         if (c.mNode == nullptr || (c.mFlags & tPathCandidate::INVALID) != 0) continue;
+        ++drawn;
         const COORD3 at = c.mNode->GetPosition();
         const float* colour = (c.mFlags & tPathCandidate::CLOSED) != 0 ? DRAW_CLOSED
                               : (c.mFlags & tPathCandidate::START_CLEAR) != 0 ? DRAW_START_CLEAR
@@ -280,6 +282,13 @@ void cWorkSpace::DebugDisplay(float x, float& y, float lineHeight) const {
         render->DrawText3D(line, at.x, at.y, at.z, colour[0], colour[1], colour[2], colour[3], nullptr);
         if (c.mParent >= 0 && c.mParent < mNumberOfCandidates && mCandidates[c.mParent].mNode != nullptr)
             render->DrawLineSimple(at, mCandidates[c.mParent].mNode->GetPosition(), colour, 0.0f, 0);
+    }
+    // Once a run, the first drawing of a search past its start, for the runs that only read the log.
+    static bool logged = false;
+    if (!logged && drawn > 1) {
+        dbLog("[PATH] Work space drawn: %d candidates of a search from (%.2f, %.2f, %.2f)\n", drawn, mFrom.x, mFrom.y,
+              mFrom.z);
+        logged = true;
     }
 }
 

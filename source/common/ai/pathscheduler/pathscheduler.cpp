@@ -258,11 +258,15 @@ void cPathRequestScheduler::StepSearch(tPathJob& job) {
         plan.mPlanGoal = job.mWorkSpace->GetGoal();
         plan.mCursor = plan.mCount > 1 ? 1 : 0;
         ++mFound;
-        if (!mLoggedPlan) {
-            dbLog("[PATH] Planned %d points over %d expansions from (%.2f, %.2f, %.2f) to (%.2f, %.2f, %.2f)\n",
+        // The first plan of each kind of agent, once a run: the runs that only read the log see who
+        // searched.
+        const int32_t kind = job.mAgent.mKind;
+        if (kind >= 0 && kind < NUM_LOGGED_KINDS && !mLoggedPlan[kind]) {
+            dbLog("[PATH] Planned %d points over %d expansions from (%.2f, %.2f, %.2f) to (%.2f, %.2f, %.2f) for a "
+                  "kind %d agent\n",
                   plan.mCount, job.mWorkSpace->GetExpansions(), job.mFrom.x, job.mFrom.y, job.mFrom.z, job.mGoal.x,
-                  job.mGoal.y, job.mGoal.z);
-            mLoggedPlan = true;
+                  job.mGoal.y, job.mGoal.z, kind);
+            mLoggedPlan[kind] = true;
         }
         if (WantsNextLeg(job)) StartNextLeg(job);
     } else if (answer == cPathFinder::FAILED) {

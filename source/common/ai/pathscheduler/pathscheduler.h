@@ -134,5 +134,6 @@ private:
     int32_t mJobsAdded = 0;
     cPathFinder* mOwnFinder = nullptr;
     bool mLoggedBudget = false;
-    bool mLoggedPlan = false;
+    static constexpr int32_t NUM_LOGGED_KINDS = 5;
+    bool mLoggedPlan[NUM_LOGGED_KINDS] = {};
 };

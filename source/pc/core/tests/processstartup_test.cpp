@@ -1091,6 +1091,24 @@ TEST_F(ProcessTest, TheNPCAIDebugDisplayDrawsBehindItsKey) {
     EXPECT_TRUE(ok) << output;
 }
 
+// With the path finding debugger key and the work space drawing on ("setparam"), the NPC AI's display
+// draws the shared work space while a sample chaser searches in it: its candidates, their links and
+// their values go to the debug render (the values as texts placed in the world, with no offset).
+TEST_F(ProcessTest, TheWorkSpaceDrawingDrawsTheSearchOfASampleChaser) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nsetparam pathfinding_debugger true\nsetparam pathfinding_draw_workspace true\n");
+    const bool drawn = ok && run.AwaitLog("[PATH] Work space drawn: ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(drawn) << output;
+    int32_t candidates = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find("[PATH] Work space drawn: "), "[PATH] Work space drawn: %d",
+                          &candidates),
+              1);
+    EXPECT_GT(candidates, 1);
+}
+
 // The spawned sample survivor killed through the test interpreter ("killnpc") runs its dead goal
 // ("getnpcgoal"): the goal reports the survivor's death once and walks it to the survivor's death
 // state ("getnpcdeath").
@@ -4272,13 +4290,15 @@ TEST_F(ProcessTest, TheAutomatedPlayersWalkGetsASearchedPlanOverTheSampleMesh) {
     const bool started = ok && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr;
     const bool exploring = started && run.Send("auto_vardo setstate 3\n") &&
                            run.AwaitLog("AutoVardo: playing in mode 3 (EXPLORER)");
-    const bool planned = exploring && run.AwaitLog("[PATH] Planned ");
+    // The first plan of the local player's kind of agent: the sample's chasers plan their own.
+    const std::string own = " for a kind 3 agent";
+    const bool planned = exploring && run.AwaitLog(own);
     const bool budget = planned && run.AwaitLog("[PATH] Scheduler budget: ");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(exploring) << replies << output;
     ASSERT_TRUE(planned && budget) << output;
-    const size_t at = output.find("[PATH] Planned ");
+    const size_t at = output.rfind("[PATH] Planned ", output.find(own));
     int32_t points = 0, expansions = 0;
     ASSERT_EQ(std::sscanf(output.c_str() + at, "[PATH] Planned %d points over %d expansions", &points, &expansions), 2)
         << output;
@@ -4293,6 +4313,47 @@ TEST_F(ProcessTest, TheAutomatedPlayersWalkGetsASearchedPlanOverTheSampleMesh) {
     EXPECT_EQ(priority + normal, 20);
     EXPECT_GT(made, 0);
     EXPECT_LE(made, 20);
+}
+
+// The sample's looter and mercenary chase the local player over the sample mesh: the first plan of
+// a zombie's agent (kind 2) is searched by the path request scheduler over the sample mesh, ends at
+// the player, and stays in the zombie's track ("getzombieprobes" counts the tracks the scheduler
+// filled).
+TEST_F(ProcessTest, ASampleChaserOfThePlayerGetsASearchedPlanThroughTheScheduler) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const std::string zombie = " for a kind 2 agent";
+    const bool planned = ok && run.AwaitLog(zombie);
+    const std::string probes = "[AI] Zombie probes: ";
+    int32_t searched = 0;
+    for (int32_t asks = 1; planned && ok && asks <= 100 && searched == 0; ++asks) {
+        ok = run.Send("getzombieprobes\n") && run.AwaitLog(probes, asks);
+        const std::string log = run.Log();
+        const size_t at = log.rfind(probes);
+        const size_t texts = at != std::string::npos ? log.find(" debug texts, ", at) : std::string::npos;
+        if (ok && texts != std::string::npos) std::sscanf(log.c_str() + texts, " debug texts, %d searched tracks", &searched);
+        if (searched == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::string replies;
+    const char* player = ok && planned ? AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies) : nullptr;
+    float px = 0.0f, py = 0.0f, pz = 0.0f;
+    const bool placed = player != nullptr && std::sscanf(player, "%f,%f,%f", &px, &py, &pz) == 3;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(planned) << output;
+    ASSERT_TRUE(ok && placed) << replies << output;
+    EXPECT_GT(searched, 0) << output;
+    const size_t at = output.rfind("[PATH] Planned ", output.find(zombie));
+    int32_t points = 0, expansions = 0;
+    float gx = 0.0f, gy = 0.0f, gz = 0.0f;
+    ASSERT_EQ(std::sscanf(output.c_str() + at,
+                          "[PATH] Planned %d points over %d expansions from (%*f, %*f, %*f) to (%f, %f, %f)", &points,
+                          &expansions, &gx, &gy, &gz),
+              5)
+        << output;
+    EXPECT_GT(points, 1);
+    EXPECT_GT(expansions, 1);
+    EXPECT_LT(std::hypot(gx - px, gz - pz), 1.0f) << "the chase's goal is the player";
 }
 
 // ---- The recovery logic in the running sample level ----

@@ -1,6 +1,7 @@
 // Obstacle avoidance's sweep on a small physics world with one crate: edges that meet nothing, edges
 // the crate blocks with their detours on both sides, a second meeting of the same crate, a crate near
-// the goal, an edge that ends inside the crate, and the setting that turns the sweep off.
+// the goal, an edge that ends inside the crate, a door in the way, and the setting that turns the
+// sweep off.
 #include "source/common/ai/pathfinding/dynamicobstacleavoidance.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "platform/physics/physics.h"
+#include "source/common/ai/environmentmanager/door.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/core/config.h"
 
@@ -144,4 +147,35 @@ TEST_F(ObstacleAvoidanceTest, ACrateNearTheGoalMakesItsNearDetoursGoalsThatEndTh
     const tPathCandidate& result = mSpace->GetCandidate(mSpace->GetResult());
     ASSERT_NE(result.mNode->AsPointNode(), nullptr);
     EXPECT_NEAR(std::fabs(result.mNode->GetPosition().z), 0.95f, 0.02f) << "a detour point, not the goal";
+}
+
+// A closed door (state 1) is only dearer: the agent opens it on its way. A door in any other state
+// stands in the way like a crate: dearer by 200 and gone round.
+TEST_F(ObstacleAvoidanceTest, AClosedDoorCostsFiftyAndALockedOneIsGoneRound) {
+    struct tCase {
+        bool mLocked;
+        bool mAccepted;
+        float mCost;
+        int32_t mDetours;
+    };
+    const tCase cases[] = {{false, true, 60.0f, 0}, {true, false, 210.0f, 4}};
+    for (const tCase& c : cases) {
+        tDynamicPropTransform transform;
+        cDynamicProp prop(nullptr, &transform, 0);
+        cDoor door(&prop);
+        prop.SetExtension(&door);
+        if (c.mLocked) door.GoToState(cDoor::STATE_LOCKED);
+        mCrate->mOwner = &prop;
+        Start(COORD3(20.0f, 0.0f, 0.0f));
+        const int32_t before = mSpace->GetNumPointNodes();
+        float cost = 10.0f;
+        EXPECT_EQ(Validate(&mSpace->GetStartNode(), mSpace->AddPointNode(COORD3(10.0f, 0.0f, 0.0f), false), cost),
+                  c.mAccepted)
+            << c.mLocked;
+        EXPECT_FLOAT_EQ(cost, c.mCost) << c.mLocked;
+        EXPECT_EQ(mSpace->GetNumPointNodes() - before - 1, c.mDetours) << c.mLocked;
+        EXPECT_EQ(mSpace->GetNumObstacles(), c.mLocked ? 1 : 0) << "a closed door is no obstacle";
+        mCrate->mOwner = nullptr;
+        prop.SetExtension(nullptr);
+    }
 }

@@ -304,3 +304,51 @@ TEST(PathFinderTest, ALegMergesIntoThePlanFromItsIndexUnlessTheAgentHasPassedIt)
     search.mFinder->MergeLeg(*search.mSpace, passed, 2, 5.0f, 0.0f);
     EXPECT_EQ(passed.mCount, plan.mCount);
 }
+
+// Requests that restart their expansions smooth each edge as it is opened: the farthest ancestor that
+// sees the edge's end is linked to it while the chain and the edge stay within 132 m, and portal
+// detours are added only within 52 m. Two rows of 12-metre cells, and goals whose straight lines
+// cross the portals clear of the trace margin at their ends.
+TEST(PathFinderTest, EagerSmoothingLinksTheFarthestSeeingAncestorWithinItsChainLength) {
+    navmeshwrite::tMesh mesh;
+    navmeshwrite::AddGrid(mesh, 0.0f, 0.0f, 0.0f, 12.0f, 14, 2);
+    tSearch search(mesh);
+    auto cell = [](int32_t column, int32_t row) { return COORD3(column * 12.0f + 6.0f, 0.0f, row * 12.0f + 6.0f); };
+    tPathRequest eager = DefaultPathRequest();
+    eager.mProbeType = cPathFinder::MESH_PROBE;
+    eager.mFlags = 0;
+    eager.mValidators[1] = eager.mValidators[2] = nullptr;
+    eager.mRestartExpansions = 1;
+    // The result's chain: its nodes from the goal back, and its length.
+    auto chain = [&](float* length) {
+        std::vector<COORD3> points;
+        for (int32_t c = search.mSpace->GetResult(); c >= 0; c = search.mSpace->GetCandidate(c).mParent)
+            points.push_back(search.mSpace->GetCandidate(c).mNode->GetPosition());
+        *length = 0.0f;
+        for (size_t i = 1; i < points.size(); ++i) *length += (points[i] - points[i - 1]).Length();
+        return points;
+    };
+    float length = 0.0f;
+
+    gConfig.pathfinding_disable_smoothing = 1;
+    ASSERT_EQ(search.Find(cell(0, 0), cell(4, 1), eager), cPathFinder::FOUND);
+    const size_t nearPlain = chain(&length).size();
+    const int32_t nearPlainPoints = search.mSpace->GetNumPointNodes();
+    gConfig.pathfinding_disable_smoothing = 0;
+
+    // Near: one straight link from the start, and portal detour points came with the first edges.
+    ASSERT_EQ(search.Find(cell(0, 0), cell(4, 1), eager), cPathFinder::FOUND);
+    const size_t nearSmoothed = chain(&length).size();
+    EXPECT_LT(nearSmoothed, nearPlain);
+    EXPECT_NEAR(length, (cell(4, 1) - cell(0, 0)).Length(), 0.01f);
+    EXPECT_GT(search.mSpace->GetNumPointNodes(), nearPlainPoints);
+
+    // Far, 144.5 m: no link off the start reaches past the chain limit, so the path bends.
+    ASSERT_EQ(search.Find(cell(0, 0), cell(12, 1), eager), cPathFinder::FOUND);
+    const std::vector<COORD3> far = chain(&length);
+    ASSERT_GE(far.size(), 3u);
+    const float firstHop = (far[far.size() - 2] - far.back()).Length();
+    EXPECT_GT(firstHop, 52.0f);
+    EXPECT_LE(firstHop, 132.0f);
+    EXPECT_GT(length, (cell(12, 1) - cell(0, 0)).Length() + 0.01f);
+}
