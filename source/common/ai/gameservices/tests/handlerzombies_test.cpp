@@ -77,6 +77,7 @@ protected:
     std::unique_ptr<cPushableItem> mDolly;
     std::unique_ptr<cVehicleItem> mCart;
     testsupport::cBorrowedItems mItems;
+    std::vector<std::unique_ptr<cBaseItem>> mKeptItems;
     std::unique_ptr<gametest::cGameWorld> mWorld;
     cGameActor* mRidden = nullptr;
     int32_t mNextRaw = 1;
@@ -213,14 +214,15 @@ TEST_F(HandlerZombiesTest, ABrokenPropsBreakSoundPlaysOnce) {
 // claim, used until it is freed; an ordinary lure and a crate hold none. A slot machine's user is
 // the zombie seated at it.
 TEST_F(HandlerZombiesTest, ACorpseAttractorsPlacesAreItsClaimsAndASlotMachinesUserIsItsSeatedZombie) {
-    auto attractorItem = testsupport::MakeItem<cZombieLureItem>("Corpse_Attractor");
-    attractorItem->mIsCorpseAttractor = true;
-    auto lureItem = testsupport::MakeItem<cZombieLureItem>("Lure");
-    auto slotsItem = testsupport::MakeItem<cSlotMachineItem>("slots_lucky");
-    cDynamicProp* attractor = Make(attractorItem.get(), COORD3(0.0f, 0.0f, 0.0f), PROP_SHARED_OWNER);
-    cDynamicProp* lure = Make(lureItem.get(), COORD3(2.0f, 0.0f, 0.0f), PROP_SHARED_OWNER);
+    // The props' items outlive the props, which the fixture destroys.
+    mKeptItems.push_back(testsupport::MakeItem<cZombieLureItem>("Corpse_Attractor"));
+    static_cast<cZombieLureItem*>(mKeptItems.back().get())->mIsCorpseAttractor = true;
+    mKeptItems.push_back(testsupport::MakeItem<cZombieLureItem>("Lure"));
+    mKeptItems.push_back(testsupport::MakeItem<cSlotMachineItem>("slots_lucky"));
+    cDynamicProp* attractor = Make(mKeptItems[0].get(), COORD3(0.0f, 0.0f, 0.0f), PROP_SHARED_OWNER);
+    cDynamicProp* lure = Make(mKeptItems[1].get(), COORD3(2.0f, 0.0f, 0.0f), PROP_SHARED_OWNER);
     cDynamicProp* crate = Make(mCrate.get(), COORD3(4.0f, 0.0f, 0.0f), PROP_SHARED_OWNER);
-    cDynamicProp* slots = Make(slotsItem.get(), COORD3(6.0f, 0.0f, 0.0f), PROP_SHARED_OWNER);
+    cDynamicProp* slots = Make(mKeptItems[2].get(), COORD3(6.0f, 0.0f, 0.0f), PROP_SHARED_OWNER);
     ASSERT_NE(attractor, nullptr);
     ASSERT_NE(lure, nullptr);
     ASSERT_NE(crate, nullptr);
@@ -256,8 +258,6 @@ TEST_F(HandlerZombiesTest, ACorpseAttractorsPlacesAreItsClaimsAndASlotMachinesUs
     services.SetSlotMachineUser(slots, &other);
     EXPECT_EQ(services.GetSlotMachineUser(slots), &zombie) << "a machine in use keeps its user";
     slots->GetExtension()->AsSlotMachine()->DetachZombie();
-    // The props go before the items they were made from.
-    for (cDynamicProp* prop : {attractor, lure, crate, slots}) Environment()->DestroyPropByPointer(prop);
 }
 
 }  // namespace
