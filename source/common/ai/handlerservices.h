@@ -292,7 +292,8 @@ public:
     virtual void PrepareLaunch(cDynamicProp*) {}  // neutral until combat
     // The thrown-object game object and its release from the actor belong to combat (13).
     virtual void SetThrownObjectOwner(cDynamicProp*, cGameActor*) {}  // neutral until combat
-    // The render owner records and render classes belong to scene rendering (23).
+    // A prop's render bits are the player marks of its control record, which the game answers; the
+    // render classes belong to scene rendering (23).
     virtual void SetRenderLayerBits(cDynamicProp*, int32_t, int32_t, bool) {}
     virtual void SetActorFixedRenderClass(cDynamicProp*) {}
     virtual void RunPropOpCode(cDynamicProp*, int32_t) {}
@@ -304,7 +305,8 @@ public:
     // The vehicle weapons' projectiles belong to combat (13).
     // neutral until combat
     virtual bool LaunchFromVehicleWeapon(cDynamicProp*, int32_t, const tProjectileInfo&) { return false; }
-    // Scene rendering (23) answers these two.
+    // Whether the prop has its control record (the game answers this), and whether its game object
+    // takes render bits (scene rendering, 23).
     virtual bool HasRenderOwner(const cDynamicProp*) { return false; }
     virtual bool ExtensionAcceptsRenderBits(const cDynamicProp*) { return true; }
     virtual void ApplyDamage(cDynamicProp* prop, float damage, const COORD3* contact);
@@ -345,8 +347,7 @@ public:
     virtual void SetInventoryChanged() {}
 
     // ---- Physics ----
-    // Collision groups: the physics world keeps none yet; the game actors' proxies (10) and the
-    // zombies (11) are what they group props with, and answer these.
+    // Collision groups of the physics library, of a pair of bodies; the game answers these.
     virtual void GetGroupForPair(cPhysicsObject*, cPhysicsObject*, float) {}
     // The thrower's physics proxy, or the zombie's physics object, and the prop into one group.
     virtual void GroupThrowerWithProp(cGameActor*, cZombieInfo*, cDynamicProp*, float) {}
@@ -558,13 +559,13 @@ public:
     virtual int32_t ChooseBladeHitAnimation(cZombieInfo*) { return -1; }
     virtual int32_t GetArbitrarySliceIndex(int32_t) { return -1; }        // neutral until combat
     virtual bool IsGameShowEventComplete() { return false; }
-    // Pushables, holders, slot machines and queen bees as the zombie events use them; the zombies (11)
-    // answer the holders, the slot machine's zombie user, the releasing object and the zombie
-    // animation. A real queen bee takes its change first (ApplyQueenBeeChange), so the bee record
+    // Pushables, holders, slot machines and queen bees as the zombie events use them; the game answers
+    // the holders and the slot machine's zombie user, the zombies (11) the releasing object and the
+    // zombie animation. A real queen bee takes its change first (ApplyQueenBeeChange), so the bee record
     // stays none for every other prop.
     virtual bool IsSlotMachine(const cDynamicProp* prop);
     virtual bool IsZombieHolder(const cDynamicProp*) { return false; }
-    virtual cDynamicProp* GetSlotMachineUser(const cDynamicProp*) { return nullptr; }
+    virtual cZombieInfo* GetSlotMachineUser(const cDynamicProp*) { return nullptr; }
     virtual void SetSlotMachineUser(cDynamicProp*, cZombieInfo*) {}
     virtual void SeatZombieAtSlotMachine(cDynamicProp* prop, cZombieInfo* zombie);
     virtual void FreeSlotMachine(cDynamicProp* prop);
@@ -587,7 +588,7 @@ public:
     virtual void PlayZombieAnimation(cZombieInfo*, int32_t, int32_t) {}
     virtual void NotifyAVZombieRide(cGameActor*, cDynamicProp*, cZombieInfo*) {}
     virtual tQueenBeeState* GetQueenBee(cDynamicProp*) { return nullptr; }
-    // Scene rendering (23) answers this.
+    // Whether the prop has its control record; the game answers this.
     virtual bool HasRenderFlags(const cDynamicProp*) { return false; }
     virtual void SetPropPosition(cDynamicProp*, const COORD3&) {}
     // Grapples: physics groups, the grab alert, the escape minigame, biting and the held object.

@@ -200,6 +200,8 @@ public:
         if (handle >= 0) mLevel.GetOctree().RemoveObject(static_cast<uint32_t>(handle), kind, key);
     }
     uint32_t GetLevelId() override { return static_cast<uint32_t>(mLevel.GetLevelId()); }
+    // The level's big-level streaming flag: every dynamic record spawns, whatever its distance.
+    bool IsLoadEverything() override { return mLevel.IsBigLevel(); }
 
     // ---- Lights and probes ----
     int32_t AddProbe(const float* coefficients, const float (&position)[3]) override {
@@ -236,6 +238,8 @@ public:
         lights->RemoveLight(id);
         mLevel.OnLightingChanged(box);
     }
+    // Zones that took their lights along when they unloaded: the props look for their lights again.
+    void OnLightingChanged(const float (&box)[6]) override { mLevel.OnLightingChanged(box); }
 
     // ---- Dynamic instances ----
     // A zone's dynamic instance spawns once it scores above 0 from the level's streaming position.
@@ -454,6 +458,8 @@ public:
     uint32_t GetLevelId() override { return static_cast<uint32_t>(mLevel.GetLevelId()) & 0x7Fu; }
     uint32_t GetLevelCounter() override { return static_cast<uint32_t>(mLevel.GetLevelId()) & 0x7Fu; }
     bool IsVacatingLoadHeap() override { return mLevel.IsLoadAndDecompHeapVacating(); }
+    // The big-level streaming flag: the loader issues every request regardless of priority.
+    bool IsLoadEverything() override { return mLevel.IsBigLevel(); }
     bool IsLevelLoading() override { return mLevel.IsLoadInProgress(); }
     void GetStreamingPosition(float (&position)[3]) override {
         const COORD3& focus = mLevel.GetFocus();

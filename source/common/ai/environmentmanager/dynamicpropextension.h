@@ -204,6 +204,8 @@ public:
     static constexpr int32_t DEFAULT_NETWORK_STATE_TYPE = 2;
     static constexpr int32_t DEFAULT_NETWORK_STATE_SIZE = 64;  // the size sent without a record of its own
     static constexpr int32_t STATE_ATTACHED = 0x1;
+    // Attached to an actor, but loosely enough for a blast to move it.
+    static constexpr int32_t STATE_LOOSELY_ATTACHED = 0x10;
 
     cDynamicPropExtension(cDynamicProp* owner, int32_t type);
     virtual ~cDynamicPropExtension() = default;

@@ -82,7 +82,7 @@ public:
     virtual void PlaceActor(cGameActor&, const COORD3& position, float heading) { (void)position, (void)heading; }
     // The prestige points of a watched movie: the missions answer this.
     virtual void RecordMovieWatched(cGameActor&, const tMovieShowing&) {}  // neutral until missions
-    // The player answers this.
+    // The actor's own incapacitated query; the game answers this.
     virtual bool IsIncapacitated(const cGameActor&) { return false; }
     // The camera and its listener: the cameras answer these.
     virtual void SnapCamera(float heading, float pitch) { (void)heading, (void)pitch; }  // neutral until cameras

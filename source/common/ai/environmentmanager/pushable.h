@@ -87,7 +87,6 @@ public:
     // A no-collision group of the objects for the lifetime, and a new lifetime for the group they share.
     virtual void CreateGroup(cPhysicsObject* const* objects, int32_t count, float lifetime);
     virtual void SetGroupLifetime(cPhysicsObject* const* objects, int32_t count, float lifetime);
-    virtual bool HasPlayerInterface() { return false; }
     // The AI manager's notifications and the inventory's held item.
     virtual void OnPushableTaken(cGameActor&, cPushable&) {}
     virtual void OnPushableReleased(cGameActor&, cPushable&) {}

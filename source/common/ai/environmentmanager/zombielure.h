@@ -80,6 +80,12 @@ public:
     // The zombie of a claim; none once it was freed or its record reused.
     cZombieInfo* GetClaimingZombie(int32_t index) const { return mClaimingZombies[index].Get(); }
     int32_t GetClaimState(int32_t index) const { return mClaimStates[index]; }
+    // A zombie spawned onto the prop takes that place as a new claim; a place out of range is ignored.
+    void SetClaim(int32_t index, cZombieInfo* zombie) {
+        if (index < 0 || index >= MAX_CLAIMS) return;
+        mClaimingZombies[index] = tZombieHandle::Of(zombie);
+        mClaimStates[index] = zombie != nullptr ? CLAIM_NEW : CLAIM_FREE;
+    }
 
 private:
     const cZombieLureItem* GetLureItem() const;

@@ -19,6 +19,10 @@ bool cGameDynamicPropServices::IsWatchedProp(const cDynamicProp& prop) {
 
 bool cGameDynamicPropServices::IsActorAlive(const cGameActor& actor) { return actor.GetStatusInfo().GetHealth() > 0.0f; }
 
+bool cGameDynamicPropServices::IsHeldBy(const cDynamicProp& prop, const cGameActor& actor) {
+    return actor.GetStatusInfo().GetHeldObject() == &prop;
+}
+
 bool cGameDynamicPropServices::IsMinigameRunning() { return IsGameMinigameRunning(); }
 
 void InstallDynamicPropServices() { SetDynamicPropServices(&gServices); }

@@ -10,6 +10,8 @@ public:
     bool IsWatchedProp(const cDynamicProp& prop) override;
     // An actor lives while its status keeps health above 0.
     bool IsActorAlive(const cGameActor& actor) override;
+    // The actor's status holds the prop.
+    bool IsHeldBy(const cDynamicProp& prop, const cGameActor& actor) override;
     bool IsMinigameRunning() override;
 };
 

@@ -33,6 +33,8 @@ int32_t cGameEnvironmentEventServices::GetPlayerIndex(const cGameActor* actor) {
     return actor != nullptr && actor->IsPlayer() ? actor->mIndex : -1;
 }
 
+bool cGameEnvironmentEventServices::IsIncapacitated(const cGameActor& actor) { return actor.IsDown(); }
+
 void cGameEnvironmentEventServices::PlaceActor(cGameActor& actor, const COORD3& position, float heading) {
     actor.GetController().Warp(position, heading);
 }

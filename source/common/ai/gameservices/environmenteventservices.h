@@ -12,6 +12,8 @@ public:
     int32_t GetPlayerIndex(const cGameActor* actor) override;
     // The actor and its proxy go there at once through the actor controller.
     void PlaceActor(cGameActor& actor, const COORD3& position, float heading) override;
+    // The actor's own incapacitated query: it lies down, beaten.
+    bool IsIncapacitated(const cGameActor& actor) override;
     bool IsMinigameSlotInUse() override;
     // The target finder's current prop of the local player; none for any other player.
     cDynamicProp* GetHighlightedProp(int32_t player) override;

@@ -139,3 +139,7 @@ void cGameHandlerServices::TrackZombifiedSurvivor(uint32_t survivorHash, cZombie
     }
     av->TrackZombifiedSurvivor(survivor, zombie->GetZombieIndex(), zombie->mBodyType);
 }
+
+bool cGameHandlerServices::IsDowned(const cGameActor* actor) {
+    return actor != nullptr && actor->GetStatusInfo().mDowned;
+}

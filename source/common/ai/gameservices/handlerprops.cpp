@@ -6,6 +6,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -25,6 +26,14 @@ ePropExtension cGameHandlerServices::GetExtension(const cDynamicProp* prop) {
 int32_t cGameHandlerServices::GetExtensionKind(const cDynamicProp* prop) {
     const cDynamicPropExtension* extension = ExtensionOf(prop);
     return extension != nullptr ? extension->GetType() : -1;
+}
+
+bool cGameHandlerServices::HasRenderOwner(const cDynamicProp* prop) { return prop != nullptr && prop->mControl != nullptr; }
+
+bool cGameHandlerServices::HasRenderFlags(const cDynamicProp* prop) { return HasRenderOwner(prop); }
+
+void cGameHandlerServices::SetRenderLayerBits(cDynamicProp* prop, int32_t player, int32_t mark, bool clear) {
+    if (HasRenderOwner(prop)) ::SetRenderLayerBits(*prop->mControl, player, static_cast<uint32_t>(mark), clear);
 }
 
 void cGameHandlerServices::SetThrower(cDynamicProp* prop, cGameActor* thrower) {

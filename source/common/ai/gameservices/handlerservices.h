@@ -25,6 +25,10 @@ public:
     // The game object's type id.
     int32_t GetExtensionKind(const cDynamicProp* prop) override;
     void SetThrower(cDynamicProp* prop, cGameActor* thrower) override;
+    // A prop's render bits are its control word's player marks, kept in its control record.
+    bool HasRenderOwner(const cDynamicProp* prop) override;
+    bool HasRenderFlags(const cDynamicProp* prop) override;
+    void SetRenderLayerBits(cDynamicProp* prop, int32_t player, int32_t mark, bool clear) override;
     void ThrowProp(cDynamicProp* prop, const tEventObjectRef& thrower, const COORD3& velocity,
                    const COORD3& spin) override;
     // The environment manager's prop callback of that kind.
@@ -48,6 +52,11 @@ public:
 
     // Physics (handlerphysics.cpp).
     void UpdateCollisionFilterOnEntity(cPhysicsObject* object) override;
+    // The physics library's collision groups: the pair, the thrower's proxy (or the throwing zombie's
+    // body) with the thrown prop, and an actor's proxy with the zombie grabbing or letting it go.
+    void GetGroupForPair(cPhysicsObject* a, cPhysicsObject* b, float lifetime) override;
+    void GroupThrowerWithProp(cGameActor* thrower, cZombieInfo* zombie, cDynamicProp* prop, float lifetime) override;
+    void GroupActorWithZombie(cGameActor* actor, cZombieInfo* zombie, float lifetime) override;
 
     // Doors (handlerdoors.cpp): the door's use reaches the AV manager's reactions.
     void NotifyAVDoorUsed(cDynamicProp* door, cGameActor* actor) override;
@@ -166,6 +175,15 @@ public:
     void AttachPropToZombieBone(cDynamicProp* prop, cZombieInfo* zombie, int32_t bone, bool flag) override;
     void RegisterZombieProp(cZombieInfo* zombie, cDynamicProp* prop) override;
     void UnregisterZombieProp(cZombieInfo* zombie, cDynamicProp* prop) override;
+    // A zombie holder is a corpse-attracting lure: its places are the lure's ten claims, a place used
+    // while its claim state is not free. A slot machine's user is its attached zombie.
+    bool IsZombieHolder(const cDynamicProp* prop) override;
+    bool GetHolderPlace(const cDynamicProp* prop, int32_t place, cZombieInfo** zombie, bool* used) override;
+    void SetHolderPlace(cDynamicProp* prop, int32_t place, cZombieInfo* zombie) override;
+    cZombieInfo* GetSlotMachineUser(const cDynamicProp* prop) override;
+    // The prop the zombie's body holds; none without a body.
+    cDynamicProp* GetZombieHeldProp(cZombieInfo* zombie) override;
+    void SetSlotMachineUser(cDynamicProp* prop, cZombieInfo* zombie) override;
 
     // ---- end of the props through zombie creation ----
 
@@ -222,6 +240,8 @@ public:
 
     // ---- Vehicles (handlervehicles.cpp) ----
     cVehicle* GetVehicle(cDynamicProp* prop) override;
+    // The prop's game object is a bike (the rabbit bike's prestige asks it with the item's name).
+    bool IsBikeVehicle(const cDynamicProp* prop) override;
     // The vehicle takes its driving input from that player's slot (-1: nobody's).
     void SetVehicleUser(cDynamicProp* prop, int32_t player) override;
     // The definition's seat, placed by the vehicle prop's world matrix.
@@ -259,14 +279,20 @@ public:
     // ---- Negotiations, cinematics and the session (handlersession.cpp) ----
     void DispatchAVEvent(int32_t id, const int32_t* values, int32_t count) override;
     void DispatchTickerAVEvent(int32_t id, int32_t stringId, float duration) override;
+    // An AV event with no values.
+    void PostAVEvent(int32_t id) override;
     // In a vehicle, on a cart, or holding what the held-object query answers.
     bool HoldsVehicleOrObject(cGameActor* actor) override;
     // The animation state the actor's status is in; -1 without an actor.
     int32_t GetAnimState(cGameActor* actor) override;
+    // The renderer's draws in flight finish before a scene reload.
+    void WaitForDrawThread() override;
 
     // ---- Actors, NPCs and combat (handleractors.cpp) ----
     // The actor's fall goal, with its parameters' reset values.
     void Fall(cGameActor* actor) override;
+    // The downed flag of the player's status.
+    bool IsDowned(const cGameActor* actor) override;
     void SetPropHealth(cDynamicProp* prop, float health) override;
     // The AV manager tracks the survivor definition of that name hash with the zombie it became; a
     // name no definition has is logged and dropped.
@@ -341,6 +367,7 @@ public:
     // A state the grapple forces is asked for; the holder is the update info's or the held zombie's
     // link; the zombie let go by its holder; a zombie leaving its slot machine frees it.
     void LockZombieDesiredState(cZombieInfo* zombie, int32_t state) override;
+    void SetZombieDesiredState(cZombieInfo* zombie, int32_t state) override;
     cGameActor* GetZombieHoldingActor(const cZombieInfo* zombie) override;
     void ReleaseZombieFromActor(cZombieInfo* zombie, cGameActor* actor) override;
     void ReleaseZombieFromSlotMachine(cZombieInfo* zombie) override;

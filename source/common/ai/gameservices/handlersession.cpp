@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "library/renderlib/common/renderobject.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -24,6 +25,8 @@ void cGameHandlerServices::DispatchAVEvent(int32_t id, const int32_t* values, in
     av->DispatchEvent(event);
 }
 
+void cGameHandlerServices::PostAVEvent(int32_t id) { DispatchAVEvent(id, nullptr, 0); }
+
 void cGameHandlerServices::DispatchTickerAVEvent(int32_t id, int32_t stringId, float duration) {
     cAVManager* av = SceneAVManager();
     if (av == nullptr) return;
@@ -43,3 +46,5 @@ bool cGameHandlerServices::HoldsVehicleOrObject(cGameActor* actor) {
 int32_t cGameHandlerServices::GetAnimState(cGameActor* actor) {
     return actor != nullptr ? actor->GetStatusInfo().GetCurrentAnimState() : -1;
 }
+
+void cGameHandlerServices::WaitForDrawThread() { cDrawRender::WaitForAllDrawsFinished(); }

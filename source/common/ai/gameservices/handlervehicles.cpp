@@ -14,6 +14,11 @@ cVehicle* cGameHandlerServices::GetVehicle(cDynamicProp* prop) {
     return extension != nullptr ? extension->AsVehicle() : nullptr;
 }
 
+bool cGameHandlerServices::IsBikeVehicle(const cDynamicProp* prop) {
+    const cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    return extension != nullptr && extension->Is(GAMEOBJECT_BIKE);
+}
+
 void cGameHandlerServices::SetVehicleUser(cDynamicProp* prop, int32_t player) {
     if (cVehicle* vehicle = GetVehicle(prop)) vehicle->mInputSlot = player;
 }

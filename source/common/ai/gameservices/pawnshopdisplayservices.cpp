@@ -30,6 +30,12 @@ float cGamePawnShopDisplayServices::GetPlayerHealth() {
     return tracker != nullptr ? tracker->mHealth : 0.0f;
 }
 
+bool cGamePawnShopDisplayServices::GetProgressFlag(int32_t flag) {
+    const cGameData* data = cGameData::Instance();
+    const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    return tracker != nullptr && tracker->GetProgressFlag(flag) != 0;
+}
+
 int32_t cGamePawnShopDisplayServices::GetControllerSlot(const cGameActor* actor) {
     return actor != nullptr ? actor->mControllerIndex : -1;
 }

@@ -8,6 +8,8 @@ class cGamePawnShopDisplayServices : public cPawnShopDisplayServices {
 public:
     // The player data tracker's health (none without a tracker).
     float GetPlayerHealth() override;
+    // The player data tracker's progress flag (none without a tracker, or beyond flag 23).
+    bool GetProgressFlag(int32_t flag) override;
     int32_t GetControllerSlot(const cGameActor* actor) override;
     // The game scene's player of its local player index.
     cGameActor* GetLocalPlayerActor() override;

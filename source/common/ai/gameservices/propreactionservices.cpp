@@ -5,6 +5,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/combogaragemanager/combogaragemanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/game.h"
@@ -74,6 +75,26 @@ void cGamePropReactionServices::DropHeldObject(cGameActor& actor, cDynamicProp& 
 
 void cGamePropReactionServices::ReturnInventoryItemToHands(cGameActor& actor) {
     if (cInventoryManager* inventory = ActorInventory(&actor)) inventory->RefreshHeldItem(&actor);
+}
+
+void cGamePropReactionServices::SetHolder(cDynamicProp& prop, cGameActor* holder) { prop.SetOwnerActor(holder); }
+
+cGameActor* cGamePropReactionServices::GetLastHolder(const cDynamicProp& prop) { return prop.GetOwnerActor(); }
+
+bool cGamePropReactionServices::IsLooselyAttached(const cDynamicProp& prop) {
+    const cDynamicPropExtension* extension = prop.GetExtension();
+    return extension != nullptr && (extension->mStateFlags & cDynamicPropExtension::STATE_LOOSELY_ATTACHED) != 0;
+}
+
+void cGamePropReactionServices::WakeFromRest(cDynamicProp& prop) { prop.WakeFromRest(); }
+
+void cGamePropReactionServices::AnnounceGoingAway(cDynamicProp& prop) {
+    if (cAIManager* ai = prop.mScene != nullptr ? prop.mScene->GetAIManager() : nullptr) ai->OnNotify47(&prop);
+}
+
+void cGamePropReactionServices::LetGo(cGameActor& actor, cDynamicProp& prop) {
+    if (cAIManager* ai = prop.mScene != nullptr ? prop.mScene->GetAIManager() : nullptr)
+        ai->NotifyPropReleased(&actor, &prop, 0);
 }
 
 void InstallPropReactionServices() { SetPropReactionServices(&gServices); }

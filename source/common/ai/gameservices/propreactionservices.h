@@ -24,6 +24,16 @@ public:
     cGameActor* GetPlayerActor(int32_t player) override;
     int32_t GetLocalPlayer() override;
     bool IsActorLocal(const cGameActor* actor) override;
+    // The prop's owner record is who held it last: an ownership hit hands it on.
+    void SetHolder(cDynamicProp& prop, cGameActor* holder) override;
+    cGameActor* GetLastHolder(const cDynamicProp& prop) override;
+    // The game object's attachment byte.
+    bool IsLooselyAttached(const cDynamicProp& prop) override;
+    // A resting prop wakes when its flags say it does.
+    void WakeFromRest(cDynamicProp& prop) override;
+    // The prop's scene's AI manager: the object-going-away notification, and the actor's let-go.
+    void AnnounceGoingAway(cDynamicProp& prop) override;
+    void LetGo(cGameActor& actor, cDynamicProp& prop) override;
 };
 
 // One process-wide set, in while any scene's services are.

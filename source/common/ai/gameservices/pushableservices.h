@@ -34,8 +34,6 @@ public:
     int32_t FindNearestLimb(const cZombieInfo& zombie, const COORD3& point, float radius) override;
     // The pushing set of the zombie events manager's special animation sets (kind 7), by its name.
     bool GetHoldAnimationSet(uint32_t& key) override;
-    // Every game scene carries its player interface.
-    bool HasPlayerInterface() override { return true; }
     // The zombie's network authority is the scene's local player (zombieownershipservices.cpp).
     bool IsZombieLocallyOwned(const cZombieInfo& zombie) override;
     // The inventory's current item back in the hands once the pushable is let go.

@@ -84,6 +84,16 @@ void cGameQueenBeeServices::ReleasePathAgent(cDynamicProp& bee) {
     if (cPathRequestScheduler* scheduler = SchedulerOf(bee)) scheduler->CancelAgent(tAITarget::OfProp(&bee));
 }
 
+namespace {
+
+constexpr uint32_t RENDER_BITS = 0x30;
+
+}  // namespace
+
+bool cGameQueenBeeServices::IsVisible(const cDynamicProp& prop) {
+    return prop.mTransform != nullptr && (prop.mTransform->mFlag2 & RENDER_BITS) == RENDER_BITS;
+}
+
 void InstallQueenBeeServices() { SetQueenBeeServices(&gQueenBeeServices); }
 
 void RemoveQueenBeeServices() {

@@ -30,6 +30,8 @@ public:
     bool GetZombieHead(const cZombieInfo& zombie, int32_t node, COORD3& out) override;
     // The zombie takes the first queen set; false when it already has a queen set.
     bool MarkBeeZombie(cZombieInfo& zombie) override;
+    // Both render bits of the prop's second flag word.
+    bool IsVisible(const cDynamicProp& prop) override;
 };
 
 void InstallQueenBeeServices();

@@ -1,10 +1,13 @@
 // The slot machines' questions answered by the game data, the actors and the props.
 #include "source/common/ai/gameservices/slotmachineservices.h"
+
 #include "source/common/ai/gameservices/maincameraview.h"
 
+#include "library/physicslib/common/collisiongroupmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/proputilities.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -66,6 +69,19 @@ void InstallSlotMachineServices() { SetSlotMachineServices(&gSlotMachineServices
 
 void RemoveSlotMachineServices() {
     if (&GetSlotMachineServices() == &gSlotMachineServices) SetSlotMachineServices(nullptr);
+}
+
+bool cGameSlotMachineServices::JoinCollisionGroup(cZombieInfo& zombie, cDynamicProp& machine) {
+    cPhysicsObject* body = zombie.mPhysicsObject;
+    cPhysicsObject* own = machine.GetPhysicsObject();
+    if (gCollisionGroupManager == nullptr || body == nullptr || own == nullptr) return false;
+    gCollisionGroupManager->GetGroupForPair(body, own, cCollisionGroupManager::NO_EXPIRY, nullptr);
+    return true;
+}
+
+void cGameSlotMachineServices::ReleaseCollisionGroup(cZombieInfo& zombie, cDynamicProp&) {
+    if (gCollisionGroupManager != nullptr && zombie.mPhysicsObject != nullptr)
+        gCollisionGroupManager->Release(zombie.mPhysicsObject);
 }
 
 COORD3 cGameSlotMachineServices::GetViewPosition() {

@@ -26,6 +26,10 @@ public:
     bool WantsToLeaveProp(const cZombieInfo& zombie) override;
     // The main view's eye; the origin without it.
     COORD3 GetViewPosition() override;
+    // The seated zombie's body and the machine's share one collision group until the zombie leaves;
+    // false while either body is missing.
+    bool JoinCollisionGroup(cZombieInfo& zombie, cDynamicProp& machine) override;
+    void ReleaseCollisionGroup(cZombieInfo& zombie, cDynamicProp& machine) override;
     // Left neutral:
     // - IsZovuzirPowerOn, CountGamblingAttributes, SumGamblingBonus: the player's powers and
     //   attributes (player character, 12).
@@ -34,7 +38,6 @@ public:
     // - GetListenerPosition, GetAudioNameHash, GetPropSoundPhase, GetLoadDistanceSq,
     //   GetAmbientDistanceSq, LoadPropAudio, UnloadPropAudio, StopActorSounds,
     //   UpdateSlotMachineAttract, PlayFrontEndSound, PlayEmote, PostAudioEvent: game audio (24–26).
-    // - JoinCollisionGroup, ReleaseCollisionGroup: the collision groups of the physics (6).
 };
 
 // One process-wide set, in while any scene's services are.

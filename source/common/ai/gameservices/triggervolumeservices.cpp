@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -101,6 +102,12 @@ void cGameTriggerVolumeServices::RequestSpawnProp(const char* name, int32_t kind
     tPropSpawnRequest request;
     request.Set(name, position, static_cast<uint32_t>(kind), 0);
     environment->RequestSpawnProp(request, "triggervolume", __LINE__);
+}
+
+cRollable* cGameTriggerVolumeServices::GetRiddenRollable(const cGameActor* actor) {
+    cDynamicProp* ball = actor != nullptr ? actor->GetStatusInfo().mAttachedRollable.Get() : nullptr;
+    cDynamicPropExtension* extension = ball != nullptr ? ball->GetExtension() : nullptr;
+    return extension != nullptr ? extension->AsRollable() : nullptr;
 }
 
 const cProp* cGameTriggerVolumeServices::GetHeldProp(const cGameActor* actor) {

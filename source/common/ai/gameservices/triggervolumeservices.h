@@ -11,6 +11,8 @@ class cGameTriggerVolumeServices : public cTriggerVolumeServices {
 public:
     // The prop in the actor's hands or on its head.
     const cProp* GetHeldProp(const cGameActor* actor) override;
+    // The rollable ball the actor's status keeps attached.
+    cRollable* GetRiddenRollable(const cGameActor* actor) override;
     // Nothing in the hold slots, or a prop that can be picked up.
     bool HoldsNothingOrPickable(const cGameActor* actor) override;
     static constexpr int32_t SAVE_PROGRESS_STATE = 658;
@@ -58,7 +60,7 @@ public:
     void NotifyPlayerVolume(cGameActor* actor, cTriggerVolumeProp& volume) override;
     void NotifyVolumeAction(cGameActor* actor, cTriggerVolumeProp& volume) override;
     // Left neutral:
-    // - HasActiveController, GetRiddenRollable, NotifyPlayersApart,
+    // - HasActiveController, NotifyPlayersApart,
     //   SetInteractionState, SetActionCameraHeading: the player's controller, ball, teleport, partner
     //   checks and volume logic (player character, 12).
     // - IsAnotherPlayerSaving, IsCoopClientWaitingForPeers: the co-op session's save and join state

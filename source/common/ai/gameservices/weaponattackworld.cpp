@@ -173,6 +173,10 @@ uint32_t cGameWeaponAttackWorld::GetKindFlags(const cZombieInfo* zombie) {
     return zombie != nullptr ? zombie->mPartFlags : 0;
 }
 
+bool cGameWeaponAttackWorld::HasNoHitFlag(const cZombieInfo* zombie) {
+    return zombie != nullptr && zombie->mBodyPart != nullptr && zombie->mBodyPart->mNoMelee;
+}
+
 namespace {
 
 // A zombie a status or a lock still names counts only while it updates.

@@ -49,6 +49,8 @@ public:
     void OnPropHit(cProp* prop, cGameActor* thrower, float seconds) override;
     // The zombie's kind-flag word (bit 0x2000 the limb exploder's), the one the fire rules read.
     uint32_t GetKindFlags(const cZombieInfo* zombie) override;
+    // The body's no-melee mark: a weapon's swing passes the zombie by, as every melee search does.
+    bool HasNoHitFlag(const cZombieInfo* zombie) override;
     // The actor's current target (its auto-aim lock) and the zombie its gun is locked on (the on-foot
     // logic's gun target), each only while that zombie still updates.
     cZombieInfo* GetTargetZombie(const cGameActor* actor) override;
@@ -59,7 +61,7 @@ public:
                               int32_t maxContacts) override;
     // The main view's look; +z without it.
     COORD3 GetCameraDirection() override;
-    // Still the base's: the no-hit flag, status flag 1, the status type and the aim node, which no
+    // Still the base's: status flag 1, the status type and the aim node, which no
     // record of the zombie holds yet; the props' breakable parts and destruction under way, which no
     // prop record keeps yet.
 };

@@ -19,6 +19,10 @@ void cGameHandlerServices::LockZombieDesiredState(cZombieInfo* zombie, int32_t s
     if (zombie != nullptr && IsRealZombieState(state)) zombie->SetDesiredState(state, false);
 }
 
+void cGameHandlerServices::SetZombieDesiredState(cZombieInfo* zombie, int32_t state) {
+    if (zombie != nullptr && IsRealZombieState(state)) zombie->SetDesiredState(state, false);
+}
+
 cGameActor* cGameHandlerServices::GetZombieHoldingActor(const cZombieInfo* zombie) {
     const tZombieBodyPart* part = zombie != nullptr ? zombie->mBodyPart : nullptr;
     if (part == nullptr) return nullptr;

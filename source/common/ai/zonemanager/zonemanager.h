@@ -58,6 +58,7 @@ public:
 
     // Where the level's files and events go; null gives services that do nothing.
     void SetServices(cZoneServices* services) { mServices = services != nullptr ? services : &mNoServices; }
+    cZoneServices& GetServices() const { return *mServices; }
     // The folder the "data/..." names are found under (empty: the working folder).
     void SetDataRoot(const char* root);
     // The heap zone files are read into (the level's streaming heap).

@@ -654,6 +654,12 @@ TEST_F(LevelTest, LevelKindTunables) {
         EXPECT_EQ(level.GetLodDistanceBase(), c.mLod) << c.mLevel;
         EXPECT_EQ(level.GetLoadDistanceScale(), c.mScale) << c.mLevel;
         EXPECT_EQ(level.IsBigLevel(), c.mBig) << c.mLevel;
+        // A big level streams everything: its zones spawn every dynamic record and its loader
+        // issues every request, whatever the distance.
+        ASSERT_NE(level.GetStreamingWorld(), nullptr);
+        EXPECT_EQ(level.GetStreamingWorld()->Services().IsLoadEverything(), c.mBig) << c.mLevel;
+        ASSERT_NE(level.GetZoneManager(), nullptr);
+        EXPECT_EQ(level.GetZoneManager()->GetServices().IsLoadEverything(), c.mBig) << c.mLevel;
         EXPECT_EQ(level.GetLevelInfo().mFlags & 0xFF00u, 0x0200u) << c.mLevel;
     }
 }

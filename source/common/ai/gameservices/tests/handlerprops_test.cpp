@@ -15,6 +15,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
@@ -324,6 +325,38 @@ TEST_F(HandlerPropsNetworkTest, APeersCreationUnderAnotherOwnersIdIsRefusedOverR
     mSession->Send(CLIENT, request);
     mSession->Pump();
     EXPECT_EQ(Prop(HOST, hostsId), nullptr);
+}
+
+// A prop's render bits are the player marks of its control word: a mark with clear wipes the other
+// players' marks first, one without keeps them; the owner follows the highest mark.
+TEST_F(HandlerPropsTest, APropsRenderBitsAreItsControlWordsPlayerMarks) {
+    cDynamicProp* prop = Make(mCrate.get(), COORD3(0.0f, 0.0f, 0.0f), false);
+    ASSERT_NE(prop, nullptr);
+    cHandlerServices& services = AI().GetHandlerServices();
+    ASSERT_TRUE(services.HasRenderOwner(prop));
+    EXPECT_TRUE(services.HasRenderFlags(prop));
+    EXPECT_FALSE(services.HasRenderOwner(nullptr));
+    struct tStep {
+        int32_t mPlayer;
+        int32_t mMark;
+        bool mClear;
+        uint32_t mExpect[4];  // each player's mark afterwards
+        int32_t mOwner;
+    };
+    const tStep steps[] = {
+        {1, 2, true, {0, 2, 0, 0}, 1},
+        {3, 1, false, {0, 2, 0, 1}, 1},
+        {2, 2, true, {0, 0, 2, 0}, 2},
+        {4, 0, true, {0, 0, 0, 0}, 4},
+    };
+    for (const tStep& step : steps) {
+        SCOPED_TRACE(step.mPlayer);
+        services.SetRenderLayerBits(prop, step.mPlayer, step.mMark, step.mClear);
+        for (int32_t player = 0; player < 4; ++player)
+            EXPECT_EQ(GetControlMark(*prop->mControl, player), step.mExpect[player]) << player;
+        EXPECT_EQ(static_cast<int32_t>(*prop->mControl & CONTROL_OWNER_BITS), step.mOwner);
+    }
+    services.SetRenderLayerBits(nullptr, 0, 2, true);
 }
 
 }  // namespace

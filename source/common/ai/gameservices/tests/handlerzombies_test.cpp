@@ -17,12 +17,15 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/environmentmanager/zombielure.h"
 #include "source/common/ai/gameservices/gameobjectservices.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
@@ -74,6 +77,7 @@ protected:
     std::unique_ptr<cPushableItem> mDolly;
     std::unique_ptr<cVehicleItem> mCart;
     testsupport::cBorrowedItems mItems;
+    std::vector<std::unique_ptr<cBaseItem>> mKeptItems;
     std::unique_ptr<gametest::cGameWorld> mWorld;
     cGameActor* mRidden = nullptr;
     int32_t mNextRaw = 1;
@@ -204,6 +208,56 @@ TEST_F(HandlerZombiesTest, ABrokenPropsBreakSoundPlaysOnce) {
     audio.ClearPostedEvents();
     mCrate->mAudioItemName = nullptr;
     mCrate->mAudioFilename = nullptr;
+}
+
+// A corpse-attracting lure holds zombies in its ten claims: a place the handler fills becomes a new
+// claim, used until it is freed; an ordinary lure and a crate hold none. A slot machine's user is
+// the zombie seated at it.
+TEST_F(HandlerZombiesTest, ACorpseAttractorsPlacesAreItsClaimsAndASlotMachinesUserIsItsSeatedZombie) {
+    // The props' items outlive the props, which the fixture destroys.
+    mKeptItems.push_back(testsupport::MakeItem<cZombieLureItem>("Corpse_Attractor"));
+    static_cast<cZombieLureItem*>(mKeptItems.back().get())->mIsCorpseAttractor = true;
+    mKeptItems.push_back(testsupport::MakeItem<cZombieLureItem>("Lure"));
+    mKeptItems.push_back(testsupport::MakeItem<cSlotMachineItem>("slots_lucky"));
+    cDynamicProp* attractor = Make(mKeptItems[0].get(), COORD3(0.0f, 0.0f, 0.0f), PROP_SHARED_OWNER);
+    cDynamicProp* lure = Make(mKeptItems[1].get(), COORD3(2.0f, 0.0f, 0.0f), PROP_SHARED_OWNER);
+    cDynamicProp* crate = Make(mCrate.get(), COORD3(4.0f, 0.0f, 0.0f), PROP_SHARED_OWNER);
+    cDynamicProp* slots = Make(mKeptItems[2].get(), COORD3(6.0f, 0.0f, 0.0f), PROP_SHARED_OWNER);
+    ASSERT_NE(attractor, nullptr);
+    ASSERT_NE(lure, nullptr);
+    ASSERT_NE(crate, nullptr);
+    ASSERT_NE(slots, nullptr);
+    cHandlerServices& services = Services();
+    EXPECT_TRUE(services.IsZombieHolder(attractor));
+    EXPECT_FALSE(services.IsZombieHolder(lure));
+    EXPECT_FALSE(services.IsZombieHolder(crate));
+    EXPECT_FALSE(services.IsZombieHolder(nullptr));
+
+    testsupport::cLoneZombie zombie(&Scene());
+    cZombieInfo* held = &zombie;
+    bool used = true;
+    ASSERT_TRUE(services.GetHolderPlace(attractor, 3, &held, &used));
+    EXPECT_EQ(held, nullptr);
+    EXPECT_FALSE(used);
+    services.SetHolderPlace(attractor, 3, &zombie);
+    ASSERT_TRUE(services.GetHolderPlace(attractor, 3, &held, &used));
+    EXPECT_EQ(held, &zombie);
+    EXPECT_TRUE(used);
+    const cZombieLure* claims = attractor->GetExtension()->AsZombieLure();
+    EXPECT_EQ(claims->GetClaimState(3), cZombieLure::CLAIM_NEW) << "the lure starts the new claim";
+    EXPECT_FALSE(services.GetHolderPlace(attractor, cZombieLure::MAX_CLAIMS, &held, &used)) << "ten places";
+    EXPECT_FALSE(services.GetHolderPlace(lure, 0, &held, &used));
+    services.SetHolderPlace(attractor, 3, nullptr);
+
+    EXPECT_EQ(services.GetSlotMachineUser(slots), nullptr);
+    EXPECT_EQ(services.GetSlotMachineUser(crate), nullptr);
+    services.SetSlotMachineUser(slots, &zombie);
+    EXPECT_EQ(services.GetSlotMachineUser(slots), &zombie);
+    EXPECT_EQ(slots->GetExtension()->AsSlotMachine()->GetAttachedZombie(), &zombie);
+    testsupport::cLoneZombie other(&Scene(), 1);
+    services.SetSlotMachineUser(slots, &other);
+    EXPECT_EQ(services.GetSlotMachineUser(slots), &zombie) << "a machine in use keeps its user";
+    slots->GetExtension()->AsSlotMachine()->DetachZombie();
 }
 
 }  // namespace

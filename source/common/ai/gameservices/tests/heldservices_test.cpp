@@ -10,6 +10,7 @@
 #include "source/common/ai/environmentmanager/dispensers.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/prophitreactions.h"
 #include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
@@ -17,7 +18,9 @@
 #include "source/common/ai/gameservices/weaponattackworld.h"
 #include "source/common/ai/gameservices/tests/handlertestprops.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -44,6 +47,7 @@ protected:
     std::unique_ptr<gametest::cGameWorld> mWorld;
     std::unique_ptr<handlertest::cPropKeeper> mProps;
     std::unique_ptr<cPortableItem> mCrate = testsupport::MakeItem<cPortableItem>("Crate");
+    std::unique_ptr<cRollableItem> mBall = testsupport::MakeItem<cRollableItem>("HamsterBall");
     cInventoryManager* mInventory = nullptr;
     cGameActor* mPlayer = nullptr;
 };
@@ -125,6 +129,44 @@ TEST_F(HeldServicesTest, TheServicesHandPropsToTheirEnvironmentsReleaseHandling)
     objects.OnPropHit(*money, 1.0f);
     attacks.OnPropHit(nullptr, mPlayer, 1.0f);
     mWorld->Scene().GetAIManager()->GetHandlerServices().OnPropHit(mPlayer, nullptr, 1.0f, 0, 0);
+}
+
+// A prop in the player's hands is no use target for that player; the same prop lying free is. A
+// player's let-go of a held prop, as a discard lets go before it destroys the prop, takes it out of the
+// inventory.
+TEST_F(HeldServicesTest, AHeldPropIsNoUseTargetAndOneLetGoLeavesTheInventory) {
+    cDynamicProp* held = mProps->Make(mCrate.get(), COORD3(1.0f, 0.0f, 0.0f), 70);
+    ASSERT_NE(held, nullptr);
+    const COORD3 at = mPlayer->GetPosition();
+    EXPECT_NE(held->GetUseScore(*mPlayer, at, COORD3(1.0f, 0.0f, 0.0f)), cDynamicProp::UNUSABLE_SCORE);
+    mInventory->AddPickedUpProp(mPlayer, held);
+    ASSERT_EQ(mInventory->GetCurrentItem(mPlayer), held);
+    mPlayer->GetStatusInfo().SetHeldObjectByBone(held, held->mAttachBone);
+    EXPECT_EQ(held->GetUseScore(*mPlayer, at, COORD3(1.0f, 0.0f, 0.0f)), cDynamicProp::UNUSABLE_SCORE);
+
+    const int32_t before = mInventory->GetInventoryInfo(mPlayer)->mCount;
+    GetPropReactionServices().LetGo(*mPlayer, *held);
+    EXPECT_EQ(mInventory->GetInventoryInfo(mPlayer)->mCount, before - 1);
+    EXPECT_EQ(mInventory->GetCurrentItem(mPlayer), nullptr);
+}
+
+// The ball a player rides is the rollable its status keeps attached; a prop that is no ball, or no
+// attachment, is none.
+TEST_F(HeldServicesTest, ThePlayersRiddenBallIsTheRollableItsStatusKeeps) {
+    cDynamicProp* ball = mProps->Make(mBall.get(), COORD3(1.0f, 0.0f, 0.0f), 80);
+    cDynamicProp* crate = mProps->Make(mCrate.get(), COORD3(2.0f, 0.0f, 0.0f), 81);
+    ASSERT_NE(ball, nullptr);
+    ASSERT_NE(crate, nullptr);
+    cRollable& rollable = mProps->Extend<cRollable>(*ball);
+    cTriggerVolumeServices& volumes = GetTriggerVolumeServices();
+    cHumanStatusInfo& status = mPlayer->GetStatusInfo();
+    EXPECT_EQ(volumes.GetRiddenRollable(mPlayer), nullptr);
+    status.mAttachedRollable = tPropHandle::Of(crate);
+    EXPECT_EQ(volumes.GetRiddenRollable(mPlayer), nullptr) << "a crate is no ball";
+    status.mAttachedRollable = tPropHandle::Of(ball);
+    EXPECT_EQ(volumes.GetRiddenRollable(mPlayer), &rollable);
+    status.mAttachedRollable.Clear();
+    EXPECT_EQ(volumes.GetRiddenRollable(nullptr), nullptr);
 }
 
 }  // namespace

@@ -187,4 +187,43 @@ TEST_F(PropServicesTest, AKnockFromAPropThePlayerHoldsMarksTheStruckPropForThatP
     bat->GetExtension()->mParentLink.mParent.Clear();
 }
 
+// An ownership hit hands the victim to the player the attacker answers to, and the victim remembers
+// that player as its last holder: the one a later blast puts its effect down to.
+TEST_F(PropServicesTest, AnOwnershipHitMakesTheAttackersPlayerTheVictimsLastHolder) {
+    cGameActor* player = Scene().GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    cPropReactionServices& services = GetPropReactionServices();
+    struct tCase {
+        const char* mName;
+        int32_t mControlOwner;  // the attacker's control word's player
+        bool mHeld;             // the player holds the attacker
+        bool mSelf;             // the attacker id is the victim's own
+        bool mExpectPlayer;
+    };
+    const tCase cases[] = {
+        {"held by the player, owned by nobody", CONTROL_NOBODY_PLAYER, true, false, true},
+        {"owned by the player, held by nobody", 0, false, false, true},
+        {"owned by nobody, held by nobody", CONTROL_NOBODY_PLAYER, false, false, false},
+        {"the victim's own id", 0, true, true, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        cDynamicProp* bat = Make(mCrate.get());
+        cDynamicProp* barrel = Make(mCrate.get(), COORD3(1.0f, 0.0f, 0.0f));
+        ASSERT_NE(bat, nullptr);
+        ASSERT_NE(barrel, nullptr);
+        ASSERT_NE(bat->mControl, nullptr);
+        *bat->mControl = (*bat->mControl & ~CONTROL_OWNER_BITS) | static_cast<uint32_t>(c.mControlOwner);
+        if (c.mHeld) bat->GetExtension()->mParentLink.mParent.SetActor(player);
+        EXPECT_EQ(services.GetLastHolder(*barrel), nullptr) << "a new prop has no last holder";
+        tPropHitRecord hit;
+        hit.mHitType = 10;
+        hit.mVictim = barrel;
+        hit.mAttackerId = c.mSelf ? barrel->GetInstanceId() : bat->GetInstanceId();
+        Environment()->ReactToPropHit(hit);
+        EXPECT_EQ(services.GetLastHolder(*barrel), c.mExpectPlayer ? player : nullptr);
+        bat->GetExtension()->mParentLink.mParent.Clear();
+    }
+}
+
 }  // namespace
