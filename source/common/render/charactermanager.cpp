@@ -831,8 +831,10 @@ bool cCharacterSlotManager::RequestLoad(tCharacterSlot& slot, const char* name, 
     slot.mLoadScratch = new (MAP_TEMP, slot.mHeapIndex, MEM_TEMP) uint8_t[LOAD_SCRATCH_SIZE];
     char model[256];
     char textures[256];
-    std::snprintf(model, sizeof(model), "%.*s.big", 256, name);
-    std::snprintf(textures, sizeof(textures), "%.*s.tex", 256, name);
+    // The name is cut so that its extension always fits.
+    constexpr int NAME_ROOM = static_cast<int>(sizeof(model)) - 5;
+    std::snprintf(model, sizeof(model), "%.*s.big", NAME_ROOM, name);
+    std::snprintf(textures, sizeof(textures), "%.*s.tex", NAME_ROOM, name);
     const int32_t heap = slot.mHeapIndex;
     const int32_t row = creator->AddRequest(ASYNCROW_CHARACTER_MODEL, heap, heap, heap, heap, REQUEST_FLAGS);
     bool queued = row >= 0;

@@ -59,10 +59,6 @@ bool IsGoalPoint(cPathNode* node) {
     return point != nullptr && (point->mFlags & cPathPointNode::FLAG_GOAL) != 0;
 }
 
-bool IsStartPoint(const cWorkSpace& space, const cPathNode* node) {
-    return node == &const_cast<cWorkSpace&>(space).GetStartNode();
-}
-
 }  // namespace
 
 // ---- Nodes and requests ----

@@ -302,7 +302,9 @@ TEST(MeleeHitDirection, ADirectionOutsideTheFrontSectorIsClampedTo65DegreesOnIts
         const float length = std::sqrt(clamped.x * clamped.x + clamped.z * clamped.z);
         EXPECT_NEAR(std::atan2(clamped.x, clamped.z), std::atan2(std::sin(c.mExpected), std::cos(c.mExpected)), 1e-4f)
             << c.mHeading << " " << c.mDirection;
-        if (std::fabs(c.mExpected - c.mDirection) > 1e-4f) EXPECT_NEAR(length, 1.0f, 1e-5f);
+        if (std::fabs(c.mExpected - c.mDirection) > 1e-4f) {
+            EXPECT_NEAR(length, 1.0f, 1e-5f);
+        }
     }
 }
 

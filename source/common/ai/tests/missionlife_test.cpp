@@ -550,7 +550,9 @@ TEST_F(MissionSave, ABrokenRecordAppliesNothing) {
         EXPECT_EQ(Mission("Won").mState, MISSION_STATE_INACTIVE) << c.mWhat;
         EXPECT_EQ(Missions().GetActiveList().mCount, 0) << c.mWhat;
         EXPECT_EQ(Missions().GetRadioCallCount(1), 0) << c.mWhat;
-        if (c.mAssertion != nullptr) EXPECT_TRUE(cAssertRecorder::Saw(c.mAssertion)) << c.mWhat;
+        if (c.mAssertion != nullptr) {
+            EXPECT_TRUE(cAssertRecorder::Saw(c.mAssertion)) << c.mWhat;
+        }
     }
     cAssertRecorder::Clear();
 }

@@ -215,7 +215,9 @@ TEST(ZombieManager, AZombifiedSurvivorWithoutASurvivorSlotIsRefusedBeforeAZombie
             EXPECT_EQ(zombies.GetPoolChecksum(0), before);
             EXPECT_EQ(zombies.GetPoolFreeCount(0), free);
         }
-        if (withRenderer) EXPECT_TRUE(zombies.GetRenderer()->HasFreeSurvivorSlot());
+        if (withRenderer) {
+            EXPECT_TRUE(zombies.GetRenderer()->HasFreeSurvivorSlot());
+        }
     }
     testsupport::cAssertRecorder::Clear();
     zombies.FreeZombie(zombie->GetZombieIndex());

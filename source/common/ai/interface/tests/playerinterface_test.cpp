@@ -353,10 +353,14 @@ TEST_F(PlayerInterfaceTest, AScriptedActionIsHeldAndThePhoneIsAskedOnlyForQueued
         missions->ClearRadioQueues();
         cMissionManager::tRadioCall ringing;
         ringing.mState = cMissionManager::RADIO_STATE_RINGING;
-        if (c.mRingingLevel > 0) ASSERT_TRUE(missions->PushRadioCall(c.mRingingLevel, ringing));
+        if (c.mRingingLevel > 0) {
+            ASSERT_TRUE(missions->PushRadioCall(c.mRingingLevel, ringing));
+        }
         cMissionManager::tRadioCall waiting;
         waiting.mState = 1;
-        if (c.mQueuedElsewhere) ASSERT_TRUE(missions->PushRadioCall(0, waiting));
+        if (c.mQueuedElsewhere) {
+            ASSERT_TRUE(missions->PushRadioCall(0, waiting));
+        }
         EXPECT_EQ(missions->GetActiveQueueLevel(), c.mRingingLevel);
         EXPECT_EQ(mInput->IsPhoneRequested(mPlayer), c.mExpected) << c.mRingingLevel << " " << c.mQueuedElsewhere;
     }
