@@ -921,6 +921,62 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
     EXPECT_EQ(generation[1], generation[0] + 1) << output;
 }
 
+// The sample survivor's spawn registers it with its character model: the model loads into a tier-2
+// character slot through the level's streaming, its registration finishes at once on the resident
+// player skeleton, and, spawned in view, it draws with the slot's instance; its despawn frees the slot,
+// and a second spawn loads the model afresh. The sample heavy
+// stands on the large skeleton, which is not resident: its row loads in the background and its
+// registration finishes when the row is in.
+TEST_F(ProcessTest, SpawnedNPCsRegisterWithTheirCharacterModelsAndSkeletonRows) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 0 1 4\n") &&
+         run.AwaitLog("CharacterManager: FinishActorRegistration() on actor ") &&
+         run.AwaitLog("CharacterManager: Received TexturesLoaded() callback for slot ") &&
+         run.AwaitLog(" (SampleSurvivor) draws with its slot's instance ");
+    ok = ok && run.Send("spawnnpc 1 SampleHeavy 1 1 4\n") &&
+         run.AwaitLog("CharacterManager: cLoadNPCSkeletonCallback on actor ");
+    ok = ok && run.Send("destroynpc SampleSurvivor\n") &&
+         run.AwaitLog("CharacterManager:    Refcount zero, freeing assets\n");
+    // Spawned again, it loads its model afresh and draws with the new slot's instance.
+    ok = ok && run.Send("spawnnpc 1 SampleSurvivor 0 1 4\n") &&
+         run.AwaitLog(" (SampleSurvivor) draws with its slot's instance ", 2);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+    const std::string in = "CharacterManager: Register actor ";
+    const size_t at = output.find(in);
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::string survivor = output.substr(at + in.size(), 10);
+    size_t from = at;
+    // In this order, each after the one before.
+    for (const std::string& line : {"CharacterManager: Register actor " + survivor + " (SampleSurvivor)\n",
+                                    std::string("CharacterManager: Load NPC sample_survivor\n"),
+                                    std::string("CharacterManager:    Loading into slot 0x"),
+                                    "CharacterManager: FinishActorRegistration() on actor " + survivor +
+                                        " (SampleSurvivor), skeleton slot 0\n",
+                                    std::string("CharacterManager: Received ModelLoaded() callback for slot 0x"),
+                                    "CharacterManager:    Assigning cTransModel to actor " + survivor + " (SampleSurvivor)\n",
+                                    std::string("CharacterManager: Received TexturesLoaded() callback for slot 0x"),
+                                    std::string("Rendering: NPC character \"sample_survivor\" is using "),
+                                    "CharacterManager: actor " + survivor + " (SampleSurvivor) draws with its slot's instance ",
+                                    std::string("CharacterManager: Load gameplay skeleton 6 for SampleHeavy, actor "),
+                                    std::string("CharacterManager:    Begin async skeleton load\n"),
+                                    std::string("CharacterManager: cLoadNPCSkeletonCallback on actor "),
+                                    std::string("[LOAD] Skeleton \"large*\" loaded asynchronously: "),
+                                    std::string("CharacterManager: FinishActorRegistration() on actor "),
+                                    "CharacterManager: Deregister actor " + survivor + " (SampleSurvivor) (Deferred = N)\n",
+                                    "CharacterManager: Completing deregistration of actor " + survivor + " (SampleSurvivor)\n",
+                                    std::string("CharacterManager: Unload NPC sample_survivor\n"),
+                                    std::string("CharacterManager:    Refcount zero, freeing assets\n")}) {
+        const size_t next = output.find(line, from);
+        ASSERT_NE(next, std::string::npos) << line << "\n" << output;
+        from = next;
+    }
+    EXPECT_NE(output.find("(SampleHeavy), skeleton slot 6\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Trying to pop "), std::string::npos) << output;
+}
+
 // The sample diva spawned over the harness channel is a boss NPC: its status info's boss state info is
 // built for kind 18, holds no state yet, has taken the reset's BossStateChange (52, nothing to swap
 // with) through the handler, and binds the mover on this machine, which drives it ("getbossstate").
