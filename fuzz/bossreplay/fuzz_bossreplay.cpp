@@ -31,6 +31,15 @@ void CheckLoaded(const cNPCAIBossStateInfo& info, int32_t kind) {
     const tBossThrowDescription& record = info.mLogicRecords.mThrow;
     fuzzsupport::Check(record.mPropsCreated >= 0 && record.mPropsCreated <= tBossThrowDescription::NUM_PROP_IDS);
     fuzzsupport::Check(std::isfinite(info.mClock));
+    fuzzsupport::Check(std::isfinite(info.mLocoWarp.mHeading) && std::isfinite(info.mLocoWarp.mTolerance));
+    if (const auto* tundra = dynamic_cast<const cNPCAITundraStateData*>(info.GetKindBlock(kind)))
+        fuzzsupport::Check(tundra->mFood.mCount >= 0 && tundra->mFood.mCount <= tBossFoodTracker::CAPACITY &&
+                           tundra->mDamage.mNext >= 0 && tundra->mDamage.mNext < tDamageHistory::NUM_SLOTS);
+    // What loaded writes again at the stated sizes: the header, and the current kind's block after it.
+    cBossReplayStream again;
+    info.WriteReplay(again);
+    const cBossKindBlock* block = info.mCurrentState != nullptr ? info.GetKindBlock(kind) : nullptr;
+    fuzzsupport::Check(again.Size() == BOSS_REPLAY_FRAME_BYTES + (block != nullptr ? block->GetReplayBytes() : 0));
 }
 
 }  // namespace

@@ -511,7 +511,7 @@ void LogTestBossState(const char* name) {
     cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
     const cNPCStatusInfo* status = npc ? npc->GetNPCStatusInfo() : nullptr;
     if (!status) return;
-    const cNPCAIBossStateInfo& info = BossStateInfoOf(*status);
+    const cNPCAIBossStateInfo& info = status->mBossStateInfo;
     dbLog("[BOSS] %s state info: kind %d, state %d, previous %d, events applied %d, mover %s\n", name, info.mKind,
           info.GetCurrentStateId(), info.GetPreviousStateId(), info.mEventsApplied,
           status->mBossMover == &info.mMover ? "bound" : "unbound");

@@ -270,7 +270,7 @@ TEST_F(ActorHandlers, SmallActorEventsNeedTheActorsTheyName) {
     state.Set(npc, 7);
     state.StampHeader(mSession.Scene(CLIENT).GetLocalUserPlayer(), 0);
     Deliver(CLIENT, state);
-    EXPECT_EQ(BossStateInfoOf(*npc->GetNPCStatusInfo()).mEventsApplied, 0);
+    EXPECT_EQ(npc->GetNPCStatusInfo()->mBossStateInfo.mEventsApplied, 0);
 
     cSetNPCLogicBroadcastEvent logic;
     logic.SetGoTo(npc, COORD3(1.0f, 0.0f, 0.0f));
@@ -478,7 +478,7 @@ protected:
         mBossNPC = Spawn(mDiva, 2);
         ASSERT_NE(mBossNPC, nullptr);
     }
-    cNPCAIBossStateInfo& Info() { return BossStateInfoOf(*mBossNPC->GetNPCStatusInfo()); }
+    cNPCAIBossStateInfo& Info() { return mBossNPC->GetNPCStatusInfo()->mBossStateInfo; }
     void Send(int32_t newState, float time, bool bits, cGameActor* target = nullptr, int32_t user = -1) {
         cBossStateChangeBroadcastEvent change;
         change.Set(mBossNPC, newState);
@@ -547,7 +547,7 @@ TEST_F(BossStateChangeHandler, RefusesWhatNoDriverOfABossCouldSend) {
     notABoss.Set(other, 5);
     notABoss.StampHeader(mSession.Scene(CLIENT).GetLocalUserPlayer(), 0);
     Deliver(CLIENT, notABoss);
-    EXPECT_EQ(BossStateInfoOf(*other->GetNPCStatusInfo()).mCurrentState, nullptr);
+    EXPECT_EQ(other->GetNPCStatusInfo()->mBossStateInfo.mCurrentState, nullptr);
     mDiva.mBossType = 25;
     Send(5, 0.0f, false);
     EXPECT_EQ(Info().mEventsApplied, applied) << "a boss NPC without a kind";

@@ -201,7 +201,7 @@ void cNPCActor::DrawDebug(float position[2], float s) {
     if (gFinal || gConfig.npc_show_debug_info == 0) return;
     // The rerodipath partner's read-out is its boss state info's.
     if (IsRerodipathNPC())
-        if (const cNPCStatusInfo* npcStatus = GetNPCStatusInfo()) BossStateInfoOf(*npcStatus).DebugDisplay();
+        if (const cNPCStatusInfo* npcStatus = GetNPCStatusInfo()) npcStatus->mBossStateInfo.DebugDisplay();
     const float x = position[0];
     float& y = position[1];
     char text[128];

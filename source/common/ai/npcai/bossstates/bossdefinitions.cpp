@@ -366,6 +366,8 @@ bool ParseBossDefinitionText(const char* text, const char* path) {
 void LoadBossDefinitions() {
     if (gLoaded) return;
     gSummary = {};
+    // The values the checks below may put back: the defaults, since no file has been read yet.
+    const tBossTuningCheckedValues defaults = CaptureBossTuningCheckedValues();
     cDataFileManager* files = cDataFileManager::HasInstance() ? cDataFileManager::Instance() : nullptr;
     for (tBossKind kind = 0; kind < NUM_BOSS_KINDS; ++kind) {
         for (tBossStateId state = 0; state < NUM_BOSS_STATES; ++state) {
@@ -391,6 +393,7 @@ void LoadBossDefinitions() {
         operator delete[](text);
     }
     gSummary.mLocoDefsKept = CountLocoDefs();
+    gSummary.mTuningValuesRefused = EnforceBossTuningChecks(defaults);
     gLoaded = true;
     dbLog("[BOSS] Boss definitions: %d files read, %d refused, %d locodefs kept\n", gSummary.mFilesRead,
           gSummary.mFilesRefused, gSummary.mLocoDefsKept);

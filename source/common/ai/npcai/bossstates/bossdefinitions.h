@@ -66,14 +66,17 @@ inline int32_t gHelicopterAttackMap[NUM_HELICOPTER_ATTACK_MAP_ENTRIES] = {21, 11
 // Both back to their start values; every read of a helicopter block's key runs it first.
 void ResetAttackMap();
 
-// What the loader did: files read whole, files whose read ended at an error, locodefs in the table.
+// What the loader did: files read whole, files whose read ended at an error, locodefs in the table,
+// tuning values that broke their checks and kept their defaults.
 struct tBossDefinitionSummary {
     int32_t mFilesRead = 0;
     int32_t mFilesRefused = 0;
     int32_t mLocoDefsKept = 0;
+    int32_t mTuningValuesRefused = 0;
 };
 
-// Reads every kind's file once per run (later calls do nothing) and logs one summary line.
+// Reads every kind's file once per run (later calls do nothing), checks the tuning values the logics
+// count with or divide by, and logs one summary line.
 void LoadBossDefinitions();
 const tBossDefinitionSummary& GetBossDefinitionSummary();
 // Reads one file's text (terminated); false when the read ended at an error, which is logged with

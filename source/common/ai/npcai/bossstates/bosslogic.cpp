@@ -2,12 +2,16 @@
 // props.
 #include "source/common/ai/npcai/bossstates/bosslogic.h"
 
+#include <cmath>
+
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -131,4 +135,37 @@ void ThrowPropReleaseCallback(cDynamicProp& prop) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     if (cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr)
         environment->OnPropHit(nullptr, &prop, 0.0f, 1, 0);
+}
+
+// ---- The bomb-fly trail ----
+
+void tBombFlyTrail::Update(float dt, cAIManager* ai) {
+    if (!mActive) return;
+    if (std::isfinite(dt)) mElapsed += dt;
+    const float duration = gVodevidaBossTuning.mBarrageTrailTime;
+    if (!(mElapsed < duration)) {
+        mActive = false;
+        if (mEffect != NONE) {
+            if (ai != nullptr) ai->StopEffect(mEffect);
+            mEffect = NONE;
+        }
+        if (mAudioRequest != NONE) {
+            cAudioManager::Instance().StopRequest(mAudioRequest);
+            mAudioRequest = NONE;
+        }
+        return;
+    }
+    // duration > elapsed >= 0 here, so the fraction is finite.
+    const float t = mElapsed / duration;
+    const COORD3 point = mStart + (mEnd - mStart) * t;
+    if (mEffect != NONE && ai != nullptr) ai->SetEffectPosition(mEffect, point);
+    const COORD3 velocity(3.0f, 3.0f, 3.0f);
+    cAudioManager& audio = cAudioManager::Instance();
+    if (mAudioRequest == NONE) {
+        const int32_t request = audio.StartSound("GunshipBombFly", "fx_gunship", point, velocity,
+                                                 cAudioManager::GetActorAudioRole(nullptr));
+        mAudioRequest = request >= 0 ? request : NONE;
+    } else {
+        audio.SetSoundMotion(mAudioRequest, point, velocity);
+    }
 }

@@ -67,6 +67,23 @@ struct tBossThrowDescription {
 // Given to the props a boss throws: the prop lets go as if it had hit something.
 void ThrowPropReleaseCallback(cDynamicProp& prop);
 
+class cAIManager;
+
+// One falling-bomb trail of the gunship battle: its effect and its looping fly sound move from the
+// start to the end point over "barrage_trail_time" seconds, then stop where they are.
+struct tBombFlyTrail {
+    static constexpr int32_t NONE = -1;
+    COORD3 mStart{0.0f, 0.0f, 0.0f};
+    COORD3 mEnd{0.0f, 0.0f, 0.0f};
+    bool mActive = false;  // set by the barrage when the trail starts
+    int32_t mAudioRequest = NONE;
+    int32_t mEffect = NONE;
+    float mElapsed = 0.0f;
+
+    // Nothing while inactive; the effect goes through the AI manager (none: left alone).
+    void Update(float dt, cAIManager* ai);
+};
+
 // A move from a start to a target position and heading over an animation window.
 struct tBossLineUp {
     COORD3 mStart{0.0f, 0.0f, 0.0f};

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 
 #include "library/systemlib/common/debug.h"
@@ -1374,6 +1375,149 @@ int32_t TakeMilitiaDebugJump(int32_t currentPhase) {
     if (jump == -1 || jump == currentPhase) return -1;
     gMilitiaBossTuning.mDebugJump = -1;
     return jump;
+}
+
+namespace {
+
+// clang-format off
+constexpr tBossTuningCheck BOSS_TUNING_CHECKS[] = {
+    // Divisors.
+    {eBossTuningList::Hangman, "hangman_noose_speed", eBossTuningRule::Positive},
+    {eBossTuningList::MagicianOne, "shot_count", eBossTuningRule::AtLeastTwo},
+    {eBossTuningList::Mascot, "MASCOT_JUMP_DISTANCE_THRESHOLD", eBossTuningRule::Positive},
+    {eBossTuningList::Mascot, "MASCOT_JUMP_TARGET_DISTANCE_THRESHOLD", eBossTuningRule::Positive},
+    // Counts.
+    {eBossTuningList::Chef, "pan_max_ammo", eBossTuningRule::Count},
+    {eBossTuningList::Chef, "dishes_max_ammo", eBossTuningRule::Count},
+    {eBossTuningList::Chef, "butcherknife_max_ammo", eBossTuningRule::Count},
+    {eBossTuningList::Chef, "num_failed_clearouts_before_retreat", eBossTuningRule::Count},
+    {eBossTuningList::Chef, "CHEF_MINIGAME_WIGGLES", eBossTuningRule::Count},
+    {eBossTuningList::Helicopter, "cable_segments", eBossTuningRule::Count},
+    {eBossTuningList::Helicopter, "max_shoot_from_loc", eBossTuningRule::Count},
+    {eBossTuningList::Tundra, "wiggle_count", eBossTuningRule::Count},
+    {eBossTuningList::Tundra, "hits_for_relent", eBossTuningRule::Count},
+    {eBossTuningList::Protester, "protester_melee_limit", eBossTuningRule::Count},
+    {eBossTuningList::Hangman, "hits_for_clearout", eBossTuningRule::Count},
+    {eBossTuningList::Hangman, "HANGMAN_NOOSE_GAME_WIGGLES", eBossTuningRule::Count},
+    {eBossTuningList::MagicianOne, "num_molotovs", eBossTuningRule::Count},
+    {eBossTuningList::MagicianOne, "hit_limit", eBossTuningRule::Count},
+    {eBossTuningList::MagicianTwo, "num_hits_b4_escape", eBossTuningRule::Count},
+    {eBossTuningList::Mascot, "MASCOT_MURDERBALL_TRIGGER_HITS", eBossTuningRule::Count},
+    {eBossTuningList::Mascot, "MASCOT_CHARGE_HAT_GAME_WIGGLES", eBossTuningRule::Count},
+    {eBossTuningList::Mascot, "MASCOT_STOPANDBURN_HITS", eBossTuningRule::Count},
+    {eBossTuningList::Deviant, "DEVIANT_VULNERABLE_MAX_HITS", eBossTuningRule::Count},
+    {eBossTuningList::Postman, "num_shots_in_multishot", eBossTuningRule::Count},
+    {eBossTuningList::Postman, "reload_count", eBossTuningRule::Count},
+    {eBossTuningList::Postman, "clearout_hit_limit", eBossTuningRule::Count},
+    {eBossTuningList::Postman, "num_mailbombs", eBossTuningRule::Count},
+    {eBossTuningList::Militia, "melee_special_count", eBossTuningRule::Count},
+    {eBossTuningList::Militia, "reposition_hit_limit", eBossTuningRule::Count},
+    {eBossTuningList::Militia, "grab_stab_hit_limit", eBossTuningRule::Count},
+    {eBossTuningList::Militia, "clearout_hit_limit", eBossTuningRule::Count},
+    {eBossTuningList::Militia, "clearout_shot_count", eBossTuningRule::Count},
+    {eBossTuningList::Militia, "zombie_kill_count", eBossTuningRule::Count},
+    {eBossTuningList::Vodevida, "gunship_min_shots", eBossTuningRule::Count},
+    {eBossTuningList::Vodevida, "gunship_max_shots", eBossTuningRule::Count},
+    {eBossTuningList::Vodevida, "barrag_max_breakable", eBossTuningRule::Count},
+    {eBossTuningList::Vodevida, "dodge_hits_threshold", eBossTuningRule::Count},
+    {eBossTuningList::Vodevida, "VODEVIDA_DODGE_HITS_THRESHOLD_PROJECTILE", eBossTuningRule::Count},
+    {eBossTuningList::Vodevida, "melee_special_wait_melees_min", eBossTuningRule::Count},
+    {eBossTuningList::Vodevida, "melee_special_wait_melees_max", eBossTuningRule::Count},
+    {eBossTuningList::Vodevida, "clearout_hits_threshold", eBossTuningRule::Count},
+    {eBossTuningList::Vodevida, "max_shots", eBossTuningRule::Count},
+    {eBossTuningList::Vodevida, "max_reloads", eBossTuningRule::Count},
+    {eBossTuningList::Train, "max_zones_before_lose", eBossTuningRule::Count},
+    {eBossTuningList::Train, "max_zones_before_end", eBossTuningRule::Count},
+    {eBossTuningList::KC, "num_shot_before_idle", eBossTuningRule::Count},
+    {eBossTuningList::KC, "charge_num_attacks_before_charge", eBossTuningRule::Count},
+    {eBossTuningList::KC, "minigame_num_button_events", eBossTuningRule::Count},
+    {eBossTuningList::KC, "minigame_win_button_events", eBossTuningRule::Count},
+    {eBossTuningList::KC, "minigame_tie_button_events", eBossTuningRule::Count},
+    {eBossTuningList::KC, "rope_segments", eBossTuningRule::Count},
+    {eBossTuningList::KC, "num_firework_cycles", eBossTuningRule::Count},
+    {eBossTuningList::KC, "num_firework_cycles_circular", eBossTuningRule::Count},
+    {eBossTuningList::KC, "num_firework_doublehalf_cycles", eBossTuningRule::Count},
+    {eBossTuningList::KC, "num_firework_spray_cycles", eBossTuningRule::Count},
+    {eBossTuningList::KC, "midgroup_num_cycles", eBossTuningRule::Count},
+    {eBossTuningList::Diva, "DIVA_MAX_LOSSES", eBossTuningRule::Count},
+    {eBossTuningList::Diva, "DIVA_MIN_SUCESSES", eBossTuningRule::Count},
+    {eBossTuningList::Diva, "DIVA_FIREWORKS_MAX_FAILS", eBossTuningRule::Count},
+    {eBossTuningList::Diva, "DIVA_WIRE_MAX_LIFTS", eBossTuningRule::Count},
+    {eBossTuningList::Diva, "DIVA_WIRE_MAX_FAILS", eBossTuningRule::Count},
+    {eBossTuningList::UltimateFan, "num_charge_for_taunt", eBossTuningRule::Count},
+};
+// clang-format on
+constexpr int32_t NUM_BOSS_TUNING_CHECKS = static_cast<int32_t>(std::size(BOSS_TUNING_CHECKS));
+static_assert(NUM_BOSS_TUNING_CHECKS <= tBossTuningCheckedValues::CAPACITY);
+
+const char* RuleText(eBossTuningRule rule) {
+    switch (rule) {
+        case eBossTuningRule::Count: return "a count below 0";
+        case eBossTuningRule::Positive: return "a divisor of 0 or less";
+        case eBossTuningRule::AtLeastTwo: return "below 2";
+    }
+    return "";
+}
+
+bool Holds(eBossTuningRule rule, double value) {
+    switch (rule) {
+        case eBossTuningRule::Count: return value >= 0.0;
+        case eBossTuningRule::Positive: return value > 0.0;
+        case eBossTuningRule::AtLeastTwo: return value >= 2.0;
+    }
+    return true;
+}
+
+double ValueOf(const tBossTuningEntry& entry) {
+    return entry.mType == eBossTuningType::Int ? static_cast<double>(*entry.mInt) : static_cast<double>(*entry.mFloat);
+}
+
+}  // namespace
+
+const tBossTuningCheck* GetBossTuningChecks(int32_t* count) {
+    *count = NUM_BOSS_TUNING_CHECKS;
+    return BOSS_TUNING_CHECKS;
+}
+
+const tBossTuningEntry* FindBossTuningCheckEntry(const tBossTuningCheck& check) {
+    const tBossTuningList& list = GetBossTuningList(check.mList);
+    for (int32_t i = 0; i < list.mCount; ++i) {
+        const tBossTuningEntry& entry = list.mEntries[i];
+        if (std::strcmp(entry.mKey, check.mKey) != 0) continue;
+        const bool numeric = (entry.mType == eBossTuningType::Int && entry.mInt != nullptr) ||
+                             (entry.mType == eBossTuningType::Float && entry.mFloat != nullptr);
+        return numeric ? &entry : nullptr;
+    }
+    return nullptr;
+}
+
+tBossTuningCheckedValues CaptureBossTuningCheckedValues() {
+    tBossTuningCheckedValues values;
+    for (int32_t i = 0; i < NUM_BOSS_TUNING_CHECKS; ++i)
+        if (const tBossTuningEntry* entry = FindBossTuningCheckEntry(BOSS_TUNING_CHECKS[i]))
+            values.mValues[i] = ValueOf(*entry);
+    return values;
+}
+
+int32_t EnforceBossTuningChecks(const tBossTuningCheckedValues& defaults) {
+    int32_t restored = 0;
+    for (int32_t i = 0; i < NUM_BOSS_TUNING_CHECKS; ++i) {
+        const tBossTuningCheck& check = BOSS_TUNING_CHECKS[i];
+        const tBossTuningEntry* entry = FindBossTuningCheckEntry(check);
+        if (entry == nullptr) continue;
+        const double value = ValueOf(*entry);
+        if (Holds(check.mRule, value)) continue;
+        const double kept = defaults.mValues[i];
+        dbLog("[BOSS] tuning \"%s\" of the %s list is %g, %s; its default %g is kept\n", check.mKey,
+              GetBossTuningList(check.mList).mName, value, RuleText(check.mRule), kept);
+        if (entry->mType == eBossTuningType::Int) {
+            *entry->mInt = static_cast<int32_t>(kept);
+        } else {
+            *entry->mFloat = static_cast<float>(kept);
+        }
+        ++restored;
+    }
+    return restored;
 }
 
 void SetBossTuningSource(const char* path) { gTuningSource = path != nullptr ? path : ""; }

@@ -106,6 +106,28 @@ void ApplyMilitiaPhaseTuning(const tMilitiaPhaseTuning& phase);
 // phase) is taken: "debug_jump" goes back to -1.
 int32_t TakeMilitiaDebugJump(int32_t currentPhase);
 
+// The checks a few values take once the files are read: the counts the logics count with (never
+// below 0) and the values they divide by (above 0; the bomber's "shot_count", which it divides by
+// less one, at least 2). A value that breaks its rule is logged and its default is kept.
+enum class eBossTuningRule : uint8_t { Count, Positive, AtLeastTwo };
+struct tBossTuningCheck {
+    eBossTuningList mList;
+    const char* mKey;  // the entry's exact name: the first entry of the list so named
+    eBossTuningRule mRule;
+};
+const tBossTuningCheck* GetBossTuningChecks(int32_t* count);
+// The entry a check names, null when its list has none so named (or it is no int or float entry).
+const tBossTuningEntry* FindBossTuningCheckEntry(const tBossTuningCheck& check);
+// The checked values as they stand (before the files: their defaults), to put back what breaks a rule.
+struct tBossTuningCheckedValues {
+    static constexpr int32_t CAPACITY = 96;
+    double mValues[CAPACITY] = {};
+};
+tBossTuningCheckedValues CaptureBossTuningCheckedValues();
+// Every checked value that breaks its rule takes its value from the capture again, with one log line
+// each; answers how many were put back.
+int32_t EnforceBossTuningChecks(const tBossTuningCheckedValues& defaults);
+
 // The definition file being read, named in the readers' log lines.
 void SetBossTuningSource(const char* path);
 

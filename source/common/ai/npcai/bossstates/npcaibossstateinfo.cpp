@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 #include "library/systemlib/common/debug.h"
@@ -40,21 +39,7 @@ int32_t StateIdOf(const tBossStateDef* def) {
     return def->mState;
 }
 
-// Main thread only, as the status infos that own them.
-std::unordered_map<const cNPCStatusInfo*, std::unique_ptr<cNPCAIBossStateInfo>>& StateInfos() {
-    static std::unordered_map<const cNPCStatusInfo*, std::unique_ptr<cNPCAIBossStateInfo>> infos;
-    return infos;
-}
-
 }  // namespace
-
-cNPCAIBossStateInfo& BossStateInfoOf(const cNPCStatusInfo& status) {
-    std::unique_ptr<cNPCAIBossStateInfo>& info = StateInfos()[&status];
-    if (!info) info = std::make_unique<cNPCAIBossStateInfo>();
-    return *info;
-}
-
-void ReleaseBossStateInfo(const cNPCStatusInfo& status) { StateInfos().erase(&status); }
 
 void tDamageHistory::Add(float amount, float distance) {
     if (mNext < 0 || mNext >= NUM_SLOTS) mNext = 0;
@@ -104,6 +89,7 @@ void tBossFoodTracker::Remove(int32_t id) {
 }
 
 cNPCAIBossStateInfo::cNPCAIBossStateInfo() {
+    for (int32_t i = 0; i < NUM_BOSS_KIND_BLOCKS; ++i) mKindBlocks[i] = MakeBossKindBlock(i);
     // Never left: a new boss in the slot inherits nothing of its predecessor's exit times.
     for (float& time : mExitTimes) time = BOSS_NEVER_LEFT;
     mPreviousEnterTime = 0.0f;
@@ -125,6 +111,7 @@ void cNPCAIBossStateInfo::Reset(int32_t kind) {
     mTargeting = cBossTargeting();
     mTargeting.mOwner = this;
     mMover = cBossMover();
+    mLocoWarp = tBossLocoWarpRecord();
     mTuning = tBossTargetingTuning();
     for (tBossTargetCandidate& candidate : mCandidates) candidate.Reset();
     mTimedList.Init();
@@ -132,6 +119,7 @@ void cNPCAIBossStateInfo::Reset(int32_t kind) {
     mHeldActor.Clear();
     mLogicRecords = cBossLogic(mKind);
     mLogicRecords.mThrow.Reset();
+    for (std::unique_ptr<cBossKindBlock>& block : mKindBlocks) block->Reset();
     mEventsApplied = 0;
 }
 
@@ -212,7 +200,7 @@ eBossStateChangeResult ApplyBossStateChange(cGameActor* boss, cGameActor* target
         dbLog("BossStateChange: %s; dropped\n", refusal);
         return eBossStateChangeResult::REFUSED;
     }
-    cNPCAIBossStateInfo& info = BossStateInfoOf(*status);
+    cNPCAIBossStateInfo& info = status->mBossStateInfo;
     ++info.mEventsApplied;
     if (target != nullptr) {
         info.StoreTarget(target, sceneTime);
@@ -315,6 +303,16 @@ void WriteByteWord(cBossReplayStream& out, bool a, bool b = false, bool c = fals
     out.WriteU32(static_cast<uint32_t>(a) | static_cast<uint32_t>(b) << 8 | static_cast<uint32_t>(c) << 16);
 }
 
+void WriteLocoWarp(cBossReplayStream& out, const tBossLocoWarpRecord& record) {
+    for (float value : {record.mHeading, record.mSteeringHeading, record.mWarpValue, record.mTolerance,
+                        record.mWarpValues[0], record.mWarpValues[1]})
+        out.WriteFloat(value);
+    WriteByteWord(out, record.mFlags[0], record.mFlags[1], record.mFlags[2]);
+    for (const COORD3& vector : record.mVectors)
+        for (float value : {vector.x, vector.y, vector.z}) out.WriteFloat(value);
+    out.WriteI32(record.mWord);
+}
+
 void WriteThrow(cBossReplayStream& out, const tBossThrowDescription& record) {
     for (int32_t id : record.mPropIds) out.WriteI32(id);
     out.WriteI32(record.mPropsToCreate);
@@ -339,10 +337,12 @@ void WriteThrow(cBossReplayStream& out, const tBossThrowDescription& record) {
     out.WriteFloat(record.mValueThirty);
 }
 
+}  // namespace
+
 // Reads a frame into plain values, each checked; the first failure names itself.
-class cFrameReader {
+class cBossFrameReader {
 public:
-    explicit cFrameReader(cBossReplayStream& in) : mIn(in) {}
+    explicit cBossFrameReader(cBossReplayStream& in) : mIn(in) {}
     const char* mFailure = nullptr;
 
     bool Fail(const char* what) {
@@ -367,6 +367,15 @@ public:
         return true;
     }
     bool Skip(size_t count) { return mIn.Skip(count) || Fail("the frame ends early"); }
+    bool Word(uint32_t* value) { return mIn.ReadU32(value) || Fail("the frame ends early"); }
+    bool Vector(COORD3* value) { return Float(&value->x) && Float(&value->y) && Float(&value->z); }
+    bool LocoWarp(tBossLocoWarpRecord& record) {
+        bool ok = Float(&record.mHeading) && Float(&record.mSteeringHeading) && Float(&record.mWarpValue) &&
+                  Float(&record.mTolerance) && Float(&record.mWarpValues[0]) && Float(&record.mWarpValues[1]) &&
+                  Bytes(&record.mFlags[0], &record.mFlags[1], &record.mFlags[2]);
+        for (COORD3& vector : record.mVectors) ok = ok && Vector(&vector);
+        return ok && AnyInt(&record.mWord);
+    }
 
     bool TimedList(tTimedEntryList& list) {
         bool ok = Float(&list.mTotal) && Float(&list.mLastTime) &&
@@ -421,12 +430,15 @@ private:
     cBossReplayStream& mIn;
 };
 
+namespace {
+
 // What a frame holds, read whole before anything of the state info changes.
 struct tBossReplayFrame {
     tBossTargetCandidate mCandidates[2];
     tBossRankEntry mRankings[4][NUM_BOSS_CANDIDATES];
     tTimedEntryList mTimedList;
     int32_t mLocoDefs[2] = {};
+    tBossLocoWarpRecord mLocoWarp;
     tBossThrowDescription mThrow;
     const tBossStateDef* mStates[2] = {};
     float mClock = 0.0f;
@@ -435,6 +447,251 @@ struct tBossReplayFrame {
 };
 
 }  // namespace
+
+
+// ---- The per-kind blocks ----
+
+namespace {
+
+// The three walks of a block's codec over its fields: writing, counting and checked reading.
+class cBlockWriter {
+public:
+    explicit cBlockWriter(cBossReplayStream& out) : mOut(out) {}
+    void operator()(float value) { mOut.WriteFloat(value); }
+    void operator()(int32_t value) { mOut.WriteI32(value); }
+    void operator()(bool value) { WriteByteWord(mOut, value); }
+    void operator()(const bool (&flags)[4]) {
+        uint32_t word = 0;
+        for (int32_t i = 0; i < 4; ++i) word |= static_cast<uint32_t>(flags[i]) << (8 * i);
+        mOut.WriteU32(word);
+    }
+    void operator()(const COORD3& value) {
+        for (float component : {value.x, value.y, value.z}) mOut.WriteFloat(component);
+    }
+    void operator()(const tBossTimer& timer) {
+        mOut.WriteFloat(timer.mElapsed);
+        mOut.WriteFloat(timer.mLimit);
+    }
+    void operator()(const tBossTimeRecord& record) {
+        for (float value : record.mValues) mOut.WriteFloat(value);
+    }
+    void operator()(const tDamageHistory& history) {
+        for (const tDamageHistory::tEntry& entry : history.mEntries)
+            for (float value : {entry.mAmount, entry.mTime, entry.mDistance}) mOut.WriteFloat(value);
+        mOut.WriteFloat(history.mCurrentTime);
+        mOut.WriteFloat(history.mSum);
+        mOut.WriteI32(history.mOldest);
+        mOut.WriteI32(history.mNext);
+    }
+    void operator()(const tBossFoodTracker& food) {
+        for (int32_t id : food.mIds) mOut.WriteI32(id);
+        mOut.WriteI32(food.mCount);
+        WriteByteWord(mOut, food.mLocked);
+    }
+    // A text each machine keeps for itself.
+    void operator()(const cStringName&) { mOut.WriteU32(0); }
+    void operator()(tBossRanged<const int32_t> value) { mOut.WriteI32(*value.mValue); }
+    void operator()(tBossReserved reserved) { mOut.WriteZeros(reserved.mBytes); }
+    template <class T, size_t N>
+    void operator()(const T (&values)[N]) {
+        for (const T& value : values) (*this)(value);
+    }
+
+private:
+    cBossReplayStream& mOut;
+};
+
+class cBlockSizer {
+public:
+    size_t mBytes = 0;
+    void operator()(float) { mBytes += 4; }
+    void operator()(int32_t) { mBytes += 4; }
+    void operator()(bool) { mBytes += 4; }
+    void operator()(const bool (&)[4]) { mBytes += 4; }
+    void operator()(const COORD3&) { mBytes += 12; }
+    void operator()(const tBossTimer&) { mBytes += 8; }
+    void operator()(const tBossTimeRecord&) { mBytes += 12; }
+    void operator()(const tDamageHistory&) { mBytes += tDamageHistory::NUM_SLOTS * 12 + 16; }
+    void operator()(const tBossFoodTracker&) { mBytes += tBossFoodTracker::CAPACITY * 4 + 8; }
+    void operator()(const cStringName&) { mBytes += 4; }
+    void operator()(tBossRanged<const int32_t>) { mBytes += 4; }
+    void operator()(tBossReserved reserved) { mBytes += reserved.mBytes; }
+    template <class T, size_t N>
+    void operator()(const T (&values)[N]) {
+        for (const T& value : values) (*this)(value);
+    }
+};
+
+class cBlockReader {
+public:
+    explicit cBlockReader(cBossFrameReader& in) : mIn(in) {}
+    bool mOk = true;
+    void operator()(float& value) { mOk = mOk && mIn.Float(&value); }
+    void operator()(int32_t& value) { mOk = mOk && mIn.AnyInt(&value); }
+    void operator()(bool& value) { mOk = mOk && mIn.Bytes(&value); }
+    void operator()(bool (&flags)[4]) {
+        uint32_t word = 0;
+        mOk = mOk && mIn.Word(&word);
+        if (!mOk) return;
+        for (int32_t i = 0; i < 4; ++i) flags[i] = (word >> (8 * i) & 0xFF) != 0;
+    }
+    void operator()(COORD3& value) { mOk = mOk && mIn.Vector(&value); }
+    void operator()(tBossTimer& timer) { mOk = mOk && mIn.Float(&timer.mElapsed) && mIn.Float(&timer.mLimit); }
+    void operator()(tBossTimeRecord& record) {
+        for (float& value : record.mValues) (*this)(value);
+    }
+    void operator()(tDamageHistory& history) {
+        for (tDamageHistory::tEntry& entry : history.mEntries)
+            mOk = mOk && mIn.Float(&entry.mAmount) && mIn.Float(&entry.mTime) && mIn.Float(&entry.mDistance);
+        constexpr int32_t last = tDamageHistory::NUM_SLOTS - 1;
+        mOk = mOk && mIn.Float(&history.mCurrentTime) && mIn.Float(&history.mSum) &&
+              mIn.Int(&history.mOldest, 0, last, "a damage history's index is past 31") &&
+              mIn.Int(&history.mNext, 0, last, "a damage history's index is past 31");
+    }
+    void operator()(tBossFoodTracker& food) {
+        for (int32_t& id : food.mIds) (*this)(id);
+        mOk = mOk && mIn.Int(&food.mCount, 0, tBossFoodTracker::CAPACITY, "the food tracker holds more than 30") &&
+              mIn.Bytes(&food.mLocked);
+    }
+    // The name stays this machine's own.
+    void operator()(cStringName&) { mOk = mOk && mIn.Skip(4); }
+    void operator()(tBossRanged<int32_t> value) {
+        mOk = mOk && mIn.Int(value.mValue, value.mMin, value.mMax, "a block's value is out of its range");
+    }
+    void operator()(tBossReserved reserved) { mOk = mOk && mIn.Skip(reserved.mBytes); }
+    template <class T, size_t N>
+    void operator()(T (&values)[N]) {
+        for (T& value : values) (*this)(value);
+    }
+
+private:
+    cBossFrameReader& mIn;
+};
+
+}  // namespace
+
+template <class T, bool REPLAYED>
+void tBossKindBlock<T, REPLAYED>::WriteReplay(cBossReplayStream& stream) const {
+    if constexpr (REPLAYED) {
+        cBlockWriter writer(stream);
+        T::Fields(static_cast<const T&>(*this), writer);
+    }
+}
+
+template <class T, bool REPLAYED>
+size_t tBossKindBlock<T, REPLAYED>::GetReplayBytes() const {
+    if constexpr (REPLAYED) {
+        cBlockSizer sizer;
+        T::Fields(static_cast<const T&>(*this), sizer);
+        return sizer.mBytes;
+    }
+    return 0;
+}
+
+template <class T, bool REPLAYED>
+std::unique_ptr<cBossKindBlock> tBossKindBlock<T, REPLAYED>::ReadReplayCopy(cBossFrameReader& reader) const {
+    auto copy = std::make_unique<T>(static_cast<const T&>(*this));
+    if constexpr (REPLAYED) {
+        cBlockReader walk(reader);
+        T::Fields(*copy, walk);
+        if (!walk.mOk) return nullptr;
+    }
+    return copy;
+}
+
+bool cBossKindBlock::LoadReplay(cBossReplayStream& a, cBossReplayStream& b) {
+    cBossFrameReader reader(b);
+    const std::unique_ptr<cBossKindBlock> copy = ReadReplayCopy(reader);
+    if (copy == nullptr || !a.Skip(GetReplayBytes())) return false;
+    Assign(*copy);
+    return true;
+}
+
+template class tBossKindBlock<cNPCAIBastienStateData, false>;
+template class tBossKindBlock<cNPCAIGrellStateData, false>;
+template class tBossKindBlock<cNPCAIHelicopterStateData, true>;
+template class tBossKindBlock<cNPCAITundraStateData, true>;
+template class tBossKindBlock<cNPCAIProtesterStateData, false>;
+template class tBossKindBlock<cNPCAIHangmanStateData, false>;
+template class tBossKindBlock<cBomberBossData, true>;
+template class tBossKindBlock<cChaserBossData, true>;
+template class tBossKindBlock<cDeviantBossData, true>;
+template class tBossKindBlock<cNPCAIPostmanStateData, true>;
+template class tBossKindBlock<cNPCAIMilitiaStateData, true>;
+template class tBossKindBlock<cNPCAITwinsStateData, false>;
+template class tBossKindBlock<cNPCAIVodevidaStateData, true>;
+template class tBossKindBlock<cNPCAITrainStateData, true>;
+template class tBossKindBlock<cNPCAIThugStateData, false>;
+template class tBossKindBlock<cNPCAIKCStateData, false>;
+template class tBossKindBlock<cNPCAIDivaStateData, true>;
+template class tBossKindBlock<cNPCAIUltimateFanStateData, true>;
+template class tBossKindBlock<cNPCAIMascotStateData, true>;
+template class tBossKindBlock<cNPCAIArmyStateData, true>;
+
+namespace {
+
+template <class T>
+std::unique_ptr<cBossKindBlock> MakeBlock() {
+    return std::make_unique<T>();
+}
+
+struct tKindBlockEntry {
+    const char* mName;
+    int32_t mKinds[2];  // the second -1 unless the block is shared
+    std::unique_ptr<cBossKindBlock> (*mMake)();
+};
+
+// The blocks in the state info's order.
+constexpr tKindBlockEntry KIND_BLOCKS[NUM_BOSS_KIND_BLOCKS] = {
+    {"chef", {0, -1}, MakeBlock<cNPCAIBastienStateData>},
+    {"Grell", {1, -1}, MakeBlock<cNPCAIGrellStateData>},
+    {"helicopter", {2, -1}, MakeBlock<cNPCAIHelicopterStateData>},
+    {"tundra", {3, -1}, MakeBlock<cNPCAITundraStateData>},
+    {"protester", {4, -1}, MakeBlock<cNPCAIProtesterStateData>},
+    {"hangman", {5, -1}, MakeBlock<cNPCAIHangmanStateData>},
+    {"bomber", {6, -1}, MakeBlock<cBomberBossData>},
+    {"chaser", {7, -1}, MakeBlock<cChaserBossData>},
+    {"deviant", {9, -1}, MakeBlock<cDeviantBossData>},
+    {"postman", {10, -1}, MakeBlock<cNPCAIPostmanStateData>},
+    {"militia", {11, -1}, MakeBlock<cNPCAIMilitiaStateData>},
+    {"twins", {12, 13}, MakeBlock<cNPCAITwinsStateData>},
+    {"Vodevida", {14, -1}, MakeBlock<cNPCAIVodevidaStateData>},
+    {"train", {15, -1}, MakeBlock<cNPCAITrainStateData>},
+    {"thug", {16, -1}, MakeBlock<cNPCAIThugStateData>},
+    {"KC", {17, -1}, MakeBlock<cNPCAIKCStateData>},
+    {"diva", {18, -1}, MakeBlock<cNPCAIDivaStateData>},
+    {"ultimate fan", {19, -1}, MakeBlock<cNPCAIUltimateFanStateData>},
+    {"mascot", {8, -1}, MakeBlock<cNPCAIMascotStateData>},
+    {"army", {22, 23}, MakeBlock<cNPCAIArmyStateData>},
+};
+
+}  // namespace
+
+int32_t GetBossKindBlockIndex(int32_t kind) {
+    if (kind < 0) return -1;
+    for (int32_t i = 0; i < NUM_BOSS_KIND_BLOCKS; ++i)
+        if (KIND_BLOCKS[i].mKinds[0] == kind || KIND_BLOCKS[i].mKinds[1] == kind) return i;
+    return -1;
+}
+
+std::unique_ptr<cBossKindBlock> MakeBossKindBlock(int32_t blockIndex) {
+    if (blockIndex < 0 || blockIndex >= NUM_BOSS_KIND_BLOCKS) return nullptr;
+    return KIND_BLOCKS[blockIndex].mMake();
+}
+
+const char* GetBossKindBlockName(int32_t blockIndex) {
+    return blockIndex >= 0 && blockIndex < NUM_BOSS_KIND_BLOCKS ? KIND_BLOCKS[blockIndex].mName : "";
+}
+
+cBossKindBlock* cNPCAIBossStateInfo::GetKindBlock(int32_t kind) {
+    const int32_t index = GetBossKindBlockIndex(kind);
+    return index >= 0 ? mKindBlocks[index].get() : nullptr;
+}
+
+const cBossKindBlock* cNPCAIBossStateInfo::GetKindBlock(int32_t kind) const {
+    const int32_t index = GetBossKindBlockIndex(kind);
+    return index >= 0 ? mKindBlocks[index].get() : nullptr;
+}
 
 void cNPCAIBossStateInfo::WriteReplay(cBossReplayStream& stream) const {
     if (gConfig.enable_boss_replay == 0) return;
@@ -451,14 +708,18 @@ void cNPCAIBossStateInfo::WriteReplay(cBossReplayStream& stream) const {
     stream.WriteI32(mMover.mCurrentLocoDef);
     stream.WriteI32(mMover.mPreviousLocoDef);
     stream.WriteZeros(BOSS_REPLAY_MOVER_BYTES - 8);
-    // The aim and motion blocks: zero until the logics that fill them land.
-    stream.WriteZeros(BOSS_REPLAY_AIM_BYTES + BOSS_REPLAY_MOTION_BYTES);
+    WriteLocoWarp(stream, mLocoWarp);
+    // The motion block: zero until the logics that fill it land.
+    stream.WriteZeros(BOSS_REPLAY_MOTION_BYTES);
     WriteThrow(stream, mLogicRecords.mThrow);
     stream.WriteI32(StateRecordIndex(mCurrentState));
     stream.WriteI32(StateRecordIndex(mPreviousState));
     stream.WriteFloat(mClock);
     stream.WriteI32(mNextState);
     stream.WriteU32(mStateChanged ? 1u : 0u);
+    // The plan would follow here once the mover's path link lands; then the current kind's block.
+    if (const int32_t current = StateRecordIndex(mCurrentState); current != NO_RECORD)
+        if (const cBossKindBlock* block = GetKindBlock(current / NUM_BOSS_STATES)) block->WriteReplay(stream);
 }
 
 bool cNPCAIBossStateInfo::Sync(cBossReplayStream& a, cBossReplayStream& b) {
@@ -473,7 +734,7 @@ bool cNPCAIBossStateInfo::Sync(cBossReplayStream& a, cBossReplayStream& b) {
         return false;
     }
     auto frame = std::make_unique<tBossReplayFrame>();
-    cFrameReader reader(b);
+    cBossFrameReader reader(b);
     bool ok = reader.Skip(BOSS_REPLAY_GUARD_BYTES) && reader.Candidate(frame->mCandidates[0]) &&
               reader.Candidate(frame->mCandidates[1]);
     for (auto& ranking : frame->mRankings)
@@ -483,14 +744,26 @@ bool cNPCAIBossStateInfo::Sync(cBossReplayStream& a, cBossReplayStream& b) {
     ok = ok && reader.TimedList(frame->mTimedList);
     for (int32_t& index : frame->mLocoDefs)
         ok = ok && reader.Int(&index, 0, NUM_BOSS_LOCODEFS - 1, "a locomotion index is past 31");
-    ok = ok && reader.Skip(BOSS_REPLAY_MOVER_BYTES - 8 + BOSS_REPLAY_AIM_BYTES + BOSS_REPLAY_MOTION_BYTES) &&
-         reader.Throw(frame->mThrow) && reader.State(&frame->mStates[0], mKind) &&
+    ok = ok && reader.Skip(BOSS_REPLAY_MOVER_BYTES - 8) && reader.LocoWarp(frame->mLocoWarp) &&
+         reader.Skip(BOSS_REPLAY_MOTION_BYTES) && reader.Throw(frame->mThrow) && reader.State(&frame->mStates[0], mKind) &&
          reader.State(&frame->mStates[1], mKind) && reader.Float(&frame->mClock) &&
          reader.Int(&frame->mNextState, NO_RECORD, BOSS_STATE_NONE, "the stored next state is none of 0 to 52");
     uint32_t flag = 0;
     ok = ok && (b.ReadU32(&flag) || reader.Fail("the frame ends early"));
     frame->mStateChanged = flag != 0;
-    if (ok && !a.Skip(BOSS_REPLAY_FRAME_BYTES)) ok = reader.Fail("the other stream ends early");
+    // The block of the frame's current state's kind, read into a copy until the whole frame holds.
+    cBossKindBlock* block = nullptr;
+    std::unique_ptr<cBossKindBlock> blockCopy;
+    size_t blockBytes = 0;
+    if (ok && frame->mStates[0] != nullptr) {
+        block = GetKindBlock(StateRecordIndex(frame->mStates[0]) / NUM_BOSS_STATES);
+        if (block != nullptr) {
+            blockBytes = block->GetReplayBytes();
+            blockCopy = block->ReadReplayCopy(reader);
+            ok = blockCopy != nullptr;
+        }
+    }
+    if (ok && !a.Skip(BOSS_REPLAY_FRAME_BYTES + blockBytes)) ok = reader.Fail("the other stream ends early");
     if (!ok) {
         dbLog("Boss replay: a frame is refused, %s; nothing loaded\n", reader.mFailure);
         return false;
@@ -503,6 +776,7 @@ bool cNPCAIBossStateInfo::Sync(cBossReplayStream& a, cBossReplayStream& b) {
     mTimedList = frame->mTimedList;
     mMover.mCurrentLocoDef = frame->mLocoDefs[0];
     mMover.mPreviousLocoDef = frame->mLocoDefs[1];
+    mLocoWarp = frame->mLocoWarp;
     // The prop name and the prop handle are this machine's own.
     const cStringName name = mLogicRecords.mThrow.mItemName;
     const tPropHandle prop = mLogicRecords.mThrow.mProp;
@@ -514,5 +788,6 @@ bool cNPCAIBossStateInfo::Sync(cBossReplayStream& a, cBossReplayStream& b) {
     mClock = frame->mClock;
     mNextState = frame->mNextState;
     mStateChanged = frame->mStateChanged;
+    if (block != nullptr) block->Assign(*blockCopy);
     return true;
 }

@@ -7,10 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 #include "source/common/ai/npcai/bossstates/bosslogic.h"
 #include "source/common/ai/npcai/bosstargetcandidate.h"
 #include "source/common/ai/timedentrylist.h"
@@ -125,6 +126,20 @@ struct tBossRankEntry {
     float mValue = 0.0f;
 };
 
+// What the locomotion choice and the animation side's warps keep: the boss's heading and the mover's
+// steering heading at the last locodef choice, then the warp values, with a turn tolerance of 5
+// degrees.
+struct tBossLocoWarpRecord {
+    float mHeading = 0.0f;
+    float mSteeringHeading = 0.0f;
+    float mWarpValue = 0.0f;
+    float mTolerance = 0.0872665f;
+    float mWarpValues[2] = {};
+    bool mFlags[3] = {false, true, false};
+    COORD3 mVectors[3] = {};
+    int32_t mWord = 0;
+};
+
 class cNPCAIBossStateInfo;
 
 // The boss's current target and when it was chosen.
@@ -134,92 +149,19 @@ struct cBossTargeting {
     cNPCAIBossStateInfo* mOwner = nullptr;
 };
 
-// The damage a boss took lately: a ring of 32 slots that keeps at most 31 entries, so that the oldest
-// and the next index never meet; the sum counts every amount ever added.
-struct tDamageHistory {
-    static constexpr int32_t NUM_SLOTS = 32;
-    struct tEntry {
-        float mAmount = 0.0f;
-        float mTime = 0.0f;
-        float mDistance = 0.0f;
-    };
-    tEntry mEntries[NUM_SLOTS];
-    float mCurrentTime = 0.0f;  // kept up to date by the owner before each Add
-    float mSum = 0.0f;
-    int32_t mOldest = 0;
-    int32_t mNext = 0;
-
-    void Add(float amount, float distance);
-    // Entries with now - window <= time and min <= distance < max.
-    int32_t CountInWindow(float window, float minDistance, float maxDistance) const;
-};
-
-// A stopwatch of the boss logics: seconds elapsed and the limit they run to.
-struct tBossTimer {
-    virtual ~tBossTimer() = default;
-    float mElapsed = 0.0f;
-    float mLimit = 0.0f;
-};
-
-// The ready food props the tundra boss may eat, by instance id, unordered.
-struct tBossFoodTracker {
-    static constexpr int32_t CAPACITY = 30;
-    static constexpr int32_t NO_PROP = -1;
-    static constexpr float MAX_HEIGHT_DIFFERENCE = 0.3048037f;
-    int32_t mIds[CAPACITY];
-    int32_t mCount = 0;
-    bool mLocked = false;  // the first entry is the only answer
-
-    tBossFoodTracker() { Clear(); }
-    void Clear();
-    // A ready prop not listed yet, while there is room.
-    void Add(int32_t id, bool ready);
-    // Every entry of the id gives way to the last one; the vacated slot is freed.
-    void Remove(int32_t id);
-};
-
-// The boss replay record's stream: little-endian words appended by the writer; the reader is a
-// bounded cursor over bytes that may come from anywhere, and answers false rather than read past them.
-class cBossReplayStream {
-public:
-    cBossReplayStream() = default;
-    cBossReplayStream(const uint8_t* bytes, size_t size) : mView(bytes), mViewSize(size) {}
-
-    void WriteU32(uint32_t value);
-    void WriteI32(int32_t value) { WriteU32(static_cast<uint32_t>(value)); }
-    void WriteFloat(float value);
-    void WriteZeros(size_t count);
-    bool ReadU32(uint32_t* value);
-    bool ReadI32(int32_t* value);
-    bool ReadFloat(float* value);
-    bool Skip(size_t count);
-    // The next word, the cursor left where it is.
-    bool PeekU32(uint32_t* value) const;
-
-    const uint8_t* Data() const { return mView != nullptr ? mView : mBytes.data(); }
-    size_t Size() const { return mView != nullptr ? mViewSize : mBytes.size(); }
-    size_t Position() const { return mCursor; }
-
-private:
-    std::vector<uint8_t> mBytes;
-    const uint8_t* mView = nullptr;
-    size_t mViewSize = 0;
-    size_t mCursor = 0;
-};
-
 // The record's sizes, in bytes.
 constexpr size_t BOSS_REPLAY_GUARD_BYTES = 4;
 constexpr size_t BOSS_REPLAY_CANDIDATE_BYTES = 760;
 constexpr size_t BOSS_REPLAY_RANKINGS_BYTES = 448;
 constexpr size_t BOSS_REPLAY_TIMED_LIST_BYTES = 332;
 constexpr size_t BOSS_REPLAY_MOVER_BYTES = 440;
-constexpr size_t BOSS_REPLAY_AIM_BYTES = 52 + 16;
+constexpr size_t BOSS_REPLAY_LOCO_WARP_BYTES = 52 + 16;
 constexpr size_t BOSS_REPLAY_MOTION_BYTES = 36;
 constexpr size_t BOSS_REPLAY_THROW_BYTES = 172;
 constexpr size_t BOSS_REPLAY_HEADER_BYTES = 5 * 4;
 constexpr size_t BOSS_REPLAY_FRAME_BYTES = BOSS_REPLAY_GUARD_BYTES + 2 * BOSS_REPLAY_CANDIDATE_BYTES +
                                            BOSS_REPLAY_RANKINGS_BYTES + BOSS_REPLAY_TIMED_LIST_BYTES +
-                                           BOSS_REPLAY_MOVER_BYTES + BOSS_REPLAY_AIM_BYTES +
+                                           BOSS_REPLAY_MOVER_BYTES + BOSS_REPLAY_LOCO_WARP_BYTES +
                                            BOSS_REPLAY_MOTION_BYTES + BOSS_REPLAY_THROW_BYTES + BOSS_REPLAY_HEADER_BYTES;
 
 // How a boss state info took a BossStateChange: what the handler did with it.
@@ -246,6 +188,10 @@ public:
     // Answers the previous state's id, else the current one's, else 0 (nothing sent).
     int32_t RevertState(cGameActor* boss, float time, bool bits) const;
 
+    // The block of a kind (the twins' and the army's shared), null for a kind without one.
+    cBossKindBlock* GetKindBlock(int32_t kind);
+    const cBossKindBlock* GetKindBlock(int32_t kind) const;
+
     // The candidate of an actor-manager slot, null outside 0 to 13.
     tBossTargetCandidate* GetCandidate(int32_t slot);
     // Ids of the current and previous states, -1 for none.
@@ -254,8 +200,9 @@ public:
 
     // The boss replay record, appended only while "enable_boss_replay" is on.
     void WriteReplay(cBossReplayStream& stream) const;
-    // Reads a record back: both streams advance together, the values come from B. The whole frame
-    // is checked first; a frame that fails any check loads nothing (logged) and answers false.
+    // Reads a record back: both streams advance together, the values come from B. The whole frame,
+    // the kind's block with it, is checked first; a frame that fails any check loads nothing (logged)
+    // and answers false.
     bool Sync(cBossReplayStream& a, cBossReplayStream& b);
 
     // Shown on screen by the NPC's debug read-out; the state info itself draws nothing.
@@ -274,6 +221,7 @@ public:
     int32_t mDefaultState = 0;
     cBossTargeting mTargeting;
     cBossMover mMover;
+    tBossLocoWarpRecord mLocoWarp;
     tBossTargetingTuning mTuning;
     tBossTargetCandidate mCandidates[NUM_BOSS_CANDIDATES];
     tBossRankEntry mDamageReceivedRanking[NUM_BOSS_CANDIDATES];
@@ -286,15 +234,11 @@ public:
     // The logic's own records of this boss (its throw, line-up and warp): one per boss, so that the
     // logic objects, shared by a kind, keep nothing of any one boss.
     cBossLogic mLogicRecords{BOSS_KIND_NONE};
+    // One block per kind, in the table's order, built with the state info.
+    std::unique_ptr<cBossKindBlock> mKindBlocks[NUM_BOSS_KIND_BLOCKS];
     // BossStateChange events this state info took since its reset (the read-out's count).
     int32_t mEventsApplied = 0;
 };
-
-class cNPCStatusInfo;
-// The state info an NPC status info holds: built with it (on its first reset or read) and destroyed
-// with it (ReleaseBossStateInfo, from its destructor).
-cNPCAIBossStateInfo& BossStateInfoOf(const cNPCStatusInfo& status);
-void ReleaseBossStateInfo(const cNPCStatusInfo& status);
 
 // The BossStateChange handler's reading, checked first: a boss NPC with a state info of a kind
 // below 25, a state 0 to 52, a finite time, and a named target that is an actor of a candidate

@@ -126,8 +126,6 @@ bool cPerceptionList::AddActor(cGameActor* actor, float distanceSquared, float p
 
 // ---- The NPC status ----
 
-cNPCStatusInfo::~cNPCStatusInfo() { ReleaseBossStateInfo(*this); }
-
 const char* cNPCStatusInfo::GetEventReactionName(int32_t reaction) {
     // -1 is no reaction; a save or a peer can hold any other number.
     if (reaction < 0 || reaction >= NUM_EVENT_REACTIONS) return EVENT_REACTION_NAMES[NUM_EVENT_REACTIONS - 1];
@@ -191,7 +189,7 @@ void cNPCStatusInfo::Reset() {
     mTrackedActor.Clear();
     mTrackedTime = 0.0f;
     const bool boss = mActor != nullptr && mActor->IsRerodipathNPC();
-    cNPCAIBossStateInfo& bossState = BossStateInfoOf(*this);
+    cNPCAIBossStateInfo& bossState = mBossStateInfo;
     bossState.Reset(boss && definition != nullptr ? definition->mBossType : BOSS_KIND_NONE);
     // The events, the blender and the chooser read the boss's mover and records only where its logic
     // runs: a boss driven elsewhere shows them nothing.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/aitarget.h"
 
@@ -217,7 +218,6 @@ public:
     static constexpr int32_t MISSION_SLOT_WORDS = 5;
 
     cNPCStatusInfo() = default;
-    ~cNPCStatusInfo() override;
     void Reset() override;
     void Update(float elapsed) override;
     // The push and the heading smoothing on the proxy.
@@ -278,6 +278,8 @@ public:
     tSurvivorStatus mSurvivor;
     // The NPC AI manager's part.
     tNPCAIPart mAIPart;
+    // Everything a boss remembers between frames; reset with the status, and the kind's own for a boss.
+    cNPCAIBossStateInfo mBossStateInfo;
     float mDistanceToLocalPlayer = 0.0f;
     COORD3 mEyeOffset{0.0f, 0.0f, 0.0f};
     float mInnerRangeSquared = INNER_RANGE_SQUARED;

@@ -133,11 +133,10 @@ TEST_F(NPCStatusInfo, TheResetResetsTheBossStateInfoAndBindsItsMoverWhereTheBoss
     mBoss.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
     mBoss.mBossType = 18;
     mNPC.SetCharacterDefinition(&mBoss);
-    cNPCAIBossStateInfo& info = BossStateInfoOf(Status());
+    cNPCAIBossStateInfo& info = Status().mBossStateInfo;
     info.EnterState(&BossStateDefTable[18][3], 1.0f);
     info.mExitTimes[3] = 2.0f;
     Status().Reset();
-    EXPECT_EQ(&BossStateInfoOf(Status()), &info) << "one state info per status info";
     EXPECT_EQ(info.mKind, 18);
     EXPECT_EQ(info.mCurrentState, nullptr);
     EXPECT_EQ(info.mExitTimes[3], BOSS_NEVER_LEFT);

@@ -19,6 +19,7 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/npcai/bossstates/bosstuningkeys.h"
 #include "source/common/ai/npcai/bosstuning.h"
 
 namespace {
@@ -329,6 +330,66 @@ TEST_F(BossDefinitionLoad, WithLoggingSilencedTheLoaderSaysNothing) {
     gFinal = savedFinal;
     EXPECT_FALSE(refused);
     EXPECT_EQ(log.find("[BOSS]"), std::string::npos) << log;
+}
+
+struct tTuningCheckCase {
+    const char* mName;
+    const char* mText;
+    std::function<double()> mValue;
+    double mExpected;
+    bool mRefused;
+};
+
+TEST_F(BossDefinitionLoad, TuningValuesThatBreakTheirChecksKeepTheirDefaults) {
+    const tTuningCheckCase cases[] = {
+        {"a noose speed of 0 would divide by zero", "bossdef boss_hangman { hangman_noose_speed = 0 }",
+         [] { return gHangmanBossTuning.mHangmanNooseSpeed; }, 40.0, true},
+        {"a negative noose speed", "bossdef boss_hangman { hangman_noose_speed = -3.5 }",
+         [] { return gHangmanBossTuning.mHangmanNooseSpeed; }, 40.0, true},
+        {"a positive noose speed is taken", "bossdef boss_hangman { hangman_noose_speed = 55 }",
+         [] { return gHangmanBossTuning.mHangmanNooseSpeed; }, 55.0, false},
+        {"the bomber divides by shot_count less one", "bossdef boss_magician1 { shot_count = 1 }",
+         [] { return gMagicianOneBossTuning.mShotCount; }, 6.0, true},
+        {"two shots are enough", "bossdef boss_magician1 { shot_count = 2 }",
+         [] { return gMagicianOneBossTuning.mShotCount; }, 2.0, false},
+        {"a jump threshold of 0", "bossdef boss_mascot { MASCOT_JUMP_TARGET_DISTANCE_THRESHOLD = 0 }",
+         [] { return gMascotBossTuning.mMascotJumpTargetDistanceThreshold; }, 50.0, true},
+        {"a negative ammo count", "bossdef boss_chef { pan_max_ammo = -1 }",
+         [] { return gChefBossTuning.mPanMaxAmmo; }, tChefBossTuning{}.mPanMaxAmmo, true},
+        {"a count that saturates below", "bossdef boss_kc { rope_segments = -99999999999 }",
+         [] { return gKCBossTuning.mRopeSegments; }, tKCBossTuning{}.mRopeSegments, true},
+        {"a count of 0 is a count", "bossdef boss_militia { clearout_shot_count = 0 }",
+         [] { return gMilitiaBossTuning.mClearoutShotCount; }, 0.0, false},
+        {"the militia's first clearout_hit_limit is checked, the unreachable second keeps 1",
+         "bossdef boss_militia { clearout_hit_limit = -4 }", [] { return gMilitiaBossTuning.mClearoutHitLimit; },
+         tMilitiaBossTuning{}.mClearoutHitLimit, true},
+        {"a value not checked keeps what the file says", "bossdef boss_militia { debug_jump = -7 }",
+         [] { return gMilitiaBossTuning.mDebugJump; }, -7.0, false},
+    };
+    for (const tTuningCheckCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        TearDown();
+        SetUp();
+        Write("boss_chef.txt", c.mText);
+        const std::string log = Load();
+        EXPECT_EQ(c.mValue(), c.mExpected);
+        EXPECT_EQ(GetBossDefinitionSummary().mTuningValuesRefused, c.mRefused ? 1 : 0);
+        EXPECT_EQ(log.find("its default") != std::string::npos, c.mRefused) << log;
+    }
+    EXPECT_EQ(gMilitiaBossTuning.mClearoutHitLimit2, 1);
+}
+
+TEST(BossTuningChecks, EveryCheckNamesANumericEntryWhoseDefaultHoldsItsRule) {
+    ResetBossTuningToDefaults();
+    int32_t count = 0;
+    const tBossTuningCheck* checks = GetBossTuningChecks(&count);
+    ASSERT_GT(count, 0);
+    for (int32_t i = 0; i < count; ++i) {
+        EXPECT_NE(FindBossTuningCheckEntry(checks[i]), nullptr) << checks[i].mKey;
+    }
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(EnforceBossTuningChecks(CaptureBossTuningCheckedValues()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
 TEST(BossDefinitionText, AMissingBraceOrAStrayCharacterIsSteppedOverNotReported) {

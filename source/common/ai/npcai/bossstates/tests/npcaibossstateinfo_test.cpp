@@ -274,6 +274,10 @@ protected:
         record.mCollisionCallback = true;
         record.mCollisionValue = 1;
         record.mPitch = 0.5f;
+        info.mLocoWarp.mHeading = 1.25f;
+        info.mLocoWarp.mFlags[2] = true;
+        info.mLocoWarp.mVectors[2] = COORD3(0.0f, 0.0f, -2.0f);
+        static_cast<cNPCAIDivaStateData*>(info.GetKindBlock(DIVA))->mFlags[1] = true;
     }
     cBossReplayStream Written(const cNPCAIBossStateInfo& info) {
         cBossReplayStream stream;
@@ -297,8 +301,8 @@ TEST_F(BossReplay, WritesNothingWhileTheSettingIsOff) {
 TEST_F(BossReplay, TheFrameLaysItsRecordsOutAtTheirStatedSizes) {
     Fill(mInfo);
     const cBossReplayStream frame = Written(mInfo);
-    ASSERT_EQ(frame.Size(), BOSS_REPLAY_FRAME_BYTES);
-    EXPECT_EQ(frame.Size(), 3040u);
+    ASSERT_EQ(frame.Size(), BOSS_REPLAY_FRAME_BYTES + 4) << "the diva's block is one word";
+    EXPECT_EQ(BOSS_REPLAY_FRAME_BYTES, 3040u);
     EXPECT_EQ(WordAt(frame, 0), 0xB055B055u);
     EXPECT_EQ(frame.Data()[0], 0x55) << "little-endian";
     EXPECT_EQ(WordAt(frame, 4 + 4), 3u) << "candidate 0's counter";
@@ -312,6 +316,11 @@ TEST_F(BossReplay, TheFrameLaysItsRecordsOutAtTheirStatedSizes) {
     const size_t mover = timed + 332;
     EXPECT_EQ(WordAt(frame, mover), 31u);
     EXPECT_EQ(WordAt(frame, mover + 4), 2u);
+    const size_t warp = mover + 440;
+    EXPECT_EQ(WordAt(frame, warp), 0x3FA00000u) << "the heading at the last choice, 1.25";
+    EXPECT_EQ(WordAt(frame, warp + 12), 0x3DB2B8C7u) << "the 5-degree tolerance";
+    EXPECT_EQ(WordAt(frame, warp + 24), 0x00010100u) << "the flags false, true, true as bytes";
+    EXPECT_EQ(WordAt(frame, warp + 28 + 32), 0xC0000000u) << "the third vector's z, -2";
     const size_t throwRecord = mover + 440 + 68 + 36;
     EXPECT_EQ(WordAt(frame, throwRecord + 60), 8191u) << "prop id 15";
     EXPECT_EQ(WordAt(frame, throwRecord + 64), 16u);
@@ -322,7 +331,8 @@ TEST_F(BossReplay, TheFrameLaysItsRecordsOutAtTheirStatedSizes) {
     EXPECT_EQ(WordAt(frame, header + 4), static_cast<uint32_t>(DIVA * 52 + 4)) << "the previous";
     EXPECT_EQ(WordAt(frame, header + 12), 7u);
     EXPECT_EQ(WordAt(frame, header + 16), 0u) << "the changed flag as a word";
-    EXPECT_EQ(header + 20, frame.Size());
+    EXPECT_EQ(WordAt(frame, header + 20), 0x00000100u) << "the diva's flags as the block's one word";
+    EXPECT_EQ(header + 24, frame.Size());
     cNPCAIBossStateInfo empty;
     empty.Reset(DIVA);
     const cBossReplayStream none = Written(empty);
@@ -360,6 +370,10 @@ TEST_F(BossReplay, AFrameRoundTripsFieldByField) {
     EXPECT_FLOAT_EQ(record.mSpinVector.y, 4.0f);
     EXPECT_TRUE(record.mCollisionCallback);
     EXPECT_EQ(record.mCollisionValue, 1);
+    EXPECT_FLOAT_EQ(copy.mLocoWarp.mHeading, 1.25f);
+    EXPECT_TRUE(copy.mLocoWarp.mFlags[1] && copy.mLocoWarp.mFlags[2]);
+    EXPECT_FLOAT_EQ(copy.mLocoWarp.mVectors[2].z, -2.0f);
+    EXPECT_TRUE(static_cast<const cNPCAIDivaStateData*>(copy.GetKindBlock(DIVA))->mFlags[1]);
     // Written again, the copy gives the same bytes.
     const cBossReplayStream again = Written(copy);
     ASSERT_EQ(again.Size(), frame.Size());
@@ -370,7 +384,7 @@ TEST_F(BossReplay, AFrameRoundTripsFieldByField) {
 TEST_F(BossReplay, AFrameThatFailsAnyCheckLoadsNothing) {
     Fill(mInfo);
     const cBossReplayStream good = Written(mInfo);
-    const size_t header = good.Size() - 20;
+    const size_t header = BOSS_REPLAY_FRAME_BYTES - 20;
     const size_t throwRecord = header - 172;
     const uint32_t nan = 0x7FC00000u;
     struct tCase {
@@ -390,6 +404,7 @@ TEST_F(BossReplay, AFrameThatFailsAnyCheckLoadsNothing) {
         {"a hit amount that is no number", 4 + 20 + 12, nan},
         {"a candidate of slot 14", 4, 14u},
         {"a next state of 53", header + 12, 53u},
+        {"a heading that is no number", 4 + 2 * 760 + 448 + 332 + 440, nan},
     };
     for (const tCase& c : cases) {
         std::vector<uint8_t> bytes(good.Data(), good.Data() + good.Size());
@@ -401,6 +416,7 @@ TEST_F(BossReplay, AFrameThatFailsAnyCheckLoadsNothing) {
         EXPECT_EQ(copy.mCurrentState, nullptr) << c.mWhat;
         EXPECT_EQ(copy.mCandidates[0].mCounter, 0) << c.mWhat;
         EXPECT_EQ(copy.mMover.mCurrentLocoDef, 0) << c.mWhat;
+        EXPECT_FLOAT_EQ(copy.mLocoWarp.mHeading, 0.0f) << c.mWhat;
     }
     // Cut short anywhere, and the guard on one stream only.
     for (size_t length : {size_t{4}, size_t{800}, good.Size() - 1}) {
@@ -417,6 +433,162 @@ TEST_F(BossReplay, AFrameThatFailsAnyCheckLoadsNothing) {
     cBossReplayStream c(noGuard, sizeof(noGuard)), d(noGuard, sizeof(noGuard));
     EXPECT_TRUE(mInfo.Sync(c, d)) << "neither holds boss data: nothing to read";
     EXPECT_EQ(c.Position(), 0u);
+}
+
+// ---- The per-kind blocks ----
+
+TEST(BossKindBlocks, TwentyBlocksServeEveryKindButThreeTheTwinsAndTheArmySharingOne) {
+    struct tCase {
+        tBossKind mKind;
+        const char* mBlock;  // null: no block
+        size_t mReplayBytes;
+    };
+    const tCase cases[] = {
+        {0, "chef", 0},          {1, "Grell", 0},     {2, "helicopter", 416}, {3, "tundra", 560},
+        {4, "protester", 0},     {5, "hangman", 0},   {6, "bomber", 68},      {7, "chaser", 88},
+        {8, "mascot", 36},       {9, "deviant", 108}, {10, "postman", 16},    {11, "militia", 436},
+        {12, "twins", 0},        {13, "twins", 0},    {14, "Vodevida", 976},  {15, "train", 116},
+        {16, "thug", 0},         {17, "KC", 0},       {18, "diva", 4},        {19, "ultimate fan", 428},
+        {20, nullptr, 0},        {21, nullptr, 0},    {22, "army", 12},       {23, "army", 12},
+        {24, nullptr, 0},        {25, nullptr, 0},
+    };
+    cNPCAIBossStateInfo info;
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mKind);
+        const cBossKindBlock* block = info.GetKindBlock(c.mKind);
+        const int32_t index = GetBossKindBlockIndex(c.mKind);
+        if (c.mBlock == nullptr) {
+            EXPECT_EQ(block, nullptr);
+            EXPECT_EQ(index, -1);
+            continue;
+        }
+        ASSERT_NE(block, nullptr);
+        EXPECT_STREQ(GetBossKindBlockName(index), c.mBlock);
+        EXPECT_EQ(block->GetReplayBytes(), c.mReplayBytes);
+    }
+    EXPECT_EQ(info.GetKindBlock(12), info.GetKindBlock(13));
+    EXPECT_EQ(info.GetKindBlock(22), info.GetKindBlock(23));
+    EXPECT_STREQ(GetBossKindBlockName(NUM_BOSS_KIND_BLOCKS - 1), "army") << "the mascot's block comes before it";
+}
+
+TEST(BossKindBlocks, TheStateInfosResetResetsEveryBlock) {
+    cNPCAIBossStateInfo info;
+    auto* vodevida = static_cast<cNPCAIVodevidaStateData*>(info.GetKindBlock(14));
+    auto* kc = static_cast<cNPCAIKCStateData*>(info.GetKindBlock(17));
+    auto* bomber = static_cast<cBomberBossData*>(info.GetKindBlock(6));
+    auto* tundra = static_cast<cNPCAITundraStateData*>(info.GetKindBlock(3));
+    vodevida->mValues[0] = 9;
+    vodevida->mTimes[1] = 4.0f;
+    kc->mFlag = false;
+    bomber->mAnimState = 12;
+    tundra->mFood.Add(5, true);
+    info.Reset(14);
+    EXPECT_EQ(vodevida->mValues[0], 1);
+    EXPECT_EQ(vodevida->mValues[5], 2);
+    EXPECT_EQ(vodevida->mIds[1], BOSS_NO_ID);
+    EXPECT_EQ(vodevida->mTimes[1], -1.0f);
+    EXPECT_EQ(vodevida->mScale, 1.0f);
+    EXPECT_TRUE(kc->mFlag);
+    EXPECT_EQ(kc->mAnimStates[1], BOSS_NO_ANIM_STATE);
+    EXPECT_EQ(kc->mMarkers[0], -99999.0f);
+    EXPECT_EQ(bomber->mAnimState, BOSS_NO_ANIM_STATE);
+    EXPECT_EQ(bomber->mTimes[0], -1.0e20f);
+    EXPECT_EQ(tundra->mFood.mCount, 0);
+    EXPECT_EQ(tundra->mValue, 3);
+    EXPECT_EQ(info.mLocoWarp.mTolerance, 0.0872665f);
+    EXPECT_TRUE(info.mLocoWarp.mFlags[1]);
+}
+
+// Each kind's frame carries its block last: a frame whose block words are all 1 loads, and written
+// again gives back every word but the ones the block keeps for itself (the train's names, the bytes
+// Vodevida's logic has yet to claim), which travel as 0; the frame's size is the header's and the
+// block's, so a reader that skips by the stated sizes lands on the end.
+TEST_F(BossReplay, EveryKindsBlockTravelsWithItsFrameWordForWord) {
+    struct tCase {
+        tBossKind mKind;
+        size_t mZeroWords;  // the block's words that travel as 0 whatever they held
+    };
+    const tCase cases[] = {{2, 0},  {3, 0},  {6, 0},  {7, 0},  {8, 0},   {9, 0},  {10, 0},
+                           {11, 0}, {14, 1 + (976 - 464) / 4}, {15, 4}, {18, 0}, {19, 0}, {22, 0}, {23, 0},
+                           {0, 0},  {12, 0}, {17, 0}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mKind);
+        for (tBossStateId state = 0; state < NUM_BOSS_STATES; ++state) {
+            BossStateDefTable[c.mKind][state].mKind = c.mKind;
+            BossStateDefTable[c.mKind][state].mState = state;
+        }
+        cNPCAIBossStateInfo info;
+        info.Reset(c.mKind);
+        info.EnterState(&BossStateDefTable[c.mKind][2], 1.0f);
+        const cBossReplayStream frame = Written(info);
+        const size_t blockBytes = info.GetKindBlock(c.mKind)->GetReplayBytes();
+        ASSERT_EQ(frame.Size(), BOSS_REPLAY_FRAME_BYTES + blockBytes);
+        std::vector<uint8_t> ones(frame.Data(), frame.Data() + frame.Size());
+        for (size_t at = BOSS_REPLAY_FRAME_BYTES; at < ones.size(); at += 4) {
+            ones[at] = 1;
+            ones[at + 1] = ones[at + 2] = ones[at + 3] = 0;
+        }
+        cBossReplayStream a(frame.Data(), frame.Size()), b(ones.data(), ones.size());
+        cNPCAIBossStateInfo copy;
+        copy.Reset(c.mKind);
+        ASSERT_TRUE(copy.Sync(a, b));
+        EXPECT_EQ(a.Position(), frame.Size());
+        EXPECT_EQ(b.Position(), frame.Size());
+        const cBossReplayStream again = Written(copy);
+        ASSERT_EQ(again.Size(), ones.size());
+        size_t zeros = 0;
+        for (size_t at = BOSS_REPLAY_FRAME_BYTES; at < ones.size(); at += 4) {
+            if (WordAt(again, at) == 1u) continue;
+            EXPECT_EQ(WordAt(again, at), 0u) << at;
+            ++zeros;
+        }
+        EXPECT_EQ(zeros, c.mZeroWords);
+        EXPECT_EQ(std::memcmp(again.Data(), ones.data(), BOSS_REPLAY_FRAME_BYTES), 0);
+    }
+}
+
+TEST_F(BossReplay, ABlockThatFailsItsChecksLoadsNothingOfTheFrame) {
+    struct tCase {
+        const char* mWhat;
+        tBossKind mKind;
+        size_t mOffset;  // in the block
+        uint32_t mWord;
+    };
+    const uint32_t nan = 0x7FC00000u;
+    const tCase cases[] = {
+        {"a damage history's next index of 32", 2, 32 * 12 + 12, 32u},
+        {"a damage history's oldest index below 0", 11, 32 * 12 + 8, 0xFFFFFFFFu},
+        {"a food tracker of 31", 3, 400 + 120, 31u},
+        {"an animation state of 892", 6, 64, 892u},
+        {"a stopwatch that is no number", 10, 0, nan},
+        {"a cut block", 14, 976, 0u},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        for (tBossStateId state = 0; state < NUM_BOSS_STATES; ++state) {
+            BossStateDefTable[c.mKind][state].mKind = c.mKind;
+            BossStateDefTable[c.mKind][state].mState = state;
+        }
+        cNPCAIBossStateInfo info;
+        info.Reset(c.mKind);
+        info.EnterState(&BossStateDefTable[c.mKind][2], 1.0f);
+        const cBossReplayStream frame = Written(info);
+        std::vector<uint8_t> bytes(frame.Data(), frame.Data() + frame.Size());
+        const size_t at = BOSS_REPLAY_FRAME_BYTES + c.mOffset;
+        if (at >= bytes.size()) {
+            bytes.resize(bytes.size() - 4);
+        } else {
+            for (int32_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(c.mWord >> (8 * i));
+        }
+        cBossReplayStream a(frame.Data(), frame.Size()), b(bytes.data(), bytes.size());
+        cNPCAIBossStateInfo copy;
+        copy.Reset(c.mKind);
+        EXPECT_FALSE(copy.Sync(a, b));
+        EXPECT_EQ(copy.mCurrentState, nullptr);
+        const size_t header = BOSS_REPLAY_FRAME_BYTES;
+        cBossReplayStream c2(frame.Data() + header, frame.Size() - header), d(bytes.data() + header, bytes.size() - header);
+        EXPECT_FALSE(copy.GetKindBlock(c.mKind)->LoadReplay(c2, d)) << "nor through the block's own read";
+    }
 }
 
 }  // namespace

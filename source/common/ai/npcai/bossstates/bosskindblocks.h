@@ -1,0 +1,385 @@
+// The records of the boss state info that the boss logics keep per boss (stopwatches, time records,
+// the damage history, the tundra's food tracker), the replay stream they travel in, and the per-kind
+// blocks: one block per boss kind (twins and army share one each), each with its reset, its replay
+// codec and its debug picture. A block's fields are its logic's; each logic grows its block in place,
+// and the codec follows the fields, so the replay layout stays pinned by its size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "library/systemlib/common/math.h"
+#include "library/systemlib/common/stringname.h"
+
+// The boss replay record's stream: little-endian words appended by the writer; the reader is a
+// bounded cursor over bytes that may come from anywhere, and answers false rather than read past them.
+class cBossReplayStream {
+public:
+    cBossReplayStream() = default;
+    cBossReplayStream(const uint8_t* bytes, size_t size) : mView(bytes), mViewSize(size) {}
+
+    void WriteU32(uint32_t value);
+    void WriteI32(int32_t value) { WriteU32(static_cast<uint32_t>(value)); }
+    void WriteFloat(float value);
+    void WriteZeros(size_t count);
+    bool ReadU32(uint32_t* value);
+    bool ReadI32(int32_t* value);
+    bool ReadFloat(float* value);
+    bool Skip(size_t count);
+    // The next word, the cursor left where it is.
+    bool PeekU32(uint32_t* value) const;
+
+    const uint8_t* Data() const { return mView != nullptr ? mView : mBytes.data(); }
+    size_t Size() const { return mView != nullptr ? mViewSize : mBytes.size(); }
+    size_t Position() const { return mCursor; }
+
+private:
+    std::vector<uint8_t> mBytes;
+    const uint8_t* mView = nullptr;
+    size_t mViewSize = 0;
+    size_t mCursor = 0;
+};
+
+// A stopwatch of the boss logics: seconds elapsed and the limit they run to.
+struct tBossTimer {
+    virtual ~tBossTimer() = default;
+    float mElapsed = 0.0f;
+    float mLimit = 0.0f;
+};
+
+// A time record of a few blocks: three values, 0, -1 and 0 after construction and reset.
+struct tBossTimeRecord {
+    virtual ~tBossTimeRecord() = default;
+    float mValues[3] = {0.0f, -1.0f, 0.0f};
+};
+
+// The damage a boss took lately: a ring of 32 slots that keeps at most 31 entries, so that the oldest
+// and the next index never meet; the sum counts every amount ever added.
+struct tDamageHistory {
+    static constexpr int32_t NUM_SLOTS = 32;
+    struct tEntry {
+        float mAmount = 0.0f;
+        float mTime = 0.0f;
+        float mDistance = 0.0f;
+    };
+    tEntry mEntries[NUM_SLOTS];
+    float mCurrentTime = 0.0f;  // kept up to date by the owner before each Add
+    float mSum = 0.0f;
+    int32_t mOldest = 0;
+    int32_t mNext = 0;
+
+    void Add(float amount, float distance);
+    // Entries with now - window <= time and min <= distance < max.
+    int32_t CountInWindow(float window, float minDistance, float maxDistance) const;
+};
+
+// The ready food props the tundra boss may eat, by instance id, unordered.
+struct tBossFoodTracker {
+    static constexpr int32_t CAPACITY = 30;
+    static constexpr int32_t NO_PROP = -1;
+    static constexpr float MAX_HEIGHT_DIFFERENCE = 0.3048037f;
+    int32_t mIds[CAPACITY];
+    int32_t mCount = 0;
+    bool mLocked = false;  // the first entry is the only answer
+
+    tBossFoodTracker() { Clear(); }
+    void Clear();
+    // A ready prop not listed yet, while there is room.
+    void Add(int32_t id, bool ready);
+    // Every entry of the id gives way to the last one; the vacated slot is freed.
+    void Remove(int32_t id);
+};
+
+// ---- The per-kind blocks ----
+
+class cBossFrameReader;
+
+// The four operations every block shares: destroy, write, read back, show.
+class cBossKindBlock {
+public:
+    virtual ~cBossKindBlock() = default;
+    // Appends the block to a boss replay record; a block without replay operations writes nothing.
+    virtual void WriteReplay(cBossReplayStream& stream) const = 0;
+    // Reads the block back: both streams advance by its size and the block takes B's values, all or
+    // none; false (nothing changed) when B fails a check or ends early.
+    bool LoadReplay(cBossReplayStream& a, cBossReplayStream& b);
+    // The block's on-screen debug; the blocks show nothing until their logics draw.
+    virtual void DebugDisplay(float /*x*/, float /*y*/, float /*lineHeight*/) const {}
+    virtual void Reset() = 0;
+    virtual size_t GetReplayBytes() const = 0;
+    // A copy of the block that takes the values the reader reads, null when any fails its check.
+    virtual std::unique_ptr<cBossKindBlock> ReadReplayCopy(cBossFrameReader& reader) const = 0;
+    virtual void Assign(const cBossKindBlock& other) = 0;
+};
+
+// The block of type T: its fields are visited in replay order by T::Fields (when it has replay
+// operations), and its reset is a fresh T.
+template <class T, bool REPLAYED>
+class tBossKindBlock : public cBossKindBlock {
+public:
+    void WriteReplay(cBossReplayStream& stream) const override;
+    size_t GetReplayBytes() const override;
+    std::unique_ptr<cBossKindBlock> ReadReplayCopy(cBossFrameReader& reader) const override;
+    void Assign(const cBossKindBlock& other) override { Self() = static_cast<const T&>(other); }
+    void Reset() override { Self() = T(); }
+
+private:
+    T& Self() { return static_cast<T&>(*this); }
+};
+
+// A ranged integer of a block's codec: a value outside [min, max] fails the frame.
+template <class I>
+struct tBossRanged {
+    I* mValue;
+    int32_t mMin;
+    int32_t mMax;
+};
+template <class I>
+tBossRanged<I> BossRanged(I& value, int32_t min, int32_t max) {
+    return {&value, min, max};
+}
+// Bytes the block's logic has not claimed yet: written as zeros, stepped over when read.
+struct tBossReserved {
+    size_t mBytes;
+};
+
+constexpr int32_t BOSS_NO_ID = -1;
+constexpr int32_t BOSS_NO_ANIM_STATE = 891;
+constexpr int32_t BOSS_MAX_ANIM_STATE = 891;
+
+struct cNPCAIBastienStateData : tBossKindBlock<cNPCAIBastienStateData, false> {
+    tBossTimeRecord mTimeRecord;
+    tBossTimer mTimers[2];
+    int32_t mCount = 5;
+    COORD3 mPosition{1.0e20f, 1.0e20f, 1.0e20f};
+    bool mApproach = false;
+    bool mHitReactionBlock = false;
+};
+
+struct cNPCAIGrellStateData : tBossKindBlock<cNPCAIGrellStateData, false> {
+    static constexpr int32_t NUM_TIMERS = 28;
+    static constexpr int32_t NUM_WORDS = 20;
+    static constexpr int32_t NUM_POSITIONS = 7;
+    tBossTimer mTimers[NUM_TIMERS];
+    tBossTimeRecord mTimeRecord;
+    int32_t mWords[4][NUM_WORDS] = {};
+    COORD3 mPositions[NUM_POSITIONS] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f},
+                                        {1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f},
+                                        {1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f},
+                                        {1.0e20f, 1.0e20f, 1.0e20f}};
+    int32_t mValues[3] = {11, 62, 20};
+    int32_t mCounts[3] = {-1, -1, -1};
+};
+
+struct cNPCAIHelicopterStateData : tBossKindBlock<cNPCAIHelicopterStateData, true> {
+    tDamageHistory mDamage;
+    tBossTimer mTimer;
+    int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
+    template <class S, class V>
+    static void Fields(S& s, V& v) {
+        v(s.mDamage), v(s.mTimer), v(s.mIds);
+    }
+};
+
+struct cNPCAITundraStateData : tBossKindBlock<cNPCAITundraStateData, true> {
+    tDamageHistory mDamage;
+    tBossFoodTracker mFood;
+    int32_t mValue = 3;
+    int32_t mChosenId = BOSS_NO_ID;
+    COORD3 mPositions[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
+    template <class S, class V>
+    static void Fields(S& s, V& v) {
+        v(s.mDamage), v(s.mFood), v(s.mValue), v(s.mChosenId), v(s.mPositions);
+    }
+};
+
+struct cNPCAIProtesterStateData : tBossKindBlock<cNPCAIProtesterStateData, false> {
+    tDamageHistory mDamage[2];
+    int32_t mRecordCounts[4] = {};
+    COORD3 mPositions[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
+};
+
+struct cNPCAIHangmanStateData : tBossKindBlock<cNPCAIHangmanStateData, false> {
+    static constexpr int32_t NUM_TIMERS = 16;
+    tBossTimer mTimers[NUM_TIMERS];
+    tBossTimeRecord mTimeRecords[2];
+    tDamageHistory mDamage;
+    int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
+    COORD3 mPositions[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
+    int32_t mGroups[3][4] = {};
+};
+
+struct cBomberBossData : tBossKindBlock<cBomberBossData, true> {
+    tBossTimer mTimer;
+    tBossTimeRecord mTimeRecord;
+    tBossTimer mSecondTimer;
+    float mTimes[2] = {-1.0e20f, -1.0e20f};
+    COORD3 mPositions[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
+    float mLaterTime = 1.0e20f;
+    int32_t mAnimState = BOSS_NO_ANIM_STATE;
+    template <class S, class V>
+    static void Fields(S& s, V& v) {
+        v(s.mTimer), v(s.mTimeRecord), v(s.mSecondTimer), v(s.mTimes), v(s.mPositions), v(s.mLaterTime),
+            v(BossRanged(s.mAnimState, 0, BOSS_MAX_ANIM_STATE));
+    }
+};
+
+struct cChaserBossData : tBossKindBlock<cChaserBossData, true> {
+    tBossTimer mTimers[4];
+    int32_t mArrays[2][4] = {};
+    int32_t mGroup[4] = {};
+    int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
+    template <class S, class V>
+    static void Fields(S& s, V& v) {
+        v(s.mTimers), v(s.mArrays[0]), v(s.mArrays[1]), v(s.mGroup), v(s.mIds);
+    }
+};
+
+struct cNPCAIMascotStateData : tBossKindBlock<cNPCAIMascotStateData, true> {
+    int32_t mValue = 3;
+    int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
+    COORD3 mPositions[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
+    template <class S, class V>
+    static void Fields(S& s, V& v) {
+        v(s.mValue), v(s.mIds), v(s.mPositions);
+    }
+};
+
+struct cDeviantBossData : tBossKindBlock<cDeviantBossData, true> {
+    tBossTimer mTimers[4];
+    COORD3 mPositionGroups[3][2] = {{{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}},
+                                    {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}},
+                                    {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}}};
+    int32_t mValue = 4;
+    template <class S, class V>
+    static void Fields(S& s, V& v) {
+        v(s.mTimers), v(s.mPositionGroups[0]), v(s.mPositionGroups[1]), v(s.mPositionGroups[2]), v(s.mValue);
+    }
+};
+
+struct cNPCAIPostmanStateData : tBossKindBlock<cNPCAIPostmanStateData, true> {
+    tBossTimer mTimer;
+    float mScale = 1.0f;
+    float mTime = -1.0f;
+    template <class S, class V>
+    static void Fields(S& s, V& v) {
+        v(s.mTimer), v(s.mScale), v(s.mTime);
+    }
+};
+
+struct cNPCAIMilitiaStateData : tBossKindBlock<cNPCAIMilitiaStateData, true> {
+    tDamageHistory mDamage;
+    tBossTimer mTimers[2];
+    float mScale = 1.0f;
+    float mTime = -1.0f;
+    int32_t mValue = 3;
+    int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
+    template <class S, class V>
+    static void Fields(S& s, V& v) {
+        v(s.mDamage), v(s.mTimers), v(s.mScale), v(s.mTime), v(s.mValue), v(s.mIds);
+    }
+};
+
+// One block serves both twins.
+struct cNPCAITwinsStateData : tBossKindBlock<cNPCAITwinsStateData, false> {
+    tDamageHistory mDamage[2];
+    int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
+    COORD3 mPositions[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
+};
+
+struct cNPCAIVodevidaStateData : tBossKindBlock<cNPCAIVodevidaStateData, true> {
+    static constexpr size_t REPLAY_BYTES = 976;
+    static constexpr int32_t NUM_TRANSITIONS = 13;  // three dodges, then the ten step zones
+    struct tTransition {
+        COORD3 mTranslation{0.0f, 0.0f, 0.0f};
+        COORD3 mLandingPoint{0.0f, 0.0f, 0.0f};
+        int32_t mWords[2] = {};
+    };
+    int32_t mValues[6] = {1, 7, 4, 4, 2, 2};
+    int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
+    tTransition mTransitions[NUM_TRANSITIONS];
+    float mScale = 1.0f;
+    float mTimes[2] = {-1.0f, -1.0f};
+    // The image's first word (its table) and the bytes the Vodevida logic has yet to claim.
+    static constexpr size_t CLAIMED_BYTES = 4 + 6 * 4 + 2 * 4 + NUM_TRANSITIONS * 32 + 4 + 2 * 4;
+    template <class S, class V>
+    static void Fields(S& s, V& v) {
+        v(tBossReserved{4}), v(s.mValues), v(s.mIds);
+        for (auto& transition : s.mTransitions)
+            v(transition.mTranslation), v(transition.mLandingPoint), v(transition.mWords);
+        v(s.mScale), v(s.mTimes), v(tBossReserved{REPLAY_BYTES - CLAIMED_BYTES});
+    }
+};
+
+struct cNPCAITrainStateData : tBossKindBlock<cNPCAITrainStateData, true> {
+    static constexpr int32_t NUM_SLOTS = 4;
+    struct tSlot {
+        int32_t mId = BOSS_NO_ID;
+        cStringName mName;  // this machine's own: travels as 0
+        tBossTimer mTimer;
+        COORD3 mPosition{1.0e20f, 1.0e20f, 1.0e20f};
+    };
+    tSlot mSlots[NUM_SLOTS];
+    float mScale = 1.0f;
+    template <class S, class V>
+    static void Fields(S& s, V& v) {
+        for (auto& slot : s.mSlots) v(slot.mId), v(slot.mName), v(slot.mTimer), v(slot.mPosition);
+        v(s.mScale);
+    }
+};
+
+struct cNPCAIThugStateData : tBossKindBlock<cNPCAIThugStateData, false> {
+    tBossTimer mTimers[4];
+    int32_t mIds[3] = {BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID};
+};
+
+struct cNPCAIKCStateData : tBossKindBlock<cNPCAIKCStateData, false> {
+    static constexpr int32_t NUM_TIMERS = 12;
+    static constexpr float NO_MARKER = -99999.0f;
+    tBossTimer mTimers[NUM_TIMERS];
+    int32_t mAnimStates[2] = {BOSS_NO_ANIM_STATE, BOSS_NO_ANIM_STATE};
+    float mMarkers[2] = {NO_MARKER, NO_MARKER};
+    int32_t mIds[4] = {BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID};
+    bool mFlag = true;
+};
+
+// Four flag bytes the diva battle sets, one word in the replay.
+struct cNPCAIDivaStateData : tBossKindBlock<cNPCAIDivaStateData, true> {
+    bool mFlags[4] = {};
+    template <class S, class V>
+    static void Fields(S& s, V& v) {
+        v(s.mFlags);
+    }
+};
+
+struct cNPCAIUltimateFanStateData : tBossKindBlock<cNPCAIUltimateFanStateData, true> {
+    tDamageHistory mDamage;
+    int32_t mValues[4] = {1, 7, 7, 3};
+    int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
+    float mFarValue = 3.3e33f;
+    template <class S, class V>
+    static void Fields(S& s, V& v) {
+        v(s.mDamage), v(s.mValues), v(s.mIds), v(s.mFarValue);
+    }
+};
+
+// One block serves the two army kinds that have one.
+struct cNPCAIArmyStateData : tBossKindBlock<cNPCAIArmyStateData, true> {
+    int32_t mWords[2] = {};
+    int32_t mId = BOSS_NO_ID;
+    template <class S, class V>
+    static void Fields(S& s, V& v) {
+        v(s.mWords), v(s.mId);
+    }
+};
+
+// The blocks in their table order; kinds 20, 21 and 24 have none.
+constexpr int32_t NUM_BOSS_KIND_BLOCKS = 20;
+// The block index of a kind, -1 for a kind without a block.
+int32_t GetBossKindBlockIndex(int32_t kind);
+// A fresh block of each table entry, in table order.
+std::unique_ptr<cBossKindBlock> MakeBossKindBlock(int32_t blockIndex);
+// The table entry's name and its kinds (the second -1 unless shared).
+const char* GetBossKindBlockName(int32_t blockIndex);
