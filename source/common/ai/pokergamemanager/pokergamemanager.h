@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/placeholdermanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/economy/poker/pokergame.h"
 
 class cDynamicProp;
@@ -64,10 +65,12 @@ public:
         mTable = table;
         mPlayer = player;
     }
+    // Leaving the table gives the story clock its own pace back (the table's game slows and stops it).
     void LeaveTable() {
         mTable = nullptr;
         mPlayer = nullptr;
         mTableStart = false;
+        cTimeManager::SetTimeScale(cTimeManager::DEFAULT_TIME_SCALE);
     }
     // A game runs from a player sitting down at a table until the table is left.
     bool IsGameRunning() const { return mTableStart || IsActive(); }
