@@ -13,6 +13,7 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/tests/missionfixture.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
@@ -127,6 +128,13 @@ TEST_F(TimeManager, AFrameAddsWholeRealSecondsAtTheTimeScaleAndKeepsTheFraction)
         EXPECT_NEAR(Clock().GetSecondFraction(), c.mKept, 1e-5f) << c.mWhat;
     }
     Clock().mStopped = false;
+}
+
+// The poker table slows and stops the clock; leaving it gives the clock its own pace back.
+TEST_F(TimeManager, LeavingThePokerTableRestoresTheTimeScale) {
+    cTimeManager::SetTimeScale(0);
+    mWorld.Scene().GetAIManager()->GetPokerGameManager()->LeaveTable();
+    EXPECT_EQ(cTimeManager::GetTimeScale(), cTimeManager::DEFAULT_TIME_SCALE);
 }
 
 // The clock runs only while the gameplay flow is the active flow and the game-show flow is not.
@@ -528,6 +536,19 @@ TEST_F(TimeManager, TheEndingPointsChooseTheEndingByTheKeyMissions) {
         Clock().CheckStoryEndings();
         EXPECT_EQ(CountSent(cMissionTriggerBroadcastEvent::TYPE, 11), 0) << c.mWhat;
     }
+}
+
+// Once an ending has started, the missions stand still: one that would start at once waits.
+TEST_F(TimeManager, OnceTheGameIsOverNoMissionStarts) {
+    LoadInto(mWorld.Scene(), "cMissionDefinition Soon { MissionType = 8 Duration = 36000 }\n");
+    Clock().mGameOver = true;
+    Missions().UpdateStore(0.1f);
+    Missions().UpdateStore(0.1f);
+    EXPECT_EQ(Missions().FindMission("Soon")->mState, cMission::STATE_WAITING);
+    Clock().mGameOver = false;
+    Missions().UpdateStore(0.1f);
+    Missions().UpdateStore(0.1f);
+    EXPECT_EQ(Missions().FindMission("Soon")->mState, cMission::STATE_RUNNING);
 }
 
 // An ending played as a level plays its cinematic once that level is ready; others play nothing.
