@@ -792,8 +792,9 @@ bool WriteSharedSampleAssets(const std::string& root) {
     // The zombie skeleton row's rigs: the rig the sample zombie sets' models are skinned on.
     for (const char* part : SAMPLE_ZOMBIE_SKELETON_PARTS)
         if (!WriteModelFile(root + "/data/skeleton/zombie" + part + ".big", SampleCharacter())) return false;
+    // The actors' banks below play on the actor rigs' body channel.
     tBytes walk;
-    if (!MakeAnimation(SampleCharacterWalk(), &walk)) return false;
+    if (!MakeAnimation(SampleActorChannelMove(SampleCharacterWalk(), 0), &walk)) return false;
     tAnimBankFile cinematic;
     cinematic.mChannels[0].push_back({"cinematic_idle", walk});
     if (!WriteAnimBankFile(root + "/data/anim/cinematic_permanent.big", cinematic)) return false;
