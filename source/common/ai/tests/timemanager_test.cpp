@@ -540,7 +540,7 @@ TEST_F(TimeManager, TheEndingPointsChooseTheEndingByTheKeyMissions) {
 
 // Once an ending has started, the missions stand still: one that would start at once waits.
 TEST_F(TimeManager, OnceTheGameIsOverNoMissionStarts) {
-    LoadInto(mWorld.Scene(), "cMissionDefinition Soon { MissionType = 8 Duration = 36000 }\n");
+    LoadInto(mWorld.Scene(), "cMissionDefinition Soon { MissionType = 8 WaitUntilEnd = \"true\" Duration = 36000 }\n");
     Clock().mGameOver = true;
     Missions().UpdateStore(0.1f);
     Missions().UpdateStore(0.1f);
