@@ -126,6 +126,7 @@ TEST_F(TimeManager, AFrameAddsWholeRealSecondsAtTheTimeScaleAndKeepsTheFraction)
         Clock().AdvanceFrame(c.mFrame);
         EXPECT_EQ(Clock().GetWholeSeconds(), c.mAdded) << c.mWhat;
         EXPECT_NEAR(Clock().GetSecondFraction(), c.mKept, 1e-5f) << c.mWhat;
+        EXPECT_NEAR(Clock().GetTotalSeconds(), c.mAdded + c.mScale * c.mKept, 1e-3f) << c.mWhat;
     }
     Clock().mStopped = false;
 }

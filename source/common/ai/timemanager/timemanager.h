@@ -7,7 +7,6 @@
 
 #include "source/common/ai/placeholdermanager.h"
 
-class cMission;
 class cMissionManager;
 
 // What the MissionTrigger ending event carries: the ending's type, whether it plays as a level (and
@@ -39,7 +38,6 @@ public:
     static constexpr uint32_t SERIALISE_APPLY = 0x40000;
     static constexpr uint32_t SERIALISE_TIME_ONLY = 0x100000;
     static constexpr int32_t TIME_RECORD_BYTES = 16;
-    static constexpr int32_t FULL_RECORD_BYTES = 25;
     // The five key missions of the mission manager, in its order.
     enum eKeyMission : int32_t { KEY_OVERTIME, KEY_THE_FACTS, KEY_QUELLIX5, KEY_QUELLIX4_GIVE, KEY_CASE6_1 };
 
