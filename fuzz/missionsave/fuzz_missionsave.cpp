@@ -1,5 +1,6 @@
-// Fuzz target of the mission manager's saved records: by the first byte (even) any bytes as the save
-// record read with the apply flag, (odd) as the co-op sync block, against a fixture of three missions.
+// Fuzz target of the mission manager's and the story clock's saved records: by the first byte any bytes
+// as the save record read with the apply flag, the co-op sync block (against a fixture of three
+// missions), the clock's record or the clock's time-only record.
 // Nothing may crash or read past the bytes, and a refused record must leave the manager as it was:
 // written again, it gives the same bytes.
 #include <cstddef>
@@ -15,13 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     missionfuzz::tWorld& world = missionfuzz::World();
     missionfuzz::Arrange(world);
-    const int32_t reader = data[0] & 1;
+    const int32_t reader = data[0] % missionfuzz::NUM_READERS;
     const std::vector<uint8_t> before = missionfuzz::Written(world, reader);
     std::vector<uint8_t> bytes(data + 1, data + size);
     cAIMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
     uint32_t cursor = 0;
-    const bool read = reader == 0 ? world.mMissions->Serialise(&stream, &cursor, cMission::SERIALISE_APPLY)
-                                  : world.mMissions->SerialiseSync(&stream, &cursor, cMission::SERIALISE_APPLY);
+    const bool read = missionfuzz::Through(world, reader, stream, cursor, cMission::SERIALISE_APPLY);
     fuzzsupport::Check(cursor <= bytes.size());
     if (!read) fuzzsupport::Check(missionfuzz::Written(world, reader) == before);
     return 0;

@@ -1,6 +1,7 @@
 // The fuzz target's and its seed tool's world: a game scene whose mission manager keeps three missions
 // of a small mission file (one succeeded with a radio call, one active, one failed with a prerequisite
-// block), a pending timer, a registered spawn action and a remembered door.
+// block), a pending timer, a registered spawn action and a remembered door; and its story clock, set
+// to a running day with an ending chosen.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/assetproperty.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -25,7 +27,13 @@ constexpr const char* MISSIONS =
 struct tWorld {
     gametest::cGameWorld* mWorld = nullptr;
     cMissionManager* mMissions = nullptr;
+    cTimeManager* mClock = nullptr;
 };
+
+// The readers by the input's first byte: the manager record, the sync block, the clock's record and
+// the clock's time-only record (the sync event's 16 bytes).
+constexpr int32_t NUM_READERS = 4;
+inline uint32_t ClockFlags(int32_t reader) { return reader == 3 ? cTimeManager::SERIALISE_TIME_ONLY : 0; }
 
 inline cMissionAction* Object(cScene& scene, const char* name) {
     return cMissionAction::AsAction(scene.GetMissionObjectManager()->FindByName(name, nullptr));
@@ -53,6 +61,13 @@ inline void Arrange(tWorld& world) {
     missions.mSpawners[0].mLevel = 5;
     missions.mSyncByte = 0;
     missions.mKeepWatchedProps = 0;
+    cTimeManager& clock = *world.mClock;
+    clock.Reset();
+    clock.SetClock(2, 19, 45, 30);
+    clock.mFinalPhase = true;
+    clock.mGameOver = true;
+    clock.mEndingAsLevel = true;
+    clock.mEndingType = 3;
 }
 
 inline tWorld& World() {
@@ -62,6 +77,7 @@ inline tWorld& World() {
         made.mWorld = new gametest::cGameWorld;
         cScene& scene = made.mWorld->Scene();
         made.mMissions = scene.GetAIManager()->GetMissionManager();
+        made.mClock = scene.GetAIManager()->GetTimeManager();
         cMissionObjectManager* objects = scene.GetMissionObjectManager();
         const char* cursor = MISSIONS;
         objects->ParseFile(MISSIONS, &cursor, nullptr, 0, "missions.txt");
@@ -76,21 +92,24 @@ inline tWorld& World() {
     return world;
 }
 
-// The manager record (reader 0) or the sync block (reader 1) as written now.
+// The reader's record as the stream takes it: written, or read with the flags given.
+inline bool Through(tWorld& world, int32_t reader, cSerializeStream& stream, uint32_t& cursor, uint32_t flags) {
+    switch (reader) {
+        case 0: return world.mMissions->Serialise(&stream, &cursor, flags);
+        case 1: return world.mMissions->SerialiseSync(&stream, &cursor, flags);
+        default: return world.mClock->Serialise(&stream, &cursor, flags | ClockFlags(reader));
+    }
+}
+
+// The reader's record as written now.
 inline std::vector<uint8_t> Written(tWorld& world, int32_t reader) {
     cAICountingStream counter;
     uint32_t counted = 0;
-    if (reader == 0)
-        world.mMissions->Serialise(&counter, &counted, 0);
-    else
-        world.mMissions->SerialiseSync(&counter, &counted, 0);
+    Through(world, reader, counter, counted, 0);
     std::vector<uint8_t> bytes(counted);
     cAIMemoryStream writer(bytes.data(), counted, false);
     uint32_t cursor = 0;
-    if (reader == 0)
-        world.mMissions->Serialise(&writer, &cursor, 0);
-    else
-        world.mMissions->SerialiseSync(&writer, &cursor, 0);
+    Through(world, reader, writer, cursor, 0);
     return bytes;
 }
 

@@ -1,5 +1,5 @@
 // Writes the seed corpus of the mission save fuzz target with the manager's own writers: the save
-// record and the sync block of the fixture's three missions.
+// record and the sync block of the fixture's three missions, and the clock's record in its two forms.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,11 +14,11 @@ int main(int argc, char** argv) {
     missionfuzz::tWorld& world = missionfuzz::World();
     missionfuzz::Arrange(world);
     int written = 0;
-    for (int32_t reader : {0, 1}) {
+    for (int32_t reader = 0; reader < missionfuzz::NUM_READERS; ++reader) {
         const std::vector<uint8_t> bytes = missionfuzz::Written(world, reader);
         written += fuzzsupport::WriteSeed(folder + "/record" + std::to_string(reader), static_cast<uint8_t>(reader),
                                           bytes.data(), bytes.size());
     }
     std::printf("%d seeds written\n", written);
-    return written == 2 ? 0 : 1;
+    return written == missionfuzz::NUM_READERS ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/flow/gamestatemanager.h"
@@ -252,13 +253,32 @@ void MissionTriggerHandler(cScene* owner, const tBroadcastMessage& envelope, cBr
             if (trigger->mObjective && trigger->mMission)
                 services->RunObjective(trigger->mObjective, trigger->mMission, player, trigger->mAction == 9);
             break;
-        case 11: {
-            char name[cMissionTriggerBroadcastEvent::NAME_LENGTH];
-            SafeStrCopy(name, trigger->mCinematicName, sizeof(name));
-            services->SetClockEnding(trigger->mEndingType, trigger->mPlayEnding, trigger->mLevel, name);
+        case 8: {
+            // The clock's time is the host's; a record out of range is dropped by the clock, logged.
+            if (!SentByHost(*event, "MissionTrigger")) return;
+            cTimeManager* clock = ai->GetTimeManager();
+            if (clock != nullptr && !clock->ApplyTimeRecord(trigger->mSyncTimeData, sizeof(trigger->mSyncTimeData)))
+                dbPrintf("MissionTrigger 8: the clock record is out of range, ignored\n");
             break;
         }
-        default: break;  // 8, the clock, is the time manager's
+        case 11: {
+            // The ending is the host's choice, checked here once for every machine.
+            if (!SentByHost(*event, "MissionTrigger")) return;
+            tClockEnding ending;
+            ending.mEndingType = trigger->mEndingType;
+            ending.mPlayAsLevel = trigger->mPlayEnding;
+            ending.mLevel = trigger->mLevel;
+            static_assert(sizeof(ending.mCinematicName) == sizeof(trigger->mCinematicName), "one name length");
+            std::memcpy(ending.mCinematicName, trigger->mCinematicName, sizeof(ending.mCinematicName));
+            if (!cTimeManager::IsValidEnding(ending)) {
+                dbPrintf("MissionTrigger 11: ending %d (level %d) out of range, ignored\n", ending.mEndingType,
+                         ending.mLevel);
+                return;
+            }
+            services->SetClockEnding(ending.mEndingType, ending.mPlayAsLevel, ending.mLevel, ending.mCinematicName);
+            break;
+        }
+        default: break;
     }
 }
 

@@ -37,6 +37,7 @@
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
 #include "source/common/ai/pathfinding/navmesh.h"
@@ -2185,6 +2186,30 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
               std::strcmp(before, after) == 0 ? 1 : 0, after);
         delete[] payload;
         Send("mission_save");
+    } else if (Is(command, "clocksave")) {
+        // The story clock saved into slot 0 of a save payload with the rest of the AI save order, set
+        // back to a new game's day 0 and read back: its day and time must come back.
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr;
+        cGameData* data = cGameData::Instance();
+        if (clock == nullptr || data == nullptr) {
+            SendError("no level");
+            return;
+        }
+        constexpr size_t SIZE = cGameData::SlotOffset(cGameData::NUM_SLOTS);
+        uint8_t* payload = new (MAP_AI, 0, MEM_TEMP) uint8_t[SIZE];
+        std::memset(payload, 0, SIZE);
+        char before[48], after[48];
+        clock->FormatDebugLine(before, sizeof(before));
+        const bool wrote = data->WriteSlot(payload, SIZE, 0);
+        clock->Reset();
+        const bool read = wrote && data->ReadSlot(payload, SIZE, 0);
+        clock->FormatDebugLine(after, sizeof(after));
+        dbLog("[CLOCK] Save of slot 0: written %d, read back %d, clock kept %d: %s\n", wrote ? 1 : 0, read ? 1 : 0,
+              std::strcmp(before, after) == 0 ? 1 : 0, after);
+        delete[] payload;
+        Send("clock_save");
     } else if (Is(command, "propfacecam") && count >= 2) {
         cProp* prop = FindProp(words[1]);
         if (prop == nullptr || prop->mTransform == nullptr) return;
@@ -2436,6 +2461,27 @@ void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t cou
         Send("ready");
         gAssertNoBreak = 1;
         mState = STATE_CONNECTED;
+    } else if (Is(command, "getgameclock")) {
+        // "gameclock:days,hour,minute,second,whole seconds,scene seconds,debug text".
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        const cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr;
+        if (clock == nullptr) {
+            SendError("no clock");
+            return;
+        }
+        char fields[6][24];
+        std::snprintf(fields[0], sizeof(fields[0]), "%d", clock->mDays);
+        std::snprintf(fields[1], sizeof(fields[1]), "%d", clock->mHours);
+        std::snprintf(fields[2], sizeof(fields[2]), "%d", clock->mMinutes);
+        std::snprintf(fields[3], sizeof(fields[3]), "%d", clock->mSeconds);
+        std::snprintf(fields[4], sizeof(fields[4]), "%d", clock->GetWholeSeconds());
+        std::snprintf(fields[5], sizeof(fields[5]), "%.3f", scene->GetElapsedSeconds());
+        const char* values[7] = {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], clock->GetDebugLine()};
+        SendNamed("gameclock", values, 7);
+    } else if (Is(command, "gameclockdebug")) {
+        // The clock's debug text on (1) or off.
+        cTimeManager::SetDebugText(count >= 2 && !Is(words[1], "0"));
     } else if (Is(command, "getmissions")) {
         const char* values[MAX_MISSION_REPORTS];
         for (int32_t i = 0; i < mMissionReportCount; ++i) values[i] = GetMissionReport(i);

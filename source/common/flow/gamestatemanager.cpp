@@ -10,6 +10,8 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/camera/camerabehaviorboom.h"
@@ -595,6 +597,10 @@ void GamestateMan::EnterHostWaiting(cScene* scene, bool showLoadingScreen) {
 }
 
 void GamestateMan::SetupNewGame(bool demoExperience, bool prologueExperience) {
+    // A new game's story clock starts again at day 0.
+    cScene* scene = cGame::Instance() != nullptr ? cGame::Instance()->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr) clock->Reset();
     if (demoExperience) {
         // The demo case names its own level and entry point.
         SafeStrCopy(mStartEntryPoint, "Case1-1Demo", sizeof(mStartEntryPoint));

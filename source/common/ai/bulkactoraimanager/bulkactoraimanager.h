@@ -96,7 +96,8 @@ public:
     virtual int32_t GetMissionState(const char*) { return -1; }
     virtual bool GetMissionFlag(const char*) { return false; }
     virtual int32_t GetBattleState(int32_t) { return 0; }        // neutral until battles
-    virtual int32_t GetDay() { return 0; }                       // neutral until missions
+    // The story clock's day (the game answers it).
+    virtual int32_t GetDay() { return 0; }
     virtual int32_t GetLocalPlayer();
     // Actor 0..13: players 0..3, then NPC slots 0..9.
     virtual cGameActor* GetActor(int32_t index);

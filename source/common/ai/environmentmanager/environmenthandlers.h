@@ -72,9 +72,7 @@ public:
     virtual void SetLocalTriggerPrompt(int32_t) {}
     // The story clock's hour (past 24 after midnight) and minute; false while there is no clock. The
     // story clock answers these two.
-    // neutral until missions
     virtual bool GetStoryClock(int32_t& hour, int32_t& minute) { (void)hour, (void)minute; return false; }
-    // neutral until missions
     virtual void AdvanceStoryClock(int32_t days, int32_t hours, int32_t minutes, int32_t seconds) {
         (void)days, (void)hours, (void)minutes, (void)seconds;
     }

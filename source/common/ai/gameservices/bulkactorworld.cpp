@@ -3,6 +3,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
 
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
@@ -96,6 +97,12 @@ int32_t cGameBulkActorWorld::GetMissionMode() {
     const cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
     const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
     return missions != nullptr ? missions->GetMissionMode() : 0;
+}
+
+int32_t cGameBulkActorWorld::GetDay() {
+    const cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr;
+    return clock != nullptr ? clock->mDays : 0;
 }
 
 namespace {

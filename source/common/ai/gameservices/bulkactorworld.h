@@ -29,6 +29,8 @@ public:
     void CastRays(tRay* rays, int32_t count) override;
     // The mission mode is the module the mission manager plays.
     int32_t GetMissionMode() override;
+    // The story clock's day count.
+    int32_t GetDay() override;
     // The state of the mission manager's mission of that name (-1 for none); its flag is its
     // definition's "REMOVE_BEFORE_SHIP" switch.
     int32_t GetMissionState(const char* name) override;

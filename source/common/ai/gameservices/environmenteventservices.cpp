@@ -8,6 +8,7 @@
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
@@ -56,6 +57,26 @@ int32_t cGameEnvironmentEventServices::GetLocalTriggerAction() {
 
 void cGameEnvironmentEventServices::SetLocalTriggerPrompt(int32_t text) {
     if (cPlayerAI* players = GamePlayerAI()) players->SetLocalTriggerPrompt(text);
+}
+
+namespace {
+cTimeManager* GameClock() {
+    cScene* scene = GetGameServicesScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetTimeManager() : nullptr;
+}
+}  // namespace
+
+bool cGameEnvironmentEventServices::GetStoryClock(int32_t& hour, int32_t& minute) {
+    const cTimeManager* clock = GameClock();
+    if (clock == nullptr) return false;
+    hour = clock->mHours;
+    minute = clock->mMinutes;
+    return true;
+}
+
+void cGameEnvironmentEventServices::AdvanceStoryClock(int32_t days, int32_t hours, int32_t minutes, int32_t seconds) {
+    if (cTimeManager* clock = GameClock()) clock->AdvanceTime(days, hours, minutes, seconds);
 }
 
 void cGameEnvironmentEventServices::DispatchAVEvent(int32_t id) {

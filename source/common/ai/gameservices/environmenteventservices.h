@@ -22,6 +22,9 @@ public:
     // The game scene's player AI: the local player's volume action and the prompt text it shows.
     int32_t GetLocalTriggerAction() override;
     void SetLocalTriggerPrompt(int32_t text) override;
+    // The game scene's story clock: its hour and minute, and a showing's end moving it on.
+    bool GetStoryClock(int32_t& hour, int32_t& minute) override;
+    void AdvanceStoryClock(int32_t days, int32_t hours, int32_t minutes, int32_t seconds) override;
 };
 
 void InstallEnvironmentEventServices();

@@ -4,10 +4,11 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 
-// Left neutral here: the item and trigger objects, objectives, skills, the clock's ending and the safe
+// Left neutral here: the item and trigger objects, objectives, skills and the safe
 // house (the missions' triggers, objectives and the safe house answer them), the characters' loading
 // marks and the level transition's flag, level step and game data (the level flow and the player's game
 // data answer them).
@@ -39,4 +40,16 @@ void cGameHandlerServices::EndTheatreVisit(bool watchedCompletely) {
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
     if (cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr)
         EndMovie(environment->mTheatre, watchedCompletely);
+}
+
+void cGameHandlerServices::SetClockEnding(int32_t endingType, bool asLevel, int32_t level, const char* cinematicName) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr;
+    if (clock == nullptr) return;
+    tClockEnding ending;
+    ending.mEndingType = endingType;
+    ending.mPlayAsLevel = asLevel;
+    ending.mLevel = level;
+    SafeStrCopy(ending.mCinematicName, cinematicName != nullptr ? cinematicName : "", tClockEnding::NAME_LENGTH);
+    clock->EndGame(ending);
 }

@@ -310,6 +310,8 @@ public:
     // ---- Missions and levels (handlermissions.cpp) ----
     void EndTheatreVisit(bool watchedCompletely) override;
     void SetMissionRunning(cMission* mission, int32_t player, bool succeeded, bool first, bool second) override;
+    // The host's ending, already checked by the handler: the clock starts it on this machine.
+    void SetClockEnding(int32_t endingType, bool asLevel, int32_t level, const char* cinematicName) override;
     bool ExecuteMissionAction(cMissionAction* action, cScene* scene,
                               const cMissionActionExecuteBroadcastEvent& record) override;
     uint32_t GetMissionObjectClassHash(const cMissionAction* object) override;

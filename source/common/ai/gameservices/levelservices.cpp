@@ -10,6 +10,7 @@
 #include "source/common/ai/environmentmanager/levelplacements.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelobjectmanagers.h"
@@ -137,5 +138,12 @@ void AnswerLevelPropServices(tLevelServices& services) {
         const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
         const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
         return missions != nullptr ? missions->GetLevelFlags(levelId) : -1;
+    };
+    // A transition loads the night variant by the story clock's hour (the debug hour where one is set).
+    services.mGetClockHour = [](void* context) {
+        const cScene* scene = context != nullptr ? static_cast<cLevel*>(context)->GetScene() : nullptr;
+        const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        const cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr;
+        return clock != nullptr ? clock->GetTimeOfDay() / 3600 : 12;
     };
 }

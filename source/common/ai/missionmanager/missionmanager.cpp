@@ -357,6 +357,10 @@ void cMissionManager::UpdatePendingActions(float frameTime) {
 // ---- The store update ----
 
 void cMissionManager::UpdateStore(float frameTime) {
+    // Once the story clock has started an ending the missions stand still.
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr;
+    if (clock != nullptr && clock->mGameOver) return;
     DispatchStartQueue();
     {
         cTimedStep step("cMissionMan::ActiveU");

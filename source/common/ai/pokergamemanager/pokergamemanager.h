@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/placeholdermanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/economy/poker/pokergame.h"
 
 class cDynamicProp;
@@ -65,12 +66,14 @@ public:
         mTable = table;
         mPlayer = player;
     }
+    // Leaving the table gives the story clock its own pace back (the table's game slows and stops it).
     void LeaveTable() {
         mTable = nullptr;
         mPlayer = nullptr;
         mTableStart = false;
         mTableOpened = false;
         mTableSetUp = false;
+        cTimeManager::SetTimeScale(cTimeManager::DEFAULT_TIME_SCALE);
     }
     // The host opens the table the local player sat down at: it records the player and the table and
     // announces "PokerAction" kind 0 with the table and its game mode (strip at the strip table).

@@ -4631,6 +4631,60 @@ TEST_F(ProcessTest, TheSampleMissionStartsAndSucceedsAndASaveKeepsTheMissionsSta
         << "the active mission is not started again after the load";
 }
 
+// The story clock as the harness reads it: days, hour, minute, second, whole seconds, the scene's
+// seconds and the debug text.
+struct tHarnessClock {
+    int32_t mDays = -1, mHours = -1, mMinutes = -1, mSeconds = -1, mWhole = -1;
+    float mSceneSeconds = -1.0f;
+    std::string mDebugText;
+};
+
+template <typename tRun>
+bool AskClock(const tRun& run, tHarnessClock* clock) {
+    std::string replies;
+    const char* values = AwaitNamedReply(run, "getgameclock\n", "gameclock", &replies);
+    int used = 0;
+    if (values == nullptr || std::sscanf(values, "%d,%d,%d,%d,%d,%f,%n", &clock->mDays, &clock->mHours,
+                                         &clock->mMinutes, &clock->mSeconds, &clock->mWhole, &clock->mSceneSeconds,
+                                         &used) != 6)
+        return false;
+    clock->mDebugText = std::string(values + used, std::strcspn(values + used, "\n"));
+    return true;
+}
+
+// In the gameplay flow the story clock runs at 12 game seconds for every second of the scene's clock:
+// read twice through the harness, it has moved on by twelve times the scene seconds between (within the
+// whole second it keeps back), and its debug text shows the day from 1 and the time, logged once a
+// game minute. Saved with the AI save order and read back over a new game's clock, it keeps its time.
+TEST_F(ProcessTest, TheStoryClockRunsAtTwelveGameSecondsASecondInPlayAndASaveKeepsIt) {
+    cHarnessRun run(*this, 20000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() &&
+              run.Send("connect\ngameclockdebug 1\nchangeflow cGameplayFlow\n") &&
+              run.AwaitLog("[FLOW] Entering GameplayFlow");
+    // The first reading once the clock has begun to run (the flow's own loads hold the managers back).
+    tHarnessClock first, second;
+    for (int32_t asks = 0; ok && asks < 400 && first.mWhole <= 0; ++asks) {
+        ok = AskClock(run, &first);
+        if (first.mWhole <= 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && first.mWhole > 0 && run.AwaitLog("[CLOCK] Game Day 1 00:01:") && AskClock(run, &second);
+    const bool saved = ok && run.Send("clocksave\n") && run.AwaitLog("[CLOCK] Save of slot 0:");
+    tHarnessClock restored;
+    ok = ok && saved && AskClock(run, &restored);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    const float scene = second.mSceneSeconds - first.mSceneSeconds;
+    const int32_t game = second.mWhole - first.mWhole;
+    EXPECT_GE(game, 60 - first.mWhole) << output;
+    EXPECT_NEAR(static_cast<float>(game), 12.0f * scene, 12.0f) << first.mWhole << " " << second.mWhole;
+    EXPECT_EQ(second.mDays, 0);
+    EXPECT_EQ(second.mDebugText.substr(0, 11), "Game Day 1 ") << second.mDebugText;
+    const size_t line = output.find("[CLOCK] Save of slot 0: written 1, read back 1, clock kept 1: Game Day 1 ");
+    EXPECT_NE(line, std::string::npos) << output;
+    EXPECT_GE(restored.mWhole, second.mWhole) << "the clock came back from the save, not from day 0";
+}
+
 TEST_F(ProcessTest, TheAutomatedMissionMasterStandsWithoutAMissionInTheSampleLevel) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
