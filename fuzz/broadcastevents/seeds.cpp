@@ -32,17 +32,6 @@ bool WriteUnit(const std::string& path, cBroadcastEvent& event, float x) {
 
 }  // namespace
 
-// The event sources stand alone in this tool; its events name nothing.
-cEventReferences* GetEventReferences(cScene*) { return nullptr; }
-// Sending is not part of reading: no batch gathers anything here.
-bool BatchDestroyZombie(cScene*, cDestroyZombieBroadcastEvent&) { return true; }
-bool BatchMissionAction(cScene*, cMissionActionExecuteBroadcastEvent&) { return true; }
-// Nor do the sending rules ask a session or a scene: the game is offline.
-bool IsHostOrOffline() { return true; }
-cP2PConnMesh* GetConnectedMesh() { return nullptr; }
-bool HasMinigameManagers(cScene*) { return true; }
-int32_t GetArenaMinigameState(cScene*) { return -1; }
-
 int main(int argc, char** argv) {
     const std::string folder = fuzzsupport::SeedFolder(argc, argv, "fuzz_broadcastevents_seeds");
     if (folder.empty()) return 2;

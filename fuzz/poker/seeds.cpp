@@ -37,15 +37,6 @@ cPokerActionBroadcastEvent::tCard Card(int32_t rank, int32_t suit) {
 
 }  // namespace
 
-// The event sources stand alone in this tool: nothing is named or sent, and the host's setters fill.
-cEventReferences* GetEventReferences(cScene*) { return nullptr; }
-bool BatchDestroyZombie(cScene*, cDestroyZombieBroadcastEvent&) { return true; }
-bool BatchMissionAction(cScene*, cMissionActionExecuteBroadcastEvent&) { return true; }
-bool IsHostOrOffline() { return true; }
-cP2PConnMesh* GetConnectedMesh() { return nullptr; }
-bool HasMinigameManagers(cScene*) { return true; }
-int32_t GetArenaMinigameState(cScene*) { return -1; }
-
 int main(int argc, char** argv) {
     const std::string folder = fuzzsupport::SeedFolder(argc, argv, "fuzz_poker_seeds");
     if (folder.empty()) return 1;

@@ -31,15 +31,6 @@ int32_t Written(cBroadcastEvent& event, uint8_t* bytes, int32_t capacity) {
 
 }  // namespace
 
-// The event sources stand alone in this tool, as in the event reader's: nothing is named or sent.
-cEventReferences* GetEventReferences(cScene*) { return nullptr; }
-bool BatchDestroyZombie(cScene*, cDestroyZombieBroadcastEvent&) { return true; }
-bool BatchMissionAction(cScene*, cMissionActionExecuteBroadcastEvent&) { return true; }
-bool IsHostOrOffline() { return true; }
-cP2PConnMesh* GetConnectedMesh() { return nullptr; }
-bool HasMinigameManagers(cScene*) { return true; }
-int32_t GetArenaMinigameState(cScene*) { return -1; }
-
 int main(int argc, char** argv) {
     const std::string folder = fuzzsupport::SeedFolder(argc, argv, "fuzz_zombieevents_seeds");
     if (folder.empty()) return 1;

@@ -51,8 +51,9 @@ protected:
     void TearDown() override {
         mZombie.mUpdateInfo = nullptr;
         mZombie.mAnimInfo = nullptr;
+        // The slot gives its physics object back to the factory as it goes.
         mSlot.reset();
-        if (mRagdoll) mObjects->ReleaseObject(mRagdoll, 0);
+        mRagdoll = nullptr;
         if (mFloor) gLibPhysics->ReleaseEntity(mFloor.get(), true);
         mInfo.reset();
         mContainer.reset();

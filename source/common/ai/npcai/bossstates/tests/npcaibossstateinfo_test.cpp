@@ -499,6 +499,16 @@ TEST(BossKindBlocks, TheStateInfosResetResetsEveryBlock) {
     EXPECT_TRUE(info.mLocoWarp.mFlags[1]);
 }
 
+// A state info of the kind, reset and in its state 2 (whose definition is made the kind's own).
+void EnterStateTwoOfKind(cNPCAIBossStateInfo& info, tBossKind kind) {
+    for (tBossStateId state = 0; state < NUM_BOSS_STATES; ++state) {
+        BossStateDefTable[kind][state].mKind = kind;
+        BossStateDefTable[kind][state].mState = state;
+    }
+    info.Reset(kind);
+    info.EnterState(&BossStateDefTable[kind][2], 1.0f);
+}
+
 // Each kind's frame carries its block last: a frame whose block words are all 1 loads, and written
 // again gives back every word but the ones the block keeps for itself (the train's names, the bytes
 // Vodevida's logic has yet to claim), which travel as 0; the frame's size is the header's and the
@@ -513,13 +523,8 @@ TEST_F(BossReplay, EveryKindsBlockTravelsWithItsFrameWordForWord) {
                            {0, 0},  {12, 0}, {17, 0}};
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mKind);
-        for (tBossStateId state = 0; state < NUM_BOSS_STATES; ++state) {
-            BossStateDefTable[c.mKind][state].mKind = c.mKind;
-            BossStateDefTable[c.mKind][state].mState = state;
-        }
         cNPCAIBossStateInfo info;
-        info.Reset(c.mKind);
-        info.EnterState(&BossStateDefTable[c.mKind][2], 1.0f);
+        EnterStateTwoOfKind(info, c.mKind);
         const cBossReplayStream frame = Written(info);
         const size_t blockBytes = info.GetKindBlock(c.mKind)->GetReplayBytes();
         ASSERT_EQ(frame.Size(), BOSS_REPLAY_FRAME_BYTES + blockBytes);
@@ -565,13 +570,8 @@ TEST_F(BossReplay, ABlockThatFailsItsChecksLoadsNothingOfTheFrame) {
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mWhat);
-        for (tBossStateId state = 0; state < NUM_BOSS_STATES; ++state) {
-            BossStateDefTable[c.mKind][state].mKind = c.mKind;
-            BossStateDefTable[c.mKind][state].mState = state;
-        }
         cNPCAIBossStateInfo info;
-        info.Reset(c.mKind);
-        info.EnterState(&BossStateDefTable[c.mKind][2], 1.0f);
+        EnterStateTwoOfKind(info, c.mKind);
         const cBossReplayStream frame = Written(info);
         std::vector<uint8_t> bytes(frame.Data(), frame.Data() + frame.Size());
         const size_t at = BOSS_REPLAY_FRAME_BYTES + c.mOffset;
