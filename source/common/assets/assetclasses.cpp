@@ -17,6 +17,7 @@
 #include "source/common/camera/camerabehaviormanual.h"
 #include "source/common/cinematic/cineeventobjects.h"
 #include "source/common/cinematic/cinematicevents.h"
+#include "source/common/cinematic/cinematic.h"
 
 // clang-format off
 const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
@@ -220,7 +221,7 @@ const tAssetClass MISSION_CLASSES[MISSION_CLASS_COUNT] = {
     {"cMissionSurvivorZombification", &CreateAssetObject<cMissionSurvivorZombification>},
 };
 const tAssetClass CINEMATIC_CLASSES[CINEMATIC_CLASS_COUNT] = {
-    {"cCinematic", nullptr},
+    {"cCinematic", &CreateCinematic},
     {"cCineZombianceOff", nullptr},
     {"cCinePlaySFXEvent", nullptr},
     {"cCineAudioEvent", nullptr},
@@ -274,7 +275,7 @@ const tAssetClass CINEMATIC_CLASSES[CINEMATIC_CLASS_COUNT] = {
     {"cCineClothesChangeEvent", nullptr},
     {"cCineControllerVibrate", nullptr},
     {"cCineZombieRedEyeEvent", nullptr},
-    {"cCineAnnotation", nullptr},
+    {"cCineAnnotation", &CreateCineAnnotation},
 };
 const tAssetClass CAMERA_CLASSES[CAMERA_CLASS_COUNT] = {
     {"cStandardCam", nullptr},

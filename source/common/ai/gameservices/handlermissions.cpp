@@ -4,8 +4,10 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
+#include "source/common/flow/flow.h"
 
 // Left neutral here: the item and trigger objects, objectives, skills, the clock's ending and the safe
 // house (the missions' triggers, objectives and the safe house answer them), the characters' loading
@@ -39,4 +41,11 @@ void cGameHandlerServices::EndTheatreVisit(bool watchedCompletely) {
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
     if (cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr)
         EndMovie(environment->mTheatre, watchedCompletely);
+}
+
+bool cGameHandlerServices::IsExclusiveCinematicInFlowState5() {
+    const cCinematicManager* cinematics = mScene != nullptr ? mScene->GetCinematicManager() : nullptr;
+    const cFlow* flow = cFlow::Instance();
+    return cinematics != nullptr && cinematics->IsExclusiveCinematicPlaying() && flow != nullptr &&
+           flow->GetFlowIndex() == cFlow::FLOW_GAMEPLAY;
 }

@@ -46,6 +46,9 @@ public:
     void ApplyPushableCollision(cDynamicProp* pushable, cDynamicProp* other, const tPushableCollision& collision,
                                 int32_t animState) override;
 
+    // Cinematics (handlermissions.cpp): an exclusive cinematic in the gameplay flow.
+    bool IsExclusiveCinematicInFlowState5() override;
+
     // Physics (handlerphysics.cpp).
     void UpdateCollisionFilterOnEntity(cPhysicsObject* object) override;
 
