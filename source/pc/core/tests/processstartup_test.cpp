@@ -4667,7 +4667,7 @@ TEST_F(ProcessTest, TheFreeCameraFliesTheMainViewAndHandsItBackToThePlayers) {
 // them; "getcinematic" reads it through the harness. Leaving the front end ends it, gives the world back
 // and announces the end, in that order.
 TEST_F(ProcessTest, TheFrontEndPlaysTheTitleCinematicAndLeavingItEndsIt) {
-    UseOwnGameFolder("skip_cinematics = false\nshow_cinematic_info = true\n");
+    UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\nshow_cinematic_info = true\n");
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog("Starting exclusive Cinematic:  ...\\artwork\\cinematics\\001_z_approach.txt\n") &&
               run.AwaitLog("[CINEMATIC] 001_z_approach begins playing\n") &&
