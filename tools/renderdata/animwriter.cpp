@@ -437,6 +437,26 @@ tAnimationFile SampleCharacterWalk() { return SampleCharacterMove(WalkTranslatio
 tAnimationFile SampleCharacterWalkForward() { return SampleCharacterMove(WalkForwardTranslation, 1); }
 tAnimationFile SampleCharacterRunForward() { return SampleCharacterMove(RunForwardTranslation, 1); }
 
+tAnimationFile SampleActorChannelMove(const tAnimationFile& move, int32_t channel) {
+    constexpr int32_t ROOT_CHANNEL = 1;
+    tAnimationFile out = move;
+    out.mTracks.clear();
+    for (const tAnimTrackFile& track : move.mTracks) {
+        const bool translation = track.mType == ANIM_TRACK_PACKED_TRANSLATION;
+        if (translation != (channel == ROOT_CHANNEL)) continue;
+        out.mTracks.push_back(track);
+        if (translation)
+            for (tAnimKeyFile& key : out.mTracks.back().mKeys) key.mValue[1] = 0.0f;
+    }
+    return out;
+}
+
+bool MakeSampleActorChannelMoves(const tAnimationFile& move, tBytes channels[NUM_ANIM_BANK_CHANNELS]) {
+    for (int32_t channel = 0; channel < NUM_ANIM_BANK_CHANNELS; ++channel)
+        if (!MakeAnimation(SampleActorChannelMove(move, channel), &channels[channel])) return false;
+    return true;
+}
+
 const char* const SAMPLE_ZOMBIE_BANK_PATH = "data/anim/zombies.big";
 
 bool MakeAnimBankImage(const tAnimBankFile& bank, tBytes* image) {

@@ -494,6 +494,13 @@ tAnimationFile SampleCharacterWalk();
 // the travel as the zombies' moves do, so that the player covers ground by root motion.
 tAnimationFile SampleCharacterWalkForward();
 tAnimationFile SampleCharacterRunForward();
+// A sample move as an actor rig's bank channel plays it. The actor rigs stand the pelvis a metre up at
+// rest, under a root bone on the ground, so the root channel (1) keeps only the move's travel on the
+// ground (its height 0, no turn) and the other channels only its sways: each rig's first node stays where
+// it rests instead of taking the pelvis's height a second time.
+tAnimationFile SampleActorChannelMove(const tAnimationFile& move, int32_t channel);
+// The encoded sample move for each bank channel of an actor bank.
+bool MakeSampleActorChannelMoves(const tAnimationFile& move, tBytes channels[NUM_ANIM_BANK_CHANNELS]);
 // An animation bank as stored: an archive of channel archives ("fullbody.big", "root.big",
 // "upperbody.big", "facial.big", "hand.big" for channels 0 to 4), each holding encoded animations under
 // their names. A channel without animations is left out of the bank. mCompression is the channel archives'

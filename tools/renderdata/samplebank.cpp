@@ -1,5 +1,8 @@
 // The default animation bank of the sample data: one animation for each animation reference of the
 // sample state graph, under the name whose hash the reference's "File" gives.
+#include <cmath>
+
+#include "library/renderlib/common/boneslots.h"
 #include "tools/renderdata/renderdata.h"
 
 namespace renderdata {
@@ -16,22 +19,58 @@ const char* const SAMPLE_GRAPH_ANIMATIONS[NUM_SAMPLE_GRAPH_ANIMATIONS] = {
     "RemoteControlPong_Anim.anm", "SIdle_Anim.anm",         "Pickup_Anim.anm",
 };
 
+namespace {
+
+// The casual idle's blow: the right arm hangs a little below the shoulder and, over the idle's first
+// third of a second, swings from the side to the front and back, so that its attack window (frames 1
+// to 4) sweeps the hand at chest height through what stands at the actor's front right.
+constexpr float BLOW_SECONDS = 10.0f / 30.0f;
+constexpr float ARM_DROP = 0.6f;
+void RightArmBlow(float time, int32_t, float* q) {
+    const float swing = time < BLOW_SECONDS ? 1.5707964f * std::sin(3.1415927f * time / BLOW_SECONDS) : 0.0f;
+    // The swing about the vertical after the drop about the arm's forward axis.
+    const float ay = std::sin(swing * 0.5f), aw = std::cos(swing * 0.5f);
+    const float bz = std::sin(ARM_DROP * 0.5f), bw = std::cos(ARM_DROP * 0.5f);
+    q[0] = ay * bz;
+    q[1] = ay * bw;
+    q[2] = aw * bz;
+    q[3] = aw * bw;
+}
+
+// The idle on the body channel: its sway of the skeleton's first node, and the blow on the player
+// skeleton's right upper arm in place of the sways of the nodes under it.
+tAnimationFile IdleWithBlow(const tAnimationFile& body) {
+    tAnimationFile idle = body;
+    std::erase_if(idle.mTracks, [](const tAnimTrackFile& track) { return track.mJoint != 0; });
+    const int32_t arm = GetBoneSlotIndex(0, BONE_RIGHT_UPPERARM);
+    idle.mTracks.push_back(SampleAnimTrack(static_cast<uint8_t>(arm), ANIM_TRACK_ROTATION, idle.mNumFrames,
+                                           idle.mFrameRate, 1, RightArmBlow));
+    return idle;
+}
+
+}  // namespace
+
 tAnimBankFile SampleDefaultBank() {
     tAnimBankFile bank;
-    tBytes inPlace, walk, run;
-    if (!MakeAnimation(SampleCharacterWalk(), &inPlace) || !MakeAnimation(SampleCharacterWalkForward(), &walk) ||
-        !MakeAnimation(SampleCharacterRunForward(), &run))
+    tBytes inPlace[NUM_ANIM_BANK_CHANNELS], walk[NUM_ANIM_BANK_CHANNELS], run[NUM_ANIM_BANK_CHANNELS];
+    if (!MakeSampleActorChannelMoves(SampleCharacterWalk(), inPlace) ||
+        !MakeSampleActorChannelMoves(SampleCharacterWalkForward(), walk) ||
+        !MakeSampleActorChannelMoves(SampleCharacterRunForward(), run))
         return bank;
-    // The walk and run states travel by their pelvis; the rest sway in place.
-    const auto bytesOf = [&](const std::string& name) -> const tBytes& {
-        if (name == "Walk_Anim.anm" || name == "IdleToWalk_Anim.anm") return walk;
-        if (name == "Run_Anim.anm" || name == "IdleToRun_Anim.anm") return run;
-        return inPlace;
+    tBytes idle;
+    if (!MakeAnimation(IdleWithBlow(SampleActorChannelMove(SampleCharacterWalk(), 0)), &idle)) return bank;
+    // The walk and run states travel by their root; the rest sway in place, the idle with its blow.
+    const auto bytesOf = [&](const std::string& name, int32_t channel) -> const tBytes& {
+        if (name == "Walk_Anim.anm" || name == "IdleToWalk_Anim.anm") return walk[channel];
+        if (name == "Run_Anim.anm" || name == "IdleToRun_Anim.anm") return run[channel];
+        if (name == "CasualIdle_Anim.anm" && channel == 0) return idle;
+        return inPlace[channel];
     };
     // Every channel holds every animation, so that whichever controller plays a sample state (the main
     // one with its root, hand and face channels, or the upper-body, facial and hand ones) binds it.
     for (int32_t channel = 0; channel < NUM_ANIM_BANK_CHANNELS; ++channel)
-        for (const char* name : SAMPLE_GRAPH_ANIMATIONS) bank.mChannels[channel].push_back({name, bytesOf(name)});
+        for (const char* name : SAMPLE_GRAPH_ANIMATIONS)
+            bank.mChannels[channel].push_back({name, bytesOf(name, channel)});
     return bank;
 }
 
@@ -45,7 +84,7 @@ const char* const SAMPLE_PISTOL_BANK_PATH = "data/anim/weapon/samplepistol.big";
 bool MakeSamplePistolBank(tBytes* image) {
     tAnimBankFile bank;
     tBytes walk;
-    if (!MakeAnimation(SampleCharacterWalk(), &walk)) return false;
+    if (!MakeAnimation(SampleActorChannelMove(SampleCharacterWalk(), 0), &walk)) return false;
     bank.mChannels[0].push_back({"SamplePistolAim_Anim.anm", walk});
     // The pistol's bank is also the one found by the weapon's name, so it holds the hold animation of
     // the other sample weapons' banks too.

@@ -121,6 +121,10 @@ struct tRigNode {
     int32_t mSlot = NO_SLOT;
     int32_t mParent = -1;
     float mPosition[3] = {0.0f, 0.0f, 0.0f};
+    // A sub-rig's node keeps its pose in the actor skeleton's parent's space, which is what the rig's
+    // remap writes into the skeleton, even where the rig leaves that parent out.
+    bool mKeepsSkeletonLocal = false;
+    float mSkeletonLocal[3] = {0.0f, 0.0f, 0.0f};
 };
 
 // The node of the nearest ancestor slot placed before the node, else node 0.
@@ -193,6 +197,11 @@ std::vector<tRigNode> SubRig(const std::vector<tRigNode>& skeleton, const std::v
     std::vector<tRigNode> nodes;
     for (int32_t source : taken) {
         tRigNode node = skeleton[source];
+        const int32_t skeletonParent = skeleton[source].mParent;
+        node.mKeepsSkeletonLocal = true;
+        for (int32_t a = 0; a < 3; ++a)
+            node.mSkeletonLocal[a] =
+                node.mPosition[a] - (skeletonParent >= 0 ? skeleton[static_cast<size_t>(skeletonParent)].mPosition[a] : 0.0f);
         node.mParent = nodes.empty() ? -1 : 0;
         for (int32_t a = skeleton[source].mParent; a >= 0; a = skeleton[a].mParent) {
             const auto found = std::find(taken.begin(), taken.end(), a);
@@ -254,8 +263,10 @@ tModelFile RigModel(const std::vector<tRigNode>& nodes) {
         node.mName = nodes[n].mName;
         node.mParent = nodes[n].mParent;
         for (int32_t a = 0; a < 3; ++a)
-            node.mTranslation[a] = nodes[n].mPosition[a] -
-                                   (node.mParent >= 0 ? nodes[static_cast<size_t>(node.mParent)].mPosition[a] : 0.0f);
+            node.mTranslation[a] =
+                nodes[n].mKeepsSkeletonLocal
+                    ? nodes[n].mSkeletonLocal[a]
+                    : nodes[n].mPosition[a] - (node.mParent >= 0 ? nodes[static_cast<size_t>(node.mParent)].mPosition[a] : 0.0f);
         model.mNodes.push_back(node);
     }
     // The sample animations are made for this key, so they play on every rig.
@@ -332,11 +343,11 @@ std::string SampleCharacterPath(int32_t kind, int32_t part) {
 }
 
 bool MakeSampleActorBank(const std::vector<std::string>& animations, tBytes* image) {
-    tBytes walk;
-    if (animations.empty() || !MakeAnimation(SampleCharacterWalk(), &walk)) return false;
+    tBytes walk[NUM_ANIM_BANK_CHANNELS];
+    if (animations.empty() || !MakeSampleActorChannelMoves(SampleCharacterWalk(), walk)) return false;
     tAnimBankFile bank;
     for (int32_t channel = 0; channel < NUM_ANIM_BANK_CHANNELS; ++channel)
-        for (const std::string& name : animations) bank.mChannels[channel].push_back({name, walk});
+        for (const std::string& name : animations) bank.mChannels[channel].push_back({name, walk[channel]});
     return MakeAnimBankImage(bank, image);
 }
 

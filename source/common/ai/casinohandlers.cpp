@@ -166,6 +166,7 @@ void EnterTable(cScene* owner, cHandlerServices& services, cPokerGameManager& ma
     cGameActor* player = owner->GetPlayer(owner->GetLocalUserPlayer());
     if (player && !services.IsPlayerBusy(player)) {
         manager.EnterTable(poker.mGameMode, poker.mTable, player);
+        manager.SetUpOpenTable();
         cPropEngagmentBroadcastEvent engage(poker.mTable, player, 0);
         Send(owner, engage, BROADCAST_NORMAL, __FILE__, __LINE__);
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/animation/zombieanimnodes.h"
 
 class cBroadcastEvent;
 class cGameActor;
@@ -79,7 +80,7 @@ constexpr uint32_t FILTER_RAGDOLL_BODY = 0x003801B3;
 constexpr uint32_t FILTER_HAMSTROBALL_DEAD = 0x0229B9FB;
 constexpr uint32_t RAGDOLL_DEAD_KEY = 0xBEA396BA;
 constexpr uint32_t DEATH_KEYS[4] = {0xBEA396BA, 0xAB0DC5C1, 0x6C2642A6, 0xCE366C31};
-constexpr uint32_t FALL_DOWN_KEYS[4] = {0x11AD3F72, 0x6E51D8BE, 0x02E42C27, 0x7743818B};
+inline constexpr const auto& FALL_DOWN_KEYS = ZOMBIE_KEY_FALLS;
 constexpr uint32_t CRAWL_KEY = 0xBF9D1312;
 constexpr uint32_t SQUIRM_FALL_KEY = 0x99C8FE37;
 constexpr uint32_t SQUIRM_OTHER_KEY = 0xD2533DA2;

@@ -27,6 +27,16 @@ constexpr tZombieNodeAnimation ANIMATIONS[] = {
     {ZOMBIE_KEY_GETUP_FROM_BACK_ALTERNATE, "zombie_getup", 0, false, nullptr, 0},
     {ZOMBIE_KEY_GETUP, "zombie_getup", 0, false, nullptr, 0},
     {ZOMBIE_KEY_SQUIRM_ON_BACK, "zombie_squirm", 0, false, SQUIRM_EVENTS, 1},
+    // Each reaction ends, so that the zombie goes back to what it did; a fall lies it down.
+    {ZOMBIE_KEY_LIGHT_REACTIONS[0], "zombie_hit_light_q1", 0, false, nullptr, 0},
+    {ZOMBIE_KEY_LIGHT_REACTIONS[1], "zombie_hit_light_q2", 0, false, nullptr, 0},
+    {ZOMBIE_KEY_LIGHT_REACTIONS[2], "zombie_hit_light_q3", 0, false, nullptr, 0},
+    {ZOMBIE_KEY_LIGHT_REACTIONS[3], "zombie_hit_light_q4", 0, false, nullptr, 0},
+    {ZOMBIE_KEY_FALLS[0], "zombie_hit_knocked2ground", 0, false, KNOCK_DOWN_EVENTS, 1},
+    {ZOMBIE_KEY_FALLS[1], "zombie_hit_knocked2ground", 0, false, KNOCK_DOWN_EVENTS, 1},
+    {ZOMBIE_KEY_FALLS[2], "zombie_hit_knocked2ground", 0, false, KNOCK_DOWN_EVENTS, 1},
+    {ZOMBIE_KEY_FALLS[3], "zombie_hit_knocked2ground", 0, false, KNOCK_DOWN_EVENTS, 1},
+    {ZOMBIE_KEY_REACTION_TO_CRAWL, "zombie_hit_knocked2ground", 0, false, KNOCK_DOWN_EVENTS, 1},
     // The sample mercenary stands, raises and lowers his gun and aims with the zombies' idle, and
     // walks with their wander; each ends, so that his states move on.
     {MERCENARY_KEY_IDLE, "zombie_idle", 0, false, nullptr, 0},
@@ -42,7 +52,7 @@ constexpr tZombieNodeAnimation ANIMATIONS[] = {
     {LOOTER_KEY_WANDER, "zombie_wander", 0, false, WALK_EVENTS, 2},
     {LOOTER_KEY_WANDER_OTHER, "zombie_wander", 0, false, WALK_EVENTS, 2},
 };
-constexpr int32_t NUM_ZOMBIE_ANIMATIONS = 9;
+constexpr int32_t NUM_ZOMBIE_ANIMATIONS = 18;
 constexpr int32_t NUM_MERCENARY_ANIMATIONS = 6;
 constexpr int32_t FIRST_LOOTER_ANIMATION = NUM_ZOMBIE_ANIMATIONS + NUM_MERCENARY_ANIMATIONS;
 constexpr int32_t NUM_ANIMATIONS = sizeof(ANIMATIONS) / sizeof(ANIMATIONS[0]);

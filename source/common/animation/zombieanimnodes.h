@@ -57,6 +57,13 @@ constexpr uint32_t ZOMBIE_KEY_GETUP_FROM_BACK = 0xA4F344B0;
 constexpr uint32_t ZOMBIE_KEY_GETUP_FROM_BACK_ALTERNATE = 0xD4F02669;
 constexpr uint32_t ZOMBIE_KEY_GETUP = 0xCADD026D;
 constexpr uint32_t ZOMBIE_KEY_SQUIRM_ON_BACK = 0xD2533DA2;
+// The light reactions of the hit reaction choice, one a quadrant, and the four falls a zombie whose
+// reaction leaves it without health draws from (the sample plays its knock-down for each).
+constexpr uint32_t ZOMBIE_KEY_LIGHT_REACTIONS[4] = {HashName("zombie_hit_light_q1"), HashName("zombie_hit_light_q2"),
+                                                    HashName("zombie_hit_light_q3"), HashName("zombie_hit_light_q4")};
+constexpr uint32_t ZOMBIE_KEY_FALLS[4] = {0x11AD3F72, 0x6E51D8BE, 0x02E42C27, 0x7743818B};
+// The reaction that takes a zombie struck low to the ground to crawl.
+constexpr uint32_t ZOMBIE_KEY_REACTION_TO_CRAWL = HashName("zombie_hit_reactiontocrawl_a");
 // The sample mercenary's keys: his two first idles, raising, aiming with and lowering his gun, and the
 // walk back to his post.
 constexpr uint32_t MERCENARY_KEY_IDLE = 0x6872F6AE;

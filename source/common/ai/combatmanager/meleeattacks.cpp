@@ -253,6 +253,8 @@ void cCombatManager::MeleeHitZombieBody(cGameActor* attacker, cZombieInfo* owner
     if (attacker == nullptr) return;
     const bool repeats = owner != nullptr && owner->mBodyPart != nullptr && owner->mBodyPart->mRepeatedMeleeHits;
     if (!TakeObjectStrike(attacker, repeats)) return;
+    dbLog("[COMBAT] Swing strikes the body of zombie %d, part %d\n", owner != nullptr ? owner->GetZombieIndex() : -1,
+          bodyPart);
     cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
     auto word = [](const void* p) { return reinterpret_cast<tAIWord>(p); };
     if (ai != nullptr)

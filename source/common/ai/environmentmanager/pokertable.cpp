@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "library/systemlib/common/debug.h"
+
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/handlerservices.h"
@@ -90,10 +92,14 @@ void cPokerTable::Use(cGameActor* actor) {
     const int32_t money = services.GetPlayerMoney();
     const bool hostOrOffline = services.IsHostOrOffline();
     const COORD3 at = mOwnerProp->mTransform != nullptr ? mOwnerProp->mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
-    const bool denied = !CanSit(*actor) || (hostOrOffline && gPokerStakesOn && money < buyIn) ||
-                        (hostOrOffline && !services.ArePlayersWithinRange(at, PARTNER_RANGE)) ||
-                        !(services.GetPlayerHealth() > 0.0f);
+    const bool canSit = CanSit(*actor);
+    const bool inRange = !hostOrOffline || services.ArePlayersWithinRange(at, PARTNER_RANGE);
+    const float health = services.GetPlayerHealth();
+    const bool denied = !canSit || (hostOrOffline && gPokerStakesOn && money < buyIn) || !inRange || !(health > 0.0f);
+    const char* name = mOwnerProp->GetName() != nullptr ? mOwnerProp->GetName() : "";
     if (denied) {
+        dbLog("[Poker] A seat at %s is refused (may sit %d, buy-in %d, money %d, players in range %d, health %.1f)\n",
+              name, canSit ? 1 : 0, buyIn, money, inRange ? 1 : 0, static_cast<double>(health));
         services.PlayFrontEndSound("MicroGameDenied");
         return;
     }
@@ -106,6 +112,7 @@ void cPokerTable::Use(cGameActor* actor) {
     } else {
         return;
     }
+    dbLog("[Poker] A seat at %s is taken (kind %d, buy-in %d)\n", name, kind, buyIn);
     services.SetTableStart(*mOwnerProp);
     services.NotifyPokerTable(*mOwnerProp, actor, kind);
 }

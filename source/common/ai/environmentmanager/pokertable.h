@@ -16,15 +16,15 @@ class cPokerTableItem;
 inline bool gPokerStakesOn = true;
 
 // What a table asks of the network, the player, the poker game and the AI managers when a player sits
-// down. The game answers the range check (gameservices/pokertableseatservices); the player data
-// tracker (missions) answers the money, health and poker flags, the game actor's controller the
-// engagement and game audio the sound. Tests install their own.
+// down. The game answers the range check, the player data tracker's money and health and the seat
+// the actor already holds (gameservices/pokertableseatservices); the poker flags come with the
+// minigames and the sound with game audio. Tests install their own.
 class cPokerTableSeatServices {
 public:
     virtual ~cPokerTableSeatServices() = default;
     virtual bool IsHostOrOffline();
     virtual bool ArePlayersWithinRange(const COORD3&, float) { return true; }
-    virtual int32_t GetPlayerMoney() { return 0; }  // neutral until minigames
+    virtual int32_t GetPlayerMoney() { return 0; }
     virtual float GetPlayerHealth() { return 0.0f; }
     // Whether all three poker flags of the player data tracker are set.
     virtual bool AreAllPokerFlagsSet() { return false; }  // neutral until minigames

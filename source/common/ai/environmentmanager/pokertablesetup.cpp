@@ -360,15 +360,18 @@ void SeatHuman(cPokerTableServices& services, cPokerGameManager& manager, int32_
     manager.GetTableGame().SetSeatActor(seat, services.GetPlayerActor(player));
 }
 
-void AttachNpc(cPokerTableServices& services, cPokerGameManager& manager, cGameActor* npc, int32_t seat, bool part,
-               int32_t line) {
+// An opponent (not a part) takes the seat as its actor and plays it as the computer, under its name.
+void AttachNpc(cPokerTableServices& services, cPokerGameManager& manager, cGameActor* npc, const char* name,
+               int32_t seat, bool part, int32_t line) {
     cPokerAttachNpcBroadcastEvent event;
     if (part)
         event.SetKind1(npc, seat, false, false);
     else
         event.Set(npc, seat, false, false);
     services.SendEvent(event, line);
-    if (!part) manager.GetTableGame().SetSeatActor(seat, npc);
+    if (part) return;
+    manager.GetTableGame().SetSeatActor(seat, npc);
+    manager.SetUpOpponentPlayer(seat, name, npc->GetSpawnCharacter());
 }
 
 void SeatStripOpponents(cPokerTableServices& services, cPokerGameManager& manager, int32_t firstSeat,
@@ -393,7 +396,7 @@ void SeatStripOpponents(cPokerTableServices& services, cPokerGameManager& manage
         cGameActor* npc = opponent.mName != nullptr ? services.FindNpcByName(opponent.mName) : nullptr;
         if (npc == nullptr) continue;
         services.SetNpcActive(npc, false);
-        AttachNpc(services, manager, npc, seat, false, 545);
+        AttachNpc(services, manager, npc, opponent.mName, seat, false, 545);
         game.SetOutfitParts(seat, opponent.mOutfitParts);
         const int32_t from = opponent.mProgress < 0 ? 0 : opponent.mProgress;
         for (int32_t part = from; part < cPokerGame::NUM_OUTFIT_PARTS; ++part) {
@@ -404,7 +407,7 @@ void SeatStripOpponents(cPokerTableServices& services, cPokerGameManager& manage
             cSpawnNPCBroadcastEvent spawn(partName, point, 0.0f, -1);
             services.SendEvent(spawn, 574);
             if (cGameActor* partNpc = services.FindNpcByName(partName))
-                AttachNpc(services, manager, partNpc, seat, true, 581);
+                AttachNpc(services, manager, partNpc, partName, seat, true, 581);
         }
     }
     services.SwitchPlayerOutfitToPoker();
@@ -430,10 +433,11 @@ void SeatHighRollerOpponents(cPokerTableServices& services, cPokerGameManager& m
     for (int32_t seat = firstSeat; seat < seatCount; ++seat) {
         while (next < NUM_HIGH_ROLLER_OPPONENTS && services.IsSurvivorPokerFlagSet(next)) ++next;
         if (next >= NUM_HIGH_ROLLER_OPPONENTS) break;
-        cGameActor* survivor = services.FindNpcByName(HIGH_ROLLER_OPPONENTS[next++]);
+        const char* name = HIGH_ROLLER_OPPONENTS[next++];
+        cGameActor* survivor = services.FindNpcByName(name);
         if (survivor == nullptr) continue;
         services.SetNpcActive(survivor, false);
-        AttachNpc(services, manager, survivor, seat, false, 632);
+        AttachNpc(services, manager, survivor, name, seat, false, 632);
     }
 }
 
@@ -502,4 +506,21 @@ bool SetUpPokerTable(cPokerTableServices& services, bool refreshOnly) {
 bool OpenPokerTable(cPokerTableServices& services) {
     if (cPokerGameManager* manager = services.GetPokerGameManager()) manager->SetClosePending(false);
     return SetUpPokerTable(services, false);
+}
+
+namespace {
+
+bool PlainSetUp(cEnvironmentManager& environment, bool refreshOnly) {
+    cPokerTableServices services(environment);
+    return refreshOnly ? SetUpPokerTable(services, true) : OpenPokerTable(services);
+}
+
+tPokerTableSetUp gPokerTableSetUp = &PlainSetUp;
+
+}  // namespace
+
+void SetPokerTableSetUp(tPokerTableSetUp setUp) { gPokerTableSetUp = setUp != nullptr ? setUp : &PlainSetUp; }
+
+bool RunPokerTableSetUp(cEnvironmentManager& environment, bool refreshOnly) {
+    return gPokerTableSetUp(environment, refreshOnly);
 }

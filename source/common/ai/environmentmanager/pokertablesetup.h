@@ -182,3 +182,9 @@ public:
 bool SetUpPokerTable(cPokerTableServices& services, bool refreshOnly);
 // Clears the pending close and sets the table up anew.
 bool OpenPokerTable(cPokerTableServices& services);
+
+// The set-up over a scene's environment manager with the services the game installs (the plain ones
+// until it does): OpenPokerTable, or with refreshOnly the refresh alone.
+using tPokerTableSetUp = bool (*)(cEnvironmentManager& environment, bool refreshOnly);
+void SetPokerTableSetUp(tPokerTableSetUp setUp);
+bool RunPokerTableSetUp(cEnvironmentManager& environment, bool refreshOnly);

@@ -1,6 +1,13 @@
-// The poker table's range check over the game scene's players.
+// The poker table's checks over the game scene's players and the player data tracker, and the table
+// set-up over the scene's NPCs.
 #include "source/common/ai/gameservices/pokertableseatservices.h"
 
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -9,20 +16,48 @@ namespace {
 
 cGamePokerTableSeatServices gPokerTableSeatServices;
 
+const cPlayerDataTracker* Tracker() {
+    const cGameData* data = cGameData::Instance();
+    return data != nullptr ? data->GetTracker() : nullptr;
+}
+
+bool GameSetUp(cEnvironmentManager& environment, bool refreshOnly) {
+    cGamePokerTableServices services(environment);
+    return refreshOnly ? SetUpPokerTable(services, true) : OpenPokerTable(services);
+}
+
 }  // namespace
 
+int32_t cGamePokerTableSeatServices::GetPlayerMoney() {
+    const cPlayerDataTracker* tracker = Tracker();
+    return tracker != nullptr ? tracker->mMoney : 0;
+}
+
 float cGamePokerTableSeatServices::GetPlayerHealth() {
-    const cGameData* data = cGameData::Instance();
-    const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    const cPlayerDataTracker* tracker = Tracker();
     return tracker != nullptr ? tracker->mHealth : 0.0f;
+}
+
+bool cGamePokerTableSeatServices::HasEngagement(const cGameActor& actor) {
+    return actor.GetStatusInfo().mSeat != nullptr;
 }
 
 bool cGamePokerTableSeatServices::ArePlayersWithinRange(const COORD3& point, float range) {
     return ::ArePlayersWithinRange(point, range);
 }
 
-void InstallPokerTableSeatServices() { SetPokerTableSeatServices(&gPokerTableSeatServices); }
+cGameActor* cGamePokerTableServices::FindNpcByName(const char* name) {
+    cScene* scene = mEnvironment.GetScene();
+    cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+    return actors != nullptr ? actors->FindNPCByName(name, false) : nullptr;
+}
+
+void InstallPokerTableSeatServices() {
+    SetPokerTableSeatServices(&gPokerTableSeatServices);
+    SetPokerTableSetUp(&GameSetUp);
+}
 
 void RemovePokerTableSeatServices() {
     if (&GetPokerTableSeatServices() == &gPokerTableSeatServices) SetPokerTableSeatServices(nullptr);
+    SetPokerTableSetUp(nullptr);
 }

@@ -5,6 +5,12 @@
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/pokertable.h"
+#include "source/common/ai/environmentmanager/pokertablesetup.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -74,10 +80,72 @@ void cPokerGameManager::cTableServices::Announce(const tPokerAnnouncement& annou
     broadcasts->Broadcast(event, "pokergamemanager", __LINE__);
 }
 
+cPokerPlayer* cPokerGameManager::SetUpOpponentPlayer(int32_t seat, const char* name, const cNPCItem* character) {
+    cPokerPlayer* player = GetPokerPlayer(seat);
+    if (player == nullptr) return nullptr;
+    player->SetName(name);
+    player->mDealBias = cPokerPlayer::DEFAULT_DEAL_BIAS;
+    player->mComputer = true;
+    for (int32_t& reaction : player->mReactions) reaction = cPokerPlayer::NO_REACTION;
+    if (character == nullptr) return player;
+    const int32_t types = mTableGame.GetTableKind() == cPokerGame::TABLE_STRIP ? cPokerPlayer::NUM_REACTIONS
+                                                                                : cPokerPlayer::FIRST_STRIP_REACTION;
+    // An id the player record does not take (0 for a reaction the definition leaves out) stays none.
+    for (int32_t type = 0; type < types && type < cNPCItem::NUM_POKER_ANIMS; ++type)
+        player->SetReaction(type, character->mPokerAnimTypes[type]);
+    return player;
+}
+
+void cPokerGameManager::OpenTable(cGameActor* player, cDynamicProp* table) {
+    if (!IsHostOrOffline() || player == nullptr || table == nullptr) return;
+    cDynamicPropExtension* extension = table->GetExtension();
+    const cPokerTable* poker = extension != nullptr ? extension->AsPokerTable() : nullptr;
+    if (poker == nullptr) return;
+    mPlayer = player;
+    mTable = table;
+    mTableOpened = true;
+    const int32_t mode =
+        poker->GetTableKind() == cPokerTable::KIND_STRIP ? tPokerGame::MODE_STRIP : tPokerGame::MODE_HIGH_ROLLER;
+    cPokerActionBroadcastEvent event;
+    event.SetEnterTable(table, mode);
+    cBroadcastManager* broadcasts = BroadcastsOf(GetScene());
+    if (broadcasts == nullptr) return;
+    dbLog("[Poker] Table %s opened in mode %d\n", table->GetName() != nullptr ? table->GetName() : "", mode);
+    broadcasts->Broadcast(event, "pokergamemanager", __LINE__);
+}
+
+void cPokerGameManager::OpenSeatedTable() {
+    if (mTableOpened || !mTableStart || !IsHostOrOffline()) return;
+    cScene* scene = GetScene();
+    cGameActor* local = scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    if (local == nullptr) return;
+    // The table records itself as the player's seat when the player sits down at it.
+    cProp* seat = reinterpret_cast<cProp*>(local->GetStatusInfo().mSeat);
+    cProp* dynamic = seat != nullptr ? seat->AsDynamicProp() : nullptr;
+    OpenTable(local, static_cast<cDynamicProp*>(dynamic));
+}
+
+void cPokerGameManager::SetUpOpenTable() {
+    // The poker table screen sets the table up as it opens; until it exists the manager does it as
+    // soon as the announced table is open here.
+    if (mTableSetUp || !IsActive() || mTableGame.GetGameState() != cPokerGame::STATE_IDLE) return;
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    if (environment == nullptr) return;
+    mTableSetUp = true;
+    const bool ready = RunPokerTableSetUp(*environment, false);
+    dbLog("[Poker] Table set up: %d, %d seats\n", ready ? 1 : 0, mTableGame.GetSeatCount());
+}
+
 void cPokerGameManager::Update(float /*elapsed*/) {
     mTableGame.SetServices(&mTableServices);
+    OpenSeatedTable();
+    SetUpOpenTable();
     if (IsActive()) {
-        if (IsHostOrOffline() && mTableGame.AllSeated()) {
+        // The host starts once everyone is seated; another machine takes up a start announced
+        // before it was.
+        if (mTableGame.AllSeated() && (IsHostOrOffline() || mPendingStart >= 0)) {
             mTableGame.StartHand(mPendingStart >= 0 ? mPendingStart : 0);
             mPendingStart = -1;
         }

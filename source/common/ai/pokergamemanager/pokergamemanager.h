@@ -11,6 +11,7 @@
 
 class cDynamicProp;
 class cGameActor;
+class cNPCItem;
 
 // What this machine shows of the hand the host announces (the cards, decisions and estimates are the
 // table game's own records).
@@ -68,7 +69,15 @@ public:
         mTable = nullptr;
         mPlayer = nullptr;
         mTableStart = false;
+        mTableOpened = false;
+        mTableSetUp = false;
     }
+    // The host opens the table the local player sat down at: it records the player and the table and
+    // announces "PokerAction" kind 0 with the table and its game mode (strip at the strip table).
+    void OpenTable(cGameActor* player, cDynamicProp* table);
+    // The open table's set-up, once: the host's as it opens the table, another machine's as the
+    // announcement enters it, so that it is seated before the host's start arrives.
+    void SetUpOpenTable();  // stands in until the poker table screen (menus)
     // A game runs from a player sitting down at a table until the table is left.
     bool IsGameRunning() const { return mTableStart || IsActive(); }
     // The byte the poker game raises while an action of the seated player is awaited.
@@ -92,6 +101,10 @@ public:
     cPokerPlayer* GetPokerPlayer(int32_t seat) { return InRange(seat, NUM_SEATS) ? &mPlayers[seat] : nullptr; }
     // A human seat: named, given its deal bias, not the computer's, with the table's default reactions
     // (written by the table set-up).
+    // An opponent seated by the table set-up: named after its character, dealt with the neutral bias,
+    // played by the computer, and with the reactions its character definition gives (the strip
+    // reactions only at the strip table; none without a definition).
+    cPokerPlayer* SetUpOpponentPlayer(int32_t seat, const char* name, const cNPCItem* character);
     cPokerPlayer* SetUpHumanPlayer(int32_t seat, int32_t dealBias, const char* name) {
         cPokerPlayer* player = GetPokerPlayer(seat);
         if (player == nullptr) return nullptr;
@@ -161,7 +174,13 @@ private:
     // player checks, or calls, or goes all-in, so that the hand goes on.
     void DecideForLocalPlayer();  // stands in until the poker table screen (menus)
 
+    // The table the local player sits at, once the table-start flag says so: the host opens it, and
+    // every machine sets it up once it is open.
+    void OpenSeatedTable();
+
     cTableServices mTableServices{*this};
+    bool mTableOpened = false;
+    bool mTableSetUp = false;
     bool mWaitingOnHost = false;
     int32_t mPendingStart = -1;
     bool mTableStart = false;

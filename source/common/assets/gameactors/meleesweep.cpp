@@ -161,8 +161,9 @@ bool cHumanActor::SampleMeleeSweep(float elapsed) {
     const int32_t samples = SampleTimes(workspace->mTime, rate / length, window, StepFor(prop), times);
     MATRIX44 scratch;
     for (int32_t i = 0; i < samples; ++i) {
-        // The first sample of a window running since the frame began is this frame's own pose.
-        if (i > 0 || window.mStart > 0.0f) SampleMainPoseAtTime(scratch, 0, times[i], true);
+        // The first sample of a window running since the frame began is this frame's own pose, sampled
+        // too: the pose buffer may hold a pose another pass built at another time since.
+        SampleMainPoseAtTime(scratch, 0, times[i], true);
         RecordSweepSample(weapon, i);
     }
     return true;

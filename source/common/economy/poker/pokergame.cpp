@@ -1318,7 +1318,10 @@ void cPokerGame::RunBettingStep() {
 // ---- The announced steps on a client ----
 
 bool cPokerGame::ApplyNewHand() {
-    if (mHost || mGameState != STATE_PLAYING) return false;
+    // Only where a hand begins, or where the last one has ended (the host's next step carries no
+    // event of its own): a new hand in the middle of one would clear the bets and contributions
+    // already on the table.
+    if (mHost || mGameState != STATE_PLAYING || (mPhase != PHASE_NEW_HAND && mPhase != PHASE_NEXT)) return false;
     NewHand();
     return true;
 }

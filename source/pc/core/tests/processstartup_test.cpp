@@ -848,7 +848,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 14 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 15 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -919,6 +919,62 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
     }
     EXPECT_GT(generation[0], 1) << output;
     EXPECT_EQ(generation[1], generation[0] + 1) << output;
+}
+
+// The sample survivor's spawn registers it with its character model: the model loads into a tier-2
+// character slot through the level's streaming, its registration finishes at once on the resident
+// player skeleton, and, spawned in view, it draws with the slot's instance; its despawn frees the slot,
+// and a second spawn loads the model afresh. The sample heavy
+// stands on the large skeleton, which is not resident: its row loads in the background and its
+// registration finishes when the row is in.
+TEST_F(ProcessTest, SpawnedNPCsRegisterWithTheirCharacterModelsAndSkeletonRows) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 0 1 4\n") &&
+         run.AwaitLog("CharacterManager: FinishActorRegistration() on actor ") &&
+         run.AwaitLog("CharacterManager: Received TexturesLoaded() callback for slot ") &&
+         run.AwaitLog(" (SampleSurvivor) draws with its slot's instance ");
+    ok = ok && run.Send("spawnnpc 1 SampleHeavy 1 1 4\n") &&
+         run.AwaitLog("CharacterManager: cLoadNPCSkeletonCallback on actor ");
+    ok = ok && run.Send("destroynpc SampleSurvivor\n") &&
+         run.AwaitLog("CharacterManager:    Refcount zero, freeing assets\n");
+    // Spawned again, it loads its model afresh and draws with the new slot's instance.
+    ok = ok && run.Send("spawnnpc 1 SampleSurvivor 0 1 4\n") &&
+         run.AwaitLog(" (SampleSurvivor) draws with its slot's instance ", 2);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+    const std::string in = "CharacterManager: Register actor ";
+    const size_t at = output.find(in);
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::string survivor = output.substr(at + in.size(), 10);
+    size_t from = at;
+    // In this order, each after the one before.
+    for (const std::string& line : {"CharacterManager: Register actor " + survivor + " (SampleSurvivor)\n",
+                                    std::string("CharacterManager: Load NPC sample_survivor\n"),
+                                    std::string("CharacterManager:    Loading into slot 0x"),
+                                    "CharacterManager: FinishActorRegistration() on actor " + survivor +
+                                        " (SampleSurvivor), skeleton slot 0\n",
+                                    std::string("CharacterManager: Received ModelLoaded() callback for slot 0x"),
+                                    "CharacterManager:    Assigning cTransModel to actor " + survivor + " (SampleSurvivor)\n",
+                                    std::string("CharacterManager: Received TexturesLoaded() callback for slot 0x"),
+                                    std::string("Rendering: NPC character \"sample_survivor\" is using "),
+                                    "CharacterManager: actor " + survivor + " (SampleSurvivor) draws with its slot's instance ",
+                                    std::string("CharacterManager: Load gameplay skeleton 6 for SampleHeavy, actor "),
+                                    std::string("CharacterManager:    Begin async skeleton load\n"),
+                                    std::string("CharacterManager: cLoadNPCSkeletonCallback on actor "),
+                                    std::string("[LOAD] Skeleton \"large*\" loaded asynchronously: "),
+                                    std::string("CharacterManager: FinishActorRegistration() on actor "),
+                                    "CharacterManager: Deregister actor " + survivor + " (SampleSurvivor) (Deferred = N)\n",
+                                    "CharacterManager: Completing deregistration of actor " + survivor + " (SampleSurvivor)\n",
+                                    std::string("CharacterManager: Unload NPC sample_survivor\n"),
+                                    std::string("CharacterManager:    Refcount zero, freeing assets\n")}) {
+        const size_t next = output.find(line, from);
+        ASSERT_NE(next, std::string::npos) << line << "\n" << output;
+        from = next;
+    }
+    EXPECT_NE(output.find("(SampleHeavy), skeleton slot 6\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Trying to pop "), std::string::npos) << output;
 }
 
 // The sample diva spawned over the harness channel is a boss NPC: its status info's boss state info is
@@ -1393,17 +1449,18 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // references find the item again, so each placed prop is made with its game object, and its item's
 // model gives it a body. The level's props are of the kinds that live without a player: a crate, a
 // barrel, an explosive barrel, a door, a pushable cart, a dispenser, a slot machine, a vehicle, a
-// vending machine, a combo station, a cannon, a bouncable, a rollable and the bear sentry gun.
+// vending machine, a combo station, a cannon, a bouncable, a rollable, the bear sentry gun and the
+// poker table.
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 14 sent, 14 dynamic props, 14 with a game object, 14 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 15 sent, 15 dynamic props, 15 with a game object, 15 with a body\n"),
               std::string::npos)
         << output;
     for (const char* kind :
          {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "Vehicle",
-          "VendingMachine", "ComboStation", "Cannon", "Bouncable", "Rollable", "BearSentryGun"})
+          "VendingMachine", "ComboStation", "Cannon", "Bouncable", "Rollable", "BearSentryGun", "PokerTable"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
     EXPECT_NE(output.find("[LOAD] Trigger volumes: 1 registered\n"), std::string::npos) << output;
     // The van's model gives its chassis box: the vehicle stands on the kit's vehicle physics.
@@ -1449,7 +1506,9 @@ TEST_P(LevelZombiesTest, TheMainMenuLevelsMissionBringsItsZombiesInWhateverTheWi
                       windowed ? "--graphics=null --frames=600" : "--headless --frames=600", &output),
               0)
         << output;
-    if (windowed) EXPECT_EQ(output.find("running headless"), std::string::npos) << "no window opened\n" << output;
+    if (windowed) {
+        EXPECT_EQ(output.find("running headless"), std::string::npos) << "no window opened\n" << output;
+    }
     EXPECT_NE(output.find("**** cZombieInfo: count: 7610, size: "), std::string::npos) << output;
     const size_t first = output.find(LEVEL_ZOMBIES_LINE);
     ASSERT_NE(first, std::string::npos) << "the level was not loaded in time\n" << output;
@@ -2061,6 +2120,51 @@ TEST_F(ProcessTest, TheMainViewDrawsTheSampleZombiesThroughTheirSetsDetailLevels
     EXPECT_EQ(counts.find(" 4"), std::string::npos) << counts;
 }
 
+// The sample level's far zombies go out through their level's bulk renderer: the four at level 2 in
+// one skinned-instance draw a frame, which the frame dump shows as one bulk block of that level; the
+// sprite sheet is made beside the levels' renderers.
+TEST_F(ProcessTest, TheSampleZombiesGoOutInOneBulkBlockOfTheirLevelInsteadOfOneDrawAZombie) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const std::string batched = "Zombie renderer: main view batched LOD1 0, LOD2 4, LOD3 0 (";
+    ok = ok && run.AwaitLog(batched);
+    const std::string folder = mFolder.File("dump");
+    std::filesystem::create_directories(folder);
+    std::string replies;
+    const bool dumped = ok && AwaitNamedReply(run, "dumpframe " + folder + "\n", "framedump", &replies) &&
+                        run.AwaitLog("Dump complete.");
+    std::string dump;
+    if (dumped) {
+        std::stringstream text;
+        text << std::ifstream(folder + "/renderframedump_000.txt").rdbuf();
+        dump = text.str();
+    }
+    // The bulk blocks of the frame by their level: the marker's argument is 1 | level << 8.
+    int32_t levelTwoBlocks = 0, otherZombieBlocks = 0;
+    for (size_t at = dump.find("START_BULK_RENDERING"); at != std::string::npos;
+         at = dump.find("START_BULK_RENDERING", at + 1)) {
+        const std::string line = dump.substr(at, dump.find('\n', at) - at);
+        const size_t space = line.rfind(' ');
+        const unsigned long argument = std::strtoul(line.c_str() + space + 1, nullptr, 16);
+        if (argument == 0x201ul) ++levelTwoBlocks;
+        if (argument == 0x101ul || argument == 0x301ul) ++otherZombieBlocks;
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(dumped) << replies << output;
+    EXPECT_NE(output.find("Zombie renderer: 4 zombies drawn\n"), std::string::npos) << output;
+    EXPECT_EQ(levelTwoBlocks, 1) << dump.substr(0, 4000);
+    EXPECT_EQ(otherZombieBlocks, 0) << "the far zombies cast no shadow and no level but 2 draws";
+    // The sets' sprite sheet is made with the renderer (four cells outside the arena); the selection
+    // keeps every sample zombie a model, so no frame renders the sheet or draws a sprite.
+    const size_t sheet =
+        output.find("Zombie sprites: a sheet of 4 cells of 16 x 64 on render target 0, room for 650 sprites");
+    EXPECT_NE(sheet, std::string::npos) << output;
+    EXPECT_LT(sheet, output.find(batched)) << output;
+    EXPECT_EQ(output.find("sprites drawn as one triangle list"), std::string::npos) << output;
+}
+
 // The sample level's zombie manager runs the per-frame update in its frames over the zombies of its
 // spawn points; every zombie it updates holds an update info from the pool.
 TEST_F(ProcessTest, TheSampleLevelRunsTheZombiesPerFrameUpdate) {
@@ -2095,7 +2199,9 @@ TEST_F(ProcessTest, TheSampleLevelRunsTheZombiesPerFrameUpdate) {
         << output.substr(steppingAt, 100);
     EXPECT_GT(threaded + onMain, 0) << output.substr(steppingAt, 100);
     constexpr int32_t FEWEST_HANDED_OFF = 8;
-    if (most < FEWEST_HANDED_OFF) EXPECT_EQ(threaded, 0) << output.substr(steppingAt, 100);
+    if (most < FEWEST_HANDED_OFF) {
+        EXPECT_EQ(threaded, 0) << output.substr(steppingAt, 100);
+    }
 }
 
 int32_t gAsyncLoadUpdates = 0;
@@ -2951,6 +3057,69 @@ TEST_F(ProcessTest, TheMoveStickRunsPlayerZeroTwoMetresByRootMotionAndLettingGoS
     EXPECT_GE(covered, 2.0f) << "the run carried the player only " << covered << " m\n" << output;
     EXPECT_GT(z - z0, 1.5f) << "the stick points along +z\n" << output;
     EXPECT_LT(std::hypot(x2 - x1, z2 - z1), 0.05f) << "the player runs on after the stick is let go\n" << output;
+}
+
+// Player 0's casual idle swings the right arm at chest height through its attack window: walked a step
+// and let go, the player goes back to the idle, and a sample zombie kept at its front right (the harness
+// puts it there as the frames go) is struck by the hand, takes the blow's damage, plays its reaction to
+// the end and goes on.
+TEST_F(ProcessTest, ThePlayersIdleBlowStrikesASampleZombieAtItsFrontRight) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const auto where = [&run](float* x, float* y, float* z) {
+        std::string replies;
+        const char* values = AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies);
+        return values != nullptr && std::sscanf(values, "%f,%f,%f", x, y, z) == 3;
+    };
+    tHarnessZombie zombie;
+    for (int32_t asks = 0; ok && asks < 100 && !AskZombie(run, 0, &zombie); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const float before = zombie.mHealth;
+    // The stick points along +z, so the player faces +z when it stops; the zombie goes where the hand
+    // passes at the middle of the window, and is put back there as the frames go. On a busy machine the
+    // harness may lag the short window: another step gives the idle again. The hand meets the zombie's
+    // standing body or one of its body parts.
+    const char* reacts = " takes damage: reaction ";
+    const auto hit = [&run]() {
+        const std::string log = run.Log();
+        return log.find("[COMBAT] Limb swing strikes zombie ") != std::string::npos ||
+               log.find("[COMBAT] Swing strikes the body of zombie ") != std::string::npos;
+    };
+    int32_t steps = 0;
+    for (; ok && steps < 6 && !hit(); ++steps) {
+        float x0 = 0.0f, y = 0.0f, z0 = 0.0f, x = 0.0f, z = 0.0f;
+        ok = where(&x0, &y, &z0) && run.Send("playerstick 0 0 1 0.4\n");
+        bool released = false;
+        for (int32_t asks = 0, after = 0; ok && asks < 300 && after < 40 && !hit(); ++asks) {
+            ok = where(&x, &y, &z);
+            if (ok && !released && z - z0 > 0.3f) ok = released = run.Send("playerstick 0 0 0 0\n");
+            if (released) ++after;
+            char line[128];
+            std::snprintf(line, sizeof(line), "setactivezombiepos 0 %f %f %f\n", x - 0.6f, y, z + 0.8f);
+            ok = ok && run.Send(line);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ok = ok && run.Send("playerstick 0 0 0 0\n");
+    }
+    const bool read = ok && AskZombie(run, 0, &zombie);
+    const float after = zombie.mHealth;
+    // Its reaction plays to its end, and the zombie goes on from taking damage (state 5).
+    constexpr int32_t TAKING_DAMAGE = 5;
+    bool recovered = false;
+    for (int32_t asks = 0; read && asks < 100 && !recovered; ++asks) {
+        tHarnessZombie now;
+        recovered = AskZombie(run, 0, &now) && now.mFullState != TAKING_DAMAGE;
+        if (!recovered) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok && read) << output;
+    ASSERT_TRUE(hit()) << "no swing reached the zombie in " << steps << " steps\n" << output;
+    const size_t at = output.find(reacts);
+    ASSERT_NE(at, std::string::npos) << output;
+    EXPECT_FLOAT_EQ(before, 100.0f);
+    EXPECT_LT(after, before) << "the struck zombie kept its health";
+    EXPECT_TRUE(recovered) << "the zombie stays in its reaction\n" << output;
 }
 
 // ---- The players' inventories in the running sample level ----
@@ -4147,6 +4316,61 @@ TEST_F(ProcessTest, AKnockDownBlowPutsThePlayerUnderTheRecoveryLogic) {
     ASSERT_TRUE(onFoot) << output;
     ASSERT_NE(hurt, nullptr) << replies << output;
     EXPECT_TRUE(recovered) << output;
+}
+
+// ---- The poker table in the running sample level ----
+
+// The three survivors of the sample poker table spawned beside it ("spawnnpc"), the sample's players
+// near it (the table seats no one while a present player stands further off) and player 0 on the
+// ground beside it with it as the interaction target and the use action held ("setplayerpos",
+// "settarget", "pressaction"): the table takes the buy-in and seats the player, the host opens the
+// table and sets it up with the survivors as its computer opponents, and the table game deals a hand
+// and plays it through to its showdown and its end, every step announced as "PokerAction" (kind 1 the
+// dealer, 2 the new hand, 12 the hole cards, 16 the decisions, 10 the betting steps, 3 the showdown,
+// 4 the end of the hand), and the host's win-percentage estimate is shown once a hand sees its flop.
+TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
+    cHarnessRun run(*this, 6000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool table = false;
+    for (int32_t asks = 0; ok && asks < 100 && !table; ++asks) {
+        table = HasProp(run, "pokertable_survivor");
+        if (!table) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && table && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("spawnnpc 1 srv_nevada 30 0.5 28\nspawnnpc 1 srv_jessica 32 0.5 29\n"
+                        "spawnnpc 1 srv_jacob 34 0.5 28\nsetplayerpos 0 31 0 24\nsetplayerpos 1 33 0 23\n"
+                        "setplayerpos 2 34 0 24\nsetplayerpos 3 35 0 25\n");
+    const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle,";
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 pokertable_survivor\npressaction 0 3\n");
+    const bool opened = ok && run.AwaitLog("[Poker] Table pokertable_survivor opened in mode 0");
+    ok = opened && run.Send("pressaction 0 3 0\n");
+    const bool setUp = ok && run.AwaitLog("[Poker] Table set up: 1, 4 seats");
+    const bool dealt = setUp && run.AwaitLog("[Poker] PokerAction 12 announced in phase 1");
+    const bool shown = dealt && run.AwaitLog("[Poker] PokerAction 3 announced in phase 9");
+    const bool ended = shown && run.AwaitLog("[Poker] PokerAction 4 announced in phase 10");
+    // A hand that goes past the deal has the host's estimate of each seat's share shown.
+    const bool estimated = ended && run.AwaitLog("[Poker] PokerWinPercent shown for ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(table) << output;
+    EXPECT_TRUE(opened) << output;
+    EXPECT_TRUE(setUp) << output;
+    EXPECT_TRUE(dealt) << output;
+    EXPECT_TRUE(shown) << output;
+    EXPECT_TRUE(ended) << output;
+    EXPECT_TRUE(estimated) << output;
+    // The hand's steps in their order: the dealer, the new hand, the cards, the decisions, the showdown.
+    const size_t dealer = output.find("[Poker] PokerAction 1 announced");
+    const size_t hand = output.find("[Poker] PokerAction 2 announced in phase 0");
+    const size_t cards = output.find("[Poker] PokerAction 12 announced in phase 1");
+    const size_t decision = output.find("[Poker] PokerAction 16 announced in phase 2");
+    const size_t showdown = output.find("[Poker] PokerAction 3 announced in phase 9");
+    EXPECT_LT(dealer, hand) << output;
+    EXPECT_LT(hand, cards) << output;
+    EXPECT_LT(cards, decision) << output;
+    EXPECT_LT(decision, showdown) << output;
+    EXPECT_EQ(output.find("refused as a desync"), std::string::npos) << output;
 }
 
 // ---- The combo station logic in the running sample level ----

@@ -14,10 +14,12 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/pokergamemanager/characternames.h"
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/safehousemanager/safehousemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
@@ -310,6 +312,12 @@ TEST_F(PokerTableSetUpSteps, HighRollerSeatsThePlayerAndTheSurvivorsWhoseFlagsAr
     cGameActor* follower = services.AddNpc("npc_follower");
     cGameActor* nevada = services.AddNpc("srv_nevada");
     cGameActor* jacob = services.AddNpc("srv_jacob");
+    // Nevada's definition names a few reactions: an idle, a big win, one left out and a strip one.
+    auto nevadaDefinition = testsupport::MakeItem<cSurvivorItem>("srv_nevada");
+    nevadaDefinition->mPokerAnimTypes[0] = 40;
+    nevadaDefinition->mPokerAnimTypes[8] = 300;
+    nevadaDefinition->mPokerAnimTypes[33] = 7;
+    nevada->SetSpawnCharacter(nevadaDefinition.get());
     services.AddNpc("srv_jessica");
     services.mSurvivorFlags[1] = true;  // Jessica was beaten: one seat fewer, and she does not play
     Sit(services, POKER_TABLE_HIGH_ROLLER);
@@ -350,6 +358,23 @@ TEST_F(PokerTableSetUpSteps, HighRollerSeatsThePlayerAndTheSurvivorsWhoseFlagsAr
     EXPECT_EQ(services.mAttached[1], std::make_pair(jacob, 20));
     EXPECT_EQ(services.mEvents.back(), std::make_pair(99, 632));
     EXPECT_EQ(game.GetSeatActor(2), jacob);
+    // Each seated survivor plays its seat as the computer, under its name, dealt with the neutral bias.
+    for (const auto& [seat, name] : {std::make_pair(1, "srv_nevada"), std::make_pair(2, "srv_jacob")}) {
+        const cPokerPlayer* opponent = game.GetSeatPlayer(seat);
+        ASSERT_NE(opponent, nullptr);
+        EXPECT_TRUE(opponent->mComputer) << seat;
+        EXPECT_STREQ(opponent->mName, name);
+        EXPECT_EQ(opponent->mDealBias, cPokerPlayer::DEFAULT_DEAL_BIAS) << seat;
+    }
+    // Nevada's reactions are her definition's; the one it leaves out and the strip one (at the
+    // high-roller table) are none, as is every reaction of Jacob, who has no definition.
+    const cPokerPlayer& nevadaSeat = *game.GetSeatPlayer(1);
+    for (const auto& [type, id] : {std::make_pair(0, 40), std::make_pair(8, 300), std::make_pair(20, 1186),
+                                   std::make_pair(33, 1186)})
+        EXPECT_EQ(nevadaSeat.mReactions[type], id) << type;
+    for (int32_t type = 0; type < cPokerPlayer::NUM_REACTIONS; ++type)
+        EXPECT_EQ(game.GetSeatPlayer(2)->mReactions[type], cPokerPlayer::NO_REACTION) << type;
+    nevada->SetSpawnCharacter(nullptr);
     EXPECT_TRUE(gPokerTableInUse);
 }
 
@@ -357,6 +382,10 @@ TEST_F(PokerTableSetUpSteps, StripTableRemovesOtherNpcsAndSpawnsTheOpponentsLate
     cRecordingTableServices services(mEnvironment);
     cGameActor* bystander = services.AddNpc("npc_bystander");
     cGameActor* cora = services.AddNpc("srv_cora_0");
+    // At the strip table her definition's strip reactions come too.
+    auto coraDefinition = testsupport::MakeItem<cSurvivorItem>("srv_cora_0");
+    coraDefinition->mPokerAnimTypes[35] = 5;
+    cora->SetSpawnCharacter(coraDefinition.get());
     tPokerOpponent opponent;
     opponent.mName = "srv_cora_0";
     const char* parts[6] = {"srv_cora_0", "srv_cora_1", "srv_cora_2", nullptr, "srv_cora_4", "srv_cora_5"};
@@ -387,6 +416,14 @@ TEST_F(PokerTableSetUpSteps, StripTableRemovesOtherNpcsAndSpawnsTheOpponentsLate
     EXPECT_FALSE(services.mActive.at(cora));
     EXPECT_EQ(services.mActive.count(bystander), 0u);
     EXPECT_STREQ(services.mManager.GetTableGame().GetOutfitPart(1, 4), "srv_cora_4");
+    // Cora plays her seat; her part NPCs take no seat record of their own.
+    const cPokerPlayer* seated = services.mManager.GetTableGame().GetSeatPlayer(1);
+    ASSERT_NE(seated, nullptr);
+    EXPECT_TRUE(seated->mComputer);
+    EXPECT_STREQ(seated->mName, "srv_cora_0");
+    EXPECT_EQ(services.mManager.GetTableGame().GetSeatActor(1), cora);
+    EXPECT_EQ(seated->mReactions[35], 5);
+    cora->SetSpawnCharacter(nullptr);
 }
 
 TEST_F(PokerTableSetUpSteps, CoopSeatsTheHostFirstAndOnlyTheHostSeatsOpponents) {

@@ -10,6 +10,10 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/gameservices/tests/handlertestprops.h"
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
+#include "source/common/ai/environmentmanager/pokertable.h"
+#include "source/common/ai/environmentmanager/pokertablesetup.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/core/broadcastevents.h"
@@ -140,6 +144,64 @@ TEST_F(HandlerPoker, BothScenesPlaySeveralHandsToTheSameStacksAndBlinds) {
     }
     // No chip made or lost on the way.
     EXPECT_EQ(total, 3 * cPokerGame::HIGH_ROLLER_STACK);
+}
+
+// The host's player sits down at the strip table (its seat is the table, the table-start flag set):
+// the host opens the table, both machines enter it in strip mode as the announcement reaches them,
+// each sets its table game up at that kind, and the game starts on both.
+TEST(HandlerPokerTable, TheHostOpensTheTableItsPlayerSatAtAndBothMachinesSetItUp) {
+    cTwoSceneSession session;
+    auto item = testsupport::MakeItem<cPokerTableItem>("PokerTableStrip");
+    std::unique_ptr<handlertest::cPropKeeper> props[2];
+    cDynamicProp* tables[2] = {};
+    for (int32_t machine : {HOST, CLIENT})
+        session.As(machine, [&] {
+            props[machine] = std::make_unique<handlertest::cPropKeeper>(session.Scene(machine));
+            tables[machine] = props[machine]->Make(item.get(), COORD3(4.0f, 0.0f, 4.0f), 12, 10.0f, "pokertable_strip");
+            if (tables[machine] == nullptr) return;
+            // The table's game object resets its prop as it is made: the prop keeps its id and place.
+            tDynamicPropTransform* transform = tables[machine]->GetDynamicTransform();
+            const tDynamicPropTransform kept = *transform;
+            props[machine]->Extend<cPokerTable>(*tables[machine]);
+            transform->mInstanceId = kept.mInstanceId;
+            transform->mPosition = kept.mPosition;
+            Poker(session.Scene(machine)).GetTableGame().Reset();
+        });
+    ASSERT_NE(tables[HOST], nullptr);
+    ASSERT_NE(tables[CLIENT], nullptr);
+    cScene& hostScene = session.Scene(HOST);
+    cGameActor* seated = hostScene.GetPlayer(hostScene.GetLocalUserPlayer());
+    ASSERT_NE(seated, nullptr);
+    seated->GetStatusInfo().mSeat = reinterpret_cast<cSceneObject*>(static_cast<cProp*>(tables[HOST]));
+    auto frame = [&] {
+        for (int32_t machine : {HOST, CLIENT})
+            session.As(machine, [&] { Poker(session.Scene(machine)).Update(0.5f); });
+        session.Pump();
+    };
+    // Without the table-start flag nobody has sat down: nothing opens.
+    frame();
+    EXPECT_FALSE(Poker(hostScene).IsActive());
+    session.As(HOST, [&] { Poker(hostScene).SetTableStart(true); });
+    frame();
+    frame();
+    for (int32_t machine : {HOST, CLIENT}) {
+        cPokerGameManager& poker = Poker(session.Scene(machine));
+        EXPECT_EQ(poker.GetTable(), tables[machine]) << machine;
+        EXPECT_EQ(poker.GetGame().mGameMode, tPokerGame::MODE_STRIP) << machine;
+        EXPECT_EQ(poker.GetTableGame().GetTableKind(), cPokerGame::TABLE_STRIP) << machine;
+        // The strip table without opponents to pick seats the session's two players, and with both
+        // seated the host has started the game and its client has taken the announced start.
+        EXPECT_EQ(poker.GetTableGame().GetSeatCount(), 2) << machine;
+        EXPECT_EQ(poker.GetTableGame().GetGameState(), cPokerGame::STATE_PLAYING) << machine;
+    }
+    seated->GetStatusInfo().mSeat = nullptr;
+    gPokerTableInUse = false;
+    for (int32_t machine : {HOST, CLIENT})
+        session.As(machine, [&] {
+            Poker(session.Scene(machine)).LeaveTable();
+            Poker(session.Scene(machine)).GetTableGame().Reset();
+            props[machine].reset();
+        });
 }
 
 TEST_F(HandlerPoker, AnnouncementsThatDoNotFitAreRefusedOnBothSides) {

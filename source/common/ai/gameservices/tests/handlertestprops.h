@@ -25,9 +25,11 @@ public:
     cPropKeeper& operator=(const cPropKeeper&) = delete;
 
     cEnvironmentManager& Environment() { return *mScene.GetAIManager()->GetEnvironmentManager(); }
-    cDynamicProp* Make(const cBaseItem* item, const COORD3& at, int32_t rawId, float health = 10.0f) {
+    cDynamicProp* Make(const cBaseItem* item, const COORD3& at, int32_t rawId, float health = 10.0f,
+                       const char* name = nullptr) {
         tDynamicPropParams params;
         params.mItem = item;
+        params.mName = name;
         params.mPosition = at;
         params.mInstanceId = MakePropInstanceId(0, rawId);
         cDynamicProp* prop = Environment().CreateDynamicProp(params);

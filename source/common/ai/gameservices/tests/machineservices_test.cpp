@@ -20,6 +20,7 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/storage/gamedata.h"
@@ -190,6 +191,27 @@ TEST_F(MachineServicesTest, TheBoothsTheShopAndThePokerSeatSeeThePlayersHealth) 
     EXPECT_FALSE(game->CanStart(*player)) << "a dead player may not";
     EXPECT_EQ(GetPawnShopDisplayServices().GetPlayerHealth(), 0.0f);
     EXPECT_EQ(GetPokerTableSeatServices().GetPlayerHealth(), 0.0f);
+}
+
+// The poker table's buy-in is weighed against the tracker's money, and an actor that already holds a
+// seat (the table it sits at, or a minigame's) is not seated again.
+TEST_F(MachineServicesTest, ThePokerSeatSeesTheTrackersMoneyAndASeatAlreadyHeld) {
+    cPokerTableSeatServices& seats = GetPokerTableSeatServices();
+    Tracker()->mMoney = 750;
+    EXPECT_EQ(seats.GetPlayerMoney(), 750);
+    Tracker()->mMoney = 0;
+    EXPECT_EQ(seats.GetPlayerMoney(), 0);
+
+    cGameActor* player = Scene().GetPlayer(Scene().GetLocalUserPlayer());
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(seats.HasEngagement(*player));
+    cMicroGameItem* booth = Own<cMicroGameItem>("SeatTable");
+    cDynamicProp* table = Make(*booth, COORD3(0.0f, 0.0f, 8.0f));
+    ASSERT_NE(table, nullptr);
+    player->GetStatusInfo().mSeat = reinterpret_cast<cSceneObject*>(static_cast<cProp*>(table));
+    EXPECT_TRUE(seats.HasEngagement(*player));
+    player->GetStatusInfo().mSeat = nullptr;
+    EXPECT_FALSE(seats.HasEngagement(*player));
 }
 
 }  // namespace

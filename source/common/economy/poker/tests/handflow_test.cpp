@@ -364,9 +364,19 @@ TEST(PokerHandFlow, AClientRefusesAnnouncementsThatDoNotFitItsHand) {
     EXPECT_FALSE(client.mGame.ApplyDeal(cards));
     EXPECT_FALSE(client.mGame.ApplyBettingStep());
     EXPECT_TRUE(client.mGame.ApplyNewHand());
+    // A second new hand once the blinds are posted would clear them and post them again.
+    auto onTable = [&client] {
+        int32_t chips = client.mGame.GetPot(true);
+        for (int32_t seat = 0; seat < 3; ++seat) chips += client.mGame.GetSeat(seat)->mChips;
+        return chips;
+    };
+    EXPECT_GT(client.mGame.GetPot(true), 0);
+    EXPECT_FALSE(client.mGame.ApplyNewHand());
+    EXPECT_EQ(onTable(), 3 * cPokerGame::HIGH_ROLLER_STACK);
     EXPECT_FALSE(client.mGame.ApplyBoard(13, cards, 3));
     EXPECT_TRUE(client.mGame.ApplyDeal(cards));
     EXPECT_FALSE(client.mGame.ApplyDeal(cards));
+    EXPECT_FALSE(client.mGame.ApplyNewHand());
     EXPECT_FALSE(client.mGame.ApplyBoard(14, cards, 1));
     struct tDecision {
         int32_t mSeat, mAction, mAmount;
