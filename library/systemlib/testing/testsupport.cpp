@@ -9,7 +9,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -36,6 +39,36 @@ bool WriteTestArchive(const std::string& path, const std::vector<std::string>& n
     for (const std::string& name : names)
         added = AddDataToBigFile(construction, name.c_str(), 4, "data", 4, 0) && added;
     return EndBigFileConstruction(construction, nullptr) && added;
+}
+
+cRegisteredTestArchive::cRegisteredTestArchive(std::initializer_list<std::pair<std::string, std::string>> entries) {
+    const std::string path = mFolder.File("registered.big");
+    std::vector<const char*> names;
+    for (const auto& entry : entries) names.push_back(entry.first.c_str());
+    tBigFileConstruction* construction =
+        BeginBigFileConstruction(path.c_str(), static_cast<int32_t>(names.size()), names.data());
+    if (construction == nullptr) return;
+    bool added = true;
+    for (const auto& entry : entries)
+        added = AddDataToBigFile(construction, entry.first.c_str(), static_cast<int32_t>(entry.second.size()),
+                                 entry.second.data(), 4, 0) &&
+                added;
+    if (!EndBigFileConstruction(construction, nullptr) || !added) return;
+    // Read here, not through the file system, which a test need not have started.
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t rounded = (bytes.size() + 255) / 256 * 256;
+    mImage = std::aligned_alloc(256, rounded > 0 ? rounded : 256);
+    if (mImage == nullptr) return;
+    std::memcpy(mImage, bytes.data(), bytes.size());
+    if (mArchive.SetBuffer(path.c_str(), mImage, bytes.size(), false, true))
+        mRegistered = RegisterLoadedBigFile(&mArchive);
+}
+
+cRegisteredTestArchive::~cRegisteredTestArchive() {
+    if (mRegistered) UnregisterLoadedBigFile(&mArchive);
+    mArchive.Release();
+    std::free(mImage);
 }
 
 cTestHeap::cTestHeap(size_t size, const char* name) : mBuffer(std::aligned_alloc(64, size)), mIndex(0) {

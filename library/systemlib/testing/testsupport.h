@@ -4,8 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "library/systemlib/common/bigfile.h"
 
 namespace testsupport {
 
@@ -73,5 +77,22 @@ private:
 // Writes an archive whose entries are the given names, each holding a few bytes; false when any
 // part of the writing fails. Folders on the way are made.
 bool WriteTestArchive(const std::string& path, const std::vector<std::string>& names);
+
+// An archive of the given entries (name, text) in a folder of its own, opened whole and registered
+// as a loaded archive while the object lives, so that files are found in it by name alone.
+class cRegisteredTestArchive {
+public:
+    explicit cRegisteredTestArchive(std::initializer_list<std::pair<std::string, std::string>> entries);
+    ~cRegisteredTestArchive();
+    cRegisteredTestArchive(const cRegisteredTestArchive&) = delete;
+    cRegisteredTestArchive& operator=(const cRegisteredTestArchive&) = delete;
+    bool IsRegistered() const { return mRegistered; }
+
+private:
+    cTempFolder mFolder;
+    void* mImage = nullptr;
+    cBigFile mArchive;
+    bool mRegistered = false;
+};
 
 }  // namespace testsupport

@@ -14,6 +14,7 @@ class cVehicle;
 class cPhysicsObject;
 class cSerializeStream;
 class cCinematicsItem;
+class cCinematic;
 struct tPhysicsContact;
 struct tAttackInfo;
 
@@ -241,8 +242,8 @@ enum class eAIDelivery : uint8_t {
     X(177, OnNotify177, NOTHING, FanOut, tAIWord)                                                                \
     X(178, OnCinematicStarting, NOTHING, FanOut, tAIWord, tAIWord)                                               \
     X(179, OnCinematicStartingAlt, NOTHING, FanOut, bool, cGameActor*)                                           \
-    X(180, OnCinematicStart, NOTHING, FanOut, const cCinematicsItem*)                                            \
-    X(181, OnCinematicEnd, NOTHING, FanOutWithSteps, const cCinematicsItem*)                                     \
+    X(180, OnCinematicStart, NOTHING, FanOut, const cCinematic*)                                                 \
+    X(181, OnCinematicEnd, NOTHING, FanOutWithSteps, const cCinematic*)                                          \
     X(182, OnPropCreated, NOTHING, FanOut, tAIWord, tAIWord)                                                     \
     X(183, OnNotify183, NOTHING, FanOut, void*)                                                                  \
     X(184, OnNotify184, NOTHING, NotForwarded, tAIWord, tAIWord)                                                 \

@@ -650,7 +650,7 @@ void cAIManager::OnNotify143() {
     for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnNotify143();
 }
 
-void cAIManager::OnCinematicEnd(const cCinematicsItem* cinematic) {
+void cAIManager::OnCinematicEnd(const cCinematic* cinematic) {
     for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) listener->OnCinematicEnd(cinematic);
     gConfig.zombie_attack_disabled = 0;
     gConfig.zombie_grapples_disabled = 0;

@@ -93,8 +93,8 @@ public:
     void Update(float) override {}
     // A cinematic that releases actors frees them from the zombies holding them as it starts, and
     // as it ends places the zombie in front of the player and lifts a player who went down.
-    void OnCinematicStart(const cCinematicsItem* cinematic) override;
-    void OnCinematicEnd(const cCinematicsItem* cinematic) override;
+    void OnCinematicStart(const cCinematic* cinematic) override;
+    void OnCinematicEnd(const cCinematic* cinematic) override;
 
     // Creates the zombie a filled creation event asks for and sends the event; null, sending
     // nothing, when no zombie was made or a host-only creation is asked of a client.

@@ -844,7 +844,7 @@ public:
     virtual void StopVideoSound(const char*) {}                        // neutral until game audio
     virtual void QueueMovie(const char* path, bool onFrontEnd, float volume);
     virtual bool IsMoviePlaying();
-    virtual bool IsExclusiveCinematicInFlowState5() { return false; }  // neutral until cinematics
+    virtual bool IsExclusiveCinematicInFlowState5() { return false; }
     virtual void ShowBlackUnderlay() {}                                // neutral until front end
     virtual void StopMovie(int32_t parameter);
     virtual void EndFrontEndVideoStep() {}  // neutral until front end

@@ -237,8 +237,7 @@ void cZombieInfo::SetBodyModeAnimated() {
     if (mPhysicsProxy == nullptr) return;
     SwitchMode(*this, 0, false, true);
     cCinematicManager* cinematics = mScene != nullptr ? mScene->GetCinematicManager() : nullptr;
-    const cCinematic* cinematic = cinematics != nullptr ? cinematics->GetCurrentCinematic() : nullptr;
-    const bool entrance = cinematic != nullptr && std::strcmp(cinematic->mName, ENTRANCE_CINEMATIC) == 0;
+    const bool entrance = cinematics != nullptr && cinematics->IsCinematicPlaying(ENTRANCE_CINEMATIC);
     const bool ragdollPose =
         mZombiePriorityCalcInfo != nullptr && mZombiePriorityCalcInfo->Has(tZombiePriorityCalcInfo::RAGDOLL_POSE);
     SetPhysicsLayer(ragdollPose && entrance ? FILTER_NONE : FILTER_ZOMBIE);

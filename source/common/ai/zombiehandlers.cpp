@@ -14,6 +14,7 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/common/debug.h"
+#include "source/common/cinematic/cinematic.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
@@ -1273,10 +1274,11 @@ void FreeFromHolder(cScene* owner, cHandlerServices& services, cGameActor* actor
 
 }  // namespace broadcasthandlers
 
-void cBroadcastManager::OnCinematicStart(const cCinematicsItem* cinematic) {
+void cBroadcastManager::OnCinematicStart(const cCinematic* cinematic) {
     using namespace broadcasthandlers;
     cHandlerServices* services = Services(mOwner);
-    if (!cinematic || !cinematic->mReleasesActors || !services) return;
+    // An exclusive cinematic takes the actors over: the zombies let go of them.
+    if (!cinematic || !cinematic->mExclusive || !services) return;
     const int32_t local = mOwner->GetLocalUserPlayer();
     if (cGameActor* player = mOwner->GetPlayer(local)) {
         if (services->GetHoldingZombie(player)) {
@@ -1291,11 +1293,11 @@ void cBroadcastManager::OnCinematicStart(const cCinematicsItem* cinematic) {
     for (int32_t slot = 0; slot < MAX_EVENT_NPCS; ++slot) FreeFromHolder(mOwner, *services, mOwner->GetNPC(slot), false);
 }
 
-void cBroadcastManager::OnCinematicEnd(const cCinematicsItem* cinematic) {
+void cBroadcastManager::OnCinematicEnd(const cCinematic* cinematic) {
     using namespace broadcasthandlers;
     cHandlerServices* services = Services(mOwner);
     cGameActor* player = mOwner ? mOwner->GetPlayer(mOwner->GetLocalUserPlayer()) : nullptr;
-    if (!cinematic || !cinematic->mReleasesActors || !services || !player) return;
+    if (!cinematic || !cinematic->mExclusive || !services || !player) return;
     if (services->IsDowned(player)) {
         cPlayerRevivalBroadcastEvent revival;
         revival.mRevived = player;

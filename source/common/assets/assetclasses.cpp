@@ -19,6 +19,7 @@
 #include "source/common/camera/camerabehaviormanual.h"
 #include "source/common/cinematic/cineeventobjects.h"
 #include "source/common/cinematic/cinematicevents.h"
+#include "source/common/cinematic/cinematic.h"
 
 // clang-format off
 const tAssetClass ITEM_CLASSES[ITEM_CLASS_COUNT] = {
@@ -222,7 +223,7 @@ const tAssetClass MISSION_CLASSES[MISSION_CLASS_COUNT] = {
     {"cMissionSurvivorZombification", &CreateAssetObject<cMissionSurvivorZombification>},
 };
 const tAssetClass CINEMATIC_CLASSES[CINEMATIC_CLASS_COUNT] = {
-    {"cCinematic", nullptr},
+    {"cCinematic", &CreateCinematic},
     {"cCineZombianceOff", nullptr},
     {"cCinePlaySFXEvent", nullptr},
     {"cCineAudioEvent", nullptr},
@@ -276,7 +277,7 @@ const tAssetClass CINEMATIC_CLASSES[CINEMATIC_CLASS_COUNT] = {
     {"cCineClothesChangeEvent", nullptr},
     {"cCineControllerVibrate", nullptr},
     {"cCineZombieRedEyeEvent", nullptr},
-    {"cCineAnnotation", nullptr},
+    {"cCineAnnotation", &CreateCineAnnotation},
 };
 const tAssetClass CAMERA_CLASSES[CAMERA_CLASS_COUNT] = {
     {"cStandardCam", &CreateAssetObject<cStandardCam>},

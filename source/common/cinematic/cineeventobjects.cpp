@@ -37,7 +37,7 @@ bool cCineBackendMovieEvent::GetMoviePath(char* buffer, size_t size) const {
     return true;
 }
 
-void cCineBackendMovieEvent::OnBegin() {
+void cCineBackendMovieEvent::OnLevelLoaded() {
     mMovie = NO_MOVIE;
     mMovieNameValid = IsPlainMovieName(mMovieName.GetText());
     if (!mMovieNameValid)
@@ -95,7 +95,7 @@ void cCineFade::Update(float fraction) {
 }
 
 void cCineFadeToBlack::RegisterProperties() {
-    cCinematicEvent::RegisterProperties();
+    cCineEvent::RegisterProperties();
     RegisterDeclaredProperties(*this);
     const tVignetteSettings& current = cCinematicManager::GetVignetteSettings();
     mStart.mPower = 0.0f;
@@ -105,7 +105,7 @@ void cCineFadeToBlack::RegisterProperties() {
 }
 
 void cCineFadeOutOfBlack::RegisterProperties() {
-    cCinematicEvent::RegisterProperties();
+    cCineEvent::RegisterProperties();
     RegisterDeclaredProperties(*this);
     mStart = tVignetteSettings{0.0f, 0.0f, COORD4(0.0f, 0.0f, 0.0f, 1.0f)};
     mEnd = cCinematicManager::GetVignetteSettings();

@@ -27,14 +27,14 @@ class cGameActor;
 #define GM_CINE_EVENT_PROPERTIES(cls)          \
     cls() { ApplyPropertyDefaults(*this); }    \
     void RegisterProperties() override {       \
-        cCinematicEvent::RegisterProperties(); \
+        cCineEvent::RegisterProperties(); \
         RegisterDeclaredProperties(*this);     \
     }
 
 // A start value, an end value and the share of the way between them.
 inline float CineLerp(float start, float end, float fraction) { return start + (end - start) * fraction; }
 
-class cCineBackendMovieEvent : public cCinematicEvent {
+class cCineBackendMovieEvent : public cCineEvent {
 public:
     static constexpr int32_t NO_MOVIE = -1;
     static constexpr const char* MOVIE_FOLDER = "data/movies/";
@@ -43,7 +43,7 @@ public:
 
     GM_CINE_EVENT_PROPERTIES(cCineBackendMovieEvent)
     // Checks the movie name; one that is not a plain name is logged and never opened.
-    void OnBegin() override;
+    void OnLevelLoaded() override;
     void OnStart() override;
     void OnEnd() override;
     // The movie's file, "data/movies/" and the name; false (and nothing written) for a name that is not
@@ -67,7 +67,7 @@ public:
     bool mMovieNameValid = false;
 };
 
-class cCinePlaceholder : public cCinematicEvent {
+class cCinePlaceholder : public cCineEvent {
 public:
     GM_CINE_EVENT_PROPERTIES(cCinePlaceholder)
 
@@ -84,12 +84,12 @@ public:
     cStringName mTitle, mText1, mText2, mText3, mText4, mImage;
 };
 
-class cCinePropEvent : public cCinematicEvent {
+class cCinePropEvent : public cCineEvent {
 public:
     static constexpr int32_t NO_PROP_SLOT = -1;
 
     GM_CINE_EVENT_PROPERTIES(cCinePropEvent)
-    void OnBegin() override { mPropSlot = NO_PROP_SLOT; }
+    void OnLevelLoaded() override { mPropSlot = NO_PROP_SLOT; }
     void OnEnd() override { mPropSlot = NO_PROP_SLOT; }
 
     template <typename V>
@@ -105,7 +105,7 @@ public:
     int32_t mPropSlot = NO_PROP_SLOT;
 };
 
-class cCinePropTransparency : public cCinematicEvent {
+class cCinePropTransparency : public cCineEvent {
 public:
     GM_CINE_EVENT_PROPERTIES(cCinePropTransparency)
     // Finds the prop named PropName, "_" and UniqueNameID in the game scene.
@@ -131,7 +131,7 @@ public:
     cProp* mProp = nullptr;
 };
 
-class cCineStaticPropTransparency : public cCinematicEvent {
+class cCineStaticPropTransparency : public cCineEvent {
 public:
     GM_CINE_EVENT_PROPERTIES(cCineStaticPropTransparency)
     void OnEnd() override { mStaticProp = nullptr; }
@@ -149,7 +149,7 @@ public:
     void* mStaticProp = nullptr;
 };
 
-class cCineScreenTint : public cCinematicEvent {
+class cCineScreenTint : public cCineEvent {
 public:
     GM_CINE_EVENT_PROPERTIES(cCineScreenTint)
     // The tint's colour moves from the start colour to the end one; its fourth value stays.
@@ -165,7 +165,7 @@ public:
     COORD4 mEndColor;
 };
 
-class cCineRimLight : public cCinematicEvent {
+class cCineRimLight : public cCineEvent {
 public:
     struct tRimGroup {
         COORD3 mColorRGB;
@@ -190,7 +190,7 @@ public:
     tRimGroup mGroups[NUM_GROUPS];
 };
 
-class cCineLightingEvent : public cCinematicEvent {
+class cCineLightingEvent : public cCineEvent {
 public:
     struct tLightingGroup {
         COORD3 mRGB;
@@ -237,7 +237,7 @@ private:
     }
 };
 
-class cCineKeyShadowEvent : public cCinematicEvent {
+class cCineKeyShadowEvent : public cCineEvent {
 public:
     struct tKeyShadowGroup {
         COORD3 mKeyLightRGB;
@@ -282,7 +282,7 @@ private:
     }
 };
 
-class cCineParticleEvent : public cCinematicEvent {
+class cCineParticleEvent : public cCineEvent {
 public:
     static constexpr int32_t NO_BONE = -1;
 
@@ -308,7 +308,7 @@ public:
     bool mLoop = false;
 };
 
-class cCineHideMeshEvent : public cCinematicEvent {
+class cCineHideMeshEvent : public cCineEvent {
 public:
     static constexpr int32_t NO_MESH = -1;
 
@@ -332,7 +332,7 @@ public:
     bool mShowMeshInstead = false;
 };
 
-class cCineFog : public cCinematicEvent {
+class cCineFog : public cCineEvent {
 public:
     struct tFogGroup {
         COORD4 mColour;
@@ -359,7 +359,7 @@ public:
     tFogGroup mEnd;
 };
 
-class cCineSky : public cCinematicEvent {
+class cCineSky : public cCineEvent {
 public:
     struct tSkyGroup {
         float mMidPoint = 0.0f;
@@ -387,7 +387,7 @@ public:
 
 // The two fades: a vignette from one setting to another, fixed when the file is read; only
 // "InstantFade" comes from the file.
-class cCineFade : public cCinematicEvent {
+class cCineFade : public cCineEvent {
 public:
     // Moves the vignette in force from the start setting to the end one.
     void Update(float fraction) override;
@@ -419,7 +419,7 @@ public:
     void OnEnd() override { cCinematicManager::GetVignetteSettings() = mEnd; }
 };
 
-class cCinePropLight : public cCinematicEvent {
+class cCinePropLight : public cCineEvent {
 public:
     GM_CINE_EVENT_PROPERTIES(cCinePropLight)
 
@@ -438,7 +438,7 @@ public:
     COORD4 mPropLightColourStart, mPropLightColourEnd;
 };
 
-class cCineVignette : public cCinematicEvent {
+class cCineVignette : public cCineEvent {
 public:
     GM_CINE_EVENT_PROPERTIES(cCineVignette)
     // The vignette in force becomes the start setting.

@@ -6,7 +6,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 
-void cCineZombieSpawnSpecific::RunEvent() {
+void cCineZombieSpawnSpecific::OnStart() {
     cGame* game = cGame::Instance();
     cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
     Spawn(scene != nullptr ? scene->GetZombieManager() : nullptr);
@@ -23,3 +23,5 @@ cZombieInfo* cCineZombieSpawnSpecific::Spawn(cZombieManager* zombies) {
 }
 
 cAssetFactoryObject* CreateCineZombieSpawnSpecific() { return CreateAssetObject<cCineZombieSpawnSpecific>(); }
+
+cAssetFactoryObject* CreateCineAnnotation() { return CreateAssetObject<cCineAnnotation>(); }

@@ -11,23 +11,28 @@
 class cZombieInfo;
 class cZombieManager;
 
-// What every cinematic event gives first: when it runs, how long, and a note for the editor.
-class cCinematicEvent : public cAssetFactoryObject {
+// What every cinematic event gives first: when it runs, how long, and a note for the editor. The
+// cinematic manager is the only caller of the event operations; it drives them as the cinematic's time
+// passes through the window [Time, Time + Duration].
+class cCineEvent : public cAssetFactoryObject {
 public:
     // Every event class reports the one type, so the cinematic finds its events whatever their class.
     static constexpr uint32_t CINE_EVENT_TYPE = HashName("cCineEvent");
 
-    cCinematicEvent() { ApplyPropertyDefaults(*this); }
+    cCineEvent() { ApplyPropertyDefaults(*this); }
     uint32_t GetType() const override { return CINE_EVENT_TYPE; }
     void RegisterProperties() override { RegisterDeclaredProperties(*this); }
     bool ReservedQuery() const override { return true; }
     const char* GetName() const override { return mName.GetText(); }
     void SetName(const char* name, int32_t length) override { mName.Set(name, length); }
-    // Called by the cinematic manager when the cinematic reaches the event.
-    virtual void RunEvent() {}
-    // The cinematic manager's steps: when the cinematic is set up, when the event's time comes, every
-    // frame of its duration (fraction 0 to 1 of it) and when it is over.
-    virtual void OnBegin() {}
+    // Per-playback state back to its start; the manager itself never calls it.
+    virtual void Reset() {}
+    // Once for every event when the cinematic has loaded: what must load or be made before playing.
+    virtual void OnLevelLoaded() {}
+    // When playing starts, and again after an exclusive cinematic's streaming wait.
+    virtual void Prepare() {}
+    // The first frame of the window, every frame of it (fraction 0 to 1, taken at the previous
+    // frame's time) and the first frame after it.
     virtual void OnStart() {}
     virtual void Update(float fraction) { (void)fraction; }
     virtual void OnEnd() {}
@@ -45,20 +50,43 @@ public:
     cStringName mAnnotation;
 };
 
+// An author's note on the timeline: read with the cinematic, never started (it is no event).
+class cCineAnnotation : public cAssetFactoryObject {
+public:
+    static constexpr uint32_t TYPE = HashName("cCineAnnotation");
+
+    cCineAnnotation() { ApplyPropertyDefaults(*this); }
+    uint32_t GetType() const override { return TYPE; }
+    void RegisterProperties() override { RegisterDeclaredProperties(*this); }
+    const char* GetName() const override { return mName.GetText(); }
+    void SetName(const char* name, int32_t length) override { mName.Set(name, length); }
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_STRING, "Name", mName, "");
+        v(PROPERTY_FLOAT, "Time", mTime, 0.0f);
+        v(PROPERTY_FLOAT, "Duration", mDuration, 0.0f);
+    }
+
+    cStringName mName;
+    float mTime = 0.0f;
+    float mDuration = 0.0f;
+};
+
 // Creates one zombie of a given body where and as the cinematic wants it, straight through the zombie
 // manager: no event is sent, every machine plays the cinematic itself.
-class cCineZombieSpawnSpecific : public cCinematicEvent {
+class cCineZombieSpawnSpecific : public cCineEvent {
 public:
     static constexpr uint32_t TYPE = HashName("cCineZombieSpawnSpecific");
 
     cCineZombieSpawnSpecific() { ApplyPropertyDefaults(*this); }
     uint32_t GetType() const override { return TYPE; }
     void RegisterProperties() override {
-        cCinematicEvent::RegisterProperties();
+        cCineEvent::RegisterProperties();
         RegisterDeclaredProperties(*this);
     }
     // Spawns through the game scene's zombie manager.
-    void RunEvent() override;
+    void OnStart() override;
     // Forgets the zombie made before, then asks the zombie manager for a new one; the zombie made, or
     // null when none could be (or there is no zombie manager).
     cZombieInfo* Spawn(cZombieManager* zombies);
@@ -85,3 +113,4 @@ private:
 
 // The creators the cinematic class table names.
 cAssetFactoryObject* CreateCineZombieSpawnSpecific();
+cAssetFactoryObject* CreateCineAnnotation();

@@ -7,11 +7,14 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
 #include "source/common/assets/contentmanifest.h"
+#include "source/common/cinematic/cinematic.h"
 
 namespace {
 
 constexpr const char* CINEMATICS_ARCHIVE = "data/cinematics/cinematics.big";
 constexpr const char* PERMANENT_ARCHIVE = "data/cinematics/permanent.big";
+// The file and object played when a file holds no usable cinematic.
+constexpr const char* PLACEHOLDER_CINEMATIC = "movie_placeholder";
 
 }  // namespace
 
@@ -29,7 +32,7 @@ cCinematicObjectManager::~cCinematicObjectManager() {
     if (mCinematicsRegistered) UnregisterLoadedBigFile(&mCinematicsArchive);
 }
 
-bool cCinematicObjectManager::LoadCinematic(const char* name) {
+bool cCinematicObjectManager::Load(const char* name) {
     DeleteAll();
     // The name comes from mission and trigger data: it names one file of the archives, nothing else.
     if (!IsRelativeGamePath(name)) {
@@ -41,7 +44,38 @@ bool cCinematicObjectManager::LoadCinematic(const char* name) {
     if (written < 0 || written >= static_cast<int>(sizeof(fileName))) return false;
     tBigFileInfo info;
     if (!FindInLoadedBigFiles(fileName, &info)) return false;
-    return LoadFile(fileName, 0, false, true);
+    if (LoadFile(fileName, 0, false, true)) return true;
+    // What a broken file left half read is never played.
+    DeleteAll();
+    return false;
+}
+
+bool cCinematicObjectManager::LoadText(const char* text, const char* path) {
+    DeleteAll();
+    if (text == nullptr) return false;
+    const char* cursor = text;
+    if (ParseFile(text, &cursor, nullptr, 0, path)) return true;
+    DeleteAll();
+    return false;
+}
+
+cCinematic* cCinematicObjectManager::FindCinematicOf(const char* name) {
+    // Only a cinematic object is ever handed out: an event that a file names "cinematic" is not one.
+    auto cinematicNamed = [this](const char* objectName) -> cCinematic* {
+        const uint32_t hash = HashName(objectName);
+        for (cAssetFactoryObject* object = FindByHash(hash, nullptr); object != nullptr;) {
+            if (object->GetType() == cCinematic::TYPE) return static_cast<cCinematic*>(object);
+            // A null start is the root again: the walk ends at the forest's last object.
+            cAssetFactoryObject* next = NextInWalk(object, nullptr);
+            object = next != nullptr ? FindByHash(hash, next) : nullptr;
+        }
+        return nullptr;
+    };
+    if (cCinematic* cinematic = cinematicNamed("cinematic")) return cinematic;
+    if (name != nullptr && name[0] != '\0')
+        if (cCinematic* cinematic = cinematicNamed(name)) return cinematic;
+    if (!Load(PLACEHOLDER_CINEMATIC)) return nullptr;
+    return cinematicNamed(PLACEHOLDER_CINEMATIC);
 }
 
 void cCinematicObjectManager::Unload() {

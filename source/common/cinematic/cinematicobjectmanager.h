@@ -16,6 +16,8 @@ struct tCinematicItemLink {
     uint32_t mValues[2] = {};
 };
 
+class cCinematic;
+
 class cCinematicObjectManager : public cProtoAssetFactory {
 public:
     static constexpr int32_t NAME_LENGTH = 256;
@@ -25,9 +27,21 @@ public:
     cCinematicObjectManager();
     ~cCinematicObjectManager() override;
 
-    // Reads "<name>.txt" into the family; false when no registered archive holds it, the name is no
-    // plain relative name, or the parse fails.
-    bool LoadCinematic(const char* name);
+    // Clears the family, then reads "<name>.txt" into it; false (the family left empty) when no
+    // registered archive holds it, the name is no plain relative name, or the parse fails.
+    bool Load(const char* name);
+    // The same for a text in memory, shown in log lines as the path.
+    bool LoadText(const char* text, const char* path);
+    // The loaded object of that name, or null.
+    using cProtoAssetFactory::FindByName;
+    cAssetFactoryObject* FindByName(const char* name) { return FindByName(name, nullptr); }
+    // The cinematic of a loaded file: the object "cinematic", else the one named like the file, else
+    // the object "movie_placeholder" of the file of that name (which replaces the family); null when
+    // none is a cinematic.
+    cCinematic* FindCinematicOf(const char* name);
+    // Destroys every loaded object.
+    void Clear() { DeleteAll(); }
+    // Clears the family and the item list.
     void Unload();
 
     // The items a cinematic's events name: a record per item name with the two values an event takes.

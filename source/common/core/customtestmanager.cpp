@@ -71,6 +71,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
+#include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetry.h"
 #include "source/common/render/backendmoviemanager.h"
@@ -1020,6 +1021,25 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         LogCameraLogicEvaluators();
         const char* values[] = {text};
         SendNamed("camera", values, 1);
+        return true;
+    }
+    if (Is(command, "getcinematic")) {
+        // "getcinematic": the scene's current cinematic, its kind and time, and the one played before.
+        cScene* scene = GameScene();
+        const cCinematicManager* cinematics = scene != nullptr ? scene->GetCinematicManager() : nullptr;
+        if (cinematics == nullptr) {
+            SendError("no cinematic manager");
+            return true;
+        }
+        const cCinematic* current = cinematics->GetCurrentCinematic();
+        char text[256];
+        std::snprintf(text, sizeof(text), "%s,%s,%.3f,%s", current != nullptr ? cinematics->GetCurrentName() : "none",
+                      current == nullptr ? "-" : (current->mExclusive ? "exclusive" : "shared"),
+                      cinematics->GetCinematicTime(),
+                      cinematics->GetPreviousName()[0] != '\0' ? cinematics->GetPreviousName() : "none");
+        dbLog("[CINEMATIC] Current cinematic: %s\n", text);
+        const char* values[] = {text};
+        SendNamed("cinematic", values, 1);
         return true;
     }
     if (Is(command, "debugcamera") && count >= 3) {

@@ -154,7 +154,8 @@ private:
     void HandleBaseCommand(const char* const* words, int32_t count);
     void SetParam(const char* const* words, int32_t count);
     bool HandlePlayerCommand(const char* command, const char* const* words, int32_t count);
-    // "setcamera", "getcamera" and "debugcamera": the main view's camera; true when the word was one.
+    // "setcamera", "getcamera" and "debugcamera": the main view's camera, and "getcinematic": the
+    // scene's cinematic; true when the word was one.
     bool HandleCameraCommand(const char* command, const char* const* words, int32_t count);
     void SendError(const char* what);
     // The movie commands: one movie queued full-screen or into a texture, and every movie's state.

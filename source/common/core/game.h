@@ -89,6 +89,8 @@ public:
     bool IsFollowerPassFlagSet() const { return mFollowerPassFlag != 0; }
     void SetFollowerPassFlag(bool on) { mFollowerPassFlag = on ? 1 : 0; }
     void SetGameStateManager(void* manager, const tGameStateHooks& hooks);
+    // The game state manager the flows made (a GamestateMan), null before.
+    void* GetGameStateManager() const { return mGameStateManager; }
     bool IsGameHalted() const;
     // The game state manager has a command in work or queued, holds the game, or waits for a player.
     bool IsGameStateBusy() const;

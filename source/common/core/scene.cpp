@@ -203,7 +203,7 @@ cScene::cScene() {
     } else {
         mCameraDirector = mOwnCameraDirector = new (MAP_AI, 0, MEM_PERM) cCameraDirector;
     }
-    mCinematicManager = new (MAP_CINEMATIC, 0, MEM_PERM) cCinematicManager(mCameraDirector);
+    mCinematicManager = new (MAP_CINEMATIC, 0, MEM_PERM) cCinematicManager(this, mCameraDirector);
     if (mCinematicManager) mCinematicManager->SetLightingManager(mLightingManager);
     mFormation = new (MAP_AI, 0, MEM_PERM) cInitialActorFormation(this);
     mPlayerAttributes = new (MAP_MISC, 0, MEM_PERM) cPlayerAttributes[NUM_PLAYER_ATTRIBUTE_RECORDS];
@@ -654,7 +654,7 @@ bool cScene::IsExclusiveCinematic() const {
 
 bool cScene::IsBlockingCinematic() const {
     cCinematic* cinematic = mCinematicManager ? mCinematicManager->GetCurrentCinematic() : nullptr;
-    return cinematic && cinematic->mBlocking;
+    return cinematic && cinematic->mHideZombies;
 }
 
 bool cScene::IsCinematicSkipping() const { return mCinematicManager && mCinematicManager->GetSkipFlag(); }

@@ -15,6 +15,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/environmentmanager/combostation.h"
@@ -37,6 +38,7 @@
 #include "source/common/assets/level.h"
 #include "source/common/camera/camerafactory.h"
 #include "source/common/camera/cameramanager.h"
+#include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
@@ -277,15 +279,43 @@ public:
         dbLog("[FLOW] Entering FEFlow\n");
         if (cGameData* data = cGameData::Instance()) data->GetGameModeManager()->GetCurrentGameMode()->mFlag = 1;
         Flow().SetFrontEndState(gConfig.scriptfe ? 5 : 4);
+        if (!gConfig.disable_mainmenu_scene) PlayTitleCinematic();
     }
     void OnExit() override {
         dbLog("[FLOW] Exiting FEFlow\n");
-        // The title-screen cinematic is let go without holding the main thread: when it cannot finish
-        // yet, it is left to end with the scene.
-        if (!gConfig.disable_mainmenu_scene && !Flow().Ask(Flow().GetServices().mCanCinematicFinish))
-            dbLog("[FLOW] The title-screen cinematic is not finished; it ends with the scene\n");
+        if (!gConfig.disable_mainmenu_scene) {
+            cCinematicManager* cinematics = SceneCinematics();
+            if (cinematics != nullptr) cinematics->StopCinematic();
+            // The title-screen cinematic is let go without holding the main thread: when it cannot
+            // finish yet, it is left to end with the scene.
+            if (!Flow().Ask(Flow().GetServices().mCanCinematicFinish))
+                dbLog("[FLOW] The title-screen cinematic is not finished; it ends with the scene\n");
+            else if (cinematics != nullptr) {
+                cinematics->RestoreWorld();
+                cinematics->NotifyCinematicEnd();
+            }
+        }
         Flow().SetFrontEndState(6);
     }
+
+private:
+    static cCinematicManager* SceneCinematics() {
+        cGame* game = cGame::Instance();
+        cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+        return scene != nullptr ? scene->GetCinematicManager() : nullptr;
+    }
+    // The main menu's scene: the title cinematic, played on this machine only.
+    static void PlayTitleCinematic() {
+        cGame* game = cGame::Instance();
+        cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+        if (broadcasts == nullptr) return;
+        cPlayCinematicBroadcastEvent play(scene->GetLocalUserPlayer(), TITLE_CINEMATIC, false);
+        play.mRoutingMode = BROADCAST_LOCAL_ONLY;
+        broadcasts->Broadcast(play, __FILE__, __LINE__);
+    }
+    static constexpr const char* TITLE_CINEMATIC = "001_z_approach";
 };
 
 class cFEToGameFlow : public cFlowState {
@@ -656,6 +686,54 @@ void LoadGlobalAssets(void*) {
     assets->LoadGlobalAssets();
 }
 
+// The cinematic steps of START CINEMATIC and SHUTDOWN CINEMATIC, through the game scene's manager.
+cCinematicManager* SceneCinematicManager() {
+    cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    return scene != nullptr ? scene->GetCinematicManager() : nullptr;
+}
+void StartCinematic(void*, const tPlayCinematic& record) {
+    cCinematicManager* cinematics = SceneCinematicManager();
+    if (cinematics == nullptr) return;
+    if (record.mPostAction == 2) {
+        if (record.mSwapActors[0][0] != '\0' && record.mSwapActors[1][0] != '\0')
+            cinematics->SetActorNameSubstitution(record.mSwapActors[0], record.mSwapActors[1]);
+        const COORD3 at(record.mStageLocation[0], record.mStageLocation[1], record.mStageLocation[2]);
+        cinematics->SetStageTransform(at, record.mStageRotation);
+    }
+    cinematics->StartCinematic(record.mPlayerId, record.mCinematicName);
+}
+bool IsCinematicReady(void*) {
+    // Nothing started (a missing file) holds nothing up.
+    cCinematicManager* cinematics = SceneCinematicManager();
+    return cinematics == nullptr || cinematics->GetCurrentCinematic() == nullptr || cinematics->IsReadyToPlay();
+}
+void BeginCinematic(void*) {
+    cCinematicManager* cinematics = SceneCinematicManager();
+    if (cinematics != nullptr && cinematics->GetCurrentCinematic() != nullptr) cinematics->BeginExclusivePlayback();
+}
+bool IsSharedCinematicPlaying(void*) {
+    cCinematicManager* cinematics = SceneCinematicManager();
+    return cinematics != nullptr && cinematics->GetCurrentCinematic() != nullptr &&
+           !cinematics->IsExclusiveCinematicPlaying();
+}
+void EndCinematic(void*) {
+    if (cCinematicManager* cinematics = SceneCinematicManager()) {
+        cinematics->StopCinematic();
+        cinematics->SetSkipFlag(false);
+    }
+}
+bool IsCinematicRestoreReady(void*) {
+    cCinematicManager* cinematics = SceneCinematicManager();
+    return cinematics == nullptr || cinematics->IsRestoreReady();
+}
+void RestoreCinematicWorld(void*) {
+    if (cCinematicManager* cinematics = SceneCinematicManager()) cinematics->RestoreWorld();
+}
+void NotifyCinematicEnd(void*) {
+    if (cCinematicManager* cinematics = SceneCinematicManager()) cinematics->NotifyCinematicEnd();
+}
+
 void LoadCameras(void*) {
     if (cCameraFactory* cameras = cCameraFactory::Instance()) cameras->LoadCameras();
 }
@@ -680,6 +758,14 @@ void GameFlowStartUp() {
         world.mSendSyncPoint = SendGameStateSyncPoint;
         world.mPostAVEvent = PostAVEvent;
         world.mLevelReady = NotifyLevelReady;
+        world.mStartCinematic = StartCinematic;
+        world.mIsCinematicReady = IsCinematicReady;
+        world.mBeginCinematic = BeginCinematic;
+        world.mIsSharedCinematicPlaying = IsSharedCinematicPlaying;
+        world.mEndCinematic = EndCinematic;
+        world.mIsCinematicRestoreReady = IsCinematicRestoreReady;
+        world.mRestoreCinematicWorld = RestoreCinematicWorld;
+        world.mNotifyCinematicEnd = NotifyCinematicEnd;
         gManager->SetWorld(world);
         cSyncPointBroadcastEvent::RegisterCallback(GAME_STATE_SYNC_POINT_TOKEN, GamestateMan::OnSyncPoint, gManager);
         // The animated post effects come with the game state manager and live as long as it does.
@@ -700,6 +786,7 @@ void GameFlowStartUp() {
         services.mLoadGlobalAssets = LoadGlobalAssets;
         services.mLoadCameras = LoadCameras;
         services.mIsLevelLoaded = IsLevelLoaded;
+        services.mCanCinematicFinish = IsCinematicRestoreReady;
         gFlow->SetServices(services);
         cFlow::SetInstance(gFlow);
     }

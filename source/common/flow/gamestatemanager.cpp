@@ -334,7 +334,10 @@ void GamestateMan::StartCommand() {
                 dbLog("GamestateMan: a cinematic is playing; \"%s\" is skipped\n", mCinematicRecord.mCinematicName);
             mCinematicPending = false;
             break;
-        case GS_SHUTDOWN_CINEMATIC: mCinematicEndStep = 0; break;
+        case GS_SHUTDOWN_CINEMATIC:
+            mCinematicEndStep = 0;
+            if (mWorld.mEndCinematic) mWorld.mEndCinematic(mWorld.mContext);
+            break;
         case GS_DAY_NIGHT_TRANSITION:
             mDayNightHold = DAY_NIGHT_HOLD_SECONDS;
             mDayNightPending = false;
@@ -505,10 +508,14 @@ bool GamestateMan::RunCurrentStep(float seconds) {
                 case 0:
                     if (Ask(mWorld.mIsStreamedLoadFinished)) mCinematicStep = 1;
                     return false;
-                case 1: mCinematicStep = 2; return false;
+                case 1:
+                    if (mWorld.mStartCinematic) mWorld.mStartCinematic(mWorld.mContext, mCinematicRecord);
+                    mCinematicStep = 2;
+                    return false;
                 case 2:
                     if (!Ask(mWorld.mIsAsyncLoadIdle) || !Ask(mWorld.mIsCinematicReady)) return false;
                     if (!EndCommand()) return false;
+                    if (mWorld.mBeginCinematic) mWorld.mBeginCinematic(mWorld.mContext);
                     mCinematicStep = 3;
                     PushFollowOn(GS_STREAMING_LEVEL, true);
                     return true;
@@ -521,11 +528,13 @@ bool GamestateMan::RunCurrentStep(float seconds) {
         case GS_SHUTDOWN_CINEMATIC:
             switch (mCinematicEndStep) {
                 case 0:
-                    if (!Ask(mWorld.mIsAsyncLoadIdle)) return false;
+                    if (!Ask(mWorld.mIsAsyncLoadIdle) || !Ask(mWorld.mIsCinematicRestoreReady)) return false;
+                    if (mWorld.mRestoreCinematicWorld) mWorld.mRestoreCinematicWorld(mWorld.mContext);
                     mCinematicEndStep = 1;
                     SendSyncPoint(SYNC_CINEMATIC_END_FINISHED);
                     return false;
                 case 2:
+                    if (mWorld.mNotifyCinematicEnd) mWorld.mNotifyCinematicEnd(mWorld.mContext);
                     mCinematicEndStep = 3;
                     SendSyncPoint(SYNC_CINEMATIC_END_RELEASED);
                     return false;

@@ -68,6 +68,15 @@ struct tGamestateWorld {
     bool (*mIsStreamedLoadFinished)(void* context) = nullptr;
     // True while the cinematic manager plays a cinematic that is not exclusive.
     bool (*mIsSharedCinematicPlaying)(void* context) = nullptr;
+    // The cinematic manager's steps of START CINEMATIC and SHUTDOWN CINEMATIC: the start of the
+    // record's cinematic at its stage, the playing begun once it is ready, the current cinematic
+    // ended, whether the world can be given back, the world given back, and the end announced.
+    void (*mStartCinematic)(void* context, const tPlayCinematic& record) = nullptr;
+    void (*mBeginCinematic)(void* context) = nullptr;
+    void (*mEndCinematic)(void* context) = nullptr;
+    bool (*mIsCinematicRestoreReady)(void* context) = nullptr;
+    void (*mRestoreCinematicWorld)(void* context) = nullptr;
+    void (*mNotifyCinematicEnd)(void* context) = nullptr;
     // A sync point that must wait for peers: false means it completes later through OnSyncPoint.
     bool (*mSendSyncPoint)(void* context, int32_t kind) = nullptr;
     void (*mBroadcastLevelTransition)(void* context, const tLevelTransition& record) = nullptr;

@@ -223,9 +223,9 @@ public:
     void OnMissionStateChanged(tAIWord mission, bool success, bool notify) override;  // 176
     void OnNotify177(tAIWord) override;
     void OnCinematicStartingAlt(bool interrupt, cGameActor* actor) override;  // 179
-    void OnCinematicStart(const cCinematicsItem* cutscene) override;
+    void OnCinematicStart(const cCinematic* cutscene) override;
     // A cutscene ended: the assembly scene's cheer, and after a level's cutscene the zombification's end.
-    void OnCinematicEnd(const cCinematicsItem* cutscene) override;
+    void OnCinematicEnd(const cCinematic* cutscene) override;
     void OnComboStationUsed(cGameActor*, cProp* station) override;  // 188
     void OnRopeAttach(tAIWord, bool flag) override;
     void OnNotify193(cGameActor* actor) override;
@@ -523,6 +523,8 @@ private:
     tZombificationRecord mCandidateRecords[NUM_CANDIDATE_RECORDS];
     tZombificationRecord mPendingRecords[NUM_PENDING_RECORDS];
     const void* mZombificationChoice = nullptr;
+    // The name hash of the zombification scene started, 0 when none.
+    uint32_t mZombificationCinematic = 0;
     const void* mSafeZoneChoice = nullptr;
     zombification::tSafeZone mSafeZone;
     zombification::cZombificationServices mOwnZombificationServices;

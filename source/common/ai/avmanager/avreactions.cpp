@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "library/audiolib/common/audioevent.h"
+#include "source/common/cinematic/cinematic.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/actoraudio.h"
 #include "source/common/ai/avmanager/avmanager.h"
@@ -456,19 +457,21 @@ void cAVManager::OnCinematicStartingAlt(bool interrupt, cGameActor* actor) {
     PostResetEvent();
 }
 
-void cAVManager::OnCinematicStart(const cCinematicsItem*) { PostEvent(AV_EVENT_CUTSCENE_START); }
+void cAVManager::OnCinematicStart(const cCinematic*) { PostEvent(AV_EVENT_CUTSCENE_START); }
 
-void cAVManager::OnCinematicEnd(const cCinematicsItem* cutscene) {
+void cAVManager::OnCinematicEnd(const cCinematic* cutscene) {
     if (cutscene == nullptr) return;
     cGameActor* local = GetLocalPlayer();
-    const char* name = cutscene->GetName();
+    const char* name = cutscene->GetPlayedName();
     if (local != nullptr && name != nullptr && std::strcmp(name, "male_case_6_4_assemble") == 0) {
         cAudioEvent cheer("VardoEmotePositive");
         cheer.SetBool("IsRemote", IsRemote(local));
         cheer.SetPosition(local->GetPosition());
         PostAudio(cheer);
     }
-    if (!cutscene->mLevelTransition) return;
+    // Only the end of the zombification scene this manager started closes the zombification.
+    if (mZombificationCinematic == 0 || name == nullptr || HashName(name) != mZombificationCinematic) return;
+    mZombificationCinematic = 0;
     PostEvent(AV_EVENT_CUTSCENE_END);
     EndZombificationCutscene();
 }

@@ -95,6 +95,7 @@ bool cAVManager::StartZombificationCutscene(const cAssetFactoryObject* survivor,
     cBroadcastManager* broadcasts = Broadcasts(mScene);
     if (broadcasts == nullptr) return true;
     const char* survivorName = mCandidateRecords[0].mSurvivor->GetName();
+    mZombificationCinematic = HashName(scene.mScene);
     cPlayCinematicBroadcastEvent play(mScene->GetLocalUserPlayer(), scene.mScene, false);
     play.SetActorSwap(scene.mActor, survivorName != nullptr ? survivorName : "", zone.mLocation, zone.mHeading);
     play.mRoutingMode = BROADCAST_HOST_ONLY;

@@ -337,7 +337,7 @@ void cEffectSpawner::StopEffectsOnZombie(const cZombieInfo* zombie) {
     StopSlotsWhere([zombie](const tEffectSlot& slot) { return slot.mZombie == zombie; });
 }
 
-void cEffectSpawner::OnCinematicStart(const cCinematicsItem*) {
+void cEffectSpawner::OnCinematicStart(const cCinematic*) {
     StopSlotsWhere([](const tEffectSlot& slot) { return !slot.mFollow; });
 }
 

@@ -82,7 +82,7 @@ public:
     void Update(float dt) override;
     void Render(int32_t viewKind) override;
     void OnNotify47(cProp* prop) override;
-    void OnCinematicStart(const cCinematicsItem* cinematic) override;
+    void OnCinematicStart(const cCinematic* cinematic) override;
     void OnLevelTransitionFinishing() override;
 
     // The particle name of an effect id; null outside 1..370.

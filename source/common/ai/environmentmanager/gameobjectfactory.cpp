@@ -58,6 +58,7 @@
 #include "source/common/assets/worldobjects.h"
 #include "source/common/cinematic/cineeventobjects.h"
 #include "source/common/cinematic/cinematicevents.h"
+#include "source/common/cinematic/cinematic.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/config.h"
 
@@ -179,61 +180,61 @@ static_assert(StridesKeepAlignment());
     X(cMissionPawnShopAddItem, sizeof(cMissionPawnShopAddItem)) \
     X(cMissionLoadAnimBank, sizeof(cMissionLoadAnimBank)) \
     X(cMissionSurvivorZombification, sizeof(cMissionSurvivorZombification)) \
-    X(cCineAnim, sizeof(cCinematicEvent)) \
-    X(cCineZombianceOff, sizeof(cCinematicEvent)) \
-    X(cCinePlaySFXEvent, sizeof(cCinematicEvent)) \
-    X(cCineAudioEvent, sizeof(cCinematicEvent)) \
+    X(cCineAnim, sizeof(cCineEvent)) \
+    X(cCineZombianceOff, sizeof(cCineEvent)) \
+    X(cCinePlaySFXEvent, sizeof(cCineEvent)) \
+    X(cCineAudioEvent, sizeof(cCineEvent)) \
     X(cCineBackendMovieEvent, sizeof(cCineBackendMovieEvent)) \
     X(cCinePlaceholder, sizeof(cCinePlaceholder)) \
-    X(cCineStreamAudioFile, sizeof(cCinematicEvent)) \
-    X(cCineHUDEvent, sizeof(cCinematicEvent)) \
-    X(cCineHeadPopEvent, sizeof(cCinematicEvent)) \
+    X(cCineStreamAudioFile, sizeof(cCineEvent)) \
+    X(cCineHUDEvent, sizeof(cCineEvent)) \
+    X(cCineHeadPopEvent, sizeof(cCineEvent)) \
     X(cCinePropEvent, sizeof(cCinePropEvent)) \
-    X(cCinePropAnim, sizeof(cCinematicEvent)) \
+    X(cCinePropAnim, sizeof(cCineEvent)) \
     X(cCinePropTransparency, sizeof(cCinePropTransparency)) \
-    X(cCineNPCTransparency, sizeof(cCinematicEvent)) \
-    X(cCineZombieSetLoad, sizeof(cCinematicEvent)) \
+    X(cCineNPCTransparency, sizeof(cCineEvent)) \
+    X(cCineZombieSetLoad, sizeof(cCineEvent)) \
     X(cCineStaticPropTransparency, sizeof(cCineStaticPropTransparency)) \
-    X(cCineDoorEvent, sizeof(cCinematicEvent)) \
-    X(cCineDoorPropEvent, sizeof(cCinematicEvent)) \
+    X(cCineDoorEvent, sizeof(cCineEvent)) \
+    X(cCineDoorPropEvent, sizeof(cCineEvent)) \
     X(cCineScreenTint, sizeof(cCineScreenTint)) \
     X(cCineRimLight, sizeof(cCineRimLight)) \
     X(cCineLightingEvent, sizeof(cCineLightingEvent)) \
     X(cCineKeyShadowEvent, sizeof(cCineKeyShadowEvent)) \
     X(cCineParticleEvent, sizeof(cCineParticleEvent)) \
-    X(cCineZombieAnim, sizeof(cCinematicEvent)) \
-    X(cCineSpecificZombieAnim, sizeof(cCinematicEvent)) \
-    X(cCineZombieSpawn, sizeof(cCinematicEvent)) \
+    X(cCineZombieAnim, sizeof(cCineEvent)) \
+    X(cCineSpecificZombieAnim, sizeof(cCineEvent)) \
+    X(cCineZombieSpawn, sizeof(cCineEvent)) \
     X(cCineZombieSpawnSpecific, sizeof(cCineZombieSpawnSpecific)) \
-    X(cCineTimeOfDayEvent, sizeof(cCinematicEvent)) \
-    X(cCineDepthOfFieldEvent, sizeof(cCinematicEvent)) \
-    X(cCineAnnotation, sizeof(cCinematicEvent)) \
-    X(cCinePointLight, sizeof(cCinematicEvent)) \
+    X(cCineTimeOfDayEvent, sizeof(cCineEvent)) \
+    X(cCineDepthOfFieldEvent, sizeof(cCineEvent)) \
+    X(cCineAnnotation, sizeof(cCineAnnotation)) \
+    X(cCinePointLight, sizeof(cCineEvent)) \
     X(cCineHideMeshEvent, sizeof(cCineHideMeshEvent)) \
-    X(cCineMovieEvent, sizeof(cCinematicEvent)) \
-    X(cCineHideGeo, sizeof(cCinematicEvent)) \
-    X(cCineBright, sizeof(cCinematicEvent)) \
-    X(cCineExposure, sizeof(cCinematicEvent)) \
+    X(cCineMovieEvent, sizeof(cCineEvent)) \
+    X(cCineHideGeo, sizeof(cCineEvent)) \
+    X(cCineBright, sizeof(cCineEvent)) \
+    X(cCineExposure, sizeof(cCineEvent)) \
     X(cCineFog, sizeof(cCineFog)) \
     X(cCineSky, sizeof(cCineSky)) \
-    X(cCineLum, sizeof(cCinematicEvent)) \
-    X(cCineDisplayText, sizeof(cCinematicEvent)) \
-    X(cCineSubtitle, sizeof(cCinematicEvent)) \
-    X(cCineTitleCard, sizeof(cCinematicEvent)) \
-    X(cCineFEOverlays, sizeof(cCinematicEvent)) \
+    X(cCineLum, sizeof(cCineEvent)) \
+    X(cCineDisplayText, sizeof(cCineEvent)) \
+    X(cCineSubtitle, sizeof(cCineEvent)) \
+    X(cCineTitleCard, sizeof(cCineEvent)) \
+    X(cCineFEOverlays, sizeof(cCineEvent)) \
     X(cCineVignette, sizeof(cCineVignette)) \
-    X(cCineSkipFrames, sizeof(cCinematicEvent)) \
+    X(cCineSkipFrames, sizeof(cCineEvent)) \
     X(cCineFadeToBlack, sizeof(cCineFadeToBlack)) \
-    X(cCineShowHeldProps, sizeof(cCinematicEvent)) \
+    X(cCineShowHeldProps, sizeof(cCineEvent)) \
     X(cCineFadeOutOfBlack, sizeof(cCineFadeOutOfBlack)) \
     X(cCinePropLight, sizeof(cCinePropLight)) \
-    X(cCineSpawnItemEvent, sizeof(cCinematicEvent)) \
-    X(cCineHideItemEvent, sizeof(cCinematicEvent)) \
-    X(cCineSH, sizeof(cCinematicEvent)) \
-    X(cCineTest, sizeof(cCinematicEvent)) \
-    X(cCineClothesChangeEvent, sizeof(cCinematicEvent)) \
-    X(cCineControllerVibrate, sizeof(cCinematicEvent)) \
-    X(cCineZombieRedEyeEvent, sizeof(cCinematicEvent)) \
+    X(cCineSpawnItemEvent, sizeof(cCineEvent)) \
+    X(cCineHideItemEvent, sizeof(cCineEvent)) \
+    X(cCineSH, sizeof(cCineEvent)) \
+    X(cCineTest, sizeof(cCineEvent)) \
+    X(cCineClothesChangeEvent, sizeof(cCineEvent)) \
+    X(cCineControllerVibrate, sizeof(cCineEvent)) \
+    X(cCineZombieRedEyeEvent, sizeof(cCineEvent)) \
     X(cCinematic, sizeof(cCinematic)) \
     X(cSpawnPoint, sizeof(cSpawnPoint)) \
     X(cJoinPoint, sizeof(cJoinPoint)) \

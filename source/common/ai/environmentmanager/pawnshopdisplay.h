@@ -45,7 +45,7 @@ public:
     virtual void PostAudioEvent(const char*, const COORD3&) {}  // neutral until game audio
     // Whether the active online user's session has a connected peer-to-peer mesh.
     virtual bool IsPeerMeshConnected() { return false; }
-    virtual void StartCinematic(const char*, const MATRIX44&, int32_t) {}  // neutral until cinematics
+    virtual void StartCinematic(const char*, const MATRIX44&, int32_t) {}
     virtual void SendEventToMissions(const char*) {}                       // neutral until missions
     virtual void ReportTelemetry(const char*, const COORD3&, const char*) {}
     virtual int32_t RequestSpawnProp(cDynamicProp& display, const tPropSpawnRequest& request);

@@ -599,7 +599,7 @@ void cProp::UpdateModelAnimation(float seconds) {
     if ((mTransform->mFlag & FLAG_ANIM_PAUSED) != 0) return;
     cCinematicManager* cinematics = mScene ? mScene->GetCinematicManager() : nullptr;
     if (const cCinematic* cinematic = cinematics ? cinematics->GetCurrentCinematic() : nullptr)
-        player->mTime = cinematic->mTime;
+        player->mTime = cinematic->mCurrentTime;
     else
         player->mTime += seconds;
     // The pose follows: the instance's poser samples its animation at the player's time, and the next

@@ -1,4 +1,6 @@
 // The game scene's services, in and out in one order.
+#include "source/common/core/game.h"
+#include "source/common/flow/gamestatemanager.h"
 #include "source/common/ai/gameservices/gameservices.h"
 
 #include "library/systemlib/common/memory.h"
@@ -112,6 +114,9 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
     mHitServices = new (MAP_AI, 0, MEM_PERM) cGameHitServices(&scene);
     if (cAIManager* ai = scene.GetAIManager()) ai->SetHitServices(mHitServices);
     mHandlerServices = new (MAP_AI, 0, MEM_PERM) cGameHandlerServices;
+    // The handlers queue the game state manager's commands (START CINEMATIC among them).
+    if (mHandlerServices != nullptr && cGame::Instance() != nullptr)
+        mHandlerServices->mGameState = static_cast<GamestateMan*>(cGame::Instance()->GetGameStateManager());
     if (cAIManager* ai = scene.GetAIManager()) ai->SetHandlerServices(mHandlerServices);
     mZombification = new (MAP_AI, 0, MEM_PERM) cGameZombificationServices(&scene);
     if (cAVManager* av = GetAVManager(scene)) av->SetZombificationServices(mZombification);

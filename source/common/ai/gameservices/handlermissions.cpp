@@ -5,8 +5,10 @@
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
+#include "source/common/flow/flow.h"
 
 // Left neutral here: the item and trigger objects, objectives, skills and the safe
 // house (the missions' triggers, objectives and the safe house answer them), the characters' loading
@@ -52,4 +54,11 @@ void cGameHandlerServices::SetClockEnding(int32_t endingType, bool asLevel, int3
     ending.mLevel = level;
     SafeStrCopy(ending.mCinematicName, cinematicName != nullptr ? cinematicName : "", tClockEnding::NAME_LENGTH);
     clock->EndGame(ending);
+}
+
+bool cGameHandlerServices::IsExclusiveCinematicInFlowState5() {
+    const cCinematicManager* cinematics = mScene != nullptr ? mScene->GetCinematicManager() : nullptr;
+    const cFlow* flow = cFlow::Instance();
+    return cinematics != nullptr && cinematics->IsExclusiveCinematicPlaying() && flow != nullptr &&
+           flow->GetFlowIndex() == cFlow::FLOW_GAMEPLAY;
 }

@@ -50,6 +50,9 @@ public:
     void ApplyPushableCollision(cDynamicProp* pushable, cDynamicProp* other, const tPushableCollision& collision,
                                 int32_t animState) override;
 
+    // Cinematics (handlermissions.cpp): an exclusive cinematic in the gameplay flow.
+    bool IsExclusiveCinematicInFlowState5() override;
+
     // Physics (handlerphysics.cpp).
     void UpdateCollisionFilterOnEntity(cPhysicsObject* object) override;
     // The physics library's collision groups: the pair, the thrower's proxy (or the throwing zombie's

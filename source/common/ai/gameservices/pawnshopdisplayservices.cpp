@@ -6,6 +6,7 @@
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/core/playerattributes.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
@@ -76,4 +77,12 @@ void InstallPawnShopDisplayServices() { SetPawnShopDisplayServices(&gPawnShopDis
 
 void RemovePawnShopDisplayServices() {
     if (&GetPawnShopDisplayServices() == &gPawnShopDisplayServices) SetPawnShopDisplayServices(nullptr);
+}
+
+void cGamePawnShopDisplayServices::StartCinematic(const char* name, const MATRIX44& transform, int32_t player) {
+    cScene* scene = cGame::CurrentGameScene();
+    cCinematicManager* cinematics = scene != nullptr ? scene->GetCinematicManager() : nullptr;
+    if (cinematics == nullptr) return;
+    cinematics->SetStageMatrix(transform);
+    cinematics->StartCinematic(player, name);
 }

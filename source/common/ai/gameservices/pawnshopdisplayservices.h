@@ -20,6 +20,8 @@ public:
     void PostAVEvent(cGameActor* actor, int32_t event) override;
     bool IsPeerMeshConnected() override;
     void ReportTelemetry(const char* report, const COORD3& position, const char* text) override;
+    // The game scene's cinematic manager plays the cinematic at the transform, for the player.
+    void StartCinematic(const char* name, const MATRIX44& transform, int32_t player) override;
 };
 
 void InstallPawnShopDisplayServices();

@@ -12,6 +12,7 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/aiinterface.h"
 
+class cCinematic;
 class cScene;
 class cBroadcastEvent;
 class cGameModeGameShow;
@@ -90,7 +91,7 @@ public:
     virtual void OnZombieGrappleStart(cGameActor*, cZombieInfo*, int32_t) {}
     virtual void OnZombieGrappleEnd(cGameActor*, int32_t) {}
     virtual void OnBulletHitProp(tAIWord, tAIWord) {}
-    virtual void OnCinematicStart(const cCinematicsItem*) {}
+    virtual void OnCinematicStart(const cCinematic*) {}
     virtual void OnActorStateReset(cGameActor*) {}
     virtual void OnPropStruck(tAIWord) {}
     virtual void OnPlayerLeaving(int32_t) {}

@@ -471,7 +471,7 @@ void cMiniGameManager::OnPropHitStatic(cVehicle* a, cVehicle* b, const tPhysicsC
         game->OnObjectsImpact(reinterpret_cast<tAIWord>(a), reinterpret_cast<tAIWord>(b),
                               reinterpret_cast<tAIWord>(contact));
 }
-void cMiniGameManager::OnCinematicStart(const cCinematicsItem* cinematic) {
+void cMiniGameManager::OnCinematicStart(const cCinematic* cinematic) {
     if (cMiniGameInterface* game = Forwarded()) game->OnCinematicStart(cinematic);
 }
 void cMiniGameManager::OnPropCreated(tAIWord prop, tAIWord) {

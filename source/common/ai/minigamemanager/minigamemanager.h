@@ -121,7 +121,7 @@ public:
     void OnMinigamePlayerFreed() override;
     void OnMinigameEnded() override;
     void OnMinigameFinished() override;
-    void OnCinematicStart(const cCinematicsItem* cinematic) override;
+    void OnCinematicStart(const cCinematic* cinematic) override;
     void OnPropCreated(tAIWord prop, tAIWord flag) override;
     void OnNotify213(int32_t player) override;
     void OnNotify214(int32_t player) override;

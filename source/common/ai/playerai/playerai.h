@@ -171,8 +171,8 @@ public:
     // The phone call starts and ends (the table names them by the cinematics that raise them too).
     void OnCinematicStarting(tAIWord flag, tAIWord actor) override;
     void OnCinematicStartingAlt(bool flag, cGameActor* actor) override;
-    void OnCinematicStart(const cCinematicsItem* cinematic) override;
-    void OnCinematicEnd(const cCinematicsItem* cinematic) override;
+    void OnCinematicStart(const cCinematic* cinematic) override;
+    void OnCinematicEnd(const cCinematic* cinematic) override;
     // A combination is started at a combo station: the actor uses that station.
     void OnComboStationUsed(cGameActor* actor, cProp* station) override;
     void OnActorUsesObject(cGameActor* actor, tAIWord object, tAIWord third) override;

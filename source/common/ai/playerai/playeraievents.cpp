@@ -8,6 +8,7 @@
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/cinematic/cinematic.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -523,8 +524,8 @@ void cPlayerAI::OnWatchModeLeave(cGameActor* actor) {
 
 // ---- Cinematics ----
 
-void cPlayerAI::OnCinematicStart(const cCinematicsItem* cinematic) {
-    const char* name = cinematic != nullptr ? cinematic->GetName() : nullptr;
+void cPlayerAI::OnCinematicStart(const cCinematic* cinematic) {
+    const char* name = cinematic != nullptr ? cinematic->GetPlayedName() : nullptr;
     bool resetting = false;
     for (const char* reset : RESETTING_CINEMATICS)
         if (name != nullptr && std::strcmp(name, reset) == 0) resetting = true;
@@ -554,7 +555,7 @@ void cPlayerAI::OnCinematicStart(const cCinematicsItem* cinematic) {
     }
 }
 
-void cPlayerAI::OnCinematicEnd(const cCinematicsItem* cinematic) {
+void cPlayerAI::OnCinematicEnd(const cCinematic* cinematic) {
     (void)cinematic;
     cScene* scene = GetScene();
     cGameActor* local = scene != nullptr ? GetPlayer(scene->GetLocalUserPlayer()) : nullptr;

@@ -81,6 +81,7 @@ protected:
     }
     void SetClock(float seconds) { mWorld.Scene().SetClock(SecondsToTicks(seconds)); }
     void StartExclusiveCinematic() {
+        ASSERT_TRUE(mCinematics.IsRegistered());
         mWorld.Scene().GetCinematicManager()->StartCinematic(0, "exclusive");
         mWorld.Scene().GetCinematicManager()->GetCurrentCinematic()->mExclusive = true;
     }
@@ -91,6 +92,7 @@ protected:
     cGameWorld mWorld;
     cRecordingMembers mMembers;
     std::unique_ptr<cAIManager> mManager;
+    gametest::cTestCinematics mCinematics{mWorld, {{"exclusive.txt", "cCinematic cinematic { Duration = 1000 Exclusive = \"false\" }\n"}}};
 };
 
 TEST_F(AIManager, RecordedCallsFollowEachOrder) {

@@ -9,7 +9,9 @@
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/tests/storyhandlertestworld.h"
+#include "source/common/core/tests/gametestworld.h"
 #include "source/common/cinematic/cinematicmanager.h"
+#include "library/systemlib/testing/testsupport.h"
 #include "library/movielib/common/frontendmoviemanager.h"
 #include "library/movielib/testing/movietesting.h"
 
@@ -147,8 +149,10 @@ namespace {
 
 using namespace handlertest;
 
-TEST_F(SessionStory, AnExclusiveCinematicEndsAtItsNextUpdateWhenItsSkipIsRequested) {
+TEST_F(SessionStory, AnExclusiveCinematicsSkipRequestLeavesItPlayingUntilItIsStopped) {
     cScene& scene = mSession.Scene(CLIENT);
+    gametest::cTestCinematics files(scene, {{"Intro.txt", "cCinematic cinematic { Duration = 1000 Exclusive = \"false\" }\n"},
+                                            {"Finale.txt", "cCinematic cinematic { Duration = 1000 Exclusive = \"false\" }\n"}});
     cCinematicManager* cinematics = scene.GetCinematicManager();
     ASSERT_NE(cinematics, nullptr);
     cHandlerServices neutral;
@@ -161,9 +165,13 @@ TEST_F(SessionStory, AnExclusiveCinematicEndsAtItsNextUpdateWhenItsSkipIsRequest
     ASSERT_TRUE(cinematics->StartCinematic(1, "Finale"));
     cinematics->GetCurrentCinematic()->mExclusive = true;
     EXPECT_TRUE(neutral.IsExclusiveCinematicPlaying());
+    // The request goes to every machine as StopCinematic; SHUTDOWN CINEMATIC, which its handler
+    // queues, stops the cinematic.
     neutral.RequestCinematicSkip();
-    EXPECT_TRUE(neutral.IsCinematicLoaded());
+    EXPECT_TRUE(cinematics->GetSkipFlag());
     cinematics->Update(0.1f);
+    EXPECT_TRUE(neutral.IsCinematicLoaded());
+    cinematics->StopCinematic();
     EXPECT_FALSE(neutral.IsCinematicLoaded());
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "library/systemlib/common/hash.h"
+#include "source/common/cinematic/cinematic.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/tests/handlertestworld.h"
 #include "source/common/ai/tests/lonezombie.h"
@@ -909,14 +910,15 @@ TEST_F(ZombieDamage, AZombieSpawnedOnAPropSitsAtItsSlotMachineOrTheHoldersFirstF
 }
 
 TEST_F(ZombieDamage, ACinematicFreesTheHeldPlayerAndPlacesTheZombieInFrontOfIt) {
-    cCinematicsItem cinematic;
+    cCinematic cinematic;
+    cinematic.mExclusive = false;
     testsupport::cLoneZombie holder;
     mDamage[CLIENT].mHolding = &holder;
     mDamage[CLIENT].mActorPosition = COORD3(1.0f, 0.0f, 1.0f);
     mDamage[CLIENT].mActorHeading = 1.5707964f;
     mSession.As(CLIENT, [&] { mSession.Broadcasts(CLIENT).OnCinematicStart(&cinematic); });
     EXPECT_EQ(mDamage[CLIENT].Count("MarkFreedByCinematic"), 0) << "the cinematic releases no one";
-    cinematic.mReleasesActors = true;
+    cinematic.mExclusive = true;
     mSession.As(CLIENT, [&] { mSession.Broadcasts(CLIENT).OnCinematicStart(&cinematic); });
     EXPECT_GE(mDamage[CLIENT].Count("MarkFreedByCinematic"), 1);
     EXPECT_NEAR(mDamage[CLIENT].mZombiePlacedAt.x, 1.0f + 0.6858083f, 1e-5f);

@@ -1,6 +1,7 @@
 // Survivor zombification: the levels and players that allow it, the safe zone
 // (only the nearest counts), the records the AV manager keeps, and the test that lets a survivor's
 // death turn into its cutscene.
+#include "source/common/cinematic/cinematic.h"
 #include "source/common/ai/avmanager/zombification.h"
 
 #include <gtest/gtest.h>
@@ -229,16 +230,20 @@ TEST_F(ZombificationCutscene, SurvivorsTurnedBeforeGetTheirZombiesBackWithTheirH
 }
 
 TEST_F(ZombificationCutscene, ALevelCutscenesEndRunsTheZombificationsEnd) {
-    cCinematicsItem assemble;
-    assemble.SetName("male_case_6_4_assemble", 22);
+    cCinematic assemble;
+    assemble.SetPlayedName("male_case_6_4_assemble");
     cAudioManager::Instance().ClearPostedEvents();
     ASSERT_TRUE(av->StartZombificationCutscene(&mFirst, 0, true, {}, mZone));
     av->OnCinematicEnd(&assemble);
     EXPECT_TRUE(av->IsZombificationCutsceneChosen());  // not a level's cutscene
     ASSERT_NE(cAudioManager::Instance().GetPostedEvent(0), nullptr);
     EXPECT_STREQ(cAudioManager::Instance().GetPostedEvent(0)->GetKind(), "VardoEmotePositive");
-    assemble.mLevelTransition = true;
-    av->OnCinematicEnd(&assemble);
+    // The end of the zombification scene the manager started is the zombification's end.
+    zombification::tCutscene scene;
+    ASSERT_TRUE(zombification::GetCutscene(0, &scene));
+    cCinematic zombifying;
+    zombifying.SetPlayedName(scene.mScene);
+    av->OnCinematicEnd(&zombifying);
     EXPECT_FALSE(av->IsZombificationCutsceneChosen());
 }
 

@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "library/systemlib/testing/testsupport.h"
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/math.h"
@@ -306,6 +307,7 @@ TEST_F(CameraLogicTest, CutsComeFirstAfterASwitchAfterASnapAndAfterAnExclusiveCi
 
     // An exclusive cinematic holds the view: no member runs, and the frame after it cuts.
     ASSERT_NE(mScene.GetCinematicManager(), nullptr);
+    testsupport::cRegisteredTestArchive files({{"TestCinematic.txt", "cCinematic cinematic { Duration = 1000 Exclusive = \"false\" }\n"}});
     ASSERT_TRUE(mScene.GetCinematicManager()->StartCinematic(0, "TestCinematic"));
     mScene.GetCinematicManager()->GetCurrentCinematic()->mExclusive = true;
     other->mLog.clear();

@@ -123,7 +123,7 @@ TEST_F(CineEventObjectsTest, LinesAFileLeavesOutKeepTheirDefaults) {
     EXPECT_EQ(fog->mEnd.mColour, COORD4());
     auto* prop = Make<cCinePropEvent>("cCinePropEvent");
     EXPECT_EQ(prop->mPropBone, 0);
-    prop->OnBegin();
+    prop->OnLevelLoaded();
     EXPECT_EQ(prop->mPropSlot, -1);
 }
 
@@ -191,7 +191,7 @@ TEST_F(CineEventObjectsTest, MovieNamesArePlainFileNamesOfTheMovieFolder) {
         Read(movie, {{"MovieName", bad}});
         EXPECT_FALSE(movie->GetMoviePath(path, sizeof(path))) << bad;
         testing::internal::CaptureStdout();
-        movie->OnBegin();
+        movie->OnLevelLoaded();
         testing::internal::GetCapturedStdout();
         EXPECT_FALSE(movie->mMovieNameValid) << bad;
         EXPECT_EQ(movie->mMovie, -1);

@@ -235,7 +235,8 @@ TEST(GameObject, TheSuspensionTestNeedsAHeldSuspensionAndNoSystemMenuLock) {
 TEST(GameObject, SystemMenuLockLetsOnlyTheDebugMenuSuspend) {
     cGameWorld world;
     cGame& game = world.Game();
-    world.Scene().GetCinematicManager()->StartCinematic(0, "intro");
+    gametest::cTestCinematics files(world, {{"intro.txt", "cCinematic cinematic { Duration = 1000 Exclusive = \"false\" }\n"}});
+    ASSERT_TRUE(world.Scene().GetCinematicManager()->StartCinematic(0, "intro"));
     struct tCase {
         const char* mName;
         bool mLock;

@@ -3,17 +3,23 @@
 #pragma once
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/systemlib/common/hash.h"
 
+#include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/playerinterface.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/cinematic/cinematicobjectmanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
@@ -102,6 +108,31 @@ private:
     tConfig mSavedConfig;
     cGame* mGame = nullptr;
     cScene* mScene = nullptr;
+};
+
+// Cinematic files for a world's cinematic manager: an archive of them registered, and the game object
+// factory that makes their objects when the world has none. Stops the cinematic before it goes.
+class cTestCinematics {
+public:
+    cTestCinematics(cScene& scene, std::initializer_list<std::pair<std::string, std::string>> files)
+        : mScene(scene), mArchive(files) {
+        if (cGameObjectFactory::Instance() == nullptr) mOwnFactory = cGameObjectFactory::CreateInstance() != nullptr;
+    }
+    cTestCinematics(cGameWorld& world, std::initializer_list<std::pair<std::string, std::string>> files)
+        : cTestCinematics(world.Scene(), files) {}
+    ~cTestCinematics() {
+        if (cCinematicManager* cinematics = mScene.GetCinematicManager()) {
+            cinematics->StopCinematic();
+            cinematics->GetObjectManager()->Clear();
+        }
+        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
+    }
+    bool IsRegistered() const { return mArchive.IsRegistered(); }
+
+private:
+    cScene& mScene;
+    testsupport::cRegisteredTestArchive mArchive;
+    bool mOwnFactory = false;
 };
 
 // A player actor on a world's scene that notes the state changes its controllers tell it, as

@@ -140,7 +140,8 @@ TEST_F(SceneUpdate, ZombieStepsWaitForTheLocalUserRecordAndTheMinigames) {
 }
 
 TEST_F(SceneUpdate, LoadingScreenOrHaltLeavesOnlyTheCinematicAndTheLoads) {
-    mWorld.Scene().GetCinematicManager()->StartCinematic(0, "intro");
+    gametest::cTestCinematics files(mWorld, {{"intro.txt", "cCinematic cinematic { Duration = 1000 Exclusive = \"false\" }\n"}});
+    ASSERT_TRUE(mWorld.Scene().GetCinematicManager()->StartCinematic(0, "intro"));
     cFEScreenManager::SetLoadingState(1);
     cCallRecorder recorder;
     mWorld.Scene().Update(0.5f);

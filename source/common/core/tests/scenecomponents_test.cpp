@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "library/systemlib/testing/testsupport.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/cinematic/cinematicmanager.h"
@@ -308,7 +309,8 @@ TEST(SceneSupport, OwnershipGivesTheGameDatasControllerToTheLocalPlayerOnlyWhile
 
 TEST(SceneSupport, TheGameplayResetStopsTheCinematicThenResetsThenClearsThenResetsTheActors) {
     cGameWorld world;
-    world.Scene().GetCinematicManager()->StartCinematic(0, "playing");
+    gametest::cTestCinematics files(world, {{"playing.txt", "cCinematic cinematic { Duration = 1000 Exclusive = \"false\" }\n"}});
+    ASSERT_TRUE(world.Scene().GetCinematicManager()->StartCinematic(0, "playing"));
     cCallRecorder calls;
     world.Scene().ResetGameplay();
     std::vector<std::string> seen;

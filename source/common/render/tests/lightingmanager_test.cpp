@@ -298,6 +298,7 @@ TEST_F(LightingManagerTest, CinematicModeBlendsTheSelectedTableAtItsHourWrappedI
     ASSERT_NO_FATAL_FAILURE(LoadLayout(LAYOUT));
     Lighting().LoadLevel();
     cCinematicManager& cinematics = *Scene().GetCinematicManager();
+    testsupport::cRegisteredTestArchive files({{"lit.txt", "cCinematic cinematic { Duration = 1000 Exclusive = \"false\" }\n"}});
     ASSERT_TRUE(cinematics.StartCinematic(0, "lit"));
     cinematics.TakeOverLighting();
     EXPECT_EQ(Lighting().mMode, cLightingManager::MODE_CINEMATIC);

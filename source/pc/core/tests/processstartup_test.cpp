@@ -5075,3 +5075,40 @@ TEST_F(ProcessTest, TheMainMenuCameraHoldsItsPoseAndTheOverShoulderBoomFollowsPl
     EXPECT_GT(std::atoi(output.c_str() + handoffs + 14), 10) << output.substr(line, 200);
 }
 
+
+// ---- The title cinematic ----
+
+// With cinematics on, the front end's entry plays the title cinematic: START CINEMATIC starts it from the
+// permanent archive and begins it once the world is ready, and its events start as its time reaches
+// them; "getcinematic" reads it through the harness. Leaving the front end ends it, gives the world back
+// and announces the end, in that order.
+TEST_F(ProcessTest, TheFrontEndPlaysTheTitleCinematicAndLeavingItEndsIt) {
+    UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\nshow_cinematic_info = true\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Starting exclusive Cinematic:  ...\\artwork\\cinematics\\001_z_approach.txt\n") &&
+              run.AwaitLog("[CINEMATIC] 001_z_approach begins playing\n") &&
+              run.AwaitLog("[CINEMATIC] Event FadeIn starts at ") && run.AwaitLog("[CINEMATIC] Event Vignette starts at ");
+    ok = ok && run.Connect() && run.Send("connect\ngetcinematic\n");
+    std::string replies;
+    for (int32_t tries = 0; ok && tries < 500 && replies.find("cinematic:") == std::string::npos; ++tries) {
+        char buffer[512];
+        const int32_t got = run.Receive(buffer, sizeof(buffer));
+        if (got > 0)
+            replies.append(buffer, static_cast<size_t>(got));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const bool read = replies.find("cinematic:001_z_approach,exclusive,") != std::string::npos;
+    const bool ended = ok && run.Send("changeflow cGameplayFlow\n") &&
+                       run.AwaitLog("[CINEMATIC] 001_z_approach ends at ") &&
+                       run.AwaitLog("[CINEMATIC] The world is given back after 001_z_approach\n") &&
+                       run.AwaitLog("[CINEMATIC] The end of 001_z_approach is announced\n") &&
+                       run.AwaitLog("[FLOW] Entering GameplayFlow");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(read) << replies;
+    EXPECT_TRUE(ended) << output;
+    EXPECT_LT(output.find("[CINEMATIC] 001_z_approach ends at "),
+              output.find("[CINEMATIC] The end of 001_z_approach is announced\n"));
+}

@@ -13,6 +13,7 @@
 
 #include "library/physicslib/common/contactlistener.h"
 #include "library/physicslib/common/physicsobject.h"
+#include "source/common/cinematic/cinematic.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -566,7 +567,8 @@ TEST_F(PlayerAIEvents, CinematicsResetNamedOnesAndMakeRidersLetGoOfOthers) {
     const tCase cases[] = {{"workbench1", 0},      {"621_combo_bike_1", 0}, {"622_combo_bike_2", 0},
                            {"615_mirel_turns", 0}, {"028_nightdead", 0},    {"100_some_other", 1}};
     for (const tCase& c : cases) {
-        cNamed<cCinematicsItem> cinematic(c.mName);
+        cCinematic cinematic;
+        cinematic.SetPlayedName(c.mName);
         Sent().clear();
         AI().OnCinematicStart(&cinematic);
         int32_t letGo = 0;

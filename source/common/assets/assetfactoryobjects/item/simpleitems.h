@@ -152,10 +152,6 @@ class cCinematicsItem : public cPhysicsItem {
     GM_ITEM_CLASS(cCinematicsItem, cPhysicsItem, "cCinematicsItem", ITEM_QUERY_CINEMATICS)
 
 public:
-    // Zombies let go of the actors they hold when the cinematic starts and ends.
-    bool mReleasesActors = false;
-    // The cinematic closes a level's transition (the zombification cutscenes among them).
-    bool mLevelTransition = false;
 };
 
 class cDummyObjectItem : public cPhysicsItem {
