@@ -589,7 +589,7 @@ TEST_F(MinigameFlow, TheClearingPopsAWornFlowerInTheLeadersColourAndSparesTheAre
         return zombie;
     };
     // The arena's own zombie comes first: the step's two kills must pass over it.
-    updating(5, COORD3(1.0f, 0.0f, 0.0f));
+    cZombieInfo* spared = updating(5, COORD3(1.0f, 0.0f, 0.0f));
     cZombieInfo* wearer = updating(0, COORD3(4.0f, 0.0f, 2.0f));
     cDynamicProp* flower = mWorld.MakeProp("lwn_flower");
     ASSERT_NE(flower, nullptr);
@@ -623,6 +623,8 @@ TEST_F(MinigameFlow, TheClearingPopsAWornFlowerInTheLeadersColourAndSparesTheAre
     }
     EXPECT_EQ(pops, 1);
     EXPECT_EQ(releases, 1);
+    EXPECT_TRUE(wearer->IsDead());
+    EXPECT_FALSE(spared->IsDead());
     for (int32_t n = 0; n < zombies.GetUpdatingCount(); ++n) zombies.GetUpdatingZombie(n)->SetUpdating(false, &mWorld.Scene());
     zombies.ClearUpdatingZombies();
     zombies.SetStateHandlers(nullptr);
