@@ -556,8 +556,8 @@ tNamedImage SolidTexture(const std::string& name, uint32_t colour) {
 
 // The solid meshes of a model cast shadows: they also draw into the shadow cascades' depth passes. A
 // depth pass runs each strip's block entry, which sets the unlit program (the lit one reads the atlas
-// being drawn) and jumps back to the main entry's geometry.
-void CastShadows(tModelFile& model) {
+// being drawn; a skinned model's the skinned one) and jumps back to the main entry's geometry.
+void CastShadows(tModelFile& model, const char* depthShader = "StaticStrip") {
     using namespace graphics;
     for (tModelMeshFile& mesh : model.mMeshes) {
         if (mesh.mCollision || (mesh.mFlags & modelarchive::MDFLAG_TRANSLUCENT_GROUP)) continue;
@@ -574,7 +574,7 @@ void CastShadows(tModelFile& model) {
             const uint32_t block = static_cast<uint32_t>(strip.mCommands.size());
             strip.mBlockIndex = static_cast<int32_t>(block);
             strip.mCommands.push_back(MakeCommand(SET_SHADER, 0));
-            strip.mCommands.push_back(SampleShaderId("StaticStrip"));
+            strip.mCommands.push_back(SampleShaderId(depthShader));
             strip.mCommands.push_back(MakeCommand(CMD_REF, (geometry - block) & 0xFFFFFFu));
         }
     }
@@ -862,6 +862,8 @@ tModelFile SampleZombieSetModel(const std::string& set, int32_t level) {
     for (const tPart& part : parts)
         if (level <= part.mLastLevel)
             model.mMeshes.push_back(SkinnedBoxMesh(model, part.mName, part.mLo, part.mHi, part.mMaterial, part.mNode));
+    // The zombies' levels go out in bulk, whose depth passes (the shadow cascades) run the block entries.
+    CastShadows(model, "SkinnedStrip");
     return model;
 }
 

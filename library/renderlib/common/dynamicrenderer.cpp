@@ -35,7 +35,7 @@ void cDynamicRenderer::WriteVertex(int32_t vertexType, const COORD3& position, c
     const float v = uv != nullptr ? uv[1] : 0.0f;
     switch (vertexType) {
         case VERTEX_POSITION: WriteDebugVertexPosition(position); break;
-        case VERTEX_POSITION_UV: WriteDebugVertexPositionUV(position, u, v); break;
+        case VERTEX_POSITION_UV: AppendVertexPositionUV(position, u, v); break;
         case VERTEX_POSITION_COLOUR:
         case VERTEX_POSITION_COLOUR_UV: {
             uint8_t vertex[24];

@@ -247,7 +247,7 @@ bool WriteDebugVertexPosition(const COORD3& position) {
     return cGFX::WriteDebugGeometry(vertex, sizeof(vertex));
 }
 
-bool WriteDebugVertexPositionUV(const COORD3& position, float u, float v) {
+bool AppendVertexPositionUV(const COORD3& position, float u, float v) {
     const float vertex[5] = {position.x, position.y, position.z, u, v};
     return cGFX::WriteDebugGeometry(vertex, sizeof(vertex));
 }

@@ -122,10 +122,10 @@ private:
     static int32_t mBatchVertices;
 };
 
-// The debug vertex writers at the debug geometry cursor: (x, y, z), and (x, y, z, u, v). False when the
-// vertex does not fit the room left.
+// The debug vertex writers at the debug geometry cursor: (x, y, z), and the textured vertex (x, y, z, u,
+// v) of vertex kind 1. False (nothing written) when the vertex does not fit the room left.
 bool WriteDebugVertexPosition(const COORD3& position);
-bool WriteDebugVertexPositionUV(const COORD3& position, float u, float v);
+bool AppendVertexPositionUV(const COORD3& position, float u, float v);
 
 // The chart panel of a profiler counter: background, bars of the last frames' samples and a legend of
 // the smallest, largest and average value.

@@ -110,8 +110,8 @@ TEST(DebugVertexWriters, WriteAtTheCursorAndStopAtTheRoomLeft) {
     EXPECT_FALSE(WriteDebugVertexPosition(COORD3(1.0f, 2.0f, 3.0f)));  // no cursor
     cGFX::LockDebugGeometry();
     cGFX::SetDebugGeometryCursor(buffer, 32);
-    EXPECT_TRUE(WriteDebugVertexPositionUV(COORD3(1.0f, 2.0f, 3.0f), 0.25f, 0.75f));
-    EXPECT_FALSE(WriteDebugVertexPositionUV(COORD3(4.0f, 5.0f, 6.0f), 1.0f, 1.0f));  // 20 bytes, 12 left
+    EXPECT_TRUE(AppendVertexPositionUV(COORD3(1.0f, 2.0f, 3.0f), 0.25f, 0.75f));
+    EXPECT_FALSE(AppendVertexPositionUV(COORD3(4.0f, 5.0f, 6.0f), 1.0f, 1.0f));  // 20 bytes, 12 left
     EXPECT_TRUE(WriteDebugVertexPosition(COORD3(7.0f, 8.0f, 9.0f)));
     EXPECT_EQ(cGFX::GetDebugGeometryRoom(), 0);
     EXPECT_FALSE(WriteDebugVertexPosition(COORD3()));
@@ -120,6 +120,24 @@ TEST(DebugVertexWriters, WriteAtTheCursorAndStopAtTheRoomLeft) {
     const std::vector<uint8_t> bytes(buffer, buffer + sizeof(buffer));
     EXPECT_EQ(Floats(bytes, 0, 8), (std::vector<float>{1.0f, 2.0f, 3.0f, 0.25f, 0.75f, 7.0f, 8.0f, 9.0f}));
     for (size_t i = 32; i < sizeof(buffer); ++i) EXPECT_EQ(buffer[i], 0xAB) << i;
+}
+
+// Two textured vertices in a row: vertex n at float 5n, vertex n + 1 at 5n + 5, the room down by both.
+TEST(DebugVertexWriters, TwoTexturedVerticesFollowEachOther) {
+    float buffer[16];
+    std::fill(std::begin(buffer), std::end(buffer), -1.0f);
+    cGFX::LockDebugGeometry();
+    cGFX::SetDebugGeometryCursor(buffer, sizeof(buffer));
+    ASSERT_TRUE(WriteDebugVertexPosition(COORD3(9.0f, 9.0f, 9.0f)));  // floats 0..2 before them
+    const int32_t room = cGFX::GetDebugGeometryRoom();
+    EXPECT_TRUE(AppendVertexPositionUV(COORD3(1.0f, 2.0f, 3.0f), 0.1f, 0.2f));
+    EXPECT_TRUE(AppendVertexPositionUV(COORD3(4.0f, 5.0f, 6.0f), 0.3f, 0.4f));
+    EXPECT_EQ(cGFX::GetDebugGeometryRoom(), room - 40);
+    cGFX::SetDebugGeometryCursor(nullptr, 0);
+    cGFX::UnlockDebugGeometry();
+    const std::vector<float> written(buffer + 3, buffer + 13);
+    EXPECT_EQ(written, (std::vector<float>{1.0f, 2.0f, 3.0f, 0.1f, 0.2f, 4.0f, 5.0f, 6.0f, 0.3f, 0.4f}));
+    for (int32_t i = 13; i < 16; ++i) EXPECT_EQ(buffer[i], -1.0f) << i;
 }
 
 // The render object on the null device with the shader archives of WriteShaders, the target's pass

@@ -176,7 +176,7 @@ enum class eAIDelivery : uint8_t {
     X(112, OnNotify112, NOTHING, FanOut, cGameActor*)                                                            \
     X(113, OnNotify113, NOTHING, FanOut, cGameActor*, tAIWord)                                                   \
     X(114, OnNotify114, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord)                                     \
-    X(115, OnNotify115, NOTHING, FanOut, cGameActor*)                                                            \
+    X(115, OnCharacterRegistered, NOTHING, FanOut, cGameActor*)                                                            \
     X(116, OnNotify116, NOTHING, FanOut, cGameActor*)                                                            \
     X(117, OnNotify117, NOTHING, FanOut, tAIWord, tAIWord)                                                       \
     X(118, OnNotify118, NOTHING, FanOut, cGameActor*, bool)                                                      \

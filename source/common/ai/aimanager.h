@@ -16,6 +16,7 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/hitservices.h"
 #include "source/common/assets/contentmanifest.h"
+#include "source/common/online/onlineaisync.h"
 
 class cDynamicProp;
 class cGuardedStream;
@@ -325,6 +326,8 @@ public:
     cPropTracker* GetPropTracker() const;
     cPrestigePointsManager* GetPrestigePointsManager() const;
     cOnlineAI* GetOnlineAI() const;
+    // The actors whose character registration finished visibly, kept in step with the session.
+    cOnlineAISync& GetOnlineAISync() { return mOnlineAISync; }
     cAttachmentManager* GetAttachmentManager() const;
     cEconomyAI* GetEconomyAI() const;
     // The roll a starting minigame draws (0..100), the same on every machine.
@@ -487,6 +490,7 @@ public:
     }
 
 private:
+    cOnlineAISync mOnlineAISync;
     bool CoolDownReaction(tHitInfo& hit);
 
     template <typename T>

@@ -42,6 +42,8 @@ bool gOwnsAsyncLoadManager = false;
 
 // The memory system's stack of the current heap: what loads allocate from when not told otherwise.
 constexpr int32_t CURRENT_HEAP_KIND = 6;
+// The read priority of a skeleton row's parts.
+constexpr int32_t SKELETON_LOAD_PRIORITY = 3;
 
 constexpr const char* SKELETON_ROW_NAMES[cAssetManager::NUM_SKELETON_ROWS] = {
     "player*",    "zombie*",   "female*",    "prop",          "camera",    "stage",
@@ -524,6 +526,70 @@ bool cAssetManager::LoadBodyPartBanks(int32_t row, bool withFace) {
         cMemSystem::PopResourceHeap(CURRENT_HEAP_KIND);
     }
     return true;
+}
+
+bool cAssetManager::LoadBodyPartBanksAsync(int32_t row, bool withFace, cAsyncLoadCompletion* completion) {
+    if (row < 0 || row >= NUM_SKELETON_ROWS) {
+        dbPrintf("[LOAD] Skeleton row %d is outside the table; nothing is loaded\n", row);
+        return true;
+    }
+    tSkeletonRow& record = mSkeletonRows[row];
+    if (++record.mRefCount > 1) return true;
+    const char* name = SKELETON_ROW_NAMES[row];
+    int32_t pool = -1;
+    if (row > LAST_FIXED_SKELETON_ROW) {
+        pool = TakeFreeSkeletonPool();
+        if (pool < 0) {
+            dbPrintf("No free dynamic skeleton pool for the skeleton \"%s\"; it is not loaded\n", name);
+            record.mRefCount = 0;
+            return true;
+        }
+        // The row holds the pool from here on, so no other row takes it while the parts load.
+        cMemSystem::PushResourceHeap(CURRENT_HEAP_KIND, mSkeletonPools[pool], MEM_PERM);
+    }
+    record.mPool = pool;
+    const int32_t heap = pool >= 0 ? mSkeletonPools[pool] : cMemSystem::GetResourceHeap(CURRENT_HEAP_KIND);
+    const bool split = EndsWith(name, "*");
+    const int32_t nameLength = static_cast<int>(std::strlen(name)) - (split ? 1 : 0);
+    // The full body goes last: its completion means the whole row is in.
+    constexpr int32_t ORDER[NUM_SKELETON_PARTS] = {PART_ROOT, PART_UPPER_BODY, PART_HAND, PART_FACE, PART_FULL_BODY};
+    cAsyncLoadManager& loads = GetAsyncLoadManager();
+    char path[PATH_LENGTH];
+    for (int32_t part : ORDER) {
+        if (!split && part != PART_FULL_BODY) continue;
+        if (part == PART_FACE && !withFace) continue;
+        if (split)
+            std::snprintf(path, sizeof(path), "data/skeleton/%.*s%s", nameLength, name, SKELETON_PART_FILES[part]);
+        else
+            std::snprintf(path, sizeof(path), "data/skeleton/%s.big", name);
+        const int32_t index = FIRST_SKELETON_MODEL + NUM_SKELETON_PARTS * row + part;
+        ReleaseTableEntry(mSharedModels, mSharedModelKinds, index);
+        mSharedModelKinds[index] = eRenderResourceKind::Model;
+        const bool last = part == PART_FULL_BODY;
+        if (loads.QueueLoad(ASYNCLOAD_MODEL, path, 0, &mSharedModels[index], 0, heap, last ? completion : nullptr,
+                            nullptr, SKELETON_LOAD_PRIORITY, heap) < 0)
+            dbPrintf("[LOAD] Skeleton part \"%s\" could not be queued\n", path);
+    }
+    if (pool >= 0) cMemSystem::PopResourceHeap(CURRENT_HEAP_KIND);
+    return false;
+}
+
+void cAssetManager::BuildSkeletonRowData(int32_t row) {
+    if (row < 0 || row >= NUM_SKELETON_ROWS) return;
+    if (mSkeletonRows[row].mRefCount <= 0) {
+        // Released while its parts loaded: what arrived goes back rather than staying unowned.
+        for (int32_t part = 0; part < NUM_SKELETON_PARTS; ++part) {
+            const int32_t index = FIRST_SKELETON_MODEL + NUM_SKELETON_PARTS * row + part;
+            if (mSharedModels[index] >= 0) mSharedModelKinds[index] = eRenderResourceKind::Model;
+            ReleaseTableEntry(mSharedModels, mSharedModelKinds, index);
+        }
+        dbPrintf("[LOAD] Skeleton \"%s\" arrived after its release; its parts are freed\n", GetSkeletonRowName(row));
+        return;
+    }
+    BuildBoneTable(row, cMemSystem::GetResourceHeap(CURRENT_HEAP_KIND));
+    const cModel* body = GetSharedModelVariant(row, PART_FULL_BODY);
+    dbPrintf("[LOAD] Skeleton \"%s\" loaded asynchronously: %d bones\n", GetSkeletonRowName(row),
+             body != nullptr ? body->GetNumNodes() : 0);
 }
 
 void cAssetManager::BuildBoneTable(int32_t row, int32_t heap) {

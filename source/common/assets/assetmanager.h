@@ -36,6 +36,7 @@ struct tBoneParameter {
 
 // What the back end's entry hands to components built elsewhere; each hook may be null.
 class cCharacterManager;
+class cAsyncLoadCompletion;
 class cCharacterSlotManager;
 
 struct tAssetManagerHooks {
@@ -152,6 +153,14 @@ public:
     // Counts a reference; only the first loads. False for a row outside the table or a row that could
     // not get a dynamic skeleton pool.
     bool LoadBodyPartBanks(int32_t row, bool withFace);
+    // The same row, its parts queued on the asynchronous load manager into the row's results (the full
+    // body last, with the completion, which is told the heap in its second caller value). Counts a
+    // reference; true when the row's load was under way or done already (nothing queued), false when
+    // this call started it. A row above the fixed ones loads into a free dynamic skeleton pool; with none
+    // free, or a row outside the table, nothing is queued and the answer is true (logged).
+    bool LoadBodyPartBanksAsync(int32_t row, bool withFace, cAsyncLoadCompletion* completion);
+    // After the row's full body has arrived: its bone table, in the current heap.
+    void BuildSkeletonRowData(int32_t row);
     void ReleaseSkeletonRow(int32_t row);
     const tSkeletonRow* GetSkeletonRow(int32_t row) const;
     int32_t GetNumDynamicSkeletonPools() const { return mNumSkeletonPools; }

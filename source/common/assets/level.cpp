@@ -485,14 +485,16 @@ public:
     void SetSlotModelState(int32_t slot, int32_t state) override {
         if (cAssetManager* assets = cAssetManager::Instance()) assets->SetSlotModelState(slot, state);
     }
-    // A character request's files, in the slot its tag names (tier, heap); the level's zombie renderer
-    // hears of the slot once its model is in (its survivor slots take an instance) and once the request
-    // is whole (the texture set, its last file). The character manager's hooks come with the character
-    // registrations.
+    // A character request's files, in the slot its tag names (tier, heap); the character manager's
+    // registrations and then the level's zombie renderer hear of the slot once its model is in (they take
+    // instances) and once the request is whole (the texture set, its last file: deregistrations deferred
+    // on the slot complete).
     int32_t SetCharacterModel(int32_t model, int32_t tier, int32_t heap) override {
         cCharacterSlotManager* slots = cAssetManager::GetCharacterSlotManager();
         const int32_t slot = slots != nullptr ? slots->ModelLoaded(model, tier, heap) : -1;
         if (slot >= 0) {
+            if (cCharacterManager* characters = cAssetManager::GetCharacterManager())
+                characters->AssignModelToActors(tier, slot);
             if (cZombieRenderer* renderer = ZombieRenderer()) renderer->OnCharacterSlotLoaded(tier, slot);
         }
         return slot;
@@ -501,6 +503,8 @@ public:
         cCharacterSlotManager* slots = cAssetManager::GetCharacterSlotManager();
         const int32_t slot = slots != nullptr ? slots->TexturesLoaded(textureSet, tier, heap) : -1;
         if (slot >= 0) {
+            if (cCharacterManager* characters = cAssetManager::GetCharacterManager())
+                characters->ProcessDeferredDeregistrations(tier, slot);
             if (cZombieRenderer* renderer = ZombieRenderer()) renderer->OnCharacterSlotReady(tier, slot);
         }
         return slot;
@@ -1634,6 +1638,8 @@ void cLevel::ShutdownStreaming() {
         ai->GetBroadcastManager()->Broadcast(destroy, __FILE__, __LINE__);
     }
     if (mServices.mResetAssetMember != nullptr) mServices.mResetAssetMember(mServices.mContext);
+    // Deregistrations that wait for a character's load see it finish while the loader still runs.
+    if (cCharacterManager* characters = cAssetManager::GetCharacterManager()) characters->AsyncLoaderTerminated();
     if (mAsyncLoader != nullptr) mAsyncLoader->Shutdown();
     if (mObjectCreator != nullptr) mObjectCreator->Reset();
 }

@@ -334,10 +334,8 @@ cNPCActor* cActorManager::SpawnNPC(tSpawnNPCRequest request) {
             !characters->RegisterActor(npc, mScene, position, request.mHeading, request.mRegistrationFlag)) {
             npc->SetCharacterDefinition(nullptr);
         } else {
+            // The registration's finish gives the NPC its proxy and places it where it spawned.
             spawned = npc;
-            // The NPC takes part in the world through its character proxy, placed where it spawned.
-            npc->RebuildPhysicsProxy(0);
-            npc->GetController().Warp(position, request.mHeading);
             dbLog("[ACTOR] NPC slot %d spawned %s: survivor %d, skeleton kind %d, height %.2f, health %.1f\n", slot,
                   character->GetName(), npc->IsSurvivorNPC() ? 1 : 0, npc->mSkeletonKind,
                   static_cast<double>(npc->GetHeight()), static_cast<double>(npc->GetStatusInfo().GetHealth()));

@@ -8,10 +8,15 @@
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/decompressqueue.h"
+#include "library/systemlib/common/timer.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/memorynanny.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/zonemanager/asyncobjectcreator.h"
 #include "source/common/ai/zonemanager/streamingworld.h"
 #include "source/common/ai/zonemanager/zoneloadrequest.h"
@@ -19,6 +24,7 @@
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
@@ -27,89 +33,524 @@
 
 namespace {
 
+// The start states of a finished registration: a survivor's, everyone else's, and the mode they start in.
+constexpr int32_t START_STATE_SURVIVOR = 677;
+constexpr int32_t START_STATE_DEFAULT = 62;
+constexpr int32_t START_STATE_MODE = 3;
+
 uint32_t AddressOf(const void* pointer) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer)); }
 
 }  // namespace
 
 // ---- Registrations ----
 
+namespace {
+
+const char* DisplayName(const cNPCItem* info) {
+    const char* name = info != nullptr ? info->GetName() : nullptr;
+    return name != nullptr && name[0] != '\0' ? name : "Missing Name";
+}
+
+const char* ModelName(const cNPCItem* info) { return info != nullptr ? info->mAssetFilename.GetText() : ""; }
+
+bool NamesModel(const cNPCItem* info) {
+    const char* name = ModelName(info);
+    return name != nullptr && name[0] != '\0';
+}
+
+// Tier 0 in a definition reads as tier 1.
+int32_t TierOf(const cNPCItem* info) { return info != nullptr && info->mTier == 2 ? 2 : 1; }
+
+int32_t GameplayRow(const cNPCItem* info) { return info != nullptr ? info->mSkeletonSlot : 0; }
+int32_t CinematicRow(const cNPCItem* info) { return info != nullptr ? info->mCinematicSkeletonSlot : 0; }
+
+bool IsRowInTable(int32_t row) { return row >= 0 && row < cAssetManager::NUM_SKELETON_ROWS; }
+
+// A definition that names no row keeps the actor on the skeleton it has; any other row outside the
+// table is refused.
+bool IsAcceptableRow(int32_t row) { return row == cNPCItem::NO_SKELETON_SLOT || IsRowInTable(row); }
+
+}  // namespace
+
+int32_t cCharacterManager::FindRegistrationIndex(const cGameActor* actor) const {
+    if (actor == nullptr) return -1;
+    for (int32_t i = 0; i < MAX_REGISTRATIONS; ++i)
+        if (mRegistrations[i].mActor == actor) return i;
+    return -1;
+}
+
+const tCharacterRegistration* cCharacterManager::GetRegistration(const cGameActor* actor) const {
+    const int32_t index = FindRegistrationIndex(actor);
+    return index >= 0 ? &mRegistrations[index] : nullptr;
+}
+
+tCharacterSlot* cCharacterManager::SlotOf(const tCharacterRegistration& registration) {
+    return mSlots != nullptr ? mSlots->GetSlot(registration.mTier, registration.mSlotIndex) : nullptr;
+}
+
+bool cCharacterManager::IsRegistrationSlotLoaded(const tCharacterRegistration& registration) {
+    // A registration without a slot waits for no model.
+    if (registration.mSlotIndex < 0) return true;
+    const tCharacterSlot* slot = SlotOf(registration);
+    return slot != nullptr && slot->mLoaded != 0;
+}
+
+bool cCharacterManager::HasDeferredEntry(const cGameActor* actor) const {
+    if (actor == nullptr) return false;
+    for (int32_t n = 0; n < mNumDeferredRegistrations; ++n) {
+        const tDeferredRegistration& entry =
+            mDeferredRegistrations[(mFirstDeferredRegistration + n) % MAX_DEFERRED_REGISTRATIONS];
+        if (entry.mActor == actor && entry.mMode != tDeferredRegistration::MODE_DONE) return true;
+    }
+    return false;
+}
+
+bool cCharacterManager::IsSkeletonRowLoaded(int32_t row) const {
+    cAssetManager* assets = cAssetManager::Instance();
+    return assets != nullptr && assets->GetSharedModelVariant(row, cAssetManager::PART_FULL_BODY) != nullptr;
+}
+
+void cCharacterManager::ApplyPartNames(cModel* instance, const cNPCItem* info) {
+    if (instance == nullptr) return;
+    for (int32_t mesh = 0; mesh < instance->GetNumMeshes(); ++mesh) {
+        tMeshInstanceEntry* entry = instance->GetMeshEntry(mesh);
+        const tModelMesh* source = instance->GetMesh(mesh);
+        if (entry == nullptr) continue;
+        entry->mFlags &= ~tMeshInstanceEntry::HIDDEN;
+        if (info == nullptr || source == nullptr || source->mName == nullptr) continue;
+        for (int32_t n = 0; n < cNPCItem::NUM_GEO_TO_DISABLE; ++n) {
+            const char* part = info->GetGeoToDisable(n);
+            if (part != nullptr && part[0] != '\0' && strcasecmp(part, source->mName) == 0)
+                entry->mFlags |= tMeshInstanceEntry::HIDDEN;
+        }
+    }
+}
+
+int32_t cCharacterManager::CountSkeletonLoadsNeeded(const cNPCItem* info, bool cinematic) const {
+    int32_t needed = 0;
+    const auto count = [&](int32_t row) {
+        if (row >= FIRST_LOADED_SKELETON_ROW && !IsSkeletonRowLoaded(row)) ++needed;
+    };
+    if (cinematic) count(CinematicRow(info));
+    count(GameplayRow(info));
+    return needed;
+}
+
 bool cCharacterManager::RegisterActor(cGameActor* actor, cScene* scene, const COORD3& position, float heading,
-                                      int32_t) {
-    if (!actor) return false;
-    const cNPCItem* character = actor->GetSpawnCharacter();
-    dbLog("CharacterManager: Register actor 0x%08x (%s)\n", AddressOf(actor), character ? character->GetName() : "");
-    for (int32_t i = 0; i < MAX_REGISTRATIONS; ++i) {
-        if (mActors[i]) continue;
-        actor->GetStatusInfo().Reset();
-        actor->SetPosition(position);
-        actor->mSpawnPosition = position;
+                                      int32_t cinematicFlag) {
+    if (actor == nullptr) return false;
+    const bool cinematic = cinematicFlag != 0;
+    const cNPCItem* info = actor->GetSpawnCharacter();
+    dbLog("CharacterManager: Register actor 0x%08x (%s)\n", AddressOf(actor), DisplayName(info));
+    if (!IsAcceptableRow(GameplayRow(info)) || (cinematic && !IsAcceptableRow(CinematicRow(info)))) {
+        dbPrintf("CharacterManager: %s names skeleton rows %d and %d, outside the table; not registered\n",
+                 DisplayName(info), GameplayRow(info), CinematicRow(info));
+        return false;
+    }
+    actor->GetStatusInfo().Reset();
+    actor->SetPosition(position);
+    actor->mSpawnPosition = position;
+    {
+        cMutexLock lock(mMutex);
+        int32_t index = -1;
+        for (int32_t i = 0; i < MAX_REGISTRATIONS && index < 0; ++i)
+            if (mRegistrations[i].mActor == nullptr) index = i;
+        // A full table or ring refuses the actor before anything is loaded or queued.
+        if (index < 0) {
+            dbPrintf("CharacterManager: all %d registrations are taken; actor 0x%08x (%s) not registered\n",
+                     MAX_REGISTRATIONS, AddressOf(actor), DisplayName(info));
+            return false;
+        }
+        if (mNumDeferredRegistrations + CountSkeletonLoadsNeeded(info, cinematic) > MAX_DEFERRED_REGISTRATIONS) {
+            dbPrintf("CharacterManager: the deferred registrations are full (%d); actor 0x%08x (%s) not registered\n",
+                     mNumDeferredRegistrations, AddressOf(actor), DisplayName(info));
+            return false;
+        }
+        // Hidden: it neither updates nor draws, but stays a spawned actor that events can name.
+        actor->SetInactive(true);
+        int32_t tier = -1, slotIndex = -1;
+        cModel* instance = nullptr;
+        if (NamesModel(info)) {
+            dbLog("CharacterManager: Load NPC %s\n", ModelName(info));
+            if (mSlots != nullptr) mSlots->LoadIntoSlot(ModelName(info), TierOf(info), cinematic);
+            if (mSlots == nullptr || !mSlots->AcquireModelInstance(&tier, &slotIndex, &instance, ModelName(info))) {
+                dbPrintf("CharacterManager: no model instance of %s for actor 0x%08x; not registered\n",
+                         ModelName(info), AddressOf(actor));
+                // The load reference this call took goes back.
+                if (mSlots != nullptr) {
+                    tCharacterSlot* slot = mSlots->FindSlotByName(ModelName(info));
+                    if (slot != nullptr && slot->mLoadRefCount > 0) mSlots->ReleaseSlot(slot, -1);
+                }
+                return false;
+            }
+        }
+        tCharacterRegistration& registration = mRegistrations[index];
+        registration = tCharacterRegistration{};
+        registration.mActor = actor;
+        registration.mInfo = info;
+        registration.mInstance = instance;
+        registration.mTier = tier;
+        registration.mSlotIndex = slotIndex;
+        registration.mGameplayRow = GameplayRow(info);
+        registration.mCinematicRow = CinematicRow(info);
+        std::snprintf(registration.mName, sizeof(registration.mName), "%s", DisplayName(info));
+        std::snprintf(registration.mModelName, sizeof(registration.mModelName), "%s", ModelName(info));
+        mInstanceDrawn[index] = false;
+        if (instance != nullptr) ApplyPartNames(instance, info);
+    }
+    const bool ready1 =
+        cinematic ? RequestSkeleton(actor, info, CinematicRow(info), scene, &position, heading, true) : true;
+    const bool ready2 = RequestSkeleton(actor, info, GameplayRow(info), scene, &position, heading, false);
+    if (ready1 && ready2) {
+        dbLog("CharacterManager:    Skeleton already loaded, finshing registration\n");
+        FinishActorRegistration(actor, info, scene, &position, heading);
+    }
+    return true;
+}
+
+bool cCharacterManager::RequestSkeleton(cGameActor* actor, const cNPCItem* info, int32_t row, cScene* scene,
+                                        const COORD3* position, float heading, bool cinematic) {
+    dbLog("CharacterManager: Load %s skeleton %d for %s, actor 0x%08x\n", cinematic ? "cinematic" : "gameplay", row,
+          DisplayName(info), AddressOf(actor));
+    if (row < FIRST_LOADED_SKELETON_ROW) return true;
+    cAssetManager* assets = cAssetManager::Instance();
+    if (assets == nullptr || !IsRowInTable(row)) return true;
+    if (IsSkeletonRowLoaded(row)) {
+        dbLog("CharacterManager:    Skeleton already loaded, increment refcount\n");
+        assets->LoadBodyPartBanks(row, true);
+        return true;
+    }
+    dbLog("CharacterManager:    Begin async skeleton load\n");
+    if (mNumDeferredRegistrations >= MAX_DEFERRED_REGISTRATIONS) {
+        // The registration counted the room it needs; a skeleton-only request finds none.
+        dbPrintf("CharacterManager: no room for a deferred registration of skeleton %d\n", row);
+        return actor != nullptr;
+    }
+    const int32_t at = (mFirstDeferredRegistration + mNumDeferredRegistrations) % MAX_DEFERRED_REGISTRATIONS;
+    const int32_t poolsBefore = assets->GetSkeletonRow(row)->mRefCount;
+    const bool started = !assets->LoadBodyPartBanksAsync(row, true, &mSkeletonCallback);
+    if (!started && poolsBefore == 0) {
+        // Nothing could be queued (no pool free): nothing will arrive to wait for.
+        return true;
+    }
+    if (actor == nullptr && !started) return false;
+    tDeferredRegistration& entry = mDeferredRegistrations[at];
+    entry = tDeferredRegistration{};
+    entry.mActor = actor;
+    entry.mInfo = info;
+    entry.mScene = scene;
+    entry.mPosition = position != nullptr ? *position : COORD3(0.0f, 0.0f, 0.0f);
+    entry.mHeading = heading;
+    if (actor == nullptr)
+        entry.mMode = tDeferredRegistration::MODE_SKELETON_ONLY;
+    else if (cinematic)
+        entry.mMode = IsSkeletonRowLoaded(GameplayRow(info)) || GameplayRow(info) < FIRST_LOADED_SKELETON_ROW
+                          ? tDeferredRegistration::MODE_FINISH
+                          : tDeferredRegistration::MODE_SKELETON_ONLY;
+    else
+        entry.mMode = tDeferredRegistration::MODE_FINISH;
+    entry.mSkeletonRow = row;
+    entry.mCinematic = cinematic;
+    ++mNumDeferredRegistrations;
+    if (actor != nullptr && !started) {
+        dbLog("CharacterManager:    Using \"batch process\"\n");
+        entry.mBatch = true;
+    }
+    return false;
+}
+
+void cLoadNPCSkeletonCallback::Callback(int32_t heap) {
+    cCharacterManager& manager = mOwner;
+    if (manager.mNumDeferredRegistrations <= 0) {
+        dbAssertFailed("character_manager->mNumDeferredRegistrations > 0", "charactermanager", __LINE__);
+        return;
+    }
+    int32_t at = manager.mFirstDeferredRegistration;
+    int32_t stepped = 0;
+    while (manager.mDeferredRegistrations[at].mBatch && stepped < manager.mNumDeferredRegistrations) {
+        at = (at + 1) % cCharacterManager::MAX_DEFERRED_REGISTRATIONS;
+        ++stepped;
+    }
+    tDeferredRegistration& entry = manager.mDeferredRegistrations[at];
+    const int32_t row = entry.mSkeletonRow;
+    dbLog("CharacterManager: cLoadNPCSkeletonCallback on actor 0x%08x (%s)\n", AddressOf(entry.mActor),
+          DisplayName(entry.mInfo));
+    // The row's data goes where its parts went.
+    cMemSystem::PushResourceHeap(CURRENT_ALLOCATION_HEAP_STACK, heap, MEM_PERM);
+    if (cAssetManager* assets = cAssetManager::Instance()) assets->BuildSkeletonRowData(row);
+    if (entry.mActor != nullptr && entry.mMode == tDeferredRegistration::MODE_FINISH)
+        manager.FinishActorRegistration(entry.mActor, entry.mInfo, entry.mScene, &entry.mPosition, entry.mHeading);
+    cMemSystem::PopResourceHeap(CURRENT_ALLOCATION_HEAP_STACK);
+    entry.mActor = nullptr;
+    entry.mInfo = nullptr;
+    entry.mMode = tDeferredRegistration::MODE_DONE;
+    for (int32_t n = 0; n < manager.mNumDeferredRegistrations; ++n) {
+        tDeferredRegistration& other =
+            manager.mDeferredRegistrations[(manager.mFirstDeferredRegistration + n) %
+                                           cCharacterManager::MAX_DEFERRED_REGISTRATIONS];
+        if (!other.mBatch || other.mActor == nullptr) continue;
+        dbLog("CharacterManager:    Batch process for actor 0x%08x (%s)\n", AddressOf(other.mActor),
+              DisplayName(other.mInfo));
+        const bool mine = GameplayRow(other.mInfo) == row || (CinematicRow(other.mInfo) == row && other.mCinematic);
+        if (!mine) continue;
+        if (other.mMode == tDeferredRegistration::MODE_FINISH)
+            manager.FinishActorRegistration(other.mActor, other.mInfo, other.mScene, &other.mPosition,
+                                            other.mHeading);
+        other.mActor = nullptr;
+        other.mInfo = nullptr;
+        other.mMode = tDeferredRegistration::MODE_DONE;
+    }
+    // A batch entry for another row's load that a skeleton-only request cleared stays until its load.
+    while (manager.mNumDeferredRegistrations > 0 &&
+           manager.mDeferredRegistrations[manager.mFirstDeferredRegistration].mMode ==
+               tDeferredRegistration::MODE_DONE) {
+        manager.mDeferredRegistrations[manager.mFirstDeferredRegistration] = tDeferredRegistration{};
+        --manager.mNumDeferredRegistrations;
+        manager.mFirstDeferredRegistration =
+            (manager.mFirstDeferredRegistration + 1) % cCharacterManager::MAX_DEFERRED_REGISTRATIONS;
+    }
+}
+
+void cCharacterManager::FinishActorRegistration(cGameActor* actor, const cNPCItem* info, cScene* scene,
+                                                const COORD3* position, float heading) {
+    const int32_t index = FindRegistrationIndex(actor);
+    if (index < 0) {
+        dbAssertFailed("false && \"was going to crash... but now not registered...\"", "charactermanager", __LINE__);
+        return;
+    }
+    tCharacterRegistration& registration = mRegistrations[index];
+    const int32_t row = GameplayRow(info);
+    if (IsRowInTable(row)) actor->SetSkeletonKind(row);
+    dbLog("CharacterManager: FinishActorRegistration() on actor 0x%08x (%s), skeleton slot %d\n", AddressOf(actor),
+          DisplayName(info), row);
+    if (actor->mProxy != nullptr) {
+        ReleasePhysicsObject(actor->mProxy, 1);
+        actor->mProxy = nullptr;
+    }
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const COORD3 at = position != nullptr ? *position : actor->GetPosition();
+    if (!registration.mDeregisterUponFinishRegistration) {
+        // The scene's managers take the actor as it will be: placed and active.
+        actor->SetPosition(at);
+        actor->mSpawnPosition = at;
+        actor->SetInactive(false);
+        if (ai != nullptr) ai->OnCharacterRegistered(actor);
+        // The proxy's records come from the physics pools, which outlive the slot heaps: heap 0.
+        actor->RebuildPhysicsProxy(0);
+        actor->SendMessage(actor->IsPlayerControlState0() ? START_STATE_SURVIVOR : START_STATE_DEFAULT,
+                           START_STATE_MODE);
+        actor->GetController().Warp(at, heading);
         actor->SetHeading(heading);
-        actor->SetDormant(true);
-        // No model set needs loading yet, so the character is ready and the actor wakes at once.
-        actor->SetDormant(false);
-        mActors[i] = actor;
-        mStates[i] = 0;
-        mSlotTiers[i] = 0;
-        mSlotIndices[i] = -1;
-        // Ready at once, so the registration has finished: the scene's managers hear of the actor.
-        if (cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr) ai->OnNotify115(actor);
-        return true;
     }
-    return false;
+    bool hidden = false;
+    if (registration.mDeregisterPending) {
+        hidden = true;
+        dbLog("CharacterManager:    Load was aborted, hiding actor 0x%08x (%s)\n", AddressOf(actor),
+              DisplayName(info));
+        if (registration.mDeregisterUponFinishRegistration) {
+            dbLog("CharacterManager:    mDeregisterUponFinishRegistration for actor 0x%08x (%s)\n",
+                  AddressOf(actor), DisplayName(info));
+            CompleteDeregistration(actor, index, 1);
+        }
+    } else if (registration.mDeregisterUponFinishRegistration) {
+        dbAssertFailed("hidden && \"oh oh, we didn't find the character in the loop above??\"", "charactermanager",
+                       __LINE__);
+    }
+    actor->SetInactive(hidden);
+    if (!hidden && ai != nullptr) ai->GetOnlineAISync().AddActor(actor);
 }
 
-void cCharacterManager::DeregisterActor(cGameActor* actor, int32_t) {
+bool cCharacterManager::DeregisterActor(cGameActor* actor, int32_t flag) {
+    const bool deferred = HasDeferredEntry(actor);
+    const int32_t found = FindRegistrationIndex(actor);
+    dbLog("CharacterManager: Deregister actor 0x%08x (%s) (Deferred = %c)\n", AddressOf(actor),
+          found >= 0 ? mRegistrations[found].mName : DisplayName(nullptr), deferred ? 'Y' : 'N');
+    cMutexLock lock(mMutex);
+    const int32_t index = FindRegistrationIndex(actor);
+    if (index < 0) return false;
+    tCharacterRegistration& registration = mRegistrations[index];
+    if (IsRegistrationSlotLoaded(registration) && !deferred) return CompleteDeregistration(actor, index, flag);
+    dbLog("CharacterManager:    Load in progress, deferring deregistration\n");
+    registration.mDeregisterPending = true;
+    registration.mDeregisterUponFinishRegistration = true;
+    return true;
+}
+
+void cCharacterManager::ForgetActor(cGameActor* actor) {
+    if (actor == nullptr) return;
+    for (tDeferredRegistration& entry : mDeferredRegistrations) {
+        if (entry.mActor != actor) continue;
+        // The load goes on; its completion only builds the row now.
+        entry.mActor = nullptr;
+        if (entry.mMode == tDeferredRegistration::MODE_FINISH) entry.mMode = tDeferredRegistration::MODE_SKELETON_ONLY;
+        entry.mBatch = false;
+    }
+    cMutexLock lock(mMutex);
+    const int32_t index = FindRegistrationIndex(actor);
+    if (index >= 0) CompleteDeregistration(actor, index, 0);
+}
+
+bool cCharacterManager::CompleteDeregistration(cGameActor* actor, int32_t index, int32_t flag) {
+    tCharacterRegistration& registration = mRegistrations[index];
+    dbLog("CharacterManager: Completing deregistration of actor 0x%08x (%s)\n", AddressOf(actor),
+          registration.mName);
+    if (mSlots != nullptr && registration.mSlotIndex >= 0 && registration.mInstance != nullptr &&
+        !mSlots->RemoveSlotUser(registration.mTier, registration.mSlotIndex, registration.mInstance))
+        return false;
+    if (tCharacterSlot* slot = SlotOf(registration);
+        slot != nullptr && registration.mInstance == nullptr && slot->mActorRefCount > 0)
+        --slot->mActorRefCount;
+    if (actor != nullptr && actor->mProxy != nullptr) {
+        ReleasePhysicsObject(actor->mProxy, 1);
+        actor->mProxy = nullptr;
+    }
+    // The actor's own scene: the registration keeps none across frames.
+    cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
+    if (cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr)
+        ai->GetOnlineAISync().RemoveActor(actor, flag);
+    // The actor's draw lets go of its instance (the slot's, or its skeleton model's, which goes here
+    // before the skeleton row that holds the model) and asks again when it draws next.
+    if (auto* human = dynamic_cast<cHumanActor*>(actor)) {
+        human->mModel = nullptr;
+        human->mModelPending = true;
+    }
+    ReleaseModelInstance(actor);
+    UnloadNPC(registration);
+    registration = tCharacterRegistration{};
+    return true;
+}
+
+void cCharacterManager::UnloadNPC(const tCharacterRegistration& registration) {
+    if (registration.mModelName[0] != '\0') dbLog("CharacterManager: Unload NPC %s\n", registration.mModelName);
+    const int32_t row = registration.mGameplayRow;
+    cAssetManager* assets = cAssetManager::Instance();
+    if (assets != nullptr && row >= FIRST_LOADED_SKELETON_ROW && IsRowInTable(row)) assets->ReleaseSkeletonRow(row);
+    tCharacterSlot* slot = SlotOf(registration);
+    if (slot != nullptr && slot->mLoadRefCount > 0) mSlots->ReleaseSlot(slot, registration.mCinematicRow);
+}
+
+void cCharacterManager::ProcessDeferredDeregistrations(int32_t tier, int32_t slotIndex) {
+    cMutexLock lock(mMutex);
     for (int32_t i = 0; i < MAX_REGISTRATIONS; ++i) {
-        if (mActors[i] != actor) continue;
-        // The registration's reference of its character goes with it.
-        tCharacterSlot* slot = mSlots != nullptr ? mSlots->GetSlot(mSlotTiers[i], mSlotIndices[i]) : nullptr;
-        if (slot != nullptr && slot->mLoadRefCount > 0) mSlots->ReleaseSlot(slot, -1);
-        mActors[i] = nullptr;
-        mSlotTiers[i] = 0;
-        mSlotIndices[i] = -1;
+        tCharacterRegistration& registration = mRegistrations[i];
+        if (registration.mActor == nullptr || !registration.mDeregisterPending) continue;
+        if (registration.mTier != tier || registration.mSlotIndex != slotIndex) continue;
+        const bool waits = HasDeferredEntry(registration.mActor);
+        registration.mDeregisterUponFinishRegistration = waits;
+        dbLog("CharacterManager:    Deferred deregistration because of aborted load on actor 0x%08x (%s) (wait = "
+              "%c)\n",
+              AddressOf(registration.mActor), registration.mName, waits ? 'Y' : 'N');
+        if (!waits) CompleteDeregistration(registration.mActor, i, 1);
     }
 }
 
-bool cCharacterManager::FindRegistration(const cGameActor* actor, int32_t* state) const {
-    if (!actor) return false;
-    for (int32_t i = 0; i < MAX_REGISTRATIONS; ++i) {
-        if (mActors[i] != actor) continue;
-        if (state) *state = mStates[i];
-        return true;
+void cCharacterManager::AssignModelToActors(int32_t tier, int32_t slotIndex) {
+    cMutexLock lock(mMutex);
+    tCharacterSlot* slot = mSlots != nullptr ? mSlots->GetSlot(tier, slotIndex) : nullptr;
+    if (slot == nullptr) return;
+    for (tCharacterRegistration& registration : mRegistrations) {
+        if (registration.mActor == nullptr || registration.mTier != tier || registration.mSlotIndex != slotIndex)
+            continue;
+        if (registration.mInstance != nullptr) continue;
+        dbLog("CharacterManager:    Assigning cTransModel to actor 0x%08x (%s)\n", AddressOf(registration.mActor),
+              registration.mName);
+        for (int32_t n = 0; n < tCharacterSlot::NUM_MODELS; ++n) {
+            if (slot->mInstanceInUse[n] || slot->mInstances[n] == nullptr) continue;
+            slot->mInstanceInUse[n] = 1;
+            registration.mInstance = slot->mInstances[n];
+            break;
+        }
+        ApplyPartNames(registration.mInstance, registration.mInfo);
     }
-    return false;
+}
+
+void cCharacterManager::AsyncLoaderTerminated() {
+    dbLog("CharacterManager: AsyncLoaderTerminated()\n");
+    for (int32_t i = 0; i < MAX_REGISTRATIONS; ++i) {
+        tCharacterRegistration& registration = mRegistrations[i];
+        if (registration.mActor == nullptr || !registration.mDeregisterPending) continue;
+        const auto settled = [&]() {
+            return registration.mActor == nullptr ||
+                   (IsRegistrationSlotLoaded(registration) && !HasDeferredEntry(registration.mActor));
+        };
+        if (settled()) continue;
+        dbLog("CharacterManager: Entering loop waiting for aborted load (%s) to finished...\n",
+              registration.mName);
+        const tTicks start = ReadTimer();
+        float waited = 0.0f;
+        while (!settled() && waited < mAbortedLoadWaitLimit) {
+            UpdateAsyncLoadManager();
+            cLevel* level = cLevel::Instance();
+            if (cZoneAsyncLoader* loader = level != nullptr ? level->GetAsyncLoader() : nullptr)
+                loader->CheckLowMemory();
+            if (cAsyncFileSystemWithCallbacks* callbacks = GetAsyncFileSystemWithCallbacks()) callbacks->Update(0, false);
+            if (cAsyncDecompressQueue* queue = GetAsyncDecompressQueue()) queue->DispatchCompleted(0, false);
+            SleepMs(0, false);
+            waited = TimerDeltaSeconds(start, ReadTimer());
+        }
+        dbLog("CharacterManager: Done.  Waited for %f seconds.\n", static_cast<double>(waited));
+        if (registration.mActor != nullptr && !settled()) {
+            // The load never came: the registration goes as far as it can, its ring entries forgotten.
+            dbPrintf("CharacterManager: the aborted load of actor 0x%08x (%s) did not finish in %.1f seconds\n",
+                     AddressOf(registration.mActor), registration.mName,
+                     static_cast<double>(mAbortedLoadWaitLimit));
+            ForgetActor(registration.mActor);
+        } else if (registration.mActor != nullptr) {
+            cMutexLock lock(mMutex);
+            CompleteDeregistration(registration.mActor, i, 1);
+        }
+    }
+}
+
+bool cCharacterManager::FindRegistration(const cGameActor* actor, cModel** outInstance) const {
+    if (outInstance != nullptr) *outInstance = nullptr;
+    const int32_t index = FindRegistrationIndex(actor);
+    if (index < 0) return false;
+    const tCharacterRegistration& registration = mRegistrations[index];
+    const tCharacterSlot* slot =
+        mSlots != nullptr ? mSlots->GetSlot(registration.mTier, registration.mSlotIndex) : nullptr;
+    if (outInstance != nullptr && slot != nullptr && slot->mLoaded) *outInstance = registration.mInstance;
+    return true;
+}
+
+bool cCharacterManager::IsActorModelLoaded(const cGameActor* actor) {
+    cMutexLock lock(mMutex);
+    const int32_t index = FindRegistrationIndex(actor);
+    if (index < 0) return false;
+    const tCharacterSlot* slot = SlotOf(mRegistrations[index]);
+    return slot != nullptr && slot->mLoaded != 0;
+}
+
+bool cCharacterManager::IsModelLoaded(const cNPCItem* info) {
+    if (mSlots == nullptr || !NamesModel(info)) return false;
+    const tCharacterSlot* slot = mSlots->FindSlotByName(ModelName(info));
+    return slot != nullptr && slot->mLoaded != 0;
 }
 
 int32_t cCharacterManager::GetCount() const {
     int32_t count = 0;
-    for (cGameActor* actor : mActors) count += actor ? 1 : 0;
+    for (const tCharacterRegistration& registration : mRegistrations) count += registration.mActor ? 1 : 0;
     return count;
 }
 
 void cCharacterManager::Clear() {
-    for (int32_t i = 0; i < MAX_REGISTRATIONS; ++i) {
-        mActors[i] = nullptr;
-        mSlotTiers[i] = 0;
-        mSlotIndices[i] = -1;
-    }
+    for (tCharacterRegistration& registration : mRegistrations) registration = tCharacterRegistration{};
+    for (tDeferredRegistration& entry : mDeferredRegistrations) entry = tDeferredRegistration{};
+    mFirstDeferredRegistration = 0;
+    mNumDeferredRegistrations = 0;
 }
 
 bool cCharacterManager::AssignSlot(const cGameActor* actor, int32_t tier, int32_t index) {
-    if (actor == nullptr) return false;
-    for (int32_t i = 0; i < MAX_REGISTRATIONS; ++i) {
-        if (mActors[i] != actor) continue;
-        mSlotTiers[i] = tier;
-        mSlotIndices[i] = index;
-        return true;
-    }
-    return false;
+    const int32_t found = FindRegistrationIndex(actor);
+    if (found < 0) return false;
+    mRegistrations[found].mTier = tier;
+    mRegistrations[found].mSlotIndex = index;
+    return true;
 }
 
 tCharacterSlot* cCharacterManager::FindActorSlot(const cGameActor* actor) {
-    if (actor == nullptr || mSlots == nullptr) return nullptr;
-    for (int32_t i = 0; i < MAX_REGISTRATIONS; ++i)
-        if (mActors[i] == actor) return mSlots->GetSlot(mSlotTiers[i], mSlotIndices[i]);
-    return nullptr;
+    const int32_t index = FindRegistrationIndex(actor);
+    return index >= 0 ? SlotOf(mRegistrations[index]) : nullptr;
 }
 
 tCharacterSlot* cCharacterManager::GetActorSlot(const cGameActor* actor) { return FindActorSlot(actor); }
@@ -127,13 +568,21 @@ uint32_t cCharacterManager::GetRegisteredSlotUsage(const cGameActor* actor, uint
 cModel* cCharacterManager::RequestModelInstance(const cGameActor* actor, bool* pending) {
     if (pending != nullptr) *pending = false;
     if (actor == nullptr) return nullptr;
-    if (tCharacterSlot* slot = FindActorSlot(actor)) {
-        if (slot->mLoaded && slot->mInstances[0] != nullptr) return slot->mInstances[0];
-        // A character still loading is waited for.
-        if (slot->mModelHandle != -1 && !slot->mLoaded) {
-            if (pending != nullptr) *pending = true;
-            return nullptr;
+    // A registered character draws with its slot's instance, and waits for it while it loads; an actor
+    // with no registration (the players, until their character models come) or whose character names no
+    // model draws with an instance of its skeleton model.
+    if (const tCharacterRegistration* registration = GetRegistration(actor);
+        registration != nullptr && registration->mSlotIndex >= 0) {
+        cModel* instance = nullptr;
+        FindRegistration(actor, &instance);
+        if (instance == nullptr && pending != nullptr) *pending = true;
+        const int32_t index = FindRegistrationIndex(actor);
+        if (instance != nullptr && !mInstanceDrawn[index]) {
+            mInstanceDrawn[index] = true;
+            dbLog("CharacterManager: actor 0x%08x (%s) draws with its slot's instance 0x%08x\n", AddressOf(actor),
+                  registration->mName, AddressOf(instance));
         }
+        return instance;
     }
     const cAnimationPoseBuffer* pose = actor->GetPoseBuffer();
     const cModel* source = pose != nullptr ? pose->GetModel() : nullptr;

@@ -5,11 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "library/renderlib/common/asyncloadmanager.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/thread.h"
 
 class cGameActor;
 class cModel;
+class cNPCItem;
 class cScene;
 
 struct tCharacterSlot {
@@ -135,22 +137,105 @@ private:
     cMutex mMutex{nullptr};
 };
 
+struct tCharacterRegistration {
+    cGameActor* mActor = nullptr;     // null: a free record
+    const cNPCItem* mInfo = nullptr;  // the actor's character definition
+    cModel* mInstance = nullptr;      // null until the slot's model has arrived
+    int32_t mTier = -1;
+    int32_t mSlotIndex = -1;  // -1: no slot (a character that names no model)
+    bool mDeregisterPending = false;
+    bool mDeregisterUponFinishRegistration = false;
+    // What the deregistration needs of the definition, copied: the definition may go before its actor
+    // does.
+    static constexpr int32_t NAME_LENGTH = 64;
+    int32_t mGameplayRow = -1;
+    int32_t mCinematicRow = -1;
+    char mName[NAME_LENGTH] = {};
+    char mModelName[NAME_LENGTH] = {};
+};
+
+struct tDeferredRegistration {
+    // The modes of an entry.
+    static constexpr int32_t MODE_DONE = 0;
+    static constexpr int32_t MODE_FINISH = 1;
+    static constexpr int32_t MODE_SKELETON_ONLY = 2;
+    cGameActor* mActor = nullptr;  // null for a skeleton-only request
+    const cNPCItem* mInfo = nullptr;
+    cScene* mScene = nullptr;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    float mHeading = 0.0f;
+    int32_t mMode = MODE_DONE;
+    int32_t mSkeletonRow = -1;
+    bool mBatch = false;      // waits for a load that another entry started
+    bool mCinematic = false;  // the request is for the cinematic row
+};
+
+class cCharacterManager;
+
+// Told when a skeleton row's full body has arrived; the load's heap comes in the request's second
+// caller value.
+class cLoadNPCSkeletonCallback : public cAsyncLoadCompletion {
+public:
+    explicit cLoadNPCSkeletonCallback(cCharacterManager& owner) : mOwner(owner) {}
+    void OnLoadFinished(const tAsyncLoadInfo& info) override { Callback(info.mCallerValue2); }
+    void Callback(int32_t heap);
+
+private:
+    cCharacterManager& mOwner;
+};
+
 class cCharacterManager {
 public:
     static constexpr int32_t MAX_REGISTRATIONS = 10;
+    static constexpr int32_t MAX_DEFERRED_REGISTRATIONS = 10;
+    // Rows below this one are resident from start-up.
+    static constexpr int32_t FIRST_LOADED_SKELETON_ROW = 6;
+    // The longest a level's shutdown waits for one aborted load, unless told otherwise.
+    static constexpr float MAX_ABORTED_LOAD_WAIT_SECONDS = 10.0f;
 
     // The registrations draw from the slot manager's slots (which may be null: no slots).
     explicit cCharacterManager(cCharacterSlotManager* slots) : mSlots(slots) {}
+    cCharacterManager(const cCharacterManager&) = delete;
+    cCharacterManager& operator=(const cCharacterManager&) = delete;
     cCharacterSlotManager* GetSlotManager() const { return mSlots; }
 
-    // Resets the actor's status, sets its start position, makes it dormant and takes a registration;
-    // false when all ten are taken. When the character is ready, the scene's AI manager hears of it
-    // (notification 115).
-    bool RegisterActor(cGameActor* actor, cScene* scene, const COORD3& position, float heading, int32_t flag);
-    void DeregisterActor(cGameActor* actor, int32_t flag);
-    // True when the actor holds a registration; state receives the registration's state.
-    bool FindRegistration(const cGameActor* actor, int32_t* state) const;
+    // Starts the actor's character model into a slot, takes a registration and requests its skeleton
+    // rows; the registration finishes now when the rows are resident, else when their loads arrive.
+    // False when the actor got no registration (its model could not be had, the table or the ring is
+    // full, or a skeleton row is outside the table): the caller hides it and gives up the spawn. A
+    // character that names no model registers without a slot.
+    bool RegisterActor(cGameActor* actor, cScene* scene, const COORD3& position, float heading, int32_t cinematic);
+    // Completes the actor's deregistration, or defers it while its model or skeleton still loads. True
+    // when completed or deferred; false when the actor has no registration.
+    bool DeregisterActor(cGameActor* actor, int32_t flag);
+    // An actor that goes while its registration waits: its ring entries stop naming it (their loads
+    // still complete) and its registration completes now.
+    void ForgetActor(cGameActor* actor);
+    // True when the actor holds a registration; outInstance receives its instance once its slot is
+    // loaded (null before).
+    bool FindRegistration(const cGameActor* actor, cModel** outInstance) const;
+    bool IsActorModelLoaded(const cGameActor* actor);
+    bool IsModelLoaded(const cNPCItem* info);
+    // A slot's model arrived: its registrations take instances.
+    void AssignModelToActors(int32_t tier, int32_t slotIndex);
+    // A slot's texture set arrived: deregistrations deferred on it complete.
+    void ProcessDeferredDeregistrations(int32_t tier, int32_t slotIndex);
+    // The level's loading shuts down: waits (bounded) for aborted loads and completes their deregistrations.
+    void AsyncLoaderTerminated();
+    // Whether the row is there now; false when it was queued (a ring entry waits for it) or, without an
+    // actor, when its load is under way already (nothing queued).
+    bool RequestSkeleton(cGameActor* actor, const cNPCItem* info, int32_t row, cScene* scene, const COORD3* position,
+                         float heading, bool cinematic);
+    // The longest AsyncLoaderTerminated waits for one aborted load.
+    void SetAbortedLoadWaitLimit(float seconds) { mAbortedLoadWaitLimit = seconds; }
     int32_t GetCount() const;
+    int32_t GetNumDeferredRegistrations() const { return mNumDeferredRegistrations; }
+    int32_t GetFirstDeferredRegistration() const { return mFirstDeferredRegistration; }
+    const tDeferredRegistration& GetDeferredRegistration(int32_t index) const {
+        return mDeferredRegistrations[index % MAX_DEFERRED_REGISTRATIONS];
+    }
+    const tCharacterRegistration* GetRegistration(const cGameActor* actor) const;
+    cLoadNPCSkeletonCallback& GetSkeletonCallback() { return mSkeletonCallback; }
     void Clear();
 
     // The slot an actor's registration draws from (tier 1 or 2 and its index; -1 none).
@@ -172,13 +257,31 @@ public:
     static constexpr int32_t MAX_ACTOR_INSTANCES = 32;
 
 private:
+    friend class cLoadNPCSkeletonCallback;
     tCharacterSlot* FindActorSlot(const cGameActor* actor);
+    int32_t FindRegistrationIndex(const cGameActor* actor) const;
+    tCharacterSlot* SlotOf(const tCharacterRegistration& registration);
+    bool IsRegistrationSlotLoaded(const tCharacterRegistration& registration);
+    bool HasDeferredEntry(const cGameActor* actor) const;
+    // The ring entries the registration's rows would take.
+    int32_t CountSkeletonLoadsNeeded(const cNPCItem* info, bool cinematic) const;
+    bool IsSkeletonRowLoaded(int32_t row) const;
+    void FinishActorRegistration(cGameActor* actor, const cNPCItem* info, cScene* scene, const COORD3* position,
+                                 float heading);
+    bool CompleteDeregistration(cGameActor* actor, int32_t index, int32_t flag);
+    void UnloadNPC(const tCharacterRegistration& registration);
+    static void ApplyPartNames(cModel* instance, const cNPCItem* info);
 
     cCharacterSlotManager* mSlots = nullptr;
-    cGameActor* mActors[MAX_REGISTRATIONS] = {};
-    int32_t mStates[MAX_REGISTRATIONS] = {};
-    int32_t mSlotTiers[MAX_REGISTRATIONS] = {};
-    int32_t mSlotIndices[MAX_REGISTRATIONS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    cMutex mMutex{"cCharacterManager"};
+    cLoadNPCSkeletonCallback mSkeletonCallback{*this};
+    tCharacterRegistration mRegistrations[MAX_REGISTRATIONS];
+    tDeferredRegistration mDeferredRegistrations[MAX_DEFERRED_REGISTRATIONS];
+    int32_t mFirstDeferredRegistration = 0;
+    int32_t mNumDeferredRegistrations = 0;
+    float mAbortedLoadWaitLimit = MAX_ABORTED_LOAD_WAIT_SECONDS;
+    // Whether a registration's instance has been handed to its actor's draw (logged the first time).
+    bool mInstanceDrawn[MAX_REGISTRATIONS] = {};
     struct tActorInstance {
         const cGameActor* mActor = nullptr;
         const cModel* mSource = nullptr;

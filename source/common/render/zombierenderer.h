@@ -2,8 +2,7 @@
 // zombie archive into a heap of their own, one bulk renderer per detail level once all are in, and the
 // zombified survivors' slots), and the per-view passes the zombie render pass hands its records to: the
 // render list ranked by screen size, the detail levels with their caps, the shadow budgets and the eye
-// glow. Until the bulk detail-level drawing lands, each level's slice draws its zombies one by one with
-// their set's model of that level.
+// glow; and each level's drawing through its bulk renderer (zombielod.cpp).
 #pragma once
 
 #include <atomic>
@@ -20,11 +19,13 @@
 class cBigFile;
 class cBigFileNameIndex;
 class cBulkMaterialRemap;
+class cAnimationPoseBuffer;
 class cBulkRenderer;
 class cClipInfoManager;
 class cModel;
 class cScene;
 class cZombieRenderer;
+class cZombieSpriteManager;
 class tVariationGroup;
 struct MATRIX44;
 
@@ -117,6 +118,104 @@ struct tZombieRenderDebug {
     int32_t mLodFilter = -1;   // the only level drawn, -1 all
     bool mLodDisabled[4] = {};
 };
+
+// One zombie of a detail level's draw, filled anew in every call from its render record.
+struct tZombieInstanceRecord {
+    const MATRIX44* mWorld = nullptr;
+    int32_t mSet = 0;
+    int32_t mVariation = -1;
+    uint64_t mPartMask = 0;
+    float mFade = 1.0f;
+    int32_t mClipHandle = -1;
+    // The skinning rows of the zombie's pose for this frame, and how many matrices they hold.
+    const COORD4* mRenderPose = nullptr;
+    int32_t mNumBones = 0;
+    int32_t mLightHandle = -1;
+    uint32_t mViewMask = 0;
+};
+
+// What the near-camera fade reads of the frame: whether it applies at all (a plain view, the setting
+// off, no cinematic), the player's aim and status, the camera, and how many it faded so far.
+struct tZombieNearFade {
+    static constexpr int32_t MAX_FADED = 15;
+    static constexpr float START = 0.2f, WIDE_START = 1.0f, END = 1.0f, AIM_END = 2.0f;
+    static constexpr int32_t WIDE_AIM_KIND = 4;
+    static constexpr uint8_t LOW_PROFILE_KIND = 6;
+    static constexpr float LOW_CAMERA_HEIGHT = 0.5f;
+    static constexpr float LOW_START = 1.5f, LOW_END = 3.0f, LOW_HEIGHT_START = 0.3f, LOW_HEIGHT_END = 0.5f;
+
+    bool mApplies = false;
+    bool mAiming = false;
+    int32_t mAimKind = 0;
+    bool mWide = false;  // the local player's status widens the fade
+    float mMinimum = 0.0f;
+    COORD3 mCamera{0.0f, 0.0f, 0.0f};
+    COORD3 mDirection{0.0f, 0.0f, 1.0f};
+    int32_t mFaded = 0;
+
+    float Start() const {
+        return mAiming ? (mAimKind == WIDE_AIM_KIND ? WIDE_START : START) : (mWide ? WIDE_START : START);
+    }
+    float End() const { return mAiming ? AIM_END : END; }
+    // The opacity the zombie at the position draws with (at most the one it has); false when it is
+    // too close to be drawn. A low-profile zombie of the kind that lies low fades by its own rule.
+    bool Apply(const COORD3& position, bool lowLying, float* fade);
+};
+
+// A skinned decal projector's target slots as a zombie's draw reads them: the model each decals (the
+// zombie it belongs to) and the time of its last hit, in seconds of the main view's clock.
+struct tZombieDecalProjector {
+    static constexpr int32_t NUM_TARGETS = 6;
+    struct tTarget {
+        const void* mModel = nullptr;
+        float mHitTime = 0.0f;
+    };
+    tTarget mTargets[NUM_TARGETS];
+};
+
+// What the skinned decal layers draw a zombie through, layer by layer: each of the seven body layers
+// with only its own body-region rows visible, then the rest with the layers drawn hidden.
+class cZombieDecalDrawCallback {
+public:
+    static constexpr int32_t NUM_LAYERS = 7;
+    // The part-table rows of each layer: head and headwear, chest and the whole body, the arms, the
+    // trousers, the legs.
+    static constexpr uint64_t LAYER_ROWS[NUM_LAYERS] = {
+        (1ull << 0) | (1ull << 8), (1ull << 2) | (1ull << 12), 1ull << 4, 1ull << 5, 1ull << 3, 1ull << 6, 1ull << 7};
+    // The body-region rows (0, 2 to 8, 12) and the rows from 53 up.
+    static constexpr uint64_t BODY_REGION_ROWS = 0x1ull | 0x1FCull | (1ull << 12) | (~0ull << 53);
+
+    cZombieDecalDrawCallback(cBulkRenderer* bulk, const tZombieInstanceRecord& record, const COORD3& position,
+                             int32_t lightHandle, float fade)
+        : mBulk(bulk), mRecord(record), mPosition(position), mLightHandle(lightHandle), mFade(fade) {}
+    // Every layer is there.
+    bool HasLayer(int32_t layer) const { return layer >= 0 && layer < NUM_LAYERS; }
+    // The zombie with only the layer's body-region rows shown; unlit draws with no light at full opacity.
+    void DrawLayer(int32_t layer, bool unlit);
+    // The zombie once more with the layers drawn so far hidden.
+    void DrawRest();
+    // The part mask a layer's draw hides.
+    uint64_t LayerMask(int32_t layer) const;
+    uint64_t GetDrawnMask() const { return mDrawn; }
+    uint64_t GetLastMask() const { return mLastMask; }
+    int32_t GetDrawCount() const { return mDraws; }
+
+private:
+    void Draw(uint64_t hidden, int32_t light, float fade);
+    cBulkRenderer* mBulk;
+    tZombieInstanceRecord mRecord;
+    COORD3 mPosition;
+    int32_t mLightHandle;
+    float mFade;
+    uint64_t mDrawn = 0;
+    uint64_t mLastMask = 0;
+    int32_t mDraws = 0;
+};
+
+// The skinned decal layers' drawer: draws a target slot's layers (slot -1: an empty slot's, with the
+// custom face decal when asked) through the callback.
+using tZombieDecalLayerDrawer = void (*)(const tZombieDecalProjector& projector, int32_t slot,
+                                         cZombieDecalDrawCallback& callback, bool faceDecal);
 
 // An entry of the render list: the zombie's screen-size key and its record.
 struct tZombieRenderListEntry {
@@ -271,6 +370,48 @@ public:
     const tZombieSurvivorSlot* GetSurvivorSlot(int32_t slot) const {
         return slot >= 0 && slot < NUM_SURVIVOR_SLOTS ? &mSurvivors[slot] : nullptr;
     }
+    // ---- Detail-level drawing ----
+    static constexpr int32_t INSTANCE_POOL_SIZE = 500;
+    static constexpr COORD4 BURNING_COLOUR{0.8f, 1.0f, 1.2f, 1.0f};
+    static constexpr COORD4 BLOODY_COLOUR{0.15f, 0.05f, 0.05f, 1.0f};
+    static constexpr uint32_t SURVIVOR_DRAW_TAG = 7;
+    static constexpr int32_t SURVIVOR_PASS = 5;
+    static constexpr float AMBIENT_STRENGTH = 100.0f;
+    // The effect group a record draws in: 2 burning (its flag and a fire), 1 bloody (its flag and
+    // blood, and no fire), 0 none. The batching order and the grouped draws both read this one answer.
+    static int32_t EffectGroup(const tZombieRenderInfo& info);
+    // The batching order of a level's slice: whether a goes before b.
+    static bool BatchesBefore(const tZombieRenderListEntry& a, const tZombieRenderListEntry& b);
+    // Draws one level's slice of the render list through that level's bulk renderer; the number drawn.
+    int32_t DrawLod(int32_t lod, const tZombieRenderListEntry* slice, int32_t count, cRenderView& view);
+    // A zombie's draw through the skinned decal layers: its model in a target slot hit in the last ten
+    // seconds, or the face-decal flag; false when neither (or no projector or drawer is there yet).
+    bool DrawWithDecals(const tZombieDecalProjector* projector, float now, cBulkRenderer* bulk, const void* model,
+                        const tZombieInstanceRecord& record, const COORD3& position, int32_t lightHandle,
+                        bool faceDecal, float fade);
+    // The decal projector and layer drawer the main view's zombies go through (none yet in the game).
+    void SetDecalLayers(const tZombieDecalProjector* projector, tZombieDecalLayerDrawer drawer, float now) {
+        mDecalProjector = projector;
+        mDecalDrawer = drawer;
+        mDecalNow = now;
+    }
+    int32_t GetDecalDrawCount() const { return mDecalDraws; }
+    // False when the survivor's slot holds no ready character.
+    bool DrawSurvivorZombie(const tZombieInstanceRecord& record, cAnimationPoseBuffer* pose, int32_t lightHandle);
+    // The last call's batched records, single draws, and its groups' sizes (burning, bloody, plain).
+    int32_t GetLastBatched() const { return mLastBatched; }
+    int32_t GetLastSingles() const { return mLastSingles; }
+    int32_t GetLastGroup(int32_t group) const { return group >= 0 && group < 3 ? mLastGroups[group] : 0; }
+    int32_t GetLodBatchDraws(int32_t lod) const { return lod >= 0 && lod < NUM_LODS ? mLodBatchDraws[lod] : 0; }
+    const tZombieInstanceRecord* GetInstancePool() const { return mInstances; }
+    int32_t GetSurvivorDrawCount() const { return mSurvivorDraws; }
+    // What the fade reads of the player when the renderer has no scene (tests).
+    void SetAimState(bool aiming, int32_t kind, bool wide) {
+        mAimingWithoutScene = aiming;
+        mAimKindWithoutScene = kind;
+        mWideWithoutScene = wide;
+    }
+
     bool IsLoadingComplete() const { return mLoadingComplete; }
     // A level's renderer (not the drawing half alone): its set records say which sets are in.
     bool HasLoadSets() const { return mHasLoadSets; }
@@ -283,6 +424,12 @@ public:
     int32_t GetLodCapacity(int32_t lod) const { return lod > 0 && lod < NUM_LODS ? mLodCapacities[lod] : 0; }
     const tZombieLodEntry& GetLodEntry(int32_t lod, int32_t set) const { return mLodEntries[lod & 3][set & 31]; }
     int32_t GetSpriteTotal() const { return mSpriteTotal; }
+    // The far zombies' sprites, made once the sets are in; null before.
+    cZombieSpriteManager* GetSpriteManager() const { return mSpriteManager; }
+    // The asset manager's skeleton row the sprite cells pose on, and the room for sprites without a
+    // zombie manager.
+    static constexpr int32_t SPRITE_SKELETON_ROW = 1;
+    static constexpr int32_t DEFAULT_SPRITE_CAPACITY = 650;
     // The largest zombie-count multiplier the profile offers; 1 when none is above 0.
     static float ZombieCountScale();
 
@@ -299,6 +446,7 @@ private:
     void ReleaseSetRecord(int32_t set);
     void ReleaseLoadSets();
     bool AllWantedHaveRecords() const;
+    void CreateSpriteManager();
     // The reads finished since the last poll become records (or are given up), on the main thread.
     void TakeFinishedReads();
 
@@ -327,6 +475,7 @@ private:
     cBulkRenderer* mLodRenderers[NUM_LODS] = {};
     int32_t mLodCapacities[NUM_LODS] = {};
     int32_t mSpriteTotal = 0;
+    cZombieSpriteManager* mSpriteManager = nullptr;
 
     // The passes' state: the render list and its sort's scratch, the slices, the frame's casters.
     float KeyOf(const tZombieRenderInfo& info, const MATRIX44& view, float factor, bool exclusive) const;
@@ -335,8 +484,26 @@ private:
     void UpdateEyeGlow();
     void SortByKey(tZombieRenderListEntry* entries, int32_t count);
     // Draws a run of the list at a level into the current pass; how many were drawn.
-    int32_t DrawSlice(int32_t lod, const tZombieRenderListEntry* entries, int32_t count);
-    bool DrawOne(int32_t lod, const tZombieRenderInfo& info);
+    int32_t DrawSlice(int32_t lod, cRenderView& view, const tZombieRenderListEntry* entries, int32_t count);
+    // The skinning rows a record's zombie draws with this frame at a level; null: not drawn.
+    const COORD4* RenderPoseOf(int32_t lod, const tZombieRenderInfo& info, int32_t* bones);
+    tZombieNearFade NearFadeOf(const cRenderView& view) const;
+    tZombieInstanceRecord mInstances[INSTANCE_POOL_SIZE];
+    tBulkSkinnedInstance mSkinned[INSTANCE_POOL_SIZE];
+    int32_t mLastBatched = 0;
+    int32_t mLastSingles = 0;
+    int32_t mLastGroups[3] = {};
+    int32_t mLodBatchDraws[NUM_LODS] = {};
+    int32_t mLodBatched[NUM_LODS] = {};
+    int32_t mLoggedBatched[NUM_LODS] = {-1, -1, -1, -1};
+    bool mAimingWithoutScene = false;
+    int32_t mAimKindWithoutScene = 0;
+    bool mWideWithoutScene = false;
+    int32_t mSurvivorDraws = 0;
+    const tZombieDecalProjector* mDecalProjector = nullptr;
+    tZombieDecalLayerDrawer mDecalDrawer = nullptr;
+    float mDecalNow = 0.0f;
+    int32_t mDecalDraws = 0;
     tZombieRenderListEntry mRenderList[RENDER_LIST_SIZE];
     tZombieRenderListEntry mSortScratch[RENDER_LIST_SIZE];
     int32_t mRenderListCount = 0;

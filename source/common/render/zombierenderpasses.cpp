@@ -19,11 +19,10 @@
 #include "source/common/core/scene.h"
 #include "source/common/render/renderviewkinds.h"
 #include "source/common/render/zombierenderer.h"
+#include "source/common/render/zombiespritemanager.h"
 
 namespace {
 
-// The opaque pass of the instance's strips.
-constexpr int32_t DRAW_OPAQUE = 2;
 constexpr float HALF_DEGREE_IN_RADIANS = 3.14159265358979f / 360.0f;
 constexpr float ZOMBIE_TEXT_HEIGHT = 0.9f;
 constexpr float LOD_TEXT_X = 0.75f, LOD_TEXT_Y = 0.5f, LOD_TEXT_STEP = 0.05f;
@@ -31,20 +30,6 @@ constexpr float DEBUG_TEXT_COLOUR[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 constexpr const char* LOD_COUNTERS[cZombieRenderer::NUM_LODS] = {"LOD0 Zombie Count", "LOD1 Zombie Count",
                                                                  "LOD2 Zombie Count", "LOD3 Zombie Count"};
 constexpr int32_t KIND_PLAIN = 0, KIND_SHADOW = 1, KIND_MIRROR = 3;
-
-// The order each level's slice is drawn in, so that like zombies batch: burning, then bloody, first;
-// then by set, unclipped first, variation, views, light and key.
-bool BatchesBefore(const tZombieRenderListEntry& a, const tZombieRenderListEntry& b) {
-    const tZombieRenderInfo& x = *a.mInfo;
-    const tZombieRenderInfo& y = *b.mInfo;
-    if ((x.mFlags & 6) != (y.mFlags & 6)) return (x.mFlags & 6) > (y.mFlags & 6);
-    if (x.mSet != y.mSet) return x.mSet < y.mSet;
-    if ((x.mClipHandle >= 0) != (y.mClipHandle >= 0)) return x.mClipHandle < 0;
-    if (x.mVariation != y.mVariation) return x.mVariation > y.mVariation;
-    if (x.mViewMask != y.mViewMask) return x.mViewMask > y.mViewMask;
-    if (x.mLightIndex != y.mLightIndex) return x.mLightIndex > y.mLightIndex;
-    return a.mKey > b.mKey;
-}
 
 bool KeyBefore(const tZombieRenderListEntry& a, const tZombieRenderListEntry& b) { return a.mKey > b.mKey; }
 
@@ -257,14 +242,16 @@ void cZombieRenderer::RenderMainPass(cRenderView& view, tZombieRenderInfo* infos
     for (int32_t lod = 0; lod < NUM_LODS; ++lod)
         AddSubmitValue(LOD_COUNTERS[lod], static_cast<float>(mSliceCounts[lod]));
     int32_t drawn = 0;
+    for (int32_t& batched : mLodBatched) batched = 0;
     for (int32_t lod = 0; lod < NUM_LODS; ++lod) {
         if (mSliceCounts[lod] <= 0 || (debug.mLodFilter >= 0 && debug.mLodFilter != lod) || debug.mLodDisabled[lod])
             continue;
         tZombieRenderListEntry* slice = mRenderList + mSliceStarts[lod];
         MergeSort(slice, mSortScratch, mSliceCounts[lod], BatchesBefore);
-        drawn += DrawSlice(lod, slice, mSliceCounts[lod]);
+        drawn += DrawSlice(lod, view, slice, mSliceCounts[lod]);
     }
-    // The sprite manager draws the far zombies here once it exists.
+    // The far zombies, as sprites, after the models.
+    if (mainView && mSpriteManager != nullptr) mSpriteManager->Render(view);
     if (!mainView) return;
     // A change of the levels' counts is worth a line; the same counts each frame are not.
     bool changed = false;
@@ -274,6 +261,14 @@ void cZombieRenderer::RenderMainPass(cRenderView& view, tZombieRenderInfo* infos
               mSliceCounts[3], mRenderListCount);
     for (int32_t lod = 0; lod < NUM_LODS; ++lod) mLoggedLods[lod] = mSliceCounts[lod];
     if (drawn != mLoggedCount) dbLog("Zombie renderer: %d zombies drawn\n", drawn);
+    // How many of each level went out in its batches, and in how many skinned-instance draws so far.
+    bool batchesChanged = false;
+    for (int32_t lod = 0; lod < NUM_LODS; ++lod)
+        batchesChanged = batchesChanged || mLoggedBatched[lod] != mLodBatched[lod];
+    if (batchesChanged)
+        dbLog("Zombie renderer: main view batched LOD1 %d, LOD2 %d, LOD3 %d (%d, %d, %d batch draws)\n", mLodBatched[1],
+              mLodBatched[2], mLodBatched[3], mLodBatchDraws[1], mLodBatchDraws[2], mLodBatchDraws[3]);
+    for (int32_t lod = 0; lod < NUM_LODS; ++lod) mLoggedBatched[lod] = mLodBatched[lod];
     mLoggedCount = drawn;
     if (mPosedDraws > 0 && !mLoggedPosed) dbLog("Zombie renderer: zombies drawn in their own poses\n");
     mLoggedPosed = mPosedDraws > 0;
@@ -292,39 +287,15 @@ void cZombieRenderer::RenderShadowPass(cRenderView& view, tZombieRenderInfo* inf
     if (n <= 0) return;
     if (last || n < listed) SortByKey(mRenderList, listed);
     if (index >= 0 && index < NUM_CASCADES) mCascadeCounts[index] = n;
-    DrawSlice(SHADOW_LOD, mRenderList, n);
+    DrawSlice(SHADOW_LOD, view, mRenderList, n);
     mShadowCasters += n;
 }
 
-int32_t cZombieRenderer::DrawSlice(int32_t lod, const tZombieRenderListEntry* entries, int32_t count) {
-    if (!RenderObjectExists()) return 0;
-    int32_t drawn = 0;
-    for (int32_t n = 0; n < count; ++n)
-        if (entries[n].mInfo != nullptr && DrawOne(lod, *entries[n].mInfo)) ++drawn;
+int32_t cZombieRenderer::DrawSlice(int32_t lod, cRenderView& view, const tZombieRenderListEntry* entries,
+                                   int32_t count) {
+    const int32_t drawn = DrawLod(lod, entries, count, view);
+    mLodBatched[lod] = mLastBatched;
     mLodDraws[lod] += drawn;
     mModelDraws += drawn;
     return drawn;
-}
-
-bool cZombieRenderer::DrawOne(int32_t lod, const tZombieRenderInfo& info) {
-    if (info.mClipHandle >= 0 && DrawCut(info)) return true;
-    cModel* instance = nullptr;
-    if (info.mSet >= 0 && info.mSet < NUM_SETS) {
-        instance = mSets[info.mSet] != nullptr ? mSets[info.mSet]->mLods[lod & 3].mInstance : nullptr;
-    } else if (const tZombieSurvivorSlot* slot = GetSurvivorSlot(info.mSet - FIRST_SURVIVOR_SET)) {
-        instance = slot->mInstance;
-    }
-    if (instance == nullptr) return false;
-    // A zombie posed on the zombie skeleton draws its own pose, skinned for the frame; one without a
-    // pose of as many bones draws the model in its bind pose at its world matrix.
-    cAnimationPoseBuffer* pose = info.mPoseBuffer;
-    const bool posed = pose != nullptr && pose->GetNumBones() > 0 && pose->GetNumBones() == instance->GetNumNodes();
-    if (posed && pose->BuildSkinningMatrices(instance->GetNodeMatrices(), instance->GetModel()) != nullptr) {
-        instance->Draw(pose, 0, false, 0, 0, false, 0, DRAW_OPAQUE, 0);
-        ++mPosedDraws;
-        return true;
-    }
-    instance->UpdatePose(info.mWorld != nullptr ? *info.mWorld : MATRIX44(), true);
-    instance->Draw(instance->GetPoseBuffer(), 0, false, 0, 0, false, 0, DRAW_OPAQUE, 0);
-    return true;
 }

@@ -20,6 +20,7 @@
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
@@ -31,6 +32,7 @@
 #include "source/common/render/charactermanager.h"
 #include "source/common/render/shaderconstantvariationmap.h"
 #include "source/common/render/zombierenderer.h"
+#include "source/common/render/zombiespritemanager.h"
 
 namespace {
 
@@ -490,7 +492,7 @@ void cZombieRenderer::OnZombieSetLoaded(tZombieReadSlot* slot, int32_t set, void
             }
             break;
         }
-        // The instance its zombies are drawn with one by one, until the bulk drawing takes them.
+        // The instance whose bind pose draws a zombie that has no pose on the set's rig.
         model.mInstance = model.mModel->CreateInstance(true);
         tZombieLodEntry& entry = mLodEntries[lod][set];
         entry.mModel = &model;
@@ -540,11 +542,10 @@ void cZombieRenderer::FinishSetLoading() {
             if (mBulkModels[lod][set].mModel != nullptr) ++models;
         }
         const int32_t second = LOD_SECOND_COUNTS[lod] < capacity ? LOD_SECOND_COUNTS[lod] : capacity;
-        // The pass masks, sizes, shader entry and constants the level's drawing initialises the bulk
-        // renderer with come with that drawing; the renderer is built over the level's sets here.
+        // The instances carry their light's set.
         if (models > 0 && RenderObjectExists())
-            mLodRenderers[lod] = new (MAP_RENDER, mZombieHeap, MEM_PERM)
-                cBulkRenderer(mBulkModels[lod], NUM_SETS, capacity, second, 0, lod);
+            mLodRenderers[lod] = new (MAP_RENDER, mZombieHeap, MEM_PERM) cBulkRenderer(
+                mBulkModels[lod], NUM_SETS, capacity, second, cBulkRenderer::FLAG_INSTANCE_CONSTANT_SETS, lod);
     }
     for (int32_t k = 3; k >= 0; --k) cMemSystem::PopResourceHeap(RESOURCE_KINDS_IN_ZOMBIE_HEAP[k]);
     // The part groups each set offers, over its three models.
@@ -590,8 +591,8 @@ void cZombieRenderer::CompleteLoading() {
         total += appearances * count;
     }
     mSpriteTotal = total;
-    // The sprite manager over these cells comes with the zombie sprites.
     dbLog("Zombie renderer: loading complete, %d sprite cells\n", total);
+    CreateSpriteManager();
     mLoadingComplete = true;
 }
 
@@ -693,7 +694,41 @@ void cZombieRenderer::ReleaseSetRecord(int32_t set) {
     mSets[set] = nullptr;
 }
 
+void cZombieRenderer::CreateSpriteManager() {
+    delete mSpriteManager;
+    mSpriteManager = nullptr;
+    if (!RenderObjectExists()) return;
+    // The arena's many far zombies, or the few of every other level (the zombie manager's limits).
+    const cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+    const int32_t capacity = zombies != nullptr ? zombies->GetMaxSpriteZombies() : DEFAULT_SPRITE_CAPACITY;
+    const bool lowSprites = zombies != nullptr ? zombies->GetLowSprites() : true;
+    mSpriteManager = new (MAP_RENDER, 0, MEM_PERM) cZombieSpriteManager(capacity, lowSprites);
+    cAssetManager* assets = cAssetManager::Instance();
+    const cModel* skeleton = assets != nullptr ? assets->GetSharedModelVariant(SPRITE_SKELETON_ROW, 0) : nullptr;
+    mSpriteManager->Init(cZombieSpriteManager::RENDER_TARGET, cZombieSpriteManager::CELL_WIDTH,
+                         cZombieSpriteManager::CELL_HEIGHT, mSpriteTotal, skeleton);
+    if (zombies != nullptr) mSpriteManager->SetPoseSources(zombies->GetPrePosedIdles());
+    const cShaderConstantVariationMap* variations =
+        cGame::Instance() != nullptr ? cGame::Instance()->GetVariationMap() : nullptr;
+    for (int32_t set = 0; set < NUM_SETS; ++set) {
+        const tZombieSetRecord* record = mSets[set];
+        if (record == nullptr) continue;
+        const tZombieLodModel& coarsest = record->mLods[SHADOW_LOD];
+        if (coarsest.mModel == nullptr) continue;
+        const tVariationGroup* group = variations != nullptr ? variations->GetGroup(set, SHADOW_LOD) : nullptr;
+        const int32_t count = group != nullptr ? group->GetVariationCount() : 1;
+        uint64_t parts[cZombieSpriteManager::MAX_HIDDEN_MESHES] = {};
+        const int32_t meshes = coarsest.mNumMeshes;
+        for (int32_t m = 0; m < meshes && m < cZombieSpriteManager::MAX_HIDDEN_MESHES; ++m)
+            parts[m] = coarsest.mMeshes[m].mName != nullptr ? GetZombiePartBits(coarsest.mMeshes[m].mName) : 0;
+        mSpriteManager->AddSetSprites(set, count, record->mUpperBody > 0 ? record->mUpperBody : 1, coarsest.mModel,
+                                      coarsest.mTextureSet, parts, meshes);
+    }
+}
+
 void cZombieRenderer::ReleaseLoadSets() {
+    delete mSpriteManager;
+    mSpriteManager = nullptr;
     for (cBulkRenderer*& renderer : mLodRenderers) {
         delete renderer;
         renderer = nullptr;

@@ -291,7 +291,7 @@ public:
     void OnNotify203(tAIWord object) override;
     void OnNotify218(tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord) override;
     // The audio context of an actor's character (115 registered, 116 removed).
-    void OnNotify115(cGameActor* actor) override;
+    void OnCharacterRegistered(cGameActor* actor) override;
     void OnNotify116(cGameActor* actor) override;
 
     // ---- Reactions other subsystems call ----

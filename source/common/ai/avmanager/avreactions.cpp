@@ -888,7 +888,7 @@ void cAVManager::OnNotify218(tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWor
 
 // ---- Voices ----
 
-void cAVManager::OnNotify115(cGameActor* actor) {
+void cAVManager::OnCharacterRegistered(cGameActor* actor) {
     if (actor != nullptr && actor->IsNPC()) cAudioManager::Instance().RegisterActorContext(actor);
 }
 

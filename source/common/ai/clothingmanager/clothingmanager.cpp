@@ -220,9 +220,14 @@ int32_t cClothingManager::RegisterPlayerActor(const cGameActor* actor) {
     return -1;
 }
 
-void cClothingManager::UnregisterPlayerActor(const cGameActor* actor) {
-    for (const cGameActor*& registered : mPlayerActors)
-        if (registered == actor && actor != nullptr) registered = nullptr;
+bool cClothingManager::ReleasePlayerSlot(const cGameActor* actor) {
+    if (actor == nullptr) return false;
+    for (const cGameActor*& registered : mPlayerActors) {
+        if (registered != actor) continue;
+        registered = nullptr;
+        return true;
+    }
+    return false;
 }
 
 bool cClothingManager::RegisterPlayer(cGameActor* actor) {

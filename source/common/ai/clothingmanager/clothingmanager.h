@@ -255,8 +255,8 @@ public:
     // The first free of the four player slots takes the actor: its slot, or -1 (not registered) when
     // all four are taken or the actor already has one.
     int32_t RegisterPlayerActor(const cGameActor* actor);
-    // Frees the slot that holds the actor (nothing when none does).
-    void UnregisterPlayerActor(const cGameActor* actor);
+    // Frees the first slot that holds the actor: true; false (nothing changed) when none does.
+    bool ReleasePlayerSlot(const cGameActor* actor);
     // RegisterPlayerActor, then every part already loaded in the slot reported to the actor's record.
     bool RegisterPlayer(cGameActor* actor);
     // In co-op the slot (0 to 3) of the actor among the registered player actors; 0 otherwise, and 0

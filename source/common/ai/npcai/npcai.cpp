@@ -491,7 +491,7 @@ void cNPCAI::OnNotify66(cGameActor* attacker, cGameActor* victim, cProp* prop, i
     SetPendingHitKind(attacker, victim, prop, attackType, damage);
 }
 
-void cNPCAI::OnNotify115(cGameActor* actor) {
+void cNPCAI::OnCharacterRegistered(cGameActor* actor) {
     if (actor == nullptr) return;
     if (IsBoss(*actor)) {
         const int32_t kind = BossKindOf(*actor);

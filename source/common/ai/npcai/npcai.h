@@ -117,7 +117,7 @@ public:
                             tAIWord details) override;
     void OnNotify66(cGameActor* attacker, cGameActor* victim, cProp* prop, int32_t attackType, float damage,
                     const COORD3* details) override;
-    void OnNotify115(cGameActor* actor) override;
+    void OnCharacterRegistered(cGameActor* actor) override;
     void OnNotify116(cGameActor* actor) override;
     void OnNotify118(cGameActor* survivor, bool silent) override;
     void OnNotify119(tAIWord killer, cGameActor* npc) override;

@@ -16,7 +16,7 @@ public:
     using cPlaceholderManager::cPlaceholderManager;
 
     void Init() override;
-    void OnNotify115(cGameActor* actor) override { RegisterNPC(actor); }
+    void OnCharacterRegistered(cGameActor* actor) override { RegisterNPC(actor); }
     void OnNotify116(cGameActor* actor) override { UnregisterNPC(actor); }
     void OnPlayerKnockedC(tAIWord attacker, tAIWord victim, tAIWord prop, tAIWord attackType, tAIWord damage,
                           tAIWord hitDetails) override {

@@ -58,6 +58,17 @@ int32_t RagdollPartToBone(int32_t part) {
 cZombieRagdoll::cZombieRagdoll(cScene* scene, int32_t part, tRagdollInfo* info, cRagdollPhysicsObject* ragdoll)
     : mRagdoll(ragdoll), mInfo(info), mScene(scene), mPart(part) {}
 
+cZombieRagdoll::~cZombieRagdoll() {
+    cPhysicsObjectFactory* objects = GetPhysicsObjectFactory();
+    bool listed = false;
+    for (int32_t i = 0; objects != nullptr && mRagdoll != nullptr && i < objects->GetLiveCount() && !listed; ++i)
+        listed = objects->GetLiveObject(i) == mRagdoll;
+    if (!listed) mRagdoll = nullptr;
+    ResetForPool();
+    if (mRagdoll != nullptr) objects->ReleaseObject(mRagdoll, 1);
+    mRagdoll = nullptr;
+}
+
 float cZombieRagdoll::GetLifeTime() {
     const int32_t type = gServices->GetCurrentMiniGame();
     for (int32_t longer : LONG_LIFE_MINIGAMES)

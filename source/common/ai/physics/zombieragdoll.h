@@ -76,7 +76,10 @@ public:
     static constexpr float LAUNCH_MAX_VELOCITY = 12.0f;
 
     cZombieRagdoll(cScene* scene, int32_t part, tRagdollInfo* info, cRagdollPhysicsObject* ragdoll);
-    virtual ~cZombieRagdoll() = default;
+    // Detached from its zombie and back in the pool, out of the world, its flags and timers cleared and
+    // its state free; then its physics object goes back to the physics object factory. An object the
+    // factory no longer lists (it went with the factory or its world) is not touched.
+    virtual ~cZombieRagdoll();
     cZombieRagdoll(const cZombieRagdoll&) = delete;
     cZombieRagdoll& operator=(const cZombieRagdoll&) = delete;
 

@@ -886,8 +886,8 @@ TEST_F(AVReactions, NPCVoicesGetAnAudioContextUntilTheyAreRemoved) {
     cAudioManager& audio = cAudioManager::Instance();
     cNPCActor* npc = mWorld.Scene().GetNPC(0);
     ASSERT_NE(npc, nullptr);
-    av->OnNotify115(npc);
-    av->OnNotify115(player);  // players have their own
+    av->OnCharacterRegistered(npc);
+    av->OnCharacterRegistered(player);  // players have their own
     EXPECT_TRUE(audio.IsActorContextRegistered(npc));
     EXPECT_FALSE(audio.IsActorContextRegistered(player));
     EXPECT_FALSE(audio.RegisterActorContext(npc));  // once only
@@ -902,14 +902,14 @@ TEST_F(AVReactions, TheLevelsEndTakesTheNPCContextsWithIt) {
     cAudioManager& audio = cAudioManager::Instance();
     cNPCActor* npc = mWorld.Scene().GetNPC(0);
     ASSERT_NE(npc, nullptr);
-    av->OnNotify115(npc);
+    av->OnCharacterRegistered(npc);
     int32_t stale[cAudioManager::MAX_ACTOR_CONTEXTS] = {};
     for (const int32_t& actor : stale) audio.RegisterActorContext(&actor);
     EXPECT_FALSE(audio.IsActorContextRegistered(&stale[cAudioManager::MAX_ACTOR_CONTEXTS - 1])) << "full";
     mWorld.Scene().ShutdownLevelManagers();
     EXPECT_FALSE(audio.IsActorContextRegistered(npc));
     EXPECT_FALSE(audio.IsActorContextRegistered(&stale[1]));
-    av->OnNotify115(npc);
+    av->OnCharacterRegistered(npc);
     EXPECT_TRUE(audio.IsActorContextRegistered(npc));
     audio.ClearActorContexts();
 }

@@ -80,8 +80,14 @@ TEST(ClothingPlayers, FourPlayerSlotsTakeTheFirstFreeAndTheSlotCountsOnlyInCoop)
     EXPECT_EQ(manager.RegisterPlayerActor(&actors[4]), -1);
     EXPECT_EQ(manager.RegisterPlayerActor(&actors[1]), -1);  // already registered
     EXPECT_EQ(manager.RegisterPlayerActor(nullptr), -1);
-    manager.UnregisterPlayerActor(&actors[1]);
+    // Releasing the actor of slot 1 empties slot 1 only; an actor in no slot changes nothing.
+    EXPECT_TRUE(manager.ReleasePlayerSlot(&actors[1]));
     EXPECT_EQ(manager.GetRegisteredPlayerActor(1), nullptr);
+    for (int32_t slot : {0, 2, 3}) EXPECT_EQ(manager.GetRegisteredPlayerActor(slot), &actors[slot]) << slot;
+    EXPECT_FALSE(manager.ReleasePlayerSlot(&actors[1]));
+    EXPECT_FALSE(manager.ReleasePlayerSlot(&actors[4]));
+    EXPECT_FALSE(manager.ReleasePlayerSlot(nullptr));
+    for (int32_t slot : {0, 2, 3}) EXPECT_EQ(manager.GetRegisteredPlayerActor(slot), &actors[slot]) << slot;
     EXPECT_EQ(manager.RegisterPlayerActor(&actors[4]), 1);
     struct tCase {
         const cGameActor* mActor;

@@ -88,8 +88,8 @@ TEST_F(ZombieAttractionListTest, AttractorsComeWithTheirFixedValues) {
     mList.OnPropCreated(reinterpret_cast<tAIWord>(&Prop("HunkOfMeat", COORD3())), 0);
     mList.OnPropCreated(reinterpret_cast<tAIWord>(&Prop("Boomsteak", COORD3())), 0);
     mList.OnPropCreated(reinterpret_cast<tAIWord>(&Prop("BaseballBat", COORD3())), 0);
-    mList.OnNotify115(&mSurvivor);
-    mList.OnNotify115(&mSurvivor);
+    mList.OnCharacterRegistered(&mSurvivor);
+    mList.OnCharacterRegistered(&mSurvivor);
     const tCase expected[] = {
         {"the local player", 2, 10000.0f, 100, 0},
         {"meat", 1, 56.25f, 3, 1},

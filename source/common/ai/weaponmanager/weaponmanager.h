@@ -16,6 +16,8 @@ struct tWeaponAim {
     // back each frame (0 turns at once); the weapons' aim solver sets them.
     float mHeading = 0.0f;
     float mSmoothing = 0.0f;
+    // The kind of the aiming object (4 widens the zombies' near fade); no weapon sets it yet.
+    int32_t mKind = 0;
     void Init() { *this = tWeaponAim{}; }
 };
 

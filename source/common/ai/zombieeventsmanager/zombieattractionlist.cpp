@@ -369,7 +369,7 @@ void cZombieAttractionList::OnNotify183(void* object) {
     }
 }
 
-void cZombieAttractionList::OnNotify115(cGameActor* actor) {
+void cZombieAttractionList::OnCharacterRegistered(cGameActor* actor) {
     if (HasCharacterProxy(actor)) Add(actor, SURVIVOR_RADIUS_SQ, GetSurvivorMaximum(), 0);
 }
 

@@ -58,7 +58,7 @@ public:
     void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;  // 13: an actor takes an object
     void OnNotify33(cZombieInfo* zombie, cProp* prop) override;        // a prop attached to a zombie
     void OnNotify183(void* object) override;                           // an object removed
-    void OnNotify115(cGameActor* actor) override;                      // an actor registered
+    void OnCharacterRegistered(cGameActor* actor) override;                      // an actor registered
     void OnNotify116(cGameActor* actor) override;                      // an actor unregistered
     void OnNotify119(tAIWord killer, cGameActor* victim) override;     // an actor killed
     void OnLevelTransitionFinishing() override;                        // 140: the players reset

@@ -211,7 +211,7 @@ void cZombieEventsManager::OnNotify34(cZombieInfo* zombie, cProp* prop) { FORWAR
 void cZombieEventsManager::OnObjectCollision(tAIWord object, tAIWord other, tAIWord point) {
     FORWARD(OnObjectCollision(object, other, point));
 }
-void cZombieEventsManager::OnNotify115(cGameActor* actor) { FORWARD(OnNotify115(actor)); }
+void cZombieEventsManager::OnCharacterRegistered(cGameActor* actor) { FORWARD(OnCharacterRegistered(actor)); }
 void cZombieEventsManager::OnNotify116(cGameActor* actor) { FORWARD(OnNotify116(actor)); }
 void cZombieEventsManager::OnNotify119(tAIWord killer, cGameActor* victim) { FORWARD(OnNotify119(killer, victim)); }
 void cZombieEventsManager::OnPropCreated(tAIWord prop, tAIWord flag) { FORWARD(OnPropCreated(prop, flag)); }

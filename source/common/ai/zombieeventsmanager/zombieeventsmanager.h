@@ -99,7 +99,7 @@ public:
     void OnNotify33(cZombieInfo* zombie, cProp* prop) override;
     void OnNotify34(cZombieInfo* zombie, cProp* prop) override;
     void OnObjectCollision(tAIWord object, tAIWord other, tAIWord point) override;
-    void OnNotify115(cGameActor* actor) override;
+    void OnCharacterRegistered(cGameActor* actor) override;
     void OnNotify116(cGameActor* actor) override;
     void OnNotify119(tAIWord killer, cGameActor* victim) override;
     void OnLevelTransitionFinishing() override;                                             // 140: the players reset

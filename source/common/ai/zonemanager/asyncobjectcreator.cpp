@@ -772,9 +772,13 @@ void cAsyncObjectCreator::Reset() {
     // What rows still hold lives in the level's heaps, which may go next: it is released now.
     for (int32_t i = 0; i < NUM_ROWS; ++i) {
         tAsyncObjectRow& row = mRows[i];
-        for (int32_t p = 0; p < row.mPairCount && row.mInUse; ++p)
+        // A character row's model handed to its slot is the slot's, whose instances still use it.
+        const bool modelHandedOver = row.mRowType == ASYNCROW_CHARACTER_MODEL && (row.mExtra & 1) != 0;
+        for (int32_t p = 0; p < row.mPairCount && row.mInUse; ++p) {
+            if (modelHandedOver && row.mPairs[p].mKind == ASSETTYPE_MODEL) continue;
             if (row.mPairs[p].mHandle >= 0 && row.mPairs[p].mKind != ASSETTYPE_ANIMATIONBANK)
                 ReleaseResourceNow(row.mPairs[p].mKind, row.mPairs[p].mHandle);
+        }
         row = tAsyncObjectRow{};
     }
     uint32_t releases[64];

@@ -126,21 +126,9 @@ void tZombiePhysicsEntry::Deactivate() {
 cZombieAssetPhysicsManager::~cZombieAssetPhysicsManager() {
     delete[] mEntries;
     delete[] mEntrySlots;
-    // Each ragdoll's kit object goes back to the physics object factory that still lists it (a factory
-    // torn down before this manager has freed its objects already).
-    cPhysicsObjectFactory* objects = GetPhysicsObjectFactory();
-    for (int32_t k = 0; mRagdolls != nullptr && k < NUM_RAGDOLLS; ++k) {
-        cZombieRagdoll* ragdoll = mRagdolls[k];
-        if (ragdoll != nullptr && ragdoll->mRagdoll != nullptr && objects != nullptr) {
-            for (int32_t i = 0; i < objects->GetLiveCount(); ++i) {
-                if (objects->GetLiveObject(i) != ragdoll->mRagdoll) continue;
-                objects->ReleaseObject(ragdoll->mRagdoll, 1);
-                break;
-            }
-            ragdoll->mRagdoll = nullptr;
-        }
-        delete ragdoll;
-    }
+    // Each ragdoll gives its kit object back to the physics object factory that still lists it (a
+    // factory torn down before this manager has freed its objects already).
+    for (int32_t k = 0; mRagdolls != nullptr && k < NUM_RAGDOLLS; ++k) delete mRagdolls[k];
     delete[] mRagdolls;
     delete[] mCategorySlots;
     delete[] mInUseSlots;

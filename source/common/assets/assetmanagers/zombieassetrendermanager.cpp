@@ -14,6 +14,7 @@
 #include "source/common/render/renderview.h"
 #include "source/common/render/renderviewkinds.h"
 #include "source/common/render/zombierenderer.h"
+#include "source/common/render/zombiespritemanager.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ cZombieAssetRenderManager::~cZombieAssetRenderManager() {
 int32_t cZombieAssetRenderManager::Render(cRenderView* const* views, int32_t viewCount, int32_t frame) {
     mLastViewCount = 0;
     const int32_t zombies = mZombies != nullptr ? mZombies->GetRenderingCount() : 0;
-    if (!mEnabled || zombies <= 0 || mRecords == nullptr || mWorlds == nullptr) return 0;
+    const int32_t sprites = mZombies != nullptr ? mZombies->GetSpriteCount() : 0;
+    if (!mEnabled || (zombies <= 0 && sprites <= 0) || mRecords == nullptr || mWorlds == nullptr) return 0;
     cRenderView* main = nullptr;
     for (int32_t i = 0; views != nullptr && i < viewCount; ++i) {
         if (views[i] != nullptr && views[i]->GetIndex() == MAIN_VIEW_KIND) {
@@ -104,7 +106,10 @@ int32_t cZombieAssetRenderManager::Render(cRenderView* const* views, int32_t vie
         }
         if ((zombie->mPartFlags & cZombieInfo::PART_FLAG_BURNING) != 0)
             record.mFlags |= tZombieRenderInfo::FLAG_BURNING;
-        // neutral until the zombie class flags: no class marks a zombie low to the ground yet.
+        const tZombieUpdateInfo* update = zombie->GetUpdateInfo();
+        record.mFireIntensity = update != nullptr && update->mOnFire ? 1.0f : 0.0f;
+        // neutral until the zombie class flags: no class marks a zombie low to the ground yet, nor
+        // gives it a kind.
         // neutral until the zombie blood stains: no zombie carries a blood amount yet.
         record.mLightIndex = NearestLight(record.mPosition);
         for (int32_t v = 0; views != nullptr && v < viewCount; ++v) {
@@ -118,6 +123,18 @@ int32_t cZombieAssetRenderManager::Render(cRenderView* const* views, int32_t vie
         ++filled;
     }
     for (int32_t& count : mCascadeCounts) count = 0;
+    // The zombies the selection left as sprites go to the sprite manager before the main pass draws them.
+    cZombieSpriteManager* spriteManager = mRenderer != nullptr ? mRenderer->GetSpriteManager() : nullptr;
+    for (int32_t n = 0; spriteManager != nullptr && n < sprites; ++n) {
+        const cZombieInfo* zombie = mZombies->GetZombieInfo(mZombies->GetSpriteZombie(n));
+        if (zombie == nullptr) continue;
+        // neutral until the zombie class flags: no class lays a zombie low (the render records' low-profile
+        // flag), so every sprite stands.
+        const bool upright = true;
+        spriteManager->AddSprite(zombie->GetPosition(), zombie->mBodyType, static_cast<int32_t>(zombie->mVariation),
+                                 static_cast<uint32_t>(zombie->mPartMask),
+                                 static_cast<uint32_t>(zombie->mPartMask >> 32), upright);
+    }
     if (mRenderer != nullptr) {
         cSubmitRender* render = RenderObjectExists() ? &cSubmitRender::Instance() : nullptr;
         const char* outer = render != nullptr ? render->GetNamedEvent() : nullptr;

@@ -38,6 +38,11 @@ struct tZombieRenderInfo {
     uint32_t mViewMask = 0;          // a bit per view number whose frustum holds the zombie
     uint8_t mFlags = 0;
     cZombieInfo* mZombie = nullptr;
+    // What the zombie's drawing reads of the zombie: its fire's strength (1 while its fire burns), its
+    // blood (0..255), and its class record's kind (6 with the low-profile flag: lies low).
+    float mFireIntensity = 0.0f;
+    uint8_t mBloodAmount = 0;
+    uint8_t mClassKind = 0;
 };
 
 class cZombieAssetRenderManager {

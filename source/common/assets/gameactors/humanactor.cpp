@@ -101,7 +101,13 @@ void cHumanActor::HumanConstruct() {
     }
 }
 
+namespace {
+cClothingManager* ClothingManagerOf(const cScene* scene);
+}  // namespace
+
 cHumanActor::~cHumanActor() {
+    // A player slot of the clothing that names the actor goes with it.
+    if (cClothingManager* clothing = ClothingManagerOf(mGameScene)) clothing->ReleasePlayerSlot(this);
     if (mProxy != nullptr) {
         ReleaseToSceneFactory(mProxy, false);
         mProxy = nullptr;
@@ -643,7 +649,6 @@ cPlayerActor::cPlayerActor(cScene* scene, int32_t, int32_t playerIndex)
 }
 
 cPlayerActor::~cPlayerActor() {
-    if (cClothingManager* clothing = ClothingManagerOf(mGameScene)) clothing->UnregisterPlayerActor(this);
     delete mComponents;
     mComponents = nullptr;
     // The embedded human status outlives the NPC's own.
@@ -731,7 +736,11 @@ void cNPCActor::ConstructNPC() {
 cNPCActor::~cNPCActor() {
     // A slot that still holds a character gives its character model back.
     cCharacterManager* characters = cAssetManager::GetCharacterManager();
-    if (characters != nullptr && characters->FindRegistration(this, nullptr)) characters->DeregisterActor(this, 0);
+    if (characters != nullptr && characters->FindRegistration(this, nullptr)) {
+        characters->DeregisterActor(this, 0);
+        // A deregistration deferred while a load is in flight cannot wait for an actor that goes.
+        characters->ForgetActor(this);
+    }
     delete mComponents;
     mComponents = nullptr;
 }

@@ -104,6 +104,7 @@ TEST_F(CharacterSlotTest, AnActorsCharacterMemoryComesFromItsRegistrationsSlot) 
     slot.mHeapIndex = heap.Index();
     slot.mBytesUsed = 123456;
     slot.mGeometryBytes = 4321;
+    slot.mLoaded = 1;
     EXPECT_TRUE(manager.AssignSlot(&drawn, 2, 1));
     EXPECT_FALSE(manager.AssignSlot(&stranger, 2, 1)) << "no registration";
     uint32_t budget = 0, geometry = 0;
@@ -194,6 +195,7 @@ TEST_F(CharacterSlotTest, DeregisteringAnActorReleasesItsSlot) {
     tCharacterSlot& slot = *Manager().GetSlot(1, 1);
     slot.mLoadRefCount = 1;
     slot.mModelHandle = 5;
+    slot.mLoaded = 1;
     ASSERT_TRUE(manager.AssignSlot(&actor, 1, 1));
     EXPECT_EQ(manager.GetActorSlot(&actor), &slot);
     testing::internal::CaptureStdout();

@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "library/renderlib/common/animationposebuffer.h"
+#include "library/renderlib/common/bulkrenderer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/scalabilityprofile.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/core/config.h"
 #include "source/common/render/renderviewkinds.h"
 #include "tools/renderdata/renderdata.h"
 
@@ -61,6 +63,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(rendertesting::BeginFrameTest(mFolder, mHeap, &mSavedFolder));
         ASSERT_NO_FATAL_FAILURE(rendertesting::CreateNullDisplayRender(64, 64, &mRender));
+        ASSERT_TRUE(CreateBulkCommandBuffers());
         mRender->InitRenderTarget(TARGET, 1, "zombies");
         mRender->SetViewportInfo(TARGET, 0, 4, "scene");
         renderdata::tBytes archive;
@@ -87,6 +90,9 @@ protected:
         cScalabilityProfile::Instance().Reset();
         cZombieRenderer::Debug() = tZombieRenderDebug();
         gMaxRenderingZombies = cZombieManager::MAX_RENDERING_ZOMBIES;
+        gConfig.ForceRenderZombiesByInstance = 0;
+        gConfig.zombie_disable_camera_transparency = 0;
+        ReleaseBulkCommandBuffers();
         DestroyRenderObject();
         cSubmitRender::Instance().Clear();
         rendertesting::EndFrameTest(mSavedFolder);
@@ -259,16 +265,21 @@ TEST_F(ZombieRendererTest, TheSortKeepsEqualKeysInTheirOrderAndALevelsSliceBatch
         const int32_t expected = n < 20 ? 2 * n : 2 * (n - 20) + 1;
         EXPECT_EQ(info, &mInfos[static_cast<size_t>(expected)]) << n;
     }
-    // Within level 1's slice: burning first, then by set, the unclipped first, the larger variation.
+    // Within level 1's slice: burning first, then bloody, then by set, the unclipped first, the larger
+    // variation. A burning flag without a fire, or a bloody one without blood, sorts as plain.
     Place(0, 22, COORD3(0.0f, 0.0f, 2.0f));
     Place(1, 0, COORD3(0.0f, 0.0f, 3.0f)).mClipHandle = 4;
     Place(2, 0, COORD3(0.0f, 0.0f, 3.0f)).mVariation = 1;
     Place(3, 22, COORD3(0.0f, 0.0f, 5.0f)).mFlags = tZombieRenderInfo::FLAG_BURNING;
+    mInfos[3].mFireIntensity = 1.0f;
     Place(4, 0, COORD3(0.0f, 0.0f, 4.0f)).mVariation = 2;
-    mRenderer->RenderMainPass(main, mInfos.data(), 5);
-    ASSERT_EQ(mRenderer->GetLodSliceCount(1), 5);
-    const int32_t order[] = {3, 4, 2, 1, 0};
-    for (int32_t n = 0; n < 5; ++n)
+    Place(5, 0, COORD3(0.0f, 0.0f, 6.0f)).mFlags = tZombieRenderInfo::FLAG_BLOODY;
+    mInfos[5].mBloodAmount = 40;
+    Place(6, 0, COORD3(0.0f, 0.0f, 3.5f)).mFlags = tZombieRenderInfo::FLAG_BURNING | tZombieRenderInfo::FLAG_BLOODY;
+    mRenderer->RenderMainPass(main, mInfos.data(), 7);
+    ASSERT_EQ(mRenderer->GetLodSliceCount(1), 7);
+    const int32_t order[] = {3, 5, 4, 2, 6, 1, 0};
+    for (int32_t n = 0; n < 7; ++n)
         EXPECT_EQ(mRenderer->GetRenderList()[n].mInfo, &mInfos[static_cast<size_t>(order[n])]) << n;
 }
 
@@ -331,7 +342,25 @@ TEST_F(ZombieRendererTest, TheMainPassDrawsEachLevelsZombiesWithTheirSetsModelOf
     EXPECT_EQ(mRenderer->GetLodDrawCount(1), 2);
     EXPECT_EQ(mRenderer->GetLodDrawCount(2), 1);
     EXPECT_EQ(mRenderer->GetModelDrawCount(), 3);
-    EXPECT_EQ(mRender->GetDrawNodeCount() - before, 7 + 7 + 5);
+    // Each level's zombies go out in one skinned-instance draw: one block node a level.
+    EXPECT_EQ(mRender->GetDrawNodeCount() - before, 2);
+    EXPECT_EQ(mRenderer->GetLodBatchDraws(1), 1);
+    EXPECT_EQ(mRenderer->GetLodBatchDraws(2), 1);
+    // Every level's batch draws in the depth passes as well (the cascades run the strips' block entries).
+    for (int32_t lod = 1; lod < cZombieRenderer::NUM_LODS; ++lod) {
+        for (uint8_t depthPass = 0; depthPass < 2; ++depthPass) {
+            mRender->SetPassStateByte(0, depthPass);
+            const tZombieRenderListEntry one[] = {{1.0f, &mInfos[0]}};
+            const int32_t nodes = mRender->GetDrawNodeCount();
+            EXPECT_EQ(mRenderer->DrawLod(lod, one, 1, main), 1);
+            EXPECT_EQ(mRender->GetDrawNodeCount() - nodes, 1) << lod << " " << int32_t{depthPass};
+        }
+    }
+    mRender->SetPassStateByte(0, 0);
+    EXPECT_FALSE(testsupport::cAssertRecorder::Saw("draw_command_count != 0"));
+    EXPECT_NE(log.find("Zombie renderer: main view batched LOD1 2, LOD2 1, LOD3 0 (1, 1, 0 batch draws)\n"),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("Zombie renderer: main view LOD1 2, LOD2 1, LOD3 0 of 3 listed\n"), std::string::npos) << log;
     EXPECT_NE(log.find("Zombie renderer: 3 zombies drawn\n"), std::string::npos) << log;
     // The zombie set's eyes glow at night; the human enemy's stay as they are.
@@ -358,6 +387,229 @@ TEST_F(ZombieRendererTest, TheMainPassDrawsEachLevelsZombiesWithTheirSetsModelOf
     const int32_t passes = mRenderer->GetPassCount();
     mRenderer->Render(main, mInfos.data(), 4);
     EXPECT_EQ(mRenderer->GetPassCount(), passes);
+}
+
+// A recording layer drawer: the slots and face-decal flags it was asked for; it draws every layer,
+// then the rest, as the skinned decal layers do.
+struct tDecalCall {
+    int32_t mSlot;
+    bool mFace;
+    uint64_t mFirstLayerMask;
+    uint64_t mRestMask;
+    int32_t mDraws;
+};
+std::vector<tDecalCall> gDecalCalls;
+void RecordDecalLayers(const tZombieDecalProjector&, int32_t slot, cZombieDecalDrawCallback& callback, bool face) {
+    uint64_t first = 0;
+    for (int32_t layer = 0; layer < cZombieDecalDrawCallback::NUM_LAYERS; ++layer) {
+        if (!callback.HasLayer(layer)) continue;
+        callback.DrawLayer(layer, false);
+        if (layer == 0) first = callback.GetLastMask();
+    }
+    callback.DrawRest();
+    gDecalCalls.push_back({slot, face, first, callback.GetLastMask(), callback.GetDrawCount()});
+}
+
+// The main view's zombies at levels 1 and 2 go through the skinned decal layers when their model was
+// hit in the last ten seconds, or with the face-decal flag; each layer's draw shows only its own body
+// rows, and the last draw hides the layers drawn.
+TEST_F(ZombieRendererTest, AZombieHitInTheLastTenSecondsOrWithTheFaceDecalDrawsThroughTheDecalLayers) {
+    cTestView main(cZombieRenderer::MAIN_VIEW);
+    int zombieModel = 0, otherModel = 0;
+    tZombieDecalProjector projector;
+    projector.mTargets[0] = {&otherModel, 95.0f};
+    projector.mTargets[1] = {&zombieModel, 90.0f};
+    gDecalCalls.clear();
+    tZombieInstanceRecord record;
+    record.mPartMask = 1ull << 20;
+    struct tCase {
+        float mNow;
+        bool mFace;
+        bool mDrawn;
+        int32_t mSlot;
+    };
+    const tCase cases[] = {
+        {99.0f, false, true, 1},    // hit 9 s ago
+        {101.0f, false, false, 0},  // 11 s ago: drawn normally
+        {101.0f, true, true, -1},   // the face decal through an empty slot
+        {106.0f, false, false, 0},  // the stale first slot ends the search
+    };
+    for (const tCase& c : cases) {
+        const size_t before = gDecalCalls.size();
+        mRenderer->SetDecalLayers(&projector, RecordDecalLayers, c.mNow);
+        EXPECT_EQ(
+            mRenderer->DrawWithDecals(&projector, c.mNow, nullptr, &zombieModel, record, COORD3(), -1, c.mFace, 1.0f),
+            c.mDrawn)
+            << c.mNow;
+        ASSERT_EQ(gDecalCalls.size(), before + (c.mDrawn ? 1u : 0u)) << c.mNow;
+        if (!c.mDrawn) continue;
+        EXPECT_EQ(gDecalCalls.back().mSlot, c.mSlot);
+        EXPECT_EQ(gDecalCalls.back().mFace, c.mFace);
+    }
+    // Layer 0 (rows 0 and 8) hides every other body row and the rows from 53 up; the rest hides the
+    // seven layers' rows; eight draws in all.
+    const tDecalCall& call = gDecalCalls.front();
+    EXPECT_EQ(call.mFirstLayerMask, (1ull << 20) | 0xFCull | (1ull << 12) | (~0ull << 53));
+    EXPECT_EQ(call.mRestMask, (1ull << 20) | 0x1FDull | (1ull << 12));
+    EXPECT_EQ(call.mDraws, 8);
+    // Without a projector nothing goes through the layers; in a level's draw a main-view zombie with the
+    // face-decal flag does, and a level-3 one does not.
+    EXPECT_FALSE(mRenderer->DrawWithDecals(nullptr, 0.0f, nullptr, &zombieModel, record, COORD3(), -1, true, 1.0f));
+    Place(0, 0, COORD3(0.0f, 0.0f, 5.0f)).mFlags = tZombieRenderInfo::FLAG_FACE_DECAL;
+    const tZombieRenderListEntry one[] = {{1.0f, &mInfos[0]}};
+    const int32_t decals = mRenderer->GetDecalDrawCount();
+    mRenderer->DrawLod(2, one, 1, main);
+    EXPECT_EQ(mRenderer->GetDecalDrawCount(), decals + 1);
+    EXPECT_EQ(mRenderer->GetLastBatched(), 0);
+    mRenderer->DrawLod(3, one, 1, main);
+    EXPECT_EQ(mRenderer->GetDecalDrawCount(), decals + 1);
+    EXPECT_EQ(mRenderer->GetLastBatched(), 1);
+    mRenderer->SetDecalLayers(nullptr, nullptr, 0.0f);
+}
+
+// The near-camera fade of one zombie ahead of a camera at the origin looking along +z: skipped inside
+// the start distance, faded to the end distance, widened by the aim and the player's status; the kind
+// that lies low fades by its distance along the ground while the camera is low above it.
+TEST(ZombieNearFade, TheFadeSkipsFadesOrKeepsAZombieByItsDepthTheAimAndTheLowLyingRule) {
+    struct tCase {
+        const char* mName;
+        bool mApplies, mAiming;
+        int32_t mKind;
+        bool mWide, mLow;
+        COORD3 mAt;
+        bool mDrawn;
+        float mFade;
+    };
+    const tCase cases[] = {
+        {"inside the start", true, false, 0, false, false, {0.0f, 0.0f, 0.1f}, false, 1.0f},
+        {"half way", true, false, 0, false, false, {0.0f, 0.0f, 0.6f}, true, 0.5f},
+        {"beyond the end", true, false, 0, false, false, {0.0f, 0.0f, 1.2f}, true, 1.0f},
+        {"aiming ends at 2", true, true, 0, false, false, {0.0f, 0.0f, 1.2f}, true, 1.0f / 1.8f},
+        {"aiming kind 4 starts at 1", true, true, 4, false, false, {0.0f, 0.0f, 0.6f}, false, 1.0f},
+        {"aiming kind 4 fades from 1", true, true, 4, false, false, {0.0f, 0.0f, 1.2f}, true, 0.2f},
+        {"the status starts at 1", true, false, 0, true, false, {0.0f, 0.0f, 0.6f}, false, 1.0f},
+        {"a view that does not fade", false, false, 0, false, false, {0.0f, 0.0f, 0.1f}, true, 1.0f},
+        // Lying low, the camera 0.4 above: too near at 1.0, at 2.25 half way from V = 0.5 to 1.
+        {"low and too near", true, false, 0, false, true, {0.0f, -0.4f, 1.0f}, false, 1.0f},
+        {"low half way", true, false, 0, false, true, {0.0f, -0.4f, 2.25f}, true, 0.75f},
+        {"low while aiming", true, true, 0, false, true, {0.0f, -0.4f, 1.0f}, true, 1.0f},
+        {"low under a high camera", true, false, 0, false, true, {0.0f, -0.6f, 0.1f}, true, 1.0f},
+    };
+    for (const tCase& c : cases) {
+        tZombieNearFade fade;
+        fade.mApplies = c.mApplies;
+        fade.mAiming = c.mAiming;
+        fade.mAimKind = c.mKind;
+        fade.mWide = c.mWide;
+        float value = 1.0f;
+        EXPECT_EQ(fade.Apply(c.mAt, c.mLow, &value), c.mDrawn) << c.mName;
+        if (c.mDrawn) {
+            EXPECT_NEAR(value, c.mFade, 1e-5f) << c.mName;
+        }
+    }
+    // Fifteen are faded a call; the sixteenth keeps its own opacity, as does one already fainter.
+    tZombieNearFade fade;
+    fade.mApplies = true;
+    for (int32_t n = 0; n < tZombieNearFade::MAX_FADED; ++n) {
+        float value = 1.0f;
+        fade.Apply(COORD3(0.0f, 0.0f, 0.6f), false, &value);
+        EXPECT_NEAR(value, 0.5f, 1e-5f) << n;
+    }
+    float sixteenth = 0.9f;
+    EXPECT_TRUE(fade.Apply(COORD3(0.0f, 0.0f, 0.6f), false, &sixteenth));
+    EXPECT_EQ(sixteenth, 0.9f);
+    tZombieNearFade fresh;
+    fresh.mApplies = true;
+    float fainter = 0.3f;
+    fresh.Apply(COORD3(0.0f, 0.0f, 0.6f), false, &fainter);
+    EXPECT_EQ(fainter, 0.3f);
+}
+
+// A level's slice drawn: at levels 1 and 2 only unfaded, unclipped zombies without an effect are
+// batched, the rest drawn singly; the coarsest level batches all in up to three groups, burning, then
+// bloody, then plain, each zombie counted in one group only; survivors draw only once ready.
+TEST_F(ZombieRendererTest, ALevelBatchesWhatItMayAndGroupsTheCoarsestLevelsBatchesByEffect) {
+    cTestView main(cZombieRenderer::MAIN_VIEW);
+    constexpr uint8_t BURN = tZombieRenderInfo::FLAG_BURNING, BLEED = tZombieRenderInfo::FLAG_BLOODY;
+    struct tRecord {
+        float mFade;
+        int32_t mClip;
+        uint8_t mFlags;
+        float mFire;
+        uint8_t mBlood;
+    };
+    const tRecord records[] = {
+        {1.0f, -1, BURN, 1.0f, 0},    {1.0f, -1, BURN | BLEED, 1.0f, 200},
+        {1.0f, -1, BLEED, 0.0f, 200}, {1.0f, -1, BURN | BLEED, 0.0f, 0},  // flags without fire or blood
+        {0.99f, -1, 0, 0.0f, 0},      {1.0f, -1, 0, 0.0f, 0},
+        {1.0f, 7, 0, 0.0f, 0},  // a clip record no table holds: drawn singly, whole
+    };
+    const int32_t count = static_cast<int32_t>(std::size(records));
+    std::vector<tZombieRenderListEntry> slice(static_cast<size_t>(count));
+    for (int32_t n = 0; n < count; ++n) {
+        tZombieRenderInfo& info = Place(n, 0, COORD3(0.0f, 0.0f, 5.0f + static_cast<float>(n)));
+        info.mFade = records[n].mFade;
+        info.mClipHandle = records[n].mClip;
+        info.mFlags = records[n].mFlags;
+        info.mFireIntensity = records[n].mFire;
+        info.mBloodAmount = records[n].mBlood;
+        slice[static_cast<size_t>(n)] = tZombieRenderListEntry{1.0f, &info};
+    }
+    std::stable_sort(slice.begin(), slice.end(), cZombieRenderer::BatchesBefore);
+    struct tCase {
+        int32_t mLod;
+        bool mByInstance;
+        int32_t mBatched, mSingles, mBurning, mBloody, mPlain, mBatchDraws;
+    };
+    const tCase cases[] = {
+        {1, false, 2, 5, 0, 0, 2, 1},  // the plain, unfaded, unclipped ones
+        {2, false, 2, 5, 0, 0, 2, 1},
+        {3, false, 7, 0, 2, 1, 4, 3},  // the burning bleeder counts as burning only
+        {3, true, 0, 7, 0, 0, 0, 0},   // "ForceRenderZombiesByInstance"
+    };
+    for (const tCase& c : cases) {
+        gConfig.ForceRenderZombiesByInstance = c.mByInstance ? 1 : 0;
+        const int32_t draws = mRenderer->GetLodBatchDraws(c.mLod);
+        EXPECT_EQ(mRenderer->DrawLod(c.mLod, slice.data(), count, main), count) << c.mLod;
+        EXPECT_EQ(mRenderer->GetLastBatched(), c.mBatched) << c.mLod;
+        EXPECT_EQ(mRenderer->GetLastSingles(), c.mSingles) << c.mLod;
+        EXPECT_EQ(mRenderer->GetLastGroup(0), c.mBurning) << c.mLod;
+        EXPECT_EQ(mRenderer->GetLastGroup(1), c.mBloody) << c.mLod;
+        EXPECT_EQ(mRenderer->GetLastGroup(2), c.mPlain) << c.mLod;
+        EXPECT_EQ(mRenderer->GetLodBatchDraws(c.mLod) - draws, c.mBatchDraws) << c.mLod;
+    }
+    // The batched records keep their zombie's set and a pose of their own; each instance adds its own
+    // draws to the level's block.
+    EXPECT_EQ(mRenderer->GetInstancePool()[0].mSet, 0);
+    EXPECT_NE(mRenderer->GetInstancePool()[0].mRenderPose, nullptr);
+    gConfig.ForceRenderZombiesByInstance = 0;
+    const tZombieRenderListEntry plain[] = {{1.0f, &mInfos[4]}, {1.0f, &mInfos[5]}};
+    uint32_t words = GetBulkCommandWordsUsed();
+    mRenderer->DrawLod(3, plain, 1, main);
+    const uint32_t oneInstance = GetBulkCommandWordsUsed() - words;
+    words = GetBulkCommandWordsUsed();
+    mRenderer->DrawLod(3, plain, 2, main);
+    EXPECT_GT(GetBulkCommandWordsUsed() - words, oneInstance);
+    // A zombie too near the camera is left out; one without a pose is too; a survivor slot without a
+    // character draws nothing.
+    Place(0, 0, COORD3(0.0f, 0.0f, 0.1f));
+    Place(1, 0, COORD3(0.0f, 0.0f, 5.0f)).mPoseBuffer = nullptr;
+    Place(2, cZombieRenderer::FIRST_SURVIVOR_SET, COORD3(0.0f, 0.0f, 5.0f));
+    const tZombieRenderListEntry left[] = {{1.0f, &mInfos[0]}, {1.0f, &mInfos[1]}, {1.0f, &mInfos[2]}};
+    EXPECT_EQ(mRenderer->DrawLod(2, left, 3, main), 0);
+    EXPECT_EQ(mRenderer->GetSurvivorDrawCount(), 0);
+    // With the setting on nothing is left out for being near.
+    gConfig.zombie_disable_camera_transparency = 1;
+    EXPECT_EQ(mRenderer->DrawLod(2, left, 1, main), 1);
+    EXPECT_EQ(mRenderer->GetLastBatched(), 1);
+    // More than the pool holds is cut to it.
+    for (int32_t n = 0; n < 600; ++n) Place(n, 0, COORD3(0.0f, 0.0f, 5.0f));
+    std::vector<tZombieRenderListEntry> many(600);
+    for (int32_t n = 0; n < 600; ++n)
+        many[static_cast<size_t>(n)] = tZombieRenderListEntry{1.0f, &mInfos[static_cast<size_t>(n)]};
+    EXPECT_EQ(mRenderer->DrawLod(3, many.data(), 600, main), cZombieRenderer::INSTANCE_POOL_SIZE);
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("A memory stomp would have occurred"));
+    testsupport::cAssertRecorder::Clear();
 }
 
 TEST(ZombieRendererMatrix, TheWorldMatrixTurnsByTheHeadingScalesAndStandsAtThePosition) {

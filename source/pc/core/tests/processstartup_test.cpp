@@ -921,6 +921,62 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
     EXPECT_EQ(generation[1], generation[0] + 1) << output;
 }
 
+// The sample survivor's spawn registers it with its character model: the model loads into a tier-2
+// character slot through the level's streaming, its registration finishes at once on the resident
+// player skeleton, and, spawned in view, it draws with the slot's instance; its despawn frees the slot,
+// and a second spawn loads the model afresh. The sample heavy
+// stands on the large skeleton, which is not resident: its row loads in the background and its
+// registration finishes when the row is in.
+TEST_F(ProcessTest, SpawnedNPCsRegisterWithTheirCharacterModelsAndSkeletonRows) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 0 1 4\n") &&
+         run.AwaitLog("CharacterManager: FinishActorRegistration() on actor ") &&
+         run.AwaitLog("CharacterManager: Received TexturesLoaded() callback for slot ") &&
+         run.AwaitLog(" (SampleSurvivor) draws with its slot's instance ");
+    ok = ok && run.Send("spawnnpc 1 SampleHeavy 1 1 4\n") &&
+         run.AwaitLog("CharacterManager: cLoadNPCSkeletonCallback on actor ");
+    ok = ok && run.Send("destroynpc SampleSurvivor\n") &&
+         run.AwaitLog("CharacterManager:    Refcount zero, freeing assets\n");
+    // Spawned again, it loads its model afresh and draws with the new slot's instance.
+    ok = ok && run.Send("spawnnpc 1 SampleSurvivor 0 1 4\n") &&
+         run.AwaitLog(" (SampleSurvivor) draws with its slot's instance ", 2);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+    const std::string in = "CharacterManager: Register actor ";
+    const size_t at = output.find(in);
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::string survivor = output.substr(at + in.size(), 10);
+    size_t from = at;
+    // In this order, each after the one before.
+    for (const std::string& line : {"CharacterManager: Register actor " + survivor + " (SampleSurvivor)\n",
+                                    std::string("CharacterManager: Load NPC sample_survivor\n"),
+                                    std::string("CharacterManager:    Loading into slot 0x"),
+                                    "CharacterManager: FinishActorRegistration() on actor " + survivor +
+                                        " (SampleSurvivor), skeleton slot 0\n",
+                                    std::string("CharacterManager: Received ModelLoaded() callback for slot 0x"),
+                                    "CharacterManager:    Assigning cTransModel to actor " + survivor + " (SampleSurvivor)\n",
+                                    std::string("CharacterManager: Received TexturesLoaded() callback for slot 0x"),
+                                    std::string("Rendering: NPC character \"sample_survivor\" is using "),
+                                    "CharacterManager: actor " + survivor + " (SampleSurvivor) draws with its slot's instance ",
+                                    std::string("CharacterManager: Load gameplay skeleton 6 for SampleHeavy, actor "),
+                                    std::string("CharacterManager:    Begin async skeleton load\n"),
+                                    std::string("CharacterManager: cLoadNPCSkeletonCallback on actor "),
+                                    std::string("[LOAD] Skeleton \"large*\" loaded asynchronously: "),
+                                    std::string("CharacterManager: FinishActorRegistration() on actor "),
+                                    "CharacterManager: Deregister actor " + survivor + " (SampleSurvivor) (Deferred = N)\n",
+                                    "CharacterManager: Completing deregistration of actor " + survivor + " (SampleSurvivor)\n",
+                                    std::string("CharacterManager: Unload NPC sample_survivor\n"),
+                                    std::string("CharacterManager:    Refcount zero, freeing assets\n")}) {
+        const size_t next = output.find(line, from);
+        ASSERT_NE(next, std::string::npos) << line << "\n" << output;
+        from = next;
+    }
+    EXPECT_NE(output.find("(SampleHeavy), skeleton slot 6\n"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Trying to pop "), std::string::npos) << output;
+}
+
 // The sample diva spawned over the harness channel is a boss NPC: its status info's boss state info is
 // built for kind 18, holds no state yet, has taken the reset's BossStateChange (52, nothing to swap
 // with) through the handler, and binds the mover on this machine, which drives it ("getbossstate").
@@ -2062,6 +2118,51 @@ TEST_F(ProcessTest, TheMainViewDrawsTheSampleZombiesThroughTheirSetsDetailLevels
     const std::string counts = output.substr(line, output.find('\n', line) - line);
     EXPECT_NE(counts.find(" 1"), std::string::npos) << counts;
     EXPECT_EQ(counts.find(" 4"), std::string::npos) << counts;
+}
+
+// The sample level's far zombies go out through their level's bulk renderer: the four at level 2 in
+// one skinned-instance draw a frame, which the frame dump shows as one bulk block of that level; the
+// sprite sheet is made beside the levels' renderers.
+TEST_F(ProcessTest, TheSampleZombiesGoOutInOneBulkBlockOfTheirLevelInsteadOfOneDrawAZombie) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const std::string batched = "Zombie renderer: main view batched LOD1 0, LOD2 4, LOD3 0 (";
+    ok = ok && run.AwaitLog(batched);
+    const std::string folder = mFolder.File("dump");
+    std::filesystem::create_directories(folder);
+    std::string replies;
+    const bool dumped = ok && AwaitNamedReply(run, "dumpframe " + folder + "\n", "framedump", &replies) &&
+                        run.AwaitLog("Dump complete.");
+    std::string dump;
+    if (dumped) {
+        std::stringstream text;
+        text << std::ifstream(folder + "/renderframedump_000.txt").rdbuf();
+        dump = text.str();
+    }
+    // The bulk blocks of the frame by their level: the marker's argument is 1 | level << 8.
+    int32_t levelTwoBlocks = 0, otherZombieBlocks = 0;
+    for (size_t at = dump.find("START_BULK_RENDERING"); at != std::string::npos;
+         at = dump.find("START_BULK_RENDERING", at + 1)) {
+        const std::string line = dump.substr(at, dump.find('\n', at) - at);
+        const size_t space = line.rfind(' ');
+        const unsigned long argument = std::strtoul(line.c_str() + space + 1, nullptr, 16);
+        if (argument == 0x201ul) ++levelTwoBlocks;
+        if (argument == 0x101ul || argument == 0x301ul) ++otherZombieBlocks;
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(dumped) << replies << output;
+    EXPECT_NE(output.find("Zombie renderer: 4 zombies drawn\n"), std::string::npos) << output;
+    EXPECT_EQ(levelTwoBlocks, 1) << dump.substr(0, 4000);
+    EXPECT_EQ(otherZombieBlocks, 0) << "the far zombies cast no shadow and no level but 2 draws";
+    // The sets' sprite sheet is made with the renderer (four cells outside the arena); the selection
+    // keeps every sample zombie a model, so no frame renders the sheet or draws a sprite.
+    const size_t sheet =
+        output.find("Zombie sprites: a sheet of 4 cells of 16 x 64 on render target 0, room for 650 sprites");
+    EXPECT_NE(sheet, std::string::npos) << output;
+    EXPECT_LT(sheet, output.find(batched)) << output;
+    EXPECT_EQ(output.find("sprites drawn as one triangle list"), std::string::npos) << output;
 }
 
 // The sample level's zombie manager runs the per-frame update in its frames over the zombies of its

@@ -355,12 +355,12 @@ TEST_F(NPCAI, EventReactions) {
     EXPECT_EQ(survivor->GetNPCStatusInfo()->mAIPart.mHeldPropIds[7], 42);
 
     // 115: the set-up of a boss resets its kind's logic; of the one special survivor, its flags.
-    AI().OnNotify115(boss);
+    AI().OnCharacterRegistered(boss);
     EXPECT_EQ(AI().GetBossLogic(6)->GetResetCount(), resets + 2);
     cNPCActor* tammy = Spawn(2, cNPCItem::NPC_TYPE_SURVIVOR, 25, "srv_tammy");
     ASSERT_NE(tammy, nullptr);
-    AI().OnNotify115(tammy);
-    AI().OnNotify115(survivor);
+    AI().OnCharacterRegistered(tammy);
+    AI().OnCharacterRegistered(survivor);
     EXPECT_TRUE(tammy->GetNPCStatusInfo()->mAIPart.mSpecial);
     EXPECT_TRUE(tammy->GetNPCStatusInfo()->mAIPart.mSpecialSecond);
     EXPECT_FALSE(survivor->GetNPCStatusInfo()->mAIPart.mSpecial);

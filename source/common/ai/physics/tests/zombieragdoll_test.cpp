@@ -54,6 +54,8 @@ protected:
         Load(ragdollwrite::MakeZombieRagdoll(0));
     }
     void Load(const physics::tRagdollFile& file) {
+        // The slot gives its physics object back as it goes.
+        if (mSlot) mRagdoll = nullptr;
         mSlot.reset();
         if (mRagdoll) mObjects->ReleaseObject(mRagdoll, 0);
         mInfo.reset();
@@ -72,6 +74,7 @@ protected:
         mSlot->mState = cZombieRagdoll::STATE_PENDING;
     }
     void TearDown() override {
+        if (mSlot) mRagdoll = nullptr;
         mSlot.reset();
         if (mRagdoll) mObjects->ReleaseObject(mRagdoll, 0);
         if (mProp) {
@@ -106,6 +109,28 @@ protected:
     std::unique_ptr<cPhysicsObject> mProp;
     physics::cShape* mPropShape = nullptr;
 };
+
+// The destructor leaves nothing behind: the slot detached and free, its bodies out of the world, its
+// physics object back with the factory; an object the factory no longer lists is left alone.
+TEST_F(ZombieRagdoll, DestroyingTheSlotTakesItOutOfTheWorldAndReleasesItsPhysicsObject) {
+    mRagdoll->AddToWorld();
+    ASSERT_TRUE(physics::IsInWorld(mRagdoll->GetRagdoll()->GetBody(0)));
+    const int32_t live = mObjects->GetLiveCount();
+    mSlot.reset();
+    mRagdoll = nullptr;
+    EXPECT_EQ(mObjects->GetLiveCount(), live - 1);
+    for (int32_t i = 0; i < mObjects->GetLiveCount(); ++i) EXPECT_NE(mObjects->GetLiveObject(i), nullptr);
+    EXPECT_FALSE(physics::IsInWorld(mInfo->mInstance->GetBody(0)));
+
+    // A slot whose object the factory has let go already.
+    cRagdollPhysicsObject* object = mObjects->CreateRagdollObject(*mInfo);
+    ASSERT_NE(object, nullptr);
+    auto orphan = std::make_unique<cZombieRagdoll>(nullptr, 0, mInfo.get(), object);
+    mObjects->ReleaseObject(object, 1);
+    const int32_t after = mObjects->GetLiveCount();
+    orphan.reset();
+    EXPECT_EQ(mObjects->GetLiveCount(), after);
+}
 
 TEST_F(ZombieRagdoll, ARagdollAtRestAfterTwoSecondsEndsAtOnceWithOneFadeOut) {
     mSlot->Activate();

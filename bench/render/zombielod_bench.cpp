@@ -1,0 +1,171 @@
+// The zombies' drawing on the null device, each side by side in the same iterations with a plain
+// reference: the coarsest level's DrawLod of 400 records (burning, bloody and plain groups) against
+// DrawSkinnedInstances of the same 400 instances built in a plain loop (target ratio at most 1.3); and
+// the sprite quads of 6500 records against a plain loop writing 6 x 6500 position-and-coordinate
+// vertices (target ratio at most 1.5). The counters give ns a frame for both sides and their ratio.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include "bench/render/benchclock.h"
+#include "bench/render/benchrender.h"
+#include "library/renderlib/common/animationposebuffer.h"
+#include "library/renderlib/common/bulkrenderer.h"
+#include "library/renderlib/common/factorypools.h"
+#include "library/systemlib/common/memory.h"
+#include "source/common/render/renderview.h"
+#include "source/common/render/zombierenderer.h"
+#include "source/common/render/zombiespritemanager.h"
+#include "tools/renderdata/renderdata.h"
+
+namespace {
+
+constexpr int32_t RECORDS = 400;
+constexpr int32_t SPRITES = 6500;
+constexpr int32_t SET = 0;
+
+int32_t BenchHeap() {
+    static const int32_t heap = [] {
+        constexpr size_t SIZE = 16u << 20;
+        static uint8_t* block = new uint8_t[SIZE + 64];
+        return cMemSystem::RegisterHeap(block, SIZE, "zombie draw bench heap", 0);
+    }();
+    return heap;
+}
+
+class cBenchView : public cRenderView {
+public:
+    cBenchView() : cRenderView(MAIN_VIEW, false) {
+        SetSuspended(false);
+        mCamera.SetPosition(COORD3(0.0f, 28.0f, 0.0f));
+        mCamera.SetOrientation(COORD3(0.0f, 0.0f, 1.0f), COORD3(0.0f, 1.0f, 0.0f));
+    }
+};
+
+void ZombieLodAgainstPlainInstances(benchmark::State& state) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    if (!CreateBenchRenderObject(1 << 20)) {
+        state.SkipWithError("no render object");
+        return;
+    }
+    InitRenderLibraryPools();
+    CreateBulkCommandBuffers();
+    {
+        tZombieSetChoice choice;
+        choice.mPrimaryHeap = choice.mReadHeap = BenchHeap();
+        const uint8_t none[cZombieRenderer::NUM_SETS] = {};
+        cZombieRenderer renderer(choice, nullptr, none, false);
+        renderdata::tBytes image;
+        if (!renderdata::MakeSampleZombieSetImage(cZombieRenderer::SET_NAMES[SET], &image)) {
+            state.SkipWithError("no sample set");
+            return;
+        }
+        void* block = cMemSystem::Allocate(image.size(), MEM_TEMP, choice.mReadHeap, MAP_TEMP, "bench zombie set");
+        std::memcpy(block, image.data(), image.size());
+        renderer.OnZombieSetLoaded(nullptr, SET, block, static_cast<uint32_t>(image.size()));
+        cBulkRenderer* bulk = const_cast<cBulkRenderer*>(renderer.GetLodRenderer(3));
+        if (bulk == nullptr) {
+            state.SkipWithError("no level-3 bulk renderer");
+            return;
+        }
+        cBenchView view;
+        cAnimationPoseBuffer pose;
+        std::vector<MATRIX44> worlds(RECORDS);
+        std::vector<tZombieRenderInfo> infos(RECORDS);
+        std::vector<tZombieRenderListEntry> slice(RECORDS);
+        for (int32_t n = 0; n < RECORDS; ++n) {
+            const COORD3 at(static_cast<float>(n % 20) - 10.0f, 0.0f, 20.0f + static_cast<float>(n / 20));
+            worlds[n] = cZombieRenderer::WorldMatrix(at, 0.0f, 1.0f);
+            tZombieRenderInfo& info = infos[n];
+            info.mWorld = &worlds[n];
+            info.mSet = SET;
+            info.mPosition = at;
+            info.mPoseBuffer = &pose;
+            // A tenth burn, a tenth bleed.
+            if (n % 10 == 0) info.mFlags = tZombieRenderInfo::FLAG_BURNING, info.mFireIntensity = 1.0f;
+            if (n % 10 == 1) info.mFlags = tZombieRenderInfo::FLAG_BLOODY, info.mBloodAmount = 128;
+            slice[n] = tZombieRenderListEntry{1.0f, &info};
+        }
+        std::stable_sort(slice.begin(), slice.end(), cZombieRenderer::BatchesBefore);
+        std::vector<tBulkSkinnedInstance> plain(RECORDS);
+        double lodSeconds = 0.0, plainSeconds = 0.0;
+        for (auto _ : state) {
+            render.BeginFrame(0.0f);
+            render.SetRenderPass(0, 0, 0, 0, 0, 0, nullptr, nullptr);
+            SwapBulkCommandBuffers();
+            auto begin = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(renderer.DrawLod(3, slice.data(), RECORDS, view));
+            lodSeconds += Seconds(begin);
+            SwapBulkCommandBuffers();
+            begin = std::chrono::steady_clock::now();
+            for (int32_t n = 0; n < RECORDS; ++n) {
+                const tZombieInstanceRecord& record = renderer.GetInstancePool()[n];
+                plain[n] = tBulkSkinnedInstance{nullptr, record.mSet, 0, record.mPartMask, record.mRenderPose, -1, 0};
+            }
+            bulk->DrawSkinnedInstances(plain.data(), RECORDS, false);
+            plainSeconds += Seconds(begin);
+            render.EndFrame();
+        }
+        const double frames = static_cast<double>(state.iterations());
+        state.counters["DrawLod ns/frame"] = lodSeconds * 1e9 / frames;
+        state.counters["plain ns/frame"] = plainSeconds * 1e9 / frames;
+        state.counters["ratio"] = plainSeconds > 0.0 ? lodSeconds / plainSeconds : 0.0;
+        state.counters["batched"] = renderer.GetLastBatched();
+    }
+    ReleaseBulkCommandBuffers();
+    DestroyRenderObject();
+    ShutdownRenderLibraryPools();
+    render.Clear();
+}
+BENCHMARK(ZombieLodAgainstPlainInstances)->Unit(benchmark::kMicrosecond);
+
+void SpriteQuadsAgainstPlainVertices(benchmark::State& state) {
+    cZombieSpriteManager sprites(SPRITES, false);
+    // Without a render object the sheet is not made: the cells stand for the quads' coordinates.
+    sprites.Init(cZombieSpriteManager::RENDER_TARGET, 16, 64, 90, nullptr);
+    sprites.AddSetSprites(SET, 3, 6, nullptr, -1, nullptr, 0);
+    const COORD3 forward(0.0f, 0.0f, 1.0f), up(0.0f, 1.0f, 0.0f);
+    std::vector<tZombieSprite> records(SPRITES);
+    for (int32_t n = 0; n < SPRITES; ++n)
+        records[n] = tZombieSprite{COORD3(static_cast<float>(n % 100), 0.0f, 130.0f + static_cast<float>(n / 100)), SET,
+                                   n % 3, n % 6, static_cast<uint8_t>(n % 7 != 0)};
+    std::vector<tZombieSpriteVertex> quads(6 * SPRITES), plain(6 * SPRITES);
+    double quadSeconds = 0.0, plainSeconds = 0.0;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        const float factor = cZombieSpriteManager::WidthFactor(28.0f);
+        int32_t written = 0;
+        for (const tZombieSprite& sprite : records) {
+            const tZombieSpriteCell* cell = sprites.CellOf(sprite);
+            if (cell == nullptr) continue;
+            tZombieSpriteVertex(&quad)[6] = *reinterpret_cast<tZombieSpriteVertex(*)[6]>(&quads[6 * written]);
+            cZombieSpriteManager::BuildQuad(sprite, forward, up, factor, cell->mRect, quad);
+            ++written;
+        }
+        benchmark::DoNotOptimize(quads.data());
+        quadSeconds += Seconds(begin);
+        begin = std::chrono::steady_clock::now();
+        for (int32_t n = 0; n < SPRITES; ++n)
+            for (int32_t v = 0; v < 6; ++v) {
+                tZombieSpriteVertex& out = plain[6 * n + v];
+                const COORD3& p = records[n].mPosition;
+                out.mPosition[0] = p.x + static_cast<float>(v & 1);
+                out.mPosition[1] = p.y + static_cast<float>(v >> 1);
+                out.mPosition[2] = p.z;
+                out.mUV[0] = static_cast<float>(v & 1);
+                out.mUV[1] = static_cast<float>(v >> 1);
+            }
+        benchmark::DoNotOptimize(plain.data());
+        plainSeconds += Seconds(begin);
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["quads ns/frame"] = quadSeconds * 1e9 / frames;
+    state.counters["plain ns/frame"] = plainSeconds * 1e9 / frames;
+    state.counters["ratio"] = plainSeconds > 0.0 ? quadSeconds / plainSeconds : 0.0;
+}
+BENCHMARK(SpriteQuadsAgainstPlainVertices)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

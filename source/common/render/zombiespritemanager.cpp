@@ -1,0 +1,408 @@
+#include "source/common/render/zombiespritemanager.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "library/renderlib/common/animationposebuffer.h"
+#include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/drawstate.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/shaderconstantset.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/viewvolume.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombieidleposes.h"
+#include "source/common/assets/level.h"
+#include "source/common/core/config.h"
+#include "source/common/render/protolightmanager.h"
+#include "source/common/render/protoshaderconstantmanager.h"
+#include "source/common/render/renderview.h"
+#include "source/common/render/shaderconstantvariationmap.h"
+
+namespace {
+
+constexpr int32_t SHEET_FORMAT = 20;
+constexpr int32_t SHEET_DRAW_TAG = 2;
+constexpr int32_t CELL_DRAW_FLAGS = 2;
+constexpr int32_t CELL_PASS = 5;
+constexpr int32_t VERTEX_BYTES = static_cast<int32_t>(sizeof(tZombieSpriteVertex));
+const COORD4 SHEET_CLEAR_COLOUR(0.0f, 0.0f, 0.0f, 0.0f);
+
+COORD3 Scaled(const COORD3& v, float s) { return COORD3(v.x * s, v.y * s, v.z * s); }
+COORD3 Sum(const COORD3& a, const COORD3& b) { return COORD3(a.x + b.x, a.y + b.y, a.z + b.z); }
+
+void Put(tZombieSpriteVertex& vertex, const COORD3& p, float u, float v) {
+    vertex.mPosition[0] = p.x;
+    vertex.mPosition[1] = p.y;
+    vertex.mPosition[2] = p.z;
+    vertex.mUV[0] = u;
+    vertex.mUV[1] = v;
+}
+
+}  // namespace
+
+cZombieSpriteManager::cZombieSpriteManager(int32_t capacity, bool lowSprites)
+    : mCapacity(capacity > 0 ? capacity : 0), mLowSprites(lowSprites) {
+    mSprites = mCapacity > 0 ? new (MAP_RENDER, 0, MEM_PERM) tZombieSprite[static_cast<size_t>(mCapacity)] : nullptr;
+}
+
+cZombieSpriteManager::~cZombieSpriteManager() {
+    Release();
+    delete[] mSprites;
+    mSprites = nullptr;
+}
+
+bool cZombieSpriteManager::Init(int32_t renderTarget, int32_t cellWidth, int32_t cellHeight, int32_t count,
+                                const cModel* skeleton) {
+    if (count > MAX_NUM_VIEWPORTS) {
+        dbAssert(false && "Increase cZombieSpriteManager::MAX_NUM_VIEWPORTS");
+        count = MAX_NUM_VIEWPORTS;
+    }
+    if (mLowSprites) count = LOW_SPRITE_CELLS;
+    if (count < 1) count = 1;
+    mRenderTarget = renderTarget;
+    mCellWidth = cellWidth > 0 ? cellWidth : CELL_WIDTH;
+    mCellHeight = cellHeight > 0 ? cellHeight : CELL_HEIGHT;
+    mNumCells = count;
+    mUsedCells = 0;
+    mCellList = new (MAP_RENDER, 0, MEM_PERM) tZombieSpriteCell*[static_cast<size_t>(count)];
+    for (int32_t c = 0; c < count; ++c) mCellList[c] = nullptr;
+    mSkeleton = skeleton;
+    mPoses = new (MAP_RENDER, 0, MEM_PERM) cAnimationPoseBuffer*[static_cast<size_t>(count)];
+    for (int32_t c = 0; c < count; ++c) {
+        mPoses[c] = new (MAP_RENDER, 0, MEM_PERM) cAnimationPoseBuffer(skeleton);
+        if (skeleton != nullptr) mPoses[c]->AllocateMatrices(skeleton->GetNumNodes());
+        mPoses[c]->ResetToIdentity();
+    }
+    mRerender = mKeepRendering = true;
+    if (!RenderObjectExists()) {
+        dbLog("Zombie sprites: no render object, so no sprite sheet\n");
+        return false;
+    }
+    cSubmitRender& render = cSubmitRender::Instance();
+    mSheetTexture = render.CreateRenderTarget(mCellWidth * count, mCellHeight, SHEET_FORMAT, 0, 0, 0);
+    render.SetRenderTargetInfo(mRenderTarget, 0, mSheetTexture);
+    render.SetRenderTargetClear(mRenderTarget, true, true, SHEET_CLEAR_COLOUR, 1.0f);
+    for (int32_t c = 0; c < count; ++c) {
+        const float rect[4] = {static_cast<float>(c) / static_cast<float>(count), 0.0f,
+                               static_cast<float>(c + 1) / static_cast<float>(count), 1.0f};
+        render.SetViewportRect(mRenderTarget, c, rect);
+    }
+    for (int32_t& buffer : mVertexBuffers)
+        buffer = mCapacity > 0
+                     ? render.CreateVertexBufferForDeclaration(6 * mCapacity, VERTEX_BYTES, 0, VERTEX_BUFFER_NAME, 1)
+                     : -1;
+    mInitialised = true;
+    dbLog("Zombie sprites: a sheet of %d cells of %d x %d on render target %d, room for %d sprites\n", count,
+          mCellWidth, mCellHeight, mRenderTarget, mCapacity);
+    return true;
+}
+
+void cZombieSpriteManager::AddSetSprites(int32_t set, int32_t variations, int32_t appearances, const cModel* model,
+                                         int32_t textureSet, const uint64_t* meshParts, int32_t meshCount) {
+    if (set < 0 || set >= NUM_SETS || mCellList == nullptr) return;
+    tSet& entry = mSets[set];
+    entry.mUsed = true;
+    entry.mVariations = variations < 0 ? 0 : (variations > MAX_VARIATIONS ? MAX_VARIATIONS : variations);
+    entry.mAppearances = appearances < 0 ? 0 : (appearances > NUM_APPEARANCES ? NUM_APPEARANCES : appearances);
+    if (entry.mModel == nullptr && model != nullptr) {
+        entry.mModel = model->CreateInstance(true);
+        if (entry.mModel != nullptr && textureSet >= 0) entry.mModel->ApplyTextureSet(textureSet, true);
+    }
+    for (int32_t k = 0; k < entry.mAppearances; ++k)
+        for (int32_t j = 0; j < entry.mVariations && mUsedCells < mNumCells; ++j) {
+            tZombieSpriteCell& cell = entry.mSlots[k].mCells[j];
+            const int32_t c = mUsedCells++;
+            const float n = static_cast<float>(mNumCells);
+            cell.mRect[0] = static_cast<float>(c) / n;
+            cell.mRect[1] = 0.0f;
+            cell.mRect[2] = static_cast<float>(c + 1) / n;
+            cell.mRect[3] = 1.0f;
+            cell.mSpriteIndex = c;
+            mCellList[c] = &cell;
+        }
+    if (meshCount > MAX_HIDDEN_MESHES && (mLoggedHideSets & (1u << set)) == 0) {
+        dbLog("Zombie sprites: set %d has %d meshes; those beyond %d are never hidden\n", set, meshCount,
+              MAX_HIDDEN_MESHES);
+        mLoggedHideSets |= 1u << set;
+    }
+    for (int32_t k = 0; k < NUM_APPEARANCES; ++k) entry.mSlots[k].mHideMask = HideMaskOf(meshParts, meshCount, k);
+}
+
+int32_t cZombieSpriteManager::AppearanceOf(uint32_t maskLow, uint32_t maskHigh) {
+    const uint64_t mask = static_cast<uint64_t>(maskHigh) << 32 | maskLow;
+    for (int32_t k = 0; k < NUM_APPEARANCES; ++k)
+        if ((mask & (1ull << (FIRST_APPEARANCE_BIT + k))) == 0) return k;
+    return 0;
+}
+
+float cZombieSpriteManager::WidthFactor(float cameraHeight) {
+    const float y = std::isfinite(cameraHeight)
+                        ? (cameraHeight < 6.0f ? 6.0f : (cameraHeight > 50.0f ? 50.0f : cameraHeight))
+                        : 6.0f;
+    return 0.35f + (y - 6.0f) / 44.0f * 0.25f;
+}
+
+uint32_t cZombieSpriteManager::HideMaskOf(const uint64_t* meshParts, int32_t meshCount, int32_t appearance) {
+    uint32_t hidden = 0;
+    const int32_t count = meshCount < MAX_HIDDEN_MESHES ? meshCount : MAX_HIDDEN_MESHES;
+    for (int32_t m = 0; meshParts != nullptr && m < count; ++m) {
+        const uint64_t bits = meshParts[m];
+        bool hide = (bits & (1ull << BLACKENED_ROW)) != 0;
+        for (int32_t g = 0; !hide && g < NUM_ZOMBIE_APPEARANCE_GROUPS; ++g) {
+            const tZombieAppearanceGroup& group = ZOMBIE_APPEARANCE_GROUPS[g];
+            for (int32_t j = 0; !hide && j < group.mRowCount; ++j) {
+                if ((bits & (1ull << (group.mFirstRow + j))) == 0) continue;
+                hide = g == ZOMBIE_APPEARANCE_GARMENTS ? j != appearance : j > 0;
+            }
+        }
+        if (hide) hidden |= 1u << m;
+    }
+    return hidden;
+}
+
+void cZombieSpriteManager::BuildQuad(const tZombieSprite& sprite, const COORD3& forward, const COORD3& up,
+                                     float widthFactor, const float (&rect)[4], tZombieSpriteVertex (&out)[6]) {
+    const COORD3 right = Cross(forward, up);
+    const COORD3& p = sprite.mPosition;
+    const float l = rect[0], t = rect[1], r = rect[2], b = rect[3];
+    COORD3 corner[4];  // the quad's corners and their coordinates, in the order a, b, c, d round it
+    float u[4], v[4];
+    if (sprite.mUpright != 0) {
+        const COORD3 half = Scaled(right, ZOMBIE_HEIGHT * widthFactor * 0.5f);
+        const COORD3 top = Sum(p, Scaled(up, ZOMBIE_HEIGHT));
+        corner[0] = Sum(p, Scaled(half, -1.0f));
+        corner[1] = Sum(top, Scaled(half, -1.0f));
+        corner[2] = Sum(top, half);
+        corner[3] = Sum(p, half);
+        const float us[4] = {l, l, r, r}, vs[4] = {b, t, t, b};
+        for (int32_t i = 0; i < 4; ++i) u[i] = us[i], v[i] = vs[i];
+    } else {
+        // Lying along the right vector, feet first; the cell is turned a quarter, its height along the body.
+        const COORD3 along = Scaled(right, LYING_HALF_LENGTH);
+        const COORD3 across = Scaled(up, LYING_HALF_LENGTH * widthFactor * 0.5f);
+        corner[0] = Sum(Sum(p, Scaled(along, -1.0f)), Scaled(across, -1.0f));
+        corner[1] = Sum(Sum(p, along), Scaled(across, -1.0f));
+        corner[2] = Sum(Sum(p, along), across);
+        corner[3] = Sum(Sum(p, Scaled(along, -1.0f)), across);
+        const float us[4] = {l, l, r, r}, vs[4] = {b, t, t, b};
+        for (int32_t i = 0; i < 4; ++i) u[i] = us[i], v[i] = vs[i];
+    }
+    const int32_t order[6] = {0, 1, 2, 0, 2, 3};
+    for (int32_t i = 0; i < 6; ++i) Put(out[i], corner[order[i]], u[order[i]], v[order[i]]);
+}
+
+const tZombieSpriteCell* cZombieSpriteManager::GetCell(int32_t set, int32_t appearance, int32_t variation) const {
+    if (set < 0 || set >= NUM_SETS || appearance < 0 || appearance >= NUM_APPEARANCES || variation < 0 ||
+        variation >= MAX_VARIATIONS)
+        return nullptr;
+    return &mSets[set].mSlots[appearance].mCells[variation];
+}
+
+uint32_t cZombieSpriteManager::GetHideMask(int32_t set, int32_t appearance) const {
+    return set >= 0 && set < NUM_SETS && appearance >= 0 && appearance < NUM_APPEARANCES
+               ? mSets[set].mSlots[appearance].mHideMask
+               : 0;
+}
+
+const tZombieSpriteCell* cZombieSpriteManager::CellOf(const tZombieSprite& sprite) const {
+    const tZombieSpriteCell* own = GetCell(sprite.mSet, sprite.mAppearance, sprite.mVariation);
+    if (own != nullptr && own->mSpriteIndex != INVALID_HANDLE) return own;
+    if (mNumCells <= 0 || mCellList == nullptr) return nullptr;
+    const int64_t key = static_cast<int64_t>(sprite.mVariation + 1) * (sprite.mAppearance + 1) * (sprite.mSet + 1);
+    const int64_t index = ((key % mNumCells) + mNumCells) % mNumCells;
+    const tZombieSpriteCell* stand = mCellList[index];
+    if (stand == nullptr || stand->mSpriteIndex == INVALID_HANDLE) {
+        dbAssert(false && "variation->mSpriteIndex != INVALID_HANDLE");
+        return nullptr;
+    }
+    return stand;
+}
+
+void cZombieSpriteManager::AddSprite(const COORD3& position, int32_t set, int32_t variation, uint32_t maskLow,
+                                     uint32_t maskHigh, bool upright) {
+    if (gConfig.DisableZombieSprites != 0) return;
+    const int32_t body_type = set;
+    if (body_type >= ZOMBIE_BODYTYPE_SURVIVOR_MAX || body_type < 0) {
+        dbAssert(body_type < ZOMBIE_BODYTYPE_SURVIVOR_MAX && "Invalid zombie type");
+        return;
+    }
+    if (set >= FIRST_SURVIVOR_SET) return;
+    if (mNumSprites >= mCapacity) {
+        ++mDropped;
+        ++mDroppedThisFrame;
+        return;
+    }
+    tZombieSprite& sprite = mSprites[mNumSprites++];
+    sprite.mPosition = position;
+    sprite.mSet = set;
+    sprite.mVariation = variation;
+    sprite.mAppearance = AppearanceOf(maskLow, maskHigh);
+    sprite.mUpright = upright ? 1 : 0;
+}
+
+void cZombieSpriteManager::Render(cRenderView& view) {
+    if (gConfig.DisableZombieSprites != 0 || view.GetViewNumber() != MAIN_VIEW) return;
+    if (mDroppedThisFrame > 0)
+        dbLog("Zombie sprites: %d sprites beyond the room for %d were dropped\n", mDroppedThisFrame, mCapacity);
+    mDroppedThisFrame = 0;
+    if (!mInitialised || !RenderObjectExists()) {
+        mNumSprites = 0;
+        return;
+    }
+    cCameraRecord& camera = view.GetCamera();
+    if (mNumSprites > 0) {
+        RenderSheet(camera.mLook);
+        mRerender = mKeepRendering;
+        DrawQuads(view);
+    }
+    mNumSprites = 0;
+}
+
+void cZombieSpriteManager::RenderSheet(const COORD3& forward) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    mCurrentBuffer ^= 1;
+    // The sprite camera looks at the zombie's middle against the main view's direction taken flat.
+    const float flat = std::sqrt(forward.x * forward.x + forward.z * forward.z);
+    const COORD3 direction = flat > 0.0f && std::isfinite(flat) ? COORD3(forward.x / flat, 0.0f, forward.z / flat)
+                                                                : COORD3(0.0f, 0.0f, 1.0f);
+    const COORD3 target(0.0f, CAMERA_TARGET_HEIGHT, 0.0f);
+    cCameraView camera;
+    camera.mPosition = Sum(target, Scaled(direction, -CAMERA_DISTANCE));
+    camera.mUp = COORD3(0.0f, 1.0f, 0.0f);
+    camera.LookAt(target);
+    const MATRIX44 viewMatrix = camera.GetViewMatrix();
+    const MATRIX44 projection = MATRIX44::MakePerspective(
+        CAMERA_FIELD_OF_VIEW, static_cast<float>(mCellWidth) / static_cast<float>(mCellHeight), CAMERA_NEAR,
+        CAMERA_FAR);
+    // The cells go into the viewport table this frame records (the back end keeps two).
+    for (int32_t c = 0; c < mNumCells; ++c) {
+        const float rect[4] = {static_cast<float>(c) / static_cast<float>(mNumCells), 0.0f,
+                               static_cast<float>(c + 1) / static_cast<float>(mNumCells), 1.0f};
+        render.SetViewportRect(mRenderTarget, c, rect);
+    }
+    const bool state = render.PushRenderState();
+    const uint32_t tag = render.GetDrawSubmitSettings().mDrawTag;
+    render.SetDrawTag(SHEET_DRAW_TAG);
+    const cLevel* level = cLevel::Instance();
+    cProtoLightManager* lights = level != nullptr ? level->GetLightManager() : nullptr;
+    const bool lit = lights != nullptr && cProtoLightManager::PushLightManager(lights->GetLocalSHSet());
+    const int32_t sources = mPoseSources != nullptr ? mPoseSources->mCount : 0;
+    for (tSet& set : mSets) {
+        if (!set.mUsed || set.mModel == nullptr) continue;
+        cModel& model = *set.mModel;
+        for (int32_t k = 0; k < set.mAppearances; ++k) {
+            for (int32_t m = 0; m < model.GetNumDrawMeshes() && m < MAX_HIDDEN_MESHES; ++m) {
+                if ((set.mSlots[k].mHideMask & (1u << m)) != 0)
+                    model.HideMesh(m);
+                else
+                    model.ShowMesh(m);
+            }
+            for (int32_t j = 0; j < set.mVariations; ++j) {
+                const tZombieSpriteCell& cell = set.mSlots[k].mCells[j];
+                if (cell.mSpriteIndex == INVALID_HANDLE) continue;
+                cAnimationPoseBuffer* pose = mPoses[cell.mSpriteIndex];
+                // No shared poses: the cell keeps its rest pose.
+                const tPrePosedIdlePose* source =
+                    sources > 0 ? &mPoseSources->mIdles[cell.mSpriteIndex % sources] : nullptr;
+                if (source != nullptr && source->mMatrices != nullptr) pose->CopyFrom(*source->mMatrices);
+                const cAnimationPoseBuffer* drawPose = pose;
+                if (pose->GetNumBones() > 0 && pose->GetNumBones() == model.GetNumNodes()) {
+                    pose->BuildSkinningMatrices(model.GetNodeMatrices(), model.GetModel());
+                } else {
+                    model.UpdatePose(MATRIX44(), true);
+                    drawPose = model.GetPoseBuffer();
+                }
+                render.SetCameraRecord(mRenderTarget, cell.mSpriteIndex, 0, projection, viewMatrix);
+                if (!render.SetRenderPass(mRenderTarget, cell.mSpriteIndex, 0, 0, 0, 0, nullptr, nullptr)) continue;
+                model.Draw(drawPose, 0, true, CELL_DRAW_FLAGS, 0, false, 0, CELL_PASS, 0);
+            }
+        }
+    }
+    if (lit) cProtoLightManager::PopLightManager();
+    render.SetDrawTag(tag);
+    if (state) render.PopRenderState();
+    ++mSheetRenders;
+}
+
+void cZombieSpriteManager::DrawQuads(cRenderView& view) {
+    cSubmitRender& render = cSubmitRender::Instance();
+    const int32_t buffer = mVertexBuffers[mCurrentBuffer];
+    const uint32_t shader = render.FindShaderDefinition(SHADER_NAME);
+    int32_t declaration = shader != 0 ? render.AcquireVertexDeclaration(shader, 0) : -1;
+    if (buffer < 0 || declaration == -1 || render.GetVertexDeclarationSize(declaration) != VERTEX_BYTES) {
+        if (mQuadDraws == 0)
+            dbLog("Zombie sprites: no \"%s\" shader of position and coordinate: no sprites\n", SHADER_NAME);
+        if (declaration != -1) render.ReleaseVertexDeclaration(&declaration);
+        return;
+    }
+    cCameraRecord& camera = view.GetCamera();
+    const COORD3 forward = camera.mLook;
+    const COORD3 up = camera.mUp;
+    const float factor = WidthFactor(camera.mPosition.y);
+    int32_t quads = 0;
+    if (auto* vertices = static_cast<tZombieSpriteVertex*>(render.LockVertexBuffer(buffer, 0, 0, 2))) {
+        for (int32_t n = 0; n < mNumSprites; ++n) {
+            const tZombieSpriteCell* cell = CellOf(mSprites[n]);
+            if (cell == nullptr) continue;
+            tZombieSpriteVertex(&quad)[6] = *reinterpret_cast<tZombieSpriteVertex(*)[6]>(vertices + 6 * quads);
+            BuildQuad(mSprites[n], forward, up, factor, cell->mRect, quad);
+            ++quads;
+        }
+        render.UnlockVertexBuffer(buffer);
+    }
+    mLastQuads = quads;
+    if (quads > 0) {
+        cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+        if (constants != nullptr) constants->PushSpriteZombies(camera.mPosition, forward);
+        tDrawDescription& description = render.GetDrawDescription();
+        const COORD4* previousMatrices = description.mWorldMatrices;
+        const int32_t previousCount = description.mWorldMatrixCount;
+        if (COORD4* rows = render.AllocateCOORD4s(4)) {
+            const MATRIX44 identity;
+            std::memcpy(rows, identity.m, sizeof(identity.m));
+            description.mWorldMatrices = rows;
+            description.mWorldMatrixCount = 1;
+        }
+        render.SetVertexDeclaration(declaration);
+        render.SetStreamSource(0, buffer);
+        render.SetTexture(0, mSheetTexture);
+        render.DrawPrimitives(PRIM_TRIANGLE_LIST, 0, 6 * quads, DEFAULT_DRAW_STATE_A, DEFAULT_DRAW_STATE_B,
+                              static_cast<int32_t>(shader), 0, 0);
+        description.mWorldMatrices = previousMatrices;
+        description.mWorldMatrixCount = previousCount;
+        if (constants != nullptr) constants->ReleaseSet(constants->Pop(SCSID_SPRITE_ZOMBIES));
+        if (mQuadDraws == 0 || quads != mLoggedQuads)
+            dbLog("Zombie sprites: %d sprites drawn as one triangle list of %d vertices from a sheet of %d cells\n",
+                  quads, 6 * quads, mNumCells);
+        mLoggedQuads = quads;
+        ++mQuadDraws;
+    }
+    render.ReleaseVertexDeclaration(&declaration);
+}
+
+void cZombieSpriteManager::Release() {
+    const bool render = RenderObjectExists();
+    for (int32_t& buffer : mVertexBuffers)
+        if (buffer >= 0 && render) cSubmitRender::Instance().ReleaseVertexBuffer(&buffer);
+    mVertexBuffers[0] = mVertexBuffers[1] = -1;
+    delete[] mCellList;
+    mCellList = nullptr;
+    for (tSet& set : mSets) {
+        delete set.mModel;
+        set.mModel = nullptr;
+        for (tSlot& slot : set.mSlots)
+            for (tZombieSpriteCell& cell : slot.mCells) cell.mSpriteIndex = INVALID_HANDLE;
+        set.mUsed = false;
+    }
+    for (int32_t c = 0; mPoses != nullptr && c < mNumCells; ++c) delete mPoses[c];
+    delete[] mPoses;
+    mPoses = nullptr;
+    if (mSheetTexture >= 0 && render) {
+        cSubmitRender::Instance().SetRenderTargetInfo(mRenderTarget, 0, -2);
+        cSubmitRender::Instance().ReleaseRenderTargetTexture(&mSheetTexture);
+    }
+    mSheetTexture = -1;
+    mNumCells = mUsedCells = mNumSprites = 0;
+    mInitialised = false;
+}
