@@ -112,6 +112,7 @@ public:
         AV_EVENT_MOBILE_DETACHED = 38,
         AV_EVENT_MINIGAME_NOTICE = 54,
         AV_EVENT_TEAM_SCORED = 56,
+        AV_EVENT_MINIGAME_LEAD = 57,
         AV_EVENT_MINIGAME_FINISHED = 62,
         AV_EVENT_BATTLE_START = 64,
         AV_EVENT_BATTLE_END = 65,
@@ -300,6 +301,13 @@ public:
     // The team's name is the minigame's own ("Red", "Home"): its sounds are named after it.
     void MinigameTeamScored(int32_t kind, int32_t team, const char* teamName, int32_t points);
     void MinigameTimerBeep();
+    // A player took a minigame's lead: the screens announce him.
+    void MinigameLeadChanged(int32_t player);
+    // A zombie the minigame cleared away after time up: effect 30 at its head.
+    void MinigameZombieCleared(const cZombieInfo* zombie);
+    static constexpr int32_t ZOMBIE_CLEARED_EFFECT = 30;
+    // The head of a zombie stands this far above its position.
+    static constexpr float ZOMBIE_HEAD_HEIGHT = 1.524f;
     void LawnMowerBonus();
     void BossBattleStarts(const char* battleName);
     void BossBattleEnds(const char* battleName);

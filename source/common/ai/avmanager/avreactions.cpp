@@ -583,6 +583,19 @@ void cAVManager::MinigameTeamScored(int32_t kind, int32_t team, const char* team
 
 void cAVManager::MinigameTimerBeep() { cAudioManager::Instance().PostByName("TimerBeep"); }
 
+void cAVManager::MinigameLeadChanged(int32_t player) {
+    tAVEventData event(AV_EVENT_MINIGAME_LEAD);
+    event.mValues[0] = player;
+    DispatchEvent(event);
+}
+
+void cAVManager::MinigameZombieCleared(const cZombieInfo* zombie) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    if (zombie == nullptr || ai == nullptr) return;
+    const COORD3 at = zombie->GetPosition();
+    ai->SpawnEffect(ZOMBIE_CLEARED_EFFECT, zombie, -1, at.x, at.y + ZOMBIE_HEAD_HEIGHT, at.z, 0, -1);
+}
+
 void cAVManager::LawnMowerBonus() {
     PostEvent(AV_EVENT_LAWN_MOWER_BONUS);
     cAudioManager::Instance().PostByName("MinigameLawnMowBonusAppear");

@@ -8,16 +8,20 @@
 #include <cstring>
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/minigamemanager/minigameservices.h"
 #include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -57,12 +61,38 @@ constexpr int32_t TEXT_NO_NAME = 13225;
 constexpr int32_t BIKE_OFFLINE_TEXTS[cMiniGameInterface::NUM_PLAYERS] = {65167, 66156, 50513, 65196};
 constexpr const char* NO_PEER_NAME = "NO-PEER";
 
+// The flower a lawn zombie wears pops in the leader's colour when the clearing takes the zombie.
+constexpr uint32_t FLOWER_NAME = HashName("lwn_flower");
+constexpr int32_t FLOWER_POP_EFFECT = 135;
+
 cPlayerDataTracker* Tracker() {
     cGameData* data = cGameData::Instance();
     return data != nullptr ? data->GetTracker() : nullptr;
 }
 
 }  // namespace
+
+// Marks each existing player as held by the minigame, or clears the mark.
+void MarkPlayers(cScene* scene, bool held) {
+    if (scene == nullptr) return;
+    for (int32_t player = 0; player < cMiniGameInterface::NUM_PLAYERS; ++player) {
+        cGameActor* actor = scene->GetPlayer(player);
+        if (actor != nullptr) actor->GetStatusInfo().mMinigameFlag = held ? 1 : 0;
+    }
+}
+
+cAVManager* AVManager(cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetAVManager() : nullptr;
+}
+
+cDynamicProp* WornFlower(const cZombieInfo& zombie) {
+    for (int32_t n = 0; n < zombie.GetAttachedPropCount(); ++n) {
+        cDynamicProp* prop = zombie.GetAttachedProp(n);
+        if (prop != nullptr && prop->GetItemNameHash() == FLOWER_NAME) return prop;
+    }
+    return nullptr;
+}
 
 cGameModeGameShow* MiniGameShowMode() {
     cGameData* data = cGameData::Instance();
@@ -135,6 +165,7 @@ void cMiniGameInterface::Begin() {
     Setup();
     if (gConfig.override_minigame_duration) mTimeLimit = static_cast<float>(gConfig.minigame_duration);
     SetExtraTime();
+    MarkPlayers(mScene, true);
     cAudioManager::Instance().PostByName("MinigameDialWelcome");
     if (cGameModeGameShow* show = MiniGameShowMode()) {
         const int32_t slot = show->mCurrentEvent;
@@ -152,6 +183,9 @@ void cMiniGameInterface::Finish() {
     }
     mState = STATE_FINISHED;
     dbLog("[Minigame] %d finished\n", mKind);
+    MarkPlayers(mScene, false);
+    // The screens hear the end and find the minigame finished.
+    if (cAVManager* av = AVManager(mScene)) av->MinigameNotice();
     gConfig.zombie_attack_disabled = mSavedZombieSwitches[0];
     gConfig.zombie_grapples_disabled = mSavedZombieSwitches[1];
     Cleanup();
@@ -292,6 +326,7 @@ void cMiniGameInterface::OnPointsChange(const cMinigamePointsChangeBroadcastEven
     if (top != mLeader && beaten < mScores[top]) {
         mLeader = top;
         dbLog("[Minigame] %d lead: player %d with %d\n", mKind, top, mScores[top]);
+        if (av != nullptr) av->MinigameLeadChanged(top);
     }
 }
 
@@ -408,6 +443,8 @@ void cMiniGameInterface::KillZombiesNearArena() {
         bool spared = false;
         for (int32_t bodyType : SPARED_BODY_TYPES) spared = spared || zombie->mBodyType == bodyType;
         if (spared) continue;
+        // The flower goes before the hit: the kill may take the zombie's props with it.
+        if (cDynamicProp* flower = WornFlower(*zombie)) PopFlower(flower);
         tHitInfo hit;
         hit.mVictimZombie = zombie;
         hit.mDamage = CLEAR_DAMAGE;
@@ -423,6 +460,20 @@ void cMiniGameInterface::KillZombiesNearArena() {
             const COORD3 d = zombie->GetPosition() - local->GetPosition();
             if (d.x * d.x + d.z * d.z <= CLEAR_COUNT_RANGE_SQ) ++mCounter;
         }
+        if (cAVManager* av = AVManager(mScene)) av->MinigameZombieCleared(zombie);
     }
     if (kills > 0) dbLog("[Minigame] %d cleared %d zombies\n", mKind, kills);
+}
+
+void cMiniGameInterface::PopFlower(cDynamicProp* flower) {
+    broadcasthandlers::tPlayHighLevelEffectsWord word;
+    word.mImpactEffect = FLOWER_POP_EFFECT + GetDisplaySlot(mRanking[0]);
+    cPlayHighLevelEffectsBroadcastEvent effects;
+    if (flower->mTransform != nullptr) effects.mImpactPosition = flower->mTransform->mPosition;
+    effects.mPackedDataU64 = broadcasthandlers::PackHighLevelEffects(word);
+    BroadcastMiniGameEvent(mScene, effects, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
+    cPropActionBroadcastEvent release;
+    release.mAction = 0;
+    release.mProp = flower;
+    BroadcastMiniGameEvent(mScene, release, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
 }

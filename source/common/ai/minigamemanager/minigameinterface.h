@@ -15,6 +15,7 @@
 class cCinematic;
 class cScene;
 class cBroadcastEvent;
+class cDynamicProp;
 class cGameModeGameShow;
 class cMiniGameServices;
 class cMinigamePointsChangeBroadcastEvent;
@@ -173,7 +174,8 @@ public:
     virtual bool IsReady() const { return mReady != 0; }
     virtual bool IsBusy() const { return mBusy != 0; }
     virtual bool IsPikeInProgress() const { return mPikeInProgress != 0; }
-    virtual bool IsTimerRunning() const { return mTime > 0.0f; }
+    // The match clock has started.
+    virtual bool IsTimerRunning() const { return mClock > 0.0f; }
     virtual int32_t GetChasingPlayerIndex() const { return mChasingPlayer; }
     // The lawnmower's hold value; the mower waits while it is above 0.
     virtual float GetHoldValue() const { return mHoldValue; }
@@ -255,7 +257,6 @@ public:
     uint8_t mReady = 0;
     uint8_t mBusy = 0;
     uint8_t mPikeInProgress = 0;
-    float mTime = 0.0f;
     int32_t mChasingPlayer = NO_CHASING_PLAYER;
     float mHoldValue = 0.0f;
     int32_t mNumPoints = 0;
@@ -285,6 +286,8 @@ private:
     bool DecidesTheClock() const;
     void SendAction(int32_t action) const;
     void FlushPoints();
+    // The worn flower's pop in the leader's colour (effects 135 to 138), and its release.
+    void PopFlower(cDynamicProp* flower);
 
     cScene* mScene = nullptr;
     cMiniGameServices* mServices = nullptr;

@@ -109,6 +109,8 @@ cMiniGameManager::cMiniGameManager(cScene* scene) : cPlaceholderManager(scene) {
 }
 
 cMiniGameManager::~cMiniGameManager() {
+    // A sync point still to come must not call a manager that is gone.
+    cSyncPointBroadcastEvent::UnregisterCallback(SYNC_POINT_TOKEN);
     for (cMiniGameInterface*& game : mOwnMiniGames) {
         delete game;
         game = nullptr;
@@ -401,6 +403,8 @@ void cMiniGameManager::OnNotify171() {
 void cMiniGameManager::MinigamesReadyForPlay(int32_t kind, void* manager) {
     auto* self = static_cast<cMiniGameManager*>(manager);
     if (self == nullptr || kind != SYNCPOINT_TYPE_MINIGAMES_READY_FOR_PLAY) return;
+    // One start per LevelReady, which registers the callback again.
+    cSyncPointBroadcastEvent::UnregisterCallback(SYNC_POINT_TOKEN);
     cScene* scene = self->GetScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     if (ai != nullptr) {

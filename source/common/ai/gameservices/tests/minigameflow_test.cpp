@@ -13,13 +13,19 @@
 #include <vector>
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/minigamemanager/tests/recordingminigame.h"
+#include "source/common/ai/tests/zombiepools.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -27,6 +33,7 @@
 #include "source/common/core/controller.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
+#include "source/common/flow/flow.h"
 #include "source/common/storage/gamedata.h"
 
 namespace {
@@ -256,6 +263,10 @@ TEST_F(MinigameFlow, TheClockDecidesMidgameTimeUpAndFinishWithTheBeepInTheLastTe
     float midgameAt = -1.0f, timeUpAt = -1.0f, finishAt = -1.0f;
     // Frames of a 30-per-second clock, long enough for the finish.
     const float step = 1.0f / 30.0f;
+    // The timer the pushables and logics ask about is the match clock itself.
+    EXPECT_FALSE(game.IsTimerRunning());
+    mMiniGames->Update(step);
+    EXPECT_TRUE(game.IsTimerRunning());
     for (int32_t frame = 0; frame < 30 * 100 && game.GetState() != cMiniGameInterface::STATE_FINISHED; ++frame) {
         audio.ClearNamedPosts();
         mMiniGames->Update(step);
@@ -499,6 +510,188 @@ TEST_F(MinigameFlow, TheClearingStartsOneSecondAfterTimeUpAndNeverInTheGallery) 
             EXPECT_LE(game.mZombieClearDelay, 0.0f);
         mMiniGames->OnLevelReset();
     }
+}
+
+// What the screens hear of the AV manager: the event and its first value.
+class cAVRecorder : public cAVListener {
+public:
+    void OnAVEvent(const tAVEvent* event) override {
+        const auto* data = dynamic_cast<const tAVEventData*>(event);
+        mEvents.push_back({event->mId, data != nullptr ? data->mValues[0] : -1});
+    }
+    int32_t Count(int32_t id) const {
+        return static_cast<int32_t>(std::count_if(mEvents.begin(), mEvents.end(), [id](const auto& e) { return e.first == id; }));
+    }
+    std::vector<std::pair<int32_t, int32_t>> mEvents;
+};
+
+TEST_F(MinigameFlow, BeginAndFinishMarkThePlayersAndTheScreensHearEachLeadAndTheEnd) {
+    cPlayerActor* players[2] = {mWorld.ActivePlayer(0), mWorld.ActivePlayer(1)};
+    cAVManager& av = *mWorld.Scene().GetAIManager()->GetAVManager();
+    cAVRecorder screens;
+    av.AddListener(&screens);
+    cRecordingMiniGame& game = Playing(4);
+    for (cPlayerActor* player : players) EXPECT_EQ(player->GetStatusInfo().mMinigameFlag, 1);
+    // Player 1 takes the lead, player 0 only draws level, then overtakes him.
+    const int32_t steps[][2] = {{1, 3}, {0, 3}, {0, 5}};
+    for (const auto& step : steps) {
+        cMinigamePointsChangeBroadcastEvent points;
+        points.Set(step[0], step[1], 1);
+        game.OnPointsChange(points);
+    }
+    std::vector<int32_t> leads;
+    for (const auto& event : screens.mEvents)
+        if (event.first == cAVManager::AV_EVENT_MINIGAME_LEAD) leads.push_back(event.second);
+    EXPECT_EQ(leads, (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(screens.Count(cAVManager::AV_EVENT_MINIGAME_NOTICE), 0);
+    game.Finish();
+    for (cPlayerActor* player : players) EXPECT_EQ(player->GetStatusInfo().mMinigameFlag, 0);
+    // The end reaches the screens once, with the minigame already finished.
+    EXPECT_EQ(screens.Count(cAVManager::AV_EVENT_MINIGAME_NOTICE), 1);
+    av.RemoveListener(&screens);
+}
+
+struct tSentEvent {
+    int32_t mType;
+    int32_t mAction;
+    const cDynamicProp* mProp;
+    int32_t mImpactEffect;
+    COORD3 mAt;
+};
+std::vector<tSentEvent> gSent;
+void NoteSent(cScene*, const cBroadcastEvent& event) {
+    tSentEvent sent{event.mBroadcastType, -1, nullptr, 0, COORD3(0.0f, 0.0f, 0.0f)};
+    if (event.mBroadcastType == cPropActionBroadcastEvent::TYPE) {
+        const auto& action = static_cast<const cPropActionBroadcastEvent&>(event);
+        sent.mAction = action.mAction;
+        sent.mProp = action.mProp;
+    } else if (event.mBroadcastType == cPlayHighLevelEffectsBroadcastEvent::TYPE) {
+        const auto& effects = static_cast<const cPlayHighLevelEffectsBroadcastEvent&>(event);
+        sent.mImpactEffect = broadcasthandlers::UnpackHighLevelEffects(effects.mPackedDataU64).mImpactEffect;
+        sent.mAt = effects.mImpactPosition;
+    }
+    gSent.push_back(sent);
+}
+
+TEST_F(MinigameFlow, TheClearingPopsAWornFlowerInTheLeadersColourAndSparesTheArenasOwnZombies) {
+    cZombieManager& zombies = *mWorld.Scene().GetZombieManager();
+    ASSERT_TRUE(testsupport::PrepareZombiePools(zombies, 10));
+    testsupport::tQuietZombieStates states;
+    states.Install(zombies);
+    const auto updating = [&](int32_t bodyType, const COORD3& at) {
+        tZombieCreateRequest request;
+        request.mPool = cZombieManager::SHARED_POOL;
+        request.mPosition = at;
+        cZombieInfo* zombie = zombies.CreateZombie(request);
+        zombie->mBodyType = bodyType;
+        zombie->SetUpdating(true, &mWorld.Scene());
+        zombies.AddUpdatingZombie(zombie);
+        return zombie;
+    };
+    // The arena's own zombie comes first: the step's two kills must pass over it.
+    cZombieInfo* spared = updating(5, COORD3(1.0f, 0.0f, 0.0f));
+    cZombieInfo* wearer = updating(0, COORD3(4.0f, 0.0f, 2.0f));
+    cDynamicProp* flower = mWorld.MakeProp("lwn_flower");
+    ASSERT_NE(flower, nullptr);
+    flower->mTransform->mPosition = COORD3(4.0f, 1.8f, 2.0f);
+    ASSERT_TRUE(wearer->AttachProp(flower));
+    cRecordingMiniGame& game = Playing(1);
+    // Player 1 leads and "use_nth_uniform" 1 shows him in slot 0: the first of the four pops.
+    gConfig.use_nth_uniform = 1;
+    cMinigamePointsChangeBroadcastEvent points;
+    points.Set(1, 7, 7);
+    game.OnPointsChange(points);
+    game.TimeUp();
+    gSent.clear();
+    mWorld.Broadcasts().SetSendObserver(NoteSent);
+    game.mZombieClearDelay = 0.0f;
+    game.mZombieClearInterval = 0.0f;
+    game.KillZombiesNearArena();
+    mWorld.Broadcasts().SetSendObserver(nullptr);
+    int32_t pops = 0;
+    int32_t releases = 0;
+    for (const tSentEvent& sent : gSent) {
+        if (sent.mType == cPlayHighLevelEffectsBroadcastEvent::TYPE && sent.mImpactEffect != 0) {
+            ++pops;
+            EXPECT_EQ(sent.mImpactEffect, 135);
+            EXPECT_FLOAT_EQ(sent.mAt.y, 1.8f);
+        }
+        if (sent.mType == cPropActionBroadcastEvent::TYPE && sent.mProp == flower) {
+            ++releases;
+            EXPECT_EQ(sent.mAction, 0);
+        }
+    }
+    EXPECT_EQ(pops, 1);
+    EXPECT_EQ(releases, 1);
+    EXPECT_TRUE(wearer->IsDead());
+    EXPECT_FALSE(spared->IsDead());
+    for (int32_t n = 0; n < zombies.GetUpdatingCount(); ++n) zombies.GetUpdatingZombie(n)->SetUpdating(false, &mWorld.Scene());
+    zombies.ClearUpdatingZombies();
+    zombies.SetStateHandlers(nullptr);
+}
+
+// A session that plays the game show over the network, as the online session will say.
+class cSessionMiniGameServices : public cMiniGameServices {
+public:
+    bool IsSessionMinigame() override { return true; }
+    void EndMinigameDataTransfer() override { ++mTransfersEnded; }
+    void GoToScreen(const char* screen) override { mScreens.push_back(screen); }
+    int32_t mTransfersEnded = 0;
+    std::vector<std::string> mScreens;
+};
+
+// Each machine's arena is ready in turn; both start the same minigame after their sync point, the
+// client with the host's seeds in place of its own.
+TEST(MinigameSession, BothMachinesStartTheArenasMinigameAfterTheSyncPointWithTheHostsSeeds) {
+    const uint32_t controllerState = cController::GetState();
+    const bool ownGameData = cGameData::Instance() == nullptr;
+    cGameData::Create();
+    cFlow* savedFlow = cFlow::Instance();
+    {
+        cFlow flow;
+        cFlow::SetInstance(&flow);
+        flow.SetFlow(cFlow::FLOW_GAME_SHOW);
+        gametest::cTwoSceneSession session;
+        constexpr int32_t TYPE = 4;
+        cMiniGameManager* managers[2];
+        cSessionMiniGameServices services[2];
+        for (int32_t machine : {0, 1}) {
+            session.As(machine, [&] {
+                managers[machine] = session.Scene(machine).GetAIManager()->GetMiniGameManager();
+                managers[machine]->SetServices(&services[machine]);
+                session.Scene(machine).GetMinigamesAssetManager()->SetChosenArenaLevel(cMiniGameManager::GetMiniGameLevel(TYPE));
+            });
+        }
+        SeedRand(0, 11);
+        SeedRand(4, 44);
+        SeedRand(1, 111);
+        session.As(0, [&] { managers[0]->LevelReady(); });
+        // Where the host's streams stand once its minigame has drawn what its start draws.
+        const uint32_t hostStreams[3] = {GetRandState(0), GetRandState(4), GetRandState(1)};
+        EXPECT_EQ(managers[0]->GetCurrentMiniGame(), TYPE);
+        session.Pump();
+        EXPECT_EQ(managers[1]->GetCurrentMiniGame(), cMiniGameManager::MINIGAME_NONE) << "the host's sync point is its own";
+        // The client's streams have moved on by the time its arena is ready.
+        SeedRand(0, 22);
+        SeedRand(4, 55);
+        SeedRand(1, 222);
+        session.As(1, [&] { managers[1]->LevelReady(); });
+        EXPECT_EQ(GetRandState(0), hostStreams[0]);
+        EXPECT_EQ(GetRandState(4), hostStreams[1]);
+        EXPECT_EQ(GetRandState(1), hostStreams[2]);
+        session.Pump();
+        for (int32_t machine : {0, 1}) {
+            EXPECT_EQ(managers[machine]->GetCurrentMiniGame(), TYPE) << machine;
+            EXPECT_EQ(managers[machine]->GetMiniGameByType(TYPE)->GetState(), cMiniGameInterface::STATE_BEGUN) << machine;
+            EXPECT_EQ(managers[machine]->GetPendingSyncs(), 0) << machine;
+            EXPECT_EQ(services[machine].mTransfersEnded, 1) << machine;
+            EXPECT_EQ(services[machine].mScreens, (std::vector<std::string>{"GSWrapper"})) << machine;
+        }
+        for (int32_t machine : {0, 1}) session.As(machine, [&] { managers[machine]->SetServices(nullptr); });
+    }
+    cFlow::SetInstance(savedFlow);
+    if (ownGameData) cGameData::Destroy();
+    cController::SetState(controllerState);
 }
 
 }  // namespace

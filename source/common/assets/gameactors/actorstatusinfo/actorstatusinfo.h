@@ -547,6 +547,10 @@ public:
     // The mode of the last hand-over (DropHeldObject). The looter minigame reads it as its state: 0 none,
     // 1 playing, 2 and 3 lost, 4 finishing, 5 waiting for its time.
     int32_t mDropMode = 0;
+    // A running minigame's marks on its players: the flag while the minigame holds the player, and a
+    // value of the minigame's own.
+    uint8_t mMinigameFlag = 0;
+    float mMinigameValue = 0.0f;
     float mHealth = CONSTRUCTION_HEALTH;
     cAnimRequest mAnimRequest;
     const tItemAction* mItemAction = nullptr;
