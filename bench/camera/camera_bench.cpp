@@ -18,6 +18,7 @@
 #include "platform/physics/physics.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "library/physicslib/common/physicsproxyobject.h"
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/camera/camerabehavior.h"
@@ -351,19 +352,27 @@ struct tFollowWorld {
     tFollowWorld() {
         World();  // the camera family
         CreateLibPhysics(0x1100000);
+        // A scene without the game's data reports its missing files and goes on.
+        gAssertNoBreak = 1;
         scene = std::make_unique<cScene>();  // with its physics world
         box = physics::CreateBoxShape({0.5f, 2.0f, 8.0f});
         floorShape = physics::CreateBoxShape({20.0f, 0.5f, 20.0f});
-        // A corridor two metres wide on a floor, and a wall end-on ahead of the camera's line.
+        postShape = physics::CreateBoxShape({0.525f, 2.0f, 0.1f});
+        // A corridor ten metres wide on a floor, and a post that hides the way ahead from the camera
+        // behind the actor's left, so that the corner logic searches.
         AddStatic(floorShape, COORD3(0.0f, -0.5f, 0.0f));
-        AddStatic(box, COORD3(-1.5f, 2.0f, 4.0f));
-        AddStatic(box, COORD3(1.5f, 2.0f, 4.0f));
+        AddStatic(box, COORD3(-5.5f, 2.0f, 4.0f));
+        AddStatic(box, COORD3(5.5f, 2.0f, 4.0f));
+        AddStatic(postShape, COORD3(-1.975f, 2.0f, 1.5f));
         logic.CreatePhantoms(scene.get());
         actor = scene->GetPlayer(scene->GetLocalUserPlayer());
         savedProxy = actor->mProxy;
         actor->mProxy = &proxy;
-        actor->SetAnimFrame(COORD3(0.3f, 0.0f, 2.0f), 0.0f);
-        pole.mPoleLengthForward = pole.mPoleLengthBackwards = 3.0f;
+        actor->SetAnimFrame(COORD3(0.0f, 0.0f, 2.0f), 0.0f);
+        // Running: a standing actor's camera leaves the corners alone.
+        if (cAnimStateController* main = actor->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER))
+            main->mCurrentState = 100;
+        pole.mPoleLengthForward = pole.mPoleLengthBackwards = 4.0f;
         for (CameraBehaviorComponent* member : std::initializer_list<CameraBehaviorComponent*>{
                  &fov, &stick, &pole, &track, &follow, &corners, &collide, &anticipate, &smooth, &fade, &clear})
             composite.AddChild(member);
@@ -373,16 +382,27 @@ struct tFollowWorld {
         };
         SetCameraTargetOverride(actor);
         logic.SetActiveBehavior(&composite, tCameraBlend{});
-        logic.SetHeadingPitch(PI, 0.25f);
+        logic.SetHeadingPitch(PI + 0.9f, 0.1f);
         for (int32_t i = 0; i < 60; ++i) Frame();  // settled
         logic.SetCasts(&recorder);
         Frame();
         logic.SetCasts(nullptr);
     }
-    ~tFollowWorld() { composite.DetachMembers(); }
+    ~tFollowWorld() {
+        SetCameraTargetOverride(nullptr);
+        logic.SetActiveBehavior(nullptr, tCameraBlend{});
+        composite.DetachMembers();
+        actor->mProxy = savedProxy;
+        logic.ReleasePhantoms();
+        for (cPhysicsObject* object : bodies) {
+            gLibPhysics->ReleaseEntity(object, true);
+            delete object;
+        }
+    }
     void AddStatic(physics::cShape* shape, const COORD3& at) {
         auto* object = new cPhysicsObject(1, 0x288DF3E | 0x400 | 0x400000, 0);
         gLibPhysics->CreateRigidBody(shape, at, QUAT(), MOTION_FIXED, 0.0f, object, true, false);
+        bodies.push_back(object);
     }
     void Frame() {
         logic.Evaluate(scene.get(), 1.0f / 30.0f);
@@ -406,6 +426,8 @@ struct tFollowWorld {
     std::unique_ptr<cScene> scene;
     physics::cShape* box = nullptr;
     physics::cShape* floorShape = nullptr;
+    physics::cShape* postShape = nullptr;
+    std::vector<cPhysicsObject*> bodies;
     cCameraLogicEvaluator logic;
     cRecordingCasts recorder{&logic};
     cPlayerActor* actor = nullptr;
