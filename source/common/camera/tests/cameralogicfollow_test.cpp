@@ -480,6 +480,29 @@ TEST_F(CameraFollowTest, TheMouseIsScaledSmoothedAndDampedAndAPadOrTheLockStopsI
     mActor->GetStatusInfo().mCameraInputLockTimer = 0.0f;
 }
 
+TEST_F(CameraFollowTest, TheTurnValuesAreCurrentOnlyWhileAStickControlRuns) {
+    // A composite without the stick control: its frame leaves the values stale.
+    CameraBehavior still;
+    StaticFOV fov;
+    still.AddChild(&fov);
+    CameraBehavior turning;
+    ThumbStickControl stick;
+    turning.AddChild(&stick);
+    SetCameraTargetOverride(mActor);
+    mLogic.SetActiveBehavior(&turning, tCameraBlend{});
+    mLogic.Evaluate(&mScene, 0.1f);
+    EXPECT_TRUE(gCameraTurnValues.mPublished);
+    mLogic.SetActiveBehavior(&still, tCameraBlend{});
+    EXPECT_FALSE(gCameraTurnValues.mPublished) << "a camera change";
+    gCameraTurnValues.mPublished = true;
+    mLogic.Evaluate(&mScene, 0.1f);
+    EXPECT_FALSE(gCameraTurnValues.mPublished) << "a frame without the stick";
+    mLogic.SetActiveBehavior(nullptr, tCameraBlend{});
+    SetCameraTargetOverride(nullptr);
+    still.DetachMembers();
+    turning.DetachMembers();
+}
+
 // ---- The pole length from the run direction ----
 
 TEST_F(CameraFollowTest, ThePoleLengthFollowsTheRunDirection) {
