@@ -382,7 +382,6 @@ struct tFollowWorld {
         };
         SetCameraTargetOverride(actor);
         logic.SetActiveBehavior(&composite, tCameraBlend{});
-        logic.SetHeadingPitch(PI + 0.9f, 0.1f);
         for (int32_t i = 0; i < 60; ++i) Frame();  // settled
         logic.SetCasts(&recorder);
         Frame();
@@ -405,6 +404,8 @@ struct tFollowWorld {
         bodies.push_back(object);
     }
     void Frame() {
+        // Every frame starts from the blocked heading, so that each one searches round the post.
+        logic.SetHeadingPitch(PI + 0.9f, 0.1f);
         logic.Evaluate(scene.get(), 1.0f / 30.0f);
         benchmark::DoNotOptimize(logic.GetView().mPosition);
     }
