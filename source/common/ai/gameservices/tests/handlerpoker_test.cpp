@@ -21,6 +21,8 @@
 #include "source/common/core/tests/testcharacter.h"
 #include "source/common/core/tests/twoscenesession.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -194,8 +196,13 @@ TEST_F(HandlerPoker, BothScenesPlayAHighRollerGameToItsEndWithTheSameElimination
 // At the strip table a short-stacked computer opponent busts and is restaked on both machines.
 TEST_F(HandlerPoker, BothScenesRestakeABustedStripOpponentAlike) {
     SeedRand(3, 9);
-    // The computer seat is an opponent character: an NPC with its definition.
+    const bool ownData = cGameData::Instance() == nullptr;
+    if (ownData) cGameData::Create();
+    cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
+    ASSERT_NE(tracker, nullptr);
+    // The computer seat is an opponent character: an NPC with its definition, the first strip opponent.
     gametest::cTestCharacter opponent("srv_opponent");
+    opponent.mPokerStripCharacterIndex = 0;
     for (int32_t machine : {HOST, CLIENT})
         mSession.As(machine, [&] {
             tSpawnNPCRequest request;
@@ -220,6 +227,22 @@ TEST_F(HandlerPoker, BothScenesRestakeABustedStripOpponentAlike) {
         EXPECT_EQ(client.GetSeat(seat)->mChips, host.GetSeat(seat)->mChips) << seat;
         EXPECT_EQ(client.GetSeat(seat)->mSeatState, host.GetSeat(seat)->mSeatState) << seat;
     }
+    // The tracker keeps the opponent's stack as the new hand began (its blind since posted), under
+    // its place among the strip opponents.
+    EXPECT_EQ(tracker->mPokerOpponentStacks[0], host.GetSeat(2)->mChips + host.GetSeat(2)->mRoundBet);
+    // A beaten opponent's flag is the host's to announce: a client's is refused, the host's recorded.
+    tracker->mPokerFlags[1] = 0;
+    cPokerActionBroadcastEvent beaten;
+    beaten.SetSeatFlag(1, true);
+    mSession.Send(CLIENT, beaten);
+    mSession.Pump();
+    EXPECT_EQ(tracker->mPokerFlags[1], 0);
+    mSession.Send(HOST, beaten);
+    mSession.Pump();
+    EXPECT_EQ(tracker->mPokerFlags[1], 1);
+    tracker->mPokerFlags[1] = 0;
+    for (int32_t& stack : tracker->mPokerOpponentStacks) stack = 0;
+    if (ownData) cGameData::Destroy();
 }
 
 // The host's player sits down at the strip table (its seat is the table, the table-start flag set):
