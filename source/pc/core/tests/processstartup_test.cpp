@@ -4470,7 +4470,10 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     const bool setUp = ok && run.AwaitLog("[Poker] Table set up: 1, 4 seats");
     const bool dealt = setUp && run.AwaitLog("[Poker] PokerAction 12 announced in phase 1");
     const bool shown = dealt && run.AwaitLog("[Poker] PokerAction 3 announced in phase 9");
-    const bool ended = shown && run.AwaitLog("[Poker] PokerAction 4 announced in phase 10");
+    // The showdown's results go out for the clients' odd chips, and its winner plays a big win.
+    const bool results = shown && run.AwaitLog("[Poker] PokerAction 18 announced in phase 9");
+    const bool reaction = results && run.AwaitLog(" in state 553, camera ");
+    const bool ended = reaction && run.AwaitLog("[Poker] PokerAction 4 announced in phase 10");
     // A hand that goes past the deal has the host's estimate of each seat's share shown.
     const bool estimated = ended && run.AwaitLog("[Poker] PokerWinPercent shown for ");
     const std::string& output = run.Output();
@@ -4480,6 +4483,8 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     EXPECT_TRUE(setUp) << output;
     EXPECT_TRUE(dealt) << output;
     EXPECT_TRUE(shown) << output;
+    EXPECT_TRUE(results) << output;
+    EXPECT_TRUE(reaction) << output;
     EXPECT_TRUE(ended) << output;
     EXPECT_TRUE(estimated) << output;
     // The hand's steps in their order: the dealer, the new hand, the cards, the decisions, the showdown.
@@ -4492,6 +4497,8 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     EXPECT_LT(hand, cards) << output;
     EXPECT_LT(cards, decision) << output;
     EXPECT_LT(decision, showdown) << output;
+    // Each decision is presented: its seat's reaction goes out as an animation request.
+    EXPECT_LT(decision, output.find("[Poker] PokerAction 17 announced in phase 2")) << output;
     EXPECT_EQ(output.find("refused as a desync"), std::string::npos) << output;
 }
 
