@@ -22,59 +22,60 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/avmanager/sequencer.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
+#include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/smallrecords.h"
-#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
-#include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
-#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/npcai/npcai.h"
+#include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
 #include "source/common/ai/pathfinding/navmesh.h"
 #include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerai/playeraiautokxrplayer.h"
 #include "source/common/ai/playerai/playeraiautovardo.h"
 #include "source/common/ai/thememanager/thememanager.h"
-#include "source/common/ai/timemanager/timemanager.h"
-#include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombiedebugtext.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
-#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponattackworld.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
-#include "source/common/assets/gameactors/actorcomponents.h"
-#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
-#include "source/common/assets/gameactors/gameactor.h"
-#include "source/common/assets/gameactors/humanactor.h"
-#include "source/common/assets/levelnames.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/camera/camerabehavior.h"
 #include "source/common/camera/camerabehaviormanual.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/camera/cameramanager.h"
-#include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/debugmenu/debugmenu.h"
+#include "source/common/render/renderview.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/levelnames.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
+#include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetry.h"
-#include "source/common/debugmenu/debugmenu.h"
-#include "source/common/online/loopbacksession.h"
 #include "source/common/render/backendmoviemanager.h"
+#include "source/common/online/loopbacksession.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/zombierenderer.h"
 #include "source/common/storage/gamedata.h"
@@ -441,13 +442,13 @@ void LogTestNPCNearby(const char* name) {
     const cZombieInfo* first = zombies != nullptr ? zombies->GetUpdatingZombie(0) : nullptr;
     const COORD3 at = npc->GetPosition();
     const COORD3 zombie = first != nullptr ? first->GetPosition() : COORD3(0.0f, 0.0f, 0.0f);
-    dbLog(
-        "[ACTOR] NPC %s nearby zombies: touches %d, bump %d, chasers %d, zone 0 %d (at %.2f %.2f %.2f, zombie 0 at "
-        "%.2f %.2f %.2f, %d updating), head %.2f above\n",
-        name, status.mNearby.mTouchCount, status.mNearby.mBumpZombie.Get() != nullptr ? 1 : 0, status.mChasers.mCount,
-        status.mChasers.mZoneCounts[0], static_cast<double>(at.x), static_cast<double>(at.y), static_cast<double>(at.z),
-        static_cast<double>(zombie.x), static_cast<double>(zombie.y), static_cast<double>(zombie.z),
-        zombies != nullptr ? zombies->GetUpdatingCount() : 0, static_cast<double>(status.GetHeadPosition().y - at.y));
+    dbLog("[ACTOR] NPC %s nearby zombies: touches %d, bump %d, chasers %d, zone 0 %d (at %.2f %.2f %.2f, zombie 0 at "
+          "%.2f %.2f %.2f, %d updating), head %.2f above\n",
+          name, status.mNearby.mTouchCount, status.mNearby.mBumpZombie.Get() != nullptr ? 1 : 0, status.mChasers.mCount,
+          status.mChasers.mZoneCounts[0], static_cast<double>(at.x), static_cast<double>(at.y),
+          static_cast<double>(at.z), static_cast<double>(zombie.x), static_cast<double>(zombie.y),
+          static_cast<double>(zombie.z), zombies != nullptr ? zombies->GetUpdatingCount() : 0,
+          static_cast<double>(status.GetHeadPosition().y - at.y));
     // What its interaction scan sees through the clear-line test of its logics, and the mesh under it.
     const cAIManager* ai = scene->GetAIManager();
     const cNPCAI* npcAI = ai != nullptr ? static_cast<const cNPCAI*>(ai->GetMember(AI_MEMBER_NPC_AI)) : nullptr;
@@ -945,16 +946,11 @@ struct tDebugCameraCommand {
     int32_t mAction;
 };
 constexpr tDebugCameraCommand DEBUG_CAMERA_COMMANDS[] = {
-    {"MOVEFORWARDBACK", COMMAND_DEBUGCAMERA_MOVEFORWARDBACK},
-    {"MOVELEFTRIGHT", COMMAND_DEBUGCAMERA_MOVELEFTRIGHT},
-    {"PITCHUPDOWN", COMMAND_DEBUGCAMERA_PITCHUPDOWN},
-    {"HEADLEFTRIGHT", COMMAND_DEBUGCAMERA_HEADLEFTRIGHT},
-    {"AXISUP", COMMAND_DEBUGCAMERA_AXISUP},
-    {"AXISDOWN", COMMAND_DEBUGCAMERA_AXISDOWN},
-    {"FOVIN", COMMAND_DEBUGCAMERA_FOVIN},
-    {"FOVOUT", COMMAND_DEBUGCAMERA_FOVOUT},
-    {"SLOW", COMMAND_DEBUGCAMERA_SLOW},
-    {"FAST", COMMAND_DEBUGCAMERA_FAST},
+    {"MOVEFORWARDBACK", COMMAND_DEBUGCAMERA_MOVEFORWARDBACK}, {"MOVELEFTRIGHT", COMMAND_DEBUGCAMERA_MOVELEFTRIGHT},
+    {"PITCHUPDOWN", COMMAND_DEBUGCAMERA_PITCHUPDOWN},         {"HEADLEFTRIGHT", COMMAND_DEBUGCAMERA_HEADLEFTRIGHT},
+    {"AXISUP", COMMAND_DEBUGCAMERA_AXISUP},                   {"AXISDOWN", COMMAND_DEBUGCAMERA_AXISDOWN},
+    {"FOVIN", COMMAND_DEBUGCAMERA_FOVIN},                     {"FOVOUT", COMMAND_DEBUGCAMERA_FOVOUT},
+    {"SLOW", COMMAND_DEBUGCAMERA_SLOW},                       {"FAST", COMMAND_DEBUGCAMERA_FAST},
     {"SPEW_FX", COMMAND_DEBUGCAMERA_SPEW_FX},
 };
 // The longest camera name the harness passes on.
@@ -1003,13 +999,13 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         const cScene* scene = GameScene();
         const cCameraDirector* director = scene != nullptr ? scene->GetCameraDirector() : nullptr;
         const cBaseCam* active = manager->GetActiveCamera();
-        const char* name = active == GetManualCamera() && active != nullptr    ? "manual"
+        const char* name = active == GetManualCamera() && active != nullptr ? "manual"
                            : active != nullptr && active->GetName() != nullptr ? active->GetName()
-                                                                               : "none";
+                                                                              : "none";
         char text[256];
-        std::snprintf(text, sizeof(text), "%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%s,%d", record.mPosition.x,
-                      record.mPosition.y, record.mPosition.z, record.mLook.x, record.mLook.y, record.mLook.z,
-                      record.mUp.x, record.mUp.y, record.mUp.z, view->GetClampedFieldOfView(), name,
+        std::snprintf(text, sizeof(text), "%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%s,%d",
+                      record.mPosition.x, record.mPosition.y, record.mPosition.z, record.mLook.x, record.mLook.y,
+                      record.mLook.z, record.mUp.x, record.mUp.y, record.mUp.z, view->GetClampedFieldOfView(), name,
                       director != nullptr ? director->GetMode() : -1);
         dbLog("[CAMERA] Main view camera: %s\n", text);
         // The boom the boom cameras keep on the record, and what the weapon aim last took from it.
@@ -1017,12 +1013,11 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         const auto* weapons =
             ai != nullptr ? static_cast<const cWeaponManager*>(ai->GetMember(AI_MEMBER_WEAPON_MANAGER)) : nullptr;
         const tWeaponAim* aim = weapons != nullptr ? &weapons->GetAim() : nullptr;
-        dbLog(
-            "[CAMERA] Main view boom: pivot %.3f,%.3f,%.3f length %.3f heading %.3f pitch %.3f; aim hand-offs %d, "
-            "aim boom length %.3f\n",
-            record.mBoom.mCentre.x, record.mBoom.mCentre.y, record.mBoom.mCentre.z, record.mBoom.mDistance,
-            record.mBoom.mHeading, record.mBoom.mPitch, aim != nullptr ? aim->mCameraUpdates : -1,
-            aim != nullptr ? aim->mCameraBoom.mDistance : 0.0f);
+        dbLog("[CAMERA] Main view boom: pivot %.3f,%.3f,%.3f length %.3f heading %.3f pitch %.3f; aim hand-offs %d, "
+              "aim boom length %.3f\n",
+              record.mBoom.mCentre.x, record.mBoom.mCentre.y, record.mBoom.mCentre.z, record.mBoom.mDistance,
+              record.mBoom.mHeading, record.mBoom.mPitch, aim != nullptr ? aim->mCameraUpdates : -1,
+              aim != nullptr ? aim->mCameraBoom.mDistance : 0.0f);
         LogCameraLogicEvaluators();
         const char* values[] = {text};
         SendNamed("camera", values, 1);
@@ -1099,8 +1094,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         // one it is asked for.
         int32_t index = -1;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
-        const cAnimStateController* main =
-            player ? player->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER) : nullptr;
+        const cAnimStateController* main = player ? player->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER) : nullptr;
         if (!main) {
             SendError("player not found");
             return true;
@@ -1250,13 +1244,12 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         cDynamicProp* held = player->GetStatusInfo().GetHeldProp();
         cDynamicPropExtension* behaviour = held ? held->GetExtension() : nullptr;
         const cGun* gun = behaviour ? behaviour->AsGun() : nullptr;
-        dbLog(
-            "[PlayerAI] Player %d command: logic %d, goal %s, row %d; walk heading %.4f, direction %.4f, speed "
-            "%.2f; actor heading %.4f at %.3f %.3f %.3f; upper %s, gun %s shot %.3f\n",
-            index, last->mLogicId, GetGoalDebugName(last->mType), playerAI->GetOnFootLogic()->GetLastRow(*player),
-            last->mRun.mHeading, direction, last->mRun.mSpeed, player->GetHeading(), player->GetPosition().x,
-            player->GetPosition().y, player->GetPosition().z, GetGoalDebugName(last->mUpperBodyType),
-            gun && held->GetName() ? held->GetName() : "none", gun ? gun->mLastShotTime : -1.0f);
+        dbLog("[PlayerAI] Player %d command: logic %d, goal %s, row %d; walk heading %.4f, direction %.4f, speed "
+              "%.2f; actor heading %.4f at %.3f %.3f %.3f; upper %s, gun %s shot %.3f\n",
+              index, last->mLogicId, GetGoalDebugName(last->mType), playerAI->GetOnFootLogic()->GetLastRow(*player),
+              last->mRun.mHeading, direction, last->mRun.mSpeed, player->GetHeading(), player->GetPosition().x,
+              player->GetPosition().y, player->GetPosition().z, GetGoalDebugName(last->mUpperBodyType),
+              gun && held->GetName() ? held->GetName() : "none", gun ? gun->mLastShotTime : -1.0f);
         return true;
     }
     if (Is(command, "getplayerlogics")) {
@@ -1469,11 +1462,10 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             if (info->mHasWanderTarget) ++wander;
             if (info->mPathTrack.mWorkSpace != nullptr && info->mPathTrack.mCount > 1) ++searched;
         }
-        dbLog(
-            "[AI] Zombie probes: %d updating, %d with an update info, %d targets, %d probed, %d wander points, "
-            "%d debug drawn, %d ledge probes, %d debug texts, %d searched tracks\n",
-            updating, withInfo, targets, probed, wander, zombies ? zombies->GetDebugDrawCount() : 0,
-            zombies ? zombies->GetLedgeProbeCount() : 0, GetZombieDebugTextCount(), searched);
+        dbLog("[AI] Zombie probes: %d updating, %d with an update info, %d targets, %d probed, %d wander points, "
+              "%d debug drawn, %d ledge probes, %d debug texts, %d searched tracks\n",
+              updating, withInfo, targets, probed, wander, zombies ? zombies->GetDebugDrawCount() : 0,
+              zombies ? zombies->GetLedgeProbeCount() : 0, GetZombieDebugTextCount(), searched);
         Send("zombie_probes");
     } else if (Is(command, "setactivezombiepos") && count >= 5) {
         int32_t index = -1;
@@ -1712,7 +1704,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(electrified, sizeof(electrified), "%d", zombie->mElectrifyActive ? 1 : 0);
         const char* values[] = {burning, flames, charred, health, state, freezing, electrified};
         SendNamed("zombiefire", values, 7);
-        // ---- Severed limbs ----
+    // ---- Severed limbs ----
     } else if (Is(command, "severzombie") && count >= 3) {
         // "severzombie <index> <row>": the local player tears limb row (0 to 7) off an updating zombie, as
         // a severing hit does. The reply names the zombie's record and the piece's (-1 none).
@@ -1766,8 +1758,9 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         const COORD3 point = zombie->GetPosition() + COORD3(0.0f, height, 0.0f);
         zombie->SliceWithPlane(point, normal, true, renderer->GetCutModel(), pose, bones, false, 0.0f);
         const int32_t handle = zombie->GetClipInfoHandle();
-        const tClipInfoRecord* record =
-            zombies->GetClipInfoManager() != nullptr ? zombies->GetClipInfoManager()->FindRecord(handle) : nullptr;
+        const tClipInfoRecord* record = zombies->GetClipInfoManager() != nullptr
+                                            ? zombies->GetClipInfoManager()->FindRecord(handle)
+                                            : nullptr;
         int32_t cut = 0;
         for (int32_t n = 0; record != nullptr && n < tClipInfoRecord::NUM_ENTRIES; ++n)
             cut += record->mEntries[n].mPlaneAttachedBone >= 0 ? 1 : 0;
@@ -1838,8 +1831,8 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         const cZombieManager* zombies = GameSceneZombies();
         cGameActor* player = scene ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
         cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
-        const bool badType =
-            count >= 4 && (!ParseInt(words[3], &attackType) || attackType < 0 || attackType > EVENT_ATTACK_TYPE_NONE);
+        const bool badType = count >= 4 && (!ParseInt(words[3], &attackType) || attackType < 0 ||
+                                             attackType > EVENT_ATTACK_TYPE_NONE);
         if (!ParseFloat(words[2], &damage) || !std::isfinite(damage) || badType) {
             SendError("bad arguments");
             return;
@@ -1879,7 +1872,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(desired, sizeof(desired), "%d", zombie->GetDesiredState());
         const char* values[] = {desired};
         SendNamed("zombiestate", values, 1);
-        // ---- The squad's commands ----
+    // ---- The squad's commands ----
     } else if (Is(command, "getsquadinfo")) {
         // "getsquadinfo": the bulk actor AI manager's mercenaries and looters, then for the first
         // mercenary and the first looter of its records: the zombie index, the state and the squad
@@ -1895,7 +1888,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         for (int32_t slot = 0; slot < cBulkActorAIManager::MAX_BULK_ACTORS; ++slot) {
             const cZombieInfo* zombie = squad.GetBulkActor(slot).mZombie;
             if (!zombie) continue;
-            int32_t(&entry)[3] = member[zombie->IsLooter() ? 1 : 0];
+            int32_t (&entry)[3] = member[zombie->IsLooter() ? 1 : 0];
             if (entry[0] >= 0) continue;
             const tZombieUpdateInfo* info = zombie->GetUpdateInfo();
             entry[0] = zombie->GetZombieIndex();
@@ -1903,21 +1896,15 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             entry[2] = info ? static_cast<int32_t>(info->mSquadFlags) : -1;
         }
         char text[8][16];
-        const int32_t numbers[8] = {squad.GetMercenaryCount(),
-                                    squad.GetLooterCount(),
-                                    member[0][0],
-                                    member[0][1],
-                                    member[0][2],
-                                    member[1][0],
-                                    member[1][1],
-                                    member[1][2]};
+        const int32_t numbers[8] = {squad.GetMercenaryCount(), squad.GetLooterCount(), member[0][0], member[0][1],
+                                    member[0][2],             member[1][0],         member[1][1], member[1][2]};
         const char* values[8];
         for (int32_t i = 0; i < 8; ++i) {
             std::snprintf(text[i], sizeof(text[i]), "%d", numbers[i]);
             values[i] = text[i];
         }
         SendNamed("squadinfo", values, 8);
-        // ---- The kill tally's commands ----
+    // ---- The kill tally's commands ----
     } else if (Is(command, "killzombie") && count >= 2) {
         // "killzombie <index>": player 0 takes an updating zombie's health to 0 through the health
         // change event, the path a peer's kill takes.
@@ -1988,7 +1975,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         }
         tracker->mCounters7[0] = kills;
         Send("zombiekillsset");
-        // ---- end of the kill tally's commands ----
+    // ---- end of the kill tally's commands ----
     } else if (Is(command, "dumbzombies") && count >= 2) {
         gDumbZombies = Is(words[1], "true");
     } else if (Is(command, "promptforlogin")) {
@@ -2529,8 +2516,7 @@ void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t cou
         std::snprintf(fields[3], sizeof(fields[3]), "%d", clock->mSeconds);
         std::snprintf(fields[4], sizeof(fields[4]), "%d", clock->GetWholeSeconds());
         std::snprintf(fields[5], sizeof(fields[5]), "%.3f", scene->GetElapsedSeconds());
-        const char* values[7] = {
-            fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], clock->GetDebugLine()};
+        const char* values[7] = {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], clock->GetDebugLine()};
         SendNamed("gameclock", values, 7);
     } else if (Is(command, "gameclockdebug")) {
         // The clock's debug text on (1) or off.
