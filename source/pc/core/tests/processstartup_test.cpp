@@ -4300,7 +4300,7 @@ TEST_F(ProcessTest, TheMinigameArenaLoadsAndTheNextRoundSetsItUpForItsMinigame) 
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
     EXPECT_TRUE(refused) << replies;
-    EXPECT_NE(output.find("arena_stadium/zonelist_minigames.big"), std::string::npos) << output;
+    EXPECT_NE(output.find("cZone: __tapes_stand of zone 0 streamed in"), std::string::npos) << output;
     ASSERT_TRUE(setUp) << output;
     ASSERT_TRUE(placed) << replies;
     // Player 0's place is the arena's origin; the frames after it may let him settle a little.
