@@ -9,6 +9,7 @@
 #include "source/common/assets/gameactors/actorview.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/limbik.h"
+#include "source/common/render/protolightmanager.h"
 
 class cActorComponents;
 
@@ -117,8 +118,16 @@ public:
     uint32_t PreparePasses(const tActorView* views, int32_t count);
     // The pass kind a view must accept: 4 the local player, 8 another player, 16 an NPC, 0 any other.
     int32_t GetPassKind() const;
-    // The draw into one view: opacity, stencil, draw mode, body, held props; the model draws made.
+    // The draw into one view: opacity, the opening step with the actor's lights, stencil, draw mode,
+    // body, held props, the state objects of the main and upper-body controllers in the main view,
+    // the closing step; the model draws made.
     int32_t DrawIntoView(const tActorView& view);
+    // The actor's lights from the level (its box is the render position +- the render scale): chosen
+    // again when the lights changed, the chosen ones are no longer active or the box moved to other
+    // light-grid cells; the probe blend follows the nearest probe.
+    void LookUpLighting();
+    // The light sets of the actor's lights (-1 for a light without one), at most MAX_DRAW_LIGHTS.
+    int32_t GetLightSets(int32_t (&sets)[MAX_DRAW_LIGHTS]) const;
     // The velocity pass's draws: the velocity switches set around a mode-1 draw of the body.
     void RenderSecondPass(void* renderContext) override;
     // The held props of the attachment slots into the view, with their previous transforms for
@@ -175,6 +184,15 @@ public:
     bool mUseBoneTextures = false;
     int32_t mBoneTextures[2] = {-1, -1};
     int32_t mBoneTextureIndex = 0;
+    // The lights the actor is drawn with and the light-grid cells of the box they were chosen for;
+    // the stamp is the level's lighting stamp then (-1: never chosen).
+    static constexpr float LIGHT_GRID = 1.0f;
+    int32_t mLightIds[MAX_DRAW_LIGHTS] = {-1, -1, -1};
+    int32_t mLightCount = 0;
+    int32_t mLightProbe = -1;
+    int32_t mLightCells[6] = {};
+    int32_t mLightStamp = -1;
+    tSHProbeBlend mLightBlend;
     // What the last draws did (tests, the run's log): the draw mode and the model draws so far.
     int32_t mLastDrawMode = -1;
     int32_t mModelDraws = 0;

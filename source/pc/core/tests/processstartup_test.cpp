@@ -924,8 +924,9 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
 
 // The sample survivor's spawn registers it with its character model: the model loads into a tier-2
 // character slot through the level's streaming, its registration finishes at once on the resident
-// player skeleton, and, spawned in view, it draws with the slot's instance; its despawn frees the slot,
-// and a second spawn loads the model afresh. The sample heavy
+// player skeleton, and, spawned in view, it draws with the slot's instance lit by the room's lights, the
+// constant set stack balanced; its despawn frees the slot, and a second spawn loads the model afresh.
+// The sample heavy
 // stands on the large skeleton, which is not resident: its row loads in the background and its
 // registration finishes when the row is in.
 TEST_F(ProcessTest, SpawnedNPCsRegisterWithTheirCharacterModelsAndSkeletonRows) {
@@ -976,6 +977,21 @@ TEST_F(ProcessTest, SpawnedNPCsRegisterWithTheirCharacterModelsAndSkeletonRows) 
     }
     EXPECT_NE(output.find("(SampleHeavy), skeleton slot 6\n"), std::string::npos) << output;
     EXPECT_EQ(output.find("Trying to pop "), std::string::npos) << output;
+    // Its first draw with the slot's model is lit by the room's lights, and the closing step takes back
+    // what the opening one pushed; so does every other actor's.
+    const std::string lit = "[ACTOR] Actor " + survivor + " first draws with ";
+    const size_t drawn = output.find(lit, output.find(" (SampleSurvivor) draws with its slot's instance "));
+    ASSERT_NE(drawn, std::string::npos) << output;
+    int32_t pushed = -1, chosen = -1;
+    char back[8] = {};
+    ASSERT_EQ(std::sscanf(output.c_str() + drawn + lit.size(),
+                          "%d of %d lights; the constant set stack is %7s", &pushed, &chosen, back),
+              3)
+        << output;
+    EXPECT_GE(pushed, 1);
+    EXPECT_EQ(pushed, chosen);
+    EXPECT_STREQ(back, "back");
+    EXPECT_EQ(output.find("; the constant set stack is NOT back"), std::string::npos) << output;
 }
 
 // The sample diva spawned over the harness channel is a boss NPC: its status info's boss state info is
