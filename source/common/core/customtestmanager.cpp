@@ -42,6 +42,7 @@
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
 #include "source/common/ai/pathfinding/navmesh.h"
 #include "source/common/ai/physics/zombieragdoll.h"
+#include "source/common/ai/playerzombiemeter.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerai/playeraiautokxrplayer.h"
 #include "source/common/ai/playerai/playeraiautovardo.h"
@@ -476,6 +477,40 @@ bool GrappleTestNPC(const char* name, int32_t zombieIndex) {
     broadcasts->Broadcast(grab, __FILE__, __LINE__);
     dbLog("[ACTOR] NPC %s grappled: state %d\n", name, npc->GetStatusInfo().mGrapple.GetState());
     return true;
+}
+
+// The local player grabbed by an updating zombie through the zombie's grapple event.
+bool GrappleTestPlayer(int32_t zombieIndex) {
+    cScene* scene = GameScene();
+    cBroadcastManager* broadcasts = GameBroadcasts();
+    cGameActor* player = scene ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    const cZombieManager* zombies = GameSceneZombies();
+    cZombieInfo* zombie = zombies ? zombies->GetUpdatingZombie(zombieIndex) : nullptr;
+    if (!player || !zombie || !broadcasts) return false;
+    // The zombie's hold on the actor, then its grab of the victim, as a zombie's own grapple sends them.
+    cZombieActorInteractBroadcastEvent hold;
+    hold.SetKind1(zombie, player, 0);
+    broadcasts->Broadcast(hold, __FILE__, __LINE__);
+    cZombieGrappledVictimBroadcastEvent grab(player, zombie, 0);
+    broadcasts->Broadcast(grab, __FILE__, __LINE__);
+    dbLog("[ACTOR] Player grappled: state %d, held %d\n", player->GetStatusInfo().mGrapple.GetState(),
+          player->GetStatusInfo().mGrappled ? 1 : 0);
+    return true;
+}
+
+// The grappled local player's escape takes a button sequence of the kind, as the grapple's own states
+// start one; false while the escape has not started.
+bool StartTestGrappleSequence(int32_t kind) {
+    cScene* scene = GameScene();
+    cPlayerZombieMeter* meter = scene ? scene->GetZombieMeter() : nullptr;
+    if (!meter || !meter->IsActive()) {
+        dbLog("[AI] Grapple sequence refused: meter %d, cancelled %d\n", meter ? 1 : 0,
+              meter && meter->IsCancelled() ? 1 : 0);
+        return false;
+    }
+    meter->StartSequence(kind);
+    dbLog("[AI] Grapple sequence started: kind %d, combination %d\n", kind, meter->GetSequenceMode());
+    return meter->GetSequenceMode() >= 0;
 }
 
 // Logs the goal the NPC of that name ran last frame.
@@ -2479,6 +2514,12 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "grapplenpc") && count >= 3) {
         int32_t index = 0;
         if (!ParseInt(words[2], &index) || !GrappleTestNPC(words[1], index)) SendError("zombie not found");
+    } else if (Is(command, "grappleplayer") && count >= 2) {
+        int32_t index = 0;
+        if (!ParseInt(words[1], &index) || !GrappleTestPlayer(index)) SendError("zombie not found");
+    } else if (Is(command, "startgrapplesequence") && count >= 2) {
+        int32_t kind = 0;
+        if (!ParseInt(words[1], &kind) || !StartTestGrappleSequence(kind)) SendError("no escape");
     } else if (Is(command, "getpropdistance") && count >= 2) {
         // Worked out and formatted like the other distance queries; nothing is sent back.
         const cProp* prop = FindProp(words[1]);

@@ -163,6 +163,10 @@ public:
     bool ContainsPoint(const COORD3& point) const;
     bool IsActive() const { return mDefinition != nullptr && mActive; }
     bool ExecuteAction(cScene* scene, cGameActor* actor);
+    // An actor that stood in the volume went into another: the last action may run again, and a
+    // retrigger delay ends once the actor is out of the volume's radius. Nothing for a remote actor or
+    // a mission trigger volume.
+    void OnActorLeft(cScene* scene, cGameActor* actor);
     bool OnActionAccepted(cScene* scene, cGameActor* actor, int32_t kind);
     bool ArePlayersTogether() const;
     // The ring every circle volume's debug view draws, scaled by its radius: made by the first Init,

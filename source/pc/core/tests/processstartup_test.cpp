@@ -2067,6 +2067,44 @@ TEST_F(ProcessTest, TheRunningSceneUpdatesThePlayerZombieMeterInEachOfItsFrames)
     EXPECT_LE(inputUpdates, 900);
 }
 
+// Entering the front end puts the camera director on the main-menu camera; the scene's ragdoll factory
+// reads the nine sample ragdolls through the file stream reader; and a grapple of the local player,
+// started through the interpreter, takes a button sequence whose step sends the HUD its first record:
+// waiting (phase 1) in the stick phase (step 0) with all ten presses to go.
+TEST_F(ProcessTest, TheFrontEndTakesTheMainMenuCameraRagdollsComeThroughTheReaderAndAGrappleReachesItsButtonStep) {
+    cHarnessRun run(*this, 1600);
+    const std::string camera = "[CAMERA] Camera director: mode 28 \"MainMenuCam\", previous mode ";
+    const std::string ragdolls = "[PHYSICS] Ragdoll factory: 9 of 9 files read through the file stream reader, ";
+    const std::string record = "[AI] Grapple button record: ";
+    bool ok = run.AwaitLog(camera) && run.AwaitLog(ragdolls);
+    ok = ok && run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    // The spawned zombies join the updating list in the frames after their spawn, and the escape
+    // starts with the grapple's first step: each is asked until it is there.
+    const bool grappled = ok && SendUntilLogged(run, "grappleplayer 0\n", "[ACTOR] Player grappled: state ");
+    const bool started =
+        grappled && SendUntilLogged(run, "startgrapplesequence 3\n", "[AI] Grapple sequence started: kind 3, ");
+    const bool shown = started && run.AwaitLog(record);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_EQ(output.find("Ragdoll file "), std::string::npos) << output;
+    ASSERT_TRUE(grappled) << output;
+    ASSERT_TRUE(started) << output;
+    ASSERT_TRUE(shown) << output;
+    int32_t phase = -1, group = -1, combination = -1, step = -1, presses = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find(record) + record.size(),
+                          "phase %d, group %d, combination %d, step %d, presses %d", &phase, &group, &combination,
+                          &step, &presses),
+              5)
+        << output.substr(output.find(record), 120);
+    EXPECT_EQ(phase, 1);
+    EXPECT_EQ(group, 4);
+    EXPECT_GE(combination, 5) << "a kind-3 sequence takes a two-button combination";
+    EXPECT_LE(combination, 10);
+    EXPECT_EQ(step, 0);
+    EXPECT_EQ(presses, 10);
+}
+
 // The main menu's level load resolves its zombie sets, tuning and pre-posed idles from the sample data:
 // four sets (two of zombies, the mercenary's and the looter's), the menu's own tuning and the four
 // distinct idles of their animation sets.
