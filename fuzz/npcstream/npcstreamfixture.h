@@ -18,9 +18,14 @@ namespace fuzznpcstream {
 
 constexpr int32_t NUM_CHARACTERS = 3;
 
-class cStreamWorld : public cNPCStreamWorld {
+// The game world comes first, so the stream world's scene exists when it is handed over.
+struct tGameWorldHolder {
+    gametest::cGameWorld mWorld;
+};
+
+class cStreamWorld : private tGameWorldHolder, public cNPCStreamWorld {
 public:
-    cStreamWorld() : cNPCStreamWorld(&mWorld.Scene()) {
+    cStreamWorld() : tGameWorldHolder(), cNPCStreamWorld(&mWorld.Scene()) {
         static const char* const NAMES[NUM_CHARACTERS] = {"srv_ann", "srv_bea", "npc_cal"};
         for (int32_t i = 0; i < NUM_CHARACTERS; ++i) mCharacters[i] = new gametest::cNamed<cNPCItem>(NAMES[i]);
         cEnvironmentManager& environment = *mWorld.Scene().GetAIManager()->GetEnvironmentManager();
@@ -53,7 +58,6 @@ public:
     }
 
 private:
-    gametest::cGameWorld mWorld;
     cNPCItem* mCharacters[NUM_CHARACTERS] = {};
     cDynamicProp* mProps[2] = {};
 };
