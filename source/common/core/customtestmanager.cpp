@@ -40,6 +40,7 @@
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
+#include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/ai/pathfinding/navmesh.h"
 #include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/playerzombiemeter.h"
@@ -538,6 +539,25 @@ void LogTestNPCCommand(const char* name) {
     dbLog("[ACTOR] NPC %s command: logic %d, goal %s; its block asks for %s and upper body %s\n", name,
           npcAI->GetCommandLogicId(slot), GetGoalDebugName(command->mType), GetGoalDebugName(goals->mRequestedGoal),
           GetGoalDebugName(goals->mRequestedUpperBodyGoal));
+}
+
+// The NPC manager's registry as it stands, and where the NPC of that name is in it: its entry, its
+// camera-seen meter and its occlusion flag.
+void LogTestNPCRegistry(const char* name) {
+    cScene* scene = GameScene();
+    const cNPCManager* npcs = cNPCManager::Of(scene);
+    if (npcs == nullptr) return;
+    const cGameActor* npc = npcs->FindNPCByName(name);
+    int32_t entry = -1;
+    for (int32_t i = 0; i < npcs->GetCount(); ++i)
+        if (npcs->GetEntry(i) == npc && npc != nullptr) entry = i;
+    cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+    if (npc == nullptr || actors == nullptr) {
+        dbLog("[NPC] Registry: count %d, %s not registered\n", npcs->GetCount(), name);
+        return;
+    }
+    dbLog("[NPC] Registry: count %d, %s at entry %d, seen meter %.2f, occlusion %d\n", npcs->GetCount(), name, entry,
+          static_cast<double>(npcs->GetSeenMeter(actors->GetNPCIndex(npc))), npcs->GetOcclusionFlag(entry));
 }
 
 // The boss state info of the boss NPC of that name: its kind, states, the BossStateChange events it
@@ -2501,6 +2521,8 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         LogTestNPCGoal(words[1]);
     } else if (Is(command, "getnpccommand") && count >= 2) {
         LogTestNPCCommand(words[1]);
+    } else if (Is(command, "getnpcregistry") && count >= 2) {
+        LogTestNPCRegistry(words[1]);
     } else if (Is(command, "getbossstate") && count >= 2) {
         LogTestBossState(words[1]);
     } else if (Is(command, "killnpc") && count >= 2) {

@@ -1046,6 +1046,54 @@ TEST_F(ProcessTest, TheNPCAIHandsTheSpawnedSampleSurvivorsCommandToItsGoalBlock)
     EXPECT_TRUE(ok && handed) << output;
 }
 
+// The sample survivor spawned in front of the main camera is registered with the NPC manager (the
+// character manager's registration raises it), is found there by name as the last entry, and its
+// camera-seen meter rises frame by frame while the camera sees it ("getnpcregistry"). Destroyed, it
+// leaves the registry; spawned again, it is the last entry of a registry just as long as before.
+TEST_F(ProcessTest, TheSpawnedSampleSurvivorIsRegisteredAndItsSeenMeterRises) {
+    cHarnessRun run(*this, 900);
+    struct tEntry {
+        int32_t mCount = -1, mEntry = -1;
+        float mMeter = 0.0f;
+    };
+    int32_t asked = 0;
+    // Asks until the survivor is registered with its meter past the first step; a run that ends first
+    // answers no more.
+    auto awaitRegistered = [&](tEntry& out) {
+        bool ok = true;
+        while (ok && !(out.mEntry >= 0 && out.mMeter > 0.05f)) {
+            ok = run.Send("getnpcregistry SampleSurvivor\n") && run.AwaitLog("[NPC] Registry: ", ++asked);
+            const std::string& log = run.Log();
+            const size_t at = log.rfind("[NPC] Registry: ");
+            if (at == std::string::npos ||
+                std::sscanf(log.c_str() + at, "[NPC] Registry: count %d, SampleSurvivor at entry %d, seen meter %f",
+                            &out.mCount, &out.mEntry, &out.mMeter) != 3) {
+                out = tEntry{};
+            }
+            if (!(out.mEntry >= 0 && out.mMeter > 0.05f)) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return ok;
+    };
+    tEntry first, again;
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 0 1 4\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && awaitRegistered(first);
+    ok = ok && run.Send("destroynpc SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC slot 0 despawned") &&
+         run.Send("getnpcregistry SampleSurvivor\n") &&
+         run.AwaitLog("[NPC] Registry: count " + std::to_string(first.mCount - 1) + ", SampleSurvivor not registered");
+    ok = ok && run.Send("spawnnpc 1 SampleSurvivor 0 1 4\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor", 2) && awaitRegistered(again);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+    EXPECT_GE(first.mCount, 1) << output;
+    EXPECT_EQ(first.mEntry, first.mCount - 1) << output;
+    EXPECT_EQ(again.mCount, first.mCount) << output;
+    EXPECT_EQ(again.mEntry, again.mCount - 1) << output;
+    EXPECT_GT(first.mMeter, 0.05f) << output;
+    EXPECT_EQ(output.find("[NPC] Registry full"), std::string::npos) << output;
+}
+
 // A blow of the player on the spawned sample survivor ("player-damages-npc") goes through hit
 // processing to the survivor's pending hit, and the NPC AI's on-foot step turns it into the hit
 // reaction goal, which the survivor's goal block runs ("getnpcgoal").
