@@ -105,11 +105,10 @@ const tLink SAMPLE_LINKS[] = {
     {"Run", "Walk", "cGenericFootTransitioner", 0.25},
     {"CasualIdle", "CombatIdle", "cBoolTransitioner", 0.2},
     {"CombatIdle", "AttackSequence", "cImmediateTransitioner", 0.1, "cWeaponActionBlender"},
-    // A weapon's swing may start from the walk and run cycle too.
-    {"IdleToWalk", "AttackSequence", "cImmediateTransitioner", 0.1, "cWeaponActionBlender"},
+    // A weapon's swing may start from the walk and run cycle too; not from its starts, so that the idle
+    // still reaches the swing through the combat idle.
     {"Walk", "AttackSequence", "cImmediateTransitioner", 0.1, "cWeaponActionBlender"},
     {"WalkToIdle", "AttackSequence", "cImmediateTransitioner", 0.1, "cWeaponActionBlender"},
-    {"IdleToRun", "AttackSequence", "cImmediateTransitioner", 0.1, "cWeaponActionBlender"},
     {"Run", "AttackSequence", "cImmediateTransitioner", 0.1, "cWeaponActionBlender"},
     {"RunToIdle", "AttackSequence", "cImmediateTransitioner", 0.1, "cWeaponActionBlender"},
     {"AttackSequence", "CombatIdle", "cEventBasedTransitioner", 0.2},
