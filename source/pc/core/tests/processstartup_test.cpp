@@ -3307,6 +3307,65 @@ bool AwaitSampleIdleRelease(const tRun& run, const std::string& empty) {
     return ok;
 }
 
+// Player 0, holding the sample plank ("giveitem"), holds its quick attack down ("playerbutton"): the
+// plank's action plays the attack sequence, whose window sweeps the plank in the right hand between
+// the recorded frames and reaches the sample zombie at the player's front right, which the swing hands
+// to the plank's own zombie hit. The player first steps along +z over the sample floor so that it faces
+// +z; the sample idle lets go of what the hands hold, so the plank is given again while the hands are
+// empty.
+TEST_F(ProcessTest, AHeldSamplePlankSwungOnTheQuickAttackReachesASampleZombie) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
+    ok = ok && AwaitSampleIdleRelease(run, empty) && run.Send("spawnprop SamplePlank\n");
+    bool plank = false;
+    for (int32_t asks = 0; ok && asks < 100 && !plank; ++asks) {
+        plank = HasProp(run, "SamplePlank");
+        if (!plank) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const auto where = [&run](float* x, float* y, float* z) {
+        std::string replies;
+        const char* values = AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies);
+        return values != nullptr && std::sscanf(values, "%f,%f,%f", x, y, z) == 3;
+    };
+    tHarnessZombie zombie;
+    for (int32_t asks = 0; ok && asks < 100 && !AskZombie(run, 0, &zombie); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    float x0 = 0.0f, y = 0.0f, z0 = 0.0f, x = 0.0f, z = 0.0f;
+    // Away from the floor's edge, so that the zombie beside the player stands on it too.
+    ok = ok && plank && where(&x0, &y, &z0);
+    char line[160];
+    std::snprintf(line, sizeof(line), "setplayerpos 0 1.5 %f 0.5\n", y);
+    ok = ok && run.Send(line) && where(&x0, &y, &z0) && run.Send("playerstick 0 0 1 0.4\n");
+    for (int32_t asks = 0; ok && asks < 300 && z - z0 <= 0.3f; ++asks) ok = where(&x, &y, &z);
+    ok = ok && run.Send("playerstick 0 0 0 0\n");
+    const std::string reach = "[COMBAT] Weapon swing of SamplePlank reaches zombie ";
+    const auto reached = [&run, &reach]() { return run.Log().find(reach) != std::string::npos; };
+    int32_t gives = 0;
+    for (int32_t asks = 0; ok && asks < 400 && !reached(); ++asks) {
+        std::string replies;
+        ok = AwaitNamedReply(run, "getinventory\n", "inventory", &replies) != nullptr;
+        const std::string log = run.Log();
+        const size_t held = log.rfind("items SamplePlank");
+        if (ok && (held == std::string::npos || held < log.rfind(empty)) && gives < 50) {
+            ++gives;
+            ok = run.Send("giveitem SamplePlank\n");
+        }
+        // The attack is let go now and then, so that a swing that missed ends and the next one starts.
+        ok = ok && where(&x, &y, &z) && run.Send(asks % 40 < 30 ? "playerbutton 0 4 1\n" : "playerbutton 0 4 0\n");
+        std::snprintf(line, sizeof(line), "setactivezombiepos 0 %f %f %f\n", x - 0.6f, y, z + 0.8f);
+        ok = ok && run.Send(line);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ok = ok && run.Send("playerbutton 0 4 0\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(reached()) << "no swing of the plank reached the zombie after " << gives << " gives\n" << output;
+    EXPECT_NE(output.find("[COMBAT] Weapon swing of SamplePlank over "), std::string::npos) << output;
+    EXPECT_NE(output.find("[PlayerAI] Player 0 action 4 held\n"), std::string::npos) << output;
+}
+
 // Player 0 takes the sample barrel and then the loose crate through "PlayerAttachToObjectData": the
 // crate takes the current slot and the barrel is stowed beside it. The crate cannot be stowed, so a
 // cycle to the right drops it and takes the barrel out; the dropped barrel leaves the inventory.
