@@ -15,6 +15,9 @@ class cPhysicsObject;
 class cSurvivorItem;
 struct tPerceptionCandidate;
 
+// The death check the survivor and default logics share: no health left writes the dead goal.
+bool NPCLogicCheckDeath(cGameActor* actor, tActorCommand* command);
+
 class cNPCAISurvivorLogic : public cNPCAIStandInLogic {
 public:
     // ---- Target selection ----
@@ -72,6 +75,58 @@ public:
                       float arrivalRadius);
     // The run command's strike while moving: a near, low-enough zombie within 60 degrees ahead.
     bool ShouldStrikeWhileMoving(cGameActor* actor);
+
+    // ---- The frame's behaviours, each true when it wrote the command ----
+    static constexpr int32_t ACTIVITY_FOLLOW = 1;
+    static constexpr int32_t ACTIVITY_OWN_SPOT = 2;
+    static constexpr int32_t ACTIVITY_NO_TETHER = 11;
+    static constexpr int32_t ACTIVITY_JOIN_FOLLOWER = 25;
+    static constexpr int32_t STATE_HOOK = 676;
+    static constexpr int32_t STATE_FIDGET = 704;
+    static constexpr int32_t STATE_HELD_OBJECT = 665;
+    static constexpr int32_t STATE_WAVE = 801;
+    static constexpr int32_t STATE_GIVE = 179;
+    static constexpr int32_t STATE_CLEAR_HIT = 315;
+    static constexpr int32_t STATE_LEADER_LOW = 76;
+    static constexpr int32_t STATE_SETTLE = 731;
+    static constexpr int32_t REACTION_FIDGET = 10;
+    static constexpr float LOOK_LOW = 0.9144f;        // 3 ft
+    static constexpr float LOOK_HIGH = 1.5240185f;    // 5 ft
+    static constexpr float LOOK_LEADER = 1.8288221f;  // 6 ft
+    static constexpr float ACTIVITY_SETTLE_TIME = 0.5f;
+    static constexpr float HOLD_NEAR = 5.0f;
+    static constexpr float HOLD_FAR = 15.0f;
+    static constexpr float HOLD_AFTER = 10.0f;
+    static constexpr float HOLD_TARGET_NEAR = 3.0f;
+    static constexpr float WAVE_INTERVAL = 20.0f;
+    static constexpr float WAVE_SPOT_RANGE_SQUARED = 2.0f;  // within sqrt(2) of the spot
+    static constexpr float SPOT_MEMBER_RANGE_SQUARED = 2.25f;
+    static constexpr float SPOT_ARRIVAL_FEW = 1.0f;
+    static constexpr float SPOT_ARRIVAL_MANY = 3.0f;
+    static constexpr float JOIN_DISTANCE = 1.0f;
+    static constexpr float JOIN_DISTANCE_GUN = 10.0f;
+    static constexpr float FLEE_DISTANCE = 10.0f;
+    static constexpr float FLEE_ARRIVAL = 1.0f;
+    static constexpr float FACE_TOLERANCE = 0.87266463f;  // 50 degrees
+    static constexpr float FIDGET_TURN = 0.5235988f;      // 30 degrees
+    static constexpr int32_t MAX_ZAVERUD_PLAYERS = 4;
+
+    bool PlayReactionAnim(cGameActor* actor, tActorCommand* command);
+    bool OnFootStep(cGameActor* actor, tActorCommand* command);
+    bool HoldWithParty(cGameActor* actor, tActorCommand* command);
+    bool WaveAtPlayer(cGameActor* actor, tActorCommand* command);
+    bool AnswerGreeting(cGameActor* actor, tActorCommand* command);
+    bool HandleHeldObject(cGameActor* actor, tActorCommand* command);
+    bool ReturnToSpot(cGameActor* actor, tActorCommand* command, int32_t mode);
+    bool StayNearProp(cGameActor* actor, tActorCommand* command);
+    bool FollowLeader(cGameActor* actor, tActorCommand* command);
+    bool JoinFollower(cGameActor* actor, tActorCommand* command);
+    bool RunMode(cGameActor* actor, tActorCommand* command);
+    bool FacePoint(cGameActor* actor, COORD3* point);
+    // Targetable, and less than 0.5 s since the activity last changed.
+    bool ActivityJustChanged(cGameActor* actor);
+    // Where the head looks this frame: the target, the group leader, the leader, else the origin.
+    void UpdateLookAt(cGameActor* actor);
 
     // ---- Groups ----
     // An idle party member joins a group near it or forms one, then walks to its slot.

@@ -475,3 +475,110 @@ TEST_F(SurvivorLogic, IdlePartyMembersGatherAndWalkToTheirSlots) {
     EXPECT_FALSE(mLogic->GatherIdle(b, &command));
     EXPECT_EQ(command.mType, GOAL_IDLE);
 }
+
+// ---- The frame ----
+
+// One frame of the logic for a survivor in each situation: the behaviour of the priority list that
+// writes, and the command it leaves.
+TEST_F(SurvivorLogic, TheFirstBehaviourOfThePriorityListThatWritesEndsTheFrame) {
+    struct tCase {
+        const char* mName;
+        void (*mSetUp)(cNPCActor& survivor, cNPCActor& other);
+        int32_t mGoal;
+        int32_t mState;  // the script's state, for the script goal
+    };
+    const tCase cases[] = {
+        {"a queued animation plays first",
+         [](cNPCActor& s, cNPCActor&) {
+             s.GetStatusInfo().SetAnimRequest(801, nullptr, nullptr, 0, 0, 0, 0, 0, 0);
+             Status(&s).mSurvivor.mEventReaction = 10;
+         },
+         GOAL_SCRIPT, 801},
+        {"reaction state 10 plays its animation",
+         [](cNPCActor& s, cNPCActor&) { Status(&s).mSurvivor.mEventReaction = 10; }, GOAL_SCRIPT, 704},
+        {"no health is death", [](cNPCActor& s, cNPCActor&) { s.GetStatusInfo().SetHealth(0.0f); }, GOAL_DEAD, -1},
+        {"the hold flag idles though a leader is set",
+         [](cNPCActor& s, cNPCActor& o) {
+             Status(&s).mHoldFlag = true;
+             Status(&s).mSurvivor.mFollowTarget = &o;
+             Status(&s).mSurvivor.mActivity = 1;
+         },
+         GOAL_IDLE, -1},
+        {"a follower far from its leader moves (idle until it has a path)",
+         [](cNPCActor& s, cNPCActor& o) {
+             o.SetPosition(COORD3(0, 0, 8));
+             Status(&s).mSurvivor.mFollowTarget = &o;
+             Status(&s).mSurvivor.mActivity = 1;
+         },
+         GOAL_IDLE, -1},
+        {"nothing to do: idle", [](cNPCActor&, cNPCActor&) {}, GOAL_IDLE, -1},
+        {"idle in an idle state with no enemy near fidgets",
+         [](cNPCActor& s, cNPCActor&) {
+             s.GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)->mCurrentState = 677;
+             Status(&s).mSurvivor.mEventReaction = 3;  // targetable
+         },
+         GOAL_SCRIPT, 704},
+        {"with an enemy candidate near it only idles",
+         [](cNPCActor& s, cNPCActor& o) {
+             s.GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)->mCurrentState = 677;
+             Status(&s).mSurvivor.mEventReaction = 3;
+             Status(&s).GetPerceptionList().AddActor(&o, 4.0f, 1.0f, COORD3(0, 0, -2));
+         },
+         GOAL_IDLE, -1},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        cNPCActor* survivor = Spawn(0);
+        cNPCActor* other = Spawn(1, cNPCItem::NPC_TYPE_NON_INTERACTIVE, COORD3(0, 0, 3));
+        ASSERT_NE(survivor, nullptr);
+        ASSERT_NE(other, nullptr);
+        gAIFramePhase = 0;
+        c.mSetUp(*survivor, *other);
+        tActorCommand command;
+        EXPECT_TRUE(mLogic->Execute(survivor, &command));
+        EXPECT_EQ(command.mType, c.mGoal);
+        if (c.mGoal == GOAL_SCRIPT) {
+            EXPECT_EQ(command.mScripted.mState, c.mState);
+        }
+        Actors().DespawnNPC(survivor, 0);
+        Actors().DespawnNPC(other, 0);
+    }
+}
+
+TEST_F(SurvivorLogic, ASurvivorLeavingItsGroupToFollowDisbandsTheWholeGroup) {
+    cNPCActor* leader = Spawn(0, cNPCItem::NPC_TYPE_SURVIVOR, COORD3(0, 0, 0));
+    cNPCActor* member = Spawn(1, cNPCItem::NPC_TYPE_SURVIVOR, COORD3(1, 0, 0));
+    cNPCActor* player = Spawn(2, cNPCItem::NPC_TYPE_NON_INTERACTIVE, COORD3(1, 0, 12));
+    Status(leader).FormGroup(2, -1, COORD3(0.5f, 0, 0));
+    ASSERT_TRUE(Status(leader).AddGroupMember(member, true, mLogic.get()));
+    Status(member).mSurvivor.mFollowTarget = player;
+    Status(member).mSurvivor.mActivity = 1;
+    tActorCommand command;
+    mLogic->Execute(member, &command);
+    EXPECT_FALSE(Status(member).IsInGroup());
+    EXPECT_FALSE(Status(leader).IsInGroup());
+    EXPECT_EQ(Status(leader).mFollowerSlotCount, 0);
+}
+
+TEST_F(SurvivorLogic, TheHeadLooksAtTheTargetTheGroupLeaderOrTheLeader) {
+    cNPCActor* survivor = Spawn(0);
+    cNPCActor* leader = Spawn(1, cNPCItem::NPC_TYPE_NON_INTERACTIVE, COORD3(0, 0, 4));
+    cNPCStatusInfo& status = Status(survivor);
+    status.mSurvivor.mFollowTarget = leader;
+    tActorCommand command;
+    mLogic->Execute(survivor, &command);
+    EXPECT_NEAR(status.mLookAtPoint.y, 1.8288221f, 1e-5f) << "6 ft above the leader";
+    EXPECT_FLOAT_EQ(status.mLookAtPoint.z, 4.0f);
+    leader->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)->mCurrentState = 76;
+    mLogic->Execute(survivor, &command);
+    EXPECT_NEAR(status.mLookAtPoint.y, 0.9144f, 1e-5f) << "3 ft while the leader is low";
+    testsupport::cLoneZombie zombie;
+    status.mAttackTarget.mRef.mZombie = tGrappleZombieRef::Of(&zombie);
+    status.mAttackTarget.mLockTimer = 1.0f;
+    mLogic->Execute(survivor, &command);
+    EXPECT_NEAR(status.mLookAtPoint.y, zombie.GetPosition().y + 1.5240185f, 1e-5f) << "5 ft above the target";
+    status.mAttackTarget.Clear();
+    status.mSurvivor.mFollowTarget = nullptr;
+    mLogic->Execute(survivor, &command);
+    EXPECT_EQ(status.mLookAtPoint, COORD3(0, 0, 0));
+}

@@ -141,7 +141,8 @@ void cNPCStatusInfo::Reset() {
     mFollowerSlotCount = 0;
     mAttackTarget.Clear();
     mSmallestCandidateCost = NO_CANDIDATE_COST;
-    mMoveGuard = mIndependent = mAlwaysFace = mHoldFlag = mWaitingHold = mGreetingRequest = false;
+    mMoveGuard = mIndependent = mAlwaysFace = mHoldFlag = mWaitingHold = mGreetingRequest = mActivityHook = false;
+    mTargetFramePhase = -1;
     mLeaderCatchUp = mReactionHeadingSet = false;
     mLastStrikeTime = -1.0f;
     mOwnSpot = mLookAtPoint = mSettleOffset = mGroupCentre = mGroupLookPoint = COORD3(0.0f, 0.0f, 0.0f);

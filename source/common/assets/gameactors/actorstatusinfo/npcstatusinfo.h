@@ -47,8 +47,10 @@ struct tSurvivorStatus {
     static constexpr int32_t NUM_FRIEND_FLAGS = 4;
     static constexpr int32_t NUM_FOUR_WAY_INDEXES = 4;
     static constexpr int32_t FOUR_WAY_RESET = 9;
-    // Animation behaviour types index the table.
+    // Animation behaviour types index the first eight entries; the ninth is reaction 23's, which the
+    // waiting pause reads with the others by its reaction slot.
     static constexpr int32_t NUM_ANIM_TYPES = 8;
+    static constexpr int32_t NUM_ANIM_ENTRIES = 9;
 
     // Remembers the current activity as the previous one when the new one differs.
     void SetActivity(int32_t activity, float time = 0.0f) {
@@ -105,7 +107,7 @@ struct tSurvivorStatus {
     COORD3 mLookDirection{0.0f, 0.0f, 0.0f};
     int32_t mFourWayIndexes[NUM_FOUR_WAY_INDEXES] = {};
 
-    uint32_t mAnimations[NUM_ANIM_TYPES] = {};
+    uint32_t mAnimations[NUM_ANIM_ENTRIES] = {};
 
     // ---- What the NPC's idle and run goals read and write ----
     static constexpr int32_t NO_MISSION_SLOT = 9;
@@ -465,6 +467,10 @@ public:
     float mLastStrikeTime = -1.0f;
     // Only death and hits get through while set.
     bool mHoldFlag = false;
+    // In activity 21 the survivor's own behaviours decide first while set.
+    bool mActivityHook = false;
+    // The frame phase of the last target evaluation (-1: none yet).
+    int32_t mTargetFramePhase = -1;
     // Where a survivor of activity 2 stands, and the stamp that times its wave and its waiting hold.
     COORD3 mOwnSpot{0.0f, 0.0f, 0.0f};
     float mSpotWaitStamp = 0.0f;
