@@ -408,7 +408,8 @@ cNPCActor* FindTestNPC(const char* name) {
     return actors ? actors->FindNPCByName(name, true) : nullptr;
 }
 
-// The NPC of that name holds still as the players do before a level starts.
+// The NPC of that name holds still as the players do before a level starts; a survivor's logic keeps
+// it so, letting only death and hits through.
 void HoldTestNPC(const char* name) {
     cScene* scene = GameScene();
     cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
@@ -416,6 +417,7 @@ void HoldTestNPC(const char* name) {
     if (!npc) return;
     cLevelTransitionServices services;
     services.HoldStill(npc);
+    if (cNPCStatusInfo* status = npc->GetNPCStatusInfo()) status->mHoldFlag = true;
     dbLog("[ACTOR] NPC %s holds still\n", name);
 }
 

@@ -1030,13 +1030,14 @@ TEST_F(ProcessTest, TheNPCAIHandsTheSpawnedSampleSurvivorsCommandToItsGoalBlock)
     EXPECT_TRUE(ok && handed) << output;
 }
 
-// A blow of the player on the spawned sample survivor ("player-damages-npc") goes through hit
-// processing to the survivor's pending hit, and the NPC AI's on-foot step turns it into the hit
-// reaction goal, which the survivor's goal block runs ("getnpcgoal").
+// A blow of the player on the spawned sample survivor standing on the ground ("player-damages-npc")
+// goes through hit processing to the survivor's pending hit, and the NPC AI's on-foot step turns it
+// into the hit reaction goal, which the survivor's goal block runs ("getnpcgoal"). (A survivor's logic
+// drops a hit taken while it falls.)
 TEST_F(ProcessTest, AHitOnTheSpawnedSampleSurvivorStartsItsHitReaction) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
-    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 0.5 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("holdnpc SampleSurvivor\n") &&
          run.AwaitLog("[ACTOR] NPC SampleSurvivor holds still");
     ok = ok && run.Send("player-damages-npc SampleSurvivor\n") &&

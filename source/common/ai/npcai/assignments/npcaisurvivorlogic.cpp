@@ -301,8 +301,15 @@ bool cNPCAISurvivorLogic::Step(cGameActor* actor, tActorCommand* command) {
     }
     SelectTarget(actor);
     UpdateLookAt(actor);
+    // A hit reaction under way plays to its end: while the goal block runs it and no new hit or death
+    // asks for more, the logic writes nothing and the block keeps its goal.
+    auto* human = dynamic_cast<cHumanActor*>(actor);
+    const cActorComponents* goals = human != nullptr ? human->GetComponents() : nullptr;
+    const bool reacting = goals != nullptr && goals->mCurrentGoal == GOAL_HITREACTION;
     if (status->mHoldFlag) {
-        if (!NPCLogicCheckDeath(actor, command) && !OnFootStep(actor, command)) command->mType = GOAL_IDLE;
+        if (NPCLogicCheckDeath(actor, command) || OnFootStep(actor, command)) return true;
+        if (reacting) return false;
+        command->mType = GOAL_IDLE;
         return true;
     }
 
@@ -313,6 +320,7 @@ bool cNPCAISurvivorLogic::Step(cGameActor* actor, tActorCommand* command) {
     bool leave = false;
     bool wrote = ExecuteQueuedAction(actor, command) || PlayReactionAnim(actor, command) ||
                  OnFootStep(actor, command) || NPCLogicCheckDeath(actor, command);
+    if (!wrote && reacting) return false;
     if (!wrote && ((status->mSurvivor.mActivity == HOOK_ACTIVITY && status->mActivityHook) ||
                    tActorCommand::IsInAnimState(actor, STATE_HOOK)))
         wrote = hook();
