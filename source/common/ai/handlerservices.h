@@ -924,7 +924,8 @@ public:
     // The state of the survivor's persistent record.
     virtual int32_t GetSurvivorRecordState(const cGameActor*) { return 0; }  // neutral until missions
     virtual void SetSurvivorRecordState(cGameActor*, int32_t) {}             // neutral until missions
-    virtual void SetGroupMode(cGameActor*, int32_t) {}                       // neutral until missions
+    // The game hands it to the NPC status; the base keeps nothing.
+    virtual void SetGroupMode(cGameActor*, int32_t) {}
     // The online AI's arbitration of taking an NPC along: 2 goes on. Without a session nobody contends.
     // neutral until online sessions
     virtual int32_t ArbitrateAttachToNPC(cScene*, const cAttachToNPCBroadcastEvent&) { return 2; }

@@ -19,6 +19,8 @@
 #include "library/systemlib/common/timer.h"
 #include "platform/shell/shell.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/handlersupport.h"
+#include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/avmanager/sequencer.h"
@@ -408,7 +410,8 @@ cNPCActor* FindTestNPC(const char* name) {
     return actors ? actors->FindNPCByName(name, true) : nullptr;
 }
 
-// The NPC of that name holds still as the players do before a level starts.
+// The NPC of that name holds still as the players do before a level starts; a survivor's logic keeps
+// it so, letting only death and hits through.
 void HoldTestNPC(const char* name) {
     cScene* scene = GameScene();
     cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
@@ -416,11 +419,30 @@ void HoldTestNPC(const char* name) {
     if (!npc) return;
     cLevelTransitionServices services;
     services.HoldStill(npc);
+    if (cNPCStatusInfo* status = npc->GetNPCStatusInfo()) status->mHoldFlag = true;
     dbLog("[ACTOR] NPC %s holds still\n", name);
 }
 
+// The NPC of that name joins the party and follows the local player, as a survivor the player leads.
+bool LeadTestNPC(const char* name) {
+    cScene* scene = GameScene();
+    cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+    cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
+    cNPCStatusInfo* status = npc ? npc->GetNPCStatusInfo() : nullptr;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr;
+    cGameActor* player = actors ? actors->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    if (!status || !party || !player || !party->AddMember(npc)) return false;
+    status->mPartyMember = true;
+    status->mSurvivor.mFollowTarget = player;
+    status->mSurvivor.SetActivity(1, scene->GetElapsedSeconds());
+    dbLog("[ACTOR] NPC %s follows player %d\n", name, scene->GetLocalUserPlayer());
+    return true;
+}
+
 // Logs what the NPC of that name's own status info answers: its kind, player index, health, grapple
-// and how many candidates its perception list holds.
+// and how many candidates its perception list holds; then what its survivor logic chose to attack and
+// in which frame of ten it last looked.
 void LogTestNPCStatus(const char* name) {
     cScene* scene = GameScene();
     cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
@@ -431,6 +453,11 @@ void LogTestNPCStatus(const char* name) {
     dbLog("[ACTOR] NPC %s status: npc %d, player index %d, health %.1f, grapple state %d, perceived %d\n", name,
           npcStatus != nullptr ? 1 : 0, status.GetPlayerIndex(), static_cast<double>(status.GetHealth()),
           status.mGrapple.GetState(), npcStatus != nullptr ? npcStatus->GetPerceptionList().GetCount() : -1);
+    if (npcStatus == nullptr) return;
+    const cNPCStatusInfo::tAttackTarget& target = npcStatus->mAttackTarget;
+    dbLog("[ACTOR] NPC %s target: zombie %d, actor %d, looked in frame %d of slot %d\n", name,
+          target.GetZombie() != nullptr ? 1 : 0, target.GetActor() != nullptr ? 1 : 0, npcStatus->mTargetFramePhase,
+          actors->GetNPCIndex(npc));
 }
 
 // What the NPC's per-frame scans found of the zombies around it.
@@ -2515,6 +2542,8 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         }
         dbLog("[CAMERA] Debug camera look-at slot %d\n", GetDebugCameraLookAtSlot());
         Send("camera_look_at");
+    } else if (Is(command, "leadnpc") && count >= 2) {
+        if (!LeadTestNPC(words[1])) SendError("npc not found");
     } else if (Is(command, "holdnpc") && count >= 2) {
         HoldTestNPC(words[1]);
     } else if (Is(command, "getnpcgoal") && count >= 2) {

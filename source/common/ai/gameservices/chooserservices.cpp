@@ -132,10 +132,9 @@ bool cGameChooserQuery::GetWord(const cGameActor* actor, eChooserWord word, int3
     cAIManager* ai = AIOf(actor);
     const cVehicle* vehicle = status.mVehicle;
     if (word >= CHOOSER_WORD_SURVIVOR_ANIM_0 && word <= CHOOSER_WORD_SURVIVOR_ANIM_8) {
-        // The NPC status keeps eight of the nine entries; the ninth, the reaction 23 custom, has no
-        // keeper until the NPC AI's survivor tables give one.
+        // The NPC status keeps all nine, the ninth being reaction 23's.
         const int32_t entry = word - CHOOSER_WORD_SURVIVOR_ANIM_0;
-        if (npc == nullptr || entry >= tSurvivorStatus::NUM_ANIM_TYPES) return false;
+        if (npc == nullptr || entry >= tSurvivorStatus::NUM_ANIM_ENTRIES) return false;
         return Answer(value, static_cast<int32_t>(npc->mSurvivor.mAnimations[entry]));
     }
     switch (word) {

@@ -41,6 +41,7 @@
 #include "source/common/ai/gameservices/zombielureservices.h"
 #include "source/common/ai/gameservices/zombiehitreactionservices.h"
 #include "source/common/ai/gameservices/sessionplayerservices.h"
+#include "source/common/ai/gameservices/survivorworldservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
 #include "source/common/ai/gameservices/zombieragdollservices.h"
 #include "source/common/ai/gameservices/zombietankservices.h"
@@ -92,6 +93,7 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPropObjectServices();
         InstallHangmanNooseRigServices();
         InstallChooserServices();
+        InstallSurvivorWorld();
         // The attack world's zombie answers; combat answers its other questions in the same class.
         InstallWeaponAttackWorld();
         // The zombie ragdoll slots' world.
@@ -155,6 +157,7 @@ cGameServices::~cGameServices() {
         RemoveSessionPlayerSource();
         RemoveZombieHitReactionServices();
         RemoveZombieRagdollServices();
+        RemoveSurvivorWorld();
         RemoveChooserServices();
         RemoveWeaponAttackWorld();
         RemoveHangmanNooseRigServices();

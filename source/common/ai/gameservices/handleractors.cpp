@@ -12,6 +12,7 @@
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/scene.h"
@@ -125,6 +126,10 @@ uint32_t cGameHandlerServices::GetProxyFilter(const cGameActor* actor) {
 
 void cGameHandlerServices::SetPropHealth(cDynamicProp* prop, float health) {
     if (prop != nullptr) prop->mDurability = health;
+}
+
+void cGameHandlerServices::SetGroupMode(cGameActor* actor, int32_t mode) {
+    if (cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr) npc->SetGroupMode(mode);
 }
 
 void cGameHandlerServices::TrackZombifiedSurvivor(uint32_t survivorHash, cZombieInfo* zombie) {

@@ -300,6 +300,8 @@ public:
     // The AV manager tracks the survivor definition of that name hash with the zombie it became; a
     // name no definition has is logged and dropped.
     void TrackZombifiedSurvivor(uint32_t survivorHash, cZombieInfo* zombie) override;
+    // The party's group mode goes to each member's NPC status, which keeps it for its groups.
+    void SetGroupMode(cGameActor* actor, int32_t mode) override;
     // The pending hit the hit reaction goal plays: asked, dropped and requested through the status.
     bool HasPendingHit(const cGameActor* actor) override;
     void ClearPendingHit(cGameActor* actor) override;

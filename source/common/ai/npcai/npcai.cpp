@@ -23,6 +23,7 @@
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
+#include "source/common/ai/npcai/assignments/npcaisurvivorlogic.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/ai/pathfinding/navmesh.h"

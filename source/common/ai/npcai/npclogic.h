@@ -167,8 +167,8 @@ public:
         return false;
     }
     // Whether the way between the points is free for the probe type: the clear-line test in the
-    // logic's scene (the game scene without one), with no radius, any navigation mask and no limit.
-    virtual bool IsClearLineBetween(const COORD3& from, const COORD3& to, int32_t probe);
+    // logic's scene (the game scene without one), with the radius, any navigation mask and no limit.
+    virtual bool IsClearLineBetween(const COORD3& from, const COORD3& to, int32_t probe, float radius = 0.0f);
     // The two global tuning values the wander move adds together.
     virtual float GetWanderMoveValue() { return 0.0f; }
 

@@ -11,18 +11,16 @@ bool cNPCPartyManager::AddMember(cGameActor* actor) {
     if (IndexOf(actor) >= 0) return true;
     const int32_t free = IndexOf(nullptr);
     if (free < 0) return false;
-    mMembers[free] = actor;
-    mMemberFlags[free] = false;
-    mMemberLevels[free] = NO_LEVEL;
+    mRecords[free] = tPartyMemberRecord{actor, false, NO_LEVEL};
     return true;
 }
 
 bool cNPCPartyManager::RemoveMemberByNameHash(uint32_t nameHash) {
     for (int32_t i = 0; i < NUM_MEMBERS; ++i) {
-        const cNPCItem* character = mMembers[i] ? mMembers[i]->GetSpawnCharacter() : nullptr;
+        const cNPCItem* character = mRecords[i].mActor ? mRecords[i].mActor->GetSpawnCharacter() : nullptr;
         if (!character || character->GetNameHash() != nameHash) continue;
-        mMembers[i] = nullptr;
-        mMemberFlags[i] = false;
+        mRecords[i].mActor = nullptr;
+        mRecords[i].mWaiting = false;
         return true;
     }
     return false;

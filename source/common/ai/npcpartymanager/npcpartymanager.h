@@ -18,6 +18,13 @@ struct tPartyMemberState {
     COORD3 mTarget{0.0f, 0.0f, 0.0f};
 };
 
+// One member's record: its actor first, then whether the player told it to wait.
+struct tPartyMemberRecord {
+    cGameActor* mActor = nullptr;
+    bool mWaiting = false;
+    int32_t mLevel = 83;  // cNPCPartyManager::NO_LEVEL
+};
+
 class cNPCPartyManager : public cPlaceholderManager {
 public:
     static constexpr int32_t NUM_MEMBERS = 10;
@@ -34,10 +41,24 @@ public:
     bool AddMember(cGameActor* actor);
     // The member whose character has the name hash leaves the party; false when none has.
     bool RemoveMemberByNameHash(uint32_t nameHash);
-    cGameActor* GetMember(int32_t index) const { return index >= 0 && index < NUM_MEMBERS ? mMembers[index] : nullptr; }
-    bool GetMemberFlag(int32_t index) const { return index >= 0 && index < NUM_MEMBERS && mMemberFlags[index]; }
+    cGameActor* GetMember(int32_t index) const {
+        return index >= 0 && index < NUM_MEMBERS ? mRecords[index].mActor : nullptr;
+    }
+    // The member flag: the player told the member to wait.
+    bool GetMemberFlag(int32_t index) const { return index >= 0 && index < NUM_MEMBERS && mRecords[index].mWaiting; }
     void SetMemberFlag(int32_t index, bool on) {
-        if (index >= 0 && index < NUM_MEMBERS) mMemberFlags[index] = on;
+        if (index >= 0 && index < NUM_MEMBERS) mRecords[index].mWaiting = on;
+    }
+    // The first record whose actor is the one given, records without an actor skipped; null for none.
+    const tPartyMemberRecord* FindMember(const cGameActor* actor) const {
+        const int32_t index = actor != nullptr ? IndexOf(actor) : -1;
+        return index >= 0 ? &mRecords[index] : nullptr;
+    }
+    // The number of members present.
+    int32_t GetMemberCount() const {
+        int32_t count = 0;
+        for (const tPartyMemberRecord& record : mRecords) count += record.mActor != nullptr ? 1 : 0;
+        return count;
     }
 
     // The level id on which a member left behind stays, without an actor: an entry without a member
@@ -45,10 +66,10 @@ public:
     // level changes set it.
     static constexpr int32_t NO_LEVEL = 83;
     int32_t GetMemberLevel(int32_t index) const {
-        return index >= 0 && index < NUM_MEMBERS ? mMemberLevels[index] : NO_LEVEL;
+        return index >= 0 && index < NUM_MEMBERS ? mRecords[index].mLevel : NO_LEVEL;
     }
     void SetMemberLevel(int32_t index, int32_t area) {
-        if (index >= 0 && index < NUM_MEMBERS) mMemberLevels[index] = area;
+        if (index >= 0 && index < NUM_MEMBERS) mRecords[index].mLevel = area;
     }
 
     // The slots the host's party event lists as stragglers, one bit per slot: an empty slot, or a
@@ -65,13 +86,10 @@ public:
 private:
     int32_t IndexOf(const cGameActor* actor) const {
         for (int32_t i = 0; i < NUM_MEMBERS; ++i)
-            if (mMembers[i] == actor) return i;
+            if (mRecords[i].mActor == actor) return i;
         return -1;
     }
 
-    cGameActor* mMembers[NUM_MEMBERS] = {};
-    bool mMemberFlags[NUM_MEMBERS] = {};
-    int32_t mMemberLevels[NUM_MEMBERS] = {NO_LEVEL, NO_LEVEL, NO_LEVEL, NO_LEVEL, NO_LEVEL,
-                                        NO_LEVEL, NO_LEVEL, NO_LEVEL, NO_LEVEL, NO_LEVEL};
+    tPartyMemberRecord mRecords[NUM_MEMBERS];
     cGameActor* mFocusActor = nullptr;
 };

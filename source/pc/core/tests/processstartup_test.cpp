@@ -1022,15 +1022,15 @@ TEST_F(ProcessTest, TheSpawnedSampleDivaHasItsBossStateInfoBuiltAndItsResetEvent
     EXPECT_STREQ(mover, "bound");
 }
 
-// The NPC AI's pass drives the spawned sample survivor: within a few frames its logics have run and
-// the pass has handed its command to the survivor's goal block, whose upper body it clears
-// ("getnpccommand").
+// The NPC AI's pass drives the spawned sample survivor: within a few frames its survivor logic (24)
+// has written its command (off the mesh it has no path, so it idles) and the pass has handed it to the
+// survivor's goal block, whose upper body it clears ("getnpccommand").
 TEST_F(ProcessTest, TheNPCAIHandsTheSpawnedSampleSurvivorsCommandToItsGoalBlock) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
-    const std::string reached = "[ACTOR] NPC SampleSurvivor command: logic 0, goal none; its block asks for ";
+    const std::string reached = "[ACTOR] NPC SampleSurvivor command: logic 24, goal idle; its block asks for idle";
     // Asked again until the pass has handed it; a run that ends first answers no more.
     bool handed = false;
     for (int32_t tries = 0; ok && !handed; ++tries) {
@@ -1094,13 +1094,14 @@ TEST_F(ProcessTest, TheSpawnedSampleSurvivorIsRegisteredAndItsSeenMeterRises) {
     EXPECT_EQ(output.find("[NPC] Registry full"), std::string::npos) << output;
 }
 
-// A blow of the player on the spawned sample survivor ("player-damages-npc") goes through hit
-// processing to the survivor's pending hit, and the NPC AI's on-foot step turns it into the hit
-// reaction goal, which the survivor's goal block runs ("getnpcgoal").
+// A blow of the player on the spawned sample survivor standing on the ground ("player-damages-npc")
+// goes through hit processing to the survivor's pending hit, and the NPC AI's on-foot step turns it
+// into the hit reaction goal, which the survivor's goal block runs ("getnpcgoal"). (A survivor's logic
+// drops a hit taken while it falls.)
 TEST_F(ProcessTest, AHitOnTheSpawnedSampleSurvivorStartsItsHitReaction) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
-    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 6 24\n") &&
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 0.5 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("holdnpc SampleSurvivor\n") &&
          run.AwaitLog("[ACTOR] NPC SampleSurvivor holds still");
     ok = ok && run.Send("player-damages-npc SampleSurvivor\n") &&
@@ -5084,6 +5085,52 @@ TEST_F(ProcessTest, TheSampleLevelsMeshLoadsAndTheSurvivorSeesThePlayerOverIt) {
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok && sees) << output;
     EXPECT_EQ(output.find("[cNavMesh::LoadFrom]"), std::string::npos) << output;
+}
+
+// The sample survivor spawned on the sample mesh beyond its follow distance from the local player and
+// led by the player ("leadnpc") asks for a path and runs towards the player: its survivor logic writes
+// the run goal with a heading towards the player ("getnpccommand"), its goal block runs it
+// ("getnpcgoal"), and its target selection looked in its own frame of ten ("getnpcstatus"). The sample
+// state graph's survivor run plays no animation, so the run turns the survivor without carrying it.
+TEST_F(ProcessTest, TheLedSampleSurvivorRunsTowardsThePlayerAlongItsPath) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("Rebuild navmesh index took:") && run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    // Both on the zone's ground over the mesh, 8 m apart (it follows from 6 m on).
+    ok = ok && run.Send("connect\nsetplayerpos 0 9 0 5\nspawnnpc 0 SampleSurvivor 1 0.5 5\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("leadnpc SampleSurvivor\n") &&
+         run.AwaitLog("[ACTOR] NPC SampleSurvivor follows player 0");
+    const std::string running = "[ACTOR] NPC SampleSurvivor command: logic 24, goal run; its block asks for run";
+    bool runs = false;
+    for (int32_t tries = 0; ok && !runs; ++tries) {
+        ok = run.Send("getnpccommand SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor command: ", tries + 1);
+        runs = run.Log().find(running) != std::string::npos;
+        if (!runs) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    bool goal = false;
+    for (int32_t tries = 0; ok && !goal; ++tries) {
+        ok = run.Send("getnpcgoal SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
+        goal = run.Log().find("[ACTOR] NPC SampleSurvivor runs goal run\n") != std::string::npos;
+        if (!goal) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // It faces along its path, towards the player (+x: a heading of pi/2), once its turn is made.
+    bool facing = false;
+    for (int32_t tries = 0; ok && !facing; ++tries) {
+        ok = run.Send("getnpcheading SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor heading ", tries + 1);
+        const size_t at = run.Log().rfind("[ACTOR] NPC SampleSurvivor heading ");
+        float heading = 0.0f;
+        facing = at != std::string::npos &&
+                 std::sscanf(run.Log().c_str() + at, "[ACTOR] NPC SampleSurvivor heading %f", &heading) == 1 &&
+                 std::fabs(heading - 1.5707964f) < 0.2f;
+        if (!facing) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ok = ok && run.Send("getnpcstatus SampleSurvivor\n") &&
+         run.AwaitLog("[ACTOR] NPC SampleSurvivor target: ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok && runs && goal && facing) << output;
+    EXPECT_NE(output.find("[ACTOR] NPC SampleSurvivor target: zombie 0, actor 0, looked in frame 0 of slot 0\n"),
+              std::string::npos)
+        << output;
 }
 
 namespace {

@@ -115,10 +115,12 @@ bool tActorCommand::IsAnimStateFinishing(const cGameActor* actor, int32_t state)
 
 // ---- The logic base ----
 
-bool cAILogic::IsClearLineBetween(const COORD3& from, const COORD3& to, int32_t probe) {
+bool cAILogic::IsClearLineBetween(const COORD3& from, const COORD3& to, int32_t probe, float radius) {
     cScene* scene = mContext.mScene;
     if (scene == nullptr && cGame::Instance() != nullptr) scene = cGame::Instance()->GetGameScene();
-    return ::IsClearLineBetween(scene, from, to, probe);
+    tClearLineOptions options;
+    options.mRadius = radius;
+    return ::IsClearLineBetween(scene, from, to, probe, options);
 }
 
 cScene* cAILogic::SceneFor(const cGameActor& actor) const {

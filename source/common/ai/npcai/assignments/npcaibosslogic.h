@@ -6,11 +6,19 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
 #include "source/common/ai/npcai/npclogic.h"
 #include "source/common/ai/placeholdermanager.h"
 
+struct tAITarget;
+
 class cNPCAIBossLogic : public cPlaceholderManager, public cAILogic {
 public:
+    // The steering service: the flat unit direction toward the goal along the agent's path, with the
+    // two obstacle avoidance weights. Until the boss framework's steering with its avoidance takes
+    // over, it heads for the plan's current point (the goal itself without one).
+    static COORD3 SteerTowards(const tAITarget& agent, const COORD3& goal, float avoidWeight, float separateWeight);
+
     cNPCAIBossLogic(cScene* scene, int32_t kind) : cPlaceholderManager(scene), cAILogic({scene, nullptr}), mKind(kind) {}
 
     // The boss framework's logic of the kind writes the boss's command here; the stand-in writes none.

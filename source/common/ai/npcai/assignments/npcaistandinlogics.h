@@ -115,17 +115,3 @@ protected:
 private:
     cAIOnFootLogic mOnFoot;
 };
-
-// Survivors. Its own step runs the on-foot step first, then the survivor's behaviours with this
-// logic answering their requests; target selection and the move step answer those requests once
-// built (see cAILogic).
-class cNPCAISurvivorLogic : public cNPCAIStandInLogic {
-public:
-    cNPCAISurvivorLogic(cScene* scene, int32_t id) : cNPCAIStandInLogic(scene, id), mOnFoot({scene, nullptr}) {}
-
-protected:
-    bool Step(cGameActor* actor, tActorCommand* command) override;
-
-private:
-    cAIOnFootLogic mOnFoot;
-};

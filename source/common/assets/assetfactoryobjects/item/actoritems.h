@@ -363,6 +363,15 @@ public:
     bool mIsCast = false;
     bool mStaysPutOnIdleCopy = false;
     float mHeadTrackingRange = 80.0f;
+    // What the survivor logic reads of the survivor besides its properties; no property sets these.
+    // The attitude (0..5 and above; 5 when asked with the always-face flag), whether it may act on it
+    // alone, the tether switch and the knowledge record's call and calm distances.
+    int32_t mAttitudeMode = 0;
+    bool mIndependentBehaviour = false;
+    bool mTetherSwitch = false;
+    float mCallDistance = 10.0f;
+    float mCalmDistance = 10.0f;
+    int32_t GetAttitudeMode(bool alwaysFace) const { return alwaysFace ? 5 : mAttitudeMode; }
 
     // The tuning values the NPC's status and goals read: the own value when above 0, else the first
     // value above 0 up the chain of parent survivor definitions, kept in the own field once found.

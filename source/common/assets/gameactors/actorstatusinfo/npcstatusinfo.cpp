@@ -139,6 +139,16 @@ void cNPCStatusInfo::Reset() {
     mLeader.Clear();
     for (tFollowerSlot& slot : mFollowerSlots) slot = tFollowerSlot{};
     mFollowerSlotCount = 0;
+    mAttackTarget.Clear();
+    mSmallestCandidateCost = NO_CANDIDATE_COST;
+    mMoveGuard = mIndependent = mAlwaysFace = mHoldFlag = mWaitingHold = mGreetingRequest = mActivityHook = false;
+    mTargetFramePhase = -1;
+    mLeaderCatchUp = mReactionHeadingSet = false;
+    mLastStrikeTime = -1.0f;
+    mOwnSpot = mLookAtPoint = mSettleOffset = mGroupCentre = mGroupLookPoint = COORD3(0.0f, 0.0f, 0.0f);
+    mSpotWaitStamp = mReactionHeading = mRegroupTimer = 0.0f;
+    mGroupSpacing[0] = mGroupSpacing[1] = 0.0f;
+    mGroupTag = 0;
     mCatchUp = CATCH_UP_MAX;
     mGroupMode = mFollowState = 0;
     mPathProbeMark = false;

@@ -47,8 +47,10 @@ struct tSurvivorStatus {
     static constexpr int32_t NUM_FRIEND_FLAGS = 4;
     static constexpr int32_t NUM_FOUR_WAY_INDEXES = 4;
     static constexpr int32_t FOUR_WAY_RESET = 9;
-    // Animation behaviour types index the table.
+    // Animation behaviour types index the first eight entries; the ninth is reaction 23's, which the
+    // waiting pause reads with the others by its reaction slot.
     static constexpr int32_t NUM_ANIM_TYPES = 8;
+    static constexpr int32_t NUM_ANIM_ENTRIES = 9;
 
     // Remembers the current activity as the previous one when the new one differs.
     void SetActivity(int32_t activity, float time = 0.0f) {
@@ -105,7 +107,7 @@ struct tSurvivorStatus {
     COORD3 mLookDirection{0.0f, 0.0f, 0.0f};
     int32_t mFourWayIndexes[NUM_FOUR_WAY_INDEXES] = {};
 
-    uint32_t mAnimations[NUM_ANIM_TYPES] = {};
+    uint32_t mAnimations[NUM_ANIM_ENTRIES] = {};
 
     // ---- What the NPC's idle and run goals read and write ----
     static constexpr int32_t NO_MISSION_SLOT = 9;
@@ -393,7 +395,7 @@ public:
     // Leadable by the other actor, whose state graph has the give-object state.
     static constexpr int32_t GIVE_OBJECT_STATE = 179;
     bool CanInteractWith(const cGameActor* other) const;
-    // The group object hears of the mode with the NPC groups; until then the NPC keeps it.
+    // The party's group mode, which the interaction's block test reads.
     void SetGroupMode(int32_t mode) { mGroupMode = mode; }
     cGameActor* GetLeader() const { return mLeader.Get(); }
     tActorHandle mLeader;
@@ -438,11 +440,97 @@ public:
     // once it turns survivors in play.
     bool mZombified = false;
 
+    // ---- The survivor logic's record ----
+    // What the survivor attacks (the zombie first when both are set), measured when chosen; a target
+    // whose lock timer runs is kept through an evaluation.
+    struct tAttackTarget {
+        tZombieOrActorRef mRef;
+        float mDistance = 0.0f;
+        COORD3 mOffset{0.0f, 0.0f, 0.0f};
+        float mLockTimer = 0.0f;
+        bool IsSet() const { return mRef.mZombie.IsSet() || mRef.mActor.IsSet(); }
+        cZombieInfo* GetZombie() const { return mRef.mZombie.Get(); }
+        cGameActor* GetActor() const { return mRef.mActor.Get(); }
+        void Clear() { *this = tAttackTarget(); }
+    };
+    tAttackTarget mAttackTarget;
+    // The smallest cost among the candidates the last evaluation considered (none: far beyond any).
+    static constexpr float NO_CANDIDATE_COST = 3.3e33f;
+    float mSmallestCandidateCost = NO_CANDIDATE_COST;
+    // Set while the survivor's behaviour hook runs from inside the move step: a move asked meanwhile
+    // is refused, so the hook cannot recurse into it.
+    bool mMoveGuard = false;
+    // A survivor who acts on its own attitude (flees, idles) rather than with the party.
+    bool mIndependent = false;
+    bool mAlwaysFace = false;
+    // The scene time of the last strike while moving (-1: never).
+    float mLastStrikeTime = -1.0f;
+    // Only death and hits get through while set.
+    bool mHoldFlag = false;
+    // In activity 21 the survivor's own behaviours decide first while set.
+    bool mActivityHook = false;
+    // The frame phase of the last target evaluation (-1: none yet).
+    int32_t mTargetFramePhase = -1;
+    // Where a survivor of activity 2 stands, and the stamp that times its wave and its waiting hold.
+    COORD3 mOwnSpot{0.0f, 0.0f, 0.0f};
+    float mSpotWaitStamp = 0.0f;
+    bool mWaitingHold = false;
+    bool mGreetingRequest = false;
+    bool mLeaderCatchUp = false;
+    // A heading to turn to while idle, with its flag.
+    float mReactionHeading = 0.0f;
+    bool mReactionHeadingSet = false;
+    // Where the head looks, written every frame; the settle animation's displacement, computed once.
+    COORD3 mLookAtPoint{0.0f, 0.0f, 0.0f};
+    COORD3 mSettleOffset{0.0f, 0.0f, 0.0f};
+
+    // ---- The group ----
+    // The group block is the follower slots above: the leader (the leader's own points at itself), the
+    // slots (slot 0 the leader), the member count and the own slot position. The leader keeps the
+    // centre, the regroup timer and the spacings as well.
+    static constexpr float GATHER_IDLE_TIME = 5.0f;
+    static constexpr float JOIN_RANGE = 2.1f;
+    static constexpr float JOIN_RADIUS = 0.65f;
+    static constexpr float GROUP_RADIUS = 0.5f;
+    static constexpr float GROUP_RADIUS_STEP = 0.15f;
+    static constexpr float REGROUP_MIN = 30.0f;
+    static constexpr float REGROUP_MAX = 45.0f;
+    static constexpr float GROUP_SPACING = 2.0f;
+    static constexpr int32_t DISBAND_REACTION_LEVEL = 3;
+    COORD3 mGroupCentre{0.0f, 0.0f, 0.0f};
+    float mRegroupTimer = 0.0f;
+    float mGroupSpacing[2] = {0.0f, 0.0f};
+    COORD3 mGroupLookPoint{0.0f, 0.0f, 0.0f};
+    int32_t mGroupTag = 0;
+    bool IsInGroup() const { return mLeader.Get() != nullptr; }
+    // A party member idle for more than 5 s, in no group, while gathering is on.
+    bool CanGather() const;
+    // The other actor is within 2.1 and the way from it to this survivor is clear (probe 4, radius
+    // 0.65) by the sight's test.
+    bool CanJoin(const cGameActor* other, cAILogic* sight) const;
+    // Makes this survivor the leader of a group of the count (clamped to the ten slots) around the
+    // centre: slot 0 its own, the others on a circle, free.
+    void FormGroup(int32_t count, int32_t tag, const COORD3& centre);
+    // The group leader takes the actor into a free slot (the first, or the one nearest it).
+    bool AddGroupMember(cGameActor* actor, bool takeFirstFreeSlot, cAILogic* sight) {
+        return ClaimSlotNear(actor, takeFirstFreeSlot, sight);
+    }
+    COORD3 GetOwnSlotPosition() const { return mFollowPosition; }
+    COORD3 GetGroupLookPoint() const { return mGroupLookPoint; }
+    // The occupied slots' actors' positions summed and divided by the member count, free slots
+    // counted; the origin for no members.
+    COORD3 GetMembersCentre() const;
+    // Every member's leader link cleared, members who lead groups of their own disbanded in turn.
+    void DisbandGroup();
+
 private:
     // The notice timer, the hit and alarm countdowns, the tracked actor's grace and the speed value.
     void UpdateSurvivorTimers(float elapsed);
     cPerceptionList mPerception;
 };
+
+// Idle survivors gather in groups while this is on (a debug switch turns it off).
+inline bool gSurvivorGatheringEnabled = true;
 
 // The survivor record of an NPC actor's status. Any other actor has none: it reads a fresh record
 // whose changes are dropped, so a behaviour run on the wrong actor changes nothing.

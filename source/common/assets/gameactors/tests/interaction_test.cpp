@@ -324,7 +324,7 @@ TEST_F(Interaction, TargetingPassengersAndFollowerSlotsFollowTheNPCsState) {
 
 TEST_F(Interaction, NearAndVisibleNeedsTheSightsClearLineWithinReach) {
     struct tSight : cAILogic {
-        bool IsClearLineBetween(const COORD3&, const COORD3&, int32_t probe) override {
+        bool IsClearLineBetween(const COORD3&, const COORD3&, int32_t probe, float) override {
             mProbe = probe;
             return mClear;
         }
@@ -460,7 +460,7 @@ TEST_F(Interaction, InACoopSessionZombiesLeaveARemotePlayerWhoWantsCompanyForAWa
 
 TEST_F(Interaction, AFollowerSlotIsClaimedFirstFreeOrNearestAndNamesTheLeader) {
     struct tSight : cAILogic {
-        bool IsClearLineBetween(const COORD3&, const COORD3&, int32_t) override { return mClear; }
+        bool IsClearLineBetween(const COORD3&, const COORD3&, int32_t, float) override { return mClear; }
         bool mClear = true;
     } sight;
     cNPCActor follower{nullptr, 113, 48, 2, 32, 28};
