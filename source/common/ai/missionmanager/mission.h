@@ -10,6 +10,7 @@
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/missionmanager/missionactions.h"
+#include "source/common/ai/missionmanager/missionstateactions.h"
 #include "source/common/ai/missionmanager/missiontriggers.h"
 #include "source/common/assets/levelnames.h"
 
@@ -205,6 +206,9 @@ public:
     // their own tests); true when one consumed it. The prerequisite-only offer reaches no trigger.
     bool OfferEvent(uint32_t eventHash, int32_t player, bool prerequisiteOnly);
     void ReleaseSpawnedNPCs();
+    // Runs every level-flags action of the tree, depth first in sibling order, through the host's gate
+    // with the local player.
+    void ApplyLevelFlags();
     // Runs, in one execution level, the children of every top-level object of the class that is not
     // "IgnoreAction".
     void RunTriggers(int32_t player, uint32_t classHash);

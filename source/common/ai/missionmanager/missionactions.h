@@ -161,16 +161,16 @@ GM_MISSION_TRIGGER_CLASS(cMissionOnSuccess)
     X(cMissionAdjustZombieSpawn) X(cMissionZombieRemoval) X(cMissionRaiseDialog) X(cMissionShowCaseFileScreen)     \
     X(cMissionSpawnNPC) X(cMissionDestroyNPC) X(cMissionSpawnItem) X(cMissionSpawnZombieCrate)                     \
     X(cMissionSetNPCScriptedAction) X(cMissionDialogueCondition) X(cMissionChangeNPCState) X(cMissionPhoneCall)    \
-    X(cMissionCondition) X(cMissionCinematic) X(cMissionTeleportPlayer) X(cMissionPauseClock) X(cMissionKillNPC)   \
+    X(cMissionCondition) X(cMissionCinematic) X(cMissionTeleportPlayer) X(cMissionKillNPC)   \
     X(cMissionSetActiveAudioScene) X(cMissionSetAudioParam) X(cMissionSetNPCFollowItem) X(cMissionSendAudioEvent) \
-    X(cMissionSetClock) X(cMissionSetVardoState) X(cMissionSetMissionState) X(cMissionSetLevelFlags)              \
-    X(cMissionSetCamera) X(cMissionSetLookAtCamera) X(cMissionStartNotification) X(cMissionDisableTriggerVolume)  \
-    X(cMissionBossBattle) X(cMissionLoadLevel) X(cMissionKXRMatch) \
+    X(cMissionSetVardoState)              \
+    X(cMissionSetCamera) X(cMissionSetLookAtCamera) X(cMissionStartNotification)  \
+    X(cMissionKXRMatch) \
     X(cMissionNPCAmbientDialogSequencer) X(cMissionAmbientNPCDialog)    \
     X(cMissionPrereq) \
     X(cMissionSendCommandToProp) X(cMissionSendEvent) X(cMissionFadeUp) X(cMissionFadeDown) X(cMissionStartEffect) \
     X(cMissionPropSpawnRestrictions) X(cMissionZombieFactory) X(cMissionAdjustZombieTuning)                        \
-    X(cMissionPawnShopAddItem) X(cMissionEnableTriggerVolume) X(cMissionHideTriggerVolume) X(cMissionLoadAnimBank) \
+    X(cMissionPawnShopAddItem) \
     X(cMissionSurvivorZombification)
 // clang-format on
 #define GM_MISSION_LEAST_CLASS(name)                                                  \
