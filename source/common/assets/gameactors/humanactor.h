@@ -273,6 +273,17 @@ public:
     int32_t mRenderControlId = -1;
     int32_t mRequestPending = 0;
     float mOpacityOverride = 2.0f;
+    // What the follow camera asks of the model for one frame: moved by the offset (while the flag is
+    // set) or kept out of the main view. The renderer applies and clears them.
+    COORD3 mCameraOffset{0.0f, 0.0f, 0.0f};
+    bool mCameraOffsetSet = false;
+    bool mHiddenFromCamera = false;
+    // The fade of an actor that stands in the follow camera's way, and its fading flag
+    // (FadeActorTowards); the actor's update fades it back.
+    float mCameraFade = 1.0f;
+    bool mCameraFading = false;
+    // The hidden flag as the frame's preparation took it, for the frame's main draw.
+    bool mHiddenFromCameraThisFrame = false;
     bool mForceLayer2State = false;
     bool mChooseLayer2State = false;
     bool mUpdateLayerStates = false;
@@ -286,7 +297,7 @@ protected:
     int32_t ChooseFacialState() const;
     void UpdateVelocity(float dt);
     void UpdateHeadLook(float dt);
-    void UpdateOpacity();
+    void UpdateOpacity(float dt = 0.0f);
     void ApplyProxyFilter();
     // The eject body on the scene's cached "EJECT_PROXY" shape, made under the world lock.
     void BuildEjectBody();
@@ -392,6 +403,10 @@ public:
     int32_t GetNetworkId() const { return mNetworkId; }
     // The clothing manager's player slot that holds this actor; -1 when it found none free.
     int32_t GetClothingSlot() const { return mClothingSlot; }
+
+    // The low camera: the follow camera's pivot close to the ground and its pitch kept above 3 degrees.
+    // Nothing sets it until the player's own code that asks for it is built.
+    bool mLowCamera = false;
 
 private:
     cActorComponents* mComponents = nullptr;

@@ -157,6 +157,16 @@ bool cHumanActor::PrepareRender(const tActorView& view) {
 
     MATRIX44 root = GetWorldRootMatrix();
     if (view.IsMain()) EasePoseOffset(root);
+    // The follow camera's requests hold for this frame only.
+    if (mCameraOffsetSet) {
+        MATRIX44 moved;
+        MATRIX44::Multiply(MATRIX44::MakeTranslation(mCameraOffset), root, moved);
+        root = moved;
+    }
+    mHiddenFromCameraThisFrame = mHiddenFromCamera;
+    mCameraOffset = COORD3(0.0f, 0.0f, 0.0f);
+    mCameraOffsetSet = false;
+    mHiddenFromCamera = false;
     RenderPose(nullptr, root);
     // The pose skins the model with the skeleton's inverse bind pose.
     const cModel* skeleton = mPoseBuffer != nullptr ? mPoseBuffer->GetModel() : nullptr;
@@ -205,7 +215,7 @@ int32_t cHumanActor::DrawIntoView(const tActorView& view) {
     if (mUseBoneTextures) mBoneTextureIndex = static_cast<int32_t>(view.mFrameNumber % 2);
     if (view.mNumber >= 0 && view.mNumber < 32 && (mPassMask & (1u << view.mNumber)) == 0) return 0;
     const float opacity = view.IsMain() ? mOpacity : 1.0f;
-    if (view.IsMain() && opacity <= 0.0f) return 0;
+    if (view.IsMain() && (opacity <= 0.0f || mHiddenFromCameraThisFrame)) return 0;
     const bool riding = mStatusInfo.mRiddenProp != nullptr || mStatusInfo.mVehicle != nullptr;
     if (riding && mOpacity <= 1e-5f) return 0;
     // The skeleton and bone-remap debug drawings replace the model.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "library/renderlib/common/animationposebuffer.h"
@@ -323,6 +324,33 @@ TEST_F(HumanActorDrawTest, FourteenActorsArePreparedOnceAFrameAndDrawnWithTheirS
     EXPECT_EQ(player.mLastDrawMode, cHumanActor::DRAW_MODE_VELOCITY);
     EXPECT_FALSE(gVelocitySkinningMode);
     EXPECT_FALSE(gVelocityMatrixMode);
+}
+
+TEST_F(HumanActorDrawTest, TheFollowCamerasOffsetAndHideFlagHoldForOneFrame) {
+    cHumanActor& actor = *mActors[2];
+    const auto frame = [&](tActorView view) {
+        EXPECT_NE(actor.PreparePasses(&view, 1), 0u);
+        EXPECT_TRUE(actor.PrepareRender(view));
+        const MATRIX44* bone = actor.FindBoneMatrix(0);
+        EXPECT_NE(bone, nullptr);
+        return std::pair{bone != nullptr ? bone->GetTranslation() : COORD3(), actor.DrawIntoView(view)};
+    };
+    tActorView view = mView;
+    const auto [plain, drawn] = frame(view);
+    EXPECT_EQ(drawn, 1);
+    actor.mCameraOffset = COORD3(0.0f, 0.0f, 0.3f);
+    actor.mCameraOffsetSet = true;
+    actor.mHiddenFromCamera = true;
+    ++view.mFrameNumber;
+    const auto [moved, hidden] = frame(view);
+    EXPECT_NEAR(moved.z - plain.z, 0.3f, 1e-4f) << "the pose moves by the offset";
+    EXPECT_EQ(hidden, 0) << "kept out of the main view";
+    EXPECT_FALSE(actor.mCameraOffsetSet);
+    EXPECT_FALSE(actor.mHiddenFromCamera);
+    ++view.mFrameNumber;
+    const auto [back, again] = frame(view);
+    EXPECT_NEAR(back.z, plain.z, 1e-4f) << "one frame only";
+    EXPECT_EQ(again, 1);
 }
 
 TEST_F(HumanActorDrawTest, ABadRenderPositionDrawsAtTheOriginAndAnActorOutOfViewIsNotPrepared) {
