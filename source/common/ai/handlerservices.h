@@ -974,7 +974,7 @@ public:
     // false when no definition or trigger matches.
     // The mission manager, the level flow and the player's game data answer these; the game answers
     // the end of the theatre visit.
-    virtual bool FireItemTrigger(uint32_t, int32_t) { return false; }        // neutral until missions
+    virtual bool FireItemTrigger(uint32_t, int32_t) { return false; }        // the game fires them
     virtual void SetMissionRunning(cMission*, int32_t, bool, bool, bool) {}
     virtual void RunMissionObject(cMissionAction*, int32_t) {}               // neutral until missions
     virtual bool IsActorActive(const cGameActor* actor) { return actor != nullptr; }

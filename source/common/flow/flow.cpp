@@ -579,6 +579,13 @@ void NotifyLevelReady(void*) {
     cScene* scene = game ? game->GetGameScene() : nullptr;
     if (cAIManager* ai = scene ? scene->GetAIManager() : nullptr) ai->OnLevelReady();
 }
+// A level starts loading: the active missions run their level-loading containers.
+void NotifyLevelLoading(void*) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    if (cMissionManager* missions = ai ? ai->GetMissionManager() : nullptr) missions->OnLevelLoading();
+}
 // The game state manager's sync points travel as SyncPoint events under its own token: the point
 // completes when this machine's SyncPoint handler calls the callback back. Without a game scene to
 // carry it, a point completes as it is sent.
@@ -758,6 +765,7 @@ void GameFlowStartUp() {
         world.mSendSyncPoint = SendGameStateSyncPoint;
         world.mPostAVEvent = PostAVEvent;
         world.mLevelReady = NotifyLevelReady;
+        world.mLevelLoading = NotifyLevelLoading;
         world.mStartCinematic = StartCinematic;
         world.mIsCinematicReady = IsCinematicReady;
         world.mBeginCinematic = BeginCinematic;

@@ -308,6 +308,7 @@ void GamestateMan::StartCommand() {
             SafeStrCopy(mStartEntryPoint, mStartLevelRecord.mEntryPointName, sizeof(mStartEntryPoint));
             if (mWorld.mBroadcastLevelTransition) mWorld.mBroadcastLevelTransition(mWorld.mContext, mStartLevelRecord);
             if (mWorld.mApplyLevelClothing) mWorld.mApplyLevelClothing(mWorld.mContext, mStartLevelId);
+            if (mWorld.mLevelLoading) mWorld.mLevelLoading(mWorld.mContext);
             mStartLevelPending = false;
             mStartLevelStep = 0;
             break;

@@ -88,6 +88,8 @@ struct tGamestateWorld {
     // The level has streamed in and the AI manager reports it ready: the gameplay managers' level-ready
     // step (the player actors are activated there).
     void (*mLevelReady)(void* context) = nullptr;
+    // START LEVEL begins loading a level: the missions' level-loading step.
+    void (*mLevelLoading)(void* context) = nullptr;
     // The front end's loading screen: asked for with a kind, and taken down.
     void (*mActivateLoading)(void* context, uint32_t kind, bool second) = nullptr;
     void (*mBeginLoading)(void* context) = nullptr;

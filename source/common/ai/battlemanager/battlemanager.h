@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
@@ -66,6 +67,11 @@ public:
         (void)completionStatus;
         mState = STATE_FINISHED;
     }
+    // The name missions start the battle by; a battle that keeps none is found by no name.
+    virtual const char* GetBattleName() const { return ""; }
+    // The battle has read its data, and its bosses are ready: a mission's battle action waits for both.
+    bool mDataLoaded = false;
+    bool mReady = false;
     // The running battle's frame step, which the battle manager hands on.
     virtual void Update(float dt) { (void)dt; }
     // The noose rope rig the battle owns; only the hangman battle has one.
@@ -155,6 +161,24 @@ public:
             return false;
         battle->Finish(completionStatus);
         return true;
+    }
+
+    // The index of the battle of that exact name among the 22; -1 for none (an empty name names none).
+    int32_t FindBattleByName(const char* name) const {
+        for (int32_t i = 0; name != nullptr && name[0] != '\0' && i < NUM_BATTLE_SLOTS; ++i)
+            if (mBattles[i] != nullptr && std::strcmp(mBattles[i]->GetBattleName(), name) == 0) return i;
+        return -1;
+    }
+    // A mission's start of the battle of that index, and its announcement of the battle's action; the
+    // battle interface performs them. Until it does, a battle is only found.
+    virtual void StartBattle(int32_t index, int32_t missionStarted) {
+        (void)index;
+        (void)missionStarted;
+    }
+    virtual void BroadcastBattleAction(int32_t index, int32_t status, int32_t player) {
+        (void)index;
+        (void)status;
+        (void)player;
     }
 
     // The first battle slot whose battle is active, or null.

@@ -14,6 +14,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/bouncable.h"
 #include "source/common/ai/environmentmanager/door.h"
@@ -24,17 +25,16 @@
 #include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
-#include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zonemanager/propinstancerenderer.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/humanactor.h"
-#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/level.h"
-#include "source/common/core/broadcastevents.h"
 #include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -405,9 +405,39 @@ void cEnvironmentManager::DestroyPropsNamed(const char* name) {
     }
 }
 
+namespace {
+
+// The mission volumes without a use button run their action for each local player that walked in
+// since the last frame.
+void UpdateWalkInVolumes(cScene* scene,
+                         cTriggerVolumeProp* const (&volumes)[cEnvironmentManager::MAX_TRIGGER_VOLUMES]) {
+    if (scene == nullptr) return;
+    constexpr int32_t NUM_PLAYERS = 4;
+    for (cTriggerVolumeProp* volume : volumes) {
+        const cTriggerVolume* definition = volume != nullptr ? volume->GetTriggerDefinition() : nullptr;
+        if (definition == nullptr || definition->mActionType != cTriggerVolumeProp::ACTION_MISSION_TRIGGER ||
+            definition->mInteractButton)
+            continue;
+        uint32_t inside = 0;
+        for (int32_t p = 0; p < NUM_PLAYERS && volume->IsActive(); ++p) {
+            const cPlayerActor* player = scene->GetPlayer(p);
+            if (player != nullptr && !player->IsInactive() && volume->ContainsPoint(player->GetPosition()))
+                inside |= 1u << p;
+        }
+        const uint32_t entered = inside & ~volume->mPlayersInside;
+        volume->mPlayersInside = inside;
+        // The action keeps its own once-only rule; it runs only for this machine's players.
+        for (int32_t p = 0; p < NUM_PLAYERS; ++p)
+            if ((entered & (1u << p)) != 0) volume->ExecuteAction(scene, scene->GetPlayer(p));
+    }
+}
+
+}  // namespace
+
 void cEnvironmentManager::Update(float seconds) {
     mFrameList.ClearEntries();
     UpdateDynamicProps(seconds);
+    UpdateWalkInVolumes(GetScene(), mTriggerVolumes);
     UpdatePropNetwork();
     mTimedProps.Run(seconds);
     if (mFrameList.mSubManager != nullptr) mFrameList.mSubManager->Update(seconds);

@@ -112,6 +112,11 @@ cScene* cPropJoinWorld::GetScene() { return mEnvironment.GetScene(); }
 
 bool cPropJoinWorld::IsDebris(const cDynamicProp& prop) { return mEnvironment.GetDebrisLimiter().Contains(&prop); }
 
+cMissionAction* cPropJoinWorld::GetMissionAction(const cTriggerVolumeProp& volume) {
+    cEventReferences* references = volume.mMissionObjectHash != 0 ? GetEventReferences(GetScene()) : nullptr;
+    return references != nullptr ? references->FindMissionObjectByHash(volume.mMissionObjectHash) : nullptr;
+}
+
 void cPropJoinWorld::BuildVolumeCreation(const cTriggerVolumeProp& volume, cMissionAction* action,
                                          cTriggerVolumeCreationBroadcastEvent& event) {
     const auto* definition = volume.mDefinition != nullptr && volume.mDefinition->GetType() == cTriggerVolume::TYPE
@@ -130,10 +135,23 @@ void cPropJoinWorld::BuildVolumeCreation(const cTriggerVolumeProp& volume, cMiss
         radius = definition->mRadius;
         innerRadius = definition->mInteractionRadius;
     }
+    // A mission volume made at run time goes as its trigger made it: shown unless it hides its sphere,
+    // firing on every entry, with its required prop and its corners.
+    const bool missionVolume =
+        definition != nullptr && definition->mActionType == cTriggerVolumeProp::ACTION_MISSION_TRIGGER;
+    if (missionVolume) {
+        flags &= ~0x44u;
+        flags |= 0x40;
+        if (!definition->mDontRenderSphere) flags |= 0x4;
+        if (volume.mRepeatAllowed) flags |= 0x10;
+    }
     event.Set(volume.mName.GetText(), displayName, volume.mPosition, radius, innerRadius, flags);
     event.mMissionAction = action;
     if (definition != nullptr && definition->mActionType == tTriggerVolumeSetup::KIND_ZOMBIE_SPAWN)
         event.SetZombie(static_cast<uint32_t>(definition->mZombieAnimPoseHash), "", QUAT());
+    if (!missionVolume) return;
+    event.SetRequiredPropHash(volume.mRequiredPropHash);
+    if (definition->mLineSegment) event.SetBox(definition->mHeight, definition->mVertices);
 }
 
 uint32_t cPropJoinWorld::GetExtraCreationFlags(const cDynamicProp& prop) {

@@ -64,9 +64,9 @@ public:
     virtual cScene* GetScene();
     // Debris props are rebuilt by every machine on its own.
     virtual bool IsDebris(const cDynamicProp& prop);
-    // The mission action the volume's definition names; none until definitions carry one (the missions
-    // answer this).
-    virtual cMissionAction* GetMissionAction(const cTriggerVolumeProp&) { return nullptr; }  // neutral until missions
+    // The mission trigger that owns the volume (a mission volume made at run time), through the scene's
+    // mission objects; none for any other volume.
+    virtual cMissionAction* GetMissionAction(const cTriggerVolumeProp& volume);
     // The creation event of a volume with a mission action: its name, display name, centre, radii
     // and option flags; the zombie and box blocks where the definition has them.
     virtual void BuildVolumeCreation(const cTriggerVolumeProp& volume, cMissionAction* action,

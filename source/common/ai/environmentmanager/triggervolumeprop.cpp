@@ -9,6 +9,7 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -165,9 +166,7 @@ float cTriggerVolumeServices::GetActorHeight(const cGameActor* actor) {
     return actor != nullptr ? actor->GetCapsuleHeight() : 0.0f;
 }
 
-bool cTriggerVolumeServices::IsActorLocal(const cGameActor* actor) {
-    return actor != nullptr && !actor->IsRemote();
-}
+bool cTriggerVolumeServices::IsActorLocal(const cGameActor* actor) { return actor != nullptr && !actor->IsRemote(); }
 
 bool cTriggerVolumeServices::IsPlayer(const cGameActor* actor) { return actor != nullptr && actor->IsPlayer(); }
 
@@ -405,6 +404,11 @@ bool cTriggerVolumeProp::RefuseApart(cGameActor* actor, int32_t type) {
     return false;
 }
 
+bool cTriggerVolumeProp::AcceptsHeldItem(const cTriggerVolume& definition, const cProp* held) const {
+    if (mRequiredPropHash != 0) return held != nullptr && held->GetItemNameHash() == mRequiredPropHash;
+    return definition.AcceptsHeldItem(held);
+}
+
 bool cTriggerVolumeProp::ExecuteAction(cScene* scene, cGameActor* actor) {
     cTriggerVolumeServices& services = GetTriggerVolumeServices();
     if (scene == nullptr || actor == nullptr || !services.IsActorLocal(actor)) return false;
@@ -484,7 +488,7 @@ bool cTriggerVolumeProp::RunAction(cGameActor* actor, const cTriggerVolume& defi
             if (!services.IsBattleRunning(mName.GetText())) services.StartBattle(mName.GetText());
             break;
         case ACTION_MISSION_TRIGGER:
-            if (definition.AcceptsHeldItem(services.GetHeldProp(actor))) {
+            if (AcceptsHeldItem(definition, services.GetHeldProp(actor))) {
                 cMissionTriggerBroadcastEvent event;
                 event.SetInstance(services.GetLocalPlayerIndex(), mNameHash);
                 services.Broadcast(*this, event);

@@ -169,6 +169,8 @@ public:
     void OnActorLeft(cScene* scene, cGameActor* actor);
     bool OnActionAccepted(cScene* scene, cGameActor* actor, int32_t kind);
     bool ArePlayersTogether() const;
+    // The required prop of a volume made at run time, else the item its definition names.
+    bool AcceptsHeldItem(const cTriggerVolume& definition, const cProp* held) const;
     // The ring every circle volume's debug view draws, scaled by its radius: made by the first Init,
     // released when the environment manager clears its props, and made again by the next Init.
     static int32_t GetDebugMeshBuffer();
@@ -200,6 +202,14 @@ public:
     int32_t mUserValue = -1;
     int32_t mScratch[4] = {};
     float mRetriggerDelay = 0.0f;
+    // The mission trigger that owns a volume made at run time, by its object's name hash (0: none);
+    // the missions resolve it when the volume fires.
+    uint32_t mMissionObjectHash = 0;
+    // The item a volume made at run time asks the player to hold, by name hash (0: none).
+    uint32_t mRequiredPropHash = 0;
+    // The local players standing inside the volume last frame, a bit each: a walk-in action runs on
+    // entering.
+    uint32_t mPlayersInside = 0;
 
 private:
     // Refuses a co-operative action while the players are apart; always false.

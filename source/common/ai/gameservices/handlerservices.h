@@ -80,10 +80,14 @@ public:
 
     // Trigger volumes (handlertriggervolumes.cpp).
     // A volume of the pool shaped as the event describes it, registered with the scene's environment
-    // manager; false when every volume of the pool is registered or the registry is full. The mission
-    // link, the required prop and the zombie set's name and rotation have no place on a volume until
-    // missions (18) and zombies (11) read them.
+    // manager; false when every volume of the pool is registered or the registry is full. A mission
+    // volume keeps its trigger by name hash, the required prop and whether it fires on every entry; a
+    // trigger's volume made again is the same volume. The zombie set's name and rotation have no place
+    // on a volume until zombies (11) read them.
     bool CreateTriggerVolume(const tTriggerVolumeSetup& setup) override;
+    // MissionTrigger kind 0: the volume of that name hash fires its mission trigger for the player;
+    // false for a hash that names no volume of this machine or a volume no trigger owns.
+    bool FireItemTrigger(uint32_t volumeHash, int32_t player) override;
     // The definition's action type.
     int32_t GetTriggerVolumeItemKind(const cTriggerVolumeProp* volume) override;
     // The volume's accepted action of that kind, for the actor.
@@ -194,6 +198,10 @@ private:
     // A volume of the pool is free while no registered trigger volume stands for it.
     bool IsInUse(const cEnvironmentManager& environment, const cTriggerVolume& volume) const;
     cEnvironmentManager* Environment() const;
+    // The registered volume of the pool that the mission object of that name hash owns; null for none.
+    cTriggerVolumeProp* FindMissionVolume(uint32_t missionObjectHash) const;
+    // The trigger volume trigger of that name hash among the scene's mission objects; null for none.
+    cMissionAction* FindMissionTrigger(uint32_t missionObjectHash) const;
 
     cTriggerVolume mVolumes[NUM_VOLUMES];
 

@@ -202,20 +202,21 @@ void cMission::Start() {
     mStartTime = manager != nullptr ? manager->GetGameSeconds() : 0;
     const int32_t player = PlayerForTriggers();
     if (manager != nullptr && manager->mMissionObjectsBusy != 0 && mKind != 11 && mDefinition != nullptr) {
-        RunTriggers(player, cMissionLevelLoading::TYPE);
+        RunLevelLoadingTriggers();
         OnLevelReady();
     }
     RunTriggers(player, cMissionOnEnter::TYPE);
     if (mDefinition != nullptr) {
         for (cMissionAction* object = mFirstObject; object != nullptr; object = object->GetNextAction())
             if (object->GetType() == cMissionTimer::TYPE && !object->mIgnoreAction)
-                object->TryExecute(mScene, this, player);
+                cMissionAction::RunGated(object, mScene, this, player);
     }
     mState = MISSION_STATE_ACTIVE;
     if (mDefinition != nullptr) {
         const auto runOutside = [this, player](cMissionAction* trigger) {
             trigger->ReportError("cMissionOnTrigger is NOT inside a cMissionOnLevelReady");
-            trigger->TryExecute(mScene, this, player);
+            // The gate alone: the start does not move the player to the trigger.
+            cMissionAction::RunGated(trigger, mScene, this, player);
         };
         ForEachOutside(mDefinition, cMissionOnTrigger::TYPE, cMissionLevelReady::TYPE, runOutside);
         ForEachOutside(mDefinition, cMissionOnTriggerCuboid::TYPE, cMissionLevelReady::TYPE, runOutside);
@@ -230,7 +231,8 @@ void cMission::Start() {
     GetCustomTestManager().OnMissionStarted(mName.GetText());
     ReportTelemetry(mScene, *this, "start");
     for (cMissionAction* object = mFirstObject; object != nullptr; object = object->GetNextAction())
-        if (object->GetType() == cMissionOnZombieEnterArea::TYPE) object->TryExecute(mScene, this, player);
+        if (object->GetType() == cMissionOnZombieEnterArea::TYPE && !object->mIgnoreAction)
+            cMissionAction::RunGated(object, mScene, this, player);
 }
 
 bool cMission::IsDeadlinePassed(int32_t now) {
@@ -380,8 +382,39 @@ void cMission::Stop() {
 
 void cMission::OnLevelReady() {
     mLevelReadyState = LEVEL_READY_UNDECIDED;
-    // Re-arming the level triggers comes with the triggers.
+    RearmLevelTriggers();
     RunTriggers(PlayerForTriggers(), cMissionLevelReady::TYPE);
+}
+
+void cMission::RunLevelLoadingTriggers() { RunTriggers(LocalPlayer(), cMissionLevelLoading::TYPE); }
+
+void cMission::RearmLevelTriggers() {
+    if (mDefinition == nullptr) return;
+    for (cMissionAction* container = mDefinition->GetFirstAction(); container != nullptr;
+         container = container->GetNextAction()) {
+        if (container->GetType() != cMissionLevelReady::TYPE) continue;
+        for (cMissionAction* child = container->GetFirstAction(); child != nullptr; child = child->GetNextAction()) {
+            const uint32_t type = child->GetType();
+            if (type != cMissionOnTrigger::TYPE && type != cMissionOnTriggerCuboid::TYPE) continue;
+            if (static_cast<cMissionOnTrigger*>(child)->mNeverFinish) child->mDone = false;
+        }
+    }
+}
+
+void cMission::RunPlayerKilledTriggers() {
+    if (mDefinition == nullptr) return;
+    for (cMissionAction* object = mDefinition->GetFirstAction(); object != nullptr; object = object->GetNextAction())
+        if (object->GetType() == cMissionOnPlayerKilled::TYPE && !object->mIgnoreAction)
+            cMissionAction::RunGated(object, mScene, this, LocalPlayer());
+}
+
+bool cMission::OfferEvent(uint32_t eventHash, int32_t player, bool prerequisiteOnly) {
+    if (mDefinition == nullptr || prerequisiteOnly) return false;
+    for (cMissionAction* object = mDefinition->GetFirstAction(); object != nullptr; object = object->GetNextAction()) {
+        if (object->GetType() != cMissionOnEvent::TYPE || object->mIgnoreAction) continue;
+        if (static_cast<cMissionOnEvent*>(object)->Take(mScene, this, eventHash, player)) return true;
+    }
+    return false;
 }
 
 void cMission::ReleaseSpawnedNPCs() {

@@ -10,6 +10,8 @@
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/missionmanager/missionactions.h"
+#include "source/common/ai/missionmanager/missionstateactions.h"
+#include "source/common/ai/missionmanager/missiontriggers.h"
 #include "source/common/assets/levelnames.h"
 
 class cGameActor;
@@ -65,11 +67,11 @@ public:
     X(cMissionObjectiveBringItem) X(cMissionObjectiveMissionStatus) X(cMissionObjectiveBringNPC)        \
     X(cMissionObjectiveItemDestroyed)
 // clang-format on
-#define GM_MISSION_OBJECTIVE_CLASS(name)                        \
-    class name : public cMissionObjective {                     \
-    public:                                                     \
-        static constexpr uint32_t TYPE = HashName(#name);       \
-        name() { mType = TYPE; }                                \
+#define GM_MISSION_OBJECTIVE_CLASS(name)                  \
+    class name : public cMissionObjective {               \
+    public:                                               \
+        static constexpr uint32_t TYPE = HashName(#name); \
+        name() { mType = TYPE; }                          \
     };
 GM_MISSION_OBJECTIVE_CLASSES(GM_MISSION_OBJECTIVE_CLASS)
 #undef GM_MISSION_OBJECTIVE_CLASS
@@ -152,7 +154,9 @@ public:
     bool mPrerequisitesActivated = false;
 
     // The name hash the network and the lookups name the mission by: its definition's.
-    uint32_t GetNameHash() const { return mDefinition != nullptr ? mDefinition->GetNameHash() : HashName(mName.GetText()); }
+    uint32_t GetNameHash() const {
+        return mDefinition != nullptr ? mDefinition->GetNameHash() : HashName(mName.GetText());
+    }
     int32_t GetDeadline() const { return mDefinition != nullptr ? mDefinition->GetDeadline() : mDeadline; }
     bool IsStoryMission() const { return cMissionDefinition::IsStoryType(mKind); }
     bool IsSurvivorMission() const { return mKind == 3 || mKind == 4; }
@@ -190,8 +194,21 @@ public:
     void Fail() { Fail(PLAYER_NONE, false, false); }
     // Run by the manager's end of the mission.
     void Stop();
+    // Re-arms the level triggers, then runs the LevelReady containers.
     void OnLevelReady();
+    // The LevelLoading containers' children, with the local player.
+    void RunLevelLoadingTriggers();
+    // Every NeverFinish trigger volume trigger directly inside a LevelReady container may fire again.
+    void RearmLevelTriggers();
+    // Runs the player-killed triggers, through the host's gate, with the local player.
+    void RunPlayerKilledTriggers();
+    // Offers a named event to the event triggers (after the objectives, which take events through
+    // their own tests); true when one consumed it. The prerequisite-only offer reaches no trigger.
+    bool OfferEvent(uint32_t eventHash, int32_t player, bool prerequisiteOnly);
     void ReleaseSpawnedNPCs();
+    // Runs every level-flags action of the tree, depth first in sibling order, through the host's gate
+    // with the local player.
+    void ApplyLevelFlags();
     // Runs, in one execution level, the children of every top-level object of the class that is not
     // "IgnoreAction".
     void RunTriggers(int32_t player, uint32_t classHash);

@@ -141,11 +141,11 @@ private:
 
 // The triggers whose children the mission runs at its start, end, failure and success; they differ only
 // in their class.
-#define GM_MISSION_TRIGGER_CLASS(name)                         \
-    class name : public cMissionAction {                       \
-    public:                                                    \
-        static constexpr uint32_t TYPE = HashName(#name);      \
-        uint32_t GetType() const override { return TYPE; }     \
+#define GM_MISSION_TRIGGER_CLASS(name)                     \
+    class name : public cMissionAction {                   \
+    public:                                                \
+        static constexpr uint32_t TYPE = HashName(#name);  \
+        uint32_t GetType() const override { return TYPE; } \
     };
 GM_MISSION_TRIGGER_CLASS(cMissionOnEnter)
 GM_MISSION_TRIGGER_CLASS(cMissionOnEnd)
@@ -161,23 +161,23 @@ GM_MISSION_TRIGGER_CLASS(cMissionOnSuccess)
     X(cMissionAdjustZombieSpawn) X(cMissionZombieRemoval) X(cMissionRaiseDialog) X(cMissionShowCaseFileScreen)     \
     X(cMissionSpawnNPC) X(cMissionDestroyNPC) X(cMissionSpawnItem) X(cMissionSpawnZombieCrate)                     \
     X(cMissionSetNPCScriptedAction) X(cMissionDialogueCondition) X(cMissionChangeNPCState) X(cMissionPhoneCall)    \
-    X(cMissionCondition) X(cMissionCinematic) X(cMissionTeleportPlayer) X(cMissionPauseClock) X(cMissionKillNPC)   \
+    X(cMissionCondition) X(cMissionCinematic) X(cMissionTeleportPlayer) X(cMissionKillNPC)   \
     X(cMissionSetActiveAudioScene) X(cMissionSetAudioParam) X(cMissionSetNPCFollowItem) X(cMissionSendAudioEvent) \
-    X(cMissionSetClock) X(cMissionSetVardoState) X(cMissionSetMissionState) X(cMissionSetLevelFlags)              \
-    X(cMissionSetCamera) X(cMissionSetLookAtCamera) X(cMissionStartNotification) X(cMissionDisableTriggerVolume)  \
-    X(cMissionBossBattle) X(cMissionLoadLevel) X(cMissionKXRMatch) X(cMissionOnTrigger) X(cMissionOnTriggerCuboid) \
-    X(cMissionOnPlayerKilled) X(cMissionTimer) X(cMissionNPCAmbientDialogSequencer) X(cMissionAmbientNPCDialog)    \
-    X(cMissionPrereq) X(cMissionLevelReady) X(cMissionLevelLoading) X(cMissionOnEvent) X(cMissionOnZombieEnterArea) \
+    X(cMissionSetVardoState)              \
+    X(cMissionSetCamera) X(cMissionSetLookAtCamera) X(cMissionStartNotification)  \
+    X(cMissionKXRMatch) \
+    X(cMissionNPCAmbientDialogSequencer) X(cMissionAmbientNPCDialog)    \
+    X(cMissionPrereq) \
     X(cMissionSendCommandToProp) X(cMissionSendEvent) X(cMissionFadeUp) X(cMissionFadeDown) X(cMissionStartEffect) \
     X(cMissionPropSpawnRestrictions) X(cMissionZombieFactory) X(cMissionAdjustZombieTuning)                        \
-    X(cMissionPawnShopAddItem) X(cMissionEnableTriggerVolume) X(cMissionHideTriggerVolume) X(cMissionLoadAnimBank) \
+    X(cMissionPawnShopAddItem) \
     X(cMissionSurvivorZombification)
 // clang-format on
-#define GM_MISSION_LEAST_CLASS(name)                                                 \
-    class name : public cMissionAction {                                             \
-    public:                                                                          \
-        static constexpr uint32_t TYPE = HashName(#name);                            \
-        uint32_t GetType() const override { return TYPE; }                           \
+#define GM_MISSION_LEAST_CLASS(name)                                                  \
+    class name : public cMissionAction {                                              \
+    public:                                                                           \
+        static constexpr uint32_t TYPE = HashName(#name);                             \
+        uint32_t GetType() const override { return TYPE; }                            \
         void SendExecute(cScene*, cMission*, int32_t) override {} /* not built yet */ \
     };
 GM_MISSION_LEAST_CLASSES(GM_MISSION_LEAST_CLASS)

@@ -338,6 +338,14 @@ void cMissionManager::RemovePendingAction(const cMissionAction* action) {
         if (entry == action) entry = nullptr;
 }
 
+void cMissionManager::RemovePendingTimersOf(const cMission* mission) {
+    for (cMissionAction*& entry : mPendingActions) {
+        if (entry == nullptr || entry->GetType() != cMissionTimer::TYPE) continue;
+        if (FindOwningMission(entry) != mission) continue;
+        if (!static_cast<const cMissionTimer*>(entry)->mKeepAliveAfterMissionEnd) entry = nullptr;
+    }
+}
+
 void cMissionManager::RemovePendingActionsOfType(uint32_t classHash) {
     for (cMissionAction*& entry : mPendingActions)
         if (entry != nullptr && entry->GetType() == classHash) entry = nullptr;
@@ -452,8 +460,21 @@ void cMissionManager::UpdateActiveMissions(float frameTime) {
         cMission* mission = mActiveList.mEntries[i];
         if (mission->mState == cMission::STATE_RUNNING) mission->Update(frameTime, now);
     }
-    // The player-killed triggers come with the triggers; the flag is spent here.
+    if (!mPlayerKilled) return;
+    // Stopping a playing cinematic and holding the game's input come with the world hooks.
     mPlayerKilled = false;
+    for (int32_t i = 0; i < mActiveList.mCount; ++i) mActiveList.mEntries[i]->RunPlayerKilledTriggers();
+    for (int32_t i = 0; i < mPrerequisiteList.mCount; ++i) mPrerequisiteList.mEntries[i]->RunPlayerKilledTriggers();
+}
+
+void cMissionManager::OnLevelReady() {
+    // The level-start positions, the watched props, the radio and the area tracking come with the
+    // world hooks.
+    for (int32_t i = 0; i < mActiveList.mCount; ++i) mActiveList.mEntries[i]->OnLevelReady();
+}
+
+void cMissionManager::OnLevelLoading() {
+    for (int32_t i = 0; i < mActiveList.mCount; ++i) mActiveList.mEntries[i]->RunLevelLoadingTriggers();
 }
 
 void cMissionManager::EndFinishedMissions() {
@@ -550,14 +571,19 @@ void cMissionManager::EndMission(cMission* mission) {
     }
     mActiveList.Remove(mission);
     mission->mActive = false;
+    RemovePendingTimersOf(mission);
     if ((mission->mFlags & cMission::FLAG_ANNOUNCED) != 0) mAnnouncedList.Remove(mission);
     if (mission->IsStoryMission()) mLastFinishedStoryMission = mission;
     if (mMainMission == mission) mMainMission = nullptr;
     dbLog("[MISSION] Mission %s ended in state %d\n", mission->mName.GetText(), mission->mState);
 }
 
-bool cMissionManager::SendEventToMissions(uint32_t, void*) {
-    // The missions take events through their objectives and triggers, which come with those; until
-    // then no mission takes one.
+bool cMissionManager::SendEventToMissions(uint32_t eventHash, void*) {
+    // The event's player is this machine's: the door or prop that raises it is the local player's.
+    const int32_t player = mScene != nullptr ? mScene->GetLocalUserPlayer() : 0;
+    for (int32_t i = 0; i < mActiveList.mCount; ++i)
+        if (mActiveList.mEntries[i]->OfferEvent(eventHash, player, false)) return true;
+    for (int32_t i = 0; i < mPrerequisiteList.mCount; ++i)
+        if (mPrerequisiteList.mEntries[i]->OfferEvent(eventHash, player, true)) return true;
     return false;
 }

@@ -66,6 +66,10 @@ public:
     void Update(float frameTime) override { UpdateStore(frameTime); }
     void OnNotify46(cProp* prop) override;
     void OnActorKilled(cGameActor* killer, cProp* prop, cGameActor* player) override;
+    // Every active mission re-arms its level triggers and runs its LevelReady containers.
+    void OnLevelReady() override;
+    // A level starts loading: every active mission runs its LevelLoading containers.
+    void OnLevelLoading();
 
     // ---- The store update ----
     void UpdateStore(float frameTime);
@@ -89,6 +93,8 @@ public:
     int32_t AddPendingAction(cMissionAction* action);
     void RemovePendingAction(const cMissionAction* action);
     void RemovePendingActionsOfType(uint32_t classHash);
+    // The mission's timers leave the table, except those kept alive after the mission's end.
+    void RemovePendingTimersOf(const cMission* mission);
     int32_t GetPendingActionCount() const { return mPendingCount; }
     int32_t GetHighestPendingActionCount() const { return mPendingHighest; }
     cMissionAction* GetPendingAction(int32_t index) const {
@@ -132,6 +138,8 @@ public:
     void SetStoryIntact(bool intact) { mStoryIntact = intact; }
     bool mStoryAbandoned = false;
     bool mPlayerKilled = false;
+    // Set by a player-killed trigger: the audio-visual manager drops its next pending kind-6 reaction.
+    bool mDropNextKind6Reaction = false;
     bool mDirty = false;
     // An action that holds the missions while it waits.
     cMissionAction* mHeldScriptedAction = nullptr;

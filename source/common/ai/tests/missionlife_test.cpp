@@ -586,7 +586,8 @@ TEST_F(MissionSave, TheSyncBlockCarriesThePendingActionsSpawnersAndWatchedProps)
     cMemoryStream stream;
     uint32_t cursor = 0;
     ASSERT_TRUE(Missions().SerialiseSync(&stream, &cursor, 0));
-    EXPECT_EQ(cursor, 64 * 4 + 1 + 70 * 8 + 1 + 4 + 4u) << "one pending action with its done flag, one prop";
+    // The timer's state is its done flag and its three words (next firing time, times fired, elapsed).
+    EXPECT_EQ(cursor, 64 * 4 + 1 + 12 + 70 * 8 + 1 + 4 + 4u) << "one pending action with its state, one prop";
     Missions().RemovePendingAction(timer);
     timer->mDone = false;
     Missions().mSpawners[3] = cMissionManager::tSpawnerEntry();
@@ -612,7 +613,7 @@ TEST_F(MissionSave, TheSyncBlockCarriesThePendingActionsSpawnersAndWatchedProps)
     Logged([&] { EXPECT_FALSE(Missions().SerialiseSync(&wrong, &cursor, 0)); });
     // Six watched props are more than the five slots: asserted, and nothing more is read.
     cMemoryStream six = stream;
-    const size_t count = 64 * 4 + 1 + 70 * 8 + 1;
+    const size_t count = 64 * 4 + 1 + 12 + 70 * 8 + 1;
     six.mBytes[count] = 6;
     cAssertRecorder::Clear();
     Missions().mSyncByte = 0;

@@ -180,7 +180,9 @@ TEST_F(MissionObjects, AnActionSkippedInCoopRunsOfflineOnly) {
 }
 
 TEST_F(MissionObjects, ThePendingTableStoresUpdatesCountsAndClearsByClass) {
-    LoadInto(mWorld.Scene(), "cMissionDefinition P { cMissionAction Plain { } cMissionTimer Timer { } }\n");
+    // The item spawn's update does nothing yet, so the table keeps what it is given (a timer takes
+    // itself out once it has no firing time left).
+    LoadInto(mWorld.Scene(), "cMissionDefinition P { cMissionAction Plain { } cMissionSpawnItem Timer { } }\n");
     cMissionAction* plain = Object("Plain");
     cMissionAction* timer = Object("Timer");
     EXPECT_EQ(Missions().AddPendingAction(plain), 0);
@@ -194,7 +196,7 @@ TEST_F(MissionObjects, ThePendingTableStoresUpdatesCountsAndClearsByClass) {
     EXPECT_NE(log.find("pending-action table is full"), std::string::npos) << log;
     Missions().UpdatePendingActions(0.1f);
     EXPECT_EQ(Missions().GetPendingActionCount(), 64);
-    Missions().RemovePendingActionsOfType(cMissionTimer::TYPE);
+    Missions().RemovePendingActionsOfType(cMissionSpawnItem::TYPE);
     Missions().UpdatePendingActions(0.1f);
     EXPECT_EQ(Missions().GetPendingActionCount(), 1);
     EXPECT_EQ(Missions().GetHighestPendingActionCount(), 64);

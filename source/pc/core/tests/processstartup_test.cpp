@@ -4860,6 +4860,38 @@ TEST_F(ProcessTest, TheSampleMissionStartsAndSucceedsAndASaveKeepsTheMissionsSta
         << "the active mission is not started again after the load";
 }
 
+// The sample's watch mission, once the main-menu level is ready, makes its trigger volume in the
+// environment manager; the player, put south of it and walked north with the move stick
+// ("playerstick"), walks in and the trigger fires once and runs its step on its own. The mission's timer
+// fires twice, a second apart, and then no more.
+TEST_F(ProcessTest, TheSampleMissionsTriggerVolumeFiresOnceWhenThePlayerWalksInAndItsTimerTwice) {
+    cHarnessRun run(*this, 20000);
+    const std::string fired = "[MISSION] Trigger SampleWatchVolume fired for player 0";
+    bool ok = run.AwaitLog("[EXECUTE] SampleWatchVolume\n") && run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() &&
+              run.Send("connect\nsetplayerpos 0 20 0 9\n") &&
+              run.AwaitLog("[MISSION] Timer SampleWatchTimer fired (2 of 2)");
+    ok = ok && run.Send("playerstick 0 0 1 1\n") && run.AwaitLog(fired) && run.AwaitLog("[EXECUTE] SampleVolumeStep\n");
+    // On through the volume and out of its far side: no second firing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ok = ok && run.Send("playerstick 0 0 0 0\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    const auto count = [&output](const std::string& text) {
+        int32_t found = 0;
+        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++found;
+        return found;
+    };
+    EXPECT_EQ(count(fired), 1) << output;
+    EXPECT_EQ(count("[EXECUTE] SampleVolumeStep\n"), 1) << output;
+    EXPECT_EQ(count("[EXECUTE] SampleTimerStep\n"), 2) << output;
+    EXPECT_EQ(count("[MISSION] Timer SampleWatchTimer fired"), 2) << output;
+    EXPECT_LT(output.find("[EXECUTE] SampleWatchVolume\n"), output.find(fired)) << "made before it fired";
+    EXPECT_LT(output.find("[PlayerAI] Player 0 move stick held at 0.00 1.00"), output.find(fired))
+        << "the walk, not the placing, took the player in";
+    EXPECT_EQ(output.find("NOT inside a cMissionOnLevelReady"), std::string::npos) << output;
+}
+
 // The story clock as the harness reads it: days, hour, minute, second, whole seconds, the scene's
 // seconds and the debug text.
 struct tHarnessClock {
