@@ -104,6 +104,9 @@ void cBullet::Reset(const tBulletOwner* owner, cZombieDamageCollector* collector
         mHitZombies[i].Clear();
         mHitActors[i].Clear();
     }
+    for (tZombieHandle& passed : mPassedZombies) passed.Clear();
+    mPassedZombieCount = 0;
+    mPassedActor.Clear();
     mHitWorldObject = nullptr;
     mExtraValue = 0;
     mBaseDamage = 0.0f;
@@ -166,6 +169,13 @@ void cBullet::Start(cScene* scene, cDynamicProp* gun, cGameActor* shooter, cZomb
     const float length = span.Length();
     mDirection = span * (1.0f / std::fmax(1e-20f, length));
     mEnd = ray.mEnd;
+    if (mSegmentCount > 1) {
+        for (int32_t i = 0; i < mResultCount && i < MAX_BULLET_PUNCH_THROUGH; ++i) {
+            if (mHitZombies[i].IsSet() && mPassedZombieCount < MAX_PASSED)
+                mPassedZombies[mPassedZombieCount++] = mHitZombies[i];
+            if (mHitActors[i].IsSet()) mPassedActor = mHitActors[i];
+        }
+    }
     ClassifyHits(ray);
     mFlightTime = mTimer = length / SPEED;
     StartTracers();
@@ -222,7 +232,7 @@ void cBullet::ClassifyHits(const tShotRay& ray) {
         switch (target.mKind) {
             case SHOT_HIT_ACTOR: {
                 auto* actor = static_cast<cGameActor*>(target.mObject);
-                if (actor == shooter) break;
+                if (actor == shooter || actor == mPassedActor.Get()) break;
                 mHitActors[i] = tActorHandle::Of(actor);
                 stop = true;
                 if (IsHostileNPC(*actor)) {
@@ -245,7 +255,7 @@ void cBullet::ClassifyHits(const tShotRay& ray) {
             }
             case SHOT_HIT_ZOMBIE:
                 // Another machine's shot passes through zombies: their damage is their owner's to deal.
-                if (remote) break;
+                if (remote || WasPassed(static_cast<cZombieInfo*>(target.mObject))) break;
                 mResults[i] = RESULT_ZOMBIE;
                 mHitZombies[i] = tZombieHandle::Of(static_cast<cZombieInfo*>(target.mObject));
                 break;
@@ -270,6 +280,12 @@ void cBullet::ClassifyHits(const tShotRay& ray) {
         }
         if (stop) return;
     }
+}
+
+bool cBullet::WasPassed(const cZombieInfo* zombie) const {
+    for (int32_t i = 0; i < mPassedZombieCount; ++i)
+        if (mPassedZombies[i].Get() == zombie) return true;
+    return false;
 }
 
 float cBullet::ZombieDamage(int32_t limb) const {

@@ -92,6 +92,7 @@ private:
     // Walks the record's hits in order until one stops the bullet; results and handles are kept.
     void ClassifyHits(const tShotRay& ray);
     bool IsRemoteShot() const;
+    bool WasPassed(const cZombieInfo* zombie) const;
     void ApplyHit(int32_t index, bool& restarted);
     void Continue();
     void StartTracers();
@@ -115,6 +116,12 @@ private:
     COORD3 mHitPoints[MAX_BULLET_PUNCH_THROUGH];
     int32_t mResults[MAX_BULLET_PUNCH_THROUGH] = {};
     tZombieHandle mHitZombies[MAX_BULLET_PUNCH_THROUGH];
+    // What the earlier segments struck: a continuation starts just short of the last hit, so its ray
+    // meets that again, and must pass it rather than strike it twice.
+    static constexpr int32_t MAX_PASSED = MAX_BULLET_PUNCH_THROUGH * (MAX_SEGMENTS - 1);
+    tZombieHandle mPassedZombies[MAX_PASSED];
+    int32_t mPassedZombieCount = 0;
+    tActorHandle mPassedActor;
     tActorHandle mHitActors[MAX_BULLET_PUNCH_THROUGH];
     const void* mHitWorldObject = nullptr;
     int32_t mExtraValue = 0;

@@ -2,6 +2,7 @@
 // and the point the aim meets the world.
 #include <cmath>
 
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -58,7 +59,14 @@ void cWeaponAim::Update(float) {
         broadcasthandlers::PostAVEvent(mScene, AV_AIMING, {});
         mAimingReset = 0.0f;
         // Once per update, not scaled by the frame time: the recovery is counted in updates.
-        if (mAccuracy < mBestAccuracy) mAccuracy = std::fmin(mAccuracy + mReturnRate, mBestAccuracy);
+        if (mAccuracy < mBestAccuracy) {
+            mAccuracy = std::fmin(mAccuracy + mReturnRate, mBestAccuracy);
+            ++mRecoveryUpdates;
+            if (mAccuracy >= mBestAccuracy) {
+                dbLog("[WEAPONS] Aim back to its best %.3f after %d updates\n", mAccuracy, mRecoveryUpdates);
+                mRecoveryUpdates = 0;
+            }
+        }
     } else if (mAiming) {
         broadcasthandlers::PostAVEvent(mScene, AV_AIM_ENDED, {});
         mAiming = false;

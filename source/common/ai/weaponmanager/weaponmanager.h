@@ -1,5 +1,6 @@
-// The weapon manager: the players' weapons and their aiming, and the weapon behaviour it keeps for
-// each actor that took a weapon (14 actors at most).
+// The weapon manager: the player-side state every gun shares (the local player's aim, the weapon
+// behaviour kept for each actor that took a weapon, 14 at most, and the two weapon pairs) and the shots
+// that guns build through it.
 #pragma once
 
 #include <cstdint>
@@ -106,6 +107,8 @@ public:
     float mAimPitchOffset = 0.0f;
     COORD3 mAimPoint{0.0f, 0.0f, 0.0f};
     bool mAiming = false;
+    // The aiming updates since the accuracy last left its best; the return to the best is logged.
+    int32_t mRecoveryUpdates = 0;
     // The camera's view as last handed over: the camera shots start there and spread on its axes.
     tView mView;
     // The end of the aim the player's projectiles fly at, while the player may aim.

@@ -3612,8 +3612,10 @@ TEST_F(ProcessTest, TheSamplePistolsAimRecoversEachFrameAndItsBulletIsCollectedO
          ++asks)
         aiming = ask(&aim);
     aiming = aiming && aim.mAiming == 1;
-    // One shot takes the pistol from its best 0.9 down by 0.4; then it recovers 0.1 a frame.
-    const bool shot = aiming && SendUntilLogged(run, "noteshot\n", "[WEAPONS] Shot noted: accuracy ");
+    // One shot takes the pistol from its best 0.9 down to its worst 0.3; then it recovers 0.1 an update,
+    // back to its best in six.
+    const bool shot = aiming && SendUntilLogged(run, "noteshot\n", "[WEAPONS] Shot noted: accuracy 0.300");
+    const bool sixUpdates = shot && run.AwaitLog("[WEAPONS] Aim back to its best 0.900 after 6 updates\n");
     tAim first, later;
     bool recovered = shot && ask(&first);
     bool steady = recovered;
@@ -3647,6 +3649,7 @@ TEST_F(ProcessTest, TheSamplePistolsAimRecoversEachFrameAndItsBulletIsCollectedO
     EXPECT_FLOAT_EQ(first.mBest, 0.9f) << output;
     EXPECT_FLOAT_EQ(first.mRate, 0.1f) << output;
     EXPECT_TRUE(shot) << output;
+    EXPECT_TRUE(sixUpdates) << output;
     EXPECT_TRUE(recovered) << later.mAccuracy << output;
     EXPECT_TRUE(steady) << output;
     ASSERT_TRUE(started) << output;

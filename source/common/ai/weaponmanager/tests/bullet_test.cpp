@@ -140,6 +140,10 @@ TEST_F(BulletTest, ABulletFliesAtItsSpeedAndAppliesItsHitsOnlyOnArrival) {
             const auto& next = world.mRays.back();
             EXPECT_NEAR(next.mFrom.z, 10.0f - 0.001f, 1e-4f) << c.mWhat;
             EXPECT_NEAR(next.mTo.z - next.mFrom.z, SHOT_REACH, 1e-3f) << c.mWhat;
+            // Its ray meets the zombie it starts at again, which it passes instead of striking twice.
+            EXPECT_EQ(bullet->GetResult(0), cBullet::RESULT_NONE) << c.mWhat;
+            Land(*bullet);
+            EXPECT_EQ(Collector().mCount, c.mCollected) << c.mWhat;
         } else {
             EXPECT_TRUE(bullet->IsFree()) << c.mWhat;
         }
