@@ -15,6 +15,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/eventreferences.h"
 #include "source/common/core/game.h"
@@ -34,8 +35,8 @@ struct tWorld {
     cSceneEventReferences* mReferences = nullptr;
     cAIManager* mAI = nullptr;
     cGameHandlerServices* mServices = nullptr;
-    // The seats' actors: only ever compared, never reached through.
-    char mActors[SEATS] = {};
+    // The seats' actors: plain actors of the scene, which the table reads for their generation.
+    cGameActor* mActors[SEATS] = {};
 };
 
 tWorld& World() {
@@ -53,6 +54,7 @@ tWorld& World() {
         made.mServices = new cGameHandlerServices;
         made.mServices->mScene = made.mScene;
         made.mAI->SetHandlerServices(made.mServices);
+        for (cGameActor*& actor : made.mActors) actor = new cGameActor(made.mScene);
         // This machine is a client of the session that user 1 hosts.
         SetOnlineSessionState(false, nullptr);
         SetSessionHostUser(HOST_USER);
@@ -61,7 +63,7 @@ tWorld& World() {
     return world;
 }
 
-cGameActor* Actor(tWorld& world, int32_t seat) { return reinterpret_cast<cGameActor*>(&world.mActors[seat]); }
+cGameActor* Actor(tWorld& world, int32_t seat) { return world.mActors[seat]; }
 
 // The table seated anew, then taken as far as the stage asks, as the host's announcements would.
 void SetUpTable(tWorld& world, int32_t stage) {

@@ -256,7 +256,7 @@ extern const char* const SAMPLE_CUT_ZOMBIE_PATH;
 extern const char* const SAMPLE_ZOMBIE_ARCHIVE_PATH;
 // The zombie skeleton row's parts: "data/skeleton/zombie" + part + ".big", each the sets' rig.
 extern const char* const SAMPLE_ZOMBIE_SKELETON_PARTS[4];
-extern const char* const SAMPLE_ZOMBIE_SETS[4];
+extern const char* const SAMPLE_ZOMBIE_SETS[5];
 tModelFile SampleZombieSetModel(const std::string& set, int32_t level);
 bool MakeSampleZombieSetImage(const std::string& set, tBytes* image);
 bool MakeSampleZombieArchive(tBytes* image);

@@ -830,7 +830,9 @@ bool WriteSharedSampleAssets(const std::string& root) {
 
 const char* const SAMPLE_ZOMBIE_ARCHIVE_PATH = "data/models/zombies.big";
 const char* const SAMPLE_ZOMBIE_SKELETON_PARTS[4] = {"fullbody", "root", "upperbdy", "hand"};
-const char* const SAMPLE_ZOMBIE_SETS[4] = {"zombie_fat", "zombie_skinny", "looter", "mercenary"};
+// The minigames' female protester comes last: the arena loads her set for every minigame.
+const char* const SAMPLE_ZOMBIE_SETS[5] = {"zombie_fat", "zombie_skinny", "looter", "mercenary",
+                                           "zombie_protester_female"};
 
 tModelFile SampleZombieSetModel(const std::string& set, int32_t level) {
     tModelFile model;

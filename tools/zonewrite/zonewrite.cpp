@@ -430,6 +430,9 @@ void AddRoomLights(tZone& zone) {
 }
 }  // namespace
 
+// Half the width of the camera room's floor model.
+constexpr float SAMPLE_ROOM_HALF_WIDTH = 10.0f;
+
 const tSampleRoomPlacement SAMPLE_ROOM_PLACEMENTS[SAMPLE_ROOM_INSTANCES] = {
     {"room_floor", "level_floor", {0.0f, 0.0f, 0.0f}, false},
     {"room_wall_back", "level_wall", {0.0f, 0.0f, 10.0f}, false},
@@ -497,8 +500,12 @@ bool WriteSampleLevel(const std::string& root, const std::string& folder) {
         if (z == 0) AddCameraRoom(zone);
         if (z == 0) AddRoomLights(zone);
         zone.mCollision = {MakeCollisionEntry("crate_col", "crate", 7), MakeCollisionEntry("ground_col", nullptr, 0)};
-        // The zone's ground: a slab whose top is the zone's floor at height 0.
-        const float groundLow[3] = {box[0], -1.0f, box[2]}, groundHigh[3] = {box[3], 0.0f, box[5]};
+        // The zone's ground: a slab whose top is the zone's floor at height 0. The first zone's reaches
+        // under the whole camera room, whose floor runs from -10 m on both axes: the players start at
+        // the room's middle, and what walks there must stand on something.
+        const float roomEdge = z == 0 ? -SAMPLE_ROOM_HALF_WIDTH : 0.0f;
+        const float groundLow[3] = {box[0] + roomEdge, -1.0f, box[2] + roomEdge},
+                    groundHigh[3] = {box[3], 0.0f, box[5]};
         zone.mCollisionMeshes = {{"ground_col", BoxCollisionMesh(groundLow, groundHigh, SAMPLE_COLLISION_MESH_FLAGS)}};
         zone.mCommonTextureParts = 1;
         if (!renderdata::MakeCommonTextureSet(&zone.mCommonTextureSet)) return false;
@@ -511,6 +518,9 @@ bool WriteSampleLevel(const std::string& root, const std::string& folder) {
         return false;
     return WriteZoneList(base + folder + "/zonelist.big", records);
 }
+
+// The zone-mask bit that every minigame's arena mask holds.
+constexpr uint32_t SAMPLE_ARENA_MINIGAMES_ZONE_BIT = 0x200u;
 
 bool WriteSampleArena(const std::string& root) {
     const std::string base = root + "/data/models/environment/";
@@ -538,7 +548,13 @@ bool WriteSampleArena(const std::string& root) {
     zone.mCommonTextureParts = 1;
     if (!renderdata::MakeCommonTextureSet(&zone.mCommonTextureSet)) return false;
     if (!WriteZone(base + SAMPLE_ARENA_FOLDER + "/stand.big", zone)) return false;
-    return WriteZoneList(base + SAMPLE_ARENA_FOLDER + "/zonelist.big", {record});
+    if (!WriteZoneList(base + SAMPLE_ARENA_FOLDER + "/zonelist.big", {record})) return false;
+    // The minigame arena (ARENA_MINIGAMES) stands in the same zone: its mask bit is the one every
+    // minigame's zone mask keeps.
+    tZoneRecord minigames =
+        MakeZoneRecord((std::string(SAMPLE_ARENA_FOLDER) + "/stand").c_str(), SAMPLE_ARENA_MINIGAMES_ZONE_BIT);
+    std::memcpy(minigames.mBox, box, sizeof(box));
+    return WriteZoneList(base + SAMPLE_ARENA_FOLDER + "/zonelist_minigames.big", {minigames});
 }
 
 int Run(int argc, char** argv) {

@@ -258,6 +258,12 @@ void PokerActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroad
                 game.mInfoAmount[seat] = seat < players ? poker->mPlayerInfoAmount[seat] : 0;
             }
             if (!host) game.mBetUpdate = true;
+            // After a showdown the host's results carry where its odd chips went.
+            if (!host && IsFromHost(owner, *poker, host) &&
+                manager->GetTableGame().GetPhase() == cPokerGame::PHASE_END_OF_HAND &&
+                !manager->GetTableGame().ApplyShowdownResults(poker->mPlayerInfoType, poker->mPlayerInfoAmount))
+                dbPrintf("PokerAction 18: the showdown results do not fit this machine's showdown, refused as a "
+                         "desync\n");
             break;
         }
         case 19:

@@ -1054,8 +1054,8 @@ public:
     // machines' AV notices.
     virtual bool IsPlayerBusy(cGameActor*) { return false; }
     virtual void RunPokerStep(ePokerStep, const cPokerActionBroadcastEvent&) {}
-    virtual void RunPokerAnimation(const tPokerAnimationRequest&) {}             // neutral until minigames
-    virtual void RecordPokerSeatValue(int32_t, int32_t, int32_t) {}              // neutral until minigames
+    virtual void RunPokerAnimation(const tPokerAnimationRequest&) {}
+    virtual void RecordPokerSeatValue(int32_t, int32_t, int32_t) {}
     virtual cProp* GetPokerTableMarker(cGameActor*) { return nullptr; }          // neutral until minigames
     // The player's game data records a value under a hash name.
     virtual void GameDataRecord(uint32_t, int32_t) {}

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -18,8 +19,8 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
-#include "source/common/core/controlmapdata.h"
 #include "source/common/core/controller.h"
+#include "source/common/core/controlmapdata.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
@@ -37,10 +38,9 @@ constexpr const char* TILDE_LINE =
 
 constexpr const char* WARDROBE_CINEMATICS[] = {"002_vardo_green", "003_vardos_entrance", "005_gameshow_loss_1",
                                                "006_vardo_victory_02"};
-constexpr const char* GIFT_CINEMATICS[] = {"mirel_recieve_gift",          "mirel_recieve_gift_large",
-                                           "mirel_recieve_gift_large_neg", "mirel_recieve_gift_neg",
-                                           "mirel_recieve_gift_painting", "mirel_recieve_gift_rifle",
-                                           "mirel_recieve_gift_tiger"};
+constexpr const char* GIFT_CINEMATICS[] = {
+    "mirel_recieve_gift",          "mirel_recieve_gift_large", "mirel_recieve_gift_large_neg", "mirel_recieve_gift_neg",
+    "mirel_recieve_gift_painting", "mirel_recieve_gift_rifle", "mirel_recieve_gift_tiger"};
 constexpr const char* PROPS_STAY_CINEMATICS[] = {"031_kc_train_boss_battle_escalation", "078_ultimate_fan_intro",
                                                  "079_ultimate_fan_death"};
 
@@ -327,7 +327,8 @@ void tCineActiveEventList::Drive(cCineEvent* const* events) {
     for (int32_t i = 0; i < mPreviousCount; ++i) {
         while (now < mCount && mEvents[now] < mPreviousEvents[i]) ++now;
         if (now >= mCount || mEvents[now] != mPreviousEvents[i]) {
-            if (mLogEvents) dbLog("[CINEMATIC] Event %s ends at %.2f\n", events[mPreviousEvents[i]]->GetName(), mLogTime);
+            if (mLogEvents)
+                dbLog("[CINEMATIC] Event %s ends at %.2f\n", events[mPreviousEvents[i]]->GetName(), mLogTime);
             events[mPreviousEvents[i]]->OnEnd();
         }
     }
@@ -370,8 +371,23 @@ void cCinematicManager::ReportPlayed(const char* text) {
     telemetry->ReportPosition("NISOVER", position, text, mStartName.GetText(), "");
 }
 
+// The "show_cinematic_info" lines: name, kind, preferred level and the running time.
+static void DrawCinematicInfo(const char* name, const cCinematic* cinematic, float seconds) {
+    if (gFinal || !gConfig.show_cinematic_info || cinematic == nullptr || name[0] == '\0') return;
+    cDebugRender* render = GetDebugRender();
+    if (render == nullptr) return;
+    char time[48];
+    std::snprintf(time, sizeof(time), "Running Tick Time: %2.2f", seconds);
+    const char* lines[4] = {name, cinematic->mExclusive ? "Exclusive Cinematic" : "Non-Exclusive Cinematic",
+                            cinematic->mPreferedLevel.GetText(), time};
+    for (int32_t i = 0; i < 4; ++i)
+        render->DrawText(0.05f, 0.12f + 0.02f * static_cast<float>(i), 1.0f, 1.0f, 1.0f, 1.0f, lines[i], 0.0f, false,
+                         1.0f);
+}
+
 void cCinematicManager::Update(float dt) {
     TraceServiceCall("cCinematicManager::Update");
+    DrawCinematicInfo(mCurrentName.GetText(), mCurrent, mTime);
     if (mCurrent == nullptr || mPaused) return;
     // An exclusive cinematic's time waits for the world to stream in (START CINEMATIC's last step).
     if (!mPlaybackBegun) return;
@@ -408,8 +424,7 @@ void cCinematicManager::Update(float dt) {
 
 void cCinematicManager::Advance(float seconds) {
     TraceServiceCall("cCinematicManager::Advance");
-    if (mCurrent != nullptr && !mPaused && mPlaybackBegun && std::isfinite(seconds) && seconds > 0.0f)
-        mTime += seconds;
+    if (mCurrent != nullptr && !mPaused && mPlaybackBegun && std::isfinite(seconds) && seconds > 0.0f) mTime += seconds;
 }
 
 void cCinematicManager::EndCinematic() {

@@ -2130,6 +2130,25 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         start.SetKind0(type);
         start.mRoutingMode = BROADCAST_LOCAL_ONLY;
         broadcasts->Broadcast(start, __FILE__, __LINE__);
+    } else if (Is(command, "nextarenaround")) {
+        // "nextarenaround <type>": the arena's next round with that minigame, as the game show sends it
+        // (MinigameAction kind 3, Local-only); the word is checked as startminigame's is.
+        int32_t type = -1;
+        if (count < 2 || !ParseInt(words[1], &type) || type < 0 || type > 10) {
+            SendError("nextarenaround needs a minigame type 0 to 10");
+            return;
+        }
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr;
+        if (!broadcasts) {
+            SendError("no game scene");
+            return;
+        }
+        cMinigameActionBroadcastEvent round;
+        round.SetKind3(type);
+        round.mRoutingMode = BROADCAST_LOCAL_ONLY;
+        broadcasts->Broadcast(round, __FILE__, __LINE__);
     } else if (Is(command, "SendInvite") && count >= 2) {
         const uint64_t id = std::strtoull(words[1], nullptr, 10);
         if (mHooks.mSendInvite) mHooks.mSendInvite(id);

@@ -177,7 +177,10 @@ public:
     uint8_t mBeachBallProgress[12];
     uint8_t mProgressBytes[4];
     uint8_t mPokerFlags[3];
-    int32_t mPokerOpponentValues[5];
+    static constexpr int32_t NUM_POKER_OPPONENTS = 5;
+    int32_t mPokerOpponentValues[NUM_POKER_OPPONENTS];
+    // Each strip opponent's chip stack from its last hand; the save keeps no field for it.
+    int32_t mPokerOpponentStacks[NUM_POKER_OPPONENTS] = {};
     int32_t mFiveValues[5];
     int32_t mCountsByType[NUM_COUNTS_BY_TYPE];
     uint8_t mByteAfterCounts;

@@ -5,12 +5,15 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
-// Left neutral here: the poker animations (the table game's animation queue comes with the showdown),
-// seat values and table markers, the player's busy state and game-data records (the player and its
-// game data) and the NPC seat marker (NPC AI). The slot machines, the pawn shop display and the
+// Left neutral here: the table markers, the player's busy state and game-data records (the player and
+// its game data) and the NPC seat marker (NPC AI). The slot machines, the pawn shop display and the
 // queen bee answer in the shared services.
 
 namespace {
@@ -62,6 +65,38 @@ void cGameHandlerServices::RunPokerStep(ePokerStep step, const cPokerActionBroad
     if (!applied)
         dbPrintf("PokerAction %d: the step does not fit this machine's hand (phase %d), refused as a desync\n",
                  event.mAction, game.GetPhase());
+}
+
+void cGameHandlerServices::RunPokerAnimation(const tPokerAnimationRequest& request) {
+    cPokerGameManager* poker = PokerOf(mScene);
+    if (poker == nullptr) return;
+    // The host's fields: camera kind, animation state, seat, reaction and flag.
+    tPokerSeatAnimation animation;
+    animation.mCameraKind = request.mFields[0];
+    animation.mAnimationState = request.mFields[1];
+    animation.mSeat = request.mFields[2];
+    animation.mReaction = request.mFields[3];
+    animation.mFlag = request.mFields[4] != 0;
+    if (!poker->GetTableGame().ApplyClientAnimation(animation))
+        dbPrintf("PokerAction 17: seat %d's animation does not fit the table, ignored\n", animation.mSeat);
+}
+
+void cGameHandlerServices::RecordPokerSeatValue(int32_t kind, int32_t seat, int32_t value) {
+    cGameData* data = cGameData::Instance();
+    cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    cPokerGameManager* poker = PokerOf(mScene);
+    if (tracker == nullptr || poker == nullptr) return;
+    if (kind == 21) {
+        // A beaten high roller: its poker flag, by the flag's code.
+        if (seat >= 0 && seat < 3) tracker->mPokerFlags[seat] = value != 0 ? 1 : 0;
+        return;
+    }
+    if (kind != 22 || value < 0) return;
+    // A strip opponent's stack, kept by its place among the strip opponents.
+    const cGameActor* actor = poker->GetTableGame().GetSeatActor(seat);
+    const cNPCItem* character = actor != nullptr ? actor->GetCharacterDefinition() : nullptr;
+    const int32_t index = character != nullptr ? character->mPokerStripCharacterIndex : -1;
+    if (index >= 0 && index < cPlayerDataTracker::NUM_POKER_OPPONENTS) tracker->mPokerOpponentStacks[index] = value;
 }
 
 int32_t cGameHandlerServices::GetPokerPlayerCount() {

@@ -386,6 +386,8 @@ public:
     // A client's table game applies the host's announced step (its cards checked by the handler); a
     // step that does not fit the hand it holds is logged as a desync and changes nothing.
     void RunPokerStep(ePokerStep step, const cPokerActionBroadcastEvent& event) override;
+    void RunPokerAnimation(const tPokerAnimationRequest& request) override;
+    void RecordPokerSeatValue(int32_t kind, int32_t seat, int32_t value) override;
     // The players of the table game in play.
     int32_t GetPokerPlayerCount() override;
 

@@ -3,17 +3,22 @@
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
 
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/pokertable.h"
 #include "source/common/ai/environmentmanager/pokertablesetup.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -29,7 +34,90 @@ cPokerActionBroadcastEvent::tCard Announced(const tPokerCard& card) {
     return announced;
 }
 
+cPlayerDataTracker* Tracker() {
+    const cGameData* data = cGameData::Instance();
+    return data != nullptr ? data->GetTracker() : nullptr;
+}
+
+// The strip opponent's place in the tracker's records (Cora, Woodrow, Kristin, TrixieLynn, Jack).
+int32_t StripIndexOf(const cGameActor* actor) {
+    const cNPCItem* character = actor != nullptr ? actor->GetCharacterDefinition() : nullptr;
+    const int32_t index = character != nullptr ? character->mPokerStripCharacterIndex : -1;
+    return index >= 0 && index < cPlayerDataTracker::NUM_POKER_OPPONENTS ? index : -1;
+}
+
 }  // namespace
+
+bool cPokerGameManager::cTableServices::IsPlayerCharacter(const cGameActor* actor, bool /*human*/) {
+    // The player characters carry no opponent definition; an actor the game plays is one.
+    return actor != nullptr && actor->IsPlayer();
+}
+
+uint32_t cPokerGameManager::cTableServices::GetActorGeneration(const cGameActor* actor) {
+    return actor != nullptr ? actor->mGeneration : 0u;
+}
+
+int32_t cPokerGameManager::cTableServices::GetActorAnimationState(const cGameActor* actor) {
+    return actor != nullptr ? actor->GetCurrentAnimState(0) : 536;
+}
+
+int32_t cPokerGameManager::cTableServices::GetStoredStack(const cGameActor* actor) {
+    const cPlayerDataTracker* tracker = Tracker();
+    const int32_t index = StripIndexOf(actor);
+    return tracker != nullptr && index >= 0 ? tracker->mPokerOpponentStacks[index] : 0;
+}
+
+bool cPokerGameManager::cTableServices::GetPokerFlag(int32_t flag) {
+    const cPlayerDataTracker* tracker = Tracker();
+    return tracker != nullptr && flag >= 0 && flag < 3 && tracker->mPokerFlags[flag] != 0;
+}
+
+bool cPokerGameManager::cTableServices::AreAllStripOpponentsBeaten() {
+    const cPlayerDataTracker* tracker = Tracker();
+    if (tracker == nullptr) return false;
+    for (int32_t stage : tracker->mPokerOpponentValues)
+        if (stage != tPokerSeat::LAST_STRIP_STAGE) return false;
+    return true;
+}
+
+void cPokerGameManager::cTableServices::SendMissionEvent(const char* name) {
+    cScene* scene = mManager.GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    dbLog("[Poker] Mission event %s offered\n", name);
+    if (missions != nullptr) missions->SendEventToMissions(HashName(name), mManager.mTable);
+}
+
+int32_t cPokerGameManager::NextPlayerStripPart(const cGameActor* actor) const {
+    constexpr int32_t ORDER[] = {2, 1, 6, 0, 4, 3, 5};
+    constexpr int32_t NONE_LEFT = 13;
+    const cClothingManager* clothing = cClothingManager::Instance();
+    if (actor == nullptr || !actor->IsPlayer() || clothing == nullptr) return NONE_LEFT;
+    for (int32_t part : ORDER)
+        if (!clothing->IsPartDefault(actor->GetPlayerIndex(), part)) return part;
+    return NONE_LEFT;
+}
+
+void cPokerGameManager::SendPendingMissionEvent() {
+    if (mSendMissionEventOnLeave && mPendingMissionEvent != nullptr) mTableServices.SendMissionEvent(mPendingMissionEvent);
+    mPendingMissionEvent = nullptr;
+    mSendMissionEventOnLeave = false;
+    mPlayerWon = false;
+}
+
+void cPokerGameManager::PresentSeatAnimation() {
+    const tPokerSeatAnimation& request = mTableGame.GetAnimationRequest(0);
+    if (request.IsFree()) return;
+    if (IsHostOrOffline()) {
+        tPokerAnnouncement announcement;
+        announcement.mKind = 17;
+        announcement.mAnimation = request;
+        mTableServices.Announce(announcement);
+    }
+    dbLog("[Poker] Seat %d plays reaction %d in state %d, camera %d\n", request.mSeat, request.mReaction,
+          request.mAnimationState, mTableGame.GetCameraStep());
+    mTableGame.PopAnimation();
+}
 
 bool cPokerGameManager::cTableServices::IsHost() { return IsHostOrOffline(); }
 
@@ -63,6 +151,18 @@ void cPokerGameManager::cTableServices::Announce(const tPokerAnnouncement& annou
         }
         case 14: event.SetTurn(Announced(announcement.mCards[0])); break;
         case 15: event.SetRiver(Announced(announcement.mCards[0])); break;
+        case 17: {
+            const tPokerSeatAnimation& request = announcement.mAnimation;
+            const int32_t record[cPokerActionBroadcastEvent::ANIM_CLIENT_VARDO_WORDS] = {
+                request.mCameraKind, request.mAnimationState, request.mSeat, request.mReaction, request.mFlag ? 1 : 0,
+                0};
+            event.SetAnimClientVardo(record);
+            break;
+        }
+        case 18: event.SetPlayerInfo(announcement.mInfoTypes, announcement.mInfoAmounts); break;
+        case 21: event.SetSeatFlag(announcement.mSeat, true); break;
+        case 22: event.SetChips(announcement.mSeat, announcement.mAmount); break;
+        case 23: event.SetKind23(); break;
         case 16: {
             cPokerActionBroadcastEvent::tCard move;
             move.mWords[0] = announcement.mAction;
@@ -153,6 +253,7 @@ void cPokerGameManager::Update(float /*elapsed*/) {
         // exists a decision counts as shown by the next frame.
         mActionPending = false;  // stands in until the poker table screen (menus)
         mTableGame.Update();
+        PresentSeatAnimation();
         DecideForLocalPlayer();
     }
     DriveWinPercentages();
@@ -162,7 +263,7 @@ void cPokerGameManager::DecideForLocalPlayer() {
     cPokerGame& game = mTableGame;
     if (!game.IsWaitingForDecision() || mPlayer == nullptr) return;
     tPokerSeat* seat = game.GetSeat(game.mSeatToAct);
-    if (seat == nullptr || seat->mActor != mPlayer || seat->mPlayer == nullptr || seat->mPlayer->mComputer) return;
+    if (seat == nullptr || game.GetSeatActor(game.mSeatToAct) != mPlayer || seat->mPlayer == nullptr || seat->mPlayer->mComputer) return;
     if (seat->mPlayer->mPendingAction != POKER_ACTION_NONE) return;
     const tPokerSeatOptions options = GetSeatOptions(game);
     tPokerAnnouncement decision;

@@ -68,6 +68,7 @@ public:
     }
     // Leaving the table gives the story clock its own pace back (the table's game slows and stops it).
     void LeaveTable() {
+        SendPendingMissionEvent();
         mTable = nullptr;
         mPlayer = nullptr;
         mTableStart = false;
@@ -121,6 +122,16 @@ public:
     bool GetPokerVariant(int32_t /*part*/, const char* /*suffix*/, char* /*variant*/, size_t /*size*/) const {
         return false;
     }
+    // The first of the clothing part kinds 2, 1, 6, 0, 4, 3, 5 that the player character does not wear
+    // as its default, or 13 when none is left (also for any other actor).
+    int32_t NextPlayerStripPart(const cGameActor* actor) const;
+    // The mission event the table keeps for the moment the player leaves it, and whether it goes then.
+    const char* GetPendingMissionEvent() const { return mPendingMissionEvent; }
+    bool IsMissionEventSentOnLeave() const { return mSendMissionEventOnLeave; }
+    bool HasPlayerWon() const { return mPlayerWon; }
+    // The table's presentation of its seat-animation requests, one a frame: the host announces each
+    // as "PokerAction" kind 17, which a client queues at its own table.
+    void PresentSeatAnimation();  // stands in until the poker table screen (menus)
     // One slice of the table's win-percentage estimate, run every frame while one is requested or
     // running; the host announces the finished shares in "PokerWinPercent".
     void DriveWinPercentages();
@@ -169,6 +180,17 @@ private:
         void SetPendingStart(int32_t dealer) override { mManager.mPendingStart = dealer; }
         // The seats' placement is the poker game manager's, and comes with it.
         void PlaceSeatActors() override {}  // neutral until minigames
+        bool IsPlayerCharacter(const cGameActor* actor, bool human) override;
+        int32_t GetActorAnimationState(const cGameActor* actor) override;
+        uint32_t GetActorGeneration(const cGameActor* actor) override;
+        int32_t NextPlayerStripPart(const cGameActor* actor) override { return mManager.NextPlayerStripPart(actor); }
+        int32_t GetStoredStack(const cGameActor* actor) override;
+        bool GetPokerFlag(int32_t flag) override;
+        bool AreAllStripOpponentsBeaten() override;
+        void SendMissionEvent(const char* name) override;
+        void SetPendingMissionEvent(const char* name) override { mManager.mPendingMissionEvent = name; }
+        void SetSendMissionEventOnLeave() override { mManager.mSendMissionEventOnLeave = true; }
+        void SetPlayerWon() override { mManager.mPlayerWon = true; }
 
     private:
         cPokerGameManager& mManager;
@@ -181,7 +203,12 @@ private:
     // every machine sets it up once it is open.
     void OpenSeatedTable();
 
+    void SendPendingMissionEvent();
+
     cTableServices mTableServices{*this};
+    const char* mPendingMissionEvent = nullptr;
+    bool mSendMissionEventOnLeave = false;
+    bool mPlayerWon = false;
     bool mTableOpened = false;
     bool mTableSetUp = false;
     bool mWaitingOnHost = false;
@@ -198,7 +225,7 @@ private:
     }
 
     tPokerGame mGame;
-    cPokerGame mTableGame;
+    cPokerGame mTableGame{&mTableServices};
     cPokerPlayer mPlayers[NUM_SEATS];
     bool mClosePending = false;
     cGameActor* mPartner = nullptr;

@@ -247,6 +247,7 @@ void cMinigamesAssetManager::SetupArena(int32_t level) {
     if (arena) {
         mChosenArenaLevel = LEVEL_NONE;
         if (current != nullptr) current->SetZoneMask(static_cast<int32_t>(DEFAULT_ZONE_MASK));
+        dbLog("[Minigame] Arena set up for the arena itself, zone mask %08x\n", DEFAULT_ZONE_MASK);
         return;
     }
     mChosenArenaLevel = level;
@@ -254,6 +255,8 @@ void cMinigamesAssetManager::SetupArena(int32_t level) {
     const int32_t index =
         minigames != nullptr ? minigames->GetMiniGameForLevel(level) : cMiniGameManager::FindMiniGameOfLevel(level);
     if (current != nullptr) current->SetZoneMask(static_cast<int32_t>(GetArenaZoneMask(index)));
+    dbLog("[Minigame] Arena set up for level %d (minigame %d), zone mask %08x\n", level, index,
+          GetArenaZoneMask(index));
 }
 
 void cMinigamesAssetManager::LoadArenaAssets() {

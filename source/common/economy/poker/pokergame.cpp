@@ -2,7 +2,9 @@
 #include "source/common/economy/poker/pokergame.h"
 
 #include <cstddef>
+#include <initializer_list>
 
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/timer.h"
 
 namespace {
@@ -873,9 +875,42 @@ constexpr float ROUND_END_DELAY = 2.5f;
 constexpr float BOARD_DELAY = 3.0f;
 constexpr float LAST_PLAYER_DELAY = 2.0f;
 constexpr int32_t CAMERA_NEW_HAND = 35;
-constexpr int32_t CAMERA_FIRST_SEAT = 5;
 constexpr int32_t SYNC_ALL = 2;
 constexpr int32_t PHASE_BETTING_AFTER_RIVER = POKER_PHASE_RIVER;
+// The reaction types the table game picks: the first of each pair or group.
+constexpr int32_t REACTION_WIN_BIG = 8;
+constexpr int32_t REACTION_LOSE_BIG = 12;
+constexpr int32_t REACTION_FOLD = 15;
+constexpr int32_t REACTION_CHECK = 17;
+constexpr int32_t REACTION_CALL = 18;
+constexpr int32_t REACTION_RAISE = 20;
+constexpr int32_t REACTION_ALL_IN = 22;
+constexpr int32_t REACTION_KNOCKED_OUT = 32;
+constexpr int32_t NO_STRIP_PART = 13;
+constexpr int32_t NUM_PLAYER_STRIP_PARTS = 7;
+// The player character's strip reaction and camera step by the clothing part kind it takes off.
+constexpr int32_t PLAYER_STRIP_REACTIONS[NUM_PLAYER_STRIP_PARTS] = {164, 166, 160, 171, 182, 181, 170};
+constexpr int32_t PLAYER_STRIP_CAMERAS[NUM_PLAYER_STRIP_PARTS] = {20, 20, 20, 10, 10, 25, 15};
+// The animation states a seat actor rests in between requests.
+constexpr int32_t RESTING_STATES[] = {450, 536, 540};
+
+int32_t ReactionTypeOf(int32_t action) {
+    switch (action) {
+        case POKER_ACTION_FOLD: return REACTION_FOLD;
+        case POKER_ACTION_CHECK: return REACTION_CHECK;
+        case POKER_ACTION_CALL: return REACTION_CALL;
+        case POKER_ACTION_RAISE: return REACTION_RAISE;
+        default: return REACTION_ALL_IN;
+    }
+}
+
+// The strip camera step of a stage's part value: the seat plus 10, 15, 20, 25 or 30 for the values
+// 10-14 to 30-34 (0 counts as 10); any other value is the step itself.
+int32_t StripCameraStep(int32_t seat, int32_t partValue) {
+    if (partValue == 0) partValue = 10;
+    if (partValue < 10 || partValue > 34) return partValue;
+    return seat + partValue / 5 * 5;
+}
 
 int32_t HistoryKindOf(int32_t action) {
     switch (action) {
@@ -941,13 +976,19 @@ void cPokerGame::StartHand(int32_t dealer) {
     mBoardFromHost = false;
     mRiverBettingDone = false;
     mHistoryCount = 0;
+    mCameraSequence = false;
+    mCameraCalls = 0;
+    mStripStep = false;
     mBoardBias = BOARD_BIAS;
     for (tPokerSeat& seat : mSeats) {
-        if (seat.mPlayer == nullptr || seat.mActor == nullptr) continue;
+        seat.mFinishingPosition = 0;
+        if (seat.mPlayer == nullptr || Resolve(seat.mActor) == nullptr) continue;
         ++mNumPlayers;
         seat.mSeatState = tPokerSeat::STATE_IN_GAME_FROM_START;
-        // The strip opponents' kept stacks come with the strip flow; until then each starts afresh.
-        seat.mChips = mTableKind == TABLE_STRIP ? STRIP_STACK : HIGH_ROLLER_STACK;
+        // A strip opponent comes back with the stack the tracker kept of it.
+        const int32_t stored =
+            mTableKind == TABLE_STRIP && seat.mPlayer->mComputer ? Services().GetStoredStack(Resolve(seat.mActor)) : 0;
+        seat.mChips = stored > 0 ? stored : mTableKind == TABLE_STRIP ? STRIP_STACK : HIGH_ROLLER_STACK;
         if (IsHumanSeat(seat)) ++mHumanSeats;
     }
 }
@@ -998,6 +1039,9 @@ void cPokerGame::NewHand() {
     mLastFullRaiser = NO_SEAT;
     mReraiseAllowed = true;
     mLastActedSeat = NO_SEAT;
+    mCameraSequence = false;
+    mCameraCalls = 0;
+    mStripStep = false;
     for (tPokerCard& card : mBoard) card = tPokerCard();
     for (tPokerCard& card : mHostBoard) card = tPokerCard();
     // A new hand asks for its estimates afresh, even for the phase the last hand ended in.
@@ -1011,6 +1055,14 @@ void cPokerGame::NewHand() {
         seat.mRoundBet = 0;
         seat.mHandContribution = 0;
         seat.mHandStatus = seat.mPlayer != nullptr && seat.IsInGame() ? tPokerSeat::HAND_ACTIVE : tPokerSeat::HAND_OUT;
+        // The tracker keeps each strip opponent's stack from hand to hand.
+        if (mTableKind == TABLE_STRIP && seat.IsInGame() && seat.mPlayer != nullptr && seat.mPlayer->mComputer) {
+            tPokerAnnouncement stack;
+            stack.mKind = 22;
+            stack.mSeat = index;
+            stack.mAmount = seat.mChips;
+            Announce(stack);
+        }
     }
     mHistoryCount = 0;
     PostBlinds();
@@ -1101,7 +1153,9 @@ void cPokerGame::Deal() {
         Announce(deal);
     }
     WaitForHumanToAct();
-    mCameraStep = 0;
+    mCameraSequence = true;
+    mCameraCalls = 0;
+    SetCameraStep(0);
     mPhase = POKER_PHASE_PREFLOP;
     Wait(DEAL_DELAY);
 }
@@ -1206,6 +1260,7 @@ void cPokerGame::ApplyPendingAction(int32_t seatIndex) {
     if (mHost) {
         AddHistory(HistoryKindOf(action), seatIndex, seat.mRoundBet);
         if (readAction != POKER_ACTION_CHECK) UpdateReads(*this, seatIndex, readAction, preflop);
+        QueueActionAnimation(seatIndex, action);
     }
     seat.mChips -= amount;
     player.SetAction(POKER_ACTION_NONE, 0);
@@ -1449,7 +1504,22 @@ void cPokerGame::Showdown() {
     const bool firstTied = ranked > 1 && group[1] == group[0];
     mShowdownWinner = ranked > 0 && !firstTied ? order[0] : NO_SEAT;
     mWinningCategory = ranked >= 2 ? hands[order[0]].mCategory : 0;
-    if (mShowdownWinner != NO_SEAT) mCameraStep = CAMERA_FIRST_SEAT + mShowdownWinner;
+    QueueShowdownAnimations(order, group, ranked);
+    // The host's results go out, so that a client pays the odd chips to the same seats.
+    tPokerAnnouncement results;
+    results.mKind = 18;
+    for (int32_t place = 0; place < ranked; ++place) {
+        const int32_t index = order[place];
+        results.mInfoTypes[index] = mShowdownCodes[index];
+        results.mInfoAmounts[index] = winnings[index];
+    }
+    Announce(results);
+    mShowdownResultsTaken = false;
+    mStripStep = false;
+    for (int32_t index = 0; index < NUM_SEATS; ++index) {
+        mClothingLeft[index] = mReachedShowdown[index] && HasClothingLeft(index);
+        if (mReachedShowdown[index] && mSeats[index].mChips == 0) QueueBustAnimation(index);
+    }
     mPhase = PHASE_END_OF_HAND;
     Wait(1.0f);
     tPokerAnnouncement sync;
@@ -1472,21 +1542,69 @@ void cPokerGame::EndHand() {
         }
     }
     bool eliminated = false;
+    bool stripped = mStripStep;
+    int32_t out[NUM_SEATS] = {};
+    int32_t outCount = 0;
     for (int32_t k = 1; k <= mSeatCount; ++k) {
         const int32_t index = NextSeat(mDealer, k);
         if (!busted(index)) continue;
         tPokerSeat& seat = mSeats[index];
         const bool computer = seat.mPlayer != nullptr && seat.mPlayer->mComputer;
-        if (mTableKind == TABLE_STRIP && computer && seat.mStripStage != 5) {
+        const bool opponent = !IsPlayerCharacter(seat);
+        if (mTableKind == TABLE_STRIP && ((opponent && seat.mStripStage != tPokerSeat::LAST_STRIP_STAGE) ||
+                                          (!opponent && mClothingLeft[index]))) {
             seat.mChips = STRIP_STACK;
+            if (computer) {
+                tPokerAnnouncement stack;
+                stack.mKind = 22;
+                stack.mSeat = index;
+                stack.mAmount = seat.mChips;
+                Announce(stack);
+            }
             continue;
         }
         // Eliminated: it finishes at the place of the players still in the game.
+        seat.mFinishingPosition = mNumPlayers;
         seat.mSeatState = tPokerSeat::STATE_ELIMINATED;
         seat.mHandStatus = tPokerSeat::HAND_OUT;
         --mNumPlayers;
         if (!computer) --mHumanSeats;
         eliminated = true;
+        if (mTableKind == TABLE_STRIP && computer && mHost) {
+            Services().SendMissionEvent("AnteUpEnds");
+            if (Services().AreAllStripOpponentsBeaten()) Services().SendMissionEvent("AnteUpAllBeaten");
+        }
+        out[outCount++] = index;
+    }
+    if (eliminated && mHumanSeats <= 0) {
+        // No player left at the table: the game is over.
+        mGameState = STATE_OVER;
+    } else {
+        // Each beaten high roller is recorded before the records move; the moves then go one by one,
+        // the highest index first, so that the indices still to move stay valid.
+        for (int32_t i = 0; i < outCount; ++i) {
+            if (mTableKind == TABLE_STRIP) continue;
+            const int32_t id = Services().GetCharacterId(Resolve(mSeats[out[i]].mActor));
+            for (const tHighRoller& roller : HIGH_ROLLERS) {
+                if (roller.mCharacterId != id) continue;
+                tPokerAnnouncement beaten;
+                beaten.mKind = 21;
+                beaten.mSeat = roller.mFlag;
+                Announce(beaten);
+                int32_t others = 0;
+                for (const tHighRoller& other : HIGH_ROLLERS)
+                    if (other.mFlag != roller.mFlag && Services().GetPokerFlag(other.mFlag)) ++others;
+                if (others == 2) Services().SetPendingMissionEvent(roller.mMissionEvent);
+            }
+        }
+        for (int32_t i = 0; i < outCount; ++i)
+            for (int32_t j = i + 1; j < outCount; ++j)
+                if (out[j] > out[i]) {
+                    const int32_t kept = out[i];
+                    out[i] = out[j];
+                    out[j] = kept;
+                }
+        for (int32_t i = 0; i < outCount; ++i) EliminationStep(out[i]);
     }
     if (mHandsUntilRise <= 1) {
         mHandsUntilRise = 2;
@@ -1494,10 +1612,58 @@ void cPokerGame::EndHand() {
     } else {
         --mHandsUntilRise;
     }
-    // The game goes on only while a player sits at the table.
-    if (eliminated && mHumanSeats <= 0) mGameState = STATE_OVER;
     mPhase = PHASE_NEXT;
-    Wait(eliminated ? 0.0f : 2.0f);
+    Wait(eliminated || stripped ? 0.0f : 2.0f);
+}
+
+void cPokerGame::MoveSeatIndex(int32_t& index, int32_t from, int32_t to) const {
+    if (index == from)
+        index = to;
+    else if (index > from && index <= to)
+        --index;
+}
+
+void cPokerGame::EliminationStep(int32_t from) {
+    int32_t to = from;
+    for (int32_t index = from + 1; index < mSeatCount; ++index)
+        if (mSeats[index].IsInGame()) to = index;
+    if (to == from) return;
+    // The records from the eliminated seat to the last seat in the game turn by one: the eliminated
+    // one goes behind, the others move down.
+    auto rotate = [from, to](auto* records) {
+        auto kept = records[from];
+        for (int32_t index = from; index < to; ++index) records[index] = records[index + 1];
+        records[to] = kept;
+    };
+    rotate(mSeats);
+    rotate(mReachedShowdown);
+    rotate(mClothingLeft);
+    rotate(mShowdownCodes);
+    for (int32_t part = 0; part < NUM_OUTFIT_PARTS; ++part) {
+        const char* kept = mOutfitParts[from][part];
+        for (int32_t index = from; index < to; ++index) mOutfitParts[index][part] = mOutfitParts[index + 1][part];
+        mOutfitParts[to][part] = kept;
+    }
+    for (int32_t* index : {&mDealer, &mSeatToAct, &mLastAggressor, &mLastFullRaiser, &mSmallBlindSeat,
+                           &mBigBlindSeat, &mCommentaryTarget, &mFollowedSeat, &mLastActedSeat, &mShowdownWinner})
+        MoveSeatIndex(*index, from, to);
+    for (tShowdownPlace& place : mShowdown) MoveSeatIndex(place.mSeat, from, to);
+    for (int32_t entry = 0; entry < mHistoryCount; ++entry) MoveSeatIndex(mHistory[entry].mSeat, from, to);
+    for (tPokerSeatAnimation& request : mAnimations) {
+        if (request.IsFree()) continue;
+        MoveSeatIndex(request.mSeat, from, to);
+        MoveSeatIndex(request.mSecondSeat, from, to);
+        rotate(request.mActionCodes);
+        rotate(request.mAmounts);
+        if (request.mCameraKind >= CAMERA_FIRST_SEAT && request.mCameraKind < CAMERA_FIRST_SEAT + NUM_SEATS) {
+            int32_t seat = request.mCameraKind - CAMERA_FIRST_SEAT;
+            MoveSeatIndex(seat, from, to);
+            request.mCameraKind = CAMERA_FIRST_SEAT + seat;
+        }
+    }
+    // The dealer is a seat still in the game, so it never lands on the eliminated one.
+    dbAssert(to != mDealer && "This should be impossible");
+    Services().PlaceSeatActors();
 }
 
 void cPokerGame::NextHand() {
@@ -1508,10 +1674,17 @@ void cPokerGame::NextHand() {
     }
     mGameState = STATE_OVER;
     for (int32_t index = 0; index < mSeatCount; ++index) {
-        const tPokerSeat& seat = mSeats[index];
+        tPokerSeat& seat = mSeats[index];
         if (!seat.IsInGame() || seat.mChips <= 0) continue;
-        // The last player standing is the game's winner; a player beating the high rollers wins the prize.
-        if (mTableKind != TABLE_STRIP && IsHumanSeat(seat)) AnnounceKind(23);
+        seat.mFinishingPosition = 1;
+        // A player character left alone at the table has won it; beating the high rollers wins the prize.
+        if (IsPlayerCharacter(seat)) {
+            Services().SetPlayerWon();
+            if (mTableKind != TABLE_STRIP) {
+                Services().SetSendMissionEventOnLeave();
+                AnnounceKind(23);
+            }
+        }
         break;
     }
 }
@@ -1533,4 +1706,175 @@ bool cPokerGame::ApplyHandStep(int32_t kind) {
             return true;
         default: return false;
     }
+}
+
+// ---- The presentation ----
+
+int32_t cPokerGame::Reaction(int32_t seat, int32_t type) const {
+    return IsSeat(seat) && mSeats[seat].mPlayer != nullptr ? PickPokerReaction(*mSeats[seat].mPlayer, type)
+                                                            : cPokerPlayer::NO_REACTION;
+}
+
+bool cPokerGame::QueueAnimation(const tPokerSeatAnimation& request) {
+    for (tPokerSeatAnimation& slot : mAnimations)
+        if (slot.IsFree()) {
+            slot = request;
+            return true;
+        }
+    return false;
+}
+
+void cPokerGame::PopAnimation() {
+    for (int32_t slot = 0; slot + 1 < NUM_ANIMATION_SLOTS; ++slot) mAnimations[slot] = mAnimations[slot + 1];
+    mAnimations[NUM_ANIMATION_SLOTS - 1] = tPokerSeatAnimation();
+}
+
+bool cPokerGame::ApplyClientAnimation(const tPokerSeatAnimation& request) {
+    if (mHost || request.IsFree() || !IsSeat(request.mSeat)) return false;
+    return QueueAnimation(request);
+}
+
+void cPokerGame::QueueActionAnimation(int32_t seat, int32_t action) {
+    tPokerSeatAnimation request;
+    request.mCameraKind = CAMERA_FIRST_SEAT + seat;
+    request.mAnimationState = tPokerSeatAnimation::ACTION;
+    request.mSeat = seat;
+    request.mReaction = Reaction(seat, ReactionTypeOf(action));
+    request.mActionCodes[seat] = action;
+    request.mAmounts[seat] = mSeats[seat].mRoundBet;
+    QueueAnimation(request);
+}
+
+void cPokerGame::QueueShowdownAnimations(const int32_t* order, const int32_t* group, int32_t ranked) {
+    for (int32_t& code : mShowdownCodes) code = 0;
+    if (ranked <= 0) return;
+    // The single winner wins big and the second-ranked loses big; a split first place wins for each.
+    tPokerSeatAnimation request;
+    for (int32_t place = 0; place < ranked; ++place) {
+        const int32_t seat = order[place];
+        const bool first = group[place] == group[0];
+        mShowdownCodes[seat] = !first                   ? tPokerSeatAnimation::RESULT_LOSER
+                               : mShowdownWinner != NO_SEAT ? tPokerSeatAnimation::RESULT_WINNER
+                                                            : tPokerSeatAnimation::RESULT_SPLIT;
+        request.mActionCodes[seat] = mShowdownCodes[seat];
+        request.mAmounts[seat] = mShowdown[place].mWinnings;
+    }
+    const int32_t winner = order[0];
+    SetCameraStep(CAMERA_FIRST_SEAT + winner);
+    // The reactions draw on stream 3, which is the host's alone.
+    if (!mHost) return;
+    request.mCameraKind = CAMERA_FIRST_SEAT + winner;
+    request.mAnimationState = tPokerSeatAnimation::WIN;
+    request.mSeat = winner;
+    request.mReaction = Reaction(winner, REACTION_WIN_BIG);
+    if (ranked > 1) {
+        request.mSecondAnimation = tPokerSeatAnimation::LOSE;
+        request.mSecondSeat = order[1];
+        request.mSecondReaction = Reaction(order[1], REACTION_LOSE_BIG);
+    }
+    QueueAnimation(request);
+}
+
+bool cPokerGame::HasClothingLeft(int32_t index) {
+    const tPokerSeat& seat = mSeats[index];
+    if (mTableKind != TABLE_STRIP || seat.mPlayer == nullptr) return false;
+    if (IsPlayerCharacter(seat)) return Services().NextPlayerStripPart(Resolve(seat.mActor)) != NO_STRIP_PART;
+    // A stage has a model by its index into the character names, or by the name the table set-up gave.
+    for (int32_t stage = seat.mStripStage < 0 ? 0 : seat.mStripStage; stage < tPokerSeat::LAST_STRIP_STAGE; ++stage) {
+        const char* name = mOutfitParts[index][stage];
+        if (seat.mStripModels[stage] != 0 || (name != nullptr && name[0] != '\0')) return true;
+    }
+    return false;
+}
+
+void cPokerGame::QueueBustAnimation(int32_t index) {
+    const tPokerSeat& seat = mSeats[index];
+    tPokerSeatAnimation request;
+    request.mSeat = index;
+    request.mCameraKind = CAMERA_FIRST_SEAT + index;
+    if (mClothingLeft[index]) {
+        const int32_t stage =
+            seat.mStripStage < 0 ? 0 : seat.mStripStage > tPokerSeat::LAST_STRIP_STAGE ? tPokerSeat::LAST_STRIP_STAGE
+                                                                                        : seat.mStripStage;
+        int32_t reaction = seat.mPlayer->mReactions[cPokerPlayer::FIRST_STRIP_REACTION + stage];
+        int32_t camera = StripCameraStep(index, seat.mStripPartValues[stage]);
+        if (IsPlayerCharacter(seat)) {
+            // The player character's part kind picks its own reaction and camera.
+            const int32_t part = Services().NextPlayerStripPart(Resolve(seat.mActor));
+            if (part >= 0 && part < NUM_PLAYER_STRIP_PARTS) {
+                reaction = PLAYER_STRIP_REACTIONS[part];
+                camera = PLAYER_STRIP_CAMERAS[part];
+            }
+        }
+        request.mAnimationState = tPokerSeatAnimation::STRIP;
+        request.mReaction = reaction;
+        request.mFlag = true;
+        SetCameraStep(camera);
+        mStripStep = true;
+    } else {
+        request.mAnimationState = tPokerSeatAnimation::KNOCKED_OUT;
+        request.mReaction = Reaction(index, REACTION_KNOCKED_OUT);
+        request.mActionCodes[index] = tPokerSeatAnimation::RESULT_KNOCKED_OUT;
+        SetCameraStep(CAMERA_FIRST_SEAT + index);
+        // The player knocked out of a table with no one left to play for them has lost to the high rollers.
+        if (IsPlayerCharacter(seat) && mHumanSeats <= 0) {
+            Services().SetPendingMissionEvent("HIGHROLLERS_LOST");
+            Services().SetSendMissionEventOnLeave();
+        }
+    }
+    if (mHost) QueueAnimation(request);
+}
+
+bool cPokerGame::ApplyShowdownResults(const int32_t (&codes)[NUM_SEATS], const int32_t (&amounts)[NUM_SEATS]) {
+    if (mHost || mShowdownResultsTaken || mGameState != STATE_PLAYING || mPhase != PHASE_END_OF_HAND) return false;
+    int64_t announced = 0;
+    int64_t paid = 0;
+    int32_t own[NUM_SEATS] = {};
+    for (const tShowdownPlace& place : mShowdown)
+        if (IsSeat(place.mSeat)) own[place.mSeat] = place.mWinnings;
+    for (int32_t seat = 0; seat < NUM_SEATS; ++seat) {
+        if (amounts[seat] < 0 || (codes[seat] != 0) != mReachedShowdown[seat]) return false;
+        if (!mReachedShowdown[seat] && amounts[seat] != 0) return false;
+        announced += amounts[seat];
+        paid += own[seat];
+    }
+    if (announced != paid) return false;
+    for (int32_t seat = 0; seat < NUM_SEATS; ++seat) {
+        if (mSeats[seat].mChips - own[seat] + amounts[seat] < 0) return false;
+    }
+    for (int32_t seat = 0; seat < NUM_SEATS; ++seat) mSeats[seat].mChips += amounts[seat] - own[seat];
+    for (tShowdownPlace& place : mShowdown)
+        if (IsSeat(place.mSeat)) place.mWinnings = amounts[place.mSeat];
+    mShowdownResultsTaken = true;
+    return true;
+}
+
+bool cPokerGame::IsPresentationBusy() {
+    if (mStripStep) return true;
+    for (const tPokerSeatAnimation& request : mAnimations)
+        if (!request.IsFree() && request.mSeat != NO_SEAT) return true;
+    for (int32_t index = 0; index < mNumPlayers && index < NUM_SEATS; ++index) {
+        const tPokerSeat& seat = mSeats[index];
+        cGameActor* actor = Resolve(seat.mActor);
+        if (actor == nullptr) continue;
+        const int32_t state = Services().GetActorAnimationState(actor);
+        bool resting = false;
+        for (int32_t rest : RESTING_STATES) resting = resting || state == rest;
+        if (!resting) return true;
+    }
+    return false;
+}
+
+void cPokerGame::AdvanceCameraStep() {
+    if (!mCameraSequence) return;
+    if (mCameraStep > LAST_CAMERA_SEQUENCE_STEP) {
+        mCameraSequence = false;
+        return;
+    }
+    if (++mCameraCalls % 4 != 0) return;
+    SetCameraStep(mCameraStep + 1);
+    tPokerAnnouncement sync;
+    sync.mKind = 8;
+    sync.mUpdateType = SYNC_ALL;
+    Announce(sync);
 }

@@ -10,6 +10,13 @@
 
 class cGameActor;
 
+// A seat's hold on an actor across frames: the actor and the generation it had when seated, so that
+// an actor whose slot has been reused since reads as gone.
+struct tPokerActorHandle {
+    cGameActor* mActor = nullptr;
+    uint32_t mGeneration = 0;
+};
+
 // The actions a seat takes; the pending action of a player record holds one of them.
 constexpr int32_t POKER_ACTION_NONE = 0;
 constexpr int32_t POKER_ACTION_FOLD = 1;
@@ -117,8 +124,46 @@ struct tPokerSeat {
     float mPostflopReads[NUM_SEATS] = {NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ, NEUTRAL_READ};
     float mWinPercent = 0.0f;       // 0 to 1, as the host's estimate announced it
     int32_t mHandContribution = 0;  // chips committed to the pot in this hand
-    cGameActor* mActor = nullptr;
-    int32_t mStripStage = 0;  // 5: no clothing left
+    tPokerActorHandle mActor;
+    tPokerActorHandle mSecondActor;  // kept for the seat by the manager
+    static constexpr int32_t NUM_STRIP_STAGES = 6;
+    static constexpr int32_t LAST_STRIP_STAGE = 5;  // no clothing left
+    // Each strip stage's character model (an index into the character names, 0 for none) and its
+    // part value, which picks the strip camera step.
+    int32_t mStripModels[NUM_STRIP_STAGES] = {};
+    int32_t mStripPartValues[NUM_STRIP_STAGES] = {};
+    float mSizeOffset = 0.0f;
+    int32_t mStripStage = 0;
+    // 0 while the seat plays on; the players left in the game when it was eliminated; 1 for the winner.
+    int32_t mFinishingPosition = 0;
+};
+
+// What the presentation shows of one step: the acting seat's animation and reaction, a second one,
+// and a code and an amount for every seat. A slot whose animation state is 891 is free.
+struct tPokerSeatAnimation {
+    static constexpr int32_t NO_ANIMATION = 891;
+    static constexpr int32_t NO_SECOND_REACTION = 98765;
+    static constexpr int32_t ACTION = 535;
+    static constexpr int32_t KNOCKED_OUT = 539;
+    static constexpr int32_t LOSE = 542;
+    static constexpr int32_t STRIP = 547;
+    static constexpr int32_t WIN = 553;
+    // The result codes of the showdown's request.
+    static constexpr int32_t RESULT_WINNER = 6;
+    static constexpr int32_t RESULT_LOSER = 7;
+    static constexpr int32_t RESULT_SPLIT = 8;
+    static constexpr int32_t RESULT_KNOCKED_OUT = 11;
+    bool IsFree() const { return mAnimationState == NO_ANIMATION; }
+    int32_t mCameraKind = 0;  // 5 to 9 for seats 0 to 4, 0 for none
+    int32_t mAnimationState = NO_ANIMATION;
+    int32_t mSeat = -1;
+    int32_t mReaction = 0;
+    int32_t mSecondAnimation = NO_ANIMATION;
+    int32_t mSecondSeat = -1;
+    int32_t mSecondReaction = NO_SECOND_REACTION;
+    bool mFlag = false;
+    int32_t mActionCodes[tPokerSeat::NUM_SEATS] = {};
+    int32_t mAmounts[tPokerSeat::NUM_SEATS] = {};
 };
 
 // The win-percentage estimate of one table: card values and seat indices only, so that the table of
@@ -160,8 +205,13 @@ struct tPokerAnnouncement {
     int32_t mUpdateType = 0;  // kind 8
     int32_t mSeat = -1;       // kind 16
     int32_t mAction = 0;      // kind 16
-    int32_t mAmount = 0;      // kind 16
+    int32_t mAmount = 0;      // kind 16; kind 22 the stack
     tPokerCard mCards[NUM_DEAL_CARDS];  // kind 12 seat by seat, 13 the flop, 14 and 15 the one card
+    tPokerSeatAnimation mAnimation;     // kind 17
+    // Kind 18 after a showdown: each seat's result code and winnings, so that a client pays the same
+    // odd chips as the host drew.
+    int32_t mInfoTypes[tPokerSeat::NUM_SEATS] = {};
+    int32_t mInfoAmounts[tPokerSeat::NUM_SEATS] = {};
 };
 
 // What the table game asks of the game around it. The defaults stand for an offline host whose clock
@@ -184,6 +234,31 @@ public:
     virtual void PlaceSeatActors() {}  // neutral until minigames
     // The front end's named events "NewHand" and "NewRound".
     virtual void SendFrontEndEvent(const char*) {}  // neutral until front end
+    // The seat's actor is a player character (it has no opponent character definition); without the
+    // actors' records, a seat the computer does not play.
+    virtual bool IsPlayerCharacter(const cGameActor*, bool human) { return human; }
+    // The animation state the seat's actor plays (536, the idle, while it plays none).
+    virtual int32_t GetActorAnimationState(const cGameActor*) { return 536; }
+    // The player character's next clothing part kind to take off (0 to 6), 13 when none is left.
+    virtual int32_t NextPlayerStripPart(const cGameActor*) { return 13; }
+    // The strip opponent's stack the player data tracker kept (0 for none).
+    virtual int32_t GetStoredStack(const cGameActor*) { return 0; }
+    // The opponent's character id, which names the three high rollers; the character records name
+    // no id of the game's characters yet.
+    virtual int32_t GetCharacterId(const cGameActor*) { return 0; }  // neutral until npc ai
+    // One of the player data tracker's three poker flags (a beaten high roller).
+    virtual bool GetPokerFlag(int32_t) { return false; }
+    // The tracker reports every strip opponent beaten.
+    virtual bool AreAllStripOpponentsBeaten() { return false; }
+    // A named event offered to the active missions now.
+    virtual void SendMissionEvent(const char*) {}
+    // The manager's pending mission event, the flag that sends it as the player leaves the table, and
+    // the flag that the player won the table.
+    virtual void SetPendingMissionEvent(const char*) {}
+    virtual void SetSendMissionEventOnLeave() {}
+    virtual void SetPlayerWon() {}
+    // The generation of the actor's slot, which a despawn and a reuse change.
+    virtual uint32_t GetActorGeneration(const cGameActor*) { return 0; }
 };
 
 // One entry of a hand's action history.
@@ -226,8 +301,19 @@ public:
     static constexpr int32_t TABLE_STRIP = 1;
     static constexpr int32_t STRIP_STACK = 25000;
     static constexpr int32_t HIGH_ROLLER_STACK = 100000;
+    static constexpr int32_t CAMERA_FIRST_SEAT = 5;
+    static constexpr int32_t LAST_CAMERA_SEQUENCE_STEP = 11;
+    // The three high rollers, each with its poker flag of the player data tracker and its event.
+    struct tHighRoller {
+        int32_t mCharacterId;
+        int32_t mFlag;
+        const char* mMissionEvent;
+    };
+    static constexpr tHighRoller HIGH_ROLLERS[3] = {
+        {81727, 0, "PokerBeatNevada"}, {81725, 1, "PokerBeatJessica"}, {81726, 2, "PokerBeatJacob"}};
 
     cPokerGame() { mDeck.Reset(); }
+    explicit cPokerGame(cPokerGameServices* services) : cPokerGame() { mServices = services; }
     // A new table; the services stay the owner's.
     void Reset() {
         cPokerGameServices* services = mServices;
@@ -235,7 +321,7 @@ public:
         mServices = services;
     }
     void SetServices(cPokerGameServices* services) { mServices = services; }
-    cPokerGameServices& Services() { return mServices != nullptr ? *mServices : sDefaultServices; }
+    cPokerGameServices& Services() const { return mServices != nullptr ? *mServices : sDefaultServices; }
     // The level after a level: 20 goes to 22, and 30 stays.
     static int32_t NextBlindLevel(int32_t level) {
         if (level >= NUM_BLIND_LEVELS - 1) return NUM_BLIND_LEVELS - 1;
@@ -279,6 +365,39 @@ public:
         return entry >= 0 && entry < mHistoryCount ? mHistory[entry] : none;
     }
     int32_t GetCameraStep() const { return mCameraStep; }
+    // Steps 5 to 9 also make seat step - 5 the followed one.
+    void SetCameraStep(int32_t step) {
+        mCameraStep = step;
+        if (step >= CAMERA_FIRST_SEAT && step < CAMERA_FIRST_SEAT + NUM_SEATS) mFollowedSeat = step - CAMERA_FIRST_SEAT;
+    }
+    int32_t GetFollowedSeat() const { return mFollowedSeat; }
+    // The screen's call: while the deal's camera sequence runs at step 11 or lower, every fourth call
+    // advances it and announces a state sync.
+    void AdvanceCameraStep();
+    // The screen waits on this before it lets the game go on: a strip step, a queued animation request
+    // or a seat actor busy with an animation of its own.
+    bool IsPresentationBusy();
+    bool IsStripStep() const { return mStripStep; }
+
+    // ---- The seat-animation queue: the current request and five further slots ----
+    static constexpr int32_t NUM_ANIMATION_SLOTS = 6;
+    const tPokerSeatAnimation& GetAnimationRequest(int32_t slot) const {
+        static const tPokerSeatAnimation none;
+        return slot >= 0 && slot < NUM_ANIMATION_SLOTS ? mAnimations[slot] : none;
+    }
+    void SetAnimationRequest(int32_t slot, const tPokerSeatAnimation& request) {
+        if (slot >= 0 && slot < NUM_ANIMATION_SLOTS) mAnimations[slot] = request;
+    }
+    // Into the first free slot; dropped when every slot is taken.
+    bool QueueAnimation(const tPokerSeatAnimation& request);
+    // The current request has been shown: the others move up.
+    void PopAnimation();
+    // A request the host announced (kind 17): queued here unless its seat is not at the table.
+    bool ApplyClientAnimation(const tPokerSeatAnimation& request);
+    // Kind 18 after the showdown: the host's result codes and winnings replace this machine's own, so
+    // that its odd chips go where the host drew them. Refused unless it follows this machine's
+    // showdown, names the seats that reached it and pays out the same total.
+    bool ApplyShowdownResults(const int32_t (&codes)[NUM_SEATS], const int32_t (&amounts)[NUM_SEATS]);
     // The last showdown: for each ranking position the seat, its winnings and its hand category.
     struct tShowdownPlace {
         int32_t mSeat = NO_SEAT;
@@ -322,16 +441,30 @@ public:
     tPokerSeat* GetSeat(int32_t seat) { return IsSeat(seat) ? &mSeats[seat] : nullptr; }
     const tPokerSeat* GetSeat(int32_t seat) const { return IsSeat(seat) ? &mSeats[seat] : nullptr; }
     cPokerPlayer* GetSeatPlayer(int32_t seat) const { return IsSeat(seat) ? mSeats[seat].mPlayer : nullptr; }
-    cGameActor* GetSeatActor(int32_t seat) const { return IsSeat(seat) ? mSeats[seat].mActor : nullptr; }
+    // Null for an empty seat, a seat outside the table and an actor gone since it was seated.
+    cGameActor* GetSeatActor(int32_t seat) const { return IsSeat(seat) ? Resolve(mSeats[seat].mActor) : nullptr; }
     // The player record of the seat the actor occupies; none when it sits at none.
     cPokerPlayer* FindSeatPlayerOfActor(const cGameActor* actor) const {
         for (int32_t seat = 0; actor != nullptr && seat < NUM_SEATS; ++seat)
-            if (mSeats[seat].mActor == actor) return mSeats[seat].mPlayer;
+            if (Resolve(mSeats[seat].mActor) == actor) return mSeats[seat].mPlayer;
         return nullptr;
     }
     void SetSeatActor(int32_t seat, cGameActor* actor) {
-        if (IsSeat(seat)) mSeats[seat].mActor = actor;
+        if (IsSeat(seat)) mSeats[seat].mActor = Hold(actor);
     }
+    // The seat's second actor reference; null above 4.
+    cGameActor* GetSeatOpponent(int32_t seat) const { return IsSeat(seat) ? Resolve(mSeats[seat].mSecondActor) : nullptr; }
+    void SetSeatOpponent(int32_t seat, cGameActor* actor) {
+        if (IsSeat(seat)) mSeats[seat].mSecondActor = Hold(actor);
+    }
+    // A strip stage's model, by an index into the character names (0 for none), and its part value.
+    void SetStripModel(int32_t seat, int32_t stage, int32_t nameIndex, int32_t partValue) {
+        if (!IsSeat(seat) || stage < 0 || stage >= tPokerSeat::NUM_STRIP_STAGES) return;
+        mSeats[seat].mStripModels[stage] = nameIndex;
+        mSeats[seat].mStripPartValues[stage] = partValue;
+    }
+    int32_t GetStripStage(int32_t seat) const { return IsSeat(seat) ? mSeats[seat].mStripStage : 0; }
+    int32_t GetFinishingPosition(int32_t seat) const { return IsSeat(seat) ? mSeats[seat].mFinishingPosition : 0; }
     // An opponent's outfit parts (character model names, null for none); false for a seat outside the table.
     bool SetOutfitParts(int32_t seat, const char* const (&parts)[NUM_OUTFIT_PARTS]) {
         if (!IsSeat(seat)) return false;
@@ -386,10 +519,22 @@ public:
     int32_t mBigBlindSeat = NO_SEAT;
     int32_t mCameraStep = 0;
     int32_t mCommentaryTarget = NO_SEAT;
+    int32_t mFollowedSeat = NO_SEAT;
+    bool mCameraSequence = false;
+    int32_t mCameraCalls = 0;
+    bool mStripStep = false;
     float mNextStepTime = 0.0f;
 
 private:
     static bool IsSeat(int32_t seat) { return seat >= 0 && seat < NUM_SEATS; }
+    tPokerActorHandle Hold(cGameActor* actor) const {
+        return {actor, actor != nullptr ? Services().GetActorGeneration(actor) : 0u};
+    }
+    cGameActor* Resolve(const tPokerActorHandle& handle) const {
+        return handle.mActor != nullptr && Services().GetActorGeneration(handle.mActor) == handle.mGeneration
+                   ? handle.mActor
+                   : nullptr;
+    }
     bool IsHumanSeat(const tPokerSeat& seat) const { return seat.mPlayer != nullptr && !seat.mPlayer->mComputer; }
     void Announce(const tPokerAnnouncement& announcement) {
         if (mHost) Services().Announce(announcement);
@@ -412,6 +557,19 @@ private:
     void EndHand();
     void NextHand();
     void RequestWinPercentagesHere();
+    // The reaction the seat's player picks for a reaction type.
+    int32_t Reaction(int32_t seat, int32_t type) const;
+    bool IsPlayerCharacter(const tPokerSeat& seat) {
+        return Services().IsPlayerCharacter(Resolve(seat.mActor), IsHumanSeat(seat));
+    }
+    void QueueActionAnimation(int32_t seat, int32_t action);
+    void QueueShowdownAnimations(const int32_t* order, const int32_t* group, int32_t ranked);
+    // A busted seat's reaction at the showdown: its strip, or its knock-out.
+    void QueueBustAnimation(int32_t seat);
+    bool HasClothingLeft(int32_t seat);
+    // Moves the eliminated seat behind those still in the game and corrects the indices held.
+    void EliminationStep(int32_t seat);
+    void MoveSeatIndex(int32_t& index, int32_t from, int32_t to) const;
     static cPokerGameServices sDefaultServices;
     cPokerGameServices* mServices = nullptr;
     tPokerHistoryEntry mHistory[NUM_HISTORY];
@@ -422,6 +580,10 @@ private:
     int32_t mShowdownWinner = NO_SEAT;
     int32_t mWinningCategory = 0;
     bool mReachedShowdown[NUM_SEATS] = {};
+    bool mClothingLeft[NUM_SEATS] = {};
+    int32_t mShowdownCodes[NUM_SEATS] = {};  // each seat's result code of the last showdown
+    bool mShowdownResultsTaken = false;
+    tPokerSeatAnimation mAnimations[NUM_ANIMATION_SLOTS];
     tPokerSeat mSeats[NUM_SEATS];
     int32_t mSeatCount = NUM_SEATS;
     int32_t mGameState = 0;

@@ -3141,6 +3141,38 @@ TEST_F(ProcessTest, ThePlayersIdleBlowStrikesASampleZombieAtItsFrontRight) {
     EXPECT_TRUE(recovered) << "the zombie stays in its reaction\n" << output;
 }
 
+// A sample zombie left to itself with the player three metres in front of it notices him, chases
+// (state 1) and closes to attack (state 4): the zombie's own perception and states in the game's frame.
+TEST_F(ProcessTest, ASampleZombieNoticesThePlayerInFrontOfItChasesAndAttacks) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    tHarnessZombie zombie;
+    for (int32_t asks = 0; ok && asks < 100 && !AskZombie(run, 0, &zombie); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ok = ok && zombie.mFullState >= 0;
+    char line[128];
+    std::snprintf(line, sizeof(line), "setplayerpos 0 %f %f %f\n", zombie.mX - 3.0f, zombie.mY, zombie.mZ);
+    ok = ok && run.Send(line);
+    constexpr int32_t CHASE = 1, ATTACK = 4;
+    bool chased = false, attacked = false;
+    float closest = 1e9f;
+    for (int32_t asks = 0; ok && asks < 400 && !attacked; ++asks) {
+        tHarnessZombie now;
+        if (AskZombie(run, 0, &now)) {
+            chased = chased || now.mFullState == CHASE;
+            attacked = now.mFullState == ATTACK;
+            closest = std::min(closest, std::hypot(now.mX - (zombie.mX - 3.0f), now.mZ - zombie.mZ));
+        }
+        if (!attacked) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(chased) << output;
+    EXPECT_TRUE(attacked) << output;
+    EXPECT_LT(closest, 1.5f);
+}
+
 // ---- The players' inventories in the running sample level ----
 
 // Whether the running game has a prop of that name, asked through "giveitem" with a player index
@@ -4336,6 +4368,34 @@ TEST_F(ProcessTest, AStartedMinigameRunsItsFlowInTheGamesFrame) {
     }
 }
 
+// The sample's minigame arena (ARENA_MINIGAMES, started as the main-menu level through
+// "main_menu_level") loads its zone; the game show's next round with the stick-it minigame sets the
+// arena up for that minigame's level: the four players go to their places and the zone mask is the
+// minigame's, and the AI manager's reset follows with no complaint about the level.
+TEST_F(ProcessTest, TheMinigameArenaLoadsAndTheNextRoundSetsItUpForItsMinigame) {
+    UseOwnGameFolder("main_menu_level = LEVEL_ARENA_MINIGAMES\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[PlayerAI] Level ready: ") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    const bool refused = ok && AwaitNamedReply(run, "nextarenaround 11\n", "error", &replies) != nullptr;
+    const bool setUp = refused && run.Send("nextarenaround 10\n") &&
+                       run.AwaitLog("[Minigame] Arena set up for level 21 (minigame 10), zone mask ffff2200\n");
+    const char* values = setUp ? AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies) : nullptr;
+    float x = 1e9f, y = 1e9f, z = 1e9f;
+    const bool placed = values != nullptr && std::sscanf(values, "%f,%f,%f", &x, &y, &z) == 3;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(refused) << replies;
+    EXPECT_NE(output.find("cZone: __tapes_stand of zone 0 streamed in"), std::string::npos) << output;
+    ASSERT_TRUE(setUp) << output;
+    ASSERT_TRUE(placed) << replies;
+    // Player 0's place is the arena's origin; the frames after it may let him settle a little.
+    EXPECT_NEAR(x, 0.0f, 0.5f);
+    EXPECT_NEAR(z, 0.0f, 0.5f);
+    EXPECT_EQ(output.find("How come you are not in LEVEL_ARENA_MINIGAMES"), std::string::npos) << output;
+}
+
 // ---- The automated player in the running sample level ----
 
 // "auto_vardo start" through the harness hands the hero to the automated player, and "setstate 3"
@@ -4497,7 +4557,10 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     const bool setUp = ok && run.AwaitLog("[Poker] Table set up: 1, 4 seats");
     const bool dealt = setUp && run.AwaitLog("[Poker] PokerAction 12 announced in phase 1");
     const bool shown = dealt && run.AwaitLog("[Poker] PokerAction 3 announced in phase 9");
-    const bool ended = shown && run.AwaitLog("[Poker] PokerAction 4 announced in phase 10");
+    // The showdown's results go out for the clients' odd chips, and its winner plays a big win.
+    const bool results = shown && run.AwaitLog("[Poker] PokerAction 18 announced in phase 9");
+    const bool reaction = results && run.AwaitLog(" in state 553, camera ");
+    const bool ended = reaction && run.AwaitLog("[Poker] PokerAction 4 announced in phase 10");
     // A hand that goes past the deal has the host's estimate of each seat's share shown.
     const bool estimated = ended && run.AwaitLog("[Poker] PokerWinPercent shown for ");
     const std::string& output = run.Output();
@@ -4507,6 +4570,8 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     EXPECT_TRUE(setUp) << output;
     EXPECT_TRUE(dealt) << output;
     EXPECT_TRUE(shown) << output;
+    EXPECT_TRUE(results) << output;
+    EXPECT_TRUE(reaction) << output;
     EXPECT_TRUE(ended) << output;
     EXPECT_TRUE(estimated) << output;
     // The hand's steps in their order: the dealer, the new hand, the cards, the decisions, the showdown.
@@ -4519,6 +4584,8 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     EXPECT_LT(hand, cards) << output;
     EXPECT_LT(cards, decision) << output;
     EXPECT_LT(decision, showdown) << output;
+    // Each decision is presented: its seat's reaction goes out as an animation request.
+    EXPECT_LT(decision, output.find("[Poker] PokerAction 17 announced in phase 2")) << output;
     EXPECT_EQ(output.find("refused as a desync"), std::string::npos) << output;
 }
 

@@ -17,8 +17,12 @@
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/tests/testcharacter.h"
 #include "source/common/core/tests/twoscenesession.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -144,6 +148,101 @@ TEST_F(HandlerPoker, BothScenesPlaySeveralHandsToTheSameStacksAndBlinds) {
     }
     // No chip made or lost on the way.
     EXPECT_EQ(total, 3 * cPokerGame::HIGH_ROLLER_STACK);
+}
+
+// A seeded high-roller game played to its end: blinds rising, all-ins with side pots, folds and
+// eliminations, the seat records moved behind on both machines alike, and the same places.
+TEST_F(HandlerPoker, BothScenesPlayAHighRollerGameToItsEndWithTheSameEliminationsAndPlaces) {
+    SeedRand(3, 7);
+    cPokerGame& host = Table(HOST);
+    cPokerGame& client = Table(CLIENT);
+    for (int32_t frame = 0; frame < 12000 && host.GetGameState() != cPokerGame::STATE_OVER; ++frame) {
+        mTime += 0.5f;
+        for (int32_t machine : {HOST, CLIENT})
+            mSession.As(machine, [&] {
+                mSession.Scene(machine).SetElapsedSeconds(mTime);
+                Poker(mSession.Scene(machine)).Update(0.5f);
+            });
+        mSession.Pump();
+    }
+    ASSERT_EQ(host.GetGameState(), cPokerGame::STATE_OVER);
+    EXPECT_EQ(client.GetGameState(), cPokerGame::STATE_OVER);
+    EXPECT_EQ(client.mHandsPlayed, host.mHandsPlayed);
+    EXPECT_EQ(client.mBlindLevel, host.mBlindLevel);
+    int32_t eliminated = 0;
+    int64_t total = 0;
+    for (int32_t seat = 0; seat < SEATS; ++seat) {
+        const tPokerSeat& a = *host.GetSeat(seat);
+        const tPokerSeat& b = *client.GetSeat(seat);
+        // The same record sits at each seat on both machines: the same player slot of its manager.
+        EXPECT_EQ(a.mPlayer - Poker(mSession.Scene(HOST)).GetPokerPlayer(0),
+                  b.mPlayer - Poker(mSession.Scene(CLIENT)).GetPokerPlayer(0))
+            << seat;
+        EXPECT_EQ(b.mChips, a.mChips) << seat;
+        EXPECT_EQ(b.mSeatState, a.mSeatState) << seat;
+        EXPECT_EQ(b.mFinishingPosition, a.mFinishingPosition) << seat;
+        if (a.mSeatState == tPokerSeat::STATE_ELIMINATED) ++eliminated;
+        total += a.mChips;
+    }
+    EXPECT_GE(eliminated, 1);
+    // While a player remained, each eliminated record moved behind those still in the game; the
+    // elimination that leaves no player ends the game where the seats stand.
+    for (int32_t seat = 1; seat < SEATS; ++seat)
+        if (host.GetSeat(seat - 1)->mSeatState == tPokerSeat::STATE_ELIMINATED && host.mHumanSeats > 0)
+            EXPECT_EQ(host.GetSeat(seat)->mSeatState, tPokerSeat::STATE_ELIMINATED) << seat;
+    EXPECT_EQ(total, SEATS * cPokerGame::HIGH_ROLLER_STACK);
+}
+
+// At the strip table a short-stacked computer opponent busts and is restaked on both machines.
+TEST_F(HandlerPoker, BothScenesRestakeABustedStripOpponentAlike) {
+    SeedRand(3, 9);
+    const bool ownData = cGameData::Instance() == nullptr;
+    if (ownData) cGameData::Create();
+    cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
+    ASSERT_NE(tracker, nullptr);
+    // The computer seat is an opponent character: an NPC with its definition, the first strip opponent.
+    gametest::cTestCharacter opponent("srv_opponent");
+    opponent.mPokerStripCharacterIndex = 0;
+    for (int32_t machine : {HOST, CLIENT})
+        mSession.As(machine, [&] {
+            tSpawnNPCRequest request;
+            request.mCharacter = &opponent;
+            request.mRequestedSlot = 0;
+            cGameActor* npc = mSession.Scene(machine).GetActorManager()->SpawnNPC(request);
+            ASSERT_NE(npc, nullptr);
+            Table(machine).SetSeatActor(2, npc);
+            Table(machine).SetTableKind(cPokerGame::TABLE_STRIP);
+        });
+    cPokerGame& host = Table(HOST);
+    cPokerGame& client = Table(CLIENT);
+    PlayUntil([&] { return host.GetGameState() == cPokerGame::STATE_PLAYING; });
+    for (int32_t machine : {HOST, CLIENT}) Table(machine).GetSeat(2)->mChips = 300;
+    PlayUntil([&] { return host.GetGameState() != cPokerGame::STATE_PLAYING || host.GetSeat(2)->mChips > 900; });
+    PlayUntil([&] { return host.GetGameState() != cPokerGame::STATE_PLAYING || host.GetPhase() == cPokerGame::PHASE_DEAL; });
+    ASSERT_EQ(host.GetGameState(), cPokerGame::STATE_PLAYING);
+    // Three times 300 is the most it could have won: above that it was restaked.
+    EXPECT_GT(host.GetSeat(2)->mChips, 900);
+    EXPECT_TRUE(host.GetSeat(2)->IsInGame());
+    for (int32_t seat = 0; seat < SEATS; ++seat) {
+        EXPECT_EQ(client.GetSeat(seat)->mChips, host.GetSeat(seat)->mChips) << seat;
+        EXPECT_EQ(client.GetSeat(seat)->mSeatState, host.GetSeat(seat)->mSeatState) << seat;
+    }
+    // The tracker keeps the opponent's stack as the new hand began (its blind since posted), under
+    // its place among the strip opponents.
+    EXPECT_EQ(tracker->mPokerOpponentStacks[0], host.GetSeat(2)->mChips + host.GetSeat(2)->mRoundBet);
+    // A beaten opponent's flag is the host's to announce: a client's is refused, the host's recorded.
+    tracker->mPokerFlags[1] = 0;
+    cPokerActionBroadcastEvent beaten;
+    beaten.SetSeatFlag(1, true);
+    mSession.Send(CLIENT, beaten);
+    mSession.Pump();
+    EXPECT_EQ(tracker->mPokerFlags[1], 0);
+    mSession.Send(HOST, beaten);
+    mSession.Pump();
+    EXPECT_EQ(tracker->mPokerFlags[1], 1);
+    tracker->mPokerFlags[1] = 0;
+    for (int32_t& stack : tracker->mPokerOpponentStacks) stack = 0;
+    if (ownData) cGameData::Destroy();
 }
 
 // The host's player sits down at the strip table (its seat is the table, the table-start flag set):

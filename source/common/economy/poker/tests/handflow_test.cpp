@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "library/systemlib/common/timer.h"
@@ -21,6 +22,22 @@ public:
     void SetActionInFlight(bool inFlight) override { mInFlight = inFlight; }
     void SetWaitingOnHost() override { ++mWaitsOnHost; }
     void SetPendingStart(int32_t dealer) override { mPendingStart = dealer; }
+    int32_t NextPlayerStripPart(const cGameActor*) override { return mPlayerStripPart; }
+    int32_t GetStoredStack(const cGameActor* actor) override { return actor == mStoredStackActor ? mStoredStack : 0; }
+    int32_t GetCharacterId(const cGameActor* actor) override { return actor == mCharacterActor ? mCharacterId : 0; }
+    bool GetPokerFlag(int32_t flag) override { return flag >= 0 && flag < 3 && mPokerFlags[flag]; }
+    bool AreAllStripOpponentsBeaten() override { return mAllBeaten; }
+    void SendMissionEvent(const char* name) override { mMissionEvents.push_back(name); }
+    void SetPendingMissionEvent(const char* name) override { mPendingMissionEvent = name; }
+    void SetSendMissionEventOnLeave() override { mSendOnLeave = true; }
+    void SetPlayerWon() override { mPlayerWon = true; }
+    uint32_t GetActorGeneration(const cGameActor* actor) override { return actor == mReused ? 7u : 0u; }
+    std::vector<tPokerAnnouncement> OfKind(int32_t kind) const {
+        std::vector<tPokerAnnouncement> found;
+        for (const tPokerAnnouncement& announcement : mAnnounced)
+            if (announcement.mKind == kind) found.push_back(announcement);
+        return found;
+    }
     std::vector<int32_t> Kinds() const {
         std::vector<int32_t> kinds;
         for (const tPokerAnnouncement& announcement : mAnnounced) kinds.push_back(announcement.mKind);
@@ -31,6 +48,18 @@ public:
     bool mInFlight = false;
     int32_t mWaitsOnHost = 0;
     int32_t mPendingStart = -1;
+    int32_t mPlayerStripPart = 13;
+    const cGameActor* mStoredStackActor = nullptr;
+    int32_t mStoredStack = 0;
+    const cGameActor* mCharacterActor = nullptr;
+    int32_t mCharacterId = 0;
+    bool mPokerFlags[3] = {};
+    bool mAllBeaten = false;
+    std::vector<std::string> mMissionEvents;
+    std::string mPendingMissionEvent;
+    bool mSendOnLeave = false;
+    bool mPlayerWon = false;
+    const cGameActor* mReused = nullptr;  // an actor whose slot has been reused since it sat down
     std::vector<tPokerAnnouncement> mAnnounced;
 };
 
@@ -552,6 +581,7 @@ TEST(PokerShowdown, ALayerOfAHundredSplitThreeWaysGivesThirtyThreeEachAndOneOddC
 
 TEST(PokerShowdown, AfterTwoHandsTheBlindsRiseAndTheDealerMovesOnPastABustedSeat) {
     cTable table(3);
+    table.mPlayers[1].mComputer = false;  // a player stays at the table, so the game goes on
     table.StartWithDealer(0);
     cPokerGame& game = table.mGame;
     for (int32_t hand = 0; hand < 2; ++hand) {
@@ -578,9 +608,13 @@ TEST(PokerShowdown, AfterTwoHandsTheBlindsRiseAndTheDealerMovesOnPastABustedSeat
     table.Seat(0).mChips = 0;
     table.mServices.mTime = game.mNextStepTime;
     game.Update();
-    EXPECT_EQ(table.Seat(0).mSeatState, tPokerSeat::STATE_ELIMINATED);
+    // The eliminated record moved behind the two still playing, and the dealer (seat 1's player) with it.
+    EXPECT_EQ(table.Seat(2).mSeatState, tPokerSeat::STATE_ELIMINATED);
+    EXPECT_EQ(table.Seat(2).mPlayer, &table.mPlayers[0]);
+    EXPECT_EQ(table.Seat(2).mFinishingPosition, 3);
     EXPECT_EQ(game.GetNumPlayers(), 2);
-    EXPECT_EQ(game.mDealer, 1);
+    EXPECT_EQ(game.mDealer, 0);
+    EXPECT_EQ(table.Seat(game.mDealer).mPlayer, &table.mPlayers[1]);
     EXPECT_FLOAT_EQ(game.mNextStepTime, table.mServices.mTime);
 }
 
@@ -611,6 +645,364 @@ TEST(PokerShowdown, AtTheStripTableABustedOpponentIsRestakedAndTheLastPlayerEnds
     table.mServices.mTime = game.mNextStepTime;
     game.Update();
     EXPECT_EQ(game.GetGameState(), cPokerGame::STATE_OVER);
+}
+
+
+// A showdown where seat `out` holds the worst hand and goes all-in with its last chips, and seat
+// `best` the best; every other seat calls with chips behind.
+void BustAtShowdown(cShowdownTable& table, int32_t seats, int32_t out, int32_t best) {
+    const char* hands[][2] = {{"Ks", "Kh"}, {"Qs", "Qh"}, {"Ts", "Th"}, {"8s", "8h"}};
+    int32_t next = 0;
+    for (int32_t seat = 0; seat < seats; ++seat) {
+        if (seat == out)
+            table.Seat(seat, "4c", "5h", 1000, 0);
+        else if (seat == best)
+            table.Seat(seat, "As", "Ah", 1000, 5000, tPokerSeat::HAND_ACTIVE);
+        else {
+            table.Seat(seat, hands[next][0], hands[next][1], 1000, 5000, tPokerSeat::HAND_ACTIVE);
+            ++next;
+        }
+    }
+}
+
+TEST(PokerShowdown, TheWinnerWinsBigTheSecondLosesBigAndEverySeatAtTheShowdownGetsItsResultCode) {
+    cShowdownTable table(3);
+    table.Seat(0, "Ks", "Kh", 1000, 5000, tPokerSeat::HAND_ACTIVE);
+    table.Seat(1, "As", "Ah", 1000, 5000, tPokerSeat::HAND_ACTIVE);
+    table.Seat(2, "Qs", "Qh", 1000, 5000, tPokerSeat::HAND_ACTIVE);
+    for (int32_t seat = 0; seat < 3; ++seat) {
+        for (int32_t type = 8; type <= 14; ++type) table.mPlayers[seat].mReactions[type] = 0;
+        table.mPlayers[seat].mReactions[9] = 100 + seat;   // its one big win
+        table.mPlayers[seat].mReactions[13] = 200 + seat;  // its one big loss
+    }
+    table.mGame.Update();
+    const tPokerSeatAnimation& request = table.mGame.GetAnimationRequest(0);
+    EXPECT_EQ(request.mAnimationState, tPokerSeatAnimation::WIN);
+    EXPECT_EQ(request.mSeat, 1);
+    EXPECT_EQ(request.mReaction, 101);
+    EXPECT_EQ(request.mSecondAnimation, tPokerSeatAnimation::LOSE);
+    EXPECT_EQ(request.mSecondSeat, 0);
+    EXPECT_EQ(request.mSecondReaction, 200);
+    EXPECT_EQ(request.mCameraKind, 6);
+    EXPECT_EQ(table.mGame.GetCameraStep(), 6);
+    const int32_t codes[] = {7, 6, 7};
+    const std::vector<tPokerAnnouncement> results = table.mServices.OfKind(18);
+    ASSERT_EQ(results.size(), 1u);
+    for (int32_t seat = 0; seat < 3; ++seat) {
+        EXPECT_EQ(request.mActionCodes[seat], codes[seat]) << seat;
+        EXPECT_EQ(results[0].mInfoTypes[seat], codes[seat]) << seat;
+        EXPECT_EQ(results[0].mInfoAmounts[seat], seat == 1 ? 3000 : 0) << seat;
+    }
+    EXPECT_TRUE(table.mGame.IsPresentationBusy());
+    table.mGame.PopAnimation();
+    EXPECT_FALSE(table.mGame.IsPresentationBusy());
+
+    // A split first place gives each of its seats code 8.
+    cShowdownTable split(3);
+    split.Seat(0, "4c", "5c", 100, 0);
+    split.Seat(1, "4d", "5d", 100, 0);
+    split.Seat(2, "Kc", "Qd", 100, 5000, tPokerSeat::HAND_FOLDED);
+    split.mGame.Update();
+    const int32_t splitCodes[] = {8, 8, 0};
+    for (int32_t seat = 0; seat < 3; ++seat)
+        EXPECT_EQ(split.mGame.GetAnimationRequest(0).mActionCodes[seat], splitCodes[seat]) << seat;
+}
+
+TEST(PokerShowdown, ABustedSeatStripsItsStageOrIsKnockedOutWithItsCameraStep) {
+    const struct {
+        int32_t mTableKind;
+        int32_t mStage;
+        int32_t mModelStage;  // the stage that still has a model, -1 none
+        int32_t mPartValue;
+        int32_t mState, mCamera, mReactionType;
+    } cases[] = {
+        {cPokerGame::TABLE_STRIP, 0, 0, 0, tPokerSeatAnimation::STRIP, 2 + 10, 33},
+        {cPokerGame::TABLE_STRIP, 1, 3, 17, tPokerSeatAnimation::STRIP, 2 + 15, 34},
+        {cPokerGame::TABLE_STRIP, 4, 4, 34, tPokerSeatAnimation::STRIP, 2 + 30, 37},
+        {cPokerGame::TABLE_STRIP, 2, 2, 40, tPokerSeatAnimation::STRIP, 40, 35},
+        {cPokerGame::TABLE_STRIP, 2, 2, 7, tPokerSeatAnimation::STRIP, 7, 35},
+        {cPokerGame::TABLE_STRIP, 3, 1, 10, tPokerSeatAnimation::KNOCKED_OUT, 5 + 2, 32},  // nothing left to take off
+        {0, 0, 0, 10, tPokerSeatAnimation::KNOCKED_OUT, 5 + 2, 32},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mStage * 100 + c.mPartValue);
+        cShowdownTable table(3);
+        table.mGame.SetTableKind(c.mTableKind);
+        BustAtShowdown(table, 3, 2, 0);
+        for (int32_t type = 32; type < cPokerPlayer::NUM_REACTIONS; ++type) table.mPlayers[2].mReactions[type] = 500 + type;
+        table.mGame.GetSeat(2)->mStripStage = c.mStage;
+        if (c.mModelStage >= 0) table.mGame.SetStripModel(2, c.mModelStage, 41, c.mPartValue);
+        table.mGame.SetStripModel(2, c.mStage, c.mModelStage == c.mStage ? 41 : 0, c.mPartValue);
+        table.mGame.Update();
+        const tPokerSeatAnimation& request = table.mGame.GetAnimationRequest(1);
+        EXPECT_EQ(request.mSeat, 2);
+        EXPECT_EQ(request.mAnimationState, c.mState);
+        EXPECT_EQ(request.mReaction, 500 + c.mReactionType);
+        EXPECT_EQ(table.mGame.GetCameraStep(), c.mCamera);
+        EXPECT_EQ(table.mGame.IsStripStep(), c.mState == tPokerSeatAnimation::STRIP);
+        EXPECT_EQ(request.mActionCodes[2], c.mState == tPokerSeatAnimation::KNOCKED_OUT ? 11 : 0);
+    }
+    // A later stage's model named by the table set-up counts as clothing left too.
+    cShowdownTable named(3);
+    named.mGame.SetTableKind(cPokerGame::TABLE_STRIP);
+    BustAtShowdown(named, 3, 2, 0);
+    const char* const parts[cPokerGame::NUM_OUTFIT_PARTS] = {nullptr, nullptr, "srv_kristin_2", nullptr, nullptr, nullptr};
+    named.mGame.SetOutfitParts(2, parts);
+    named.mGame.GetSeat(2)->mStripStage = 1;
+    named.mGame.Update();
+    EXPECT_EQ(named.mGame.GetAnimationRequest(1).mAnimationState, tPokerSeatAnimation::STRIP);
+    // The player character's next part kind gives its own reaction and camera step.
+    cShowdownTable table(3);
+    table.mGame.SetTableKind(cPokerGame::TABLE_STRIP);
+    table.mPlayers[2].mComputer = false;
+    table.mServices.mPlayerStripPart = 5;
+    BustAtShowdown(table, 3, 2, 0);
+    table.mGame.Update();
+    EXPECT_EQ(table.mGame.GetAnimationRequest(1).mReaction, 181);
+    EXPECT_EQ(table.mGame.GetCameraStep(), 25);
+    // Still clothed, the player is restaked at the strip table's stack.
+    table.mServices.mTime = table.mGame.mNextStepTime;
+    table.mGame.mHumanSeats = 1;
+    table.mGame.Update();
+    EXPECT_EQ(table.cTable::Seat(2).mChips, cPokerGame::STRIP_STACK);
+    EXPECT_TRUE(table.cTable::Seat(2).IsInGame());
+    EXPECT_FLOAT_EQ(table.mGame.mNextStepTime, table.mServices.mTime);  // a strip goes on at once
+}
+
+TEST(PokerShowdown, AnEliminationMovesTheSeatBehindThoseInTheGameAndCorrectsTheIndicesHeld) {
+    const struct {
+        int32_t mSeats, mOut, mBest, mDealerBefore;
+        std::vector<int32_t> mOrder;  // the players seat by seat afterwards
+        int32_t mDealerPlayer;
+    } cases[] = {
+        {4, 1, 2, 3, {0, 2, 3, 1}, 0},
+        {4, 0, 3, 2, {1, 2, 3, 0}, 3},
+        {5, 2, 4, 1, {0, 1, 3, 4, 2}, 3},
+        {3, 2, 1, 0, {0, 1, 2}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mSeats * 10 + c.mOut);
+        cShowdownTable table(c.mSeats);
+        cPokerGame& game = table.mGame;
+        game.mHumanSeats = 1;
+        game.mDealer = c.mDealerBefore;
+        BustAtShowdown(table, c.mSeats, c.mOut, c.mBest);
+        game.Update();
+        table.mServices.mTime = game.mNextStepTime;
+        game.Update();
+        for (int32_t seat = 0; seat < c.mSeats; ++seat)
+            EXPECT_EQ(table.cTable::Seat(seat).mPlayer, &table.mPlayers[c.mOrder[seat]]) << seat;
+        const int32_t last = c.mSeats - 1;
+        EXPECT_EQ(table.cTable::Seat(last).mSeatState, tPokerSeat::STATE_ELIMINATED);
+        EXPECT_EQ(table.cTable::Seat(last).mFinishingPosition, c.mSeats);
+        EXPECT_EQ(game.GetNumPlayers(), c.mSeats - 1);
+        EXPECT_EQ(table.cTable::Seat(game.mDealer).mPlayer, &table.mPlayers[c.mDealerPlayer]);
+        // The queued requests and the showdown's places follow their players.
+        EXPECT_EQ(table.cTable::Seat(game.GetShowdownWinner()).mPlayer, &table.mPlayers[c.mBest]);
+        EXPECT_EQ(table.cTable::Seat(game.GetAnimationRequest(0).mSeat).mPlayer, &table.mPlayers[c.mBest]);
+        EXPECT_EQ(game.GetAnimationRequest(1).mSeat, last);
+        EXPECT_EQ(game.GetAnimationRequest(1).mActionCodes[last], 11);
+    }
+}
+
+TEST(PokerShowdown, BeatingAHighRollerRecordsItsFlagAndWithTheOtherTwoSetItsMissionEvent) {
+    const struct {
+        int32_t mTableKind, mId;
+        bool mFlags[3];
+        int32_t mFlag;  // -1: no kind 21
+        const char* mEvent;
+    } cases[] = {
+        {0, 81725, {false, false, false}, 1, ""},
+        {0, 81725, {true, false, true}, 1, "PokerBeatJessica"},
+        {0, 81727, {false, true, true}, 0, "PokerBeatNevada"},
+        {0, 81726, {true, true, false}, 2, "PokerBeatJacob"},
+        {0, 81726, {true, false, false}, 2, ""},
+        {0, 12345, {true, true, true}, -1, ""},
+        {cPokerGame::TABLE_STRIP, 81725, {true, true, true}, -1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mId);
+        cShowdownTable table(3);
+        table.mGame.SetTableKind(c.mTableKind);
+        table.mGame.mHumanSeats = 1;
+        table.mGame.GetSeat(1)->mStripStage = tPokerSeat::LAST_STRIP_STAGE;
+        BustAtShowdown(table, 3, 1, 0);
+        table.mServices.mCharacterActor = table.mGame.GetSeatActor(1);
+        table.mServices.mCharacterId = c.mId;
+        for (int32_t flag = 0; flag < 3; ++flag) table.mServices.mPokerFlags[flag] = c.mFlags[flag];
+        table.mGame.Update();
+        table.mServices.mTime = table.mGame.mNextStepTime;
+        table.mGame.Update();
+        const std::vector<tPokerAnnouncement> beaten = table.mServices.OfKind(21);
+        ASSERT_EQ(beaten.size(), c.mFlag < 0 ? 0u : 1u);
+        if (c.mFlag >= 0) {
+            EXPECT_EQ(beaten[0].mSeat, c.mFlag);
+        }
+        EXPECT_EQ(table.mServices.mPendingMissionEvent, c.mEvent);
+    }
+}
+
+TEST(PokerShowdown, TheStripTableKeepsTheOpponentsStacksAndOffersItsEndsToTheMissions) {
+    cTable table(3);
+    cPokerGame& game = table.mGame;
+    game.SetTableKind(cPokerGame::TABLE_STRIP);
+    table.mPlayers[0].mComputer = false;
+    table.mServices.mStoredStackActor = game.GetSeatActor(2);
+    table.mServices.mStoredStack = 61000;
+    table.StartWithDealer(0);
+    EXPECT_EQ(table.cTable::Seat(1).mChips, cPokerGame::STRIP_STACK);
+    EXPECT_EQ(table.cTable::Seat(2).mChips, 61000);
+    table.NewHand();
+    // Each computer seat's stack goes to the tracker as the hand begins.
+    std::vector<tPokerAnnouncement> stacks = table.mServices.OfKind(22);
+    ASSERT_EQ(stacks.size(), 2u);
+    EXPECT_EQ(stacks[0].mSeat, 1);
+    EXPECT_EQ(stacks[1].mSeat, 2);
+    EXPECT_EQ(stacks[1].mAmount, 61000);
+
+    // Seat 1 busts with clothing left and is restaked (announced); seat 2, stripped bare, is out.
+    for (int32_t seat = 0; seat < 3; ++seat) {
+        table.cTable::Seat(seat).mHandStatus = tPokerSeat::HAND_ACTIVE;
+        table.cTable::Seat(seat).mRoundBet = 0;
+    }
+    table.cTable::Seat(2).mStripStage = tPokerSeat::LAST_STRIP_STAGE;
+    game.mPhase = cPokerGame::PHASE_SHOWDOWN;
+    table.mServices.mTime = game.mNextStepTime;
+    game.Update();
+    table.cTable::Seat(1).mChips = 0;
+    table.cTable::Seat(2).mChips = 0;
+    table.mServices.mAllBeaten = true;
+    table.mServices.mAnnounced.clear();
+    table.mServices.mTime = game.mNextStepTime;
+    game.Update();
+    stacks = table.mServices.OfKind(22);
+    ASSERT_EQ(stacks.size(), 1u);
+    EXPECT_EQ(stacks[0].mSeat, 1);
+    EXPECT_EQ(stacks[0].mAmount, cPokerGame::STRIP_STACK);
+    EXPECT_EQ(table.cTable::Seat(2).mSeatState, tPokerSeat::STATE_ELIMINATED);
+    EXPECT_EQ(table.mServices.mMissionEvents, (std::vector<std::string>{"AnteUpEnds", "AnteUpAllBeaten"}));
+}
+
+TEST(PokerShowdown, TheLastPlayerWinsTheTableAndAtTheHighRollersThePrizeIsAnnounced) {
+    for (int32_t kind : {0, cPokerGame::TABLE_STRIP}) {
+        SCOPED_TRACE(kind);
+        cShowdownTable table(2);
+        table.mGame.SetTableKind(kind);
+        table.mPlayers[0].mComputer = false;
+        table.mGame.mHumanSeats = 1;
+        table.mGame.GetSeat(1)->mStripStage = tPokerSeat::LAST_STRIP_STAGE;
+        BustAtShowdown(table, 2, 1, 0);
+        for (int32_t step = 0; step < 3; ++step) {
+            table.mServices.mTime = table.mGame.mNextStepTime;
+            table.mGame.Update();
+        }
+        EXPECT_EQ(table.mGame.GetGameState(), cPokerGame::STATE_OVER);
+        EXPECT_EQ(table.cTable::Seat(0).mFinishingPosition, 1);
+        EXPECT_EQ(table.cTable::Seat(1).mFinishingPosition, 2);
+        EXPECT_TRUE(table.mServices.mPlayerWon);
+        EXPECT_EQ(table.mServices.mSendOnLeave, kind == 0);
+        EXPECT_EQ(table.mServices.OfKind(23).size(), kind == 0 ? 1u : 0u);
+    }
+}
+
+TEST(PokerShowdown, AClientPaysTheOddChipsWhereTheHostsResultsSayAndRefusesResultsThatDoNotFit) {
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        cShowdownTable host(4);
+        cShowdownTable client(4);
+        client.mServices.mHost = false;
+        client.mGame.mHost = false;
+        for (cShowdownTable* table : {&host, &client}) {
+            table->Seat(0, "4c", "5c", 33, 0);
+            table->Seat(1, "4d", "5d", 33, 0);
+            table->Seat(2, "4h", "5h", 33, 0);
+            table->Seat(3, "Ac", "Ad", 11, 0, tPokerSeat::HAND_FOLDED);
+        }
+        SeedRand(3, seed);
+        host.mGame.Update();
+        ASSERT_TRUE(client.mGame.ApplyHandStep(3));
+        const tPokerAnnouncement results = host.mServices.OfKind(18).at(0);
+        // Results that pay out another total, or name a seat that did not reach the showdown, are refused.
+        tPokerAnnouncement bad = results;
+        bad.mInfoAmounts[0] += 1;
+        EXPECT_FALSE(client.mGame.ApplyShowdownResults(bad.mInfoTypes, bad.mInfoAmounts));
+        bad = results;
+        bad.mInfoTypes[3] = 7;
+        EXPECT_FALSE(client.mGame.ApplyShowdownResults(bad.mInfoTypes, bad.mInfoAmounts));
+        bad = results;
+        bad.mInfoAmounts[0] = -1;
+        bad.mInfoAmounts[1] += results.mInfoAmounts[0] + 1;
+        EXPECT_FALSE(client.mGame.ApplyShowdownResults(bad.mInfoTypes, bad.mInfoAmounts));
+        EXPECT_TRUE(client.mGame.ApplyShowdownResults(results.mInfoTypes, results.mInfoAmounts));
+        for (int32_t seat = 0; seat < 4; ++seat)
+            EXPECT_EQ(client.cTable::Seat(seat).mChips, host.cTable::Seat(seat).mChips) << seat;
+        // Once taken, a second copy changes nothing.
+        EXPECT_FALSE(client.mGame.ApplyShowdownResults(results.mInfoTypes, results.mInfoAmounts));
+        EXPECT_FALSE(host.mGame.ApplyShowdownResults(results.mInfoTypes, results.mInfoAmounts));
+    }
+}
+
+TEST(PokerPresentation, TheQueueHoldsSixRequestsTheCameraFollowsASeatAndTheDealsSequenceAdvancesEveryFourthCall) {
+    cTable table(3);
+    cPokerGame& game = table.mGame;
+    tPokerSeatAnimation request;
+    request.mAnimationState = tPokerSeatAnimation::ACTION;
+    for (int32_t slot = 0; slot < cPokerGame::NUM_ANIMATION_SLOTS; ++slot) {
+        request.mSeat = slot % 3;
+        EXPECT_TRUE(game.QueueAnimation(request));
+    }
+    EXPECT_FALSE(game.QueueAnimation(request));
+    EXPECT_TRUE(game.GetAnimationRequest(-1).IsFree());
+    EXPECT_TRUE(game.GetAnimationRequest(6).IsFree());
+    game.SetAnimationRequest(6, request);
+    game.PopAnimation();
+    EXPECT_EQ(game.GetAnimationRequest(0).mSeat, 1);
+    EXPECT_TRUE(game.GetAnimationRequest(5).IsFree());
+    // A client queues only what names a seat of the table, and a host queues its own.
+    cTable client(3, false);
+    request.mSeat = 5;
+    EXPECT_FALSE(client.mGame.ApplyClientAnimation(request));
+    request.mSeat = 2;
+    EXPECT_TRUE(client.mGame.ApplyClientAnimation(request));
+    EXPECT_TRUE(client.mGame.IsPresentationBusy());
+
+    const int32_t cameraCases[][2] = {{5, 0}, {9, 4}, {7, 2}, {4, 2}, {10, 2}};
+    for (const auto& c : cameraCases) {
+        game.SetCameraStep(c[0]);
+        EXPECT_EQ(game.GetFollowedSeat(), c[1]) << c[0];
+    }
+    table.StartWithDealer(0);
+    table.NewHand();
+    table.mServices.mTime = game.mNextStepTime;
+    game.Update();  // the deal starts the sequence at step 0
+    ASSERT_EQ(game.GetCameraStep(), 0);
+    table.mServices.mAnnounced.clear();
+    for (int32_t call = 1; call <= 60; ++call) {
+        game.AdvanceCameraStep();
+        if (call <= 48) {
+            EXPECT_EQ(game.GetCameraStep(), call / 4) << call;
+        }
+    }
+    EXPECT_EQ(game.GetCameraStep(), 12);
+    EXPECT_EQ(table.mServices.OfKind(8).size(), 12u);
+}
+
+
+TEST(PokerSeats, ASeatActorWhoseSlotHasBeenReusedReadsAsGoneUntilSeatedAgain) {
+    cTable table(3);
+    cGameActor* actor = table.mGame.GetSeatActor(1);
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(table.mGame.FindSeatPlayerOfActor(actor), &table.mPlayers[1]);
+    table.mServices.mReused = actor;
+    EXPECT_EQ(table.mGame.GetSeatActor(1), nullptr);
+    EXPECT_EQ(table.mGame.FindSeatPlayerOfActor(actor), nullptr);
+    EXPECT_NE(table.mGame.GetSeatActor(0), nullptr);
+    // A seat whose actor has gone does not play.
+    table.StartWithDealer(0);
+    EXPECT_EQ(table.mGame.GetNumPlayers(), 2);
+    table.mGame.SetSeatActor(1, actor);
+    EXPECT_EQ(table.mGame.GetSeatActor(1), actor);
+    EXPECT_EQ(table.mGame.GetSeatOpponent(5), nullptr);
 }
 
 }  // namespace
