@@ -3,7 +3,8 @@
 // directly. The summary gives ns per view for both and their ratio. Beside them, eighteen logic
 // evaluators each running an empty composite with three shakes, against the same view arithmetic
 // written out directly. And the over-shoulder camera's boom collision over a small physics world with a
-// wall across the boom, against the same rays cast alone.
+// wall across the boom, against the same rays cast alone. And a frame of the third-person camera's
+// eleven components in their run order over a physics world with walls, against the same casts alone.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,7 +17,10 @@
 #include "library/physicslib/common/physicsobject.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "library/physicslib/common/physicsproxyobject.h"
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/camera/camerabehavior.h"
 #include "source/common/camera/camerabehaviorboom.h"
 #include "source/common/camera/camerafactory.h"
@@ -278,6 +282,190 @@ void BoomRaysAlone(benchmark::State& state) {
 }
 BENCHMARK(BoomRaysAlone);
 
+// ---- The third-person components over a physics world ----
+
+// A proxy that runs: the corner logic works only for an actor on the move.
+class cRunningProxy : public cPhysicsProxyObject {
+public:
+    cRunningProxy() : cPhysicsProxyObject(0, 0, 0) {}
+    COORD3 GetLinearVelocity() const override { return COORD3(0.0f, 0.0f, 4.0f); }
+    void AddValue(uint32_t) override {}
+    uint32_t* GetValue(int32_t) override { return nullptr; }
+    void Activate(bool) override {}
+    void Deactivate(bool) override {}
+    float GetShapeOffset() const override { return 0.0f; }
+    float GetShapeExtra() const override { return 0.0f; }
+    void SelectShape(int32_t) override {}
+    void SetShapeOffset(int32_t, float) override {}
+    void SetShape(int32_t, physics::cShape*, float) override {}
+    int32_t GetShapeSlotCount() const override { return 0; }
+    physics::cShape* GetCurrentShape() const override { return nullptr; }
+    physics::cShape* GetShape(int32_t) const override { return nullptr; }
+    void CopyShapeValues(cPhysicsProxyObject&) override {}
+};
+
+// One frame's casts, taken through the evaluator's own phantoms and kept to be cast again alone.
+struct tCast {
+    int32_t mKind;  // 0 environment, 1 ground, 2 transparency, 3 sphere
+    COORD3 mFrom, mTo;
+    float mRadius;
+};
+
+class cRecordingCasts : public cCameraLogicCasts {
+public:
+    explicit cRecordingCasts(cCameraLogicEvaluator* logic) : mLogic(logic) {}
+    bool Environment(const COORD3& from, const COORD3& to, tCameraCastHit* hit) override {
+        mCasts.push_back({0, from, to, 0.0f});
+        Through();
+        const bool result = mLogic->CastAgainstEnvironment(mLogic->GetState(), nullptr, from, to, hit);
+        Back();
+        return result;
+    }
+    bool Ground(const COORD3& from, const COORD3& to, tCameraCastHit* hit, bool* moving) override {
+        mCasts.push_back({1, from, to, 0.0f});
+        Through();
+        const bool result = mLogic->CastGround(mLogic->GetState(), from, to, hit, moving);
+        Back();
+        return result;
+    }
+    int32_t Transparency(const COORD3& from, const COORD3& to, tCameraCastHit* hits, int32_t max) override {
+        mCasts.push_back({2, from, to, 0.0f});
+        Through();
+        const int32_t result = mLogic->CastTransparency(mLogic->GetState(), from, to, hits, max);
+        Back();
+        return result;
+    }
+    bool Sphere(const COORD3& from, const COORD3& to, float radius, tCameraCastHit* hit) override {
+        mCasts.push_back({3, from, to, radius});
+        Through();
+        const bool result = mLogic->SweepSphere(mLogic->GetState(), from, to, radius, hit);
+        Back();
+        return result;
+    }
+    void Through() { mLogic->SetCasts(nullptr); }
+    void Back() { mLogic->SetCasts(this); }
+    cCameraLogicEvaluator* mLogic;
+    std::vector<tCast> mCasts;
+};
+
+struct tFollowWorld {
+    tFollowWorld() {
+        World();  // the camera family
+        CreateLibPhysics(0x1100000);
+        // A scene without the game's data reports its missing files and goes on.
+        gAssertNoBreak = 1;
+        scene = std::make_unique<cScene>();  // with its physics world
+        box = physics::CreateBoxShape({0.5f, 2.0f, 8.0f});
+        floorShape = physics::CreateBoxShape({20.0f, 0.5f, 20.0f});
+        postShape = physics::CreateBoxShape({0.525f, 2.0f, 0.1f});
+        // A corridor ten metres wide on a floor, and a post that hides the way ahead from the camera
+        // behind the actor's left, so that the corner logic searches.
+        AddStatic(floorShape, COORD3(0.0f, -0.5f, 0.0f));
+        AddStatic(box, COORD3(-5.5f, 2.0f, 4.0f));
+        AddStatic(box, COORD3(5.5f, 2.0f, 4.0f));
+        AddStatic(postShape, COORD3(-1.975f, 2.0f, 1.5f));
+        logic.CreatePhantoms(scene.get());
+        actor = scene->GetPlayer(scene->GetLocalUserPlayer());
+        savedProxy = actor->mProxy;
+        actor->mProxy = &proxy;
+        actor->SetAnimFrame(COORD3(0.0f, 0.0f, 2.0f), 0.0f);
+        // Running: a standing actor's camera leaves the corners alone.
+        if (cAnimStateController* main = actor->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER))
+            main->mCurrentState = 100;
+        pole.mPoleLengthForward = pole.mPoleLengthBackwards = 4.0f;
+        for (CameraBehaviorComponent* member : std::initializer_list<CameraBehaviorComponent*>{
+                 &fov, &stick, &pole, &track, &follow, &corners, &collide, &anticipate, &smooth, &fade, &clear})
+            composite.AddChild(member);
+        gCameraLogicAnalog = [](int32_t, int32_t, bool* mouse) {
+            if (mouse != nullptr) *mouse = false;
+            return 0.0f;
+        };
+        SetCameraTargetOverride(actor);
+        logic.SetActiveBehavior(&composite, tCameraBlend{});
+        for (int32_t i = 0; i < 60; ++i) Frame();  // settled
+        logic.SetCasts(&recorder);
+        Frame();
+        logic.SetCasts(nullptr);
+    }
+    ~tFollowWorld() {
+        SetCameraTargetOverride(nullptr);
+        logic.SetActiveBehavior(nullptr, tCameraBlend{});
+        composite.DetachMembers();
+        actor->mProxy = savedProxy;
+        logic.ReleasePhantoms();
+        for (cPhysicsObject* object : bodies) {
+            gLibPhysics->ReleaseEntity(object, true);
+            delete object;
+        }
+    }
+    void AddStatic(physics::cShape* shape, const COORD3& at) {
+        auto* object = new cPhysicsObject(1, 0x288DF3E | 0x400 | 0x400000, 0);
+        gLibPhysics->CreateRigidBody(shape, at, QUAT(), MOTION_FIXED, 0.0f, object, true, false);
+        bodies.push_back(object);
+    }
+    void Frame() {
+        // Every frame starts from the blocked heading, so that each one searches round the post.
+        logic.SetHeadingPitch(PI + 0.9f, 0.1f);
+        logic.Evaluate(scene.get(), 1.0f / 30.0f);
+        benchmark::DoNotOptimize(logic.GetView().mPosition);
+    }
+    void CastsAlone() {
+        tCameraLogicState& state = logic.GetState();
+        tCameraCastHit hits[MakePropsTransparent::MAX_HITS];
+        for (const tCast& cast : recorder.mCasts) {
+            switch (cast.mKind) {
+                case 0: benchmark::DoNotOptimize(logic.CastAgainstEnvironment(state, nullptr, cast.mFrom, cast.mTo, hits)); break;
+                case 1: benchmark::DoNotOptimize(logic.CastGround(state, cast.mFrom, cast.mTo, hits, nullptr)); break;
+                case 2:
+                    benchmark::DoNotOptimize(
+                        logic.CastTransparency(state, cast.mFrom, cast.mTo, hits, MakePropsTransparent::MAX_HITS));
+                    break;
+                default: benchmark::DoNotOptimize(logic.SweepSphere(state, cast.mFrom, cast.mTo, cast.mRadius, hits));
+            }
+        }
+    }
+    std::unique_ptr<cScene> scene;
+    physics::cShape* box = nullptr;
+    physics::cShape* floorShape = nullptr;
+    physics::cShape* postShape = nullptr;
+    std::vector<cPhysicsObject*> bodies;
+    cCameraLogicEvaluator logic;
+    cRecordingCasts recorder{&logic};
+    cPlayerActor* actor = nullptr;
+    cPhysicsProxyObject* savedProxy = nullptr;
+    cRunningProxy proxy;
+    StaticFOV fov;
+    ThumbStickControl stick;
+    UpdatePoleLengthRelativeToPlayerRunDir pole;
+    TrackPlayer track;
+    FollowMovementDirection follow;
+    TurnAroundCorners corners;
+    CollideWithEnvironment collide;
+    AnticipateEnvironmentCollisions anticipate;
+    SmoothPoleLength smooth;
+    MakePropsTransparent fade;
+    KeepActorClearOfCamera clear;
+    CameraBehavior composite;
+};
+
+tFollowWorld& FollowWorld() {
+    static tFollowWorld world;
+    return world;
+}
+
+void ThirdPersonFrames(benchmark::State& state) {
+    tFollowWorld& world = FollowWorld();
+    for (auto _ : state) world.Frame();
+    state.counters["casts"] = static_cast<double>(world.recorder.mCasts.size());
+}
+BENCHMARK(ThirdPersonFrames);
+
+void ThirdPersonCastsAlone(benchmark::State& state) {
+    tFollowWorld& world = FollowWorld();
+    for (auto _ : state) world.CastsAlone();
+}
+BENCHMARK(ThirdPersonCastsAlone);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -294,6 +482,13 @@ int main(int argc, char** argv) {
                 "over-shoulder boom collision: %.2f us per evaluation (%zu rays), the same rays cast alone: "
                 "%.2f us, ratio %.2f\n",
                 boom / 1000.0, gRecordedRays.size(), rays / 1000.0, boom / rays);
+        const double follow = times.GetTime("ThirdPersonFrames");
+        const double casts = times.GetTime("ThirdPersonCastsAlone");
+        if (follow > 0.0 && casts > 0.0)
+            std::printf(
+                "third-person components: %.2f us per frame (%zu casts), the same casts alone: %.2f us, ratio "
+                "%.2f\n",
+                follow / 1000.0, FollowWorld().recorder.mCasts.size(), casts / 1000.0, follow / casts);
         const double logic = times.GetTime("LogicEvaluations");
         const double arithmetic = times.GetTime("DirectLogicArithmetic");
         if (logic <= 0.0 || arithmetic <= 0.0) return;

@@ -59,11 +59,13 @@ tAnimBankFile SampleDefaultBank() {
         return bank;
     tBytes idle;
     if (!MakeAnimation(IdleWithBlow(SampleActorChannelMove(SampleCharacterWalk(), 0)), &idle)) return bank;
-    // The walk and run states travel by their root; the rest sway in place, the idle with its blow.
+    // The walk and run states travel by their root; the rest sway in place, the idle and the attack
+    // sequence with the blow.
     const auto bytesOf = [&](const std::string& name, int32_t channel) -> const tBytes& {
         if (name == "Walk_Anim.anm" || name == "IdleToWalk_Anim.anm") return walk[channel];
         if (name == "Run_Anim.anm" || name == "IdleToRun_Anim.anm") return run[channel];
-        if (name == "CasualIdle_Anim.anm" && channel == 0) return idle;
+        // The attack sequence swings the arm as the idle's blow does, over its attack window.
+        if ((name == "CasualIdle_Anim.anm" || name == "AttackSequence_Anim.anm") && channel == 0) return idle;
         return inPlace[channel];
     };
     // Every channel holds every animation, so that whichever controller plays a sample state (the main

@@ -90,8 +90,8 @@ struct tLink {
     const char* mBlender = "cGenericBlender";
 };
 
-// The walk and run cycle of the sample graph, a weapon combo out of the combat idle, the pick-up out of
-// the idle and back, a boss's locomotion and the two remote-control states.
+// The walk and run cycle of the sample graph, a weapon combo out of the combat idle and the cycle, the
+// pick-up out of the idle and back, a boss's locomotion and the two remote-control states.
 const tLink SAMPLE_LINKS[] = {
     {"CasualIdle", "IdleToWalk", "cImmediateTransitioner", 0.2},
     {"IdleToWalk", "Walk", "cGenericTransitioner", 0.0},
@@ -105,6 +105,12 @@ const tLink SAMPLE_LINKS[] = {
     {"Run", "Walk", "cGenericFootTransitioner", 0.25},
     {"CasualIdle", "CombatIdle", "cBoolTransitioner", 0.2},
     {"CombatIdle", "AttackSequence", "cImmediateTransitioner", 0.1, "cWeaponActionBlender"},
+    // A weapon's swing may start from the walk and run cycle too; not from its starts, so that the idle
+    // still reaches the swing through the combat idle.
+    {"Walk", "AttackSequence", "cImmediateTransitioner", 0.1, "cWeaponActionBlender"},
+    {"WalkToIdle", "AttackSequence", "cImmediateTransitioner", 0.1, "cWeaponActionBlender"},
+    {"Run", "AttackSequence", "cImmediateTransitioner", 0.1, "cWeaponActionBlender"},
+    {"RunToIdle", "AttackSequence", "cImmediateTransitioner", 0.1, "cWeaponActionBlender"},
     {"AttackSequence", "CombatIdle", "cEventBasedTransitioner", 0.2},
     {"CombatIdle", "CasualIdle", "cGenericTransitioner", 0.2},
     {"CasualIdle", "Pickup", "cImmediateTransitioner", 0.2},
@@ -125,6 +131,10 @@ bool IsLocomotionState(const std::string& state) {
         if (state == name) return true;
     return false;
 }
+
+// The states that play their own animation through a chooser of one entry: the walk and run cycle's,
+// and the attack sequence, whose swing window must play.
+bool PlaysOwnAnimation(const std::string& state) { return IsLocomotionState(state) || state == "AttackSequence"; }
 
 // ---- The casual idle's feedback events ----
 // A footstep sound over three frames (it plays in each of them), a hashed breath that plays half the
@@ -195,6 +205,27 @@ bool WriteSampleEventRef(cGraphText& graph, const std::string& state) {
 }
 // ---- End of the casual idle's events ----
 
+// ---- The attack sequence's swing ----
+// A held weapon's action plays the attack sequence: its attack window (frames 1 to 4, the arm's
+// swing) sweeps the weapon in the right hand through what stands at the actor's front right.
+const char* const SWING_START_EVENT = "AttackSequence_Start";
+void WriteSampleSwingWindow(cGraphText& graph, const std::string& name) {
+    if (name != "AttackSequence_Anim") return;
+    graph.Object(2, "cAnimEvent", SWING_START_EVENT);
+    graph.Property(2, "Time", Number(0));
+    graph.Property(2, "Duration", Number(0));
+    graph.Close(2);
+    graph.Object(2, "cAttackEvent", "AttackSequence_Swing");
+    graph.Property(2, "Time", Number(1));
+    graph.Property(2, "Duration", Number(3));
+    graph.Property(2, "AttackName", "meleelight");
+    graph.Property(2, "HitReactionName", "lightreaction1");
+    graph.Property(2, "RightHand", "true");
+    graph.Property(2, "WeaponAttack", "true");
+    graph.Close(2);
+}
+// ---- End of the attack sequence's swing ----
+
 void WriteTuning(cGraphText& graph, int32_t depth, int32_t values) {
     for (int32_t i = 0; i < values; ++i) graph.Property(depth, ("Tuning" + Number(i)).c_str(), Decimal(0.125 * i));
 }
@@ -222,6 +253,7 @@ void WriteAnimRef(cGraphText& graph, const std::string& name, int32_t events, bo
         graph.Property(2, "Duration", Number(10));
         graph.Close(2);
     }
+    WriteSampleSwingWindow(graph, name);
     graph.Close(1);
 }
 
@@ -290,7 +322,7 @@ void WriteSampleChoosers(cGraphText& graph, const std::string& state) {
         graph.Object(2, "cAnimGroup", "2");
         graph.Close(2);
         graph.Close(1);
-    } else if (IsLocomotionState(state)) {
+    } else if (PlaysOwnAnimation(state)) {
         // One entry, drawn per NPC so that no random stream is spent: the state's own animation.
         graph.Object(1, "cRandomChooser", state + "Only");
         graph.Property(1, "Dice", "PERNPC");
@@ -321,7 +353,7 @@ std::string SampleStateGraph() {
             const bool combo = name == "AttackSequence" || name == "CombatIdle";
             if (!WriteSampleEventRef(graph, name))
                 WriteAnimRef(graph, name + "_Anim", foot ? 2 : 0, foot, 0, combo ? COMBO_EVENT : nullptr,
-                             IsLocomotionState(name) ? "0" : "");
+                             PlaysOwnAnimation(name) ? "0" : "");
             for (const tLink& link : SAMPLE_LINKS) {
                 if (name != link.mFrom) continue;
                 const std::string transitioner = link.mTransitioner;
@@ -331,6 +363,11 @@ std::string SampleStateGraph() {
                     graph.Property(1, "Event", Number(SignedHash(COMBO_EVENT)));
                     graph.Property(1, "DestinationEvent", Number(SignedHash(COMBO_EVENT)));
                     graph.Property(1, "SyncWithDest", "true");
+                } else if (std::string(link.mTo) == "AttackSequence") {
+                    // A swing starts at its beginning, whatever time its workspace held before.
+                    graph.Property(1, "SyncWithDest", "false");
+                    graph.Property(1, "UseDestEvent", "true");
+                    graph.Property(1, "DestEvent", Number(SignedHash(SWING_START_EVENT)));
                 } else if (transitioner == "cImmediateTransitioner" || transitioner == "cBoolTransitioner") {
                     graph.Property(1, "SyncWithDest", "false");
                     graph.Property(1, "UseDestEvent", "false");

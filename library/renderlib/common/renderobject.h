@@ -221,6 +221,9 @@ public:
     void SetPassStateByte(int32_t index, uint8_t value);
     MATRIX44* GetProjectionMatrix();
     MATRIX44* GetViewMatrix();
+    // The view matrix of that camera record (layer) of the current render target's current viewport,
+    // whatever layer the layer stack's top names; null for a record that does not exist.
+    MATRIX44* GetCameraViewMatrix(int32_t camera);
     void SetCameraProjectionMatrix(const MATRIX44& matrix);
     void SetCameraViewMatrix(const MATRIX44& matrix);
     const cFrustum* GetFrustum() const;

@@ -636,6 +636,14 @@ tLayerInfo& CurrentLayer(cSubmitRender& render) {
 
 MATRIX44* cSubmitRender::GetProjectionMatrix() { return CurrentLayer(*this).mProjection; }
 MATRIX44* cSubmitRender::GetViewMatrix() { return CurrentLayer(*this).mView; }
+MATRIX44* cSubmitRender::GetCameraViewMatrix(int32_t camera) {
+    const tRenderTargetState& state = RenderTargetState();
+    if (state.mPassRefused) return nullptr;
+    cViewportInfo* viewport = GetViewportInfo(state.mCurrentRenderTarget, state.mCurrentViewport);
+    if (viewport == nullptr || viewport->mLayers == nullptr || camera < 0 || camera >= viewport->mLayerCount)
+        return nullptr;
+    return viewport->mLayers[camera].mView;
+}
 void cSubmitRender::SetCameraProjectionMatrix(const MATRIX44& matrix) { *GetProjectionMatrix() = matrix; }
 void cSubmitRender::SetCameraViewMatrix(const MATRIX44& matrix) { *GetViewMatrix() = matrix; }
 

@@ -388,4 +388,30 @@ TEST_F(RenderTargetTest, AMultisampledTargetDrawsIntoItsOwnSurfaceAndIsResolvedI
     EXPECT_EQ(mRender->ReleaseRenderTargetTexture(&handle), -1);
 }
 
+TEST_F(RenderTargetTest, ACameraViewMatrixIsTheRecordOfTheCurrentViewportWhateverTheLayerStackNames) {
+    Target(8, 2, 4);
+    const MATRIX44 projection;
+    for (int32_t viewport = 0; viewport < 2; ++viewport)
+        for (int32_t camera = 0; camera < 4; ++camera)
+            ASSERT_TRUE(mRender->SetCameraRecord(8, viewport, camera, projection,
+                                                 MATRIX44::MakeTranslation(COORD3(float(viewport), float(camera), 0.0f))));
+    // The layer stack's top names camera 3; camera 1 of viewport 1 is read all the same.
+    ASSERT_TRUE(mRender->SetRenderPass(8, 1, 3, 0, 0, 0, nullptr, nullptr));
+    const struct {
+        int32_t mCamera;
+        bool mExists;
+    } cases[] = {{1, true}, {3, true}, {0, true}, {4, false}, {-1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mCamera);
+        const MATRIX44* view = mRender->GetCameraViewMatrix(c.mCamera);
+        ASSERT_EQ(view != nullptr, c.mExists);
+        if (view != nullptr) EXPECT_EQ(view->GetTranslation(), COORD3(1.0f, float(c.mCamera), 0.0f));
+    }
+    EXPECT_EQ(mRender->GetViewMatrix()->GetTranslation(), COORD3(1.0f, 3.0f, 0.0f));
+    // Read at the call: another current viewport gives its own record.
+    mRender->SetCurrentRenderTarget(8, 0);
+    ASSERT_NE(mRender->GetCameraViewMatrix(1), nullptr);
+    EXPECT_EQ(mRender->GetCameraViewMatrix(1)->GetTranslation(), COORD3(0.0f, 1.0f, 0.0f));
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // escape, and the HUD events that show them; the blob meter's start.
 #include "source/common/ai/playerzombiemeter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "library/systemlib/common/math.h"
@@ -46,7 +47,68 @@ float cPlayerZombieMeter::RandomBetween(float minimum, float maximum) const {
 
 void cPlayerZombieMeter::SendHud(int32_t state, int32_t icon, int32_t first, int32_t second, int32_t value,
                                  float fraction) {
-    PostHudEvent({state, icon, first, second, value, fraction});
+    PostHudEvent(tGrappleHudEvent::Set(state, icon, first, second, value, 0, 0, fraction));
+}
+
+void cPlayerZombieMeter::SendButtons(int32_t phase, int32_t combination, int32_t step, int32_t presses,
+                                     float fraction) {
+    PostHudEvent(tGrappleHudEvent::Set(phase, HUD_GROUP, mSequenceIcons[0], mSequenceIcons[1], combination, step,
+                                       presses, fraction));
+}
+
+int32_t cPlayerZombieMeter::FailButtons(float fraction) {
+    PlaySound("HudWrongButtonGrapple");
+    SendButtons(3, 1, 0, 0, fraction);
+    return BUTTONS_FAILURE;
+}
+
+int32_t cPlayerZombieMeter::SequenceStep(float dt) {
+    const int32_t result = UpdateButtons(dt);
+    return result == BUTTONS_SUCCESS ? 1 : result == BUTTONS_FAILURE ? -1 : 0;
+}
+
+int32_t cPlayerZombieMeter::UpdateButtons(float dt) {
+    const bool wasComplete = mStepFlags[0] != 0;
+    const float full = wasComplete ? BUTTON_SECONDS : SEQUENCE_SECONDS;
+    if (!(mTimeLeft > 0.0f)) return FailButtons(0.0f);
+    mTimeLeft = std::max(0.0f, mTimeLeft - (std::isfinite(dt) ? dt : 0.0f));
+    const int32_t combination = mSequenceMode > 0 && mSequenceMode < NUM_PATTERNS ? mSequenceMode : 0;
+    if (!wasComplete) {
+        if (mCount < STICK_PRESSES) {
+            CountStick();
+            SendButtons(1, combination > 0 ? combination : 1, 0, std::max(0, STICK_PRESSES - mCount),
+                        mTimeLeft / SEQUENCE_SECONDS);
+            return BUTTONS_RUNNING;
+        }
+        // Completed this frame: no combination is judged before the next one.
+        mStepFlags[0] = 1;
+        SendButtons(2, combination > 0 ? combination : 1, 0, 0, mTimeLeft / SEQUENCE_SECONDS);
+        if (combination == 0) return BUTTONS_SUCCESS;
+        mTimeLeft = BUTTON_SECONDS;
+        return BUTTONS_RUNNING;
+    }
+    const int32_t* wanted = COMBINATIONS[combination];
+    const int32_t step = mStepFlags[1] ? 2 : 1;
+    const int32_t awaited = wanted[step - 1];
+    const bool last = step == 2 || wanted[1] == 0;
+    bool any = false;
+    bool wrong = false;
+    for (int32_t action : BUTTON_ACTIONS) {
+        if (!IsButtonPressed(action)) continue;
+        any = true;
+        // Another button, or the first again while the second is awaited.
+        if (action != awaited) wrong = true;
+    }
+    if (!any) {
+        SendButtons(1, combination, step, 0, mTimeLeft / full);
+        return BUTTONS_RUNNING;
+    }
+    if (wrong || awaited == 0) return FailButtons(mTimeLeft / full);
+    PlaySound("HudCorrectButtonGrapple");
+    SendButtons(2, combination, step, 0, mTimeLeft / full);
+    mTimeLeft = BUTTON_SECONDS;
+    mStepFlags[step] = 1;
+    return last ? BUTTONS_SUCCESS : BUTTONS_RUNNING;
 }
 
 void cPlayerZombieMeter::Start(cGameActor* player) {
@@ -233,8 +295,8 @@ void cBlobMeter::Start(cGameActor* player, bool remote, bool grappled, void (*po
     mActive = true;
     for (uint8_t& flag : mStepFlags) flag = 0;
     if (postHud)
-        postHud({0, cPlayerZombieMeter::SEQUENCE_ICON, cPlayerZombieMeter::NO_ICON, cPlayerZombieMeter::NO_ICON,
-                 BLOB_COUNT - mCount, 0.0f});
+        postHud(tGrappleHudEvent::Set(0, cPlayerZombieMeter::SEQUENCE_ICON, cPlayerZombieMeter::NO_ICON,
+                                      cPlayerZombieMeter::NO_ICON, BLOB_COUNT - mCount, 0, 0, 0.0f));
 }
 
 // ---- The grapple's pad snapshots ----

@@ -26,6 +26,16 @@ public:
     static constexpr int32_t NUM_PATTERNS = 11;
     static constexpr int32_t NO_ICON = 5;
     static constexpr int32_t SEQUENCE_ICON = 4;
+    // The button step of a sequence: the stick presses of its first phase, then its combination.
+    static constexpr int32_t STICK_PRESSES = 10;
+    static constexpr int32_t HUD_GROUP = SEQUENCE_ICON;
+    static constexpr int32_t NUM_BUTTON_ACTIONS = 4;
+    static constexpr int32_t BUTTON_ACTIONS[NUM_BUTTON_ACTIONS] = {48, 49, 46, 47};
+    // The player actions of each combination in order (0 = none): 1 to 4 want one, 5 to 10 two.
+    static constexpr int32_t COMBINATIONS[NUM_PATTERNS][2] = {{0, 0},   {48, 0},  {46, 0},  {47, 0},
+                                                              {49, 0},  {48, 49}, {48, 46}, {48, 47},
+                                                              {46, 47}, {46, 49}, {49, 47}};
+    enum eButtonsResult : int32_t { BUTTONS_RUNNING = 1, BUTTONS_SUCCESS = 2, BUTTONS_FAILURE = 3 };
     static constexpr float SEQUENCE_RANDOM_MIN = 60.0f;
     static constexpr float SEQUENCE_RANDOM_MAX = 300.0f;
     // The pad buttons the prompts ask for, and the HUD's button id of each prompt.
@@ -41,6 +51,9 @@ public:
     void Start(cGameActor* player);
     void StartButtonPrompt();
     void StartSequence(int32_t kind);
+    // One frame of a started sequence's button step: the stick phase, then the combination's buttons,
+    // each press shown on the HUD. Answers BUTTONS_RUNNING, BUTTONS_SUCCESS or BUTTONS_FAILURE.
+    int32_t UpdateButtons(float dt);
 
     bool IsPromptActive() const { return mButtonMode >= 0 || mSequenceMode >= 0; }
     float GetTimeFraction() const;
@@ -90,13 +103,10 @@ protected:
     virtual bool ZombieAllowsFailureEvent(const cGameActor*) const { return false; }
     virtual void SetCameraValue() {}
     virtual void StoreSequenceValue(cGameActor*, float value) { (void)value; }
-    // The grapple logic's part: the escape's finish, the sequence step (1 done, -1 failed, 0 going on),
-    // and the player's reaction to a failed sequence.
+    // The grapple logic's part: the escape's finish, the sequence step (1 done, -1 failed, 0 going on;
+    // the button step unless a test scripts it), and the player's reaction to a failed sequence.
     virtual void FinishEscape(cGameActor*) {}
-    virtual int32_t SequenceStep(float dt) {
-        (void)dt;
-        return 0;
-    }
+    virtual int32_t SequenceStep(float dt);
     virtual void OnSequenceFailed(cGameActor*) {}
 
     cScene* GetOwner() const { return mOwner; }
@@ -109,6 +119,8 @@ private:
     void CountStick();
     void UpdateButtonPrompt(float dt);
     void SendHud(int32_t state, int32_t icon, int32_t first, int32_t second, int32_t value, float fraction);
+    void SendButtons(int32_t phase, int32_t combination, int32_t step, int32_t presses, float fraction);
+    int32_t FailButtons(float fraction);
 
     cScene* mOwner;
     cGameActor* mPlayer = nullptr;

@@ -251,6 +251,11 @@ void cAnimStateController::CollectActiveEvents() {
         if (mSlotNodes[slot] != nullptr && !mLocal[slot]->CollectActiveEvents(mActiveEvents)) return;
 }
 
+void cAnimStateController::DrawStateObjects() {
+    for (int32_t i = 0; i < NUM_SLOTS; ++i)
+        if (mStateObjects[i] != nullptr) mStateObjects[i]->Draw(mActor, mRemote[i]);
+}
+
 void cAnimStateController::Update(float elapsed) {
     if (mWorkspaces == nullptr) return;
     ++mUpdates;
@@ -258,6 +263,8 @@ void cAnimStateController::Update(float elapsed) {
     TryTransition();
     for (int32_t slot = 0; slot < NUM_SLOTS; ++slot)
         if (cAnimState* state = mSlotNodes[slot]) state->Update(mActor, mLocal[slot]);
+    for (int32_t i = 0; i < NUM_SLOTS; ++i)
+        if (mStateObjects[i] != nullptr) mStateObjects[i]->Update(mActor, mLocal[i]);
     // The scene's replay recorder joins here once it is built.
     for (int32_t slot = 0; slot < NUM_SLOTS; ++slot)
         if (mSlotNodes[slot] != nullptr) mLocal[slot]->Advance(elapsed);

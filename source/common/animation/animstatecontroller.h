@@ -19,6 +19,19 @@ class cModel;
 class cReplayPacket;
 class cStateGraphObject;
 
+// Something a state of the controller keeps up beside its animation, run with the actor and one of
+// the controller's workspaces. Its update comes before the draw, with the first pair's workspaces; its
+// draw with the second pair's, while the actor draws into the main view.
+class cAnimStateObject {
+public:
+    virtual ~cAnimStateObject() = default;
+    virtual void Update(cGameActor* actor, cAnimStateWorkspace* workspace) {
+        (void)actor;
+        (void)workspace;
+    }
+    virtual void Draw(cGameActor* actor, cAnimStateWorkspace* workspace) = 0;
+};
+
 // What game code asks of an actor's animation: the state it wants and what goes with it. -99999
 // marks an unset position and an unset heading.
 struct cAnimRequest {
@@ -88,6 +101,12 @@ public:
     // Makes the workspace of that slot the current one (the other the outgoing one).
     void SetCurrentWorkspace(int32_t slot) { mActiveIndex = (slot + 1) & 1; }
     const cAnimState* GetSlotNode(int32_t slot) const { return mSlotNodes[slot & 1]; }
+
+    // The two state objects, null until a state sets one; the controller does not own them.
+    void SetStateObject(int32_t index, cAnimStateObject* object) { mStateObjects[index & 1] = object; }
+    cAnimStateObject* GetStateObject(int32_t index) const { return mStateObjects[index & 1]; }
+    // Each state object that is set draws with the actor and the second pair's workspace of its index.
+    void DrawStateObjects();
 
     // Frames until an event of the key begins on either busy local workspace (0 inside one), the
     // fewest; false when neither has one.
@@ -170,6 +189,7 @@ private:
     cAnimStateWorkspace* mLocal[NUM_SLOTS] = {};
     cAnimStateBlender* mBlender = nullptr;
     cAnimStateWorkspace* mRemote[NUM_SLOTS] = {};
+    cAnimStateObject* mStateObjects[NUM_SLOTS] = {};
     cBoneRemap* mRemaps[NUM_CONTROLLER_REMAPS] = {};
     cActiveAnimEventList mActiveEvents;
     cActiveAnimEventList mPreviousEvents;

@@ -11,7 +11,25 @@
 
 class cBaseCam;
 class cCameraRecord;
+class cGameActor;
 struct tCameraLogicState;
+
+// How the components read the controller: an analog command with whether a keyboard or mouse gave it,
+// and a digital command, on a controller slot. The controller's unless a test installs its own.
+using tCameraLogicAnalog = float (*)(int32_t action, int32_t slot, bool* fromKeyboardOrMouse);
+using tCameraLogicDigital = bool (*)(int32_t action, int32_t slot);
+extern tCameraLogicAnalog gCameraLogicAnalog;
+extern tCameraLogicDigital gCameraLogicDigital;
+
+// What the stick control last aimed at, for the player's turning on foot: the desired heading and the
+// damping it chased it with. Published is set each frame the stick control runs and cleared as a frame
+// or a camera change starts without it, so that the player turns by them only while they are current.
+struct tCameraTurnValues {
+    float mDesiredHeading = 0.0f;
+    float mDamping = 0.0f;
+    bool mPublished = false;
+};
+extern tCameraTurnValues gCameraTurnValues;
 
 class CameraBehaviorComponent : public cTextNode {
 public:
@@ -39,11 +57,14 @@ public:
 class StaticFOV : public CameraBehaviorComponent {
 public:
     void SetValueForKey(const cTextKey& key, const cTextSpan& value) override;
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
     float mFieldOfView = 45.0f;  // degrees
 };
 
 class UserDrivenFOV : public CameraBehaviorComponent {
 public:
+    void OnSnap(CameraBehaviorComponent* parent, tCameraLogicState& state) override;
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
     float mMinFieldOfView = 20.0f;
     float mMaxFieldOfView = 45.0f;
     float mInitialFieldOfView = 30.0f;
@@ -54,7 +75,20 @@ public:
 class TrackPlayer : public CameraBehaviorComponent {
 public:
     static constexpr int32_t BONE_ROOT = 1;
+    // The main controller's state in which the actor is out of the camera's hands.
+    static constexpr int32_t STATE_NO_TRACKING = 658;
+    static constexpr float RAISE = 0.2f;
+    static constexpr float BACK_OFF = 0.5f;
+    static constexpr float GROUNDED_BAND = 0.05f;
+    static constexpr float HOLD_SECONDS = 0.2f;
+    static constexpr float LOW_CAMERA_HEIGHT = 0.5f;
+    static constexpr float SIDE_REACH = 0.7f;
+    static constexpr float SIDE_SMOOTHING = 0.1f;
     void SetValueForKey(const cTextKey& key, const cTextSpan& value) override;
+    void OnSnap(CameraBehaviorComponent* parent, tCameraLogicState& state) override;
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
+    // The pivot's height above the ground for the previous pole length.
+    float Height(float previousPoleLength) const;
     int32_t mTargetBone = BONE_ROOT;
     float mVerticalOffset = 1.0f;
     float mCloseHeight = 1.6f;
@@ -68,7 +102,17 @@ class ThumbStickControl : public CameraBehaviorComponent {
 public:
     static constexpr int32_t STICK_LEFT = 0;
     static constexpr int32_t STICK_RIGHT = 1;
+    static constexpr float LOW_CAMERA_MIN_PITCH = 0.0523599f;  // 3 degrees
+    static constexpr float MOUSE_SCALE = 0.05f;
+    static constexpr float MOUSE_SMOOTHING = 0.1f;
+    static constexpr float MOUSE_DAMPING = 0.1f;
+    static constexpr float DEFAULT_MOUSE_RATE = 650.0f;
     void SetValueForKey(const cTextKey& key, const cTextSpan& value) override;
+    void OnSnap(CameraBehaviorComponent* parent, tCameraLogicState& state) override;
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
+    // Degrees per second from the options: the pad's and the mouse's.
+    float PadRate() const;
+    static float MouseRate();
     float mMinUserPitch = -90.0f;  // degrees
     float mMaxUserPitch = 90.0f;   // degrees
     float mDampening = 0.0f;
@@ -81,7 +125,12 @@ public:
 
 class MakePropsTransparent : public CameraBehaviorComponent {
 public:
+    static constexpr int32_t MAX_HITS = 10;
+    // A held prop fades only while the camera is this close, and then by how close.
+    static constexpr float HELD_FADE_POLE_LENGTH = 2.4f;
     void SetValueForKey(const cTextKey& key, const cTextSpan& value) override;
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
+    static float HeldPropOpacity(float poleLength);
     float mOpacity = 0.5f;
     float mRayCastRadius = 0.01f;  // kept, changes nothing
     bool mRaysFromNeck = false;
@@ -99,7 +148,12 @@ public:
 
 class UpdatePoleLengthRelativeToPlayerRunDir : public CameraBehaviorComponent {
 public:
+    static constexpr float DEAD_ZONE = 0.5f;
     void SetValueForKey(const cTextKey& key, const cTextSpan& value) override;
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
+    // The weight of the backwards pole length for the angle from the actor's heading to the camera and
+    // the movement stick's deflection.
+    static float RunDirectionWeight(float angle, float stick);
     float mPoleLengthForward = 3.0f;
     float mPoleLengthBackwards = 3.0f;
     float mDampening = 0.0f;  // kept, changes nothing
@@ -107,14 +161,28 @@ public:
 
 class CollideWithEnvironment : public CameraBehaviorComponent {
 public:
+    static constexpr float MIN_RAY_LIMIT = 0.01f;
+    static constexpr float SPHERE_MARGIN = 0.7f;
+    static constexpr float SPHERE_START = 1.0f;
     void SetValueForKey(const cTextKey& key, const cTextSpan& value) override;
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
     float mRayCastRadius = 0.03f;   // kept: the environment cast has no radius
     float mNearPlaneGrowth = 0.0f;  // kept, changes nothing
 };
 
 class AnticipateEnvironmentCollisions : public CameraBehaviorComponent {
 public:
+    static constexpr int32_t PITCH_RAYS = 4;
+    static constexpr int32_t HEADING_RAYS = 6;
+    static constexpr int32_t PROBE_RAYS = PITCH_RAYS * HEADING_RAYS;
+    static constexpr float HEADING_SPAN = 0.785398f;
+    static constexpr float PITCH_SPAN = 0.349066f;
+    static constexpr float CEILING_NORMAL_Y = -0.99f;
+    static constexpr float HIT_SMOOTHING = 0.1f;
     void SetValueForKey(const cTextKey& key, const cTextSpan& value) override;
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
+    // Offset i of the probe fan (pitch 0..3, heading 0..5), radians.
+    static float ProbeOffset(int32_t i, float span) { return (0.25f * static_cast<float>(i) - 0.5f) * span; }
     float mRayCastRadius = 0.05f;  // kept: the environment cast has no radius
     float mPlayerSpeedSaturationPoint = 6.0f;
     float mObstacleMargin = 0.05f;
@@ -130,6 +198,18 @@ public:
     float mRotationScaleFactor = 0.05f;
     float mRayCastRadius = 0.01f;
     float mSpeedScale = 0.3f;
+
+    static constexpr float TURN_RATE = 3.1384513f;  // radians per second
+    static constexpr float HEADING_STEP = 0.0872665f;
+    static constexpr float PITCH_STEP = 0.139626f;
+    static constexpr int32_t SEARCH_STEPS = 8;
+    static constexpr float FAR_LOOKAHEAD = 1.4f;
+    static constexpr float NEAR_LOOKAHEAD = 0.1f;
+    static constexpr float LOOKAHEAD_SMOOTHING = 0.2f;
+    static constexpr float BEYOND_CAMERA = 0.2f;
+    // The most rays one frame casts.
+    static constexpr int32_t MAX_RAYS = 35;
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
 };
 
 class UseAimingReticle : public CameraBehaviorComponent {
@@ -209,11 +289,25 @@ public:
 
 class KeepActorClearOfCamera : public CameraBehaviorComponent {
 public:
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
     bool mHideActorInstead = false;
     float mClearance = 0.5f;
 };
 
-class SmoothPoleLength : public CameraBehaviorComponent {};
+class SmoothPoleLength : public CameraBehaviorComponent {
+public:
+    static constexpr float MIN_RATE = 0.1f;
+    static constexpr float EXTRA_RATE = 0.4f;
+    static constexpr float APPROACH_SCALE = 1.0f;
+    void OnSnap(CameraBehaviorComponent* parent, tCameraLogicState& state) override;
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
+};
+
+// What the components read of the tracked actor: the world position of a bone id (the actor's position
+// when its skeleton has no such bone or no pose is built yet) and whether its main controller is in a
+// state (current, or requested too).
+COORD3 GetTrackedBonePosition(const cGameActor& actor, int32_t boneId);
+bool IsMainControllerInState(const cGameActor& actor, int32_t state, bool orRequested);
 
 // The camera logic components' registry: the 17 class names.
 cTextNodeRegistry& GetCameraComponentRegistry();

@@ -145,6 +145,7 @@ void cCameraLogicEvaluator::SetActiveBehaviorByName(const char* name, const tCam
     CameraBehavior* behavior = camera != nullptr && camera->IsLogicCam() ? camera->GetLogicBehavior() : nullptr;
     mCameraName.Set(name != nullptr ? name : "");
     const bool changed = behavior != mActiveBehavior;
+    if (changed && IsMainViewEvaluator()) gCameraTurnValues.mPublished = false;
     mActiveBehavior = behavior;
     mActiveCamera = behavior != nullptr ? camera : nullptr;
     if (mSnap || changed) {
@@ -157,8 +158,16 @@ void cCameraLogicEvaluator::SetActiveBehaviorByName(const char* name, const tCam
     }
 }
 
+bool cCameraLogicEvaluator::IsMainViewEvaluator() const {
+    const cGame* game = cGame::Instance();
+    if (game == nullptr) return true;
+    const cRenderView* main = game->GetViewport(cRenderView::MAIN_VIEW);
+    return main != nullptr && main->GetCameraLogicEvaluator() == this;
+}
+
 void cCameraLogicEvaluator::SetActiveBehavior(CameraBehavior* behavior, const tCameraBlend& blend) {
     const bool changed = behavior != mActiveBehavior;
+    if (changed && IsMainViewEvaluator()) gCameraTurnValues.mPublished = false;
     mActiveBehavior = behavior;
     mActiveCamera = nullptr;
     if (mSnap || changed) {
@@ -272,6 +281,7 @@ void cCameraLogicEvaluator::GrowPhantomBox(int32_t index, const COORD3& a, const
 
 bool cCameraLogicEvaluator::CastAgainstEnvironment(tCameraLogicState& state, cWorldPhysics*, const COORD3& from,
                                                    const COORD3& to, tCameraCastHit* hit) {
+    if (mCasts != nullptr) return mCasts->Environment(from, to, hit);
     cPhysicsPhantomObject* phantom = mPhantoms[PHANTOM_ENVIRONMENT];
     if (phantom == nullptr) return false;
     GrowPhantomBox(PHANTOM_ENVIRONMENT, from, to);
@@ -291,6 +301,89 @@ bool cCameraLogicEvaluator::CastAgainstEnvironment(tCameraLogicState& state, cWo
         return true;
     }
     return false;
+}
+
+bool cCameraLogicEvaluator::CastGround(tCameraLogicState& state, const COORD3& from, const COORD3& to,
+                                       tCameraCastHit* hit, bool* moving) {
+    if (moving != nullptr) *moving = false;
+    if (mCasts != nullptr) return mCasts->Ground(from, to, hit, moving);
+    cPhysicsPhantomObject* phantom = mPhantoms[PHANTOM_GROUND];
+    if (phantom == nullptr) return false;
+    GrowPhantomBox(PHANTOM_GROUND, from, to);
+    constexpr int32_t MAX_HITS = 8;
+    cRayCastHit hits[MAX_HITS];
+    const int32_t count = WorldSphereCastList(phantom, phantom, from, to, hits, MAX_HITS);
+    const cPhysicsObject* vehicle = DrivenVehicleBody(state.mActor);
+    for (int32_t i = 0; i < count; ++i) {
+        if (vehicle != nullptr && hits[i].mObject == vehicle) continue;
+        if (hit != nullptr) {
+            hit->mFraction = hits[i].mFraction;
+            hit->mPoint = from + (to - from) * hits[i].mFraction;
+            hit->mNormal = hits[i].mNormal;
+            hit->mObject = hits[i].mObject;
+        }
+        if (moving != nullptr && hits[i].mObject != nullptr)
+            *moving = hits[i].mObject->GetLinearVelocity().LengthSquared() >= 1e-20f;
+        return true;
+    }
+    return false;
+}
+
+int32_t cCameraLogicEvaluator::CastTransparency(tCameraLogicState&, const COORD3& from, const COORD3& to,
+                                                tCameraCastHit* hits, int32_t max) {
+    if (hits == nullptr || max <= 0) return 0;
+    if (mCasts != nullptr) return std::min(mCasts->Transparency(from, to, hits, max), max);
+    cPhysicsPhantomObject* phantom = mPhantoms[PHANTOM_TRANSPARENCY];
+    if (phantom == nullptr) return 0;
+    GrowPhantomBox(PHANTOM_TRANSPARENCY, from, to);
+    constexpr int32_t MAX_HITS = 16;
+    cRayCastHit raw[MAX_HITS];
+    const int32_t count = WorldSphereCastList(phantom, phantom, from, to, raw, std::min(max, MAX_HITS));
+    for (int32_t i = 0; i < count; ++i) {
+        hits[i].mFraction = raw[i].mFraction;
+        hits[i].mPoint = from + (to - from) * raw[i].mFraction;
+        hits[i].mNormal = raw[i].mNormal;
+        hits[i].mObject = raw[i].mObject;
+    }
+    return count;
+}
+
+bool cCameraLogicEvaluator::SweepSphere(tCameraLogicState& state, const COORD3& from, const COORD3& to, float radius,
+                                        tCameraCastHit* hit) {
+    if (mCasts != nullptr) return mCasts->Sphere(from, to, radius, hit);
+    cScene* scene = state.mScene;
+    cWorldPhysics* world = scene != nullptr ? scene->GetWorldPhysics() : nullptr;
+    if (world == nullptr || gLibPhysics == nullptr || !gLibPhysics->IsSetUp()) return false;
+    cPhysicsObject* filter = world->GetObjectFactory()->GetQueryFilter(QUERY_CAMERA);
+    tShapeCastHit raw;
+    if (!WorldSphereCast(filter, from, to, radius, &raw)) return false;
+    if (hit != nullptr) {
+        hit->mPoint = raw.mPosition;
+        hit->mNormal = raw.mNormal;
+        hit->mObject = raw.mObject;
+        const float length = (to - from).Length();
+        hit->mFraction = length > 0.0f ? Dot(raw.mPosition - from, to - from) / (length * length) : 0.0f;
+    }
+    return true;
+}
+
+void FrustumCorners(const cCameraRecord& view, float aspect, COORD3 (&corners)[4]) {
+    const float d = view.mNear;
+    const float h = d * std::tan(view.GetEffectiveFieldOfView() * (PI / 180.0f));
+    const float w = h * aspect;
+    const COORD3 c = view.mPosition + view.mLook * d;
+    const COORD3 r = Cross(view.mLook, view.mUp);
+    corners[0] = c - r * w + view.mUp * h;
+    corners[1] = c + r * w + view.mUp * h;
+    corners[2] = c - r * w - view.mUp * h;
+    corners[3] = c + r * w - view.mUp * h;
+}
+
+float GetMainViewAspect() {
+    const cGame* game = cGame::Instance();
+    const cRenderView* main = game != nullptr ? game->GetViewport(cRenderView::MAIN_VIEW) : nullptr;
+    const float aspect = main != nullptr ? main->GetAspect() : 0.0f;
+    return aspect > 0.0f ? aspect : cRenderView::DEFAULT_ASPECT;
 }
 
 // ---- The frame ----
@@ -325,6 +418,8 @@ void cCameraLogicEvaluator::Evaluate(cSceneBase* scene, float dt) {
     mState.mUserSteering = false;
     mState.mViewPlaced = false;
     mState.mPreviousPivot = mState.mPivot;
+    // The stick control publishes again as it runs; the main view's frame without one leaves none.
+    if (IsMainViewEvaluator()) gCameraTurnValues.mPublished = false;
 
     if (mActiveBehavior == nullptr) return;
 

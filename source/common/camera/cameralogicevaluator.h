@@ -130,6 +130,25 @@ struct tCameraCastHit {
     cPhysicsObject* mObject = nullptr;
 };
 
+// The casts of the components, as the evaluator makes them through its phantoms; a test puts a
+// recording fake in their place.
+class cCameraLogicCasts {
+public:
+    virtual ~cCameraLogicCasts() = default;
+    virtual bool Environment(const COORD3& from, const COORD3& to, tCameraCastHit* hit) = 0;
+    // The ground probe; moving tells whether the body hit moves.
+    virtual bool Ground(const COORD3& from, const COORD3& to, tCameraCastHit* hit, bool* moving) = 0;
+    // Every hit of the transparency ray, nearest first, at most max.
+    virtual int32_t Transparency(const COORD3& from, const COORD3& to, tCameraCastHit* hits, int32_t max) = 0;
+    virtual bool Sphere(const COORD3& from, const COORD3& to, float radius, tCameraCastHit* hit) = 0;
+};
+
+// The four corners of the view's near plane for an aspect ratio: top left, top right, bottom left,
+// bottom right. The height is the near distance times the tangent of the whole field of view.
+void FrustumCorners(const cCameraRecord& view, float aspect, COORD3 (&corners)[4]);
+// The aspect ratio of the main view (the default when there is none).
+float GetMainViewAspect();
+
 class cCameraLogicEvaluator {
 public:
     static constexpr int32_t NUM_MODIFIERS = 10;
@@ -189,6 +208,18 @@ public:
     // actor drives; the radius callers have in mind plays no part.
     bool CastAgainstEnvironment(tCameraLogicState& state, cWorldPhysics* world, const COORD3& from, const COORD3& to,
                                 tCameraCastHit* hit);
+    // The ground probe through the ground phantom, passing over the vehicle the actor rides; moving
+    // tells whether the body hit moves.
+    bool CastGround(tCameraLogicState& state, const COORD3& from, const COORD3& to, tCameraCastHit* hit,
+                    bool* moving);
+    // Every hit of a ray through the transparency phantom, nearest first, at most max.
+    int32_t CastTransparency(tCameraLogicState& state, const COORD3& from, const COORD3& to, tCameraCastHit* hits,
+                             int32_t max);
+    // The closest hit of a sphere swept through the world with the camera's filter.
+    bool SweepSphere(tCameraLogicState& state, const COORD3& from, const COORD3& to, float radius,
+                     tCameraCastHit* hit);
+    // Tests: the casts answered by a fake (null: the phantoms again).
+    void SetCasts(cCameraLogicCasts* casts) { mCasts = casts; }
     // One blend step: the blend's time on, the view between the two by the blend's weight.
     static void BlendStep(tCameraBlend& blend, const cCameraView& from, const cCameraView& to, cCameraView& view,
                           float dt);
@@ -222,6 +253,8 @@ public:
 
 private:
     void SetAllPhantomBoxes(const COORD3& min, const COORD3& max);
+    // The main view's evaluator, or any evaluator while there is no game (tests).
+    bool IsMainViewEvaluator() const;
 
     cCameraRecord mView;
     cStringName mCameraName;
@@ -237,4 +270,5 @@ private:
     COORD3 mPhantomMax[NUM_PHANTOMS];
     bool mPhantomsCreated = false;
     tPropHandle mWatchTarget;
+    cCameraLogicCasts* mCasts = nullptr;
 };

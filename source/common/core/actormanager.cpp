@@ -55,6 +55,14 @@ cModel* RequestActorModel(const cGameActor* actor, bool* pending) {
     return characters->RequestModelInstance(actor, pending);
 }
 
+uint32_t ActorSlotUsage(const cGameActor* actor, uint32_t* heapSize, uint32_t* geometryBytes) {
+    cCharacterManager* characters = cAssetManager::GetCharacterManager();
+    if (characters != nullptr) return characters->GetRegisteredSlotUsage(actor, heapSize, geometryBytes);
+    if (heapSize != nullptr) *heapSize = 0;
+    if (geometryBytes != nullptr) *geometryBytes = 0;
+    return 0;
+}
+
 // What the actors draw into: the render view's number, kind, frustum and camera, the render frame.
 tActorView MakeActorView(const cRenderView* view) {
     tActorView out;
@@ -79,6 +87,7 @@ cActorManager::cActorManager(cScene* scene, const tPoolSizes& sizes)
     mRegistered = cAudioContextManagerLocator::Instance().Register(this) == 0;
     // The actors' model instances come from the character manager.
     gActorModelRequest = RequestActorModel;
+    gActorSlotUsage = ActorSlotUsage;
     Build(sizes);
 }
 

@@ -41,8 +41,10 @@
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
+#include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/ai/pathfinding/navmesh.h"
 #include "source/common/ai/physics/zombieragdoll.h"
+#include "source/common/ai/playerzombiemeter.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerai/playeraiautokxrplayer.h"
 #include "source/common/ai/playerai/playeraiautovardo.h"
@@ -480,6 +482,40 @@ bool GrappleTestNPC(const char* name, int32_t zombieIndex) {
     return true;
 }
 
+// The local player grabbed by an updating zombie through the zombie's grapple event.
+bool GrappleTestPlayer(int32_t zombieIndex) {
+    cScene* scene = GameScene();
+    cBroadcastManager* broadcasts = GameBroadcasts();
+    cGameActor* player = scene ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    const cZombieManager* zombies = GameSceneZombies();
+    cZombieInfo* zombie = zombies ? zombies->GetUpdatingZombie(zombieIndex) : nullptr;
+    if (!player || !zombie || !broadcasts) return false;
+    // The zombie's hold on the actor, then its grab of the victim, as a zombie's own grapple sends them.
+    cZombieActorInteractBroadcastEvent hold;
+    hold.SetKind1(zombie, player, 0);
+    broadcasts->Broadcast(hold, __FILE__, __LINE__);
+    cZombieGrappledVictimBroadcastEvent grab(player, zombie, 0);
+    broadcasts->Broadcast(grab, __FILE__, __LINE__);
+    dbLog("[ACTOR] Player grappled: state %d, held %d\n", player->GetStatusInfo().mGrapple.GetState(),
+          player->GetStatusInfo().mGrappled ? 1 : 0);
+    return true;
+}
+
+// The grappled local player's escape takes a button sequence of the kind, as the grapple's own states
+// start one; false while the escape has not started.
+bool StartTestGrappleSequence(int32_t kind) {
+    cScene* scene = GameScene();
+    cPlayerZombieMeter* meter = scene ? scene->GetZombieMeter() : nullptr;
+    if (!meter || !meter->IsActive()) {
+        dbLog("[AI] Grapple sequence refused: meter %d, cancelled %d\n", meter ? 1 : 0,
+              meter && meter->IsCancelled() ? 1 : 0);
+        return false;
+    }
+    meter->StartSequence(kind);
+    dbLog("[AI] Grapple sequence started: kind %d, combination %d\n", kind, meter->GetSequenceMode());
+    return meter->GetSequenceMode() >= 0;
+}
+
 // Logs the goal the NPC of that name ran last frame.
 void LogTestNPCGoal(const char* name) {
     cScene* scene = GameScene();
@@ -505,6 +541,25 @@ void LogTestNPCCommand(const char* name) {
     dbLog("[ACTOR] NPC %s command: logic %d, goal %s; its block asks for %s and upper body %s\n", name,
           npcAI->GetCommandLogicId(slot), GetGoalDebugName(command->mType), GetGoalDebugName(goals->mRequestedGoal),
           GetGoalDebugName(goals->mRequestedUpperBodyGoal));
+}
+
+// The NPC manager's registry as it stands, and where the NPC of that name is in it: its entry, its
+// camera-seen meter and its occlusion flag.
+void LogTestNPCRegistry(const char* name) {
+    cScene* scene = GameScene();
+    const cNPCManager* npcs = cNPCManager::Of(scene);
+    if (npcs == nullptr) return;
+    const cGameActor* npc = npcs->FindNPCByName(name);
+    int32_t entry = -1;
+    for (int32_t i = 0; i < npcs->GetCount(); ++i)
+        if (npcs->GetEntry(i) == npc && npc != nullptr) entry = i;
+    cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+    if (npc == nullptr || actors == nullptr) {
+        dbLog("[NPC] Registry: count %d, %s not registered\n", npcs->GetCount(), name);
+        return;
+    }
+    dbLog("[NPC] Registry: count %d, %s at entry %d, seen meter %.2f, occlusion %d\n", npcs->GetCount(), name, entry,
+          static_cast<double>(npcs->GetSeenMeter(actors->GetNPCIndex(npc))), npcs->GetOcclusionFlag(entry));
 }
 
 // The boss state info of the boss NPC of that name: its kind, states, the BossStateChange events it
@@ -2546,6 +2601,8 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         LogTestNPCGoal(words[1]);
     } else if (Is(command, "getnpccommand") && count >= 2) {
         LogTestNPCCommand(words[1]);
+    } else if (Is(command, "getnpcregistry") && count >= 2) {
+        LogTestNPCRegistry(words[1]);
     } else if (Is(command, "getbossstate") && count >= 2) {
         LogTestBossState(words[1]);
     } else if (Is(command, "killnpc") && count >= 2) {
@@ -2559,6 +2616,12 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "grapplenpc") && count >= 3) {
         int32_t index = 0;
         if (!ParseInt(words[2], &index) || !GrappleTestNPC(words[1], index)) SendError("zombie not found");
+    } else if (Is(command, "grappleplayer") && count >= 2) {
+        int32_t index = 0;
+        if (!ParseInt(words[1], &index) || !GrappleTestPlayer(index)) SendError("zombie not found");
+    } else if (Is(command, "startgrapplesequence") && count >= 2) {
+        int32_t kind = 0;
+        if (!ParseInt(words[1], &kind) || !StartTestGrappleSequence(kind)) SendError("no escape");
     } else if (Is(command, "getpropdistance") && count >= 2) {
         // Worked out and formatted like the other distance queries; nothing is sent back.
         const cProp* prop = FindProp(words[1]);

@@ -182,6 +182,9 @@ cScene::cScene() {
     mZoneState = new (MAP_AI, 0, MEM_PERM) cZoneState;
     CreatePlayerInterfaceObjects(this, mPlayerInterface);
     mWorldPhysics = new (MAP_AI, 0, MEM_PERM) cWorldPhysics;
+    if (const cRagdollFactory* ragdolls = mWorldPhysics->GetRagdollFactory())
+        dbLog("[PHYSICS] Ragdoll factory: %d of %d files read through the file stream reader, %u bytes\n",
+              ragdolls->GetFilesRead(), cRagdollFactory::NUM_KINDS, ragdolls->GetBytesRead());
     mMinigamesAssetManager = new (MAP_AI, 0, MEM_PERM) cMinigamesAssetManager(this);
     mAIManager = new (MAP_AI, 0, MEM_PERM) cAIManager(this);
     mGameServices = new (MAP_AI, 0, MEM_PERM) cGameServices(*this);

@@ -33,6 +33,7 @@ int32_t gSessionContextParity = 0;
 bool gSessionClosing = false;
 bool gSessionLoadingPreviousGame = false;
 tOnlineUser gActiveOnlineUser;
+const cSessionSyncRecord* gSessionSyncRecord = nullptr;
 }  // namespace
 
 const tOnlineUser& GetActiveOnlineUser() { return gActiveOnlineUser; }
@@ -40,6 +41,9 @@ void SetActiveOnlineUser(const tOnlineUser& user) { gActiveOnlineUser = user; }
 int32_t GetActiveUserNetworkId() {
     return gActiveOnlineUser.mSignedIn && gActiveOnlineUser.mHasSession ? gActiveOnlineUser.mNetworkId : -1;
 }
+
+const cSessionSyncRecord* GetSessionSyncRecord() { return gSessionSyncRecord; }
+void SetSessionSyncRecord(const cSessionSyncRecord* record) { gSessionSyncRecord = record; }
 
 int32_t GetSessionContextParity() { return gSessionContextParity; }
 void SetSessionContextParity(int32_t parity) { gSessionContextParity = parity & 1; }

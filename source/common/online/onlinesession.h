@@ -144,6 +144,18 @@ void SetSessionClosing(bool closing);
 // before the peers come in); the session layer sets it.
 bool IsSessionLoadingPreviousGame();
 void SetSessionLoadingPreviousGame(bool loading);
+// The session's sync record as the NPC replay asks it: whether the session is connected, whether this
+// machine has synced with the host (and is not the host), and the parity bit of the current sync step.
+struct cSessionSyncRecord {
+    bool mConnected = false;
+    bool mSynced = false;
+    bool mHost = false;
+    int32_t mParity = 0;
+    bool IsRemoteSynced() const { return mSynced && !mHost; }
+};
+// Null while the session layer has published none (offline); the session layer sets it.
+const cSessionSyncRecord* GetSessionSyncRecord();
+void SetSessionSyncRecord(const cSessionSyncRecord* record);
 // Connected, the active client's mesh ready and the session not closing: what prop states need.
 bool IsNetworkSessionActive();
 

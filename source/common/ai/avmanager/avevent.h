@@ -50,13 +50,23 @@ public:
 
 // What the grapple HUD shows: a state (0 start, 1 running, 2 right, 3 wrong), an icon, two values,
 // a further value and the time left as a fraction.
+// The grapple HUD's record. The escape's button step fills it as: phase (1 waiting for a press, 2 a
+// correct press, 3 wrong or timed out), HUD group 4, the escape's two prompt icons, the combination
+// (1 without one), the step (0 the stick phase, 1 and 2 the buttons), the stick presses still needed
+// (0 outside the stick phase) and the fraction of the phase's time left.
 struct tGrappleHudEvent {
     int32_t mState = 0;
     int32_t mIcon = 0;
     int32_t mFirst = 0;
     int32_t mSecond = 0;
     int32_t mValue = 0;
+    int32_t mStep = 0;
+    int32_t mPresses = 0;
     float mFraction = 0.0f;
+    static tGrappleHudEvent Set(int32_t phase, int32_t group, int32_t first, int32_t second, int32_t combination,
+                                int32_t step, int32_t presses, float fraction) {
+        return {phase, group, first, second, combination, step, presses, fraction};
+    }
 };
 
 // AV event 118: the grapple part of the HUD follows the player's escape.
@@ -65,6 +75,23 @@ public:
     static constexpr int32_t ID = 118;
     explicit tAVGrappleHudEvent(const tGrappleHudEvent& hud) : tAVEvent(ID), mHud(hud) {}
     tGrappleHudEvent mHud;
+};
+
+// AV event 76: the counter game's track, a mode (0 show, 1 clear) and five rows of {row state (0
+// plain, 1 highlighted, 2 about to pass, 3 passed or empty), entry index, button value, track position}.
+class tAVCounterTrackEvent : public tAVEvent {
+public:
+    static constexpr int32_t ID = 76;
+    static constexpr int32_t NUM_ROWS = 5;
+    static constexpr int32_t NUM_VALUES = 1 + NUM_ROWS * 4;
+    tAVCounterTrackEvent() : tAVEvent(ID) {}
+    // The mode, then the rows' values in order.
+    void Set(const int32_t (&values)[NUM_VALUES]) {
+        mMode = values[0];
+        for (int32_t i = 0; i < NUM_ROWS * 4; ++i) mRows[i / 4][i % 4] = values[1 + i];
+    }
+    int32_t mMode = 0;
+    int32_t mRows[NUM_ROWS][4] = {};
 };
 
 class cAVListener {

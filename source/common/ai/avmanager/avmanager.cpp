@@ -166,9 +166,12 @@ void cAVManager::Update(float dt) {
     }
 }
 
-void cAVManager::OnNotify220() {
-    mSequencer->Reset();
+void cAVManager::EnterMainMenuCamera() {
+    if (mSequencer != nullptr) mSequencer->Reset();
+    if (mCameraDirector == nullptr) return;
     mCameraDirector->SwitchMode(cCameraDirector::MODE_MAIN_MENU);
+    dbLog("[CAMERA] Camera director: mode %d \"MainMenuCam\", previous mode %d\n", mCameraDirector->GetMode(),
+          mCameraDirector->GetPreviousMode());
 }
 
 void cAVManager::OnNotify143() {

@@ -159,8 +159,10 @@ public:
     void Update(float dt) override;
     // The streaming hold: the level is ready, so the audio manager hears the AV events from now on.
     void OnNotify143() override;
-    // Entering the front end: the sequencer goes idle and the director takes the main-menu camera mode.
-    void OnNotify220() override;
+    // Entering the front end (operation 220): the sequencer goes idle and the director takes the
+    // main-menu camera mode, keeping the mode it had unless that already was the main-menu one.
+    void OnNotify220() override { EnterMainMenuCamera(); }
+    void EnterMainMenuCamera();
     // The two saved sections: the camera view, then the zombified survivors.
     bool Serialise(cSerializeStream* stream, uint32_t* position, uint32_t flags) override;
     bool SerialiseSections(cSerializeStream* stream, uint32_t* position, uint32_t flags) override;

@@ -12,6 +12,7 @@
 #include "source/common/assets/assetfactoryobjects/item/weapon/attackinfo.h"
 
 class cBaseItem;
+class cWeaponItem;
 class cDynamicProp;
 class cGameActor;
 class cHumanStatusInfo;
@@ -214,7 +215,6 @@ public:
     static constexpr int32_t MAX_SEGMENT_CASTS = 8;
     static constexpr int32_t BLADE_START_NODE = 42;
     static constexpr int32_t BLADE_END_NODE = 43;
-    static constexpr float BLADE_QUERY_HALF = 5.0f;
     static constexpr uint32_t NO_BLADE_EVENT = 0xFE9398CE;
     static constexpr uint32_t LIMB_FILTER_EVENT = 0xC156D99A;
     static constexpr uint32_t HAYMAKER_EVENT = 0x39490907;
@@ -240,6 +240,10 @@ public:
     static int32_t CastBladeRays(cDynamicProp* weapon, const COORD3& p0, const QUAT& r0, const COORD3& p1,
                                  const QUAT& r1, tSweepContact* contacts, int32_t maxContacts);
     static bool HasBladeNodes(const cDynamicProp* weapon);
+    static constexpr int32_t NUM_BLADES = 2;
+    // The item whose handler takes a weapon's zombie hit: the weapon's own, or for a part of a combo
+    // weapon that has a parent and no holder, the item of the parent's linked object; null for none.
+    static const cWeaponItem* ZombieHitHandler(const cDynamicProp* weapon);
     static bool IsBehindAttacker(const cGameActor* attacker, const cZombieInfo* zombie);
     static bool IsRegisterWeaponTarget(const cBaseItem* weapon, const cZombieInfo* zombie);
     static bool HeldObjectIsWeapon(const cDynamicProp* object);

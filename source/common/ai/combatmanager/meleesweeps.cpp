@@ -147,26 +147,36 @@ bool cCombatManager::HeldObjectIsWeapon(const cDynamicProp* object) {
 
 int32_t cCombatManager::CastBladeRays(cDynamicProp* weapon, const COORD3& p0, const QUAT& r0, const COORD3& p1,
                                       const QUAT& r1, tSweepContact* contacts, int32_t maxContacts) {
-    if (weapon == nullptr || !HasBladeNodes(weapon)) return 0;
+    if (weapon == nullptr) return 0;
     const MATRIX44 start = MATRIX44::FromQuatTranslation(r0, p0);
     const MATRIX44 end = MATRIX44::FromQuatTranslation(r1, p1);
-    const COORD3 a0 = weapon->GetNodeMatrix(BLADE_START_NODE, cProp::ANY_NAME, &start, false).GetTranslation();
-    const COORD3 b0 = weapon->GetNodeMatrix(BLADE_END_NODE, cProp::ANY_NAME, &start, false).GetTranslation();
-    const COORD3 a1 = weapon->GetNodeMatrix(BLADE_START_NODE, cProp::ANY_NAME, &end, false).GetTranslation();
-    const COORD3 b1 = weapon->GetNodeMatrix(BLADE_END_NODE, cProp::ANY_NAME, &end, false).GetTranslation();
-    constexpr int32_t NUM_RAYS = 3;
-    tShapeCastRay rays[NUM_RAYS];
-    rays[0].mFrom = a0;
-    rays[0].mTo = a1;
-    rays[1].mFrom = b0;
-    rays[1].mTo = b1;
-    rays[2].mFrom = (a0 + b0) * 0.5f;
-    rays[2].mTo = (a1 + b1) * 0.5f;
-    cRayCastHit hits[NUM_RAYS];
-    // The batch casts through the world; its query box is the motion's midpoint plus and minus 5.
-    WorldShapeCast(nullptr, rays, hits, NUM_RAYS, false);
+    // Three rays for each blade whose two nodes the model has: its start node, its end node and the
+    // point between them; every ray of both blades goes in one batch.
+    constexpr int32_t RAYS_PER_BLADE = 3;
+    tShapeCastRay rays[NUM_BLADES * RAYS_PER_BLADE];
+    int32_t numRays = 0;
+    for (int32_t blade = 0; blade < NUM_BLADES; ++blade) {
+        const uint32_t name = static_cast<uint32_t>(blade);
+        if (weapon->FindModelNode(BLADE_START_NODE, name) == nullptr ||
+            weapon->FindModelNode(BLADE_END_NODE, name) == nullptr)
+            continue;
+        const COORD3 a0 = weapon->GetNodeMatrix(BLADE_START_NODE, name, &start, false).GetTranslation();
+        const COORD3 b0 = weapon->GetNodeMatrix(BLADE_END_NODE, name, &start, false).GetTranslation();
+        const COORD3 a1 = weapon->GetNodeMatrix(BLADE_START_NODE, name, &end, false).GetTranslation();
+        const COORD3 b1 = weapon->GetNodeMatrix(BLADE_END_NODE, name, &end, false).GetTranslation();
+        rays[numRays].mFrom = a0;
+        rays[numRays++].mTo = a1;
+        rays[numRays].mFrom = b0;
+        rays[numRays++].mTo = b1;
+        rays[numRays].mFrom = (a0 + b0) * 0.5f;
+        rays[numRays++].mTo = (a1 + b1) * 0.5f;
+    }
+    if (numRays == 0) return 0;
+    cRayCastHit hits[NUM_BLADES * RAYS_PER_BLADE];
+    // The batch casts through the whole world: the kit's batch takes no query box of its own.
+    WorldShapeCast(nullptr, rays, hits, numRays, false);
     int32_t count = 0;
-    for (int32_t n = 0; n < NUM_RAYS && count < maxContacts; ++n) {
+    for (int32_t n = 0; n < numRays && count < maxContacts; ++n) {
         if (hits[n].mObject == nullptr || hits[n].mFraction < 0.0f) continue;
         tSweepContact& contact = contacts[count++];
         contact.mPosition = rays[n].mFrom + (rays[n].mTo - rays[n].mFrom) * hits[n].mFraction;
@@ -175,6 +185,14 @@ int32_t cCombatManager::CastBladeRays(cDynamicProp* weapon, const COORD3& p0, co
         contact.mObject = hits[n].mObject;
     }
     return count;
+}
+
+const cWeaponItem* cCombatManager::ZombieHitHandler(const cDynamicProp* weapon) {
+    const cDynamicPropExtension* extension = weapon != nullptr ? weapon->GetExtension() : nullptr;
+    const cDynamicProp* parent = extension != nullptr ? extension->mParentLink.mParent.GetProp() : nullptr;
+    // A part of a combo weapon that no one holds reports through the item of its parent's linked object.
+    if (parent != nullptr && extension->GetParentActor() == nullptr) return WeaponDefinitionOf(parent->GetLinked());
+    return WeaponDefinitionOf(weapon);
 }
 
 int32_t cCombatManager::CastLimbSegment(const COORD3& from, const COORD3& to, tSweepContact* contacts,
@@ -277,8 +295,10 @@ void cCombatManager::ProcessWeaponSwing(cGameActor* attacker, const tAttackInfo&
                 if (status.mSingleTargetZombie.Get() != zombie) continue;
             }
             const COORD3 impact = ClampHitDirection(attacker, zombie->GetPosition() - contact.mPosition);
-            if (definition != nullptr && definition->HitZombie(attacker, zombie, weapon, &context, contact.mPosition,
-                                                               contact.mPosition, impact)) {
+            const cWeaponItem* handler = ZombieHitHandler(weapon);
+            dbLog("[COMBAT] Weapon swing of %s reaches zombie %d\n", weapon->GetName(), zombie->GetZombieIndex());
+            if (handler != nullptr && handler->HitZombie(attacker, zombie, weapon, &context, contact.mPosition,
+                                                         contact.mPosition, impact)) {
                 ++mSweepZombieStrikes;
                 dbLog("[COMBAT] Weapon swing of %s strikes zombie %d\n", weapon->GetName(), zombie->GetZombieIndex());
             }

@@ -11,10 +11,13 @@
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/handlerservices.h"
+#include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/ai/pokergamemanager/characternames.h"
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/safehousemanager/safehousemanager.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -289,6 +292,30 @@ int32_t cPokerTableServices::PickPokerOpponents(tPokerOpponent (&out)[MAX_STRIP_
 cPokerGameManager* cPokerTableServices::GetPokerGameManager() {
     cAIManager* ai = GetAI(mEnvironment);
     return ai != nullptr ? ai->GetPokerGameManager() : nullptr;
+}
+
+int32_t cPokerTableServices::GetRegisteredNpcs(cGameActor** out, int32_t max) {
+    const cNPCManager* npcs = cNPCManager::Of(mEnvironment.GetScene());
+    if (npcs == nullptr || out == nullptr) return 0;
+    int32_t count = 0;
+    for (int32_t i = 0; i < npcs->GetCount() && count < max; ++i)
+        if (cGameActor* npc = npcs->GetEntry(i)) out[count++] = npc;
+    return count;
+}
+
+cGameActor* cPokerTableServices::FindNpcByName(const char* name) {
+    cScene* scene = mEnvironment.GetScene();
+    const cNPCManager* npcs = cNPCManager::Of(scene);
+    if (cGameActor* npc = npcs != nullptr ? npcs->FindNPCByName(name) : nullptr) return npc;
+    cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+    return actors != nullptr && name != nullptr ? actors->FindNPCByName(name, false) : nullptr;
+}
+
+void cPokerTableServices::SetNpcActive(cGameActor* npc, bool active) {
+    cNPCStatusInfo* status = npc != nullptr ? npc->GetNPCStatusInfo() : nullptr;
+    if (status == nullptr) return;
+    status->mAIPart.mSurvivorLogicSuspended = !active;
+    status->mAIPart.mBossLogicSuspended = !active;
 }
 
 bool cPokerTableServices::IsHostOrOffline() { return ::IsHostOrOffline(); }

@@ -159,10 +159,14 @@ public:
     virtual int32_t CountPokerCandidates();
     virtual int32_t PickPokerOpponents(tPokerOpponent (&out)[MAX_STRIP_OPPONENTS]);
     // The registered NPCs (at most max into out); their number.
-    virtual int32_t GetRegisteredNpcs(cGameActor**, int32_t) { return 0; }  // neutral until npc ai
-    virtual bool IsPokerPlayer(cGameActor*) { return false; }               // neutral until minigames
-    virtual cGameActor* FindNpcByName(const char*) { return nullptr; }
-    virtual void SetNpcActive(cGameActor*, bool) {}                 // neutral until npc ai
+    // The NPC manager's registry, in its order.
+    virtual int32_t GetRegisteredNpcs(cGameActor** out, int32_t max);
+    virtual bool IsPokerPlayer(cGameActor*) { return false; }  // neutral until minigames
+    // The registered NPC of that name, else the actor manager's NPC of that name (one still loading
+    // is registered once its model is in).
+    virtual cGameActor* FindNpcByName(const char* name);
+    // An NPC set inactive has its survivor and boss logics held back, so only the table's logic drives it.
+    virtual void SetNpcActive(cGameActor* npc, bool active);
     virtual bool IsSurvivorPokerFlagSet(int32_t) { return false; }  // neutral until minigames
     // The seats the table opens for its kind: 4, one more in a co-op session, one fewer at the
     // high-roller table for each survivor whose poker flag is set; none for another kind.

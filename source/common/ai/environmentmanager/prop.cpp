@@ -15,6 +15,7 @@
 #include "library/systemlib/common/fade.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/shapefactory.h"
@@ -452,17 +453,30 @@ bool cProp::GetNodeWorldRotation(int32_t type, uint32_t nameHash, float out[9]) 
 
 MATRIX44 cProp::GetNodeGripMatrix(int32_t type, uint32_t nameHash) {
     const MATRIX44 identity;
-    MATRIX44 grip = GetNodeMatrix(type, nameHash, &identity, true);
+    return GripFromLocator(GetNodeMatrix(type, nameHash, &identity, true));
+}
+
+MATRIX44 cProp::GripFromLocator(const MATRIX44& locator) const {
+    MATRIX44 grip = locator;
     const cModel* model = mModelInstance ? mModelInstance->GetModel() : nullptr;
     if (model && (model->mFlags & cModel::FLAG_AXES) == 0) {
         // Models without their axes flag hold their locators a quarter turn about x from the hand's frame.
         const MATRIX44 turn =
             MATRIX44::FromQuatTranslation(QUAT(-0.70710677f, 0.0f, 0.0f, 0.70710677f), COORD3(0.0f, 0.0f, 0.0f));
-        const MATRIX44 node = grip;
-        MATRIX44::Multiply(node, turn, grip);
+        MATRIX44::Multiply(locator, turn, grip);
     }
     grip.Invert();
     return grip;
+}
+
+MATRIX44& cProp::GetHoldLocatorMatrix(MATRIX44& out) {
+    const cDynamicProp* dynamic = dynamic_cast<const cDynamicProp*>(this);
+    const int32_t key = dynamic != nullptr ? dynamic->mAttachLocatorType : 0;
+    const int32_t layer = dynamic != nullptr ? dynamic->mCarryKind : cDynamicProp::LAYER_DEFAULT;
+    const uint32_t type = dynamic != nullptr ? dynamic->mAttachLocatorName : 0;
+    const MATRIX44 identity;
+    out = GetNodeMatrix(GetHoldLocatorType(key, layer), type, &identity, true);
+    return out;
 }
 
 // ---- Effects ----

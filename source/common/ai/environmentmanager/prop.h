@@ -181,6 +181,13 @@ public:
     // The inverse of the node's model-space matrix, turned into the holding frame for models without
     // their axes flag: what places a held prop so that the node meets the holding bone.
     MATRIX44 GetNodeGripMatrix(int32_t type, uint32_t nameHash);
+    // The model-space matrix of the locator the prop is held by: its hold locator key when it has one,
+    // else the carry layer's (10 for layer 15, 39 for layer 8, 9 otherwise), of its hold locator type;
+    // the prop's own matrix when the model has no such locator. A prop that is not dynamic has no hold
+    // values and takes the default key.
+    MATRIX44& GetHoldLocatorMatrix(MATRIX44& out);
+    // A locator's matrix turned into the grip that places the prop on a holding bone.
+    MATRIX44 GripFromLocator(const MATRIX44& locator) const;
     void SetPosition(const COORD3& position);
     void SetRotation(const QUAT& rotation);
     void ApplyLinearImpulse(const COORD3& impulse);

@@ -424,6 +424,16 @@ bool cTriggerVolumeProp::ExecuteAction(cScene* scene, cGameActor* actor) {
     return true;
 }
 
+void cTriggerVolumeProp::OnActorLeft(cScene* scene, cGameActor* actor) {
+    if (scene == nullptr || actor == nullptr || !GetTriggerVolumeServices().IsActorLocal(actor)) return;
+    const cTriggerVolume* definition = GetTriggerDefinition();
+    if (definition != nullptr && definition->mActionType == ACTION_MISSION_TRIGGER) return;
+    mLastAction = 0;
+    if (definition == nullptr || !(mRetriggerDelay > 0.0f)) return;
+    const float distance = GetActorDistance(actor);
+    if (distance < 0.0f || distance >= definition->mRadius) mRetriggerDelay = 0.0f;
+}
+
 bool cTriggerVolumeProp::RunAction(cGameActor* actor, const cTriggerVolume& definition, int32_t type) {
     cTriggerVolumeServices& services = GetTriggerVolumeServices();
     for (const tPawnshopSwitch& entry : PAWNSHOP_SWITCHES) {

@@ -77,10 +77,10 @@ public:
     virtual void CreateItemForActor(cTriggerVolumeProp&, cGameActor*, const char*) {}
     virtual void CreateRandomizedZombie(const COORD3&, uint32_t) {}
     virtual void RequestSpawnProp(const char*, int32_t, const COORD3&) {}
-    virtual void SpawnNPC(const char*, const COORD3&, float, int32_t, const char*) {}  // neutral until npc ai
-    virtual bool NPCExists(const char*) { return false; }                              // neutral until npc ai
-    virtual int32_t GetNPCCount() { return 0; }                                        // neutral until npc ai
-    virtual void DestroyNPC(const char*) {}                                            // neutral until npc ai
+    virtual void SpawnNPC(const char*, const COORD3&, float, int32_t, const char*) {}
+    virtual bool NPCExists(const char*) { return false; }
+    virtual int32_t GetNPCCount() { return 0; }
+    virtual void DestroyNPC(const char*) {}
     // The position and heading of a named spawn point; false when the level has none of that name.
     virtual bool FindSpawnPoint(const char*, COORD3&, float&) { return false; }
     // ---- Battles, missions, doors and the player logic ----
@@ -163,6 +163,10 @@ public:
     bool ContainsPoint(const COORD3& point) const;
     bool IsActive() const { return mDefinition != nullptr && mActive; }
     bool ExecuteAction(cScene* scene, cGameActor* actor);
+    // An actor that stood in the volume went into another: the last action may run again, and a
+    // retrigger delay ends once the actor is out of the volume's radius. Nothing for a remote actor or
+    // a mission trigger volume.
+    void OnActorLeft(cScene* scene, cGameActor* actor);
     bool OnActionAccepted(cScene* scene, cGameActor* actor, int32_t kind);
     bool ArePlayersTogether() const;
     // The ring every circle volume's debug view draws, scaled by its radius: made by the first Init,

@@ -12,6 +12,7 @@
 #include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/rollable.h"
+#include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -33,6 +34,39 @@ cAIManager* GameAI() {
 }
 
 }  // namespace
+
+void cGameTriggerVolumeServices::SpawnNPC(const char* name, const COORD3& position, float heading, int32_t behaviour,
+                                          const char* item) {
+    cScene* scene = cGame::CurrentGameScene();
+    cAIManager* ai = GameAI();
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr || name == nullptr || name[0] == '\0') return;
+    cSpawnNPCBroadcastEvent spawn(name, position, heading, behaviour);
+    if (item != nullptr) spawn.SetSpawn(item, scene->GetLocalUserPlayer(), -1);
+    broadcasts->Broadcast(spawn, "triggervolume", __LINE__);
+}
+
+bool cGameTriggerVolumeServices::NPCExists(const char* name) {
+    const cNPCManager* npcs = cNPCManager::Of(cGame::CurrentGameScene());
+    return npcs != nullptr && npcs->FindNPCByName(name) != nullptr;
+}
+
+int32_t cGameTriggerVolumeServices::GetNPCCount() {
+    const cNPCManager* npcs = cNPCManager::Of(cGame::CurrentGameScene());
+    return npcs != nullptr ? npcs->GetCount() : 0;
+}
+
+void cGameTriggerVolumeServices::DestroyNPC(const char* name) {
+    cAIManager* ai = GameAI();
+    const cNPCManager* npcs = cNPCManager::Of(cGame::CurrentGameScene());
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    cGameActor* npc = npcs != nullptr ? npcs->FindNPCByName(name) : nullptr;
+    if (broadcasts == nullptr || npc == nullptr) return;
+    cDestroyNPCBroadcastEvent destroy;
+    destroy.mAction = 0;
+    destroy.AddNPC(npc);
+    broadcasts->Broadcast(destroy, "triggervolume", __LINE__);
+}
 
 bool cGameTriggerVolumeServices::IsInAnimStateSet74(const cGameActor* actor) {
     return actor != nullptr && actor->GetStatusInfo().IsInAnimStateSet74();

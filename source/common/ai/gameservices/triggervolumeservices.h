@@ -59,6 +59,13 @@ public:
     // volume its status info keeps, which the pushable logic's trigger-volume step starts.
     void NotifyPlayerVolume(cGameActor* actor, cTriggerVolumeProp& volume) override;
     void NotifyVolumeAction(cGameActor* actor, cTriggerVolumeProp& volume) override;
+    // The level's NPCs through the NPC manager's registry: a spawn goes out as the SpawnNPC event (the
+    // item, when named, in the hands of the local player's spawn), a destruction as DestroyNPC.
+    void SpawnNPC(const char* name, const COORD3& position, float heading, int32_t behaviour,
+                  const char* item) override;
+    bool NPCExists(const char* name) override;
+    int32_t GetNPCCount() override;
+    void DestroyNPC(const char* name) override;
     // Left neutral:
     // - HasActiveController, NotifyPlayersApart,
     //   SetInteractionState, SetActionCameraHeading: the player's controller, ball, teleport, partner
@@ -70,8 +77,7 @@ public:
     //   non-item, and it is handed over with the prototype's value; the built item classes carry
     //   neither that mark nor that value, so nothing tells a volume's item from any other prototype
     //   (the item prototypes' full data, with the player's items, answers this).
-    // - SpawnNPC, NPCExists, GetNPCCount, DestroyNPC, FindSpawnPoint (read only for an NPC's spawn):
-    //   NPC AI (14).
+    // - FindSpawnPoint (read only for an NPC's spawn): the level's spawn points are not read yet.
     // - IsBattleRunning, StartBattle, HandToBattleTrigger, NotifyBattleVolume: the boss battles (15–17).
     // - UseDoor: the trigger volume definitions carry no door name yet (the game data's volume class).
 };

@@ -4,6 +4,7 @@
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -62,11 +63,24 @@ bool cGamePlayerZombieMeter::IsGrapplingZombieGone(const cGameActor* actor) cons
     return zombie == nullptr || !zombie->IsActive();
 }
 
+bool cGamePlayerZombieMeter::IsButtonPressed(int32_t action) const {
+    cScene* scene = GetOwner();
+    cPlayerInterface* buttons = scene != nullptr ? scene->GetPlayerInterface() : nullptr;
+    const cGameActor* player = GetLocalPlayer();
+    return buttons != nullptr && player != nullptr && buttons->IsActionPressed(player, action, false);
+}
+
 void cGamePlayerZombieMeter::PlaySound(const char* name) {
     if (name != nullptr) cAudioManager::Instance().PostByName(name);
 }
 
 void cGamePlayerZombieMeter::PostHudEvent(const tGrappleHudEvent& event) {
+    // The first record of the button step shows on the log once a run.
+    if (!mLoggedButtonRecord && event.mState != 0 && event.mIcon == HUD_GROUP) {
+        mLoggedButtonRecord = true;
+        dbLog("[AI] Grapple button record: phase %d, group %d, combination %d, step %d, presses %d, fraction %.2f\n",
+              event.mState, event.mIcon, event.mValue, event.mStep, event.mPresses, static_cast<double>(event.mFraction));
+    }
     if (cAVManager* av = GetAV(GetOwner())) av->DispatchEvent(tAVGrappleHudEvent(event));
 }
 

@@ -25,6 +25,8 @@ protected:
     bool IsGrappled(const cGameActor* actor) const override;
     bool IsGrapplingZombieGone(const cGameActor* actor) const override;
     void PlaySound(const char* name) override;
+    // The escape's buttons, pressed this frame on the local player's pad.
+    bool IsButtonPressed(int32_t action) const override;
     void PostHudEvent(const tGrappleHudEvent& event) override;
     void PostFailureEvent() override;
     // The player's grapple record: its state, and a failed sequence takes the player to the ground
@@ -34,12 +36,13 @@ protected:
     // A gas zombie's grapple raises no failure event.
     bool ZombieAllowsFailureEvent(const cGameActor* actor) const override;
     // Left to the base until their subsystems answer the meter: its camera value, the sequence value
-    // it keeps and its sequence step (actor goals, 10); the stick and the prompt buttons the player's
-    // pad gives (player interface, 12); the shake debug switch (no setting or menu entry has it: debug
+    // it keeps (actor goals, 10); the stick the player's pad gives (player interface, 12); the shake
+    // debug switch (no setting or menu entry has it: debug
     // menu, 2). The grapple reads the meter's finish itself.
 
 private:
     int32_t mUpdates = 0;
+    bool mLoggedButtonRecord = false;
     cGrappleInputSnapshot mInputSnapshot;
     cGrappleButtonSnapshot mButtonSnapshot;
 };

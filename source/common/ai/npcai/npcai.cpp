@@ -40,6 +40,8 @@
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/flow/flow.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/render/renderview.h"
 #include "library/renderlib/common/debugrender.h"
 #include "source/common/assets/assetmanager.h"
@@ -272,8 +274,37 @@ void cNPCAI::LoadNavMesh(const char* path) {
 }
 
 void cNPCAI::ReplayRemoteNPCs() {
-    // The co-op client's replay of the host's NPC animations belongs to the NPC state stream, which
-    // answers here once built; a machine that drives its NPCs has nothing to replay.
+    const cFlow* flow = cFlow::Instance();
+    if (flow == nullptr || !flow->IsGameplayFlowActive()) return;
+    const cSessionSyncRecord* sync = GetSessionSyncRecord();
+    if (sync == nullptr || !sync->mConnected || !sync->IsRemoteSynced()) return;
+    cActorManager* actors = Actors(GetScene());
+    if (actors == nullptr) return;
+    for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot) {
+        cNPCActor* npc = actors->GetNPC(slot);
+        if (npc == nullptr) continue;
+        tAnimGoalSync& goals = npc->mAnimGoalSync;
+        // The take flips the buffer index even when the record is dropped below; the handed-over bit
+        // is set only once the actor has it.
+        const tAnimGoalRecord* received = goals.TakeReceived();
+        if (received == nullptr) continue;
+        goals.mFlags &= ~tAnimGoalSync::FLAG_APPLIED;
+        // A record of another sync step is stale.
+        const bool recordParity = (received->mGoalWord & tAnimGoalRecord::SESSION_BIT) != 0;
+        if (recordParity != ((sync->mParity & 1) != 0)) continue;
+        if (npc->IsInactive()) {
+            if (npc->GetCharacterDefinition() != nullptr && mEnablePending[slot]) {
+                npc->SetInactive(false);
+                mEnablePending[slot] = false;
+            }
+            if (npc->IsInactive()) continue;
+        }
+        // A pending script request plays first; the record waits for the next one.
+        if (npc->GetStatusInfo().HasAnimRequest()) continue;
+        const tAnimGoalRecord record = *received;
+        goals.mFlags |= tAnimGoalSync::FLAG_APPLIED;
+        npc->ApplyRemoteActorState(record);
+    }
 }
 
 void cNPCAI::RunLogics() {

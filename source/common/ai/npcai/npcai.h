@@ -102,6 +102,14 @@ public:
     void Init() override;
     // The frame's pass: node links, command reset, co-op replay, logics, forwarding, recovery.
     void Update(float dt) override;
+    // The NPC state stream of co-op play, in the stream's direction (npcstatestream.h).
+    bool SerialiseSections(cSerializeStream* stream, uint32_t* position, uint32_t flags) override;
+    // A disabled NPC of the slot asked to come back: the co-op replay enables it before it hands it its
+    // owner's record. The actor keeps no enable request of its own yet, so the NPC AI keeps it by slot.
+    void RequestEnable(int32_t slot) {
+        if (slot >= 0 && slot < NUM_NPC_SLOTS) mEnablePending[slot] = true;
+    }
+    bool IsEnablePending(int32_t slot) const { return slot >= 0 && slot < NUM_NPC_SLOTS && mEnablePending[slot]; }
 
     // An actor's voice line: the event named so, at the actor's head, told whether a peer plays the
     // actor. Nothing without an actor or a name.
@@ -226,6 +234,7 @@ private:
     cWorkSpace* mWorkSpaces[NUM_WORK_SPACES] = {};
     cWorkSpace* mNPCWorkSpaces[NUM_NPC_SLOTS] = {};
     int32_t mRoundRobinIndex = 0;
+    bool mEnablePending[NUM_NPC_SLOTS] = {};
 };
 
 // The path finders' obstacle phantom, in the physics world while the NPC AI exists; null otherwise.

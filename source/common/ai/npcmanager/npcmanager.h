@@ -1,21 +1,71 @@
-// The NPC manager: the registry of the level's NPCs, and the survivor notifications it passes on to
-// every behaviour of each registered survivor's definition.
+// The NPC manager: the registry of the level's NPCs, the survivor notifications it passes on to
+// every behaviour of each registered survivor's definition, and the per-frame bookkeeping that is no
+// decision making: the camera-seen meters, one occlusion test a frame and the mission-trigger test.
 #pragma once
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
 #include "source/common/ai/placeholdermanager.h"
 
+class cBroadcastEvent;
 class cSurvivorItem;
+
+// What the manager's update asks of the world: the main camera, the physics world's rays, the mission
+// that runs and the broadcast manager. The defaults ask the game; tests hand in their own.
+class cNPCManagerWorld {
+public:
+    virtual ~cNPCManagerWorld() = default;
+    // The main camera's position (viewport 14); false without one.
+    virtual bool GetMainCameraPosition(cScene* scene, COORD3& out);
+    virtual bool IsInMainCameraView(cScene* scene, const cGameActor& actor);
+    // Whether a ray through the physics world from one point to the other is blocked (the camera
+    // kind of query, over the static world and the props).
+    virtual bool IsRayBlocked(const COORD3& from, const COORD3& to);
+    // The mission manager keeps no current mission id yet: no mission runs.
+    virtual int32_t GetCurrentMissionId(cScene*) { return -1; }  // neutral until missions
+    virtual void Broadcast(cScene* scene, cBroadcastEvent& event, int32_t line);
+};
 
 class cNPCManager : public cPlaceholderManager {
 public:
     // One entry per NPC slot of the actor manager.
     static constexpr int32_t MAX_ENTRIES = 10;
+    static constexpr int32_t NUM_METERS = 10;  // one per NPC slot
 
-    using cPlaceholderManager::cPlaceholderManager;
+    // The meters rise and fall by these a frame, within 0 to 1.
+    static constexpr float SEEN_METER_RISE = 0.02f;
+    static constexpr float SEEN_METER_FALL = 0.05f;
+    // Past this squared distance from the camera an NPC counts as hidden without a ray.
+    static constexpr float OCCLUSION_RANGE_SQUARED = 2500.0f;
+    // The mission in which the four character ids below are never hidden.
+    static constexpr int32_t OCCLUSION_MISSION = 29;
+    static constexpr int32_t OCCLUSION_MISSION_CHARACTERS[4] = {50500, 50508, 50512, 50596};
+    static constexpr int32_t NEVER_HIDDEN_CHARACTER = 50108;
+    // The three army kinds and the train are always hidden.
+    static constexpr int32_t ALWAYS_HIDDEN_BOSS_KINDS[4] = {22, 23, 24, 15};
+    // An interaction weight strictly between 0 and this raises the mission trigger.
+    static constexpr float TRIGGER_WEIGHT_LIMIT = 6.0f;
+    static constexpr int32_t TRIGGER_SOURCE_LINE = 372;
+    static constexpr int32_t RELEASE_SOURCE_LINE = 218;
+    static constexpr const char* REFUSED_LOG = "[NPC] Registry full (%d), %s not registered\n";
+
+    explicit cNPCManager(cScene* scene) : cPlaceholderManager(scene) {}
 
     void Init() override;
+    // The camera-seen meter of every enabled NPC, one occlusion test and the mission-trigger test.
+    void Update(float dt) override;
+    void UpdateOcclusion();
+    void CheckPlayerProximity();
+    // Tests hand in their world; null puts the game's back.
+    void SetWorld(cNPCManagerWorld* world) { mWorld = world != nullptr ? world : &mGameWorld; }
+    int32_t GetRoundRobinIndex() const { return mRoundRobinIndex; }
+    // How much the main camera sees the NPC of a slot, 0 to 1 (0 outside the slots). The NPC part keeps
+    // no meter of its own yet, so the manager keeps one per NPC slot; a registration starts it at 0.
+    float GetSeenMeter(int32_t slot) const { return slot >= 0 && slot < NUM_METERS ? mSeenMeters[slot] : 0.0f; }
+    void SetSeenMeter(int32_t slot, float value) {
+        if (slot >= 0 && slot < NUM_METERS) mSeenMeters[slot] = value;
+    }
     void OnCharacterRegistered(cGameActor* actor) override { RegisterNPC(actor); }
     void OnNotify116(cGameActor* actor) override { UnregisterNPC(actor); }
     void OnPlayerKnockedC(tAIWord attacker, tAIWord victim, tAIWord prop, tAIWord attackType, tAIWord damage,
@@ -26,6 +76,18 @@ public:
     void OnNotify119(tAIWord killer, cGameActor* npc) override { ForwardNPCDeath(killer, npc); }
     void OnNotify120(cGameActor* actor, int32_t npcName) override { ForwardPartyNotice(actor, npcName); }
     void OnLevelTransitionFinishing() override { OnLevelShutdown(); }
+    void OnWeaponHitObjectA(tAIWord, tAIWord victim, tAIWord, tAIWord, tAIWord, tAIWord) override {
+        OnActorHit(reinterpret_cast<cGameActor*>(victim));
+    }
+    void OnPlayerJoined(int32_t) override { ReleaseNPCAttachments(); }
+
+    // The survivor whose hold on her request a hit breaks, and the state she holds it in.
+    static constexpr const char* HIT_DROPS_REQUEST_SURVIVOR = "cast_zaverud";
+    static constexpr int32_t HIT_DROPS_REQUEST_STATE = 617;
+    // A non-NPC's hit on an NPC that is no boss: only the registered NPCs are acted on.
+    void OnActorHit(cGameActor* victim);
+    // A single-player game turned session: each NPC carried by a holder is let go on every machine.
+    void ReleaseNPCAttachments();
 
     // An actor already registered stays where it is; one more than the registry holds is refused.
     void RegisterNPC(cGameActor* actor);
@@ -41,8 +103,10 @@ public:
     // Every registered actor rebuilds its surroundings on its next update, as after a spawn.
     void OnLevelShutdown();
 
+    // The scene's NPC manager; null without an AI manager.
+    static cNPCManager* Of(cScene* scene);
     int32_t GetCount() const { return mCount; }
-    // The registered NPC whose character definition has the name (compared by its hash); null for
+    // The first registered NPC whose character definition has the name (compared as text); null for
     // none or no name.
     cGameActor* FindNPCByName(const char* name) const;
     cGameActor* GetEntry(int32_t index) const { return index >= 0 && index < MAX_ENTRIES ? mEntries[index] : nullptr; }
@@ -62,4 +126,11 @@ private:
     uint8_t mOcclusionFlags[MAX_ENTRIES] = {};
     int32_t mRoundRobinIndex = 0;
     int32_t mCount = 0;
+    float mSeenMeters[NUM_METERS] = {};
+    cNPCManagerWorld mGameWorld;
+    cNPCManagerWorld* mWorld = &mGameWorld;
 };
+
+// The mission code's camera-seen meter: up by the rise while the main camera sees the NPC, down by the
+// fall otherwise, within 0 to 1.
+void UpdateCameraSeenMeter(float& meter, bool seen, float rise, float fall);

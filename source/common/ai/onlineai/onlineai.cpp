@@ -7,6 +7,7 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
+#include "source/common/flow/flow.h"
 #include "source/common/online/onlinesession.h"
 
 void cOnlineAI::Update(float dt) {
@@ -15,14 +16,32 @@ void cOnlineAI::Update(float dt) {
     if (actors == nullptr) return;
     ++mAnimGoalFrames;
     if (!CanSendAnimGoals()) return;
-    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
-        cGameActor* actor = actors->GetActiveActor(i);
-        if (actor == nullptr || actor->mDormant || actor->IsRemote()) continue;
-        const cPlayerActor* player = actor->AsPlayerActor();
-        const bool localPlayer = player != nullptr && player->IsLocalPlayer();
-        cHumanActor* human = dynamic_cast<cHumanActor*>(actor);
-        if (human == nullptr || (!localPlayer && !actor->IsNPC())) continue;
-        human->SendAnimGoalUpdate(dt);
+    for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
+        cPlayerActor* player = actors->GetPlayer(i);
+        if (player == nullptr || player->mDormant || player->IsRemote() || !player->IsLocalPlayer()) continue;
+        player->SendAnimGoalUpdate(dt);
+    }
+    SendNPCAnimGoalUpdates(dt);
+}
+
+bool cOnlineAI::IsGameplayFlow() const {
+    const cFlow* flow = cFlow::Instance();
+    return flow != nullptr && flow->IsGameplayFlowActive();
+}
+
+bool cOnlineAI::IsNPCAnimGoalSender(const cHumanActor* npc) {
+    // The network id: neutral until online sessions, which give NPC actors theirs; until then every
+    // NPC counts as having one, so that the NPCs this machine drives keep sending.
+    return npc != nullptr && !npc->mDormant && !npc->IsRemote() && !npc->IsInactive();
+}
+
+void cOnlineAI::SendNPCAnimGoalUpdates(float dt) {
+    cScene* scene = GetScene();
+    cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+    if (actors == nullptr || !IsGameplayFlow()) return;
+    for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot) {
+        cNPCActor* npc = actors->GetNPC(slot);
+        if (IsNPCAnimGoalSender(npc)) npc->SendAnimGoalUpdate(dt);
     }
 }
 

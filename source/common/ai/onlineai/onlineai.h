@@ -40,9 +40,14 @@ public:
 
     using cPlaceholderManager::cPlaceholderManager;
 
-    // The frame's animation goal records of the actors this machine drives: the local player's and
-    // the NPCs it owns.
+    // The frame's animation goal records of the actors this machine drives: the local player's, then
+    // the NPCs it owns (SendNPCAnimGoalUpdates).
     void Update(float dt) override;
+    // Only in the gameplay and game-show flows: for NPC slots 0 to 9 in order, each NPC with a network
+    // id that this machine drives and that is not disabled sends its record.
+    void SendNPCAnimGoalUpdates(float dt);
+    // Whether an NPC's record goes out: a network id, driven here and not disabled.
+    static bool IsNPCAnimGoalSender(const cHumanActor* npc);
 
     // The props' share of the session's synchronisation, run once a frame after the physics step.
     virtual void SyncEnvironment(cEnvironmentManager& environment) { (void)environment; }
@@ -61,6 +66,8 @@ public:
     // The session's flags for the records: connected, in a running network game, and the sync not
     // suspended.
     virtual bool CanSendAnimGoals() const;
+    // The game's current flow is the gameplay or the game-show flow.
+    virtual bool IsGameplayFlow() const;
     void SetAnimGoalSyncSuspended(bool suspended) { mAnimGoalSyncSuspended = suspended; }
     // The record's wire bytes to the peers for the sender; false when the mesh carries none.
     virtual bool SendAnimGoal(int32_t senderKind, int32_t senderIndex, const uint8_t* record, int32_t length);

@@ -4,6 +4,7 @@
 // few clear-line tests a frame.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -256,6 +257,14 @@ public:
         return mPath.GetPoint(index);
     }
     void AddPoint(const COORD3& point) { mPath.AddPoint(point); }
+    // The leg from the current point to the next turns away from the heading by more than the
+    // threshold, on the positive side only; false without such a leg (no points, finished, the last).
+    bool IsTurnAhead(float heading, float threshold) const {
+        if (mPath.mCount <= 0 || IsFinished() || mPath.mCursor + 1 >= mPath.mCount) return false;
+        const COORD3& a = mPath.GetPoint(mPath.mCursor);
+        const COORD3& b = mPath.GetPoint(mPath.mCursor + 1);
+        return WrapAngle(heading - std::atan2(b.x - a.x, b.z - a.z)) > threshold;
+    }
     void Clear() { mPath.Clear(); }
     void Reset() { mPath.Reset(); }
     tPathRecord& GetPath() { return mPath; }

@@ -1,24 +1,34 @@
-// The ragdoll factory. Ragdoll files are outside input: each is read through the file system and
+// The ragdoll factory. Ragdoll files are outside input: each is read through the file stream reader and
 // checked whole by the kit's reader, and a file that fails counts as missing.
 #include "source/common/ai/physics/ragdollfactory.h"
 
 #include <cstdint>
+#include <memory>
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/physics/filestreamreader.h"
 
 namespace {
 
-physics::cRagdollContainer* LoadContainer(const char* name) {
-    uint32_t size = 0;
-    auto* data = static_cast<uint8_t*>(cFileSystem::LoadFile(name, MAP_PHYSICS, 0, MEM_TEMP, 16, &size));
-    if (!data) return nullptr;
+// The whole file through the stream reader, then checked whole by the kit's reader.
+physics::cRagdollContainer* LoadContainer(const char* name, uint32_t& bytesRead) {
+    cFileStreamReader reader(name);
+    if (!reader.IsOk()) return nullptr;
+    const int32_t length = reader.GetLength();
+    std::unique_ptr<uint8_t[]> data(new uint8_t[static_cast<size_t>(length)]);
+    const int32_t got = reader.Read(data.get(), length);
+    if (got != length || !reader.IsOk()) {
+        dbLog("Ragdoll file %s could not be read whole: %d of %d bytes\n", name, got, length);
+        return nullptr;
+    }
     char reason[64];
-    physics::cRagdollContainer* container = physics::ReadRagdollFile(data, size, reason, sizeof(reason));
+    physics::cRagdollContainer* container =
+        physics::ReadRagdollFile(data.get(), static_cast<uint32_t>(length), reason, sizeof(reason));
     if (!container) dbLog("Ragdoll file %s is malformed: %s\n", name, reason);
-    delete[] data;
+    if (container) bytesRead += static_cast<uint32_t>(length);
     return container;
 }
 
@@ -29,7 +39,8 @@ cRagdollFactory::cRagdollFactory() {
     for (int32_t kind = 0; kind < NUM_KINDS; ++kind) {
         char name[256];
         SafeStrCopy(name, FILE_NAMES[kind], sizeof(name));
-        mContainers[kind] = LoadContainer(name);
+        mContainers[kind] = LoadContainer(name, mBytesRead);
+        if (mContainers[kind]) ++mFilesRead;
         if (!mContainers[kind]) {
             dbPrintf("ERROR: Missing Ragdoll File: %s\n", name);
             dbAssert(false && "Failed to find some ragdolls, see sFilenames[i] or output for missing filename");

@@ -46,6 +46,9 @@ public:
     void AllocatePool();
 
     int32_t GetInfoCount() const { return mCount; }
+    // The files read whole through the file stream reader and taken, and their bytes.
+    int32_t GetFilesRead() const { return mFilesRead; }
+    uint32_t GetBytesRead() const { return mBytesRead; }
     const physics::cRagdollContainer* GetContainer(int32_t kind) const {
         return kind >= 0 && kind < NUM_KINDS ? mContainers[kind] : nullptr;
     }
@@ -53,6 +56,8 @@ public:
 private:
     tRagdollInfo** mInfos = nullptr;
     int32_t mCount = 0;
+    int32_t mFilesRead = 0;
+    uint32_t mBytesRead = 0;
     physics::cRagdollContainer* mContainers[NUM_KINDS] = {};
     cFactory<tRagdollInfo> mInfoPool{"tRagdollInfo"};
 };

@@ -5,6 +5,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/interface/playerinterface.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/playerai/playeraipushablelogic.h"
@@ -231,15 +232,34 @@ int32_t cPlayerAIOnFootLogic::HeldPropPhysicsKind(const cGameActor& actor) {
     return 0;
 }
 
+namespace {
+
+// The held item: the status's own record, else the item of the prop in the hands.
+const cBaseItem* HeldItemOf(const cHumanStatusInfo& status) {
+    if (status.mHeldItem != nullptr) return status.mHeldItem;
+    const cDynamicProp* held = status.GetHeldProp();
+    return held != nullptr ? held->mItemDef : nullptr;
+}
+
+}  // namespace
+
 tMeleeProposal cPlayerAIOnFootLogic::ProposeMeleeAction(const cGameActor& actor) {
-    (void)actor;
-    return {};
+    // The held weapon's definition picks the action its pressed buttons ask for.
+    const cBaseItem* item = HeldItemOf(actor.GetStatusInfo());
+    const auto* weapon = item != nullptr && item->IsA("cPlayerWeaponItem") ? static_cast<const cPlayerWeaponItem*>(item)
+                                                                           : nullptr;
+    if (weapon == nullptr) return {};
+    tMeleeProposal proposal;
+    proposal.mIndex = weapon->ChooseAction(const_cast<cGameActor*>(&actor));
+    proposal.mAction = proposal.mIndex >= 0 ? GetItemAction(weapon, proposal.mIndex) : nullptr;
+    if (proposal.mAction == nullptr) proposal.mIndex = -1;
+    return proposal;
 }
 
 bool cPlayerAIOnFootLogic::HeldItemHasActions(const cGameActor& actor) {
     const cHumanStatusInfo& status = actor.GetStatusInfo();
-    return status.GetHeldProp() != nullptr && status.mHeldItem != nullptr &&
-           GetItemAction(status.mHeldItem, 0) != nullptr;
+    return status.GetHeldProp() != nullptr && HeldItemOf(status) != nullptr &&
+           GetItemAction(HeldItemOf(status), 0) != nullptr;
 }
 
 // ---- Small shared tests ----
@@ -457,6 +477,12 @@ bool cPlayerAIOnFootLogic::HandleMeleeMove(cGameActor& actor, tActorCommand& com
         const tMeleeProposal proposal = ProposeMeleeAction(actor);
         if (proposal.mAction != nullptr) makeCurrent(proposal);
     }
+    // A move whose state has played to its end is over, so that the other rows take the player on; a
+    // button still held proposes it again.
+    const cAnimStateController* main = actor.GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER);
+    if (memory.mMeleeAction != nullptr && memory.mMeleeAction->mDesiredState == state && main != nullptr &&
+        main->GetNormalizedTime() >= 1.0f)
+        memory.ClearMeleeAction();
     if (memory.mMeleeAction != nullptr && InState(memory.mMeleeKind, {23, 25, 26, 116, 118, 119}) &&
         !IsActionHeld(actor, memory.mMeleeAction->mButton))
         memory.ClearMeleeAction();

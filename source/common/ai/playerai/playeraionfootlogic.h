@@ -331,8 +331,8 @@ protected:
     // Whether the player data tracker reports the ability.
     virtual bool HasAbility(const cGameActor& actor, int32_t ability) const;
     virtual const cZombieManager* Zombies() const;
-    // The held item's proposed action for the actor. The item definitions' action proposal is not
-    // built: until then the item proposes nothing and no melee move starts.
+    // The held item's proposed action for the actor: the weapon definition's choice; its kind word
+    // stays 0, as the item action records keep none yet.
     virtual tMeleeProposal ProposeMeleeAction(const cGameActor& actor);
     // The operated object's interaction kind (6 lets the actor walk), its item's. The held prop's
     // physics kind belongs to the prop behaviours, which do not keep it yet: until then a held prop

@@ -25,6 +25,7 @@
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/camera/cameradirector.h"
+#include "source/common/camera/cameralogiccomponents.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -60,6 +61,13 @@ cAIManager* AIOf(const cScene* scene) { return scene != nullptr ? scene->GetAIMa
 // ---- The world ----
 
 void cPlayerAIOnFootLogic::GetCameraView(float& yaw, float& blend) const {
+    // The follow camera's stick control says where it aims and how softly; other cameras leave it to
+    // the director.
+    if (gCameraTurnValues.mPublished) {
+        yaw = gCameraTurnValues.mDesiredHeading;
+        blend = gCameraTurnValues.mDamping;
+        return;
+    }
     const cScene* scene = mContext.mScene;
     const cCameraDirector* camera = scene != nullptr ? scene->GetCameraDirector() : nullptr;
     yaw = camera != nullptr ? camera->GetHeading() : 0.0f;

@@ -296,6 +296,20 @@ TEST_F(AVManager, TheCameraViewIsSavedAndRestored) {
     EXPECT_FALSE(restored.Serialise(&shortStream, &position, 0));
 }
 
+TEST_F(AVManager, EnteringTheFrontEndTakesTheMainMenuCameraAndKeepsTheModeBeforeIt) {
+    cCameraDirector& director = *mHub.GetCameraDirector();
+    director.SetMode(cCameraDirector::MODE_DEFAULT);
+    mHub.GetSequencer()->Start(cSequencer::SCRIPT_JUMBOTRON_COUNTDOWN);
+    mHub.OnNotify220();
+    EXPECT_EQ(director.GetMode(), 28);
+    EXPECT_EQ(director.GetPreviousMode(), cCameraDirector::MODE_DEFAULT);
+    EXPECT_EQ(mHub.GetSequencer()->GetState(), cSequencer::STATE_IDLE);
+    // Entered again, the main-menu camera does not become its own previous mode.
+    mHub.EnterMainMenuCamera();
+    EXPECT_EQ(director.GetMode(), 28);
+    EXPECT_EQ(director.GetPreviousMode(), cCameraDirector::MODE_DEFAULT);
+}
+
 TEST(AVManagerInScene, TheSceneReachesTheOneCameraDirectorTheAVManagerOwns) {
     cGameWorld world;
     cAVManager* av = world.Scene().GetAIManager()->GetAVManager();

@@ -10,11 +10,14 @@
 #include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/hitservices.h"
+#include "source/common/ai/npcmanager/npcmanager.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/attackinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponattackworld.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -320,6 +323,50 @@ TEST_F(MeleeArea, TheStompsLimbFinisherNeverTakesTheTorsoWhileAnotherLimbRemains
     EXPECT_TRUE(mCombat->StompExplodeLimbs(mPlayer, zombie, foot, 1, false)) << "the torso is the last";
     EXPECT_FALSE(mCombat->StompExplodeLimbs(mPlayer, zombie, foot, 0, true)) << "a count under 1";
     SetWeaponAttackWorld(&installed);
+}
+
+// The radius attack meets the registered NPCs around the attacker; its kicks and drops meet them only
+// within a 45 degree arc ahead, and a push-aside attack never does.
+TEST_F(MeleeArea, TheKicksAndDropsMeetNPCsOnlyInANarrowArcAhead) {
+    class cNamedNPC : public cNPCItem {
+    public:
+        cNamedNPC() { SetNameHash(HashName("sample_npc")); }
+    } character;
+    tSpawnNPCRequest request;
+    request.mCharacter = &character;
+    cNPCActor* npc = mWorld->Scene().GetActorManager()->SpawnNPC(request);
+    ASSERT_NE(npc, nullptr);
+    auto* npcs = static_cast<cNPCManager*>(mWorld->Scene().GetAIManager()->GetMember(AI_MEMBER_NPC_MANAGER));
+    ASSERT_NE(npcs, nullptr);
+    bool registered = false;
+    for (int32_t n = 0; n < npcs->GetCount(); ++n) registered = registered || npcs->GetEntry(n) == npc;
+    if (!registered) npcs->RegisterNPC(npc);
+    struct tCase {
+        int32_t mAttackType;
+        float mDegrees;
+        bool mPush;
+        bool mStruck;
+    };
+    const tCase cases[] = {
+        {0, 60.0f, false, true},
+        {cCombatManager::ATTACK_ELBOW_DROP, 60.0f, false, false},
+        {cCombatManager::ATTACK_ELBOW_DROP, 20.0f, false, true},
+        {22, 30.0f, false, false},
+        {35, -20.0f, false, true},
+        {0, 10.0f, true, false},
+    };
+    for (const tCase& c : cases) {
+        mHits.mHits.clear();
+        npc->SetPosition(COORD3(std::sin(c.mDegrees * DEG), 0.0f, std::cos(c.mDegrees * DEG)));
+        tAttackInfo attack = Radius(2.0f);
+        attack.mAttackType = c.mAttackType;
+        attack.mPushAsideAttack = c.mPush;
+        mCombat->ProcessRadiusAttack(mPlayer, attack);
+        bool struck = false;
+        for (const tHitInfo& hit : mHits.mHits) struck = struck || hit.mVictim == npc;
+        EXPECT_EQ(struck, c.mStruck) << c.mAttackType << " at " << c.mDegrees;
+    }
+    npcs->UnregisterNPC(npc);
 }
 
 }  // namespace

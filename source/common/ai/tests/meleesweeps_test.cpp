@@ -258,4 +258,75 @@ TEST_F(MeleeSweeps, TheBlockingRayEndsAtThePointAndOnlyABlockingPropStopsIt) {
     blocker->mItemDef = nullptr;
 }
 
+// The haymaker finishes a zombie only while the attacker shows its event, at the attacker's height
+// (0.3 below to 0.4 above), within 0.9 and ahead: 30 degrees, or 45 for a zombie in state 0; never a
+// mercenary. At the top combat rank the chance is whole, so the geometry alone decides.
+TEST(MeleeSweepRules, TheHaymakerFinishesOnlyACloseZombieAheadAtTheAttackersHeight) {
+    gametest::cGameWorld world;
+    cPlayerActor* player = world.ActivePlayer(0);
+    player->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+    player->SetHeading(0.0f);
+    cCombatManager* combat = world.Scene().GetAIManager()->GetCombatManager();
+    ASSERT_NE(combat, nullptr);
+    combat->SetCombatRank(7);
+    constexpr float DEG = 0.017453292f;
+    struct tCase {
+        const char* mWhat;
+        bool mEvent;
+        float mDegrees, mDistance, mHeight;
+        int32_t mState, mBodyType;
+        bool mFinished;
+    };
+    const tCase cases[] = {
+        {"ahead", true, 0.0f, 0.5f, 0.0f, 5, 0, true},
+        {"without the event", false, 0.0f, 0.5f, 0.0f, 5, 0, false},
+        {"too far", true, 0.0f, 0.91f, 0.0f, 5, 0, false},
+        {"just near enough", true, 0.0f, 0.89f, 0.0f, 5, 0, true},
+        {"too high", true, 0.0f, 0.5f, 0.41f, 5, 0, false},
+        {"high", true, 0.0f, 0.5f, 0.39f, 5, 0, true},
+        {"too low", true, 0.0f, 0.5f, -0.31f, 5, 0, false},
+        {"low", true, 0.0f, 0.5f, -0.29f, 5, 0, true},
+        {"40 degrees aside", true, 40.0f, 0.5f, 0.0f, 5, 0, false},
+        {"25 degrees aside", true, -25.0f, 0.5f, 0.0f, 5, 0, true},
+        {"40 degrees aside in state 0", true, 40.0f, 0.5f, 0.0f, 0, 0, true},
+        {"50 degrees aside in state 0", true, 50.0f, 0.5f, 0.0f, 0, 0, false},
+        {"a mercenary", true, 0.0f, 0.5f, 0.0f, 5, 23, false},
+    };
+    for (const tCase& c : cases) {
+        testsupport::cLoneZombie zombie(&world.Scene(), 0, c.mBodyType);
+        zombie.StorePosition(
+            COORD3(std::sin(c.mDegrees * DEG) * c.mDistance, c.mHeight, std::cos(c.mDegrees * DEG) * c.mDistance));
+        zombie.SetHealth(100.0f);
+        zombie.GetPriorityCalcInfo()->SetState(c.mState);
+        player->mActiveAnimEventCount = 0;
+        if (c.mEvent) player->mActiveAnimEvents[player->mActiveAnimEventCount++] = cCombatManager::HAYMAKER_EVENT;
+        EXPECT_EQ(combat->HaymakerFinisher(player, &zombie, zombie.GetPosition()), c.mFinished) << c.mWhat;
+    }
+    player->mActiveAnimEventCount = 0;
+}
+
+// The reduced sweeps of an attacker another machine drives report only effects: the hand and the
+// weapon swept through a standing zombie strike nothing here, and each sweep uses the record up.
+TEST_F(MeleeSweeps, TheReducedSweepsStrikeNoStandingZombieAndUseTheRecordUp) {
+    cNotingWeapon weapon;
+    HoldWeapon(&weapon);
+    ZombieAt(COORD3(0.0f, 0.0f, 0.8f));
+    const std::vector<COORD3> swing = {COORD3(-1.0f, 1.0f, 0.8f), COORD3(1.0f, 1.0f, 0.8f)};
+    tAttackInfo attack = RightHand();
+    attack.mWeaponAttack = true;
+    Record(swing);
+    mCombat->ProcessRemoteLimbSwing(mPlayer, attack);
+    EXPECT_EQ(mPlayer->GetStatusInfo().mSweepSampleCount, 0);
+    Record(swing);
+    mCombat->ProcessRemoteWeaponSwing(mPlayer, attack);
+    EXPECT_EQ(mPlayer->GetStatusInfo().mSweepSampleCount, 0);
+    EXPECT_TRUE(mHits.mHits.empty());
+    EXPECT_TRUE(weapon.mStruck.empty());
+    // The same swing driven here strikes it.
+    Record(swing);
+    mCombat->ProcessWeaponSwing(mPlayer, attack);
+    EXPECT_FALSE(weapon.mStruck.empty());
+    mWeaponProp->mItemDef = nullptr;
+}
+
 }  // namespace

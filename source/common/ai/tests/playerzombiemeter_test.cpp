@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <utility>
 #include <set>
 #include <string>
@@ -272,6 +273,136 @@ TEST(GrapplePadSnapshots, AxesAreNegatedWithTheirDeadZoneAndOnlyPadSlotsAnswer) 
     EXPECT_TRUE(second.IsLastHeld(2, 1));
     EXPECT_FALSE(second.IsHeld(-1));
     EXPECT_EQ(second.GetRawAxis(16), 0.0f);
+}
+
+
+// The button step of a sequence, driven frame by frame: shakes until the stick phase completes, then
+// the frames' presses.
+class GrappleButtonStep : public ::testing::Test {
+protected:
+    static constexpr float FRAME = 0.01f;
+    // Starts the sequence of that kind (the random pick given) and shakes the ten presses; answers
+    // the result of the completing frame.
+    int32_t StartAndShake(int32_t kind, int32_t random) {
+        mMeter->mRandom = random;
+        mMeter->Update(FRAME);
+        mMeter->StartSequence(kind);
+        for (int32_t i = 0; i < 10; ++i) {
+            mMeter->mStick[0] = i % 2 ? 1.0f : -1.0f;
+            EXPECT_EQ(mMeter->UpdateButtons(FRAME), cPlayerZombieMeter::BUTTONS_RUNNING);
+        }
+        EXPECT_EQ(mMeter->GetCount(), 10);
+        return mMeter->UpdateButtons(FRAME);
+    }
+    int32_t Press(std::set<int32_t> pressed) {
+        mMeter->mPressed = std::move(pressed);
+        return mMeter->UpdateButtons(FRAME);
+    }
+    void Fresh() { mMeter = std::make_unique<cScriptedMeter>(); }
+    std::unique_ptr<cScriptedMeter> mMeter = std::make_unique<cScriptedMeter>();
+};
+
+TEST_F(GrappleButtonStep, CombinationsWantTheirButtonsInOrder) {
+    constexpr int32_t RUN = cPlayerZombieMeter::BUTTONS_RUNNING;
+    constexpr int32_t WIN = cPlayerZombieMeter::BUTTONS_SUCCESS;
+    constexpr int32_t LOSE = cPlayerZombieMeter::BUTTONS_FAILURE;
+    struct tCase {
+        int32_t kind, random, combination;
+        std::vector<std::set<int32_t>> frames;
+        std::vector<int32_t> results;
+    } cases[] = {
+        {3, 1, 6, {{46}}, {LOSE}},
+        {3, 1, 6, {{48}, {46}}, {RUN, WIN}},
+        {3, 1, 6, {{48}, {48}}, {RUN, LOSE}},
+        {3, 1, 6, {{48, 46}}, {LOSE}},
+        {3, 1, 6, {{}, {48}, {}, {46}}, {RUN, RUN, RUN, WIN}},
+        {2, 0, 1, {{48}}, {WIN}},
+        {2, 3, 4, {{48}}, {LOSE}},
+        {2, 3, 4, {{49}}, {WIN}},
+        {3, 5, 10, {{49}, {47}}, {RUN, WIN}},
+        {3, 5, 10, {{47}}, {LOSE}},
+        {3, 3, 8, {{46}, {49}}, {RUN, LOSE}},
+    };
+    for (const tCase& c : cases) {
+        Fresh();
+        // The completing frame judges no button, even one held then.
+        mMeter->mPressed = c.frames[0];
+        ASSERT_EQ(StartAndShake(c.kind, c.random), RUN) << c.combination;
+        ASSERT_EQ(mMeter->GetSequenceMode(), c.combination);
+        for (size_t i = 0; i < c.frames.size(); ++i)
+            EXPECT_EQ(Press(c.frames[i]), c.results[i]) << "combination " << c.combination << " frame " << i;
+    }
+    // Without a combination the stick phase's end is the success.
+    Fresh();
+    EXPECT_EQ(StartAndShake(1, 0), WIN);
+    EXPECT_EQ(mMeter->mHud.back().mState, 2);
+    EXPECT_EQ(mMeter->mHud.back().mValue, 1);
+}
+
+TEST_F(GrappleButtonStep, TheHudFollowsEachPhaseAndStepAndTheSoundsEachPress) {
+    mMeter->mRandom = 1;  // combination 6: 48 then 46
+    mMeter->Update(FRAME);
+    mMeter->StartSequence(3);
+    mMeter->mStick[0] = -1.0f;
+    mMeter->UpdateButtons(0.5f);
+    const tGrappleHudEvent stick = mMeter->mHud.back();
+    EXPECT_EQ(stick.mState, 1);
+    EXPECT_EQ(stick.mIcon, 4);
+    EXPECT_EQ(stick.mFirst, 0);
+    EXPECT_EQ(stick.mSecond, 2);
+    EXPECT_EQ(stick.mValue, 6);
+    EXPECT_EQ(stick.mStep, 0);
+    EXPECT_EQ(stick.mPresses, 9);
+    EXPECT_FLOAT_EQ(stick.mFraction, 0.75f);
+    Fresh();
+    ASSERT_EQ(StartAndShake(3, 1), cPlayerZombieMeter::BUTTONS_RUNNING);
+    EXPECT_EQ(mMeter->mHud.back().mState, 2);
+    EXPECT_EQ(mMeter->mHud.back().mStep, 0);
+    EXPECT_FLOAT_EQ(mMeter->GetTimeLeft(), 1.0f);
+    struct tFrame {
+        std::set<int32_t> pressed;
+        int32_t phase, step;
+        const char* sound;
+    } frames[] = {
+        {{}, 1, 1, nullptr},
+        {{48}, 2, 1, "HudCorrectButtonGrapple"},
+        {{}, 1, 2, nullptr},
+        {{46}, 2, 2, "HudCorrectButtonGrapple"},
+    };
+    for (const tFrame& f : frames) {
+        const size_t sounds = mMeter->mSounds.size();
+        Press(f.pressed);
+        EXPECT_EQ(mMeter->mHud.back().mState, f.phase);
+        EXPECT_EQ(mMeter->mHud.back().mStep, f.step);
+        EXPECT_EQ(mMeter->mHud.back().mValue, 6);
+        if (f.sound != nullptr) {
+            ASSERT_EQ(mMeter->mSounds.size(), sounds + 1);
+            EXPECT_EQ(mMeter->mSounds.back(), f.sound);
+        } else {
+            EXPECT_EQ(mMeter->mSounds.size(), sounds);
+        }
+    }
+}
+
+TEST_F(GrappleButtonStep, SilenceFailsOnceItsWindowIsSpent) {
+    // The button window of 1.0 s, and the stick phase's 2.0 s.
+    ASSERT_EQ(StartAndShake(3, 1), cPlayerZombieMeter::BUTTONS_RUNNING);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(mMeter->UpdateButtons(0.25f), cPlayerZombieMeter::BUTTONS_RUNNING);
+    EXPECT_EQ(mMeter->UpdateButtons(0.25f), cPlayerZombieMeter::BUTTONS_FAILURE);
+    EXPECT_EQ(mMeter->mSounds.back(), "HudWrongButtonGrapple");
+    const tGrappleHudEvent failed = mMeter->mHud.back();
+    EXPECT_EQ(failed.mState, 3);
+    EXPECT_EQ(failed.mIcon, 4);
+    EXPECT_EQ(failed.mValue, 1);
+    EXPECT_EQ(failed.mStep, 0);
+    EXPECT_EQ(failed.mPresses, 0);
+    EXPECT_FLOAT_EQ(failed.mFraction, 0.0f);
+
+    Fresh();
+    mMeter->Update(FRAME);
+    mMeter->StartSequence(2);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(mMeter->UpdateButtons(0.5f), cPlayerZombieMeter::BUTTONS_RUNNING);
+    EXPECT_EQ(mMeter->UpdateButtons(0.5f), cPlayerZombieMeter::BUTTONS_FAILURE);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 
 void AlignPropToHand(cDynamicProp& prop, const MATRIX44& bone) {
-    const int32_t locator = GetHoldLocatorType(prop.mAttachLocatorType, prop.mCarryKind);
+    MATRIX44 hold;
     MATRIX44 world;
-    MATRIX44::Multiply(bone, prop.GetNodeGripMatrix(locator, prop.mAttachLocatorName), world);
+    MATRIX44::Multiply(bone, prop.GripFromLocator(prop.GetHoldLocatorMatrix(hold)), world);
     prop.SetPosition(world.GetTranslation());
     prop.SetRotation(world.ToQuat());
     prop.CopyPhysicsPose();

@@ -214,6 +214,15 @@ void cNPCActor::DrawDebug(float position[2], float s) {
                                                                                            : UNKNOWN_DEBUG_NAME);
         cDebugRender::DrawScreenText(x, y, VALUE_COLOUR, 1.0f, text);
         y += s;
+        uint32_t heap = 0;
+        uint32_t geometry = 0;
+        const uint32_t used = gActorSlotUsage != nullptr ? gActorSlotUsage(this, &heap, &geometry) : 0;
+        if (heap != 0) {
+            std::snprintf(text, sizeof(text), "Slot : %.1fK of %.1fK, geometry %.1fK", used / 1024.0,
+                          heap / 1024.0, geometry / 1024.0);
+            cDebugRender::DrawScreenText(x, y, VALUE_COLOUR, 1.0f, text);
+            y += s;
+        }
         std::snprintf(text, sizeof(text), "Action Status: %s",
                       GetNPCActionStatusName(GetStatusInfo().mNPCActionStatus));
         cDebugRender::DrawScreenText(x, y, VALUE_COLOUR, 1.0f, text);

@@ -34,3 +34,7 @@ class cModel;
 class cGameActor;
 using tActorModelRequest = cModel* (*)(const cGameActor* actor, bool* pending);
 extern tActorModelRequest gActorModelRequest;
+// The bytes the actor's registered character slot uses, with its heap size and geometry bytes (0 for an
+// actor without one), for the actor debug display; set by the game beside the model request.
+using tActorSlotUsage = uint32_t (*)(const cGameActor* actor, uint32_t* heapSize, uint32_t* geometryBytes);
+extern tActorSlotUsage gActorSlotUsage;

@@ -166,6 +166,17 @@ public:
     // Builds the actor's character proxy in the scene's physics world (the human actor's; nothing here).
     virtual void RebuildPhysicsProxy(int32_t heap) { (void)heap; }
     void ResetAnimControllers();
+    // ---- The draw's opening and closing steps ----
+    // Opening: the shader context flag (any light) and the actor bit on, one game-actor constant set
+    // per light set that is not -1, then the local SH set of the matrices; what went onto the stack
+    // is kept, so that EndDraw takes back exactly that.
+    void BeginDraw(const int32_t* lightSets, int32_t count, const MATRIX44 (&shMatrices)[3]);
+    // Closing, after the models drew: the local SH set and the light sets popped, flag and actor bit
+    // off, the base draw state back to its initial value.
+    void EndDraw();
+    int32_t GetDrawLightsPushed() const { return mDrawLightsPushed; }
+    // The most light sets an actor is drawn with.
+    static constexpr int32_t MAX_DRAW_LIGHTS = 3;
     // Both workspaces of each of the four controllers that exists go idle (the controllers keep
     // their states); and the reset of the animation with the status that a level restart asks for.
     void ClearAnimControllers();
@@ -431,6 +442,9 @@ protected:
     bool mInactive = true;
     COORD3 mPendingVector{0.0f, 0.0f, 0.0f};
     cAnimStateController* mControllers[NUM_ANIM_CONTROLLERS] = {};
+    int32_t mDrawLightsPushed = 0;
+    bool mDrawLocalSHPushed = false;
+    bool mDrawOpen = false;
     TRANSFORM mRootMotion;
     TRANSFORM mPrevRootMotion;
     bool mFirstUpdate = true;

@@ -8,6 +8,7 @@
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "library/renderlib/common/boneslots.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/fade.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
@@ -228,7 +229,7 @@ void cHumanActor::Update(float dt) {
     if ((GetPosition() - mLastSignificantPosition).Length() > SIGNIFICANT_MOVE || !IsInIdleState())
         mLastSignificantPosition = GetPosition();
     UpdateHeadLook(dt);
-    if (mGameScene != nullptr && status.mRiddenProp == nullptr) UpdateOpacity();
+    if (mGameScene != nullptr && status.mRiddenProp == nullptr) UpdateOpacity(dt);
     mHiddenInPasses = false;
 }
 
@@ -327,7 +328,7 @@ bool cHumanActor::IsCinematicPlaying() const {
     return cinematics != nullptr && cinematics->GetCurrentCinematic() != nullptr;
 }
 
-void cHumanActor::UpdateOpacity() {
+void cHumanActor::UpdateOpacity(float dt) {
     float opacity = 1.0f;
     COORD3 camera, forward;
     if (!IsLocalPlayer() && !IsCinematicPlaying() && GetStatusInfo().mRiddenProp == nullptr &&
@@ -343,7 +344,9 @@ void cHumanActor::UpdateOpacity() {
         if (!std::isfinite(opacity)) opacity = 1.0f;
     }
     if (mUseStoredPose && mOpacityOverride >= 0.0f && mOpacityOverride <= 1.0f) opacity = mOpacityOverride;
-    mOpacity = opacity;
+    // The follow camera fades an actor in its way each frame; once it stops, the fade comes back.
+    mCameraFading = FadeActorTowards(mCameraFade, mCameraFading, 1.0f, dt);
+    mOpacity = std::min(opacity, mCameraFade);
 }
 
 // ---- Layer states ----

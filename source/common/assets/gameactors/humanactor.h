@@ -9,6 +9,7 @@
 #include "source/common/assets/gameactors/actorview.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/limbik.h"
+#include "source/common/render/protolightmanager.h"
 
 class cActorComponents;
 
@@ -117,8 +118,16 @@ public:
     uint32_t PreparePasses(const tActorView* views, int32_t count);
     // The pass kind a view must accept: 4 the local player, 8 another player, 16 an NPC, 0 any other.
     int32_t GetPassKind() const;
-    // The draw into one view: opacity, stencil, draw mode, body, held props; the model draws made.
+    // The draw into one view: opacity, the opening step with the actor's lights, stencil, draw mode,
+    // body, held props, the state objects of the main and upper-body controllers in the main view,
+    // the closing step; the model draws made.
     int32_t DrawIntoView(const tActorView& view);
+    // The actor's lights from the level (its box is the render position +- the render scale): chosen
+    // again when the lights changed, the chosen ones are no longer active or the box moved to other
+    // light-grid cells; the probe blend follows the nearest probe.
+    void LookUpLighting();
+    // The light sets of the actor's lights (-1 for a light without one), at most MAX_DRAW_LIGHTS.
+    int32_t GetLightSets(int32_t (&sets)[MAX_DRAW_LIGHTS]) const;
     // The velocity pass's draws: the velocity switches set around a mode-1 draw of the body.
     void RenderSecondPass(void* renderContext) override;
     // The held props of the attachment slots into the view, with their previous transforms for
@@ -175,6 +184,15 @@ public:
     bool mUseBoneTextures = false;
     int32_t mBoneTextures[2] = {-1, -1};
     int32_t mBoneTextureIndex = 0;
+    // The lights the actor is drawn with and the light-grid cells of the box they were chosen for;
+    // the stamp is the level's lighting stamp then (-1: never chosen).
+    static constexpr float LIGHT_GRID = 1.0f;
+    int32_t mLightIds[MAX_DRAW_LIGHTS] = {-1, -1, -1};
+    int32_t mLightCount = 0;
+    int32_t mLightProbe = -1;
+    int32_t mLightCells[6] = {};
+    int32_t mLightStamp = -1;
+    tSHProbeBlend mLightBlend;
     // What the last draws did (tests, the run's log): the draw mode and the model draws so far.
     int32_t mLastDrawMode = -1;
     int32_t mModelDraws = 0;
@@ -273,6 +291,17 @@ public:
     int32_t mRenderControlId = -1;
     int32_t mRequestPending = 0;
     float mOpacityOverride = 2.0f;
+    // What the follow camera asks of the model for one frame: moved by the offset (while the flag is
+    // set) or kept out of the main view. The renderer applies and clears them.
+    COORD3 mCameraOffset{0.0f, 0.0f, 0.0f};
+    bool mCameraOffsetSet = false;
+    bool mHiddenFromCamera = false;
+    // The fade of an actor that stands in the follow camera's way, and its fading flag
+    // (FadeActorTowards); the actor's update fades it back.
+    float mCameraFade = 1.0f;
+    bool mCameraFading = false;
+    // The hidden flag as the frame's preparation took it, for the frame's main draw.
+    bool mHiddenFromCameraThisFrame = false;
     bool mForceLayer2State = false;
     bool mChooseLayer2State = false;
     bool mUpdateLayerStates = false;
@@ -286,7 +315,7 @@ protected:
     int32_t ChooseFacialState() const;
     void UpdateVelocity(float dt);
     void UpdateHeadLook(float dt);
-    void UpdateOpacity();
+    void UpdateOpacity(float dt = 0.0f);
     void ApplyProxyFilter();
     // The eject body on the scene's cached "EJECT_PROXY" shape, made under the world lock.
     void BuildEjectBody();
@@ -392,6 +421,10 @@ public:
     int32_t GetNetworkId() const { return mNetworkId; }
     // The clothing manager's player slot that holds this actor; -1 when it found none free.
     int32_t GetClothingSlot() const { return mClothingSlot; }
+
+    // The low camera: the follow camera's pivot close to the ground and its pitch kept above 3 degrees.
+    // Nothing sets it until the player's own code that asks for it is built.
+    bool mLowCamera = false;
 
 private:
     cActorComponents* mComponents = nullptr;

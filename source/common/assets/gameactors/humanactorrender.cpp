@@ -3,7 +3,9 @@
 // velocity pass with the previous transforms the motion blur needs.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/boneslots.h"
@@ -12,12 +14,18 @@
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/renderutilities.h"
+#include "library/renderlib/common/shaderconstantset.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/timer.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/gameactors/materialvariants.h"
+#include "source/common/assets/level.h"
 #include "source/common/core/config.h"
+#include "source/common/render/protoshaderconstantmanager.h"
 
 tActorModelRequest gActorModelRequest = nullptr;
+tActorSlotUsage gActorSlotUsage = nullptr;
 
 namespace {
 
@@ -157,6 +165,16 @@ bool cHumanActor::PrepareRender(const tActorView& view) {
 
     MATRIX44 root = GetWorldRootMatrix();
     if (view.IsMain()) EasePoseOffset(root);
+    // The follow camera's requests hold for this frame only.
+    if (mCameraOffsetSet) {
+        MATRIX44 moved;
+        MATRIX44::Multiply(MATRIX44::MakeTranslation(mCameraOffset), root, moved);
+        root = moved;
+    }
+    mHiddenFromCameraThisFrame = mHiddenFromCamera;
+    mCameraOffset = COORD3(0.0f, 0.0f, 0.0f);
+    mCameraOffsetSet = false;
+    mHiddenFromCamera = false;
     RenderPose(nullptr, root);
     // The pose skins the model with the skeleton's inverse bind pose.
     const cModel* skeleton = mPoseBuffer != nullptr ? mPoseBuffer->GetModel() : nullptr;
@@ -172,9 +190,77 @@ bool cHumanActor::PrepareRender(const tActorView& view) {
         (void)CopyInstanceDataToTexture(data);
     }
     mInMainView = view.IsMain();
-    // The light context lookup is the scene lighting's octree query; the actor keeps the scene's
-    // lights until it answers here.
+    LookUpLighting();
     return true;
+}
+
+void cHumanActor::LookUpLighting() {
+    const cLevel* level = cLevel::Instance();
+    const cProtoLightManager* lights = level != nullptr ? level->GetLightManager() : nullptr;
+    if (lights == nullptr) return;
+    const float box[6] = {mRenderPosition.x - mRenderScale.x, mRenderPosition.y - mRenderScale.y,
+                          mRenderPosition.z - mRenderScale.z, mRenderPosition.x + mRenderScale.x,
+                          mRenderPosition.y + mRenderScale.y, mRenderPosition.z + mRenderScale.z};
+    int32_t cells[6];
+    for (int32_t i = 0; i < 6; ++i) cells[i] = static_cast<int32_t>(std::floor(box[i] / LIGHT_GRID));
+    const bool sameCells = std::equal(cells, cells + 6, mLightCells);
+    if (!(mLightStamp == level->GetLightingStamp() && sameCells && lights->CheckLightList(mLightCount, mLightIds))) {
+        int32_t ids[MAX_DRAW_LIGHTS] = {-1, -1, -1};
+        int32_t probe = -1;
+        mLightCount = std::clamp(level->SelectLights(box, ids, MAX_DRAW_LIGHTS, &probe), 0, MAX_DRAW_LIGHTS);
+        std::copy(ids, ids + MAX_DRAW_LIGHTS, mLightIds);
+        std::copy(cells, cells + 6, mLightCells);
+        mLightStamp = level->GetLightingStamp();
+        mLightProbe = probe;
+        if (probe != -1) mLightBlend.SetTarget(probe, ReadTimer());
+    }
+    mLightBlend.Update(*lights, ReadTimer());
+}
+
+int32_t cHumanActor::GetLightSets(int32_t (&sets)[MAX_DRAW_LIGHTS]) const {
+    const cLevel* level = cLevel::Instance();
+    const cProtoLightManager* lights = level != nullptr ? level->GetLightManager() : nullptr;
+    int32_t count = 0;
+    for (int32_t i = 0; i < mLightCount && i < MAX_DRAW_LIGHTS; ++i)
+        sets[count++] = lights != nullptr ? lights->GetLightConstantSet(0, mLightIds[i]) : -1;
+    return count;
+}
+
+void cGameActor::BeginDraw(const int32_t* lightSets, int32_t count, const MATRIX44 (&shMatrices)[3]) {
+    // A draw left open (a caller that never closed it) is closed first, so the stack stays balanced.
+    if (mDrawOpen) EndDraw();
+    cSubmitRender& render = cSubmitRender::Instance();
+    render.SetShaderContextFlag(lightSets != nullptr && count > 0 ? 1u : 0u);
+    // The actor bit is the shader context's bit 14, which the actor draw owns.
+    render.GetDrawSubmitSettings().mShaderContextBit14 = true;
+    // A light's set stays the light's: it is pushed and popped, never released here. A refused push is
+    // not counted, so that the closing step pops no set of someone else.
+    cShaderConstantSetStack* stack = render.GetShaderConstantSetStack();
+    mDrawLightsPushed = 0;
+    for (int32_t i = 0; stack != nullptr && lightSets != nullptr && i < count && i < MAX_DRAW_LIGHTS; ++i) {
+        if (lightSets[i] == -1) continue;
+        if (PushedOnto(stack, [&] { stack->Push(lightSets[i], SCSID_GAME_ACTOR); })) ++mDrawLightsPushed;
+    }
+    // The manager records its pushes, refused or not, so its pop always follows its push.
+    cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+    mDrawLocalSHPushed = constants != nullptr;
+    if (constants != nullptr) (void)constants->PushLocalSHMatrices(shMatrices[0], shMatrices[1], shMatrices[2]);
+    mDrawOpen = true;
+}
+
+void cGameActor::EndDraw() {
+    cSubmitRender& render = cSubmitRender::Instance();
+    cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+    if (mDrawLocalSHPushed && constants != nullptr) constants->PopLocalSHMatrices();
+    mDrawLocalSHPushed = false;
+    cShaderConstantSetStack* stack = render.GetShaderConstantSetStack();
+    for (; mDrawLightsPushed > 0; --mDrawLightsPushed)
+        if (stack != nullptr) (void)stack->Pop(SCSID_GAME_ACTOR);
+    mDrawLightsPushed = 0;
+    render.SetShaderContextFlag(0u);
+    render.GetDrawSubmitSettings().mShaderContextBit14 = false;
+    render.ResetBaseDrawState();
+    mDrawOpen = false;
 }
 
 uint32_t cHumanActor::PreparePasses(const tActorView* views, int32_t count) {
@@ -205,12 +291,19 @@ int32_t cHumanActor::DrawIntoView(const tActorView& view) {
     if (mUseBoneTextures) mBoneTextureIndex = static_cast<int32_t>(view.mFrameNumber % 2);
     if (view.mNumber >= 0 && view.mNumber < 32 && (mPassMask & (1u << view.mNumber)) == 0) return 0;
     const float opacity = view.IsMain() ? mOpacity : 1.0f;
-    if (view.IsMain() && opacity <= 0.0f) return 0;
+    if (view.IsMain() && (opacity <= 0.0f || mHiddenFromCameraThisFrame)) return 0;
     const bool riding = mStatusInfo.mRiddenProp != nullptr || mStatusInfo.mVehicle != nullptr;
     if (riding && mOpacity <= 1e-5f) return 0;
     // The skeleton and bone-remap debug drawings replace the model.
     if (gConfig.player_render_mode != 0) return 0;
     int32_t draws = 0;
+    int32_t sets[MAX_DRAW_LIGHTS];
+    const int32_t lights = GetLightSets(sets);
+    const cShaderConstantSetStack* stack = cSubmitRender::Instance().GetShaderConstantSetStack();
+    const int32_t depth = stack != nullptr ? stack->GetDepth() : 0;
+    const bool firstBody = mModelDraws == 0 && mModel != nullptr && mPoseBuffer != nullptr;
+    BeginDraw(sets, lights, mLightBlend.mCurrent.mMatrices);
+    const int32_t pushed = GetDrawLightsPushed();
     if (mModel != nullptr && mPoseBuffer != nullptr) {
         cSubmitRender& render = cSubmitRender::Instance();
         const cDrawState stencil(1, STENCIL_KEEP, STENCIL_KEEP, STENCIL_OPERATION, STENCIL_COMPARE, STENCIL_REFERENCE,
@@ -220,10 +313,21 @@ int32_t cHumanActor::DrawIntoView(const tActorView& view) {
         mLastDrawMode = opacity < 1.0f ? DRAW_MODE_FADING : DRAW_MODE_OPAQUE;
         mModel->mFade = opacity;
         mModel->Draw(mPoseBuffer, 0, false, 0, 0, false, 0, mLastDrawMode, 0);
-        render.ResetBaseDrawState();
         ++draws;
     }
     draws += DrawHeldProps(view, false);
+    if (view.IsMain()) {
+        for (const int32_t index : {MAIN_ANIM_CONTROLLER, UPPER_BODY_ANIM_CONTROLLER})
+            if (cAnimStateController* controller = GetAnimController(index)) controller->DrawStateObjects();
+    }
+    EndDraw();
+    if (firstBody) {
+        // The actor's first body draw says what lit it and whether the closing step took it all back.
+        const int32_t after = stack != nullptr ? stack->GetDepth() : 0;
+        dbLog("[ACTOR] Actor 0x%08x first draws with %d of %d lights; the constant set stack is %s at depth %d\n",
+              static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)), pushed, mLightCount,
+              after == depth ? "back" : "NOT back", after);
+    }
     mModelDraws += draws;
     return draws;
 }
@@ -267,7 +371,9 @@ int32_t cHumanActor::DrawHeldProps(const tActorView& view, bool velocityPass) {
         // The bone the prop hangs from; a bone the skeleton lacks leaves the prop undrawn.
         MATRIX44 attach;
         const int32_t bone = HoldBoneOf(mStatusInfo, prop);
-        if (bone < 0 || !GetHeldPropNodeMatrix(bone, prop->GetNodeGripMatrix(0, cProp::ANY_NAME), attach)) continue;
+        MATRIX44 hold;
+        if (bone < 0 || !GetHeldPropNodeMatrix(bone, prop->GripFromLocator(prop->GetHoldLocatorMatrix(hold)), attach))
+            continue;
         cModel* model = prop->mModelInstance;
         if (!mPrevAttachValid[k]) {
             mPrevAttachRoots[k] = attach;

@@ -924,8 +924,9 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnsAndDespawnsThroughTheTestInterpreter)
 
 // The sample survivor's spawn registers it with its character model: the model loads into a tier-2
 // character slot through the level's streaming, its registration finishes at once on the resident
-// player skeleton, and, spawned in view, it draws with the slot's instance; its despawn frees the slot,
-// and a second spawn loads the model afresh. The sample heavy
+// player skeleton, and, spawned in view, it draws with the slot's instance lit by the room's lights, the
+// constant set stack balanced; its despawn frees the slot, and a second spawn loads the model afresh.
+// The sample heavy
 // stands on the large skeleton, which is not resident: its row loads in the background and its
 // registration finishes when the row is in.
 TEST_F(ProcessTest, SpawnedNPCsRegisterWithTheirCharacterModelsAndSkeletonRows) {
@@ -976,6 +977,21 @@ TEST_F(ProcessTest, SpawnedNPCsRegisterWithTheirCharacterModelsAndSkeletonRows) 
     }
     EXPECT_NE(output.find("(SampleHeavy), skeleton slot 6\n"), std::string::npos) << output;
     EXPECT_EQ(output.find("Trying to pop "), std::string::npos) << output;
+    // Its first draw with the slot's model is lit by the room's lights, and the closing step takes back
+    // what the opening one pushed; so does every other actor's.
+    const std::string lit = "[ACTOR] Actor " + survivor + " first draws with ";
+    const size_t drawn = output.find(lit, output.find(" (SampleSurvivor) draws with its slot's instance "));
+    ASSERT_NE(drawn, std::string::npos) << output;
+    int32_t pushed = -1, chosen = -1;
+    char back[8] = {};
+    ASSERT_EQ(std::sscanf(output.c_str() + drawn + lit.size(),
+                          "%d of %d lights; the constant set stack is %7s", &pushed, &chosen, back),
+              3)
+        << output;
+    EXPECT_GE(pushed, 1);
+    EXPECT_EQ(pushed, chosen);
+    EXPECT_STREQ(back, "back");
+    EXPECT_EQ(output.find("; the constant set stack is NOT back"), std::string::npos) << output;
 }
 
 // The sample diva spawned over the harness channel is a boss NPC: its status info's boss state info is
@@ -1028,6 +1044,54 @@ TEST_F(ProcessTest, TheNPCAIHandsTheSpawnedSampleSurvivorsCommandToItsGoalBlock)
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok && handed) << output;
+}
+
+// The sample survivor spawned in front of the main camera is registered with the NPC manager (the
+// character manager's registration raises it), is found there by name as the last entry, and its
+// camera-seen meter rises frame by frame while the camera sees it ("getnpcregistry"). Destroyed, it
+// leaves the registry; spawned again, it is the last entry of a registry just as long as before.
+TEST_F(ProcessTest, TheSpawnedSampleSurvivorIsRegisteredAndItsSeenMeterRises) {
+    cHarnessRun run(*this, 900);
+    struct tEntry {
+        int32_t mCount = -1, mEntry = -1;
+        float mMeter = 0.0f;
+    };
+    int32_t asked = 0;
+    // Asks until the survivor is registered with its meter past the first step; a run that ends first
+    // answers no more.
+    auto awaitRegistered = [&](tEntry& out) {
+        bool ok = true;
+        while (ok && !(out.mEntry >= 0 && out.mMeter > 0.05f)) {
+            ok = run.Send("getnpcregistry SampleSurvivor\n") && run.AwaitLog("[NPC] Registry: ", ++asked);
+            const std::string& log = run.Log();
+            const size_t at = log.rfind("[NPC] Registry: ");
+            if (at == std::string::npos ||
+                std::sscanf(log.c_str() + at, "[NPC] Registry: count %d, SampleSurvivor at entry %d, seen meter %f",
+                            &out.mCount, &out.mEntry, &out.mMeter) != 3) {
+                out = tEntry{};
+            }
+            if (!(out.mEntry >= 0 && out.mMeter > 0.05f)) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return ok;
+    };
+    tEntry first, again;
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 0 1 4\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && awaitRegistered(first);
+    ok = ok && run.Send("destroynpc SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC slot 0 despawned") &&
+         run.Send("getnpcregistry SampleSurvivor\n") &&
+         run.AwaitLog("[NPC] Registry: count " + std::to_string(first.mCount - 1) + ", SampleSurvivor not registered");
+    ok = ok && run.Send("spawnnpc 1 SampleSurvivor 0 1 4\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor", 2) && awaitRegistered(again);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+    EXPECT_GE(first.mCount, 1) << output;
+    EXPECT_EQ(first.mEntry, first.mCount - 1) << output;
+    EXPECT_EQ(again.mCount, first.mCount) << output;
+    EXPECT_EQ(again.mEntry, again.mCount - 1) << output;
+    EXPECT_GT(first.mMeter, 0.05f) << output;
+    EXPECT_EQ(output.find("[NPC] Registry full"), std::string::npos) << output;
 }
 
 // A blow of the player on the spawned sample survivor ("player-damages-npc") goes through hit
@@ -2049,6 +2113,44 @@ TEST_F(ProcessTest, TheRunningSceneUpdatesThePlayerZombieMeterInEachOfItsFrames)
     ASSERT_EQ(std::sscanf(output.c_str() + input, "Player interface: updated %d times", &inputUpdates), 1);
     EXPECT_GT(inputUpdates, 0);
     EXPECT_LE(inputUpdates, 900);
+}
+
+// Entering the front end puts the camera director on the main-menu camera; the scene's ragdoll factory
+// reads the nine sample ragdolls through the file stream reader; and a grapple of the local player,
+// started through the interpreter, takes a button sequence whose step sends the HUD its first record:
+// waiting (phase 1) in the stick phase (step 0) with all ten presses to go.
+TEST_F(ProcessTest, TheFrontEndTakesTheMainMenuCameraRagdollsComeThroughTheReaderAndAGrappleReachesItsButtonStep) {
+    cHarnessRun run(*this, 1600);
+    const std::string camera = "[CAMERA] Camera director: mode 28 \"MainMenuCam\", previous mode ";
+    const std::string ragdolls = "[PHYSICS] Ragdoll factory: 9 of 9 files read through the file stream reader, ";
+    const std::string record = "[AI] Grapple button record: ";
+    bool ok = run.AwaitLog(camera) && run.AwaitLog(ragdolls);
+    ok = ok && run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    // The spawned zombies join the updating list in the frames after their spawn, and the escape
+    // starts with the grapple's first step: each is asked until it is there.
+    const bool grappled = ok && SendUntilLogged(run, "grappleplayer 0\n", "[ACTOR] Player grappled: state ");
+    const bool started =
+        grappled && SendUntilLogged(run, "startgrapplesequence 3\n", "[AI] Grapple sequence started: kind 3, ");
+    const bool shown = started && run.AwaitLog(record);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_EQ(output.find("Ragdoll file "), std::string::npos) << output;
+    ASSERT_TRUE(grappled) << output;
+    ASSERT_TRUE(started) << output;
+    ASSERT_TRUE(shown) << output;
+    int32_t phase = -1, group = -1, combination = -1, step = -1, presses = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find(record) + record.size(),
+                          "phase %d, group %d, combination %d, step %d, presses %d", &phase, &group, &combination,
+                          &step, &presses),
+              5)
+        << output.substr(output.find(record), 120);
+    EXPECT_EQ(phase, 1);
+    EXPECT_EQ(group, 4);
+    EXPECT_GE(combination, 5) << "a kind-3 sequence takes a two-button combination";
+    EXPECT_LE(combination, 10);
+    EXPECT_EQ(step, 0);
+    EXPECT_EQ(presses, 10);
 }
 
 // The main menu's level load resolves its zombie sets, tuning and pre-posed idles from the sample data:
@@ -3203,6 +3305,65 @@ bool AwaitSampleIdleRelease(const tRun& run, const std::string& empty) {
             return seen >= static_cast<size_t>(round);
         });
     return ok;
+}
+
+// Player 0, holding the sample plank ("giveitem"), holds its quick attack down ("playerbutton"): the
+// plank's action plays the attack sequence, whose window sweeps the plank in the right hand between
+// the recorded frames and reaches the sample zombie at the player's front right, which the swing hands
+// to the plank's own zombie hit. The player first steps along +z over the sample floor so that it faces
+// +z; the sample idle lets go of what the hands hold, so the plank is given again while the hands are
+// empty.
+TEST_F(ProcessTest, AHeldSamplePlankSwungOnTheQuickAttackReachesASampleZombie) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
+    ok = ok && AwaitSampleIdleRelease(run, empty) && run.Send("spawnprop SamplePlank\n");
+    bool plank = false;
+    for (int32_t asks = 0; ok && asks < 100 && !plank; ++asks) {
+        plank = HasProp(run, "SamplePlank");
+        if (!plank) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const auto where = [&run](float* x, float* y, float* z) {
+        std::string replies;
+        const char* values = AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies);
+        return values != nullptr && std::sscanf(values, "%f,%f,%f", x, y, z) == 3;
+    };
+    tHarnessZombie zombie;
+    for (int32_t asks = 0; ok && asks < 100 && !AskZombie(run, 0, &zombie); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    float x0 = 0.0f, y = 0.0f, z0 = 0.0f, x = 0.0f, z = 0.0f;
+    // Away from the floor's edge, so that the zombie beside the player stands on it too.
+    ok = ok && plank && where(&x0, &y, &z0);
+    char line[160];
+    std::snprintf(line, sizeof(line), "setplayerpos 0 1.5 %f 0.5\n", y);
+    ok = ok && run.Send(line) && where(&x0, &y, &z0) && run.Send("playerstick 0 0 1 0.4\n");
+    for (int32_t asks = 0; ok && asks < 300 && z - z0 <= 0.3f; ++asks) ok = where(&x, &y, &z);
+    ok = ok && run.Send("playerstick 0 0 0 0\n");
+    const std::string reach = "[COMBAT] Weapon swing of SamplePlank reaches zombie ";
+    const auto reached = [&run, &reach]() { return run.Log().find(reach) != std::string::npos; };
+    int32_t gives = 0;
+    for (int32_t asks = 0; ok && asks < 400 && !reached(); ++asks) {
+        std::string replies;
+        ok = AwaitNamedReply(run, "getinventory\n", "inventory", &replies) != nullptr;
+        const std::string log = run.Log();
+        const size_t held = log.rfind("items SamplePlank");
+        if (ok && (held == std::string::npos || held < log.rfind(empty)) && gives < 50) {
+            ++gives;
+            ok = run.Send("giveitem SamplePlank\n");
+        }
+        // The attack is let go now and then, so that a swing that missed ends and the next one starts.
+        ok = ok && where(&x, &y, &z) && run.Send(asks % 40 < 30 ? "playerbutton 0 4 1\n" : "playerbutton 0 4 0\n");
+        std::snprintf(line, sizeof(line), "setactivezombiepos 0 %f %f %f\n", x - 0.6f, y, z + 0.8f);
+        ok = ok && run.Send(line);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ok = ok && run.Send("playerbutton 0 4 0\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(reached()) << "no swing of the plank reached the zombie after " << gives << " gives\n" << output;
+    EXPECT_NE(output.find("[COMBAT] Weapon swing of SamplePlank over "), std::string::npos) << output;
+    EXPECT_NE(output.find("[PlayerAI] Player 0 action 4 held\n"), std::string::npos) << output;
 }
 
 // Player 0 takes the sample barrel and then the loose crate through "PlayerAttachToObjectData": the

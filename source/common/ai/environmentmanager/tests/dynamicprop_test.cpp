@@ -564,7 +564,7 @@ TEST_F(DynamicPropTest, OnlyDoorsDrawWhileTheWorkbenchCinematicPlays) {
     cDynamicProp* doorProp = Make(door.get());
     ASSERT_NE(Scene().GetCinematicManager(), nullptr);
     EXPECT_TRUE(crate->Render(nullptr, 1, 0.1f));
-    testsupport::cRegisteredTestArchive cinematics({{"workbench1.txt", "cCinematic cinematic { Duration = 1000 Exclusive = \"false\" }\n"}});
+    gametest::cTestCinematics cinematics(mWorld, {{"workbench1.txt", "cCinematic cinematic { Duration = 1000 Exclusive = \"false\" }\n"}});
     ASSERT_TRUE(Scene().GetCinematicManager()->StartCinematic(0, "workbench1"));
     EXPECT_FALSE(crate->Render(nullptr, 1, 0.1f));
     EXPECT_FALSE(crate->PrepareRender(0.1f, nullptr));

@@ -303,4 +303,42 @@ TEST_F(HeldPropAlignment, AHeldPropsGripMeetsItsHoldersBoneForItsHoldBone) {
     EXPECT_EQ(mProp->mTransform->mPosition, held);
 }
 
+TEST_F(HeldPropAlignment, TheHoldLocatorIsTheKeyOrTheCarryLayersAndAMissingOneGivesThePropsOwnMatrix) {
+    // One locator of each hold kind on the root bone, each at its own offset, all of name 5.
+    testsupport::cPropModelBuilder builder;
+    builder.Bone("root", -1, COORD3(0.0f, 0.0f, 0.0f))
+        .Locator(LOCATORTYPE_RIGHT_HAND_HOLD_POSITION, 5, COORD3(1.0f, 0.0f, 0.0f), 0)
+        .Locator(LOCATORTYPE_LEFT_HAND_HOLD_POSITION, 5, COORD3(2.0f, 0.0f, 0.0f), 0)
+        .Locator(LOCATORTYPE_HEADWEAR_POSITION, 5, COORD3(3.0f, 0.0f, 0.0f), 0)
+        .Locator(LOCATORTYPE_WEAPON_ATTACHMENT_POSITION, 5, COORD3(4.0f, 0.0f, 0.0f), 0)
+        .Flags(cModel::FLAG_AXES);
+    cModel model = builder.Build();
+    cTransModel instance(&model);
+    mProp->mModelInstance = &instance;
+    mProp->mAttachLocatorName = 5;
+    mProp->SetPosition(COORD3(20.0f, 0.0f, 0.0f));
+    const struct {
+        int32_t mKey, mLayer;
+        float mX;
+    } cases[] = {
+        {0, 15, 2.0f}, {0, 8, 3.0f}, {0, 22, 1.0f}, {0, 0, 1.0f},
+        // A key is used whatever the layer.
+        {LOCATORTYPE_WEAPON_ATTACHMENT_POSITION, 15, 4.0f}, {LOCATORTYPE_WEAPON_ATTACHMENT_POSITION, 8, 4.0f},
+        // A locator the model lacks: the prop's own matrix.
+        {LOCATORTYPE_DOOR_HANDLE, 22, 20.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mKey << " " << c.mLayer);
+        mProp->mAttachLocatorType = c.mKey;
+        mProp->mCarryKind = c.mLayer;
+        MATRIX44 hold;
+        EXPECT_EQ(&mProp->GetHoldLocatorMatrix(hold), &hold);
+        EXPECT_NEAR(hold.GetTranslation().x, c.mX, 1e-5f);
+        // The combat placing takes its grip from the same locator.
+        const MATRIX44 grip = mProp->GripFromLocator(hold);
+        EXPECT_NEAR(grip.TransformPoint(hold.GetTranslation()).LengthSquared(), 0.0f, 1e-8f);
+    }
+    mProp->mModelInstance = mInstance.get();
+}
+
 }  // namespace

@@ -327,6 +327,44 @@ TEST_F(TriggerVolumePropTest, NothingRunsForARemoteActorAnInactiveVolumeOrABusyA
     EXPECT_EQ(volume.mLastAction, 0);
 }
 
+TEST_F(TriggerVolumePropTest, AnActorLeavingLetsTheLastActionRunAgainAndEndsTheDelayOutsideTheRadius) {
+    struct tCase {
+        int32_t type;
+        bool local;
+        COORD3 at;  // the actor, against a circle of radius 4 at the origin
+        int32_t lastAction;
+        float delay;
+    } cases[] = {
+        {2, true, {1.0f, 0.0f, 0.0f}, 0, 5.0f},                                          // inside: the delay runs on
+        {2, true, {6.0f, 0.0f, 0.0f}, 0, 0.0f},                                          // outside the radius
+        {2, false, {6.0f, 0.0f, 0.0f}, 2, 5.0f},                                         // a remote actor
+        {cTriggerVolumeProp::ACTION_MISSION_TRIGGER, true, {6.0f, 0.0f, 0.0f}, 23, 5.0f},  // a mission trigger
+    };
+    for (const tCase& c : cases) {
+        cTriggerVolume definition;
+        definition.mActionType = c.type;
+        definition.mRadius = 4.0f;
+        cTriggerVolumeProp volume;
+        Place(volume, definition);
+        volume.mLastAction = c.type;
+        volume.mRetriggerDelay = 5.0f;
+        mServices.mPrevious = mServices.mCurrent = c.at;
+        mServices.mLocal = c.local;
+        volume.OnActorLeft(&mScene, &mActor);
+        EXPECT_EQ(volume.mLastAction, c.lastAction) << c.type << " " << c.local << " " << c.at.x;
+        EXPECT_EQ(volume.mRetriggerDelay, c.delay) << c.type << " " << c.local << " " << c.at.x;
+    }
+    mServices.mLocal = true;
+    cTriggerVolume definition;
+    definition.mActionType = 2;
+    cTriggerVolumeProp volume;
+    Place(volume, definition);
+    volume.mLastAction = 2;
+    volume.OnActorLeft(nullptr, &mActor);
+    volume.OnActorLeft(&mScene, nullptr);
+    EXPECT_EQ(volume.mLastAction, 2);
+}
+
 TEST_F(TriggerVolumePropTest, TeleportMovesTheActorThenSendsTheEnteredEvent) {
     cTriggerVolume definition;
     definition.mActionType = cTriggerVolumeProp::ACTION_TELEPORT;

@@ -222,3 +222,35 @@ TEST_F(PathFollowTest, AFollowerOffItsPlansHeightJumpsAlongItOnlyOutOfView) {
         }
     }
 }
+
+// A turn ahead is a leg from the current point that turns away from the heading by more than the
+// threshold, on the positive side only, and never on the last point.
+TEST(PathFollowingPlan, ATurnAheadIsOnlyOnTheHeadingsSideAndNeverOnTheLastPoint) {
+    const float QUARTER = 0.78539816f;
+    // From the origin the legs run along +z (heading 0), then +x (heading pi/2), then -z (pi).
+    cNPCPathFollowingPlan plan;
+    plan.AddPoint(COORD3(0.0f, 0.0f, 0.0f));
+    plan.AddPoint(COORD3(0.0f, 0.0f, 4.0f));
+    plan.AddPoint(COORD3(4.0f, 0.0f, 4.0f));
+    struct tCase {
+        int32_t cursor;
+        float heading;
+        bool turn;
+    } cases[] = {
+        {0, 0.0f, false},            // straight on
+        {0, 1.0f, true},             // the leg lies 1 rad to the heading's negative side
+        {0, -3.0f, false},           // the other sign, however large
+        {0, QUARTER, false},         // exactly the threshold is no turn
+        {1, 3.1f, true},             // the second leg, from facing back the way it came
+        {1, 0.0f, false},
+        {2, 3.0f, false},            // the last point has no leg after it
+    };
+    for (const tCase& c : cases) {
+        plan.GetPath().mCursor = c.cursor;
+        EXPECT_EQ(plan.IsTurnAhead(c.heading, QUARTER), c.turn) << c.cursor << " " << c.heading;
+    }
+    plan.GetPath().mCursor = 0;
+    plan.GetPath().mFinished = true;
+    EXPECT_FALSE(plan.IsTurnAhead(1.0f, QUARTER));
+    EXPECT_FALSE(cNPCPathFollowingPlan().IsTurnAhead(1.0f, QUARTER));
+}

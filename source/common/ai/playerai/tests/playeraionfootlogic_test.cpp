@@ -28,6 +28,7 @@
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
+#include "source/common/camera/cameralogiccomponents.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -793,6 +794,28 @@ TEST_F(OnFootObjects, TheReviveNeedsItsButtonAndTransition) {
     }
     partner->GetStatusInfo().mWantsCompany = false;
     partner->GetStatusInfo().mDowned = false;
+}
+
+// The logic's own camera view: the follow camera's published stick values while they are current,
+// else the director's (none here).
+class cCameraViewOnFoot : public cPlayerAIOnFootLogic {
+public:
+    using cPlayerAIOnFootLogic::cPlayerAIOnFootLogic;
+    void View(float& yaw, float& blend) const { cPlayerAIOnFootLogic::GetCameraView(yaw, blend); }
+};
+
+TEST(OnFootCameraView, TheFollowCamerasPublishedHeadingAndDampingSteerTheTurnWhileCurrent) {
+    cCameraViewOnFoot logic(nullptr, 7);
+    gCameraTurnValues = {1.25f, 0.3f, true};
+    float yaw = 0.0f, blend = 0.0f;
+    logic.View(yaw, blend);
+    EXPECT_FLOAT_EQ(yaw, 1.25f);
+    EXPECT_FLOAT_EQ(blend, 0.3f);
+    gCameraTurnValues.mPublished = false;
+    logic.View(yaw, blend);
+    EXPECT_FLOAT_EQ(yaw, 0.0f) << "stale values are not used";
+    EXPECT_FLOAT_EQ(blend, 0.0f);
+    gCameraTurnValues = tCameraTurnValues{};
 }
 
 }  // namespace

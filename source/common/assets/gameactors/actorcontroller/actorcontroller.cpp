@@ -75,6 +75,7 @@ cActorController::cActorController() {
     mStates[STATE_IN_AIR] = &mInAir;
     mStates[STATE_JUMPING] = &mJumping;
     mStates[STATE_CLIMBING] = &mClimbing;
+    mStates[STATE_FLYING] = &mFlying;
     for (cMovementState* state : mStates) state->mController = this;
 }
 
@@ -103,7 +104,7 @@ COORD3 cActorController::Move(float gain, float forward, float side, float up, c
     movement.mForward = input.mViewForward;
     movement.mSurfaceNormal = normal;
     movement.mSurfaceVelocity = input.mSurfaceVelocity;
-    movement.mCurrentVelocity = velocity;
+    movement.mCurrentVelocity = input.mVelocity;
     movement.mGain = gain;
     movement.mMaxVelocityChange = MAX_VELOCITY_CHANGE;
     movement.mDesiredVelocity = COORD3(forward, side, up);
@@ -132,17 +133,25 @@ void cActorController::RunMovementState(const tMovementInput& input, COORD3& vel
 void cActorController::cOnGroundState::Update(const tMovementInput& input, COORD3& velocity) {
     if (input.mJump) return mController->ChangeState(STATE_JUMPING, input, velocity, true);
     if (input.mAtLadder) return mController->ChangeState(STATE_CLIMBING, input, velocity, true);
+    if (input.mWantFly) return mController->ChangeState(STATE_FLYING, input, velocity, true);
     if (!input.mSupported) {
-        velocity = velocity - input.mUp * Dot(input.mUp, velocity);
+        if (mKillVelocityOnLaunch) velocity = velocity - input.mUp * Dot(input.mUp, input.mVelocity);
         return mController->ChangeState(STATE_IN_AIR, input, velocity, true);
     }
     const COORD3& n = input.mSurfaceNormal;
-    const COORD3 result = Move(mGain, input.mForward, input.mSide, 0.0f, input.mUp, n, input, velocity);
-    COORD3 r = result - input.mSurfaceVelocity;
+    velocity = Move(mGain, input.mForward, input.mSide, 0.0f, input.mUp, n, input, velocity);
+    if (mLimitVerticalVelocity) {
+        const float a = Dot(input.mUp, velocity);
+        const float change = a - Dot(input.mUp, input.mVelocity);
+        const float allowance = Dot(input.mUp, input.mGravity) * input.mTimeStep;
+        if (a < 0.0f && change < allowance) velocity = velocity + input.mUp * (allowance - change);
+    }
+    if (mDisableHorizontalProjection) return;
+    COORD3 r = velocity - input.mSurfaceVelocity;
     const float upDotN = Dot(input.mUp, n);
     // Going up a slope the velocity is kept level along its own heading; a surface that leans too far
     // (a steep contact counted as support) gives no sound projection and the velocity stays.
-    if (Dot(r, input.mUp) > 0.001f && upDotN >= MIN_UP_DOT_NORMAL) {
+    if (Dot(r, input.mUp) > 0.001f && upDotN > MIN_UP_DOT_NORMAL) {
         const float length = r.Length();
         const COORD3 direction = r * (1.0f / length);
         r = Cross(Cross(n, direction), input.mUp) * (length / upDotN);
@@ -154,10 +163,12 @@ void cActorController::cInAirState::Update(const tMovementInput& input, COORD3& 
     if (input.mJump) return mController->ChangeState(STATE_JUMPING, input, velocity, true);
     if (input.mSupported) return mController->ChangeState(STATE_ON_GROUND, input, velocity, true);
     if (input.mAtLadder) return mController->ChangeState(STATE_CLIMBING, input, velocity, true);
+    if (input.mWantFly) return mController->ChangeState(STATE_FLYING, input, velocity, true);
     COORD3 result = Move(mGain, input.mForward, input.mSide, 0.0f, input.mUp, input.mUp, input, velocity);
     result = result - input.mUp * Dot(result, input.mUp);
     const cHumanStatusInfo& status = mController->GetActor()->GetStatusInfo();
-    if (input.mVelocity.y < 0.0f || (status.IsAirborne() && !status.IsInAnimStateSet158()))
+    // Falling, or carried through a jump outside the landing states, the vertical speed goes on.
+    if (input.mVelocity.y < 0.0f || (status.IsCarryingState() && !status.IsInAnimStateSet162()))
         result = result + input.mUp * Dot(input.mVelocity, input.mUp);
     velocity = result + input.mGravity * input.mTimeStep;
 }
@@ -171,24 +182,30 @@ void cActorController::cJumpingState::Enter() {
 void cActorController::cJumpingState::Update(const tMovementInput& input, COORD3& velocity) {
     if (mCounter == 0) {
         velocity = Move(1.0f, input.mForward, input.mSide, 0.0f, input.mUp, input.mUp, input, velocity);
-        const float speed = std::sqrt(2.0f * std::fabs(input.mGravity.y) * std::fabs(mJumpHeight));
-        const float rising = Dot(velocity - input.mSurfaceVelocity, input.mUp);
-        if (rising < speed) velocity = velocity + input.mUp * (speed - rising);
-        ++mCounter;
-        return;
+        // The take-off speed is relative to what the actor stood on: a rising floor adds to it.
+        const float speed = std::sqrt(2.0f * input.mGravity.Length() * std::fabs(mJumpHeight));
+        const float rising = Dot(input.mUp, velocity - input.mSurfaceVelocity);
+        if (speed > rising) velocity = velocity + input.mUp * (speed - rising);
     }
-    ++mCounter;
-    if (!input.mSupported || mCounter > JUMP_HANDOVER_FRAMES + 1)
+    if (mCounter > 0 && (!input.mSupported || mCounter > JUMP_HANDOVER_FRAMES))
         mController->ChangeState(STATE_IN_AIR, input, velocity, true);
+    ++mCounter;
 }
 
 void cActorController::cClimbingState::Update(const tMovementInput& input, COORD3& velocity) {
     if (!input.mAtLadder) return mController->ChangeState(STATE_IN_AIR, input, velocity, true);
     if (input.mJump) {
-        velocity = velocity + input.mSurfaceNormal * std::fabs(input.mGravity.y);
+        velocity = velocity + input.mSurfaceNormal * input.mGravity.Length();
         return mController->ChangeState(STATE_JUMPING, input, velocity, true);
     }
     velocity = Move(1.0f, input.mForward, 0.0f, -0.1f, input.mSurfaceNormal, input.mSurfaceNormal, input, velocity);
+}
+
+void cActorController::cFlyingState::Update(const tMovementInput& input, COORD3& velocity) {
+    if (!input.mWantFly) return mController->ChangeState(STATE_IN_AIR, input, velocity, true);
+    if (input.mJump) return mController->ChangeState(STATE_JUMPING, input, velocity, true);
+    if (input.mAtLadder) return mController->ChangeState(STATE_CLIMBING, input, velocity, true);
+    velocity = Move(1.0f, 0.0f, input.mSide, -0.1f, input.mUp, input.mSurfaceNormal, input, velocity);
 }
 
 // ---- Queries ----

@@ -1,6 +1,6 @@
 // The actor controller: keeps a human actor's character proxy in step with the animation that moves
 // the actor. Each frame it picks the proxy's shape, turns the root motion into a movement input along
-// the view axes of the controlling pad, runs the ground, air, jump and climb states, steps the proxy
+// the view axes of the controlling pad, runs the ground, air, jump, climb and fly states, steps the proxy
 // under the world lock and records the ground support. It also keeps the vehicle the actor is in.
 #pragma once
 
@@ -82,7 +82,8 @@ public:
         STATE_IN_AIR = 1,
         STATE_JUMPING = 2,
         STATE_CLIMBING = 3,
-        NUM_MOVEMENT_STATES = 4,
+        STATE_FLYING = 4,
+        NUM_MOVEMENT_STATES = 5,
         STATE_NONE = -1
     };
 
@@ -126,7 +127,7 @@ public:
         float mForward = 0.0f;
         bool mJump = false;
         bool mAtLadder = false;
-        bool mThird = false;
+        bool mWantFly = false;
         COORD3 mUp{0.0f, 1.0f, 0.0f};
         COORD3 mViewForward{0.0f, 0.0f, 1.0f};
         bool mSupported = false;
@@ -139,7 +140,8 @@ public:
         COORD3 mGravity{0.0f, GRAVITY, 0.0f};
     };
 
-    // One movement state; Leave does nothing in any of them.
+    // One movement state; Leave does nothing in any of them. A state that finds another one applies
+    // switches to it with ChangeState (run now) and its own update ends there.
     class cMovementState {
     public:
         virtual ~cMovementState() = default;
@@ -150,9 +152,18 @@ public:
     };
     class cOnGroundState : public cMovementState {
     public:
-        void Enter() override { mGain = 1.0f; }
+        void Enter() override {
+            mGain = 1.0f;
+            mKillVelocityOnLaunch = true;
+            mLimitVerticalVelocity = mDisableHorizontalProjection = false;
+        }
         void Update(const tMovementInput& input, COORD3& velocity) override;
         float mGain = 1.0f;
+        // Leaving the ground drops the vertical part of the input velocity.
+        bool mKillVelocityOnLaunch = true;
+        // The downward speed grows by at most one step of gravity.
+        bool mLimitVerticalVelocity = false;
+        bool mDisableHorizontalProjection = false;
     };
     class cInAirState : public cMovementState {
     public:
@@ -168,6 +179,10 @@ public:
         int32_t mCounter = 0;
     };
     class cClimbingState : public cMovementState {
+    public:
+        void Update(const tMovementInput& input, COORD3& velocity) override;
+    };
+    class cFlyingState : public cMovementState {
     public:
         void Update(const tMovementInput& input, COORD3& velocity) override;
     };
@@ -207,9 +222,10 @@ public:
     // MAX_RECEIVED_SPEED.
     static COORD3 SanitizeReceivedVelocity(const COORD3& velocity);
 
-    // The physics library's movement calculation: moves the velocity, relative to the surface velocity,
-    // toward the desired forward, side and up components in the frame of view forward, up and the
-    // surface normal, by at most MAX_VELOCITY_CHANGE a step scaled by the gain.
+    // The physics library's movement calculation: moves the input's velocity, relative to the surface
+    // velocity, toward the desired forward, side and up components in the frame of view forward, up and
+    // the surface normal, by at most MAX_VELOCITY_CHANGE a step scaled by the gain. The velocity given
+    // is what it answers when up and forward are parallel (the calculation writes nothing then).
     static COORD3 Move(float gain, float forward, float side, float up, const COORD3& upAxis, const COORD3& normal,
                        const tMovementInput& input, const COORD3& velocity);
 
@@ -254,6 +270,7 @@ private:
     cInAirState mInAir;
     cJumpingState mJumping;
     cClimbingState mClimbing;
+    cFlyingState mFlying;
     cMovementState* mStates[NUM_MOVEMENT_STATES] = {};
     cMovementState* mCurrent = nullptr;
     const tAnimGoalSync* mGoalSync = nullptr;

@@ -497,6 +497,11 @@ public:
     cSceneObject* mAttachedProp = nullptr;
     // The prop or vehicle the actor rides.
     cSceneObject* mRiddenProp = nullptr;
+    // The camera stick is locked while the flag is set or the timer is positive (seconds). Nothing
+    // sets them until the actions that lock the camera are built.
+    bool mCameraInputLocked = false;
+    float mCameraInputLockTimer = 0.0f;
+    bool IsCameraInputLocked() const { return mCameraInputLocked || mCameraInputLockTimer > 0.0f; }
     // The special prop the actor is using.
     cDynamicPropExtension* mInteractionProp = nullptr;
     uint8_t mInteractFlags[3] = {0, 0, 1};

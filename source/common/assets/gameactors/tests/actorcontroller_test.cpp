@@ -137,8 +137,9 @@ TEST_F(ActorControllerWorld, AJumpTakesOffAtTheSpeedOfItsHeightAndHandsOverToThe
     EXPECT_EQ(Controller().GetMovementState(), cActorController::STATE_JUMPING);
     EXPECT_NEAR(mProxy->GetLinearVelocity().y, std::sqrt(2.0f * 14.0f * 2.35f), 1e-3f);
     EXPECT_FALSE(Control().mJumpRequest);
-    // Off the floor in the air state: the rise keeps on under gravity.
-    PutInAnimState(mActor, 318);
+    // Off the floor in the air state, in an airborne state outside the landing set: the rise keeps on
+    // under gravity (a landing state would lose it).
+    PutInAnimState(mActor, 308);
     const float rising = mProxy->GetLinearVelocity().y;
     Frame(COORD3());
     EXPECT_EQ(Controller().GetMovementState(), cActorController::STATE_IN_AIR);
@@ -349,6 +350,201 @@ TEST(ActorControllerStates, TheGroundProjectionIsSkippedOnANearlyVerticalSurface
         EXPECT_TRUE(std::isfinite(velocity.x) && std::isfinite(velocity.y) && std::isfinite(velocity.z));
         EXPECT_LT(velocity.Length(), 10.0f);
     }
+}
+
+
+// The movement states on their own, over velocity tables: the view faces +z with y up, so the step's
+// frame on flat ground is forward input along -z and side input along +x.
+class ActorControllerStateTable : public ::testing::Test {
+protected:
+    using tInput = cActorController::tMovementInput;
+    static constexpr float G = 14.0f;
+    cActorController& Controller() { return mActor.GetController(); }
+    // Enters the state without running it, then runs one update of the set.
+    COORD3 RunFrom(int32_t state, const tInput& input, COORD3 velocity) {
+        Controller().Reset();
+        Controller().ChangeState(state, input, velocity, false);
+        Controller().RunMovementState(input, velocity);
+        return velocity;
+    }
+    static tInput Input(float forward, float side, const COORD3& velocity, bool supported) {
+        tInput input;
+        input.mForward = forward;
+        input.mSide = side;
+        input.mVelocity = velocity;
+        input.mSupported = supported;
+        input.mTimeStep = DT;
+        input.mGravity = COORD3(0.0f, -G, 0.0f);
+        return input;
+    }
+    static void ExpectNear(const COORD3& got, const COORD3& want, const char* what) {
+        EXPECT_NEAR(got.x, want.x, 1e-4f) << what;
+        EXPECT_NEAR(got.y, want.y, 1e-4f) << what;
+        EXPECT_NEAR(got.z, want.z, 1e-4f) << what;
+    }
+    cHumanActor mActor{nullptr, cGameActor::BUILD_KIND_PLAYER, 0, true};
+};
+
+TEST_F(ActorControllerStateTable, EachStateSwitchesInItsOwnOrderWithinOneUpdate) {
+    using C = cActorController;
+    struct tCase {
+        int32_t from;
+        bool jump, ladder, fly, supported;
+        int32_t to;
+    } cases[] = {
+        {C::STATE_ON_GROUND, true, true, true, true, C::STATE_JUMPING},
+        {C::STATE_ON_GROUND, false, true, true, true, C::STATE_CLIMBING},
+        {C::STATE_ON_GROUND, false, false, true, true, C::STATE_FLYING},
+        {C::STATE_ON_GROUND, false, false, false, false, C::STATE_IN_AIR},
+        {C::STATE_ON_GROUND, false, false, false, true, C::STATE_ON_GROUND},
+        {C::STATE_IN_AIR, true, true, true, true, C::STATE_JUMPING},
+        {C::STATE_IN_AIR, false, false, false, true, C::STATE_ON_GROUND},
+        {C::STATE_IN_AIR, false, true, false, true, C::STATE_CLIMBING},  // lands, and the ground sees the ladder
+        {C::STATE_IN_AIR, false, true, true, false, C::STATE_CLIMBING},
+        {C::STATE_IN_AIR, false, false, true, false, C::STATE_FLYING},
+        {C::STATE_CLIMBING, false, false, false, true, C::STATE_ON_GROUND},  // to the air, which lands
+        {C::STATE_CLIMBING, true, true, false, true, C::STATE_JUMPING},
+        {C::STATE_CLIMBING, false, true, false, false, C::STATE_CLIMBING},
+        {C::STATE_FLYING, false, false, false, false, C::STATE_IN_AIR},
+        {C::STATE_FLYING, true, true, true, false, C::STATE_JUMPING},
+        {C::STATE_FLYING, false, true, true, false, C::STATE_CLIMBING},
+        {C::STATE_FLYING, false, false, true, true, C::STATE_FLYING},
+    };
+    for (const tCase& c : cases) {
+        tInput input = Input(0.0f, 0.0f, COORD3(), c.supported);
+        input.mJump = c.jump;
+        input.mAtLadder = c.ladder;
+        input.mWantFly = c.fly;
+        RunFrom(c.from, input, COORD3());
+        EXPECT_EQ(Controller().GetMovementState(), c.to) << "from " << c.from << " jump " << c.jump << " ladder "
+                                                        << c.ladder << " fly " << c.fly << " supported " << c.supported;
+    }
+}
+
+TEST_F(ActorControllerStateTable, SwitchingToTheCurrentStateNeitherEntersNorRuns) {
+    const tInput input = Input(1.0f, 0.0f, COORD3(), true);
+    COORD3 velocity(0.0f, 0.0f, 0.0f);
+    Controller().Reset();
+    Controller().ChangeState(cActorController::STATE_JUMPING, input, velocity, true);
+    auto* jumping = static_cast<cActorController::cJumpingState*>(Controller().GetState(cActorController::STATE_JUMPING));
+    ASSERT_EQ(jumping->mCounter, 1);
+    const COORD3 before = velocity;
+    Controller().ChangeState(cActorController::STATE_JUMPING, input, velocity, true);
+    EXPECT_EQ(jumping->mCounter, 1) << "entered or run again";
+    ExpectNear(velocity, before, "the velocity moved");
+}
+
+TEST_F(ActorControllerStateTable, TheStatesTurnTheirInputIntoTheseVelocities) {
+    using C = cActorController;
+    const float fall = -G * DT;
+    struct tCase {
+        const char* what;
+        int32_t state;
+        int32_t animState;
+        float forward, side;
+        COORD3 inputVelocity, surfaceNormal, surfaceVelocity;
+        bool supported, ladder, fly;
+        COORD3 want;
+    } cases[] = {
+        {"ground walks in the surface frame", C::STATE_ON_GROUND, 62, 2.0f, 1.0f, {0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f},
+         {0.0f, 0.0f, 0.0f}, true, false, false, {1.0f, 0.0f, -2.0f}},
+        {"ground carries the surface's velocity", C::STATE_ON_GROUND, 62, 2.0f, 0.0f, {0.0f, 0.0f, 0.0f},
+         {0.0f, 1.0f, 0.0f}, {0.5f, 0.0f, 0.0f}, true, false, false, {0.5f, 0.0f, -2.0f}},
+        // The step moves at most 100 toward (0, 0, 0) from a relative (30, 200) rise, which leaves
+        // (15.166, 101.11); flat ground keeps just its horizontal part.
+        {"flat ground keeps the horizontal part of a rise", C::STATE_ON_GROUND, 62, 0.0f, 0.0f, {30.0f, 200.0f, 0.0f},
+         {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, true, false, false,
+         {30.0f * (1.0f - 100.0f / std::sqrt(40900.0f)), 0.0f, 0.0f}},
+        {"leaving the ground kills the rise, then the air adds gravity", C::STATE_ON_GROUND, 62, 2.0f, 1.0f,
+         {1.0f, 3.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, false, false, false, {1.0f, fall, -2.0f}},
+        {"a rising actor in the air loses its rise", C::STATE_IN_AIR, 62, 0.0f, 1.0f, {0.0f, 3.0f, 0.0f},
+         {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, false, false, false, {1.0f, fall, 0.0f}},
+        {"a falling actor in the air keeps its fall", C::STATE_IN_AIR, 62, 0.0f, 0.0f, {0.0f, -3.0f, 0.0f},
+         {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, false, false, false, {0.0f, -3.0f + fall, 0.0f}},
+        {"a jump carries its rise through the air", C::STATE_IN_AIR, 316, 0.0f, 0.0f, {0.0f, 3.0f, 0.0f},
+         {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, false, false, false, {0.0f, 3.0f + fall, 0.0f}},
+        {"but not in the landing states", C::STATE_IN_AIR, 318, 0.0f, 0.0f, {0.0f, 3.0f, 0.0f}, {0.0f, 1.0f, 0.0f},
+         {0.0f, 0.0f, 0.0f}, false, false, false, {0.0f, fall, 0.0f}},
+        // On a ladder facing +x with its normal -z, the frame's first axis is -x and the normal itself
+        // takes the small push away from the rungs.
+        {"climbing moves along the ladder", C::STATE_CLIMBING, 62, 2.0f, 5.0f, {0.0f, 0.0f, 0.0f},
+         {0.0f, 0.0f, -1.0f}, {0.0f, 0.0f, 0.0f}, false, true, false, {-2.0f, 0.0f, 0.1f}},
+        {"flying takes only the side input and sinks", C::STATE_FLYING, 62, 2.0f, 1.5f, {0.0f, 0.0f, 0.0f},
+         {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, false, false, true, {1.5f, -0.1f, 0.0f}},
+    };
+    for (const tCase& c : cases) {
+        PutInAnimState(mActor, c.animState);
+        tInput input = Input(c.forward, c.side, c.inputVelocity, c.supported);
+        input.mSurfaceNormal = c.surfaceNormal;
+        input.mSurfaceVelocity = c.surfaceVelocity;
+        input.mAtLadder = c.ladder;
+        input.mWantFly = c.fly;
+        if (c.state == C::STATE_CLIMBING) input.mViewForward = COORD3(1.0f, 0.0f, 0.0f);
+        ExpectNear(RunFrom(c.state, input, c.inputVelocity), c.want, c.what);
+    }
+}
+
+TEST_F(ActorControllerStateTable, AJumpTakesOffRelativeToItsSurfaceAndHandsOverToTheAir) {
+    using C = cActorController;
+    // 0.95 and the 0.05 the jump adds outside the run-jump states: one metre.
+    mActor.GetStatusInfo().mControl.mJumpValue = 0.95f;
+    PutInAnimState(mActor, 62);
+    const float speed = std::sqrt(2.0f * G * 1.0f);
+    struct tCase {
+        float surfaceRise;
+        int32_t animState;
+        float want;
+    } takeOffs[] = {
+        {0.0f, 62, speed},
+        {2.0f, 62, 2.0f + speed},  // a rising floor still gives the full speed on top of its own
+        {0.0f, 639, std::sqrt(2.0f * G * 0.95f)},  // a run jump takes the height as it is
+    };
+    for (const auto& c : takeOffs) {
+        PutInAnimState(mActor, c.animState);
+        tInput input = Input(0.0f, 0.0f, COORD3(), true);
+        input.mSurfaceVelocity = COORD3(0.0f, c.surfaceRise, 0.0f);
+        input.mJump = true;
+        EXPECT_NEAR(RunFrom(C::STATE_ON_GROUND, input, COORD3()).y, c.want, 1e-4f) << c.surfaceRise;
+        EXPECT_EQ(Controller().GetMovementState(), C::STATE_JUMPING);
+    }
+    PutInAnimState(mActor, 62);
+    // Still supported it hands over on its 32nd update; off the surface on its second.
+    struct tHandOver {
+        bool supported;
+        int32_t updates;
+    } handOvers[] = {{true, 32}, {false, 2}};
+    for (const tHandOver& h : handOvers) {
+        tInput input = Input(0.0f, 0.0f, COORD3(), true);
+        COORD3 velocity;
+        Controller().Reset();
+        Controller().ChangeState(C::STATE_JUMPING, input, velocity, true);
+        input.mSupported = h.supported;
+        int32_t updates = 1;
+        while (Controller().GetMovementState() == C::STATE_JUMPING && updates < 100) {
+            Controller().RunMovementState(input, velocity);
+            ++updates;
+        }
+        EXPECT_EQ(updates, h.updates) << "supported " << h.supported;
+    }
+}
+
+TEST_F(ActorControllerStateTable, TheGroundStatesFallLimitHoldsAndEnteringClearsItsOptions) {
+    using C = cActorController;
+    auto* ground = static_cast<C::cOnGroundState*>(Controller().GetState(C::STATE_ON_GROUND));
+    // On a floor sinking at 5 from a fall of 1, the fall grows by no more than one step of gravity.
+    tInput input = Input(0.0f, 0.0f, COORD3(0.0f, -1.0f, 0.0f), true);
+    input.mSurfaceVelocity = COORD3(0.0f, -5.0f, 0.0f);
+    COORD3 velocity = input.mVelocity;
+    Controller().Reset();
+    Controller().ChangeState(C::STATE_ON_GROUND, input, velocity, false);
+    ground->mLimitVerticalVelocity = ground->mDisableHorizontalProjection = true;
+    Controller().RunMovementState(input, velocity);
+    EXPECT_NEAR(velocity.y, -1.0f - G * DT, 1e-4f);
+    // Entering again puts the options back.
+    Controller().Reset();
+    Controller().ChangeState(C::STATE_ON_GROUND, input, velocity, false);
+    EXPECT_TRUE(ground->mKillVelocityOnLaunch);
+    EXPECT_FALSE(ground->mLimitVerticalVelocity || ground->mDisableHorizontalProjection);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "library/renderlib/common/animationposebuffer.h"
@@ -16,12 +17,14 @@
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/bigfile.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/gameactors/materialvariants.h"
 #include "source/common/core/config.h"
+#include "source/common/render/protoshaderconstantmanager.h"
 #include "tools/renderdata/renderdata.h"
 
 namespace {
@@ -325,6 +328,33 @@ TEST_F(HumanActorDrawTest, FourteenActorsArePreparedOnceAFrameAndDrawnWithTheirS
     EXPECT_FALSE(gVelocityMatrixMode);
 }
 
+TEST_F(HumanActorDrawTest, TheFollowCamerasOffsetAndHideFlagHoldForOneFrame) {
+    cHumanActor& actor = *mActors[2];
+    const auto frame = [&](tActorView view) {
+        EXPECT_NE(actor.PreparePasses(&view, 1), 0u);
+        EXPECT_TRUE(actor.PrepareRender(view));
+        const MATRIX44* bone = actor.FindBoneMatrix(0);
+        EXPECT_NE(bone, nullptr);
+        return std::pair{bone != nullptr ? bone->GetTranslation() : COORD3(), actor.DrawIntoView(view)};
+    };
+    tActorView view = mView;
+    const auto [plain, drawn] = frame(view);
+    EXPECT_EQ(drawn, 1);
+    actor.mCameraOffset = COORD3(0.0f, 0.0f, 0.3f);
+    actor.mCameraOffsetSet = true;
+    actor.mHiddenFromCamera = true;
+    ++view.mFrameNumber;
+    const auto [moved, hidden] = frame(view);
+    EXPECT_NEAR(moved.z - plain.z, 0.3f, 1e-4f) << "the pose moves by the offset";
+    EXPECT_EQ(hidden, 0) << "kept out of the main view";
+    EXPECT_FALSE(actor.mCameraOffsetSet);
+    EXPECT_FALSE(actor.mHiddenFromCamera);
+    ++view.mFrameNumber;
+    const auto [back, again] = frame(view);
+    EXPECT_NEAR(back.z, plain.z, 1e-4f) << "one frame only";
+    EXPECT_EQ(again, 1);
+}
+
 TEST_F(HumanActorDrawTest, ABadRenderPositionDrawsAtTheOriginAndAnActorOutOfViewIsNotPrepared) {
     auto& actor = static_cast<cRenderPlayer&>(*mActors[1]);
     actor.SetRenderPosition(COORD3(std::nanf(""), 0.0f, 12.0f));
@@ -356,6 +386,124 @@ TEST_F(HumanActorDrawTest, WithBoneTexturesThePaletteGoesIntoThisFramesTexture) 
     EXPECT_EQ(Locks(), locks + 1);
     actor.DrawIntoView(mView);
     EXPECT_EQ(actor.mBoneTextureIndex, static_cast<int32_t>(mView.mFrameNumber % 2));
+}
+
+// A state object that notes each call: which controller's, with which workspace.
+struct tStateCall {
+    int32_t mController;
+    bool mDraw;
+    const cAnimStateWorkspace* mWorkspace;
+};
+class cRecordingStateObject : public cAnimStateObject {
+public:
+    cRecordingStateObject(std::vector<tStateCall>& calls, int32_t controller) : mCalls(calls), mController(controller) {}
+    void Update(cGameActor* actor, cAnimStateWorkspace* workspace) override {
+        mActor = actor;
+        mCalls.push_back({mController, false, workspace});
+    }
+    void Draw(cGameActor* actor, cAnimStateWorkspace* workspace) override {
+        mActor = actor;
+        mCalls.push_back({mController, true, workspace});
+    }
+    std::vector<tStateCall>& mCalls;
+    int32_t mController;
+    cGameActor* mActor = nullptr;
+};
+
+TEST_F(HumanActorDrawTest, StateObjectsDrawWithTheSecondPairInTheMainViewMainControllerFirst) {
+    cHumanActor& actor = *mActors[4];
+    cAnimStateController* main = actor.GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER);
+    ASSERT_NE(main, nullptr);
+    std::vector<tStateCall> calls;
+    cRecordingStateObject second(calls, 3);
+    // No state objects: nothing is called.
+    main->DrawStateObjects();
+    EXPECT_TRUE(calls.empty());
+    // Only the second set: only it, with workspace 1 of the second pair.
+    main->SetStateObject(1, &second);
+    main->DrawStateObjects();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].mDraw);
+    EXPECT_EQ(calls[0].mWorkspace, main->GetRemoteWorkspace(1));
+    EXPECT_EQ(second.mActor, &actor);
+    // The update calls it before the draw, with the first pair's workspace.
+    calls.clear();
+    main->Update(0.0f);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_FALSE(calls[0].mDraw);
+    EXPECT_EQ(calls[0].mWorkspace, main->GetLocalWorkspace(1));
+
+    // The actor's draw: the main controller's, then the upper body's, only into the main view.
+    cAnimStateController* upper = actor.GetAnimController(cGameActor::UPPER_BODY_ANIM_CONTROLLER);
+    cRecordingStateObject first(calls, 0);
+    if (upper != nullptr) upper->SetStateObject(0, &first);
+    ASSERT_EQ(actor.PreparePasses(&mView, 1), 1u << tActorView::MAIN_VIEW);
+    ASSERT_TRUE(actor.PrepareRender(mView));
+    calls.clear();
+    tActorView other = mView;
+    other.mNumber = 3;
+    actor.mPassMask |= 1u << 3;
+    actor.DrawIntoView(other);
+    EXPECT_TRUE(calls.empty());
+    actor.DrawIntoView(mView);
+    ASSERT_EQ(calls.size(), upper != nullptr ? 2u : 1u);
+    EXPECT_EQ(calls[0].mController, 3);
+    if (upper != nullptr) {
+        EXPECT_EQ(calls[1].mController, 0);
+        EXPECT_EQ(calls[1].mWorkspace, upper->GetRemoteWorkspace(0));
+    }
+    main->SetStateObject(1, nullptr);
+    if (upper != nullptr) upper->SetStateObject(0, nullptr);
+}
+
+TEST_F(HumanActorDrawTest, TheClosingStepTakesBackWhatTheOpeningStepPushedWhateverTheLights) {
+    ASSERT_NE(cProtoShaderConstantManager::Create(), nullptr);
+    cShaderConstantSetStack* stack = mRender->GetShaderConstantSetStack();
+    ASSERT_NE(stack, nullptr);
+    int32_t lightSets[3];
+    for (int32_t& set : lightSets) {
+        const COORD4 value(1.0f, 0.5f, 0.25f, 1.0f);
+        stack->BeginSet(__FILE__, __LINE__);
+        stack->SetConstantCopy(0x1234u, 0, 1, &value);
+        set = stack->EndSet();
+        ASSERT_NE(set, -1);
+    }
+    const int32_t withGap[2] = {lightSets[0], -1};
+    const struct {
+        const char* mWhat;
+        const int32_t* mSets;
+        int32_t mCount, mPushed;
+        uint32_t mFlag;
+    } cases[] = {
+        {"three lights", lightSets, 3, 3, 1}, {"no lights", nullptr, 0, 0, 0}, {"a light without a set", withGap, 2, 1, 1}};
+    cHumanActor& actor = *mActors[5];
+    tDrawSubmitSettings& settings = mRender->GetDrawSubmitSettings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        const int32_t depth = stack->GetDepth();
+        actor.BeginDraw(c.mSets, c.mCount, tSHProbeBlend::DEFAULT_MATRICES);
+        // Each light's set, then the local SH set.
+        EXPECT_EQ(stack->GetDepth(), depth + c.mPushed + 1);
+        EXPECT_EQ(actor.GetDrawLightsPushed(), c.mPushed);
+        EXPECT_EQ(settings.mShaderContextFlag, c.mFlag);
+        EXPECT_TRUE(settings.mShaderContextBit14);
+        mRender->SetBaseDrawState(1u, 2u, 3u);
+        actor.EndDraw();
+        EXPECT_EQ(stack->GetDepth(), depth);
+        EXPECT_EQ(actor.GetDrawLightsPushed(), 0);
+        EXPECT_EQ(settings.mShaderContextFlag, 0u);
+        EXPECT_FALSE(settings.mShaderContextBit14);
+        for (int32_t w = 0; w < 3; ++w) EXPECT_EQ(settings.mBaseStencil.mWords[w], gBaseDrawStateDefault.mWords[w]);
+    }
+    // The whole draw leaves the stack as it found it.
+    ASSERT_EQ(actor.PreparePasses(&mView, 1), 1u << tActorView::MAIN_VIEW);
+    ASSERT_TRUE(actor.PrepareRender(mView));
+    const int32_t depth = stack->GetDepth();
+    EXPECT_EQ(actor.DrawIntoView(mView), 1);
+    EXPECT_EQ(stack->GetDepth(), depth);
+    EXPECT_FALSE(settings.mShaderContextBit14);
+    for (const int32_t set : lightSets) stack->ReleaseSet(set);
+    cProtoShaderConstantManager::Destroy();
 }
 
 }  // namespace
