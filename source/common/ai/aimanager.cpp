@@ -1088,19 +1088,19 @@ float cAIManager::GetGameClockSeconds() const {
 
 bool cAIManager::IsWeaponAimActive() const {
     const cWeaponManager* weapons = GameMember<cWeaponManager>(AI_MEMBER_WEAPON_MANAGER);
-    return weapons && weapons->GetAim().mActive;
+    return weapons && weapons->GetAim().IsActive();
 }
 
 void cAIManager::SetWeaponAimActive(bool active) {
     if (cWeaponManager* weapons = GameMember<cWeaponManager>(AI_MEMBER_WEAPON_MANAGER))
-        weapons->GetAim().mActive = active;
+        weapons->GetAim().SetActive(active);
 }
 
 void cAIManager::OnWeaponPromptChanged(bool raised) {
     cWeaponManager* weapons = GameMember<cWeaponManager>(AI_MEMBER_WEAPON_MANAGER);
     if (weapons == nullptr) return;
     weapons->SetPromptUp(raised);
-    if (!raised) weapons->GetAim().mActive = false;
+    if (!raised) weapons->GetAim().SetActive(false);
 }
 
 bool cAIManager::IsWeaponPromptUp() const {

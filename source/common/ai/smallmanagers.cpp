@@ -241,11 +241,47 @@ void cWeaponManager::ClearPairs() {
     for (tActorWeapon& pair : mPairs) pair = tActorWeapon();
 }
 
+cWeaponManager::cWeaponManager(cScene* scene) : cPlaceholderManager(scene) {
+    static const uint32_t none = HashName("NONE");
+    for (tPlayerWeaponPair& pair : mWeaponPairs) {
+        pair = tPlayerWeaponPair();
+        for (uint32_t& hash : pair.mItemHashes) hash = none;
+    }
+    mAim.mScene = scene;
+    Init();
+}
+
 void cWeaponManager::Init() {
     ClearPairs();
+    mAim.mScene = GetScene();
     mAim.Init();
     mAimMode = 0;
     mPromptUp = false;
+}
+
+void cWeaponManager::Update(float seconds) {
+    // The range-mode decision of the local player raises AI event 128 itself; the aim follows.
+    mAim.mScene = GetScene();
+    mAim.Update(seconds);
+}
+
+int32_t cWeaponManager::FindPlayerWeaponPair(int32_t key, uint32_t itemNameHash) const {
+    for (int32_t index = 0; index < NUM_WEAPON_PAIRS; ++index) {
+        const tPlayerWeaponPair& pair = mWeaponPairs[index];
+        if (pair.mKey != key) continue;
+        for (uint32_t hash : pair.mItemHashes)
+            if (hash == itemNameHash) return index;
+    }
+    return -1;
+}
+
+bool cWeaponManager::ActivateOutfitPair(int32_t outfit, const cProp* item) {
+    ++mOutfitPairAsks;
+    if (item == nullptr) return false;
+    const int32_t index = FindPlayerWeaponPair(outfit, item->GetItemNameHash());
+    if (index < 0) return false;
+    mWeaponPairs[index].mAchieved = true;
+    return true;
 }
 
 bool cWeaponManager::RecordWeapon(cGameActor* actor, const cDynamicPropExtension* behaviour) {
@@ -285,14 +321,19 @@ void cWeaponManager::OnNotify23(cGameActor* actor, cProp* prop) {
     }
 }
 
-void cWeaponManager::OnNotify47(cProp* prop) {
-    if (mAim.mTarget == reinterpret_cast<tAIWord>(prop)) mAim.mTarget = 0;
-}
+void cWeaponManager::OnNotify47(cProp* prop) { mAim.ForgetWeapon(prop); }
 
-void cWeaponManager::OnPauseChanged(int32_t aimMode) { mAimMode = aimMode; }
+void cWeaponManager::OnPauseChanged(int32_t aimMode) {
+    mAimMode = aimMode;
+    if (aimMode != 0) return;
+    mAim.mPlayerAimSet = false;
+    mAim.mPlayerAimPoint = COORD3(0.0f, 0.0f, 0.0f);
+    mAim.mAiming = false;
+}
 
 void cWeaponManager::OnLevelTransitionFinishing() {
     ClearPairs();
+    mAim.mScene = GetScene();
     mAim.Init();
     mPromptUp = false;
 }

@@ -54,7 +54,7 @@ int32_t CurrentMiniGame(cSceneBase* context) {
     return minigames != nullptr ? minigames->GetCurrentMiniGame() : cMiniGameManager::MINIGAME_NONE;
 }
 
-tWeaponAim* WeaponAimOf(cSceneBase* context) {
+cWeaponAim* WeaponAimOf(cSceneBase* context) {
     cAIManager* ai = AIManagerOf(context);
     auto* weapons = ai != nullptr ? static_cast<cWeaponManager*>(ai->GetMember(AI_MEMBER_WEAPON_MANAGER)) : nullptr;
     return weapons != nullptr ? &weapons->GetAim() : nullptr;
@@ -368,7 +368,7 @@ bool cOverShoulderCam::AdjustPosition(cSceneBase* context, cCameraManager* manag
         }
     }
     // The aim follows the boom every evaluation; a camera just set first gives the aim its defaults.
-    if (tWeaponAim* aim = WeaponAimOf(context)) {
+    if (cWeaponAim* aim = WeaponAimOf(context)) {
         if (record.mCameraChangedAgain) {
             aim->mAimHeadingOffset = mDefaultAimHeading;
             aim->mAimPitchOffset = mDefaultAimPitch;

@@ -29,6 +29,7 @@
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
+#include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/launchers.h"
@@ -55,6 +56,7 @@
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponattackworld.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/animation/animstatecontroller.h"
@@ -1094,7 +1096,7 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
         const auto* weapons =
             ai != nullptr ? static_cast<const cWeaponManager*>(ai->GetMember(AI_MEMBER_WEAPON_MANAGER)) : nullptr;
-        const tWeaponAim* aim = weapons != nullptr ? &weapons->GetAim() : nullptr;
+        const cWeaponAim* aim = weapons != nullptr ? &weapons->GetAim() : nullptr;
         dbLog("[CAMERA] Main view boom: pivot %.3f,%.3f,%.3f length %.3f heading %.3f pitch %.3f; aim hand-offs %d, "
               "aim boom length %.3f\n",
               record.mBoom.mCentre.x, record.mBoom.mCentre.y, record.mBoom.mCentre.z, record.mBoom.mDistance,
@@ -1310,6 +1312,84 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         }
         dbLog("[PlayerAI] Gun %s: ammunition %d, last shot %.3f\n", words[1], gun->mTotalAmmunition,
               gun->mLastShotTime);
+        return true;
+    }
+    if (Is(command, "weaponaim") && count >= 2) {
+        // "weaponaim <0|1>": the local player's aim asked for, as the player's controls ask for it.
+        int32_t active = 0;
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        if (!ai || !ParseInt(words[1], &active)) {
+            SendError("weapon manager not found");
+            return true;
+        }
+        ai->SetWeaponAimActive(active != 0);
+        dbLog("[WEAPONS] Aim asked: %d\n", active);
+        return true;
+    }
+    if (Is(command, "noteshot")) {
+        // "noteshot": one shot's loss of accuracy, as a fired gun takes it.
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        auto* weapons = ai ? static_cast<cWeaponManager*>(ai->GetMember(AI_MEMBER_WEAPON_MANAGER)) : nullptr;
+        if (!weapons) {
+            SendError("weapon manager not found");
+            return true;
+        }
+        weapons->GetAim().NoteShot();
+        dbLog("[WEAPONS] Shot noted: accuracy %.3f\n", weapons->GetAim().mAccuracy);
+        return true;
+    }
+    if (Is(command, "getweaponaim")) {
+        // "getweaponaim": the aim's accuracy, its best and its rate, whether the player aims, the scene
+        // frame, and the firearm aimed with.
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        const auto* weapons = ai ? static_cast<const cWeaponManager*>(ai->GetMember(AI_MEMBER_WEAPON_MANAGER)) : nullptr;
+        if (!weapons) {
+            SendError("weapon manager not found");
+            return true;
+        }
+        const cWeaponAim& aim = weapons->GetAim();
+        const cDynamicProp* weapon = aim.GetWeapon();
+        char text[160];
+        std::snprintf(text, sizeof(text), "%.3f,%.3f,%.3f,%d,%d,%s", aim.mAccuracy, aim.mBestAccuracy, aim.mReturnRate,
+                      aim.mAiming ? 1 : 0, static_cast<int>(scene->GetFrameCount()), weapon != nullptr ? weapon->GetName() : "none");
+        dbLog("[WEAPONS] Aim: %s\n", text);
+        const char* values[] = {text};
+        SendNamed("weaponaim", values, 1);
+        return true;
+    }
+    if (Is(command, "shootzombie") && count >= 3) {
+        // "shootzombie <gun prop> <updating zombie>": a bullet of the pool from the gun's prop at the
+        // zombie's body, fired by the local player, the shot cast as the guns cast theirs; the reply is
+        // the zombie's record, the hits the bullet classified, its first result and its flight time.
+        cDynamicProp* prop = FindDynamicProp(words[1]);
+        cEnvironmentManager* environment = prop ? prop->GetEnvironment() : nullptr;
+        cZombieInfo* zombie = FindUpdatingZombie(words[2]);
+        cBullet* bullet = environment ? environment->AllocateBullet() : nullptr;
+        const cFirearmItem* firearm = prop && prop->mItemDef ? prop->mItemDef->As<cFirearmItem>() : nullptr;
+        if (!bullet || !zombie || !zombie->IsInUse() || !firearm) {
+            SendError("shot not made");
+            return true;
+        }
+        cScene* scene = prop->mScene;
+        cGameActor* shooter = scene ? scene->GetPlayerOrNPC(scene->GetLocalUserPlayer(), 0) : nullptr;
+        cDynamicPropExtension* behaviour = prop->GetExtension();
+        const cGun* gun = behaviour ? behaviour->AsGun() : nullptr;
+        tShotRay ray;
+        ray.mStart = prop->mTransform->mPosition;
+        // At the body's middle, and on past it so that the ray reaches through.
+        const COORD3 target = zombie->GetPosition() + COORD3(0.0f, 1.0f, 0.0f);
+        ray.mEnd = target + (target - ray.mStart);
+        ray.mEnd = CastShotRay(scene, ray, gun);
+        bullet->Start(scene, prop, shooter, nullptr, ray, firearm->mBaseBulletDamage);
+        char text[96];
+        std::snprintf(text, sizeof(text), "%d,%d,%d,%.4f", zombie->GetZombieIndex(), bullet->GetResultCount(),
+                      bullet->GetResult(0), bullet->GetFlightTime());
+        dbLog("[WEAPONS] Bullet at zombie: %s\n", text);
+        const char* values[] = {text};
+        SendNamed("bullet", values, 1);
         return true;
     }
     if (Is(command, "getplayercommand") && count >= 2) {

@@ -111,7 +111,7 @@ tZombieNearFade cZombieRenderer::NearFadeOf(const cRenderView& view) const {
         fade.mAiming = ai != nullptr && ai->IsWeaponAimActive();
         const cWeaponManager* weapons =
             ai != nullptr ? dynamic_cast<const cWeaponManager*>(ai->GetMember(AI_MEMBER_WEAPON_MANAGER)) : nullptr;
-        fade.mAimKind = weapons != nullptr ? weapons->GetAim().mKind : 0;
+        fade.mAimKind = weapons != nullptr ? weapons->GetAim().mReticleType : 0;
         // neutral until the player's status: no status flag widens the fade yet.
         fade.mWide = false;
     }

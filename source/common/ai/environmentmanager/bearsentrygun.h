@@ -27,7 +27,6 @@ public:
     virtual bool HasTarget(cBearSentryGun& gun);
     virtual void UpdateFiring(cBearSentryGun&, float) {}  // neutral until combat
     // A bullet from the owner prop for its thrower and holder along the hit query.
-    // neutral until combat
     virtual void FireBullet(cBullet&, cBearSentryGun&, cGameActor*, cGameActor*, const tGunHitQuery&, float) {}
     // The item's sound prefix; empty without one.
     virtual const char* GetSoundPrefix(const cDynamicProp&) { return ""; }  // neutral until game audio

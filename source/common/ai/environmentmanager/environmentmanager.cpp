@@ -1,5 +1,6 @@
 // The environment manager: its prop slots, the dynamic prop pool with its deferred destruction, the
 // dispensed and preloaded props and the instance id exchange over the broadcast manager.
+#include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 
 #include <cmath>
@@ -26,6 +27,7 @@
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/weaponmanager/zombiedamagecollector.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zonemanager/propinstancerenderer.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -45,6 +47,8 @@ cEnvironmentManager::cEnvironmentManager(cScene* scene) : cPlaceholderManager(sc
     mTransforms = new tDynamicPropTransform[MAX_DYNAMIC_PROP_OBJECTS];
     mSHMatrixFactory.Init(NUM_SH_MATRICES, MAP_RENDER, 0);
     mBulletOwner.mContext = this;
+    mDamageCollector = new cZombieDamageCollector;
+    mDamageCollector->mScene = scene;
     CreateBulletPool();
     cEnvironmentManager::Init();
     Reset();
@@ -56,6 +60,8 @@ cEnvironmentManager::~cEnvironmentManager() {
     // The trigger volumes are the factory's objects: they go back before the manager goes.
     ClearWorldObjects();
     FreeBulletPool();
+    delete mDamageCollector;
+    mDamageCollector = nullptr;
     delete[] mTransforms;
     delete[] mDynamicPropPool;
 }
@@ -454,6 +460,8 @@ void cEnvironmentManager::UpdateDynamicProps(float seconds) {
         if ((flag2 & cDynamicProp::FLAG2_ACTIVE) == 0 || (flag2 & cDynamicProp::FLAG2_PENDING_DESTROY) != 0) continue;
         static_cast<cDynamicProp*>(prop)->Tick(seconds);
     }
+    // After the props: a shot fired by a prop's frame flies from this frame on.
+    UpdateBullets(seconds);
 }
 
 void cEnvironmentManager::UpdatePropNetwork() {

@@ -6,7 +6,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/templates/factory.h"
-#include "source/common/ai/environmentmanager/bullet.h"
+#include "source/common/ai/environmentmanager/bulletowner.h"
 #include "source/common/ai/environmentmanager/debrislimiter.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
@@ -17,6 +17,8 @@
 #include "source/common/ai/environmentmanager/propslifehandler.h"
 #include "source/common/ai/placeholdermanager.h"
 
+class cBullet;
+class cZombieDamageCollector;
 class cChartzCounter;
 class cPropCreationRequestBroadcastEvent;
 class cPhysicsObject;
@@ -162,7 +164,8 @@ public:
     // (the destroy list trimmed first), the timed-prop list run, the frame list's sub-manager updated,
     // then the prop table's end-of-frame step.
     void Update(float seconds) override;
-    // Every prop that takes part in the frame (FLAG2_ACTIVE) runs its frame once.
+    // Every prop that takes part in the frame (FLAG2_ACTIVE) runs its frame once; then the bullets fly
+    // and the damage collector applies what they did to zombies.
     void UpdateDynamicProps(float seconds);
     // Dying props and the collision-ignore pairs move on; then the theatre sign.
     void EndOfFrame();
@@ -498,8 +501,14 @@ public:
     // Every empty entry gets a bullet of the game object factory; FreeBulletPool gives them all back.
     void CreateBulletPool();
     void FreeBulletPool();
-    // The first free bullet (id -1), reset; null when all are in use.
+    // The first free bullet (id -1 and not flying), reset with the manager's damage collector; null when
+    // all are in use.
     cBullet* AllocateBullet();
+    // The bullets' step of the frame: the collector empties, every bullet flies (and lands), then the
+    // collector applies one hit per zombie it gathered.
+    void UpdateBullets(float seconds);
+    // The one damage collector every pooled bullet hands its zombie hits to.
+    cZombieDamageCollector* GetDamageCollector() const { return mDamageCollector; }
     // Every bullet back to free, with the owner record.
     void ResetBullets();
     // Each bullet in flight moves its trail on, or ends its effects once the trail is done.
@@ -517,6 +526,7 @@ public:
 private:
     cBullet* mBullets[NUM_BULLETS] = {};
     tBulletOwner mBulletOwner;
+    cZombieDamageCollector* mDamageCollector = nullptr;
 
 public:
     const tWorldObjectTable<MAX_WAYPOINTS>& GetWaypoints() const { return mWaypoints; }

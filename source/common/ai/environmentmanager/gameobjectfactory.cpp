@@ -2,6 +2,7 @@
 // bookkeeping per slot. The slot's record and the back pointers hold 32-bit offsets from the block.
 // Objects holding 8-byte pointers are larger than the game's, so the strides of the portable-prop
 // classes are sized for the objects as built here.
+#include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 
 #include <cstdio>

@@ -6,9 +6,17 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/proputilities.h"
+#include "source/common/ai/weaponmanager/weaponmanager.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -139,4 +147,50 @@ COORD3 GetBazookaPlayerLaunchVelocity(const COORD3& facing, const COORD3& aim) {
 COORD3 GetBazookaNpcLaunchVelocity(const COORD3& nodeAxis, float launchAngleDegrees) {
     const float rise = std::tan(launchAngleDegrees * 0.017453292f);
     return Unit(COORD3(nodeAxis.x, nodeAxis.y + rise, nodeAxis.z));
+}
+
+// ---- The gun's shot ----
+
+COORD3 cGun::GetMuzzlePosition() const {
+    const cDynamicProp* prop = GetOwner();
+    return prop != nullptr && prop->mTransform != nullptr ? prop->mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
+}
+
+void cGun::ComputeShot(bool aimOnly, bool pellet) {
+    cDynamicProp* prop = GetOwner();
+    const cFirearmItem* firearm = prop != nullptr && prop->mItemDef != nullptr ? prop->mItemDef->As<cFirearmItem>() : nullptr;
+    cScene* scene = prop != nullptr ? prop->mScene : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    auto* weapons = ai != nullptr ? static_cast<cWeaponManager*>(ai->GetMember(AI_MEMBER_WEAPON_MANAGER)) : nullptr;
+    const float range = firearm != nullptr ? firearm->mMaxBulletDistance : 0.0f;
+    const float pelletSpread = firearm != nullptr ? firearm->mMaxPelletSpread : 0.0f;
+    const COORD3 muzzle = GetMuzzlePosition();
+    mShotRay.mStart = muzzle;
+    mShotRay.mDirection = mAimDirection;
+    cGameActor* holder = GetParentActor();
+    cPlayerActor* player = holder != nullptr ? holder->AsPlayerActor() : nullptr;
+    if (player == nullptr || weapons == nullptr) {
+        // The NPCs', the zombie holders' and the gunships' aims are their own subsystems' (the NPC and
+        // boss logics keep no aim direction or aim error yet): such a shot has no end.
+        mShotRay.mEnd = COORD3(0.0f, 0.0f, 0.0f);  // neutral until bosses
+        return;
+    }
+    if (weapons->IsRangeMode() && player->IsLocalPlayer()) {
+        if (pellet) {
+            weapons->AimPelletShot(mShotRay, holder, range, pelletSpread, this);
+            return;
+        }
+        weapons->AimCameraShot(holder, range, mShotRay, aimOnly, this);
+    } else if (pellet) {
+        weapons->AimPelletShot(mShotRay, holder, range, pelletSpread, this);
+        return;
+    } else if (COORD3 point; firearm != nullptr && firearm->mSupportsRapidFire && TakePendingTargetPosition(this, point)) {
+        // Twice as far as the target, so that the shot reaches through it.
+        mShotRay.mEnd = point + (point - muzzle);
+        mShotRay.mEnd = weapons->CastShotRayWithLimb(holder, mShotRay, this);
+    } else {
+        weapons->AimStraightShot(holder, muzzle, mAimDirection, range, mShotRay, this);
+        weapons->AimSpreadShot(mShotRay, holder, range, this);
+    }
+    mShotRay.mAimEnd = mShotRay.mEnd;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/weaponmanager/shotray.h"
 #include "source/common/ai/zombieinfo.h"
 
 class cProjectileLauncherItem;
@@ -158,6 +159,14 @@ public:
     tZombieHandle mPendingTarget;
     // The gun refuses its alternate (rapid) fire while set.
     bool mAlternateLock = false;
+    // The record of the gun's current shot: where it starts, where it ends and what it hits.
+    tShotRay mShotRay;
+
+    // The shot's end for the gun's holder (and, where the holder's way of aiming says so, its cast):
+    // the local player through the camera in range mode or from the hip; a pellet of a spread shot when
+    // asked. The muzzle is the gun prop's position and its aim direction.
+    void ComputeShot(bool aimOnly, bool pellet);
+    COORD3 GetMuzzlePosition() const;
 };
 
 class cProjectileLaunchingGun : public cGun {

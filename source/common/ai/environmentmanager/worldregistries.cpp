@@ -6,9 +6,11 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/weaponmanager/zombiedamagecollector.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/worldobjects.h"
@@ -336,7 +338,7 @@ void cEnvironmentManager::CreateBulletPool() {
     if (factory == nullptr) return;
     for (cBullet*& bullet : mBullets) {
         if (bullet == nullptr) bullet = factory->Create<cBullet>();
-        if (bullet != nullptr) bullet->Reset(&mBulletOwner);
+        if (bullet != nullptr) bullet->Reset(&mBulletOwner, mDamageCollector);
     }
 }
 
@@ -351,11 +353,21 @@ void cEnvironmentManager::FreeBulletPool() {
 
 cBullet* cEnvironmentManager::AllocateBullet() {
     for (cBullet* bullet : mBullets) {
-        if (bullet == nullptr || bullet->mId != -1) continue;
-        bullet->Reset(&mBulletOwner);
+        if (bullet == nullptr || !bullet->IsFree()) continue;
+        bullet->Reset(&mBulletOwner, mDamageCollector);
         return bullet;
     }
     return nullptr;
+}
+
+void cEnvironmentManager::UpdateBullets(float seconds) {
+    if (mDamageCollector != nullptr) {
+        mDamageCollector->mScene = GetScene();
+        mDamageCollector->Clear();
+    }
+    for (cBullet* bullet : mBullets)
+        if (bullet != nullptr) bullet->Update(seconds);
+    if (mDamageCollector != nullptr) mDamageCollector->Flush();
 }
 
 void cEnvironmentManager::ResetBullets() {
@@ -363,7 +375,7 @@ void cEnvironmentManager::ResetBullets() {
     for (cBullet* bullet : mBullets) {
         if (bullet == nullptr) continue;
         bullet->EndEffects(particles);
-        bullet->Reset(&mBulletOwner);
+        bullet->Reset(&mBulletOwner, mDamageCollector);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "source/common/ai/playerinterface.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
@@ -206,6 +207,18 @@ bool cGameChooserQuery::GetWord(const cGameActor* actor, eChooserWord word, int3
             return Answer(value, status.HasAnimRequest() && status.mAnimRequest.mHeldObject != nullptr ? 1 : 0);
         case CHOOSER_WORD_HAS_ANIM_PARTNER: return Answer(value, status.mAnimPartner.Get() != nullptr ? 1 : 0);
         case CHOOSER_WORD_HAS_INTERACTION_PROP: return Answer(value, status.mInteractionProp != nullptr ? 1 : 0);
+        case CHOOSER_WORD_ENHANCED_PAIR: {
+            // A player's held item listed in the first weapon pair entry kept for that player.
+            if (actor->AsPlayerActor() == nullptr) return Answer(value, 0);
+            const cDynamicProp* held = status.GetHeldObject();
+            cScene* scene = actor->GetGameScene();
+            cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+            const auto* weapons =
+                ai != nullptr ? static_cast<const cWeaponManager*>(ai->GetMember(AI_MEMBER_WEAPON_MANAGER)) : nullptr;
+            const bool first = held != nullptr && weapons != nullptr &&
+                               weapons->FindPlayerWeaponPair(actor->mIndex, held->GetItemNameHash()) == 0;
+            return Answer(value, first ? 1 : 0);
+        }
         case CHOOSER_WORD_AIMING:
             if (npc == nullptr) return false;
             return Answer(value, npc->mSurvivor.mAiming ? 1 : 0);
@@ -218,8 +231,7 @@ bool cGameChooserQuery::GetWord(const cGameActor* actor, eChooserWord word, int3
         // The player AI, the attack goal, the jump and landing events and the actor controller's
         // landing steps keep these words of the status; the interaction and nearby scans keep the
         // bump zombie and the nearby-character test, the player character the aim limits, the forced
-        // hand type and the outfit value, the combat weapon pairs the enhanced pair. Until they do the
-        // words read as absent.
+        // hand type and the outfit value. Until they do the words read as absent.
         case CHOOSER_WORD_FORCED_HAND_TYPE:
         case CHOOSER_WORD_BUMP_ZOMBIE:
         case CHOOSER_WORD_WEAPON_IMPACT:
@@ -235,7 +247,6 @@ bool cGameChooserQuery::GetWord(const cGameActor* actor, eChooserWord word, int3
         case CHOOSER_WORD_PENDING_LAND_REACTION:
         case CHOOSER_WORD_AIM_LEFT_LIMIT:
         case CHOOSER_WORD_AIM_RIGHT_LIMIT:
-        case CHOOSER_WORD_ENHANCED_PAIR:
         case CHOOSER_WORD_OUTFIT_VALUE:
         case CHOOSER_WORD_AMBIENT_BLOCK:
         case CHOOSER_WORD_CHARACTER_NEAR:

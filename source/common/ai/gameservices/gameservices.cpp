@@ -41,6 +41,7 @@
 #include "source/common/ai/gameservices/zombielureservices.h"
 #include "source/common/ai/gameservices/zombiehitreactionservices.h"
 #include "source/common/ai/gameservices/sessionplayerservices.h"
+#include "source/common/ai/gameservices/shotworldservices.h"
 #include "source/common/ai/gameservices/survivorworldservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
 #include "source/common/ai/gameservices/zombieragdollservices.h"
@@ -96,6 +97,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallSurvivorWorld();
         // The attack world's zombie answers; combat answers its other questions in the same class.
         InstallWeaponAttackWorld();
+        // The rays of shots and of the weapon aim.
+        InstallShotWorld();
         // The zombie ragdoll slots' world.
         InstallZombieRagdollServices(scene);
         // The hit reaction choice's bikes and trains.
@@ -159,6 +162,7 @@ cGameServices::~cGameServices() {
         RemoveZombieRagdollServices();
         RemoveSurvivorWorld();
         RemoveChooserServices();
+        RemoveShotWorld();
         RemoveWeaponAttackWorld();
         RemoveHangmanNooseRigServices();
         RemovePropObjectServices();

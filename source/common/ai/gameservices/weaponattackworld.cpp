@@ -19,6 +19,7 @@
 #include "platform/physics/physics.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/thememanager/thememanager.h"
+#include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiequeries.h"
@@ -253,6 +254,37 @@ void cGameWeaponAttackWorld::OnPropHit(cProp* prop, cGameActor* thrower, float s
     auto* dynamic = static_cast<cDynamicProp*>(prop);
     if (cEnvironmentManager* environment = dynamic->GetEnvironment())
         environment->OnPropHit(thrower, dynamic, seconds, 0, 0);
+}
+
+namespace {
+
+const cWeaponManager* GameWeaponManager() {
+    cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? static_cast<const cWeaponManager*>(ai->GetMember(AI_MEMBER_WEAPON_MANAGER)) : nullptr;
+}
+
+}  // namespace
+
+bool cGameWeaponAttackWorld::IsAimingActive() {
+    const cWeaponManager* weapons = GameWeaponManager();
+    return weapons != nullptr && weapons->GetAim().IsActive();
+}
+
+COORD3 cGameWeaponAttackWorld::GetAimPoint() {
+    const cWeaponManager* weapons = GameWeaponManager();
+    return weapons != nullptr ? weapons->GetAim().mAimPoint : COORD3(0.0f, 0.0f, 0.0f);
+}
+
+bool cGameWeaponAttackWorld::HoldsGun(const cGameActor* actor) {
+    if (cWeaponAttackWorld::HoldsGun(actor)) return true;
+    cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const auto* weapons =
+        ai != nullptr ? static_cast<const cWeaponManager*>(ai->GetMember(AI_MEMBER_WEAPON_MANAGER)) : nullptr;
+    const cDynamicPropExtension* recorded = weapons != nullptr ? weapons->GetRecordedWeapon(actor) : nullptr;
+    return recorded != nullptr && recorded->Is(GAMEOBJECT_GUN);
 }
 
 COORD3 cGameWeaponAttackWorld::GetCameraDirection() {

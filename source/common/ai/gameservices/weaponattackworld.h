@@ -61,6 +61,12 @@ public:
                               int32_t maxContacts) override;
     // The main view's look; +z without it.
     COORD3 GetCameraDirection() override;
+    // The game scene's weapon manager: whether the local player aims a firearm now, and the point the
+    // aim meets the world.
+    bool IsAimingActive() override;
+    COORD3 GetAimPoint() override;
+    // The actor's held prop is a gun, or the weapon manager recorded a gun for the actor.
+    bool HoldsGun(const cGameActor* actor) override;
     // Still the base's: status flag 1, the status type and the aim node, which no
     // record of the zombie holds yet; the props' breakable parts and destruction under way, which no
     // prop record keeps yet.

@@ -15,6 +15,7 @@
 #include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/interface/playerinterface.h"
+#include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
@@ -488,8 +489,12 @@ void cInventoryManager::TellSwap(cGameActor* actor, cDynamicProp* from, cDynamic
     if (const cScene* scene = GetScene()) status.mLastItemChange = scene->GetElapsedSeconds();
 }
 
-void cInventoryManager::SetAim(cGameActor*, cDynamicProp*) {
-    // The aiming object's profile of the held item is set with the combo marks and item bonuses.
+void cInventoryManager::SetAim(cGameActor* actor, cDynamicProp* prop) {
+    // The aiming object takes the held item's reticle (a firearm's), or forgets its weapon.
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    auto* weapons = ai != nullptr ? static_cast<cWeaponManager*>(ai->GetMember(AI_MEMBER_WEAPON_MANAGER)) : nullptr;
+    if (weapons != nullptr) weapons->GetAim().SetAimProfile(actor, prop);
 }
 
 void cInventoryManager::RequestHints(cGameActor*, cDynamicProp*, const tInventoryInfo&) {

@@ -13,6 +13,7 @@ class cGameActor;
 class cScene;
 class cSerializeStream;
 class cZombieInfo;
+struct tHitInfo;
 
 class cZombieDamageCollector {
 public:
@@ -40,10 +41,29 @@ public:
     // The collected prop, held by handle: -1 goes into a stream when it is gone.
     tPropHandle mProp;
 
+    // The entry of the zombie, a new one taken (and cleared) when it has none; -1 when all 16 are taken.
+    int32_t FindOrAddEntry(cZombieInfo* zombie);
+    // One bullet's damage to the zombie: summed into its entry with the last hit point; the impact
+    // effects are chosen and shown as the hit arrives. False when no entry is free (the hit is dropped).
+    bool AddHit(cZombieInfo* zombie, cDynamicProp* gun, cGameActor* attackerActor, cZombieInfo* attackerZombie,
+                const COORD3& point, float damage);
+    // One hit record per entry, in entry order, with the summed damage.
+    void Flush();
+    // The hit record of an entry; false for an entry that is never applied (a mercenary's body shot by
+    // a zombie-system human, or a zombie no longer in play).
+    bool MakeHitRecord(int32_t index, tHitInfo& hit) const;
+    // The hits flushed to living zombies since the collector was made.
+    int32_t GetAppliedHits() const { return mAppliedHits; }
+    // The step's start: no entries.
+    void Clear() { mCount = 0; }
+
     // The count, then (when above 0) the collected prop's instance id. Reading looks the id up in the
     // environment and stashes a prop it finds; an id that names no prop leaves the collector without
     // one. False, with nothing changed, when the stream fails or a count outside 0..16 is read.
     bool Serialise(cSerializeStream& stream, uint32_t& cursor, cEnvironmentManager* environment);
     // Takes the prop out of play: marked, hidden, drawn in the fixed render class and silenced.
     static void StashProp(cDynamicProp& prop);
+
+private:
+    int32_t mAppliedHits = 0;
 };

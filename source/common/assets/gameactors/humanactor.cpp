@@ -669,8 +669,8 @@ float cPlayerActor::AimedHeading(float heading, float aimHeading, float smoothin
 
 void cPlayerActor::Update(float dt) {
     const cWeaponManager* weapons = WeaponManagerOf(mGameScene);
-    if (weapons != nullptr && weapons->GetAim().mActive && mGameScene->GetLocalUserPlayer() == mIndex) {
-        const tWeaponAim& aim = weapons->GetAim();
+    if (weapons != nullptr && weapons->GetAim().IsActive() && mGameScene->GetLocalUserPlayer() == mIndex) {
+        const cWeaponAim& aim = weapons->GetAim();
         SetHeading(AimedHeading(GetHeading(), aim.mHeading, aim.mSmoothing, GetStatusInfo().GetHealth()));
     }
     cHumanActor::Update(dt);

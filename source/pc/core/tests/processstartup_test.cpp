@@ -3769,6 +3769,93 @@ TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
     EXPECT_NE(output.find("[PlayerAI] Player 0 action 29 held\n"), std::string::npos) << output;
 }
 
+// ---- The weapon aim and a bullet in the running sample level ----
+
+// The sample pistol made in front of the camera and handed to player 0 ("giveitem") becomes the aim's
+// firearm; with the aim asked for ("weaponaim") a shot's loss of accuracy ("noteshot") comes back by the
+// pistol's rate once a frame, and no further than its best. A bullet of the pool fired from the pistol at
+// a sample zombie ("shootzombie") takes the zombie as its first hit, lands a moment later, and the
+// damage collector applies its damage as one hit.
+TEST_F(ProcessTest, TheSamplePistolsAimRecoversEachFrameAndItsBulletIsCollectedOnce) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
+    const bool cone = ok && AwaitSampleIdleRelease(run, empty);
+    ok = ok && cone && run.Send("spawnprop SamplePistol\n");
+    bool pistol = false;
+    for (int32_t asks = 0; ok && asks < 100 && !pistol; ++asks) {
+        pistol = HasProp(run, "SamplePistol");
+        if (!pistol) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const bool held = ok && pistol && SendUntilLogged(run, "giveitem SamplePistol\ngetinventory\n", "items SamplePistol");
+    struct tAim {
+        float mAccuracy = -1.0f, mBest = -1.0f, mRate = -1.0f;
+        int32_t mAiming = -1, mFrame = -1;
+        char mWeapon[64] = {};
+    };
+    auto ask = [&run](tAim* aim) {
+        std::string replies;
+        const char* values = AwaitNamedReply(run, "getweaponaim\n", "weaponaim", &replies);
+        return values != nullptr && std::sscanf(values, "%f,%f,%f,%d,%d,%63s", &aim->mAccuracy, &aim->mBest,
+                                                &aim->mRate, &aim->mAiming, &aim->mFrame, aim->mWeapon) == 6;
+    };
+    tAim aim;
+    bool aiming = held && run.Send("weaponaim 1\n");
+    for (int32_t asks = 0; aiming && asks < 100 && !(aim.mAiming == 1 && std::strcmp(aim.mWeapon, "SamplePistol") == 0);
+         ++asks)
+        aiming = ask(&aim);
+    aiming = aiming && aim.mAiming == 1;
+    // One shot takes the pistol from its best 0.9 down to its worst 0.3; then it recovers 0.1 an update,
+    // back to its best in six.
+    const bool shot = aiming && SendUntilLogged(run, "noteshot\n", "[WEAPONS] Shot noted: accuracy 0.300");
+    const bool sixUpdates = shot && run.AwaitLog("[WEAPONS] Aim back to its best 0.900 after 6 updates\n");
+    tAim first, later;
+    bool recovered = shot && ask(&first);
+    bool steady = recovered;
+    for (int32_t asks = 0; recovered && asks < 100 && later.mAccuracy < first.mBest - 1e-4f; ++asks) {
+        tAim before = later.mFrame < 0 ? first : later;
+        recovered = ask(&later);
+        const int32_t frames = later.mFrame - before.mFrame;
+        const float expected = std::fmin(before.mAccuracy + before.mRate * static_cast<float>(frames), before.mBest);
+        if (recovered && std::fabs(later.mAccuracy - expected) > 1e-3f) steady = false;
+    }
+    recovered = recovered && later.mAccuracy >= first.mBest - 1e-4f && later.mAccuracy <= first.mBest + 1e-4f;
+    // The bullet at the first updating sample zombie.
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; held && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::string replies;
+    const char* fired = found ? AwaitNamedReply(run, "shootzombie SamplePistol 0\n", "bullet", &replies, "shot not made")
+                              : nullptr;
+    int32_t record = -1, hits = -1, result = -1;
+    float flight = -1.0f;
+    const bool started = fired != nullptr && std::sscanf(fired, "%d,%d,%d,%f", &record, &hits, &result, &flight) == 4;
+    const std::string collected = "[WEAPONS] Damage collector: zombie " + std::to_string(record) + " takes 15.000";
+    const bool landed = started && result == 4 && run.AwaitLog(collected);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(cone && pistol && held) << output;
+    EXPECT_TRUE(aiming) << output;
+    EXPECT_FLOAT_EQ(first.mBest, 0.9f) << output;
+    EXPECT_FLOAT_EQ(first.mRate, 0.1f) << output;
+    EXPECT_TRUE(shot) << output;
+    EXPECT_TRUE(sixUpdates) << output;
+    EXPECT_TRUE(recovered) << later.mAccuracy << output;
+    EXPECT_TRUE(steady) << output;
+    ASSERT_TRUE(started) << output;
+    EXPECT_EQ(result, 4) << "the zombie is the bullet's first hit\n" << output;
+    EXPECT_GT(flight, 0.0f) << output;
+    EXPECT_TRUE(landed) << output;
+    // One bullet, one collected hit.
+    size_t count = 0;
+    for (size_t at = output.find(collected); at != std::string::npos; at = output.find(collected, at + 1)) ++count;
+    EXPECT_EQ(count, 1u) << output;
+}
+
 // ---- Severed limbs in the running sample level ----
 
 // A sample zombie's left arm torn off through the interpreter ("severzombie", the severing the handler

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"

@@ -1,6 +1,7 @@
 // The game object factory: the game's size classes and block, classes that spill upwards, slot reuse,
 // destruction without freeing, exhaustion, the checks on release, the clean fill, game objects by type
 // id, the reports and the pool of definition names.
+#include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 
 #include <gtest/gtest.h>

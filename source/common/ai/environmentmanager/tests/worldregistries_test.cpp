@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
