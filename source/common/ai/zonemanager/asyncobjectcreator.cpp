@@ -637,6 +637,14 @@ void cAsyncObjectCreator::RemoveRows(cZoneLoadRequest& request) {
         tAsyncObjectRow* record = GetRow(row);
         if (record == nullptr) continue;
         const uint32_t objectType = GLOBALOBJ_GET_TYPE(record->mId);
+        if (objectType == GLOBALOBJTYPE_STREAMINGSYSTEMOBJ || objectType == GLOBALOBJTYPE_STREAMEDWORLDTEXTURE) {
+            // A character slot or a streamed texture given up while its files were on their way (a
+            // despawn, a texture no longer wanted, the game quitting): its owner keeps the row and
+            // releases what arrived.
+            dbLog("cAsyncObjectCreator: the load of object 0x%08x was given up; its owner keeps the row\n",
+                  static_cast<uint32_t>(record->mId));
+            continue;
+        }
         if (objectType != GLOBALOBJTYPE_STATICGEOMETRY && objectType != GLOBALOBJTYPE_ZONEPROP) {
             dbAssert(0 && "CheckValidity() returned VALIDITY_REMOVE for this type of object! Deal with this type!");
             continue;

@@ -393,3 +393,26 @@ TEST_F(cObjectCreatorTest, MergedArchivesFindTheirIconsAfterTheAnimation) {
 }
 
 }  // namespace
+
+// A load the streaming gives up for a character slot or a streamed texture (a despawn, the game
+// quitting while its files are on their way) leaves the row to its owner, with no assertion; a
+// zone prop's row is given back.
+TEST_F(cObjectCreatorTest, AGivenUpLoadOfACharacterOrStreamedTextureLeavesItsRowToItsOwner) {
+    for (const uint32_t id : {(static_cast<uint32_t>(GLOBALOBJTYPE_STREAMINGSYSTEMOBJ) << 28) | 3u,
+                              (static_cast<uint32_t>(GLOBALOBJTYPE_STREAMEDWORLDTEXTURE) << 28) | 7u}) {
+        const int32_t row = Row(ASYNCROW_CHARACTER_MODEL, id);
+        cZoneLoadRequest request;
+        request.mObjID = mCreator.MakeRowId(row);
+        request.mAssetType = ASSETTYPE_TEXTURESET;
+        mCreator.RemoveRows(request);
+        EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u) << std::hex << id;
+        EXPECT_EQ(mCreator.GetRow(row)->mId, id);
+    }
+    const int32_t prop = Row(ASYNCROW_ZONE_PROP, STREAMED_PROP_ID);
+    mCreator.AddExpectedAsset(prop, ASSETTYPE_TEXTURESET);
+    cZoneLoadRequest request;
+    request.mObjID = mCreator.MakeRowId(prop);
+    request.mAssetType = ASSETTYPE_TEXTURESET;
+    mCreator.RemoveRows(request);
+    EXPECT_NE(mCreator.GetRow(prop)->mId, STREAMED_PROP_ID);
+}
