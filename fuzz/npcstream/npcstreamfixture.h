@@ -32,6 +32,13 @@ public:
         mProps[0] = testsupport::MakeNamedProp(environment, "Crate", COORD3(1.0f, 0.0f, 0.0f));
         mProps[1] = testsupport::MakeNamedProp(environment, "Bat", COORD3(2.0f, 0.0f, 0.0f));
     }
+    // The NPCs go before the characters they were spawned from.
+    ~cStreamWorld() {
+        Clear();
+        for (cNPCItem* character : mCharacters) delete character;
+    }
+    cStreamWorld(const cStreamWorld&) = delete;
+    cStreamWorld& operator=(const cStreamWorld&) = delete;
     cActorManager& Actors() { return *mWorld.Scene().GetActorManager(); }
     cDynamicProp* Prop(int32_t i) { return mProps[i]; }
     cNPCItem* Character(int32_t i) { return mCharacters[i]; }
