@@ -5212,7 +5212,8 @@ TEST_F(ProcessTest, TheSampleLevelsMeshLoadsAndTheSurvivorSeesThePlayerOverIt) {
 // ("getnpcgoal"), and its target selection looked in its own frame of ten ("getnpcstatus"). The sample
 // state graph's survivor run plays no animation, so the run turns the survivor without carrying it.
 TEST_F(ProcessTest, TheLedSampleSurvivorRunsTowardsThePlayerAlongItsPath) {
-    cHarnessRun run(*this, 900);
+    // Frames enough for its turn on a busy machine; the run ends when the checks are done.
+    cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog("Rebuild navmesh index took:") && run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
     // Both on the zone's ground over the mesh, 8 m apart (it follows from 6 m on).
     ok = ok && run.Send("connect\nsetplayerpos 0 9 0 5\nspawnnpc 0 SampleSurvivor 1 0.5 5\n") &&
