@@ -48,7 +48,6 @@ constexpr int32_t TYPE_ATTACH_PUSHABLE = 20;
 constexpr int32_t TYPE_ATTACH_MOBILE_PROP = 32;
 constexpr int32_t BREAK_ANIM_STATE = 881;
 constexpr uint32_t BREAK_ANIM_FLAGS = 0x4a;
-constexpr int32_t BREAKING_PROP_KIND = 322;
 constexpr float USE_END_ATTACK_DELAY = 2.0f;
 constexpr float WATCH_RAY_UP = 1.0f;
 constexpr float WATCH_RAY_AHEAD = 1.1f;

@@ -637,10 +637,11 @@ void cAsyncObjectCreator::RemoveRows(cZoneLoadRequest& request) {
         tAsyncObjectRow* record = GetRow(row);
         if (record == nullptr) continue;
         const uint32_t objectType = GLOBALOBJ_GET_TYPE(record->mId);
-        if (objectType == GLOBALOBJTYPE_STREAMINGSYSTEMOBJ || objectType == GLOBALOBJTYPE_STREAMEDWORLDTEXTURE) {
-            // A character slot or a streamed texture given up while its files were on their way (a
-            // despawn, a texture no longer wanted, the game quitting): its owner keeps the row and
-            // releases what arrived.
+        if (objectType == GLOBALOBJTYPE_STREAMINGSYSTEMOBJ || objectType == GLOBALOBJTYPE_STREAMEDWORLDTEXTURE ||
+            objectType == GLOBALOBJTYPE_CLOTHING || objectType == GLOBALOBJTYPE_CLOTHING_ALT) {
+            // A character slot's model, a piece of clothing or a streamed texture given up while its
+            // files were on their way (a despawn, a texture no longer wanted, the game quitting and
+            // cancelling its reads): its owner keeps the row and releases what arrived.
             dbLog("cAsyncObjectCreator: the load of object 0x%08x was given up; its owner keeps the row\n",
                   static_cast<uint32_t>(record->mId));
             continue;

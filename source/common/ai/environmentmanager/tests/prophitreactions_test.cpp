@@ -579,7 +579,7 @@ TEST_F(PropHitReactions, AReleasedPropIsLetGoAndStaysReleasedForItsTime) {
         mManager.GetTimedProps().Run(0.2f);
         EXPECT_EQ(prop->mThrowKind, 0);
         EXPECT_EQ(prop->mTransform->mFlag2 & cDynamicProp::FLAG2_THROW_KIND_2, 0u);
-        if (child != nullptr) EXPECT_EQ(child->mThrowKind, 0);
+        if (child != nullptr) { EXPECT_EQ(child->mThrowKind, 0); }
         EXPECT_EQ(mManager.GetTimedProps().GetCount(), 0);
         prop->SetExtension(nullptr);
     }

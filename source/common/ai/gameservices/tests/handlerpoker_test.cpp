@@ -188,8 +188,9 @@ TEST_F(HandlerPoker, BothScenesPlayAHighRollerGameToItsEndWithTheSameElimination
     // While a player remained, each eliminated record moved behind those still in the game; the
     // elimination that leaves no player ends the game where the seats stand.
     for (int32_t seat = 1; seat < SEATS; ++seat)
-        if (host.GetSeat(seat - 1)->mSeatState == tPokerSeat::STATE_ELIMINATED && host.mHumanSeats > 0)
+        if (host.GetSeat(seat - 1)->mSeatState == tPokerSeat::STATE_ELIMINATED && host.mHumanSeats > 0) {
             EXPECT_EQ(host.GetSeat(seat)->mSeatState, tPokerSeat::STATE_ELIMINATED) << seat;
+        }
     EXPECT_EQ(total, SEATS * cPokerGame::HIGH_ROLLER_STACK);
 }
 

@@ -173,7 +173,7 @@ TEST_F(MinigameFlow, TheGameShowDrawsOnePerCategoryAndNeverThePreviousShowsPick)
         for (int32_t slot = 0; slot < 4; ++slot) {
             const int32_t type = record.mEventTypes[slot];
             EXPECT_NE(std::find(members[slot].begin(), members[slot].end(), type), members[slot].end()) << slot;
-            if (members[slot].size() > 1) EXPECT_NE(type, previous[slot]) << show << " " << slot;
+            if (members[slot].size() > 1) { EXPECT_NE(type, previous[slot]) << show << " " << slot; }
             previous[slot] = type;
         }
     }

@@ -336,7 +336,7 @@ TEST_F(CoopWeaponTest, TheSupplyComesOnTheSixtiethFrameAndReadsTheFreeCountBefor
         EXPECT_EQ(mVardo.mFadeOuts, 4);
         EXPECT_EQ(mVardo.mNoTargetFrames, 0);
         ASSERT_EQ(mVardo.mCreated.size(), c.mCreated) << c.mFree << " free";
-        if (c.mCreated > 0) EXPECT_FLOAT_EQ(mVardo.mCreated[0].x, -1.0f);
+        if (c.mCreated > 0) { EXPECT_FLOAT_EQ(mVardo.mCreated[0].x, -1.0f); }
         if (c.mCreated == 4) {
             EXPECT_FLOAT_EQ(mVardo.mCreated[1].x, 1.0f);
             EXPECT_FLOAT_EQ(mVardo.mCreated[2].z, 1.0f);

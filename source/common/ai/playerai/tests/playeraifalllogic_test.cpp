@@ -211,7 +211,7 @@ TEST_F(FallLogic, SharedRefusalsKeepEveryStepOff) {
         tActorCommand command;
         EXPECT_FALSE(mLogic.TryLedgeGrabFromFall(mPlayer, &command)) << refusal;
         EXPECT_FALSE(mLogic.TryLedgeHang(mPlayer, &command)) << refusal;
-        if (refusal != 2) EXPECT_FALSE(mLogic.TryLedgeClimbUp(mPlayer, &command)) << refusal;
+        if (refusal != 2) { EXPECT_FALSE(mLogic.TryLedgeClimbUp(mPlayer, &command)) << refusal; }
     }
     mPlayer->mNotLocallyControlled = false;
 }
@@ -251,7 +251,7 @@ TEST_F(FallLogic, ExecuteGrabsFirstCancelsTheJumpAndKeepsTheFreefallAttackStates
         tActorCommand air;
         const bool took = mLogic.Execute(mPlayer, &air);
         EXPECT_EQ(took, state != 157) << state;
-        if (took) EXPECT_TRUE(air.mFall.mLanded) << state;
+        if (took) { EXPECT_TRUE(air.mFall.mLanded) << state; }
     }
 }
 

@@ -635,8 +635,8 @@ TEST_F(VehicleLogic, MobileAndSeatPropsAreMountedRiddenAndLeft) {
         const tActorCommand command = Run(c.mPress ? std::set<int32_t>{6} : std::set<int32_t>{});
         EXPECT_EQ(command.mType, c.mGoal) << c.mName;
         EXPECT_EQ(gSent, c.mSent) << c.mName;
-        if (c.mGoal == GOAL_ROLLABLE) EXPECT_EQ(command.mRollable.mRollable, board) << c.mName;
-        if (c.mGoal == GOAL_CANNON) EXPECT_EQ(command.mCannon.mCannon, board) << c.mName;
+        if (c.mGoal == GOAL_ROLLABLE) { EXPECT_EQ(command.mRollable.mRollable, board) << c.mName; }
+        if (c.mGoal == GOAL_CANNON) { EXPECT_EQ(command.mCannon.mCannon, board) << c.mName; }
     }
 }
 

@@ -394,12 +394,14 @@ TEST_F(cObjectCreatorTest, MergedArchivesFindTheirIconsAfterTheAnimation) {
 
 }  // namespace
 
-// A load the streaming gives up for a character slot or a streamed texture (a despawn, the game
-// quitting while its files are on their way) leaves the row to its owner, with no assertion; a
-// zone prop's row is given back.
+// A load the streaming gives up for a character slot, a piece of clothing or a streamed texture (a
+// despawn, the game quitting and cancelling its reads) leaves the row to its owner, with no assertion;
+// a zone prop's row is given back.
 TEST_F(cObjectCreatorTest, AGivenUpLoadOfACharacterOrStreamedTextureLeavesItsRowToItsOwner) {
+    // The character slots' rows carry their tier and heap under type 7.
     for (const uint32_t id : {(static_cast<uint32_t>(GLOBALOBJTYPE_STREAMINGSYSTEMOBJ) << 28) | 3u,
-                              (static_cast<uint32_t>(GLOBALOBJTYPE_STREAMEDWORLDTEXTURE) << 28) | 7u}) {
+                              (static_cast<uint32_t>(GLOBALOBJTYPE_STREAMEDWORLDTEXTURE) << 28) | 7u,
+                              ((2u | 0x7000u) << 16) | 5u}) {
         const int32_t row = Row(ASYNCROW_CHARACTER_MODEL, id);
         cZoneLoadRequest request;
         request.mObjID = mCreator.MakeRowId(row);
