@@ -50,6 +50,8 @@ constexpr float TRIP_PROBE_DISTANCE = 0.9144111f;
 constexpr float TRIP_PROBE_DEPTH = 3.048037f;
 // The smallest drop that can trip a zombie whatever its tuning says: the lowest trip band.
 constexpr float STEP_LIMIT = 0.17f;
+// How far above the feet the trip sweep starts, so that it never starts touching the floor.
+constexpr float TRIP_SWEEP_LIFT = 0.05f;
 // Reach.
 constexpr float REACH_SIDE = 0.27f;
 constexpr float REACH_HEIGHT = 1.6002194f;
@@ -272,7 +274,10 @@ void cZombieInfo::ProbeGroundAhead() {
     const COORD3 ahead = position + forward * TRIP_PROBE_DISTANCE + COORD3(0.0f, FOOT, 0.0f);
     const COORD3 below = ahead - COORD3(0.0f, TRIP_PROBE_DEPTH + FOOT, 0.0f);
     tZombieProbeHit hit;
-    const bool ground = world.CastBox(*this, ahead, below, half, &hit);
+    // The box's bottom starts at the feet: for a zombie standing right on its floor the sweep would
+    // start touching it, and a sweep reports nothing it starts in, so the floor would read as a drop
+    // and the zombie trip on flat ground. The sweep starts a little higher.
+    const bool ground = world.CastBox(*this, ahead + COORD3(0.0f, TRIP_SWEEP_LIFT, 0.0f), below, half, &hit);
     const float drop = ground ? position.y - hit.mPoint.y : TRIP_PROBE_DEPTH;
     const bool mayTrip = !ground || drop > std::max(low, STEP_LIMIT);
     info.mStepHeight = drop;
