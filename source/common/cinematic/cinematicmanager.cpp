@@ -922,6 +922,19 @@ bool cCinematicManager::ApplyCameraToView(cCameraRecord* view, bool update) {
 
 // ---- The animation archive ----
 
+namespace {
+
+// A bank in place of the one in a given slot, whatever their sizes.
+bool LoadBankIntoSlot(cAnimBankManager& banks, const char* path, int32_t group, int32_t slot) {
+    cAnimBankSlot* target = banks.GetSlot(group, slot);
+    if (target == nullptr) return false;
+    banks.UnloadBank(group, slot);
+    int32_t out = -1;
+    return banks.Load(path, group, 0, 0, 0, &out, nullptr, 0, target);
+}
+
+}  // namespace
+
 void cCinematicManager::LoadCinematicAnimations(const char* name) {
     if (name == nullptr || name[0] == '\0' || std::strcmp(name, "movie_placeholder") == 0) return;
     char cameras[160];
@@ -946,12 +959,18 @@ void cCinematicManager::LoadCinematicAnimations(const char* name) {
         }
         if (slot < 0) return;
     }
+    cAnimBankSlot* cinematicSlot = banks->GetSlot(cAssetManager::BANK_GROUP_CINEMATIC, NON_EXCLUSIVE_ARCHIVE_SLOT);
+    if (!exclusive && cinematicSlot == nullptr) {
+        // Loading by budget would put it over the permanent cinematic bank.
+        CineLog("[CINEMATIC] No cinematic bank slot %d for %s; it is not mounted\n", NON_EXCLUSIVE_ARCHIVE_SLOT, path);
+        return;
+    }
     // The archive is a level's worth of memory outside the budgets: their checks stand aside meanwhile.
     mBudgetChecksWereOff = !cMemoryNanny::IsEnabled();
     cMemoryNanny::SetEnabled(false);
     bool loaded = false;
     if (exclusive) {
-        loaded = banks->Load(path, cAssetManager::BANK_GROUP_DEFAULT, 0, slot, 0);
+        loaded = LoadBankIntoSlot(*banks, path, cAssetManager::BANK_GROUP_DEFAULT, slot);
         mAnimArchive = slot;
         mAnimArchiveKind = kind;
         // In a network game the p2p client's data transfer is held while it is mounted; there is no
@@ -959,8 +978,7 @@ void cCinematicManager::LoadCinematicAnimations(const char* name) {
     } else {
         banks->UnloadBank(cAssetManager::BANK_GROUP_CINEMATIC, NON_EXCLUSIVE_ARCHIVE_SLOT);
         int32_t out = -1;
-        loaded = banks->Load(path, cAssetManager::BANK_GROUP_CINEMATIC, 0, 0, 0, &out, nullptr, 0,
-                             banks->GetSlot(cAssetManager::BANK_GROUP_CINEMATIC, NON_EXCLUSIVE_ARCHIVE_SLOT));
+        loaded = banks->Load(path, cAssetManager::BANK_GROUP_CINEMATIC, 0, 0, 0, &out, nullptr, 0, cinematicSlot);
     }
     mArchiveLoaded = true;
     CineLog("[CINEMATIC] Animation archive %s %s\n", path, loaded ? "mounted" : "could not be mounted");
@@ -975,7 +993,7 @@ void cCinematicManager::UnloadCinematicAnimations(bool exclusive) {
             banks->UnloadBank(cAssetManager::BANK_GROUP_CINEMATIC, NON_EXCLUSIVE_ARCHIVE_SLOT);
         } else {
             const char* path = mAnimArchiveKind == ARCHIVE_POKER ? "data/anim/battle/poker.big" : "data/anim/default.big";
-            const bool back = banks->Load(path, cAssetManager::BANK_GROUP_DEFAULT, 0, mAnimArchive, 0);
+            const bool back = LoadBankIntoSlot(*banks, path, cAssetManager::BANK_GROUP_DEFAULT, mAnimArchive);
             CineLog("[CINEMATIC] Animation archive %s %s\n", path, back ? "given back" : "could not be given back");
         }
     }
