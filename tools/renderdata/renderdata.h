@@ -554,7 +554,7 @@ tBytes SampleStageChannelInfo();
 tModelFile SampleOnePartSkeleton(const char* row);
 // The title cinematic's animation archive: "001_z_approach~cameras.anm", a slow move over the main menu
 // level with its field-of-view channel, and "001_z_approach~stage.anm", the stage standing still, both
-// 20 seconds at 30 frames a second.
+// 20 seconds at 30 frames a second, with the default bank's animations, whose slot it takes.
 extern const char* const SAMPLE_TITLE_CINEMATIC_BANK_PATH;
 constexpr float SAMPLE_TITLE_CAMERA_FIELD_OF_VIEW = 45.0f / 0.65f;
 tAnimationFile SampleTitleCameraTrack();

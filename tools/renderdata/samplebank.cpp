@@ -157,10 +157,12 @@ tAnimationFile SampleTitleStageTrack() {
 }
 
 tAnimBankFile SampleTitleCinematicBank() {
-    tAnimBankFile bank;
+    // The archive takes the default bank's slot while the cinematic plays: it carries the animations
+    // the menu's actors play from that bank, so nothing they play goes missing meanwhile.
+    tAnimBankFile bank = SampleDefaultBank();
     tBytes camera, stage;
     if (!MakeAnimation(SampleTitleCameraTrack(), &camera) || !MakeAnimation(SampleTitleStageTrack(), &stage))
-        return bank;
+        return tAnimBankFile{};
     bank.mChannels[0].push_back({"001_z_approach~cameras.anm", camera});
     bank.mChannels[0].push_back({"001_z_approach~stage.anm", stage});
     return bank;

@@ -5473,6 +5473,70 @@ TEST_F(ProcessTest, TheMainMenuCameraHoldsItsPoseAndTheOverShoulderBoomFollowsPl
 
 // ---- The title cinematic ----
 
+// The title cinematic's camera and stage tracks, from its own animation archive, take the main view
+// (viewport 14) over: "getcamera" reads the eye moving along the camera track over the menu level, with
+// the track's field of view. Leaving the front end ends the cinematic, and the first frame after it is a
+// cut: the view is off the track at once, and two reads in a row agree.
+TEST_F(ProcessTest, TheTitleCinematicsCameraTrackMovesTheMainViewAndItsEndCuts) {
+    UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\n");
+    cHarnessRun run(*this, 6000);
+    bool ok = run.AwaitLog("[CINEMATIC] Animation archive data/anim/cinematic/001_z_approach.big mounted\n") &&
+              run.AwaitLog("[CINEMATIC] 001_z_approach begins playing\n") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values) {
+        values.clear();
+        if (!ok || !run.Send(line)) return false;
+        for (int32_t tries = 0; tries < 500; ++tries) {
+            const size_t at = replies.find(named);
+            const size_t end = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
+            if (end != std::string::npos) {
+                std::stringstream fields(replies.substr(at + named.size(), end - at - named.size()));
+                replies.erase(0, end + 1);
+                for (std::string field; std::getline(fields, field, ',');)
+                    values.push_back(std::strtof(field.c_str(), nullptr));
+                return true;
+            }
+            char buffer[512];
+            const int32_t got = run.Receive(buffer, sizeof(buffer));
+            if (got > 0)
+                replies.append(buffer, static_cast<size_t>(got));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    // The track: x 0, the eye from (2.6, -12) down and on to (1.8, -6) over 20 seconds, 45 degrees.
+    auto onTrack = [](const std::vector<float>& eye) {
+        return std::fabs(eye[0]) < 1e-3f && eye[1] <= 2.601f && eye[1] >= 1.799f && eye[2] >= -12.001f &&
+               eye[2] <= -5.999f && std::fabs(eye[2] - (-12.0f + 7.5f * (2.6f - eye[1]))) < 0.01f;
+    };
+    std::vector<float> first, eye;
+    ok = ok && ask("getcamera\n", "camera:", first) && first.size() == 12;
+    bool moved = false;
+    for (int32_t asks = 0; ok && asks < 400 && !moved; ++asks) {
+        ok = ask("getcamera\n", "camera:", eye) && eye.size() == 12;
+        moved = ok && eye[2] > first[2] + 0.05f;
+    }
+    const std::vector<float> during = eye;
+    ok = ok && run.Send("changeflow cGameplayFlow\n") &&
+         run.AwaitLog("[CINEMATIC] The end of 001_z_approach is announced\n");
+    std::vector<float> after, again;
+    ok = ok && ask("getcamera\n", "camera:", after) && after.size() == 12 && ask("getcamera\n", "camera:", again) &&
+         again.size() == 12;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(moved) << output;
+    EXPECT_TRUE(onTrack(first)) << first[0] << "," << first[1] << "," << first[2];
+    EXPECT_TRUE(onTrack(during)) << during[0] << "," << during[1] << "," << during[2];
+    EXPECT_NEAR(during[9], 45.0f, 0.05f);
+    EXPECT_GT(during[5], 0.99f) << "looking along +z";
+    EXPECT_LT(during[4], 0.0f) << "and a little down";
+    EXPECT_FALSE(onTrack(after)) << after[0] << "," << after[1] << "," << after[2] << "\n" << output;
+    for (int32_t i = 0; i < 10; ++i) EXPECT_NEAR(after[i], again[i], 1e-3f) << i << " a cut, no blend";
+    EXPECT_NE(output.find("[CINEMATIC] Animation archive data/anim/default.big given back\n"), std::string::npos);
+}
+
 // With cinematics on, the front end's entry plays the title cinematic: START CINEMATIC starts it from the
 // permanent archive and begins it once the world is ready, and its events start as its time reaches
 // them; "getcinematic" reads it through the harness. Leaving the front end ends it, gives the world back
