@@ -35,12 +35,6 @@ void CineLog(const char* format, tArgs... args) {
     if (!gFinal) dbLog(format, args...);
 }
 
-cNPCActor* FindNPC(const char* name) {
-    cScene* scene = GameScene();
-    cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
-    return actors != nullptr && name != nullptr && name[0] != '\0' ? actors->FindNPCByName(name, false) : nullptr;
-}
-
 // The zombie ambience: the audio manager's "Zombiance" manager is game audio's; the state the cinematic
 // sets is kept and logged on the audio channel.
 void SetZombianceState(int32_t state) {
@@ -49,6 +43,12 @@ void SetZombianceState(int32_t state) {
 }
 
 }  // namespace
+
+cNPCActor* FindCinematicNPC(const char* name) {
+    cScene* scene = GameScene();
+    cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+    return actors != nullptr && name != nullptr && name[0] != '\0' ? actors->FindNPCByName(name, false) : nullptr;
+}
 
 cCinematicManager* GetEventCinematicManager() {
     if (gEventCinematics != nullptr) return gEventCinematics;
@@ -205,7 +205,7 @@ void cCineHeadPopEvent::OnStart() {
 
 // ---- NPCs and the player ----
 
-void cCineNPCTransparency::Prepare() { mActor = tActorHandle::Of(FindNPC(mNPCName.GetText())); }
+void cCineNPCTransparency::Prepare() { mActor = tActorHandle::Of(FindCinematicNPC(mNPCName.GetText())); }
 
 void cCineNPCTransparency::Update(float fraction) {
     if (auto* actor = static_cast<cHumanActor*>(mActor.Get()))

@@ -84,6 +84,10 @@ void SetEventCinematicManager(cCinematicManager* manager);
 cZombieManager* GetEventZombieManager();
 void SetEventZombieManager(cZombieManager* zombies);
 
+class cNPCActor;
+// The game scene's NPC of that character name, none for an empty name.
+cNPCActor* FindCinematicNPC(const char* name);
+
 // The construction and registration of a character event: the base's properties first, then its own.
 // The type stays the base's, so the cinematic finds the event among its children.
 #define GM_CINE_CHARACTER_EVENT(cls)                      \

@@ -649,6 +649,10 @@ cAnimBankManager* cCinematicManager::GetAnimBanks() const {
     return mBanks != nullptr ? mBanks : static_cast<cAnimBankManager*>(cAssetManager::Instance());
 }
 
+cZombieManager* cCinematicManager::GetZombies() const {
+    return mZombies != nullptr ? mZombies : mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+}
+
 bool cCinematicManager::IsBankRowResident(int32_t row) const {
     const cModel* skeleton = GetTrackSkeleton(row);
     return skeleton != nullptr && skeleton->GetNumNodes() > 0;
@@ -756,7 +760,7 @@ void cCinematicManager::BindTrack(const char* trackName, bool loop) {
             // The zombie is made only when its bank is resident and a binding is free, so no soldier is
             // left outside every binding.
             if (!IsBankRowResident(CINE_BANK_ZOMBIE) || mBindingCount >= MAX_TRACK_BINDINGS) break;
-            cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+            cZombieManager* zombies = GetZombies();
             if (zombies == nullptr) break;
             cCreateZombieBroadcastEvent request;
             request.SetAt(mStageTransform.GetTranslation(), 0.0f, 27, 0, 0, 0, 0);
@@ -848,7 +852,7 @@ cZombieInfo* cCinematicManager::SpawnZombieTrack(const char* trackName, int32_t 
 cZombieInfo* cCinematicManager::SpawnSpecificZombieTrack(const char* trackName, int32_t bodyType,
                                                          int32_t shaderVariation, int64_t zombieNumber) {
     if (!IsBankRowResident(CINE_BANK_ZOMBIE) || mBindingCount >= MAX_TRACK_BINDINGS) return nullptr;
-    cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+    cZombieManager* zombies = GetZombies();
     if (zombies == nullptr) return nullptr;
     cCreateZombieBroadcastEvent request;
     request.SetAt(mStageTransform.GetTranslation(), 0.0f, bodyType, shaderVariation,
@@ -874,7 +878,7 @@ void cCinematicManager::ApplyStageTransform() {
 void cCinematicManager::ReleaseBindings() {
     cAIManager* ai = AIOf(mScene);
     cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
-    cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+    cZombieManager* zombies = GetZombies();
     for (int32_t i = 0; i < mBindingCount; ++i) {
         tCineTrackBinding& binding = mBindings[i];
         if (cGameActor* actor = binding.mActor.Get()) {

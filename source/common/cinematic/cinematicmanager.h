@@ -22,6 +22,7 @@ class cCinematicObjectManager;
 class cLightingManager;
 class cScene;
 class cZombieInfo;
+class cZombieManager;
 
 // The screen vignette the cinematics move: how hard it falls off, how far out it starts and its colour.
 struct tVignetteSettings {
@@ -179,6 +180,8 @@ public:
     bool UsesZombieBank() const { return mUsesZombieBank; }
     // The banks and skeletons the tracks use: the asset manager's unless set (tests).
     void SetAnimBanks(cAnimBankManager* banks) { mBanks = banks; }
+    // The zombie manager the zombie tracks are made by: the scene's unless set (tests).
+    void SetZombieManager(cZombieManager* zombies) { mZombies = zombies; }
     void SetTrackSkeleton(int32_t row, const cModel* skeleton);
     bool GetKeepHeldItem() const { return mKeepHeldItem; }
     void SetKeepHeldItem(bool keep) { mKeepHeldItem = keep; }
@@ -246,6 +249,7 @@ private:
     double CounterSeconds(int64_t from) const;
     const cModel* GetTrackSkeleton(int32_t row) const;
     cAnimBankManager* GetAnimBanks() const;
+    cZombieManager* GetZombies() const;
     // The animation of the track name (with ".anm") in any resident bank; false when none.
     bool FindTrackAnimation(const char* trackName, tAnimation* out) const;
     bool IsBankRowResident(int32_t row) const;
@@ -298,6 +302,7 @@ private:
     bool mBudgetChecksWereOff = false;
     bool mKeepHeldItem = false;
     cAnimBankManager* mBanks = nullptr;
+    cZombieManager* mZombies = nullptr;
     const cModel* mTrackSkeletons[17] = {};
     float mTime = 0.0f;
     float mPausedTime = 0.0f;
