@@ -126,8 +126,6 @@ void cCineZombieAnim::OnEnd() { ReleaseCinematicZombie(mZombie); }
 
 // ---- Zombies at a place ----
 
-void cCineZombieSpawn::OnStart() { Spawn(GetEventZombieManager()); }
-
 cZombieInfo* cCineZombieSpawn::Spawn(cZombieManager* zombies) {
     mZombie.Clear();
     if (zombies == nullptr) return nullptr;
@@ -137,8 +135,6 @@ cZombieInfo* cCineZombieSpawn::Spawn(cZombieManager* zombies) {
     mZombie = tZombieHandle::Of(zombie);
     return zombie;
 }
-
-void cCineZombieSpawnSpecific::OnStart() { Spawn(GetEventZombieManager()); }
 
 cZombieInfo* cCineZombieSpawnSpecific::Spawn(cZombieManager* zombies) {
     mZombie.Clear();

@@ -162,8 +162,7 @@ public:
 
     template <typename V>
     void DeclareProperties(V& v) {
-        v(PROPERTY_STRING, "AnimationName", mAnimationName, "");
-        v(PROPERTY_INT, "BodyType", mBodyType, 0);
+        cCineZombieAnim::DeclareProperties(v);
         v(PROPERTY_INT64, "ZombieNumber", mZombieNumber, int64_t{0});
         v(PROPERTY_INT, "ShaderVariation", mShaderVariation, 0);
     }
@@ -176,9 +175,12 @@ public:
 class cCineZombieSpawn : public cCineEvent {
 public:
     GM_CINE_CHARACTER_EVENT(cCineZombieSpawn)
-    void OnStart() override;
+    // Spawns through the game scene's zombie manager.
+    void OnStart() override { Spawn(GetEventZombieManager()); }
     void OnEnd() override { ReleaseCinematicZombie(mZombie); }
-    cZombieInfo* Spawn(cZombieManager* zombies);
+    // Forgets the zombie made before, then asks the zombie manager for a new one; the zombie made, or
+    // null when none could be (or there is no zombie manager).
+    virtual cZombieInfo* Spawn(cZombieManager* zombies);
     cZombieInfo* GetSpawnedZombie() const { return mZombie.Get(); }
 
     template <typename V>
@@ -192,40 +194,30 @@ public:
     float mZombieHeading = 0.0f;
     int32_t mBodyType = 0;
 
-private:
+protected:
     tZombieHandle mZombie;
 };
 
 // Creates one zombie of a given body where and as the cinematic wants it, straight through the zombie
 // manager: no event is sent, every machine plays the cinematic itself.
-class cCineZombieSpawnSpecific : public cCineEvent {
+class cCineZombieSpawnSpecific : public cCineZombieSpawn {
 public:
-    GM_CINE_CHARACTER_EVENT(cCineZombieSpawnSpecific)
-    // Spawns through the game scene's zombie manager.
-    void OnStart() override;
-    void OnEnd() override { ReleaseCinematicZombie(mZombie); }
-    // Forgets the zombie made before, then asks the zombie manager for a new one; the zombie made, or
-    // null when none could be (or there is no zombie manager).
-    cZombieInfo* Spawn(cZombieManager* zombies);
-    cZombieInfo* GetSpawnedZombie() const { return mZombie.Get(); }
+    cCineZombieSpawnSpecific() { ApplyPropertyDefaults(*this); }
+    void RegisterProperties() override {
+        cCineEvent::RegisterProperties();
+        RegisterDeclaredProperties(*this);
+    }
+    cZombieInfo* Spawn(cZombieManager* zombies) override;
 
     template <typename V>
     void DeclareProperties(V& v) {
-        v(PROPERTY_VECTOR, "ZombieLocation", mZombieLocation, COORD3(0.0f, 0.0f, 0.0f));
-        v(PROPERTY_FLOAT, "ZombieHeading", mZombieHeading, 0.0f);
-        v(PROPERTY_INT, "BodyType", mBodyType, 0);
+        cCineZombieSpawn::DeclareProperties(v);
         v(PROPERTY_INT64, "ZombieNumber", mZombieNumber, int64_t{0});
         v(PROPERTY_INT, "ShaderVariation", mShaderVariation, 0);
     }
 
-    COORD3 mZombieLocation;
-    float mZombieHeading = 0.0f;
-    int32_t mBodyType = 0;
     int64_t mZombieNumber = 0;
     int32_t mShaderVariation = 0;
-
-private:
-    tZombieHandle mZombie;
 };
 
 // The zombie sets a cinematic needs, loaded with it and given back at its end.

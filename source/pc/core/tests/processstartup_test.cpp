@@ -235,6 +235,34 @@ protected:
             return sockets::SendAll(mHarness, line.data(), line.size(), 5000) == static_cast<int32_t>(line.size());
         }
         int32_t Receive(char* buffer, int32_t size) const { return sockets::Receive(mHarness, buffer, size); }
+        // Sends the line (while ok) and reads the numbers of the next reply of that name out of what has
+        // come in; the fields as text too when asked. False without a reply.
+        bool AskValues(bool ok, std::string& replies, const std::string& line, const std::string& named,
+                       std::vector<float>& values, std::string* text = nullptr) const {
+            values.clear();
+            if (text != nullptr) text->clear();
+            if (!ok || !Send(line)) return false;
+            for (int32_t tries = 0; tries < 500; ++tries) {
+                const size_t at = replies.find(named);
+                const size_t end = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
+                if (end != std::string::npos) {
+                    std::stringstream fields(replies.substr(at + named.size(), end - at - named.size()));
+                    replies.erase(0, end + 1);
+                    for (std::string field; std::getline(fields, field, ',');) {
+                        if (text != nullptr) *text += field + ",";
+                        values.push_back(std::strtof(field.c_str(), nullptr));
+                    }
+                    return true;
+                }
+                char buffer[512];
+                const int32_t got = Receive(buffer, sizeof(buffer));
+                if (got > 0)
+                    replies.append(buffer, static_cast<size_t>(got));
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return false;
+        }
         // Lets go of the harness and waits for the game to end; its exit status.
         int Finish() {
             if (mHarness >= 0) sockets::Close(mHarness);
@@ -5339,30 +5367,7 @@ TEST_F(ProcessTest, TheFreeCameraFliesTheMainViewAndHandsItBackToThePlayers) {
     std::string replies;
     // The values of the next reply of that name, read as numbers (the camera's name stays in the text).
     auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values,
-                   std::string* text = nullptr) {
-        values.clear();
-        if (!ok || !run.Send(line)) return false;
-        for (int32_t tries = 0; tries < 500; ++tries) {
-            const size_t at = replies.find(named);
-            const size_t end = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
-            if (end != std::string::npos) {
-                std::stringstream fields(replies.substr(at + named.size(), end - at - named.size()));
-                replies.erase(0, end + 1);
-                for (std::string field; std::getline(fields, field, ',');) {
-                    if (text != nullptr) *text += field + ",";
-                    values.push_back(std::strtof(field.c_str(), nullptr));
-                }
-                return true;
-            }
-            char buffer[512];
-            const int32_t got = run.Receive(buffer, sizeof(buffer));
-            if (got > 0)
-                replies.append(buffer, static_cast<size_t>(got));
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    };
+                   std::string* text = nullptr) { return run.AskValues(ok, replies, line, named, values, text); };
     std::vector<float> start, moved, held, after, player;
     std::string name;
     ok = ok && run.Send("debugcamera free 1\n") && run.AwaitLog("[CAMERA] Free camera on");
@@ -5406,31 +5411,7 @@ TEST_F(ProcessTest, TheMainMenuCameraHoldsItsPoseAndTheOverShoulderBoomFollowsPl
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
     std::string replies;
     auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values,
-                   std::string* text = nullptr) {
-        values.clear();
-        if (text != nullptr) text->clear();
-        if (!ok || !run.Send(line)) return false;
-        for (int32_t tries = 0; tries < 500; ++tries) {
-            const size_t at = replies.find(named);
-            const size_t end = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
-            if (end != std::string::npos) {
-                std::stringstream fields(replies.substr(at + named.size(), end - at - named.size()));
-                replies.erase(0, end + 1);
-                for (std::string field; std::getline(fields, field, ',');) {
-                    if (text != nullptr) *text += field + ",";
-                    values.push_back(std::strtof(field.c_str(), nullptr));
-                }
-                return true;
-            }
-            char buffer[512];
-            const int32_t got = run.Receive(buffer, sizeof(buffer));
-            if (got > 0)
-                replies.append(buffer, static_cast<size_t>(got));
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    };
+                   std::string* text = nullptr) { return run.AskValues(ok, replies, line, named, values, text); };
     std::vector<float> menu, eye, previous, player;
     std::string menuName, eyeName;
     ok = ok && ask("getcamera\n", "camera:", menu, &menuName) && menu.size() == 12;
@@ -5484,26 +5465,7 @@ TEST_F(ProcessTest, TheTitleCinematicsCameraTrackMovesTheMainViewAndItsEndCuts) 
               run.AwaitLog("[CINEMATIC] 001_z_approach begins playing\n") && run.Connect() && run.Send("connect\n");
     std::string replies;
     auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values) {
-        values.clear();
-        if (!ok || !run.Send(line)) return false;
-        for (int32_t tries = 0; tries < 500; ++tries) {
-            const size_t at = replies.find(named);
-            const size_t end = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
-            if (end != std::string::npos) {
-                std::stringstream fields(replies.substr(at + named.size(), end - at - named.size()));
-                replies.erase(0, end + 1);
-                for (std::string field; std::getline(fields, field, ',');)
-                    values.push_back(std::strtof(field.c_str(), nullptr));
-                return true;
-            }
-            char buffer[512];
-            const int32_t got = run.Receive(buffer, sizeof(buffer));
-            if (got > 0)
-                replies.append(buffer, static_cast<size_t>(got));
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return run.AskValues(ok, replies, line, named, values);
     };
     // The track: x 0, the eye from (2.6, -12) down and on to (1.8, -6) over 20 seconds, 45 degrees.
     auto onTrack = [](const std::vector<float>& eye) {
