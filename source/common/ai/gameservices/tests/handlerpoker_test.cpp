@@ -154,6 +154,11 @@ TEST_F(HandlerPoker, BothScenesPlaySeveralHandsToTheSameStacksAndBlinds) {
 // eliminations, the seat records moved behind on both machines alike, and the same places.
 TEST_F(HandlerPoker, BothScenesPlayAHighRollerGameToItsEndWithTheSameEliminationsAndPlaces) {
     SeedRand(3, 7);
+    const bool ownData = cGameData::Instance() == nullptr;
+    if (ownData) cGameData::Create();
+    cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
+    ASSERT_NE(tracker, nullptr);
+    const int32_t money = tracker->mMoney;
     cPokerGame& host = Table(HOST);
     cPokerGame& client = Table(CLIENT);
     for (int32_t frame = 0; frame < 12000 && host.GetGameState() != cPokerGame::STATE_OVER; ++frame) {
@@ -192,6 +197,51 @@ TEST_F(HandlerPoker, BothScenesPlayAHighRollerGameToItsEndWithTheSameElimination
             EXPECT_EQ(host.GetSeat(seat)->mSeatState, tPokerSeat::STATE_ELIMINATED) << seat;
         }
     EXPECT_EQ(total, SEATS * cPokerGame::HIGH_ROLLER_STACK);
+    // Every seat is a player character, so the one left won the high rollers' prize, which each
+    // machine pays its own local player (the two machines here share one wallet).
+    const int32_t prize = IsOnlineCoop() ? 500000 : 1000000;
+    EXPECT_EQ(tracker->mMoney - money, 2 * prize);
+    tracker->mMoney = money;
+    if (ownData) cGameData::Destroy();
+}
+
+// A presented request is played on its seats' actors on both machines: a computer opponent's actor
+// takes up the state with the reaction, a player's seat is left to its own table logic.
+TEST_F(HandlerPoker, APresentedReactionIsPlayedOnTheOpponentsSeatedActor) {
+    gametest::cTestCharacter opponent("srv_opponent");
+    cGameActor* npcs[2] = {};
+    for (int32_t machine : {HOST, CLIENT})
+        mSession.As(machine, [&] {
+            tSpawnNPCRequest request;
+            request.mCharacter = &opponent;
+            request.mRequestedSlot = 0;
+            npcs[machine] = mSession.Scene(machine).GetActorManager()->SpawnNPC(request);
+            ASSERT_NE(npcs[machine], nullptr);
+            Table(machine).SetSeatActor(2, npcs[machine]);
+        });
+    cGameActor* player = mSession.Scene(HOST).GetPlayer(0);
+    const int32_t playerState = player->GetDesiredAnimState(cGameActor::MAIN_ANIM_CONTROLLER);
+    tPokerSeatAnimation request;
+    request.mCameraKind = cPokerGame::CAMERA_FIRST_SEAT + 2;
+    request.mAnimationState = tPokerSeatAnimation::ACTION;
+    request.mSeat = 2;
+    request.mReaction = 77;
+    request.mSecondAnimation = tPokerSeatAnimation::LOSE;
+    request.mSecondSeat = 0;
+    request.mSecondReaction = 53;
+    mSession.As(HOST, [&] {
+        ASSERT_TRUE(Table(HOST).QueueAnimation(request));
+        Poker(mSession.Scene(HOST)).PresentSeatAnimation();
+    });
+    mSession.Pump();
+    mSession.As(CLIENT, [&] { Poker(mSession.Scene(CLIENT)).PresentSeatAnimation(); });
+    for (int32_t machine : {HOST, CLIENT}) {
+        EXPECT_EQ(npcs[machine]->GetDesiredAnimState(cGameActor::MAIN_ANIM_CONTROLLER), tPokerSeatAnimation::ACTION)
+            << machine;
+        EXPECT_EQ(npcs[machine]->GetStatusInfo().mPokerSeat.mReactionState, 77) << machine;
+        EXPECT_TRUE(Table(machine).GetAnimationRequest(0).IsFree()) << machine;
+    }
+    EXPECT_EQ(player->GetDesiredAnimState(cGameActor::MAIN_ANIM_CONTROLLER), playerState);
 }
 
 // At the strip table a short-stacked computer opponent busts and is restaked on both machines.
