@@ -4759,8 +4759,10 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     EXPECT_NE(output.find("[Poker] Seat 1: model srv_nevada, size offset 0.04"), std::string::npos) << output;
     EXPECT_NE(output.find("[Poker] Seat 2: model srv_jessica, size offset 0.02"), std::string::npos) << output;
     EXPECT_NE(output.find("[Poker] Seat 3: model srv_jacob, size offset 0.06"), std::string::npos) << output;
-    // A survivor's decision is played on its seated actor, which takes up the action state.
+    // A survivor's decision is played on its seated actor, which takes up the action state, and a
+    // knocked-out survivor plays its own knock-out reaction.
     EXPECT_NE(output.find("asked for state 535 with reaction "), std::string::npos) << output;
+    EXPECT_NE(output.find("asked for state 539 with reaction 35"), std::string::npos) << output;
     // The hand's steps in their order: the dealer, the new hand, the cards, the decisions, the showdown.
     const size_t dealer = output.find("[Poker] PokerAction 1 announced");
     const size_t hand = output.find("[Poker] PokerAction 2 announced in phase 0");

@@ -154,11 +154,6 @@ TEST_F(HandlerPoker, BothScenesPlaySeveralHandsToTheSameStacksAndBlinds) {
 // eliminations, the seat records moved behind on both machines alike, and the same places.
 TEST_F(HandlerPoker, BothScenesPlayAHighRollerGameToItsEndWithTheSameEliminationsAndPlaces) {
     SeedRand(3, 7);
-    const bool ownData = cGameData::Instance() == nullptr;
-    if (ownData) cGameData::Create();
-    cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
-    ASSERT_NE(tracker, nullptr);
-    const int32_t money = tracker->mMoney;
     cPokerGame& host = Table(HOST);
     cPokerGame& client = Table(CLIENT);
     for (int32_t frame = 0; frame < 12000 && host.GetGameState() != cPokerGame::STATE_OVER; ++frame) {
@@ -197,8 +192,29 @@ TEST_F(HandlerPoker, BothScenesPlayAHighRollerGameToItsEndWithTheSameElimination
             EXPECT_EQ(host.GetSeat(seat)->mSeatState, tPokerSeat::STATE_ELIMINATED) << seat;
         }
     EXPECT_EQ(total, SEATS * cPokerGame::HIGH_ROLLER_STACK);
-    // Every seat is a player character, so the one left won the high rollers' prize, which each
-    // machine pays its own local player (the two machines here share one wallet).
+}
+
+// The host's player is left alone at the high-roller table once the other two seats, emptied of
+// chips, have busted: it wins the game, and the game's end pays the prize to the local player of
+// each machine (the two machines here share one wallet).
+TEST_F(HandlerPoker, ThePlayerLeftAloneWinsAndEachMachinePaysItsLocalPlayerThePrize) {
+    SeedRand(3, 5);
+    const bool ownData = cGameData::Instance() == nullptr;
+    if (ownData) cGameData::Create();
+    cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
+    ASSERT_NE(tracker, nullptr);
+    const int32_t money = tracker->mMoney;
+    cPokerGame& host = Table(HOST);
+    cPokerGame& client = Table(CLIENT);
+    PlayUntil([&] { return host.GetGameState() == cPokerGame::STATE_PLAYING; });
+    for (int32_t machine : {HOST, CLIENT})
+        for (int32_t seat : {1, 2}) Table(machine).GetSeat(seat)->mChips = 0;
+    PlayUntil([&] { return host.GetGameState() == cPokerGame::STATE_OVER; });
+    ASSERT_EQ(host.GetGameState(), cPokerGame::STATE_OVER);
+    EXPECT_EQ(client.GetGameState(), cPokerGame::STATE_OVER);
+    EXPECT_EQ(host.GetFinishingPosition(0), 1);
+    EXPECT_EQ(client.GetFinishingPosition(0), 1);
+    EXPECT_TRUE(Poker(mSession.Scene(HOST)).HasPlayerWon());
     const int32_t prize = IsOnlineCoop() ? 500000 : 1000000;
     EXPECT_EQ(tracker->mMoney - money, 2 * prize);
     tracker->mMoney = money;
