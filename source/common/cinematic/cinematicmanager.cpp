@@ -323,12 +323,24 @@ void cCinematicManager::SetPaused(bool paused) {
     if (paused) {
         mPausedTime = mCurrent != nullptr ? mCurrent->mCurrentTime : 0.0f;
         mAudioSync.Pause();
+        PauseTracks(true);
     } else {
         if (!mPaused) return;
         mAudioSync.Resume();
+        PauseTracks(false);
         SetTime(mPausedTime);
     }
     mPaused = paused;
+}
+
+void cCinematicManager::PauseTracks(bool paused) {
+    for (int32_t i = 0; i < mBindingCount; ++i) {
+        mBindings[i].mTrack.mPaused = paused;
+        // A held stored pose is not advanced by its actor either.
+        if (cGameActor* actor = mBindings[i].mActor.Get()) actor->mStoredPoseHeld = paused;
+    }
+    mCamera.mPaused = paused;
+    mStage.mPaused = paused;
 }
 
 double cCinematicManager::CounterSeconds(int64_t from) const {

@@ -245,6 +245,8 @@ private:
     // The clock of algorithm 1; false when this frame's update stops after it (a frame skip).
     bool StepClock(float dt);
     void SetTrackTimes(float seconds);
+    // The paused flag of every bound track, the camera and the stage.
+    void PauseTracks(bool paused);
     void PoseTracks();
     double CounterSeconds(int64_t from) const;
     const cModel* GetTrackSkeleton(int32_t row) const;

@@ -92,7 +92,7 @@ void cCineTrack::Release() {
 }
 
 void cCineTrack::SetTime(float seconds) {
-    if (mPoser == nullptr || !std::isfinite(seconds)) return;
+    if (mPoser == nullptr || mPaused || !std::isfinite(seconds)) return;
     mPoser->mPreviousTime = mPoser->mTime;
     const float duration = mAnimation.IsValid() ? mAnimation.mDuration : 0.0f;
     float time = seconds < 0.0f ? 0.0f : seconds;

@@ -230,6 +230,17 @@ TEST_F(CinematicTracksTest, TheExclusiveArchiveTakesTheDefaultSlotAndTheCineAnim
     Frames(5, 0.1f);
     EXPECT_NEAR(mCinematics->GetCinematicTime(), sped + 1.0f, 1e-4f);
 
+    // Paused, the tracks hold; resumed, the cinematic goes on from where it was.
+    mCinematics->SetPaused(true);
+    const float pausedAt = mCinematics->GetCinematicCamera().mTrack.GetPoser()->mTime;
+    EXPECT_TRUE(mCinematics->GetCinematicCamera().mPaused);
+    EXPECT_TRUE(mCinematics->GetCinematicStage().mPaused);
+    Frames(3, 0.1f);
+    EXPECT_FLOAT_EQ(mCinematics->GetCinematicCamera().mTrack.GetPoser()->mTime, pausedAt);
+    mCinematics->SetPaused(false);
+    EXPECT_FALSE(mCinematics->GetCinematicCamera().mPaused);
+    EXPECT_NEAR(mCinematics->GetCinematicTime(), pausedAt, 1e-4f);
+
     // The end: the tracks go and the default bank is back in its slot.
     mCinematics->StopCinematic();
     EXPECT_EQ(mCinematics->GetBindingCount(), 0);
