@@ -48,10 +48,12 @@ float cCineAudioSync::Correct(const tCineAudioSyncParams& params) {
             mWaitStart = now;
         }
         const int64_t frequency = kernel::GetPerformanceFrequency();
-        const double waited = frequency > 0 ? static_cast<double>(now - mWaitStart) / static_cast<double>(frequency) : 0.0;
+        const double waited =
+            frequency > 0 ? static_cast<double>(now - mWaitStart) / static_cast<double>(frequency) : 0.0;
         if (waited < READY_TIMEOUT) return 0.0f;
-        if (!gFinal) dbLog("[CINEMATIC] The cinematic's stream was not ready after %.0f seconds; the clock runs on\n",
-                           static_cast<double>(READY_TIMEOUT));
+        if (!gFinal)
+            dbLog("[CINEMATIC] The cinematic's stream was not ready after %.0f seconds; the clock runs on\n",
+                  static_cast<double>(READY_TIMEOUT));
         mTracker->StopTracking();
         mWaiting = false;
         ResetController();
@@ -126,8 +128,9 @@ void cCineAudioSync::PublishCounters() {
                                              "Cine.Audio P-gain (ms)",      "Cine.Audio I-gain (ms)",
                                              "Cine.Audio D-gain (ms)",      "Cine.Audio MV (ms)"};
     if (gChartzManager.mCounters == nullptr) return;
-    const float values[6] = {mCounters.mAbsoluteLatency, mCounters.mCorrectedLatency, mCounters.mP,
-                             mCounters.mI,               mCounters.mD,                mCounters.mManipulatedValue};
+    const float values[6] = {
+        mCounters.mAbsoluteLatency, mCounters.mCorrectedLatency, mCounters.mP, mCounters.mI, mCounters.mD,
+        mCounters.mManipulatedValue};
     for (int32_t i = 0; i < 6; ++i) {
         if (counters[i] == nullptr)
             counters[i] = cChartzManager::GetCounter(NAMES[i], cChartzManager::GetFrameTracker("submit"));

@@ -18,13 +18,13 @@ public:
     virtual void StartTracking(int32_t request, bool startStream) {
         (void)request;
         (void)startStream;
-    }  // neutral until audio engine
+    }                                                          // neutral until audio engine
     virtual bool IsReadyForPlayback() const { return false; }  // neutral until audio engine
     virtual float GetTime() { return -1.0f; }                  // neutral until audio engine
     virtual int64_t GetSampleCounter() const { return mSampleCounter; }
-    virtual void Pause() {}                                    // neutral until audio engine
-    virtual void Resume() {}                                   // neutral until audio engine
-    virtual void Stop(float fadeSeconds) { (void)fadeSeconds; } // neutral until audio engine
+    virtual void Pause() {}                                      // neutral until audio engine
+    virtual void Resume() {}                                     // neutral until audio engine
+    virtual void Stop(float fadeSeconds) { (void)fadeSeconds; }  // neutral until audio engine
     virtual void StopTracking() { mRequestId = NO_REQUEST; }
     int32_t GetRequestId() const { return mRequestId; }
 

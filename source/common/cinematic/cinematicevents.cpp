@@ -187,7 +187,8 @@ bool cCineHeadPopEvent::CanPop(const cZombieInfo* zombie) {
 
 void cCineHeadPopEvent::OnStart() {
     cCinematicManager* cinematics = GetEventCinematicManager();
-    cZombieInfo* zombie = cinematics != nullptr ? cinematics->FindNamedZombie(HashName(mZombieName.GetText())) : nullptr;
+    cZombieInfo* zombie =
+        cinematics != nullptr ? cinematics->FindNamedZombie(HashName(mZombieName.GetText())) : nullptr;
     // Another player's zombie bursts on its owner's machine.
     if (!CanPop(zombie)) return;
     cScene* scene = zombie->GetScene();

@@ -90,11 +90,11 @@ cNPCActor* FindCinematicNPC(const char* name);
 
 // The construction and registration of a character event: the base's properties first, then its own.
 // The type stays the base's, so the cinematic finds the event among its children.
-#define GM_CINE_CHARACTER_EVENT(cls)                      \
-    cls() { ApplyPropertyDefaults(*this); }               \
-    void RegisterProperties() override {                  \
-        cCineEvent::RegisterProperties();                 \
-        RegisterDeclaredProperties(*this);                \
+#define GM_CINE_CHARACTER_EVENT(cls)        \
+    cls() { ApplyPropertyDefaults(*this); } \
+    void RegisterProperties() override {    \
+        cCineEvent::RegisterProperties();   \
+        RegisterDeclaredProperties(*this);  \
     }
 
 // The end of a cinematic zombie's event: the zombie is handed back to the zombie AI (desired state 6)
@@ -351,9 +351,10 @@ int32_t GetCineZombianceState();
 
 // X(class): the character events, with their creators for the cinematic class table.
 #define GM_CINE_CHARACTER_EVENT_CLASSES(X)                                                                       \
-    X(cCineAnim) X(cCineZombieAnim) X(cCineSpecificZombieAnim) X(cCineZombieSpawn)                            \
-        X(cCineZombieSetLoad) X(cCineHeadPopEvent) X(cCineNPCTransparency) X(cCineClothesChangeEvent)          \
-            X(cCineShowHeldProps) X(cCineZombieRedEyeEvent) X(cCineZombianceOff) X(cCineControllerVibrate)
+    X(cCineAnim)                                                                                                 \
+    X(cCineZombieAnim) X(cCineSpecificZombieAnim) X(cCineZombieSpawn) X(cCineZombieSetLoad) X(cCineHeadPopEvent) \
+        X(cCineNPCTransparency) X(cCineClothesChangeEvent) X(cCineShowHeldProps) X(cCineZombieRedEyeEvent)       \
+            X(cCineZombianceOff) X(cCineControllerVibrate)
 
 // The creators the cinematic class table names.
 #define GM_CINE_CHARACTER_CREATOR_DECLARATION(cls) cAssetFactoryObject* Create##cls();

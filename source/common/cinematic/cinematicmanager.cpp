@@ -21,11 +21,11 @@
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
-#include "source/common/camera/camerarecord.h"
-#include "source/common/core/actormanager.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/camera/camerarecord.h"
 #include "source/common/cinematic/cinematicevents.h"
 #include "source/common/cinematic/cinematicobjectmanager.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
@@ -313,9 +313,9 @@ void cCinematicManager::SetTime(float seconds) {
     mCurrent->mPreviousTime = seconds;
     mPausedTime = seconds;
     // The counter clock (elapsed since the stamp, plus the offset) reads the time from now on.
-    mStartStamp = kernel::ReadPerformanceCounter() -
-                  static_cast<int64_t>(static_cast<double>(seconds - mClockOffset) *
-                                       static_cast<double>(kernel::GetPerformanceFrequency()));
+    mStartStamp =
+        kernel::ReadPerformanceCounter() - static_cast<int64_t>(static_cast<double>(seconds - mClockOffset) *
+                                                                static_cast<double>(kernel::GetPerformanceFrequency()));
     SetTrackTimes(seconds);
 }
 
@@ -345,7 +345,8 @@ void cCinematicManager::PauseTracks(bool paused) {
 
 double cCinematicManager::CounterSeconds(int64_t from) const {
     const int64_t frequency = kernel::GetPerformanceFrequency();
-    return frequency > 0 ? static_cast<double>(kernel::ReadPerformanceCounter() - from) / static_cast<double>(frequency) : 0.0;
+    return frequency > 0 ? static_cast<double>(kernel::ReadPerformanceCounter() - from) / static_cast<double>(frequency)
+                         : 0.0;
 }
 
 bool cCinematicManager::StepClock(float dt) {
@@ -684,9 +685,9 @@ bool cCinematicManager::FindTrackAnimation(const char* trackName, tAnimation* ou
     return false;
 }
 
-const char* cCinematicManager::SubstituteRole(const char* role, bool* substituted) const {
-    *substituted = mSubstituteFrom.GetText()[0] != '\0' && std::strcmp(role, mSubstituteFrom.GetText()) == 0;
-    return *substituted ? mSubstituteTo.GetText() : role;
+const char* cCinematicManager::SubstituteRole(const char* role) const {
+    const bool substituted = mSubstituteFrom.GetText()[0] != '\0' && std::strcmp(role, mSubstituteFrom.GetText()) == 0;
+    return substituted ? mSubstituteTo.GetText() : role;
 }
 
 tCineTrackBinding* cCinematicManager::AddBinding() {
@@ -713,12 +714,12 @@ bool cCinematicManager::CreateTrackController(cCineTrack& track, const char* tra
 
 void cCinematicManager::PreloadTrack(const char* trackName) {
     if (trackName == nullptr || trackName[0] == '\0') return;
-    bool substituted = false;
-    const char* role = SubstituteRole(GetTrackRole(trackName), &substituted);
+    const char* role = SubstituteRole(GetTrackRole(trackName));
     cAssetManager* assets = cAssetManager::Instance();
     switch (ClassifyTrackName(role)) {
         case CINE_TRACK_PLAYER:
-            if (!IsBankRowResident(CINE_BANK_PLAYER) && assets != nullptr) assets->LoadBodyPartBanks(CINE_BANK_PLAYER, false);
+            if (!IsBankRowResident(CINE_BANK_PLAYER) && assets != nullptr)
+                assets->LoadBodyPartBanks(CINE_BANK_PLAYER, false);
             mUsesPlayerBank = true;
             break;
         case CINE_TRACK_NPC: {
@@ -738,7 +739,8 @@ void cCinematicManager::PreloadTrack(const char* trackName) {
             break;
         }
         case CINE_TRACK_ZOMBIE:
-            if (!IsBankRowResident(CINE_BANK_ZOMBIE) && assets != nullptr) assets->LoadBodyPartBanks(CINE_BANK_ZOMBIE, false);
+            if (!IsBankRowResident(CINE_BANK_ZOMBIE) && assets != nullptr)
+                assets->LoadBodyPartBanks(CINE_BANK_ZOMBIE, false);
             mUsesZombieBank = true;
             break;
         case CINE_TRACK_CAMERA: {
@@ -757,16 +759,16 @@ void cCinematicManager::PreloadTrack(const char* trackName) {
 
 void cCinematicManager::BindTrack(const char* trackName, bool loop) {
     if (trackName == nullptr || trackName[0] == '\0') return;
-    bool substituted = false;
-    const char* role = SubstituteRole(GetTrackRole(trackName), &substituted);
+    const char* role = SubstituteRole(GetTrackRole(trackName));
     const int32_t kind = ClassifyTrackName(role);
     switch (kind) {
         case CINE_TRACK_PLAYER:
-        case CINE_TRACK_NPC: BindActorTrack(trackName, kind, role, substituted, loop); break;
+        case CINE_TRACK_NPC: BindActorTrack(trackName, kind, role, loop); break;
         case CINE_TRACK_CAMERA: BindCameraTrack(trackName, 0.0f, loop); break;
         case CINE_TRACK_PROP:
             // The prop rig's row GetPropTrackRow(trackName) takes the animation once the rig is built.
-            CineLog("[CINEMATIC] Prop track %s (row %d) waits for the prop rig\n", trackName, GetPropTrackRow(trackName));
+            CineLog("[CINEMATIC] Prop track %s (row %d) waits for the prop rig\n", trackName,
+                    GetPropTrackRow(trackName));
             break;
         case CINE_TRACK_SOLDIER: {
             // The zombie is made only when its bank is resident and a binding is free, so no soldier is
@@ -790,8 +792,7 @@ void cCinematicManager::BindTrack(const char* trackName, bool loop) {
     }
 }
 
-void cCinematicManager::BindActorTrack(const char* trackName, int32_t kind, const char* role, bool substituted,
-                                       bool loop) {
+void cCinematicManager::BindActorTrack(const char* trackName, int32_t kind, const char* role, bool loop) {
     cActorManager* actors = mScene != nullptr ? mScene->GetActorManager() : nullptr;
     if (actors == nullptr) return;
     cHumanActor* actor = nullptr;
@@ -802,10 +803,10 @@ void cCinematicManager::BindActorTrack(const char* trackName, int32_t kind, cons
     } else {
         cNPCActor* npc = actors->FindNPCByName(role, false);
         actor = npc;
-        // The substituted character's definition scales the track (1 without one).
+        // The NPC found is the substituted character when the substitution applies: its definition
+        // scales the track (1 without one).
         const cNPCItem* definition = npc != nullptr ? npc->GetCharacterDefinition() : nullptr;
         if (definition != nullptr) scale = definition->mCinematicScale;
-        else if (substituted) scale = 1.0f;
     }
     if (actor == nullptr) return;
     const int32_t bankRow = GetActorTrackBankRow(actor->mActorKind);
@@ -960,7 +961,8 @@ void cCinematicManager::LoadCinematicAnimations(const char* name) {
     cAnimBankManager* banks = GetAnimBanks();
     if (banks == nullptr) return;
     const char* tilde = std::strchr(name, '~');
-    const int32_t length = tilde != nullptr ? static_cast<int32_t>(tilde - name) : static_cast<int32_t>(std::strlen(name));
+    const int32_t length =
+        tilde != nullptr ? static_cast<int32_t>(tilde - name) : static_cast<int32_t>(std::strlen(name));
     char path[192];
     std::snprintf(path, sizeof(path), "data/anim/cinematic/%.*s.big", length, name);
     const bool exclusive = mCurrent != nullptr && mCurrent->mExclusive;
@@ -1008,7 +1010,8 @@ void cCinematicManager::UnloadCinematicAnimations(bool exclusive) {
         if (!exclusive || mAnimArchive < 0) {
             banks->UnloadBank(cAssetManager::BANK_GROUP_CINEMATIC, NON_EXCLUSIVE_ARCHIVE_SLOT);
         } else {
-            const char* path = mAnimArchiveKind == ARCHIVE_POKER ? "data/anim/battle/poker.big" : "data/anim/default.big";
+            const char* path =
+                mAnimArchiveKind == ARCHIVE_POKER ? "data/anim/battle/poker.big" : "data/anim/default.big";
             const bool back = LoadBankIntoSlot(*banks, path, cAssetManager::BANK_GROUP_DEFAULT, mAnimArchive);
             CineLog("[CINEMATIC] Animation archive %s %s\n", path, back ? "given back" : "could not be given back");
         }

@@ -257,10 +257,11 @@ private:
     bool IsBankRowResident(int32_t row) const;
     tCineTrackBinding* AddBinding();
     bool CreateTrackController(cCineTrack& track, const char* trackName, int32_t bankRow, float start, bool loop);
-    void BindActorTrack(const char* trackName, int32_t kind, const char* role, bool substituted, bool loop);
+    void BindActorTrack(const char* trackName, int32_t kind, const char* role, bool loop);
     void BindCameraTrack(const char* trackName, float start, bool loop);
     cZombieInfo* BindZombieTrack(cZombieInfo* zombie, const char* trackName, bool loop);
-    const char* SubstituteRole(const char* role, bool* substituted) const;
+    // The role, or the substitution pair's second name when the role is its first (case-sensitive).
+    const char* SubstituteRole(const char* role) const;
 
     void LoadCinematic(int32_t playerId, const char* name);
     void SignalCinematicStart();

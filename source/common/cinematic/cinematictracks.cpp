@@ -18,8 +18,8 @@ struct tRoleWord {
     int32_t mKind;
 };
 // Camera is tested before zombie, and zombie before prop: the first word found decides.
-constexpr tRoleWord ROLE_WORDS[] = {{"vardo", CINE_TRACK_PLAYER}, {"camera", CINE_TRACK_CAMERA},
-                                    {"zombie", CINE_TRACK_ZOMBIE}, {"prop", CINE_TRACK_PROP},
+constexpr tRoleWord ROLE_WORDS[] = {{"vardo", CINE_TRACK_PLAYER},    {"camera", CINE_TRACK_CAMERA},
+                                    {"zombie", CINE_TRACK_ZOMBIE},   {"prop", CINE_TRACK_PROP},
                                     {"soldier", CINE_TRACK_SOLDIER}, {"stage", CINE_TRACK_STAGE}};
 
 struct tActorBank {
@@ -62,8 +62,7 @@ int32_t GetActorTrackBankRow(int32_t actorType) {
 
 // ---- The track's player ----
 
-bool cCineTrack::Create(const cModel* skeleton, bool cameraPoser, const tAnimation* animation, float start,
-                        bool loop) {
+bool cCineTrack::Create(const cModel* skeleton, bool cameraPoser, const tAnimation* animation, float start, bool loop) {
     Release();
     if (cameraPoser)
         mPoser = new (MAP_CINEMATIC, 0, MEM_PERM) cCameraAnimationPoser(skeleton);

@@ -26,7 +26,10 @@ public:
         mSampleCounter = gCounter;
         return mStreamTime;
     }
-    void Stop(float fade) override { mFade = fade; ++mStops; }
+    void Stop(float fade) override {
+        mFade = fade;
+        ++mStops;
+    }
 
     bool mReady = true;
     float mStreamTime = 1.0f;

@@ -39,11 +39,16 @@ TEST(CineTrackNames, RolesClassifyByTheFirstWordFoundThenByCharacterName) {
         int32_t mKind;
     };
     const tCase cases[] = {
-        {"vardo", CINE_TRACK_PLAYER},         {"zombie_camera", CINE_TRACK_CAMERA},
-        {"prop_zombie", CINE_TRACK_ZOMBIE},   {"prop02", CINE_TRACK_PROP},
-        {"soldier3", CINE_TRACK_SOLDIER},     {"stage", CINE_TRACK_STAGE},
-        {"cameras", CINE_TRACK_CAMERA},       {character, CINE_TRACK_NPC},
-        {shouted, CINE_TRACK_NPC},            {"nobody_we_know", CINE_TRACK_NONE},
+        {"vardo", CINE_TRACK_PLAYER},
+        {"zombie_camera", CINE_TRACK_CAMERA},
+        {"prop_zombie", CINE_TRACK_ZOMBIE},
+        {"prop02", CINE_TRACK_PROP},
+        {"soldier3", CINE_TRACK_SOLDIER},
+        {"stage", CINE_TRACK_STAGE},
+        {"cameras", CINE_TRACK_CAMERA},
+        {character, CINE_TRACK_NPC},
+        {shouted, CINE_TRACK_NPC},
+        {"nobody_we_know", CINE_TRACK_NONE},
         {"", CINE_TRACK_NONE},
     };
     for (const tCase& c : cases) EXPECT_EQ(ClassifyTrackName(c.mRole.c_str()), c.mKind) << c.mRole;
@@ -52,7 +57,8 @@ TEST(CineTrackNames, RolesClassifyByTheFirstWordFoundThenByCharacterName) {
     const std::pair<const char*, int32_t> rows[] = {
         {"a~prop01", 0}, {"a~prop02", 1}, {"a~prop03", 2}, {"a~prop07", 0}, {"a~prop", 0}};
     for (const auto& [name, row] : rows) EXPECT_EQ(GetPropTrackRow(name), row) << name;
-    const std::pair<int32_t, int32_t> banks[] = {{0, 11}, {2, 12}, {6, 13}, {7, 10}, {8, 15}, {9, 16}, {1, -1}, {3, -1}};
+    const std::pair<int32_t, int32_t> banks[] = {{0, 11}, {2, 12}, {6, 13}, {7, 10},
+                                                 {8, 15}, {9, 16}, {1, -1}, {3, -1}};
     for (const auto& [type, bank] : banks) EXPECT_EQ(GetActorTrackBankRow(type), bank) << type;
 }
 
@@ -139,8 +145,8 @@ protected:
     }
     const cModel* Model(size_t index, const char* name) {
         cSubmitRender& render = cSubmitRender::Instance();
-        return render.GetModel(render.CreateModel(mImages[index].data(), static_cast<uint32_t>(mImages[index].size()),
-                                                  name, 0, 0));
+        return render.GetModel(
+            render.CreateModel(mImages[index].data(), static_cast<uint32_t>(mImages[index].size()), name, 0, 0));
     }
     void Frames(int32_t count, float dt) {
         for (int32_t i = 0; i < count; ++i) {
@@ -148,9 +154,7 @@ protected:
             mCinematics->Update(dt);
         }
     }
-    bool Resident(const char* name) const {
-        return mBanks.FindAnimationEntryInBank(0, HashName(name)) != nullptr;
-    }
+    bool Resident(const char* name) const { return mBanks.FindAnimationEntryInBank(0, HashName(name)) != nullptr; }
 
     testsupport::cTempFolder mFolder;
     std::filesystem::path mSavedFolder;
@@ -189,8 +193,8 @@ TEST_F(CinematicTracksTest, TheExclusiveArchiveTakesTheDefaultSlotAndTheCineAnim
     EXPECT_TRUE(mCinematics->GetCinematicCamera().mApplied);
     const MATRIX44 stage = MATRIX44::FromQuatTranslation(
         QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 1.5707964f, false), COORD3(10.0f, 0.0f, 0.0f));
-    const MATRIX44 bone = MATRIX44::FromQuatTranslation(QUAT(std::sin(0.06f), 0.0f, 0.0f, std::cos(0.06f)),
-                                                        COORD3(0.0f, 2.6f, -12.0f));
+    const MATRIX44 bone =
+        MATRIX44::FromQuatTranslation(QUAT(std::sin(0.06f), 0.0f, 0.0f, std::cos(0.06f)), COORD3(0.0f, 2.6f, -12.0f));
     MATRIX44 world;
     MATRIX44::Multiply(stage, bone, world);
     const COORD3 eye = world.GetTranslation();
@@ -270,6 +274,14 @@ TEST_F(CinematicTracksTest, BindingsStopAt25AndMissingAnimationsStillBind) {
     mCinematics->BindTrack("inside~nobody_we_know", false);
     mCinematics->BindTrack("no_role_at_all", false);
     EXPECT_EQ(mCinematics->GetBindingCount(), count);
+    // With the substitution pair, the first name's track drives the second's target (names compare
+    // with their case).
+    mCinematics->SetActorNameSubstitution("nobody_we_know", "stage");
+    mCinematics->BindTrack("inside~Nobody_we_know", false);
+    EXPECT_EQ(mCinematics->GetBindingCount(), count);
+    mCinematics->BindTrack("inside~nobody_we_know", false);
+    EXPECT_EQ(mCinematics->GetBindingCount(), count + 1);
+    EXPECT_TRUE(mCinematics->GetCinematicStage().mTrack.IsCreated());
     mCinematics->StopCinematic();
 }
 
