@@ -72,9 +72,16 @@ void ReleaseCinematicZombie(const tZombieHandle& handle) {
     // A zombie removed since its event started is left alone.
     cZombieInfo* zombie = handle.Get();
     if (zombie == nullptr) return;
-    // The state the zombie AI takes a released cinematic zombie back in.
+    // The state the zombie AI takes a released cinematic zombie back in, and the state word's bits: the
+    // released one set, the keep-updating one cleared.
     constexpr int32_t RELEASED_STATE = 6;
-    zombie->SetDesiredState(RELEASED_STATE, zombie->GetKeepUpdating());
+    constexpr uint32_t RELEASED_BIT = 0x2000u;
+    constexpr uint32_t KEEP_UPDATING_BIT = 0x4000000u;
+    tZombiePriorityCalcInfo* state = zombie->GetPriorityCalcInfo();
+    if (state != nullptr) state->Set(RELEASED_BIT, true);
+    // The zombie record keeps no cinematic timer and no move phase: none is finishing its last move.
+    zombie->SetDesiredState(RELEASED_STATE, false);
+    if (state != nullptr) state->Set(KEEP_UPDATING_BIT, false);
 }
 
 // ---- Animations ----

@@ -86,6 +86,8 @@ TEST_F(CinematicEventsTest, TrackZombiesAreNamedAfterTheirRoleAndReleasedAtTheEn
         // The end hands the zombie back to the zombie AI and keeps it.
         event.OnEnd();
         EXPECT_EQ(zombie->GetDesiredState(), 6) << c.mAnimation;
+        EXPECT_TRUE(zombie->GetPriorityCalcInfo()->Has(0x2000u)) << c.mAnimation;
+        EXPECT_FALSE(zombie->GetPriorityCalcInfo()->Has(0x4000000u)) << c.mAnimation;
         EXPECT_EQ(event.GetZombie(), zombie);
     }
     EXPECT_EQ(mCinematics->GetNamedZombieCount(), 2);
