@@ -317,8 +317,8 @@ TEST_F(BodySounds, AnNPCsBlowOnAPlayerItDidNotAimAtIsFollowedByItsApology) {
         cAudioManager::Instance().ClearPostedEvents();
         cNPCStatusInfo& status = *c.mAttacker->GetNPCStatusInfo();
         status.mAttackTarget.Clear();
-        if (c.mTarget == 1) status.mAttackTarget.mRef.mActor = player;
-        if (c.mTarget == 2) status.mAttackTarget.mRef.mActor = &other;
+        if (c.mTarget == 1) status.mAttackTarget.mRef.mActor = tActorHandle::Of(player);
+        if (c.mTarget == 2) status.mAttackTarget.mRef.mActor = tActorHandle::Of(&other);
         if (c.mTarget == 3) status.mAttackTarget.mRef.mZombie = tGrappleZombieRef::Of(&zombie);
         c.mAttacker->mBusy = c.mBusy;
         mAV.OnPlayerKnockedC(word(c.mAttacker), word(player), 0, 1, std::bit_cast<uint32_t>(c.mDamage), 0);
