@@ -397,7 +397,8 @@ void cAVManager::OnPlayerKnockedC(tAIWord attacker, tAIWord victim, tAIWord weap
     const cNPCStatusInfo* status = npc != nullptr ? npc->GetNPCStatusInfo() : nullptr;
     if (status == nullptr || !(WordFloat(damage) > 0.0f)) return;
     const cNPCStatusInfo::tAttackTarget& target = status->mAttackTarget;
-    if (!target.IsSet() || (target.GetZombie() == nullptr && target.GetActor() == reinterpret_cast<const cGameActor*>(victim)))
+    if (!target.IsSet() ||
+        (target.GetZombie() == nullptr && target.GetActor() == reinterpret_cast<const cGameActor*>(victim)))
         return;
     const cNPCItem* definition = npc->GetCharacterDefinition();
     if (definition != nullptr && definition->GetNameHash() == HashName(APOLOGY_EXEMPT_SURVIVOR) &&

@@ -13,7 +13,8 @@ constexpr int32_t ROOT_BANK_SET = 1;
 
 bool FindRootAnimation(uint32_t animation, tAnimation* out) {
     const cAssetManager* assets = cAssetManager::Instance();
-    const tAnimBankEntry* entry = assets != nullptr ? assets->FindAnimationEntryInBank(ROOT_BANK_SET, animation) : nullptr;
+    const tAnimBankEntry* entry =
+        assets != nullptr ? assets->FindAnimationEntryInBank(ROOT_BANK_SET, animation) : nullptr;
     return entry != nullptr && entry->mData != nullptr && tAnimation::Read(entry->mData, entry->mSize, out);
 }
 
@@ -67,8 +68,7 @@ COORD3 cRootMotionCache::Get(uint32_t animation, int32_t skeletonKind) {
     tAnimation played;
     COORD3 travel = none;
     if (mSources.mFindAnimation == nullptr || mSources.mRootRigOf == nullptr ||
-        !mSources.mFindAnimation(animation, &played) ||
-        !Measure(played, mSources.mRootRigOf(skeletonKind), &travel))
+        !mSources.mFindAnimation(animation, &played) || !Measure(played, mSources.mRootRigOf(skeletonKind), &travel))
         return none;
     mEntries[mCount++] = {animation, skeletonKind, travel};
     return travel;

@@ -1,7 +1,6 @@
 // Survivor zombification: the levels and players that allow it, the safe zone
 // (only the nearest counts), the records the AV manager keeps, and the test that lets a survivor's
 // death turn into its cutscene.
-#include "source/common/cinematic/cinematic.h"
 #include "source/common/ai/avmanager/zombification.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +16,13 @@
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombieinfo.h"
-#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/cinematic/cinematic.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"

@@ -5289,10 +5289,10 @@ TEST_F(ProcessTest, TheSampleSurvivorSentToItsSpotRunsThereAllowingForItsSettle)
     for (int32_t tries = 1; ok && !measured; ++tries) {
         ok = run.Send("getnpcstatus SampleSurvivor\n") && run.AwaitLog(settled, tries);
         const size_t at = run.Log().rfind(settled);
-        measured = ok && at != std::string::npos &&
-                   std::sscanf(run.Log().c_str() + at + settled.size(), "%f %f %f", &settle.x, &settle.y, &settle.z) ==
-                       3 &&
-                   settle.Length() > 0.0f;
+        measured =
+            ok && at != std::string::npos &&
+            std::sscanf(run.Log().c_str() + at + settled.size(), "%f %f %f", &settle.x, &settle.y, &settle.z) == 3 &&
+            settle.Length() > 0.0f;
         if (!measured) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     // It runs towards its spot and stops short of it by no more than the arrival and the settle.

@@ -10,9 +10,9 @@
 #include "library/systemlib/common/hash.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
-#include "source/common/ai/npcai/rootmotioncache.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/handlersupport.h"
+#include "source/common/ai/npcai/rootmotioncache.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/physics/worldcollisionlistener.h"
 #include "source/common/ai/zombieinfo.h"
@@ -524,7 +524,8 @@ bool cNPCAISurvivorLogic::ReturnToSpot(cGameActor* actor, tActorCommand* command
     // The settle that ends the run carries the survivor on past where it stops running, so the arrival
     // is widened by its travel.
     const COORD3& settled = status.mSettleOffset;
-    if (settled.x == 0.0f && settled.y == 0.0f && settled.z == 0.0f && !tActorCommand::IsInAnimState(actor, STATE_SETTLE)) {
+    if (settled.x == 0.0f && settled.y == 0.0f && settled.z == 0.0f &&
+        !tActorCommand::IsInAnimState(actor, STATE_SETTLE)) {
         const cAnimationManager* animations = cAnimationManager::Instance();
         if (const cAnimRef* settle = FindFirstAnimRef(animations ? animations->GetStateNode(STATE_SETTLE) : nullptr))
             status.mSettleOffset = cRootMotionCache::Instance().Get(settle->mAnimHash, actor->mSkeletonKind);

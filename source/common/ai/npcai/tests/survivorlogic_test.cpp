@@ -702,8 +702,8 @@ TEST_F(SurvivorLogic, ASurvivorReturningToItsSpotAllowsForItsSettlesTravel) {
         "#cGenericAnimState 1\n#cAnimRef 1\ncGenericAnimState 731 {\n  cAnimRef 0 { File = \"1\" }\n}\n";
     {
         testsupport::cFinalSwitch logging(1);
-        ASSERT_TRUE(cAnimationManager::Instance()->LoadStateGraphText(graph.c_str(),
-                                                                      static_cast<uint32_t>(graph.size()), "sgraph.txt"));
+        ASSERT_TRUE(cAnimationManager::Instance()->LoadStateGraphText(
+            graph.c_str(), static_cast<uint32_t>(graph.size()), "sgraph.txt"));
     }
     struct tCase {
         const char* mName;
