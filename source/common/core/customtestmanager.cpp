@@ -2693,6 +2693,18 @@ void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t cou
     } else if (Is(command, "gameclockdebug")) {
         // The clock's debug text on (1) or off.
         cTimeManager::SetDebugText(count >= 2 && !Is(words[1], "0"));
+    } else if (Is(command, "missionevent")) {
+        // A mission event by name, through the one path every raiser of one takes.
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+        if (missions == nullptr || count < 2) {
+            SendError(missions == nullptr ? "no level" : "missionevent <name>");
+            return;
+        }
+        const bool taken = missions->SendEventToMissions(words[1]);
+        dbLog("[MISSION] Event %s sent: taken %d\n", words[1], taken ? 1 : 0);
+        Send("mission_event");
     } else if (Is(command, "getmissions")) {
         const char* values[MAX_MISSION_REPORTS];
         for (int32_t i = 0; i < mMissionReportCount; ++i) values[i] = GetMissionReport(i);

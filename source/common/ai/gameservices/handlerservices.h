@@ -323,6 +323,9 @@ public:
     // ---- Missions and levels (handlermissions.cpp) ----
     void EndTheatreVisit(bool watchedCompletely) override;
     void SetMissionRunning(cMission* mission, int32_t player, bool succeeded, bool first, bool second) override;
+    // An objective's outcome: its flag set and its own step run, when the objective is one of the
+    // mission's blocks' children.
+    void RunObjective(cMissionAction* objective, cMission* mission, int32_t player, bool succeeded) override;
     // The host's ending, already checked by the handler: the clock starts it on this machine.
     void SetClockEnding(int32_t endingType, bool asLevel, int32_t level, const char* cinematicName) override;
     bool ExecuteMissionAction(cMissionAction* action, cScene* scene,

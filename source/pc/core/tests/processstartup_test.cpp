@@ -4887,7 +4887,7 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
 // performed in order; the automated player's "set_mission" finds it among the manager's missions.
 TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[MISSION] Missions loaded: 4 missions of module 0 from 5 definitions") &&
+    bool ok = run.AwaitLog("[MISSION] Missions loaded: 6 missions of module 0 from 7 definitions") &&
               run.AwaitLog("[EXECUTE] SampleFirstStepB\n") && run.Connect() && run.Send("connect\n");
     std::string replies;
     const bool named =
@@ -4939,7 +4939,8 @@ TEST_F(ProcessTest, TheSampleMissionStartsAndSucceedsAndASaveKeepsTheMissionsSta
     EXPECT_EQ(missions.find("mission_stopped:SampleWatchMission"), std::string::npos) << replies;
     ASSERT_TRUE(saved) << output;
     EXPECT_NE(output.find("[MISSION] Save of slot 0: written 1, read back 1, states kept 1: "
-                          "SampleMenuMission 2, SampleFirstMission 2, SampleWatchMission 1, SampleLaterMission 0"),
+                          "SampleMenuMission 2, SampleFirstMission 2, SampleWatchMission 1, SampleLaterMission 0, "
+                          "SampleReachMission 1, SampleEventMission 1"),
               std::string::npos)
         << output;
     EXPECT_EQ(output.find("Mission SampleWatchMission started", output.find("[MISSION] Save of slot 0:")),
@@ -4977,6 +4978,43 @@ TEST_F(ProcessTest, TheSampleMissionsTriggerVolumeFiresOnceWhenThePlayerWalksInA
     EXPECT_LT(output.find("[PlayerAI] Player 0 move stick held at 0.00 1.00"), output.find(fired))
         << "the walk, not the placing, took the player in";
     EXPECT_EQ(output.find("NOT inside a cMissionOnLevelReady"), std::string::npos) << output;
+}
+
+// The sample's objective missions: the event mission succeeds when the test interpreter sends its
+// mission event, through the one mission-event path; the reach mission succeeds once the automated
+// player, put on the west spawn point and told to follow it ("auto_vardo set_mission"), has walked
+// onto the main-menu floor by its waypoint. The interpreter hears both stop as succeeded.
+TEST_F(ProcessTest, TheSampleObjectiveMissionsSucceedByAnEventAndByTheFollowersWalk) {
+    cHarnessRun run(*this, 20000);
+    bool ok = run.AwaitLog("[MISSION] Mission SampleReachMission started") && run.AwaitLog(LEVEL_ZOMBIES_LINE) &&
+              run.Connect() && run.Send("connect\n");
+    const bool signalled = ok && run.Send("missionevent SampleObjectiveSignal\n") &&
+                           run.AwaitLog("[MISSION] Event SampleObjectiveSignal sent: taken 1") &&
+                           run.AwaitLog("[MISSION] Mission SampleEventMission ended in state 2");
+    std::string replies;
+    const bool following =
+        signalled && run.Send("setplayerpos 0 12 0 12\n") &&
+        AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr &&
+        AwaitNamedReply(run, "auto_vardo set_mission SampleReachMission\n", "auto_vardo", &replies) != nullptr &&
+        run.AwaitLog("AutoVardo: set_mission SampleReachMission: the mission manager's mission");
+    const bool reached = following && run.AwaitLog("[MISSION] Mission SampleReachMission ended in state 2");
+    const char* reported = reached ? AwaitNamedReply(run, "getmissions\n", "missions", &replies) : nullptr;
+    const std::string missions = reported != nullptr ? std::string(reported, std::strcspn(reported, "\n")) : "";
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(signalled) << output;
+    ASSERT_TRUE(following) << replies << output;
+    ASSERT_TRUE(reached) << output;
+    const size_t event = output.find("[MISSION] Objective SampleEventSignal of SampleEventMission succeeded");
+    EXPECT_LT(output.find("[MISSION] Event SampleObjectiveSignal sent"), event) << output;
+    EXPECT_LT(event, output.find("[EXECUTE] SampleEventStep\n")) << "its step runs as it succeeds";
+    const size_t named = output.find("AutoVardo: set_mission SampleReachMission");
+    const size_t there = output.find("[MISSION] Objective SampleReachFloor of SampleReachMission succeeded");
+    EXPECT_LT(named, there) << "reached by the walk, after the follower took the mission";
+    EXPECT_LT(there, output.find("[MISSION] Mission SampleReachMission succeeded")) << output;
+    EXPECT_NE(output.find("[EXECUTE] SampleReachStep\n"), std::string::npos) << output;
+    for (const char* report : {"mission_stopped:SampleEventMission:1", "mission_stopped:SampleReachMission:1"})
+        EXPECT_NE(missions.find(report), std::string::npos) << report << "\n" << replies;
 }
 
 // The story clock as the harness reads it: days, hour, minute, second, whole seconds, the scene's
