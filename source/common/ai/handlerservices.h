@@ -981,7 +981,7 @@ public:
     virtual void MoveSafehousePlayer(int32_t, int32_t, int32_t) {}  // neutral until missions
     virtual bool HasSkill(int32_t, int32_t) { return false; }
     virtual void RecordSkill(int32_t, int32_t) {}
-    virtual void RunObjective(cMissionAction*, cMission*, int32_t, bool) {}  // neutral until missions
+    virtual void RunObjective(cMissionAction*, cMission*, int32_t, bool) {}
     virtual void SetClockEnding(int32_t, bool, int32_t, const char*) {}
     // The mission action executes itself with the scene and the event; false when it cannot.
     virtual bool ExecuteMissionAction(cMissionAction*, cScene*, const cMissionActionExecuteBroadcastEvent&) {

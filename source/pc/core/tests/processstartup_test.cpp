@@ -4982,8 +4982,8 @@ TEST_F(ProcessTest, TheSampleMissionsTriggerVolumeFiresOnceWhenThePlayerWalksInA
 
 // The sample's objective missions: the event mission succeeds when the test interpreter sends its
 // mission event, through the one mission-event path; the reach mission succeeds once the automated
-// player, put on the west spawn point and told to follow it ("auto_vardo set_mission"), has walked
-// onto the main-menu floor by its waypoint. The interpreter hears both stop as succeeded.
+// player, told to follow it ("auto_vardo set_mission") and put on the room's floor short of the
+// waypoint, has walked there. The interpreter hears both stop as succeeded.
 TEST_F(ProcessTest, TheSampleObjectiveMissionsSucceedByAnEventAndByTheFollowersWalk) {
     cHarnessRun run(*this, 20000);
     bool ok = run.AwaitLog("[MISSION] Mission SampleReachMission started") && run.AwaitLog(LEVEL_ZOMBIES_LINE) &&
@@ -4992,11 +4992,12 @@ TEST_F(ProcessTest, TheSampleObjectiveMissionsSucceedByAnEventAndByTheFollowersW
                            run.AwaitLog("[MISSION] Event SampleObjectiveSignal sent: taken 1") &&
                            run.AwaitLog("[MISSION] Mission SampleEventMission ended in state 2");
     std::string replies;
+    // Put on the room's floor seven metres short of the waypoint, away from the zombies outside.
     const bool following =
-        signalled && run.Send("setplayerpos 0 12 0 12\n") &&
-        AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr &&
+        signalled && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr &&
         AwaitNamedReply(run, "auto_vardo set_mission SampleReachMission\n", "auto_vardo", &replies) != nullptr &&
-        run.AwaitLog("AutoVardo: set_mission SampleReachMission: the mission manager's mission");
+        run.AwaitLog("AutoVardo: set_mission SampleReachMission: the mission manager's mission") &&
+        run.Send("setplayerpos 0 6 0 -7\n");
     const bool reached = following && run.AwaitLog("[MISSION] Mission SampleReachMission ended in state 2");
     const char* reported = reached ? AwaitNamedReply(run, "getmissions\n", "missions", &replies) : nullptr;
     const std::string missions = reported != nullptr ? std::string(reported, std::strcspn(reported, "\n")) : "";
@@ -5006,8 +5007,9 @@ TEST_F(ProcessTest, TheSampleObjectiveMissionsSucceedByAnEventAndByTheFollowersW
     ASSERT_TRUE(following) << replies << output;
     ASSERT_TRUE(reached) << output;
     const size_t event = output.find("[MISSION] Objective SampleEventSignal of SampleEventMission succeeded");
-    EXPECT_LT(output.find("[MISSION] Event SampleObjectiveSignal sent"), event) << output;
-    EXPECT_LT(event, output.find("[EXECUTE] SampleEventStep\n")) << "its step runs as it succeeds";
+    // Taken and handled within the send, its step run as it succeeds.
+    EXPECT_LT(event, output.find("[MISSION] Event SampleObjectiveSignal sent")) << output;
+    EXPECT_LT(event, output.find("[EXECUTE] SampleEventStep\n")) << output;
     const size_t named = output.find("AutoVardo: set_mission SampleReachMission");
     const size_t there = output.find("[MISSION] Objective SampleReachFloor of SampleReachMission succeeded");
     EXPECT_LT(named, there) << "reached by the walk, after the follower took the mission";
