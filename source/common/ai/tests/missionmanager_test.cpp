@@ -76,7 +76,7 @@ protected:
 
 // ---- The class table and the common properties ----
 
-TEST_F(MissionObjects, EveryClassOfTheTableIsMadeAnswersItsOwnNameAndRegistersTheCommonPropertiesFirst) {
+TEST_F(MissionObjects, EveryClassOfTheTableIsMadeAnswersItsOwnNameAndRegistersTheCommonPropertiesInItsOrder) {
     ASSERT_EQ(MISSION_CLASS_COUNT, 78);
     EXPECT_STREQ(MISSION_CLASSES[0].mName, "cMissionDefinition");
     EXPECT_STREQ(MISSION_CLASSES[77].mName, "cMissionSurvivorZombification");
@@ -87,8 +87,10 @@ TEST_F(MissionObjects, EveryClassOfTheTableIsMadeAnswersItsOwnNameAndRegistersTh
         ASSERT_NE(object, nullptr) << entry.mName;
         EXPECT_EQ(object->GetType(), HashName(entry.mName)) << entry.mName;
         ASSERT_GE(RegisterObjectProperties(object), 3) << entry.mName;
+        // The zombie-count objective registers its own three before the common ones.
+        const int32_t first = object->GetType() == cMissionObjectiveKillZombies::TYPE ? 3 : 0;
         for (int32_t i = 0; i < 3; ++i)
-            EXPECT_EQ(GetAssetProperty(i)->mNameHash, HashNameNoCase(common[i])) << entry.mName << " " << i;
+            EXPECT_EQ(GetAssetProperty(first + i)->mNameHash, HashNameNoCase(common[i])) << entry.mName << " " << i;
         cProtoAssetFactory::DestroyTree(object);
     }
 }
