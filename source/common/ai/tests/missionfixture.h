@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "source/common/ai/aimanager.h"
@@ -49,6 +50,17 @@ inline void LoadInto(cScene& scene, const char* text) {
     }
     missions->ResolveLinks();
     missions->BuildCaseTable();
+}
+
+// The names of the "[EXECUTE]" lines of a captured log, in order.
+inline std::vector<std::string> Executed(const std::string& log) {
+    std::vector<std::string> names;
+    const std::string mark = "[EXECUTE] ";
+    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+        const size_t start = at + mark.size();
+        names.push_back(log.substr(start, log.find('\n', start) - start));
+    }
+    return names;
 }
 
 // A save stream over a byte vector.

@@ -29,18 +29,8 @@ namespace {
 using testsupport::cAssertRecorder;
 
 using missiontest::cFactoryScope;
+using missiontest::Executed;
 using missiontest::LoadInto;
-
-// The "[EXECUTE]" lines of a captured log, in order.
-std::vector<std::string> Executed(const std::string& log) {
-    std::vector<std::string> names;
-    const std::string mark = "[EXECUTE] ";
-    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
-        const size_t start = at + mark.size();
-        names.push_back(log.substr(start, log.find('\n', start) - start));
-    }
-    return names;
-}
 
 std::vector<int32_t>& BulkSizes() {
     static std::vector<int32_t> sizes;
