@@ -434,6 +434,8 @@ TEST_F(MissionObjectives, TheGuidePositionsFollowTheItemAndSkipSucceededAndHidde
           "cMissionObjectiveBringItem Loose { Item = \"Barrel\" MissionWaypoint = \"MAIN_MENU,3,0,3\" }");
     COORD3 at;
     int32_t level = 0;
+    // The follower's first open objective is the block's, hidden or not.
+    EXPECT_EQ(Mission().FirstOpenObjective(), &Objective("Hidden"));
     Mission().GetObjectivePosition(0, at, level);
     EXPECT_EQ(level, LEVEL_CROWN_POINT) << "the hidden one gives no position";
     EXPECT_FLOAT_EQ(at.x, 7.0f);
@@ -441,6 +443,8 @@ TEST_F(MissionObjectives, TheGuidePositionsFollowTheItemAndSkipSucceededAndHidde
     Mission().GetObjectivePosition(0, at, level);
     EXPECT_FLOAT_EQ(at.x, 2.0f) << "the destination once the event came";
     Objective("Marked").SetSucceeded();
+    Objective("Hidden").SetSucceeded();
+    EXPECT_EQ(Mission().FirstOpenObjective(), &Objective("Loose"));
     Mission().GetObjectivePosition(0, at, level);
     EXPECT_EQ(level, MISSION_AREA_NONE) << "the barrel is nowhere yet";
     cDynamicProp* barrel = mWorld.MakeProp("BarrelA");
