@@ -504,25 +504,8 @@ TEST(MissionObjectivesTwoMachines, BothScenesKeepEqualObjectiveFlags) {
         return cMissionObjective::Of(cMissionAction::AsAction(
             session.Scene(machine).GetMissionObjectManager()->FindByName(name, nullptr)));
     };
-    for (int32_t machine : {0, 1}) {
-        session.As(machine, [&] {
-            session.Scene(machine).GetAIManager()->GetLevel()->SetLevel(LEVEL_MAIN_MENU, 0, 0, 0, 0);
-            for (int32_t p = 0; p < 2; ++p)
-                session.Scene(machine).GetPlayer(p)->SetPosition(COORD3(90.0f, 0.0f, 90.0f));
-            LoadInto(session.Scene(machine), text);
-        });
-    }
-    const auto frames = [&](int32_t count) {
-        testing::internal::CaptureStdout();
-        for (int32_t i = 0; i < count; ++i) {
-            session.As(0, [&] { missions(0)->UpdateStore(0.25f); });
-            session.As(1, [&] {
-                missions(1)->UpdateStore(0.25f);
-                session.Pump();
-            });
-        }
-        return testing::internal::GetCapturedStdout();
-    };
+    missiontest::LoadOnBothMachines(session, text);
+    const auto frames = [&session](int32_t count) { return missiontest::RunBothMachines(session, count); };
     const auto expectEqual = [&](const char* when) {
         for (const char* name : {"There", "Signal"}) {
             EXPECT_EQ(objective(0, name)->IsSucceeded(), objective(1, name)->IsSucceeded()) << name << " " << when;
