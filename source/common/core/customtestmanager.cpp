@@ -18,6 +18,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
 #include "platform/shell/shell.h"
+#include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/handlersupport.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
@@ -2212,6 +2213,24 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         start.SetKind0(type);
         start.mRoutingMode = BROADCAST_LOCAL_ONLY;
         broadcasts->Broadcast(start, __FILE__, __LINE__);
+    } else if (Is(command, "finishmicrogame")) {
+        // "finishmicrogame <kind>": the running microgame of the kind is over, as its own rules end
+        // it; the word comes from outside and is checked here.
+        int32_t kind = -1;
+        if (count < 2 || !ParseInt(words[1], &kind) || !cEconomyAI::IsKindInTable(kind)) {
+            SendError("finishmicrogame needs a microgame kind 1 to 15");
+            return;
+        }
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        cEconomyAI* economy = ai ? ai->GetEconomyAI() : nullptr;
+        if (!economy || !economy->GetRunningProp(kind)) {
+            SendError("no microgame of that kind runs");
+            return;
+        }
+        economy->FinishMicroGame(kind);
+        const char* values[] = {words[1]};
+        SendNamed("microgame_finished", values, 1);
     } else if (Is(command, "nextarenaround")) {
         // "nextarenaround <type>": the arena's next round with that minigame, as the game show sends it
         // (MinigameAction kind 3, Local-only); the word is checked as startminigame's is.

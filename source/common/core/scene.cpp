@@ -42,6 +42,7 @@
 #include "source/common/core/formation.h"
 #include "source/common/core/game.h"
 #include "source/common/core/playerattributes.h"
+#include "source/common/fe/femanager.h"
 #include "source/common/core/replay.h"
 #include "source/common/core/scenecomponents.h"
 #include "source/common/core/sceneobject.h"
@@ -285,6 +286,19 @@ void cScene::OnBroadcastEvent(const tBroadcastMessage& envelope, cBroadcastEvent
     if (cAIManager* ai = GetAIManager()) ai->ForwardBroadcastEvent(envelope, event);
 }
 
+namespace {
+
+// The in-game overlay is the front end's screen while the game scene plays; until that screen exists
+// the scene marks it, and leaves any other screen the front end opened alone.
+void UpdateInGameScreen(const cScene* scene, cGame* game, bool playing) {
+    if (game == nullptr || game->GetGameScene() != scene) return;
+    const int32_t screen = cFEManager::GetCurrentScreenId();
+    if (playing && screen == cFEManager::NO_SCREEN) cFEManager::SetCurrentScreenId(cFEManager::IN_GAME_OVERLAY_SCREEN);
+    if (!playing && screen == cFEManager::IN_GAME_OVERLAY_SCREEN) cFEManager::SetCurrentScreenId(cFEManager::NO_SCREEN);
+}
+
+}  // namespace
+
 void cScene::Update(float dt) {
     // What the managers read as the scene's time is its clock in seconds, the clock its effects run on.
     mElapsedSeconds = TicksToSeconds(mClock);
@@ -300,6 +314,7 @@ void cScene::Update(float dt) {
     bool bulkBusy = mAIManager && mAIManager->GetBulkActorAIManager().IsBusy();
     bool loading = cFEScreenManager::IsLoadingShown();
     bool full = (!loading && !halted) || (loading && bulkBusy);
+    UpdateInGameScreen(this, game, full);
     if (!full) {
         if (mCinematicManager && mCinematicManager->GetCurrentCinematic()) mCinematicManager->Update(dt);
         TraceServiceCall("UpdateAsyncLoadManager");
