@@ -34,6 +34,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/environmentmanager/microgame.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/smallrecords.h"
 #include "source/common/ai/hitinfo.h"
@@ -1440,6 +1441,23 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         const cPlayerAI::tPrompt& prompt = playerAI->GetPrompt();
         dbLog("[PlayerAI] Prompt: \"%s\", value %.2f, too far %d, grappled %d\n", prompt.mText,
               static_cast<double>(prompt.mValue), prompt.mTooFar ? 1 : 0, prompt.mGrappled ? 1 : 0);
+        return true;
+    }
+    if (Is(command, "usebooth") && count >= 2) {
+        // "usebooth <player>": the player asks to play the microgame booth it targets, as the on-foot
+        // logic asks once the player faces it (the sample's idle keeps a player turning, so the logic
+        // never gets that far in the sample level).
+        int32_t index = -1;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        cDynamicProp* target = player ? player->GetStatusInfo().mUseTarget : nullptr;
+        cDynamicPropExtension* object = target ? target->GetExtension() : nullptr;
+        cMicroGame* booth = object ? object->AsMicroGame() : nullptr;
+        if (!booth) {
+            SendError(player ? "the target is no microgame booth" : "player not found");
+            return true;
+        }
+        dbLog("[PlayerAI] Player %d uses booth %s\n", index, target->GetName() ? target->GetName() : "");
+        booth->TryActivate(*player);
         return true;
     }
     if ((Is(command, "settarget") || Is(command, "pressaction")) && count >= 3) {

@@ -4753,8 +4753,9 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
 
 // ---- The money booth in the running sample level ----
 
-// Player 0 on the ground beside the sample money booth, with it as the interaction target and the use
-// action held ("setplayerpos", "settarget", "pressaction"): the booth asks the host, the host grants
+// Player 0 on the ground beside the sample money booth, with it as the interaction target, asks to
+// play it ("setplayerpos", "settarget", "usebooth", as the on-foot logic asks once the player faces
+// the booth, which the sample's idle never lets it do): the booth asks the host, the host grants
 // it, the price is taken from the player's money and the economy AI starts the booth's microgame of
 // kind 2, whose goal plays the money booth's row of states for the booth's stage; once the game is
 // over ("finishmicrogame", as its own rules end it) the booth ends the player's use and the economy
@@ -4771,10 +4772,10 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
     ok = ok && run.Send("setplayerpos 0 35 0 14\n");
     const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle,";
     ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
-    ok = ok && run.Send("settarget 0 SampleMoneyBooth\npressaction 0 3\n");
+    ok = ok && run.Send("settarget 0 SampleMoneyBooth\nusebooth 0\n");
     const bool started = ok && run.AwaitLog("[Economy] Microgame 2 started at MenuMoneyBooth");
     const bool playing = started && run.AwaitLog("[Microgame] Player 0 plays kind 2 stage 0: state 444");
-    ok = playing && run.Send("pressaction 0 3 0\n");
+    ok = playing;
     std::string replies;
     const bool finished = ok && AwaitNamedReply(run, "finishmicrogame 2\n", "microgame_finished", &replies) != nullptr;
     const bool left = finished && run.AwaitLog("[Economy] Microgame 2 left: ShowMissionHud posted");
