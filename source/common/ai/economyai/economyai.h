@@ -110,8 +110,9 @@ public:
     void SetScene(cScene* scene) { mScene = scene; }
 
 protected:
-    // The level being played (the AI manager's level); 0 without one.
+    // The level being played (the AI manager's level; 0 without one) and the props of the scene.
     virtual int32_t GetLevelId() const;
+    virtual cEnvironmentManager* GetEnvironment() const;
 
 private:
     struct tSlot {
@@ -119,7 +120,6 @@ private:
         cMicroGameHandler* mHandler = nullptr;
     };
 
-    cEnvironmentManager* GetEnvironment() const;
     static cPlayerDataTracker* GetTracker();
     void SetGyroscopeProps();
 
