@@ -1040,7 +1040,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case fuzzprops::READER_MINIGAME_POINTS:
             ReadMinigamePoints(record.data(), static_cast<uint32_t>(record.size()));
             break;
-        case fuzzprops::READER_ECONOMY_SAVE: ReadEconomySave(record.data(), static_cast<uint32_t>(record.size())); break;
+        case fuzzprops::READER_ECONOMY_SAVE:
+            ReadEconomySave(record.data(), static_cast<uint32_t>(record.size()));
+            break;
         default: break;
     }
     return 0;

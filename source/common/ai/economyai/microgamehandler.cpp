@@ -66,8 +66,22 @@ void cRecordingMicroGameHandler::Reset() {
 
 cMicroGameHandler* cMicroGameHandlers::Get(int32_t kind) {
     cMicroGameHandler* const table[cEconomyAI::NUM_SLOTS] = {
-        nullptr,     &mFirstBull,  &mMoneyBooth, &mGolfBooth, nullptr,       &mGateHack, &mWhispererMachine, &mGyroscope,
-        &mMoneyToss, &mGiantWheel, nullptr,      &mStandee,   &mFitnessBike, &mPeepShow, nullptr,            &mSecondBull,
+        nullptr,             // 0, never used
+        &mFirstBull,         // 1 mechanical bull
+        &mMoneyBooth,        // 2 money booth
+        &mGolfBooth,         // 3 golf booth
+        nullptr,             // 4
+        &mGateHack,          // 5 gate hack
+        &mWhispererMachine,  // 6 whisperer machine
+        &mGyroscope,         // 7 gyroscope
+        &mMoneyToss,         // 8 money toss
+        &mGiantWheel,        // 9 giant wheel
+        nullptr,             // 10
+        &mStandee,           // 11 standee
+        &mFitnessBike,       // 12 fitness bike
+        &mPeepShow,          // 13 peep show
+        nullptr,             // 14
+        &mSecondBull,        // 15 the second mechanical bull
     };
     return cEconomyAI::IsKindInTable(kind) ? table[kind] : nullptr;
 }

@@ -48,7 +48,16 @@ protected:
 // records what it is asked, and its Finish hands the actor back as every concrete Finish does.
 class cRecordingMicroGameHandler : public cMicroGameHandler {
 public:
-    enum eCall : int32_t { CALL_UPDATE, CALL_START, CALL_END, CALL_EVENT, CALL_SYNC, CALL_FINISH, CALL_CLOSE, NUM_CALLS };
+    enum eCall : int32_t {
+        CALL_UPDATE,
+        CALL_START,
+        CALL_END,
+        CALL_EVENT,
+        CALL_SYNC,
+        CALL_FINISH,
+        CALL_CLOSE,
+        NUM_CALLS
+    };
 
     void Update(cEconomyAI& economy, cDynamicProp* prop, float dt) override;
     void Start(cEconomyAI& economy, cDynamicProp* prop, cGameActor* actor) override;
@@ -78,17 +87,19 @@ private:
     int32_t mLastEventValue = 0;
 };
 
-// One class per microgame with a handler; the mechanical bull serves kinds 1 and 15.
-#define GM_MICROGAME_HANDLER_CLASSES(X)                                                                         \
-    X(cMechanicalBullHandler) X(cMoneyBoothHandler) X(cGolfBoothHandler) X(cGateHackHandler)                    \
-    X(cWhispererMachineHandler) X(cGyroscopeHandler) X(cMoneyTossHandler) X(cGiantWheelHandler)                 \
-    X(cStandeeHandler) X(cFitnessBikeHandler) X(cPeepShowHandler)
-
-// Each is the least form until the rules of its microgame are written.
-#define GM_MICROGAME_HANDLER_CLASS(name) \
-    class name final : public cRecordingMicroGameHandler {};
-GM_MICROGAME_HANDLER_CLASSES(GM_MICROGAME_HANDLER_CLASS)
-#undef GM_MICROGAME_HANDLER_CLASS
+// One class per microgame with a handler (the mechanical bull serves kinds 1 and 15), each the least
+// form until the rules of its microgame are written.
+class cMechanicalBullHandler final : public cRecordingMicroGameHandler {};
+class cMoneyBoothHandler final : public cRecordingMicroGameHandler {};
+class cGolfBoothHandler final : public cRecordingMicroGameHandler {};
+class cGateHackHandler final : public cRecordingMicroGameHandler {};
+class cWhispererMachineHandler final : public cRecordingMicroGameHandler {};
+class cGyroscopeHandler final : public cRecordingMicroGameHandler {};
+class cMoneyTossHandler final : public cRecordingMicroGameHandler {};
+class cGiantWheelHandler final : public cRecordingMicroGameHandler {};
+class cStandeeHandler final : public cRecordingMicroGameHandler {};
+class cFitnessBikeHandler final : public cRecordingMicroGameHandler {};
+class cPeepShowHandler final : public cRecordingMicroGameHandler {};
 
 // The handler objects, one a kind with a handler: made with their economy AI and kept as long as
 // it is, so that two game scenes of one process (a loopback session) never share a running game.

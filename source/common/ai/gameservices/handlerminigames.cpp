@@ -5,10 +5,10 @@
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
-#include "source/common/online/onlinesession.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 

@@ -67,9 +67,9 @@ bool cGameMicroGameServices::IsMicroGameBusy(int32_t kind) {
 
 void cGameMicroGameServices::NotifyMicroGame(cGameActor* actor, cMicroGame* booth, int32_t kind) {
     cDynamicProp* prop = booth != nullptr ? booth->GetOwner() : nullptr;
-    cScene* scene = prop != nullptr && prop->mScene != nullptr ? prop->mScene
+    cScene* scene = prop != nullptr && prop->mScene != nullptr             ? prop->mScene
                     : actor != nullptr && actor->GetGameScene() != nullptr ? actor->GetGameScene()
-                                                                          : CurrentGameScene();
+                                                                           : CurrentGameScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     if (ai != nullptr) ai->OnActorUsesObject(actor, reinterpret_cast<tAIWord>(prop), kind);
 }

@@ -577,7 +577,8 @@ void cPlayerAI::OnActorUsesObject(cGameActor* actor, tAIWord objectWord, tAIWord
     cDynamicPropExtension* booth = object != nullptr ? object->GetExtension() : nullptr;
     if (booth != nullptr && booth->AsMicroGame() != nullptr) {
         if (static_cast<int32_t>(kindWord) != UNRECORDED_MICROGAME_KIND) status.mInteractionProp = booth;
-    } else if (object == nullptr && status.mInteractionProp != nullptr && status.mInteractionProp->AsMicroGame() != nullptr) {
+    } else if (object == nullptr && status.mInteractionProp != nullptr &&
+               status.mInteractionProp->AsMicroGame() != nullptr) {
         status.mInteractionProp = nullptr;
     }
     cInventoryManager* inventory = Inventory();

@@ -1542,9 +1542,9 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
     EXPECT_NE(output.find("[LOAD] Item placements: 16 sent, 16 dynamic props, 16 with a game object, 16 with a body\n"),
               std::string::npos)
         << output;
-    for (const char* kind :
-         {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "Vehicle",
-          "VendingMachine", "ComboStation", "Cannon", "Bouncable", "Rollable", "BearSentryGun", "PokerTable", "MicroGame"})
+    for (const char* kind : {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser",
+                             "SlotMachine", "Vehicle", "VendingMachine", "ComboStation", "Cannon", "Bouncable",
+                             "Rollable", "BearSentryGun", "PokerTable", "MicroGame"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
     EXPECT_NE(output.find("[LOAD] Trigger volumes: 1 registered\n"), std::string::npos) << output;
     // The van's model gives its chassis box: the vehicle stands on the kit's vehicle physics.

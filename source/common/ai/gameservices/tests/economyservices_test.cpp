@@ -16,7 +16,6 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/economyai/microgamehandler.h"
-#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
@@ -24,6 +23,7 @@
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/cinematic/cinematic.h"
@@ -271,9 +271,9 @@ TEST_F(EconomyServicesTest, AMicrogameValueIsKeptOnlyInsideItsKindsRangeWhicheve
         bool mKept;
     };
     const tCase cases[] = {
-        {1, 3, true},   {1, 4, false},  {15, 2, true},  {15, -1, false}, {3, 0, true},  {7, 3, true},
-        {7, 5, false},  {8, 10, true},  {8, 11, false}, {9, 123456, true}, {9, -7, true}, {2, 1, false},
-        {4, 1, false},  {0, 1, false},  {16, 1, false}, {-1, 1, false},
+        {1, 3, true},  {1, 4, false}, {15, 2, true},  {15, -1, false},   {3, 0, true},  {7, 3, true},
+        {7, 5, false}, {8, 10, true}, {8, 11, false}, {9, 123456, true}, {9, -7, true}, {2, 1, false},
+        {4, 1, false}, {0, 1, false}, {16, 1, false}, {-1, 1, false},
     };
     cHandlerServices& services = world.Scene().GetAIManager()->GetHandlerServices();
     for (bool synchronised : {true, false}) {

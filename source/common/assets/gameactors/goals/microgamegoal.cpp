@@ -3,9 +3,9 @@
 
 #include <cmath>
 
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
-#include "library/systemlib/common/debug.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/microgame.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
