@@ -857,7 +857,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 15 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 16 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1547,12 +1547,12 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 15 sent, 15 dynamic props, 15 with a game object, 15 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 16 sent, 16 dynamic props, 16 with a game object, 16 with a body\n"),
               std::string::npos)
         << output;
-    for (const char* kind :
-         {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "Vehicle",
-          "VendingMachine", "ComboStation", "Cannon", "Bouncable", "Rollable", "BearSentryGun", "PokerTable"})
+    for (const char* kind : {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser",
+                             "SlotMachine", "Vehicle", "VendingMachine", "ComboStation", "Cannon", "Bouncable",
+                             "Rollable", "BearSentryGun", "PokerTable", "MicroGame"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
     EXPECT_NE(output.find("[LOAD] Trigger volumes: 1 registered\n"), std::string::npos) << output;
     // The van's model gives its chassis box: the vehicle stands on the kit's vehicle physics.
@@ -4784,6 +4784,49 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     // Each decision is presented: its seat's reaction goes out as an animation request.
     EXPECT_LT(decision, output.find("[Poker] PokerAction 17 announced in phase 2")) << output;
     EXPECT_EQ(output.find("refused as a desync"), std::string::npos) << output;
+}
+
+// ---- The money booth in the running sample level ----
+
+// Player 0 on the ground beside the sample money booth, with it as the interaction target, asks to
+// play it ("setplayerpos", "settarget", "usebooth", as the on-foot logic asks once the player faces
+// the booth, which the sample's idle never lets it do): the booth asks the host, the host grants
+// it, the price is taken from the player's money and the economy AI starts the booth's microgame of
+// kind 2, whose goal plays the money booth's row of states for the booth's stage; once the game is
+// over ("finishmicrogame", as its own rules end it) the booth ends the player's use and the economy
+// AI posts "ShowMissionHud".
+TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBringsBackTheMissionHud) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool booth = false;
+    for (int32_t asks = 0; ok && asks < 100 && !booth; ++asks) {
+        booth = HasProp(run, "SampleMoneyBooth");
+        if (!booth) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && booth && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("setplayerpos 0 35 0 14\n");
+    const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle,";
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 SampleMoneyBooth\nusebooth 0\n");
+    const bool started = ok && run.AwaitLog("[Economy] Microgame 2 started at MenuMoneyBooth");
+    const bool playing = started && run.AwaitLog("[Microgame] Player 0 plays kind 2 stage 0: state 444");
+    ok = playing;
+    std::string replies;
+    const bool finished = ok && AwaitNamedReply(run, "finishmicrogame 2\n", "microgame_finished", &replies) != nullptr;
+    const bool left = finished && run.AwaitLog("[Economy] Microgame 2 left: ShowMissionHud posted");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(booth) << output;
+    EXPECT_TRUE(started) << output;
+    EXPECT_TRUE(playing) << output;
+    EXPECT_TRUE(finished) << replies << output;
+    EXPECT_TRUE(left) << output;
+    // Granted and paid for once, before the game starts; never the empty kind's row.
+    const size_t charge = output.find("[Money] -100 awarded for reason 0: ");
+    ASSERT_NE(charge, std::string::npos) << output;
+    EXPECT_EQ(output.find("[Money] -100 awarded", charge + 1), std::string::npos) << output;
+    EXPECT_LT(charge, output.find("[Economy] Microgame 2 started")) << output;
+    EXPECT_EQ(output.find("plays kind 0 "), std::string::npos) << output;
 }
 
 // ---- The combo station logic in the running sample level ----
