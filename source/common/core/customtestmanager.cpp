@@ -1076,6 +1076,20 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
               view->GetCamera().mCamera != nullptr ? "found" : "none of that name");
         return true;
     }
+    if (Is(command, "setcameraheading") && count >= 3) {
+        // "setcameraheading <heading> <pitch>" (radians): the main view's camera turned there, as the
+        // director turns it when it sets a camera.
+        cRenderView* view = MainView();
+        float heading = 0.0f, pitch = 0.0f;
+        if (view == nullptr || !ParseFloat(words[1], &heading) || !ParseFloat(words[2], &pitch) ||
+            !std::isfinite(heading) || !std::isfinite(pitch)) {
+            SendError("bad arguments");
+            return true;
+        }
+        view->GetCameraManager()->SetHeadingPitch(heading, pitch);
+        dbLog("[CAMERA] Main view camera turned to heading %.3f, pitch %.3f\n", heading, pitch);
+        return true;
+    }
     if (Is(command, "setfixedcamera") && count >= 7) {
         // "setfixedcamera <eye x y z> <target x y z>": the main view's manager's fixed eye and target, as
         // the director's fixed modes set them.

@@ -5473,8 +5473,9 @@ TEST_F(ProcessTest, TheMainMenuCameraHoldsItsPoseAndTheOverShoulderBoomFollowsPl
 
 // The sample camera file's logic cameras run on the main view (viewport 14) through its camera logic
 // evaluator. "setcamera ThirdPersonCam" runs the third-person composite, its eleven members tracking
-// player 0: "getcamera" reads the eye behind and above the player, within the pole's reach of its
-// pivot, and the eye moves as "playerstick 0" walks the player away. "setcamera StationaryCam" puts the
+// player 0: turned behind the player ("setcameraheading"), "getcamera" reads the eye behind and above
+// the player, within the pole's reach of its pivot, and the eye follows as "playerstick 0" walks the
+// player away from it. "setcamera StationaryCam" puts the
 // view at the main view's fixed eye ("setfixedcamera"), looking at the fixed target; "setcamera WatchCam"
 // with the sample traffic cone as the watched prop frames the cone from the watch camera's offset.
 TEST_F(ProcessTest, TheLogicCamerasTrackPlayerZeroHoldTheFixedEyeAndFrameAWatchedProp) {
@@ -5523,17 +5524,19 @@ TEST_F(ProcessTest, TheLogicCamerasTrackPlayerZeroHoldTheFixedEyeAndFrameAWatche
     };
     std::vector<float> player, eye, moved, fixed, watch;
     ok = ok && ask("getplayerinfo 0\n", "playerinfo:", player) && player.size() == 3;
+    // Behind the player, who faces +z, and a little above it, as the director would turn the camera.
     ok = ok && run.Send("setcamera ThirdPersonCam\n") &&
-         run.AwaitLog("[CAMERA] Main view camera set to ThirdPersonCam under camera mode 1: found");
+         run.AwaitLog("[CAMERA] Main view camera set to ThirdPersonCam under camera mode 1: found") &&
+         run.Send("setcameraheading 3.1416 0.3\n") && run.AwaitLog("[CAMERA] Main view camera turned to heading 3.142");
     const bool third = settle("ThirdPersonCam", eye);
     const std::string thirdLine = "[CAMERA] Main view logic camera ThirdPersonCam: members 11";
     const bool thirdLogged = run.Log().find(thirdLine) != std::string::npos;
-    // The player walks away along its stick; the camera goes with it.
+    // The player walks away along its stick, ahead of the camera, and the camera goes with it.
     ok = ok && run.Send("playerstick 0 0 1 1\n");
     bool follows = false;
     for (int32_t asks = 0; ok && asks < 300 && !follows; ++asks) {
         ok = ask("getcamera\n", "camera:", moved) && moved.size() == 12;
-        follows = ok && std::fabs(moved[0] - eye[0]) + std::fabs(moved[2] - eye[2]) > 0.5f;
+        follows = ok && moved[2] - eye[2] > 0.3f;
     }
     ok = ok && run.Send("playerstick 0 0 0 0\n");
 
@@ -5555,9 +5558,10 @@ TEST_F(ProcessTest, TheLogicCamerasTrackPlayerZeroHoldTheFixedEyeAndFrameAWatche
     ASSERT_TRUE(ok) << output;
     ASSERT_TRUE(third) << output;
     EXPECT_TRUE(thirdLogged) << output;
-    // Behind and above the player, no farther from its pivot than the pole, looking back at it.
+    // Behind and above the player, no farther from its pivot than the pole, looking at it.
     const COORD3 at(eye[0], eye[1], eye[2]), feet(player[0], player[1], player[2]);
     EXPECT_GT(at.y, feet.y + 0.5f) << output;
+    EXPECT_LT(at.z, feet.z - 1.0f) << output;
     const COORD3 toPlayer = feet + COORD3(0.0f, 1.0f, 0.0f) - at;
     EXPECT_GT(toPlayer.Length(), 1.0f) << output;
     EXPECT_LT(toPlayer.Length(), 5.0f) << output;
