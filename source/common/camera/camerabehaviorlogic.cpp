@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "library/renderlib/common/boneslots.h"
+#include "library/systemlib/common/debug.h"
 #include "source/common/assets/assetproperty.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/camera/camerarecord.h"
@@ -26,41 +27,78 @@ int32_t BoneIdOf(const cStringName& name) {
 
 }  // namespace
 
-void RegisterStickProperties(ThumbStickControl& stick, bool withPostDampening) {
-    RegisterAssetProperty("Stick_MinPitch", &stick.mMinUserPitch);
-    RegisterAssetProperty("Stick_MaxPitch", &stick.mMaxUserPitch);
-    RegisterAssetProperty("Stick_Dampening", &stick.mDampening);
-    if (withPostDampening) RegisterAssetProperty("Stick_PostDampening", &stick.mInputSmoothing);
-    RegisterAssetProperty("Stick_Sensitivity", &stick.mBaseTurnRate);
-    RegisterAssetProperty("Stick_SensitivityHermite_0", &stick.mStartTangent);
-    RegisterAssetProperty("Stick_SensitivityHermite_1", &stick.mEndTangent);
+// ---- The base ----
+
+void cComposedLogicCam::RegisterProperties() {
+    mBoundCount = 0;
+    BindProperties();
+    cBaseCam::RegisterProperties();
 }
 
-void RegisterTrackingProperties(TrackPlayer& tracking) {
-    RegisterAssetProperty("Tracking_VerticalOffset", &tracking.mVerticalOffset);
-    RegisterAssetProperty("Tracking_VerticalOffsetAtCloseRange", &tracking.mCloseHeight);
-    RegisterAssetProperty("Tracking_VerticalDampening", &tracking.mSmoothing);
-    RegisterAssetProperty("Tracking_RayCastLength", &tracking.mGroundProbeLength);
+bool cComposedLogicCam::Finalise() {
+    KeepBoundFloatsFinite();
+    return cLogicCam::Finalise();
 }
 
-namespace {
-
-void RegisterDriveProperties(FollowMovementDirection& follow) {
-    RegisterAssetProperty("Drive_MinSpeedToStartTracking", &follow.mMinSpeed);
-    RegisterAssetProperty("Drive_MaxSpeedTrackingSaturation", &follow.mMaxSpeed);
-    RegisterAssetProperty("Drive_MaxTrackingRate", &follow.mMaxTurnFraction);
-    RegisterAssetProperty("Drive_TrackingRateHermite_0", &follow.mStartTangent);
-    RegisterAssetProperty("Drive_TrackingRateHermite_1", &follow.mEndTangent);
-    RegisterAssetProperty("Drive_Speed_LERP", &follow.mSpeedSmoothing);
+void cComposedLogicCam::Bind(const char* name, float* field) {
+    RegisterAssetProperty(name, field);
+    dbAssert(mBoundCount < MAX_BOUND_FLOATS);
+    if (mBoundCount < MAX_BOUND_FLOATS) mBound[mBoundCount++] = {field, *field};
 }
 
-void RegisterPlacementProperties(PlaceBehindActor& placement) {
-    RegisterAssetProperty("Placement_X", &placement.mIdealDistance.x);
-    RegisterAssetProperty("Placement_Y", &placement.mIdealDistance.y);
-    RegisterAssetProperty("Placement_Distance", &placement.mIdealDistance.z);
+void cComposedLogicCam::Bind(const char* name, COORD3* field) {
+    RegisterAssetProperty(name, field);
+    for (float* part : {&field->x, &field->y, &field->z})
+        if (mBoundCount < MAX_BOUND_FLOATS) mBound[mBoundCount++] = {part, *part};
 }
 
-}  // namespace
+void cComposedLogicCam::Bind(const char* name, bool* field) { RegisterAssetProperty(name, field); }
+
+void cComposedLogicCam::Bind(const char* name, int32_t* field) { RegisterAssetProperty(name, field); }
+
+void cComposedLogicCam::Bind(const char* name, cStringName* field) { RegisterAssetProperty(name, field); }
+
+void cComposedLogicCam::KeepBoundFloatsFinite() {
+    bool refused = false;
+    for (int32_t i = 0; i < mBoundCount; ++i) {
+        if (std::isfinite(*mBound[i].mField)) continue;
+        *mBound[i].mField = mBound[i].mDefault;
+        refused = true;
+    }
+    if (refused) dbLog("[CAMERA] Camera %s: a value that is no number keeps its default\n", GetName() ? GetName() : "");
+}
+
+void cComposedLogicCam::BindStick(ThumbStickControl& stick, bool withPostDampening) {
+    Bind("Stick_MinPitch", &stick.mMinUserPitch);
+    Bind("Stick_MaxPitch", &stick.mMaxUserPitch);
+    Bind("Stick_Dampening", &stick.mDampening);
+    if (withPostDampening) Bind("Stick_PostDampening", &stick.mInputSmoothing);
+    Bind("Stick_Sensitivity", &stick.mBaseTurnRate);
+    Bind("Stick_SensitivityHermite_0", &stick.mStartTangent);
+    Bind("Stick_SensitivityHermite_1", &stick.mEndTangent);
+}
+
+void cComposedLogicCam::BindTracking(TrackPlayer& tracking) {
+    Bind("Tracking_VerticalOffset", &tracking.mVerticalOffset);
+    Bind("Tracking_VerticalOffsetAtCloseRange", &tracking.mCloseHeight);
+    Bind("Tracking_VerticalDampening", &tracking.mSmoothing);
+    Bind("Tracking_RayCastLength", &tracking.mGroundProbeLength);
+}
+
+void cComposedLogicCam::BindDrive(FollowMovementDirection& follow) {
+    Bind("Drive_MinSpeedToStartTracking", &follow.mMinSpeed);
+    Bind("Drive_MaxSpeedTrackingSaturation", &follow.mMaxSpeed);
+    Bind("Drive_MaxTrackingRate", &follow.mMaxTurnFraction);
+    Bind("Drive_TrackingRateHermite_0", &follow.mStartTangent);
+    Bind("Drive_TrackingRateHermite_1", &follow.mEndTangent);
+    Bind("Drive_Speed_LERP", &follow.mSpeedSmoothing);
+}
+
+void cComposedLogicCam::BindPlacement(PlaceBehindActor& placement) {
+    Bind("Placement_X", &placement.mIdealDistance.x);
+    Bind("Placement_Y", &placement.mIdealDistance.y);
+    Bind("Placement_Distance", &placement.mIdealDistance.z);
+}
 
 // ---- The third-person camera ----
 
@@ -70,22 +108,21 @@ cThirdPersonCam::cThirdPersonCam() {
             &mSmoothPole, &mTransparency, &mClearance});
 }
 
-void cThirdPersonCam::RegisterProperties() {
-    RegisterStickProperties(mStick, false);
-    RegisterAssetProperty("PoleLength_Base", &mRunDirPole.mPoleLengthForward);
-    RegisterAssetProperty("PoleLength_LengthWhenRunningTowardsCam", &mRunDirPole.mPoleLengthBackwards);
-    RegisterAssetProperty("PoleLength_Dampening", &mRunDirPole.mDampening);
-    RegisterTrackingProperties(mTracking);
-    RegisterDriveProperties(mFollow);
-    RegisterAssetProperty("FOV", &mFieldOfView.mFieldOfView);
-    RegisterAssetProperty("Anticipate_CastRadius", &mAnticipation.mRayCastRadius);
-    RegisterAssetProperty("Anticipate_PlayerSpeedSaturation", &mAnticipation.mPlayerSpeedSaturationPoint);
-    RegisterAssetProperty("Anticipate_ClosestPoleLengthOffset", &mAnticipation.mObstacleMargin);
-    RegisterAssetProperty("Anticipate_InfluenceDampeningRate", &mAnticipation.mWeightSmoothing);
-    RegisterAssetProperty("Anticipate_HitPercentBias", &mAnticipation.mPullInGain);
-    RegisterAssetProperty("Collide_CastRadius", &mCollision.mRayCastRadius);
-    RegisterAssetProperty("Collide_NearPlaneGrow", &mCollision.mNearPlaneGrowth);
-    cBaseCam::RegisterProperties();
+void cThirdPersonCam::BindProperties() {
+    BindStick(mStick, false);
+    Bind("PoleLength_Base", &mRunDirPole.mPoleLengthForward);
+    Bind("PoleLength_LengthWhenRunningTowardsCam", &mRunDirPole.mPoleLengthBackwards);
+    Bind("PoleLength_Dampening", &mRunDirPole.mDampening);
+    BindTracking(mTracking);
+    BindDrive(mFollow);
+    Bind("FOV", &mFieldOfView.mFieldOfView);
+    Bind("Anticipate_CastRadius", &mAnticipation.mRayCastRadius);
+    Bind("Anticipate_PlayerSpeedSaturation", &mAnticipation.mPlayerSpeedSaturationPoint);
+    Bind("Anticipate_ClosestPoleLengthOffset", &mAnticipation.mObstacleMargin);
+    Bind("Anticipate_InfluenceDampeningRate", &mAnticipation.mWeightSmoothing);
+    Bind("Anticipate_HitPercentBias", &mAnticipation.mPullInGain);
+    Bind("Collide_CastRadius", &mCollision.mRayCastRadius);
+    Bind("Collide_NearPlaneGrow", &mCollision.mNearPlaneGrowth);
 }
 
 // ---- The vehicle-behaviour camera ----
@@ -96,29 +133,28 @@ cVehicleBehaviorCam::cVehicleBehaviorCam() {
             &mTransparency});
 }
 
-void cVehicleBehaviorCam::RegisterProperties() {
-    RegisterStickProperties(mStick, false);
-    RegisterTrackingProperties(mTracking);
-    RegisterAssetProperty("Tracking_TargetPitch", &mFollow.mTargetPitch);
-    RegisterAssetProperty("FOV", &mFieldOfView.mFieldOfView);
+void cVehicleBehaviorCam::BindProperties() {
+    BindStick(mStick, false);
+    BindTracking(mTracking);
+    Bind("Tracking_TargetPitch", &mFollow.mTargetPitch);
+    Bind("FOV", &mFieldOfView.mFieldOfView);
     VehicleSpeedEffects& speed = mSpeedEffects;
-    RegisterAssetProperty("Speed_BasePoleLength", &speed.mRestPoleLength);
-    RegisterAssetProperty("Speed_PoleLengthAtMaxSpeed", &speed.mFullSpeedPoleLength);
-    RegisterAssetProperty("Speed_OffsetAtMaxSpeed", &speed.mFullSpeedPivotOffset);
-    RegisterAssetProperty("Speed_CameraShakeAtMaxSpeed", &speed.mShakeAmplitude);
-    RegisterAssetProperty("Speed_MaxPitchAtMaxSpeed", &speed.mFullSpeedMaxPitch);
-    RegisterAssetProperty("Speed_CameraRollScaleAtMaxSpeed", &speed.mRollGain);
-    RegisterAssetProperty("Speed_MinPitchAtMaxSpeed", &speed.mFullSpeedMinPitch);
-    RegisterAssetProperty("Speed_MinSpeedForEffectsToKickIn", &speed.mEffectStartSpeed);
-    RegisterAssetProperty("Speed_MinSpeedForCameraShakeToKickIn", &speed.mShakeStartSpeed);
-    RegisterAssetProperty("Speed_SpeedSaturation", &speed.mFullEffectSpeed);
-    RegisterAssetProperty("Speed_SpeedInfluenceHermite_0", &speed.mStartTangent);
-    RegisterAssetProperty("Speed_SpeedInfluenceHermite_1", &speed.mEndTangent);
-    RegisterAssetProperty("Speed_FOVOffsetAtMaxSpeed", &speed.mFullSpeedExtraFieldOfView);
-    RegisterDriveProperties(mFollow);
-    RegisterAssetProperty("Drive_BladyclesStyle", &mFollow.mFollowWhileReversing);
-    RegisterAssetProperty("ClipPrevention_TriggerDistance", &mClearance.mClearance);
-    cBaseCam::RegisterProperties();
+    Bind("Speed_BasePoleLength", &speed.mRestPoleLength);
+    Bind("Speed_PoleLengthAtMaxSpeed", &speed.mFullSpeedPoleLength);
+    Bind("Speed_OffsetAtMaxSpeed", &speed.mFullSpeedPivotOffset);
+    Bind("Speed_CameraShakeAtMaxSpeed", &speed.mShakeAmplitude);
+    Bind("Speed_MaxPitchAtMaxSpeed", &speed.mFullSpeedMaxPitch);
+    Bind("Speed_CameraRollScaleAtMaxSpeed", &speed.mRollGain);
+    Bind("Speed_MinPitchAtMaxSpeed", &speed.mFullSpeedMinPitch);
+    Bind("Speed_MinSpeedForEffectsToKickIn", &speed.mEffectStartSpeed);
+    Bind("Speed_MinSpeedForCameraShakeToKickIn", &speed.mShakeStartSpeed);
+    Bind("Speed_SpeedSaturation", &speed.mFullEffectSpeed);
+    Bind("Speed_SpeedInfluenceHermite_0", &speed.mStartTangent);
+    Bind("Speed_SpeedInfluenceHermite_1", &speed.mEndTangent);
+    Bind("Speed_FOVOffsetAtMaxSpeed", &speed.mFullSpeedExtraFieldOfView);
+    BindDrive(mFollow);
+    Bind("Drive_BladyclesStyle", &mFollow.mFollowWhileReversing);
+    Bind("ClipPrevention_TriggerDistance", &mClearance.mClearance);
 }
 
 // ---- The aiming cameras ----
@@ -130,11 +166,10 @@ cRangeModeCam::cRangeModeCam() {
             &mTransparency});
 }
 
-void cRangeModeCam::RegisterProperties() {
-    RegisterStickProperties(mStick, true);
-    RegisterPlacementProperties(mPlacement);
-    RegisterAssetProperty("FOV", &mFieldOfView.mFieldOfView);
-    cBaseCam::RegisterProperties();
+void cRangeModeCam::BindProperties() {
+    BindStick(mStick, true);
+    BindPlacement(mPlacement);
+    Bind("FOV", &mFieldOfView.mFieldOfView);
 }
 
 cSniperModeCam::cSniperModeCam() {
@@ -145,17 +180,16 @@ cSniperModeCam::cSniperModeCam() {
     Attach({&mStick, &mPlacement, &mCollision, &mAnticipation, &mReticle, &mZoom, &mClearance});
 }
 
-void cSniperModeCam::RegisterProperties() {
-    RegisterStickProperties(mStick, false);
-    RegisterPlacementProperties(mPlacement);
-    RegisterAssetProperty("EnableFocusPointProjection", &mPlacement.mFocusPointProjection);
-    RegisterAssetProperty("FOV_Min", &mZoom.mMinFieldOfView);
-    RegisterAssetProperty("FOV_Max", &mZoom.mMaxFieldOfView);
-    RegisterAssetProperty("FOV_Default", &mZoom.mInitialFieldOfView);
-    RegisterAssetProperty("FOV_Rate", &mZoom.mStepPerFrame);
-    RegisterAssetProperty("FOV_Dampen", &mZoom.mDamping);
-    RegisterAssetProperty("Hide_Distance", &mClearance.mClearance);
-    cBaseCam::RegisterProperties();
+void cSniperModeCam::BindProperties() {
+    BindStick(mStick, false);
+    BindPlacement(mPlacement);
+    Bind("EnableFocusPointProjection", &mPlacement.mFocusPointProjection);
+    Bind("FOV_Min", &mZoom.mMinFieldOfView);
+    Bind("FOV_Max", &mZoom.mMaxFieldOfView);
+    Bind("FOV_Default", &mZoom.mInitialFieldOfView);
+    Bind("FOV_Rate", &mZoom.mStepPerFrame);
+    Bind("FOV_Dampen", &mZoom.mDamping);
+    Bind("Hide_Distance", &mClearance.mClearance);
 }
 
 cRootRelativePoleCam::cRootRelativePoleCam() {
@@ -166,26 +200,25 @@ cRootRelativePoleCam::cRootRelativePoleCam() {
     Attach({&mPlacement, &mFieldOfView});
 }
 
-void cRootRelativePoleCam::RegisterProperties() {
-    RegisterPlacementProperties(mPlacement);
-    RegisterAssetProperty("FOV", &mFieldOfView.mFieldOfView);
-    cBaseCam::RegisterProperties();
+void cRootRelativePoleCam::BindProperties() {
+    BindPlacement(mPlacement);
+    Bind("FOV", &mFieldOfView.mFieldOfView);
 }
 
 // ---- The placed cameras ----
 
 cPokerCam::cPokerCam() { Attach({&mTracking, &mFieldOfView, &mPosition}); }
 
-void cPokerCam::RegisterProperties() {
-    RegisterAssetProperty("Position_Pos", &mPosition.mPosition);
-    RegisterTrackingProperties(mTracking);
-    RegisterAssetProperty("Tracking_TargetBone", &mTargetBone);
-    RegisterAssetProperty("FOV", &mFieldOfView.mFieldOfView);
-    RegisterAssetProperty("Tracking_VerticalDampeningAppliesToAllAxises", &mTracking.mSmoothHorizontally);
-    cBaseCam::RegisterProperties();
+void cPokerCam::BindProperties() {
+    Bind("Position_Pos", &mPosition.mPosition);
+    BindTracking(mTracking);
+    Bind("Tracking_TargetBone", &mTargetBone);
+    Bind("FOV", &mFieldOfView.mFieldOfView);
+    Bind("Tracking_VerticalDampeningAppliesToAllAxises", &mTracking.mSmoothHorizontally);
 }
 
 bool cPokerCam::Finalise() {
+    KeepBoundFloatsFinite();
     // A bone id from the file outside the table would name no bone: the root then.
     mTracking.mTargetBone = mTargetBone >= 0 && mTargetBone < NUM_BONE_SLOTS ? mTargetBone : TrackPlayer::BONE_ROOT;
     return cBaseCam::Finalise();
@@ -196,15 +229,14 @@ cWatchCam::cWatchCam() {
     Attach({&mPropTarget, &mFieldOfView, &mClearance});
 }
 
-void cWatchCam::RegisterProperties() {
-    RegisterAssetProperty("Position_X", &mPropTarget.mCameraOffset.x);
-    RegisterAssetProperty("Position_Y", &mPropTarget.mCameraOffset.y);
-    RegisterAssetProperty("Position_Z", &mPropTarget.mCameraOffset.z);
-    RegisterAssetProperty("Target_X", &mPropTarget.mLookOffset.x);
-    RegisterAssetProperty("Target_Y", &mPropTarget.mLookOffset.y);
-    RegisterAssetProperty("Target_Z", &mPropTarget.mLookOffset.z);
-    RegisterAssetProperty("FOV", &mFieldOfView.mFieldOfView);
-    cBaseCam::RegisterProperties();
+void cWatchCam::BindProperties() {
+    Bind("Position_X", &mPropTarget.mCameraOffset.x);
+    Bind("Position_Y", &mPropTarget.mCameraOffset.y);
+    Bind("Position_Z", &mPropTarget.mCameraOffset.z);
+    Bind("Target_X", &mPropTarget.mLookOffset.x);
+    Bind("Target_Y", &mPropTarget.mLookOffset.y);
+    Bind("Target_Z", &mPropTarget.mLookOffset.z);
+    Bind("FOV", &mFieldOfView.mFieldOfView);
 }
 
 cStationaryCam::cStationaryCam() { Attach({&mStationary, &mTransparency}); }
@@ -217,30 +249,30 @@ cGrappleCam::cGrappleCam() {
     Attach({&mGrapple, &mTransparency});
 }
 
-void cGrappleCam::RegisterProperties() {
-    RegisterAssetProperty("Vardo_Target_Bone", &mVardoTargetBone);
-    RegisterAssetProperty("Zombie_Target_Bone", &mZombieTargetBone);
-    RegisterAssetProperty("Zombie_Bone_influence", &mZombieBoneInfluence);
-    RegisterAssetProperty("Target_Point_Offset", &mTargetPointOffset);
-    RegisterAssetProperty("Pole_Length", &mPoleLength);
-    RegisterAssetProperty("Initial_Orientation_influence", &mInitialOrientationInfluence);
-    RegisterAssetProperty("Cinematic_Camera_Override", &mCinematicCameraOverride);
-    RegisterAssetProperty("Cinematic_Camera_Influence", &mCinematicCameraInfluence);
-    RegisterAssetProperty("Cinematic_Orbit_Influence", &mCinematicOrbitInfluence);
-    RegisterAssetProperty("FOV", &mFOV);
-    RegisterAssetProperty("Transition_Time", &mTransitionTime);
-    RegisterAssetProperty("Min_Pitch", &mMinPitch);
-    RegisterAssetProperty("Max_Pitch", &mMaxPitch);
-    RegisterAssetProperty("Min_Yaw", &mMinYaw);
-    RegisterAssetProperty("Max_Yaw", &mMaxYaw);
-    RegisterAssetProperty("Min_Distance", &mMinDistance);
-    RegisterAssetProperty("Max_Distance", &mMaxDistance);
-    RegisterAssetProperty("Priority", &mPriority);
-    RegisterAssetProperty("Grapple_Type", &mGrappleType);
-    cBaseCam::RegisterProperties();
+void cGrappleCam::BindProperties() {
+    Bind("Vardo_Target_Bone", &mVardoTargetBone);
+    Bind("Zombie_Target_Bone", &mZombieTargetBone);
+    Bind("Zombie_Bone_influence", &mZombieBoneInfluence);
+    Bind("Target_Point_Offset", &mTargetPointOffset);
+    Bind("Pole_Length", &mPoleLength);
+    Bind("Initial_Orientation_influence", &mInitialOrientationInfluence);
+    Bind("Cinematic_Camera_Override", &mCinematicCameraOverride);
+    Bind("Cinematic_Camera_Influence", &mCinematicCameraInfluence);
+    Bind("Cinematic_Orbit_Influence", &mCinematicOrbitInfluence);
+    Bind("FOV", &mFOV);
+    Bind("Transition_Time", &mTransitionTime);
+    Bind("Min_Pitch", &mMinPitch);
+    Bind("Max_Pitch", &mMaxPitch);
+    Bind("Min_Yaw", &mMinYaw);
+    Bind("Max_Yaw", &mMaxYaw);
+    Bind("Min_Distance", &mMinDistance);
+    Bind("Max_Distance", &mMaxDistance);
+    Bind("Priority", &mPriority);
+    Bind("Grapple_Type", &mGrappleType);
 }
 
 bool cGrappleCam::Finalise() {
+    KeepBoundFloatsFinite();
     mVardoTargetBoneId = BoneIdOf(mVardoTargetBone);
     mZombieTargetBoneId = BoneIdOf(mZombieTargetBone);
     mGrapple.mCamera = this;

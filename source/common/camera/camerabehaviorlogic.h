@@ -14,26 +14,50 @@ class cCameraDirector;
 struct tGrappleCameraPlayer;
 
 // The base of the nine. Each class lets its composite's members go in its own destructor, before the
-// members themselves go, so that each is destroyed once, by its owner.
+// members themselves go, so that each is destroyed once, by its owner. Its properties are bound to the
+// members' fields; a bound number the file made no number keeps the field's default.
 class cComposedLogicCam : public cLogicCam {
+public:
+    static constexpr int32_t MAX_BOUND_FLOATS = 40;
+    void RegisterProperties() final;
+    bool Finalise() override;
+    int32_t GetBoundFloatCount() const { return mBoundCount; }
+
 protected:
+    // The class's own properties, in registration order; the base properties follow them.
+    virtual void BindProperties() {}
     // The members in run order.
     void Attach(std::initializer_list<CameraBehaviorComponent*> members) {
         for (CameraBehaviorComponent* member : members) mBehavior.AddChild(member);
     }
-};
+    void Bind(const char* name, float* field);
+    void Bind(const char* name, COORD3* field);
+    void Bind(const char* name, bool* field);
+    void Bind(const char* name, int32_t* field);
+    void Bind(const char* name, cStringName* field);
+    // The stick settings most stick-driven cameras share, and the tracking settings.
+    void BindStick(ThumbStickControl& stick, bool withPostDampening);
+    void BindTracking(TrackPlayer& tracking);
+    void BindDrive(FollowMovementDirection& follow);
+    void BindPlacement(PlaceBehindActor& placement);
+    // Every bound number that is no number back to its default, logged once for the camera.
+    void KeepBoundFloatsFinite();
 
-// The stick settings most stick-driven cameras share, bound to the stick control.
-void RegisterStickProperties(ThumbStickControl& stick, bool withPostDampening);
-// The tracking settings, bound to the tracking component.
-void RegisterTrackingProperties(TrackPlayer& tracking);
+private:
+    struct tBoundFloat {
+        float* mField;
+        float mDefault;
+    };
+    tBoundFloat mBound[MAX_BOUND_FLOATS] = {};
+    int32_t mBoundCount = 0;
+};
 
 class cThirdPersonCam : public cComposedLogicCam {
 public:
     GM_CAMERA_CLASS(cThirdPersonCam)
     cThirdPersonCam();
     ~cThirdPersonCam() override { mBehavior.DetachMembers(); }
-    void RegisterProperties() override;
+    void BindProperties() override;
 
     ThumbStickControl mStick;
     UpdatePoleLengthRelativeToPlayerRunDir mRunDirPole;
@@ -54,7 +78,7 @@ public:
     GM_CAMERA_CLASS(cVehicleBehaviorCam)
     cVehicleBehaviorCam();
     ~cVehicleBehaviorCam() override { mBehavior.DetachMembers(); }
-    void RegisterProperties() override;
+    void BindProperties() override;
 
     ThumbStickControl mStick;
     TrackPlayer mTracking;
@@ -74,7 +98,7 @@ public:
     GM_CAMERA_CLASS(cRangeModeCam)
     cRangeModeCam();
     ~cRangeModeCam() override { mBehavior.DetachMembers(); }
-    void RegisterProperties() override;
+    void BindProperties() override;
 
     ThumbStickControl mStick;
     PlaceBehindActor mPlacement;
@@ -91,7 +115,7 @@ public:
     GM_CAMERA_CLASS(cSniperModeCam)
     cSniperModeCam();
     ~cSniperModeCam() override { mBehavior.DetachMembers(); }
-    void RegisterProperties() override;
+    void BindProperties() override;
 
     ThumbStickControl mStick;
     PlaceBehindActor mPlacement;
@@ -108,7 +132,7 @@ public:
     static constexpr float FORCED_PITCH = -0.0471239f;  // radians
     cRootRelativePoleCam();
     ~cRootRelativePoleCam() override { mBehavior.DetachMembers(); }
-    void RegisterProperties() override;
+    void BindProperties() override;
 
     PlaceBehindActor mPlacement;
     StaticFOV mFieldOfView;
@@ -119,7 +143,7 @@ public:
     GM_CAMERA_CLASS(cPokerCam)
     cPokerCam();
     ~cPokerCam() override { mBehavior.DetachMembers(); }
-    void RegisterProperties() override;
+    void BindProperties() override;
     // Only the target bone goes to the tracking: a bone id outside the table gives the root.
     bool Finalise() override;
 
@@ -134,7 +158,7 @@ public:
     GM_CAMERA_CLASS(cWatchCam)
     cWatchCam();
     ~cWatchCam() override { mBehavior.DetachMembers(); }
-    void RegisterProperties() override;
+    void BindProperties() override;
 
     PropTarget mPropTarget;
     StaticFOV mFieldOfView;
@@ -163,7 +187,7 @@ public:
     ~cGrappleCam() override { mBehavior.DetachMembers(); }
     int32_t GetCameraTypeId() const override { return TYPE_ID_GRAPPLE; }
     cBaseCam* AsGrappleCam() override { return this; }
-    void RegisterProperties() override;
+    void BindProperties() override;
     // The bone names become bone ids (an unknown name none) and the component is pointed at the camera.
     bool Finalise() override;
     void ComputePosition(cSceneBase* context, cCameraManager* manager, cCameraRecord& record, COORD3& eye) override;

@@ -3,7 +3,9 @@
 // camera's own placement from the director's grapple camera player.
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -272,6 +274,28 @@ TEST_F(LogicCameraTest, EachPropertyWritesItsComponentField) {
     }
 }
 
+// A bound number the file made no number (too large for a float) keeps its member's default, the
+// others keep what the file gave; each finish step checks them.
+TEST_F(LogicCameraTest, ABoundValueThatIsNoNumberKeepsItsDefault) {
+    const std::string huge(60, '2');
+    auto* third = Load<cThirdPersonCam>(("cThirdPersonCam Huge\n{\n  FOV = " + huge + "\n  Stick_MaxPitch = 30\n}\n").c_str());
+    ASSERT_NE(third, nullptr);
+    EXPECT_FLOAT_EQ(third->mFieldOfView.mFieldOfView, 45.0f);
+    EXPECT_FLOAT_EQ(third->mStick.mMaxUserPitch, 30.0f);
+    EXPECT_EQ(third->GetBoundFloatCount(), 27);
+    auto* grapple = Load<cGrappleCam>("cGrappleCam Grab\n{\n}\n");
+    auto* poker = Load<cPokerCam>("cPokerCam Table\n{\n}\n");
+    ASSERT_TRUE(grapple && poker);
+    grapple->mTargetPointOffset.y = NAN;
+    grapple->mPoleLength = INFINITY;
+    poker->mPosition.mPosition.x = NAN;
+    EXPECT_TRUE(grapple->Finalise());
+    EXPECT_TRUE(poker->Finalise());
+    EXPECT_FLOAT_EQ(grapple->mTargetPointOffset.y, -0.05f);
+    EXPECT_FLOAT_EQ(grapple->mPoleLength, 3.0f);
+    EXPECT_FLOAT_EQ(poker->mPosition.mPosition.x, 0.0f);
+}
+
 TEST_F(LogicCameraTest, ThePokerCameraTakesItsBoneOnlyInTheFinishStep) {
     auto* poker = Load<cPokerCam>("cPokerCam Table\n{\n  Tracking_TargetBone = 1\n}\n");
     ASSERT_NE(poker, nullptr);
@@ -363,6 +387,40 @@ TEST_F(GrappleCameraTest, AnOverrideRollsTheUpVectorAndAFullOrbitLeavesTheLook) 
         EXPECT_NEAR(std::fabs(angle), std::fabs(c.mRoll), 1e-4f) << c.mAngle;
     }
     Player().mActive = false;
+}
+
+// The sample file holds one camera of each logic class; each runs a frame through an evaluator with no
+// scene and leaves a finite view, as the camera file's fuzz target runs them.
+TEST_F(LogicCameraTest, TheSampleFileHasOneCameraOfEachLogicClassAndEachRunsWithoutAScene) {
+    std::stringstream text;
+    text << std::ifstream(GM_SAMPLE_DATA_DIR "/datafile/camera.txt").rdbuf();
+    ASSERT_TRUE(Cameras().LoadText(text.str().c_str(), "camera.txt"));
+    const struct {
+        const char* mName;
+        uint32_t mType;
+    } cameras[] = {
+        {"ThirdPersonCam", HashName("cThirdPersonCam")},   {"VehicleBehaviorCam", HashName("cVehicleBehaviorCam")},
+        {"RangeModeCam", HashName("cRangeModeCam")},       {"SniperModeCam", HashName("cSniperModeCam")},
+        {"RootRelativePoleCam", HashName("cRootRelativePoleCam")}, {"PokerCam", HashName("cPokerCam")},
+        {"WatchCam", HashName("cWatchCam")},               {"StationaryCam", HashName("cStationaryCam")},
+        {"GrappleCam", HashName("cGrappleCam")},
+    };
+    for (const auto& c : cameras) {
+        cBaseCam* camera = Cameras().FindCamera(c.mName);
+        ASSERT_NE(camera, nullptr) << c.mName;
+        EXPECT_EQ(camera->GetType(), c.mType) << c.mName;
+        cCameraLogicEvaluator logic;
+        logic.SetActiveBehavior(camera->GetLogicBehavior(), tCameraBlend{});
+        logic.Evaluate(nullptr, 1.0f / 30.0f);
+        const cCameraRecord& view = logic.GetView();
+        EXPECT_TRUE(std::isfinite(view.mPosition.x) && std::isfinite(view.mLook.y) && std::isfinite(view.mUp.z))
+            << c.mName;
+        logic.SetActiveBehavior(nullptr, tCameraBlend{});
+    }
+    auto* grapple = static_cast<cGrappleCam*>(Cameras().FindCamera("GrappleCam"));
+    EXPECT_EQ(grapple->mGrappleType, 0);
+    EXPECT_FLOAT_EQ(grapple->mTargetPointOffset.y, -0.05f);
+    EXPECT_EQ(grapple->mVardoTargetBoneId, 7);
 }
 
 // Each member is detached before the members go, so the composite destroys none of them: made and freed
