@@ -17,12 +17,6 @@ using namespace cameratest;
 
 namespace {
 
-void ExpectNear(const COORD3& a, const COORD3& b, float tolerance, const char* what) {
-    EXPECT_NEAR(a.x, b.x, tolerance) << what;
-    EXPECT_NEAR(a.y, b.y, tolerance) << what;
-    EXPECT_NEAR(a.z, b.z, tolerance) << what;
-}
-
 class CameraAimingTest : public CameraFollowTest {
 protected:
     void SetUp() override {

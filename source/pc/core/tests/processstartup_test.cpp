@@ -1840,6 +1840,36 @@ const char* AwaitNamedReply(const tRun& run, const std::string& command, const s
     return nullptr;
 }
 
+// Sends the line and reads the next reply of that name ("<name><values>" on one line) as numbers, its
+// fields also kept as text (a camera's name stays in it); what came after stays in the replies.
+template <typename tRun>
+bool AskNamedValues(const tRun& run, std::string& replies, const std::string& line, const std::string& named,
+                    std::vector<float>& values, std::string* text) {
+    values.clear();
+    if (text != nullptr) text->clear();
+    if (!run.Send(line)) return false;
+    for (int32_t tries = 0; tries < 500; ++tries) {
+        const size_t at = replies.find(named);
+        const size_t end = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
+        if (end != std::string::npos) {
+            std::stringstream fields(replies.substr(at + named.size(), end - at - named.size()));
+            replies.erase(0, end + 1);
+            for (std::string field; std::getline(fields, field, ',');) {
+                if (text != nullptr) *text += field + ",";
+                values.push_back(std::strtof(field.c_str(), nullptr));
+            }
+            return true;
+        }
+        char buffer[512];
+        const int32_t got = run.Receive(buffer, sizeof(buffer));
+        if (got > 0)
+            replies.append(buffer, static_cast<size_t>(got));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 template <typename tRun>
 bool AskZombie(const tRun& run, int32_t index, tHarnessZombie* zombie) {
     std::string replies;
@@ -5493,29 +5523,7 @@ TEST_F(ProcessTest, TheMainMenuCameraHoldsItsPoseAndTheOverShoulderBoomFollowsPl
     std::string replies;
     auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values,
                    std::string* text = nullptr) {
-        values.clear();
-        if (text != nullptr) text->clear();
-        if (!ok || !run.Send(line)) return false;
-        for (int32_t tries = 0; tries < 500; ++tries) {
-            const size_t at = replies.find(named);
-            const size_t end = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
-            if (end != std::string::npos) {
-                std::stringstream fields(replies.substr(at + named.size(), end - at - named.size()));
-                replies.erase(0, end + 1);
-                for (std::string field; std::getline(fields, field, ',');) {
-                    if (text != nullptr) *text += field + ",";
-                    values.push_back(std::strtof(field.c_str(), nullptr));
-                }
-                return true;
-            }
-            char buffer[512];
-            const int32_t got = run.Receive(buffer, sizeof(buffer));
-            if (got > 0)
-                replies.append(buffer, static_cast<size_t>(got));
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return ok && AskNamedValues(run, replies, line, named, values, text);
     };
     std::vector<float> menu, eye, previous, player;
     std::string menuName, eyeName;
@@ -5570,29 +5578,7 @@ TEST_F(ProcessTest, TheLogicCamerasTrackPlayerZeroHoldTheFixedEyeAndFrameAWatche
     std::string replies;
     auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values,
                    std::string* text = nullptr) {
-        values.clear();
-        if (text != nullptr) text->clear();
-        if (!ok || !run.Send(line)) return false;
-        for (int32_t tries = 0; tries < 500; ++tries) {
-            const size_t at = replies.find(named);
-            const size_t end = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
-            if (end != std::string::npos) {
-                std::stringstream fields(replies.substr(at + named.size(), end - at - named.size()));
-                replies.erase(0, end + 1);
-                for (std::string field; std::getline(fields, field, ',');) {
-                    if (text != nullptr) *text += field + ",";
-                    values.push_back(std::strtof(field.c_str(), nullptr));
-                }
-                return true;
-            }
-            char buffer[512];
-            const int32_t got = run.Receive(buffer, sizeof(buffer));
-            if (got > 0)
-                replies.append(buffer, static_cast<size_t>(got));
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return ok && AskNamedValues(run, replies, line, named, values, text);
     };
     // The eye once two asks a few frames apart agree.
     auto settle = [&](const char* name, std::vector<float>& eye) {
