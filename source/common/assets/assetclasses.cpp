@@ -16,6 +16,7 @@
 #include "source/common/assets/worldobjects.h"
 #include "source/common/camera/camerabehaviorboom.h"
 #include "source/common/camera/camerabehaviorfixed.h"
+#include "source/common/camera/camerabehaviorlogic.h"
 #include "source/common/camera/camerabehaviormanual.h"
 #include "source/common/cinematic/cineeventobjects.h"
 #include "source/common/cinematic/cinematicevents.h"
@@ -283,15 +284,15 @@ const tAssetClass CAMERA_CLASSES[CAMERA_CLASS_COUNT] = {
     {"cStandardCam", &CreateAssetObject<cStandardCam>},
     {"cOverShoulderCam", &CreateAssetObject<cOverShoulderCam>},
     {"cVehicleCam", &CreateAssetObject<cVehicleCam>},
-    {"cStationaryCam", nullptr},
-    {"cGrappleCam", nullptr},
+    {"cStationaryCam", &CreateAssetObject<cStationaryCam>},
+    {"cGrappleCam", &CreateAssetObject<cGrappleCam>},
     {"cAnimatedCam", &CreateAssetObject<cAnimatedCam>},
     {"cRollableCam", &CreateAssetObject<cRollableCam>},
     {"cCannonCam", nullptr},
-    {"cThirdPersonCam", nullptr},
-    {"cPokerCam", nullptr},
-    {"cRangeModeCam", nullptr},
-    {"cSniperModeCam", nullptr},
+    {"cThirdPersonCam", &CreateAssetObject<cThirdPersonCam>},
+    {"cPokerCam", &CreateAssetObject<cPokerCam>},
+    {"cRangeModeCam", &CreateAssetObject<cRangeModeCam>},
+    {"cSniperModeCam", &CreateAssetObject<cSniperModeCam>},
     {"cWeaponViewCam", nullptr},
     {"cWeaponAttackCam", nullptr},
     {"cMiniGameHatTrickCam", &CreateAssetObject<cMiniGameHatTrickCam>},
@@ -303,11 +304,11 @@ const tAssetClass CAMERA_CLASSES[CAMERA_CLASS_COUNT] = {
     {"cUserReplayCam", &CreateAssetObject<cUserReplayCam>},
     {"cPropRelativeCam", nullptr},
     {"cStandardPoleCam", &CreateAssetObject<cStandardPoleCam>},
-    {"cRootRelativePoleCam", nullptr},
+    {"cRootRelativePoleCam", &CreateAssetObject<cRootRelativePoleCam>},
     {"cMiniGamePikeCam", nullptr},
     {"cWeaponThrowCamData", nullptr},
-    {"cVehicleBehaviorCam", nullptr},
-    {"cWatchCam", nullptr},
+    {"cVehicleBehaviorCam", &CreateAssetObject<cVehicleBehaviorCam>},
+    {"cWatchCam", &CreateAssetObject<cWatchCam>},
 };
 // clang-format on
 
