@@ -1118,6 +1118,24 @@ TEST_F(ProcessTest, AHitOnTheSpawnedSampleSurvivorStartsItsHitReaction) {
     EXPECT_TRUE(ok && reacting) << output;
 }
 
+// A player's blow on the spawned sample survivor, whose definition ends its pre-join on a player's hit,
+// reaches the NPC manager as the hit of a non-NPC on an NPC: the survivor, in no group of its own, is
+// the group that gets the group reaction, and the registry still holds it after the blow.
+TEST_F(ProcessTest, APlayersBlowEndsTheSpawnedSampleSurvivorsPreJoin) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 0.5 24\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("holdnpc SampleSurvivor\n") &&
+         run.AwaitLog("[ACTOR] NPC SampleSurvivor holds still");
+    ok = ok && run.Send("player-damages-npc SampleSurvivor\n") &&
+         run.AwaitLog("[NPC] SampleSurvivor hit by a player: the pre-join of its group of 1 ends") &&
+         run.Send("getnpcregistry SampleSurvivor\n") && run.AwaitLog("[NPC] Registry: count ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+    EXPECT_NE(output.find("SampleSurvivor at entry "), std::string::npos) << output;
+}
+
 // With the NPC display's key on ("setparam npc_show_debug_info true"), the actor manager's debug pass
 // draws the spawned sample survivor's display (combined index 4, the first NPC slot) and says so once;
 // the run ends without a fault.
