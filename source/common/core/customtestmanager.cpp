@@ -40,6 +40,7 @@
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
@@ -2231,6 +2232,26 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         round.SetKind3(type);
         round.mRoutingMode = BROADCAST_LOCAL_ONLY;
         broadcasts->Broadcast(round, __FILE__, __LINE__);
+    } else if (Is(command, "setpokerchips")) {
+        // "setpokerchips <seat> <chips>": the table game's seat on this machine holds that many chips, so
+        // that a test reaches a bust or the end of a game in few hands; both words are checked here.
+        int32_t seat = -1;
+        int32_t chips = -1;
+        if (count < 3 || !ParseInt(words[1], &seat) || !ParseInt(words[2], &chips) || chips < 0) {
+            SendError("setpokerchips needs a seat and a chip count of 0 or more");
+            return;
+        }
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        cPokerGameManager* poker = ai ? ai->GetPokerGameManager() : nullptr;
+        tPokerSeat* record = poker ? poker->GetTableGame().GetSeat(seat) : nullptr;
+        if (!record || !record->IsInGame()) {
+            SendError("setpokerchips: no seat in a game there");
+            return;
+        }
+        record->mChips = chips;
+        std::snprintf(text, sizeof(text), "pokerchips:%d:%d", seat, chips);
+        Send(text);
     } else if (Is(command, "SendInvite") && count >= 2) {
         const uint64_t id = std::strtoull(words[1], nullptr, 10);
         if (mHooks.mSendInvite) mHooks.mSendInvite(id);

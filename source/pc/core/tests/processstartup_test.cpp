@@ -4717,8 +4717,12 @@ TEST_F(ProcessTest, AKnockDownBlowPutsThePlayerUnderTheRecoveryLogic) {
 // and plays it through to its showdown and its end, every step announced as "PokerAction" (kind 1 the
 // dealer, 2 the new hand, 12 the hole cards, 16 the decisions, 10 the betting steps, 3 the showdown,
 // 4 the end of the hand), and the host's win-percentage estimate is shown once a hand sees its flop.
+// Each survivor's seat keeps its character's model and size offset, and the seated survivors are asked
+// for the states of their reactions. With the survivors' stacks emptied after the first hand
+// ("setpokerchips"), the next hands bust and eliminate them, the player is left alone and wins the
+// game, and its end (kind 23) pays the player the high rollers' prize of 1,000,000 on top of the buy-in.
 TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
-    cHarnessRun run(*this, 6000);
+    cHarnessRun run(*this, 12000);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
     bool table = false;
     for (int32_t asks = 0; ok && asks < 100 && !table; ++asks) {
@@ -4735,6 +4739,7 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     const bool opened = ok && run.AwaitLog("[Poker] Table pokertable_survivor opened in mode 0");
     ok = opened && run.Send("pressaction 0 3 0\n");
     const bool setUp = ok && run.AwaitLog("[Poker] Table set up: 1, 4 seats");
+    const bool paid = setUp && run.AwaitLog("[Money] -500 awarded for reason 0: ");
     const bool dealt = setUp && run.AwaitLog("[Poker] PokerAction 12 announced in phase 1");
     const bool shown = dealt && run.AwaitLog("[Poker] PokerAction 3 announced in phase 9");
     // The showdown's results go out for the clients' odd chips, and its winner plays a big win.
@@ -4743,6 +4748,15 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     const bool ended = reaction && run.AwaitLog("[Poker] PokerAction 4 announced in phase 10");
     // A hand that goes past the deal has the host's estimate of each seat's share shown.
     const bool estimated = ended && run.AwaitLog("[Poker] PokerWinPercent shown for ");
+    // The survivors bust with no chips left: knocked out, eliminated, and the player wins the prize.
+    std::string replies;
+    bool emptied = estimated;
+    for (int32_t seat = 1; emptied && seat <= 3; ++seat)
+        emptied = AwaitNamedReply(run, "setpokerchips " + std::to_string(seat) + " 0\n", "pokerchips", &replies,
+                                  "error:") != nullptr;
+    const bool knockedOut = emptied && run.AwaitLog(" in state 539, camera ");
+    const bool over = knockedOut && run.AwaitLog("[Poker] PokerAction 23 announced in phase 11");
+    const bool prize = over && run.AwaitLog("[Money] 1000000 awarded for reason 1: ");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(table) << output;
@@ -4754,6 +4768,19 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     EXPECT_TRUE(reaction) << output;
     EXPECT_TRUE(ended) << output;
     EXPECT_TRUE(estimated) << output;
+    EXPECT_TRUE(paid) << output;
+    EXPECT_TRUE(emptied) << replies << output;
+    EXPECT_TRUE(knockedOut) << output;
+    EXPECT_TRUE(over) << output;
+    EXPECT_TRUE(prize) << output;
+    // The seats keep their survivors' models and size offsets.
+    EXPECT_NE(output.find("[Poker] Seat 1: model srv_nevada, size offset 0.04"), std::string::npos) << output;
+    EXPECT_NE(output.find("[Poker] Seat 2: model srv_jessica, size offset 0.02"), std::string::npos) << output;
+    EXPECT_NE(output.find("[Poker] Seat 3: model srv_jacob, size offset 0.06"), std::string::npos) << output;
+    // A survivor's decision is played on its seated actor, which takes up the action state, and a
+    // knocked-out survivor plays its own knock-out reaction.
+    EXPECT_NE(output.find("asked for state 535 with reaction "), std::string::npos) << output;
+    EXPECT_NE(output.find("asked for state 539 with reaction 35"), std::string::npos) << output;
     // The hand's steps in their order: the dealer, the new hand, the cards, the decisions, the showdown.
     const size_t dealer = output.find("[Poker] PokerAction 1 announced");
     const size_t hand = output.find("[Poker] PokerAction 2 announced in phase 0");
