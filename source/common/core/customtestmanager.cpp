@@ -461,6 +461,22 @@ void LogTestNPCStatus(const char* name) {
     dbLog("[ACTOR] NPC %s target: zombie %d, actor %d, looked in frame %d of slot %d\n", name,
           target.GetZombie() != nullptr ? 1 : 0, target.GetActor() != nullptr ? 1 : 0, npcStatus->mTargetFramePhase,
           actors->GetNPCIndex(npc));
+    const COORD3& settle = npcStatus->mSettleOffset;
+    dbLog("[ACTOR] NPC %s activity %d, settle offset %.3f %.3f %.3f\n", name, npcStatus->mSurvivor.mActivity,
+          static_cast<double>(settle.x), static_cast<double>(settle.y), static_cast<double>(settle.z));
+}
+
+// The NPC of that name is told to stand at its own spot there, as a survivor left to wait.
+bool SendTestNPCToSpot(const char* name, const COORD3& spot) {
+    cScene* scene = GameScene();
+    cNPCActor* npc = FindTestNPC(name);
+    cNPCStatusInfo* status = npc ? npc->GetNPCStatusInfo() : nullptr;
+    if (!status || !scene) return false;
+    status->mOwnSpot = spot;
+    status->mSurvivor.SetActivity(2, scene->GetElapsedSeconds());
+    dbLog("[ACTOR] NPC %s stands at its spot %.2f %.2f %.2f\n", name, static_cast<double>(spot.x),
+          static_cast<double>(spot.y), static_cast<double>(spot.z));
+    return true;
 }
 
 // What the NPC's per-frame scans found of the zombies around it.
@@ -2645,6 +2661,13 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         Send("camera_look_at");
     } else if (Is(command, "leadnpc") && count >= 2) {
         if (!LeadTestNPC(words[1])) SendError("npc not found");
+    } else if (Is(command, "setnpcspot") && count >= 5) {
+        COORD3 spot(0.0f, 0.0f, 0.0f);
+        if (!ParseFloat(words[2], &spot.x) || !ParseFloat(words[3], &spot.y) || !ParseFloat(words[4], &spot.z) ||
+            !std::isfinite(spot.x) || !std::isfinite(spot.y) || !std::isfinite(spot.z))
+            SendError("bad arguments");
+        else if (!SendTestNPCToSpot(words[1], spot))
+            SendError("npc not found");
     } else if (Is(command, "holdnpc") && count >= 2) {
         HoldTestNPC(words[1]);
     } else if (Is(command, "getnpcgoal") && count >= 2) {

@@ -263,6 +263,14 @@ protected:
         std::string mOutput;
         std::thread mGame;
     };
+    // Where the sample survivor stands along x on the run's n-th "getnpcpos" answer.
+    static bool SurvivorX(const cHarnessRun& run, int32_t n, float* x) {
+        const std::string at = "[ACTOR] NPC SampleSurvivor at ";
+        if (!run.Send("getnpcpos SampleSurvivor\n") || !run.AwaitLog(at, n)) return false;
+        const std::string log = run.Log();
+        const size_t found = log.rfind(at);
+        return found != std::string::npos && std::sscanf(log.c_str() + found + at.size(), "%f", x) == 1;
+    }
 
     // A game folder of the test's own, for a run with start-up settings of its own: the game reads
     // "user.ini" from the folder of its program file, so the program is copied in (a hard link where the
@@ -5239,8 +5247,8 @@ TEST_F(ProcessTest, TheSampleLevelsMeshLoadsAndTheSurvivorSeesThePlayerOverIt) {
 // The sample survivor spawned on the sample mesh beyond its follow distance from the local player and
 // led by the player ("leadnpc") asks for a path and runs towards the player: its survivor logic writes
 // the run goal with a heading towards the player ("getnpccommand"), its goal block runs it
-// ("getnpcgoal"), and its target selection looked in its own frame of ten ("getnpcstatus"). The sample
-// state graph's survivor run plays no animation, so the run turns the survivor without carrying it.
+// ("getnpcgoal"), its target selection looked in its own frame of ten ("getnpcstatus"), and the sample
+// state graph's survivor run carries it by its root towards the player ("getnpcpos" twice).
 TEST_F(ProcessTest, TheLedSampleSurvivorRunsTowardsThePlayerAlongItsPath) {
     // Frames enough for its turn on a busy machine; the run ends when the checks are done.
     cHarnessRun run(*this, 3000);
@@ -5273,14 +5281,65 @@ TEST_F(ProcessTest, TheLedSampleSurvivorRunsTowardsThePlayerAlongItsPath) {
                  std::fabs(heading - 1.5707964f) < 0.2f;
         if (!facing) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    // Running, it covers ground towards the player: nearer on a later look than on the first.
+    float first = 0.0f;
+    ok = ok && SurvivorX(run, 1, &first);
+    bool nearer = false;
+    for (int32_t tries = 2; ok && !nearer; ++tries) {
+        float x = 0.0f;
+        ok = SurvivorX(run, tries, &x);
+        nearer = ok && x > first + 0.5f;
+        if (!nearer) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     ok = ok && run.Send("getnpcstatus SampleSurvivor\n") &&
          run.AwaitLog("[ACTOR] NPC SampleSurvivor target: ");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
-    EXPECT_TRUE(ok && runs && goal && facing) << output;
+    EXPECT_TRUE(ok && runs && goal && facing && nearer) << output;
     EXPECT_NE(output.find("[ACTOR] NPC SampleSurvivor target: zombie 0, actor 0, looked in frame 0 of slot 0\n"),
               std::string::npos)
         << output;
+}
+
+// The sample survivor told to stand at its own spot on the sample mesh ("setnpcspot") runs there by
+// its run's root motion, and allows for the settle that ends the run: its root-motion cache measured
+// the settle animation (state 731) of the sample state graph on the survivor's root rig as 0.6 on
+// ("getnpcstatus"), so it stops within 1.6 of the spot rather than 1.0.
+TEST_F(ProcessTest, TheSampleSurvivorSentToItsSpotRunsThereAllowingForItsSettle) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Rebuild navmesh index took:") && run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nsetplayerpos 0 9 0 5\nspawnnpc 0 SampleSurvivor 1 0.5 5\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("setnpcspot SampleSurvivor 8 0 5\n") &&
+         run.AwaitLog("[ACTOR] NPC SampleSurvivor stands at its spot 8.00 0.00 5.00");
+    float first = 0.0f;
+    ok = ok && SurvivorX(run, 1, &first);
+    const std::string settled = "[ACTOR] NPC SampleSurvivor activity 2, settle offset ";
+    COORD3 settle(0.0f, 0.0f, 0.0f);
+    bool measured = false;
+    for (int32_t tries = 1; ok && !measured; ++tries) {
+        ok = run.Send("getnpcstatus SampleSurvivor\n") && run.AwaitLog(settled, tries);
+        const size_t at = run.Log().rfind(settled);
+        measured =
+            ok && at != std::string::npos &&
+            std::sscanf(run.Log().c_str() + at + settled.size(), "%f %f %f", &settle.x, &settle.y, &settle.z) == 3 &&
+            settle.Length() > 0.0f;
+        if (!measured) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // It runs towards its spot and stops short of it by no more than the arrival and the settle.
+    bool there = false;
+    float x = first;
+    for (int32_t tries = 2; ok && !there; ++tries) {
+        ok = SurvivorX(run, tries, &x);
+        there = ok && x > 8.0f - 1.0f - settle.Length() - 0.3f;
+        if (!there) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok && measured && there) << output;
+    EXPECT_NEAR(settle.x, 0.0f, 1e-3f) << output;
+    EXPECT_NEAR(settle.y, 0.0f, 1e-3f) << output;
+    EXPECT_NEAR(settle.z, 0.6f, 0.01f) << output;
+    EXPECT_GT(x, first + 1.0f) << output;
 }
 
 namespace {
