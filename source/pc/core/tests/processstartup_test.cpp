@@ -1133,15 +1133,18 @@ TEST_F(ProcessTest, TheSpawnedSampleSurvivorIsRegisteredAndItsSeenMeterRises) {
 // A blow of the player on the spawned sample survivor standing on the ground ("player-damages-npc")
 // goes through hit processing to the survivor's pending hit, and the NPC AI's on-foot step turns it
 // into the hit reaction goal, which the survivor's goal block runs ("getnpcgoal"). (A survivor's logic
-// drops a hit taken while it falls.)
-TEST_F(ProcessTest, AHitOnTheSpawnedSampleSurvivorStartsItsHitReaction) {
+// drops a hit taken while it falls.) The same blow reaches the NPC manager as a non-NPC's hit on an
+// NPC: the sample survivor's definition ends its pre-join on a player's hit, and the survivor, in no
+// group of four, is the group that gets the group reaction.
+TEST_F(ProcessTest, AHitOnTheSpawnedSampleSurvivorStartsItsHitReactionAndEndsItsPreJoin) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 0.5 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("holdnpc SampleSurvivor\n") &&
          run.AwaitLog("[ACTOR] NPC SampleSurvivor holds still");
     ok = ok && run.Send("player-damages-npc SampleSurvivor\n") &&
-         run.AwaitLog("[ACTOR] NPC SampleSurvivor was hit by player 0");
+         run.AwaitLog("[ACTOR] NPC SampleSurvivor was hit by player 0") &&
+         run.AwaitLog("[NPC] SampleSurvivor hit by a player: the pre-join of its group of 1 ends");
     // Asked again until a frame's goal update has run the reaction; a run that ends first answers no more.
     bool reacting = false;
     for (int32_t tries = 0; ok && !reacting; ++tries) {
