@@ -542,6 +542,11 @@ bool MakeSampleDefaultBank(tBytes* image);
 // one animation, the sample character's walk.
 extern const char* const SAMPLE_PISTOL_BANK_PATH;
 bool MakeSamplePistolBank(tBytes* image);
+// The poker table's bank, loaded while a table is played: a few seated animations.
+extern const char* const SAMPLE_POKER_BANK_PATH;
+constexpr int32_t NUM_SAMPLE_POKER_ANIMATIONS = 3;
+extern const char* const SAMPLE_POKER_ANIMATIONS[NUM_SAMPLE_POKER_ANIMATIONS];
+bool MakeSamplePokerBank(tBytes* image);
 
 // ---- Particle files (.qzp) ----
 // One emitter record: its 400-byte parameter block (starting from the block a new emitter gets), its
