@@ -18,6 +18,7 @@
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -280,6 +281,7 @@ void cPokerGameManager::Update(float /*elapsed*/) {
         // exists a decision counts as shown by the next frame.
         mActionPending = false;  // stands in until the poker table screen (menus)
         mTableGame.Update();
+        RunStripEvents();
         PresentSeatAnimation();
         DecideForLocalPlayer();
     }
@@ -463,6 +465,7 @@ void cPokerGameManager::ExitPoker(int32_t mode) {
             mSeatedNpcs[seat] = nullptr;
         }
         SendPendingMissionEvent();
+        GiveUnlockedOutfit();
     }
     // The seats' props, the presentation and the camera's hold on the table go.
     for (cDynamicProp*& prop : mSeatProps) prop = nullptr;
@@ -514,4 +517,115 @@ void cPokerGameManager::UnloadPokerAnimations() {
         assets->Load(DEFAULT_BANK_PATH, cAssetManager::BANK_GROUP_DEFAULT, 0, 0,
                      assets->GetAnimHeap(cAssetManager::ANIM_HEAP_DEFAULT), nullptr, nullptr, 0, nullptr);
     dbLog("[Poker] Animation bank %s unloaded\n", POKER_BANK_PATH);
+}
+
+void cPokerGameManager::StripNextPart(int32_t seat) {
+    cPokerGame& game = mTableGame;
+    if (game.GetTableKind() != cPokerGame::TABLE_STRIP || !InRange(seat, NUM_SEATS)) return;
+    const int32_t stage = game.GetStripStage(seat);
+    if (stage < 0 || stage >= tPokerSeat::LAST_STRIP_STAGE) return;
+    int32_t next = stage + 1;
+    while (next <= tPokerSeat::LAST_STRIP_STAGE && game.GetStripStageModel(seat, next) == nullptr) ++next;
+    if (next > tPokerSeat::LAST_STRIP_STAGE) return;
+    int32_t after = next + 1;
+    while (after <= tPokerSeat::LAST_STRIP_STAGE && game.GetStripStageModel(seat, after) == nullptr) ++after;
+    cBroadcastManager* broadcasts = BroadcastsOf(GetScene());
+    const cNPCItem* character = game.GetSeatActor(seat) != nullptr ? game.GetSeatActor(seat)->GetCharacterDefinition()
+                                                                    : nullptr;
+    cPokerActionBroadcastEvent announce;
+    announce.SetStripProxy(seat, HashName(character != nullptr ? character->GetName() : ""), next);
+    if (broadcasts != nullptr) broadcasts->Broadcast(announce, "pokergamemanager", __LINE__);
+    dbLog("[Poker] Seat %d strips to stage %d\n", seat, next);
+    // The seat's actor goes; the model of the next stage, waiting at the single spot, takes its place.
+    cGameActor* current = game.GetSeatActor(seat);
+    cGameActor* waiting = game.GetSeatOpponent(seat);
+    if (current != nullptr && broadcasts != nullptr) {
+        cDestroyNPCBroadcastEvent destroy;
+        destroy.mAction = 0;
+        destroy.AddNPC(current);
+        broadcasts->Broadcast(destroy, "pokergamemanager", __LINE__);
+    }
+    cPokerAttachNpcBroadcastEvent cleared;
+    cleared.Set(nullptr, seat, false, false);
+    if (broadcasts != nullptr) broadcasts->Broadcast(cleared, "pokergamemanager", __LINE__);
+    SeatActor(nullptr, seat, false, true);
+    SeatActor(nullptr, seat, true, false);
+    if (waiting != nullptr) {
+        cPokerAttachNpcBroadcastEvent seated;
+        seated.Set(waiting, seat, false, false);
+        if (broadcasts != nullptr) broadcasts->Broadcast(seated, "pokergamemanager", __LINE__);
+        SeatActor(waiting, seat, false, true);
+    }
+    mLastPresentedSeat = -1;
+    const char* model = after <= tPokerSeat::LAST_STRIP_STAGE ? game.GetStripStageModel(seat, after) : nullptr;
+    cGameActor* spawned = nullptr;
+    if (model != nullptr && broadcasts != nullptr) {
+        cSpawnNPCBroadcastEvent spawn(model, GetSeatPosition(seat, false), GetSeatHeading(seat, true), -1);
+        broadcasts->Broadcast(spawn, "pokergamemanager", __LINE__);
+        cScene* scene = GetScene();
+        cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+        spawned = actors != nullptr ? actors->FindNPCByName(model, false) : nullptr;
+    }
+    if (spawned != nullptr) {
+        spawned->GetStatusInfo().mPokerSeat.mPresentationWeight = 0.0f;
+        cPokerAttachNpcBroadcastEvent second;
+        second.SetKind1(spawned, seat, false, false);
+        if (broadcasts != nullptr) broadcasts->Broadcast(second, "pokergamemanager", __LINE__);
+        SeatActor(spawned, seat, true, false);
+    } else if (model == nullptr) {
+        if (cPlayerDataTracker* tracker = Tracker()) tracker->AwardStripPoints(STRIP_POINTS);
+        dbLog("[Poker] Seat %d fully stripped: %d strip points\n", seat, STRIP_POINTS);
+    }
+    const cPlayerDataTracker* tracker = Tracker();
+    constexpr int32_t JACK = cPlayerDataTracker::NUM_POKER_OPPONENTS - 1;
+    if (tracker != nullptr && tracker->GetProgressFlag(OUTFIT_PROGRESS_FLAG) == 0 &&
+        tracker->mPokerOpponentValues[JACK] == tPokerSeat::LAST_STRIP_STAGE)
+        mOutfitUnlock = true;
+    PlaceSeatActors();
+}
+
+void cPokerGameManager::UpdatePlayerOutfit(cGameActor* actor, int32_t part) {
+    if (actor == nullptr || !actor->IsPlayer()) return;
+    cClothingManager* clothing = cClothingManager::Instance();
+    if (part == 3) {
+        if (clothing != nullptr) clothing->UnloadClothingPart(clothing->GetPlayerSlotOfActor(actor), part);
+        return;
+    }
+    const char* name = nullptr;
+    switch (part) {
+        case 0: name = "base"; break;
+        case 1:
+        case 4:
+        case 5: name = "naked"; break;
+        case 2: name = ""; break;
+        case 6: name = "naked_over"; break;
+        default: return;
+    }
+    cPlayerPutOnClothingBroadcastEvent event;
+    event.Set(actor, part, -1, name, true);
+    cBroadcastManager* broadcasts = BroadcastsOf(GetScene());
+    if (broadcasts != nullptr) broadcasts->Broadcast(event, "pokergamemanager", __LINE__);
+    dbLog("[Poker] The player strips part %d to \"%s\"\n", part, name);
+}
+
+void cPokerGameManager::RunStripEvents() {
+    if (!IsHostOrOffline()) return;
+    for (int32_t seat = 0; seat < NUM_SEATS && seat < mTableGame.GetSeatCount(); ++seat) {
+        cGameActor* actor = mTableGame.GetSeatActor(seat);
+        if (actor == nullptr || !actor->HasActiveAnimEvent(STRIP_EVENT_HASH)) continue;
+        if (actor->IsPlayer())
+            UpdatePlayerOutfit(actor, NextPlayerStripPart(actor));
+        else if (const cPokerPlayer* player = mTableGame.GetSeatPlayer(seat); player != nullptr && player->mComputer)
+            StripNextPart(seat);
+    }
+}
+
+void cPokerGameManager::GiveUnlockedOutfit() {
+    if (!mOutfitUnlock) return;
+    mOutfitUnlock = false;
+    cClothingManager* clothing = cClothingManager::Instance();
+    if (clothing != nullptr && mPlayer != nullptr)
+        clothing->ApplyOutfit(clothing->GetPlayerSlotOfActor(mPlayer), cClothingManager::OUTFIT_PELLOR, false);
+    if (cPlayerDataTracker* tracker = Tracker()) tracker->mProgressFlags[OUTFIT_PROGRESS_FLAG] = 1;
+    dbLog("[Poker] Outfit pellor unlocked\n");
 }

@@ -197,6 +197,18 @@ public:
     // The world back as it was before the table: mode 0 restores it, mode 2 unloads the poker
     // animations first; any other mode only clears the in-use flag.
     void ExitPoker(int32_t mode);
+    // The strip table's next step for a computer opponent: the next stage that has a model is
+    // announced, the seat's waiting second actor takes its place, and the stage after that waits in
+    // turn (or, with none left, the strip points are awarded). Nothing at stage 5 or another table.
+    static constexpr int32_t STRIP_POINTS = 5000;
+    static constexpr uint32_t STRIP_EVENT_HASH = 0x97D895AEu;
+    static constexpr int32_t OUTFIT_PROGRESS_FLAG = 8;
+    void StripNextPart(int32_t seat);
+    // The player character's strip part: kind 0 "base", 1, 4 and 5 "naked", 2 none, 6 "naked_over";
+    // kind 3 goes to the clothing manager. Nothing for any other actor.
+    void UpdatePlayerOutfit(cGameActor* actor, int32_t part);
+    // Set once Jack is fully stripped with the outfit not yet given; the exit gives it.
+    bool IsOutfitUnlockPending() const { return mOutfitUnlock; }
     // The poker animations, loaded once for START POKER over the default bank and unloaded for
     // SHUTDOWN POKER; true once the bank is in (or cannot be, with no bank manager to load it).
     static constexpr const char* POKER_BANK_PATH = "data/anim/battle/poker.big";
@@ -288,6 +300,10 @@ private:
     int32_t mFollowedSeat = -1;
     int32_t mLastPlacedCount = -1;  // the log tells each change of it
     bool mBankLoaded = false;
+    bool mOutfitUnlock = false;
+    // The host's step for each seat whose actor raises the strip event.
+    void RunStripEvents();
+    void GiveUnlockedOutfit();
     tPokerGame mGame;
     cPokerGame mTableGame{&mTableServices};
     cPokerPlayer mPlayers[NUM_SEATS];

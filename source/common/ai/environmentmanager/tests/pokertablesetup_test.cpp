@@ -688,6 +688,40 @@ TEST_F(PokerSeating, ExitPokerModes) {
     EXPECT_FALSE(mActors[2]->GetStatusInfo().mPokerSeat.mAttached);
 }
 
+// A strip takes the waiting second actor into the seat, at its seat; at stage 5, at another table or
+// with no later stage model nothing changes.
+TEST_F(PokerSeating, StripNextPartSeatsTheWaitingActorAndStopsAtTheLastStage) {
+    cPokerGame& game = Manager().GetTableGame();
+    game.SetSeatCount(2);
+    cGameActor* dressed = mActors[0].get();
+    cGameActor* waiting = mActors[1].get();
+    const auto seat = [&] {
+        game.SetSeatActor(1, nullptr);
+        game.SetSeatOpponent(1, nullptr);
+        ASSERT_TRUE(Manager().SeatActor(dressed, 1, false, true));
+        ASSERT_TRUE(Manager().SeatActor(waiting, 1, true, false));
+    };
+    seat();
+    game.SetStripStageModel(1, 2, HashName("srv_kristin_2"));
+    struct tCase {
+        int32_t mTableKind, mStage;
+    };
+    for (const tCase& c : {tCase{cPokerGame::TABLE_STRIP, 5}, tCase{0, 0}, tCase{cPokerGame::TABLE_STRIP, 2}}) {
+        game.SetTableKind(c.mTableKind);
+        game.SetSeatValue(1, c.mStage);
+        Manager().StripNextPart(1);
+        EXPECT_EQ(game.GetSeatActor(1), dressed) << c.mTableKind << " " << c.mStage;
+        EXPECT_EQ(game.GetSeatOpponent(1), waiting) << c.mTableKind << " " << c.mStage;
+    }
+    game.SetTableKind(cPokerGame::TABLE_STRIP);
+    game.SetSeatValue(1, 0);
+    Manager().StripNextPart(1);
+    EXPECT_EQ(game.GetSeatActor(1), waiting);
+    EXPECT_EQ(game.GetSeatOpponent(1), nullptr);
+    EXPECT_NEAR(waiting->GetPosition().x, 11.15f, 1e-4f);
+    EXPECT_FALSE(waiting->GetStatusInfo().mPokerSeat.mAttached);
+}
+
 TEST(PokerTracker, OpponentValuesByCharacterName) {
     cPlayerDataTracker tracker;
     for (int32_t i = 0; i < cPlayerDataTracker::NUM_POKER_OPPONENTS; ++i) tracker.mPokerOpponentValues[i] = i + 1;
