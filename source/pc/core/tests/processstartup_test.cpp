@@ -263,6 +263,14 @@ protected:
         std::string mOutput;
         std::thread mGame;
     };
+    // Where the sample survivor stands along x on the run's n-th "getnpcpos" answer.
+    static bool SurvivorX(const cHarnessRun& run, int32_t n, float* x) {
+        const std::string at = "[ACTOR] NPC SampleSurvivor at ";
+        if (!run.Send("getnpcpos SampleSurvivor\n") || !run.AwaitLog(at, n)) return false;
+        const std::string log = run.Log();
+        const size_t found = log.rfind(at);
+        return found != std::string::npos && std::sscanf(log.c_str() + found + at.size(), "%f", x) == 1;
+    }
 
     // A game folder of the test's own, for a run with start-up settings of its own: the game reads
     // "user.ini" from the folder of its program file, so the program is copied in (a hard link where the
@@ -849,7 +857,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 15 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 16 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1539,12 +1547,12 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 15 sent, 15 dynamic props, 15 with a game object, 15 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 16 sent, 16 dynamic props, 16 with a game object, 16 with a body\n"),
               std::string::npos)
         << output;
-    for (const char* kind :
-         {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "Vehicle",
-          "VendingMachine", "ComboStation", "Cannon", "Bouncable", "Rollable", "BearSentryGun", "PokerTable"})
+    for (const char* kind : {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser",
+                             "SlotMachine", "Vehicle", "VendingMachine", "ComboStation", "Cannon", "Bouncable",
+                             "Rollable", "BearSentryGun", "PokerTable", "MicroGame"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
     EXPECT_NE(output.find("[LOAD] Trigger volumes: 1 registered\n"), std::string::npos) << output;
     // The van's model gives its chassis box: the vehicle stands on the kit's vehicle physics.
@@ -4790,6 +4798,49 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     EXPECT_EQ(output.find("refused as a desync"), std::string::npos) << output;
 }
 
+// ---- The money booth in the running sample level ----
+
+// Player 0 on the ground beside the sample money booth, with it as the interaction target, asks to
+// play it ("setplayerpos", "settarget", "usebooth", as the on-foot logic asks once the player faces
+// the booth, which the sample's idle never lets it do): the booth asks the host, the host grants
+// it, the price is taken from the player's money and the economy AI starts the booth's microgame of
+// kind 2, whose goal plays the money booth's row of states for the booth's stage; once the game is
+// over ("finishmicrogame", as its own rules end it) the booth ends the player's use and the economy
+// AI posts "ShowMissionHud".
+TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBringsBackTheMissionHud) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool booth = false;
+    for (int32_t asks = 0; ok && asks < 100 && !booth; ++asks) {
+        booth = HasProp(run, "SampleMoneyBooth");
+        if (!booth) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && booth && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("setplayerpos 0 35 0 14\n");
+    const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle,";
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 SampleMoneyBooth\nusebooth 0\n");
+    const bool started = ok && run.AwaitLog("[Economy] Microgame 2 started at MenuMoneyBooth");
+    const bool playing = started && run.AwaitLog("[Microgame] Player 0 plays kind 2 stage 0: state 444");
+    ok = playing;
+    std::string replies;
+    const bool finished = ok && AwaitNamedReply(run, "finishmicrogame 2\n", "microgame_finished", &replies) != nullptr;
+    const bool left = finished && run.AwaitLog("[Economy] Microgame 2 left: ShowMissionHud posted");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(booth) << output;
+    EXPECT_TRUE(started) << output;
+    EXPECT_TRUE(playing) << output;
+    EXPECT_TRUE(finished) << replies << output;
+    EXPECT_TRUE(left) << output;
+    // Granted and paid for once, before the game starts; never the empty kind's row.
+    const size_t charge = output.find("[Money] -100 awarded for reason 0: ");
+    ASSERT_NE(charge, std::string::npos) << output;
+    EXPECT_EQ(output.find("[Money] -100 awarded", charge + 1), std::string::npos) << output;
+    EXPECT_LT(charge, output.find("[Economy] Microgame 2 started")) << output;
+    EXPECT_EQ(output.find("plays kind 0 "), std::string::npos) << output;
+}
+
 // ---- The combo station logic in the running sample level ----
 
 // Player 0 on the ground beside the sample workbench, with it as the interaction target and the use
@@ -4926,7 +4977,7 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
 // performed in order; the automated player's "set_mission" finds it among the manager's missions.
 TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[MISSION] Missions loaded: 4 missions of module 0 from 5 definitions") &&
+    bool ok = run.AwaitLog("[MISSION] Missions loaded: 6 missions of module 0 from 7 definitions") &&
               run.AwaitLog("[EXECUTE] SampleFirstStepB\n") && run.Connect() && run.Send("connect\n");
     std::string replies;
     const bool named =
@@ -4978,7 +5029,8 @@ TEST_F(ProcessTest, TheSampleMissionStartsAndSucceedsAndASaveKeepsTheMissionsSta
     EXPECT_EQ(missions.find("mission_stopped:SampleWatchMission"), std::string::npos) << replies;
     ASSERT_TRUE(saved) << output;
     EXPECT_NE(output.find("[MISSION] Save of slot 0: written 1, read back 1, states kept 1: "
-                          "SampleMenuMission 2, SampleFirstMission 2, SampleWatchMission 1, SampleLaterMission 0"),
+                          "SampleMenuMission 2, SampleFirstMission 2, SampleWatchMission 1, SampleLaterMission 0, "
+                          "SampleReachMission 1, SampleEventMission 1"),
               std::string::npos)
         << output;
     EXPECT_EQ(output.find("Mission SampleWatchMission started", output.find("[MISSION] Save of slot 0:")),
@@ -5016,6 +5068,45 @@ TEST_F(ProcessTest, TheSampleMissionsTriggerVolumeFiresOnceWhenThePlayerWalksInA
     EXPECT_LT(output.find("[PlayerAI] Player 0 move stick held at 0.00 1.00"), output.find(fired))
         << "the walk, not the placing, took the player in";
     EXPECT_EQ(output.find("NOT inside a cMissionOnLevelReady"), std::string::npos) << output;
+}
+
+// The sample's objective missions: the event mission succeeds when the test interpreter sends its
+// mission event, through the one mission-event path; the reach mission succeeds once the automated
+// player, told to follow it ("auto_vardo set_mission") and put on the room's floor short of the
+// waypoint, has walked there. The interpreter hears both stop as succeeded.
+TEST_F(ProcessTest, TheSampleObjectiveMissionsSucceedByAnEventAndByTheFollowersWalk) {
+    cHarnessRun run(*this, 20000);
+    bool ok = run.AwaitLog("[MISSION] Mission SampleReachMission started") && run.AwaitLog(LEVEL_ZOMBIES_LINE) &&
+              run.Connect() && run.Send("connect\n");
+    const bool signalled = ok && run.Send("missionevent SampleObjectiveSignal\n") &&
+                           run.AwaitLog("[MISSION] Event SampleObjectiveSignal sent: taken 1") &&
+                           run.AwaitLog("[MISSION] Mission SampleEventMission ended in state 2");
+    std::string replies;
+    // Put on the room's floor seven metres short of the waypoint, away from the zombies outside.
+    const bool following =
+        signalled && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr &&
+        AwaitNamedReply(run, "auto_vardo set_mission SampleReachMission\n", "auto_vardo", &replies) != nullptr &&
+        run.AwaitLog("AutoVardo: set_mission SampleReachMission: the mission manager's mission") &&
+        run.Send("setplayerpos 0 6 0 -7\n");
+    const bool reached = following && run.AwaitLog("[MISSION] Mission SampleReachMission ended in state 2");
+    const char* reported = reached ? AwaitNamedReply(run, "getmissions\n", "missions", &replies) : nullptr;
+    const std::string missions = reported != nullptr ? std::string(reported, std::strcspn(reported, "\n")) : "";
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(signalled) << output;
+    ASSERT_TRUE(following) << replies << output;
+    ASSERT_TRUE(reached) << output;
+    const size_t event = output.find("[MISSION] Objective SampleEventSignal of SampleEventMission succeeded");
+    // Taken and handled within the send, its step run as it succeeds.
+    EXPECT_LT(event, output.find("[MISSION] Event SampleObjectiveSignal sent")) << output;
+    EXPECT_LT(event, output.find("[EXECUTE] SampleEventStep\n")) << output;
+    const size_t named = output.find("AutoVardo: set_mission SampleReachMission");
+    const size_t there = output.find("[MISSION] Objective SampleReachFloor of SampleReachMission succeeded");
+    EXPECT_LT(named, there) << "reached by the walk, after the follower took the mission";
+    EXPECT_LT(there, output.find("[MISSION] Mission SampleReachMission succeeded")) << output;
+    EXPECT_NE(output.find("[EXECUTE] SampleReachStep\n"), std::string::npos) << output;
+    for (const char* report : {"mission_stopped:SampleEventMission:1", "mission_stopped:SampleReachMission:1"})
+        EXPECT_NE(missions.find(report), std::string::npos) << report << "\n" << replies;
 }
 
 // The story clock as the harness reads it: days, hour, minute, second, whole seconds, the scene's
@@ -5248,8 +5339,8 @@ TEST_F(ProcessTest, TheSampleLevelsMeshLoadsAndTheSurvivorSeesThePlayerOverIt) {
 // The sample survivor spawned on the sample mesh beyond its follow distance from the local player and
 // led by the player ("leadnpc") asks for a path and runs towards the player: its survivor logic writes
 // the run goal with a heading towards the player ("getnpccommand"), its goal block runs it
-// ("getnpcgoal"), and its target selection looked in its own frame of ten ("getnpcstatus"). The sample
-// state graph's survivor run plays no animation, so the run turns the survivor without carrying it.
+// ("getnpcgoal"), its target selection looked in its own frame of ten ("getnpcstatus"), and the sample
+// state graph's survivor run carries it by its root towards the player ("getnpcpos" twice).
 TEST_F(ProcessTest, TheLedSampleSurvivorRunsTowardsThePlayerAlongItsPath) {
     // Frames enough for its turn on a busy machine; the run ends when the checks are done.
     cHarnessRun run(*this, 3000);
@@ -5282,14 +5373,65 @@ TEST_F(ProcessTest, TheLedSampleSurvivorRunsTowardsThePlayerAlongItsPath) {
                  std::fabs(heading - 1.5707964f) < 0.2f;
         if (!facing) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    // Running, it covers ground towards the player: nearer on a later look than on the first.
+    float first = 0.0f;
+    ok = ok && SurvivorX(run, 1, &first);
+    bool nearer = false;
+    for (int32_t tries = 2; ok && !nearer; ++tries) {
+        float x = 0.0f;
+        ok = SurvivorX(run, tries, &x);
+        nearer = ok && x > first + 0.5f;
+        if (!nearer) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     ok = ok && run.Send("getnpcstatus SampleSurvivor\n") &&
          run.AwaitLog("[ACTOR] NPC SampleSurvivor target: ");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
-    EXPECT_TRUE(ok && runs && goal && facing) << output;
+    EXPECT_TRUE(ok && runs && goal && facing && nearer) << output;
     EXPECT_NE(output.find("[ACTOR] NPC SampleSurvivor target: zombie 0, actor 0, looked in frame 0 of slot 0\n"),
               std::string::npos)
         << output;
+}
+
+// The sample survivor told to stand at its own spot on the sample mesh ("setnpcspot") runs there by
+// its run's root motion, and allows for the settle that ends the run: its root-motion cache measured
+// the settle animation (state 731) of the sample state graph on the survivor's root rig as 0.6 on
+// ("getnpcstatus"), so it stops within 1.6 of the spot rather than 1.0.
+TEST_F(ProcessTest, TheSampleSurvivorSentToItsSpotRunsThereAllowingForItsSettle) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Rebuild navmesh index took:") && run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nsetplayerpos 0 9 0 5\nspawnnpc 0 SampleSurvivor 1 0.5 5\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("setnpcspot SampleSurvivor 8 0 5\n") &&
+         run.AwaitLog("[ACTOR] NPC SampleSurvivor stands at its spot 8.00 0.00 5.00");
+    float first = 0.0f;
+    ok = ok && SurvivorX(run, 1, &first);
+    const std::string settled = "[ACTOR] NPC SampleSurvivor activity 2, settle offset ";
+    COORD3 settle(0.0f, 0.0f, 0.0f);
+    bool measured = false;
+    for (int32_t tries = 1; ok && !measured; ++tries) {
+        ok = run.Send("getnpcstatus SampleSurvivor\n") && run.AwaitLog(settled, tries);
+        const size_t at = run.Log().rfind(settled);
+        measured =
+            ok && at != std::string::npos &&
+            std::sscanf(run.Log().c_str() + at + settled.size(), "%f %f %f", &settle.x, &settle.y, &settle.z) == 3 &&
+            settle.Length() > 0.0f;
+        if (!measured) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // It runs towards its spot and stops short of it by no more than the arrival and the settle.
+    bool there = false;
+    float x = first;
+    for (int32_t tries = 2; ok && !there; ++tries) {
+        ok = SurvivorX(run, tries, &x);
+        there = ok && x > 8.0f - 1.0f - settle.Length() - 0.3f;
+        if (!there) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok && measured && there) << output;
+    EXPECT_NEAR(settle.x, 0.0f, 1e-3f) << output;
+    EXPECT_NEAR(settle.y, 0.0f, 1e-3f) << output;
+    EXPECT_NEAR(settle.z, 0.6f, 0.01f) << output;
+    EXPECT_GT(x, first + 1.0f) << output;
 }
 
 namespace {
