@@ -545,6 +545,11 @@ bool MakeSampleDefaultBank(tBytes* image);
 // one animation, the sample character's walk.
 extern const char* const SAMPLE_PISTOL_BANK_PATH;
 bool MakeSamplePistolBank(tBytes* image);
+// The poker table's bank, loaded while a table is played: a few seated animations.
+extern const char* const SAMPLE_POKER_BANK_PATH;
+constexpr int32_t NUM_SAMPLE_POKER_ANIMATIONS = 3;
+extern const char* const SAMPLE_POKER_ANIMATIONS[NUM_SAMPLE_POKER_ANIMATIONS];
+bool MakeSamplePokerBank(tBytes* image);
 
 // The cinematic skeletons the camera and stage tracks play on: one camera track (rotation, translation
 // and the field of view) on the camera's first node, a rotation and a translation on the stage's.

@@ -172,4 +172,17 @@ tAnimBankFile SampleTitleCinematicBank() {
     return bank;
 }
 
+const char* const SAMPLE_POKER_BANK_PATH = "data/anim/battle/poker.big";
+const char* const SAMPLE_POKER_ANIMATIONS[NUM_SAMPLE_POKER_ANIMATIONS] = {"PokerSit_Anim.anm", "PokerSeatedIdle_Anim.anm",
+                                                                        "PokerReaction_Anim.anm"};
+
+bool MakeSamplePokerBank(tBytes* image) {
+    tAnimBankFile bank;
+    tBytes seated;
+    // The seated moves sway in place: the sample character's walk without its travel.
+    if (!MakeAnimation(SampleActorChannelMove(SampleCharacterWalk(), 0), &seated)) return false;
+    for (const char* name : SAMPLE_POKER_ANIMATIONS) bank.mChannels[0].push_back({name, seated});
+    return MakeAnimBankImage(bank, image);
+}
+
 }  // namespace renderdata

@@ -12,6 +12,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace broadcasthandlers {
 
@@ -273,11 +274,29 @@ void PokerActionHandler(cScene* owner, const tBroadcastMessage& envelope, cBroad
             break;
         case 20:
             if (!IsSeat(poker->mSeat, "PokerAction 20")) return;
+            if (poker->mStripProxyType < 0 || poker->mStripProxyType > tPokerSeat::LAST_STRIP_STAGE) {
+                dbPrintf("PokerAction 20: strip stage %d outside 0 to 5, refused\n", poker->mStripProxyType);
+                return;
+            }
             services->RunPokerStep(ePokerStep::SET_SEAT_VALUE, *poker);
             services->GameDataRecord(poker->mHashName, poker->mStripProxyType);
             break;
-        case 21: services->RecordPokerSeatValue(21, poker->mSeat, poker->mFlag ? 1 : 0); break;
-        case 22: services->RecordPokerSeatValue(22, poker->mSeat, poker->mChips); break;
+        case 21:
+            // The beaten opponent names one of the three poker flags.
+            if (poker->mSeat < 0 || poker->mSeat >= cPlayerDataTracker::NUM_POKER_FLAGS) {
+                dbPrintf("PokerAction 21: poker flag %d outside 0 to 2, refused\n", poker->mSeat);
+                return;
+            }
+            services->RecordPokerSeatValue(21, poker->mSeat, poker->mFlag ? 1 : 0);
+            break;
+        case 22:
+            if (!IsSeat(poker->mSeat, "PokerAction 22")) return;
+            if (poker->mChips < 0) {
+                dbPrintf("PokerAction 22: a stack of %d chips, refused\n", poker->mChips);
+                return;
+            }
+            services->RecordPokerSeatValue(22, poker->mSeat, poker->mChips);
+            break;
         case 23:
             services->AwardPlayerMoney(owner->GetPlayer(owner->GetLocalUserPlayer()),
                                        services->IsOnlineCoop() ? POKER_PRIZE_ONLINE : POKER_PRIZE, MONEY_KIND_POKER);
@@ -298,9 +317,23 @@ void PokerAttachNpcHandler(cScene* owner, const tBroadcastMessage& envelope, cBr
     cHandlerServices* services = Services(owner);
     cPokerGameManager* manager = Poker(owner);
     const auto* attach = static_cast<const cPokerAttachNpcBroadcastEvent*>(event);
-    if (!services || !manager || !attach->mActor || !IsSeat(attach->mSeatIndex, "PokerAttachNpc")) return;
+    if (!services || !manager || !owner || !IsSeat(attach->mSeatIndex, "PokerAttachNpc")) return;
+    // Seats are the host's to fill: its own set-up seated its opponents already, and another
+    // machine seats what the host names.
+    const bool host = IsHostOrOffline();
+    const int32_t sender = attach->GetHeaderUser();
+    if (sender != GetSessionHostUser() && !(host && sender == owner->GetLocalUserPlayer())) {
+        dbPrintf("PokerAttachNpc from user %d, not the session host, refused as a desync\n", sender);
+        return;
+    }
+    const bool second = attach->mAction == 1;
+    const bool seatedHere = attach->mActor != nullptr &&
+                            (second ? manager->GetTableGame().GetSeatOpponent(attach->mSeatIndex)
+                                    : manager->GetTableGame().GetSeatActor(attach->mSeatIndex)) == attach->mActor;
+    if (!host && !seatedHere && (attach->mAction == 0 || second)) manager->SeatActor(attach->mActor, attach->mSeatIndex, second, !second);
+    if (!attach->mActor) return;
     services->ClearNpcSeatMarker(attach->mActor);
-    manager->SeatNpc(attach->mActor, attach->mSeatIndex, attach->mAction == 1);
+    manager->SeatNpc(attach->mActor, attach->mSeatIndex, second);
 }
 
 void PokerWinPercentHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {

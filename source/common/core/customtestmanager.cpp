@@ -2355,6 +2355,23 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         record->mChips = chips;
         std::snprintf(text, sizeof(text), "pokerchips:%d:%d", seat, chips);
         Send(text);
+    } else if (Is(command, "leavepoker")) {
+        // "leavepoker": the local player's leave action at the poker table, which the poker table
+        // screen sends; the answer is "pokerleft:<table mode>" or an error.
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        cPokerGameManager* poker = ai ? ai->GetPokerGameManager() : nullptr;
+        cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr;
+        if (!poker || !broadcasts || !poker->IsActive()) {
+            SendError("leavepoker: nobody sits at a poker table");
+            return;
+        }
+        cPokerActionBroadcastEvent leave;
+        leave.SetKind6();
+        const int32_t mode = poker->GetGame().mGameMode;
+        broadcasts->Broadcast(leave, __FILE__, __LINE__);
+        std::snprintf(text, sizeof(text), "pokerleft:%d", mode);
+        Send(text);
     } else if (Is(command, "SendInvite") && count >= 2) {
         const uint64_t id = std::strtoull(words[1], nullptr, 10);
         if (mHooks.mSendInvite) mHooks.mSendInvite(id);

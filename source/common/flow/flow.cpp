@@ -24,6 +24,7 @@
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcai/npcai.h"
+#include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/onlineai/onlineai.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/animation/animationmanager.h"
@@ -741,6 +742,20 @@ void NotifyCinematicEnd(void*) {
     if (cCinematicManager* cinematics = SceneCinematicManager()) cinematics->NotifyCinematicEnd();
 }
 
+// START POKER waits until the poker animations are in, SHUTDOWN POKER until they are out again.
+bool IsPokerLoaded(void*) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cPokerGameManager* poker = ai != nullptr ? ai->GetPokerGameManager() : nullptr;
+    if (poker == nullptr || gManager == nullptr) return true;
+    if (gManager->GetCurrentCommand() == GS_SHUTDOWN_POKER) {
+        poker->UnloadPokerAnimations();
+        return true;
+    }
+    return poker->LoadPokerAnimations();
+}
+
 void LoadCameras(void*) {
     if (cCameraFactory* cameras = cCameraFactory::Instance()) cameras->LoadCameras();
 }
@@ -759,6 +774,7 @@ void GameFlowStartUp() {
         world.mIsAIReady = IsAIReady;
         world.mIsLevelLoaded = IsLevelLoaded;
         world.mIsAsyncLoadIdle = IsAsyncLoadIdle;
+        world.mIsPokerLoaded = IsPokerLoaded;
         world.mUpdateLevelLoad = UpdateLevelLoad;
         world.mBroadcastLevelTransition = BroadcastLevelTransition;
         world.mApplyLevelClothing = ApplyLevelClothing;

@@ -148,6 +148,14 @@ void cPlayerDataTracker::AwardMilestone(int32_t points, int32_t messageId, int32
     AddPrestigePoints(points, messageId);
 }
 
+bool cPlayerDataTracker::AwardStripPoints(int32_t points) {
+    AddPrestigePoints(points, STRIP_POINTS_TEXT_ID);
+    for (int32_t stage : mPokerOpponentValues)
+        if (stage != STRIP_STAGE_DONE) return false;
+    AddPrestigePoints(ALL_STRIPPED_BONUS, ALL_STRIPPED_TEXT_ID);
+    return true;
+}
+
 void cPlayerDataTracker::AwardOnceByKind(const tOnceAward& award) {
     if (award.mKind < 0 || award.mKind >= NUM_ONCE_AWARD_KINDS || mOnceAwardGiven[award.mKind]) return;
     mOnceAwardGiven[award.mKind] = 1;

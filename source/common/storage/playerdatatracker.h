@@ -213,6 +213,22 @@ public:
     };
     // Adds prestige points with the text id the player is shown for them.
     virtual void AddPrestigePoints(int32_t amount, int32_t textId);
+
+    // ---- The strip table's record ----
+    static constexpr int32_t NUM_POKER_FLAGS = 3;
+    static constexpr int32_t STRIP_STAGE_DONE = 5;
+    static constexpr int32_t NOT_A_STRIP_OPPONENT = 6;
+    static constexpr int32_t STRIP_POINTS_TEXT_ID = 2969;
+    static constexpr int32_t ALL_STRIPPED_TEXT_ID = 2970;
+    static constexpr int32_t ALL_STRIPPED_BONUS = 10000;
+    // Poker flags 0 to 2; false for any other.
+    bool GetPokerFlag(int32_t flag) const { return flag >= 0 && flag < NUM_POKER_FLAGS && mPokerFlags[flag] != 0; }
+    // The strip stage stored for the opponent of that character name, 6 for anyone else. Defined with
+    // the poker game manager, which keeps the strip survivors' names.
+    int32_t GetPokerOpponentValue(const char* characterName) const;
+    // Adds the points, and once every strip opponent is fully stripped the all-stripped bonus too;
+    // answers whether they all are.
+    bool AwardStripPoints(int32_t points);
     // Awards a kind once: kinds 0 to 4 also earn the all-five bonus when the last of them is awarded;
     // kind 5 stands alone. A kind already awarded, or one outside 0 to 5, adds nothing.
     void AwardOnceByKind(const tOnceAward& award);

@@ -429,6 +429,18 @@ TEST(RenderSampleData, ThePistolsBankHoldsItsAimAndItsHold) {
         EXPECT_NE(fullBody.GetFileDataByName(name, &size), nullptr) << name;
 }
 
+TEST(RenderSampleData, ThePokerBankHoldsTheSeatedAnimations) {
+    testsupport::cTempFolder folder;
+    ASSERT_TRUE(WriteSampleData(folder.Path()));
+    const tBytes bank = ReadAll(folder.File(SAMPLE_POKER_BANK_PATH));
+    cBigFile archive(bank.data(), bank.size(), false);
+    uint32_t size = 0;
+    const uint8_t* channel = static_cast<const uint8_t*>(archive.GetFileDataByName("fullbody.big", &size));
+    ASSERT_NE(channel, nullptr);
+    cBigFile fullBody(channel, size, false);
+    for (const char* name : SAMPLE_POKER_ANIMATIONS) EXPECT_NE(fullBody.GetFileDataByName(name, &size), nullptr) << name;
+}
+
 TEST(RenderSampleData, TheParticleFileLoadsEveryEffectWithTheMissingEffectFirst) {
     testsupport::cTempFolder folder;
     ASSERT_TRUE(WriteSampleData(folder.Path()));

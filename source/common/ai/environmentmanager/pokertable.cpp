@@ -80,6 +80,8 @@ int32_t cPokerTable::GetTableKind() const {
 bool cPokerTable::CanSit(const cGameActor&) const {
     // The survivors take a seat until the player has beaten all three of them.
     if (GetTableKind() == KIND_SURVIVOR) return !GetPokerTableSeatServices().AreAllPokerFlagsSet();
+    // The strip table opens no seat once nobody is left to strip, as its set-up would not.
+    if (GetTableKind() == KIND_STRIP) return GetPokerTableSeatServices().CountStripCandidates() > 0;
     return true;
 }
 

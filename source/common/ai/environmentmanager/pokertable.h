@@ -27,7 +27,9 @@ public:
     virtual int32_t GetPlayerMoney() { return 0; }
     virtual float GetPlayerHealth() { return 0.0f; }
     // Whether all three poker flags of the player data tracker are set.
-    virtual bool AreAllPokerFlagsSet() { return false; }  // neutral until minigames
+    virtual bool AreAllPokerFlagsSet() { return false; }
+    // How many strip opponents still wear clothing (the table set-up's candidates).
+    virtual int32_t CountStripCandidates() { return 1; }
     // The actor's controller already has an engaged object.
     virtual bool HasEngagement(const cGameActor&) { return false; }
     // The money manager's award (negative: a charge).

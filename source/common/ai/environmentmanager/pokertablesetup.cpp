@@ -406,16 +406,13 @@ void AttachNpc(cPokerTableServices& services, cPokerGameManager& manager, cGameA
     else
         event.Set(npc, seat, false, false);
     services.SendEvent(event, line);
-    if (part) return;
+    // A part waits at the table's single spot as the seat's second actor; an opponent sits at its
+    // seat, keeps its character's model and sits as high as the character's size asks.
+    if (!manager.SeatActor(npc, seat, part, !part) || part) return;
     cPokerGame& game = manager.GetTableGame();
-    game.SetSeatActor(seat, npc);
-    // The seat keeps its character's model and sits it as high as the character's size asks.
-    const cNPCItem* character = npc->GetSpawnCharacter();
-    game.SetSeatModelName(seat, character != nullptr ? character->GetName() : nullptr);
-    game.SetSizeOffset(seat, character != nullptr ? character->mPokerCharacterSizeOffset : 0.0f);
     dbLog("[Poker] Seat %d: model %s, size offset %.2f\n", seat, game.GetSeatModelName(seat),
           static_cast<double>(game.GetSizeOffset(seat)));
-    manager.SetUpOpponentPlayer(seat, name, character);
+    manager.SetUpOpponentPlayer(seat, name, npc->GetCharacterDefinition());
 }
 
 // The strip opponent's stage models, named by the outfit parts (a part the character names do not

@@ -2,11 +2,14 @@
 // set-up over the scene's NPCs.
 #include "source/common/ai/gameservices/pokertableseatservices.h"
 
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
+#include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
@@ -36,6 +39,22 @@ int32_t cGamePokerTableSeatServices::GetPlayerMoney() {
 float cGamePokerTableSeatServices::GetPlayerHealth() {
     const cPlayerDataTracker* tracker = Tracker();
     return tracker != nullptr ? tracker->mHealth : 0.0f;
+}
+
+bool cGamePokerTableSeatServices::AreAllPokerFlagsSet() {
+    const cPlayerDataTracker* tracker = Tracker();
+    if (tracker == nullptr) return false;
+    for (int32_t flag = 0; flag < cPlayerDataTracker::NUM_POKER_FLAGS; ++flag)
+        if (!tracker->GetPokerFlag(flag)) return false;
+    return true;
+}
+
+int32_t cGamePokerTableSeatServices::CountStripCandidates() {
+    cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cSafeHouseManager* safeHouse = ai != nullptr ? ai->GetSafeHouseManager() : nullptr;
+    return safeHouse != nullptr ? CountPokerCandidates(safeHouse->GetRecords()) : 0;
 }
 
 bool cGamePokerTableSeatServices::HasEngagement(const cGameActor& actor) {

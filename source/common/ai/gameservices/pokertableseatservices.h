@@ -16,6 +16,9 @@ public:
     float GetPlayerHealth() override;
     // The actor already holds a seat (a poker table's or a minigame's).
     bool HasEngagement(const cGameActor& actor) override;
+    // The tracker's three poker flags; the safe house's strip opponents with clothing left.
+    bool AreAllPokerFlagsSet() override;
+    int32_t CountStripCandidates() override;
 };
 
 // The table set-up's services over the game scene of the environment manager.

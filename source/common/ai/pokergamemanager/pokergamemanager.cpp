@@ -3,6 +3,7 @@
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
 
 #include "library/systemlib/common/debug.h"
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
@@ -12,9 +13,12 @@
 #include "source/common/ai/environmentmanager/pokertablesetup.h"
 #include "source/common/ai/pokergamemanager/characternames.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -70,7 +74,7 @@ int32_t cPokerGameManager::cTableServices::GetStoredStack(const cGameActor* acto
 
 bool cPokerGameManager::cTableServices::GetPokerFlag(int32_t flag) {
     const cPlayerDataTracker* tracker = Tracker();
-    return tracker != nullptr && flag >= 0 && flag < 3 && tracker->mPokerFlags[flag] != 0;
+    return tracker != nullptr && tracker->GetPokerFlag(flag);
 }
 
 bool cPokerGameManager::cTableServices::AreAllStripOpponentsBeaten() {
@@ -277,6 +281,7 @@ void cPokerGameManager::Update(float /*elapsed*/) {
         // exists a decision counts as shown by the next frame.
         mActionPending = false;  // stands in until the poker table screen (menus)
         mTableGame.Update();
+        RunStripEvents();
         PresentSeatAnimation();
         DecideForLocalPlayer();
     }
@@ -316,4 +321,311 @@ void cPokerGameManager::DriveWinPercentages() {
     cPokerWinPercentBroadcastEvent event;
     event.Set(mTableGame.GetWinPercentState().mShares);
     broadcasts->Broadcast(event, "pokergamemanager", __LINE__);
+}
+
+int32_t cPlayerDataTracker::GetPokerOpponentValue(const char* characterName) const {
+    // The survivors' table lists Cora, TrixieLynn, Kristin, Woodrow and Jack; the tracker keeps Cora,
+    // Woodrow, Kristin, TrixieLynn and Jack.
+    constexpr int32_t TRACKER_INDEX[NUM_STRIP_SURVIVORS] = {0, 3, 2, 1, 4};
+    const tStripSurvivor* survivor = FindStripSurvivor(characterName);
+    if (survivor == nullptr) return NOT_A_STRIP_OPPONENT;
+    return mPokerOpponentValues[TRACKER_INDEX[survivor - STRIP_SURVIVORS]];
+}
+
+COORD3 cPokerGameManager::GetSeatPosition(int32_t seat, bool seated) const {
+    const COORD3 table =
+        mTable != nullptr && mTable->mTransform != nullptr ? mTable->mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
+    const COORD3& offset = seated && InRange(seat, NUM_SEATS) ? SEAT_PLACEMENTS[seat].mOffset : SINGLE_SPOT.mOffset;
+    return COORD3(table.x + offset.x, table.y + offset.y, table.z + offset.z);
+}
+
+float cPokerGameManager::GetSeatHeading(int32_t seat, bool seated) {
+    return seated && InRange(seat, NUM_SEATS) ? SEAT_PLACEMENTS[seat].mHeading : SINGLE_SPOT.mHeading;
+}
+
+void cPokerGameManager::WakeWorld() {
+    cScene* scene = GetScene();
+    cWorldPhysics* world = scene != nullptr ? scene->GetWorldPhysics() : nullptr;
+    if (world != nullptr) world->SetAllObjectsActive();
+}
+
+void cPokerGameManager::SetActorFilter(cGameActor* actor, uint32_t filter, bool toggle) {
+    if (actor == nullptr || actor->mProxy == nullptr) return;
+    actor->mProxy->mMask = toggle ? actor->mProxy->mMask ^ filter : filter;
+    actor->UpdateProxyCollisionFilter();
+}
+
+bool cPokerGameManager::SeatActor(cGameActor* actor, int32_t seat, bool attach, bool seated) {
+    if (!InRange(seat, NUM_SEATS)) return false;
+    if (actor == nullptr) {
+        if (attach)
+            mTableGame.SetSeatOpponent(seat, nullptr);
+        else
+            mTableGame.SetSeatActor(seat, nullptr);
+        return true;
+    }
+    const cNPCItem* character = actor->GetCharacterDefinition();
+    if (attach && character == nullptr) return false;
+    if (!attach && mTableGame.GetSeatActor(seat) != nullptr) {
+        dbLog("[Poker] Seat %d already holds an actor: another refused\n", seat);
+        return false;
+    }
+    cHumanStatusInfo::tPokerSeatStatus& status = actor->GetStatusInfo().mPokerSeat;
+    status.mAttached = attach;
+    status.mTable = reinterpret_cast<cSceneObject*>(mTable);
+    if (character != nullptr) mTableGame.SetSeatModelName(seat, character->GetName());
+    SetActorFilter(actor, SEATED_FILTER_TOGGLE, true);
+    WakeWorld();
+    actor->SetAnimFrame(GetSeatPosition(seat, seated), GetSeatHeading(seat, seated));
+    if (attach) {
+        mTableGame.SetSeatOpponent(seat, actor);
+        return true;
+    }
+    mTableGame.SetSeatActor(seat, actor);
+    mTableGame.SetSizeOffset(seat, character != nullptr ? character->mPokerCharacterSizeOffset : 0.0f);
+    if (seated && character != nullptr) SetUpOpponentPlayer(seat, character->GetName(), character);
+    return true;
+}
+
+void cPokerGameManager::PlaceSeatActors() {
+    if (!IsActive()) return;
+    cScene* scene = GetScene();
+    // Nothing shows the table's presentation until it is placed again.
+    for (int32_t player = 0; scene != nullptr && player < NUM_PLAYERS; ++player)
+        if (cGameActor* actor = scene->GetPlayer(player)) actor->GetStatusInfo().mPokerSeat.mPresentationWeight = 0.0f;
+    const tPokerSeatAnimation& request = mTableGame.GetAnimationRequest(0);
+    int32_t presented = -1;
+    if (IsHostOrOffline())
+        presented = !request.IsFree() && request.mFlag ? request.mSeat : -1;
+    else
+        presented = mFollowedSeat;
+    const bool strip = mTableGame.GetTableKind() == cPokerGame::TABLE_STRIP;
+    int32_t placed = 0;
+    for (int32_t seat = 0; seat < NUM_SEATS && seat < mTableGame.GetSeatCount(); ++seat) {
+        cGameActor* actor = mTableGame.GetSeatActor(seat);
+        if (actor == nullptr || actor->mProxy == nullptr) continue;
+        cGameActor* second = mTableGame.GetSeatOpponent(seat);
+        SetActorFilter(actor, PLACED_FILTER, false);
+        if (second != nullptr) second->UpdateProxyCollisionFilter();
+        cHumanStatusInfo::tPokerSeatStatus& status = actor->GetStatusInfo().mPokerSeat;
+        if (seat == presented) {
+            actor->SetAnimFrame(GetSeatPosition(seat, false), GetSeatHeading(seat, false));
+            const bool ending = actor->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER) == 536;
+            status.mPresentationWeight = ending ? 0.0f : 1.0f;
+            mLastPresentedSeat = seat;
+        } else {
+            COORD3 position = GetSeatPosition(seat, true);
+            position.y += mTableGame.GetSizeOffset(seat);
+            actor->SetAnimFrame(position, GetSeatHeading(seat, true));
+            const bool hidden = strip && (mTableGame.GetStripStage(seat) == tPokerSeat::LAST_STRIP_STAGE ||
+                                          (!request.IsFree() && presented >= 0));
+            status.mPresentationWeight = hidden ? 0.0f : 1.0f;
+        }
+        if (second != nullptr) {
+            second->SetAnimFrame(GetSeatPosition(seat, false), GetSeatHeading(seat, false));
+            second->GetStatusInfo().mPokerSeat.mPresentationWeight = 0.0f;
+        }
+        ++placed;
+    }
+    for (int32_t seat = 0; seat < NUM_SEATS; ++seat) {
+        if (mSeatProps[seat] == nullptr) continue;
+        COORD3 position = mTableGame.mSeatPoints[seat];
+        position.y += SEAT_PROP_RAISE;
+        mSeatProps[seat]->SetPosition(position);
+    }
+    if (placed != mLastPlacedCount) dbLog("[Poker] %d seat actors placed, seat %d presented\n", placed, presented);
+    mLastPlacedCount = placed;
+}
+
+void cPokerGameManager::ReleaseSeatActor(cGameActor* actor) {
+    if (actor == nullptr) return;
+    cHumanStatusInfo::tPokerSeatStatus& status = actor->GetStatusInfo().mPokerSeat;
+    status.mAttached = false;
+    status.mTable = nullptr;
+    status.mPresentationWeight = 0.0f;
+    // A player character leaves its poker state; the NPCs go back to the world as they are.
+    if (actor->IsPlayer()) {
+        SetActorFilter(actor, RELEASED_SEAT_FILTER, false);
+        status.mSeatState = 0;
+        status.mSeatAnimation = cHumanStatusInfo::tPokerSeatStatus::NO_ANIMATION;
+        status.mWaiting = false;
+    }
+}
+
+void cPokerGameManager::ExitPoker(int32_t mode) {
+    gPokerTableInUse = false;
+    if (mode != EXIT_RESTORE && mode != EXIT_UNLOAD) return;
+    if (mode == EXIT_UNLOAD) UnloadPokerAnimations();
+    if (mode == EXIT_RESTORE) {
+        for (int32_t seat = 0; seat < NUM_SEATS; ++seat) {
+            ReleaseSeatActor(mTableGame.GetSeatActor(seat));
+            ReleaseSeatActor(mTableGame.GetSeatOpponent(seat));
+            mTableGame.SetSeatActor(seat, nullptr);
+            mTableGame.SetSeatOpponent(seat, nullptr);
+            mSeatedNpcs[seat] = nullptr;
+        }
+        SendPendingMissionEvent();
+        GiveUnlockedOutfit();
+    }
+    // The seats' props, the presentation and the camera's hold on the table go.
+    for (cDynamicProp*& prop : mSeatProps) prop = nullptr;
+    for (auto& hands : mHandProps)
+        for (cDynamicProp*& prop : hands) prop = nullptr;
+    for (auto& stacks : mChipProps)
+        for (auto& positions : stacks)
+            for (cDynamicProp*& prop : positions) prop = nullptr;
+    for (auto& players : mPlayerProps)
+        for (cDynamicProp*& prop : players) prop = nullptr;
+    mTableProp = nullptr;
+    mLastPresentedSeat = -1;
+    mFollowedSeat = -1;
+    mLastPlacedCount = -1;
+    // The gameplay camera's release of its modifiers, its cut and its target override are the camera
+    // logic evaluator's.
+    ReleaseCameraHold();
+    SetActorFilter(mPlayer, RELEASED_PLAYER_FILTER, false);
+    WakeWorld();
+    mTableGame.Reset();
+    dbLog("[Poker] Left the table in mode %d: the world restored\n", mode);
+}
+
+void cPokerGameManager::ReleaseCameraHold() {}  // neutral until cameras
+
+bool cPokerGameManager::LoadPokerAnimations() {
+    cAssetManager* assets = cAssetManager::Instance();
+    if (mBankLoaded || assets == nullptr) return true;
+    // The bank is one of the survivor group's, where the default bank's animations stay its base.
+    constexpr int32_t GROUP = cAnimBankManager::SURVIVOR_GROUP;
+    int32_t slot = assets->FindBank(GROUP, POKER_BANK_PATH);
+    if (slot < 0 && !assets->Load(POKER_BANK_PATH, GROUP, 0, 0, assets->GetAnimHeap(cAssetManager::ANIM_HEAP_SURVIVOR),
+                                  &slot, nullptr, 0, nullptr)) {
+        dbLog("[Poker] Animation bank %s cannot be loaded\n", POKER_BANK_PATH);
+        return true;
+    }
+    mBankLoaded = true;
+    dbLog("[Poker] Animation bank %s loaded in slot %d\n", POKER_BANK_PATH, slot);
+    return true;
+}
+
+void cPokerGameManager::UnloadPokerAnimations() {
+    cAssetManager* assets = cAssetManager::Instance();
+    if (!mBankLoaded || assets == nullptr) return;
+    mBankLoaded = false;
+    assets->UnloadBankByName(POKER_BANK_PATH);
+    // Back to the default bank alone.
+    if (assets->FindBank(cAssetManager::BANK_GROUP_DEFAULT, DEFAULT_BANK_PATH) < 0)
+        assets->Load(DEFAULT_BANK_PATH, cAssetManager::BANK_GROUP_DEFAULT, 0, 0,
+                     assets->GetAnimHeap(cAssetManager::ANIM_HEAP_DEFAULT), nullptr, nullptr, 0, nullptr);
+    dbLog("[Poker] Animation bank %s unloaded\n", POKER_BANK_PATH);
+}
+
+void cPokerGameManager::StripNextPart(int32_t seat) {
+    cPokerGame& game = mTableGame;
+    if (game.GetTableKind() != cPokerGame::TABLE_STRIP || !InRange(seat, NUM_SEATS)) return;
+    const int32_t stage = game.GetStripStage(seat);
+    if (stage < 0 || stage >= tPokerSeat::LAST_STRIP_STAGE) return;
+    int32_t next = stage + 1;
+    while (next <= tPokerSeat::LAST_STRIP_STAGE && game.GetStripStageModel(seat, next) == nullptr) ++next;
+    if (next > tPokerSeat::LAST_STRIP_STAGE) return;
+    int32_t after = next + 1;
+    while (after <= tPokerSeat::LAST_STRIP_STAGE && game.GetStripStageModel(seat, after) == nullptr) ++after;
+    cBroadcastManager* broadcasts = BroadcastsOf(GetScene());
+    const cNPCItem* character = game.GetSeatActor(seat) != nullptr ? game.GetSeatActor(seat)->GetCharacterDefinition()
+                                                                    : nullptr;
+    cPokerActionBroadcastEvent announce;
+    announce.SetStripProxy(seat, HashName(character != nullptr ? character->GetName() : ""), next);
+    if (broadcasts != nullptr) broadcasts->Broadcast(announce, "pokergamemanager", __LINE__);
+    dbLog("[Poker] Seat %d strips to stage %d\n", seat, next);
+    // The seat's actor goes; the model of the next stage, waiting at the single spot, takes its place.
+    cGameActor* current = game.GetSeatActor(seat);
+    cGameActor* waiting = game.GetSeatOpponent(seat);
+    if (current != nullptr && broadcasts != nullptr) {
+        cDestroyNPCBroadcastEvent destroy;
+        destroy.mAction = 0;
+        destroy.AddNPC(current);
+        broadcasts->Broadcast(destroy, "pokergamemanager", __LINE__);
+    }
+    cPokerAttachNpcBroadcastEvent cleared;
+    cleared.Set(nullptr, seat, false, false);
+    if (broadcasts != nullptr) broadcasts->Broadcast(cleared, "pokergamemanager", __LINE__);
+    SeatActor(nullptr, seat, false, true);
+    SeatActor(nullptr, seat, true, false);
+    if (waiting != nullptr) {
+        cPokerAttachNpcBroadcastEvent seated;
+        seated.Set(waiting, seat, false, false);
+        if (broadcasts != nullptr) broadcasts->Broadcast(seated, "pokergamemanager", __LINE__);
+        SeatActor(waiting, seat, false, true);
+    }
+    mLastPresentedSeat = -1;
+    const char* model = after <= tPokerSeat::LAST_STRIP_STAGE ? game.GetStripStageModel(seat, after) : nullptr;
+    cGameActor* spawned = nullptr;
+    if (model != nullptr && broadcasts != nullptr) {
+        cSpawnNPCBroadcastEvent spawn(model, GetSeatPosition(seat, false), GetSeatHeading(seat, true), -1);
+        broadcasts->Broadcast(spawn, "pokergamemanager", __LINE__);
+        cScene* scene = GetScene();
+        cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+        spawned = actors != nullptr ? actors->FindNPCByName(model, false) : nullptr;
+    }
+    if (spawned != nullptr) {
+        spawned->GetStatusInfo().mPokerSeat.mPresentationWeight = 0.0f;
+        cPokerAttachNpcBroadcastEvent second;
+        second.SetKind1(spawned, seat, false, false);
+        if (broadcasts != nullptr) broadcasts->Broadcast(second, "pokergamemanager", __LINE__);
+        SeatActor(spawned, seat, true, false);
+    } else if (model == nullptr) {
+        if (cPlayerDataTracker* tracker = Tracker()) tracker->AwardStripPoints(STRIP_POINTS);
+        dbLog("[Poker] Seat %d fully stripped: %d strip points\n", seat, STRIP_POINTS);
+    }
+    const cPlayerDataTracker* tracker = Tracker();
+    constexpr int32_t JACK = cPlayerDataTracker::NUM_POKER_OPPONENTS - 1;
+    if (tracker != nullptr && tracker->GetProgressFlag(OUTFIT_PROGRESS_FLAG) == 0 &&
+        tracker->mPokerOpponentValues[JACK] == tPokerSeat::LAST_STRIP_STAGE)
+        mOutfitUnlock = true;
+    PlaceSeatActors();
+}
+
+void cPokerGameManager::UpdatePlayerOutfit(cGameActor* actor, int32_t part) {
+    if (actor == nullptr || !actor->IsPlayer()) return;
+    cClothingManager* clothing = cClothingManager::Instance();
+    if (part == 3) {
+        if (clothing != nullptr) clothing->UnloadClothingPart(clothing->GetPlayerSlotOfActor(actor), part);
+        return;
+    }
+    const char* name = nullptr;
+    switch (part) {
+        case 0: name = "base"; break;
+        case 1:
+        case 4:
+        case 5: name = "naked"; break;
+        case 2: name = ""; break;
+        case 6: name = "naked_over"; break;
+        default: return;
+    }
+    cPlayerPutOnClothingBroadcastEvent event;
+    event.Set(actor, part, -1, name, true);
+    cBroadcastManager* broadcasts = BroadcastsOf(GetScene());
+    if (broadcasts != nullptr) broadcasts->Broadcast(event, "pokergamemanager", __LINE__);
+    dbLog("[Poker] The player strips part %d to \"%s\"\n", part, name);
+}
+
+void cPokerGameManager::RunStripEvents() {
+    if (!IsHostOrOffline()) return;
+    for (int32_t seat = 0; seat < NUM_SEATS && seat < mTableGame.GetSeatCount(); ++seat) {
+        cGameActor* actor = mTableGame.GetSeatActor(seat);
+        if (actor == nullptr || !actor->HasActiveAnimEvent(STRIP_EVENT_HASH)) continue;
+        if (actor->IsPlayer())
+            UpdatePlayerOutfit(actor, NextPlayerStripPart(actor));
+        else if (const cPokerPlayer* player = mTableGame.GetSeatPlayer(seat); player != nullptr && player->mComputer)
+            StripNextPart(seat);
+    }
+}
+
+void cPokerGameManager::GiveUnlockedOutfit() {
+    if (!mOutfitUnlock) return;
+    mOutfitUnlock = false;
+    cClothingManager* clothing = cClothingManager::Instance();
+    if (clothing != nullptr && mPlayer != nullptr)
+        clothing->ApplyOutfit(clothing->GetPlayerSlotOfActor(mPlayer), cClothingManager::OUTFIT_PELLOR, false);
+    if (cPlayerDataTracker* tracker = Tracker()) tracker->mProgressFlags[OUTFIT_PROGRESS_FLAG] = 1;
+    dbLog("[Poker] Outfit pellor unlocked\n");
 }

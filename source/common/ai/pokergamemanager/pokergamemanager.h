@@ -68,7 +68,7 @@ public:
     }
     // Leaving the table gives the story clock its own pace back (the table's game slows and stops it).
     void LeaveTable() {
-        SendPendingMissionEvent();
+        ExitPoker(EXIT_RESTORE);
         mTable = nullptr;
         mPlayer = nullptr;
         mTableStart = false;
@@ -164,6 +164,66 @@ public:
                                                                                        : nullptr;
     }
 
+    // Where a seated actor sits, from the table's position, and the heading it faces.
+    struct tSeatPlacement {
+        COORD3 mOffset;
+        float mHeading;
+    };
+    static constexpr tSeatPlacement SEAT_PLACEMENTS[NUM_SEATS] = {{{0.95f, -0.45f, -0.9f}, 6.063274f},
+                                                                  {{1.15f, -0.45f, 0.7f}, 3.7699115f},
+                                                                  {{0.22f, -0.45f, 0.78f}, 3.1415927f},
+                                                                  {{-0.55f, -0.45f, 0.78f}, 2.9216812f},
+                                                                  {{-1.5f, -0.45f, 0.68f}, 2.4504423f}};
+    // The spot where a presented seat's actor plays and a seat's second actor waits.
+    static constexpr tSeatPlacement SINGLE_SPOT = {{3.05f, -0.4f, 1.0f}, 3.1415927f};
+    static constexpr float SEAT_PROP_RAISE = 0.16f;
+    // Collision filter bits an actor's proxy toggles as it is seated; the values the seats' player
+    // characters and the local player get back when the table is left.
+    static constexpr uint32_t SEATED_FILTER_TOGGLE = 0x1000u | 0x8u | 0x2u;
+    static constexpr uint32_t PLACED_FILTER = 1u;
+    static constexpr uint32_t RELEASED_SEAT_FILTER = 0x31B9DBu;
+    static constexpr uint32_t RELEASED_PLAYER_FILTER = 0x131F9DBu;
+    static constexpr int32_t EXIT_RESTORE = 0;
+    static constexpr int32_t EXIT_UNLOAD = 2;
+
+    // An actor takes a seat (0..4): as the seat's actor, or with attach as the seat's second actor
+    // (which needs an opponent definition). Refused for a seat outside the table, or a seat's actor
+    // when the seat already holds one. A null actor clears the seat's actor (or its second actor).
+    // The actor is placed at its seat, or at the single spot when not seated.
+    bool SeatActor(cGameActor* actor, int32_t seat, bool attach, bool seated);
+    // Each seated actor at its seat (the presented one at the single spot), the second actors waiting
+    // at the single spot, the seat props above their seats; only while the local player uses a table.
+    void PlaceSeatActors();
+    // The world back as it was before the table: mode 0 restores it, mode 2 unloads the poker
+    // animations first; any other mode only clears the in-use flag.
+    void ExitPoker(int32_t mode);
+    // The strip table's next step for a computer opponent: the next stage that has a model is
+    // announced, the seat's waiting second actor takes its place, and the stage after that waits in
+    // turn (or, with none left, the strip points are awarded). Nothing at stage 5 or another table.
+    static constexpr int32_t STRIP_POINTS = 5000;
+    static constexpr uint32_t STRIP_EVENT_HASH = 0x97D895AEu;
+    static constexpr int32_t OUTFIT_PROGRESS_FLAG = 8;
+    void StripNextPart(int32_t seat);
+    // The player character's strip part: kind 0 "base", 1, 4 and 5 "naked", 2 none, 6 "naked_over";
+    // kind 3 goes to the clothing manager. Nothing for any other actor.
+    void UpdatePlayerOutfit(cGameActor* actor, int32_t part);
+    // Set once Jack is fully stripped with the outfit not yet given; the exit gives it.
+    bool IsOutfitUnlockPending() const { return mOutfitUnlock; }
+    // The poker animations, loaded once for START POKER over the default bank and unloaded for
+    // SHUTDOWN POKER; true once the bank is in (or cannot be, with no bank manager to load it).
+    static constexpr const char* POKER_BANK_PATH = "data/anim/battle/poker.big";
+    static constexpr const char* DEFAULT_BANK_PATH = "data/anim/default.big";
+    bool LoadPokerAnimations();
+    void UnloadPokerAnimations();
+    bool IsPokerBankLoaded() const { return mBankLoaded; }
+    // The seat the presentation last put at the single spot (-1 none).
+    int32_t GetLastPresentedSeat() const { return mLastPresentedSeat; }
+    // The seat a client's camera follows, from the host's last camera step (-1 none).
+    void SetFollowedSeat(int32_t seat) { mFollowedSeat = InRange(seat, NUM_SEATS) ? seat : -1; }
+    // The seat's place in the world and its heading, or the single spot's; origin for no table.
+    COORD3 GetSeatPosition(int32_t seat, bool seated) const;
+    static float GetSeatHeading(int32_t seat, bool seated);
+
     // The NPC seated at a seat (0..4); null for none or a seat outside the table.
     bool SeatNpc(cGameActor* npc, int32_t seat, bool seated);
     cGameActor* GetSeatedNpc(int32_t seat) const { return InRange(seat, NUM_SEATS) ? mSeatedNpcs[seat] : nullptr; }
@@ -180,8 +240,7 @@ private:
         void SetActionInFlight(bool inFlight) override { mManager.mActionPending = inFlight; }
         void SetWaitingOnHost() override { mManager.mWaitingOnHost = true; }
         void SetPendingStart(int32_t dealer) override { mManager.mPendingStart = dealer; }
-        // The seats' placement is the poker game manager's, and comes with it.
-        void PlaceSeatActors() override {}  // neutral until minigames
+        void PlaceSeatActors() override { mManager.PlaceSeatActors(); }
         bool IsPlayerCharacter(const cGameActor* actor, bool human) override;
         int32_t GetActorAnimationState(const cGameActor* actor) override;
         uint32_t GetActorGeneration(const cGameActor* actor) override;
@@ -228,6 +287,23 @@ private:
         return true;
     }
 
+    // A seat actor's proxy filter set and evaluated again, every rigid object woken to see it.
+    void SetActorFilter(cGameActor* actor, uint32_t filter, bool toggle);
+    void WakeWorld();
+    // The main viewport's camera lets go of the table: its modifiers released, a cut on its next
+    // evaluation, the target override and the director's target prop cleared.
+    void ReleaseCameraHold();
+    // A seat actor or second actor given back to the world as the table is left.
+    void ReleaseSeatActor(cGameActor* actor);
+
+    int32_t mLastPresentedSeat = -1;
+    int32_t mFollowedSeat = -1;
+    int32_t mLastPlacedCount = -1;  // the log tells each change of it
+    bool mBankLoaded = false;
+    bool mOutfitUnlock = false;
+    // The host's step for each seat whose actor raises the strip event.
+    void RunStripEvents();
+    void GiveUnlockedOutfit();
     tPokerGame mGame;
     cPokerGame mTableGame{&mTableServices};
     cPokerPlayer mPlayers[NUM_SEATS];

@@ -206,6 +206,29 @@ TEST_F(CasinoHandlers, APeersSeatOutsideTheTableChangesNoSeat) {
     EXPECT_EQ(mStory[CLIENT].mPokerSteps, std::vector<ePokerStep>{ePokerStep::SET_SEAT_VALUE});
 }
 
+// The host's strip stages, beaten opponents and stacks are taken only within their ranges: a stage
+// 0 to 5, a poker flag 0 to 2, a seat of the table and a stack of no fewer than 0 chips.
+TEST_F(CasinoHandlers, TheHostsStripStagesFlagsAndStacksAreTakenOnlyWithinTheirRanges) {
+    for (int32_t stage : {-1, 6, 3}) {
+        cPokerActionBroadcastEvent proxy;
+        proxy.SetStripProxy(1, 0x1234, stage);
+        Deliver(CLIENT, proxy);
+    }
+    EXPECT_EQ(mStory[CLIENT].mPokerSteps, std::vector<ePokerStep>{ePokerStep::SET_SEAT_VALUE});
+    for (int32_t flag : {-1, 3, 2}) {
+        cPokerActionBroadcastEvent beaten;
+        beaten.SetSeatFlag(flag, true);
+        Deliver(CLIENT, beaten);
+    }
+    const std::pair<int32_t, int32_t> stacks[] = {{1, -1}, {5, 100}, {-1, 100}, {4, 0}};
+    for (const auto& [seat, chips] : stacks) {
+        cPokerActionBroadcastEvent stack;
+        stack.SetChips(seat, chips);
+        Deliver(CLIENT, stack);
+    }
+    EXPECT_EQ(mStory[CLIENT].mSeatValues, (std::vector<std::array<int32_t, 3>>{{21, 2, 1}, {22, 4, 0}}));
+}
+
 TEST_F(CasinoHandlers, ADecisionIsTakenOnlyFromTheHostOrTheSeatsOwnMachineAndOnlyWithinTheSeatsChips) {
     cPokerPlayer players[3];
     cPokerGame& table = Poker(HOST).GetTableGame();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -167,6 +168,10 @@ public:
     void DispatchAVEvent(int32_t id, const int32_t*, int32_t) override { mAVEvents.push_back(id); }
     void DispatchAVEventWith(int32_t id, cBroadcastEvent*) override { mAVEvents.push_back(id); }
     void RunPokerStep(ePokerStep step, const cPokerActionBroadcastEvent&) override { mPokerSteps.push_back(step); }
+    void RecordPokerSeatValue(int32_t kind, int32_t seat, int32_t value) override {
+        mSeatValues.push_back({kind, seat, value});
+    }
+    std::vector<std::array<int32_t, 3>> mSeatValues;  // kind, seat, value
     void RunPokerAnimation(const tPokerAnimationRequest& request) override {
         mAnimation = request;
         ++mAnimations;

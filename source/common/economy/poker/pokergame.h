@@ -233,7 +233,7 @@ public:
     // A start asked for before everyone is seated, kept by the manager.
     virtual void SetPendingStart(int32_t) {}
     // The seat actors placed again after a step.
-    virtual void PlaceSeatActors() {}  // neutral until minigames
+    virtual void PlaceSeatActors() {}
     // The front end's named events "NewHand" and "NewRound".
     virtual void SendFrontEndEvent(const char*) {}  // neutral until front end
     // The seat's actor is a player character (it has no opponent character definition); without the

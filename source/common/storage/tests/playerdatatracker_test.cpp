@@ -167,3 +167,34 @@ TEST(PlayerMoney, AwardsMoveTheMoneyAndTheirTotals) {
 }
 
 }  // namespace
+
+// A strip award pays its points; once all five strip opponents stand at stage 5 it pays the bonus
+// after them and says so.
+TEST(StripAwards, PointsThenTheBonusOnceAllFiveAreStripped) {
+    struct tCase {
+        int32_t mStages[cPlayerDataTracker::NUM_POKER_OPPONENTS];
+        bool mAll;
+        tAwards mAwards;
+    };
+    const tCase cases[] = {
+        {{5, 5, 5, 5, 4}, false, {{5000, 2969}}},
+        {{0, 0, 0, 0, 0}, false, {{5000, 2969}}},
+        {{5, 5, 5, 5, 5}, true, {{5000, 2969}, {10000, 2970}}},
+    };
+    for (const tCase& c : cases) {
+        cRecordingTracker tracker;
+        for (int32_t i = 0; i < cPlayerDataTracker::NUM_POKER_OPPONENTS; ++i)
+            tracker.mPokerOpponentValues[i] = c.mStages[i];
+        EXPECT_EQ(tracker.AwardStripPoints(5000), c.mAll);
+        EXPECT_EQ(tracker.mAwards, c.mAwards);
+    }
+}
+
+TEST(StripAwards, PokerFlagsOutsideTheThreeAreClear) {
+    cPlayerDataTracker tracker;
+    for (uint8_t& flag : tracker.mPokerFlags) flag = 1;
+    EXPECT_TRUE(tracker.GetPokerFlag(0));
+    EXPECT_TRUE(tracker.GetPokerFlag(2));
+    EXPECT_FALSE(tracker.GetPokerFlag(3));
+    EXPECT_FALSE(tracker.GetPokerFlag(-1));
+}

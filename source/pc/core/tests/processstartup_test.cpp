@@ -4778,6 +4778,10 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     const bool knockedOut = emptied && run.AwaitLog(" in state 539, camera ");
     const bool over = knockedOut && run.AwaitLog("[Poker] PokerAction 23 announced in phase 11");
     const bool prize = over && run.AwaitLog("[Money] 1000000 awarded for reason 1: ");
+    // The player leaves: the table's leave action, and the world restored as it was.
+    const bool left = prize && AwaitNamedReply(run, "leavepoker\n", "pokerleft", &replies, "error:") != nullptr;
+    const bool restored = left && run.AwaitLog("[Poker] Left the table in mode 0: the world restored");
+    const bool unloaded = restored && run.AwaitLog("[Poker] Animation bank data/anim/battle/poker.big unloaded");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(table) << output;
@@ -4794,6 +4798,14 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     EXPECT_TRUE(knockedOut) << output;
     EXPECT_TRUE(over) << output;
     EXPECT_TRUE(prize) << output;
+    EXPECT_TRUE(left) << replies << output;
+    EXPECT_TRUE(restored) << output;
+    EXPECT_TRUE(unloaded) << output;
+    // START POKER brought the table's animations in.
+    EXPECT_NE(output.find("[Poker] Animation bank data/anim/battle/poker.big loaded in slot "), std::string::npos)
+        << output;
+    // The opponents are seated and the player with them placed at the table's four seats.
+    EXPECT_NE(output.find("[Poker] 4 seat actors placed, seat "), std::string::npos) << output;
     // The seats keep their survivors' models and size offsets.
     EXPECT_NE(output.find("[Poker] Seat 1: model srv_nevada, size offset 0.04"), std::string::npos) << output;
     EXPECT_NE(output.find("[Poker] Seat 2: model srv_jessica, size offset 0.02"), std::string::npos) << output;

@@ -28,6 +28,7 @@ public:
     int32_t GetPlayerMoney() override { return mMoney; }
     float GetPlayerHealth() override { return mHealth; }
     bool AreAllPokerFlagsSet() override { return mAllFlags; }
+    int32_t CountStripCandidates() override { return mStripCandidates; }
     bool HasEngagement(const cGameActor&) override { return mEngaged; }
     void AwardPlayerMoney(cDynamicProp&, cGameActor*, int32_t amount) override { mAwards.push_back(amount); }
     void SetTableStart(cDynamicProp&) override { ++mStarts; }
@@ -39,6 +40,7 @@ public:
     int32_t mMoney = 500;
     float mHealth = 100.0f;
     bool mAllFlags = false;
+    int32_t mStripCandidates = 1;
     bool mEngaged = false;
     int32_t mStarts = 0;
     std::vector<float> mRanges;
@@ -153,6 +155,11 @@ TEST_F(PokerTableTest, TheStripTableChargesWhateverTheStakesAndOtherTablesDoNoth
     mServices.mAllFlags = true;
     EXPECT_TRUE(strip->CanSit(mPlayer));
     EXPECT_FALSE(survivor->CanSit(mPlayer));
+    // Nobody left with clothing: the strip table opens no seat, and the survivors' table is as it was.
+    mServices.mStripCandidates = 0;
+    EXPECT_FALSE(strip->CanSit(mPlayer));
+    mServices.mAllFlags = false;
+    EXPECT_TRUE(survivor->CanSit(mPlayer));
 }
 
 TEST_F(PokerTableTest, HoldsFiveSeatsAndAsksForItsDefinitionOnce) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "library/physicslib/common/physicsproxyobject.h"
+#include "source/common/storage/playerdatatracker.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -546,6 +549,191 @@ TEST(PokerTableSetUp, SeatCountsAndSeatLayout) {
     EXPECT_TRUE(manager.GetTableGame().AllSeated());
     EXPECT_EQ(ApplyPokerSeats(manager, layout, 3), 0);  // taken seats refuse a second sitting
     EXPECT_FALSE(manager.GetTableGame().SitDown(manager.GetPokerPlayer(3), 3));
+}
+
+// The manager's seating at a strip table 10, 0, 20: refusals, the second actor, clearing, and where
+// each seat and the single spot put their actor and which way it faces.
+class PokerSeating : public PokerTableSetUpSteps {
+protected:
+    void SetUp() override {
+        PokerTableSetUpSteps::SetUp();
+        mServices = std::make_unique<cRecordingTableServices>(mEnvironment);
+        Sit(*mServices, POKER_TABLE_STRIP);
+        Manager().GetTableGame().SetTableKind(cPokerGame::TABLE_STRIP);
+        mDefinition = testsupport::MakeItem<cSurvivorItem>("srv_kristin_0");
+        mDefinition->mPokerCharacterSizeOffset = 0.05f;
+        for (int32_t i = 0; i < 6; ++i) {
+            mActors.push_back(std::make_unique<cGameActor>(nullptr));
+            mActors.back()->SetSpawnCharacter(mDefinition.get());
+            mProxies.push_back(std::make_unique<cActorProxyObject>(8, 0x131F9DB, 0));
+            mActors.back()->mProxy = mProxies.back().get();
+        }
+    }
+    void TearDown() override {
+        for (auto& actor : mActors) {
+            actor->SetSpawnCharacter(nullptr);
+            actor->mProxy = nullptr;
+        }
+        PokerTableSetUpSteps::TearDown();
+    }
+    static float Wrapped(float heading) { return std::remainder(heading, 6.2831853f); }
+    cPokerGameManager& Manager() { return mServices->mManager; }
+    std::unique_ptr<cRecordingTableServices> mServices;
+    std::unique_ptr<cSurvivorItem> mDefinition;
+    std::vector<std::unique_ptr<cGameActor>> mActors;
+    std::vector<std::unique_ptr<cActorProxyObject>> mProxies;
+};
+
+TEST_F(PokerSeating, SeatActorRefusalsAndTheSecondActor) {
+    cGameActor* first = mActors[0].get();
+    cGameActor* other = mActors[1].get();
+    cGameActor bare(nullptr);  // no opponent definition
+    struct tCase {
+        cGameActor* mActor;
+        int32_t mSeat;
+        bool mAttach;
+        bool mAccepted;
+    };
+    const tCase cases[] = {
+        {first, -1, false, false}, {first, 5, false, false}, {first, 2, false, true},
+        {other, 2, false, false},  // the seat keeps its actor
+        {&bare, 2, true, false},   // a second actor needs a definition
+        {other, 2, true, true},
+    };
+    for (const tCase& c : cases)
+        EXPECT_EQ(Manager().SeatActor(c.mActor, c.mSeat, c.mAttach, true), c.mAccepted) << c.mSeat << c.mAttach;
+    const cPokerGame& game = Manager().GetTableGame();
+    EXPECT_EQ(game.GetSeatActor(2), first);
+    EXPECT_EQ(game.GetSeatOpponent(2), other);
+    EXPECT_STREQ(game.GetSeatModelName(2), "srv_kristin_0");
+    EXPECT_FLOAT_EQ(game.GetSizeOffset(2), 0.05f);
+    EXPECT_TRUE(other->GetStatusInfo().mPokerSeat.mAttached);
+    EXPECT_FALSE(first->GetStatusInfo().mPokerSeat.mAttached);
+    // Seated: the collision filter's seated bits toggled.
+    EXPECT_EQ(mProxies[0]->mMask, 0x131F9DBu ^ cPokerGameManager::SEATED_FILTER_TOGGLE);
+    // The seat's player record plays the character under its name.
+    EXPECT_TRUE(Manager().GetPokerPlayer(2)->mComputer);
+    EXPECT_STREQ(Manager().GetPokerPlayer(2)->mName, "srv_kristin_0");
+    // A null actor clears the seat's actor, or its second actor.
+    EXPECT_TRUE(Manager().SeatActor(nullptr, 2, true, true));
+    EXPECT_EQ(game.GetSeatOpponent(2), nullptr);
+    EXPECT_EQ(game.GetSeatActor(2), first);
+    EXPECT_TRUE(Manager().SeatActor(nullptr, 2, false, true));
+    EXPECT_EQ(game.GetSeatActor(2), nullptr);
+}
+
+TEST_F(PokerSeating, PlacementTableAndTheSingleSpot) {
+    struct tCase {
+        int32_t mSeat;
+        COORD3 mPosition;
+        float mHeading;
+    };
+    const tCase cases[] = {
+        {0, {10.95f, -0.45f, 19.1f}, 6.063274f},  {1, {11.15f, -0.45f, 20.7f}, 3.7699115f},
+        {2, {10.22f, -0.45f, 20.78f}, 3.1415927f}, {3, {9.45f, -0.45f, 20.78f}, 2.9216812f},
+        {4, {8.5f, -0.45f, 20.68f}, 2.4504423f},
+    };
+    for (const tCase& c : cases) {
+        cGameActor* actor = mActors[c.mSeat].get();
+        ASSERT_TRUE(Manager().SeatActor(actor, c.mSeat, false, true));
+        EXPECT_NEAR(actor->GetPosition().x, c.mPosition.x, 1e-4f) << c.mSeat;
+        EXPECT_NEAR(actor->GetPosition().y, c.mPosition.y, 1e-4f) << c.mSeat;
+        EXPECT_NEAR(actor->GetPosition().z, c.mPosition.z, 1e-4f) << c.mSeat;
+        EXPECT_NEAR(Wrapped(actor->GetHeading()), Wrapped(c.mHeading), 1e-4f) << c.mSeat;
+    }
+    // Not seated: the single spot, facing pi.
+    cGameActor* waiting = mActors[5].get();
+    ASSERT_TRUE(Manager().SeatActor(waiting, 1, true, false));
+    EXPECT_NEAR(waiting->GetPosition().x, 13.05f, 1e-4f);
+    EXPECT_NEAR(waiting->GetPosition().y, -0.4f, 1e-4f);
+    EXPECT_NEAR(waiting->GetPosition().z, 21.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(Wrapped(waiting->GetHeading())), 3.1415927f, 1e-4f);
+}
+
+TEST_F(PokerSeating, PlaceSeatActorsRaisesBySizeAndHidesTheFullyStripped) {
+    cPokerGame& game = Manager().GetTableGame();
+    game.SetSeatCount(3);
+    for (int32_t seat = 0; seat < 3; ++seat) ASSERT_TRUE(Manager().SeatActor(mActors[seat].get(), seat, false, true));
+    ASSERT_TRUE(Manager().SeatActor(mActors[3].get(), 1, true, true));
+    game.SetSeatValue(2, tPokerSeat::LAST_STRIP_STAGE);
+    Manager().PlaceSeatActors();
+    EXPECT_NEAR(mActors[1]->GetPosition().y, -0.45f + 0.05f, 1e-4f);
+    EXPECT_EQ(mProxies[1]->mMask, cPokerGameManager::PLACED_FILTER);
+    EXPECT_FLOAT_EQ(mActors[1]->GetStatusInfo().mPokerSeat.mPresentationWeight, 1.0f);
+    EXPECT_FLOAT_EQ(mActors[2]->GetStatusInfo().mPokerSeat.mPresentationWeight, 0.0f);
+    // The second actor waits at the single spot, unseen.
+    EXPECT_NEAR(mActors[3]->GetPosition().x, 13.05f, 1e-4f);
+    EXPECT_FLOAT_EQ(mActors[3]->GetStatusInfo().mPokerSeat.mPresentationWeight, 0.0f);
+    EXPECT_EQ(Manager().GetLastPresentedSeat(), -1);
+}
+
+TEST_F(PokerSeating, ExitPokerModes) {
+    cPokerGame& game = Manager().GetTableGame();
+    ASSERT_TRUE(Manager().SeatActor(mActors[1].get(), 1, false, true));
+    ASSERT_TRUE(Manager().SeatActor(mActors[2].get(), 1, true, false));
+    // Another mode only clears the in-use flag.
+    gPokerTableInUse = true;
+    Manager().ExitPoker(1);
+    EXPECT_FALSE(gPokerTableInUse);
+    EXPECT_EQ(game.GetSeatActor(1), mActors[1].get());
+    // Mode 0: the seats given back, the table game reset.
+    gPokerTableInUse = true;
+    game.SetSeatCount(3);
+    Manager().ExitPoker(cPokerGameManager::EXIT_RESTORE);
+    EXPECT_FALSE(gPokerTableInUse);
+    EXPECT_EQ(game.GetSeatActor(1), nullptr);
+    EXPECT_EQ(game.GetSeatOpponent(1), nullptr);
+    EXPECT_EQ(game.GetSeatCount(), cPokerGame().GetSeatCount());
+    EXPECT_EQ(mActors[2]->GetStatusInfo().mPokerSeat.mTable, nullptr);
+    EXPECT_FALSE(mActors[2]->GetStatusInfo().mPokerSeat.mAttached);
+}
+
+// A strip takes the waiting second actor into the seat, at its seat; at stage 5, at another table or
+// with no later stage model nothing changes.
+TEST_F(PokerSeating, StripNextPartSeatsTheWaitingActorAndStopsAtTheLastStage) {
+    cPokerGame& game = Manager().GetTableGame();
+    game.SetSeatCount(2);
+    cGameActor* dressed = mActors[0].get();
+    cGameActor* waiting = mActors[1].get();
+    const auto seat = [&] {
+        game.SetSeatActor(1, nullptr);
+        game.SetSeatOpponent(1, nullptr);
+        ASSERT_TRUE(Manager().SeatActor(dressed, 1, false, true));
+        ASSERT_TRUE(Manager().SeatActor(waiting, 1, true, false));
+    };
+    seat();
+    game.SetStripStageModel(1, 2, HashName("srv_kristin_2"));
+    struct tCase {
+        int32_t mTableKind, mStage;
+    };
+    for (const tCase& c : {tCase{cPokerGame::TABLE_STRIP, 5}, tCase{0, 0}, tCase{cPokerGame::TABLE_STRIP, 2}}) {
+        game.SetTableKind(c.mTableKind);
+        game.SetSeatValue(1, c.mStage);
+        Manager().StripNextPart(1);
+        EXPECT_EQ(game.GetSeatActor(1), dressed) << c.mTableKind << " " << c.mStage;
+        EXPECT_EQ(game.GetSeatOpponent(1), waiting) << c.mTableKind << " " << c.mStage;
+    }
+    game.SetTableKind(cPokerGame::TABLE_STRIP);
+    game.SetSeatValue(1, 0);
+    Manager().StripNextPart(1);
+    EXPECT_EQ(game.GetSeatActor(1), waiting);
+    EXPECT_EQ(game.GetSeatOpponent(1), nullptr);
+    EXPECT_NEAR(waiting->GetPosition().x, 11.15f, 1e-4f);
+    EXPECT_FALSE(waiting->GetStatusInfo().mPokerSeat.mAttached);
+}
+
+TEST(PokerTracker, OpponentValuesByCharacterName) {
+    cPlayerDataTracker tracker;
+    for (int32_t i = 0; i < cPlayerDataTracker::NUM_POKER_OPPONENTS; ++i) tracker.mPokerOpponentValues[i] = i + 1;
+    // Cora, Woodrow, Kristin, TrixieLynn and Jack in the tracker's order.
+    const std::pair<const char*, int32_t> cases[] = {
+        {"srv_coral", 1},      {"srv_cora_0", 1},       {"srv_cora_5", 1},        {"srv_woodrow", 2},
+        {"srv_woodrow_3", 2},  {"srv_kristin", 3},      {"SRV_KRISTIN_1", 3},     {"srv_trixielynn", 4},
+        {"srv_trixielynn_5", 4}, {"srv_jack_0", 5},     {"srv_jack_5", 5},        {"srv_jack", 6},
+        {"srv_nevada", 6},     {"srv_cora_6", 6},       {nullptr, 6},
+    };
+    for (const auto& [name, value] : cases)
+        EXPECT_EQ(tracker.GetPokerOpponentValue(name), value) << (name != nullptr ? name : "null");
 }
 
 }  // namespace

@@ -427,6 +427,11 @@ public:
         int32_t mReactionState = NO_REACTION;
         int32_t mNextReaction = NO_REACTION;
         bool mWaiting = false;
+        // Given by the poker game manager as it seats the actor: whether it waits as a seat's second
+        // actor, the table it sits at, and how much of the table's presentation it shows (0 or 1).
+        bool mAttached = false;
+        cSceneObject* mTable = nullptr;
+        float mPresentationWeight = 0.0f;
     };
     tPokerSeatStatus mPokerSeat;
     // Co-op play: down and waiting for a revival, the revival's countdown (the percent still to go)
