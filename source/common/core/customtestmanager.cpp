@@ -1079,16 +1079,53 @@ cRenderView* MainView() {
 
 bool cCustomTestManager::HandleCameraCommand(const char* command, const char* const* words, int32_t count) {
     if (Is(command, "setcamera") && count >= 2) {
-        // "setcamera <name> [camera mode]": the named camera on the main view, snapped.
+        // "setcamera <name> [camera mode] [watched prop]": the named camera on the main view, snapped; the
+        // prop (a name or an instance id) becomes the watch target the cut hands to a watch camera, as
+        // the director's watch mode would make it.
         int32_t mode = 1;
         cRenderView* view = MainView();
-        if (!IsCameraName(words[1]) || (count >= 3 && !ParseInt(words[2], &mode)) || view == nullptr) {
+        cDynamicProp* watched = count >= 4 ? FindDynamicProp(words[3]) : nullptr;
+        if (!IsCameraName(words[1]) || (count >= 3 && !ParseInt(words[2], &mode)) || view == nullptr ||
+            (count >= 4 && watched == nullptr)) {
             SendError("bad arguments");
             return true;
         }
+        if (watched != nullptr) view->GetCameraLogicEvaluator()->SetWatchTarget(tPropHandle::Of(watched));
         view->GetCameraManager()->SetCamera(words[1], true, mode, 0, tCameraBlend{});
         dbLog("[CAMERA] Main view camera set to %s under camera mode %d: %s\n", words[1], mode,
               view->GetCamera().mCamera != nullptr ? "found" : "none of that name");
+        return true;
+    }
+    if (Is(command, "setcameraheading") && count >= 3) {
+        // "setcameraheading <heading> <pitch>" (radians): the main view's camera turned there, as the
+        // director turns it when it sets a camera.
+        cRenderView* view = MainView();
+        float heading = 0.0f, pitch = 0.0f;
+        if (view == nullptr || !ParseFloat(words[1], &heading) || !ParseFloat(words[2], &pitch) ||
+            !std::isfinite(heading) || !std::isfinite(pitch)) {
+            SendError("bad arguments");
+            return true;
+        }
+        view->GetCameraManager()->SetHeadingPitch(heading, pitch);
+        dbLog("[CAMERA] Main view camera turned to heading %.3f, pitch %.3f\n", heading, pitch);
+        return true;
+    }
+    if (Is(command, "setfixedcamera") && count >= 7) {
+        // "setfixedcamera <eye x y z> <target x y z>": the main view's manager's fixed eye and target, as
+        // the director's fixed modes set them.
+        cRenderView* view = MainView();
+        float v[6];
+        bool parsed = view != nullptr;
+        for (int32_t i = 0; parsed && i < 6; ++i) parsed = ParseFloat(words[1 + i], &v[i]) && std::isfinite(v[i]);
+        if (!parsed) {
+            SendError("bad arguments");
+            return true;
+        }
+        cCameraManager* manager = view->GetCameraManager();
+        manager->mFixedEye = COORD3(v[0], v[1], v[2]);
+        manager->mFixedTarget = COORD3(v[3], v[4], v[5]);
+        dbLog("[CAMERA] Main view fixed eye %.3f,%.3f,%.3f and target %.3f,%.3f,%.3f\n", v[0], v[1], v[2], v[3], v[4],
+              v[5]);
         return true;
     }
     if (Is(command, "getcamera")) {
@@ -1123,6 +1160,18 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
               record.mBoom.mHeading, record.mBoom.mPitch, aim != nullptr ? aim->mCameraUpdates : -1,
               aim != nullptr ? aim->mCameraBoom.mDistance : 0.0f);
         LogCameraLogicEvaluators();
+        // The main view's logic camera, when one runs: its composite's members and the shared state.
+        const cCameraLogicEvaluator* logic = view->GetCameraLogicEvaluator();
+        if (logic != nullptr && logic->HasLogicCamera()) {
+            const tCameraLogicState& state = logic->GetState();
+            const cDynamicProp* watched = state.mWatchedObject.Get();
+            const COORD3 at = watched != nullptr ? watched->GetWorldMatrix().GetTranslation() : COORD3(0.0f, 0.0f, 0.0f);
+            dbLog("[CAMERA] Main view logic camera %s: members %d, pivot %.3f,%.3f,%.3f, pole %.3f, heading %.3f, "
+                  "pitch %.3f, watched %s at %.3f,%.3f,%.3f\n",
+                  logic->GetCameraName(), logic->GetActiveBehavior()->GetMemberCount(), state.mPivot.x, state.mPivot.y,
+                  state.mPivot.z, state.mPoleLength, state.mHeading, state.mPitch,
+                  watched != nullptr && watched->GetName() != nullptr ? watched->GetName() : "none", at.x, at.y, at.z);
+        }
         const char* values[] = {text};
         SendNamed("camera", values, 1);
         return true;
