@@ -41,7 +41,7 @@ void ThroughLightManager(const tZoneOrganisation& zone) {
         MATRIX44 matrices[3];
         for (int32_t m = 0; m < 3; ++m)
             for (int32_t i = 0; i < 16; ++i) matrices[m].m[i] = zone.mProbes[p].mCoefficients[16 * m + i];
-        const tProbeRecord& probe = zone.mProbes[p];
+        const tLightingProbeRecord& probe = zone.mProbes[p];
         const int32_t id = lights.AddSHProbe(COORD3(probe.mPosition[0], probe.mPosition[1], probe.mPosition[2]), matrices);
         Check(id == -1 || (id >= 0 && id < MAX_SH_PROBES));
         if (id != -1) ++probes;

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     occluder.mVolume.mFaces[0].mCornerCount = 3;
     occluder.mVolume.mFaces[0].mCorners[2] = 7;
     zone.mOccluders = {occluder};
-    zone.mProbes = {tProbeRecord{}};
+    zone.mProbes = {tLightingProbeRecord{}};
     // More lights than the fuzzed light manager holds, of every flicker type and one beyond them.
     for (int32_t l = 0; l < 5; ++l) {
         tZoneLightRecord light{};

@@ -129,7 +129,7 @@ tBytes OccluderBytes(const tOccluderRecord& r) {
     return out;
 }
 
-tBytes ProbeBytes(const tProbeRecord& r) {
+tBytes ProbeBytes(const tLightingProbeRecord& r) {
     cWriter w(ZONE_PROBE_RECORD_SIZE);
     w.Floats(0, r.mCoefficients, ZONE_PROBE_COEFFICIENTS);
     w.Floats(192, r.mPosition, 3);
@@ -417,7 +417,7 @@ void AddRoomLights(tZone& zone) {
     // Each probe a scaled copy of a soft sky: brighter to the left, dimmer to the right.
     const float scales[] = {1.4f, 1.0f, 0.6f};
     for (int32_t p = 0; p < 3; ++p) {
-        tProbeRecord probe{};
+        tLightingProbeRecord probe{};
         for (int32_t i = 0; i < ZONE_PROBE_COEFFICIENTS; ++i) {
             const int32_t row = (i % 16) / 4, column = i % 4;
             probe.mCoefficients[i] = row == 3 && column == 3 ? 0.4f * scales[p] : (row == column ? 0.02f : 0.0f);

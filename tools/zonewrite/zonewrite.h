@@ -23,7 +23,7 @@ tBytes InstanceBytes(const tModelInstanceRecord& record);
 tBytes GroupBytes(const tInstanceGroupRecord& record);
 tBytes VolumeBytes(const tConvexVolume& volume);
 tBytes OccluderBytes(const tOccluderRecord& record);
-tBytes ProbeBytes(const tProbeRecord& record);
+tBytes ProbeBytes(const tLightingProbeRecord& record);
 tBytes VolumeRecordBytes(const tVolumeRecord& record);
 tBytes LightBytes(const tZoneLightRecord& record);
 tBytes CollisionEntryBytes(const tCollisionListEntry& entry);
@@ -50,7 +50,7 @@ struct tZone {
     std::vector<tModelInstanceRecord> mInstances;
     std::vector<tModelInstanceRecord> mDynamicInstances;
     std::vector<tOccluderRecord> mOccluders;
-    std::vector<tProbeRecord> mProbes;
+    std::vector<tLightingProbeRecord> mProbes;
     std::vector<tConvexVolume> mLodControllers;
     std::vector<tConvexVolume> mVolumes;
     std::vector<tVolumeRecord> mVolumeRecords;

@@ -254,3 +254,25 @@ void cPhysicsObject::ApplyHardKeyFrame(const COORD3& position, const QUAT& rotat
     target.rotation = {rotation.x, rotation.y, rotation.z, rotation.w};
     physics::ApplyHardKeyFrame(mEntity, target, 1.0f / inverseTime);
 }
+
+namespace {
+
+int32_t FirstIndexOf(const std::vector<int32_t>& list, int32_t value) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i] == value) return static_cast<int32_t>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int32_t cPhysicsObject::FindMappedShape(int32_t shapeKey) const {
+    const int32_t shape = FirstIndexOf(mShapeKeys, shapeKey);
+    if (shape < 0) return -1;
+    return FirstIndexOf(mMappedShapes, shape);
+}
+
+int32_t cPhysicsObject::GetMappedShapeBone(int32_t position) const {
+    if (position < 0 || position >= static_cast<int32_t>(mMappedShapeBones.size())) return -1;
+    return mMappedShapeBones[static_cast<size_t>(position)];
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "library/systemlib/common/math.h"
 
@@ -108,6 +109,11 @@ public:
     // in the time; false without a body in the world.
     bool IsApproachedBy(const uint32_t* typeA, const uint32_t* typeB, const float* time, const float* reach);
     int32_t GetValueCount() const { return mValueCount; }
+    // The position in the mapped-shape list of the shape the key names (its index in the shape-key
+    // list); -1 when the key is not listed or its shape is not mapped.
+    int32_t FindMappedShape(int32_t shapeKey) const;
+    // The bone a mapped shape stands for; -1 for none or a position outside the list.
+    int32_t GetMappedShapeBone(int32_t position) const;
 
     int32_t mId = -2;
     physics::cBody* mEntity = nullptr;
@@ -119,6 +125,11 @@ public:
     uint32_t mValues[1] = {};
     int32_t mValueCount = 0;
     bool mSkippedByPlacement = false;
+    // A compound body's shapes: the kit's key of each, the shapes mapped to bones (indices into the
+    // key list) and the bone of each mapped shape.
+    std::vector<int32_t> mShapeKeys;
+    std::vector<int32_t> mMappedShapes;
+    std::vector<int32_t> mMappedShapeBones;
 };
 
 // An overlap volume rather than a body: it has a kit phantom and no entity.

@@ -232,3 +232,21 @@ TEST(MatrixToKitTransform, GivesAValidRotationForEveryMatrix) {
 }
 
 }  // namespace
+
+TEST(PhysicsObjectTest, FindMappedShapeGoesFromKeyToShapeToMappedPosition) {
+    cPhysicsObject object;
+    object.mShapeKeys = {40, 41, 42, 41};
+    object.mMappedShapes = {2, 0, 2};
+    object.mMappedShapeBones = {7, 3, 9};
+    struct tCase {
+        int32_t key;
+        int32_t position;
+    };
+    // The first listed key and the first mapped entry count; an unlisted key or an unmapped shape is -1.
+    const tCase cases[] = {{40, 1}, {42, 0}, {41, -1}, {99, -1}};
+    for (const tCase& c : cases) EXPECT_EQ(object.FindMappedShape(c.key), c.position) << c.key;
+    EXPECT_EQ(object.GetMappedShapeBone(object.FindMappedShape(40)), 3);
+    EXPECT_EQ(object.GetMappedShapeBone(-1), -1);
+    EXPECT_EQ(object.GetMappedShapeBone(3), -1);
+    EXPECT_EQ(cPhysicsObject().FindMappedShape(0), -1);
+}

@@ -37,8 +37,8 @@ static_assert(SumOfGroups() == NUM_DOOR_USE_NODES);
 
 }  // namespace
 
-void CopyTransformRecord(const COORD3& position, const QUAT& rotation, const COORD3& first, const COORD3& second,
-                         tTransformRecord& out) {
+void CopyPackedTransform(const COORD3& position, const QUAT& rotation, const COORD3& first, const COORD3& second,
+                         tPackedTransform& out) {
     const float values[13] = {position.x, position.y, position.z, rotation.x, rotation.y, rotation.z, rotation.w,
                               first.x,    first.y,    first.z,    second.x,   second.y,   second.z};
     for (int32_t i = 0; i < 13; ++i) out.mValues[i] = values[i];

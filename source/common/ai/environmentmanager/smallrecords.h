@@ -93,11 +93,11 @@ struct tRangeRecord {
 };
 
 // A transform in thirteen floats: position, rotation and two points.
-struct tTransformRecord {
+struct tPackedTransform {
     float mValues[13] = {};
 };
-void CopyTransformRecord(const COORD3& position, const QUAT& rotation, const COORD3& first, const COORD3& second,
-                         tTransformRecord& out);
+void CopyPackedTransform(const COORD3& position, const QUAT& rotation, const COORD3& first, const COORD3& second,
+                         tPackedTransform& out);
 
 // Open addressing: from key modulo the size, one step at a time (wrapping) until the key (its index)
 // or an empty entry (-1). A full table without the key answers -1 after one lap.

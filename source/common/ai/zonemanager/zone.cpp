@@ -106,7 +106,7 @@ bool cZone::Load(int32_t zoneId, cZoneServices* services, cBigFile& organisation
 
     mProbeHandles = new int32_t[mContents.mProbes.mCount > 0 ? mContents.mProbes.mCount : 1];
     for (int32_t p = 0; p < mContents.mProbes.mCount; ++p) {
-        tProbeRecord& probe = mContents.mProbes[p];
+        tLightingProbeRecord& probe = mContents.mProbes[p];
         probe.mLightIndex = services->AddProbe(probe.mCoefficients, probe.mPosition);
         float box[6];
         BoxAround(probe.mPosition, ZONE_PROBE_HALF_SIZE, box);

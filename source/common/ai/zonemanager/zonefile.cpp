@@ -164,7 +164,7 @@ bool ReadOccluder(const uint8_t* p, tOccluderRecord* r) {
     return true;
 }
 
-bool ReadProbe(const uint8_t* p, tProbeRecord* r) {
+bool ReadProbe(const uint8_t* p, tLightingProbeRecord* r) {
     Floats(p, r->mCoefficients, ZONE_PROBE_COEFFICIENTS);
     Floats(p + 192, r->mPosition, 3);
     r->mLightIndex = -1;

@@ -109,7 +109,7 @@ struct tOccluderRecord {
     uint32_t mRenderWord;
 };
 
-struct tProbeRecord {
+struct tLightingProbeRecord {
     float mCoefficients[ZONE_PROBE_COEFFICIENTS];
     float mPosition[3];
     int32_t mLightIndex;
@@ -176,7 +176,7 @@ struct tZoneOrganisation {
     tZoneArray<tModelInstanceRecord> mInstances;
     tZoneArray<tModelInstanceRecord> mDynamicInstances;
     tZoneArray<tOccluderRecord> mOccluders;
-    tZoneArray<tProbeRecord> mProbes;
+    tZoneArray<tLightingProbeRecord> mProbes;
     tZoneArray<tConvexVolume> mLodControllers;
     tZoneArray<tConvexVolume> mVolumes;
     tZoneArray<tVolumeRecord> mVolumeRecords;

@@ -287,8 +287,8 @@ TEST(SmallRecords, RecordInitialisersGiveTheirStartValues) {
     EXPECT_FLOAT_EQ(tRangeRecord().mValues[2], 10000.0f);
     EXPECT_EQ(tRequestRecord().mKind, 28);
     EXPECT_FLOAT_EQ(tPoseRecord().mTime, -1.0f);
-    tTransformRecord transform;
-    CopyTransformRecord(COORD3(1.0f, 2.0f, 3.0f), QUAT(0.0f, 0.0f, 0.0f, 1.0f), COORD3(4.0f, 5.0f, 6.0f),
+    tPackedTransform transform;
+    CopyPackedTransform(COORD3(1.0f, 2.0f, 3.0f), QUAT(0.0f, 0.0f, 0.0f, 1.0f), COORD3(4.0f, 5.0f, 6.0f),
                         COORD3(7.0f, 8.0f, 9.0f), transform);
     EXPECT_FLOAT_EQ(transform.mValues[6], 1.0f);
     EXPECT_FLOAT_EQ(transform.mValues[12], 9.0f);

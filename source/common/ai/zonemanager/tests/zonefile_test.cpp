@@ -80,7 +80,7 @@ zonewrite::tZone FullZone() {
     zone.mGroups = {group};
     zone.mDynamicInstances = {zonewrite::MakeInstance("bench_spawn", "bench")};
     zone.mOccluders = {tOccluderRecord{Cube(), 0x1234}};
-    tProbeRecord probe{};
+    tLightingProbeRecord probe{};
     probe.mCoefficients[47] = 9.0f;
     probe.mPosition[2] = 4.0f;
     zone.mProbes = {probe, probe};

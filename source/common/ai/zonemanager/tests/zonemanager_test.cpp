@@ -601,7 +601,7 @@ TEST_F(ZoneManagerTest, UnloadTakesTheVolumesBackAndReportsLighting) {
     tConvexVolume volume{};
     zone.mVolumes = {volume};
     zone.mVolumeRecords = {tVolumeRecord{5, 0}};
-    zone.mProbes = {tProbeRecord{}};
+    zone.mProbes = {tLightingProbeRecord{}};
     WriteLevel({SimpleZone(), zone});
     mManager.Update(0x3u, true);
     mManager.Update(0x3u, true);

@@ -38,6 +38,10 @@ public:
     // How a carrier takes the NPC (1 over the shoulder, 2 led beside the carrier, 3 to 5 further
     // carries, 0 none); set by the definition's owner like the flags above.
     int32_t mCarryKind = 0;
+    // The type's activity-21 record: whether it has one and its enable flag; set by the definition's
+    // owner like the flags above.
+    bool mHasActivity21Record = false;
+    bool mActivity21Enabled = false;
     bool AcceptsGroupMode(int32_t mode) const {
         return mode >= 0 && mode < 32 && (mAcceptedGroupModes & (1u << mode)) != 0;
     }
@@ -370,6 +374,12 @@ public:
     bool mIndependentBehaviour = false;
     bool mTetherSwitch = false;
     float mCallDistance = 10.0f;
+    // The reaction timer's range in seconds, whether the behaviours run at all, and whether they run
+    // for party members and independent survivors.
+    float mMinReactionTime = 0.0f;
+    float mMaxReactionTime = 0.0f;
+    bool mBehavioursEnabled = true;
+    bool mBehavioursForMembers = true;
     float mCalmDistance = 10.0f;
     int32_t GetAttitudeMode(bool alwaysFace) const { return alwaysFace ? 5 : mAttitudeMode; }
 

@@ -93,6 +93,17 @@ struct tLedgeProbeRecord {
 using tDamageLog = tHitMemory;
 
 // A timed status: when it started and ends, when it was last pushed on, its value and kind.
+// A transform as the actor status keeps it: flag bits 0 and 1 clear, a count of 1, no rotation, the
+// unset translation, the identity matrix and a scale of 1.
+struct tTransformRecord {
+    uint8_t mFlags = 0;
+    int32_t mCount = 1;
+    QUAT mRotation;
+    COORD3 mTranslation{0.0f, 0.0f, 0.0f};
+    MATRIX44 mMatrix;
+    float mScale = 1.0f;
+};
+
 struct tTimedState {
     float mStart = 0.0f;
     float mEnd = 0.0f;

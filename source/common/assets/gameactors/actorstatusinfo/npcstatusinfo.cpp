@@ -537,3 +537,37 @@ void cNPCStatusInfo::DrawDebug(float position[2], float lineHeight) const {
     position[1] = DrawDebug(position[0], position[1], lineHeight, WriteScreenLine, nullptr);
     if (gConfig.draw_damage_logs != 0) DrawDamageLog(position, lineHeight);
 }
+
+float cNPCStatusInfo::GetReachRadius() const {
+    if (mActor != nullptr && mActor->mSkeletonKind == LARGE_SKELETON_KIND) return REACH_RADIUS_LARGE;
+    for (int32_t slot : {HOLD_LEFT_HAND, HOLD_RIGHT_HAND, HOLD_HEAD}) {
+        if (mHoldSlots[slot].Get() != nullptr) return REACH_RADIUS_HOLDING;
+    }
+    return REACH_RADIUS;
+}
+
+void cNPCStatusInfo::StartReactionTimer() {
+    if (mSurvivor.mMissionTimer >= 0.0f) return;
+    const cSurvivorItem* survivor = SurvivorDefinitionOf(mActor);
+    if (survivor == nullptr) return;
+    mSurvivor.mMissionTimer = RandomFloatRange(survivor->mMinReactionTime, survivor->mMaxReactionTime);
+}
+
+bool cNPCStatusInfo::MayRunBehaviour() const {
+    if (mMoveGuard) return true;
+    const cNPCItem* definition = mActor != nullptr ? mActor->GetCharacterDefinition() : nullptr;
+    if (mSurvivor.mActivity == BEHAVIOUR_ACTIVITY) {
+        if (definition == nullptr || !definition->mHasActivity21Record || !definition->mActivity21Enabled) return true;
+        return !mIndependent;
+    }
+    const cSurvivorItem* survivor = SurvivorDefinitionOf(mActor);
+    if (survivor == nullptr || !survivor->mBehavioursEnabled) return false;
+    if ((mPartyMember || mIndependent) && !survivor->mBehavioursForMembers) return false;
+    return true;
+}
+
+bool cNPCStatusInfo::PassesReactionChance() const {
+    const float draw = DrawBelowOne();
+    const float threshold = mReactionChanceAge < REACTION_CHANCE_SETTLE ? 1.0f : draw;
+    return mReactionChance > threshold;
+}

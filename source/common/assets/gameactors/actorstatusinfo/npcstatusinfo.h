@@ -445,6 +445,25 @@ public:
     // The same, and the component answers that it is available.
     bool QueryInteractionComponent() const;
     bool IsScaredOrBlocked() const;
+
+    // ---- What the survivor behaviours and actor goals ask ----
+    static constexpr float REACH_RADIUS = 1.1f;
+    static constexpr float REACH_RADIUS_HOLDING = 1.5f;
+    static constexpr float REACH_RADIUS_LARGE = 2.5f;
+    static constexpr int32_t LARGE_SKELETON_KIND = 9;
+    static constexpr float REACTION_CHANCE_SETTLE = 5.0f;
+    static constexpr int32_t BEHAVIOUR_ACTIVITY = 21;
+    // 1.1; 1.5 holding anything in the three hold slots; 2.5 for the large skeleton whatever it holds.
+    float GetReachRadius() const;
+    // A timer that runs (0 or above) is left alone; otherwise a draw in the survivor's reaction range.
+    // The reaction timer is the one the waiting pause reads.
+    void StartReactionTimer();
+    // Whether the survivor's own behaviours may run now.
+    bool MayRunBehaviour() const;
+    // A fresh chance (younger than 5 s) passes only above 1; an older one against a draw in [0, 1).
+    bool PassesReactionChance() const;
+    float mReactionChance = 0.0f;
+    float mReactionChanceAge = 0.0f;
     // A survivor turned zombie: the zombies chasing it keep it. The survivors' zombification sets it
     // once it turns survivors in play.
     bool mZombified = false;

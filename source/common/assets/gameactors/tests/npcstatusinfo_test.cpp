@@ -15,9 +15,11 @@
 
 #include "library/systemlib/common/timer.h"
 #include "source/common/core/config.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
 
@@ -554,6 +556,114 @@ TEST_F(NPCStatusInfo, NatureAndReactionLevelNamesShowNoneOutsideTheirTables) {
     for (const tCase& c : cases) {
         EXPECT_STREQ(cNPCStatusInfo::GetNatureName(c.mIndex), c.mNature) << c.mIndex;
         EXPECT_STREQ(cNPCStatusInfo::GetReactionLevelName(c.mIndex), c.mLevel) << c.mIndex;
+    }
+}
+
+TEST_F(NPCStatusInfo, TheReachRadiusGrowsWithAHeldPropAndIsLargestForTheLargeSkeleton) {
+    cEnvironmentManager props{nullptr};
+    cDynamicProp* held = testsupport::MakeNamedProp(props, "held", COORD3(0, 0, 0));
+    struct tCase {
+        int32_t mSkeletonKind;
+        int32_t mSlot;  // -1: empty hands
+        float mRadius;
+    } cases[] = {
+        {0, -1, 1.1f},
+        {0, cActorStatusInfo::HOLD_LEFT_HAND, 1.5f},
+        {0, cActorStatusInfo::HOLD_HEAD, 1.5f},
+        {9, -1, 2.5f},
+        {9, cActorStatusInfo::HOLD_RIGHT_HAND, 2.5f},
+    };
+    for (const tCase& c : cases) {
+        for (tPropHandle& slot : Status().mHoldSlots) slot.Clear();
+        if (c.mSlot >= 0) Status().mHoldSlots[c.mSlot] = tPropHandle::Of(held);
+        mNPC.mSkeletonKind = c.mSkeletonKind;
+        EXPECT_EQ(Status().GetReachRadius(), c.mRadius) << c.mSkeletonKind << " " << c.mSlot;
+    }
+}
+
+TEST_F(NPCStatusInfo, TheReactionTimerStartsOnlyWhenStoppedAndDrawsInTheSurvivorsRange) {
+    MakeSurvivor("srv_bob");
+    mSurvivor.mMinReactionTime = 2.0f;
+    mSurvivor.mMaxReactionTime = 4.0f;
+    tSurvivorStatus& survivor = Status().mSurvivor;
+    for (float running : {0.0f, 1.5f}) {
+        survivor.mMissionTimer = running;
+        Status().StartReactionTimer();
+        EXPECT_EQ(survivor.mMissionTimer, running);
+    }
+    for (uint32_t seed : {1u, 77u, 4242u}) {
+        SeedRand(0, seed);
+        survivor.mMissionTimer = -1.0f;
+        Status().StartReactionTimer();
+        EXPECT_GE(survivor.mMissionTimer, 2.0f) << seed;
+        EXPECT_LE(survivor.mMissionTimer, 4.0f) << seed;
+    }
+}
+
+TEST_F(NPCStatusInfo, BehavioursRunByTheMoveGuardTheActivityRecordAndTheSurvivorsFlags) {
+    MakeSurvivor("srv_bob");
+    struct tCase {
+        bool mGuard;
+        int32_t mActivity;
+        bool mHasRecord, mRecordEnabled;
+        bool mEnabled, mForMembers;
+        bool mMember, mIndependent;
+        bool mRuns;
+    } cases[] = {
+        {true, 0, false, false, false, false, true, true, true},     // the move step calls the hook
+        {false, 21, false, false, false, false, false, true, true},  // no record
+        {false, 21, true, false, false, false, false, true, true},   // record not enabled
+        {false, 21, true, true, true, true, false, true, false},     // enabled: not for the independent
+        {false, 21, true, true, true, true, true, false, true},
+        {false, 2, false, false, false, true, false, false, false},  // behaviours off
+        {false, 2, false, false, true, true, true, false, true},
+        {false, 2, false, false, true, false, true, false, false},
+        {false, 2, false, false, true, false, false, true, false},
+        {false, 2, false, false, true, false, false, false, true},
+    };
+    for (const tCase& c : cases) {
+        Status().mMoveGuard = c.mGuard;
+        Status().mSurvivor.mActivity = c.mActivity;
+        mSurvivor.mHasActivity21Record = c.mHasRecord;
+        mSurvivor.mActivity21Enabled = c.mRecordEnabled;
+        mSurvivor.mBehavioursEnabled = c.mEnabled;
+        mSurvivor.mBehavioursForMembers = c.mForMembers;
+        Status().mPartyMember = c.mMember;
+        Status().mIndependent = c.mIndependent;
+        EXPECT_EQ(Status().MayRunBehaviour(), c.mRuns) << &c - cases;
+    }
+}
+
+TEST_F(NPCStatusInfo, AFreshReactionChanceNeverPassesAndAnOlderOnePassesAboveItsDraw) {
+    Status().mReactionChance = 1.0f;
+    Status().mReactionChanceAge = 4.9f;
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        SeedRand(0, seed);
+        EXPECT_FALSE(Status().PassesReactionChance()) << seed;
+    }
+    // Old enough, a full chance beats every draw below one and none beats an empty one.
+    Status().mReactionChanceAge = 5.0f;
+    int32_t passes = 0;
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        SeedRand(0, seed);
+        Status().mReactionChance = 1.0f;
+        passes += Status().PassesReactionChance() ? 1 : 0;
+        SeedRand(0, seed);
+        Status().mReactionChance = 0.0f;
+        EXPECT_FALSE(Status().PassesReactionChance()) << seed;
+    }
+    EXPECT_EQ(passes, 20);
+}
+
+TEST(TransformRecord, ConstructionIsTheIdentityWithCountAndScaleOne) {
+    tTransformRecord records[4];
+    for (const tTransformRecord& record : records) {
+        EXPECT_EQ(record.mFlags & 3, 0);
+        EXPECT_EQ(record.mCount, 1);
+        EXPECT_EQ(record.mRotation, QUAT(0.0f, 0.0f, 0.0f, 1.0f));
+        EXPECT_EQ(record.mTranslation, COORD3(0.0f, 0.0f, 0.0f));
+        for (int32_t i = 0; i < 16; ++i) EXPECT_EQ(record.mMatrix.m[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+        EXPECT_EQ(record.mScale, 1.0f);
     }
 }
 
