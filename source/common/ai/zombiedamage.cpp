@@ -186,6 +186,21 @@ void cZombieHitServices::AttachToPushable(cZombieInfo& zombie, const tZombiePush
     Broadcast(zombie, event, __LINE__);
 }
 
+void cZombieHitServices::OnZombiePropContact(cZombieInfo& zombie, const void* owner, int32_t value,
+                                             const COORD3& point) {
+    cScene* scene = zombie.GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (ai == nullptr) return;
+    ai->OnNotify156(reinterpret_cast<tAIWord>(&zombie), reinterpret_cast<tAIWord>(owner), static_cast<tAIWord>(value),
+                    reinterpret_cast<tAIWord>(&point));
+}
+
+void cZombieHitServices::OnPropHitZombie(cProp* prop, cZombieInfo& zombie, const COORD3& point) {
+    cScene* scene = zombie.GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (ai != nullptr) ai->OnNotify155(prop, &zombie, reinterpret_cast<tAIWord>(&point));
+}
+
 void cZombieHitServices::TellVehicleHit(const tZombieVehicleContact& vehicle, tHitInfo& hit) {
     if (vehicle.mVehicle != nullptr) vehicle.mVehicle->OnHitZombie(hit);
 }

@@ -241,9 +241,9 @@ public:
     // The vehicle's own hit hook, and its attachment taking a hit.
     virtual void TellVehicleHit(const tZombieVehicleContact& vehicle, tHitInfo& hit);
     virtual void TellVehicleAttachmentHit(const tZombieVehicleContact&, tHitInfo&) {}
-    // The AI events a prop contact raises.
-    virtual void OnZombiePropContact(cZombieInfo&, const void* /*owner*/, int32_t /*value*/, const COORD3&) {}
-    virtual void OnPropHitZombie(cProp*, cZombieInfo&, const COORD3&) {}
+    // The AI events a prop contact raises: the contact list's reaction ran, and a prop's blow ended.
+    virtual void OnZombiePropContact(cZombieInfo& zombie, const void* owner, int32_t value, const COORD3& point);
+    virtual void OnPropHitZombie(cProp* prop, cZombieInfo& zombie, const COORD3& point);
     // The 50 points of a vehicle-launch kill.
     virtual void AwardPoints(cZombieInfo&, int32_t /*points*/) {}  // neutral until missions
     // Whether the zombie is among this frame's picks of the low-frequency pool: its zombie manager's

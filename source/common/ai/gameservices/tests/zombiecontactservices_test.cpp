@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
@@ -355,6 +356,81 @@ TEST_F(ZombiePushableContact, ARunningPushThatCatchesTheZombieSendsTheAttachEven
     EXPECT_FLOAT_EQ(sSent.mHitMagnitude, 1.6f);
     EXPECT_TRUE(IsRumblePlaying(1, 2));
     EXPECT_FALSE(IsRumblePlaying(1, 9)) << "a catch is no running blow";
+}
+
+// The started game's AI manager, noting the two prop-contact events that the game's own hit answers
+// raise before handing them on: the contact list's reaction (zombie, the list's owner, the value, the
+// point) and the end of a thrown prop's blow (prop, zombie, point).
+class cPropContactAIManager : public cAIManager {
+public:
+    using cAIManager::cAIManager;
+    void OnNotify155(cProp* prop, cZombieInfo* zombie, tAIWord point) override {
+        mHitProp = prop;
+        mHitZombie = zombie;
+        mHitPoint = *reinterpret_cast<const COORD3*>(point);
+        ++mHits;
+        cAIManager::OnNotify155(prop, zombie, point);
+    }
+    void OnNotify156(tAIWord zombie, tAIWord owner, tAIWord value, tAIWord point) override {
+        mContactZombie = reinterpret_cast<cZombieInfo*>(zombie);
+        mContactOwner = reinterpret_cast<const void*>(owner);
+        mContactValue = value;
+        mContactPoint = *reinterpret_cast<const COORD3*>(point);
+        ++mContacts;
+        cAIManager::OnNotify156(zombie, owner, value, point);
+    }
+    int32_t mHits = 0, mContacts = 0;
+    cProp* mHitProp = nullptr;
+    cZombieInfo* mHitZombie = nullptr;
+    cZombieInfo* mContactZombie = nullptr;
+    const void* mContactOwner = nullptr;
+    tAIWord mContactValue = 0;
+    COORD3 mHitPoint{0.0f, 0.0f, 0.0f}, mContactPoint{0.0f, 0.0f, 0.0f};
+};
+
+TEST(ZombiePropContactEvents, TheStartedGamesListenersHearTheContactAndTheBlow) {
+    SetZombieHitServices(nullptr);
+    gametest::cGameWorld world;
+    cPropContactAIManager listener(&world.Scene());
+    world.Scene().SetAIManagerOverride(&listener);
+    cLoneZombie zombie(&world.Scene(), 7);
+    tZombieUpdateInfo info;
+    tZombiePhysicsEntry body;
+    zombie.mUpdateInfo = &info;
+    zombie.mPhysicsProxy = &body;
+    zombie.GetPriorityCalcInfo()->SetState(ZOMBIESTATE_IDLE);
+    zombie.mHealth = 100.0f;
+    tDynamicPropTransform transform;
+    cDynamicProp prop(nullptr, &transform, 1);
+    int32_t owner = 0;
+    cZombiePropContactList list(&owner);
+
+    // A prop at rest: the zombie's own reaction does nothing, the list's event still goes out.
+    tZombiePropContact resting;
+    resting.mProp = &prop;
+    const COORD3 point(0.5f, 1.0f, 0.25f);
+    EXPECT_TRUE(list.Report(zombie, resting, 3, point, point));
+    EXPECT_EQ(listener.mContacts, 1);
+    EXPECT_EQ(listener.mHits, 0) << "no blow from a prop at rest";
+    EXPECT_EQ(listener.mContactZombie, &zombie);
+    EXPECT_EQ(listener.mContactOwner, &owner);
+    EXPECT_EQ(listener.mContactValue, 3);
+    EXPECT_FLOAT_EQ(listener.mContactPoint.z, 0.25f);
+
+    // A prop the local player threw strikes: its blow ends with the hit event.
+    tZombiePropContact thrown = resting;
+    thrown.mThrown = true;
+    thrown.mOwnerState = 2;
+    thrown.mThrownByLocalPlayer = true;
+    thrown.mThrownDamage = 10.0f;
+    EXPECT_TRUE(zombie.OnPropContact(thrown, point, point));
+    EXPECT_EQ(listener.mHits, 1);
+    EXPECT_EQ(listener.mHitProp, &prop);
+    EXPECT_EQ(listener.mHitZombie, &zombie);
+    EXPECT_FLOAT_EQ(listener.mHitPoint.x, 0.5f);
+    world.Scene().SetAIManagerOverride(nullptr);
+    zombie.mUpdateInfo = nullptr;
+    zombie.mPhysicsProxy = nullptr;
 }
 
 }  // namespace
