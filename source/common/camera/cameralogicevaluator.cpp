@@ -391,10 +391,11 @@ float GetMainViewAspect() {
 void cCameraLogicEvaluator::Evaluate(cSceneBase* scene, float dt) {
     cScene* game = scene != nullptr ? scene->AsGameScene() : nullptr;
     cCinematicManager* cinematics = game != nullptr ? game->GetCinematicManager() : nullptr;
-    // An exclusive cinematic holds the view; the frame after it cuts. The cinematic camera writes the
-    // view once cinematics play camera tracks. neutral until cinematics
+    // An exclusive cinematic, or one with a camera track, holds the view with its camera; the frame after
+    // it cuts.
     if (cinematics != nullptr && cinematics->GetCurrentCinematic() != nullptr &&
-        cinematics->IsExclusiveCinematicPlaying()) {
+        (cinematics->IsExclusiveCinematicPlaying() || cinematics->IsCinematicCameraActive())) {
+        cinematics->ApplyCameraToView(&mView, false);
         mSnap = true;
         return;
     }

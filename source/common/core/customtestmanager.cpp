@@ -19,22 +19,22 @@
 #include "library/systemlib/common/timer.h"
 #include "platform/shell/shell.h"
 #include "source/common/ai/aimanager.h"
-#include "source/common/ai/handlersupport.h"
-#include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/avmanager/sequencer.h"
-#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
-#include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
+#include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/environmentmanager/microgame.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/smallrecords.h"
+#include "source/common/ai/handlerservices.h"
+#include "source/common/ai/handlersupport.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/interface/playertargetfinder.h"
@@ -44,45 +44,48 @@
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+#include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
+#include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/pathfinding/navmesh.h"
 #include "source/common/ai/physics/zombieragdoll.h"
-#include "source/common/ai/playerzombiemeter.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerai/playeraiautokxrplayer.h"
 #include "source/common/ai/playerai/playeraiautovardo.h"
+#include "source/common/ai/playerzombiemeter.h"
 #include "source/common/ai/thememanager/thememanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombiedebugtext.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponattackworld.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
-#include "source/common/animation/animstatecontroller.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/levelnames.h"
 #include "source/common/camera/camerabehavior.h"
 #include "source/common/camera/camerabehaviormanual.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/camera/cameramanager.h"
-#include "source/common/debugmenu/debugmenu.h"
-#include "source/common/render/renderview.h"
-#include "source/common/assets/gameactors/actorcomponents.h"
-#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
-#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
-#include "source/common/assets/gameactors/gameactor.h"
-#include "source/common/assets/gameactors/humanactor.h"
-#include "source/common/assets/levelnames.h"
+#include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
-#include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetry.h"
-#include "source/common/render/backendmoviemanager.h"
+#include "source/common/debugmenu/debugmenu.h"
 #include "source/common/online/loopbacksession.h"
+#include "source/common/render/backendmoviemanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/zombierenderer.h"
 #include "source/common/storage/gamedata.h"
@@ -1458,6 +1461,23 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
               static_cast<double>(prompt.mValue), prompt.mTooFar ? 1 : 0, prompt.mGrappled ? 1 : 0);
         return true;
     }
+    if (Is(command, "usebooth") && count >= 2) {
+        // "usebooth <player>": the player asks to play the microgame booth it targets, as the on-foot
+        // logic asks once the player faces it (the sample's idle keeps a player turning, so the logic
+        // never gets that far in the sample level).
+        int32_t index = -1;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        cDynamicProp* target = player ? player->GetStatusInfo().mUseTarget : nullptr;
+        cDynamicPropExtension* object = target ? target->GetExtension() : nullptr;
+        cMicroGame* booth = object ? object->AsMicroGame() : nullptr;
+        if (!booth) {
+            SendError(player ? "the target is no microgame booth" : "player not found");
+            return true;
+        }
+        dbLog("[PlayerAI] Player %d uses booth %s\n", index, target->GetName() ? target->GetName() : "");
+        booth->TryActivate(*player);
+        return true;
+    }
     if ((Is(command, "settarget") || Is(command, "pressaction")) && count >= 3) {
         // "settarget <player> <prop>": the prop becomes the player's interaction target, as the
         // target finder would announce it (the local player's finder holds it from then on).
@@ -2229,6 +2249,24 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         start.SetKind0(type);
         start.mRoutingMode = BROADCAST_LOCAL_ONLY;
         broadcasts->Broadcast(start, __FILE__, __LINE__);
+    } else if (Is(command, "finishmicrogame")) {
+        // "finishmicrogame <kind>": the running microgame of the kind is over, as its own rules end
+        // it; the word comes from outside and is checked here.
+        int32_t kind = -1;
+        if (count < 2 || !ParseInt(words[1], &kind) || !cEconomyAI::IsKindInTable(kind)) {
+            SendError("finishmicrogame needs a microgame kind 1 to 15");
+            return;
+        }
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        cEconomyAI* economy = ai ? ai->GetEconomyAI() : nullptr;
+        if (!economy || !economy->GetRunningProp(kind)) {
+            SendError("no microgame of that kind runs");
+            return;
+        }
+        economy->FinishMicroGame(kind);
+        const char* values[] = {words[1]};
+        SendNamed("microgame_finished", values, 1);
     } else if (Is(command, "nextarenaround")) {
         // "nextarenaround <type>": the arena's next round with that minigame, as the game show sends it
         // (MinigameAction kind 3, Local-only); the word is checked as startminigame's is.

@@ -235,6 +235,34 @@ protected:
             return sockets::SendAll(mHarness, line.data(), line.size(), 5000) == static_cast<int32_t>(line.size());
         }
         int32_t Receive(char* buffer, int32_t size) const { return sockets::Receive(mHarness, buffer, size); }
+        // Sends the line (while ok) and reads the numbers of the next reply of that name out of what has
+        // come in; the fields as text too when asked. False without a reply.
+        bool AskValues(bool ok, std::string& replies, const std::string& line, const std::string& named,
+                       std::vector<float>& values, std::string* text = nullptr) const {
+            values.clear();
+            if (text != nullptr) text->clear();
+            if (!ok || !Send(line)) return false;
+            for (int32_t tries = 0; tries < 500; ++tries) {
+                const size_t at = replies.find(named);
+                const size_t end = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
+                if (end != std::string::npos) {
+                    std::stringstream fields(replies.substr(at + named.size(), end - at - named.size()));
+                    replies.erase(0, end + 1);
+                    for (std::string field; std::getline(fields, field, ',');) {
+                        if (text != nullptr) *text += field + ",";
+                        values.push_back(std::strtof(field.c_str(), nullptr));
+                    }
+                    return true;
+                }
+                char buffer[512];
+                const int32_t got = Receive(buffer, sizeof(buffer));
+                if (got > 0)
+                    replies.append(buffer, static_cast<size_t>(got));
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return false;
+        }
         // Lets go of the harness and waits for the game to end; its exit status.
         int Finish() {
             if (mHarness >= 0) sockets::Close(mHarness);
@@ -857,7 +885,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 15 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 16 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1547,12 +1575,12 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 15 sent, 15 dynamic props, 15 with a game object, 15 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 16 sent, 16 dynamic props, 16 with a game object, 16 with a body\n"),
               std::string::npos)
         << output;
-    for (const char* kind :
-         {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "Vehicle",
-          "VendingMachine", "ComboStation", "Cannon", "Bouncable", "Rollable", "BearSentryGun", "PokerTable"})
+    for (const char* kind : {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser",
+                             "SlotMachine", "Vehicle", "VendingMachine", "ComboStation", "Cannon", "Bouncable",
+                             "Rollable", "BearSentryGun", "PokerTable", "MicroGame"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
     EXPECT_NE(output.find("[LOAD] Trigger volumes: 1 registered\n"), std::string::npos) << output;
     // The van's model gives its chassis box: the vehicle stands on the kit's vehicle physics.
@@ -4786,6 +4814,49 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     EXPECT_EQ(output.find("refused as a desync"), std::string::npos) << output;
 }
 
+// ---- The money booth in the running sample level ----
+
+// Player 0 on the ground beside the sample money booth, with it as the interaction target, asks to
+// play it ("setplayerpos", "settarget", "usebooth", as the on-foot logic asks once the player faces
+// the booth, which the sample's idle never lets it do): the booth asks the host, the host grants
+// it, the price is taken from the player's money and the economy AI starts the booth's microgame of
+// kind 2, whose goal plays the money booth's row of states for the booth's stage; once the game is
+// over ("finishmicrogame", as its own rules end it) the booth ends the player's use and the economy
+// AI posts "ShowMissionHud".
+TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBringsBackTheMissionHud) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool booth = false;
+    for (int32_t asks = 0; ok && asks < 100 && !booth; ++asks) {
+        booth = HasProp(run, "SampleMoneyBooth");
+        if (!booth) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && booth && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("setplayerpos 0 35 0 14\n");
+    const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle,";
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 SampleMoneyBooth\nusebooth 0\n");
+    const bool started = ok && run.AwaitLog("[Economy] Microgame 2 started at MenuMoneyBooth");
+    const bool playing = started && run.AwaitLog("[Microgame] Player 0 plays kind 2 stage 0: state 444");
+    ok = playing;
+    std::string replies;
+    const bool finished = ok && AwaitNamedReply(run, "finishmicrogame 2\n", "microgame_finished", &replies) != nullptr;
+    const bool left = finished && run.AwaitLog("[Economy] Microgame 2 left: ShowMissionHud posted");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(booth) << output;
+    EXPECT_TRUE(started) << output;
+    EXPECT_TRUE(playing) << output;
+    EXPECT_TRUE(finished) << replies << output;
+    EXPECT_TRUE(left) << output;
+    // Granted and paid for once, before the game starts; never the empty kind's row.
+    const size_t charge = output.find("[Money] -100 awarded for reason 0: ");
+    ASSERT_NE(charge, std::string::npos) << output;
+    EXPECT_EQ(output.find("[Money] -100 awarded", charge + 1), std::string::npos) << output;
+    EXPECT_LT(charge, output.find("[Economy] Microgame 2 started")) << output;
+    EXPECT_EQ(output.find("plays kind 0 "), std::string::npos) << output;
+}
+
 // ---- The combo station logic in the running sample level ----
 
 // Player 0 on the ground beside the sample workbench, with it as the interaction target and the use
@@ -5465,30 +5536,7 @@ TEST_F(ProcessTest, TheFreeCameraFliesTheMainViewAndHandsItBackToThePlayers) {
     std::string replies;
     // The values of the next reply of that name, read as numbers (the camera's name stays in the text).
     auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values,
-                   std::string* text = nullptr) {
-        values.clear();
-        if (!ok || !run.Send(line)) return false;
-        for (int32_t tries = 0; tries < 500; ++tries) {
-            const size_t at = replies.find(named);
-            const size_t end = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
-            if (end != std::string::npos) {
-                std::stringstream fields(replies.substr(at + named.size(), end - at - named.size()));
-                replies.erase(0, end + 1);
-                for (std::string field; std::getline(fields, field, ',');) {
-                    if (text != nullptr) *text += field + ",";
-                    values.push_back(std::strtof(field.c_str(), nullptr));
-                }
-                return true;
-            }
-            char buffer[512];
-            const int32_t got = run.Receive(buffer, sizeof(buffer));
-            if (got > 0)
-                replies.append(buffer, static_cast<size_t>(got));
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    };
+                   std::string* text = nullptr) { return run.AskValues(ok, replies, line, named, values, text); };
     std::vector<float> start, moved, held, after, player;
     std::string name;
     ok = ok && run.Send("debugcamera free 1\n") && run.AwaitLog("[CAMERA] Free camera on");
@@ -5532,31 +5580,7 @@ TEST_F(ProcessTest, TheMainMenuCameraHoldsItsPoseAndTheOverShoulderBoomFollowsPl
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
     std::string replies;
     auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values,
-                   std::string* text = nullptr) {
-        values.clear();
-        if (text != nullptr) text->clear();
-        if (!ok || !run.Send(line)) return false;
-        for (int32_t tries = 0; tries < 500; ++tries) {
-            const size_t at = replies.find(named);
-            const size_t end = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
-            if (end != std::string::npos) {
-                std::stringstream fields(replies.substr(at + named.size(), end - at - named.size()));
-                replies.erase(0, end + 1);
-                for (std::string field; std::getline(fields, field, ',');) {
-                    if (text != nullptr) *text += field + ",";
-                    values.push_back(std::strtof(field.c_str(), nullptr));
-                }
-                return true;
-            }
-            char buffer[512];
-            const int32_t got = run.Receive(buffer, sizeof(buffer));
-            if (got > 0)
-                replies.append(buffer, static_cast<size_t>(got));
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    };
+                   std::string* text = nullptr) { return run.AskValues(ok, replies, line, named, values, text); };
     std::vector<float> menu, eye, previous, player;
     std::string menuName, eyeName;
     ok = ok && ask("getcamera\n", "camera:", menu, &menuName) && menu.size() == 12;
@@ -5598,6 +5622,51 @@ TEST_F(ProcessTest, TheMainMenuCameraHoldsItsPoseAndTheOverShoulderBoomFollowsPl
 
 
 // ---- The title cinematic ----
+
+// The title cinematic's camera and stage tracks, from its own animation archive, take the main view
+// (viewport 14) over: "getcamera" reads the eye moving along the camera track over the menu level, with
+// the track's field of view. Leaving the front end ends the cinematic, and the first frame after it is a
+// cut: the view is off the track at once, and two reads in a row agree.
+TEST_F(ProcessTest, TheTitleCinematicsCameraTrackMovesTheMainViewAndItsEndCuts) {
+    UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\n");
+    cHarnessRun run(*this, 6000);
+    bool ok = run.AwaitLog("[CINEMATIC] Animation archive data/anim/cinematic/001_z_approach.big mounted\n") &&
+              run.AwaitLog("[CINEMATIC] 001_z_approach begins playing\n") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values) {
+        return run.AskValues(ok, replies, line, named, values);
+    };
+    // The track: x 0, the eye from (2.6, -12) down and on to (1.8, -6) over 20 seconds, 45 degrees.
+    auto onTrack = [](const std::vector<float>& eye) {
+        return std::fabs(eye[0]) < 1e-3f && eye[1] <= 2.601f && eye[1] >= 1.799f && eye[2] >= -12.001f &&
+               eye[2] <= -5.999f && std::fabs(eye[2] - (-12.0f + 7.5f * (2.6f - eye[1]))) < 0.01f;
+    };
+    std::vector<float> first, eye;
+    ok = ok && ask("getcamera\n", "camera:", first) && first.size() == 12;
+    bool moved = false;
+    for (int32_t asks = 0; ok && asks < 400 && !moved; ++asks) {
+        ok = ask("getcamera\n", "camera:", eye) && eye.size() == 12;
+        moved = ok && eye[2] > first[2] + 0.05f;
+    }
+    const std::vector<float> during = eye;
+    ok = ok && run.Send("changeflow cGameplayFlow\n") &&
+         run.AwaitLog("[CINEMATIC] The end of 001_z_approach is announced\n");
+    std::vector<float> after, again;
+    ok = ok && ask("getcamera\n", "camera:", after) && after.size() == 12 && ask("getcamera\n", "camera:", again) &&
+         again.size() == 12;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(moved) << output;
+    EXPECT_TRUE(onTrack(first)) << first[0] << "," << first[1] << "," << first[2];
+    EXPECT_TRUE(onTrack(during)) << during[0] << "," << during[1] << "," << during[2];
+    EXPECT_NEAR(during[9], 45.0f, 0.05f);
+    EXPECT_GT(during[5], 0.99f) << "looking along +z";
+    EXPECT_LT(during[4], 0.0f) << "and a little down";
+    EXPECT_FALSE(onTrack(after)) << after[0] << "," << after[1] << "," << after[2] << "\n" << output;
+    for (int32_t i = 0; i < 10; ++i) EXPECT_NEAR(after[i], again[i], 1e-3f) << i << " a cut, no blend";
+    EXPECT_NE(output.find("[CINEMATIC] Animation archive data/anim/default.big given back\n"), std::string::npos);
+}
 
 // With cinematics on, the front end's entry plays the title cinematic: START CINEMATIC starts it from the
 // permanent archive and begins it once the world is ready, and its events start as its time reaches
