@@ -112,6 +112,11 @@ COORD3 Scale(const COORD3& a, float s) { return COORD3(a.x * s, a.y * s, a.z * s
 
 bool Named(const char* name, const char* wanted) { return name != nullptr && std::strcmp(name, wanted) == 0; }
 
+cAIManager* AIOf(const cZombieInfo& zombie) {
+    cScene* scene = zombie.GetScene();
+    return scene != nullptr ? scene->GetAIManager() : nullptr;
+}
+
 // A driver without a pad of its own (a remote player, an NPC) feels nothing.
 void RumbleDriver(const cGameActor& driver, int32_t effect) { StartRumble(driver.mControllerIndex, effect, false); }
 
@@ -149,22 +154,19 @@ bool cZombieHitServices::IsLowFrequencyPick(const cZombieInfo& zombie, int32_t p
 }
 
 int32_t cZombieHitServices::ProcessHit(cZombieInfo& zombie, tHitInfo& hit) {
-    cScene* scene = zombie.GetScene();
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cAIManager* ai = AIOf(zombie);
     return ai != nullptr ? ai->ProcessHit(hit) : 0;
 }
 
 void cZombieHitServices::Broadcast(cZombieInfo& zombie, cBroadcastEvent& event, int32_t line) {
-    cScene* scene = zombie.GetScene();
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cAIManager* ai = AIOf(zombie);
     cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
     if (broadcasts != nullptr) broadcasts->Broadcast(event, "zombiedamage.cpp", line);
 }
 
 int32_t cZombieHitServices::SpawnEffectOnZombie(cZombieInfo& zombie, int32_t effect, int32_t bone, const COORD3& offset,
                                                 bool alive) {
-    cScene* scene = zombie.GetScene();
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cAIManager* ai = AIOf(zombie);
     if (ai == nullptr) return -1;
     return ai->SpawnEffectOnZombie(effect, static_cast<uint32_t>(zombie.GetOwner()), &zombie, bone, offset, alive, -1);
 }
@@ -188,16 +190,14 @@ void cZombieHitServices::AttachToPushable(cZombieInfo& zombie, const tZombiePush
 
 void cZombieHitServices::OnZombiePropContact(cZombieInfo& zombie, const void* owner, int32_t value,
                                              const COORD3& point) {
-    cScene* scene = zombie.GetScene();
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cAIManager* ai = AIOf(zombie);
     if (ai == nullptr) return;
     ai->OnNotify156(reinterpret_cast<tAIWord>(&zombie), reinterpret_cast<tAIWord>(owner), static_cast<tAIWord>(value),
                     reinterpret_cast<tAIWord>(&point));
 }
 
 void cZombieHitServices::OnPropHitZombie(cProp* prop, cZombieInfo& zombie, const COORD3& point) {
-    cScene* scene = zombie.GetScene();
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cAIManager* ai = AIOf(zombie);
     if (ai != nullptr) ai->OnNotify155(prop, &zombie, reinterpret_cast<tAIWord>(&point));
 }
 
