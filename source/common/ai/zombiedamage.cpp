@@ -9,6 +9,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
+#include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
@@ -16,6 +17,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
+#include "source/common/core/rumble.h"
 #include "source/common/core/scene.h"
 
 const tZombieBodySegment ZombieBodySegmentTable[NUM_ZOMBIE_BODY_SEGMENTS] = {
@@ -83,6 +85,9 @@ constexpr float PUSHABLE_PUSH_DAMAGE = 30.0f;
 constexpr float PUSHABLE_CATCH_DAMAGE = 500.0f;
 constexpr float PUSHABLE_CRUSH_DAMAGE = 9999.0f;
 constexpr float PUSHABLE_IMPULSE = 1.6f;
+// The driver's pad rumble of a pushable hitting a zombie, and of a running push doing it.
+constexpr int32_t PUSHABLE_RUMBLE = 2;
+constexpr int32_t PUSHABLE_RUN_RUMBLE = 9;
 
 // The vehicle impact table: thresholds (tuning) and reactions.
 constexpr float VEHICLE_THRESHOLDS[5] = {2.0f, 4.0f, 5.0f, 10.0f, 40.0f};
@@ -106,6 +111,14 @@ COORD3 Add(const COORD3& a, const COORD3& b) { return COORD3(a.x + b.x, a.y + b.
 COORD3 Scale(const COORD3& a, float s) { return COORD3(a.x * s, a.y * s, a.z * s); }
 
 bool Named(const char* name, const char* wanted) { return name != nullptr && std::strcmp(name, wanted) == 0; }
+
+cAIManager* AIOf(const cZombieInfo& zombie) {
+    cScene* scene = zombie.GetScene();
+    return scene != nullptr ? scene->GetAIManager() : nullptr;
+}
+
+// A driver without a pad of its own (a remote player, an NPC) feels nothing.
+void RumbleDriver(const cGameActor& driver, int32_t effect) { StartRumble(driver.mControllerIndex, effect, false); }
 
 }  // namespace
 
@@ -141,24 +154,51 @@ bool cZombieHitServices::IsLowFrequencyPick(const cZombieInfo& zombie, int32_t p
 }
 
 int32_t cZombieHitServices::ProcessHit(cZombieInfo& zombie, tHitInfo& hit) {
-    cScene* scene = zombie.GetScene();
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cAIManager* ai = AIOf(zombie);
     return ai != nullptr ? ai->ProcessHit(hit) : 0;
 }
 
 void cZombieHitServices::Broadcast(cZombieInfo& zombie, cBroadcastEvent& event, int32_t line) {
-    cScene* scene = zombie.GetScene();
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cAIManager* ai = AIOf(zombie);
     cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
     if (broadcasts != nullptr) broadcasts->Broadcast(event, "zombiedamage.cpp", line);
 }
 
 int32_t cZombieHitServices::SpawnEffectOnZombie(cZombieInfo& zombie, int32_t effect, int32_t bone, const COORD3& offset,
                                                 bool alive) {
-    cScene* scene = zombie.GetScene();
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cAIManager* ai = AIOf(zombie);
     if (ai == nullptr) return -1;
     return ai->SpawnEffectOnZombie(effect, static_cast<uint32_t>(zombie.GetOwner()), &zombie, bone, offset, alive, -1);
+}
+
+void cZombieHitServices::TellPushableContact(const tZombiePushableContact& pushable, const COORD3& point) {
+    if (pushable.mPushable != nullptr) pushable.mPushable->ApplyImpact(point);
+}
+
+void cZombieHitServices::AttachToPushable(cZombieInfo& zombie, const tZombiePushableContact& pushable,
+                                          uint32_t animation, const COORD3& direction, float impulse) {
+    if (pushable.mPushable == nullptr) return;
+    cAttachZombieToMoveableBroadcastEvent event;
+    event.mType = 0;
+    event.mZombie = &zombie;
+    event.mProp = pushable.mPushable->GetOwner();
+    event.mAnimationToPlay = static_cast<int32_t>(animation);
+    event.mHitDirection = direction;
+    event.mHitMagnitude = impulse;
+    Broadcast(zombie, event, __LINE__);
+}
+
+void cZombieHitServices::OnZombiePropContact(cZombieInfo& zombie, const void* owner, int32_t value,
+                                             const COORD3& point) {
+    cAIManager* ai = AIOf(zombie);
+    if (ai == nullptr) return;
+    ai->OnNotify156(reinterpret_cast<tAIWord>(&zombie), reinterpret_cast<tAIWord>(owner), static_cast<tAIWord>(value),
+                    reinterpret_cast<tAIWord>(&point));
+}
+
+void cZombieHitServices::OnPropHitZombie(cProp* prop, cZombieInfo& zombie, const COORD3& point) {
+    cAIManager* ai = AIOf(zombie);
+    if (ai != nullptr) ai->OnNotify155(prop, &zombie, reinterpret_cast<tAIWord>(&point));
 }
 
 void cZombieHitServices::TellVehicleHit(const tZombieVehicleContact& vehicle, tHitInfo& hit) {
@@ -425,7 +465,7 @@ bool cZombieInfo::OnPushableContact(const tZombiePushableContact& pushable, cons
         uint32_t key = 0;
         if (ChoosePushableAttachAnim(WrapAngle(mHeading - towards), pushable.mItemName, &key)) {
             services.AttachToPushable(*this, pushable, key, direction, impulse);
-            if (pushable.mDriverAlive) services.StartRumble(*pushable.mDriver, 2);
+            if (pushable.mDriverAlive) RumbleDriver(*pushable.mDriver, PUSHABLE_RUMBLE);
             return true;
         }
     }
@@ -441,7 +481,7 @@ bool cZombieInfo::OnPushableContact(const tZombiePushableContact& pushable, cons
     hit.mImpactDirection = direction;
     hit.mHitMagnitude = impulse;
     services.ProcessHit(*this, hit);
-    if (pushable.mDriverAlive) services.StartRumble(*pushable.mDriver, running ? 9 : 2);
+    if (pushable.mDriverAlive) RumbleDriver(*pushable.mDriver, running ? PUSHABLE_RUN_RUMBLE : PUSHABLE_RUMBLE);
     return true;
 }
 

@@ -12,6 +12,7 @@
 class cBroadcastEvent;
 class cGameActor;
 class cProp;
+class cPushable;
 class cScene;
 class cVehicle;
 class cZombieInfo;
@@ -74,7 +75,7 @@ void FillZombieHit(tHitInfo& hit, cZombieInfo& zombie, int32_t type, int32_t fir
 // A pushable driven into the zombie.
 struct tZombiePushableContact {
     cProp* mSource = nullptr;  // the pushable's network object
-    const void* mPushable = nullptr;
+    cPushable* mPushable = nullptr;
     cGameActor* mDriver = nullptr;
     bool mDriverAlive = true;
     int32_t mDriverAnimState = -1;
@@ -232,18 +233,17 @@ public:
     virtual int32_t FindNearestBone(const cZombieInfo& zombie, const COORD3& point);
     // An impulse on the zombie's physics body.
     virtual void ApplyImpulse(cZombieInfo&, const COORD3& /*direction*/, float /*strength*/) {}
-    // The pushable's slow-down at a contact point, and the driver's pad rumble.
-    virtual void TellPushableContact(const tZombiePushableContact&, const COORD3&) {}
-    virtual void StartRumble(cGameActor&, int32_t /*effect*/) {}
-    // The pushable catching the zombie (event "AttachZombieToMoveable").
-    virtual void AttachToPushable(cZombieInfo&, const tZombiePushableContact&, uint32_t /*animation*/,
-                                  const COORD3& /*direction*/, float /*impulse*/) {}
+    // The pushable's slow-down at a contact point: it turns away from the blow.
+    virtual void TellPushableContact(const tZombiePushableContact& pushable, const COORD3& point);
+    // The pushable catching the zombie: the event "AttachZombieToMoveable" with a hit.
+    virtual void AttachToPushable(cZombieInfo& zombie, const tZombiePushableContact& pushable, uint32_t animation,
+                                  const COORD3& direction, float impulse);
     // The vehicle's own hit hook, and its attachment taking a hit.
     virtual void TellVehicleHit(const tZombieVehicleContact& vehicle, tHitInfo& hit);
     virtual void TellVehicleAttachmentHit(const tZombieVehicleContact&, tHitInfo&) {}
-    // The AI events a prop contact raises.
-    virtual void OnZombiePropContact(cZombieInfo&, const void* /*owner*/, int32_t /*value*/, const COORD3&) {}
-    virtual void OnPropHitZombie(cProp*, cZombieInfo&, const COORD3&) {}
+    // The AI events a prop contact raises: the contact list's reaction ran, and a prop's blow ended.
+    virtual void OnZombiePropContact(cZombieInfo& zombie, const void* owner, int32_t value, const COORD3& point);
+    virtual void OnPropHitZombie(cProp* prop, cZombieInfo& zombie, const COORD3& point);
     // The 50 points of a vehicle-launch kill.
     virtual void AwardPoints(cZombieInfo&, int32_t /*points*/) {}  // neutral until missions
     // Whether the zombie is among this frame's picks of the low-frequency pool: its zombie manager's

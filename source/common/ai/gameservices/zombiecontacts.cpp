@@ -163,8 +163,6 @@ void FillPropContact(cScene& scene, cDynamicProp& prop, tZombiePropContact& out)
     out.mThrownByLocalPlayer = out.mThrower != nullptr && out.mThrower == static_cast<const cGameActor*>(local);
 }
 
-namespace {
-
 void FillPushableContact(cDynamicProp& prop, cPushable& pushable, tZombiePushableContact& out) {
     out.mSource = &prop;
     out.mPushable = &pushable;
@@ -176,6 +174,8 @@ void FillPushableContact(cDynamicProp& prop, cPushable& pushable, tZombiePushabl
     // The front plane, the catching, the crush volume and the arena are the pushables' and the
     // minigames' to give; until they do, no contact counts as a front one.
 }
+
+namespace {
 
 // What the special contact reactions read of the other body: the prop it stands for, its item's
 // weight and the body's largest half extent. Every body takes impacts: the physics objects keep no

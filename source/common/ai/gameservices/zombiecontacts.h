@@ -8,11 +8,13 @@
 
 class cDynamicProp;
 class cPhysicsObject;
+class cPushable;
 class cScene;
 class cVehicle;
 class cZombieInfo;
 class cZombiePropContactList;
 struct tZombiePropContact;
+struct tZombiePushableContact;
 struct tZombieVehicleContact;
 
 // The zombie whose character proxy the object is; none for any other object or a record not in use.
@@ -20,6 +22,7 @@ cZombieInfo* GetZombieOfObject(const cPhysicsObject* object);
 // The records of what touched a zombie.
 void FillVehicleContact(cScene& scene, cVehicle& vehicle, tZombieVehicleContact& out);
 void FillPropContact(cScene& scene, cDynamicProp& prop, tZombiePropContact& out);
+void FillPushableContact(cDynamicProp& prop, cPushable& pushable, tZombiePushableContact& out);
 // The scene's prop contact list.
 cZombiePropContactList& GetZombiePropContactList(cScene& scene);
 // True when one side was a zombie and the contact went to the zombie's rules.

@@ -3,9 +3,14 @@
 // zombies' rules, the weapon attack world's limb answers and the hit's move request.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <memory>
 
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/pushable.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/gameservices/weaponattackworld.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
@@ -17,7 +22,12 @@
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/rumble.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -236,6 +246,191 @@ TEST_F(ZombieContactServices, TheAttackWorldAnswersKindFlagsLocksAndBodyContacts
     tWorldContact contacts[10];
     EXPECT_EQ(world.QueryBodyContacts(&zombie, COORD3(), contacts, 10), 0) << "no body";
     EXPECT_EQ(world.QueryBodyContacts(nullptr, COORD3(), contacts, 10), 0);
+}
+
+// A pushable driven into a zombie in the started game, with the game's own hit answers: the pushable
+// turns away from the blow, its driver's pad rumbles, and a running push that catches the zombie sends
+// the attach event with the caught animation.
+class ZombiePushableContact : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetZombieHitServices(nullptr);
+        CreateRumbleDefinitions();
+        SetRumbleOff(false);
+        mItem = testsupport::MakeItem<cPushableItem>("DrinkCart");
+        mItem->mMaxRotFromImpactDegrees = 30.0f;
+        mItem->mDistFromImpactMetres = 0.75f;
+        mItem->mNumberOfZombiesAttachable = 2;
+        mProp = mWorld.MakeProp("DrinkCart", mItem.get());
+        ASSERT_NE(mProp, nullptr);
+        mPushable = std::make_unique<cPushable>(mProp);
+        mProp->SetExtension(mPushable.get());
+        mPushable->SetItemDefinition(mItem.get());
+        mDriver = mWorld.ActivePlayer(0);
+        mDriver->mControllerIndex = 1;
+        // The player pushes it: its pushable goal runs and its status holds the prop.
+        mPushable->mParentLink.mParent.SetActor(mDriver);
+        GetActorComponents(mDriver)->mCurrentGoal = GOAL_PUSHABLE;
+        mDriver->GetStatusInfo().mAttachedPushable = tPropHandle::Of(mProp);
+        mZombie.mUpdateInfo = &mInfo;
+        mZombie.mPhysicsProxy = &mBody;
+        mZombie.GetPriorityCalcInfo()->SetState(ZOMBIESTATE_IDLE);
+        mZombie.mHealth = 100.0f;
+    }
+    void TearDown() override {
+        mProp->SetExtension(nullptr);
+        mZombie.mUpdateInfo = nullptr;
+        mZombie.mPhysicsProxy = nullptr;
+        StopAllRumble();
+        SetRumbleOff(true);
+        DestroyRumbleDefinitions();
+    }
+    gametest::cGameWorld mWorld;
+    std::unique_ptr<cPushableItem> mItem;
+    cDynamicProp* mProp = nullptr;
+    std::unique_ptr<cPushable> mPushable;
+    cPlayerActor* mDriver = nullptr;
+    cLoneZombie mZombie{&mWorld.Scene(), 6};
+    tZombieUpdateInfo mInfo;
+    tZombiePhysicsEntry mBody;
+};
+
+TEST_F(ZombiePushableContact, TheBlowTurnsThePushableAndRumblesTheDriversPad) {
+    tZombiePushableContact contact;
+    FillPushableContact(*mProp, *mPushable, contact);
+    ASSERT_EQ(contact.mPushable, mPushable.get());
+    ASSERT_EQ(contact.mDriver, mDriver);
+    // Beside the prop: a walking push (no push state) hits without damage and still turns it.
+    const COORD3 side(1.0f, 0.5f, 0.0f);
+    mZombie.StorePosition(side);
+    EXPECT_FALSE(IsRumblePlaying(1, 2));
+    EXPECT_TRUE(mZombie.OnPushableContact(contact, side));
+    EXPECT_FLOAT_EQ(mPushable->mImpactDistance, 0.75f);
+    EXPECT_NE(mPushable->mImpactTurn, 0.0f);
+    EXPECT_TRUE(IsRumblePlaying(1, 2));
+    EXPECT_FALSE(IsRumblePlaying(1, 9));
+
+    // A running push rumbles harder; a driver with no pad of its own feels nothing.
+    StopAllRumble();
+    PutInAnimState(mDriver, 606);
+    FillPushableContact(*mProp, *mPushable, contact);
+    mZombie.mDesiredState = static_cast<int8_t>(ZOMBIESTATE_IDLE);
+    EXPECT_TRUE(mZombie.OnPushableContact(contact, side));
+    EXPECT_TRUE(IsRumblePlaying(1, 9));
+    StopAllRumble();
+    mDriver->mControllerIndex = -1;
+    mZombie.mDesiredState = static_cast<int8_t>(ZOMBIESTATE_IDLE);
+    mZombie.GetPriorityCalcInfo()->SetState(ZOMBIESTATE_IDLE);
+    EXPECT_TRUE(mZombie.OnPushableContact(contact, side));
+    for (int32_t slot = 0; slot < 4; ++slot) EXPECT_FALSE(IsRumblePlaying(slot, 9)) << slot;
+}
+
+TEST_F(ZombiePushableContact, ARunningPushThatCatchesTheZombieSendsTheAttachEvent) {
+    PutInAnimState(mDriver, 606);
+    tZombiePushableContact contact;
+    FillPushableContact(*mProp, *mPushable, contact);
+    // In front of the prop, facing along the push: the catch of the straight-on animation.
+    contact.mFrontPlaneDistance = 0.0f;
+    contact.mFrontTolerance = 0.5f;
+    contact.mAttachMode = 1;
+    contact.mMaxAttached = mPushable->GetNumZombiesAttachable();
+    const COORD3 ahead(0.0f, 0.0f, 1.0f);
+    mZombie.StorePosition(ahead);
+    mZombie.mHeading = 0.0f;
+    static cAttachZombieToMoveableBroadcastEvent sSent;
+    static int32_t sCount;
+    sCount = 0;
+    mWorld.Broadcasts().SetSendObserver([](cScene*, const cBroadcastEvent& event) {
+        if (event.mBroadcastType != cAttachZombieToMoveableBroadcastEvent::TYPE) return;
+        sSent = static_cast<const cAttachZombieToMoveableBroadcastEvent&>(event);
+        ++sCount;
+    });
+    EXPECT_TRUE(mZombie.OnPushableContact(contact, ahead));
+    mWorld.Broadcasts().SetSendObserver(nullptr);
+    ASSERT_EQ(sCount, 1);
+    EXPECT_EQ(sSent.mType, 0) << "attached with a hit";
+    EXPECT_EQ(sSent.mZombie, &mZombie);
+    EXPECT_EQ(sSent.mProp, mProp);
+    EXPECT_EQ(static_cast<uint32_t>(sSent.mAnimationToPlay), 0x04933DDDu);
+    EXPECT_FLOAT_EQ(sSent.mHitDirection.y, 0.2f / std::sqrt(1.04f));
+    EXPECT_FLOAT_EQ(sSent.mHitMagnitude, 1.6f);
+    EXPECT_TRUE(IsRumblePlaying(1, 2));
+    EXPECT_FALSE(IsRumblePlaying(1, 9)) << "a catch is no running blow";
+}
+
+// The started game's AI manager, noting the two prop-contact events that the game's own hit answers
+// raise before handing them on: the contact list's reaction (zombie, the list's owner, the value, the
+// point) and the end of a thrown prop's blow (prop, zombie, point).
+class cPropContactAIManager : public cAIManager {
+public:
+    using cAIManager::cAIManager;
+    void OnNotify155(cProp* prop, cZombieInfo* zombie, tAIWord point) override {
+        mHitProp = prop;
+        mHitZombie = zombie;
+        mHitPoint = *reinterpret_cast<const COORD3*>(point);
+        ++mHits;
+        cAIManager::OnNotify155(prop, zombie, point);
+    }
+    void OnNotify156(tAIWord zombie, tAIWord owner, tAIWord value, tAIWord point) override {
+        mContactZombie = reinterpret_cast<cZombieInfo*>(zombie);
+        mContactOwner = reinterpret_cast<const void*>(owner);
+        mContactValue = value;
+        mContactPoint = *reinterpret_cast<const COORD3*>(point);
+        ++mContacts;
+        cAIManager::OnNotify156(zombie, owner, value, point);
+    }
+    int32_t mHits = 0, mContacts = 0;
+    cProp* mHitProp = nullptr;
+    cZombieInfo* mHitZombie = nullptr;
+    cZombieInfo* mContactZombie = nullptr;
+    const void* mContactOwner = nullptr;
+    tAIWord mContactValue = 0;
+    COORD3 mHitPoint{0.0f, 0.0f, 0.0f}, mContactPoint{0.0f, 0.0f, 0.0f};
+};
+
+TEST(ZombiePropContactEvents, TheStartedGamesListenersHearTheContactAndTheBlow) {
+    SetZombieHitServices(nullptr);
+    gametest::cGameWorld world;
+    cPropContactAIManager listener(&world.Scene());
+    world.Scene().SetAIManagerOverride(&listener);
+    cLoneZombie zombie(&world.Scene(), 7);
+    tZombieUpdateInfo info;
+    tZombiePhysicsEntry body;
+    zombie.mUpdateInfo = &info;
+    zombie.mPhysicsProxy = &body;
+    zombie.GetPriorityCalcInfo()->SetState(ZOMBIESTATE_IDLE);
+    zombie.mHealth = 100.0f;
+    tDynamicPropTransform transform;
+    cDynamicProp prop(nullptr, &transform, 1);
+    int32_t owner = 0;
+    cZombiePropContactList list(&owner);
+
+    // A prop at rest: the zombie's own reaction does nothing, the list's event still goes out.
+    tZombiePropContact resting;
+    resting.mProp = &prop;
+    const COORD3 point(0.5f, 1.0f, 0.25f);
+    EXPECT_TRUE(list.Report(zombie, resting, 3, point, point));
+    EXPECT_EQ(listener.mContacts, 1);
+    EXPECT_EQ(listener.mHits, 0) << "no blow from a prop at rest";
+    EXPECT_EQ(listener.mContactZombie, &zombie);
+    EXPECT_EQ(listener.mContactOwner, &owner);
+    EXPECT_EQ(listener.mContactValue, 3);
+    EXPECT_FLOAT_EQ(listener.mContactPoint.z, 0.25f);
+
+    // A prop the local player threw strikes: its blow ends with the hit event.
+    tZombiePropContact thrown = resting;
+    thrown.mThrown = true;
+    thrown.mOwnerState = 2;
+    thrown.mThrownByLocalPlayer = true;
+    thrown.mThrownDamage = 10.0f;
+    EXPECT_TRUE(zombie.OnPropContact(thrown, point, point));
+    EXPECT_EQ(listener.mHits, 1);
+    EXPECT_EQ(listener.mHitProp, &prop);
+    EXPECT_EQ(listener.mHitZombie, &zombie);
+    EXPECT_FLOAT_EQ(listener.mHitPoint.x, 0.5f);
+    world.Scene().SetAIManagerOverride(nullptr);
+    zombie.mUpdateInfo = nullptr;
+    zombie.mPhysicsProxy = nullptr;
 }
 
 }  // namespace
