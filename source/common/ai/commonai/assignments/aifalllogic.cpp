@@ -8,6 +8,7 @@
 
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsproxyobject.h"
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/interface/playerinterface.h"
@@ -179,6 +180,7 @@ void cAIFallLogic::OnLanded(cGameActor& actor) {
         std::snprintf(y, sizeof(y), "%2.2f", static_cast<double>(p.y));
         std::snprintf(z, sizeof(z), "%2.2f", static_cast<double>(p.z));
         telemetry->ReportEvent(TELEMETRY_SAFETY_FLOOR, telemetry->LevelName(), who, x, y, z);
+        dbLog("[TELEMETRY] Safety floor: %s %s %s %s\n", who, x, y, z);
     }
     if (actor.IsPlayer()) PlaceAtStart(actor);
 }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "source/common/ai/commonai/tests/ailogicfixture.h"
+#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
-#include "source/common/ai/tests/lonezombie.h"
 #include "source/common/core/telemetrymanager.h"
 
 namespace {
