@@ -106,6 +106,9 @@ public:
     COORD3 PlayerPosition() const;
     void SetPoster(tTelemetryPoster poster) { mPoster = poster ? poster : mPoster; }
     int32_t GetGameTime() const;  // -1 without a clock
+    // The level the manager reports for (-1 before one starts) and its name.
+    int32_t GetLevel() const { return mLevel; }
+    const char* LevelName() const;
     int32_t GetFieldCount(int32_t kind) const;
     const char* GetPage(int32_t kind) const;
 
@@ -117,7 +120,6 @@ private:
     };
 
     void PostRecord(int32_t kind, cStringName* values);
-    const char* LevelName() const;
     void UpdatePeriods();
     void UpdateSamples(float dt);
 

@@ -5424,6 +5424,25 @@ TEST_F(ProcessTest, TheLedSampleSurvivorRunsTowardsThePlayerAlongItsPath) {
         << output;
 }
 
+// The sample survivor spawned high above the safety floor, away from the sample level, falls: the
+// fall logic (22) writes its command while it is in the air ("getnpccommand").
+TEST_F(ProcessTest, TheSampleSurvivorSpawnedHighFallsByTheFallLogic) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Rebuild navmesh index took:") && run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 0 SampleSurvivor 300 -60 300\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
+    const std::string falling = "[ACTOR] NPC SampleSurvivor command: logic 22, goal fall";
+    bool fell = false;
+    for (int32_t tries = 0; ok && !fell; ++tries) {
+        ok = run.Send("getnpccommand SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor command: ", tries + 1);
+        fell = run.Log().find(falling) != std::string::npos;
+        if (!fell) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok && fell) << output;
+}
+
 // The sample survivor told to stand at its own spot on the sample mesh ("setnpcspot") runs there by
 // its run's root motion, and allows for the settle that ends the run: its root-motion cache measured
 // the settle animation (state 731) of the sample state graph on the survivor's root rig as 0.6 on

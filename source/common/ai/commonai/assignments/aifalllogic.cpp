@@ -4,13 +4,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "library/physicslib/common/physicslib.h"
+#include "library/physicslib/common/physicsproxyobject.h"
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/interface/playerinterface.h"
+#include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/animation/animwarpers.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
+#include "source/common/core/telemetrymanager.h"
 
 void WriteAirCommand(tActorCommand& command, bool keepGoing, bool reachGrab, bool fallGrab, bool hang) {
     command.mType = GOAL_FALL;
@@ -30,13 +42,148 @@ tLedgeHang MakeLedgeHang(const tLedgeProbeRecord& ledge, float reach, float side
     return hang;
 }
 
-bool cAIFallLogic::FallStep(cGameActor* actor, tActorCommand* command) {
-    (void)actor;
-    (void)command;
+bool cAIFallLogic::FallStep(cGameActor* actor, tActorCommand* command) { return CheckFall(actor, command); }
+
+bool cAIFallLogic::Step(cGameActor* actor, tActorCommand* command) { return ExecuteFall(actor, command); }
+
+bool cAIFallLogic::ExecuteFall(cGameActor* actor, tActorCommand* command) {
+    if (actor == nullptr || command == nullptr || actor->GetStatusInfo().mFallCheck.mNoFall) return false;
+    return CheckFall(actor, command);
+}
+
+namespace {
+bool NeverFalls(int32_t state) {
+    return (state >= 686 && state <= 688) || state == 690 || (state >= 692 && state <= 698);
+}
+}  // namespace
+
+bool cAIFallLogic::CheckFall(cGameActor* actor, tActorCommand* command) {
+    if (actor == nullptr || command == nullptr || actor->IsRemote()) return false;
+    cHumanStatusInfo& status = actor->GetStatusInfo();
+    const int32_t state = status.GetCurrentAnimState();
+    if (NeverFalls(state)) return false;
+    if (status.GetHealth() <= 0.0f && status.IsInAnimStateSet21(state)) return false;
+
+    const bool carriedAlt = status.IsCarryingStateAlt();
+    const bool free = status.mMovementMode == MOVEMENT_MODE_FREE && !(carriedAlt && status.mCarryValue < 0.0f);
+    const bool falling = status.IsInAnimStateSet316() || (carriedAlt && !free) ||
+                         (!carriedAlt && !free && status.GetAirborneValue() > AIRBORNE_LIMIT);
+    if (status.mFallCheck.mSuppressed) {
+        if (status.SetFalling(false)) OnLanded(*actor);
+        return false;
+    }
+    if (falling) {
+        cScene* scene = SceneFor(*actor);
+        cPlayerInterface* input = scene != nullptr ? scene->GetPlayerInterface() : nullptr;
+        float point[3] = {};
+        float weight = 0.0f;
+        if (input != nullptr && input->GetTargetA(actor, point, &weight) && weight > TARGET_WEIGHT)
+            command->mFall.mDirection = COORD3(point[0], point[1], point[2]);
+        else
+            command->mFall.mDirection = actor->GetObjectForwardVector();
+        status.ClearAnimRequest();
+        command->mType = GOAL_FALL;
+        bool flag = false;
+        if (!carriedAlt) {
+            status.mFallCheck.mStartHeight = actor->GetPosition().y;
+            status.mFallCheck.mStartTime = status.Now();
+            flag = !status.IsCarryingState() || state == 162 || state == 318 || state == 642 || state == 643;
+        } else {
+            flag = state == 770 || state == 158 || state == 160 || state == 161 || IsBlockedAhead(*actor);
+        }
+        if (flag) command->mFall.mUpright = true;
+        if (cDynamicProp* prop = status.GetHeldProp()) {
+            prop->Launch(COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 0.0f));
+            cAttachPropToPlayerBroadcastEvent drop(EVENT_ATTACH_PUSHABLE_TO_PLAYER);
+            drop.mActor = actor;
+            drop.mProp = prop;
+            drop.mAttachType = ATTACH_TYPE_DROP;
+            Send(*actor, drop, SOURCE_FILE, LINE_DROP_PROP);
+        } else if (cZombieInfo* zombie = status.mGrapple.GetHeldZombie()) {
+            cZombieActorInteractBroadcastEvent release;
+            release.SetKind2(zombie, actor);
+            Send(*actor, release, SOURCE_FILE, LINE_RELEASE_ZOMBIE);
+        }
+    }
+    if (status.SetFalling(falling)) OnLanded(*actor);
+    return falling;
+}
+
+bool cAIFallLogic::IsBlockedAhead(cGameActor& actor) {
+    const cHumanStatusInfo& status = actor.GetStatusInfo();
+    if (status.GetCurrentAnimState() != 386 || status.mFallCheck.mSecondFlag || actor.mProxy == nullptr) return false;
+    const COORD3 v = actor.mProxy->GetLinearVelocity();
+    if (!(v.y > BLOCK_MIN_VY && v.y < BLOCK_MAX_VY && v.x * v.x + v.z * v.z < BLOCK_MAX_SPEED_SQ)) return false;
+    if (gLibPhysics == nullptr) return false;
+    const COORD3 d = actor.GetObjectForwardVector();
+    COORD3 side(-d.z, 0.0f, d.x);
+    const float length = std::sqrt(side.x * side.x + side.z * side.z);
+    if (length > 0.0f) side = side * (1.0f / length);
+    const COORD3 up(0.0f, 1.0f, 0.0f);
+    const COORD3 c = actor.GetPosition() + up;
+    const COORD3 from[4] = {c + side * BLOCK_CAST_SIDE, c - side * BLOCK_CAST_SIDE, c + up * BLOCK_CAST_UP,
+                            c - up * BLOCK_CAST_UP};
+    return CastAhead(from, d);
+}
+
+bool cAIFallLogic::CastAhead(const COORD3 (&from)[4], const COORD3& direction) {
+    // The casts go through the whole world: the box the obstacle test names (0.2 behind to 1.2 ahead,
+    // 0.5 aside, 0.7 below to 1.2 above) holds every cast whole, so it only narrows the search.
+    tShapeCastRay rays[4];
+    for (int32_t i = 0; i < 4; ++i) {
+        rays[i].mFrom = from[i];
+        rays[i].mTo = from[i] + direction * BLOCK_CAST_LENGTH;
+    }
+    cRayCastHit hits[4];
+    WorldShapeCast(nullptr, rays, hits, 4, false);
+    for (const cRayCastHit& hit : hits)
+        if (hit.mObject != nullptr && hit.mFraction >= 0.0f) return true;
     return false;
 }
 
-bool cAIFallLogic::Step(cGameActor* actor, tActorCommand* command) { return FallStep(actor, command); }
+bool cAIFallLogic::TouchesSafetyFloor(cGameActor& actor) {
+    cPhysicsObject* floor = GetFloorObject();
+    return actor.mProxy != nullptr && gLibPhysics != nullptr && floor != nullptr && actor.mProxy->IsTouching(floor);
+}
+
+void cAIFallLogic::PlaceAtStart(cGameActor& actor) {
+    // neutral until missions
+    (void)actor;
+}
+
+cTelemetryManager* cAIFallLogic::Telemetry(cGameActor& actor) {
+    cScene* scene = SceneFor(actor);
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetTelemetryManager() : nullptr;
+}
+
+void cAIFallLogic::OnLanded(cGameActor& actor) {
+    cScene* scene = SceneFor(actor);
+    if (scene == nullptr || !TouchesSafetyFloor(actor)) return;
+    const cNPCStatusInfo* npc = actor.GetNPCStatusInfo();
+    if (actor.IsSurvivorNPC() && npc != nullptr && npc->mAIPart.mFollowingParty && !actor.IsRemote()) {
+        cActorManager* actors = scene->GetActorManager();
+        if (cPlayerActor* player = actors != nullptr ? actors->GetPlayer(0) : nullptr)
+            actor.GetController().Warp(player->GetPosition(), actor.GetHeading());
+    }
+    cTelemetryManager* telemetry = Telemetry(actor);
+    if (telemetry != nullptr && telemetry->GetLevel() != 0) {
+        const cNPCItem* definition = actor.GetCharacterDefinition();
+        // The localised text table is not built: a set display name shows as the definition's name.
+        const char* who = "Vardo";
+        if (definition != nullptr)
+            who = definition->mDisplayName != 0 && definition->GetName() != nullptr ? definition->GetName()
+                                                                                    : "Missing Name";
+        const COORD3& p = actor.GetPosition();
+        char x[32], y[32], z[32];
+        std::snprintf(x, sizeof(x), "%2.2f", static_cast<double>(p.x));
+        std::snprintf(y, sizeof(y), "%2.2f", static_cast<double>(p.y));
+        std::snprintf(z, sizeof(z), "%2.2f", static_cast<double>(p.z));
+        telemetry->ReportEvent(TELEMETRY_SAFETY_FLOOR, telemetry->LevelName(), who, x, y, z);
+        dbLog("[TELEMETRY] Safety floor: %s %s %s %s\n", who, x, y, z);
+    }
+    if (actor.IsPlayer()) PlaceAtStart(actor);
+}
 
 bool cAIFallLogic::IsJumping(const cGameActor& actor) {
     if (!actor.IsPlayer() || actor.GetController().GetMovementState() != cActorController::STATE_JUMPING) return false;

@@ -10,6 +10,7 @@
 
 class cGameActor;
 class cHumanStatusInfo;
+class cTelemetryManager;
 struct tActorCommand;
 struct tLedgeProbeRecord;
 
@@ -66,12 +67,41 @@ public:
     static constexpr int32_t PHYSICS_KIND_E = 5;
     static constexpr int32_t PHYSICS_KIND_F = 6;
 
+    // The fall check: the states that never fall, the airborne height beyond which a free actor falls,
+    // and the box and casts of the obstacle test of a carried fall.
+    static constexpr const char* SOURCE_FILE = "source/common/ai/commonai/assignments/aifalllogic";
+    static constexpr int32_t LINE_DROP_PROP = 168;
+    static constexpr int32_t LINE_RELEASE_ZOMBIE = 174;
+    static constexpr int32_t EVENT_ATTACH_PUSHABLE_TO_PLAYER = 20;
+    static constexpr int32_t ATTACH_TYPE_DROP = 1;
+    static constexpr float AIRBORNE_LIMIT = 0.68f;
+    static constexpr float BLOCK_MIN_VY = -3.0f;
+    static constexpr float BLOCK_MAX_VY = 0.5f;
+    static constexpr float BLOCK_MAX_SPEED_SQ = 9.0f;
+    static constexpr float BLOCK_BEHIND = 0.2f;
+    static constexpr float BLOCK_AHEAD = 1.2f;
+    static constexpr float BLOCK_SIDE = 0.5f;
+    static constexpr float BLOCK_BELOW = 0.7f;
+    static constexpr float BLOCK_ABOVE = 1.2f;
+    static constexpr float BLOCK_CAST_LENGTH = 1.0f;
+    static constexpr float BLOCK_CAST_SIDE = 0.3f;
+    static constexpr float BLOCK_CAST_UP = 0.5f;
+    static constexpr int32_t TELEMETRY_SAFETY_FLOOR = 6;
+
     cAIFallLogic(cScene* scene, int32_t id) : cPlayerAIStandInLogic(scene, id) {}
 
-    // The common fall handling: true when it wrote a command. The fall check and its safety-floor
-    // recovery belong to the NPC AI's fall, small, grapple and poker logics, not built: until then
-    // the step writes nothing.
+    // The player's fall step: the fall check.
     virtual bool FallStep(cGameActor* actor, tActorCommand* command);
+    // The NPC's fall step: the fall check unless the status forbids falls.
+    bool ExecuteFall(cGameActor* actor, tActorCommand* command);
+    // Writes the fall goal when the actor falls and reports the result to the status; a fall that ends
+    // there runs the landing recovery.
+    bool CheckFall(cGameActor* actor, tActorCommand* command);
+    // The obstacle test of a carried fall: four casts ahead of the actor.
+    bool IsBlockedAhead(cGameActor& actor);
+    // The safety-floor recovery once a fall ends on the level's floor: a following survivor joins the
+    // local player, the landing is reported to telemetry and a player goes back to "Start".
+    void OnLanded(cGameActor& actor);
     // The three ledge steps. Each reads the status info's ledge record, stores the hang heading and
     // offset there, clears the pending animation request and writes the air command with one flag.
     // The grab from a fall tries the climb first.
@@ -91,6 +121,15 @@ protected:
     // The held prop's physics kind belongs to the prop behaviours, which do not keep it yet: until then
     // a held prop counts as kind 0.
     virtual int32_t HeldPropPhysicsKind(const cGameActor& actor);
+    // The four casts of the obstacle test, each from a start point along the direction: true for a hit.
+    virtual bool CastAhead(const COORD3 (&from)[4], const COORD3& direction);
+    // The character proxy rests on the level's safety floor.
+    virtual bool TouchesSafetyFloor(cGameActor& actor);
+    // The player goes back to the level's "Start" locator. Placing through the mission placement
+    // belongs to the missions.
+    virtual void PlaceAtStart(cGameActor& actor);
+    // Where the landing is reported: the AI manager's telemetry manager.
+    virtual cTelemetryManager* Telemetry(cGameActor& actor);
 
 private:
     // The refusals all three steps share: a remote actor, the special-input states, a held prop of

@@ -561,6 +561,26 @@ public:
     // Cleared whenever a goal forces the main state.
     bool mForcedStateCompanion = false;
     float mAimHeading = 0.0f;
+    // What the fall check keeps: whether it last reported a fall, where and when that fall began, the
+    // flags that keep it from running or writing, and the carry value that ties a carried actor down.
+    struct tFallCheckStatus {
+        bool mFalling = false;
+        float mStartHeight = 0.0f;
+        float mStartTime = 0.0f;
+        bool mSuppressed = false;
+        bool mSecondFlag = false;
+        bool mNoFall = false;
+    };
+    tFallCheckStatus mFallCheck;
+    float mCarryValue = 0.0f;
+    // Stores what the fall check reported; true when that ends a fall (the landing).
+    bool SetFalling(bool falling) {
+        const bool landed = mFallCheck.mFalling && !falling;
+        mFallCheck.mFalling = falling;
+        return landed;
+    }
+    // How far the actor is above what lies under it, as the controller last probed it.
+    float GetAirborneValue() const { return mControl.mGroundHeight; }
     // The fall record that lets an upright fall start at once; taking it clears it.
     bool mFallRecordSet = false;
     bool TakeFallRecord() {
