@@ -10,8 +10,8 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
-#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
+#include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/hitservices.h"
 #include "source/common/ai/physics/actorproxies.h"
@@ -298,7 +298,7 @@ TEST_F(MeleeSweeps, AComboPartNobodyHoldsHandsItsZombieHitsToItsParentsLinkedIte
     ASSERT_NE(parent, nullptr);
     ASSERT_NE(linked, nullptr);
     parent->SetLinked(linked);
-    cDynamicPropExtension extension(prop, 0);
+    testsupport::cTestGameObject extension(prop);
     prop->SetExtension(&extension);
     ZombieAt(COORD3(0.0f, 0.0f, 1.0f));
     const std::vector<COORD3> swing = {COORD3(-1.5f, 1.0f, 1.0f), COORD3(1.5f, 1.0f, 1.0f)};

@@ -3384,10 +3384,11 @@ TEST_F(ProcessTest, AHeldSamplePlankSwungOnTheQuickAttackReachesASampleZombie) {
 
 // Player 0 walks by the move stick up to a sample zombie waiting two metres ahead at his front right
 // and swings the held sample plank at it until it dies: each swing that lands strikes it through the
-// plank's zombie hit and takes the plank's damage off its health, it reacts, and the killing swing counts
-// in the local player's kill tally.
+// plank's zombie hit and takes the plank's damage off its health, it reacts, and the kill counts in the
+// local player's kill tally. A swing played to its end
+// takes the player back to the idle, from which the held button swings again.
 TEST_F(ProcessTest, ThePlayerWalksUpToASampleZombieAndSwingsThePlankUntilItDies) {
-    cHarnessRun run(*this, 9000);
+    cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
     const bool plank = ok && SpawnSamplePlank(run);
     tHarnessZombie zombie;
@@ -3434,12 +3435,17 @@ TEST_F(ProcessTest, ThePlayerWalksUpToASampleZombieAndSwingsThePlankUntilItDies)
     EXPECT_FLOAT_EQ(before, 100.0f);
     EXPECT_LE(least, 0.0f);
     EXPECT_EQ(kills[0], killsBefore[0] + 1) << output;
-    // The plank's 20 a blow: five swings that land.
-    const std::string strikes = "[COMBAT] Weapon swing of SamplePlank strikes zombie ";
-    int32_t struck = 0;
-    for (size_t at = output.find(strikes); at != std::string::npos; at = output.find(strikes, at + 1)) ++struck;
-    EXPECT_GE(struck, 5) << output;
-    EXPECT_NE(output.find(" takes damage: reaction "), std::string::npos) << output;
+    // 20 a blow, the plank's or the idle's hand (the casual idle swings it too): five blows that land,
+    // the plank's among them, each with its reaction.
+    const auto count = [&output](const std::string& text) {
+        int32_t n = 0;
+        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++n;
+        return n;
+    };
+    const int32_t plankBlows = count("[COMBAT] Weapon swing of SamplePlank strikes zombie ");
+    EXPECT_GE(plankBlows, 1) << output;
+    EXPECT_GE(plankBlows + count("[COMBAT] Limb swing strikes zombie "), 5) << output;
+    EXPECT_GE(count(" takes damage: reaction "), 4) << output;
 }
 
 // Player 0 takes the sample barrel and then the loose crate through "PlayerAttachToObjectData": the
