@@ -3308,6 +3308,8 @@ bool AwaitSampleIdleRelease(const tRun& run, const std::string& empty) {
     return ok;
 }
 
+// Where the crate the plank's swing meets stands from the player, who faces +z.
+constexpr float CRATE_X = 0.5f, CRATE_Z = 1.1f;
 // The inventory line of player 0 with empty hands.
 const char* const EMPTY_HANDS_LINE = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
 
@@ -3380,6 +3382,64 @@ TEST_F(ProcessTest, AHeldSamplePlankSwungOnTheQuickAttackReachesASampleZombie) {
     ASSERT_TRUE(reached()) << "no swing of the plank reached the zombie after " << gives << " gives\n" << output;
     EXPECT_NE(output.find("[COMBAT] Weapon swing of SamplePlank over "), std::string::npos) << output;
     EXPECT_NE(output.find("[PlayerAI] Player 0 action 4 held\n"), std::string::npos) << output;
+}
+
+// Player 0 swings the held sample plank once beside a sample zombie at his front right and a sample
+// crate ahead of him: the status records the window's samples, and the swing sweeps the plank between
+// them, strikes the zombie once (its health falls) and notices the crate once, however many of the
+// swing's frames meet them.
+TEST_F(ProcessTest, OneSwingOfTheSamplePlankStrikesTheZombieBesideItOnceAndTheCrateOnce) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const bool plank = ok && SpawnSamplePlank(run);
+    tHarnessZombie zombie;
+    for (int32_t asks = 0; ok && asks < 100 && !AskZombie(run, 0, &zombie); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    float x0 = 0.0f, y = 0.0f, z0 = 0.0f, x = 0.0f, z = 0.0f;
+    ok = ok && plank && PlayerPosition(run, &x0, &y, &z0);
+    char line[160];
+    std::snprintf(line, sizeof(line), "setplayerpos 0 1.5 %f 0.5\n", y);
+    ok = ok && run.Send(line) && PlayerPosition(run, &x0, &y, &z0) && run.Send("playerstick 0 0 1 0.4\n");
+    for (int32_t asks = 0; ok && asks < 300 && z - z0 <= 0.3f; ++asks) ok = PlayerPosition(run, &x, &y, &z);
+    ok = ok && run.Send("playerstick 0 0 0 0\n") && PlayerPosition(run, &x, &y, &z);
+    std::snprintf(line, sizeof(line), "spawnprop SampleCrate %f %f %f\n", x + CRATE_X, y, z + CRATE_Z);
+    ok = ok && run.Send(line) && SendUntilLogged(run, "giveitem SamplePlank\ngetinventory\n", "items SamplePlank");
+    const auto hold = [&]() {
+        if (!PlayerPosition(run, &x, &y, &z)) return false;
+        std::snprintf(line, sizeof(line), "setactivezombiepos 0 %f %f %f\n", x - 0.6f, y, z + 0.8f);
+        return run.Send(line);
+    };
+    // One press: held until the swing's window has begun, then let go; the swing plays to its end.
+    const std::string swept = "[COMBAT] Weapon swing of SamplePlank over ";
+    ok = ok && hold() && run.Send("playerbutton 0 4 1\n");
+    for (int32_t asks = 0; ok && asks < 200 && run.Log().find(swept) == std::string::npos; ++asks) {
+        ok = hold();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ok = ok && run.Send("playerbutton 0 4 0\n");
+    for (int32_t asks = 0; ok && asks < 60; ++asks) {
+        ok = hold();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    tHarnessZombie after;
+    const bool read = ok && AskZombie(run, 0, &after);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok && read) << output;
+    const auto count = [&output](const std::string& text) {
+        int32_t n = 0;
+        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++n;
+        return n;
+    };
+    int32_t frames = 0;
+    const size_t at = output.find(swept);
+    ASSERT_NE(at, std::string::npos) << output;
+    ASSERT_EQ(std::sscanf(output.c_str() + at + swept.size(), "%d", &frames), 1);
+    EXPECT_GT(frames, 1) << output;
+    EXPECT_GT(count(swept), 1) << "the window swept in one frame only\n" << output;
+    EXPECT_EQ(count("[COMBAT] Weapon swing of SamplePlank strikes zombie "), 1) << output;
+    EXPECT_LT(after.mHealth, zombie.mHealth) << output;
+    EXPECT_EQ(count("[COMBAT] Attack notice: SampleCrate struck by SamplePlank"), 1) << output;
 }
 
 // Player 0 walks by the move stick up to a sample zombie waiting two metres ahead at his front right
