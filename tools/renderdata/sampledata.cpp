@@ -872,7 +872,9 @@ tModelFile SampleZombieSetModel(const std::string& set, int32_t level) {
         const float hi[3] = {part.mHi[0] - at[0], part.mHi[1] - at[1], part.mHi[2] - at[2]};
         model.mMeshes.push_back(SkinnedBoxMesh(model, part.mName, lo, hi, part.mMaterial, node));
     }
-    // The zombies' levels go out in bulk, whose depth passes (the shadow cascades) run the block entries.
+    // Lit and textured in the main view; the zombies' levels go out in bulk, whose depth passes (the
+    // shadow cascades) run the block entries.
+    BindStripsToShader(model, LIT_SKINNED_STRIP_SHADER);
     CastShadows(model, "SkinnedStrip");
     return model;
 }

@@ -121,6 +121,8 @@ const tLink SAMPLE_LINKS[] = {
     {"Pickup", "CasualIdle", "cGenericTransitioner", 0.2},
     {"BastienLocomotion", "BastienMelee", "cImmediateTransitioner", 0.2, "cBossLocomotionBlender"},
     {"BastienMelee", "BastienLocomotion", "cGenericTransitioner", 0.2, "cBossLocomotionBlender"},
+    // The boss's melee goes on to its clearout only once its one-shot transition flag is raised.
+    {"BastienMelee", "BastienClearout", "cBoolTransitioner", 0.2},
     {"RemoteControlPing", "RemoteControlPong", "cRemoteControlAnimTransitioner", 0.0},
     {"RemoteControlPong", "RemoteControlPing", "cRemoteControlAnimTransitioner", 0.0},
 };

@@ -3331,6 +3331,21 @@ bool PlayerPosition(const tRun& run, float* x, float* y, float* z) {
     return values != nullptr && std::sscanf(values, "%f,%f,%f", x, y, z) == 3;
 }
 
+// Player 0 put down away from the floor's edge, so that a zombie beside him stands on the floor too, and
+// stepped 0.3 m along +z by the move stick, so that he faces +z; where he stopped. False when the
+// interpreter stops answering.
+template <typename tRun>
+bool StepPlayerToFacePlusZ(const tRun& run, float* x, float* y, float* z) {
+    float x0 = 0.0f, z0 = 0.0f;
+    char line[160];
+    bool ok = PlayerPosition(run, &x0, y, &z0);
+    std::snprintf(line, sizeof(line), "setplayerpos 0 1.5 %f 0.5\n", *y);
+    ok = ok && run.Send(line) && PlayerPosition(run, &x0, y, &z0) && run.Send("playerstick 0 0 1 0.4\n");
+    *z = z0;
+    for (int32_t asks = 0; ok && asks < 300 && *z - z0 <= 0.3f; ++asks) ok = PlayerPosition(run, x, y, z);
+    return ok && run.Send("playerstick 0 0 0 0\n") && PlayerPosition(run, x, y, z);
+}
+
 // One step of swinging the sample plank on the quick attack: the plank is given again while the hands
 // are empty (the sample idle lets go of what they hold), and the attack is held for 30 steps of 40 and
 // let go for the rest, so that a swing that missed ends and the next one starts.
@@ -3358,14 +3373,9 @@ TEST_F(ProcessTest, AHeldSamplePlankSwungOnTheQuickAttackReachesASampleZombie) {
     tHarnessZombie zombie;
     for (int32_t asks = 0; ok && asks < 100 && !AskZombie(run, 0, &zombie); ++asks)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    float x0 = 0.0f, y = 0.0f, z0 = 0.0f, x = 0.0f, z = 0.0f;
-    // Away from the floor's edge, so that the zombie beside the player stands on it too.
-    ok = ok && plank && PlayerPosition(run, &x0, &y, &z0);
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    ok = ok && plank && StepPlayerToFacePlusZ(run, &x, &y, &z);
     char line[160];
-    std::snprintf(line, sizeof(line), "setplayerpos 0 1.5 %f 0.5\n", y);
-    ok = ok && run.Send(line) && PlayerPosition(run, &x0, &y, &z0) && run.Send("playerstick 0 0 1 0.4\n");
-    for (int32_t asks = 0; ok && asks < 300 && z - z0 <= 0.3f; ++asks) ok = PlayerPosition(run, &x, &y, &z);
-    ok = ok && run.Send("playerstick 0 0 0 0\n");
     const std::string reach = "[COMBAT] Weapon swing of SamplePlank reaches zombie ";
     const auto reached = [&run, &reach]() { return run.Log().find(reach) != std::string::npos; };
     int32_t gives = 0;
@@ -3395,13 +3405,9 @@ TEST_F(ProcessTest, OneSwingOfTheSamplePlankStrikesTheZombieBesideItOnceAndTheCr
     tHarnessZombie zombie;
     for (int32_t asks = 0; ok && asks < 100 && !AskZombie(run, 0, &zombie); ++asks)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    float x0 = 0.0f, y = 0.0f, z0 = 0.0f, x = 0.0f, z = 0.0f;
-    ok = ok && plank && PlayerPosition(run, &x0, &y, &z0);
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    ok = ok && plank && StepPlayerToFacePlusZ(run, &x, &y, &z);
     char line[160];
-    std::snprintf(line, sizeof(line), "setplayerpos 0 1.5 %f 0.5\n", y);
-    ok = ok && run.Send(line) && PlayerPosition(run, &x0, &y, &z0) && run.Send("playerstick 0 0 1 0.4\n");
-    for (int32_t asks = 0; ok && asks < 300 && z - z0 <= 0.3f; ++asks) ok = PlayerPosition(run, &x, &y, &z);
-    ok = ok && run.Send("playerstick 0 0 0 0\n") && PlayerPosition(run, &x, &y, &z);
     std::snprintf(line, sizeof(line), "spawnprop SampleCrate %f %f %f\n", x + CRATE_X, y, z + CRATE_Z);
     ok = ok && run.Send(line) && SendUntilLogged(run, "giveitem SamplePlank\ngetinventory\n", "items SamplePlank");
     const auto hold = [&]() {
