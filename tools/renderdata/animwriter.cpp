@@ -320,6 +320,12 @@ void RunForwardTranslation(float time, int32_t, float* t) {
     t[1] = 1.0f + 0.05f * std::cos(2.0f * TWO_PI * time);
     t[2] = 3.5f * time;
 }
+// The run's settle: from running pace to a stop over its one second, 0.6 m on.
+void SettleTranslation(float time, int32_t, float* t) {
+    t[0] = 0.0f;
+    t[1] = 1.0f;
+    t[2] = SETTLE_TRAVEL * time * (2.0f - time);
+}
 
 // The zombie's moves: the pelvis carries the ground-plane travel of the cycle (root motion), the
 // idle only shuffles back and forth about where it stands.
@@ -436,6 +442,7 @@ tBytes SampleCharacterChannelInfo() {
 tAnimationFile SampleCharacterWalk() { return SampleCharacterMove(WalkTranslation, 2); }
 tAnimationFile SampleCharacterWalkForward() { return SampleCharacterMove(WalkForwardTranslation, 1); }
 tAnimationFile SampleCharacterRunForward() { return SampleCharacterMove(RunForwardTranslation, 1); }
+tAnimationFile SampleCharacterRunSettle() { return SampleCharacterMove(SettleTranslation, 1); }
 
 tAnimationFile SampleActorChannelMove(const tAnimationFile& move, int32_t channel) {
     constexpr int32_t ROOT_CHANNEL = 1;

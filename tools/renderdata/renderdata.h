@@ -499,6 +499,9 @@ tAnimationFile SampleCharacterWalk();
 // the travel as the zombies' moves do, so that the player covers ground by root motion.
 tAnimationFile SampleCharacterWalkForward();
 tAnimationFile SampleCharacterRunForward();
+// The run's settle to a stop: its root travels SETTLE_TRAVEL forwards, slowing to nothing at its end.
+constexpr float SETTLE_TRAVEL = 0.6f;
+tAnimationFile SampleCharacterRunSettle();
 // A sample move as an actor rig's bank channel plays it. The actor rigs stand the pelvis a metre up at
 // rest, under a root bone on the ground, so the root channel (1) keeps only the move's travel on the
 // ground (its height 0, no turn) and the other channels only its sways: each rig's first node stays where
@@ -539,7 +542,7 @@ bool MakeSampleZombieBank(tBytes* image);
 // The default bank of the sample data: the animations of the sample state graph's references in every
 // channel, each the sample character's walk.
 extern const char* const SAMPLE_DEFAULT_BANK_PATH;
-constexpr int32_t NUM_SAMPLE_GRAPH_ANIMATIONS = 15;
+constexpr int32_t NUM_SAMPLE_GRAPH_ANIMATIONS = 17;
 extern const char* const SAMPLE_GRAPH_ANIMATIONS[NUM_SAMPLE_GRAPH_ANIMATIONS];
 tAnimBankFile SampleDefaultBank();
 bool MakeSampleDefaultBank(tBytes* image);

@@ -138,9 +138,15 @@ bool IsLocomotionState(const std::string& state) {
     return false;
 }
 
+// The survivors' run and the settle that ends it: the run carries a survivor by its root, and the
+// settle's travel is what a survivor returning to its spot allows for.
+bool IsSurvivorRunState(const std::string& state) { return state == "SRun" || state == "SRunToIdle"; }
+
 // The states that play their own animation through a chooser of one entry: the walk and run cycle's,
-// and the attack sequence, whose swing window must play.
-bool PlaysOwnAnimation(const std::string& state) { return IsLocomotionState(state) || state == "AttackSequence"; }
+// the survivors' run and settle, and the attack sequence, whose swing window must play.
+bool PlaysOwnAnimation(const std::string& state) {
+    return IsLocomotionState(state) || IsSurvivorRunState(state) || state == "AttackSequence";
+}
 
 // ---- The casual idle's feedback events ----
 // A footstep sound over three frames (it plays in each of them), a hashed breath that plays half the
@@ -392,6 +398,8 @@ std::string SampleStateGraph() {
                 graph.Close(1);
             }
         }
+        // The run loops; the settle plays once.
+        if (IsSurvivorRunState(name)) WriteAnimRef(graph, name + "_Anim", 0, name == "SRun", 0, nullptr, "0");
         WriteSampleWarpers(graph, name);
         WriteSamplePoseWarpers(graph, name);
         if (name == "CasualIdle") {

@@ -775,10 +775,10 @@ public:
 
     // ---- Money and audio ----
     // The money prop's amount and kind; false without money data.
-    // The game answers the money prop's data and hands the prop to the environment's release
-    // handling; the player's wallet and the economy answer the payment, the audio manager messages.
+    // The game answers the money prop's data, the payment (the local player's wallet) and hands the
+    // prop to the environment's release handling; the audio manager answers the messages.
     virtual bool GetMoney(const cDynamicProp*, int32_t*, int32_t*) { return false; }
-    virtual void AwardPlayerMoney(cGameActor*, int32_t, int32_t) {}  // neutral until minigames
+    virtual void AwardPlayerMoney(cGameActor*, int32_t, int32_t) {}
     virtual void OnPropHit(cGameActor*, cDynamicProp*, float, int32_t, int32_t) {}
     virtual void PostAudioMessage(const char*, cGameActor*, bool, int32_t) {}  // neutral until game audio
 

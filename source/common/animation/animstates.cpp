@@ -195,6 +195,10 @@ const cAnimRef* FindAnimRefByHash(const cStateGraphObject* node, uint32_t hash) 
     return FindAnimRef(node, [hash](const cAnimRef& ref) { return ref.mAnimHash == hash; });
 }
 
+const cAnimRef* FindFirstAnimRef(const cStateGraphObject* node) {
+    return FindAnimRef(node, [](const cAnimRef&) { return true; });
+}
+
 bool ChooserEntriesAreValid(const cStateGraphObject& owner, const cAnimChooser* chooser) {
     if (chooser == nullptr) return true;
     for (const cStateGraphObject* entry = chooser->mFirstChild; entry != nullptr; entry = entry->mNextSibling) {

@@ -76,6 +76,8 @@ public:
 // groups depth first, whose name or number is the number, or whose animation hash is the hash.
 const cAnimRef* FindAnimRefById(const cStateGraphObject* node, uint32_t number);
 const cAnimRef* FindAnimRefByHash(const cStateGraphObject* node, uint32_t hash);
+// The first animation reference under the node in that order: the animation the state plays.
+const cAnimRef* FindFirstAnimRef(const cStateGraphObject* node);
 
 // Whether every entry of the chooser names an animation reference or group among the owner's own
 // children; true without a chooser.

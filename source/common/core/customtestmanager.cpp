@@ -40,6 +40,7 @@
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
@@ -460,6 +461,22 @@ void LogTestNPCStatus(const char* name) {
     dbLog("[ACTOR] NPC %s target: zombie %d, actor %d, looked in frame %d of slot %d\n", name,
           target.GetZombie() != nullptr ? 1 : 0, target.GetActor() != nullptr ? 1 : 0, npcStatus->mTargetFramePhase,
           actors->GetNPCIndex(npc));
+    const COORD3& settle = npcStatus->mSettleOffset;
+    dbLog("[ACTOR] NPC %s activity %d, settle offset %.3f %.3f %.3f\n", name, npcStatus->mSurvivor.mActivity,
+          static_cast<double>(settle.x), static_cast<double>(settle.y), static_cast<double>(settle.z));
+}
+
+// The NPC of that name is told to stand at its own spot there, as a survivor left to wait.
+bool SendTestNPCToSpot(const char* name, const COORD3& spot) {
+    cScene* scene = GameScene();
+    cNPCActor* npc = FindTestNPC(name);
+    cNPCStatusInfo* status = npc ? npc->GetNPCStatusInfo() : nullptr;
+    if (!status || !scene) return false;
+    status->mOwnSpot = spot;
+    status->mSurvivor.SetActivity(2, scene->GetElapsedSeconds());
+    dbLog("[ACTOR] NPC %s stands at its spot %.2f %.2f %.2f\n", name, static_cast<double>(spot.x),
+          static_cast<double>(spot.y), static_cast<double>(spot.z));
+    return true;
 }
 
 // What the NPC's per-frame scans found of the zombies around it.
@@ -2231,6 +2248,26 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         round.SetKind3(type);
         round.mRoutingMode = BROADCAST_LOCAL_ONLY;
         broadcasts->Broadcast(round, __FILE__, __LINE__);
+    } else if (Is(command, "setpokerchips")) {
+        // "setpokerchips <seat> <chips>": the table game's seat on this machine holds that many chips, so
+        // that a test reaches a bust or the end of a game in few hands; both words are checked here.
+        int32_t seat = -1;
+        int32_t chips = -1;
+        if (count < 3 || !ParseInt(words[1], &seat) || !ParseInt(words[2], &chips) || chips < 0) {
+            SendError("setpokerchips needs a seat and a chip count of 0 or more");
+            return;
+        }
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        cPokerGameManager* poker = ai ? ai->GetPokerGameManager() : nullptr;
+        tPokerSeat* record = poker ? poker->GetTableGame().GetSeat(seat) : nullptr;
+        if (!record || !record->IsInGame()) {
+            SendError("setpokerchips: no seat in a game there");
+            return;
+        }
+        record->mChips = chips;
+        std::snprintf(text, sizeof(text), "pokerchips:%d:%d", seat, chips);
+        Send(text);
     } else if (Is(command, "SendInvite") && count >= 2) {
         const uint64_t id = std::strtoull(words[1], nullptr, 10);
         if (mHooks.mSendInvite) mHooks.mSendInvite(id);
@@ -2624,6 +2661,13 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         Send("camera_look_at");
     } else if (Is(command, "leadnpc") && count >= 2) {
         if (!LeadTestNPC(words[1])) SendError("npc not found");
+    } else if (Is(command, "setnpcspot") && count >= 5) {
+        COORD3 spot(0.0f, 0.0f, 0.0f);
+        if (!ParseFloat(words[2], &spot.x) || !ParseFloat(words[3], &spot.y) || !ParseFloat(words[4], &spot.z) ||
+            !std::isfinite(spot.x) || !std::isfinite(spot.y) || !std::isfinite(spot.z))
+            SendError("bad arguments");
+        else if (!SendTestNPCToSpot(words[1], spot))
+            SendError("npc not found");
     } else if (Is(command, "holdnpc") && count >= 2) {
         HoldTestNPC(words[1]);
     } else if (Is(command, "getnpcgoal") && count >= 2) {

@@ -2,6 +2,7 @@
 // a fixed order, with no lengths or versions of their own: the container's version is the only one.
 #include "source/common/storage/playerdatatracker.h"
 
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -210,6 +211,31 @@ const char* cPlayerDataTracker::GetOutfitPartName(int32_t part) const {
 void cPlayerDataTracker::RestoreOutfit(tPutOnPart putOn, void* context) const {
     if (putOn == nullptr) return;
     for (int32_t part = 0; part < NUM_OUTFIT_PARTS; ++part) putOn(context, part, mOutfit[part].GetText());
+}
+
+namespace {
+
+// A total with an amount added, held within 0 and the largest amount.
+int32_t AddClamped(int32_t total, int64_t amount) {
+    const int64_t sum = static_cast<int64_t>(total) + amount;
+    return sum < 0 ? 0 : sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
+}
+
+}  // namespace
+
+void cPlayerDataTracker::AddMoney(int32_t amount, int32_t reason, bool set) {
+    mMoneyChanged = 1;
+    if (set) {
+        mMoney = amount < 0 ? 0 : amount;
+        return;
+    }
+    mMoney = AddClamped(mMoney, amount);
+    if (amount < 0) {
+        mMoneySpent = AddClamped(mMoneySpent, -static_cast<int64_t>(amount));
+        return;
+    }
+    mMoneyEarned = AddClamped(mMoneyEarned, amount);
+    if (reason == MONEY_REASON_COUNTED) mMoneyEarnedFromSource1 = AddClamped(mMoneyEarnedFromSource1, amount);
 }
 
 void cPlayerDataTracker::ResetOutfitToDefaults() {

@@ -111,6 +111,11 @@ public:
         mMoneyChanged = 1;
     }
     bool IsMoneyChanged() const { return mMoneyChanged != 0; }
+    // The wallet: set makes the money the amount; otherwise the amount is added (negative to take),
+    // the spent or earned total follows it, and reason 1 also counts towards the third total. The
+    // money never goes below 0 and no total wraps past the largest amount.
+    static constexpr int32_t MONEY_REASON_COUNTED = 1;
+    void AddMoney(int32_t amount, int32_t reason, bool set);
     bool HasSkill(int32_t skillId) const;
     // The combo-hint skill: owned, or granted by the special flag.
     static constexpr int32_t COMBO_HINT_SKILL = 85019;

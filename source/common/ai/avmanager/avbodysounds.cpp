@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "library/audiolib/common/audioevent.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/avmanager/actoraudio.h"
 #include "source/common/ai/avmanager/avmanager.h"
@@ -12,8 +13,11 @@
 #include "source/common/ai/avmanager/collisionsounds.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/camera/cameradirector.h"
@@ -22,6 +26,9 @@
 bool gZombieAudioEnabled = true;
 
 namespace {
+
+// The survivor who, in his special state, hits the player on purpose.
+constexpr const char* APOLOGY_EXEMPT_SURVIVOR = "srv_stuart";
 
 using avsounds::AsDynamic;
 using avsounds::HeadOf;
@@ -384,6 +391,20 @@ void cAVManager::OnNotify66(cGameActor* attacker, cGameActor* victim, cProp* wea
 void cAVManager::OnPlayerKnockedC(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
                                   tAIWord point) {
     OnWeaponHitObjectA(attacker, victim, weapon, hitType, damage, point);
+    // An NPC whose blow meant for someone else landed on a player says sorry; the one survivor whose
+    // special state takes the blow for a purpose does not.
+    const cGameActor* npc = reinterpret_cast<const cGameActor*>(attacker);
+    const cNPCStatusInfo* status = npc != nullptr ? npc->GetNPCStatusInfo() : nullptr;
+    if (status == nullptr || !(WordFloat(damage) > 0.0f)) return;
+    const cNPCStatusInfo::tAttackTarget& target = status->mAttackTarget;
+    if (!target.IsSet() ||
+        (target.GetZombie() == nullptr && target.GetActor() == reinterpret_cast<const cGameActor*>(victim)))
+        return;
+    const cNPCItem* definition = npc->GetCharacterDefinition();
+    if (definition != nullptr && definition->GetNameHash() == HashName(APOLOGY_EXEMPT_SURVIVOR) &&
+        npc->IsBusyWithSpecialState())
+        return;
+    cNPCAI::PlayVoice(npc, "SurvivorApology");
 }
 
 void cAVManager::OnBossHitByNPC(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,

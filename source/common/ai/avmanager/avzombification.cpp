@@ -9,6 +9,7 @@
 #include "source/common/ai/survivorsounds.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -139,10 +140,17 @@ void cAVManager::EndZombificationCutscene() {
             if (candidate.mSurvivor == nullptr || candidate.mTurns) continue;
             SendSurvivorEvent(*broadcasts, *candidate.mSurvivor, SURVIVOR_EVENT_RESTORED);
             // A survivor the cutscene took away comes back where it died.
-            if (FindSurvivorNPC(*mScene, *candidate.mSurvivor) == nullptr) {
+            cNPCActor* npc = FindSurvivorNPC(*mScene, *candidate.mSurvivor);
+            if (npc == nullptr) {
                 const char* name = candidate.mSurvivor->GetName();
                 cSpawnNPCBroadcastEvent spawn(name != nullptr ? name : "", candidate.mPosition, 0.0f, -1);
                 broadcasts->Broadcast(spawn, __FILE__, __LINE__);
+                npc = FindSurvivorNPC(*mScene, *candidate.mSurvivor);
+            }
+            // It starts afresh, with nothing of what its logic knew before, and goes back to the party.
+            if (cNPCStatusInfo* status = npc != nullptr ? npc->GetNPCStatusInfo() : nullptr) {
+                status->ResetSurvivorLogic();
+                status->mReturnToParty = true;
             }
         }
     }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
@@ -15,6 +17,7 @@
 #include "source/common/ai/pokergamemanager/characternames.h"
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/safehousemanager/safehousemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
@@ -397,8 +400,25 @@ void AttachNpc(cPokerTableServices& services, cPokerGameManager& manager, cGameA
         event.Set(npc, seat, false, false);
     services.SendEvent(event, line);
     if (part) return;
-    manager.GetTableGame().SetSeatActor(seat, npc);
-    manager.SetUpOpponentPlayer(seat, name, npc->GetSpawnCharacter());
+    cPokerGame& game = manager.GetTableGame();
+    game.SetSeatActor(seat, npc);
+    // The seat keeps its character's model and sits it as high as the character's size asks.
+    const cNPCItem* character = npc->GetSpawnCharacter();
+    game.SetSeatModelName(seat, character != nullptr ? character->GetName() : nullptr);
+    game.SetSizeOffset(seat, character != nullptr ? character->mPokerCharacterSizeOffset : 0.0f);
+    dbLog("[Poker] Seat %d: model %s, size offset %.2f\n", seat, game.GetSeatModelName(seat),
+          static_cast<double>(game.GetSizeOffset(seat)));
+    manager.SetUpOpponentPlayer(seat, name, character);
+}
+
+// The strip opponent's stage models, named by the outfit parts (a part the character names do not
+// hold leaves its stage without one), and the part value of each stage from its character's cameras.
+void NameStripStages(cPokerGame& game, int32_t seat, const tPokerOpponent& opponent, const cNPCItem* character) {
+    for (int32_t stage = 0; stage < tPokerSeat::NUM_STRIP_STAGES && stage < cPokerGame::NUM_OUTFIT_PARTS; ++stage) {
+        const char* part = opponent.mOutfitParts[stage];
+        if (part != nullptr && part[0] != '\0') game.SetStripStageModel(seat, stage, HashName(part));
+        game.SetStripPartValue(seat, stage, character != nullptr ? character->GetStripPokerCamera(stage) : 0);
+    }
 }
 
 void SeatStripOpponents(cPokerTableServices& services, cPokerGameManager& manager, int32_t firstSeat,
@@ -425,6 +445,7 @@ void SeatStripOpponents(cPokerTableServices& services, cPokerGameManager& manage
         services.SetNpcActive(npc, false);
         AttachNpc(services, manager, npc, opponent.mName, seat, false, 545);
         game.SetOutfitParts(seat, opponent.mOutfitParts);
+        NameStripStages(game, seat, opponent, npc->GetSpawnCharacter());
         const int32_t from = opponent.mProgress < 0 ? 0 : opponent.mProgress;
         for (int32_t part = from; part < cPokerGame::NUM_OUTFIT_PARTS; ++part) {
             const char* partName = opponent.mOutfitParts[part];

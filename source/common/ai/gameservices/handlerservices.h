@@ -284,6 +284,8 @@ public:
 
     // ---- Money and audio (handlermoney.cpp) ----
     bool GetMoney(const cDynamicProp* prop, int32_t* amount, int32_t* kind) override;
+    // The local player's tracker takes the amount (negative to take) and the AV manager hears of it.
+    void AwardPlayerMoney(cGameActor* actor, int32_t amount, int32_t reason) override;
     // The release handling of the environment manager whose pool holds the prop.
     void OnPropHit(cGameActor* actor, cDynamicProp* prop, float seconds, int32_t flags, int32_t flagByte) override;
 

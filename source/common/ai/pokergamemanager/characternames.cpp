@@ -78,10 +78,15 @@ const char* FindCharacterName(const tCharacterNameTable& table, const char* text
     return nullptr;
 }
 
-const char* FindCharacterNameByHash(const tCharacterNameTable& table, uint32_t nameHash) {
+int32_t FindCharacterIndexByHash(const tCharacterNameTable& table, uint32_t nameHash) {
     for (int32_t i = 0; i < table.mCount; ++i)
-        if (table.mNames[i] != nullptr && HashName(table.mNames[i]) == nameHash) return table.mNames[i];
-    return nullptr;
+        if (table.mNames[i] != nullptr && HashName(table.mNames[i]) == nameHash) return i;
+    return -1;
+}
+
+const char* FindCharacterNameByHash(const tCharacterNameTable& table, uint32_t nameHash) {
+    const int32_t index = FindCharacterIndexByHash(table, nameHash);
+    return index >= 0 ? table.mNames[index] : nullptr;
 }
 
 const tStripSurvivor* FindStripSurvivor(const char* name) {

@@ -16,6 +16,8 @@ const tCharacterNameTable& GetCharacterNameTable();
 const char* FindCharacterName(const tCharacterNameTable& table, const char* text);
 // The table's entry whose name hash is the given one; null when absent.
 const char* FindCharacterNameByHash(const tCharacterNameTable& table, uint32_t nameHash);
+// The place in the table of that entry; -1 when absent.
+int32_t FindCharacterIndexByHash(const tCharacterNameTable& table, uint32_t nameHash);
 
 // A survivor of the strip table: the names it goes by and its model at strip stages 0 to 5.
 struct tStripSurvivor {

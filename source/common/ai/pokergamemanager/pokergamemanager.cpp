@@ -10,6 +10,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/pokertable.h"
 #include "source/common/ai/environmentmanager/pokertablesetup.h"
+#include "source/common/ai/pokergamemanager/characternames.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
@@ -58,7 +59,7 @@ uint32_t cPokerGameManager::cTableServices::GetActorGeneration(const cGameActor*
 }
 
 int32_t cPokerGameManager::cTableServices::GetActorAnimationState(const cGameActor* actor) {
-    return actor != nullptr ? actor->GetCurrentAnimState(0) : 536;
+    return actor != nullptr ? actor->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER) : 536;
 }
 
 int32_t cPokerGameManager::cTableServices::GetStoredStack(const cGameActor* actor) {
@@ -116,10 +117,33 @@ void cPokerGameManager::PresentSeatAnimation() {
     }
     dbLog("[Poker] Seat %d plays reaction %d in state %d, camera %d\n", request.mSeat, request.mReaction,
           request.mAnimationState, mTableGame.GetCameraStep());
+    PlaySeatAnimation(request.mSeat, request.mAnimationState, request.mReaction);
+    if (request.mSecondAnimation != tPokerSeatAnimation::NO_ANIMATION)
+        PlaySeatAnimation(request.mSecondSeat, request.mSecondAnimation, request.mSecondReaction);
     mTableGame.PopAnimation();
 }
 
+void cPokerGameManager::PlaySeatAnimation(int32_t seat, int32_t state, int32_t reaction) {
+    cGameActor* actor = mTableGame.GetSeatActor(seat);
+    if (actor == nullptr || state == tPokerSeatAnimation::NO_ANIMATION) return;
+    // A player's seated animations are its table logic's, which plays the reactions its seat picks.
+    if (actor->IsPlayer()) return;
+    actor->GetStatusInfo().mPokerSeat.mReactionState = reaction;
+    actor->RequestAnimState(state, cGameActor::MAIN_ANIM_CONTROLLER);
+    dbLog("[Poker] Seat %d's %s asked for state %d with reaction %d\n", seat, mTableGame.GetSeatModelName(seat),
+          actor->GetDesiredAnimState(cGameActor::MAIN_ANIM_CONTROLLER), reaction);
+}
+
 bool cPokerGameManager::cTableServices::IsHost() { return IsHostOrOffline(); }
+
+int32_t cPokerGameManager::cTableServices::FindCharacterName(uint32_t nameHash) {
+    return FindCharacterIndexByHash(GetCharacterNameTable(), nameHash);
+}
+
+const char* cPokerGameManager::cTableServices::GetCharacterName(int32_t place) {
+    const tCharacterNameTable& names = GetCharacterNameTable();
+    return place >= 0 && place < names.mCount ? names.mNames[place] : nullptr;
+}
 
 float cPokerGameManager::cTableServices::GetSceneTime() {
     const cScene* scene = mManager.GetScene();

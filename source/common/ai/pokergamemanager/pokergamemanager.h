@@ -132,6 +132,8 @@ public:
     // The table's presentation of its seat-animation requests, one a frame: the host announces each
     // as "PokerAction" kind 17, which a client queues at its own table.
     void PresentSeatAnimation();  // stands in until the poker table screen (menus)
+    // A computer opponent's seat actor takes up the state with the reaction; a player's plays its own.
+    void PlaySeatAnimation(int32_t seat, int32_t state, int32_t reaction);
     // One slice of the table's win-percentage estimate, run every frame while one is requested or
     // running; the host announces the finished shares in "PokerWinPercent".
     void DriveWinPercentages();
@@ -191,6 +193,8 @@ private:
         void SetPendingMissionEvent(const char* name) override { mManager.mPendingMissionEvent = name; }
         void SetSendMissionEventOnLeave() override { mManager.mSendMissionEventOnLeave = true; }
         void SetPlayerWon() override { mManager.mPlayerWon = true; }
+        int32_t FindCharacterName(uint32_t nameHash) override;
+        const char* GetCharacterName(int32_t place) override;
 
     private:
         cPokerGameManager& mManager;

@@ -136,9 +136,12 @@ TEST(ActorAudio, BodyDestroyedSounds) {
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/rumble.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -274,6 +277,60 @@ TEST_F(BodySounds, DeathsFallsAndDestroyedBodies) {
     for (int32_t i = 0; i < 1000; ++i) cries += mAV.PlayRiddenDeathCry(zombie, 100.0f) ? 1 : 0;
     EXPECT_GT(cries, 350);
     EXPECT_LT(cries, 550);
+}
+
+// An NPC's blow on a player that its logic meant for another target: after the blow's sound the NPC
+// says sorry, unless the one survivor who means it in his special state struck.
+TEST_F(BodySounds, AnNPCsBlowOnAPlayerItDidNotAimAtIsFollowedByItsApology) {
+    const auto word = [](const void* object) { return reinterpret_cast<tAIWord>(object); };
+    gametest::cNamed<cSurvivorItem> stuart("srv_stuart");
+    stuart.mNPCType = cNPCItem::NPC_TYPE_SURVIVOR;
+    tSpawnNPCRequest request;
+    request.mCharacter = &stuart;
+    request.mRequestedSlot = 6;
+    cActorManager& actors = *mWorld.Scene().GetActorManager();
+    cNPCActor* stuartNPC = actors.SpawnNPC(request);
+    cNPCActor* npc = mWorld.Scene().GetNPC(0);
+    ASSERT_NE(npc, nullptr);
+    ASSERT_NE(stuartNPC, nullptr);
+    cPlayerActor other(&mWorld.Scene(), 1, 1);
+    testsupport::cLoneZombie zombie;
+    struct tCase {
+        const char* mName;
+        cNPCActor* mAttacker;
+        int32_t mTarget;  // 0 none, 1 the victim, 2 another actor, 3 a zombie
+        float mDamage;
+        bool mBusy;
+        bool mApology;
+    };
+    const tCase cases[] = {
+        {"no target", npc, 0, 5.0f, false, false},
+        {"aimed at the player it hit", npc, 1, 5.0f, false, false},
+        {"aimed at another actor", npc, 2, 5.0f, false, true},
+        {"aimed at a zombie", npc, 3, 5.0f, false, true},
+        {"no damage", npc, 3, 0.0f, false, false},
+        {"the survivor who means it", stuartNPC, 3, 5.0f, true, false},
+        {"the same survivor out of his special state", stuartNPC, 3, 5.0f, false, true},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        cAudioManager::Instance().ClearPostedEvents();
+        cNPCStatusInfo& status = *c.mAttacker->GetNPCStatusInfo();
+        status.mAttackTarget.Clear();
+        if (c.mTarget == 1) status.mAttackTarget.mRef.mActor = tActorHandle::Of(player);
+        if (c.mTarget == 2) status.mAttackTarget.mRef.mActor = tActorHandle::Of(&other);
+        if (c.mTarget == 3) status.mAttackTarget.mRef.mZombie = tGrappleZombieRef::Of(&zombie);
+        c.mAttacker->mBusy = c.mBusy;
+        mAV.OnPlayerKnockedC(word(c.mAttacker), word(player), 0, 1, std::bit_cast<uint32_t>(c.mDamage), 0);
+        bool apology = false;
+        const cAudioManager& audio = cAudioManager::Instance();
+        for (int32_t i = 0; const cAudioEvent* event = audio.GetPostedEvent(i); ++i)
+            apology = apology || std::string(event->GetKind()) == "SurvivorApology";
+        EXPECT_EQ(apology, c.mApology);
+        status.mAttackTarget.Clear();
+        c.mAttacker->mBusy = false;
+    }
+    actors.DespawnNPC(stuartNPC, 0);
 }
 
 TEST_F(BodySounds, CombatResultsSoundAtTheZombieOrWhereTheBlowLanded) {

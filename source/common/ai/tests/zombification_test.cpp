@@ -1,7 +1,6 @@
 // Survivor zombification: the levels and players that allow it, the safe zone
 // (only the nearest counts), the records the AV manager keeps, and the test that lets a survivor's
 // death turn into its cutscene.
-#include "source/common/cinematic/cinematic.h"
 #include "source/common/ai/avmanager/zombification.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +16,14 @@
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombieinfo.h"
-#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/cinematic/cinematic.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -197,6 +199,32 @@ TEST_F(ZombificationCutscene, TheChosenCutsceneSwapsInTheSurvivorAndASecondDeath
     gSent.clear();
     av->EndZombificationCutscene();  // nothing chosen: nothing happens
     EXPECT_TRUE(gSent.empty());
+}
+
+// A survivor the scene spared and whose NPC is still there keeps its NPC, which forgets what its logic
+// aimed at and goes back to the party.
+TEST_F(ZombificationCutscene, ARestoredSurvivorStartsAfreshAndGoesBackToTheParty) {
+    mSecond.mNPCType = cNPCItem::NPC_TYPE_SURVIVOR;
+    tSpawnNPCRequest request;
+    request.mCharacter = &mSecond;
+    request.mRequestedSlot = 3;
+    cActorManager& actors = *mWorld.Scene().GetActorManager();
+    cNPCActor* npc = actors.SpawnNPC(request);
+    ASSERT_NE(npc, nullptr);
+    cNPCStatusInfo& status = *npc->GetNPCStatusInfo();
+    testsupport::cLoneZombie zombie;
+    status.mAttackTarget.mRef.mZombie = tGrappleZombieRef::Of(&zombie);
+    status.mTargetFramePhase = 4;
+    status.mWaitingHold = true;
+    ASSERT_TRUE(av->StartZombificationCutscene(&mSecond, 4, true, {}, mZone));
+    gSent.clear();
+    av->EndZombificationCutscene();
+    EXPECT_EQ(Types(), (std::vector<int32_t>{cSurvivorEventDataBroadcastEvent::TYPE})) << "no second NPC";
+    EXPECT_FALSE(status.mAttackTarget.IsSet());
+    EXPECT_EQ(status.mTargetFramePhase, -1);
+    EXPECT_FALSE(status.mWaitingHold);
+    EXPECT_TRUE(status.mReturnToParty);
+    actors.DespawnNPC(npc, 0);
 }
 
 TEST_F(ZombificationCutscene, ARowThatTurnsNeedsTheDefinitionToAllowIt) {

@@ -1699,6 +1699,9 @@ bool cPokerGame::ApplyHandStep(int32_t kind) {
         case 4:
             if (mPhase != PHASE_END_OF_HAND) return false;
             EndHand();
+            // The host's next step goes out as no event of its own: the end of the hand that leaves one
+            // player ends the game here as it does there.
+            if (mGameState == STATE_PLAYING && mPhase == PHASE_NEXT && mNumPlayers <= 1) NextHand();
             return true;
         case 5:
             if (mPhase != PHASE_NEXT) return false;

@@ -128,12 +128,14 @@ struct tPokerSeat {
     tPokerActorHandle mSecondActor;  // kept for the seat by the manager
     static constexpr int32_t NUM_STRIP_STAGES = 6;
     static constexpr int32_t LAST_STRIP_STAGE = 5;  // no clothing left
-    // Each strip stage's character model (an index into the character names, 0 for none) and its
-    // part value, which picks the strip camera step.
+    // Each strip stage's character model (its place in the character names counted from 1, 0 for
+    // none) and its part value, which picks the strip camera step.
     int32_t mStripModels[NUM_STRIP_STAGES] = {};
     int32_t mStripPartValues[NUM_STRIP_STAGES] = {};
-    float mSizeOffset = 0.0f;
+    float mSizeOffset = 0.0f;  // raises the seat actor's placement
     int32_t mStripStage = 0;
+    static constexpr int32_t MODEL_NAME_LENGTH = 156;  // 155 characters and the terminator
+    char mModelName[MODEL_NAME_LENGTH] = {};            // the seat actor's character model
     // 0 while the seat plays on; the players left in the game when it was eliminated; 1 for the winner.
     int32_t mFinishingPosition = 0;
 };
@@ -259,6 +261,10 @@ public:
     virtual void SetPlayerWon() {}
     // The generation of the actor's slot, which a despawn and a reuse change.
     virtual uint32_t GetActorGeneration(const cGameActor*) { return 0; }
+    // The game's character names: the place of the name with this hash (-1 when none has it), and
+    // the name at a place (null outside the list).
+    virtual int32_t FindCharacterName(uint32_t) { return -1; }
+    virtual const char* GetCharacterName(int32_t) { return nullptr; }
 };
 
 // One entry of a hand's action history.
@@ -457,12 +463,40 @@ public:
     void SetSeatOpponent(int32_t seat, cGameActor* actor) {
         if (IsSeat(seat)) mSeats[seat].mSecondActor = Hold(actor);
     }
-    // A strip stage's model, by an index into the character names (0 for none), and its part value.
-    void SetStripModel(int32_t seat, int32_t stage, int32_t nameIndex, int32_t partValue) {
-        if (!IsSeat(seat) || stage < 0 || stage >= tPokerSeat::NUM_STRIP_STAGES) return;
-        mSeats[seat].mStripModels[stage] = nameIndex;
-        mSeats[seat].mStripPartValues[stage] = partValue;
+    // A strip stage's model by its name hash: a name the character names do not hold, a seat outside
+    // the table or a stage outside 0 to 5 changes nothing (false).
+    bool SetStripStageModel(int32_t seat, int32_t stage, uint32_t nameHash) {
+        if (!IsSeat(seat) || !IsStripStage(stage)) return false;
+        const int32_t place = Services().FindCharacterName(nameHash);
+        if (place < 0) return false;
+        mSeats[seat].mStripModels[stage] = place + 1;
+        return true;
     }
+    // The stage's model name; null for none.
+    const char* GetStripStageModel(int32_t seat, int32_t stage) const {
+        if (!IsSeat(seat) || !IsStripStage(stage) || mSeats[seat].mStripModels[stage] <= 0) return nullptr;
+        return Services().GetCharacterName(mSeats[seat].mStripModels[stage] - 1);
+    }
+    void SetStripPartValue(int32_t seat, int32_t stage, int32_t value) {
+        if (IsSeat(seat) && IsStripStage(stage)) mSeats[seat].mStripPartValues[stage] = value;
+    }
+    int32_t GetStripPartValue(int32_t seat, int32_t stage) const {
+        return IsSeat(seat) && IsStripStage(stage) ? mSeats[seat].mStripPartValues[stage] : 0;
+    }
+    // The seat actor's model name, cut to 155 characters; null clears it. Empty for a seat outside the
+    // table.
+    void SetSeatModelName(int32_t seat, const char* name) {
+        if (!IsSeat(seat)) return;
+        char* model = mSeats[seat].mModelName;
+        int32_t n = 0;
+        for (; name != nullptr && name[n] != '\0' && n < tPokerSeat::MODEL_NAME_LENGTH - 1; ++n) model[n] = name[n];
+        model[n] = '\0';
+    }
+    const char* GetSeatModelName(int32_t seat) const { return IsSeat(seat) ? mSeats[seat].mModelName : ""; }
+    void SetSizeOffset(int32_t seat, float offset) {
+        if (IsSeat(seat)) mSeats[seat].mSizeOffset = offset;
+    }
+    float GetSizeOffset(int32_t seat) const { return IsSeat(seat) ? mSeats[seat].mSizeOffset : 0.0f; }
     int32_t GetStripStage(int32_t seat) const { return IsSeat(seat) ? mSeats[seat].mStripStage : 0; }
     int32_t GetFinishingPosition(int32_t seat) const { return IsSeat(seat) ? mSeats[seat].mFinishingPosition : 0; }
     // An opponent's outfit parts (character model names, null for none); false for a seat outside the table.
@@ -527,6 +561,7 @@ public:
 
 private:
     static bool IsSeat(int32_t seat) { return seat >= 0 && seat < NUM_SEATS; }
+    static bool IsStripStage(int32_t stage) { return stage >= 0 && stage < tPokerSeat::NUM_STRIP_STAGES; }
     tPokerActorHandle Hold(cGameActor* actor) const {
         return {actor, actor != nullptr ? Services().GetActorGeneration(actor) : 0u};
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -126,6 +128,42 @@ TEST(ZombieKillTally, KillPointsGoOutAtTheZombieAndGasKillsCountApart) {
     EXPECT_EQ(tracker.mPrestigePoints, before + 25);
     tracker.ResetAll();
     EXPECT_EQ(tracker.mGasZombieKills, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The wallet: an award adds (or takes), the totals follow the sign and the counted reason, a set
+// replaces the money, and nothing goes below 0 or wraps past the largest amount.
+TEST(PlayerMoney, AwardsMoveTheMoneyAndTheirTotals) {
+    const struct {
+        int32_t mMoney, mAmount, mReason;
+        bool mSet;
+        int32_t mNewMoney, mEarned, mSpent, mCounted;
+    } cases[] = {
+        {2000, 1000000, 1, false, 1002000, 1000000, 0, 1000000},
+        {2000, 500000, 0, false, 502000, 500000, 0, 0},
+        {2000, -500, 0, false, 1500, 0, 500, 0},
+        {300, -500, 0, false, 0, 0, 500, 0},
+        {2000, 750, 1, true, 750, 0, 0, 0},
+        {2000, -5, 0, true, 0, 0, 0, 0},
+        {INT32_MAX - 10, 1000000, 1, false, INT32_MAX, 1000000, 0, 1000000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mMoney) + " + " + std::to_string(c.mAmount));
+        cPlayerDataTracker tracker;
+        tracker.mMoney = c.mMoney;
+        tracker.mMoneyEarned = 0;
+        tracker.mMoneySpent = 0;
+        tracker.mMoneyEarnedFromSource1 = 0;
+        tracker.AddMoney(c.mAmount, c.mReason, c.mSet);
+        EXPECT_EQ(tracker.mMoney, c.mNewMoney);
+        EXPECT_EQ(tracker.mMoneyEarned, c.mEarned);
+        EXPECT_EQ(tracker.mMoneySpent, c.mSpent);
+        EXPECT_EQ(tracker.mMoneyEarnedFromSource1, c.mCounted);
+        EXPECT_TRUE(tracker.IsMoneyChanged());
+    }
 }
 
 }  // namespace

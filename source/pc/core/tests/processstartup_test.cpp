@@ -263,6 +263,14 @@ protected:
         std::string mOutput;
         std::thread mGame;
     };
+    // Where the sample survivor stands along x on the run's n-th "getnpcpos" answer.
+    static bool SurvivorX(const cHarnessRun& run, int32_t n, float* x) {
+        const std::string at = "[ACTOR] NPC SampleSurvivor at ";
+        if (!run.Send("getnpcpos SampleSurvivor\n") || !run.AwaitLog(at, n)) return false;
+        const std::string log = run.Log();
+        const size_t found = log.rfind(at);
+        return found != std::string::npos && std::sscanf(log.c_str() + found + at.size(), "%f", x) == 1;
+    }
 
     // A game folder of the test's own, for a run with start-up settings of its own: the game reads
     // "user.ini" from the folder of its program file, so the program is copied in (a hard link where the
@@ -4846,8 +4854,12 @@ TEST_F(ProcessTest, AKnockDownBlowPutsThePlayerUnderTheRecoveryLogic) {
 // and plays it through to its showdown and its end, every step announced as "PokerAction" (kind 1 the
 // dealer, 2 the new hand, 12 the hole cards, 16 the decisions, 10 the betting steps, 3 the showdown,
 // 4 the end of the hand), and the host's win-percentage estimate is shown once a hand sees its flop.
+// Each survivor's seat keeps its character's model and size offset, and the seated survivors are asked
+// for the states of their reactions. With the survivors' stacks emptied after the first hand
+// ("setpokerchips"), the next hands bust and eliminate them, the player is left alone and wins the
+// game, and its end (kind 23) pays the player the high rollers' prize of 1,000,000 on top of the buy-in.
 TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
-    cHarnessRun run(*this, 6000);
+    cHarnessRun run(*this, 12000);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
     bool table = false;
     for (int32_t asks = 0; ok && asks < 100 && !table; ++asks) {
@@ -4864,6 +4876,7 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     const bool opened = ok && run.AwaitLog("[Poker] Table pokertable_survivor opened in mode 0");
     ok = opened && run.Send("pressaction 0 3 0\n");
     const bool setUp = ok && run.AwaitLog("[Poker] Table set up: 1, 4 seats");
+    const bool paid = setUp && run.AwaitLog("[Money] -500 awarded for reason 0: ");
     const bool dealt = setUp && run.AwaitLog("[Poker] PokerAction 12 announced in phase 1");
     const bool shown = dealt && run.AwaitLog("[Poker] PokerAction 3 announced in phase 9");
     // The showdown's results go out for the clients' odd chips, and its winner plays a big win.
@@ -4872,6 +4885,15 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     const bool ended = reaction && run.AwaitLog("[Poker] PokerAction 4 announced in phase 10");
     // A hand that goes past the deal has the host's estimate of each seat's share shown.
     const bool estimated = ended && run.AwaitLog("[Poker] PokerWinPercent shown for ");
+    // The survivors bust with no chips left: knocked out, eliminated, and the player wins the prize.
+    std::string replies;
+    bool emptied = estimated;
+    for (int32_t seat = 1; emptied && seat <= 3; ++seat)
+        emptied = AwaitNamedReply(run, "setpokerchips " + std::to_string(seat) + " 0\n", "pokerchips", &replies,
+                                  "error:") != nullptr;
+    const bool knockedOut = emptied && run.AwaitLog(" in state 539, camera ");
+    const bool over = knockedOut && run.AwaitLog("[Poker] PokerAction 23 announced in phase 11");
+    const bool prize = over && run.AwaitLog("[Money] 1000000 awarded for reason 1: ");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(table) << output;
@@ -4883,6 +4905,19 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     EXPECT_TRUE(reaction) << output;
     EXPECT_TRUE(ended) << output;
     EXPECT_TRUE(estimated) << output;
+    EXPECT_TRUE(paid) << output;
+    EXPECT_TRUE(emptied) << replies << output;
+    EXPECT_TRUE(knockedOut) << output;
+    EXPECT_TRUE(over) << output;
+    EXPECT_TRUE(prize) << output;
+    // The seats keep their survivors' models and size offsets.
+    EXPECT_NE(output.find("[Poker] Seat 1: model srv_nevada, size offset 0.04"), std::string::npos) << output;
+    EXPECT_NE(output.find("[Poker] Seat 2: model srv_jessica, size offset 0.02"), std::string::npos) << output;
+    EXPECT_NE(output.find("[Poker] Seat 3: model srv_jacob, size offset 0.06"), std::string::npos) << output;
+    // A survivor's decision is played on its seated actor, which takes up the action state, and a
+    // knocked-out survivor plays its own knock-out reaction.
+    EXPECT_NE(output.find("asked for state 535 with reaction "), std::string::npos) << output;
+    EXPECT_NE(output.find("asked for state 539 with reaction 35"), std::string::npos) << output;
     // The hand's steps in their order: the dealer, the new hand, the cards, the decisions, the showdown.
     const size_t dealer = output.find("[Poker] PokerAction 1 announced");
     const size_t hand = output.find("[Poker] PokerAction 2 announced in phase 0");
@@ -5356,8 +5391,8 @@ TEST_F(ProcessTest, TheSampleLevelsMeshLoadsAndTheSurvivorSeesThePlayerOverIt) {
 // The sample survivor spawned on the sample mesh beyond its follow distance from the local player and
 // led by the player ("leadnpc") asks for a path and runs towards the player: its survivor logic writes
 // the run goal with a heading towards the player ("getnpccommand"), its goal block runs it
-// ("getnpcgoal"), and its target selection looked in its own frame of ten ("getnpcstatus"). The sample
-// state graph's survivor run plays no animation, so the run turns the survivor without carrying it.
+// ("getnpcgoal"), its target selection looked in its own frame of ten ("getnpcstatus"), and the sample
+// state graph's survivor run carries it by its root towards the player ("getnpcpos" twice).
 TEST_F(ProcessTest, TheLedSampleSurvivorRunsTowardsThePlayerAlongItsPath) {
     // Frames enough for its turn on a busy machine; the run ends when the checks are done.
     cHarnessRun run(*this, 3000);
@@ -5390,14 +5425,65 @@ TEST_F(ProcessTest, TheLedSampleSurvivorRunsTowardsThePlayerAlongItsPath) {
                  std::fabs(heading - 1.5707964f) < 0.2f;
         if (!facing) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    // Running, it covers ground towards the player: nearer on a later look than on the first.
+    float first = 0.0f;
+    ok = ok && SurvivorX(run, 1, &first);
+    bool nearer = false;
+    for (int32_t tries = 2; ok && !nearer; ++tries) {
+        float x = 0.0f;
+        ok = SurvivorX(run, tries, &x);
+        nearer = ok && x > first + 0.5f;
+        if (!nearer) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     ok = ok && run.Send("getnpcstatus SampleSurvivor\n") &&
          run.AwaitLog("[ACTOR] NPC SampleSurvivor target: ");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
-    EXPECT_TRUE(ok && runs && goal && facing) << output;
+    EXPECT_TRUE(ok && runs && goal && facing && nearer) << output;
     EXPECT_NE(output.find("[ACTOR] NPC SampleSurvivor target: zombie 0, actor 0, looked in frame 0 of slot 0\n"),
               std::string::npos)
         << output;
+}
+
+// The sample survivor told to stand at its own spot on the sample mesh ("setnpcspot") runs there by
+// its run's root motion, and allows for the settle that ends the run: its root-motion cache measured
+// the settle animation (state 731) of the sample state graph on the survivor's root rig as 0.6 on
+// ("getnpcstatus"), so it stops within 1.6 of the spot rather than 1.0.
+TEST_F(ProcessTest, TheSampleSurvivorSentToItsSpotRunsThereAllowingForItsSettle) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Rebuild navmesh index took:") && run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nsetplayerpos 0 9 0 5\nspawnnpc 0 SampleSurvivor 1 0.5 5\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("setnpcspot SampleSurvivor 8 0 5\n") &&
+         run.AwaitLog("[ACTOR] NPC SampleSurvivor stands at its spot 8.00 0.00 5.00");
+    float first = 0.0f;
+    ok = ok && SurvivorX(run, 1, &first);
+    const std::string settled = "[ACTOR] NPC SampleSurvivor activity 2, settle offset ";
+    COORD3 settle(0.0f, 0.0f, 0.0f);
+    bool measured = false;
+    for (int32_t tries = 1; ok && !measured; ++tries) {
+        ok = run.Send("getnpcstatus SampleSurvivor\n") && run.AwaitLog(settled, tries);
+        const size_t at = run.Log().rfind(settled);
+        measured =
+            ok && at != std::string::npos &&
+            std::sscanf(run.Log().c_str() + at + settled.size(), "%f %f %f", &settle.x, &settle.y, &settle.z) == 3 &&
+            settle.Length() > 0.0f;
+        if (!measured) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // It runs towards its spot and stops short of it by no more than the arrival and the settle.
+    bool there = false;
+    float x = first;
+    for (int32_t tries = 2; ok && !there; ++tries) {
+        ok = SurvivorX(run, tries, &x);
+        there = ok && x > 8.0f - 1.0f - settle.Length() - 0.3f;
+        if (!there) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok && measured && there) << output;
+    EXPECT_NEAR(settle.x, 0.0f, 1e-3f) << output;
+    EXPECT_NEAR(settle.y, 0.0f, 1e-3f) << output;
+    EXPECT_NEAR(settle.z, 0.6f, 0.01f) << output;
+    EXPECT_GT(x, first + 1.0f) << output;
 }
 
 namespace {

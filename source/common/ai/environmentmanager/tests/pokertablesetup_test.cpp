@@ -317,6 +317,7 @@ TEST_F(PokerTableSetUpSteps, HighRollerSeatsThePlayerAndTheSurvivorsWhoseFlagsAr
     nevadaDefinition->mPokerAnimTypes[0] = 40;
     nevadaDefinition->mPokerAnimTypes[8] = 300;
     nevadaDefinition->mPokerAnimTypes[33] = 7;
+    nevadaDefinition->mPokerCharacterSizeOffset = 0.125f;
     nevada->SetSpawnCharacter(nevadaDefinition.get());
     services.AddNpc("srv_jessica");
     services.mSurvivorFlags[1] = true;  // Jessica was beaten: one seat fewer, and she does not play
@@ -374,6 +375,11 @@ TEST_F(PokerTableSetUpSteps, HighRollerSeatsThePlayerAndTheSurvivorsWhoseFlagsAr
         EXPECT_EQ(nevadaSeat.mReactions[type], id) << type;
     for (int32_t type = 0; type < cPokerPlayer::NUM_REACTIONS; ++type)
         EXPECT_EQ(game.GetSeatPlayer(2)->mReactions[type], cPokerPlayer::NO_REACTION) << type;
+    // Nevada's seat keeps her model and size offset; Jacob, without a definition, has neither.
+    EXPECT_STREQ(game.GetSeatModelName(1), "srv_nevada");
+    EXPECT_FLOAT_EQ(game.GetSizeOffset(1), 0.125f);
+    EXPECT_STREQ(game.GetSeatModelName(2), "");
+    EXPECT_FLOAT_EQ(game.GetSizeOffset(2), 0.0f);
     nevada->SetSpawnCharacter(nullptr);
     EXPECT_TRUE(gPokerTableInUse);
 }
@@ -385,6 +391,7 @@ TEST_F(PokerTableSetUpSteps, StripTableRemovesOtherNpcsAndSpawnsTheOpponentsLate
     // At the strip table her definition's strip reactions come too.
     auto coraDefinition = testsupport::MakeItem<cSurvivorItem>("srv_cora_0");
     coraDefinition->mPokerAnimTypes[35] = 5;
+    for (int32_t stage = 0; stage < 6; ++stage) coraDefinition->mStripPokerCameras[stage] = 10 + 5 * stage;
     cora->SetSpawnCharacter(coraDefinition.get());
     tPokerOpponent opponent;
     opponent.mName = "srv_cora_0";
@@ -416,6 +423,18 @@ TEST_F(PokerTableSetUpSteps, StripTableRemovesOtherNpcsAndSpawnsTheOpponentsLate
     EXPECT_FALSE(services.mActive.at(cora));
     EXPECT_EQ(services.mActive.count(bystander), 0u);
     EXPECT_STREQ(services.mManager.GetTableGame().GetOutfitPart(1, 4), "srv_cora_4");
+    // Her stages name their models from the character names (stage 3 has none) with her cameras.
+    const cPokerGame& game = services.mManager.GetTableGame();
+    for (int32_t stage = 0; stage < 6; ++stage) {
+        const char* model = game.GetStripStageModel(1, stage);
+        if (parts[stage] == nullptr) {
+            EXPECT_EQ(model, nullptr) << stage;
+        } else {
+            ASSERT_NE(model, nullptr) << stage;
+            EXPECT_STREQ(model, parts[stage]);
+        }
+        EXPECT_EQ(game.GetStripPartValue(1, stage), 10 + 5 * stage) << stage;
+    }
     // Cora plays her seat; her part NPCs take no seat record of their own.
     const cPokerPlayer* seated = services.mManager.GetTableGame().GetSeatPlayer(1);
     ASSERT_NE(seated, nullptr);

@@ -194,6 +194,72 @@ TEST_F(HandlerPoker, BothScenesPlayAHighRollerGameToItsEndWithTheSameElimination
     EXPECT_EQ(total, SEATS * cPokerGame::HIGH_ROLLER_STACK);
 }
 
+// The host's player is left alone at the high-roller table once the other two seats, emptied of
+// chips, have busted: it wins the game, and the game's end pays the prize to the local player of
+// each machine (the two machines here share one wallet).
+TEST_F(HandlerPoker, ThePlayerLeftAloneWinsAndEachMachinePaysItsLocalPlayerThePrize) {
+    SeedRand(3, 5);
+    const bool ownData = cGameData::Instance() == nullptr;
+    if (ownData) cGameData::Create();
+    cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
+    ASSERT_NE(tracker, nullptr);
+    const int32_t money = tracker->mMoney;
+    cPokerGame& host = Table(HOST);
+    cPokerGame& client = Table(CLIENT);
+    PlayUntil([&] { return host.GetGameState() == cPokerGame::STATE_PLAYING; });
+    for (int32_t machine : {HOST, CLIENT})
+        for (int32_t seat : {1, 2}) Table(machine).GetSeat(seat)->mChips = 0;
+    PlayUntil([&] { return host.GetGameState() == cPokerGame::STATE_OVER; });
+    ASSERT_EQ(host.GetGameState(), cPokerGame::STATE_OVER);
+    EXPECT_EQ(client.GetGameState(), cPokerGame::STATE_OVER);
+    EXPECT_EQ(host.GetFinishingPosition(0), 1);
+    EXPECT_EQ(client.GetFinishingPosition(0), 1);
+    EXPECT_TRUE(Poker(mSession.Scene(HOST)).HasPlayerWon());
+    const int32_t prize = IsOnlineCoop() ? 500000 : 1000000;
+    EXPECT_EQ(tracker->mMoney - money, 2 * prize);
+    tracker->mMoney = money;
+    if (ownData) cGameData::Destroy();
+}
+
+// A presented request is played on its seats' actors on both machines: a computer opponent's actor
+// takes up the state with the reaction, a player's seat is left to its own table logic.
+TEST_F(HandlerPoker, APresentedReactionIsPlayedOnTheOpponentsSeatedActor) {
+    gametest::cTestCharacter opponent("srv_opponent");
+    cGameActor* npcs[2] = {};
+    for (int32_t machine : {HOST, CLIENT})
+        mSession.As(machine, [&] {
+            tSpawnNPCRequest request;
+            request.mCharacter = &opponent;
+            request.mRequestedSlot = 0;
+            npcs[machine] = mSession.Scene(machine).GetActorManager()->SpawnNPC(request);
+            ASSERT_NE(npcs[machine], nullptr);
+            Table(machine).SetSeatActor(2, npcs[machine]);
+        });
+    cGameActor* player = mSession.Scene(HOST).GetPlayer(0);
+    const int32_t playerState = player->GetDesiredAnimState(cGameActor::MAIN_ANIM_CONTROLLER);
+    tPokerSeatAnimation request;
+    request.mCameraKind = cPokerGame::CAMERA_FIRST_SEAT + 2;
+    request.mAnimationState = tPokerSeatAnimation::ACTION;
+    request.mSeat = 2;
+    request.mReaction = 77;
+    request.mSecondAnimation = tPokerSeatAnimation::LOSE;
+    request.mSecondSeat = 0;
+    request.mSecondReaction = 53;
+    mSession.As(HOST, [&] {
+        ASSERT_TRUE(Table(HOST).QueueAnimation(request));
+        Poker(mSession.Scene(HOST)).PresentSeatAnimation();
+    });
+    mSession.Pump();
+    mSession.As(CLIENT, [&] { Poker(mSession.Scene(CLIENT)).PresentSeatAnimation(); });
+    for (int32_t machine : {HOST, CLIENT}) {
+        EXPECT_EQ(npcs[machine]->GetDesiredAnimState(cGameActor::MAIN_ANIM_CONTROLLER), tPokerSeatAnimation::ACTION)
+            << machine;
+        EXPECT_EQ(npcs[machine]->GetStatusInfo().mPokerSeat.mReactionState, 77) << machine;
+        EXPECT_TRUE(Table(machine).GetAnimationRequest(0).IsFree()) << machine;
+    }
+    EXPECT_EQ(player->GetDesiredAnimState(cGameActor::MAIN_ANIM_CONTROLLER), playerState);
+}
+
 // At the strip table a short-stacked computer opponent busts and is restaked on both machines.
 TEST_F(HandlerPoker, BothScenesRestakeABustedStripOpponentAlike) {
     SeedRand(3, 9);

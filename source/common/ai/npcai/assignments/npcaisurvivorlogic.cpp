@@ -12,9 +12,12 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/handlersupport.h"
+#include "source/common/ai/npcai/rootmotioncache.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/physics/worldcollisionlistener.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/animation/animationmanager.h"
+#include "source/common/animation/animstates.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorworld.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
@@ -518,8 +521,15 @@ bool cNPCAISurvivorLogic::ReturnToSpot(cGameActor* actor, tActorCommand* command
             if (const cGameActor* member = party->GetMember(i))
                 members += DistanceSquared(member->GetPosition(), status.mOwnSpot) < SPOT_MEMBER_RANGE_SQUARED ? 1 : 0;
     }
-    // The settle animation's displacement widens the arrival; the root-motion cache gives it once the
-    // state graph's animations are sampled here, and until then it stays zero.
+    // The settle that ends the run carries the survivor on past where it stops running, so the arrival
+    // is widened by its travel.
+    const COORD3& settled = status.mSettleOffset;
+    if (settled.x == 0.0f && settled.y == 0.0f && settled.z == 0.0f &&
+        !tActorCommand::IsInAnimState(actor, STATE_SETTLE)) {
+        const cAnimationManager* animations = cAnimationManager::Instance();
+        if (const cAnimRef* settle = FindFirstAnimRef(animations ? animations->GetStateNode(STATE_SETTLE) : nullptr))
+            status.mSettleOffset = cRootMotionCache::Instance().Get(settle->mAnimHash, actor->mSkeletonKind);
+    }
     const float radius = status.mSettleOffset.Length() + (members < 2 ? SPOT_ARRIVAL_FEW : SPOT_ARRIVAL_MANY);
     return MoveToPoint(actor, status.mOwnSpot, command, nullptr, false, radius, 0.0f);
 }

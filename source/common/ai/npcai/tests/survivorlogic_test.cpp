@@ -1,5 +1,6 @@
 // The survivor logic over survivors of a game scene: whom each survivor attacks and when it looks
-// again, one frame of its move along a path over a written mesh, and the groups idle survivors form.
+// again, one frame of its move along a path over a written mesh, the groups idle survivors form, and
+// the root-motion cache over our writer's rig and moves.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,15 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/animdecompressionbuffer.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/handlersupport.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorlogic.h"
 #include "source/common/ai/npcai/npcai.h"
+#include "source/common/ai/npcai/rootmotioncache.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/pathfinding/navmesh.h"
 #include "source/common/ai/pathscheduler/pathscheduler.h"
 #include "source/common/ai/tests/lonezombie.h"
+#include "source/common/animation/animationmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -24,6 +30,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "tools/navmeshwrite/navmeshwrite.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace {
 
@@ -581,4 +588,143 @@ TEST_F(SurvivorLogic, TheHeadLooksAtTheTargetTheGroupLeaderOrTheLeader) {
     status.mSurvivor.mFollowTarget = nullptr;
     mLogic->Execute(survivor, &command);
     EXPECT_EQ(status.mLookAtPoint, COORD3(0, 0, 0));
+}
+
+// ---- The root-motion cache ----
+
+namespace {
+
+// The sample character's rig and moves of our animation writer as the cache's sources: animation 1
+// and up are the run's settle (0.6 on), 7777 none; kind 0 has the rig, other kinds none. A switch
+// makes every animation the run (3.5 on), so that a measurement made again would show.
+class RootMotionSources {
+public:
+    RootMotionSources() {
+        cSubmitRender& render = cSubmitRender::Instance();
+        render.Clear();
+        GetAnimDecompressionBufferManager().Clear();
+        GetAnimDecompressionBufferManager().CreateSizePool(16, 4096);
+        EXPECT_TRUE(renderdata::MakeModelImage(renderdata::SampleCharacter(), &mModelImage));
+        gRig = render.GetModel(
+            render.CreateModel(mModelImage.data(), static_cast<uint32_t>(mModelImage.size()), "character.big", 0, 0));
+        EXPECT_TRUE(renderdata::MakeAnimation(renderdata::SampleCharacterRunSettle(), &gSettle));
+        EXPECT_TRUE(renderdata::MakeAnimation(renderdata::SampleCharacterRunForward(), &gRun));
+        renderdata::tAnimationFile other = renderdata::SampleCharacterRunSettle();
+        other.mSkeletonKey ^= 1u;
+        EXPECT_TRUE(renderdata::MakeAnimation(other, &gOtherSkeleton));
+        gRunInstead = false;
+        cRootMotionCache::tSources sources;
+        sources.mFindAnimation = [](uint32_t animation, tAnimation* out) {
+            if (animation == 0 || animation == MISSING) return false;
+            const renderdata::tBytes& bytes = gRunInstead ? gRun : gSettle;
+            return tAnimation::Read(bytes.data(), static_cast<uint32_t>(bytes.size()), out);
+        };
+        sources.mRootRigOf = [](int32_t kind) -> const cModel* { return kind == 0 ? gRig : nullptr; };
+        mSources = sources;
+        cRootMotionCache::Instance().Reset(sources);
+    }
+    ~RootMotionSources() {
+        cRootMotionCache::Instance().Reset(cRootMotionCache::GameSources());
+        cSubmitRender::Instance().Clear();
+        GetAnimDecompressionBufferManager().Clear();
+    }
+    static constexpr uint32_t MISSING = 7777;
+    static inline const cModel* gRig = nullptr;
+    static inline renderdata::tBytes gSettle, gRun, gOtherSkeleton;
+    static inline bool gRunInstead = false;
+    cRootMotionCache::tSources mSources;
+
+private:
+    renderdata::tBytes mModelImage;
+};
+
+COORD3 Measured(const renderdata::tBytes& bytes) {
+    tAnimation animation;
+    COORD3 travel(-1.0f, -1.0f, -1.0f);
+    EXPECT_TRUE(tAnimation::Read(bytes.data(), static_cast<uint32_t>(bytes.size()), &animation));
+    EXPECT_TRUE(cRootMotionCache::Measure(animation, RootMotionSources::gRig, &travel));
+    return travel;
+}
+
+}  // namespace
+
+TEST(RootMotionCache, TheTravelIsTheRootAtTheAnimationsEndLessItsStart) {
+    RootMotionSources sources;
+    ASSERT_NE(RootMotionSources::gRig, nullptr);
+    const COORD3 settle = Measured(RootMotionSources::gSettle);
+    EXPECT_NEAR(settle.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(settle.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(settle.z, renderdata::SETTLE_TRAVEL, 1e-2f);
+    const COORD3 run = Measured(RootMotionSources::gRun);
+    EXPECT_NEAR(run.z, 3.5f, 2e-2f) << "a second of the run";
+    EXPECT_NEAR(run.y, 0.0f, 1e-3f) << "its bob ends where it starts";
+    // An animation of another skeleton does not play on the rig.
+    tAnimation other;
+    ASSERT_TRUE(tAnimation::Read(RootMotionSources::gOtherSkeleton.data(),
+                                 static_cast<uint32_t>(RootMotionSources::gOtherSkeleton.size()), &other));
+    COORD3 travel;
+    EXPECT_FALSE(cRootMotionCache::Measure(other, RootMotionSources::gRig, &travel));
+    EXPECT_FALSE(cRootMotionCache::Measure(other, nullptr, &travel));
+}
+
+TEST(RootMotionCache, KeepsAHundredPairsAndThenAnswersNoTravelWithoutKeepingMore) {
+    RootMotionSources sources;
+    cRootMotionCache& cache = cRootMotionCache::Instance();
+    const COORD3 none(0.0f, 0.0f, 0.0f);
+    // What cannot be measured answers no travel and is not kept, so it is measured once it loads.
+    EXPECT_EQ(cache.Get(RootMotionSources::MISSING, 0), none);
+    EXPECT_EQ(cache.Get(1, 5), none) << "no rig for kind 5";
+    EXPECT_EQ(cache.GetCount(), 0);
+    const float settle = cache.Get(1, 0).z;
+    EXPECT_NEAR(settle, renderdata::SETTLE_TRAVEL, 1e-2f);
+    // A kept pair answers what it kept, not a new measurement.
+    RootMotionSources::gRunInstead = true;
+    EXPECT_EQ(cache.Get(1, 0).z, settle);
+    EXPECT_EQ(cache.GetCount(), 1);
+    RootMotionSources::gRunInstead = false;
+    for (uint32_t animation = 2; animation <= cRootMotionCache::MAX_ENTRIES; ++animation)
+        EXPECT_NEAR(cache.Get(animation, 0).z, settle, 1e-6f) << animation;
+    EXPECT_EQ(cache.GetCount(), cRootMotionCache::MAX_ENTRIES);
+    EXPECT_EQ(cache.Get(cRootMotionCache::MAX_ENTRIES + 1, 0), none) << "full";
+    EXPECT_EQ(cache.GetCount(), cRootMotionCache::MAX_ENTRIES);
+    EXPECT_EQ(cache.Get(50, 0).z, settle) << "the kept pairs still answer";
+}
+
+// A survivor sent back to its own spot allows for the travel of the settle that ends its run (state
+// 731 of its state graph): 1.5 from the spot it has arrived within 1.0 plus the settle's 0.6.
+TEST_F(SurvivorLogic, ASurvivorReturningToItsSpotAllowsForItsSettlesTravel) {
+    RootMotionSources sources;
+    const bool ownManager = cAnimationManager::Instance() == nullptr;
+    if (ownManager) {
+        ASSERT_NE(cAnimationManager::Create(), nullptr);
+    }
+    const std::string graph =
+        "#cGenericAnimState 1\n#cAnimRef 1\ncGenericAnimState 731 {\n  cAnimRef 0 { File = \"1\" }\n}\n";
+    {
+        testsupport::cFinalSwitch logging(1);
+        ASSERT_TRUE(cAnimationManager::Instance()->LoadStateGraphText(
+            graph.c_str(), static_cast<uint32_t>(graph.size()), "sgraph.txt"));
+    }
+    struct tCase {
+        const char* mName;
+        bool mSettleKnown;
+        bool mWrote;
+    };
+    const tCase cases[] = {{"without the settle's travel it moves on", false, true},
+                           {"with it the survivor has arrived", true, false}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        cRootMotionCache::Instance().Reset(c.mSettleKnown ? sources.mSources : cRootMotionCache::tSources());
+        cNPCActor* survivor = Spawn(0);
+        ASSERT_NE(survivor, nullptr);
+        survivor->mSkeletonKind = 0;  // the kind whose rig the sources have
+        cNPCStatusInfo& status = Status(survivor);
+        status.mSurvivor.SetActivity(cNPCAISurvivorLogic::ACTIVITY_OWN_SPOT, -10.0f);
+        status.mOwnSpot = COORD3(0.0f, 0.0f, 1.5f);
+        tActorCommand command;
+        EXPECT_EQ(mLogic->ReturnToSpot(survivor, &command, 1), c.mWrote);
+        EXPECT_NEAR(status.mSettleOffset.z, c.mSettleKnown ? renderdata::SETTLE_TRAVEL : 0.0f, 1e-2f);
+        Actors().DespawnNPC(survivor, 0);
+    }
+    if (ownManager) cAnimationManager::Destroy();
 }

@@ -251,9 +251,12 @@ TEST_F(cZoneLoaderTest, LowMemoryRequeuesLaterLoadsWhilePriorityZeroWaits) {
     const std::string first = WriteFile("one.bin", 2000, 1);
     ASSERT_NE(loader.QueueLoadRequest(1, 0, first.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
     PumpRead(loader);
+    // Kept at priority 2: the queue's timed pass moves zone pieces to priority 1, and a slow run reaches
+    // it before these reads start.
     for (int32_t i = 0; i < 2; ++i) {
         const std::string path = WriteFile("two" + std::to_string(i) + ".bin", 2000, 2);
-        ASSERT_NE(loader.QueueLoadRequest(2, 0, path.c_str(), PIECE + 1 + i, 0, nullptr, &mParams, 0), nullptr);
+        ASSERT_NE(loader.QueueLoadRequest(2, 0, path.c_str(), PIECE + 1 + i, 0, nullptr, &mParams, LOADREQ_KEEP),
+                  nullptr);
         PumpRead(loader);
     }
     ASSERT_EQ(loader.GetCreationCount(1), 1);
@@ -280,7 +283,8 @@ TEST_F(cZoneLoaderTest, LowMemoryRequeuesLaterLoadsWhilePriorityZeroWaits) {
 TEST_F(cZoneLoaderTest, NoNewReadForPriorityTwoWhenMemoryIsCritical) {
     cZoneAsyncLoader& loader = MakeLoader();
     const std::string path = WriteFile("p.bin", 100, 9);
-    ASSERT_NE(loader.QueueLoadRequest(2, 0, path.c_str(), PIECE, 0, nullptr, &mParams, 0), nullptr);
+    // Kept at priority 2 whenever the queue's timed pass runs (it moves zone pieces to priority 1).
+    ASSERT_NE(loader.QueueLoadRequest(2, 0, path.c_str(), PIECE, 0, nullptr, &mParams, LOADREQ_KEEP), nullptr);
     loader.SetMemoryState(3);
     loader.Update();
     EXPECT_EQ(loader.GetCurrentRequest(), nullptr);

@@ -132,6 +132,16 @@ const char* cNPCStatusInfo::GetEventReactionName(int32_t reaction) {
     return EVENT_REACTION_NAMES[reaction];
 }
 
+void cNPCStatusInfo::ResetSurvivorLogic() {
+    mAttackTarget.Clear();
+    mSmallestCandidateCost = NO_CANDIDATE_COST;
+    mTargetFramePhase = -1;
+    mMoveGuard = mWaitingHold = mLeaderCatchUp = false;
+    mLastStrikeTime = -1.0f;
+    mLookAtPoint = COORD3(0.0f, 0.0f, 0.0f);
+    mSpotWaitStamp = 0.0f;
+}
+
 void cNPCStatusInfo::Reset() {
     cHumanStatusInfo::Reset();
     mSurvivor = tSurvivorStatus{};
@@ -139,14 +149,11 @@ void cNPCStatusInfo::Reset() {
     mLeader.Clear();
     for (tFollowerSlot& slot : mFollowerSlots) slot = tFollowerSlot{};
     mFollowerSlotCount = 0;
-    mAttackTarget.Clear();
-    mSmallestCandidateCost = NO_CANDIDATE_COST;
-    mMoveGuard = mIndependent = mAlwaysFace = mHoldFlag = mWaitingHold = mGreetingRequest = mActivityHook = false;
-    mTargetFramePhase = -1;
-    mLeaderCatchUp = mReactionHeadingSet = false;
-    mLastStrikeTime = -1.0f;
-    mOwnSpot = mLookAtPoint = mSettleOffset = mGroupCentre = mGroupLookPoint = COORD3(0.0f, 0.0f, 0.0f);
-    mSpotWaitStamp = mReactionHeading = mRegroupTimer = 0.0f;
+    ResetSurvivorLogic();
+    mIndependent = mAlwaysFace = mHoldFlag = mGreetingRequest = mActivityHook = mReactionHeadingSet = false;
+    mReturnToParty = false;
+    mOwnSpot = mSettleOffset = mGroupCentre = mGroupLookPoint = COORD3(0.0f, 0.0f, 0.0f);
+    mReactionHeading = mRegroupTimer = 0.0f;
     mGroupSpacing[0] = mGroupSpacing[1] = 0.0f;
     mGroupTag = 0;
     mCatchUp = CATCH_UP_MAX;

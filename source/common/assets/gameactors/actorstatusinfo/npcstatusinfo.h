@@ -483,6 +483,11 @@ public:
     // Where the head looks, written every frame; the settle animation's displacement, computed once.
     COORD3 mLookAtPoint{0.0f, 0.0f, 0.0f};
     COORD3 mSettleOffset{0.0f, 0.0f, 0.0f};
+    // A survivor a zombification cutscene spared goes back to the party it was taken from.
+    bool mReturnToParty = false;
+    // What the survivor logic has kept of this survivor, as a new survivor starts: no target and no
+    // look for one yet, no waiting hold, no catch-up, nothing to look at.
+    void ResetSurvivorLogic();
 
     // ---- The group ----
     // The group block is the follower slots above: the leader (the leader's own points at itself), the

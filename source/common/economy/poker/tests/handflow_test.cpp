@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/economy/poker/pokergame.h"
 
@@ -32,6 +34,15 @@ public:
     void SetSendMissionEventOnLeave() override { mSendOnLeave = true; }
     void SetPlayerWon() override { mPlayerWon = true; }
     uint32_t GetActorGeneration(const cGameActor* actor) override { return actor == mReused ? 7u : 0u; }
+    int32_t FindCharacterName(uint32_t nameHash) override {
+        for (int32_t place = 0; place < static_cast<int32_t>(std::size(NAMES)); ++place)
+            if (HashName(NAMES[place]) == nameHash) return place;
+        return -1;
+    }
+    const char* GetCharacterName(int32_t place) override {
+        return place >= 0 && place < static_cast<int32_t>(std::size(NAMES)) ? NAMES[place] : nullptr;
+    }
+    static constexpr const char* NAMES[] = {"boss_army_helicopter_1", "srv_kristin_0", "srv_kristin_1", "srv_kristin_2"};
     std::vector<tPokerAnnouncement> OfKind(int32_t kind) const {
         std::vector<tPokerAnnouncement> found;
         for (const tPokerAnnouncement& announcement : mAnnounced)
@@ -708,6 +719,62 @@ TEST(PokerShowdown, TheWinnerWinsBigTheSecondLosesBigAndEverySeatAtTheShowdownGe
         EXPECT_EQ(split.mGame.GetAnimationRequest(0).mActionCodes[seat], splitCodes[seat]) << seat;
 }
 
+// A strip stage's model is named by its hash and kept as its place in the character names; a name
+// the list does not hold, a seat or a stage outside the table leave the seat as it was.
+TEST(PokerSeatRecord, StripStageModelsComeByNameHashAndTheSeatKeepsItsModelAndSize) {
+    cTable table(3);
+    const struct {
+        int32_t mSeat, mStage;
+        const char* mName;
+        bool mTaken;
+    } cases[] = {
+        {1, 0, "srv_kristin_0", true},  {1, 5, "srv_kristin_2", true}, {1, 1, "boss_army_helicopter_1", true},
+        {1, 2, "srv_nobody", false},    {1, 6, "srv_kristin_1", false}, {1, -1, "srv_kristin_1", false},
+        {5, 0, "srv_kristin_1", false}, {-1, 0, "srv_kristin_1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mName) + " " + std::to_string(c.mSeat) + "/" + std::to_string(c.mStage));
+        EXPECT_EQ(table.mGame.SetStripStageModel(c.mSeat, c.mStage, HashName(c.mName)), c.mTaken);
+        const char* model = table.mGame.GetStripStageModel(c.mSeat, c.mStage);
+        if (c.mTaken) {
+            ASSERT_NE(model, nullptr);
+            EXPECT_STREQ(model, c.mName);
+        } else {
+            EXPECT_EQ(model, nullptr);
+        }
+    }
+    // The first name of the list still counts as a model, and a refused name keeps the stage's.
+    EXPECT_NE(table.Seat(1).mStripModels[1], 0);
+    EXPECT_FALSE(table.mGame.SetStripStageModel(1, 0, HashName("srv_nobody")));
+    EXPECT_STREQ(table.mGame.GetStripStageModel(1, 0), "srv_kristin_0");
+    EXPECT_EQ(table.mGame.GetStripStageModel(1, 3), nullptr);
+    table.mGame.SetStripPartValue(1, 5, 27);
+    table.mGame.SetStripPartValue(1, 6, 99);
+    table.mGame.SetStripPartValue(7, 0, 99);
+    EXPECT_EQ(table.mGame.GetStripPartValue(1, 5), 27);
+    EXPECT_EQ(table.mGame.GetStripPartValue(1, 6), 0);
+    EXPECT_EQ(table.mGame.GetStripPartValue(7, 0), 0);
+
+    // The seat actor's model name is cut to 155 characters; the size offset is the seat's own.
+    const std::string longName(200, 'm');
+    table.mGame.SetSeatModelName(2, longName.c_str());
+    EXPECT_EQ(std::string(table.mGame.GetSeatModelName(2)), longName.substr(0, 155));
+    table.mGame.SetSeatModelName(2, "srv_jacob");
+    EXPECT_STREQ(table.mGame.GetSeatModelName(2), "srv_jacob");
+    table.mGame.SetSeatModelName(2, nullptr);
+    EXPECT_STREQ(table.mGame.GetSeatModelName(2), "");
+    table.mGame.SetSeatModelName(5, "srv_jacob");
+    EXPECT_STREQ(table.mGame.GetSeatModelName(5), "");
+    table.mGame.SetSizeOffset(2, 0.12f);
+    table.mGame.SetSizeOffset(-1, 0.5f);
+    EXPECT_FLOAT_EQ(table.mGame.GetSizeOffset(2), 0.12f);
+    EXPECT_FLOAT_EQ(table.mGame.GetSizeOffset(-1), 0.0f);
+    // A new table forgets them.
+    table.mGame.Reset();
+    EXPECT_FLOAT_EQ(table.mGame.GetSizeOffset(2), 0.0f);
+    EXPECT_EQ(table.mGame.GetStripStageModel(1, 0), nullptr);
+}
+
 TEST(PokerShowdown, ABustedSeatStripsItsStageOrIsKnockedOutWithItsCameraStep) {
     const struct {
         int32_t mTableKind;
@@ -731,8 +798,8 @@ TEST(PokerShowdown, ABustedSeatStripsItsStageOrIsKnockedOutWithItsCameraStep) {
         BustAtShowdown(table, 3, 2, 0);
         for (int32_t type = 32; type < cPokerPlayer::NUM_REACTIONS; ++type) table.mPlayers[2].mReactions[type] = 500 + type;
         table.mGame.GetSeat(2)->mStripStage = c.mStage;
-        if (c.mModelStage >= 0) table.mGame.SetStripModel(2, c.mModelStage, 41, c.mPartValue);
-        table.mGame.SetStripModel(2, c.mStage, c.mModelStage == c.mStage ? 41 : 0, c.mPartValue);
+        if (c.mModelStage >= 0) table.mGame.SetStripStageModel(2, c.mModelStage, HashName("srv_kristin_1"));
+        table.mGame.SetStripPartValue(2, c.mStage, c.mPartValue);
         table.mGame.Update();
         const tPokerSeatAnimation& request = table.mGame.GetAnimationRequest(1);
         EXPECT_EQ(request.mSeat, 2);
