@@ -149,23 +149,31 @@ void StepFrames(tTimes& times, int32_t count, const renderdata::tModelFile& rig,
     GetAnimDecompressionBufferManager().Clear();
 }
 
-void BM_ZombieFrameWithBodiesOnAFloorWithCrates(benchmark::State& state) {
-    const uint8_t savedFinal = gFinal;
-    gFinal = 1;
-    tTimes times;
+// The benchmark's one run of the frames in a physics world of its own; false, with the error given to
+// the state, when the world or the frames could not be made.
+bool RunFrames(benchmark::State& state, tTimes& times, int32_t count, const renderdata::tModelFile& rig,
+               bool player) {
     for (auto _ : state) {
         if (!CreateLibPhysics(0x4000000) || !gLibPhysics->Setup(false)) {
             state.SkipWithError("no physics world");
-            break;
+            return false;
         }
-        StepFrames(times, ZOMBIES, renderdata::SampleCharacter(), false);
+        StepFrames(times, count, rig, player);
         DestroyLibPhysics();
         ResetPhysicsObjectIds();
         if (!times.mStepped) {
             state.SkipWithError("the sample bank, skeleton, zombies or their bodies could not be made");
-            break;
+            return false;
         }
     }
+    return true;
+}
+
+void BM_ZombieFrameWithBodiesOnAFloorWithCrates(benchmark::State& state) {
+    const uint8_t savedFinal = gFinal;
+    gFinal = 1;
+    tTimes times;
+    RunFrames(state, times, ZOMBIES, renderdata::SampleCharacter(), false);
     const double zombieSeconds = Median(times.mZombieSeconds);
     state.counters["zombies_us_per_zombie"] = zombieSeconds * 1e6 / ZOMBIES;
     state.counters["zombies_ms_per_frame"] = zombieSeconds * 1e3;
@@ -184,19 +192,7 @@ void BM_SampleLevelZombieFrame(benchmark::State& state) {
     gFinal = 1;
     const int32_t count = static_cast<int32_t>(state.range(0));
     tTimes times;
-    for (auto _ : state) {
-        if (!CreateLibPhysics(0x4000000) || !gLibPhysics->Setup(false)) {
-            state.SkipWithError("no physics world");
-            break;
-        }
-        StepFrames(times, count, renderdata::SampleZombieRig(), true);
-        DestroyLibPhysics();
-        ResetPhysicsObjectIds();
-        if (!times.mStepped) {
-            state.SkipWithError("the sample bank, zombie rig, zombies or their bodies could not be made");
-            break;
-        }
-    }
+    RunFrames(state, times, count, renderdata::SampleZombieRig(), true);
     const double frameSeconds = Median(times.mZombieSeconds) + Median(times.mPhysicsSeconds);
     state.counters["frame_ms"] = frameSeconds * 1e3;
     state.counters["zombies_ms_per_frame"] = Median(times.mZombieSeconds) * 1e3;
