@@ -23,6 +23,7 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/camera/camerabehavior.h"
 #include "source/common/camera/camerabehaviorboom.h"
+#include "source/common/camera/camerabehaviorlogic.h"
 #include "source/common/camera/camerafactory.h"
 #include "source/common/camera/cameralogiccomponents.h"
 #include "source/common/camera/cameralogicevaluator.h"
@@ -306,7 +307,7 @@ public:
 
 // One frame's casts, taken through the evaluator's own phantoms and kept to be cast again alone.
 struct tCast {
-    int32_t mKind;  // 0 environment, 1 ground, 2 transparency, 3 sphere
+    int32_t mKind;  // 0 environment, 1 ground, 2 transparency, 3 sphere, 4 reticle
     COORD3 mFrom, mTo;
     float mRadius;
 };
@@ -339,6 +340,15 @@ public:
         mCasts.push_back({3, from, to, radius});
         Through();
         const bool result = mLogic->SweepSphere(mLogic->GetState(), from, to, radius, hit);
+        Back();
+        return result;
+    }
+    bool Reticle(const COORD3& from, const COORD3& to, float radius, tCameraCastHit* hit) override {
+        mCasts.push_back({4, from, to, radius});
+        Through();
+        const cGameActor* actor = mLogic->GetState().mActor;
+        const bool result = mLogic->SweepReticle(mLogic->GetState(), from, to, radius,
+                                                 actor != nullptr ? actor->mProxy : nullptr, hit);
         Back();
         return result;
     }
@@ -409,9 +419,11 @@ struct tFollowWorld {
         logic.Evaluate(scene.get(), 1.0f / 30.0f);
         benchmark::DoNotOptimize(logic.GetView().mPosition);
     }
-    void CastsAlone() {
+    void CastsAlone() { CastAgain(logic, recorder); }
+    static void CastAgain(cCameraLogicEvaluator& logic, const cRecordingCasts& recorder) {
         tCameraLogicState& state = logic.GetState();
         tCameraCastHit hits[MakePropsTransparent::MAX_HITS];
+        const cPhysicsObject* own = state.mActor != nullptr ? state.mActor->mProxy : nullptr;
         for (const tCast& cast : recorder.mCasts) {
             switch (cast.mKind) {
                 case 0: benchmark::DoNotOptimize(logic.CastAgainstEnvironment(state, nullptr, cast.mFrom, cast.mTo, hits)); break;
@@ -419,6 +431,9 @@ struct tFollowWorld {
                 case 2:
                     benchmark::DoNotOptimize(
                         logic.CastTransparency(state, cast.mFrom, cast.mTo, hits, MakePropsTransparent::MAX_HITS));
+                    break;
+                case 4:
+                    benchmark::DoNotOptimize(logic.SweepReticle(state, cast.mFrom, cast.mTo, cast.mRadius, own, hits));
                     break;
                 default: benchmark::DoNotOptimize(logic.SweepSphere(state, cast.mFrom, cast.mTo, cast.mRadius, hits));
             }
@@ -465,6 +480,50 @@ void ThirdPersonCastsAlone(benchmark::State& state) {
     for (auto _ : state) world.CastsAlone();
 }
 BENCHMARK(ThirdPersonCastsAlone);
+
+// ---- The range camera's class over the same world: shoulder placement, collision and the reticle ----
+
+struct tAimWorld {
+    tAimWorld() : follow(FollowWorld()) {
+        logic.CreatePhantoms(follow.scene.get());
+        logic.SetActiveBehavior(&camera.mBehavior, tCameraBlend{});
+        for (int32_t i = 0; i < 30; ++i) Frame();
+        logic.SetCasts(&recorder);
+        Frame();
+        logic.SetCasts(nullptr);
+    }
+    ~tAimWorld() {
+        logic.SetActiveBehavior(nullptr, tCameraBlend{});
+        logic.ReleasePhantoms();
+    }
+    void Frame() {
+        logic.Evaluate(follow.scene.get(), 1.0f / 30.0f);
+        benchmark::DoNotOptimize(logic.GetView().mPosition);
+    }
+    tFollowWorld& follow;
+    cRangeModeCam camera;
+    cCameraLogicEvaluator logic;
+    cRecordingCasts recorder{&logic};
+};
+
+tAimWorld& AimWorld() {
+    static tAimWorld world;
+    return world;
+}
+
+// A frame of the range camera against its casts alone.
+void RangeModeFrames(benchmark::State& state) {
+    tAimWorld& world = AimWorld();
+    for (auto _ : state) world.Frame();
+    state.counters["casts"] = static_cast<double>(world.recorder.mCasts.size());
+}
+BENCHMARK(RangeModeFrames);
+
+void RangeModeCastsAlone(benchmark::State& state) {
+    tAimWorld& world = AimWorld();
+    for (auto _ : state) tFollowWorld::CastAgain(world.logic, world.recorder);
+}
+BENCHMARK(RangeModeCastsAlone);
 
 }  // namespace
 

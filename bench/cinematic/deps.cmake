@@ -1,1 +1,1 @@
-target_link_libraries(bench_cinematic PRIVATE gm_common_cinematic gm_common_core)
+target_link_libraries(bench_cinematic PRIVATE gm_common_cinematic gm_common_core gm_renderdata)

@@ -1,6 +1,7 @@
 // Fuzz target of the camera file: arbitrary text through the definition parser into the camera family's
 // class table (registration, the value checks and each class's finish step), then every camera found
-// evaluated once into a camera record, which must stay finite.
+// evaluated once into a camera record, which must stay finite: a logic camera through a camera logic
+// evaluator, the others by their own evaluation.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "source/common/assets/assetproperty.h"
 #include "source/common/camera/camerabehavior.h"
 #include "source/common/camera/camerafactory.h"
+#include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/camera/camerarecord.h"
 
 namespace {
@@ -37,7 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         cBaseCam* camera = static_cast<cBaseCam*>(object);
         fuzzsupport::Check(std::isfinite(camera->mBoomRotationDamp) && std::isfinite(camera->mDOFBlurDeviation));
         cCameraRecord record;
-        camera->Evaluate(nullptr, nullptr, record, true);
+        if (camera->IsLogicCam()) {
+            cCameraLogicEvaluator logic;
+            logic.SetActiveBehavior(camera->GetLogicBehavior(), tCameraBlend{});
+            logic.Evaluate(nullptr, 1.0f / 30.0f);
+            logic.CopyTo(record);
+            logic.SetActiveBehavior(nullptr, tCameraBlend{});
+        } else {
+            camera->Evaluate(nullptr, nullptr, record, true);
+        }
         fuzzsupport::Check(IsFinite(record.mPosition) && IsFinite(record.mLook) && IsFinite(record.mUp));
         fuzzsupport::Check(std::isfinite(record.mFieldOfView));
     }

@@ -13,7 +13,8 @@
 // position, and a save's record only with a zombie of the records, a player and its jar. A rollable
 // takes only a finite drive force, and a thrown bouncing prop or a cannon's shot is taken only with
 // finite motion. A joining peer's minigame state is taken only as a bike tutorial record in range, and a
-// peer's points change keeps a running minigame's scores and ranking whole.
+// peer's points change keeps a running minigame's scores and ranking whole. The economy AI's save word
+// hides only the prop it names, and only when a prop has that id.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include "fuzz/props/propsfixture.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/environmentmanager/bouncable.h"
 #include "source/common/ai/environmentmanager/combostation.h"
 #include "source/common/ai/environmentmanager/door.h"
@@ -895,6 +897,42 @@ void ReadMinigameJoinState(uint8_t* data, uint32_t size) {
         if (static_cast<int32_t>(word(9 + 4 * i)) < 0) __builtin_trap();
 }
 
+// The economy AI's save word in the exterior level, over the props world: it hides the prop of that
+// instance id when there is one, and no other prop; the read never moves past the bytes.
+void ReadEconomySave(uint8_t* data, uint32_t size) {
+    class cWorldEconomy : public cEconomyAI {
+    public:
+        explicit cWorldEconomy(cEnvironmentManager& props) : cEconomyAI(nullptr), mProps(props) {}
+
+    protected:
+        int32_t GetLevelId() const override { return GYROSCOPE_LEVEL; }
+        cEnvironmentManager* GetEnvironment() const override { return &mProps; }
+
+    private:
+        cEnvironmentManager& mProps;
+    };
+    static fuzzprops::cPropsWorld* world = new fuzzprops::cPropsWorld;
+    static cWorldEconomy* economy = new cWorldEconomy(world->Manager());
+    cEnvironmentManager& props = world->Manager();
+    for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot)
+        if (cProp* prop = props.GetPropInSlot(slot); prop != nullptr && prop->mTransform != nullptr)
+            prop->mTransform->mFlag &= ~cEconomyAI::PROP_HIDDEN_BIT;
+    cAIMemoryStream stream(data, size, true);
+    uint32_t cursor = 0;
+    const bool read = economy->SerialiseSections(&stream, &cursor, 0);
+    if (cursor > size || read != (size >= 4)) __builtin_trap();
+    const int32_t word = read ? static_cast<int32_t>(uint32_t(data[0]) | uint32_t(data[1]) << 8 |
+                                                     uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24)
+                              : cEconomyAI::NO_GYROSCOPE;
+    const cProp* named = word != cEconomyAI::NO_GYROSCOPE ? props.GetDynamicPropByInstanceId(word) : nullptr;
+    for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot) {
+        const cProp* prop = props.GetPropInSlot(slot);
+        if (prop == nullptr || prop->mTransform == nullptr) continue;
+        const bool hidden = (prop->mTransform->mFlag & cEconomyAI::PROP_HIDDEN_BIT) != 0;
+        if (hidden != (prop == named)) __builtin_trap();
+    }
+}
+
 // A peer's points change: only the four scores can change, the ranking stays the four players once each
 // and the leader is a player or none.
 void ReadMinigamePoints(uint8_t* data, uint32_t size) {
@@ -1001,6 +1039,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         case fuzzprops::READER_MINIGAME_POINTS:
             ReadMinigamePoints(record.data(), static_cast<uint32_t>(record.size()));
+            break;
+        case fuzzprops::READER_ECONOMY_SAVE:
+            ReadEconomySave(record.data(), static_cast<uint32_t>(record.size()));
             break;
         default: break;
     }

@@ -78,15 +78,16 @@ enum eReader : uint8_t {
     READER_PAWN_SHOP_ACTIVATE = 34,  // frames to run after (1 byte), then a PawnShopDisplayActivate
     // records of 3: the cannon's event (CannonSetActive 64 as received, a use, its shot 59), sender, bit
     READER_CANNON_EVENTS = 28,
-    READER_ROLLABLE_NET_STATE = 29,  // a short-form flag (1 byte), then a rollable's state with its drive force
-    READER_PROP_THROWN = 30,         // a PropThrown (type 26) as a peer sends it of a bouncing prop
-    READER_CANNON_SHOT = 31,         // the cannon's shot, a CreateAndLaunchProp (type 59) as a peer sends it
+    READER_ROLLABLE_NET_STATE = 29,   // a short-form flag (1 byte), then a rollable's state with its drive force
+    READER_PROP_THROWN = 30,          // a PropThrown (type 26) as a peer sends it of a bouncing prop
+    READER_CANNON_SHOT = 31,          // the cannon's shot, a CreateAndLaunchProp (type 59) as a peer sends it
     READER_MINIGAME_JOIN_STATE = 35,  // a joining peer's minigame state: its flag byte, then the bike tutorial's record
     READER_MINIGAME_POINTS = 36,      // a MinigamePointsChange (type 19) as a peer sends it, to a running minigame
+    READER_ECONOMY_SAVE = 37,         // the economy AI's save word (4), in the exterior level
     // One past the highest reader: the numbers are not in order.
-    NUM_READERS = 37
+    NUM_READERS = 38
 };
-static_assert(READER_PAWN_SHOP_ACTIVATE < NUM_READERS && READER_MINIGAME_POINTS < NUM_READERS);
+static_assert(READER_PAWN_SHOP_ACTIVATE < NUM_READERS && READER_ECONOMY_SAVE < NUM_READERS);
 
 constexpr int32_t OWNER_ID = 0x100;
 constexpr int32_t FIRST_CHILD_ID = 0x101;

@@ -439,6 +439,12 @@ bool WriteMinigamePoints(const std::string& path) {
     return WriteEvent(path, fuzzprops::READER_MINIGAME_POINTS, points);
 }
 
+// The economy AI's save word naming the props world's owner prop, and the word of no gyroscope.
+bool WriteEconomySave(const std::string& path, int32_t word) {
+    const uint8_t bytes[4] = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(uint32_t(word) >> 24)};
+    return WriteSeed(path, fuzzprops::READER_ECONOMY_SAVE, bytes, sizeof(bytes));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -494,6 +500,8 @@ int main(int argc, char** argv) {
     written += WriteCannonShot(folder + "/cannon_shot") ? 1 : 0;
     written += WriteMinigameJoinState(folder + "/minigame_join_state") ? 1 : 0;
     written += WriteMinigamePoints(folder + "/minigame_points") ? 1 : 0;
+    written += WriteEconomySave(folder + "/economy_save_owner", fuzzprops::OWNER_ID) ? 1 : 0;
+    written += WriteEconomySave(folder + "/economy_save_none", -1) ? 1 : 0;
     std::printf("%d seeds in %s\n", written, folder.c_str());
-    return written == 51 ? 0 : 1;
+    return written == 53 ? 0 : 1;
 }

@@ -551,6 +551,24 @@ bool MakeSampleDefaultBank(tBytes* image);
 extern const char* const SAMPLE_PISTOL_BANK_PATH;
 bool MakeSamplePistolBank(tBytes* image);
 
+// The cinematic skeletons the camera and stage tracks play on: one camera track (rotation, translation
+// and the field of view) on the camera's first node, a rotation and a translation on the stage's.
+constexpr uint32_t SAMPLE_CAMERA_SKELETON_KEY = 0x43414D31u;
+constexpr uint32_t SAMPLE_STAGE_SKELETON_KEY = 0x53544731u;
+tBytes SampleCameraChannelInfo();
+tBytes SampleStageChannelInfo();
+// The one-part skeleton of a row that is no character ("camera", "prop", "stage"): a root and the
+// node it carries, with the camera's and the stage's channel descriptions.
+tModelFile SampleOnePartSkeleton(const char* row);
+// The title cinematic's animation archive: "001_z_approach~cameras.anm", a slow move over the main menu
+// level with its field-of-view channel, and "001_z_approach~stage.anm", the stage standing still, both
+// 20 seconds at 30 frames a second, with the default bank's animations, whose slot it takes.
+extern const char* const SAMPLE_TITLE_CINEMATIC_BANK_PATH;
+constexpr float SAMPLE_TITLE_CAMERA_FIELD_OF_VIEW = 45.0f / 0.65f;
+tAnimationFile SampleTitleCameraTrack();
+tAnimationFile SampleTitleStageTrack();
+tAnimBankFile SampleTitleCinematicBank();
+
 // ---- Particle files (.qzp) ----
 // One emitter record: its 400-byte parameter block (starting from the block a new emitter gets), its
 // texture name and the shape data of the shape type the block names. The setters write a field of the

@@ -98,4 +98,78 @@ bool MakeSamplePistolBank(tBytes* image) {
     return MakeAnimBankImage(bank, image);
 }
 
+
+// ---- The title cinematic ----
+
+tBytes SampleCameraChannelInfo() {
+    return MakeAnimChannelInfo(SAMPLE_CAMERA_SKELETON_KEY, 4 * 8, {{1, 1}});
+}
+
+tBytes SampleStageChannelInfo() {
+    return MakeAnimChannelInfo(SAMPLE_STAGE_SKELETON_KEY, 4 * (3 + 4), {{4, 1}});
+}
+
+const char* const SAMPLE_TITLE_CINEMATIC_BANK_PATH = "data/anim/cinematic/001_z_approach.big";
+
+namespace {
+
+constexpr int32_t TITLE_FRAMES = 601;  // 20 seconds at 30 a second
+constexpr float TITLE_RATE = 30.0f;
+
+// The eye drifts from behind and above the menu's own view (0, 1.7, -8) towards the gate, looking
+// along +z and a little down, its pitch easing up as it closes in.
+void TitleCameraKey(float time, int32_t, float* value) {
+    const float f = time / 20.0f;
+    const float pitch = 0.12f - 0.08f * f;
+    value[0] = std::sin(pitch * 0.5f);
+    value[1] = 0.0f;
+    value[2] = 0.0f;
+    value[3] = std::cos(pitch * 0.5f);
+    value[4] = 0.0f;
+    value[5] = 2.6f - 0.8f * f;
+    value[6] = -12.0f + 6.0f * f;
+    value[7] = SAMPLE_TITLE_CAMERA_FIELD_OF_VIEW;
+}
+
+void StageRotation(float, int32_t, float* q) {
+    q[0] = q[1] = q[2] = 0.0f;
+    q[3] = 1.0f;
+}
+
+void StageTranslation(float, int32_t, float* t) { t[0] = t[1] = t[2] = 0.0f; }
+
+}  // namespace
+
+tAnimationFile SampleTitleCameraTrack() {
+    tAnimationFile file;
+    file.mSkeletonKey = SAMPLE_CAMERA_SKELETON_KEY;
+    file.mFrameRate = TITLE_RATE;
+    file.mNumFrames = TITLE_FRAMES;
+    file.mTracks.push_back(SampleAnimTrack(0, ANIM_TRACK_CAMERA, TITLE_FRAMES, TITLE_RATE, 10, TitleCameraKey));
+    return file;
+}
+
+tAnimationFile SampleTitleStageTrack() {
+    tAnimationFile file;
+    file.mSkeletonKey = SAMPLE_STAGE_SKELETON_KEY;
+    file.mFrameRate = TITLE_RATE;
+    file.mNumFrames = TITLE_FRAMES;
+    file.mTracks.push_back(
+        SampleAnimTrack(0, ANIM_TRACK_PACKED_TRANSLATION, TITLE_FRAMES, TITLE_RATE, 300, StageTranslation));
+    file.mTracks.push_back(SampleAnimTrack(0, ANIM_TRACK_ROTATION, TITLE_FRAMES, TITLE_RATE, 300, StageRotation));
+    return file;
+}
+
+tAnimBankFile SampleTitleCinematicBank() {
+    // The archive takes the default bank's slot while the cinematic plays: it carries the animations
+    // the menu's actors play from that bank, so nothing they play goes missing meanwhile.
+    tAnimBankFile bank = SampleDefaultBank();
+    tBytes camera, stage;
+    if (!MakeAnimation(SampleTitleCameraTrack(), &camera) || !MakeAnimation(SampleTitleStageTrack(), &stage))
+        return tAnimBankFile{};
+    bank.mChannels[0].push_back({"001_z_approach~cameras.anm", camera});
+    bank.mChannels[0].push_back({"001_z_approach~stage.anm", stage});
+    return bank;
+}
+
 }  // namespace renderdata

@@ -756,6 +756,9 @@ tModelFile OnePartSkeleton(const char* row) {
     tModelFile model;
     model.mNodes.push_back(Node("root", -1, 0.0f, 0.0f, 0.0f));
     model.mNodes.push_back(Node(row, 0, 0.0f, 0.0f, 0.0f));
+    // The cinematic tracks play on the camera's and the stage's skeletons.
+    if (std::string(row) == "camera") model.mEntries.push_back({"_ANIMCHANNELINFO_", SampleCameraChannelInfo(), false});
+    if (std::string(row) == "stage") model.mEntries.push_back({"_ANIMCHANNELINFO_", SampleStageChannelInfo(), false});
     return model;
 }
 
@@ -776,6 +779,8 @@ bool WriteArchive(const std::string& path, const char* name, tBytes bytes) {
 }
 
 }  // namespace
+
+tModelFile SampleOnePartSkeleton(const char* row) { return OnePartSkeleton(row); }
 
 // The shared props, the one-part skeletons, the cinematic bank, the sample weapons' banks and the archives
 // opened by their header at start-up (the streamed assets, the cinematic props, the NPC models, the custom
@@ -799,6 +804,8 @@ bool WriteSharedSampleAssets(const std::string& root) {
     tAnimBankFile cinematic;
     cinematic.mChannels[0].push_back({"cinematic_idle", walk});
     if (!WriteAnimBankFile(root + "/data/anim/cinematic_permanent.big", cinematic)) return false;
+    // The title cinematic's own archive, mounted while it plays.
+    if (!WriteAnimBankFile(root + "/" + SAMPLE_TITLE_CINEMATIC_BANK_PATH, SampleTitleCinematicBank())) return false;
     // The enemies' animation banks, which the creation of the level's mercenary and looter loads: the
     // sample walk until their own animations are made.
     for (const char* enemies : {"mercs", "looters"}) {

@@ -36,8 +36,8 @@ tCollisionListEntry MakeCollisionEntry(const char* meshName, const char* modelNa
 tBytes CollisionMeshBytes(const std::vector<float>& vertices, const std::vector<uint32_t>& indices, uint32_t flags);
 // The closed box between the corners as a collision mesh of twelve triangles.
 tBytes BoxCollisionMesh(const float (&low)[3], const float (&high)[3], uint32_t flags);
-// The flags of a static mesh that is static world and meets dynamic props.
-constexpr uint32_t SAMPLE_COLLISION_MESH_FLAGS = 0x21;
+// The flags of a static mesh that is static world, meets dynamic props and stops the cameras' casts.
+constexpr uint32_t SAMPLE_COLLISION_MESH_FLAGS = 0x23;
 // The closed box -1 .. 1 as a convex volume (an occluder's, say): corner c has x, y, z = +1 where bits
 // 0, 1, 2 of c are set; the six faces face outwards and wind counter-clockwise seen from outside, so
 // an edge that two faces share runs one way in each.

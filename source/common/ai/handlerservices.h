@@ -981,7 +981,7 @@ public:
     virtual void MoveSafehousePlayer(int32_t, int32_t, int32_t) {}  // neutral until missions
     virtual bool HasSkill(int32_t, int32_t) { return false; }
     virtual void RecordSkill(int32_t, int32_t) {}
-    virtual void RunObjective(cMissionAction*, cMission*, int32_t, bool) {}  // neutral until missions
+    virtual void RunObjective(cMissionAction*, cMission*, int32_t, bool) {}
     virtual void SetClockEnding(int32_t, bool, int32_t, const char*) {}
     // The mission action executes itself with the scene and the event; false when it cannot.
     virtual bool ExecuteMissionAction(cMissionAction*, cScene*, const cMissionActionExecuteBroadcastEvent&) {
@@ -1001,7 +1001,7 @@ public:
     // The entries of the table a step's index names (targets, drop points, geometry, microgame types).
     // The minigame rules, the battle sequences, the economy and scene rendering answer the neutral
     // ones here; the game answers the arena, the running battle and the zombie's position.
-    virtual int32_t GetMinigameTableSize(eMinigameStep) { return 0; }  // neutral until minigames
+    virtual int32_t GetMinigameTableSize(eMinigameStep) { return 0; }
     // The minigame interface's slot of a local player.
     virtual int32_t GetMinigamePlayerSlot(int32_t) { return 0; }
     // The ball of the ball-rolling minigame the player's prop carries.
@@ -1046,9 +1046,9 @@ public:
     virtual void SetActorUpVector(cGameActor*) {}
     virtual void SetPairing(cGameActor*, cGameActor*, bool) {}                // neutral until minigames
     virtual void LinkBattlePair(cGameActor*, cGameActor*) {}                  // neutral until minigames
-    virtual void CallGiantWheelSync(const cGiantWheelSyncBroadcastEvent&) {}  // neutral until minigames
-    virtual void CallGateHackSync(const cGateHackSyncBroadcastEvent&) {}      // neutral until minigames
-    virtual void StoreMicroGameLevel(int32_t, int32_t) {}                     // neutral until minigames
+    virtual void CallGiantWheelSync(const cGiantWheelSyncBroadcastEvent&) {}
+    virtual void CallGateHackSync(const cGateHackSyncBroadcastEvent&) {}
+    virtual void StoreMicroGameLevel(int32_t, int32_t) {}
 
     // ---- Casino and poker ----
     // The poker rules, the player and its game data and NPC AI answer these; the game posts the large

@@ -250,6 +250,8 @@ void MissionTriggerHandler(cScene* owner, const tBroadcastMessage& envelope, cBr
         }
         case 9:
         case 10:
+            // An objective's outcome is the host's decision.
+            if (!SentByHost(*event, "MissionTrigger")) return;
             if (trigger->mObjective && trigger->mMission)
                 services->RunObjective(trigger->mObjective, trigger->mMission, player, trigger->mAction == 9);
             break;

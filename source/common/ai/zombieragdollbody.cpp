@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/physicslib/common/ragdollphysicsobject.h"
 #include "library/renderlib/common/animationposebuffer.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
@@ -79,6 +80,17 @@ cZombieAssetPhysicsManager* GetZombieRagdollPool(cScene* scene) {
     cZombieManager* manager = scene != nullptr ? scene->GetZombieManager() : nullptr;
     cZombieAssetPhysicsManager* pool = manager != nullptr ? manager->GetPhysicsManager() : nullptr;
     return pool != nullptr ? pool : gRagdollPool;
+}
+
+cZombieInfo* GetRagdollZombie(cScene* scene, const cPhysicsObject* object) {
+    const cZombieAssetPhysicsManager* pool = object != nullptr ? GetZombieRagdollPool(scene) : nullptr;
+    for (int32_t k = 0; pool != nullptr && k < cZombieAssetPhysicsManager::NUM_RAGDOLLS; ++k) {
+        const cZombieRagdoll* ragdoll = pool->GetRagdoll(k);
+        if (ragdoll != nullptr && ragdoll->mState != cZombieRagdoll::STATE_FREE &&
+            static_cast<const cPhysicsObject*>(ragdoll->mRagdoll) == object)
+            return ragdoll->mZombie;
+    }
+    return nullptr;
 }
 
 // ---- The body ----

@@ -110,7 +110,7 @@ void cComboCardTracker::OnPlayerTookObject(cGameActor* actor, cProp* prop) {
         missions->GetCurrentModule() == PROLOGUE_STAGE && definitionHash == HashName("SpikedBat")) {
         // The prologue's bat is found without the first-find notice; picking it up moves the story on.
         firstFind = false;
-        missions->RaiseMissionEvent("BatPickedup");
+        missions->SendEventToMissions("BatPickedup");
     }
     entry->mFound = true;
     entry->mFirstFind = firstFind;

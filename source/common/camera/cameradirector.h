@@ -4,6 +4,20 @@
 
 #include <cstdint>
 
+#include "library/systemlib/common/math.h"
+#include "library/systemlib/common/viewvolume.h"
+
+// The grapple camera player as its cameras read it: whether it plays, the view it puts out, the
+// spring-tracked target point and the camera animation's current rotation and translation. The grapple
+// shot is not built yet, so the player never becomes active. neutral until cameras
+struct tGrappleCameraPlayer {
+    bool mActive = false;
+    cCameraView mOutputView;
+    COORD3 mTargetPoint{0.0f, 0.0f, 0.0f};
+    QUAT mRotation;
+    COORD3 mTranslation{0.0f, 0.0f, 0.0f};
+};
+
 class cCameraDirector {
 public:
     static constexpr int32_t NAME_LENGTH = 64;
@@ -148,6 +162,8 @@ public:
         mViewTarget.mPitch = pitch;
     }
     const tViewTarget& GetViewTarget() const { return mViewTarget; }
+    const tGrappleCameraPlayer& GetGrapplePlayer() const { return mGrapplePlayer; }
+    tGrappleCameraPlayer& GetGrapplePlayer() { return mGrapplePlayer; }
 
 private:
     float mHeading = 0.0f;
@@ -177,4 +193,5 @@ private:
     float mBaseHeading = 0.0f;
     int32_t mStoredMode = MODE_DEFAULT;
     tViewTarget mViewTarget;
+    tGrappleCameraPlayer mGrapplePlayer;
 };

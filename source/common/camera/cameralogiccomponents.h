@@ -142,6 +142,9 @@ public:
     void SetValueForKey(const cTextKey& key, const cTextSpan& value) override;
     // Looks the name up in the registry's tree; whether it was found.
     bool OnBlockEnd() override;
+    // Both pass on to the resolved node, and do nothing while it is unresolved.
+    void OnSnap(CameraBehaviorComponent* parent, tCameraLogicState& state) override;
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
     uint32_t mReference = 0;  // HashName of the referenced node's name
     cTextNode* mResolved = nullptr;
 };
@@ -212,18 +215,44 @@ public:
     void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
 };
 
+// The point under the aiming reticle, each frame, for the weapons and the tracked actor's status.
 class UseAimingReticle : public CameraBehaviorComponent {
 public:
+    static constexpr float MAX_AIM_DISTANCE = 100.0f;
+    static constexpr float MIN_AIM_DISTANCE = 1.0f;
+    // The main controller's state in which the aim reaches only a little way and meets nothing.
+    static constexpr int32_t STATE_SHORT_AIM = 722;
+    static constexpr int32_t SHORT_AIM_TIMED_ENTRY = 4;
+    static constexpr float SHORT_AIM_TIMED_DISTANCE = 5.0f;
+    static constexpr float SHORT_AIM_DISTANCE = 50.0f;
+    static constexpr float NEAR_DISTANCE = 0.2f;
+    static constexpr float SWEEP_RADIUS = 0.01f;
     void SetValueForKey(const cTextKey& key, const cTextSpan& value) override;
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
+    // How far the aim reaches for the tracked actor (none: the full distance); skip is set when the
+    // aim meets nothing on its way.
+    static float AimDistance(const cGameActor* actor, bool* skipSweep);
+    // Where the line from the far point through the camera meets the plane through the point with the
+    // normal; false, out untouched, when it does not.
+    static bool MeetPlane(const COORD3& far, const COORD3& camera, const COORD3& normal, const COORD3& point,
+                          COORD3& out);
     bool mPointActorTowardsReticle = true;  // kept, changes nothing
 };
 
+// The pivot over the actor's shoulder for the aiming cameras, pulled in as a wall closes in at the side.
 class PlaceBehindActor : public CameraBehaviorComponent {
 public:
     static constexpr const char* WEAPON_OVERRIDE_CAMERA = "WeaponOverrideCam";
+    static constexpr float SIDE_SMOOTHING = 0.1f;
+    static constexpr float CLOSEST_BACK = 0.5f;
+    static constexpr float OPACITY_DROP = 0.6f;
+    static constexpr float OPAQUE_ABOVE = 0.75f;
     void SetValueForKey(const cTextKey& key, const cTextSpan& value) override;
     // The weapon override camera is found once its camera's definition is read.
     bool OnBlockEnd() override;
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
+    // The actor's camera opacity for a side clearance.
+    static float OpacityFor(float sideClearance);
     COORD3 mIdealDistance{0.0f, 2.0f, 1.0f};  // side, height, back
     bool mMakeActorTransparent = true;        // kept: the actor's opacity is set in every case
     cBaseCam* mWeaponOverrideCamera = nullptr;
@@ -234,15 +263,22 @@ public:
     bool mFocusPointProjection = false;
 };
 
+// The view placed in the frame of the object the watch camera watches; the object is taken on a cut.
 class PropTarget : public CameraBehaviorComponent {
 public:
     bool OnBlockEnd() override { return true; }
+    void OnSnap(CameraBehaviorComponent* parent, tCameraLogicState& state) override;
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
     COORD3 mCameraOffset{0.0f, 2.0f, 1.0f};
     COORD3 mLookOffset{0.0f, 0.0f, 0.0f};
 };
 
+// A scripted shot: the view as the camera director writes it.
 class Stage : public CameraBehaviorComponent {
 public:
+    static constexpr float PIVOT_HEIGHT = 1.2f;
+    static constexpr float VALID_DISTANCE_SQUARED = 400.0f;
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
     COORD3 mLook{0.0f, 0.0f, 0.0f};
     COORD3 mUp{0.0f, 0.0f, 0.0f};
@@ -251,11 +287,25 @@ public:
 // The classes below are built in place only: no name creates them.
 class FixedPosition : public CameraBehaviorComponent {
 public:
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
 };
 
+// Swings the camera behind the way the actor, or the vehicle it rides, moves.
 class FollowMovementDirection : public CameraBehaviorComponent {
 public:
+    // The controller state of ordinary play, the only one the component runs in.
+    static constexpr uint32_t CONTROLLER_STATE_PLAY = 1;
+    static constexpr float STEER_HOLD_SECONDS = 0.75f;
+    static constexpr float STEEP_MOVEMENT = 0.5f;
+    static constexpr float KMH_PER_METRE_PER_SECOND = 3.6f;
+    // The vehicle flag that stops the follow.
+    static constexpr uint8_t VEHICLE_STOP_FLAG = 0x2;
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
+    // The turn rate for a smoothed speed: 0 at or below the minimum, rising to the most at the maximum.
+    float Rate(float speed) const;
+    // The frame's follow of a movement direction at a speed (metres a second), once both are known.
+    void Follow(const cCameraRecord& view, tCameraLogicState& state, const COORD3& dir, float speed) const;
     float mMinSpeed = 5.0f;
     float mMaxSpeed = 20.0f;
     float mMaxTurnFraction = 0.6f;
@@ -268,8 +318,20 @@ public:
     bool mFollowWhileReversing = false;
 };
 
+// Distance, pitch limits, field of view, shake and roll that grow with the speed of the ridden vehicle.
 class VehicleSpeedEffects : public CameraBehaviorComponent {
 public:
+    static constexpr float PITCH_PULL = 0.2f;
+    static constexpr float SHAKE_OFFSET_SCALE = 0.1f;
+    static constexpr int32_t SHAKE_RANDOM_STREAM = 3;
+    static constexpr float STEEP_VEHICLE = 0.5f;
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
+    // The curve from a start speed to the full-effect speed: 0 at or below the start.
+    float Curve(float speed, float start) const;
+    // The smoothed strength after one frame at the curve value, with the dead band once it is half on.
+    float SmoothEffect(float effect, float target) const;
+    // The frame's effects for the vehicle's forward vector, speed (metres a second) and lean.
+    void Apply(cCameraRecord& view, tCameraLogicState& state, const COORD3& fwd, float speed, float lean) const;
     float mRestPoleLength = 5.0f;
     float mFullSpeedPoleLength = 1.8f;
     COORD3 mFullSpeedPivotOffset{0.0f, 0.0f, 0.0f};
@@ -301,6 +363,21 @@ public:
     static constexpr float APPROACH_SCALE = 1.0f;
     void OnSnap(CameraBehaviorComponent* parent, tCameraLogicState& state) override;
     void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
+};
+
+// The stationary camera's component: the view at the gameplay view's camera manager's fixed eye,
+// looking at its fixed target.
+class StationaryCamComponent : public CameraBehaviorComponent {
+public:
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
+};
+
+// The grapple camera's component: the view its camera computes from the camera director's grapple
+// camera player, while that player is active.
+class GrappleCamComponent : public CameraBehaviorComponent {
+public:
+    void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
+    cBaseCam* mCamera = nullptr;
 };
 
 // What the components read of the tracked actor: the world position of a bone id (the actor's position

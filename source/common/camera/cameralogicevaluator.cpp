@@ -367,6 +367,28 @@ bool cCameraLogicEvaluator::SweepSphere(tCameraLogicState& state, const COORD3& 
     return true;
 }
 
+bool cCameraLogicEvaluator::SweepReticle(tCameraLogicState& state, const COORD3& from, const COORD3& to, float radius,
+                                         const cPhysicsObject* ignored, tCameraCastHit* hit) {
+    if (mCasts != nullptr) return mCasts->Reticle(from, to, radius, hit);
+    cScene* scene = state.mScene;
+    cWorldPhysics* world = scene != nullptr ? scene->GetWorldPhysics() : nullptr;
+    if (world == nullptr || gLibPhysics == nullptr || !gLibPhysics->IsSetUp()) return false;
+    cPhysicsObject* filter = world->GetObjectFactory()->GetQueryFilter(QUERY_CAMERAPLUSZOMBIES);
+    cPhysicsObject* skip = const_cast<cPhysicsObject*>(ignored);
+    cPhysicsObject* object = nullptr;
+    COORD3 point;
+    if (!WorldSphereSweepIgnoring(filter, from, to, radius, &skip, skip != nullptr ? 1 : 0, nullptr, &object, &point))
+        return false;
+    if (hit != nullptr) {
+        hit->mPoint = point;
+        hit->mNormal = COORD3(0.0f, 0.0f, 0.0f);
+        hit->mObject = object;
+        const float length = (to - from).Length();
+        hit->mFraction = length > 0.0f ? Dot(point - from, to - from) / (length * length) : 0.0f;
+    }
+    return true;
+}
+
 void FrustumCorners(const cCameraRecord& view, float aspect, COORD3 (&corners)[4]) {
     const float d = view.mNear;
     const float h = d * std::tan(view.GetEffectiveFieldOfView() * (PI / 180.0f));
@@ -391,10 +413,11 @@ float GetMainViewAspect() {
 void cCameraLogicEvaluator::Evaluate(cSceneBase* scene, float dt) {
     cScene* game = scene != nullptr ? scene->AsGameScene() : nullptr;
     cCinematicManager* cinematics = game != nullptr ? game->GetCinematicManager() : nullptr;
-    // An exclusive cinematic holds the view; the frame after it cuts. The cinematic camera writes the
-    // view once cinematics play camera tracks. neutral until cinematics
+    // An exclusive cinematic, or one with a camera track, holds the view with its camera; the frame after
+    // it cuts.
     if (cinematics != nullptr && cinematics->GetCurrentCinematic() != nullptr &&
-        cinematics->IsExclusiveCinematicPlaying()) {
+        (cinematics->IsExclusiveCinematicPlaying() || cinematics->IsCinematicCameraActive())) {
+        cinematics->ApplyCameraToView(&mView, false);
         mSnap = true;
         return;
     }

@@ -141,6 +141,10 @@ public:
     // Every hit of the transparency ray, nearest first, at most max.
     virtual int32_t Transparency(const COORD3& from, const COORD3& to, tCameraCastHit* hits, int32_t max) = 0;
     virtual bool Sphere(const COORD3& from, const COORD3& to, float radius, tCameraCastHit* hit) = 0;
+    // The reticle's sweep; a fake that draws no line between the two answers as for any sphere.
+    virtual bool Reticle(const COORD3& from, const COORD3& to, float radius, tCameraCastHit* hit) {
+        return Sphere(from, to, radius, hit);
+    }
 };
 
 // The four corners of the view's near plane for an aspect ratio: top left, top right, bottom left,
@@ -218,6 +222,9 @@ public:
     // The closest hit of a sphere swept through the world with the camera's filter.
     bool SweepSphere(tCameraLogicState& state, const COORD3& from, const COORD3& to, float radius,
                      tCameraCastHit* hit);
+    // The aiming reticle's sweep: the closest hit, zombies included, that is not the ignored body.
+    bool SweepReticle(tCameraLogicState& state, const COORD3& from, const COORD3& to, float radius,
+                      const cPhysicsObject* ignored, tCameraCastHit* hit);
     // Tests: the casts answered by a fake (null: the phantoms again).
     void SetCasts(cCameraLogicCasts* casts) { mCasts = casts; }
     // One blend step: the blend's time on, the view between the two by the blend's weight.

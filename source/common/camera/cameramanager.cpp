@@ -15,6 +15,7 @@
 #include "source/common/camera/camerafactory.h"
 #include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/camera/camerarecord.h"
+#include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
@@ -241,7 +242,10 @@ void cCameraManager::Update(cSceneBase* scene, float) {
         }
         *record = work;
         mActiveCamera = camera;
-        // The cinematic camera applies here once cinematics play camera tracks. neutral until cinematics
+        // A playing cinematic's camera track writes the record; the override cameras still win below.
+        cScene* gameScene = scene != nullptr ? scene->AsGameScene() : nullptr;
+        if (cCinematicManager* cinematics = gameScene != nullptr ? gameScene->GetCinematicManager() : nullptr)
+            cinematics->ApplyCameraToView(record, false);
         if (override) {
             camera->Evaluate(scene, this, *record, false);
             mActiveCamera = camera;

@@ -7,9 +7,11 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "library/renderlib/common/model.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 
@@ -112,6 +114,48 @@ void cCineFadeOutOfBlack::RegisterProperties() {
 }
 
 void cCineVignette::OnStart() { cCinematicManager::GetVignetteSettings() = mStart; }
+
+void cCineHideMeshEvent::Apply() {
+    cNPCActor* actor = FindCinematicNPC(mActor.GetText());
+    mFoundActor = tActorHandle::Of(actor);
+    mMeshIndex = NO_MESH;
+    if (actor == nullptr) {
+        if (!gFinal) dbLog("Error retrieving actor to hide mesh");
+        return;
+    }
+    cModel* model = actor->GetModel();
+    mMeshIndex = model != nullptr ? model->FindMeshIndex(mMesh.GetText()) : NO_MESH;
+    if (mMeshIndex < 0) {
+        mMeshIndex = NO_MESH;
+        if (!gFinal) dbLog("Error finding mesh");
+        return;
+    }
+    if (mShowMeshInstead)
+        model->ShowMesh(mMeshIndex);
+    else
+        model->HideMesh(mMeshIndex);
+}
+
+void cCineHideMeshEvent::Update(float) {
+    if (mMeshIndex != NO_MESH) return;
+    if (!gFinal) dbLog("Trying to find mesh again on actor\n");
+    Apply();
+}
+
+void cCineHideMeshEvent::OnEnd() {
+    auto* actor = static_cast<cHumanActor*>(mFoundActor.Get());
+    cModel* model = actor != nullptr ? actor->GetModel() : nullptr;
+    if (model != nullptr && mMeshIndex != NO_MESH) {
+        if (mShowMeshInstead)
+            model->HideMesh(mMeshIndex);
+        else
+            model->ShowMesh(mMeshIndex);
+    } else if (!gFinal) {
+        dbLog("No mesh matching mesh name on actor - not able to restore.");
+    }
+    mFoundActor.Clear();
+    mMeshIndex = NO_MESH;
+}
 
 #define GM_CINE_EVENT_CREATOR(cls) \
     cAssetFactoryObject* Create##cls() { return CreateAssetObject<cls>(); }

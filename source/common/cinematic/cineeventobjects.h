@@ -308,15 +308,16 @@ public:
     bool mLoop = false;
 };
 
+// Hides a mesh of an NPC's model (or shows it instead) while its window lasts, and reverses it after.
 class cCineHideMeshEvent : public cCineEvent {
 public:
     static constexpr int32_t NO_MESH = -1;
 
     GM_CINE_EVENT_PROPERTIES(cCineHideMeshEvent)
-    void OnEnd() override {
-        mFoundActor = nullptr;
-        mMeshIndex = NO_MESH;
-    }
+    void OnStart() override { Apply(); }
+    // Until the mesh is found, the whole lookup again each frame.
+    void Update(float fraction) override;
+    void OnEnd() override;
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -327,9 +328,12 @@ public:
 
     cStringName mActor;
     cStringName mMesh;
-    cGameActor* mFoundActor = nullptr;
+    tActorHandle mFoundActor;
     int32_t mMeshIndex = NO_MESH;
     bool mShowMeshInstead = false;
+
+private:
+    void Apply();
 };
 
 class cCineFog : public cCineEvent {

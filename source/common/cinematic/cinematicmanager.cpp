@@ -6,16 +6,26 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/renderlib/common/animbankmanager.h"
+#include "library/renderlib/common/boneremap.h"
 #include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/memorynanny.h"
+#include "platform/kernel/kernel.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetmanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/camera/camerarecord.h"
 #include "source/common/cinematic/cinematicevents.h"
 #include "source/common/cinematic/cinematicobjectmanager.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
@@ -29,6 +39,8 @@
 #include "source/common/render/lightingmanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/renderviewkinds.h"
+
+extern bool gDebugFreeCamera;
 
 namespace {
 
@@ -105,6 +117,11 @@ void cCinematicManager::Reset() {
     mActiveEvents.mCount = 0;
     mActiveEvents.mPreviousCount = 0;
     mTime = 0.0f;
+    mSpeed = 1.0f;
+    mFrameRate = DEFAULT_FRAME_RATE;
+    mClockOffset = 0.0f;
+    mKeepHeldItem = false;
+    mAudioSync.EndStream(false);
 }
 
 bool cCinematicManager::StartCinematic(int32_t playerId, const char* name) {
@@ -130,7 +147,12 @@ bool cCinematicManager::StartCinematic(int32_t playerId, const char* name) {
     mFollowAudio = true;
     mSkipFrames = 0;
     mClockOffset = 0.0f;
+    mFrameRate = DEFAULT_FRAME_RATE;
     mNamedZombieCount = 0;
+    mForceNight = false;
+    mUsesPlayerBank = false;
+    mUsesZombieBank = false;
+    for (cStringName& pending : mPendingSpawns) pending.Set("");
     mStartName.Set(name);
     LoadCinematic(playerId, name);
     CineLog("%s", TILDE_LINE);
@@ -183,6 +205,9 @@ void cCinematicManager::LoadCinematic(int32_t playerId, const char* name) {
     mActiveEvents.mCount = 0;
     mActiveEvents.mPreviousCount = 0;
     mPlaybackBegun = false;
+    mStartStamp = kernel::ReadPerformanceCounter();
+    // The cinematic's own archive is mounted before its events prepare their tracks.
+    LoadCinematicAnimations(name);
     // The load is whole at once: every event has its load step now.
     for (int32_t i = 0; i < mCurrent->GetEventCount(); ++i) mCurrent->GetEvent(i)->OnLevelLoaded();
     mLevelLoaded = true;
@@ -218,6 +243,7 @@ void cCinematicManager::BeginExclusivePlayback() {
     mCurrent->ResetTime();
     mCurrent->mPreviousTime = 0.0f;
     mLoadState = 0;
+    mStartStamp = kernel::ReadPerformanceCounter();
     PrepareEvents();
     mPlaybackBegun = true;
 }
@@ -281,18 +307,92 @@ bool cCinematicManager::IsCinematicPlaying(const char* name) const {
 }
 
 void cCinematicManager::SetTime(float seconds) {
+    if (mCurrent == nullptr || !std::isfinite(seconds)) return;
     mTime = seconds;
-    if (mCurrent != nullptr) mCurrent->mCurrentTime = seconds;
+    mCurrent->mCurrentTime = seconds;
+    mCurrent->mPreviousTime = seconds;
+    mPausedTime = seconds;
+    // The counter clock (elapsed since the stamp, plus the offset) reads the time from now on.
+    mStartStamp =
+        kernel::ReadPerformanceCounter() - static_cast<int64_t>(static_cast<double>(seconds - mClockOffset) *
+                                                                static_cast<double>(kernel::GetPerformanceFrequency()));
+    SetTrackTimes(seconds);
 }
 
 void cCinematicManager::SetPaused(bool paused) {
     if (paused) {
         mPausedTime = mCurrent != nullptr ? mCurrent->mCurrentTime : 0.0f;
+        mAudioSync.Pause();
+        PauseTracks(true);
     } else {
         if (!mPaused) return;
+        mAudioSync.Resume();
+        PauseTracks(false);
         SetTime(mPausedTime);
     }
     mPaused = paused;
+}
+
+void cCinematicManager::PauseTracks(bool paused) {
+    for (int32_t i = 0; i < mBindingCount; ++i) {
+        mBindings[i].mTrack.mPaused = paused;
+        // A held stored pose is not advanced by its actor either.
+        if (cGameActor* actor = mBindings[i].mActor.Get()) actor->mStoredPoseHeld = paused;
+    }
+    mCamera.mPaused = paused;
+    mStage.mPaused = paused;
+}
+
+double cCinematicManager::CounterSeconds(int64_t from) const {
+    const int64_t frequency = kernel::GetPerformanceFrequency();
+    return frequency > 0 ? static_cast<double>(kernel::ReadPerformanceCounter() - from) / static_cast<double>(frequency)
+                         : 0.0;
+}
+
+bool cCinematicManager::StepClock(float dt) {
+    const bool speedSet = mSpeed < 0.99f || mSpeed > 1.01f;
+    const bool stepValid = std::isfinite(dt) && dt > 0.0f;
+    // A correction that succeeded re-bases the stamp so that the counter clock reads its result at the
+    // moment the stream's time was sampled.
+    auto follow = [this]() {
+        if (!mFollowAudio || !mAudioSync.IsAudioStreamActive()) return;
+        const float corrected = mAudioSync.Correct(tCineAudioSyncParams::ForTime(mTime));
+        if (corrected < 0.0f) return;
+        mStartStamp = mAudioSync.GetTracker().GetSampleCounter() -
+                      static_cast<int64_t>(static_cast<double>(corrected - mClockOffset) *
+                                           static_cast<double>(kernel::GetPerformanceFrequency()));
+        mTime = corrected;
+    };
+    if (!mCurrent->mExclusive) {
+        if (stepValid) mTime += (speedSet ? mSpeed : 1.0f) * dt;
+        if (mFollowAudio && mAudioSync.IsAudioStreamActive()) {
+            mTime = static_cast<float>(CounterSeconds(mStartStamp)) + mClockOffset;
+            follow();
+        }
+        return true;
+    }
+    if (mSkipFrames > 0) {
+        // N animation frames at the last bound animation's rate, once; the stream is not followed again.
+        const float rate = mFrameRate > 0.0f ? mFrameRate : DEFAULT_FRAME_RATE;
+        mClockOffset += static_cast<float>(mSkipFrames) / rate;
+        mSkipFrames = 0;
+        mFollowAudio = false;
+        return false;
+    }
+    if (speedSet) {
+        if (stepValid) mTime += mSpeed * dt;
+        return true;
+    }
+    mTime = static_cast<float>(CounterSeconds(mStartStamp)) + mClockOffset;
+    follow();
+    // Once the camera shows the cinematic, the time lies on a whole animation frame (the next one up).
+    if (mCamera.mApplied && mFrameRate > 0.0f) mTime = std::ceil(mFrameRate * mTime - 1e-4f) / mFrameRate;
+    return true;
+}
+
+void cCinematicManager::StartAudioStream(int32_t request, uint32_t flags) {
+    if (mCurrent == nullptr) return;
+    mAudioSync.StartAudioStream(request, flags, mCurrent->mExclusive);
 }
 
 void tCineActiveEventList::Collect(cCineEvent* const* events, int32_t count, float previous, float current) {
@@ -391,9 +491,12 @@ void cCinematicManager::Update(float dt) {
     if (mCurrent == nullptr || mPaused) return;
     // An exclusive cinematic's time waits for the world to stream in (START CINEMATIC's last step).
     if (!mPlaybackBegun) return;
-    if (std::isfinite(dt) && dt > 0.0f) mTime += dt;
+    if (!StepClock(dt)) return;
     mCurrent->AdvanceTime(mTime);
+    SetTrackTimes(mTime);
     CollectEvents(!(mSkipping && !mCurrent->mExclusive));
+    if (mCurrent == nullptr) return;
+    ApplyStageTransform();
     if (mCurrent->mCurrentTime < mCurrent->mDuration) {
         if (!mCurrent->mExclusive) return;
         if (!gConfig.skip_easyvardo_cinematics) {
@@ -443,6 +546,10 @@ void cCinematicManager::EndCinematic() {
     cCinematic* ended = mCurrent;
     mCurrent = nullptr;
     mActiveEvents.EndAll(ended->GetEvents());
+    mAudioSync.EndStream(mSkipping);
+    ReleaseBindings();
+    UnloadCinematicAnimations(exclusive);
+    mKeepHeldItem = false;
     mStageTransform = MATRIX44{};
     mObjectManager->Clear();
     // A lighting event's take-over ends with the cinematic whatever its kind.
@@ -502,16 +609,19 @@ COORD3 cCinematicManager::GetStreamingPosition() const {
 void cCinematicManager::RegisterNamedZombie(cZombieInfo* zombie, uint32_t nameHash) {
     for (int32_t i = 0; i < mNamedZombieCount; ++i)
         if (mNamedZombies[i].mNameHash == nameHash) return;
-    // A full table gives its last entry to the newest zombie.
-    const int32_t slot = mNamedZombieCount < MAX_NAMED_ZOMBIES ? mNamedZombieCount++ : MAX_NAMED_ZOMBIES - 1;
-    mNamedZombies[slot].mZombie = zombie;
-    mNamedZombies[slot].mNameHash = nameHash;
+    // A full table keeps its fourteen: overwriting one would lose a zombie a later event names.
+    if (mNamedZombieCount >= MAX_NAMED_ZOMBIES) {
+        CineLog("[CINEMATIC] No room for a fifteenth named zombie; it is not kept\n");
+        return;
+    }
+    mNamedZombies[mNamedZombieCount].mZombie = tZombieHandle::Of(zombie);
+    mNamedZombies[mNamedZombieCount].mNameHash = nameHash;
+    ++mNamedZombieCount;
 }
 
 cZombieInfo* cCinematicManager::FindNamedZombie(uint32_t nameHash) const {
     for (int32_t i = 0; i < mNamedZombieCount; ++i)
-        if (mNamedZombies[i].mNameHash == nameHash && mNamedZombies[i].mZombie != nullptr)
-            return mNamedZombies[i].mZombie;
+        if (mNamedZombies[i].mNameHash == nameHash) return mNamedZombies[i].mZombie.Get();
     return nullptr;
 }
 
@@ -534,3 +644,379 @@ void cCinematicManager::GiveBackLighting() {
 void cCinematicManager::Render(int32_t) { TraceServiceCall("cCinematicManager::Render"); }
 
 void cCinematicManager::PostRender(int32_t) { TraceServiceCall("cCinematicManager::PostRender"); }
+
+// ---- Tracks ----
+
+void cCinematicManager::SetTrackSkeleton(int32_t row, const cModel* skeleton) {
+    if (row >= 0 && row < cAssetManager::NUM_SKELETON_ROWS) mTrackSkeletons[row] = skeleton;
+}
+
+const cModel* cCinematicManager::GetTrackSkeleton(int32_t row) const {
+    if (row < 0 || row >= cAssetManager::NUM_SKELETON_ROWS) return nullptr;
+    if (mTrackSkeletons[row] != nullptr) return mTrackSkeletons[row];
+    cAssetManager* assets = cAssetManager::Instance();
+    return assets != nullptr ? assets->GetSharedModelVariant(row, cAssetManager::PART_FULL_BODY) : nullptr;
+}
+
+cAnimBankManager* cCinematicManager::GetAnimBanks() const {
+    return mBanks != nullptr ? mBanks : static_cast<cAnimBankManager*>(cAssetManager::Instance());
+}
+
+cZombieManager* cCinematicManager::GetZombies() const {
+    return mZombies != nullptr ? mZombies : mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+}
+
+bool cCinematicManager::IsBankRowResident(int32_t row) const {
+    const cModel* skeleton = GetTrackSkeleton(row);
+    return skeleton != nullptr && skeleton->GetNumNodes() > 0;
+}
+
+bool cCinematicManager::FindTrackAnimation(const char* trackName, tAnimation* out) const {
+    const cAnimBankManager* banks = GetAnimBanks();
+    if (banks == nullptr || trackName == nullptr) return false;
+    char name[160];
+    if (std::snprintf(name, sizeof(name), "%s.anm", trackName) >= static_cast<int>(sizeof(name))) return false;
+    const uint32_t hash = HashName(name);
+    // The channels in the order every lookup of any bank takes.
+    for (int32_t channel : {0, 1, 4, 3, 2}) {
+        const tAnimBankEntry* entry = banks->FindAnimationEntryInBank(channel, hash);
+        if (entry != nullptr && tAnimation::Read(entry->mData, entry->mSize, out)) return true;
+    }
+    return false;
+}
+
+const char* cCinematicManager::SubstituteRole(const char* role) const {
+    const bool substituted = mSubstituteFrom.GetText()[0] != '\0' && std::strcmp(role, mSubstituteFrom.GetText()) == 0;
+    return substituted ? mSubstituteTo.GetText() : role;
+}
+
+tCineTrackBinding* cCinematicManager::AddBinding() {
+    if (mBindingCount >= MAX_TRACK_BINDINGS) {
+        CineLog("[CINEMATIC] All %d track bindings are taken; the track is not bound\n", MAX_TRACK_BINDINGS);
+        return nullptr;
+    }
+    tCineTrackBinding& binding = mBindings[mBindingCount++];
+    binding.mUsed = true;
+    return &binding;
+}
+
+bool cCinematicManager::CreateTrackController(cCineTrack& track, const char* trackName, int32_t bankRow, float start,
+                                              bool loop) {
+    tAnimation animation;
+    const bool found = FindTrackAnimation(trackName, &animation);
+    if (!found) CineLog("[CINEMATIC] Track %s has no animation in any bank\n", trackName);
+    if (!track.Create(GetTrackSkeleton(bankRow), bankRow == CINE_BANK_CAMERA, found ? &animation : nullptr, start,
+                      loop))
+        return false;
+    mFrameRate = track.HasAnimation() && track.GetFrameRate() > 0.0f ? track.GetFrameRate() : DEFAULT_FRAME_RATE;
+    return true;
+}
+
+void cCinematicManager::PreloadTrack(const char* trackName) {
+    if (trackName == nullptr || trackName[0] == '\0') return;
+    const char* role = SubstituteRole(GetTrackRole(trackName));
+    cAssetManager* assets = cAssetManager::Instance();
+    switch (ClassifyTrackName(role)) {
+        case CINE_TRACK_PLAYER:
+            if (!IsBankRowResident(CINE_BANK_PLAYER) && assets != nullptr)
+                assets->LoadBodyPartBanks(CINE_BANK_PLAYER, false);
+            mUsesPlayerBank = true;
+            break;
+        case CINE_TRACK_NPC: {
+            cActorManager* actors = mScene != nullptr ? mScene->GetActorManager() : nullptr;
+            if (actors != nullptr && actors->FindNPCByName(role, false) == nullptr) {
+                cAIManager* ai = AIOf(mScene);
+                if (cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr) {
+                    cSpawnNPCBroadcastEvent spawn(role, COORD3(0.0f, 0.0f, 0.0f), 0.0f, 14);
+                    broadcasts->Broadcast(spawn, __FILE__, __LINE__);
+                }
+            }
+            for (cStringName& pending : mPendingSpawns)
+                if (pending.GetText()[0] == '\0') {
+                    pending.Set(role);
+                    break;
+                }
+            break;
+        }
+        case CINE_TRACK_ZOMBIE:
+            if (!IsBankRowResident(CINE_BANK_ZOMBIE) && assets != nullptr)
+                assets->LoadBodyPartBanks(CINE_BANK_ZOMBIE, false);
+            mUsesZombieBank = true;
+            break;
+        case CINE_TRACK_CAMERA: {
+            BindCameraTrack(trackName, 0.0f, false);
+            mCamera.mStageTransform = mStageTransform;
+            // The world streams around the camera's first position.
+            cGame* game = cGame::Instance();
+            cRenderView* view = game != nullptr && mScene != nullptr ? game->GetViewport(14) : nullptr;
+            if (view != nullptr && mCamera.ApplyToCamera(&view->GetCamera(), true, gDebugFreeCamera))
+                SetCameraStartPosition(view->GetCamera().mPosition);
+            break;
+        }
+        default: break;
+    }
+}
+
+void cCinematicManager::BindTrack(const char* trackName, bool loop) {
+    if (trackName == nullptr || trackName[0] == '\0') return;
+    const char* role = SubstituteRole(GetTrackRole(trackName));
+    const int32_t kind = ClassifyTrackName(role);
+    switch (kind) {
+        case CINE_TRACK_PLAYER:
+        case CINE_TRACK_NPC: BindActorTrack(trackName, kind, role, loop); break;
+        case CINE_TRACK_CAMERA: BindCameraTrack(trackName, 0.0f, loop); break;
+        case CINE_TRACK_PROP:
+            // The prop rig's row GetPropTrackRow(trackName) takes the animation once the rig is built.
+            CineLog("[CINEMATIC] Prop track %s (row %d) waits for the prop rig\n", trackName,
+                    GetPropTrackRow(trackName));
+            break;
+        case CINE_TRACK_SOLDIER: {
+            // The zombie is made only when its bank is resident and a binding is free, so no soldier is
+            // left outside every binding.
+            if (!IsBankRowResident(CINE_BANK_ZOMBIE) || mBindingCount >= MAX_TRACK_BINDINGS) break;
+            cZombieManager* zombies = GetZombies();
+            if (zombies == nullptr) break;
+            cCreateZombieBroadcastEvent request;
+            request.SetAt(mStageTransform.GetTranslation(), 0.0f, 27, 0, 0, 0, 0);
+            BindZombieTrack(zombies->CreateZombie(request), trackName, false);
+            break;
+        }
+        case CINE_TRACK_STAGE: {
+            tCineTrackBinding* binding = AddBinding();
+            if (binding == nullptr) break;
+            CreateTrackController(mStage.mTrack, trackName, CINE_BANK_STAGE, 0.0f, false);
+            mStage.mStageTransform = mStageTransform;
+            break;
+        }
+        default: break;
+    }
+}
+
+void cCinematicManager::BindActorTrack(const char* trackName, int32_t kind, const char* role, bool loop) {
+    cActorManager* actors = mScene != nullptr ? mScene->GetActorManager() : nullptr;
+    if (actors == nullptr) return;
+    cHumanActor* actor = nullptr;
+    float scale = 1.0f;
+    if (kind == CINE_TRACK_PLAYER) {
+        if (mPlayerIndex < 0 || mPlayerIndex > 3) return;
+        actor = actors->GetPlayer(mPlayerIndex);
+    } else {
+        cNPCActor* npc = actors->FindNPCByName(role, false);
+        actor = npc;
+        // The NPC found is the substituted character when the substitution applies: its definition
+        // scales the track (1 without one).
+        const cNPCItem* definition = npc != nullptr ? npc->GetCharacterDefinition() : nullptr;
+        if (definition != nullptr) scale = definition->mCinematicScale;
+    }
+    if (actor == nullptr) return;
+    const int32_t bankRow = GetActorTrackBankRow(actor->mActorKind);
+    if (bankRow < 0 || !IsBankRowResident(bankRow)) return;
+    // Without a free binding the actor is not put under the track: the end releases bound targets only.
+    tCineTrackBinding* binding = AddBinding();
+    if (binding == nullptr) return;
+    if (!CreateTrackController(binding->mTrack, trackName, bankRow, 0.0f, loop)) return;
+    binding->mActor = tActorHandle::Of(actor);
+    binding->mRemoveActorAtEnd = kind == CINE_TRACK_NPC ? 1 : 0;
+    const cModel* skeleton = GetTrackSkeleton(bankRow);
+    if (actor->GetModel() != nullptr && skeleton != nullptr) {
+        binding->mRemap = new (MAP_CINEMATIC, 0, MEM_PERM) cBoneRemap;
+        if (binding->mRemap != nullptr) binding->mRemap->AllocateAndMatchByName(*skeleton, *actor->GetModel());
+    }
+    // The actor's stored pose: the track's poser leads it, advanced on the cinematic clock.
+    actor->mStoredPoser = binding->mTrack.GetPoser();
+    actor->mStoredPoseRemap = binding->mRemap;
+    actor->mStoredPoseScale = COORD3(scale, scale, scale);
+    actor->mStoredPoseHeld = false;
+    actor->mStoredRootMatrix = mStageTransform;
+    actor->mUseStoredPose = true;
+}
+
+void cCinematicManager::BindCameraTrack(const char* trackName, float start, bool loop) {
+    tCineTrackBinding* binding = nullptr;
+    // The camera's track is one: a second bind replaces it in its binding.
+    if (!mCamera.mTrack.IsCreated()) {
+        binding = AddBinding();
+        if (binding == nullptr) return;
+    }
+    CreateTrackController(mCamera.mTrack, trackName, CINE_BANK_CAMERA, start, loop);
+    mCamera.mRelativeCamera = mCurrent != nullptr && mCurrent->mRelativeCamera;
+    mCamera.mPoseValid = false;
+    mCamera.mPaused = false;
+    mCamera.mStageTransform = mStageTransform;
+    if (mCamera.mTrack.IsCreated()) {
+        mCamera.mTrack.SetTime(start);
+        mCamera.ComputePose();
+    }
+}
+
+cZombieInfo* cCinematicManager::BindZombieTrack(cZombieInfo* zombie, const char* trackName, bool loop) {
+    if (zombie == nullptr) return nullptr;
+    tCineTrackBinding* binding = AddBinding();
+    if (binding == nullptr) return zombie;
+    CreateTrackController(binding->mTrack, trackName, CINE_BANK_ZOMBIE, 0.0f, loop);
+    binding->mZombie = tZombieHandle::Of(zombie);
+    return zombie;
+}
+
+cZombieInfo* cCinematicManager::SpawnZombieTrack(const char* trackName, int32_t bodyType) {
+    return SpawnSpecificZombieTrack(trackName, bodyType, 0, 0);
+}
+
+cZombieInfo* cCinematicManager::SpawnSpecificZombieTrack(const char* trackName, int32_t bodyType,
+                                                         int32_t shaderVariation, int64_t zombieNumber) {
+    if (!IsBankRowResident(CINE_BANK_ZOMBIE) || mBindingCount >= MAX_TRACK_BINDINGS) return nullptr;
+    cZombieManager* zombies = GetZombies();
+    if (zombies == nullptr) return nullptr;
+    cCreateZombieBroadcastEvent request;
+    request.SetAt(mStageTransform.GetTranslation(), 0.0f, bodyType, shaderVariation,
+                  static_cast<uint64_t>(zombieNumber), 0, 0);
+    return BindZombieTrack(zombies->CreateZombie(request), trackName, false);
+}
+
+void cCinematicManager::SetTrackTimes(float seconds) {
+    for (int32_t i = 0; i < mBindingCount; ++i) mBindings[i].mTrack.SetTime(seconds);
+    if (!mCamera.mPaused) mCamera.mTrack.SetTime(seconds);
+    if (!mStage.mPaused) mStage.mTrack.SetTime(seconds);
+}
+
+void cCinematicManager::ApplyStageTransform() {
+    for (int32_t i = 0; i < mBindingCount; ++i) {
+        tCineTrackBinding& binding = mBindings[i];
+        // A target gone since the bind is skipped.
+        if (cGameActor* actor = binding.mActor.Get()) actor->mStoredRootMatrix = mStageTransform;
+    }
+    mCamera.mStageTransform = mStageTransform;
+}
+
+void cCinematicManager::ReleaseBindings() {
+    cAIManager* ai = AIOf(mScene);
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    cZombieManager* zombies = GetZombies();
+    for (int32_t i = 0; i < mBindingCount; ++i) {
+        tCineTrackBinding& binding = mBindings[i];
+        if (cGameActor* actor = binding.mActor.Get()) {
+            // The actor leaves cinematic control: the poser and remap it was given go with the binding.
+            actor->mUseStoredPose = false;
+            actor->mStoredPoser = nullptr;
+            actor->mStoredPoseRemap = nullptr;
+            actor->mStoredPoseScale = COORD3(1.0f, 1.0f, 1.0f);
+            if (binding.mRemoveActorAtEnd != 0 && broadcasts != nullptr) {
+                cDestroyNPCBroadcastEvent destroy;
+                destroy.mAction = 0;
+                destroy.AddNPC(actor);
+                broadcasts->Broadcast(destroy, __FILE__, __LINE__);
+            }
+        }
+        if (cZombieInfo* zombie = binding.mZombie.Get())
+            if (zombies != nullptr) zombies->RequestDestroyZombie(zombie->GetZombieIndex(), 2);
+        binding.mTrack.Release();
+        delete binding.mRemap;
+        binding.mRemap = nullptr;
+        binding.mActor.Clear();
+        binding.mZombie.Clear();
+        binding.mRemoveActorAtEnd = 0;
+        binding.mUsed = false;
+    }
+    mBindingCount = 0;
+    mCamera.Reset();
+    mStage.Reset();
+    mFrameRate = DEFAULT_FRAME_RATE;
+}
+
+void cCinematicManager::ComputeCameraPose() {
+    if (mCurrent == nullptr || !mCamera.mTrack.IsCreated()) return;
+    mCamera.ComputePose();
+}
+
+bool cCinematicManager::IsCinematicCameraActive() const {
+    return mCurrent != nullptr && mPlaybackBegun && (mCurrent->mExclusive || mCamera.mTrack.IsCreated());
+}
+
+bool cCinematicManager::ApplyCameraToView(cCameraRecord* view, bool update) {
+    if (!IsCinematicCameraActive()) return false;
+    return mCamera.ApplyToCamera(view, update, gDebugFreeCamera);
+}
+
+// ---- The animation archive ----
+
+namespace {
+
+// A bank in place of the one in a given slot, whatever their sizes.
+bool LoadBankIntoSlot(cAnimBankManager& banks, const char* path, int32_t group, int32_t slot) {
+    cAnimBankSlot* target = banks.GetSlot(group, slot);
+    if (target == nullptr) return false;
+    banks.UnloadBank(group, slot);
+    int32_t out = -1;
+    return banks.Load(path, group, 0, 0, 0, &out, nullptr, 0, target);
+}
+
+}  // namespace
+
+void cCinematicManager::LoadCinematicAnimations(const char* name) {
+    if (name == nullptr || name[0] == '\0' || std::strcmp(name, "movie_placeholder") == 0) return;
+    char cameras[160];
+    std::snprintf(cameras, sizeof(cameras), "%s~cameras", name);
+    tAnimation resident;
+    if (FindTrackAnimation(cameras, &resident)) return;
+    cAnimBankManager* banks = GetAnimBanks();
+    if (banks == nullptr) return;
+    const char* tilde = std::strchr(name, '~');
+    const int32_t length =
+        tilde != nullptr ? static_cast<int32_t>(tilde - name) : static_cast<int32_t>(std::strlen(name));
+    char path[192];
+    std::snprintf(path, sizeof(path), "data/anim/cinematic/%.*s.big", length, name);
+    const bool exclusive = mCurrent != nullptr && mCurrent->mExclusive;
+    int32_t slot = -1;
+    int32_t kind = ARCHIVE_NONE;
+    if (exclusive) {
+        slot = banks->FindBank(cAssetManager::BANK_GROUP_DEFAULT, "data/anim/default.big");
+        kind = ARCHIVE_DEFAULT;
+        if (slot < 0) {
+            slot = banks->FindBank(cAssetManager::BANK_GROUP_DEFAULT, "data/anim/battle/poker.big");
+            kind = ARCHIVE_POKER;
+        }
+        if (slot < 0) return;
+    }
+    cAnimBankSlot* cinematicSlot = banks->GetSlot(cAssetManager::BANK_GROUP_CINEMATIC, NON_EXCLUSIVE_ARCHIVE_SLOT);
+    if (!exclusive && cinematicSlot == nullptr) {
+        // Loading by budget would put it over the permanent cinematic bank.
+        CineLog("[CINEMATIC] No cinematic bank slot %d for %s; it is not mounted\n", NON_EXCLUSIVE_ARCHIVE_SLOT, path);
+        return;
+    }
+    // The archive is a level's worth of memory outside the budgets: their checks stand aside meanwhile.
+    mBudgetChecksWereOff = !cMemoryNanny::IsEnabled();
+    cMemoryNanny::SetEnabled(false);
+    bool loaded = false;
+    if (exclusive) {
+        loaded = LoadBankIntoSlot(*banks, path, cAssetManager::BANK_GROUP_DEFAULT, slot);
+        mAnimArchive = slot;
+        mAnimArchiveKind = kind;
+        // In a network game the p2p client's data transfer is held while it is mounted; there is no
+        // network game until the network transport is built.
+    } else {
+        banks->UnloadBank(cAssetManager::BANK_GROUP_CINEMATIC, NON_EXCLUSIVE_ARCHIVE_SLOT);
+        int32_t out = -1;
+        loaded = banks->Load(path, cAssetManager::BANK_GROUP_CINEMATIC, 0, 0, 0, &out, nullptr, 0, cinematicSlot);
+    }
+    mArchiveLoaded = true;
+    CineLog("[CINEMATIC] Animation archive %s %s\n", path, loaded ? "mounted" : "could not be mounted");
+}
+
+void cCinematicManager::UnloadCinematicAnimations(bool exclusive) {
+    if (!mArchiveLoaded) return;
+    mArchiveLoaded = false;
+    cAnimBankManager* banks = GetAnimBanks();
+    if (banks != nullptr) {
+        if (!exclusive || mAnimArchive < 0) {
+            banks->UnloadBank(cAssetManager::BANK_GROUP_CINEMATIC, NON_EXCLUSIVE_ARCHIVE_SLOT);
+        } else {
+            const char* path =
+                mAnimArchiveKind == ARCHIVE_POKER ? "data/anim/battle/poker.big" : "data/anim/default.big";
+            const bool back = LoadBankIntoSlot(*banks, path, cAssetManager::BANK_GROUP_DEFAULT, mAnimArchive);
+            CineLog("[CINEMATIC] Animation archive %s %s\n", path, back ? "given back" : "could not be given back");
+        }
+    }
+    mAnimArchive = -1;
+    mAnimArchiveKind = ARCHIVE_NONE;
+    if (!mBudgetChecksWereOff) cMemoryNanny::SetEnabled(true);
+}

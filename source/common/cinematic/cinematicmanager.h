@@ -8,14 +8,21 @@
 
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/cinematic/cineaudiosync.h"
 #include "source/common/cinematic/cinematic.h"
+#include "source/common/cinematic/cinematictracks.h"
 
+class cAnimBankManager;
 class cCameraDirector;
+class cCameraRecord;
+class cGameActor;
+class cModel;
 class cCineEvent;
 class cCinematicObjectManager;
 class cLightingManager;
 class cScene;
 class cZombieInfo;
+class cZombieManager;
 
 // The screen vignette the cinematics move: how hard it falls off, how far out it starts and its colour.
 struct tVignetteSettings {
@@ -52,6 +59,14 @@ class cCinematicManager {
 public:
     static constexpr int32_t NO_PLAYER = 4;
     static constexpr int32_t MAX_NAMED_ZOMBIES = 14;
+    static constexpr int32_t MAX_TRACK_BINDINGS = 25;
+    static constexpr int32_t MAX_PENDING_SPAWNS = 15;
+    static constexpr float DEFAULT_FRAME_RATE = 30.0f;
+    // The archive kinds an exclusive cinematic's animation archive takes the slot of.
+    static constexpr int32_t ARCHIVE_NONE = 0;
+    static constexpr int32_t ARCHIVE_DEFAULT = 1;
+    static constexpr int32_t ARCHIVE_POKER = 2;
+    static constexpr int32_t NON_EXCLUSIVE_ARCHIVE_SLOT = 7;
     // The time a skipped cinematic is moved to, beyond every event's window.
     static constexpr float SKIP_TIME = 2147483648.0f;
 
@@ -111,7 +126,67 @@ public:
     void Update(float dt);
     // The manager's own clock, stepped by the game's frame step.
     void Advance(float seconds);
+    // The cinematic, every bound track, the camera and the stage to that time; the counter clock reads
+    // it from now on.
     void SetTime(float seconds);
+    // The frame-skip request: the next exclusive update moves the clock by that many animation frames
+    // once, and the clock stops following the audio stream.
+    void RequestFrameSkip(int32_t frames) {
+        if (frames > 0) mSkipFrames = frames;
+    }
+    void SetSpeed(float speed) { mSpeed = speed; }
+    float GetSpeed() const { return mSpeed; }
+    float GetFrameRate() const { return mFrameRate; }
+    bool IsFollowingAudio() const { return mFollowAudio; }
+    cCineAudioSync& GetAudioSync() { return mAudioSync; }
+    // The synchronised stream of the current cinematic (the audio cine event's).
+    void StartAudioStream(int32_t request, uint32_t flags);
+
+    // ---- Tracks ----
+    // The preparation of a track's target before playback (banks requested, missing NPCs spawned, the
+    // camera placed at its first pose).
+    void PreloadTrack(const char* trackName);
+    // Binds the track to its target; silently nothing for a role of no kind, a missing actor or a bank
+    // that is not resident.
+    void BindTrack(const char* trackName, bool loop);
+    // A zombie of the player's zombie pool (or of a given kind) that plays the track; null when none.
+    cZombieInfo* SpawnZombieTrack(const char* trackName, int32_t bodyType);
+    cZombieInfo* SpawnSpecificZombieTrack(const char* trackName, int32_t bodyType, int32_t shaderVariation,
+                                          int64_t zombieNumber);
+    int32_t GetBindingCount() const { return mBindingCount; }
+    const tCineTrackBinding& GetBinding(int32_t index) const { return mBindings[index]; }
+    // The ends of every binding (actors leave cinematic control, zombies are removed, NPCs destroyed),
+    // then the players go.
+    void ReleaseBindings();
+    // The stage transform into every bound actor, bound zombie, the prop rig and the camera.
+    void ApplyStageTransform();
+    cCinematicCamera& GetCinematicCamera() { return mCamera; }
+    const cCinematicCamera& GetCinematicCamera() const { return mCamera; }
+    cCinematicStage& GetCinematicStage() { return mStage; }
+    // The camera pose once per rendered frame (the game's render pass).
+    void ComputeCameraPose();
+    // True while the cinematic camera owns the views: a cinematic is current and is exclusive or has
+    // a camera track.
+    bool IsCinematicCameraActive() const;
+    // The camera track into a view; false when it wrote nothing.
+    bool ApplyCameraToView(cCameraRecord* view, bool update);
+    // The animation archive of a cinematic, mounted for its length.
+    void LoadCinematicAnimations(const char* name);
+    void UnloadCinematicAnimations(bool exclusive);
+    int32_t GetAnimArchiveSlot() const { return mAnimArchive; }
+    int32_t GetAnimArchiveKind() const { return mAnimArchiveKind; }
+    const char* GetPendingSpawn(int32_t index) const { return mPendingSpawns[index].GetText(); }
+    bool UsesPlayerBank() const { return mUsesPlayerBank; }
+    bool UsesZombieBank() const { return mUsesZombieBank; }
+    // The banks and skeletons the tracks use: the asset manager's unless set (tests).
+    void SetAnimBanks(cAnimBankManager* banks) { mBanks = banks; }
+    // The zombie manager the zombie tracks are made by: the scene's unless set (tests).
+    void SetZombieManager(cZombieManager* zombies) { mZombies = zombies; }
+    void SetTrackSkeleton(int32_t row, const cModel* skeleton);
+    bool GetKeepHeldItem() const { return mKeepHeldItem; }
+    void SetKeepHeldItem(bool keep) { mKeepHeldItem = keep; }
+    bool GetForceNight() const { return mCurrent != nullptr && mForceNight; }
+    void SetForceNight() { mForceNight = true; }
     void Render(int32_t viewKind);
     void PostRender(int32_t viewKind);
     void SetPaused(bool paused);
@@ -163,9 +238,30 @@ public:
 
 private:
     struct tNamedZombie {
-        cZombieInfo* mZombie = nullptr;
+        tZombieHandle mZombie;
         uint32_t mNameHash = 0;
     };
+
+    // The clock of algorithm 1; false when this frame's update stops after it (a frame skip).
+    bool StepClock(float dt);
+    void SetTrackTimes(float seconds);
+    // The paused flag of every bound track, the camera and the stage.
+    void PauseTracks(bool paused);
+    void PoseTracks();
+    double CounterSeconds(int64_t from) const;
+    const cModel* GetTrackSkeleton(int32_t row) const;
+    cAnimBankManager* GetAnimBanks() const;
+    cZombieManager* GetZombies() const;
+    // The animation of the track name (with ".anm") in any resident bank; false when none.
+    bool FindTrackAnimation(const char* trackName, tAnimation* out) const;
+    bool IsBankRowResident(int32_t row) const;
+    tCineTrackBinding* AddBinding();
+    bool CreateTrackController(cCineTrack& track, const char* trackName, int32_t bankRow, float start, bool loop);
+    void BindActorTrack(const char* trackName, int32_t kind, const char* role, bool loop);
+    void BindCameraTrack(const char* trackName, float start, bool loop);
+    cZombieInfo* BindZombieTrack(cZombieInfo* zombie, const char* trackName, bool loop);
+    // The role, or the substitution pair's second name when the role is its first (case-sensitive).
+    const char* SubstituteRole(const char* role) const;
 
     void LoadCinematic(int32_t playerId, const char* name);
     void SignalCinematicStart();
@@ -192,6 +288,25 @@ private:
     cStringName mCurrentName;
     cStringName mStartName;
     float mPlayedFraction = 1.0f;
+    int64_t mStartStamp = 0;
+    float mSpeed = 1.0f;
+    float mFrameRate = DEFAULT_FRAME_RATE;
+    cCineAudioSync mAudioSync;
+    tCineTrackBinding mBindings[MAX_TRACK_BINDINGS];
+    int32_t mBindingCount = 0;
+    cCinematicCamera mCamera;
+    cCinematicStage mStage;
+    bool mUsesPlayerBank = false;
+    bool mUsesZombieBank = false;
+    cStringName mPendingSpawns[MAX_PENDING_SPAWNS];
+    int32_t mAnimArchive = -1;
+    int32_t mAnimArchiveKind = ARCHIVE_NONE;
+    bool mArchiveLoaded = false;
+    bool mBudgetChecksWereOff = false;
+    bool mKeepHeldItem = false;
+    cAnimBankManager* mBanks = nullptr;
+    cZombieManager* mZombies = nullptr;
+    const cModel* mTrackSkeletons[17] = {};
     float mTime = 0.0f;
     float mPausedTime = 0.0f;
     bool mFollowAudio = true;

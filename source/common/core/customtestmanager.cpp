@@ -19,22 +19,22 @@
 #include "library/systemlib/common/timer.h"
 #include "platform/shell/shell.h"
 #include "source/common/ai/aimanager.h"
-#include "source/common/ai/handlersupport.h"
-#include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/avmanager/sequencer.h"
-#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
-#include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
+#include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/environmentmanager/microgame.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/smallrecords.h"
+#include "source/common/ai/handlerservices.h"
+#include "source/common/ai/handlersupport.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/interface/playertargetfinder.h"
@@ -44,45 +44,48 @@
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+#include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
+#include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/pathfinding/navmesh.h"
 #include "source/common/ai/physics/zombieragdoll.h"
-#include "source/common/ai/playerzombiemeter.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerai/playeraiautokxrplayer.h"
 #include "source/common/ai/playerai/playeraiautovardo.h"
+#include "source/common/ai/playerzombiemeter.h"
 #include "source/common/ai/thememanager/thememanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombiedebugtext.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponattackworld.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
-#include "source/common/animation/animstatecontroller.h"
+#include "source/common/assets/gameactors/actorcomponents.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/levelnames.h"
 #include "source/common/camera/camerabehavior.h"
 #include "source/common/camera/camerabehaviormanual.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/camera/cameramanager.h"
-#include "source/common/debugmenu/debugmenu.h"
-#include "source/common/render/renderview.h"
-#include "source/common/assets/gameactors/actorcomponents.h"
-#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
-#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
-#include "source/common/assets/gameactors/gameactor.h"
-#include "source/common/assets/gameactors/humanactor.h"
-#include "source/common/assets/levelnames.h"
+#include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
-#include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetry.h"
-#include "source/common/render/backendmoviemanager.h"
+#include "source/common/debugmenu/debugmenu.h"
 #include "source/common/online/loopbacksession.h"
+#include "source/common/render/backendmoviemanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/zombierenderer.h"
 #include "source/common/storage/gamedata.h"
@@ -1076,16 +1079,53 @@ cRenderView* MainView() {
 
 bool cCustomTestManager::HandleCameraCommand(const char* command, const char* const* words, int32_t count) {
     if (Is(command, "setcamera") && count >= 2) {
-        // "setcamera <name> [camera mode]": the named camera on the main view, snapped.
+        // "setcamera <name> [camera mode] [watched prop]": the named camera on the main view, snapped; the
+        // prop (a name or an instance id) becomes the watch target the cut hands to a watch camera, as
+        // the director's watch mode would make it.
         int32_t mode = 1;
         cRenderView* view = MainView();
-        if (!IsCameraName(words[1]) || (count >= 3 && !ParseInt(words[2], &mode)) || view == nullptr) {
+        cDynamicProp* watched = count >= 4 ? FindDynamicProp(words[3]) : nullptr;
+        if (!IsCameraName(words[1]) || (count >= 3 && !ParseInt(words[2], &mode)) || view == nullptr ||
+            (count >= 4 && watched == nullptr)) {
             SendError("bad arguments");
             return true;
         }
+        if (watched != nullptr) view->GetCameraLogicEvaluator()->SetWatchTarget(tPropHandle::Of(watched));
         view->GetCameraManager()->SetCamera(words[1], true, mode, 0, tCameraBlend{});
         dbLog("[CAMERA] Main view camera set to %s under camera mode %d: %s\n", words[1], mode,
               view->GetCamera().mCamera != nullptr ? "found" : "none of that name");
+        return true;
+    }
+    if (Is(command, "setcameraheading") && count >= 3) {
+        // "setcameraheading <heading> <pitch>" (radians): the main view's camera turned there, as the
+        // director turns it when it sets a camera.
+        cRenderView* view = MainView();
+        float heading = 0.0f, pitch = 0.0f;
+        if (view == nullptr || !ParseFloat(words[1], &heading) || !ParseFloat(words[2], &pitch) ||
+            !std::isfinite(heading) || !std::isfinite(pitch)) {
+            SendError("bad arguments");
+            return true;
+        }
+        view->GetCameraManager()->SetHeadingPitch(heading, pitch);
+        dbLog("[CAMERA] Main view camera turned to heading %.3f, pitch %.3f\n", heading, pitch);
+        return true;
+    }
+    if (Is(command, "setfixedcamera") && count >= 7) {
+        // "setfixedcamera <eye x y z> <target x y z>": the main view's manager's fixed eye and target, as
+        // the director's fixed modes set them.
+        cRenderView* view = MainView();
+        float v[6];
+        bool parsed = view != nullptr;
+        for (int32_t i = 0; parsed && i < 6; ++i) parsed = ParseFloat(words[1 + i], &v[i]) && std::isfinite(v[i]);
+        if (!parsed) {
+            SendError("bad arguments");
+            return true;
+        }
+        cCameraManager* manager = view->GetCameraManager();
+        manager->mFixedEye = COORD3(v[0], v[1], v[2]);
+        manager->mFixedTarget = COORD3(v[3], v[4], v[5]);
+        dbLog("[CAMERA] Main view fixed eye %.3f,%.3f,%.3f and target %.3f,%.3f,%.3f\n", v[0], v[1], v[2], v[3], v[4],
+              v[5]);
         return true;
     }
     if (Is(command, "getcamera")) {
@@ -1120,6 +1160,18 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
               record.mBoom.mHeading, record.mBoom.mPitch, aim != nullptr ? aim->mCameraUpdates : -1,
               aim != nullptr ? aim->mCameraBoom.mDistance : 0.0f);
         LogCameraLogicEvaluators();
+        // The main view's logic camera, when one runs: its composite's members and the shared state.
+        const cCameraLogicEvaluator* logic = view->GetCameraLogicEvaluator();
+        if (logic != nullptr && logic->HasLogicCamera()) {
+            const tCameraLogicState& state = logic->GetState();
+            const cDynamicProp* watched = state.mWatchedObject.Get();
+            const COORD3 at = watched != nullptr ? watched->GetWorldMatrix().GetTranslation() : COORD3(0.0f, 0.0f, 0.0f);
+            dbLog("[CAMERA] Main view logic camera %s: members %d, pivot %.3f,%.3f,%.3f, pole %.3f, heading %.3f, "
+                  "pitch %.3f, watched %s at %.3f,%.3f,%.3f\n",
+                  logic->GetCameraName(), logic->GetActiveBehavior()->GetMemberCount(), state.mPivot.x, state.mPivot.y,
+                  state.mPivot.z, state.mPoleLength, state.mHeading, state.mPitch,
+                  watched != nullptr && watched->GetName() != nullptr ? watched->GetName() : "none", at.x, at.y, at.z);
+        }
         const char* values[] = {text};
         SendNamed("camera", values, 1);
         return true;
@@ -1456,6 +1508,23 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         const cPlayerAI::tPrompt& prompt = playerAI->GetPrompt();
         dbLog("[PlayerAI] Prompt: \"%s\", value %.2f, too far %d, grappled %d\n", prompt.mText,
               static_cast<double>(prompt.mValue), prompt.mTooFar ? 1 : 0, prompt.mGrappled ? 1 : 0);
+        return true;
+    }
+    if (Is(command, "usebooth") && count >= 2) {
+        // "usebooth <player>": the player asks to play the microgame booth it targets, as the on-foot
+        // logic asks once the player faces it (the sample's idle keeps a player turning, so the logic
+        // never gets that far in the sample level).
+        int32_t index = -1;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        cDynamicProp* target = player ? player->GetStatusInfo().mUseTarget : nullptr;
+        cDynamicPropExtension* object = target ? target->GetExtension() : nullptr;
+        cMicroGame* booth = object ? object->AsMicroGame() : nullptr;
+        if (!booth) {
+            SendError(player ? "the target is no microgame booth" : "player not found");
+            return true;
+        }
+        dbLog("[PlayerAI] Player %d uses booth %s\n", index, target->GetName() ? target->GetName() : "");
+        booth->TryActivate(*player);
         return true;
     }
     if ((Is(command, "settarget") || Is(command, "pressaction")) && count >= 3) {
@@ -2229,6 +2298,24 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         start.SetKind0(type);
         start.mRoutingMode = BROADCAST_LOCAL_ONLY;
         broadcasts->Broadcast(start, __FILE__, __LINE__);
+    } else if (Is(command, "finishmicrogame")) {
+        // "finishmicrogame <kind>": the running microgame of the kind is over, as its own rules end
+        // it; the word comes from outside and is checked here.
+        int32_t kind = -1;
+        if (count < 2 || !ParseInt(words[1], &kind) || !cEconomyAI::IsKindInTable(kind)) {
+            SendError("finishmicrogame needs a microgame kind 1 to 15");
+            return;
+        }
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        cEconomyAI* economy = ai ? ai->GetEconomyAI() : nullptr;
+        if (!economy || !economy->GetRunningProp(kind)) {
+            SendError("no microgame of that kind runs");
+            return;
+        }
+        economy->FinishMicroGame(kind);
+        const char* values[] = {words[1]};
+        SendNamed("microgame_finished", values, 1);
     } else if (Is(command, "nextarenaround")) {
         // "nextarenaround <type>": the arena's next round with that minigame, as the game show sends it
         // (MinigameAction kind 3, Local-only); the word is checked as startminigame's is.
@@ -2737,6 +2824,18 @@ void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t cou
     } else if (Is(command, "gameclockdebug")) {
         // The clock's debug text on (1) or off.
         cTimeManager::SetDebugText(count >= 2 && !Is(words[1], "0"));
+    } else if (Is(command, "missionevent")) {
+        // A mission event by name, through the one path every raiser of one takes.
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+        if (missions == nullptr || count < 2) {
+            SendError(missions == nullptr ? "no level" : "missionevent <name>");
+            return;
+        }
+        const bool taken = missions->SendEventToMissions(words[1]);
+        dbLog("[MISSION] Event %s sent: taken %d\n", words[1], taken ? 1 : 0);
+        Send("mission_event");
     } else if (Is(command, "getmissions")) {
         const char* values[MAX_MISSION_REPORTS];
         for (int32_t i = 0; i < mMissionReportCount; ++i) values[i] = GetMissionReport(i);

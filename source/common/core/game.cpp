@@ -482,6 +482,9 @@ void cGame::Render(float elapsedSeconds) {
     cScene* scene = GetGameScene();
     if (render.AcceptFrame()) {
         if (scene) scene->PreRender();
+        // The cinematic camera's pose once a rendered frame, before the views take it.
+        if (cCinematicManager* cinematics = scene != nullptr ? scene->GetCinematicManager() : nullptr)
+            cinematics->ComputeCameraPose();
         // Every view gets both stages; a suspended one decides itself what it skips.
         for (int32_t i = 0; i < NUM_VIEWPORTS; ++i) {
             mCurrentViewport = i;

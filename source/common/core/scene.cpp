@@ -23,18 +23,18 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/gameservices.h"
-#include "source/common/ai/physics/worldphysics.h"
-#include "source/common/camera/cameralogicevaluator.h"
-#include "source/common/ai/timemanager/timemanager.h"
-#include "source/common/ai/playerinterface.h"
 #include "source/common/ai/interface/playertargetfinder.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/playerinterface.h"
 #include "source/common/ai/playerzombiemeter.h"
-#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/assetmanagers.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/camera/cameradirector.h"
+#include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/calltrace.h"
@@ -46,13 +46,14 @@
 #include "source/common/core/scenecomponents.h"
 #include "source/common/core/sceneobject.h"
 #include "source/common/debugmenu/debugmenu.h"
+#include "source/common/fe/femanager.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/lightingmanager.h"
 #include "source/common/render/particlescene.h"
 #include "source/common/render/renderview.h"
-#include "source/common/render/spritecrowd.h"
-#include "source/common/render/lightingmanager.h"
 #include "source/common/render/scenelighting.h"
+#include "source/common/render/spritecrowd.h"
 #include "source/common/render/zombierenderer.h"
 #include "source/common/storage/gamedata.h"
 
@@ -285,6 +286,19 @@ void cScene::OnBroadcastEvent(const tBroadcastMessage& envelope, cBroadcastEvent
     if (cAIManager* ai = GetAIManager()) ai->ForwardBroadcastEvent(envelope, event);
 }
 
+namespace {
+
+// The in-game overlay is the front end's screen while the game scene plays; until that screen exists
+// the scene marks it, and leaves any other screen the front end opened alone.
+void UpdateInGameScreen(const cScene* scene, cGame* game, bool playing) {
+    if (game == nullptr || game->GetGameScene() != scene) return;
+    const int32_t screen = cFEManager::GetCurrentScreenId();
+    if (playing && screen == cFEManager::NO_SCREEN) cFEManager::SetCurrentScreenId(cFEManager::IN_GAME_OVERLAY_SCREEN);
+    if (!playing && screen == cFEManager::IN_GAME_OVERLAY_SCREEN) cFEManager::SetCurrentScreenId(cFEManager::NO_SCREEN);
+}
+
+}  // namespace
+
 void cScene::Update(float dt) {
     // What the managers read as the scene's time is its clock in seconds, the clock its effects run on.
     mElapsedSeconds = TicksToSeconds(mClock);
@@ -300,6 +314,7 @@ void cScene::Update(float dt) {
     bool bulkBusy = mAIManager && mAIManager->GetBulkActorAIManager().IsBusy();
     bool loading = cFEScreenManager::IsLoadingShown();
     bool full = (!loading && !halted) || (loading && bulkBusy);
+    UpdateInGameScreen(this, game, full);
     if (!full) {
         if (mCinematicManager && mCinematicManager->GetCurrentCinematic()) mCinematicManager->Update(dt);
         TraceServiceCall("UpdateAsyncLoadManager");

@@ -27,6 +27,7 @@ public:
     // The screen id of the active front-end screen, NO_SCREEN for none; the screens set it as they
     // open and close. The locker room's screen (layout "OnLockerRoom") is 74.
     static constexpr int32_t NO_SCREEN = -1;
+    static constexpr int32_t IN_GAME_OVERLAY_SCREEN = 20;  // "IGOverlay"
     static constexpr int32_t LOCKER_ROOM_SCREEN = 74;
     static int32_t GetCurrentScreenId() { return mCurrentScreen; }
     static void SetCurrentScreenId(int32_t id) { mCurrentScreen = id; }

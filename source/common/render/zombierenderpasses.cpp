@@ -99,7 +99,9 @@ bool cZombieRenderer::IsNight() const {
     if (mScene == nullptr) return mNightWithoutScene;
     const cAIManager* ai = mScene->GetAIManager();
     const cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr;
-    // neutral until cinematics: the current cinematic's night flag is not kept yet.
+    // A cinematic that forced night keeps it for as long as it is current.
+    const cCinematicManager* cinematics = mScene->GetCinematicManager();
+    if (cinematics != nullptr && cinematics->GetForceNight()) return true;
     return clock != nullptr && clock->IsNightTime();
 }
 

@@ -203,6 +203,24 @@ int32_t cPlayerDataTracker::GetCountByType(int32_t type) const {
     return mCountsByType[type];
 }
 
+bool cPlayerDataTracker::IsCountInRange(int32_t type, int32_t value) {
+    switch (type) {
+        case 1:
+        case 3:
+        case 7:
+        case 15: return value >= 0 && value <= MAX_MICROGAME_LEVEL;
+        case 8: return value >= 0 && value <= MAX_MONEY_TOSS_COUNT;
+        case 9: return true;
+        default: return false;
+    }
+}
+
+bool cPlayerDataTracker::SetCountByType(int32_t type, int32_t value) {
+    if (!IsCountInRange(type, value)) return false;
+    mCountsByType[type] = value;
+    return true;
+}
+
 const char* cPlayerDataTracker::GetOutfitPartName(int32_t part) const {
     if (part < 0 || part >= NUM_OUTFIT_PARTS) return nullptr;
     return mOutfit[part].GetText();

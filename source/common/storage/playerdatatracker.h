@@ -88,7 +88,15 @@ public:
     static int32_t GetStakePrice(uint32_t index);
     static int32_t GetProgressPrice(int32_t index);
     uint8_t GetProgressFlag(int32_t n) const { return (n >= 0 && n < NUM_PROGRESS_FLAGS) ? mProgressFlags[n] : 0; }
+    // The microgame values: kinds 1, 15, 3 and 7 keep a level 0 to 3, kind 8 a count 0 to 10, kind 9
+    // any value; every other kind reads 0 and cannot be set.
     int32_t GetCountByType(int32_t type) const;
+    static constexpr int32_t MAX_MICROGAME_LEVEL = 3;
+    static constexpr int32_t MAX_MONEY_TOSS_COUNT = 10;
+    static bool IsCountInRange(int32_t type, int32_t value);
+    // The one range check every writer of a microgame value goes through (the economy's synchronised
+    // setter and a peer's MicroGameSetLevel); false, and nothing stored, outside the kind's range.
+    bool SetCountByType(int32_t type, int32_t value);
     const char* GetOutfitPartName(int32_t part) const;
     static const char* GetDefaultOutfitPartName(int32_t part);
     // The seven stored parts in order through the put-on given (an empty stored name too: that part

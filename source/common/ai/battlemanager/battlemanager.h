@@ -115,6 +115,10 @@ public:
     static constexpr int32_t STATE_ENDING = 2;
     static constexpr int32_t STATE_FINISHED = 3;
     int32_t mState = 0;
+    // The level the battle is fought in (83: none until the battle's data names it).
+    static constexpr int32_t LEVEL_NONE_ID = 83;
+    int32_t mLevelId = LEVEL_NONE_ID;
+    bool IsInBattleLevel(int32_t currentLevel) const { return currentLevel == mLevelId; }
     float mEndTime = 0.0f;
     // Set by the hit check when the hit is not a repeat of one the victim remembers.
     bool mFreshHit = false;
@@ -162,6 +166,10 @@ public:
         battle->Finish(completionStatus);
         return true;
     }
+
+    // Ends the battle of that index when it runs or is suspended; any other is left alone.
+    bool EndBattleByIndex(int32_t index) { return FinishBattle(index, OUTCOME_UNDECIDED); }
+    static constexpr int32_t OUTCOME_UNDECIDED = 2;
 
     // The index of the battle of that exact name among the 22; -1 for none (an empty name names none).
     int32_t FindBattleByName(const char* name) const {

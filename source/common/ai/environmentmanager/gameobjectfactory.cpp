@@ -181,20 +181,20 @@ static_assert(StridesKeepAlignment());
     X(cMissionPawnShopAddItem, sizeof(cMissionPawnShopAddItem)) \
     X(cMissionLoadAnimBank, sizeof(cMissionLoadAnimBank)) \
     X(cMissionSurvivorZombification, sizeof(cMissionSurvivorZombification)) \
-    X(cCineAnim, sizeof(cCineEvent)) \
-    X(cCineZombianceOff, sizeof(cCineEvent)) \
+    X(cCineAnim, sizeof(cCineAnim)) \
+    X(cCineZombianceOff, sizeof(cCineZombianceOff)) \
     X(cCinePlaySFXEvent, sizeof(cCineEvent)) \
     X(cCineAudioEvent, sizeof(cCineEvent)) \
     X(cCineBackendMovieEvent, sizeof(cCineBackendMovieEvent)) \
     X(cCinePlaceholder, sizeof(cCinePlaceholder)) \
     X(cCineStreamAudioFile, sizeof(cCineEvent)) \
     X(cCineHUDEvent, sizeof(cCineEvent)) \
-    X(cCineHeadPopEvent, sizeof(cCineEvent)) \
+    X(cCineHeadPopEvent, sizeof(cCineHeadPopEvent)) \
     X(cCinePropEvent, sizeof(cCinePropEvent)) \
     X(cCinePropAnim, sizeof(cCineEvent)) \
     X(cCinePropTransparency, sizeof(cCinePropTransparency)) \
-    X(cCineNPCTransparency, sizeof(cCineEvent)) \
-    X(cCineZombieSetLoad, sizeof(cCineEvent)) \
+    X(cCineNPCTransparency, sizeof(cCineNPCTransparency)) \
+    X(cCineZombieSetLoad, sizeof(cCineZombieSetLoad)) \
     X(cCineStaticPropTransparency, sizeof(cCineStaticPropTransparency)) \
     X(cCineDoorEvent, sizeof(cCineEvent)) \
     X(cCineDoorPropEvent, sizeof(cCineEvent)) \
@@ -203,9 +203,9 @@ static_assert(StridesKeepAlignment());
     X(cCineLightingEvent, sizeof(cCineLightingEvent)) \
     X(cCineKeyShadowEvent, sizeof(cCineKeyShadowEvent)) \
     X(cCineParticleEvent, sizeof(cCineParticleEvent)) \
-    X(cCineZombieAnim, sizeof(cCineEvent)) \
-    X(cCineSpecificZombieAnim, sizeof(cCineEvent)) \
-    X(cCineZombieSpawn, sizeof(cCineEvent)) \
+    X(cCineZombieAnim, sizeof(cCineZombieAnim)) \
+    X(cCineSpecificZombieAnim, sizeof(cCineSpecificZombieAnim)) \
+    X(cCineZombieSpawn, sizeof(cCineZombieSpawn)) \
     X(cCineZombieSpawnSpecific, sizeof(cCineZombieSpawnSpecific)) \
     X(cCineTimeOfDayEvent, sizeof(cCineEvent)) \
     X(cCineDepthOfFieldEvent, sizeof(cCineEvent)) \
@@ -226,16 +226,16 @@ static_assert(StridesKeepAlignment());
     X(cCineVignette, sizeof(cCineVignette)) \
     X(cCineSkipFrames, sizeof(cCineEvent)) \
     X(cCineFadeToBlack, sizeof(cCineFadeToBlack)) \
-    X(cCineShowHeldProps, sizeof(cCineEvent)) \
+    X(cCineShowHeldProps, sizeof(cCineShowHeldProps)) \
     X(cCineFadeOutOfBlack, sizeof(cCineFadeOutOfBlack)) \
     X(cCinePropLight, sizeof(cCinePropLight)) \
     X(cCineSpawnItemEvent, sizeof(cCineEvent)) \
     X(cCineHideItemEvent, sizeof(cCineEvent)) \
     X(cCineSH, sizeof(cCineEvent)) \
     X(cCineTest, sizeof(cCineEvent)) \
-    X(cCineClothesChangeEvent, sizeof(cCineEvent)) \
-    X(cCineControllerVibrate, sizeof(cCineEvent)) \
-    X(cCineZombieRedEyeEvent, sizeof(cCineEvent)) \
+    X(cCineClothesChangeEvent, sizeof(cCineClothesChangeEvent)) \
+    X(cCineControllerVibrate, sizeof(cCineControllerVibrate)) \
+    X(cCineZombieRedEyeEvent, sizeof(cCineZombieRedEyeEvent)) \
     X(cCinematic, sizeof(cCinematic)) \
     X(cSpawnPoint, sizeof(cSpawnPoint)) \
     X(cJoinPoint, sizeof(cJoinPoint)) \

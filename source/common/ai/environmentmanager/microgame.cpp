@@ -149,6 +149,7 @@ void cMicroGame::OnStartEnd(cGameActor* actor, bool start) {
 
 void cMicroGame::EndMicroGame(cGameActor* actor) {
     cMicroGameServices& services = GetMicroGameServices();
+    if (mPendingEnd.Get() == actor) mPendingEnd.Clear();
     services.SendMicroGameActivate(actor, *mOwnerProp, false);
     if (actor != nullptr && services.IsLocal(*actor)) services.ReturnActor(*actor, mReturnPos);
 }
@@ -270,4 +271,7 @@ void cMicroGame::Reset() {
     mStaticMesh = mDynamicMesh = -1;
     mReturnPos = COORD3(0.0f, 0.0f, 0.0f);
     mPendingEnd.Clear();
+    mState = STATE_ENTERING;
+    mPrizeCount = 0;
+    mWinCount = 0;
 }

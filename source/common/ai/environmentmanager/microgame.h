@@ -25,11 +25,11 @@ public:
     // ---- Scene and player ----
     virtual float GetElapsedSeconds(const cDynamicProp& booth);
     // The player data tracker's money and health.
-    virtual int32_t GetPlayerMoney() { return 0; }  // neutral until minigames
+    virtual int32_t GetPlayerMoney() { return 0; }
     virtual float GetPlayerHealth() { return 0.0f; }
     // The progress value of a type (9: the bits of the tiered booths; a microgame type: its progress).
-    virtual int32_t GetProgressValue(int32_t) { return 0; }  // neutral until minigames
-    virtual uint32_t GetStakeLevel() { return 0; }           // neutral until minigames
+    virtual int32_t GetProgressValue(int32_t) { return 0; }
+    virtual uint32_t GetStakeLevel() { return 0; }
     virtual bool IsActionPressed(const cGameActor&, int32_t) { return false; }
     // The status info in animation state 661 or 69.
     virtual bool IsInAnimStateSet661(const cGameActor&) { return false; }
@@ -42,11 +42,11 @@ public:
     virtual COORD3 GetActorPosition(const cGameActor&) { return COORD3(0.0f, 0.0f, 0.0f); }
     // ---- Economy AI and AI managers ----
     // Whether the economy side's handler of the microgame type reports busy (false without one).
-    virtual bool IsMicroGameBusy(int32_t) { return false; }  // neutral until minigames
+    virtual bool IsMicroGameBusy(int32_t) { return false; }
     // cAIManager::NotifyMicroGame: every AI manager hears the start (with the booth) or the end (null).
     virtual void NotifyMicroGame(cGameActor*, cMicroGame*, int32_t) {}
     // ---- Front end, camera and broadcasts ----
-    virtual int32_t GetCurrentScreenId() { return -1; }  // neutral until front end
+    virtual int32_t GetCurrentScreenId() { return -1; }
     virtual void ResetExplosives() {}                    // neutral until combat
     // "MicroGameActivate" (type 87) with the actor, the booth's prop and the value (1 start, 0 end).
     virtual void SendMicroGameActivate(cGameActor* actor, cDynamicProp& booth, bool start);
@@ -99,10 +99,13 @@ public:
     bool CanStart(const cGameActor& actor) const;
     void TryActivate(cGameActor& actor);
     void OnStartEnd(cGameActor* actor, bool start);
+    // The booth's own end of an actor's use: the end goes out at once, so an end the actor's game had
+    // left pending for the next update is dropped (it would end the use a second time).
     void EndMicroGame(cGameActor* actor);
     void SetScreenOn(bool on);
     // The economy side ends its game for a local actor through the next Update.
     void SetPendingEnd(cGameActor* actor) { mPendingEnd = tActorHandle::Of(actor); }
+    cGameActor* GetPendingEnd() const { return mPendingEnd.Get(); }
     // A confirmed start goes ahead only while the booth is free and no end is pending.
     bool IsFree() const { return mUser == FREE && mPendingEnd.Get() == nullptr; }
 
@@ -143,7 +146,24 @@ public:
     bool IsUsed() const { return mUsed; }
     void MarkUsed() { mUsed = true; }
 
+    // The booth's state, which its microgame's rules set and the player's animation follows.
+    static constexpr int32_t STATE_ENTERING = 0;
+    static constexpr int32_t STATE_IDLE = 1;
+    static constexpr int32_t STATE_PLAYING = 2;
+    static constexpr int32_t STATE_WON = 3;
+    static constexpr int32_t STATE_LOST = 4;
+    int32_t GetState() const { return mState; }
+    void SetState(int32_t state) { mState = state; }
+    // The prizes paid at this booth in this game (a booth pays its prestige once) and its wins.
+    int32_t GetPrizeCount() const { return mPrizeCount; }
+    void SetPrizeCount(int32_t count) { mPrizeCount = count; }
+    int32_t GetWinCount() const { return mWinCount; }
+    void SetWinCount(int32_t count) { mWinCount = count; }
+
 private:
     float mGameValue = 0.0f;
     bool mUsed = false;
+    int32_t mState = STATE_ENTERING;
+    int32_t mPrizeCount = 0;
+    int32_t mWinCount = 0;
 };

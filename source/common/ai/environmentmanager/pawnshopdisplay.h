@@ -46,7 +46,7 @@ public:
     // Whether the active online user's session has a connected peer-to-peer mesh.
     virtual bool IsPeerMeshConnected() { return false; }
     virtual void StartCinematic(const char*, const MATRIX44&, int32_t) {}
-    virtual void SendEventToMissions(const char*) {}                       // neutral until missions
+    virtual void SendEventToMissions(const char*) {}
     virtual void ReportTelemetry(const char*, const COORD3&, const char*) {}
     virtual int32_t RequestSpawnProp(cDynamicProp& display, const tPropSpawnRequest& request);
 };

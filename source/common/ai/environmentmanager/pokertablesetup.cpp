@@ -13,6 +13,7 @@
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/handlerservices.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/ai/pokergamemanager/characternames.h"
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
@@ -304,6 +305,12 @@ int32_t cPokerTableServices::GetRegisteredNpcs(cGameActor** out, int32_t max) {
     for (int32_t i = 0; i < npcs->GetCount() && count < max; ++i)
         if (cGameActor* npc = npcs->GetEntry(i)) out[count++] = npc;
     return count;
+}
+
+void cPokerTableServices::TellMissions(const char* name) {
+    cScene* scene = mEnvironment.GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr) missions->SendEventToMissions(name);
 }
 
 cGameActor* cPokerTableServices::FindNpcByName(const char* name) {

@@ -171,7 +171,8 @@ public:
     // The seats the table opens for its kind: 4, one more in a co-op session, one fewer at the
     // high-roller table for each survivor whose poker flag is set; none for another kind.
     virtual int32_t GetPokerSeatCount(int32_t tableKind);
-    virtual void TellMissions(const char*) {}  // neutral until missions
+    // The scene's missions take the event.
+    virtual void TellMissions(const char* name);
     virtual void MoveToLocator(cGameActor*, const char*) {}
     // The local player's outfit parts that are not default ones (part 4 aside) take their poker variants,
     // through the clothing manager.

@@ -1,6 +1,7 @@
 // The game's answers of the handler services about actors, their controllers and the props they
 // spawn with.
 #include <cmath>
+#include <cstdio>
 
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "library/renderlib/common/boneslots.h"
@@ -27,6 +28,12 @@
 
 void cGameHandlerServices::Fall(cGameActor* actor) {
     if (cActorComponents* goals = GetActorComponents(actor)) goals->RequestGoalFall({}, __FILE__, __LINE__);
+}
+
+void cGameHandlerServices::SetDisplayName(cGameActor* actor, const char* name) {
+    cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
+    if (npc == nullptr || name == nullptr) return;
+    std::snprintf(npc->mAIPart.mSpawnName, sizeof(npc->mAIPart.mSpawnName), "%s", name);
 }
 
 bool cGameHandlerServices::HasPendingHit(const cGameActor* actor) {

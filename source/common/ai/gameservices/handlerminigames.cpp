@@ -2,20 +2,31 @@
 // the arena the minigame levels share and where the zombies they mark stand.
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
-#include "source/common/online/onlinesession.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
-// Left neutral here: the minigames' own steps and tables, balls, profile flags,
+// Left neutral here: the minigames' own steps and tables (but the microgame kinds' table), balls, profile flags,
 // bounty zombies and factory spawns (the minigame rules answer them), the battles' pairings and
 // partners (the battle sequences), the wheelbarrow collisions between carts (the wheelbarrow minigame's rules) and the
 // microgame props' player render bits (scene rendering). The microgame booths' start and stop, price
 // and queries answer in the shared services.
 
 namespace {
+
+constexpr int32_t GATE_HACK_KIND = 5;
+constexpr int32_t GIANT_WHEEL_KIND = 9;
+
+cEconomyAI* Economy(cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetEconomyAI() : nullptr;
+}
 
 cMiniGameManager* MiniGames(cScene* scene) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
@@ -33,6 +44,11 @@ cMiniGameInterface* Running(cScene* scene) {
 
 void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameStepArgs& args) {
     cHandlerServices::RunMinigameStep(step, args);
+    if (step == eMinigameStep::MICROGAME_ANIM) {
+        if (cEconomyAI* economy = Economy(mScene))
+            economy->SendToMicroGame(args.mValues[0], static_cast<uint32_t>(args.mValues[1]), args.mValues[2]);
+        return;
+    }
     cMiniGameInterface* game = Running(mScene);
     if (game == nullptr) return;
     switch (step) {
@@ -54,6 +70,24 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
         }
         default: break;
     }
+}
+
+int32_t cGameHandlerServices::GetMinigameTableSize(eMinigameStep step) {
+    return step == eMinigameStep::MICROGAME_ANIM ? cEconomyAI::NUM_SLOTS : cHandlerServices::GetMinigameTableSize(step);
+}
+
+void cGameHandlerServices::StoreMicroGameLevel(int32_t kind, int32_t value) {
+    const cGameData* data = cGameData::Instance();
+    if (cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr)
+        tracker->SetCountByType(kind, value);
+}
+
+void cGameHandlerServices::CallGiantWheelSync(const cGiantWheelSyncBroadcastEvent& event) {
+    if (cEconomyAI* economy = Economy(mScene)) economy->OnSync(GIANT_WHEEL_KIND, event);
+}
+
+void cGameHandlerServices::CallGateHackSync(const cGateHackSyncBroadcastEvent& event) {
+    if (cEconomyAI* economy = Economy(mScene)) economy->OnSync(GATE_HACK_KIND, event);
 }
 
 int32_t cGameHandlerServices::GetMinigamePlayerSlot(int32_t position) {

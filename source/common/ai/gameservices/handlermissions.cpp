@@ -10,7 +10,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/flow/flow.h"
 
-// Left neutral here: the item and trigger objects, objectives, skills and the safe
+// Left neutral here: the item and trigger objects, skills and the safe
 // house (the missions' triggers, objectives and the safe house answer them), the characters' loading
 // marks and the level transition's flag, level step and game data (the level flow and the player's game
 // data answer them).
@@ -23,6 +23,28 @@ void cGameHandlerServices::SetMissionRunning(cMission* mission, int32_t player, 
         mission->Succeed(player, releaseNPCs, silent);
     else
         mission->Fail(player, releaseNPCs, silent);
+}
+
+void cGameHandlerServices::RunObjective(cMissionAction* object, cMission* mission, int32_t player, bool succeeded) {
+    cMissionObjective* objective = cMissionObjective::Of(object);
+    // A record may name any object of the mission's tree: only its blocks' objectives take an outcome.
+    if (objective == nullptr || mission == nullptr || !mission->HoldsObjective(objective)) {
+        dbLog("[MISSION] MissionTrigger %d names no objective of mission %s: skipped\n", succeeded ? 9 : 10,
+                 mission != nullptr ? mission->mName.GetText() : "(none)");
+        return;
+    }
+    cScene* scene = mission->mScene != nullptr ? mission->mScene : mScene;
+    if (succeeded) {
+        objective->SetSucceeded();
+        dbLog("[MISSION] Objective %s of %s succeeded for player %d\n", objective->GetName(), mission->mName.GetText(),
+              player);
+        objective->OnSucceeded(scene, player, mission);
+    } else {
+        objective->SetFailed();
+        dbLog("[MISSION] Objective %s of %s failed for player %d\n", objective->GetName(), mission->mName.GetText(),
+              player);
+        objective->OnFailed(scene, player, mission);
+    }
 }
 
 // The action performs itself; a definition is never performed.

@@ -312,6 +312,8 @@ public:
     void TrackZombifiedSurvivor(uint32_t survivorHash, cZombieInfo* zombie) override;
     // The party's group mode goes to each member's NPC status, which keeps it for its groups.
     void SetGroupMode(cGameActor* actor, int32_t mode) override;
+    // The name a spawn gives its NPC is kept by the NPC part as its spawn name, cut to 63 characters.
+    void SetDisplayName(cGameActor* actor, const char* name) override;
     // The pending hit the hit reaction goal plays: asked, dropped and requested through the status.
     bool HasPendingHit(const cGameActor* actor) override;
     void ClearPendingHit(cGameActor* actor) override;
@@ -325,6 +327,9 @@ public:
     // ---- Missions and levels (handlermissions.cpp) ----
     void EndTheatreVisit(bool watchedCompletely) override;
     void SetMissionRunning(cMission* mission, int32_t player, bool succeeded, bool first, bool second) override;
+    // An objective's outcome: its flag set and its own step run, when the objective is one of the
+    // mission's blocks' children.
+    void RunObjective(cMissionAction* objective, cMission* mission, int32_t player, bool succeeded) override;
     // The host's ending, already checked by the handler: the clock starts it on this machine.
     void SetClockEnding(int32_t endingType, bool asLevel, int32_t level, const char* cinematicName) override;
     bool ExecuteMissionAction(cMissionAction* action, cScene* scene,
@@ -334,8 +339,16 @@ public:
     // ---- Minigames and battles (handlerminigames.cpp) ----
     bool SetupArena(int32_t level) override;
     // The shared steps reach the running minigame: its points, the midgame mark and the results; the
-    // start is the handler's own StartMiniGame. The booths' steps stay the base's.
+    // start is the handler's own StartMiniGame. The booths' start and stop stay the base's; a
+    // microgame animation event reaches the economy AI.
     void RunMinigameStep(eMinigameStep step, const tMinigameStepArgs& args) override;
+    // The microgame kinds' table is the economy AI's sixteen slots; the others stay neutral.
+    int32_t GetMinigameTableSize(eMinigameStep step) override;
+    // A peer's microgame value goes through the player record's one range check.
+    void StoreMicroGameLevel(int32_t kind, int32_t value) override;
+    // The kind's handler hears its synchronisation event.
+    void CallGiantWheelSync(const cGiantWheelSyncBroadcastEvent& event) override;
+    void CallGateHackSync(const cGateHackSyncBroadcastEvent& event) override;
     // The running minigame's player at a rank position, and its locked result.
     int32_t GetMinigamePlayerSlot(int32_t position) override;
     void GetMinigameResults(int32_t* score, int32_t* points) override;

@@ -14,6 +14,7 @@
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/flow/flow.h"
 #include "source/common/online/onlinesession.h"
@@ -122,10 +123,15 @@ void AnswerLevelPropServices(tLevelServices& services) {
             dbLog("[LOAD] Preloaded prop %s: instance 0x%x (%d preloaded)\n", name, static_cast<uint32_t>(id),
                   environment->GetNumPreloadedProps());
     };
-    // The streaming follows the main view's camera, wherever the camera manager puts it.
-    services.mGetCamera = [](void*, COORD3* forward, COORD3* target) {
+    // The streaming follows the main view's camera, wherever the camera manager puts it; while a
+    // cinematic is current, the cinematic's streaming position.
+    services.mGetCamera = [](void* context, COORD3* forward, COORD3* target) {
         COORD3 eye(0.0f, 0.0f, 0.0f), look(0.0f, 0.0f, 1.0f);
         GetMainCameraView(eye, look);
+        const cScene* scene = context != nullptr ? static_cast<cLevel*>(context)->GetScene() : nullptr;
+        const cCinematicManager* cinematics = scene != nullptr ? scene->GetCinematicManager() : nullptr;
+        if (cinematics != nullptr && cinematics->GetCurrentCinematic() != nullptr)
+            eye = cinematics->GetStreamingPosition();
         if (forward != nullptr) *forward = look;
         if (target != nullptr) *target = eye;
     };

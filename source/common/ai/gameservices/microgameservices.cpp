@@ -1,6 +1,9 @@
 // The booth's actor, as the game actor and the pads have it.
 #include "source/common/ai/gameservices/microgameservices.h"
 
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/economyai/economyai.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -8,6 +11,7 @@
 #include "source/common/core/controller.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/fe/femanager.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -17,11 +21,60 @@ cGameMicroGameServices gMicroGameServices;
 
 }  // namespace
 
-float cGameMicroGameServices::GetPlayerHealth() {
+namespace {
+
+const cPlayerDataTracker* Tracker() {
     const cGameData* data = cGameData::Instance();
-    const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    return data != nullptr ? data->GetTracker() : nullptr;
+}
+
+cScene* CurrentGameScene() {
+    cGame* game = cGame::Instance();
+    return game != nullptr ? game->GetGameScene() : nullptr;
+}
+
+cEconomyAI* EconomyOf(cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetEconomyAI() : nullptr;
+}
+
+}  // namespace
+
+float cGameMicroGameServices::GetPlayerHealth() {
+    const cPlayerDataTracker* tracker = Tracker();
     return tracker != nullptr ? tracker->mHealth : 0.0f;
 }
+
+int32_t cGameMicroGameServices::GetPlayerMoney() {
+    const cPlayerDataTracker* tracker = Tracker();
+    return tracker != nullptr ? tracker->mMoney : 0;
+}
+
+int32_t cGameMicroGameServices::GetProgressValue(int32_t kind) {
+    const cPlayerDataTracker* tracker = Tracker();
+    return tracker != nullptr ? tracker->GetCountByType(kind) : 0;
+}
+
+uint32_t cGameMicroGameServices::GetStakeLevel() {
+    const cPlayerDataTracker* tracker = Tracker();
+    return tracker != nullptr ? tracker->GetStakeLevel() : 0;
+}
+
+bool cGameMicroGameServices::IsMicroGameBusy(int32_t kind) {
+    const cEconomyAI* economy = EconomyOf(CurrentGameScene());
+    return economy != nullptr && economy->QueryMicroGame(kind);
+}
+
+void cGameMicroGameServices::NotifyMicroGame(cGameActor* actor, cMicroGame* booth, int32_t kind) {
+    cDynamicProp* prop = booth != nullptr ? booth->GetOwner() : nullptr;
+    cScene* scene = prop != nullptr && prop->mScene != nullptr             ? prop->mScene
+                    : actor != nullptr && actor->GetGameScene() != nullptr ? actor->GetGameScene()
+                                                                           : CurrentGameScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (ai != nullptr) ai->OnActorUsesObject(actor, reinterpret_cast<tAIWord>(prop), kind);
+}
+
+int32_t cGameMicroGameServices::GetCurrentScreenId() { return cFEManager::GetCurrentScreenId(); }
 
 bool cGameMicroGameServices::IsActionPressed(const cGameActor& actor, int32_t action) {
     cScene* scene = actor.GetGameScene();

@@ -1,13 +1,25 @@
 // The game's answers to what a microgame booth asks of the actor at it: its pad, its user index,
-// whether this machine drives it and where it stands. Process-wide.
+// whether this machine drives it and where it stands; of the player's record, the economy AI and the
+// front end. Process-wide.
 #pragma once
 
 #include "source/common/ai/environmentmanager/microgame.h"
 
 class cGameMicroGameServices : public cMicroGameServices {
 public:
-    // The player data tracker's health (none without a tracker).
+    // The player data tracker's health and money (none without a tracker).
     float GetPlayerHealth() override;
+    int32_t GetPlayerMoney() override;
+    // The tracker's microgame value of the kind (9: the giant wheel's prize set, the tiered booths'
+    // bits), and its stake level.
+    int32_t GetProgressValue(int32_t kind) override;
+    uint32_t GetStakeLevel() override;
+    // The game scene's economy AI: whether the kind's handler is busy.
+    bool IsMicroGameBusy(int32_t kind) override;
+    // Every AI manager of the actor's scene hears the start (with the booth's prop) or the end.
+    void NotifyMicroGame(cGameActor* actor, cMicroGame* booth, int32_t kind) override;
+    // The front end's current screen.
+    int32_t GetCurrentScreenId() override;
     // The action on the pad the actor plays with; false for an actor without one.
     bool IsActionPressed(const cGameActor& actor, int32_t action) override;
     // A player's index; any other actor counts as nobody (the booth stays free).

@@ -3,6 +3,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/core/playerattributes.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -85,4 +86,10 @@ void cGamePawnShopDisplayServices::StartCinematic(const char* name, const MATRIX
     if (cinematics == nullptr) return;
     cinematics->SetStageMatrix(transform);
     cinematics->StartCinematic(player, name);
+}
+
+void cGamePawnShopDisplayServices::SendEventToMissions(const char* name) {
+    cScene* scene = cGame::CurrentGameScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr) missions->SendEventToMissions(name);
 }

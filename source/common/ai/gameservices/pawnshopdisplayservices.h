@@ -22,6 +22,8 @@ public:
     void ReportTelemetry(const char* report, const COORD3& position, const char* text) override;
     // The game scene's cinematic manager plays the cinematic at the transform, for the player.
     void StartCinematic(const char* name, const MATRIX44& transform, int32_t player) override;
+    // The game scene's missions take the event.
+    void SendEventToMissions(const char* name) override;
 };
 
 void InstallPawnShopDisplayServices();

@@ -11,6 +11,8 @@
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -51,6 +53,12 @@ void cGameRollableServices::RefreshHeldItem(cGameActor& rider) {
 
 void cGameRollableServices::DetachHeldObject(cGameActor& rider) {
     if (cAttachmentManager* attachments = ActorAttachments(&rider)) attachments->DetachHeldObject(&rider);
+}
+
+int32_t cGameRollableServices::GetGameOption(int32_t option) {
+    const cGameData* data = cGameData::Instance();
+    const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    return tracker != nullptr ? tracker->GetCountByType(option) : 0;
 }
 
 void InstallRollableServices() { SetRollableServices(&gRollableServices); }

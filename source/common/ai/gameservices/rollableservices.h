@@ -21,6 +21,8 @@ public:
     // the attachment manager.
     void RefreshHeldItem(cGameActor& rider) override;
     void DetachHeldObject(cGameActor& rider) override;
+    // The player record's microgame value of the option's kind (7: the gyroscope level).
+    int32_t GetGameOption(int32_t option) override;
     // Left neutral: OnActorEntered, OnActorLeft (the player's AI, 12, hears them).
 };
 

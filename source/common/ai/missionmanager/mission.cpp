@@ -68,15 +68,6 @@ void ReportTelemetry(cScene* scene, const cMission& mission, const char* what) {
 
 }  // namespace
 
-cMissionObjective* cMissionObjective::Of(cMissionAction* object) {
-    if (object == nullptr) return nullptr;
-    const uint32_t type = object->GetType();
-#define GM_MISSION_OBJECTIVE_TYPE(name) type == name::TYPE ||
-    const bool objective = GM_MISSION_OBJECTIVE_CLASSES(GM_MISSION_OBJECTIVE_TYPE) type == cMissionObjective::TYPE;
-#undef GM_MISSION_OBJECTIVE_TYPE
-    return objective ? static_cast<cMissionObjective*>(object) : nullptr;
-}
-
 cMission::cMission(cMissionDefinition* definition, cScene* scene, int32_t number)
     : mNumber(number), mDefinition(definition), mScene(scene) {
     if (definition == nullptr) return;
@@ -171,8 +162,9 @@ bool cMission::CanStart(cMissionManager& manager, int32_t survivors, int32_t now
     }
     if (IsSurvivorMission() && static_cast<int64_t>(GetDeadline()) - now < SURVIVOR_START_MARGIN) return false;
     if (mPrerequisiteBlock != nullptr) {
-        if (!mPrerequisitesActivated) {
-            mPrerequisitesActivated = true;
+        auto* block = static_cast<cMissionPrereq*>(mPrerequisiteBlock);
+        if (!block->mActivated) {
+            block->mActivated = true;
             for (cMissionAction* child = mPrerequisiteBlock->GetFirstAction(); child != nullptr;
                  child = child->GetNextAction())
                 if (cMissionObjective* objective = cMissionObjective::Of(child)) objective->Activate();
@@ -181,7 +173,7 @@ bool cMission::CanStart(cMissionManager& manager, int32_t survivors, int32_t now
              child = child->GetNextAction()) {
             cMissionObjective* objective = cMissionObjective::Of(child);
             if (objective == nullptr) continue;
-            objective->Update(mScene, LocalPlayer());
+            objective->Update(mScene, LocalPlayer(), this);
             if (!objective->IsSucceeded()) return false;
         }
     }
@@ -278,10 +270,10 @@ void cMission::Update(float, int32_t now) {
              child = child->GetNextAction()) {
             cMissionObjective* objective = cMissionObjective::Of(child);
             if (objective == nullptr) continue;
-            objective->Update(mScene, player);
+            objective->Update(mScene, LocalPlayer(), this);
             if (objective->HasFailed()) anyFailed = true;
             if (!objective->IsSucceeded()) allSucceeded = false;
-            if (allSucceeded && IsConnected() && objective->mPlayerField == 1) player = 1;
+            if (allSucceeded && IsConnected() && objective->mPlayer == 1) player = 1;
         }
         succeed = allSucceeded;
         fail = !succeed && (anyFailed || expired || failRequest);
@@ -409,11 +401,74 @@ void cMission::RunPlayerKilledTriggers() {
 }
 
 bool cMission::OfferEvent(uint32_t eventHash, int32_t player, bool prerequisiteOnly) {
-    if (mDefinition == nullptr || prerequisiteOnly) return false;
+    if (mDefinition == nullptr) return false;
+    if (IsHostOrOffline()) {
+        cMissionAction* block = prerequisiteOnly ? mPrerequisiteBlock : mObjectiveBlock;
+        for (cMissionAction* child = block != nullptr ? block->GetFirstAction() : nullptr; child != nullptr;
+             child = child->GetNextAction()) {
+            cMissionObjective* objective = cMissionObjective::Of(child);
+            if (objective == nullptr || objective->IsSucceeded()) continue;
+            const uint32_t type = objective->GetType();
+            const bool offered = type == cMissionObjectiveEvent::TYPE ||
+                                 (!prerequisiteOnly && type == cMissionObjectiveBringItem::TYPE);
+            if (offered && objective->TakeEvent(mScene, this, eventHash, player)) return true;
+        }
+    }
+    if (prerequisiteOnly) return false;
     for (cMissionAction* object = mDefinition->GetFirstAction(); object != nullptr; object = object->GetNextAction()) {
         if (object->GetType() != cMissionOnEvent::TYPE || object->mIgnoreAction) continue;
         if (static_cast<cMissionOnEvent*>(object)->Take(mScene, this, eventHash, player)) return true;
     }
+    return false;
+}
+
+namespace {
+
+// Every objective of the kind among the children of both blocks, in child order.
+template <typename F>
+void ForEachObjectiveOf(cMissionAction* objectives, cMissionAction* prerequisites, uint32_t type, F&& f) {
+    for (cMissionAction* block : {objectives, prerequisites}) {
+        for (cMissionAction* child = block != nullptr ? block->GetFirstAction() : nullptr; child != nullptr;
+             child = child->GetNextAction())
+            if (cMissionObjective* objective = cMissionObjective::Of(child); objective && child->GetType() == type)
+                f(*objective);
+    }
+}
+
+}  // namespace
+
+void cMission::OnItemDestroyed(cDynamicProp* prop) {
+    ForEachObjectiveOf(mObjectiveBlock, mPrerequisiteBlock, cMissionObjectiveItemDestroyed::TYPE,
+                       [&](cMissionObjective& objective) { objective.OnItemDestroyed(this, prop); });
+}
+
+void cMission::OnBattleEnded(const char* battleName, bool playersWon, int32_t player) {
+    ForEachObjectiveOf(mObjectiveBlock, mPrerequisiteBlock, cMissionObjectiveKillBoss::TYPE,
+                       [&](cMissionObjective& objective) { objective.OnBattleEnded(this, battleName, playersWon, player); });
+}
+
+void cMission::OnItemGiven(cGameActor* giver, cGameActor* npc, cDynamicProp* prop, int32_t keyItem) {
+    ForEachObjectiveOf(mObjectiveBlock, mPrerequisiteBlock, cMissionObjectiveGiveItemToNPC::TYPE,
+                       [&](cMissionObjective& objective) { objective.OnItemGiven(this, giver, npc, prop, keyItem); });
+}
+
+void cMission::OnNPCJoined(uint32_t nameHash) {
+    ForEachObjectiveOf(mObjectiveBlock, mPrerequisiteBlock, cMissionObjectiveNPCJoin::TYPE,
+                       [&](cMissionObjective& objective) { objective.OnNPCJoined(nameHash); });
+}
+
+void cMission::OnNPCDied(uint32_t nameHash) {
+    for (uint32_t type : {cMissionObjectiveSurvivorLives::TYPE, cMissionObjectiveNPCJoin::TYPE})
+        ForEachObjectiveOf(mObjectiveBlock, mPrerequisiteBlock, type,
+                           [&](cMissionObjective& objective) { objective.OnNPCDied(nameHash); });
+}
+
+bool cMission::HoldsObjective(const cMissionAction* objective) const {
+    if (objective == nullptr) return false;
+    for (const cMissionAction* block : {mObjectiveBlock, mPrerequisiteBlock})
+        for (cMissionAction* child = block != nullptr ? block->GetFirstAction() : nullptr; child != nullptr;
+             child = child->GetNextAction())
+            if (child == objective) return true;
     return false;
 }
 
@@ -429,14 +484,27 @@ void cMission::ReleaseSpawnedNPCs() {
     }
 }
 
+cMissionObjective* cMission::FirstOpenObjective() const {
+    if (mObjectiveBlock != nullptr) {
+        for (cMissionAction* child = mObjectiveBlock->GetFirstAction(); child != nullptr;
+             child = child->GetNextAction()) {
+            cMissionObjective* objective = cMissionObjective::Of(child);
+            if (objective != nullptr && !objective->IsSucceeded()) return objective;
+        }
+        return nullptr;
+    }
+    for (int32_t i = 0; i < mObjectiveCount; ++i)
+        if (mObjectives[i] != nullptr && !mObjectives[i]->IsSucceeded()) return mObjectives[i];
+    return nullptr;
+}
+
 void cMission::GetObjectivePosition(int32_t n, COORD3& position, int32_t& area) const {
     position = COORD3{0.0f, 0.0f, 0.0f};
     area = MISSION_AREA_NONE;
-    const auto take = [&](const cMissionObjective* objective) {
-        if (objective == nullptr || objective->mDone || objective->mHidden) return false;
+    const auto take = [&](cMissionObjective* objective) {
+        if (objective == nullptr || objective->IsSucceeded() || objective->mHidden) return false;
         if (n-- > 0) return false;
-        position = objective->mLocation;
-        area = objective->mArea;
+        objective->GetWaypoint(position, area);
         return true;
     };
     if (mObjectiveBlock != nullptr) {

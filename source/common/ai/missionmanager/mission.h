@@ -10,71 +10,17 @@
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/missionmanager/missionactions.h"
+#include "source/common/ai/missionmanager/missionobjectives.h"
 #include "source/common/ai/missionmanager/missionstateactions.h"
 #include "source/common/ai/missionmanager/missiontriggers.h"
 #include "source/common/assets/levelnames.h"
 
+class cDynamicProp;
 class cGameActor;
 class cMission;
 class cMissionManager;
 class cScene;
 class cSerializeStream;
-
-// The area (level id) of an objective without a place: none.
-constexpr int32_t MISSION_AREA_NONE = LEVEL_COUNT;
-
-// An objective of a mission, told apart by its class name ("cMissionObjectiveBringItem"); its name is
-// the item, survivor or mission it is about.
-class cMissionObjective : public cMissionAction {
-public:
-    static constexpr uint32_t TYPE = HashName("cMissionObjective");
-    cMissionObjective() = default;
-    cMissionObjective(const char* className, const char* name) : mType(HashName(className)) { mName.Set(name); }
-
-    uint32_t GetType() const override { return mType; }
-    // Objectives are tested, not raised; their own operations come with the objectives.
-    void SendExecute(cScene*, cMission*, int32_t) override {}
-    bool IsClass(const char* className) const { return mType == HashName(className); }
-
-    // The objective's own tests come with the objectives; until then an objective has succeeded once
-    // it is marked done, and these steps change nothing.
-    virtual void Activate() {}
-    virtual void Deactivate() {}
-    virtual void Update(cScene*, int32_t) {}
-    bool IsSucceeded() const { return mDone; }
-    bool HasFailed() const { return mFailed; }
-    // The objective of the mission-object tree, when the object is one of the objective classes.
-    static cMissionObjective* Of(cMissionAction* object);
-
-    uint32_t mType = TYPE;
-    bool mFailed = false;
-    // 1: the player who completes the objective is credited with the mission.
-    int32_t mPlayerField = 0;
-    // The survivor a "cMissionObjectiveNPCJoin" waits for.
-    cStringName mNPCName;
-    bool mHidden = false;
-    COORD3 mLocation{0.0f, 0.0f, 0.0f};
-    int32_t mArea = MISSION_AREA_NONE;
-    cMission* mOwner = nullptr;
-};
-
-// The thirteen objective classes, each answering its own class name.
-// clang-format off
-#define GM_MISSION_OBJECTIVE_CLASSES(X)                                                                 \
-    X(cMissionObjectiveBeAtLocation) X(cMissionObjectivePP) X(cMissionObjectiveOnTime)                  \
-    X(cMissionObjectiveKillZombies) X(cMissionObjectiveKillBoss) X(cMissionObjectiveGiveItemToNPC)      \
-    X(cMissionObjectiveSurvivorLives) X(cMissionObjectiveNPCJoin) X(cMissionObjectiveEvent)             \
-    X(cMissionObjectiveBringItem) X(cMissionObjectiveMissionStatus) X(cMissionObjectiveBringNPC)        \
-    X(cMissionObjectiveItemDestroyed)
-// clang-format on
-#define GM_MISSION_OBJECTIVE_CLASS(name)                  \
-    class name : public cMissionObjective {               \
-    public:                                               \
-        static constexpr uint32_t TYPE = HashName(#name); \
-        name() { mType = TYPE; }                          \
-    };
-GM_MISSION_OBJECTIVE_CLASSES(GM_MISSION_OBJECTIVE_CLASS)
-#undef GM_MISSION_OBJECTIVE_CLASS
 
 // The four states of a mission.
 constexpr int32_t MISSION_STATE_INACTIVE = 0;
@@ -150,8 +96,6 @@ public:
     cMissionAction* mObjectiveBlock = nullptr;
     cMissionAction* mPrerequisiteBlock = nullptr;
     cMissionAction* mFirstObject = nullptr;
-    // The prerequisite block's objectives are activated the first time the start test reaches them.
-    bool mPrerequisitesActivated = false;
 
     // The name hash the network and the lookups name the mission by: its definition's.
     uint32_t GetNameHash() const {
@@ -202,9 +146,19 @@ public:
     void RearmLevelTriggers();
     // Runs the player-killed triggers, through the host's gate, with the local player.
     void RunPlayerKilledTriggers();
-    // Offers a named event to the event triggers (after the objectives, which take events through
-    // their own tests); true when one consumed it. The prerequisite-only offer reaches no trigger.
+    // Offers a named event to the objectives that wait for events (the objective block's Event and
+    // BringItem objectives not yet succeeded, or with the prerequisite-only flag the prerequisite
+    // block's Event objectives), then without the flag to the event triggers; true once one took it.
     bool OfferEvent(uint32_t eventHash, int32_t player, bool prerequisiteOnly);
+    // The game's events the objectives of both blocks watch, handed on in child order (host or
+    // offline).
+    void OnItemDestroyed(cDynamicProp* prop);
+    void OnBattleEnded(const char* battleName, bool playersWon, int32_t player);
+    void OnItemGiven(cGameActor* giver, cGameActor* npc, cDynamicProp* prop, int32_t keyItem);
+    void OnNPCJoined(uint32_t nameHash);
+    void OnNPCDied(uint32_t nameHash);
+    // Whether the objective is a child of the objective or the prerequisite block.
+    bool HoldsObjective(const cMissionAction* objective) const;
     void ReleaseSpawnedNPCs();
     // Runs every level-flags action of the tree, depth first in sibling order, through the host's gate
     // with the local player.
@@ -230,14 +184,12 @@ public:
     cMissionObjective* GetObjective(int32_t index) const {
         return index >= 0 && index < mObjectiveCount ? mObjectives[index] : nullptr;
     }
-    // The first objective that is not done; none when all are.
-    cMissionObjective* FirstOpenObjective() const {
-        for (int32_t i = 0; i < mObjectiveCount; ++i)
-            if (mObjectives[i] != nullptr && !mObjectives[i]->mDone) return mObjectives[i];
-        return nullptr;
-    }
-    // The place and area of the n-th objective that is neither done nor hidden (the objective block's
-    // children, else the objectives handed over); the zero vector and area 83 (none) when there is none.
+    // The first objective that has not succeeded (the objective block's children, else the objectives
+    // handed over); none when all have.
+    cMissionObjective* FirstOpenObjective() const;
+    // The guide position of the n-th objective that has neither succeeded nor is hidden (the objective
+    // block's children, else the objectives handed over); the zero vector and area 83 (none) when there
+    // is none.
     void GetObjectivePosition(int32_t n, COORD3& position, int32_t& area) const;
 
 private:

@@ -167,7 +167,6 @@ GM_MISSION_TRIGGER_CLASS(cMissionOnSuccess)
     X(cMissionSetCamera) X(cMissionSetLookAtCamera) X(cMissionStartNotification)  \
     X(cMissionKXRMatch) \
     X(cMissionNPCAmbientDialogSequencer) X(cMissionAmbientNPCDialog)    \
-    X(cMissionPrereq) \
     X(cMissionSendCommandToProp) X(cMissionSendEvent) X(cMissionFadeUp) X(cMissionFadeDown) X(cMissionStartEffect) \
     X(cMissionPropSpawnRestrictions) X(cMissionZombieFactory) X(cMissionAdjustZombieTuning)                        \
     X(cMissionPawnShopAddItem) \

@@ -6,9 +6,12 @@
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -579,6 +582,8 @@ void cMissionManager::EndMission(cMission* mission) {
 }
 
 bool cMissionManager::SendEventToMissions(uint32_t eventHash, void*) {
+    mLastEventHash = eventHash;
+    ++mEventCount;
     // The event's player is this machine's: the door or prop that raises it is the local player's.
     const int32_t player = mScene != nullptr ? mScene->GetLocalUserPlayer() : 0;
     for (int32_t i = 0; i < mActiveList.mCount; ++i)
@@ -586,4 +591,60 @@ bool cMissionManager::SendEventToMissions(uint32_t eventHash, void*) {
     for (int32_t i = 0; i < mPrerequisiteList.mCount; ++i)
         if (mPrerequisiteList.mEntries[i]->OfferEvent(eventHash, player, true)) return true;
     return false;
+}
+
+template <typename F>
+void cMissionManager::ForEachWatchingMission(F&& f) {
+    if (!IsHostOrOffline()) return;
+    for (int32_t i = 0; i < mActiveList.mCount; ++i) f(*mActiveList.mEntries[i]);
+    for (int32_t i = 0; i < mPrerequisiteList.mCount; ++i) f(*mPrerequisiteList.mEntries[i]);
+}
+
+void cMissionManager::OnNotify47(cProp* prop) {
+    cProp* dynamic = prop != nullptr ? prop->AsDynamicProp() : nullptr;
+    if (dynamic == nullptr) return;
+    auto* destroyed = static_cast<cDynamicProp*>(dynamic);
+    ForEachWatchingMission([destroyed](cMission& mission) { mission.OnItemDestroyed(destroyed); });
+}
+
+void cMissionManager::OnNotify91(int32_t battleIndex, int32_t completionStatus, tAIWord player) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+    const cBattle* battle = battles != nullptr ? battles->GetBattle(battleIndex) : nullptr;
+    if (battle == nullptr) return;
+    const char* name = battle->GetBattleName();
+    const bool won = completionStatus == 0;
+    const int32_t by = static_cast<int32_t>(player);
+    ForEachWatchingMission([&](cMission& mission) { mission.OnBattleEnded(name, won, by); });
+}
+
+namespace {
+
+// An NPC goes by its spawn character's name, as the actor manager finds it.
+uint32_t NPCNameHash(const cGameActor* npc) {
+    const cNPCItem* character = npc != nullptr ? npc->GetSpawnCharacter() : nullptr;
+    return character != nullptr ? character->GetNameHash() : 0u;
+}
+
+}  // namespace
+
+void cMissionManager::OnNotify117(tAIWord npc, tAIWord quiet) {
+    if (quiet != 0) return;
+    const uint32_t name = NPCNameHash(reinterpret_cast<const cGameActor*>(npc));
+    if (name != 0) ForEachWatchingMission([name](cMission& mission) { mission.OnNPCJoined(name); });
+}
+
+void cMissionManager::OnNotify119(tAIWord, cGameActor* npc) {
+    const uint32_t name = NPCNameHash(npc);
+    if (name != 0) ForEachWatchingMission([name](cMission& mission) { mission.OnNPCDied(name); });
+}
+
+void cMissionManager::OnKeyItemUsed(tAIWord giver, tAIWord npc, tAIWord prop, tAIWord keyItem) {
+    auto* from = reinterpret_cast<cGameActor*>(giver);
+    auto* to = reinterpret_cast<cGameActor*>(npc);
+    auto* object = reinterpret_cast<cProp*>(prop);
+    cProp* dynamic = object != nullptr ? object->AsDynamicProp() : nullptr;
+    auto* given = static_cast<cDynamicProp*>(dynamic);
+    const int32_t key = static_cast<int32_t>(keyItem);
+    ForEachWatchingMission([&](cMission& mission) { mission.OnItemGiven(from, to, given, key); });
 }

@@ -66,6 +66,15 @@ public:
     void Update(float frameTime) override { UpdateStore(frameTime); }
     void OnNotify46(cProp* prop) override;
     void OnActorKilled(cGameActor* killer, cProp* prop, cGameActor* player) override;
+    // The game's events the objectives watch, handed to the active missions and then to those of the
+    // prerequisite list (host or offline): a prop destroyed (47), a boss battle ended (91: battle index,
+    // completion status, player), an NPC joined the party (117: NPC, quiet flag), an NPC died (119:
+    // killer, NPC) and an item given to an NPC (127: giver, NPC, prop, key item).
+    void OnNotify47(cProp* prop) override;
+    void OnNotify91(int32_t battleIndex, int32_t completionStatus, tAIWord player) override;
+    void OnNotify117(tAIWord npc, tAIWord quiet) override;
+    void OnNotify119(tAIWord killer, cGameActor* npc) override;
+    void OnKeyItemUsed(tAIWord giver, tAIWord npc, tAIWord prop, tAIWord keyItem) override;
     // Every active mission re-arms its level triggers and runs its LevelReady containers.
     void OnLevelReady() override;
     // A level starts loading: every active mission runs its LevelLoading containers.
@@ -85,8 +94,10 @@ public:
     // Performed on every machine by the MissionManage handler.
     void StartMission(cMission* mission);
     void EndMission(cMission* mission);
-    // Offers the event to the active missions, then (when none took it) the prerequisite list's.
+    // The one path of a mission event: offered to the active missions, then (when none took it) to
+    // the prerequisite list's; true once one took it.
     bool SendEventToMissions(uint32_t eventHash, void* object);
+    bool SendEventToMissions(const char* name) { return name != nullptr && SendEventToMissions(HashName(name), nullptr); }
 
     // ---- The pending-action table ----
     // The entry's index; MAX_PENDING_ACTIONS (nothing stored) when full.
@@ -159,11 +170,7 @@ public:
     void Init() override { ++mInitCount; }
     // Makes the definition's mission; asserts and ignores it when 344 are kept.
     cMission* AddMission(cMissionDefinition* definition);
-    // A mission event raised by name, for the triggers that wait on it.
-    void RaiseMissionEvent(const char* name) {
-        mLastEventHash = HashName(name);
-        ++mEventCount;
-    }
+    // The last mission event sent, and how many were.
     uint32_t GetLastMissionEventHash() const { return mLastEventHash; }
     int32_t GetMissionEventCount() const { return mEventCount; }
     // The two completion steps once every mission of the file is added.
@@ -405,6 +412,9 @@ private:
     void SendManage(cMission* mission, int32_t action);
     void ClearLists();
     void LogRefusedInsertion(const char* list, const cMission* mission);
+    // Every mission of the active list, then of the prerequisite list, on the host or offline.
+    template <typename F>
+    void ForEachWatchingMission(F&& f);
 
     // The reader's checks and the steps that apply a checked record.
     struct tSaveRecord;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/debug.h"
@@ -223,11 +224,45 @@ void cNPCManager::OnActorHit(cGameActor* victim) {
     bool registered = false;
     for (int32_t i = 0; i < mCount; ++i) registered = registered || (victim != nullptr && mEntries[i] == victim);
     if (!registered) return;
-    const cNPCItem* definition = victim->GetCharacterDefinition();
+    cNPCItem* definition = victim->GetCharacterDefinition();
     if (definition == nullptr || definition->GetName() == nullptr) return;
-    if (victim->IsSurvivorNPC() && std::strcmp(definition->GetName(), HIT_DROPS_REQUEST_SURVIVOR) == 0 &&
+    const char* name = definition->GetName();
+    if (victim->IsSurvivorNPC() && std::strcmp(name, HIT_DROPS_REQUEST_SURVIVOR) == 0 &&
         victim->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER) == HIT_DROPS_REQUEST_STATE)
         victim->GetStatusInfo().ClearAnimRequest();
+    const cSurvivorItem* survivor = definition->As<cSurvivorItem>();
+    if (survivor == nullptr || !survivor->mClearPrejoinWhenHitByPlayer) return;
+    cGameActor* group[std::size(HIT_GROUP)] = {victim};
+    int32_t size = 1;
+    const bool inGroup = std::any_of(std::begin(HIT_GROUP), std::end(HIT_GROUP),
+                                     [&](const char* member) { return std::strcmp(name, member) == 0; });
+    cActorManager* actors = GetScene() != nullptr ? GetScene()->GetActorManager() : nullptr;
+    if (inGroup && actors != nullptr) {
+        size = 0;
+        for (const char* member : HIT_GROUP)
+            if (cGameActor* npc = actors->FindNPCByName(member, false)) group[size++] = npc;
+    }
+    int32_t reacted = 0;
+    for (int32_t i = 0; i < size; ++i) {
+        if (cNPCStatusInfo* npc = group[i]->GetNPCStatusInfo()) {
+            npc->ApplyGroupReaction();
+            ++reacted;
+        }
+    }
+    dbLog(GROUP_REACTION_LOG, name, reacted);
+}
+
+void cNPCManager::RaiseSpawnNameEvents() {
+    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+    // The party's listeners may change the registry; the walk goes over the entries as they stood.
+    cGameActor* entries[MAX_ENTRIES];
+    std::copy(std::begin(mEntries), std::end(mEntries), entries);
+    for (cGameActor* actor : entries) {
+        cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
+        if (npc == nullptr || npc->mAIPart.mSpawnName[0] == '\0') continue;
+        npc->mAIPart.mSpawnNameNotified = true;
+        if (ai != nullptr) ai->OnNotify117(reinterpret_cast<tAIWord>(actor), 1);
+    }
 }
 
 void cNPCManager::ReleaseNPCAttachments() {

@@ -80,11 +80,16 @@ public:
         OnActorHit(reinterpret_cast<cGameActor*>(victim));
     }
     void OnPlayerJoined(int32_t) override { ReleaseNPCAttachments(); }
+    void OnNotify214(int32_t) override { RaiseSpawnNameEvents(); }
 
     // The survivor whose hold on her request a hit breaks, and the state she holds it in.
     static constexpr const char* HIT_DROPS_REQUEST_SURVIVOR = "cast_zaverud";
     static constexpr int32_t HIT_DROPS_REQUEST_STATE = 617;
-    // A non-NPC's hit on an NPC that is no boss: only the registered NPCs are acted on.
+    // The four survivors who react to a player's hit on any one of them as one group.
+    static constexpr const char* HIT_GROUP[4] = {"srv_brian", "srv_curtis", "srv_john", "srv_kevin"};
+    static constexpr const char* GROUP_REACTION_LOG = "[NPC] %s hit by a player: the pre-join of its group of %d ends\n";
+    // A non-NPC's hit on an NPC that is no boss: only the registered NPCs are acted on. A survivor
+    // whose definition ends its pre-join on a player's hit gives its group the group reaction.
     void OnActorHit(cGameActor* victim);
     // A single-player game turned session: each NPC carried by a holder is let go on every machine.
     void ReleaseNPCAttachments();
@@ -102,6 +107,9 @@ public:
     void ForwardPartyNotice(cGameActor* actor, int32_t npcName);
     // Every registered actor rebuilds its surroundings on its next update, as after a spawn.
     void OnLevelShutdown();
+    // A player left the session: every registered NPC that its spawn named is marked as announced
+    // and joins the party again through the AI manager (event 117 with 1).
+    void RaiseSpawnNameEvents();
 
     // The scene's NPC manager; null without an AI manager.
     static cNPCManager* Of(cScene* scene);

@@ -64,6 +64,10 @@ void ClearRagdollBoneTable();
 // The root bone of a severed part kind.
 int32_t RagdollPartToBone(int32_t part);
 
+// The zombie whose ragdoll in the scene's pool a hit physics object is; none for any other object, a
+// ragdoll that is free or a scene without a pool.
+cZombieInfo* GetRagdollZombie(cScene* scene, const cPhysicsObject* object);
+
 class cZombieRagdoll {
 public:
     enum eState : int32_t { STATE_FREE = 1, STATE_PENDING = 2, STATE_ACTIVE = 3 };

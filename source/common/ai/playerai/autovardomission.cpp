@@ -164,7 +164,7 @@ void AutoVardo::ReadObjective(cMission* mission, cGameActor& actor) {
     // 2. The join objective while it is open, else the mission's first open objective.
     cMissionObjective* objective = nullptr;
     if (gAutoVardoJoinObjective != nullptr) {
-        if (!gAutoVardoJoinObjective->mDone && Known(gAutoVardoJoinObjective->mOwner) != nullptr)
+        if (!gAutoVardoJoinObjective->IsSucceeded() && Known(gAutoVardoJoinObjective->mOwner) != nullptr)
             objective = gAutoVardoJoinObjective;
         else
             gAutoVardoJoinObjective = nullptr;
@@ -180,13 +180,13 @@ void AutoVardo::ReadObjective(cMission* mission, cGameActor& actor) {
     } else if (o.IsClass("cMissionObjectiveMissionStatus")) {
         mMissionSubGoal = SUB_GOAL_IDLE;
         if (cMissionManager* missions = Missions())
-            gAutoVardoFollowedMission = missions->FindMission(o.mName.GetText());
+            gAutoVardoFollowedMission = missions->FindMission(o.mSubject.GetText());
     } else if (o.IsClass("cMissionObjectiveBringNPC")) {
         mMissionSubGoal = SUB_GOAL_BRING_SURVIVOR;
-        gAutoVardoSurvivorName = o.mName;
+        gAutoVardoSurvivorName = o.mSubject;
     } else if (o.IsClass("cMissionObjectiveBringItem")) {
         mMissionSubGoal = SUB_GOAL_GET_ITEM;
-        mTargetItemNameHash = HashOf(o.mName);
+        mTargetItemNameHash = HashOf(o.mSubject);
     } else if (o.IsClass("cMissionObjectiveGiveItemToNPC")) {
         mMissionSubGoal = SUB_GOAL_GIVE_ITEM;
     } else if (o.IsClass("cMissionObjectiveKillBoss")) {
@@ -198,7 +198,7 @@ void AutoVardo::ReadObjective(cMission* mission, cGameActor& actor) {
         gAutoVardoSurvivorName = o.mNPCName;
     } else if (o.IsClass("cMissionObjectiveItemDestroyed")) {
         mMissionSubGoal = SUB_GOAL_DESTROY_ITEM;
-        mTargetItemNameHash = HashOf(o.mName);
+        mTargetItemNameHash = HashOf(o.mSubject);
     }
 }
 
@@ -430,7 +430,7 @@ cMissionObjective* AutoVardo::FindJoinObjective(const cStringName& name) const {
         for (int32_t i = 0; i < mission->mObjectiveCount; ++i) {
             cMissionObjective* objective = mission->mObjectives[i];
             if (objective != nullptr && objective->IsClass("cMissionObjectiveNPCJoin") &&
-                HashOf(objective->mName) == hash)
+                HashOf(objective->mSubject) == hash)
                 return objective;
         }
     }

@@ -585,7 +585,7 @@ bool AutoVardo::IsOnlineCoopGame() const { return GetConnectedMesh() != nullptr;
 
 void AutoVardo::SendMissionEvent(const char* name) {
     cAIManager* ai = AIOf(mContext.mScene);
-    if (cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr) missions->RaiseMissionEvent(name);
+    if (cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr) missions->SendEventToMissions(name);
 }
 
 void AutoVardo::DispatchAVEvent(int32_t kind) {

@@ -565,12 +565,22 @@ void cPlayerAI::OnCinematicEnd(const cCinematic* cinematic) {
 
 // ---- Using objects ----
 
-void cPlayerAI::OnActorUsesObject(cGameActor* actor, tAIWord objectWord, tAIWord) {
+void cPlayerAI::OnActorUsesObject(cGameActor* actor, tAIWord objectWord, tAIWord kindWord) {
     cDynamicProp* object = ToProp(objectWord);
     constexpr int32_t NO_STOW_OBJECT_TYPE = 6;
+    // The whisperer machine's use ends as soon as it has spoken: its booth is never the player's.
+    constexpr int32_t UNRECORDED_MICROGAME_KIND = 6;
     if (actor == nullptr) return;
     cHumanStatusInfo& status = actor->GetStatusInfo();
     status.mEvents.mUsedObject = object;
+    // The booth being played is the operated object the used-prop logic plays the microgame goal on.
+    cDynamicPropExtension* booth = object != nullptr ? object->GetExtension() : nullptr;
+    if (booth != nullptr && booth->AsMicroGame() != nullptr) {
+        if (static_cast<int32_t>(kindWord) != UNRECORDED_MICROGAME_KIND) status.mInteractionProp = booth;
+    } else if (object == nullptr && status.mInteractionProp != nullptr &&
+               status.mInteractionProp->AsMicroGame() != nullptr) {
+        status.mInteractionProp = nullptr;
+    }
     cInventoryManager* inventory = Inventory();
     cDynamicProp* current = inventory != nullptr ? inventory->GetCurrentItem(actor) : nullptr;
     if (object != nullptr) {

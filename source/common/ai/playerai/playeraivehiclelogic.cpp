@@ -13,6 +13,7 @@
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/combogaragemanager/combogaragemanager.h"
+#include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propqueries.h"
@@ -793,10 +794,11 @@ float cPlayerAIVehicleLogic::MobilePropSpeed(const cDynamicProp& prop) const {
 }
 
 bool cPlayerAIVehicleLogic::IsMobileLeaveBlocked() const {
-    // The hamstro ball minigame holds its rider; the economy's microgame of kind 7 belongs to the
-    // casino games, which answer here once they keep their microgames.
+    // The hamstro ball minigame and the gyroscope microgame (kind 7) hold their rider.
     cAIManager* ai = AIOf(mContext.mScene);
     const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    const cEconomyAI* economy = ai != nullptr ? ai->GetEconomyAI() : nullptr;
+    if (economy != nullptr && economy->GetRunningProp(cEconomyAI::KIND_GYROSCOPE) != nullptr) return true;
     return minigames != nullptr && minigames->GetCurrentMiniGame() == cMiniGameManager::MINIGAME_HAMSTROBALL;
 }
 

@@ -41,10 +41,38 @@ public:
     }
     uint32_t GetLoadFlags() const { return mLoadFlags; }
     int32_t GetLoadCount() const { return mLoadCount; }
+    // The survivor records' states by the survivor's name hash (-1: never changed). The safe house
+    // keeps them; until it does, what is set here is what is read.
+    static constexpr int32_t NUM_SURVIVOR_STATES = 256;
+    static constexpr int32_t SURVIVOR_STATE_UNCHANGED = -1;
+    int32_t GetSurvivorState(uint32_t nameHash) const {
+        for (const tSurvivorState& entry : mSurvivorStates)
+            if (nameHash != 0 && entry.mNameHash == nameHash) return entry.mState;
+        return SURVIVOR_STATE_UNCHANGED;
+    }
+    // False when the table is full.
+    bool SetSurvivorState(uint32_t nameHash, int32_t state) {
+        tSurvivorState* free = nullptr;
+        for (tSurvivorState& entry : mSurvivorStates) {
+            if (entry.mNameHash == nameHash) {
+                entry.mState = state;
+                return true;
+            }
+            if (free == nullptr && entry.mNameHash == 0) free = &entry;
+        }
+        if (nameHash == 0 || free == nullptr) return false;
+        *free = {nameHash, state};
+        return true;
+    }
     const cSafehouseRecords& GetRecords() const { return mRecords != nullptr ? *mRecords : sNoRecords; }
     void SetRecords(const cSafehouseRecords* records) { mRecords = records; }
 
 private:
+    struct tSurvivorState {
+        uint32_t mNameHash = 0;
+        int32_t mState = SURVIVOR_STATE_UNCHANGED;
+    };
+    tSurvivorState mSurvivorStates[NUM_SURVIVOR_STATES];
     static inline const cSafehouseRecords sNoRecords{};
     const cSafehouseRecords* mRecords = nullptr;
     uint32_t mLoadFlags = 0;

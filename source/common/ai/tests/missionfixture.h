@@ -6,14 +6,18 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/assets/assetclasses.h"
+#include "source/common/assets/level.h"
+#include "source/common/assets/levelnames.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/serializeguard.h"
+#include "source/common/core/tests/twoscenesession.h"
 
 namespace missiontest {
 
@@ -49,6 +53,47 @@ inline void LoadInto(cScene& scene, const char* text) {
     }
     missions->ResolveLinks();
     missions->BuildCaseTable();
+}
+
+// Both machines of the session in the main-menu level, their first two players far from its
+// places, the text loaded as each machine's loader loads it.
+inline void LoadOnBothMachines(gametest::cTwoSceneSession& session, const char* text) {
+    for (int32_t machine : {gametest::cTwoSceneSession::HOST, gametest::cTwoSceneSession::CLIENT}) {
+        session.As(machine, [&] {
+            session.Scene(machine).GetAIManager()->GetLevel()->SetLevel(LEVEL_MAIN_MENU, 0, 0, 0, 0);
+            for (int32_t p = 0; p < 2; ++p)
+                session.Scene(machine).GetPlayer(p)->SetPosition(COORD3(90.0f, 0.0f, 90.0f));
+            LoadInto(session.Scene(machine), text);
+        });
+    }
+}
+
+// Frames of a quarter second: the host's mission store, then the client's, then the units in flight
+// delivered; what they logged.
+inline std::string RunBothMachines(gametest::cTwoSceneSession& session, int32_t count) {
+    const auto missions = [&session](int32_t machine) {
+        return session.Scene(machine).GetAIManager()->GetMissionManager();
+    };
+    testing::internal::CaptureStdout();
+    for (int32_t i = 0; i < count; ++i) {
+        session.As(gametest::cTwoSceneSession::HOST, [&] { missions(0)->UpdateStore(0.25f); });
+        session.As(gametest::cTwoSceneSession::CLIENT, [&] {
+            missions(1)->UpdateStore(0.25f);
+            session.Pump();
+        });
+    }
+    return testing::internal::GetCapturedStdout();
+}
+
+// The names of the "[EXECUTE]" lines of a captured log, in order.
+inline std::vector<std::string> Executed(const std::string& log) {
+    std::vector<std::string> names;
+    const std::string mark = "[EXECUTE] ";
+    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+        const size_t start = at + mark.size();
+        names.push_back(log.substr(start, log.find('\n', start) - start));
+    }
+    return names;
 }
 
 // A save stream over a byte vector.

@@ -26,21 +26,11 @@ namespace {
 
 using missiontest::cFactoryScope;
 using missiontest::cMemoryStream;
+using missiontest::Executed;
 using missiontest::LoadInto;
 using testsupport::cAssertRecorder;
 
 constexpr int32_t HOUR = 3600;
-
-// The "[EXECUTE]" names of a captured log, in order.
-std::vector<std::string> Executed(const std::string& log) {
-    std::vector<std::string> names;
-    const std::string mark = "[EXECUTE] ";
-    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
-        const size_t start = at + mark.size();
-        names.push_back(log.substr(start, log.find('\n', start) - start));
-    }
-    return names;
-}
 
 class MissionLife : public testing::Test {
 protected:

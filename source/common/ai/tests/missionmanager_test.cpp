@@ -29,18 +29,8 @@ namespace {
 using testsupport::cAssertRecorder;
 
 using missiontest::cFactoryScope;
+using missiontest::Executed;
 using missiontest::LoadInto;
-
-// The "[EXECUTE]" lines of a captured log, in order.
-std::vector<std::string> Executed(const std::string& log) {
-    std::vector<std::string> names;
-    const std::string mark = "[EXECUTE] ";
-    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
-        const size_t start = at + mark.size();
-        names.push_back(log.substr(start, log.find('\n', start) - start));
-    }
-    return names;
-}
 
 std::vector<int32_t>& BulkSizes() {
     static std::vector<int32_t> sizes;
@@ -76,7 +66,7 @@ protected:
 
 // ---- The class table and the common properties ----
 
-TEST_F(MissionObjects, EveryClassOfTheTableIsMadeAnswersItsOwnNameAndRegistersTheCommonPropertiesFirst) {
+TEST_F(MissionObjects, EveryClassOfTheTableIsMadeAnswersItsOwnNameAndRegistersTheCommonPropertiesInItsOrder) {
     ASSERT_EQ(MISSION_CLASS_COUNT, 78);
     EXPECT_STREQ(MISSION_CLASSES[0].mName, "cMissionDefinition");
     EXPECT_STREQ(MISSION_CLASSES[77].mName, "cMissionSurvivorZombification");
@@ -87,8 +77,10 @@ TEST_F(MissionObjects, EveryClassOfTheTableIsMadeAnswersItsOwnNameAndRegistersTh
         ASSERT_NE(object, nullptr) << entry.mName;
         EXPECT_EQ(object->GetType(), HashName(entry.mName)) << entry.mName;
         ASSERT_GE(RegisterObjectProperties(object), 3) << entry.mName;
+        // The zombie-count objective registers its own three before the common ones.
+        const int32_t first = object->GetType() == cMissionObjectiveKillZombies::TYPE ? 3 : 0;
         for (int32_t i = 0; i < 3; ++i)
-            EXPECT_EQ(GetAssetProperty(i)->mNameHash, HashNameNoCase(common[i])) << entry.mName << " " << i;
+            EXPECT_EQ(GetAssetProperty(first + i)->mNameHash, HashNameNoCase(common[i])) << entry.mName << " " << i;
         cProtoAssetFactory::DestroyTree(object);
     }
 }

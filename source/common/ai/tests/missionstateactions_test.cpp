@@ -25,17 +25,8 @@
 namespace {
 
 using missiontest::cFactoryScope;
+using missiontest::Executed;
 using missiontest::LoadInto;
-
-std::vector<std::string> Executed(const std::string& log) {
-    std::vector<std::string> names;
-    const std::string mark = "[EXECUTE] ";
-    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
-        const size_t start = at + mark.size();
-        names.push_back(log.substr(start, log.find('\n', start) - start));
-    }
-    return names;
-}
 
 // The level requests the actions send, as their senders built them.
 std::vector<cNegotiateOperationBroadcastEvent>& Requests() {

@@ -29,18 +29,8 @@
 namespace {
 
 using missiontest::cFactoryScope;
+using missiontest::Executed;
 using missiontest::LoadInto;
-
-// The "[EXECUTE]" names of a captured log, in order.
-std::vector<std::string> Executed(const std::string& log) {
-    std::vector<std::string> names;
-    const std::string mark = "[EXECUTE] ";
-    for (size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
-        const size_t start = at + mark.size();
-        names.push_back(log.substr(start, log.find('\n', start) - start));
-    }
-    return names;
-}
 
 class MissionTriggers : public testing::Test {
 protected:
@@ -433,25 +423,8 @@ TEST(MissionTriggersTwoMachines, TheChildrenOfAFiringRunOnTheClientInTheHostsOrd
     const auto missions = [&session](int32_t machine) {
         return session.Scene(machine).GetAIManager()->GetMissionManager();
     };
-    for (int32_t machine : {0, 1}) {
-        session.As(machine, [&] {
-            session.Scene(machine).GetAIManager()->GetLevel()->SetLevel(LEVEL_MAIN_MENU, 0, 0, 0, 0);
-            for (int32_t p = 0; p < 2; ++p)
-                session.Scene(machine).GetPlayer(p)->SetPosition(COORD3(90.0f, 0.0f, 90.0f));
-            LoadInto(session.Scene(machine), text);
-        });
-    }
-    const auto frames = [&](int32_t count) {
-        testing::internal::CaptureStdout();
-        for (int32_t i = 0; i < count; ++i) {
-            session.As(0, [&] { missions(0)->UpdateStore(0.25f); });
-            session.As(1, [&] {
-                missions(1)->UpdateStore(0.25f);
-                session.Pump();
-            });
-        }
-        return testing::internal::GetCapturedStdout();
-    };
+    missiontest::LoadOnBothMachines(session, text);
+    const auto frames = [&session](int32_t count) { return missiontest::RunBothMachines(session, count); };
     const auto named = [](const std::string& log, const char* prefix) {
         std::vector<std::string> names;
         for (const std::string& name : Executed(log))

@@ -94,9 +94,9 @@ TEST(DefinitionClassTables, HoldEveryFamilyInIndexOrder) {
 TEST(DefinitionClassTables, AFileNamingAClassNotBuiltFailsItsParse) {
     cFamilyFixture family;
     cAssertRecorder::Clear();
-    // Every mission class is built now; the cinematics' events are not yet.
+    // Every mission class is built now; some of the cinematics' events are not yet.
     cProtoAssetFactory cinematics(CINEMATIC_CLASSES, CINEMATIC_CLASS_COUNT);
-    const char* text = "cCineZombianceOff Quiet1 { Time = 1 }\n";
+    const char* text = "cCinePropAnim Swing1 { Time = 1 }\n";
     const char* cursor = text;
     EXPECT_FALSE(cinematics.ParseFile(text, &cursor, nullptr, 0, "cinematic_test.txt"));
     EXPECT_EQ(cinematics.GetRoot(), nullptr);

@@ -81,12 +81,6 @@ bool BoxCast(cSceneBase*, const COORD3& from, const COORD3& to, cRayCastHit* hit
     return true;
 }
 
-void ExpectNear(const COORD3& a, const COORD3& b, float tolerance, const char* what) {
-    EXPECT_NEAR(a.x, b.x, tolerance) << what;
-    EXPECT_NEAR(a.y, b.y, tolerance) << what;
-    EXPECT_NEAR(a.z, b.z, tolerance) << what;
-}
-
 class BoomCameraTest : public CameraTest {
 protected:
     void SetUp() override {

@@ -68,6 +68,13 @@ inline float FakeAnalog(int32_t action, int32_t) {
     return found != gAnalog.end() ? found->second : 0.0f;
 }
 
+// Each axis of a point within the tolerance, named in the failure.
+inline void ExpectNear(const COORD3& a, const COORD3& b, float tolerance, const char* what) {
+    EXPECT_NEAR(a.x, b.x, tolerance) << what;
+    EXPECT_NEAR(a.y, b.y, tolerance) << what;
+    EXPECT_NEAR(a.z, b.z, tolerance) << what;
+}
+
 class CameraTest : public ::testing::Test {
 protected:
     void SetUp() override {

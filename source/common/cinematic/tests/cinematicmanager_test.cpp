@@ -15,6 +15,8 @@
 #include "library/systemlib/common/filesystem.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "platform/kernel/kernel.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/cinematic/cinematicevents.h"
@@ -22,6 +24,13 @@
 #include "source/common/core/config.h"
 
 namespace {
+
+// The counter the exclusive clock reads: the fixture's frames move it by their frame time.
+int64_t gFakeCounter = 0;
+int64_t FakeCounter() { return gFakeCounter; }
+void AdvanceFakeCounter(double seconds) {
+    gFakeCounter += static_cast<int64_t>(seconds * static_cast<double>(kernel::GetPerformanceFrequency()));
+}
 
 // An event that writes its calls into a shared log: "S" start, "U<fraction>" update, "E" end.
 class cLoggingEvent : public cCineEvent {
@@ -123,11 +132,14 @@ protected:
             ASSERT_TRUE(AddDataToBigFile(construction, names[i], static_cast<int32_t>(texts[i].size()),
                                          texts[i].data(), 4, 0));
         ASSERT_TRUE(EndBigFileConstruction(construction, nullptr));
+        gFakeCounter = 1000;
+        kernel::SetPerformanceCounterSource(FakeCounter);
         mCinematics = new cCinematicManager(nullptr, nullptr);
         cAudioManager::Instance().ClearNamedPosts();
     }
     void TearDown() override {
         delete mCinematics;
+        kernel::SetPerformanceCounterSource(nullptr);
         gConfig = mSavedConfig;
         cGameObjectFactory::DestroyInstance();
         cFileSystem::Shutdown();
@@ -135,7 +147,10 @@ protected:
         std::filesystem::current_path(mSavedFolder);
     }
     void Frames(int32_t count, float dt = 0.1f) {
-        for (int32_t i = 0; i < count; ++i) mCinematics->Update(dt);
+        for (int32_t i = 0; i < count; ++i) {
+            AdvanceFakeCounter(dt);
+            mCinematics->Update(dt);
+        }
     }
     static std::vector<std::string> Posted() {
         std::vector<std::string> kinds;
@@ -241,15 +256,20 @@ TEST_F(CinematicManagerTest, RequestsDuringAnExclusiveOneArePausedOrSkippedAreRe
 }
 
 TEST_F(CinematicManagerTest, NamedZombiesStreamingPositionAndThePlayer) {
-    auto zombie = [](uintptr_t n) { return reinterpret_cast<cZombieInfo*>(n * 16); };
-    for (uint32_t i = 1; i <= 14; ++i) mCinematics->RegisterNamedZombie(zombie(i), i);
-    mCinematics->RegisterNamedZombie(zombie(99), 3);
+    cZombieRecordArray records(20);
+    auto zombie = [&records](int32_t n) { return &records[n]; };
+    for (int32_t i = 0; i < 20; ++i) records.TakeInUse(i);
+    for (uint32_t i = 1; i <= 14; ++i) mCinematics->RegisterNamedZombie(zombie(static_cast<int32_t>(i)), i);
+    mCinematics->RegisterNamedZombie(zombie(19), 3);
     EXPECT_EQ(mCinematics->FindNamedZombie(3), zombie(3)) << "a hash already there is not added again";
     mCinematics->RegisterNamedZombie(zombie(15), 15);
     EXPECT_EQ(mCinematics->GetNamedZombieCount(), 14);
-    EXPECT_EQ(mCinematics->FindNamedZombie(15), zombie(15)) << "the 15th takes the last entry";
-    EXPECT_EQ(mCinematics->FindNamedZombie(14), nullptr);
+    EXPECT_EQ(mCinematics->FindNamedZombie(15), nullptr) << "a fifteenth name is not kept";
+    EXPECT_EQ(mCinematics->FindNamedZombie(14), zombie(14)) << "the fourteen keep their names";
     EXPECT_EQ(mCinematics->FindNamedZombie(77), nullptr);
+    // A named zombie freed since is found as none.
+    zombie(5)->MarkFree();
+    EXPECT_EQ(mCinematics->FindNamedZombie(5), nullptr);
 
     ASSERT_TRUE(mCinematics->StartCinematic(0, "fixed"));
     EXPECT_EQ(mCinematics->GetNamedZombieCount(), 0) << "every start empties the table";

@@ -230,7 +230,7 @@ TEST_F(CinematicObjectManagerTest, ZombieSpawnSpecificAsksTheZombieManagerForIts
     ASSERT_TRUE(cinematics.Load("horde"));
     auto* spawn = static_cast<cCineZombieSpawnSpecific*>(cinematics.FindByName("Lead", nullptr));
     ASSERT_NE(spawn, nullptr);
-    EXPECT_EQ(spawn->GetType(), cCineZombieSpawnSpecific::TYPE);
+    EXPECT_EQ(spawn->GetType(), cCineEvent::CINE_EVENT_TYPE) << "the cinematic finds it among its events";
     EXPECT_FLOAT_EQ(spawn->mTime, 1.5f);
 
     cZombieManager zombies;

@@ -235,6 +235,34 @@ protected:
             return sockets::SendAll(mHarness, line.data(), line.size(), 5000) == static_cast<int32_t>(line.size());
         }
         int32_t Receive(char* buffer, int32_t size) const { return sockets::Receive(mHarness, buffer, size); }
+        // Sends the line (while ok) and reads the numbers of the next reply of that name out of what has
+        // come in; the fields as text too when asked. False without a reply.
+        bool AskValues(bool ok, std::string& replies, const std::string& line, const std::string& named,
+                       std::vector<float>& values, std::string* text = nullptr) const {
+            values.clear();
+            if (text != nullptr) text->clear();
+            if (!ok || !Send(line)) return false;
+            for (int32_t tries = 0; tries < 500; ++tries) {
+                const size_t at = replies.find(named);
+                const size_t end = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
+                if (end != std::string::npos) {
+                    std::stringstream fields(replies.substr(at + named.size(), end - at - named.size()));
+                    replies.erase(0, end + 1);
+                    for (std::string field; std::getline(fields, field, ',');) {
+                        if (text != nullptr) *text += field + ",";
+                        values.push_back(std::strtof(field.c_str(), nullptr));
+                    }
+                    return true;
+                }
+                char buffer[512];
+                const int32_t got = Receive(buffer, sizeof(buffer));
+                if (got > 0)
+                    replies.append(buffer, static_cast<size_t>(got));
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return false;
+        }
         // Lets go of the harness and waits for the game to end; its exit status.
         int Finish() {
             if (mHarness >= 0) sockets::Close(mHarness);
@@ -857,7 +885,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 15 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 16 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1105,15 +1133,18 @@ TEST_F(ProcessTest, TheSpawnedSampleSurvivorIsRegisteredAndItsSeenMeterRises) {
 // A blow of the player on the spawned sample survivor standing on the ground ("player-damages-npc")
 // goes through hit processing to the survivor's pending hit, and the NPC AI's on-foot step turns it
 // into the hit reaction goal, which the survivor's goal block runs ("getnpcgoal"). (A survivor's logic
-// drops a hit taken while it falls.)
-TEST_F(ProcessTest, AHitOnTheSpawnedSampleSurvivorStartsItsHitReaction) {
+// drops a hit taken while it falls.) The same blow reaches the NPC manager as a non-NPC's hit on an
+// NPC: the sample survivor's definition ends its pre-join on a player's hit, and the survivor, in no
+// group of four, is the group that gets the group reaction.
+TEST_F(ProcessTest, AHitOnTheSpawnedSampleSurvivorStartsItsHitReactionAndEndsItsPreJoin) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleSurvivor 32 0.5 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("holdnpc SampleSurvivor\n") &&
          run.AwaitLog("[ACTOR] NPC SampleSurvivor holds still");
     ok = ok && run.Send("player-damages-npc SampleSurvivor\n") &&
-         run.AwaitLog("[ACTOR] NPC SampleSurvivor was hit by player 0");
+         run.AwaitLog("[ACTOR] NPC SampleSurvivor was hit by player 0") &&
+         run.AwaitLog("[NPC] SampleSurvivor hit by a player: the pre-join of its group of 1 ends");
     // Asked again until a frame's goal update has run the reaction; a run that ends first answers no more.
     bool reacting = false;
     for (int32_t tries = 0; ok && !reacting; ++tries) {
@@ -1547,12 +1578,12 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 15 sent, 15 dynamic props, 15 with a game object, 15 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 16 sent, 16 dynamic props, 16 with a game object, 16 with a body\n"),
               std::string::npos)
         << output;
-    for (const char* kind :
-         {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "Vehicle",
-          "VendingMachine", "ComboStation", "Cannon", "Bouncable", "Rollable", "BearSentryGun", "PokerTable"})
+    for (const char* kind : {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser",
+                             "SlotMachine", "Vehicle", "VendingMachine", "ComboStation", "Cannon", "Bouncable",
+                             "Rollable", "BearSentryGun", "PokerTable", "MicroGame"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
     EXPECT_NE(output.find("[LOAD] Trigger volumes: 1 registered\n"), std::string::npos) << output;
     // The van's model gives its chassis box: the vehicle stands on the kit's vehicle physics.
@@ -4933,6 +4964,49 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
     EXPECT_EQ(output.find("refused as a desync"), std::string::npos) << output;
 }
 
+// ---- The money booth in the running sample level ----
+
+// Player 0 on the ground beside the sample money booth, with it as the interaction target, asks to
+// play it ("setplayerpos", "settarget", "usebooth", as the on-foot logic asks once the player faces
+// the booth, which the sample's idle never lets it do): the booth asks the host, the host grants
+// it, the price is taken from the player's money and the economy AI starts the booth's microgame of
+// kind 2, whose goal plays the money booth's row of states for the booth's stage; once the game is
+// over ("finishmicrogame", as its own rules end it) the booth ends the player's use and the economy
+// AI posts "ShowMissionHud".
+TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBringsBackTheMissionHud) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool booth = false;
+    for (int32_t asks = 0; ok && asks < 100 && !booth; ++asks) {
+        booth = HasProp(run, "SampleMoneyBooth");
+        if (!booth) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && booth && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("setplayerpos 0 35 0 14\n");
+    const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle,";
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 SampleMoneyBooth\nusebooth 0\n");
+    const bool started = ok && run.AwaitLog("[Economy] Microgame 2 started at MenuMoneyBooth");
+    const bool playing = started && run.AwaitLog("[Microgame] Player 0 plays kind 2 stage 0: state 444");
+    ok = playing;
+    std::string replies;
+    const bool finished = ok && AwaitNamedReply(run, "finishmicrogame 2\n", "microgame_finished", &replies) != nullptr;
+    const bool left = finished && run.AwaitLog("[Economy] Microgame 2 left: ShowMissionHud posted");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(booth) << output;
+    EXPECT_TRUE(started) << output;
+    EXPECT_TRUE(playing) << output;
+    EXPECT_TRUE(finished) << replies << output;
+    EXPECT_TRUE(left) << output;
+    // Granted and paid for once, before the game starts; never the empty kind's row.
+    const size_t charge = output.find("[Money] -100 awarded for reason 0: ");
+    ASSERT_NE(charge, std::string::npos) << output;
+    EXPECT_EQ(output.find("[Money] -100 awarded", charge + 1), std::string::npos) << output;
+    EXPECT_LT(charge, output.find("[Economy] Microgame 2 started")) << output;
+    EXPECT_EQ(output.find("plays kind 0 "), std::string::npos) << output;
+}
+
 // ---- The combo station logic in the running sample level ----
 
 // Player 0 on the ground beside the sample workbench, with it as the interaction target and the use
@@ -5069,7 +5143,7 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
 // performed in order; the automated player's "set_mission" finds it among the manager's missions.
 TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[MISSION] Missions loaded: 4 missions of module 0 from 5 definitions") &&
+    bool ok = run.AwaitLog("[MISSION] Missions loaded: 6 missions of module 0 from 7 definitions") &&
               run.AwaitLog("[EXECUTE] SampleFirstStepB\n") && run.Connect() && run.Send("connect\n");
     std::string replies;
     const bool named =
@@ -5121,7 +5195,8 @@ TEST_F(ProcessTest, TheSampleMissionStartsAndSucceedsAndASaveKeepsTheMissionsSta
     EXPECT_EQ(missions.find("mission_stopped:SampleWatchMission"), std::string::npos) << replies;
     ASSERT_TRUE(saved) << output;
     EXPECT_NE(output.find("[MISSION] Save of slot 0: written 1, read back 1, states kept 1: "
-                          "SampleMenuMission 2, SampleFirstMission 2, SampleWatchMission 1, SampleLaterMission 0"),
+                          "SampleMenuMission 2, SampleFirstMission 2, SampleWatchMission 1, SampleLaterMission 0, "
+                          "SampleReachMission 1, SampleEventMission 1"),
               std::string::npos)
         << output;
     EXPECT_EQ(output.find("Mission SampleWatchMission started", output.find("[MISSION] Save of slot 0:")),
@@ -5159,6 +5234,45 @@ TEST_F(ProcessTest, TheSampleMissionsTriggerVolumeFiresOnceWhenThePlayerWalksInA
     EXPECT_LT(output.find("[PlayerAI] Player 0 move stick held at 0.00 1.00"), output.find(fired))
         << "the walk, not the placing, took the player in";
     EXPECT_EQ(output.find("NOT inside a cMissionOnLevelReady"), std::string::npos) << output;
+}
+
+// The sample's objective missions: the event mission succeeds when the test interpreter sends its
+// mission event, through the one mission-event path; the reach mission succeeds once the automated
+// player, told to follow it ("auto_vardo set_mission") and put on the room's floor short of the
+// waypoint, has walked there. The interpreter hears both stop as succeeded.
+TEST_F(ProcessTest, TheSampleObjectiveMissionsSucceedByAnEventAndByTheFollowersWalk) {
+    cHarnessRun run(*this, 20000);
+    bool ok = run.AwaitLog("[MISSION] Mission SampleReachMission started") && run.AwaitLog(LEVEL_ZOMBIES_LINE) &&
+              run.Connect() && run.Send("connect\n");
+    const bool signalled = ok && run.Send("missionevent SampleObjectiveSignal\n") &&
+                           run.AwaitLog("[MISSION] Event SampleObjectiveSignal sent: taken 1") &&
+                           run.AwaitLog("[MISSION] Mission SampleEventMission ended in state 2");
+    std::string replies;
+    // Put on the room's floor seven metres short of the waypoint, away from the zombies outside.
+    const bool following =
+        signalled && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr &&
+        AwaitNamedReply(run, "auto_vardo set_mission SampleReachMission\n", "auto_vardo", &replies) != nullptr &&
+        run.AwaitLog("AutoVardo: set_mission SampleReachMission: the mission manager's mission") &&
+        run.Send("setplayerpos 0 6 0 -7\n");
+    const bool reached = following && run.AwaitLog("[MISSION] Mission SampleReachMission ended in state 2");
+    const char* reported = reached ? AwaitNamedReply(run, "getmissions\n", "missions", &replies) : nullptr;
+    const std::string missions = reported != nullptr ? std::string(reported, std::strcspn(reported, "\n")) : "";
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(signalled) << output;
+    ASSERT_TRUE(following) << replies << output;
+    ASSERT_TRUE(reached) << output;
+    const size_t event = output.find("[MISSION] Objective SampleEventSignal of SampleEventMission succeeded");
+    // Taken and handled within the send, its step run as it succeeds.
+    EXPECT_LT(event, output.find("[MISSION] Event SampleObjectiveSignal sent")) << output;
+    EXPECT_LT(event, output.find("[EXECUTE] SampleEventStep\n")) << output;
+    const size_t named = output.find("AutoVardo: set_mission SampleReachMission");
+    const size_t there = output.find("[MISSION] Objective SampleReachFloor of SampleReachMission succeeded");
+    EXPECT_LT(named, there) << "reached by the walk, after the follower took the mission";
+    EXPECT_LT(there, output.find("[MISSION] Mission SampleReachMission succeeded")) << output;
+    EXPECT_NE(output.find("[EXECUTE] SampleReachStep\n"), std::string::npos) << output;
+    for (const char* report : {"mission_stopped:SampleEventMission:1", "mission_stopped:SampleReachMission:1"})
+        EXPECT_NE(missions.find(report), std::string::npos) << report << "\n" << replies;
 }
 
 // The story clock as the harness reads it: days, hour, minute, second, whole seconds, the scene's
@@ -5572,30 +5686,7 @@ TEST_F(ProcessTest, TheFreeCameraFliesTheMainViewAndHandsItBackToThePlayers) {
     std::string replies;
     // The values of the next reply of that name, read as numbers (the camera's name stays in the text).
     auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values,
-                   std::string* text = nullptr) {
-        values.clear();
-        if (!ok || !run.Send(line)) return false;
-        for (int32_t tries = 0; tries < 500; ++tries) {
-            const size_t at = replies.find(named);
-            const size_t end = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
-            if (end != std::string::npos) {
-                std::stringstream fields(replies.substr(at + named.size(), end - at - named.size()));
-                replies.erase(0, end + 1);
-                for (std::string field; std::getline(fields, field, ',');) {
-                    if (text != nullptr) *text += field + ",";
-                    values.push_back(std::strtof(field.c_str(), nullptr));
-                }
-                return true;
-            }
-            char buffer[512];
-            const int32_t got = run.Receive(buffer, sizeof(buffer));
-            if (got > 0)
-                replies.append(buffer, static_cast<size_t>(got));
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    };
+                   std::string* text = nullptr) { return run.AskValues(ok, replies, line, named, values, text); };
     std::vector<float> start, moved, held, after, player;
     std::string name;
     ok = ok && run.Send("debugcamera free 1\n") && run.AwaitLog("[CAMERA] Free camera on");
@@ -5639,31 +5730,7 @@ TEST_F(ProcessTest, TheMainMenuCameraHoldsItsPoseAndTheOverShoulderBoomFollowsPl
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
     std::string replies;
     auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values,
-                   std::string* text = nullptr) {
-        values.clear();
-        if (text != nullptr) text->clear();
-        if (!ok || !run.Send(line)) return false;
-        for (int32_t tries = 0; tries < 500; ++tries) {
-            const size_t at = replies.find(named);
-            const size_t end = at != std::string::npos ? replies.find('\n', at) : std::string::npos;
-            if (end != std::string::npos) {
-                std::stringstream fields(replies.substr(at + named.size(), end - at - named.size()));
-                replies.erase(0, end + 1);
-                for (std::string field; std::getline(fields, field, ',');) {
-                    if (text != nullptr) *text += field + ",";
-                    values.push_back(std::strtof(field.c_str(), nullptr));
-                }
-                return true;
-            }
-            char buffer[512];
-            const int32_t got = run.Receive(buffer, sizeof(buffer));
-            if (got > 0)
-                replies.append(buffer, static_cast<size_t>(got));
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    };
+                   std::string* text = nullptr) { return run.AskValues(ok, replies, line, named, values, text); };
     std::vector<float> menu, eye, previous, player;
     std::string menuName, eyeName;
     ok = ok && ask("getcamera\n", "camera:", menu, &menuName) && menu.size() == 12;
@@ -5704,7 +5771,147 @@ TEST_F(ProcessTest, TheMainMenuCameraHoldsItsPoseAndTheOverShoulderBoomFollowsPl
 }
 
 
+// The sample camera file's logic cameras run on the main view (viewport 14) through its camera logic
+// evaluator. "setcamera ThirdPersonCam" runs the third-person composite, its eleven members tracking
+// player 0: turned behind the player ("setcameraheading"), "getcamera" reads the eye behind and above
+// the player, within the pole's reach of its pivot, and the eye follows as "playerstick 0" walks the
+// player away from it. "setcamera StationaryCam" puts the
+// view at the main view's fixed eye ("setfixedcamera"), looking at the fixed target; "setcamera WatchCam"
+// with the sample traffic cone as the watched prop frames the cone from the watch camera's offset.
+TEST_F(ProcessTest, TheLogicCamerasTrackPlayerZeroHoldTheFixedEyeAndFrameAWatchedProp) {
+    cHarnessRun run(*this, 6000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values,
+                   std::string* text = nullptr) { return run.AskValues(ok, replies, line, named, values, text); };
+    // The eye once two asks a few frames apart agree.
+    auto settle = [&](const char* name, std::vector<float>& eye) {
+        std::vector<float> previous;
+        std::string text;
+        for (int32_t asks = 0; ok && asks < 400; ++asks) {
+            previous = eye;
+            ok = ask("getcamera\n", "camera:", eye, &text) && eye.size() == 12;
+            if (ok && text.find(name) != std::string::npos && previous.size() == 12 &&
+                std::fabs(eye[0] - previous[0]) + std::fabs(eye[1] - previous[1]) + std::fabs(eye[2] - previous[2]) <
+                    1e-3f)
+                return true;
+        }
+        return false;
+    };
+    std::vector<float> player, eye, moved, fixed, watch;
+    ok = ok && ask("getplayerinfo 0\n", "playerinfo:", player) && player.size() == 3;
+    // Behind the player, who faces +z, and a little above it, as the director would turn the camera.
+    ok = ok && run.Send("setcamera ThirdPersonCam\n") &&
+         run.AwaitLog("[CAMERA] Main view camera set to ThirdPersonCam under camera mode 1: found") &&
+         run.Send("setcameraheading 3.1416 0.3\n") && run.AwaitLog("[CAMERA] Main view camera turned to heading 3.142");
+    const bool third = settle("ThirdPersonCam", eye);
+    const std::string thirdLine = "[CAMERA] Main view logic camera ThirdPersonCam: members 11";
+    const bool thirdLogged = run.Log().find(thirdLine) != std::string::npos;
+    // The player walks away along its stick, ahead of the camera, and the camera goes with it.
+    ok = ok && run.Send("playerstick 0 0 1 1\n");
+    bool follows = false;
+    for (int32_t asks = 0; ok && asks < 300 && !follows; ++asks) {
+        ok = ask("getcamera\n", "camera:", moved) && moved.size() == 12;
+        follows = ok && moved[2] - eye[2] > 0.3f;
+    }
+    ok = ok && run.Send("playerstick 0 0 0 0\n");
+
+    ok = ok && run.Send("setfixedcamera 1 2.5 -4 0 1 6\n") && run.Send("setcamera StationaryCam\n") &&
+         run.AwaitLog("[CAMERA] Main view camera set to StationaryCam under camera mode 1: found");
+    const bool stationary = settle("StationaryCam", fixed);
+
+    bool cone = false;
+    for (int32_t asks = 0; ok && asks < 200 && !cone; ++asks) {
+        cone = HasProp(run, "SampleTrafficCone");
+        if (!cone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && cone && run.Send("setcamera WatchCam 1 SampleTrafficCone\n") &&
+         run.AwaitLog("[CAMERA] Main view camera set to WatchCam under camera mode 1: found");
+    const bool watched = settle("WatchCam", watch);
+
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(third) << output;
+    EXPECT_TRUE(thirdLogged) << output;
+    // Behind and above the player, no farther from its pivot than the pole, looking at it.
+    const COORD3 at(eye[0], eye[1], eye[2]), feet(player[0], player[1], player[2]);
+    EXPECT_GT(at.y, feet.y + 0.5f) << output;
+    EXPECT_LT(at.z, feet.z - 1.0f) << output;
+    const COORD3 toPlayer = feet + COORD3(0.0f, 1.0f, 0.0f) - at;
+    EXPECT_GT(toPlayer.Length(), 1.0f) << output;
+    EXPECT_LT(toPlayer.Length(), 5.0f) << output;
+    EXPECT_GT(Dot(COORD3(eye[3], eye[4], eye[5]), toPlayer) / toPlayer.Length(), 0.8f) << output;
+    EXPECT_TRUE(follows) << output;
+
+    ASSERT_TRUE(stationary) << output;
+    const float fixedEye[3] = {1.0f, 2.5f, -4.0f};
+    for (int32_t i = 0; i < 3; ++i) EXPECT_NEAR(fixed[i], fixedEye[i], 1e-3f) << i << output;
+    COORD3 toTarget = COORD3(0.0f, 1.0f, 6.0f) - COORD3(1.0f, 2.5f, -4.0f);
+    toTarget.Normalize();
+    EXPECT_GT(Dot(COORD3(fixed[3], fixed[4], fixed[5]), toTarget), 0.999f) << output;
+
+    ASSERT_TRUE(watched) << output;
+    const size_t line = output.rfind("[CAMERA] Main view logic camera WatchCam: members 3");
+    ASSERT_NE(line, std::string::npos) << output;
+    const size_t named = output.find("watched SampleTrafficCone at ", line);
+    ASSERT_NE(named, std::string::npos) << output.substr(line, 300);
+    COORD3 prop;
+    ASSERT_EQ(std::sscanf(output.c_str() + named + 29, "%f,%f,%f", &prop.x, &prop.y, &prop.z), 3);
+    // The watch camera's offset (0, 2, 1) in the cone's frame: sqrt(5) from it, looking at it.
+    const COORD3 view(watch[0], watch[1], watch[2]);
+    COORD3 toProp = prop - view;
+    EXPECT_NEAR(toProp.Length(), std::sqrt(5.0f), 0.05f) << output;
+    toProp.Normalize();
+    EXPECT_GT(Dot(COORD3(watch[3], watch[4], watch[5]), toProp), 0.99f) << output;
+}
+
 // ---- The title cinematic ----
+
+// The title cinematic's camera and stage tracks, from its own animation archive, take the main view
+// (viewport 14) over: "getcamera" reads the eye moving along the camera track over the menu level, with
+// the track's field of view. Leaving the front end ends the cinematic, and the first frame after it is a
+// cut: the view is off the track at once, and two reads in a row agree.
+TEST_F(ProcessTest, TheTitleCinematicsCameraTrackMovesTheMainViewAndItsEndCuts) {
+    UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\n");
+    cHarnessRun run(*this, 6000);
+    bool ok = run.AwaitLog("[CINEMATIC] Animation archive data/anim/cinematic/001_z_approach.big mounted\n") &&
+              run.AwaitLog("[CINEMATIC] 001_z_approach begins playing\n") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values) {
+        return run.AskValues(ok, replies, line, named, values);
+    };
+    // The track: x 0, the eye from (2.6, -12) down and on to (1.8, -6) over 20 seconds, 45 degrees.
+    auto onTrack = [](const std::vector<float>& eye) {
+        return std::fabs(eye[0]) < 1e-3f && eye[1] <= 2.601f && eye[1] >= 1.799f && eye[2] >= -12.001f &&
+               eye[2] <= -5.999f && std::fabs(eye[2] - (-12.0f + 7.5f * (2.6f - eye[1]))) < 0.01f;
+    };
+    std::vector<float> first, eye;
+    ok = ok && ask("getcamera\n", "camera:", first) && first.size() == 12;
+    bool moved = false;
+    for (int32_t asks = 0; ok && asks < 400 && !moved; ++asks) {
+        ok = ask("getcamera\n", "camera:", eye) && eye.size() == 12;
+        moved = ok && eye[2] > first[2] + 0.05f;
+    }
+    const std::vector<float> during = eye;
+    ok = ok && run.Send("changeflow cGameplayFlow\n") &&
+         run.AwaitLog("[CINEMATIC] The end of 001_z_approach is announced\n");
+    std::vector<float> after, again;
+    ok = ok && ask("getcamera\n", "camera:", after) && after.size() == 12 && ask("getcamera\n", "camera:", again) &&
+         again.size() == 12;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(moved) << output;
+    EXPECT_TRUE(onTrack(first)) << first[0] << "," << first[1] << "," << first[2];
+    EXPECT_TRUE(onTrack(during)) << during[0] << "," << during[1] << "," << during[2];
+    EXPECT_NEAR(during[9], 45.0f, 0.05f);
+    EXPECT_GT(during[5], 0.99f) << "looking along +z";
+    EXPECT_LT(during[4], 0.0f) << "and a little down";
+    EXPECT_FALSE(onTrack(after)) << after[0] << "," << after[1] << "," << after[2] << "\n" << output;
+    for (int32_t i = 0; i < 10; ++i) EXPECT_NEAR(after[i], again[i], 1e-3f) << i << " a cut, no blend";
+    EXPECT_NE(output.find("[CINEMATIC] Animation archive data/anim/default.big given back\n"), std::string::npos);
+}
 
 // With cinematics on, the front end's entry plays the title cinematic: START CINEMATIC starts it from the
 // permanent archive and begins it once the world is ready, and its events start as its time reaches

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <bit>
 #include <cstring>
 #include <string>
@@ -11,6 +13,10 @@
 
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/avmanager/zombification.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
@@ -421,6 +427,149 @@ TEST_F(NPCManager, FindsRegisteredNPCsByTheirNameAsText) {
     EXPECT_EQ(Manager().FindNPCByName("CAST_BOB"), nullptr);
     EXPECT_EQ(Manager().FindNPCByName("cast_bo"), nullptr);
     EXPECT_EQ(Manager().FindNPCByName(nullptr), nullptr);
+}
+
+// A survivor whose pre-join mission slot is open, as a mission leaves it waiting to be called.
+void OpenPreJoin(cNPCActor& npc) {
+    cNPCStatusInfo& status = *npc.GetNPCStatusInfo();
+    status.mSurvivor.mMissionSlot = 2;
+    std::fill(std::begin(status.mMissionSlotWords), std::end(status.mMissionSlotWords), 2);
+}
+bool PreJoinEnded(const cNPCActor& npc) {
+    const cNPCStatusInfo& status = *npc.GetNPCStatusInfo();
+    return status.mSurvivor.mMissionSlot == tSurvivorStatus::NO_MISSION_SLOT &&
+           std::all_of(status.mMissionSlotWords, status.mMissionSlotWords + cNPCStatusInfo::PREJOIN_SLOT_WORDS,
+                       [](int32_t word) { return word == tSurvivorStatus::NO_MISSION_SLOT; }) &&
+           status.mMissionSlotWords[cNPCStatusInfo::MISSION_SLOT_WORDS - 1] == 2;
+}
+
+TEST_F(NPCManager, APlayersHitEndsThePreJoinOfTheHitSurvivorsGroup) {
+    // Three of the four who react as one, one flagged survivor of its own, one unflagged, and a bystander.
+    cNamed<cSurvivorItem> brian("srv_brian"), john("srv_john"), kevin("srv_kevin"), ann("srv_ann"), bea("srv_bea");
+    cNamed<cNPCItem> bystander("npc_bystander");
+    for (cSurvivorItem* flagged : {&brian, &john, &kevin, &ann}) flagged->mClearPrejoinWhenHitByPlayer = true;
+    cNPCActor* npcs[] = {Spawn(brian), Spawn(john), Spawn(kevin), Spawn(ann), Spawn(bea), Spawn(bystander)};
+    for (cNPCActor* npc : npcs) ASSERT_NE(npc, nullptr);
+    cGameActor* player = mWorld.Scene().GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    struct tCase {
+        const char* mWhat;
+        cGameActor* mVictim;
+        std::vector<bool> mEnded;  // brian, john, kevin, ann, bea, bystander
+        const char* mLog;
+    };
+    const tCase cases[] = {
+        {"one of the four: all of them that exist", npcs[1], {true, true, true, false, false, false},
+         "[NPC] srv_john hit by a player: the pre-join of its group of 3 ends\n"},
+        {"a flagged survivor of no group: itself alone", npcs[3], {false, false, false, true, false, false},
+         "[NPC] srv_ann hit by a player: the pre-join of its group of 1 ends\n"},
+        {"a survivor whose definition keeps its pre-join", npcs[4], {false, false, false, false, false, false}, ""},
+        {"an NPC with no survivor record", npcs[5], {false, false, false, false, false, false}, ""},
+        {"a victim that is not registered", player, {false, false, false, false, false, false}, ""},
+    };
+    cAIManager& ai = *mWorld.Scene().GetAIManager();
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        for (cNPCActor* npc : npcs) OpenPreJoin(*npc);
+        testing::internal::CaptureStdout();
+        ai.OnWeaponHitObjectA(reinterpret_cast<tAIWord>(player), reinterpret_cast<tAIWord>(c.mVictim), 0, 0,
+                              static_cast<tAIWord>(std::bit_cast<uint32_t>(10.0f)), 0);
+        const std::string log = testing::internal::GetCapturedStdout();
+        std::vector<bool> ended;
+        for (cNPCActor* npc : npcs) ended.push_back(PreJoinEnded(*npc));
+        EXPECT_EQ(ended, c.mEnded);
+        EXPECT_NE(log.find(c.mLog), std::string::npos) << log;
+        if (*c.mLog == '\0') {
+            EXPECT_EQ(log.find("[NPC]"), std::string::npos) << log;
+        }
+    }
+}
+
+TEST_F(NPCManager, ALeavingPlayerHasEveryNPCItsSpawnNamedJoinThePartyAgain) {
+    std::vector<tHeard> heard;
+    cNamed<cSurvivorItem> ann("srv_ann"), bea("srv_bea");
+    cRecordingBehaviour ann1("ann1", heard), bea1("bea1", heard);
+    ann.AddChild(&ann1);
+    bea.AddChild(&bea1);
+    cNPCActor* annNPC = Spawn(ann);
+    cNPCActor* beaNPC = Spawn(bea);
+    ASSERT_TRUE(annNPC && beaNPC);
+    annNPC->GetSpawnCharacter()->As<cSurvivorItem>()->SetUpBehaviours(annNPC);
+    beaNPC->GetSpawnCharacter()->As<cSurvivorItem>()->SetUpBehaviours(beaNPC);
+    cAIManager& ai = *mWorld.Scene().GetAIManager();
+    // The spawn's name reaches the NPC part through the game's answer to the spawn handler; a name
+    // longer than the part holds is cut.
+    const std::string longName(80, 'x');
+    ai.GetHandlerServices().SetDisplayName(annNPC, longName.c_str());
+    EXPECT_EQ(std::string(annNPC->GetNPCStatusInfo()->mAIPart.mSpawnName), longName.substr(0, 63));
+    ai.GetHandlerServices().SetDisplayName(annNPC, "Ann");
+    ai.OnNotify214(1);
+    EXPECT_TRUE(annNPC->GetNPCStatusInfo()->mAIPart.mSpawnNameNotified);
+    EXPECT_FALSE(beaNPC->GetNPCStatusInfo()->mAIPart.mSpawnNameNotified);
+    // Only the named one joins, heard by every behaviour of every registered survivor.
+    const std::vector<tHeard> expected = {{"ann1", 117, annNPC, {1}}, {"bea1", 117, annNPC, {1}}};
+    EXPECT_EQ(heard, expected);
+}
+
+// The zombification's view of the game: this death may turn into its cutscene.
+class cZombifyingGame : public zombification::cZombificationServices {
+public:
+    bool HasRoomForZombieBody() const override { return true; }
+    bool ZombifiesOnDeath(const cGameActor*) const override { return true; }
+    int32_t GetZombificationMarker(const cGameActor*) const override { return 0; }
+    int32_t GetLevelId() const override { return 14; }
+    const cGameActor* GetLocalPlayer() const override { return mLocal; }
+    int32_t GetSafeZones(zombification::tSafeZone* zones, int32_t max) const override {
+        if (max < 1) return 0;
+        zones[0] = zombification::tSafeZone{{2.0f, 0.0f, 2.0f}, 0.0f, 5.0f};
+        return 1;
+    }
+    int32_t CountZombiesNear(const COORD3&, float) const override { return 1; }
+    const cGameActor* mLocal = nullptr;
+};
+
+TEST_F(NPCManager, ASurvivorsDeathTakenByItsZombificationIsForwardedAndItsNPCLeavesTheRegistry) {
+    std::vector<tHeard> heard;
+    cNamed<cSurvivorItem> dying("srv_dying"), friendOf("srv_friend"), last("srv_last");
+    dying.mIsZombifiable = true;
+    cRecordingBehaviour dyingOwn("dying", heard), friendOwn("friend", heard);
+    dying.AddChild(&dyingOwn);
+    friendOf.AddChild(&friendOwn);
+    cNPCActor* dyingNPC = Spawn(dying);
+    cNPCActor* friendNPC = Spawn(friendOf);
+    cNPCActor* lastNPC = Spawn(last);
+    ASSERT_TRUE(dyingNPC && friendNPC && lastNPC);
+    dyingNPC->GetSpawnCharacter()->As<cSurvivorItem>()->SetUpBehaviours(dyingNPC);
+    friendNPC->GetSpawnCharacter()->As<cSurvivorItem>()->SetUpBehaviours(friendNPC);
+    cAIManager& ai = *mWorld.Scene().GetAIManager();
+    cAVManager& av = *ai.GetAVManager();
+    cZombifyingGame game;
+    cGameActor* killer = mWorld.Scene().GetPlayer(mWorld.Scene().GetLocalUserPlayer());
+    game.mLocal = killer;
+    zombification::cZombificationServices* gameServices = av.GetZombificationServices();
+    av.SetZombificationServices(&game);
+    dyingNPC->SetPosition(COORD3(1.0f, 0.0f, 1.0f));
+
+    // The death as the game reports it: the killed survivor's event.
+    cPlayerKilledBroadcastEvent killed;
+    killed.mActor = killer;
+    killed.mKiller = dyingNPC;  // the actor killed
+    mWorld.Broadcasts().Broadcast(killed, __FILE__, __LINE__);
+    EXPECT_TRUE(av.IsZombificationCutsceneChosen());
+    const std::vector<tHeard> expected = {{"dying", 119, killer, {reinterpret_cast<tAIWord>(dyingNPC)}},
+                                          {"friend", 119, killer, {reinterpret_cast<tAIWord>(dyingNPC)}}};
+    EXPECT_EQ(heard, expected);
+
+    // Taken away for its scene, the survivor leaves the registry and the gap closes.
+    cDestroyNPCBroadcastEvent destroy;
+    destroy.mAction = 0;
+    destroy.AddNPC(dyingNPC);
+    mWorld.Broadcasts().Broadcast(destroy, __FILE__, __LINE__);
+    ASSERT_EQ(Manager().GetCount(), 2);
+    EXPECT_EQ(Manager().GetEntry(0), friendNPC);
+    EXPECT_EQ(Manager().GetEntry(1), lastNPC);
+    EXPECT_EQ(Manager().FindNPCByName("srv_dying"), nullptr);
+    av.SetZombificationServices(gameServices);
 }
 
 }  // namespace

@@ -110,5 +110,8 @@ bool cMicroGameItem::Finalise() {
     sFEScreen.Set("");
     mAudioAttrackRadius = std::max(mAudioAttrackRadius, 0.0f);
     mAudioAttrackTimeGap = std::max(mAudioAttrackTimeGap, 0.0f);
+    // The kind indexes the economy's sixteen slots: a booth of another kind plays no game.
+    if (mMicroGameType < 1 || mMicroGameType > 15)
+        dbPrintf("cMicroGameItem %s: Type %d is not a microgame kind 1 to 15\n", GetName(), mMicroGameType);
     return result && mMicroGameType != 0;
 }

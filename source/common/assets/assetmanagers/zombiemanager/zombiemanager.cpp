@@ -780,6 +780,20 @@ void cZombieManager::DestroyZombiesInRadius(const COORD3& centre, float radius, 
     if (mNumDestroyRequests > queued) mFlushDestroyBroadcasts = true;
 }
 
+int32_t cZombieManager::CountLivingZombiesNear(const COORD3& centre, float radius) const {
+    if (mZombies == nullptr) return 0;
+    const float radiusSq = radius * radius;
+    int32_t count = 0;
+    for (int32_t i = 0; i < mNumZombies; ++i) {
+        const cZombieInfo& zombie = (*mZombies)[i];
+        if (zombie.GetPriorityCalcInfo()->Has(tZombiePriorityCalcInfo::FREE) || zombie.IsDead()) continue;
+        const COORD3& at = zombie.GetPosition();
+        const float dx = at.x - centre.x, dy = at.y - centre.y, dz = at.z - centre.z;
+        if (dx * dx + dy * dy + dz * dz < radiusSq) ++count;
+    }
+    return count;
+}
+
 void cZombieManager::StopUpdating(cZombieInfo& zombie) {
     if (!zombie.GetUpdating()) {
         return;

@@ -272,6 +272,9 @@ public:
     // 3 destroy quietly, 4 wait for the release handshake.
     void RequestDestroyZombie(int32_t index, int32_t kind);
     void DestroyZombiesInRadius(const COORD3& centre, float radius, bool includeEnemies);
+    // The zombies in use with health above zero strictly within the radius of the point (in three
+    // dimensions).
+    int32_t CountLivingZombiesNear(const COORD3& centre, float radius) const;
     void ProcessDestroyRequests();
     // Out of play now: not in use, not updating, not rendered; the authority nobody.
     void DestroyZombieNow(int32_t index);

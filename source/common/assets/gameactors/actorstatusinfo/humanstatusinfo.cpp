@@ -128,6 +128,8 @@ void cHumanStatusInfo::Reset() {
     mVehicleEntryState = 0;
     mVehicleEntryTimer = 0.0f;
     mEntryVehicle = nullptr;
+    mReticleAimPoint = COORD3{0.0f, 0.0f, 0.0f};
+    mReticleZombie.Clear();
     mVehicleUse = tVehicleUseStatus{};
     mPath.Clear();
     mNearby = tNearbyZombieScan{};

@@ -610,6 +610,13 @@ public:
     int32_t mAimTargetKind = 2;
     const cGameActor* mAimTargetActor = nullptr;
     COORD3 mAimTarget{0.0f, 0.0f, 0.0f};
+    // What the aiming camera leaves each frame it runs: the point under its reticle and the zombie
+    // whose ragdoll the reticle rests on (none: not on one); the auto-aim target is the weapons'. The
+    // reticle's plane passes through the aim height above the actor's position.
+    static constexpr float DEFAULT_AIM_HEIGHT = 1.54f;
+    COORD3 mReticleAimPoint{0.0f, 0.0f, 0.0f};
+    tZombieHandle mReticleZombie;
+    float mAimHeight = DEFAULT_AIM_HEIGHT;
     int32_t mThrowWord = 0;
     float mThrowPitch = 0.0f;
     // The throw may start from where the actor stands.

@@ -132,6 +132,11 @@ const char* cNPCStatusInfo::GetEventReactionName(int32_t reaction) {
     return EVENT_REACTION_NAMES[reaction];
 }
 
+void cNPCStatusInfo::ApplyGroupReaction() {
+    mSurvivor.mMissionSlot = tSurvivorStatus::NO_MISSION_SLOT;
+    std::fill(mMissionSlotWords, mMissionSlotWords + PREJOIN_SLOT_WORDS, tSurvivorStatus::NO_MISSION_SLOT);
+}
+
 void cNPCStatusInfo::ResetSurvivorLogic() {
     mAttackTarget.Clear();
     mSmallestCandidateCost = NO_CANDIDATE_COST;

@@ -199,6 +199,11 @@ struct tNPCAIPart {
     bool mSpecialSecond = false;
     // The party notice of an NPC leaving the party has been taken.
     bool mPartyNoticeMarked = false;
+    // The name its spawn gave the NPC (empty: none), and whether a departed player's leaving has
+    // since announced it to the party again.
+    static constexpr int32_t SPAWN_NAME_LENGTH = 64;  // 63 characters and the terminator
+    char mSpawnName[SPAWN_NAME_LENGTH] = {};
+    bool mSpawnNameNotified = false;
 };
 
 class cNPCStatusInfo : public cHumanStatusInfo {
@@ -243,6 +248,10 @@ public:
 
     // "EVENT_REACTION_..." of the index, "None" for -1 and anything outside 0 to 24.
     static const char* GetEventReactionName(int32_t reaction);
+    // The group reaction to a player's hit: the survivor's pre-join ends, its mission slot and the
+    // first four mission-slot words closed as the clear-pre-join reaction closes them.
+    static constexpr int32_t PREJOIN_SLOT_WORDS = 4;
+    void ApplyGroupReaction();
     // The carried NPC took a hit: its meter gains a quarter, never above 1.
     void AddCarriedHit();
     // The meter the carried-hit test compares against: 1 while carried less than the limit, a fresh

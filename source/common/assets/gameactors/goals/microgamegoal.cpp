@@ -3,9 +3,11 @@
 
 #include <cmath>
 
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/microgame.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/broadcastevents.h"
@@ -72,6 +74,8 @@ void cMicrogameGoal::Enter() {
     if (mActor == nullptr) return;
     // The player's used-prop logic names the object it works; other requesters set the prop themselves.
     if (mParams.mProp != nullptr) mProp = mParams.mProp;
+    ReadBooth();
+    mPlayedKind = mPlayedStage = -1;
     cHumanActor& actor = *mActor;
     MATRIX44 stand, face;
     switch (mKind) {
@@ -130,7 +134,23 @@ const tEntry* cMicrogameGoal::FindEntry(int32_t kind, int32_t stage) {
     return &TABLE[kind][stage];
 }
 
+void cMicrogameGoal::ReadBooth() {
+    cDynamicPropExtension* extension = mProp != nullptr ? mProp->GetExtension() : nullptr;
+    const cMicroGame* booth = extension != nullptr ? extension->AsMicroGame() : nullptr;
+    if (booth == nullptr) return;
+    mKind = booth->GetMicroGameType();
+    mStage = booth->GetState();
+}
+
 bool cMicrogameGoal::Update() {
+    ReadBooth();
+    if (!gFinal && (mKind != mPlayedKind || mStage != mPlayedStage)) {
+        const tEntry* entry = FindEntry(mKind, mStage);
+        dbLog("[Microgame] Player %d plays kind %d stage %d: state %d\n", mActor != nullptr ? mActor->mIndex : -1,
+              mKind, mStage, entry != nullptr ? entry->mState : -1);
+    }
+    mPlayedKind = mKind;
+    mPlayedStage = mStage;
     Play(mKind, mStage, GetConnectedMesh() != nullptr);
     const cScene* scene = mActor != nullptr ? mActor->GetGameScene() : nullptr;
     if (mKind == KIND_STANDEE && scene != nullptr) mStandee.Update(scene->GetElapsedSeconds());

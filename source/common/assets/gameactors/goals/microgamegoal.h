@@ -49,12 +49,19 @@ public:
 
     tParams mParams;
     cDynamicProp* mProp = nullptr;
-    // The microgame's screen object reports the kind and the prop the stage; the casino minigames
-    // answer them once they run, the requester sets them until then.
+    // A booth's kind is its item's "Type" and its stage the booth's state, which the running
+    // microgame's handler sets; a requester playing on another prop sets them itself.
     int32_t mKind = 0;
     int32_t mStage = 0;
     // The photo standee's reward while the player stands behind it (kind 11).
     cStandeeReward mStandee;
+
+private:
+    // The kind and stage of the prop's booth, when it is one.
+    void ReadBooth();
+    // The entry last played, so the log tells each change once.
+    int32_t mPlayedKind = -1;
+    int32_t mPlayedStage = -1;
 };
 
 // Keeps the player at a slot machine in its playing state.
