@@ -3,7 +3,8 @@
 // each frame the zombies' update (behaviour, job passes, probes, driving the bodies and their support
 // checks) and then the world's physics step, timed apart. Reports the median frame's zombie update in
 // microseconds a zombie and ms, and beside it from the same frames the median physics step alone in ms
-// (the median leaves out frames stretched by the machine's other work).
+// (the median leaves out frames stretched by the machine's other work). The sample level's frame is the
+// same at 0, 50 and 200 zombies on the full zombie rig with player 0 walking.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -70,8 +71,11 @@ struct tScenery {
     }
 };
 
-void StepFrames(tTimes& times) {
+// The frame of `count` zombies posed on the skeleton; with a player, player 0 walks across the floor
+// at 1.4 m/s among them.
+void StepFrames(tTimes& times, int32_t count, const renderdata::tModelFile& rig, bool player) {
     gametest::cGameWorld world;
+    cPlayerActor* walker = player ? world.ActivePlayer(0) : nullptr;
     cZombieManager& zombies = *world.Scene().GetZombieManager();
     cWorldPhysics* worldPhysics = world.Scene().GetWorldPhysics();
     if (worldPhysics == nullptr) return;
@@ -83,7 +87,7 @@ void StepFrames(tTimes& times) {
     banks.Init(tAnimBankBudgets());
     if (!renderdata::MakeAnimBankImage(renderdata::SampleZombieBank(), &bank) ||
         !banks.Load("zombies.big", 0, 0, 0, 0, nullptr, bank.data(), static_cast<uint32_t>(bank.size()), nullptr) ||
-        !renderdata::MakeModelImage(renderdata::SampleCharacter(), &image))
+        !renderdata::MakeModelImage(rig, &image))
         return;
     zombies.SetAnimBanks(&banks);
     const int32_t handle =
@@ -103,23 +107,25 @@ void StepFrames(tTimes& times) {
                 scenery.Add(at, COORD3(0.2f, 0.2f, 0.2f), CRATE_TYPE, MOTION_DYNAMIC, 5.0f);
         }
         testsupport::tQuietZombieStates states;
-        if (testsupport::PrepareZombiePools(zombies, 5 * ZOMBIES + 50)) {
+        if (testsupport::PrepareZombiePools(zombies, 5 * count + 50)) {
             states.Install(zombies);
             SeedRand(0, 1234u);
             const std::vector<cZombieInfo*> made =
-                testsupport::MakeAnimatedWanderers(zombies, &world.Scene(), ZOMBIES, ZOMBIE_ANIM_NODE, KEYS, 3, true);
+                testsupport::MakeAnimatedWanderers(zombies, &world.Scene(), count, ZOMBIE_ANIM_NODE, KEYS, 3, true);
             int32_t bodies = 0;
             for (cZombieInfo* zombie : made) bodies += zombie->AcquirePhysicsBody() != nullptr ? 1 : 0;
-            if (made.size() == static_cast<size_t>(ZOMBIES) && bodies == ZOMBIES) {
+            if (made.size() == static_cast<size_t>(count) && bodies == count) {
                 // Settled on the floor before the frames are timed.
                 for (int32_t frame = 0; frame < 10; ++frame) worldPhysics->Update(FRAME);
                 using tClock = std::chrono::steady_clock;
                 for (int32_t frame = 0; frame < FRAMES; ++frame) {
                     zombies.SetPickFrame(frame);
-                    for (int32_t n = 0; n < ZOMBIES; ++n)
+                    for (int32_t n = 0; n < count; ++n)
                         if ((frame + n) % 40 == 0)
                             made[n]->PlayAnimation(ZOMBIE_ANIM_NODE, KEYS[(frame / 40 + n) % 3], 0.0f, true);
                     world.Scene().SetElapsedSeconds(world.Scene().GetElapsedSeconds() + FRAME);
+                    if (walker != nullptr)
+                        walker->SetPosition(COORD3(7.0f, 0.0f, -5.0f + 1.4f * FRAME * static_cast<float>(frame)));
                     const tClock::time_point begin = tClock::now();
                     zombies.UpdateZombies(FRAME);
                     const tClock::time_point middle = tClock::now();
@@ -143,23 +149,31 @@ void StepFrames(tTimes& times) {
     GetAnimDecompressionBufferManager().Clear();
 }
 
-void BM_ZombieFrameWithBodiesOnAFloorWithCrates(benchmark::State& state) {
-    const uint8_t savedFinal = gFinal;
-    gFinal = 1;
-    tTimes times;
+// The benchmark's one run of the frames in a physics world of its own; false, with the error given to
+// the state, when the world or the frames could not be made.
+bool RunFrames(benchmark::State& state, tTimes& times, int32_t count, const renderdata::tModelFile& rig,
+               bool player) {
     for (auto _ : state) {
         if (!CreateLibPhysics(0x4000000) || !gLibPhysics->Setup(false)) {
             state.SkipWithError("no physics world");
-            break;
+            return false;
         }
-        StepFrames(times);
+        StepFrames(times, count, rig, player);
         DestroyLibPhysics();
         ResetPhysicsObjectIds();
         if (!times.mStepped) {
             state.SkipWithError("the sample bank, skeleton, zombies or their bodies could not be made");
-            break;
+            return false;
         }
     }
+    return true;
+}
+
+void BM_ZombieFrameWithBodiesOnAFloorWithCrates(benchmark::State& state) {
+    const uint8_t savedFinal = gFinal;
+    gFinal = 1;
+    tTimes times;
+    RunFrames(state, times, ZOMBIES, renderdata::SampleCharacter(), false);
     const double zombieSeconds = Median(times.mZombieSeconds);
     state.counters["zombies_us_per_zombie"] = zombieSeconds * 1e6 / ZOMBIES;
     state.counters["zombies_ms_per_frame"] = zombieSeconds * 1e3;
@@ -168,6 +182,25 @@ void BM_ZombieFrameWithBodiesOnAFloorWithCrates(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ZombieFrameWithBodiesOnAFloorWithCrates)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The sample level's zombie frame at 0, 50 and 200 zombies: the zombies on the full zombie rig the
+// sample data writes, wandering with their bodies among the crates while player 0 walks through them.
+// Reports the median frame in ms and, with zombies, in microseconds a zombie, so that the cost of a
+// zombie at 50 and at 200 stand side by side.
+void BM_SampleLevelZombieFrame(benchmark::State& state) {
+    const uint8_t savedFinal = gFinal;
+    gFinal = 1;
+    const int32_t count = static_cast<int32_t>(state.range(0));
+    tTimes times;
+    RunFrames(state, times, count, renderdata::SampleZombieRig(), true);
+    const double frameSeconds = Median(times.mZombieSeconds) + Median(times.mPhysicsSeconds);
+    state.counters["frame_ms"] = frameSeconds * 1e3;
+    state.counters["zombies_ms_per_frame"] = Median(times.mZombieSeconds) * 1e3;
+    if (count > 0) state.counters["us_per_zombie"] = Median(times.mZombieSeconds) * 1e6 / count;
+    gFinal = savedFinal;
+}
+
+BENCHMARK(BM_SampleLevelZombieFrame)->Arg(0)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

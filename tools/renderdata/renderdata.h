@@ -251,10 +251,15 @@ tModelFile SampleCutZombie();
 extern const char* const SAMPLE_CUT_ZOMBIE_PATH;
 // The sample zombie sets: "data/models/zombies.big" holds a set archive "<set>.big" for each, with the
 // set's three detail-level models "<set>_2.big", "<set>_3.big", "<set>_4.big" (a figure of part-named
-// boxes on the sample character's rig, fewer parts at each coarser level, an "eyeShape" among them) and
+// boxes on the zombie rig, fewer parts at each coarser level, an "eyeShape" among them) and
 // its texture sets "<set>_2.tex" (levels 1 and 2) and "<set>_4.tex" (level 3).
 extern const char* const SAMPLE_ZOMBIE_ARCHIVE_PATH;
-// The zombie skeleton row's parts: "data/skeleton/zombie" + part + ".big", each the sets' rig.
+// The zombie rig: the 30 bones of the zombie skeleton (kind 1 of the bone slot table) at their
+// indices, named as the actor skeletons name theirs ("skeleton_root" at index 0), standing 1.9 m tall
+// with the arms hanging; the first three bones stand at the pelvis, where the sample zombie animations
+// move and turn them, and the head is turned half round so that its negative z axis faces forward.
+tModelFile SampleZombieRig();
+// The zombie skeleton row's parts: "data/skeleton/zombie" + part + ".big", each the zombie rig.
 extern const char* const SAMPLE_ZOMBIE_SKELETON_PARTS[4];
 extern const char* const SAMPLE_ZOMBIE_SETS[5];
 tModelFile SampleZombieSetModel(const std::string& set, int32_t level);

@@ -301,6 +301,8 @@ void AddBodyMeshes(int32_t kind, tModelFile& model) {
         if (node < 0 || node >= static_cast<int32_t>(model.mNodes.size())) continue;
         model.mMeshes.push_back(SkinnedBoxMesh(model, part.mName, part.mLo, part.mHi, 0, node));
     }
+    // Lit and textured: the strips bind the skinned program and their material's texture.
+    BindStripsToShader(model, LIT_SKINNED_STRIP_SHADER);
 }
 
 }  // namespace
@@ -334,6 +336,89 @@ bool SampleCharacterRigs(int32_t kind, tModelFile rigs[NUM_SAMPLE_CHARACTER_PART
         RigModel(SubRig(skeleton, NodesNamed(skeleton, {"left_hand", "left_finger", "right_hand", "right_finger"})));
     rigs[SAMPLE_PART_FACE] = RigModel(SubRig(skeleton, NodesNamed(skeleton, {"head", "jaw", "face"})));
     return true;
+}
+
+tModelFile SampleZombieRig() {
+    constexpr int32_t ZOMBIE_KIND = 1;
+    // Where each bone of the zombie skeleton stands in the model: the body 1.9 m tall, arms hanging at
+    // its sides inside the sets' arm boxes. The skeleton's root, its arrow and its root slot stand at
+    // the pelvis: the zombie animations move and turn the first three bones, the root at pelvis height.
+    struct tZombieBone {
+        int32_t mSlot;
+        int32_t mParentSlot;  // NO_SLOT: under the skeleton's root
+        float mPosition[3];
+    };
+    static constexpr tZombieBone BONES[] = {
+        {BONE_ARROW, NO_SLOT, {0.0f, 1.0f, 0.0f}},
+        {BONE_ROOT, NO_SLOT, {0.0f, 1.0f, 0.0f}},
+        {BONE_PELVIS, BONE_ROOT, {0.0f, 1.0f, 0.0f}},
+        {BONE_LEFT_THIGH, BONE_PELVIS, {0.1f, 0.95f, 0.0f}},
+        {BONE_LEFT_CALF, BONE_LEFT_THIGH, {0.1f, 0.5f, 0.0f}},
+        {BONE_LEFT_FOOT, BONE_LEFT_CALF, {0.1f, 0.05f, 0.0f}},
+        {BONE_RIGHT_THIGH, BONE_PELVIS, {-0.1f, 0.95f, 0.0f}},
+        {BONE_RIGHT_CALF, BONE_RIGHT_THIGH, {-0.1f, 0.5f, 0.0f}},
+        {BONE_RIGHT_FOOT, BONE_RIGHT_CALF, {-0.1f, 0.05f, 0.0f}},
+        {BONE_TRANSROOT, BONE_ROOT, {0.0f, 1.0f, 0.0f}},
+        {BONE_SPINE, BONE_PELVIS, {0.0f, 1.1f, 0.0f}},
+        {BONE_SPINE_1, BONE_SPINE, {0.0f, 1.25f, 0.0f}},
+        {BONE_SPINE_2, BONE_SPINE_1, {0.0f, 1.4f, 0.0f}},
+        {BONE_NECK, BONE_SPINE_2, {0.0f, 1.8f, 0.0f}},
+        {BONE_HEAD, BONE_NECK, {0.0f, 1.9f, 0.0f}},
+        {BONE_JAW, BONE_HEAD, {0.0f, 1.95f, 0.08f}},
+        {BONE_LEFT_CLAVICLE, BONE_SPINE_2, {0.15f, 1.8f, 0.0f}},
+        {BONE_LEFT_UPPERARM, BONE_LEFT_CLAVICLE, {0.33f, 1.8f, 0.0f}},
+        {BONE_LEFT_UPPERARM_TWIST, BONE_LEFT_UPPERARM, {0.33f, 1.65f, 0.0f}},
+        {BONE_LEFT_FOREARM, BONE_LEFT_UPPERARM, {0.33f, 1.5f, 0.0f}},
+        {BONE_LEFT_FOREARM_TWIST, BONE_LEFT_FOREARM, {0.33f, 1.35f, 0.0f}},
+        {BONE_LEFT_HAND, BONE_LEFT_FOREARM, {0.33f, 1.15f, 0.0f}},
+        {BONE_RIGHT_CLAVICLE, BONE_SPINE_2, {-0.15f, 1.8f, 0.0f}},
+        {BONE_RIGHT_UPPERARM, BONE_RIGHT_CLAVICLE, {-0.33f, 1.8f, 0.0f}},
+        {BONE_RIGHT_UPPERARM_TWIST, BONE_RIGHT_UPPERARM, {-0.33f, 1.65f, 0.0f}},
+        {BONE_RIGHT_FOREARM, BONE_RIGHT_UPPERARM, {-0.33f, 1.5f, 0.0f}},
+        {BONE_RIGHT_FOREARM_TWIST, BONE_RIGHT_FOREARM, {-0.33f, 1.35f, 0.0f}},
+        {BONE_RIGHT_HAND, BONE_RIGHT_FOREARM, {-0.33f, 1.15f, 0.0f}},
+        {BONE_RIGHT_HAND_PROP, BONE_RIGHT_HAND, {-0.33f, 1.07f, 0.0f}},
+    };
+    constexpr int32_t COUNT = static_cast<int32_t>(sizeof(BONES) / sizeof(BONES[0])) + 1;
+    struct tPlaced {
+        int32_t mParent = -1;
+        float mPosition[3] = {0.0f, 1.0f, 0.0f};
+        bool mTurned = false;  // half a turn about the vertical
+        std::string mName = "skeleton_root";
+    };
+    std::vector<tPlaced> placed(COUNT);
+    for (const tZombieBone& bone : BONES) {
+        const int32_t index = GetBoneSlotIndex(ZOMBIE_KIND, bone.mSlot);
+        if (index <= 0 || index >= COUNT) continue;
+        tPlaced& node = placed[static_cast<size_t>(index)];
+        node.mName = SlotNodeName(bone.mSlot);
+        node.mParent = bone.mParentSlot == NO_SLOT ? 0 : GetBoneSlotIndex(ZOMBIE_KIND, bone.mParentSlot);
+        std::copy(bone.mPosition, bone.mPosition + 3, node.mPosition);
+        // The zombies read their facing off the head's negative z axis.
+        node.mTurned = bone.mSlot == BONE_HEAD;
+    }
+    tModelFile model;
+    for (int32_t n = 0; n < COUNT; ++n) {
+        const tPlaced& node = placed[static_cast<size_t>(n)];
+        tModelNodeFile file;
+        file.mName = node.mName;
+        file.mParent = node.mParent;
+        float offset[3] = {node.mPosition[0], node.mPosition[1], node.mPosition[2]};
+        if (node.mParent >= 0) {
+            const tPlaced& parent = placed[static_cast<size_t>(node.mParent)];
+            for (int32_t a = 0; a < 3; ++a) offset[a] -= parent.mPosition[a];
+            // In a turned parent's space x and z point the other way.
+            if (parent.mTurned) offset[0] = -offset[0], offset[2] = -offset[2];
+        }
+        std::copy(offset, offset + 3, file.mTranslation);
+        if (node.mTurned) {
+            file.mRotation[0] = file.mRotation[2] = file.mRotation[3] = 0.0f;
+            file.mRotation[1] = 1.0f;
+        }
+        model.mNodes.push_back(file);
+    }
+    model.mEntries.push_back({"_ANIMCHANNELINFO_", SampleCharacterChannelInfo(), false});
+    return model;
 }
 
 std::string SampleCharacterPath(int32_t kind, int32_t part) {

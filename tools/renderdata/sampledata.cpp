@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "library/renderlib/common/boneslots.h"
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/modelarchive.h"
@@ -796,7 +797,7 @@ bool WriteSharedSampleAssets(const std::string& root) {
         if (!WriteModelFile(root + "/data/skeleton/" + row + ".big", OnePartSkeleton(row))) return false;
     // The zombie skeleton row's rigs: the rig the sample zombie sets' models are skinned on.
     for (const char* part : SAMPLE_ZOMBIE_SKELETON_PARTS)
-        if (!WriteModelFile(root + "/data/skeleton/zombie" + part + ".big", SampleCharacter())) return false;
+        if (!WriteModelFile(root + "/data/skeleton/zombie" + part + ".big", SampleZombieRig())) return false;
     // The actors' banks below play on the actor rigs' body channel.
     tBytes walk;
     if (!MakeAnimation(SampleActorChannelMove(SampleCharacterWalk(), 0), &walk)) return false;
@@ -843,8 +844,8 @@ const char* const SAMPLE_ZOMBIE_SETS[5] = {"zombie_fat", "zombie_skinny", "loote
 
 tModelFile SampleZombieSetModel(const std::string& set, int32_t level) {
     tModelFile model;
-    // The zombie rig: the sample character's three bones.
-    const tModelFile rig = SampleCharacter();
+    // The sets are skinned on the zombie rig, the skeleton the zombies pose on.
+    const tModelFile rig = SampleZombieRig();
     model.mNodes = rig.mNodes;
     model.mEntries.push_back({"_ANIMCHANNELINFO_", SampleCharacterChannelInfo(), false});
     // Levels 1 and 2 draw the clothes' textures, level 3 one texture for the whole figure.
@@ -852,26 +853,35 @@ tModelFile SampleZombieSetModel(const std::string& set, int32_t level) {
     model.mMaterials.push_back(Material((set + (level == 3 ? "_lod" : "_face")).c_str()));
     struct tPart {
         const char* mName;
-        int32_t mNode;
+        int32_t mBone;  // the zombie skeleton's bone the part rides on
         int32_t mMaterial;
-        float mLo[3];
+        float mLo[3];  // in the model, where the bind pose puts the part
         float mHi[3];
         int32_t mLastLevel;  // the coarsest level that still has the part
     };
     // Named as the zombie part table reads them: a head, a shirt, trousers, two arms, feet and the eyes.
     const tPart parts[] = {
-        {"head1_face", 2, 1, {-0.12f, 0.0f, -0.12f}, {0.12f, 0.3f, 0.12f}, 3},
-        {"chest_shirt1_body", 1, 0, {-0.25f, -0.4f, -0.15f}, {0.25f, 0.5f, 0.15f}, 3},
-        {"pants_pants1_legs", 0, 0, {-0.22f, -1.0f, -0.14f}, {0.22f, 0.0f, 0.14f}, 3},
-        {"larm_arm1", 1, 0, {-0.4f, -0.3f, -0.06f}, {-0.26f, 0.45f, 0.06f}, 2},
-        {"rarm_arm1", 1, 0, {0.26f, -0.3f, -0.06f}, {0.4f, 0.45f, 0.06f}, 2},
-        {"lleg_lfoot1", 0, 0, {-0.2f, -1.0f, 0.0f}, {-0.02f, -0.92f, 0.25f}, 1},
-        {"eyeShape", 2, 1, {-0.08f, 0.18f, 0.1f}, {0.08f, 0.22f, 0.13f}, 1},
+        {"head1_face", BONE_HEAD, 1, {-0.12f, 1.9f, -0.12f}, {0.12f, 2.2f, 0.12f}, 3},
+        {"chest_shirt1_body", BONE_SPINE_2, 0, {-0.25f, 1.0f, -0.15f}, {0.25f, 1.9f, 0.15f}, 3},
+        {"pants_pants1_legs", BONE_PELVIS, 0, {-0.22f, 0.0f, -0.14f}, {0.22f, 1.0f, 0.14f}, 3},
+        {"larm_arm1", BONE_RIGHT_UPPERARM, 0, {-0.4f, 1.1f, -0.06f}, {-0.26f, 1.85f, 0.06f}, 2},
+        {"rarm_arm1", BONE_LEFT_UPPERARM, 0, {0.26f, 1.1f, -0.06f}, {0.4f, 1.85f, 0.06f}, 2},
+        {"lleg_lfoot1", BONE_RIGHT_FOOT, 0, {-0.2f, 0.0f, 0.0f}, {-0.02f, 0.08f, 0.25f}, 1},
+        {"eyeShape", BONE_HEAD, 1, {-0.08f, 2.08f, 0.1f}, {0.08f, 2.12f, 0.13f}, 1},
     };
-    for (const tPart& part : parts)
-        if (level <= part.mLastLevel)
-            model.mMeshes.push_back(SkinnedBoxMesh(model, part.mName, part.mLo, part.mHi, part.mMaterial, part.mNode));
-    // The zombies' levels go out in bulk, whose depth passes (the shadow cascades) run the block entries.
+    constexpr int32_t ZOMBIE_KIND = 1;
+    for (const tPart& part : parts) {
+        if (level > part.mLastLevel) continue;
+        const int32_t node = GetBoneSlotIndex(ZOMBIE_KIND, part.mBone);
+        float at[3];
+        NodeBindPosition(model, node, at);
+        const float lo[3] = {part.mLo[0] - at[0], part.mLo[1] - at[1], part.mLo[2] - at[2]};
+        const float hi[3] = {part.mHi[0] - at[0], part.mHi[1] - at[1], part.mHi[2] - at[2]};
+        model.mMeshes.push_back(SkinnedBoxMesh(model, part.mName, lo, hi, part.mMaterial, node));
+    }
+    // Lit and textured in the main view; the zombies' levels go out in bulk, whose depth passes (the
+    // shadow cascades) run the block entries.
+    BindStripsToShader(model, LIT_SKINNED_STRIP_SHADER);
     CastShadows(model, "SkinnedStrip");
     return model;
 }

@@ -103,7 +103,9 @@ const tLink SAMPLE_LINKS[] = {
     {"RunToIdle", "CasualIdle", "cGenericTransitioner", 0.0},
     {"Walk", "Run", "cGenericFootTransitioner", 0.25},
     {"Run", "Walk", "cGenericFootTransitioner", 0.25},
-    {"CasualIdle", "CombatIdle", "cBoolTransitioner", 0.2},
+    // The idle takes a swing through the combat idle at once: no one raises the flag a flag-held
+    // transition waits for.
+    {"CasualIdle", "CombatIdle", "cImmediateTransitioner", 0.2},
     {"CombatIdle", "AttackSequence", "cImmediateTransitioner", 0.1, "cWeaponActionBlender"},
     // A weapon's swing may start from the walk and run cycle too; not from its starts, so that the idle
     // still reaches the swing through the combat idle.
@@ -112,11 +114,15 @@ const tLink SAMPLE_LINKS[] = {
     {"Run", "AttackSequence", "cImmediateTransitioner", 0.1, "cWeaponActionBlender"},
     {"RunToIdle", "AttackSequence", "cImmediateTransitioner", 0.1, "cWeaponActionBlender"},
     {"AttackSequence", "CombatIdle", "cEventBasedTransitioner", 0.2},
+    // A swing played to its end lets the player go back to the idle.
+    {"AttackSequence", "CasualIdle", "cGenericTransitioner", 0.2},
     {"CombatIdle", "CasualIdle", "cGenericTransitioner", 0.2},
     {"CasualIdle", "Pickup", "cImmediateTransitioner", 0.2},
     {"Pickup", "CasualIdle", "cGenericTransitioner", 0.2},
     {"BastienLocomotion", "BastienMelee", "cImmediateTransitioner", 0.2, "cBossLocomotionBlender"},
     {"BastienMelee", "BastienLocomotion", "cGenericTransitioner", 0.2, "cBossLocomotionBlender"},
+    // The boss's melee goes on to its clearout only once its one-shot transition flag is raised.
+    {"BastienMelee", "BastienClearout", "cBoolTransitioner", 0.2},
     {"RemoteControlPing", "RemoteControlPong", "cRemoteControlAnimTransitioner", 0.0},
     {"RemoteControlPong", "RemoteControlPing", "cRemoteControlAnimTransitioner", 0.0},
 };

@@ -605,6 +605,9 @@ cModel* cCharacterManager::RequestModelInstance(const cGameActor* actor, bool* p
     }
     cModel* instance = source->CreateInstance(true);
     if (instance == nullptr) return nullptr;
+    // The skeleton model comes with no texture set of its own: its materials take the loaded textures
+    // they name.
+    instance->ResolveTexturesByName(0, 0);
     *free = tActorInstance{actor, source, instance};
     return instance;
 }

@@ -173,8 +173,9 @@ int32_t cCombatManager::CastBladeRays(cDynamicProp* weapon, const COORD3& p0, co
     }
     if (numRays == 0) return 0;
     cRayCastHit hits[NUM_BLADES * RAYS_PER_BLADE];
-    // The batch casts through the whole world: the kit's batch takes no query box of its own.
-    WorldShapeCast(nullptr, rays, hits, numRays, false);
+    // The batch's rays each take their closest hit through the whole world: a phantom's batch would meet
+    // only what a phantom overlaps, and the sweep has none.
+    for (int32_t n = 0; n < numRays; ++n) WorldRayCast(nullptr, rays[n].mFrom, rays[n].mTo, &hits[n]);
     int32_t count = 0;
     for (int32_t n = 0; n < numRays && count < maxContacts; ++n) {
         if (hits[n].mObject == nullptr || hits[n].mFraction < 0.0f) continue;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
@@ -144,6 +145,12 @@ void cGameWeaponAttackWorld::RaiseNotification(int32_t event, const tAttackHitNo
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     if (ai == nullptr) return;
     auto word = [](const void* p) { return reinterpret_cast<tAIWord>(p); };
+    const auto name = [](const cProp* prop, const char* none) {
+        const cDynamicProp* dynamic = dynamic_cast<const cDynamicProp*>(prop);
+        return dynamic != nullptr ? dynamic->GetName() : none;
+    };
+    dbLog("[COMBAT] Attack notice: %s struck by %s\n", name(notice.mHitProp, "a prop"),
+          name(notice.mWeaponProp, "a blow"));
     if (event == NOTIFY_ATTACK_HIT_PROP)
         ai->OnNotify102(word(notice.mAttacker), word(notice.mHitProp), word(notice.mWeaponProp), word(notice.mContext),
                         word(&notice.mDirection), word(&notice.mPoint));

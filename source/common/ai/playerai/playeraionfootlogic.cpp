@@ -477,12 +477,15 @@ bool cPlayerAIOnFootLogic::HandleMeleeMove(cGameActor& actor, tActorCommand& com
         const tMeleeProposal proposal = ProposeMeleeAction(actor);
         if (proposal.mAction != nullptr) makeCurrent(proposal);
     }
-    // A move whose state has played to its end is over, so that the other rows take the player on; a
-    // button still held proposes it again.
+    // A move whose state has played to its end is over: the other rows take the player on for this frame,
+    // and a button still held proposes it again once the state has been left (asking for the state it
+    // is in would keep it at its end).
     const cAnimStateController* main = actor.GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER);
     if (memory.mMeleeAction != nullptr && memory.mMeleeAction->mDesiredState == state && main != nullptr &&
-        main->GetNormalizedTime() >= 1.0f)
+        main->GetNormalizedTime() >= 1.0f) {
         memory.ClearMeleeAction();
+        return false;
+    }
     if (memory.mMeleeAction != nullptr && InState(memory.mMeleeKind, {23, 25, 26, 116, 118, 119}) &&
         !IsActionHeld(actor, memory.mMeleeAction->mButton))
         memory.ClearMeleeAction();

@@ -10,6 +10,8 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
+#include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/hitservices.h"
 #include "source/common/ai/physics/actorproxies.h"
@@ -236,6 +238,89 @@ TEST_F(MeleeSweeps, ASingleTargetWeaponSwingKeepsItsFirstZombieAndCountsTheOther
     mCombat->ProcessWeaponSwing(mPlayer, attack);
     EXPECT_TRUE(weapon.mStruck.empty());
     mWeaponProp->mItemDef = nullptr;  // the definition ends with the test, the prop with the world
+}
+
+// A bladed weapon sweeps its blades' rays instead of its body: each blade is the start and end node of
+// its name (0 and 1), and both blades' rays go in one batch. The first blade reaches past the body to a
+// far zombie, the second runs along the body through a near one: both blades strike both, the first
+// blade alone only the far one (the body is not swept), and with the blades turned off by the
+// attacker's event the body's cast strikes only the near one.
+TEST_F(MeleeSweeps, BothBladesOfABladedWeaponStrikeInOneSwing) {
+    cNotingWeapon weapon;
+    cDynamicProp* prop = HoldWeapon(&weapon);
+    const cZombieInfo* nearZombie = ZombieAt(COORD3(0.0f, 0.0f, 1.0f));
+    const cZombieInfo* farZombie = ZombieAt(COORD3(0.0f, 0.0f, 2.6f));
+    const auto bladed = [](bool second) {
+        testsupport::cPropModelBuilder builder;
+        builder.Bone("grip", -1, COORD3(0.0f, 0.0f, 0.0f))
+            .Locator(cCombatManager::BLADE_START_NODE, 0, COORD3(0.0f, 0.0f, 1.5f), 0)
+            .Locator(cCombatManager::BLADE_END_NODE, 0, COORD3(0.0f, 0.0f, 1.8f), 0);
+        if (second)
+            builder.Locator(cCombatManager::BLADE_START_NODE, 1, COORD3(0.0f, 0.0f, -0.1f), 0)
+                .Locator(cCombatManager::BLADE_END_NODE, 1, COORD3(0.0f, 0.0f, 0.2f), 0);
+        return builder;
+    };
+    const std::vector<COORD3> swing = {COORD3(-1.5f, 1.0f, 1.0f), COORD3(1.5f, 1.0f, 1.0f)};
+    tAttackInfo attack;
+    attack.mWeaponAttack = true;
+    const auto strikes = [&](bool second) {
+        const testsupport::cPropModelBuilder builder = bladed(second);
+        cModel model = builder.Build();
+        cTransModel instance(&model);
+        prop->mModelInstance = &instance;
+        weapon.mStruck.clear();
+        Record(swing);
+        mCombat->ProcessWeaponSwing(mPlayer, attack);
+        prop->mModelInstance = nullptr;
+        bool nearStruck = false, farStruck = false;
+        for (const cZombieInfo* struck : weapon.mStruck) {
+            nearStruck = nearStruck || struck == nearZombie;
+            farStruck = farStruck || struck == farZombie;
+        }
+        return std::make_pair(nearStruck, farStruck);
+    };
+    EXPECT_EQ(strikes(true), std::make_pair(true, true)) << "both blades";
+    EXPECT_EQ(strikes(false), std::make_pair(false, true)) << "the first blade alone";
+    mPlayer->mActiveAnimEvents[mPlayer->mActiveAnimEventCount++] = cCombatManager::NO_BLADE_EVENT;
+    EXPECT_EQ(strikes(true), std::make_pair(true, false)) << "the blades off: the body sweeps";
+    mPlayer->mActiveAnimEventCount = 0;
+    mWeaponProp->mItemDef = nullptr;
+}
+
+// A part of a combo weapon hands its zombie hits over: while the part hangs from its parent prop and
+// no actor holds it, the swing's zombie hit goes to the item of the parent's linked object; a part an
+// actor holds, or one with no parent, strikes with its own item.
+TEST_F(MeleeSweeps, AComboPartNobodyHoldsHandsItsZombieHitsToItsParentsLinkedItem) {
+    cNotingWeapon part, combined;
+    cDynamicProp* prop = HoldWeapon(&part);
+    cDynamicProp* parent = mWorld->MakeProp("SampleComboParent");
+    cDynamicProp* linked = mWorld->MakeProp("SampleComboLinked", &combined);
+    ASSERT_NE(parent, nullptr);
+    ASSERT_NE(linked, nullptr);
+    parent->SetLinked(linked);
+    testsupport::cTestGameObject extension(prop);
+    prop->SetExtension(&extension);
+    ZombieAt(COORD3(0.0f, 0.0f, 1.0f));
+    const std::vector<COORD3> swing = {COORD3(-1.5f, 1.0f, 1.0f), COORD3(1.5f, 1.0f, 1.0f)};
+    tAttackInfo attack;
+    attack.mWeaponAttack = true;
+    const auto swingOnce = [&]() {
+        part.mStruck.clear();
+        combined.mStruck.clear();
+        Record(swing);
+        mCombat->ProcessWeaponSwing(mPlayer, attack);
+        return std::make_pair(!part.mStruck.empty(), !combined.mStruck.empty());
+    };
+    extension.mParentLink.mParent.SetProp(parent);
+    EXPECT_EQ(cCombatManager::ZombieHitHandler(prop), &combined);
+    EXPECT_EQ(swingOnce(), std::make_pair(false, true)) << "a part on its parent, held by no one";
+    extension.mParentLink.mParent.SetActor(mPlayer);
+    EXPECT_EQ(swingOnce(), std::make_pair(true, false)) << "a part an actor holds";
+    extension.mParentLink.mParent.Clear();
+    EXPECT_EQ(swingOnce(), std::make_pair(true, false)) << "a part without a parent";
+    prop->SetExtension(nullptr);
+    linked->mItemDef = nullptr;
+    mWeaponProp->mItemDef = nullptr;
 }
 
 // The blocking ray runs from 0.35 above the attacker to the point's own distance: a blocking prop

@@ -62,6 +62,10 @@ class ZombieRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(rendertesting::BeginFrameTest(mFolder, mHeap, &mSavedFolder));
+        // Hundreds of zombies of the full zombie rig's 30 bones in one frame take more of the frame's
+        // constant memory for their poses than one frame of the game gives.
+        mSavedCOORD4s = gRenderCapacities.mMaxCOORD4s;
+        gRenderCapacities.mMaxCOORD4s = 4 * mSavedCOORD4s;
         ASSERT_NO_FATAL_FAILURE(rendertesting::CreateNullDisplayRender(64, 64, &mRender));
         ASSERT_TRUE(CreateBulkCommandBuffers());
         mRender->InitRenderTarget(TARGET, 1, "zombies");
@@ -95,8 +99,10 @@ protected:
         ReleaseBulkCommandBuffers();
         DestroyRenderObject();
         cSubmitRender::Instance().Clear();
+        gRenderCapacities.mMaxCOORD4s = mSavedCOORD4s;
         rendertesting::EndFrameTest(mSavedFolder);
     }
+    int32_t mSavedCOORD4s = 0;
     // The depth at which a zombie has exactly this key, seen by the test view.
     static float DepthOfKey(float key) {
         const float factor = cZombieRenderer::ScreenSizeFactor(90.0f, 1.0f);

@@ -3347,52 +3347,79 @@ bool AwaitSampleIdleRelease(const tRun& run, const std::string& empty) {
     return ok;
 }
 
+// Where the crate the plank's swing meets stands from the player, who faces +z.
+constexpr float CRATE_X = 0.5f, CRATE_Z = 1.1f;
+// The inventory line of player 0 with empty hands.
+const char* const EMPTY_HANDS_LINE = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
+
+// Spawns the sample plank once the sample idle has let go of the hands' props; false when it never
+// stands or the interpreter stops answering.
+template <typename tRun>
+bool SpawnSamplePlank(const tRun& run) {
+    bool plank = AwaitSampleIdleRelease(run, EMPTY_HANDS_LINE) && run.Send("spawnprop SamplePlank\n");
+    for (int32_t asks = 0; plank && asks < 100 && !(plank = HasProp(run, "SamplePlank")); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return plank;
+}
+
+// Player 0's position through the interpreter.
+template <typename tRun>
+bool PlayerPosition(const tRun& run, float* x, float* y, float* z) {
+    std::string replies;
+    const char* values = AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies);
+    return values != nullptr && std::sscanf(values, "%f,%f,%f", x, y, z) == 3;
+}
+
+// Player 0 put down away from the floor's edge, so that a zombie beside him stands on the floor too, and
+// stepped 0.3 m along +z by the move stick, so that he faces +z; where he stopped. False when the
+// interpreter stops answering.
+template <typename tRun>
+bool StepPlayerToFacePlusZ(const tRun& run, float* x, float* y, float* z) {
+    float x0 = 0.0f, z0 = 0.0f;
+    char line[160];
+    bool ok = PlayerPosition(run, &x0, y, &z0);
+    std::snprintf(line, sizeof(line), "setplayerpos 0 1.5 %f 0.5\n", *y);
+    ok = ok && run.Send(line) && PlayerPosition(run, &x0, y, &z0) && run.Send("playerstick 0 0 1 0.4\n");
+    *z = z0;
+    for (int32_t asks = 0; ok && asks < 300 && *z - z0 <= 0.3f; ++asks) ok = PlayerPosition(run, x, y, z);
+    return ok && run.Send("playerstick 0 0 0 0\n") && PlayerPosition(run, x, y, z);
+}
+
+// One step of swinging the sample plank on the quick attack: the plank is given again while the hands
+// are empty (the sample idle lets go of what they hold), and the attack is held for 30 steps of 40 and
+// let go for the rest, so that a swing that missed ends and the next one starts.
+template <typename tRun>
+bool PlankSwingStep(const tRun& run, int32_t step, int32_t* gives) {
+    std::string replies;
+    if (AwaitNamedReply(run, "getinventory\n", "inventory", &replies) == nullptr) return false;
+    const std::string log = run.Log();
+    const size_t held = log.rfind("items SamplePlank");
+    if ((held == std::string::npos || held < log.rfind(EMPTY_HANDS_LINE)) && *gives < 50) {
+        ++*gives;
+        if (!run.Send("giveitem SamplePlank\n")) return false;
+    }
+    return run.Send(step % 40 < 30 ? "playerbutton 0 4 1\n" : "playerbutton 0 4 0\n");
+}
+
 // Player 0, holding the sample plank ("giveitem"), holds its quick attack down ("playerbutton"): the
-// plank's action plays the attack sequence, whose window sweeps the plank in the right hand between
-// the recorded frames and reaches the sample zombie at the player's front right, which the swing hands
-// to the plank's own zombie hit. The player first steps along +z over the sample floor so that it faces
-// +z; the sample idle lets go of what the hands hold, so the plank is given again while the hands are
-// empty.
+// plank's action plays the attack sequence, whose window sweeps it from its start and from the walk and
+// run cycle, and reaches the sample zombie at the player's front right, which the swing hands to the
+// plank's own zombie hit. The player first steps along +z over the sample floor so that it faces +z.
 TEST_F(ProcessTest, AHeldSamplePlankSwungOnTheQuickAttackReachesASampleZombie) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
-    const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
-    ok = ok && AwaitSampleIdleRelease(run, empty) && run.Send("spawnprop SamplePlank\n");
-    bool plank = false;
-    for (int32_t asks = 0; ok && asks < 100 && !plank; ++asks) {
-        plank = HasProp(run, "SamplePlank");
-        if (!plank) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    const auto where = [&run](float* x, float* y, float* z) {
-        std::string replies;
-        const char* values = AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies);
-        return values != nullptr && std::sscanf(values, "%f,%f,%f", x, y, z) == 3;
-    };
+    const bool plank = ok && SpawnSamplePlank(run);
     tHarnessZombie zombie;
     for (int32_t asks = 0; ok && asks < 100 && !AskZombie(run, 0, &zombie); ++asks)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    float x0 = 0.0f, y = 0.0f, z0 = 0.0f, x = 0.0f, z = 0.0f;
-    // Away from the floor's edge, so that the zombie beside the player stands on it too.
-    ok = ok && plank && where(&x0, &y, &z0);
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    ok = ok && plank && StepPlayerToFacePlusZ(run, &x, &y, &z);
     char line[160];
-    std::snprintf(line, sizeof(line), "setplayerpos 0 1.5 %f 0.5\n", y);
-    ok = ok && run.Send(line) && where(&x0, &y, &z0) && run.Send("playerstick 0 0 1 0.4\n");
-    for (int32_t asks = 0; ok && asks < 300 && z - z0 <= 0.3f; ++asks) ok = where(&x, &y, &z);
-    ok = ok && run.Send("playerstick 0 0 0 0\n");
     const std::string reach = "[COMBAT] Weapon swing of SamplePlank reaches zombie ";
     const auto reached = [&run, &reach]() { return run.Log().find(reach) != std::string::npos; };
     int32_t gives = 0;
-    for (int32_t asks = 0; ok && asks < 400 && !reached(); ++asks) {
-        std::string replies;
-        ok = AwaitNamedReply(run, "getinventory\n", "inventory", &replies) != nullptr;
-        const std::string log = run.Log();
-        const size_t held = log.rfind("items SamplePlank");
-        if (ok && (held == std::string::npos || held < log.rfind(empty)) && gives < 50) {
-            ++gives;
-            ok = run.Send("giveitem SamplePlank\n");
-        }
-        // The attack is let go now and then, so that a swing that missed ends and the next one starts.
-        ok = ok && where(&x, &y, &z) && run.Send(asks % 40 < 30 ? "playerbutton 0 4 1\n" : "playerbutton 0 4 0\n");
+    for (int32_t step = 0; ok && step < 400 && !reached(); ++step) {
+        ok = PlankSwingStep(run, step, &gives) && PlayerPosition(run, &x, &y, &z);
         std::snprintf(line, sizeof(line), "setactivezombiepos 0 %f %f %f\n", x - 0.6f, y, z + 0.8f);
         ok = ok && run.Send(line);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -3404,6 +3431,126 @@ TEST_F(ProcessTest, AHeldSamplePlankSwungOnTheQuickAttackReachesASampleZombie) {
     ASSERT_TRUE(reached()) << "no swing of the plank reached the zombie after " << gives << " gives\n" << output;
     EXPECT_NE(output.find("[COMBAT] Weapon swing of SamplePlank over "), std::string::npos) << output;
     EXPECT_NE(output.find("[PlayerAI] Player 0 action 4 held\n"), std::string::npos) << output;
+}
+
+// Player 0 swings the held sample plank once beside a sample zombie at his front right and a sample
+// crate ahead of him: the status records the window's samples, and the swing sweeps the plank between
+// them, strikes the zombie once (its health falls) and notices the crate once, however many of the
+// swing's frames meet them.
+TEST_F(ProcessTest, OneSwingOfTheSamplePlankStrikesTheZombieBesideItOnceAndTheCrateOnce) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const bool plank = ok && SpawnSamplePlank(run);
+    tHarnessZombie zombie;
+    for (int32_t asks = 0; ok && asks < 100 && !AskZombie(run, 0, &zombie); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    ok = ok && plank && StepPlayerToFacePlusZ(run, &x, &y, &z);
+    char line[160];
+    std::snprintf(line, sizeof(line), "spawnprop SampleCrate %f %f %f\n", x + CRATE_X, y, z + CRATE_Z);
+    ok = ok && run.Send(line) && SendUntilLogged(run, "giveitem SamplePlank\ngetinventory\n", "items SamplePlank");
+    const auto hold = [&]() {
+        if (!PlayerPosition(run, &x, &y, &z)) return false;
+        std::snprintf(line, sizeof(line), "setactivezombiepos 0 %f %f %f\n", x - 0.6f, y, z + 0.8f);
+        return run.Send(line);
+    };
+    // One press: held until the swing's window has begun, then let go; the swing plays to its end.
+    const std::string swept = "[COMBAT] Weapon swing of SamplePlank over ";
+    ok = ok && hold() && run.Send("playerbutton 0 4 1\n");
+    for (int32_t asks = 0; ok && asks < 200 && run.Log().find(swept) == std::string::npos; ++asks) {
+        ok = hold();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ok = ok && run.Send("playerbutton 0 4 0\n");
+    for (int32_t asks = 0; ok && asks < 60; ++asks) {
+        ok = hold();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    tHarnessZombie after;
+    const bool read = ok && AskZombie(run, 0, &after);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok && read) << output;
+    const auto count = [&output](const std::string& text) {
+        int32_t n = 0;
+        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++n;
+        return n;
+    };
+    int32_t frames = 0;
+    const size_t at = output.find(swept);
+    ASSERT_NE(at, std::string::npos) << output;
+    ASSERT_EQ(std::sscanf(output.c_str() + at + swept.size(), "%d", &frames), 1);
+    EXPECT_GT(frames, 1) << output;
+    EXPECT_GT(count(swept), 1) << "the window swept in one frame only\n" << output;
+    EXPECT_EQ(count("[COMBAT] Weapon swing of SamplePlank strikes zombie "), 1) << output;
+    EXPECT_LT(after.mHealth, zombie.mHealth) << output;
+    EXPECT_EQ(count("[COMBAT] Attack notice: SampleCrate struck by SamplePlank"), 1) << output;
+}
+
+// Player 0 walks by the move stick up to a sample zombie waiting two metres ahead at his front right
+// and swings the held sample plank at it until it dies: each swing that lands strikes it through the
+// plank's zombie hit and takes the plank's damage off its health, it reacts, and the kill counts in the
+// local player's kill tally. A swing played to its end
+// takes the player back to the idle, from which the held button swings again.
+TEST_F(ProcessTest, ThePlayerWalksUpToASampleZombieAndSwingsThePlankUntilItDies) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const bool plank = ok && SpawnSamplePlank(run);
+    tHarnessZombie zombie;
+    for (int32_t asks = 0; ok && asks < 100 && !AskZombie(run, 0, &zombie); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int32_t killsBefore[3] = {-1, -1, -1}, kills[3] = {-1, -1, -1};
+    float x0 = 0.0f, y = 0.0f, z0 = 0.0f, x = 0.0f, z = 0.0f;
+    ok = ok && plank && AskKillTally(run, killsBefore) && PlayerPosition(run, &x0, &y, &z0);
+    char line[160];
+    std::snprintf(line, sizeof(line), "setplayerpos 0 1.5 %f -0.5\n", y);
+    ok = ok && run.Send(line) && PlayerPosition(run, &x0, &y, &z0);
+    const auto hold = [&run, &line](float zx, float zy, float zz) {
+        std::snprintf(line, sizeof(line), "setactivezombiepos 0 %f %f %f\n", zx, zy, zz);
+        return run.Send(line);
+    };
+    // The walk: the zombie waits where it stands until the player is near.
+    ok = ok && hold(x0 - 0.6f, y, z0 + 2.0f) && run.Send("playerstick 0 0 1 0.4\n");
+    for (int32_t asks = 0; ok && asks < 600 && z - z0 <= 1.2f; ++asks)
+        ok = PlayerPosition(run, &x, &y, &z) && hold(x0 - 0.6f, y, z0 + 2.0f);
+    const bool walked = ok && z - z0 > 1.2f;
+    ok = ok && run.Send("playerstick 0 0 0 0\n");
+    // The swings, the zombie kept at the player's front right while it lives.
+    const float before = zombie.mHealth;
+    float least = before;
+    int32_t gives = 0, step = 0;
+    bool killed = false;
+    for (; ok && walked && step < 2000 && !killed; ++step) {
+        ok = PlankSwingStep(run, step, &gives) && PlayerPosition(run, &x, &y, &z);
+        tHarnessZombie now;
+        if (ok && least > 0.0f && AskZombie(run, 0, &now)) {
+            least = std::min(least, now.mHealth);
+            if (now.mHealth > 0.0f) ok = hold(x - 0.6f, y, z + 0.8f);
+        }
+        killed = ok && step % 10 == 0 && AskKillTally(run, kills) && kills[0] > killsBefore[0];
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ok = ok && run.Send("playerbutton 0 4 0\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(walked) << "the player did not walk up to the zombie\n" << output;
+    ASSERT_TRUE(killed) << "the zombie lives after " << step << " steps, its least health " << least << "\n"
+                        << output;
+    EXPECT_FLOAT_EQ(before, 100.0f);
+    EXPECT_LE(least, 0.0f);
+    EXPECT_EQ(kills[0], killsBefore[0] + 1) << output;
+    // 20 a blow, the plank's or the idle's hand (the casual idle swings it too): five blows that land,
+    // the plank's among them, each with its reaction.
+    const auto count = [&output](const std::string& text) {
+        int32_t n = 0;
+        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++n;
+        return n;
+    };
+    const int32_t plankBlows = count("[COMBAT] Weapon swing of SamplePlank strikes zombie ");
+    EXPECT_GE(plankBlows, 1) << output;
+    EXPECT_GE(plankBlows + count("[COMBAT] Limb swing strikes zombie "), 5) << output;
+    EXPECT_GE(count(" takes damage: reaction "), 4) << output;
 }
 
 // Player 0 takes the sample barrel and then the loose crate through "PlayerAttachToObjectData": the
