@@ -647,6 +647,8 @@ void cAsyncObjectCreator::RemoveRows(cZoneLoadRequest& request) {
             continue;
         }
         if (objectType != GLOBALOBJTYPE_STATICGEOMETRY && objectType != GLOBALOBJTYPE_ZONEPROP) {
+            dbLog("cAsyncObjectCreator: the load of object 0x%08x (row %d, %s) was given up\n",
+                  static_cast<uint32_t>(record->mId), row, record->mInUse ? "in use" : "free");
             dbAssert(0 && "CheckValidity() returned VALIDITY_REMOVE for this type of object! Deal with this type!");
             continue;
         }
