@@ -635,7 +635,9 @@ void cAsyncObjectCreator::RemoveRows(cZoneLoadRequest& request) {
         }
         const int32_t row = GetRowIndex(fileId);
         tAsyncObjectRow* record = GetRow(row);
-        if (record == nullptr) continue;
+        // A row its owner already gave back (the game quitting releases rows before the loader's
+        // cancellations arrive) holds nothing to remove.
+        if (record == nullptr || !record->mInUse) continue;
         const uint32_t objectType = GLOBALOBJ_GET_TYPE(record->mId);
         if (objectType == GLOBALOBJTYPE_STREAMINGSYSTEMOBJ || objectType == GLOBALOBJTYPE_STREAMEDWORLDTEXTURE ||
             objectType == GLOBALOBJTYPE_CLOTHING || objectType == GLOBALOBJTYPE_CLOTHING_ALT) {
@@ -647,8 +649,8 @@ void cAsyncObjectCreator::RemoveRows(cZoneLoadRequest& request) {
             continue;
         }
         if (objectType != GLOBALOBJTYPE_STATICGEOMETRY && objectType != GLOBALOBJTYPE_ZONEPROP) {
-            dbLog("cAsyncObjectCreator: the load of object 0x%08x (row %d, %s) was given up\n",
-                  static_cast<uint32_t>(record->mId), row, record->mInUse ? "in use" : "free");
+            dbLog("cAsyncObjectCreator: the load of object 0x%08x (row %d) was given up\n",
+                  static_cast<uint32_t>(record->mId), row);
             dbAssert(0 && "CheckValidity() returned VALIDITY_REMOVE for this type of object! Deal with this type!");
             continue;
         }

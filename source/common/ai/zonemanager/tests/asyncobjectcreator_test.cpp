@@ -417,4 +417,14 @@ TEST_F(cObjectCreatorTest, AGivenUpLoadOfACharacterOrStreamedTextureLeavesItsRow
     request.mAssetType = ASSETTYPE_TEXTURESET;
     mCreator.RemoveRows(request);
     EXPECT_NE(mCreator.GetRow(prop)->mId, STREAMED_PROP_ID);
+
+    // The game quitting gives rows back before the loader's cancellations arrive: a cancellation for a
+    // row no longer in use finds nothing to remove.
+    const int32_t gone = Row(ASYNCROW_ZONE_PROP, (static_cast<uint32_t>(GLOBALOBJTYPE_OCCLUDER) << 28) | 4u);
+    mCreator.GetRow(gone)->mInUse = 0;
+    cZoneLoadRequest late;
+    late.mObjID = mCreator.MakeRowId(gone);
+    late.mAssetType = ASSETTYPE_MODEL;
+    mCreator.RemoveRows(late);
+    EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
 }
