@@ -12,16 +12,21 @@
 
 class cTriggerVolumeProp;
 
+// The actions' common head: the type, the declared properties' defaults, and the base's properties
+// registered before the action's own.
+#define GM_MISSION_ACTION_KIND(name, base)                  \
+    static constexpr uint32_t TYPE = HashName(#name);       \
+    name() { ApplyPropertyDefaults(*this); }                \
+    uint32_t GetType() const override { return TYPE; }      \
+    void RegisterProperties() override {                    \
+        base::RegisterProperties();                         \
+        RegisterDeclaredProperties(*this);                  \
+    }
+
 // Sets the story clock to a time of day 0.
 class cMissionSetClock : public cMissionAction {
 public:
-    static constexpr uint32_t TYPE = HashName("cMissionSetClock");
-    cMissionSetClock() { ApplyPropertyDefaults(*this); }
-    uint32_t GetType() const override { return TYPE; }
-    void RegisterProperties() override {
-        cMissionAction::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_MISSION_ACTION_KIND(cMissionSetClock, cMissionAction)
     // A negative time counts as 0 (logged): it would reach the clock's carry as a negative hour.
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
 
@@ -35,13 +40,7 @@ public:
 // Pauses the story clock, or lets it run.
 class cMissionPauseClock : public cMissionAction {
 public:
-    static constexpr uint32_t TYPE = HashName("cMissionPauseClock");
-    cMissionPauseClock() { ApplyPropertyDefaults(*this); }
-    uint32_t GetType() const override { return TYPE; }
-    void RegisterProperties() override {
-        cMissionAction::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_MISSION_ACTION_KIND(cMissionPauseClock, cMissionAction)
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
 
     template <typename V>
@@ -54,13 +53,7 @@ public:
 // Gives another mission the record's player as its player (0) or its second player (1).
 class cMissionSetMissionState : public cMissionAction {
 public:
-    static constexpr uint32_t TYPE = HashName("cMissionSetMissionState");
-    cMissionSetMissionState() { ApplyPropertyDefaults(*this); }
-    uint32_t GetType() const override { return TYPE; }
-    void RegisterProperties() override {
-        cMissionAction::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_MISSION_ACTION_KIND(cMissionSetMissionState, cMissionAction)
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
 
     template <typename V>
@@ -129,13 +122,7 @@ public:
 
 class cMissionHideTriggerVolume : public cMissionTriggerVolumeAction {
 public:
-    static constexpr uint32_t TYPE = HashName("cMissionHideTriggerVolume");
-    cMissionHideTriggerVolume() { ApplyPropertyDefaults(*this); }
-    uint32_t GetType() const override { return TYPE; }
-    void RegisterProperties() override {
-        cMissionTriggerVolumeAction::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_MISSION_ACTION_KIND(cMissionHideTriggerVolume, cMissionTriggerVolumeAction)
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
 
     template <typename V>
@@ -168,13 +155,7 @@ public:
 // Loads an animation bank into the asset manager's mission bank slot, unless it is loaded already.
 class cMissionLoadAnimBank : public cMissionAction {
 public:
-    static constexpr uint32_t TYPE = HashName("cMissionLoadAnimBank");
-    cMissionLoadAnimBank() { ApplyPropertyDefaults(*this); }
-    uint32_t GetType() const override { return TYPE; }
-    void RegisterProperties() override {
-        cMissionAction::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_MISSION_ACTION_KIND(cMissionLoadAnimBank, cMissionAction)
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
 
     template <typename V>
@@ -188,14 +169,8 @@ public:
 // announces the battle's action.
 class cMissionBossBattle : public cMissionAction {
 public:
-    static constexpr uint32_t TYPE = HashName("cMissionBossBattle");
+    GM_MISSION_ACTION_KIND(cMissionBossBattle, cMissionAction)
     static constexpr int32_t NO_BATTLE = -1;
-    cMissionBossBattle() { ApplyPropertyDefaults(*this); }
-    uint32_t GetType() const override { return TYPE; }
-    void RegisterProperties() override {
-        cMissionAction::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
     // The battle found last is forgotten.
     bool ParseSpecialProperty() override {
         mBattle = NO_BATTLE;
@@ -218,3 +193,5 @@ public:
     // by address).
     int32_t mBattle = NO_BATTLE;
 };
+
+#undef GM_MISSION_ACTION_KIND
