@@ -5098,12 +5098,14 @@ TEST_F(ProcessTest, TheAutomatedZombieKillerStrikesASampleZombie) {
         if (asks % 10 == 0 && !run.Send("setactivezombiepos 0 0.3 0.023 0.5\n")) break;
         if (!run.Send("getplayercommand 0\n")) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        // The attack command lasts one frame, which a poll can miss on a busy machine; the blow it
-        // lands on the zombie after the mode switch shows it as well.
+        // The attack command lasts one frame, which a poll can miss on a busy machine; the attack frame
+        // of the swing it starts, or the blow landing on the zombie, after the mode switch shows it too.
         const std::string log = run.Log();
         const size_t switched = log.find("AutoVardo: playing in mode 2 (ZOMBIE KILLER)");
         attacked = log.find("[PlayerAI] Player 0 command: logic 3, goal attack,") != std::string::npos ||
-                   (switched != std::string::npos && log.find(" takes damage: ", switched) != std::string::npos);
+                   (switched != std::string::npos &&
+                    (log.find(" takes damage: ", switched) != std::string::npos ||
+                     log.find("[COMBAT] Attack frame of a player: ", switched) != std::string::npos));
     }
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
