@@ -36,7 +36,7 @@ public:
     virtual bool GetImpactDamage(const cProp*, float*) { return false; }
     // The definition's attack damage for an attacker and a hit, with the two query kinds.
     virtual float GetAttackDamage(const cProp*, cGameActor*, const tHitInfo&, int32_t, int32_t) { return 0.0f; }
-    virtual float GetThrowStrength(const cProp*) { return 0.0f; }  // neutral until combat
+    virtual float GetThrowStrength(const cProp*) { return 0.0f; }
     virtual bool IsSpecialWeapon(const cProp*) { return false; }
     virtual bool WeaponIsBlocked(const cProp*) { return false; }   // neutral until combat
     // The carried object's two questions (its operations 6 and 4), asked when a carrier is knocked.
@@ -59,6 +59,8 @@ public:
     // The player condition manager's last word on a reaction.
     virtual bool PlayerConditionAllowsReaction(const tHitInfo& hit);
     virtual bool IsOnlineCoop() { return false; }
+    // Whether the connection mesh's traffic can take that many more units of events this frame.
+    virtual bool HasEventRoom(int32_t) { return true; }  // neutral until network transport
     // A random float in [0, 1).
     virtual float RandomUnit();
 

@@ -29,6 +29,7 @@
 #include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/microgame.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
@@ -2584,12 +2585,17 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         if (cEnvironmentManager* environment = prop != nullptr ? GameEnvironment() : nullptr)
             environment->DestroyPropByPointer(prop);
     } else if (Is(command, "explodeprop") && count >= 2) {
-        // "explodeprop <prop>": the prop's explosion event, as an explosive that goes off sends it.
+        // "explodeprop <prop>": an explosive goes off as its fuse would set it off (it explodes on its
+        // next update); any other prop is sent the explosion event an explosive sends.
         cDynamicProp* prop = FindDynamicProp(words[1]);
         cAIManager* ai = GameScene() ? GameScene()->GetAIManager() : nullptr;
         cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr;
         if (!prop || !broadcasts) {
             SendError("prop not found");
+            return;
+        }
+        if (cExplosive* explosive = prop->GetExtension() ? prop->GetExtension()->AsExplosive() : nullptr) {
+            explosive->Detonate();
             return;
         }
         cExplosiveExplodeBroadcastEvent explode;

@@ -12,6 +12,8 @@
 #include "source/common/assets/assetfactoryobjects/item/weapon/attackinfo.h"
 
 class cBaseItem;
+class cDynamicPropExtension;
+class cExplosiveItem;
 class cWeaponItem;
 class cDynamicProp;
 class cGameActor;
@@ -19,6 +21,9 @@ class cHumanStatusInfo;
 class cPhysicsObject;
 class cVehicle;
 struct tAttackInfo;
+
+// The switch of special zombies' arc attacks: off, an arc attack strikes nothing.
+inline bool gZombieArcAttacks = true;
 
 // The damage of the unarmed or air move under way, which combat's hits read: 20 at start; the player's
 // moves set it as they begin, and the field-goal kick sets it to 75 for its own blow.
@@ -256,6 +261,76 @@ public:
     int32_t GetSweptFrameCount() const { return mSweptFrames; }
     int32_t GetSweepZombieStrikes() const { return mSweepZombieStrikes; }
 
+    // ---- Explosions: every updating zombie, every NPC and the players against the blast ----
+    static constexpr int32_t EXPLOSION_ATTACK_TYPE = 15;  // "explosion"
+    static constexpr int32_t EXPLOSION_DEFAULT_REACTION = 34;  // "weaponheavy", for a definition's -1
+    static constexpr int32_t RAGDOLL_REACTION = 38;
+    static constexpr float EXPLOSION_IMPULSE_FACTOR = 1.5f;
+    static constexpr float EXPLOSION_UPWARD_OFFSET = 1.5f;
+    static constexpr float FREEZER_RATE_FACTOR = 0.05f;
+    static constexpr float FREEZER_TIME_FACTOR = 30.0f;
+    static constexpr float EXPLOSION_FIRE_MIN = 40.0f;  // seconds
+    static constexpr float EXPLOSION_FIRE_MAX = 70.0f;
+    static constexpr int32_t EXPLOSION_EVENT_UNITS = 20;  // the event room one affected zombie takes
+    static constexpr int32_t EXPLOSION_RAGDOLL_BONE = 2;
+    static constexpr int32_t ATTACHED_BLAST_FIRST_KIND = 4;
+    static constexpr int32_t ATTACHED_BLAST_LAST_KIND = 9;
+    static constexpr uint32_t LIMB_MASK_WHOLE_BODY = 0x80;
+    static constexpr uint32_t LIMB_MASK_ATTACHED_HEAVY = 0x40;
+    static constexpr uint32_t LIMB_MASK_ATTACHED = 0x20;
+    static constexpr int32_t ATTACHED_REACTION = 2;
+    static constexpr int32_t FROZEN_SOLID_STATE = 2;
+    static constexpr int32_t LIMB_EVENT_FREEZER_MASK = 1;
+    static constexpr int32_t BRASSWINGBALL_OUTFIT = 7;
+    // The body types an explosion passes by.
+    static constexpr int32_t UNBLASTABLE_BODY_TYPES[2] = {6, 9};
+    static constexpr float ACTOR_HALF_HEIGHT = 0.9144f;
+    static constexpr int32_t PLAYER_SLOTS = 4;
+    // AI event 132: the exploding game object with the actor who set it off (or none).
+    void OnNotify132(tAIWord attacker, tAIWord object) override {
+        OnExplosion(reinterpret_cast<cGameActor*>(attacker), reinterpret_cast<cDynamicPropExtension*>(object));
+    }
+    void OnExplosion(cGameActor* attacker, cDynamicPropExtension* object);
+    // The zombie pass; the count of zombies affected.
+    int32_t ExplodeOnZombies(cGameActor* attacker, cDynamicPropExtension* object);
+    // One NPC or player; true when a hit went out.
+    bool ExplodeOnActor(cGameActor* attacker, cDynamicPropExtension* object, cGameActor* actor);
+    // The point of the segment nearest the point (the segment's start when it is shorter than 1e-20).
+    static COORD3 NearestSegmentPoint(const COORD3& start, const COORD3& end, const COORD3& point);
+    // The limb the medium-radius draws choose: an arm half the time, then a leg half the time in its
+    // place; 0 for none.
+    uint32_t DrawBlastLimb();
+    // One draw of the game's random numbers in 0..1 (virtual so that a test scripts the draws).
+    virtual float DrawUnit();
+    // Whether the line from the victim to the centre is clear (virtual so that a test scripts it).
+    virtual bool IsBlastLineClear(const COORD3& from, const COORD3& centre) const;
+    // A blast's hit handed to hit processing (virtual so that a test records it).
+    virtual int32_t ProcessBlastHit(tHitInfo& hit);
+    // The limb event of a frozen zombie a freezer bomb shatters.
+    virtual void SendBlastShatter(cGameActor* attacker, cZombieInfo* zombie, cDynamicProp* prop,
+                                  const COORD3& direction);
+    int32_t GetLastExplosionCount() const { return mLastExplosionCount; }
+
+    // ---- Zombie melee: a zombie's attack frame ----
+    static constexpr float ZOMBIE_REACH = 0.9144f;
+    static constexpr float ZOMBIE_ATTACK_CONE = 1.4137167f;  // 81 degrees either side, exclusive
+    static constexpr float ZOMBIE_ON_ZOMBIE_DAMAGE = 25.0f;
+    static constexpr int32_t ZOMBIE_ON_ZOMBIE_REACTION = 52;        // "lightstagger"
+    static constexpr int32_t ZOMBIE_ON_ZOMBIE_DEATH_REACTION = 50;  // "tokneesanddie"
+    // AI event 58: the zombie and the attack block of its attack frame.
+    void OnNotify58(tAIWord zombie, tAIWord attack) override {
+        OnZombieAttack(reinterpret_cast<cZombieInfo*>(zombie), reinterpret_cast<const tAttackInfo*>(attack));
+    }
+    void OnZombieAttack(cZombieInfo* zombie, const tAttackInfo* attack);
+    // Within the reach (squared distances, strictly) and the cone around the zombie's heading.
+    static bool IsInZombieReach(const COORD3& zombiePosition, float zombieHeading, const COORD3& target, float reach);
+    bool ZombieAttackActor(cGameActor* actor, cZombieInfo* zombie, const tAttackInfo& attack, const COORD3& position,
+                           float heading);
+    bool ZombieAttackZombie(cZombieInfo* zombie, const tAttackInfo& attack);
+    int32_t SpecialZombieAreaAttack(cZombieInfo* zombie, const tAttackInfo& attack);
+    // A zombie's blow handed to hit processing (virtual so that a test records it).
+    virtual int32_t ProcessZombieMeleeHit(tHitInfo& hit);
+
     // ---- Recent hits: one swing strikes a zombie once ----
     // True while this zombie and key were hit no longer than the cool-down ago.
     bool IsRecentHit(const cZombieInfo* zombie, const void* key) const;
@@ -344,6 +419,7 @@ private:
     int32_t mSweepZombieStrikes = 0;
     int32_t mCombatRank = 1;
     int32_t mAttackFrames = 0;
+    int32_t mLastExplosionCount = 0;
     const tAttackInfo* mLoggedAttack = nullptr;
     float Now() const;
     // The once-per-animation rule: false (the report dropped) when the attacker's main animation is the

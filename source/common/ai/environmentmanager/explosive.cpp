@@ -6,6 +6,12 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
@@ -57,7 +63,7 @@ int32_t cExplosive::Ignite(float fuse) {
     mFuseState = FUSE_LIT_HERE;
     if (transform != nullptr) transform->mFlag2 |= FLAG2_LIT;
     services.OnExplosiveLit(mThrower.Get(), *this);
-    if (mFuse <= 0.0f) DetonateNow();
+    if (mFuse <= 0.0f) Detonate();
     if (cDynamicProp* parentProp = mHolder.GetProp()) {
         services.OnPropDetached(*mOwnerProp, *parentProp);
         mOwnerProp->DetachFromParent(parentProp);
@@ -101,10 +107,116 @@ bool cExplosive::PutOut() {
     return true;
 }
 
-void cExplosive::DetonateNow() {
-    if (mFuseState >= FUSE_DETONATING) return;
+int32_t cExplosive::Detonate() {
+    if (mFuseState >= FUSE_DETONATING) return FUSE_DETONATING;
     mFuseState = FUSE_DETONATING;
-    GetGameObjectServices().Detonate(*this);
+    if (mOwnerProp->mTransform != nullptr) mOwnerProp->mTransform->mFlag2 |= FLAG2_LIT;
+    LureZombies();
+    return 0;
+}
+
+void cExplosive::LureZombies() {
+    cZombieManager* zombies = mOwnerProp->mScene != nullptr ? mOwnerProp->mScene->GetZombieManager() : nullptr;
+    const cExplosiveItem* item = AsItem<cExplosiveItem>(mOwnerProp->mItemDef);
+    if (zombies == nullptr || item == nullptr || mOwnerProp->mTransform == nullptr) return;
+    const float reach = item->mExplodeRadius * item->mExplodeRadius;
+    const COORD3 centre = mOwnerProp->mTransform->mPosition;
+    tLuredZombie candidates[MAX_LURE_CANDIDATES];
+    int32_t count = 0;
+    const int32_t capacity = zombies->GetZombieCapacity();
+    for (int32_t index = 0; index < capacity && count < MAX_LURE_CANDIDATES; ++index) {
+        const tZombiePriorityCalcInfo* info = zombies->GetPriorityCalcInfo(index);
+        if (info == nullptr || (info->mStateWord & tZombiePriorityCalcInfo::FREE) != 0 ||
+            (info->mStateWord & tZombiePriorityCalcInfo::STATE_MASK) == LURE_SKIP_STATE)
+            continue;
+        const COORD3 offset = info->mPosition - centre;
+        const float distance = offset.x * offset.x + offset.y * offset.y + offset.z * offset.z;
+        if (distance <= reach) candidates[count++] = {index, distance};
+    }
+    std::stable_sort(candidates, candidates + count, [](const tLuredZombie& a, const tLuredZombie& b) {
+        return a.mDistanceSquared < b.mDistanceSquared;
+    });
+    // Blocking starts after the last candidate the lure looked at, so that no lured zombie is blocked
+    // as well when dead candidates were passed over on the way.
+    int32_t next = 0;
+    for (; next < count && mLuredCount < MAX_LURED; ++next) {
+        tZombiePriorityCalcInfo* info = zombies->GetPriorityCalcInfo(candidates[next].mIndex);
+        if (zombies->GetZombieInfo(candidates[next].mIndex) == nullptr ||
+            (info->mStateWord & tZombiePriorityCalcInfo::DEAD) != 0)
+            continue;
+        info->mStateWord |= tZombiePriorityCalcInfo::KEEP_UPDATING_REQUEST;
+        mLured[mLuredCount++] = candidates[next];
+    }
+    for (; next < count; ++next) {
+        cZombieInfo* zombie = zombies->GetZombieInfo(candidates[next].mIndex);
+        const tZombiePriorityCalcInfo* info = zombies->GetPriorityCalcInfo(candidates[next].mIndex);
+        if (zombie == nullptr || (info->mStateWord & tZombiePriorityCalcInfo::DEAD) != 0 ||
+            !zombie->UsesBodyTypeSelect())
+            continue;
+        zombie->SetDesiredState(ZOMBIESTATE_BLOCKED, true);
+    }
+}
+
+void cExplosive::ReleaseLuredZombies() {
+    cZombieManager* zombies = mOwnerProp->mScene != nullptr ? mOwnerProp->mScene->GetZombieManager() : nullptr;
+    for (int32_t n = 0; n < mLuredCount && zombies != nullptr; ++n) {
+        tZombiePriorityCalcInfo* info = zombies->GetPriorityCalcInfo(mLured[n].mIndex);
+        if (info != nullptr && zombies->GetZombieInfo(mLured[n].mIndex) != nullptr)
+            info->mStateWord &= ~tZombiePriorityCalcInfo::KEEP_UPDATING_REQUEST;
+    }
+    for (tLuredZombie& lured : mLured) lured = tLuredZombie();
+    mLuredCount = 0;
+}
+
+void cExplosive::Explode() {
+    if (mFuseState > FUSE_DETONATING) return;
+    mFuseState = FUSE_EXPLODED;
+    if (mOwnerProp->mTransform != nullptr) mOwnerProp->mTransform->mFlag2 &= ~FLAG2_LIT;
+    ClearKeyedTimer(FUSE_TIMER);
+    mFuse = 0.0f;
+    cGameActor* attacker = mThrower.Get();
+    cAIManager* ai = mOwnerProp->mScene != nullptr ? mOwnerProp->mScene->GetAIManager() : nullptr;
+    if (ai != nullptr) {
+        dbLog("[COMBAT] %s explodes\n", mOwnerProp->GetName());
+        ai->OnNotify132(reinterpret_cast<tAIWord>(attacker),
+                        reinterpret_cast<tAIWord>(static_cast<cDynamicPropExtension*>(this)));
+    }
+    // The explosion goes out before the prop is let go: its handler tells the holder's player that
+    // the held explosive is spent, which a holder already let go of would never hear here.
+    if (cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr) {
+        cExplosiveExplodeBroadcastEvent explode;
+        explode.mActor = attacker;
+        explode.mProp = mOwnerProp;
+        broadcasts->Broadcast(explode, "ai/weaponmanager/explosive/explosive", __LINE__);
+    }
+    if (!mOwnerProp->SendPortableCommand(BREAK_COMMAND, 0, -1)) {
+        if (cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr)
+            environment->OnPropHit(attacker, mOwnerProp, 0.0f, 0, 0);
+    }
+    ReleaseLuredZombies();
+}
+
+void cExplosive::Disarm() {
+    if (mFuseState != FUSE_IDLE && mFuseState != FUSE_LIT_HERE) return;
+    mFuseState = FUSE_IDLE;
+    if (mOwnerProp->mTransform != nullptr) mOwnerProp->mTransform->mFlag2 &= ~FLAG2_LIT;
+    ClearKeyedTimer(FUSE_TIMER);
+    ClearKeyedTimer(USE_TIMER);
+}
+
+bool cExplosive::CanExplodeInExplosion() const {
+    const cExplosiveItem* item = AsItem<cExplosiveItem>(mOwnerProp->mItemDef);
+    const tPropTransform* transform = mOwnerProp->mTransform;
+    return item != nullptr && item->mCanExplodeInExplosion && mFuseState <= FUSE_IDLE &&
+           mHolder.GetActor() == nullptr && transform != nullptr &&
+           (transform->mFlag2 & cDynamicProp::FLAG2_IN_WORLD) != 0;
+}
+
+bool cExplosive::CanExplodeOnCollision() const {
+    const cExplosiveItem* item = AsItem<cExplosiveItem>(mOwnerProp->mItemDef);
+    const tPropTransform* transform = mOwnerProp->mTransform;
+    return item != nullptr && item->mCanExplodeOnCollision && mHolder.GetActor() == nullptr && transform != nullptr &&
+           ((transform->mFlag & FLAG_COLLISION_FUSE) != 0 || (transform->mFlag2 & FLAG2_COLLISION_FUSE) != 0);
 }
 
 void cExplosive::Reset() {
@@ -113,6 +225,10 @@ void cExplosive::Reset() {
     mFlagByte = 0;
     if (mOwnerProp->mTransform != nullptr) mOwnerProp->mTransform->mFlag2 &= ~FLAG2_LIT;
     mTargetPoint = COORD3(0.0f, 0.0f, 0.0f);
+    for (tLuredZombie& lured : mLured) lured = tLuredZombie();
+    mLuredCount = 0;
+    mFuseState = FUSE_IDLE;
+    mFuse = 0.0f;
     cPlayerWeapon::Reset();
 }
 
@@ -122,17 +238,14 @@ void cExplosive::Update(float seconds) {
     switch (mFuseState) {
         case FUSE_LIT_HERE:
             mFuse -= seconds;
-            if (mFuse < 0.0f) DetonateNow();
+            if (mFuse < 0.0f) Detonate();
             services.UpdateWeaponEffects(*this, seconds);
             break;
         case FUSE_LIT_ELSEWHERE:
             // The controlling machine detonates; this one only keeps the time left.
             mFuse = std::max(0.0f, mFuse - seconds);
             break;
-        case FUSE_DETONATING:
-            services.Explode(*this);
-            mFuseState = FUSE_EXPLODED;
-            break;
+        case FUSE_DETONATING: Explode(); break;
         default: break;
     }
 }
@@ -166,7 +279,7 @@ void cExplosive::Equip(int32_t value) {
 }
 
 void cExplosive::OnUseBlocked(bool weaponBlocked) {
-    if (weaponBlocked && mFuseState < FUSE_DETONATING) DetonateNow();
+    if (weaponBlocked && mFuseState < FUSE_DETONATING) Detonate();
     cPlayerWeapon::OnUseBlocked(weaponBlocked);
 }
 

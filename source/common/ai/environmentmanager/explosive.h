@@ -10,7 +10,16 @@ class cExplosive : public cPlayerWeapon {
     GM_BUILT_GAMEOBJECT_CLASS(cExplosive, cPlayerWeapon, GAMEOBJECT_EXPLOSIVE)
 
 public:
-    enum : int32_t { FUSE_IDLE = 0, FUSE_LIT_HERE = 1, FUSE_LIT_ELSEWHERE = 2, FUSE_DETONATING = 3, FUSE_EXPLODED = 4 };
+    // The states: a fuse lit on another machine only runs down to 0 and waits for the controlling
+    // machine's explosion; detonating explodes on the next update.
+    enum : int32_t {
+        FUSE_IDLE = 0,
+        FUSE_LIT_HERE = 1,
+        FUSE_LIT_ELSEWHERE = 2,
+        FUSE_DETONATING = 3,
+        FUSE_EXPLODED = 4,
+        FUSE_CONSTRUCTED = 5
+    };
     static constexpr uint32_t FLAG_PICKUP_CANDIDATE = 0x80000;  // FLAG bit 19, cleared once lit
     static constexpr uint32_t FLAG_STUCK = 0x1000000;           // FLAG bit 24: a sticky explosive, lit
     static constexpr uint32_t FLAG2_LIT = 0x800000;             // FLAG2 bit 23
@@ -19,6 +28,19 @@ public:
     static constexpr float HIT_IGNITE_HEALTH = 0.75f;
     static constexpr int32_t NUM_POINTS = 8;
     static constexpr int32_t NUM_COUNTERS = 4;
+    // The lure of a detonation: the zombies within the blast radius hold still for it, the nearest few
+    // kept updating so that they take the blast, the rest blocked.
+    static constexpr int32_t MAX_LURED = 5;
+    static constexpr int32_t MAX_LURE_CANDIDATES = 25;
+    static constexpr uint32_t LURE_SKIP_STATE = 2;
+    // Either bit lets a collision set the explosive off (FLAG bit 13, FLAG2 bit 21).
+    static constexpr uint32_t FLAG_COLLISION_FUSE = 0x2000;
+    static constexpr uint32_t FLAG2_COLLISION_FUSE = 0x200000;
+    static constexpr int32_t BREAK_COMMAND = 5;
+    struct tLuredZombie {
+        int32_t mIndex = -1;  // in the zombie manager's array
+        float mDistanceSquared = 0.0f;
+    };
 
     // What the weapon side tells about the explosive beyond its item's fuse.
     struct tExplosiveInfo {
@@ -37,8 +59,19 @@ public:
     int32_t Ignite(float fuse);
     // Only while idle or lit here: back to idle, then lit again.
     void Relight(float fuse);
-    // Idle or lit: detonates at once; nothing once detonating.
-    void DetonateNow();
+    // Idle or lit: the explosion is set up for the next update and the zombies around are lured; 3
+    // (nothing done) once detonating or exploded, else 0.
+    int32_t Detonate();
+    // The explosion itself, once: the AI's explosion event, the prop's break and the explosion sent to
+    // every machine; the lured zombies are let go.
+    void Explode();
+    // Idle or lit here: back to idle, its fuse and use timers stopped.
+    void Disarm();
+    // Whether another explosion or a collision may set it off; never while an actor holds it.
+    bool CanExplodeInExplosion() const;
+    bool CanExplodeOnCollision() const;
+    int32_t GetLuredCount() const { return mLuredCount; }
+    const tLuredZombie& GetLured(int32_t n) const { return mLured[n]; }
     // Idle or lit here: back to idle, unlit, its fuse and use timers stopped; true when it was so.
     bool PutOut();
     void ThrowBy(cGameActor* thrower) { mThrower = tActorHandle::Of(thrower); }
@@ -82,4 +115,8 @@ private:
     tActorHandle mThrower;
     int32_t mFuseState = FUSE_IDLE;
     COORD3 mPoints[NUM_POINTS] = {};
+    int32_t mLuredCount = 0;
+    tLuredZombie mLured[MAX_LURED];
+    void LureZombies();
+    void ReleaseLuredZombies();
 };

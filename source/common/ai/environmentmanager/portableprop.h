@@ -35,9 +35,7 @@ public:
     // The prop's per-player mark of this machine's player.
     virtual int32_t GetLocalPlayerMark(const cDynamicProp&) { return 0; }
     virtual void SetLocalPlayerMark(cDynamicProp&, int32_t) {}
-    // The weapon side's detonation (the area effect) and its per-frame steps: combat answers these.
-    virtual void Detonate(cExplosive&) {}                    // neutral until combat
-    virtual void Explode(cExplosive&) {}                     // neutral until combat
+    // The weapon side's per-frame steps of a burning fuse.
     virtual void UpdateWeaponEffects(cExplosive&, float) {}  // neutral until combat
     // The zombie an actor is when it is one: whether it is active, its status flags, its prop registry.
     // The zombies answer these, and the skeleton, ownership and hold questions below.

@@ -13,6 +13,7 @@
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -207,6 +208,8 @@ void PushProp(cDynamicProp& prop, const tBlast& blast, float distanceSq) {
     float damage = GetBlastDamageStep(blast.mForce * (1.0f - std::sqrt(distanceSq) / blast.mRadius));
     if (GameObjectIs(prop, GAMEOBJECT_VEHICLE)) damage *= VEHICLE_BLAST_SCALE;
     if (IsSlotMachine(prop.mItemDef)) damage *= SLOT_MACHINE_BLAST_SCALE;
+    dbLog("[ENV] %s takes %.0f damage from the blast of %s\n", prop.GetName(), static_cast<double>(damage),
+          blast.mExploding->GetName());
     gServices->ApplyDamage(prop, damage);
 }
 
@@ -282,14 +285,7 @@ void SetPropReactionServices(cPropReactionServices* services) {
 }
 cPropReactionServices& GetPropReactionServices() { return *gServices; }
 
-float GetBlastDamageStep(float value) {
-    if (value <= 0.0f) return 0.0f;
-    if (value <= 19.0f) return 1.0f;
-    if (value <= 49.0f) return 3.0f;
-    if (value <= 79.0f) return 5.0f;
-    if (value <= 110.0f) return 10.0f;
-    return 20.0f;
-}
+float GetBlastDamageStep(float value) { return static_cast<float>(PropImpactStep(value)); }
 
 bool cEnvironmentManager::OnPropContact(cDynamicProp* first, cDynamicProp* second, const COORD3& point) {
     if (first == nullptr || second == nullptr) return false;

@@ -53,13 +53,12 @@ public:
     virtual bool IsActorLocal(const cGameActor*) { return true; }
     // The game object's own hit operation; false when it has none, so the prop takes the default damage.
     virtual bool OnGameObjectHit(cDynamicProp&, const tPropHitRecord&) { return false; }
-    // Explosives.
-    virtual const tExplosiveInfo* GetExplosiveInfo(const cDynamicProp&) { return nullptr; }  // neutral until combat
-    virtual cGameActor* GetExplosiveThrower(const cDynamicProp&) { return nullptr; }         // neutral until combat
-    virtual void SetExplosiveThrower(cDynamicProp&, cGameActor*) {}                          // neutral until combat
-    // Fuse idle and not held by an actor.
-    virtual bool IsFuseIdle(const cDynamicProp&) { return false; }  // neutral until combat
-    // neutral until combat
+    // Explosives: the blast a prop's item describes (none for a prop that is no explosive), its thrower,
+    // whether its fuse is idle and no actor holds it, and lighting it.
+    virtual const tExplosiveInfo* GetExplosiveInfo(const cDynamicProp&) { return nullptr; }
+    virtual cGameActor* GetExplosiveThrower(const cDynamicProp&) { return nullptr; }
+    virtual void SetExplosiveThrower(cDynamicProp&, cGameActor*) {}
+    virtual bool IsFuseIdle(const cDynamicProp&) { return false; }
     virtual void Ignite(cDynamicProp&, float defaultFuse, cGameActor* thrower) { (void)defaultFuse, (void)thrower; }
     // Utility objects (posters and the like).
     virtual bool IsUtilityObjectCompleted(const cDynamicProp&) { return false; }

@@ -1,8 +1,11 @@
 // Hit processing's prop answers, from the props and the prop tracker.
 #include "source/common/ai/gameservices/hitservices.h"
 
+#include <algorithm>
+
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/online/onlinesession.h"
@@ -11,6 +14,7 @@
 #include "source/common/ai/proptracker/proptracker.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
 
@@ -65,6 +69,29 @@ bool cGameHitServices::GetImpactDamage(const cProp* prop, float* damage) {
     if (weapon == nullptr) return false;
     if (damage != nullptr) *damage = weapon->mMaxDamageDealtPerAttack;
     return true;
+}
+
+float cGameHitServices::GetThrowStrength(const cProp* prop) {
+    constexpr float RECENTLY_HIT_STRENGTH = 0.1f;
+    constexpr float RANK_FACTOR = 1.0f;
+    constexpr int32_t MAX_RANK = 5;
+    const cDynamicProp* dynamic = AsDynamic(prop);
+    if (dynamic == nullptr) return 0.0f;
+    cDynamicPropExtension* extension = dynamic->GetExtension();
+    const bool ownedWeapon = extension != nullptr && extension->AsPlayerWeapon() != nullptr &&
+                             dynamic->GetOwnerActor() != nullptr;
+    if ((dynamic->mStateBits & cDynamicProp::STATE_RECENTLY_HIT) != 0 && !ownedWeapon) return RECENTLY_HIT_STRENGTH;
+    // No item carries a throw damage of its own: the weapon damage stands for it.
+    float strength = 0.0f;
+    if (!GetImpactDamage(prop, &strength)) strength = 0.0f;
+    const cGameActor* owner = dynamic->GetOwnerActor();
+    if (owner == nullptr || !owner->IsPlayer() || owner->IsDown()) return strength;
+    const cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cCombatManager* combat = ai != nullptr ? ai->GetCombatManager() : nullptr;
+    // A save may bring any rank: the rule knows ranks 1 to 5.
+    const int32_t rank = std::clamp(combat != nullptr ? combat->GetCombatRank() : 1, 1, MAX_RANK);
+    return strength + strength * RANK_FACTOR * static_cast<float>(rank - 1) / 4.0f +
+           strength * GetBestThemeBonus(prop);
 }
 
 bool cGameHitServices::IsSpecialWeapon(const cProp* prop) {

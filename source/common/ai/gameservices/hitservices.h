@@ -31,8 +31,11 @@ public:
     // The prop's player-weapon behaviour holds one of the special group (the saws, blowers, mower and
     // launchers), whose hits a player takes capped.
     bool IsSpecialWeapon(const cProp* prop) override;
-    // Whether a weapon is blocked is the weapon manager's fire state (combat); the throw strength
-    // waits for collision damage.
+    // The impact strength of a thrown or swung prop: 0.1 while it is marked recently hit (unless it
+    // is an owned player weapon), else its weapon damage, raised for an owning player who is not down
+    // by the combat rank (1..5, a quarter of the damage a rank above 1) and the best theme bonus.
+    float GetThrowStrength(const cProp* prop) override;
+    // Whether a weapon is blocked is the weapon manager's fire state (combat).
     // A hit the weapons did not take goes to the minigame manager, and the running minigame's type
     // (-1 for none) decides the damage clamp.
     bool OfferHitToMinigame(tHitInfo& hit) override;

@@ -6,7 +6,9 @@
 #include "source/common/ai/combogaragemanager/combogaragemanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -95,6 +97,53 @@ void cGamePropReactionServices::AnnounceGoingAway(cDynamicProp& prop) {
 void cGamePropReactionServices::LetGo(cGameActor& actor, cDynamicProp& prop) {
     if (cAIManager* ai = prop.mScene != nullptr ? prop.mScene->GetAIManager() : nullptr)
         ai->NotifyPropReleased(&actor, &prop, 0);
+}
+
+namespace {
+
+cExplosive* ExplosiveOf(const cDynamicProp& prop) {
+    cDynamicPropExtension* object = prop.GetExtension();
+    return object != nullptr ? object->AsExplosive() : nullptr;
+}
+
+}  // namespace
+
+const tExplosiveInfo* cGamePropReactionServices::GetExplosiveInfo(const cDynamicProp& prop) {
+    const cExplosiveItem* item = AsItem<cExplosiveItem>(prop.mItemDef);
+    if (item == nullptr) return nullptr;
+    tExplosiveInfo& info = mExplosiveInfos[mNextExplosiveInfo];
+    mNextExplosiveInfo = (mNextExplosiveInfo + 1) % NUM_EXPLOSIVE_INFOS;
+    info = tExplosiveInfo();
+    info.mRadius = item->mExplodeRadius;
+    info.mForce = item->mMaxDamage;
+    info.mPush = item->mExplosionCausesImpulse;
+    info.mChainIgnition = item->mExplosionCausesExplosions;
+    info.mUtilityStart = item->mExplosionCausesFire;
+    info.mChain = item->mCanExplodeInExplosion;
+    if (const cExplosive* explosive = ExplosiveOf(prop)) info.mSticky = explosive->mInfo.mSticky;
+    return &info;
+}
+
+cGameActor* cGamePropReactionServices::GetExplosiveThrower(const cDynamicProp& prop) {
+    const cExplosive* explosive = ExplosiveOf(prop);
+    return explosive != nullptr ? explosive->GetThrower() : nullptr;
+}
+
+void cGamePropReactionServices::SetExplosiveThrower(cDynamicProp& prop, cGameActor* thrower) {
+    if (cExplosive* explosive = ExplosiveOf(prop)) explosive->ThrowBy(thrower);
+}
+
+bool cGamePropReactionServices::IsFuseIdle(const cDynamicProp& prop) {
+    const cExplosive* explosive = ExplosiveOf(prop);
+    return explosive != nullptr && explosive->GetFuseState() == cExplosive::FUSE_IDLE &&
+           explosive->mHolder.GetActor() == nullptr;
+}
+
+void cGamePropReactionServices::Ignite(cDynamicProp& prop, float defaultFuse, cGameActor* thrower) {
+    cExplosive* explosive = ExplosiveOf(prop);
+    if (explosive == nullptr) return;
+    if (thrower != nullptr) explosive->ThrowBy(thrower);
+    explosive->Ignite(defaultFuse);
 }
 
 void InstallPropReactionServices() { SetPropReactionServices(&gServices); }

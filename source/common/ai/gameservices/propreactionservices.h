@@ -34,6 +34,21 @@ public:
     // The prop's scene's AI manager: the object-going-away notification, and the actor's let-go.
     void AnnounceGoingAway(cDynamicProp& prop) override;
     void LetGo(cGameActor& actor, cDynamicProp& prop) override;
+    // The explosive side: the blast its item describes (radius, damage force and the three switches
+    // of impulse, chain explosions and fire; a nearby explosive's chain and sticky flags), its thrower,
+    // whether its fuse can still be lit, and the lighting itself.
+    const tExplosiveInfo* GetExplosiveInfo(const cDynamicProp& prop) override;
+    cGameActor* GetExplosiveThrower(const cDynamicProp& prop) override;
+    void SetExplosiveThrower(cDynamicProp& prop, cGameActor* thrower) override;
+    bool IsFuseIdle(const cDynamicProp& prop) override;
+    void Ignite(cDynamicProp& prop, float defaultFuse, cGameActor* thrower) override;
+
+private:
+    // A blast's reaction holds the exploding prop's record while it asks for a nearby explosive's, so
+    // the answers take turns in a few records rather than one.
+    static constexpr int32_t NUM_EXPLOSIVE_INFOS = 4;
+    tExplosiveInfo mExplosiveInfos[NUM_EXPLOSIVE_INFOS];
+    int32_t mNextExplosiveInfo = 0;
 };
 
 // One process-wide set, in while any scene's services are.

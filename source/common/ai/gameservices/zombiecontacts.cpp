@@ -51,13 +51,9 @@ COORD3 PropVelocity(const cDynamicProp& prop) {
 constexpr uint32_t FLAG_THROWN = 0x2000;  // the record's thrown flag, set where a throw is received
 constexpr int32_t RELEASED_STATE = 2;
 
-// The damage a thrown prop deals: the impact strength of combat's weapons; until they answer it, the
-// weapon damage of an item with weapon data, and nothing for any other item.
+// The damage a thrown prop deals: the impact strength of combat's weapons.
 float ThrownDamage(cAIManager* ai, const cDynamicProp& prop) {
-    const float strength = ai != nullptr ? ai->GetHitServices().GetThrowStrength(&prop) : 0.0f;
-    if (strength > 0.0f) return strength;
-    const cWeaponItem* weapon = prop.mItemDef != nullptr ? prop.mItemDef->As<cWeaponItem>() : nullptr;
-    return weapon != nullptr && weapon->mMaxDamageDealtPerAttack > 0.0f ? weapon->mMaxDamageDealtPerAttack : 0.0f;
+    return ai != nullptr ? ai->GetHitServices().GetThrowStrength(&prop) : 0.0f;
 }
 
 // One list for the running game: contacts come from the one physics world of the game scene. It

@@ -4423,6 +4423,60 @@ TEST_F(ProcessTest, AHeldSampleFireworkThatExplodesBreaksThroughThePlayerAI) {
     EXPECT_TRUE(broke) << output;
 }
 
+// A sample firework set off beside a sample zombie and a sample crate explodes on its next update:
+// one explosion goes out through the AI manager, the crate takes the blast's damage once and the
+// zombie the explosion's hit, which takes health off it.
+TEST_F(ProcessTest, ASampleFireworkExplodingBesideASampleZombieAndACrateHurtsBothOnce) {
+    cHarnessRun run(*this, 1500);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    tHarnessZombie zombie;
+    for (int32_t asks = 0; ok && asks < 100 && !AskZombie(run, 0, &zombie); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    char line[160];
+    std::snprintf(line, sizeof(line), "spawnprop SampleFirework %f %f %f\n", zombie.mX + 1.0f, zombie.mY + 0.3f,
+                  zombie.mZ);
+    ok = ok && run.Send(line);
+    std::snprintf(line, sizeof(line), "spawnprop SampleCrate %f %f %f\n", zombie.mX + 2.0f, zombie.mY + 0.3f,
+                  zombie.mZ);
+    ok = ok && run.Send(line);
+    bool made = false;
+    for (int32_t asks = 0; ok && asks < 100 && !made; ++asks) {
+        made = HasProp(run, "SampleFirework") && HasProp(run, "SampleCrate");
+        if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // The zombie is held where it stood while the firework goes off.
+    std::snprintf(line, sizeof(line), "setactivezombiepos 0 %f %f %f\n", zombie.mX, zombie.mY, zombie.mZ);
+    const bool exploded = made && run.Send(line) &&
+                          SendUntilLogged(run, std::string(line) + "explodeprop SampleFirework\n",
+                                          "Explosion affected ");
+    // The hit reaches the zombie through its damage event, a frame or so after the explosion. The
+    // updating list is made again each frame, so the zombie is found by where it was held.
+    tHarnessZombie after;
+    bool hurt = false;
+    for (int32_t asks = 0; exploded && asks < 100 && !hurt; ++asks) {
+        for (int32_t index = 0; index < 8 && !hurt; ++index) {
+            if (!AskZombie(run, index, &after)) break;
+            const float dx = after.mX - zombie.mX, dz = after.mZ - zombie.mZ;
+            hurt = dx * dx + dz * dz < 4.0f && after.mHealth < zombie.mHealth;
+        }
+        if (!hurt) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok && made) << output;
+    ASSERT_TRUE(exploded) << output;
+    const auto count = [&output](const std::string& text) {
+        int32_t n = 0;
+        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("[COMBAT] SampleFirework explodes\n"), 1) << output;
+    EXPECT_EQ(count("Explosion affected "), 1) << output;
+    EXPECT_EQ(count("Explosion affected 0 zombies"), 0) << output;
+    EXPECT_EQ(count("[ENV] SampleCrate takes "), 1) << output;
+    EXPECT_TRUE(hurt) << after.mHealth << " of " << zombie.mHealth << "\n" << output;
+}
+
 // ---- Clothing sounds and the co-op piece in the running game ----
 // The level start's parts load into their slots with the chest's cloth sound and the local player's
 // shoe sound. An outfit asked for through the interpreter ("applyoutfit") whose pieces the sample

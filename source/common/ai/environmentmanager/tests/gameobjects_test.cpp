@@ -34,13 +34,12 @@ using testsupport::MakeItem;
 
 class cRecordingObjectServices : public cGameObjectServices {
 public:
-    void Detonate(cExplosive& explosive) override { mDetonated.push_back(&explosive); }
     void OnExplosiveLit(cGameActor*, cExplosive& explosive) override { mLit.push_back(&explosive); }
     bool IsZombie(const cGameActor& actor) override { return &actor == mZombie; }
     bool IsZombieActive(const cGameActor&) override { return true; }
     uint32_t GetZombieStatus(const cGameActor&) override { return mZombieStatus; }
     void RegisterZombieProp(cGameActor&, cDynamicProp& prop) override { mRegistered.push_back(&prop); }
-    std::vector<cExplosive*> mDetonated, mLit;
+    std::vector<cExplosive*> mLit;
     std::vector<cDynamicProp*> mRegistered;
     const cGameActor* mZombie = nullptr;
     uint32_t mZombieStatus = 0;
@@ -160,13 +159,14 @@ TEST_F(GameObjectsTest, IgnitingWithNoFuseOnTheControllingMachineDetonatesInTheC
     ASSERT_NE(explosive, nullptr);
     EXPECT_EQ(explosive->Ignite(0.0f), 1);
     EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_DETONATING);
-    ASSERT_EQ(mServices.mDetonated.size(), 1u);
     EXPECT_NE(explosive->GetOwner()->mTransform->mFlag2 & cExplosive::FLAG2_LIT, 0u);
     // Lit once, it cannot be lit again.
     EXPECT_EQ(explosive->Ignite(1.0f), 0);
     explosive->Update(0.1f);
     EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_EXPLODED);
-    EXPECT_EQ(mServices.mDetonated.size(), 1u);
+    // A second detonation does nothing.
+    EXPECT_EQ(explosive->Detonate(), cExplosive::FUSE_DETONATING);
+    EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_EXPLODED);
 }
 
 TEST_F(GameObjectsTest, AFuseLitHereCountsDownAndDetonatesOnce) {
@@ -176,9 +176,11 @@ TEST_F(GameObjectsTest, AFuseLitHereCountsDownAndDetonatesOnce) {
     EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_LIT_HERE);
     EXPECT_EQ(mServices.mLit.size(), 1u);
     explosive->Update(0.6f);
-    EXPECT_TRUE(mServices.mDetonated.empty());
+    EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_LIT_HERE);
     explosive->Update(0.6f);
-    EXPECT_EQ(mServices.mDetonated.size(), 1u);
+    EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_DETONATING);
+    explosive->Update(0.1f);
+    EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_EXPLODED);
 }
 
 TEST_F(GameObjectsTest, AnExplosiveHeldByARemotePlayerStaysLitElsewhereAndNeverDetonatesHere) {
@@ -193,7 +195,6 @@ TEST_F(GameObjectsTest, AnExplosiveHeldByARemotePlayerStaysLitElsewhereAndNeverD
     for (int32_t i = 0; i < 10; ++i) explosive->Update(0.2f);
     EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_LIT_ELSEWHERE);
     EXPECT_EQ(explosive->GetFuse(), 0.0f);
-    EXPECT_TRUE(mServices.mDetonated.empty());
 }
 
 TEST_F(GameObjectsTest, SittingAtPokerPutsOutIdleAndLocallyLitExplosivesOnly) {
@@ -221,7 +222,7 @@ TEST_F(GameObjectsTest, SittingAtPokerPutsOutIdleAndLocallyLitExplosivesOnly) {
     EXPECT_EQ(detonating->GetFuseState(), cExplosive::FUSE_DETONATING);
     // Put out, it no longer counts down.
     litHere->Update(5.0f);
-    EXPECT_EQ(mServices.mDetonated.size(), 1u);
+    EXPECT_EQ(litHere->GetFuseState(), cExplosive::FUSE_IDLE);
 }
 
 TEST_F(GameObjectsTest, AClientControlsOnlyTheExplosivesItsOwnPlayerThrew) {
@@ -230,7 +231,6 @@ TEST_F(GameObjectsTest, AClientControlsOnlyTheExplosivesItsOwnPlayerThrew) {
     SetOnlineSessionState(false, nullptr);
     explosive->Ignite(0.0f);
     EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_LIT_ELSEWHERE);
-    EXPECT_TRUE(mServices.mDetonated.empty());
 
     // One our own player threw is counted here, and its thrower becomes its holder.
     cExplosive* thrown = MakeExplosive(*item);
@@ -275,8 +275,8 @@ TEST_F(GameObjectsTest, PointsAreStoredOnlyWhileLitAndInsideTheList) {
     EXPECT_FALSE(explosive->StorePoint(-1, point));
     COORD3 out;
     EXPECT_FALSE(explosive->ReadPoint(2, out));  // still lit
-    explosive->DetonateNow();
-    other->DetonateNow();
+    explosive->Detonate();
+    other->Detonate();
     ASSERT_TRUE(explosive->ReadPoint(2, out));
     EXPECT_EQ(out.y, 2.0f);
     EXPECT_FALSE(explosive->ReadPoint(cExplosive::NUM_POINTS, out));
