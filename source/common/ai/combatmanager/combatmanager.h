@@ -262,7 +262,7 @@ public:
     int32_t GetSweepZombieStrikes() const { return mSweepZombieStrikes; }
 
     // ---- Explosions: every updating zombie, every NPC and the players against the blast ----
-    static constexpr int32_t EXPLOSION_ATTACK_TYPE = 15;  // "explosion"
+    static constexpr int32_t EXPLOSION_ATTACK_TYPE = 15;       // "explosion"
     static constexpr int32_t EXPLOSION_DEFAULT_REACTION = 34;  // "weaponheavy", for a definition's -1
     static constexpr int32_t RAGDOLL_REACTION = 38;
     static constexpr float EXPLOSION_IMPULSE_FACTOR = 1.5f;

@@ -75,17 +75,7 @@ protected:
         mCombat->Init();
     }
     cZombieInfo* MakeZombie(const COORD3& position, bool updating = true, int32_t bodyType = 0) {
-        tZombieCreateRequest request;
-        request.mPool = cZombieManager::SHARED_POOL;
-        request.mPosition = position;
-        cZombieInfo* zombie = mZombies->CreateZombie(request);
-        if (zombie == nullptr) return nullptr;
-        zombie->mBodyType = bodyType;
-        if (updating) {
-            zombie->SetUpdating(true, &mWorld.Scene());
-            mZombies->AddUpdatingZombie(zombie);
-        }
-        return zombie;
+        return testsupport::MakePoolZombie(*mZombies, &mWorld.Scene(), position, bodyType, updating);
     }
     // An explosive of the item at the point.
     cExplosive* MakeExplosive(const cExplosiveItem& item, const COORD3& at) {

@@ -59,15 +59,7 @@ protected:
         mAttack.mAttackType = 5;
     }
     cZombieInfo* MakeZombie(const COORD3& position, int32_t bodyType = 0) {
-        tZombieCreateRequest request;
-        request.mPool = cZombieManager::SHARED_POOL;
-        request.mPosition = position;
-        cZombieInfo* zombie = mZombies->CreateZombie(request);
-        if (zombie == nullptr) return nullptr;
-        zombie->mBodyType = bodyType;
-        zombie->SetUpdating(true, &mWorld.Scene());
-        mZombies->AddUpdatingZombie(zombie);
-        return zombie;
+        return testsupport::MakePoolZombie(*mZombies, &mWorld.Scene(), position, bodyType, true);
     }
 
     gametest::cGameWorld mWorld;

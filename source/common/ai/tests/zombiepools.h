@@ -49,6 +49,23 @@ inline std::vector<cZombieInfo*> MakeAnimatedWanderers(cZombieManager& zombies, 
     return made;
 }
 
+// One shared-pool zombie of the body type at the position, updating in the scene and on the manager's
+// updating list when asked; null when the pool is empty.
+inline cZombieInfo* MakePoolZombie(cZombieManager& zombies, cScene* scene, const COORD3& position, int32_t bodyType,
+                                   bool updating) {
+    tZombieCreateRequest request;
+    request.mPool = cZombieManager::SHARED_POOL;
+    request.mPosition = position;
+    cZombieInfo* zombie = zombies.CreateZombie(request);
+    if (zombie == nullptr) return nullptr;
+    zombie->mBodyType = bodyType;
+    if (updating) {
+        zombie->SetUpdating(true, scene);
+        zombies.AddUpdatingZombie(zombie);
+    }
+    return zombie;
+}
+
 // State handlers that do nothing and let every state be left, so that a test's zombies stay in the
 // states the test puts them in. Kept alive as long as the manager it is installed in.
 struct tQuietZombieStates {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/dispenserservices.h"
@@ -75,6 +76,34 @@ TEST_F(ThemeServices, HitProcessingReadsTheWornThemes) {
     EXPECT_FLOAT_EQ(hits.GetThemeBonus136(bat), 3.0f);
     EXPECT_EQ(hits.GetBestThemeBonus(nullptr), 0.0f);
     EXPECT_EQ(hits.GetThemeBonus136(nullptr), 0.0f);
+}
+
+// A thrown or swung prop strikes with its weapon damage, raised for an owning player by the combat rank
+// (kept within 1..5 whatever a save brought) and the best theme bonus; a recently hit loose prop 0.1.
+TEST_F(ThemeServices, TheThrowStrengthRisesWithTheOwningPlayersRankAndTheme) {
+    cGameHitServices hits(&mWorld.Scene());
+    cCombatManager* combat = mWorld.Scene().GetAIManager()->GetCombatManager();
+    cGameActor* player = mWorld.Scene().GetPlayer(0);
+    cDynamicProp* bat = Make("Bat");
+    ASSERT_TRUE(combat && player && bat);
+    const_cast<cPlayerWeaponItem*>(Weapon("Bat"))->mMaxDamageDealtPerAttack = 20.0f;
+    EXPECT_FLOAT_EQ(hits.GetThrowStrength(bat), 20.0f) << "no owner";
+    bat->mStateBits |= cDynamicProp::STATE_RECENTLY_HIT;
+    EXPECT_FLOAT_EQ(hits.GetThrowStrength(bat), 0.1f) << "recently hit, no owner";
+    bat->mStateBits &= static_cast<uint8_t>(~cDynamicProp::STATE_RECENTLY_HIT);
+    bat->SetOwnerActor(player);
+    const struct {
+        int32_t mRank;
+        float mStrength;
+    } ranks[] = {{1, 20.0f}, {3, 30.0f}, {5, 40.0f}, {9, 40.0f}, {-2, 20.0f}};
+    for (const auto& c : ranks) {
+        combat->SetCombatRank(c.mRank);
+        EXPECT_FLOAT_EQ(hits.GetThrowStrength(bat), c.mStrength) << "rank " << c.mRank;
+    }
+    combat->SetCombatRank(1);
+    mThemes->RecomputeActiveThemes({"", "", "", "sport_shirt", "", "", ""});
+    EXPECT_FLOAT_EQ(hits.GetThrowStrength(bat), 30.0f) << "the bat's theme adds half";
+    EXPECT_EQ(hits.GetThrowStrength(nullptr), 0.0f);
 }
 
 TEST_F(ThemeServices, TheAttackWorldKnowsAThemeOwnerWithoutACard) {
