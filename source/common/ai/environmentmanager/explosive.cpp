@@ -121,7 +121,11 @@ void cExplosive::LureZombies() {
     if (zombies == nullptr || item == nullptr || mOwnerProp->mTransform == nullptr) return;
     const float reach = item->mExplodeRadius * item->mExplodeRadius;
     const COORD3 centre = mOwnerProp->mTransform->mPosition;
-    tLuredZombie candidates[MAX_LURE_CANDIDATES];
+    struct tCandidate {
+        int32_t mIndex;
+        float mDistanceSquared;
+    };
+    tCandidate candidates[MAX_LURE_CANDIDATES];
     int32_t count = 0;
     const int32_t capacity = zombies->GetZombieCapacity();
     for (int32_t index = 0; index < capacity && count < MAX_LURE_CANDIDATES; ++index) {
@@ -133,7 +137,7 @@ void cExplosive::LureZombies() {
         const float distance = offset.x * offset.x + offset.y * offset.y + offset.z * offset.z;
         if (distance <= reach) candidates[count++] = {index, distance};
     }
-    std::stable_sort(candidates, candidates + count, [](const tLuredZombie& a, const tLuredZombie& b) {
+    std::stable_sort(candidates, candidates + count, [](const tCandidate& a, const tCandidate& b) {
         return a.mDistanceSquared < b.mDistanceSquared;
     });
     // Blocking starts after the last candidate the lure looked at, so that no lured zombie is blocked
@@ -145,7 +149,7 @@ void cExplosive::LureZombies() {
             (info->mStateWord & tZombiePriorityCalcInfo::DEAD) != 0)
             continue;
         info->mStateWord |= tZombiePriorityCalcInfo::KEEP_UPDATING_REQUEST;
-        mLured[mLuredCount++] = candidates[next];
+        mLured[mLuredCount++] = static_cast<int16_t>(candidates[next].mIndex);
     }
     for (; next < count; ++next) {
         cZombieInfo* zombie = zombies->GetZombieInfo(candidates[next].mIndex);
@@ -160,11 +164,11 @@ void cExplosive::LureZombies() {
 void cExplosive::ReleaseLuredZombies() {
     cZombieManager* zombies = mOwnerProp->mScene != nullptr ? mOwnerProp->mScene->GetZombieManager() : nullptr;
     for (int32_t n = 0; n < mLuredCount && zombies != nullptr; ++n) {
-        tZombiePriorityCalcInfo* info = zombies->GetPriorityCalcInfo(mLured[n].mIndex);
-        if (info != nullptr && zombies->GetZombieInfo(mLured[n].mIndex) != nullptr)
+        tZombiePriorityCalcInfo* info = zombies->GetPriorityCalcInfo(mLured[n]);
+        if (info != nullptr && zombies->GetZombieInfo(mLured[n]) != nullptr)
             info->mStateWord &= ~tZombiePriorityCalcInfo::KEEP_UPDATING_REQUEST;
     }
-    for (tLuredZombie& lured : mLured) lured = tLuredZombie();
+    for (int16_t& lured : mLured) lured = NO_LURED_ZOMBIE;
     mLuredCount = 0;
 }
 
@@ -225,7 +229,7 @@ void cExplosive::Reset() {
     mFlagByte = 0;
     if (mOwnerProp->mTransform != nullptr) mOwnerProp->mTransform->mFlag2 &= ~FLAG2_LIT;
     mTargetPoint = COORD3(0.0f, 0.0f, 0.0f);
-    for (tLuredZombie& lured : mLured) lured = tLuredZombie();
+    for (int16_t& lured : mLured) lured = NO_LURED_ZOMBIE;
     mLuredCount = 0;
     mFuseState = FUSE_IDLE;
     mFuse = 0.0f;

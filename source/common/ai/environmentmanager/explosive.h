@@ -37,10 +37,9 @@ public:
     static constexpr uint32_t FLAG_COLLISION_FUSE = 0x2000;
     static constexpr uint32_t FLAG2_COLLISION_FUSE = 0x200000;
     static constexpr int32_t BREAK_COMMAND = 5;
-    struct tLuredZombie {
-        int32_t mIndex = -1;  // in the zombie manager's array
-        float mDistanceSquared = 0.0f;
-    };
+    // A lured zombie by its index in the zombie manager's array (13 bits, -1 none); the object stays
+    // within the carried props' slot size.
+    static constexpr int16_t NO_LURED_ZOMBIE = -1;
 
     // What the weapon side tells about the explosive beyond its item's fuse.
     struct tExplosiveInfo {
@@ -71,7 +70,7 @@ public:
     bool CanExplodeInExplosion() const;
     bool CanExplodeOnCollision() const;
     int32_t GetLuredCount() const { return mLuredCount; }
-    const tLuredZombie& GetLured(int32_t n) const { return mLured[n]; }
+    int32_t GetLuredZombie(int32_t n) const { return n >= 0 && n < mLuredCount ? mLured[n] : NO_LURED_ZOMBIE; }
     // Idle or lit here: back to idle, unlit, its fuse and use timers stopped; true when it was so.
     bool PutOut();
     void ThrowBy(cGameActor* thrower) { mThrower = tActorHandle::Of(thrower); }
@@ -115,8 +114,8 @@ private:
     tActorHandle mThrower;
     int32_t mFuseState = FUSE_IDLE;
     COORD3 mPoints[NUM_POINTS] = {};
-    int32_t mLuredCount = 0;
-    tLuredZombie mLured[MAX_LURED];
+    int16_t mLured[MAX_LURED] = {NO_LURED_ZOMBIE, NO_LURED_ZOMBIE, NO_LURED_ZOMBIE, NO_LURED_ZOMBIE, NO_LURED_ZOMBIE};
+    uint8_t mLuredCount = 0;
     void LureZombies();
     void ReleaseLuredZombies();
 };
