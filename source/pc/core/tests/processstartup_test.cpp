@@ -1241,9 +1241,9 @@ TEST_F(ProcessTest, AKilledSampleSurvivorRunsItsDeadGoal) {
 
 // The spawned sample survivor keeps the NPC status info of its own kind, with its health from its
 // definition; grabbed by one of the sample level's updating zombies through the zombie's grapple event,
-// it opens a grapple, and since no struggle state plays, the grapple's emergency release frees it after
-// five seconds of the running game's frames. The zombie that grabbed it stands in its perception list.
-TEST_F(ProcessTest, TheSampleSurvivorsNPCStatusTakesAGrappleThatTheEmergencyReleaseFrees) {
+// it opens a grapple, and the survivor grapple logic (26) holds it in the zombie grapple goal facing its
+// zombie ("getnpccommand"). The zombie that grabbed it stands in its perception list.
+TEST_F(ProcessTest, TheSampleSurvivorsNPCStatusTakesAGrappleInWhichTheGrappleLogicHoldsIt) {
     cHarnessRun run(*this, 1600);
     const std::string status = "[ACTOR] NPC SampleSurvivor status: npc 1, player index 4, health 150.0, grapple state ";
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
@@ -1257,8 +1257,14 @@ TEST_F(ProcessTest, TheSampleSurvivorsNPCStatusTakesAGrappleThatTheEmergencyRele
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         grappled = run.Log().find("[ACTOR] NPC SampleSurvivor grappled: state ") != std::string::npos;
     }
-    ok = ok && grappled && run.AwaitLog("*** Zombie grapple emergency release mechanism kicked in ***");
-    ok = ok && run.Send("getnpcstatus SampleSurvivor\n") && run.AwaitLog(status + "-1", 2);
+    const std::string heldLine = "[ACTOR] NPC SampleSurvivor command: logic 26, goal zombiegrapple";
+    bool held = false;
+    for (int32_t tries = 0; ok && grappled && !held; ++tries) {
+        ok = run.Send("getnpccommand SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor command: ", tries + 1);
+        held = run.Log().find(heldLine) != std::string::npos;
+        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && grappled && held && run.Send("getnpcstatus SampleSurvivor\n") && run.AwaitLog(status, 2);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
@@ -5590,6 +5596,25 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnedHighFallsByTheFallLogic) {
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok && fell) << output;
+}
+
+// The sample heavy, a bystander with no survivor behaviour, stands on the sample floor with nothing to
+// do: no logic before it claims it, and the default logic (20) idles it ("getnpccommand").
+TEST_F(ProcessTest, TheSampleBystanderWithNothingToDoIsIdledByTheDefaultLogic) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleHeavy 1 1 4\n") &&
+         run.AwaitLog(" spawned SampleHeavy: ");
+    const std::string idled = "[ACTOR] NPC SampleHeavy command: logic 20, goal idle";
+    bool idle = false;
+    for (int32_t tries = 0; ok && !idle; ++tries) {
+        ok = run.Send("getnpccommand SampleHeavy\n") && run.AwaitLog("[ACTOR] NPC SampleHeavy command: ", tries + 1);
+        idle = run.Log().find(idled) != std::string::npos;
+        if (!idle) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok && idle) << output;
 }
 
 // The sample survivor told to stand at its own spot on the sample mesh ("setnpcspot") runs there by
