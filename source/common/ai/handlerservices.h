@@ -332,7 +332,7 @@ public:
     // A peer's attach offset stays with this prop's attachment record, not the shared definition; the
     // players' attachment manager (12) answers this.
     virtual void SetAttachment(cDynamicProp*, int32_t, const COORD3&, const QUAT&) {}
-    // The gun object of combat (13) keeps the reload counters.
+    // The gun object of combat keeps the reload counters.
     virtual void ClearGunReloadCounters(cDynamicProp*) {}  // neutral until combat
     // A vehicle is put back on its wheels by its next update; any other prop is left alone.
     virtual void RequestVehicleFlip(cDynamicProp* prop);
