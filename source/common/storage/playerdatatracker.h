@@ -226,6 +226,8 @@ public:
     // The strip stage stored for the opponent of that character name, 6 for anyone else. Defined with
     // the poker game manager, which keeps the strip survivors' names.
     int32_t GetPokerOpponentValue(const char* characterName) const;
+    // The strip stage of the opponent whose character name has that hash; anyone else is not stored.
+    void SetPokerOpponentValue(uint32_t characterNameHash, int32_t stage);
     // Adds the points, and once every strip opponent is fully stripped the all-stripped bonus too;
     // answers whether they all are.
     bool AwardStripPoints(int32_t points);
