@@ -45,7 +45,7 @@ protected:
         mTracker->mSecondTuningLevel = 5;
         mTracker->mSkillTable[3].mOwned = 1;
         mTracker->mComboEntries[49] = {{1, 0, 1}};
-        mTracker->mCounters21[20] = -7;
+        mTracker->mRerodipathKeys[19] = -7;
         mTracker->mMoneySpent = 500;
         mTracker->mSkillSlots[10] = {85022, 1};
         mTracker->mSkillSlots[11] = {85019, 0};
