@@ -325,7 +325,6 @@ void cPlayerDataTracker::GrantReward(int32_t category, bool silent) {
             break;
         case REWARD_INVENTORY:
             if (mCount < MAX_INVENTORY_SLOTS) ++mCount;
-            gServices->SetInventorySize(mCount);
             break;
         case REWARD_SPEED:
             if (mTuningIndex < MAX_SPEED_BARS) ++mTuningIndex;
@@ -364,8 +363,8 @@ void cPlayerDataTracker::GrantReward(int32_t category, bool silent) {
     if (!silent && REWARD_MESSAGE[category] != 0) PostAV(AV_EVENT_LEVEL_REWARD, {REWARD_MESSAGE[category], parameter});
 }
 
-float cPlayerDataTracker::GetRunSpeed() const {
-    return gServices->GetSpeedModifier() + mQuickstepBonus + mPlayerSpeed;
+float cPlayerDataTracker::GetRunSpeed(float speedModifier) const {
+    return speedModifier + mQuickstepBonus + mPlayerSpeed;
 }
 
 // ---- Survivors, rerodipaths, missions and pending points ----

@@ -24,16 +24,14 @@ public:
     virtual void PostAVEvent(int32_t, const int32_t*, int32_t, const COORD3*) {}
     // The AI event that announces a level-up; the level reached.
     virtual void OnLevelUp(int32_t, int32_t) {}
-    // The local player's health set, and a PlayerHealthChange broadcast for it.
+    // The local player's health and maximum set, through a PlayerHealthChange broadcast. (The
+    // inventory reads its size from the tracker.)
     virtual void OnHealthChanged(float) {}
-    virtual void SetInventorySize(int32_t) {}
     // A skill move granted: its announcement.
-    virtual void AnnounceSkillMove(int32_t) {}
+    virtual void AnnounceSkillMove(int32_t) {}  // neutral until front end
     virtual void AwardAchievement(int32_t) {}
     // The combo-card achievement checks, after a level-up grants a card.
-    virtual void CheckCollectionAwards() {}
-    // The local player's speed modifier.
-    virtual float GetSpeedModifier() { return 0.0f; }
+    virtual void CheckCollectionAwards() {}  // neutral until achievements
 };
 
 class cPlayerDataTracker {
@@ -356,8 +354,8 @@ public:
     // Applies one reward (a stat stops at its maximum, its notice still shows).
     void GrantReward(int32_t category, bool silent);
     float GetMaxHealth() const { return float(mHealthBlocks) * 100.0f; }
-    // The game's speed modifier, the quickstep bonus and the base run speed.
-    float GetRunSpeed() const;
+    // The player's speed modifier, the quickstep bonus and the base run speed.
+    float GetRunSpeed(float speedModifier = 0.0f) const;
     int32_t CountOwnedSkillMoves() const;
     int32_t CountOwnedLevelUpCards() const;
 

@@ -4,6 +4,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
+#include "source/common/ai/gameservices/playerdatatrackerservices.h"
 
 namespace {
 
@@ -25,4 +26,8 @@ void InstallApplianceServices() { SetApplianceServices(&gApplianceServices); }
 
 void RemoveApplianceServices() {
     if (&GetApplianceServices() == &gApplianceServices) SetApplianceServices(nullptr);
+}
+
+void cGameApplianceServices::AwardTreadmill(cDynamicProp& treadmill) {
+    ReportPrestigeCollection(cPlayerDataTracker::COLLECTION_TREADMILLS, treadmill);
 }

@@ -14,6 +14,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
+#include "source/common/ai/gameservices/playerdatatrackerservices.h"
 
 namespace {
 
@@ -112,3 +113,7 @@ void RemoveComboStationServices() {
 }
 
 const char* cGameComboStationServices::GetString(int32_t id) { return cFEStringTable::GetString(id); }
+
+void cGameComboStationServices::AwardCookingPoints(cGameActor&, cDynamicProp& stove) {
+    ReportPrestigeCollection(cPlayerDataTracker::COLLECTION_STOVES, stove);
+}

@@ -10,6 +10,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/scene.h"
+#include "source/common/ai/gameservices/playerdatatrackerservices.h"
 
 namespace {
 
@@ -84,3 +85,8 @@ void cGamePropDamageServices::PlayDamageSound(cDynamicProp& prop, const char* ev
 
 void InstallPropDamageServices() { SetPropDamageServices(&gServices); }
 void RemovePropDamageServices() { SetPropDamageServices(nullptr); }
+
+void cGamePropDamageServices::NotifyPrestigeOfDestroyedProp(cDynamicProp& prop) {
+    if (!ReportPrestigeCollection(cPlayerDataTracker::COLLECTION_TELEVISIONS, prop))
+        ReportPrestigeCollection(cPlayerDataTracker::COLLECTION_NEON_FISH, prop);
+}

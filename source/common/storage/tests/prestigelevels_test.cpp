@@ -29,7 +29,6 @@ public:
     }
     void OnLevelUp(int32_t level, int32_t) override { mLevels.push_back(level); }
     void AwardAchievement(int32_t id) override { mAchievements.push_back(id); }
-    float GetSpeedModifier() override { return 0.0f; }
     // The messages of the level-up notices (AV event 98), in order.
     std::vector<int32_t> LevelMessages() const {
         std::vector<int32_t> messages;
