@@ -138,7 +138,6 @@ namespace {
 cPlayerDataTrackerServices gNeutralServices;
 cPlayerDataTrackerServices* gServices = &gNeutralServices;
 
-constexpr int32_t AV_EVENT_PRESTIGE_ADDED = 31;
 constexpr int32_t AV_EVENT_PRESTIGE_NOTICE = 95;
 constexpr int32_t AV_EVENT_PRESTIGE_AT = 96;
 constexpr int32_t AV_EVENT_LEVEL_REWARD = 98;
@@ -158,14 +157,13 @@ bool cPlayerDataTracker::AddPrestigePoints(int32_t amount, int32_t messageId, in
     if (gServices->IsPrestigeRefused()) return false;
     mPrestigePoints = AddClamped(mPrestigePoints, amount);
     mPrestigePointsTotal = AddClamped(mPrestigePointsTotal, amount);
-    PostAV(AV_EVENT_PRESTIGE_ADDED);
+    PostAV(cPlayerDataTracker::AV_EVENT_PRESTIGE_ADDED);
     if (messageId != 0) PostAV(AV_EVENT_PRESTIGE_NOTICE, {amount, messageId, kind, extra});
     CheckLevelUp(false);
     return true;
 }
 
-bool cPlayerDataTracker::AwardPrestigePointsAt(int32_t amount, const COORD3& position, int32_t kindFlag,
-                                               bool scatter) {
+bool cPlayerDataTracker::AwardPrestigePointsAt(int32_t amount, const COORD3& position, int32_t kindFlag, bool scatter) {
     if (!AddPrestigePoints(amount, 0, GENERIC_AWARD_KIND)) return false;
     COORD3 at = position;
     if (scatter) {
@@ -186,58 +184,34 @@ bool cPlayerDataTracker::AwardPrestigePointsAt(int32_t amount, const COORD3& pos
 
 namespace {
 // Rows as stored: columns 0 to 8 are the increments of categories 6, 7, 8 and 0 to 5.
-constexpr int32_t PROGRESSION_ROWS[cPlayerDataTracker::NUM_PROGRESSION_ROWS][cPlayerDataTracker::NUM_PROGRESSION_COLUMNS] = {
-    {0, 0, 0, 0, 4, 4, 0, 1, 1, 1, 10},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 20000},
-    {0, 1, 1, 2, 2, 2, 0, 1, 1, 3, 40000},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 60000},
-    {0, 1, 1, 0, 0, 0, 0, 0, 0, 5, 80000},
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 6, 110000},
-    {0, 1, 0, 0, 0, 0, 1, 0, 0, 7, 140000},
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 8, 170000},
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 9, 200000},
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 10, 230000},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 11, 280000},
-    {0, 1, 1, 5, 2, 1, 0, 1, 1, 12, 330000},
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 13, 380000},
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 14, 430000},
-    {0, 1, 0, 0, 0, 0, 0, 0, 0, 15, 480000},
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 16, 550000},
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 17, 620000},
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 18, 690000},
-    {0, 1, 0, 0, 0, 0, 0, 0, 0, 19, 760000},
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 20, 830000},
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 21, 920000},
-    {0, 1, 1, 1, 1, 1, 1, 0, 1, 22, 1010000},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 23, 1100000},
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 24, 1190000},
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 25, 1280000},
-    {0, 1, 0, 0, 0, 0, 0, 0, 0, 26, 1380000},
-    {0, 0, 1, 3, 0, 1, 0, 1, 0, 27, 1480000},
-    {0, 1, 1, 0, 0, 0, 0, 0, 0, 28, 1580000},
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 29, 1680000},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 30, 1780000},
-    {0, 1, 1, 0, 0, 0, 0, 0, 0, 31, 1910000},
-    {0, 0, 1, 3, 2, 1, 0, 2, 1, 32, 2040000},
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 33, 2170000},
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 34, 2300000},
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 35, 2430000},
-    {0, 1, 0, 0, 0, 0, 0, 0, 0, 36, 2580000},
-    {0, 0, 1, 0, 0, 0, 1, 0, 0, 37, 2730000},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 38, 2880000},
-    {0, 1, 1, 0, 0, 0, 0, 0, 0, 39, 3030000},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 3180000},
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 41, 3350000},
-    {0, 0, 0, 6, 1, 2, 0, 1, 0, 42, 3520000},
-    {0, 1, 1, 0, 0, 0, 0, 0, 0, 43, 3690000},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 44, 3860000},
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 45, 4030000},
-    {0, 1, 0, 0, 0, 0, 0, 0, 0, 46, 4210000},
-    {0, 0, 2, 0, 0, 0, 0, 0, 0, 47, 4390000},
-    {0, 0, 1, 0, 0, 0, 0, 0, 0, 48, 4570000},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 49, 4750000},
-    {0, 1, 1, 0, 0, 0, 0, 0, 0, 50, 5000000},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 51, INT32_MAX},
+constexpr int32_t
+    PROGRESSION_ROWS[cPlayerDataTracker::NUM_PROGRESSION_ROWS][cPlayerDataTracker::NUM_PROGRESSION_COLUMNS] = {
+        {0, 0, 0, 0, 4, 4, 0, 1, 1, 1, 10},         {0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 20000},
+        {0, 1, 1, 2, 2, 2, 0, 1, 1, 3, 40000},      {0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 60000},
+        {0, 1, 1, 0, 0, 0, 0, 0, 0, 5, 80000},      {0, 0, 1, 0, 0, 0, 0, 0, 0, 6, 110000},
+        {0, 1, 0, 0, 0, 0, 1, 0, 0, 7, 140000},     {0, 0, 1, 0, 0, 0, 0, 0, 0, 8, 170000},
+        {0, 0, 1, 0, 0, 0, 0, 0, 0, 9, 200000},     {0, 0, 1, 0, 0, 0, 0, 0, 0, 10, 230000},
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 11, 280000},    {0, 1, 1, 5, 2, 1, 0, 1, 1, 12, 330000},
+        {0, 0, 1, 0, 0, 0, 0, 0, 0, 13, 380000},    {0, 0, 1, 0, 0, 0, 0, 0, 0, 14, 430000},
+        {0, 1, 0, 0, 0, 0, 0, 0, 0, 15, 480000},    {0, 0, 1, 0, 0, 0, 0, 0, 0, 16, 550000},
+        {0, 0, 1, 0, 0, 0, 0, 0, 0, 17, 620000},    {0, 0, 1, 0, 0, 0, 0, 0, 0, 18, 690000},
+        {0, 1, 0, 0, 0, 0, 0, 0, 0, 19, 760000},    {0, 0, 1, 0, 0, 0, 0, 0, 0, 20, 830000},
+        {0, 0, 1, 0, 0, 0, 0, 0, 0, 21, 920000},    {0, 1, 1, 1, 1, 1, 1, 0, 1, 22, 1010000},
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 23, 1100000},   {0, 0, 1, 0, 0, 0, 0, 0, 0, 24, 1190000},
+        {0, 0, 1, 0, 0, 0, 0, 0, 0, 25, 1280000},   {0, 1, 0, 0, 0, 0, 0, 0, 0, 26, 1380000},
+        {0, 0, 1, 3, 0, 1, 0, 1, 0, 27, 1480000},   {0, 1, 1, 0, 0, 0, 0, 0, 0, 28, 1580000},
+        {0, 0, 1, 0, 0, 0, 0, 0, 0, 29, 1680000},   {0, 0, 0, 0, 0, 0, 0, 0, 0, 30, 1780000},
+        {0, 1, 1, 0, 0, 0, 0, 0, 0, 31, 1910000},   {0, 0, 1, 3, 2, 1, 0, 2, 1, 32, 2040000},
+        {0, 0, 1, 0, 0, 0, 0, 0, 0, 33, 2170000},   {0, 0, 1, 0, 0, 0, 0, 0, 0, 34, 2300000},
+        {0, 0, 1, 0, 0, 0, 0, 0, 0, 35, 2430000},   {0, 1, 0, 0, 0, 0, 0, 0, 0, 36, 2580000},
+        {0, 0, 1, 0, 0, 0, 1, 0, 0, 37, 2730000},   {0, 0, 0, 0, 0, 0, 0, 0, 0, 38, 2880000},
+        {0, 1, 1, 0, 0, 0, 0, 0, 0, 39, 3030000},   {0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 3180000},
+        {0, 0, 1, 0, 0, 0, 0, 0, 0, 41, 3350000},   {0, 0, 0, 6, 1, 2, 0, 1, 0, 42, 3520000},
+        {0, 1, 1, 0, 0, 0, 0, 0, 0, 43, 3690000},   {0, 0, 0, 0, 0, 0, 0, 0, 0, 44, 3860000},
+        {0, 0, 1, 0, 0, 0, 0, 0, 0, 45, 4030000},   {0, 1, 0, 0, 0, 0, 0, 0, 0, 46, 4210000},
+        {0, 0, 2, 0, 0, 0, 0, 0, 0, 47, 4390000},   {0, 0, 1, 0, 0, 0, 0, 0, 0, 48, 4570000},
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 49, 4750000},   {0, 1, 1, 0, 0, 0, 0, 0, 0, 50, 5000000},
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 51, INT32_MAX},
 };
 // The column of each reward category.
 constexpr int32_t CATEGORY_COLUMN[] = {3, 4, 5, 6, 7, 8, 0, 1, 2};
@@ -296,8 +270,14 @@ void cPlayerDataTracker::LevelUp(bool silent) {
     if (!silent) gServices->OnLevelUp(mLevel, mPrestigePoints);
     const int32_t row = mLevel < NUM_PROGRESSION_ROWS ? mLevel : NUM_PROGRESSION_ROWS - 1;
     const int32_t* target = GetProgressionTable()[row];
-    const int32_t have[] = {mFillerRewards[FILLER_B], mHealthBlocks, mCount, mTuningIndex, mCombatLevel,
-                            mSecondTuningLevel, mFillerRewards[FILLER_A], CountOwnedSkillMoves(),
+    const int32_t have[] = {mFillerRewards[FILLER_B],
+                            mHealthBlocks,
+                            mCount,
+                            mTuningIndex,
+                            mCombatLevel,
+                            mSecondTuningLevel,
+                            mFillerRewards[FILLER_A],
+                            CountOwnedSkillMoves(),
                             CountOwnedLevelUpCards()};
     int32_t deficits[9];
     for (int32_t category = 0; category < 9; ++category) {
@@ -305,8 +285,8 @@ void cPlayerDataTracker::LevelUp(bool silent) {
         deficits[category] = deficit > 0 ? deficit : 0;
     }
     const int32_t first = PickCategory(deficits, REWARD_FILLER_A, REWARD_CARD, REWARD_FILLER_A);
-    const int32_t second =
-        PickCategory(deficits, first == REWARD_FILLER_A ? REWARD_HEALTH : REWARD_FILLER_B, REWARD_RANGED, REWARD_FILLER_B);
+    const int32_t second = PickCategory(deficits, first == REWARD_FILLER_A ? REWARD_HEALTH : REWARD_FILLER_B,
+                                        REWARD_RANGED, REWARD_FILLER_B);
     if (!silent) PostAV(AV_EVENT_LEVEL_REWARD, {LEVEL_UP_MESSAGE});
     GrantReward(second, silent);
     GrantReward(first, silent);
@@ -371,7 +351,8 @@ float cPlayerDataTracker::GetRunSpeed(float speedModifier) const {
 
 bool cPlayerDataTracker::AwardSurvivorPoints(bool saved, int32_t amount) {
     if (amount <= 0) return false;
-    return saved ? AddPrestigePoints(amount, SURVIVOR_SAVED_MESSAGE, 1) : AddPrestigePoints(amount, SURVIVOR_FOUND_MESSAGE, 0);
+    return saved ? AddPrestigePoints(amount, SURVIVOR_SAVED_MESSAGE, 1)
+                 : AddPrestigePoints(amount, SURVIVOR_FOUND_MESSAGE, 0);
 }
 
 bool cPlayerDataTracker::AwardRerodipathPoints(uint32_t key, int32_t amount) {
@@ -392,9 +373,7 @@ bool cPlayerDataTracker::AwardRerodipathPoints(uint32_t key, int32_t amount) {
     return true;
 }
 
-bool cPlayerDataTracker::AwardPendingPoints(int32_t amount) {
-    return amount > 0 && AddPrestigePoints(amount, 0);
-}
+bool cPlayerDataTracker::AwardPendingPoints(int32_t amount) { return amount > 0 && AddPrestigePoints(amount, 0); }
 
 namespace {
 int32_t WithBonus(int32_t amount, float bonus) {
@@ -701,17 +680,17 @@ struct tCollection {
 
 constexpr const char* CLOTHING_RACKS[] = {"ClothingRack_RF_ST_01",  "ClothingRack_RF_ST_02",  "ClothingRack_RF_ST_03",
                                           "ClothingRack_PAL_KK_01", "ClothingRack_PAL_KK_02", "ClothingRack_PAL_KK_03"};
-constexpr const char* STOVES[] = {"Stove_FB_01",  "Stove_FB_02",  "Stove_FB_03",  "Stove_FB_04",    "Stove_FB_05",
-                                  "Stove_FB_06",  "Stove_BF_01",  "Stove_RD_01",  "Stove_RD_02",    "Stove_YUC_01",
+constexpr const char* STOVES[] = {"Stove_FB_01",    "Stove_FB_02",  "Stove_FB_03",  "Stove_FB_04", "Stove_FB_05",
+                                  "Stove_FB_06",    "Stove_BF_01",  "Stove_RD_01",  "Stove_RD_02", "Stove_YUC_01",
                                   "Stove_DINER_01", "Stove_WWG_01", "Stove_WWG_02", "Stove_BJ_01", "Stove_LW_01"};
 constexpr const char* TORCH[] = {"torch_0"};
 constexpr const char* POSTERS[] = {
-    "ZxP_Arena_S_01",  "ZxP_Arena_S_02",  "ZxP_Silver_S_01", "ZxP_Silver_L_01", "ZxP_Silver_L_02", "ZxP_Parad_S_01",
-    "ZxP_Parad_S_02",  "ZxP_Park_S_01",   "ZxP_Park_L_01",   "ZxP_Corv_S_01",   "ZxP_Corv_S_02",   "ZxP_Corv_S_03",
-    "ZxP_Crown_S_01",  "ZxP_Crown_S_02",  "ZxP_Crown_L_01",  "ZxP_Crown_L_02",  "ZxP_SPlaza_S_01", "ZxP_SPlaza_S_02",
-    "ZxP_SPlaza_S_03", "ZxP_Zovu_S_01",   "ZxP_Zovu_S_02",   "ZxP_Zovu_S_03",   "ZxP_Crest_S_01",  "ZxP_Crest_S_02",
-    "ZxP_Crest_S_03",  "ZxP_Crest_S_04",  "ZxP_Crest_S_05",  "ZxP_Marem_S_01",  "ZxP_Marem_S_02",  "ZxP_Marem_L_01",
-    "ZxP_Slot_S_01",   "ZxP_Slot_S_02",   "ZxP_Food_S_01",   "ZxP_Food_S_02",   "ZxP_Food_S_03",   "ZxP_Parad_L_03"};
+    "ZxP_Arena_S_01",  "ZxP_Arena_S_02", "ZxP_Silver_S_01", "ZxP_Silver_L_01", "ZxP_Silver_L_02", "ZxP_Parad_S_01",
+    "ZxP_Parad_S_02",  "ZxP_Park_S_01",  "ZxP_Park_L_01",   "ZxP_Corv_S_01",   "ZxP_Corv_S_02",   "ZxP_Corv_S_03",
+    "ZxP_Crown_S_01",  "ZxP_Crown_S_02", "ZxP_Crown_L_01",  "ZxP_Crown_L_02",  "ZxP_SPlaza_S_01", "ZxP_SPlaza_S_02",
+    "ZxP_SPlaza_S_03", "ZxP_Zovu_S_01",  "ZxP_Zovu_S_02",   "ZxP_Zovu_S_03",   "ZxP_Crest_S_01",  "ZxP_Crest_S_02",
+    "ZxP_Crest_S_03",  "ZxP_Crest_S_04", "ZxP_Crest_S_05",  "ZxP_Marem_S_01",  "ZxP_Marem_S_02",  "ZxP_Marem_L_01",
+    "ZxP_Slot_S_01",   "ZxP_Slot_S_02",  "ZxP_Food_S_01",   "ZxP_Food_S_02",   "ZxP_Food_S_03",   "ZxP_Parad_L_03"};
 
 // In the order of eCollection; the torch's two bytes are its first lighting and its bonus.
 constexpr tCollection COLLECTIONS[cPlayerDataTracker::NUM_COLLECTIONS] = {
@@ -818,8 +797,10 @@ uint8_t cPlayerDataTracker::AddSkill(int32_t skillId, bool silent) {
 
 namespace {
 constexpr const char* COLLECTIBLES[cPlayerDataTracker::NUM_COLLECTIBLES] = {
-    "BeachBall",   "GiantStuffedRabbit", "GiantStuffedBear", "GiantStuffedDonkey", "GiantStuffedBull", "GiantStuffedElephant",
-    "FunnyPainting", "WaterGun",         "Dolly",            "BagofMarbles",       "PonyOnStick",      "TunDra"};
+    "BeachBall",          "GiantStuffedRabbit", "GiantStuffedBear",
+    "GiantStuffedDonkey", "GiantStuffedBull",   "GiantStuffedElephant",
+    "FunnyPainting",      "WaterGun",           "Dolly",
+    "BagofMarbles",       "PonyOnStick",        "TunDra"};
 constexpr const char* NOT_A_COLLECTED_ITEM = "WingManJar";
 
 int32_t FindCollectible(const char* name) {

@@ -249,6 +249,7 @@ public:
     // int32), posts the award's notices and levels up while the points reach the next level. A message
     // id of 0 shows no notice. False, and nothing added, while the game refuses awards.
     static constexpr int32_t GENERIC_AWARD_KIND = 3;
+    static constexpr int32_t AV_EVENT_PRESTIGE_ADDED = 31;
     virtual bool AddPrestigePoints(int32_t amount, int32_t messageId, int32_t kind = GENERIC_AWARD_KIND,
                                    int32_t extra = 0);
 

@@ -1,10 +1,10 @@
 // The treadmill's players, from the scene.
 #include "source/common/ai/gameservices/applianceservices.h"
 
+#include "source/common/ai/gameservices/playerdatatrackerservices.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
-#include "source/common/ai/gameservices/playerdatatrackerservices.h"
 
 namespace {
 

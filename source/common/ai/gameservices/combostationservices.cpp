@@ -7,6 +7,7 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/ai/gameservices/playerdatatrackerservices.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
@@ -14,7 +15,6 @@
 #include "source/common/core/scene.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
-#include "source/common/ai/gameservices/playerdatatrackerservices.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
-#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/storage/gamedata.h"
 
 namespace {

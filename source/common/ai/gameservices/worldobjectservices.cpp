@@ -2,9 +2,9 @@
 #include "source/common/ai/gameservices/worldobjectservices.h"
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/gameservices/playerdatatrackerservices.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
-#include "source/common/ai/gameservices/playerdatatrackerservices.h"
 
 namespace {
 

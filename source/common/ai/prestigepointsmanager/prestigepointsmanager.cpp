@@ -5,19 +5,17 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avevent.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
-#include "source/common/ai/avmanager/avevent.h"
-#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
 namespace {
-constexpr int32_t AV_EVENT_MISSION_POINTS = 31;
-
 cPlayerDataTracker* Tracker() {
     const cGameData* data = cGameData::Instance();
     return data != nullptr ? data->GetTracker() : nullptr;
@@ -31,7 +29,8 @@ bool cPrestigePointsManager::AwardMissionPoints(int32_t amount) {
              tracker->mLevel);
     cScene* scene = GetScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->DispatchEvent(tAVEvent(AV_EVENT_MISSION_POINTS));
+    if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr)
+        av->DispatchEvent(tAVEvent(cPlayerDataTracker::AV_EVENT_PRESTIGE_ADDED));
     return true;
 }
 

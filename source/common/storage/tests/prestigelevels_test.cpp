@@ -79,9 +79,8 @@ TEST_F(PrestigeTest, AwardsRaiseTheLevelAtItsThresholdsUpToTheCapUnlessRefused) 
         int32_t mLevel;
     };
     const tCase cases[] = {
-        {0, 19999, false, false, true, 1},      {19999, 1, false, false, true, 2},
-        {0, 50000, false, false, true, 3},      {0, 5000000, false, false, true, 50},
-        {0, 5000000, true, false, true, 5},     {0, 20000, false, true, false, 1},
+        {0, 19999, false, false, true, 1},    {19999, 1, false, false, true, 2},  {0, 50000, false, false, true, 3},
+        {0, 5000000, false, false, true, 50}, {0, 5000000, true, false, true, 5}, {0, 20000, false, true, false, 1},
     };
     for (const tCase& c : cases) {
         mTracker.ResetForNewGame();
@@ -237,8 +236,9 @@ TEST_F(PrestigeTest, FixedAwardsPayTheirAmountsWithTheirMessages) {
     EXPECT_TRUE(mTracker.AddMissionPrestigePoints(1000));
     EXPECT_TRUE(mTracker.AwardPendingPoints(40));
     EXPECT_FALSE(mTracker.AwardPendingPoints(0));
-    EXPECT_EQ(mServices.Notices(), (tNotices{{500, 3116}, {1000, 3115}, {750, 3116}, {1000, 28101}, {700, 3104},
-                                             {300, 2930}, {1000, 3144}}));
+    EXPECT_EQ(
+        mServices.Notices(),
+        (tNotices{{500, 3116}, {1000, 3115}, {750, 3116}, {1000, 28101}, {700, 3104}, {300, 2930}, {1000, 3144}}));
     EXPECT_EQ(mTracker.mRerodiKills[0], 2);
     EXPECT_EQ(mTracker.mRerodiKills[1], 2);
     EXPECT_EQ(mTracker.mPrestigePoints, 500 + 1000 + 750 + 1000 + 700 + 300 + 1000 + 40);
@@ -309,16 +309,15 @@ TEST_F(PrestigeTest, CollectionMembersPayOnceAndTheLastPaysTheBonus) {
 
 TEST_F(PrestigeTest, ThePosterBonusPaysAtTheThirtyThirdPosterWithItsAchievement) {
     mTracker.mLevel = 50;
-    const char* posters[] = {"ZxP_Arena_S_01",  "ZxP_Arena_S_02", "ZxP_Silver_S_01", "ZxP_Silver_L_01",
-                             "ZxP_Silver_L_02", "ZxP_Parad_S_01", "ZxP_Parad_S_02",  "ZxP_Park_S_01",
-                             "ZxP_Park_L_01",   "ZxP_Corv_S_01",  "ZxP_Corv_S_02",   "ZxP_Corv_S_03",
-                             "ZxP_Crown_S_01",  "ZxP_Crown_S_02", "ZxP_Crown_L_01",  "ZxP_Crown_L_02",
-                             "ZxP_SPlaza_S_01", "ZxP_SPlaza_S_02", "ZxP_SPlaza_S_03", "ZxP_Zovu_S_01",
-                             "ZxP_Zovu_S_02",   "ZxP_Zovu_S_03",  "ZxP_Crest_S_01",  "ZxP_Crest_S_02",
-                             "ZxP_Crest_S_03",  "ZxP_Crest_S_04", "ZxP_Crest_S_05",  "ZxP_Marem_S_01",
-                             "ZxP_Marem_S_02",  "ZxP_Marem_L_01", "ZxP_Slot_S_01",   "ZxP_Slot_S_02",
-                             "ZxP_Food_S_01",   "ZxP_Food_S_02",  "ZxP_Food_S_03",   "ZxP_Parad_L_03"};
-    for (int32_t n = 0; n < 32; ++n) EXPECT_TRUE(mTracker.ReportCollectionMember(cPlayerDataTracker::COLLECTION_POSTERS, posters[n]));
+    const char* posters[] = {
+        "ZxP_Arena_S_01",  "ZxP_Arena_S_02", "ZxP_Silver_S_01", "ZxP_Silver_L_01", "ZxP_Silver_L_02", "ZxP_Parad_S_01",
+        "ZxP_Parad_S_02",  "ZxP_Park_S_01",  "ZxP_Park_L_01",   "ZxP_Corv_S_01",   "ZxP_Corv_S_02",   "ZxP_Corv_S_03",
+        "ZxP_Crown_S_01",  "ZxP_Crown_S_02", "ZxP_Crown_L_01",  "ZxP_Crown_L_02",  "ZxP_SPlaza_S_01", "ZxP_SPlaza_S_02",
+        "ZxP_SPlaza_S_03", "ZxP_Zovu_S_01",  "ZxP_Zovu_S_02",   "ZxP_Zovu_S_03",   "ZxP_Crest_S_01",  "ZxP_Crest_S_02",
+        "ZxP_Crest_S_03",  "ZxP_Crest_S_04", "ZxP_Crest_S_05",  "ZxP_Marem_S_01",  "ZxP_Marem_S_02",  "ZxP_Marem_L_01",
+        "ZxP_Slot_S_01",   "ZxP_Slot_S_02",  "ZxP_Food_S_01",   "ZxP_Food_S_02",   "ZxP_Food_S_03",   "ZxP_Parad_L_03"};
+    for (int32_t n = 0; n < 32; ++n)
+        EXPECT_TRUE(mTracker.ReportCollectionMember(cPlayerDataTracker::COLLECTION_POSTERS, posters[n]));
     EXPECT_TRUE(mServices.mAchievements.empty());
     mServices.mEvents.clear();
     EXPECT_TRUE(mTracker.ReportCollectionMember(cPlayerDataTracker::COLLECTION_POSTERS, posters[35]));

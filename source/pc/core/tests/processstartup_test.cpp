@@ -5223,8 +5223,8 @@ TEST_F(ProcessTest, TheSampleMissionStartsAndSucceedsAndASaveKeepsTheMissionsSta
 // and the points back.
 TEST_F(ProcessTest, TheSampleMissionsSuccessPaysItsPrestigeRewardAndLevelsThePlayerUp) {
     cHarnessRun run(*this, 20000);
-    const bool paid = run.AwaitLog("[PRESTIGE] Mission reward of 20000 prestige points") && run.Connect() &&
-                      run.Send("connect\n");
+    const bool paid =
+        run.AwaitLog("[PRESTIGE] Mission reward of 20000 prestige points") && run.Connect() && run.Send("connect\n");
     std::string replies;
     const char* values = paid ? AwaitNamedReply(run, "getprestige\n", "prestige", &replies) : nullptr;
     int32_t level = -1, points = -1, total = -1, bars = -1;

@@ -4,6 +4,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/theatreschedule.h"
 #include "source/common/ai/gameservices/applianceservices.h"
 #include "source/common/ai/gameservices/combostationservices.h"
@@ -13,7 +14,6 @@
 #include "source/common/ai/gameservices/worldobjectservices.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
-#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/storage/gamedata.h"
