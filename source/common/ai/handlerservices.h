@@ -996,7 +996,7 @@ public:
     virtual bool IsActorActive(const cGameActor* actor) { return actor != nullptr; }
     virtual void MoveSafehousePlayer(int32_t, int32_t, int32_t) {}  // neutral until missions
     virtual bool HasSkill(int32_t, int32_t) { return false; }
-    virtual void RecordSkill(int32_t, int32_t) {}  // neutral until missions
+    virtual void RecordSkill(int32_t, int32_t) {}
     virtual void RunObjective(cMissionAction*, cMission*, int32_t, bool) {}
     virtual void SetClockEnding(int32_t, bool, int32_t, const char*) {}
     // The mission action executes itself with the scene and the event; false when it cannot.

@@ -2211,6 +2211,17 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(points, sizeof(points), "%d", tracker ? tracker->mPrestigePoints : -1);
         const char* values[] = {kills, gas, points};
         SendNamed("zombiekills", values, 3);
+    } else if (Is(command, "getprestige")) {
+        // The progress record's level, prestige points, lifetime total and health bars.
+        const cGameData* data = cGameData::Instance();
+        const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+        char level[16], points[16], total[16], bars[16];
+        std::snprintf(level, sizeof(level), "%d", tracker ? tracker->mLevel : -1);
+        std::snprintf(points, sizeof(points), "%d", tracker ? tracker->mPrestigePoints : -1);
+        std::snprintf(total, sizeof(total), "%d", tracker ? tracker->mPrestigePointsTotal : -1);
+        std::snprintf(bars, sizeof(bars), "%d", tracker ? tracker->mHealthBlocks : -1);
+        const char* values[] = {level, points, total, bars};
+        SendNamed("prestige", values, 4);
     } else if (Is(command, "setzombiekills") && count >= 2) {
         // "setzombiekills <count>": the local player's kill count, so a test reaches a milestone in a
         // few kills.

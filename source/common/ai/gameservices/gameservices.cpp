@@ -41,6 +41,7 @@
 #include "source/common/ai/gameservices/zombielureservices.h"
 #include "source/common/ai/gameservices/zombiehitreactionservices.h"
 #include "source/common/ai/gameservices/sessionplayerservices.h"
+#include "source/common/ai/gameservices/playerdatatrackerservices.h"
 #include "source/common/ai/gameservices/shotworldservices.h"
 #include "source/common/ai/gameservices/survivorworldservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
@@ -105,6 +106,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallZombieHitReactionServices();
         // Where the session's players stand, for the together and range tests.
         InstallSessionPlayerSource();
+        // The progress record's awards, level-ups and notices.
+        InstallPlayerDataTrackerServices();
     }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
@@ -157,6 +160,7 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemovePlayerDataTrackerServices();
         RemoveSessionPlayerSource();
         RemoveZombieHitReactionServices();
         RemoveZombieRagdollServices();

@@ -51,7 +51,7 @@ void cGameHandlerServices::AwardPrestigePointsAt(cGameActor* actor, int32_t poin
     if (scene == nullptr || !actor->IsPlayer() || actor->GetPlayerIndex() != scene->GetLocalUserPlayer()) return;
     const cGameData* data = cGameData::Instance();
     if (cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr)
-        tracker->AwardPrestigePointsAt(points, position, 0.0f, 0);
+        tracker->AwardPrestigePointsAt(points, position, 0, false);
 }
 
 void cGameHandlerServices::RequestReaction(cGameActor* actor, int32_t kind, float direction, float value) {

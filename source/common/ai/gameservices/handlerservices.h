@@ -351,6 +351,9 @@ public:
     // ---- Missions and levels (handlermissions.cpp) ----
     void EndTheatreVisit(bool watchedCompletely) override;
     void SetMissionRunning(cMission* mission, int32_t player, bool succeeded, bool first, bool second) override;
+    // The skills and key items of this machine's progress record (its story list of 64).
+    bool HasSkill(int32_t player, int32_t skill) override;
+    void RecordSkill(int32_t player, int32_t skill) override;
     // An objective's outcome: its flag set and its own step run, when the objective is one of the
     // mission's blocks' children.
     void RunObjective(cMissionAction* objective, cMission* mission, int32_t player, bool succeeded) override;

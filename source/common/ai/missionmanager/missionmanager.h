@@ -324,10 +324,8 @@ public:
     // ---- The clothing collection tracker ----
     // Told the name of each collectable clothing dispenser a player puts on; until the story's awards
     // count them, it keeps the last name and how many were told.
-    void ReportClothingCollected(const char* dispenserName) {
-        SafeStrCopy(mLastCollectedClothing, dispenserName ? dispenserName : "", LEVEL_NAME_LENGTH);
-        ++mCollectedClothingReports;
-    }
+    // The dispenser's name also joins the progress record's collected items.
+    void ReportClothingCollected(const char* dispenserName);
     const char* GetLastCollectedClothing() const { return mLastCollectedClothing; }
     int32_t GetCollectedClothingReports() const { return mCollectedClothingReports; }
     int32_t GetInitCount() const { return mInitCount; }

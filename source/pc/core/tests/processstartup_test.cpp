@@ -5224,6 +5224,31 @@ TEST_F(ProcessTest, TheSampleMissionStartsAndSucceedsAndASaveKeepsTheMissionsSta
         << "the active mission is not started again after the load";
 }
 
+// The sample's first mission pays its prestige reward when it succeeds: the progress record reaches
+// the second level on the way, which the log shows before the reward, and the harness reads the level
+// and the points back.
+TEST_F(ProcessTest, TheSampleMissionsSuccessPaysItsPrestigeRewardAndLevelsThePlayerUp) {
+    cHarnessRun run(*this, 20000);
+    const bool paid =
+        run.AwaitLog("[PRESTIGE] Mission reward of 20000 prestige points") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    const char* values = paid ? AwaitNamedReply(run, "getprestige\n", "prestige", &replies) : nullptr;
+    int32_t level = -1, points = -1, total = -1, bars = -1;
+    const bool read = values != nullptr && std::sscanf(values, "%d,%d,%d,%d", &level, &points, &total, &bars) == 4;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(paid) << output;
+    ASSERT_TRUE(read) << replies;
+    const size_t levelUp = output.find("[PRESTIGE] Level 2 reached at 20000 prestige points");
+    ASSERT_NE(levelUp, std::string::npos) << output;
+    EXPECT_LT(levelUp, output.find("[PRESTIGE] Mission reward of 20000 prestige points: 20000 now, level 2")) << output;
+    EXPECT_EQ(output.find("[PRESTIGE] Level 3"), std::string::npos) << "20000 points reach the second level only";
+    EXPECT_EQ(level, 2);
+    EXPECT_GE(points, 20000);
+    EXPECT_GE(total, points);
+    EXPECT_GE(bars, 4);
+}
+
 // The sample's watch mission, once the main-menu level is ready, makes its trigger volume in the
 // environment manager; the player, put south of it and walked north with the move stick
 // ("playerstick"), walks in and the trigger fires once and runs its step on its own. The mission's timer
