@@ -586,7 +586,9 @@ TEST(ZombieUpdate, AKilledZombieLeavesTheUpdatingListWhenItsBodyGoesAndAWaitingO
     for (; frames < 600 && victim.IsInUse(); ++frames) {
         world.Zombies().Update(FRAME);
         // Fading, it still updates: nobody takes its place before it is freed.
-        if (victim.IsInUse()) EXPECT_EQ(updatingOnes(), (std::vector<int32_t>{0, 1, 2})) << frames;
+        if (victim.IsInUse()) {
+            EXPECT_EQ(updatingOnes(), (std::vector<int32_t>{0, 1, 2})) << frames;
+        }
     }
     EXPECT_FALSE(victim.IsInUse()) << "the body is still in use after " << frames << " frames";
     world.Zombies().Update(FRAME);
