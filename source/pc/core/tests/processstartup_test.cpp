@@ -2697,14 +2697,19 @@ TEST_F(LevelFrameTest, TheSampleArenaMakesTheSpriteCrowdAndDrawsBothSheetsEveryF
 // On the GL device the crowd's figure sheet is read back at the kept frame: each of the 32 cells holds a
 // figure drawn inside it (lit pixels over a good part of the cell, none on its edge, most of it still the
 // clear). The sheet is 24-bit; its read-back is judged by the red channel, which every figure's clothes
-// and the seat carry.
+// and the seat carry. The sheets are drawn from the level's first frame and follow no exposure, so the
+// frame after the level is in is kept: each of the arena's frames costs about a second on software GL
+// (the cells' anisotropic sampling), and the default 60 would hold the run for a minute.
 TEST_F(LevelFrameTest, TheSampleArenasGlReadBackShowsAFigureInEachSheetCell) {
     UseOwnGameFolder(ARENA_SETTINGS);
     tLevelFrameRun run;
     std::string output;
-    const bool kept = RunLevelFrame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl", &run, &output);
+    const bool kept = RunLevelFrame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl --level-frame-settle=1",
+                                    &run, &output);
     if (GlMissing(output)) GTEST_SKIP() << "no OpenGL context here; the crowd's sheet on GL is not checked";
     ASSERT_TRUE(kept) << output;
+    EXPECT_NE(output.find("streaming is idle after "), std::string::npos);
+    EXPECT_NE(output.find("; 1 frames more\n"), std::string::npos) << output;
     constexpr int32_t WIDTH = 1024, HEIGHT = 512, CELL = 128, EDGE = 2, LIT_RED = 16;
     const std::vector<uint32_t> sheet =
         pinnedframe::ReadTgaPicture(mFolder.File("levelframe/crowdsheet.tga"), WIDTH, HEIGHT);
@@ -2744,12 +2749,20 @@ TEST_F(ProcessTest, AnUnknownOptionIsRefusedWithTheUsage) {
     }
 }
 
-// The level frame needs the folder it keeps the frame in.
+// The level frame needs the folder it keeps the frame in, and a settle count it can draw.
 TEST_F(ProcessTest, ALevelFrameWithoutAFolderIsRefused) {
     std::string output;
     EXPECT_EQ(RunGame("", "--headless --level-frame=", &output), 2) << output;
     EXPECT_NE(output.find("--level-frame needs a folder"), std::string::npos) << output;
     EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
+    for (const char* count : {"0", "61", "-1", "x", ""}) {
+        EXPECT_EQ(RunGame("", std::string("--headless --level-frame-settle=") + count, &output), 2) << count;
+        EXPECT_NE(output.find(std::string("--level-frame-settle needs a whole number from 1 to 60, not \"") + count +
+                              "\""),
+                  std::string::npos)
+            << output;
+        EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
+    }
 }
 
 // The local player set down a few metres from an updating sample zombie is its target and seen: the

@@ -49,10 +49,10 @@ using testsupport::MakeItem;
 
 // What the logic sent: type, value (action, kind or attach value) and line.
 struct tSent {
-    int32_t mType;
-    int32_t mValue;
-    int32_t mLine;
-    COORD3 mPosition;
+    int32_t mType = 0;
+    int32_t mValue = 0;
+    int32_t mLine = 0;
+    COORD3 mPosition{};  // checked on its own where a test needs it; equality leaves it out
     bool operator==(const tSent& other) const {
         return mType == other.mType && mValue == other.mValue && mLine == other.mLine;
     }
