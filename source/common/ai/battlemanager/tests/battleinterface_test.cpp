@@ -417,24 +417,28 @@ TEST_F(BattleManagerTest, AnObjectHitOnABossDealsNothingAndAPlayersBlowScores) {
     boss.mRole = ROLE_NPC;
     boss.mControlState = 2;
     cBattleInterface battle(&mWorld.Scene());
-    tHitInfo hit{};
-    hit.mVictim = &boss;
-    hit.mSecondAttacker = &player;
-    hit.mDamage = 30.0f;
-    battle.ScaleHitDamage(hit);
+    const auto objectHit = [&] {
+        tHitInfo hit{};
+        hit.mVictim = &boss;
+        hit.mSecondAttacker = &player;
+        hit.mDamage = 30.0f;
+        battle.ScaleHitDamage(hit);
+        return hit;
+    };
+    const tHitInfo hit = objectHit();
     EXPECT_EQ(hit.mDamage, 0.0f);
     EXPECT_TRUE(hit.mHandled);
+    battle.mBosses[0] = {true, tActorHandle::Of(&boss), 3};  // the interval is kept per boss slot
     battle.mDamageTuning.mObjectHitAmount = 5.0f;
     battle.mDamageTuning.mObjectHitInterval = 1.0f;
     boss.GetStatusInfo().SetHealth(50.0f);
     mWorld.Scene().SetElapsedSeconds(10.0f);
-    tHitInfo once{};
-    once.mVictim = &boss;
-    once.mSecondAttacker = &player;
-    once.mDamage = 30.0f;
-    battle.ScaleHitDamage(once);
+    const tHitInfo once = objectHit();
     EXPECT_EQ(once.mDamage, 5.0f);
     EXPECT_FALSE(once.mHandled);
+    const tHitInfo soon = objectHit();
+    EXPECT_EQ(soon.mDamage, 0.0f) << "within the interval";
+    EXPECT_TRUE(soon.mHandled);
     battle.OnActorDamaged(&player, &boss);
     battle.OnActorDamaged(&player, &player);
     EXPECT_EQ(battle.mPlayerScore[player.GetPlayerIndex()], 1);

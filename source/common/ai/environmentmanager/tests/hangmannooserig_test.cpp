@@ -11,6 +11,7 @@
 
 #include "library/physicslib/common/particlechainobject.h"
 #include "source/common/ai/battlemanager/battlehangman.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
