@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
@@ -174,6 +175,17 @@ TEST_F(ActorHandlers, BossBattleActionsReachOnlyBattlesOfTheTable) {
     end.SetEndDeltaTime(2.0f);
     Deliver(CLIENT, end);
     EXPECT_EQ(running.mEndTime, mSession.Scene(CLIENT).GetElapsedSeconds() - 2.0f);
+    // A delta that is no number moves no end; a result of an unknown status or player is dropped.
+    end.SetEndDeltaTime(std::numeric_limits<float>::quiet_NaN());
+    Deliver(CLIENT, end);
+    EXPECT_EQ(running.mEndTime, mSession.Scene(CLIENT).GetElapsedSeconds() - 2.0f);
+    cBossBattleActionBroadcastEvent odd;
+    odd.SetCompletion(3, 2, 0);
+    Deliver(CLIENT, odd);
+    odd.SetCompletion(3, 0, 4);
+    Deliver(CLIENT, odd);
+    EXPECT_EQ(running.mState, cBattleInterface::STATE_RUNNING);
+    EXPECT_EQ(Ai().Count("91"), 1);
     battles->mBattles[3] = nullptr;
     battles->mBattles[6] = nullptr;
 }

@@ -19,6 +19,7 @@
 #include "source/common/cinematic/cinematic.h"
 #include "source/common/core/customtestmanager.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "library/systemlib/common/debug.h"
 #include "source/common/render/renderview.h"
 
 namespace {
@@ -175,6 +176,32 @@ TEST_F(BattleManagerTest, TheDefaultOutcomeIsWonOnlyWhenEverySlotWithABossIsDown
     EXPECT_EQ(battle.GetPlayersOutcome(), 2);
     EXPECT_EQ(battle.GetBossActor(4), nullptr);
     EXPECT_EQ(battle.GetBossActor(-1), nullptr);
+}
+
+// A used slot without its boss keeps the battle waiting, logged only with the waiting logs on and
+// logging not silenced; an empty slot does not hold it; the battle's own registration check does.
+TEST_F(BattleManagerTest, TheBossesReadinessWaitsOnEveryUsedSlotAndLogsOnlyWhenAsked) {
+    struct tCase {
+        uint8_t mLoadLog;
+        uint8_t mFinal;
+        const char* mText;
+    } cases[] = {{1, 0, "WAITING: boss actor(2) is NULL!\n"}, {0, 0, ""}, {1, 1, ""}};
+    const uint8_t final = gFinal;
+    for (const tCase& c : cases) {
+        cBattleInterface battle(&mWorld.Scene());
+        battle.mBosses[2].mUsed = true;
+        gLoadLog = c.mLoadLog;
+        gFinal = c.mFinal;
+        const std::string log = Logged([&] { EXPECT_FALSE(battle.CheckBossesReady()); });
+        EXPECT_EQ(log, c.mText);
+    }
+    gLoadLog = 0;
+    gFinal = final;
+    gametest::cTestActor boss(mWorld);
+    cBattleInterface battle(&mWorld.Scene());
+    EXPECT_TRUE(battle.CheckBossesReady()) << "no boss to wait for";
+    battle.mBosses[0] = {true, tActorHandle::Of(&boss), 3};
+    EXPECT_TRUE(battle.CheckBossesReady()) << "its boss is loaded everywhere offline";
 }
 
 // The reported pair of each outcome offline: won credits player 0 (player 1 only in a connected co-op
