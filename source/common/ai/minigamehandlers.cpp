@@ -712,7 +712,7 @@ void HangmanNooseHandler(cScene* owner, const tBroadcastMessage& envelope, cBroa
     const auto* noose = static_cast<const cHangmanNooseActionBroadcastEvent*>(event);
     cAIManager* ai = owner->GetAIManager();
     cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
-    cBattle* battle = battles != nullptr ? battles->GetFirstActiveBattle() : nullptr;
+    cBattleInterface* battle = battles != nullptr ? battles->GetFirstActiveBattle() : nullptr;
     cHangmanNooseRig* rig = battle != nullptr ? battle->GetNooseRig() : nullptr;
     if (rig == nullptr) return;
     rig->ApplyAction(noose->mAction, noose->mActors[0], noose->mActors[1], noose->mLaunchDirection,

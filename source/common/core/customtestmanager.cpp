@@ -22,6 +22,7 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/avmanager/sequencer.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
@@ -95,6 +96,7 @@ uint8_t gSilentExitOnCrash = 0;
 int32_t gCustomTestLevel = -1;
 int32_t gCustomTestBossBattle = -1;
 uint8_t gCustomTestBossTest = 0;
+uint8_t gCustomTestBossNotMissionStarted = 0;
 uint8_t gDumbZombies = 0;
 float gCustomTestRunSpeedScalar = 1.0f;
 int32_t gCustomTestSearchParams[2] = {};
@@ -1024,6 +1026,7 @@ void cCustomTestManager::SetParam(const char* const* words, int32_t count) {
         if (battle < 0) return;
         gCustomTestBossBattle = battle;
         gCustomTestBossTest = 1;
+        gCustomTestBossNotMissionStarted = 1;
         for (int32_t i = 0; i < gLevelNameCount; ++i)
             if (gLevelNames[i] && Is(BOSS_BATTLES[battle].mLevel, gLevelNames[i])) gCustomTestLevel = i;
     } else if (Is(name, "DefaultMission")) {
@@ -1193,6 +1196,21 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         dbLog("[CINEMATIC] Current cinematic: %s\n", text);
         const char* values[] = {text};
         SendNamed("cinematic", values, 1);
+        return true;
+    }
+    if (Is(command, "getbattle")) {
+        // "getbattle": the running battle's index, state, ready byte, outcome and elapsed seconds, or "none".
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+        cBattleInterface* battle = battles != nullptr ? battles->GetActiveBattle() : nullptr;
+        char text[128] = "none";
+        if (battle != nullptr)
+            std::snprintf(text, sizeof(text), "%d,%d,%d,%d,%.3f", battle->mIndex, battle->mState, battle->mReady ? 1 : 0,
+                          battle->GetPlayersOutcome(), battle->mElapsed);
+        dbLog("[BATTLE] Running battle: %s\n", text);
+        const char* values[] = {text};
+        SendNamed("battle", values, 1);
         return true;
     }
     if (Is(command, "debugcamera") && count >= 3) {

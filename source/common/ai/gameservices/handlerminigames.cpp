@@ -129,9 +129,15 @@ COORD3 cGameHandlerServices::GetZombiePosition(const cZombieInfo* zombie) {
     return zombie != nullptr ? zombie->GetPosition() : COORD3(0.0f, 0.0f, 0.0f);
 }
 
+int32_t cGameHandlerServices::GetBattleState(int32_t index) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+    return battles != nullptr ? battles->GetBattleState(index) : 0;
+}
+
 bool cGameHandlerServices::IsBattleActive(int32_t entry) {
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
     const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
-    const cBattle* running = battles != nullptr ? battles->GetFirstActiveBattle() : nullptr;
+    const cBattleInterface* running = battles != nullptr ? battles->GetFirstActiveBattle() : nullptr;
     return running != nullptr && battles->GetBattleIndex(running) == entry;
 }

@@ -388,6 +388,7 @@ public:
     bool IsGameShowEventComplete() override;
     // The battle manager's running battle sits at that entry of its list.
     bool IsBattleActive(int32_t entry) override;
+    int32_t GetBattleState(int32_t index) override;
     COORD3 GetZombiePosition(const cZombieInfo* zombie) override;
 
     // ---- Zombie grapples and held zombies (handlergrapples.cpp) ----

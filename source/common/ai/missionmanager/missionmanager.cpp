@@ -609,10 +609,10 @@ void cMissionManager::OnNotify47(cProp* prop) {
     ForEachWatchingMission([destroyed](cMission& mission) { mission.OnItemDestroyed(destroyed); });
 }
 
-void cMissionManager::OnNotify91(int32_t battleIndex, int32_t completionStatus, tAIWord player) {
+void cMissionManager::OnBossBattleComplete(int32_t battleIndex, int32_t completionStatus, tAIWord player) {
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
     const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
-    const cBattle* battle = battles != nullptr ? battles->GetBattle(battleIndex) : nullptr;
+    const cBattleInterface* battle = battles != nullptr ? battles->GetBattle(battleIndex) : nullptr;
     if (battle == nullptr) return;
     const char* name = battle->GetBattleName();
     const bool won = completionStatus == 0;

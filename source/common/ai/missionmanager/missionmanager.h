@@ -71,7 +71,7 @@ public:
     // completion status, player), an NPC joined the party (117: NPC, quiet flag), an NPC died (119:
     // killer, NPC) and an item given to an NPC (127: giver, NPC, prop, key item).
     void OnNotify47(cProp* prop) override;
-    void OnNotify91(int32_t battleIndex, int32_t completionStatus, tAIWord player) override;
+    void OnBossBattleComplete(int32_t battleIndex, int32_t completionStatus, tAIWord player) override;
     void OnNotify117(tAIWord npc, tAIWord quiet) override;
     void OnNotify119(tAIWord killer, cGameActor* npc) override;
     void OnKeyItemUsed(tAIWord giver, tAIWord npc, tAIWord prop, tAIWord keyItem) override;

@@ -4763,6 +4763,67 @@ TEST_F(ProcessTest, TheMinigameArenaLoadsAndTheNextRoundSetsItUpForItsMinigame) 
     EXPECT_EQ(output.find("How come you are not in LEVEL_ARENA_MINIGAMES"), std::string::npos) << output;
 }
 
+// ---- The boss battles in the running game ----
+
+// The hotel's level (SOUTH_PLAZA) started as the main-menu level, with the test interpreter's
+// "setparam BossBattle <name>" sent before the level is ready: at world ready the battle manager starts
+// the named battle when the level is its own, else drops the start. The run answers "getbattle".
+struct tBattleRun {
+    bool mSentBeforeReady = false;
+    bool mLevelReady = false;
+    std::string mBattle;  // the "getbattle" reply
+    std::string mReplies;
+};
+
+template <typename tRun>
+tBattleRun RunBossBattle(tRun& run, const char* name, const char* awaited) {
+    tBattleRun result;
+    if (!run.AwaitLog("Test harness: listening on") || !run.Connect()) return result;
+    // The level's load steps come first; a world already ready would make this case prove nothing.
+    result.mSentBeforeReady = run.Log().find("[PlayerAI] Level ready: ") == std::string::npos &&
+                              run.Send(std::string("connect\nsetparam BossBattle ") + name + "\n");
+    result.mLevelReady = result.mSentBeforeReady && run.AwaitLog("[PlayerAI] Level ready: ") && run.AwaitLog(awaited);
+    const char* reply =
+        result.mLevelReady ? AwaitNamedReply(run, "getbattle\n", "battle", &result.mReplies) : nullptr;
+    if (reply != nullptr) result.mBattle.assign(reply, std::strcspn(reply, "\n"));
+    return result;
+}
+
+TEST_F(ProcessTest, TheInterpretersBossBattleStartsAtWorldReadyLoadsItsFileAndRuns) {
+    UseOwnGameFolder("main_menu_level = LEVEL_SOUTH_PLAZA\n");
+    cHarnessRun run(*this, 3000);
+    const tBattleRun battle = RunBossBattle(run, "Hotel", "[BATTLE] Battle 7 ready");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(battle.mLevelReady) << output;
+    const size_t pending = output.find("[BATTLE] Pending start of battle 7 (Hotel) at world ready");
+    const size_t started = output.find("[BATTLE] Battle 7 (Hotel) started, for a test");
+    const size_t loaded = output.find("[BATTLE] Battle 7 data loaded from data/datafile/battles/battle_hotel.txt");
+    const size_t ready = output.find("[BATTLE] Battle 7 ready");
+    ASSERT_NE(pending, std::string::npos) << output;
+    EXPECT_LT(output.find("[PlayerAI] Level ready: "), pending) << "at world ready";
+    EXPECT_LT(pending, started);
+    EXPECT_LT(started, loaded);
+    EXPECT_LT(loaded, ready);
+    EXPECT_EQ(output.find("battle_hotel.txt cannot"), std::string::npos) << output;
+    // Running, ready, undecided (the hotel has no boss to beat).
+    EXPECT_EQ(battle.mBattle.rfind("7,1,1,2,", 0), 0u) << battle.mReplies;
+    EXPECT_NE(output.find("[BATTLE] Battle 7 test weapon BaseballBat requested"), std::string::npos) << output;
+}
+
+TEST_F(ProcessTest, AnInterpretersBossBattleOfAnotherLevelIsDroppedAtWorldReady) {
+    UseOwnGameFolder("main_menu_level = LEVEL_SOUTH_PLAZA\n");
+    cHarnessRun run(*this, 3000);
+    const tBattleRun battle = RunBossBattle(run, "Grell", "[BATTLE] Pending start of battle 2 dropped");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(battle.mLevelReady) << output;
+    EXPECT_EQ(battle.mBattle, "none") << battle.mReplies;
+    EXPECT_EQ(output.find("[BATTLE] Battle 2 (Grell) started"), std::string::npos) << output;
+}
+
 // ---- The automated player in the running sample level ----
 
 // "auto_vardo start" through the harness hands the hero to the automated player, and "setstate 3"

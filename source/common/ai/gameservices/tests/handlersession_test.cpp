@@ -100,10 +100,10 @@ TEST(HandlerSession, TheRunningBattleIsTheBattleManagersActiveEntry) {
     cBattleManager& battles = *world.Scene().GetAIManager()->GetBattleManager();
     cHandlerServices& services = world.Scene().GetAIManager()->GetHandlerServices();
     constexpr int32_t GUNSHIP = 15;
-    cBattle gunship(&world.Scene());
+    cBattleInterface gunship(&world.Scene());
     battles.mBattles[GUNSHIP] = &gunship;
     EXPECT_FALSE(services.IsBattleActive(GUNSHIP)) << "set up, not running";
-    gunship.mState = cBattle::STATE_ACTIVE;
+    gunship.mState = cBattleInterface::STATE_RUNNING;
     EXPECT_TRUE(services.IsBattleActive(GUNSHIP));
     EXPECT_FALSE(services.IsBattleActive(cBattleManager::BATTLE_HELICOPTER));
     battles.mBattles[GUNSHIP] = nullptr;
