@@ -4716,6 +4716,45 @@ TEST_F(ProcessTest, AStartedMinigameRunsItsFlowInTheGamesFrame) {
     }
 }
 
+// "startminigame 9" starts the pike minigame in the running game: it finds the sample arena's nine
+// drop points, its intro asks for two launches (the sample arena has no launcher, so none fires), and
+// it runs through time up, its end-of-game sync and finish, leaving the arena's zombies where they are.
+TEST_F(ProcessTest, ThePikeMinigameFindsItsDropPointsAndFinishesThroughItsEndOfGameSync) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 1\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 9\n", "minigame_started", &replies) != nullptr;
+    bool finished = started && replies.find("minigame_finished") != std::string::npos;
+    for (int32_t tries = 0; started && !finished && tries < 500; ++tries) {
+        char buffer[256];
+        const int32_t got = run.Receive(buffer, sizeof(buffer));
+        if (got > 0)
+            replies.append(buffer, static_cast<size_t>(got));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        finished = replies.find("minigame_finished") != std::string::npos;
+    }
+    const bool done = finished && run.AwaitLog("[Minigame] 9 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_NE(replies.find("minigame_started:9"), std::string::npos) << replies;
+    EXPECT_TRUE(done) << replies << output;
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 9 begun", "[Pike] set up: 9 drop points, 0 launchers",
+                             "[Minigame] 9 time up", "AddPendingSync - source/Common/ai/minigamemanager/minigamepike",
+                             "RemovePendingSync - source/Common/ai/minigamemanager/minigamepike",
+                             "[Minigame] 9 finished"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found;
+    }
+    EXPECT_EQ(output.find("[Minigame] 9 clearing zombies"), std::string::npos);
+}
+
 // The sample's minigame arena (ARENA_MINIGAMES, started as the main-menu level through
 // "main_menu_level") loads its zone; the game show's next round with the stick-it minigame sets the
 // arena up for that minigame's level: the four players go to their places and the zone mask is the

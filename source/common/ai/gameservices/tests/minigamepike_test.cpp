@@ -128,6 +128,7 @@ protected:
     PikeArena() {
         mOwnGameData = cGameData::Instance() == nullptr;
         cGameData::Create();
+        mGameWorld = GetPikeWorld();
         SetPikeWorld(&mArena);
         mMiniGames = mWorld.Scene().GetAIManager()->GetMiniGameManager();
         mMiniGames->StartMiniGame(cMiniGamePike::TYPE);
@@ -136,7 +137,7 @@ protected:
         mPaused = gConfig.pause_minigame_timer;
     }
     ~PikeArena() override {
-        SetPikeWorld(nullptr);
+        SetPikeWorld(mGameWorld);
         gConfig.pause_minigame_timer = mPaused;
         if (mOwnGameData) cGameData::Destroy();
         cController::SetState(mControllerState);
@@ -161,6 +162,7 @@ protected:
     gametest::cGameWorld mWorld;
     cMiniGameManager* mMiniGames = nullptr;
     cMiniGamePike* mPike = nullptr;
+    cPikeWorld* mGameWorld = nullptr;
 };
 
 TEST_F(PikeArena, DropsTakeTheirMarkerMoveTheVolumeAndLastTenSecondsForTheFirstTwoThenFive) {
