@@ -306,19 +306,24 @@ bool cMiniGamePike::StartsRagdoll(int32_t zombie) {
     return true;
 }
 
+bool cMiniGamePike::InActiveRagdoll(int32_t& zombie, COORD3* position, float* speedSq) {
+    cPikeWorld* world = GetPikeWorld();
+    if (zombie < 0 || world == nullptr) return false;
+    // A zombie the zombie manager took back leaves its place.
+    if (world->GetRagdollState(GetScene(), zombie) == cPikeWorld::RAGDOLL_GONE) {
+        zombie = -1;
+        return false;
+    }
+    return StartsRagdoll(zombie) && world->GetZombieMotion(GetScene(), zombie, position, speedSq);
+}
+
 void cMiniGamePike::UpdateLaunchedZombies() {
     cPikeWorld* world = GetPikeWorld();
     if (world == nullptr) return;
     for (int32_t& zombie : mLaunchedZombies) {
-        if (zombie < 0) continue;
-        if (world->GetRagdollState(GetScene(), zombie) == cPikeWorld::RAGDOLL_GONE) {
-            zombie = -1;
-            continue;
-        }
-        if (!StartsRagdoll(zombie)) continue;
         COORD3 position{};
         float speedSq = 0.0f;
-        if (!world->GetZombieMotion(GetScene(), zombie, &position, &speedSq)) continue;
+        if (!InActiveRagdoll(zombie, &position, &speedSq)) continue;
         if (position.y > LAUNCH_RELEASE_HEIGHT) {
             world->ReleaseZombie(GetScene(), zombie);
             zombie = -1;
@@ -334,15 +339,9 @@ void cMiniGamePike::UpdateDroppedZombies() {
     cPikeWorld* world = GetPikeWorld();
     if (world == nullptr) return;
     for (int32_t& zombie : mDroppedZombies) {
-        if (zombie < 0) continue;
-        if (world->GetRagdollState(GetScene(), zombie) == cPikeWorld::RAGDOLL_GONE) {
-            zombie = -1;
-            continue;
-        }
-        if (!StartsRagdoll(zombie)) continue;
         COORD3 position{};
         float speedSq = 0.0f;
-        if (!world->GetZombieMotion(GetScene(), zombie, &position, &speedSq) || speedSq >= SLOW_SPEED_SQ) continue;
+        if (!InActiveRagdoll(zombie, &position, &speedSq) || speedSq >= SLOW_SPEED_SQ) continue;
         const COORD3 spin{DrawUnit() * DROP_SPIN, DrawUnit() * DROP_SPIN, DrawUnit() * DROP_SPIN};
         world->ApplyImpulse(GetScene(), zombie, {0.0f, DROP_IMPULSE, 0.0f}, spin);
     }

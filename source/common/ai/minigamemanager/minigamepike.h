@@ -217,6 +217,9 @@ private:
     void ApplyDropPointCloses(int32_t dropPoint);
     // The ragdoll start shared by launched and dropped zombies: true once the ragdoll is active.
     bool StartsRagdoll(int32_t zombie);
+    // A held zombie in an active ragdoll, with where it is and its squared speed; a freed one leaves
+    // its place (-1).
+    bool InActiveRagdoll(int32_t& zombie, COORD3* position, float* speedSq);
     void DrawNextButton(int32_t at);
     void AddEndSync();
     void RemoveEndSync();

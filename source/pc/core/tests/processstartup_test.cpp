@@ -1871,6 +1871,21 @@ const char* AwaitNamedReply(const tRun& run, const std::string& command, const s
     return nullptr;
 }
 
+// Reads the harness's replies onto the ones so far until the running minigame's "minigame_finished".
+template <typename tRun>
+bool AwaitMinigameFinished(const tRun& run, std::string* replies) {
+    for (int32_t tries = 0; tries < 500; ++tries) {
+        if (replies->find("minigame_finished") != std::string::npos) return true;
+        char buffer[256];
+        const int32_t got = run.Receive(buffer, sizeof(buffer));
+        if (got > 0)
+            replies->append(buffer, static_cast<size_t>(got));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return replies->find("minigame_finished") != std::string::npos;
+}
+
 template <typename tRun>
 bool AskZombie(const tRun& run, int32_t index, tHarnessZombie* zombie) {
     std::string replies;
@@ -4688,16 +4703,7 @@ TEST_F(ProcessTest, AStartedMinigameRunsItsFlowInTheGamesFrame) {
     const bool refused = ok && AwaitNamedReply(run, "startminigame 11\n", "error", &replies) != nullptr;
     const bool started = refused && AwaitNamedReply(run, "startminigame 10\n", "minigame_started", &replies) != nullptr;
     const bool startedTen = started && replies.find("minigame_started:10") != std::string::npos;
-    bool finished = started && replies.find("minigame_finished") != std::string::npos;
-    for (int32_t tries = 0; started && !finished && tries < 500; ++tries) {
-        char buffer[256];
-        const int32_t got = run.Receive(buffer, sizeof(buffer));
-        if (got > 0)
-            replies.append(buffer, static_cast<size_t>(got));
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        finished = replies.find("minigame_finished") != std::string::npos;
-    }
+    const bool finished = started && AwaitMinigameFinished(run, &replies);
     const bool cleared = finished && run.AwaitLog("[Minigame] 10 clearing zombies");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
@@ -4726,16 +4732,7 @@ TEST_F(ProcessTest, ThePikeMinigameFindsItsDropPointsAndFinishesThroughItsEndOfG
     ok = ok && run.Send("connect\n");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "startminigame 9\n", "minigame_started", &replies) != nullptr;
-    bool finished = started && replies.find("minigame_finished") != std::string::npos;
-    for (int32_t tries = 0; started && !finished && tries < 500; ++tries) {
-        char buffer[256];
-        const int32_t got = run.Receive(buffer, sizeof(buffer));
-        if (got > 0)
-            replies.append(buffer, static_cast<size_t>(got));
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        finished = replies.find("minigame_finished") != std::string::npos;
-    }
+    const bool finished = started && AwaitMinigameFinished(run, &replies);
     const bool done = finished && run.AwaitLog("[Minigame] 9 finished");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
