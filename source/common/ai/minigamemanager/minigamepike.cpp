@@ -744,18 +744,19 @@ void cMiniGamePike::RemoveEndSync() {
 }
 
 void cMiniGamePike::UpdateEndSync() {
-    if (mState != STATE_TIME_UP || !gConfig.pause_minigame_timer) return;
+    if (mState != STATE_TIME_UP || !mEndSyncPending) return;
     cPikeWorld* world = GetPikeWorld();
     const int32_t local = LocalPlayer();
     const bool pending = world != nullptr && world->HasPendingAnimation(GetScene(), local);
-    if (!mSequenceActive && !mPlayerReady[local] && !pending) Send(EVENT_PLAYER_READY, 0, local, 0);
+    if (gConfig.pause_minigame_timer && !mSequenceActive && !mPlayerReady[local] && !pending)
+        Send(EVENT_PLAYER_READY, 0, local, 0);
     int32_t ready = 0;
     for (int32_t player = 0; player < NUM_PLAYERS; ++player) {
         COORD3 unused{};
         const bool hasActor = world != nullptr && world->GetPlayerPosition(GetScene(), player, &unused);
         if (hasActor && mPlayerReady[player]) ++ready;
     }
-    if (mEndSyncPending && (ready >= GetSessionPlayerCount() || !FullyConnected())) {
+    if (ready >= GetSessionPlayerCount() || !FullyConnected()) {
         RemoveEndSync();
         gConfig.pause_minigame_timer = 0;
         dbLog("[Pike] every player is ready\n");
@@ -771,4 +772,5 @@ int32_t cMiniGamePike::LocalPlayer() const {
 
 bool cMiniGamePike::Decides() const { return IsHostOrOffline(); }
 
-bool cMiniGamePike::FullyConnected() const { return IsNetworkSessionActive(); }
+// A session mesh connects every machine; once it is gone each machine decides for itself.
+bool cMiniGamePike::FullyConnected() const { return IsOnlineCoop(); }

@@ -18,6 +18,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/tests/twoscenesession.h"
 #include "source/common/storage/gamedata.h"
 
 namespace {
@@ -91,9 +92,11 @@ public:
         return true;
     }
     bool HasPendingAnimation(cScene*, int32_t) override { return false; }
-    void ReadButtons(cScene*, int32_t* pressed, int32_t* count) override {
-        *pressed = mPressed;
-        *count = mPressCount;
+    // Each machine reads its own local player's buttons.
+    void ReadButtons(cScene* scene, int32_t* pressed, int32_t* count) override {
+        const int32_t local = scene->GetLocalUserPlayer() & 3;
+        *pressed = mPressed[local];
+        *count = mPressCount[local];
     }
     void CreateMarkers(cScene*) override { ++mMarkerSets; }
     void ReleaseMarkers(cScene*) override { --mMarkerSets; }
@@ -113,8 +116,8 @@ public:
     std::vector<int32_t> mReactions;
     bool mHasPlayer[4] = {};
     COORD3 mPlayers[4];
-    int32_t mPressed = 4;
-    int32_t mPressCount = 0;
+    int32_t mPressed[4] = {4, 4, 4, 4};
+    int32_t mPressCount[4] = {};
     int32_t mMarkerSets = 0;
     std::vector<int32_t> mDrawn;
 };
@@ -146,6 +149,10 @@ protected:
     void Send(int32_t kind, int32_t dropPoint, int32_t player, int32_t extra) {
         cPikeBroadcastEvent event(kind, dropPoint, player, extra);
         BroadcastMiniGameEvent(&mWorld.Scene(), event, BROADCAST_NORMAL, __FILE__, __LINE__);
+    }
+    // An event of another player's machine, as the handler passes it on once it has checked its sender.
+    void FromPeer(int32_t kind, int32_t dropPoint, int32_t player, int32_t extra) {
+        mPike->OnPikeEvent(kind, dropPoint, player, extra);
     }
     void Frames(int32_t count, float step) {
         for (int32_t n = 0; n < count; ++n) mPike->UpdateFrame(step);
@@ -321,8 +328,8 @@ TEST_F(PikeArena, ALonePlayerReadsNoButtonsKeepsTenAndCatchesForAThousandAfterAT
     for (int32_t n = 1; n < cMiniGamePike::SEQUENCE_LENGTH; ++n) EXPECT_NE(mPike->mSequence[n], mPike->mSequence[n - 1]);
     EXPECT_EQ(mPike->GetDropPoint(4)->mScores[0], 10);
     EXPECT_FLOAT_EQ(mPike->GetDropPoint(4)->mTimer, 12.0f);
-    mArena.mPressed = mPike->mSequence[0];
-    mArena.mPressCount = 1;
+    mArena.mPressed[0] = mPike->mSequence[0];
+    mArena.mPressCount[0] = 1;
     Frames(5, 0.1f);
     EXPECT_EQ(mPike->GetDropPoint(4)->mScores[0], 10) << "one participant reads no buttons";
     PlayOut(4, 0.05f);
@@ -350,7 +357,7 @@ TEST_F(PikeArena, ContestedPressesScoreAWrongOrDoublePressLocksOutAndATieGoesToT
     Send(cMiniGamePike::EVENT_DROP_SCHEDULED, 4, 4, Pack(0, 0));
     mArena.Stand(0, mArena.mVolumes[4], 0.0f, 1.5f);
     mArena.Stand(1, mArena.mVolumes[4], 3.14159f, 1.5f);
-    Send(cMiniGamePike::EVENT_PLAYER_JOINED, 4, 1, 12);
+    FromPeer(cMiniGamePike::EVENT_PLAYER_JOINED, 4, 1, 12);
     mPike->StartSequence(4, 0);
     // A late joiner starts with the average: (12) / 1.
     EXPECT_EQ(mPike->GetDropPoint(4)->mScores[0], 12);
@@ -359,31 +366,31 @@ TEST_F(PikeArena, ContestedPressesScoreAWrongOrDoublePressLocksOutAndATieGoesToT
     EXPECT_EQ(cController::GetState(), 4u);
     EXPECT_EQ(mWorld.Scene().GetCameraDirector()->GetMode(), 19);
     // Two at once: a wrong press, half a second of lockout.
-    mArena.mPressed = mPike->mSequence[0];
-    mArena.mPressCount = 2;
+    mArena.mPressed[0] = mPike->mSequence[0];
+    mArena.mPressCount[0] = 2;
     Frames(1, 0.1f);
     EXPECT_FLOAT_EQ(mPike->mLockout, 0.5f);
-    mArena.mPressCount = 0;
+    mArena.mPressCount[0] = 0;
     Frames(6, 0.1f);
     EXPECT_LE(mPike->mLockout, 0.0f);
     EXPECT_EQ(mPike->GetDropPoint(4)->mScores[0], 12);
-    mArena.mPressCount = 1;
+    mArena.mPressCount[0] = 1;
     // Right presses, each one shifting the sequence.
     for (int32_t press = 0; press < 3; ++press) {
-        mArena.mPressed = mPike->mSequence[0];
+        mArena.mPressed[0] = mPike->mSequence[0];
         const int32_t next = mPike->mSequence[1];
         Frames(1, 0.1f);
         EXPECT_EQ(mPike->mSequence[0], next);
     }
     EXPECT_EQ(mPike->GetDropPoint(4)->mScores[0], 15);
     // A wrong single button.
-    mArena.mPressed = (mPike->mSequence[0] + 1) % 4;
+    mArena.mPressed[0] = (mPike->mSequence[0] + 1) % 4;
     Frames(1, 0.1f);
     EXPECT_FLOAT_EQ(mPike->mLockout, 0.5f);
     EXPECT_EQ(mPike->GetDropPoint(4)->mScores[0], 15);
-    mArena.mPressCount = 0;
+    mArena.mPressCount[0] = 0;
     // Player 1 draws level from its own machine; a tie goes to player 0.
-    for (int32_t n = 0; n < 3; ++n) Send(cMiniGamePike::EVENT_CORRECT_BUTTON, 4, 1, 0);
+    for (int32_t n = 0; n < 3; ++n) FromPeer(cMiniGamePike::EVENT_CORRECT_BUTTON, 4, 1, 0);
     EXPECT_EQ(mPike->GetDropPoint(4)->mScores[1], 15);
     PlayOut(4);
     EXPECT_EQ(mPike->GetWinner(0).mPlayer, 0);
@@ -504,6 +511,106 @@ TEST_F(PikeArena, TimeUpClosesOpenDropPointsHoldsTheClockAndTheSyncGoesOnceEvery
     EXPECT_FALSE(gConfig.pause_minigame_timer);
     // The zombies stay after time up.
     EXPECT_FALSE(mArena.mZombies.empty());
+}
+
+// Two machines over loopback: the host schedules and decides, each machine reports its own player, and
+// both arrive at the same verdicts, scores and end of the game; a press sent for another machine's
+// player changes nothing on either.
+TEST(PikeSession, TwoMachinesPlayDropsToTheSameVerdictsAndScoresAndARefusedSenderChangesNothing) {
+    const uint32_t controllerState = cController::GetState();
+    const uint8_t paused = gConfig.pause_minigame_timer;
+    const bool ownGameData = cGameData::Instance() == nullptr;
+    cGameData::Create();
+    cFixtureArena arena;
+    cPikeWorld* gameWorld = GetPikeWorld();
+    {
+        gametest::cTwoSceneSession session;
+        gameWorld = GetPikeWorld();
+        SetPikeWorld(&arena);
+        cMiniGameManager* managers[2] = {};
+        cMiniGamePike* pikes[2] = {};
+        for (int32_t machine : {0, 1}) {
+            session.As(machine, [&] {
+                managers[machine] = session.Scene(machine).GetAIManager()->GetMiniGameManager();
+                managers[machine]->StartMiniGame(cMiniGamePike::TYPE);
+                pikes[machine] = dynamic_cast<cMiniGamePike*>(managers[machine]->GetMiniGameByType(cMiniGamePike::TYPE));
+                pikes[machine]->StartPlay();
+            });
+        }
+        ASSERT_TRUE(pikes[0] != nullptr && pikes[1] != nullptr);
+        const auto send = [&](int32_t machine, int32_t kind, int32_t dropPoint, int32_t player, int32_t extra) {
+            session.As(machine, [&] {
+                cPikeBroadcastEvent event(kind, dropPoint, player, extra);
+                BroadcastMiniGameEvent(&session.Scene(machine), event, BROADCAST_NORMAL, __FILE__, __LINE__);
+            });
+            session.Pump();
+        };
+        const auto frames = [&](int32_t count) {
+            for (int32_t n = 0; n < count; ++n) {
+                for (int32_t machine : {0, 1}) session.As(machine, [&] { pikes[machine]->UpdateFrame(0.1f); });
+                session.Pump();
+            }
+        };
+        // The host schedules a drop at 4; both players stand there and join from their own machines.
+        send(0, cMiniGamePike::EVENT_DROP_SCHEDULED, 4, 4, Pack(10, -20));
+        arena.Stand(0, arena.mVolumes[4], 0.0f, 0.5f);
+        arena.Stand(1, arena.mVolumes[4], 3.0f, 0.5f);
+        session.As(0, [&] { pikes[0]->StartSequence(4, 0); });
+        session.Pump();
+        session.As(1, [&] { pikes[1]->StartSequence(4, 1); });
+        session.Pump();
+        for (int32_t machine : {0, 1}) {
+            EXPECT_EQ(pikes[machine]->GetDropPoint(4)->mParticipants, 2) << machine;
+            EXPECT_EQ(pikes[machine]->GetDropPoint(4)->mScores[1], 10) << machine;
+        }
+        // The client presses for the host's player: refused on both machines.
+        send(1, cMiniGamePike::EVENT_CORRECT_BUTTON, 4, 0, 0);
+        for (int32_t machine : {0, 1}) EXPECT_EQ(pikes[machine]->GetDropPoint(4)->mScores[0], 10) << machine;
+        // The client's player presses right twice; the host's never.
+        for (int32_t press = 0; press < 2; ++press) {
+            arena.mPressed[1] = pikes[1]->mSequence[0];
+            arena.mPressCount[1] = 1;
+            frames(1);
+            arena.mPressCount[1] = 0;
+            frames(1);
+        }
+        for (int32_t machine : {0, 1}) EXPECT_EQ(pikes[machine]->GetDropPoint(4)->mScores[1], 12) << machine;
+        // The host closes, waits for both final scores, and both machines give player 1 the catch.
+        for (int32_t n = 0; n < 200 && pikes[1]->GetDropPoint(4)->mMarkerSlot >= 0; ++n) frames(1);
+        frames(20);
+        for (int32_t machine : {0, 1}) {
+            EXPECT_EQ(pikes[machine]->GetDropPoint(4)->mMarkerSlot, -1) << machine;
+            EXPECT_EQ(pikes[machine]->GetScore(1), 2000) << machine;
+            EXPECT_EQ(pikes[machine]->GetScore(0), 0) << machine;
+            EXPECT_EQ(pikes[machine]->GetResultPose(1), 1) << machine;
+            EXPECT_EQ(pikes[machine]->GetResultPose(0), 0) << machine;
+            EXPECT_EQ(managers[machine]->GetPendingSyncs(), 0) << machine;
+        }
+        EXPECT_EQ(pikes[1]->mLastWinner, 1);
+        EXPECT_EQ(pikes[0]->mLastWinner, 1);
+        // An uncontested drop: both machines drop a zombie from above drop point 0.
+        const size_t zombies = arena.mZombies.size();
+        send(0, cMiniGamePike::EVENT_DROP_SCHEDULED, 0, 4, Pack(0, 0));
+        for (int32_t n = 0; n < 200 && pikes[1]->GetDropPoint(0)->mMarkerSlot >= 0; ++n) frames(1);
+        for (int32_t machine : {0, 1}) EXPECT_GE(pikes[machine]->mDroppedZombies[0], 0) << machine;
+        EXPECT_GE(arena.mZombies.size(), zombies + 2);
+        // Time up: each machine holds the clock until both players are ready, then lets it go.
+        for (int32_t machine : {0, 1}) pikes[machine]->mTimeLimit = pikes[machine]->mClock;
+        frames(1);
+        for (int32_t machine : {0, 1}) EXPECT_EQ(pikes[machine]->GetState(), cMiniGameInterface::STATE_TIME_UP) << machine;
+        frames(2);
+        for (int32_t machine : {0, 1}) {
+            EXPECT_TRUE(pikes[machine]->mPlayerReady[0] && pikes[machine]->mPlayerReady[1]) << machine;
+            EXPECT_FALSE(pikes[machine]->mEndSyncPending) << machine;
+            EXPECT_EQ(managers[machine]->GetPendingSyncs(), 0) << machine;
+        }
+        frames(15);
+        for (int32_t machine : {0, 1}) EXPECT_EQ(pikes[machine]->GetState(), cMiniGameInterface::STATE_FINISHED) << machine;
+    }
+    SetPikeWorld(gameWorld);
+    gConfig.pause_minigame_timer = paused;
+    if (ownGameData) cGameData::Destroy();
+    cController::SetState(controllerState);
 }
 
 TEST(PikeCamera, ContestedPicksTheOrbitElseTheSequenceAndKeepsTheModeItLeft) {
