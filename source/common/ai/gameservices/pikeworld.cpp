@@ -10,6 +10,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/interface/playerinterface.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/minigamemanager/minigamepike.h"
 #include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/zombieinfo.h"
@@ -17,6 +18,7 @@
 #include "source/common/assets/assetmanagers/zombieroutines.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/goals/vehiclegoals.h"
 #include "source/common/core/controlmapdata.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/scene.h"
@@ -210,4 +212,15 @@ cGamePikeWorld gPikeWorld;
 
 }  // namespace
 
-void InstallPikeWorld() { SetPikeWorld(&gPikeWorld); }
+bool PikeAdjustingByte(const void* minigames, int32_t player) {
+    const auto* manager = static_cast<const cMiniGameManager*>(minigames);
+    // Without a running pike, or for an index beyond the four players, the flag reads clear.
+    if (manager == nullptr || manager->GetCurrentMiniGame() != cMiniGameManager::MINIGAME_PIKE) return false;
+    if (player < 0 || player >= cMiniGameManager::NUM_MINIGAME_PLAYERS) return false;
+    return manager->GetPikeMinigame().mPlayerBytes[player] != 0;
+}
+
+void InstallPikeWorld() {
+    SetPikeWorld(&gPikeWorld);
+    cPlantPikeGoal::sPikeByte = PikeAdjustingByte;
+}

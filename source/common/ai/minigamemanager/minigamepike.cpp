@@ -157,6 +157,10 @@ void cMiniGamePike::Setup() {
 
 void cMiniGamePike::Cleanup() {
     if (cPikeWorld* world = GetPikeWorld()) world->ReleaseMarkers(GetScene());
+    // After the game nobody has a place on a ring.
+    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+    if (cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr)
+        minigames->GetPikeMinigame() = cMiniGameManager::tPikeMinigame{};
     gConfig.pause_minigame_timer = 0;
 }
 
@@ -187,12 +191,34 @@ void cMiniGamePike::UpdatePlay() {
     UpdateButtons();
     UpdateWinners();
     UpdateEndSync();
-    // The plant-pike goal and the approach warpers read each player's adjusting flag from the manager.
+    PublishRing();
+}
+
+void cMiniGamePike::PublishRing() {
     cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
-    if (cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr) {
-        cMiniGameManager::tPikeMinigame& record = minigames->GetPikeMinigame();
-        for (int32_t player = 0; player < NUM_PLAYERS; ++player) record.mPlayerBytes[player] = mAdjusting[player] ? 1 : 0;
+    cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    if (minigames == nullptr) return;
+    cMiniGameManager::tPikeMinigame& record = minigames->GetPikeMinigame();
+    for (int32_t player = 0; player < NUM_PLAYERS; ++player) {
+        int32_t at = -1;
+        for (int32_t n = 0; n < NUM_DROP_POINTS && at < 0; ++n)
+            if (mDropPoints[n].mMarkerSlot >= 0 && mDropPoints[n].mScores[player] > 0) at = n;
+        record.mPlayerBytes[player] = 0;
+        if (at < 0) continue;
+        COORD3 spot{};
+        record.mPlayerBytes[player] = GetRingPosition(at, player, &spot) ? 1 : 0;
+        record.mSlots[player] = spot;
+        record.mPlayerLocators[player] = mDropPoints[at].mVolumePosition;
     }
+}
+
+const cMiniGameInterface::tPikeZone* cMiniGamePike::GetPikeZone(int32_t zone) const {
+    const tDropPoint* point = GetDropPoint(zone);
+    if (point == nullptr) return nullptr;
+    mZoneView.mObjectFlag = point->mVolumeActive ? 0 : 1;
+    mZoneView.mValue = point->mTimer;
+    mZoneView.mOccupied = point->mLocked ? 1 : 0;
+    return &mZoneView;
 }
 
 void cMiniGamePike::Render(int32_t) {

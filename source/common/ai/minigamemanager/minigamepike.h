@@ -149,6 +149,17 @@ public:
     // A zombie of a drop landed on the floor: it is let go and the host fires the next launcher.
     void OnDroppedZombieLanded(int32_t zombie);
 
+    // ---- The drop points as the player's logics and the game-show player read the pike zones ----
+    // A zone is a drop point: its object flag the volume's inactive flag, its value the timer, its
+    // occupied byte the lock.
+    const tPikeZone* GetPikeZone(int32_t zone) const override;
+    bool IsPikeZoneFree(int32_t zone) const override { return zone >= 0 && zone < NUM_DROP_POINTS && mDropPoints[zone].mVolumeActive && CanJoinDropPoint(zone); }
+    int32_t FindPlayerZone(int32_t player) const override { return FindDropPointOfPlayer(player); }
+    bool IsPlayerActive(int32_t zone) const override { return CanJoinDropPoint(zone); }
+    COORD3 GetPlayerLocatorPosition(int32_t zone) const override { return GetDropPointPosition(zone); }
+    void StartPikeZone(int32_t zone, int32_t player) override { StartSequence(zone, player); }
+    bool IsPikeInProgress() const override { return mSequenceActive; }
+
     // ---- What the player's logic, the cameras and the warpers ask ----
     // The first active drop point whose volume holds the player, -1 for none.
     int32_t FindDropPointOfPlayer(int32_t player) const;
@@ -227,4 +238,8 @@ private:
     bool Decides() const;
     bool FullyConnected() const;
     void SetDropPointIdle(int32_t dropPoint);
+    // Each participant's ring spot, drop point and adjusting flag go to the manager's pike record,
+    // which the approach warpers and the plant-pike goal read.
+    void PublishRing();
+    mutable tPikeZone mZoneView;
 };

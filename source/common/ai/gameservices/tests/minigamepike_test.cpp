@@ -12,7 +12,9 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/gameservices/pikeworld.h"
 #include "source/common/ai/minigamemanager/minigamepike.h"
+#include "source/common/assets/gameactors/goals/vehiclegoals.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
@@ -437,6 +439,47 @@ TEST_F(PikeArena, AnUncontestedDropFallsFromEightMetresAndItsLandingFiresTheNext
     EXPECT_EQ(mPike->mDroppedZombies[0], -1);
     EXPECT_FALSE(mArena.mZombies[0].mHeld);
     EXPECT_EQ(mArena.mFired.size(), 1u);
+}
+
+// The player's logics and the game-show player see the drop points as pike zones; the approach
+// warpers and the plant-pike goal read each participant's ring spot and adjusting flag.
+TEST_F(PikeArena, TheDropPointsAnswerAsPikeZonesAndThePlantPikeGoalReadsTheAdjustingFlag) {
+    EXPECT_EQ(cPlantPikeGoal::sPikeByte, &PikeAdjustingByte);
+    Send(cMiniGamePike::EVENT_DROP_SCHEDULED, 4, 4, Pack(0, 0));
+    const COORD3 centre = mArena.mVolumes[4];
+    mArena.Stand(0, centre, 0.0f, 0.5f);
+    cMiniGameInterface& zones = *mPike;
+    EXPECT_EQ(zones.FindPlayerZone(0), 4);
+    EXPECT_TRUE(zones.IsPikeZoneFree(4));
+    EXPECT_FALSE(zones.IsPikeZoneFree(3));
+    EXPECT_FLOAT_EQ(zones.GetPikeZone(4)->mValue, 10.0f);
+    EXPECT_EQ(zones.GetPikeZone(3)->mObjectFlag, 1);
+    EXPECT_TRUE(zones.IsPlayerActive(4));
+    EXPECT_FLOAT_EQ(zones.GetPlayerLocatorPosition(4).x, centre.x);
+    EXPECT_FALSE(PikeAdjustingByte(mMiniGames, 0)) << "not in a drop point's sequence yet";
+    zones.StartPikeZone(4, 0);
+    EXPECT_TRUE(zones.IsPikeInProgress());
+    Frames(1, 0.1f);
+    COORD3 slot{};
+    ASSERT_TRUE(mMiniGames->GetPikeSlotPosition(0, &slot));
+    EXPECT_NEAR(std::hypot(slot.x - centre.x, slot.z - centre.z), 0.6f, 1e-4f);
+    COORD3 locator{};
+    ASSERT_TRUE(mMiniGames->GetPikePlayerLocatorPosition(0, &locator));
+    EXPECT_FLOAT_EQ(locator.z, centre.z);
+    EXPECT_TRUE(PikeAdjustingByte(mMiniGames, 0));
+    // On the ring the flag clears; an index beyond the players, or no manager, reads clear.
+    mArena.Stand(0, centre, 0.0f, 1.5f);
+    Frames(1, 0.1f);
+    EXPECT_FALSE(PikeAdjustingByte(mMiniGames, 0));
+    mArena.Stand(0, centre, 0.0f, 0.5f);
+    Frames(1, 0.1f);
+    EXPECT_TRUE(PikeAdjustingByte(mMiniGames, 0));
+    EXPECT_FALSE(PikeAdjustingByte(mMiniGames, 4));
+    EXPECT_FALSE(PikeAdjustingByte(mMiniGames, -1));
+    EXPECT_FALSE(PikeAdjustingByte(nullptr, 0));
+    // After the game nobody has a ring spot.
+    mPike->Finish();
+    EXPECT_FALSE(mMiniGames->GetPikeSlotPosition(0, &slot));
 }
 
 TEST_F(PikeArena, ResultPosesWalkBackwardsRoundTheOrderFromTheWinner) {
