@@ -1585,7 +1585,8 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
                              "SlotMachine", "Vehicle", "VendingMachine", "ComboStation", "Cannon", "Bouncable",
                              "Rollable", "BearSentryGun", "PokerTable", "MicroGame"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
-    EXPECT_NE(output.find("[LOAD] Trigger volumes: 1 registered\n"), std::string::npos) << output;
+    // The menu's own trigger volume and the pike's nine drop points.
+    EXPECT_NE(output.find("[LOAD] Trigger volumes: 10 registered\n"), std::string::npos) << output;
     // The van's model gives its chassis box: the vehicle stands on the kit's vehicle physics.
     EXPECT_NE(output.find("Vehicle MenuVan: a chassis of 1.80 x 1.00 x 4.00 on 4 wheels\n"), std::string::npos)
         << output;
@@ -4742,7 +4743,7 @@ TEST_F(ProcessTest, ThePikeMinigameFindsItsDropPointsAndFinishesThroughItsEndOfG
     EXPECT_TRUE(done) << replies << output;
     size_t at = 0;
     for (const char* line : {"[Minigame] 9 begun", "[Pike] set up: 9 drop points, 0 launchers",
-                             "[Minigame] 9 time up", "AddPendingSync - source/Common/ai/minigamemanager/minigamepike",
+                             "[Pike] no launcher to fire", "[Minigame] 9 time up", "AddPendingSync - source/Common/ai/minigamemanager/minigamepike",
                              "RemovePendingSync - source/Common/ai/minigamemanager/minigamepike",
                              "[Minigame] 9 finished"}) {
         const size_t found = output.find(line, at);
