@@ -17,6 +17,8 @@
 #include "source/common/core/controller.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -129,6 +131,9 @@ void cMiniGamePike::Reset() {
 }
 
 void cMiniGamePike::Setup() {
+    // The tracker's minigame value, which Begin saved and Finish puts back, reads 1 while the pike runs.
+    cGameData* data = cGameData::Instance();
+    if (cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr) tracker->SetMinigameValue(1);
     cScene* scene = GetScene();
     cPikeWorld* world = GetPikeWorld();
     if (world == nullptr) {

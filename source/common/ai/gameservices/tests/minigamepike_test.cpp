@@ -178,6 +178,7 @@ TEST_F(PikeArena, DropsTakeTheirMarkerMoveTheVolumeAndLastTenSecondsForTheFirstT
     ASSERT_NE(mPike, nullptr);
     EXPECT_EQ(mArena.mMarkerSets, 1);
     EXPECT_EQ(mPike->mExtraTime, 1.0f);
+    EXPECT_EQ(cGameData::Instance()->GetTracker()->GetMinigameValue(), 1);
     Send(cMiniGamePike::EVENT_DROP_SCHEDULED, 4, 4, Pack(-150, 149));
     const cMiniGamePike::tDropPoint* point = mPike->GetDropPoint(4);
     EXPECT_EQ(point->mMarkerSlot, 0);
