@@ -6,6 +6,7 @@
 
 #include "library/physicslib/common/ragdollphysicsobject.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
@@ -14,11 +15,14 @@
 #include "source/common/ai/minigamemanager/minigamepike.h"
 #include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetmanagers/zombieroutines.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/goals/vehiclegoals.h"
+#include "source/common/assets/itemmanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/controlmapdata.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/scene.h"
@@ -34,6 +38,7 @@ constexpr int32_t ANIM_LOSE = 462;
 constexpr uint32_t LAUNCH_ANIMATION_KEY = 2;
 constexpr uint32_t LAUNCH_NODE = HashName("launch");
 constexpr int32_t NODE_TYPE_LOCATOR = 0;
+constexpr const char* PIKE_ITEM = "MinigamePike";
 
 cTriggerVolumeProp* Volume(cScene* scene, int32_t index) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
@@ -199,6 +204,28 @@ public:
             *pressed = button;
             ++*count;
         }
+    }
+    bool GivePike(cScene* scene, int32_t colourIndex) override {
+        cItemManager* items = cItemManager::Instance();
+        cBaseItem* item = items != nullptr ? static_cast<cBaseItem*>(items->FindByName(PIKE_ITEM, nullptr)) : nullptr;
+        cGameActor* actor = scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+        cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+        if (item == nullptr || actor == nullptr || environment == nullptr || broadcasts == nullptr) return false;
+        cPropCreationParams params;
+        params.mInstanceId = environment->NewPropInstanceId();
+        params.mPosition = actor->GetPosition();
+        params.mItemDefinition = item;
+        params.mName.Set(PIKE_ITEM);
+        params.mFlags = cPropCreationRequestBroadcastEvent::FLAG_SUB_TYPE;
+        cPropCreationRequestBroadcastEvent request;
+        request.SetFromParams(params);
+        request.mSubType = colourIndex;
+        cCreatePropAndAttachToPlayerBroadcastEvent event(actor, false, false, request, false);
+        event.mRoutingMode = BROADCAST_NORMAL;
+        broadcasts->Broadcast(event, __FILE__, __LINE__);
+        return true;
     }
     // neutral until minigames
     void CreateMarkers(cScene*) override {}

@@ -140,6 +140,7 @@ void cMiniGamePike::Setup() {
         dbLog("[Pike] no arena to play in\n");
         return;
     }
+    if (!world->GivePike(scene, GetColourIndex(LocalPlayer()))) dbLog("[Pike] no pike item to give\n");
     world->CreateMarkers(scene);
     mDroppedZombies[0] = mDroppedZombies[1] = -1;
     int32_t volumes = 0, launchers = 0;

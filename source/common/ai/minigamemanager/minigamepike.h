@@ -60,6 +60,9 @@ public:
     virtual void ReadButtons(cScene* scene, int32_t* pressed, int32_t* count) = 0;
     // The front end's screen hears a correct press.
     virtual void ShowPikeSuccess() {}  // neutral until front end
+    // The local player gets a pike of the item "MinigamePike" in its colour on every machine; false
+    // without the item.
+    virtual bool GivePike(cScene* scene, int32_t colourIndex) = 0;
     // The two markers' model instances: made at setup, released at cleanup, drawn each render.
     virtual void CreateMarkers(cScene* scene) = 0;
     virtual void ReleaseMarkers(cScene* scene) = 0;

@@ -100,6 +100,10 @@ public:
         *pressed = mPressed[local];
         *count = mPressCount[local];
     }
+    bool GivePike(cScene*, int32_t colourIndex) override {
+        mPikeColours.push_back(colourIndex);
+        return true;
+    }
     void CreateMarkers(cScene*) override { ++mMarkerSets; }
     void ReleaseMarkers(cScene*) override { --mMarkerSets; }
     void DrawMarker(cScene*, int32_t marker, const COORD3&, float, float, float) override { mDrawn.push_back(marker); }
@@ -121,6 +125,7 @@ public:
     int32_t mPressed[4] = {4, 4, 4, 4};
     int32_t mPressCount[4] = {};
     int32_t mMarkerSets = 0;
+    std::vector<int32_t> mPikeColours;
     std::vector<int32_t> mDrawn;
 };
 
@@ -179,6 +184,8 @@ TEST_F(PikeArena, DropsTakeTheirMarkerMoveTheVolumeAndLastTenSecondsForTheFirstT
     EXPECT_EQ(mArena.mMarkerSets, 1);
     EXPECT_EQ(mPike->mExtraTime, 1.0f);
     EXPECT_EQ(cGameData::Instance()->GetTracker()->GetMinigameValue(), 1);
+    // The local player 0 gets its pike in its colour.
+    EXPECT_EQ(mArena.mPikeColours, std::vector<int32_t>{mPike->GetColourIndex(0)});
     Send(cMiniGamePike::EVENT_DROP_SCHEDULED, 4, 4, Pack(-150, 149));
     const cMiniGamePike::tDropPoint* point = mPike->GetDropPoint(4);
     EXPECT_EQ(point->mMarkerSlot, 0);
