@@ -397,6 +397,16 @@ void PikeHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEve
     const auto* pike = static_cast<const cPikeBroadcastEvent*>(event);
     const int32_t type = pike->mEventType;
     if (type < 0 || type > 7) return;
+    // The host's decisions (drops, verdicts, launches, closings) count only from the host; a player's
+    // progress (joins, presses, final scores, ready) only from that player's own machine.
+    const int32_t sender = event->GetHeaderUser();
+    const bool fromHost = sender == GetSessionHostUser() || (IsHostOrOffline() && sender == owner->GetLocalUserPlayer());
+    const bool hostKind = type == 0 || type == 1 || type == 4 || type == 5;
+    const bool fromPlayer = pike->mPlayerIndex >= 0 && pike->mPlayerIndex < 4 && sender == pike->mPlayerIndex;
+    if (hostKind ? !fromHost : !fromPlayer) {
+        dbPrintf("PikeEvent: kind %d from user %d for player %d refused\n", type, sender, pike->mPlayerIndex);
+        return;
+    }
     const bool namesDropPoint = type != 4 && type != 7;
     if (namesDropPoint && !InTable(*services, eStep::PIKE, pike->mDropPointIndex, "PikeEvent")) return;
     if (type == 1) RemovePendingSync(owner, __FILE__, __LINE__);

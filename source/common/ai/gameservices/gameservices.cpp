@@ -1,6 +1,7 @@
 // The game scene's services, in and out in one order.
 #include "source/common/core/game.h"
 #include "source/common/flow/gamestatemanager.h"
+#include "source/common/ai/gameservices/pikeworld.h"
 #include "source/common/ai/gameservices/gameservices.h"
 
 #include "library/systemlib/common/memory.h"
@@ -95,6 +96,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPropObjectServices();
         InstallHangmanNooseRigServices();
         InstallChooserServices();
+        // The pike minigame's arena.
+        InstallPikeWorld();
         InstallSurvivorWorld();
         // The attack world's zombie answers; combat answers its other questions in the same class.
         InstallWeaponAttackWorld();

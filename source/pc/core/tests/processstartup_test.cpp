@@ -1591,7 +1591,8 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
                              "SlotMachine", "Vehicle", "VendingMachine", "ComboStation", "Cannon", "Bouncable",
                              "Rollable", "BearSentryGun", "PokerTable", "MicroGame"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
-    EXPECT_NE(output.find("[LOAD] Trigger volumes: 1 registered\n"), std::string::npos) << output;
+    // The menu's own trigger volume and the pike's nine drop points.
+    EXPECT_NE(output.find("[LOAD] Trigger volumes: 10 registered\n"), std::string::npos) << output;
     // The van's model gives its chassis box: the vehicle stands on the kit's vehicle physics.
     EXPECT_NE(output.find("Vehicle MenuVan: a chassis of 1.80 x 1.00 x 4.00 on 4 wheels\n"), std::string::npos)
         << output;
@@ -1875,6 +1876,21 @@ const char* AwaitNamedReply(const tRun& run, const std::string& command, const s
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return nullptr;
+}
+
+// Reads the harness's replies onto the ones so far until the running minigame's "minigame_finished".
+template <typename tRun>
+bool AwaitMinigameFinished(const tRun& run, std::string* replies) {
+    for (int32_t tries = 0; tries < 500; ++tries) {
+        if (replies->find("minigame_finished") != std::string::npos) return true;
+        char buffer[256];
+        const int32_t got = run.Receive(buffer, sizeof(buffer));
+        if (got > 0)
+            replies->append(buffer, static_cast<size_t>(got));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return replies->find("minigame_finished") != std::string::npos;
 }
 
 template <typename tRun>
@@ -4707,16 +4723,7 @@ TEST_F(ProcessTest, AStartedMinigameRunsItsFlowInTheGamesFrame) {
     const bool refused = ok && AwaitNamedReply(run, "startminigame 11\n", "error", &replies) != nullptr;
     const bool started = refused && AwaitNamedReply(run, "startminigame 10\n", "minigame_started", &replies) != nullptr;
     const bool startedTen = started && replies.find("minigame_started:10") != std::string::npos;
-    bool finished = started && replies.find("minigame_finished") != std::string::npos;
-    for (int32_t tries = 0; started && !finished && tries < 500; ++tries) {
-        char buffer[256];
-        const int32_t got = run.Receive(buffer, sizeof(buffer));
-        if (got > 0)
-            replies.append(buffer, static_cast<size_t>(got));
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        finished = replies.find("minigame_finished") != std::string::npos;
-    }
+    const bool finished = started && AwaitMinigameFinished(run, &replies);
     const bool cleared = finished && run.AwaitLog("[Minigame] 10 clearing zombies");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
@@ -4733,6 +4740,36 @@ TEST_F(ProcessTest, AStartedMinigameRunsItsFlowInTheGamesFrame) {
         ASSERT_NE(found, std::string::npos) << line << "\n" << output;
         at = found;
     }
+}
+
+// "startminigame 9" starts the pike minigame in the running game: it finds the sample arena's nine
+// drop points, its intro asks for two launches (the sample arena has no launcher, so none fires), and
+// it runs through time up, its end-of-game sync and finish, leaving the arena's zombies where they are.
+TEST_F(ProcessTest, ThePikeMinigameFindsItsDropPointsAndFinishesThroughItsEndOfGameSync) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 1\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 9\n", "minigame_started", &replies) != nullptr;
+    const bool finished = started && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 9 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_NE(replies.find("minigame_started:9"), std::string::npos) << replies;
+    EXPECT_TRUE(done) << replies << output;
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 9 begun", "[Pike] set up: 9 drop points, 0 launchers",
+                             "[Pike] no launcher to fire", "[Minigame] 9 time up", "AddPendingSync - source/Common/ai/minigamemanager/minigamepike",
+                             "RemovePendingSync - source/Common/ai/minigamemanager/minigamepike",
+                             "[Minigame] 9 finished"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found;
+    }
+    EXPECT_EQ(output.find("[Minigame] 9 clearing zombies"), std::string::npos);
 }
 
 // The sample's minigame arena (ARENA_MINIGAMES, started as the main-menu level through
