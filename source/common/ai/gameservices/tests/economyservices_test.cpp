@@ -44,7 +44,7 @@ using tCall = cRecordingMicroGameHandler::eCall;
 // One booth item per kind the tests play, named by its kind ("Booth2"), listed by the item manager.
 class cEconomyItems {
 public:
-    static constexpr int32_t KINDS[] = {1, 2, 3, 4, 5, 15};
+    static constexpr int32_t KINDS[] = {1, 2, 3, 4, 5, 8, 12, 15};
     cEconomyItems() {
         for (int32_t kind : KINDS) {
             char name[16];
@@ -192,11 +192,11 @@ TEST_F(EconomyServicesTest, EventsReachTheRunningKindsHandlerAndKindOneTheSecond
         }
     }
     // Each running kind's handler is updated every frame, the idle ones are not.
-    const int32_t updates = Handler(economy, 2).GetCallCount(tCall::CALL_UPDATE);
+    const int32_t updates = Handler(economy, 12).GetCallCount(tCall::CALL_UPDATE);
     economy.Update(1.0f / 30.0f);
     EXPECT_EQ(Handler(economy, 1).GetCallCount(tCall::CALL_UPDATE), 1);
     EXPECT_EQ(Handler(economy, 15).GetCallCount(tCall::CALL_UPDATE), 1);
-    EXPECT_EQ(Handler(economy, 2).GetCallCount(tCall::CALL_UPDATE), updates);
+    EXPECT_EQ(Handler(economy, 12).GetCallCount(tCall::CALL_UPDATE), updates);
 
     // A later initialisation gives back idle handlers.
     economy.Init();
@@ -211,23 +211,23 @@ TEST_F(EconomyServicesTest, AStartPlaysTheMicrogameStatesAndALeavePostsShowMissi
     cEconomyAI& economy = Economy(world.Scene());
     economy.Init();
     cStateRecordingPlayer player;
-    cDynamicProp* booth = MakeBooth(world, 2);
-    economy.OnMicroGameUse(&player, booth, 2);
+    cDynamicProp* booth = MakeBooth(world, 12);
+    economy.OnMicroGameUse(&player, booth, 12);
     EXPECT_EQ(player.mRequested[cGameActor::MAIN_ANIM_CONTROLLER], 62);
     EXPECT_EQ(player.mRequested[cGameActor::UPPER_BODY_ANIM_CONTROLLER], 216);
     EXPECT_EQ(player.mRequested[cGameActor::FACIAL_ANIM_CONTROLLER], 139);
-    EXPECT_EQ(Handler(economy, 2).GetActor(), &player);
-    EXPECT_EQ(economy.GetRunningProp(2), booth);
+    EXPECT_EQ(Handler(economy, 12).GetActor(), &player);
+    EXPECT_EQ(economy.GetRunningProp(12), booth);
     EXPECT_EQ(cFEManager::GetEventCount(), 0);
 
     const uint32_t showMissionHud = HashName("ShowMissionHud");
-    economy.OnMicroGameUse(&player, nullptr, 2);
-    EXPECT_EQ(economy.GetRunningProp(2), nullptr);
-    EXPECT_EQ(Handler(economy, 2).GetActor(), nullptr);
+    economy.OnMicroGameUse(&player, nullptr, 12);
+    EXPECT_EQ(economy.GetRunningProp(12), nullptr);
+    EXPECT_EQ(Handler(economy, 12).GetActor(), nullptr);
     EXPECT_EQ(FrontEndEvents(), (std::vector<std::pair<uint32_t, int32_t>>{{showMissionHud, 0}}));
     // Left again with nothing running: the handler still ends and the HUD still comes back.
-    economy.OnMicroGameUse(&player, nullptr, 2);
-    EXPECT_EQ(Handler(economy, 2).GetCallCount(tCall::CALL_END), 2);
+    economy.OnMicroGameUse(&player, nullptr, 12);
+    EXPECT_EQ(Handler(economy, 12).GetCallCount(tCall::CALL_END), 2);
     EXPECT_EQ(cFEManager::GetEventCount(), 2);
     // A kind without a handler neither ends nor posts.
     economy.OnMicroGameUse(&player, nullptr, 10);
@@ -404,9 +404,9 @@ TEST_F(EconomyServicesTest, AnExclusiveCinematicEndsEveryRunningMicrogameWithout
     cScene& scene = world.Scene();
     cEconomyAI& economy = Economy(scene);
     economy.Init();
-    cDynamicProp* booths[2] = {MakeBooth(world, 2), MakeBooth(world, 5)};
+    cDynamicProp* booths[2] = {MakeBooth(world, 12), MakeBooth(world, 8)};
     cGameActor* players[2] = {scene.GetPlayer(0), scene.GetPlayer(1)};
-    const int32_t kinds[2] = {2, 5};
+    const int32_t kinds[2] = {12, 8};
     for (int32_t i = 0; i < 2; ++i) {
         ASSERT_NE(players[i], nullptr);
         cMicroGame* booth = cEconomyAI::GetMicroGame(booths[i]);
@@ -483,7 +483,7 @@ protected:
 TEST_F(EconomyLoopbackTest, ABoothUsedByTheClientsPlayerStartsAndEndsOnBothMachinesAndIsPaidForOnce) {
     constexpr int32_t HOST = cTwoSceneSession::HOST;
     constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
-    const int32_t id = SpawnOnBoth("Booth2");
+    const int32_t id = SpawnOnBoth("Booth12");
     ASSERT_NE(id, -1);
     const int32_t buyer = cTwoSceneSession::UserOf(CLIENT);
     for (int32_t machine : {HOST, CLIENT}) Economy(mSession->Scene(machine)).Init();
@@ -499,9 +499,9 @@ TEST_F(EconomyLoopbackTest, ABoothUsedByTheClientsPlayerStartsAndEndsOnBothMachi
     mSession->Pump();
     for (int32_t machine : {HOST, CLIENT}) {
         cEconomyAI& economy = Economy(mSession->Scene(machine));
-        EXPECT_EQ(economy.GetRunningProp(2), Prop(machine, id)) << machine;
-        EXPECT_EQ(Handler(economy, 2).GetActor(), mSession->Scene(machine).GetPlayer(buyer)) << machine;
-        EXPECT_EQ(Handler(economy, 2).GetCallCount(tCall::CALL_START), 1) << machine;
+        EXPECT_EQ(economy.GetRunningProp(12), Prop(machine, id)) << machine;
+        EXPECT_EQ(Handler(economy, 12).GetActor(), mSession->Scene(machine).GetPlayer(buyer)) << machine;
+        EXPECT_EQ(Handler(economy, 12).GetCallCount(tCall::CALL_START), 1) << machine;
         EXPECT_EQ(cEconomyAI::GetMicroGame(Prop(machine, id))->GetUser(), buyer) << machine;
     }
     // The price is taken once, by the buyer's machine: the host's copy of the player is remote.
@@ -511,7 +511,7 @@ TEST_F(EconomyLoopbackTest, ABoothUsedByTheClientsPlayerStartsAndEndsOnBothMachi
     // routine ends the use, and both machines leave.
     cFEManager::ClearEvents();
     mSession->As(CLIENT, [&] {
-        Economy(mSession->Scene(CLIENT)).FinishMicroGame(2);
+        Economy(mSession->Scene(CLIENT)).FinishMicroGame(12);
         cMicroGame* booth = cEconomyAI::GetMicroGame(Prop(CLIENT, id));
         ASSERT_EQ(booth->GetPendingEnd(), mSession->Scene(CLIENT).GetPlayer(buyer));
         booth->EndMicroGame(booth->GetPendingEnd());
@@ -519,8 +519,8 @@ TEST_F(EconomyLoopbackTest, ABoothUsedByTheClientsPlayerStartsAndEndsOnBothMachi
     mSession->Pump();
     for (int32_t machine : {HOST, CLIENT}) {
         cEconomyAI& economy = Economy(mSession->Scene(machine));
-        EXPECT_EQ(economy.GetRunningProp(2), nullptr) << machine;
-        EXPECT_EQ(Handler(economy, 2).GetCallCount(tCall::CALL_END), 1) << machine;
+        EXPECT_EQ(economy.GetRunningProp(12), nullptr) << machine;
+        EXPECT_EQ(Handler(economy, 12).GetCallCount(tCall::CALL_END), 1) << machine;
         EXPECT_TRUE(cEconomyAI::GetMicroGame(Prop(machine, id))->IsFree()) << machine;
     }
     // "ShowMissionHud" on each machine; the host's finish handed no actor over (its player is remote).
