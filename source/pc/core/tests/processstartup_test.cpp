@@ -886,7 +886,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 16 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 22 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1573,20 +1573,24 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // references find the item again, so each placed prop is made with its game object, and its item's
 // model gives it a body. The level's props are of the kinds that live without a player: a crate, a
 // barrel, an explosive barrel, a door, a pushable cart, a dispenser, a slot machine, a vehicle, a
-// vending machine, a combo station, a cannon, a bouncable, a rollable, the bear sentry gun and the
-// poker table.
+// vending machine, a combo station, a cannon, a bouncable, a rollable, the bear sentry gun, the
+// poker table, the five microgame booths and the electric gate.
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 16 sent, 16 dynamic props, 16 with a game object, 16 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 22 sent, 22 dynamic props, 22 with a game object, 22 with a body\n"),
               std::string::npos)
         << output;
-    for (const char* kind : {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser",
-                             "SlotMachine", "Vehicle", "VendingMachine", "ComboStation", "Cannon", "Bouncable",
-                             "Rollable", "BearSentryGun", "PokerTable", "MicroGame"})
+    for (const char* kind : {"PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine",
+                             "Vehicle", "VendingMachine", "ComboStation", "Cannon", "Bouncable", "Rollable",
+                             "BearSentryGun", "PokerTable", "SafehouseGate"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
-    EXPECT_NE(output.find("[LOAD] Trigger volumes: 1 registered\n"), std::string::npos) << output;
+    // The crate and the giant wheel's talker; the money booth, the giant wheel, the peep show, the
+    // whisperer machine and the gate hack.
+    EXPECT_NE(output.find("[LOAD] Item placements: 2 UtilityObject\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 5 MicroGame\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Trigger volumes: 2 registered\n"), std::string::npos) << output;
     // The van's model gives its chassis box: the vehicle stands on the kit's vehicle physics.
     EXPECT_NE(output.find("Vehicle MenuVan: a chassis of 1.80 x 1.00 x 4.00 on 4 wheels\n"), std::string::npos)
         << output;
@@ -5070,6 +5074,7 @@ TEST_F(ProcessTest, TheSampleMoneyBoothPaysThePressesAndTheSampleGiantWheelStops
     const size_t line = output.rfind("MenuMoneyBooth: ", pay);
     ASSERT_NE(line, std::string::npos);
     ASSERT_EQ(std::sscanf(output.c_str() + line, "MenuMoneyBooth: %d presses pay %d", &presses, &money), 2) << output;
+    RecordProperty("money_booth_presses", presses);
     EXPECT_GT(presses, 0) << output;
     EXPECT_LE(presses, 85) << output;
     EXPECT_EQ(money, MoneyBoothPayout(presses)) << output;
@@ -5083,6 +5088,7 @@ TEST_F(ProcessTest, TheSampleMoneyBoothPaysThePressesAndTheSampleGiantWheelStops
     const size_t stop = output.find("[GiantWheel] GiantWheel stopped on segment ");
     ASSERT_NE(stop, std::string::npos);
     ASSERT_EQ(std::sscanf(output.c_str() + stop, "[GiantWheel] GiantWheel stopped on segment %d", &segment), 1);
+    RecordProperty("giant_wheel_segment", segment);
     EXPECT_GE(segment, 0);
     EXPECT_LT(segment, 10);
     EXPECT_LT(output.find("[GiantWheel] GiantWheel spun"), stop) << output;
