@@ -104,6 +104,14 @@ namespace {
 // "tapaction" asks for no more taps than a long mash holds.
 constexpr int32_t MAX_SCRIPTED_TAPS = 1000;
 
+// The game scene's economy AI while a microgame of the kind runs; null otherwise.
+cEconomyAI* GameSceneEconomyRunning(int32_t kind) {
+    cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    cEconomyAI* economy = ai ? ai->GetEconomyAI() : nullptr;
+    return economy && economy->GetRunningProp(kind) ? economy : nullptr;
+}
+
 const char* const* gLevelNames = LEVEL_SHORT_NAMES;
 int32_t gLevelNameCount = LEVEL_COUNT;
 
@@ -2326,10 +2334,8 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             SendError("finishmicrogame needs a microgame kind 1 to 15");
             return;
         }
-        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
-        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
-        cEconomyAI* economy = ai ? ai->GetEconomyAI() : nullptr;
-        if (!economy || !economy->GetRunningProp(kind)) {
+        cEconomyAI* economy = GameSceneEconomyRunning(kind);
+        if (!economy) {
             SendError("no microgame of that kind runs");
             return;
         }
@@ -2346,10 +2352,8 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             SendError("microgameevent needs a microgame kind 1 to 15 and an event name");
             return;
         }
-        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
-        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
-        cEconomyAI* economy = ai ? ai->GetEconomyAI() : nullptr;
-        if (!economy || !economy->GetRunningProp(kind)) {
+        cEconomyAI* economy = GameSceneEconomyRunning(kind);
+        if (!economy) {
             SendError("no microgame of that kind runs");
             return;
         }

@@ -16,6 +16,7 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/economyai/microgamehandler.h"
+#include "source/common/ai/economyai/mggiantwheel.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
@@ -44,7 +45,7 @@ using tCall = cRecordingMicroGameHandler::eCall;
 // One booth item per kind the tests play, named by its kind ("Booth2"), listed by the item manager.
 class cEconomyItems {
 public:
-    static constexpr int32_t KINDS[] = {1, 2, 3, 4, 5, 8, 12, 15};
+    static constexpr int32_t KINDS[] = {1, 2, 3, 4, 5, 8, 9, 12, 15};
     cEconomyItems() {
         for (int32_t kind : KINDS) {
             char name[16];
@@ -553,6 +554,40 @@ TEST_F(EconomyLoopbackTest, TheSynchronisedSetterTellsThePeerAndAPeersValueGoesT
     }
     EXPECT_EQ(counts[8], 6);
     EXPECT_EQ(counts[3], 0);
+}
+
+// The client's player spins the giant wheel: only the client draws the spin, both machines turn the
+// same wheel frame by frame from the shared values and stop on the same segment.
+TEST_F(EconomyLoopbackTest, AWheelSpunOnOneMachineStopsOnTheSameSegmentOnBoth) {
+    constexpr int32_t HOST = cTwoSceneSession::HOST;
+    constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
+    const int32_t id = SpawnOnBoth("Booth9");
+    ASSERT_NE(id, -1);
+    const int32_t buyer = cTwoSceneSession::UserOf(CLIENT);
+    for (int32_t machine : {HOST, CLIENT}) Economy(mSession->Scene(machine)).Init();
+    cFEManager::SetCurrentScreenId(cFEManager::IN_GAME_OVERLAY_SCREEN);
+    mSession->As(CLIENT, [&] {
+        cMicroGame* booth = cEconomyAI::GetMicroGame(Prop(CLIENT, id));
+        ASSERT_NE(booth, nullptr);
+        booth->TryActivate(*mSession->Scene(CLIENT).GetPlayer(buyer));
+    });
+    mSession->Pump();
+    mSession->Pump();
+    const cGiantWheelHandler* wheels[2] = {};
+    for (int32_t machine : {HOST, CLIENT}) {
+        wheels[machine] = static_cast<const cGiantWheelHandler*>(Economy(mSession->Scene(machine)).GetHandler(9));
+        ASSERT_EQ(wheels[machine]->GetState(), cGiantWheelHandler::STATE_SPINNING_UP) << machine;
+    }
+    EXPECT_EQ(wheels[HOST]->GetMaxAngularSpeed(), wheels[CLIENT]->GetMaxAngularSpeed());
+    EXPECT_EQ(wheels[HOST]->GetVariance(), wheels[CLIENT]->GetVariance());
+    int32_t frames = 0;
+    for (; frames < 5000 && (wheels[HOST]->GetState() != 0 || wheels[CLIENT]->GetState() != 0); ++frames) {
+        for (int32_t machine : {HOST, CLIENT})
+            mSession->As(machine, [&] { Economy(mSession->Scene(machine)).Update(1.0f / 30.0f); });
+        EXPECT_EQ(wheels[HOST]->GetAngle(), wheels[CLIENT]->GetAngle()) << frames;
+    }
+    EXPECT_LT(frames, 5000);
+    EXPECT_EQ(wheels[HOST]->GetSegmentResult(), wheels[CLIENT]->GetSegmentResult());
 }
 
 }  // namespace
