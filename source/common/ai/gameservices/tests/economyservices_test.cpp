@@ -16,6 +16,7 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/economyai/microgamehandler.h"
+#include "source/common/ai/economyai/mggatehack.h"
 #include "source/common/ai/economyai/mggiantwheel.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -23,6 +24,7 @@
 #include "source/common/ai/environmentmanager/microgame.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/rollable.h"
+#include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
@@ -55,6 +57,9 @@ public:
             mBooths.back()->mCost = 100;
             mItems.AddTopLevel(mBooths.back().get());
         }
+        // The electric gate the gate hack closes, found by its definition's name.
+        mGate = MakeItem<cUtilityItem>("SafehouseGate");
+        mItems.AddTopLevel(mGate.get());
         cItemManager::SetInstance(&mItems);
     }
     ~cEconomyItems() { cItemManager::SetInstance(nullptr); }
@@ -64,6 +69,7 @@ public:
         return nullptr;
     }
     std::vector<std::unique_ptr<cMicroGameItem>> mBooths;
+    std::unique_ptr<cUtilityItem> mGate;
     testsupport::cBorrowedItems mItems;
 };
 
@@ -588,6 +594,41 @@ TEST_F(EconomyLoopbackTest, AWheelSpunOnOneMachineStopsOnTheSameSegmentOnBoth) {
     }
     EXPECT_LT(frames, 5000);
     EXPECT_EQ(wheels[HOST]->GetSegmentResult(), wheels[CLIENT]->GetSegmentResult());
+}
+
+// A won gate-hack attempt's GateHackSync, sent by the client, moves the electric gate on both machines
+// and starts the next attempt on each of them.
+TEST_F(EconomyLoopbackTest, AGateHackSyncFromOneMachineMovesTheGateOnBoth) {
+    constexpr int32_t HOST = cTwoSceneSession::HOST;
+    constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
+    const int32_t booth = SpawnOnBoth("Booth5");
+    const int32_t gate = SpawnOnBoth("SafehouseGate");
+    ASSERT_NE(booth, -1);
+    ASSERT_NE(gate, -1);
+    const int32_t buyer = cTwoSceneSession::UserOf(CLIENT);
+    for (int32_t machine : {HOST, CLIENT}) Economy(mSession->Scene(machine)).Init();
+    cFEManager::SetCurrentScreenId(cFEManager::IN_GAME_OVERLAY_SCREEN);
+    mSession->As(CLIENT, [&] {
+        cEconomyAI::GetMicroGame(Prop(CLIENT, booth))->TryActivate(*mSession->Scene(CLIENT).GetPlayer(buyer));
+    });
+    mSession->Pump();
+    mSession->Pump();
+    for (int32_t machine : {HOST, CLIENT}) ASSERT_TRUE(Economy(mSession->Scene(machine)).QueryMicroGame(5)) << machine;
+    mSession->As(CLIENT, [&] {
+        cGateHackSyncBroadcastEvent sync;
+        sync.mNewCount = 3;
+        mSession->Scene(CLIENT).GetAIManager()->GetBroadcastManager()->Broadcast(sync, __FILE__, __LINE__);
+    });
+    mSession->Pump();
+    for (int32_t machine : {HOST, CLIENT}) {
+        cDynamicPropExtension* extension = Prop(machine, gate)->GetExtension();
+        ASSERT_NE(extension, nullptr);
+        ASSERT_NE(extension->AsSafehouseGate(), nullptr) << machine;
+        EXPECT_EQ(extension->AsSafehouseGate()->GetGateStage(), 3) << machine;
+        const auto* hack = static_cast<const cGateHackHandler*>(Economy(mSession->Scene(machine)).GetHandler(5));
+        EXPECT_FLOAT_EQ(hack->GetTimer(), cGateHackHandler::ATTEMPT_SECONDS) << machine;
+    }
+    EXPECT_EQ(Economy(mSession->Scene(HOST)).GetGateSectionCount(), 3);
 }
 
 }  // namespace
