@@ -175,6 +175,12 @@ public:
     const tGrappleCameraPlayer& GetGrapplePlayer() const { return mGrapplePlayer; }
     tGrappleCameraPlayer& GetGrapplePlayer() { return mGrapplePlayer; }
 
+    // The least time the fixed camera is held; a microgame that holds the fixed camera keeps it
+    // locked, and one made interruptible may be left by stick input before its hold time.
+    float mHoldTime = 0.0f;
+    bool mFixedCameraLocked = false;
+    bool mFixedCameraInterruptible = false;
+
 private:
     float mHeading = 0.0f;
     float mPitch = 0.0f;

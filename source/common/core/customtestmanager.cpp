@@ -103,6 +103,17 @@ int32_t gCustomTestSearchParams[2] = {};
 
 namespace {
 
+// "tapaction" asks for no more taps than a long mash holds.
+constexpr int32_t MAX_SCRIPTED_TAPS = 1000;
+
+// The game scene's economy AI while a microgame of the kind runs; null otherwise.
+cEconomyAI* GameSceneEconomyRunning(int32_t kind) {
+    cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    cEconomyAI* economy = ai ? ai->GetEconomyAI() : nullptr;
+    return economy && economy->GetRunningProp(kind) ? economy : nullptr;
+}
+
 const char* const* gLevelNames = LEVEL_SHORT_NAMES;
 int32_t gLevelNameCount = LEVEL_COUNT;
 
@@ -1327,6 +1338,23 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         dbLog("[PlayerAI] Player %d action %d %s\n", index, action, held != 0 ? "held" : "released");
         return true;
     }
+    if (Is(command, "tapaction") && count >= 4) {
+        // "tapaction <player> <action> <taps>": the action tapped that many times, one frame down and one
+        // up each, as a pad's button mashed.
+        int32_t index = -1, action, taps;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cPlayerInterface* input = scene ? scene->GetPlayerInterface() : nullptr;
+        if (!player || !input || !ParseInt(words[2], &action) || !cPlayerInterface::IsValidAction(action) ||
+            !ParseInt(words[3], &taps) || taps < 0 || taps > MAX_SCRIPTED_TAPS) {
+            SendError("bad arguments");
+            return true;
+        }
+        if (cPlayerInterface::SlotOf(player) < 0) player->mControllerIndex = 0;
+        input->SetScriptedTaps(cPlayerInterface::SlotOf(player), action, taps);
+        dbLog("[PlayerAI] Player %d action %d tapped %d times\n", index, action, taps);
+        return true;
+    }
     if (Is(command, "getclothing") && count >= 2) {
         // "getclothing <player>": the seven parts the clothing manager has on the player's slot, the
         // suffixes of the actor's own record, the shoe type and the outfits worn.
@@ -2335,16 +2363,31 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             SendError("finishmicrogame needs a microgame kind 1 to 15");
             return;
         }
-        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
-        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
-        cEconomyAI* economy = ai ? ai->GetEconomyAI() : nullptr;
-        if (!economy || !economy->GetRunningProp(kind)) {
+        cEconomyAI* economy = GameSceneEconomyRunning(kind);
+        if (!economy) {
             SendError("no microgame of that kind runs");
             return;
         }
         economy->FinishMicroGame(kind);
         const char* values[] = {words[1]};
         SendNamed("microgame_finished", values, 1);
+    } else if (Is(command, "microgameevent")) {
+        // "microgameevent <kind> <name> [value]": the named event reaches the running microgame of the
+        // kind, as its animation or screen sends it; the words come from outside and are checked here.
+        int32_t kind = -1;
+        int32_t value = 0;
+        if (count < 3 || !ParseInt(words[1], &kind) || !cEconomyAI::IsKindInTable(kind) ||
+            (count >= 4 && !ParseInt(words[3], &value))) {
+            SendError("microgameevent needs a microgame kind 1 to 15 and an event name");
+            return;
+        }
+        cEconomyAI* economy = GameSceneEconomyRunning(kind);
+        if (!economy) {
+            SendError("no microgame of that kind runs");
+            return;
+        }
+        dbLog("[Economy] Microgame %d hears %s\n", kind, words[2]);
+        economy->SendToMicroGame(kind, HashName(words[2]), value);
     } else if (Is(command, "nextarenaround")) {
         // "nextarenaround <type>": the arena's next round with that minigame, as the game show sends it
         // (MinigameAction kind 3, Local-only); the word is checked as startminigame's is.

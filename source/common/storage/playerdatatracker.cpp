@@ -446,6 +446,23 @@ bool cPlayerDataTracker::AwardStandee(const char* definitionName) {
     return true;
 }
 
+bool cPlayerDataTracker::AwardPeepShow(const char* propName) {
+    static constexpr uint32_t SHOW_NAMES[NUM_PEEP_SHOWS] = {HashName("PeepShow1"), HashName("PeepShow2"),
+                                                            HashName("PeepShow3")};
+    if (propName == nullptr || mAwardBytes[PEEP_SHOW_DONE_BYTE]) return false;
+    const uint32_t name = HashName(propName);
+    int32_t show = 0;
+    while (show < NUM_PEEP_SHOWS && SHOW_NAMES[show] != name) ++show;
+    if (show == NUM_PEEP_SHOWS || mAwardBytes[PEEP_SHOW_AWARD_BYTE + show]) return false;
+    mAwardBytes[PEEP_SHOW_AWARD_BYTE + show] = 1;
+    AddPrestigePoints(PEEP_SHOW_POINTS, PEEP_SHOW_TEXT_ID);
+    for (int32_t other = 0; other < NUM_PEEP_SHOWS; ++other)
+        if (!mAwardBytes[PEEP_SHOW_AWARD_BYTE + other]) return true;
+    mAwardBytes[PEEP_SHOW_DONE_BYTE] = 1;
+    AddPrestigePoints(ALL_PEEP_SHOWS_POINTS, ALL_PEEP_SHOWS_TEXT_ID);
+    return true;
+}
+
 void cPlayerDataTracker::ResetForNewGame() {
     mLevel = 1;
     mPrestigePoints = 0;

@@ -282,6 +282,24 @@ public:
     static constexpr int32_t STANDEE_AWARD_TEXT_ID = 2917;
     static constexpr int32_t STANDEE_AWARD_KIND = 3;
     bool AwardStandee(const char* definitionName);
+    // The peep-show award: 1000 points with text 2920 the first time each of the shows "PeepShow1" to
+    // "PeepShow3" pays, and 10000 with text 2921 once all three have; nothing for another name or once
+    // the whole award is done. The award bytes after the exercise bikes' keep the three shows and the
+    // done flag. False when nothing was awarded.
+    static constexpr int32_t PEEP_SHOW_AWARD_BYTE = 91;
+    static constexpr int32_t NUM_PEEP_SHOWS = 3;
+    static constexpr int32_t PEEP_SHOW_DONE_BYTE = PEEP_SHOW_AWARD_BYTE + NUM_PEEP_SHOWS;
+    static constexpr int32_t PEEP_SHOW_POINTS = 1000;
+    static constexpr int32_t PEEP_SHOW_TEXT_ID = 2920;
+    static constexpr int32_t ALL_PEEP_SHOWS_POINTS = 10000;
+    static constexpr int32_t ALL_PEEP_SHOWS_TEXT_ID = 2921;
+    bool AwardPeepShow(const char* propName);
+    // The whisperer machine's prophecy counter and the gate sections the gate hack has closed: the
+    // first two of the five progress values, saved with the progress.
+    int32_t GetProphecyCounter() const { return mFiveValues[0]; }
+    void SetProphecyCounter(int32_t counter) { mFiveValues[0] = counter; }
+    int32_t GetGateSectionCount() const { return mFiveValues[1]; }
+    void SetGateSectionCount(int32_t count) { mFiveValues[1] = count; }
     uint8_t mOnceAwardGiven[NUM_ONCE_AWARD_KINDS];
     uint8_t mAllFiveAwardGiven;
     uint8_t mAward10000Given;

@@ -31,6 +31,7 @@
 #include "platform/shell/crashhooks.h"
 #include "platform/sockets/sockets.h"
 #include "platform/window/window.h"
+#include "source/common/ai/economyai/mgmoneybooth.h"
 #include "source/common/ai/zombiestates.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
@@ -885,7 +886,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 16 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 22 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1578,21 +1579,25 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // references find the item again, so each placed prop is made with its game object, and its item's
 // model gives it a body. The level's props are of the kinds that live without a player: a crate, a
 // barrel, an explosive barrel, a door, a pushable cart, a dispenser, a slot machine, a vehicle, a
-// vending machine, a combo station, a cannon, a bouncable, a rollable, the bear sentry gun and the
-// poker table.
+// vending machine, a combo station, a cannon, a bouncable, a rollable, the bear sentry gun, the
+// poker table, the five microgame booths and the electric gate.
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 16 sent, 16 dynamic props, 16 with a game object, 16 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 22 sent, 22 dynamic props, 22 with a game object, 22 with a body\n"),
               std::string::npos)
         << output;
-    for (const char* kind : {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser",
-                             "SlotMachine", "Vehicle", "VendingMachine", "ComboStation", "Cannon", "Bouncable",
-                             "Rollable", "BearSentryGun", "PokerTable", "MicroGame"})
+    for (const char* kind : {"PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine",
+                             "Vehicle", "VendingMachine", "ComboStation", "Cannon", "Bouncable", "Rollable",
+                             "BearSentryGun", "PokerTable", "SafehouseGate"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
-    // The menu's own trigger volume and the pike's nine drop points.
-    EXPECT_NE(output.find("[LOAD] Trigger volumes: 10 registered\n"), std::string::npos) << output;
+    // The crate and the giant wheel's talker; the money booth, the giant wheel, the peep show, the
+    // whisperer machine and the gate hack.
+    EXPECT_NE(output.find("[LOAD] Item placements: 2 UtilityObject\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 5 MicroGame\n"), std::string::npos) << output;
+    // The menu's own trigger volume, the pirate boat's area and the pike's nine drop points.
+    EXPECT_NE(output.find("[LOAD] Trigger volumes: 11 registered\n"), std::string::npos) << output;
     // The van's model gives its chassis box: the vehicle stands on the kit's vehicle physics.
     EXPECT_NE(output.find("Vehicle MenuVan: a chassis of 1.80 x 1.00 x 4.00 on 4 wheels\n"), std::string::npos)
         << output;
@@ -5100,8 +5105,9 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
 // the booth, which the sample's idle never lets it do): the booth asks the host, the host grants
 // it, the price is taken from the player's money and the economy AI starts the booth's microgame of
 // kind 2, whose goal plays the money booth's row of states for the booth's stage; once the game is
-// over ("finishmicrogame", as its own rules end it) the booth ends the player's use and the economy
-// AI posts "ShowMissionHud".
+// over ("finishmicrogame", as its own rules end it) and the booth's animation lets the player out
+// ("microgameevent ... ExitGame"), the booth ends the player's use and the economy AI posts
+// "ShowMissionHud".
 TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBringsBackTheMissionHud) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
@@ -5120,7 +5126,8 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
     ok = playing;
     std::string replies;
     const bool finished = ok && AwaitNamedReply(run, "finishmicrogame 2\n", "microgame_finished", &replies) != nullptr;
-    const bool left = finished && run.AwaitLog("[Economy] Microgame 2 left: ShowMissionHud posted");
+    const bool left = finished && run.Send("microgameevent 2 ExitGame\n") &&
+                      run.AwaitLog("[Economy] Microgame 2 left: ShowMissionHud posted");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(booth) << output;
@@ -5134,6 +5141,74 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
     EXPECT_EQ(output.find("[Money] -100 awarded", charge + 1), std::string::npos) << output;
     EXPECT_LT(charge, output.find("[Economy] Microgame 2 started")) << output;
     EXPECT_EQ(output.find("plays kind 0 "), std::string::npos) << output;
+}
+
+// Player 0 plays the sample money booth through: after its three-second count-down the mash button is
+// tapped ("tapaction", one frame down and one up each, as a pad's button mashed) and the booth pays the
+// presses counted in its nine seconds by its table, with its prestige once the payout reaches 700;
+// the booth's animation lets the player out ("microgameevent ... ExitGame"). The player then uses the
+// sample giant wheel: this machine draws the spin and shares it, the wheel turns frame by frame from
+// the shared values and stops on one of its segments, and the booth lets the player go.
+TEST_F(ProcessTest, TheSampleMoneyBoothPaysThePressesAndTheSampleGiantWheelStopsOnASegment) {
+    cHarnessRun run(*this, 4000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool booths = false;
+    for (int32_t asks = 0; ok && asks < 100 && !booths; ++asks) {
+        booths = HasProp(run, "SampleMoneyBooth") && HasProp(run, "SampleGiantWheel");
+        if (!booths) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && booths && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("setplayerpos 0 35 0 14\n");
+    const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle,";
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 SampleMoneyBooth\nusebooth 0\n");
+    const bool counting = ok && run.AwaitLog("[MoneyBooth] MenuMoneyBooth: count-down of 3 s");
+    const bool playing = counting && run.AwaitLog("[MoneyBooth] MenuMoneyBooth: count-down over, 9 s of play");
+    ok = playing && run.Send("tapaction 0 50 85\n");
+    const bool paid = ok && run.AwaitLog(" presses pay ");
+    ok = paid && run.Send("microgameevent 2 ExitGame\n") && run.AwaitLog("[Economy] Microgame 2 left: ShowMissionHud posted");
+    // The giant wheel next.
+    ok = ok && run.Send("setplayerpos 0 38 0 14\n");
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 SampleGiantWheel\nusebooth 0\n");
+    const bool spun = ok && run.AwaitLog("[GiantWheel] GiantWheel spun: top speed ");
+    const bool stopped = spun && run.AwaitLog("[GiantWheel] GiantWheel stopped on segment ");
+    const bool released = stopped && run.AwaitLog("[Economy] Microgame 9 left: ShowMissionHud posted");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(booths) << output;
+    EXPECT_TRUE(counting) << output;
+    EXPECT_TRUE(playing) << output;
+    EXPECT_TRUE(paid) << output;
+    EXPECT_TRUE(spun) << output;
+    EXPECT_TRUE(stopped) << output;
+    EXPECT_TRUE(released) << output;
+    // The payout follows the presses counted, whatever the machine's frame rate let in; the booth
+    // counts none before its count-down is over.
+    int presses = -1, money = -1;
+    const size_t pay = output.find(" presses pay ");
+    ASSERT_NE(pay, std::string::npos) << output;
+    const size_t line = output.rfind("MenuMoneyBooth: ", pay);
+    ASSERT_NE(line, std::string::npos);
+    ASSERT_EQ(std::sscanf(output.c_str() + line, "MenuMoneyBooth: %d presses pay %d", &presses, &money), 2) << output;
+    RecordProperty("money_booth_presses", presses);
+    EXPECT_GT(presses, 0) << output;
+    EXPECT_LE(presses, 85) << output;
+    EXPECT_EQ(money, MoneyBoothPayout(presses)) << output;
+    EXPECT_LT(output.find("count-down over"), pay) << output;
+    EXPECT_NE(output.find("[Money] " + std::to_string(money) + " awarded"), std::string::npos) << output;
+    const bool prestige = output.find("[MoneyBooth] MenuMoneyBooth: 250 prestige points, once this game") !=
+                          std::string::npos;
+    EXPECT_EQ(prestige, money >= 700) << output;
+    // The wheel's spin comes from this machine's draw, and it stops where its values take it.
+    int segment = -1;
+    const size_t stop = output.find("[GiantWheel] GiantWheel stopped on segment ");
+    ASSERT_NE(stop, std::string::npos);
+    ASSERT_EQ(std::sscanf(output.c_str() + stop, "[GiantWheel] GiantWheel stopped on segment %d", &segment), 1);
+    RecordProperty("giant_wheel_segment", segment);
+    EXPECT_GE(segment, 0);
+    EXPECT_LT(segment, 10);
+    EXPECT_LT(output.find("[GiantWheel] GiantWheel spun"), stop) << output;
 }
 
 // ---- The combo station logic in the running sample level ----
