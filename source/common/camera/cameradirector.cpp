@@ -29,6 +29,9 @@ void cCameraDirector::Reset() {
     TraceServiceCall("cCameraDirector::Reset");
     mHeading = 0.0f;
     mPitch = 0.0f;
+    mHoldTime = 0.0f;
+    mFixedCameraLocked = false;
+    mFixedCameraInterruptible = false;
 }
 
 void cCameraDirector::SetHeadingPitch(float heading, float pitch) {

@@ -94,6 +94,16 @@ public:
     float GetShakeDuration() const { return mShakeDuration; }
     float GetShakeBlend() const { return mShakeBlend; }
     int32_t GetPreviousMode() const { return mPreviousMode; }
+    // The pike's camera: the orbit (19) while a drop point is contested, else the sequence (20), which
+    // also becomes the mode to return to. Never turned into another mode as SetMode may.
+    void SetPikeContested(bool contested) {
+        const int32_t mode = contested ? 19 : 20;
+        mReturnMode = mode;
+        if (mMode != mode) {
+            mPreviousMode = mMode;
+            mMode = mode;
+        }
+    }
     // A camera cut list named by its first camera, with its two start values.
     void StartCutList(const char* firstCamera, int32_t first, int32_t second);
     const char* GetLastCutList() const { return mLastCutList; }
@@ -165,6 +175,12 @@ public:
     const tGrappleCameraPlayer& GetGrapplePlayer() const { return mGrapplePlayer; }
     tGrappleCameraPlayer& GetGrapplePlayer() { return mGrapplePlayer; }
 
+    // The least time the fixed camera is held; a microgame that holds the fixed camera keeps it
+    // locked, and one made interruptible may be left by stick input before its hold time.
+    float mHoldTime = 0.0f;
+    bool mFixedCameraLocked = false;
+    bool mFixedCameraInterruptible = false;
+
 private:
     float mHeading = 0.0f;
     float mPitch = 0.0f;
@@ -173,6 +189,7 @@ private:
     float mLastFrameTime = 0.0f;
     int32_t mMode = MODE_DEFAULT;
     int32_t mPreviousMode = MODE_DEFAULT;
+    int32_t mReturnMode = MODE_DEFAULT;
     char mLastCutList[NAME_LENGTH] = {};
     int32_t mCutLists = 0;
     int32_t mCutListValues[2] = {};

@@ -5,12 +5,15 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/environmentmanager/theatreschedule.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -89,4 +92,15 @@ void InstallEnvironmentEventServices() { SetEnvironmentEventServices(&gServices)
 
 void RemoveEnvironmentEventServices() {
     if (&GetEnvironmentEventServices() == &gServices) SetEnvironmentEventServices(nullptr);
+}
+
+void cGameEnvironmentEventServices::RecordMovieWatched(cGameActor& actor, const tMovieShowing& showing) {
+    cScene* scene = GetGameServicesScene();
+    if (scene == nullptr || !actor.IsPlayer() || actor.mIndex != scene->GetLocalUserPlayer()) return;
+    int32_t kind = -1;
+    for (int32_t n = 0; n < NUM_MOVIE_SHOWINGS; ++n)
+        if (MOVIE_SCHEDULE[n].mCinematicHash == showing.mCinematicHash) kind = n;
+    const cGameData* data = cGameData::Instance();
+    cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    if (tracker != nullptr && kind >= 0) tracker->AwardOnceByKind({kind, showing.mPoints});
 }
