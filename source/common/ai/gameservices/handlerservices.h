@@ -312,8 +312,6 @@ public:
     void SetControllerState(int32_t state) override;
     // The combo station's flag the actor's status raised while it uses one.
     bool HasComboFlag(cGameActor* actor) override;
-    // This machine's player data holds the skill (one record: the player index names no other).
-    bool HasSkill(int32_t player, int32_t skill) override;
 
     // ---- Actors, NPCs and combat (handleractors.cpp) ----
     // The carrier link of the actor's status, the carry kind of its character definition, and the
