@@ -57,3 +57,4 @@ void cGameHandlerServices::SetControllerState(int32_t state) { cController::SetS
 bool cGameHandlerServices::HasComboFlag(cGameActor* actor) {
     return actor != nullptr && actor->GetStatusInfo().mComboHudFlag;
 }
+
