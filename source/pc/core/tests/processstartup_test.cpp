@@ -5870,13 +5870,8 @@ TEST_F(ProcessTest, TheSampleBystanderWithNothingToDoIsIdledByTheDefaultLogic) {
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleHeavy 1 1 4\n") &&
          run.AwaitLog(" spawned SampleHeavy: ");
-    const std::string idled = "[ACTOR] NPC SampleHeavy command: logic 20, goal idle";
-    bool idle = false;
-    for (int32_t tries = 0; ok && !idle; ++tries) {
-        ok = run.Send("getnpccommand SampleHeavy\n") && run.AwaitLog("[ACTOR] NPC SampleHeavy command: ", tries + 1);
-        idle = run.Log().find(idled) != std::string::npos;
-        if (!idle) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const bool idle =
+        ok && SendUntilLogged(run, "getnpccommand SampleHeavy\n", "[ACTOR] NPC SampleHeavy command: logic 20, goal idle");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok && idle) << output;
