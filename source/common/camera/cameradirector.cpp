@@ -287,6 +287,12 @@ void cCameraDirector::Update(float dt) {
         const bool entered = mode != mPreviousMode || mode != handled;
         mModeTime = entered ? 0.0f : mModeTime + dt;
         RunHandler(mode, entered);
+        if (entered) {
+            const cCameraManager* manager = GetCameraManager();
+            dbLog("[CAMERA] Camera director: mode %d entered from %d, camera %s under camera mode %d\n", mode,
+                  handled, manager != nullptr ? manager->GetCameraName() : "none",
+                  manager != nullptr ? manager->GetCameraMode() : -1);
+        }
         mPreviousMode = mode;
         handled = mode;
         if (mMode == mode) break;
