@@ -170,10 +170,10 @@ void cAVManager::EnterMainMenuCamera() {
     if (mSequencer != nullptr) mSequencer->Reset();
     if (mCameraDirector == nullptr) return;
     mCameraDirector->SwitchMode(cCameraDirector::MODE_MAIN_MENU);
-    // The main-menu camera is set at once: the scene's first full frame comes only with the level.
-    mCameraDirector->Update(0.0f);
     dbLog("[CAMERA] Camera director: mode %d \"MainMenuCam\", previous mode %d\n", mCameraDirector->GetMode(),
           mCameraDirector->GetPreviousMode());
+    // The main-menu camera is set at once: the scene's first full frame comes only with the level.
+    mCameraDirector->Update(0.0f);
 }
 
 void cAVManager::OnNotify143() {

@@ -3906,6 +3906,34 @@ TEST_F(ProcessTest, TheLocalPlayerPicksUpATargetedPropThroughTheOnFootChain) {
     EXPECT_NE(output.find("[PlayerAI] Player 0 targets "), std::string::npos) << output;
 }
 
+// The camera director in the running sample: the main menu runs mode 28 with "MainMenuCam"
+// ("getcamera" answers the camera and the director's mode). Player 0, put at the sample door and using it
+// ("settarget", "pressaction"), makes the director cut the main view to its fixed camera (mode 41) and,
+// once the cut has been held, go back to the default mode and its follow camera.
+TEST_F(ProcessTest, TheDirectorRunsTheMainMenuModeAndADoorUseCutsToTheFixedCameraAndBack) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    std::vector<float> menu;
+    std::string menuName;
+    ok = ok && run.AskValues(ok, replies, "getcamera\n", "camera:", menu, &menuName);
+    // Once the level is ready and the logics drive the players.
+    ok = ok && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("setplayerpos 0 20 0 22.5\nsettarget 0 SampleDoor\npressaction 0 3\n");
+    const bool cut = ok && run.AwaitLog("[CAMERA] Camera director: mode 41 entered from 28");
+    ok = ok && run.Send("pressaction 0 3 0\n");
+    std::vector<float> fixed;
+    std::string fixedName;
+    ok = ok && cut && run.AskValues(ok, replies, "getcamera\n", "camera:", fixed, &fixedName);
+    const bool back = ok && run.AwaitLog("[CAMERA] Camera director: mode 1 entered from 41, camera OverShoulderCam");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_NE(menuName.find("MainMenuCam,28"), std::string::npos) << menuName;
+    ASSERT_TRUE(cut) << output;
+    EXPECT_NE(fixedName.find(",41"), std::string::npos) << fixedName;
+    EXPECT_TRUE(back) << output;
+}
+
 // ---- A gun fired through the on-foot chain in the running sample level ----
 
 // The sample pistol made in front of the camera and handed to player 0 through the interpreter
