@@ -125,6 +125,11 @@ public:
     void SetReturnMode(int32_t mode) { mReturnMode = mode; }
     int32_t GetReturnMode() const { return mReturnMode; }
     void ReturnToReturnMode() { SetMode(mReturnMode); }
+    // The mode and the previous mode given back as they were kept (the movie's end).
+    void RestoreModes(int32_t mode, int32_t previous) {
+        mMode = mode;
+        mPreviousMode = previous;
+    }
     void SetMinigameType(int32_t type) { mMinigameType = type; }
     int32_t GetMinigameType() const { return mMinigameType; }
     float GetModeTime() const { return mModeTime; }

@@ -302,6 +302,8 @@ public:
     void WaitForDrawThread() override;
 
     // ---- Actors, NPCs and combat (handleractors.cpp) ----
+    // The carry's camera turn: both heading fields of the main view's manager take it.
+    void SetCarryCameraHeading(float heading) override;
     // The actor's fall goal, with its parameters' reset values.
     void Fall(cGameActor* actor) override;
     // The downed flag of the player's status.
