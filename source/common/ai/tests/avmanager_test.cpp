@@ -297,18 +297,20 @@ TEST_F(AVManager, TheCameraViewIsSavedAndRestored) {
     EXPECT_FALSE(restored.Serialise(&shortStream, &position, 0));
 }
 
-TEST_F(AVManager, EnteringTheFrontEndTakesTheMainMenuCameraAndKeepsTheModeBeforeIt) {
+// The front end's entry runs the director's main-menu mode at once: its frame handled mode 28, which it
+// keeps as the mode handled; entered again, nothing changes.
+TEST_F(AVManager, EnteringTheFrontEndRunsTheMainMenuModeAtOnce) {
     cCameraDirector& director = *mHub.GetCameraDirector();
     director.SetMode(cCameraDirector::MODE_MINIGAME);
     mHub.GetSequencer()->Start(cSequencer::SCRIPT_JUMBOTRON_COUNTDOWN);
     mHub.OnNotify220();
     EXPECT_EQ(director.GetMode(), 28);
-    EXPECT_EQ(director.GetPreviousMode(), cCameraDirector::MODE_MINIGAME);
+    EXPECT_EQ(director.GetPreviousMode(), 28);
+    EXPECT_EQ(director.GetModeTime(), 0.0f);
     EXPECT_EQ(mHub.GetSequencer()->GetState(), cSequencer::STATE_IDLE);
-    // Entered again, the main-menu camera does not become its own previous mode.
     mHub.EnterMainMenuCamera();
     EXPECT_EQ(director.GetMode(), 28);
-    EXPECT_EQ(director.GetPreviousMode(), cCameraDirector::MODE_MINIGAME);
+    EXPECT_EQ(director.GetPreviousMode(), 28);
 }
 
 TEST(AVManagerInScene, TheSceneReachesTheOneCameraDirectorTheAVManagerOwns) {

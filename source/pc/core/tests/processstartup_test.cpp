@@ -5012,7 +5012,7 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
 // it, the price is taken from the player's money and the economy AI starts the booth's microgame of
 // kind 2, whose goal plays the money booth's row of states for the booth's stage; once the game is
 // over ("finishmicrogame", as its own rules end it) the booth ends the player's use and the economy
-// AI posts "ShowMissionHud".
+// AI posts "ShowMissionHud". The booth's start puts the camera director in the money booth's mode 25.
 TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBringsBackTheMissionHud) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
@@ -5028,6 +5028,10 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
     ok = ok && run.Send("settarget 0 SampleMoneyBooth\nusebooth 0\n");
     const bool started = ok && run.AwaitLog("[Economy] Microgame 2 started at MenuMoneyBooth");
     const bool playing = started && run.AwaitLog("[Microgame] Player 0 plays kind 2 stage 0: state 444");
+    // The camera director takes the booth's camera for the local player's microgame.
+    const bool camera =
+        started && run.AwaitLog("[CAMERA] Camera director: mode 25 entered from 28, camera moneybooth_camera under "
+                                "camera mode 21");
     ok = playing;
     std::string replies;
     const bool finished = ok && AwaitNamedReply(run, "finishmicrogame 2\n", "microgame_finished", &replies) != nullptr;
@@ -5037,6 +5041,7 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
     ASSERT_TRUE(booth) << output;
     EXPECT_TRUE(started) << output;
     EXPECT_TRUE(playing) << output;
+    EXPECT_TRUE(camera) << output;
     EXPECT_TRUE(finished) << replies << output;
     EXPECT_TRUE(left) << output;
     // Granted and paid for once, before the game starts; never the empty kind's row.
