@@ -699,6 +699,8 @@ void cCameraDirector::OnWeaponView(cGameActor* actor, bool start) {
         SetMode(MODE_WEAPON_VIEW);
         return;
     }
+    // Only a weapon view that runs is stopped: an aim change outside it leaves the mode alone.
+    if (mMode != MODE_WEAPON_VIEW) return;
     SwitchToDefaultMode();
     if (cCameraRecord* record = GetRecord()) record->SetFieldOfView(mDefaultFov);
 }
@@ -929,10 +931,12 @@ void cCameraDirector::OnGrappleStart(cGameActor* actor, intptr_t value) {
 }
 
 void cCameraDirector::OnGrappleEnd(cGameActor*) {
-    SwitchToDefaultMode();
+    // An end without a grapple camera (a grapple this camera never framed) leaves the mode alone.
     const bool wasActive = mGrapplePlayer.IsActive();
+    if (!wasActive && mMode != MODE_GRAPPLE) return;
+    SwitchToDefaultMode();
     mGrapplePlayer.End();
-    if (wasActive) SetHeadingPitch(GetHeading(), 0.4f);
+    SetHeadingPitch(GetHeading(), 0.4f);
     // The default camera is set at once, snapped.
     if (mMode == MODE_GAMEPLAY) {
         SetDefaultPlayerCamera(true);

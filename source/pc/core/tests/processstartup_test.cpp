@@ -2118,14 +2118,22 @@ TEST_F(ProcessTest, TheSampleVanDrivenIntoASampleZombieHurtsIt) {
     const bool hit =
         found && SendUntilLogged(run, "drivevehicle SampleVan 0\n", "[PHYS] First zombie contact with MenuVan");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const bool read = hit && AskZombie(run, 0, &zombie);
+    // The camera follows the van once the player drives it, and the updating zombies are listed anew
+    // around the view: the hurt zombie is the one of them with the least health.
+    bool read = false;
+    float least = before;
+    tHarnessZombie after;
+    for (int32_t index = 0; hit && index < 8 && AskZombie(run, index, &after); ++index) {
+        read = true;
+        least = std::min(least, after.mHealth);
+    }
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(found) << output;
     EXPECT_TRUE(hit && read) << output;
     // A vehicle's blow is at least its item's base damage of 57.
     EXPECT_FLOAT_EQ(before, 100.0f);
-    EXPECT_LE(zombie.mHealth, before - 57.0f) << output;
+    EXPECT_LE(least, before - 57.0f) << output;
 }
 
 // The scene runs the player zombie meter in each frame of its full update, the main-menu scene too, and
@@ -5474,6 +5482,9 @@ TEST_F(ProcessTest, TheHitRecordTheAttackWorldAndTheWeaponBankRowsReachTheRunnin
     ok = ok && run.Send("connect\n");
     const std::string bite = "[AI] Hit processing: zombie ";
     const bool bitten = ok && SendUntilLogged(run, "zombie-damages-player\n", bite);
+    // The blow fells the player, whose death gives the camera director its gameplay camera; the main
+    // menu's camera is put back, so that the zombies around its view keep updating.
+    ok = ok && bitten && run.Send("setcamera MainMenuCam 22\n");
     tHarnessZombie first;
     bool found = false;
     for (int32_t asks = 0; bitten && asks < 100 && !found; ++asks) {
