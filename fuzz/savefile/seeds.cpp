@@ -11,6 +11,7 @@
 #include "fuzz/fuzzsupport.h"
 #include "platform/online/protect.h"
 #include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 #include "source/common/storage/savedevice.h"
 
 namespace {
@@ -68,6 +69,33 @@ int main(int argc, char** argv) {
     if (!game.WriteSlotWorld(area.data(), area.size(), cGameData::MODE_WRITE)) return 1;
     if (!WriteSeed(folder, "section_world", 1, area.data(), size_t(game.GetSlotWorldSize(cGameData::MODE_WRITE))))
         return 1;
+    // The same sections of a record grown by play: levels, stat rewards, paid rerodipaths, rerodi kills,
+    // collectibles and collected items.
+    cPlayerDataTracker& tracker = *game.GetTracker();
+    tracker.mLevel = 12;
+    tracker.mPrestigePoints = 335000;
+    tracker.mHealthBlocks = 7;
+    tracker.mCount = 6;
+    tracker.mTuningIndex = 1;
+    tracker.mFillerRewards[cPlayerDataTracker::FILLER_A] = 1;
+    tracker.mFillerRewards[cPlayerDataTracker::FILLER_B] = 4;
+    tracker.mRerodiKills[0] = 3;
+    tracker.mRerodiKills[1] = 1;
+    for (uint32_t key : {0x1234u, 0xBEEFu}) tracker.AwardRerodipathPoints(key, 0);
+    tracker.SetCollectibleFlag("TunDra");
+    tracker.AddCollectedItem("BeachBall");
+    tracker.AddSkill(85019, true);
+    const struct {
+        const char* mName;
+        bool (cGameData::*mWrite)(uint8_t*, size_t, uint32_t);
+        int32_t (cGameData::*mSize)(uint32_t);
+    } grown[] = {{"section_character_grown", &cGameData::WriteSlotCharacter, &cGameData::GetSlotCharacterSize},
+                 {"section_world_grown", &cGameData::WriteSlotWorld, &cGameData::GetSlotWorldSize}};
+    for (const auto& section : grown) {
+        if (!(game.*section.mWrite)(area.data(), area.size(), cGameData::MODE_WRITE)) return 1;
+        if (!WriteSeed(folder, section.mName, 1, area.data(), size_t((game.*section.mSize)(cGameData::MODE_WRITE))))
+            return 1;
+    }
     cSaveDevice::Destroy();
     std::error_code removed;
     std::filesystem::remove_all(scratch, removed);

@@ -13,8 +13,9 @@ tModelFile SampleSurvivor() {
 bool WriteSampleSurvivor(const std::string& folder) {
     // The rig's meshes draw the texture of their material slot.
     const tQztFile skin = MakeTexture(QZT_A8R8G8B8, 8, 8, SolidPixels(8, 8, 0xFFB08060u), 0);
-    return WriteModelFile(folder + "/" + SAMPLE_SURVIVOR_NAME + ".big", SampleSurvivor()) &&
-           WriteTextureSet(folder + "/" + SAMPLE_SURVIVOR_NAME + ".tex", {{"zone_wall", QztBytes(skin)}});
+    const std::string stem = folder + "/" + SAMPLE_SURVIVOR_NAME;
+    return WriteModelFile(stem + ".big", SampleSurvivor()) &&
+           WriteTextureSet(stem + ".tex", {{"zone_wall", QztBytes(skin)}});
 }
 
 }  // namespace renderdata

@@ -38,8 +38,9 @@ private:
 };
 
 void SetName(char* field, size_t size, const char* name) {
+    // The record's name field: zero-filled behind the name, which is cut to fit with its terminator.
     std::memset(field, 0, size);
-    std::strncpy(field, name, size - 1);
+    std::snprintf(field, size, "%s", name);
 }
 
 template <typename T, typename F>

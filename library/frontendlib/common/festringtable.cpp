@@ -1,13 +1,21 @@
 // The front end's localised string tables.
 #include "library/frontendlib/common/festringtable.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "library/systemlib/common/debug.h"
 
 namespace {
 
-// The texts the game shows while the front end's table files are not read: the interaction prompt's
-// and the combo station's. English, one "%s" where a name goes in.
+// The texts the game shows while the front end's table files are not read: the interaction prompt's,
+// the combo station's and the microgames' results. English, one "%s" where a name goes in and one
+// "%d" where a number does.
 constexpr tFEStringEntry BUILT_IN_TABLE[] = {
+    {5652, "Better luck next time"},
+    {5653, "You won $%d"},
+    {5654, "You lose"},
+    {5655, "Prize already won"},
     {12617, "Combine"},
     {12627, "Enter vehicle"},
     {12628, "Ride along"},
@@ -15,6 +23,7 @@ constexpr tFEStringEntry BUILT_IN_TABLE[] = {
     {12631, "Use %s"},
     {12633, "Climb in"},
     {12635, "Grab"},
+    {12961, "You win"},
     {50409, "Talk"},
     {50455, "Needs a key"},
     {50506, "Talk"},
@@ -75,7 +84,10 @@ const tFEStringEntry* cFEStringTable::GetBuiltInTable(int32_t* count) {
     return BUILT_IN_TABLE;
 }
 
-size_t SubstituteName(char* out, size_t outSize, const char* text, const char* name) {
+namespace {
+
+// The text with its first marker (a "%" and one of the letters) replaced by the value.
+size_t Substitute(char* out, size_t outSize, const char* text, const char* markers, const char* name) {
     if (out == nullptr || outSize == 0) return 0;
     size_t length = 0;
     bool substituted = false;
@@ -85,7 +97,7 @@ size_t SubstituteName(char* out, size_t outSize, const char* text, const char* n
         return true;
     };
     for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
-        if (!substituted && c[0] == '%' && c[1] == 's') {
+        if (!substituted && c[0] == '%' && c[1] != '\0' && std::strchr(markers, c[1]) != nullptr) {
             substituted = true;
             ++c;
             bool fits = true;
@@ -97,6 +109,18 @@ size_t SubstituteName(char* out, size_t outSize, const char* text, const char* n
     }
     out[length] = '\0';
     return length;
+}
+
+}  // namespace
+
+size_t SubstituteName(char* out, size_t outSize, const char* text, const char* name) {
+    return Substitute(out, outSize, text, "s", name);
+}
+
+size_t SubstituteNumber(char* out, size_t outSize, const char* text, int32_t number) {
+    char digits[16];
+    std::snprintf(digits, sizeof(digits), "%d", static_cast<int>(number));
+    return Substitute(out, outSize, text, "ds", digits);
 }
 
 const char* GetDisplayNameText(int32_t displayNameId) { return cFEStringTable::GetString(displayNameId); }

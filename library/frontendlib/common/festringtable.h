@@ -32,6 +32,9 @@ public:
 // terminated; what does not fit is cut). Texts are data: nothing else in them is a format, so a second
 // "%s", a "%d" or a "%n" is copied as it stands. Answers the length written.
 size_t SubstituteName(char* out, size_t outSize, const char* text, const char* name);
+// The same with a number: the first "%d" or "%s" becomes its decimal digits; every other "%" sequence
+// is copied as it stands.
+size_t SubstituteNumber(char* out, size_t outSize, const char* text, int32_t number);
 
 // The string-table text of an object's display-name id (" " for none).
 const char* GetDisplayNameText(int32_t displayNameId);

@@ -85,3 +85,28 @@ TEST_F(FEStringTable, SubstitutesTheNameForTheFirstMarkerOnlyAndCutsAtTheBuffer)
     EXPECT_EQ(SubstituteName(out, 1, "Use %s", "Pipe"), 0u);
     EXPECT_STREQ(out, "");
 }
+
+TEST_F(FEStringTable, SubstitutesANumberForTheFirstNumberOrNameMarkerOnly) {
+    char out[128];
+    const struct {
+        const char* mText;
+        int32_t mNumber;
+        const char* mExpected;
+    } cases[] = {
+        {"You won $%d", 2500, "You won $2500"},
+        {"%s points", -7, "-7 points"},
+        // Stray format characters of the text are copied as they stand.
+        {"%n%x won %d %d %s", 2500, "%n%x won 2500 %d %s"},
+        {"100%% of %d", 3, "100%% of 3"},
+        {"no marker", 1, "no marker"},
+        {nullptr, 1, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SubstituteNumber(out, sizeof(out), c.mText, c.mNumber), std::strlen(c.mExpected));
+        EXPECT_STREQ(out, c.mExpected) << (c.mText != nullptr ? c.mText : "(null)");
+    }
+    // The buffer bounds the text: a long one is cut and terminated.
+    const std::string text = std::string(200, 't') + "%d";
+    EXPECT_EQ(SubstituteNumber(out, sizeof(out), text.c_str(), 2500), 127u);
+    EXPECT_EQ(out[127], '\0');
+}

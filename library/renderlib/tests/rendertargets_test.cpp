@@ -405,7 +405,9 @@ TEST_F(RenderTargetTest, ACameraViewMatrixIsTheRecordOfTheCurrentViewportWhateve
         SCOPED_TRACE(c.mCamera);
         const MATRIX44* view = mRender->GetCameraViewMatrix(c.mCamera);
         ASSERT_EQ(view != nullptr, c.mExists);
-        if (view != nullptr) EXPECT_EQ(view->GetTranslation(), COORD3(1.0f, float(c.mCamera), 0.0f));
+        if (view != nullptr) {
+            EXPECT_EQ(view->GetTranslation(), COORD3(1.0f, float(c.mCamera), 0.0f));
+        }
     }
     EXPECT_EQ(mRender->GetViewMatrix()->GetTranslation(), COORD3(1.0f, 3.0f, 0.0f));
     // Read at the call: another current viewport gives its own record.

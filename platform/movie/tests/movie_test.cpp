@@ -52,8 +52,8 @@ TEST_F(MovieTest, OnlyWholeRawMoviesOpen) {
         std::memcpy(bytes.data() + 8 + word * 4, &value, 4);
         return bytes;
     };
-    std::vector<uint8_t> shortByOne = good;
-    shortByOne.pop_back();
+    ASSERT_FALSE(good.empty());
+    const std::vector<uint8_t> shortByOne(good.begin(), good.end() - 1);
     std::vector<uint8_t> longByOne = good;
     longByOne.push_back(0);
     std::vector<uint8_t> foreign = good;

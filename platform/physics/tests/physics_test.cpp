@@ -131,7 +131,9 @@ TEST_F(PhysicsWorld, ABodysContactsAreTheStepsPointsWhereTheBodiesStandNow) {
         EXPECT_NEAR(fromStep[i].normal.y, 1.0f, 1e-4f);
         EXPECT_NEAR(fromStep[i].fraction, placed[0].fraction, 0.01f);
         EXPECT_NEAR(fromStep[i].position.y, 0.0f, 0.01f);
-        if (i > 0) EXPECT_LE(fromStep[i - 1].fraction, fromStep[i].fraction);
+        if (i > 0) {
+            EXPECT_LE(fromStep[i - 1].fraction, fromStep[i].fraction);
+        }
     }
     // The floor sees the same points from its side.
     tShapeHit floorSide[8];

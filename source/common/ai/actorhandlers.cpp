@@ -2,6 +2,7 @@
 // boss utilities, boss battles and boss states, NPC logic, the party and NPC voices. Every machine
 // runs the same handler on the same event, so a peer's lists, slots and table indices are checked
 // before they reach the actors.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -371,7 +372,7 @@ void SetActorAbsTransModePositionHandler(cScene* owner, const tBroadcastMessage&
 // ---- Boss battles and boss states ----
 
 // The battle a peer names, when the table has it; a type past the table is logged.
-cBattle* NamedBattle(cBattleManager& battles, int32_t type) {
+cBattleInterface* NamedBattle(cBattleManager& battles, int32_t type) {
     if (type < 0 || type >= cBattleManager::NUM_BATTLE_SLOTS) {
         dbLog("BossBattleAction: battle %d is none of the %d battles; dropped\n", type,
               cBattleManager::NUM_BATTLE_SLOTS);
@@ -398,14 +399,19 @@ void BossBattleActionHandler(cScene* owner, const tBroadcastMessage& envelope, c
                 NamedBattle(*battles, action->mBattleType);
                 return;
             }
-            battles->FinishBattle(action->mBattleType, action->mCompletionStatus);
-            ai->OnNotify91(action->mBattleType, action->mCompletionStatus, action->mPlayerId);
+            if ((action->mCompletionStatus != 0 && action->mCompletionStatus != 1) || action->mPlayerId < 0 ||
+                action->mPlayerId > 3) {
+                dbLog("BossBattleAction: a result of status %d for player %d; dropped\n", action->mCompletionStatus,
+                      action->mPlayerId);
+                return;
+            }
+            battles->HandleBattleResult(action->mBattleType, action->mCompletionStatus, action->mPlayerId);
             break;
         case 2:
-            if (cBattle* battle = NamedBattle(*battles, action->mBattleType)) battle->HandleBattleEvent(*action);
+            if (cBattleInterface* battle = NamedBattle(*battles, action->mBattleType)) battle->HandleBattleEvent(*action);
             break;
         case 3: {
-            cBattle* battle = NamedBattle(*battles, action->mBattleType);
+            cBattleInterface* battle = NamedBattle(*battles, action->mBattleType);
             if (!battle) return;
             if (action->mNumWorldEnemies < 0 ||
                 action->mNumWorldEnemies > cBossBattleActionBroadcastEvent::NUM_WORLD_ENEMIES) {
@@ -417,25 +423,30 @@ void BossBattleActionHandler(cScene* owner, const tBroadcastMessage& envelope, c
         }
         case 5:
         case 6:
-            if (cBattle* battle = battles->GetBattle(BATTLE_WITH_HELICOPTER)) battle->SwitchPhase(action->mAction == 5);
+            if (cBattleInterface* battle = battles->GetBattle(BATTLE_WITH_HELICOPTER)) battle->SwitchPhase(action->mAction == 5);
             break;
         case 7:
         case 8:
-            if (cBattle* battle = battles->GetBattle(BATTLE_WITH_HELICOPTER)) {
+            if (cBattleInterface* battle = battles->GetBattle(BATTLE_WITH_HELICOPTER)) {
                 battle->PlaceHelicopter(action->mAnimHash, action->mHeliPos, action->mHeliRot);
                 if (action->mAction == 8) battle->PlaceCrane(action->mCranePos, action->mCraneRot);
             }
             break;
         case 9:
-            if (cBattle* battle = battles->GetBattle(BATTLE_WITH_TIMING))
+            if (cBattleInterface* battle = battles->GetBattle(BATTLE_WITH_TIMING))
                 battle->SetTiming(action->mTime, action->mSpeed, action->mTargetSpeed);
             break;
         case 10:
-            if (cBattle* battle = battles->GetBattle(BATTLE_WITH_THROW)) battle->SetThrowDirection(action->mThrowDir);
+            if (cBattleInterface* battle = battles->GetBattle(BATTLE_WITH_THROW)) battle->SetThrowDirection(action->mThrowDir);
             break;
         case 11:
-            if (cBattle* battle = battles->GetFirstActiveBattle())
-                battle->mEndTime = SceneSeconds(owner) - action->mEndDeltaTime;
+            // The end delta comes from a peer: a delta that is no number moves no end.
+            if (!std::isfinite(action->mEndDeltaTime)) {
+                dbLog("BossBattleAction: an end delta that is no number; dropped\n");
+                return;
+            }
+            if (cBattleInterface* battle = battles->GetFirstActiveBattle())
+                battle->mEndTime = battle->Now() - action->mEndDeltaTime;
             break;
         default: break;
     }

@@ -153,7 +153,7 @@ enum class eAIDelivery : uint8_t {
     X(88, OnDivaMinigameAction1, NOTHING, FanOut, tAIWord, tAIWord)                                              \
     X(89, OnNotify89, NOTHING, FanOut, tAIWord, tAIWord)                                                         \
     X(90, OnNotify90, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                                \
-    X(91, OnNotify91, NOTHING, FanOut, int32_t, int32_t, tAIWord)                                                \
+    X(91, OnBossBattleComplete, NOTHING, FanOut, int32_t, int32_t, tAIWord)                                                \
     X(92, OnNotify92, NOTHING, FanOutWithSteps, cGameActor*, tAIWord)                                            \
     X(93, OnNotify93, NOTHING, FanOut, tAIWord, tAIWord)                                                         \
     X(94, OnPhoneInterruptA, NOTHING, FanOut, cGameActor*, cZombieInfo*, int32_t)                                \
@@ -277,7 +277,7 @@ enum class eAIDelivery : uint8_t {
     X(212, OnPlayerJoined, NOTHING, FanOutWithSteps, int32_t)                                                    \
     X(213, OnNotify213, NOTHING, MinigameManagerOnly, int32_t)                                                   \
     X(214, OnNotify214, NOTHING, FanOutWithSteps, int32_t)                                                       \
-    X(215, OnNotify215, NOTHING, FanOut, int32_t)                                                                \
+    X(215, OnSinglePlayerToMultiPlayer, NOTHING, FanOut, int32_t)                                                                \
     X(216, OnNotify216, NOTHING, FanOut, tAIWord)                                                                \
     X(217, OnNotify217, NOTHING, FanOut, cZombieInfo*)                                                           \
     X(218, OnNotify218, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)          \

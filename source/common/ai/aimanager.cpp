@@ -1142,9 +1142,9 @@ void cAIManager::CheckMemory() {
 bool cAIManager::IsWaitingForSubsystems() {
     if (!mGameClasses) return true;
     const cBattleManager* battles = static_cast<const cBattleManager*>(mMembers[AI_MEMBER_BATTLE_MANAGER]);
-    const tPendingBattle* pending = battles ? battles->GetPendingBattle() : nullptr;
+    const cBattleInterface* running = battles ? battles->GetActiveBattle() : nullptr;
     const char* waiting = nullptr;
-    if (pending && !(pending->mReady[0] && pending->mReady[1])) {
+    if (running && !(running->mDataLoaded && running->mReady)) {
         waiting = "WAITING: battle not done!\n";
     } else if (const cClothingManager* clothing =
                    static_cast<const cClothingManager*>(mMembers[AI_MEMBER_CLOTHING_MANAGER]);

@@ -125,6 +125,22 @@ struct tNegotiationState {
     tTutorial mPendingTutorial;
     tTutorial mShownTutorial;
     bool mTutorialShown = false;
+
+    // Nobody saves, and no volume is kept for a save.
+    void ResetSavers() {
+        mSaver = -1;
+        mSaverVolume = nullptr;
+        for (int32_t player = 0; player < NUM_PLAYERS; ++player) {
+            mSaving[player] = false;
+            mSaveVolumes[player] = nullptr;
+        }
+    }
+    // The four players' synchronisation records as a resume or a new round leaves them: no saver and
+    // no player marked.
+    void ResetSyncRecords() {
+        ResetSavers();
+        for (uint32_t& record : mRecords) record &= ~RECORD_MARKED;
+    }
 };
 
 // The front-end notices the negotiation posts; their texts belong to the front end.
@@ -316,8 +332,8 @@ public:
     // A peer's attach offset stays with this prop's attachment record, not the shared definition; the
     // players' attachment manager (12) answers this.
     virtual void SetAttachment(cDynamicProp*, int32_t, const COORD3&, const QUAT&) {}
-    // The player's weapons (12) keep the reload counters.
-    virtual void ClearGunReloadCounters(cDynamicProp*) {}
+    // The gun object of combat keeps the reload counters.
+    virtual void ClearGunReloadCounters(cDynamicProp*) {}  // neutral until combat
     // A vehicle is put back on its wheels by its next update; any other prop is left alone.
     virtual void RequestVehicleFlip(cDynamicProp* prop);
     // A used-up prop: its timed object, its value (0 none) and its leaving the actor's inventory; the
@@ -443,8 +459,8 @@ public:
     // and weapons, the minigames' rules (19) the minigames, and audio (24) the sounds and listener.
     virtual void SetOnFire(cZombieInfo*, float, cBaseItem*, cGameActor*) {}
     virtual void Freeze(cZombieInfo*, float, float, float) {}
-    virtual void PropSyncCheck(const cPropSyncCheckBroadcastEvent&) {}
-    virtual void RunActiveObjectSyncStep() {}
+    virtual void PropSyncCheck(const cPropSyncCheckBroadcastEvent&) {}  // neutral until online sessions
+    virtual void RunActiveObjectSyncStep() {}  // neutral until online sessions
     virtual void NotifyAVPropBroke(cDynamicProp*) {}
     // The active user's session mode (0 or 1), 2 without an active session; the session's players.
     virtual int32_t GetSessionMode() { return 2; }  // neutral until online sessions
@@ -607,7 +623,7 @@ public:
     virtual bool IsDowned(const cGameActor*) { return false; }
     virtual void RequestAnimationState(cGameActor*, int32_t, int32_t) {}
     // Creating zombies: the queen bee permission, the animation banks, the spawn finder and pools.
-    virtual bool AllowsQueenBees() { return false; }
+    virtual bool AllowsQueenBees() { return false; }  // neutral until missions
     virtual void LoadEnemyAnimBank(int32_t) {}
     virtual bool FindSpawnPoint(const COORD3&, COORD3*) { return false; }
     virtual const cBaseItem* FindItemByHash(uint32_t) { return nullptr; }
@@ -636,7 +652,7 @@ public:
     virtual void PostExplosionSound(const char*, cDynamicProp*, int32_t) {}  // neutral until game audio
     virtual float GetAudioTunable(const char*, float fallback) { return fallback; }
     virtual COORD3 GetListenerPosition() { return COORD3(0.0f, 0.0f, 0.0f); }  // neutral until game audio
-    virtual void PostTinnitus(int32_t) {}
+    virtual void PostTinnitus(int32_t) {}  // neutral until game audio
     virtual float GetSceneTime();
     // The player's inventory (12) answers this.
     virtual void HandlePropExpired(cGameActor*, cDynamicProp*) {}
@@ -665,7 +681,7 @@ public:
     virtual void SetGarageMarker(cGameActor*, int32_t) {}
     virtual void SetDead(cGameActor*, bool) {}
     virtual void Fall(cGameActor*) {}
-    virtual void PlayAudioMessage(cGameActor*, const char*) {}
+    virtual void PlayAudioMessage(cGameActor*, const char*) {}  // neutral until game audio
 
     // ---- Vehicles ----
     // The game answers the vehicle of a prop, its seats and their positions. The exit, the body's
@@ -797,14 +813,14 @@ public:
     virtual void HideBlackUnderlay() {}                 // neutral until front end
     virtual void ReleaseFrontEndHolds() {}              // neutral until front end
     virtual void TellFrontEndSynchroniser(bool) {}      // neutral until front end
-    virtual bool GetCaseFileProfileFlag() { return false; }
-    virtual void SetCaseFileProfileFlag() {}
+    virtual bool GetCaseFileProfileFlag() { return false; }  // neutral until front end
+    virtual void SetCaseFileProfileFlag() {}  // neutral until front end
     // The synchronisation object looks at an operation's marks after a request changed them.
-    virtual void CheckNegotiation(int32_t) {}
-    virtual cBroadcastEvent* GetStoredEvent() { return nullptr; }
-    virtual bool StoredEventNeedsFreePlayers() { return false; }
+    virtual void CheckNegotiation(int32_t) {}  // neutral until online sessions
+    virtual cBroadcastEvent* GetStoredEvent() { return nullptr; }  // neutral until online sessions
+    virtual bool StoredEventNeedsFreePlayers() { return false; }  // neutral until online sessions
     // Resumes the viewports the stored event suspended and forgets it.
-    virtual void EndStoredEventNegotiation() {}
+    virtual void EndStoredEventNegotiation() {}  // neutral until online sessions
     virtual void LeaveOnlineSessionState() {}   // neutral until online sessions
     virtual void ResetOnlineSessionHelper() {}  // neutral until online sessions
     virtual void FinishOnlineHelper() {}        // neutral until online sessions
@@ -821,7 +837,7 @@ public:
     virtual bool VolumeDemandsFreePlayers(const cTriggerVolumeProp*) { return false; }
     virtual void ReleaseFromVolume(cTriggerVolumeProp*, cGameActor*) {}
     virtual void ClearVolumeUseFlag(cTriggerVolumeProp*) {}
-    virtual void PrepareNPCsForLevelSwitch() {}
+    virtual void PrepareNPCsForLevelSwitch() {}  // neutral until npc ai
     virtual bool HasComboFlag(cGameActor*) { return false; }
     virtual void UpdateAnimationControllers() {}
     virtual void WaitForDrawThread() {}
@@ -889,8 +905,8 @@ public:
     virtual cGameActor* GetCarrier(const cGameActor*) { return nullptr; }
     virtual void SetGameOver() {}
     // The revive item's heal value, and whether its info carries the bonus flag.
-    virtual float GetReviveHealValue(const cDynamicProp*) { return 0.0f; }
-    virtual bool HasReviveBonus(const cDynamicProp*) { return false; }
+    virtual float GetReviveHealValue(const cDynamicProp*) { return 0.0f; }  // neutral until combat
+    virtual bool HasReviveBonus(const cDynamicProp*) { return false; }  // neutral until combat
     // A timed effect in the actor's status, with the status's effect timer.
     virtual void StartTimedEffect(cGameActor*, float, float, int32_t) {}
     virtual void AwardAchievement(cGameActor*, int32_t) {}  // neutral until online sessions
@@ -993,7 +1009,7 @@ public:
     // data taking the scene.
     virtual void SetLevelTransitionFlag(bool) {}
     virtual void RunSceneLevelStep(cScene*, int32_t) {}
-    virtual void GameDataTakeScene(cScene*) {}
+    virtual void GameDataTakeScene(cScene*) {}  // neutral until front end
 
     // ---- Minigames and battles: one operation of a minigame's or a battle sequence's object ----
     // By default only the microgame start and stop reach an object: the booth of the prop.
@@ -1017,7 +1033,7 @@ public:
     virtual void NoteMinigameEnded() {}  // neutral until minigames
     virtual bool IsProfileMinigameFinished() { return false; }
     virtual void SetProfileMinigameFinished() {}
-    virtual void ResetSessionSyncRecords() {}
+    void ResetSessionSyncRecords() { mNegotiation.ResetSyncRecords(); }
     virtual void SetArenaPointsFlag(int32_t) {}  // neutral until minigames
     virtual bool SetupArena(int32_t) { return false; }
     // The zombie the bounty minigame marks, and the prop it holds (its prop query 15).

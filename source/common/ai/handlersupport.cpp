@@ -40,7 +40,7 @@ cScene* SceneOf(const cSceneObject* object) {
 // The scene whose battles judge the hit: the victim's, else the attacker's.
 cScene* JudgingScene(const tHitInfo& hit) { return hit.mVictim ? SceneOf(hit.mVictim) : SceneOf(hit.mAttacker); }
 
-cBattle* ActiveBattle(cScene* scene) {
+cBattleInterface* ActiveBattle(cScene* scene) {
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
     cBattleManager* battles = ai ? ai->GetBattleManager() : nullptr;
     return battles ? battles->GetFirstActiveBattle() : nullptr;
@@ -55,7 +55,7 @@ float GetHitWindow(const tHitInfo& hit) {
     if (hit.mAttackType == 4) window = 0.0f;
     if (hit.mAttackType == 16) window = HIT_WINDOW_KIND_16_SECONDS;
     if (hit.mAttackType == 9) window = HIT_WINDOW_KIND_9_SECONDS;
-    if (cBattle* battle = ActiveBattle(JudgingScene(hit))) battle->AdjustHitWindow(hit, window);
+    if (cBattleInterface* battle = ActiveBattle(JudgingScene(hit))) battle->AdjustHitRepeatDelay(&window, hit);
     return window;
 }
 
@@ -72,7 +72,7 @@ int32_t GetHitKey(const tHitInfo& hit) {
     } else {
         key = hit.mAttacker ? hit.mAttacker->GetStatusInfo().mAttackCounter : 0;
     }
-    if (cBattle* battle = ActiveBattle(JudgingScene(hit))) battle->AdjustHitKey(hit, key);
+    if (cBattleInterface* battle = ActiveBattle(JudgingScene(hit))) battle->AdjustHitSourceId(&key, hit);
     return key;
 }
 
@@ -106,32 +106,6 @@ int32_t FindHitEntry(const tHitMemory& memory, const tHitInfo& hit, int32_t key)
 }
 
 bool IsNewHit(const tHitMemory& memory, const tHitInfo& hit) { return FindHitEntry(memory, hit, GetHitKey(hit)) == -1; }
-
-bool BattleHitCheck(const cBattleManager& battles, tHitInfo& hit) {
-    cBattle* battle = battles.GetFirstActiveBattle();
-    if (!battle) return false;
-    cScene* scene = battle->GetScene();
-    const float now = scene ? scene->GetElapsedSeconds() : 0.0f;
-    const int32_t key = GetHitKey(hit);
-    const float window = GetHitWindow(hit);
-    float lastTime = 0.0f;
-    if (hit.mVictim) {
-        const tHitMemory& memory = hit.mVictim->GetStatusInfo().mDamageLog;
-        const int32_t entry = FindHitEntry(memory, hit, key);
-        if (entry >= 0) lastTime = memory.mEntries[entry].mTime;
-    }
-    if (battle->IsHitHandled(hit)) hit.mHandled = true;
-    if (hit.mHandled) return true;
-    bool fresh = now - window > lastTime || window == 0.0f || key == 0;
-    const bool noAttacker = !hit.mAttacker && !hit.mSecondAttacker;
-    const bool noVictim = !hit.mVictim && !hit.mSecondVictim;
-    if (hit.mSecondKind != 16 && (noAttacker || noVictim)) fresh = false;
-    battle->mFreshHit = fresh;
-    battle->RecordHit(hit);
-    battle->OnHit(hit);
-    if (!fresh && !hit.mSecondAttacker && !hit.mSecondVictim) hit.mHandled = true;
-    return true;
-}
 
 // ---- Zombies and actors ----
 

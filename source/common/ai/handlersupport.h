@@ -35,8 +35,6 @@ int32_t GetHitKey(const tHitInfo& hit);
 // The index of the remembered entry the hit repeats, or -1.
 int32_t FindHitEntry(const tHitMemory& memory, const tHitInfo& hit, int32_t key);
 bool IsNewHit(const tHitMemory& memory, const tHitInfo& hit);
-// The first active battle's hit check; false when no battle is active.
-bool BattleHitCheck(const cBattleManager& battles, tHitInfo& hit);
 
 // ---- Zombies and actors ----
 constexpr uint32_t ZOMBIE_FLAG_CRAWLING = 0x4;

@@ -52,7 +52,7 @@ public:
     virtual int32_t GetNPCPartySize() { return 0; }               // neutral until missions
     virtual int32_t GetBossType(const cGameActor*) { return 0; }  // neutral until bosses
     // The battle in progress, then the minigame, may take the hit over.
-    virtual bool OfferHitToBattle(tHitInfo&) { return false; }    // neutral until battles
+    virtual bool OfferHitToBattle(tHitInfo&) { return false; }
     // The minigame manager answers these in the game.
     virtual bool OfferHitToMinigame(tHitInfo&) { return false; }
     virtual int32_t GetMinigameKind() { return -1; }

@@ -178,7 +178,7 @@ bool ShouldLooterRelent(cZombieInfo* zombie) {
     if (info == nullptr || info->mPathTrack.mCount == 0) return false;
     cScene* scene = zombie->GetScene();
     if (IsBattleInSquadMode(scene, zombiesquad::BATTLE_LOOTERS)) {
-        const cBattle* battle = GetZombieSquadServices().GetBattle(scene, zombiesquad::BATTLE_LOOTERS);
+        const cBattleInterface* battle = GetZombieSquadServices().GetBattle(scene, zombiesquad::BATTLE_LOOTERS);
         if (battle != nullptr && !IsInBattleVolume(*battle, zombie->GetPosition())) return true;
     }
     const COORD3 away = zombie->GetPosition() - info->mPost.mHome;

@@ -397,6 +397,16 @@ void PikeHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEve
     const auto* pike = static_cast<const cPikeBroadcastEvent*>(event);
     const int32_t type = pike->mEventType;
     if (type < 0 || type > 7) return;
+    // The host's decisions (drops, verdicts, launches, closings) count only from the host; a player's
+    // progress (joins, presses, final scores, ready) only from that player's own machine.
+    const int32_t sender = event->GetHeaderUser();
+    const bool fromHost = sender == GetSessionHostUser() || (IsHostOrOffline() && sender == owner->GetLocalUserPlayer());
+    const bool hostKind = type == 0 || type == 1 || type == 4 || type == 5;
+    const bool fromPlayer = pike->mPlayerIndex >= 0 && pike->mPlayerIndex < 4 && sender == pike->mPlayerIndex;
+    if (hostKind ? !fromHost : !fromPlayer) {
+        dbPrintf("PikeEvent: kind %d from user %d for player %d refused\n", type, sender, pike->mPlayerIndex);
+        return;
+    }
     const bool namesDropPoint = type != 4 && type != 7;
     if (namesDropPoint && !InTable(*services, eStep::PIKE, pike->mDropPointIndex, "PikeEvent")) return;
     if (type == 1) RemovePendingSync(owner, __FILE__, __LINE__);
@@ -712,7 +722,7 @@ void HangmanNooseHandler(cScene* owner, const tBroadcastMessage& envelope, cBroa
     const auto* noose = static_cast<const cHangmanNooseActionBroadcastEvent*>(event);
     cAIManager* ai = owner->GetAIManager();
     cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
-    cBattle* battle = battles != nullptr ? battles->GetFirstActiveBattle() : nullptr;
+    cBattleInterface* battle = battles != nullptr ? battles->GetFirstActiveBattle() : nullptr;
     cHangmanNooseRig* rig = battle != nullptr ? battle->GetNooseRig() : nullptr;
     if (rig == nullptr) return;
     rig->ApplyAction(noose->mAction, noose->mActors[0], noose->mActors[1], noose->mLaunchDirection,

@@ -95,20 +95,6 @@ bool AnyPlayerBusy(const tStep& step, bool forbiddenObjects) {
     return false;
 }
 
-void ResetSavers(tNegotiationState& state) {
-    state.mSaver = -1;
-    state.mSaverVolume = nullptr;
-    for (int32_t player = 0; player < NUM_PLAYERS; ++player) {
-        state.mSaving[player] = false;
-        state.mSaveVolumes[player] = nullptr;
-    }
-}
-
-void ResetRecords(tNegotiationState& state) {
-    ResetSavers(state);
-    for (uint32_t& record : state.mRecords) record &= ~tNegotiationState::RECORD_MARKED;
-}
-
 void ForgetLevelSwitch(tNegotiationState& state) {
     state.mHasLevelSwitch = false;
     state.mLevel = -1;
@@ -375,7 +361,7 @@ void Save(const tStep& step) {
         case COMMIT: {
             step.mGameState.ClearPlayerFlag(FLAG_SAVE);
             step.mGameState.SetPlayerFlag(step.mRequester, FLAG_SAVE);
-            ResetSavers(state);
+            state.ResetSavers();
             if (step.SentHere()) services.CloseOpenDialog();
             cGameActor* actor = step.Actor(step.mRequester);
             if (volume) {
@@ -390,7 +376,7 @@ void Save(const tStep& step) {
         case REFUSE:
             step.mGameState.ClearPlayerFlagOf(step.mRequester, FLAG_SAVE);
             services.CloseOpenDialog();
-            ResetSavers(state);
+            state.ResetSavers();
             return;
         case DONE:
             step.mGameState.ClearPlayerFlagOf(step.mSender, FLAG_SAVE);
@@ -498,7 +484,7 @@ void Resume(const tStep& step) {
         case COMMIT:
             step.Answer(DONE, step.mSelf, false, BROADCAST_LOCAL_ONLY);
             gameState.ClearPlayerFlags();
-            ResetRecords(step.mState);
+            step.mState.ResetSyncRecords();
             services.HideRemoteReadyNotice();
             return;
         case CANCEL:
@@ -549,7 +535,7 @@ void Quit(const tStep& step) {
             services.LeaveOnlineSessionState();
             services.CloseOpenDialog();
             step.mGameState.ClearPlayerFlags();
-            ResetRecords(step.mState);
+            step.mState.ResetSyncRecords();
             services.HideRemoteReadyNotice();
             services.PostNotice(eNegotiationNotice::QUIT);
             const bool connected = services.IsOnlineCoop() && step.Connected();

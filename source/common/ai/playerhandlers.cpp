@@ -235,6 +235,7 @@ void PlayerAttachToObjectDataHandler(cScene* owner, const tBroadcastMessage& env
             SendLetGoOfParentLink(owner, services, prop);
             services.DetachHeldObject(actor);
             services.SetUsedProp(actor, prop);
+            actor->GetStatusInfo().SetLinkedObject(nullptr);
             if (actor->IsNPC()) {
                 ai->OnActorTookObject(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(prop));
             } else if (actor->IsPlayer()) {
@@ -536,6 +537,7 @@ void PrepForPlayerPropAttachmentHandler(cScene* owner, const tBroadcastMessage& 
         }
     }
     services.SetUsedProp(prep->mActor, prep->mProp);
+    prep->mActor->GetStatusInfo().SetLinkedObject(nullptr);
 }
 
 // ---- Combo stations and the garage ----

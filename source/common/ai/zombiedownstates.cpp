@@ -56,7 +56,7 @@ bool cZombieDownStateServices::IsArenaMinigamesLevel(cScene* scene) {
 bool cZombieDownStateServices::IsTrainBattleActive(cScene* scene) {
     const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
-    const cBattle* battle = battles != nullptr ? battles->GetBattle(TRAIN_BATTLE) : nullptr;
+    const cBattleInterface* battle = battles != nullptr ? battles->GetBattle(TRAIN_BATTLE) : nullptr;
     return battle != nullptr && battle->mState == 1;
 }
 

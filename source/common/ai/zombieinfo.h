@@ -223,6 +223,8 @@ struct tZombieBodyPart {
     float mPushBackSpeed = 0.0f;
     float mAnimTimeScale = 1.0f;
     bool mLunge = false;
+    // Set while the zombie dies in a grapple: its bites go on until the grapple ends.
+    bool mDying = false;
     cGameActor* mPreviousHolder = nullptr;
     float mHolderRelativeAngle = 0.0f;
     // The last hit's direction against the zombie's heading, as the hit reaction choice found it.

@@ -55,8 +55,8 @@ cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager(
 bool IsFollowingBlocked(const cZombieInfo& zombie, cScene* scene) {
     cAIManager* ai = AIOf(scene);
     cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
-    const cBattle* battle = battles != nullptr ? battles->GetBattle(MOUNTED_BATTLE) : nullptr;
-    if (battle != nullptr && battle->mState == cBattle::STATE_ACTIVE && zombie.IsMercenaryOrLooter()) return true;
+    const cBattleInterface* battle = battles != nullptr ? battles->GetBattle(MOUNTED_BATTLE) : nullptr;
+    if (battle != nullptr && battle->mState == cBattleInterface::STATE_RUNNING && zombie.IsMercenaryOrLooter()) return true;
     return GetActiveSessionClient() == nullptr || IsSessionClosing();
 }
 

@@ -94,7 +94,7 @@ bool cZombieSquadServices::DescribeActor(const cGameActor* actor, tSquadActorVie
     return true;
 }
 
-const cBattle* cZombieSquadServices::GetBattle(cScene* scene, int32_t index) {
+const cBattleInterface* cZombieSquadServices::GetBattle(cScene* scene, int32_t index) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
     return battles != nullptr ? battles->GetBattle(index) : nullptr;
@@ -175,7 +175,7 @@ bool IsLooterFreeToAct(cBulkActorAIManager& squad, const cZombieInfo* looter) {
     if (looter == nullptr) return false;
     cScene* scene = looter->GetScene();
     if (IsBattleInSquadMode(scene, BATTLE_LOOTERS)) {
-        const cBattle* battle = GetZombieSquadServices().GetBattle(scene, BATTLE_LOOTERS);
+        const cBattleInterface* battle = GetZombieSquadServices().GetBattle(scene, BATTLE_LOOTERS);
         if (battle != nullptr && battle->ClaimsEnemy(looter->GetZombieIndex())) return false;
     }
     const cGameActor* target = GetSquadActorTarget(looter);
@@ -205,11 +205,11 @@ bool IsLooterFreeToActWithProp(cBulkActorAIManager& squad, const cZombieInfo* lo
 
 // ---- Battles ----
 
-bool IsInBattleVolume(const cBattle& battle, const COORD3& point) { return battle.mVolumePairs[0].Contains(point); }
-bool IsInBattleVolumePair(const cBattle& battle, const COORD3& point) { return battle.mVolumePairs[1].Contains(point); }
+bool IsInBattleVolume(const cBattleInterface& battle, const COORD3& point) { return battle.mVolumePairs[0].Contains(point); }
+bool IsInBattleVolumePair(const cBattleInterface& battle, const COORD3& point) { return battle.mVolumePairs[1].Contains(point); }
 
 bool IsBattleInSquadMode(cScene* scene, int32_t index) {
-    const cBattle* battle = GetZombieSquadServices().GetBattle(scene, index);
+    const cBattleInterface* battle = GetZombieSquadServices().GetBattle(scene, index);
     return battle != nullptr && battle->mMode == BATTLE_MODE_SQUAD;
 }
 
@@ -394,14 +394,14 @@ bool cZombieInfo::IsTargetOutsideFacing() const {
 bool cZombieInfo::CanLooterPursue() const {
     if (!HasLiveTarget(this)) return false;
     const bool away = IsTargetAwayFromHome();
-    const cBattle* battle = GetZombieSquadServices().GetBattle(mScene, BATTLE_LOOTERS);
+    const cBattleInterface* battle = GetZombieSquadServices().GetBattle(mScene, BATTLE_LOOTERS);
     if (battle == nullptr || battle->mMode != BATTLE_MODE_SQUAD || away) return !away;
     return !IsInBattleVolume(*battle, GetPosition()) || IsInBattleVolume(*battle, TargetPoint(this));
 }
 
 bool cZombieInfo::ShouldLooterHold() const {
     const bool aware = IsAwareOfLiveTarget(this);
-    const cBattle* battle = GetZombieSquadServices().GetBattle(mScene, BATTLE_LOOTERS);
+    const cBattleInterface* battle = GetZombieSquadServices().GetBattle(mScene, BATTLE_LOOTERS);
     if (battle != nullptr && battle->mMode == BATTLE_MODE_SQUAD) return !(aware && IsInBattleVolume(*battle, GetPosition()));
     return !aware;
 }

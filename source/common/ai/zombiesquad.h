@@ -10,7 +10,7 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
 
-class cBattle;
+class cBattleInterface;
 class cGameActor;
 class cScene;
 class cZombieInfo;
@@ -40,7 +40,7 @@ public:
     virtual cBulkActorAIManager* GetSquadManager(cScene* scene);
     virtual bool DescribeActor(const cGameActor* actor, tSquadActorView* view);
     // The battle manager's battle of an index; none without one.
-    virtual const cBattle* GetBattle(cScene* scene, int32_t index);
+    virtual const cBattleInterface* GetBattle(cScene* scene, int32_t index);
     // The line query between two points, the zombie's own body ignored.
     virtual bool IsLineClear(const cZombieInfo& zombie, const COORD3& from, const COORD3& to);
     // A carried prop shown or hidden.
@@ -122,8 +122,8 @@ bool IsLooterFreeToActWithProp(cBulkActorAIManager& squad, const cZombieInfo* lo
 
 // ---- Battles ----
 // Whether a point lies in the battle's first or second volume pair.
-bool IsInBattleVolume(const cBattle& battle, const COORD3& point);
-bool IsInBattleVolumePair(const cBattle& battle, const COORD3& point);
+bool IsInBattleVolume(const cBattleInterface& battle, const COORD3& point);
+bool IsInBattleVolumePair(const cBattleInterface& battle, const COORD3& point);
 // The battle of the index is running in squad mode (mode 1).
 bool IsBattleInSquadMode(cScene* scene, int32_t index);
 

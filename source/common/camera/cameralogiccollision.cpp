@@ -26,7 +26,6 @@ namespace {
 
 constexpr uint32_t BODY_STATIC_PROP = 1;
 constexpr uint32_t BODY_DYNAMIC_PROP = 2;
-constexpr float DEGREES = PI / 180.0f;
 
 // The camera's direction from the pivot for a heading and a pitch.
 COORD3 OrbitDirection(float heading, float pitch) {

@@ -30,15 +30,10 @@ cScene* GameScene() {
     return game != nullptr ? game->GetGameScene() : nullptr;
 }
 
-template <typename... tArgs>
-void CineLog(const char* format, tArgs... args) {
-    if (!gFinal) dbLog(format, args...);
-}
-
 // The zombie ambience: the audio manager's "Zombiance" manager is game audio's; the state the cinematic
 // sets is kept and logged on the audio channel.
 void SetZombianceState(int32_t state) {
-    CineLog("ZombianceManager State: Current=%d New=%d\n", gZombianceState, state);
+    dbLog("ZombianceManager State: Current=%d New=%d\n", gZombianceState, state);
     gZombianceState = state;
 }
 
@@ -162,7 +157,7 @@ uint32_t cCineZombieSetLoad::BuildMask() const {
         if (set == NO_SET) continue;
         // A shift outside the mask would mark nothing, or another set.
         if (set < 0 || set >= cZombieManager::NUM_ZOMBIE_SETS) {
-            CineLog("[CINEMATIC] Zombie set %d is outside the set table; it is not loaded\n", set);
+            dbLog("[CINEMATIC] Zombie set %d is outside the set table; it is not loaded\n", set);
             continue;
         }
         mask |= 1u << set;

@@ -70,12 +70,6 @@ cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager(
 void PostFrontEndMessage(const char*) {}  // neutral until front end
 void StopFrontEndMovies() {}              // neutral until front end
 
-// Logging silenced (the delivered build) keeps the manager's lines out of the log.
-template <typename... tArgs>
-void CineLog(const char* format, tArgs... args) {
-    if (!gFinal) dbLog(format, args...);
-}
-
 }  // namespace
 
 cCinematicManager::cCinematicManager(cScene* scene, cCameraDirector* cameraDirector)
@@ -132,15 +126,15 @@ bool cCinematicManager::StartCinematic(int32_t playerId, const char* name) {
         SetPaused(false);
         return mCurrent != nullptr;
     }
-    CineLog("Starting Cinematic: %s.txt\n", name);
+    dbLog("Starting Cinematic: %s.txt\n", name);
     if (mCurrent != nullptr) {
-        CineLog("Cinematic currently playing:  ...\\artwork\\cinematics\\%s.txt\n", mCurrentName.GetText());
+        dbLog("Cinematic currently playing:  ...\\artwork\\cinematics\\%s.txt\n", mCurrentName.GetText());
         if (mCurrent->mExclusive) {
-            CineLog("Keep playing existing cinematic %s. Ignore request to start cinematic %s\n",
+            dbLog("Keep playing existing cinematic %s. Ignore request to start cinematic %s\n",
                     mCurrentName.GetText(), name);
             return true;
         }
-        CineLog("Stopping non-exclusive cinematic\n");
+        dbLog("Stopping non-exclusive cinematic\n");
         StopCinematic();
     }
     if (gConfig.skip_cinematics) return false;
@@ -155,16 +149,16 @@ bool cCinematicManager::StartCinematic(int32_t playerId, const char* name) {
     for (cStringName& pending : mPendingSpawns) pending.Set("");
     mStartName.Set(name);
     LoadCinematic(playerId, name);
-    CineLog("%s", TILDE_LINE);
+    dbLog("%s", TILDE_LINE);
     if (mCurrent == nullptr) return false;
     if (mCurrent->mExclusive) {
-        CineLog("Starting exclusive Cinematic:  ...\\artwork\\cinematics\\%s.txt\n", name);
+        dbLog("Starting exclusive Cinematic:  ...\\artwork\\cinematics\\%s.txt\n", name);
         PostFrontEndMessage("FEHideHud");
         // The loading screen's message (the cinematic's "LoadingScreenName") is the front end's.
-        CineLog("%s", TILDE_LINE);
+        dbLog("%s", TILDE_LINE);
     } else {
-        CineLog("Starting non-exclusive Cinematic:  ...\\artwork\\cinematics\\%s.txt\n", name);
-        CineLog("%s", TILDE_LINE);
+        dbLog("Starting non-exclusive Cinematic:  ...\\artwork\\cinematics\\%s.txt\n", name);
+        dbLog("%s", TILDE_LINE);
     }
     // The main views' per-view cinematic flag: their cascades stop following the camera.
     if (cGame* game = cGame::Instance())
@@ -179,7 +173,7 @@ void cCinematicManager::LoadCinematic(int32_t playerId, const char* name) {
     mPlayerIndex = playerId;
     if (cDrawRender* draw = cDrawRender::DrawInstance()) draw->WaitForAllDrawsFinished();
     if (!mObjectManager->Load(name)) {
-        CineLog("[CINEMATIC] No cinematic file %s.txt\n", name);
+        dbLog("[CINEMATIC] No cinematic file %s.txt\n", name);
         return;
     }
     mLoadState = 0;
@@ -192,7 +186,7 @@ void cCinematicManager::LoadCinematic(int32_t playerId, const char* name) {
     mHidePropsDuringCinematic = !IsNamed(hash, PROPS_STAY_CINEMATICS);
     cCinematic* cinematic = mObjectManager->FindCinematicOf(name);
     if (cinematic == nullptr) {
-        CineLog("[CINEMATIC] %s.txt holds no cinematic\n", name);
+        dbLog("[CINEMATIC] %s.txt holds no cinematic\n", name);
         mObjectManager->Clear();
         return;
     }
@@ -238,7 +232,7 @@ void cCinematicManager::PrepareEvents() {
 
 void cCinematicManager::BeginExclusivePlayback() {
     if (mCurrent == nullptr) return;
-    CineLog("[CINEMATIC] %s begins playing\n", mCurrentName.GetText());
+    dbLog("[CINEMATIC] %s begins playing\n", mCurrentName.GetText());
     mTime = 0.0f;
     mCurrent->ResetTime();
     mCurrent->mPreviousTime = 0.0f;
@@ -250,13 +244,13 @@ void cCinematicManager::BeginExclusivePlayback() {
 
 void cCinematicManager::RestoreWorld() {
     // The world snapshot puts nothing back until it exists; the end is announced next.
-    if (mEnded != nullptr) CineLog("[CINEMATIC] The world is given back after %s\n", mEnded->GetPlayedName());
+    if (mEnded != nullptr) dbLog("[CINEMATIC] The world is given back after %s\n", mEnded->GetPlayedName());
     mRestoring = true;
 }
 
 void cCinematicManager::NotifyCinematicEnd() {
     if (mEnded != nullptr) {
-        CineLog("[CINEMATIC] The end of %s is announced\n", mEnded->GetPlayedName());
+        dbLog("[CINEMATIC] The end of %s is announced\n", mEnded->GetPlayedName());
         if (cAIManager* ai = AIOf(mScene)) ai->OnCinematicEnd(mEnded);
     }
     mEnded = nullptr;
@@ -542,7 +536,7 @@ void cCinematicManager::EndCinematic() {
     }
     mEnded = &mLastCinematic;
     const bool exclusive = mCurrent->mExclusive;
-    CineLog("[CINEMATIC] %s ends at %.2f of %.2f\n", mCurrentName.GetText(), mTime, duration);
+    dbLog("[CINEMATIC] %s ends at %.2f of %.2f\n", mCurrentName.GetText(), mTime, duration);
     cCinematic* ended = mCurrent;
     mCurrent = nullptr;
     mActiveEvents.EndAll(ended->GetEvents());
@@ -611,7 +605,7 @@ void cCinematicManager::RegisterNamedZombie(cZombieInfo* zombie, uint32_t nameHa
         if (mNamedZombies[i].mNameHash == nameHash) return;
     // A full table keeps its fourteen: overwriting one would lose a zombie a later event names.
     if (mNamedZombieCount >= MAX_NAMED_ZOMBIES) {
-        CineLog("[CINEMATIC] No room for a fifteenth named zombie; it is not kept\n");
+        dbLog("[CINEMATIC] No room for a fifteenth named zombie; it is not kept\n");
         return;
     }
     mNamedZombies[mNamedZombieCount].mZombie = tZombieHandle::Of(zombie);
@@ -692,7 +686,7 @@ const char* cCinematicManager::SubstituteRole(const char* role) const {
 
 tCineTrackBinding* cCinematicManager::AddBinding() {
     if (mBindingCount >= MAX_TRACK_BINDINGS) {
-        CineLog("[CINEMATIC] All %d track bindings are taken; the track is not bound\n", MAX_TRACK_BINDINGS);
+        dbLog("[CINEMATIC] All %d track bindings are taken; the track is not bound\n", MAX_TRACK_BINDINGS);
         return nullptr;
     }
     tCineTrackBinding& binding = mBindings[mBindingCount++];
@@ -704,7 +698,7 @@ bool cCinematicManager::CreateTrackController(cCineTrack& track, const char* tra
                                               bool loop) {
     tAnimation animation;
     const bool found = FindTrackAnimation(trackName, &animation);
-    if (!found) CineLog("[CINEMATIC] Track %s has no animation in any bank\n", trackName);
+    if (!found) dbLog("[CINEMATIC] Track %s has no animation in any bank\n", trackName);
     if (!track.Create(GetTrackSkeleton(bankRow), bankRow == CINE_BANK_CAMERA, found ? &animation : nullptr, start,
                       loop))
         return false;
@@ -767,7 +761,7 @@ void cCinematicManager::BindTrack(const char* trackName, bool loop) {
         case CINE_TRACK_CAMERA: BindCameraTrack(trackName, 0.0f, loop); break;
         case CINE_TRACK_PROP:
             // The prop rig's row GetPropTrackRow(trackName) takes the animation once the rig is built.
-            CineLog("[CINEMATIC] Prop track %s (row %d) waits for the prop rig\n", trackName,
+            dbLog("[CINEMATIC] Prop track %s (row %d) waits for the prop rig\n", trackName,
                     GetPropTrackRow(trackName));
             break;
         case CINE_TRACK_SOLDIER: {
@@ -980,7 +974,7 @@ void cCinematicManager::LoadCinematicAnimations(const char* name) {
     cAnimBankSlot* cinematicSlot = banks->GetSlot(cAssetManager::BANK_GROUP_CINEMATIC, NON_EXCLUSIVE_ARCHIVE_SLOT);
     if (!exclusive && cinematicSlot == nullptr) {
         // Loading by budget would put it over the permanent cinematic bank.
-        CineLog("[CINEMATIC] No cinematic bank slot %d for %s; it is not mounted\n", NON_EXCLUSIVE_ARCHIVE_SLOT, path);
+        dbLog("[CINEMATIC] No cinematic bank slot %d for %s; it is not mounted\n", NON_EXCLUSIVE_ARCHIVE_SLOT, path);
         return;
     }
     // The archive is a level's worth of memory outside the budgets: their checks stand aside meanwhile.
@@ -999,7 +993,7 @@ void cCinematicManager::LoadCinematicAnimations(const char* name) {
         loaded = banks->Load(path, cAssetManager::BANK_GROUP_CINEMATIC, 0, 0, 0, &out, nullptr, 0, cinematicSlot);
     }
     mArchiveLoaded = true;
-    CineLog("[CINEMATIC] Animation archive %s %s\n", path, loaded ? "mounted" : "could not be mounted");
+    dbLog("[CINEMATIC] Animation archive %s %s\n", path, loaded ? "mounted" : "could not be mounted");
 }
 
 void cCinematicManager::UnloadCinematicAnimations(bool exclusive) {
@@ -1013,7 +1007,7 @@ void cCinematicManager::UnloadCinematicAnimations(bool exclusive) {
             const char* path =
                 mAnimArchiveKind == ARCHIVE_POKER ? "data/anim/battle/poker.big" : "data/anim/default.big";
             const bool back = LoadBankIntoSlot(*banks, path, cAssetManager::BANK_GROUP_DEFAULT, mAnimArchive);
-            CineLog("[CINEMATIC] Animation archive %s %s\n", path, back ? "given back" : "could not be given back");
+            dbLog("[CINEMATIC] Animation archive %s %s\n", path, back ? "given back" : "could not be given back");
         }
     }
     mAnimArchive = -1;

@@ -3,6 +3,7 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 
@@ -29,4 +30,13 @@ int32_t GetArenaMinigameState(cScene* scene) {
     cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
     const int32_t type = minigames != nullptr ? minigames->GetCurrentMiniGame() : cMiniGameManager::MINIGAME_NONE;
     return type != cMiniGameManager::MINIGAME_NONE ? minigames->GetMiniGameByType(type)->GetState() : -1;
+}
+
+void cPlayerHealthChangeBroadcastEvent::Set(cGameActor* actor, float health) {
+    mActor = actor;
+    mAction = 0;
+    mCurrentHealth = health;
+    mFlag = false;
+    if (GetArenaMinigameState(actor != nullptr ? actor->GetGameScene() : nullptr) != -1)
+        mRoutingMode = BROADCAST_SKIP_COMPLETELY;
 }

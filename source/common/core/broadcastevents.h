@@ -832,6 +832,9 @@ class cPlayerHealthChangeBroadcastEvent : public cFieldsBroadcastEvent<cPlayerHe
 public:
     static constexpr int32_t TYPE = 16;
     cPlayerHealthChangeBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
+    // The actor's new health (action 0). While a minigame of the minigame manager runs the event is
+    // not sent at all: the minigame keeps the players' health itself.
+    void Set(cGameActor* actor, float health);
     BROADCAST_EVENT_FIELDS;
     cGameActor* mActor = nullptr;
     int32_t mAction = 0;  // 0 health, 1 health and maximum

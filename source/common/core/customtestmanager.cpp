@@ -22,6 +22,7 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/avmanager/sequencer.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
@@ -95,11 +96,23 @@ uint8_t gSilentExitOnCrash = 0;
 int32_t gCustomTestLevel = -1;
 int32_t gCustomTestBossBattle = -1;
 uint8_t gCustomTestBossTest = 0;
+uint8_t gCustomTestBossNotMissionStarted = 0;
 uint8_t gDumbZombies = 0;
 float gCustomTestRunSpeedScalar = 1.0f;
 int32_t gCustomTestSearchParams[2] = {};
 
 namespace {
+
+// "tapaction" asks for no more taps than a long mash holds.
+constexpr int32_t MAX_SCRIPTED_TAPS = 1000;
+
+// The game scene's economy AI while a microgame of the kind runs; null otherwise.
+cEconomyAI* GameSceneEconomyRunning(int32_t kind) {
+    cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    cEconomyAI* economy = ai ? ai->GetEconomyAI() : nullptr;
+    return economy && economy->GetRunningProp(kind) ? economy : nullptr;
+}
 
 const char* const* gLevelNames = LEVEL_SHORT_NAMES;
 int32_t gLevelNameCount = LEVEL_COUNT;
@@ -1024,6 +1037,7 @@ void cCustomTestManager::SetParam(const char* const* words, int32_t count) {
         if (battle < 0) return;
         gCustomTestBossBattle = battle;
         gCustomTestBossTest = 1;
+        gCustomTestBossNotMissionStarted = 1;
         for (int32_t i = 0; i < gLevelNameCount; ++i)
             if (gLevelNames[i] && Is(BOSS_BATTLES[battle].mLevel, gLevelNames[i])) gCustomTestLevel = i;
     } else if (Is(name, "DefaultMission")) {
@@ -1199,6 +1213,21 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         SendNamed("cinematic", values, 1);
         return true;
     }
+    if (Is(command, "getbattle")) {
+        // "getbattle": the running battle's index, state, ready byte, outcome and elapsed seconds, or "none".
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+        cBattleInterface* battle = battles != nullptr ? battles->GetActiveBattle() : nullptr;
+        char text[128] = "none";
+        if (battle != nullptr)
+            std::snprintf(text, sizeof(text), "%d,%d,%d,%d,%.3f", battle->mIndex, battle->mState, battle->mReady ? 1 : 0,
+                          battle->GetPlayersOutcome(), battle->mElapsed);
+        dbLog("[BATTLE] Running battle: %s\n", text);
+        const char* values[] = {text};
+        SendNamed("battle", values, 1);
+        return true;
+    }
     if (Is(command, "debugcamera") && count >= 3) {
         // "debugcamera <command> <value>": a debug-camera command held at the value (0 lets go);
         // "debugcamera free <1|0>" switches the free camera on from the first controller slot, or off.
@@ -1311,6 +1340,23 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         if (cPlayerInterface::SlotOf(player) < 0) player->mControllerIndex = 0;
         input->SetScriptedAction(cPlayerInterface::SlotOf(player), action, held != 0);
         dbLog("[PlayerAI] Player %d action %d %s\n", index, action, held != 0 ? "held" : "released");
+        return true;
+    }
+    if (Is(command, "tapaction") && count >= 4) {
+        // "tapaction <player> <action> <taps>": the action tapped that many times, one frame down and one
+        // up each, as a pad's button mashed.
+        int32_t index = -1, action, taps;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cPlayerInterface* input = scene ? scene->GetPlayerInterface() : nullptr;
+        if (!player || !input || !ParseInt(words[2], &action) || !cPlayerInterface::IsValidAction(action) ||
+            !ParseInt(words[3], &taps) || taps < 0 || taps > MAX_SCRIPTED_TAPS) {
+            SendError("bad arguments");
+            return true;
+        }
+        if (cPlayerInterface::SlotOf(player) < 0) player->mControllerIndex = 0;
+        input->SetScriptedTaps(cPlayerInterface::SlotOf(player), action, taps);
+        dbLog("[PlayerAI] Player %d action %d tapped %d times\n", index, action, taps);
         return true;
     }
     if (Is(command, "getclothing") && count >= 2) {
@@ -2215,6 +2261,17 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(points, sizeof(points), "%d", tracker ? tracker->mPrestigePoints : -1);
         const char* values[] = {kills, gas, points};
         SendNamed("zombiekills", values, 3);
+    } else if (Is(command, "getprestige")) {
+        // The progress record's level, prestige points, lifetime total and health bars.
+        const cGameData* data = cGameData::Instance();
+        const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+        char level[16], points[16], total[16], bars[16];
+        std::snprintf(level, sizeof(level), "%d", tracker ? tracker->mLevel : -1);
+        std::snprintf(points, sizeof(points), "%d", tracker ? tracker->mPrestigePoints : -1);
+        std::snprintf(total, sizeof(total), "%d", tracker ? tracker->mPrestigePointsTotal : -1);
+        std::snprintf(bars, sizeof(bars), "%d", tracker ? tracker->mHealthBlocks : -1);
+        const char* values[] = {level, points, total, bars};
+        SendNamed("prestige", values, 4);
     } else if (Is(command, "setzombiekills") && count >= 2) {
         // "setzombiekills <count>": the local player's kill count, so a test reaches a milestone in a
         // few kills.
@@ -2310,16 +2367,31 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             SendError("finishmicrogame needs a microgame kind 1 to 15");
             return;
         }
-        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
-        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
-        cEconomyAI* economy = ai ? ai->GetEconomyAI() : nullptr;
-        if (!economy || !economy->GetRunningProp(kind)) {
+        cEconomyAI* economy = GameSceneEconomyRunning(kind);
+        if (!economy) {
             SendError("no microgame of that kind runs");
             return;
         }
         economy->FinishMicroGame(kind);
         const char* values[] = {words[1]};
         SendNamed("microgame_finished", values, 1);
+    } else if (Is(command, "microgameevent")) {
+        // "microgameevent <kind> <name> [value]": the named event reaches the running microgame of the
+        // kind, as its animation or screen sends it; the words come from outside and are checked here.
+        int32_t kind = -1;
+        int32_t value = 0;
+        if (count < 3 || !ParseInt(words[1], &kind) || !cEconomyAI::IsKindInTable(kind) ||
+            (count >= 4 && !ParseInt(words[3], &value))) {
+            SendError("microgameevent needs a microgame kind 1 to 15 and an event name");
+            return;
+        }
+        cEconomyAI* economy = GameSceneEconomyRunning(kind);
+        if (!economy) {
+            SendError("no microgame of that kind runs");
+            return;
+        }
+        dbLog("[Economy] Microgame %d hears %s\n", kind, words[2]);
+        economy->SendToMicroGame(kind, HashName(words[2]), value);
     } else if (Is(command, "nextarenaround")) {
         // "nextarenaround <type>": the arena's next round with that minigame, as the game show sends it
         // (MinigameAction kind 3, Local-only); the word is checked as startminigame's is.

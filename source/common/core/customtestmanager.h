@@ -27,6 +27,8 @@ extern uint8_t gSilentExitOnCrash;  // read by the crash handler
 extern int32_t gCustomTestLevel;    // the chosen level id, -1 for none
 extern int32_t gCustomTestBossBattle;
 extern uint8_t gCustomTestBossTest;
+// Set with the pending battle: a test start owns the battle's assets and hands out the test weapons.
+extern uint8_t gCustomTestBossNotMissionStarted;
 extern uint8_t gDumbZombies;
 extern float gCustomTestRunSpeedScalar;
 extern int32_t gCustomTestSearchParams[2];

@@ -658,7 +658,7 @@ cCharacterSlotManager::cCharacterSlotManager(bool makeHeaps) {
 
 cCharacterSlotManager::~cCharacterSlotManager() {
     // The carved heaps lie inside the tier-1 heaps and the standalone heaps inside the block: they go first.
-    auto release = [this](tCharacterSlot* slots, int32_t count) {
+    auto release = [](tCharacterSlot* slots, int32_t count) {
         for (int32_t i = 0; i < count; ++i) {
             for (cModel*& instance : slots[i].mInstances) {
                 delete instance;

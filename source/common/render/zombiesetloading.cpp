@@ -494,6 +494,10 @@ void cZombieRenderer::OnZombieSetLoaded(tZombieReadSlot* slot, int32_t set, void
         }
         // The instance whose bind pose draws a zombie that has no pose on the set's rig.
         model.mInstance = model.mModel->CreateInstance(true);
+        // Applying the texture set fills the materials only; the meshes' own command lists, which the
+        // bulk renderer copies and hashes its records from, still name the textures bound at load. A
+        // plain instance draws through those lists: re-patched through it, they take the set's textures.
+        if (model.mInstance != nullptr && model.mTextureSet >= 0) model.mInstance->RepatchTextures();
         tZombieLodEntry& entry = mLodEntries[lod][set];
         entry.mModel = &model;
         entry.mParts = GetZombiePartTable();

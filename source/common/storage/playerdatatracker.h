@@ -10,8 +10,36 @@
 
 class cGuardedStream;
 
+// What the tracker asks of the running game: whether an award is refused, the prologue, the notices
+// it posts, the player a level-up changes and the achievements it grants. Without the game nothing is
+// refused and nothing is shown.
+class cPlayerDataTrackerServices {
+public:
+    virtual ~cPlayerDataTrackerServices() = default;
+    // The local player's no-prestige flag, or a minigame other than the bike tutorial running.
+    virtual bool IsPrestigeRefused() { return false; }
+    // The setting "enable_prolog_experience".
+    virtual bool IsPrologue() { return false; }
+    // An audio-visual event with up to four values, and a position for the floating numbers.
+    virtual void PostAVEvent(int32_t, const int32_t*, int32_t, const COORD3*) {}
+    // The AI event that announces a level-up; the level reached.
+    virtual void OnLevelUp(int32_t, int32_t) {}
+    // The local player's health and maximum set, through a PlayerHealthChange broadcast. (The
+    // inventory reads its size from the tracker.)
+    virtual void OnHealthChanged(float) {}
+    // A skill move granted: its announcement.
+    virtual void AnnounceSkillMove(int32_t) {}  // neutral until front end
+    virtual void AwardAchievement(int32_t) {}
+    // The combo-card achievement checks, after a level-up grants a card.
+    virtual void CheckCollectionAwards() {}  // neutral until achievements
+};
+
 class cPlayerDataTracker {
 public:
+    // The game's answers, process-wide like the tracker; null puts back the neutral set.
+    static void SetServices(cPlayerDataTrackerServices* services);
+    static cPlayerDataTrackerServices& GetServices();
+
     static constexpr int32_t NUM_PROGRESS_FLAGS = 24;
     static constexpr int32_t MIN_LEVEL = 1;
     static constexpr int32_t MAX_LEVEL = 50;
@@ -164,14 +192,17 @@ public:
     int32_t mPrestigePointsTotal;
     float mHealth;
     uint16_t mValue16;
-    float mUnstoredFloat;
+    float mQuickstepBonus;  // extra run speed while a quickstep lasts; not stored
     int32_t mCounters7[7];  // the first is the kill count
     int32_t mCombatLevel;
     int32_t mTuningIndex;
     int32_t mHealthBlocks;
     int32_t mCount;
     int32_t mSecondTuningLevel;
-    int32_t mTwoValues[2];
+    // The level-up picks of the empty stat category (B) and of the empty skill category (A).
+    static constexpr int32_t FILLER_B = 0;
+    static constexpr int32_t FILLER_A = 1;
+    int32_t mFillerRewards[2];
     int32_t mMoney;
     int32_t mMoneyEarned;
     int32_t mMinigameValue = 0;
@@ -179,13 +210,16 @@ public:
     int32_t mMoneySpent;
     int32_t mMoneyEarnedFromSource1;
     uint8_t mSpecialSkillFlag;
-    int32_t mCounters21[21];
+    // The name hashes of the rerodipaths already paid for, and their count in the last entry.
+    static constexpr int32_t NUM_RERODIPATH_KEYS = 20;
+    int32_t mRerodipathKeys[NUM_RERODIPATH_KEYS + 1];
     tSkillRow mSkillTable[NUM_SKILL_ROWS];
     tComboEntry mComboEntries[NUM_COMBO_ENTRIES];
     tSkillSlot mSkillSlots[NUM_SKILL_SLOTS];
     uint8_t mAwardBytes[NUM_AWARD_BYTES];
     tLifetimeStatistics mStatistics;
-    int32_t mTwoValuesBeforeOutfit[2];
+    // Kills of body type 22, and of body types 23 to 26.
+    int32_t mRerodiKills[2];
     cStringName mOutfit[NUM_OUTFIT_PARTS];
     uint8_t mBeachBallProgress[12];
     uint8_t mProgressBytes[4];
@@ -199,8 +233,8 @@ public:
     uint8_t mByteAfterCounts;
     int32_t mUnlockValues[2];
     uint8_t mFiveBytes[5];
-    int32_t mUnstoredValue;
-    uint8_t mUnstoredByte;
+    int32_t mLastComboCard;  // the card the last level-up granted; not stored
+    uint8_t mSkill599;       // skill 599 is kept here instead of in the skill list; not stored
     uint32_t mStakeLevel = 0;
     int32_t mClothingChange = -1;  // not stored
 
@@ -211,8 +245,13 @@ public:
         int32_t mKind;  // 0 to 5
         int32_t mAmount;
     };
-    // Adds prestige points with the text id the player is shown for them.
-    virtual void AddPrestigePoints(int32_t amount, int32_t textId);
+    // Adds prestige points to the current points and the lifetime total (both stop at the largest
+    // int32), posts the award's notices and levels up while the points reach the next level. A message
+    // id of 0 shows no notice. False, and nothing added, while the game refuses awards.
+    static constexpr int32_t GENERIC_AWARD_KIND = 3;
+    static constexpr int32_t AV_EVENT_PRESTIGE_ADDED = 31;
+    virtual bool AddPrestigePoints(int32_t amount, int32_t messageId, int32_t kind = GENERIC_AWARD_KIND,
+                                   int32_t extra = 0);
 
     // ---- The strip table's record ----
     static constexpr int32_t NUM_POKER_FLAGS = 3;
@@ -226,6 +265,8 @@ public:
     // The strip stage stored for the opponent of that character name, 6 for anyone else. Defined with
     // the poker game manager, which keeps the strip survivors' names.
     int32_t GetPokerOpponentValue(const char* characterName) const;
+    // The strip stage of the opponent whose character name has that hash; anyone else is not stored.
+    void SetPokerOpponentValue(uint32_t characterNameHash, int32_t stage);
     // Adds the points, and once every strip opponent is fully stripped the all-stripped bonus too;
     // answers whether they all are.
     bool AwardStripPoints(int32_t points);
@@ -241,6 +282,24 @@ public:
     static constexpr int32_t STANDEE_AWARD_TEXT_ID = 2917;
     static constexpr int32_t STANDEE_AWARD_KIND = 3;
     bool AwardStandee(const char* definitionName);
+    // The peep-show award: 1000 points with text 2920 the first time each of the shows "PeepShow1" to
+    // "PeepShow3" pays, and 10000 with text 2921 once all three have; nothing for another name or once
+    // the whole award is done. The award bytes after the exercise bikes' keep the three shows and the
+    // done flag. False when nothing was awarded.
+    static constexpr int32_t PEEP_SHOW_AWARD_BYTE = 91;
+    static constexpr int32_t NUM_PEEP_SHOWS = 3;
+    static constexpr int32_t PEEP_SHOW_DONE_BYTE = PEEP_SHOW_AWARD_BYTE + NUM_PEEP_SHOWS;
+    static constexpr int32_t PEEP_SHOW_POINTS = 1000;
+    static constexpr int32_t PEEP_SHOW_TEXT_ID = 2920;
+    static constexpr int32_t ALL_PEEP_SHOWS_POINTS = 10000;
+    static constexpr int32_t ALL_PEEP_SHOWS_TEXT_ID = 2921;
+    bool AwardPeepShow(const char* propName);
+    // The whisperer machine's prophecy counter and the gate sections the gate hack has closed: the
+    // first two of the five progress values, saved with the progress.
+    int32_t GetProphecyCounter() const { return mFiveValues[0]; }
+    void SetProphecyCounter(int32_t counter) { mFiveValues[0] = counter; }
+    int32_t GetGateSectionCount() const { return mFiveValues[1]; }
+    void SetGateSectionCount(int32_t count) { mFiveValues[1] = count; }
     uint8_t mOnceAwardGiven[NUM_ONCE_AWARD_KINDS];
     uint8_t mAllFiveAwardGiven;
     uint8_t mAward10000Given;
@@ -263,13 +322,149 @@ public:
     // Counts the kill (gas zombies also on their own), awards the kill's points at the zombie and every
     // milestone the new count reaches.
     void OnZombieKilled(int32_t points, const tZombieKill& zombie, int32_t reason);
-    // Prestige points shown at a world position; the points are the player's wherever they are shown.
-    virtual void AwardPrestigePointsAt(int32_t points, const COORD3& position, float jitter, int32_t reason);
+    // Prestige points shown as a floating number at a world position (AV event 96 with the amount, the
+    // point and the kind flag); with scatter each coordinate first moves by -1.5 to 1.5. The points are
+    // added with no message and the generic kind.
+    static constexpr float AWARD_SCATTER = 1.5f;
+    virtual bool AwardPrestigePointsAt(int32_t amount, const COORD3& position, int32_t kindFlag, bool scatter);
     // A milestone's points with the message the player is shown for them.
     virtual void AwardMilestone(int32_t points, int32_t messageId, int32_t kind, int32_t count);
     int32_t GetZombieKillCount() const { return mCounters7[0]; }
     // Not part of the saved record: the save streams keep their fixed layout.
     int32_t mGasZombieKills = 0;
+
+    // ---- Levels and the progression table ----
+    // Each row: the nine category increments (cumulative once summed), the next level's number and the
+    // points at which it begins. Row 0 holds the starting stats.
+    static constexpr int32_t NUM_PROGRESSION_ROWS = 51;
+    static constexpr int32_t NUM_PROGRESSION_COLUMNS = 11;
+    static constexpr int32_t PROLOGUE_MAX_LEVEL = 5;
+    static constexpr int32_t COLUMN_NEXT_LEVEL = 9;
+    static constexpr int32_t COLUMN_NEXT_LEVEL_POINTS = 10;
+    // The reward categories of a level-up pick, in the order of the table's columns 3 to 8 then 0 to 2.
+    enum eReward : int32_t {
+        REWARD_FILLER_B = 0,
+        REWARD_HEALTH = 1,
+        REWARD_INVENTORY = 2,
+        REWARD_SPEED = 3,
+        REWARD_ATTACK = 4,
+        REWARD_RANGED = 5,
+        REWARD_FILLER_A = 6,
+        REWARD_SKILL = 7,
+        REWARD_CARD = 8,
+    };
+    static constexpr int32_t MAX_HEALTH_BARS = 12;
+    static constexpr int32_t MAX_INVENTORY_SLOTS = 12;
+    static constexpr int32_t MAX_SPEED_BARS = 3;
+    static constexpr int32_t MAX_ATTACK_BARS = 7;
+    static constexpr int32_t MAX_RANGED_BARS = 5;
+    static constexpr int32_t NUM_LEVEL_UP_CARDS = 34;  // the cards a level-up can grant
+    static constexpr int32_t MAX_PICK_ENTRIES = 100;
+    static constexpr float BASE_RUN_SPEED = 83.0f;
+    static constexpr float RUN_SPEED_PER_BAR = 9.0f;
+    static constexpr float QUICKSTEP_RUN_SPEED = 87.0f;
+    static constexpr int32_t LEVEL_UP_MESSAGE = 3102;
+    // The table summed once: row r holds the cumulative target of each category at level r.
+    static const int32_t (&GetProgressionTable())[NUM_PROGRESSION_ROWS][NUM_PROGRESSION_COLUMNS];
+    // Levels up while the level is below its cap (50, 5 in the prologue) and the points reach the
+    // current row's next-level points; true when at least one level was gained.
+    bool CheckLevelUp(bool silent);
+    // One level: the level rises, then one pick among the skill categories and one among the stats,
+    // each drawn by the categories' deficits against the new level's row.
+    void LevelUp(bool silent);
+    // Applies one reward (a stat stops at its maximum, its notice still shows).
+    void GrantReward(int32_t category, bool silent);
+    float GetMaxHealth() const { return float(mHealthBlocks) * 100.0f; }
+    // The player's speed modifier, the quickstep bonus and the base run speed.
+    float GetRunSpeed(float speedModifier = 0.0f) const;
+    int32_t CountOwnedSkillMoves() const;
+    int32_t CountOwnedLevelUpCards() const;
+
+    // ---- Survivors, rerodipaths, missions and pending points ----
+    static constexpr int32_t SURVIVOR_SAVED_MESSAGE = 3104;
+    static constexpr int32_t SURVIVOR_FOUND_MESSAGE = 2930;
+    static constexpr int32_t RERODIPATH_MESSAGE = 3118;
+    static constexpr int32_t MISSION_MESSAGE = 3144;
+    static constexpr int32_t RERODI_22_POINTS = 500;
+    static constexpr int32_t RERODI_22_MESSAGE = 3116;
+    static constexpr int32_t RERODI_23_TO_26_POINTS = 1000;
+    static constexpr int32_t RERODI_23_TO_26_MESSAGE = 3115;
+    static constexpr int32_t RERODI_23_TO_26_PROLOGUE_MESSAGE = 28101;
+    // Saved pays with kind 1, found with kind 0; an amount of 0 or less pays nothing.
+    bool AwardSurvivorPoints(bool saved, int32_t amount);
+    // Once per rerodipath key: false for a key already paid, and for a new key once the list is full
+    // (so that none pays twice).
+    bool AwardRerodipathPoints(uint32_t key, int32_t amount);
+    bool AwardPendingPoints(int32_t amount);
+    bool AddMissionPrestigePoints(int32_t amount) { return AddPrestigePoints(amount, MISSION_MESSAGE); }
+    // The kill counts and their points; the bonus is the local player's scaled rerodi attribute when it
+    // is active, else 0.
+    bool OnRerodiKill22(float bonus);
+    bool OnRerodiKill23To26(float bonus);
+
+    // ---- One-time collections ----
+    enum eCollection : int32_t {
+        COLLECTION_TELEVISIONS,
+        COLLECTION_NEON_FISH,
+        COLLECTION_CLOTHING_RACKS,
+        COLLECTION_SPAR_DUMMIES,
+        COLLECTION_FITNESS_BIKES,
+        COLLECTION_TREADMILLS,
+        COLLECTION_STOVES,
+        COLLECTION_TORCH,
+        COLLECTION_POSTERS,
+        NUM_COLLECTIONS,
+    };
+    static constexpr int32_t SPAR_DUMMY_HITS_TO_PAY = 20;
+    static constexpr int32_t NUM_SPAR_DUMMIES = 7;
+    static constexpr int32_t POSTER_BONUS_COUNT = 33;
+    static constexpr int32_t POSTER_ACHIEVEMENT = 36;
+    static constexpr int32_t TEST_OF_STRENGTH_BYTE = 132;
+    static constexpr int32_t TEST_OF_STRENGTH_POINTS = 5000;
+    static constexpr int32_t TEST_OF_STRENGTH_MESSAGE = 2912;
+    // The member of that instance name within the collection, -1 for none.
+    static int32_t FindCollectionMember(int32_t collection, const char* instanceName);
+    // A member done: it pays once, and the collection's bonus pays once when the last member (for the
+    // posters, the 33rd) is done. False when nothing was paid.
+    bool ReportCollectionMember(int32_t collection, const char* instanceName);
+    // A hit on a spar dummy: the 20th pays it (true: the dummy then takes portable command 1); hits on
+    // a paid dummy, or on a prop that is none, count nothing.
+    bool OnSparDummyHit(const char* instanceName);
+    // The confirmed sledgehammer strike: 5000 points once.
+    bool AwardTestOfStrength();
+    int32_t mSparDummyHits[NUM_SPAR_DUMMIES] = {};  // not stored: a reload starts the counts again
+
+    // ---- The story lists ----
+    static constexpr int32_t SKILL_599 = 599;
+    static constexpr int32_t SKILL_WITH_NOTICE = 85001;
+    static constexpr int32_t SKILL_NOTICE_EVENT = 41;
+    static constexpr int32_t COMBO_HINT_EVENT = 124;
+    static constexpr int32_t SPECIAL_ITEM_SKILLS[2] = {85012, 85037};
+    // The entry the id went to (the present entry for the combo-hint skill, 0 for skill 599, 64 when
+    // the list is full).
+    uint8_t AddSkill(int32_t skillId, bool silent);
+    static constexpr int32_t NUM_COLLECTIBLES = 12;
+    static constexpr int32_t MAX_COLLECTED_ITEMS = 49;
+    static constexpr int32_t FIRST_COLLECTED_ACHIEVEMENT = 17;
+    static constexpr int32_t ALL_COLLECTED_ACHIEVEMENT = 18;
+    // The flag of the collectible of exactly that name; 0 for no row.
+    uint8_t GetCollectibleFlag(const char* name) const;
+    uint8_t GetCollectibleFlagByIndex(int32_t index) const {
+        return index >= 0 && index < NUM_COLLECTIBLES ? mBeachBallProgress[index] : 0;
+    }
+    static const char* GetCollectibleName(int32_t index);
+    // Marks the collectible of that name collected; false for no row.
+    bool SetCollectibleFlag(const char* name);
+    // An item collected: its hash goes into the first free entry unless present; the count of entries
+    // filled (49 when full). The first and the 49th award their achievements. "WingManJar" is no item
+    // of the list: -1.
+    int32_t AddCollectedItem(const char* itemName);
+    // The id into the first free entry of the caller's array unless present; the entries used.
+    static int32_t AddNumberedId(int32_t id, int32_t* ids, int32_t count);
+    // The collected items' hashes live in the lifetime statistics' 49-entry group, so they last across
+    // games as the achievements they count do.
+    int32_t* CollectedItemHashes() { return mStatistics.mGroup6; }
+    uint8_t mSpecialItemFlag = 0;  // set by the special-item skills; not stored
 
     // ---- Loading-screen messages ----
     struct tLoadingMessageEntry {

@@ -31,6 +31,7 @@ struct tLevelFrame {
     char mFolder[512] = "";
     uint32_t mFrames = 0;        // frames run since the start
     int32_t mSettleLeft = 0;     // frames still to draw before the kept one
+    int32_t mSettleFrames = LEVEL_FRAME_SETTLE_FRAMES;
     bool mReadBackDone = false;  // the draw side's copy of the kept frame
     std::vector<uint32_t> mPixels;
     std::string mRenderer;
@@ -113,6 +114,12 @@ bool SetLevelFrameFolder(const char* folder) {
     return true;
 }
 
+bool SetLevelFrameSettleFrames(uint32_t frames) {
+    if (frames < 1 || frames > static_cast<uint32_t>(LEVEL_FRAME_SETTLE_FRAMES)) return false;
+    gLevelFrame.mSettleFrames = static_cast<int32_t>(frames);
+    return true;
+}
+
 bool IsCapturingLevelFrame() { return gLevelFrame.mStage != eStage::Off; }
 
 tTicks LevelFrameTicks(tTicks measured) {
@@ -126,9 +133,9 @@ void AfterLevelFrame() {
     if (frame.mStage == eStage::Waiting) {
         if (!LevelIsSettled()) return;
         dbLog("Level frame: the main-menu level is in and streaming is idle after %u frames; %d frames more\n",
-              frame.mFrames, LEVEL_FRAME_SETTLE_FRAMES);
+              frame.mFrames, frame.mSettleFrames);
         frame.mStage = eStage::Settling;
-        frame.mSettleLeft = LEVEL_FRAME_SETTLE_FRAMES;
+        frame.mSettleLeft = frame.mSettleFrames;
     }
     // The frames drawn so far are finished before the next is marked, so that the dump and the read-back
     // both take the frame the main thread submits next, and only that one.
@@ -149,6 +156,7 @@ void AfterLevelFrame() {
 
 void ResetLevelFrame() {
     gLevelFrame.mStage = eStage::Off;
+    gLevelFrame.mSettleFrames = LEVEL_FRAME_SETTLE_FRAMES;
     gLevelFrame.mPixels.clear();
     gLevelFrame.mCrowdSheet.clear();
     gAfterEndOfSceneHook = nullptr;

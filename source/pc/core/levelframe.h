@@ -4,7 +4,8 @@
 // LEVEL_FRAME_WIDTH x LEVEL_FRAME_HEIGHT; the level's zone objects are read and made as they are asked for,
 // so that what the level holds each frame, and the handles the frame dump names, follow the frames and
 // not how fast the loader's threads ran. Once the main-menu level has loaded, streaming is idle and the
-// loading screen is gone, LEVEL_FRAME_SETTLE_FRAMES frames more are drawn so that the exposure settles,
+// loading screen is gone, LEVEL_FRAME_SETTLE_FRAMES frames more (or the count set for the run) are drawn
+// so that the exposure settles,
 // and the last of them is kept in FOLDER: its frame dump ("renderframedump_%03d.txt") on every device,
 // and on the GL device its back buffer as "levelframe.tga" with the renderer in "levelframe.txt" (and
 // where a sprite crowd draws, its figure sheet as "crowdsheet.tga", 1024 x 512). Then
@@ -24,6 +25,9 @@ constexpr int32_t LEVEL_FRAME_SETTLE_FRAMES = 60;
 
 // The option's value: false for an empty one or one too long for a path.
 bool SetLevelFrameFolder(const char* folder);
+// The frames drawn after the level is in, the kept one the last (1 to LEVEL_FRAME_SETTLE_FRAMES; false
+// for any other count). A picture that does not follow the exposure needs fewer than the default.
+bool SetLevelFrameSettleFrames(uint32_t frames);
 bool IsCapturingLevelFrame();
 // The frame's ticks: the measured ones, or the fixed step while the level frame is captured.
 tTicks LevelFrameTicks(tTicks measured);

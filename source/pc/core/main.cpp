@@ -26,6 +26,8 @@ const char HELP_TEXT[] =
     "                      more are drawn and the last is kept (its frame dump renderframedump_000.txt,\n"
     "                      and on the GL device levelframe.tga with the renderer in levelframe.txt);\n"
     "                      then the game ends through its shutdown\n"
+    "  --level-frame-settle=N  with --level-frame, draw N frames (1 to 60) instead of 60 once the level\n"
+    "                      is in; fewer frames for a picture that need not wait for the exposure\n"
     "  --help              print these options and exit\n";
 
 }  // namespace
@@ -64,6 +66,13 @@ int main(int argc, char** argv) {
         } else if (std::strncmp(argument, "--level-frame=", 14) == 0) {
             if (!SetLevelFrameFolder(argument + 14)) {
                 std::fprintf(stderr, "gravemarch2: --level-frame needs a folder\n");
+                return 2;
+            }
+        } else if (std::strncmp(argument, "--level-frame-settle=", 21) == 0) {
+            uint32_t frames = 0;
+            if (!ParseFrameCountOption(argument + 21, &frames) || !SetLevelFrameSettleFrames(frames)) {
+                std::fprintf(stderr, "gravemarch2: --level-frame-settle needs a whole number from 1 to %d, not \"%s\"\n",
+                             LEVEL_FRAME_SETTLE_FRAMES, argument + 21);
                 return 2;
             }
         } else {

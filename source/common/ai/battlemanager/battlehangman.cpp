@@ -4,21 +4,18 @@
 
 cBattleHangman::~cBattleHangman() { DestroyNoose(); }
 
-void cBattleHangman::Start() {
+void cBattleHangman::OnStart() {
     if (mNoose == nullptr) mNoose = new cHangmanNooseRig();
     mNoose->mDisabled = 1;
     mNoose->mHolder = nullptr;
     mNoose->mTarget = nullptr;
 }
 
-void cBattleHangman::Update(float dt) {
+void cBattleHangman::UpdateBattle(float dt) {
     if (mNoose != nullptr) mNoose->Step(dt);
 }
 
-void cBattleHangman::Finish(int32_t completionStatus) {
-    cBattle::Finish(completionStatus);
-    DestroyNoose();
-}
+void cBattleHangman::OnEnd() { DestroyNoose(); }
 
 void cBattleHangman::DestroyNoose() {
     delete mNoose;

@@ -2,19 +2,20 @@
 // battle owns the noose's rope rig for as long as it runs; the "HangmanNooseAction" event drives it.
 #pragma once
 
-#include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/battlemanager/battleinterface.h"
 
-class cBattleHangman : public cBattle {
+class cBattleHangman : public cBattleInterface {
 public:
-    using cBattle::cBattle;
+    explicit cBattleHangman(cScene* scene) : cBattleInterface(scene) {}
+    explicit cBattleHangman(const tBattleRecord& record) : cBattleInterface(record) {}
     ~cBattleHangman() override;
 
     // Makes the rope rig once, switched off and with no actors until the boss logic takes it up.
-    void Start();
+    void OnStart() override;
     // The rig steps every frame while it exists.
-    void Update(float dt) override;
+    void UpdateBattle(float dt) override;
     // The rig goes with the battle's end.
-    void Finish(int32_t completionStatus) override;
+    void OnEnd() override;
     cHangmanNooseRig* GetNooseRig() override { return mNoose; }
 
 private:

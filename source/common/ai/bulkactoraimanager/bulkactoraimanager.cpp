@@ -21,7 +21,6 @@ constexpr float TUNING_DEGREES_TO_RADIANS = 0.017453292f;
 constexpr float AWARE_AFTER = 0.5f;
 constexpr float NEAREST_ZOMBIE_RADIUS = 7.0f;
 constexpr int32_t MAX_SPHERE_HITS = 32;
-constexpr float EYE_HEIGHT = cBulkActorAIManager::EYE_HEIGHT;
 constexpr float SIDE_RAY_ANGLE = 0.5235988f;
 constexpr float SIDE_RAY_LENGTH = 4.0f * 0.3048037f;
 constexpr float PHANTOM_MARGIN = 2.0f;

@@ -95,7 +95,7 @@ public:
     // A mission by name: its state (-1 unknown) and its definition flag.
     virtual int32_t GetMissionState(const char*) { return -1; }
     virtual bool GetMissionFlag(const char*) { return false; }
-    virtual int32_t GetBattleState(int32_t) { return 0; }        // neutral until battles
+    virtual int32_t GetBattleState(int32_t) { return 0; }
     // The story clock's day (the game answers it).
     virtual int32_t GetDay() { return 0; }
     virtual int32_t GetLocalPlayer();

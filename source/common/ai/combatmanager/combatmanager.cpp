@@ -282,7 +282,7 @@ int32_t cCombatManager::GetBladeActors(cGameActor* (&actors)[2]) const {
     if (cGameActor* player = scene->GetPlayer(scene->GetLocalUserPlayer())) actors[count++] = player;
     cAIManager* ai = scene->GetAIManager();
     const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
-    const cBattle* battle = battles != nullptr ? battles->GetFirstActiveBattle() : nullptr;
+    const cBattleInterface* battle = battles != nullptr ? battles->GetFirstActiveBattle() : nullptr;
     if (battle == nullptr || battles->GetBattleIndex(battle) != BLADE_BATTLE) return count;
     // Every machine applies the hits this check makes, so only the machine that drives the battle
     // actor checks its blades.

@@ -53,9 +53,10 @@ void cEconomyAI::Init() {
     for (int32_t kind = 0; kind < NUM_SLOTS; ++kind) {
         mSlots[kind] = tSlot();
         mSlots[kind].mHandler = mHandlerObjects.Get(kind);
-        if (mSlots[kind].mHandler != nullptr) mSlots[kind].mHandler->Reset();
+        if (mSlots[kind].mHandler == nullptr) continue;
+        mSlots[kind].mHandler->Reset();
+        mSlots[kind].mHandler->SetEconomy(this);
     }
-    mGateSectionCount = 0;
 }
 
 void cEconomyAI::Update(float dt) {
@@ -226,6 +227,15 @@ void cEconomyAI::SetMicroGameValue(int32_t kind, int32_t value) {
         broadcasts->Broadcast(level, __FILE__, __LINE__);
     }
     if (cPlayerDataTracker* tracker = GetTracker()) tracker->SetCountByType(kind, value);
+}
+
+int32_t cEconomyAI::GetGateSectionCount() const {
+    const cPlayerDataTracker* tracker = GetTracker();
+    return tracker != nullptr ? tracker->GetGateSectionCount() : 0;
+}
+
+void cEconomyAI::SetGateSectionCount(int32_t count) {
+    if (cPlayerDataTracker* tracker = GetTracker()) tracker->SetGateSectionCount(count);
 }
 
 void cEconomyAI::AwardMicroGamePrestige(int32_t amount) {

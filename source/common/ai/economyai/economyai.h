@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "source/common/ai/aiinterface.h"
-#include "source/common/ai/economyai/microgamehandler.h"
+#include "source/common/ai/economyai/microgamehandlers.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 
 class cBroadcastEvent;
@@ -96,9 +96,9 @@ public:
     // Sends MicroGameSetLevel to the peers, then stores the value when it lies in the kind's range.
     void SetMicroGameValue(int32_t kind, int32_t value);
     void AwardMicroGamePrestige(int32_t amount);
-    // The gate sections the gate hack has closed so far.
-    int32_t GetGateSectionCount() const { return mGateSectionCount; }
-    void SetGateSectionCount(int32_t count) { mGateSectionCount = count; }
+    // The gate sections the gate hack has closed so far, kept in the player's record.
+    int32_t GetGateSectionCount() const;
+    void SetGateSectionCount(int32_t count);
 
     // ---- The gyroscope props ----
     // The save word: the cage's instance id in the exterior level, else -1.
@@ -126,5 +126,4 @@ private:
     cScene* mScene;
     tSlot mSlots[NUM_SLOTS];
     cMicroGameHandlers mHandlerObjects;
-    int32_t mGateSectionCount = 0;
 };

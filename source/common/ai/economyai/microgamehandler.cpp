@@ -1,10 +1,30 @@
 // The microgame handler base, the least forms of the kinds and the table of handler objects.
 #include "source/common/ai/economyai/microgamehandler.h"
 
+#include <cstring>
+
+#include "library/systemlib/common/stringname.h"
+#include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/economyai/economyai.h"
+#include "source/common/ai/economyai/microgamehandlers.h"
+#include "source/common/ai/economyai/microgamehandlerservices.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/microgame.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+
+namespace {
+
+cMicroGameHandlerServices gDefaultServices;
+cMicroGameHandlerServices* gServices = &gDefaultServices;
+
+}  // namespace
+
+void SetMicroGameHandlerServices(cMicroGameHandlerServices* services) {
+    gServices = services != nullptr ? services : &gDefaultServices;
+}
+
+cMicroGameHandlerServices& GetMicroGameHandlerServices() { return *gServices; }
 
 void cMicroGameHandler::Start(cEconomyAI& economy, cDynamicProp* prop, cGameActor* actor) {
     mActor = tActorHandle::Of(actor);
@@ -12,6 +32,7 @@ void cMicroGameHandler::Start(cEconomyAI& economy, cDynamicProp* prop, cGameActo
 }
 
 void cMicroGameHandler::End(cEconomyAI& economy, cDynamicProp* prop, cGameActor*) {
+    if (OutlivesUse()) return;
     if (prop != nullptr) economy.SetRunningProp(cEconomyAI::GetMicroGameKind(prop), nullptr);
     mActor.Clear();
 }
@@ -20,6 +41,45 @@ void cMicroGameHandler::HandOverActor(cDynamicProp* prop) {
     cGameActor* actor = mActor.Get();
     cMicroGame* booth = cEconomyAI::GetMicroGame(prop);
     if (actor != nullptr && booth != nullptr && !actor->IsRemote()) booth->SetPendingEnd(actor);
+}
+
+bool cMicroGameHandler::IsLocalActor() const {
+    const cGameActor* actor = mActor.Get();
+    return actor != nullptr && !actor->IsRemote();
+}
+
+cScene* cMicroGameHandler::GetScene() const { return mEconomy != nullptr ? mEconomy->GetScene() : nullptr; }
+
+void cMicroGameHandler::SetPropState(cDynamicProp* prop, int32_t state) {
+    if (cMicroGame* booth = cEconomyAI::GetMicroGame(prop)) booth->SetState(state);
+}
+
+void cMicroGameHandler::SendHud(cDynamicProp* prop, const char* name, int32_t value) const {
+    const cMicroGameItem* item = cEconomyAI::GetMicroGameItem(prop);
+    const int32_t screen = item != nullptr ? static_cast<int32_t>(item->mFEScreen) : 0;
+    if (mEconomy != nullptr) mEconomy->SendMicroGameHud(mActor.Get(), screen, name, value);
+}
+
+void cMicroGameHandler::HideHud() const {
+    if (mEconomy != nullptr) mEconomy->SendMicroGameHud(mActor.Get(), 0, "", 0);
+}
+
+void cMicroGameHandler::ShowNotice(int32_t stringId, int32_t value) const {
+    tAVEventData notice(NOTICE_EVENT);
+    notice.mValues[0] = stringId;
+    notice.mValues[1] = value;
+    GetMicroGameHandlerServices().DispatchAVEvent(GetScene(), notice);
+}
+
+void cMicroGameHandler::ShowTextNotice(const char* text, int32_t value) const {
+    // The record's own text is shorter than a notice may be: the whole text goes as its line, the
+    // record's text keeps what fits.
+    tAVEventData notice(NOTICE_EVENT);
+    notice.mValues[1] = value;
+    SafeStrCopy(notice.mText, text != nullptr ? text : "", tAVEventData::TEXT_LENGTH);
+    notice.mLines[0] = text;
+    notice.mLineCount = text != nullptr ? 1 : 0;
+    GetMicroGameHandlerServices().DispatchAVEvent(GetScene(), notice);
 }
 
 // ---- The least form ----

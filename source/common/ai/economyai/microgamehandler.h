@@ -1,5 +1,5 @@
-// The casino microgames' handlers: the base every kind's handler derives from, and the handler
-// objects of kinds 1 to 15 that the economy AI drives (kinds 4, 10 and 14 have none).
+// The casino microgames' handler base every kind's handler derives from, with what their rules share,
+// and the least forms of the kinds whose rules are not written yet.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@ class cDynamicProp;
 class cEconomyAI;
 class cGameActor;
 class cMicroGame;
+class cScene;
 
 class cMicroGameHandler {
 public:
@@ -35,13 +36,34 @@ public:
 
     // The actor playing; an actor that went away reads as none.
     cGameActor* GetActor() const { return mActor.Get(); }
+    // The economy AI the handler works for; it binds its handlers when it initialises them.
+    void SetEconomy(cEconomyAI* economy) { mEconomy = economy; }
 
 protected:
     // Every concrete Finish ends so: the actor goes to the booth as the actor to release, unless
     // another machine drives it.
     void HandOverActor(cDynamicProp* prop);
+    // A game that goes on after its actor has left the booth (a told prophecy, a spinning wheel)
+    // keeps its actor and running prop through End; its own Finish clears them.
+    virtual bool OutlivesUse() const { return false; }
+
+    // ---- What every kind's rules use ----
+    // The actor is set and this machine drives it: only then are awards, notices and rumble given.
+    bool IsLocalActor() const;
+    cScene* GetScene() const;
+    // The prop's booth state (0 entering, 1 idle, 2 playing, 3 won, 4 lost); nothing without a booth.
+    static void SetPropState(cDynamicProp* prop, int32_t state);
+    // The HUD event to the booth's screen (its item's "FEScreen"), for a local actor.
+    void SendHud(cDynamicProp* prop, const char* name, int32_t value) const;
+    // The HUD hidden: screen 0 and no name.
+    void HideHud() const;
+    // A front-end notice (audio-visual event 100) of a string id, or of a ready text, with its value.
+    void ShowNotice(int32_t stringId, int32_t value) const;
+    void ShowTextNotice(const char* text, int32_t value) const;
+    static constexpr int32_t NOTICE_EVENT = 100;
 
     tActorHandle mActor;
+    cEconomyAI* mEconomy = nullptr;
 };
 
 // The least form of a kind whose own rules are not written yet: it keeps the base's start and end,
@@ -87,38 +109,11 @@ private:
     int32_t mLastEventValue = 0;
 };
 
-// One class per microgame with a handler (the mechanical bull serves kinds 1 and 15), each the least
-// form until the rules of its microgame are written.
+// The least forms of the kinds whose own rules are not written yet (the mechanical bull serves kinds
+// 1 and 15).
 class cMechanicalBullHandler final : public cRecordingMicroGameHandler {};
-class cMoneyBoothHandler final : public cRecordingMicroGameHandler {};
 class cGolfBoothHandler final : public cRecordingMicroGameHandler {};
-class cGateHackHandler final : public cRecordingMicroGameHandler {};
-class cWhispererMachineHandler final : public cRecordingMicroGameHandler {};
 class cGyroscopeHandler final : public cRecordingMicroGameHandler {};
 class cMoneyTossHandler final : public cRecordingMicroGameHandler {};
-class cGiantWheelHandler final : public cRecordingMicroGameHandler {};
 class cStandeeHandler final : public cRecordingMicroGameHandler {};
 class cFitnessBikeHandler final : public cRecordingMicroGameHandler {};
-class cPeepShowHandler final : public cRecordingMicroGameHandler {};
-
-// The handler objects, one a kind with a handler: made with their economy AI and kept as long as
-// it is, so that two game scenes of one process (a loopback session) never share a running game.
-class cMicroGameHandlers {
-public:
-    // Null for kinds 4, 10, 14 and every kind outside 1 to 15.
-    cMicroGameHandler* Get(int32_t kind);
-
-private:
-    cMechanicalBullHandler mFirstBull;
-    cMoneyBoothHandler mMoneyBooth;
-    cGolfBoothHandler mGolfBooth;
-    cGateHackHandler mGateHack;
-    cWhispererMachineHandler mWhispererMachine;
-    cGyroscopeHandler mGyroscope;
-    cMoneyTossHandler mMoneyToss;
-    cGiantWheelHandler mGiantWheel;
-    cStandeeHandler mStandee;
-    cFitnessBikeHandler mFitnessBike;
-    cPeepShowHandler mPeepShow;
-    cMechanicalBullHandler mSecondBull;  // the second mechanical bull, kind 15
-};

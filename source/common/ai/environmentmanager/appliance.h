@@ -32,7 +32,7 @@ public:
     // Stops at once.
     virtual void StopSound(int32_t) {}  // neutral until game audio
     // The prestige awards (missions and awards) answer this.
-    virtual void AwardTreadmill(cDynamicProp&) {}  // neutral until missions
+    virtual void AwardTreadmill(cDynamicProp&) {}
     // The first animated entry of the owner's model of a kind other than 0 and 3; null for none. The
     // models keep no animated entries yet: scene rendering's model animation answers this and the rate.
     virtual void* FindBeltEntry(cDynamicProp&) { return nullptr; }

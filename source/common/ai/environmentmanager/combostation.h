@@ -152,7 +152,7 @@ public:
     virtual void StopEffect(int32_t) {}
     // The text of a front-end string id, "" without one.
     virtual const char* GetString(int32_t) { return ""; }
-    virtual void AwardCookingPoints(cGameActor&, cDynamicProp&) {}  // neutral until missions
+    virtual void AwardCookingPoints(cGameActor&, cDynamicProp&) {}
     // The actor's status: the station it remembers, its animation state, its animation request and
     // a pending hit; the AI manager's notice that a build started.
     virtual cDynamicProp* GetRememberedStation(cGameActor& actor);

@@ -55,8 +55,8 @@ cBroadcastManager* Broadcasts(const cDynamicProp& prop) {
 bool IsVehicleBattleRunning(const cDynamicProp& prop) {
     cAIManager* ai = prop.mScene != nullptr ? prop.mScene->GetAIManager() : nullptr;
     const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
-    const cBattle* battle = battles != nullptr ? battles->GetBattle(VEHICLE_DAMAGE_BATTLE) : nullptr;
-    return battle != nullptr && battle->mState == cBattle::STATE_ACTIVE;
+    const cBattleInterface* battle = battles != nullptr ? battles->GetBattle(VEHICLE_DAMAGE_BATTLE) : nullptr;
+    return battle != nullptr && battle->mState == cBattleInterface::STATE_RUNNING;
 }
 
 void SendPropAction(cDynamicProp& prop, bool withSpray, int32_t line) {

@@ -62,7 +62,7 @@ public:
     // The destruction effect (trigger code 6) with the carrying actor's player index, and the
     // prestige points of a destroyed prop.
     virtual void PlayDestructionEffect(cDynamicProp&, int32_t) {}
-    virtual void NotifyPrestigeOfDestroyedProp(cDynamicProp&) {}  // neutral until missions
+    virtual void NotifyPrestigeOfDestroyedProp(cDynamicProp&) {}
     // Whether the item's sounds are in its secondary bank ("%s_p").
     virtual bool HasSecondaryBank(const cDynamicProp&) { return false; }
     // The damaged sound at the prop: the event name and the bank name; the audio side adds the

@@ -78,8 +78,8 @@ public:
     }
     // The end of a movie.
     virtual void PlaceActor(cGameActor&, const COORD3& position, float heading) { (void)position, (void)heading; }
-    // The prestige points of a watched movie: the missions answer this.
-    virtual void RecordMovieWatched(cGameActor&, const tMovieShowing&) {}  // neutral until missions
+    // The prestige points of a watched movie: its one-time award.
+    virtual void RecordMovieWatched(cGameActor&, const tMovieShowing&) {}
     // The actor's own incapacitated query; the game answers this.
     virtual bool IsIncapacitated(const cGameActor&) { return false; }
     // The camera and its listener: the cameras answer these.

@@ -29,7 +29,7 @@ public:
     virtual void PlayAudioEvent(cDynamicProp&, const char* /*bank*/, const char* /*event*/) {}
     // The prestige tracker: a rack turned full circle (the prestige awards of the missions answer this),
     // a prop caught fire.
-    virtual void OnFullTurn(cDynamicProp&) {}  // neutral until missions
+    virtual void OnFullTurn(cDynamicProp&) {}
     // A burning prop is reported to the AI manager's prestige points manager.
     virtual void OnPropBurning(cDynamicProp& prop);
     // The lowest and highest height of a model node's bounds; false when it has none. The models keep

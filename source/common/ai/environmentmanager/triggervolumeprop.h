@@ -84,10 +84,10 @@ public:
     // The position and heading of a named spawn point; false when the level has none of that name.
     virtual bool FindSpawnPoint(const char*, COORD3&, float&) { return false; }
     // ---- Battles, missions, doors and the player logic ----
-    virtual bool IsBattleRunning(const char*) { return false; }           // neutral until battles
-    virtual void StartBattle(const char*) {}                              // neutral until battles
+    virtual bool IsBattleRunning(const char*) { return false; }
+    virtual void StartBattle(const char*) {}
     virtual void HandToBattleTrigger(cGameActor*) {}                      // neutral until battles
-    virtual void NotifyBattleVolume(cGameActor*, cTriggerVolumeProp&) {}  // neutral until battles
+    virtual void NotifyBattleVolume(cGameActor*, cTriggerVolumeProp&) {}
     virtual void NotifyPlayerVolume(cGameActor*, cTriggerVolumeProp&) {}
     virtual void NotifyVolumeAction(cGameActor*, cTriggerVolumeProp&) {}
     // Uses the door the volume names; false when the level has no such door.

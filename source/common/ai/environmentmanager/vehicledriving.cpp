@@ -377,7 +377,7 @@ void cVehicle::UpdateDriving() {
     frame.mNow = scene.GetElapsedSeconds();
     const cAIManager* ai = scene.GetAIManager();
     const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
-    frame.mTrainBattleRunning = battles != nullptr && battles->mCurrentBattleState == 1;
+    frame.mTrainBattleRunning = battles != nullptr && battles->IsBattleRunning(cBattleManager::BATTLE_TRAIN_CHASE);
     ::UpdateDriving(*this, body, scene.GetVehicleInputTable(), frame);
 }
 

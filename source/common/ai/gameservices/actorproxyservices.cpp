@@ -7,6 +7,7 @@
 #include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/bike.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -212,6 +213,14 @@ void cGameActorProxyServices::ProcessHit(tHitInfo& hit) {
     if (scene == nullptr) scene = SceneOf(hit.mAttacker);
     if (scene == nullptr && hit.mSource != nullptr) scene = hit.mSource->mScene;
     if (cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr) ai->ProcessHit(hit);
+}
+
+void cGameActorProxyServices::OnActorProxyContact(cGameActor* actor, cPhysicsObject* other, const COORD3& position,
+                                                  const COORD3& normal) {
+    cScene* scene = SceneOf(actor);
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr)
+        battles->OnBossContact(actor, reinterpret_cast<tAIWord>(other), &position, &normal);
 }
 
 void cGameActorProxyServices::Broadcast(cGameActor* actor, cBroadcastEvent& event, const char* sourceFile,

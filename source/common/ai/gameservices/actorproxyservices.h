@@ -18,6 +18,9 @@ public:
     tProxyPropState* GetProp(cPhysicsObject* object) override;
     tProxyVehicleState* GetVehicle(cPhysicsObject* object) override;
     void ProcessHit(tHitInfo& hit) override;
+    // The running battle hears of a contact that became a hit.
+    void OnActorProxyContact(cGameActor* actor, cPhysicsObject* other, const COORD3& position,
+                             const COORD3& normal) override;
     void Broadcast(cGameActor* actor, cBroadcastEvent& event, const char* sourceFile, int32_t line) override;
     bool SendPortableCommand(cProp* prop, int32_t command, int32_t value, int32_t pieceCount) override;
     void ApplyDamage(cProp* prop, float damage) override;

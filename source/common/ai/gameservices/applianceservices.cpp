@@ -1,6 +1,7 @@
 // The treadmill's players, from the scene.
 #include "source/common/ai/gameservices/applianceservices.h"
 
+#include "source/common/ai/gameservices/playerdatatrackerservices.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
@@ -25,4 +26,8 @@ void InstallApplianceServices() { SetApplianceServices(&gApplianceServices); }
 
 void RemoveApplianceServices() {
     if (&GetApplianceServices() == &gApplianceServices) SetApplianceServices(nullptr);
+}
+
+void cGameApplianceServices::AwardTreadmill(cDynamicProp& treadmill) {
+    ReportPrestigeCollection(cPlayerDataTracker::COLLECTION_TREADMILLS, treadmill);
 }

@@ -8,6 +8,8 @@ class cGameApplianceServices : public cApplianceServices {
 public:
     cGameActor* GetPlayerActor(const cDynamicProp& appliance, int32_t player) override;
     cGameActor* GetLocalPlayer(const cDynamicProp& appliance) override;
+    // The local player's run finished: the treadmill collection hears of it.
+    void AwardTreadmill(cDynamicProp& treadmill) override;
 };
 
 void InstallApplianceServices();

@@ -2,6 +2,7 @@
 #include "source/common/ai/gameservices/bulkactorworld.h"
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
 
@@ -91,6 +92,12 @@ COORD3 cGameBulkActorWorld::GetHomePoint(const cZombieInfo* zombie) {
     if (zombie == nullptr) return COORD3(0.0f, 0.0f, 0.0f);
     const tZombieUpdateInfo* info = zombie->GetUpdateInfo();
     return info != nullptr ? info->mPost.mHome : zombie->GetPosition();
+}
+
+int32_t cGameBulkActorWorld::GetBattleState(int32_t index) {
+    const cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+    return battles != nullptr ? battles->GetBattleState(index) : 0;
 }
 
 int32_t cGameBulkActorWorld::GetMissionMode() {

@@ -15,6 +15,8 @@ public:
     // The updating zombies whose bodies (an upright cylinder round each) reach into the sphere.
     int32_t QuerySphere(const COORD3& centre, float radius, cZombieInfo** out, int32_t max) override;
     const cZombieBehaviourItem* GetBehaviour(const cZombieInfo* zombie) override;
+    // The battle manager's state of the battle of that index.
+    int32_t GetBattleState(int32_t index) override;
     // The post the enemy keeps, where it started to update; its position before then.
     COORD3 GetHomePoint(const cZombieInfo* zombie) override;
     // The actor's hold bone where its last pose put it; the actor's position before it has a pose or

@@ -7,6 +7,7 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/ai/gameservices/playerdatatrackerservices.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
@@ -112,3 +113,7 @@ void RemoveComboStationServices() {
 }
 
 const char* cGameComboStationServices::GetString(int32_t id) { return cFEStringTable::GetString(id); }
+
+void cGameComboStationServices::AwardCookingPoints(cGameActor&, cDynamicProp& stove) {
+    ReportPrestigeCollection(cPlayerDataTracker::COLLECTION_STOVES, stove);
+}

@@ -33,8 +33,10 @@ public:
     void MarkComboCardBuilt(cGameActor& actor, cDynamicProp& result) override;
     // The front end's string table, the one lookup of every prompt text.
     const char* GetString(int32_t id) override;
+    // The local player's cooking done at a stove: the stove collection hears of it.
+    void AwardCookingPoints(cGameActor& cook, cDynamicProp& stove) override;
     // Left neutral:
-    // - AwardCookingPoints, RequestTutorial: the prestige points and the tutorials (missions, 18).
+    // - RequestTutorial: the tutorials (missions, 18).
     // - NotifyBuildStarted: the AI interface has no build-started notice yet; its listeners are the
     //   player's and the missions' (12, 18).
     // - PlaySound, PlayFrontEndSound, PlaySpeech: game audio (24–26).

@@ -5,6 +5,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/environmentmanager/theatreschedule.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/playerai/playerai.h"
@@ -12,6 +13,8 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/scene.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -92,6 +95,7 @@ void RemoveEnvironmentEventServices() {
     if (&GetEnvironmentEventServices() == &gServices) SetEnvironmentEventServices(nullptr);
 }
 
+<<<<<<< HEAD
 void cGameEnvironmentEventServices::SnapCamera(float heading, float pitch) {
     if (cCameraDirector* director = GetGameCameraDirector()) director->SnapView(heading, pitch);
 }
@@ -108,4 +112,15 @@ int32_t cGameEnvironmentEventServices::GetCameraListenerMode() {
 
 void cGameEnvironmentEventServices::SetCameraListenerMode(int32_t mode, int32_t previous) {
     if (cCameraDirector* director = GetGameCameraDirector()) director->RestoreModes(mode, previous);
+=======
+void cGameEnvironmentEventServices::RecordMovieWatched(cGameActor& actor, const tMovieShowing& showing) {
+    cScene* scene = GetGameServicesScene();
+    if (scene == nullptr || !actor.IsPlayer() || actor.mIndex != scene->GetLocalUserPlayer()) return;
+    int32_t kind = -1;
+    for (int32_t n = 0; n < NUM_MOVIE_SHOWINGS; ++n)
+        if (MOVIE_SCHEDULE[n].mCinematicHash == showing.mCinematicHash) kind = n;
+    const cGameData* data = cGameData::Instance();
+    cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    if (tracker != nullptr && kind >= 0) tracker->AwardOnceByKind({kind, showing.mPoints});
+>>>>>>> main
 }

@@ -23,6 +23,9 @@ public:
     int32_t GetLocalTriggerAction() override;
     void SetLocalTriggerPrompt(int32_t text) override;
     // The game scene's story clock: its hour and minute, and a showing's end moving it on.
+    // A showing watched to its end by the local player pays its one-time award: the showing's place in
+    // the schedule is its kind.
+    void RecordMovieWatched(cGameActor& actor, const tMovieShowing& showing) override;
     bool GetStoryClock(int32_t& hour, int32_t& minute) override;
     void AdvanceStoryClock(int32_t days, int32_t hours, int32_t minutes, int32_t seconds) override;
     // The movie's camera: the main view's manager snapped to the view, and the camera director's

@@ -1,6 +1,7 @@
 // The game scene's services, in and out in one order.
 #include "source/common/core/game.h"
 #include "source/common/flow/gamestatemanager.h"
+#include "source/common/ai/gameservices/pikeworld.h"
 #include "source/common/ai/gameservices/gameservices.h"
 
 #include "library/systemlib/common/memory.h"
@@ -41,6 +42,7 @@
 #include "source/common/ai/gameservices/zombielureservices.h"
 #include "source/common/ai/gameservices/zombiehitreactionservices.h"
 #include "source/common/ai/gameservices/sessionplayerservices.h"
+#include "source/common/ai/gameservices/playerdatatrackerservices.h"
 #include "source/common/ai/gameservices/shotworldservices.h"
 #include "source/common/ai/gameservices/survivorworldservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
@@ -94,6 +96,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPropObjectServices();
         InstallHangmanNooseRigServices();
         InstallChooserServices();
+        // The pike minigame's arena.
+        InstallPikeWorld();
         InstallSurvivorWorld();
         // The attack world's zombie answers; combat answers its other questions in the same class.
         InstallWeaponAttackWorld();
@@ -105,6 +109,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallZombieHitReactionServices();
         // Where the session's players stand, for the together and range tests.
         InstallSessionPlayerSource();
+        // The progress record's awards, level-ups and notices.
+        InstallPlayerDataTrackerServices();
     }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
@@ -157,6 +163,7 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemovePlayerDataTrackerServices();
         RemoveSessionPlayerSource();
         RemoveZombieHitReactionServices();
         RemoveZombieRagdollServices();

@@ -11,7 +11,9 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -22,10 +24,10 @@
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
-// Left neutral in these sections: the controllers' grips, carry offsets, used props, the dead state and the voice lines (the player and NPC controllers answer
-// them), the NPC status, party, script, boss and partner records (NPC AI, the bosses and the
-// battles), combat's revive items, achievements and blob tracking (combat and the player's
-// profile), and the grapples' zombie side (the zombies). The actors' position and heading are the
+// Left neutral in these sections: the controllers' grips, carry offsets and voice lines (the player
+// and NPC controllers answer them), the NPC status, party, script, boss and partner records (NPC AI,
+// the bosses and the battles), combat's revive items, achievements and blob tracking (combat and the
+// player's profile), and the grapples' zombie side (the zombies). The actors' position and heading are the
 // handler services' own answers.
 
 void cGameHandlerServices::Fall(cGameActor* actor) {
@@ -51,7 +53,7 @@ void cGameHandlerServices::AwardPrestigePointsAt(cGameActor* actor, int32_t poin
     if (scene == nullptr || !actor->IsPlayer() || actor->GetPlayerIndex() != scene->GetLocalUserPlayer()) return;
     const cGameData* data = cGameData::Instance();
     if (cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr)
-        tracker->AwardPrestigePointsAt(points, position, 0.0f, 0);
+        tracker->AwardPrestigePointsAt(points, position, 0, false);
 }
 
 void cGameHandlerServices::RequestReaction(cGameActor* actor, int32_t kind, float direction, float value) {
@@ -67,6 +69,14 @@ void cGameHandlerServices::ThrowOffVehicle(cGameActor* actor, float heading, flo
 
 void cGameHandlerServices::SetVehicleUseState(cGameActor* actor, int32_t state) {
     if (actor != nullptr) actor->GetController().mVehicleState = state;
+}
+
+void cGameHandlerServices::SetUsedProp(cGameActor* actor, cDynamicProp* prop) {
+    if (actor != nullptr) actor->GetStatusInfo().mUseTarget = prop;
+}
+
+bool cGameHandlerServices::HasIdleController(cGameActor* actor) {
+    return actor != nullptr && !actor->IsBusyWithSpecialState();
 }
 
 bool cGameHandlerServices::IsActorActive(const cGameActor* actor) { return actor != nullptr && actor->IsActive(); }
@@ -158,10 +168,36 @@ bool cGameHandlerServices::IsDowned(const cGameActor* actor) {
     return actor != nullptr && actor->GetStatusInfo().mDowned;
 }
 
+<<<<<<< HEAD
 void cGameHandlerServices::SetCarryCameraHeading(float heading) {
     const cCameraDirector* director = mScene != nullptr ? mScene->GetCameraDirector() : nullptr;
     cCameraManager* manager = director != nullptr ? director->GetCameraManager() : nullptr;
     if (manager == nullptr) return;
     manager->SetHeadingPitch(heading, manager->GetPitch());
     manager->SetBaseHeadingPitch(heading, manager->GetBasePitch());
+=======
+cGameActor* cGameHandlerServices::GetCarrier(const cGameActor* actor) {
+    return actor != nullptr ? actor->GetStatusInfo().mCarrier.Get() : nullptr;
+}
+
+int32_t cGameHandlerServices::GetCarryKind(const cGameActor* actor) {
+    const cNPCItem* character = actor != nullptr ? actor->GetCharacterDefinition() : nullptr;
+    return character != nullptr ? character->mCarryKind : 0;
+}
+
+void cGameHandlerServices::DropCarried(cGameActor* actor, int32_t mode) {
+    if (actor != nullptr) actor->GetStatusInfo().DropHeldObject(mode);
+}
+
+void cGameHandlerServices::SetActorAnimRequest(cGameActor* actor, int32_t state, cGameActor* target,
+                                               const COORD3& position, float heading, int32_t flags) {
+    if (actor == nullptr) return;
+    actor->GetStatusInfo().SetAnimRequest(state, target, nullptr, 0, position.x, position.y, position.z, heading,
+                                          static_cast<uint32_t>(flags));
+}
+
+void cGameHandlerServices::SetGameOver() {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    if (cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr) clock->mGameOver = true;
+>>>>>>> main
 }

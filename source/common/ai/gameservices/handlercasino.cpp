@@ -99,6 +99,12 @@ void cGameHandlerServices::RecordPokerSeatValue(int32_t kind, int32_t seat, int3
     if (index >= 0 && index < cPlayerDataTracker::NUM_POKER_OPPONENTS) tracker->mPokerOpponentStacks[index] = value;
 }
 
+void cGameHandlerServices::GameDataRecord(uint32_t characterNameHash, int32_t stage) {
+    cGameData* data = cGameData::Instance();
+    if (cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr)
+        tracker->SetPokerOpponentValue(characterNameHash, stage);
+}
+
 int32_t cGameHandlerServices::GetPokerPlayerCount() {
     cPokerGameManager* poker = PokerOf(mScene);
     return poker != nullptr ? poker->GetTableGame().GetNumPlayers() : 0;

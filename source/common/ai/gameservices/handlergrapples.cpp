@@ -42,6 +42,13 @@ void cGameHandlerServices::ReleaseActorGrapple(cGameActor* actor, cZombieInfo* z
     if (zombie != nullptr && grapple.GetHeldZombie() == zombie) grapple.ReleaseGrappledZombie();
 }
 
+void cGameHandlerServices::SetZombieLastAttacker(cZombieInfo* zombie, cGameActor* actor, int32_t kind) {
+    tZombieBodyPart* part = zombie != nullptr ? zombie->mBodyPart : nullptr;
+    if (part == nullptr) return;
+    part->mLastAttackerKind = kind;
+    part->mLastAttacker = actor;
+}
+
 cZombieInfo* cGameHandlerServices::GetHoldingZombie(cGameActor* actor) {
     return actor != nullptr ? actor->GetStatusInfo().mGrapple.GetGrapplingZombie() : nullptr;
 }

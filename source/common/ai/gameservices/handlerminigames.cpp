@@ -5,6 +5,7 @@
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/minigamemanager/minigamepike.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/camera/cameradirector.h"
@@ -71,6 +72,10 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
             break;
         }
         case eMinigameStep::SET_FINISHED: game->mMidgameSent = 1; break;
+        case eMinigameStep::PIKE:
+            if (auto* pike = dynamic_cast<cMiniGamePike*>(game))
+                pike->OnPikeEvent(args.mValues[0], args.mValues[1], args.mValues[2], args.mValues[3]);
+            break;
         case eMinigameStep::END_CALLBACK: {
             // Each machine keeps its own result; the results are final once every player has reported,
             // or at once outside a connected session.
@@ -85,6 +90,7 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
 }
 
 int32_t cGameHandlerServices::GetMinigameTableSize(eMinigameStep step) {
+    if (step == eMinigameStep::PIKE) return cMiniGamePike::NUM_DROP_POINTS;
     return step == eMinigameStep::MICROGAME_ANIM ? cEconomyAI::NUM_SLOTS : cHandlerServices::GetMinigameTableSize(step);
 }
 
@@ -141,9 +147,15 @@ COORD3 cGameHandlerServices::GetZombiePosition(const cZombieInfo* zombie) {
     return zombie != nullptr ? zombie->GetPosition() : COORD3(0.0f, 0.0f, 0.0f);
 }
 
+int32_t cGameHandlerServices::GetBattleState(int32_t index) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+    return battles != nullptr ? battles->GetBattleState(index) : 0;
+}
+
 bool cGameHandlerServices::IsBattleActive(int32_t entry) {
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
     const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
-    const cBattle* running = battles != nullptr ? battles->GetFirstActiveBattle() : nullptr;
+    const cBattleInterface* running = battles != nullptr ? battles->GetFirstActiveBattle() : nullptr;
     return running != nullptr && battles->GetBattleIndex(running) == entry;
 }

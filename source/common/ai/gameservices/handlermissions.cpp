@@ -9,11 +9,29 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/flow/flow.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
-// Left neutral here: the item and trigger objects, skills and the safe
+// Left neutral here: the item and trigger objects and the safe
 // house (the missions' triggers, objectives and the safe house answer them), the characters' loading
 // marks and the level transition's flag, level step and game data (the level flow and the player's game
 // data answer them).
+
+namespace {
+cPlayerDataTracker* Tracker() {
+    const cGameData* data = cGameData::Instance();
+    return data != nullptr ? data->GetTracker() : nullptr;
+}
+}  // namespace
+
+bool cGameHandlerServices::HasSkill(int32_t, int32_t skill) {
+    const cPlayerDataTracker* tracker = Tracker();
+    return tracker != nullptr && tracker->HasSkill(skill);
+}
+
+void cGameHandlerServices::RecordSkill(int32_t, int32_t skill) {
+    if (cPlayerDataTracker* tracker = Tracker()) tracker->AddSkill(skill, false);
+}
 
 // A mission's result, as the host decided it, with its release-NPCs and silent flags.
 void cGameHandlerServices::SetMissionRunning(cMission* mission, int32_t player, bool succeeded, bool releaseNPCs,

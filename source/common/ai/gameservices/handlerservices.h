@@ -177,6 +177,10 @@ public:
     void ApplyPropHitZombieEffect(cDynamicProp* prop, cZombieInfo* zombie, const COORD3& direction,
                                   bool ragdoll) override;
     bool HasFreeEventSlots(int32_t strict) override;
+    // The asset manager's enemy animation bank of that kind, loaded unless it is already.
+    void LoadEnemyAnimBank(int32_t kind) override;
+    // The animation state the zombie plays, with its set's key.
+    void PlayZombieAnimation(cZombieInfo* zombie, int32_t state, int32_t key) override;
     // Props onto zombies (handlerzombieprops.cpp): a created prop sits on the bone itself; registering
     // lists it in the zombie's attached props and the scene's registry of props stuck on zombies.
     void AttachPropToZombieBone(cDynamicProp* prop, cZombieInfo* zombie, int32_t bone, bool flag) override;
@@ -210,6 +214,10 @@ public:
     // ---- Actors and their controllers (handleractors.cpp) ----
     // The vehicle-use state word of the actor's controller.
     void SetVehicleUseState(cGameActor* actor, int32_t state) override;
+    // The prop the actor uses, kept in its status.
+    void SetUsedProp(cGameActor* actor, cDynamicProp* prop) override;
+    // The actor's controller is free unless the actor is busy with a special state.
+    bool HasIdleController(cGameActor* actor) override;
     // The status's pending animation request is dropped.
     void ClearPendingAnimation(cGameActor* actor) override;
     // The actor's own answer: a remote player always takes part.
@@ -300,10 +308,29 @@ public:
     int32_t GetAnimState(cGameActor* actor) override;
     // The renderer's draws in flight finish before a scene reload.
     void WaitForDrawThread() override;
+    // The controllers' input state (1 after a reload of the previous game).
+    void SetControllerState(int32_t state) override;
+    // The combo station's flag the actor's status raised while it uses one.
+    bool HasComboFlag(cGameActor* actor) override;
+    // This machine's player data holds the skill (one record: the player index names no other).
+    bool HasSkill(int32_t player, int32_t skill) override;
 
     // ---- Actors, NPCs and combat (handleractors.cpp) ----
+<<<<<<< HEAD
     // The carry's camera turn: both heading fields of the main view's manager take it.
     void SetCarryCameraHeading(float heading) override;
+=======
+    // The carrier link of the actor's status, the carry kind of its character definition, and the
+    // status's hand-over of what the actor carries.
+    cGameActor* GetCarrier(const cGameActor* actor) override;
+    int32_t GetCarryKind(const cGameActor* actor) override;
+    void DropCarried(cGameActor* actor, int32_t mode) override;
+    // An animation request whose object is another actor, kept in the status like any request.
+    void SetActorAnimRequest(cGameActor* actor, int32_t state, cGameActor* target, const COORD3& position,
+                             float heading, int32_t flags) override;
+    // The story clock's game-over flag.
+    void SetGameOver() override;
+>>>>>>> main
     // The actor's fall goal, with its parameters' reset values.
     void Fall(cGameActor* actor) override;
     // The downed flag of the player's status.
@@ -329,6 +356,9 @@ public:
     // ---- Missions and levels (handlermissions.cpp) ----
     void EndTheatreVisit(bool watchedCompletely) override;
     void SetMissionRunning(cMission* mission, int32_t player, bool succeeded, bool first, bool second) override;
+    // The skills and key items of this machine's progress record (its story list of 64).
+    bool HasSkill(int32_t player, int32_t skill) override;
+    void RecordSkill(int32_t player, int32_t skill) override;
     // An objective's outcome: its flag set and its own step run, when the objective is one of the
     // mission's blocks' children.
     void RunObjective(cMissionAction* objective, cMission* mission, int32_t player, bool succeeded) override;
@@ -363,6 +393,7 @@ public:
     bool IsGameShowEventComplete() override;
     // The battle manager's running battle sits at that entry of its list.
     bool IsBattleActive(int32_t entry) override;
+    int32_t GetBattleState(int32_t index) override;
     COORD3 GetZombiePosition(const cZombieInfo* zombie) override;
 
     // ---- Zombie grapples and held zombies (handlergrapples.cpp) ----
@@ -377,6 +408,8 @@ public:
     void ResetActorGrapple(cGameActor* actor) override;
     // The zombie the actor holds is let go.
     void ReleaseActorGrapple(cGameActor* actor, cZombieInfo* zombie) override;
+    // The zombie's body keeps who attacked it last and of which kind.
+    void SetZombieLastAttacker(cZombieInfo* zombie, cGameActor* actor, int32_t kind) override;
     cZombieInfo* GetHoldingZombie(cGameActor* actor) override;
     // The grapple of that zombie (any, for none) is cleared.
     void EndHold(cGameActor* actor, cZombieInfo* zombie) override;
@@ -415,6 +448,8 @@ public:
     void RunPokerStep(ePokerStep step, const cPokerActionBroadcastEvent& event) override;
     void RunPokerAnimation(const tPokerAnimationRequest& request) override;
     void RecordPokerSeatValue(int32_t kind, int32_t seat, int32_t value) override;
+    // A strip opponent's stage, kept in this machine's player data by the character's name hash.
+    void GameDataRecord(uint32_t characterNameHash, int32_t stage) override;
     // The players of the table game in play.
     int32_t GetPokerPlayerCount() override;
 

@@ -7,13 +7,16 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/controller.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
-// The rest of these sections stays neutral: the front end's screens, notices and dialogs, the
-// synchronisation object, the stored event and the profile flags (the front end answers them), the
-// online session helper and peer-to-peer transfer (the online session answers them), the tutorial
-// manager, the mixer and video sound (the audio manager), the draw thread and the scene reload (scene
-// rendering and the game-state manager), and whether an actor holds an object it may not carry (the
-// player's inventory rules). The movies and the cinematic manager answer in the shared services.
+// The rest of these sections stays neutral: the front end's screens, notices and dialogs and the case
+// file's profile flag (the front end answers them), the synchronisation object and its stored event,
+// the online session helper and peer-to-peer transfer (the online session answers them), the tutorial
+// manager, the mixer and video sound (the audio manager), the scene reload (scene rendering and the
+// game-state manager), and whether an actor holds an object it may not carry (the player's inventory
+// rules). The movies and the cinematic manager answer in the shared services.
 
 void cGameHandlerServices::DispatchAVEvent(int32_t id, const int32_t* values, int32_t count) {
     cAVManager* av = SceneAVManager();
@@ -48,3 +51,15 @@ int32_t cGameHandlerServices::GetAnimState(cGameActor* actor) {
 }
 
 void cGameHandlerServices::WaitForDrawThread() { cDrawRender::WaitForAllDrawsFinished(); }
+
+void cGameHandlerServices::SetControllerState(int32_t state) { cController::SetState(static_cast<uint32_t>(state)); }
+
+bool cGameHandlerServices::HasComboFlag(cGameActor* actor) {
+    return actor != nullptr && actor->GetStatusInfo().mComboHudFlag;
+}
+
+bool cGameHandlerServices::HasSkill(int32_t, int32_t skill) {
+    const cGameData* data = cGameData::Instance();
+    const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    return tracker != nullptr && tracker->HasSkill(skill);
+}

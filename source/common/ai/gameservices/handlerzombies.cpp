@@ -14,6 +14,7 @@
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
@@ -57,6 +58,14 @@ int32_t cGameHandlerServices::GetPoolOfZombie(int32_t index) {
 bool cGameHandlerServices::HasFreeEventSlots(int32_t strict) {
     const cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
     return zombies != nullptr && zombies->HasFreeClipSlots(strict != 0);
+}
+
+void cGameHandlerServices::LoadEnemyAnimBank(int32_t kind) {
+    if (cAssetManager* assets = cAssetManager::Instance()) assets->LoadEnemyAnimBank(kind);
+}
+
+void cGameHandlerServices::PlayZombieAnimation(cZombieInfo* zombie, int32_t state, int32_t key) {
+    if (zombie != nullptr) zombie->PlayAnimation(state, static_cast<uint32_t>(key));
 }
 
 int32_t cGameHandlerServices::GetSessionPlayerCount() { return ::GetSessionPlayerCount(); }

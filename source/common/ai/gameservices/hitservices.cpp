@@ -3,6 +3,7 @@
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/online/onlinesession.h"
@@ -94,6 +95,12 @@ float cGameHitServices::GetThemeBonus136(const cProp* prop) {
     const cDynamicProp* dynamic = AsDynamic(prop);
     const cThemeManager* themes = Themes();
     return dynamic != nullptr && themes != nullptr ? themes->GetBonus136For(dynamic->mItemDef) : 0.0f;
+}
+
+bool cGameHitServices::OfferHitToBattle(tHitInfo& hit) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+    return battles != nullptr && battles->ProcessHit(hit);
 }
 
 bool cGameHitServices::OfferHitToMinigame(tHitInfo& hit) {

@@ -33,12 +33,13 @@ public:
     bool IsSpecialWeapon(const cProp* prop) override;
     // Whether a weapon is blocked is the weapon manager's fire state (combat); the throw strength
     // waits for collision damage.
+    // The running battle judges every hit first (false when none runs).
+    bool OfferHitToBattle(tHitInfo& hit) override;
     // A hit the weapons did not take goes to the minigame manager, and the running minigame's type
     // (-1 for none) decides the damage clamp.
     bool OfferHitToMinigame(tHitInfo& hit) override;
     int32_t GetMinigameKind() override;
-    // The battle and session answers stay the base's until those subsystems answer hit processing
-    // (battles, 17; online, 31).
+    // The session answers stay the base's until that subsystem answers hit processing (online, 31).
 
 private:
     const cThemeManager* Themes() const;

@@ -6,6 +6,7 @@
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/gameservices/playerdatatrackerservices.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
@@ -84,3 +85,8 @@ void cGamePropDamageServices::PlayDamageSound(cDynamicProp& prop, const char* ev
 
 void InstallPropDamageServices() { SetPropDamageServices(&gServices); }
 void RemovePropDamageServices() { SetPropDamageServices(nullptr); }
+
+void cGamePropDamageServices::NotifyPrestigeOfDestroyedProp(cDynamicProp& prop) {
+    if (!ReportPrestigeCollection(cPlayerDataTracker::COLLECTION_TELEVISIONS, prop))
+        ReportPrestigeCollection(cPlayerDataTracker::COLLECTION_NEON_FISH, prop);
+}

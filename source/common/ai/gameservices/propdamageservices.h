@@ -15,13 +15,13 @@ public:
     bool IsActorBusy(const cGameActor& actor) override;
     bool HasPortableHolder(const cDynamicProp& prop) override;
     void PlayDestructionEffect(cDynamicProp& prop, int32_t player) override;
+    // A destroyed television or neon fish pays its collection.
+    void NotifyPrestigeOfDestroyedProp(cDynamicProp& prop) override;
     bool HasSecondaryBank(const cDynamicProp& prop) override;
     void PlayDamageSound(cDynamicProp& prop, const char* event, const char* bank) override;
     // Left neutral:
     // - OnChildPropDestroyed: the AI manager member that follows parent and child props is not in
     //   the AI manager yet.
-    // - NotifyPrestigeOfDestroyedProp: the prestige points manager stands as a placeholder
-    //   (missions, 18).
     // - TestSlotMachineBreak: the slot machines give no break test of their own (-1, "does not
     //   apply"), so a broken slot machine takes its damaged texture as any prop does.
     // - GetStreamedDefinitionIndex, MoveStreamedDefinition, GetLevelChannel, QueueTextureLoad: a

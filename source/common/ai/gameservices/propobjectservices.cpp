@@ -4,6 +4,7 @@
 #include "source/common/ai/gameservices/applianceservices.h"
 #include "source/common/ai/gameservices/bouncableservices.h"
 #include "source/common/ai/gameservices/cannonservices.h"
+#include "source/common/ai/gameservices/microgamehandlerservices.h"
 #include "source/common/ai/gameservices/microgameservices.h"
 #include "source/common/ai/gameservices/pawnshopdisplayservices.h"
 #include "source/common/ai/gameservices/pokertableseatservices.h"
@@ -23,6 +24,7 @@ void InstallPropObjectServices() {
     InstallWorldObjectServices();
     InstallSentryGunServices();
     InstallMicroGameServices();
+    InstallMicroGameHandlerServices();
     InstallPawnShopDisplayServices();
     InstallPokerTableSeatServices();
     InstallQueenBeeServices();
@@ -34,6 +36,7 @@ void RemovePropObjectServices() {
     RemoveQueenBeeServices();
     RemovePokerTableSeatServices();
     RemovePawnShopDisplayServices();
+    RemoveMicroGameHandlerServices();
     RemoveMicroGameServices();
     RemoveSentryGunServices();
     RemoveWorldObjectServices();

@@ -6,6 +6,7 @@
 
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -138,6 +139,24 @@ void cGameTriggerVolumeServices::RequestSpawnProp(const char* name, int32_t kind
     tPropSpawnRequest request;
     request.Set(name, position, static_cast<uint32_t>(kind), 0);
     environment->RequestSpawnProp(request, "triggervolume", __LINE__);
+}
+
+bool cGameTriggerVolumeServices::IsBattleRunning(const char* name) {
+    cAIManager* ai = GameAI();
+    const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+    return battles != nullptr && battles->IsBattleRunning(battles->FindBattleByName(name));
+}
+
+void cGameTriggerVolumeServices::StartBattle(const char* name) {
+    cAIManager* ai = GameAI();
+    if (cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr)
+        battles->StartBattle(battles->FindBattleByName(name), 1);
+}
+
+void cGameTriggerVolumeServices::NotifyBattleVolume(cGameActor* actor, cTriggerVolumeProp& volume) {
+    cAIManager* ai = GameAI();
+    if (cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr)
+        battles->OnTriggerVolume(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(&volume));
 }
 
 cRollable* cGameTriggerVolumeServices::GetRiddenRollable(const cGameActor* actor) {

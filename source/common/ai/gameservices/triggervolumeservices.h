@@ -39,6 +39,11 @@ public:
     // The named item spawned at the position by the game scene's environment manager, the kind as
     // the request's flags.
     void RequestSpawnProp(const char* name, int32_t kind, const COORD3& position) override;
+    // The battle of the volume's name: whether it runs, and its start as a mission's (mission-started).
+    bool IsBattleRunning(const char* name) override;
+    void StartBattle(const char* name) override;
+    // The running battle hears of the actor in the volume.
+    void NotifyBattleVolume(cGameActor* actor, cTriggerVolumeProp& volume) override;
     // A zombie of set 0 from the local player's pool, its variation drawn by the game scene's zombie
     // manager, made through the broadcast manager's creation with the flags given.
     void CreateRandomizedZombie(const COORD3& position, uint32_t flags) override;
@@ -81,7 +86,7 @@ public:
     //   neither that mark nor that value, so nothing tells a volume's item from any other prototype
     //   (the item prototypes' full data, with the player's items, answers this).
     // - FindSpawnPoint (read only for an NPC's spawn): the level's spawn points are not read yet.
-    // - IsBattleRunning, StartBattle, HandToBattleTrigger, NotifyBattleVolume: the boss battles (15–17).
+    // - HandToBattleTrigger: the battle whose trigger step takes it is not built (boss battles, 17).
     // - UseDoor: the trigger volume definitions carry no door name yet (the game data's volume class).
 };
 

@@ -2,6 +2,7 @@
 #include "source/common/ai/gameservices/worldobjectservices.h"
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/gameservices/playerdatatrackerservices.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 
@@ -38,4 +39,8 @@ void InstallWorldObjectServices() { SetWorldObjectServices(&gWorldObjectServices
 
 void RemoveWorldObjectServices() {
     if (&GetWorldObjectServices() == &gWorldObjectServices) SetWorldObjectServices(nullptr);
+}
+
+void cGameWorldObjectServices::OnFullTurn(cDynamicProp& prop) {
+    ReportPrestigeCollection(cPlayerDataTracker::COLLECTION_CLOTHING_RACKS, prop);
 }

@@ -11,6 +11,8 @@ public:
     // Through the AI manager's effects of the game scene; -1 without one.
     int32_t SpawnEffect(int32_t effectId, const COORD3& point) override;
     void StopEffect(int32_t handle) override;
+    // A clothing rack turned full circle completes its interaction: the rack collection hears of it.
+    void OnFullTurn(cDynamicProp& prop) override;
 };
 
 void InstallWorldObjectServices();

@@ -205,7 +205,15 @@ void cPlayerInterface::GetPressedBytes(int32_t slot, uint8_t (&out)[NUM_ACTIONS]
 }
 
 void cPlayerInterface::UpdateAllActions(int32_t slot, float dt) {
-    for (int32_t action = 0; action < NUM_ACTIONS; ++action) UpdateAction(slot, action, dt);
+    for (int32_t action = 0; action < NUM_ACTIONS; ++action) {
+        int32_t& taps = mScriptedTaps[slot][action];
+        if (taps > 0) {
+            uint8_t& held = mScriptedActions[slot][action];
+            if (held != 0) --taps;
+            held = held != 0 ? 0 : 1;
+        }
+        UpdateAction(slot, action, dt);
+    }
     tSlot& state = mSlots[slot];
     if (state.mChargeFired && state.mActions[ACTION_TIMED_RELEASE].mPressed) {
         state.mActions[ACTION_TIMED_RELEASE].mPressed = 0;
@@ -383,6 +391,11 @@ bool cPlayerInterface::IsActionPressed(const cGameActor* actor, int32_t action, 
 uint8_t cPlayerInterface::GetActionFlag(const cGameActor* actor, int32_t action) const {
     const tActionRecord* record = Record(SlotOf(actor), action);
     return record != nullptr ? record->mPressed : 0;
+}
+
+bool cPlayerInterface::IsActionNewlyPressed(const cGameActor* actor, int32_t action) const {
+    const tActionRecord* record = Record(SlotOf(actor), action);
+    return record != nullptr && record->mPressed && record->mPressStart == mNow;
 }
 
 float cPlayerInterface::GetActionHeldTime(int32_t slot, int32_t action) const {
@@ -667,7 +680,13 @@ void cPlayerInterface::SetScriptedAction(int32_t slot, int32_t action, bool held
     if (IsValidSlot(slot) && IsValidAction(action)) mScriptedActions[slot][action] = held ? 1 : 0;
 }
 
+void cPlayerInterface::SetScriptedTaps(int32_t slot, int32_t action, int32_t taps) {
+    if (IsValidSlot(slot) && IsValidAction(action)) mScriptedTaps[slot][action] = taps > 0 ? taps : 0;
+}
+
 bool cPlayerInterface::HasScriptedActions(int32_t slot) const {
+    for (int32_t taps : mScriptedTaps[slot])
+        if (taps > 0) return true;
     for (uint8_t held : mScriptedActions[slot])
         if (held != 0) return true;
     return false;

@@ -84,6 +84,8 @@ public:
     bool IsActionPressed(const cGameActor* actor, int32_t action, bool consume);
     bool PassHoldThreshold(int32_t slot, int32_t action, float minimumHeld);
     uint8_t GetActionFlag(const cGameActor* actor, int32_t action) const;
+    // The action went down in the interface's last update (a held one answers false after that).
+    bool IsActionNewlyPressed(const cGameActor* actor, int32_t action) const;
     float GetActionHeldTime(int32_t slot, int32_t action) const;
     void ResetAction(const cGameActor* actor, int32_t action);
     void ClearActionTime(const cGameActor* actor, int32_t action);
@@ -205,6 +207,9 @@ private:
     tScriptedStick mScriptedMove[NUM_PLAYER_SLOTS];
     // Actions the test interpreter holds down, read as the pad's buttons would be.
     uint8_t mScriptedActions[NUM_PLAYER_SLOTS][NUM_ACTIONS] = {};
+    // Taps the test interpreter asks for: each one holds the action for one update and lets it go for
+    // the next, as a player mashing the button would.
+    int32_t mScriptedTaps[NUM_PLAYER_SLOTS][NUM_ACTIONS] = {};
     bool HasScriptedActions(int32_t slot) const;
 
 public:
@@ -212,4 +217,6 @@ public:
     void SetScriptedMoveStick(int32_t slot, float right, float forward, float magnitude);
     // The slot's action reads as held until released.
     void SetScriptedAction(int32_t slot, int32_t action, bool held);
+    // The slot's action is tapped that many times, one update down and one up each.
+    void SetScriptedTaps(int32_t slot, int32_t action, int32_t taps);
 };

@@ -24,6 +24,8 @@
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -378,6 +380,9 @@ int32_t cInventoryManager::GetInventoryRecordValue(cGameActor* actor) const {
 
 int32_t cInventoryManager::GetCapacity() const {
     int32_t capacity = START_CAPACITY;
+    // The profile's inventory slots grow with the level-up rewards.
+    const cGameData* data = cGameData::Instance();
+    if (const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr) capacity = tracker->mCount;
     if (gConfig.override_player_inventory_slots && gConfig.number_of_player_inventory_slots > 0)
         capacity = gConfig.number_of_player_inventory_slots;
     // A record holds twelve, whatever the settings say.

@@ -258,6 +258,7 @@ public:
         uint8_t mPlayerBytes[NUM_MINIGAME_PLAYERS] = {};
     };
     tPikeMinigame& GetPikeMinigame() { return mPike; }
+    const tPikeMinigame& GetPikeMinigame() const { return mPike; }
     // False for a player outside 0..3.
     bool GetPikePlayerLocatorPosition(int32_t player, COORD3* out) const;
     // True, with the slot's position, when the pike minigame gives the player one.

@@ -321,8 +321,10 @@ void cMission::Succeed(int32_t player, bool releaseNPCs, bool silent) {
         const bool scoop = attributes != nullptr && attributes->GetLevel(SCOOP_ATTRIBUTE) > 0;
         const int32_t award =
             mDefinition->GetReward(scoop, scoop ? attributes->GetScaledAttribute(SCOOP_ATTRIBUTE) : 0.0f);
-        if (cPrestigePointsManager* points = ai != nullptr ? ai->GetPrestigePointsManager() : nullptr)
+        if (cPrestigePointsManager* points = ai != nullptr ? ai->GetPrestigePointsManager() : nullptr) {
             points->AddMissionPoints(player, award);
+            points->AwardMissionPoints(award);
+        }
     }
     ReportTelemetry(mScene, *this, "success");
 }

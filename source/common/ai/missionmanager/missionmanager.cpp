@@ -10,14 +10,16 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
-#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -607,10 +609,10 @@ void cMissionManager::OnNotify47(cProp* prop) {
     ForEachWatchingMission([destroyed](cMission& mission) { mission.OnItemDestroyed(destroyed); });
 }
 
-void cMissionManager::OnNotify91(int32_t battleIndex, int32_t completionStatus, tAIWord player) {
+void cMissionManager::OnBossBattleComplete(int32_t battleIndex, int32_t completionStatus, tAIWord player) {
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
     const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
-    const cBattle* battle = battles != nullptr ? battles->GetBattle(battleIndex) : nullptr;
+    const cBattleInterface* battle = battles != nullptr ? battles->GetBattle(battleIndex) : nullptr;
     if (battle == nullptr) return;
     const char* name = battle->GetBattleName();
     const bool won = completionStatus == 0;
@@ -647,4 +649,12 @@ void cMissionManager::OnKeyItemUsed(tAIWord giver, tAIWord npc, tAIWord prop, tA
     auto* given = static_cast<cDynamicProp*>(dynamic);
     const int32_t key = static_cast<int32_t>(keyItem);
     ForEachWatchingMission([&](cMission& mission) { mission.OnItemGiven(from, to, given, key); });
+}
+
+void cMissionManager::ReportClothingCollected(const char* dispenserName) {
+    SafeStrCopy(mLastCollectedClothing, dispenserName ? dispenserName : "", LEVEL_NAME_LENGTH);
+    ++mCollectedClothingReports;
+    const cGameData* data = cGameData::Instance();
+    if (cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr)
+        tracker->AddCollectedItem(dispenserName);
 }

@@ -71,7 +71,7 @@ public:
     // completion status, player), an NPC joined the party (117: NPC, quiet flag), an NPC died (119:
     // killer, NPC) and an item given to an NPC (127: giver, NPC, prop, key item).
     void OnNotify47(cProp* prop) override;
-    void OnNotify91(int32_t battleIndex, int32_t completionStatus, tAIWord player) override;
+    void OnBossBattleComplete(int32_t battleIndex, int32_t completionStatus, tAIWord player) override;
     void OnNotify117(tAIWord npc, tAIWord quiet) override;
     void OnNotify119(tAIWord killer, cGameActor* npc) override;
     void OnKeyItemUsed(tAIWord giver, tAIWord npc, tAIWord prop, tAIWord keyItem) override;
@@ -324,10 +324,8 @@ public:
     // ---- The clothing collection tracker ----
     // Told the name of each collectable clothing dispenser a player puts on; until the story's awards
     // count them, it keeps the last name and how many were told.
-    void ReportClothingCollected(const char* dispenserName) {
-        SafeStrCopy(mLastCollectedClothing, dispenserName ? dispenserName : "", LEVEL_NAME_LENGTH);
-        ++mCollectedClothingReports;
-    }
+    // The dispenser's name also joins the progress record's collected items.
+    void ReportClothingCollected(const char* dispenserName);
     const char* GetLastCollectedClothing() const { return mLastCollectedClothing; }
     int32_t GetCollectedClothingReports() const { return mCollectedClothingReports; }
     int32_t GetInitCount() const { return mInitCount; }

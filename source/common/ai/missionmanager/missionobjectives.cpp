@@ -206,8 +206,8 @@ void cMissionObjectiveKillBoss::GetWaypoint(COORD3& position, int32_t& level) {
     cScene* scene = SceneOf(mission);
     cAIManager* ai = AIOf(scene);
     const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
-    const cBattle* battle = battles != nullptr ? battles->GetBattle(battles->FindBattleByName(mBossName.GetText())) : nullptr;
-    if (battle != nullptr && battle->mState == cBattle::STATE_ACTIVE && battle->IsInBattleLevel(CurrentLevelOf(scene))) {
+    const cBattleInterface* battle = battles != nullptr ? battles->GetBattle(battles->FindBattleByName(mBossName.GetText())) : nullptr;
+    if (battle != nullptr && battle->mState == cBattleInterface::STATE_RUNNING && battle->IsInBattleLevel(CurrentLevelOf(scene))) {
         position = COORD3(0.0f, 0.0f, 0.0f);
         level = battle->mLevelId;
         return;

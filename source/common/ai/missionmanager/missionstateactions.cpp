@@ -173,7 +173,7 @@ void cMissionBossBattle::Execute(cScene* scene, const cMissionActionExecuteBroad
 
 void cMissionBossBattle::UpdatePending(cScene* scene, float) {
     const cBattleManager* battles = BattlesOf(scene);
-    const cBattle* battle = battles != nullptr && mBattle != NO_BATTLE ? battles->GetBattle(mBattle) : nullptr;
+    const cBattleInterface* battle = battles != nullptr && mBattle != NO_BATTLE ? battles->GetBattle(mBattle) : nullptr;
     if (battle != nullptr && (!battle->mDataLoaded || !battle->mReady)) return;
     if (cMissionManager* manager = MissionManagerOf(scene)) manager->RemovePendingAction(this);
     ExecuteChildren(scene, FindOwningMission(this), scene != nullptr ? scene->GetLocalUserPlayer() : 0, nullptr);

@@ -2,6 +2,7 @@
 #include "source/common/ai/npcai/npcstatestream.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "library/systemlib/common/debug.h"
@@ -225,7 +226,7 @@ bool SerialiseNPCStateStream(cNPCStreamWorld& world, cSerializeStream& stream, u
         // The spawn that creates the NPC again, in the same slot.
         cSpawnNPCBroadcastEvent spawn;
         if (!reading) {
-            std::strncpy(spawn.mName, npc->GetCharacterDefinition()->GetName(), sizeof(spawn.mName) - 1);
+            std::snprintf(spawn.mName, sizeof(spawn.mName), "%s", npc->GetCharacterDefinition()->GetName());
             spawn.mPosition = npc->GetPosition();
             spawn.mHeading = npc->GetHeading();
             spawn.mDefaultBehaviour = NPC_STREAM_SPAWN_VALUE;

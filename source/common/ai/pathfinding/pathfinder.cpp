@@ -810,7 +810,7 @@ void cPathFinder::LevelReady() {
     dbLog(LEVEL_READY_LINE, mName);
     const cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
     const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
-    const cBattle* battle = battles != nullptr ? battles->GetFirstActiveBattle() : nullptr;
+    const cBattleInterface* battle = battles != nullptr ? battles->GetFirstActiveBattle() : nullptr;
     if (mKind == KIND_BOSSES && battle != nullptr) {
         Reset();
         for (int32_t i = 0; i < battle->mNumWaypoints; ++i) {

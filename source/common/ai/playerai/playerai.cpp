@@ -23,6 +23,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
@@ -432,8 +433,11 @@ bool cPlayerAI::IsFrontEndSaveFlagSet() const {
 }
 
 int32_t cPlayerAI::GetBattleKind() const {
-    // The running battle's kind is the boss battles', which answer here once built.
-    return -1;
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+    const cBattleInterface* running = battles != nullptr ? battles->GetActiveBattle() : nullptr;
+    return running != nullptr ? running->mIndex : -1;
 }
 
 bool cPlayerAI::IsHostOrOfflineHere() const { return IsHostOrOffline(); }

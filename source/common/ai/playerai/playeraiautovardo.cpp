@@ -7,6 +7,7 @@
 
 #include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/debug.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
@@ -659,13 +660,27 @@ uint32_t AutoVardo::RandStream0() { return Rand(0); }
 int32_t AutoVardo::RandomInt(int32_t n) { return ::RandomInt(n); }
 float AutoVardo::RandomFloatRange(float low, float high) { return ::RandomFloatRange(low, high); }
 
-// The boss battles are not built: until they are, no battle runs and none holds a boss actor.
-int32_t AutoVardo::BossBattleKind() const { return -1; }
-float AutoVardo::BossBattleValue() const { return 0.0f; }
-cGameActor* AutoVardo::BossSlotActor() const { return nullptr; }
-void AutoVardo::BroadcastBattleAction(int32_t a, int32_t b) {
-    (void)a;
-    (void)b;
+// The running battle: its index, its elapsed seconds, the boss of its slot 1 and its result.
+const cBattleInterface* AutoVardo::RunningBattle() const {
+    cAIManager* ai = mContext.mScene != nullptr ? mContext.mScene->GetAIManager() : nullptr;
+    const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+    return battles != nullptr ? battles->GetActiveBattle() : nullptr;
+}
+int32_t AutoVardo::BossBattleKind() const {
+    const cBattleInterface* battle = RunningBattle();
+    return battle != nullptr ? battle->mIndex : -1;
+}
+float AutoVardo::BossBattleValue() const {
+    const cBattleInterface* battle = RunningBattle();
+    return battle != nullptr ? battle->mElapsed : 0.0f;
+}
+cGameActor* AutoVardo::BossSlotActor() const {
+    const cBattleInterface* battle = RunningBattle();
+    return battle != nullptr ? battle->GetBossActor(1) : nullptr;
+}
+void AutoVardo::BroadcastBattleAction(int32_t status, int32_t playerId) {
+    if (cBattleInterface* battle = const_cast<cBattleInterface*>(RunningBattle()))
+        battle->BroadcastBattleAction(status, playerId);
 }
 
 cGameActor* AutoVardo::FindNPCByName(const cStringName& name) const {

@@ -17,6 +17,7 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/nearbytargettable.h"
 
+class cBattleInterface;
 class cDynamicProp;
 class cGameActor;
 class cGun;
@@ -403,6 +404,7 @@ protected:
     virtual float BossBattleValue() const;
     virtual cGameActor* BossSlotActor() const;
     virtual void BroadcastBattleAction(int32_t a, int32_t b);
+    const cBattleInterface* RunningBattle() const;
     virtual cGameActor* FindNPCByName(const cStringName& name) const;
     // The setting "zombie_attack_disabled" and "ignore_boss_damage".
     virtual void SetZombieAttackDisabled(bool on);

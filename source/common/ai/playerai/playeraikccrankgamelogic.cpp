@@ -62,7 +62,7 @@ cDynamicProp* cPlayerAIKCCrankGameLogic::FindCrank(const cGameActor& actor) cons
     cScene* scene = SceneFor(actor);
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
-    const cBattle* battle = battles != nullptr ? battles->GetFirstActiveBattle() : nullptr;
+    const cBattleInterface* battle = battles != nullptr ? battles->GetFirstActiveBattle() : nullptr;
     if (battle == nullptr || battles->GetBattleIndex(battle) != BATTLE_KIND) return nullptr;
     return battle->mPartners[CRANK_PARTNER].Get();
 }

@@ -8,7 +8,7 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/playerai/playeraibuttonminigamelogic.h"
 
-class cBattle;
+class cBattleInterface;
 class cBroadcastEvent;
 class cDynamicProp;
 

@@ -24,6 +24,10 @@
 namespace {
 
 constexpr int32_t NO_STATE = 891;
+// The pike: planting, shuffling round the ring, and the miss of a plant outside every drop point.
+constexpr int32_t PIKE_PLANT_STATE = 463;
+constexpr int32_t PIKE_MISS_STATE = 464;
+constexpr int32_t PIKE_SHUFFLE_STATE = 465;
 
 // The states in which a turning player is held to the turn limit, besides the set of 298 and the
 // grapples; 642 and 643 only while their turn event plays.
@@ -396,7 +400,31 @@ bool cPlayerAIOnFootLogic::RowHealth(cGameActor& actor, tActorCommand& command) 
 // behaviours, the arena minigames and the item definitions, none of them built with these records:
 // until then these rows never take the frame.
 bool cPlayerAIOnFootLogic::HandleHeldPropMount(cGameActor&, tActorCommand&) { return false; }
-bool cPlayerAIOnFootLogic::HandlePikeZone(cGameActor&, tActorCommand&) { return false; }
+bool cPlayerAIOnFootLogic::HandlePikeZone(cGameActor& actor, tActorCommand& command) {
+    const cHumanStatusInfo& status = actor.GetStatusInfo();
+    if (status.IsInAnimStateSet316() || status.IsCarryingStateAlt()) return false;
+    if (ActiveMiniGame() != cMiniGameManager::MINIGAME_PIKE) return false;
+    const cScene* scene = mContext.mScene;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    cMiniGameInterface* pike = minigames != nullptr ? minigames->GetMiniGameByType(cMiniGameManager::MINIGAME_PIKE) : nullptr;
+    if (pike == nullptr) return false;
+    // A press under way (the sequence, or the plant and shuffle states) holds the row, as does the
+    // frame the planting miss ends.
+    const int32_t state = status.GetCurrentAnimState();
+    const cAnimStateController* main = actor.GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER);
+    const cAnimStateWorkspace* left = main != nullptr ? main->GetPreviousWorkspace() : nullptr;
+    const bool leavingMiss = left != nullptr && left->mState == PIKE_MISS_STATE && state != PIKE_MISS_STATE;
+    const bool busy = pike->IsPikeInProgress() || state == PIKE_PLANT_STATE || state == PIKE_SHUFFLE_STATE;
+    // The quick attack's button plants the pike.
+    if (!busy && !leavingMiss && !IsActionPressed(actor, ACTION_QUICK_ATTACK, true)) return false;
+    const int32_t player = actor.GetPlayerIndex();
+    const int32_t zone = pike->FindPlayerZone(player);
+    if (!busy && zone >= 0 && pike->IsPlayerActive(zone)) pike->StartPikeZone(zone, player);
+    command.mType = GOAL_PLANTPIKE;
+    command.mPlantPike.mPikeIndex = zone;
+    return true;
+}
 bool cPlayerAIOnFootLogic::HandleTimedReaction(cGameActor&, tActorCommand&) { return false; }
 bool cPlayerAIOnFootLogic::HandleQuickAttackSpecialLong(cGameActor&, tActorCommand&) { return false; }
 bool cPlayerAIOnFootLogic::HandleQuickAttackSpecialShort(cGameActor&, tActorCommand&) { return false; }

@@ -37,8 +37,6 @@
 
 namespace {
 
-constexpr float PI = cPlayerAIOnFootLogic::PI;
-
 bool IsNamed(const cDynamicProp* prop, const char* name) {
     const char* own = prop != nullptr ? prop->GetName() : nullptr;
     return own != nullptr && std::strcmp(own, name) == 0;

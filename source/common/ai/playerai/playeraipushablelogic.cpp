@@ -8,15 +8,15 @@
 
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "source/common/ai/aimanager.h"
-#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
-#include "source/common/ai/pathfinding/clearline.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/pathfinding/clearline.h"
 #include "source/common/ai/playerai/playeraionfootlogic.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
@@ -31,6 +31,8 @@
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -530,7 +532,11 @@ bool cPlayerAIPushableLogic::HasNoType5Mission() {
 int32_t cPlayerAIPushableLogic::GetMissionCallState() { return 0; }
 float cPlayerAIPushableLogic::GetLastHandOverTime() { return -MIREL_HAND_OVER_SPACING; }
 void cPlayerAIPushableLogic::SetLastHandOverTime(float) {}
-bool cPlayerAIPushableLogic::HasHandOverSkill() { return false; }
+bool cPlayerAIPushableLogic::HasHandOverSkill() {
+    const cGameData* data = cGameData::Instance();
+    const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    return tracker != nullptr && tracker->HasSkill(cPlayerDataTracker::SKILL_WITH_NOTICE);
+}
 
 int32_t cPlayerAIPushableLogic::GetHour() {
     cAIManager* ai = AIOf(mContext.mScene);

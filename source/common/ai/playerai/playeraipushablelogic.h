@@ -137,9 +137,8 @@ protected:
     virtual bool IsLoadedByAllPlayers(const cGameActor& npc);
     virtual bool ArePlayersWithinRange(const COORD3& point, float range);
     // The missions' side of Mirel's steps: whether a mission of type 5 runs, the call state, the last
-    // hand-over's game time, and the hand-over's skill in the player data tracker. The mission manager
-    // is not built (missions, story clock and survivors): until it is, no type 5 mission runs, the call
-    // state is 0, no hand-over happened and the skill is not there.
+    // hand-over's game time, and the hand-over's skill (85001) in the player data tracker. Until the
+    // mission manager keeps them, the call state is 0 and no hand-over happened.
     virtual bool HasNoType5Mission();
     virtual int32_t GetMissionCallState();
     virtual float GetLastHandOverTime();

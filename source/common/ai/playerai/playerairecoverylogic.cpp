@@ -3,18 +3,6 @@
 
 #include "source/common/assets/gameactors/gameactor.h"
 
-namespace {
-
-// Command 11 with the kind and the pending hit's value, dropping what is held at no health left.
-void WriteReaction(const cHumanStatusInfo& status, tActorCommand& command, int32_t kind) {
-    command.mType = GOAL_HITREACTION;
-    command.mHitReaction.mReactionValue = kind;
-    command.mHitReaction.mFacingOffset = status.mRequestedReactionValue;
-    command.mHitReaction.mDropHeld = status.GetHealth() <= 0.0f;
-}
-
-}  // namespace
-
 cPlayerAIRecoveryLogic::cPlayerAIRecoveryLogic(cScene* scene, int32_t id)
     : cPlayerAIStandInLogic(scene, id), mOnFoot(tAILogicContext{scene, nullptr}) {}
 
@@ -27,14 +15,8 @@ bool cPlayerAIRecoveryLogic::Step(cGameActor* actor, tActorCommand* command) {
     if (actor == nullptr || command == nullptr) return false;
     cHumanStatusInfo& status = actor->GetStatusInfo();
     const int32_t state = status.GetCurrentAnimState();
-    bool wrote = false;
-    if (state == STATE_RERODI_HIT) {
-        WriteReaction(status, *command, KIND_THROWN_OFF);
-        wrote = true;
-    } else if (status.IsInAnimStateSet376(false)) {
-        WriteReaction(status, *command, KIND_KNOCKBACK);
-        wrote = true;
-    } else if (state == STATE_IN_AIR_HIT || state == STATE_IN_AIR_FALL) {
+    bool wrote = WriteOngoingHitReaction(status, *command);
+    if (!wrote && (state == STATE_IN_AIR_HIT || state == STATE_IN_AIR_FALL)) {
         // The reaction under way goes on with the block as the frame's reset left it.
         command->mType = GOAL_HITREACTION;
         wrote = true;

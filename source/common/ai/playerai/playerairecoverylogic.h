@@ -10,12 +10,12 @@
 
 class cPlayerAIRecoveryLogic : public cPlayerAIStandInLogic {
 public:
-    static constexpr int32_t STATE_RERODI_HIT = 594;
+    static constexpr int32_t STATE_RERODI_HIT = ::STATE_RERODI_HIT;
     static constexpr int32_t STATE_IN_AIR_HIT = 306;
     static constexpr int32_t STATE_IN_AIR_FALL = 307;
     // The reaction kinds it keeps the reaction in: thrown off (the rerodi hit) and knocked back.
-    static constexpr int32_t KIND_THROWN_OFF = 11;
-    static constexpr int32_t KIND_KNOCKBACK = 14;
+    static constexpr int32_t KIND_THROWN_OFF = REACTION_KIND_THROWN_OFF;
+    static constexpr int32_t KIND_KNOCKBACK = REACTION_KIND_KNOCKBACK;
 
     cPlayerAIRecoveryLogic(cScene* scene, int32_t id);
 

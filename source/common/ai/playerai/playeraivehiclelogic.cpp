@@ -35,6 +35,8 @@
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 // ---- Seat kinds, points and origins ----
 
@@ -288,6 +290,30 @@ void cPlayerAIVehicleLogic::SendAttach(cGameActor& actor, cDynamicProp& prop, in
 }
 
 // ---- The key and the probe ----
+
+namespace {
+cPlayerDataTracker* Tracker() {
+    const cGameData* data = cGameData::Instance();
+    return data != nullptr ? data->GetTracker() : nullptr;
+}
+}  // namespace
+
+int32_t cPlayerAIVehicleLogic::FindTrackedKey(uint32_t keyId) const {
+    const cPlayerDataTracker* tracker = Tracker();
+    if (tracker == nullptr || keyId == 0) return -1;
+    for (int32_t n = 0; n < cPlayerDataTracker::NUM_SKILL_SLOTS; ++n)
+        if (static_cast<uint32_t>(tracker->mSkillSlots[n].mSkillId) == keyId) return n;
+    return -1;
+}
+
+bool cPlayerAIVehicleLogic::MarkTrackedKeyUsed(int32_t entry) {
+    cPlayerDataTracker* tracker = Tracker();
+    if (tracker == nullptr || entry < 0 || entry >= cPlayerDataTracker::NUM_SKILL_SLOTS) return false;
+    cPlayerDataTracker::tSkillSlot& slot = tracker->mSkillSlots[entry];
+    if (slot.mSkillId == 0 || slot.mFlag != 0) return false;
+    slot.mFlag = 1;
+    return true;
+}
 
 int32_t cPlayerAIVehicleLogic::CheckVehicleKey(const cVehicle& vehicle) {
     const char* name = vehicle.mItem != nullptr ? vehicle.mItem->mKey.GetText() : nullptr;

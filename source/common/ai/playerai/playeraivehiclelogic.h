@@ -161,16 +161,10 @@ protected:
     virtual bool IsLineClear(const COORD3& from, const COORD3& to, const cVehicle& vehicle);
     virtual bool IsSweepClear(const COORD3& from, const COORD3& to, cGameActor& actor, const cVehicle& vehicle,
                               bool ignoreActor);
-    // The player data tracker's 64 key entries belong to the missions and story clock, not built: until
-    // then no key is held and none can be marked used.
-    virtual int32_t FindTrackedKey(uint32_t keyId) const {
-        (void)keyId;
-        return -1;
-    }
-    virtual bool MarkTrackedKeyUsed(int32_t entry) {
-        (void)entry;
-        return false;
-    }
+    // The entry of the player data tracker's 64-entry key list that holds the key, -1 for none; marking
+    // it used sets its flag, true the first time.
+    virtual int32_t FindTrackedKey(uint32_t keyId) const;
+    virtual bool MarkTrackedKeyUsed(int32_t entry);
     // The key item's name hash, display text and existence: the item definitions answer.
     virtual bool FindKeyItem(const char* name, uint32_t& keyId, int32_t& displayText) const;
     virtual bool IsAllKeysOn() const;

@@ -99,3 +99,10 @@ const tStripSurvivor* FindStripSurvivor(const char* name) {
     }
     return nullptr;
 }
+
+const tStripSurvivor* FindStripSurvivorByHash(uint32_t nameHash) {
+    for (const tStripSurvivor& survivor : STRIP_SURVIVORS)
+        for (const char* own : survivor.mNames)
+            if (own != nullptr && HashName(own) == nameHash) return &survivor;
+    return nullptr;
+}

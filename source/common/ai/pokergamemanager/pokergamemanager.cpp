@@ -325,13 +325,26 @@ void cPokerGameManager::DriveWinPercentages() {
     broadcasts->Broadcast(event, "pokergamemanager", __LINE__);
 }
 
-int32_t cPlayerDataTracker::GetPokerOpponentValue(const char* characterName) const {
-    // The survivors' table lists Cora, TrixieLynn, Kristin, Woodrow and Jack; the tracker keeps Cora,
-    // Woodrow, Kristin, TrixieLynn and Jack.
+namespace {
+
+// The survivors' table lists Cora, TrixieLynn, Kristin, Woodrow and Jack; the tracker keeps Cora,
+// Woodrow, Kristin, TrixieLynn and Jack.
+int32_t TrackerIndexOf(const tStripSurvivor& survivor) {
     constexpr int32_t TRACKER_INDEX[NUM_STRIP_SURVIVORS] = {0, 3, 2, 1, 4};
+    return TRACKER_INDEX[&survivor - STRIP_SURVIVORS];
+}
+
+}  // namespace
+
+int32_t cPlayerDataTracker::GetPokerOpponentValue(const char* characterName) const {
     const tStripSurvivor* survivor = FindStripSurvivor(characterName);
     if (survivor == nullptr) return NOT_A_STRIP_OPPONENT;
-    return mPokerOpponentValues[TRACKER_INDEX[survivor - STRIP_SURVIVORS]];
+    return mPokerOpponentValues[TrackerIndexOf(*survivor)];
+}
+
+void cPlayerDataTracker::SetPokerOpponentValue(uint32_t characterNameHash, int32_t stage) {
+    if (const tStripSurvivor* survivor = FindStripSurvivorByHash(characterNameHash))
+        mPokerOpponentValues[TrackerIndexOf(*survivor)] = stage;
 }
 
 COORD3 cPokerGameManager::GetSeatPosition(int32_t seat, bool seated) const {

@@ -2,13 +2,43 @@
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 
 #include "library/physicslib/common/physicsobject.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avevent.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/core/scene.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
+
+namespace {
+cPlayerDataTracker* Tracker() {
+    const cGameData* data = cGameData::Instance();
+    return data != nullptr ? data->GetTracker() : nullptr;
+}
+}  // namespace
+
+bool cPrestigePointsManager::AwardMissionPoints(int32_t amount) {
+    cPlayerDataTracker* tracker = Tracker();
+    if (tracker == nullptr || !tracker->AddMissionPrestigePoints(amount)) return false;
+    dbPrintf("[PRESTIGE] Mission reward of %d prestige points: %d now, level %d\n", amount, tracker->mPrestigePoints,
+             tracker->mLevel);
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr)
+        av->DispatchEvent(tAVEvent(cPlayerDataTracker::AV_EVENT_PRESTIGE_ADDED));
+    return true;
+}
+
+void cPrestigePointsManager::OnSparDummyStruck(cDynamicProp* prop) {
+    cPlayerDataTracker* tracker = Tracker();
+    if (prop == nullptr || tracker == nullptr || !tracker->OnSparDummyHit(prop->GetName())) return;
+    prop->SendPortableCommand(PAID_SPAR_DUMMY_COMMAND, 0, 0);
+}
 
 void cPrestigePointsManager::OnBulletHitProp(tAIWord shooter, tAIWord hitRecord) {
     OnBulletHitDynamicProp(reinterpret_cast<const void*>(shooter),
@@ -34,8 +64,9 @@ void cPrestigePointsManager::OnPropStruckByMelee(const cDynamicProp* prop, const
     // The sparring dummy swings away from the blow.
     const cBaseItem* item = prop->mItemDef;
     cPhysicsObject* body = prop->GetPhysicsObject();
-    if (item != nullptr && body != nullptr && HashName(item->GetName()) == HashName("spar_dummy"))
-        body->ApplyLinearImpulse(impact * SPAR_DUMMY_IMPULSE);
+    if (item == nullptr || HashName(item->GetName()) != HashName("spar_dummy")) return;
+    if (body != nullptr) body->ApplyLinearImpulse(impact * SPAR_DUMMY_IMPULSE);
+    OnSparDummyStruck(const_cast<cDynamicProp*>(prop));
 }
 
 void cPrestigePointsManager::AwardPointsWithAttributeBonus(int32_t kind, const COORD3& position) {

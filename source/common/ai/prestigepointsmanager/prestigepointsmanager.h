@@ -89,6 +89,12 @@ public:
         if (player >= 0 && player < 4 && points > 0) mMissionPoints[player] += points;
     }
     int32_t GetMissionPoints(int32_t player) const { return player >= 0 && player < 4 ? mMissionPoints[player] : 0; }
+    // A mission's reward paid into this machine's progress record (message 3144), then AV event 31;
+    // whether the points were added.
+    bool AwardMissionPoints(int32_t amount);
+    // A spar dummy struck: its 20th hit pays it, and the dummy then takes portable command 1.
+    static constexpr int32_t PAID_SPAR_DUMMY_COMMAND = 1;
+    void OnSparDummyStruck(cDynamicProp* prop);
     int32_t mMissionPoints[4] = {};
     int32_t GetMeleeStrikes() const { return mMeleeStrikes; }
     int32_t GetAwardCount(int32_t kind) const { return kind == mLastAwardKind ? mAwards : 0; }

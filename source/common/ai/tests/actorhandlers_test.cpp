@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
@@ -39,17 +40,14 @@ protected:
 };
 
 // A battle that records what the boss battle events ask of it.
-class cRecordingBattle : public cBattle {
+class cRecordingBattle : public cBattleInterface {
 public:
-    using cBattle::cBattle;
+    using cBattleInterface::cBattleInterface;
     void TakeEnemies(const int32_t*, int32_t count) override { mEnemies = count; }
-    void Finish(int32_t completion) override {
-        mCompletion = completion;
-        cBattle::Finish(completion);
-    }
+    void OnEnd() override { ++mEnds; }
     void SwitchPhase(bool on) override { mPhase = on ? 1 : 0; }
     int32_t mEnemies = -1;
-    int32_t mCompletion = -1;
+    int32_t mEnds = 0;
     int32_t mPhase = -1;
 };
 
@@ -134,7 +132,7 @@ TEST_F(ActorHandlers, BossBattleActionsReachOnlyBattlesOfTheTable) {
     ASSERT_NE(battles, nullptr);
     cRecordingBattle running(&mSession.Scene(CLIENT));
     cRecordingBattle helicopter(&mSession.Scene(CLIENT));
-    running.mState = cBattle::STATE_ACTIVE;
+    running.mState = cBattleInterface::STATE_RUNNING;
     battles->mBattles[3] = &running;
     battles->mBattles[6] = &helicopter;
 
@@ -151,12 +149,12 @@ TEST_F(ActorHandlers, BossBattleActionsReachOnlyBattlesOfTheTable) {
     EXPECT_EQ(Ai().Count("91"), 0) << "battle 22 is past the table";
     finish.SetCompletion(3, 1, 0);
     Deliver(CLIENT, finish);
-    EXPECT_EQ(running.mCompletion, 1);
-    EXPECT_EQ(running.mState, cBattle::STATE_FINISHED);
+    EXPECT_EQ(running.mEnds, 1);
+    EXPECT_EQ(running.mState, cBattleInterface::STATE_ENDED);
     EXPECT_EQ(Ai().Count("91"), 1);
-    running.mCompletion = -1;
     Deliver(CLIENT, finish);
-    EXPECT_EQ(running.mCompletion, -1) << "a finished battle is not finished again";
+    EXPECT_EQ(running.mEnds, 1) << "an ended battle is not ended again";
+    EXPECT_EQ(Ai().Count("91"), 1) << "nor is its completion raised twice";
 
     cBossBattleActionBroadcastEvent enemies;
     const int32_t zombies[2] = {4, 5};
@@ -172,11 +170,22 @@ TEST_F(ActorHandlers, BossBattleActionsReachOnlyBattlesOfTheTable) {
     Deliver(CLIENT, phase);
     EXPECT_EQ(helicopter.mPhase, 0);
 
-    running.mState = cBattle::STATE_ACTIVE;
+    running.mState = cBattleInterface::STATE_RUNNING;
     cBossBattleActionBroadcastEvent end;
     end.SetEndDeltaTime(2.0f);
     Deliver(CLIENT, end);
-    EXPECT_EQ(running.mEndTime, broadcasthandlers::SceneSeconds(&mSession.Scene(CLIENT)) - 2.0f);
+    EXPECT_EQ(running.mEndTime, mSession.Scene(CLIENT).GetElapsedSeconds() - 2.0f);
+    // A delta that is no number moves no end; a result of an unknown status or player is dropped.
+    end.SetEndDeltaTime(std::numeric_limits<float>::quiet_NaN());
+    Deliver(CLIENT, end);
+    EXPECT_EQ(running.mEndTime, mSession.Scene(CLIENT).GetElapsedSeconds() - 2.0f);
+    cBossBattleActionBroadcastEvent odd;
+    odd.SetCompletion(3, 2, 0);
+    Deliver(CLIENT, odd);
+    odd.SetCompletion(3, 0, 4);
+    Deliver(CLIENT, odd);
+    EXPECT_EQ(running.mState, cBattleInterface::STATE_RUNNING);
+    EXPECT_EQ(Ai().Count("91"), 1);
     battles->mBattles[3] = nullptr;
     battles->mBattles[6] = nullptr;
 }

@@ -655,15 +655,16 @@ TEST_F(AIManagerGame, ALocalControllerChangeNeedsTheSceneAndTreatsNegativeDevice
     mWorld.Game().SetObject(&mWorld.Scene());
 }
 
+// A running battle holds the level until its data is loaded and its bosses are ready.
 TEST_F(AIManagerGame, AStartingLevelWaitsForTheBattleThenTheAttachments) {
     auto* battles = static_cast<cBattleManager*>(Manager().GetMember(AI_MEMBER_BATTLE_MANAGER));
     auto* attachments = static_cast<cAttachmentManager*>(Manager().GetMember(AI_MEMBER_ATTACHMENT_MANAGER));
     ASSERT_NE(battles, nullptr);
     ASSERT_NE(attachments, nullptr);
     struct tCase {
-        bool mPending;
-        bool mReady0;
-        bool mReady1;
+        bool mRunning;
+        bool mDataLoaded;
+        bool mReady;
         bool mAttachmentsReady;
         bool mDone;
         const char* mText;
@@ -676,9 +677,10 @@ TEST_F(AIManagerGame, AStartingLevelWaitsForTheBattleThenTheAttachments) {
     };
     gLoadLog = 1;
     for (const tCase& c : cases) {
-        battles->mHasPendingBattle = c.mPending;
-        battles->mPendingBattle.mReady[0] = c.mReady0;
-        battles->mPendingBattle.mReady[1] = c.mReady1;
+        cBattleInterface* battle = battles->GetBattle(cBattleManager::BATTLE_HOTEL);
+        battle->mState = c.mRunning ? cBattleInterface::STATE_RUNNING : cBattleInterface::STATE_IDLE;
+        battle->mDataLoaded = c.mDataLoaded;
+        battle->mReady = c.mReady;
         attachments->mReady = c.mAttachmentsReady;
         testing::internal::CaptureStdout();
         EXPECT_EQ(Manager().IsWaitingForSubsystems(), c.mDone);

@@ -333,9 +333,9 @@ TEST_F(CombatBlades, TheBladesAreDrawnOnlyWithTheDebugLinesOn) {
 // remote rider's blade hits are not made twice.
 TEST_F(CombatBlades, TheBattleActorsBladesAreCheckedOnlyOnTheMachineThatDrivesIt) {
     cBattleManager& battles = *mWorld->Scene().GetAIManager()->GetBattleManager();
-    cBattle battle(&mWorld->Scene());
+    cBattleInterface battle(&mWorld->Scene());
     cPlayerActor* rider = mWorld->ActivePlayer(1);
-    battle.mBossActors[0] = tActorHandle::Of(rider);
+    battle.mBosses[0].mActor = tActorHandle::Of(rider);
     const struct {
         const char* mWhat;
         int32_t mSlot;
@@ -343,10 +343,10 @@ TEST_F(CombatBlades, TheBattleActorsBladesAreCheckedOnlyOnTheMachineThatDrivesIt
         bool mRemote;
         int32_t mCount;
     } cases[] = {
-        {"the blade battle, driven here", cCombatManager::BLADE_BATTLE, cBattle::STATE_ACTIVE, false, 2},
-        {"the blade battle, driven elsewhere", cCombatManager::BLADE_BATTLE, cBattle::STATE_ACTIVE, true, 1},
-        {"the blade battle, not running", cCombatManager::BLADE_BATTLE, cBattle::STATE_ENDING, false, 1},
-        {"another battle", cBattleManager::BATTLE_HANGMAN, cBattle::STATE_ACTIVE, false, 1},
+        {"the blade battle, driven here", cCombatManager::BLADE_BATTLE, cBattleInterface::STATE_RUNNING, false, 2},
+        {"the blade battle, driven elsewhere", cCombatManager::BLADE_BATTLE, cBattleInterface::STATE_RUNNING, true, 1},
+        {"the blade battle, not running", cCombatManager::BLADE_BATTLE, cBattleInterface::STATE_SUSPENDED, false, 1},
+        {"another battle", cBattleManager::BATTLE_HANGMAN, cBattleInterface::STATE_RUNNING, false, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mWhat);

@@ -272,10 +272,10 @@ TEST_F(HitArbitration, AContinuousContactRepeatsWithinItsWindow) {
     EXPECT_EQ(FindHitEntry(memory, hit, 1), 3);
 }
 
-class cRecordingBattle : public cBattle {
+class cRecordingBattle : public cBattleInterface {
 public:
-    using cBattle::cBattle;
-    bool IsHitHandled(const tHitInfo&) override { return mHandles; }
+    using cBattleInterface::cBattleInterface;
+    bool IsEnding() const override { return mHandles; }
     void OnHit(tHitInfo&) override { ++mHits; }
     bool mHandles = false;
     int32_t mHits = 0;
@@ -284,10 +284,10 @@ public:
 TEST_F(HitArbitration, TheBattleCheckMarksRepeatsHandledAndAZeroWindowFresh) {
     cBattleManager battles(&mWorld.Scene());
     tHitInfo none;
-    EXPECT_FALSE(BattleHitCheck(battles, none));
+    EXPECT_FALSE(battles.ProcessHit(none));
     cRecordingBattle idle(&mWorld.Scene());
     cRecordingBattle battle(&mWorld.Scene());
-    battle.mState = cBattle::STATE_ACTIVE;
+    battle.mState = cBattleInterface::STATE_RUNNING;
     battles.mBattles[3] = &idle;
     battles.mBattles[7] = &battle;
     SetTime(10.0f);
@@ -295,25 +295,25 @@ TEST_F(HitArbitration, TheBattleCheckMarksRepeatsHandledAndAZeroWindowFresh) {
     // A repeat of a remembered melee hit within 5 s: not fresh, so handled.
     tHitInfo repeat = Hit(5, &mNPC);
     Remember(mNPC.GetStatusInfo().mDamageLog, 0, repeat, 2, 8.0f);
-    EXPECT_TRUE(BattleHitCheck(battles, repeat));
-    EXPECT_FALSE(battle.mFreshHit);
+    EXPECT_TRUE(battles.ProcessHit(repeat));
+    EXPECT_FALSE(battle.mHitCounts);
     EXPECT_TRUE(repeat.mHandled);
     EXPECT_EQ(battle.mHits, 1);
     EXPECT_EQ(idle.mHits, 0);
     // Kind 4 has a window of 0: fresh whatever the memory says.
     tHitInfo contact = Hit(4, &mNPC);
-    EXPECT_TRUE(BattleHitCheck(battles, contact));
-    EXPECT_TRUE(battle.mFreshHit);
+    EXPECT_TRUE(battles.ProcessHit(contact));
+    EXPECT_TRUE(battle.mHitCounts);
     EXPECT_FALSE(contact.mHandled);
     // ... unless it has no attacker at all and its second kind is not 16.
     tHitInfo orphan = Hit(4, &mNPC);
     orphan.mAttacker = nullptr;
-    EXPECT_TRUE(BattleHitCheck(battles, orphan));
-    EXPECT_FALSE(battle.mFreshHit);
+    EXPECT_TRUE(battles.ProcessHit(orphan));
+    EXPECT_FALSE(battle.mHitCounts);
     // A hit the battle has handled goes no further.
     battle.mHandles = true;
     tHitInfo handled = Hit(4, &mNPC);
-    EXPECT_TRUE(BattleHitCheck(battles, handled));
+    EXPECT_TRUE(battles.ProcessHit(handled));
     EXPECT_TRUE(handled.mHandled);
     EXPECT_EQ(battle.mHits, 3);
 }

@@ -154,7 +154,7 @@ public:
     WATCH_NAMED(68, OnBossHitByNPC, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float, const COORD3*), a, b, c)
     WATCH_NAMED(70, OnWeaponHitObjectB, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float, const COORD3*), a, b,
                 c)
-    WATCH_NUMBERED(91, (int32_t a, int32_t b, tAIWord c), a, b, c)
+    WATCH_NAMED(91, OnBossBattleComplete, (int32_t a, int32_t b, tAIWord c), a, b, c)
     WATCH_NUMBERED(98, (cGameActor * a, cGameActor* b), a, b, 0)
     WATCH_NUMBERED(113, (cGameActor * a, tAIWord b), a, b, 0)
     WATCH_NUMBERED(117, (tAIWord a, tAIWord b), a, b, 0)

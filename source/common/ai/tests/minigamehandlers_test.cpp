@@ -164,6 +164,27 @@ TEST_F(MinigameHandlers, APeersIndexOutsideItsTableRunsNothing) {
     }
 }
 
+// The pike's decisions count only from the host, a player's progress only from that player's machine.
+TEST_F(MinigameHandlers, APikeEventCountsOnlyFromTheMachineThatMayDecideIt) {
+    mStory[CLIENT].mTableSize = 9;
+    mStory[CLIENT].mRunningMinigame = 9;
+    struct {
+        int32_t kind, sender, player;
+        bool runs;
+    } const cases[] = {
+        {0, 0, 4, true},  {0, 1, 4, false}, {1, 0, 2, true},  {1, 1, 4, false}, {4, 0, 0, true},  {4, 2, 0, false},
+        {5, 0, 4, true},  {5, 3, 4, false}, {2, 1, 1, true},  {2, 0, 1, false}, {3, 1, 1, true},  {3, 1, 0, false},
+        {3, 2, 4, false}, {6, 2, 2, true},  {6, 0, 2, false}, {7, 3, 3, true},  {7, 3, 1, false},
+    };
+    for (const auto& c : cases) {
+        mStory[CLIENT].mSteps.clear();
+        cPikeBroadcastEvent pike(c.kind, 3, c.player, 0);
+        pike.StampHeader(c.sender, 0);
+        Deliver(CLIENT, pike);
+        EXPECT_EQ(mStory[CLIENT].Steps(eStep::PIKE), c.runs ? 1 : 0) << c.kind << " from " << c.sender << " for " << c.player;
+    }
+}
+
 TEST_F(MinigameHandlers, TheFactoryCountsTheDrawnClassesInOrderAndFitsThePopulationToThePool) {
     Running(4);
     struct tCase {

@@ -36,11 +36,9 @@ using missiontest::Executed;
 using missiontest::LoadInto;
 
 // A battle of a name, for the kill-boss objective's lookups.
-class cNamedBattle : public cBattle {
+class cNamedBattle : public cBattleInterface {
 public:
-    cNamedBattle(cScene* scene, const char* name) : cBattle(scene), mName(name) {}
-    const char* GetBattleName() const override { return mName; }
-    const char* mName;
+    cNamedBattle(cScene* scene, const char* name) : cBattleInterface(tBattleRecord{scene, name}) {}
 };
 
 class MissionObjectives : public testing::Test {
@@ -353,7 +351,7 @@ TEST_F(MissionObjectives, KillBossFollowsItsBattle) {
     objective.GetWaypoint(at, level);
     EXPECT_EQ(level, LEVEL_CROWN_POINT);
     EXPECT_FLOAT_EQ(at.y, 2.0f);
-    boss.mState = cBattle::STATE_ACTIVE;
+    boss.mState = cBattleInterface::STATE_RUNNING;
     boss.mLevelId = LEVEL_MAIN_MENU;
     objective.GetWaypoint(at, level);
     EXPECT_EQ(level, LEVEL_MAIN_MENU) << "the running battle's level";
@@ -369,10 +367,10 @@ TEST_F(MissionObjectives, KillBossFollowsItsBattle) {
     Mission().OnBattleEnded("battle_kept", false, 0);
     EXPECT_TRUE(Objective("Kept").CheckFailed(&Mission()));
 
-    kept.mState = cBattle::STATE_ACTIVE;
+    kept.mState = cBattleInterface::STATE_RUNNING;
     Mission().Stop();
-    EXPECT_EQ(boss.mState, cBattle::STATE_FINISHED);
-    EXPECT_EQ(kept.mState, cBattle::STATE_ACTIVE) << "the kept battle runs on";
+    EXPECT_EQ(boss.mState, cBattleInterface::STATE_ENDED);
+    EXPECT_EQ(kept.mState, cBattleInterface::STATE_RUNNING) << "the kept battle runs on";
     battles.mBattles[4] = battles.mBattles[cMissionObjectiveKillBoss::KEEP_BATTLE_B] = nullptr;
 }
 

@@ -38,10 +38,9 @@ void KeepRequest(cScene*, const tBroadcastMessage&, cBroadcastEvent* event) {
 }
 
 // A battle of the table that answers a name and reports its data and bosses as the test sets them.
-class cNamedBattle : public cBattle {
+class cNamedBattle : public cBattleInterface {
 public:
-    using cBattle::cBattle;
-    const char* GetBattleName() const override { return "Rooftop"; }
+    explicit cNamedBattle(cScene* scene) : cBattleInterface(tBattleRecord{scene, "Rooftop"}) {}
 };
 
 class MissionStateActions : public testing::Test {

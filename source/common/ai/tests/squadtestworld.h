@@ -34,7 +34,7 @@ public:
         view->mPosition = actor->GetPosition();
         return true;
     }
-    const cBattle* GetBattle(cScene*, int32_t index) override { return index == mBattleIndex ? mBattle : nullptr; }
+    const cBattleInterface* GetBattle(cScene*, int32_t index) override { return index == mBattleIndex ? mBattle : nullptr; }
     bool IsLineClear(const cZombieInfo&, const COORD3&, const COORD3&) override {
         ++mLineQueries;
         return mLineClear;
@@ -54,7 +54,7 @@ public:
     cBulkActorAIManager* mSquad = nullptr;
     tSquadActorView mView;
     int32_t mBattleIndex = -1;
-    const cBattle* mBattle = nullptr;
+    const cBattleInterface* mBattle = nullptr;
     bool mLineClear = true;
     int32_t mLineQueries = 0;
     std::vector<const void*> mShown;

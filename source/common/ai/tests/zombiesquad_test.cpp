@@ -344,7 +344,7 @@ TEST_F(ZombieSquadTest, TheLineToTheTargetIsProbedOnlyWithinTheAngleAndRange) {
 
 TEST_F(ZombieSquadTest, TheBattleVolumesDecideALootersPursuitAndHold) {
     mBehaviour.mRangeChase = 20.0f;
-    cBattle battle(Scene());
+    cBattleInterface battle(Scene());
     battle.mMode = zombiesquad::BATTLE_MODE_SQUAD;
     tBattleVolume& yard = battle.mVolumePairs[0].mVolumes[0];
     yard = {true, -5.0f, 5.0f, -5.0f, 5.0f, true, -1.0f, 3.0f};

@@ -536,4 +536,65 @@ TEST(ZombieUpdate, FramesOfSelectionAndUpdateAllocateNothing) {
     world.Zombies().SetSelectionInputs(nullptr);
 }
 
+// Six zombies by the player under an updating budget of four (the rendering budget caps it: the
+// renderer publishes room for eight). The selection ranks them by distance and updates those strictly
+// below the fourth's priority: the three nearest. The second is killed. A whole body by the local player
+// is kept, dead and updating, and nobody takes its place; once limbs 5 and 6 are gone too, its body
+// fades, it is freed and leaves the updating list, and the nearest of those that waited takes its place.
+TEST(ZombieUpdate, AKilledZombieLeavesTheUpdatingListWhenItsBodyGoesAndAWaitingOneTakesItsPlace) {
+    cUpdateWorld world;
+    world.Zombies().SetStateHandlers(nullptr);  // the game's own state tables
+    world.Zombies().SetStepObserver(nullptr, nullptr);
+    world.World().ActivePlayer(0);
+    const int32_t savedRendering = gMaxRenderingZombies;
+    gMaxRenderingZombies = 8;
+    cZombieManager::tSelectionInputs inputs;
+    inputs.mPlayers[0] = COORD3(0.0f, 0.0f, 0.0f);
+    inputs.mHasPlayer[0] = true;
+    inputs.mEye = COORD3(0.0f, 2.0f, -5.0f);
+    inputs.mNoOcclusion = true;
+    world.Zombies().SetSelectionInputs(&inputs);
+    cZombieInfo* zombies[6] = {};
+    for (int32_t n = 0; n < 6; ++n) {
+        zombies[n] = &world.Create(0);
+        zombies[n]->StorePosition(COORD3(0.0f, 0.0f, 2.0f * static_cast<float>(n)));
+        zombies[n]->SetOwner(world.Scene().GetLocalUserPlayer());
+    }
+    const auto updatingOnes = [&world, &zombies] {
+        std::vector<int32_t> which;
+        for (int32_t n = 0; n < 6; ++n)
+            for (int32_t u = 0; u < world.Zombies().GetUpdatingCount(); ++u)
+                if (world.Zombies().GetUpdatingZombie(u) == zombies[n]) which.push_back(n);
+        return which;
+    };
+    for (int32_t frame = 0; frame < 3; ++frame) world.Zombies().Update(FRAME);
+    ASSERT_EQ(world.Zombies().GetUpdateBudget(), 4);
+    ASSERT_EQ(updatingOnes(), (std::vector<int32_t>{0, 1, 2}));
+
+    cZombieInfo& victim = *zombies[1];
+    victim.SetHealth(0.0f);
+    victim.SetDesiredState(ZOMBIESTATE_DEAD, false);
+    for (int32_t frame = 0; frame < 90; ++frame) {
+        world.Zombies().Update(FRAME);
+        EXPECT_EQ(updatingOnes(), (std::vector<int32_t>{0, 1, 2})) << frame;
+    }
+    EXPECT_TRUE(victim.IsDead());
+    EXPECT_TRUE(victim.IsInUse()) << "a whole body by the player is kept";
+
+    victim.mRemovedLimbs |= 0x60;
+    int32_t frames = 0;
+    for (; frames < 600 && victim.IsInUse(); ++frames) {
+        world.Zombies().Update(FRAME);
+        // Fading, it still updates: nobody takes its place before it is freed.
+        if (victim.IsInUse()) {
+            EXPECT_EQ(updatingOnes(), (std::vector<int32_t>{0, 1, 2})) << frames;
+        }
+    }
+    EXPECT_FALSE(victim.IsInUse()) << "the body is still in use after " << frames << " frames";
+    world.Zombies().Update(FRAME);
+    EXPECT_EQ(updatingOnes(), (std::vector<int32_t>{0, 2, 3}));
+    world.Zombies().SetSelectionInputs(nullptr);
+    gMaxRenderingZombies = savedRendering;
+}
+
 }  // namespace

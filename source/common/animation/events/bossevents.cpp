@@ -44,7 +44,7 @@ cBossLogic* LogicOf(cGameActor* actor) { return actor != nullptr ? actor->GetSta
 // The boss events act on the machine that drives the boss: the one where its logic runs.
 cBossLogic* DrivenLogic(cGameActor* actor) { return animevents::IsLocalActor(actor) ? LogicOf(actor) : nullptr; }
 
-cBattle* BattleOf(cGameActor* actor, int32_t index) {
+cBattleInterface* BattleOf(cGameActor* actor, int32_t index) {
     cAIManager* ai = animevents::AIManagerOf(animevents::SceneOf(actor));
     cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
     return battles != nullptr ? battles->GetBattle(index) : nullptr;
@@ -145,8 +145,8 @@ void StoreLineUpTarget(cGameActor* boss, cBossLogic& logic) {
 
 // ---- The partner list and the line-up ----
 
-cDynamicProp* GetPartnerActor(const cBattle* battle, int32_t i) {
-    if (battle == nullptr || i < 0 || i >= cBattle::NUM_PARTNERS) return nullptr;
+cDynamicProp* GetPartnerActor(const cBattleInterface* battle, int32_t i) {
+    if (battle == nullptr || i < 0 || i >= cBattleInterface::NUM_PARTNERS) return nullptr;
     return battle->mPartners[i].Get();
 }
 
@@ -293,7 +293,7 @@ void cCustomDeviantEvent::OnActorGainFocus(cGameActor* actor) const {
     if (mLineUp) StoreLineUpTarget(actor, *logic);
     if (mClearAnimPartner) BossUtilClearAnimPartner(actor, actor->GetStatusInfo().mAnimPartner.Get());
     if (mEngageAnimPartner) {
-        cBattle* battle = BattleOf(actor, PARTNER_BATTLE);
+        cBattleInterface* battle = BattleOf(actor, PARTNER_BATTLE);
         if (cGameActor* partner = battle != nullptr ? battle->GetBossActor(1) : nullptr)
             BossUtilSetAnimPartner(actor, partner, 1, NO_STATE);
     }
@@ -326,7 +326,7 @@ void cCustomVodevidaEvent::RegisterProperties() {
 void cCustomVodevidaEvent::OnActorGainFocus(cGameActor* actor) const {
     cBossLogic* logic = DrivenLogic(actor);
     if (logic == nullptr || !IsHostOrOffline()) return;
-    cBattle* battle = BattleOf(actor, BATTLE);
+    cBattleInterface* battle = BattleOf(actor, BATTLE);
     if (mDraw) SendAttach(actor, GetPartnerActor(battle, 1), ATTACH_DRAW);
     if (mDrawOnRoll) SendAttach(actor, GetPartnerActor(battle, 1), logic->mRollDraw ? ATTACH_DRAW : ATTACH_HOLSTER);
     if (mHolster) SendAttach(actor, GetPartnerActor(battle, 1), ATTACH_HOLSTER);
@@ -437,7 +437,7 @@ void CreateAndThrow(cGameActor* boss, const char* name, const COORD3& position, 
     animevents::SendFromActor(boss, create, __FILE__, __LINE__);
 }
 
-void FirePaintBall(cGameActor* boss, const cBossLogic& logic, cBattle* battle, const cCustomMascotEvent& event) {
+void FirePaintBall(cGameActor* boss, const cBossLogic& logic, cBattleInterface* battle, const cCustomMascotEvent& event) {
     cDynamicProp* launcher = GetPartnerActor(battle, 3);
     if (launcher == nullptr) return;
     const MATRIX44 node = launcher->GetNodeModelMatrix(cCustomMascotEvent::PAINT_BALL_NODE);
@@ -470,7 +470,7 @@ bool ShowsSpray(const cDynamicProp* prop) { return prop != nullptr && prop->IsCo
 
 }  // namespace
 
-void cCustomMascotEvent::RunSprays(cGameActor* boss, cBattle* battle) const {
+void cCustomMascotEvent::RunSprays(cGameActor* boss, cBattleInterface* battle) const {
     cDynamicProp* left = GetPartnerActor(battle, 0);
     cDynamicProp* right = GetPartnerActor(battle, 1);
     if (mStartSprayLeft && left != nullptr && !ShowsSpray(left)) SendPropAction(boss, left, 2);
@@ -482,7 +482,7 @@ void cCustomMascotEvent::RunSprays(cGameActor* boss, cBattle* battle) const {
 void cCustomMascotEvent::OnActorGainFocus(cGameActor* actor) const {
     cBossLogic* logic = DrivenLogic(actor);
     if (logic == nullptr || !IsActiveBattle(actor, BATTLE)) return;
-    cBattle* battle = BattleOf(actor, BATTLE);
+    cBattleInterface* battle = BattleOf(actor, BATTLE);
     const bool host = IsHostOrOffline();
     if (mMurderBall && host && gBossEventTuning.mPaintBallsOn) FirePaintBall(actor, *logic, battle, *this);
     if (mFallDown) logic->mFallen = true;
@@ -529,7 +529,7 @@ void cCustomMascotEvent::OnActorGainFocus(cGameActor* actor) const {
 void cCustomMascotEvent::OnActorUpdate(cGameActor* actor) const {
     cBossLogic* logic = DrivenLogic(actor);
     if (logic == nullptr || !IsActiveBattle(actor, BATTLE)) return;
-    cBattle* battle = BattleOf(actor, BATTLE);
+    cBattleInterface* battle = BattleOf(actor, BATTLE);
     const bool host = IsHostOrOffline();
     if (mWarpTurn) {
         logic->mWarpTurn = true;

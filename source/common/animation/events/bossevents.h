@@ -10,14 +10,14 @@
 #include "source/common/ai/environmentmanager/throwsolver.h"
 #include "source/common/animation/events/animevent.h"
 
-class cBattle;
+class cBattleInterface;
 class cBossLogic;
 class cDynamicProp;
 
 
 // Entry i (0..3) of the battle's partner list: null for a missing battle, an index outside the list or
 // an empty or gone entry.
-cDynamicProp* GetPartnerActor(const cBattle* battle, int32_t i);
+cDynamicProp* GetPartnerActor(const cBattleInterface* battle, int32_t i);
 
 class cBossThrowEvent : public cAnimEventOf<CATEGORY_ANIMEVENT> {
 public:
@@ -114,7 +114,7 @@ public:
     float mMurderBallHeadingDeltaMetres = 0.0f;
 
 private:
-    void RunSprays(cGameActor* boss, cBattle* battle) const;
+    void RunSprays(cGameActor* boss, cBattleInterface* battle) const;
 };
 
 class cHatTrickButtonPressEvent : public cAnimEventOf<CATEGORY_ANIMEVENT> {

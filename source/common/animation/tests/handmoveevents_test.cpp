@@ -95,16 +95,16 @@ TEST(BossEventRules, FanLineUpAndWarpTurnStayFiniteAtEveryEdge) {
     EXPECT_FLOAT_EQ(mascot.WarpTurnStep(1.0f), 1.0f);
     mascot.mDuration = 30.0f;
     EXPECT_NEAR(mascot.WarpTurnStep(1.0f), 1.0f / 30.0f * 0.033333335f, 1e-9f);
-    cBattle battle(nullptr);
+    cBattleInterface battle(nullptr);
     EXPECT_EQ(GetPartnerActor(&battle, -1), nullptr);
-    EXPECT_EQ(GetPartnerActor(&battle, cBattle::NUM_PARTNERS), nullptr);
+    EXPECT_EQ(GetPartnerActor(&battle, cBattleInterface::NUM_PARTNERS), nullptr);
     EXPECT_EQ(GetPartnerActor(nullptr, 0), nullptr);
 }
 
 TEST_F(HandMoveEvents, BossPropsChangeOnlyOnTheHostOrOfflineAndOnlyInTheirBattle) {
     cBattleManager* battles = mAI->GetBattleManager();
     ASSERT_NE(battles, nullptr);
-    cBattle mascotBattle(&mWorld.Scene());
+    cBattleInterface mascotBattle(&mWorld.Scene());
     mascotBattle.mPartners[1] = tPropHandle::Of(mProp);
     battles->mBattles[cCustomMascotEvent::BATTLE] = &mascotBattle;
     cBossLogic logic(0);
@@ -117,7 +117,7 @@ TEST_F(HandMoveEvents, BossPropsChangeOnlyOnTheHostOrOfflineAndOnlyInTheirBattle
     // Outside its battle the mascot's events do nothing at all.
     toys.OnActorGainFocus(&mLocal);
     EXPECT_EQ(logic.mToyCalls, 0);
-    mascotBattle.mState = cBattle::STATE_ACTIVE;
+    mascotBattle.mState = cBattleInterface::STATE_RUNNING;
     // On a client nothing changes either.
     SetOnlineSessionState(false, nullptr);
     toys.OnActorGainFocus(&mLocal);

@@ -180,7 +180,9 @@ TEST_F(CameraBehaviorTest, TheCameraFileRefusesUnbuiltClassesAndValuesThatAreNoN
     const std::string huge(60, '2');
     EXPECT_FALSE(Cameras().LoadText(("cUserReplayCam Broken\n{\n  BoomRotationDamp = " + huge + "\n  \xae\n").c_str(),
                                     "broken"));
-    if (cBaseCam* broken = Cameras().FindCamera("Broken")) EXPECT_FLOAT_EQ(broken->mBoomRotationDamp, 1.0f);
+    if (cBaseCam* broken = Cameras().FindCamera("Broken")) {
+        EXPECT_FLOAT_EQ(broken->mBoomRotationDamp, 1.0f);
+    }
     testsupport::cAssertRecorder::Clear();
 }
 

@@ -1791,6 +1791,7 @@ bool cPokerGame::HasClothingLeft(int32_t index) {
 }
 
 void cPokerGame::QueueBustAnimation(int32_t index) {
+    if (index < 0 || index >= tPokerSeat::NUM_SEATS) return;
     const tPokerSeat& seat = mSeats[index];
     tPokerSeatAnimation request;
     request.mSeat = index;

@@ -13,6 +13,10 @@
 #include <thread>
 
 #include "library/renderlib/common/bulkrenderer.h"
+#include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/modelarchive.h"
+#include "library/renderlib/common/texturesetmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/common/asyncfilesystem.h"
@@ -181,6 +185,50 @@ TEST_F(ZombieSetLoadingTest, SetsReadSynchronouslyBecomeRecordsInTheZombieHeapAn
     EXPECT_EQ(renderer.GetSpriteTotal(), 2);
     // The render data of a set is in the zombie heap, not in the primary heap's other blocks.
     EXPECT_GT(cMemSystem::GetTotalUsed(renderer.GetZombieHeap()), 0u);
+}
+
+// The bulk renderers copy their records' commands from the models' lists: every texture those lists
+// bind is one of the set's texture set, the one its material's slot holds, never the missing texture.
+TEST_F(ZombieSetLoadingTest, TheBulkRenderersRecordsBindTheSetsTexturesNotTheMissingOne) {
+    const auto forced = Forced({0, 22});
+    testing::internal::CaptureStdout();
+    cZombieRenderer renderer(Choice(), nullptr, forced.data(), false);
+    testing::internal::GetCapturedStdout();
+    cSubmitRender& render = cSubmitRender::Instance();
+    const int32_t missing = render.GetMissingTexture();
+    for (int32_t lod = 1; lod < cZombieRenderer::NUM_LODS; ++lod) {
+        const cBulkRenderer* bulk = renderer.GetLodRenderer(lod);
+        ASSERT_NE(bulk, nullptr) << lod;
+        int32_t bound = 0;
+        for (int32_t n = 0; n < bulk->GetDrawRecordCount(); ++n) {
+            const tDrawNodeInfo* record = bulk->GetDrawRecord(n);
+            const tZombieSetRecord* set = renderer.GetSetRecord(record->mModelIndex);
+            ASSERT_NE(set, nullptr) << record->mModelIndex;
+            const cModel* model = set->mLods[lod].mModel;
+            cTextureSet* textures = render.GetTextureSetManager()->GetTextureSet(set->mLods[lod].mTextureSet);
+            ASSERT_NE(textures, nullptr) << record->mModelIndex << " " << lod;
+            const tHWMaterial* material = model->GetHWMaterial(record->mMaterialIndex);
+            const uint32_t words = GetCommandReferenceWordsLeft(record->mMainEntry);
+            const auto* list = static_cast<const uint32_t*>(ResolveCommandReference(record->mMainEntry, words * 4u));
+            ASSERT_NE(list, nullptr);
+            for (uint32_t at = 0; at < words; at += GetCommandLength(list[at])) {
+                const uint32_t opcode = CommandOpcode(list[at]);
+                if (opcode == CMD_RET || opcode == CMD_DRAW_INDEXED || opcode == CMD_END) break;
+                if (opcode != SET_TEXTURE) continue;
+                const int32_t texture = CommandSlotHandleValue(list[at]);
+                const uint32_t sampler = CommandSlot(list[at]);
+                ++bound;
+                EXPECT_NE(texture, missing) << "set " << record->mModelIndex << " level " << lod << " record " << n;
+                ASSERT_NE(material, nullptr);
+                ASSERT_LT(sampler, static_cast<uint32_t>(material->mNumTextureSlots));
+                EXPECT_EQ(texture, material->mTextureSlots[sampler].mTexture);
+                bool inSet = false;
+                for (int32_t t = 0; t < textures->GetHandleCount(); ++t) inSet = inSet || textures->GetTexture(t) == texture;
+                EXPECT_TRUE(inSet) << "texture " << texture << " of set " << record->mModelIndex << " level " << lod;
+            }
+        }
+        EXPECT_GT(bound, 0) << "level " << lod << " binds no texture";
+    }
 }
 
 TEST_F(ZombieSetLoadingTest, ALooseSetFileReplacesTheArchivesEntry) {

@@ -45,7 +45,12 @@ protected:
         mTracker->mSecondTuningLevel = 5;
         mTracker->mSkillTable[3].mOwned = 1;
         mTracker->mComboEntries[49] = {{1, 0, 1}};
-        mTracker->mCounters21[20] = -7;
+        mTracker->mRerodipathKeys[19] = -7;
+        mTracker->mRerodipathKeys[cPlayerDataTracker::NUM_RERODIPATH_KEYS] = 20;
+        mTracker->mFillerRewards[cPlayerDataTracker::FILLER_A] = 3;
+        mTracker->mRerodiKills[1] = 4;
+        mTracker->mBeachBallProgress[11] = 1;
+        mTracker->mStatistics.mGroup6[48] = 0x1234;  // a collected item's hash
         mTracker->mMoneySpent = 500;
         mTracker->mSkillSlots[10] = {85022, 1};
         mTracker->mSkillSlots[11] = {85019, 0};
@@ -161,6 +166,12 @@ TEST_F(GameDataTest, EverySectionRoundTripsAndCountsWhatItWrites) {
     EXPECT_EQ(mTracker->mMoneyEarnedFromSource1, 42);
     EXPECT_EQ(mTracker->mUnlockValues[1], 0x01020304);
     EXPECT_EQ(mTracker->GetProgressFlag(3), 1);
+    EXPECT_EQ(mTracker->mRerodipathKeys[19], -7);
+    EXPECT_EQ(mTracker->mRerodipathKeys[cPlayerDataTracker::NUM_RERODIPATH_KEYS], 20);
+    EXPECT_EQ(mTracker->mFillerRewards[cPlayerDataTracker::FILLER_A], 3);
+    EXPECT_EQ(mTracker->mRerodiKills[1], 4);
+    EXPECT_EQ(mTracker->GetCollectibleFlag("TunDra"), 1);
+    EXPECT_EQ(mTracker->CollectedItemHashes()[48], 0x1234);
     for (int32_t slot = 0; slot < cPlayerDataTracker::NUM_SKILL_SLOTS; ++slot) {
         EXPECT_EQ(mTracker->mSkillSlots[slot].mSkillId, written.mSlots[slot].mSkillId);
         EXPECT_EQ(mTracker->mSkillSlots[slot].mFlag, written.mSlots[slot].mFlag);
@@ -201,8 +212,15 @@ TEST_F(GameDataTest, OutOfRangeOrShortSectionsAreNotApplied) {
         size_t mOffset;
         uint8_t mValue;
     } cases[] = {
-        {"level 0", 0, 0},          {"level 51", 0, 51},          {"combat level 8", 12, 8}, {"tuning index 4", 16, 4},
-        {"second tuning 6", 28, 6}, {"negative money", 11, 0x80}, {"combo value 2", 55, 2},
+        {"level 0", 0, 0},
+        {"level 51", 0, 51},
+        {"combat level 8", 12, 8},
+        {"tuning index 4", 16, 4},
+        {"second tuning 6", 28, 6},
+        {"negative money", 11, 0x80},
+        {"combo value 2", 55, 2},
+        {"negative filler rewards", 35, 0x80},
+        {"21 rerodipath keys", 205 + 20 * 4, 21},
     };
     mTracker->mMoney = 1;
     for (const tCase& c : cases) {

@@ -13,9 +13,9 @@ namespace {
 
 class cRecordingTracker : public cPlayerDataTracker {
 public:
-    void AddPrestigePoints(int32_t amount, int32_t textId) override {
+    bool AddPrestigePoints(int32_t amount, int32_t textId, int32_t kind, int32_t extra) override {
         mAwards.emplace_back(amount, textId);
-        cPlayerDataTracker::AddPrestigePoints(amount, textId);
+        return cPlayerDataTracker::AddPrestigePoints(amount, textId, kind, extra);
     }
     std::vector<std::pair<int32_t, int32_t>> mAwards;  // amount, text id
 };
@@ -67,10 +67,10 @@ TEST(OnceAwards, TenThousandOncePerGame) {
 // award their milestones (the 1000th both), scaled by the local player's milestone attribute.
 class cKillRecordingTracker : public cPlayerDataTracker {
 public:
-    void AwardPrestigePointsAt(int32_t points, const COORD3& position, float jitter, int32_t reason) override {
+    bool AwardPrestigePointsAt(int32_t points, const COORD3& position, int32_t kindFlag, bool scatter) override {
         mAtPoints.push_back(points);
         mLastPosition = position;
-        cPlayerDataTracker::AwardPrestigePointsAt(points, position, jitter, reason);
+        return cPlayerDataTracker::AwardPrestigePointsAt(points, position, kindFlag, scatter);
     }
     void AwardMilestone(int32_t points, int32_t messageId, int32_t kind, int32_t count) override {
         mMilestones.emplace_back(points, messageId);

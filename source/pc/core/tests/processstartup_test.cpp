@@ -31,6 +31,7 @@
 #include "platform/shell/crashhooks.h"
 #include "platform/sockets/sockets.h"
 #include "platform/window/window.h"
+#include "source/common/ai/economyai/mgmoneybooth.h"
 #include "source/common/ai/zombiestates.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
@@ -885,7 +886,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 16 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 22 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1241,9 +1242,9 @@ TEST_F(ProcessTest, AKilledSampleSurvivorRunsItsDeadGoal) {
 
 // The spawned sample survivor keeps the NPC status info of its own kind, with its health from its
 // definition; grabbed by one of the sample level's updating zombies through the zombie's grapple event,
-// it opens a grapple, and since no struggle state plays, the grapple's emergency release frees it after
-// five seconds of the running game's frames. The zombie that grabbed it stands in its perception list.
-TEST_F(ProcessTest, TheSampleSurvivorsNPCStatusTakesAGrappleThatTheEmergencyReleaseFrees) {
+// it opens a grapple, and the survivor grapple logic (26) holds it in the zombie grapple goal facing its
+// zombie ("getnpccommand"). The zombie that grabbed it stands in its perception list.
+TEST_F(ProcessTest, TheSampleSurvivorsNPCStatusTakesAGrappleInWhichTheGrappleLogicHoldsIt) {
     cHarnessRun run(*this, 1600);
     const std::string status = "[ACTOR] NPC SampleSurvivor status: npc 1, player index 4, health 150.0, grapple state ";
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
@@ -1257,8 +1258,14 @@ TEST_F(ProcessTest, TheSampleSurvivorsNPCStatusTakesAGrappleThatTheEmergencyRele
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         grappled = run.Log().find("[ACTOR] NPC SampleSurvivor grappled: state ") != std::string::npos;
     }
-    ok = ok && grappled && run.AwaitLog("*** Zombie grapple emergency release mechanism kicked in ***");
-    ok = ok && run.Send("getnpcstatus SampleSurvivor\n") && run.AwaitLog(status + "-1", 2);
+    const std::string heldLine = "[ACTOR] NPC SampleSurvivor command: logic 26, goal zombiegrapple";
+    bool held = false;
+    for (int32_t tries = 0; ok && grappled && !held; ++tries) {
+        ok = run.Send("getnpccommand SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor command: ", tries + 1);
+        held = run.Log().find(heldLine) != std::string::npos;
+        if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && grappled && held && run.Send("getnpcstatus SampleSurvivor\n") && run.AwaitLog(status, 2);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
@@ -1572,20 +1579,25 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // references find the item again, so each placed prop is made with its game object, and its item's
 // model gives it a body. The level's props are of the kinds that live without a player: a crate, a
 // barrel, an explosive barrel, a door, a pushable cart, a dispenser, a slot machine, a vehicle, a
-// vending machine, a combo station, a cannon, a bouncable, a rollable, the bear sentry gun and the
-// poker table.
+// vending machine, a combo station, a cannon, a bouncable, a rollable, the bear sentry gun, the
+// poker table, the five microgame booths and the electric gate.
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 16 sent, 16 dynamic props, 16 with a game object, 16 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 22 sent, 22 dynamic props, 22 with a game object, 22 with a body\n"),
               std::string::npos)
         << output;
-    for (const char* kind : {"UtilityObject", "PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser",
-                             "SlotMachine", "Vehicle", "VendingMachine", "ComboStation", "Cannon", "Bouncable",
-                             "Rollable", "BearSentryGun", "PokerTable", "MicroGame"})
+    for (const char* kind : {"PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine",
+                             "Vehicle", "VendingMachine", "ComboStation", "Cannon", "Bouncable", "Rollable",
+                             "BearSentryGun", "PokerTable", "SafehouseGate"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
-    EXPECT_NE(output.find("[LOAD] Trigger volumes: 1 registered\n"), std::string::npos) << output;
+    // The crate and the giant wheel's talker; the money booth, the giant wheel, the peep show, the
+    // whisperer machine and the gate hack.
+    EXPECT_NE(output.find("[LOAD] Item placements: 2 UtilityObject\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 5 MicroGame\n"), std::string::npos) << output;
+    // The menu's own trigger volume, the pirate boat's area and the pike's nine drop points.
+    EXPECT_NE(output.find("[LOAD] Trigger volumes: 11 registered\n"), std::string::npos) << output;
     // The van's model gives its chassis box: the vehicle stands on the kit's vehicle physics.
     EXPECT_NE(output.find("Vehicle MenuVan: a chassis of 1.80 x 1.00 x 4.00 on 4 wheels\n"), std::string::npos)
         << output;
@@ -1869,6 +1881,21 @@ const char* AwaitNamedReply(const tRun& run, const std::string& command, const s
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return nullptr;
+}
+
+// Reads the harness's replies onto the ones so far until the running minigame's "minigame_finished".
+template <typename tRun>
+bool AwaitMinigameFinished(const tRun& run, std::string* replies) {
+    for (int32_t tries = 0; tries < 500; ++tries) {
+        if (replies->find("minigame_finished") != std::string::npos) return true;
+        char buffer[256];
+        const int32_t got = run.Receive(buffer, sizeof(buffer));
+        if (got > 0)
+            replies->append(buffer, static_cast<size_t>(got));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return replies->find("minigame_finished") != std::string::npos;
 }
 
 template <typename tRun>
@@ -2699,14 +2726,19 @@ TEST_F(LevelFrameTest, TheSampleArenaMakesTheSpriteCrowdAndDrawsBothSheetsEveryF
 // On the GL device the crowd's figure sheet is read back at the kept frame: each of the 32 cells holds a
 // figure drawn inside it (lit pixels over a good part of the cell, none on its edge, most of it still the
 // clear). The sheet is 24-bit; its read-back is judged by the red channel, which every figure's clothes
-// and the seat carry.
+// and the seat carry. The sheets are drawn from the level's first frame and follow no exposure, so the
+// frame after the level is in is kept: each of the arena's frames costs about a second on software GL
+// (the cells' anisotropic sampling), and the default 60 would hold the run for a minute.
 TEST_F(LevelFrameTest, TheSampleArenasGlReadBackShowsAFigureInEachSheetCell) {
     UseOwnGameFolder(ARENA_SETTINGS);
     tLevelFrameRun run;
     std::string output;
-    const bool kept = RunLevelFrame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl", &run, &output);
+    const bool kept = RunLevelFrame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl --level-frame-settle=1",
+                                    &run, &output);
     if (GlMissing(output)) GTEST_SKIP() << "no OpenGL context here; the crowd's sheet on GL is not checked";
     ASSERT_TRUE(kept) << output;
+    EXPECT_NE(output.find("streaming is idle after "), std::string::npos);
+    EXPECT_NE(output.find("; 1 frames more\n"), std::string::npos) << output;
     constexpr int32_t WIDTH = 1024, HEIGHT = 512, CELL = 128, EDGE = 2, LIT_RED = 16;
     const std::vector<uint32_t> sheet =
         pinnedframe::ReadTgaPicture(mFolder.File("levelframe/crowdsheet.tga"), WIDTH, HEIGHT);
@@ -2746,12 +2778,20 @@ TEST_F(ProcessTest, AnUnknownOptionIsRefusedWithTheUsage) {
     }
 }
 
-// The level frame needs the folder it keeps the frame in.
+// The level frame needs the folder it keeps the frame in, and a settle count it can draw.
 TEST_F(ProcessTest, ALevelFrameWithoutAFolderIsRefused) {
     std::string output;
     EXPECT_EQ(RunGame("", "--headless --level-frame=", &output), 2) << output;
     EXPECT_NE(output.find("--level-frame needs a folder"), std::string::npos) << output;
     EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
+    for (const char* count : {"0", "61", "-1", "x", ""}) {
+        EXPECT_EQ(RunGame("", std::string("--headless --level-frame-settle=") + count, &output), 2) << count;
+        EXPECT_NE(output.find(std::string("--level-frame-settle needs a whole number from 1 to 60, not \"") + count +
+                              "\""),
+                  std::string::npos)
+            << output;
+        EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
+    }
 }
 
 // The local player set down a few metres from an updating sample zombie is its target and seen: the
@@ -4724,16 +4764,7 @@ TEST_F(ProcessTest, AStartedMinigameRunsItsFlowInTheGamesFrame) {
     const bool refused = ok && AwaitNamedReply(run, "startminigame 11\n", "error", &replies) != nullptr;
     const bool started = refused && AwaitNamedReply(run, "startminigame 10\n", "minigame_started", &replies) != nullptr;
     const bool startedTen = started && replies.find("minigame_started:10") != std::string::npos;
-    bool finished = started && replies.find("minigame_finished") != std::string::npos;
-    for (int32_t tries = 0; started && !finished && tries < 500; ++tries) {
-        char buffer[256];
-        const int32_t got = run.Receive(buffer, sizeof(buffer));
-        if (got > 0)
-            replies.append(buffer, static_cast<size_t>(got));
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        finished = replies.find("minigame_finished") != std::string::npos;
-    }
+    const bool finished = started && AwaitMinigameFinished(run, &replies);
     const bool cleared = finished && run.AwaitLog("[Minigame] 10 clearing zombies");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
@@ -4750,6 +4781,36 @@ TEST_F(ProcessTest, AStartedMinigameRunsItsFlowInTheGamesFrame) {
         ASSERT_NE(found, std::string::npos) << line << "\n" << output;
         at = found;
     }
+}
+
+// "startminigame 9" starts the pike minigame in the running game: it finds the sample arena's nine
+// drop points, its intro asks for two launches (the sample arena has no launcher, so none fires), and
+// it runs through time up, its end-of-game sync and finish, leaving the arena's zombies where they are.
+TEST_F(ProcessTest, ThePikeMinigameFindsItsDropPointsAndFinishesThroughItsEndOfGameSync) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 1\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 9\n", "minigame_started", &replies) != nullptr;
+    const bool finished = started && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 9 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_NE(replies.find("minigame_started:9"), std::string::npos) << replies;
+    EXPECT_TRUE(done) << replies << output;
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 9 begun", "[Pike] set up: 9 drop points, 0 launchers",
+                             "[Pike] no launcher to fire", "[Minigame] 9 time up", "AddPendingSync - source/Common/ai/minigamemanager/minigamepike",
+                             "RemovePendingSync - source/Common/ai/minigamemanager/minigamepike",
+                             "[Minigame] 9 finished"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found;
+    }
+    EXPECT_EQ(output.find("[Minigame] 9 clearing zombies"), std::string::npos);
 }
 
 // The sample's minigame arena (ARENA_MINIGAMES, started as the main-menu level through
@@ -4778,6 +4839,67 @@ TEST_F(ProcessTest, TheMinigameArenaLoadsAndTheNextRoundSetsItUpForItsMinigame) 
     EXPECT_NEAR(x, 0.0f, 0.5f);
     EXPECT_NEAR(z, 0.0f, 0.5f);
     EXPECT_EQ(output.find("How come you are not in LEVEL_ARENA_MINIGAMES"), std::string::npos) << output;
+}
+
+// ---- The boss battles in the running game ----
+
+// The hotel's level (SOUTH_PLAZA) started as the main-menu level, with the test interpreter's
+// "setparam BossBattle <name>" sent before the level is ready: at world ready the battle manager starts
+// the named battle when the level is its own, else drops the start. The run answers "getbattle".
+struct tBattleRun {
+    bool mSentBeforeReady = false;
+    bool mLevelReady = false;
+    std::string mBattle;  // the "getbattle" reply
+    std::string mReplies;
+};
+
+template <typename tRun>
+tBattleRun RunBossBattle(tRun& run, const char* name, const char* awaited) {
+    tBattleRun result;
+    if (!run.AwaitLog("Test harness: listening on") || !run.Connect()) return result;
+    // The level's load steps come first; a world already ready would make this case prove nothing.
+    result.mSentBeforeReady = run.Log().find("[PlayerAI] Level ready: ") == std::string::npos &&
+                              run.Send(std::string("connect\nsetparam BossBattle ") + name + "\n");
+    result.mLevelReady = result.mSentBeforeReady && run.AwaitLog("[PlayerAI] Level ready: ") && run.AwaitLog(awaited);
+    const char* reply =
+        result.mLevelReady ? AwaitNamedReply(run, "getbattle\n", "battle", &result.mReplies) : nullptr;
+    if (reply != nullptr) result.mBattle.assign(reply, std::strcspn(reply, "\n"));
+    return result;
+}
+
+TEST_F(ProcessTest, TheInterpretersBossBattleStartsAtWorldReadyLoadsItsFileAndRuns) {
+    UseOwnGameFolder("main_menu_level = LEVEL_SOUTH_PLAZA\n");
+    cHarnessRun run(*this, 3000);
+    const tBattleRun battle = RunBossBattle(run, "Hotel", "[BATTLE] Battle 7 ready");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(battle.mLevelReady) << output;
+    const size_t pending = output.find("[BATTLE] Pending start of battle 7 (Hotel) at world ready");
+    const size_t started = output.find("[BATTLE] Battle 7 (Hotel) started, for a test");
+    const size_t loaded = output.find("[BATTLE] Battle 7 data loaded from data/datafile/battles/battle_hotel.txt");
+    const size_t ready = output.find("[BATTLE] Battle 7 ready");
+    ASSERT_NE(pending, std::string::npos) << output;
+    EXPECT_LT(output.find("[PlayerAI] Level ready: "), pending) << "at world ready";
+    EXPECT_LT(pending, started);
+    EXPECT_LT(started, loaded);
+    EXPECT_LT(loaded, ready);
+    EXPECT_EQ(output.find("battle_hotel.txt cannot"), std::string::npos) << output;
+    // Running, ready, undecided (the hotel has no boss to beat).
+    EXPECT_EQ(battle.mBattle.rfind("7,1,1,2,", 0), 0u) << battle.mReplies;
+    EXPECT_NE(output.find("[BATTLE] Battle 7 test weapon BaseballBat requested"), std::string::npos) << output;
+}
+
+TEST_F(ProcessTest, AnInterpretersBossBattleOfAnotherLevelIsDroppedAtWorldReady) {
+    UseOwnGameFolder("main_menu_level = LEVEL_SOUTH_PLAZA\n");
+    cHarnessRun run(*this, 3000);
+    const tBattleRun battle = RunBossBattle(run, "Grell", "[BATTLE] Pending start of battle 2 dropped");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(battle.mLevelReady) << output;
+    EXPECT_EQ(battle.mBattle, "none") << battle.mReplies;
+    EXPECT_EQ(output.find("[BATTLE] Battle 2 (Grell) started"), std::string::npos) << output;
 }
 
 // ---- The automated player in the running sample level ----
@@ -5019,8 +5141,9 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
 // the booth, which the sample's idle never lets it do): the booth asks the host, the host grants
 // it, the price is taken from the player's money and the economy AI starts the booth's microgame of
 // kind 2, whose goal plays the money booth's row of states for the booth's stage; once the game is
-// over ("finishmicrogame", as its own rules end it) the booth ends the player's use and the economy
-// AI posts "ShowMissionHud". The booth's start puts the camera director in the money booth's mode 25.
+// over ("finishmicrogame", as its own rules end it) and the booth's animation lets the player out
+// ("microgameevent ... ExitGame"), the booth ends the player's use and the economy AI posts
+// "ShowMissionHud". The booth's start puts the camera director in the money booth's mode 25.
 TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBringsBackTheMissionHud) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
@@ -5043,7 +5166,8 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
     ok = playing;
     std::string replies;
     const bool finished = ok && AwaitNamedReply(run, "finishmicrogame 2\n", "microgame_finished", &replies) != nullptr;
-    const bool left = finished && run.AwaitLog("[Economy] Microgame 2 left: ShowMissionHud posted");
+    const bool left = finished && run.Send("microgameevent 2 ExitGame\n") &&
+                      run.AwaitLog("[Economy] Microgame 2 left: ShowMissionHud posted");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(booth) << output;
@@ -5058,6 +5182,74 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
     EXPECT_EQ(output.find("[Money] -100 awarded", charge + 1), std::string::npos) << output;
     EXPECT_LT(charge, output.find("[Economy] Microgame 2 started")) << output;
     EXPECT_EQ(output.find("plays kind 0 "), std::string::npos) << output;
+}
+
+// Player 0 plays the sample money booth through: after its three-second count-down the mash button is
+// tapped ("tapaction", one frame down and one up each, as a pad's button mashed) and the booth pays the
+// presses counted in its nine seconds by its table, with its prestige once the payout reaches 700;
+// the booth's animation lets the player out ("microgameevent ... ExitGame"). The player then uses the
+// sample giant wheel: this machine draws the spin and shares it, the wheel turns frame by frame from
+// the shared values and stops on one of its segments, and the booth lets the player go.
+TEST_F(ProcessTest, TheSampleMoneyBoothPaysThePressesAndTheSampleGiantWheelStopsOnASegment) {
+    cHarnessRun run(*this, 4000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool booths = false;
+    for (int32_t asks = 0; ok && asks < 100 && !booths; ++asks) {
+        booths = HasProp(run, "SampleMoneyBooth") && HasProp(run, "SampleGiantWheel");
+        if (!booths) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && booths && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("setplayerpos 0 35 0 14\n");
+    const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle,";
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 SampleMoneyBooth\nusebooth 0\n");
+    const bool counting = ok && run.AwaitLog("[MoneyBooth] MenuMoneyBooth: count-down of 3 s");
+    const bool playing = counting && run.AwaitLog("[MoneyBooth] MenuMoneyBooth: count-down over, 9 s of play");
+    ok = playing && run.Send("tapaction 0 50 85\n");
+    const bool paid = ok && run.AwaitLog(" presses pay ");
+    ok = paid && run.Send("microgameevent 2 ExitGame\n") && run.AwaitLog("[Economy] Microgame 2 left: ShowMissionHud posted");
+    // The giant wheel next.
+    ok = ok && run.Send("setplayerpos 0 38 0 14\n");
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 SampleGiantWheel\nusebooth 0\n");
+    const bool spun = ok && run.AwaitLog("[GiantWheel] GiantWheel spun: top speed ");
+    const bool stopped = spun && run.AwaitLog("[GiantWheel] GiantWheel stopped on segment ");
+    const bool released = stopped && run.AwaitLog("[Economy] Microgame 9 left: ShowMissionHud posted");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(booths) << output;
+    EXPECT_TRUE(counting) << output;
+    EXPECT_TRUE(playing) << output;
+    EXPECT_TRUE(paid) << output;
+    EXPECT_TRUE(spun) << output;
+    EXPECT_TRUE(stopped) << output;
+    EXPECT_TRUE(released) << output;
+    // The payout follows the presses counted, whatever the machine's frame rate let in; the booth
+    // counts none before its count-down is over.
+    int presses = -1, money = -1;
+    const size_t pay = output.find(" presses pay ");
+    ASSERT_NE(pay, std::string::npos) << output;
+    const size_t line = output.rfind("MenuMoneyBooth: ", pay);
+    ASSERT_NE(line, std::string::npos);
+    ASSERT_EQ(std::sscanf(output.c_str() + line, "MenuMoneyBooth: %d presses pay %d", &presses, &money), 2) << output;
+    RecordProperty("money_booth_presses", presses);
+    EXPECT_GT(presses, 0) << output;
+    EXPECT_LE(presses, 85) << output;
+    EXPECT_EQ(money, MoneyBoothPayout(presses)) << output;
+    EXPECT_LT(output.find("count-down over"), pay) << output;
+    EXPECT_NE(output.find("[Money] " + std::to_string(money) + " awarded"), std::string::npos) << output;
+    const bool prestige = output.find("[MoneyBooth] MenuMoneyBooth: 250 prestige points, once this game") !=
+                          std::string::npos;
+    EXPECT_EQ(prestige, money >= 700) << output;
+    // The wheel's spin comes from this machine's draw, and it stops where its values take it.
+    int segment = -1;
+    const size_t stop = output.find("[GiantWheel] GiantWheel stopped on segment ");
+    ASSERT_NE(stop, std::string::npos);
+    ASSERT_EQ(std::sscanf(output.c_str() + stop, "[GiantWheel] GiantWheel stopped on segment %d", &segment), 1);
+    RecordProperty("giant_wheel_segment", segment);
+    EXPECT_GE(segment, 0);
+    EXPECT_LT(segment, 10);
+    EXPECT_LT(output.find("[GiantWheel] GiantWheel spun"), stop) << output;
 }
 
 // ---- The combo station logic in the running sample level ----
@@ -5257,6 +5449,31 @@ TEST_F(ProcessTest, TheSampleMissionStartsAndSucceedsAndASaveKeepsTheMissionsSta
     EXPECT_EQ(output.find("Mission SampleWatchMission started", output.find("[MISSION] Save of slot 0:")),
               std::string::npos)
         << "the active mission is not started again after the load";
+}
+
+// The sample's first mission pays its prestige reward when it succeeds: the progress record reaches
+// the second level on the way, which the log shows before the reward, and the harness reads the level
+// and the points back.
+TEST_F(ProcessTest, TheSampleMissionsSuccessPaysItsPrestigeRewardAndLevelsThePlayerUp) {
+    cHarnessRun run(*this, 20000);
+    const bool paid =
+        run.AwaitLog("[PRESTIGE] Mission reward of 20000 prestige points") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    const char* values = paid ? AwaitNamedReply(run, "getprestige\n", "prestige", &replies) : nullptr;
+    int32_t level = -1, points = -1, total = -1, bars = -1;
+    const bool read = values != nullptr && std::sscanf(values, "%d,%d,%d,%d", &level, &points, &total, &bars) == 4;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(paid) << output;
+    ASSERT_TRUE(read) << replies;
+    const size_t levelUp = output.find("[PRESTIGE] Level 2 reached at 20000 prestige points");
+    ASSERT_NE(levelUp, std::string::npos) << output;
+    EXPECT_LT(levelUp, output.find("[PRESTIGE] Mission reward of 20000 prestige points: 20000 now, level 2")) << output;
+    EXPECT_EQ(output.find("[PRESTIGE] Level 3"), std::string::npos) << "20000 points reach the second level only";
+    EXPECT_EQ(level, 2);
+    EXPECT_GE(points, 20000);
+    EXPECT_GE(total, points);
+    EXPECT_GE(bars, 4);
 }
 
 // The sample's watch mission, once the main-menu level is ready, makes its trigger volume in the
@@ -5634,6 +5851,25 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnedHighFallsByTheFallLogic) {
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok && fell) << output;
+}
+
+// The sample heavy, a bystander with no survivor behaviour, stands on the sample floor with nothing to
+// do: no logic before it claims it, and the default logic (20) idles it ("getnpccommand").
+TEST_F(ProcessTest, TheSampleBystanderWithNothingToDoIsIdledByTheDefaultLogic) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleHeavy 1 1 4\n") &&
+         run.AwaitLog(" spawned SampleHeavy: ");
+    const std::string idled = "[ACTOR] NPC SampleHeavy command: logic 20, goal idle";
+    bool idle = false;
+    for (int32_t tries = 0; ok && !idle; ++tries) {
+        ok = run.Send("getnpccommand SampleHeavy\n") && run.AwaitLog("[ACTOR] NPC SampleHeavy command: ", tries + 1);
+        idle = run.Log().find(idled) != std::string::npos;
+        if (!idle) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok && idle) << output;
 }
 
 // The sample survivor told to stand at its own spot on the sample mesh ("setnpcspot") runs there by

@@ -91,10 +91,11 @@ TEST_F(FakeCounterTest, IdleSleepEndsAtLeastTheSpinBeforeTheFrameIsDue) {
     for (const tCase& entry : cases) {
         const uint32_t idle = cFrameLimiter::IdleMillisecondsAfter(entry.mSeconds);
         EXPECT_EQ(idle, entry.mMilliseconds) << entry.mSeconds;
-        if (idle > 0)
+        if (idle > 0) {
             EXPECT_LE(entry.mSeconds + static_cast<float>(idle) / 1000.0f + FRAME_SPIN_SECONDS,
                       FRAME_INTERVAL_SECONDS + 1e-6f)
                 << entry.mSeconds;
+        }
     }
     cFrameLimiter limiter;
     limiter.FrameStarted(1000000);

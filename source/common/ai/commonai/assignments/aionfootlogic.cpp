@@ -60,3 +60,26 @@ bool cAIOnFootLogic::Execute(cGameActor* actor, tActorCommand* command) {
     status.mHitFlag = false;
     return true;
 }
+
+namespace {
+
+void WriteReaction(const cHumanStatusInfo& status, tActorCommand& command, int32_t kind) {
+    command.mType = GOAL_HITREACTION;
+    command.mHitReaction.mReactionValue = kind;
+    command.mHitReaction.mFacingOffset = status.mRequestedReactionValue;
+    command.mHitReaction.mDropHeld = status.GetHealth() <= 0.0f;
+}
+
+}  // namespace
+
+bool WriteOngoingHitReaction(const cHumanStatusInfo& status, tActorCommand& command) {
+    if (status.GetCurrentAnimState() == STATE_RERODI_HIT) {
+        WriteReaction(status, command, REACTION_KIND_THROWN_OFF);
+        return true;
+    }
+    if (status.IsInAnimStateSet376(false)) {
+        WriteReaction(status, command, REACTION_KIND_KNOCKBACK);
+        return true;
+    }
+    return false;
+}

@@ -25,3 +25,14 @@ public:
     // True when it wrote the hit reaction goal.
     bool Execute(cGameActor* actor, tActorCommand* command) override;
 };
+
+class cHumanStatusInfo;
+
+// The hit reaction that goes on while a knocked actor is still in its states: the rerodi hit (594) as
+// kind 11, the knock-back states (376, 377, 380-382) as kind 14, with the pending hit's value and the
+// held object dropped at no health left. False in any other state. The recovery logic of the players
+// and the NPCs' hit reaction logic share it.
+inline constexpr int32_t STATE_RERODI_HIT = 594;
+inline constexpr int32_t REACTION_KIND_THROWN_OFF = 11;
+inline constexpr int32_t REACTION_KIND_KNOCKBACK = 14;
+bool WriteOngoingHitReaction(const cHumanStatusInfo& status, tActorCommand& command);

@@ -178,7 +178,7 @@ protected:
 TEST_F(PropDamage, ApplyDamageSendsTheClampedScaledAmountAndARefusalSendsNothing) {
     auto car = MakeItem<cVehicleItem>("Car");
     car->mDurability = 100.0f;
-    cBattle battle(&mWorld.Scene());
+    cBattleInterface battle(&mWorld.Scene());
     ASSERT_NE(Battles(), nullptr);
     Battles()->mBattles[VEHICLE_DAMAGE_BATTLE] = &battle;
     struct tCase {

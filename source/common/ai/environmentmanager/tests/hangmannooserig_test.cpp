@@ -11,6 +11,7 @@
 
 #include "library/physicslib/common/particlechainobject.h"
 #include "source/common/ai/battlemanager/battlehangman.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
@@ -173,11 +174,11 @@ void DeliverNooseAction(gametest::cGameWorld& world, cHangmanNooseActionBroadcas
 TEST_F(HangmanNooseRigTest, TheRunningHangmanBattlesRigTakesTheNooseEventsAndSteps) {
     cBattleManager& battles = *mWorld.Scene().GetAIManager()->GetBattleManager();
     cBattleHangman battle(&mWorld.Scene());
-    battle.Start();
+    battle.OnStart();
     cHangmanNooseRig* rig = battle.GetNooseRig();
     ASSERT_NE(rig, nullptr);
     EXPECT_EQ(rig->mDisabled, 1) << "made switched off";
-    battle.Start();
+    battle.OnStart();
     EXPECT_EQ(battle.GetNooseRig(), rig) << "made once";
     battles.mBattles[cBattleManager::BATTLE_HANGMAN] = &battle;
 
@@ -186,7 +187,7 @@ TEST_F(HangmanNooseRigTest, TheRunningHangmanBattlesRigTakesTheNooseEventsAndSte
     DeliverNooseAction(mWorld, enable);
     EXPECT_EQ(rig->mDisabled, 1) << "the battle is not running";
 
-    battle.mState = cBattle::STATE_ACTIVE;
+    battle.mState = cBattleInterface::STATE_RUNNING;
     DeliverNooseAction(mWorld, enable);
     EXPECT_EQ(rig->mDisabled, 0);
     cHangmanNooseActionBroadcastEvent launch;
@@ -199,7 +200,7 @@ TEST_F(HangmanNooseRigTest, TheRunningHangmanBattlesRigTakesTheNooseEventsAndSte
 
     battles.Update(0.1f);
     EXPECT_EQ(static_cast<cPinnedRope*>(rig->mThrowRope)->mSteps, 1) << "the running battle steps its rig";
-    battles.FinishBattle(cBattleManager::BATTLE_HANGMAN, 0);
+    battles.EndBattleByIndex(cBattleManager::BATTLE_HANGMAN);
     EXPECT_EQ(battle.GetNooseRig(), nullptr) << "the rig goes with the battle";
     DeliverNooseAction(mWorld, enable);
     battles.mBattles[cBattleManager::BATTLE_HANGMAN] = nullptr;

@@ -56,8 +56,8 @@ protected:
 TEST_F(BattlePropServicesTest, TheHangmansRigTakesItsEventsAndPinsItsRealRopesAtTheActors) {
     cBattleManager& battles = *Scene().GetAIManager()->GetBattleManager();
     cBattleHangman battle(&Scene());
-    battle.Start();
-    battle.mState = cBattle::STATE_ACTIVE;
+    battle.OnStart();
+    battle.mState = cBattleInterface::STATE_RUNNING;
     battles.mBattles[cBattleManager::BATTLE_HANGMAN] = &battle;
     cHangmanNooseRig& rig = *battle.GetNooseRig();
     for (int32_t i = 0; i < cHangmanNooseRig::NUM_ROPES; ++i) ASSERT_NE(rig.GetRope(i), nullptr) << i;
@@ -96,7 +96,7 @@ TEST_F(BattlePropServicesTest, TheHangmansRigTakesItsEventsAndPinsItsRealRopesAt
             ASSERT_TRUE(IsFinite(PointOf(*rig.GetRope(i), p))) << "rope " << i << " point " << p;
     EXPECT_TRUE(IsFinite(rig.mHookPosition));
 
-    battles.FinishBattle(cBattleManager::BATTLE_HANGMAN, 0);
+    battles.EndBattleByIndex(cBattleManager::BATTLE_HANGMAN);
     battles.mBattles[cBattleManager::BATTLE_HANGMAN] = nullptr;
 }
 

@@ -16,12 +16,15 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/economyai/microgamehandler.h"
+#include "source/common/ai/economyai/mggatehack.h"
+#include "source/common/ai/economyai/mggiantwheel.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/microgame.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/rollable.h"
+#include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
@@ -44,7 +47,7 @@ using tCall = cRecordingMicroGameHandler::eCall;
 // One booth item per kind the tests play, named by its kind ("Booth2"), listed by the item manager.
 class cEconomyItems {
 public:
-    static constexpr int32_t KINDS[] = {1, 2, 3, 4, 5, 15};
+    static constexpr int32_t KINDS[] = {1, 2, 3, 4, 5, 8, 9, 12, 15};
     cEconomyItems() {
         for (int32_t kind : KINDS) {
             char name[16];
@@ -54,6 +57,9 @@ public:
             mBooths.back()->mCost = 100;
             mItems.AddTopLevel(mBooths.back().get());
         }
+        // The electric gate the gate hack closes, found by its definition's name.
+        mGate = MakeItem<cUtilityItem>("SafehouseGate");
+        mItems.AddTopLevel(mGate.get());
         cItemManager::SetInstance(&mItems);
     }
     ~cEconomyItems() { cItemManager::SetInstance(nullptr); }
@@ -63,6 +69,7 @@ public:
         return nullptr;
     }
     std::vector<std::unique_ptr<cMicroGameItem>> mBooths;
+    std::unique_ptr<cUtilityItem> mGate;
     testsupport::cBorrowedItems mItems;
 };
 
@@ -192,11 +199,11 @@ TEST_F(EconomyServicesTest, EventsReachTheRunningKindsHandlerAndKindOneTheSecond
         }
     }
     // Each running kind's handler is updated every frame, the idle ones are not.
-    const int32_t updates = Handler(economy, 2).GetCallCount(tCall::CALL_UPDATE);
+    const int32_t updates = Handler(economy, 12).GetCallCount(tCall::CALL_UPDATE);
     economy.Update(1.0f / 30.0f);
     EXPECT_EQ(Handler(economy, 1).GetCallCount(tCall::CALL_UPDATE), 1);
     EXPECT_EQ(Handler(economy, 15).GetCallCount(tCall::CALL_UPDATE), 1);
-    EXPECT_EQ(Handler(economy, 2).GetCallCount(tCall::CALL_UPDATE), updates);
+    EXPECT_EQ(Handler(economy, 12).GetCallCount(tCall::CALL_UPDATE), updates);
 
     // A later initialisation gives back idle handlers.
     economy.Init();
@@ -211,23 +218,23 @@ TEST_F(EconomyServicesTest, AStartPlaysTheMicrogameStatesAndALeavePostsShowMissi
     cEconomyAI& economy = Economy(world.Scene());
     economy.Init();
     cStateRecordingPlayer player;
-    cDynamicProp* booth = MakeBooth(world, 2);
-    economy.OnMicroGameUse(&player, booth, 2);
+    cDynamicProp* booth = MakeBooth(world, 12);
+    economy.OnMicroGameUse(&player, booth, 12);
     EXPECT_EQ(player.mRequested[cGameActor::MAIN_ANIM_CONTROLLER], 62);
     EXPECT_EQ(player.mRequested[cGameActor::UPPER_BODY_ANIM_CONTROLLER], 216);
     EXPECT_EQ(player.mRequested[cGameActor::FACIAL_ANIM_CONTROLLER], 139);
-    EXPECT_EQ(Handler(economy, 2).GetActor(), &player);
-    EXPECT_EQ(economy.GetRunningProp(2), booth);
+    EXPECT_EQ(Handler(economy, 12).GetActor(), &player);
+    EXPECT_EQ(economy.GetRunningProp(12), booth);
     EXPECT_EQ(cFEManager::GetEventCount(), 0);
 
     const uint32_t showMissionHud = HashName("ShowMissionHud");
-    economy.OnMicroGameUse(&player, nullptr, 2);
-    EXPECT_EQ(economy.GetRunningProp(2), nullptr);
-    EXPECT_EQ(Handler(economy, 2).GetActor(), nullptr);
+    economy.OnMicroGameUse(&player, nullptr, 12);
+    EXPECT_EQ(economy.GetRunningProp(12), nullptr);
+    EXPECT_EQ(Handler(economy, 12).GetActor(), nullptr);
     EXPECT_EQ(FrontEndEvents(), (std::vector<std::pair<uint32_t, int32_t>>{{showMissionHud, 0}}));
     // Left again with nothing running: the handler still ends and the HUD still comes back.
-    economy.OnMicroGameUse(&player, nullptr, 2);
-    EXPECT_EQ(Handler(economy, 2).GetCallCount(tCall::CALL_END), 2);
+    economy.OnMicroGameUse(&player, nullptr, 12);
+    EXPECT_EQ(Handler(economy, 12).GetCallCount(tCall::CALL_END), 2);
     EXPECT_EQ(cFEManager::GetEventCount(), 2);
     // A kind without a handler neither ends nor posts.
     economy.OnMicroGameUse(&player, nullptr, 10);
@@ -404,9 +411,9 @@ TEST_F(EconomyServicesTest, AnExclusiveCinematicEndsEveryRunningMicrogameWithout
     cScene& scene = world.Scene();
     cEconomyAI& economy = Economy(scene);
     economy.Init();
-    cDynamicProp* booths[2] = {MakeBooth(world, 2), MakeBooth(world, 5)};
+    cDynamicProp* booths[2] = {MakeBooth(world, 12), MakeBooth(world, 8)};
     cGameActor* players[2] = {scene.GetPlayer(0), scene.GetPlayer(1)};
-    const int32_t kinds[2] = {2, 5};
+    const int32_t kinds[2] = {12, 8};
     for (int32_t i = 0; i < 2; ++i) {
         ASSERT_NE(players[i], nullptr);
         cMicroGame* booth = cEconomyAI::GetMicroGame(booths[i]);
@@ -483,7 +490,7 @@ protected:
 TEST_F(EconomyLoopbackTest, ABoothUsedByTheClientsPlayerStartsAndEndsOnBothMachinesAndIsPaidForOnce) {
     constexpr int32_t HOST = cTwoSceneSession::HOST;
     constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
-    const int32_t id = SpawnOnBoth("Booth2");
+    const int32_t id = SpawnOnBoth("Booth12");
     ASSERT_NE(id, -1);
     const int32_t buyer = cTwoSceneSession::UserOf(CLIENT);
     for (int32_t machine : {HOST, CLIENT}) Economy(mSession->Scene(machine)).Init();
@@ -499,9 +506,9 @@ TEST_F(EconomyLoopbackTest, ABoothUsedByTheClientsPlayerStartsAndEndsOnBothMachi
     mSession->Pump();
     for (int32_t machine : {HOST, CLIENT}) {
         cEconomyAI& economy = Economy(mSession->Scene(machine));
-        EXPECT_EQ(economy.GetRunningProp(2), Prop(machine, id)) << machine;
-        EXPECT_EQ(Handler(economy, 2).GetActor(), mSession->Scene(machine).GetPlayer(buyer)) << machine;
-        EXPECT_EQ(Handler(economy, 2).GetCallCount(tCall::CALL_START), 1) << machine;
+        EXPECT_EQ(economy.GetRunningProp(12), Prop(machine, id)) << machine;
+        EXPECT_EQ(Handler(economy, 12).GetActor(), mSession->Scene(machine).GetPlayer(buyer)) << machine;
+        EXPECT_EQ(Handler(economy, 12).GetCallCount(tCall::CALL_START), 1) << machine;
         EXPECT_EQ(cEconomyAI::GetMicroGame(Prop(machine, id))->GetUser(), buyer) << machine;
     }
     // The price is taken once, by the buyer's machine: the host's copy of the player is remote.
@@ -511,7 +518,7 @@ TEST_F(EconomyLoopbackTest, ABoothUsedByTheClientsPlayerStartsAndEndsOnBothMachi
     // routine ends the use, and both machines leave.
     cFEManager::ClearEvents();
     mSession->As(CLIENT, [&] {
-        Economy(mSession->Scene(CLIENT)).FinishMicroGame(2);
+        Economy(mSession->Scene(CLIENT)).FinishMicroGame(12);
         cMicroGame* booth = cEconomyAI::GetMicroGame(Prop(CLIENT, id));
         ASSERT_EQ(booth->GetPendingEnd(), mSession->Scene(CLIENT).GetPlayer(buyer));
         booth->EndMicroGame(booth->GetPendingEnd());
@@ -519,8 +526,8 @@ TEST_F(EconomyLoopbackTest, ABoothUsedByTheClientsPlayerStartsAndEndsOnBothMachi
     mSession->Pump();
     for (int32_t machine : {HOST, CLIENT}) {
         cEconomyAI& economy = Economy(mSession->Scene(machine));
-        EXPECT_EQ(economy.GetRunningProp(2), nullptr) << machine;
-        EXPECT_EQ(Handler(economy, 2).GetCallCount(tCall::CALL_END), 1) << machine;
+        EXPECT_EQ(economy.GetRunningProp(12), nullptr) << machine;
+        EXPECT_EQ(Handler(economy, 12).GetCallCount(tCall::CALL_END), 1) << machine;
         EXPECT_TRUE(cEconomyAI::GetMicroGame(Prop(machine, id))->IsFree()) << machine;
     }
     // "ShowMissionHud" on each machine; the host's finish handed no actor over (its player is remote).
@@ -553,6 +560,75 @@ TEST_F(EconomyLoopbackTest, TheSynchronisedSetterTellsThePeerAndAPeersValueGoesT
     }
     EXPECT_EQ(counts[8], 6);
     EXPECT_EQ(counts[3], 0);
+}
+
+// The client's player spins the giant wheel: only the client draws the spin, both machines turn the
+// same wheel frame by frame from the shared values and stop on the same segment.
+TEST_F(EconomyLoopbackTest, AWheelSpunOnOneMachineStopsOnTheSameSegmentOnBoth) {
+    constexpr int32_t HOST = cTwoSceneSession::HOST;
+    constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
+    const int32_t id = SpawnOnBoth("Booth9");
+    ASSERT_NE(id, -1);
+    const int32_t buyer = cTwoSceneSession::UserOf(CLIENT);
+    for (int32_t machine : {HOST, CLIENT}) Economy(mSession->Scene(machine)).Init();
+    cFEManager::SetCurrentScreenId(cFEManager::IN_GAME_OVERLAY_SCREEN);
+    mSession->As(CLIENT, [&] {
+        cMicroGame* booth = cEconomyAI::GetMicroGame(Prop(CLIENT, id));
+        ASSERT_NE(booth, nullptr);
+        booth->TryActivate(*mSession->Scene(CLIENT).GetPlayer(buyer));
+    });
+    mSession->Pump();
+    mSession->Pump();
+    const cGiantWheelHandler* wheels[2] = {};
+    for (int32_t machine : {HOST, CLIENT}) {
+        wheels[machine] = static_cast<const cGiantWheelHandler*>(Economy(mSession->Scene(machine)).GetHandler(9));
+        ASSERT_EQ(wheels[machine]->GetState(), cGiantWheelHandler::STATE_SPINNING_UP) << machine;
+    }
+    EXPECT_EQ(wheels[HOST]->GetMaxAngularSpeed(), wheels[CLIENT]->GetMaxAngularSpeed());
+    EXPECT_EQ(wheels[HOST]->GetVariance(), wheels[CLIENT]->GetVariance());
+    int32_t frames = 0;
+    for (; frames < 5000 && (wheels[HOST]->GetState() != 0 || wheels[CLIENT]->GetState() != 0); ++frames) {
+        for (int32_t machine : {HOST, CLIENT})
+            mSession->As(machine, [&] { Economy(mSession->Scene(machine)).Update(1.0f / 30.0f); });
+        EXPECT_EQ(wheels[HOST]->GetAngle(), wheels[CLIENT]->GetAngle()) << frames;
+    }
+    EXPECT_LT(frames, 5000);
+    EXPECT_EQ(wheels[HOST]->GetSegmentResult(), wheels[CLIENT]->GetSegmentResult());
+}
+
+// A won gate-hack attempt's GateHackSync, sent by the client, moves the electric gate on both machines
+// and starts the next attempt on each of them.
+TEST_F(EconomyLoopbackTest, AGateHackSyncFromOneMachineMovesTheGateOnBoth) {
+    constexpr int32_t HOST = cTwoSceneSession::HOST;
+    constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
+    const int32_t booth = SpawnOnBoth("Booth5");
+    const int32_t gate = SpawnOnBoth("SafehouseGate");
+    ASSERT_NE(booth, -1);
+    ASSERT_NE(gate, -1);
+    const int32_t buyer = cTwoSceneSession::UserOf(CLIENT);
+    for (int32_t machine : {HOST, CLIENT}) Economy(mSession->Scene(machine)).Init();
+    cFEManager::SetCurrentScreenId(cFEManager::IN_GAME_OVERLAY_SCREEN);
+    mSession->As(CLIENT, [&] {
+        cEconomyAI::GetMicroGame(Prop(CLIENT, booth))->TryActivate(*mSession->Scene(CLIENT).GetPlayer(buyer));
+    });
+    mSession->Pump();
+    mSession->Pump();
+    for (int32_t machine : {HOST, CLIENT}) ASSERT_TRUE(Economy(mSession->Scene(machine)).QueryMicroGame(5)) << machine;
+    mSession->As(CLIENT, [&] {
+        cGateHackSyncBroadcastEvent sync;
+        sync.mNewCount = 3;
+        mSession->Scene(CLIENT).GetAIManager()->GetBroadcastManager()->Broadcast(sync, __FILE__, __LINE__);
+    });
+    mSession->Pump();
+    for (int32_t machine : {HOST, CLIENT}) {
+        cDynamicPropExtension* extension = Prop(machine, gate)->GetExtension();
+        ASSERT_NE(extension, nullptr);
+        ASSERT_NE(extension->AsSafehouseGate(), nullptr) << machine;
+        EXPECT_EQ(extension->AsSafehouseGate()->GetGateStage(), 3) << machine;
+        const auto* hack = static_cast<const cGateHackHandler*>(Economy(mSession->Scene(machine)).GetHandler(5));
+        EXPECT_FLOAT_EQ(hack->GetTimer(), cGateHackHandler::ATTEMPT_SECONDS) << machine;
+    }
+    EXPECT_EQ(Economy(mSession->Scene(HOST)).GetGateSectionCount(), 3);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 // chips, cards and phase; the host's estimate reaches both; announcements that do not fit are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/gameservices/tests/handlertestprops.h"
@@ -309,6 +312,34 @@ TEST_F(HandlerPoker, BothScenesRestakeABustedStripOpponentAlike) {
     EXPECT_EQ(tracker->mPokerFlags[1], 1);
     tracker->mPokerFlags[1] = 0;
     for (int32_t& stack : tracker->mPokerOpponentStacks) stack = 0;
+    if (ownData) cGameData::Destroy();
+}
+
+// A strip opponent's new stage reaches the player data of both machines under that opponent; a name
+// of no strip opponent stores nothing.
+TEST_F(HandlerPoker, AStripOpponentsNewStageIsKeptInThePlayersData) {
+    const bool ownData = cGameData::Instance() == nullptr;
+    if (ownData) cGameData::Create();
+    cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
+    ASSERT_NE(tracker, nullptr);
+    int32_t saved[cPlayerDataTracker::NUM_POKER_OPPONENTS];
+    std::copy(std::begin(tracker->mPokerOpponentValues), std::end(tracker->mPokerOpponentValues), saved);
+    for (int32_t& value : tracker->mPokerOpponentValues) value = 0;
+
+    cPokerActionBroadcastEvent stripped;
+    stripped.SetStripProxy(2, HashName("srv_woodrow"), 3);
+    mSession.Send(HOST, stripped);
+    mSession.Pump();
+    EXPECT_EQ(tracker->GetPokerOpponentValue("srv_woodrow"), 3);
+    EXPECT_EQ(tracker->GetPokerOpponentValue("srv_coral"), 0);
+
+    cPokerActionBroadcastEvent stranger;
+    stranger.SetStripProxy(2, HashName("srv_opponent"), 4);
+    mSession.Send(HOST, stranger);
+    mSession.Pump();
+    for (int32_t value : tracker->mPokerOpponentValues) EXPECT_NE(value, 4);
+
+    std::copy(std::begin(saved), std::end(saved), tracker->mPokerOpponentValues);
     if (ownData) cGameData::Destroy();
 }
 

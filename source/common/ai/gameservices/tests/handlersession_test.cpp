@@ -1,7 +1,8 @@
 // The handler services' game answers about the session, the casino, money and the theatre, in a
 // started game scene with nothing faked: the handlers' notices reach the AV manager's hub, a money
 // prop's definition tells its amount, the theatre visit ends through the environment manager, the
-// battle manager tells which battle runs, the AV manager tracks a zombified survivor, and a ticker one machine sends shows on both.
+// battle manager tells which battle runs, the AV manager tracks a zombified survivor, a ticker one
+// machine sends shows on both, and loading the previous game resets the controllers' state.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,8 +19,10 @@
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/controller.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
+#include "source/common/flow/gamestatemanager.h"
 
 namespace {
 
@@ -97,10 +100,10 @@ TEST(HandlerSession, TheRunningBattleIsTheBattleManagersActiveEntry) {
     cBattleManager& battles = *world.Scene().GetAIManager()->GetBattleManager();
     cHandlerServices& services = world.Scene().GetAIManager()->GetHandlerServices();
     constexpr int32_t GUNSHIP = 15;
-    cBattle gunship(&world.Scene());
+    cBattleInterface gunship(&world.Scene());
     battles.mBattles[GUNSHIP] = &gunship;
     EXPECT_FALSE(services.IsBattleActive(GUNSHIP)) << "set up, not running";
-    gunship.mState = cBattle::STATE_ACTIVE;
+    gunship.mState = cBattleInterface::STATE_RUNNING;
     EXPECT_TRUE(services.IsBattleActive(GUNSHIP));
     EXPECT_FALSE(services.IsBattleActive(cBattleManager::BATTLE_HELICOPTER));
     battles.mBattles[GUNSHIP] = nullptr;
@@ -138,6 +141,26 @@ TEST(HandlerSession, ATickerOneMachineSendsShowsOnBoth) {
         EXPECT_EQ(shown[0].mValues[0], 77);
         EXPECT_FLOAT_EQ(shown[0].mPosition.x, 4.0f);
     }
+}
+
+// The client's side of loading the previous game puts the controllers into their reloaded state.
+TEST(HandlerSession, LoadingThePreviousGamePutsTheControllersIntoTheirReloadedState) {
+    constexpr uint32_t RELOADED = 1;
+    const uint32_t saved = cController::GetState();
+    cController::SetState(RELOADED + 1);
+    {
+        gametest::cGameWorld world;
+        // The game-state manager the game hands the services, as the flows would.
+        GamestateMan gameState;
+        cHandlerServices& services = world.Scene().GetAIManager()->GetHandlerServices();
+        if (services.mGameState == nullptr) services.mGameState = &gameState;
+        cNegotiateOperationBroadcastEvent ready;
+        ready.SetKind8(0, 2);
+        SendLocal(world, ready);
+        EXPECT_EQ(cController::GetState(), RELOADED);
+        if (services.mGameState == &gameState) services.mGameState = nullptr;
+    }
+    cController::SetState(saved);
 }
 
 }  // namespace

@@ -2,7 +2,19 @@
 // points; another player's award is its own machine's.
 #include <gtest/gtest.h>
 
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/theatreschedule.h"
+#include "source/common/ai/gameservices/applianceservices.h"
+#include "source/common/ai/gameservices/combostationservices.h"
+#include "source/common/ai/gameservices/environmenteventservices.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/gameservices/propdamageservices.h"
+#include "source/common/ai/gameservices/worldobjectservices.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -30,6 +42,101 @@ TEST(PrestigeAwardServices, OnlyTheLocalPlayersAwardsReachTheRecord) {
     }
     tracker->mPrestigePoints = saved;
     if (ownGameData) cGameData::Destroy();
+}
+
+// The game's tracker answers and the prop seams that pay: a fixture with this machine's record at its
+// starting progress and the level raised past its level-ups, put back afterwards.
+class PrestigeGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mOwnGameData = cGameData::Instance() == nullptr;
+        if (mOwnGameData) cGameData::Create();
+        mTracker = cGameData::Instance()->GetTracker();
+        mSavedLevel = mTracker->mLevel;
+        mSavedPoints = mTracker->mPrestigePoints;
+        mTracker->ResetProgress();
+        mTracker->mLevel = cPlayerDataTracker::MAX_LEVEL;
+    }
+    void TearDown() override {
+        mTracker->ResetProgress();
+        mTracker->mLevel = mSavedLevel;
+        mTracker->mPrestigePoints = mSavedPoints;
+        if (mOwnGameData) cGameData::Destroy();
+    }
+    // The points an action added.
+    template <typename F>
+    int32_t Paid(F&& action) {
+        const int32_t before = mTracker->mPrestigePoints;
+        action();
+        return mTracker->mPrestigePoints - before;
+    }
+    bool mOwnGameData = false;
+    cPlayerDataTracker* mTracker = nullptr;
+    int32_t mSavedLevel = 1;
+    int32_t mSavedPoints = 0;
+};
+
+TEST_F(PrestigeGameTest, AwardsAreRefusedInAMinigameOtherThanTheBikeTutorialAndUnderTheNoPrestigeFlag) {
+    gametest::cGameWorld world;
+    cPlayerActor* player = world.ActivePlayer(world.Scene().GetLocalUserPlayer());
+    cMiniGameManager& minigames = *world.Scene().GetAIManager()->GetMiniGameManager();
+    struct tCase {
+        int32_t mMinigame;
+        bool mNoPrestige;
+        bool mAdded;
+    };
+    const tCase cases[] = {{cMiniGameManager::MINIGAME_NONE, false, true},
+                           {cMiniGameManager::MINIGAME_BIKETUTORIAL, false, true},
+                           {cMiniGameManager::MINIGAME_HAMSTROBALL, false, false},
+                           {cMiniGameManager::MINIGAME_NONE, true, false}};
+    for (const tCase& c : cases) {
+        minigames.SetCurrentMiniGame(c.mMinigame);
+        player->GetStatusInfo().mNoPrestige = c.mNoPrestige;
+        bool added = false;
+        EXPECT_EQ(Paid([&] { added = mTracker->AddPrestigePoints(100, 0); }), c.mAdded ? 100 : 0) << c.mMinigame;
+        EXPECT_EQ(added, c.mAdded) << c.mMinigame;
+    }
+    minigames.SetCurrentMiniGame(cMiniGameManager::MINIGAME_NONE);
+    player->GetStatusInfo().mNoPrestige = false;
+    // A mission's reward goes into the record through the prestige points manager.
+    cPrestigePointsManager& points = *world.Scene().GetAIManager()->GetPrestigePointsManager();
+    EXPECT_EQ(Paid([&] { EXPECT_TRUE(points.AwardMissionPoints(1000)); }), 1000);
+}
+
+TEST_F(PrestigeGameTest, ThePropSeamsPayTheirCollectionsAndTheTheatreItsShowing) {
+    gametest::cGameWorld world;
+    cPlayerActor* player = world.ActivePlayer(world.Scene().GetLocalUserPlayer());
+    cGamePropDamageServices damage;
+    cGameWorldObjectServices worldObjects;
+    cGameApplianceServices appliances;
+    cGameComboStationServices stations;
+    cDynamicProp* tv = world.MakeProp("tv_02");
+    cDynamicProp* fish = world.MakeProp("NeonFish");
+    cDynamicProp* rack = world.MakeProp("ClothingRack_RF_ST_01");
+    cDynamicProp* treadmill = world.MakeProp("treadmill_01");
+    cDynamicProp* stove = world.MakeProp("Stove_FB_01");
+    cDynamicProp* crate = world.MakeProp("crate_01");
+    ASSERT_TRUE(tv && fish && rack && treadmill && stove && crate);
+    EXPECT_EQ(Paid([&] { damage.NotifyPrestigeOfDestroyedProp(*tv); }), 500);
+    EXPECT_EQ(Paid([&] { damage.NotifyPrestigeOfDestroyedProp(*tv); }), 0) << "once";
+    EXPECT_EQ(Paid([&] { damage.NotifyPrestigeOfDestroyedProp(*fish); }), 1000);
+    EXPECT_EQ(Paid([&] { damage.NotifyPrestigeOfDestroyedProp(*crate); }), 0);
+    EXPECT_EQ(Paid([&] { worldObjects.OnFullTurn(*rack); }), 1000);
+    EXPECT_EQ(Paid([&] { worldObjects.OnFullTurn(*crate); }), 0);
+    EXPECT_EQ(Paid([&] { appliances.AwardTreadmill(*treadmill); }), 1000);
+    EXPECT_EQ(Paid([&] { stations.AwardCookingPoints(*player, *stove); }), 1000);
+    // The theatre's showing pays its one-time award to the local player.
+    cGameEnvironmentEventServices events;
+    EXPECT_EQ(Paid([&] { events.RecordMovieWatched(*player, MOVIE_SCHEDULE[1]); }), MOVIE_SCHEDULE[1].mPoints);
+    EXPECT_EQ(Paid([&] { events.RecordMovieWatched(*player, MOVIE_SCHEDULE[1]); }), 0);
+    // The missions' skill questions read and write the record's skill list.
+    cGameHandlerServices handlers;
+    EXPECT_FALSE(handlers.HasSkill(0, 85042));
+    handlers.RecordSkill(0, 85042);
+    EXPECT_TRUE(handlers.HasSkill(0, 85042));
+    EXPECT_TRUE(mTracker->HasSkill(85042));
+    cEnvironmentManager& environment = *world.Scene().GetAIManager()->GetEnvironmentManager();
+    for (cDynamicProp* prop : {tv, fish, rack, treadmill, stove, crate}) environment.DestroyPropByPointer(prop);
 }
 
 }  // namespace

@@ -13,7 +13,3 @@ bool cNPCAIStandInLogic::Execute(cGameActor* actor, tActorCommand* command) {
     if (mScriptedAnswer && command != nullptr) command->mType = mScriptedGoal;
     return mScriptedAnswer;
 }
-
-bool cNPCAIDefaultLogic::Step(cGameActor* actor, tActorCommand* command) {
-    return mOnFoot.Execute(actor, command);
-}

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "source/common/ai/commonai/assignments/aionfootlogic.h"
 #include "source/common/ai/npcai/npclogic.h"
 
 class cScene;
@@ -87,31 +86,8 @@ private:
         name(cScene* scene, int32_t id) : cNPCAIStandInLogic(scene, id) {}              \
     };
 
-// The small logics (minigame, accompany, rescue waiting, hit reaction) answer here once built.
-GM_NPC_STAND_IN_LOGIC(cNPCAIMinigameLogic)
-GM_NPC_STAND_IN_LOGIC(cNPCAIAccompanyLogic)
-GM_NPC_STAND_IN_LOGIC(cNPCAIRescueWaitingLogic)
-GM_NPC_STAND_IN_LOGIC(cNPCAIHitReactionLogic)
-// Vehicle passengers, riders of pushable props, poker players and grappled survivors.
+// Vehicle passengers, riders of pushable props and poker players.
 GM_NPC_STAND_IN_LOGIC(cNPCAIVehicleLogic)
 GM_NPC_STAND_IN_LOGIC(cNPCAIRidePushableLogic)
 GM_NPC_STAND_IN_LOGIC(cNPCAIPokerLogic)
-GM_NPC_STAND_IN_LOGIC(cNPCAISurvivorGrappleLogic)
 #undef GM_NPC_STAND_IN_LOGIC
-
-// The last resort. Until its idle and death checks are built, it plays a pending hit through the
-// shared on-foot step and otherwise writes nothing.
-class cNPCAIDefaultLogic : public cNPCAIStandInLogic {
-public:
-    cNPCAIDefaultLogic(cScene* scene, int32_t id) : cNPCAIStandInLogic(scene, id), mOnFoot({scene, nullptr}) {}
-
-    // The default logic's point (unset) and flag.
-    COORD3 mPoint{0.0f, 0.0f, 0.0f};
-    bool mFlag = false;
-
-protected:
-    bool Step(cGameActor* actor, tActorCommand* command) override;
-
-private:
-    cAIOnFootLogic mOnFoot;
-};

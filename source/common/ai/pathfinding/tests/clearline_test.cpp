@@ -109,7 +109,9 @@ TEST_F(ClearLineTest, TheSweepsMeetWallsAtTheirHeights) {
         tClearLineOptions options;
         options.mStopPoint = &stop;
         EXPECT_EQ(Clear(c.mFrom, c.mTo, c.mProbe, options), c.mClear) << c.mName;
-        if (!c.mClear) EXPECT_NE(stop.x, -99.0f) << c.mName;
+        if (!c.mClear) {
+            EXPECT_NE(stop.x, -99.0f) << c.mName;
+        }
     }
 }
 

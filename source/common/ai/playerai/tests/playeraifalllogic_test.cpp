@@ -103,7 +103,8 @@ TEST_F(FallLogic, LedgeStepsTakeOnlyLedgesInsideTheirWindows) {
         float mDistance, mHeight, mHigh, mDepth, mLow;
         bool mHangFlag;
         bool mTaken;
-        bool mReach, mFallGrab, mHang;
+        // A refused ledge leaves the three outcomes false.
+        bool mReach = false, mFallGrab = false, mHang = false;
     };
     const tCase cases[] = {
         {"a falling actor grabs a ledge at hand height", FROM_FALL, 157, false, false, false, 0.5f, 1.0f, 0.8f, 0, 1,

@@ -289,7 +289,7 @@ protected:
         cEnvironmentManager& environment = *mWorld.Scene().GetAIManager()->GetEnvironmentManager();
         mCrank = testsupport::MakeNamedProp(environment, "KCCrank", COORD3(-1.0f, 12.3f, -29.5f));
         mBox = testsupport::MakeNamedProp(environment, "Box", COORD3(0.0f, 0.0f, 2.0f));
-        mBattle.mState = cBattle::STATE_ACTIVE;
+        mBattle.mState = cBattleInterface::STATE_RUNNING;
         mBattle.mPartners[2] = tPropHandle::Of(mCrank);
         Battles().mBattles[16] = &mBattle;
         mLogic.SetSender(Record);
@@ -302,7 +302,7 @@ protected:
             prop != nullptr ? tPropHandle::Of(prop) : tPropHandle{};
     }
 
-    cBattle mBattle{&mWorld.Scene()};
+    cBattleInterface mBattle{&mWorld.Scene()};
     cDynamicProp* mCrank = nullptr;
     cDynamicProp* mBox = nullptr;
     cTestCrank mLogic{&mWorld.Scene(), 11};
@@ -372,7 +372,7 @@ TEST_F(CrankGame, TheCrankGameNeedsItsBattleItsCrankAndTheCrankByte) {
     Battles().mBattles[16] = &mBattle;
     mBattle.mState = 0;
     EXPECT_FALSE(mLogic.Execute(mPlayer, &command)) << "the battle is not running";
-    mBattle.mState = cBattle::STATE_ACTIVE;
+    mBattle.mState = cBattleInterface::STATE_RUNNING;
     mBattle.mPartners[2].Clear();
     EXPECT_FALSE(mLogic.Execute(mPlayer, &command)) << "no crank";
     EXPECT_TRUE(mLogic.mActions.empty());

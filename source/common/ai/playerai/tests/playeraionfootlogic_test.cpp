@@ -20,6 +20,7 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/minigamemanager/tests/recordingminigame.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/layoutobjects.h"
 #include "source/common/ai/tests/lonezombie.h"
@@ -216,6 +217,52 @@ TEST_F(OnFootLogic, TheChainTakesTheFirstRowThatAnswers) {
         EXPECT_EQ(command.mType, c.mExpectedGoal) << c.mName;
         EXPECT_FALSE(mLogic.Memory(*mPlayer).mGrappleReleaseRequest) << c.mName << ": the request is used up";
     }
+}
+
+// Row 11 plants the pike: only in the pike minigame, on action 4 or while a press runs; it
+// starts the player's zone only when it is not busy already and the zone takes the player.
+TEST_F(OnFootLogic, ThePikeRowPlantsOnUseAndStartsAZoneThatTakesThePlayer) {
+    minigametest::cPlainMiniGame pike(&mWorld.Scene(), cMiniGameManager::MINIGAME_PIKE, 2);
+    cMiniGameManager* minigames = mWorld.Scene().GetAIManager()->GetMiniGameManager();
+    minigames->SetMiniGame(cMiniGameManager::MINIGAME_PIKE, &pike);
+    struct {
+        const char* name;
+        int32_t minigame;
+        bool plant;
+        int32_t state;
+        bool inProgress;
+        int32_t zone;
+        bool zoneTakes;
+        bool takes;
+        int32_t starts;
+    } const cases[] = {
+        {"outside the pike", 4, true, 891, false, 2, true, false, 0},
+        {"no press, idle", 9, false, 891, false, 2, true, false, 0},
+        {"planting in a zone that takes the player", 9, true, 891, false, 2, true, true, 1},
+        {"planting in a zone that is closing", 9, true, 891, false, 2, false, true, 0},
+        {"planting outside every zone", 9, true, 891, false, -1, true, true, 0},
+        {"planting holds the row, starting nothing", 9, false, 463, false, 2, true, true, 0},
+        {"a sequence under way holds the row", 9, false, 891, true, 2, true, true, 0},
+    };
+    for (const auto& c : cases) {
+        mLogic.Reset();
+        mLogic.mMiniGame = c.minigame;
+        mLogic.mPressed = c.plant ? std::set<int32_t>{4} : std::set<int32_t>{};
+        PutInAnimState(mPlayer, c.state);
+        pike.mPikeInProgress = c.inProgress ? 1 : 0;
+        pike.mPlayerZones[0] = c.zone;
+        if (c.zone >= 0) pike.mSlotCounters[c.zone] = c.zoneTakes ? 2 : 0;
+        pike.mPikeStarts = 0;
+        const tActorCommand command = Run();
+        EXPECT_EQ(mLogic.GetLastRow(*mPlayer) == 11, c.takes) << c.name << " row " << mLogic.GetLastRow(*mPlayer);
+        if (c.takes) {
+            EXPECT_EQ(command.mType, GOAL_PLANTPIKE) << c.name;
+            EXPECT_EQ(command.mPlantPike.mPikeIndex, c.zone) << c.name;
+        }
+        EXPECT_EQ(pike.mPikeStarts, c.starts) << c.name;
+        if (c.starts > 0) EXPECT_EQ(pike.mLastPikeStartZone, c.zone) << c.name;
+    }
+    minigames->SetMiniGame(cMiniGameManager::MINIGAME_PIKE, nullptr);
 }
 
 TEST_F(OnFootLogic, TheStandCopiesTheHoldByteAndTheDownedCallIsBroadcast) {

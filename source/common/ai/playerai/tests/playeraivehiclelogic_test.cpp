@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -38,6 +40,8 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -45,10 +49,10 @@ using testsupport::MakeItem;
 
 // What the logic sent: type, value (action, kind or attach value) and line.
 struct tSent {
-    int32_t mType;
-    int32_t mValue;
-    int32_t mLine;
-    COORD3 mPosition;
+    int32_t mType = 0;
+    int32_t mValue = 0;
+    int32_t mLine = 0;
+    COORD3 mPosition{};  // checked on its own where a test needs it; equality leaves it out
     bool operator==(const tSent& other) const {
         return mType == other.mType && mValue == other.mValue && mLine == other.mLine;
     }
@@ -129,6 +133,13 @@ protected:
     }
     int32_t FindTrackedKey(uint32_t) const override { return mTrackedEntry; }
     bool MarkTrackedKeyUsed(int32_t entry) override { return mUsedEntries.insert(entry).second; }
+
+public:
+    // The logic's own answers, over the player data tracker.
+    int32_t FindRecordedKey(uint32_t keyId) const { return cPlayerAIVehicleLogic::FindTrackedKey(keyId); }
+    bool MarkRecordedKeyUsed(int32_t entry) { return cPlayerAIVehicleLogic::MarkTrackedKeyUsed(entry); }
+
+protected:
     bool FindKeyItem(const char*, uint32_t& id, int32_t& text) const override {
         id = 77;
         text = 1234;
@@ -410,6 +421,28 @@ TEST_F(VehicleLogic, AVehicleWithAKeyLetsInOnlyTheHolder) {
     }
     mLogic.mKeyItemExists = true;
     EXPECT_EQ(mLogic.CheckVehicleKey(MakeVehicle("Cart")), 1) << "no key named";
+}
+
+// The key list itself is the player data tracker's: a key is found once the story adds it, and its
+// first use marks it.
+TEST_F(VehicleLogic, TheTrackedKeysAreTheProgressRecordsSkillList) {
+    const bool ownGameData = cGameData::Instance() == nullptr;
+    if (ownGameData) cGameData::Create();
+    cPlayerDataTracker& tracker = *cGameData::Instance()->GetTracker();
+    cPlayerDataTracker::tSkillSlot saved[cPlayerDataTracker::NUM_SKILL_SLOTS];
+    std::copy(std::begin(tracker.mSkillSlots), std::end(tracker.mSkillSlots), saved);
+    for (cPlayerDataTracker::tSkillSlot& slot : tracker.mSkillSlots) slot = {0, 0};
+    EXPECT_EQ(mLogic.FindRecordedKey(77), -1);
+    tracker.AddSkill(5, true);
+    tracker.AddSkill(77, true);
+    const int32_t entry = mLogic.FindRecordedKey(77);
+    EXPECT_EQ(entry, 1);
+    EXPECT_TRUE(mLogic.MarkRecordedKeyUsed(entry));
+    EXPECT_FALSE(mLogic.MarkRecordedKeyUsed(entry)) << "used before";
+    EXPECT_FALSE(mLogic.MarkRecordedKeyUsed(2)) << "an empty entry";
+    EXPECT_FALSE(mLogic.MarkRecordedKeyUsed(64));
+    std::copy(std::begin(saved), std::end(saved), tracker.mSkillSlots);
+    if (ownGameData) cGameData::Destroy();
 }
 
 // The enter probe goes from the vehicle's position to the seat point of the side the actor stands on,

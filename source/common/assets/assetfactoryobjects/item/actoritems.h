@@ -42,6 +42,10 @@ public:
     // owner like the flags above.
     bool mHasActivity21Record = false;
     bool mActivity21Enabled = false;
+    // Waiting survivors of the type form no groups; the type's placement has greeted its rescuer. Set
+    // by the definition's owner like the flags above.
+    bool mNoGathering = false;
+    bool mPlacementGreeted = false;
     bool AcceptsGroupMode(int32_t mode) const {
         return mode >= 0 && mode < 32 && (mAcceptedGroupModes & (1u << mode)) != 0;
     }

@@ -62,8 +62,8 @@ bool IsHeldStill(const cZombieInfo& zombie) {
 bool IsMountedBattleRunning(cScene* scene) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
-    const cBattle* battle = battles != nullptr ? battles->GetBattle(MOUNTED_BATTLE) : nullptr;
-    return battle != nullptr && battle->mState == cBattle::STATE_ACTIVE;
+    const cBattleInterface* battle = battles != nullptr ? battles->GetBattle(MOUNTED_BATTLE) : nullptr;
+    return battle != nullptr && battle->mState == cBattleInterface::STATE_RUNNING;
 }
 
 // A random backoff in [0, 5) seconds from stream 3.

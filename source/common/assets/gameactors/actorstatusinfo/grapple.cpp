@@ -15,6 +15,7 @@
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -642,4 +643,13 @@ void cZombieGrapple::ForceClearAnimSyncPartner() {
     ClearHeldZombieFields();
     LetGoOfHeldProp();
     dbLog("((((((((((((((((((((((((((((((( ForceClearAnimSyncPartner()\n");
+}
+
+bool cNPCStatusInfo::ShouldZombieBite() const {
+    const cZombieInfo* zombie = mGrapple.GetGrapplingZombie();
+    if (zombie == nullptr) return false;
+    const tZombieUpdateInfo* update = zombie->GetUpdateInfo();
+    if ((update != nullptr && (update->mFlagByte1 & 1u) != 0) || (zombie->mBodyPart != nullptr && zombie->mBodyPart->mDying))
+        return true;
+    return gGrappleStruggleBites && mGrapple.mInfo.mStruggle > BITE_STRUGGLE;
 }

@@ -127,6 +127,10 @@ struct tGrappleInfo {
     // below pi/2 in size for a zombie that came from behind.
     bool mTurnHeld = false;
     float mOpeningAngle = 0.0f;
+    // A grappled NPC's kill timer (seconds; the grapple's start sets it, the NPC logic counts it
+    // down) and how hard it struggles.
+    float mKillTimer = 0.0f;
+    float mStruggle = 0.0f;
 };
 
 // The grapple and held-zombie part of a human actor's status.

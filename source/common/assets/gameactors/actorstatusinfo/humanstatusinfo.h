@@ -337,6 +337,8 @@ public:
     }
     COORD3 mPushRequest{0.0f, 0.0f, 0.0f};
     bool mPushPending = false;
+    // A player's prestige awards are refused while a mission action holds this set.
+    bool mNoPrestige = false;
     // The last reaction asked for: kind and value (-1: none).
     int32_t mRequestedReaction = -1;
     float mRequestedReactionValue = 0.0f;

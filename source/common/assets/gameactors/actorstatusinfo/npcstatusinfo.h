@@ -504,6 +504,10 @@ public:
     float mSpotWaitStamp = 0.0f;
     bool mWaitingHold = false;
     bool mGreetingRequest = false;
+    // Where a survivor waiting for rescue is in its rescue (0 to 5; 1 to 3 greet no one), and the
+    // byte the default logic's idle takes as its force flag.
+    int32_t mRescueState = 0;
+    bool mIdleFlag = false;
     bool mLeaderCatchUp = false;
     // A heading to turn to while idle, with its flag.
     float mReactionHeading = 0.0f;
@@ -538,6 +542,10 @@ public:
     bool IsInGroup() const { return mLeader.Get() != nullptr; }
     // A party member idle for more than 5 s, in no group, while gathering is on.
     bool CanGather() const;
+    // The grappling zombie bites on: its first flag byte's bit 0 or its dying body, or (with the
+    // struggle switch on) a struggle above 45.
+    static constexpr float BITE_STRUGGLE = 45.0f;
+    bool ShouldZombieBite() const;
     // The other actor is within 2.1 and the way from it to this survivor is clear (probe 4, radius
     // 0.65) by the sight's test.
     bool CanJoin(const cGameActor* other, cAILogic* sight) const;
@@ -564,6 +572,8 @@ private:
 
 // Idle survivors gather in groups while this is on (a debug switch turns it off).
 inline bool gSurvivorGatheringEnabled = true;
+// A grappled NPC that struggles hard enough is bitten while this is on.
+inline bool gGrappleStruggleBites = true;
 
 // The survivor record of an NPC actor's status. Any other actor has none: it reads a fresh record
 // whose changes are dropped, so a behaviour run on the wrong actor changes nothing.

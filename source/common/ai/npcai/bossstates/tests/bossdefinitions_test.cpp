@@ -288,7 +288,9 @@ TEST_F(BossDefinitionLoad, EdgeCasesOfTheDefinitionFiles) {
         EXPECT_EQ(summary.mFilesRead, c.mFilesRead);
         EXPECT_EQ(summary.mFilesRefused, c.mFilesRefused);
         c.mCheck();
-        if (c.mLogged != nullptr) EXPECT_NE(log.find(c.mLogged), std::string::npos) << log;
+        if (c.mLogged != nullptr) {
+            EXPECT_NE(log.find(c.mLogged), std::string::npos) << log;
+        }
         EXPECT_NE(log.find("[BOSS] Boss definitions: "), std::string::npos) << log;
     }
 }

@@ -266,8 +266,11 @@ TEST_F(BossTuningKeys, ParsersByKindAndTheirSharing) {
     EXPECT_EQ(BossTuningParsers[12], BossTuningParsers[13]);
     EXPECT_EQ(BossTuningParsers[22], BossTuningParsers[23]);
     EXPECT_EQ(BossTuningParsers[22], BossTuningParsers[24]);
-    for (tBossKind kind = 0; kind < NUM_BOSS_KINDS; ++kind)
-        if (kind != 1 && kind != 20 && kind != 21) EXPECT_NE(BossTuningParsers[kind], nullptr) << kind;
+    for (tBossKind kind = 0; kind < NUM_BOSS_KINDS; ++kind) {
+        if (kind != 1 && kind != 20 && kind != 21) {
+            EXPECT_NE(BossTuningParsers[kind], nullptr) << kind;
+        }
+    }
     // A parser that knows no key leaves the cursor; the helicopter's resets the attack map first.
     gHelicopterAttackMap[3] = 0;
     gHelicopterBossTuning.mTargetAnim = 4;

@@ -1,0 +1,59 @@
+// Fuzz target of the battles' saved records: any bytes as the battle manager's 22 records read with
+// the apply flag, as a save or a peer's sync hands them over. Nothing may crash or read past the
+// bytes, and a battle whose record is refused keeps what it had.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "fuzz/fuzzsupport.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/aistreams.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+cBattleManager& Battles() {
+    static gametest::cGameWorld* world = new gametest::cGameWorld();
+    return *world->Scene().GetAIManager()->GetBattleManager();
+}
+
+// The records of every battle as written now.
+std::vector<uint8_t> Written(cBattleManager& battles) {
+    std::vector<uint8_t> bytes(cBattleManager::NUM_BATTLE_SLOTS * cBattleInterface::RECORD_SIZE);
+    cAIMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+    uint32_t cursor = 0;
+    battles.Serialise(&stream, &cursor, 0);
+    return bytes;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = (fuzzsupport::QuietStart(), true);
+    (void)quiet;
+    cBattleManager& battles = Battles();
+    for (int32_t i = 0; i < cBattleManager::NUM_BATTLE_SLOTS; ++i) battles.GetBattle(i)->Reset();
+    const std::vector<uint8_t> before = Written(battles);
+    std::vector<uint8_t> bytes(data, data + size);
+    cAIMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
+    uint32_t cursor = 0;
+    const bool read = battles.Serialise(&stream, &cursor, cBattleInterface::APPLY_FLAG);
+    fuzzsupport::Check(cursor <= bytes.size());
+    const uint32_t whole = cursor / cBattleInterface::RECORD_SIZE;
+    if (!read) {
+        // The battles after the last whole record are as they were.
+        const std::vector<uint8_t> after = Written(battles);
+        const size_t from = static_cast<size_t>(whole + 1) * cBattleInterface::RECORD_SIZE;
+        if (from < after.size())
+            fuzzsupport::Check(std::memcmp(after.data() + from, before.data() + from, after.size() - from) == 0);
+    }
+    for (int32_t i = 0; i < cBattleManager::NUM_BATTLE_SLOTS; ++i) {
+        const cBattleInterface* battle = battles.GetBattle(i);
+        fuzzsupport::Check(battle->mState >= cBattleInterface::STATE_IDLE &&
+                           battle->mState <= cBattleInterface::STATE_ENDED);
+        battles.EndBattleByIndex(i);
+    }
+    return 0;
+}

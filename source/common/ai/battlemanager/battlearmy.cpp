@@ -1,0 +1,3 @@
+#include "source/common/ai/battlemanager/battlearmy.h"
+
+cBattleArmy::cBattleArmy(const tBattleRecord& record) : cBattleInterface(record) {}

@@ -1,0 +1,3 @@
+#include "source/common/ai/battlemanager/battlehelicopter.h"
+
+cBattleHelicopter::cBattleHelicopter(const tBattleRecord& record) : cBattleInterface(record) {}

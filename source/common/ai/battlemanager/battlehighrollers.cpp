@@ -1,0 +1,3 @@
+#include "source/common/ai/battlemanager/battlehighrollers.h"
+
+cBattleHighRollers::cBattleHighRollers(const tBattleRecord& record) : cBattleInterface(record) {}

@@ -1,0 +1,10 @@
+// The battle of the players against the magicians. Its own rules grow here; until then it runs on the battle interface's
+// defaults: it is started, loads its file, waits for its registered bosses and ends with them.
+#pragma once
+
+#include "source/common/ai/battlemanager/battleinterface.h"
+
+class cBattleHighRollers : public cBattleInterface {
+public:
+    explicit cBattleHighRollers(const tBattleRecord& record);
+};

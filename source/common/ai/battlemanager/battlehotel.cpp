@@ -1,0 +1,3 @@
+#include "source/common/ai/battlemanager/battlehotel.h"
+
+cBattleHotel::cBattleHotel(const tBattleRecord& record) : cBattleInterface(record) {}

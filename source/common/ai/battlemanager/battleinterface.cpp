@@ -1,0 +1,640 @@
+#include "source/common/ai/battlemanager/battleinterface.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/animatedsetpiece/animatedsetpiece.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/npcai/bossstates/bosslogic.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/handlersupport.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/level.h"
+#include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
+#include "source/common/core/serializeguard.h"
+#include "source/common/online/onlinesession.h"
+#include "source/common/render/renderview.h"
+
+namespace {
+
+constexpr float DEFAULT_REPEAT_DELAY = 5.0f;
+constexpr float END_FRAME_TIME_SCALE = 1.0f;
+constexpr const char* const TEST_WEAPONS[] = {"BaseballBat", "M16", "Broadsword", "Spear"};
+
+void CopyText(char* out, const char* text) {
+    std::snprintf(out, cBattleInterface::NAME_LENGTH, "%s", text != nullptr ? text : "");
+}
+
+bool IsAIControlledNPC(const cGameActor* actor) { return actor != nullptr && actor->IsPlayerControlState2(); }
+
+int32_t BossKindOf(const cGameActor* actor) {
+    if (!IsAIControlledNPC(actor)) return tBattleBossSlot::KIND_NONE;
+    const cNPCItem* definition = actor->GetCharacterDefinition();
+    const int32_t kind = definition != nullptr ? definition->mBossType : tBattleBossSlot::KIND_NONE;
+    return kind >= 0 && kind <= tBattleBossSlot::KIND_NONE ? kind : tBattleBossSlot::KIND_NONE;
+}
+
+bool IsActorDead(const cGameActor* actor) { return actor != nullptr && !actor->GetStatusInfo().IsAlive(); }
+
+bool WaitingLogsOn() { return gLoadLog != 0 && gFinal == 0; }
+
+// A client's session is fully connected while its mesh is; offline there is nothing to lose.
+bool IsNetworkClient() { return !IsHostOrOffline(); }
+bool IsSessionConnected() { return GetConnectedMesh() != nullptr; }
+
+template <typename T>
+bool Field(cSerializeStream& stream, uint32_t& cursor, T& value, uint32_t flags) {
+    static_assert(sizeof(T) == 4 || sizeof(T) == 1, "fields of the record are words or bytes");
+    uint8_t bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    // Words travel little-endian, as every field of the streams does.
+    if (!stream.SerializeBlock(cursor, bytes, sizeof(T), flags)) return false;
+    std::memcpy(&value, bytes, sizeof(T));
+    return true;
+}
+
+// One slot as it travels: the byte fields as bytes.
+struct tSlotRecord {
+    uint8_t mUsed = 0;
+    int32_t mBossKind = tBattleBossSlot::KIND_NONE;
+    float mHealth = 0.0f;
+    uint8_t mDead = 0;
+    float mPosition[3] = {};
+    float mHeading = 0.0f;
+    uint8_t mExtra = 0;
+};
+
+bool IsByte(uint8_t value) { return value == 0 || value == 1; }
+
+cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }
+cBattleManager* BattlesOf(cScene* scene) {
+    cAIManager* ai = AIOf(scene);
+    return ai != nullptr ? ai->GetBattleManager() : nullptr;
+}
+cBroadcastManager* BroadcastsOf(cScene* scene) {
+    cAIManager* ai = AIOf(scene);
+    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+}
+cEnvironmentManager* EnvironmentOf(cScene* scene) {
+    cAIManager* ai = AIOf(scene);
+    return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+}
+
+// The animated set pieces let go of every prop they carry.
+void ClearSetPieces(cScene* scene) {
+    cAIManager* ai = AIOf(scene);
+    cAnimatedSetPiece* pieces = ai != nullptr ? ai->GetAnimatedSetPiece() : nullptr;
+    if (pieces == nullptr) return;
+    for (int32_t entry = 0; entry < 3; ++entry)
+        for (int32_t point = 0; point < 3; ++point) pieces->DetachPoint(entry, point);
+}
+
+}  // namespace
+
+tBattleDamageTuning::tBattleDamageTuning() {
+    static constexpr float FIRST_FACTORS[8] = {0.6f, 0.75f, 0.75f, 0.6f, 0.5f, 0.5f, 0.6f, 0.75f};
+    for (int32_t i = 0; i < 8; ++i) mRows[i].mFactor = FIRST_FACTORS[i];
+    // Three of the rows apply to the special weapons too.
+    mRows[0].mAppliesToSpecial = mRows[3].mAppliesToSpecial = mRows[6].mAppliesToSpecial = true;
+}
+
+cBattleInterface::cBattleInterface(cScene* scene) : cBattleInterface(tBattleRecord{scene}) {}
+
+cBattleInterface::cBattleInterface(const tBattleRecord& record) : mScene(record.mScene) {
+    CopyText(mName, record.mName);
+    mIndex = record.mIndex;
+    mLevelId = record.mLevelId;
+    CopyText(mBattleFile, record.mBattleFile);
+    CopyText(mPathFile, record.mPathFile);
+    // A bank without ".big" ("data/anim/battle/nil") is none.
+    CopyText(mAnimBank, record.mAnimBank != nullptr && std::strstr(record.mAnimBank, ".big") ? record.mAnimBank : "");
+    for (COORD3& start : mPlayerStartPos) start = COORD3(0.0f, 0.0f, 0.0f);
+    Reset();
+}
+
+cBattleInterface::~cBattleInterface() { RestoreTimeScale(); }
+
+void cBattleInterface::Reset() {
+    RestoreTimeScale();
+    mOrigin = COORD3(0.0f, 0.0f, 0.0f);
+    mHeading = 0.0f;
+    mMissionStarted = true;
+    mState = STATE_IDLE;
+    mElapsed = 0.0f;
+    mEndTime = -1.0f;
+    mDataLoaded = false;
+    mReady = false;
+    mHitCounts = false;
+    mLoadWorldEnemyCoop = false;
+    mAreaPhantom = nullptr;
+    for (int32_t& score : mPlayerScore) score = 0;
+    for (int32_t& enemy : mWorldEnemies) enemy = -1;
+    ClearWeaponsAndSlots();
+    for (float& time : mLastObjectHitTime) time = 0.0f;
+}
+
+float cBattleInterface::Now() const { return mScene != nullptr ? mScene->GetElapsedSeconds() : 0.0f; }
+
+int32_t cBattleInterface::CurrentLevelId() const {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cLevel* level = ai != nullptr ? ai->GetLevel() : nullptr;
+    return level != nullptr ? level->GetLevelId() : LEVEL_NONE_ID;
+}
+
+bool cBattleInterface::IsInBattleLevel() const { return CurrentLevelId() == mLevelId; }
+
+cGameActor* cBattleInterface::GetBossActor(int32_t slot) const {
+    return slot >= 0 && slot < NUM_BOSS_SLOTS ? mBosses[slot].mActor.Get() : nullptr;
+}
+
+cDynamicProp* cBattleInterface::GetWeapon(int32_t index) const {
+    return index >= 0 && index < NUM_WEAPONS ? mWeapons[index].Get() : nullptr;
+}
+
+void cBattleInterface::ClearWeaponsAndSlots() {
+    for (tPropHandle& weapon : mWeapons) weapon.Clear();
+    for (tBattleBossSlot& slot : mBosses) slot = tBattleBossSlot();
+}
+
+void cBattleInterface::RestoreTimeScale() {
+    // Nothing else brings the game's clock back to speed after the end phase slowed it.
+    if (!mHoldsTimeScale) return;
+    gTimeScale = END_FRAME_TIME_SCALE;
+    mHoldsTimeScale = false;
+}
+
+// ---- Start, end, suspend, resume ----
+
+void cBattleInterface::Start(int32_t missionStarted) {
+    cBattleManager* battles = BattlesOf(mScene);
+    cBattleInterface* running = battles != nullptr ? battles->GetActiveBattle() : nullptr;
+    if (running == this) return;
+    if (running != nullptr) {
+        dbLog("***  Error (mission flow?) current battle [%d] should be ended before the next battle [%d] is allowed "
+              "to begin.\n (Infinite loading bug.)\n",
+              running->mIndex, mIndex);
+        dbAssert(false);
+        running->End();
+    }
+    Reset();
+    mState = STATE_RUNNING;
+    mMissionStarted = gFinal != 0 ? true : missionStarted != 0;
+    for (int32_t& score : mPlayerScore) score = 0;
+    dbLog("[BATTLE] Battle %d (%s) started, %s\n", mIndex, mName, mMissionStarted ? "by a mission" : "for a test");
+    if (cAVManager* av = AIOf(mScene) != nullptr ? AIOf(mScene)->GetAVManager() : nullptr) av->BossBattleStarts(mName);
+    LoadBattleData(mBattleFile);
+    OnStart();
+    PlacePlayerAtStart();
+    RegisterBosses();
+    if (!mMissionStarted && IsHostOrOffline())
+        SpawnTestWeapons(TEST_WEAPONS, static_cast<int32_t>(sizeof(TEST_WEAPONS) / sizeof(TEST_WEAPONS[0])));
+}
+
+void cBattleInterface::SpawnTestWeapons(const char* const* names, int32_t count) {
+    cEnvironmentManager* environment = EnvironmentOf(mScene);
+    const cGameActor* player = mScene != nullptr ? mScene->GetPlayer(mScene->GetLocalUserPlayer()) : nullptr;
+    const COORD3 at = player != nullptr ? player->GetPosition() : mOrigin;
+    for (int32_t i = 0; environment != nullptr && i < count; ++i) {
+        tPropSpawnRequest request;
+        request.Set(names[i], at, 0, 0);
+        environment->RequestSpawnProp(request, "battle", __LINE__);
+        dbLog("[BATTLE] Battle %d test weapon %s requested\n", mIndex, names[i]);
+    }
+}
+
+void cBattleInterface::ReleaseBossAIState() {
+    if (!IsHostOrOffline()) return;
+    for (tBattleBossSlot& slot : mBosses) {
+        cGameActor* boss = slot.mActor.Get();
+        // The boss logic's target, collision grouping and animation partner are the boss framework's;
+        // what of it is built lets the partner go.
+        if (IsAIControlledNPC(boss)) BossUtilClearAnimPartner(boss, nullptr);
+    }
+}
+
+void cBattleInterface::End() {
+    if (mState == STATE_RUNNING) {
+        ReleaseBossAIState();
+        OnEnd();
+    }
+    const bool wasRunning = mState == STATE_RUNNING || mState == STATE_SUSPENDED;
+    ClearWeaponsAndSlots();
+    UnloadBattleData();
+    mLoadWorldEnemyCoop = false;
+    RestoreTimeScale();
+    mState = STATE_ENDED;
+    if (!wasRunning) return;
+    dbLog("[BATTLE] Battle %d (%s) ended\n", mIndex, mName);
+    if (cAVManager* av = AIOf(mScene) != nullptr ? AIOf(mScene)->GetAVManager() : nullptr) av->BossBattleEnds(mName);
+}
+
+void cBattleInterface::Suspend() {
+    if (mState != STATE_RUNNING) return;
+    ReleaseBossAIState();
+    mState = STATE_SUSPENDED;
+    OnSuspend();
+    for (tBattleBossSlot& slot : mBosses) {
+        if (!slot.mActor.Get()) continue;
+        CopyActorIntoSlot(slot);
+        slot.mActor.Clear();
+    }
+    for (int32_t& enemy : mWorldEnemies) enemy = -1;
+    for (tPropHandle& weapon : mWeapons) weapon.Clear();
+    UnloadBattleData();
+    mReady = false;
+    RestoreTimeScale();
+    dbLog("[BATTLE] Battle %d (%s) suspended\n", mIndex, mName);
+}
+
+void cBattleInterface::Resume() {
+    if (mState != STATE_SUSPENDED || !IsInBattleLevel()) return;
+    mReady = false;
+    mState = STATE_RUNNING;
+    for (int32_t& score : mPlayerScore) score = 0;
+    dbLog("[BATTLE] Battle %d (%s) resumed\n", mIndex, mName);
+    PrepareData();
+    const int32_t outcome = GetPlayersOutcome();
+    if (outcome != OUTCOME_UNDECIDED) BroadcastEndDelta(GetEndDelay());
+}
+
+void cBattleInterface::LoadBattleData(const char* file) {
+    InitBattleState();
+    if (mDataLoaded) return;
+    if (cBattleAssetManager* assets = mScene != nullptr ? mScene->GetBattleAssetManager() : nullptr)
+        assets->Load(file, mAnimBank[0] != '\0' ? mAnimBank : nullptr, !mMissionStarted);
+    if (cBattleManager* battles = BattlesOf(mScene)) battles->RegisterBattle(this);
+    mDataLoaded = true;
+    dbLog("[BATTLE] Battle %d data loaded from %s\n", mIndex, file != nullptr ? file : "");
+}
+
+void cBattleInterface::UnloadBattleData() {
+    if (!mDataLoaded) return;
+    if (!mMissionStarted) {
+        ClearSetPieces(mScene);
+        if (cBattleAssetManager* assets = mScene != nullptr ? mScene->GetBattleAssetManager() : nullptr)
+            assets->Unload();
+    }
+    if (cBattleManager* battles = BattlesOf(mScene)) battles->UnregisterBattle(this);
+    mDataLoaded = false;
+}
+
+void cBattleInterface::PlacePlayerAtStart() {
+    if ((mMissionStarted && !mTeleportWhenMissionStarted) || !mTeleportPlayers || mScene == nullptr) return;
+    const int32_t local = mScene->GetLocalUserPlayer();
+    if (local < 0 || local >= NUM_PLAYER_STARTS) return;
+    cGameActor* player = mScene->GetPlayer(local);
+    if (player == nullptr) return;
+    player->SetPosition(mPlayerStartPos[local]);
+    player->SetHeading(mPlayerStartHeading[local]);
+}
+
+// ---- The frame step ----
+
+void cBattleInterface::Update(float dt) {
+    if (mState != STATE_RUNNING) return;
+    mElapsed += dt;
+    if (IsNetworkClient() && !IsSessionConnected()) {
+        dbLog("[BATTLE] Battle %d ends: the session is gone\n", mIndex);
+        End();
+        return;
+    }
+    if (mLoadWorldEnemyCoop) {
+        if (WaitingLogsOn()) dbPrintf("WAITING: mLoadWorldEnemyCoop = %c!\n", 'Y');
+        return;
+    }
+    RegisterBosses();
+    if (!mReady) {
+        if (!CheckBossesReady()) return;
+        if (IsHostOrOffline()) {
+            OnReadyHost();
+            OnReady();
+            mReady = true;
+        } else if (GetActiveOnlineUser().mHasSession && IsSessionConnected()) {
+            // A client runs its set-up once its session's world is there; until then it asks again.
+            OnReady();
+            mReady = true;
+        }
+        if (!mReady) return;
+        dbLog("[BATTLE] Battle %d ready\n", mIndex);
+    }
+    UpdateBattle(dt);
+    const int32_t outcome = GetPlayersOutcome();
+    if (outcome == OUTCOME_UNDECIDED) {
+        mEndTime = -1.0f;
+        RestoreTimeScale();
+        return;
+    }
+    gTimeScale = GetEndTimeScale();
+    mHoldsTimeScale = true;
+    if (mEndTime < 0.0f) BroadcastEndDelta(0.0f);
+    if (mState != STATE_RUNNING || mEndTime < 0.0f) return;
+    if (Now() - mEndTime > GetEndDelay()) {
+        int32_t status = 0;
+        int32_t playerId = 0;
+        GetReportedResult(outcome, &status, &playerId);
+        dbLog("[BATTLE] Battle %d result: outcome %d, status %d, player %d\n", mIndex, outcome, status, playerId);
+        BroadcastBattleAction(status, playerId);
+        if (mState != STATE_ENDED) {
+            RestoreTimeScale();
+            mState = STATE_ENDED;
+        }
+    }
+}
+
+void cBattleInterface::GetReportedResult(int32_t outcome, int32_t* status, int32_t* playerId) const {
+    *status = 0;
+    *playerId = 0;
+    if (outcome == OUTCOME_WON) {
+        if (IsSessionConnected() && mPlayerScore[1] > mPlayerScore[0]) *playerId = 1;
+    } else if (outcome == OUTCOME_WON_ON_CLIENT) {
+        *playerId = 1;
+    } else if (outcome == OUTCOME_LOST) {
+        *status = 1;
+    }
+}
+
+void cBattleInterface::PostUpdate(float value) {
+    if (mState == STATE_RUNNING) PostUpdateBattle(value);
+}
+
+void cBattleInterface::BroadcastEndDelta(float delta) {
+    cBroadcastManager* broadcasts = BroadcastsOf(mScene);
+    if (broadcasts == nullptr) {
+        mEndTime = Now() - delta;
+        return;
+    }
+    cBossBattleActionBroadcastEvent end;
+    end.mBattleType = mIndex;
+    end.SetEndDeltaTime(delta);
+    broadcasts->Broadcast(end, __FILE__, __LINE__);
+}
+
+void cBattleInterface::BroadcastBattleAction(int32_t status, int32_t playerId) {
+    cBroadcastManager* broadcasts = BroadcastsOf(mScene);
+    if (broadcasts == nullptr) return;
+    cBossBattleActionBroadcastEvent result;
+    result.SetCompletion(mIndex, status, playerId);
+    broadcasts->Broadcast(result, __FILE__, __LINE__);
+}
+
+// ---- Bosses and weapons ----
+
+bool cBattleInterface::IsAlive(const tBattleBossSlot& slot) const {
+    const cGameActor* actor = slot.mActor.Get();
+    return slot.mUsed && slot.mBossKind != tBattleBossSlot::KIND_NONE && !IsActorDead(actor) && !slot.mDead &&
+           !(slot.mHealth < 0.0f);
+}
+
+int32_t cBattleInterface::GetPlayersOutcome() {
+    if (!mReady) return OUTCOME_UNDECIDED;
+    bool anyActor = false;
+    for (const tBattleBossSlot& slot : mBosses) {
+        if (slot.mActor.Get() != nullptr) anyActor = true;
+        if (IsAlive(slot)) return OUTCOME_UNDECIDED;
+    }
+    if (!anyActor) return OUTCOME_UNDECIDED;
+    return IsHostOrOffline() ? OUTCOME_WON : OUTCOME_WON_ON_CLIENT;
+}
+
+bool cBattleInterface::CheckBossesReady() {
+    const bool log = WaitingLogsOn();
+    for (int32_t i = 0; i < NUM_BOSS_SLOTS; ++i) {
+        const tBattleBossSlot& slot = mBosses[i];
+        if (!slot.mUsed) continue;
+        const cGameActor* actor = slot.mActor.Get();
+        if (actor == nullptr) {
+            if (log) dbPrintf("WAITING: boss actor(%d) is NULL!\n", i);
+            return false;
+        }
+        if (!IsActorLoadedByAllPlayers(actor)) {
+            const cNPCItem* definition = actor->GetCharacterDefinition();
+            const char* name = definition != nullptr && definition->GetName() != nullptr ? definition->GetName() : "null";
+            if (log) dbPrintf("WAITING: boss actor(%d - %s) is not loaded by all!\n", i, name);
+            return false;
+        }
+    }
+    if (!CheckRegistration()) {
+        if (log) dbPrintf("WAITING: CheckRegistration() failed!\n");
+        return false;
+    }
+    return true;
+}
+
+void cBattleInterface::CopyActorIntoSlot(tBattleBossSlot& slot) {
+    const cGameActor* actor = slot.mActor.Get();
+    if (actor == nullptr) return;
+    slot.mHealth = actor->GetStatusInfo().GetHealth();
+    slot.mDead = IsActorDead(actor);
+    slot.mPosition = actor->GetPosition();
+    slot.mHeading = actor->GetHeading();
+}
+
+bool cBattleInterface::RegisterBoss(const char* name, int32_t slotIndex) {
+    if (slotIndex < 0 || slotIndex >= NUM_BOSS_SLOTS || name == nullptr || mScene == nullptr) return false;
+    cActorManager* actors = mScene->GetActorManager();
+    cGameActor* actor = actors != nullptr ? actors->FindNPCByName(name, false) : nullptr;
+    if (actor == nullptr) return false;
+    tBattleBossSlot& slot = mBosses[slotIndex];
+    const int32_t kind = BossKindOf(actor);
+    if (!slot.mUsed) {
+        slot.mUsed = true;
+        slot.mActor = tActorHandle::Of(actor);
+        slot.mBossKind = kind;
+        CopyActorIntoSlot(slot);
+        dbLog("[BATTLE] Battle %d boss %d registered: %s, kind %d\n", mIndex, slotIndex, name, kind);
+        OnBossRegistered(actor, slotIndex);
+    } else if (slot.mBossKind == kind && slot.mActor.Get() == nullptr) {
+        // Back after a suspend: the boss takes up where it was left.
+        slot.mActor = tActorHandle::Of(actor);
+        actor->GetStatusInfo().SetHealth(slot.mHealth);
+    }
+    return IsAIControlledNPC(actor);
+}
+
+void cBattleInterface::RegisterBossWeapon(const char* name, int32_t index, bool makeGrabbable, bool flag) {
+    (void)makeGrabbable;
+    (void)flag;
+    // A slot outside the ten (negative too) or a taken one is left alone.
+    if (index < 0 || index >= NUM_WEAPONS || mWeapons[index].Get() != nullptr || name == nullptr) return;
+    cEnvironmentManager* environment = EnvironmentOf(mScene);
+    cDynamicProp* prop = environment != nullptr ? environment->FindPropByName(HashName(name)) : nullptr;
+    if (prop == nullptr) return;
+    mWeapons[index] = tPropHandle::Of(prop);
+    OnWeaponRegistered(prop, index);
+}
+
+void cBattleInterface::GiveWeaponToBoss(int32_t slot, int32_t weaponIndex, bool flag) {
+    if (!IsHostOrOffline() || GetBossActor(slot) == nullptr || GetWeapon(weaponIndex) == nullptr) return;
+    cBroadcastManager* broadcasts = BroadcastsOf(mScene);
+    if (broadcasts == nullptr) return;
+    cPlayerAttachToObjectDataBroadcastEvent attach;
+    attach.Set(GetBossActor(slot), GetWeapon(weaponIndex), 0, flag);
+    broadcasts->Broadcast(attach, __FILE__, __LINE__);
+}
+
+// ---- Scores ----
+
+void cBattleInterface::OnZombieDamaged(const cGameActor* attacker, int32_t zombieIndex, int32_t zombieType) {
+    if (attacker == nullptr || !attacker->IsPlayer() || zombieType < 22 || zombieType > 26 || zombieIndex < 0) return;
+    for (int32_t enemy : mWorldEnemies) {
+        if (enemy != zombieIndex) continue;
+        const int32_t player = attacker->GetPlayerIndex();
+        if (player >= 0 && player < NUM_SCORES) ++mPlayerScore[player];
+        return;
+    }
+}
+
+void cBattleInterface::OnActorDamaged(const cGameActor* attacker, const cGameActor* victim) {
+    if (attacker == nullptr || !attacker->IsPlayer() || !IsAIControlledNPC(victim)) return;
+    const int32_t player = attacker->GetPlayerIndex();
+    if (player >= 0 && player < NUM_SCORES) ++mPlayerScore[player];
+}
+
+// ---- Hits ----
+
+void cBattleInterface::ProcessHit(tHitInfo& hit) {
+    int32_t sourceId = GetHitKey(hit);
+    AdjustHitSourceId(&sourceId, hit);
+    float repeatDelay = GetHitWindow(hit);
+    AdjustHitRepeatDelay(&repeatDelay, hit);
+    float lastTime = 0.0f;
+    if (hit.mVictim) {
+        const tHitMemory& memory = hit.mVictim->GetStatusInfo().mDamageLog;
+        const int32_t entry = FindHitEntry(memory, hit, sourceId);
+        if (entry >= 0) lastTime = memory.mEntries[entry].mTime;
+    }
+    if (IsEnding()) {
+        hit.mHandled = true;
+        return;
+    }
+    const float now = Now();
+    bool counts = lastTime < now - repeatDelay || repeatDelay == 0.0f || sourceId == 0;
+    const bool noAttacker = !hit.mAttacker && !hit.mSecondAttacker;
+    const bool noVictim = !hit.mVictim && !hit.mSecondVictim;
+    if (hit.mSecondKind != 16 && (noAttacker || noVictim)) counts = false;
+    mHitCounts = counts;
+    ScaleHitDamage(hit);
+    OnHit(hit);
+    if (!counts && !hit.mSecondAttacker && !hit.mSecondVictim) hit.mHandled = true;
+}
+
+void cBattleInterface::ScaleHitDamage(tHitInfo& hit) {
+    const tBattleDamageTuning& tuning = mDamageTuning;
+    const bool coop = IsOnlineCoop();
+    float factor = 1.0f;
+    if (IsAIControlledNPC(hit.mVictim)) {
+        if (hit.mAttacker != nullptr && hit.mAttacker->IsPlayer() && coop)
+            factor = tuning.mCoopPlayersAgainstBosses;
+        else if (hit.mAttacker != nullptr && hit.mAttacker->IsPlayerControlState0())
+            factor = tuning.mNPCsAgainstBosses;
+        const cProp* weapon = hit.mWeaponProp;
+        const int32_t itemId = weapon != nullptr ? weapon->GetInstanceId() : -1;
+        for (int32_t i = 0; weapon != nullptr && i < tBattleDamageTuning::NUM_ROWS; ++i) {
+            const tBattleDamageRow& row = tuning.mRows[i];
+            if (row.mItemId < 0 || row.mItemId != itemId) continue;
+            factor *= row.mFactor;
+            break;
+        }
+    } else if (IsAIControlledNPC(hit.mAttacker)) {
+        if (hit.mVictim != nullptr && hit.mVictim->IsPlayer() && coop)
+            factor = tuning.mBossesAgainstCoopPlayers;
+        else if (hit.mVictim != nullptr && hit.mVictim->IsPlayerControlState0())
+            factor = tuning.mBossesAgainstNPCs;
+        if (hit.mSecondVictim != nullptr) hit.mDamage = tuning.mBossObjectDamage;
+    }
+    hit.mDamage *= factor;
+    if (IsAIControlledNPC(hit.mVictim) && hit.mSecondAttacker != nullptr) {
+        hit.mDamage = 0.0f;
+        int32_t slot = -1;
+        for (int32_t i = 0; i < NUM_BOSS_SLOTS; ++i)
+            if (mBosses[i].mActor.Get() == hit.mVictim) slot = i;
+        const float now = Now();
+        const float last = slot >= 0 ? mLastObjectHitTime[slot] : 0.0f;
+        if (tuning.mObjectHitAmount > 0.0f && now - last > tuning.mObjectHitInterval &&
+            hit.mVictim->GetStatusInfo().GetHealth() > tuning.mObjectHitAmount) {
+            hit.mDamage = tuning.mObjectHitAmount;
+            if (slot >= 0) mLastObjectHitTime[slot] = now;
+        } else {
+            hit.mHandled = true;
+        }
+    }
+}
+
+// ---- The saved record ----
+
+bool cBattleInterface::Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) {
+    if (stream == nullptr || cursor == nullptr) return false;
+    const bool reading = stream->IsReading();
+    int32_t state = mState;
+    tSlotRecord slots[NUM_BOSS_SLOTS];
+    if (!reading) {
+        for (int32_t i = 0; i < NUM_BOSS_SLOTS; ++i) {
+            tBattleBossSlot& slot = mBosses[i];
+            CopyActorIntoSlot(slot);
+            slots[i] = {slot.mUsed ? uint8_t(1) : uint8_t(0), slot.mBossKind, slot.mHealth,
+                        slot.mDead ? uint8_t(1) : uint8_t(0), {slot.mPosition.x, slot.mPosition.y, slot.mPosition.z},
+                        slot.mHeading, slot.mExtra ? uint8_t(1) : uint8_t(0)};
+        }
+    }
+    uint8_t missionStarted = mMissionStarted ? 1 : 0;
+    if (!Field(*stream, *cursor, state, flags)) return false;
+    for (tSlotRecord& slot : slots) {
+        if (!Field(*stream, *cursor, slot.mUsed, flags) || !Field(*stream, *cursor, slot.mBossKind, flags) ||
+            !Field(*stream, *cursor, slot.mHealth, flags) || !Field(*stream, *cursor, slot.mDead, flags) ||
+            !Field(*stream, *cursor, slot.mPosition[0], flags) || !Field(*stream, *cursor, slot.mPosition[1], flags) ||
+            !Field(*stream, *cursor, slot.mPosition[2], flags) || !Field(*stream, *cursor, slot.mHeading, flags) ||
+            !Field(*stream, *cursor, slot.mExtra, flags))
+            return false;
+    }
+    if (!Field(*stream, *cursor, missionStarted, flags)) return false;
+    if (!reading) return true;
+    // A record from a save or a peer is checked whole before anything of it is taken.
+    bool valid = state >= STATE_IDLE && state <= STATE_ENDED && IsByte(missionStarted);
+    for (const tSlotRecord& slot : slots) {
+        valid = valid && IsByte(slot.mUsed) && IsByte(slot.mDead) && IsByte(slot.mExtra) && slot.mBossKind >= 0 &&
+                slot.mBossKind <= tBattleBossSlot::KIND_NONE && std::isfinite(slot.mHealth) &&
+                std::isfinite(slot.mHeading) && std::isfinite(slot.mPosition[0]) &&
+                std::isfinite(slot.mPosition[1]) && std::isfinite(slot.mPosition[2]);
+    }
+    if (!valid) {
+        dbLog("[BATTLE] Battle %d: the saved record is malformed; refused\n", mIndex);
+        return false;
+    }
+    if (!(flags & APPLY_FLAG)) return true;
+    for (int32_t i = 0; i < NUM_BOSS_SLOTS; ++i) {
+        const tSlotRecord& from = slots[i];
+        tBattleBossSlot& slot = mBosses[i];
+        slot = tBattleBossSlot();
+        slot.mUsed = from.mUsed != 0;
+        slot.mBossKind = from.mBossKind;
+        slot.mHealth = from.mHealth;
+        slot.mDead = from.mDead != 0;
+        slot.mPosition = COORD3(from.mPosition[0], from.mPosition[1], from.mPosition[2]);
+        slot.mHeading = from.mHeading;
+        slot.mExtra = from.mExtra != 0;
+    }
+    mMissionStarted = missionStarted != 0;
+    if (mState == STATE_ENDED) return true;
+    if (state == STATE_RUNNING && mState != STATE_RUNNING) {
+        // Comes back when its level is current; at once when it is.
+        mState = STATE_SUSPENDED;
+        Resume();
+    } else {
+        mState = state;
+    }
+    return true;
+}

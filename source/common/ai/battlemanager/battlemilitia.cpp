@@ -1,0 +1,3 @@
+#include "source/common/ai/battlemanager/battlemilitia.h"
+
+cBattleMilitia::cBattleMilitia(const tBattleRecord& record) : cBattleInterface(record) {}

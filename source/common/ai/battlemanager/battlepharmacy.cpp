@@ -1,0 +1,3 @@
+#include "source/common/ai/battlemanager/battlepharmacy.h"
+
+cBattlePharmacy::cBattlePharmacy(const tBattleRecord& record) : cBattleInterface(record) {}

@@ -1,0 +1,3 @@
+#include "source/common/ai/battlemanager/battlepostman.h"
+
+cBattlePostman::cBattlePostman(const tBattleRecord& record) : cBattleInterface(record) {}

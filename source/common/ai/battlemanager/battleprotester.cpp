@@ -1,0 +1,3 @@
+#include "source/common/ai/battlemanager/battleprotester.h"
+
+cBattleProtester::cBattleProtester(const tBattleRecord& record) : cBattleInterface(record) {}

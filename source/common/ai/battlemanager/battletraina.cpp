@@ -1,0 +1,3 @@
+#include "source/common/ai/battlemanager/battletraina.h"
+
+cBattleTrainA::cBattleTrainA(const tBattleRecord& record) : cBattleInterface(record) {}

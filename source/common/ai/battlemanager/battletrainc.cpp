@@ -1,0 +1,3 @@
+#include "source/common/ai/battlemanager/battletrainc.h"
+
+cBattleTrainC::cBattleTrainC(const tBattleRecord& record) : cBattleInterface(record) {}

@@ -1,0 +1,3 @@
+#include "source/common/ai/battlemanager/battleultimatefan.h"
+
+cBattleUltimateFan::cBattleUltimateFan(const tBattleRecord& record) : cBattleInterface(record) {}

@@ -1,0 +1,474 @@
+// The battle interface and the battle manager on a game scene: the table of 22, the default outcome,
+// the run from start through readiness and the half-speed end to one result, suspension and resumption,
+// the pending test start, the world-replacing cinematic and the 113-byte record.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/aistreams.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/assets/level.h"
+#include "source/common/assets/levelnames.h"
+#include "source/common/cinematic/cinematic.h"
+#include "source/common/core/customtestmanager.h"
+#include "source/common/core/tests/gametestworld.h"
+#include "library/systemlib/common/debug.h"
+#include "source/common/render/renderview.h"
+
+namespace {
+
+constexpr int32_t HOTEL = cBattleManager::BATTLE_HOTEL;
+constexpr int32_t HOTEL_LEVEL = 42;
+
+// A battle whose outcome the test decides, counting its operations.
+class cScriptedBattle : public cBattleInterface {
+public:
+    cScriptedBattle(cScene* scene, int32_t index, int32_t level)
+        : cBattleInterface(tBattleRecord{scene, "Scripted", index, level, "data/datafile/battles/battle_none.txt"}) {}
+    int32_t GetPlayersOutcome() override { return mOutcome; }
+    void OnReady() override { ++mReadies; }
+    void OnEnd() override { ++mEnds; }
+    void OnSuspend() override { ++mSuspends; }
+    int32_t mOutcome = OUTCOME_UNDECIDED;
+    int32_t mReadies = 0;
+    int32_t mEnds = 0;
+    int32_t mSuspends = 0;
+};
+
+class BattleManagerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        testsupport::cAssertRecorder::Clear();
+        gTimeScale = 1.0f;
+        SetLevel(HOTEL_LEVEL);
+    }
+    void TearDown() override {
+        for (int32_t i = 0; i < cBattleManager::NUM_BATTLE_SLOTS; ++i)
+            if (Battles().mBattles[i] == &mScripted) Battles().mBattles[i] = mReplaced;
+        gTimeScale = 1.0f;
+        gCustomTestBossTest = 0;
+        gCustomTestBossNotMissionStarted = 0;
+        gCustomTestBossBattle = -1;
+        testsupport::cAssertRecorder::Clear();
+    }
+    cBattleManager& Battles() { return *mWorld.Scene().GetAIManager()->GetBattleManager(); }
+    void SetLevel(int32_t level) { mWorld.Scene().GetAIManager()->GetLevel()->SetLevel(level, 0, 0, 0, 0); }
+    // Puts the scripted battle in the hotel's place.
+    cScriptedBattle& Scripted() {
+        mReplaced = Battles().mBattles[HOTEL];
+        Battles().mBattles[HOTEL] = &mScripted;
+        return mScripted;
+    }
+    // One frame of the scene clock and the battle manager.
+    void Frame(float dt) {
+        mWorld.Scene().SetElapsedSeconds(mWorld.Scene().GetElapsedSeconds() + dt);
+        Battles().Update(dt);
+    }
+    template <typename F>
+    std::string Logged(F&& run) {
+        testing::internal::CaptureStdout();
+        run();
+        return testing::internal::GetCapturedStdout();
+    }
+    static int32_t Count(const std::string& text, const std::string& what) {
+        int32_t found = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++found;
+        return found;
+    }
+
+    gametest::cGameWorld mWorld;
+    cScriptedBattle mScripted{&mWorld.Scene(), HOTEL, HOTEL_LEVEL};
+    cBattleInterface* mReplaced = nullptr;
+};
+
+// The 22 battles stand at their indices from construction, idle, with their files named from their
+// stems; the four without a bank stem have none; names find them, and nothing outside the table.
+TEST_F(BattleManagerTest, TheTableHoldsTheTwentyTwoBattlesAtTheirIndicesWithTheirFiles) {
+    struct tCase {
+        int32_t mIndex;
+        const char* mName;
+        int32_t mLevel;
+        const char* mBattleFile;
+        const char* mBank;
+    } cases[] = {
+        {0, "Bastien", 28, "data/datafile/battles/battle_bastien.txt", "data/anim/battle/bastien.big"},
+        {5, "Hangman", 42, "data/datafile/battles/battle_hangman.txt", "data/anim/battle/hangman.big"},
+        {7, "Hotel", 42, "data/datafile/battles/battle_hotel.txt", ""},
+        {8, "Magicians", 6, "data/datafile/battles/battle_highrollers.txt", "data/anim/battle/highrollers.big"},
+        {11, "Pharmacy", 39, "data/datafile/battles/battle_pharmacy.txt", ""},
+        {15, "Vodevida Gunship", 38, "data/datafile/battles/battle_gunship.txt", "data/anim/battle/vodevida.big"},
+        {17, "Train Platform", 46, "data/datafile/battles/battle_traina.txt", ""},
+        {18, "Train Chase", 46, "data/datafile/battles/battle_trainb.txt", "data/anim/battle/kc_train_b.big"},
+        {19, "Train Battle", 27, "data/datafile/battles/battle_trainc.txt", ""},
+        {21, "Ultimate Fan", 29, "data/datafile/battles/battle_ultimatefan.txt", "data/anim/battle/ultimatefan.big"},
+    };
+    for (int32_t i = 0; i < cBattleManager::NUM_BATTLE_SLOTS; ++i) {
+        const cBattleInterface* battle = Battles().GetBattle(i);
+        ASSERT_NE(battle, nullptr) << i;
+        EXPECT_EQ(battle->mIndex, i);
+        EXPECT_EQ(battle->mState, cBattleInterface::STATE_IDLE);
+        EXPECT_EQ(battle->mEndTime, -1.0f);
+        EXPECT_EQ(battle->mBosses[3].mBossKind, tBattleBossSlot::KIND_NONE);
+        EXPECT_EQ(Battles().FindBattleByName(battle->GetBattleName()), i);
+    }
+    for (const tCase& c : cases) {
+        const cBattleInterface* battle = Battles().GetBattle(c.mIndex);
+        EXPECT_STREQ(battle->GetBattleName(), c.mName);
+        EXPECT_EQ(battle->mLevelId, c.mLevel) << c.mName;
+        EXPECT_STREQ(battle->mBattleFile, c.mBattleFile);
+        EXPECT_STREQ(battle->mAnimBank, c.mBank);
+    }
+    EXPECT_STREQ(Battles().GetBattle(2)->mPathFile, "data/datafile/battles/path_grell.txt");
+    EXPECT_EQ(Battles().GetBattle(22), nullptr);
+    EXPECT_EQ(Battles().GetBattle(-1), nullptr);
+    EXPECT_EQ(Battles().FindBattleByName("Train"), -1);
+    EXPECT_EQ(Battles().GetActiveBattle(), nullptr);
+    tHitInfo hit{};
+    EXPECT_FALSE(Battles().ProcessHit(hit)) << "no battle runs";
+}
+
+// Won once at least one slot holds an actor and no slot is alive; a stored health of 0 is alive, a
+// negative one is not; a slot of no boss kind never holds the battle; a battle without a registered
+// actor never wins; nothing is decided before the bosses are ready.
+TEST_F(BattleManagerTest, TheDefaultOutcomeIsWonOnlyWhenEverySlotWithABossIsDown) {
+    gametest::cTestActor boss(mWorld);
+    boss.GetStatusInfo().SetHealth(50.0f);
+    struct tCase {
+        const char* mWhat;
+        bool mReady;
+        bool mActor;
+        int32_t mKind;
+        float mHealth;
+        bool mDead;
+        int32_t mOutcome;
+    } cases[] = {
+        {"not ready", false, true, 3, -1.0f, true, 2},
+        {"no actor registered", true, false, 3, -1.0f, true, 2},
+        {"alive", true, true, 3, 10.0f, false, 2},
+        {"stored health exactly 0", true, true, 3, 0.0f, false, 2},
+        {"stored health negative", true, true, 3, -0.5f, false, 0},
+        {"dead byte", true, true, 3, 10.0f, true, 0},
+        {"no boss kind", true, true, tBattleBossSlot::KIND_NONE, 10.0f, false, 0},
+    };
+    for (const tCase& c : cases) {
+        cBattleInterface battle(&mWorld.Scene());
+        battle.mReady = c.mReady;
+        battle.mBosses[1].mUsed = true;
+        battle.mBosses[1].mBossKind = c.mKind;
+        battle.mBosses[1].mHealth = c.mHealth;
+        battle.mBosses[1].mDead = c.mDead;
+        if (c.mActor) battle.mBosses[1].mActor = tActorHandle::Of(&boss);
+        EXPECT_EQ(battle.GetPlayersOutcome(), c.mOutcome) << c.mWhat;
+    }
+    // A boss despawned since (its actor's generation moved on) is no actor.
+    cBattleInterface battle(&mWorld.Scene());
+    battle.mReady = true;
+    battle.mBosses[0] = {true, tActorHandle::Of(&boss), 3, -1.0f};
+    ++boss.mGeneration;
+    EXPECT_EQ(battle.GetBossActor(0), nullptr);
+    EXPECT_EQ(battle.GetPlayersOutcome(), 2);
+    EXPECT_EQ(battle.GetBossActor(4), nullptr);
+    EXPECT_EQ(battle.GetBossActor(-1), nullptr);
+}
+
+// A used slot without its boss keeps the battle waiting, logged only with the waiting logs on and
+// logging not silenced; an empty slot does not hold it; the battle's own registration check does.
+TEST_F(BattleManagerTest, TheBossesReadinessWaitsOnEveryUsedSlotAndLogsOnlyWhenAsked) {
+    struct tCase {
+        uint8_t mLoadLog;
+        uint8_t mFinal;
+        const char* mText;
+    } cases[] = {{1, 0, "WAITING: boss actor(2) is NULL!\n"}, {0, 0, ""}, {1, 1, ""}};
+    const uint8_t final = gFinal;
+    for (const tCase& c : cases) {
+        cBattleInterface battle(&mWorld.Scene());
+        battle.mBosses[2].mUsed = true;
+        gLoadLog = c.mLoadLog;
+        gFinal = c.mFinal;
+        const std::string log = Logged([&] { EXPECT_FALSE(battle.CheckBossesReady()); });
+        EXPECT_EQ(log, c.mText);
+    }
+    gLoadLog = 0;
+    gFinal = final;
+    gametest::cTestActor boss(mWorld);
+    cBattleInterface battle(&mWorld.Scene());
+    EXPECT_TRUE(battle.CheckBossesReady()) << "no boss to wait for";
+    battle.mBosses[0] = {true, tActorHandle::Of(&boss), 3};
+    EXPECT_TRUE(battle.CheckBossesReady()) << "its boss is loaded everywhere offline";
+}
+
+// The reported pair of each outcome offline: won credits player 0 (player 1 only in a connected co-op
+// game), a client's win credits player 1, a loss reports status 1.
+TEST_F(BattleManagerTest, TheReportedPairOfEachOutcome) {
+    cBattleInterface battle(&mWorld.Scene());
+    battle.mPlayerScore[1] = 5;
+    struct tCase {
+        int32_t mOutcome, mStatus, mPlayer;
+    } cases[] = {{0, 0, 0}, {3, 0, 1}, {1, 1, 0}};
+    for (const tCase& c : cases) {
+        int32_t status = -1, player = -1;
+        battle.GetReportedResult(c.mOutcome, &status, &player);
+        EXPECT_EQ(status, c.mStatus) << c.mOutcome;
+        EXPECT_EQ(player, c.mPlayer) << c.mOutcome;
+    }
+}
+
+// Started, the battle loads its data, is ready at its first frame (no boss to wait for), and once its
+// outcome is decided slows the game to half speed, reports one result after its end delay and ends;
+// the clock's speed comes back and the completion is raised once although a second result arrives.
+TEST_F(BattleManagerTest, AStartedBattleRunsToItsHalfSpeedEndAndOneResult) {
+    cScriptedBattle& battle = Scripted();
+    Battles().StartBattle(HOTEL, 1);
+    EXPECT_EQ(battle.mState, cBattleInterface::STATE_RUNNING);
+    EXPECT_TRUE(battle.mDataLoaded);
+    EXPECT_TRUE(Battles().IsBattleRegistered(&battle));
+    EXPECT_FALSE(battle.mReady);
+    EXPECT_EQ(Battles().GetActiveBattle(), &battle);
+    Frame(0.1f);
+    EXPECT_TRUE(battle.mReady);
+    EXPECT_EQ(battle.mReadies, 1);
+    Frame(0.1f);
+    EXPECT_EQ(gTimeScale, 1.0f) << "undecided";
+    battle.mOutcome = cBattleInterface::OUTCOME_WON;
+    Frame(0.1f);
+    EXPECT_EQ(gTimeScale, 0.5f);
+    EXPECT_NEAR(battle.mEndTime, mWorld.Scene().GetElapsedSeconds(), 1e-4f) << "action 11 with delta 0";
+    EXPECT_TRUE(battle.IsEnding());
+    tHitInfo late{};
+    battle.ProcessHit(late);
+    EXPECT_TRUE(late.mHandled) << "a hit while ending is ignored";
+    Frame(1.0f);
+    EXPECT_EQ(battle.mState, cBattleInterface::STATE_RUNNING) << "within the end delay";
+    const std::string log = Logged([&] { Frame(1.5f); });
+    EXPECT_EQ(battle.mState, cBattleInterface::STATE_ENDED);
+    EXPECT_EQ(battle.mEnds, 1);
+    EXPECT_EQ(gTimeScale, 1.0f) << "the end gives the clock its speed back";
+    EXPECT_FALSE(battle.mDataLoaded);
+    EXPECT_EQ(Count(log, "[BATTLE] Battle 7 complete: status 0, player 0"), 1) << log;
+    // The other machine's result for the same end is dropped.
+    const std::string again = Logged([&] { battle.BroadcastBattleAction(0, 0); });
+    EXPECT_NE(again.find("[BATTLE] Battle 7 result (status 0) for a battle not running; dropped"), std::string::npos)
+        << again;
+    EXPECT_EQ(Count(again, "complete"), 0);
+}
+
+// A start while another battle runs is logged, asserted and ends the other first; starting the running
+// battle again changes nothing.
+TEST_F(BattleManagerTest, AStartWhileAnotherRunsEndsTheOtherFirst) {
+    cScriptedBattle& battle = Scripted();
+    Battles().StartBattle(HOTEL, 1);
+    Frame(0.1f);
+    Battles().StartBattle(HOTEL, 1);
+    EXPECT_TRUE(battle.mReady) << "the running battle is not started again";
+    const std::string log = Logged([&] { Battles().StartBattle(cBattleManager::BATTLE_HANGMAN, 1); });
+    EXPECT_NE(log.find("current battle [7] should be ended before the next battle [5] is allowed to begin."),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(testsupport::cAssertRecorder::Saw("false"));
+    testsupport::cAssertRecorder::Clear();
+    EXPECT_EQ(battle.mState, cBattleInterface::STATE_ENDED);
+    EXPECT_EQ(Battles().GetActiveBattle(), Battles().GetBattle(cBattleManager::BATTLE_HANGMAN));
+    EXPECT_TRUE(Battles().EndBattleByIndex(cBattleManager::BATTLE_HANGMAN));
+    EXPECT_FALSE(Battles().EndBattleByIndex(cBattleManager::BATTLE_HANGMAN)) << "an ended battle stays ended";
+}
+
+// The world unloading suspends the running battle with its bosses' health kept; it resumes only once
+// its level is current again, and a battle whose outcome was decided ends on its next frame. A
+// cinematic that does not replace the world leaves the battle alone; one that does suspends it.
+TEST_F(BattleManagerTest, SuspendedBattlesKeepTheirBossesAndResumeInTheirLevel) {
+    gametest::cTestActor boss(mWorld);
+    boss.GetStatusInfo().SetHealth(40.0f);
+    cScriptedBattle& battle = Scripted();
+    Battles().StartBattle(HOTEL, 1);
+    battle.mBosses[0] = {true, tActorHandle::Of(&boss), 3};
+    Frame(0.1f);
+    Battles().OnProfileReset();
+    EXPECT_EQ(battle.mState, cBattleInterface::STATE_SUSPENDED);
+    EXPECT_EQ(battle.mSuspends, 1);
+    EXPECT_EQ(battle.mBosses[0].mHealth, 40.0f);
+    EXPECT_EQ(battle.GetBossActor(0), nullptr);
+    EXPECT_FALSE(battle.mReady);
+    EXPECT_FALSE(battle.mDataLoaded);
+    SetLevel(46);
+    Battles().OnWorldReady();
+    EXPECT_EQ(battle.mState, cBattleInterface::STATE_SUSPENDED) << "not its level";
+    SetLevel(HOTEL_LEVEL);
+    Battles().OnWorldReady();
+    EXPECT_EQ(battle.mState, cBattleInterface::STATE_RUNNING);
+    EXPECT_TRUE(battle.mDataLoaded);
+
+    cCinematic shared;
+    shared.mExclusive = false;
+    Battles().OnCinematicStart(&shared);
+    EXPECT_EQ(battle.mState, cBattleInterface::STATE_RUNNING);
+    cCinematic replacing;
+    Battles().OnCinematicStart(&replacing);
+    EXPECT_EQ(battle.mState, cBattleInterface::STATE_SUSPENDED);
+    battle.mOutcome = cBattleInterface::OUTCOME_LOST;
+    mWorld.Scene().SetElapsedSeconds(10.0f);  // later than the end delay: the end time is no "not ending"
+    Battles().OnCinematicEnd(&replacing);
+    EXPECT_EQ(battle.mState, cBattleInterface::STATE_RUNNING);
+    EXPECT_NEAR(battle.mEndTime, battle.Now() - battle.GetEndDelay(), 1e-4f) << "decided already: ends next frame";
+    battle.mReady = true;  // its boss, despawned here, would otherwise hold it
+    const std::string log = Logged([&] { Frame(0.01f); });
+    EXPECT_EQ(battle.mState, cBattleInterface::STATE_ENDED) << log;
+    EXPECT_NE(log.find("[BATTLE] Battle 7 complete: status 1, player 0"), std::string::npos) << log;
+}
+
+// The interpreter's pending start: dropped (flags cleared, index kept) when the battle's level is not
+// current; started as a test start in its level.
+TEST_F(BattleManagerTest, ThePendingStartRunsAtWorldReadyOnlyInTheBattlesLevel) {
+    SetLevel(46);
+    gCustomTestBossTest = 1;
+    gCustomTestBossNotMissionStarted = 1;
+    gCustomTestBossBattle = cBattleManager::BATTLE_HANGMAN;
+    Battles().OnWorldReady();
+    EXPECT_EQ(Battles().GetActiveBattle(), nullptr);
+    EXPECT_EQ(gCustomTestBossTest, 0);
+    EXPECT_EQ(gCustomTestBossNotMissionStarted, 0);
+    EXPECT_EQ(gCustomTestBossBattle, cBattleManager::BATTLE_HANGMAN);
+    SetLevel(HOTEL_LEVEL);
+    gCustomTestBossTest = 1;
+    gCustomTestBossBattle = 99;
+    Battles().OnWorldReady();
+    EXPECT_EQ(Battles().GetActiveBattle(), nullptr) << "an index outside the table is none";
+    gCustomTestBossTest = 1;
+    gCustomTestBossNotMissionStarted = 1;
+    gCustomTestBossBattle = HOTEL;
+    Battles().OnWorldReady();
+    cBattleInterface* hotel = Battles().GetActiveBattle();
+    ASSERT_EQ(hotel, Battles().GetBattle(HOTEL));
+    EXPECT_FALSE(hotel->mMissionStarted);
+    Battles().EndBattleByIndex(HOTEL);
+}
+
+// The record: 113 bytes in their order, little-endian; read back whole. A malformed record fails and
+// changes nothing; with the apply flag a battle read as running that was not comes back suspended and
+// resumes at once in its level; an ended battle stays ended.
+TEST_F(BattleManagerTest, TheBattleRecordRoundTripsAndAMalformedOneIsRefused) {
+    cBattleInterface written(tBattleRecord{&mWorld.Scene(), "Record", HOTEL, HOTEL_LEVEL});
+    written.mState = cBattleInterface::STATE_RUNNING;
+    written.mBosses[2] = {true, {}, 4, 12.5f, COORD3(1.0f, 2.0f, 3.0f), 0.25f, false, true};
+    written.mMissionStarted = false;
+    uint8_t bytes[cBattleInterface::RECORD_SIZE + 8] = {};
+    cAIMemoryStream out(bytes, sizeof(bytes), false);
+    uint32_t cursor = 0;
+    ASSERT_TRUE(written.Serialise(&out, &cursor, 0));
+    ASSERT_EQ(cursor, static_cast<uint32_t>(cBattleInterface::RECORD_SIZE));
+    const uint8_t head[] = {1, 0, 0, 0, 0, 25, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(bytes, head, sizeof(head)), 0) << "state, then slot 0's used byte and kind";
+    const uint32_t slot2 = 4 + 2 * 27;
+    const uint8_t slot[] = {1, 4, 0, 0, 0, 0x00, 0x00, 0x48, 0x41, 0};
+    EXPECT_EQ(std::memcmp(bytes + slot2, slot, sizeof(slot)), 0) << "used, kind 4, health 12.5, dead";
+    EXPECT_EQ(bytes[slot2 + 26], 1) << "extra";
+    EXPECT_EQ(bytes[cBattleInterface::RECORD_SIZE - 1], 0) << "mission-started last";
+
+    // Read without the apply flag: checked and skipped.
+    cBattleInterface skipped(tBattleRecord{&mWorld.Scene(), "Record", HOTEL, HOTEL_LEVEL});
+    cAIMemoryStream in(bytes, sizeof(bytes), true);
+    cursor = 0;
+    EXPECT_TRUE(skipped.Serialise(&in, &cursor, 0));
+    EXPECT_EQ(skipped.mState, cBattleInterface::STATE_IDLE);
+    EXPECT_FALSE(skipped.mBosses[2].mUsed);
+
+    // Applied: the slot comes back and the running battle resumes in its level.
+    cBattleInterface& applied = Scripted();
+    cursor = 0;
+    cAIMemoryStream again(bytes, sizeof(bytes), true);
+    EXPECT_TRUE(applied.Serialise(&again, &cursor, cBattleInterface::APPLY_FLAG));
+    EXPECT_EQ(applied.mState, cBattleInterface::STATE_RUNNING);
+    EXPECT_EQ(applied.mBosses[2].mBossKind, 4);
+    EXPECT_EQ(applied.mBosses[2].mHealth, 12.5f);
+    EXPECT_EQ(applied.mBosses[2].mPosition.z, 3.0f);
+    EXPECT_TRUE(applied.mBosses[2].mExtra);
+    EXPECT_FALSE(applied.mMissionStarted);
+
+    struct tBad {
+        const char* mWhat;
+        uint32_t mAt;
+        uint8_t mByte;
+    } bads[] = {{"state 7", 0, 7}, {"kind 26", 5, 26}, {"used 2", 4, 2}, {"health NaN", 12, 0xFF}};
+    for (const tBad& bad : bads) {
+        uint8_t broken[sizeof(bytes)];
+        std::memcpy(broken, bytes, sizeof(bytes));
+        broken[bad.mAt] = bad.mByte;
+        if (bad.mAt == 12) broken[11] = 0xFF, broken[10] = 0xFF, broken[9] = 0xFF;
+        cBattleInterface reader(tBattleRecord{&mWorld.Scene(), "Record", 3, 29});
+        cAIMemoryStream stream(broken, sizeof(broken), true);
+        cursor = 0;
+        const std::string log = Logged([&] { EXPECT_FALSE(reader.Serialise(&stream, &cursor, cBattleInterface::APPLY_FLAG)) << bad.mWhat; });
+        EXPECT_NE(log.find("malformed"), std::string::npos) << bad.mWhat;
+        EXPECT_EQ(reader.mState, cBattleInterface::STATE_IDLE) << bad.mWhat;
+        EXPECT_FALSE(reader.mBosses[0].mUsed) << bad.mWhat;
+    }
+    // A cut record fails at its first missing field.
+    cBattleInterface cut(&mWorld.Scene());
+    cAIMemoryStream shorter(bytes, 50, true);
+    cursor = 0;
+    EXPECT_FALSE(cut.Serialise(&shorter, &cursor, cBattleInterface::APPLY_FLAG));
+    // An ended battle stays ended whatever the record says.
+    cBattleInterface ended(&mWorld.Scene());
+    ended.mState = cBattleInterface::STATE_ENDED;
+    cAIMemoryStream third(bytes, sizeof(bytes), true);
+    cursor = 0;
+    EXPECT_TRUE(ended.Serialise(&third, &cursor, cBattleInterface::APPLY_FLAG));
+    EXPECT_EQ(ended.mState, cBattleInterface::STATE_ENDED);
+    applied.End();
+}
+
+// The manager serialises all 22 in order: 22 records, and a failing one stops the rest.
+TEST_F(BattleManagerTest, TheManagerSavesTheTwentyTwoRecordsInOrder) {
+    cAICountingStream counting;
+    uint32_t cursor = 0;
+    EXPECT_TRUE(Battles().Serialise(&counting, &cursor, 0));
+    EXPECT_EQ(counting.mTotal, 22u * cBattleInterface::RECORD_SIZE);
+    uint8_t bytes[5 * cBattleInterface::RECORD_SIZE] = {};
+    cAIMemoryStream small(bytes, sizeof(bytes), false);
+    cursor = 0;
+    EXPECT_FALSE(Battles().Serialise(&small, &cursor, 0));
+    EXPECT_EQ(cursor, 5u * cBattleInterface::RECORD_SIZE) << "stopped at the sixth";
+}
+
+// An object that hits a boss deals nothing while no interval and amount are named, and the hit is
+// ignored; a player's damage to an AI-controlled boss scores.
+TEST_F(BattleManagerTest, AnObjectHitOnABossDealsNothingAndAPlayersBlowScores) {
+    gametest::cTestActor player(mWorld);
+    gametest::cTestActor boss(mWorld);
+    boss.mRole = ROLE_NPC;
+    boss.mControlState = 2;
+    cBattleInterface battle(&mWorld.Scene());
+    const auto objectHit = [&] {
+        tHitInfo hit{};
+        hit.mVictim = &boss;
+        hit.mSecondAttacker = &player;
+        hit.mDamage = 30.0f;
+        battle.ScaleHitDamage(hit);
+        return hit;
+    };
+    const tHitInfo hit = objectHit();
+    EXPECT_EQ(hit.mDamage, 0.0f);
+    EXPECT_TRUE(hit.mHandled);
+    battle.mBosses[0] = {true, tActorHandle::Of(&boss), 3};  // the interval is kept per boss slot
+    battle.mDamageTuning.mObjectHitAmount = 5.0f;
+    battle.mDamageTuning.mObjectHitInterval = 1.0f;
+    boss.GetStatusInfo().SetHealth(50.0f);
+    mWorld.Scene().SetElapsedSeconds(10.0f);
+    const tHitInfo once = objectHit();
+    EXPECT_EQ(once.mDamage, 5.0f);
+    EXPECT_FALSE(once.mHandled);
+    const tHitInfo soon = objectHit();
+    EXPECT_EQ(soon.mDamage, 0.0f) << "within the interval";
+    EXPECT_TRUE(soon.mHandled);
+    battle.OnActorDamaged(&player, &boss);
+    battle.OnActorDamaged(&player, &player);
+    EXPECT_EQ(battle.mPlayerScore[player.GetPlayerIndex()], 1);
+}
+
+}  // namespace

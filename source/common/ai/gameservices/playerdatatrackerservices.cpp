@@ -1,0 +1,95 @@
+// The player data tracker's questions answered by the game scene, its local player, its minigame
+// manager, its AV manager and its broadcasts.
+#include "source/common/ai/gameservices/playerdatatrackerservices.h"
+
+#include <algorithm>
+
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avevent.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/gameservices/gamescene.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/config.h"
+#include "source/common/core/scene.h"
+#include "source/common/storage/gamedata.h"
+
+namespace {
+
+cGamePlayerDataTrackerServices gServices;
+
+cAIManager* GameAI() {
+    cScene* scene = GetGameServicesScene();
+    return scene != nullptr ? scene->GetAIManager() : nullptr;
+}
+
+cGameActor* LocalPlayer() {
+    cScene* scene = GetGameServicesScene();
+    return scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+}
+
+}  // namespace
+
+bool cGamePlayerDataTrackerServices::IsPrestigeRefused() {
+    if (const cGameActor* player = LocalPlayer(); player != nullptr && player->GetStatusInfo().mNoPrestige) return true;
+    cAIManager* ai = GameAI();
+    const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    if (minigames == nullptr) return false;
+    const int32_t current = minigames->GetCurrentMiniGame();
+    return current != cMiniGameManager::MINIGAME_NONE && current != cMiniGameManager::MINIGAME_BIKETUTORIAL;
+}
+
+bool cGamePlayerDataTrackerServices::IsPrologue() { return gConfig.enable_prolog_experience; }
+
+void cGamePlayerDataTrackerServices::PostAVEvent(int32_t id, const int32_t* values, int32_t count,
+                                                 const COORD3* position) {
+    cAIManager* ai = GameAI();
+    cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr;
+    if (av == nullptr) return;
+    tAVEventData event(id);
+    for (int32_t n = 0; n < count && n < tAVEventData::NUM_VALUES; ++n) event.mValues[n] = values[n];
+    if (position != nullptr) event.mPosition = *position;
+    av->DispatchEvent(event);
+}
+
+void cGamePlayerDataTrackerServices::OnLevelUp(int32_t level, int32_t points) {
+    dbPrintf("[PRESTIGE] Level %d reached at %d prestige points\n", level, points);
+}
+
+void cGamePlayerDataTrackerServices::OnHealthChanged(float health) {
+    cAIManager* ai = GameAI();
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    cGameActor* player = LocalPlayer();
+    if (player == nullptr) return;
+    player->GetStatusInfo().mMaxHealth = health;
+    player->GetStatusInfo().SetHealth(health);
+    if (broadcasts == nullptr) return;
+    cPlayerHealthChangeBroadcastEvent event;
+    event.mActor = player;
+    event.mAction = 1;
+    event.mCurrentHealth = health;
+    event.mMaxHealth = health;
+    broadcasts->Broadcast(event, __FILE__, __LINE__);
+}
+
+void cGamePlayerDataTrackerServices::AwardAchievement(int32_t id) {
+    if (std::find(mAchievements.begin(), mAchievements.end(), id) == mAchievements.end()) mAchievements.push_back(id);
+}
+
+void InstallPlayerDataTrackerServices() { cPlayerDataTracker::SetServices(&gServices); }
+
+void RemovePlayerDataTrackerServices() {
+    if (&cPlayerDataTracker::GetServices() == &gServices) cPlayerDataTracker::SetServices(nullptr);
+}
+
+cGamePlayerDataTrackerServices& GetGamePlayerDataTrackerServices() { return gServices; }
+
+bool ReportPrestigeCollection(int32_t collection, const cDynamicProp& prop) {
+    const cGameData* data = cGameData::Instance();
+    cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    return tracker != nullptr && tracker->ReportCollectionMember(collection, prop.GetName());
+}

@@ -1,0 +1,32 @@
+// The game's answers to what the player data tracker asks: the refusals of the local player's status
+// and of the running minigame, the prologue setting, the audio-visual notices, the level-up's log line
+// and the local player's health. One set serves every scene.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "source/common/storage/playerdatatracker.h"
+
+class cGamePlayerDataTrackerServices : public cPlayerDataTrackerServices {
+public:
+    bool IsPrestigeRefused() override;
+    bool IsPrologue() override;
+    void PostAVEvent(int32_t id, const int32_t* values, int32_t count, const COORD3* position) override;
+    void OnLevelUp(int32_t level, int32_t points) override;
+    void OnHealthChanged(float health) override;
+    // Granted achievements are kept by id until the achievement manager takes them.
+    void AwardAchievement(int32_t id) override;
+    const std::vector<int32_t>& GetAwardedAchievements() const { return mAchievements; }
+
+private:
+    std::vector<int32_t> mAchievements;
+};
+
+class cDynamicProp;
+// The prop reported as a member of a one-time collection, by its instance name; whether it paid.
+bool ReportPrestigeCollection(int32_t collection, const cDynamicProp& prop);
+
+void InstallPlayerDataTrackerServices();
+void RemovePlayerDataTrackerServices();
+cGamePlayerDataTrackerServices& GetGamePlayerDataTrackerServices();
