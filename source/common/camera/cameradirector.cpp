@@ -214,9 +214,6 @@ void cCameraDirector::Reset() {
     mResultsEntered = false;
     mHeading = 0.0f;
     mPitch = 0.0f;
-    mHoldTime = 0.0f;
-    mFixedCameraLocked = false;
-    mFixedCameraInterruptible = false;
 }
 
 void cCameraDirector::SetMode(int32_t mode) {

@@ -118,7 +118,6 @@ public:
     void SetMode(int32_t mode);
     int32_t GetMode() const { return mMode; }
     int32_t GetPreviousMode() const { return mPreviousMode; }
-<<<<<<< HEAD
     int32_t GetDefaultMode() const { return mMinigameType != MINIGAME_NONE ? MODE_MINIGAME : MODE_GAMEPLAY; }
     void SwitchMode(int32_t mode) { SetMode(mode); }
     void SwitchToDefaultMode() { SetMode(GetDefaultMode()); }
@@ -139,7 +138,6 @@ public:
     void SetCameraByName(const char* name, int32_t cameraMode, bool snap, int32_t transitionKind, float blend);
     // The heading and pitch of the manager's view; kept here too while there is no manager.
     void SetHeadingPitch(float heading, float pitch);
-=======
     // The pike's camera: the orbit (19) while a drop point is contested, else the sequence (20), which
     // also becomes the mode to return to. Never turned into another mode as SetMode may.
     void SetPikeContested(bool contested) {
@@ -150,18 +148,6 @@ public:
             mMode = mode;
         }
     }
-    // A camera cut list named by its first camera, with its two start values.
-    void StartCutList(const char* firstCamera, int32_t first, int32_t second);
-    const char* GetLastCutList() const { return mLastCutList; }
-    int32_t GetCutListCount() const { return mCutLists; }
-    int32_t GetLastCutListValue(int32_t index) const { return mCutListValues[index & 1]; }
-    // The level is ready: the director starts its cameras again.
-    void Restart() { ++mRestarts; }
-    int32_t GetRestartCount() const { return mRestarts; }
-    // The camera manager under the director: its reset, and a view set as current and base and snapped.
-    void ResetCameraManager() { ++mCameraManagerResets; }
-    int32_t GetCameraManagerResetCount() const { return mCameraManagerResets; }
->>>>>>> main
     void SnapView(float heading, float pitch);
     float GetHeading() const;
     float GetPitch() const;
@@ -253,18 +239,18 @@ public:
     // The level is ready.
     void Restart() {}
 
+    // The least time the fixed camera is held; a microgame that holds the fixed camera keeps it
+    // locked, and one made interruptible may be left by stick input before its hold time.
+    float mHoldTime = 0.0f;
+    bool mFixedCameraLocked = false;
+    bool mFixedCameraInterruptible = false;
+
 protected:
     // The local player of the scene; none without a scene.
     cGameActor* LocalPlayer() const;
     bool IsLocalPlayer(const cGameActor* actor) const { return actor != nullptr && actor == LocalPlayer(); }
     bool IsArenaLevel() const;
     int32_t RunningMinigame() const;
-
-    // The least time the fixed camera is held; a microgame that holds the fixed camera keeps it
-    // locked, and one made interruptible may be left by stick input before its hold time.
-    float mHoldTime = 0.0f;
-    bool mFixedCameraLocked = false;
-    bool mFixedCameraInterruptible = false;
 
 private:
     void RunHandler(int32_t mode, bool entered);
@@ -295,7 +281,6 @@ private:
     bool mHatTrickReturn = true;
     int32_t mHatTrickSide = 0;
     float mModeTime = 0.0f;
-    float mHoldTime = 0.0f;
     bool mLeaveAfterHold = false;
     int32_t mMinigameType = MINIGAME_NONE;
     tPropHandle mTargetProp;
@@ -305,42 +290,10 @@ private:
     StaticFOV mFixedFov;
     float mReturnBlend = 0.0f;
     float mFixedBlend = 0.0f;
-    bool mFixedCameraLocked = false;
-    bool mFixedCameraInterruptible = false;
     bool mRescueTiger = false;
     // Mode 5's post effect handle and its once-only steps.
     bool mResultsEntered = false;
     // Kept while there is no manager to hold the view.
     float mHeading = 0.0f;
     float mPitch = 0.0f;
-<<<<<<< HEAD
-=======
-    int mApplyCount = 0;
-    int mUpdateCount = 0;
-    float mLastFrameTime = 0.0f;
-    int32_t mMode = MODE_DEFAULT;
-    int32_t mPreviousMode = MODE_DEFAULT;
-    int32_t mReturnMode = MODE_DEFAULT;
-    char mLastCutList[NAME_LENGTH] = {};
-    int32_t mCutLists = 0;
-    int32_t mCutListValues[2] = {};
-    int32_t mCameraManagerResets = 0;
-    int32_t mSnaps = 0;
-    int32_t mRestarts = 0;
-    int32_t mScheme = 0;
-    float mBlend = 0.0f;
-    int32_t mShakes = 0;
-    float mShakeAmplitude = 0.0f;
-    float mShakeDuration = 0.0f;
-    float mShakeBlend = 0.0f;
-    int32_t mLastReaction = -1;
-    int32_t mReactions = 0;
-    bool mLocked = false;
-    const void* mGrappleActor = nullptr;
-    intptr_t mGrappleValue = 0;
-    float mBaseHeading = 0.0f;
-    int32_t mStoredMode = MODE_DEFAULT;
-    tViewTarget mViewTarget;
-    tGrappleCameraPlayer mGrapplePlayer;
->>>>>>> main
 };

@@ -95,7 +95,6 @@ void RemoveEnvironmentEventServices() {
     if (&GetEnvironmentEventServices() == &gServices) SetEnvironmentEventServices(nullptr);
 }
 
-<<<<<<< HEAD
 void cGameEnvironmentEventServices::SnapCamera(float heading, float pitch) {
     if (cCameraDirector* director = GetGameCameraDirector()) director->SnapView(heading, pitch);
 }
@@ -112,7 +111,8 @@ int32_t cGameEnvironmentEventServices::GetCameraListenerMode() {
 
 void cGameEnvironmentEventServices::SetCameraListenerMode(int32_t mode, int32_t previous) {
     if (cCameraDirector* director = GetGameCameraDirector()) director->RestoreModes(mode, previous);
-=======
+}
+
 void cGameEnvironmentEventServices::RecordMovieWatched(cGameActor& actor, const tMovieShowing& showing) {
     cScene* scene = GetGameServicesScene();
     if (scene == nullptr || !actor.IsPlayer() || actor.mIndex != scene->GetLocalUserPlayer()) return;
@@ -122,5 +122,4 @@ void cGameEnvironmentEventServices::RecordMovieWatched(cGameActor& actor, const 
     const cGameData* data = cGameData::Instance();
     cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
     if (tracker != nullptr && kind >= 0) tracker->AwardOnceByKind({kind, showing.mPoints});
->>>>>>> main
 }

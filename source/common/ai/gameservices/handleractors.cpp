@@ -168,14 +168,14 @@ bool cGameHandlerServices::IsDowned(const cGameActor* actor) {
     return actor != nullptr && actor->GetStatusInfo().mDowned;
 }
 
-<<<<<<< HEAD
 void cGameHandlerServices::SetCarryCameraHeading(float heading) {
     const cCameraDirector* director = mScene != nullptr ? mScene->GetCameraDirector() : nullptr;
     cCameraManager* manager = director != nullptr ? director->GetCameraManager() : nullptr;
     if (manager == nullptr) return;
     manager->SetHeadingPitch(heading, manager->GetPitch());
     manager->SetBaseHeadingPitch(heading, manager->GetBasePitch());
-=======
+}
+
 cGameActor* cGameHandlerServices::GetCarrier(const cGameActor* actor) {
     return actor != nullptr ? actor->GetStatusInfo().mCarrier.Get() : nullptr;
 }
@@ -199,5 +199,4 @@ void cGameHandlerServices::SetActorAnimRequest(cGameActor* actor, int32_t state,
 void cGameHandlerServices::SetGameOver() {
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
     if (cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr) clock->mGameOver = true;
->>>>>>> main
 }

@@ -312,14 +312,10 @@ public:
     void SetControllerState(int32_t state) override;
     // The combo station's flag the actor's status raised while it uses one.
     bool HasComboFlag(cGameActor* actor) override;
-    // This machine's player data holds the skill (one record: the player index names no other).
-    bool HasSkill(int32_t player, int32_t skill) override;
 
     // ---- Actors, NPCs and combat (handleractors.cpp) ----
-<<<<<<< HEAD
     // The carry's camera turn: both heading fields of the main view's manager take it.
     void SetCarryCameraHeading(float heading) override;
-=======
     // The carrier link of the actor's status, the carry kind of its character definition, and the
     // status's hand-over of what the actor carries.
     cGameActor* GetCarrier(const cGameActor* actor) override;
@@ -330,7 +326,6 @@ public:
                              float heading, int32_t flags) override;
     // The story clock's game-over flag.
     void SetGameOver() override;
->>>>>>> main
     // The actor's fall goal, with its parameters' reset values.
     void Fall(cGameActor* actor) override;
     // The downed flag of the player's status.

@@ -58,8 +58,3 @@ bool cGameHandlerServices::HasComboFlag(cGameActor* actor) {
     return actor != nullptr && actor->GetStatusInfo().mComboHudFlag;
 }
 
-bool cGameHandlerServices::HasSkill(int32_t, int32_t skill) {
-    const cGameData* data = cGameData::Instance();
-    const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
-    return tracker != nullptr && tracker->HasSkill(skill);
-}
