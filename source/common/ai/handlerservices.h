@@ -952,7 +952,7 @@ public:
     virtual bool CanLinkComponents(cGameActor*, cGameActor*) { return true; }
     virtual void LinkComponents(cGameActor*, cGameActor*) {}
     // The camera director's two follow heading fields.
-    virtual void SetCarryCameraHeading(float) {}  // neutral until cameras
+    virtual void SetCarryCameraHeading(float) {}
     // The inventory manager's drop mark, its put-away of the current item, its return of an item to the
     // hands.
     virtual void SetInventoryDropMark(cGameActor*) {}

@@ -279,14 +279,14 @@ bool cGrappleCam::Finalise() {
     return cBaseCam::Finalise();
 }
 
-const tGrappleCameraPlayer* cGrappleCam::ActivePlayer(cSceneBase* context) {
+const cGrappleCameraPlayer* cGrappleCam::ActivePlayer(cSceneBase* context) {
     cScene* scene = context != nullptr ? context->AsGameScene() : nullptr;
     const cCameraDirector* director = scene != nullptr ? scene->GetCameraDirector() : nullptr;
     return director != nullptr && director->GetGrapplePlayer().mActive ? &director->GetGrapplePlayer() : nullptr;
 }
 
 void cGrappleCam::ComputePosition(cSceneBase* context, cCameraManager*, cCameraRecord&, COORD3& eye) {
-    const tGrappleCameraPlayer* player = ActivePlayer(context);
+    const cGrappleCameraPlayer* player = ActivePlayer(context);
     if (player == nullptr) return;
     cCameraView view = player->mOutputView;
     view.LookAt(player->mTargetPoint);
@@ -304,7 +304,7 @@ void cGrappleCam::ComputePosition(cSceneBase* context, cCameraManager*, cCameraR
 
 void cGrappleCam::ComputeOrientation(cSceneBase* context, cCameraManager*, cCameraRecord& record, COORD3& look,
                                      COORD3& up, float& fieldOfView) {
-    const tGrappleCameraPlayer* player = ActivePlayer(context);
+    const cGrappleCameraPlayer* player = ActivePlayer(context);
     if (player == nullptr) return;
     cCameraView view = record;
     view.LookAt(player->mTargetPoint);

@@ -11,7 +11,7 @@
 #include "source/common/camera/camerabehavior.h"
 
 class cCameraDirector;
-struct tGrappleCameraPlayer;
+class cGrappleCameraPlayer;
 
 // The base of the nine. Each class lets its composite's members go in its own destructor, before the
 // members themselves go, so that each is destroyed once, by its owner. Its properties are bound to the
@@ -194,7 +194,7 @@ public:
     void ComputeOrientation(cSceneBase* context, cCameraManager* manager, cCameraRecord& record, COORD3& look,
                             COORD3& up, float& fieldOfView) override;
     // The director's player while it is active; null otherwise.
-    static const tGrappleCameraPlayer* ActivePlayer(cSceneBase* context);
+    static const cGrappleCameraPlayer* ActivePlayer(cSceneBase* context);
     bool HasCinematicOverride() const { return mCinematicCameraOverride.GetText()[0] != '\0'; }
 
     GrappleCamComponent mGrapple;

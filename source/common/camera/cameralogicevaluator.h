@@ -188,6 +188,9 @@ public:
     // Every modifier back to its pool; the slots empty.
     void ReleaseModifiers();
     int32_t GetModifierCount() const;
+    const cCameraModifier* GetModifier(int32_t slot) const {
+        return slot >= 0 && slot < NUM_MODIFIERS ? mModifiers[slot] : nullptr;
+    }
     // Once per physics world: the three box phantoms, empty, in the world. Released with the world.
     void CreatePhantoms(cScene* scene);
     void ReleasePhantoms();
@@ -253,6 +256,7 @@ public:
     tCameraLogicState& GetState() { return mState; }
     const tCameraLogicState& GetState() const { return mState; }
     bool IsBlendFromValid() const { return mBlendFromValid; }
+    void ClearBlendFrom() { mBlendFromValid = false; }
     // The actor the last evaluation tracked (null: none).
     cGameActor* GetLastTarget() const { return mState.mActor; }
 

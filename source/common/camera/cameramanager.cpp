@@ -102,6 +102,7 @@ void cCameraManager::SetCamera(const char* name, bool snap, int32_t cameraMode, 
     mSnapNext = snap;
     mTransitionKind = transitionKind;
     mTransitionTime = 0.0f;
+    mBlendDuration = blend.mDuration;
     mCameraMode = cameraMode;
 }
 

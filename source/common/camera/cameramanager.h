@@ -115,12 +115,20 @@ public:
     int32_t GetCameraMode() const { return mCameraMode; }
     int32_t GetTransitionKind() const { return mTransitionKind; }
     float GetTransitionTime() const { return mTransitionTime; }
+    // The blend the current camera was set with, in seconds.
+    float GetBlendDuration() const { return mBlendDuration; }
     bool GetSnapNext() const { return mSnapNext; }
     float GetHeading() const { return mHeading; }
     float GetPitch() const { return mPitch; }
     float GetBaseHeading() const { return mBaseHeading; }
     float GetBasePitch() const { return mBasePitch; }
     int32_t GetSequenceIndex() const { return mSequenceIndex; }
+    int32_t GetSequenceCount() const { return mSequenceCount; }
+    const char* GetSequenceName(int32_t index) const {
+        return index >= 0 && index < mSequenceCount ? mSequence[index].mName.GetText() : "";
+    }
+    // A snap asked and not yet taken by the next update.
+    bool IsSnapPending() const { return mSnapPending; }
     float GetSequenceTime() const { return mSequenceTime; }
     const COORD3& GetTargetPosition() const { return mTargetPosition; }
     // The anim-view camera pivots where it stands.
@@ -177,6 +185,7 @@ private:
     int32_t mCameraMode = MODE_MAIN_MENU;
     int32_t mTransitionKind = 0;
     float mTransitionTime = 0.0f;
+    float mBlendDuration = 0.0f;
     float mFrameTime = 0.0f;  // the scene's, of the update running
     float mHeading = 0.0f;
     float mPitch = 0.0f;

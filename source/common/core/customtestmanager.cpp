@@ -1107,6 +1107,10 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         }
         if (watched != nullptr) view->GetCameraLogicEvaluator()->SetWatchTarget(tPropHandle::Of(watched));
         view->GetCameraManager()->SetCamera(words[1], true, mode, 0, tCameraBlend{});
+        // The director stands aside in its handler-less mode, as while the poker reactions set the
+        // cameras, or its mode would set its own camera again on the next frame.
+        if (cScene* scene = GameScene())
+            if (cCameraDirector* director = scene->GetCameraDirector()) director->SetMode(cCameraDirector::MODE_POKER);
         dbLog("[CAMERA] Main view camera set to %s under camera mode %d: %s\n", words[1], mode,
               view->GetCamera().mCamera != nullptr ? "found" : "none of that name");
         return true;

@@ -205,7 +205,7 @@ cScene::cScene() {
     if (cAVManager* av = mAIManager ? mAIManager->GetAVManager() : nullptr) {
         mCameraDirector = av->GetCameraDirector();
     } else {
-        mCameraDirector = mOwnCameraDirector = new (MAP_AI, 0, MEM_PERM) cCameraDirector;
+        mCameraDirector = mOwnCameraDirector = new (MAP_AI, 0, MEM_PERM) cCameraDirector(this);
     }
     mCinematicManager = new (MAP_CINEMATIC, 0, MEM_PERM) cCinematicManager(this, mCameraDirector);
     if (mCinematicManager) mCinematicManager->SetLightingManager(mLightingManager);

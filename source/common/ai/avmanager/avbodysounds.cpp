@@ -344,7 +344,6 @@ tZombieAudioSource cAVManager::GetZombieAudioSource(const cZombieInfo& zombie) {
 
 void cAVManager::OnMeleeHit(cGameActor* attacker, cZombieInfo* zombie, cProp* weapon, int32_t hitType, float, tAIWord) {
     if (zombie == nullptr) return;
-    mCameraDirector->React(59);
     cDynamicProp* weaponProp = weapon != nullptr && weapon->IsDynamic() ? static_cast<cDynamicProp*>(weapon) : nullptr;
     PlayHitBodySound(attacker, Raised(zombie->GetPosition(), ACTOR_HIT_ZOMBIE_HEIGHT), weaponProp, hitType,
                      attacker != nullptr && attacker->IsNPC());
@@ -420,7 +419,8 @@ void cAVManager::OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cP
                                     float damage, const COORD3*) {
     if (victim == nullptr || !(damage > 0.0f)) return;
     PlayHitBodySound(attacker, HeadOf(victim->GetPosition()), AsDynamic(weapon), hitType, false);
-    mCameraDirector->React(70);
+    // A hit on the player ends the weapon view's aiming.
+    mCameraDirector->OnPlayerHitInWeaponView(victim);
 }
 
 namespace {

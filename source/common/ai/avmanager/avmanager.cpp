@@ -75,7 +75,7 @@ const cAssetFactoryObject* FindSurvivorDefinition(uint32_t id) {
 cAVManager::cAVManager(cScene* scene) : mScene(scene), mSurvivorResolver(FindSurvivorDefinition) {
     for (int32_t i = 0; i < tAVPostEffectNames::NUM_NAMES; ++i) mPostEffects.mNames[i] = HashName(POST_EFFECT_NAMES[i]);
     ClearZombificationRecords();
-    mCameraDirector = new (MAP_AI, 0, MEM_PERM) cCameraDirector;
+    mCameraDirector = new (MAP_AI, 0, MEM_PERM) cCameraDirector(scene);
     mSequencer = new (MAP_AI, 0, MEM_PERM) cSequencer(this);
     Init();
 }
@@ -172,6 +172,8 @@ void cAVManager::EnterMainMenuCamera() {
     mCameraDirector->SwitchMode(cCameraDirector::MODE_MAIN_MENU);
     dbLog("[CAMERA] Camera director: mode %d \"MainMenuCam\", previous mode %d\n", mCameraDirector->GetMode(),
           mCameraDirector->GetPreviousMode());
+    // The main-menu camera is set at once: the scene's first full frame comes only with the level.
+    mCameraDirector->Update(0.0f);
 }
 
 void cAVManager::OnNotify143() {

@@ -11,6 +11,7 @@
 #include "source/common/ai/avmanager/avmanager_local.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
@@ -140,7 +141,7 @@ void cAVManager::OnNotify37(tAIWord, tAIWord) { gPropHeldForCamera = false; }
 
 void cAVManager::OnNotify38(cGameActor* actor, cVehicle* vehicle, int32_t seat) {
     if (IsLocalPlayer(actor) && mCameraDirector->GetMode() != 5) {
-        mCameraDirector->SetBlend(1.0f);
+        mCameraDirector->SetReturnBlend(1.0f);
         mCameraDirector->SwitchToDefaultMode();
         // The vehicle's post effect ends with the ride.
         StopPlayingPostEffect(1);
@@ -170,8 +171,9 @@ void cAVManager::OnPlayerKnockedA(tAIWord attackerWord, tAIWord victimWord, tAIW
     PostEvent(AV_EVENT_PLAYER_HIT);
 }
 
-void cAVManager::OnPlayerKnockedB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float) {
-    mCameraDirector->React(52);
+void cAVManager::OnPlayerKnockedB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType,
+                                  float damage) {
+    mCameraDirector->OnHit(attacker, victim, true, damage);
     if (victim != nullptr)
         PlayHitBodySound(attacker, avsounds::HeadOf(victim->GetPosition()),
                          avsounds::AsDynamic(weapon), hitType, false);
@@ -242,8 +244,8 @@ void cAVManager::OnBossKilledByPlayer(tAIWord, tAIWord, cGameActor* actor) {
     if (character != nullptr) DropRewardMoney(actor->GetPosition(), character->mMoneyPacksForBeingDefeated, true);
 }
 
-void cAVManager::OnPlayerHurt(cZombieInfo* zombie, cGameActor* victim, int32_t hitType, float) {
-    mCameraDirector->React(49);
+void cAVManager::OnPlayerHurt(cZombieInfo* zombie, cGameActor* victim, int32_t hitType, float strength) {
+    mCameraDirector->OnHit(nullptr, victim, false, strength);
     PostEvent(AV_EVENT_PLAYER_HIT);
     PlayBiteSound(zombie, victim, hitType);
 }
@@ -251,7 +253,7 @@ void cAVManager::OnPlayerHurt(cZombieInfo* zombie, cGameActor* victim, int32_t h
 void cAVManager::OnPhoneInterruptA(cGameActor* actor, cZombieInfo*, int32_t) {
     if (actor != nullptr && actor->IsNPC()) cNPCAI::PlayVoice(actor, "SurvivorScream");
     if (!IsLocalPlayer(actor)) return;
-    mCameraDirector->React(94);
+    // The bite's camera is the grapple's, which its own notifications start.
     const cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
     const cMiniGameManager* minigames = ai ? ai->GetMiniGameManager() : nullptr;
     const int32_t minigame = minigames ? minigames->GetCurrentMiniGame() : -1;
@@ -271,7 +273,7 @@ void cAVManager::OnActorFreedFromZombie(cGameActor* actor, cZombieInfo*) {
     const cMiniGameManager* minigames = ai ? ai->GetMiniGameManager() : nullptr;
     const int32_t minigame = minigames ? minigames->GetCurrentMiniGame() : -1;
     if (minigame == 2 || minigame == 4) PostAudio(cAudioEvent("MinigameUserRepelZombie"));
-    mCameraDirector->EndGrappleFocus();
+    mCameraDirector->OnGrappleEnd(actor);
 }
 
 void cAVManager::OnNotify112(cGameActor*) {
@@ -409,7 +411,7 @@ void cAVManager::OnMinigamePlayerFreed() {
     PostAudio(event);
 }
 
-void cAVManager::OnNotify171() { mCameraDirector->ResetCameraManager(); }
+void cAVManager::OnNotify171() { mCameraDirector->OnCameraReset(); }
 
 void cAVManager::OnMinigameFinished() { PostEvent(AV_EVENT_MINIGAME_FINISHED); }
 
@@ -790,23 +792,23 @@ float PropHeading(const cProp& prop) {
 void cAVManager::OnNotify23(cGameActor* actor, cProp* prop) { SwitchPair(prop, SECOND_PAIR, actor); }
 
 void cAVManager::OnPushableAttached(cGameActor* actor, cProp* prop) {
-    mCameraDirector->React(40);
+    mCameraDirector->OnPushStart(actor);
     SwitchPair(prop, FIRST_PAIR, actor);
 }
 
 void cAVManager::OnPushableDetached(cGameActor* actor, cProp* prop) {
-    mCameraDirector->React(41);
+    mCameraDirector->OnPushEnd(actor);
     SwitchPair(prop, SECOND_PAIR, actor);
 }
 
 void cAVManager::OnMobilePropAttached(cGameActor* actor, cProp* prop) {
-    mCameraDirector->React(42);
+    mCameraDirector->OnRollableEnter(actor);
     PostEvent(AV_EVENT_MOBILE_ATTACHED);
     SwitchPair(prop, FIRST_PAIR, actor);
 }
 
 void cAVManager::OnMobilePropDetached(cGameActor* actor, cProp* prop) {
-    mCameraDirector->React(43);
+    mCameraDirector->OnRollableLeave(actor, true);
     PostEvent(AV_EVENT_MOBILE_DETACHED);
     SwitchPair(prop, SECOND_PAIR, actor);
 }
@@ -815,7 +817,7 @@ void cAVManager::OnCarriedPropAttached(cGameActor* actor, cProp* prop) {
     // The local player turns to face the way the prop does and the camera settles behind it.
     if (IsLocalPlayer(actor) && prop != nullptr) {
         actor->SetHeading(PropHeading(*prop));
-        mCameraDirector->SetBaseHeading(actor->GetHeading());
+        mCameraDirector->SetBaseHeadingPitch(actor->GetHeading(), mCameraDirector->GetPitch(), false);
         mCameraDirector->SnapView(mCameraDirector->GetHeading(), mCameraDirector->GetPitch());
         mCameraDirector->SwitchMode(MODE_CARRIED_PROP);
     }
@@ -823,71 +825,86 @@ void cAVManager::OnCarriedPropAttached(cGameActor* actor, cProp* prop) {
 }
 
 void cAVManager::OnCarriedPropDetached(cGameActor* actor, cProp* prop) {
-    mCameraDirector->React(45);
+    // The carried prop's end matches no camera reaction: the camera stays with the player.
     SwitchPair(prop, SECOND_PAIR, actor);
 }
 
 // ---- Handed on to the camera director ----
 
-namespace {
+void cAVManager::OnNotify56(tAIWord actor, tAIWord player, tAIWord direction, tAIWord, tAIWord) {
+    const auto* towards = reinterpret_cast<const COORD3*>(direction);
+    mCameraDirector->FrameBattleFixed(reinterpret_cast<cGameActor*>(actor), reinterpret_cast<cGameActor*>(player),
+                                      towards != nullptr ? *towards : COORD3(0.0f, 0.0f, 1.0f));
+}
 
-constexpr float GARAGE_HEADING_OFFSET = 0.3927f;
-constexpr float GARAGE_PITCH = 0.3f;
-constexpr int32_t GARAGE_VIEWPORT = 14;
+// No camera reaction takes these arguments: the battle manager has its own.
+void cAVManager::OnNotify77(tAIWord, tAIWord, tAIWord) {}
 
-}  // namespace
-
-void cAVManager::OnNotify56(tAIWord, tAIWord, tAIWord, tAIWord, tAIWord) { mCameraDirector->React(56); }
-
-void cAVManager::OnNotify77(tAIWord, tAIWord, tAIWord) { mCameraDirector->React(77); }
-
-void cAVManager::OnNotify89(tAIWord, tAIWord) { mCameraDirector->React(89); }
+void cAVManager::OnNotify89(tAIWord player, tAIWord other) {
+    mCameraDirector->UpdateBattleCamera(reinterpret_cast<cGameActor*>(player), reinterpret_cast<cGameActor*>(other));
+}
 
 void cAVManager::OnPhoneInterruptB(cGameActor* actor, tAIWord value) {
-    if (IsLocalPlayer(actor) && actor->IsPlayer() && mCameraDirector->StartGrappleFocus(actor, value))
-        PlayPostEffect(tAVPostEffectNames::GRAPPLE);
+    if (!IsLocalPlayer(actor) || !actor->IsPlayer() || mCameraDirector->GetGrapplePlayer().IsActive()) return;
+    mCameraDirector->OnGrappleStart(actor, static_cast<intptr_t>(value));
+    PlayPostEffect(tAVPostEffectNames::GRAPPLE);
 }
 
 void cAVManager::OnNotify97(cGameActor* actor, cZombieInfo* zombie) {
-    if (IsLocalPlayer(actor) && actor->IsPlayer() &&
-        mCameraDirector->StartGrappleFocus(actor, reinterpret_cast<intptr_t>(zombie)))
-        PlayPostEffect(tAVPostEffectNames::GRAPPLE);
+    if (!IsLocalPlayer(actor) || !actor->IsPlayer() || mCameraDirector->GetGrapplePlayer().IsActive()) return;
+    mCameraDirector->OnGrappleStart(actor, reinterpret_cast<intptr_t>(zombie));
+    PlayPostEffect(tAVPostEffectNames::GRAPPLE);
 }
 
-void cAVManager::OnNotify98(cGameActor*, cGameActor*) { mCameraDirector->React(98); }
+// A revival moves no camera: no camera reaction takes two actors.
+void cAVManager::OnNotify98(cGameActor*, cGameActor*) {}
 
-void cAVManager::OnNotify99(cGameActor* actor) {
-    if (IsLocalPlayer(actor) && actor->IsPlayer()) mCameraDirector->React(99);
+// A blob's hit moves no camera: no camera reaction takes the actor alone.
+void cAVManager::OnNotify99(cGameActor*) {}
+
+void cAVManager::OnNotify100(cGameActor* actor, tAIWord flag) {
+    // The player's special camera request, with its flag.
+    if (IsLocalPlayer(actor) && actor->IsPlayer()) mCameraDirector->SetPlayerSpecialMode(actor, flag != 0);
 }
 
-void cAVManager::OnNotify100(cGameActor* actor, tAIWord) {
-    if (IsLocalPlayer(actor) && actor->IsPlayer()) mCameraDirector->React(100);
+// The aim mode: the weapon view starts with a mode and ends without one.
+void cAVManager::OnPauseChanged(int32_t mode) { mCameraDirector->OnWeaponView(GetLocalPlayer(), mode != 0); }
+
+// A microgame starts at its prop and ends without one; only the local player's moves the camera.
+void cAVManager::OnActorUsesObject(cGameActor* actor, tAIWord prop, tAIWord kind) {
+    if (!IsLocalPlayer(actor)) return;
+    if (prop != 0) {
+        mCameraDirector->OnMicroGameStart(reinterpret_cast<cDynamicProp*>(prop), static_cast<int32_t>(kind));
+    } else {
+        mCameraDirector->OnMicroGameEnd(static_cast<int32_t>(kind));
+    }
 }
 
-void cAVManager::OnPauseChanged(int32_t) { mCameraDirector->React(128); }
-
-void cAVManager::OnActorUsesObject(cGameActor* actor, tAIWord, tAIWord) {
-    if (!IsRemote(actor)) mCameraDirector->React(189);
+void cAVManager::OnDoorUsed(tAIWord actorWord, tAIWord doorWord) {
+    auto* actor = reinterpret_cast<cGameActor*>(actorWord);
+    auto* prop = reinterpret_cast<cDynamicProp*>(doorWord);
+    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    cDoor* door = extension != nullptr ? extension->AsDoor() : nullptr;
+    if (door == nullptr) return;
+    // The use's kind is the door's move: the state it moves in, or, before the move starts, the one the
+    // use starts (a locked door does not move).
+    int32_t kind = door->GetState();
+    if (kind != cDoor::STATE_CLOSING && kind != cDoor::STATE_OPENING_NEGATIVE && kind != cDoor::STATE_OPENING_POSITIVE &&
+        kind != cDoor::STATE_SLIDING_OPEN) {
+        kind = kind == cDoor::STATE_LOCKED   ? 0
+               : kind == cDoor::STATE_CLOSED ? cDoor::STATE_OPENING_POSITIVE
+                                             : cDoor::STATE_CLOSING;
+    }
+    mCameraDirector->OnDoorUsed(actor, door, kind);
 }
-
-void cAVManager::OnDoorUsed(tAIWord, tAIWord) { mCameraDirector->React(197); }
 
 void cAVManager::OnNotify203(tAIWord objectWord) {
-    const auto* object = reinterpret_cast<const cGameActor*>(objectWord);
-    if (mScene != nullptr) {
-        if (cCinematicManager* cinematics = mScene->GetCinematicManager()) cinematics->StopCinematic();
-    }
-    mCameraDirector->SwitchMode(mCameraDirector->GetStoredReturnMode());
-    mCameraDirector->SnapView(mCameraDirector->GetHeading(), mCameraDirector->GetPitch());
-    if (object == nullptr) return;
-    const COORD3 position = object->GetPosition();
-    const float target[3] = {position.x, position.y, position.z};
-    mCameraDirector->SetViewTarget(GARAGE_VIEWPORT, target, object->GetHeading() - GARAGE_HEADING_OFFSET, GARAGE_PITCH);
+    // The player is placed behind the actor: the camera settles behind it.
+    mCameraDirector->OnPlacedBehindActor(reinterpret_cast<cGameActor*>(objectWord));
 }
 
-void cAVManager::OnNotify218(tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord) {
-    mCameraDirector->React(218);
-}
+// No camera reaction takes seven arguments: the notification moves no camera.
+void cAVManager::OnNotify218(tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord) {}
 
 // ---- Voices ----
 

@@ -117,7 +117,7 @@ void cSequencer::RunRandomizerWinner() {
     }
     if (Advance(mStepTimer >= 2.0f)) {
         Reset();
-        camera->ResetCameraManager();
+        camera->OnCameraReset();
         if (camera->GetMode() != 3) camera->SetMode(3);
         BroadcastWinner(winner);
     }

@@ -160,7 +160,7 @@ bool cClothingManager::LooterCapture() {
     cGameActor* local = scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
     if (ai == nullptr || local == nullptr) return false;
     // The camera lets go of the player before he is moved.
-    if (cCameraDirector* camera = scene->GetCameraDirector()) camera->ResetCameraManager();
+    if (cCameraDirector* camera = scene->GetCameraDirector()) camera->OnCameraReset();
     const cEnvironmentManager* environment = ai->GetEnvironmentManager();
     static constexpr uint32_t TELEPORT_HASH = HashName(LOOTER_TELEPORT);
     const tWorldObjectEntry* locator = environment != nullptr ? environment->FindWorldLocator(TELEPORT_HASH) : nullptr;

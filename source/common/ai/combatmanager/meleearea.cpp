@@ -396,7 +396,7 @@ bool cCombatManager::StompZombie(cGameActor* attacker, cZombieInfo* zombie, cons
         const float u = RandomFloat(1.0f);
         if (u >= 1.0f - std::fmin(1.0f, 0.9f * l + 0.35f) && StompExplodeLimbs(attacker, zombie, foot, 1, false)) {
             if (cCameraDirector* camera = GetScene() != nullptr ? GetScene()->GetCameraDirector() : nullptr)
-                camera->StartShake(STOMP_SHAKE_PRESET);
+                camera->ShakePreset(STOMP_SHAKE_PRESET);
             return true;
         }
     }
@@ -430,7 +430,7 @@ bool cCombatManager::StompExplodeLimbs(cGameActor* attacker, cZombieInfo* zombie
         ++removed;
         if (limb == TORSO_LIMB)
             if (cCameraDirector* camera = GetScene() != nullptr ? GetScene()->GetCameraDirector() : nullptr)
-                camera->StartShake(STOMP_TORSO_SHAKE_PRESET);
+                camera->ShakePreset(STOMP_TORSO_SHAKE_PRESET);
         if (removed >= count) break;
     }
     return removed > 0;

@@ -409,5 +409,5 @@ void cCombatManager::FieldGoalKick(cGameActor* attacker, const tAttackInfo& atta
     }
     ProcessStandardZombieHit(attacker, target, &attack, damage, nullptr, COORD3(0.0f, -1.0f, 0.0f), contact, 1.0f);
     if (cCameraDirector* camera = GetScene() != nullptr ? GetScene()->GetCameraDirector() : nullptr)
-        camera->LookAtObject(nullptr, KICK_SHAKE_PRESET);
+        camera->ShakePreset(KICK_SHAKE_PRESET);
 }

@@ -530,6 +530,6 @@ bool cCombatManager::HaymakerFinisher(cGameActor* attacker, cZombieInfo* zombie,
         broadcasts->Broadcast(event, __FILE__, __LINE__);
     }
     if (cCameraDirector* camera = GetScene() != nullptr ? GetScene()->GetCameraDirector() : nullptr)
-        camera->StartShake(HAYMAKER_SHAKE_PRESET);
+        camera->ShakePreset(HAYMAKER_SHAKE_PRESET);
     return true;
 }

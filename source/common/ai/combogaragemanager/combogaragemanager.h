@@ -62,7 +62,7 @@ public:
     virtual void ReleaseHeldObject(cGameActor&) {}
     virtual void PlaceActor(cGameActor&, const COORD3&, float) {}
     // The camera director: cameras answer this and ResetCamera.
-    virtual void TurnCamera(cGameActor&, float) {}  // neutral until cameras
+    virtual void TurnCamera(cGameActor&, float) {}
     // The actor's entry record and its build animation: the player answers these.
     virtual void StoreEntry(cGameActor&, const COORD3&, float) {}
     virtual void PlayBuildAnimation(cGameActor&, const COORD3&, float, int32_t, int32_t) {}
@@ -83,7 +83,7 @@ public:
     virtual void LeaveVehicle(cDynamicProp&, cGameActor&) {}
     // The garage volume, which the player's trigger volume actions store: the player answers this.
     virtual bool IsActorInVolume(const cGameActor&, const void*) { return false; }
-    virtual void ResetCamera(cGameActor&) {}  // neutral until cameras
+    virtual void ResetCamera(cGameActor&) {}
 };
 
 class cComboGarageManager : public cPlaceholderManager {

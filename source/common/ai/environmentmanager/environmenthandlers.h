@@ -83,10 +83,9 @@ public:
     // The actor's own incapacitated query; the game answers this.
     virtual bool IsIncapacitated(const cGameActor&) { return false; }
     // The camera and its listener: the cameras answer these.
-    virtual void SnapCamera(float heading, float pitch) { (void)heading, (void)pitch; }  // neutral until cameras
-    virtual int32_t GetCameraListenerKind() { return 0; }                                // neutral until cameras
-    virtual int32_t GetCameraListenerMode() { return 0; }                                // neutral until cameras
-    // neutral until cameras
+    virtual void SnapCamera(float heading, float pitch) { (void)heading, (void)pitch; }
+    virtual int32_t GetCameraListenerKind() { return 0; }
+    virtual int32_t GetCameraListenerMode() { return 0; }
     virtual void SetCameraListenerMode(int32_t mode, int32_t previous) { (void)mode, (void)previous; }
     virtual void DispatchAVEvent(int32_t) {}
 };

@@ -107,7 +107,8 @@ constexpr int32_t MAX_STRIP_OPPONENTS = 5;
 constexpr float POKER_PART_SPAWN_RAISE = 8.0f;
 constexpr int32_t POKER_SEATED_ANIMSTATE = 536;
 constexpr int32_t POKER_SEATED_ANIMMODE = 3;
-constexpr int32_t POKER_CAMERA_MODE = 6;
+// The camera director's poker mode, whose cameras the poker reactions set.
+constexpr int32_t POKER_CAMERA_MODE = 24;
 constexpr int32_t POKER_VIEWPORT = 14;
 constexpr int32_t SESSION_STATE_POKER_READY = 6;
 
@@ -149,7 +150,7 @@ public:
     virtual void DefuseHeldExplosive();
     virtual void FlushDialogueQueue() {}  // neutral until missions
     virtual void SetAnimState(cGameActor*, int32_t, int32_t) {}
-    virtual void SetCameraMode(int32_t) {}                 // neutral until cameras
+    virtual void SetCameraMode(int32_t) {}
     virtual void ResetViewport(int32_t, const COORD3&) {}  // neutral until cameras
     virtual void PlayAudioEvent(const char*) {}            // neutral until game audio
     // How many of the player's three skill flags are set.

@@ -78,7 +78,7 @@ public:
     // The object of AI mode 3: its start flag and time value; false without one.
     virtual bool GetAIModeObject(const cScene*, bool& /*started*/, float& /*time*/) { return false; }
     virtual int32_t GetGameOption(int32_t) { return 0; }
-    virtual void SetCameraMode(int32_t) {}  // neutral until cameras
+    virtual void SetCameraMode(int32_t) {}
     // ---- Entering and leaving ----
     // The player's inventory, the game actor's proxy side, the player character's hold slots and the
     // player's AI (which hears the notifications) answer these.

@@ -8,6 +8,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/camera/cameradirector.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -49,4 +50,16 @@ cDynamicProp* cGameComboGarageServices::GetHeldObject(cGameActor& actor) { retur
 void cGameComboGarageServices::ReleaseHeldObject(cGameActor& actor) {
     cHumanStatusInfo& status = actor.GetStatusInfo();
     status.ReleaseHeldObject(status.GetHeldObject());
+}
+
+void cGameComboGarageServices::TurnCamera(cGameActor&, float heading) {
+    cCameraDirector* director = mScene != nullptr ? mScene->GetCameraDirector() : nullptr;
+    if (director != nullptr) director->SetBaseHeadingPitch(heading, director->GetPitch(), true);
+}
+
+void cGameComboGarageServices::ResetCamera(cGameActor&) {
+    cCameraDirector* director = mScene != nullptr ? mScene->GetCameraDirector() : nullptr;
+    if (director == nullptr) return;
+    director->SwitchToDefaultMode();
+    director->SnapView(director->GetHeading(), director->GetPitch());
 }

@@ -11,6 +11,7 @@
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/camera/cameradirector.h"
 #include "source/common/core/scene.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -92,6 +93,24 @@ void InstallEnvironmentEventServices() { SetEnvironmentEventServices(&gServices)
 
 void RemoveEnvironmentEventServices() {
     if (&GetEnvironmentEventServices() == &gServices) SetEnvironmentEventServices(nullptr);
+}
+
+void cGameEnvironmentEventServices::SnapCamera(float heading, float pitch) {
+    if (cCameraDirector* director = GetGameCameraDirector()) director->SnapView(heading, pitch);
+}
+
+int32_t cGameEnvironmentEventServices::GetCameraListenerKind() {
+    const cCameraDirector* director = GetGameCameraDirector();
+    return director != nullptr ? director->GetMinigameType() : cCameraDirector::MINIGAME_NONE;
+}
+
+int32_t cGameEnvironmentEventServices::GetCameraListenerMode() {
+    const cCameraDirector* director = GetGameCameraDirector();
+    return director != nullptr ? director->GetMode() : cCameraDirector::MODE_GAMEPLAY;
+}
+
+void cGameEnvironmentEventServices::SetCameraListenerMode(int32_t mode, int32_t previous) {
+    if (cCameraDirector* director = GetGameCameraDirector()) director->RestoreModes(mode, previous);
 }
 
 void cGameEnvironmentEventServices::RecordMovieWatched(cGameActor& actor, const tMovieShowing& showing) {

@@ -28,6 +28,12 @@ public:
     void RecordMovieWatched(cGameActor& actor, const tMovieShowing& showing) override;
     bool GetStoryClock(int32_t& hour, int32_t& minute) override;
     void AdvanceStoryClock(int32_t days, int32_t hours, int32_t minutes, int32_t seconds) override;
+    // The movie's camera: the main view's manager snapped to the view, and the camera director's
+    // minigame type (the kind), mode and previous mode, which the movie's end gives back.
+    void SnapCamera(float heading, float pitch) override;
+    int32_t GetCameraListenerKind() override;
+    int32_t GetCameraListenerMode() override;
+    void SetCameraListenerMode(int32_t mode, int32_t previous) override;
 };
 
 void InstallEnvironmentEventServices();

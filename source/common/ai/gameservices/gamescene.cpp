@@ -10,6 +10,11 @@ cScene* GetGameServicesScene() {
     return game != nullptr ? game->GetGameScene() : nullptr;
 }
 
+cCameraDirector* GetGameCameraDirector() {
+    cScene* scene = GetGameServicesScene();
+    return scene != nullptr ? scene->GetCameraDirector() : nullptr;
+}
+
 bool IsGameMinigameRunning() {
     cScene* scene = GetGameServicesScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;

@@ -1,6 +1,7 @@
 // What the process-wide answers read of the game scene when the question names no object of it.
 #pragma once
 
+class cCameraDirector;
 class cScene;
 
 // The game's scene, null before the game has one.
@@ -8,3 +9,5 @@ cScene* GetGameServicesScene();
 // The game scene's minigame manager runs a minigame (its running type stands for the minigame's own
 // object, which the minigame rules will bring).
 bool IsGameMinigameRunning();
+// The game scene's camera director; none without a game scene.
+cCameraDirector* GetGameCameraDirector();

@@ -18,6 +18,8 @@
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/camera/cameradirector.h"
+#include "source/common/camera/cameramanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -164,6 +166,14 @@ void cGameHandlerServices::TrackZombifiedSurvivor(uint32_t survivorHash, cZombie
 
 bool cGameHandlerServices::IsDowned(const cGameActor* actor) {
     return actor != nullptr && actor->GetStatusInfo().mDowned;
+}
+
+void cGameHandlerServices::SetCarryCameraHeading(float heading) {
+    const cCameraDirector* director = mScene != nullptr ? mScene->GetCameraDirector() : nullptr;
+    cCameraManager* manager = director != nullptr ? director->GetCameraManager() : nullptr;
+    if (manager == nullptr) return;
+    manager->SetHeadingPitch(heading, manager->GetPitch());
+    manager->SetBaseHeadingPitch(heading, manager->GetBasePitch());
 }
 
 cGameActor* cGameHandlerServices::GetCarrier(const cGameActor* actor) {

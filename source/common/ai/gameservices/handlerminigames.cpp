@@ -8,6 +8,7 @@
 #include "source/common/ai/minigamemanager/minigamepike.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/camera/cameradirector.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
@@ -45,6 +46,17 @@ cMiniGameInterface* Running(cScene* scene) {
 
 void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameStepArgs& args) {
     cHandlerServices::RunMinigameStep(step, args);
+    // The KC's battle camera and its end are the camera director's.
+    if (step == eMinigameStep::KC_BATTLE_CAMERA || step == eMinigameStep::CAMERA_DEFAULT) {
+        cCameraDirector* director = mScene != nullptr ? mScene->GetCameraDirector() : nullptr;
+        if (director == nullptr) return;
+        if (step == eMinigameStep::KC_BATTLE_CAMERA) {
+            director->UpdateBattleCamera(args.mActors[0], args.mActors[1]);
+        } else {
+            director->RestoreDefaultMode();
+        }
+        return;
+    }
     if (step == eMinigameStep::MICROGAME_ANIM) {
         if (cEconomyAI* economy = Economy(mScene))
             economy->SendToMicroGame(args.mValues[0], static_cast<uint32_t>(args.mValues[1]), args.mValues[2]);

@@ -314,6 +314,8 @@ public:
     bool HasComboFlag(cGameActor* actor) override;
 
     // ---- Actors, NPCs and combat (handleractors.cpp) ----
+    // The carry's camera turn: both heading fields of the main view's manager take it.
+    void SetCarryCameraHeading(float heading) override;
     // The carrier link of the actor's status, the carry kind of its character definition, and the
     // status's hand-over of what the actor carries.
     cGameActor* GetCarrier(const cGameActor* actor) override;

@@ -4,10 +4,12 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/camera/cameradirector.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -79,4 +81,8 @@ void InstallPokerTableSeatServices() {
 void RemovePokerTableSeatServices() {
     if (&GetPokerTableSeatServices() == &gPokerTableSeatServices) SetPokerTableSeatServices(nullptr);
     SetPokerTableSetUp(nullptr);
+}
+
+void cGamePokerTableServices::SetCameraMode(int32_t mode) {
+    if (cCameraDirector* director = GetGameCameraDirector()) director->SetMode(mode);
 }

@@ -27,6 +27,8 @@ public:
     using cPokerTableServices::cPokerTableServices;
     // The scene's spawned NPC of that character, loaded or not.
     cGameActor* FindNpcByName(const char* name) override;
+    // The camera director's mode: the table's set-up asks for the poker mode.
+    void SetCameraMode(int32_t mode) override;
 };
 
 // The seat services and the table set-up's services, in and out together.

@@ -9,7 +9,9 @@
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
+#include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/camera/cameradirector.h"
 #include "source/common/core/scene.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -65,4 +67,8 @@ void InstallRollableServices() { SetRollableServices(&gRollableServices); }
 
 void RemoveRollableServices() {
     if (&GetRollableServices() == &gRollableServices) SetRollableServices(nullptr);
+}
+
+void cGameRollableServices::SetCameraMode(int32_t mode) {
+    if (cCameraDirector* director = GetGameCameraDirector()) director->SetMode(mode);
 }

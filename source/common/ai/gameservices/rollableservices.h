@@ -23,6 +23,8 @@ public:
     void DetachHeldObject(cGameActor& rider) override;
     // The player record's microgame value of the option's kind (7: the gyroscope level).
     int32_t GetGameOption(int32_t option) override;
+    // The camera director's mode (the gyroscope's end asks for the rollable mode).
+    void SetCameraMode(int32_t mode) override;
     // Left neutral: OnActorEntered, OnActorLeft (the player's AI, 12, hears them).
 };
 

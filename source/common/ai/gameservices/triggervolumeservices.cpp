@@ -13,10 +13,12 @@
 #include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/rollable.h"
+#include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/camera/cameradirector.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -197,4 +199,10 @@ void cGameTriggerVolumeServices::NotifyPlayerVolume(cGameActor* actor, cTriggerV
 
 void cGameTriggerVolumeServices::NotifyVolumeAction(cGameActor* actor, cTriggerVolumeProp& volume) {
     if (actor != nullptr) actor->GetStatusInfo().mTriggerVolume = volume.mIndex;
+}
+
+void cGameTriggerVolumeServices::SetActionCameraHeading(float heading) {
+    cScene* scene = GetGameServicesScene();
+    cCameraDirector* director = scene != nullptr ? scene->GetCameraDirector() : nullptr;
+    if (director != nullptr) director->OnPropSetsHeading(scene->GetPlayer(scene->GetLocalUserPlayer()), heading);
 }

@@ -71,9 +71,12 @@ public:
     bool NPCExists(const char* name) override;
     int32_t GetNPCCount() override;
     void DestroyNPC(const char* name) override;
+    // The action's heading is the camera's: the director's reaction to a prop setting the heading, for
+    // the local player.
+    void SetActionCameraHeading(float heading) override;
     // Left neutral:
     // - HasActiveController, NotifyPlayersApart,
-    //   SetInteractionState, SetActionCameraHeading: the player's controller, ball, teleport, partner
+    //   SetInteractionState: the player's controller, ball, teleport, partner
     //   checks and volume logic (player character, 12).
     // - IsAnotherPlayerSaving, IsCoopClientWaitingForPeers: the co-op session's save and join state
     //   (online session, 30–31).

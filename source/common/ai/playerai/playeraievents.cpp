@@ -34,6 +34,7 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/camera/cameradirector.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -677,9 +678,11 @@ void cPlayerAI::OnActorCarryStart(cGameActor* carrier, cGameActor* carried) {
     const float h = carried->GetHeading();
     carrier->SetPosition(carried->GetPosition() + COORD3(std::cos(h), 0.0f, -std::sin(h)) * CARRY_ASIDE);
     carrier->SetHeading(h);
-    // The camera of viewport 14 turning to face the pair is the cameras' own, which answer here once
-    // built (heading h + pi, value 0.5235988).
-    (void)CARRY_CAMERA_VALUE;
+    // The main view's camera turns to face the pair, for the player this machine plays.
+    cScene* scene = GetScene();
+    cCameraDirector* director = scene != nullptr ? scene->GetCameraDirector() : nullptr;
+    if (director != nullptr && !carrier->IsRemote() && carrier == scene->GetPlayer(scene->GetLocalUserPlayer()))
+        director->SetHeadingPitch(h + PI, CARRY_CAMERA_VALUE);
 }
 
 void cPlayerAI::OnActorCarryEnd(cGameActor* carrier, cGameActor* carried) {

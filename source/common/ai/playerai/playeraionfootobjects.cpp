@@ -69,7 +69,7 @@ void cPlayerAIOnFootLogic::GetCameraView(float& yaw, float& blend) const {
     const cScene* scene = mContext.mScene;
     const cCameraDirector* camera = scene != nullptr ? scene->GetCameraDirector() : nullptr;
     yaw = camera != nullptr ? camera->GetHeading() : 0.0f;
-    blend = camera != nullptr ? camera->GetBlend() : 0.0f;
+    blend = camera != nullptr ? camera->GetReturnBlend() : 0.0f;
 }
 
 int32_t cPlayerAIOnFootLogic::ActiveMiniGame() const {

@@ -18,6 +18,8 @@
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/camera/cameradirector.h"
+#include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -502,7 +504,15 @@ void cPokerGameManager::ExitPoker(int32_t mode) {
     dbLog("[Poker] Left the table in mode %d: the world restored\n", mode);
 }
 
-void cPokerGameManager::ReleaseCameraHold() {}  // neutral until cameras
+void cPokerGameManager::ReleaseCameraHold() {
+    cScene* scene = GetScene();
+    const cCameraDirector* director = scene != nullptr ? scene->GetCameraDirector() : nullptr;
+    if (cCameraLogicEvaluator* evaluator = director != nullptr ? director->GetEvaluator() : nullptr) {
+        evaluator->ReleaseModifiers();
+        evaluator->mSnap = true;
+    }
+    SetCameraTargetOverride(nullptr);
+}
 
 bool cPokerGameManager::LoadPokerAnimations() {
     cAssetManager* assets = cAssetManager::Instance();

@@ -17,6 +17,8 @@
 #include "source/common/assets/assetfactory.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/camera/cameradirector.h"
+#include "source/common/camera/cameramanager.h"
+#include "source/common/render/renderview.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
@@ -90,7 +92,6 @@ TEST_F(AVManager, AtLevelReadyTheAudioManagerJoinsOnceAndLeavesWithItsHub) {
     mHub.OnNotify143();
     mHub.OnNotify143();  // a second hold must not link the listener twice
     EXPECT_EQ(audio.GetAVHub(), &mHub);
-    EXPECT_EQ(mHub.GetCameraDirector()->GetRestartCount(), 2);
     const int32_t before = audio.GetHudSoundCount();
     mHub.PostEvent(128);
     EXPECT_EQ(audio.GetHudSoundCount(), before + 1);
@@ -296,18 +297,20 @@ TEST_F(AVManager, TheCameraViewIsSavedAndRestored) {
     EXPECT_FALSE(restored.Serialise(&shortStream, &position, 0));
 }
 
-TEST_F(AVManager, EnteringTheFrontEndTakesTheMainMenuCameraAndKeepsTheModeBeforeIt) {
+// The front end's entry runs the director's main-menu mode at once: its frame handled mode 28, which it
+// keeps as the mode handled; entered again, nothing changes.
+TEST_F(AVManager, EnteringTheFrontEndRunsTheMainMenuModeAtOnce) {
     cCameraDirector& director = *mHub.GetCameraDirector();
-    director.SetMode(cCameraDirector::MODE_DEFAULT);
+    director.SetMode(cCameraDirector::MODE_MINIGAME);
     mHub.GetSequencer()->Start(cSequencer::SCRIPT_JUMBOTRON_COUNTDOWN);
     mHub.OnNotify220();
     EXPECT_EQ(director.GetMode(), 28);
-    EXPECT_EQ(director.GetPreviousMode(), cCameraDirector::MODE_DEFAULT);
+    EXPECT_EQ(director.GetPreviousMode(), 28);
+    EXPECT_EQ(director.GetModeTime(), 0.0f);
     EXPECT_EQ(mHub.GetSequencer()->GetState(), cSequencer::STATE_IDLE);
-    // Entered again, the main-menu camera does not become its own previous mode.
     mHub.EnterMainMenuCamera();
     EXPECT_EQ(director.GetMode(), 28);
-    EXPECT_EQ(director.GetPreviousMode(), cCameraDirector::MODE_DEFAULT);
+    EXPECT_EQ(director.GetPreviousMode(), 28);
 }
 
 TEST(AVManagerInScene, TheSceneReachesTheOneCameraDirectorTheAVManagerOwns) {
@@ -315,8 +318,11 @@ TEST(AVManagerInScene, TheSceneReachesTheOneCameraDirectorTheAVManagerOwns) {
     cAVManager* av = world.Scene().GetAIManager()->GetAVManager();
     ASSERT_NE(av, nullptr);
     EXPECT_EQ(world.Scene().GetCameraDirector(), av->GetCameraDirector());
+    // Its update runs the gameplay mode's handler, which sets the follow camera on the main view.
     av->Update(0.1f);
-    EXPECT_EQ(world.Scene().GetCameraDirector()->GetUpdateCount(), 1);
+    const cCameraManager* manager = world.Game().GetViewport(cGame::MAIN_VIEWPORT)->GetCameraManager();
+    EXPECT_STREQ(manager->GetCameraName(), "OverShoulderCam");
+    EXPECT_EQ(manager->GetCameraMode(), 1);
 }
 
 
@@ -353,6 +359,7 @@ protected:
         Ai().SetHandlerServices(nullptr);
     }
     cAIManager& Ai() { return *mWorld.Scene().GetAIManager(); }
+    cCameraManager& Manager() { return *mWorld.Game().GetViewport(cGame::MAIN_VIEWPORT)->GetCameraManager(); }
     // The names posted since the fixture began, oldest first.
     static std::vector<std::string> Sounds() {
         std::vector<std::string> names;
@@ -386,9 +393,11 @@ TEST_F(Sequencer, WithNoColourMovieTheWinnerScriptRunsItsFirstTwoStepsAtOnceThen
     sequencer->Update(0.0f);
     EXPECT_EQ(sequencer->GetCurrentStep(), 2);
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"MinigamePlayerRandomizerRed", "MinigamePlayerRandomizerWinner"}));
-    EXPECT_STREQ(camera->GetLastCutList(), "hamstroball_random_sequence_3");
-    EXPECT_EQ(camera->GetLastCutListValue(0), 2);
-    EXPECT_EQ(camera->GetLastCutListValue(1), 4);
+    // The cut list: the named camera and the next of its series, under camera mode 4.
+    ASSERT_EQ(Manager().GetSequenceCount(), 2);
+    EXPECT_STREQ(Manager().GetSequenceName(0), "hamstroball_random_sequence_3");
+    EXPECT_STREQ(Manager().GetSequenceName(1), "hamstroball_random_sequence_4");
+    EXPECT_EQ(Manager().GetCameraMode(), 4);
     // The scoreboard restarted, looping, from its file.
     ASSERT_NE(av->GetScoreboardMovie(), -1);
     EXPECT_EQ(Movies().GetMovieState(av->GetScoreboardMovie()), cBackendMovieManager::STATE_PLAYING);
@@ -414,8 +423,9 @@ TEST_F(Sequencer, WithNoColourMovieTheWinnerScriptRunsItsFirstTwoStepsAtOnceThen
     EXPECT_EQ(sequencer->GetState(), cSequencer::STATE_IDLE);
     EXPECT_EQ(sequencer->GetCurrentStep(), 0);
     EXPECT_EQ(sequencer->GetTotalTime(), 0.0f);
+    // The camera reset took the default mode before the script's mode 3.
     EXPECT_EQ(camera->GetMode(), 3);
-    EXPECT_EQ(camera->GetCameraManagerResetCount(), 1);
+    EXPECT_EQ(camera->GetPreviousMode(), 1);
     EXPECT_EQ(gWinnersSent, (std::vector<int32_t>{0, 0}));
 }
 
@@ -462,8 +472,9 @@ TEST_F(Sequencer, TheCountdownPlaysItsMovieThenTurnsTheCameraAndWaitsTwiceHalfAS
     ASSERT_NE(sequencer->GetCountdownMovie(), -1);
     EXPECT_FALSE(Movies().GetPlayer(sequencer->GetCountdownMovie())->IsLooping());
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"Jumbotron321"}));
-    EXPECT_STREQ(camera->GetLastCutList(), "minigame_transition_2");
-    EXPECT_EQ(camera->GetLastCutListValue(0), 1);
+    ASSERT_EQ(Manager().GetSequenceCount(), 1);
+    EXPECT_STREQ(Manager().GetSequenceName(0), "minigame_transition_2");
+    EXPECT_EQ(Manager().GetCameraMode(), 4);
     EXPECT_EQ(sequencer->GetCurrentStep(), 1);
 
     PlayMoviesOut();
@@ -471,7 +482,7 @@ TEST_F(Sequencer, TheCountdownPlaysItsMovieThenTurnsTheCameraAndWaitsTwiceHalfAS
     EXPECT_EQ(camera->GetMode(), 9);
     EXPECT_FLOAT_EQ(camera->GetHeading(), 9.38f);
     EXPECT_FLOAT_EQ(camera->GetPitch(), 0.43f);
-    EXPECT_EQ(camera->GetSnapCount(), 1);
+    EXPECT_TRUE(Manager().IsSnapPending());
 
     sequencer->Update(0.45f);
     EXPECT_TRUE(mServices.mReset.empty());

@@ -22,6 +22,10 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/camera/cameradirector.h"
+#include "source/common/camera/cameramanager.h"
+#include "source/common/camera/camerarecord.h"
+#include "source/common/camera/tests/camerashakeprobe.h"
+#include "source/common/render/renderview.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/rumble.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -234,10 +238,10 @@ TEST_F(VehicleReactions, TheDriverLeavingEndsTheCameraHoldOnTheVehicle) {
 }
 
 TEST_F(AVReactions, CameraModesOfTheReactions) {
-    EXPECT_EQ(camera->GetDefaultMode(), 3);
-    camera->SetScheme(cCameraDirector::SCHEME_ALTERNATE);
     EXPECT_EQ(camera->GetDefaultMode(), 1);
-    camera->SetScheme(0);
+    camera->SetMinigameType(4);
+    EXPECT_EQ(camera->GetDefaultMode(), 3);
+    camera->SetMinigameType(cCameraDirector::MINIGAME_NONE);
 
     for (int32_t mode : {5, 6, 7, 9}) {
         camera->SetMode(mode);
@@ -251,17 +255,17 @@ TEST_F(AVReactions, CameraModesOfTheReactions) {
     av->OnRopeAttach(0, true);
     EXPECT_EQ(camera->GetMode(), 12);
     av->OnRopeAttach(0, false);
-    EXPECT_EQ(camera->GetMode(), 3);
-    EXPECT_EQ(camera->GetSnapCount(), 1);
+    EXPECT_EQ(camera->GetMode(), 1);
+    EXPECT_TRUE(mWorld.Game().GetViewport(cGame::MAIN_VIEWPORT)->GetCameraManager()->IsSnapPending());
     camera->SetMode(21);
     av->OnNotify90(0, 0, 0);
-    EXPECT_EQ(camera->GetMode(), 3);
+    EXPECT_EQ(camera->GetMode(), 1);
     av->OnNotify208(player);
     EXPECT_EQ(mHeard.Ids(), (std::vector<int32_t>{13}));
     camera->SetMode(9);
     av->OnNotify38(player, nullptr, 0);  // the player leaves the vehicle
-    EXPECT_EQ(camera->GetMode(), 3);
-    EXPECT_FLOAT_EQ(camera->GetBlend(), 1.0f);
+    EXPECT_EQ(camera->GetMode(), 1);
+    EXPECT_FLOAT_EQ(camera->GetReturnBlend(), 1.0f);
     camera->SetMode(5);
     av->OnNotify38(player, nullptr, 0);
     EXPECT_EQ(camera->GetMode(), 5);
@@ -284,7 +288,7 @@ TEST_F(AVReactions, PlayerDownStandsUpAtOnceWithoutTheDeathSequence) {
     EXPECT_EQ(gHealthSent.size(), 1u);
     EXPECT_TRUE(av->IsPlayerDownPending());
     EXPECT_FLOAT_EQ(gFlashIntensity, 0.2f);
-    EXPECT_EQ(camera->GetMode(), 3);
+    EXPECT_EQ(camera->GetMode(), cCameraDirector::MODE_GAMEPLAY);
 }
 
 TEST_F(AVReactions, MinigameBanksAndTeamScores) {
@@ -408,9 +412,13 @@ TEST_F(AVReactions, DirectCallsOfMinigamesBattlesAndEffects) {
     ASSERT_NE(glass, nullptr);
     ASSERT_NE(glass->FindVariable("GlassSize"), nullptr);
     EXPECT_FLOAT_EQ(glass->FindVariable("GlassSize")->mFloat, 3.0f);
-    EXPECT_TRUE(av->ShakeCameraForFall(21, 1.25f));
-    EXPECT_FLOAT_EQ(camera->GetShakeAmplitude(), 0.0375f);
-    EXPECT_FLOAT_EQ(camera->GetShakeDuration(), 0.775f);
+    {
+        cameratest::cCameraShakeProbe shakes;
+        EXPECT_TRUE(av->ShakeCameraForFall(21, 1.25f));
+        ASSERT_EQ(shakes.Count(), 1);
+        EXPECT_FLOAT_EQ(shakes.Last()->mPitchAmplitude, 0.0375f);
+        EXPECT_FLOAT_EQ(shakes.Last()->mDuration, 0.775f);
+    }
     EXPECT_FALSE(av->ShakeCameraForFall(10, 1.25f));
     EXPECT_EQ(mHeard.Ids(), (std::vector<int32_t>{64, 65, 83, 99}));
     EXPECT_EQ(mHeard.mHeard[3].mValues[0], cAVManager::SURVIVOR_TIMED_OUT);
@@ -722,11 +730,11 @@ TEST_F(AVReactions, ACarriedPropTurnsTheLocalPlayerToItsHeading) {
         transform.mRotation = QUAT::FromAxisAngle(COORD3(0.0f, axisY, 0.0f), 0.5f, false);
         player->SetHeading(0.0f);
         camera->SetMode(3);
-        const int32_t snaps = camera->GetSnapCount();
         av->OnCarriedPropAttached(player, &prop);
+        const cCameraManager* manager = mWorld.Game().GetViewport(cGame::MAIN_VIEWPORT)->GetCameraManager();
         EXPECT_NEAR(player->GetHeading(), 0.5f * axisY, 1e-5f);
-        EXPECT_NEAR(camera->GetBaseHeading(), 0.5f * axisY, 1e-5f);
-        EXPECT_EQ(camera->GetSnapCount(), snaps + 1);
+        EXPECT_NEAR(manager->GetBaseHeading(), 0.5f * axisY, 1e-5f);
+        EXPECT_TRUE(manager->IsSnapPending());
         EXPECT_EQ(camera->GetMode(), 17);
     }
     // Another player's carry leaves the camera alone.
@@ -737,90 +745,124 @@ TEST_F(AVReactions, ACarriedPropTurnsTheLocalPlayerToItsHeading) {
     EXPECT_EQ(camera->GetMode(), 3);
 }
 
-TEST_F(AVReactions, NotificationsHandedToTheCameraDirector) {
+// Each notification the AV manager hands on reaches its camera reaction: the mode it leaves, whether
+// the camera snaps, and the notifications no camera reaction takes leave the camera as it was.
+TEST_F(AVReactions, NotificationsReachTheirCameraReactions) {
+    cPlayerActor* other = mWorld.Scene().GetPlayer(1 - mWorld.Scene().GetLocalUserPlayer());
+    ASSERT_NE(other, nullptr);
+    tDynamicPropTransform transform;
+    cDynamicProp booth{&mWorld.Scene(), &transform, 0};
+    const struct {
+        const char* mName;
+        int32_t mFrom;
+        std::function<void()> mRaise;
+        int32_t mMode;
+    } cases[] = {
+        {"40 the player takes hold of a cart", 1, [&] { av->OnPushableAttached(player, nullptr); }, 42},
+        {"40 another player's cart", 1, [&] { av->OnPushableAttached(other, nullptr); }, 1},
+        {"41 lets go", 42, [&] { av->OnPushableDetached(player, nullptr); }, 1},
+        {"42 the rollable", 1, [&] { av->OnMobilePropAttached(player, nullptr); }, 16},
+        {"42 not during the transition", 5, [&] { av->OnMobilePropAttached(player, nullptr); }, 5},
+        {"43 out of the rollable", 16, [&] { av->OnMobilePropDetached(player, nullptr); }, 1},
+        {"100 the special camera", 1, [&] { av->OnNotify100(player, 1); }, 29},
+        {"100 and its end", 29, [&] { av->OnNotify100(player, 0); }, 1},
+        {"128 the weapon view", 1, [&] { av->OnPauseChanged(2); }, 10},
+        {"128 and its end", 10, [&] { av->OnPauseChanged(0); }, 1},
+        {"189 a money booth starts", 1, [&] { av->OnActorUsesObject(player, reinterpret_cast<tAIWord>(&booth), 2); }, 25},
+        {"189 and ends", 25, [&] { av->OnActorUsesObject(player, 0, 2); }, 1},
+        {"189 a peer's microgame", 1, [&] { av->OnActorUsesObject(other, reinterpret_cast<tAIWord>(&booth), 2); }, 1},
+        {"171 the camera reset", 42, [&] { av->OnNotify171(); }, 1},
+        {"171 keeps the main menu", 28, [&] { av->OnNotify171(); }, 28},
+        {"89 no battle wants the camera", 1, [&] { av->OnNotify89(reinterpret_cast<tAIWord>(player), 0); }, 1},
+        {"56 no battle frames it", 1, [&] { av->OnNotify56(0, 0, 0, 0, 0); }, 1},
+        {"90 the battle releases it", 22, [&] { av->OnNotify90(0, 0, 0); }, 1},
+        {"77 no reaction", 42, [&] { av->OnNotify77(0, 0, 0); }, 42},
+        {"98 no reaction", 42, [&] { av->OnNotify98(player, other); }, 42},
+        {"99 no reaction", 42, [&] { av->OnNotify99(player); }, 42},
+        {"218 no reaction", 42, [&] { av->OnNotify218(0, 0, 0, 0, 0, 0, 0); }, 42},
+        {"94 no reaction", 42, [&] { av->OnPhoneInterruptA(player, nullptr, 0); }, 42},
+    };
+    for (const auto& c : cases) {
+        camera->SetMode(c.mFrom);
+        c.mRaise();
+        EXPECT_EQ(camera->GetMode(), c.mMode) << c.mName;
+    }
+}
+
+// The two hit notifications shake the camera by the blow's strength; a hit on the player while the
+// camera shows the weapon view ends the aiming.
+TEST_F(AVReactions, HitsShakeTheCameraByTheirStrength) {
     cPlayerActor* other = mWorld.Scene().GetPlayer(1 - mWorld.Scene().GetLocalUserPlayer());
     ASSERT_NE(other, nullptr);
     const struct {
-        int32_t mNotification;
+        const char* mName;
         std::function<void()> mRaise;
-        bool mReacts;
+        float mAmplitude, mDuration;
     } cases[] = {
-        {56, [&] { av->OnNotify56(0, 0, 0, 0, 0); }, true},
-        {77, [&] { av->OnNotify77(0, 0, 0); }, true},
-        {89, [&] { av->OnNotify89(0, 0); }, true},
-        {98, [&] { av->OnNotify98(player, other); }, true},
-        {99, [&] { av->OnNotify99(player); }, true},
-        {99, [&] { av->OnNotify99(other); }, false},
-        {100, [&] { av->OnNotify100(player, 0); }, true},
-        {100, [&] { av->OnNotify100(nullptr, 0); }, false},
-        {128, [&] { av->OnPauseChanged(2); }, true},
-        {189, [&] { av->OnActorUsesObject(player, 0, 0); }, true},
-        {197, [&] { av->OnDoorUsed(0, 0); }, true},
-        {218, [&] { av->OnNotify218(0, 0, 0, 0, 0, 0, 0); }, true},
-        {70, [&] { av->OnWeaponHitObjectB(other, player, nullptr, 0, 5.0f, nullptr); }, true},
-        {70, [&] { av->OnWeaponHitObjectB(other, player, nullptr, 0, 0.0f, nullptr); }, false},
-        {52, [&] { av->OnPlayerKnockedB(other, player, nullptr, 0, 5.0f); }, true},
-        {94, [&] { av->OnPhoneInterruptA(player, nullptr, 0); }, true},
-        {94, [&] { av->OnPhoneInterruptA(other, nullptr, 0); }, false},
+        {"52 strength 20 clamps to 1.5", [&] { av->OnPlayerKnockedB(other, player, nullptr, 0, 20.0f); }, 0.012f, 0.27f},
+        {"49 strength 0.05 clamps to 0.1", [&] { av->OnPlayerHurt(nullptr, player, 0, 0.05f); }, 0.0008f, 0.018f},
+        {"52 between other actors", [&] { av->OnPlayerKnockedB(player, other, nullptr, 0, 1.0f); }, 0.008f, 0.18f},
     };
     for (const auto& c : cases) {
-        const int32_t before = camera->GetReactionCount();
+        cameratest::cCameraShakeProbe shakes;
         c.mRaise();
-        EXPECT_EQ(camera->GetReactionCount(), before + (c.mReacts ? 1 : 0)) << c.mNotification;
-        if (c.mReacts) {
-            EXPECT_EQ(camera->GetLastReaction(), c.mNotification);
-        }
+        ASSERT_EQ(shakes.Count(), 1) << c.mName;
+        EXPECT_FLOAT_EQ(shakes.Last()->mPitchAmplitude, c.mAmplitude) << c.mName;
+        EXPECT_FLOAT_EQ(shakes.Last()->mYawAmplitude, c.mAmplitude) << c.mName;
+        EXPECT_FLOAT_EQ(shakes.Last()->mDuration, c.mDuration) << c.mName;
     }
-    // A peer's microgame is not this camera's business.
-    player->mNotLocallyControlled = true;
-    const int32_t before = camera->GetReactionCount();
-    av->OnActorUsesObject(player, 0, 0);
-    EXPECT_EQ(camera->GetReactionCount(), before);
+    cCameraManager* manager = mWorld.Game().GetViewport(cGame::MAIN_VIEWPORT)->GetCameraManager();
+    manager->SetCamera("AlternateWeaponViewCam", true, cCameraDirector::CAMERA_MODE_WEAPON_VIEW, 0, tCameraBlend{});
+    mWorld.Scene().GetAIManager()->SetWeaponAimActive(true);
+    av->OnWeaponHitObjectB(other, player, nullptr, 0, 5.0f, nullptr);
+    EXPECT_FALSE(mWorld.Scene().GetAIManager()->IsWeaponAimActive());
 }
 
-TEST_F(AVReactions, TheGrappleFocusIsTakenOnceAndNotWhileLocked) {
+// The grapple notifications start the grapple camera for the local player once and its end goes back
+// to the default camera.
+TEST_F(AVReactions, TheGrappleCameraStartsOnceForTheLocalPlayerAndEnds) {
     testsupport::cLoneZombie zombie;
-    camera->SetLocked(true);
     av->OnPhoneInterruptB(player, 7);
-    EXPECT_FALSE(camera->IsGrappleFocusActive());
-    camera->SetLocked(false);
-    av->OnPhoneInterruptB(player, 7);
-    av->OnNotify97(player, &zombie);  // already focused: kept
-    EXPECT_EQ(camera->GetGrappleActor(), player);
-    EXPECT_EQ(camera->GetGrappleValue(), 7);
+    EXPECT_EQ(camera->GetMode(), cCameraDirector::MODE_GRAPPLE);
+    av->OnNotify97(player, &zombie);  // already framed: kept
+    EXPECT_EQ(camera->GetGrapplePlayer().GetActor(), player);
+    EXPECT_EQ(camera->GetGrapplePlayer().GetValue(), 7);
     av->OnActorFreedFromZombie(player, &zombie);
-    EXPECT_FALSE(camera->IsGrappleFocusActive());
+    EXPECT_FALSE(camera->GetGrapplePlayer().IsActive());
+    EXPECT_EQ(camera->GetMode(), cCameraDirector::MODE_GAMEPLAY);
     av->OnNotify97(player, &zombie);
-    EXPECT_EQ(camera->GetGrappleValue(), reinterpret_cast<intptr_t>(&zombie));
+    EXPECT_EQ(camera->GetGrapplePlayer().GetValue(), reinterpret_cast<intptr_t>(&zombie));
     av->OnActorFreedFromZombie(player, &zombie);
     cPlayerActor* other = mWorld.Scene().GetPlayer(1 - mWorld.Scene().GetLocalUserPlayer());
     av->OnPhoneInterruptB(other, 1);  // only the local player's grapple is framed
-    EXPECT_FALSE(camera->IsGrappleFocusActive());
+    EXPECT_FALSE(camera->GetGrapplePlayer().IsActive());
 }
 
-TEST_F(AVReactions, TheComboGarageGoesBackToTheStoredModeAndLooksAtTheObject) {
+// The garage places the player behind the object: the mode returns to the return mode (1 becomes 3 in a
+// minigame), the camera snaps and the desired boom is set behind the object.
+TEST_F(AVReactions, TheComboGarageReturnsToTheReturnModeAndPlacesTheBoomBehindTheObject) {
     player->SetPosition(COORD3(1.0f, 2.0f, 3.0f));
     player->SetHeading(1.0f);
     const struct {
-        int32_t mScheme;
-        int32_t mStored;
+        int32_t mMinigame;
+        int32_t mReturn;
         int32_t mMode;
-    } cases[] = {{0, 9, 9}, {0, 1, 3}, {11, 1, 1}};
+    } cases[] = {{11, 9, 9}, {4, 1, 3}, {11, 1, 1}};
     for (const auto& c : cases) {
-        camera->SetScheme(c.mScheme);
-        camera->SetStoredMode(c.mStored);
+        camera->SetMinigameType(c.mMinigame);
+        camera->SetReturnMode(c.mReturn);
         camera->SetMode(14);
-        const int32_t snaps = camera->GetSnapCount();
         av->OnNotify203(reinterpret_cast<tAIWord>(player));
-        EXPECT_EQ(camera->GetMode(), c.mMode) << c.mScheme << " " << c.mStored;
-        EXPECT_EQ(camera->GetSnapCount(), snaps + 1);
+        EXPECT_EQ(camera->GetMode(), c.mMode) << c.mMinigame << " " << c.mReturn;
     }
-    camera->SetScheme(0);
-    const cCameraDirector::tViewTarget& target = camera->GetViewTarget();
-    EXPECT_EQ(target.mViewport, 14);
-    EXPECT_EQ(target.mPosition[2], 3.0f);
-    EXPECT_FLOAT_EQ(target.mHeading, 1.0f - 0.3927f);
-    EXPECT_FLOAT_EQ(target.mPitch, 0.3f);
+    camera->SetMinigameType(11);
+    cRenderView* main = mWorld.Game().GetViewport(cGame::MAIN_VIEWPORT);
+    EXPECT_TRUE(main->GetCameraManager()->IsSnapPending());
+    const cOrbit& boom = main->GetCamera().mBoomTarget;
+    EXPECT_EQ(boom.mCentre.z, 3.0f);
+    EXPECT_FLOAT_EQ(boom.mDistance, main->GetCameraManager()->mBoomLength);
+    EXPECT_FLOAT_EQ(boom.mHeading, 1.0f - 0.3926991f);
+    EXPECT_FLOAT_EQ(boom.mPitch, 0.3f);
 }
 
 TEST_F(AVReactions, BlowsOnActorsAndZombieSwipesSoundAtTheVictim) {

@@ -208,10 +208,11 @@ TEST_F(ClothingSteps, TheLooterCaptureMovesUndressesAndEmptiesTheLocalPlayer) {
     status.SetHealth(150.0f);
     cCameraDirector* camera = mWorld.Scene().GetCameraDirector();
     ASSERT_NE(camera, nullptr);
-    const int32_t resets = camera->GetCameraManagerResetCount();
+    // The camera reset sends the camera back to the default mode.
+    camera->SetMode(cCameraDirector::MODE_PUSHABLE);
 
     ASSERT_TRUE(mClothing.LooterCapture());
-    EXPECT_EQ(camera->GetCameraManagerResetCount(), resets + 1);
+    EXPECT_EQ(camera->GetMode(), cCameraDirector::MODE_GAMEPLAY);
     const COORD3 at = Player()->GetPosition();
     EXPECT_FLOAT_EQ(at.x, 5.0f);
     EXPECT_FLOAT_EQ(at.z, 7.0f);
@@ -269,7 +270,7 @@ TEST_F(ClothingSteps, TheStandeeMovesAHatBackAndAwardsItsPointsOncePerGame) {
         cDynamicProp* prop = Make("Board");
         prop->mItemDef = c.mDefinition;
         Player()->SetPosition(COORD3(1.0f, 0.0f, 1.0f));
-        camera->SetMode(cCameraDirector::MODE_DEFAULT);
+        camera->SetMode(cCameraDirector::MODE_GAMEPLAY);
 
         cStandeeReward reward;
         reward.Start(Player(), prop, 10.0f);

@@ -19,6 +19,7 @@
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/camera/cameradirector.h"
+#include "source/common/camera/tests/camerashakeprobe.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/playerattributes.h"
 #include "source/common/core/scene.h"
@@ -403,18 +404,17 @@ TEST_F(MeleeAttacks, TheFieldGoalKickStrikesTheHeldZombieAndShakesTheCamera) {
     cHumanStatusInfo& status = mPlayer->GetStatusInfo();
     testsupport::cLoneZombie* zombie = Zombie(COORD3(0.0f, 0.0f, 1.0f), 60.0f);
     status.mGrapple.mHeldZombie = tGrappleZombieRef::Of(zombie);
-    const int32_t shakes = camera->GetShakeCount();
+    cameratest::cCameraShakeProbe shakes;
     tAttackInfo attack;
     attack.mStompAttack = true;
     attack.mAttackType = cCombatManager::ATTACK_FIELD_GOAL_KICK;
     mCombat->FieldGoalKick(mPlayer, attack);
-    EXPECT_EQ(camera->GetShakeCount(), shakes + 1);
-    EXPECT_FLOAT_EQ(camera->GetShakeAmplitude(), 0.02f);
-    EXPECT_FLOAT_EQ(camera->GetShakeDuration(), 0.5f);
+    ASSERT_EQ(shakes.Count(), 1);
+    EXPECT_FLOAT_EQ(shakes.Last()->mPitchAmplitude, 0.02f);
+    EXPECT_FLOAT_EQ(shakes.Last()->mDuration, 0.5f);
     status.mGrapple.mHeldZombie.Clear();
-    const int32_t none = camera->GetShakeCount();
     mCombat->FieldGoalKick(mPlayer, attack);
-    EXPECT_EQ(camera->GetShakeCount(), none) << "no target, no kick";
+    EXPECT_EQ(shakes.Count(), 1) << "no target, no kick";
 }
 
 }  // namespace

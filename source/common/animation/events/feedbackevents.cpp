@@ -178,7 +178,7 @@ void cCameraEvent::Apply(cGameActor* actor, bool on) const {
         if (cAIManager* ai = animevents::AIManagerOf(scene)) ai->OnLookAtPoster(actor, on);
     } else if (std::strcmp(mCameraName.GetText(), "attack") == 0) {
         cCameraDirector* director = CameraDirectorOf(scene);
-        if (director != nullptr && IsLocalUserPlayer(actor)) director->SetPlayerSpecialMode(on);
+        if (director != nullptr && IsLocalUserPlayer(actor)) director->SetPlayerSpecialMode(actor, on);
     }
 }
 
@@ -209,7 +209,7 @@ bool cCameraShakeEvent::Finish() {
 void cCameraShakeEvent::OnActorGainFocus(cGameActor* actor) const {
     if (mLevel <= 0 || actor == nullptr) return;
     cCameraDirector* director = CameraDirectorOf(animevents::SceneOf(actor));
-    if (director != nullptr && director->StartShake(mLevel)) ++gShakes;
+    if (director != nullptr && director->ShakePreset(mLevel)) ++gShakes;
 }
 
 // ---- cControllerVibrateEvent ----

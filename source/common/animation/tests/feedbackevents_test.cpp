@@ -16,6 +16,7 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/camera/cameradirector.h"
+#include "source/common/camera/tests/camerashakeprobe.h"
 #include "source/common/core/rumble.h"
 #include "source/common/fe/femanager.h"
 
@@ -115,13 +116,13 @@ TEST_F(FeedbackEvents, ShakeLevelsAndTheirPresetsReachTheCameraDirector) {
     for (int32_t level = 0; level <= 7; ++level) {
         cCameraShakeEvent event;
         event.mLevel = level;
-        const int32_t shakes = director->GetShakeCount();
+        cameratest::cCameraShakeProbe shakes;
         event.OnActorGainFocus(&mLocal);
-        EXPECT_EQ(director->GetShakeCount() - shakes, level > 0 ? 1 : 0) << level;
+        ASSERT_EQ(shakes.Count(), level > 0 ? 1 : 0) << level;
         if (level == 0) continue;
-        EXPECT_FLOAT_EQ(director->GetShakeAmplitude(), presets[level - 1][0]) << level;
-        EXPECT_FLOAT_EQ(director->GetShakeDuration(), presets[level - 1][1]) << level;
-        EXPECT_FLOAT_EQ(director->GetShakeBlend(), 0.1f);
+        EXPECT_FLOAT_EQ(shakes.Last()->mPitchAmplitude, presets[level - 1][0]) << level;
+        EXPECT_FLOAT_EQ(shakes.Last()->mDuration, presets[level - 1][1]) << level;
+        EXPECT_FLOAT_EQ(shakes.Last()->mPeriod, 0.1f);
     }
 }
 

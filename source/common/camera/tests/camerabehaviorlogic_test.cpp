@@ -329,7 +329,7 @@ TEST_F(LogicCameraTest, TheGrappleCameraResolvesItsBonesAndPointsItsComponentAtI
 
 class GrappleCameraTest : public LogicCameraTest {
 protected:
-    tGrappleCameraPlayer& Player() { return mScene.GetCameraDirector()->GetGrapplePlayer(); }
+    cGrappleCameraPlayer& Player() { return mScene.GetCameraDirector()->GetGrapplePlayer(); }
     tScene mScene;
 };
 

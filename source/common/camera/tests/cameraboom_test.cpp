@@ -17,6 +17,7 @@
 #include "source/common/camera/camerabehaviorboom.h"
 #include "source/common/camera/camerabehaviorfixed.h"
 #include "source/common/camera/cameralogicevaluator.h"
+#include "source/common/camera/cameradirector.h"
 #include "source/common/camera/tests/cameratestsupport.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/controlmap.h"
@@ -94,6 +95,8 @@ protected:
         gCameraBoomSnapRequest = false;
         cVehicleCam::ResetAutoPitchStep();
         mScene.SetFrameTime(0.1f);
+        // The director's minigame mode: a mode in which the stick turns the manager's camera.
+        mScene.GetCameraDirector()->SetMode(cCameraDirector::MODE_MINIGAME);
     }
     void TearDown() override {
         gCameraWorldCast = mSavedCast;
@@ -573,6 +576,7 @@ protected:
         mView = new cRenderView(cRenderView::MAIN_VIEW, false);
         mSavedCast = gCameraWorldCast;
         gCameraWorldCast = RealCast;
+        mScene->GetCameraDirector()->SetMode(cCameraDirector::MODE_MINIGAME);
     }
     void TearDown() override {
         gCameraWorldCast = mSavedCast;

@@ -22,6 +22,8 @@ protected:
         CameraTest::SetUp();
         Cameras().LoadText("", "test");
         mView = new cRenderView(cRenderView::MAIN_VIEW, false);
+        // The director's minigame mode: a mode in which the stick turns the manager's camera.
+        mScene.GetCameraDirector()->SetMode(cCameraDirector::MODE_MINIGAME);
     }
     void TearDown() override {
         delete mView;

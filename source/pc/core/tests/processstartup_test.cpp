@@ -2145,14 +2145,22 @@ TEST_F(ProcessTest, TheSampleVanDrivenIntoASampleZombieHurtsIt) {
     const bool hit =
         found && SendUntilLogged(run, "drivevehicle SampleVan 0\n", "[PHYS] First zombie contact with MenuVan");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const bool read = hit && AskZombie(run, 0, &zombie);
+    // The camera follows the van once the player drives it, and the updating zombies are listed anew
+    // around the view: the hurt zombie is the one of them with the least health.
+    bool read = false;
+    float least = before;
+    tHarnessZombie after;
+    for (int32_t index = 0; hit && index < 8 && AskZombie(run, index, &after); ++index) {
+        read = true;
+        least = std::min(least, after.mHealth);
+    }
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(found) << output;
     EXPECT_TRUE(hit && read) << output;
     // A vehicle's blow is at least its item's base damage of 57.
     EXPECT_FLOAT_EQ(before, 100.0f);
-    EXPECT_LE(zombie.mHealth, before - 57.0f) << output;
+    EXPECT_LE(least, before - 57.0f) << output;
 }
 
 // The scene runs the player zombie meter in each frame of its full update, the main-menu scene too, and
@@ -3946,6 +3954,34 @@ TEST_F(ProcessTest, TheLocalPlayerPicksUpATargetedPropThroughTheOnFootChain) {
     EXPECT_NE(output.find("[PlayerAI] Player 0 targets "), std::string::npos) << output;
 }
 
+// The camera director in the running sample: the main menu runs mode 28 with "MainMenuCam"
+// ("getcamera" answers the camera and the director's mode). Player 0, put at the sample door and using it
+// ("settarget", "pressaction"), makes the director cut the main view to its fixed camera (mode 41) and,
+// once the cut has been held, go back to the default mode and its follow camera.
+TEST_F(ProcessTest, TheDirectorRunsTheMainMenuModeAndADoorUseCutsToTheFixedCameraAndBack) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    std::vector<float> menu;
+    std::string menuName;
+    ok = ok && run.AskValues(ok, replies, "getcamera\n", "camera:", menu, &menuName);
+    // Once the level is ready and the logics drive the players.
+    ok = ok && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("setplayerpos 0 20 0 22.5\nsettarget 0 SampleDoor\npressaction 0 3\n");
+    const bool cut = ok && run.AwaitLog("[CAMERA] Camera director: mode 41 entered from 28");
+    ok = ok && run.Send("pressaction 0 3 0\n");
+    std::vector<float> fixed;
+    std::string fixedName;
+    ok = ok && cut && run.AskValues(ok, replies, "getcamera\n", "camera:", fixed, &fixedName);
+    const bool back = ok && run.AwaitLog("[CAMERA] Camera director: mode 1 entered from 41, camera OverShoulderCam");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_NE(menuName.find("MainMenuCam,28"), std::string::npos) << menuName;
+    ASSERT_TRUE(cut) << output;
+    EXPECT_NE(fixedName.find(",41"), std::string::npos) << fixedName;
+    EXPECT_TRUE(back) << output;
+}
+
 // ---- A gun fired through the on-foot chain in the running sample level ----
 
 // The sample pistol made in front of the camera and handed to player 0 through the interpreter
@@ -5161,7 +5197,7 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
 // kind 2, whose goal plays the money booth's row of states for the booth's stage; once the game is
 // over ("finishmicrogame", as its own rules end it) and the booth's animation lets the player out
 // ("microgameevent ... ExitGame"), the booth ends the player's use and the economy AI posts
-// "ShowMissionHud".
+// "ShowMissionHud". The booth's start puts the camera director in the money booth's mode 25.
 TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBringsBackTheMissionHud) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
@@ -5177,6 +5213,10 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
     ok = ok && run.Send("settarget 0 SampleMoneyBooth\nusebooth 0\n");
     const bool started = ok && run.AwaitLog("[Economy] Microgame 2 started at MenuMoneyBooth");
     const bool playing = started && run.AwaitLog("[Microgame] Player 0 plays kind 2 stage 0: state 444");
+    // The camera director takes the booth's camera for the local player's microgame.
+    const bool camera =
+        started && run.AwaitLog("[CAMERA] Camera director: mode 25 entered from 28, camera moneybooth_camera under "
+                                "camera mode 21");
     ok = playing;
     std::string replies;
     const bool finished = ok && AwaitNamedReply(run, "finishmicrogame 2\n", "microgame_finished", &replies) != nullptr;
@@ -5187,6 +5227,7 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
     ASSERT_TRUE(booth) << output;
     EXPECT_TRUE(started) << output;
     EXPECT_TRUE(playing) << output;
+    EXPECT_TRUE(camera) << output;
     EXPECT_TRUE(finished) << replies << output;
     EXPECT_TRUE(left) << output;
     // Granted and paid for once, before the game starts; never the empty kind's row.
@@ -5712,6 +5753,9 @@ TEST_F(ProcessTest, TheHitRecordTheAttackWorldAndTheWeaponBankRowsReachTheRunnin
     ok = ok && run.Send("connect\n");
     const std::string bite = "[AI] Hit processing: zombie ";
     const bool bitten = ok && SendUntilLogged(run, "zombie-damages-player\n", bite);
+    // The blow fells the player, whose death gives the camera director its gameplay camera; the main
+    // menu's camera is put back, so that the zombies around its view keep updating.
+    ok = ok && bitten && run.Send("setcamera MainMenuCam 22\n");
     tHarnessZombie first;
     bool found = false;
     for (int32_t asks = 0; bitten && asks < 100 && !found; ++asks) {

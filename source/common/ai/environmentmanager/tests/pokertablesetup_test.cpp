@@ -329,7 +329,7 @@ TEST_F(PokerTableSetUpSteps, HighRollerSeatsThePlayerAndTheSurvivorsWhoseFlagsAr
     ASSERT_TRUE(OpenPokerTable(services));
     EXPECT_FALSE(services.mManager.IsClosePending());
 
-    EXPECT_EQ(services.mLog, (std::vector<std::string>{"defuse", "flush", "camera 6", "viewport 14",
+    EXPECT_EQ(services.mLog, (std::vector<std::string>{"defuse", "flush", "camera 24", "viewport 14",
                                                        "HighRollerPokerEnter", "DestroyPokerZombies"}));
     const cPokerGame& game = services.mManager.GetTableGame();
     EXPECT_EQ(game.GetSeatCount(), 3);
@@ -408,7 +408,7 @@ TEST_F(PokerTableSetUpSteps, StripTableRemovesOtherNpcsAndSpawnsTheOpponentsLate
 
     EXPECT_EQ(services.mManager.GetTableGame().GetSeatCount(), 2);
     EXPECT_EQ(services.mLog,
-              (std::vector<std::string>{"defuse", "flush", "camera 6", "viewport 14", "StripPokerEnter"}));
+              (std::vector<std::string>{"defuse", "flush", "camera 24", "viewport 14", "StripPokerEnter"}));
     const cPokerPlayer* human = services.mManager.GetTableGame().GetSeatPlayer(0);
     ASSERT_NE(human, nullptr);
     EXPECT_EQ(human->mReactions[38], 178);
