@@ -26,11 +26,6 @@ protected:
     bool Step(cGameActor* actor, tActorCommand* command) override;
 
 private:
-    // The shared on-foot step with the logic's sender.
-    class cSharedStep : public cAIOnFootLogic {
-    public:
-        using cAIOnFootLogic::cAIOnFootLogic;
-        void SetSender(tAILogicContext::tSend send) { mContext.mSend = send; }
-    };
-    cSharedStep mOnFoot;
+    // The shared on-foot step, sending through the logic's sender.
+    cAIOnFootLogic mOnFoot;
 };

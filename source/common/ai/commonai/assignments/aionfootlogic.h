@@ -24,6 +24,8 @@ public:
     using cAILogic::cAILogic;
     // True when it wrote the hit reaction goal.
     bool Execute(cGameActor* actor, tActorCommand* command) override;
+    // The logics that share the step hand it their own sender.
+    void SetSender(tAILogicContext::tSend send) { mContext.mSend = send; }
 };
 
 class cHumanStatusInfo;

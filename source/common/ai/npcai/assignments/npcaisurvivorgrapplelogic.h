@@ -38,10 +38,5 @@ private:
     void SendHit(cGameActor& actor, int32_t attackType, float damage, int32_t line);
 
     // The shared on-foot step, sending through this logic's sender.
-    class cSharedStep : public cAIOnFootLogic {
-    public:
-        using cAIOnFootLogic::cAIOnFootLogic;
-        void SetSender(tAILogicContext::tSend send) { mContext.mSend = send; }
-    };
-    cSharedStep mOnFoot;
+    cAIOnFootLogic mOnFoot;
 };

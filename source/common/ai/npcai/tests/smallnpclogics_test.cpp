@@ -369,8 +369,8 @@ TEST_F(SurvivorGrapple, TheKillTimerRunsDownAFixedStepAFrameThenTheKillGoesOutAn
         gGrappleStruggleBites = c.mSwitch;
         tActorCommand command;
         ASSERT_TRUE(mLogic.Execute(mNPC, &command)) << c.mName;
+        EXPECT_LE(gHits.size(), 1u) << c.mName;
         EXPECT_EQ(gHits.size() == 1 && gHits[0].mKind == 5 && gHits[0].mDamage == 10.0f, c.mBites) << c.mName;
-        EXPECT_EQ(gHits.size() <= 1, true) << c.mName;
     }
     gGrappleStruggleBites = savedSwitch;
     mZombie.ReleaseUpdateInfo();
