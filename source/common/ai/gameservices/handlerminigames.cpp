@@ -6,6 +6,7 @@
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/minigamemanager/minigamepike.h"
+#include "source/common/ai/minigamemanager/minigameshootinggallery.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/camera/cameradirector.h"
@@ -14,7 +15,7 @@
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
-// Left neutral here: the minigames' own steps and tables (but the microgame kinds' table), balls, profile flags,
+// Left neutral here: the other minigames' own steps and tables (but the microgame kinds' table), balls, profile flags,
 // bounty zombies and factory spawns (the minigame rules answer them), the battles' pairings and
 // partners (the battle sequences), the wheelbarrow collisions between carts (the wheelbarrow minigame's rules) and the
 // microgame props' player render bits (scene rendering). The microgame booths' start and stop, price
@@ -76,6 +77,21 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
             if (auto* pike = dynamic_cast<cMiniGamePike*>(game))
                 pike->OnPikeEvent(args.mValues[0], args.mValues[1], args.mValues[2], args.mValues[3]);
             break;
+        case eMinigameStep::GALLERY_SPAWN_TARGET:
+            if (auto* gallery = dynamic_cast<cMiniGameShootingGallery*>(game))
+                gallery->OpenOrCloseStation(args.mValues[0], args.mValues[1] != 0, args.mValues[3], args.mValues[2] == 1);
+            break;
+        case eMinigameStep::GALLERY_INDEX:
+            if (auto* gallery = dynamic_cast<cMiniGameShootingGallery*>(game)) {
+                switch (args.mValues[0]) {
+                    case cMiniGameShootingGallery::EVENT_JAM: gallery->OnJamGuns(args.mValues[1]); break;
+                    case cMiniGameShootingGallery::EVENT_JACKPOT: gallery->OnJackpot(args.mValues[1]); break;
+                    case cMiniGameShootingGallery::EVENT_AUTO_SHOT: gallery->OnAutoShot(args.mValues[1]); break;
+                    case cMiniGameShootingGallery::EVENT_GUN_FREE: gallery->OnGunFree(args.mValues[1]); break;
+                    default: break;
+                }
+            }
+            break;
         case eMinigameStep::END_CALLBACK: {
             // Each machine keeps its own result; the results are final once every player has reported,
             // or at once outside a connected session.
@@ -91,6 +107,7 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
 
 int32_t cGameHandlerServices::GetMinigameTableSize(eMinigameStep step) {
     if (step == eMinigameStep::PIKE) return cMiniGamePike::NUM_DROP_POINTS;
+    if (step == eMinigameStep::GALLERY_INDEX) return cMiniGameShootingGallery::NUM_STATIONS;
     return step == eMinigameStep::MICROGAME_ANIM ? cEconomyAI::NUM_SLOTS : cHandlerServices::GetMinigameTableSize(step);
 }
 
