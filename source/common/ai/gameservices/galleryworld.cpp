@@ -1,4 +1,4 @@
-// The game's answer of the gallery world: the stations' placements are the level's world locators
+// The game's answer of the gallery world: the stations' placements are the level's objects
 // "target_placement%i", their doors, hooks and cages its props, the zombies the zombie manager's, the
 // launcher and the special zombies' mark items of the item manager, and the buttons the player
 // interface's minigame actions.
@@ -18,6 +18,8 @@
 #include "source/common/ai/minigamemanager/minigameshootinggallery.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetproperty.h"
+#include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetmanagers/zombieroutines.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
@@ -123,10 +125,16 @@ public:
         if (environment == nullptr) return false;
         char name[32];
         std::snprintf(name, sizeof(name), "target_placement%i", station + 1);
-        const tWorldObjectEntry* locator = environment->FindWorldLocator(HashName(name));
-        if (locator == nullptr) return false;
-        *position = locator->mPosition;
-        return true;
+        // A registered world locator, else any level object of the name that gives a location (the
+        // level's few locators run out).
+        const uint32_t hash = HashName(name);
+        if (const tWorldObjectEntry* locator = environment->FindWorldLocator(hash)) {
+            *position = locator->mPosition;
+            return true;
+        }
+        cWorldObjectManager* objects = scene->GetWorldObjectManager();
+        cAssetFactoryObject* object = objects != nullptr ? objects->FindByHash(hash, nullptr) : nullptr;
+        return object != nullptr && ReadAssetProperty<PROPERTY_TYPE_VECTOR>(object, "Location", position);
     }
     bool FindDoors(cScene* scene, int32_t station) override {
         return StationProp(scene, "target_door_L_%02d", station + 1) != nullptr;
@@ -167,7 +175,11 @@ public:
         create.mInitialState = STATE_HANGING;
         create.mRoutingMode = BROADCAST_LOCAL_ONLY;
         cZombieInfo* zombie = broadcasts->CreateZombie(create, __FILE__, __LINE__);
-        if (zombie == nullptr) return -1;
+        if (zombie == nullptr) {
+            // The level's zombie sets may hold no class of the body type.
+            dbLog("[Gallery] no zombie of body type %d made\n", bodyType);
+            return -1;
+        }
         MarkRecord(scene, zombie->GetZombieIndex(), true);
         return zombie->GetZombieIndex();
     }

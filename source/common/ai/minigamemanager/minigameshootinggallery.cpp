@@ -71,7 +71,10 @@ void cMiniGameShootingGallery::Setup() {
     for (int32_t n = 0; n < NUM_STATIONS; ++n) {
         tStation& station = mStations[n];
         station = tStation{};
-        if (world->FindPlacement(scene, n, &station.mPlacement)) ++placements;
+        if (world->FindPlacement(scene, n, &station.mPlacement))
+            ++placements;
+        else
+            dbLog("[Gallery] station %d has no placement\n", n);
         station.mHasDoors = world->FindDoors(scene, n);
         station.mHasHook = world->FindHook(scene, n, &station.mHookRest);
         station.mHasCage = world->FindCage(scene, n);
