@@ -17,6 +17,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/tests/twoscenesession.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -97,9 +98,11 @@ public:
     void SetAimMode(cScene*, bool on) override { mAims.push_back(on); }
     void PlayJammedAnimation(cScene*) override { ++mJammedAnimations; }
     void ClearActionStates(cScene*) override { ++mActionClears; }
-    void ReadButtons(cScene*, int32_t* pressed, int32_t* count) override {
-        *pressed = mPressed;
-        *count = mPressCount;
+    // Each machine reads its own local player's buttons.
+    void ReadButtons(cScene* scene, int32_t* pressed, int32_t* count) override {
+        const int32_t local = scene->GetLocalUserPlayer() & 3;
+        *pressed = mPressed[local];
+        *count = mPressCount[local];
     }
 
     static constexpr int32_t LIVE_PROP = 7;
@@ -118,8 +121,8 @@ public:
     std::vector<bool> mAims;
     int32_t mJammedAnimations = 0;
     int32_t mActionClears = 0;
-    int32_t mPressed = cGallery::NO_BUTTON;
-    int32_t mPressCount = 0;
+    int32_t mPressed[4] = {cGallery::NO_BUTTON, cGallery::NO_BUTTON, cGallery::NO_BUTTON, cGallery::NO_BUTTON};
+    int32_t mPressCount[4] = {};
 };
 
 class GalleryArena : public ::testing::Test {
@@ -409,12 +412,12 @@ TEST_F(GalleryArena, AJamTakesFourCorrectButtonsOneAtATimeOrEndsAfterFiveSeconds
         int32_t freed = 0;
         for (size_t f = 0; f < c.presses.size() && freed == 0; ++f) {
             const int32_t press = c.presses[f];
-            mArena.mPressCount = press == -4 ? 0 : press == -3 ? 2 : 1;
-            mArena.mPressed = press == -2 ? (mGallery->mExpectedButton + 1) % 4 : mGallery->mExpectedButton;
+            mArena.mPressCount[0] = press == -4 ? 0 : press == -3 ? 2 : 1;
+            mArena.mPressed[0] = press == -2 ? (mGallery->mExpectedButton + 1) % 4 : mGallery->mExpectedButton;
             mGallery->UpdateFrame(STEP);
             if (mGallery->mJamTimer <= 0.0f) freed = static_cast<int32_t>(f) + 1;
         }
-        mArena.mPressCount = 0;
+        mArena.mPressCount[0] = 0;
         EXPECT_EQ(freed, c.framesToFree) << c.presses.size();
         if (freed == 0) {
             // Without the four presses the jam ends when its five seconds are out.
@@ -454,6 +457,101 @@ TEST_F(GalleryArena, ClosingDoorsTakeLimbsAndOnlyFreshLocalProjectilesReportThei
     mGallery->OnObjectsCollided(5, 260, 0);
     mGallery->OnObjectsCollided(350, 5, 0);  // spent
     EXPECT_EQ(mArena.mProjectileHits, (std::vector<int32_t>{250, 260}));
+}
+
+// Two machines over loopback: the host opens the stations on both, scores the client's player's shot
+// on both, and a jam on the client ends with the client's own freed-gun event; an opening the client
+// sends changes nothing on either.
+TEST(GallerySession, TwoMachinesAgreeOnStationsScoresAndJamsAndAClientCannotOpenAStation) {
+    const uint32_t controllerState = cController::GetState();
+    const uint8_t paused = gConfig.pause_minigame_timer;
+    const bool ownGameData = cGameData::Instance() == nullptr;
+    cGameData::Create();
+    cFixtureGallery arena;
+    cGalleryWorld* gameWorld = GetGalleryWorld();
+    {
+        gametest::cTwoSceneSession session;
+        gameWorld = GetGalleryWorld();
+        SetGalleryWorld(&arena);
+        cGallery* galleries[2] = {};
+        for (int32_t machine : {0, 1}) {
+            session.As(machine, [&] {
+                cMiniGameManager* minigames = session.Scene(machine).GetAIManager()->GetMiniGameManager();
+                minigames->StartMiniGame(cGallery::TYPE);
+                galleries[machine] = dynamic_cast<cGallery*>(minigames->GetMiniGameByType(cGallery::TYPE));
+                galleries[machine]->StartPlay();
+            });
+        }
+        ASSERT_TRUE(galleries[0] != nullptr && galleries[1] != nullptr);
+        const auto frames = [&](int32_t count, float step) {
+            for (int32_t n = 0; n < count; ++n) {
+                for (int32_t machine : {0, 1}) session.As(machine, [&] { galleries[machine]->UpdateFrame(step); });
+                session.Pump();
+            }
+        };
+        // The host's first frame opens two stations on both machines, each with its own zombie.
+        frames(1, 0.0f);
+        std::vector<int32_t> open[2];
+        for (int32_t machine : {0, 1})
+            for (int32_t n = 0; n < cGallery::NUM_STATIONS; ++n)
+                if (galleries[machine]->GetStation(n).mDoorState == cGallery::DOORS_OPENING) open[machine].push_back(n);
+        ASSERT_EQ(open[0].size(), 2u);
+        EXPECT_EQ(open[1], open[0]);
+        for (int32_t n : open[1]) EXPECT_GE(galleries[1]->GetStation(n).mZombie, 0);
+        gConfig.pause_minigame_timer = 1;
+        for (cGallery* gallery : galleries) gallery->mClock = gallery->mTimeLimit;
+        // A station the client opens stays shut on both.
+        const int32_t shut = open[0][0] == 15 || open[0][1] == 15 ? (open[0][0] == 14 || open[0][1] == 14 ? 13 : 14) : 15;
+        session.As(1, [&] {
+            cShootingGalleryBroadcastEvent event;
+            event.mEventType = cGallery::EVENT_OPEN;
+            event.mIDX = shut;
+            BroadcastMiniGameEvent(&session.Scene(1), event, BROADCAST_NORMAL, __FILE__, __LINE__);
+        });
+        session.Pump();
+        for (int32_t machine : {0, 1}) EXPECT_EQ(galleries[machine]->GetStation(shut).mDoorState, cGallery::DOORS_CLOSED);
+        // The client's player shoots the host's zombie at the first station, a jammer: 400 on both, and the
+        // host's own player is jammed.
+        const int32_t first = open[0][0];
+        galleries[0]->mStations[first].mKind = cGallery::KIND_JAMMER;
+        session.As(0, [&] {
+            cZombieTakingDamageBroadcastEvent damage;
+            damage.mPackedDataU64 = static_cast<uint64_t>(galleries[0]->GetStation(first).mZombie) | (1ull << 42);
+            damage.mPropID = cFixtureGallery::LIVE_PROP;
+            galleries[0]->OnZombieTakingDamage(damage);
+        });
+        session.Pump();
+        for (int32_t machine : {0, 1}) {
+            EXPECT_EQ(galleries[machine]->GetScore(1), 400) << machine;
+            EXPECT_TRUE(galleries[machine]->IsJammed(0)) << machine;
+            EXPECT_FALSE(galleries[machine]->IsJammed(1)) << machine;
+        }
+        EXPECT_GT(galleries[0]->mJamTimer, 0.0f);
+        EXPECT_FLOAT_EQ(galleries[1]->mJamTimer, 0.0f);
+        // The host's player enters the four buttons: his machine frees his gun on both.
+        for (int32_t press = 0; press < 4; ++press) {
+            arena.mPressed[0] = galleries[0]->mExpectedButton;
+            arena.mPressCount[0] = 1;
+            frames(1, 0.125f);
+        }
+        arena.mPressCount[0] = 0;
+        for (int32_t machine : {0, 1}) EXPECT_FALSE(galleries[machine]->IsJammed(0)) << machine;
+        // The second station's zombie, shot by the host's player as a jackpot: 2000 on both.
+        const int32_t second = open[0][1];
+        galleries[0]->mStations[second].mKind = cGallery::KIND_JACKPOT;
+        session.As(0, [&] {
+            cZombieTakingDamageBroadcastEvent damage;
+            damage.mPackedDataU64 = static_cast<uint64_t>(galleries[0]->GetStation(second).mZombie);
+            damage.mPropID = cFixtureGallery::LIVE_PROP;
+            galleries[0]->OnZombieTakingDamage(damage);
+        });
+        session.Pump();
+        for (int32_t machine : {0, 1}) EXPECT_EQ(galleries[machine]->GetScore(0), 2000) << machine;
+    }
+    SetGalleryWorld(gameWorld);
+    gConfig.pause_minigame_timer = paused;
+    if (ownGameData) cGameData::Destroy();
+    cController::SetState(controllerState);
 }
 
 }  // namespace
