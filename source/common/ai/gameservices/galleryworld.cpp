@@ -14,6 +14,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/gameservices/minigamezombies.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/minigamemanager/minigameshootinggallery.h"
 #include "source/common/ai/zombieinfo.h"
@@ -31,7 +32,6 @@
 
 namespace {
 
-constexpr uint32_t RECORD_HELD_BY_MINIGAME = 0x8000;
 constexpr int32_t STATE_HANGING = 14;
 constexpr int32_t REMOVAL_MODE = 2;
 constexpr uint32_t DOOR_ANIMATION_KEY = 3;
@@ -73,19 +73,11 @@ cDynamicProp* StationProp(cScene* scene, const char* format, int32_t number) {
     return environment->FindPropByName(HashName(name));
 }
 
-cZombieManager* Zombies(cScene* scene) { return scene != nullptr ? scene->GetZombieManager() : nullptr; }
-
-cZombieInfo* Zombie(cScene* scene, int32_t index) {
-    cZombieManager* zombies = Zombies(scene);
-    cZombieInfo* zombie = zombies != nullptr && index >= 0 ? zombies->GetZombieInfo(index) : nullptr;
-    return zombie != nullptr && zombie->IsInUse() ? zombie : nullptr;
-}
+using minigamezombies::Zombie;
+using minigamezombies::Zombies;
 
 void MarkRecord(cScene* scene, int32_t index, bool on) {
-    cZombieManager* zombies = Zombies(scene);
-    tZombieCreationRecord* record = zombies != nullptr && index >= 0 ? zombies->GetCreationRecord(index) : nullptr;
-    if (record == nullptr) return;
-    record->mStateFlags = on ? record->mStateFlags | RECORD_HELD_BY_MINIGAME : record->mStateFlags & ~RECORD_HELD_BY_MINIGAME;
+    minigamezombies::MarkRecord(scene, index, minigamezombies::RECORD_HELD_BY_MINIGAME, on);
 }
 
 cGameActor* LocalActor(cScene* scene) { return scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr; }
@@ -165,8 +157,10 @@ public:
         if (hook != nullptr && hook->mTransform != nullptr) hook->mTransform->mPosition = position;
     }
     bool FindCage(cScene* scene, int32_t station) override { return StationProp(scene, "cage_%02d", station + 1) != nullptr; }
-    // neutral until scene rendering
-    void SetCageSpecial(cScene*, int32_t, bool) override {}
+    // The special texture is the cage item's first alternate one.
+    void SetCageSpecial(cScene* scene, int32_t station, bool special) override {
+        if (cDynamicProp* cage = StationProp(scene, "cage_%02d", station + 1)) cage->LoadAlternateTexture(special ? 1 : 0);
+    }
     int32_t CreateZombie(cScene* scene, int32_t bodyType, const COORD3& position, float heading) override {
         cBroadcastManager* broadcasts = Broadcasts(scene);
         if (broadcasts == nullptr) return -1;
