@@ -3,6 +3,7 @@
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/ai/gameservices/pikeworld.h"
 #include "source/common/ai/gameservices/galleryworld.h"
+#include "source/common/ai/gameservices/hattrickworld.h"
 #include "source/common/ai/gameservices/gameservices.h"
 
 #include "library/systemlib/common/memory.h"
@@ -101,6 +102,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallPikeWorld();
         // The shooting gallery's stations.
         InstallGalleryWorld();
+        // The hat trick's cage, buttons and dispensers.
+        InstallHatTrickWorld();
         InstallSurvivorWorld();
         // The attack world's zombie answers; combat answers its other questions in the same class.
         InstallWeaponAttackWorld();
