@@ -4908,6 +4908,35 @@ TEST_F(ProcessTest, TheShootingGalleryOpensItsStationsOverTheClockAndFinishes) {
     EXPECT_EQ(output.find("[Minigame] 0 clearing zombies"), std::string::npos);
 }
 
+// "startminigame 4" starts the hat trick in the running game: it asks for its warehouse's zombies, finds
+// the sample level's two buttons (the level has no cage or dispensers), lifts the cage at play and runs
+// through time up, its clearing of the arena's zombies and its finish; nothing is tagged, so no kill
+// sequence runs.
+TEST_F(ProcessTest, TheHatTrickFindsItsButtonsLiftsTheCageAndFinishes) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 1\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 4\n", "minigame_started", &replies) != nullptr;
+    const bool finished = started && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 4 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_TRUE(done) << replies << output;
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 4 begun", "[HatTrick] set up: cage missing, 0 dispensers, 2 buttons",
+                             "[HatTrick] the cage lifts", "[Minigame] 4 intro and play", "[Minigame] 4 time up",
+                             "[Minigame] 4 clearing zombies", "[Minigame] 4 finished"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found + 1;
+    }
+    EXPECT_EQ(output.find("[HatTrick] kill "), std::string::npos) << output;
+}
+
 // The sample's minigame arena (ARENA_MINIGAMES, started as the main-menu level through
 // "main_menu_level") loads its zone; the game show's next round with the stick-it minigame sets the
 // arena up for that minigame's level: the four players go to their places and the zone mask is the
