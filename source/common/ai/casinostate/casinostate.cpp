@@ -1,0 +1,16 @@
+// The casino state's life: cleared when made and when a level (re)starts.
+#include "source/common/ai/casinostate/casinostate.h"
+
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/casinostate/casinorules.h"
+
+void cCasinoState::Init() {
+    mBlackjack = tHugeBlackjack{};
+    mVideoPoker = tHugeVideoPoker{};
+    mRoulette = tHugeRoulette{};
+}
+
+void cCasinoState::OnLevelRestart() {
+    casinorules::CasinoReset(*this);
+    dbLog("[CASINO] Casino state reset: blackjack and video poker rounds cleared\n");
+}
