@@ -407,10 +407,11 @@ void HugeBlackjackHandler(cScene* owner, const tBroadcastMessage& envelope, cBro
     for (int32_t i = 0; i < tHugeBlackjack::NUM_CARDS; ++i)
         whole = whole && IsMachineCard(blackjack->mCardsDealer[i]) && IsMachineCard(blackjack->mCardsPlayer[i]);
     if (!whole) {
-        dbPrintf("SlotMachineHugeBlackjack from user %d: state %d, bet %d, counts %d/%d/%d or a card outside the "
-                 "deck, refused\n",
-                 event->GetHeaderUser(), blackjack->mState, blackjack->mCreditsIn, blackjack->mCardCountDealer,
-                 blackjack->mCardCountPlayer, blackjack->mCardsDealt);
+        dbPrintf(
+            "SlotMachineHugeBlackjack from user %d: state %d, bet %d, counts %d/%d/%d or a card outside the "
+            "deck, refused\n",
+            event->GetHeaderUser(), blackjack->mState, blackjack->mCreditsIn, blackjack->mCardCountDealer,
+            blackjack->mCardCountPlayer, blackjack->mCardsDealt);
         return;
     }
     tHugeBlackjack& table = casino->GetBlackjack();
@@ -436,9 +437,10 @@ void HugeVideoPokerHandler(cScene* owner, const tBroadcastMessage& envelope, cBr
     for (int32_t bet : video->mCreditsIn) whole = whole && bet >= 0;
     for (int32_t card : video->mHand) whole = whole && IsMachineCard(card);
     if (!whole) {
-        dbPrintf("SlotMachineHugeVideoPoker from user %d: state %d, count %d, a negative bet or a card outside the "
-                 "deck, refused\n",
-                 event->GetHeaderUser(), video->mState, video->mCount);
+        dbPrintf(
+            "SlotMachineHugeVideoPoker from user %d: state %d, count %d, a negative bet or a card outside the "
+            "deck, refused\n",
+            event->GetHeaderUser(), video->mState, video->mCount);
         return;
     }
     tHugeVideoPoker& machine = casino->GetVideoPoker();

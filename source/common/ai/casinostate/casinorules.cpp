@@ -10,8 +10,7 @@ namespace casinorules {
 namespace {
 
 constexpr int32_t POKER_MULTIPLIERS[NUM_POKER_CATEGORIES] = {0, 5, 15, 25, 50, 75, 150, 250, 500, 5000};
-constexpr int32_t POKER_HAND_NAME_IDS[NUM_POKER_CATEGORIES] = {1,    5600, 5601, 5602, 5603,
-                                                                5604, 5605, 5609, 5610, 5611};
+constexpr int32_t POKER_HAND_NAME_IDS[NUM_POKER_CATEGORIES] = {1, 5600, 5601, 5602, 5603, 5604, 5605, 5609, 5610, 5611};
 constexpr int32_t CARD_FIELD_BITS = 6;
 constexpr int32_t BLACKJACK = 21;
 constexpr int32_t BUST_LIMIT = 30;
@@ -75,8 +74,24 @@ constexpr bool IsNumber(int32_t pocket) { return pocket >= 1 && pocket <= 36; }
 
 constexpr bool IsRedNumber(int32_t pocket) {
     switch (pocket) {
-        case 1: case 3: case 5: case 7: case 9: case 12: case 14: case 16: case 18:
-        case 19: case 21: case 23: case 25: case 27: case 30: case 32: case 34: case 36: return true;
+        case 1:
+        case 3:
+        case 5:
+        case 7:
+        case 9:
+        case 12:
+        case 14:
+        case 16:
+        case 18:
+        case 19:
+        case 21:
+        case 23:
+        case 25:
+        case 27:
+        case 30:
+        case 32:
+        case 34:
+        case 36: return true;
         default: return false;
     }
 }
@@ -159,8 +174,10 @@ int32_t VideoPokerEvaluate(const int32_t (&cards)[tHugeVideoPoker::NUM_CARDS]) {
             result = 7;
         }
         if (count > 0 && run >= 4) {
-            if (result < CATEGORY_STRAIGHT) result = CATEGORY_STRAIGHT;
-            else if (result == CATEGORY_FLUSH) result = CATEGORY_STRAIGHT_FLUSH;
+            if (result < CATEGORY_STRAIGHT)
+                result = CATEGORY_STRAIGHT;
+            else if (result == CATEGORY_FLUSH)
+                result = CATEGORY_STRAIGHT_FLUSH;
             if (flush && rank == RANK_ACE) result = CATEGORY_CROWN_FLUSH;
         }
         run = count > 0 ? run + 1 : 0;

@@ -112,14 +112,17 @@ TEST_F(EconomyValuesTest, ADamagedRecordIsReadIntoNothing) {
         bool mByte;
         const char* mWhat;
     };
-    const tCase cases[] = {{0, 51, false, "51 keys"},       {0, -1, false, "a negative count"},
-                           {404, 5, false, "5 purchases"},   {404, -1, false, "negative purchases"},
-                           {408, 2, true, "a flag of 2"},    {0, -1000, false, "a short record"}};
+    const tCase cases[] = {{0, 51, false, "51 keys"},      {0, -1, false, "a negative count"},
+                           {404, 5, false, "5 purchases"}, {404, -1, false, "negative purchases"},
+                           {408, 2, true, "a flag of 2"},  {0, -1000, false, "a short record"}};
     for (const tCase& c : cases) {
         std::vector<uint8_t> bad = good;
-        if (c.mWord == -1000) bad.pop_back();
-        else if (c.mByte) bad[c.mAt] = uint8_t(c.mWord);
-        else PutWord(bad, c.mAt, c.mWord);
+        if (c.mWord == -1000)
+            bad.pop_back();
+        else if (c.mByte)
+            bad[c.mAt] = uint8_t(c.mWord);
+        else
+            PutWord(bad, c.mAt, c.mWord);
         for (size_t i = 4; i < 4 + 8 && i < bad.size(); ++i) bad[i] ^= 0x5A;  // the first entry changes too
         gQuellixPurchaseCount = 2;
         cEconomyValues::SetPawnShopFirstVisit(true);

@@ -5666,10 +5666,12 @@ TEST_F(ProcessTest, TheSampleLevelResetsTheCasinoAndASaveSlotCarriesTheEconomyVa
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(saved) << output;
-    const size_t made = output.find("[ECONOMY] Economy values made: 50 keys, saved in the ECONOMY sub-stream (409 bytes)");
+    const size_t made =
+        output.find("[ECONOMY] Economy values made: 50 keys, saved in the ECONOMY sub-stream (409 bytes)");
     const size_t reset = output.find("[CASINO] Casino state reset: blackjack and video poker rounds cleared");
     const size_t read = output.find("[ECONOMY] Economy values read: ");
-    const size_t kept = output.find("[ECONOMY] Save of slot 0: written 1, read back 1, values kept 1: SampleSaveCheck 4321, ");
+    const size_t kept =
+        output.find("[ECONOMY] Save of slot 0: written 1, read back 1, values kept 1: SampleSaveCheck 4321, ");
     EXPECT_NE(made, std::string::npos) << output;
     EXPECT_LT(made, reset) << output;
     EXPECT_LT(reset, read) << output;

@@ -1,6 +1,8 @@
 // The giant machine's rules: the video poker categories, payouts, deal, draw and hand code; the
 // blackjack values, moves and results; the roulette coverage, returns, history and colours; and the
 // casino state's reset.
+#include "source/common/ai/casinostate/casinorules.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "library/systemlib/common/timer.h"
-#include "source/common/ai/casinostate/casinorules.h"
 
 namespace {
 
@@ -191,7 +192,8 @@ TEST_F(CasinoRules, BlackjackResultsFollowTheirRulesInOrder) {
 
 TEST_F(CasinoRules, BlackjackMovesEndThePlayersTurnAndTheDealerStandsOnSeventeen) {
     // Ace, six is 17; a nine makes 16 and the player may hit again.
-    tHugeBlackjack soft = Table({Card(10, 1), Card(7, 2), Card(5, 3)}, 1, {Card(A, 0), Card(6, 1), Card(9, 2), Card(K, 3)}, 2);
+    tHugeBlackjack soft =
+        Table({Card(10, 1), Card(7, 2), Card(5, 3)}, 1, {Card(A, 0), Card(6, 1), Card(9, 2), Card(K, 3)}, 2);
     EXPECT_EQ(BlackjackHit(soft), 1);
     EXPECT_EQ(BlackjackHandValue(soft.mPlayerCards, soft.mPlayerCount), 16);
     EXPECT_EQ(BlackjackHit(soft), 0) << "26: bust";
@@ -201,8 +203,8 @@ TEST_F(CasinoRules, BlackjackMovesEndThePlayersTurnAndTheDealerStandsOnSeventeen
     EXPECT_EQ(soft.mPlayerCount, 4);
 
     // Four cards totalling 11 and a fifth end the turn whatever the total.
-    tHugeBlackjack five = Table({Card(10, 1), Card(9, 2)}, 1,
-                                {Card(2, 0), Card(3, 1), Card(4, 2), Card(2, 3), Card(3, 3)}, 2);
+    tHugeBlackjack five =
+        Table({Card(10, 1), Card(9, 2)}, 1, {Card(2, 0), Card(3, 1), Card(4, 2), Card(2, 3), Card(3, 3)}, 2);
     EXPECT_EQ(BlackjackHit(five), 1);
     EXPECT_EQ(BlackjackHit(five), 1);
     EXPECT_EQ(BlackjackHandValue(five.mPlayerCards, five.mPlayerCount), 11);
@@ -215,8 +217,8 @@ TEST_F(CasinoRules, BlackjackMovesEndThePlayersTurnAndTheDealerStandsOnSeventeen
     EXPECT_EQ(BlackjackStand(softSeventeen), 0);
     EXPECT_EQ(softSeventeen.mDealerCount, 2);
     EXPECT_EQ(BlackjackResult(softSeventeen), 4);
-    tHugeBlackjack small = Table({Card(2, 1), Card(2, 2), Card(2, 3), Card(2, 0), Card(3, 3)}, 1,
-                                 {Card(10, 0), Card(2, 1)}, 2);
+    tHugeBlackjack small =
+        Table({Card(2, 1), Card(2, 2), Card(2, 3), Card(2, 0), Card(3, 3)}, 1, {Card(10, 0), Card(2, 1)}, 2);
     EXPECT_EQ(BlackjackStand(small), 0);
     EXPECT_EQ(small.mDealerCount, 5);
     EXPECT_EQ(BlackjackResult(small), 4);
@@ -324,11 +326,11 @@ TEST_F(CasinoRules, RouletteBetsCoverTheirPocketsAndReturnTheirOdds) {
         int32_t mReturn;
     };
     const tCase cases[] = {
-        {1, 1, {1}, 2},     {2, 1, {0}, 2},      {17, 2, {1}, 2},   {18, 2, {0}, 2},     {18, 3, {0}, 2},
-        {19, 3, {1}, 2},    {34, 4, {0}, 3},     {35, 4, {1}, 3},   {36, 4, {2}, 3},     {12, 5, {0}, 3},
-        {13, 5, {1}, 3},    {36, 5, {2}, 3},     {1, 6, {0}, 6},    {36, 6, {10}, 6},    {2, 7, {0}, 7},
-        {4, 7, {}, 7},      {36, 8, {21}, 9},    {1, 8, {0}, 9},    {17, 9, {5}, 12},    {1, 10, {0}, 18},
-        {36, 10, {32}, 18}, {1, 11, {1}, 18},    {36, 11, {24}, 18}, {2, 11, {1, 2}, 18}, {36, 12, {36}, 36},
+        {1, 1, {1}, 2},     {2, 1, {0}, 2},   {17, 2, {1}, 2},    {18, 2, {0}, 2},     {18, 3, {0}, 2},
+        {19, 3, {1}, 2},    {34, 4, {0}, 3},  {35, 4, {1}, 3},    {36, 4, {2}, 3},     {12, 5, {0}, 3},
+        {13, 5, {1}, 3},    {36, 5, {2}, 3},  {1, 6, {0}, 6},     {36, 6, {10}, 6},    {2, 7, {0}, 7},
+        {4, 7, {}, 7},      {36, 8, {21}, 9}, {1, 8, {0}, 9},     {17, 9, {5}, 12},    {1, 10, {0}, 18},
+        {36, 10, {32}, 18}, {1, 11, {1}, 18}, {36, 11, {24}, 18}, {2, 11, {1, 2}, 18}, {36, 12, {36}, 36},
     };
     for (const tCase& c : cases) {
         EXPECT_EQ(Winners(c.mPocket, c.mType), c.mIndices) << c.mPocket << " type " << c.mType;
@@ -336,13 +338,14 @@ TEST_F(CasinoRules, RouletteBetsCoverTheirPocketsAndReturnTheirOdds) {
     }
     // Every number wins one colour, parity, half, column, dozen, street and straight bet.
     for (int32_t pocket = 1; pocket <= 36; ++pocket)
-        for (int32_t type : {1, 2, 3, 4, 5, 9, 12}) EXPECT_EQ(Winners(pocket, type).size(), 1u) << pocket << " " << type;
+        for (int32_t type : {1, 2, 3, 4, 5, 9, 12})
+            EXPECT_EQ(Winners(pocket, type).size(), 1u) << pocket << " " << type;
 
     // Values off the tables cover nothing.
     struct tBad {
         int32_t mPocket, mType, mIndex, mAmount;
     };
-    const tBad bad[] = {{-1, 12, 0, 10}, {38, 12, 38, 10}, {5, -1, 0, 10}, {5, 13, 0, 10},  {5, 4, 3, 10},
+    const tBad bad[] = {{-1, 12, 0, 10}, {38, 12, 38, 10}, {5, -1, 0, 10},  {5, 13, 0, 10},  {5, 4, 3, 10},
                         {5, 8, 22, 10},  {5, 11, 25, 10},  {5, 12, -1, 10}, {5, 12, 5, -10}, {5, 0, 0, 10}};
     for (const tBad& b : bad)
         EXPECT_EQ(RouletteWinnings(b.mPocket, b.mType, b.mIndex, b.mAmount), 0)
