@@ -41,7 +41,8 @@ class cCasinoState : public cPlaceholderManager {
 public:
     explicit cCasinoState(cScene* scene) : cPlaceholderManager(scene) {}
 
-    // Clears the whole record, the wheel's history back to its first pockets.
+    // Clears the whole record, the wheel's history back to its first pockets, and empties the giant
+    // machine's bank.
     void Init() override;
     // The level restarts: the machines start their rounds afresh, as the themes are collected again.
     void OnLevelRestart() override;
