@@ -9,14 +9,17 @@
 #include "source/common/ai/minigamemanager/minigameshootinggallery.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/assets/layoutobjects.h"
+#include "source/common/assets/levelobjectmanagers.h"
+#include "library/systemlib/common/debug.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
-// Left neutral here: the other minigames' own steps and tables (but the microgame kinds' table), balls, profile flags,
-// bounty zombies and factory spawns (the minigame rules answer them), the battles' pairings and
+// Left neutral here: the other minigames' own steps and tables (but the microgame kinds' table), balls, profile flags
+// and bounty zombies (the minigame rules answer them), the battles' pairings and
 // partners (the battle sequences), the wheelbarrow collisions between carts (the wheelbarrow minigame's rules) and the
 // microgame props' player render bits (scene rendering). The microgame booths' start and stop, price
 // and queries answer in the shared services.
@@ -146,6 +149,30 @@ int32_t cGameHandlerServices::DrawFactoryZombieClass() {
     cMiniGameInterface* game = Running(mScene);
     const int32_t drawn = game != nullptr ? game->PickZombieBodyType() : 0;
     return drawn >= 0 && drawn < tFactorySpawnList::NUM_CLASSES ? drawn : 0;
+}
+
+void cGameHandlerServices::ExecuteFactorySpawnList(const cMissionActionExecuteBroadcastEvent&, const tFactorySpawnList& list) {
+    cLayoutObjectManager* layout = mScene != nullptr ? mScene->GetLayoutObjectManager() : nullptr;
+    cAssetFactoryObject* object = layout != nullptr && list.mWarehouse != nullptr
+                                      ? layout->FindByHash(HashName(list.mWarehouse), nullptr)
+                                      : nullptr;
+    if (object == nullptr || object->GetType() != cZombieWarehouse::TYPE) {
+        dbLog("[Minigame] no zombie warehouse \"%s\" to stock\n", list.mWarehouse != nullptr ? list.mWarehouse : "");
+        return;
+    }
+    auto* warehouse = static_cast<cZombieWarehouse*>(object);
+    // A stock request holds eight kinds: the list goes in as many requests as it needs.
+    int32_t sent = 0;
+    for (int32_t first = 0; first < list.mNumEntries && first < tFactorySpawnList::NUM_CLASSES;
+         first += tZombieStockRequest::NUM_KINDS) {
+        tZombieStockRequest request;
+        for (int32_t k = 0; k < tZombieStockRequest::NUM_KINDS && first + k < list.mNumEntries; ++k) {
+            request.mBodyTypes[k] = list.mEntries[first + k].mClass;
+            request.mCounts[k] = list.mEntries[first + k].mCount;
+        }
+        sent += warehouse->StockWithZombies(mScene, request, 0, 0);
+    }
+    dbLog("[Minigame] warehouse \"%s\" stocked: %d creations\n", list.mWarehouse, sent);
 }
 
 bool cGameHandlerServices::IsGameShowEventComplete() {

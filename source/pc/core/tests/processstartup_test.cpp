@@ -4908,8 +4908,8 @@ TEST_F(ProcessTest, TheShootingGalleryOpensItsStationsOverTheClockAndFinishes) {
     EXPECT_EQ(output.find("[Minigame] 0 clearing zombies"), std::string::npos);
 }
 
-// "startminigame 4" starts the hat trick in the running game: it asks for its warehouse's zombies, finds
-// the sample level's two buttons (the level has no cage or dispensers), lifts the cage at play and runs
+// "startminigame 4" starts the hat trick in the running game: it asks for its warehouse's zombies (the
+// sample level has no warehouse to stock), finds the sample level's two buttons (the level has no cage or dispensers), lifts the cage at play and runs
 // through time up, its clearing of the arena's zombies and its finish; nothing is tagged, so no kill
 // sequence runs.
 TEST_F(ProcessTest, TheHatTrickFindsItsButtonsLiftsTheCageAndFinishes) {
@@ -4927,7 +4927,8 @@ TEST_F(ProcessTest, TheHatTrickFindsItsButtonsLiftsTheCageAndFinishes) {
     ASSERT_TRUE(started) << replies << output;
     EXPECT_TRUE(done) << replies << output;
     size_t at = 0;
-    for (const char* line : {"[Minigame] 4 begun", "[HatTrick] set up: cage missing, 0 dispensers, 2 buttons",
+    for (const char* line : {"[Minigame] 4 begun", "[Minigame] no zombie warehouse \"Headache_warehouse\" to stock",
+                             "[HatTrick] set up: cage missing, 0 dispensers, 2 buttons",
                              "[HatTrick] the cage lifts", "[Minigame] 4 intro and play", "[Minigame] 4 time up",
                              "[Minigame] 4 clearing zombies", "[Minigame] 4 finished"}) {
         const size_t found = output.find(line, at);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/ai/minigamemanager/minigamehattrick.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/zombieinfo.h"
@@ -270,6 +271,16 @@ TEST_F(HatTrickArena, TheDispenserRefusesAFullInventoryAndASecondRemoverUntilThe
     mHatTrick->OnPlayerLeaving(0);
     EXPECT_EQ(mArena.mReleased, std::vector<int32_t>{0});
     EXPECT_EQ(mHatTrick->mRemovers[0].mProp, -1);
+}
+
+// The factory's population goes to the level's warehouse of the asked name; a level without it says so.
+TEST_F(HatTrickArena, TheFactorysPopulationLooksForTheNamedWarehouse) {
+    cMinigameZombieFactoryCreateBroadcastEvent create;
+    create.Set(0, "NoSuchWarehouse", 12);
+    testing::internal::CaptureStdout();
+    BroadcastMiniGameEvent(&mWorld.Scene(), create, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("[Minigame] no zombie warehouse \"NoSuchWarehouse\" to stock"), std::string::npos) << log;
 }
 
 }  // namespace
