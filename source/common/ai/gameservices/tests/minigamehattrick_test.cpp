@@ -15,6 +15,8 @@
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/tests/twoscenesession.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -57,7 +59,13 @@ public:
         *position = {static_cast<float>(zombie), 1.2192148f, 0.0f};
         return true;
     }
-    void ActivateZombie(cScene*, int32_t zombie, int32_t) override { mActivated.push_back(zombie); }
+    // The activation travels as the game sends it, for the session tests to count on each machine.
+    void ActivateZombie(cScene* scene, int32_t zombie, int32_t) override {
+        mActivated.push_back(zombie);
+        cDelayedActivationActivateBroadcastEvent activate;
+        activate.mNumElements = 100;
+        BroadcastMiniGameEvent(scene, activate, BROADCAST_NORMAL, __FILE__, __LINE__);
+    }
     void ClearZombieMarker(cScene*, int32_t zombie) override { mUnmarked.push_back(zombie); }
     bool IsHeadacheZombie(const cZombieInfo*) override { return true; }
     void ClearRemovers(cScene*, bool hide) override { ++(hide ? mRemoversHidden : mRemoversCleared); }
@@ -281,6 +289,68 @@ TEST_F(HatTrickArena, TheFactorysPopulationLooksForTheNamedWarehouse) {
     BroadcastMiniGameEvent(&mWorld.Scene(), create, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("[Minigame] no zombie warehouse \"NoSuchWarehouse\" to stock"), std::string::npos) << log;
+}
+
+int32_t gActivations[2] = {};
+void CountActivationOnHost(cScene*, const tBroadcastMessage&, cBroadcastEvent*) { ++gActivations[0]; }
+void CountActivationOnClient(cScene*, const tBroadcastMessage&, cBroadcastEvent*) { ++gActivations[1]; }
+
+// Two machines over loopback: the client's player's props tag zombies on the client alone, and the
+// client's button press kills them with activations that reach both machines.
+TEST(HatTrickSession, TagsStayWithTheirPlayersMachineAndTheSequencesActivationsReachBoth) {
+    const uint32_t controllerState = cController::GetState();
+    const uint8_t paused = gConfig.pause_minigame_timer;
+    const bool ownGameData = cGameData::Instance() == nullptr;
+    cGameData::Create();
+    cFixtureHatTrick arena;
+    cHatTrickWorld* gameWorld = GetHatTrickWorld();
+    {
+        gametest::cTwoSceneSession session;
+        gameWorld = GetHatTrickWorld();
+        SetHatTrickWorld(&arena);
+        cHatTrick* games[2] = {};
+        for (int32_t machine : {0, 1}) {
+            session.As(machine, [&] {
+                cMiniGameManager* minigames = session.Scene(machine).GetAIManager()->GetMiniGameManager();
+                minigames->StartMiniGame(cHatTrick::TYPE);
+                games[machine] = dynamic_cast<cHatTrick*>(minigames->GetMiniGameByType(cHatTrick::TYPE));
+                games[machine]->StartPlay();
+            });
+        }
+        ASSERT_TRUE(games[0] != nullptr && games[1] != nullptr);
+        gConfig.pause_minigame_timer = 1;
+        session.Scene(0).GetAIManager()->GetBroadcastManager()->SetHandler(cDelayedActivationActivateBroadcastEvent::TYPE,
+                                                                           CountActivationOnHost);
+        session.Scene(1).GetAIManager()->GetBroadcastManager()->SetHandler(cDelayedActivationActivateBroadcastEvent::TYPE,
+                                                                           CountActivationOnClient);
+        gActivations[0] = gActivations[1] = 0;
+        std::vector<std::unique_ptr<cZombieInfo>> zombies;
+        // Three of the client's player's props stick on zombies, as both machines hear it.
+        for (int32_t n = 0; n < 3; ++n) {
+            zombies.push_back(std::make_unique<cZombieInfo>());
+            zombies.back()->mZombieIndex = 200 + n;
+            for (int32_t machine : {0, 1})
+                session.As(machine, [&] { games[machine]->OnPropStuckToZombie(nullptr, Prop(OTHER_USER + 1 + n), zombies.back().get()); });
+            session.Pump();
+        }
+        EXPECT_EQ(games[1]->CountTags(), 3);
+        EXPECT_EQ(games[0]->CountTags(), 0);
+        cGameActor* clientPlayer = session.Scene(1).GetPlayer(session.Scene(1).GetLocalUserPlayer());
+        ASSERT_NE(clientPlayer, nullptr);
+        session.As(1, [&] { games[1]->OnButtonPressed(clientPlayer, 1); });
+        EXPECT_EQ(games[1]->GetPendingPoints(), 1200);
+        for (int32_t n = 0; n < 80; ++n) {
+            for (int32_t machine : {0, 1}) session.As(machine, [&] { games[machine]->UpdateFrame(0.05f); });
+            session.Pump();
+        }
+        EXPECT_EQ(arena.mActivated, (std::vector<int32_t>{200, 201, 202}));
+        EXPECT_EQ(gActivations[1], 3);
+        EXPECT_EQ(gActivations[0], 3);
+    }
+    SetHatTrickWorld(gameWorld);
+    gConfig.pause_minigame_timer = paused;
+    if (ownGameData) cGameData::Destroy();
+    cController::SetState(controllerState);
 }
 
 }  // namespace
