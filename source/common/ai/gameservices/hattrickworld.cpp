@@ -170,6 +170,10 @@ public:
         const int32_t player = actor != nullptr ? actor->GetPlayerIndex() : -1;
         return player >= 0 && player < cMiniGameInterface::NUM_PLAYERS ? player : -1;
     }
+    void HideHeldProp(cScene* scene, cGameActor* actor, bool hidden) override {
+        cDynamicProp* held = actor != nullptr ? actor->GetStatusInfo().GetHeldProp() : nullptr;
+        if (held != nullptr) held->SetHidden(hidden, scene, 0);
+    }
     // neutral until minigames
     void ReleasePlayersProps(cScene*, int32_t) override {}
 };

@@ -454,6 +454,16 @@ void cMiniGameHatTrick::OnDispenserUsed(cGameActor* actor, tAIWord, tAIWord, tAI
     }
 }
 
+void cMiniGameHatTrick::OnZombieGrappleStart(cGameActor* actor, cZombieInfo*, int32_t) {
+    cHatTrickWorld* world = GetHatTrickWorld();
+    if (world != nullptr && actor != nullptr) world->HideHeldProp(GetScene(), actor, true);
+}
+
+void cMiniGameHatTrick::OnZombieGrappleEnd(cGameActor* actor, int32_t) {
+    cHatTrickWorld* world = GetHatTrickWorld();
+    if (world != nullptr && actor != nullptr) world->HideHeldProp(GetScene(), actor, false);
+}
+
 int32_t cMiniGameHatTrick::LocalPlayer() const {
     const int32_t local = GetScene() != nullptr ? GetScene()->GetLocalUserPlayer() : 0;
     return local >= 0 && local < NUM_PLAYERS ? local : 0;

@@ -56,6 +56,8 @@ public:
     virtual eDispense Dispense(cScene* scene, cGameActor* actor, const COORD3& position, bool alreadyDispensed) = 0;
     // The player of an actor, -1 for none.
     virtual int32_t PlayerOf(const cGameActor* actor) = 0;
+    // The prop the actor holds is hidden, or shown again.
+    virtual void HideHeldProp(cScene* scene, cGameActor* actor, bool hidden) = 0;
     // Every prop of the leaving player: its zombie released and, unless it is busy, knocked off.
     virtual void ReleasePlayersProps(cScene* scene, int32_t player) = 0;
 };
@@ -116,6 +118,9 @@ public:
     void OnPropThrown(tAIWord actor, tAIWord prop) override;
     void OnDispenserUsed(cGameActor* actor, tAIWord, tAIWord, tAIWord) override;
     void OnPropThrownEvent(tAIWord prop, tAIWord) override;
+    // A grappled player's held prop hides until the grapple ends.
+    void OnZombieGrappleStart(cGameActor* actor, cZombieInfo*, int32_t) override;
+    void OnZombieGrappleEnd(cGameActor* actor, int32_t) override;
 
     // The local player pressed a button (1 or 2; anything else is no arena button).
     void OnButtonPressed(cGameActor* actor, int32_t button);

@@ -78,6 +78,7 @@ public:
     }
     int32_t PlayerOf(const cGameActor* actor) override { return actor != nullptr ? 0 : -1; }
     void ReleasePlayersProps(cScene*, int32_t player) override { mReleased.push_back(player); }
+    void HideHeldProp(cScene*, cGameActor*, bool hidden) override { mHidden.push_back(hidden); }
 
     const char* mWarehouse = "";
     int32_t mPopulation = 0;
@@ -93,6 +94,7 @@ public:
     bool mFull = false;
     int32_t mDispensed = 0;
     std::vector<int32_t> mReleased;
+    std::vector<bool> mHidden;
 };
 
 class HatTrickArena : public ::testing::Test {
@@ -279,6 +281,10 @@ TEST_F(HatTrickArena, TheDispenserRefusesAFullInventoryAndASecondRemoverUntilThe
     mHatTrick->OnPlayerLeaving(0);
     EXPECT_EQ(mArena.mReleased, std::vector<int32_t>{0});
     EXPECT_EQ(mHatTrick->mRemovers[0].mProp, -1);
+    // A grappled player's held prop hides until the grapple ends.
+    mHatTrick->OnZombieGrappleStart(Local(), nullptr, 0);
+    mHatTrick->OnZombieGrappleEnd(Local(), 0);
+    EXPECT_EQ(mArena.mHidden, (std::vector<bool>{true, false}));
 }
 
 // The factory's population goes to the level's warehouse of the asked name; a level without it says so.
