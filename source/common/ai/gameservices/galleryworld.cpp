@@ -14,13 +14,11 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/launchers.h"
-#include "source/common/ai/gameservices/minigamezombies.h"
+#include "source/common/ai/gameservices/minigameworlds.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/minigamemanager/minigameshootinggallery.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
-#include "source/common/assets/assetproperty.h"
-#include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetmanagers/zombieroutines.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
@@ -52,13 +50,9 @@ constexpr uint32_t PROJECTILES[4] = {HashName("SGProjectileRed"), HashName("SGPr
 constexpr uint32_t DOOR_L = HashName("SGDoor_L");
 constexpr uint32_t DOOR_R = HashName("SGDoor_R");
 constexpr const char* SPECIAL_EFFECT = "SGSpecialZombieEffect";
-constexpr int32_t SHARED_INSTANCE_IDS = 40960;
 constexpr int32_t NUM_SPENT = 8;
 
-cEnvironmentManager* Environment(cScene* scene) {
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
-}
+using minigameworlds::Environment;
 
 cBroadcastManager* Broadcasts(cScene* scene) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
@@ -73,16 +67,16 @@ cDynamicProp* StationProp(cScene* scene, const char* format, int32_t number) {
     return environment->FindPropByName(HashName(name));
 }
 
-using minigamezombies::Zombie;
-using minigamezombies::Zombies;
+using minigameworlds::Zombie;
+using minigameworlds::Zombies;
 
 void MarkRecord(cScene* scene, int32_t index, bool on) {
-    minigamezombies::MarkRecord(scene, index, minigamezombies::RECORD_HELD_BY_MINIGAME, on);
+    minigameworlds::MarkRecord(scene, index, minigameworlds::RECORD_HELD_BY_MINIGAME, on);
 }
 
 cGameActor* LocalActor(cScene* scene) { return scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr; }
 
-int32_t InstanceOwner(int32_t id) { return id >= 0 && id < SHARED_INSTANCE_IDS ? (id >> 13) & 7 : 0; }
+using minigameworlds::InstanceOwner;
 
 cDynamicProp* DynamicOf(tAIWord word) {
     cProp* prop = reinterpret_cast<cProp*>(word);
@@ -113,20 +107,9 @@ public:
         actor->GetStatusInfo().mMinigameValue = 0.0f;
     }
     bool FindPlacement(cScene* scene, int32_t station, COORD3* position) override {
-        cEnvironmentManager* environment = Environment(scene);
-        if (environment == nullptr) return false;
         char name[32];
         std::snprintf(name, sizeof(name), "target_placement%i", station + 1);
-        // A registered world locator, else any level object of the name that gives a location (the
-        // level's few locators run out).
-        const uint32_t hash = HashName(name);
-        if (const tWorldObjectEntry* locator = environment->FindWorldLocator(hash)) {
-            *position = locator->mPosition;
-            return true;
-        }
-        cWorldObjectManager* objects = scene->GetWorldObjectManager();
-        cAssetFactoryObject* object = objects != nullptr ? objects->FindByHash(hash, nullptr) : nullptr;
-        return object != nullptr && ReadAssetProperty<PROPERTY_TYPE_VECTOR>(object, "Location", position);
+        return minigameworlds::FindLevelObject(scene, name, position);
     }
     bool FindDoors(cScene* scene, int32_t station) override {
         return StationProp(scene, "target_door_L_%02d", station + 1) != nullptr;

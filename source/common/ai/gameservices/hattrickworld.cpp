@@ -10,16 +10,14 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
-#include "source/common/ai/gameservices/minigamezombies.h"
+#include "source/common/ai/gameservices/minigameworlds.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/minigamemanager/minigamehattrick.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
-#include "source/common/assets/assetproperty.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
-#include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 
@@ -30,31 +28,14 @@ constexpr uint32_t REMOVER_HASH = HashName(REMOVER);
 constexpr float HEAD_HEIGHT = 1.2192148f;
 constexpr float ACTIVATION = 100.0f;
 constexpr int32_t BUTTON_ACTION = 62;
-constexpr int32_t SHARED_INSTANCE_IDS = 40960;
 
-cEnvironmentManager* Environment(cScene* scene) {
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
-}
+using minigameworlds::Environment;
+using minigameworlds::FindLevelObject;
 
 cDynamicProp* PropById(cScene* scene, int32_t id) {
     cEnvironmentManager* environment = Environment(scene);
     cProp* prop = environment != nullptr && id >= 0 ? environment->GetPropByInstanceId(id) : nullptr;
     return prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr;
-}
-
-// A level object of the name: a registered world locator, else any object that gives a location.
-bool FindLevelObject(cScene* scene, const char* name, COORD3* position) {
-    cEnvironmentManager* environment = Environment(scene);
-    if (environment == nullptr) return false;
-    const uint32_t hash = HashName(name);
-    if (const tWorldObjectEntry* locator = environment->FindWorldLocator(hash)) {
-        *position = locator->mPosition;
-        return true;
-    }
-    cWorldObjectManager* objects = scene->GetWorldObjectManager();
-    cAssetFactoryObject* object = objects != nullptr ? objects->FindByHash(hash, nullptr) : nullptr;
-    return object != nullptr && ReadAssetProperty<PROPERTY_TYPE_VECTOR>(object, "Location", position);
 }
 
 class cGameHatTrickWorld : public cHatTrickWorld {
@@ -99,10 +80,7 @@ public:
         cDynamicProp* prop = PropById(scene, id);
         return prop != nullptr && prop->mItemDefHash == REMOVER_HASH;
     }
-    int32_t PropOwner(int32_t id) override {
-        if (id < 0) return -1;
-        return id < SHARED_INSTANCE_IDS ? (id >> 13) & 7 : 0;
-    }
+    int32_t PropOwner(int32_t id) override { return minigameworlds::InstanceOwner(id); }
     // neutral until minigames
     void RideOnHead(int32_t, bool) override {}
     void KnockOff(cScene* scene, int32_t id, float strength) override {
@@ -111,14 +89,14 @@ public:
         if (environment != nullptr && prop != nullptr) environment->OnPropHit(nullptr, prop, strength, 0, 0);
     }
     bool GetHead(cScene* scene, int32_t index, COORD3* position) override {
-        cZombieInfo* zombie = minigamezombies::Zombie(scene, index);
+        cZombieInfo* zombie = minigameworlds::Zombie(scene, index);
         if (zombie == nullptr) return false;
         *position = zombie->GetPosition();
         position->y += HEAD_HEIGHT;
         return true;
     }
     void ActivateZombie(cScene* scene, int32_t index, int32_t propId) override {
-        cZombieInfo* zombie = minigamezombies::Zombie(scene, index);
+        cZombieInfo* zombie = minigameworlds::Zombie(scene, index);
         if (zombie == nullptr) return;
         cDelayedActivationActivateBroadcastEvent activate;
         activate.mZombie = zombie;
@@ -127,7 +105,7 @@ public:
         BroadcastMiniGameEvent(scene, activate, BROADCAST_NORMAL, __FILE__, __LINE__);
     }
     void ClearZombieMarker(cScene* scene, int32_t zombie) override {
-        minigamezombies::MarkRecord(scene, zombie, minigamezombies::RECORD_HELD_BY_MINIGAME, false);
+        minigameworlds::MarkRecord(scene, zombie, minigameworlds::RECORD_HELD_BY_MINIGAME, false);
     }
     // neutral until minigames
     bool IsHeadacheZombie(const cZombieInfo*) override { return false; }

@@ -10,7 +10,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
-#include "source/common/ai/gameservices/minigamezombies.h"
+#include "source/common/ai/gameservices/minigameworlds.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/minigamemanager/minigamepike.h"
@@ -31,7 +31,7 @@
 namespace {
 
 constexpr uint32_t RECORD_RAGDOLLED = 0x2000;
-constexpr uint32_t RECORD_HELD_BY_MINIGAME = minigamezombies::RECORD_HELD_BY_MINIGAME;
+constexpr uint32_t RECORD_HELD_BY_MINIGAME = minigameworlds::RECORD_HELD_BY_MINIGAME;
 constexpr int32_t SHARED_POOL = 4;
 constexpr int32_t QUIET_DESTROY = 3;
 constexpr int32_t ANIM_CATCH = 466;
@@ -59,9 +59,9 @@ cDynamicProp* Launcher(cScene* scene, int32_t index) {
     return environment->FindPropByName(HashName(name));
 }
 
-using minigamezombies::MarkRecord;
-using minigamezombies::Zombie;
-using minigamezombies::Zombies;
+using minigameworlds::MarkRecord;
+using minigameworlds::Zombie;
+using minigameworlds::Zombies;
 
 cRagdollPhysicsObject* Body(cScene* scene, int32_t index) {
     cZombieInfo* zombie = Zombie(scene, index);
