@@ -215,6 +215,34 @@ TEST_F(MinigameHandlers, AGalleryEventCountsOnlyFromTheMachineThatMayDecideItAnd
     }
 }
 
+int32_t gGalleryHitEffects = 0;
+void CountGalleryHitEffect(cScene*, const cBroadcastEvent& event) {
+    if (event.mBroadcastType == cPlayHighLevelEffectsBroadcastEvent::TYPE) ++gGalleryHitEffects;
+}
+
+// A projectile's hit counts only from the machine whose user made the projectile's instance id.
+TEST_F(MinigameHandlers, AGalleryProjectileHitCountsOnlyFromTheProjectilesOwner) {
+    cDynamicProp* ball[2];
+    CreateEverywhere("Ball", ball);
+    ASSERT_NE(ball[CLIENT]->mTransform, nullptr);
+    mSession.Broadcasts(CLIENT).SetSendObserver(CountGalleryHitEffect);
+    struct {
+        int32_t instanceId, sender;
+        bool hits;
+    } const cases[] = {{8192 + 5, 1, true}, {8192 + 5, 0, false}, {5, 0, true}, {5, 2, false}, {41000, 0, true}, {41000, 1, false}};
+    for (const auto& c : cases) {
+        gGalleryHitEffects = 0;
+        ball[CLIENT]->mTransform->mInstanceId = c.instanceId;
+        cShootingGalleryBroadcastEvent hit;
+        hit.mEventType = cShootingGalleryBroadcastEvent::EVENT_TARGET;
+        hit.mProp = ball[CLIENT];
+        hit.StampHeader(c.sender, 0);
+        Deliver(CLIENT, hit);
+        EXPECT_EQ(gGalleryHitEffects, c.hits ? 1 : 0) << c.instanceId << " from " << c.sender;
+    }
+    mSession.Broadcasts(CLIENT).SetSendObserver(nullptr);
+}
+
 TEST_F(MinigameHandlers, TheFactoryCountsTheDrawnClassesInOrderAndFitsThePopulationToThePool) {
     Running(4);
     struct tCase {
