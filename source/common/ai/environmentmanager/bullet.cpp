@@ -43,12 +43,6 @@ const cFirearmItem* FirearmOf(const cDynamicProp* prop) {
 
 cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }
 
-// A hostile NPC: a character whose definition makes it a boss.
-bool IsHostileNPC(const cGameActor& actor) {
-    const cNPCItem* definition = actor.IsNPC() ? actor.GetCharacterDefinition() : nullptr;
-    return definition != nullptr && definition->mNPCType == cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
-}
-
 bool IsCurrentMinigame(cScene* scene, int32_t minigame) {
     cAIManager* ai = AIOf(scene);
     const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
@@ -235,7 +229,7 @@ void cBullet::ClassifyHits(const tShotRay& ray) {
                 if (actor == shooter || actor == mPassedActor.Get()) break;
                 mHitActors[i] = tActorHandle::Of(actor);
                 stop = true;
-                if (IsHostileNPC(*actor)) {
+                if (IsHostileShotNPC(*actor)) {
                     if (!remote) mResults[i] = RESULT_HOSTILE;
                 } else if (actor->IsPlayer()) {
                     if (!actor->IsRemote() && !actor->GetStatusInfo().IsInAnimStateSet316() &&

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "library/physicslib/common/physicsobject.h"
 #include "library/physicslib/common/physicsproxyobject.h"
@@ -25,7 +26,10 @@
 #include "source/common/ai/weaponmanager/tests/scriptedshotworld.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -259,6 +263,93 @@ TEST_F(ShotRayTest, RandomDirectionInRingDrawsTiltRollThenSignAndKeepsItsTiltBet
     // Straight up has no horizontal axis across it: still a unit turn, never NaN.
     const COORD3 up = RandomDirectionInRing(COORD3(0.0f, 1.0f, 0.0f), 0.1f, 0.0f);
     EXPECT_NEAR(up.Length(), 1.0f, 1e-4f);
+}
+
+TEST_F(ShotRayTest, EachHolderAimsTheGunsShotItsOwnWay) {
+    // The rifle at the origin, aimed along +z; its holder's own aim runs along +x.
+    cDynamicProp* prop = mWorld->MakeProp("TestRifle", mRifle.get());
+    cGun gun(prop);
+    gun.mAimDirection = COORD3(0.0f, 0.0f, 1.0f);
+    const COORD3 muzzle = gun.GetMuzzlePosition();
+    const COORD3 npcAim(1.0f, 0.0f, 0.0f);
+    std::vector<std::unique_ptr<cNPCItem>> characters;
+    auto spawn = [&](int32_t slot, int32_t type, int32_t bossKind, float gunAccuracy) {
+        cNPCItem* character = type == cNPCItem::NPC_TYPE_SURVIVOR
+                                  ? static_cast<cNPCItem*>(new gametest::cNamed<cSurvivorItem>("srv_test"))
+                                  : new gametest::cNamed<cNPCItem>("boss_test");
+        character->mNPCType = type;
+        character->mBossType = bossKind;
+        if (auto* survivor = AsItem<cSurvivorItem>(character)) {
+            survivor->mOwn.mGunAccuracy = gunAccuracy;
+            survivor->SelectNature(0);
+        }
+        characters.emplace_back(character);
+        tSpawnNPCRequest request;
+        request.mCharacter = character;
+        request.mRequestedSlot = slot;
+        cNPCActor* npc = mWorld->Scene().GetActorManager()->SpawnNPC(request);
+        if (npc != nullptr) {
+            npc->GetStatusInfo().mAimDirection = npcAim;
+            npc->GetStatusInfo().mAimError = 0.1f;
+            npc->SetPosition(muzzle);
+        }
+        return npc;
+    };
+    constexpr int32_t BOSS = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
+    constexpr int32_t SURVIVOR = cNPCItem::NPC_TYPE_SURVIVOR;
+    const struct {
+        const char* mWhat;
+        int32_t mHolderType;  // -1 none, -2 the player
+        int32_t mBossKind;
+        bool mPellet;
+        COORD3 mAround;     // the direction the shot turns about
+        float mLeastTurn;   // radians
+        float mMostTurn;
+        float mReach;       // 0 for no end at all
+        bool mCast;
+    } cases[] = {
+        {"nobody holds the gun", -1, 25, false, COORD3(0, 0, 0), 0.0f, 0.0f, 0.0f, false},
+        {"a hostile NPC of no straying kind", BOSS, 25, true, npcAim, 0.0f, 0.0f, SHOT_REACH, true},
+        {"a hostile NPC that turns within its aim error", BOSS, 10, true, npcAim, 0.0f, 0.1f, SHOT_REACH, true},
+        {"a hostile NPC that does not spray keeps its aim", BOSS, 10, false, npcAim, 0.0f, 0.0f, SHOT_REACH, true},
+        {"a hostile NPC that jitters its aim", BOSS, 1, true, npcAim, 0.0f, 0.2f, SHOT_REACH, true},
+        {"a friendly NPC within its gun accuracy", SURVIVOR, 25, false, COORD3(0, 0, 1), 0.0f, 0.05f, SHOT_REACH,
+         false},
+        {"a friendly NPC's pellet is cast", SURVIVOR, 25, true, COORD3(0, 0, 1), 0.0f, 0.05f, SHOT_REACH, true},
+        {"the player from the hip", -2, 25, false, COORD3(0, 0, 1), 0.0f, 0.0f, 100.0f, true},
+    };
+    int32_t slot = 1;
+    for (const auto& c : cases) {
+        testsupport::cScriptedShotWorld world;
+        cGameActor* holder = c.mHolderType == -2   ? static_cast<cGameActor*>(mPlayer)
+                             : c.mHolderType == -1 ? nullptr
+                                                   : spawn(slot++, c.mHolderType, c.mBossKind, 0.05f);
+        if (c.mHolderType >= 0) ASSERT_NE(holder, nullptr) << c.mWhat;
+        gun.mParentLink.mParent.SetActor(holder);
+        gun.mShotRay.Init();
+        SeedRand(0, 77);
+        gun.ComputeShot(false, c.mPellet);
+        const COORD3 end = gun.mShotRay.mEnd;
+        EXPECT_EQ(gun.mShotRay.mStart, muzzle) << c.mWhat;
+        EXPECT_EQ(world.mRays.empty(), !c.mCast) << c.mWhat;
+        if (c.mReach == 0.0f) {
+            EXPECT_EQ(end, COORD3(0.0f, 0.0f, 0.0f)) << c.mWhat;
+            continue;
+        }
+        const COORD3 span = end - muzzle;
+        EXPECT_NEAR(span.Length(), c.mReach, 1e-2f) << c.mWhat;
+        const float turn =
+            std::acos(std::fmax(-1.0f, std::fmin(1.0f, Dot(span * (1.0f / span.Length()), c.mAround))));
+        EXPECT_GE(turn, c.mLeastTurn - 1e-3f) << c.mWhat;
+        EXPECT_LE(turn, c.mMostTurn + 1e-3f) << c.mWhat;
+    }
+    gun.mParentLink.mParent.SetActor(nullptr);
+    // A gunship's gun follows boss actor 0 of the active battle; with no battle it has no end.
+    mRifle->mIsGunship = true;
+    gun.mShotRay.Init();
+    gun.ComputeShot(false, false);
+    EXPECT_EQ(gun.mShotRay.mEnd, COORD3(0.0f, 0.0f, 0.0f));
+    mRifle->mIsGunship = false;
 }
 
 }  // namespace
