@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "library/physicslib/common/physicsobject.h"
@@ -274,9 +275,11 @@ TEST_F(ShotRayTest, EachHolderAimsTheGunsShotItsOwnWay) {
     const COORD3 npcAim(1.0f, 0.0f, 0.0f);
     std::vector<std::unique_ptr<cNPCItem>> characters;
     auto spawn = [&](int32_t slot, int32_t type, int32_t bossKind, float gunAccuracy) {
+        // Each its own name: a spawn finds its character by name.
+        const std::string name = "npc_" + std::to_string(slot);
         cNPCItem* character = type == cNPCItem::NPC_TYPE_SURVIVOR
-                                  ? static_cast<cNPCItem*>(new gametest::cNamed<cSurvivorItem>("srv_test"))
-                                  : new gametest::cNamed<cNPCItem>("boss_test");
+                                  ? static_cast<cNPCItem*>(new gametest::cNamed<cSurvivorItem>(name.c_str()))
+                                  : new gametest::cNamed<cNPCItem>(name.c_str());
         character->mNPCType = type;
         character->mBossType = bossKind;
         if (auto* survivor = AsItem<cSurvivorItem>(character)) {
@@ -297,26 +300,31 @@ TEST_F(ShotRayTest, EachHolderAimsTheGunsShotItsOwnWay) {
     };
     constexpr int32_t BOSS = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
     constexpr int32_t SURVIVOR = cNPCItem::NPC_TYPE_SURVIVOR;
+    // How the expected direction is drawn from generator 0: straight, a ring of (outer, inner), or a
+    // jitter of the aim point.
+    enum eDraw { NO_END, STRAIGHT, RING, JITTER };
     const struct {
         const char* mWhat;
         int32_t mHolderType;  // -1 none, -2 the player
         int32_t mBossKind;
         bool mPellet;
-        COORD3 mAround;     // the direction the shot turns about
-        float mLeastTurn;   // radians
-        float mMostTurn;
-        float mReach;       // 0 for no end at all
+        COORD3 mAround;  // the direction the shot is drawn about
+        eDraw mDraw;
+        float mOuter;
+        float mInner;
+        float mReach;
         bool mCast;
     } cases[] = {
-        {"nobody holds the gun", -1, 25, false, COORD3(0, 0, 0), 0.0f, 0.0f, 0.0f, false},
-        {"a hostile NPC of no straying kind", BOSS, 25, true, npcAim, 0.0f, 0.0f, SHOT_REACH, true},
-        {"a hostile NPC that turns within its aim error", BOSS, 10, true, npcAim, 0.0f, 0.1f, SHOT_REACH, true},
-        {"a hostile NPC that does not spray keeps its aim", BOSS, 10, false, npcAim, 0.0f, 0.0f, SHOT_REACH, true},
-        {"a hostile NPC that jitters its aim", BOSS, 1, true, npcAim, 0.0f, 0.2f, SHOT_REACH, true},
-        {"a friendly NPC within its gun accuracy", SURVIVOR, 25, false, COORD3(0, 0, 1), 0.0f, 0.05f, SHOT_REACH,
+        {"nobody holds the gun", -1, 25, false, COORD3(0, 0, 0), NO_END, 0, 0, 0, false},
+        {"a hostile NPC of no straying kind", BOSS, 25, true, npcAim, STRAIGHT, 0, 0, SHOT_REACH, true},
+        {"a hostile NPC that turns within its aim error", BOSS, 10, true, npcAim, RING, 0.1f, 0, SHOT_REACH, true},
+        {"the other kind that turns within its aim error", BOSS, 21, true, npcAim, RING, 0.1f, 0, SHOT_REACH, true},
+        {"a hostile NPC that does not spray keeps its aim", BOSS, 10, false, npcAim, STRAIGHT, 0, 0, SHOT_REACH, true},
+        {"a hostile NPC that jitters its aim", BOSS, 1, true, npcAim, JITTER, 0, 0, SHOT_REACH, true},
+        {"a friendly NPC within its gun accuracy", SURVIVOR, 25, false, COORD3(0, 0, 1), RING, 0.05f, 0, SHOT_REACH,
          false},
-        {"a friendly NPC's pellet is cast", SURVIVOR, 25, true, COORD3(0, 0, 1), 0.0f, 0.05f, SHOT_REACH, true},
-        {"the player from the hip", -2, 25, false, COORD3(0, 0, 1), 0.0f, 0.0f, 100.0f, true},
+        {"a friendly NPC's pellet is cast", SURVIVOR, 25, true, COORD3(0, 0, 1), RING, 0.05f, 0, SHOT_REACH, true},
+        {"the player from the hip", -2, 25, false, COORD3(0, 0, 1), STRAIGHT, 0, 0, 100.0f, true},
     };
     int32_t slot = 1;
     for (const auto& c : cases) {
@@ -327,21 +335,29 @@ TEST_F(ShotRayTest, EachHolderAimsTheGunsShotItsOwnWay) {
         if (c.mHolderType >= 0) ASSERT_NE(holder, nullptr) << c.mWhat;
         gun.mParentLink.mParent.SetActor(holder);
         gun.mShotRay.Init();
-        SeedRand(0, 77);
-        gun.ComputeShot(false, c.mPellet);
-        const COORD3 end = gun.mShotRay.mEnd;
-        EXPECT_EQ(gun.mShotRay.mStart, muzzle) << c.mWhat;
-        EXPECT_EQ(world.mRays.empty(), !c.mCast) << c.mWhat;
-        if (c.mReach == 0.0f) {
-            EXPECT_EQ(end, COORD3(0.0f, 0.0f, 0.0f)) << c.mWhat;
-            continue;
+        // Seeds spread over the generator's range: small seeds draw near-zero values first.
+        for (uint32_t step = 1; step <= 8; ++step) {
+            const uint32_t seed = step * 0x9E3779B9u;
+            SeedRand(0, seed);
+            COORD3 expected = c.mAround;
+            if (c.mDraw == RING) expected = RandomDirectionInRing(c.mAround, c.mOuter, c.mInner);
+            if (c.mDraw == JITTER) expected = JitterPoint(c.mAround, 0.5f, 0.1f);
+            expected = expected * (1.0f / std::fmax(1e-20f, expected.Length()));
+            SeedRand(0, seed);
+            gun.ComputeShot(false, c.mPellet);
+            const COORD3 end = gun.mShotRay.mEnd;
+            EXPECT_EQ(gun.mShotRay.mStart, muzzle) << c.mWhat;
+            if (c.mDraw == NO_END) {
+                EXPECT_EQ(end, COORD3(0.0f, 0.0f, 0.0f)) << c.mWhat;
+                continue;
+            }
+            const COORD3 want = muzzle + expected * c.mReach;
+            // Within rounding at 200 m: a wrong draw or bound misses by metres.
+            EXPECT_NEAR(end.x, want.x, 5e-3f) << c.mWhat << " seed " << seed;
+            EXPECT_NEAR(end.y, want.y, 5e-3f) << c.mWhat << " seed " << seed;
+            EXPECT_NEAR(end.z, want.z, 5e-3f) << c.mWhat << " seed " << seed;
         }
-        const COORD3 span = end - muzzle;
-        EXPECT_NEAR(span.Length(), c.mReach, 1e-2f) << c.mWhat;
-        const float turn =
-            std::acos(std::fmax(-1.0f, std::fmin(1.0f, Dot(span * (1.0f / span.Length()), c.mAround))));
-        EXPECT_GE(turn, c.mLeastTurn - 1e-3f) << c.mWhat;
-        EXPECT_LE(turn, c.mMostTurn + 1e-3f) << c.mWhat;
+        EXPECT_EQ(world.mRays.empty(), !c.mCast) << c.mWhat;
     }
     gun.mParentLink.mParent.SetActor(nullptr);
     // A gunship's gun follows boss actor 0 of the active battle; with no battle it has no end.
