@@ -26,6 +26,7 @@
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/weaponmanager/tests/scriptedshotworld.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
+#include "source/common/ai/zombiestates.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -325,15 +326,36 @@ TEST_F(ShotRayTest, EachHolderAimsTheGunsShotItsOwnWay) {
          false},
         {"a friendly NPC's pellet is cast", SURVIVOR, 25, true, COORD3(0, 0, 1), RING, 0.05f, 0, SHOT_REACH, true},
         {"the player from the hip", -2, 25, false, COORD3(0, 0, 1), STRAIGHT, 0, 0, 100.0f, true},
+        // A mercenary's body turns within its tuning's spread (2 degrees without one) and never casts.
+        {"a mercenary's body", -3, 25, true, COORD3(0, 0, 1), RING, 2.0f * DEGREES_TO_RADIANS, 0, SHOT_REACH, false},
+        {"another zombie holder", -4, 25, false, COORD3(0, 0, 1), RING, 0.056f, 0.2f, SHOT_REACH, false},
+        {"another zombie holder's pellet is cast", -4, 25, true, COORD3(0, 0, 1), RING, 0.056f, 0.2f, SHOT_REACH,
+         true},
     };
+    // The zombie holders: the gun stuck on their bodies, which the attachment accepts on any bone.
+    struct cBonesServices : cGameObjectServices {
+        int32_t GetZombieBoneCount(const cZombieInfo&) override { return 40; }
+    } bones;
+    cGameObjectServices& savedServices = GetGameObjectServices();
+    SetGameObjectServices(&bones);
+    testsupport::cLoneZombie mercenary(&mWorld->Scene(), 5, BODYTYPE_FIRST_MERCENARY);
+    testsupport::cLoneZombie looter(&mWorld->Scene(), 6, 0);
     int32_t slot = 1;
     for (const auto& c : cases) {
         testsupport::cScriptedShotWorld world;
-        cGameActor* holder = c.mHolderType == -2   ? static_cast<cGameActor*>(mPlayer)
-                             : c.mHolderType == -1 ? nullptr
-                                                   : spawn(slot++, c.mHolderType, c.mBossKind, 0.05f);
+        cGameActor* holder = c.mHolderType == -2  ? static_cast<cGameActor*>(mPlayer)
+                             : c.mHolderType < 0 ? nullptr
+                                                 : spawn(slot++, c.mHolderType, c.mBossKind, 0.05f);
         if (c.mHolderType >= 0) ASSERT_NE(holder, nullptr) << c.mWhat;
         gun.mParentLink.mParent.SetActor(holder);
+        if (c.mHolderType == -3 || c.mHolderType == -4) {
+            tPortableAttachInfo info;
+            info.mZombie = c.mHolderType == -3 ? &mercenary : &looter;
+            info.mAttachPoint = 0;
+            ASSERT_TRUE(gun.AttachToZombie(info)) << c.mWhat;
+        } else if (gun.IsAttachedToZombie()) {
+            gun.DetachFromZombie();
+        }
         gun.mShotRay.Init();
         // Seeds spread over the generator's range: small seeds draw near-zero values first.
         for (uint32_t step = 1; step <= 8; ++step) {
@@ -359,6 +381,8 @@ TEST_F(ShotRayTest, EachHolderAimsTheGunsShotItsOwnWay) {
         }
         EXPECT_EQ(world.mRays.empty(), !c.mCast) << c.mWhat;
     }
+    if (gun.IsAttachedToZombie()) gun.DetachFromZombie();
+    SetGameObjectServices(&savedServices);
     gun.mParentLink.mParent.SetActor(nullptr);
     // A gunship's gun follows boss actor 0 of the active battle; with no battle it has no end.
     mRifle->mIsGunship = true;
