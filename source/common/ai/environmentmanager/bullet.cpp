@@ -424,14 +424,10 @@ void cBullet::Continue() {
     Start(mScene, GetGun(), mShooterHandle.Get(), mZombieHolder.Get(), ray, mBaseDamage);
 }
 
-void cBullet::StartTracers() {
-    mTrailLength = static_cast<int32_t>((mEnd - mStart).Length() / TRACER_STEP) + TRACER_EXTRA_FRAMES;
-    mFrameCount = 0;
-    mTrailPoint = mMuzzlePosition = mCurrent;
-    mTracerSpeed = mSpeed;
-    const cDynamicProp* gun = GetGun();
+void cBullet::ChooseTracerEffects(const cDynamicProp* gun, int32_t& tracer, int32_t& muzzle) {
     const cFirearmItem* firearm = FirearmOf(gun);
-    int32_t tracer = DEFAULT_TRACER_EFFECT, muzzle = 0;
+    tracer = DEFAULT_TRACER_EFFECT;
+    muzzle = 0;
     if (firearm != nullptr && firearm->mIsGunship) {
         tracer = 0;
         muzzle = GUNSHIP_MUZZLE_EFFECT;
@@ -444,6 +440,16 @@ void cBullet::StartTracers() {
     } else if (IsNamed(gun, "WaterGun") || IsNamed(gun, "BHC") || IsNamed(gun, "SBHC")) {
         tracer = 0;
     }
+}
+
+void cBullet::StartTracers() {
+    mTrailLength = static_cast<int32_t>((mEnd - mStart).Length() / TRACER_STEP) + TRACER_EXTRA_FRAMES;
+    mFrameCount = 0;
+    mTrailPoint = mMuzzlePosition = mCurrent;
+    mTracerSpeed = mSpeed;
+    const cDynamicProp* gun = GetGun();
+    int32_t tracer = 0, muzzle = 0;
+    ChooseTracerEffects(gun, tracer, muzzle);
     cAIManager* ai = AIOf(mScene);
     if (ai == nullptr) return;
     // The effects turn +z onto the bullet's direction; the turn's angle is kept inside acos's range

@@ -27,8 +27,8 @@
 #include "source/common/ai/weaponmanager/tests/scriptedshotworld.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/zombiestates.h"
-#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
@@ -329,8 +329,7 @@ TEST_F(ShotRayTest, EachHolderAimsTheGunsShotItsOwnWay) {
         // A mercenary's body turns within its tuning's spread (2 degrees without one) and never casts.
         {"a mercenary's body", -3, 25, true, COORD3(0, 0, 1), RING, 2.0f * DEGREES_TO_RADIANS, 0, SHOT_REACH, false},
         {"another zombie holder", -4, 25, false, COORD3(0, 0, 1), RING, 0.056f, 0.2f, SHOT_REACH, false},
-        {"another zombie holder's pellet is cast", -4, 25, true, COORD3(0, 0, 1), RING, 0.056f, 0.2f, SHOT_REACH,
-         true},
+        {"another zombie holder's pellet is cast", -4, 25, true, COORD3(0, 0, 1), RING, 0.056f, 0.2f, SHOT_REACH, true},
     };
     // The zombie holders: the gun stuck on their bodies, which the attachment accepts on any bone.
     struct cBonesServices : cGameObjectServices {
@@ -343,7 +342,7 @@ TEST_F(ShotRayTest, EachHolderAimsTheGunsShotItsOwnWay) {
     int32_t slot = 1;
     for (const auto& c : cases) {
         testsupport::cScriptedShotWorld world;
-        cGameActor* holder = c.mHolderType == -2  ? static_cast<cGameActor*>(mPlayer)
+        cGameActor* holder = c.mHolderType == -2 ? static_cast<cGameActor*>(mPlayer)
                              : c.mHolderType < 0 ? nullptr
                                                  : spawn(slot++, c.mHolderType, c.mBossKind, 0.05f);
         if (c.mHolderType >= 0) ASSERT_NE(holder, nullptr) << c.mWhat;
