@@ -20,6 +20,7 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -34,7 +35,7 @@ constexpr int32_t MINIGAME_NO_BULLET_HITS = 6;
 constexpr int32_t GUNSHIP_MUZZLE_EFFECT = 240;
 constexpr int32_t HEAVY_MUZZLE_EFFECT = 324;
 constexpr int32_t MOUNTED_MUZZLE_EFFECT = 73;
-// The standing height an actor's head bone is taken at.
+// The standing height an actor's head bone is taken at while it has no pose.
 constexpr float ACTOR_HEAD_HEIGHT = 1.8288f;
 
 const cFirearmItem* FirearmOf(const cDynamicProp* prop) {
@@ -65,6 +66,14 @@ float RelativeHitAngle(const COORD3& source, const cGameActor* victim) {
     if (g > 0.5f) g -= 1.0f;
     if (g < -0.5f) g += 1.0f;
     return g * TWO_PI;
+}
+
+// The height of the actor's head bone in its pose; without a pose, its standing height.
+float HeadBoneHeight(const cGameActor& actor) {
+    const cHumanStatusInfo* status = actor.GetStatusInfo().AsHumanStatusInfo();
+    COORD3 head;
+    if (status != nullptr && status->GetHeadBonePosition(head)) return head.y;
+    return actor.GetPosition().y + ACTOR_HEAD_HEIGHT;
 }
 
 COORD3 GunPosition(const cDynamicProp* gun) {
@@ -236,7 +245,7 @@ void cBullet::ClassifyHits(const tShotRay& ray) {
                         !IsCurrentMinigame(mScene, MINIGAME_NO_BULLET_HITS))
                         mResults[i] = RESULT_PLAYER;
                 } else if (actor->IsSurvivorNPC() && !actor->IsRemote()) {
-                    if (ray.mHitPoints[i].y > actor->GetPosition().y + ACTOR_HEAD_HEIGHT + OVER_HEAD) {
+                    if (ray.mHitPoints[i].y > HeadBoneHeight(*actor) + OVER_HEAD) {
                         // Over the head: the bullet goes on past the NPC.
                         mResults[i] = RESULT_NONE;
                         mContinues = true;
