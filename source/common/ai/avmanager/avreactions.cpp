@@ -7,8 +7,8 @@
 #include "source/common/cinematic/cinematic.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/actoraudio.h"
-#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/avmanager/aveffects.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/avmanager/avmanager_local.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
@@ -738,6 +738,8 @@ bool cAVManager::PlayZombieHitEffects(const tZombieHit& hit) {
     int32_t bone = hit.mHitType == 1 ? HIT_TYPE_1_BONE : hit.mBone;
     if (ridden) bone = cCombatManager::FindNearestBone(zombie, hit.mPoint);
 
+    // The weapon's side (which of its two attach points is nearer) stays 0: only the weapon's own prop
+    // effect reads it, and that waits for the weapons.
     broadcasthandlers::tPlayHighLevelEffectsWord word;
     word.mZombieIndex = zombie->mZombieIndex;
     word.mBodyLocator = bone;
@@ -751,10 +753,11 @@ bool cAVManager::PlayZombieHitEffects(const tZombieHit& hit) {
     event.mImpactPosition = hit.mPoint;
     event.mImpactPosition.y += choice.mRaise;
     event.mDirection = hit.mDirection;
-    event.mPropIndex = hit.mWeapon != nullptr ? static_cast<int32_t>(hit.mWeapon->GetInstanceId()) : -1;
+    event.mPropIndex = hit.mWeapon != nullptr ? hit.mWeapon->GetInstanceId() : -1;
     event.mPackedDataU64 = broadcasthandlers::PackHighLevelEffects(word);
     broadcasts->Broadcast(event, __FILE__, __LINE__);
-    if (hit.mHitType == HIT_TYPE_BODY_SOUND) PlayHitBodySound(hit.mAttacker, hit.mPoint, hit.mWeapon, hit.mHitType, false);
+    if (hit.mHitType == HIT_TYPE_BODY_SOUND)
+        PlayHitBodySound(hit.mAttacker, hit.mPoint, hit.mWeapon, hit.mHitType, false);
     return true;
 }
 

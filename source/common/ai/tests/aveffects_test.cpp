@@ -1,5 +1,5 @@
-// The AV manager's effect rules: hit effects (a zombie blow's among them), rumble by hit type, camera shake, electric arcs,
-// reflections, prop player bits and the prop state tracker.
+// The AV manager's effect rules: hit effects (a zombie blow's among them), rumble by hit type, camera shake, electric
+// arcs, reflections, prop player bits and the prop state tracker.
 #include "source/common/ai/avmanager/aveffects.h"
 
 #include <gtest/gtest.h>
