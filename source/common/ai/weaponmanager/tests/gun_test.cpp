@@ -1,5 +1,5 @@
-// Guns firing the shots every machine receives: a stored shot fires once, with all its pellets, on the
-// gun's next update; a second shot before then and a shot while a reload is due are refused; the item's
+// Guns firing the shots every machine receives: a shot one machine sends fires the same bullet on both
+// machines of a session; a stored shot fires once, with all its pellets, on the gun's next update; a second shot before then and a shot while a reload is due are refused; the item's
 // counts are bounded and the clip either wraps or asks for a reload; no free bullet still counts the
 // shot; and the "GunShotFired" handler drops a shot that names no gun or carries ends that are not
 // numbers.
@@ -22,6 +22,7 @@
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/tests/twoscenesession.h"
 
 namespace {
 
@@ -188,6 +189,74 @@ TEST_F(GunTest, TheShotHandlerDropsAShotNamingNoGunOrCarryingNonNumbers) {
         EXPECT_EQ(gun->IsFireRequested(), c.mStored);
     }
     EXPECT_FLOAT_EQ(gun->mShotRay.mEnd.z, 10.0f) << "the stored shot is the event's";
+}
+
+// ---- Two machines ----
+
+using gametest::cTwoSceneSession;
+
+TEST(GunTwoMachines, AShotSentOnOneMachineFiresTheSameBulletOnBoth) {
+    const bool ownFactory = cGameObjectFactory::Instance() == nullptr;
+    if (ownFactory) cGameObjectFactory::CreateInstance();
+    {
+        cTwoSceneSession session;
+        const int32_t machines[] = {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT};
+        auto item = testsupport::MakeItem<cFirearmItem>("TestGunship");
+        item->mIsGunship = true;
+        item->mNumPelletsPerShot = 1;
+        item->mMaxBulletsPerClip = 10;
+        cGun* guns[2] = {};
+        auto environment = [&session](int32_t machine) -> cEnvironmentManager& {
+            return *session.Scene(machine).GetAIManager()->GetEnvironmentManager();
+        };
+        const int32_t raw = environment(cTwoSceneSession::HOST).PeekNextInstanceId(0);
+        for (int32_t machine : machines) {
+            session.As(machine, [&] {
+                environment(machine).Init();
+                environment(machine).SetLocalPlayerIndex(cTwoSceneSession::UserOf(machine));
+                tDynamicPropParams params;
+                params.mName = "TestGunship";
+                params.mItem = item.get();
+                params.mInstanceId = environment(machine).AllocateInstanceId(0, raw);
+                cDynamicProp* prop = environment(machine).CreateDynamicProp(params);
+                cDynamicPropExtension* behaviour = prop != nullptr ? prop->GetExtension() : nullptr;
+                guns[machine] = behaviour != nullptr ? behaviour->AsGun() : nullptr;
+            });
+            ASSERT_NE(guns[machine], nullptr) << machine;
+        }
+        cGunShotFiredBroadcastEvent event;
+        event.mShooter.mKind = tEventObjectRef::KIND_ACTOR;
+        event.mShooter.mActor = session.Scene(cTwoSceneSession::HOST).GetActorManager()->GetPlayer(0);
+        event.mProp = guns[cTwoSceneSession::HOST]->GetOwner();
+        event.mShotStartPosition = COORD3(1.0f, 2.0f, 3.0f);
+        event.mShotEndPosition = COORD3(1.0f, 2.0f, 33.0f);
+        event.mShotDirection = COORD3(0.0f, 0.0f, 1.0f);
+        session.Send(cTwoSceneSession::HOST, event);
+        session.Pump();
+        float flight[2] = {-1.0f, -1.0f};
+        for (int32_t machine : machines) {
+            SCOPED_TRACE(machine);
+            cGun& gun = *guns[machine];
+            EXPECT_TRUE(gun.IsFireRequested());
+            EXPECT_FLOAT_EQ(gun.mShotRay.mEnd.z, 33.0f);
+            session.As(machine, [&] { gun.Update(1.0f / 30.0f); });
+            EXPECT_EQ(gun.GetShotCount(), 1);
+            int32_t live = 0;
+            for (int32_t i = 0; i < cEnvironmentManager::NUM_BULLETS; ++i) {
+                const cBullet* bullet = environment(machine).GetBullet(i);
+                if (bullet == nullptr || !bullet->IsLive()) continue;
+                ++live;
+                flight[machine] = bullet->GetFlightTime();
+                EXPECT_FLOAT_EQ(bullet->GetPosition().z, 3.0f);
+            }
+            EXPECT_EQ(live, 1);
+            environment(machine).ResetBullets();
+        }
+        EXPECT_FLOAT_EQ(flight[cTwoSceneSession::HOST], flight[cTwoSceneSession::CLIENT]);
+        EXPECT_GT(flight[cTwoSceneSession::HOST], 0.0f);
+        for (int32_t machine : machines) session.As(machine, [&] { environment(machine).DestroyAllObjects(); });
+    }
+    if (ownFactory) cGameObjectFactory::DestroyInstance();
 }
 
 }  // namespace
