@@ -350,22 +350,17 @@ bool cGun::ProcessShotEvent(cGameActor* shooter, cZombieInfo* shooterZombie, con
     mFireRequest = true;
     mLastShooter = tActorHandle::Of(shooter);
     mLastShotTime = GetClockSeconds();
+    // The shooter's own cast stays in the record: only its ends and direction come from the event.
+    mShotRay.mStart = start;
+    mShotRay.mEnd = mShotRay.mAimEnd = end;
+    mShotRay.mDirection = direction;
     if (shooter != nullptr && IsHostileShotNPC(*shooter)) {
         // Every machine aims the hostile NPC's shot from what the event carries, not from its own state.
         cActorStatusInfo& status = shooter->GetStatusInfo();
         status.mAimDirection = direction;
         status.mAimError = aimError;
-        mShotRay.mStart = start;
-        mShotRay.mEnd = mShotRay.mAimEnd = end;
-        mShotRay.mDirection = direction;
         PrepareShot();
-        return true;
-    }
-    // The shooter's own cast stays in the record: only its ends and direction come from the event.
-    mShotRay.mStart = start;
-    mShotRay.mEnd = mShotRay.mAimEnd = end;
-    mShotRay.mDirection = direction;
-    if (shooterZombie != nullptr || (shooter != nullptr && shooter->IsSurvivorNPC()))
+    } else if (shooterZombie != nullptr || (shooter != nullptr && shooter->IsSurvivorNPC()))
         mShotRay.mAimEnd = CastShotRay(scene, mShotRay, this);
     return true;
 }
