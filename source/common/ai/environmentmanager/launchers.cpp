@@ -458,3 +458,30 @@ void cGun::Update(float seconds) {
     }
     if (mNeedsReload && holder != nullptr && holder->HasActiveAnimEvent(RELOAD_DONE_EVENT)) CompleteReload();
 }
+
+void cGun::ForgetShotTarget(int32_t kind, const void* object) {
+    if (object == nullptr) return;
+    for (int32_t i = 0; i < MAX_BULLET_PUNCH_THROUGH; ++i) {
+        const tShotTarget& target = mShotRay.mTargets[i];
+        if (target.mKind != kind || target.mObject != object) continue;
+        int32_t last = -1;
+        for (int32_t j = MAX_BULLET_PUNCH_THROUGH - 1; j > i && last < 0; --j)
+            if (mShotRay.mTargets[j].mKind != SHOT_HIT_NOTHING) last = j;
+        if (last >= 0) {
+            mShotRay.mHits[i] = mShotRay.mHits[last];
+            mShotRay.mTargets[i] = mShotRay.mTargets[last];
+            mShotRay.mHitPoints[i] = mShotRay.mHitPoints[last];
+        }
+        const int32_t cleared = last >= 0 ? last : i;
+        mShotRay.mHits[cleared] = tShotHit();
+        mShotRay.mTargets[cleared] = tShotTarget();
+        mShotRay.mHitPoints[cleared] = COORD3(0.0f, 0.0f, 0.0f);
+        // The moved hit may itself be the removed object's.
+        if (last >= 0) --i;
+    }
+}
+
+void cGun::OnPropRemoved(cDynamicProp* removed) {
+    ForgetShotTarget(SHOT_HIT_PROP, static_cast<const cProp*>(removed));
+    cPlayerWeapon::OnPropRemoved(removed);
+}

@@ -156,6 +156,10 @@ public:
     // Fires a stored shot (its bullet and pellets, then the wear), else keeps the holder's aim, and ends a
     // due reload once the holder's reload animation says so.
     void Update(float seconds) override;
+    // A removed prop leaves the record's hits: the last hit after it takes its place.
+    void OnPropRemoved(cDynamicProp* removed) override;
+    // Clears the record's hits on the object of that kind, as a removed prop's.
+    void ForgetShotTarget(int32_t kind, const void* object);
 
     // Stores a shot every machine received: refused while one is stored or a reload is due. A hostile
     // NPC's shot is aimed here from the event's direction, so every machine aims it alike; a zombie's or a

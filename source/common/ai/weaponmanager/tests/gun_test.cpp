@@ -1,7 +1,7 @@
 // Guns firing the shots every machine receives: a shot one machine sends fires the same bullet on both
 // machines of a session; a stored shot fires once, with all its pellets, on the gun's next update; a second shot before then and a shot while a reload is due are refused; the item's
 // counts are bounded and the clip either wraps or asks for a reload; no free bullet still counts the
-// shot; and the "GunShotFired" handler drops a shot that names no gun or carries ends that are not
+// shot; a removed prop leaves the gun's record; and the "GunShotFired" handler drops a shot that names no gun or carries ends that are not
 // numbers.
 #include "source/common/ai/environmentmanager/launchers.h"
 
@@ -189,6 +189,35 @@ TEST_F(GunTest, TheShotHandlerDropsAShotNamingNoGunOrCarryingNonNumbers) {
         EXPECT_EQ(gun->IsFireRequested(), c.mStored);
     }
     EXPECT_FLOAT_EQ(gun->mShotRay.mEnd.z, 10.0f) << "the stored shot is the event's";
+}
+
+TEST_F(GunTest, ARemovedPropLeavesTheRecordsHitsAndTheLastHitTakesItsPlace) {
+    cGun* gun = MakeGun(1, 12, false);
+    ASSERT_NE(gun, nullptr);
+    cDynamicProp* crates[3] = {mWorld->MakeProp("CrateA"), mWorld->MakeProp("CrateB"), mWorld->MakeProp("CrateC")};
+    int zombie = 0;
+    // Hits: crate A, a zombie, crate B, crate A again, crate C.
+    const tShotTarget targets[] = {{SHOT_HIT_PROP, static_cast<cProp*>(crates[0])},
+                                   {SHOT_HIT_ZOMBIE, &zombie},
+                                   {SHOT_HIT_PROP, static_cast<cProp*>(crates[1])},
+                                   {SHOT_HIT_PROP, static_cast<cProp*>(crates[0])},
+                                   {SHOT_HIT_PROP, static_cast<cProp*>(crates[2])}};
+    for (int32_t i = 0; i < 5; ++i) {
+        gun->mShotRay.mTargets[i] = targets[i];
+        gun->mShotRay.mHitPoints[i] = COORD3(0.0f, 0.0f, static_cast<float>(i + 1));
+    }
+    Environment().DestroyProp(crates[0]->GetSlot());
+    // Crate A's first place goes to the last hit (crate C, whose slot clears); its second has no hit
+    // after it and clears.
+    const void* expected[] = {static_cast<cProp*>(crates[2]), &zombie, static_cast<cProp*>(crates[1]), nullptr,
+                              nullptr};
+    const float points[] = {5.0f, 2.0f, 3.0f, 0.0f, 0.0f};
+    for (int32_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(gun->mShotRay.mTargets[i].mObject, expected[i]);
+        EXPECT_EQ(gun->mShotRay.mTargets[i].mKind != SHOT_HIT_NOTHING, expected[i] != nullptr);
+        EXPECT_FLOAT_EQ(gun->mShotRay.mHitPoints[i].z, points[i]);
+    }
 }
 
 // ---- Two machines ----
