@@ -10,6 +10,7 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
@@ -304,7 +305,36 @@ void PlayerRevivalStepHandler(cScene* owner, const tBroadcastMessage& envelope, 
 
 }  // namespace
 
+namespace {
+
+bool IsFinite(const COORD3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+// Every machine stores the shot in its gun; the gun's next update fires it. A peer's shot naming no gun
+// here, or carrying ends that are not numbers, is dropped.
+void GunShotFiredHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cGunShotFiredBroadcastEvent::TYPE)) return;
+    const auto& shot = *static_cast<cGunShotFiredBroadcastEvent*>(event);
+    cDynamicPropExtension* behaviour = shot.mProp != nullptr ? shot.mProp->GetExtension() : nullptr;
+    cGun* gun = behaviour != nullptr ? behaviour->AsGun() : nullptr;
+    if (gun == nullptr) {
+        dbLog("GunShotFired: the shot names no gun, dropped\n");
+        return;
+    }
+    if (!IsFinite(shot.mShotStartPosition) || !IsFinite(shot.mShotEndPosition) || !IsFinite(shot.mShotDirection) ||
+        !std::isfinite(shot.mShotSpread)) {
+        dbLog("GunShotFired: a shot with ends that are not numbers, dropped\n");
+        return;
+    }
+    cGameActor* shooter = shot.mShooter.mKind == tEventObjectRef::KIND_ACTOR ? shot.mShooter.mActor : nullptr;
+    cZombieInfo* zombie = shot.mShooter.mKind == tEventObjectRef::KIND_ZOMBIE ? shot.mShooter.mZombie : nullptr;
+    gun->ProcessShotEvent(shooter, zombie, shot.mShotStartPosition, shot.mShotEndPosition, shot.mShotDirection,
+                          shot.mShotSpread);
+}
+
 void RegisterCombatHandlers(tHandlerTable table) {
+    table[cGunShotFiredBroadcastEvent::TYPE] = GunShotFiredHandler;
     table[cActorHitActorBroadcastEvent::TYPE] = ActorHitActorHandler;
     table[cBlobHitActorBroadcastEvent::TYPE] = BlobHitActorHandler;
     table[BROADCAST_TYPE_ACTOR_CLEAR_PENDING_HIT] = ActorClearPendingHitHandler;

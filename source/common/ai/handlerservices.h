@@ -333,7 +333,7 @@ public:
     // players' attachment manager (12) answers this.
     virtual void SetAttachment(cDynamicProp*, int32_t, const COORD3&, const QUAT&) {}
     // The gun object of combat keeps the reload counters.
-    virtual void ClearGunReloadCounters(cDynamicProp*) {}  // neutral until combat
+    virtual void ClearGunReloadCounters(cDynamicProp*) {}
     // A vehicle is put back on its wheels by its next update; any other prop is left alone.
     virtual void RequestVehicleFlip(cDynamicProp* prop);
     // A used-up prop: its timed object, its value (0 none) and its leaving the actor's inventory; the

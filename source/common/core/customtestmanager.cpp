@@ -1423,7 +1423,8 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         return true;
     }
     if (Is(command, "getgun") && count >= 2) {
-        // "getgun <prop>": the gun's ammunition and when it last fired (scene seconds).
+        // "getgun <prop>": the gun's ammunition, when it last fired (scene seconds), its shot count and
+        // where its shot starts and goes.
         cDynamicProp* prop = FindDynamicProp(words[1]);
         cDynamicPropExtension* behaviour = prop ? prop->GetExtension() : nullptr;
         const cGun* gun = behaviour ? behaviour->AsGun() : nullptr;
@@ -1431,8 +1432,10 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
             SendError("gun not found");
             return true;
         }
-        dbLog("[PlayerAI] Gun %s: ammunition %d, last shot %.3f\n", words[1], gun->mTotalAmmunition,
-              gun->mLastShotTime);
+        const tShotRay& ray = gun->mShotRay;
+        dbLog("[PlayerAI] Gun %s: ammunition %d, last shot %.3f, shots %d, muzzle %.3f %.3f %.3f, aim %.3f %.3f %.3f\n",
+              words[1], gun->mTotalAmmunition, gun->mLastShotTime, gun->GetShotCount(), ray.mStart.x, ray.mStart.y,
+              ray.mStart.z, gun->mAimDirection.x, gun->mAimDirection.y, gun->mAimDirection.z);
         return true;
     }
     if (Is(command, "weaponaim") && count >= 2) {

@@ -6,10 +6,12 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/battlemanager/battleinterface.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/proputilities.h"
@@ -131,7 +133,13 @@ bool cProjectileLauncher::SerializeState(cSerializeStream& stream, uint32_t& cur
 const cBaseItem* cGun::SetItemDefinition(const cBaseItem* definition) {
     const cFirearmItem* item = AsItem<cFirearmItem>(definition);
     if (item != nullptr) {
-        mClipSize = item->mMaxBulletsPerClip;
+        // The item's counts are data: the pellets are bounded and the clip cannot overflow or be empty.
+        mPelletsPerShot = std::clamp(item->mNumPelletsPerShot, 1, MAX_PELLETS);
+        const int64_t clip = static_cast<int64_t>(mPelletsPerShot) * item->mMaxBulletsPerClip;
+        mClipSize = static_cast<int32_t>(std::clamp<int64_t>(clip, 1, INT32_MAX / CLIP_COUNT));
+        mRequiresReload = item->mRequiresReload;
+        mShotCount = 0;
+        mNeedsReload = false;
         mTotalAmmunition = mClipSize * CLIP_COUNT;
     }
     return cPlayerWeapon::SetItemDefinition(definition);
@@ -295,4 +303,185 @@ void cGun::ComputePlayerShot(cWeaponManager& weapons, cPlayerActor& player, bool
         weapons.AimSpreadShot(mShotRay, &player, range, this);
     }
     mShotRay.mAimEnd = mShotRay.mEnd;
+}
+
+// ---- Shots every machine fires ----
+
+void cGun::ClearShotState() {
+    mFireRequest = false;
+    mNeedsReload = false;
+    mShotCount = 0;
+    mTotalAmmunition = mClipSize * CLIP_COUNT;
+    const tShotRay cleared;
+    mShotRay.mStart = cleared.mStart;
+    mShotRay.mEnd = cleared.mEnd;
+    mShotRay.mAimEnd = cleared.mAimEnd;
+    mShotRay.mDirection = cleared.mDirection;
+    mLastShotTime = 0.0f;
+    mLastShooter = tActorHandle();
+}
+
+void cGun::Reset() {
+    ClearShotState();
+    cPlayerWeapon::Reset();
+}
+
+// A new holder starts with a fresh gun; a dropped one keeps its count and its last shot until then.
+void cGun::OnPickedUp(cGameActor* actor) {
+    ClearShotState();
+    cPlayerWeapon::OnPickedUp(actor);
+}
+
+void cGun::CompleteReload() {
+    mNeedsReload = false;
+    mShotCount = 0;
+    mTotalAmmunition = mClipSize * CLIP_COUNT;
+}
+
+cGameActor* cGun::GetHoldingActor() const { return GetParentActor(); }
+
+bool cGun::ProcessShotEvent(cGameActor* shooter, cZombieInfo* shooterZombie, const COORD3& start, const COORD3& end,
+                            const COORD3& direction, float aimError) {
+    if (mFireRequest || mNeedsReload) return false;
+    cDynamicProp* prop = GetOwner();
+    cScene* scene = prop != nullptr ? prop->mScene : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (ai != nullptr) ai->OnNotify134(shooter, reinterpret_cast<tAIWord>(prop));
+    mFireRequest = true;
+    mLastShooter = tActorHandle::Of(shooter);
+    mLastShotTime = GetClockSeconds();
+    // The shooter's own cast stays in the record: only its ends and direction come from the event.
+    mShotRay.mStart = start;
+    mShotRay.mEnd = mShotRay.mAimEnd = end;
+    mShotRay.mDirection = direction;
+    if (shooter != nullptr && IsHostileShotNPC(*shooter)) {
+        // Every machine aims the hostile NPC's shot from what the event carries, not from its own state.
+        cActorStatusInfo& status = shooter->GetStatusInfo();
+        status.mAimDirection = direction;
+        status.mAimError = aimError;
+        PrepareShot();
+    } else if (shooterZombie != nullptr || (shooter != nullptr && shooter->IsSurvivorNPC()))
+        mShotRay.mAimEnd = CastShotRay(scene, mShotRay, this);
+    return true;
+}
+
+void cGun::GetMuzzle(COORD3& position, COORD3* direction) const {
+    cGameActor* holder = GetHoldingActor();
+    COORD3 forward = Unit(mAimDirection);
+    if (holder != nullptr) {
+        const float heading = holder->GetHeading();
+        forward = COORD3(std::sin(heading), 0.0f, std::cos(heading));
+        // No muzzle node on the models yet: five feet above the holder, along its facing.
+        position = holder->GetPosition() + COORD3(0.0f, NO_MUZZLE_HEIGHT, 0.0f);
+    } else {
+        position = GetMuzzlePosition() - forward * UNHELD_MUZZLE_PULL_BACK;
+    }
+    if (direction != nullptr) *direction = forward;
+}
+
+const tShotRay& cGun::PrepareShot() {
+    COORD3 direction;
+    GetMuzzle(mShotRay.mStart, &direction);
+    if (direction.LengthSquared() > 0.0f) mAimDirection = direction;
+    mShotRay.mDirection = mAimDirection;
+    ComputeShot(false, false);
+    return mShotRay;
+}
+
+void cGun::UpdateAim() {
+    cGameActor* holder = GetHoldingActor();
+    if (holder == nullptr || !holder->IsPlayer()) return;
+    COORD3 direction;
+    GetMuzzle(mShotRay.mStart, &direction);
+    if (direction.LengthSquared() > 0.0f) mAimDirection = direction;
+    mShotRay.mDirection = mAimDirection;
+    ComputeShot(true, false);
+}
+
+void cGun::FireBullet(bool extraPellet) {
+    if (mShotCount >= MAX_SHOT_COUNT) return;
+    cDynamicProp* prop = GetOwner();
+    if (prop == nullptr) return;
+    const cFirearmItem* firearm = prop->mItemDef != nullptr ? prop->mItemDef->As<cFirearmItem>() : nullptr;
+    cScene* scene = prop->mScene;
+    cGameActor* holder = GetHoldingActor();
+    cZombieInfo* zombieHolder = holder == nullptr ? GunZombieHolder(*this) : nullptr;
+    cEnvironmentManager* environment = prop->GetEnvironment();
+    const float damage = firearm != nullptr ? firearm->mBaseBulletDamage : 0.0f;
+    // No free bullet fires nothing, yet the shot is still counted and still kicks.
+    if (cBullet* bullet = environment != nullptr ? environment->AllocateBullet() : nullptr) {
+        bool started = true;
+        if (holder != nullptr || (zombieHolder != nullptr && zombieHolder->IsBodyType23To26()))
+            bullet->Start(scene, prop, holder, zombieHolder, mShotRay, damage);
+        else if (firearm != nullptr && firearm->mIsGunship)
+            bullet->Start(scene, prop, mLastShooter.Get(), nullptr, mShotRay, damage);
+        else
+            started = false;
+        static bool said = false;
+        if (started && !said) {
+            said = true;
+            dbLog("[WEAPONS] Gun shot: a bullet started with %d hits, flying %.3f s\n", bullet->GetResultCount(),
+                  bullet->GetFlightTime());
+        }
+    }
+    (void)extraPellet;  // the fly-by and the muzzle flash wait for audio and effects of their own
+    mFireRequest = false;
+    if (holder == nullptr || !holder->IsSurvivorNPC()) ++mShotCount;
+    if (mShotCount >= mClipSize) {
+        if (mRequiresReload)
+            mNeedsReload = true;
+        else
+            mShotCount = 0;
+    }
+    mTotalAmmunition = mNeedsReload ? 0 : (mClipSize - mShotCount) * CLIP_COUNT;
+    cPlayerActor* player = holder != nullptr ? holder->AsPlayerActor() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    auto* weapons = ai != nullptr ? static_cast<cWeaponManager*>(ai->GetMember(AI_MEMBER_WEAPON_MANAGER)) : nullptr;
+    if (player != nullptr && player->mControllerIndex != -1 && weapons != nullptr) weapons->GetAim().NoteShot();
+}
+
+void cGun::Update(float seconds) {
+    cPlayerWeapon::Update(seconds);
+    cGameActor* holder = GetHoldingActor();
+    if (mFireRequest) {
+        FireBullet(false);
+        if (mPelletsPerShot > 1) {
+            // A friendly NPC's pellets spread alike on every machine.
+            if (holder != nullptr && holder->IsSurvivorNPC()) SeedRand(0, static_cast<uint32_t>(holder->mIndex));
+            for (int32_t pellet = 1; pellet < mPelletsPerShot; ++pellet) {
+                ComputeShot(false, true);
+                FireBullet(true);
+            }
+        }
+    } else if (holder != nullptr && holder->IsPlayer()) {
+        UpdateAim();
+    }
+    if (mNeedsReload && holder != nullptr && holder->HasActiveAnimEvent(RELOAD_DONE_EVENT)) CompleteReload();
+}
+
+void cGun::ForgetShotTarget(int32_t kind, const void* object) {
+    if (object == nullptr) return;
+    for (int32_t i = 0; i < MAX_BULLET_PUNCH_THROUGH; ++i) {
+        const tShotTarget& target = mShotRay.mTargets[i];
+        if (target.mKind != kind || target.mObject != object) continue;
+        int32_t last = -1;
+        for (int32_t j = MAX_BULLET_PUNCH_THROUGH - 1; j > i && last < 0; --j)
+            if (mShotRay.mTargets[j].mKind != SHOT_HIT_NOTHING) last = j;
+        if (last >= 0) {
+            mShotRay.mHits[i] = mShotRay.mHits[last];
+            mShotRay.mTargets[i] = mShotRay.mTargets[last];
+            mShotRay.mHitPoints[i] = mShotRay.mHitPoints[last];
+        }
+        const int32_t cleared = last >= 0 ? last : i;
+        mShotRay.mHits[cleared] = tShotHit();
+        mShotRay.mTargets[cleared] = tShotTarget();
+        mShotRay.mHitPoints[cleared] = COORD3(0.0f, 0.0f, 0.0f);
+        // The moved hit may itself be the removed object's.
+        if (last >= 0) --i;
+    }
+}
+
+void cGun::OnPropRemoved(cDynamicProp* removed) {
+    ForgetShotTarget(SHOT_HIT_PROP, static_cast<const cProp*>(removed));
+    cPlayerWeapon::OnPropRemoved(removed);
 }

@@ -139,10 +139,47 @@ class cGun : public cPlayerWeapon {
 
 public:
     static constexpr int32_t CLIP_COUNT = 1;  // the firearm items name no clip count of their own
+    // A gun stops counting (and firing) at this many bullets since its last reload.
+    static constexpr int32_t MAX_SHOT_COUNT = 500;
+    static constexpr int32_t MAX_PELLETS = 32;
+    // The animation event that ends a reload.
+    static constexpr uint32_t RELOAD_DONE_EVENT = 0xd63565f8u;
+    static constexpr float NO_MUZZLE_HEIGHT = 1.5240185f;
+    static constexpr float UNHELD_MUZZLE_PULL_BACK = 0.45f;
 
     explicit cGun(cDynamicProp* owner, int32_t type = TYPE_ID) : cPlayerWeapon(owner, type) {}
-    // Clip size from the firearm item; the total is the clip size times the clip count.
+    // Pellets (1..32), clip size (pellets times bullets per clip, at least 1) and the reload rule from the
+    // firearm item; the ammunition shown is the clip.
     const cBaseItem* SetItemDefinition(const cBaseItem* definition) override;
+    void Reset() override;
+    void OnPickedUp(cGameActor* actor) override;
+    // Fires a stored shot (its bullet and pellets, then the wear), else keeps the holder's aim, and ends a
+    // due reload once the holder's reload animation says so.
+    void Update(float seconds) override;
+    // A removed prop leaves the record's hits: the last hit after it takes its place.
+    void OnPropRemoved(cDynamicProp* removed) override;
+    // Clears the record's hits on the object of that kind, as a removed prop's.
+    void ForgetShotTarget(int32_t kind, const void* object);
+
+    // Stores a shot every machine received: refused while one is stored or a reload is due. A hostile
+    // NPC's shot is aimed here from the event's direction, so every machine aims it alike; a zombie's or a
+    // friendly NPC's is cast here.
+    bool ProcessShotEvent(cGameActor* shooter, cZombieInfo* shooterZombie, const COORD3& start, const COORD3& end,
+                          const COORD3& direction, float aimError);
+    // The muzzle into the record, then the shot computed from it.
+    const tShotRay& PrepareShot();
+    // The muzzle: held, the holder's aim point on its body line; unheld, behind the muzzle node; without
+    // the node, five feet above the holder along its facing.
+    void GetMuzzle(COORD3& position, COORD3* direction) const;
+    // One bullet of the shot (a pellet skips the fly-by and the flash): counted, the clip spent, recoil.
+    void FireBullet(bool extraPellet);
+    void UpdateAim();
+    bool IsFireRequested() const { return mFireRequest; }
+    bool NeedsReload() const { return mNeedsReload; }
+    int32_t GetShotCount() const { return mShotCount; }
+    int32_t GetPelletsPerShot() const { return mPelletsPerShot; }
+    // Ends a reload: the clip is full again.
+    void CompleteReload();
     // The gun's four bytes of state; a reading stream refuses a negative or over-full clip.
     bool SerializeState(cSerializeStream& stream, uint32_t& cursor) override;
 
@@ -163,6 +200,8 @@ public:
     bool mAlternateLock = false;
     // The record of the gun's current shot: where it starts, where it ends and what it hits.
     tShotRay mShotRay;
+    // Who fired the stored shot (a gunship's bullets are his).
+    tActorHandle mLastShooter;
 
     // The shot's end for the gun's holder (and, where the holder's way of aiming says so, its cast):
     // the local player through the camera in range mode or from the hip; a pellet of a spread shot when
@@ -175,6 +214,15 @@ public:
     COORD3 GetMuzzlePosition() const;
 
 private:
+    void ClearShotState();
+    cGameActor* GetHoldingActor() const;
+
+    bool mFireRequest = false;
+    bool mNeedsReload = false;
+    bool mRequiresReload = false;
+    int32_t mPelletsPerShot = 1;
+    int32_t mShotCount = 0;
+
     void ComputePlayerShot(cWeaponManager& weapons, cPlayerActor& player, bool aimOnly, bool pellet, float range,
                            float pelletSpread);
 };

@@ -5,6 +5,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
@@ -97,4 +98,9 @@ COORD3 cGameHandlerServices::GetViewportCameraPosition(int32_t viewport) {
     COORD3 eye(0.0f, 0.0f, 0.0f), forward(0.0f, 0.0f, 1.0f);
     GetViewCamera(viewport, eye, forward);
     return eye;
+}
+
+void cGameHandlerServices::ClearGunReloadCounters(cDynamicProp* prop) {
+    cDynamicPropExtension* behaviour = prop != nullptr ? prop->GetExtension() : nullptr;
+    if (cGun* gun = behaviour != nullptr ? behaviour->AsGun() : nullptr) gun->CompleteReload();
 }

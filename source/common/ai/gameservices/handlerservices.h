@@ -35,6 +35,8 @@ public:
     void RunPropOpCode(cDynamicProp* prop, int32_t code) override;
     // The alternate-state prop takes the prop's place.
     void SwapPropState(cDynamicProp* prop) override;
+    // A gun's reload ends on every machine: its clip is full again.
+    void ClearGunReloadCounters(cDynamicProp* prop) override;
     void DetachLinkedPart(cDynamicProp* prop) override;
     // A player weapon's activation.
     void Activate(cDynamicProp* prop, int32_t kind, cScene* scene, int32_t value) override;

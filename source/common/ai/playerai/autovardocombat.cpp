@@ -126,7 +126,7 @@ bool AutoVardo::FireHeldGun(cGameActor& actor, cGun& gun, bool atTarget) {
     cHumanStatusInfo& status = actor.GetStatusInfo();
     if (!status.IsInAnimStateSet291Ext()) return true;
     // The automated player never runs dry.
-    if (gun.mTotalAmmunition < 1) gun.mTotalAmmunition = gun.mClipSize * cGun::CLIP_COUNT > 0 ? gun.mClipSize * cGun::CLIP_COUNT : 1;
+    if (gun.mTotalAmmunition < 1 || gun.NeedsReload()) gun.CompleteReload();
     const float rate = cPlayerAIOnFootLogic::GunData(gun).mRate;
     --mShotsLeft;
     if (mShotsLeft > 0) {

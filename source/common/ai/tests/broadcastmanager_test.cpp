@@ -368,8 +368,8 @@ TEST(BroadcastHandlerTable, EveryTypeHasAHandlerAndTheEmptyOnesShareOne) {
         const bool empty = type == 0 || type == 63 || type == 122 || type == 136;
         EXPECT_EQ(table[type] == EmptyBroadcastHandler, empty) << type;
     }
-    for (int32_t type : {1, 39, 107, 111}) EXPECT_FALSE(IsStandInBroadcastHandler(table[type])) << type;
-    EXPECT_TRUE(IsStandInBroadcastHandler(table[cGunShotFiredBroadcastEvent::TYPE]));
+    for (int32_t type : {1, 9, 39, 107, 111}) EXPECT_FALSE(IsStandInBroadcastHandler(table[type])) << type;
+    EXPECT_TRUE(IsStandInBroadcastHandler(table[cWalkieTalkieBroadcastEvent::TYPE]));
 }
 
 TEST_F(BroadcastManager, DispatchNeedsAnEventAndAHandler) {

@@ -5,15 +5,25 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 
-void cShotInfo::InitFromActor(cShotInfo& shot, cGameActor& actor, const cGun& gun, cZombieInfo* targetZombie,
+void cShotInfo::InitFromActor(cShotInfo& shot, cGameActor& actor, cGun& gun, cZombieInfo* targetZombie,
                               cGameActor* targetActor) {
     shot = cShotInfo{};
     shot.mShooter = &actor;
     shot.mGun = gun.GetOwner();
-    const tPropTransform* transform = shot.mGun != nullptr ? shot.mGun->mTransform : nullptr;
-    shot.mStart = transform != nullptr ? transform->mPosition : actor.GetPosition();
-    shot.mDirection = gun.mAimDirection;
-    shot.mEnd = gun.mAimEnd;
+    // The shooter's machine aims and casts the shot; the others fire along the ends it sends.
+    const tShotRay& ray = gun.PrepareShot();
+    shot.mStart = ray.mStart;
+    shot.mEnd = ray.mEnd;
+    shot.mDirection = ray.mDirection;
+    if (IsHostileShotNPC(actor)) {
+        // A hostile NPC's shot goes out as its aim, which every machine turns into the same shot.
+        const cActorStatusInfo& status = actor.GetStatusInfo();
+        const COORD3 direction = COORD3::SafeNormalize(status.mAimDirection);
+        shot.mDirection = direction.LengthSquared() > 0.0f ? direction : COORD3(0.0f, 0.0f, 1.0f);
+        shot.mAimError = status.mAimError;
+        gun.GetMuzzle(shot.mStart, nullptr);
+        shot.mEnd = shot.mStart + shot.mDirection * HOSTILE_SHOT_RANGE;
+    }
     shot.mTargetZombie = targetZombie;
     shot.mTargetActor = targetZombie == nullptr ? targetActor : nullptr;
 }
@@ -26,6 +36,7 @@ void cShotInfo::FillEvent(cGunShotFiredBroadcastEvent& event) const {
     event.mShotStartPosition = mStart;
     event.mShotEndPosition = mEnd;
     event.mShotDirection = mDirection;
+    event.mShotSpread = mAimError;
     if (mTargetZombie != nullptr) {
         event.mTarget.mKind = tEventObjectRef::KIND_ZOMBIE;
         event.mTarget.mZombie = mTargetZombie;

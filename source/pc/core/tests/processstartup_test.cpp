@@ -4015,7 +4015,9 @@ TEST_F(ProcessTest, TheDirectorRunsTheMainMenuModeAndADoorUseCutsToTheFixedCamer
 // ("giveitem") is held; with its fire action held down ("playerbutton") the gun row takes the frame,
 // writes the shoot command and sends the shot, which it stamps on the gun ("getgun"). Between shots
 // (four a second) and once the action is let go the player stands. The sample casual idle, which
-// plays again after the shot, lets go of the gun.
+// plays again after the shot, lets go of the gun. The shot goes out as "GunShotFired"; the gun stores it
+// and its next update starts the bullet, which flies along the gun's aim into a sample zombie set there
+// and is collected as one hit; each bullet takes one round from the clip.
 TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
@@ -4032,8 +4034,36 @@ TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
     const std::string holding = "gun SamplePistol shot 0.000";
     const bool held = ok && pistol && SendUntilLogged(run, "giveitem SamplePistol\ngetplayercommand 0\n", holding);
     const std::string gunLine = "[PlayerAI] Gun SamplePistol: ammunition ";
+    // The gun's aim while it is held, and a sample zombie four metres along it.
+    struct tGun {
+        int32_t mAmmunition = -1, mShots = -1;
+        float mLastShot = 0.0f;
+        COORD3 mMuzzle{0.0f, 0.0f, 0.0f}, mAim{0.0f, 0.0f, 0.0f};
+    };
+    auto readGun = [&run, &gunLine](tGun* gun) {
+        const std::string log = run.Log();
+        const size_t at = log.rfind(gunLine);
+        return at != std::string::npos &&
+               std::sscanf(log.c_str() + at + gunLine.size(), "%d, last shot %f, shots %d, muzzle %f %f %f, aim %f %f %f",
+                           &gun->mAmmunition, &gun->mLastShot, &gun->mShots, &gun->mMuzzle.x, &gun->mMuzzle.y,
+                           &gun->mMuzzle.z, &gun->mAim.x, &gun->mAim.y, &gun->mAim.z) == 9;
+    };
+    tGun aimed;
+    const bool aiming = held && SendUntil(run, "getgun SamplePistol\n", [&readGun, &aimed]() {
+                            return readGun(&aimed) && aimed.mAim.x * aimed.mAim.x + aimed.mAim.z * aimed.mAim.z > 0.5f;
+                        });
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; aiming && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const COORD3 spot = aimed.mMuzzle + aimed.mAim * 4.0f;
+    char place[128];
+    std::snprintf(place, sizeof(place), "setactivezombiepos 0 %.3f %.3f %.3f\n", spot.x, spot.y - 1.5240185f, spot.z);
+    const bool placed = found && run.Send(place);
     float lastShot = 0.0f;
-    const bool fired = held && run.Send("playerbutton 0 29 1\n") &&
+    const bool fired = placed && run.Send("playerbutton 0 29 1\n") &&
                        SendUntil(run, "getgun SamplePistol\n", [&run, &gunLine, &lastShot]() {
                            const std::string log = run.Log();
                            const size_t at = log.rfind(gunLine);
@@ -4049,13 +4079,34 @@ TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
                            const std::string log = run.Log();
                            return log.find(standing, log.rfind(gunLine)) != std::string::npos;
                        });
+    const std::string started = "[WEAPONS] Gun shot: a bullet started with ";
+    const std::string collected = "[WEAPONS] Damage collector: zombie ";
+    const bool flew = fired && run.AwaitLog(started);
+    const bool landed = flew && run.AwaitLog(collected);
+    tGun after;
+    const bool counted = landed && SendUntil(run, "getgun SamplePistol\n", [&readGun, &after]() {
+                             return readGun(&after) && after.mShots > 0;
+                         });
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(cone && pistol) << output;
     EXPECT_TRUE(held) << output;
+    EXPECT_TRUE(aiming && placed) << output;
     EXPECT_TRUE(fired) << output;
     EXPECT_TRUE(stood) << output;
     EXPECT_NE(output.find("[PlayerAI] Player 0 action 29 held\n"), std::string::npos) << output;
+    EXPECT_TRUE(flew) << output;
+    EXPECT_TRUE(landed) << output;
+    ASSERT_TRUE(counted) << output;
+    EXPECT_EQ(after.mAmmunition, 12 - after.mShots) << output;
+    // The first bullet struck the zombie (a hit at the start), and no bullet is collected twice.
+    int32_t hits = -1;
+    EXPECT_EQ(std::sscanf(output.c_str() + output.find(started) + started.size(), "%d", &hits), 1) << output;
+    EXPECT_GE(hits, 1) << output;
+    size_t count = 0;
+    for (size_t at = output.find(collected); at != std::string::npos; at = output.find(collected, at + 1)) ++count;
+    EXPECT_GE(count, 1u) << output;
+    EXPECT_LE(count, static_cast<size_t>(after.mShots)) << output;
 }
 
 // ---- The weapon aim and a bullet in the running sample level ----

@@ -1,0 +1,291 @@
+// Guns firing the shots every machine receives: a shot one machine sends fires the same bullet on both
+// machines of a session; a stored shot fires once, with all its pellets, on the gun's next update; a second shot before then and a shot while a reload is due are refused; the item's
+// counts are bounded and the clip either wraps or asks for a reload; no free bullet still counts the
+// shot; a removed prop leaves the gun's record; and the "GunShotFired" handler drops a shot that names no gun or carries ends that are not
+// numbers.
+#include "source/common/ai/environmentmanager/launchers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/bullet.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/tests/twoscenesession.h"
+
+namespace {
+
+class GunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mOwnFactory = cGameObjectFactory::Instance() == nullptr;
+        if (mOwnFactory) cGameObjectFactory::CreateInstance();
+        mWorld = std::make_unique<gametest::cGameWorld>();
+        mPlayer = mWorld->ActivePlayer(0);
+    }
+    void TearDown() override {
+        Environment().ResetBullets();
+        Environment().DestroyAllObjects();
+        mWorld.reset();
+        if (mOwnFactory) cGameObjectFactory::DestroyInstance();
+    }
+    cEnvironmentManager& Environment() { return *mWorld->Scene().GetAIManager()->GetEnvironmentManager(); }
+    // A gun nobody holds for an item of these counts; a gunship's gun starts its bullets with no holder.
+    cGun* MakeGun(int32_t pellets, int32_t perClip, bool requiresReload, bool gunship = true) {
+        auto item = testsupport::MakeItem<cFirearmItem>("TestGun");
+        item->mNumPelletsPerShot = pellets;
+        item->mMaxBulletsPerClip = perClip;
+        item->mRequiresReload = requiresReload;
+        item->mIsGunship = gunship;
+        item->mBaseBulletDamage = 10.0f;
+        cDynamicProp* prop = mWorld->MakeProp("TestGun", item.get());
+        mItems.push_back(std::move(item));
+        cDynamicPropExtension* behaviour = prop != nullptr ? prop->GetExtension() : nullptr;
+        return behaviour != nullptr ? behaviour->AsGun() : nullptr;
+    }
+    bool Shoot(cGun& gun) {
+        return gun.ProcessShotEvent(mPlayer, nullptr, COORD3(0.0f, 1.0f, 0.0f), COORD3(0.0f, 1.0f, 50.0f),
+                                    COORD3(0.0f, 0.0f, 1.0f), 0.0f);
+    }
+    int32_t LiveBullets() {
+        int32_t live = 0;
+        for (int32_t i = 0; i < cEnvironmentManager::NUM_BULLETS; ++i)
+            if (cBullet* bullet = Environment().GetBullet(i); bullet != nullptr && bullet->IsLive()) ++live;
+        return live;
+    }
+    void Dispatch(cGunShotFiredBroadcastEvent& event) {
+        tBroadcastMessage envelope;
+        envelope.Init(event.TYPE, BROADCAST_NORMAL, 1, 0.0f, 0.0f, 0.0f, true);
+        mWorld->Broadcasts().GetHandler(event.TYPE)(&mWorld->Scene(), envelope, &event);
+    }
+
+    bool mOwnFactory = false;
+    std::unique_ptr<gametest::cGameWorld> mWorld;
+    cGameActor* mPlayer = nullptr;
+    std::vector<std::unique_ptr<cFirearmItem>> mItems;
+};
+
+TEST_F(GunTest, AStoredShotFiresOnceWithAllItsPelletsOnTheNextUpdate) {
+    cGun* gun = MakeGun(8, 4, false);
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(gun->GetPelletsPerShot(), 8);
+    EXPECT_TRUE(Shoot(*gun));
+    EXPECT_FALSE(Shoot(*gun)) << "a second shot before the update is refused";
+    EXPECT_EQ(LiveBullets(), 0) << "nothing flies before the gun's update";
+    gun->Update(1.0f / 30.0f);
+    EXPECT_FALSE(gun->IsFireRequested());
+    EXPECT_EQ(LiveBullets(), 8) << "one aimed bullet and seven pellets";
+    EXPECT_EQ(gun->GetShotCount(), 8);
+    gun->Update(1.0f / 30.0f);
+    EXPECT_EQ(gun->GetShotCount(), 8) << "the stored shot fires once";
+    EXPECT_TRUE(Shoot(*gun)) << "the next shot is taken once the last one fired";
+}
+
+TEST_F(GunTest, TheItemsCountsAreBoundedAndTheClipWrapsOrAsksForAReload) {
+    struct tCase {
+        int32_t mPellets, mPerClip;
+        bool mRequiresReload;
+        int32_t mExpectedPellets, mExpectedClip;
+    };
+    constexpr int32_t MAX = std::numeric_limits<int32_t>::max();
+    const tCase cases[] = {
+        {1, 3, false, 1, 3},
+        {1, 3, true, 1, 3},
+        {2, 2, true, 2, 4},
+        {0, 2, false, 1, 2},    // no pellets still fires one
+        {100, 1, true, 32, 32},  // pellets are bounded
+        {1, 0, true, 1, 1},     // an empty clip holds one
+        {1, -5, false, 1, 1},
+        {32, MAX, false, 32, MAX},  // the product does not overflow
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mPellets << " x " << c.mPerClip << " reload " << c.mRequiresReload);
+        cGun* gun = MakeGun(c.mPellets, c.mPerClip, c.mRequiresReload, false);
+        ASSERT_NE(gun, nullptr);
+        EXPECT_EQ(gun->GetPelletsPerShot(), c.mExpectedPellets);
+        EXPECT_EQ(gun->mClipSize, c.mExpectedClip);
+        EXPECT_EQ(gun->mTotalAmmunition, c.mExpectedClip);
+        if (c.mExpectedClip > 64) continue;
+        // A clip's worth of shots: no bullet starts for a gun nobody holds, yet each is counted.
+        const int32_t shots = c.mExpectedClip / c.mExpectedPellets;
+        for (int32_t shot = 0; shot < shots; ++shot) {
+            ASSERT_TRUE(Shoot(*gun)) << shot;
+            gun->Update(1.0f / 30.0f);
+        }
+        EXPECT_EQ(gun->NeedsReload(), c.mRequiresReload);
+        EXPECT_EQ(gun->GetShotCount(), c.mRequiresReload ? c.mExpectedClip : 0);
+        EXPECT_EQ(gun->mTotalAmmunition, c.mRequiresReload ? 0 : c.mExpectedClip);
+        EXPECT_EQ(Shoot(*gun), !c.mRequiresReload) << "a due reload refuses the shot";
+        gun->Update(1.0f / 30.0f);
+        gun->CompleteReload();
+        EXPECT_FALSE(gun->NeedsReload());
+        EXPECT_EQ(gun->mTotalAmmunition, c.mExpectedClip);
+        EXPECT_TRUE(Shoot(*gun));
+        gun->Update(1.0f / 30.0f);
+    }
+}
+
+TEST_F(GunTest, AShotWithNoFreeBulletIsStillCounted) {
+    cGun* gun = MakeGun(1, 12, false);
+    ASSERT_NE(gun, nullptr);
+    // Every bullet of the pool in flight.
+    for (int32_t i = 0; i < cEnvironmentManager::NUM_BULLETS; ++i) {
+        cBullet* bullet = Environment().GetBullet(i);
+        tShotRay ray;
+        ray.mEnd = COORD3(0.0f, 0.0f, 100.0f);
+        if (bullet != nullptr && bullet->IsFree()) bullet->Start(&mWorld->Scene(), gun->GetOwner(), mPlayer, nullptr, ray, 1.0f);
+    }
+    ASSERT_EQ(Environment().AllocateBullet(), nullptr);
+    ASSERT_TRUE(Shoot(*gun));
+    gun->Update(1.0f / 30.0f);
+    EXPECT_EQ(gun->GetShotCount(), 1);
+    EXPECT_EQ(gun->mTotalAmmunition, 11);
+    EXPECT_FALSE(gun->IsFireRequested());
+}
+
+TEST_F(GunTest, TheShotHandlerDropsAShotNamingNoGunOrCarryingNonNumbers) {
+    cGun* gun = MakeGun(1, 12, false);
+    ASSERT_NE(gun, nullptr);
+    cDynamicProp* crate = mWorld->MakeProp("Crate");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct tCase {
+        const char* mWhat;
+        cDynamicProp* mProp;
+        COORD3 mStart, mDirection;
+        float mSpread;
+        bool mStored;
+    };
+    const tCase cases[] = {
+        {"no prop", nullptr, COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 1.0f), 0.0f, false},
+        {"not a gun", crate, COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 1.0f), 0.0f, false},
+        {"start not a number", gun->GetOwner(), COORD3(nan, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 1.0f), 0.0f, false},
+        {"direction infinite", gun->GetOwner(), COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, inf, 1.0f), 0.0f, false},
+        {"spread not a number", gun->GetOwner(), COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 1.0f), nan, false},
+        {"a sound shot", gun->GetOwner(), COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 1.0f), 0.0f, true},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        cGunShotFiredBroadcastEvent event;
+        event.mShooter.mKind = tEventObjectRef::KIND_ACTOR;
+        event.mShooter.mActor = mPlayer;
+        event.mProp = c.mProp;
+        event.mShotStartPosition = c.mStart;
+        event.mShotEndPosition = c.mStart + c.mDirection * 10.0f;
+        event.mShotDirection = c.mDirection;
+        event.mShotSpread = c.mSpread;
+        Dispatch(event);
+        EXPECT_EQ(gun->IsFireRequested(), c.mStored);
+    }
+    EXPECT_FLOAT_EQ(gun->mShotRay.mEnd.z, 10.0f) << "the stored shot is the event's";
+}
+
+TEST_F(GunTest, ARemovedPropLeavesTheRecordsHitsAndTheLastHitTakesItsPlace) {
+    cGun* gun = MakeGun(1, 12, false);
+    ASSERT_NE(gun, nullptr);
+    cDynamicProp* crates[3] = {mWorld->MakeProp("CrateA"), mWorld->MakeProp("CrateB"), mWorld->MakeProp("CrateC")};
+    int zombie = 0;
+    // Hits: crate A, a zombie, crate B, crate A again, crate C.
+    const tShotTarget targets[] = {{SHOT_HIT_PROP, static_cast<cProp*>(crates[0])},
+                                   {SHOT_HIT_ZOMBIE, &zombie},
+                                   {SHOT_HIT_PROP, static_cast<cProp*>(crates[1])},
+                                   {SHOT_HIT_PROP, static_cast<cProp*>(crates[0])},
+                                   {SHOT_HIT_PROP, static_cast<cProp*>(crates[2])}};
+    for (int32_t i = 0; i < 5; ++i) {
+        gun->mShotRay.mTargets[i] = targets[i];
+        gun->mShotRay.mHitPoints[i] = COORD3(0.0f, 0.0f, static_cast<float>(i + 1));
+    }
+    Environment().DestroyProp(crates[0]->GetSlot());
+    // Crate A's first place goes to the last hit (crate C, whose slot clears); its second has no hit
+    // after it and clears.
+    const void* expected[] = {static_cast<cProp*>(crates[2]), &zombie, static_cast<cProp*>(crates[1]), nullptr,
+                              nullptr};
+    const float points[] = {5.0f, 2.0f, 3.0f, 0.0f, 0.0f};
+    for (int32_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(gun->mShotRay.mTargets[i].mObject, expected[i]);
+        EXPECT_EQ(gun->mShotRay.mTargets[i].mKind != SHOT_HIT_NOTHING, expected[i] != nullptr);
+        EXPECT_FLOAT_EQ(gun->mShotRay.mHitPoints[i].z, points[i]);
+    }
+}
+
+// ---- Two machines ----
+
+using gametest::cTwoSceneSession;
+
+TEST(GunTwoMachines, AShotSentOnOneMachineFiresTheSameBulletOnBoth) {
+    const bool ownFactory = cGameObjectFactory::Instance() == nullptr;
+    if (ownFactory) cGameObjectFactory::CreateInstance();
+    {
+        cTwoSceneSession session;
+        const int32_t machines[] = {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT};
+        auto item = testsupport::MakeItem<cFirearmItem>("TestGunship");
+        item->mIsGunship = true;
+        item->mNumPelletsPerShot = 1;
+        item->mMaxBulletsPerClip = 10;
+        cGun* guns[2] = {};
+        auto environment = [&session](int32_t machine) -> cEnvironmentManager& {
+            return *session.Scene(machine).GetAIManager()->GetEnvironmentManager();
+        };
+        const int32_t raw = environment(cTwoSceneSession::HOST).PeekNextInstanceId(0);
+        for (int32_t machine : machines) {
+            session.As(machine, [&] {
+                environment(machine).Init();
+                environment(machine).SetLocalPlayerIndex(cTwoSceneSession::UserOf(machine));
+                tDynamicPropParams params;
+                params.mName = "TestGunship";
+                params.mItem = item.get();
+                params.mInstanceId = environment(machine).AllocateInstanceId(0, raw);
+                cDynamicProp* prop = environment(machine).CreateDynamicProp(params);
+                cDynamicPropExtension* behaviour = prop != nullptr ? prop->GetExtension() : nullptr;
+                guns[machine] = behaviour != nullptr ? behaviour->AsGun() : nullptr;
+            });
+            ASSERT_NE(guns[machine], nullptr) << machine;
+        }
+        cGunShotFiredBroadcastEvent event;
+        event.mShooter.mKind = tEventObjectRef::KIND_ACTOR;
+        event.mShooter.mActor = session.Scene(cTwoSceneSession::HOST).GetActorManager()->GetPlayer(0);
+        event.mProp = guns[cTwoSceneSession::HOST]->GetOwner();
+        event.mShotStartPosition = COORD3(1.0f, 2.0f, 3.0f);
+        event.mShotEndPosition = COORD3(1.0f, 2.0f, 33.0f);
+        event.mShotDirection = COORD3(0.0f, 0.0f, 1.0f);
+        session.Send(cTwoSceneSession::HOST, event);
+        session.Pump();
+        float flight[2] = {-1.0f, -1.0f};
+        for (int32_t machine : machines) {
+            SCOPED_TRACE(machine);
+            cGun& gun = *guns[machine];
+            EXPECT_TRUE(gun.IsFireRequested());
+            EXPECT_FLOAT_EQ(gun.mShotRay.mEnd.z, 33.0f);
+            session.As(machine, [&] { gun.Update(1.0f / 30.0f); });
+            EXPECT_EQ(gun.GetShotCount(), 1);
+            int32_t live = 0;
+            for (int32_t i = 0; i < cEnvironmentManager::NUM_BULLETS; ++i) {
+                const cBullet* bullet = environment(machine).GetBullet(i);
+                if (bullet == nullptr || !bullet->IsLive()) continue;
+                ++live;
+                flight[machine] = bullet->GetFlightTime();
+                EXPECT_FLOAT_EQ(bullet->GetPosition().z, 3.0f);
+            }
+            EXPECT_EQ(live, 1);
+            environment(machine).ResetBullets();
+        }
+        EXPECT_FLOAT_EQ(flight[cTwoSceneSession::HOST], flight[cTwoSceneSession::CLIENT]);
+        EXPECT_GT(flight[cTwoSceneSession::HOST], 0.0f);
+        for (int32_t machine : machines) session.As(machine, [&] { environment(machine).DestroyAllObjects(); });
+    }
+    if (ownFactory) cGameObjectFactory::DestroyInstance();
+}
+
+}  // namespace
