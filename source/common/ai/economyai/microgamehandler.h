@@ -112,7 +112,6 @@ private:
 // The least forms of the kinds whose own rules are not written yet (the mechanical bull serves kinds
 // 1 and 15).
 class cMechanicalBullHandler final : public cRecordingMicroGameHandler {};
-class cGolfBoothHandler final : public cRecordingMicroGameHandler {};
 class cGyroscopeHandler final : public cRecordingMicroGameHandler {};
 class cMoneyTossHandler final : public cRecordingMicroGameHandler {};
 class cStandeeHandler final : public cRecordingMicroGameHandler {};

@@ -26,6 +26,10 @@ public:
     virtual void SetAnimationSpeed(cGameActor&, float) {}
     virtual int32_t GetCurrentAnimState(const cGameActor&) { return -1; }
     virtual bool HasPendingHit(const cGameActor&) { return false; }
+    // The digital pad action went down on the actor's pad in this frame; false without one.
+    virtual bool IsActionNewlyPressed(const cGameActor&, int32_t) { return false; }
+    // The progress (0 to 1) of the actor's current animation workspace; 0 without one.
+    virtual float GetAnimationProgress(const cGameActor&) { return 0.0f; }
     // ---- The booth prop ----
     // The prop's keyed model animation, forwards or backwards.
     virtual void PlayPropAnimation(cDynamicProp&, int32_t, bool) {}
@@ -51,6 +55,8 @@ public:
     virtual bool IsNetworkGameConnected() { return false; }
     // The next number of random stream 0, and a float in [0, maximum) from it.
     virtual uint32_t Rand() { return 0; }
+    // The next number of a numbered random stream.
+    virtual uint32_t RandOfStream(int32_t) { return 0; }
     virtual float RandomFloat(float) { return 0.0f; }
 };
 void SetMicroGameHandlerServices(cMicroGameHandlerServices* services);

@@ -12,6 +12,8 @@
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/playerbuttons.h"
+#include "source/common/animation/animstatecontroller.h"
+#include "source/common/animation/animstateworkspace.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/rumble.h"
@@ -68,6 +70,17 @@ bool cGameMicroGameHandlerServices::HasPendingHit(const cGameActor& actor) {
     return ai != nullptr && ai->GetHandlerServices().HasPendingHit(&actor);
 }
 
+bool cGameMicroGameHandlerServices::IsActionNewlyPressed(const cGameActor& actor, int32_t action) {
+    const cPlayerInterface* buttons = Buttons(actor);
+    return buttons != nullptr && buttons->IsActionNewlyPressed(&actor, action);
+}
+
+float cGameMicroGameHandlerServices::GetAnimationProgress(const cGameActor& actor) {
+    const cAnimStateController* controller = actor.GetAnimController(0);
+    const cAnimStateWorkspace* workspace = controller != nullptr ? controller->GetCurrentWorkspace() : nullptr;
+    return workspace != nullptr ? workspace->mTime : 0.0f;
+}
+
 void cGameMicroGameHandlerServices::PlayPropAnimation(cDynamicProp& prop, int32_t key, bool forwards) {
     prop.PlayAnimation(static_cast<uint32_t>(key), forwards ? 0 : 1, 0, KEYED_ANIMATION_START, true);
 }
@@ -85,8 +98,8 @@ void cGameMicroGameHandlerServices::PlaySoundAt(const char* name, const char* ba
 }
 
 int32_t cGameMicroGameHandlerServices::StartSound(const char* name, const char* bank, const COORD3& position) {
-    return cAudioManager::Instance().StartSound(name, bank != nullptr ? bank : "", position,
-                                                COORD3(0.0f, 0.0f, 0.0f), "Default");
+    return cAudioManager::Instance().StartSound(name, bank != nullptr ? bank : "", position, COORD3(0.0f, 0.0f, 0.0f),
+                                                "Default");
 }
 
 void cGameMicroGameHandlerServices::StopTrack(int32_t sound, int32_t argument) {
@@ -119,6 +132,8 @@ bool cGameMicroGameHandlerServices::IsInsideVolume(cScene* scene, const char* na
 bool cGameMicroGameHandlerServices::IsNetworkGameConnected() { return GetConnectedMesh() != nullptr; }
 
 uint32_t cGameMicroGameHandlerServices::Rand() { return ::Rand(0); }
+
+uint32_t cGameMicroGameHandlerServices::RandOfStream(int32_t stream) { return ::Rand(stream); }
 
 float cGameMicroGameHandlerServices::RandomFloat(float maximum) { return ::RandomFloat(maximum); }
 

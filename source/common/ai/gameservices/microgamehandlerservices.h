@@ -16,6 +16,9 @@ public:
     void SetAnimationSpeed(cGameActor& actor, float speed) override;
     int32_t GetCurrentAnimState(const cGameActor& actor) override;
     bool HasPendingHit(const cGameActor& actor) override;
+    bool IsActionNewlyPressed(const cGameActor& actor, int32_t action) override;
+    // The main animation controller's current workspace time.
+    float GetAnimationProgress(const cGameActor& actor) override;
     void PlayPropAnimation(cDynamicProp& prop, int32_t key, bool forwards) override;
     void PostAudioEvent(const char* name, const char* variable, int32_t value) override;
     void PlaySoundAt(const char* name, const char* bank, const COORD3& position) override;
@@ -28,6 +31,7 @@ public:
     bool IsInsideVolume(cScene* scene, const char* name, const COORD3& point) override;
     bool IsNetworkGameConnected() override;
     uint32_t Rand() override;
+    uint32_t RandOfStream(int32_t stream) override;
     float RandomFloat(float maximum) override;
 };
 

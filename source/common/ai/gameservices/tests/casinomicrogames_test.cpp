@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,17 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/microgame.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/fe/femanager.h"
+#include "source/common/fe/fescreen.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -85,7 +90,13 @@ public:
         return mInsideVolume && std::string(name) == "PirateBoatArea";
     }
     bool IsNetworkGameConnected() override { return mConnected; }
+    bool IsActionNewlyPressed(const cGameActor&, int32_t action) override { return mNewActions.count(action) != 0; }
+    float GetAnimationProgress(const cGameActor&) override { return mProgress; }
     uint32_t Rand() override { return mRands[(mRandIndex++) % 2]; }
+    uint32_t RandOfStream(int32_t stream) override {
+        mStreams.push_back(stream);
+        return mStreamNumbers.empty() ? 0 : mStreamNumbers[(mStreamIndex++) % mStreamNumbers.size()];
+    }
     float RandomFloat(float maximum) override { return mRandomFraction * maximum; }
 
     int32_t Count(const char* name) const {
@@ -109,6 +120,11 @@ public:
     bool mConnected = false;
     uint32_t mRands[2] = {0, 0};
     int32_t mRandIndex = 0;
+    std::set<int32_t> mNewActions;
+    float mProgress = 0.0f;
+    std::vector<int32_t> mStreams;
+    std::vector<uint32_t> mStreamNumbers;
+    size_t mStreamIndex = 0;
     float mRandomFraction = 0.5f;
 };
 
@@ -122,7 +138,7 @@ protected:
         mTracker = cGameData::Instance()->GetTracker();
         mSavedTracker = *mTracker;
         mTracker->ResetAll();
-        for (int32_t kind : {2, 5, 6, 9, 13}) {
+        for (int32_t kind : {1, 2, 3, 5, 6, 7, 9, 13, 15}) {
             char name[16];
             std::snprintf(name, sizeof(name), "Booth%d", kind);
             mItems.push_back(MakeItem<cMicroGameItem>(name));
@@ -192,8 +208,8 @@ protected:
 // ---- The money booth ----
 
 TEST(MoneyBoothPayoutTest, EachTierOfPressesPaysItsRate) {
-    const int32_t cases[][2] = {{0, 0},     {25, 25},   {50, 150},  {60, 250},  {70, 350},  {75, 400},
-                                {76, 500},  {78, 700},  {90, 1900}, {91, 1900}, {500, 1900}, {-4, 0}};
+    const int32_t cases[][2] = {{0, 0},    {25, 25},  {50, 150},  {60, 250},  {70, 350},   {75, 400},
+                                {76, 500}, {78, 700}, {90, 1900}, {91, 1900}, {500, 1900}, {-4, 0}};
     for (const auto& c : cases) EXPECT_EQ(MoneyBoothPayout(c[0]), c[1]) << c[0];
 }
 
@@ -208,9 +224,9 @@ TEST_F(CasinoMicrogamesTest, TheMoneyBoothPaysThePressesOfItsPlayTimeAndItsPrest
     };
     // In order, at one booth: its prestige comes with the first game of 700 or more only.
     const tCase cases[] = {
-        {0, false, 0, 0, cMicroGame::STATE_LOST, 5654},      {60, false, 250, 0, cMicroGame::STATE_LOST, 5654},
-        {70, false, 350, 0, cMicroGame::STATE_WON, 12961},   {76, false, 500, 0, cMicroGame::STATE_WON, 12961},
-        {90, true, 0, 0, cMicroGame::STATE_LOST, 0},          {78, false, 700, 250, cMicroGame::STATE_WON, 12961},
+        {0, false, 0, 0, cMicroGame::STATE_LOST, 5654},     {60, false, 250, 0, cMicroGame::STATE_LOST, 5654},
+        {70, false, 350, 0, cMicroGame::STATE_WON, 12961},  {76, false, 500, 0, cMicroGame::STATE_WON, 12961},
+        {90, true, 0, 0, cMicroGame::STATE_LOST, 0},        {78, false, 700, 250, cMicroGame::STATE_WON, 12961},
         {95, false, 1900, 0, cMicroGame::STATE_WON, 12961},
     };
     auto& handler = Handler<cMoneyBoothHandler>(2);
@@ -280,8 +296,8 @@ TEST_F(CasinoMicrogamesTest, ThePeepShowAwardPaysEachNamedShowOnceAndTheBonusAft
         int32_t mPoints;
     };
     const tCase cases[] = {
-        {"PeepShow2", false, 1000}, {"PeepShow2", false, 0},         {"PeepShowX", false, 0},
-        {"PeepShow1", true, 0},     {"PeepShow1", false, 1000},      {"PeepShow3", false, 1000 + 10000},
+        {"PeepShow2", false, 1000}, {"PeepShow2", false, 0},    {"PeepShowX", false, 0},
+        {"PeepShow1", true, 0},     {"PeepShow1", false, 1000}, {"PeepShow3", false, 1000 + 10000},
         {"PeepShow3", false, 0},
     };
     for (const tCase& c : cases) {
@@ -333,9 +349,9 @@ TEST_F(CasinoMicrogamesTest, TheWhispererTellsItsFifteenProphecies) {
         bool mCard;
     };
     // Rows 0 to 14, then the 16th and 17th uses: the last text again, nothing paid.
-    const tRow rows[17] = {{500, false}, {0, false},     {0, false}, {5000, false},  {0, false}, {0, false},
-                           {0, false},   {15000, false}, {0, false}, {0, false},     {25000, false},
-                           {0, false},   {50000, false}, {0, true},  {0, false},     {0, false}, {0, false}};
+    const tRow rows[17] = {{500, false},   {0, false},     {0, false}, {5000, false}, {0, false},     {0, false},
+                           {0, false},     {15000, false}, {0, false}, {0, false},    {25000, false}, {0, false},
+                           {50000, false}, {0, true},      {0, false}, {0, false},    {0, false}};
     for (int32_t use = 0; use < 17; ++use) {
         mServices = cRecordingHandlerServices();
         const int32_t points = Points();
@@ -464,7 +480,7 @@ TEST_F(CasinoMicrogamesTest, AGateHackSyncIsAppliedOnlyWithACountTheGateCanTake)
         const char* mMission;  // null: refused
     };
     const tCase cases[] = {
-        {0, 0, nullptr}, {-1, 0, nullptr},         {6, 0, nullptr}, {2, 2, "GateClosed2"}, {1, 2, nullptr},
+        {0, 0, nullptr},       {-1, 0, nullptr},      {6, 0, nullptr},       {2, 2, "GateClosed2"}, {1, 2, nullptr},
         {2, 2, "GateClosed2"}, {4, 4, "GateClosed4"}, {1 << 30, 4, nullptr}, {5, 5, "GateClosed"},
     };
     for (const tCase& c : cases) {
@@ -473,8 +489,8 @@ TEST_F(CasinoMicrogamesTest, AGateHackSyncIsAppliedOnlyWithACountTheGateCanTake)
         sync.mNewCount = c.mCount;
         Economy().OnSync(5, sync);
         EXPECT_EQ(Economy().GetGateSectionCount(), c.mStoredAfter) << c.mCount;
-        EXPECT_EQ(mServices.mMissionEvents, c.mMission != nullptr ? std::vector<std::string>{c.mMission}
-                                                                  : std::vector<std::string>{})
+        EXPECT_EQ(mServices.mMissionEvents,
+                  c.mMission != nullptr ? std::vector<std::string>{c.mMission} : std::vector<std::string>{})
             << c.mCount;
     }
     // The fifth section ends the game.
@@ -484,9 +500,9 @@ TEST_F(CasinoMicrogamesTest, AGateHackSyncIsAppliedOnlyWithACountTheGateCanTake)
 // ---- The giant wheel ----
 
 TEST(GiantWheelRulesTest, SegmentsDrawnValuesAndTheValuesAPeerMaySend) {
-    const std::pair<float, int32_t> angles[] = {{0.0f, 0},   {0.6f, 0},  {0.63f, 1}, {1.31f, 2}, {2.1f, 3},
-                                                {3.0f, 4},   {3.5f, 5},  {4.5f, 6},  {5.0f, 7},  {6.0f, 8},
-                                                {6.25f, 9},  {6.3f, 0},  {-0.1f, 0}, {100.0f, 0}};
+    const std::pair<float, int32_t> angles[] = {{0.0f, 0},  {0.6f, 0}, {0.63f, 1}, {1.31f, 2}, {2.1f, 3},
+                                                {3.0f, 4},  {3.5f, 5}, {4.5f, 6},  {5.0f, 7},  {6.0f, 8},
+                                                {6.25f, 9}, {6.3f, 0}, {-0.1f, 0}, {100.0f, 0}};
     for (const auto& [angle, segment] : angles) EXPECT_EQ(cGiantWheelHandler::GetSegment(angle), segment) << angle;
     float lowest = 1.0f, highest = 0.0f;
     int32_t fewest = 100, most = 0;
@@ -504,7 +520,7 @@ TEST(GiantWheelRulesTest, SegmentsDrawnValuesAndTheValuesAPeerMaySend) {
     EXPECT_EQ(most, 14);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const std::pair<float, int32_t> refused[] = {{nan, 5}, {inf, 5}, {0.13f, 5},  {0.17f, 5},
+    const std::pair<float, int32_t> refused[] = {{nan, 5},   {inf, 5},    {0.13f, 5}, {0.17f, 5},
                                                  {0.15f, 4}, {0.15f, 15}, {0.15f, 0}, {0.15f, -3}};
     for (const auto& [speed, variance] : refused)
         EXPECT_FALSE(cGiantWheelHandler::AreAcceptableValues(speed, variance)) << speed << " " << variance;
@@ -599,13 +615,220 @@ TEST_F(CasinoMicrogamesTest, WalkingAwayKeepsTheSpinAndTheRemarkPlaysOnceInsideT
 
 TEST_F(CasinoMicrogamesTest, ARefusedWheelSyncLeavesTheWheelAsItWas) {
     auto& wheel = Handler<cGiantWheelHandler>(9);
-    for (const auto& [speed, variance] : std::vector<std::pair<float, int32_t>>{
-             {std::numeric_limits<float>::infinity(), 7}, {0.15f, 0}, {-0.2f, 7}}) {
+    for (const auto& [speed, variance] :
+         std::vector<std::pair<float, int32_t>>{{std::numeric_limits<float>::infinity(), 7}, {0.15f, 0}, {-0.2f, 7}}) {
         cGiantWheelSyncBroadcastEvent sync;
         sync.Set(speed, variance);
         Economy().OnSync(9, sync);
         EXPECT_EQ(wheel.GetState(), cGiantWheelHandler::STATE_IDLE) << speed << " " << variance;
     }
+}
+
+// ---- The golf booth ----
+
+TEST(GolfBoothRulesTest, AMeterValueGradesAndBandsByTheLevelsTimingRow) {
+    struct tCase {
+        int32_t mLevel;
+        float mMeter;
+        int32_t mGrade, mBand;
+    };
+    const tCase cases[] = {
+        {0, 0.30f, 3, 4},
+        {0, 0.35f, 2, 3},
+        {0, 0.5f, 0, 0},
+        {0, 0.25f, 1, 2},
+        {0, 0.0f, 0, 0},
+        {0, 0.33f, 3, 4},
+        {0, 1.5f, 0, 0},
+        {0, -0.1f, 0, 0},
+        {2, 0.315f, 3, 5},
+        {2, 0.30f, 1, 3},
+        // Level 3 grades by level 2's row and every band is 0.
+        {3, 0.315f, 3, 0},
+        {3, 0.30f, 1, 0},
+        {3, 0.33f, 2, 0},
+        // Level 1's bounds q8 0.333 and q9 0.33 are out of order: the first interval holding the value
+        // decides, so (0.33, 0.333] is still a hole in one and the empty interval between them is skipped.
+        {1, 0.332f, 3, 4},
+        {1, 0.3335f, 2, 2},
+        {1, 0.31f, 3, 5},
+        // Levels from outside 0..3 count as the nearest.
+        {-4, 0.30f, 3, 4},
+        {9, 0.315f, 3, 0},
+    };
+    for (const tCase& c : cases) {
+        EXPECT_EQ(cGolfBoothHandler::GradeOf(c.mLevel, c.mMeter), c.mGrade) << c.mLevel << " " << c.mMeter;
+        EXPECT_EQ(cGolfBoothHandler::BandOf(c.mLevel, c.mMeter), c.mBand) << c.mLevel << " " << c.mMeter;
+    }
+}
+
+class GolfBoothTest : public CasinoMicrogamesTest {
+protected:
+    void SetUp() override {
+        CasinoMicrogamesTest::SetUp();
+        mSavedItems = cItemManager::Instance();
+        mBorrowed.AddTopLevel(mClubItem.get());
+        cItemManager::SetInstance(&mBorrowed);
+        mTracker->mMoney = 0;
+    }
+    void TearDown() override {
+        cItemManager::SetInstance(mSavedItems);
+        CasinoMicrogamesTest::TearDown();
+    }
+    // The screen's messages as "name value".
+    static std::vector<std::string> Messages(const cFEScreen* screen) {
+        std::vector<std::string> messages;
+        for (int32_t i = 0; screen != nullptr && i < screen->GetEventCount(); ++i)
+            messages.push_back(std::string(screen->GetEvent(i)->mName) + " " +
+                               std::to_string(screen->GetEvent(i)->mValue));
+        return messages;
+    }
+    // One shot as the booth's animations and the pad play it: the swing starts at one press and is hit
+    // at the meter at the second (a remote actor's shot comes as "ForcePress"), then the ball flies and
+    // the next shot starts.
+    void PlayShot(float meter, bool remote) {
+        if (remote) {
+            mServices.mProgress = meter;
+            Economy().SendToMicroGame(3, HashName("ForcePress"), 0);
+        } else {
+            mServices.mPressesLeft = 1;
+            Economy().Update(DT);
+            mServices.mProgress = meter;
+            mServices.mPressesLeft = 1;
+            Economy().Update(DT);
+        }
+        Economy().SendToMicroGame(3, HashName("TriggerGolfAnim"), 0);
+        Economy().SendToMicroGame(3, HashName("swingcomplete"), 0);
+        if (Handler<cGolfBoothHandler>(3).GetShot() < 3) Economy().SendToMicroGame(3, HashName("StartGame"), 0);
+    }
+
+    cItemManager* mSavedItems = nullptr;
+    testsupport::cBorrowedItems mBorrowed;
+    std::unique_ptr<cPortableItem> mClubItem = MakeItem<cPortableItem>("NineIron");
+};
+
+TEST_F(GolfBoothTest, ThreeShotsPayAHoleInOneOnceWithThePrestigeOfTheLevel) {
+    cDynamicProp* prop = MakeBooth(3, "GolfBooth");
+    auto& golf = Handler<cGolfBoothHandler>(3);
+    struct tCase {
+        int32_t mLevel;
+        float mMeters[3];
+        bool mRemote;
+        int32_t mMoney, mPrestige, mLevelAfter, mState;
+        const char* mResult;  // the screen's last message after "ButtonOff"; null for none
+    };
+    const tCase cases[] = {
+        {0, {0.5f, 0.25f, 0.35f}, false, 0, 0, 0, cMicroGame::STATE_LOST, nullptr},
+        // Two holes in one pay once.
+        {0, {0.30f, 0.31f, 0.5f}, false, 10000, 1000, 1, cMicroGame::STATE_WON, "WonMoney 0"},
+        {1, {0.5f, 0.5f, 0.332f}, false, 10000, 5000, 2, cMicroGame::STATE_WON, "WonMoney 0"},
+        {2, {0.315f, 0.2f, 0.2f}, false, 10000, 10000, 3, cMicroGame::STATE_WON, "WonMoney 0"},
+        {3, {0.30f, 0.315f, 0.9f}, false, 10000, 0, 3, cMicroGame::STATE_WON, "WonMoney 0"},
+        // Another machine's player: the screen shows the outcome, this machine pays nothing.
+        {0, {0.30f, 0.5f, 0.5f}, true, 0, 0, 0, cMicroGame::STATE_WON, "WonMoney 0"},
+        {0, {0.5f, 0.5f, 0.5f}, true, 0, 0, 0, cMicroGame::STATE_LOST, "TryAgain 0"},
+    };
+    for (const tCase& c : cases) {
+        mServices = cRecordingHandlerServices();
+        mTracker->SetCountByType(3, c.mLevel);
+        const int32_t points = Points();
+        cGameActor* actor = c.mRemote ? &mRemote : mPlayer;
+        Economy().OnMicroGameUse(actor, prop, 3);
+        Economy().SendToMicroGame(3, HashName("LoadEmbeddedScreen"), 0);
+        ASSERT_NE(golf.GetScreen(), nullptr);
+        for (float meter : c.mMeters) PlayShot(meter, c.mRemote);
+        for (int32_t shot = 0; shot < 3; ++shot) {
+            const int32_t level = c.mLevel;
+            EXPECT_FLOAT_EQ(golf.GetMeter(shot), c.mMeters[shot]);
+            EXPECT_EQ(golf.GetGrade(shot), cGolfBoothHandler::GradeOf(level, c.mMeters[shot])) << shot;
+            EXPECT_EQ(golf.GetBand(shot), cGolfBoothHandler::BandOf(level, c.mMeters[shot])) << shot;
+        }
+        EXPECT_EQ(mServices.mMoney, c.mMoney) << c.mLevel;
+        EXPECT_EQ(Points() - points, c.mPrestige) << c.mLevel;
+        EXPECT_EQ(Economy().GetMicroGameValue(3), c.mRemote ? c.mLevel : c.mLevelAfter) << c.mLevel;
+        EXPECT_EQ(cEconomyAI::GetMicroGame(prop)->GetState(), c.mState) << c.mLevel;
+        const std::vector<std::string> messages = Messages(golf.GetScreen());
+        const auto off = std::find(messages.begin(), messages.end(), "ButtonOff 0");
+        ASSERT_NE(off, messages.end());
+        EXPECT_EQ(messages.end() - off, c.mResult != nullptr ? 2 : 1) << c.mLevel;
+        if (c.mResult != nullptr) EXPECT_EQ(messages.back(), c.mResult);
+        Economy().SendToMicroGame(3, HashName("GameComplete"), 0);
+        Economy().OnMicroGameUse(actor, nullptr, 3);
+    }
+}
+
+TEST_F(GolfBoothTest, TheEmbeddedScreenHearsEachShotInOrderAndGoesWithTheGame) {
+    cDynamicProp* prop = MakeBooth(3, "GolfBooth");
+    cMicroGame* booth = cEconomyAI::GetMicroGame(prop);
+    auto& golf = Handler<cGolfBoothHandler>(3);
+    const int32_t screens = cFEScreenFactory::GetLiveScreenCount();
+    Economy().OnMicroGameUse(mPlayer, prop, 3);
+    // The club is asked for at once and goes into the hands once it has loaded.
+    cDynamicProp* club = golf.GetClub();
+    ASSERT_NE(club, nullptr);
+    EXPECT_STREQ(club->GetName(), "NineIron");
+    const int32_t clubId = club->GetInstanceId();
+    Economy().Update(DT);
+    EXPECT_TRUE(golf.IsClubPending());
+    club->mTransform->mFlag2 |= cPlayerWeapon::FLAG2_LOADED;
+    Economy().Update(DT);
+    EXPECT_FALSE(golf.IsClubPending());
+
+    mServices.mAudio.clear();
+    Economy().SendToMicroGame(3, HashName("LoadEmbeddedScreen"), 0);
+    Economy().SendToMicroGame(3, HashName("LoadEmbeddedScreen"), 0);  // a second load makes no second screen
+    EXPECT_EQ(cFEScreenFactory::GetLiveScreenCount(), screens + 1);
+    EXPECT_TRUE(cFEPackManager::IsPackLoaded("golfbooth"));
+    EXPECT_EQ(cFEScreenManagerBase::GetLayerScreen(21), golf.GetScreen());
+    EXPECT_TRUE(golf.GetScreen()->IsActive());
+    EXPECT_TRUE(booth->IsScreenOn());
+    EXPECT_STREQ(golf.GetScreen()->GetName(), "mgem_golfbooth.txt");
+    PlayShot(0.35f, false);
+    PlayShot(0.30f, false);
+    PlayShot(0.5f, false);
+    // Presses after the third shot take nothing.
+    mServices.mPressesLeft = 2;
+    Economy().Update(DT);
+    Economy().Update(DT);
+    EXPECT_EQ(golf.GetShot(), 3);
+    const std::vector<std::string> expected = {
+        "SetMeter 0",   "SetMeter 0",                                                    // the two loads
+        "SwingingOn 0", "SwingingOff 2", "GoodAnim 0",  "PrintOutShot 3", "SetMeter 0",  // the first shot
+        "SwingingOn 0", "SwingingOff 3", "HoleInOne 1", "PrintOutShot 4", "SetMeter 0",  // the second
+        "SwingingOn 0", "SwingingOff 0", "BadAnim 2",   "PrintOutShot 0",                // the third
+        "ButtonOff 0",  "WonMoney 0",
+    };
+    EXPECT_EQ(Messages(golf.GetScreen()), expected);
+    // The prompt shows from the game's second start on; its sound plays once, its hide at each press.
+    EXPECT_EQ(mServices.Count("MicroGameGolfBoothButtonShow"), 1);
+    EXPECT_EQ(mServices.Count("MicroGameGolfBoothButtonHide"), 6);
+    EXPECT_EQ(mServices.Count("MicroGameGolfBoothBallHit"), 3);
+    EXPECT_EQ(mServices.Count("MicroGameGolfBoothSwing"), 3);
+
+    Economy().SendToMicroGame(3, HashName("GameComplete"), 0);
+    EXPECT_EQ(golf.GetScreen(), nullptr);
+    EXPECT_EQ(cFEScreenFactory::GetLiveScreenCount(), screens);
+    EXPECT_EQ(cFEScreenManagerBase::GetLayerScreen(21), nullptr);
+    EXPECT_FALSE(cFEPackManager::IsPackLoaded("golfbooth"));
+    EXPECT_FALSE(booth->IsScreenOn());
+    Environment().TrimDestroyList();
+    EXPECT_EQ(Environment().GetDynamicPropByInstanceId(clubId), nullptr) << "the club is destroyed";
+    EXPECT_EQ(booth->GetPendingEnd(), mPlayer);
+    Economy().OnMicroGameUse(mPlayer, nullptr, 3);
+
+    // The booth prop going away closes a screen left up, and a club that never loaded goes at the end.
+    Economy().OnMicroGameUse(mPlayer, prop, 3);
+    Economy().SendToMicroGame(3, HashName("LoadEmbeddedScreen"), 0);
+    EXPECT_EQ(cFEScreenFactory::GetLiveScreenCount(), screens + 1);
+    Economy().OnNotify47(prop);
+    EXPECT_EQ(golf.GetScreen(), nullptr);
+    EXPECT_EQ(cFEScreenFactory::GetLiveScreenCount(), screens);
+    EXPECT_FALSE(cFEPackManager::IsPackLoaded("golfbooth"));
+    const int32_t pendingClub = golf.GetClub() != nullptr ? golf.GetClub()->GetInstanceId() : -1;
+    ASSERT_NE(pendingClub, -1);
+    golf.Finish(prop);
+    Environment().TrimDestroyList();
+    EXPECT_EQ(Environment().GetDynamicPropByInstanceId(pendingClub), nullptr);
 }
 
 }  // namespace
