@@ -15,7 +15,12 @@ constexpr int32_t PLAYERBUTTON_QUICK_ATTACK = 4;
 constexpr int32_t PLAYERBUTTON_CHARGEATTACK_SHORT = 8;
 constexpr int32_t PLAYERBUTTON_CHARGEATTACK_LONG = 9;
 constexpr int32_t PLAYERBUTTON_QUICKRELEASE = 11;
-constexpr int32_t PLAYERBUTTON_MINIGAME_OK = 50;  // the microgames' mash button
+// The microgames' four face buttons and their mash button.
+constexpr int32_t PLAYERBUTTON_MINIGAME_X = 46;
+constexpr int32_t PLAYERBUTTON_MINIGAME_Y = 47;
+constexpr int32_t PLAYERBUTTON_MINIGAME_A = 48;
+constexpr int32_t PLAYERBUTTON_MINIGAME_B = 49;
+constexpr int32_t PLAYERBUTTON_MINIGAME_OK = 50;
 constexpr int32_t PLAYERBUTTON_HAND_TO_HAND_SHIFT = 70;
 constexpr int32_t PLAYERBUTTON_WEAPON_ATTACK_RESERVED_FOR_SURVIVOR = 94;
 
@@ -37,101 +42,101 @@ struct tPlayerAction {
 
 // X(command, window, filter, battle-suspended), in action order. Actions 55 to 58 name commands the
 // control maps do not have: they read the empty command until the maps gain them.
-#define GM_PLAYER_ACTIONS(X)                                                   \
-    X(COMMAND_PLAYER_JUMP, 0.5f, NONE, false)                                  \
-    X(COMMAND_PLAYER_CLIMB_UP, 0.0f, NONE, false)                              \
-    X(COMMAND_PLAYER_DROP, 0.0f, NONE, false)                                  \
-    X(COMMAND_PLAYER_USE, 0.0f, NONE, true)                                    \
-    X(COMMAND_PLAYER_QUICK_ATTACK, 0.0f, NONE, true)                           \
-    X(COMMAND_PLAYER_HEAVY_ATTACK, 0.0f, NONE, true)                           \
-    X(COMMAND_PLAYER_OBJECT_PICKUP, 0.0f, NONE, false)                         \
-    X(COMMAND_PLAYER_CHARGE, 0.0f, NONE, true)                                 \
-    X(COMMAND_PLAYER_CHARGEATTACK_SHORT, 0.0f, HOLD_SHORT, true)               \
-    X(COMMAND_PLAYER_CHARGEATTACK_LONG, 0.0f, HOLD_LONG, true)                 \
-    X(COMMAND_PLAYER_CHARGE, 0.0f, AFTER_CHARGE, true)                         \
-    X(COMMAND_PLAYER_QUICK_TIMED_RELEASE, 0.0f, NONE, true)                    \
-    X(COMMAND_PLAYER_STOMP, 0.7f, NONE, true)                                  \
-    X(COMMAND_PLAYER_CALLOUT, 0.0f, NONE, false)                               \
-    X(COMMAND_PLAYER_THROW, 0.2f, NONE, true)                                  \
-    X(COMMAND_PLAYER_THROW_RT, 0.2f, NONE, true)                               \
-    X(COMMAND_PLAYER_THROW_RT_SG, 0.0f, NONE, true)                            \
-    X(COMMAND_PLAYER_THROW_CHARGE, 0.0f, NONE, true)                           \
-    X(COMMAND_PLAYER_TOGGLE_ALTERNATE_WEAPON_VIEW, 0.0f, NONE, false)          \
-    X(COMMAND_AI_VEHICLE_ENTER_EXIT, 0.0f, NONE, true)                         \
-    X(COMMAND_PLAYER_MAIN_ITEMS_CYCLE_LEFT, 0.0f, NONE, false)                 \
-    X(COMMAND_PLAYER_MAIN_ITEMS_CYCLE_RIGHT, 0.0f, NONE, false)                \
-    X(COMMAND_PLAYER_SECONDARY_ITEMS_CYCLE_LEFT, 0.0f, NONE, false)            \
-    X(COMMAND_PLAYER_SECONDARY_ITEMS_CYCLE_RIGHT, 0.0f, NONE, false)           \
-    X(COMMAND_PLAYER_ITEMS_DROP, 0.0f, NONE, false)                            \
-    X(COMMAND_PLAYER_ITEMS_HIDE, 0.0f, NONE, false)                            \
-    X(COMMAND_PLAYER_PICKUP_ALL_ITEMS_FROM_WORKBENCH, 0.0f, NONE, true)        \
-    X(COMMAND_PLAYER_COMBINE_ALL_ITEMS_ON_WORKBENCH, 0.0f, NONE, true)         \
-    X(COMMAND_PLAYER_DODGE, 0.7f, NONE, false)                                 \
-    X(COMMAND_PLAYER_FIRE_WEAPON, 0.0f, NONE, true)                            \
-    X(COMMAND_PLAYER_RAPID_FIRE, 0.0f, NONE, true)                             \
-    X(COMMAND_PLAYER_RAPID_FIRE_RT, 0.0f, NONE, true)                          \
-    X(COMMAND_PLAYER_RAPID_FIRE_LT, 0.0f, NONE, true)                          \
-    X(COMMAND_PLAYER_BLOW_OFF_LIMBS, 0.0f, NONE, true)                         \
-    X(COMMAND_PLAYER_ACCESS_SECONDARY_INVENTORY, 0.0f, NONE, false)            \
-    X(COMMAND_PLAYER_ATTACH_WEAPON, 0.0f, NONE, true)                          \
-    X(COMMAND_AI_PAUSE_GAME, 0.0f, NONE, false)                                \
-    X(COMMAND_AI_VIEW_MAP, 0.0f, NONE, false)                                  \
-    X(COMMAND_AI_INTERACT_WITH_PHONE, 0.0f, NONE, false)                       \
-    X(COMMAND_AI_INTERACT_WITH_WATCH, 0.0f, NONE, false)                       \
-    X(COMMAND_PLAYER_CALL_SURVIVOR_GOTO_POINT, 0.0f, NONE, false)              \
-    X(COMMAND_PLAYER_PRIME, 0.0f, NONE, true)                                  \
-    X(COMMAND_PLAYER_RELEASE_PRIMED, 0.0f, NONE, true)                         \
-    X(COMMAND_PLAYER_GRAB_ZOMBIE, 0.0f, NONE, true)                            \
-    X(COMMAND_PLAYER_CROUCH, 0.0f, NONE, true)                                 \
-    X(COMMAND_PLAYER_SPRAY, 0.0f, NONE, true)                                  \
-    X(COMMAND_PLAYER_MINIGAME_X, 0.0f, NONE, false)                            \
-    X(COMMAND_PLAYER_MINIGAME_Y, 0.0f, NONE, false)                            \
-    X(COMMAND_PLAYER_MINIGAME_A, 0.0f, NONE, false)                            \
-    X(COMMAND_PLAYER_MINIGAME_B, 0.0f, NONE, false)                            \
-    X(COMMAND_PLAYER_MINIGAME_OK, 0.0f, NONE, false)                           \
-    X(COMMAND_PLAYER_MINIGAME_EXIT, 0.0f, NONE, false)                         \
-    X(COMMAND_PLAYER_BUTTON_PRESS, 0.0f, NONE, false)                          \
-    X(COMMAND_PLAYER_FREEFALL_KICK_PRESSED, 0.5f, NONE, true)                  \
-    X(COMMAND_PLAYER_FREEFALL_KICK_HELD, 0.0f, NONE, true)                     \
-    X(COMMAND_NO_COMMAND, 0.7f, NONE, true)                                    \
-    X(COMMAND_NO_COMMAND, 0.0f, NONE, true)                                    \
-    X(COMMAND_NO_COMMAND, 0.7f, NONE, true)                                    \
-    X(COMMAND_NO_COMMAND, 0.7f, NONE, true)                                    \
-    X(COMMAND_PLAYER_QUICK_ATTACK, 1.5f, NONE, true)                           \
-    X(COMMAND_PLAYER_QUICK_ATTACK, 0.65f, NONE, true)                          \
-    X(COMMAND_PLAYER_HAND_TO_HAND_PUNCH_HELD, 0.0f, NONE, true)                \
-    X(COMMAND_PLAYER_HAND_TO_HAND_PUNCH_RELEASED, 0.0f, NONE, true)            \
-    X(COMMAND_PLAYER_HAND_TO_HAND_KICK_HELD, 0.0f, NONE, true)                 \
-    X(COMMAND_PLAYER_HAND_TO_HAND_KICK_RELEASED, 0.0f, NONE, true)             \
-    X(COMMAND_PLAYER_HAND_TO_HAND_SWEEP, 0.0f, NONE, true)                     \
-    X(COMMAND_PLAYER_HAND_TO_HAND_HANDSOFF, 0.0f, NONE, true)                  \
-    X(COMMAND_PLAYER_HAND_TO_HAND_PRIMARY_GRAB, 0.0f, NONE, true)              \
-    X(COMMAND_PLAYER_HAND_TO_HAND_SECONDARY_GRAB, 0.0f, NONE, true)            \
-    X(COMMAND_PLAYER_HAND_TO_HAND_KICK, 0.0f, NONE, true)                      \
-    X(COMMAND_PLAYER_HAND_TO_HAND_SHIFT, 0.0f, NONE, true)                     \
-    X(COMMAND_PLAYER_HAND_TO_HAND_Y_HELD, 0.0f, NONE, true)                    \
-    X(COMMAND_PLAYER_HAND_TO_HAND_X_HELD, 0.0f, NONE, true)                    \
-    X(COMMAND_PLAYER_HAND_TO_HAND_B_HELD, 0.0f, NONE, true)                    \
-    X(COMMAND_PLAYER_HAND_TO_HAND_A_HELD, 0.0f, NONE, true)                    \
-    X(COMMAND_PLAYER_HAND_TO_HAND_Y_RELEASED, 0.0f, NONE, true)                \
-    X(COMMAND_PLAYER_HAND_TO_HAND_X_RELEASED, 0.0f, NONE, true)                \
-    X(COMMAND_PLAYER_HAND_TO_HAND_B_RELEASED, 0.0f, NONE, true)                \
-    X(COMMAND_PLAYER_HAND_TO_HAND_A_RELEASED, 0.0f, NONE, true)                \
-    X(COMMAND_PLAYER_HAND_TO_HAND_Y_PRESSED, 0.0f, NONE, true)                 \
-    X(COMMAND_PLAYER_HAND_TO_HAND_X_PRESSED, 0.0f, NONE, true)                 \
-    X(COMMAND_PLAYER_HAND_TO_HAND_B_PRESSED, 0.0f, NONE, true)                 \
-    X(COMMAND_PLAYER_HAND_TO_HAND_A_PRESSED, 0.0f, NONE, true)                 \
-    X(COMMAND_PLAYER_HAND_TO_HAND_Y_PRESSED, 0.5f, NONE, true)                 \
-    X(COMMAND_PLAYER_HAND_TO_HAND_X_PRESSED, 0.5f, NONE, true)                 \
-    X(COMMAND_PLAYER_HAND_TO_HAND_B_PRESSED, 0.5f, NONE, true)                 \
-    X(COMMAND_PLAYER_HAND_TO_HAND_A_PRESSED, 0.5f, NONE, true)                 \
-    X(COMMAND_AI_PUSHABLE_CHARGE, 0.0f, NONE, true)                            \
-    X(COMMAND_AI_RIDEABLE_ON, 0.0f, NONE, false)                               \
-    X(COMMAND_AI_RIDEABLE_ON, 0.0f, NONE, false)                               \
-    X(COMMAND_AI_RIDEABLE_OFF, 0.0f, NONE, false)                              \
-    X(COMMAND_DEBUG_QUICKIE_MENU, 0.0f, NONE, false)                           \
-    X(COMMAND_DEBUG_QUICKIE_MENU_SUB1, 0.0f, NONE, false)                      \
-    X(COMMAND_DEBUG_QUICKIE_MENU_SUB2, 0.0f, NONE, false)                      \
+#define GM_PLAYER_ACTIONS(X)                                            \
+    X(COMMAND_PLAYER_JUMP, 0.5f, NONE, false)                           \
+    X(COMMAND_PLAYER_CLIMB_UP, 0.0f, NONE, false)                       \
+    X(COMMAND_PLAYER_DROP, 0.0f, NONE, false)                           \
+    X(COMMAND_PLAYER_USE, 0.0f, NONE, true)                             \
+    X(COMMAND_PLAYER_QUICK_ATTACK, 0.0f, NONE, true)                    \
+    X(COMMAND_PLAYER_HEAVY_ATTACK, 0.0f, NONE, true)                    \
+    X(COMMAND_PLAYER_OBJECT_PICKUP, 0.0f, NONE, false)                  \
+    X(COMMAND_PLAYER_CHARGE, 0.0f, NONE, true)                          \
+    X(COMMAND_PLAYER_CHARGEATTACK_SHORT, 0.0f, HOLD_SHORT, true)        \
+    X(COMMAND_PLAYER_CHARGEATTACK_LONG, 0.0f, HOLD_LONG, true)          \
+    X(COMMAND_PLAYER_CHARGE, 0.0f, AFTER_CHARGE, true)                  \
+    X(COMMAND_PLAYER_QUICK_TIMED_RELEASE, 0.0f, NONE, true)             \
+    X(COMMAND_PLAYER_STOMP, 0.7f, NONE, true)                           \
+    X(COMMAND_PLAYER_CALLOUT, 0.0f, NONE, false)                        \
+    X(COMMAND_PLAYER_THROW, 0.2f, NONE, true)                           \
+    X(COMMAND_PLAYER_THROW_RT, 0.2f, NONE, true)                        \
+    X(COMMAND_PLAYER_THROW_RT_SG, 0.0f, NONE, true)                     \
+    X(COMMAND_PLAYER_THROW_CHARGE, 0.0f, NONE, true)                    \
+    X(COMMAND_PLAYER_TOGGLE_ALTERNATE_WEAPON_VIEW, 0.0f, NONE, false)   \
+    X(COMMAND_AI_VEHICLE_ENTER_EXIT, 0.0f, NONE, true)                  \
+    X(COMMAND_PLAYER_MAIN_ITEMS_CYCLE_LEFT, 0.0f, NONE, false)          \
+    X(COMMAND_PLAYER_MAIN_ITEMS_CYCLE_RIGHT, 0.0f, NONE, false)         \
+    X(COMMAND_PLAYER_SECONDARY_ITEMS_CYCLE_LEFT, 0.0f, NONE, false)     \
+    X(COMMAND_PLAYER_SECONDARY_ITEMS_CYCLE_RIGHT, 0.0f, NONE, false)    \
+    X(COMMAND_PLAYER_ITEMS_DROP, 0.0f, NONE, false)                     \
+    X(COMMAND_PLAYER_ITEMS_HIDE, 0.0f, NONE, false)                     \
+    X(COMMAND_PLAYER_PICKUP_ALL_ITEMS_FROM_WORKBENCH, 0.0f, NONE, true) \
+    X(COMMAND_PLAYER_COMBINE_ALL_ITEMS_ON_WORKBENCH, 0.0f, NONE, true)  \
+    X(COMMAND_PLAYER_DODGE, 0.7f, NONE, false)                          \
+    X(COMMAND_PLAYER_FIRE_WEAPON, 0.0f, NONE, true)                     \
+    X(COMMAND_PLAYER_RAPID_FIRE, 0.0f, NONE, true)                      \
+    X(COMMAND_PLAYER_RAPID_FIRE_RT, 0.0f, NONE, true)                   \
+    X(COMMAND_PLAYER_RAPID_FIRE_LT, 0.0f, NONE, true)                   \
+    X(COMMAND_PLAYER_BLOW_OFF_LIMBS, 0.0f, NONE, true)                  \
+    X(COMMAND_PLAYER_ACCESS_SECONDARY_INVENTORY, 0.0f, NONE, false)     \
+    X(COMMAND_PLAYER_ATTACH_WEAPON, 0.0f, NONE, true)                   \
+    X(COMMAND_AI_PAUSE_GAME, 0.0f, NONE, false)                         \
+    X(COMMAND_AI_VIEW_MAP, 0.0f, NONE, false)                           \
+    X(COMMAND_AI_INTERACT_WITH_PHONE, 0.0f, NONE, false)                \
+    X(COMMAND_AI_INTERACT_WITH_WATCH, 0.0f, NONE, false)                \
+    X(COMMAND_PLAYER_CALL_SURVIVOR_GOTO_POINT, 0.0f, NONE, false)       \
+    X(COMMAND_PLAYER_PRIME, 0.0f, NONE, true)                           \
+    X(COMMAND_PLAYER_RELEASE_PRIMED, 0.0f, NONE, true)                  \
+    X(COMMAND_PLAYER_GRAB_ZOMBIE, 0.0f, NONE, true)                     \
+    X(COMMAND_PLAYER_CROUCH, 0.0f, NONE, true)                          \
+    X(COMMAND_PLAYER_SPRAY, 0.0f, NONE, true)                           \
+    X(COMMAND_PLAYER_MINIGAME_X, 0.0f, NONE, false)                     \
+    X(COMMAND_PLAYER_MINIGAME_Y, 0.0f, NONE, false)                     \
+    X(COMMAND_PLAYER_MINIGAME_A, 0.0f, NONE, false)                     \
+    X(COMMAND_PLAYER_MINIGAME_B, 0.0f, NONE, false)                     \
+    X(COMMAND_PLAYER_MINIGAME_OK, 0.0f, NONE, false)                    \
+    X(COMMAND_PLAYER_MINIGAME_EXIT, 0.0f, NONE, false)                  \
+    X(COMMAND_PLAYER_BUTTON_PRESS, 0.0f, NONE, false)                   \
+    X(COMMAND_PLAYER_FREEFALL_KICK_PRESSED, 0.5f, NONE, true)           \
+    X(COMMAND_PLAYER_FREEFALL_KICK_HELD, 0.0f, NONE, true)              \
+    X(COMMAND_NO_COMMAND, 0.7f, NONE, true)                             \
+    X(COMMAND_NO_COMMAND, 0.0f, NONE, true)                             \
+    X(COMMAND_NO_COMMAND, 0.7f, NONE, true)                             \
+    X(COMMAND_NO_COMMAND, 0.7f, NONE, true)                             \
+    X(COMMAND_PLAYER_QUICK_ATTACK, 1.5f, NONE, true)                    \
+    X(COMMAND_PLAYER_QUICK_ATTACK, 0.65f, NONE, true)                   \
+    X(COMMAND_PLAYER_HAND_TO_HAND_PUNCH_HELD, 0.0f, NONE, true)         \
+    X(COMMAND_PLAYER_HAND_TO_HAND_PUNCH_RELEASED, 0.0f, NONE, true)     \
+    X(COMMAND_PLAYER_HAND_TO_HAND_KICK_HELD, 0.0f, NONE, true)          \
+    X(COMMAND_PLAYER_HAND_TO_HAND_KICK_RELEASED, 0.0f, NONE, true)      \
+    X(COMMAND_PLAYER_HAND_TO_HAND_SWEEP, 0.0f, NONE, true)              \
+    X(COMMAND_PLAYER_HAND_TO_HAND_HANDSOFF, 0.0f, NONE, true)           \
+    X(COMMAND_PLAYER_HAND_TO_HAND_PRIMARY_GRAB, 0.0f, NONE, true)       \
+    X(COMMAND_PLAYER_HAND_TO_HAND_SECONDARY_GRAB, 0.0f, NONE, true)     \
+    X(COMMAND_PLAYER_HAND_TO_HAND_KICK, 0.0f, NONE, true)               \
+    X(COMMAND_PLAYER_HAND_TO_HAND_SHIFT, 0.0f, NONE, true)              \
+    X(COMMAND_PLAYER_HAND_TO_HAND_Y_HELD, 0.0f, NONE, true)             \
+    X(COMMAND_PLAYER_HAND_TO_HAND_X_HELD, 0.0f, NONE, true)             \
+    X(COMMAND_PLAYER_HAND_TO_HAND_B_HELD, 0.0f, NONE, true)             \
+    X(COMMAND_PLAYER_HAND_TO_HAND_A_HELD, 0.0f, NONE, true)             \
+    X(COMMAND_PLAYER_HAND_TO_HAND_Y_RELEASED, 0.0f, NONE, true)         \
+    X(COMMAND_PLAYER_HAND_TO_HAND_X_RELEASED, 0.0f, NONE, true)         \
+    X(COMMAND_PLAYER_HAND_TO_HAND_B_RELEASED, 0.0f, NONE, true)         \
+    X(COMMAND_PLAYER_HAND_TO_HAND_A_RELEASED, 0.0f, NONE, true)         \
+    X(COMMAND_PLAYER_HAND_TO_HAND_Y_PRESSED, 0.0f, NONE, true)          \
+    X(COMMAND_PLAYER_HAND_TO_HAND_X_PRESSED, 0.0f, NONE, true)          \
+    X(COMMAND_PLAYER_HAND_TO_HAND_B_PRESSED, 0.0f, NONE, true)          \
+    X(COMMAND_PLAYER_HAND_TO_HAND_A_PRESSED, 0.0f, NONE, true)          \
+    X(COMMAND_PLAYER_HAND_TO_HAND_Y_PRESSED, 0.5f, NONE, true)          \
+    X(COMMAND_PLAYER_HAND_TO_HAND_X_PRESSED, 0.5f, NONE, true)          \
+    X(COMMAND_PLAYER_HAND_TO_HAND_B_PRESSED, 0.5f, NONE, true)          \
+    X(COMMAND_PLAYER_HAND_TO_HAND_A_PRESSED, 0.5f, NONE, true)          \
+    X(COMMAND_AI_PUSHABLE_CHARGE, 0.0f, NONE, true)                     \
+    X(COMMAND_AI_RIDEABLE_ON, 0.0f, NONE, false)                        \
+    X(COMMAND_AI_RIDEABLE_ON, 0.0f, NONE, false)                        \
+    X(COMMAND_AI_RIDEABLE_OFF, 0.0f, NONE, false)                       \
+    X(COMMAND_DEBUG_QUICKIE_MENU, 0.0f, NONE, false)                    \
+    X(COMMAND_DEBUG_QUICKIE_MENU_SUB1, 0.0f, NONE, false)               \
+    X(COMMAND_DEBUG_QUICKIE_MENU_SUB2, 0.0f, NONE, false)               \
     X(COMMAND_NO_COMMAND, 0.0f, NONE, false)
 
 namespace playerbuttons_detail {

@@ -6,6 +6,7 @@
 #include "source/common/ai/economyai/mggatehack.h"
 #include "source/common/ai/economyai/mggiantwheel.h"
 #include "source/common/ai/economyai/mggolfbooth.h"
+#include "source/common/ai/economyai/mgmechanicalbull.h"
 #include "source/common/ai/economyai/mgmoneybooth.h"
 #include "source/common/ai/economyai/microgamehandler.h"
 

@@ -26,7 +26,7 @@ public:
     virtual void SetAnimationSpeed(cGameActor&, float) {}
     virtual int32_t GetCurrentAnimState(const cGameActor&) { return -1; }
     virtual bool HasPendingHit(const cGameActor&) { return false; }
-    // The digital pad action went down on the actor's pad in this frame; false without one.
+    // The player-interface action went down on the actor's pad in this frame; false without one.
     virtual bool IsActionNewlyPressed(const cGameActor&, int32_t) { return false; }
     // The progress (0 to 1) of the actor's current animation workspace; 0 without one.
     virtual float GetAnimationProgress(const cGameActor&) { return 0.0f; }
@@ -49,6 +49,9 @@ public:
     virtual void AwardPlayerMoney(cScene*, cGameActor*, int32_t) {}
     // The event offered to the active missions by the sending player.
     virtual void SendEventToMissions(cScene*, const char*, int32_t) {}
+    // The ground's height below the point, probing depth down (the point's height less the depth
+    // without ground).
+    virtual float FindGroundHeight(const COORD3& point, float depth) { return point.y - depth; }
     // Whether the point lies inside the named volume of the level.
     virtual bool IsInsideVolume(cScene*, const char*, const COORD3&) { return false; }
     // ---- Network and random ----

@@ -11,6 +11,7 @@
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/pathfinding/clearline.h"
 #include "source/common/ai/playerbuttons.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstateworkspace.h"
@@ -120,6 +121,10 @@ void cGameMicroGameHandlerServices::SendEventToMissions(cScene* scene, const cha
     cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
     if (missions == nullptr || name == nullptr) return;
     missions->SendEventToMissions(HashName(name), IsValidPlayerIndex(player) ? scene->GetPlayer(player) : nullptr);
+}
+
+float cGameMicroGameHandlerServices::FindGroundHeight(const COORD3& point, float depth) {
+    return ::FindGroundHeight(point, 0.0f, nullptr, nullptr, nullptr, depth);
 }
 
 bool cGameMicroGameHandlerServices::IsInsideVolume(cScene* scene, const char* name, const COORD3& point) {

@@ -27,6 +27,8 @@ public:
     void DispatchAVEvent(cScene* scene, const tAVEvent& event) override;
     void AwardPlayerMoney(cScene* scene, cGameActor* actor, int32_t amount) override;
     void SendEventToMissions(cScene* scene, const char* name, int32_t player) override;
+    // A downward ray of the world physics.
+    float FindGroundHeight(const COORD3& point, float depth) override;
     // The level's trigger volume of that name.
     bool IsInsideVolume(cScene* scene, const char* name, const COORD3& point) override;
     bool IsNetworkGameConnected() override;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <set>
@@ -27,6 +28,7 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/camera/cameradirector.h"
@@ -92,6 +94,10 @@ public:
     bool IsNetworkGameConnected() override { return mConnected; }
     bool IsActionNewlyPressed(const cGameActor&, int32_t action) override { return mNewActions.count(action) != 0; }
     float GetAnimationProgress(const cGameActor&) override { return mProgress; }
+    float FindGroundHeight(const COORD3&, float depth) override {
+        mGroundDepth = depth;
+        return mGround;
+    }
     uint32_t Rand() override { return mRands[(mRandIndex++) % 2]; }
     uint32_t RandOfStream(int32_t stream) override {
         mStreams.push_back(stream);
@@ -122,6 +128,7 @@ public:
     int32_t mRandIndex = 0;
     std::set<int32_t> mNewActions;
     float mProgress = 0.0f;
+    float mGround = 2.5f, mGroundDepth = 0.0f;
     std::vector<int32_t> mStreams;
     std::vector<uint32_t> mStreamNumbers;
     size_t mStreamIndex = 0;
@@ -829,6 +836,204 @@ TEST_F(GolfBoothTest, TheEmbeddedScreenHearsEachShotInOrderAndGoesWithTheGame) {
     golf.Finish(prop);
     Environment().TrimDestroyList();
     EXPECT_EQ(Environment().GetDynamicPropByInstanceId(pendingClub), nullptr);
+}
+
+// ---- The mechanical bull ----
+
+TEST(MechanicalBullRulesTest, ThePressCountsShortenTheWindowsSoonerAtHigherLevels) {
+    // The window of each of the ten prompts by level: 1.0, 0.85 or 0.7 s.
+    const float windows[][10] = {
+        {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.85f, 0.85f, 0.85f, 0.85f, 0.85f},
+        {1.0f, 1.0f, 1.0f, 0.85f, 0.85f, 0.85f, 0.85f, 0.85f, 0.7f, 0.7f},
+        {0.85f, 0.85f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f},
+        {0.85f, 0.85f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f},
+    };
+    for (int32_t level = 0; level < 4; ++level)
+        for (int32_t presses = 0; presses < 10; ++presses)
+            EXPECT_FLOAT_EQ(
+                cMechanicalBullHandler::WINDOW_SECONDS[cMechanicalBullHandler::SpeedIndexOf(level, presses)],
+                windows[level][presses])
+                << level << " " << presses;
+    // Levels from outside 0..3 count as the nearest.
+    EXPECT_EQ(cMechanicalBullHandler::SpeedIndexOf(-2, 4), 0);
+    EXPECT_EQ(cMechanicalBullHandler::SpeedIndexOf(40, 0), 1);
+    // The buttons in the order they are judged: A, B, X, Y.
+    const int32_t actions[] = {48, 49, 46, 47};
+    for (int32_t button = 0; button < 4; ++button)
+        EXPECT_EQ(cMechanicalBullHandler::ButtonAction(button), actions[button]);
+}
+
+class MechanicalBullTest : public CasinoMicrogamesTest {
+protected:
+    // Which buttons go down this frame, for the prompt of this press count, open for this many frames.
+    using tPolicy = std::function<std::set<int32_t>(int32_t presses, int32_t button, int32_t framesOpen)>;
+    // The ride of an actor at the kind's bull, frame by frame until it is decided (at most 400 frames):
+    // the windows each prompt opened with, in order.
+    std::vector<float> Ride(int32_t kind, cGameActor* actor, const tPolicy& policy) {
+        auto& bull = Handler<cMechanicalBullHandler>(kind);
+        Economy().OnMicroGameUse(actor, mBulls[kind], kind);
+        std::vector<float> windows;
+        int32_t framesOpen = 0;
+        const int32_t state = cEconomyAI::GetMicroGame(mBulls[kind])->GetState();
+        EXPECT_EQ(state, cMicroGame::STATE_ENTERING);
+        for (int32_t frame = 0; frame < 400; ++frame) {
+            mServices.mNewActions.clear();
+            if (bull.GetWindow() > 0.0f) {
+                ++framesOpen;
+                for (int32_t button : policy(bull.GetPressCount(), bull.GetDirection(), framesOpen))
+                    mServices.mNewActions.insert(cMechanicalBullHandler::ButtonAction(button));
+            } else {
+                framesOpen = 0;
+            }
+            const float before = bull.GetWindow();
+            Economy().Update(DT);
+            if (before <= 0.0f && bull.GetWindow() > 0.0f) windows.push_back(bull.GetWindow());
+            const int32_t now = cEconomyAI::GetMicroGame(mBulls[kind])->GetState();
+            if (now == cMicroGame::STATE_WON || now == cMicroGame::STATE_LOST) break;
+        }
+        return windows;
+    }
+    void SetUp() override {
+        CasinoMicrogamesTest::SetUp();
+        mBulls[1] = MakeBooth(1, "MechanicalBull");
+        mBulls[15] = MakeBooth(15, "MechanicalBull2");
+    }
+    void Leave(int32_t kind, cGameActor* actor) {
+        Economy().SendToMicroGame(kind, HashName("EndGame"), 0);
+        Economy().OnMicroGameUse(actor, nullptr, kind);
+    }
+    static std::set<int32_t> Right(int32_t, int32_t button, int32_t) { return {button}; }
+
+    cDynamicProp* mBulls[16] = {};
+};
+
+TEST_F(MechanicalBullTest, TenRightPressesWinThePrizeOfTheLevelAndAWrongOneLoses) {
+    cCameraDirector* director = mWorld->Scene().GetCameraDirector();
+    ASSERT_NE(director, nullptr);
+    struct tCase {
+        int32_t mLevel;
+        bool mRemote;
+        tPolicy mPolicy;
+        int32_t mPresses, mPrestige, mLevelAfter, mState, mString;
+    };
+    const auto missThird = [](int32_t presses, int32_t button, int32_t) {
+        return presses == 2 ? std::set<int32_t>{} : std::set<int32_t>{button};
+    };
+    // The right button with a later one in the order is wrong (the fourth prompt's button is 0 in
+    // these numbers); with an earlier one it counts.
+    const auto withLater = [](int32_t presses, int32_t button, int32_t) {
+        return presses == 3 ? std::set<int32_t>{button, button + 1} : std::set<int32_t>{button};
+    };
+    const auto withEarlier = [](int32_t, int32_t button, int32_t) {
+        return button == 0 ? std::set<int32_t>{0} : std::set<int32_t>{0, button};
+    };
+    const tCase cases[] = {
+        {0, false, Right, 10, 250, 1, cMicroGame::STATE_WON, 12961},
+        {1, false, Right, 10, 1250, 2, cMicroGame::STATE_WON, 12961},
+        {2, false, withEarlier, 10, 2500, 3, cMicroGame::STATE_WON, 12961},
+        {3, false, Right, 10, 0, 3, cMicroGame::STATE_WON, 12961},
+        {0, false, missThird, 2, 0, 0, cMicroGame::STATE_LOST, 5654},
+        {1, false, withLater, 3, 0, 1, cMicroGame::STATE_LOST, 5654},
+        // Another machine's rider: this machine reads no pad for it and awards nothing.
+        {0, true, Right, 0, 0, 0, cMicroGame::STATE_LOST, 0},
+    };
+    for (const tCase& c : cases) {
+        mServices = cRecordingHandlerServices();
+        mServices.mStreamNumbers = {5, 2, 7, 0, 3, 1, 6, 4, 9, 8, 10};
+        mTracker->SetCountByType(1, c.mLevel);
+        director->SwitchMode(20);
+        const int32_t points = Points();
+        cGameActor* actor = c.mRemote ? &mRemote : mPlayer;
+        Ride(1, actor, c.mPolicy);
+        auto& bull = Handler<cMechanicalBullHandler>(1);
+        EXPECT_EQ(bull.GetPressCount(), c.mPresses) << c.mLevel;
+        EXPECT_EQ(Points() - points, c.mPrestige) << c.mLevel;
+        EXPECT_EQ(Economy().GetMicroGameValue(1), c.mLevelAfter) << c.mLevel;
+        EXPECT_EQ(cEconomyAI::GetMicroGame(mBulls[1])->GetState(), c.mState) << c.mLevel;
+        if (c.mString != 0) {
+            ASSERT_EQ(mServices.mNotices.size(), 1u) << c.mLevel;
+            EXPECT_EQ(mServices.mNotices[0].mValues[0], c.mString);
+        } else {
+            EXPECT_TRUE(mServices.mNotices.empty());
+        }
+        // A local rider thrown off gets the gameplay camera back, the mode it left kept as the previous.
+        const bool thrown = c.mState == cMicroGame::STATE_LOST && !c.mRemote;
+        EXPECT_EQ(director->GetMode(), thrown ? 1 : 20) << c.mLevel;
+        if (thrown) EXPECT_EQ(director->GetPreviousMode(), 20);
+        for (int32_t stream : mServices.mStreams) EXPECT_EQ(stream, 3);
+        EXPECT_EQ(mServices.Count(c.mState == cMicroGame::STATE_WON ? "MicroGameMechRideWin" : "MicroGameMechRideLose"),
+                  1);
+        Leave(1, actor);
+    }
+}
+
+TEST_F(MechanicalBullTest, TheRideEndsAsAWinOnlyBetweenPrompts) {
+    auto& bull = Handler<cMechanicalBullHandler>(1);
+    // Each prompt answered on the last frame of its window: the seventh closes with three frames of
+    // the ride left, and the ride's ten seconds are over in the pause before the eighth.
+    struct tCase {
+        bool mAnswerSeventh;
+        int32_t mState, mPresses;
+    };
+    const tCase cases[] = {{true, cMicroGame::STATE_WON, 7}, {false, cMicroGame::STATE_LOST, 6}};
+    for (const tCase& c : cases) {
+        mServices = cRecordingHandlerServices();
+        mServices.mStreamNumbers = {1, 2, 3};
+        const std::vector<float> windows = Ride(1, mPlayer, [&](int32_t presses, int32_t button, int32_t) {
+            const bool last = bull.GetWindow() <= DT;
+            return last && (presses < 6 || c.mAnswerSeventh) ? std::set<int32_t>{button} : std::set<int32_t>{};
+        });
+        EXPECT_EQ(windows.size(), 7u);
+        EXPECT_EQ(cEconomyAI::GetMicroGame(mBulls[1])->GetState(), c.mState);
+        EXPECT_EQ(bull.GetPressCount(), c.mPresses);
+        EXPECT_LE(bull.GetRideTime(), 0.0f);
+        Leave(1, mPlayer);
+    }
+}
+
+TEST_F(MechanicalBullTest, TheTwoBullsKeepTheirOwnLevelsAndTheCowboyOutfitMultipliesThePrize) {
+    Ride(1, mPlayer, Right);
+    Leave(1, mPlayer);
+    EXPECT_EQ(Economy().GetMicroGameValue(1), 1);
+    EXPECT_EQ(Economy().GetMicroGameValue(15), 0);
+    auto& second = Handler<cMechanicalBullHandler>(15);
+    Economy().OnMicroGameUse(mPlayer, mBulls[15], 15);
+    EXPECT_EQ(second.GetLevel(), 0);
+    EXPECT_EQ(second.GetPrize(), 250);
+    Leave(15, mPlayer);
+
+    // In the cowboy outfit a prize of 100 at level 1 becomes 2500.
+    const auto wears = cHumanStatusInfo::sWearsOutfit;
+    cHumanStatusInfo::sWearsOutfit = [](const cGameActor*, int32_t outfit) { return outfit == 1; };
+    for (auto& item : mItems)
+        if (item->mMicroGameType == 1) item->mPPAward = 100;
+    Economy().OnMicroGameUse(mPlayer, mBulls[1], 1);
+    EXPECT_EQ(Handler<cMechanicalBullHandler>(1).GetPrize(), 2500);
+    EXPECT_EQ(mServices.Count("MicroGameMechanicalBullCowboyOutfit"), 1);
+    cHumanStatusInfo::sWearsOutfit = wears;
+    // The rider is put down beside the bull on the ground below its hips, and handed back.
+    mPlayer->SetPosition(COORD3(9.0f, 9.0f, 9.0f));
+    Economy().SendToMicroGame(1, HashName("EndGame"), 0);
+    const COORD3 hips = mPlayer->GetBoneMatrix(1).GetTranslation();
+    EXPECT_FLOAT_EQ(mPlayer->GetPosition().x, hips.x + 0.3048037f);
+    EXPECT_FLOAT_EQ(mPlayer->GetPosition().y, 2.5f);
+    EXPECT_FLOAT_EQ(mPlayer->GetPosition().z, hips.z + 0.3048037f);
+    EXPECT_FLOAT_EQ(mServices.mGroundDepth, 160.0f);
+    EXPECT_EQ(cEconomyAI::GetMicroGame(mBulls[1])->GetPendingEnd(), mPlayer);
+}
+
+TEST_F(MechanicalBullTest, AKeptLevelFromOutsideItsRangeIsClampedBeforeItIndexesTheTables) {
+    for (int32_t stored : {-6, 9, 1 << 30}) {
+        // A save written elsewhere: the value is put into the record as it was read.
+        mTracker->mCountsByType[1] = stored;
+        Economy().OnMicroGameUse(mPlayer, mBulls[1], 1);
+        const auto& bull = Handler<cMechanicalBullHandler>(1);
+        EXPECT_GE(bull.GetLevel(), 0) << stored;
+        EXPECT_LE(bull.GetLevel(), 3) << stored;
+        EXPECT_GE(bull.GetSpeedIndex(), 0);
+        EXPECT_LE(bull.GetSpeedIndex(), 2);
+        Leave(1, mPlayer);
+    }
 }
 
 }  // namespace
