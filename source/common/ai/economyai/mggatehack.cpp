@@ -35,9 +35,8 @@ cBroadcastManager* Broadcasts(cScene* scene) {
 cSafehouseGate* FindGate(cScene* scene) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
-    cDynamicProp* prop = environment != nullptr
-                             ? environment->FindPropByDefinitionHash(HashName(cGateHackHandler::GATE_DEFINITION))
-                             : nullptr;
+    cDynamicProp* prop =
+        environment != nullptr ? environment->FindPropByDefinitionHash(HashName(cGateHackHandler::GATE_DEFINITION)) : nullptr;
     cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
     return extension != nullptr ? extension->AsSafehouseGate() : nullptr;
 }

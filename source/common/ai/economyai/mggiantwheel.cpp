@@ -207,8 +207,8 @@ void cGiantWheelHandler::ShowResult(cDynamicProp* prop) {
             }
             break;
     }
-    WheelLog("[GiantWheel] %s stopped on segment %d at %.3f: %s\n", NameOf(prop), mSegment, static_cast<double>(mAngle),
-             outcome);
+    WheelLog("[GiantWheel] %s stopped on segment %d at %.3f: %s\n", NameOf(prop), mSegment,
+             static_cast<double>(mAngle), outcome);
     services.PlaySoundAt(sound, nullptr, TalkerPosition(GetScene(), prop));
     char ending[96];
     std::snprintf(ending, sizeof(ending), "MicroGame%sEnd", NameOf(prop));

@@ -19,9 +19,9 @@ public:
     };
     static constexpr int32_t NUM_SEGMENTS = 10;
     static constexpr tSegment SEGMENTS[NUM_SEGMENTS] = {
-        {0.6283185f, RESULT_LOSE, 0}, {1.3089969f, RESULT_PRIZE, 0x1}, {2.0071287f, RESULT_MONEY, 0},
-        {2.7052605f, RESULT_LOSE, 0}, {3.3684855f, RESULT_PRIZE, 0x2}, {4.0666175f, RESULT_MONEY, 0},
-        {4.7647491f, RESULT_LOSE, 0}, {5.4803338f, RESULT_PRIZE, 0x4}, {6.1959190f, RESULT_MONEY, 0},
+        {0.6283185f, RESULT_LOSE, 0},  {1.3089969f, RESULT_PRIZE, 0x1}, {2.0071287f, RESULT_MONEY, 0},
+        {2.7052605f, RESULT_LOSE, 0},  {3.3684855f, RESULT_PRIZE, 0x2}, {4.0666175f, RESULT_MONEY, 0},
+        {4.7647491f, RESULT_LOSE, 0},  {5.4803338f, RESULT_PRIZE, 0x4}, {6.1959190f, RESULT_MONEY, 0},
         {6.2831855f, RESULT_LOSE, 0},
     };
     static constexpr float FULL_TURN = 6.2831855f;
@@ -61,9 +61,7 @@ public:
     // The segment an angle falls in; an angle in none counts as segment 0.
     static int32_t GetSegment(float angle);
     // The two values drawn from two numbers of the random stream.
-    static float TopSpeedOf(uint32_t number) {
-        return static_cast<float>(number % NUM_TOP_SPEEDS) * TOP_SPEED_STEP + MIN_TOP_SPEED;
-    }
+    static float TopSpeedOf(uint32_t number) { return static_cast<float>(number % NUM_TOP_SPEEDS) * TOP_SPEED_STEP + MIN_TOP_SPEED; }
     static int32_t VarianceOf(uint32_t number) { return static_cast<int32_t>(number % NUM_VARIANCES) + MIN_VARIANCE; }
     static bool AreAcceptableValues(float maxAngularSpeed, int32_t variance);
 

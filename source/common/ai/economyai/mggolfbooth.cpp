@@ -128,6 +128,7 @@ void cGolfBoothHandler::Update(cEconomyAI&, cDynamicProp* prop, float) {
         if (club != nullptr && ai != nullptr && club->CheckFlag2(cPlayerWeapon::FLAG2_LOADED)) {
             ai->OnPlayerTookObject(actor, club);
             mClubPending = false;
+            GolfLog("[GolfBooth] The club is in the hands\n");
         }
     }
     // Only the actor's own machine reads its pad.

@@ -38,9 +38,7 @@ const char* NameOf(const cDynamicProp* prop) {
 
 cCameraDirector* Director(cScene* scene) { return scene != nullptr ? scene->GetCameraDirector() : nullptr; }
 
-COORD3 PositionOf(const cGameActor* actor) {
-    return actor != nullptr ? actor->GetPosition() : COORD3(0.0f, 0.0f, 0.0f);
-}
+COORD3 PositionOf(const cGameActor* actor) { return actor != nullptr ? actor->GetPosition() : COORD3(0.0f, 0.0f, 0.0f); }
 
 }  // namespace
 
@@ -71,8 +69,7 @@ void cMoneyBoothHandler::Update(cEconomyAI&, cDynamicProp* prop, float dt) {
             mPresses = 0;
             mSpeed = 0;
             SendHud(prop, "EndOfCountingDown", 0);
-            BoothLog("[MoneyBooth] %s: count-down over, %.0f s of play\n", NameOf(prop),
-                     static_cast<double>(mPlayTime));
+            BoothLog("[MoneyBooth] %s: count-down over, %.0f s of play\n", NameOf(prop), static_cast<double>(mPlayTime));
         } else {
             SendHud(prop, "UpdateCountdown", static_cast<int32_t>(mCountdown + 0.5f));
         }
@@ -141,8 +138,7 @@ void cPeepShowHandler::Start(cEconomyAI& economy, cDynamicProp* prop, cGameActor
     cMicroGameHandler::Start(economy, prop, actor);
     if (actor == nullptr) return;
     mShowTime = SHOW_SECONDS;
-    if (cCameraDirector* director = IsLocalActor() ? Director(GetScene()) : nullptr)
-        director->mFixedCameraLocked = true;
+    if (cCameraDirector* director = IsLocalActor() ? Director(GetScene()) : nullptr) director->mFixedCameraLocked = true;
 }
 
 void cPeepShowHandler::Update(cEconomyAI&, cDynamicProp* prop, float dt) {

@@ -99,8 +99,8 @@ void cGameMicroGameHandlerServices::PlaySoundAt(const char* name, const char* ba
 }
 
 int32_t cGameMicroGameHandlerServices::StartSound(const char* name, const char* bank, const COORD3& position) {
-    return cAudioManager::Instance().StartSound(name, bank != nullptr ? bank : "", position, COORD3(0.0f, 0.0f, 0.0f),
-                                                "Default");
+    return cAudioManager::Instance().StartSound(name, bank != nullptr ? bank : "", position,
+                                                COORD3(0.0f, 0.0f, 0.0f), "Default");
 }
 
 void cGameMicroGameHandlerServices::StopTrack(int32_t sound, int32_t argument) {

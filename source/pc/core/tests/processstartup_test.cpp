@@ -1,8 +1,8 @@
 // The process's own start-up and shutdown orders, run whole on the headless driver, and the single
 // instance rule checked against a second copy of the game executable.
 #include <gtest/gtest.h>
-#include <signal.h>
 
+#include <signal.h>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -162,10 +162,10 @@ protected:
                          const std::string& pidFile = "") {
         const std::string file = mFolder.File("game.txt");
         const std::string game = std::string("\"") + mExecutable + "\" " + arguments;
-        const std::string run =
-            pidFile.empty() ? prefix + " " + game : "sh -c 'echo $$ >\"" + pidFile + "\" && exec " + game + "'";
-        const std::string command =
-            "timeout -k 5 " + std::to_string(testsupport::ChildSeconds()) + " " + run + " >\"" + file + "\" 2>&1";
+        const std::string run = pidFile.empty() ? prefix + " " + game
+                                                : "sh -c 'echo $$ >\"" + pidFile + "\" && exec " + game + "'";
+        const std::string command = "timeout -k 5 " + std::to_string(testsupport::ChildSeconds()) + " " + run +
+                                    " >\"" + file + "\" 2>&1";
         const int status = std::system(command.c_str());
         std::stringstream text;
         text << std::ifstream(file).rdbuf();
@@ -479,14 +479,10 @@ TEST_F(ProcessTest, SaveFolderIsLoggedAsTheFileSystemPath) {
 TEST_F(ProcessTest, TheAudioManagerStartsTheAudioThreadAndTheShutdownEndsIt) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=3", &output), 0) << output;
-    const char* order[] = {"WinMain: audio manager\n",
-                           "[AUDIOLIB] Total memory used by messaging system = ",
+    const char* order[] = {"WinMain: audio manager\n", "[AUDIOLIB] Total memory used by messaging system = ",
                            "[AUDIOLIB] Audio Engine Model: Multithreaded.\n",
-                           "[AUDIOLIB] Audio thread initialization took ",
-                           "WinMain: front end\n",
-                           "WinMain: main loop\n",
-                           "Shutdown: audio manager\n",
-                           "Shutdown: front end\n"};
+                           "[AUDIOLIB] Audio thread initialization took ", "WinMain: front end\n",
+                           "WinMain: main loop\n", "Shutdown: audio manager\n", "Shutdown: front end\n"};
     size_t previous = 0;
     for (const char* line : order) {
         const size_t at = output.find(line, previous);
@@ -577,8 +573,8 @@ TEST_F(ProcessTest, TheSampleRunFindsEveryAssetItAsksFor) {
         std::string lower = line;
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
         bool fault = false;
-        for (const char* kind :
-             {"missing", "unreadable", "could not be read", "could not be loaded", "no archive", "no header"})
+        for (const char* kind : {"missing", "unreadable", "could not be read", "could not be loaded", "no archive",
+                                 "no header"})
             fault = fault || lower.find(kind) != std::string::npos;
         if (!fault || std::find(allowed.begin(), allowed.end(), line) != allowed.end()) continue;
         ADD_FAILURE() << "the sample run logged \"" << line << "\"";
@@ -821,8 +817,7 @@ TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
     std::ofstream(data / "datafile" / "battles" / "boss_chef.txt")
         << "bossdef boss_chef\n{\n    statedef Idle { min_time = 0.5 max_time =";
     bool found = false;
-    const std::string output =
-        RunUntilLogged("[BOSS] Boss definitions: 1 files read, 1 refused, 1 locodefs kept\n", &found);
+    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 1 files read, 1 refused, 1 locodefs kept\n", &found);
     EXPECT_TRUE(found) << output;
     EXPECT_NE(output.find("[BOSS] \"data/datafile/battles/boss_chef.txt\": the file ends before the value of "
                           "\"max_time\"; the rest of the file is ignored\n"),
@@ -994,25 +989,25 @@ TEST_F(ProcessTest, SpawnedNPCsRegisterWithTheirCharacterModelsAndSkeletonRows) 
     const std::string survivor = output.substr(at + in.size(), 10);
     size_t from = at;
     // In this order, each after the one before.
-    for (const std::string& line :
-         {"CharacterManager: Register actor " + survivor + " (SampleSurvivor)\n",
-          std::string("CharacterManager: Load NPC sample_survivor\n"),
-          std::string("CharacterManager:    Loading into slot 0x"),
-          "CharacterManager: FinishActorRegistration() on actor " + survivor + " (SampleSurvivor), skeleton slot 0\n",
-          std::string("CharacterManager: Received ModelLoaded() callback for slot 0x"),
-          "CharacterManager:    Assigning cTransModel to actor " + survivor + " (SampleSurvivor)\n",
-          std::string("CharacterManager: Received TexturesLoaded() callback for slot 0x"),
-          std::string("Rendering: NPC character \"sample_survivor\" is using "),
-          "CharacterManager: actor " + survivor + " (SampleSurvivor) draws with its slot's instance ",
-          std::string("CharacterManager: Load gameplay skeleton 6 for SampleHeavy, actor "),
-          std::string("CharacterManager:    Begin async skeleton load\n"),
-          std::string("CharacterManager: cLoadNPCSkeletonCallback on actor "),
-          std::string("[LOAD] Skeleton \"large*\" loaded asynchronously: "),
-          std::string("CharacterManager: FinishActorRegistration() on actor "),
-          "CharacterManager: Deregister actor " + survivor + " (SampleSurvivor) (Deferred = N)\n",
-          "CharacterManager: Completing deregistration of actor " + survivor + " (SampleSurvivor)\n",
-          std::string("CharacterManager: Unload NPC sample_survivor\n"),
-          std::string("CharacterManager:    Refcount zero, freeing assets\n")}) {
+    for (const std::string& line : {"CharacterManager: Register actor " + survivor + " (SampleSurvivor)\n",
+                                    std::string("CharacterManager: Load NPC sample_survivor\n"),
+                                    std::string("CharacterManager:    Loading into slot 0x"),
+                                    "CharacterManager: FinishActorRegistration() on actor " + survivor +
+                                        " (SampleSurvivor), skeleton slot 0\n",
+                                    std::string("CharacterManager: Received ModelLoaded() callback for slot 0x"),
+                                    "CharacterManager:    Assigning cTransModel to actor " + survivor + " (SampleSurvivor)\n",
+                                    std::string("CharacterManager: Received TexturesLoaded() callback for slot 0x"),
+                                    std::string("Rendering: NPC character \"sample_survivor\" is using "),
+                                    "CharacterManager: actor " + survivor + " (SampleSurvivor) draws with its slot's instance ",
+                                    std::string("CharacterManager: Load gameplay skeleton 6 for SampleHeavy, actor "),
+                                    std::string("CharacterManager:    Begin async skeleton load\n"),
+                                    std::string("CharacterManager: cLoadNPCSkeletonCallback on actor "),
+                                    std::string("[LOAD] Skeleton \"large*\" loaded asynchronously: "),
+                                    std::string("CharacterManager: FinishActorRegistration() on actor "),
+                                    "CharacterManager: Deregister actor " + survivor + " (SampleSurvivor) (Deferred = N)\n",
+                                    "CharacterManager: Completing deregistration of actor " + survivor + " (SampleSurvivor)\n",
+                                    std::string("CharacterManager: Unload NPC sample_survivor\n"),
+                                    std::string("CharacterManager:    Refcount zero, freeing assets\n")}) {
         const size_t next = output.find(line, from);
         ASSERT_NE(next, std::string::npos) << line << "\n" << output;
         from = next;
@@ -1026,8 +1021,8 @@ TEST_F(ProcessTest, SpawnedNPCsRegisterWithTheirCharacterModelsAndSkeletonRows) 
     ASSERT_NE(drawn, std::string::npos) << output;
     int32_t pushed = -1, chosen = -1;
     char back[8] = {};
-    ASSERT_EQ(std::sscanf(output.c_str() + drawn + lit.size(), "%d of %d lights; the constant set stack is %7s",
-                          &pushed, &chosen, back),
+    ASSERT_EQ(std::sscanf(output.c_str() + drawn + lit.size(),
+                          "%d of %d lights; the constant set stack is %7s", &pushed, &chosen, back),
               3)
         << output;
     EXPECT_GE(pushed, 1);
@@ -1079,7 +1074,8 @@ TEST_F(ProcessTest, TheNPCAIHandsTheSpawnedSampleSurvivorsCommandToItsGoalBlock)
         ok = run.Send("getnpccommand SampleSurvivor\n") &&
              run.AwaitLog("[ACTOR] NPC SampleSurvivor command: ", tries + 1);
         const size_t at = run.Log().find(reached);
-        handed = at != std::string::npos && run.Log().find(" and upper body clearupperbody\n", at) != std::string::npos;
+        handed = at != std::string::npos &&
+                 run.Log().find(" and upper body clearupperbody\n", at) != std::string::npos;
         if (!handed) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     const std::string& output = run.Output();
@@ -1153,8 +1149,7 @@ TEST_F(ProcessTest, AHitOnTheSpawnedSampleSurvivorStartsItsHitReactionAndEndsIts
     // Asked again until a frame's goal update has run the reaction; a run that ends first answers no more.
     bool reacting = false;
     for (int32_t tries = 0; ok && !reacting; ++tries) {
-        ok =
-            run.Send("getnpcgoal SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
+        ok = run.Send("getnpcgoal SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
         reacting = run.Log().find("[ACTOR] NPC SampleSurvivor runs goal hitreaction") != std::string::npos;
         if (!reacting) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -1195,8 +1190,7 @@ TEST_F(ProcessTest, ThePlayerAIDrivesOnlyTheJoinedPlayer) {
 TEST_F(ProcessTest, TheNPCAIDebugDisplayDrawsBehindItsKey) {
     cHarnessRun run(*this, 600);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
-    ok = ok && run.Send("connect\nsetparam pathfinding_debugger true\n") &&
-         run.AwaitLog("[NPCAI] Debug display: 3 texts");
+    ok = ok && run.Send("connect\nsetparam pathfinding_debugger true\n") && run.AwaitLog("[NPCAI] Debug display: 3 texts");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok) << output;
@@ -1233,8 +1227,7 @@ TEST_F(ProcessTest, AKilledSampleSurvivorRunsItsDeadGoal) {
     // Asked again until a frame's goal update has run the dead goal; a run that ends first answers no more.
     bool dead = false;
     for (int32_t tries = 0; ok && !dead; ++tries) {
-        ok =
-            run.Send("getnpcgoal SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
+        ok = run.Send("getnpcgoal SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
         dead = run.Log().find("[ACTOR] NPC SampleSurvivor runs goal dead") != std::string::npos;
         if (!dead) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -1268,8 +1261,7 @@ TEST_F(ProcessTest, TheSampleSurvivorsNPCStatusTakesAGrappleInWhichTheGrappleLog
     const std::string heldLine = "[ACTOR] NPC SampleSurvivor command: logic 26, goal zombiegrapple";
     bool held = false;
     for (int32_t tries = 0; ok && grappled && !held; ++tries) {
-        ok = run.Send("getnpccommand SampleSurvivor\n") &&
-             run.AwaitLog("[ACTOR] NPC SampleSurvivor command: ", tries + 1);
+        ok = run.Send("getnpccommand SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor command: ", tries + 1);
         held = run.Log().find(heldLine) != std::string::npos;
         if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -1307,7 +1299,8 @@ TEST_F(ProcessTest, TheSampleSurvivorScansTheZombiesAroundItAndRanksAChaserInThe
     const std::string& log = run.Log();
     const std::string headField = "updating), head ";
     const size_t head = log.rfind(headField);
-    const float above = head != std::string::npos ? std::strtof(log.c_str() + head + headField.size(), nullptr) : 0.0f;
+    const float above =
+        head != std::string::npos ? std::strtof(log.c_str() + head + headField.size(), nullptr) : 0.0f;
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok && chased) << output;
@@ -1516,8 +1509,8 @@ TEST_F(ProcessTest, TheSampleIdleChoosesItsAnimationThroughItsChoosers) {
     ASSERT_NE(line, std::string::npos) << output;
     long long total = -1, random = -1, linear = -1, category = -1, matrix = -1;
     ASSERT_EQ(std::sscanf(output.c_str() + line + std::strlen(counted),
-                          "%lld times (random %lld, linear %lld, category %lld, matrix %lld)", &total, &random, &linear,
-                          &category, &matrix),
+                          "%lld times (random %lld, linear %lld, category %lld, matrix %lld)", &total, &random,
+                          &linear, &category, &matrix),
               5)
         << output.substr(line, 160);
     EXPECT_GE(category, 1) << "the joined player entered the idle";
@@ -1595,9 +1588,9 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
     EXPECT_NE(output.find("[LOAD] Item placements: 24 sent, 24 dynamic props, 24 with a game object, 24 with a body\n"),
               std::string::npos)
         << output;
-    for (const char* kind :
-         {"PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "Vehicle", "VendingMachine",
-          "ComboStation", "Cannon", "Bouncable", "Rollable", "BearSentryGun", "PokerTable", "SafehouseGate"})
+    for (const char* kind : {"PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine",
+                             "Vehicle", "VendingMachine", "ComboStation", "Cannon", "Bouncable", "Rollable",
+                             "BearSentryGun", "PokerTable", "SafehouseGate"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
     // The crate and the giant wheel's talker; the money booth, the giant wheel, the peep show, the
     // whisperer machine, the gate hack, the golf booth and the mechanical bull.
@@ -1662,8 +1655,8 @@ INSTANTIATE_TEST_SUITE_P(Drivers, LevelZombiesTest, ::testing::Values("headless"
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The headless run puts two zombies at each of the sample level's two spawn points, and the squad's two
-// beside the first; the selection then updates those in the main view (and any near the camera), and the test
-// interpreter's "getnumactivezombies" counts them.
+// beside the first; the selection then updates those in the main view (and any near the camera), and the test interpreter's
+// "getnumactivezombies" counts them.
 TEST_F(ProcessTest, TheSampleLevelsSpawnedZombiesUpdateAndTheInterpreterCountsThem) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
@@ -1870,8 +1863,8 @@ struct tHarnessZombie {
 // Sends the command and waits for its named reply ("<name>:<values>" on one line); the values are
 // what follows the name, null when the reply did not come or the failure text came instead.
 template <typename tRun>
-const char* AwaitNamedReply(const tRun& run, const std::string& command, const std::string& name, std::string* replies,
-                            const char* failure = nullptr) {
+const char* AwaitNamedReply(const tRun& run, const std::string& command, const std::string& name,
+                            std::string* replies, const char* failure = nullptr) {
     const std::string named = name + ":";
     replies->clear();
     if (!run.Send(command)) return nullptr;
@@ -1984,7 +1977,8 @@ TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDam
     std::string deathSequence;
     for (int32_t state : deathStates) deathSequence += std::to_string(state) + " ";
     char knockDown[64];
-    std::snprintf(knockDown, sizeof(knockDown), "takes damage: reaction %08x", HashName("zombie_hit_knocked2ground"));
+    std::snprintf(knockDown, sizeof(knockDown), "takes damage: reaction %08x",
+                  HashName("zombie_hit_knocked2ground"));
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(found) << output;
@@ -2066,14 +2060,12 @@ TEST_P(ThrownPropTest, APropThrownByTheLocalPlayerAtSampleZombiesReachesTheThrow
         EXPECT_FLOAT_EQ(after, before) << "the crate deals no thrown damage";
 }
 
-INSTANTIATE_TEST_SUITE_P(Props, ThrownPropTest,
-                         ::testing::Values(tThrowCase{"throwprop 32769 0\n", "loose_crate",
-                                                      ": thrown damage 0.0, by the local player 1", false},
-                                           tThrowCase{"throwprop SampleBarrel 0\n", "MenuBarrel",
-                                                      ": thrown damage 25.0, by the local player 1", true}),
-                         [](const ::testing::TestParamInfo<tThrowCase>& info) {
-                             return std::string(info.param.mHurts ? "barrel" : "crate");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Props, ThrownPropTest,
+    ::testing::Values(tThrowCase{"throwprop 32769 0\n", "loose_crate", ": thrown damage 0.0, by the local player 1", false},
+                      tThrowCase{"throwprop SampleBarrel 0\n", "MenuBarrel", ": thrown damage 25.0, by the local player 1",
+                                 true}),
+    [](const ::testing::TestParamInfo<tThrowCase>& info) { return std::string(info.param.mHurts ? "barrel" : "crate"); });
 
 // The sample level's updating zombies live their ordinary cycle: read through "getactivezombieinfo"
 // (the full state number), they idle and, once an idle loop has played, wander.
@@ -2741,8 +2733,8 @@ TEST_F(LevelFrameTest, TheSampleArenasGlReadBackShowsAFigureInEachSheetCell) {
     UseOwnGameFolder(ARENA_SETTINGS);
     tLevelFrameRun run;
     std::string output;
-    const bool kept =
-        RunLevelFrame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl --level-frame-settle=1", &run, &output);
+    const bool kept = RunLevelFrame("env GALLIUM_DRIVER=llvmpipe", "--headless --graphics=gl --level-frame-settle=1",
+                                    &run, &output);
     if (GlMissing(output)) GTEST_SKIP() << "no OpenGL context here; the crowd's sheet on GL is not checked";
     ASSERT_TRUE(kept) << output;
     EXPECT_NE(output.find("streaming is idle after "), std::string::npos);
@@ -2794,9 +2786,9 @@ TEST_F(ProcessTest, ALevelFrameWithoutAFolderIsRefused) {
     EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
     for (const char* count : {"0", "61", "-1", "x", ""}) {
         EXPECT_EQ(RunGame("", std::string("--headless --level-frame-settle=") + count, &output), 2) << count;
-        EXPECT_NE(
-            output.find(std::string("--level-frame-settle needs a whole number from 1 to 60, not \"") + count + "\""),
-            std::string::npos)
+        EXPECT_NE(output.find(std::string("--level-frame-settle needs a whole number from 1 to 60, not \"") + count +
+                              "\""),
+                  std::string::npos)
             << output;
         EXPECT_EQ(output.find("WinMain"), std::string::npos) << output;
     }
@@ -2862,8 +2854,8 @@ public:
             if (channel.Open(0, probe)) mPort = channel.GetPort();
         }
         const std::string command = "XDG_RUNTIME_DIR=\"" + runtime + "\" XDG_DOCUMENTS_DIR=\"" + runtime +
-                                    "/Documents\" timeout -k 5 " + std::to_string(testsupport::ChildSeconds()) + " \"" +
-                                    GM_GAME_EXECUTABLE + "\" --headless --frames=" + std::to_string(frames) +
+                                    "/Documents\" timeout -k 5 " + std::to_string(testsupport::ChildSeconds()) +
+                                    " \"" + GM_GAME_EXECUTABLE + "\" --headless --frames=" + std::to_string(frames) +
                                     " --harness-port=" + std::to_string(mPort) + " >\"" + mFile + "\" 2>&1";
         mGame = std::thread([this, command] {
             const int status = std::system(command.c_str());
@@ -3233,8 +3225,7 @@ TEST_F(ProcessTest, TheOnFootLogicWalksTheLocalPlayerWithinTheTurnLimit) {
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok && parsed) << output;
     EXPECT_GT(speed, 0.25f) << output;
-    EXPECT_GT(std::fabs(wrap(walkHeading - standingHeading)), 0.5f)
-        << "the stick points away from the facing" << output;
+    EXPECT_GT(std::fabs(wrap(walkHeading - standingHeading)), 0.5f) << "the stick points away from the facing" << output;
     const float step = 9.948377f / 30.0f;
     const bool limited = std::fabs(wrap(direction - actorHeading)) <= step + 0.05f;
     const bool onTheSpot = std::fabs(wrap(direction - walkHeading)) < 1e-3f;
@@ -3592,7 +3583,8 @@ TEST_F(ProcessTest, ThePlayerWalksUpToASampleZombieAndSwingsThePlankUntilItDies)
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
     ASSERT_TRUE(walked) << "the player did not walk up to the zombie\n" << output;
-    ASSERT_TRUE(killed) << "the zombie lives after " << step << " steps, its least health " << least << "\n" << output;
+    ASSERT_TRUE(killed) << "the zombie lives after " << step << " steps, its least health " << least << "\n"
+                        << output;
     EXPECT_FLOAT_EQ(before, 100.0f);
     EXPECT_LE(least, 0.0f);
     EXPECT_EQ(kills[0], killsBefore[0] + 1) << output;
@@ -3680,9 +3672,9 @@ TEST_F(ProcessTest, AirHornBlastsOnSampleZombiesTakeAHeadOnlyAtTheCountersLimit)
     const bool held = horn && SendUntilLogged(run, "giveitem AirHorn\ngetinventory\n", "items AirHorn");
     auto strike = [&run](int32_t zombie, int32_t blasts, int32_t* record) {
         std::string replies;
-        const char* values = AwaitNamedReply(
-            run, "weaponhitzombie AirHorn " + std::to_string(zombie) + " " + std::to_string(blasts) + "\n",
-            "zombieweaponhit", &replies, "zombie not found");
+        const char* values = AwaitNamedReply(run, "weaponhitzombie AirHorn " + std::to_string(zombie) + " " +
+                                                      std::to_string(blasts) + "\n",
+                                             "zombieweaponhit", &replies, "zombie not found");
         int32_t sent = 0;
         float health = 0.0f;
         return values != nullptr && std::sscanf(values, "%d,%d,%f", record, &sent, &health) == 3 && sent == blasts;
@@ -3768,9 +3760,10 @@ TEST_F(ProcessTest, TheSpawnedMercenaryJoinsTheSquadAndRunsItsStates) {
     for (int32_t asks = 0; ok && asks < 400 && (!seen(MERCSTATE_IDLE2AIM) || !updating); ++asks) {
         std::string replies;
         const char* values = AwaitNamedReply(run, "getsquadinfo\n", "squadinfo", &replies, "no squad");
-        if (values != nullptr && std::sscanf(values, "%d,%d,%d,%d,%d,%d,%d,%d", &squad.mMercenaries, &squad.mLooters,
-                                             &squad.mMerc, &squad.mMercState, &squad.mMercFlags, &squad.mLooter,
-                                             &squad.mLooterState, &squad.mLooterFlags) == 8) {
+        if (values != nullptr &&
+            std::sscanf(values, "%d,%d,%d,%d,%d,%d,%d,%d", &squad.mMercenaries, &squad.mLooters, &squad.mMerc,
+                        &squad.mMercState, &squad.mMercFlags, &squad.mLooter, &squad.mLooterState,
+                        &squad.mLooterFlags) == 8) {
             mercStates.push_back(squad.mMercState);
             updating = updating || squad.mMercFlags >= 0;
         }
@@ -3915,8 +3908,8 @@ TEST_F(ProcessTest, APropAttachedToASampleZombieLeavesNoLinkOnceReleasedOrDestro
     const bool released = on && ask("releasezombieprop 0 SampleTrafficCone\n", &twice) && settles(before);
     const bool once = released && ask("releasezombieprop 0 SampleTrafficCone\n", &twice) && settles(before) &&
                       twice.mLinks <= before.mLinks;
-    const bool onAgain =
-        once && ask("attachzombieprop 0 SampleTrafficCone\n", &again) && again.mLinks == before.mLinks + 1;
+    const bool onAgain = once && ask("attachzombieprop 0 SampleTrafficCone\n", &again) &&
+                         again.mLinks == before.mLinks + 1;
     const bool gone = onAgain && run.Send("destroyprop " + std::to_string(again.mId) + "\n") && settles(before);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
@@ -3950,8 +3943,7 @@ TEST_F(ProcessTest, TheLocalPlayerPicksUpATargetedPropThroughTheOnFootChain) {
         ok = run.Send("getplayercommand 0\n");
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const std::string log = run.Log();
-        row = log.find("goal pickup, row 30;") != std::string::npos ||
-              log.find("goal spin, row 30;") != std::string::npos;
+        row = log.find("goal pickup, row 30;") != std::string::npos || log.find("goal spin, row 30;") != std::string::npos;
     }
     ok = ok && run.Send("pressaction 0 6 0\n");
     const std::string& output = run.Output();
@@ -4014,16 +4006,16 @@ TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
     const bool held = ok && pistol && SendUntilLogged(run, "giveitem SamplePistol\ngetplayercommand 0\n", holding);
     const std::string gunLine = "[PlayerAI] Gun SamplePistol: ammunition ";
     float lastShot = 0.0f;
-    const bool fired =
-        held && run.Send("playerbutton 0 29 1\n") &&
-        SendUntil(run, "getgun SamplePistol\n", [&run, &gunLine, &lastShot]() {
-            const std::string log = run.Log();
-            const size_t at = log.rfind(gunLine);
-            int ammunition = 0;
-            return at != std::string::npos &&
-                   std::sscanf(log.c_str() + at + gunLine.size(), "%d, last shot %f", &ammunition, &lastShot) == 2 &&
-                   lastShot > 0.0f;
-        });
+    const bool fired = held && run.Send("playerbutton 0 29 1\n") &&
+                       SendUntil(run, "getgun SamplePistol\n", [&run, &gunLine, &lastShot]() {
+                           const std::string log = run.Log();
+                           const size_t at = log.rfind(gunLine);
+                           int ammunition = 0;
+                           return at != std::string::npos &&
+                                  std::sscanf(log.c_str() + at + gunLine.size(), "%d, last shot %f", &ammunition,
+                                              &lastShot) == 2 &&
+                                  lastShot > 0.0f;
+                       });
     const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle, row 34;";
     const bool stood = fired && run.Send("playerbutton 0 29 0\n") &&
                        SendUntil(run, "getplayercommand 0\n", [&run, &standing, &gunLine]() {
@@ -4058,8 +4050,7 @@ TEST_F(ProcessTest, TheSamplePistolsAimRecoversEachFrameAndItsBulletIsCollectedO
         pistol = HasProp(run, "SamplePistol");
         if (!pistol) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    const bool held =
-        ok && pistol && SendUntilLogged(run, "giveitem SamplePistol\ngetinventory\n", "items SamplePistol");
+    const bool held = ok && pistol && SendUntilLogged(run, "giveitem SamplePistol\ngetinventory\n", "items SamplePistol");
     struct tAim {
         float mAccuracy = -1.0f, mBest = -1.0f, mRate = -1.0f;
         int32_t mAiming = -1, mFrame = -1;
@@ -4100,8 +4091,8 @@ TEST_F(ProcessTest, TheSamplePistolsAimRecoversEachFrameAndItsBulletIsCollectedO
         if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     std::string replies;
-    const char* fired =
-        found ? AwaitNamedReply(run, "shootzombie SamplePistol 0\n", "bullet", &replies, "shot not made") : nullptr;
+    const char* fired = found ? AwaitNamedReply(run, "shootzombie SamplePistol 0\n", "bullet", &replies, "shot not made")
+                              : nullptr;
     int32_t record = -1, hits = -1, result = -1;
     float flight = -1.0f;
     const bool started = fired != nullptr && std::sscanf(fired, "%d,%d,%d,%f", &record, &hits, &result, &flight) == 4;
@@ -4135,7 +4126,8 @@ TEST_F(ProcessTest, TheSamplePistolsAimRecoversEachFrameAndItsBulletIsCollectedO
 // only it) and falls onto the sample floor. Read back through "getzombielimbs".
 template <typename tRun>
 bool ConnectToUpdatingZombie(tRun& run, tHarnessZombie* zombie) {
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() &&
+              run.Send("connect\n");
     for (int32_t asks = 0; ok && asks < 100; ++asks) {
         if (AskZombie(run, 0, zombie)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -4205,7 +4197,8 @@ TEST_F(ProcessTest, ASeveredArmFallsAsAPartialRagdollOntoTheSampleFloor) {
 // names no clothing, so it stays off. Read back through the interpreter's "getthemes".
 TEST_F(ProcessTest, TheDefaultOutfitWearsTheSampleThemeAndHitsReadItsBonus) {
     cHarnessRun run(*this, 600);
-    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() &&
+                    run.Send("connect\n");
     const std::string worn =
         "[THEMES] loaded SampleBriefsTheme|SampleUnwornTheme; worn SampleBriefsTheme; damage spared 0.250\n";
     const bool read = ok && SendUntilLogged(run, "getthemes\n", worn);
@@ -4238,9 +4231,9 @@ TEST_F(ProcessTest, TheLocalPlayerGetsIntoTheSampleVanThroughTheVehicleLogic) {
     ok = sent && run.Send("pressaction 0 6 0\n");
     const std::string getIn = "[PlayerAI] Player 0 command: logic 5, goal script,";
     const bool seated = ok && SendUntil(run, "getplayercommand 0\n", [&run, &enter, &getIn]() {
-                            const std::string log = run.Log();
-                            return log.find(getIn, log.find(enter)) != std::string::npos;
-                        });
+        const std::string log = run.Log();
+        return log.find(getIn, log.find(enter)) != std::string::npos;
+    });
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(van) << output;
@@ -4529,9 +4522,9 @@ TEST_F(ProcessTest, ASampleFireworkExplodingBesideASampleZombieAndACrateHurtsBot
     }
     // The zombie is held where it stood while the firework goes off.
     std::snprintf(line, sizeof(line), "setactivezombiepos 0 %f %f %f\n", zombie.mX, zombie.mY, zombie.mZ);
-    const bool exploded =
-        made && run.Send(line) &&
-        SendUntilLogged(run, std::string(line) + "explodeprop SampleFirework\n", "Explosion affected ");
+    const bool exploded = made && run.Send(line) &&
+                          SendUntilLogged(run, std::string(line) + "explodeprop SampleFirework\n",
+                                          "Explosion affected ");
     // The hit reaches the zombie through its damage event, a frame or so after the explosion. The
     // updating list is made again each frame, so the zombie is found by where it was held.
     tHarnessZombie after;
@@ -4719,8 +4712,8 @@ TEST_F(ProcessTest, AFatalZombieHitKeepsTheZombiesBodyTypeInThePlayersDeathRecor
     float health = 1.0f, stamp = -1.0f;
     int32_t dead = -1, deathType = -2, zombieType = -3;
     const char* hurt = found ? AwaitNamedReply(run, "hurtplayer 0 100000\n", "playerhurt", &replies) : nullptr;
-    const bool hit =
-        hurt != nullptr && std::sscanf(hurt, "%f,%f,%d,%d,%d", &health, &stamp, &dead, &deathType, &zombieType) == 5;
+    const bool hit = hurt != nullptr && std::sscanf(hurt, "%f,%f,%d,%d,%d", &health, &stamp, &dead, &deathType,
+                                                    &zombieType) == 5;
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(found) << output;
@@ -4801,8 +4794,8 @@ TEST_F(ProcessTest, EveryViewsLogicEvaluatorHasThreePhantomsAndTracksTheDebugLoo
     const std::string evaluators = "[CAMERA] Logic evaluators: views 18, phantoms per view 3 to 3, target ";
     ok = ok && run.Send("connect\ngetcamera\n") && run.AwaitLog(evaluators + "player 0, look-at slot -2\n");
     const bool npc = ok && run.Send("cameralookat next\ngetcamera\n") && run.AwaitLog(evaluators + "npc ");
-    const bool player =
-        npc && run.Send("cameralookat player\ngetcamera\n") && run.AwaitLog(evaluators + "player 0, look-at slot -1\n");
+    const bool player = npc && run.Send("cameralookat player\ngetcamera\n") &&
+                        run.AwaitLog(evaluators + "player 0, look-at slot -1\n");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
@@ -4863,10 +4856,10 @@ TEST_F(ProcessTest, ThePikeMinigameFindsItsDropPointsAndFinishesThroughItsEndOfG
     EXPECT_NE(replies.find("minigame_started:9"), std::string::npos) << replies;
     EXPECT_TRUE(done) << replies << output;
     size_t at = 0;
-    for (const char* line :
-         {"[Minigame] 9 begun", "[Pike] set up: 9 drop points, 0 launchers", "[Pike] no launcher to fire",
-          "[Minigame] 9 time up", "AddPendingSync - source/Common/ai/minigamemanager/minigamepike",
-          "RemovePendingSync - source/Common/ai/minigamemanager/minigamepike", "[Minigame] 9 finished"}) {
+    for (const char* line : {"[Minigame] 9 begun", "[Pike] set up: 9 drop points, 0 launchers",
+                             "[Pike] no launcher to fire", "[Minigame] 9 time up", "AddPendingSync - source/Common/ai/minigamemanager/minigamepike",
+                             "RemovePendingSync - source/Common/ai/minigamemanager/minigamepike",
+                             "[Minigame] 9 finished"}) {
         const size_t found = output.find(line, at);
         ASSERT_NE(found, std::string::npos) << line << "\n" << output;
         at = found;
@@ -4922,7 +4915,8 @@ tBattleRun RunBossBattle(tRun& run, const char* name, const char* awaited) {
     result.mSentBeforeReady = run.Log().find("[PlayerAI] Level ready: ") == std::string::npos &&
                               run.Send(std::string("connect\nsetparam BossBattle ") + name + "\n");
     result.mLevelReady = result.mSentBeforeReady && run.AwaitLog("[PlayerAI] Level ready: ") && run.AwaitLog(awaited);
-    const char* reply = result.mLevelReady ? AwaitNamedReply(run, "getbattle\n", "battle", &result.mReplies) : nullptr;
+    const char* reply =
+        result.mLevelReady ? AwaitNamedReply(run, "getbattle\n", "battle", &result.mReplies) : nullptr;
     if (reply != nullptr) result.mBattle.assign(reply, std::strcspn(reply, "\n"));
     return result;
 }
@@ -4975,8 +4969,8 @@ TEST_F(ProcessTest, TheAutomatedPlayerPlaysTheSampleLevelHeadlessToTheEndOfItsFr
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr;
     const bool refused = started && AwaitNamedReply(run, "auto_vardo setstate x\n", "error", &replies) != nullptr;
-    const bool exploring =
-        refused && run.Send("auto_vardo setstate 3\n") && run.AwaitLog("AutoVardo: playing in mode 3 (EXPLORER)");
+    const bool exploring = refused && run.Send("auto_vardo setstate 3\n") &&
+                           run.AwaitLog("AutoVardo: playing in mode 3 (EXPLORER)");
     const bool running =
         exploring && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 3, goal run,");
     // The automated player plays the local hero only: the other slots, not joined, run no logic.
@@ -5001,8 +4995,8 @@ TEST_F(ProcessTest, TheAutomatedPlayersWalkGetsASearchedPlanOverTheSampleMesh) {
     ok = ok && run.Send("connect\n");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr;
-    const bool exploring =
-        started && run.Send("auto_vardo setstate 3\n") && run.AwaitLog("AutoVardo: playing in mode 3 (EXPLORER)");
+    const bool exploring = started && run.Send("auto_vardo setstate 3\n") &&
+                           run.AwaitLog("AutoVardo: playing in mode 3 (EXPLORER)");
     // The first plan of the local player's kind of agent: the sample's chasers plan their own.
     const std::string own = " for a kind 3 agent";
     const bool planned = exploring && run.AwaitLog(own);
@@ -5019,9 +5013,8 @@ TEST_F(ProcessTest, TheAutomatedPlayersWalkGetsASearchedPlanOverTheSampleMesh) {
     EXPECT_GT(expansions, 0);
     const size_t line = output.find("[PATH] Scheduler budget: ");
     int32_t priority = -1, normal = -1, made = 0;
-    ASSERT_EQ(std::sscanf(output.c_str() + line,
-                          "[PATH] Scheduler budget: %d priority and %d normal of 20 expansions, %d made", &priority,
-                          &normal, &made),
+    ASSERT_EQ(std::sscanf(output.c_str() + line, "[PATH] Scheduler budget: %d priority and %d normal of 20 expansions, %d made",
+                          &priority, &normal, &made),
               3)
         << output;
     EXPECT_EQ(priority + normal, 20);
@@ -5045,8 +5038,7 @@ TEST_F(ProcessTest, ASampleChaserOfThePlayerGetsASearchedPlanThroughTheScheduler
         const std::string log = run.Log();
         const size_t at = log.rfind(probes);
         const size_t texts = at != std::string::npos ? log.find(" debug texts, ", at) : std::string::npos;
-        if (ok && texts != std::string::npos)
-            std::sscanf(log.c_str() + texts, " debug texts, %d searched tracks", &searched);
+        if (ok && texts != std::string::npos) std::sscanf(log.c_str() + texts, " debug texts, %d searched tracks", &searched);
         if (searched == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     std::string replies;
@@ -5118,10 +5110,9 @@ TEST_F(ProcessTest, TheHostDealsAHandAtTheSamplePokerTableAndPlaysItThrough) {
         if (!table) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ok = ok && table && run.AwaitLog("[PlayerAI] Logic pass: ");
-    ok = ok && run.Send(
-                   "spawnnpc 1 srv_nevada 30 0.5 28\nspawnnpc 1 srv_jessica 32 0.5 29\n"
-                   "spawnnpc 1 srv_jacob 34 0.5 28\nsetplayerpos 0 31 0 24\nsetplayerpos 1 33 0 23\n"
-                   "setplayerpos 2 34 0 24\nsetplayerpos 3 35 0 25\n");
+    ok = ok && run.Send("spawnnpc 1 srv_nevada 30 0.5 28\nspawnnpc 1 srv_jessica 32 0.5 29\n"
+                        "spawnnpc 1 srv_jacob 34 0.5 28\nsetplayerpos 0 31 0 24\nsetplayerpos 1 33 0 23\n"
+                        "setplayerpos 2 34 0 24\nsetplayerpos 3 35 0 25\n");
     const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle,";
     ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
     ok = ok && run.Send("settarget 0 pokertable_survivor\npressaction 0 3\n");
@@ -5224,9 +5215,8 @@ TEST_F(ProcessTest, TheSampleMoneyBoothStartsItsMicrogameForAPriceAndItsEndBring
     const bool playing = started && run.AwaitLog("[Microgame] Player 0 plays kind 2 stage 0: state 444");
     // The camera director takes the booth's camera for the local player's microgame.
     const bool camera =
-        started && run.AwaitLog(
-                       "[CAMERA] Camera director: mode 25 entered from 28, camera moneybooth_camera under "
-                       "camera mode 21");
+        started && run.AwaitLog("[CAMERA] Camera director: mode 25 entered from 28, camera moneybooth_camera under "
+                                "camera mode 21");
     ok = playing;
     std::string replies;
     const bool finished = ok && AwaitNamedReply(run, "finishmicrogame 2\n", "microgame_finished", &replies) != nullptr;
@@ -5271,8 +5261,7 @@ TEST_F(ProcessTest, TheSampleMoneyBoothPaysThePressesAndTheSampleGiantWheelStops
     const bool playing = counting && run.AwaitLog("[MoneyBooth] MenuMoneyBooth: count-down over, 9 s of play");
     ok = playing && run.Send("tapaction 0 50 85\n");
     const bool paid = ok && run.AwaitLog(" presses pay ");
-    ok = paid && run.Send("microgameevent 2 ExitGame\n") &&
-         run.AwaitLog("[Economy] Microgame 2 left: ShowMissionHud posted");
+    ok = paid && run.Send("microgameevent 2 ExitGame\n") && run.AwaitLog("[Economy] Microgame 2 left: ShowMissionHud posted");
     // The giant wheel next.
     ok = ok && run.Send("setplayerpos 0 38 0 14\n");
     ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
@@ -5303,8 +5292,8 @@ TEST_F(ProcessTest, TheSampleMoneyBoothPaysThePressesAndTheSampleGiantWheelStops
     EXPECT_EQ(money, MoneyBoothPayout(presses)) << output;
     EXPECT_LT(output.find("count-down over"), pay) << output;
     EXPECT_NE(output.find("[Money] " + std::to_string(money) + " awarded"), std::string::npos) << output;
-    const bool prestige =
-        output.find("[MoneyBooth] MenuMoneyBooth: 250 prestige points, once this game") != std::string::npos;
+    const bool prestige = output.find("[MoneyBooth] MenuMoneyBooth: 250 prestige points, once this game") !=
+                          std::string::npos;
     EXPECT_EQ(prestige, money >= 700) << output;
     // The wheel's spin comes from this machine's draw, and it stops where its values take it.
     int segment = -1;
@@ -5473,8 +5462,8 @@ TEST_F(ProcessTest, TheAutomatedZombieKillerStrikesASampleZombie) {
     ok = ok && run.Send("connect\n");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr;
-    const bool killing =
-        started && run.Send("auto_vardo setstate 2\n") && run.AwaitLog("AutoVardo: playing in mode 2 (ZOMBIE KILLER)");
+    const bool killing = started && run.Send("auto_vardo setstate 2\n") &&
+                         run.AwaitLog("AutoVardo: playing in mode 2 (ZOMBIE KILLER)");
     bool attacked = false;
     for (int32_t asks = 0; killing && asks < 300 && !attacked; ++asks) {
         // A sample zombie is kept within reach, in front of the player.
@@ -5522,8 +5511,7 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
     };
     int32_t minigame = -1;
     const bool updating = ok && SendUntil(run, "getplayerlogics\n", [&]() { return lastUpdates(&minigame) > 0; });
-    const bool onFoot =
-        updating && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 7,");
+    const bool onFoot = updating && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 7,");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(idle) << output;
@@ -5711,9 +5699,9 @@ bool AskClock(const tRun& run, tHarnessClock* clock) {
     std::string replies;
     const char* values = AwaitNamedReply(run, "getgameclock\n", "gameclock", &replies);
     int used = 0;
-    if (values == nullptr ||
-        std::sscanf(values, "%d,%d,%d,%d,%d,%f,%n", &clock->mDays, &clock->mHours, &clock->mMinutes, &clock->mSeconds,
-                    &clock->mWhole, &clock->mSceneSeconds, &used) != 6)
+    if (values == nullptr || std::sscanf(values, "%d,%d,%d,%d,%d,%f,%n", &clock->mDays, &clock->mHours,
+                                         &clock->mMinutes, &clock->mSeconds, &clock->mWhole, &clock->mSceneSeconds,
+                                         &used) != 6)
         return false;
     clock->mDebugText = std::string(values + used, std::strcspn(values + used, "\n"));
     return true;
@@ -5828,8 +5816,8 @@ TEST_F(ProcessTest, TheAutomatedCoopPlayerSpawnsAndAttachesTheSampleWeapons) {
     ok = ok && run.Send("connect\n");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "auto_vardo start\n", "auto_vardo", &replies) != nullptr;
-    const bool testing =
-        started && run.Send("auto_vardo setstate 5\n") && run.AwaitLog("AutoVardo: playing in mode 5 (COOP PLAYER <");
+    const bool testing = started && run.Send("auto_vardo setstate 5\n") &&
+                         run.AwaitLog("AutoVardo: playing in mode 5 (COOP PLAYER <");
     const bool attached = testing && run.AwaitLog("AutoVardo: Attaching 'HunkOfMeat' to Vardo.");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
@@ -5944,23 +5932,20 @@ TEST_F(ProcessTest, TheLedSampleSurvivorRunsTowardsThePlayerAlongItsPath) {
     const std::string running = "[ACTOR] NPC SampleSurvivor command: logic 24, goal run; its block asks for run";
     bool runs = false;
     for (int32_t tries = 0; ok && !runs; ++tries) {
-        ok = run.Send("getnpccommand SampleSurvivor\n") &&
-             run.AwaitLog("[ACTOR] NPC SampleSurvivor command: ", tries + 1);
+        ok = run.Send("getnpccommand SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor command: ", tries + 1);
         runs = run.Log().find(running) != std::string::npos;
         if (!runs) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     bool goal = false;
     for (int32_t tries = 0; ok && !goal; ++tries) {
-        ok =
-            run.Send("getnpcgoal SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
+        ok = run.Send("getnpcgoal SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor runs goal ", tries + 1);
         goal = run.Log().find("[ACTOR] NPC SampleSurvivor runs goal run\n") != std::string::npos;
         if (!goal) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     // It faces along its path, towards the player (+x: a heading of pi/2), once its turn is made.
     bool facing = false;
     for (int32_t tries = 0; ok && !facing; ++tries) {
-        ok = run.Send("getnpcheading SampleSurvivor\n") &&
-             run.AwaitLog("[ACTOR] NPC SampleSurvivor heading ", tries + 1);
+        ok = run.Send("getnpcheading SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor heading ", tries + 1);
         const size_t at = run.Log().rfind("[ACTOR] NPC SampleSurvivor heading ");
         float heading = 0.0f;
         facing = at != std::string::npos &&
@@ -5978,7 +5963,8 @@ TEST_F(ProcessTest, TheLedSampleSurvivorRunsTowardsThePlayerAlongItsPath) {
         nearer = ok && x > first + 0.5f;
         if (!nearer) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    ok = ok && run.Send("getnpcstatus SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor target: ");
+    ok = ok && run.Send("getnpcstatus SampleSurvivor\n") &&
+         run.AwaitLog("[ACTOR] NPC SampleSurvivor target: ");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok && runs && goal && facing && nearer) << output;
@@ -5997,8 +5983,7 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnedHighFallsByTheFallLogic) {
     const std::string falling = "[ACTOR] NPC SampleSurvivor command: logic 22, goal fall";
     bool fell = false;
     for (int32_t tries = 0; ok && !fell; ++tries) {
-        ok = run.Send("getnpccommand SampleSurvivor\n") &&
-             run.AwaitLog("[ACTOR] NPC SampleSurvivor command: ", tries + 1);
+        ok = run.Send("getnpccommand SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor command: ", tries + 1);
         fell = run.Log().find(falling) != std::string::npos;
         if (!fell) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -6012,9 +5997,10 @@ TEST_F(ProcessTest, TheSampleSurvivorSpawnedHighFallsByTheFallLogic) {
 TEST_F(ProcessTest, TheSampleBystanderWithNothingToDoIsIdledByTheDefaultLogic) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
-    ok = ok && run.Send("connect\nspawnnpc 1 SampleHeavy 1 1 4\n") && run.AwaitLog(" spawned SampleHeavy: ");
-    const bool idle = ok && SendUntilLogged(run, "getnpccommand SampleHeavy\n",
-                                            "[ACTOR] NPC SampleHeavy command: logic 20, goal idle");
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleHeavy 1 1 4\n") &&
+         run.AwaitLog(" spawned SampleHeavy: ");
+    const bool idle =
+        ok && SendUntilLogged(run, "getnpccommand SampleHeavy\n", "[ACTOR] NPC SampleHeavy command: logic 20, goal idle");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok && idle) << output;
@@ -6159,9 +6145,8 @@ TEST_F(ProcessTest, TheFreeCameraFliesTheMainViewAndHandsItBackToThePlayers) {
     float travelled = 0.0f;
     for (int32_t asks = 0; ok && asks < 400 && travelled < 1.0f; ++asks) {
         ok = ask("getcamera\n", "camera:", moved) && moved.size() == 12;
-        if (ok)
-            travelled =
-                (moved[0] - start[0]) * start[3] + (moved[1] - start[1]) * start[4] + (moved[2] - start[2]) * start[5];
+        if (ok) travelled = (moved[0] - start[0]) * start[3] + (moved[1] - start[1]) * start[4] +
+                            (moved[2] - start[2]) * start[5];
     }
     ok = ok && run.Send("debugcamera MOVEFORWARDBACK 0\n") &&
          run.AwaitLog("[CAMERA] Debug camera command MOVEFORWARDBACK held at 0.00");
@@ -6204,9 +6189,9 @@ TEST_F(ProcessTest, TheMainMenuCameraHoldsItsPoseAndTheOverShoulderBoomFollowsPl
     for (int32_t asks = 0; ok && asks < 400 && !settled; ++asks) {
         previous = eye;
         ok = ask("getcamera\n", "camera:", eye, &eyeName) && eye.size() == 12;
-        settled =
-            ok && eyeName.find("OverShoulderCam") != std::string::npos && previous.size() == 12 &&
-            std::fabs(eye[0] - previous[0]) + std::fabs(eye[1] - previous[1]) + std::fabs(eye[2] - previous[2]) < 1e-3f;
+        settled = ok && eyeName.find("OverShoulderCam") != std::string::npos && previous.size() == 12 &&
+                  std::fabs(eye[0] - previous[0]) + std::fabs(eye[1] - previous[1]) + std::fabs(eye[2] - previous[2]) <
+                      1e-3f;
     }
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
@@ -6231,6 +6216,7 @@ TEST_F(ProcessTest, TheMainMenuCameraHoldsItsPoseAndTheOverShoulderBoomFollowsPl
     ASSERT_NE(handoffs, std::string::npos) << output;
     EXPECT_GT(std::atoi(output.c_str() + handoffs + 14), 10) << output.substr(line, 200);
 }
+
 
 // The sample camera file's logic cameras run on the main view (viewport 14) through its camera logic
 // evaluator. "setcamera ThirdPersonCam" runs the third-person composite, its eleven members tracking
@@ -6383,8 +6369,7 @@ TEST_F(ProcessTest, TheFrontEndPlaysTheTitleCinematicAndLeavingItEndsIt) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog("Starting exclusive Cinematic:  ...\\artwork\\cinematics\\001_z_approach.txt\n") &&
               run.AwaitLog("[CINEMATIC] 001_z_approach begins playing\n") &&
-              run.AwaitLog("[CINEMATIC] Event FadeIn starts at ") &&
-              run.AwaitLog("[CINEMATIC] Event Vignette starts at ");
+              run.AwaitLog("[CINEMATIC] Event FadeIn starts at ") && run.AwaitLog("[CINEMATIC] Event Vignette starts at ");
     ok = ok && run.Connect() && run.Send("connect\ngetcinematic\n");
     std::string replies;
     for (int32_t tries = 0; ok && tries < 500 && replies.find("cinematic:") == std::string::npos; ++tries) {

@@ -215,8 +215,8 @@ protected:
 // ---- The money booth ----
 
 TEST(MoneyBoothPayoutTest, EachTierOfPressesPaysItsRate) {
-    const int32_t cases[][2] = {{0, 0},    {25, 25},  {50, 150},  {60, 250},  {70, 350},   {75, 400},
-                                {76, 500}, {78, 700}, {90, 1900}, {91, 1900}, {500, 1900}, {-4, 0}};
+    const int32_t cases[][2] = {{0, 0},     {25, 25},   {50, 150},  {60, 250},  {70, 350},  {75, 400},
+                                {76, 500},  {78, 700},  {90, 1900}, {91, 1900}, {500, 1900}, {-4, 0}};
     for (const auto& c : cases) EXPECT_EQ(MoneyBoothPayout(c[0]), c[1]) << c[0];
 }
 
@@ -231,9 +231,9 @@ TEST_F(CasinoMicrogamesTest, TheMoneyBoothPaysThePressesOfItsPlayTimeAndItsPrest
     };
     // In order, at one booth: its prestige comes with the first game of 700 or more only.
     const tCase cases[] = {
-        {0, false, 0, 0, cMicroGame::STATE_LOST, 5654},     {60, false, 250, 0, cMicroGame::STATE_LOST, 5654},
-        {70, false, 350, 0, cMicroGame::STATE_WON, 12961},  {76, false, 500, 0, cMicroGame::STATE_WON, 12961},
-        {90, true, 0, 0, cMicroGame::STATE_LOST, 0},        {78, false, 700, 250, cMicroGame::STATE_WON, 12961},
+        {0, false, 0, 0, cMicroGame::STATE_LOST, 5654},      {60, false, 250, 0, cMicroGame::STATE_LOST, 5654},
+        {70, false, 350, 0, cMicroGame::STATE_WON, 12961},   {76, false, 500, 0, cMicroGame::STATE_WON, 12961},
+        {90, true, 0, 0, cMicroGame::STATE_LOST, 0},          {78, false, 700, 250, cMicroGame::STATE_WON, 12961},
         {95, false, 1900, 0, cMicroGame::STATE_WON, 12961},
     };
     auto& handler = Handler<cMoneyBoothHandler>(2);
@@ -303,8 +303,8 @@ TEST_F(CasinoMicrogamesTest, ThePeepShowAwardPaysEachNamedShowOnceAndTheBonusAft
         int32_t mPoints;
     };
     const tCase cases[] = {
-        {"PeepShow2", false, 1000}, {"PeepShow2", false, 0},    {"PeepShowX", false, 0},
-        {"PeepShow1", true, 0},     {"PeepShow1", false, 1000}, {"PeepShow3", false, 1000 + 10000},
+        {"PeepShow2", false, 1000}, {"PeepShow2", false, 0},         {"PeepShowX", false, 0},
+        {"PeepShow1", true, 0},     {"PeepShow1", false, 1000},      {"PeepShow3", false, 1000 + 10000},
         {"PeepShow3", false, 0},
     };
     for (const tCase& c : cases) {
@@ -356,9 +356,9 @@ TEST_F(CasinoMicrogamesTest, TheWhispererTellsItsFifteenProphecies) {
         bool mCard;
     };
     // Rows 0 to 14, then the 16th and 17th uses: the last text again, nothing paid.
-    const tRow rows[17] = {{500, false},   {0, false},     {0, false}, {5000, false}, {0, false},     {0, false},
-                           {0, false},     {15000, false}, {0, false}, {0, false},    {25000, false}, {0, false},
-                           {50000, false}, {0, true},      {0, false}, {0, false},    {0, false}};
+    const tRow rows[17] = {{500, false}, {0, false},     {0, false}, {5000, false},  {0, false}, {0, false},
+                           {0, false},   {15000, false}, {0, false}, {0, false},     {25000, false},
+                           {0, false},   {50000, false}, {0, true},  {0, false},     {0, false}, {0, false}};
     for (int32_t use = 0; use < 17; ++use) {
         mServices = cRecordingHandlerServices();
         const int32_t points = Points();
@@ -487,7 +487,7 @@ TEST_F(CasinoMicrogamesTest, AGateHackSyncIsAppliedOnlyWithACountTheGateCanTake)
         const char* mMission;  // null: refused
     };
     const tCase cases[] = {
-        {0, 0, nullptr},       {-1, 0, nullptr},      {6, 0, nullptr},       {2, 2, "GateClosed2"}, {1, 2, nullptr},
+        {0, 0, nullptr}, {-1, 0, nullptr},         {6, 0, nullptr}, {2, 2, "GateClosed2"}, {1, 2, nullptr},
         {2, 2, "GateClosed2"}, {4, 4, "GateClosed4"}, {1 << 30, 4, nullptr}, {5, 5, "GateClosed"},
     };
     for (const tCase& c : cases) {
@@ -496,8 +496,8 @@ TEST_F(CasinoMicrogamesTest, AGateHackSyncIsAppliedOnlyWithACountTheGateCanTake)
         sync.mNewCount = c.mCount;
         Economy().OnSync(5, sync);
         EXPECT_EQ(Economy().GetGateSectionCount(), c.mStoredAfter) << c.mCount;
-        EXPECT_EQ(mServices.mMissionEvents,
-                  c.mMission != nullptr ? std::vector<std::string>{c.mMission} : std::vector<std::string>{})
+        EXPECT_EQ(mServices.mMissionEvents, c.mMission != nullptr ? std::vector<std::string>{c.mMission}
+                                                                  : std::vector<std::string>{})
             << c.mCount;
     }
     // The fifth section ends the game.
@@ -507,9 +507,9 @@ TEST_F(CasinoMicrogamesTest, AGateHackSyncIsAppliedOnlyWithACountTheGateCanTake)
 // ---- The giant wheel ----
 
 TEST(GiantWheelRulesTest, SegmentsDrawnValuesAndTheValuesAPeerMaySend) {
-    const std::pair<float, int32_t> angles[] = {{0.0f, 0},  {0.6f, 0}, {0.63f, 1}, {1.31f, 2}, {2.1f, 3},
-                                                {3.0f, 4},  {3.5f, 5}, {4.5f, 6},  {5.0f, 7},  {6.0f, 8},
-                                                {6.25f, 9}, {6.3f, 0}, {-0.1f, 0}, {100.0f, 0}};
+    const std::pair<float, int32_t> angles[] = {{0.0f, 0},   {0.6f, 0},  {0.63f, 1}, {1.31f, 2}, {2.1f, 3},
+                                                {3.0f, 4},   {3.5f, 5},  {4.5f, 6},  {5.0f, 7},  {6.0f, 8},
+                                                {6.25f, 9},  {6.3f, 0},  {-0.1f, 0}, {100.0f, 0}};
     for (const auto& [angle, segment] : angles) EXPECT_EQ(cGiantWheelHandler::GetSegment(angle), segment) << angle;
     float lowest = 1.0f, highest = 0.0f;
     int32_t fewest = 100, most = 0;
@@ -527,7 +527,7 @@ TEST(GiantWheelRulesTest, SegmentsDrawnValuesAndTheValuesAPeerMaySend) {
     EXPECT_EQ(most, 14);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const std::pair<float, int32_t> refused[] = {{nan, 5},   {inf, 5},    {0.13f, 5}, {0.17f, 5},
+    const std::pair<float, int32_t> refused[] = {{nan, 5}, {inf, 5}, {0.13f, 5},  {0.17f, 5},
                                                  {0.15f, 4}, {0.15f, 15}, {0.15f, 0}, {0.15f, -3}};
     for (const auto& [speed, variance] : refused)
         EXPECT_FALSE(cGiantWheelHandler::AreAcceptableValues(speed, variance)) << speed << " " << variance;
@@ -622,8 +622,8 @@ TEST_F(CasinoMicrogamesTest, WalkingAwayKeepsTheSpinAndTheRemarkPlaysOnceInsideT
 
 TEST_F(CasinoMicrogamesTest, ARefusedWheelSyncLeavesTheWheelAsItWas) {
     auto& wheel = Handler<cGiantWheelHandler>(9);
-    for (const auto& [speed, variance] :
-         std::vector<std::pair<float, int32_t>>{{std::numeric_limits<float>::infinity(), 7}, {0.15f, 0}, {-0.2f, 7}}) {
+    for (const auto& [speed, variance] : std::vector<std::pair<float, int32_t>>{
+             {std::numeric_limits<float>::infinity(), 7}, {0.15f, 0}, {-0.2f, 7}}) {
         cGiantWheelSyncBroadcastEvent sync;
         sync.Set(speed, variance);
         Economy().OnSync(9, sync);
