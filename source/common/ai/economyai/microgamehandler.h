@@ -110,7 +110,6 @@ private:
 };
 
 // The least forms of the kinds whose own rules are not written yet.
-class cGyroscopeHandler final : public cRecordingMicroGameHandler {};
 class cMoneyTossHandler final : public cRecordingMicroGameHandler {};
 class cStandeeHandler final : public cRecordingMicroGameHandler {};
 class cFitnessBikeHandler final : public cRecordingMicroGameHandler {};

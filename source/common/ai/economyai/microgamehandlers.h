@@ -6,6 +6,7 @@
 #include "source/common/ai/economyai/mggatehack.h"
 #include "source/common/ai/economyai/mggiantwheel.h"
 #include "source/common/ai/economyai/mggolfbooth.h"
+#include "source/common/ai/economyai/mggyroscope.h"
 #include "source/common/ai/economyai/mgmechanicalbull.h"
 #include "source/common/ai/economyai/mgmoneybooth.h"
 #include "source/common/ai/economyai/microgamehandler.h"
@@ -19,6 +20,8 @@ public:
     // Tests stand a handler of their own in for a kind that has one (null gives the kind its own back);
     // the economy AI's slots take it at its next initialisation.
     void Override(int32_t kind, cMicroGameHandler* handler);
+    // The gyroscope's own object, whose ride the ball reads.
+    const cGyroscopeHandler& GetGyroscope() const { return mGyroscope; }
 
 private:
     static constexpr int32_t NUM_KINDS = 16;

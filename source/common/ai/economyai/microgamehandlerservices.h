@@ -28,6 +28,8 @@ public:
     virtual bool HasPendingHit(const cGameActor&) { return false; }
     // The player-interface action went down on the actor's pad in this frame; false without one.
     virtual bool IsActionNewlyPressed(const cGameActor&, int32_t) { return false; }
+    // The analog value (-1 to 1) of a control-map command on the actor's pad; 0 without one.
+    virtual float GetAnalog(const cGameActor&, int32_t) { return 0.0f; }
     // The progress (0 to 1) of the actor's current animation workspace; 0 without one.
     virtual float GetAnimationProgress(const cGameActor&) { return 0.0f; }
     // ---- The booth prop ----

@@ -62,9 +62,8 @@ public:
     // character answers this.
     virtual bool GetMovementInput(const cGameActor&, COORD3& /*direction*/, float& /*weight*/) { return false; }
     virtual COORD3 GetForwardVector(const cGameActor&) { return {0.0f, 0.0f, 1.0f}; }
-    // The gyroscope minigame's command in the rider's status; false without a status. The minigame
-    // rules answer this.
-    // neutral until minigames
+    // The gyroscope's ride parameters for the rider; false while the rider rides no gyroscope. The
+    // microgame rules answer this.
     virtual bool GetGyroscopeCommand(const cGameActor&, tGyroscopeCommand&) { return false; }
     virtual cPhysicsObject* GetProxyBody(const cGameActor&) { return nullptr; }
     virtual const char* GetAudioRole(const cGameActor* actor);

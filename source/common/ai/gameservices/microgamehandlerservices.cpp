@@ -17,6 +17,7 @@
 #include "source/common/animation/animstateworkspace.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/core/controller.h"
 #include "source/common/core/rumble.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -74,6 +75,11 @@ bool cGameMicroGameHandlerServices::HasPendingHit(const cGameActor& actor) {
 bool cGameMicroGameHandlerServices::IsActionNewlyPressed(const cGameActor& actor, int32_t action) {
     const cPlayerInterface* buttons = Buttons(actor);
     return buttons != nullptr && buttons->IsActionNewlyPressed(&actor, action);
+}
+
+float cGameMicroGameHandlerServices::GetAnalog(const cGameActor& actor, int32_t command) {
+    const int32_t slot = cPlayerInterface::SlotOf(&actor);
+    return slot >= 0 ? cController::GetAnalog(command, slot, nullptr) : 0.0f;
 }
 
 float cGameMicroGameHandlerServices::GetAnimationProgress(const cGameActor& actor) {

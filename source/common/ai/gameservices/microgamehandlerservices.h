@@ -17,6 +17,7 @@ public:
     int32_t GetCurrentAnimState(const cGameActor& actor) override;
     bool HasPendingHit(const cGameActor& actor) override;
     bool IsActionNewlyPressed(const cGameActor& actor, int32_t action) override;
+    float GetAnalog(const cGameActor& actor, int32_t command) override;
     // The main animation controller's current workspace time.
     float GetAnimationProgress(const cGameActor& actor) override;
     void PlayPropAnimation(cDynamicProp& prop, int32_t key, bool forwards) override;

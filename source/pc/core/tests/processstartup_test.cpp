@@ -886,7 +886,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 24 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 27 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1579,23 +1579,25 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // references find the item again, so each placed prop is made with its game object, and its item's
 // model gives it a body. The level's props are of the kinds that live without a player: a crate, a
 // barrel, an explosive barrel, a door, a pushable cart, a dispenser, a slot machine, a vehicle, a
-// vending machine, a combo station, a cannon, a bouncable, a rollable, the bear sentry gun, the
-// poker table, the seven microgame booths and the electric gate.
+// vending machine, a combo station, a cannon, a bouncable, two rollables (the drum and the gyroscope's
+// ball), the bear sentry gun, the poker table, the eight microgame booths and the electric gate.
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 24 sent, 24 dynamic props, 24 with a game object, 24 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 27 sent, 27 dynamic props, 27 with a game object, 27 with a body\n"),
               std::string::npos)
         << output;
-    for (const char* kind : {"PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine",
-                             "Vehicle", "VendingMachine", "ComboStation", "Cannon", "Bouncable", "Rollable",
-                             "BearSentryGun", "PokerTable", "SafehouseGate"})
+    for (const char* kind :
+         {"PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "Vehicle", "VendingMachine",
+          "ComboStation", "Cannon", "Bouncable", "BearSentryGun", "PokerTable", "SafehouseGate"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
-    // The crate and the giant wheel's talker; the money booth, the giant wheel, the peep show, the
-    // whisperer machine, the gate hack, the golf booth and the mechanical bull.
-    EXPECT_NE(output.find("[LOAD] Item placements: 2 UtilityObject\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 7 MicroGame\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 2 Rollable\n"), std::string::npos) << output;
+    // The crate, the giant wheel's talker and the gyroscope's cage; the money booth, the giant wheel, the
+    // peep show, the whisperer machine, the gate hack, the golf booth, the mechanical bull and the
+    // gyroscope.
+    EXPECT_NE(output.find("[LOAD] Item placements: 3 UtilityObject\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 8 MicroGame\n"), std::string::npos) << output;
     // The menu's own trigger volume, the pirate boat's area and the pike's nine drop points.
     EXPECT_NE(output.find("[LOAD] Trigger volumes: 11 registered\n"), std::string::npos) << output;
     // The van's model gives its chassis box: the vehicle stands on the kit's vehicle physics.
@@ -5310,8 +5312,9 @@ TEST_F(ProcessTest, TheSampleMoneyBoothPaysThePressesAndTheSampleGiantWheelStops
 // ("microgameevent 3 ..."), the swings by taps of the mash button. The embedded screen hears each shot
 // in order ("SwingingOn", "SwingingOff", "PrintOutShot") and the score after the third ("ButtonOff").
 // Then the sample mechanical bull: after its count-down each prompt's button is tapped as it is
-// shown; the log shows every prompt, every press the bull judged, and the ride's result.
-TEST_F(ProcessTest, TheSampleGolfBoothsScreenHearsEachShotAndTheSampleBullPromptsItsButtons) {
+// shown; the log shows every prompt, every press the bull judged, and the ride's result. Last the
+// sample gyroscope: the rider climbs into its ball and, pushing nothing, loses the first direction.
+TEST_F(ProcessTest, TheSampleGolfBoothsScreenHearsEachShotAndTheSampleBullAndGyroscopeRunTheirRides) {
     cHarnessRun run(*this, 5000);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
     bool booths = false;
@@ -5362,6 +5365,15 @@ TEST_F(ProcessTest, TheSampleGolfBoothsScreenHearsEachShotAndTheSampleBullPrompt
     const bool result = riding && run.AwaitLog("[MechanicalBull] MenuMechanicalBull: ", 3);
     const bool ended = result && run.Send("microgameevent 1 EndGame\n") &&
                        run.AwaitLog("[Economy] Microgame 1 left: ShowMissionHud posted");
+    // The gyroscope last: the rider climbs into the sample ball and, with the stick left alone, the
+    // first direction's checking span loses the ride; the cage's animation end lets the rider out.
+    ok = ended && run.Send("setplayerpos 0 47 0 14\n") && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 SampleGyroscope\nusebooth 0\n");
+    const bool inBall =
+        ok && run.AwaitLog("[Gyroscope] Level ") && run.AwaitLog("[Gyroscope] The rider is in the ball");
+    const bool spun = inBall && run.AwaitLog("[Gyroscope] Lost after 0 directions");
+    const bool out = spun && run.Send("microgameevent 7 AnimEnd\n") &&
+                     run.AwaitLog("[Economy] Microgame 7 left: ShowMissionHud posted");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(booths) << output;
@@ -5372,6 +5384,9 @@ TEST_F(ProcessTest, TheSampleGolfBoothsScreenHearsEachShotAndTheSampleBullPrompt
     EXPECT_GE(prompts, 1) << output;
     EXPECT_TRUE(result) << output;
     EXPECT_TRUE(ended) << output;
+    EXPECT_TRUE(inBall) << output;
+    EXPECT_TRUE(spun) << output;
+    EXPECT_TRUE(out) << output;
     const bool won = output.find("[MechanicalBull] MenuMechanicalBull: won with ") != std::string::npos;
     EXPECT_NE(won, output.find("[MechanicalBull] MenuMechanicalBull: thrown off after ") != std::string::npos)
         << output;

@@ -25,7 +25,9 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/microgame.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/gameservices/rollableservices.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
@@ -94,6 +96,9 @@ public:
     bool IsNetworkGameConnected() override { return mConnected; }
     bool IsActionNewlyPressed(const cGameActor&, int32_t action) override { return mNewActions.count(action) != 0; }
     float GetAnimationProgress(const cGameActor&) override { return mProgress; }
+    float GetAnalog(const cGameActor&, int32_t command) override {
+        return command == 109 ? mStickX : command == 110 ? mStickY : 0.0f;
+    }
     float FindGroundHeight(const COORD3&, float depth) override {
         mGroundDepth = depth;
         return mGround;
@@ -128,6 +133,7 @@ public:
     int32_t mRandIndex = 0;
     std::set<int32_t> mNewActions;
     float mProgress = 0.0f;
+    float mStickX = 0.0f, mStickY = 0.0f;
     float mGround = 2.5f, mGroundDepth = 0.0f;
     std::vector<int32_t> mStreams;
     std::vector<uint32_t> mStreamNumbers;
@@ -1034,6 +1040,226 @@ TEST_F(MechanicalBullTest, AKeptLevelFromOutsideItsRangeIsClampedBeforeItIndexes
         EXPECT_LE(bull.GetSpeedIndex(), 2);
         Leave(1, mPlayer);
     }
+}
+
+// ---- The gyroscope ----
+
+TEST(GyroscopeRulesTest, TheWindowsShortenWithTheCountAndTheInputIsJudgedInOrder) {
+    // The window of each direction by level: the index from the count reached before it is shown.
+    struct tLevel {
+        int32_t mLevel, mTarget;
+        int32_t mByIndex[3];  // how many directions use each window
+    };
+    const tLevel levels[] = {{0, 12, {10, 2, 0}}, {1, 16, {4, 6, 6}}, {2, 20, {2, 3, 15}}, {3, 20, {2, 3, 15}}};
+    for (const tLevel& l : levels) {
+        EXPECT_EQ(cGyroscopeHandler::TargetOf(l.mLevel), l.mTarget);
+        int32_t byIndex[3] = {};
+        int32_t index = 0;
+        for (int32_t count = 0; count < l.mTarget; ++count) {
+            index = cGyroscopeHandler::SpeedIndexOf(l.mLevel, count, index);
+            ++byIndex[index];
+        }
+        for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(byIndex[i], l.mByIndex[i]) << l.mLevel << " " << i;
+    }
+    EXPECT_EQ(cGyroscopeHandler::TargetOf(-3), 12);
+    EXPECT_EQ(cGyroscopeHandler::TargetOf(9), 20);
+    struct tInput {
+        float mX, mY;
+        int32_t mDirection;
+        bool mCorrect;
+    };
+    const tInput inputs[] = {
+        {0.0f, 0.5f, 0, true},
+        {0.5f, 0.0f, 1, true},
+        {-0.5f, 0.0f, 2, true},
+        {0.0f, -0.5f, 3, true},
+        {0.0f, 0.4f, 0, false},
+        {0.0f, 0.0f, 1, false},
+        {0.5f, 0.0f, 0, false},
+        // The right one with a later one in the order is wrong; with an earlier one it counts.
+        {0.5f, -0.5f, 1, false},
+        {0.5f, 0.5f, 1, true},
+        {-0.5f, -0.5f, 3, true},
+        {-0.5f, 0.5f, 0, false},
+    };
+    for (const tInput& i : inputs) {
+        bool pushed[4];
+        cGyroscopeHandler::GetPushedDirections(i.mX, i.mY, pushed);
+        EXPECT_EQ(cGyroscopeHandler::IsCorrectInput(i.mDirection, pushed), i.mCorrect)
+            << i.mX << " " << i.mY << " " << i.mDirection;
+    }
+    // The prize by the prop's wins: the fourth win pays nothing.
+    const int32_t prizes[] = {250, 1250, 2500, 0, 0};
+    for (int32_t wins = 0; wins < 5; ++wins) EXPECT_EQ(cGyroscopeHandler::PrizeOf(250, wins), prizes[wins]) << wins;
+}
+
+class GyroscopeTest : public CasinoMicrogamesTest {
+protected:
+    void SetUp() override {
+        CasinoMicrogamesTest::SetUp();
+        mBallItem->mPropType = cRollable::ENTERABLE_TYPE;
+        mBall = mWorld->MakeProp("Gyroscope_Ball", mBallItem.get());
+        mCage = mWorld->MakeProp("Gyroscope", mCageItem.get());
+        mProps.push_back(mBall);
+        mProps.push_back(mCage);
+        mBooth = MakeBooth(7, "GyroscopeRide");
+        mServices.mRands[0] = 1;
+        mServices.mRands[1] = 2;
+    }
+    // The stick pushed towards a direction (and another one too, when given).
+    void Push(int32_t direction, int32_t also = -1) {
+        mServices.mStickX = mServices.mStickY = 0.0f;
+        for (int32_t d : {direction, also}) {
+            if (d == 0) mServices.mStickY = 1.0f;
+            if (d == 1) mServices.mStickX = 1.0f;
+            if (d == 2) mServices.mStickX = -1.0f;
+            if (d == 3) mServices.mStickY = -1.0f;
+        }
+    }
+    // A ride until it is decided (at most 600 frames), the stick set before each frame: the windows
+    // each direction was shown with.
+    std::vector<float> Ride(cGameActor* actor, const std::function<void(cGyroscopeHandler&)>& stick) {
+        auto& gyroscope = Handler<cGyroscopeHandler>(7);
+        Economy().OnMicroGameUse(actor, mBooth, 7);
+        std::vector<float> windows;
+        int32_t shown = -1;
+        for (int32_t frame = 0; frame < 600; ++frame) {
+            stick(gyroscope);
+            const int32_t count = gyroscope.GetCount();
+            Economy().Update(DT);
+            if (gyroscope.GetCountdown() <= 0.0f && gyroscope.HasEntered() && shown != count &&
+                gyroscope.GetWindow() > 0.0f) {
+                windows.push_back(cGyroscopeHandler::WINDOW_SECONDS[gyroscope.GetSpeedIndex()]);
+                shown = count;
+            }
+            const int32_t state = cEconomyAI::GetMicroGame(mBooth)->GetState();
+            if (state == cMicroGame::STATE_WON || state == cMicroGame::STATE_LOST) break;
+        }
+        return windows;
+    }
+    void Leave(cGameActor* actor) {
+        Economy().SendToMicroGame(7, HashName("AnimEnd"), 0);
+        Economy().OnMicroGameUse(actor, nullptr, 7);
+    }
+
+    std::unique_ptr<cRollableItem> mBallItem = MakeItem<cRollableItem>("GyroscopeBallItem");
+    std::unique_ptr<cUtilityItem> mCageItem = MakeItem<cUtilityItem>("GyroscopeCageItem");
+    cDynamicProp* mBall = nullptr;
+    cDynamicProp* mCage = nullptr;
+    cDynamicProp* mBooth = nullptr;
+};
+
+TEST_F(GyroscopeTest, EnoughRightDirectionsWinAndEachWinRaisesTheLevelAndPaysByTheWinsOnTheProp) {
+    const auto right = [this](cGyroscopeHandler& g) { Push(g.GetDirection()); };
+    struct tCase {
+        int32_t mLevelBefore, mDirections, mPrestige;
+    };
+    // Four wins on one prop: the levels rise to 3 and stay; the fourth win pays nothing.
+    const tCase cases[] = {{0, 12, 250}, {1, 16, 1250}, {2, 20, 2500}, {3, 20, 0}};
+    for (const tCase& c : cases) {
+        mServices = cRecordingHandlerServices();
+        mServices.mRands[0] = 1;
+        mServices.mRands[1] = 2;
+        const int32_t points = Points();
+        const std::vector<float> windows = Ride(mPlayer, right);
+        auto& gyroscope = Handler<cGyroscopeHandler>(7);
+        EXPECT_EQ(gyroscope.GetLevel(), c.mLevelBefore);
+        EXPECT_TRUE(gyroscope.HasWon()) << c.mLevelBefore;
+        EXPECT_EQ(gyroscope.GetCount(), c.mDirections);
+        ASSERT_EQ(windows.size(), static_cast<size_t>(c.mDirections));
+        for (int32_t k = 0; k < c.mDirections; ++k) {
+            int32_t index = 0;
+            for (int32_t count = 0; count <= k; ++count)
+                index = cGyroscopeHandler::SpeedIndexOf(c.mLevelBefore, count, index);
+            EXPECT_FLOAT_EQ(windows[k], cGyroscopeHandler::WINDOW_SECONDS[index]) << c.mLevelBefore << " " << k;
+        }
+        EXPECT_EQ(Points() - points, c.mPrestige) << c.mLevelBefore;
+        EXPECT_EQ(Economy().GetMicroGameValue(7), std::min(c.mLevelBefore + 1, 3));
+        EXPECT_EQ(gyroscope.GetRideState(), cGyroscopeHandler::RIDE_WON);
+        ASSERT_EQ(mServices.mNotices.size(), 1u);
+        EXPECT_EQ(mServices.mNotices[0].mValues[0], 12961);
+        EXPECT_EQ(mServices.Count("GyroscopeWin"), 1);
+        const bool top = c.mLevelBefore == 3;
+        Leave(mPlayer);
+        // A win at the top level leaves the rider in the ball, its cage hidden.
+        EXPECT_EQ((mCage->mTransform->mFlag & cEconomyAI::PROP_HIDDEN_BIT) != 0, top) << c.mLevelBefore;
+        EXPECT_EQ(gyroscope.GetRideState(), top ? cGyroscopeHandler::RIDE_DONE : cGyroscopeHandler::RIDE_WON);
+        const cRollable* ball = mBall->GetExtension() != nullptr ? mBall->GetExtension()->AsRollable() : nullptr;
+        ASSERT_NE(ball, nullptr);
+        EXPECT_EQ(ball->GetActorInsideUs() == mPlayer, top) << c.mLevelBefore;
+    }
+    EXPECT_EQ(cEconomyAI::GetMicroGame(mBooth)->GetWinCount(), 4);
+}
+
+TEST_F(GyroscopeTest, NothingPushedInTheCheckingSpanOrALaterDirectionTooLosesAtOnce) {
+    struct tCase {
+        const char* mName;
+        std::function<void(cGyroscopeHandler&)> mStick;
+        int32_t mCount;
+    };
+    const tCase cases[] = {
+        {"nothing", [this](cGyroscopeHandler&) { Push(-1); }, 0},
+        // Directions alternate 1 and 2 here: the second (2) with 3, which comes after it, loses.
+        {"later", [this](cGyroscopeHandler& g) { Push(g.GetDirection(), g.GetCount() == 1 ? 3 : -1); }, 1},
+        {"remote", [this](cGyroscopeHandler& g) { Push(g.GetDirection()); }, 0},
+    };
+    for (const tCase& c : cases) {
+        mServices = cRecordingHandlerServices();
+        mServices.mRands[0] = 1;
+        mServices.mRands[1] = 2;
+        const bool remote = std::string(c.mName) == "remote";
+        cGameActor* actor = remote ? &mRemote : mPlayer;
+        auto& gyroscope = Handler<cGyroscopeHandler>(7);
+        Ride(actor, c.mStick);
+        EXPECT_FALSE(gyroscope.HasWon()) << c.mName;
+        EXPECT_EQ(gyroscope.GetCount(), c.mCount) << c.mName;
+        EXPECT_EQ(cEconomyAI::GetMicroGame(mBooth)->GetState(), cMicroGame::STATE_LOST) << c.mName;
+        EXPECT_EQ(gyroscope.GetRideState(), cGyroscopeHandler::RIDE_LOST);
+        EXPECT_EQ(mServices.Count("GyroscopeWrongButton"), 1) << c.mName;
+        EXPECT_EQ(mServices.mNotices.size(), remote ? 0u : 1u) << c.mName;
+        // The loss came inside the checking span of the window, not before it.
+        EXPECT_LT(gyroscope.GetWindow(), cGyroscopeHandler::CHECK_SECONDS[0] + DT) << c.mName;
+        EXPECT_EQ(Economy().GetMicroGameValue(7), 0);
+        Leave(actor);
+    }
+}
+
+TEST_F(GyroscopeTest, TheSpinAndStepFollowTheWindowAndTheBallReadsTheRidersParameters) {
+    auto& gyroscope = Handler<cGyroscopeHandler>(7);
+    // The scene's own player: the ball asks through the rider's scene.
+    cGameActor* rider = mWorld->Scene().GetPlayer(0);
+    ASSERT_NE(rider, nullptr);
+    Economy().OnMicroGameUse(rider, mBooth, 7);
+    Economy().Update(DT);
+    EXPECT_TRUE(gyroscope.HasEntered());
+    EXPECT_EQ(gyroscope.GetRideState(), cGyroscopeHandler::RIDE_RIDING);
+    for (int32_t frame = 0; frame < 48; ++frame) Economy().Update(DT);
+    EXPECT_FLOAT_EQ(gyroscope.GetCountdown(), 0.0f);
+    Push(gyroscope.GetDirection());
+    for (int32_t frame = 0; frame < 10; ++frame) Economy().Update(DT);
+    EXPECT_NEAR(gyroscope.GetSpin(), 0.2f, 1e-5f);
+    EXPECT_EQ(gyroscope.GetStep(), 10);
+    for (int32_t frame = 0; frame < 5; ++frame) Economy().Update(DT);
+    EXPECT_EQ(gyroscope.GetStep(), 12) << "the step stops at 12";
+    cGameRollableServices services;
+    tGyroscopeCommand command;
+    ASSERT_TRUE(services.GetGyroscopeCommand(*rider, command));
+    EXPECT_EQ(command.mPhase, 12);
+    EXPECT_FLOAT_EQ(command.mSpeed, gyroscope.GetSpin());
+    // The climb in cleared the directions; the next direction chosen writes them.
+    EXPECT_EQ(command.mTarget, -1);
+    const int32_t first = gyroscope.GetDirection();
+    while (gyroscope.GetCount() == 0) {
+        Push(gyroscope.GetDirection());
+        Economy().Update(DT);
+    }
+    ASSERT_TRUE(services.GetGyroscopeCommand(*rider, command));
+    EXPECT_EQ(command.mSource, first);
+    EXPECT_EQ(command.mTarget, gyroscope.GetDirection());
+    EXPECT_EQ(command.mPhase, 0);
+    EXPECT_FALSE(services.GetGyroscopeCommand(*mWorld->Scene().GetPlayer(1), command)) << "not the gyroscope's rider";
+    Leave(rider);
+    EXPECT_FALSE(services.GetGyroscopeCommand(*rider, command));
 }
 
 }  // namespace
