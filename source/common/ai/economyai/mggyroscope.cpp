@@ -231,7 +231,8 @@ void cGyroscopeHandler::Finish(cDynamicProp* prop) {
     cRollable* rollable = RollableOf(mBall.Get());
     if (rollable != nullptr && actor != nullptr) {
         if (mWon && mLevel == TOP_LEVEL) {
-            // The top level's win keeps the rider in the ball, free of its cage.
+            // The top level's win keeps the rider in the ball, at rest and free of its cage.
+            rollable->ResetPhysics();
             if (cDynamicProp* cage = mCage.Get(); cage != nullptr && cage->mTransform != nullptr)
                 cage->mTransform->mFlag |= cEconomyAI::PROP_HIDDEN_BIT;
             mRideState = RIDE_DONE;

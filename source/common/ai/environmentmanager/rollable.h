@@ -216,6 +216,8 @@ public:
     bool CanDrive() const;
     void ToggleActor(cGameActor* actor);
     void EndGyroscope();
+    // The ball's body at rest where it is: no linear or angular velocity left.
+    void ResetPhysics();
 
     // What trigger volumes read and do: the speed value (0..1 of the top speed), the direction of
     // motion (false for a ball at rest), the ball's height and a push on its body.
