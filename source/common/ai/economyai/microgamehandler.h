@@ -110,6 +110,5 @@ private:
 };
 
 // The least forms of the kinds whose own rules are not written yet.
-class cMoneyTossHandler final : public cRecordingMicroGameHandler {};
 class cStandeeHandler final : public cRecordingMicroGameHandler {};
 class cFitnessBikeHandler final : public cRecordingMicroGameHandler {};

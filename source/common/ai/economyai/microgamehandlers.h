@@ -8,6 +8,7 @@
 #include "source/common/ai/economyai/mggolfbooth.h"
 #include "source/common/ai/economyai/mggyroscope.h"
 #include "source/common/ai/economyai/mgmechanicalbull.h"
+#include "source/common/ai/economyai/mgmoneytoss.h"
 #include "source/common/ai/economyai/mgmoneybooth.h"
 #include "source/common/ai/economyai/microgamehandler.h"
 

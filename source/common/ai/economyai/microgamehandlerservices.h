@@ -47,6 +47,8 @@ public:
     virtual void StopTrack(int32_t, int32_t) {}
     // ---- Notices, money and missions ----
     virtual void DispatchAVEvent(cScene*, const tAVEvent&) {}
+    // An audio-visual event of an id alone.
+    virtual void PostAVEvent(cScene*, int32_t) {}
     // The landed money path: the actor's wallet, on the actor's own machine.
     virtual void AwardPlayerMoney(cScene*, cGameActor*, int32_t) {}
     // The event offered to the active missions by the sending player.

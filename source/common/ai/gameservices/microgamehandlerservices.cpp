@@ -118,6 +118,11 @@ void cGameMicroGameHandlerServices::DispatchAVEvent(cScene* scene, const tAVEven
     if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->DispatchEvent(event);
 }
 
+void cGameMicroGameHandlerServices::PostAVEvent(cScene* scene, int32_t id) {
+    cAIManager* ai = AIOf(scene);
+    if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->PostEvent(id);
+}
+
 void cGameMicroGameHandlerServices::AwardPlayerMoney(cScene* scene, cGameActor* actor, int32_t amount) {
     if (cAIManager* ai = AIOf(scene)) ai->GetHandlerServices().AwardPlayerMoney(actor, amount, 0);
 }

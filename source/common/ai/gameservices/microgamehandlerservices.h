@@ -26,6 +26,7 @@ public:
     int32_t StartSound(const char* name, const char* bank, const COORD3& position) override;
     void StopTrack(int32_t sound, int32_t argument) override;
     void DispatchAVEvent(cScene* scene, const tAVEvent& event) override;
+    void PostAVEvent(cScene* scene, int32_t id) override;
     void AwardPlayerMoney(cScene* scene, cGameActor* actor, int32_t amount) override;
     void SendEventToMissions(cScene* scene, const char* name, int32_t player) override;
     // A downward ray of the world physics.

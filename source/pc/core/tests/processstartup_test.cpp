@@ -886,7 +886,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 27 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 28 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1580,12 +1580,12 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // model gives it a body. The level's props are of the kinds that live without a player: a crate, a
 // barrel, an explosive barrel, a door, a pushable cart, a dispenser, a slot machine, a vehicle, a
 // vending machine, a combo station, a cannon, a bouncable, two rollables (the drum and the gyroscope's
-// ball), the bear sentry gun, the poker table, the eight microgame booths and the electric gate.
+// ball), the bear sentry gun, the poker table, the nine microgame booths and the electric gate.
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 27 sent, 27 dynamic props, 27 with a game object, 27 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 28 sent, 28 dynamic props, 28 with a game object, 28 with a body\n"),
               std::string::npos)
         << output;
     for (const char* kind :
@@ -1594,10 +1594,10 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
     EXPECT_NE(output.find("[LOAD] Item placements: 2 Rollable\n"), std::string::npos) << output;
     // The crate, the giant wheel's talker and the gyroscope's cage; the money booth, the giant wheel, the
-    // peep show, the whisperer machine, the gate hack, the golf booth, the mechanical bull and the
-    // gyroscope.
+    // peep show, the whisperer machine, the gate hack, the golf booth, the mechanical bull, the
+    // gyroscope and the money toss.
     EXPECT_NE(output.find("[LOAD] Item placements: 3 UtilityObject\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 8 MicroGame\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 9 MicroGame\n"), std::string::npos) << output;
     // The menu's own trigger volume, the pirate boat's area and the pike's nine drop points.
     EXPECT_NE(output.find("[LOAD] Trigger volumes: 11 registered\n"), std::string::npos) << output;
     // The van's model gives its chassis box: the vehicle stands on the kit's vehicle physics.
@@ -5312,9 +5312,10 @@ TEST_F(ProcessTest, TheSampleMoneyBoothPaysThePressesAndTheSampleGiantWheelStops
 // ("microgameevent 3 ..."), the swings by taps of the mash button. The embedded screen hears each shot
 // in order ("SwingingOn", "SwingingOff", "PrintOutShot") and the score after the third ("ButtonOff").
 // Then the sample mechanical bull: after its count-down each prompt's button is tapped as it is
-// shown; the log shows every prompt, every press the bull judged, and the ride's result. Last the
+// shown; the log shows every prompt, every press the bull judged, and the ride's result. Then the
 // sample gyroscope: the rider climbs into its ball and, pushing nothing, loses the first direction.
-TEST_F(ProcessTest, TheSampleGolfBoothsScreenHearsEachShotAndTheSampleBullAndGyroscopeRunTheirRides) {
+// Last the sample money toss: the save's first toss pays its points once the throw is over.
+TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInTheRunningGame) {
     cHarnessRun run(*this, 5000);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
     bool booths = false;
@@ -5374,6 +5375,12 @@ TEST_F(ProcessTest, TheSampleGolfBoothsScreenHearsEachShotAndTheSampleBullAndGyr
     const bool spun = inBall && run.AwaitLog("[Gyroscope] Lost after 0 directions");
     const bool out = spun && run.Send("microgameevent 7 AnimEnd\n") &&
                      run.AwaitLog("[Economy] Microgame 7 left: ShowMissionHud posted");
+    // The money toss: the first toss of the save pays 50 points once its throw is over.
+    ok = out && run.Send("setplayerpos 0 50 0 14\n") && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 SampleMoneyToss\nusebooth 0\n");
+    const bool tossed = ok && run.AwaitLog("[MoneyToss] Toss 1: 50 prestige points") &&
+                        run.Send("microgameevent 8 EndOfThrow\n") &&
+                        run.AwaitLog("[Economy] Microgame 8 left: ShowMissionHud posted");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(booths) << output;
@@ -5387,6 +5394,7 @@ TEST_F(ProcessTest, TheSampleGolfBoothsScreenHearsEachShotAndTheSampleBullAndGyr
     EXPECT_TRUE(inBall) << output;
     EXPECT_TRUE(spun) << output;
     EXPECT_TRUE(out) << output;
+    EXPECT_TRUE(tossed) << output;
     const bool won = output.find("[MechanicalBull] MenuMechanicalBull: won with ") != std::string::npos;
     EXPECT_NE(won, output.find("[MechanicalBull] MenuMechanicalBull: thrown off after ") != std::string::npos)
         << output;

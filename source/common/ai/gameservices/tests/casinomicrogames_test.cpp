@@ -88,6 +88,7 @@ public:
             mMessages.push_back(static_cast<const tAVSubtitleEvent&>(event));
         }
     }
+    void PostAVEvent(cScene*, int32_t id) override { mAVEvents.push_back(id); }
     void AwardPlayerMoney(cScene*, cGameActor*, int32_t amount) override { mMoney += amount; }
     void SendEventToMissions(cScene*, const char* name, int32_t) override { mMissionEvents.emplace_back(name); }
     bool IsInsideVolume(cScene*, const char* name, const COORD3&) override {
@@ -134,6 +135,7 @@ public:
     std::set<int32_t> mNewActions;
     float mProgress = 0.0f;
     float mStickX = 0.0f, mStickY = 0.0f;
+    std::vector<int32_t> mAVEvents;
     float mGround = 2.5f, mGroundDepth = 0.0f;
     std::vector<int32_t> mStreams;
     std::vector<uint32_t> mStreamNumbers;
@@ -151,7 +153,7 @@ protected:
         mTracker = cGameData::Instance()->GetTracker();
         mSavedTracker = *mTracker;
         mTracker->ResetAll();
-        for (int32_t kind : {1, 2, 3, 5, 6, 7, 9, 13, 15}) {
+        for (int32_t kind : {1, 2, 3, 5, 6, 7, 8, 9, 13, 15}) {
             char name[16];
             std::snprintf(name, sizeof(name), "Booth%d", kind);
             mItems.push_back(MakeItem<cMicroGameItem>(name));
@@ -1260,6 +1262,65 @@ TEST_F(GyroscopeTest, TheSpinAndStepFollowTheWindowAndTheBallReadsTheRidersParam
     EXPECT_FALSE(services.GetGyroscopeCommand(*mWorld->Scene().GetPlayer(1), command)) << "not the gyroscope's rider";
     Leave(rider);
     EXPECT_FALSE(services.GetGyroscopeCommand(*rider, command));
+}
+
+// ---- The money toss ----
+
+TEST_F(CasinoMicrogamesTest, EachTossPaysByTheTossesBeforeItAndTheEleventhPaysNothing) {
+    cDynamicProp* prop = MakeBooth(8, "MoneyToss");
+    auto& toss = Handler<cMoneyTossHandler>(8);
+    const int32_t awards[] = {50, 100, 200, 500, 1000, 2500, 5000, 10000, 15000, 20000, 0, 0};
+    for (int32_t n = 0; n < 12; ++n) {
+        mServices = cRecordingHandlerServices();
+        const int32_t points = Points();
+        Economy().OnMicroGameUse(mPlayer, prop, 8);
+        Economy().Update(DT);
+        EXPECT_EQ(toss.GetState(), cMoneyTossHandler::STATE_THROWING);
+        EXPECT_EQ(mServices.Count("VardoMoneyBurn"), 1);
+        Economy().SendToMicroGame(8, HashName("MoneyGoingOut"), 0);
+        Economy().SendToMicroGame(8, HashName("EndOfThrow"), 0);
+        Economy().Update(DT);
+        EXPECT_EQ(Points() - points, awards[n]) << n;
+        EXPECT_EQ(mServices.mAVEvents, std::vector<int32_t>{11}) << n;
+        EXPECT_EQ(Economy().GetMicroGameValue(8), std::min(n + 1, 10)) << n;
+        // The game ends one second after the throw.
+        EXPECT_EQ(RunUntilIdle(8, 100), 17) << n;
+        EXPECT_EQ(cEconomyAI::GetMicroGame(prop)->GetPendingEnd(), mPlayer);
+        Economy().OnMicroGameUse(mPlayer, nullptr, 8);
+    }
+}
+
+TEST_F(CasinoMicrogamesTest, AThrowWithoutItsEndOrByAnotherMachinesPlayerPaysNothing) {
+    cDynamicProp* prop = MakeBooth(8, "MoneyToss");
+    struct tCase {
+        const char* mName;
+        int32_t mStoredCount;
+        bool mRemote, mEnds;
+        int32_t mFrames, mCountAfter;
+    };
+    const tCase cases[] = {
+        // The start, 15 s of throw without "EndOfThrow" (its time goes below 0 on the 241st step), then
+        // the end at once; with the end: the start, the award frame and one second.
+        {"timed out", 0, false, false, 243, 1},
+        {"remote", 3, true, true, 19, 3},
+        // A stored count above 10 pays like 10.
+        {"count from outside", 14, false, true, 19, 14},
+    };
+    for (const tCase& c : cases) {
+        mServices = cRecordingHandlerServices();
+        mTracker->mCountsByType[8] = c.mStoredCount;
+        const int32_t points = Points();
+        cGameActor* actor = c.mRemote ? &mRemote : mPlayer;
+        Economy().OnMicroGameUse(actor, prop, 8);
+        Economy().Update(DT);
+        if (c.mEnds) Economy().SendToMicroGame(8, HashName("EndOfThrow"), 0);
+        EXPECT_EQ(1 + RunUntilIdle(8, 400), c.mFrames) << c.mName;
+        EXPECT_EQ(Points(), points) << c.mName;
+        EXPECT_EQ(mTracker->mCountsByType[8], c.mCountAfter) << c.mName;
+        EXPECT_EQ(mServices.Count("VardoMoneyBurn"), 1) << c.mName;
+        EXPECT_EQ(mServices.mAVEvents.size(), c.mRemote || !c.mEnds ? 0u : 1u) << c.mName;
+        Economy().OnMicroGameUse(actor, nullptr, 8);
+    }
 }
 
 }  // namespace

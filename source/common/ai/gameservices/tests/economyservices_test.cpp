@@ -419,7 +419,7 @@ TEST_F(EconomyServicesTest, AnExclusiveCinematicEndsEveryRunningMicrogameWithout
     gametest::cGameWorld world;
     cScene& scene = world.Scene();
     cEconomyAI& economy = Economy(scene);
-    economy.Init();
+    UseRecorders(economy, {8});
     cDynamicProp* booths[2] = {MakeBooth(world, 12), MakeBooth(world, 8)};
     cGameActor* players[2] = {scene.GetPlayer(0), scene.GetPlayer(1)};
     const int32_t kinds[2] = {12, 8};
