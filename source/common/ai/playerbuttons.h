@@ -15,7 +15,12 @@ constexpr int32_t PLAYERBUTTON_QUICK_ATTACK = 4;
 constexpr int32_t PLAYERBUTTON_CHARGEATTACK_SHORT = 8;
 constexpr int32_t PLAYERBUTTON_CHARGEATTACK_LONG = 9;
 constexpr int32_t PLAYERBUTTON_QUICKRELEASE = 11;
-constexpr int32_t PLAYERBUTTON_MINIGAME_OK = 50;  // the microgames' mash button
+// The microgames' four face buttons and their mash button.
+constexpr int32_t PLAYERBUTTON_MINIGAME_X = 46;
+constexpr int32_t PLAYERBUTTON_MINIGAME_Y = 47;
+constexpr int32_t PLAYERBUTTON_MINIGAME_A = 48;
+constexpr int32_t PLAYERBUTTON_MINIGAME_B = 49;
+constexpr int32_t PLAYERBUTTON_MINIGAME_OK = 50;
 constexpr int32_t PLAYERBUTTON_HAND_TO_HAND_SHIFT = 70;
 constexpr int32_t PLAYERBUTTON_WEAPON_ATTACK_RESERVED_FOR_SURVIVOR = 94;
 

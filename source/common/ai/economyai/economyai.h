@@ -85,6 +85,9 @@ public:
     static int32_t GetMicroGameKind(const cDynamicProp* prop);
     static bool IsKindInTable(int32_t kind) { return kind > 0 && kind < NUM_SLOTS; }
     cMicroGameHandler* GetHandler(int32_t kind) const;
+    // A test's own handler for a kind (see cMicroGameHandlers::Override), taken at the next Init.
+    void OverrideHandler(int32_t kind, cMicroGameHandler* handler) { mHandlerObjects.Override(kind, handler); }
+    const cGyroscopeHandler& GetGyroscope() const { return mHandlerObjects.GetGyroscope(); }
     // The prop being played for the kind; a prop that went away reads as none.
     cDynamicProp* GetRunningProp(int32_t kind) const;
     // The handlers record and clear their running props here; a kind outside the table or without a

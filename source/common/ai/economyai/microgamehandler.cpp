@@ -143,5 +143,10 @@ cMicroGameHandler* cMicroGameHandlers::Get(int32_t kind) {
         nullptr,             // 14
         &mSecondBull,        // 15 the second mechanical bull
     };
-    return cEconomyAI::IsKindInTable(kind) ? table[kind] : nullptr;
+    if (!cEconomyAI::IsKindInTable(kind) || table[kind] == nullptr) return nullptr;
+    return mOverrides[kind] != nullptr ? mOverrides[kind] : table[kind];
+}
+
+void cMicroGameHandlers::Override(int32_t kind, cMicroGameHandler* handler) {
+    if (cEconomyAI::IsKindInTable(kind)) mOverrides[kind] = handler;
 }

@@ -109,11 +109,6 @@ private:
     int32_t mLastEventValue = 0;
 };
 
-// The least forms of the kinds whose own rules are not written yet (the mechanical bull serves kinds
-// 1 and 15).
-class cMechanicalBullHandler final : public cRecordingMicroGameHandler {};
-class cGolfBoothHandler final : public cRecordingMicroGameHandler {};
-class cGyroscopeHandler final : public cRecordingMicroGameHandler {};
-class cMoneyTossHandler final : public cRecordingMicroGameHandler {};
+// The least forms of the kinds whose own rules are not written yet.
 class cStandeeHandler final : public cRecordingMicroGameHandler {};
 class cFitnessBikeHandler final : public cRecordingMicroGameHandler {};

@@ -511,6 +511,14 @@ void cRollable::Leave(cGameActor& actor) {
     services.OnActorLeft(actor, *this);
 }
 
+void cRollable::ResetPhysics() {
+    cPhysicsObject* body = GetMainPhysicsObject();
+    if (body == nullptr) return;
+    cPropPhysicsKit& kit = GetPropPhysicsKit();
+    kit.SetLinearVelocity(*body, COORD3(0.0f, 0.0f, 0.0f));
+    kit.SetAngularVelocity(*body, COORD3(0.0f, 0.0f, 0.0f));
+}
+
 void cRollable::EndGyroscope() {
     if (cPhysicsObject* body = GetMainPhysicsObject()) MakeBodyDynamic(*body);
     mGyroscope = false;

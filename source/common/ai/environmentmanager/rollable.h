@@ -62,9 +62,8 @@ public:
     // character answers this.
     virtual bool GetMovementInput(const cGameActor&, COORD3& /*direction*/, float& /*weight*/) { return false; }
     virtual COORD3 GetForwardVector(const cGameActor&) { return {0.0f, 0.0f, 1.0f}; }
-    // The gyroscope minigame's command in the rider's status; false without a status. The minigame
-    // rules answer this.
-    // neutral until minigames
+    // The gyroscope's ride parameters for the rider; false while the rider rides no gyroscope. The
+    // microgame rules answer this.
     virtual bool GetGyroscopeCommand(const cGameActor&, tGyroscopeCommand&) { return false; }
     virtual cPhysicsObject* GetProxyBody(const cGameActor&) { return nullptr; }
     virtual const char* GetAudioRole(const cGameActor* actor);
@@ -217,6 +216,8 @@ public:
     bool CanDrive() const;
     void ToggleActor(cGameActor* actor);
     void EndGyroscope();
+    // The ball's body at rest where it is: no linear or angular velocity left.
+    void ResetPhysics();
 
     // What trigger volumes read and do: the speed value (0..1 of the top speed), the direction of
     // motion (false for a ball at rest), the ball's height and a push on its body.

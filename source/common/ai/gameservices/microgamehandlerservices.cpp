@@ -11,9 +11,13 @@
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/pathfinding/clearline.h"
 #include "source/common/ai/playerbuttons.h"
+#include "source/common/animation/animstatecontroller.h"
+#include "source/common/animation/animstateworkspace.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/core/controller.h"
 #include "source/common/core/rumble.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -68,6 +72,22 @@ bool cGameMicroGameHandlerServices::HasPendingHit(const cGameActor& actor) {
     return ai != nullptr && ai->GetHandlerServices().HasPendingHit(&actor);
 }
 
+bool cGameMicroGameHandlerServices::IsActionNewlyPressed(const cGameActor& actor, int32_t action) {
+    const cPlayerInterface* buttons = Buttons(actor);
+    return buttons != nullptr && buttons->IsActionNewlyPressed(&actor, action);
+}
+
+float cGameMicroGameHandlerServices::GetAnalog(const cGameActor& actor, int32_t command) {
+    const int32_t slot = cPlayerInterface::SlotOf(&actor);
+    return slot >= 0 ? cController::GetAnalog(command, slot, nullptr) : 0.0f;
+}
+
+float cGameMicroGameHandlerServices::GetAnimationProgress(const cGameActor& actor) {
+    const cAnimStateController* controller = actor.GetAnimController(0);
+    const cAnimStateWorkspace* workspace = controller != nullptr ? controller->GetCurrentWorkspace() : nullptr;
+    return workspace != nullptr ? workspace->mTime : 0.0f;
+}
+
 void cGameMicroGameHandlerServices::PlayPropAnimation(cDynamicProp& prop, int32_t key, bool forwards) {
     prop.PlayAnimation(static_cast<uint32_t>(key), forwards ? 0 : 1, 0, KEYED_ANIMATION_START, true);
 }
@@ -98,6 +118,11 @@ void cGameMicroGameHandlerServices::DispatchAVEvent(cScene* scene, const tAVEven
     if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->DispatchEvent(event);
 }
 
+void cGameMicroGameHandlerServices::PostAVEvent(cScene* scene, int32_t id) {
+    cAIManager* ai = AIOf(scene);
+    if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->PostEvent(id);
+}
+
 void cGameMicroGameHandlerServices::AwardPlayerMoney(cScene* scene, cGameActor* actor, int32_t amount) {
     if (cAIManager* ai = AIOf(scene)) ai->GetHandlerServices().AwardPlayerMoney(actor, amount, 0);
 }
@@ -107,6 +132,10 @@ void cGameMicroGameHandlerServices::SendEventToMissions(cScene* scene, const cha
     cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
     if (missions == nullptr || name == nullptr) return;
     missions->SendEventToMissions(HashName(name), IsValidPlayerIndex(player) ? scene->GetPlayer(player) : nullptr);
+}
+
+float cGameMicroGameHandlerServices::FindGroundHeight(const COORD3& point, float depth) {
+    return ::FindGroundHeight(point, 0.0f, nullptr, nullptr, nullptr, depth);
 }
 
 bool cGameMicroGameHandlerServices::IsInsideVolume(cScene* scene, const char* name, const COORD3& point) {
@@ -119,6 +148,8 @@ bool cGameMicroGameHandlerServices::IsInsideVolume(cScene* scene, const char* na
 bool cGameMicroGameHandlerServices::IsNetworkGameConnected() { return GetConnectedMesh() != nullptr; }
 
 uint32_t cGameMicroGameHandlerServices::Rand() { return ::Rand(0); }
+
+uint32_t cGameMicroGameHandlerServices::RandOfStream(int32_t stream) { return ::Rand(stream); }
 
 float cGameMicroGameHandlerServices::RandomFloat(float maximum) { return ::RandomFloat(maximum); }
 

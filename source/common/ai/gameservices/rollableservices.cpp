@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "library/physicslib/common/physicsproxyobject.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/attachmentmanager/attachmentmanager.h"
+#include "source/common/ai/economyai/economyai.h"
+#include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/gameservices/mountedproxy.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
-#include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/scene.h"
@@ -19,6 +21,8 @@
 namespace {
 
 cGameRollableServices gRollableServices;
+// The controller state the ball drives a gyroscope in.
+constexpr int32_t GYROSCOPE_CONTROLLER_STATE = 4;
 
 }  // namespace
 
@@ -67,6 +71,22 @@ void InstallRollableServices() { SetRollableServices(&gRollableServices); }
 
 void RemoveRollableServices() {
     if (&GetRollableServices() == &gRollableServices) SetRollableServices(nullptr);
+}
+
+bool cGameRollableServices::GetGyroscopeCommand(const cGameActor& rider, tGyroscopeCommand& command) {
+    cScene* scene = rider.GetGameScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cEconomyAI* economy = ai != nullptr ? ai->GetEconomyAI() : nullptr;
+    if (economy == nullptr || economy->GetGyroscope().GetActor() != &rider) return false;
+    economy->GetGyroscope().GetRideCommand(command);
+    return true;
+}
+
+int32_t cGameRollableServices::GetControllerState() {
+    cScene* scene = GetGameServicesScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cEconomyAI* economy = ai != nullptr ? ai->GetEconomyAI() : nullptr;
+    return economy != nullptr && economy->GetGyroscope().IsActive() ? GYROSCOPE_CONTROLLER_STATE : 1;
 }
 
 void cGameRollableServices::SetCameraMode(int32_t mode) {

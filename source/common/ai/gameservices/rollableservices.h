@@ -21,6 +21,10 @@ public:
     // the attachment manager.
     void RefreshHeldItem(cGameActor& rider) override;
     void DetachHeldObject(cGameActor& rider) override;
+    // The economy AI's gyroscope, while the rider is its actor.
+    bool GetGyroscopeCommand(const cGameActor& rider, tGyroscopeCommand& command) override;
+    // 4 while the game scene's gyroscope runs; 1 otherwise.
+    int32_t GetControllerState() override;
     // The player record's microgame value of the option's kind (7: the gyroscope level).
     int32_t GetGameOption(int32_t option) override;
     // The camera director's mode (the gyroscope's end asks for the rollable mode).

@@ -681,7 +681,13 @@ void cPlayerInterface::SetScriptedAction(int32_t slot, int32_t action, bool held
 }
 
 void cPlayerInterface::SetScriptedTaps(int32_t slot, int32_t action, int32_t taps) {
-    if (IsValidSlot(slot) && IsValidAction(action)) mScriptedTaps[slot][action] = taps > 0 ? taps : 0;
+    if (!IsValidSlot(slot) || !IsValidAction(action)) return;
+    mScriptedTaps[slot][action] = taps > 0 ? taps : 0;
+    // A slot without a pad has not been updated since its records were reset, and a reset record has
+    // no release behind it: the first tap would not count as a new press. The record is let go first,
+    // as an update of the slot would have let it go.
+    tActionRecord& record = mSlots[slot].mActions[action];
+    if (record.mPressed == 0 && mScriptedActions[slot][action] == 0) record.mPressStart = -1.0f;
 }
 
 bool cPlayerInterface::HasScriptedActions(int32_t slot) const {

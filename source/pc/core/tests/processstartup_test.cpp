@@ -887,7 +887,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 22 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 28 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1580,23 +1580,25 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // references find the item again, so each placed prop is made with its game object, and its item's
 // model gives it a body. The level's props are of the kinds that live without a player: a crate, a
 // barrel, an explosive barrel, a door, a pushable cart, a dispenser, a slot machine, a vehicle, a
-// vending machine, a combo station, a cannon, a bouncable, a rollable, the bear sentry gun, the
-// poker table, the five microgame booths and the electric gate.
+// vending machine, a combo station, a cannon, a bouncable, two rollables (the drum and the gyroscope's
+// ball), the bear sentry gun, the poker table, the nine microgame booths and the electric gate.
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 22 sent, 22 dynamic props, 22 with a game object, 22 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 28 sent, 28 dynamic props, 28 with a game object, 28 with a body\n"),
               std::string::npos)
         << output;
-    for (const char* kind : {"PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine",
-                             "Vehicle", "VendingMachine", "ComboStation", "Cannon", "Bouncable", "Rollable",
-                             "BearSentryGun", "PokerTable", "SafehouseGate"})
+    for (const char* kind :
+         {"PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "Vehicle", "VendingMachine",
+          "ComboStation", "Cannon", "Bouncable", "BearSentryGun", "PokerTable", "SafehouseGate"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
-    // The crate and the giant wheel's talker; the money booth, the giant wheel, the peep show, the
-    // whisperer machine and the gate hack.
-    EXPECT_NE(output.find("[LOAD] Item placements: 2 UtilityObject\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 5 MicroGame\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 2 Rollable\n"), std::string::npos) << output;
+    // The crate, the giant wheel's talker and the gyroscope's cage; the money booth, the giant wheel, the
+    // peep show, the whisperer machine, the gate hack, the golf booth, the mechanical bull, the
+    // gyroscope and the money toss.
+    EXPECT_NE(output.find("[LOAD] Item placements: 3 UtilityObject\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 9 MicroGame\n"), std::string::npos) << output;
     // The menu's own trigger volume, the pirate boat's area and the pike's nine drop points.
     EXPECT_NE(output.find("[LOAD] Trigger volumes: 11 registered\n"), std::string::npos) << output;
     // The van's model gives its chassis box: the vehicle stands on the kit's vehicle physics.
@@ -5452,6 +5454,112 @@ TEST_F(ProcessTest, TheSampleMoneyBoothPaysThePressesAndTheSampleGiantWheelStops
     EXPECT_GE(segment, 0);
     EXPECT_LT(segment, 10);
     EXPECT_LT(output.find("[GiantWheel] GiantWheel spun"), stop) << output;
+}
+
+// Player 0 plays the sample golf booth: the booth's animations are stood in for by their events
+// ("microgameevent 3 ..."), the swings by taps of the mash button. The embedded screen hears each shot
+// in order ("SwingingOn", "SwingingOff", "PrintOutShot") and the score after the third ("ButtonOff").
+// Then the sample mechanical bull: after its count-down each prompt's button is tapped as it is
+// shown; the log shows every prompt, every press the bull judged, and the ride's result. Then the
+// sample gyroscope: the rider climbs into its ball and, pushing nothing, loses the first direction.
+// Last the sample money toss: the save's first toss pays its points once the throw is over.
+TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInTheRunningGame) {
+    cHarnessRun run(*this, 5000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool booths = false;
+    for (int32_t asks = 0; ok && asks < 100 && !booths; ++asks) {
+        booths = HasProp(run, "SampleGolfBooth") && HasProp(run, "SampleMechanicalBull");
+        if (!booths) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && booths && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("setplayerpos 0 44 0 14\n");
+    const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle,";
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 SampleGolfBooth\nusebooth 0\n");
+    const bool started = ok && run.AwaitLog("[GolfBooth] MenuGolfBooth: three shots at level ");
+    ok = started && run.Send("microgameevent 3 LoadEmbeddedScreen\n") &&
+         run.AwaitLog("[FE] Screen mgem_golfbooth.txt: SetMeter 0");
+    const std::string screen = "[FE] Screen mgem_golfbooth.txt: ";
+    for (int32_t shot = 1; ok && shot <= 3; ++shot) {
+        ok = run.Send("tapaction 0 50 1\n") && run.AwaitLog(screen + "SwingingOn 0", shot);
+        ok = ok && run.Send("tapaction 0 50 1\n") && run.AwaitLog(screen + "SwingingOff ", shot);
+        ok = ok && run.Send("microgameevent 3 TriggerGolfAnim\nmicrogameevent 3 swingcomplete\n") &&
+             run.AwaitLog(screen + "PrintOutShot ", shot);
+        if (ok && shot < 3) ok = run.Send("microgameevent 3 StartGame\n");
+    }
+    const bool scored =
+        ok && run.AwaitLog(screen + "ButtonOff 0") && run.AwaitLog("[GolfBooth] MenuGolfBooth: grades ");
+    const bool left = scored && run.Send("microgameevent 3 GameComplete\n") &&
+                      run.AwaitLog("[Economy] Microgame 3 left: ShowMissionHud posted");
+    // The mechanical bull next.
+    ok = left && run.Send("setplayerpos 0 46 0 20\n") && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 SampleMechanicalBull\nusebooth 0\n");
+    const bool riding = ok && run.AwaitLog("[MechanicalBull] MenuMechanicalBull: the ride starts");
+    // The buttons' actions in the bull's order: A, B, X, Y.
+    const int32_t actions[4] = {48, 49, 46, 47};
+    int32_t prompts = 0;
+    for (int32_t prompt = 1; riding && prompt <= 10; ++prompt) {
+        // The bull's lines so far are its start, the ride's start and one a prompt: the next one is the
+        // next prompt or the ride's result.
+        if (!run.AwaitLog("[MechanicalBull] ", 2 + prompt)) break;
+        const std::string shown = "[MechanicalBull] Prompt " + std::to_string(prompt) + ": button ";
+        const std::string log = run.Log();
+        const size_t at = log.find(shown);
+        if (at == std::string::npos) break;
+        ++prompts;
+        const int32_t button = log[at + shown.size()] - '0';
+        if (button >= 0 && button < 4) run.Send("tapaction 0 " + std::to_string(actions[button]) + " 1\n");
+    }
+    // Its start, the ride's start, then the result.
+    const bool result = riding && run.AwaitLog("[MechanicalBull] MenuMechanicalBull: ", 3);
+    const bool ended = result && run.Send("microgameevent 1 EndGame\n") &&
+                       run.AwaitLog("[Economy] Microgame 1 left: ShowMissionHud posted");
+    // The gyroscope last: the rider climbs into the sample ball and, with the stick left alone, the
+    // first direction's checking span loses the ride; the cage's animation end lets the rider out.
+    ok = ended && run.Send("setplayerpos 0 47 0 14\n") && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 SampleGyroscope\nusebooth 0\n");
+    const bool inBall =
+        ok && run.AwaitLog("[Gyroscope] Level ") && run.AwaitLog("[Gyroscope] The rider is in the ball");
+    const bool spun = inBall && run.AwaitLog("[Gyroscope] Lost after 0 directions");
+    const bool out = spun && run.Send("microgameevent 7 AnimEnd\n") &&
+                     run.AwaitLog("[Economy] Microgame 7 left: ShowMissionHud posted");
+    // The money toss: the first toss of the save pays 50 points once its throw is over.
+    ok = out && run.Send("setplayerpos 0 50 0 14\n") && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 SampleMoneyToss\nusebooth 0\n");
+    const bool tossed = ok && run.AwaitLog("[MoneyToss] Toss 1: 50 prestige points") &&
+                        run.Send("microgameevent 8 EndOfThrow\n") &&
+                        run.AwaitLog("[Economy] Microgame 8 left: ShowMissionHud posted");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(booths) << output;
+    EXPECT_TRUE(started) << output;
+    EXPECT_TRUE(scored) << output;
+    EXPECT_TRUE(left) << output;
+    EXPECT_TRUE(riding) << output;
+    EXPECT_GE(prompts, 1) << output;
+    EXPECT_TRUE(result) << output;
+    EXPECT_TRUE(ended) << output;
+    EXPECT_TRUE(inBall) << output;
+    EXPECT_TRUE(spun) << output;
+    EXPECT_TRUE(out) << output;
+    EXPECT_TRUE(tossed) << output;
+    const bool won = output.find("[MechanicalBull] MenuMechanicalBull: won with ") != std::string::npos;
+    EXPECT_NE(won, output.find("[MechanicalBull] MenuMechanicalBull: thrown off after ") != std::string::npos)
+        << output;
+    // The screen's messages of the three shots come in their order, the score after them.
+    size_t from = output.find(screen + "SetMeter 0");
+    for (const char* message : {"SwingingOn", "SwingingOff", "PrintOutShot", "SwingingOn", "SwingingOff",
+                                "PrintOutShot", "SwingingOn", "SwingingOff", "PrintOutShot", "ButtonOff"}) {
+        ASSERT_NE(from, std::string::npos) << message << "\n" << output;
+        from = output.find(screen + message, from);
+    }
+    ASSERT_NE(from, std::string::npos) << output;
+    EXPECT_NE(output.find("[FE] Pack golfbooth unloaded"), std::string::npos) << output;
+    // The right button is tapped at each prompt: every press the bull judged in time was right.
+    EXPECT_EQ(output.find("correct:false"), std::string::npos) << output;
+    EXPECT_LT(output.find("[MechanicalBull] MenuMechanicalBull: the ride starts"),
+              output.find("[MechanicalBull] Prompt 1: button "))
+        << output;
 }
 
 // ---- The combo station logic in the running sample level ----

@@ -117,6 +117,9 @@ public:
     int32_t GetMotionType(const cPhysicsObject&) override { return mMotionType; }
     bool HasEntity(const cPhysicsObject&) override { return true; }
     void UpdateFilter(cPhysicsObject&) override { ++mFilterUpdates; }
+    void SetLinearVelocity(cPhysicsObject&, const COORD3& velocity) override { mLinear.push_back(velocity); }
+    void SetAngularVelocity(cPhysicsObject&, const COORD3& velocity) override { mAngular.push_back(velocity); }
+    std::vector<COORD3> mLinear, mAngular;
     int32_t mMotionType = 1;
     std::vector<int32_t> mMotionTypes;
     int32_t mFilterUpdates = 0;
@@ -217,6 +220,19 @@ TEST_F(RollableTest, AnActorEntersAndLeavesAndAnotherChangesNothing) {
     mBall->mItem->mPropType = 2;
     EXPECT_FALSE(Ball().Use(mActor.get()));
     EXPECT_EQ(Ball().GetActorInsideUs(), nullptr);
+}
+
+TEST_F(RollableTest, AResetLeavesTheBallsBodyAtRestWithItsRiderInside) {
+    ASSERT_TRUE(Ball().Use(mActor.get()));
+    Ball().ResetPhysics();
+    ASSERT_EQ(mKit.mLinear.size(), 1u);
+    ASSERT_EQ(mKit.mAngular.size(), 1u);
+    for (const COORD3& v : {mKit.mLinear[0], mKit.mAngular[0]}) {
+        EXPECT_FLOAT_EQ(v.x, 0.0f);
+        EXPECT_FLOAT_EQ(v.y, 0.0f);
+        EXPECT_FLOAT_EQ(v.z, 0.0f);
+    }
+    EXPECT_EQ(Ball().GetActorInsideUs(), mActor.get());
 }
 
 TEST_F(RollableTest, EnteringDropsAHeldPropExceptTheElkHorn) {

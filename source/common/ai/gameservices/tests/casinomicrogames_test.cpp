@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,13 +24,20 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/microgame.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/gameservices/rollableservices.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/fe/femanager.h"
+#include "source/common/fe/fescreen.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -79,13 +88,27 @@ public:
             mMessages.push_back(static_cast<const tAVSubtitleEvent&>(event));
         }
     }
+    void PostAVEvent(cScene*, int32_t id) override { mAVEvents.push_back(id); }
     void AwardPlayerMoney(cScene*, cGameActor*, int32_t amount) override { mMoney += amount; }
     void SendEventToMissions(cScene*, const char* name, int32_t) override { mMissionEvents.emplace_back(name); }
     bool IsInsideVolume(cScene*, const char* name, const COORD3&) override {
         return mInsideVolume && std::string(name) == "PirateBoatArea";
     }
     bool IsNetworkGameConnected() override { return mConnected; }
+    bool IsActionNewlyPressed(const cGameActor&, int32_t action) override { return mNewActions.count(action) != 0; }
+    float GetAnimationProgress(const cGameActor&) override { return mProgress; }
+    float GetAnalog(const cGameActor&, int32_t command) override {
+        return command == 109 ? mStickX : command == 110 ? mStickY : 0.0f;
+    }
+    float FindGroundHeight(const COORD3&, float depth) override {
+        mGroundDepth = depth;
+        return mGround;
+    }
     uint32_t Rand() override { return mRands[(mRandIndex++) % 2]; }
+    uint32_t RandOfStream(int32_t stream) override {
+        mStreams.push_back(stream);
+        return mStreamNumbers.empty() ? 0 : mStreamNumbers[(mStreamIndex++) % mStreamNumbers.size()];
+    }
     float RandomFloat(float maximum) override { return mRandomFraction * maximum; }
 
     int32_t Count(const char* name) const {
@@ -109,6 +132,14 @@ public:
     bool mConnected = false;
     uint32_t mRands[2] = {0, 0};
     int32_t mRandIndex = 0;
+    std::set<int32_t> mNewActions;
+    float mProgress = 0.0f;
+    float mStickX = 0.0f, mStickY = 0.0f;
+    std::vector<int32_t> mAVEvents;
+    float mGround = 2.5f, mGroundDepth = 0.0f;
+    std::vector<int32_t> mStreams;
+    std::vector<uint32_t> mStreamNumbers;
+    size_t mStreamIndex = 0;
     float mRandomFraction = 0.5f;
 };
 
@@ -122,7 +153,7 @@ protected:
         mTracker = cGameData::Instance()->GetTracker();
         mSavedTracker = *mTracker;
         mTracker->ResetAll();
-        for (int32_t kind : {2, 5, 6, 9, 13}) {
+        for (int32_t kind : {1, 2, 3, 5, 6, 7, 8, 9, 13, 15}) {
             char name[16];
             std::snprintf(name, sizeof(name), "Booth%d", kind);
             mItems.push_back(MakeItem<cMicroGameItem>(name));
@@ -605,6 +636,690 @@ TEST_F(CasinoMicrogamesTest, ARefusedWheelSyncLeavesTheWheelAsItWas) {
         sync.Set(speed, variance);
         Economy().OnSync(9, sync);
         EXPECT_EQ(wheel.GetState(), cGiantWheelHandler::STATE_IDLE) << speed << " " << variance;
+    }
+}
+
+// ---- The golf booth ----
+
+TEST(GolfBoothRulesTest, AMeterValueGradesAndBandsByTheLevelsTimingRow) {
+    struct tCase {
+        int32_t mLevel;
+        float mMeter;
+        int32_t mGrade, mBand;
+    };
+    const tCase cases[] = {
+        {0, 0.30f, 3, 4},
+        {0, 0.35f, 2, 3},
+        {0, 0.5f, 0, 0},
+        {0, 0.25f, 1, 2},
+        {0, 0.0f, 0, 0},
+        {0, 0.33f, 3, 4},
+        {0, 1.5f, 0, 0},
+        {0, -0.1f, 0, 0},
+        {2, 0.315f, 3, 5},
+        {2, 0.30f, 1, 3},
+        // Level 3 grades by level 2's row and every band is 0.
+        {3, 0.315f, 3, 0},
+        {3, 0.30f, 1, 0},
+        {3, 0.33f, 2, 0},
+        // Level 1's bounds q8 0.333 and q9 0.33 are out of order: the first interval holding the value
+        // decides, so (0.33, 0.333] is still a hole in one and the empty interval between them is skipped.
+        {1, 0.332f, 3, 4},
+        {1, 0.3335f, 2, 2},
+        {1, 0.31f, 3, 5},
+        // Levels from outside 0..3 count as the nearest.
+        {-4, 0.30f, 3, 4},
+        {9, 0.315f, 3, 0},
+    };
+    for (const tCase& c : cases) {
+        EXPECT_EQ(cGolfBoothHandler::GradeOf(c.mLevel, c.mMeter), c.mGrade) << c.mLevel << " " << c.mMeter;
+        EXPECT_EQ(cGolfBoothHandler::BandOf(c.mLevel, c.mMeter), c.mBand) << c.mLevel << " " << c.mMeter;
+    }
+}
+
+class GolfBoothTest : public CasinoMicrogamesTest {
+protected:
+    void SetUp() override {
+        CasinoMicrogamesTest::SetUp();
+        mSavedItems = cItemManager::Instance();
+        mBorrowed.AddTopLevel(mClubItem.get());
+        cItemManager::SetInstance(&mBorrowed);
+        mTracker->mMoney = 0;
+    }
+    void TearDown() override {
+        cItemManager::SetInstance(mSavedItems);
+        CasinoMicrogamesTest::TearDown();
+    }
+    // The screen's messages as "name value".
+    static std::vector<std::string> Messages(const cFEScreen* screen) {
+        std::vector<std::string> messages;
+        for (int32_t i = 0; screen != nullptr && i < screen->GetEventCount(); ++i)
+            messages.push_back(std::string(screen->GetEvent(i)->mName) + " " +
+                               std::to_string(screen->GetEvent(i)->mValue));
+        return messages;
+    }
+    // One shot as the booth's animations and the pad play it: the swing starts at one press and is hit
+    // at the meter at the second (a remote actor's shot comes as "ForcePress"), then the ball flies and
+    // the next shot starts.
+    void PlayShot(float meter, bool remote) {
+        if (remote) {
+            mServices.mProgress = meter;
+            Economy().SendToMicroGame(3, HashName("ForcePress"), 0);
+        } else {
+            mServices.mPressesLeft = 1;
+            Economy().Update(DT);
+            mServices.mProgress = meter;
+            mServices.mPressesLeft = 1;
+            Economy().Update(DT);
+        }
+        Economy().SendToMicroGame(3, HashName("TriggerGolfAnim"), 0);
+        Economy().SendToMicroGame(3, HashName("swingcomplete"), 0);
+        if (Handler<cGolfBoothHandler>(3).GetShot() < 3) Economy().SendToMicroGame(3, HashName("StartGame"), 0);
+    }
+
+    cItemManager* mSavedItems = nullptr;
+    testsupport::cBorrowedItems mBorrowed;
+    std::unique_ptr<cPortableItem> mClubItem = MakeItem<cPortableItem>("NineIron");
+};
+
+TEST_F(GolfBoothTest, ThreeShotsPayAHoleInOneOnceWithThePrestigeOfTheLevel) {
+    cDynamicProp* prop = MakeBooth(3, "GolfBooth");
+    auto& golf = Handler<cGolfBoothHandler>(3);
+    struct tCase {
+        int32_t mLevel;
+        float mMeters[3];
+        bool mRemote;
+        int32_t mMoney, mPrestige, mLevelAfter, mState;
+        const char* mResult;  // the screen's last message after "ButtonOff"; null for none
+    };
+    const tCase cases[] = {
+        {0, {0.5f, 0.25f, 0.35f}, false, 0, 0, 0, cMicroGame::STATE_LOST, nullptr},
+        // Two holes in one pay once.
+        {0, {0.30f, 0.31f, 0.5f}, false, 10000, 1000, 1, cMicroGame::STATE_WON, "WonMoney 0"},
+        {1, {0.5f, 0.5f, 0.332f}, false, 10000, 5000, 2, cMicroGame::STATE_WON, "WonMoney 0"},
+        {2, {0.315f, 0.2f, 0.2f}, false, 10000, 10000, 3, cMicroGame::STATE_WON, "WonMoney 0"},
+        {3, {0.30f, 0.315f, 0.9f}, false, 10000, 0, 3, cMicroGame::STATE_WON, "WonMoney 0"},
+        // Another machine's player: the screen shows the outcome, this machine pays nothing.
+        {0, {0.30f, 0.5f, 0.5f}, true, 0, 0, 0, cMicroGame::STATE_WON, "WonMoney 0"},
+        {0, {0.5f, 0.5f, 0.5f}, true, 0, 0, 0, cMicroGame::STATE_LOST, "TryAgain 0"},
+    };
+    for (const tCase& c : cases) {
+        mServices = cRecordingHandlerServices();
+        mTracker->SetCountByType(3, c.mLevel);
+        const int32_t points = Points();
+        cGameActor* actor = c.mRemote ? &mRemote : mPlayer;
+        Economy().OnMicroGameUse(actor, prop, 3);
+        Economy().SendToMicroGame(3, HashName("LoadEmbeddedScreen"), 0);
+        ASSERT_NE(golf.GetScreen(), nullptr);
+        for (float meter : c.mMeters) PlayShot(meter, c.mRemote);
+        for (int32_t shot = 0; shot < 3; ++shot) {
+            const int32_t level = c.mLevel;
+            EXPECT_FLOAT_EQ(golf.GetMeter(shot), c.mMeters[shot]);
+            EXPECT_EQ(golf.GetGrade(shot), cGolfBoothHandler::GradeOf(level, c.mMeters[shot])) << shot;
+            EXPECT_EQ(golf.GetBand(shot), cGolfBoothHandler::BandOf(level, c.mMeters[shot])) << shot;
+        }
+        EXPECT_EQ(mServices.mMoney, c.mMoney) << c.mLevel;
+        EXPECT_EQ(Points() - points, c.mPrestige) << c.mLevel;
+        EXPECT_EQ(Economy().GetMicroGameValue(3), c.mRemote ? c.mLevel : c.mLevelAfter) << c.mLevel;
+        EXPECT_EQ(cEconomyAI::GetMicroGame(prop)->GetState(), c.mState) << c.mLevel;
+        const std::vector<std::string> messages = Messages(golf.GetScreen());
+        const auto off = std::find(messages.begin(), messages.end(), "ButtonOff 0");
+        ASSERT_NE(off, messages.end());
+        EXPECT_EQ(messages.end() - off, c.mResult != nullptr ? 2 : 1) << c.mLevel;
+        if (c.mResult != nullptr) EXPECT_EQ(messages.back(), c.mResult);
+        Economy().SendToMicroGame(3, HashName("GameComplete"), 0);
+        Economy().OnMicroGameUse(actor, nullptr, 3);
+    }
+}
+
+TEST_F(GolfBoothTest, TheEmbeddedScreenHearsEachShotInOrderAndGoesWithTheGame) {
+    cDynamicProp* prop = MakeBooth(3, "GolfBooth");
+    cMicroGame* booth = cEconomyAI::GetMicroGame(prop);
+    auto& golf = Handler<cGolfBoothHandler>(3);
+    const int32_t screens = cFEScreenFactory::GetLiveScreenCount();
+    Economy().OnMicroGameUse(mPlayer, prop, 3);
+    // The club is asked for at once and goes into the hands once it has loaded.
+    cDynamicProp* club = golf.GetClub();
+    ASSERT_NE(club, nullptr);
+    EXPECT_STREQ(club->GetName(), "NineIron");
+    const int32_t clubId = club->GetInstanceId();
+    Economy().Update(DT);
+    EXPECT_TRUE(golf.IsClubPending());
+    club->mTransform->mFlag2 |= cPlayerWeapon::FLAG2_LOADED;
+    Economy().Update(DT);
+    EXPECT_FALSE(golf.IsClubPending());
+
+    mServices.mAudio.clear();
+    Economy().SendToMicroGame(3, HashName("LoadEmbeddedScreen"), 0);
+    Economy().SendToMicroGame(3, HashName("LoadEmbeddedScreen"), 0);  // a second load makes no second screen
+    EXPECT_EQ(cFEScreenFactory::GetLiveScreenCount(), screens + 1);
+    EXPECT_TRUE(cFEPackManager::IsPackLoaded("golfbooth"));
+    EXPECT_EQ(cFEScreenManagerBase::GetLayerScreen(21), golf.GetScreen());
+    EXPECT_TRUE(golf.GetScreen()->IsActive());
+    EXPECT_TRUE(booth->IsScreenOn());
+    EXPECT_STREQ(golf.GetScreen()->GetName(), "mgem_golfbooth.txt");
+    PlayShot(0.35f, false);
+    PlayShot(0.30f, false);
+    PlayShot(0.5f, false);
+    // Presses after the third shot take nothing.
+    mServices.mPressesLeft = 2;
+    Economy().Update(DT);
+    Economy().Update(DT);
+    EXPECT_EQ(golf.GetShot(), 3);
+    const std::vector<std::string> expected = {
+        "SetMeter 0",   "SetMeter 0",                                                    // the two loads
+        "SwingingOn 0", "SwingingOff 2", "GoodAnim 0",  "PrintOutShot 3", "SetMeter 0",  // the first shot
+        "SwingingOn 0", "SwingingOff 3", "HoleInOne 1", "PrintOutShot 4", "SetMeter 0",  // the second
+        "SwingingOn 0", "SwingingOff 0", "BadAnim 2",   "PrintOutShot 0",                // the third
+        "ButtonOff 0",  "WonMoney 0",
+    };
+    EXPECT_EQ(Messages(golf.GetScreen()), expected);
+    // The prompt shows from the game's second start on; its sound plays once, its hide at each press.
+    EXPECT_EQ(mServices.Count("MicroGameGolfBoothButtonShow"), 1);
+    EXPECT_EQ(mServices.Count("MicroGameGolfBoothButtonHide"), 6);
+    EXPECT_EQ(mServices.Count("MicroGameGolfBoothBallHit"), 3);
+    EXPECT_EQ(mServices.Count("MicroGameGolfBoothSwing"), 3);
+
+    Economy().SendToMicroGame(3, HashName("GameComplete"), 0);
+    EXPECT_EQ(golf.GetScreen(), nullptr);
+    EXPECT_EQ(cFEScreenFactory::GetLiveScreenCount(), screens);
+    EXPECT_EQ(cFEScreenManagerBase::GetLayerScreen(21), nullptr);
+    EXPECT_FALSE(cFEPackManager::IsPackLoaded("golfbooth"));
+    EXPECT_FALSE(booth->IsScreenOn());
+    Environment().TrimDestroyList();
+    EXPECT_EQ(Environment().GetDynamicPropByInstanceId(clubId), nullptr) << "the club is destroyed";
+    EXPECT_EQ(booth->GetPendingEnd(), mPlayer);
+    Economy().OnMicroGameUse(mPlayer, nullptr, 3);
+
+    // The booth prop going away closes a screen left up, and a club that never loaded goes at the end.
+    Economy().OnMicroGameUse(mPlayer, prop, 3);
+    Economy().SendToMicroGame(3, HashName("LoadEmbeddedScreen"), 0);
+    EXPECT_EQ(cFEScreenFactory::GetLiveScreenCount(), screens + 1);
+    Economy().OnNotify47(prop);
+    EXPECT_EQ(golf.GetScreen(), nullptr);
+    EXPECT_EQ(cFEScreenFactory::GetLiveScreenCount(), screens);
+    EXPECT_FALSE(cFEPackManager::IsPackLoaded("golfbooth"));
+    const int32_t pendingClub = golf.GetClub() != nullptr ? golf.GetClub()->GetInstanceId() : -1;
+    ASSERT_NE(pendingClub, -1);
+    golf.Finish(prop);
+    Environment().TrimDestroyList();
+    EXPECT_EQ(Environment().GetDynamicPropByInstanceId(pendingClub), nullptr);
+}
+
+// ---- The mechanical bull ----
+
+TEST(MechanicalBullRulesTest, ThePressCountsShortenTheWindowsSoonerAtHigherLevels) {
+    // The window of each of the ten prompts by level: 1.0, 0.85 or 0.7 s.
+    const float windows[][10] = {
+        {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.85f, 0.85f, 0.85f, 0.85f, 0.85f},
+        {1.0f, 1.0f, 1.0f, 0.85f, 0.85f, 0.85f, 0.85f, 0.85f, 0.7f, 0.7f},
+        {0.85f, 0.85f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f},
+        {0.85f, 0.85f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f},
+    };
+    for (int32_t level = 0; level < 4; ++level)
+        for (int32_t presses = 0; presses < 10; ++presses)
+            EXPECT_FLOAT_EQ(
+                cMechanicalBullHandler::WINDOW_SECONDS[cMechanicalBullHandler::SpeedIndexOf(level, presses)],
+                windows[level][presses])
+                << level << " " << presses;
+    // Levels from outside 0..3 count as the nearest.
+    EXPECT_EQ(cMechanicalBullHandler::SpeedIndexOf(-2, 4), 0);
+    EXPECT_EQ(cMechanicalBullHandler::SpeedIndexOf(40, 0), 1);
+    // The buttons in the order they are judged: A, B, X, Y.
+    const int32_t actions[] = {48, 49, 46, 47};
+    for (int32_t button = 0; button < 4; ++button)
+        EXPECT_EQ(cMechanicalBullHandler::ButtonAction(button), actions[button]);
+}
+
+class MechanicalBullTest : public CasinoMicrogamesTest {
+protected:
+    // Which buttons go down this frame, for the prompt of this press count, open for this many frames.
+    using tPolicy = std::function<std::set<int32_t>(int32_t presses, int32_t button, int32_t framesOpen)>;
+    // The ride of an actor at the kind's bull, frame by frame until it is decided (at most 400 frames):
+    // the windows each prompt opened with, in order.
+    std::vector<float> Ride(int32_t kind, cGameActor* actor, const tPolicy& policy) {
+        auto& bull = Handler<cMechanicalBullHandler>(kind);
+        Economy().OnMicroGameUse(actor, mBulls[kind], kind);
+        std::vector<float> windows;
+        int32_t framesOpen = 0;
+        const int32_t state = cEconomyAI::GetMicroGame(mBulls[kind])->GetState();
+        EXPECT_EQ(state, cMicroGame::STATE_ENTERING);
+        for (int32_t frame = 0; frame < 400; ++frame) {
+            mServices.mNewActions.clear();
+            if (bull.GetWindow() > 0.0f) {
+                ++framesOpen;
+                for (int32_t button : policy(bull.GetPressCount(), bull.GetDirection(), framesOpen))
+                    mServices.mNewActions.insert(cMechanicalBullHandler::ButtonAction(button));
+            } else {
+                framesOpen = 0;
+            }
+            const float before = bull.GetWindow();
+            Economy().Update(DT);
+            if (before <= 0.0f && bull.GetWindow() > 0.0f) windows.push_back(bull.GetWindow());
+            const int32_t now = cEconomyAI::GetMicroGame(mBulls[kind])->GetState();
+            if (now == cMicroGame::STATE_WON || now == cMicroGame::STATE_LOST) break;
+        }
+        return windows;
+    }
+    void SetUp() override {
+        CasinoMicrogamesTest::SetUp();
+        mBulls[1] = MakeBooth(1, "MechanicalBull");
+        mBulls[15] = MakeBooth(15, "MechanicalBull2");
+    }
+    void Leave(int32_t kind, cGameActor* actor) {
+        Economy().SendToMicroGame(kind, HashName("EndGame"), 0);
+        Economy().OnMicroGameUse(actor, nullptr, kind);
+    }
+    static std::set<int32_t> Right(int32_t, int32_t button, int32_t) { return {button}; }
+
+    cDynamicProp* mBulls[16] = {};
+};
+
+TEST_F(MechanicalBullTest, TenRightPressesWinThePrizeOfTheLevelAndAWrongOneLoses) {
+    cCameraDirector* director = mWorld->Scene().GetCameraDirector();
+    ASSERT_NE(director, nullptr);
+    struct tCase {
+        int32_t mLevel;
+        bool mRemote;
+        tPolicy mPolicy;
+        int32_t mPresses, mPrestige, mLevelAfter, mState, mString;
+    };
+    const auto missThird = [](int32_t presses, int32_t button, int32_t) {
+        return presses == 2 ? std::set<int32_t>{} : std::set<int32_t>{button};
+    };
+    // The right button with a later one in the order is wrong (the fourth prompt's button is 0 in
+    // these numbers); with an earlier one it counts.
+    const auto withLater = [](int32_t presses, int32_t button, int32_t) {
+        return presses == 3 ? std::set<int32_t>{button, button + 1} : std::set<int32_t>{button};
+    };
+    const auto withEarlier = [](int32_t, int32_t button, int32_t) {
+        return button == 0 ? std::set<int32_t>{0} : std::set<int32_t>{0, button};
+    };
+    const tCase cases[] = {
+        {0, false, Right, 10, 250, 1, cMicroGame::STATE_WON, 12961},
+        {1, false, Right, 10, 1250, 2, cMicroGame::STATE_WON, 12961},
+        {2, false, withEarlier, 10, 2500, 3, cMicroGame::STATE_WON, 12961},
+        {3, false, Right, 10, 0, 3, cMicroGame::STATE_WON, 12961},
+        {0, false, missThird, 2, 0, 0, cMicroGame::STATE_LOST, 5654},
+        {1, false, withLater, 3, 0, 1, cMicroGame::STATE_LOST, 5654},
+        // Another machine's rider: this machine reads no pad for it and awards nothing.
+        {0, true, Right, 0, 0, 0, cMicroGame::STATE_LOST, 0},
+    };
+    for (const tCase& c : cases) {
+        mServices = cRecordingHandlerServices();
+        mServices.mStreamNumbers = {5, 2, 7, 0, 3, 1, 6, 4, 9, 8, 10};
+        mTracker->SetCountByType(1, c.mLevel);
+        director->SwitchMode(20);
+        const int32_t points = Points();
+        cGameActor* actor = c.mRemote ? &mRemote : mPlayer;
+        Ride(1, actor, c.mPolicy);
+        auto& bull = Handler<cMechanicalBullHandler>(1);
+        EXPECT_EQ(bull.GetPressCount(), c.mPresses) << c.mLevel;
+        EXPECT_EQ(Points() - points, c.mPrestige) << c.mLevel;
+        EXPECT_EQ(Economy().GetMicroGameValue(1), c.mLevelAfter) << c.mLevel;
+        EXPECT_EQ(cEconomyAI::GetMicroGame(mBulls[1])->GetState(), c.mState) << c.mLevel;
+        if (c.mString != 0) {
+            ASSERT_EQ(mServices.mNotices.size(), 1u) << c.mLevel;
+            EXPECT_EQ(mServices.mNotices[0].mValues[0], c.mString);
+        } else {
+            EXPECT_TRUE(mServices.mNotices.empty());
+        }
+        // A local rider thrown off gets the gameplay camera back, the mode it left kept as the previous.
+        const bool thrown = c.mState == cMicroGame::STATE_LOST && !c.mRemote;
+        EXPECT_EQ(director->GetMode(), thrown ? 1 : 20) << c.mLevel;
+        if (thrown) EXPECT_EQ(director->GetPreviousMode(), 20);
+        for (int32_t stream : mServices.mStreams) EXPECT_EQ(stream, 3);
+        EXPECT_EQ(mServices.Count(c.mState == cMicroGame::STATE_WON ? "MicroGameMechRideWin" : "MicroGameMechRideLose"),
+                  1);
+        Leave(1, actor);
+    }
+}
+
+TEST_F(MechanicalBullTest, TheRideEndsAsAWinOnlyBetweenPrompts) {
+    auto& bull = Handler<cMechanicalBullHandler>(1);
+    // Each prompt answered on the last frame of its window: the seventh closes with three frames of
+    // the ride left, and the ride's ten seconds are over in the pause before the eighth.
+    struct tCase {
+        bool mAnswerSeventh;
+        int32_t mState, mPresses;
+    };
+    const tCase cases[] = {{true, cMicroGame::STATE_WON, 7}, {false, cMicroGame::STATE_LOST, 6}};
+    for (const tCase& c : cases) {
+        mServices = cRecordingHandlerServices();
+        mServices.mStreamNumbers = {1, 2, 3};
+        const std::vector<float> windows = Ride(1, mPlayer, [&](int32_t presses, int32_t button, int32_t) {
+            const bool last = bull.GetWindow() <= DT;
+            return last && (presses < 6 || c.mAnswerSeventh) ? std::set<int32_t>{button} : std::set<int32_t>{};
+        });
+        EXPECT_EQ(windows.size(), 7u);
+        EXPECT_EQ(cEconomyAI::GetMicroGame(mBulls[1])->GetState(), c.mState);
+        EXPECT_EQ(bull.GetPressCount(), c.mPresses);
+        EXPECT_LE(bull.GetRideTime(), 0.0f);
+        Leave(1, mPlayer);
+    }
+}
+
+TEST_F(MechanicalBullTest, TheTwoBullsKeepTheirOwnLevelsAndTheCowboyOutfitMultipliesThePrize) {
+    Ride(1, mPlayer, Right);
+    Leave(1, mPlayer);
+    EXPECT_EQ(Economy().GetMicroGameValue(1), 1);
+    EXPECT_EQ(Economy().GetMicroGameValue(15), 0);
+    auto& second = Handler<cMechanicalBullHandler>(15);
+    Economy().OnMicroGameUse(mPlayer, mBulls[15], 15);
+    EXPECT_EQ(second.GetLevel(), 0);
+    EXPECT_EQ(second.GetPrize(), 250);
+    Leave(15, mPlayer);
+
+    // In the cowboy outfit a prize of 100 at level 1 becomes 2500.
+    const auto wears = cHumanStatusInfo::sWearsOutfit;
+    cHumanStatusInfo::sWearsOutfit = [](const cGameActor*, int32_t outfit) { return outfit == 1; };
+    for (auto& item : mItems)
+        if (item->mMicroGameType == 1) item->mPPAward = 100;
+    Economy().OnMicroGameUse(mPlayer, mBulls[1], 1);
+    EXPECT_EQ(Handler<cMechanicalBullHandler>(1).GetPrize(), 2500);
+    EXPECT_EQ(mServices.Count("MicroGameMechanicalBullCowboyOutfit"), 1);
+    cHumanStatusInfo::sWearsOutfit = wears;
+    // The rider is put down beside the bull on the ground below its hips, and handed back.
+    mPlayer->SetPosition(COORD3(9.0f, 9.0f, 9.0f));
+    Economy().SendToMicroGame(1, HashName("EndGame"), 0);
+    const COORD3 hips = mPlayer->GetBoneMatrix(1).GetTranslation();
+    EXPECT_FLOAT_EQ(mPlayer->GetPosition().x, hips.x + 0.3048037f);
+    EXPECT_FLOAT_EQ(mPlayer->GetPosition().y, 2.5f);
+    EXPECT_FLOAT_EQ(mPlayer->GetPosition().z, hips.z + 0.3048037f);
+    EXPECT_FLOAT_EQ(mServices.mGroundDepth, 160.0f);
+    EXPECT_EQ(cEconomyAI::GetMicroGame(mBulls[1])->GetPendingEnd(), mPlayer);
+}
+
+TEST_F(MechanicalBullTest, AKeptLevelFromOutsideItsRangeIsClampedBeforeItIndexesTheTables) {
+    for (int32_t stored : {-6, 9, 1 << 30}) {
+        // A save written elsewhere: the value is put into the record as it was read.
+        mTracker->mCountsByType[1] = stored;
+        Economy().OnMicroGameUse(mPlayer, mBulls[1], 1);
+        const auto& bull = Handler<cMechanicalBullHandler>(1);
+        EXPECT_GE(bull.GetLevel(), 0) << stored;
+        EXPECT_LE(bull.GetLevel(), 3) << stored;
+        EXPECT_GE(bull.GetSpeedIndex(), 0);
+        EXPECT_LE(bull.GetSpeedIndex(), 2);
+        Leave(1, mPlayer);
+    }
+}
+
+// ---- The gyroscope ----
+
+TEST(GyroscopeRulesTest, TheWindowsShortenWithTheCountAndTheInputIsJudgedInOrder) {
+    // The window of each direction by level: the index from the count reached before it is shown.
+    struct tLevel {
+        int32_t mLevel, mTarget;
+        int32_t mByIndex[3];  // how many directions use each window
+    };
+    const tLevel levels[] = {{0, 12, {10, 2, 0}}, {1, 16, {4, 6, 6}}, {2, 20, {2, 3, 15}}, {3, 20, {2, 3, 15}}};
+    for (const tLevel& l : levels) {
+        EXPECT_EQ(cGyroscopeHandler::TargetOf(l.mLevel), l.mTarget);
+        int32_t byIndex[3] = {};
+        int32_t index = 0;
+        for (int32_t count = 0; count < l.mTarget; ++count) {
+            index = cGyroscopeHandler::SpeedIndexOf(l.mLevel, count, index);
+            ++byIndex[index];
+        }
+        for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(byIndex[i], l.mByIndex[i]) << l.mLevel << " " << i;
+    }
+    EXPECT_EQ(cGyroscopeHandler::TargetOf(-3), 12);
+    EXPECT_EQ(cGyroscopeHandler::TargetOf(9), 20);
+    struct tInput {
+        float mX, mY;
+        int32_t mDirection;
+        bool mCorrect;
+    };
+    const tInput inputs[] = {
+        {0.0f, 0.5f, 0, true},
+        {0.5f, 0.0f, 1, true},
+        {-0.5f, 0.0f, 2, true},
+        {0.0f, -0.5f, 3, true},
+        {0.0f, 0.4f, 0, false},
+        {0.0f, 0.0f, 1, false},
+        {0.5f, 0.0f, 0, false},
+        // The right one with a later one in the order is wrong; with an earlier one it counts.
+        {0.5f, -0.5f, 1, false},
+        {0.5f, 0.5f, 1, true},
+        {-0.5f, -0.5f, 3, true},
+        {-0.5f, 0.5f, 0, false},
+    };
+    for (const tInput& i : inputs) {
+        bool pushed[4];
+        cGyroscopeHandler::GetPushedDirections(i.mX, i.mY, pushed);
+        EXPECT_EQ(cGyroscopeHandler::IsCorrectInput(i.mDirection, pushed), i.mCorrect)
+            << i.mX << " " << i.mY << " " << i.mDirection;
+    }
+    // The prize by the prop's wins: the fourth win pays nothing.
+    const int32_t prizes[] = {250, 1250, 2500, 0, 0};
+    for (int32_t wins = 0; wins < 5; ++wins) EXPECT_EQ(cGyroscopeHandler::PrizeOf(250, wins), prizes[wins]) << wins;
+}
+
+class GyroscopeTest : public CasinoMicrogamesTest {
+protected:
+    void SetUp() override {
+        CasinoMicrogamesTest::SetUp();
+        mBallItem->mPropType = cRollable::ENTERABLE_TYPE;
+        mBall = mWorld->MakeProp("Gyroscope_Ball", mBallItem.get());
+        mCage = mWorld->MakeProp("Gyroscope", mCageItem.get());
+        mProps.push_back(mBall);
+        mProps.push_back(mCage);
+        mBooth = MakeBooth(7, "GyroscopeRide");
+        mServices.mRands[0] = 1;
+        mServices.mRands[1] = 2;
+    }
+    // The stick pushed towards a direction (and another one too, when given).
+    void Push(int32_t direction, int32_t also = -1) {
+        mServices.mStickX = mServices.mStickY = 0.0f;
+        for (int32_t d : {direction, also}) {
+            if (d == 0) mServices.mStickY = 1.0f;
+            if (d == 1) mServices.mStickX = 1.0f;
+            if (d == 2) mServices.mStickX = -1.0f;
+            if (d == 3) mServices.mStickY = -1.0f;
+        }
+    }
+    // A ride until it is decided (at most 600 frames), the stick set before each frame: the windows
+    // each direction was shown with.
+    std::vector<float> Ride(cGameActor* actor, const std::function<void(cGyroscopeHandler&)>& stick) {
+        auto& gyroscope = Handler<cGyroscopeHandler>(7);
+        Economy().OnMicroGameUse(actor, mBooth, 7);
+        std::vector<float> windows;
+        int32_t shown = -1;
+        for (int32_t frame = 0; frame < 600; ++frame) {
+            stick(gyroscope);
+            const int32_t count = gyroscope.GetCount();
+            Economy().Update(DT);
+            if (gyroscope.GetCountdown() <= 0.0f && gyroscope.HasEntered() && shown != count &&
+                gyroscope.GetWindow() > 0.0f) {
+                windows.push_back(cGyroscopeHandler::WINDOW_SECONDS[gyroscope.GetSpeedIndex()]);
+                shown = count;
+            }
+            const int32_t state = cEconomyAI::GetMicroGame(mBooth)->GetState();
+            if (state == cMicroGame::STATE_WON || state == cMicroGame::STATE_LOST) break;
+        }
+        return windows;
+    }
+    void Leave(cGameActor* actor) {
+        Economy().SendToMicroGame(7, HashName("AnimEnd"), 0);
+        Economy().OnMicroGameUse(actor, nullptr, 7);
+    }
+
+    std::unique_ptr<cRollableItem> mBallItem = MakeItem<cRollableItem>("GyroscopeBallItem");
+    std::unique_ptr<cUtilityItem> mCageItem = MakeItem<cUtilityItem>("GyroscopeCageItem");
+    cDynamicProp* mBall = nullptr;
+    cDynamicProp* mCage = nullptr;
+    cDynamicProp* mBooth = nullptr;
+};
+
+TEST_F(GyroscopeTest, EnoughRightDirectionsWinAndEachWinRaisesTheLevelAndPaysByTheWinsOnTheProp) {
+    const auto right = [this](cGyroscopeHandler& g) { Push(g.GetDirection()); };
+    struct tCase {
+        int32_t mLevelBefore, mDirections, mPrestige;
+    };
+    // Four wins on one prop: the levels rise to 3 and stay; the fourth win pays nothing.
+    const tCase cases[] = {{0, 12, 250}, {1, 16, 1250}, {2, 20, 2500}, {3, 20, 0}};
+    for (const tCase& c : cases) {
+        mServices = cRecordingHandlerServices();
+        mServices.mRands[0] = 1;
+        mServices.mRands[1] = 2;
+        const int32_t points = Points();
+        const std::vector<float> windows = Ride(mPlayer, right);
+        auto& gyroscope = Handler<cGyroscopeHandler>(7);
+        EXPECT_EQ(gyroscope.GetLevel(), c.mLevelBefore);
+        EXPECT_TRUE(gyroscope.HasWon()) << c.mLevelBefore;
+        EXPECT_EQ(gyroscope.GetCount(), c.mDirections);
+        ASSERT_EQ(windows.size(), static_cast<size_t>(c.mDirections));
+        for (int32_t k = 0; k < c.mDirections; ++k) {
+            int32_t index = 0;
+            for (int32_t count = 0; count <= k; ++count)
+                index = cGyroscopeHandler::SpeedIndexOf(c.mLevelBefore, count, index);
+            EXPECT_FLOAT_EQ(windows[k], cGyroscopeHandler::WINDOW_SECONDS[index]) << c.mLevelBefore << " " << k;
+        }
+        EXPECT_EQ(Points() - points, c.mPrestige) << c.mLevelBefore;
+        EXPECT_EQ(Economy().GetMicroGameValue(7), std::min(c.mLevelBefore + 1, 3));
+        EXPECT_EQ(gyroscope.GetRideState(), cGyroscopeHandler::RIDE_WON);
+        ASSERT_EQ(mServices.mNotices.size(), 1u);
+        EXPECT_EQ(mServices.mNotices[0].mValues[0], 12961);
+        EXPECT_EQ(mServices.Count("GyroscopeWin"), 1);
+        const bool top = c.mLevelBefore == 3;
+        Leave(mPlayer);
+        // A win at the top level leaves the rider in the ball, its cage hidden.
+        EXPECT_EQ((mCage->mTransform->mFlag & cEconomyAI::PROP_HIDDEN_BIT) != 0, top) << c.mLevelBefore;
+        EXPECT_EQ(gyroscope.GetRideState(), top ? cGyroscopeHandler::RIDE_DONE : cGyroscopeHandler::RIDE_WON);
+        const cRollable* ball = mBall->GetExtension() != nullptr ? mBall->GetExtension()->AsRollable() : nullptr;
+        ASSERT_NE(ball, nullptr);
+        EXPECT_EQ(ball->GetActorInsideUs() == mPlayer, top) << c.mLevelBefore;
+    }
+    EXPECT_EQ(cEconomyAI::GetMicroGame(mBooth)->GetWinCount(), 4);
+}
+
+TEST_F(GyroscopeTest, NothingPushedInTheCheckingSpanOrALaterDirectionTooLosesAtOnce) {
+    struct tCase {
+        const char* mName;
+        std::function<void(cGyroscopeHandler&)> mStick;
+        int32_t mCount;
+    };
+    const tCase cases[] = {
+        {"nothing", [this](cGyroscopeHandler&) { Push(-1); }, 0},
+        // Directions alternate 1 and 2 here: the second (2) with 3, which comes after it, loses.
+        {"later", [this](cGyroscopeHandler& g) { Push(g.GetDirection(), g.GetCount() == 1 ? 3 : -1); }, 1},
+        {"remote", [this](cGyroscopeHandler& g) { Push(g.GetDirection()); }, 0},
+    };
+    for (const tCase& c : cases) {
+        mServices = cRecordingHandlerServices();
+        mServices.mRands[0] = 1;
+        mServices.mRands[1] = 2;
+        const bool remote = std::string(c.mName) == "remote";
+        cGameActor* actor = remote ? &mRemote : mPlayer;
+        auto& gyroscope = Handler<cGyroscopeHandler>(7);
+        Ride(actor, c.mStick);
+        EXPECT_FALSE(gyroscope.HasWon()) << c.mName;
+        EXPECT_EQ(gyroscope.GetCount(), c.mCount) << c.mName;
+        EXPECT_EQ(cEconomyAI::GetMicroGame(mBooth)->GetState(), cMicroGame::STATE_LOST) << c.mName;
+        EXPECT_EQ(gyroscope.GetRideState(), cGyroscopeHandler::RIDE_LOST);
+        EXPECT_EQ(mServices.Count("GyroscopeWrongButton"), 1) << c.mName;
+        EXPECT_EQ(mServices.mNotices.size(), remote ? 0u : 1u) << c.mName;
+        // The loss came inside the checking span of the window, not before it.
+        EXPECT_LT(gyroscope.GetWindow(), cGyroscopeHandler::CHECK_SECONDS[0] + DT) << c.mName;
+        EXPECT_EQ(Economy().GetMicroGameValue(7), 0);
+        Leave(actor);
+    }
+}
+
+TEST_F(GyroscopeTest, TheSpinAndStepFollowTheWindowAndTheBallReadsTheRidersParameters) {
+    auto& gyroscope = Handler<cGyroscopeHandler>(7);
+    // The scene's own player: the ball asks through the rider's scene.
+    cGameActor* rider = mWorld->Scene().GetPlayer(0);
+    ASSERT_NE(rider, nullptr);
+    Economy().OnMicroGameUse(rider, mBooth, 7);
+    Economy().Update(DT);
+    EXPECT_TRUE(gyroscope.HasEntered());
+    EXPECT_EQ(gyroscope.GetRideState(), cGyroscopeHandler::RIDE_RIDING);
+    for (int32_t frame = 0; frame < 48; ++frame) Economy().Update(DT);
+    EXPECT_FLOAT_EQ(gyroscope.GetCountdown(), 0.0f);
+    Push(gyroscope.GetDirection());
+    for (int32_t frame = 0; frame < 10; ++frame) Economy().Update(DT);
+    EXPECT_NEAR(gyroscope.GetSpin(), 0.2f, 1e-5f);
+    EXPECT_EQ(gyroscope.GetStep(), 10);
+    for (int32_t frame = 0; frame < 5; ++frame) Economy().Update(DT);
+    EXPECT_EQ(gyroscope.GetStep(), 12) << "the step stops at 12";
+    cGameRollableServices services;
+    tGyroscopeCommand command;
+    ASSERT_TRUE(services.GetGyroscopeCommand(*rider, command));
+    EXPECT_EQ(command.mPhase, 12);
+    EXPECT_FLOAT_EQ(command.mSpeed, gyroscope.GetSpin());
+    // The climb in cleared the directions; the next direction chosen writes them.
+    EXPECT_EQ(command.mTarget, -1);
+    const int32_t first = gyroscope.GetDirection();
+    while (gyroscope.GetCount() == 0) {
+        Push(gyroscope.GetDirection());
+        Economy().Update(DT);
+    }
+    ASSERT_TRUE(services.GetGyroscopeCommand(*rider, command));
+    EXPECT_EQ(command.mSource, first);
+    EXPECT_EQ(command.mTarget, gyroscope.GetDirection());
+    EXPECT_EQ(command.mPhase, 0);
+    EXPECT_FALSE(services.GetGyroscopeCommand(*mWorld->Scene().GetPlayer(1), command)) << "not the gyroscope's rider";
+    Leave(rider);
+    EXPECT_FALSE(services.GetGyroscopeCommand(*rider, command));
+}
+
+// ---- The money toss ----
+
+TEST_F(CasinoMicrogamesTest, EachTossPaysByTheTossesBeforeItAndTheEleventhPaysNothing) {
+    cDynamicProp* prop = MakeBooth(8, "MoneyToss");
+    auto& toss = Handler<cMoneyTossHandler>(8);
+    const int32_t awards[] = {50, 100, 200, 500, 1000, 2500, 5000, 10000, 15000, 20000, 0, 0};
+    for (int32_t n = 0; n < 12; ++n) {
+        mServices = cRecordingHandlerServices();
+        const int32_t points = Points();
+        Economy().OnMicroGameUse(mPlayer, prop, 8);
+        Economy().Update(DT);
+        EXPECT_EQ(toss.GetState(), cMoneyTossHandler::STATE_THROWING);
+        EXPECT_EQ(mServices.Count("VardoMoneyBurn"), 1);
+        Economy().SendToMicroGame(8, HashName("MoneyGoingOut"), 0);
+        Economy().SendToMicroGame(8, HashName("EndOfThrow"), 0);
+        Economy().Update(DT);
+        EXPECT_EQ(Points() - points, awards[n]) << n;
+        EXPECT_EQ(mServices.mAVEvents, std::vector<int32_t>{11}) << n;
+        EXPECT_EQ(Economy().GetMicroGameValue(8), std::min(n + 1, 10)) << n;
+        // The game ends one second after the throw.
+        EXPECT_EQ(RunUntilIdle(8, 100), 17) << n;
+        EXPECT_EQ(cEconomyAI::GetMicroGame(prop)->GetPendingEnd(), mPlayer);
+        Economy().OnMicroGameUse(mPlayer, nullptr, 8);
+    }
+}
+
+TEST_F(CasinoMicrogamesTest, AThrowWithoutItsEndOrByAnotherMachinesPlayerPaysNothing) {
+    cDynamicProp* prop = MakeBooth(8, "MoneyToss");
+    struct tCase {
+        const char* mName;
+        int32_t mStoredCount;
+        bool mRemote, mEnds;
+        int32_t mFrames, mCountAfter;
+    };
+    const tCase cases[] = {
+        // The start, 15 s of throw without "EndOfThrow" (its time goes below 0 on the 241st step), then
+        // the end at once; with the end: the start, the award frame and one second.
+        {"timed out", 0, false, false, 243, 1},
+        {"remote", 3, true, true, 19, 3},
+        // A stored count above 10 pays like 10.
+        {"count from outside", 14, false, true, 19, 14},
+    };
+    for (const tCase& c : cases) {
+        mServices = cRecordingHandlerServices();
+        mTracker->mCountsByType[8] = c.mStoredCount;
+        const int32_t points = Points();
+        cGameActor* actor = c.mRemote ? &mRemote : mPlayer;
+        Economy().OnMicroGameUse(actor, prop, 8);
+        Economy().Update(DT);
+        if (c.mEnds) Economy().SendToMicroGame(8, HashName("EndOfThrow"), 0);
+        EXPECT_EQ(1 + RunUntilIdle(8, 400), c.mFrames) << c.mName;
+        EXPECT_EQ(Points(), points) << c.mName;
+        EXPECT_EQ(mTracker->mCountsByType[8], c.mCountAfter) << c.mName;
+        EXPECT_EQ(mServices.Count("VardoMoneyBurn"), 1) << c.mName;
+        EXPECT_EQ(mServices.mAVEvents.size(), c.mRemote || !c.mEnds ? 0u : 1u) << c.mName;
+        Economy().OnMicroGameUse(actor, nullptr, 8);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -15,9 +16,9 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/economyai/economyai.h"
-#include "source/common/ai/economyai/microgamehandler.h"
 #include "source/common/ai/economyai/mggatehack.h"
 #include "source/common/ai/economyai/mggiantwheel.h"
+#include "source/common/ai/economyai/microgamehandler.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
@@ -130,6 +131,12 @@ protected:
     static cRecordingMicroGameHandler& Handler(cEconomyAI& economy, int32_t kind) {
         return *static_cast<cRecordingMicroGameHandler*>(economy.GetHandler(kind));
     }
+    // The kinds with rules of their own are played by recording handlers where a test watches the
+    // dispatch only.
+    void UseRecorders(cEconomyAI& economy, std::initializer_list<int32_t> kinds) {
+        for (int32_t kind : kinds) economy.OverrideHandler(kind, &mRecorders[kind]);
+        economy.Init();
+    }
     cDynamicProp* MakeBooth(gametest::cGameWorld& world, int32_t kind) {
         char name[16];
         std::snprintf(name, sizeof(name), "Booth%d", kind);
@@ -147,6 +154,7 @@ protected:
     }
 
     bool mOwnFactory = false;
+    cRecordingMicroGameHandler mRecorders[cEconomyAI::NUM_SLOTS];
     cEconomyItems mItems;
     cTrackerScope mTracker;
 };
@@ -162,6 +170,7 @@ TEST_F(EconomyServicesTest, EventsReachTheRunningKindsHandlerAndKindOneTheSecond
     ASSERT_NE(economy.GetHandler(15), nullptr);
     EXPECT_NE(economy.GetHandler(1), economy.GetHandler(15));
     EXPECT_NE(dynamic_cast<cMechanicalBullHandler*>(economy.GetHandler(15)), nullptr);
+    UseRecorders(economy, {1, 15, 12});
 
     cDynamicProp* bull = MakeBooth(world, 1);
     cDynamicProp* secondBull = MakeBooth(world, 15);
@@ -387,7 +396,7 @@ TEST_F(EconomyServicesTest, TheGyroscopeCageIsSavedHiddenAndShownAgainOnlyInTheE
 TEST_F(EconomyServicesTest, APropGoingAwayClearsEverySlotRunningItAndClosesTheGolfScreenFirst) {
     gametest::cGameWorld world;
     cEconomyAI& economy = Economy(world.Scene());
-    economy.Init();
+    UseRecorders(economy, {1, 3});
     cStateRecordingPlayer player;
     cDynamicProp* golf = MakeBooth(world, 3);
     cDynamicProp* bull = MakeBooth(world, 1);
@@ -410,7 +419,7 @@ TEST_F(EconomyServicesTest, AnExclusiveCinematicEndsEveryRunningMicrogameWithout
     gametest::cGameWorld world;
     cScene& scene = world.Scene();
     cEconomyAI& economy = Economy(scene);
-    economy.Init();
+    UseRecorders(economy, {8});
     cDynamicProp* booths[2] = {MakeBooth(world, 12), MakeBooth(world, 8)};
     cGameActor* players[2] = {scene.GetPlayer(0), scene.GetPlayer(1)};
     const int32_t kinds[2] = {12, 8};

@@ -370,6 +370,24 @@ TEST_F(PlayerInterfaceTest, AScriptedActionIsHeldAndThePhoneIsAskedOnlyForQueued
     EXPECT_FALSE(mInput->IsPhoneRequested(mPlayer));
 }
 
+// A scripted tap in a slot without a pad: the interface has not been updating the slot, and the
+// tap's first frame down is still a new press, the next frame up.
+TEST_F(PlayerInterfaceTest, AScriptedTapInASlotWithoutAPadIsANewPressOnItsFirstFrame) {
+    constexpr int32_t MINIGAME_A = 48;
+    cGameActor* second = mWorld->Scene().GetPlayer(1);
+    ASSERT_NE(second, nullptr);
+    second->mControllerIndex = 1;
+    Frames(3);
+    for (int32_t tap = 0; tap < 2; ++tap) {
+        mInput->SetScriptedTaps(1, MINIGAME_A, 1);
+        Frame();
+        EXPECT_TRUE(mInput->IsActionNewlyPressed(second, MINIGAME_A)) << tap;
+        Frame();
+        EXPECT_FALSE(mInput->IsActionNewlyPressed(second, MINIGAME_A)) << tap;
+        EXPECT_FALSE(mInput->IsActionPressed(second, MINIGAME_A, false)) << tap;
+    }
+}
+
 // A pushable reads its input through its owner's slot; a pushable nobody holds (slot 16) or any slot
 // outside 0..15 reads nothing, and a write there changes nothing.
 TEST(PlayerInterfacePushableInput, OnlySlotsZeroToFifteenCarryInput) {
