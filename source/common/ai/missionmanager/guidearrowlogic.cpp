@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/assets/levelnames.h"
 
@@ -362,7 +363,11 @@ void cGuideArrowLogic::Render(const tGuideArrowView& view) {
     if (!mArrow.IsVisible()) return;
     mArrow.SetPosition(view.mPlayerPosition);
     mArrow.SetHeading(HeadingTowards(view.mEyePosition, mAimPoint, nullptr));
+    const bool render = RenderObjectExists();
+    const int32_t before = render ? cSubmitRender::Instance().GetDrawNodeCount() : 0;
     mArrow.Draw();
+    ++mDraws;
+    if (render) mDrawNodes += cSubmitRender::Instance().GetDrawNodeCount() - before;
 }
 
 void cGuideArrowLogic::DebugText(void (*write)(void* context, const char* line), void* context) {

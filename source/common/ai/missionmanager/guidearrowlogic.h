@@ -130,6 +130,9 @@ public:
     const COORD3& GetAimPoint() const { return mAimPoint; }
     bool IsAimValid() const { return mAimValid; }
     cGuideArrow& GetArrow() { return mArrow; }
+    // The draws made while shown, and the draw nodes they added to the frames.
+    int32_t GetDrawCount() const { return mDraws; }
+    int32_t GetDrawNodeCount() const { return mDrawNodes; }
     cGuideArrow& GetMarker() { return mMarker; }
 
 private:
@@ -171,4 +174,6 @@ private:
     // Kept for the debug page.
     char mMissionName[NAME_LENGTH] = {};
     int32_t mCurrentLevel = MISSION_AREA_NONE;
+    int32_t mDraws = 0;
+    int32_t mDrawNodes = 0;
 };
