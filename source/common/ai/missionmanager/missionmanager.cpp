@@ -107,6 +107,7 @@ bool tSortedMissionList::Contains(const cMission* mission) const {
 namespace {
 // The telemetry kind of the guide arrow's errors.
 constexpr int32_t GUIDE_ARROW_TELEMETRY_KIND = 21;
+constexpr const char* GUIDE_ARROW_ROUTE_PAGE = "gravemarch/guidearrow.php";
 }  // namespace
 
 cMissionManager::cMissionManager(cScene* scene) : mScene(scene) {
@@ -125,14 +126,18 @@ cMissionManager::cMissionManager(cScene* scene) : mScene(scene) {
         const cScene* scene = static_cast<cMissionManager*>(context)->mScene;
         cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
         if (cTelemetryManager* telemetry = ai != nullptr ? ai->GetTelemetryManager() : nullptr)
-            telemetry->ReportEvent(GUIDE_ARROW_TELEMETRY_KIND, format, a, b, c);
+            telemetry->ReportEventIfEnabled(GUIDE_ARROW_TELEMETRY_KIND, format, a, b, c);
     };
-    reports.mRoute = [](void*, const char* const* names, const char* const* values, int32_t count) {
+    reports.mRoute = [](void* context, const char* const* names, const char* const* values, int32_t count) {
         char line[512];
         int32_t length = std::snprintf(line, sizeof(line), "[GUIDE] Route report");
         for (int32_t i = 0; i < count && length > 0 && length < static_cast<int32_t>(sizeof(line)); ++i)
             length += std::snprintf(line + length, sizeof(line) - static_cast<size_t>(length), " %s=%s", names[i], values[i]);
         dbLog("%s\n", line);
+        const cScene* scene = static_cast<cMissionManager*>(context)->mScene;
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        if (cTelemetryManager* telemetry = ai != nullptr ? ai->GetTelemetryManager() : nullptr)
+            telemetry->ReportPage(GUIDE_ARROW_ROUTE_PAGE, count, names, values);
     };
     mGuideArrow->SetReports(reports);
 }
