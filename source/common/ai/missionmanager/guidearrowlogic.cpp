@@ -91,7 +91,9 @@ void Copy(char* to, const char* from) { std::snprintf(to, cGuideArrowLogic::NAME
 
 }  // namespace
 
-cGuideArrowLogic::cGuideArrowLogic(const cGuideRoute& routes) : mRoutes(routes) { Copy(mReason, "cGuideArrow::cGuideArrow()"); }
+cGuideArrowLogic::cGuideArrowLogic(const cGuideRoute& routes) : mRoutes(routes) {
+    Copy(mReason, "cGuideArrow::cGuideArrow()");
+}
 
 void cGuideArrowLogic::Init() {
     mState = GAS_LEVELGOAL_INVALID;
@@ -149,15 +151,22 @@ cGuideArrowLogic::tLevelRoute cGuideArrowLogic::FindLevelRoute(int32_t from, int
     tLevelRoute result;
     result.mRoute = mRoutes.FindRoute(from, goal);
     if (result.mRoute.mCount <= 1) {
-        if (overridden) Error("Can't find an override path from %s to %s in '%s'.", LevelText(from), LevelText(goal), name);
+        if (overridden)
+            Error("Can't find an override path from %s to %s in '%s'.", LevelText(from), LevelText(goal), name);
         result.mFailedOver = true;
         result.mRoute = mRoutes.FindRoute(from, ROUTE_FAILOVER_LEVEL);
-        if (result.mRoute.mCount < 1) Error("No failover path from %s to GLIMMER_EXTERIOR in '%s'.%s", LevelText(from), name, "");
+        if (result.mRoute.mCount < 1)
+            Error("No failover path from %s to GLIMMER_EXTERIOR in '%s'.%s", LevelText(from), name, "");
     }
     if (result.mRoute.mCount > 1 && mReports.mRoute != nullptr) {
-        const char* const names[ROUTE_PAIRS] = {"missionname", "override", "failover", "fromlevel", "nextlevel", "goallevel"};
-        const char* const values[ROUTE_PAIRS] = {name, overridden ? "true" : "false", result.mFailedOver ? "true" : "false",
-                                                 LevelText(from), LevelText(result.mRoute.mLevels[1]), LevelText(goal)};
+        const char* const names[ROUTE_PAIRS] = {"missionname", "override",  "failover",
+                                                "fromlevel",   "nextlevel", "goallevel"};
+        const char* const values[ROUTE_PAIRS] = {name,
+                                                 overridden ? "true" : "false",
+                                                 result.mFailedOver ? "true" : "false",
+                                                 LevelText(from),
+                                                 LevelText(result.mRoute.mLevels[1]),
+                                                 LevelText(goal)};
         mReports.mRoute(mReports.mContext, names, values, ROUTE_PAIRS);
     }
     return result;
@@ -386,9 +395,12 @@ void cGuideArrowLogic::DebugText(void (*write)(void* context, const char* line),
     if (!gEnableQuickPressStartTesting)
         out("    Mission Goal: %s @ ( %.1f, %.1f, %.1f )", LevelText(mMissionGoalLevel), mMissionGoal.x, mMissionGoal.y,
             mMissionGoal.z);
-    out("    This Level Goal: %s @ ( %.1f, %.1f, %.1f )", mExitName, mImmediateGoal.x, mImmediateGoal.y, mImmediateGoal.z);
+    out("    This Level Goal: %s @ ( %.1f, %.1f, %.1f )", mExitName, mImmediateGoal.x, mImmediateGoal.y,
+        mImmediateGoal.z);
     switch (mState) {
-        case GAS_LEVELGOAL_INVALID: out("%s", "    Problem: Can't determine the next level (levelpathfinder needs more routes)."); break;
+        case GAS_LEVELGOAL_INVALID:
+            out("%s", "    Problem: Can't determine the next level (levelpathfinder needs more routes).");
+            break;
         case GAS_LEVELGOAL_VALID: out("%s", "    Working: Sending you to the next level on your route."); break;
         case GAS_PATH_COMPLETE: out("%s", "    Success: Guide Arrow is happy -- path complete."); break;
         default: out("%s", "    Problem: Unhandled state."); break;
@@ -396,7 +408,8 @@ void cGuideArrowLogic::DebugText(void (*write)(void* context, const char* line),
     if (mFailedOver) out("%s", "    Failed over to Glimmer Exterior.");
     if (mRoute.mCount > 0) {
         out("%s", "    Level Route:");
-        for (int32_t i = 0; i < mRoute.mCount; ++i) out("        %s %s", i == 0 ? "      " : "==>", LevelText(mRoute.mLevels[i]));
+        for (int32_t i = 0; i < mRoute.mCount; ++i)
+            out("        %s %s", i == 0 ? "      " : "==>", LevelText(mRoute.mLevels[i]));
     }
     if (!mVisible) out("Guide Arrow is not being shown (%s).", mReason);
 }

@@ -48,7 +48,8 @@ void cMissionManager::FillGuideView(tGuideArrowView& view, tGuideExit* exits, in
     GetMainCameraView(view.mEyePosition, forward);
     // The level's transition volumes; the doors' target levels join them with the door props.
     const cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
-    for (int32_t i = 0; environment != nullptr && i < cEnvironmentManager::MAX_TRIGGER_VOLUMES && view.mExitCount < capacity; ++i) {
+    for (int32_t i = 0;
+         environment != nullptr && i < cEnvironmentManager::MAX_TRIGGER_VOLUMES && view.mExitCount < capacity; ++i) {
         const cTriggerVolumeProp* volume = environment->GetTriggerVolume(i);
         const cTriggerVolume* definition = volume != nullptr ? volume->GetTriggerDefinition() : nullptr;
         if (definition == nullptr || definition->mActionType != LEVEL_TRANSITION_KIND) continue;

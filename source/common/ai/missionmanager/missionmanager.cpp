@@ -132,7 +132,8 @@ cMissionManager::cMissionManager(cScene* scene) : mScene(scene) {
         char line[512];
         int32_t length = std::snprintf(line, sizeof(line), "[GUIDE] Route report");
         for (int32_t i = 0; i < count && length > 0 && length < static_cast<int32_t>(sizeof(line)); ++i)
-            length += std::snprintf(line + length, sizeof(line) - static_cast<size_t>(length), " %s=%s", names[i], values[i]);
+            length +=
+                std::snprintf(line + length, sizeof(line) - static_cast<size_t>(length), " %s=%s", names[i], values[i]);
         dbLog("%s\n", line);
         const cScene* scene = static_cast<cMissionManager*>(context)->mScene;
         cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;

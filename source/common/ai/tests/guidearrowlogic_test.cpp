@@ -75,14 +75,17 @@ TEST_F(GuideArrowLogicTest, TheLevelRouteSearchTakesTheTableTheOverridesAndTheFa
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.mFrom) + " to " + std::to_string(c.mGoal) + " in " + c.mMission);
-        const cGuideArrowLogic::tLevelRoute route = mLogic.FindLevelRoute(c.mFrom, c.mGoal, c.mMission, c.mSecondBlocked);
+        const cGuideArrowLogic::tLevelRoute route =
+            mLogic.FindLevelRoute(c.mFrom, c.mGoal, c.mMission, c.mSecondBlocked);
         EXPECT_EQ(Levels(route.mRoute), c.mLevels);
         EXPECT_EQ(route.mFailedOver, c.mFailedOver);
     }
-    EXPECT_EQ(mRecorded.mErrors, (std::vector<std::string>{"No failover path from LEVEL_PROLOGUE to GLIMMER_EXTERIOR in 'Any'."}));
+    EXPECT_EQ(mRecorded.mErrors,
+              (std::vector<std::string>{"No failover path from LEVEL_PROLOGUE to GLIMMER_EXTERIOR in 'Any'."}));
     ASSERT_EQ(mRecorded.mRoutes.size(), 6u) << "each route of more than one level is reported";
-    EXPECT_EQ(mRecorded.mRoutes[2], "missionname=Case2-2 override=true failover=false fromlevel=LEVEL_CRESTFIELD "
-                                    "nextlevel=LEVEL_UNDERGROUND goallevel=LEVEL_UNDERGROUND ");
+    EXPECT_EQ(mRecorded.mRoutes[2],
+              "missionname=Case2-2 override=true failover=false fromlevel=LEVEL_CRESTFIELD "
+              "nextlevel=LEVEL_UNDERGROUND goallevel=LEVEL_UNDERGROUND ");
     // The debug switch leaves the overrides out.
     gGuideArrowNoOverrides = true;
     EXPECT_EQ(Levels(mLogic.FindLevelRoute(LEVEL_CRESTFIELD, LEVEL_MAREMONT_CASINO, "Case2-2", false).mRoute),
@@ -179,7 +182,8 @@ TEST_F(GuideArrowLogicTest, TheStatesFollowAFixtureGoalThroughTheRouteToItsLevel
     EXPECT_EQ(mLogic.GetState(), cGuideArrowLogic::GAS_LEVELGOAL_INVALID);
     EXPECT_FALSE(mLogic.IsVisible());
     EXPECT_EQ(mRecorded.mErrors,
-              (std::vector<std::string>{"Can't find an exit from LEVEL_CROWN_POINT to LEVEL_GLIMMER_EXTERIOR in 'Fixture'."}));
+              (std::vector<std::string>{
+                  "Can't find an exit from LEVEL_CROWN_POINT to LEVEL_GLIMMER_EXTERIOR in 'Fixture'."}));
 
     // In the goal's level the immediate goal is the mission's and the path completes.
     view.mCurrentLevel = LEVEL_SOUTH_PLAZA;
@@ -269,8 +273,9 @@ TEST_F(GuideArrowLogicTest, TheDebugPageShowsTheStateTheRouteAndTheFailOver) {
     view.mCurrentLevel = LEVEL_SAFEHOUSE;
     mLogic.Update(view);
     std::vector<std::string> lines;
-    mLogic.DebugText([](void* context, const char* line) { static_cast<std::vector<std::string>*>(context)->push_back(line); },
-                     &lines);
+    mLogic.DebugText(
+        [](void* context, const char* line) { static_cast<std::vector<std::string>*>(context)->push_back(line); },
+        &lines);
     const std::vector<std::string> expected{"Guide Arrow:",
                                             "GAS_LEVELGOAL_VALID",
                                             "    Mission Goal: LEVEL_TAPE_DIE @ ( 1.0, 2.0, 3.0 )",

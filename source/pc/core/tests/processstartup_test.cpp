@@ -201,7 +201,8 @@ protected:
                 if (channel.Open(0, probe)) mPort = channel.GetPort();
             }
             const std::string arguments = "--headless --frames=" + std::to_string(frames) +
-                                          " --harness-port=" + std::to_string(mPort) + (extra.empty() ? "" : " " + extra);
+                                          " --harness-port=" + std::to_string(mPort) +
+                                          (extra.empty() ? "" : " " + extra);
             if (!mPidFile.empty()) std::filesystem::remove(mPidFile);
             mGame = std::thread([this, &test, arguments, environment] {
                 mStatus = test.RunGameUnchecked(environment, arguments, &mOutput, mPidFile);
