@@ -1038,6 +1038,11 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "renderdata: cannot write the render sample data under %s\n", argv[2]);
         return 1;
     }
+    // The guide arrow's marker is loaded by its bare name from the game's own folder.
+    if (!WriteQztFile(std::string(argv[2]) + "/bullseye.qzt", MakeTexture(QZT_DXT5, 64, 64, Bullseye(64), 0))) {
+        std::fprintf(stderr, "renderdata: cannot write the guide arrow's marker under %s\n", argv[2]);
+        return 1;
+    }
     return 0;
 }
 

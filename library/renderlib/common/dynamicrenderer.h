@@ -165,6 +165,9 @@ public:
     bool IsPositionValid() const { return mPositionValid; }
     bool IsVisible() const { return mVisible; }
     void SetVisible(bool visible) { mVisible = visible; }
+    // The turn about the vertical of the draw's up vector, in radians (0: the square's up along +x).
+    void SetHeading(float heading) { mHeading = heading; }
+    float GetHeading() const { return mHeading; }
     int32_t GetModel() const { return mModel; }
     int32_t GetTexture() const { return mTexture; }
 
@@ -176,4 +179,5 @@ protected:
     COORD3 mPosition;
     bool mPositionValid = false;
     bool mVisible = false;
+    float mHeading = 0.0f;
 };

@@ -2,6 +2,7 @@
 // dynamic renderer under the final gamma value, placed flat at the arrow's position and scaled by the
 // arrow's scale.
 #include <bit>
+#include <cmath>
 
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/dynamicrenderer.h"
@@ -69,7 +70,9 @@ void cGuideArrow::Draw() {
     const bool pushedLayer = render.PushLayer();
     const tLayerStackEntry callers = render.GetLayerStackTop();
     MATRIX44 world;
-    MatrixFromPlacement(mPosition, GUIDE_ARROW_DIRECTION, GUIDE_ARROW_UP, GUIDE_ARROW_OFFSET, mScale, world);
+    // The heading turns the up vector about the vertical; 0 keeps it exactly.
+    const COORD3 up = mHeading == 0.0f ? GUIDE_ARROW_UP : COORD3(std::cos(mHeading), 0.0f, -std::sin(mHeading));
+    MatrixFromPlacement(mPosition, GUIDE_ARROW_DIRECTION, up, GUIDE_ARROW_OFFSET, mScale, world);
     // Only a pushed gamma set is popped: a pop after a refused push would take off the caller's set.
     const bool pushedGamma =
         PushedOnto(render.GetShaderConstantSetStack(), [&] { constants->PushFinalGamma(gFinalGamma); });

@@ -161,6 +161,26 @@ TEST_F(GuideArrowTest, AShownArrowDrawsItsMarkerPlacedScaledRedAndUnderTheFinalG
     mRender->EndFrame();
 }
 
+TEST_F(GuideArrowTest, AQuarterTurnOfTheHeadingTurnsTheMarkersUpVectorAboutTheVertical) {
+    ASSERT_TRUE(CreateRender(false));
+    mRender->BeginFrame(1.0f / 60.0f);
+    ASSERT_TRUE(mRender->SetRenderPass(TARGET, 0, 1, 0, 0, 0, nullptr, nullptr));
+    cGuideArrow arrow;
+    arrow.SetVisible(true);
+    arrow.SetPosition(COORD3(10.0f, 20.0f, 30.0f));
+    arrow.mScale = 2.0f;
+    arrow.SetHeading(1.5707964f);
+    const uint32_t from = mRender->GetCommandBuffer()->GetWritePosition();
+    arrow.Draw();
+    // The up vector turns from +x to -z, so the square's x runs along -x; the face still looks up.
+    const float s = 2.0f;
+    const std::vector<float> expected{-s, 0, 0, 10.0f, 0, 0, s, 20.0f + OFFSET, 0, -s, 0, 30.0f};
+    const std::vector<float> world = RecordedWorld(from);
+    ASSERT_EQ(world.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(world[i], expected[i], 1e-5f) << i;
+    mRender->EndFrame();
+}
+
 TEST_F(GuideArrowTest, FullStacksRefuseTheArrowsPushesAndLoseNothingOfTheCallers) {
     ASSERT_TRUE(CreateRender(false));
     cGuideArrow arrow;

@@ -1215,6 +1215,25 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         SendNamed("cinematic", values, 1);
         return true;
     }
+    if (Is(command, "getguidearrow")) {
+        // "getguidearrow": the guide arrow's state, whether it shows, the reason, and its draws in the main
+        // view with the draw nodes they made.
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+        if (missions == nullptr) {
+            SendError("no mission manager");
+            return true;
+        }
+        const cGuideArrowLogic& arrow = missions->GetGuideArrow();
+        char text[256];
+        std::snprintf(text, sizeof(text), "%s,%d,%s,%d,%d", cGuideArrowLogic::StateName(arrow.GetState()),
+                      arrow.IsVisible() ? 1 : 0, arrow.GetReason(), arrow.GetDrawCount(), arrow.GetDrawNodeCount());
+        dbLog("[GUIDE] Guide arrow: %s\n", text);
+        const char* values[] = {text};
+        SendNamed("guidearrow", values, 1);
+        return true;
+    }
     if (Is(command, "getbattle")) {
         // "getbattle": the running battle's index, state, ready byte, outcome and elapsed seconds, or "none".
         cScene* scene = GameScene();

@@ -197,6 +197,26 @@ void cTelemetryManager::ReportEvent(int32_t kind, const char* a, const char* b, 
     PostRecord(kind, mValues);
 }
 
+void cTelemetryManager::ReportPage(const char* page, int32_t count, const char* const* names,
+                                   const char* const* values) {
+    constexpr int32_t OWN_LIMIT = 8;
+    if (!IsTelemetryEnabled() || page == nullptr || count < 0 || count > OWN_LIMIT) return;
+    cStringName fieldNames[OWN_LIMIT + 3];
+    cStringName fieldValues[OWN_LIMIT + 3];
+    for (int32_t i = 0; i < count; ++i) {
+        fieldNames[i].Set(names[i] != nullptr ? names[i] : "");
+        SetValue(fieldValues[i], values[i]);
+    }
+    char gameTime[16];
+    std::snprintf(gameTime, sizeof(gameTime), "%d", GetGameTime());
+    const char* common[3] = {gameTime, mSessionId, cTelemetry::GetChangeList()};
+    for (int32_t i = 0; i < 3; ++i) {
+        fieldNames[count + i].Set(COMMON_FIELDS[i]);
+        SetValue(fieldValues[count + i], common[i]);
+    }
+    mPoster(page, count + 3, fieldNames, fieldValues);
+}
+
 void cTelemetryManager::ReportEventIfEnabled(int32_t kind, const char* a, const char* b, const char* c, const char* d,
                                              const char* e) {
     if (IsTelemetryEnabled()) ReportEvent(kind, a, b, c, d, e);

@@ -93,6 +93,9 @@ public:
     void ReportFloatEvent(int32_t kind, const char* a, const char* b, float c, float d, float e);
     void ReportPosition(const char* event, const COORD3& position, const char* a, const char* b, const char* c);
     void ReportSessionStart();
+    // A page of its own pairs (up to 8) outside the kind table, with the common fields after them; only
+    // while telemetry is on.
+    void ReportPage(const char* page, int32_t count, const char* const* names, const char* const* values);
 
     void OnZombieKilled(const char* weaponName, const char* heldItemName, bool zombieKiller,
                         const COORD3* victimPosition);

@@ -1,6 +1,8 @@
 // The mission manager's lists, its store update and the start and end of missions.
 #include "source/common/ai/missionmanager/missionmanager.h"
 
+#include <cstdio>
+
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
@@ -17,6 +19,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
+#include "source/common/core/telemetrymanager.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -101,6 +104,12 @@ bool tSortedMissionList::Contains(const cMission* mission) const {
 
 // ---- Construction, reset and loading ----
 
+namespace {
+// The telemetry kind of the guide arrow's errors.
+constexpr int32_t GUIDE_ARROW_TELEMETRY_KIND = 21;
+constexpr const char* GUIDE_ARROW_ROUTE_PAGE = "gravemarch/guidearrow.php";
+}  // namespace
+
 cMissionManager::cMissionManager(cScene* scene) : mScene(scene) {
     mActiveList.mLimit = ACTIVE_LIMIT;
     mPrerequisiteList.mLimit = PREREQUISITE_LIMIT;
@@ -109,9 +118,35 @@ cMissionManager::cMissionManager(cScene* scene) : mScene(scene) {
     ResetStory();
     Reset();
     mCurrentModule = ChooseModule();
+    mGuideArrow = new (MAP_AI, 0, MEM_PERM) cGuideArrowLogic(mGuideRoute);
+    mGuideArrow->Init();
+    tGuideArrowReports reports;
+    reports.mContext = this;
+    reports.mError = [](void* context, const char* format, const char* a, const char* b, const char* c) {
+        const cScene* scene = static_cast<cMissionManager*>(context)->mScene;
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        if (cTelemetryManager* telemetry = ai != nullptr ? ai->GetTelemetryManager() : nullptr)
+            telemetry->ReportEventIfEnabled(GUIDE_ARROW_TELEMETRY_KIND, format, a, b, c);
+    };
+    reports.mRoute = [](void* context, const char* const* names, const char* const* values, int32_t count) {
+        char line[512];
+        int32_t length = std::snprintf(line, sizeof(line), "[GUIDE] Route report");
+        for (int32_t i = 0; i < count && length > 0 && length < static_cast<int32_t>(sizeof(line)); ++i)
+            length +=
+                std::snprintf(line + length, sizeof(line) - static_cast<size_t>(length), " %s=%s", names[i], values[i]);
+        dbLog("%s\n", line);
+        const cScene* scene = static_cast<cMissionManager*>(context)->mScene;
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        if (cTelemetryManager* telemetry = ai != nullptr ? ai->GetTelemetryManager() : nullptr)
+            telemetry->ReportPage(GUIDE_ARROW_ROUTE_PAGE, count, names, values);
+    };
+    mGuideArrow->SetReports(reports);
 }
 
-cMissionManager::~cMissionManager() { DeleteMissions(false); }
+cMissionManager::~cMissionManager() {
+    DeleteMissions(false);
+    delete mGuideArrow;
+}
 
 int32_t cMissionManager::ChooseModule() {
     if (gConfig.enable_e3_demo_experience) return 3;
@@ -410,8 +445,12 @@ void cMissionManager::UpdateStore(float frameTime) {
         UpdateStartQueue();
     }
     {
-        // The area tracking and the guide arrow come with the world hooks.
+        // The area tracking comes with the world hooks.
         cTimedStep step("cMissionManager::UpdateStore(ms)");
+        tGuideExit exits[MAX_GUIDE_EXITS];
+        tGuideArrowView view;
+        FillGuideView(view, exits, MAX_GUIDE_EXITS);
+        mGuideArrow->Update(view);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "library/systemlib/templates/queue.h"
 #include "source/common/ai/aiinterface.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/missionmanager/guidearrowlogic.h"
 #include "source/common/ai/missionmanager/mission.h"
 
 class cAssetFactoryObject;
@@ -64,6 +65,9 @@ public:
     cScene* GetScene() const { return mScene; }
     void SetScene(cScene* scene) { mScene = scene; }
     void Update(float frameTime) override { UpdateStore(frameTime); }
+    // The guide arrow draws in the main view; its debug page joins the debug text.
+    void Render(int32_t viewKind) override;
+    void DebugText(int32_t viewKind, tDebugTextCursor* cursor, float lineHeight) override;
     void OnNotify46(cProp* prop) override;
     void OnActorKilled(cGameActor* killer, cProp* prop, cGameActor* player) override;
     // The game's events the objectives watch, handed to the active missions and then to those of the
@@ -391,6 +395,11 @@ public:
     cMissionDialogue* GetDialogue(int32_t index) const {
         return index >= 0 && index < mDialogueCount ? mDialogues[index] : nullptr;
     }
+    cGuideArrowLogic& GetGuideArrow() { return *mGuideArrow; }
+    // The mission the arrow guides to: the current story mission, else the first active of type 15.
+    cMission* FindGuideMission() const;
+    // Set while the second override table of the arrow's routes is not to be used.
+    bool mGuideSecondTableBlocked = false;
     cGuideRoute& GetGuideRoute() { return mGuideRoute; }
     const cGuideRoute& GetGuideRoute() const { return mGuideRoute; }
     // Deletes the missions the load made and forgets every record and dialogue (the mission file is
@@ -476,4 +485,9 @@ private:
     cMissionDialogue* mDialogues[MAX_DIALOGUES] = {};
     int32_t mDialogueCount = 0;
     cGuideRoute mGuideRoute;
+    // After the route table, which it reads.
+    cGuideArrowLogic* mGuideArrow = nullptr;
+    // The arrow's view of the world, filled each store update.
+    void FillGuideView(tGuideArrowView& view, tGuideExit* exits, int32_t capacity) const;
+    static constexpr int32_t MAX_GUIDE_EXITS = 64;
 };

@@ -120,6 +120,26 @@ TEST_F(TelemetryManagerTest, SessionStartThenItsFirstUpdate) {
                                       "&changelist=INVALID_CHANGELIST");
 }
 
+TEST_F(TelemetryManagerTest, APageOfItsOwnPairsTakesTheCommonFieldsAndNeedsTelemetryOn) {
+    cTelemetryManager manager(mSources, Record);
+    const char* const names[6] = {"missionname", "override", "failover", "fromlevel", "nextlevel", "goallevel"};
+    const char* const values[6] = {"Case2-2",          "true", "false", "LEVEL_CRESTFIELD", "LEVEL_UNDERGROUND",
+                                   "LEVEL_UNDERGROUND"};
+    manager.ReportPage("gravemarch/guidearrow.php", 6, names, values);
+    ASSERT_EQ(gPosted.size(), 1u);
+    EXPECT_EQ(gPosted[0].mPage, "gravemarch/guidearrow.php");
+    EXPECT_EQ(gPosted[0].mFields,
+              "missionname=Case2-2&override=true&failover=false&fromlevel=LEVEL_CRESTFIELD"
+              "&nextlevel=LEVEL_UNDERGROUND&goallevel=LEVEL_UNDERGROUND&gametime=-1&sessionid=" +
+                  std::string(manager.GetSessionId()) + "&changelist=INVALID_CHANGELIST");
+    // More pairs than a record holds, and telemetry off, post nothing.
+    const char* const many[9] = {"a", "b", "c", "d", "e", "f", "g", "h", "i"};
+    manager.ReportPage("gravemarch/guidearrow.php", 9, many, many);
+    gConfig.soak_test_timer_expired_DONT_USE = 0;
+    manager.ReportPage("gravemarch/guidearrow.php", 6, names, values);
+    EXPECT_EQ(gPosted.size(), 1u);
+}
+
 TEST_F(TelemetryManagerTest, OneKillInTenIsSampledAndTheHundredthFlushesTen) {
     cTelemetryManager manager(mSources, Record);
     manager.OnLevelStarted(10);

@@ -190,7 +190,9 @@ protected:
         // then only bounds a run that never gets there). Frames run fast while asynchronous loads lag on a
         // busy machine, so a test that waits on loads ends at its own signal.
         enum class eEnd { AfterFrames, AtFinish };
-        cHarnessRun(ProcessTest& test, int32_t frames, eEnd end = eEnd::AtFinish)
+        // The environment and the further arguments go to the game as they are.
+        cHarnessRun(ProcessTest& test, int32_t frames, eEnd end = eEnd::AtFinish, const std::string& environment = "",
+                    const std::string& extra = "")
             : mFile(test.mFolder.File("game.txt")),
               mPidFile(end == eEnd::AtFinish ? test.mFolder.File("game.pid") : std::string()) {
             {
@@ -199,11 +201,12 @@ protected:
                 cHarnessChannel channel;
                 if (channel.Open(0, probe)) mPort = channel.GetPort();
             }
-            const std::string arguments =
-                "--headless --frames=" + std::to_string(frames) + " --harness-port=" + std::to_string(mPort);
+            const std::string arguments = "--headless --frames=" + std::to_string(frames) +
+                                          " --harness-port=" + std::to_string(mPort) +
+                                          (extra.empty() ? "" : " " + extra);
             if (!mPidFile.empty()) std::filesystem::remove(mPidFile);
-            mGame = std::thread([this, &test, arguments] {
-                mStatus = test.RunGameUnchecked("", arguments, &mOutput, mPidFile);
+            mGame = std::thread([this, &test, arguments, environment] {
+                mStatus = test.RunGameUnchecked(environment, arguments, &mOutput, mPidFile);
                 mEnded = true;
             });
         }
@@ -5700,7 +5703,7 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
 // performed in order; the automated player's "set_mission" finds it among the manager's missions.
 TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[MISSION] Missions loaded: 6 missions of module 0 from 7 definitions") &&
+    bool ok = run.AwaitLog("[MISSION] Missions loaded: 7 missions of module 0 from 8 definitions") &&
               run.AwaitLog("[EXECUTE] SampleFirstStepB\n") && run.Connect() && run.Send("connect\n");
     std::string replies;
     const bool named =
@@ -5721,6 +5724,42 @@ TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     EXPECT_EQ(output.find("[EXECUTE] SampleFirstStepA\n", first + 1), std::string::npos) << "performed once";
     EXPECT_EQ(output.find("Mission SampleLaterMission started"), std::string::npos) << "the third day's waits";
 }
+
+// The sample's guide mission (type 15, no story mission running) points the arrow at its goal on the
+// room's floor: the goal is in this level, so the straight path reaches it and the arrow shows, drawn in
+// the main view, each draw adding its node to the frame, on the null device and on the GL device.
+class GuideArrowProcessTest : public ProcessTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GuideArrowProcessTest, TheSampleGuideMissionShowsTheArrowDrawnInTheMainView) {
+    const bool gl = GetParam();
+    cHarnessRun run(*this, 900, cHarnessRun::eEnd::AtFinish, gl ? "env GALLIUM_DRIVER=llvmpipe" : "",
+                    gl ? "--graphics=gl" : "");
+    bool ok = run.AwaitLog("[MISSION] Mission SampleGuideMission started") && run.AwaitLog(LEVEL_ZOMBIES_LINE) &&
+              run.Connect() && run.Send("connect\n");
+    std::string replies;
+    std::string reply;
+    // The arrow settles within a few frames of the mission's start; each reply is one frame's answer.
+    for (int32_t tries = 0; ok && tries < 40; ++tries) {
+        const char* values = AwaitNamedReply(run, "getguidearrow\n", "guidearrow", &replies);
+        if (values == nullptr) break;
+        reply.assign(values, std::strcspn(values, "\n"));
+        if (reply.rfind("GAS_PATH_COMPLETE,1,", 0) == 0 && reply.find(",0,") == std::string::npos) break;
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    const char* ci = std::getenv("CI");
+    if (gl && output.find("OpenGL could not start") != std::string::npos && !(ci && std::strcmp(ci, "true") == 0))
+        GTEST_SKIP() << "no OpenGL context here; the guide arrow's GL draw is not tested";
+    ASSERT_EQ(reply.rfind("GAS_PATH_COMPLETE,1,guide arrow is visible,", 0), 0u) << reply << "\n" << output;
+    int32_t draws = 0, nodes = 0;
+    ASSERT_EQ(std::sscanf(reply.c_str() + reply.rfind("visible,") + 8, "%d,%d", &draws, &nodes), 2) << reply;
+    EXPECT_GT(draws, 0) << reply;
+    EXPECT_EQ(nodes, draws) << "one node a draw: " << reply;
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, GuideArrowProcessTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Gl" : "Null"; });
 
 // The sample's first mission waits for nothing: it starts, succeeds in its first update and ends,
 // while the watch mission stays active until its end a day later. The test interpreter was told of

@@ -1,0 +1,93 @@
+// The mission manager's guide arrow: the frame's view of the world it reads, its draw in the main view
+// and its debug page.
+#include <cstdio>
+
+#include "library/renderlib/common/debugrender.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/gameservices/maincameraview.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/worldobjects.h"
+#include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
+#include "source/common/fe/fescreenmanager.h"
+#include "source/common/render/renderview.h"
+
+namespace {
+
+// Trigger volumes of this kind lead to another level.
+constexpr int32_t LEVEL_TRANSITION_KIND = 3;
+constexpr int32_t GUIDE_MISSION_TYPE = 15;
+
+}  // namespace
+
+cMission* cMissionManager::FindGuideMission() const {
+    if (mCurrentStoryMission != nullptr) return mCurrentStoryMission;
+    for (int32_t i = 0; i < mActiveList.mCount; ++i)
+        if (mActiveList.mEntries[i]->mActive && mActiveList.mEntries[i]->mKind == GUIDE_MISSION_TYPE)
+            return mActiveList.mEntries[i];
+    return nullptr;
+}
+
+void cMissionManager::FillGuideView(tGuideArrowView& view, tGuideExit* exits, int32_t capacity) const {
+    view.mCurrentLevel = GetCurrentLevelId();
+    view.mSecondTableBlocked = mGuideSecondTableBlocked;
+    if (const cMission* mission = FindGuideMission()) {
+        view.mMissionName = mission->mName.GetText();
+        mission->GetObjectivePosition(0, view.mMissionGoal, view.mMissionGoalLevel);
+    }
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    if (mScene != nullptr)
+        if (const cPlayerActor* player = mScene->GetPlayer(mScene->GetLocalUserPlayer()))
+            view.mPlayerPosition = player->GetPosition();
+    COORD3 forward;
+    view.mEyePosition = view.mPlayerPosition;
+    GetMainCameraView(view.mEyePosition, forward);
+    // The level's transition volumes; the doors' target levels join them with the door props.
+    const cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    for (int32_t i = 0;
+         environment != nullptr && i < cEnvironmentManager::MAX_TRIGGER_VOLUMES && view.mExitCount < capacity; ++i) {
+        const cTriggerVolumeProp* volume = environment->GetTriggerVolume(i);
+        const cTriggerVolume* definition = volume != nullptr ? volume->GetTriggerDefinition() : nullptr;
+        if (definition == nullptr || definition->mActionType != LEVEL_TRANSITION_KIND) continue;
+        tGuideExit& exit = exits[view.mExitCount++];
+        exit.mName = volume->mName.GetText();
+        exit.mPosition = volume->mPosition;
+        exit.mLevel = definition->GetLevelId();
+        exit.mEnabled = volume->IsActive();
+    }
+    view.mExits = exits;
+    const cCinematicManager* cinematics = mScene != nullptr ? mScene->GetCinematicManager() : nullptr;
+    view.mCinematicPlaying = cinematics != nullptr && cinematics->GetCurrentCinematic() != nullptr;
+    view.mLoadingScreen = cFEScreenManager::IsLoadingShown();
+}
+
+void cMissionManager::Render(int32_t viewKind) {
+    const cGame* game = cGame::Instance();
+    if (viewKind != 0 || game == nullptr || game->GetCurrentViewportIndex() != cRenderView::MAIN_VIEW) return;
+    tGuideExit exits[MAX_GUIDE_EXITS];
+    tGuideArrowView view;
+    FillGuideView(view, exits, MAX_GUIDE_EXITS);
+    mGuideArrow->Render(view);
+}
+
+void cMissionManager::DebugText(int32_t, tDebugTextCursor* cursor, float lineHeight) {
+    if (!gGuideArrowDebug || cursor == nullptr) return;
+    cDebugRender* render = GetDebugRender();
+    if (render == nullptr) return;
+    struct tWriter {
+        cDebugRender* mRender;
+        tDebugTextCursor* mCursor;
+        float mStep;
+    } writer{render, cursor, lineHeight};
+    mGuideArrow->DebugText(
+        [](void* context, const char* line) {
+            auto* w = static_cast<tWriter*>(context);
+            w->mRender->DrawText(w->mCursor->mX, w->mCursor->mY, 1.0f, 1.0f, 1.0f, 1.0f, line, 0.0f, false, 1.0f);
+            w->mCursor->mY += w->mStep;
+        },
+        &writer);
+}
