@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/aistreams.h"
 #include "source/common/ai/arenakillcounter/arenakillcounter.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -32,6 +34,7 @@
 #include "source/common/ai/zombieeventsmanager/zombiebeemaggotmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/config.h"
 #include "source/common/core/playerattributes.h"
@@ -435,6 +438,131 @@ TEST_F(SmallManagers, TheWeaponManagerRecordsFourteenActorsAndForgetsAWeaponLetG
     weapons.OnLevelTransitionFinishing();
     EXPECT_EQ(weapons.GetRecordedWeapon(actors[1].get()), nullptr);
     bat.SetExtension(nullptr);
+}
+
+// The players' timed effects: each row is the slots (type, time) before one update of 0.25 s and the
+// types left after it, in order. An effect ends on the frame after its time ran out, the slots behind
+// it move up, and two ending together both go.
+TEST_F(SmallManagers, TimedEffectsCountDownAndEndOnTheFrameAfterTheyRunOut) {
+    cFoodAndDrinkManager& food = Member<cFoodAndDrinkManager>(AI_MEMBER_FOOD_AND_DRINK_MANAGER);
+    struct tSlot {
+        int32_t mType;
+        float mTime;
+    };
+    const struct {
+        std::vector<tSlot> mBefore;
+        std::vector<int32_t> mAfter;
+        float mFirstTime;  // the first slot's time after the update
+    } cases[] = {
+        {{{3, 0.0f}}, {}, 0.0f},
+        {{{3, 0.1f}}, {3}, -0.15f},
+        {{{1, 0.0f}, {2, -1.0f}, {5, 2.0f}}, {5}, 1.75f},
+        {{{4, 1.0f}, {6, 0.0f}, {7, 0.0f}, {8, 3.0f}}, {4, 8}, 0.75f},
+    };
+    cGameActor* player = Player(0);
+    tStatusEffect* slots = player->GetStatusInfo().mStatusEffects;
+    for (const auto& c : cases) {
+        for (int32_t i = 0; i < cActorStatusInfo::NUM_STATUS_EFFECTS; ++i) slots[i] = tStatusEffect{};
+        for (size_t i = 0; i < c.mBefore.size(); ++i) slots[i] = {c.mBefore[i].mType, c.mBefore[i].mTime};
+        food.Update(0.25f);
+        std::vector<int32_t> after;
+        for (int32_t i = 0; i < cActorStatusInfo::NUM_STATUS_EFFECTS; ++i)
+            if (slots[i].mId != tStatusEffect::FREE) after.push_back(slots[i].mId);
+        EXPECT_EQ(after, c.mAfter) << c.mBefore.size();
+        if (!after.empty()) EXPECT_FLOAT_EQ(slots[0].mTime, c.mFirstTime);
+        for (size_t i = after.size(); i < 8; ++i) EXPECT_EQ(slots[i].mId, tStatusEffect::FREE) << i;
+    }
+
+    // Ending them all frees every slot and keeps the times; the timed state ends only while it runs.
+    slots[0] = {2, 5.0f};
+    slots[4] = {6, 1.0f};
+    food.EndAllEffects(player);
+    EXPECT_EQ(slots[0].mId, tStatusEffect::FREE);
+    EXPECT_EQ(slots[4].mId, tStatusEffect::FREE);
+    EXPECT_FLOAT_EQ(slots[4].mTime, 1.0f);
+    tTimedState& state = player->GetStatusInfo().mTimedState;
+    state = tTimedState{};
+    state.mValue = 7;
+    cFoodAndDrinkManager::EndTimedState(player);
+    EXPECT_EQ(state.mValue, 7) << "not running: left alone";
+    state.mActive = true;
+    state.mStart = 1.0f;
+    state.mEnd = 9.0f;
+    cFoodAndDrinkManager::EndTimedState(player);
+    EXPECT_FALSE(state.mActive);
+    EXPECT_FLOAT_EQ(state.mEnd, 0.0f);
+    EXPECT_EQ(state.mValue, -1);
+    for (int32_t i = 0; i < cActorStatusInfo::NUM_STATUS_EFFECTS; ++i) slots[i] = tStatusEffect{};
+}
+
+// The local player's slots go out as saved and come back in their places over whatever ran; a record
+// with a bad slot, or cut short, changes nothing.
+TEST_F(SmallManagers, TheEffectRecordKeepsTheSlotsInPlaceAndABadOneAppliesNothing) {
+    cFoodAndDrinkManager& food = Member<cFoodAndDrinkManager>(AI_MEMBER_FOOD_AND_DRINK_MANAGER);
+    tStatusEffect* slots = Player(mWorld.Scene().GetLocalUserPlayer())->GetStatusInfo().mStatusEffects;
+    const auto clear = [&] {
+        for (int32_t i = 0; i < cActorStatusInfo::NUM_STATUS_EFFECTS; ++i) slots[i] = tStatusEffect{};
+    };
+    clear();
+    slots[0] = {1, 4.0f};
+    slots[1] = {2, -0.1f};  // ran out: saved as 0, ends on the next update
+    slots[5] = {8, 30.0f};
+    uint8_t saved[cFoodAndDrinkManager::EFFECT_RECORD_SIZE] = {};
+    cAIMemoryStream out(saved, sizeof(saved), false);
+    uint32_t cursor = 0;
+    ASSERT_TRUE(food.Serialise(&out, &cursor, 0));
+    EXPECT_EQ(cursor, cFoodAndDrinkManager::EFFECT_RECORD_SIZE);
+
+    clear();
+    slots[2] = {6, 9.0f};
+    cAIMemoryStream in(saved, sizeof(saved), true);
+    cursor = 0;
+    ASSERT_TRUE(food.Serialise(&in, &cursor, 0));
+    EXPECT_EQ(slots[0].mId, 1);
+    EXPECT_FLOAT_EQ(slots[1].mTime, 0.0f);
+    EXPECT_EQ(slots[2].mId, tStatusEffect::FREE) << "what ran before the load ended";
+    EXPECT_EQ(slots[5].mId, 8);
+    EXPECT_FLOAT_EQ(slots[5].mTime, 30.0f);
+
+    const auto put = [](uint8_t* record, int32_t slot, int32_t type, float time) {
+        uint32_t word = 0;
+        std::memcpy(&word, &time, sizeof(word));
+        for (int32_t b = 0; b < 4; ++b) {
+            record[slot * 8 + b] = static_cast<uint8_t>(static_cast<uint32_t>(type) >> (8 * b));
+            record[slot * 8 + 4 + b] = static_cast<uint8_t>(word >> (8 * b));
+        }
+    };
+    const struct {
+        int32_t mType;
+        float mTime;
+        uint32_t mSize;
+    } bad[] = {{0, 1.0f, 64}, {9, 1.0f, 64}, {-2, 1.0f, 64}, {3, -1.0f, 64}, {3, NAN, 64}, {3, INFINITY, 64},
+               {3, 1.0f, 60}};
+    for (const auto& c : bad) {
+        uint8_t record[cFoodAndDrinkManager::EFFECT_RECORD_SIZE];
+        std::memcpy(record, saved, sizeof(record));
+        put(record, 3, c.mType, c.mTime);
+        clear();
+        slots[4] = {7, 2.0f};
+        cAIMemoryStream read(record, c.mSize, true);
+        cursor = 0;
+        EXPECT_FALSE(food.Serialise(&read, &cursor, 0)) << c.mType << " " << c.mTime;
+        EXPECT_EQ(slots[4].mId, 7) << c.mType << " " << c.mTime;
+        EXPECT_EQ(slots[0].mId, tStatusEffect::FREE) << c.mType << " " << c.mTime;
+    }
+    clear();
+}
+
+// Eight draws give each type once; the deck is then shuffled and starts again.
+TEST_F(SmallManagers, TheEffectDeckGivesEachTypeOnceInEightDraws) {
+    cFoodAndDrinkManager& food = Member<cFoodAndDrinkManager>(AI_MEMBER_FOOD_AND_DRINK_MANAGER);
+    for (int32_t round = 0; round < 3; ++round) {
+        std::vector<int32_t> drawn;
+        for (int32_t draw = 0; draw < cFoodAndDrinkManager::NUM_SLOTS; ++draw) drawn.push_back(food.DrawEffect());
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ(drawn, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8})) << round;
+        EXPECT_EQ(food.mDeckPosition, 0);
+    }
 }
 
 TEST_F(SmallManagers, FoodAndDrinkNamesAreSortedBytewiseAndTheSlotsShuffled) {
