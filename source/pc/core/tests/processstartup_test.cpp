@@ -1996,6 +1996,32 @@ TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDam
     EXPECT_EQ(deathStates.back(), 6) << deathSequence;
 }
 
+// The same blow on a sample zombie shows on every machine: with the broadcast log on, the hit's
+// effects go out from the AV manager once the damage event's handler hands the blow over.
+TEST_F(ProcessTest, AKnockDownBlowOnASampleZombieSendsItsHitEffectsFromTheAVManager) {
+    cHarnessRun run(*this, 1200);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\nsetparam online_enable_logging true\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string effects = "OUT: PlayHighLevelEffects";
+    const bool sent = found && SendUntilLogged(run, "knockdownzombie 0\n", effects);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    ASSERT_TRUE(sent) << output;
+    const size_t at = output.find(effects);
+    const std::string line = output.substr(at, output.find('\n', at) - at);
+    EXPECT_NE(line.find("avreactions.cpp"), std::string::npos) << line;
+    // The damage event went out first, from the hit path.
+    const size_t damage = output.find("OUT: ZombieTakingDamage");
+    EXPECT_LT(damage, at) << output;
+}
+
 // The local player throws a prop at the updating zombies: the throw goes out as a throw's release
 // sends it, its receiver launches the prop, and the contact goes through the AI manager's queue to the
 // thrown-prop rule. The crate's item gives no thrown damage (no throw damage, no weapon data), so the
