@@ -1,7 +1,7 @@
 // The fuzz target's and its seed tool's world: a game scene whose mission manager keeps three missions
 // of a small mission file (one succeeded with a radio call, one active, one failed with a prerequisite
-// block), a pending timer, a registered spawn action and a remembered door; and its story clock, set
-// to a running day with an ending chosen.
+// block), a pending timer, a registered spawn action and a remembered door; its story clock, set to a
+// running day with an ending chosen; and the local player's timed effects, two of them with a gap.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,12 @@
 
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/assetproperty.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -28,11 +31,17 @@ struct tWorld {
     gametest::cGameWorld* mWorld = nullptr;
     cMissionManager* mMissions = nullptr;
     cTimeManager* mClock = nullptr;
+    cFoodAndDrinkManager* mEffects = nullptr;
 };
 
-// The readers by the input's first byte: the manager record, the sync block, the clock's record and
-// the clock's time-only record (the sync event's 16 bytes).
-constexpr int32_t NUM_READERS = 4;
+// The readers by the input's first byte: the manager record, the sync block, the clock's record, the
+// clock's time-only record (the sync event's 16 bytes) and the local player's effect record.
+constexpr int32_t NUM_READERS = 5;
+constexpr int32_t EFFECTS_READER = 4;
+inline tStatusEffect* LocalEffects(tWorld& world) {
+    cScene& scene = world.mWorld->Scene();
+    return scene.GetPlayer(scene.GetLocalUserPlayer())->GetStatusInfo().mStatusEffects;
+}
 inline uint32_t ClockFlags(int32_t reader) { return reader == 3 ? cTimeManager::SERIALISE_TIME_ONLY : 0; }
 
 inline cMissionAction* Object(cScene& scene, const char* name) {
@@ -68,6 +77,10 @@ inline void Arrange(tWorld& world) {
     clock.mGameOver = true;
     clock.mEndingAsLevel = true;
     clock.mEndingType = 3;
+    tStatusEffect* effects = LocalEffects(world);
+    for (int32_t i = 0; i < cActorStatusInfo::NUM_STATUS_EFFECTS; ++i) effects[i] = tStatusEffect{};
+    effects[0] = {3, 12.5f};
+    effects[2] = {8, 40.0f};
 }
 
 inline tWorld& World() {
@@ -78,6 +91,8 @@ inline tWorld& World() {
         cScene& scene = made.mWorld->Scene();
         made.mMissions = scene.GetAIManager()->GetMissionManager();
         made.mClock = scene.GetAIManager()->GetTimeManager();
+        made.mEffects = static_cast<cFoodAndDrinkManager*>(
+            scene.GetAIManager()->GetMember(AI_MEMBER_FOOD_AND_DRINK_MANAGER));
         cMissionObjectManager* objects = scene.GetMissionObjectManager();
         const char* cursor = MISSIONS;
         objects->ParseFile(MISSIONS, &cursor, nullptr, 0, "missions.txt");
@@ -97,6 +112,7 @@ inline bool Through(tWorld& world, int32_t reader, cSerializeStream& stream, uin
     switch (reader) {
         case 0: return world.mMissions->Serialise(&stream, &cursor, flags);
         case 1: return world.mMissions->SerialiseSync(&stream, &cursor, flags);
+        case EFFECTS_READER: return world.mEffects->Serialise(&stream, &cursor, flags);
         default: return world.mClock->Serialise(&stream, &cursor, flags | ClockFlags(reader));
     }
 }

@@ -8,7 +8,7 @@
 // state from a peer is always one the door can hold, a station lays only a free prop of the world
 // in its slot 0, and the zombie tank's grinder and hose stay within their bounds. A slot machine's
 // saved byte changes only its payouts and two flags, the casino logic's Configure never names a part
-// or function outside the huge machine's bank, and a launcher queue holds only the prop its launcher
+// or function outside the huge machine's bank (its game scene's casino state's), and a launcher queue holds only the prop its launcher
 // throws. A queen bee takes a peer's behaviour change only with a kind of its own and a finite
 // position, and a save's record only with a zombie of the records, a player and its jar. A rollable
 // takes only a finite drive force, and a thrown bouncing prop or a cannon's shot is taken only with
@@ -49,10 +49,13 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/packetbuffer.h"
+#include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
 
 namespace {
 fuzzprops::cPropsWorld* gWorld = nullptr;
+// A game scene, whose casino state holds the huge machine's bank.
+gametest::cGameWorld* gGameWorld = nullptr;
 // One station of each kind, on props of the props world.
 struct tStations {
     cComboStationItem mItems[3];
@@ -331,6 +334,7 @@ void ReadNooseActions(const uint8_t* data, uint32_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::QuietStart();
+    gGameWorld = new gametest::cGameWorld;
     gWorld = new fuzzprops::cPropsWorld;
     gJoining = new cEnvironmentManager(nullptr);
     gStations = new tStations;
@@ -586,17 +590,25 @@ void ReadPutOnClothing(uint8_t* data, uint32_t size) {
         if (rig.Clothing().GetSource(0, part)->mGiver != nullptr) __builtin_trap();
 }
 
-// The casino logic's set-up of a huge machine part from its own tables.
+fuzzprops::cHugeMachineRig& HugeRig() {
+    static fuzzprops::cHugeMachineRig rig(*gGameWorld->Scene().GetAIManager()->GetEnvironmentManager());
+    return rig;
+}
+
+// The casino logic's set-up of a huge machine part from its own tables, through the scene's bank that
+// every part stands in.
 void ReadHugeConfigure(const uint8_t* data, uint32_t size) {
     if (size < 8) return;
-    fuzzprops::cSlotMachineRig& rig = SlotRig();
+    fuzzprops::cHugeMachineRig& rig = HugeRig();
+    cSlotMachineBank* bank = rig.Bank();
+    if (bank == nullptr) __builtin_trap();
     int32_t value = 0;
     std::memcpy(&value, data + 4, sizeof(value));
-    GetSlotMachineBank().Configure(static_cast<int8_t>(data[0]), data[1] != 0, data[2] != 0,
-                                   static_cast<int8_t>(data[3]), value);
+    bank->Configure(static_cast<int8_t>(data[0]), data[1] != 0, data[2] != 0, static_cast<int8_t>(data[3]), value);
     for (int32_t i = 0; i < 3; ++i) {
         const int32_t function = rig.Part(i).GetFunction();
-        if (function < 0 || function >= cSlotMachineBank::NUM_ENTRIES || rig.Part(i).GetCostHundreds() > 255)
+        if (!rig.Part(i).IsRegistered() || function < 0 || function >= cSlotMachineBank::NUM_ENTRIES ||
+            rig.Part(i).GetCostHundreds() > 255)
             __builtin_trap();
     }
 }

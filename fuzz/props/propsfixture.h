@@ -277,44 +277,53 @@ inline cDynamicProp* MakeMachineProp(cEnvironmentManager& manager, int32_t id, c
     return prop;
 }
 
-// A slot machine of the world, and the three parts of a huge machine standing in its bank.
+// A slot machine of the world.
 class cSlotMachineRig {
 public:
     explicit cSlotMachineRig(cEnvironmentManager& manager) {
         mItem.mPayoutCount = 5;
-        mMachineProp = Make(manager, SLOT_MACHINE_ID, &mItem);
+        mMachineProp = MakeMachineProp(manager, SLOT_MACHINE_ID, &mItem, "Casino");
         mMachine = std::make_unique<cSlotMachine>(mMachineProp);
         mMachineProp->SetExtension(mMachine.get());
         mMachineProp->mTransform->mInstanceId = SLOT_MACHINE_ID;  // the machine's reset cleared it
+    }
+    ~cSlotMachineRig() { mMachineProp->SetExtension(nullptr); }
+    cSlotMachine& Machine() { return *mMachine; }
+
+private:
+    cSlotMachineItem mItem;
+    cDynamicProp* mMachineProp = nullptr;
+    std::unique_ptr<cSlotMachine> mMachine;
+};
+
+// Three parts of a huge machine standing in the bank of their scene's casino state: the manager's
+// scene must have one.
+class cHugeMachineRig {
+public:
+    explicit cHugeMachineRig(cEnvironmentManager& manager) : mScene(manager.GetScene()) {
         for (int32_t i = 0; i < 3; ++i) {
             mHugeItems[i].mFunction = HUGE_PART_FUNCTIONS[i];
             mHugeItems[i].mCost = 1000;
-            cDynamicProp* prop = Make(manager, FIRST_HUGE_PART_ID + i, &mHugeItems[i]);
+            cDynamicProp* prop = MakeMachineProp(manager, FIRST_HUGE_PART_ID + i, &mHugeItems[i], "Casino");
             prop->mModelInstance = &mInstance;
             mParts[i] = std::make_unique<cSlotMachineHuge>(prop);
             prop->SetExtension(mParts[i].get());
             mParts[i]->Update(0.0f);  // takes its bank entry
         }
     }
-    ~cSlotMachineRig() {
+    ~cHugeMachineRig() {
         for (auto& part : mParts) {
             part->GetOwner()->mModelInstance = nullptr;
             part->GetOwner()->SetExtension(nullptr);
         }
-        mMachineProp->SetExtension(nullptr);
     }
-    cSlotMachine& Machine() { return *mMachine; }
     cSlotMachineHuge& Part(int32_t index) { return *mParts[index]; }
+    cSlotMachineBank* Bank() { return GetSlotMachineBank(mScene); }
 
 private:
-    static cDynamicProp* Make(cEnvironmentManager& manager, int32_t id, const cBaseItem* item) {
-        return MakeMachineProp(manager, id, item, "Casino");
-    }
-    cSlotMachineItem mItem;
+    cScene* mScene = nullptr;
     cSlotMachineHugeItem mHugeItems[3];
     cTransModel mInstance;
-    cDynamicProp* mMachineProp = nullptr;
-    std::unique_ptr<cSlotMachine> mMachine;
     std::unique_ptr<cSlotMachineHuge> mParts[3];
 };
 

@@ -1,11 +1,14 @@
 // The small members of the AI manager: the arena kill counter, the player condition manager, the
 // food and drink manager and the weapon manager's notification handlers.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/aistreams.h"
 #include "source/common/ai/arenakillcounter/arenakillcounter.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
@@ -19,6 +22,7 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
@@ -223,6 +227,108 @@ void cFoodAndDrinkManager::ShuffleSlots() {
     const uint32_t rounds = Rand(0) % 3 + 1;
     for (uint32_t round = 0; round < rounds; ++round) {
         for (int32_t slot = 0; slot < NUM_SLOTS; ++slot) std::swap(mSlots[slot], mSlots[Rand(0) % NUM_SLOTS]);
+    }
+}
+
+int32_t cFoodAndDrinkManager::DrawEffect() {
+    const int32_t type = mSlots[mDeckPosition];
+    if (++mDeckPosition >= NUM_SLOTS) {
+        ShuffleSlots();
+        mDeckPosition = 0;
+    }
+    return type;
+}
+
+void cFoodAndDrinkManager::EndEffect(int32_t type, cGameActor* actor) {
+    dbLog("[EFFECTS] Effect %d of player %d ended\n", type, actor != nullptr ? actor->GetPlayerIndex() : -1);
+}
+
+void cFoodAndDrinkManager::EndAllEffects(cGameActor* actor) {
+    if (actor == nullptr) return;
+    for (tStatusEffect& effect : actor->GetStatusInfo().mStatusEffects) {
+        if (effect.mId == tStatusEffect::FREE) continue;
+        EndEffect(effect.mId, actor);
+        effect.mId = tStatusEffect::FREE;
+    }
+}
+
+void cFoodAndDrinkManager::EndTimedState(cGameActor* actor) {
+    if (actor == nullptr) return;
+    tTimedState& state = actor->GetStatusInfo().mTimedState;
+    if (!state.mActive) return;
+    state.mActive = false;
+    state.mStart = state.mEnd = 0.0f;
+    state.mValue = -1;
+}
+
+bool cFoodAndDrinkManager::Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t) {
+    cScene* scene = GetScene();
+    cGameActor* actor = scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    if (actor == nullptr) return true;
+    if (stream == nullptr || cursor == nullptr) return false;
+    tStatusEffect* effects = actor->GetStatusInfo().mStatusEffects;
+    constexpr int32_t count = cActorStatusInfo::NUM_STATUS_EFFECTS;
+    tStatusEffect record[count];
+    const bool reading = stream->IsReading();
+    for (int32_t i = 0; i < count && !reading; ++i) {
+        record[i] = effects[i];
+        // A running effect whose time ran out ends on the next update either way.
+        if (record[i].mId != tStatusEffect::FREE) record[i].mTime = std::max(record[i].mTime, 0.0f);
+    }
+    uint32_t at = *cursor;
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t type = static_cast<uint32_t>(record[i].mId);
+        uint32_t time = 0;
+        std::memcpy(&time, &record[i].mTime, sizeof(time));
+        if (!SerializeWord(*stream, at, type) || !SerializeWord(*stream, at, time)) {
+            if (reading) dbLog("[EFFECTS] The effect record is cut short: nothing applied\n");
+            return false;
+        }
+        record[i].mId = static_cast<int32_t>(type);
+        std::memcpy(&record[i].mTime, &time, sizeof(time));
+    }
+    if (reading) {
+        for (int32_t i = 0; i < count; ++i) {
+            const tStatusEffect& slot = record[i];
+            if (slot.mId == tStatusEffect::FREE) continue;
+            if (slot.mId < 1 || slot.mId > NUM_EFFECT_TYPES || !std::isfinite(slot.mTime) || slot.mTime < 0.0f) {
+                dbLog("[EFFECTS] The effect record's slot %d holds type %d for %g s: nothing applied\n", i, slot.mId,
+                      slot.mTime);
+                return false;
+            }
+        }
+        EndAllEffects(actor);
+        // Each slot as saved, so a gap stays where it was.
+        for (int32_t i = 0; i < count; ++i)
+            if (record[i].mId != tStatusEffect::FREE) effects[i] = record[i];
+    }
+    *cursor = at;
+    return true;
+}
+
+void cFoodAndDrinkManager::Update(float dt) {
+    cScene* scene = GetScene();
+    if (scene == nullptr) return;
+    for (int32_t player = 0; player < 4; ++player) {
+        cGameActor* actor = scene->GetPlayer(player);
+        if (actor == nullptr) continue;
+        tStatusEffect* effects = actor->GetStatusInfo().mStatusEffects;
+        constexpr int32_t count = cActorStatusInfo::NUM_STATUS_EFFECTS;
+        for (int32_t slot = 0; slot < count;) {
+            tStatusEffect& effect = effects[slot];
+            if (effect.mId == tStatusEffect::FREE) {
+                ++slot;
+            } else if (effect.mTime > 0.0f) {
+                effect.mTime -= dt;
+                ++slot;
+            } else {
+                // Ended on the frame after its time ran out; the slot that moves here is looked at next.
+                EndEffect(effect.mId, actor);
+                for (int32_t later = slot + 1; later < count; ++later) effects[later - 1] = effects[later];
+                effects[count - 1] = tStatusEffect{};
+                if (effects[slot].mId == tStatusEffect::FREE) ++slot;
+            }
+        }
     }
 }
 

@@ -4,13 +4,12 @@
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/casinostate/casinorules.h"
-#include "source/common/ai/environmentmanager/slotmachinehuge.h"
 
 void cCasinoState::Init() {
     mBlackjack = tHugeBlackjack{};
     mVideoPoker = tHugeVideoPoker{};
     mRoulette = tHugeRoulette{};
-    GetSlotMachineBank().Init();
+    mBank.Init();
 }
 
 void cCasinoState::OnLevelRestart() {

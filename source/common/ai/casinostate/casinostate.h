@@ -1,11 +1,12 @@
 // The casino state; saved, reset and updated by the AI manager but not one of its listeners. It holds
 // what the giant machines show: the blackjack table's cards, the video poker machine's hand and the
 // roulette wheel's last results. The machine rules work on these records and the machine events write
-// them, so every screen of the scene sees one state.
+// them, so every screen of the scene sees one state. It owns the giant machine's bank, the scene's one.
 #pragma once
 
 #include <cstdint>
 
+#include "source/common/ai/environmentmanager/slotmachinebank.h"
 #include "source/common/ai/placeholdermanager.h"
 
 struct tHugeBlackjack {
@@ -53,9 +54,11 @@ public:
     tHugeBlackjack& GetBlackjack() { return mBlackjack; }
     tHugeVideoPoker& GetVideoPoker() { return mVideoPoker; }
     tHugeRoulette& GetRoulette() { return mRoulette; }
+    cSlotMachineBank& GetBank() { return mBank; }
 
 private:
     tHugeBlackjack mBlackjack;
     tHugeVideoPoker mVideoPoker;
     tHugeRoulette mRoulette;
+    cSlotMachineBank mBank;
 };

@@ -6,9 +6,12 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/casinostate/casinostate.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -33,8 +36,6 @@ constexpr const char* BUTTON_NAMES[cSlotMachineBank::NUM_ENTRIES] = {
 };
 constexpr uint32_t ButtonName(int32_t function) { return HashName(BUTTON_NAMES[function]); }
 
-cSlotMachineBank gBank;
-
 int32_t RoundToWhole(float value) { return static_cast<int32_t>(std::lround(value)); }
 
 bool IsValidFunction(int32_t function) { return function >= 0 && function < cSlotMachineBank::NUM_ENTRIES; }
@@ -43,7 +44,11 @@ bool IsValidFunction(int32_t function) { return function >= 0 && function < cSlo
 
 // ---- cSlotMachineBank ----
 
-cSlotMachineBank& GetSlotMachineBank() { return gBank; }
+cSlotMachineBank* GetSlotMachineBank(const cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cCasinoState* casino = ai != nullptr ? ai->GetCasinoState() : nullptr;
+    return casino != nullptr ? &casino->GetBank() : nullptr;
+}
 
 cSlotMachineHuge* cSlotMachineBank::SetEntry(int32_t index, cSlotMachineHuge* machine) {
     if (!IsValidFunction(index)) return nullptr;
@@ -105,13 +110,19 @@ cSlotMachineHuge::cSlotMachineHuge(cDynamicProp* owner) : cSlotMachineBase(owner
 cSlotMachineHuge::~cSlotMachineHuge() {
     CloseScreen();
     // Whatever its function, the part leaves the bank, so that no entry names a freed part.
-    if (mRegisteredIndex >= 0 && gBank.GetEntry(mRegisteredIndex) == this) gBank.RemoveEntry(mRegisteredIndex);
-    mRegisteredIndex = -1;
+    LeaveBank();
 }
 
 const cSlotMachineHugeItem* cSlotMachineHuge::GetItemDefinition() const {
     const cBaseItem* item = mOwnerProp != nullptr ? mOwnerProp->mItemDef : nullptr;
     return item != nullptr && IsSlotMachineHugeItem(item) ? static_cast<const cSlotMachineHugeItem*>(item) : nullptr;
+}
+
+void cSlotMachineHuge::LeaveBank() {
+    cSlotMachineBank* bank = GetSlotMachineBank(mScene);
+    if (bank != nullptr && mRegisteredIndex >= 0 && bank->GetEntry(mRegisteredIndex) == this)
+        bank->RemoveEntry(mRegisteredIndex);
+    mRegisteredIndex = -1;
 }
 
 void cSlotMachineHuge::SetFunction(int32_t function) {
@@ -197,8 +208,17 @@ void cSlotMachineHuge::LateSetup() {
     }
     SetFunction(item->mFunction);
     SetCostHundreds(item->mCost / 100);
-    if (mRegisteredIndex >= 0 && gBank.GetEntry(mRegisteredIndex) == this) gBank.RemoveEntry(mRegisteredIndex);
-    gBank.SetEntry(item->mFunction, this);
+    LeaveBank();
+    cSlotMachineBank* bank = GetSlotMachineBank(mScene);
+    if (bank == nullptr) {
+        // Without a casino state the part takes no entry, so the screen logic never reaches it.
+        dbLog("huge slot machine \"%s\": its scene has no casino state, the part stays out of the bank\n",
+              item->GetName());
+        SetFlag(ENABLED, false);
+        RefreshMeshes();
+        return;
+    }
+    bank->SetEntry(item->mFunction, this);
     mRegisteredIndex = item->mFunction;
     if (item->mFunction == ATTRACT_FUNCTION) {
         SetFlag(ENABLED, true);
@@ -294,7 +314,7 @@ void cSlotMachineHuge::Expire() {
     RefreshMeshes();
     if (mOwnerProp->mTransform != nullptr) mOwnerProp->mTransform->mFlag |= SLOT_FLAG_BUSY;
     mOwnerProp->mReaction &= ~SLOT_REACTION_MONEY_MASK;
-    gBank.DestroyAll();
+    if (cSlotMachineBank* bank = GetSlotMachineBank(mScene)) bank->DestroyAll();
     const cSlotMachineHugeItem* item = GetItemDefinition();
     const int32_t theme = item != nullptr ? item->mSlotTheme : -1;
     const COORD3 at = mOwnerProp->mTransform != nullptr ? mOwnerProp->mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);

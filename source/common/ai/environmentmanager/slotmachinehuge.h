@@ -1,42 +1,14 @@
 // The casino's giant machine: one screen part and up to nineteen button parts, each a prop with its own
-// game object, sharing one front-end screen and a bank of twenty entries through which the casino
-// screen logic switches the buttons and through which smashing one part breaks them all.
+// game object, sharing one front-end screen and the bank of their scene's casino state.
 #pragma once
 
 #include <cstdint>
 
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
+#include "source/common/ai/environmentmanager/slotmachinebank.h"
 
 class cSlotMachineHugeItem;
-
-// The button bank: the part of each function, shared with the casino screen logic.
-class cSlotMachineBank {
-public:
-    static constexpr int32_t NUM_ENTRIES = 20;
-
-    // Every slot empty and the active flag clear (the casino state's Init).
-    void Init();
-    // The previous entry; an index outside the bank stores nothing.
-    cSlotMachineHuge* SetEntry(int32_t index, cSlotMachineHuge* machine);
-    cSlotMachineHuge* RemoveEntry(int32_t index);
-    cSlotMachineHuge* GetEntry(int32_t index) const;
-    void DestroyAll();
-    void ResetAll();
-    // Back in the in-game screens while a machine was in use: the parts, in slot order, open the
-    // machine's screen unless one is open already. Nothing while the active flag is clear.
-    void ReopenScreens();
-    // The casino screen logic's set-up of one part; false for an index outside the bank or an empty
-    // entry.
-    bool Configure(int32_t index, bool enabled, bool useCost, int32_t function, int32_t value);
-    bool GetFlag() const { return mFlag; }
-    void SetFlag(bool flag) { mFlag = flag; }
-
-private:
-    cSlotMachineHuge* mEntries[NUM_ENTRIES] = {};
-    bool mFlag = false;
-};
-cSlotMachineBank& GetSlotMachineBank();
 
 // cSlotMachineHuge: the game object of one part of the giant machine.
 class cSlotMachineHuge : public cSlotMachineBase {
@@ -96,6 +68,8 @@ public:
 private:
     void SetFlag(uint32_t bit, bool on) { mHugeFlags = on ? (mHugeFlags | bit) : (mHugeFlags & ~bit); }
     void LateSetup();
+    // Out of the scene's bank, if this part holds its entry.
+    void LeaveBank();
     const char* GetMachineName() const { return GetItemDefinition() != nullptr ? GetSafeItemName() : nullptr; }
     int32_t GetScreenViewport() const override { return HasFlag(SCREEN_PRESENT) ? SCREEN_VIEWPORT : -1; }
 

@@ -1,10 +1,13 @@
 // The food and drink manager: the names of what the players eat and drink, sorted once, its tuning,
-// and the eight effect slots in a shuffled order.
+// the deck of the eight effect types in a shuffled order, and the countdown of the players' timed
+// effects, which live in their status info.
 #pragma once
 
 #include <cstdint>
 
 #include "source/common/ai/placeholdermanager.h"
+
+class cGameActor;
 
 class cFoodAndDrinkManager : public cPlaceholderManager {
 public:
@@ -14,12 +17,30 @@ public:
     static constexpr int32_t NUM_SLOTS = 8;
     static constexpr int32_t NUM_TEXT_IDS = 9;
     static constexpr int32_t NUM_SIXTY_WORDS = 6;
+    static constexpr int32_t NUM_EFFECT_TYPES = 8;
+    static constexpr uint32_t EFFECT_RECORD_SIZE = 64;
 
     explicit cFoodAndDrinkManager(cScene* scene);
     // Sets the tuning values; the slots were shuffled at construction.
     void Init() override;
     // r + 1 rounds, r from 0 to 2; each round swaps each slot with a random one.
     void ShuffleSlots();
+    // Each player's running effects count down; one whose time had run out by the frame before ends,
+    // and the effects behind it move up.
+    void Update(float dt) override;
+    // The next effect type of the deck; after the eighth the deck is shuffled and starts again.
+    int32_t DrawEffect();
+    // The effect ends for the actor. What each type does to a player is not built yet, so ending one
+    // only reports it; the caller frees its slot.
+    void EndEffect(int32_t type, cGameActor* actor);
+    // Every running effect of the actor ends; the slots are freed, their times left as they were.
+    void EndAllEffects(cGameActor* actor);
+    // The alternative timed state ends, when it runs: flag clear, start and end 0, value -1.
+    static void EndTimedState(cGameActor* actor);
+    // The local player's eight effect slots, type and time each (64 bytes); nothing without a local
+    // player. A record read is checked whole first (types -1 or 1 to 8, a running effect's time finite
+    // and not negative): one that fails, or is cut short, applies nothing and answers false.
+    bool Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) override;
 
     static const char* const* GetFoods();
     static const char* const* GetJuices();
@@ -32,6 +53,7 @@ public:
     int32_t mCount = 0;
     float mTime = 0.0f;
     int32_t mSlots[NUM_SLOTS + 1] = {};  // a permutation of 1..8, then 0
+    int32_t mDeckPosition = 0;
 
 private:
     void SetTuning();

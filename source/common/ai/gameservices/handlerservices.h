@@ -201,6 +201,8 @@ public:
     // The prop the zombie's body holds; none without a body.
     cDynamicProp* GetZombieHeldProp(cZombieInfo* zombie) override;
     void SetSlotMachineUser(cDynamicProp* prop, cZombieInfo* zombie) override;
+    // The props the scene's prop tracker holds, which a zombie taking a pushable picks its anchor among.
+    int32_t GetPropTrackerAnchorCount() override;
 
     // ---- end of the props through zombie creation ----
 

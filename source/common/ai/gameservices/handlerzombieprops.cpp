@@ -7,6 +7,7 @@
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/proptracker/proptracker.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -72,6 +73,12 @@ cZombieInfo* cGameHandlerServices::GetSlotMachineUser(const cDynamicProp* prop) 
 void cGameHandlerServices::SetSlotMachineUser(cDynamicProp* prop, cZombieInfo* zombie) {
     if (cSlotMachine* machine = MachineOf(prop))
         machine->AttachZombie(zombie, zombie != nullptr && zombie->mBodyPart != nullptr);
+}
+
+int32_t cGameHandlerServices::GetPropTrackerAnchorCount() {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cPropTracker* tracker = ai != nullptr ? ai->GetPropTracker() : nullptr;
+    return tracker != nullptr ? tracker->GetTrackedCount() : 0;
 }
 
 cDynamicProp* cGameHandlerServices::GetZombieHeldProp(cZombieInfo* zombie) {

@@ -1,24 +1,36 @@
-// The prop tracker: the props the game keeps track of (thrown weapons, props stuck in zombies), up to
-// 60 at a time, each with the value it was taken with and the time it has been tracked.
+// The prop tracker: the props the game keeps track of (thrown weapons, props stuck in zombies or
+// walls), up to 60 at a time, each with the value it was taken with and the time it has been tracked.
+// Each frame it lets go of the props that have come to rest, so they are loose props again.
 #pragma once
 
 #include <cstdint>
 
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/placeholdermanager.h"
-#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
-#include "source/common/assets/itemmanager.h"
 
 class cPropTracker : public cPlaceholderManager {
 public:
     static constexpr int32_t MAX_TRACKED_PROPS = 60;
     // The transform flag of a tracked prop.
     static constexpr uint32_t PROP_FLAG_TRACKED = 0x200000;
+    // A prop slower than this (squared, units per second) is at rest; a bouncing prop with bounces
+    // left only below the lower one.
+    static constexpr float REST_SPEED_SQUARED = 9.290529f;
+    static constexpr float BOUNCING_REST_SPEED_SQUARED = 0.37162116f;
+    // Time at rest, over the frames below the rest speed, before a prop comes loose.
+    static constexpr float REST_SECONDS = 0.5f;
+    // The hit kind a pending hit is delivered with when its prop leaves the tracker.
+    static constexpr int32_t PENDING_HIT_KIND = 0x40000000;
 
     struct tTrackedProp {
         tAIWord mValue = 0;  // the thrower of a thrown prop
-        cProp* mProp = nullptr;
+        // Held by handle: a prop destroyed while tracked resolves to none.
+        tPropHandle mProp;
         float mTime = 0.0f;
+        float mRestTime = 0.0f;
+        // The prop was taken while its hit on what it struck was still to be dealt.
+        bool mPendingHit = false;
         // A weapon whose stay ends soon after it comes out of a zombie.
         bool mShortLifetime = false;
     };
@@ -29,10 +41,8 @@ public:
         for (tTrackedProp& record : mProps) record = tTrackedProp();
         mCount = 0;
     }
-    // The time each prop has been tracked.
-    void Update(float dt) override {
-        for (int32_t i = 0; i < mCount; ++i) mProps[i].mTime += dt;
-    }
+    // The time each prop has been tracked, then the release of those at rest.
+    void Update(float dt) override;
     // A prop that is removed or destroyed is tracked no longer.
     void OnNotify46(cProp* prop) override { StopTracking(prop); }
     void OnNotify47(cProp* prop) override { StopTracking(prop); }
@@ -42,46 +52,22 @@ public:
     }
     void OnLevelTransitionFinishing() override { Init(); }
     bool TrackPropNoValue(cProp* prop) { return TrackProp(0, prop); }
-    // The record goes; the records after it move up, so the order of tracking is kept.
-    void StopTracking(const cProp* prop) {
-        for (int32_t i = 0; i < mCount; ++i) {
-            if (mProps[i].mProp != prop) continue;
-            for (int32_t j = i + 1; j < mCount; ++j) mProps[j - 1] = mProps[j];
-            mProps[--mCount] = tTrackedProp();
-            return;
-        }
-    }
+    // The record goes, its pending hit dealt first; the records after it move up, so the order of
+    // tracking is kept. The prop's tracked flag is cleared whether or not it was tracked.
+    void StopTracking(cProp* prop);
 
-    // Takes a prop: one already tracked keeps its record, and a full tracker takes none. The prop's
-    // transform is marked as tracked either way once it is taken.
-    bool TrackProp(tAIWord value, cProp* prop);
+    // Takes a dynamic prop of an environment manager: one already tracked keeps its record, and a full
+    // tracker takes none. The prop's transform is marked as tracked once it is taken.
+    bool TrackProp(tAIWord value, cProp* prop, bool pendingHit = false);
     const tTrackedProp* FindTrackedProp(const cProp* prop) const;
     int32_t GetTrackedCount() const { return mCount; }
+    // Whether the record's prop may come loose this frame; moves its rest time on, and forgets the
+    // pending hit of a prop a portable holder has taken.
+    bool ShouldRelease(int32_t index, float dt);
 
 private:
+    void EraseRecord(int32_t index);
+
     tTrackedProp mProps[MAX_TRACKED_PROPS];
     int32_t mCount = 0;
 };
-
-// The flag follows the weapon's lifetime info, the default one included.
-
-inline const cPropTracker::tTrackedProp* cPropTracker::FindTrackedProp(const cProp* prop) const {
-    for (int32_t i = 0; i < mCount; ++i)
-        if (mProps[i].mProp == prop) return &mProps[i];
-    return nullptr;
-}
-
-inline bool cPropTracker::TrackProp(tAIWord value, cProp* prop) {
-    if (prop == nullptr || FindTrackedProp(prop) != nullptr || mCount >= MAX_TRACKED_PROPS) return false;
-    cItemManager* items = cItemManager::Instance();
-    const cPlayerWeaponItem* weapon =
-        items != nullptr ? AsItem<cPlayerWeaponItem>(items->FindByHash(prop->GetItemNameHash(), nullptr)) : nullptr;
-    tTrackedProp& record = mProps[mCount++];
-    record = tTrackedProp();
-    record.mValue = value;
-    record.mProp = prop;
-    record.mShortLifetime =
-        weapon != nullptr && weapon->GetPropLifetimeInfo().mLifetimeModifier == cPropLifetimeInfoItem::SHORT_LIFETIME;
-    if (prop->mTransform != nullptr) prop->mTransform->mFlag |= PROP_FLAG_TRACKED;
-    return true;
-}

@@ -3,14 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
+#include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/aistreams.h"
 #include "source/common/ai/arenakillcounter/arenakillcounter.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/ai/environmentmanager/tests/testgameobject.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
 #include "source/common/ai/handlersupport.h"
 #include "source/common/ai/hitinfo.h"
@@ -24,6 +34,7 @@
 #include "source/common/ai/zombieeventsmanager/zombiebeemaggotmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/config.h"
 #include "source/common/core/playerattributes.h"
@@ -44,28 +55,181 @@ protected:
     cGameWorld mWorld;
 };
 
-TEST_F(SmallManagers, TheTrackerTakesThrownPropsByTheirThrowerAndForgetsRemovedOnesInOrder) {
-    cPropTracker& tracker = Member<cPropTracker>(AI_MEMBER_PROP_TRACKER);
-    tracker.Init();
-    tPropTransform transforms[3];
-    cProp props[3] = {cProp(&transforms[0]), cProp(&transforms[1]), cProp(&transforms[2])};
-    tracker.OnPropThrown(0, reinterpret_cast<tAIWord>(&props[0]));
-    EXPECT_EQ(tracker.GetTrackedCount(), 0) << "no thrower";
-    for (cProp& prop : props)
-        tracker.OnPropThrown(reinterpret_cast<tAIWord>(Player(0)), reinterpret_cast<tAIWord>(&prop));
-    ASSERT_EQ(tracker.GetTrackedCount(), 3);
-    EXPECT_EQ(tracker.FindTrackedProp(&props[1])->mValue, reinterpret_cast<tAIWord>(Player(0)));
-    EXPECT_TRUE(transforms[1].mFlag & cPropTracker::PROP_FLAG_TRACKED);
-    tracker.Update(0.5f);
-    EXPECT_FLOAT_EQ(tracker.FindTrackedProp(&props[2])->mTime, 0.5f);
+// A prop's game object with a scripted speed and, unless taken away, a body.
+class cScriptedMotion : public testsupport::cTestGameObject {
+public:
+    explicit cScriptedMotion(cDynamicProp* owner) : cTestGameObject(owner) {}
+    cPhysicsObject* GetMainPhysicsObject() const override { return mHasBody ? &mBody : nullptr; }
+    COORD3 GetLinearVelocity() const override { return mVelocity; }
+    COORD3 mVelocity{0.0f, 0.0f, 0.0f};
+    bool mHasBody = true;
+    mutable cPhysicsObject mBody;
+};
 
-    tracker.OnNotify46(&props[0]);
+// Tracked props of the scene's environment manager, each of an item of its name, whole, with a body
+// and at rest until a case moves it.
+class PropTrackerTest : public SmallManagers {
+protected:
+    void SetUp() override {
+        mTracker = &Member<cPropTracker>(AI_MEMBER_PROP_TRACKER);
+        mTracker->Init();
+    }
+    void TearDown() override {
+        mTracker->Init();
+        for (auto& [handle, motion] : mMotions)
+            if (cDynamicProp* prop = handle.Get(); prop != nullptr && prop->GetExtension() == motion.get())
+                prop->SetExtension(nullptr);
+    }
+    cDynamicProp* Make(const char* item = "Crate") {
+        mItems.push_back(testsupport::MakeItem<cPhysicsItem>(item));
+        cEnvironmentManager& manager = *mWorld.Scene().GetAIManager()->GetEnvironmentManager();
+        cDynamicProp* prop = testsupport::MakeNamedProp(manager, item, COORD3(0.0f, 0.0f, 0.0f));
+        prop->SetItemDefinition(mItems.back().get());
+        prop->mDurability = 10.0f;
+        auto motion = std::make_unique<cScriptedMotion>(prop);
+        prop->SetExtension(motion.get());
+        mMotions.emplace_back(tPropHandle::Of(prop), std::move(motion));
+        return prop;
+    }
+    cScriptedMotion& Motion(cDynamicProp* prop) { return *static_cast<cScriptedMotion*>(prop->GetExtension()); }
+    bool Tracked(const cDynamicProp* prop) const { return mTracker->FindTrackedProp(prop) != nullptr; }
+    static bool Flagged(const cDynamicProp* prop) { return (prop->mTransform->mFlag & cPropTracker::PROP_FLAG_TRACKED) != 0; }
+
+    cPropTracker* mTracker = nullptr;
+    std::vector<std::unique_ptr<cPhysicsItem>> mItems;
+    std::vector<std::pair<tPropHandle, std::unique_ptr<cScriptedMotion>>> mMotions;
+};
+
+TEST_F(PropTrackerTest, TheTrackerTakesThrownPropsByTheirThrowerAndForgetsRemovedOnesInOrder) {
+    cPropTracker& tracker = *mTracker;
+    cDynamicProp* props[3] = {Make(), Make(), Make()};
+    for (cDynamicProp* prop : props) Motion(prop).mVelocity = COORD3(10.0f, 0.0f, 0.0f);
+    tracker.OnPropThrown(0, reinterpret_cast<tAIWord>(props[0]));
+    EXPECT_EQ(tracker.GetTrackedCount(), 0) << "no thrower";
+    for (cDynamicProp* prop : props)
+        tracker.OnPropThrown(reinterpret_cast<tAIWord>(Player(0)), reinterpret_cast<tAIWord>(prop));
+    ASSERT_EQ(tracker.GetTrackedCount(), 3);
+    EXPECT_EQ(tracker.FindTrackedProp(props[1])->mValue, reinterpret_cast<tAIWord>(Player(0)));
+    EXPECT_TRUE(Flagged(props[1]));
+    tracker.Update(0.5f);
+    EXPECT_FLOAT_EQ(tracker.FindTrackedProp(props[2])->mTime, 0.5f);
+
+    tracker.OnNotify46(props[0]);
     EXPECT_EQ(tracker.GetTrackedCount(), 2);
-    EXPECT_EQ(tracker.FindTrackedProp(&props[0]), nullptr);
-    EXPECT_TRUE(tracker.TrackPropNoValue(&props[0]));
-    EXPECT_EQ(tracker.FindTrackedProp(&props[0])->mValue, 0);
+    EXPECT_FALSE(Tracked(props[0]));
+    EXPECT_FALSE(Flagged(props[0]));
+    EXPECT_TRUE(tracker.TrackPropNoValue(props[0]));
+    EXPECT_EQ(tracker.FindTrackedProp(props[0])->mValue, 0);
+    tPropTransform loose;
+    cProp notDynamic(&loose);
+    EXPECT_FALSE(tracker.TrackPropNoValue(&notDynamic)) << "only a prop it can hold by handle";
+
+    // A prop destroyed while tracked resolves to none and its record goes at the next update.
+    cEnvironmentManager& manager = *mWorld.Scene().GetAIManager()->GetEnvironmentManager();
+    props[1]->SetExtension(nullptr);
+    ASSERT_TRUE(manager.DestroyProp(props[1]->GetSlot()));
+    tracker.Update(0.1f);
+    EXPECT_EQ(tracker.GetTrackedCount(), 2);
     tracker.OnLevelTransitionFinishing();
     EXPECT_EQ(tracker.GetTrackedCount(), 0);
+}
+
+TEST_F(PropTrackerTest, SixtyPropsAtMostAndTheSixtyFirstIsNeverFlagged) {
+    std::vector<cDynamicProp*> props;
+    for (int32_t i = 0; i < cPropTracker::MAX_TRACKED_PROPS + 1; ++i) props.push_back(Make());
+    for (cDynamicProp* prop : props) mTracker->TrackProp(1, prop);
+    EXPECT_EQ(mTracker->GetTrackedCount(), cPropTracker::MAX_TRACKED_PROPS);
+    EXPECT_FALSE(Tracked(props.back()));
+    EXPECT_FALSE(Flagged(props.back()));
+    EXPECT_FALSE(mTracker->TrackProp(2, props[0])) << "already tracked: the record stays";
+    EXPECT_EQ(mTracker->FindTrackedProp(props[0])->mValue, 1);
+}
+
+// The frame (of 0.25 s each) on which a prop comes loose, 0 for none in six frames.
+TEST_F(PropTrackerTest, APropComesLooseOnceAtRestForHalfASecondOrAtOnceWhenNothingHoldsItUp) {
+    enum eSetUp { AT_REST, BELOW_REST_SPEED, ABOVE_REST_SPEED, FAST, NO_BODY, NO_HEALTH, STICKY_ARMED, STICKY_IDLE };
+    const struct {
+        eSetUp mSetUp;
+        int32_t mFrame;
+    } cases[] = {{AT_REST, 3},  {BELOW_REST_SPEED, 3}, {ABOVE_REST_SPEED, 0},   {FAST, 0},
+                 {NO_BODY, 1},  {NO_HEALTH, 1},        {STICKY_ARMED, 0},    {STICKY_IDLE, 1}};
+    for (const auto& c : cases) {
+        mTracker->Init();
+        cDynamicProp* prop = Make();
+        cScriptedMotion& motion = Motion(prop);
+        std::unique_ptr<cExplosive> explosive;
+        switch (c.mSetUp) {
+            case BELOW_REST_SPEED: motion.mVelocity = COORD3(0.0f, 3.048f, 0.0f); break;
+            case ABOVE_REST_SPEED: motion.mVelocity = COORD3(0.0f, 3.05f, 0.0f); break;
+            case FAST: motion.mVelocity = COORD3(0.0f, 0.0f, -20.0f); break;
+            case NO_BODY: motion.mHasBody = false; break;
+            case NO_HEALTH: prop->mDurability = 0.0f; break;
+            case STICKY_ARMED:
+            case STICKY_IDLE:
+                // The explosive has no body of its own here, so only its fuse keeps it.
+                explosive = std::make_unique<cExplosive>(prop);
+                explosive->mInfo.mSticky = true;
+                if (c.mSetUp == STICKY_ARMED) explosive->SetFuseState(cExplosive::FUSE_LIT_HERE);
+                prop->SetExtension(explosive.get());
+                break;
+            default: break;
+        }
+        ASSERT_TRUE(mTracker->TrackProp(7, prop));
+        int32_t released = 0;
+        for (int32_t frame = 1; frame <= 6 && released == 0; ++frame) {
+            mTracker->Update(0.25f);
+            if (!Tracked(prop)) released = frame;
+        }
+        EXPECT_EQ(released, c.mFrame) << c.mSetUp;
+        EXPECT_EQ(Flagged(prop), c.mFrame == 0) << c.mSetUp;
+        if (explosive) prop->SetExtension(&motion);
+    }
+}
+
+// Time at rest adds up over the frames below the rest speed only, so the crate that moved in between
+// comes loose with the others; props side by side in the list come loose in the same frame; only the
+// kept props remember who threw them.
+TEST_F(PropTrackerTest, RestTimeAddsUpAndOnlyTheKeptPropsKeepTheirThrower) {
+    cDynamicProp* crate = Make("Crate");
+    cDynamicProp* ball = Make("ArcBall");
+    cDynamicProp* rake = Make("ElectricRake");
+    for (cDynamicProp* prop : {crate, ball, rake}) {
+        prop->SetOwnerActor(Player(0));
+        ASSERT_TRUE(mTracker->TrackProp(reinterpret_cast<tAIWord>(Player(0)), prop));
+    }
+    // The crate moves every other frame, the two kept props only over the first two.
+    const float crateSpeeds[] = {0.0f, 5.0f, 0.0f, 5.0f, 0.0f};
+    for (int32_t frame = 0; frame < 5; ++frame) {
+        Motion(crate).mVelocity = COORD3(crateSpeeds[frame], 0.0f, 0.0f);
+        Motion(ball).mVelocity = Motion(rake).mVelocity = COORD3(frame < 2 ? 5.0f : 0.0f, 0.0f, 0.0f);
+        mTracker->Update(0.25f);
+        for (cDynamicProp* prop : {crate, ball, rake}) EXPECT_EQ(Tracked(prop), frame < 4) << frame;
+    }
+    EXPECT_EQ(crate->GetOwnerActor(), nullptr);
+    EXPECT_EQ(ball->GetOwnerActor(), Player(0));
+    EXPECT_EQ(rake->GetOwnerActor(), Player(0));
+}
+
+// Letting go of a prop whose hit was still to be dealt deals it first, as a release of the prop.
+TEST_F(PropTrackerTest, APendingHitIsDealtWhenItsPropLeavesTheTracker) {
+    cDynamicProp* hitting = Make();
+    cDynamicProp* quiet = Make();
+    ASSERT_TRUE(mTracker->TrackProp(0, hitting, true));
+    ASSERT_TRUE(mTracker->TrackProp(0, quiet, false));
+    mTracker->StopTracking(hitting);
+    mTracker->StopTracking(quiet);
+    const auto throwKind = [](const cDynamicProp* prop) {
+        int32_t kind = 0, b = 0;
+        float a = 0.0f, c = 0.0f;
+        bool flag = false;
+        cGameActor* target = nullptr;
+        prop->GetThrowState(kind, a, b, flag, c, target);
+        return kind;
+    };
+    EXPECT_EQ(throwKind(hitting), cEnvironmentManager::RELEASED_STATE);
+    EXPECT_NE(throwKind(quiet), cEnvironmentManager::RELEASED_STATE);
+    EXPECT_EQ(mTracker->GetTrackedCount(), 0);
+    EXPECT_FALSE(Flagged(hitting));
 }
 
 // Answers a prop holder, as hit processing's services do.
@@ -274,6 +438,131 @@ TEST_F(SmallManagers, TheWeaponManagerRecordsFourteenActorsAndForgetsAWeaponLetG
     weapons.OnLevelTransitionFinishing();
     EXPECT_EQ(weapons.GetRecordedWeapon(actors[1].get()), nullptr);
     bat.SetExtension(nullptr);
+}
+
+// The players' timed effects: each row is the slots (type, time) before one update of 0.25 s and the
+// types left after it, in order. An effect ends on the frame after its time ran out, the slots behind
+// it move up, and two ending together both go.
+TEST_F(SmallManagers, TimedEffectsCountDownAndEndOnTheFrameAfterTheyRunOut) {
+    cFoodAndDrinkManager& food = Member<cFoodAndDrinkManager>(AI_MEMBER_FOOD_AND_DRINK_MANAGER);
+    struct tSlot {
+        int32_t mType;
+        float mTime;
+    };
+    const struct {
+        std::vector<tSlot> mBefore;
+        std::vector<int32_t> mAfter;
+        float mFirstTime;  // the first slot's time after the update
+    } cases[] = {
+        {{{3, 0.0f}}, {}, 0.0f},
+        {{{3, 0.1f}}, {3}, -0.15f},
+        {{{1, 0.0f}, {2, -1.0f}, {5, 2.0f}}, {5}, 1.75f},
+        {{{4, 1.0f}, {6, 0.0f}, {7, 0.0f}, {8, 3.0f}}, {4, 8}, 0.75f},
+    };
+    cGameActor* player = Player(0);
+    tStatusEffect* slots = player->GetStatusInfo().mStatusEffects;
+    for (const auto& c : cases) {
+        for (int32_t i = 0; i < cActorStatusInfo::NUM_STATUS_EFFECTS; ++i) slots[i] = tStatusEffect{};
+        for (size_t i = 0; i < c.mBefore.size(); ++i) slots[i] = {c.mBefore[i].mType, c.mBefore[i].mTime};
+        food.Update(0.25f);
+        std::vector<int32_t> after;
+        for (int32_t i = 0; i < cActorStatusInfo::NUM_STATUS_EFFECTS; ++i)
+            if (slots[i].mId != tStatusEffect::FREE) after.push_back(slots[i].mId);
+        EXPECT_EQ(after, c.mAfter) << c.mBefore.size();
+        if (!after.empty()) EXPECT_FLOAT_EQ(slots[0].mTime, c.mFirstTime);
+        for (size_t i = after.size(); i < 8; ++i) EXPECT_EQ(slots[i].mId, tStatusEffect::FREE) << i;
+    }
+
+    // Ending them all frees every slot and keeps the times; the timed state ends only while it runs.
+    slots[0] = {2, 5.0f};
+    slots[4] = {6, 1.0f};
+    food.EndAllEffects(player);
+    EXPECT_EQ(slots[0].mId, tStatusEffect::FREE);
+    EXPECT_EQ(slots[4].mId, tStatusEffect::FREE);
+    EXPECT_FLOAT_EQ(slots[4].mTime, 1.0f);
+    tTimedState& state = player->GetStatusInfo().mTimedState;
+    state = tTimedState{};
+    state.mValue = 7;
+    cFoodAndDrinkManager::EndTimedState(player);
+    EXPECT_EQ(state.mValue, 7) << "not running: left alone";
+    state.mActive = true;
+    state.mStart = 1.0f;
+    state.mEnd = 9.0f;
+    cFoodAndDrinkManager::EndTimedState(player);
+    EXPECT_FALSE(state.mActive);
+    EXPECT_FLOAT_EQ(state.mEnd, 0.0f);
+    EXPECT_EQ(state.mValue, -1);
+    for (int32_t i = 0; i < cActorStatusInfo::NUM_STATUS_EFFECTS; ++i) slots[i] = tStatusEffect{};
+}
+
+// The local player's slots go out as saved and come back in their places over whatever ran; a record
+// with a bad slot, or cut short, changes nothing.
+TEST_F(SmallManagers, TheEffectRecordKeepsTheSlotsInPlaceAndABadOneAppliesNothing) {
+    cFoodAndDrinkManager& food = Member<cFoodAndDrinkManager>(AI_MEMBER_FOOD_AND_DRINK_MANAGER);
+    tStatusEffect* slots = Player(mWorld.Scene().GetLocalUserPlayer())->GetStatusInfo().mStatusEffects;
+    const auto clear = [&] {
+        for (int32_t i = 0; i < cActorStatusInfo::NUM_STATUS_EFFECTS; ++i) slots[i] = tStatusEffect{};
+    };
+    clear();
+    slots[0] = {1, 4.0f};
+    slots[1] = {2, -0.1f};  // ran out: saved as 0, ends on the next update
+    slots[5] = {8, 30.0f};
+    uint8_t saved[cFoodAndDrinkManager::EFFECT_RECORD_SIZE] = {};
+    cAIMemoryStream out(saved, sizeof(saved), false);
+    uint32_t cursor = 0;
+    ASSERT_TRUE(food.Serialise(&out, &cursor, 0));
+    EXPECT_EQ(cursor, cFoodAndDrinkManager::EFFECT_RECORD_SIZE);
+
+    clear();
+    slots[2] = {6, 9.0f};
+    cAIMemoryStream in(saved, sizeof(saved), true);
+    cursor = 0;
+    ASSERT_TRUE(food.Serialise(&in, &cursor, 0));
+    EXPECT_EQ(slots[0].mId, 1);
+    EXPECT_FLOAT_EQ(slots[1].mTime, 0.0f);
+    EXPECT_EQ(slots[2].mId, tStatusEffect::FREE) << "what ran before the load ended";
+    EXPECT_EQ(slots[5].mId, 8);
+    EXPECT_FLOAT_EQ(slots[5].mTime, 30.0f);
+
+    const auto put = [](uint8_t* record, int32_t slot, int32_t type, float time) {
+        uint32_t word = 0;
+        std::memcpy(&word, &time, sizeof(word));
+        for (int32_t b = 0; b < 4; ++b) {
+            record[slot * 8 + b] = static_cast<uint8_t>(static_cast<uint32_t>(type) >> (8 * b));
+            record[slot * 8 + 4 + b] = static_cast<uint8_t>(word >> (8 * b));
+        }
+    };
+    const struct {
+        int32_t mType;
+        float mTime;
+        uint32_t mSize;
+    } bad[] = {{0, 1.0f, 64}, {9, 1.0f, 64}, {-2, 1.0f, 64}, {3, -1.0f, 64}, {3, NAN, 64}, {3, INFINITY, 64},
+               {3, 1.0f, 60}};
+    for (const auto& c : bad) {
+        uint8_t record[cFoodAndDrinkManager::EFFECT_RECORD_SIZE];
+        std::memcpy(record, saved, sizeof(record));
+        put(record, 3, c.mType, c.mTime);
+        clear();
+        slots[4] = {7, 2.0f};
+        cAIMemoryStream read(record, c.mSize, true);
+        cursor = 0;
+        EXPECT_FALSE(food.Serialise(&read, &cursor, 0)) << c.mType << " " << c.mTime;
+        EXPECT_EQ(slots[4].mId, 7) << c.mType << " " << c.mTime;
+        EXPECT_EQ(slots[0].mId, tStatusEffect::FREE) << c.mType << " " << c.mTime;
+    }
+    clear();
+}
+
+// Eight draws give each type once; the deck is then shuffled and starts again.
+TEST_F(SmallManagers, TheEffectDeckGivesEachTypeOnceInEightDraws) {
+    cFoodAndDrinkManager& food = Member<cFoodAndDrinkManager>(AI_MEMBER_FOOD_AND_DRINK_MANAGER);
+    for (int32_t round = 0; round < 3; ++round) {
+        std::vector<int32_t> drawn;
+        for (int32_t draw = 0; draw < cFoodAndDrinkManager::NUM_SLOTS; ++draw) drawn.push_back(food.DrawEffect());
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ(drawn, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8})) << round;
+        EXPECT_EQ(food.mDeckPosition, 0);
+    }
 }
 
 TEST_F(SmallManagers, FoodAndDrinkNamesAreSortedBytewiseAndTheSlotsShuffled) {

@@ -21,11 +21,12 @@ class cTestList : public cZombieAttractionList {
 public:
     using cZombieAttractionList::cZombieAttractionList;
     cGameActor* mPlayers[4] = {};
+    cGameActor* mNPC = nullptr;  // in slot 3
 
 protected:
     cGameActor* GetLocalPlayer() const override { return mPlayers[0]; }
     cGameActor* GetPlayer(int32_t index) const override { return index >= 0 && index < 4 ? mPlayers[index] : nullptr; }
-    cGameActor* GetNPC(int32_t) const override { return nullptr; }
+    cGameActor* GetNPC(int32_t slot) const override { return slot == 3 ? mNPC : nullptr; }
 };
 
 class ZombieAttractionListTest : public ::testing::Test {
@@ -199,6 +200,30 @@ TEST_F(ZombieAttractionListTest, GhostModeTakesTheLocalPlayerOffAndBringsItBack)
     EXPECT_FLOAT_EQ(entry->mRadiusSq, 10000.0f);
     EXPECT_EQ(entry->mMaximum, 100);
     gConfig.vardo_ghost_mode = saved;
+}
+
+// The ignore-humans switch waits for an NPC: turned on with none about it changes nothing, and the NPC
+// that then comes is taken off; turned off, the NPC is back with the player's values.
+TEST_F(ZombieAttractionListTest, IgnoringHumansWaitsForAnNPCAndThenTakesItOffAndBack) {
+    const auto saved = gConfig.zombies_ignore_all_humans;
+    gConfig.zombies_ignore_all_humans = 0;
+    mList.Init();
+    ASSERT_TRUE(mList.Add(&mSurvivor, 10000.0f, 100, 0));
+    gConfig.zombies_ignore_all_humans = 1;
+    mList.Update(0.0f);
+    EXPECT_TRUE(mList.IsAttractor(2, &mSurvivor)) << "not an NPC of the slots yet";
+    mList.mNPC = &mSurvivor;
+    mList.Update(0.0f);
+    EXPECT_FALSE(mList.IsAttractor(2, &mSurvivor));
+    EXPECT_TRUE(mList.IsAttractor(2, &mPlayer)) << "the player stays";
+    gConfig.zombies_ignore_all_humans = 0;
+    mList.Update(0.0f);
+    const cZombieAttractionList::tEntry* entry = mList.Find(&mSurvivor);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_FLOAT_EQ(entry->mRadiusSq, 10000.0f);
+    EXPECT_EQ(entry->mMaximum, 100);
+    mList.mNPC = nullptr;
+    gConfig.zombies_ignore_all_humans = saved;
 }
 
 // The scene's own list: a zombie that starts updating takes the attractors listed before it woke (and

@@ -272,18 +272,24 @@ public:
     using cZombieSpecialAnimSets::cZombieSpecialAnimSets;
     mutable std::vector<std::string> mAsked;
     cZombieAnimSetItem mItems[NUM_SETS];
+    // The one name no set answers to, when given.
+    std::string mMissing;
 
 protected:
     const cZombieAnimSetItem* FindSet(const char* name) const override {
         mAsked.emplace_back(name);
-        // The second blind set does not exist; every other named set does.
-        return const_cast<cZombieAnimSetItem*>(&mItems[mAsked.size() - 1]);
+        if (name == mMissing) return nullptr;
+        for (int32_t kind = 0, index = 0; kind < NUM_KINDS; ++kind)
+            for (int32_t n = 1; n <= KINDS[kind].mCount; ++n, ++index)
+                if (std::string(name) == KINDS[kind].mName + std::string(n < 10 ? "0" : "") + std::to_string(n))
+                    return &mItems[index];
+        return nullptr;
     }
 };
 
 TEST(ZombieSpecialAnimSets, SetsAreFoundByNumberedNameAndDrawnWithinTheirKind) {
     cNamedSets sets(nullptr);
-    sets.LoadSets();
+    sets.Refresh();
     ASSERT_EQ(sets.mAsked.size(), static_cast<size_t>(cZombieSpecialAnimSets::NUM_SETS));
     EXPECT_EQ(sets.mAsked.front(), "LimpingZombie01");
     EXPECT_EQ(sets.mAsked[2], "OnFireZombieSet01");
@@ -339,6 +345,30 @@ tPoolState PoolsOf(const cZombieManager& zombies) {
         state.mChecksums[pool][1] = zombies.GetPoolPopChecksum(pool);
     }
     return state;
+}
+
+// A fill looks up only the sets not found yet: a missing one again at each fill, a found one not
+// until the cache is cleared.
+TEST(ZombieSpecialAnimSets, AFillLooksUpOnlyTheSetsNotFoundYet) {
+    cNamedSets sets(nullptr);
+    sets.mMissing = "BlindZombieSet01";
+    const int32_t blind = cZombieSpecialAnimSets::FirstOfKind(cZombieSpecialAnimSets::KIND_BLIND);
+    sets.Fill();
+    ASSERT_EQ(sets.mAsked.size(), static_cast<size_t>(cZombieSpecialAnimSets::NUM_SETS));
+    EXPECT_EQ(sets.GetSet(blind), nullptr);
+    EXPECT_EQ(sets.GetSet(blind + 1), &sets.mItems[blind + 1]);
+    sets.mAsked.clear();
+    sets.mMissing.clear();
+    sets.Fill();
+    EXPECT_EQ(sets.mAsked, std::vector<std::string>{"BlindZombieSet01"});
+    EXPECT_EQ(sets.GetSet(blind), &sets.mItems[blind]);
+    sets.mAsked.clear();
+    sets.Fill();
+    EXPECT_TRUE(sets.mAsked.empty());
+    sets.Init();
+    for (int32_t i = 0; i < cZombieSpecialAnimSets::NUM_SETS; ++i) EXPECT_EQ(sets.GetSet(i), nullptr) << i;
+    sets.OnLevelRestart();
+    EXPECT_EQ(sets.mAsked.size(), static_cast<size_t>(cZombieSpecialAnimSets::NUM_SETS));
 }
 
 TEST_F(ZombieEventsManagerTest, PopulationSnapshotRoundTripsAndAMalformedRecordChangesNothing) {

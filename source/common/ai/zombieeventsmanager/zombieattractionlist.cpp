@@ -312,30 +312,34 @@ void cZombieAttractionList::Init() {
 
 void cZombieAttractionList::Update(float) {
     DropVanishedEntries();
+    ApplyPlayerSwitch();
+    ApplyNPCSwitch();
+}
+
+void cZombieAttractionList::ApplyPlayerSwitch() {
     cGameActor* player = GetLocalPlayer();
     const bool hidden = IsLocalPlayerHidden() || gConfig.vardo_ghost_mode != 0;
-    if (hidden != mGhostMode) {
-        mGhostMode = hidden;
-        if (player != nullptr) {
-            if (hidden) {
-                RemoveObject(player);
-            } else {
-                Add(player, PLAYER_RADIUS_SQ, PLAYER_MAXIMUM, 0);
-            }
-        }
-    }
+    if (hidden == mGhostMode) return;
+    mGhostMode = hidden;
+    if (player == nullptr) return;
+    if (hidden)
+        RemoveObject(player);
+    else
+        Add(player, PLAYER_RADIUS_SQ, PLAYER_MAXIMUM, 0);
+}
+
+void cZombieAttractionList::ApplyNPCSwitch() {
     const bool ignoreHumans = gConfig.zombies_ignore_all_humans != 0;
-    if (ignoreHumans != mSavedIgnoreHumans) {
+    if (ignoreHumans == mSavedIgnoreHumans) return;
+    // The flag follows the switch only once an NPC was handled, so NPCs that come later still are.
+    for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot) {
+        cGameActor* npc = GetNPC(slot);
+        if (npc == nullptr || !npc->IsActive()) continue;
+        if (ignoreHumans)
+            RemoveObject(npc);
+        else
+            Add(npc, PLAYER_RADIUS_SQ, PLAYER_MAXIMUM, 0);
         mSavedIgnoreHumans = ignoreHumans;
-        for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot) {
-            cGameActor* npc = GetNPC(slot);
-            if (npc == nullptr || !npc->IsActive()) continue;
-            if (ignoreHumans) {
-                RemoveObject(npc);
-            } else {
-                Add(npc, PLAYER_RADIUS_SQ, PLAYER_MAXIMUM, 0);
-            }
-        }
     }
 }
 

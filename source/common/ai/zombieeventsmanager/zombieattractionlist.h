@@ -50,7 +50,13 @@ public:
     explicit cZombieAttractionList(cScene* scene = nullptr) : cPlaceholderManager(scene) {}
 
     void Init() override;
+    // The two switches, each frame.
     void Update(float dt) override;
+    // The local player leaves the list while hidden from zombies or in ghost mode, and comes back after.
+    void ApplyPlayerSwitch();
+    // The NPCs leave the list while zombies ignore humans, and come back after; with no NPC about the
+    // switch is tried again next frame.
+    void ApplyNPCSwitch();
     // The notifications the list keeps itself by.
     void OnNotify23(cGameActor* actor, cProp* object) override;        // a pending pick-up
     void OnPropCreated(tAIWord prop, tAIWord flag) override;           // 182

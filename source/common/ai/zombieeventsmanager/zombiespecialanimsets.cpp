@@ -44,13 +44,18 @@ int32_t cZombieSpecialAnimSets::GetCurrentMinigame() const {
     return minigames != nullptr ? minigames->GetCurrentMiniGame() : -1;
 }
 
-void cZombieSpecialAnimSets::LoadSets() {
+void cZombieSpecialAnimSets::Clear() {
+    for (const cZombieAnimSetItem*& set : mSets) set = nullptr;
+}
+
+void cZombieSpecialAnimSets::Fill() {
     int32_t index = 0;
     for (const tKind& kind : KINDS) {
-        for (int32_t n = 1; n <= kind.mCount; ++n) {
+        for (int32_t n = 1; n <= kind.mCount; ++n, ++index) {
+            if (mSets[index] != nullptr) continue;
             char name[64];
             std::snprintf(name, sizeof(name), "%s%02d", kind.mName, n);
-            mSets[index++] = FindSet(name);
+            mSets[index] = FindSet(name);
         }
     }
 }
@@ -68,7 +73,7 @@ bool cZombieSpecialAnimSets::IsSpecialAnimSetOfKind(int32_t kind, const cZombieA
     return false;
 }
 
-void cZombieSpecialAnimSets::OnLevelRestart() { LoadSets(); }
+void cZombieSpecialAnimSets::OnLevelRestart() { Refresh(); }
 
 void cZombieSpecialAnimSets::OnNotify20(cGameActor*, cProp* prop, cZombieInfo* zombie) {
     if (zombie == nullptr) return;

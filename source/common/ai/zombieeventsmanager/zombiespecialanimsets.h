@@ -37,13 +37,22 @@ public:
 
     explicit cZombieSpecialAnimSets(cScene* scene = nullptr) : cPlaceholderManager(scene) {}
 
+    void Init() override { Clear(); }
     void OnLevelRestart() override;  // the level restart: the sets are found again
     void OnNotify20(cGameActor* source, cProp* prop, cZombieInfo* zombie) override;  // a prop attached
     void OnPropLeftZombie(cProp* prop, cZombieInfo* zombie) override;                // 31: a prop thrown off
     void OnNotify33(cZombieInfo* zombie, cProp* prop) override;                      // a prop attached to a zombie
 
-    // Finds every set by name ("%s%02d"); a missing set stays empty.
-    void LoadSets();
+    // Every set forgotten.
+    void Clear();
+    // Looks up, by name ("%s%02d"), every set not found yet; a missing set stays empty until the next
+    // fill, and a set found is not looked up again until the cache is cleared.
+    void Fill();
+    // The level's sets afresh: cleared, then filled.
+    void Refresh() {
+        Clear();
+        Fill();
+    }
     // One of the kind's sets at random; none for another kind or while the drawn set is missing.
     const cZombieAnimSetItem* PickSpecialAnimSet(int32_t kind) const;
     // Whether the set is one of the kind's (false for kinds outside 0 to 11).

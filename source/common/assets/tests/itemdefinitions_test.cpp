@@ -19,6 +19,7 @@
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/proptracker/proptracker.h"
@@ -632,21 +633,26 @@ TEST_F(ItemDefinitionsTest, TheTrackerFlagsShortLivedWeaponsAndKeepsSixtyProps) 
         Parse("cPlayerWeaponItem Dart { cPropLifetimeInfoItem Life { LifetimeModifier = 0 } }\n"
               "cPlayerWeaponItem Bat { }\ncUtilityItem Crate { }\n"));
     cPropTracker tracker(nullptr);
-    std::vector<tPropTransform> transforms(62);
-    std::vector<std::unique_ptr<cTestProp>> props;
+    cEnvironmentManager manager(nullptr);
+    std::vector<cDynamicProp*> props;
     const char* names[] = {"Dart", "Bat", "Crate"};
-    for (int i = 0; i < 62; ++i) props.push_back(std::make_unique<cTestProp>(names[i % 3], &transforms[i]));
-    EXPECT_TRUE(tracker.TrackProp(7, props[0].get()));
-    EXPECT_FALSE(tracker.TrackProp(8, props[0].get()));  // already tracked: the record stays
-    EXPECT_EQ(tracker.FindTrackedProp(props[0].get())->mValue, 7);
-    EXPECT_TRUE(tracker.FindTrackedProp(props[0].get())->mShortLifetime);
-    EXPECT_NE(transforms[0].mFlag & 0x200000u, 0u);
-    for (int i = 1; i < 62; ++i) tracker.TrackProp(i, props[i].get());
+    for (int i = 0; i < 62; ++i) {
+        tDynamicPropParams params;
+        params.mName = names[i % 3];
+        props.push_back(manager.CreateDynamicProp(params));
+        ASSERT_NE(props.back(), nullptr);
+    }
+    EXPECT_TRUE(tracker.TrackProp(7, props[0]));
+    EXPECT_FALSE(tracker.TrackProp(8, props[0]));  // already tracked: the record stays
+    EXPECT_EQ(tracker.FindTrackedProp(props[0])->mValue, 7);
+    EXPECT_TRUE(tracker.FindTrackedProp(props[0])->mShortLifetime);
+    EXPECT_NE(props[0]->mTransform->mFlag & 0x200000u, 0u);
+    for (int i = 1; i < 62; ++i) tracker.TrackProp(i, props[i]);
     EXPECT_EQ(tracker.GetTrackedCount(), 60);
-    EXPECT_FALSE(tracker.FindTrackedProp(props[1].get())->mShortLifetime);
-    EXPECT_FALSE(tracker.FindTrackedProp(props[2].get())->mShortLifetime);
-    EXPECT_EQ(tracker.FindTrackedProp(props[61].get()), nullptr);
-    EXPECT_EQ(transforms[61].mFlag & 0x200000u, 0u);
+    EXPECT_FALSE(tracker.FindTrackedProp(props[1])->mShortLifetime);
+    EXPECT_FALSE(tracker.FindTrackedProp(props[2])->mShortLifetime);
+    EXPECT_EQ(tracker.FindTrackedProp(props[61]), nullptr);
+    EXPECT_EQ(props[61]->mTransform->mFlag & 0x200000u, 0u);
 }
 
 TEST(BounceTargetHeight, DependsOnTheZombieKindAndDistance) {

@@ -2099,6 +2099,29 @@ INSTANTIATE_TEST_SUITE_P(
                                  true}),
     [](const ::testing::TestParamInfo<tThrowCase>& info) { return std::string(info.param.mHurts ? "barrel" : "crate"); });
 
+// The sample crate thrown at a sample zombie is tracked from its throw; once it has lain at rest for
+// half a second the tracker lets it go, with nothing else left tracked.
+TEST_F(ProcessTest, AThrownSampleCrateIsTrackedUntilItComesToRest) {
+    cHarnessRun run(*this, 1200);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    const bool met = ok && SendUntilLogged(run, "throwprop 32769 0\n", "[PHYS] Thrown loose_crate meets zombie ");
+    const bool released = met && run.AwaitLog("[PROPS] Tracked prop loose_crate released after ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(met) << output;
+    ASSERT_TRUE(released) << output;
+    const size_t at = output.find("[PROPS] Tracked prop loose_crate released after ");
+    float seconds = 0.0f;
+    int32_t left = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + at, "[PROPS] Tracked prop loose_crate released after %f s, %d still tracked",
+                          &seconds, &left),
+              2)
+        << output;
+    EXPECT_GE(seconds, 0.5f) << "at rest half a second at least";
+    EXPECT_EQ(left, 0);
+}
+
 // The sample level's updating zombies live their ordinary cycle: read through "getactivezombieinfo"
 // (the full state number), they idle and, once an idle loop has played, wander.
 TEST_F(ProcessTest, TheSampleLevelsZombiesIdleAndWander) {

@@ -11,6 +11,7 @@
 
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/casinostate/casinostate.h"
 #include "source/common/ai/environmentmanager/environmenthandlers.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
@@ -494,6 +495,8 @@ protected:
         if (part != nullptr) part->Update(0.0f);
         return part;
     }
+    // The bank of the test scene's casino state.
+    cSlotMachineBank& Bank() { return *GetSlotMachineBank(&mWorld.Scene()); }
     std::vector<std::unique_ptr<cSlotMachineHugeItem>> mHugeItems;
 };
 
@@ -501,7 +504,7 @@ TEST_F(SlotMachineHugeTest, APressChargesWholeHundredsBeforeTheEventAndSendsTheF
     cSlotMachineHuge* spin = MakePart(15, 250);
     ASSERT_NE(spin, nullptr);
     EXPECT_EQ(spin->GetCostHundreds(), 2);
-    EXPECT_EQ(GetSlotMachineBank().GetEntry(15), spin);
+    EXPECT_EQ(Bank().GetEntry(15), spin);
     spin->TryActivate(nullptr);
     EXPECT_EQ(mServices.mMoneyTaken, std::vector<int32_t>{-200});
     EXPECT_EQ(mServices.mActivateSent, 1);
@@ -531,7 +534,7 @@ TEST_F(SlotMachineHugeTest, APressChargesWholeHundredsBeforeTheEventAndSendsTheF
     EXPECT_EQ(mServices.Count("FEError"), 0);
 
     mServices.mLog.clear();
-    GetSlotMachineBank().ResetAll();
+    Bank().ResetAll();
     ASSERT_GE(mServices.mLog.size(), 2u);
     EXPECT_EQ(mServices.mLog[0], "wait");
     EXPECT_EQ(mServices.mLog[1], "destroy 100 0");
@@ -554,10 +557,10 @@ TEST_F(SlotMachineHugeTest, FunctionsAndCostsOutsideTheBankAndItsEightBitsAreRef
         EXPECT_EQ(part->GetCostHundreds(), c.mHundreds) << c.mFunction << " " << c.mCost;
         EXPECT_EQ(mHugeItems.back()->Finalise(), c.mTaken) << c.mFunction << " " << c.mCost;
     }
-    EXPECT_FALSE(GetSlotMachineBank().Configure(20, true, true, 0, 0));
-    EXPECT_FALSE(GetSlotMachineBank().Configure(-1, true, true, 0, 0));
-    EXPECT_TRUE(GetSlotMachineBank().Configure(19, false, false, 3, 77));
-    cSlotMachineHuge* configured = GetSlotMachineBank().GetEntry(19);
+    EXPECT_FALSE(Bank().Configure(20, true, true, 0, 0));
+    EXPECT_FALSE(Bank().Configure(-1, true, true, 0, 0));
+    EXPECT_TRUE(Bank().Configure(19, false, false, 3, 77));
+    cSlotMachineHuge* configured = Bank().GetEntry(19);
     ASSERT_NE(configured, nullptr);
     EXPECT_FALSE(configured->CanPlay());
     EXPECT_EQ(configured->GetCostHundreds(), 0);
@@ -615,25 +618,29 @@ TEST_F(SlotMachineHugeTest, APartLeavesTheBankWhateverItsFunction) {
     cSlotMachineHuge* zero = MakePart(0);
     cSlotMachineHuge* seven = MakePart(7);
     ASSERT_TRUE(zero && seven);
-    EXPECT_EQ(GetSlotMachineBank().GetEntry(0), zero);
+    EXPECT_EQ(Bank().GetEntry(0), zero);
     for (cSlotMachineHuge* part : {zero, seven}) {
         cDynamicProp* prop = part->GetOwner();
         prop->mModelInstance = nullptr;
         mProps.erase(std::find(mProps.begin(), mProps.end(), prop));
         ASSERT_TRUE(mManager->DestroyProp(prop->GetSlot()));
     }
-    EXPECT_EQ(GetSlotMachineBank().GetEntry(0), nullptr);
-    EXPECT_EQ(GetSlotMachineBank().GetEntry(7), nullptr);
-    GetSlotMachineBank().DestroyAll();  // touches no freed part
+    EXPECT_EQ(Bank().GetEntry(0), nullptr);
+    EXPECT_EQ(Bank().GetEntry(7), nullptr);
+    Bank().DestroyAll();  // touches no freed part
 }
 
 // The bank reopens the machine's one screen, from the first part in slot order, only while a machine
-// was in use and no screen is open; its Init forgets every part and the flag.
+// was in use and no screen is open; the casino state's Init forgets every part and the flag.
 TEST_F(SlotMachineHugeTest, TheBankReopensOneScreenWhileActiveAndItsInitEmptiesIt) {
     cSlotMachineHuge* hold = MakePart(3);
     cSlotMachineHuge* deal = MakePart(8);
     ASSERT_TRUE(hold && deal);
-    cSlotMachineBank& bank = GetSlotMachineBank();
+    cCasinoState* casino = mWorld.Scene().GetAIManager()->GetCasinoState();
+    ASSERT_NE(casino, nullptr);
+    cSlotMachineBank& bank = casino->GetBank();
+    EXPECT_EQ(&bank, GetSlotMachineBank(&mWorld.Scene())) << "the scene's one bank";
+    EXPECT_EQ(bank.GetEntry(3), hold);
     bank.SetFlag(false);
     bank.ReopenScreens();
     EXPECT_EQ(mServices.Count("create em_huge_huge_poker.txt 21"), 0) << "no machine in use";
@@ -643,9 +650,35 @@ TEST_F(SlotMachineHugeTest, TheBankReopensOneScreenWhileActiveAndItsInitEmptiesI
     bank.ReopenScreens();
     EXPECT_EQ(mServices.Count("create em_huge_huge_poker.txt 21"), 1) << "a screen is open already";
 
-    bank.Init();
+    casino->Init();
     EXPECT_FALSE(bank.GetFlag());
     for (int32_t slot = 0; slot < cSlotMachineBank::NUM_ENTRIES; ++slot) EXPECT_EQ(bank.GetEntry(slot), nullptr) << slot;
+}
+
+// A part whose scene has no casino state has no bank: it takes no entry, takes no presses and its
+// break touches no other scene's parts.
+TEST_F(SlotMachineHugeTest, APartWithoutACasinoStateStaysOutOfEveryBank) {
+    cSlotMachineHuge* scened = MakePart(9);
+    ASSERT_NE(scened, nullptr);
+    cEnvironmentManager alone(nullptr);
+    mHugeItems.push_back(testsupport::MakeItem<cSlotMachineHugeItem>("huge_poker"));
+    mHugeItems.back()->mFunction = 10;
+    tDynamicPropParams params;
+    params.mItem = mHugeItems.back().get();
+    params.mName = "huge";
+    cDynamicProp* prop = alone.CreateDynamicProp(params);
+    ASSERT_TRUE(prop != nullptr && prop->GetExtension() != nullptr);
+    cTransModel instance(&mModel);
+    prop->mModelInstance = &instance;
+    cSlotMachineHuge* part = prop->GetExtension()->AsSlotMachineHuge();
+    ASSERT_NE(part, nullptr);
+    part->Update(0.0f);
+    EXPECT_FALSE(part->IsRegistered());
+    EXPECT_FALSE(part->CanPlay());
+    EXPECT_EQ(Bank().GetEntry(10), nullptr);
+    part->Expire();
+    EXPECT_FALSE(scened->HasFlag(cSlotMachineHuge::DESTROYED));
+    prop->mModelInstance = nullptr;
 }
 
 }  // namespace
