@@ -112,6 +112,7 @@ void cNPCAIBossStateInfo::Reset(int32_t kind) {
     mTargeting = cBossTargeting();
     mTargeting.mOwner = this;
     mMover = cBossMover();
+    mMover.mKind = mKind;
     mLocoWarp = tBossLocoWarpRecord();
     mTuning = tBossTargetingTuning();
     for (tBossTargetCandidate& candidate : mCandidates) candidate.Reset();

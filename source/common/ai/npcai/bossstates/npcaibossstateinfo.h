@@ -73,8 +73,15 @@ inline const tBossLocoDefBlock* GetBossLocoDefBlock(int32_t kind) {
 // The part of a boss's mover that names its locomotion definitions: indices into its kind's block.
 class cBossMover {
 public:
+    int32_t mKind = BOSS_KIND_NONE;  // whose locomotion block the indices name
     int32_t mCurrentLocoDef = 0;
     int32_t mPreviousLocoDef = 0;
+    // The definition the current index names in the kind's block; null without a kind or past the block.
+    const tBossLocoDef* GetCurrentLocoDef() const {
+        const tBossLocoDefBlock* block = GetBossLocoDefBlock(mKind);
+        if (block == nullptr || mCurrentLocoDef < 0 || mCurrentLocoDef >= NUM_BOSS_LOCODEFS) return nullptr;
+        return &block->mDefs[mCurrentLocoDef];
+    }
     // The boss's path-following plan, linked only by a developer switch so that the replay carries
     // it; null otherwise.
     cNPCPathFollowingPlan* mPathLink = nullptr;

@@ -151,6 +151,20 @@ TEST_F(BossStateInfo, ResetForgetsThePredecessorAndKeepsTheFixedTuning) {
     EXPECT_EQ(mInfo.GetCandidate(-1), nullptr);
 }
 
+// The mover names its definitions in the block of the kind its state info was reset for.
+TEST_F(BossStateInfo, TheMoversCurrentLocoDefIsTheEntryOfItsKindsBlock) {
+    gBossLocoDefs[DIVA].mDefs[3].mId = 77;
+    mInfo.mMover.mCurrentLocoDef = 3;
+    ASSERT_NE(mInfo.mMover.GetCurrentLocoDef(), nullptr);
+    EXPECT_EQ(mInfo.mMover.GetCurrentLocoDef()->mId, 77);
+    for (int32_t index : {-1, NUM_BOSS_LOCODEFS}) {
+        mInfo.mMover.mCurrentLocoDef = index;
+        EXPECT_EQ(mInfo.mMover.GetCurrentLocoDef(), nullptr) << index;
+    }
+    mInfo.Reset();
+    EXPECT_EQ(mInfo.mMover.GetCurrentLocoDef(), nullptr) << "no kind, no block";
+}
+
 TEST_F(BossStateInfo, RevertStateAnswersThePreviousElseTheCurrentElseNothing) {
     EXPECT_EQ(mInfo.RevertState(nullptr, 1.0f, false), 0);
     mInfo.EnterState(Def(5), 1.0f);
