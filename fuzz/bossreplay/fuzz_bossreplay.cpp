@@ -25,7 +25,7 @@ void CheckLoaded(const cNPCAIBossStateInfo& info, int32_t kind) {
                            candidate.mFirstList.mNextIndex < tTimedEntryList::NUM_ENTRIES);
         fuzzsupport::Check(candidate.mSecondList.mNextIndex >= 0 &&
                            candidate.mSecondList.mNextIndex < tTimedEntryList::NUM_ENTRIES);
-        fuzzsupport::Check(std::isfinite(candidate.mFloats[0]) && std::isfinite(candidate.mFloats[1]));
+        fuzzsupport::Check(std::isfinite(candidate.mDistanceSq) && std::isfinite(candidate.mRelativeAngle));
     }
     fuzzsupport::Check(info.mMover.mCurrentLocoDef >= 0 && info.mMover.mCurrentLocoDef < NUM_BOSS_LOCODEFS);
     const tBossThrowDescription& record = info.mLogicRecords.mThrow;

@@ -926,11 +926,6 @@ public:
     virtual void TrackZombifiedSurvivor(uint32_t, cZombieInfo*) {}
     virtual void SetRootFromBone(cGameActor*) {}
     virtual void SetAbsTransPosition(cGameActor*, const COORD3&) {}
-    // The boss logic of the boss's kind takes the bits; the boss state info enters a state or starts
-    // its special state.
-    virtual void BossLogicTakeBits(cGameActor*, int32_t, float) {}             // neutral until bosses
-    virtual void EnterBossState(cGameActor*, int32_t) {}                       // neutral until bosses
-    virtual void StartBossSpecialState(cGameActor*, float, cGameActor*) {}     // neutral until bosses
     virtual void ClearScriptedFlag(cGameActor*) {}                             // neutral until bosses
     virtual void LinkPartnerState(cGameActor*, cGameActor*, int32_t, bool) {}  // neutral until bosses
     virtual void ClearMissionDialogue(cGameActor*) {}                          // neutral until missions

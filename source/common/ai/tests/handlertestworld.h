@@ -507,8 +507,6 @@ public:
     std::map<const cGameActor*, int32_t> mGroupModes;
     bool mAudioOn = true;
     std::string mNPCAudio;
-    int32_t mBossBits = -1;
-    int32_t mBossState = -1;
     int32_t mAchievement = -1;
     int32_t mSessionPlayers = 1;
     int32_t mAttachAnswer = 2;
@@ -601,9 +599,6 @@ public:
     void SetGroupMode(cGameActor* actor, int32_t mode) override { mGroupModes[actor] = mode; }
     bool IsActorAudioOn(const cGameActor*) override { return mAudioOn; }
     void PlayNPCAudioEvent(cGameActor*, const char* name, float) override { mNPCAudio = name; }
-    void BossLogicTakeBits(cGameActor*, int32_t bits, float) override { mBossBits = bits; }
-    void EnterBossState(cGameActor*, int32_t state) override { mBossState = state; }
-    void StartBossSpecialState(cGameActor*, float, cGameActor*) override { Call("StartBossSpecialState"); }
     void DropCarried(cGameActor*, int32_t) override { Call("DropCarried"); }
     void TellBlobTracker(cGameActor*) override { Call("TellBlobTracker"); }
     void ReportActorEvent(cGameActor*, float, float, const char* what) override {

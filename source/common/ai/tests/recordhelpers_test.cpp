@@ -60,34 +60,37 @@ TEST(TimedEntryList, AddWritesTheNextEntryAndWrapsAfterTheTwentieth) {
     EXPECT_FLOAT_EQ(list.mEntries[0].mAmount, 1.0f);
 }
 
-TEST(BossTargetCandidate, IsBuiltEmptyAndResetKeepsOnlyTheSecondIdentityBlock) {
+TEST(BossTargetCandidate, IsBuiltEmptyAndResetKeepsOnlyTheScoreAndItsTerms) {
     tBossTargetCandidate candidate;
     EXPECT_EQ(candidate.mIdentity, -1);
-    EXPECT_EQ(candidate.mSecondIdentity, -1);
+    EXPECT_EQ(candidate.mScore, -1);
     for (const tTimedEntryList* list : {&candidate.mFirstList, &candidate.mSecondList}) {
         EXPECT_EQ(list->mNextIndex, 0);
         for (const tTimedEntryList::tEntry& entry : list->mEntries) ExpectEmptyEntry(entry);
     }
-    for (float value : candidate.mValues) EXPECT_FLOAT_EQ(value, 0.0f);
-    for (int32_t word : candidate.mSecondWords) EXPECT_EQ(word, 0);
+    tBossTargetCandidate::EachClock(candidate, [](const tBossConditionClock& clock) {
+        EXPECT_FLOAT_EQ(clock.mTrueTime, 0.0f);
+        EXPECT_FLOAT_EQ(clock.mFalseTime, 0.0f);
+    });
+    tBossTargetCandidate::EachScoreTerm(candidate, [](int32_t term) { EXPECT_EQ(term, 0); });
 
     candidate.mIdentity = 3;
     candidate.mCounter = 9;
-    candidate.mFloats[1] = 2.0f;
+    candidate.mRelativeAngle = 2.0f;
     candidate.mFirstList.Add(1.0f, 5.0f, 2, 3.0f);
     candidate.mSecondList.Add(1.0f, 7.0f, 2, 3.0f);
-    candidate.mValues[13] = 4.0f;
-    candidate.mSecondIdentity = 11;
-    candidate.mSecondWords[4] = 12;
+    candidate.mInClearoutRange.mFalseTime = 4.0f;
+    candidate.mScore = 11;
+    candidate.mVisibilityScore = 12;
     candidate.Reset();
     EXPECT_EQ(candidate.mIdentity, -1);
     EXPECT_EQ(candidate.mCounter, 0);
-    EXPECT_FLOAT_EQ(candidate.mFloats[1], 0.0f);
+    EXPECT_FLOAT_EQ(candidate.mRelativeAngle, 0.0f);
     EXPECT_FLOAT_EQ(candidate.mFirstList.mTotal, 0.0f);
     EXPECT_EQ(candidate.mSecondList.mNextIndex, 0);
-    EXPECT_FLOAT_EQ(candidate.mValues[13], 0.0f);
-    EXPECT_EQ(candidate.mSecondIdentity, 11);
-    EXPECT_EQ(candidate.mSecondWords[4], 12);
+    EXPECT_FLOAT_EQ(candidate.mInClearoutRange.mFalseTime, 0.0f);
+    EXPECT_EQ(candidate.mScore, 11);
+    EXPECT_EQ(candidate.mVisibilityScore, 12);
 }
 
 // Answers the looter's behaviour, post and the actors' places as a test sets them.

@@ -313,6 +313,9 @@ struct cNPCAIVodevidaStateData : tBossKindBlock<cNPCAIVodevidaStateData, true> {
     }
 };
 
+// The train's position modes by value, as its picture names them; "UNKNOWN" outside 0 to 9.
+const char* GetTrainPositionModeName(int32_t mode);
+
 struct cNPCAITrainStateData : tBossKindBlock<cNPCAITrainStateData, true> {
     static constexpr int32_t NUM_SLOTS = 4;
     struct tSlot {

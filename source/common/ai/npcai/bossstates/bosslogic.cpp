@@ -64,6 +64,7 @@ constexpr uint32_t THROW_PROP_RELEASE_FLAG = 0x1000000;
 constexpr uint32_t THROW_PROP_HELD_FLAG = 0x10000;
 constexpr uint32_t THROW_PROP_VISIBLE_FLAG = 0x4000;
 constexpr uint32_t THROW_PROP_READY_FLAG2 = 0xF;  // the four low second flags
+constexpr uint32_t THROW_PROP_SPAWN_KIND = 3;
 constexpr float HALF_PI = 1.5707964f;
 
 }  // namespace
@@ -102,11 +103,14 @@ void tBossThrowDescription::CreateThrowProps(cEnvironmentManager* environment) {
             return;
         }
         tPropSpawnRequest request;
-        request.Set(mItemName.GetText(), COORD3(0.0f, 0.0f, 0.0f), 0, 0);
+        request.Set(mItemName.GetText(), COORD3(0.0f, 0.0f, 0.0f), THROW_PROP_SPAWN_KIND, 0);
         const int32_t id = environment->RequestSpawnProp(request, STATE_INFO_SOURCE, __LINE__);
         if (id < 0) return;
         if (cDynamicProp* prop = environment->GetDynamicPropByInstanceId(id); prop != nullptr && prop->mTransform) {
             prop->mTransform->mFlag |= THROW_PROP_RELEASE_FLAG | THROW_PROP_HELD_FLAG;
+            cScene* scene = prop->mScene;
+            if (cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr)
+                ai->GetHandlerServices().SetActorFixedRenderClass(prop);
             if (mSetFlag4000)
                 prop->mTransform->mFlag |= THROW_PROP_VISIBLE_FLAG;
             else

@@ -11,6 +11,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
+#include "source/common/ai/pathfinding/pathfinder.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -111,6 +112,7 @@ void cNPCAIBossStateInfo::Reset(int32_t kind) {
     mTargeting = cBossTargeting();
     mTargeting.mOwner = this;
     mMover = cBossMover();
+    mMover.mKind = mKind;
     mLocoWarp = tBossLocoWarpRecord();
     mTuning = tBossTargetingTuning();
     for (tBossTargetCandidate& candidate : mCandidates) candidate.Reset();
@@ -178,7 +180,7 @@ int32_t cNPCAIBossStateInfo::GetCurrentStateId() const { return StateIdOf(mCurre
 int32_t cNPCAIBossStateInfo::GetPreviousStateId() const { return StateIdOf(mPreviousState); }
 
 eBossStateChangeResult ApplyBossStateChange(cGameActor* boss, cGameActor* target, int32_t newState, float time,
-                                             bool bits, float sceneTime) {
+                                            bool bits, float sceneTime) {
     cNPCStatusInfo* status = boss != nullptr ? boss->GetNPCStatusInfo() : nullptr;
     const cNPCItem* definition = boss != nullptr ? boss->GetCharacterDefinition() : nullptr;
     const char* refusal = nullptr;
@@ -291,12 +293,16 @@ void WriteTimedList(cBossReplayStream& out, const tTimedEntryList& list) {
 void WriteCandidate(cBossReplayStream& out, const tBossTargetCandidate& candidate) {
     out.WriteI32(candidate.mIdentity);
     out.WriteI32(candidate.mCounter);
-    for (float value : candidate.mFloats) out.WriteFloat(value);
+    out.WriteFloat(candidate.mDistanceSq);
+    out.WriteFloat(candidate.mRelativeAngle);
     WriteTimedList(out, candidate.mFirstList);
     WriteTimedList(out, candidate.mSecondList);
-    for (float value : candidate.mValues) out.WriteFloat(value);
-    out.WriteI32(candidate.mSecondIdentity);
-    for (int32_t word : candidate.mSecondWords) out.WriteI32(word);
+    tBossTargetCandidate::EachClock(candidate, [&out](const tBossConditionClock& clock) {
+        out.WriteFloat(clock.mTrueTime);
+        out.WriteFloat(clock.mFalseTime);
+    });
+    out.WriteI32(candidate.mScore);
+    tBossTargetCandidate::EachScoreTerm(candidate, [&out](int32_t term) { out.WriteI32(term); });
 }
 
 void WriteByteWord(cBossReplayStream& out, bool a, bool b = false, bool c = false) {
@@ -311,6 +317,20 @@ void WriteLocoWarp(cBossReplayStream& out, const tBossLocoWarpRecord& record) {
     for (const COORD3& vector : record.mVectors)
         for (float value : {vector.x, vector.y, vector.z}) out.WriteFloat(value);
     out.WriteI32(record.mWord);
+}
+
+// The plan's points, its cursor words, its goals and its flags; the work space is this machine's own.
+void WritePlan(cBossReplayStream& out, const tPathRecord& path) {
+    for (const COORD3& point : path.mPoints)
+        for (float value : {point.x, point.y, point.z}) out.WriteFloat(value);
+    out.WriteI32(path.mStart);
+    out.WriteI32(path.mCursor);
+    out.WriteI32(path.mCount);
+    WriteByteWord(out, path.mFinished);
+    for (const COORD3* point : {&path.mEnd, &path.mRequestedGoal, &path.mPlanGoal})
+        for (float value : {point->x, point->y, point->z}) out.WriteFloat(value);
+    WriteByteWord(out, path.mOnTrack, path.mJobPending);
+    out.WriteU32(0);
 }
 
 void WriteThrow(cBossReplayStream& out, const tBossThrowDescription& record) {
@@ -386,11 +406,14 @@ public:
     }
     bool Candidate(tBossTargetCandidate& candidate) {
         bool ok = Int(&candidate.mIdentity, NO_RECORD, NUM_IDENTITIES - 1, "a candidate names no actor slot") &&
-                  AnyInt(&candidate.mCounter) && Float(&candidate.mFloats[0]) && Float(&candidate.mFloats[1]) &&
+                  AnyInt(&candidate.mCounter) && Float(&candidate.mDistanceSq) && Float(&candidate.mRelativeAngle) &&
                   TimedList(candidate.mFirstList) && TimedList(candidate.mSecondList);
-        for (float& value : candidate.mValues) ok = ok && Float(&value);
-        ok = ok && Int(&candidate.mSecondIdentity, NO_RECORD, NUM_IDENTITIES - 1, "a candidate names no actor slot");
-        for (int32_t& word : candidate.mSecondWords) ok = ok && AnyInt(&word);
+        tBossTargetCandidate::EachClock(candidate, [this, &ok](tBossConditionClock& clock) {
+            ok = ok && Float(&clock.mTrueTime) && Float(&clock.mFalseTime);
+        });
+        // A score is any value a scoring gave (-1: not a target).
+        ok = ok && AnyInt(&candidate.mScore);
+        tBossTargetCandidate::EachScoreTerm(candidate, [this, &ok](int32_t& term) { ok = ok && AnyInt(&term); });
         return ok;
     }
     bool Throw(tBossThrowDescription& record) {
@@ -412,6 +435,17 @@ public:
         // The value travels as a float: only a finite one within the integer range is taken.
         if (ok) record.mCollisionValue = static_cast<int32_t>(std::clamp(value, -2147483520.0f, 2147483520.0f));
         return ok;
+    }
+    bool Plan(tPathRecord& path) {
+        bool ok = true;
+        for (COORD3& point : path.mPoints) ok = ok && Vector(&point);
+        const int32_t most = tPathRecord::MAX_POINTS;
+        ok = ok && Int(&path.mStart, 0, most - 1, "the plan's first point lies outside it") &&
+             Int(&path.mCursor, 0, most, "the plan's cursor lies outside it") &&
+             Int(&path.mCount, 0, most, "the plan holds more than 20 points");
+        ok = ok && (path.mCursor <= path.mCount || Fail("the plan's cursor lies outside it"));
+        return ok && Bytes(&path.mFinished) && Vector(&path.mEnd) && Vector(&path.mRequestedGoal) &&
+               Vector(&path.mPlanGoal) && Bytes(&path.mOnTrack, &path.mJobPending) && Skip(4);
     }
     // A state record of the boss's own kind, or none.
     bool State(const tBossStateDef** def, int32_t kind) {
@@ -444,10 +478,10 @@ struct tBossReplayFrame {
     float mClock = 0.0f;
     int32_t mNextState = 0;
     bool mStateChanged = false;
+    tPathRecord mPlan;
 };
 
 }  // namespace
-
 
 // ---- The per-kind blocks ----
 
@@ -667,6 +701,13 @@ constexpr tKindBlockEntry KIND_BLOCKS[NUM_BOSS_KIND_BLOCKS] = {
 
 }  // namespace
 
+const char* GetTrainPositionModeName(int32_t mode) {
+    static constexpr const char* NAMES[] = {"DEFAULT",         "LOSE",       "IN_AIR", "FAR_FRONT", "IN_FRONT",
+                                            "VERY_FAR_BEHIND", "FAR_BEHIND", "BEHIND", "SLOWDOWN",  "RAMP"};
+    constexpr int32_t count = static_cast<int32_t>(sizeof(NAMES) / sizeof(NAMES[0]));
+    return mode >= 0 && mode < count ? NAMES[mode] : "UNKNOWN";
+}
+
 int32_t GetBossKindBlockIndex(int32_t kind) {
     if (kind < 0) return -1;
     for (int32_t i = 0; i < NUM_BOSS_KIND_BLOCKS; ++i)
@@ -717,7 +758,7 @@ void cNPCAIBossStateInfo::WriteReplay(cBossReplayStream& stream) const {
     stream.WriteFloat(mClock);
     stream.WriteI32(mNextState);
     stream.WriteU32(mStateChanged ? 1u : 0u);
-    // The plan would follow here once the mover's path link lands; then the current kind's block.
+    if (mMover.mPathLink != nullptr) WritePlan(stream, mMover.mPathLink->GetPath());
     if (const int32_t current = StateRecordIndex(mCurrentState); current != NO_RECORD)
         if (const cBossKindBlock* block = GetKindBlock(current / NUM_BOSS_STATES)) block->WriteReplay(stream);
 }
@@ -728,9 +769,10 @@ bool cNPCAIBossStateInfo::Sync(cBossReplayStream& a, cBossReplayStream& b) {
     const bool inB = b.PeekU32(&guardB) && guardB == BOSS_KIND_TABLE_GUARD;
     if (!inA && !inB) return true;
     if (inA != inB) {
-        dbLog("%s(%d): false && \"one stream contains boss data the other does not so we are about to corrupt the "
-              "loads!\"\n",
-              STATE_INFO_SOURCE, __LINE__);
+        dbLog(
+            "%s(%d): false && \"one stream contains boss data the other does not so we are about to corrupt the "
+            "loads!\"\n",
+            STATE_INFO_SOURCE, __LINE__);
         return false;
     }
     auto frame = std::make_unique<tBossReplayFrame>();
@@ -745,12 +787,17 @@ bool cNPCAIBossStateInfo::Sync(cBossReplayStream& a, cBossReplayStream& b) {
     for (int32_t& index : frame->mLocoDefs)
         ok = ok && reader.Int(&index, 0, NUM_BOSS_LOCODEFS - 1, "a locomotion index is past 31");
     ok = ok && reader.Skip(BOSS_REPLAY_MOVER_BYTES - 8) && reader.LocoWarp(frame->mLocoWarp) &&
-         reader.Skip(BOSS_REPLAY_MOTION_BYTES) && reader.Throw(frame->mThrow) && reader.State(&frame->mStates[0], mKind) &&
-         reader.State(&frame->mStates[1], mKind) && reader.Float(&frame->mClock) &&
+         reader.Skip(BOSS_REPLAY_MOTION_BYTES) && reader.Throw(frame->mThrow) &&
+         reader.State(&frame->mStates[0], mKind) && reader.State(&frame->mStates[1], mKind) &&
+         reader.Float(&frame->mClock) &&
          reader.Int(&frame->mNextState, NO_RECORD, BOSS_STATE_NONE, "the stored next state is none of 0 to 52");
     uint32_t flag = 0;
     ok = ok && (b.ReadU32(&flag) || reader.Fail("the frame ends early"));
     frame->mStateChanged = flag != 0;
+    // The plan travels while this machine's mover links one, as it did when the frame was written.
+    const bool hasPlan = mMover.mPathLink != nullptr;
+    if (ok && hasPlan) ok = reader.Plan(frame->mPlan);
+    const size_t planBytes = hasPlan ? BOSS_REPLAY_PLAN_BYTES : 0;
     // The block of the frame's current state's kind, read into a copy until the whole frame holds.
     cBossKindBlock* block = nullptr;
     std::unique_ptr<cBossKindBlock> blockCopy;
@@ -763,7 +810,8 @@ bool cNPCAIBossStateInfo::Sync(cBossReplayStream& a, cBossReplayStream& b) {
             ok = blockCopy != nullptr;
         }
     }
-    if (ok && !a.Skip(BOSS_REPLAY_FRAME_BYTES + blockBytes)) ok = reader.Fail("the other stream ends early");
+    if (ok && !a.Skip(BOSS_REPLAY_FRAME_BYTES + planBytes + blockBytes))
+        ok = reader.Fail("the other stream ends early");
     if (!ok) {
         dbLog("Boss replay: a frame is refused, %s; nothing loaded\n", reader.mFailure);
         return false;
@@ -788,6 +836,15 @@ bool cNPCAIBossStateInfo::Sync(cBossReplayStream& a, cBossReplayStream& b) {
     mClock = frame->mClock;
     mNextState = frame->mNextState;
     mStateChanged = frame->mStateChanged;
+    if (hasPlan) {
+        // The plan's work space and its pending job are this machine's own.
+        tPathRecord& path = mMover.mPathLink->GetPath();
+        cWorkSpace* workSpace = path.mWorkSpace;
+        const bool jobPending = path.mJobPending;
+        path = frame->mPlan;
+        path.mWorkSpace = workSpace;
+        path.mJobPending = jobPending;
+    }
     if (block != nullptr) block->Assign(*blockCopy);
     return true;
 }

@@ -18,6 +18,7 @@
 #include "source/common/assets/worldobjects.h"
 
 class cGameActor;
+class cNPCPathFollowingPlan;
 struct tBossStateDef;
 
 constexpr int32_t NUM_BOSS_LOCODEFS = 32;
@@ -72,8 +73,18 @@ inline const tBossLocoDefBlock* GetBossLocoDefBlock(int32_t kind) {
 // The part of a boss's mover that names its locomotion definitions: indices into its kind's block.
 class cBossMover {
 public:
+    int32_t mKind = BOSS_KIND_NONE;  // whose locomotion block the indices name
     int32_t mCurrentLocoDef = 0;
     int32_t mPreviousLocoDef = 0;
+    // The definition the current index names in the kind's block; null without a kind or past the block.
+    const tBossLocoDef* GetCurrentLocoDef() const {
+        const tBossLocoDefBlock* block = GetBossLocoDefBlock(mKind);
+        if (block == nullptr || mCurrentLocoDef < 0 || mCurrentLocoDef >= NUM_BOSS_LOCODEFS) return nullptr;
+        return &block->mDefs[mCurrentLocoDef];
+    }
+    // The boss's path-following plan, linked only by a developer switch so that the replay carries
+    // it; null otherwise.
+    cNPCPathFollowingPlan* mPathLink = nullptr;
 };
 
 // The boss stops choosing by need: both definitions become the default one, the first of the block,
@@ -88,21 +99,7 @@ inline void ChooseLocoDefDefault(cBossMover& mover) {
 constexpr int32_t NUM_BOSS_STATE_SLOTS = 52;  // boss states 0 to 51; 52 names none
 constexpr int32_t NUM_BOSS_CANDIDATES = 14;   // one per actor-manager slot
 constexpr float BOSS_NEVER_LEFT = -1.0f;
-constexpr float BOSS_FRAME_SECONDS = 1.0f / 30.0f;
-
-// A condition watched over time: every update stamps the clock on one side; the condition holds
-// while its last true stamp is later than its last false one.
-struct tBossConditionClock {
-    float mTrueTime = 0.0f;
-    float mFalseTime = 0.0f;
-
-    bool IsTrue() const { return mTrueTime > mFalseTime; }
-    void Update(bool holds, float now) { (holds ? mTrueTime : mFalseTime) = now; }
-    void SetTrueFromNow(float now) {
-        mTrueTime = now;
-        mFalseTime = now - BOSS_FRAME_SECONDS;
-    }
-};
+constexpr float BOSS_FRAME_SECONDS = tBossConditionClock::FRAME_SECONDS;
 
 // The weights and limits of the target choice: fixed, never read from a file.
 struct tBossTargetingTuning {
@@ -159,6 +156,8 @@ constexpr size_t BOSS_REPLAY_LOCO_WARP_BYTES = 52 + 16;
 constexpr size_t BOSS_REPLAY_MOTION_BYTES = 36;
 constexpr size_t BOSS_REPLAY_THROW_BYTES = 172;
 constexpr size_t BOSS_REPLAY_HEADER_BYTES = 5 * 4;
+// Follows the header only while the mover's path link is set.
+constexpr size_t BOSS_REPLAY_PLAN_BYTES = 300;
 constexpr size_t BOSS_REPLAY_FRAME_BYTES = BOSS_REPLAY_GUARD_BYTES + 2 * BOSS_REPLAY_CANDIDATE_BYTES +
                                            BOSS_REPLAY_RANKINGS_BYTES + BOSS_REPLAY_TIMED_LIST_BYTES +
                                            BOSS_REPLAY_MOVER_BYTES + BOSS_REPLAY_LOCO_WARP_BYTES +

@@ -6,9 +6,11 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
+#include "source/common/ai/pathfinding/pathfinder.h"
 #include "source/common/core/config.h"
 
 namespace {
@@ -115,7 +117,8 @@ TEST_F(BossStateInfo, ResetForgetsThePredecessorAndKeepsTheFixedTuning) {
     mInfo.EnterState(Def(6), 2.0f);
     mInfo.mCandidates[3].mIdentity = 3;
     mInfo.mCandidates[3].mFirstList.Add(1.0f, 10.0f, 2, 1.0f);
-    mInfo.mCandidates[3].mSecondIdentity = 7;
+    mInfo.mCandidates[3].mScore = 7;
+    mInfo.mCandidates[3].mDown.SetTrueFromNow(2.0f);
     mInfo.mTuning.mClearoutRangeSquared = 9.0f;
     mInfo.mEventsApplied = 4;
     mInfo.Reset(DIVA);
@@ -131,7 +134,8 @@ TEST_F(BossStateInfo, ResetForgetsThePredecessorAndKeepsTheFixedTuning) {
     EXPECT_EQ(candidate.mIdentity, tBossTargetCandidate::NO_IDENTITY);
     EXPECT_FLOAT_EQ(candidate.mFirstList.mTotal, 0.0f);
     EXPECT_EQ(candidate.mFirstList.mNextIndex, 0);
-    EXPECT_EQ(candidate.mSecondIdentity, 7) << "the second identity block outlives a reset";
+    EXPECT_FALSE(candidate.mDown.IsTrue());
+    EXPECT_EQ(candidate.mScore, 7) << "the score and its terms outlive a reset";
     const tTimedEntryList::tEntry& fresh = mInfo.mCandidates[4].mSecondList.mEntries[19];
     EXPECT_EQ(fresh.mTime, -1.0f);
     EXPECT_EQ(fresh.mKind, tTimedEntryList::NO_KIND);
@@ -145,6 +149,20 @@ TEST_F(BossStateInfo, ResetForgetsThePredecessorAndKeepsTheFixedTuning) {
     for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(ints[i], expectedInts[i]) << i;
     EXPECT_EQ(mInfo.GetCandidate(14), nullptr);
     EXPECT_EQ(mInfo.GetCandidate(-1), nullptr);
+}
+
+// The mover names its definitions in the block of the kind its state info was reset for.
+TEST_F(BossStateInfo, TheMoversCurrentLocoDefIsTheEntryOfItsKindsBlock) {
+    gBossLocoDefs[DIVA].mDefs[3].mId = 77;
+    mInfo.mMover.mCurrentLocoDef = 3;
+    ASSERT_NE(mInfo.mMover.GetCurrentLocoDef(), nullptr);
+    EXPECT_EQ(mInfo.mMover.GetCurrentLocoDef()->mId, 77);
+    for (int32_t index : {-1, NUM_BOSS_LOCODEFS}) {
+        mInfo.mMover.mCurrentLocoDef = index;
+        EXPECT_EQ(mInfo.mMover.GetCurrentLocoDef(), nullptr) << index;
+    }
+    mInfo.Reset();
+    EXPECT_EQ(mInfo.mMover.GetCurrentLocoDef(), nullptr) << "no kind, no block";
 }
 
 TEST_F(BossStateInfo, RevertStateAnswersThePreviousElseTheCurrentElseNothing) {
@@ -252,13 +270,13 @@ protected:
         info.mStateChanged = false;
         info.mCandidates[0].mIdentity = 0;
         info.mCandidates[0].mCounter = 3;
-        info.mCandidates[0].mFloats[1] = -1.25f;
+        info.mCandidates[0].mRelativeAngle = -1.25f;
         info.mCandidates[0].mFirstList.Add(2.0f, 15.0f, 4, 1.5f);
         info.mCandidates[1].mIdentity = 1;
         info.mCandidates[1].mSecondList.Add(2.5f, 7.0f, 2, 0.5f);
-        info.mCandidates[1].mValues[13] = 6.5f;
-        info.mCandidates[1].mSecondIdentity = 5;
-        info.mCandidates[1].mSecondWords[4] = 99;
+        info.mCandidates[1].mInClearoutRange.mFalseTime = 6.5f;
+        info.mCandidates[1].mScore = 140;  // a score is no slot: any value travels
+        info.mCandidates[1].mVisibilityScore = 99;
         info.mScoreRanking[13] = {12, 44.0f};
         info.mDamageReceivedRanking[0] = {1, 3.0f};
         info.mTimedList.Add(1.0f, 2.0f, 3, 4.0f);
@@ -307,7 +325,7 @@ TEST_F(BossReplay, TheFrameLaysItsRecordsOutAtTheirStatedSizes) {
     EXPECT_EQ(frame.Data()[0], 0x55) << "little-endian";
     EXPECT_EQ(WordAt(frame, 4 + 4), 3u) << "candidate 0's counter";
     EXPECT_EQ(WordAt(frame, 4 + 760), 1u) << "candidate 1's identity";
-    EXPECT_EQ(WordAt(frame, 4 + 760 + 756), 99u) << "candidate 1's last word";
+    EXPECT_EQ(WordAt(frame, 4 + 760 + 756), 99u) << "candidate 1's visibility score last";
     const size_t rankings = 4 + 2 * 760;
     EXPECT_EQ(WordAt(frame, rankings), 1u) << "the damage-received ranking first";
     EXPECT_EQ(WordAt(frame, rankings + 3 * 112 + 13 * 8), 12u) << "the score ranking last";
@@ -354,11 +372,12 @@ TEST_F(BossReplay, AFrameRoundTripsFieldByField) {
     EXPECT_EQ(copy.mNextState, 7);
     EXPECT_FALSE(copy.mStateChanged);
     EXPECT_EQ(copy.mCandidates[0].mCounter, 3);
-    EXPECT_FLOAT_EQ(copy.mCandidates[0].mFloats[1], -1.25f);
+    EXPECT_FLOAT_EQ(copy.mCandidates[0].mRelativeAngle, -1.25f);
     EXPECT_FLOAT_EQ(copy.mCandidates[0].mFirstList.mEntries[0].mAmount, 15.0f);
     EXPECT_EQ(copy.mCandidates[0].mFirstList.mEntries[0].mKind, 4);
-    EXPECT_EQ(copy.mCandidates[1].mSecondIdentity, 5);
-    EXPECT_FLOAT_EQ(copy.mCandidates[1].mValues[13], 6.5f);
+    EXPECT_EQ(copy.mCandidates[1].mScore, 140);
+    EXPECT_FLOAT_EQ(copy.mCandidates[1].mInClearoutRange.mFalseTime, 6.5f);
+    EXPECT_EQ(copy.mCandidates[1].mVisibilityScore, 99);
     EXPECT_EQ(copy.mScoreRanking[13].mIndex, 12);
     EXPECT_EQ(copy.mTimedList.mNextIndex, 1);
     EXPECT_EQ(copy.mMover.mCurrentLocoDef, 31);
@@ -435,6 +454,52 @@ TEST_F(BossReplay, AFrameThatFailsAnyCheckLoadsNothing) {
     EXPECT_EQ(c.Position(), 0u);
 }
 
+// With the mover's path link set the plan follows the header at its 300 bytes, and comes back into
+// the reader's linked plan, its work space kept; a plan whose count or cursor lies outside it loads
+// nothing.
+TEST_F(BossReplay, ALinkedPlanTravelsAfterTheHeaderAndIsCheckedWithTheFrame) {
+    Fill(mInfo);
+    cNPCPathFollowingPlan plan;
+    for (float z : {1.0f, 2.0f, 3.0f}) plan.AddPoint(COORD3(0.5f, 0.0f, z));
+    plan.GetPath().mCursor = 1;
+    mInfo.mMover.mPathLink = &plan;
+    const cBossReplayStream frame = Written(mInfo);
+    ASSERT_EQ(frame.Size(), BOSS_REPLAY_FRAME_BYTES + BOSS_REPLAY_PLAN_BYTES + 4);
+    const size_t planAt = BOSS_REPLAY_FRAME_BYTES;
+    EXPECT_EQ(WordAt(frame, planAt + 8), 0x3F800000u) << "the first point's z, 1";
+    EXPECT_EQ(WordAt(frame, planAt + 244), 1u) << "the cursor";
+    EXPECT_EQ(WordAt(frame, planAt + 248), 3u) << "the count";
+    EXPECT_EQ(WordAt(frame, planAt + 296), 0u) << "the work space travels as 0";
+    EXPECT_EQ(WordAt(frame, planAt + 300), 0x00000100u) << "then the diva's block";
+
+    cNPCPathFollowingPlan mine;
+    cWorkSpace* const workSpace = reinterpret_cast<cWorkSpace*>(&mine);
+    mine.GetPath().mWorkSpace = workSpace;
+    cNPCAIBossStateInfo copy;
+    copy.Reset(DIVA);
+    copy.mMover.mPathLink = &mine;
+    cBossReplayStream a(frame.Data(), frame.Size()), b(frame.Data(), frame.Size());
+    ASSERT_TRUE(copy.Sync(a, b));
+    EXPECT_EQ(a.Position(), frame.Size());
+    EXPECT_EQ(mine.GetNumPoints(), 3);
+    EXPECT_FLOAT_EQ(mine.GetPoint(0).z, 2.0f) << "the cursor's point";
+    EXPECT_EQ(mine.GetPath().mWorkSpace, workSpace);
+
+    for (const auto& [offset, word] : {std::pair<size_t, uint32_t>{planAt + 248, 21u}, {planAt + 244, 4u},
+                                       {planAt + 240, 20u}, {planAt + 0, 0x7FC00000u}}) {
+        std::vector<uint8_t> bytes(frame.Data(), frame.Data() + frame.Size());
+        for (int32_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(word >> (8 * i));
+        cNPCPathFollowingPlan untouched;
+        cNPCAIBossStateInfo refused;
+        refused.Reset(DIVA);
+        refused.mMover.mPathLink = &untouched;
+        cBossReplayStream c(frame.Data(), frame.Size()), d(bytes.data(), bytes.size());
+        EXPECT_FALSE(refused.Sync(c, d)) << offset;
+        EXPECT_EQ(untouched.GetNumPoints(), 0) << offset;
+        EXPECT_EQ(refused.mCurrentState, nullptr) << offset;
+    }
+}
+
 // ---- The per-kind blocks ----
 
 TEST(BossKindBlocks, TwentyBlocksServeEveryKindButThreeTheTwinsAndTheArmySharingOne) {
@@ -469,6 +534,13 @@ TEST(BossKindBlocks, TwentyBlocksServeEveryKindButThreeTheTwinsAndTheArmySharing
     EXPECT_EQ(info.GetKindBlock(12), info.GetKindBlock(13));
     EXPECT_EQ(info.GetKindBlock(22), info.GetKindBlock(23));
     EXPECT_STREQ(GetBossKindBlockName(NUM_BOSS_KIND_BLOCKS - 1), "army") << "the mascot's block comes before it";
+}
+
+// A mode from a replay may be any value: the picture names only the ten it knows.
+TEST(BossKindBlocks, TheTrainPictureNamesItsTenPositionModesAndNoOther) {
+    EXPECT_STREQ(GetTrainPositionModeName(0), "DEFAULT");
+    EXPECT_STREQ(GetTrainPositionModeName(9), "RAMP");
+    for (int32_t mode : {-1, 10, 1 << 30}) EXPECT_STREQ(GetTrainPositionModeName(mode), "UNKNOWN") << mode;
 }
 
 TEST(BossKindBlocks, TheStateInfosResetResetsEveryBlock) {
