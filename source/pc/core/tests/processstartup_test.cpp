@@ -1999,6 +1999,32 @@ TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDam
     EXPECT_EQ(deathStates.back(), 6) << deathSequence;
 }
 
+// The same blow on a sample zombie shows on every machine: with the broadcast log on, the hit's
+// effects go out from the AV manager once the damage event's handler hands the blow over.
+TEST_F(ProcessTest, AKnockDownBlowOnASampleZombieSendsItsHitEffectsFromTheAVManager) {
+    cHarnessRun run(*this, 1200);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\nsetparam online_enable_logging true\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string effects = "OUT: PlayHighLevelEffects";
+    const bool sent = found && SendUntilLogged(run, "knockdownzombie 0\n", effects);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    ASSERT_TRUE(sent) << output;
+    const size_t at = output.find(effects);
+    const std::string line = output.substr(at, output.find('\n', at) - at);
+    EXPECT_NE(line.find("avreactions.cpp"), std::string::npos) << line;
+    // The damage event went out first, from the hit path.
+    const size_t damage = output.find("OUT: ZombieTakingDamage");
+    EXPECT_LT(damage, at) << output;
+}
+
 // The local player throws a prop at the updating zombies: the throw goes out as a throw's release
 // sends it, its receiver launches the prop, and the contact goes through the AI manager's queue to the
 // thrown-prop rule. The crate's item gives no thrown damage (no throw damage, no weapon data), so the
@@ -5702,6 +5728,30 @@ TEST_F(ProcessTest, TheStoryClockRunsAtTwelveGameSecondsASecondInPlayAndASaveKee
     const size_t line = output.find("[CLOCK] Save of slot 0: written 1, read back 1, clock kept 1: Game Day 1 ");
     EXPECT_NE(line, std::string::npos) << output;
     EXPECT_GE(restored.mWhole, second.mWhole) << "the clock came back from the save, not from day 0";
+}
+
+// The sample level's start has the casino state clear its machines' rounds, and the economy values,
+// made at start-up with the save's ECONOMY sub-stream, go out with slot 0 and come back over a new
+// game's table: a value set through the harness, the key count, the purchases and the first visit.
+TEST_F(ProcessTest, TheSampleLevelResetsTheCasinoAndASaveSlotCarriesTheEconomyValues) {
+    cHarnessRun run(*this, 20000);
+    const bool ready = run.AwaitLog("[CASINO] Casino state reset") && run.Connect() && run.Send("connect\n");
+    const bool saved =
+        ready && run.Send("economysave SampleSaveCheck 4321\n") && run.AwaitLog("[ECONOMY] Save of slot 0:");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(saved) << output;
+    const size_t made =
+        output.find("[ECONOMY] Economy values made: 50 keys, saved in the ECONOMY sub-stream (409 bytes)");
+    const size_t reset = output.find("[CASINO] Casino state reset: blackjack and video poker rounds cleared");
+    const size_t read = output.find("[ECONOMY] Economy values read: ");
+    const size_t kept =
+        output.find("[ECONOMY] Save of slot 0: written 1, read back 1, values kept 1: SampleSaveCheck 4321, ");
+    EXPECT_NE(made, std::string::npos) << output;
+    EXPECT_LT(made, reset) << output;
+    EXPECT_LT(reset, read) << output;
+    EXPECT_LT(read, kept) << output;
+    EXPECT_EQ(output.find("nothing read"), std::string::npos) << output;
 }
 
 TEST_F(ProcessTest, TheAutomatedMissionMasterStandsWithoutAMissionInTheSampleLevel) {
