@@ -1045,7 +1045,7 @@ public:
     virtual COORD3 GetZombiePosition(const cZombieInfo*) { return COORD3(0.0f, 0.0f, 0.0f); }
     // The zombie class the running minigame draws for one zombie of a factory's population (0..31).
     virtual int32_t DrawFactoryZombieClass() { return 0; }
-    // neutral until minigames
+    // The warehouse of the list's name is stocked with the list's zombies.
     virtual void ExecuteFactorySpawnList(const cMissionActionExecuteBroadcastEvent&, const tFactorySpawnList&) {}
     virtual bool IsPushableBusy(const cDynamicProp*) { return false; }
     virtual void LookAtCollision(float) {}

@@ -388,6 +388,7 @@ public:
     void TellMinigameZombieCreated(cZombieInfo* zombie) override;
     // The running minigame's body type for a factory zombie.
     int32_t DrawFactoryZombieClass() override;
+    void ExecuteFactorySpawnList(const cMissionActionExecuteBroadcastEvent& execute, const tFactorySpawnList& list) override;
     // The running minigame has finished.
     bool IsGameShowEventComplete() override;
     // The battle manager's running battle sits at that entry of its list.
