@@ -241,6 +241,9 @@ cScene::~cScene() {
     mCinematicManager = nullptr;
     delete mGameServices;
     mGameServices = nullptr;
+    // The zombies and their renderer belong to the level the AI manager owns: they go first, as on a
+    // level change, since set reads still in flight lie in the level's load heap.
+    if (mZombieManager != nullptr) mZombieManager->UnloadLevel();
     delete mAIManager;
     mAIManager = nullptr;
     // The AV manager took its camera director with it.

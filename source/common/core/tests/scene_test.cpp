@@ -1,25 +1,34 @@
 // The scenes: the game scene's managers in their fixed order, the reduced update behind the loading
-// screen or a halt, the hour of day, replay ids of registered objects, the shared helpers and the seed.
+// screen or a halt, the hour of day, replay ids of registered objects, the shared helpers, the seed, and the shutdown order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "library/renderlib/common/particleblobmanager.h"
 #include "library/renderlib/common/particleeffectmanager.h"
+#include "library/renderlib/testing/rendertesting.h"
+#include "library/systemlib/common/memory.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/files/files.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/recordingaiinterface.h"
 #include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/assets/level.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/sceneobject.h"
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/render/lightingmanager.h"
+#include "source/common/render/zombierenderer.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace {
 
@@ -232,6 +241,49 @@ TEST(SceneManagers, TheSceneLendsItsBlobsToTheEffectManagerForItsLife) {
     }
     // Torn down, the scene leaves no pointer to its freed blobs behind.
     EXPECT_EQ(particles.GetBlobManager(), nullptr);
+}
+
+// A game that quits while the level's zombie sets are still reading: the reads' buffers lie in the
+// level's load heap, so the zombie renderer must go before the level's heaps do (under the sanitizer
+// a freed read buffer in a heap already given back is a use of poisoned memory).
+TEST(SceneShutdown, ZombieSetsStillReadingGoBeforeTheLevelsHeaps) {
+    testsupport::cTempFolder folder;
+    testsupport::cTestHeap parent{100u * 1024 * 1024, "scene shutdown parent heap"};
+    std::filesystem::path savedFolder;
+    ASSERT_NO_FATAL_FAILURE(rendertesting::BeginFrameTest(folder, parent, &savedFolder));
+    renderdata::tBytes archive;
+    ASSERT_TRUE(renderdata::MakeSampleZombieArchive(&archive));
+    const std::filesystem::path path = folder.File(renderdata::SAMPLE_ZOMBIE_ARCHIVE_PATH);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+    const tLevelSettings savedSettings = cLevel::StartupSettings();
+    cLevel::StartupSettings().mCreateStreamingWorld = true;
+    cLevel::StartupSettings().mParentHeap = parent.Index();
+    cLevel::StartupSettings().mStartLoaderThreads = false;
+    testing::internal::CaptureStdout();
+    {
+        cGameWorld world;
+        // A scene over an empty folder misses its data files: only what follows counts here.
+        testsupport::cAssertRecorder::Clear();
+        cLevel* level = world.Scene().GetAIManager()->GetLevel();
+        ASSERT_NE(level, nullptr);
+        const int32_t loadHeap = level->GetHeapIndex(cLevel::HEAP_LOAD_AND_DECOMP);
+        ASSERT_GT(loadHeap, 0);
+        const uint64_t usedBefore = cMemSystem::GetTotalUsed(loadHeap);
+        uint8_t forced[cZombieRenderer::NUM_SETS] = {};
+        forced[0] = forced[2] = 1;
+        world.Scene().GetZombieManager()->CreateRenderer(forced, true);
+        const cZombieRenderer* renderer = world.Scene().GetZombieManager()->GetRenderer();
+        ASSERT_NE(renderer, nullptr);
+        // Both reads started and no frame has taken them: their buffers are in the level's load heap.
+        EXPECT_EQ(renderer->GetReadsInFlight(), 2);
+        EXPECT_GT(cMemSystem::GetTotalUsed(loadHeap), usedBefore);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    cLevel::StartupSettings() = savedSettings;
+    for (const std::string& failed : testsupport::cAssertRecorder::Take()) ADD_FAILURE() << failed << "\n" << log;
+    rendertesting::EndFrameTest(savedFolder);
 }
 
 TEST(SceneObjects, ReplayIdsAreBitsAndRunOutSafely) {

@@ -46,7 +46,7 @@
 namespace {
 
 // Logged once the main-menu level's mission has brought its zombies in.
-const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 6 alive after 6 creations from 6 mission spawns";
+const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 8 alive after 8 creations from 8 mission spawns";
 // Logged once the AI manager's start-up has read the sample boss definition files.
 const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 2 files read, 0 refused, 6 locodefs kept\n";
 
@@ -1297,7 +1297,10 @@ TEST_F(ProcessTest, TheSampleSurvivorScansTheZombiesAroundItAndRanksAChaserInThe
     for (int32_t tries = 0; ok && !chased && tries < 80; ++tries) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ok = run.Send("getnpcnearby SampleSurvivor\n") && run.AwaitLog(nearby, tries + 1);
-        chased = run.Log().find("zone 0 1") != std::string::npos;
+        // One chaser or more ranked in the nearest zone (the second zombie there may turn on it too).
+        const std::string log = run.Log();
+        for (size_t at = log.find("zone 0 "); at != std::string::npos && !chased; at = log.find("zone 0 ", at + 1))
+            chased = std::atoi(log.c_str() + at + std::strlen("zone 0 ")) >= 1;
     }
     // Its head stands above its feet, from the head bone of its pose or its height.
     const std::string& log = run.Log();
@@ -1660,8 +1663,8 @@ TEST_P(LevelZombiesTest, TheMainMenuLevelsMissionBringsItsZombiesInWhateverTheWi
 INSTANTIATE_TEST_SUITE_P(Drivers, LevelZombiesTest, ::testing::Values("headless", "windowed"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-// The headless run puts two zombies at each of the sample level's two spawn points, and the squad's two
-// beside the first; the selection then updates those in the main view (and any near the camera), and the test interpreter's
+// The headless run puts two zombies at each of the sample level's two spawn points, the squad's two
+// beside the first and two at the back of the camera's room; the selection then updates those in the main view (and any near the camera), and the test interpreter's
 // "getnumactivezombies" counts them.
 TEST_F(ProcessTest, TheSampleLevelsSpawnedZombiesUpdateAndTheInterpreterCountsThem) {
     cHarnessRun run(*this, 900);
@@ -1698,10 +1701,10 @@ TEST_F(ProcessTest, TheSampleLevelsSpawnedZombiesUpdateAndTheInterpreterCountsTh
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
     // The east point stands ahead of the main camera; the west one lies outside its view. Beside the
-    // east point stand the squad's mercenary and looter as well.
-    EXPECT_EQ(updating, 4) << output;
-    // The main view draws the four in view with the zombie model.
-    EXPECT_NE(output.find("Zombie renderer: 4 zombies drawn"), std::string::npos) << output;
+    // east point stand the squad's mercenary and looter as well, and the room's two in front of it.
+    EXPECT_EQ(updating, 6) << output;
+    // The main view draws the six in view with the zombie model.
+    EXPECT_NE(output.find("Zombie renderer: 6 zombies drawn"), std::string::npos) << output;
 }
 
 // With the zombie debug drawing switched on through the harness, the render pass draws the sample
@@ -2336,15 +2339,15 @@ TEST_F(ProcessTest, TheMainMenuLevelReadsItsZombieSetsFromTheSampleArchiveBefore
 }
 
 // The main view's draw runs the zombie pass: the sample zombies in view are ranked by their screen size
-// and drawn through their sets' detail-level models, the four far ones at level 2; one moved up close
+// and drawn through their sets' detail-level models, the six far ones at level 2; one moved up close
 // to the camera comes to level 1 and, within the shadow radius, casts into a cascade.
 TEST_F(ProcessTest, TheMainViewDrawsTheSampleZombiesThroughTheirSetsDetailLevelsAndTheNearOneCastsAShadow) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
-    const std::string far = "Zombie renderer: main view LOD1 0, LOD2 4, LOD3 0 of 4 listed\n";
+    const std::string far = "Zombie renderer: main view LOD1 0, LOD2 6, LOD3 0 of 6 listed\n";
     const bool drawnFar = ok && run.AwaitLog(far);
     // The first updating zombie is moved in front of the camera until the pass draws it near.
-    const std::string near = "Zombie renderer: main view LOD1 1, LOD2 3, LOD3 0 of 4 listed\n";
+    const std::string near = "Zombie renderer: main view LOD1 1, LOD2 5, LOD3 0 of 6 listed\n";
     const std::string casting = "Zombie render pass: Zombies Rendered CSM";
     bool moved = false;
     for (int32_t asks = 0; drawnFar && asks < 200 && !moved; ++asks) {
@@ -2362,22 +2365,30 @@ TEST_F(ProcessTest, TheMainViewDrawsTheSampleZombiesThroughTheirSetsDetailLevels
     const size_t initialized = output.find("Zombie renderer initialized. Left in zombie heap ");
     ASSERT_NE(initialized, std::string::npos) << output;
     EXPECT_LT(initialized, output.find(far)) << output;
-    EXPECT_NE(output.find("Zombie renderer: 4 zombies drawn\n"), std::string::npos) << output;
-    // Some cascade counts the near zombie among its casters; the far ones, beyond 35 units, cast none.
-    const size_t line = output.find(casting);
+    EXPECT_NE(output.find("Zombie renderer: 6 zombies drawn\n"), std::string::npos) << output;
+    // Some cascade counts the near zombie alone; the room's two stand within the shadow radius too, so
+    // a cascade counts at most those three; the far ones, beyond 35 units, cast none.
+    const size_t line = output.rfind(casting);
     ASSERT_NE(line, std::string::npos) << output;
     const std::string counts = output.substr(line, output.find('\n', line) - line);
-    EXPECT_NE(counts.find(" 1"), std::string::npos) << counts;
-    EXPECT_EQ(counts.find(" 4"), std::string::npos) << counts;
+    bool alone = false;
+    int32_t most = 0;
+    for (size_t at = counts.find("CSM"); at != std::string::npos; at = counts.find("CSM", at + 1)) {
+        const int32_t casters = std::atoi(counts.c_str() + at + std::strlen("CSM0 "));
+        alone = alone || casters == 1;
+        most = std::max(most, casters);
+    }
+    EXPECT_TRUE(alone) << counts;
+    EXPECT_LE(most, 3) << counts;
 }
 
-// The sample level's far zombies go out through their level's bulk renderer: the four at level 2 in
+// The sample level's far zombies go out through their level's bulk renderer: the six at level 2 in
 // one skinned-instance draw a frame, which the frame dump shows as one bulk block of that level; the
 // sprite sheet is made beside the levels' renderers.
 TEST_F(ProcessTest, TheSampleZombiesGoOutInOneBulkBlockOfTheirLevelInsteadOfOneDrawAZombie) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
-    const std::string batched = "Zombie renderer: main view batched LOD1 0, LOD2 4, LOD3 0 (";
+    const std::string batched = "Zombie renderer: main view batched LOD1 0, LOD2 6, LOD3 0 (";
     ok = ok && run.AwaitLog(batched);
     const std::string folder = mFolder.File("dump");
     std::filesystem::create_directories(folder);
@@ -2404,9 +2415,10 @@ TEST_F(ProcessTest, TheSampleZombiesGoOutInOneBulkBlockOfTheirLevelInsteadOfOneD
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
     ASSERT_TRUE(dumped) << replies << output;
-    EXPECT_NE(output.find("Zombie renderer: 4 zombies drawn\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("Zombie renderer: 6 zombies drawn\n"), std::string::npos) << output;
     EXPECT_EQ(levelTwoBlocks, 1) << dump.substr(0, 4000);
-    EXPECT_EQ(otherZombieBlocks, 0) << "the far zombies cast no shadow and no level but 2 draws";
+    // The room's two, within the shadow radius, cast in one block; the far ones cast none.
+    EXPECT_EQ(otherZombieBlocks, 1) << "the far zombies cast no shadow and no level but 2 draws";
     // The sets' sprite sheet is made with the renderer (four cells outside the arena); the selection
     // keeps every sample zombie a model, so no frame renders the sheet or draws a sprite.
     const size_t sheet =
@@ -2577,6 +2589,32 @@ double SkyShare(const std::vector<uint32_t>& pixels) {
     return seen == 0 ? 0.0 : static_cast<double>(sky) / static_cast<double>(seen);
 }
 
+// Figures standing against the room's back wall: runs of at least FIGURE_COLUMNS neighbouring columns
+// each holding FIGURE_PIXELS pale pixels (red and green above FIGURE_CHANNEL) in the rows between the
+// wall's top and the floor. The dark wall, shelves and mirror hold none; a lit shelf edge is a row.
+constexpr int32_t WALL_ROWS[2] = {70, 106};
+constexpr int32_t FIGURE_CHANNEL = 200, FIGURE_PIXELS = 6, FIGURE_COLUMNS = 3;
+int32_t FiguresAgainstTheWall(const std::vector<uint32_t>& pixels) {
+    if (pixels.size() != static_cast<size_t>(LEVEL_FRAME_WIDTH) * LEVEL_FRAME_HEIGHT) return 0;
+    int32_t figures = 0, run = 0;
+    for (int32_t x = 0; x <= LEVEL_FRAME_WIDTH; ++x) {
+        int32_t pale = 0;
+        for (int32_t y = WALL_ROWS[0]; x < LEVEL_FRAME_WIDTH && y < WALL_ROWS[1]; ++y) {
+            const uint32_t pixel = pixels[static_cast<size_t>(y) * LEVEL_FRAME_WIDTH + x];
+            if (static_cast<int32_t>((pixel >> 16) & 0xFFu) > FIGURE_CHANNEL &&
+                static_cast<int32_t>((pixel >> 8) & 0xFFu) > FIGURE_CHANNEL)
+                ++pale;
+        }
+        if (pale >= FIGURE_PIXELS) {
+            ++run;
+        } else {
+            if (run >= FIGURE_COLUMNS) ++figures;
+            run = 0;
+        }
+    }
+    return figures;
+}
+
 class LevelFrameTest : public ProcessTest {
 protected:
     // The game run (behind the prefix) with the arguments and the level frame kept in the test's folder;
@@ -2650,6 +2688,8 @@ TEST_F(LevelFrameTest, TheGlDevicesReadBackIsPinned) {
     ASSERT_FALSE(run.mRenderer.empty());
     EXPECT_GE(LitShare(run.mPixels), MIN_LIT_SHARE) << "the level is not drawn lit";
     EXPECT_GE(SkyShare(run.mPixels), MIN_SKY_SHARE) << "no sky over the walls";
+    // The two zombies the level's mission brings into the room stand in the camera's view.
+    EXPECT_GE(FiguresAgainstTheWall(run.mPixels), 2) << "no zombie stands in view";
     if (pinnedframe::Rewriting(LEVEL_FRAME_REWRITE)) {
         LEVEL_FRAME_VALUES.Rewrite("gl-renderer", run.mRenderer);
         const std::vector<uint32_t> before =
@@ -3590,6 +3630,9 @@ TEST_F(ProcessTest, OneSwingOfTheSamplePlankStrikesTheZombieBesideItOnceAndTheCr
     EXPECT_EQ(count("[COMBAT] Attack notice: SampleCrate struck by SamplePlank"), 1) << output;
 }
 
+// The sample level's zombies, as many as the updating list can hold of them.
+constexpr int32_t UPDATING_ZOMBIES_ASKED = 8;
+
 // Player 0 walks by the move stick up to a sample zombie waiting two metres ahead at his front right
 // and swings the held sample plank at it until it dies: each swing that lands strikes it through the
 // plank's zombie hit and takes the plank's damage off its health, it reacts, and the kill counts in the
@@ -3633,6 +3676,12 @@ TEST_F(ProcessTest, ThePlayerWalksUpToASampleZombieAndSwingsThePlankUntilItDies)
         killed = ok && step % 10 == 0 && AskKillTally(run, kills) && kills[0] > killsBefore[0];
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    // The body may have moved down the updating list since the last look; only the killed zombie's
+    // health is 0 or less, so the least among the updating zombies is its.
+    for (int32_t index = 0; ok && killed && least > 0.0f && index < UPDATING_ZOMBIES_ASKED; ++index) {
+        tHarnessZombie body;
+        if (AskZombie(run, index, &body)) least = std::min(least, body.mHealth);
+    }
     ok = ok && run.Send("playerbutton 0 4 0\n");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
@@ -3641,7 +3690,7 @@ TEST_F(ProcessTest, ThePlayerWalksUpToASampleZombieAndSwingsThePlankUntilItDies)
     ASSERT_TRUE(killed) << "the zombie lives after " << step << " steps, its least health " << least << "\n"
                         << output;
     EXPECT_FLOAT_EQ(before, 100.0f);
-    EXPECT_LE(least, 0.0f);
+    EXPECT_LE(least, 0.0f) << output;
     EXPECT_EQ(kills[0], killsBefore[0] + 1) << output;
     // 20 a blow, the plank's or the idle's hand (the casual idle swings it too): five blows that land,
     // the plank's among them, each with its reaction.
