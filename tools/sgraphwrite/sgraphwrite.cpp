@@ -269,6 +269,29 @@ void WriteAnimRef(cGraphText& graph, const std::string& name, int32_t events, bo
     graph.Close(1);
 }
 
+// ---- The zombies' swing ----
+// The zombies' state holds the reference of the swing their attacks play ("zombie_attack" in their
+// bank), with its blow: an attack window of one frame, 0.4 s into the 0.8 s swing. Nothing for the
+// other states.
+void WriteSampleZombieSwing(cGraphText& graph, const std::string& state) {
+    if (state != "Zombie") return;
+    graph.Object(1, "cAnimRef", "zombie_attack");
+    graph.Property(1, "File", Number(SignedHash("zombie_attack")));
+    graph.Property(1, "DataRate", "30.0");
+    graph.Property(1, "Looping", "false");
+    graph.Property(1, "PhysicalStartSpeed", "STOP");
+    graph.Object(2, "cAttackEvent", "Zombie_Blow");
+    graph.Property(2, "Time", Number(12));
+    graph.Property(2, "Duration", Number(0));
+    graph.Property(2, "AttackName", "meleelight");
+    graph.Property(2, "HitReactionName", "lightreaction1");
+    graph.Property(2, "RightHand", "true");
+    graph.Property(2, "HandToHandAttack", "true");
+    graph.Close(2);
+    graph.Close(1);
+}
+// ---- End of the zombies' swing ----
+
 // ---- The survivors' idle's warpers ----
 // The survivors' idle turns a survivor to its desired heading over its first 20 frames, and plays at a
 // speed of its own, so that survivors idling side by side drift apart. Its animation is its chooser's
@@ -402,6 +425,7 @@ std::string SampleStateGraph() {
         if (IsSurvivorRunState(name)) WriteAnimRef(graph, name + "_Anim", 0, name == "SRun", 0, nullptr, "0");
         WriteSampleWarpers(graph, name);
         WriteSamplePoseWarpers(graph, name);
+        WriteSampleZombieSwing(graph, name);
         if (name == "CasualIdle") {
             // Walking on into a run is how the idle reaches the run, not through the idle-to-run start.
             graph.Object(1, "cTransitionHint", "CasualIdleRunByWalking");
