@@ -470,19 +470,17 @@ TEST_F(SampleAnimationBank, EveryReferenceOfTheSampleGraphFindsItsAnimationInEve
         testsupport::cFinalSwitch quiet(1);
         ASSERT_TRUE(mManager->LoadStateGraphText(text.c_str(), static_cast<uint32_t>(text.size()), "sgraph.txt"));
     }
-    tBytes image;
+    const auto load = [](cAnimBankManager& banks, const char* path, const tBytes& image) {
+        banks.Init(tAnimBankBudgets{});
+        return banks.Load(path, 0, 0, 0, 0, nullptr, image.data(), static_cast<uint32_t>(image.size()), nullptr);
+    };
+    tBytes image, zombieImage;
     ASSERT_TRUE(renderdata::MakeSampleDefaultBank(&image));
-    cAnimBankManager banks;
-    banks.Init(tAnimBankBudgets{});
-    ASSERT_TRUE(banks.Load(renderdata::SAMPLE_DEFAULT_BANK_PATH, 0, 0, 0, 0, nullptr, image.data(),
-                           static_cast<uint32_t>(image.size()), nullptr));
-    // The zombies' swing is in their own bank, in its first channel.
-    tBytes zombieImage;
     ASSERT_TRUE(renderdata::MakeSampleZombieBank(&zombieImage));
-    cAnimBankManager zombieBanks;
-    zombieBanks.Init(tAnimBankBudgets{});
-    ASSERT_TRUE(zombieBanks.Load(renderdata::SAMPLE_ZOMBIE_BANK_PATH, 0, 0, 0, 0, nullptr, zombieImage.data(),
-                                 static_cast<uint32_t>(zombieImage.size()), nullptr));
+    cAnimBankManager banks, zombieBanks;
+    ASSERT_TRUE(load(banks, renderdata::SAMPLE_DEFAULT_BANK_PATH, image));
+    // The zombies' swing is in their own bank, in its first channel.
+    ASSERT_TRUE(load(zombieBanks, renderdata::SAMPLE_ZOMBIE_BANK_PATH, zombieImage));
     const int32_t refs = mManager->GetClassUsedCount(CLASS_cAnimRef);
     EXPECT_EQ(refs, renderdata::NUM_SAMPLE_GRAPH_ANIMATIONS + 1);
     int32_t zombieRefs = 0;
