@@ -1,7 +1,7 @@
 // Fuzz target of the save loader: the first byte picks the path. Even: the bytes are a save file,
 // read and verified by the save device from a temporary save folder. Odd: the bytes are a payload whose
-// sections (unlocks, statistics, a slot's character and world) are read into the profile, which must
-// then hold only values in their ranges.
+// sections (unlocks, statistics, a slot's character and world) are read into the profile and the
+// economy values, which must then hold only values in their ranges.
 #include <unistd.h>
 
 #include <cstddef>
@@ -14,6 +14,7 @@
 #include "fuzz/fuzzsupport.h"
 #include "library/systemlib/common/debug.h"
 #include "platform/online/protect.h"
+#include "source/common/economy/economyvalues.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/savedevice.h"
 
@@ -34,6 +35,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     cSaveDevice::Create();
     if (cSaveDevice::CreateSaveFolder() <= 0) std::abort();
     cGameData::Create();
+    // The world section ends with the economy values' record.
+    cEconomyValues::Create();
     return 0;
 }
 
@@ -67,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         game.ReadSlotCharacter(bytes.data(), bytes.size(), mode);
         game.ReadSlotWorld(bytes.data(), bytes.size(), mode);
         if (!game.GetTracker()->IsValid()) __builtin_trap();
+        const cEconomyValues& values = *GetEconomyValues();
+        if (values.GetKeyCount() < 0 || values.GetKeyCount() > cEconomyValues::MAX_KEYS) __builtin_trap();
+        if (gQuellixPurchaseCount < 0 || gQuellixPurchaseCount >= cEconomyValues::NUM_QUELLIX_PRICES) __builtin_trap();
         for (int32_t part = 0; part < cPlayerDataTracker::NUM_OUTFIT_PARTS; ++part)
             if (std::string(game.GetTracker()->GetOutfitPartName(part)).size() > 63) __builtin_trap();
     }

@@ -1,11 +1,12 @@
 // The handlers of the casino: the poker table, where the host deals and announces every step and the
 // clients apply them, and the large machines, whose state the host's events copy into the casino
 // state for the AV manager to show. A seat or a card count from a peer is checked against the five
-// places the table has.
+// places the table has, and a machine's record against the deck, its states and its counts.
 #include <cmath>
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/broadcasthandlers.h"
+#include "source/common/ai/casinostate/casinorules.h"
 #include "source/common/ai/casinostate/casinostate.h"
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -387,17 +388,37 @@ void PawnShopDisplayHandler(cScene* owner, const tBroadcastMessage& envelope, cB
         services->ActivatePawnShopDisplay(display->mProp, display->mActor, display->mLocalPlayer, display->mInstanceId);
 }
 
+// A machine record from a peer reaches the casino state whole or not at all: the screens index card
+// names by its codes and the rules count its cards.
+bool IsMachineCard(int32_t card) { return casinorules::IsCard(card); }
+bool IsMachineCount(int32_t count, int32_t most) { return count >= 0 && count <= most; }
+bool IsMachineState(int32_t state) { return state == 0 || state == 1; }
+
 void HugeBlackjackHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
     if (!IsFor(envelope, event, cSlotMachineHugeBlackjackBroadcastEvent::TYPE)) return;
     cHandlerServices* services = Services(owner);
     cCasinoState* casino = Casino(owner);
     if (!services || !casino) return;
     const auto* blackjack = static_cast<const cSlotMachineHugeBlackjackBroadcastEvent*>(event);
+    bool whole = IsMachineState(blackjack->mState) && blackjack->mCreditsIn >= 0 &&
+                 IsMachineCount(blackjack->mCardCountDealer, tHugeBlackjack::NUM_CARDS) &&
+                 IsMachineCount(blackjack->mCardCountPlayer, tHugeBlackjack::NUM_CARDS) &&
+                 IsMachineCount(blackjack->mCardsDealt, tHugeBlackjack::NUM_CARDS);
+    for (int32_t i = 0; i < tHugeBlackjack::NUM_CARDS; ++i)
+        whole = whole && IsMachineCard(blackjack->mCardsDealer[i]) && IsMachineCard(blackjack->mCardsPlayer[i]);
+    if (!whole) {
+        dbPrintf(
+            "SlotMachineHugeBlackjack from user %d: state %d, bet %d, counts %d/%d/%d or a card outside the "
+            "deck, refused\n",
+            event->GetHeaderUser(), blackjack->mState, blackjack->mCreditsIn, blackjack->mCardCountDealer,
+            blackjack->mCardCountPlayer, blackjack->mCardsDealt);
+        return;
+    }
     tHugeBlackjack& table = casino->GetBlackjack();
     table.mState = blackjack->mState;
     table.mCredits = blackjack->mCreditsIn;
-    table.mDealerCount = ClampCount(blackjack->mCardCountDealer, tHugeBlackjack::NUM_CARDS);
-    table.mPlayerCount = ClampCount(blackjack->mCardCountPlayer, tHugeBlackjack::NUM_CARDS);
+    table.mDealerCount = blackjack->mCardCountDealer;
+    table.mPlayerCount = blackjack->mCardCountPlayer;
     table.mCardsDealt = blackjack->mCardsDealt;
     for (int32_t i = 0; i < tHugeBlackjack::NUM_CARDS; ++i) {
         table.mDealerCards[i] = blackjack->mCardsDealer[i];
@@ -412,6 +433,16 @@ void HugeVideoPokerHandler(cScene* owner, const tBroadcastMessage& envelope, cBr
     cCasinoState* casino = Casino(owner);
     if (!services || !casino) return;
     const auto* video = static_cast<const cSlotMachineHugeVideoPokerBroadcastEvent*>(event);
+    bool whole = IsMachineState(video->mState) && IsMachineCount(video->mCount, tHugeVideoPoker::NUM_CARDS);
+    for (int32_t bet : video->mCreditsIn) whole = whole && bet >= 0;
+    for (int32_t card : video->mHand) whole = whole && IsMachineCard(card);
+    if (!whole) {
+        dbPrintf(
+            "SlotMachineHugeVideoPoker from user %d: state %d, count %d, a negative bet or a card outside the "
+            "deck, refused\n",
+            event->GetHeaderUser(), video->mState, video->mCount);
+        return;
+    }
     tHugeVideoPoker& machine = casino->GetVideoPoker();
     machine.mState = video->mState;
     machine.mCount = video->mCount;
@@ -421,6 +452,23 @@ void HugeVideoPokerHandler(cScene* owner, const tBroadcastMessage& envelope, cBr
         machine.mHeld[i] = video->mHeld[i];
     }
     services->DispatchAVEventWith(AV_EVENT_VIDEO_POKER, event);
+}
+
+// The spin the wheel shows, and the bets the screen settles against it, stay on the table.
+void HugeRouletteHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cSlotMachineHugeRouletteBroadcastEvent::TYPE)) return;
+    cHandlerServices* services = Services(owner);
+    if (!services) return;
+    const auto* roulette = static_cast<const cSlotMachineHugeRouletteBroadcastEvent*>(event);
+    bool whole = roulette->mResult >= 0 && roulette->mResult < casinorules::NUM_POCKETS &&
+                 IsMachineCount(roulette->mBetCount, cSlotMachineHugeRouletteBroadcastEvent::NUM_BETS);
+    for (int32_t i = 0; whole && i < roulette->mBetCount; ++i) whole = roulette->mBets[i].mAmount >= 0;
+    if (!whole) {
+        dbPrintf("SlotMachineHugeRoulette from user %d: pocket %d, %d bets or a negative bet, refused\n",
+                 event->GetHeaderUser(), roulette->mResult, roulette->mBetCount);
+        return;
+    }
+    services->DispatchAVEventWith(AV_EVENT_ROULETTE, event);
 }
 
 template <int32_t TYPE, int32_t AV_EVENT>
@@ -442,8 +490,7 @@ void RegisterCasinoHandlers(tHandlerTable table) {
     table[cSlotMachineHugeVideoPokerBroadcastEvent::TYPE] = HugeVideoPokerHandler;
     table[cSlotMachineHugeSlotsBroadcastEvent::TYPE] =
         ShownMachineHandler<cSlotMachineHugeSlotsBroadcastEvent::TYPE, AV_EVENT_SLOTS>;
-    table[cSlotMachineHugeRouletteBroadcastEvent::TYPE] =
-        ShownMachineHandler<cSlotMachineHugeRouletteBroadcastEvent::TYPE, AV_EVENT_ROULETTE>;
+    table[cSlotMachineHugeRouletteBroadcastEvent::TYPE] = HugeRouletteHandler;
 }
 
 }  // namespace broadcasthandlers

@@ -27,6 +27,7 @@
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/economyai/economyai.h"
+#include "source/common/economy/economyvalues.h"
 #include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -2605,6 +2606,37 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
               std::strcmp(before, after) == 0 ? 1 : 0, after);
         delete[] payload;
         Send("mission_save");
+    } else if (Is(command, "economysave") && count >= 3) {
+        // A value set in the economy table, the game saved into slot 0 of a save payload (the table rides
+        // the world section's ECONOMY sub-stream), the table cleared as a new game clears it, and the slot
+        // read back: the value, the key count, the purchases and the pawn shop's first visit come back.
+        cEconomyValues* values = GetEconomyValues();
+        cGameData* data = cGameData::Instance();
+        int32_t value = 0;
+        if (values == nullptr || data == nullptr || !ParseInt(words[2], &value)) {
+            SendError("no economy values");
+            return;
+        }
+        const uint32_t key = HashName(words[1]);
+        const bool set = values->SetValue(key, value);
+        const int32_t keys = values->GetKeyCount();
+        const int32_t purchases = gQuellixPurchaseCount;
+        const bool firstVisit = cEconomyValues::IsPawnShopFirstVisit();
+        constexpr size_t SIZE = cGameData::SlotOffset(cGameData::NUM_SLOTS);
+        uint8_t* payload = new (MAP_AI, 0, MEM_TEMP) uint8_t[SIZE];
+        std::memset(payload, 0, SIZE);
+        const bool wrote = set && data->WriteSlot(payload, SIZE, 0);
+        values->Clear();
+        cEconomyValues::SetPawnShopFirstVisit(!firstVisit);
+        const bool read = wrote && data->ReadSlot(payload, SIZE, 0);
+        const bool kept = values->GetValue(key) == value && values->GetKeyCount() == keys &&
+                          gQuellixPurchaseCount == purchases && cEconomyValues::IsPawnShopFirstVisit() == firstVisit;
+        dbLog("[ECONOMY] Save of slot 0: written %d, read back %d, values kept %d: %s %d, %d keys, %d Quellix "
+              "purchases, first visit %d\n",
+              wrote ? 1 : 0, read ? 1 : 0, kept ? 1 : 0, words[1], values->GetValue(key), values->GetKeyCount(),
+              gQuellixPurchaseCount, cEconomyValues::IsPawnShopFirstVisit() ? 1 : 0);
+        delete[] payload;
+        Send("economy_save");
     } else if (Is(command, "clocksave")) {
         // The story clock saved into slot 0 of a save payload with the rest of the AI save order, set
         // back to a new game's day 0 and read back: its day and time must come back.

@@ -1,15 +1,23 @@
 // The economy values table: prices and rewards by key hash, made by engine start-up and saved with the
-// world. The medicine "Quellix" is priced by how many of it were bought.
+// world. The medicine "Quellix" is priced by how many of it were bought, and the pawn shop remembers
+// whether its first visit is still to come.
 #pragma once
 
 #include <cstdint>
+
+class cGuardedStream;
 
 class cEconomyValues {
 public:
     static constexpr int32_t MAX_KEYS = 50;
     static constexpr int32_t NUM_QUELLIX_PRICES = 5;
+    // The save record: the count, all fifty entries, the purchase count and the first-visit flag.
+    static constexpr int32_t RECORD_SIZE = 4 + MAX_KEYS * 8 + 4 + 1;
     static constexpr const char* QUELLIX_NAME = "Quellix";
 
+    virtual ~cEconomyValues() = default;
+
+    // Makes the table once and hands its record to the save's ECONOMY sub-stream.
     static cEconomyValues* Create();
     static void Destroy();
 
@@ -17,11 +25,22 @@ public:
     int32_t GetValue(uint32_t keyHash) const;
     // Replaces the key's value, or adds the key while fewer than MAX_KEYS are held; false when full.
     bool SetValue(uint32_t keyHash, int32_t value);
-    void Clear() { mNumKeys = 0; }
+    // A new game: no keys and no purchases. The entries stay as they were but are no longer found, and
+    // the pawn shop's first visit is left as it is.
+    void Clear();
+    int32_t GetKeyCount() const { return mNumKeys; }
+    // The record through the stream: written, counted or read. A read applies nothing unless the whole
+    // record came through with the count within 0 to 50, the purchase count within 0 to 4 and the flag
+    // 0 or 1; false on any failure, and the caller abandons the save or load.
+    bool Serialize(cGuardedStream& stream, uint32_t mode);
     // The looter minigame's value: the player's looter logic sets it to 1.0 as the minigame finishes,
-    // and the looter minigame (minigames and casino games) reads it once built.
+    // and the looter minigame (minigames and casino games) reads it once built. It is not saved.
     float GetLooterMinigameValue() const { return mLooterMinigameValue; }
     void SetLooterMinigameValue(float value) { mLooterMinigameValue = value; }
+
+    // The pawn shop plays its camera shot on its first sale only.
+    static bool IsPawnShopFirstVisit();
+    static void SetPawnShopFirstVisit(bool firstVisit);
 
 private:
     struct tEntry {

@@ -16,6 +16,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/casinostate/casinostate.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/environmentmanager/combostation.h"
@@ -574,11 +575,15 @@ void PostAVEvent(void*, int32_t id) {
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
     if (cAVManager* av = ai ? ai->GetAVManager() : nullptr) av->PostEvent(id);
 }
-// The streamed-in level is ready: the AI manager's level-ready fan-out.
+// The streamed-in level is ready: the AI manager's level-ready fan-out, then the casino state, which is
+// no listener but starts its machines' rounds afresh with each level.
 void NotifyLevelReady(void*) {
     cGame* game = cGame::Instance();
     cScene* scene = game ? game->GetGameScene() : nullptr;
-    if (cAIManager* ai = scene ? scene->GetAIManager() : nullptr) ai->OnLevelReady();
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    if (ai == nullptr) return;
+    ai->OnLevelReady();
+    if (cCasinoState* casino = ai->GetCasinoState()) casino->OnLevelReady();
 }
 // A level starts loading: the active missions run their level-loading containers.
 void NotifyLevelLoading(void*) {

@@ -20,6 +20,7 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -34,7 +35,7 @@ constexpr int32_t MINIGAME_NO_BULLET_HITS = 6;
 constexpr int32_t GUNSHIP_MUZZLE_EFFECT = 240;
 constexpr int32_t HEAVY_MUZZLE_EFFECT = 324;
 constexpr int32_t MOUNTED_MUZZLE_EFFECT = 73;
-// The standing height an actor's head bone is taken at.
+// The standing height an actor's head bone is taken at while it has no pose.
 constexpr float ACTOR_HEAD_HEIGHT = 1.8288f;
 
 const cFirearmItem* FirearmOf(const cDynamicProp* prop) {
@@ -42,12 +43,6 @@ const cFirearmItem* FirearmOf(const cDynamicProp* prop) {
 }
 
 cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }
-
-// A hostile NPC: a character whose definition makes it a boss.
-bool IsHostileNPC(const cGameActor& actor) {
-    const cNPCItem* definition = actor.IsNPC() ? actor.GetCharacterDefinition() : nullptr;
-    return definition != nullptr && definition->mNPCType == cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
-}
 
 bool IsCurrentMinigame(cScene* scene, int32_t minigame) {
     cAIManager* ai = AIOf(scene);
@@ -71,6 +66,14 @@ float RelativeHitAngle(const COORD3& source, const cGameActor* victim) {
     if (g > 0.5f) g -= 1.0f;
     if (g < -0.5f) g += 1.0f;
     return g * TWO_PI;
+}
+
+// The height of the actor's head bone in its pose; without a pose, its standing height.
+float HeadBoneHeight(const cGameActor& actor) {
+    const cHumanStatusInfo* status = actor.GetStatusInfo().AsHumanStatusInfo();
+    COORD3 head;
+    if (status != nullptr && status->GetHeadBonePosition(head)) return head.y;
+    return actor.GetPosition().y + ACTOR_HEAD_HEIGHT;
 }
 
 COORD3 GunPosition(const cDynamicProp* gun) {
@@ -235,14 +238,14 @@ void cBullet::ClassifyHits(const tShotRay& ray) {
                 if (actor == shooter || actor == mPassedActor.Get()) break;
                 mHitActors[i] = tActorHandle::Of(actor);
                 stop = true;
-                if (IsHostileNPC(*actor)) {
+                if (IsHostileShotNPC(*actor)) {
                     if (!remote) mResults[i] = RESULT_HOSTILE;
                 } else if (actor->IsPlayer()) {
                     if (!actor->IsRemote() && !actor->GetStatusInfo().IsInAnimStateSet316() &&
                         !IsCurrentMinigame(mScene, MINIGAME_NO_BULLET_HITS))
                         mResults[i] = RESULT_PLAYER;
                 } else if (actor->IsSurvivorNPC() && !actor->IsRemote()) {
-                    if (ray.mHitPoints[i].y > actor->GetPosition().y + ACTOR_HEAD_HEIGHT + OVER_HEAD) {
+                    if (ray.mHitPoints[i].y > HeadBoneHeight(*actor) + OVER_HEAD) {
                         // Over the head: the bullet goes on past the NPC.
                         mResults[i] = RESULT_NONE;
                         mContinues = true;
@@ -430,14 +433,10 @@ void cBullet::Continue() {
     Start(mScene, GetGun(), mShooterHandle.Get(), mZombieHolder.Get(), ray, mBaseDamage);
 }
 
-void cBullet::StartTracers() {
-    mTrailLength = static_cast<int32_t>((mEnd - mStart).Length() / TRACER_STEP) + TRACER_EXTRA_FRAMES;
-    mFrameCount = 0;
-    mTrailPoint = mMuzzlePosition = mCurrent;
-    mTracerSpeed = mSpeed;
-    const cDynamicProp* gun = GetGun();
+void cBullet::ChooseTracerEffects(const cDynamicProp* gun, int32_t& tracer, int32_t& muzzle) {
     const cFirearmItem* firearm = FirearmOf(gun);
-    int32_t tracer = DEFAULT_TRACER_EFFECT, muzzle = 0;
+    tracer = DEFAULT_TRACER_EFFECT;
+    muzzle = 0;
     if (firearm != nullptr && firearm->mIsGunship) {
         tracer = 0;
         muzzle = GUNSHIP_MUZZLE_EFFECT;
@@ -450,6 +449,16 @@ void cBullet::StartTracers() {
     } else if (IsNamed(gun, "WaterGun") || IsNamed(gun, "BHC") || IsNamed(gun, "SBHC")) {
         tracer = 0;
     }
+}
+
+void cBullet::StartTracers() {
+    mTrailLength = static_cast<int32_t>((mEnd - mStart).Length() / TRACER_STEP) + TRACER_EXTRA_FRAMES;
+    mFrameCount = 0;
+    mTrailPoint = mMuzzlePosition = mCurrent;
+    mTracerSpeed = mSpeed;
+    const cDynamicProp* gun = GetGun();
+    int32_t tracer = 0, muzzle = 0;
+    ChooseTracerEffects(gun, tracer, muzzle);
     cAIManager* ai = AIOf(mScene);
     if (ai == nullptr) return;
     // The effects turn +z onto the bullet's direction; the turn's angle is kept inside acos's range

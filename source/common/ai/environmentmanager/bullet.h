@@ -74,6 +74,8 @@ public:
     const COORD3& GetPosition() const { return mCurrent; }
     // The damage a zombie hit of this bullet deals with the limb struck (0 the head, 1 to 4 a limb).
     float ZombieDamage(int32_t limb) const;
+    // The tracer and muzzle effects the gun's bullets show (0 for none), by the gun's kind and name.
+    static void ChooseTracerEffects(const cDynamicProp* gun, int32_t& tracer, int32_t& muzzle);
 
     tBulletOwner mOwner;
     int32_t mId = -1;         // -1 while free

@@ -8,20 +8,35 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/battlemanager/battleinterface.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/proputilities.h"
+#include "source/common/ai/npcai/util/npcaibossutil.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/worldobjects.h"
 #include "source/common/core/scene.h"
 
 namespace {
 
 constexpr float UNSET_AIM = 1e20f;
 constexpr float UNSET_AIM_LENGTH = 8.0f;
+// The animation event during which a hostile NPC sprays its shots.
+constexpr uint32_t HOSTILE_SPRAY_EVENT = 0x677c9a01u;
+// The boss kinds whose sprayed shots stray: one jitters its aim point, two turn within their aim error.
+constexpr int32_t BOSS_KIND_JITTERED_AIM = 1;
+constexpr int32_t BOSS_KIND_RING_AIM_A = 10;
+constexpr int32_t BOSS_KIND_RING_AIM_B = 21;
+// A zombie-system human's shot turns away from its target by between these (radians).
+constexpr float ZOMBIE_HOLDER_RING_OUTER = 0.056f;
+constexpr float ZOMBIE_HOLDER_RING_INNER = 0.2f;
 
 COORD3 Unit(const COORD3& v) {
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -156,6 +171,38 @@ COORD3 cGun::GetMuzzlePosition() const {
     return prop != nullptr && prop->mTransform != nullptr ? prop->mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
 }
 
+namespace {
+
+// The zombie-system human whose body holds the gun; none once its record left play.
+cZombieInfo* GunZombieHolder(const cGun& gun) {
+    cZombieInfo* zombie = gun.GetAttachInfo().mZombie;
+    return zombie != nullptr && zombie->IsInUse() ? zombie : nullptr;
+}
+
+// Where a zombie holder's current target stands; without a target, straight along the gun's aim.
+COORD3 ZombieTargetPoint(const cZombieInfo& zombie, const COORD3& muzzle, const COORD3& aimDirection) {
+    const tZombieUpdateInfo* info = zombie.GetUpdateInfo();
+    const tZombieTarget* target = info != nullptr ? info->GetCurrentTarget() : nullptr;
+    return target != nullptr ? cZombieInfo::GetTargetPosition(*target) : muzzle + aimDirection;
+}
+
+// The aim direction boss actor 0 of the active battle keeps for the gunship's guns; none without one.
+bool GunshipAimDirection(cAIManager* ai, COORD3& direction) {
+    cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+    const cBattleInterface* battle = battles != nullptr ? battles->GetActiveBattle() : nullptr;
+    const cGameActor* boss = battle != nullptr ? battle->GetBossActor(0) : nullptr;
+    if (boss == nullptr) return false;
+    direction = boss->GetStatusInfo().mAimDirection;
+    return true;
+}
+
+// A friendly NPC's target: the survivors' target choice is not kept yet, so the NPC aims along its gun.
+COORD3 FriendlyTargetPoint(const COORD3& muzzle, const COORD3& aimDirection) {
+    return muzzle + aimDirection;  // neutral until npc ai
+}
+
+}  // namespace
+
 void cGun::ComputeShot(bool aimOnly, bool pellet) {
     cDynamicProp* prop = GetOwner();
     const cFirearmItem* firearm = prop != nullptr && prop->mItemDef != nullptr ? prop->mItemDef->As<cFirearmItem>() : nullptr;
@@ -169,28 +216,83 @@ void cGun::ComputeShot(bool aimOnly, bool pellet) {
     mShotRay.mDirection = mAimDirection;
     cGameActor* holder = GetParentActor();
     cPlayerActor* player = holder != nullptr ? holder->AsPlayerActor() : nullptr;
-    if (player == nullptr || weapons == nullptr) {
-        // The NPCs', the zombie holders' and the gunships' aims are their own subsystems' (the NPC and
-        // boss logics keep no aim direction or aim error yet): such a shot has no end.
-        mShotRay.mEnd = COORD3(0.0f, 0.0f, 0.0f);  // neutral until bosses
+    if (player != nullptr && weapons != nullptr) {
+        ComputePlayerShot(*weapons, *player, aimOnly, pellet, range, pelletSpread);
         return;
     }
-    if (weapons->IsRangeMode() && player->IsLocalPlayer()) {
-        if (pellet) {
-            weapons->AimPelletShot(mShotRay, holder, range, pelletSpread, this);
+    cZombieInfo* zombieHolder = holder == nullptr ? GunZombieHolder(*this) : nullptr;
+    const COORD3 forward = Unit(mAimDirection);
+    const COORD3 aimDirection = forward.LengthSquared() > 0.0f ? forward : COORD3(0.0f, 0.0f, 1.0f);
+    COORD3 direction(0.0f, 0.0f, 0.0f);
+    bool cast = true;
+    if (zombieHolder != nullptr && zombieHolder->IsBodyType23To26()) {
+        // A mercenary's body: its target within its tuning's spread (degrees), never cast here.
+        const cZombieBehaviourItem* tuning = zombieHolder->GetBehaviourItem();
+        const float spread = (tuning != nullptr ? tuning->mShootSpread : 2.0f) * DEGREES_TO_RADIANS;
+        direction = Unit(ZombieTargetPoint(*zombieHolder, muzzle, aimDirection) - muzzle);
+        direction = Unit(RandomDirectionInRing(direction, spread, 0.0f));
+        cast = false;
+    } else if (holder == nullptr && zombieHolder == nullptr && firearm != nullptr && firearm->mIsGunship) {
+        if (!GunshipAimDirection(ai, direction)) {
+            mShotRay.mEnd = COORD3(0.0f, 0.0f, 0.0f);
             return;
         }
-        weapons->AimCameraShot(holder, range, mShotRay, aimOnly, this);
+        direction = Unit(direction);
+    } else if (holder != nullptr && IsHostileShotNPC(*holder)) {
+        const cActorStatusInfo& status = holder->GetStatusInfo();
+        direction = Unit(status.mAimDirection);
+        const cNPCItem* definition = holder->GetCharacterDefinition();
+        const int32_t kind = definition != nullptr ? definition->mBossType : BOSS_KIND_NONE;
+        if (pellet || holder->HasActiveAnimEvent(HOSTILE_SPRAY_EVENT)) {
+            if (kind == BOSS_KIND_JITTERED_AIM)
+                direction = Unit(JitterPoint(direction, 0.5f, 0.1f));
+            else if (kind == BOSS_KIND_RING_AIM_A || kind == BOSS_KIND_RING_AIM_B)
+                direction = Unit(RandomDirectionInRing(direction, status.mAimError, 0.0f));
+        }
+    } else if (holder != nullptr && holder->IsSurvivorNPC()) {
+        const cNPCItem* definition = holder->GetCharacterDefinition();
+        auto* survivor = const_cast<cSurvivorItem*>(AsItem<cSurvivorItem>(definition));
+        const float accuracy = survivor != nullptr ? survivor->GetEffectiveGunAccuracy() : 0.0f;
+        direction = Unit(FriendlyTargetPoint(muzzle, aimDirection) - holder->GetPosition());
+        direction = RandomDirectionInRing(direction, accuracy > 0.0f ? accuracy : 0.0f, 0.0f);
+        cast = pellet;
+    } else if (zombieHolder != nullptr) {
+        // Another zombie-system human: its target, turned by a ring of 0.056 to 0.2.
+        const cZombieInfo* zombie = zombieHolder;
+        direction = Unit(ZombieTargetPoint(*zombie, muzzle, aimDirection) - zombie->GetPosition());
+        direction = RandomDirectionInRing(direction, ZOMBIE_HOLDER_RING_OUTER, ZOMBIE_HOLDER_RING_INNER);
+        cast = pellet;
+    } else {
+        // Nobody aims the gun: no shot.
+        mShotRay.mEnd = COORD3(0.0f, 0.0f, 0.0f);
+        return;
+    }
+    mShotRay.mEnd = muzzle + direction * SHOT_REACH;
+    if (cast) mShotRay.mEnd = CastShotRay(scene, mShotRay, this);
+}
+
+void cGun::ComputePlayerShot(cWeaponManager& weapons, cPlayerActor& player, bool aimOnly, bool pellet, float range,
+                             float pelletSpread) {
+    const cDynamicProp* prop = GetOwner();
+    const cFirearmItem* firearm = prop != nullptr && prop->mItemDef != nullptr ? prop->mItemDef->As<cFirearmItem>() : nullptr;
+    const COORD3 muzzle = mShotRay.mStart;
+    // Camera aiming is the range mode of a player at a controller.
+    if (weapons.IsRangeMode() && player.mControllerIndex != -1) {
+        if (pellet) {
+            weapons.AimPelletShot(mShotRay, &player, range, pelletSpread, this);
+            return;
+        }
+        weapons.AimCameraShot(&player, range, mShotRay, aimOnly, this);
     } else if (pellet) {
-        weapons->AimPelletShot(mShotRay, holder, range, pelletSpread, this);
+        weapons.AimPelletShot(mShotRay, &player, range, pelletSpread, this);
         return;
     } else if (COORD3 point; firearm != nullptr && firearm->mSupportsRapidFire && TakePendingTargetPosition(this, point)) {
         // Twice as far as the target, so that the shot reaches through it.
         mShotRay.mEnd = point + (point - muzzle);
-        mShotRay.mEnd = weapons->CastShotRayWithLimb(holder, mShotRay, this);
+        mShotRay.mEnd = weapons.CastShotRayWithLimb(&player, mShotRay, this);
     } else {
-        weapons->AimStraightShot(holder, muzzle, mAimDirection, range, mShotRay, this);
-        weapons->AimSpreadShot(mShotRay, holder, range, this);
+        weapons.AimStraightShot(&player, muzzle, mAimDirection, range, mShotRay, this);
+        weapons.AimSpreadShot(mShotRay, &player, range, this);
     }
     mShotRay.mAimEnd = mShotRay.mEnd;
 }

@@ -9,7 +9,9 @@
 #include "source/common/ai/weaponmanager/shotray.h"
 #include "source/common/ai/zombieinfo.h"
 
+class cPlayerActor;
 class cProjectileLauncherItem;
+class cWeaponManager;
 class cZombieInfo;
 
 // The second prop a game object owns (a launcher's loaded projectile, a gun's magazine): it dies with
@@ -165,8 +167,16 @@ public:
     // The shot's end for the gun's holder (and, where the holder's way of aiming says so, its cast):
     // the local player through the camera in range mode or from the hip; a pellet of a spread shot when
     // asked. The muzzle is the gun prop's position and its aim direction.
+    // The other holders aim along their own: a mercenary's body at its target within its spread (no
+    // cast), a gunship's gun along boss actor 0's aim, a hostile NPC along its aim (strayed while it
+    // sprays), a friendly NPC within its gun accuracy and another zombie holder within a ring, the last
+    // two cast only for pellets. A gun nobody aims gets no end.
     void ComputeShot(bool aimOnly, bool pellet);
     COORD3 GetMuzzlePosition() const;
+
+private:
+    void ComputePlayerShot(cWeaponManager& weapons, cPlayerActor& player, bool aimOnly, bool pellet, float range,
+                           float pelletSpread);
 };
 
 class cProjectileLaunchingGun : public cGun {

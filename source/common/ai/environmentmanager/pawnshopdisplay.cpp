@@ -174,8 +174,8 @@ bool cPawnShopDisplay::OnPurchase(cGameActor* buyer, int32_t localPlayer, int32_
     mDispenseTime = now + DISPENSE_DELAY;
 
     const COORD3 displayPosition = OwnerPosition(*mOwnerProp);
-    if (!services.IsPeerMeshConnected() && sPawnCamPending) {
-        sPawnCamPending = false;
+    if (!services.IsPeerMeshConnected() && cEconomyValues::IsPawnShopFirstVisit()) {
+        cEconomyValues::SetPawnShopFirstVisit(false);
         float distanceSq = 0.0f;
         const tWorldObjectEntry* tube =
             mOwnerProp->GetEnvironment() != nullptr

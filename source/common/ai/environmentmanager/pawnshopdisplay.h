@@ -9,6 +9,7 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/economy/economyvalues.h"
 
 class cPawnShopDisplayItem;
 struct tPropSpawnRequest;
@@ -92,9 +93,9 @@ public:
     int32_t GetInstanceId() const { return mInstanceId; }
     bool IsItemReady() const { return mItemReady; }
 
-    // The camera shot plays on the first sale of a run only.
-    static void ResetPawnCamera() { sPawnCamPending = true; }
-    static bool IsPawnCameraPending() { return sPawnCamPending; }
+    // The camera shot plays on the first sale only: the economy values' first-visit flag, saved with them.
+    static void ResetPawnCamera() { cEconomyValues::SetPawnShopFirstVisit(true); }
+    static bool IsPawnCameraPending() { return cEconomyValues::IsPawnShopFirstVisit(); }
 
 private:
     void ResetOwner();
@@ -102,8 +103,6 @@ private:
     uint32_t GetTubeKey() const;
     bool IsFreeElkhornItem() const;
     void RunSaleCheck();
-
-    static inline bool sPawnCamPending = true;
 
     cScene* mScene = nullptr;
     bool mItemReady = false;

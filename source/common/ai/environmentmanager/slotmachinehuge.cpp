@@ -64,6 +64,17 @@ cSlotMachineHuge* cSlotMachineBank::GetEntry(int32_t index) const {
     return IsValidFunction(index) ? mEntries[index] : nullptr;
 }
 
+void cSlotMachineBank::Init() {
+    for (cSlotMachineHuge*& entry : mEntries) entry = nullptr;
+    mFlag = false;
+}
+
+void cSlotMachineBank::ReopenScreens() {
+    if (!mFlag) return;
+    for (cSlotMachineHuge* entry : mEntries)
+        if (entry != nullptr && cSlotMachineHuge::GetHugeScreen() < 0) entry->OpenScreen();
+}
+
 void cSlotMachineBank::DestroyAll() {
     for (cSlotMachineHuge* entry : mEntries)
         if (entry != nullptr) entry->SetDestroyed(true);

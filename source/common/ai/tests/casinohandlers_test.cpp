@@ -317,29 +317,83 @@ TEST_F(CasinoHandlers, TheHostsEstimateIsShownEverywhereAndSharesFromElsewhereOr
 TEST_F(CasinoHandlers, TheLargeMachinesCopyTheHostsStateAndShowItThroughTheirAVEvents) {
     cSlotMachineHugeBlackjackBroadcastEvent blackjack;
     const int32_t dealer[5] = {1, 2, 3, 4, 5};
-    const int32_t player[5] = {6, 7, 8, 9, 10};
-    blackjack.Set(1, 2, 300, dealer, 9, player, -4, 3);
+    const int32_t player[5] = {6, 7, 8, 9, 51};
+    blackjack.Set(1, 1, 300, dealer, 5, player, 0, 0);
     cSlotMachineHugeVideoPokerBroadcastEvent video;
     const int32_t credits[4] = {1, 2, 3, 4};
     const int32_t hand[5] = {11, 12, 13, 14, 15};
     const bool held[5] = {true, false, true, false, true};
-    video.Set(1, 4, 2, credits, hand, held);
+    video.Set(1, 1, 2, credits, hand, held);
     cSlotMachineHugeSlotsBroadcastEvent slots;
     cSlotMachineHugeRouletteBroadcastEvent roulette;
+    roulette.mResult = 37;
+    roulette.SetBetCount(1);
+    roulette.SetBet(0, 12, 37, 50);
     for (cBroadcastEvent* event : std::vector<cBroadcastEvent*>{&blackjack, &video, &slots, &roulette})
         Deliver(CLIENT, *event);
     EXPECT_EQ(mStory[CLIENT].mAVEvents, (std::vector<int32_t>{45, 46, 47, 48}));
     cCasinoState& casino = *mAI[CLIENT]->GetCasinoState();
     const tHugeBlackjack& table = casino.GetBlackjack();
+    EXPECT_EQ(table.mState, 1);
     EXPECT_EQ(table.mCredits, 300);
     EXPECT_EQ(table.mDealerCount, 5);
     EXPECT_EQ(table.mPlayerCount, 0);
-    EXPECT_EQ(table.mPlayerCards[4], 10);
+    EXPECT_EQ(table.mPlayerCards[4], 51);
     const tHugeVideoPoker& machine = casino.GetVideoPoker();
-    EXPECT_EQ(machine.mState, 4);
+    EXPECT_EQ(machine.mState, 1);
+    EXPECT_EQ(machine.mCount, 2);
     EXPECT_EQ(machine.mHand[2], 13);
     EXPECT_TRUE(machine.mHeld[4]);
     EXPECT_EQ(machine.mCredits[3], 4);
+}
+
+// A peer's record with a card off the deck, a state other than 0 or 1, a count outside 0 to 5, a
+// negative bet or a pocket off the wheel reaches neither the casino state nor the screens.
+TEST_F(CasinoHandlers, AMachineRecordOutsideItsRangesIsRefusedWhole) {
+    const int32_t cards[5] = {1, 2, 3, 4, 5};
+    const bool held[5] = {};
+    struct tBlackjack {
+        int32_t mState, mBet, mDealerCount, mPlayerCount, mThird, mCard;
+    };
+    const tBlackjack blackjacks[] = {{2, 10, 1, 2, 0, 9},  {-1, 10, 1, 2, 0, 9}, {1, -5, 1, 2, 0, 9},
+                                     {1, 10, 6, 2, 0, 9},  {1, 10, 1, -1, 0, 9}, {1, 10, 1, 2, 6, 9},
+                                     {1, 10, 1, 2, 0, 52}, {1, 10, 1, 2, 0, -1}};
+    for (const tBlackjack& c : blackjacks) {
+        cSlotMachineHugeBlackjackBroadcastEvent event;
+        int32_t player[5] = {6, 7, 8, 9, c.mCard};
+        event.Set(1, c.mState, c.mBet, cards, c.mDealerCount, player, c.mPlayerCount, c.mThird);
+        Deliver(CLIENT, event);
+    }
+    struct tVideo {
+        int32_t mState, mCount, mBet, mCard;
+    };
+    const tVideo videos[] = {{4, 2, 1, 9}, {1, 6, 1, 9}, {1, -1, 1, 9}, {1, 2, -1, 9}, {0, 2, 1, 52}, {0, 2, 1, -2}};
+    for (const tVideo& c : videos) {
+        cSlotMachineHugeVideoPokerBroadcastEvent event;
+        const int32_t credits[4] = {1, 2, c.mBet, 4};
+        const int32_t hand[5] = {c.mCard, 12, 13, 14, 15};
+        event.Set(1, c.mState, c.mCount, credits, hand, held);
+        Deliver(CLIENT, event);
+    }
+    for (int32_t pocket : {-1, 38, 1000}) {
+        cSlotMachineHugeRouletteBroadcastEvent event;
+        event.mResult = pocket;
+        Deliver(CLIENT, event);
+    }
+    cSlotMachineHugeRouletteBroadcastEvent negative;
+    negative.SetBetCount(2);
+    negative.SetBet(1, 12, 5, -100);
+    Deliver(CLIENT, negative);
+    cSlotMachineHugeRouletteBroadcastEvent tooMany;
+    tooMany.mBetCount = cSlotMachineHugeRouletteBroadcastEvent::NUM_BETS + 1;
+    Deliver(CLIENT, tooMany);
+
+    EXPECT_TRUE(mStory[CLIENT].mAVEvents.empty());
+    cCasinoState& casino = *mAI[CLIENT]->GetCasinoState();
+    EXPECT_EQ(casino.GetBlackjack().mCredits, 0);
+    EXPECT_EQ(casino.GetBlackjack().mDealerCards[0], 0);
+    EXPECT_EQ(casino.GetVideoPoker().mState, 0);
+    EXPECT_EQ(casino.GetVideoPoker().mHand[1], 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "source/common/ai/physics/worldcollisionlistener.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
@@ -123,6 +124,11 @@ COORD3 CastShotRay(cScene* scene, tShotRay& ray, const cGun* gun) {
         ray.mTargets[i] = ClassifyShotHit(ray.mHits[i].mCollidable);
     }
     return output;
+}
+
+bool IsHostileShotNPC(const cGameActor& actor) {
+    const cNPCItem* definition = actor.IsNPC() ? actor.GetCharacterDefinition() : nullptr;
+    return definition != nullptr && definition->mNPCType == cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
 }
 
 bool ShotZombieHasBody(const cZombieInfo& zombie) {

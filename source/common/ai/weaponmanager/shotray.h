@@ -55,5 +55,7 @@ COORD3 CastShotRay(cScene* scene, tShotRay& ray, const cGun* gun);
 // The limb (0 the head, 1 to 4 the limbs) whose bone segment lies nearest the point; 8 for none, also
 // when every limb is lost.
 int32_t FindShotLimb(const cZombieInfo& zombie, const COORD3& point);
+// A hostile NPC: a character whose definition makes it a boss.
+bool IsHostileShotNPC(const cGameActor& actor);
 // The zombie record has a body with a pose to be struck.
 bool ShotZombieHasBody(const cZombieInfo& zombie);

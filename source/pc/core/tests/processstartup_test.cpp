@@ -5664,6 +5664,30 @@ TEST_F(ProcessTest, TheStoryClockRunsAtTwelveGameSecondsASecondInPlayAndASaveKee
     EXPECT_GE(restored.mWhole, second.mWhole) << "the clock came back from the save, not from day 0";
 }
 
+// The sample level's start has the casino state clear its machines' rounds, and the economy values,
+// made at start-up with the save's ECONOMY sub-stream, go out with slot 0 and come back over a new
+// game's table: a value set through the harness, the key count, the purchases and the first visit.
+TEST_F(ProcessTest, TheSampleLevelResetsTheCasinoAndASaveSlotCarriesTheEconomyValues) {
+    cHarnessRun run(*this, 20000);
+    const bool ready = run.AwaitLog("[CASINO] Casino state reset") && run.Connect() && run.Send("connect\n");
+    const bool saved =
+        ready && run.Send("economysave SampleSaveCheck 4321\n") && run.AwaitLog("[ECONOMY] Save of slot 0:");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(saved) << output;
+    const size_t made =
+        output.find("[ECONOMY] Economy values made: 50 keys, saved in the ECONOMY sub-stream (409 bytes)");
+    const size_t reset = output.find("[CASINO] Casino state reset: blackjack and video poker rounds cleared");
+    const size_t read = output.find("[ECONOMY] Economy values read: ");
+    const size_t kept =
+        output.find("[ECONOMY] Save of slot 0: written 1, read back 1, values kept 1: SampleSaveCheck 4321, ");
+    EXPECT_NE(made, std::string::npos) << output;
+    EXPECT_LT(made, reset) << output;
+    EXPECT_LT(reset, read) << output;
+    EXPECT_LT(read, kept) << output;
+    EXPECT_EQ(output.find("nothing read"), std::string::npos) << output;
+}
+
 TEST_F(ProcessTest, TheAutomatedMissionMasterStandsWithoutAMissionInTheSampleLevel) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();

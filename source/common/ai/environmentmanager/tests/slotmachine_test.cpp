@@ -627,4 +627,25 @@ TEST_F(SlotMachineHugeTest, APartLeavesTheBankWhateverItsFunction) {
     GetSlotMachineBank().DestroyAll();  // touches no freed part
 }
 
+// The bank reopens the machine's one screen, from the first part in slot order, only while a machine
+// was in use and no screen is open; its Init forgets every part and the flag.
+TEST_F(SlotMachineHugeTest, TheBankReopensOneScreenWhileActiveAndItsInitEmptiesIt) {
+    cSlotMachineHuge* hold = MakePart(3);
+    cSlotMachineHuge* deal = MakePart(8);
+    ASSERT_TRUE(hold && deal);
+    cSlotMachineBank& bank = GetSlotMachineBank();
+    bank.SetFlag(false);
+    bank.ReopenScreens();
+    EXPECT_EQ(mServices.Count("create em_huge_huge_poker.txt 21"), 0) << "no machine in use";
+    bank.SetFlag(true);
+    bank.ReopenScreens();
+    EXPECT_EQ(mServices.Count("create em_huge_huge_poker.txt 21"), 1);
+    bank.ReopenScreens();
+    EXPECT_EQ(mServices.Count("create em_huge_huge_poker.txt 21"), 1) << "a screen is open already";
+
+    bank.Init();
+    EXPECT_FALSE(bank.GetFlag());
+    for (int32_t slot = 0; slot < cSlotMachineBank::NUM_ENTRIES; ++slot) EXPECT_EQ(bank.GetEntry(slot), nullptr) << slot;
+}
+
 }  // namespace

@@ -1,13 +1,16 @@
 // Pooled bullets over a scripted world: they fly at 1000 feet a second and apply their classified hits
 // only on arrival; a punch-through shot takes each zombie in a row and no more, a ray that runs out of
 // hits goes on for at most three segments, a target that goes while the bullet flies is skipped, remote
-// shots pass through zombies, and the collector turns a frame's bullets on one zombie into one hit.
+// shots pass through zombies, each actor a hit meets gives its own result, the tracer's length and
+// effects follow the shot and the gun, and the collector turns a frame's bullets on one zombie into one
+// hit.
 #include "source/common/ai/environmentmanager/bullet.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "library/physicslib/common/physicsobject.h"
@@ -26,8 +29,11 @@
 #include "source/common/ai/weaponmanager/shotray.h"
 #include "source/common/ai/weaponmanager/tests/scriptedshotworld.h"
 #include "source/common/ai/weaponmanager/zombiedamagecollector.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -281,6 +287,117 @@ TEST_F(BulletTest, TheCollectorKeepsSixteenZombiesAFrameAndShapesEachHitByItsGun
     tHitInfo hit;
     ASSERT_TRUE(unheld.MakeHitRecord(0, hit));
     EXPECT_EQ(hit.mImpactDirection, COORD3(0.0f, 0.0f, 6.0f));
+}
+
+TEST_F(BulletTest, EachActorAHitMeetsGivesItsOwnResult) {
+    mRifle->mZombiePunchThroughCount = 3;
+    std::vector<std::unique_ptr<cNPCItem>> characters;
+    auto spawn = [&](int32_t slot, int32_t type, float height) -> cGameActor* {
+        const std::string name = "shot_npc_" + std::to_string(slot);
+        cNPCItem* character = type == cNPCItem::NPC_TYPE_SURVIVOR
+                                  ? static_cast<cNPCItem*>(new gametest::cNamed<cSurvivorItem>(name.c_str()))
+                                  : new gametest::cNamed<cNPCItem>(name.c_str());
+        character->mNPCType = type;
+        characters.emplace_back(character);
+        tSpawnNPCRequest request;
+        request.mCharacter = character;
+        request.mRequestedSlot = slot;
+        cNPCActor* npc = mWorld->Scene().GetActorManager()->SpawnNPC(request);
+        if (npc != nullptr) npc->SetPosition(COORD3(0.0f, height, 10.0f));
+        return npc;
+    };
+    cGameActor* hostile = spawn(1, cNPCItem::NPC_TYPE_BOSS_RERODIPATH, 0.0f);
+    cGameActor* friendly = spawn(2, cNPCItem::NPC_TYPE_SURVIVOR, 0.0f);
+    // Its feet 2.1 below the ray: the ray passes over its head (1.8288 up) by more than 0.15.
+    cGameActor* crouched = spawn(3, cNPCItem::NPC_TYPE_SURVIVOR, -2.1f);
+    cGameActor* remote = mWorld->ActivePlayer(1);
+    ASSERT_TRUE(hostile != nullptr && friendly != nullptr && crouched != nullptr && remote != nullptr);
+    remote->mNotLocallyControlled = true;
+    cDynamicProp* crate = mWorld->MakeProp("TestCrate", mRifle.get());
+    cPhysicsObject crateBody;  // a prop whose own physics is gone
+    crateBody.mType = cWorldCollisionListener::TYPE_PROP;
+    crateBody.mOwner = crate;
+    const struct {
+        const char* mWhat;
+        cGameActor* mActor;  // null for the crate
+        std::vector<int32_t> mResults;
+        bool mContinues;
+    } cases[] = {
+        {"a hostile NPC stops the bullet with a hit record", hostile, {cBullet::RESULT_HOSTILE}, false},
+        {"a friendly NPC stops it with a hit record", friendly, {cBullet::RESULT_FRIENDLY}, false},
+        {"a shot over a friendly NPC's head goes on past him", crouched, {cBullet::RESULT_NONE}, true},
+        {"another machine's player stops it without a hit", remote, {cBullet::RESULT_NONE}, false},
+        // Passed: the zombie behind is taken, and the wall behind that ends the bullet.
+        {"the shooter's own body is passed",
+         mPlayer,
+         {cBullet::RESULT_NONE, cBullet::RESULT_ZOMBIE, cBullet::RESULT_WORLD},
+         false},
+        {"a prop without physics is passed",
+         nullptr,
+         {cBullet::RESULT_NONE, cBullet::RESULT_ZOMBIE, cBullet::RESULT_WORLD},
+         false},
+    };
+    for (const auto& c : cases) {
+        cActorProxyObject proxy{c.mActor != nullptr && c.mActor->IsPlayer() ? PLAYER_PROXY_TYPE : NPC_PROXY_TYPE,
+                                NPC_PROXY_MASK, 0};
+        proxy.mProxyOwner = c.mActor;
+        testsupport::cScriptedShotWorld world;
+        world.Add(0.1f, c.mActor != nullptr ? static_cast<cPhysicsObject*>(&proxy) : &crateBody);
+        world.Add(0.2f, &mZombieProxies[0]);
+        world.Add(0.5f, &mWall, COORD3(0.0f, 0.0f, -1.0f), 7);
+        Collector().Clear();
+        cBullet* bullet = Fire(mPlayer);
+        ASSERT_NE(bullet, nullptr) << c.mWhat;
+        ASSERT_EQ(bullet->GetResultCount(), static_cast<int32_t>(c.mResults.size())) << c.mWhat;
+        for (size_t i = 0; i < c.mResults.size(); ++i)
+            EXPECT_EQ(bullet->GetResult(static_cast<int32_t>(i)), c.mResults[i]) << c.mWhat << " " << i;
+        bullet->Update(bullet->GetFlightTime());
+        EXPECT_EQ(bullet->GetSegmentCount(), c.mContinues ? 2 : 1) << c.mWhat;
+        Environment().ResetBullets();
+    }
+    remote->mNotLocallyControlled = false;
+}
+
+TEST_F(BulletTest, TheTracerLastsByTheShotsLengthAndShowsTheGunsEffects) {
+    const struct {
+        float mWallFraction;  // 0 for no wall: the ray's full 100
+        int32_t mFrames;
+    } lengths[] = {{0.5f, 6}, {0.0f, 8}, {0.25f, 5}};
+    for (const auto& c : lengths) {
+        testsupport::cScriptedShotWorld world;
+        if (c.mWallFraction > 0.0f) world.Add(c.mWallFraction, &mWall, COORD3(0.0f, 0.0f, -1.0f), 7);
+        cBullet* bullet = Fire(mPlayer);
+        ASSERT_NE(bullet, nullptr);
+        // trunc(length / 30) + 5 frames.
+        EXPECT_EQ(bullet->mTrailLength, c.mFrames) << c.mWallFraction;
+        Environment().ResetBullets();
+    }
+    const struct {
+        const char* mName;
+        bool mGunship;
+        int32_t mTracer;
+        int32_t mMuzzle;
+    } guns[] = {
+        {"TestRifle", false, 50, 0},
+        {"GunshipCannon", true, 0, 240},
+        {"GrellMachinegun", false, 50, 324},
+        {"MilitiaSniperRifle", false, 50, 324},
+        {"HelicopterMiniGun", false, 0, 73},
+        {"HelicopterMiniGun_PROLOG", false, 0, 73},
+        {"TrainThugMachinegun", false, 0, 73},
+        {"WaterGun", false, 0, 0},
+        {"BHC", false, 0, 0},
+        {"SBHC", false, 0, 0},
+    };
+    for (const auto& g : guns) {
+        auto item = testsupport::MakeItem<cFirearmItem>(g.mName);
+        item->mIsGunship = g.mGunship;
+        cDynamicProp* prop = mWorld->MakeProp(g.mName, item.get());
+        int32_t tracer = -1, muzzle = -1;
+        cBullet::ChooseTracerEffects(prop, tracer, muzzle);
+        EXPECT_EQ(tracer, g.mTracer) << g.mName;
+        EXPECT_EQ(muzzle, g.mMuzzle) << g.mName;
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "library/physicslib/common/physicsobject.h"
 #include "library/physicslib/common/physicsproxyobject.h"
@@ -24,8 +26,12 @@
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/weaponmanager/tests/scriptedshotworld.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
+#include "source/common/ai/zombiestates.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -259,6 +265,130 @@ TEST_F(ShotRayTest, RandomDirectionInRingDrawsTiltRollThenSignAndKeepsItsTiltBet
     // Straight up has no horizontal axis across it: still a unit turn, never NaN.
     const COORD3 up = RandomDirectionInRing(COORD3(0.0f, 1.0f, 0.0f), 0.1f, 0.0f);
     EXPECT_NEAR(up.Length(), 1.0f, 1e-4f);
+}
+
+TEST_F(ShotRayTest, EachHolderAimsTheGunsShotItsOwnWay) {
+    // The rifle at the origin, aimed along +z; its holder's own aim runs along +x.
+    cDynamicProp* prop = mWorld->MakeProp("TestRifle", mRifle.get());
+    cGun gun(prop);
+    gun.mAimDirection = COORD3(0.0f, 0.0f, 1.0f);
+    const COORD3 muzzle = gun.GetMuzzlePosition();
+    const COORD3 npcAim(1.0f, 0.0f, 0.0f);
+    std::vector<std::unique_ptr<cNPCItem>> characters;
+    auto spawn = [&](int32_t slot, int32_t type, int32_t bossKind, float gunAccuracy) {
+        // Each its own name: a spawn finds its character by name.
+        const std::string name = "npc_" + std::to_string(slot);
+        cNPCItem* character = type == cNPCItem::NPC_TYPE_SURVIVOR
+                                  ? static_cast<cNPCItem*>(new gametest::cNamed<cSurvivorItem>(name.c_str()))
+                                  : new gametest::cNamed<cNPCItem>(name.c_str());
+        character->mNPCType = type;
+        character->mBossType = bossKind;
+        if (auto* survivor = AsItem<cSurvivorItem>(character)) {
+            survivor->mOwn.mGunAccuracy = gunAccuracy;
+            survivor->SelectNature(0);
+        }
+        characters.emplace_back(character);
+        tSpawnNPCRequest request;
+        request.mCharacter = character;
+        request.mRequestedSlot = slot;
+        cNPCActor* npc = mWorld->Scene().GetActorManager()->SpawnNPC(request);
+        if (npc != nullptr) {
+            npc->GetStatusInfo().mAimDirection = npcAim;
+            npc->GetStatusInfo().mAimError = 0.1f;
+            npc->SetPosition(muzzle);
+        }
+        return npc;
+    };
+    constexpr int32_t BOSS = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
+    constexpr int32_t SURVIVOR = cNPCItem::NPC_TYPE_SURVIVOR;
+    // How the expected direction is drawn from generator 0: straight, a ring of (outer, inner), or a
+    // jitter of the aim point.
+    enum eDraw { NO_END, STRAIGHT, RING, JITTER };
+    const struct {
+        const char* mWhat;
+        int32_t mHolderType;  // -1 none, -2 the player
+        int32_t mBossKind;
+        bool mPellet;
+        COORD3 mAround;  // the direction the shot is drawn about
+        eDraw mDraw;
+        float mOuter;
+        float mInner;
+        float mReach;
+        bool mCast;
+    } cases[] = {
+        {"nobody holds the gun", -1, 25, false, COORD3(0, 0, 0), NO_END, 0, 0, 0, false},
+        {"a hostile NPC of no straying kind", BOSS, 25, true, npcAim, STRAIGHT, 0, 0, SHOT_REACH, true},
+        {"a hostile NPC that turns within its aim error", BOSS, 10, true, npcAim, RING, 0.1f, 0, SHOT_REACH, true},
+        {"the other kind that turns within its aim error", BOSS, 21, true, npcAim, RING, 0.1f, 0, SHOT_REACH, true},
+        {"a hostile NPC that does not spray keeps its aim", BOSS, 10, false, npcAim, STRAIGHT, 0, 0, SHOT_REACH, true},
+        {"a hostile NPC that jitters its aim", BOSS, 1, true, npcAim, JITTER, 0, 0, SHOT_REACH, true},
+        {"a friendly NPC within its gun accuracy", SURVIVOR, 25, false, COORD3(0, 0, 1), RING, 0.05f, 0, SHOT_REACH,
+         false},
+        {"a friendly NPC's pellet is cast", SURVIVOR, 25, true, COORD3(0, 0, 1), RING, 0.05f, 0, SHOT_REACH, true},
+        {"the player from the hip", -2, 25, false, COORD3(0, 0, 1), STRAIGHT, 0, 0, 100.0f, true},
+        // A mercenary's body turns within its tuning's spread (2 degrees without one) and never casts.
+        {"a mercenary's body", -3, 25, true, COORD3(0, 0, 1), RING, 2.0f * DEGREES_TO_RADIANS, 0, SHOT_REACH, false},
+        {"another zombie holder", -4, 25, false, COORD3(0, 0, 1), RING, 0.056f, 0.2f, SHOT_REACH, false},
+        {"another zombie holder's pellet is cast", -4, 25, true, COORD3(0, 0, 1), RING, 0.056f, 0.2f, SHOT_REACH, true},
+    };
+    // The zombie holders: the gun stuck on their bodies, which the attachment accepts on any bone.
+    struct cBonesServices : cGameObjectServices {
+        int32_t GetZombieBoneCount(const cZombieInfo&) override { return 40; }
+    } bones;
+    cGameObjectServices& savedServices = GetGameObjectServices();
+    SetGameObjectServices(&bones);
+    testsupport::cLoneZombie mercenary(&mWorld->Scene(), 5, BODYTYPE_FIRST_MERCENARY);
+    testsupport::cLoneZombie looter(&mWorld->Scene(), 6, 0);
+    int32_t slot = 1;
+    for (const auto& c : cases) {
+        testsupport::cScriptedShotWorld world;
+        cGameActor* holder = c.mHolderType == -2 ? static_cast<cGameActor*>(mPlayer)
+                             : c.mHolderType < 0 ? nullptr
+                                                 : spawn(slot++, c.mHolderType, c.mBossKind, 0.05f);
+        if (c.mHolderType >= 0) ASSERT_NE(holder, nullptr) << c.mWhat;
+        gun.mParentLink.mParent.SetActor(holder);
+        if (c.mHolderType == -3 || c.mHolderType == -4) {
+            tPortableAttachInfo info;
+            info.mZombie = c.mHolderType == -3 ? &mercenary : &looter;
+            info.mAttachPoint = 0;
+            ASSERT_TRUE(gun.AttachToZombie(info)) << c.mWhat;
+        } else if (gun.IsAttachedToZombie()) {
+            gun.DetachFromZombie();
+        }
+        gun.mShotRay.Init();
+        // Seeds spread over the generator's range: small seeds draw near-zero values first.
+        for (uint32_t step = 1; step <= 8; ++step) {
+            const uint32_t seed = step * 0x9E3779B9u;
+            SeedRand(0, seed);
+            COORD3 expected = c.mAround;
+            if (c.mDraw == RING) expected = RandomDirectionInRing(c.mAround, c.mOuter, c.mInner);
+            if (c.mDraw == JITTER) expected = JitterPoint(c.mAround, 0.5f, 0.1f);
+            expected = expected * (1.0f / std::fmax(1e-20f, expected.Length()));
+            SeedRand(0, seed);
+            gun.ComputeShot(false, c.mPellet);
+            const COORD3 end = gun.mShotRay.mEnd;
+            EXPECT_EQ(gun.mShotRay.mStart, muzzle) << c.mWhat;
+            if (c.mDraw == NO_END) {
+                EXPECT_EQ(end, COORD3(0.0f, 0.0f, 0.0f)) << c.mWhat;
+                continue;
+            }
+            const COORD3 want = muzzle + expected * c.mReach;
+            // Within rounding at 200 m: a wrong draw or bound misses by metres.
+            EXPECT_NEAR(end.x, want.x, 5e-3f) << c.mWhat << " seed " << seed;
+            EXPECT_NEAR(end.y, want.y, 5e-3f) << c.mWhat << " seed " << seed;
+            EXPECT_NEAR(end.z, want.z, 5e-3f) << c.mWhat << " seed " << seed;
+        }
+        EXPECT_EQ(world.mRays.empty(), !c.mCast) << c.mWhat;
+    }
+    if (gun.IsAttachedToZombie()) gun.DetachFromZombie();
+    SetGameObjectServices(&savedServices);
+    gun.mParentLink.mParent.SetActor(nullptr);
+    // A gunship's gun follows boss actor 0 of the active battle; with no battle it has no end.
+    mRifle->mIsGunship = true;
+    gun.mShotRay.Init();
+    gun.ComputeShot(false, false);
+    EXPECT_EQ(gun.mShotRay.mEnd, COORD3(0.0f, 0.0f, 0.0f));
+    mRifle->mIsGunship = false;
 }
 
 }  // namespace

@@ -186,6 +186,12 @@ float cSurvivorItem::GetEffectiveMeleeAttackDistance() {
     return mEffective.mMeleeAttackDistance;
 }
 
+float cSurvivorItem::GetEffectiveGunAccuracy() {
+    if (mEffective.mGunAccuracy <= 0.0f && mChosenNature != nullptr)
+        mEffective.mGunAccuracy = mChosenNature->GetInheritedValue(cSurvivorNatureItem::INHERITED_GUN_ACCURACY);
+    return mEffective.mGunAccuracy;
+}
+
 float cSurvivorItem::OwnTuning(eTuning which) const {
     if (mTuning[which] > 0.0f) return mTuning[which];
     switch (which) {

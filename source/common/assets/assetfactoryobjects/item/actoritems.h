@@ -248,6 +248,7 @@ public:
     // The effective value: the survivor's own when above 0, else the nature's, kept once taken.
     float GetEffectiveAwarenessRange();
     float GetEffectiveMeleeAttackDistance();
+    float GetEffectiveGunAccuracy();
     // The chosen nature's value (a cSurvivorNatureItem::eInherited), inherited from the default
     // nature; -1 without a nature.
     float GetNatureValue(int32_t which);

@@ -609,6 +609,10 @@ public:
     // The object aimed at and the angle to it.
     const void* mAimObject = nullptr;
     float mAimAngle = 0.0f;
+    // The direction an NPC's gun aims along and the angle (radians) its aim may stray by; the gun's
+    // shot reads them, the NPC's logic keeps them.
+    COORD3 mAimDirection{0.0f, 0.0f, 1.0f};
+    float mAimError = 0.0f;
     bool mMainStateMarker = false;
     // The hand layer forced by game code (-1 none), and the lock of the hand layer's own choice.
     int32_t mForcedLayer2State = -1;
