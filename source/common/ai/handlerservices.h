@@ -381,9 +381,9 @@ public:
     virtual int32_t SpawnTimedOnActor(cAIManager& ai, int32_t id, int32_t actorIndex, cGameActor* actor,
                                       int32_t locator, int32_t propId);
     // The effect that follows a weapon from its collision snapshot: the effect spawner places effects by
-    // hit records, not snapshots; combat (13) answers this.
+    // hit records, not snapshots; the weapons' effects answer this.
     virtual bool StartPropEffect(cAIManager&, int32_t, int32_t, cDynamicProp*, int32_t, int32_t,
-                                 const tPropCollidedSnapshot&) {
+                                 const tPropCollidedSnapshot&) {  // neutral until combat
         return false;
     }
     // Audio (24) answers these two.
@@ -550,6 +550,8 @@ public:
         const tPropCollidedSnapshot* mSnapshot = nullptr;
     };
     virtual void PlayZombieHitEffects(const tZombieHitEffects&) {}
+    // The combat manager's cut of a zombie in two along the plane.
+    // neutral until combat
     virtual void KillZombieByExplosion(cGameActor*, cZombieInfo*, cZombieInfo*, const COORD3&, const COORD3&, int32_t) {}
     virtual void SetZombieHitMoveRequest(cZombieInfo*, int32_t, float, bool) {}
     virtual void FreezeZombie(cZombieInfo*, float, float, const cBaseItem*) {}
@@ -703,7 +705,7 @@ public:
     virtual cGameActor* GetPropHolder(const cDynamicProp*) { return nullptr; }
     // The actor of the parent link the prop hangs on, when that actor may use it.
     virtual cGameActor* GetParentLinkActor(const cDynamicProp*) { return nullptr; }
-    virtual void GiveToMinigame(cGameActor*, cDynamicProp*) {}
+    virtual void GiveToMinigame(cGameActor*, cDynamicProp*) {}  // neutral until minigames
     virtual void DetachHeldObject(cGameActor*) {}
     virtual void AttachToActor(cDynamicProp*, cGameActor*) {}
     virtual bool IsSpecialPortable(const cDynamicProp*) { return false; }
@@ -1043,7 +1045,7 @@ public:
     virtual COORD3 GetZombiePosition(const cZombieInfo*) { return COORD3(0.0f, 0.0f, 0.0f); }
     // The zombie class the running minigame draws for one zombie of a factory's population (0..31).
     virtual int32_t DrawFactoryZombieClass() { return 0; }
-    // neutral until minigames
+    // The warehouse of the list's name is stocked with the list's zombies.
     virtual void ExecuteFactorySpawnList(const cMissionActionExecuteBroadcastEvent&, const tFactorySpawnList&) {}
     virtual bool IsPushableBusy(const cDynamicProp*) { return false; }
     virtual void LookAtCollision(float) {}

@@ -53,6 +53,12 @@ constexpr int32_t AV_EVENT_KC_STARTED = 72;
 constexpr int32_t AV_EVENT_KC_STOPPED = 73;
 constexpr int32_t PROP_OWNER_MASK = 0x7;
 constexpr int32_t PROP_OWNER_NONE = 4;
+constexpr int32_t GALLERY_PLAYERS = 4;
+// The user that made a prop instance id: its bits 13 to 15 below the shared ids, else user 0.
+constexpr int32_t SHARED_INSTANCE_IDS = 40960;
+constexpr int32_t GalleryPropOwner(int32_t instanceId) {
+    return instanceId >= 0 && instanceId < SHARED_INSTANCE_IDS ? (instanceId >> 13) & 7 : 0;
+}
 
 cMiniGameManager* Minigames(cScene* owner) {
     cAIManager* ai = AI(owner);
@@ -232,9 +238,16 @@ void ShootingGalleryHandler(cScene* owner, const tBroadcastMessage& envelope, cB
     cHandlerServices* services = Services(owner);
     auto* gallery = static_cast<cShootingGalleryBroadcastEvent*>(event);
     if (!services) return;
-    if (gallery->mEventType == cShootingGalleryBroadcastEvent::EVENT_TARGET) {
+    const int32_t type = gallery->mEventType;
+    const int32_t sender = event->GetHeaderUser();
+    if (type == cShootingGalleryBroadcastEvent::EVENT_TARGET) {
         cDynamicProp* prop = gallery->mProp;
         if (!prop || !prop->mTransform) return;
+        // A machine reports only the hits of its own projectiles.
+        if (GalleryPropOwner(prop->GetInstanceId()) != sender) {
+            dbPrintf("ShootingGalleryEvent: user %d reported a projectile it does not own, refused\n", sender);
+            return;
+        }
         cPlayHighLevelEffectsBroadcastEvent effects;
         effects.mImpactPosition = prop->mTransform->mPosition;
         effects.mPackedDataU64 = static_cast<uint64_t>(GALLERY_HIT_EFFECT) << HIGH_LEVEL_IMPACT_EFFECT_SHIFT;
@@ -243,7 +256,13 @@ void ShootingGalleryHandler(cScene* owner, const tBroadcastMessage& envelope, cB
         return;
     }
     if (!Running(owner, MINIGAME_GALLERY)) return;
-    const int32_t type = gallery->mEventType;
+    if (type < 0 || type > 7) return;
+    // The host decides the stations and the specials; a freed gun counts only from its own machine.
+    const bool fromHost = sender == GetSessionHostUser() || (IsHostOrOffline() && sender == owner->GetLocalUserPlayer());
+    if (type == 7 ? sender != gallery->mIDX : !fromHost) {
+        dbPrintf("ShootingGalleryEvent: kind %d from user %d for %d refused\n", type, sender, gallery->mIDX);
+        return;
+    }
     if (type == 5) {
         cAIManager* ai = AI(owner);
         cEnvironmentManager* environment = ai ? ai->GetEnvironmentManager() : nullptr;
@@ -251,8 +270,13 @@ void ShootingGalleryHandler(cScene* owner, const tBroadcastMessage& envelope, cB
         if (prop && prop->IsDynamic()) services->RestartKeyedTimer(static_cast<cDynamicProp*>(prop), 1);
         return;
     }
-    if (type < 0 || type > 7 || !InTable(*services, eStep::GALLERY_INDEX, gallery->mIDX, "ShootingGalleryEvent"))
+    if (!InTable(*services, eStep::GALLERY_INDEX, gallery->mIDX, "ShootingGalleryEvent")) return;
+    // The jam, the jackpot, the auto shot and the freed gun name one of the four players.
+    const bool namesPlayer = type == 3 || type == 4 || type == 6 || type == 7;
+    if (namesPlayer && gallery->mIDX >= GALLERY_PLAYERS) {
+        dbPrintf("ShootingGalleryEvent: kind %d names player %d, ignored\n", type, gallery->mIDX);
         return;
+    }
     tMinigameStepArgs args = Values({gallery->mIDX, 0, 0});
     switch (type) {
         case 0:

@@ -58,6 +58,35 @@ void ApplyBikeHitEffects(const char* bikeName, tHitEffectChoice& choice) {
     choice.mKind = tHitEffectChoice::KIND_NONE;
 }
 
+tHitEffectChoice ChooseZombieHitEffects(const tZombieHitEffectQuery& query) {
+    tHitEffectChoice choice = GetDefaultHitEffects(query.mHitType);
+    if (query.mRiddenBike != nullptr) {
+        ApplyBikeHitEffects(query.mRiddenBike, choice);
+        return choice;
+    }
+    // The weapons' own effect records and the player's attack states are the weapons' to give; until
+    // they do, an attacker's blow keeps the defaults but for the rerodi and hit type 10.
+    if (query.mHasAttacker) {
+        if (query.mRerodiAttacker) {
+            choice.mIds[0] = 0;
+            choice.mIds[1] = 20;
+            choice.mIds[2] = 0;
+            choice.mKind = 2;
+            return choice;
+        }
+        if (query.mHitType != 10) return choice;
+        choice.mIds[0] = 54;
+        choice.mKind = 7;
+        return choice;
+    }
+    if (query.mWeaponHeld || !query.mHasZombie) return choice;
+    if (query.mZombieBodyType >= 22 && query.mZombieBodyType <= 26) {
+        choice.mIds[1] = 18;
+        choice.mKind = 7;
+    }
+    return choice;
+}
+
 int32_t GetHitTypeRumble(int32_t hitType) {
     // No reaction (87) and anything else outside the reactions gives no rumble.
     if (!tHitInfo::IsReaction(hitType)) return 0;

@@ -29,6 +29,22 @@ tHitEffectChoice GetDefaultHitEffects(int32_t hitType);
 // 92 raised by 0.9144, any other bike 280 and 162; the kind is none.
 void ApplyBikeHitEffects(const char* bikeName, tHitEffectChoice& choice);
 
+// What the effects of a blow on a zombie are chosen from.
+struct tZombieHitEffectQuery {
+    int32_t mHitType = 0;
+    // The weapon's bike when someone rides it; null for a weapon nobody rides.
+    const char* mRiddenBike = nullptr;
+    bool mHasAttacker = false;
+    bool mRerodiAttacker = false;
+    bool mWeaponHeld = false;  // a weapon that has a holder
+    bool mHasZombie = false;
+    int32_t mZombieBodyType = 0;
+};
+// The defaults of the hit type, replaced by a ridden bike's, a rerodi attacker's (kind 2 with the
+// ids 0, 20, 0), hit type 10's first id 54 with kind 7, or a mercenary or looter victim's second id 18
+// with kind 7 when nobody attacks.
+tHitEffectChoice ChooseZombieHitEffects(const tZombieHitEffectQuery& query);
+
 // The rumble kind of a hit type (0: none); hit types outside 0..86 give none.
 int32_t GetHitTypeRumble(int32_t hitType);
 

@@ -114,6 +114,7 @@ public:
         AV_EVENT_TEAM_SCORED = 56,
         AV_EVENT_MINIGAME_LEAD = 57,
         AV_EVENT_MINIGAME_FINISHED = 62,
+        AV_EVENT_MINIGAME_JACKPOT = 63,
         AV_EVENT_BATTLE_START = 64,
         AV_EVENT_BATTLE_END = 65,
         AV_EVENT_HAMSTRO_CONTACT = 81,
@@ -436,6 +437,20 @@ public:
     // The replicated blast on a zombie (impact 34, body 13, sound kind 1) on the value's body locator;
     // nothing for value 1 or within the blast interval of the last one. Whether it was sent.
     bool ZombieBlastEffect(const cZombieInfo* zombie, int32_t value);
+    // A blow on a zombie: what hit it, where and on which bone.
+    struct tZombieHit {
+        cGameActor* mAttacker = nullptr;
+        cDynamicProp* mWeapon = nullptr;
+        int32_t mHitType = 0;
+        cZombieInfo* mZombie = nullptr;
+        COORD3 mPoint{0.0f, 0.0f, 0.0f};
+        int32_t mBone = 0;
+        COORD3 mDirection{0.0f, 0.0f, 0.0f};
+    };
+    // The blow's replicated effects, chosen by hit type, weapon and attacker and sent to every
+    // machine; hit type 33 also sounds on the body. Nothing without a zombie, nor for hit type 9
+    // without a weapon. Whether they were sent.
+    bool PlayZombieHitEffects(const tZombieHit& hit);
     // An effect whose direction mirrors the incoming one about the surface; the handle, 0 for none.
     int32_t SpawnReflectedEffect(int32_t effectId, int32_t player, const COORD3& position, const COORD3& incoming,
                                  const COORD3& normal);

@@ -7,10 +7,12 @@
 #include "source/common/cinematic/cinematic.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/actoraudio.h"
+#include "source/common/ai/avmanager/aveffects.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/avmanager/avmanager_local.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/prop.h"
@@ -43,6 +45,11 @@ namespace {
 constexpr int32_t BLAST_IMPACT_EFFECT = 34;
 constexpr int32_t BLAST_BODY_EFFECT = 13;
 constexpr int32_t BLAST_SOUND_KIND = 1;
+// A zombie blow of hit type 9 has effects only with a weapon; hit type 33 also sounds on the body;
+// hit type 1 always shows on bone 14.
+constexpr int32_t HIT_TYPE_NO_WEAPON_EFFECTS = 9;
+constexpr int32_t HIT_TYPE_BODY_SOUND = 33;
+constexpr int32_t HIT_TYPE_1_BONE = 14;
 
 // Minigame banks by kind, used by the team scores.
 constexpr const char* MINIGAME_BANKS[] = {"fx_shootinggallery", "fx_lawnmow", "fx_rumble",     "fx_hamstroball",
@@ -704,6 +711,53 @@ bool cAVManager::ZombieBlastEffect(const cZombieInfo* zombie, int32_t value) {
     event.mPackedDataU64 = broadcasthandlers::PackHighLevelEffects(word);
     broadcasts->Broadcast(event, __FILE__, __LINE__);
     mLastBlastTime = now;
+    return true;
+}
+
+bool cAVManager::PlayZombieHitEffects(const tZombieHit& hit) {
+    cZombieInfo* zombie = hit.mZombie;
+    if (zombie == nullptr || mScene == nullptr) return false;
+    if (hit.mHitType == HIT_TYPE_NO_WEAPON_EFFECTS && hit.mWeapon == nullptr) return false;
+    cAIManager* ai = mScene->GetAIManager();
+    cBroadcastManager* broadcasts = ai ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return false;
+    // A weapon somebody rides is a bike: its name chooses the effects, its rider's blow lands on the
+    // zombie's bone nearest the point.
+    cDynamicPropExtension* extension = hit.mWeapon != nullptr ? hit.mWeapon->GetExtension() : nullptr;
+    const cVehicle* ride = extension != nullptr ? extension->AsVehicle() : nullptr;
+    const bool ridden = ride != nullptr && ride->GetDriver() != nullptr;
+    aveffects::tZombieHitEffectQuery query;
+    query.mHitType = hit.mHitType;
+    query.mRiddenBike = ridden ? hit.mWeapon->GetName() : nullptr;
+    query.mHasAttacker = hit.mAttacker != nullptr;
+    query.mRerodiAttacker = hit.mAttacker != nullptr && hit.mAttacker->IsRerodipathNPC();
+    query.mWeaponHeld = hit.mWeapon != nullptr && hit.mWeapon->GetParentAsActor() != nullptr;
+    query.mHasZombie = true;
+    query.mZombieBodyType = zombie->mBodyType;
+    const tHitEffectChoice choice = aveffects::ChooseZombieHitEffects(query);
+    int32_t bone = hit.mHitType == 1 ? HIT_TYPE_1_BONE : hit.mBone;
+    if (ridden) bone = cCombatManager::FindNearestBone(zombie, hit.mPoint);
+
+    // The weapon's side (which of its two attach points is nearer) stays 0: only the weapon's own prop
+    // effect reads it, and that waits for the weapons.
+    broadcasthandlers::tPlayHighLevelEffectsWord word;
+    word.mZombieIndex = zombie->mZombieIndex;
+    word.mBodyLocator = bone;
+    word.mSoundKind = choice.mKind;
+    word.mImpactEffect = choice.mIds[0];
+    word.mBodyEffect = choice.mIds[1];
+    word.mPropEffect = choice.mIds[2];
+    word.mActorIndex = hit.mAttacker != nullptr ? broadcasthandlers::GetEffectActorIndex(mScene, hit.mAttacker)
+                                                : mScene->GetLocalUserPlayer();
+    cPlayHighLevelEffectsBroadcastEvent event;
+    event.mImpactPosition = hit.mPoint;
+    event.mImpactPosition.y += choice.mRaise;
+    event.mDirection = hit.mDirection;
+    event.mPropIndex = hit.mWeapon != nullptr ? hit.mWeapon->GetInstanceId() : -1;
+    event.mPackedDataU64 = broadcasthandlers::PackHighLevelEffects(word);
+    broadcasts->Broadcast(event, __FILE__, __LINE__);
+    if (hit.mHitType == HIT_TYPE_BODY_SOUND)
+        PlayHitBodySound(hit.mAttacker, hit.mPoint, hit.mWeapon, hit.mHitType, false);
     return true;
 }
 

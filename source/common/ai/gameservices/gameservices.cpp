@@ -2,6 +2,8 @@
 #include "source/common/core/game.h"
 #include "source/common/flow/gamestatemanager.h"
 #include "source/common/ai/gameservices/pikeworld.h"
+#include "source/common/ai/gameservices/galleryworld.h"
+#include "source/common/ai/gameservices/hattrickworld.h"
 #include "source/common/ai/gameservices/gameservices.h"
 
 #include "library/systemlib/common/memory.h"
@@ -98,6 +100,10 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallChooserServices();
         // The pike minigame's arena.
         InstallPikeWorld();
+        // The shooting gallery's stations.
+        InstallGalleryWorld();
+        // The hat trick's cage, buttons and dispensers.
+        InstallHatTrickWorld();
         InstallSurvivorWorld();
         // The attack world's zombie answers; combat answers its other questions in the same class.
         InstallWeaponAttackWorld();

@@ -6,15 +6,16 @@
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
-// Left neutral here: the table markers, the player's busy state and game-data records (the player and
-// its game data) and the NPC seat marker (NPC AI). The slot machines, the pawn shop display and the
-// queen bee answer in the shared services.
+// Left neutral here: the table markers and game-data records (the player and its game data) and the
+// NPC seat marker (NPC AI). The slot machines, the pawn shop display and the queen bee answer in the
+// shared services.
 
 namespace {
 
@@ -104,6 +105,8 @@ void cGameHandlerServices::GameDataRecord(uint32_t characterNameHash, int32_t st
     if (cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr)
         tracker->SetPokerOpponentValue(characterNameHash, stage);
 }
+
+bool cGameHandlerServices::IsPlayerBusy(cGameActor* actor) { return IsPlayerBusyForInteraction(actor); }
 
 int32_t cGameHandlerServices::GetPokerPlayerCount() {
     cPokerGameManager* poker = PokerOf(mScene);

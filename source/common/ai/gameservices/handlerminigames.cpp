@@ -6,16 +6,20 @@
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/minigamemanager/minigamepike.h"
+#include "source/common/ai/minigamemanager/minigameshootinggallery.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/assets/layoutobjects.h"
+#include "source/common/assets/levelobjectmanagers.h"
+#include "library/systemlib/common/debug.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
-// Left neutral here: the minigames' own steps and tables (but the microgame kinds' table), balls, profile flags,
-// bounty zombies and factory spawns (the minigame rules answer them), the battles' pairings and
+// Left neutral here: the other minigames' own steps and tables (but the microgame kinds' table), balls, profile flags
+// and bounty zombies (the minigame rules answer them), the battles' pairings and
 // partners (the battle sequences), the wheelbarrow collisions between carts (the wheelbarrow minigame's rules) and the
 // microgame props' player render bits (scene rendering). The microgame booths' start and stop, price
 // and queries answer in the shared services.
@@ -76,6 +80,21 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
             if (auto* pike = dynamic_cast<cMiniGamePike*>(game))
                 pike->OnPikeEvent(args.mValues[0], args.mValues[1], args.mValues[2], args.mValues[3]);
             break;
+        case eMinigameStep::GALLERY_SPAWN_TARGET:
+            if (auto* gallery = dynamic_cast<cMiniGameShootingGallery*>(game))
+                gallery->OpenOrCloseStation(args.mValues[0], args.mValues[1] != 0, args.mValues[3], args.mValues[2] == 1);
+            break;
+        case eMinigameStep::GALLERY_INDEX:
+            if (auto* gallery = dynamic_cast<cMiniGameShootingGallery*>(game)) {
+                switch (args.mValues[0]) {
+                    case cMiniGameShootingGallery::EVENT_JAM: gallery->OnJamGuns(args.mValues[1]); break;
+                    case cMiniGameShootingGallery::EVENT_JACKPOT: gallery->OnJackpot(args.mValues[1]); break;
+                    case cMiniGameShootingGallery::EVENT_AUTO_SHOT: gallery->OnAutoShot(args.mValues[1]); break;
+                    case cMiniGameShootingGallery::EVENT_GUN_FREE: gallery->OnGunFree(args.mValues[1]); break;
+                    default: break;
+                }
+            }
+            break;
         case eMinigameStep::END_CALLBACK: {
             // Each machine keeps its own result; the results are final once every player has reported,
             // or at once outside a connected session.
@@ -91,6 +110,7 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
 
 int32_t cGameHandlerServices::GetMinigameTableSize(eMinigameStep step) {
     if (step == eMinigameStep::PIKE) return cMiniGamePike::NUM_DROP_POINTS;
+    if (step == eMinigameStep::GALLERY_INDEX) return cMiniGameShootingGallery::NUM_STATIONS;
     return step == eMinigameStep::MICROGAME_ANIM ? cEconomyAI::NUM_SLOTS : cHandlerServices::GetMinigameTableSize(step);
 }
 
@@ -129,6 +149,30 @@ int32_t cGameHandlerServices::DrawFactoryZombieClass() {
     cMiniGameInterface* game = Running(mScene);
     const int32_t drawn = game != nullptr ? game->PickZombieBodyType() : 0;
     return drawn >= 0 && drawn < tFactorySpawnList::NUM_CLASSES ? drawn : 0;
+}
+
+void cGameHandlerServices::ExecuteFactorySpawnList(const cMissionActionExecuteBroadcastEvent&, const tFactorySpawnList& list) {
+    cLayoutObjectManager* layout = mScene != nullptr ? mScene->GetLayoutObjectManager() : nullptr;
+    cAssetFactoryObject* object = layout != nullptr && list.mWarehouse != nullptr
+                                      ? layout->FindByHash(HashName(list.mWarehouse), nullptr)
+                                      : nullptr;
+    if (object == nullptr || object->GetType() != cZombieWarehouse::TYPE) {
+        dbLog("[Minigame] no zombie warehouse \"%s\" to stock\n", list.mWarehouse != nullptr ? list.mWarehouse : "");
+        return;
+    }
+    auto* warehouse = static_cast<cZombieWarehouse*>(object);
+    // A stock request holds eight kinds: the list goes in as many requests as it needs.
+    int32_t sent = 0;
+    for (int32_t first = 0; first < list.mNumEntries && first < tFactorySpawnList::NUM_CLASSES;
+         first += tZombieStockRequest::NUM_KINDS) {
+        tZombieStockRequest request;
+        for (int32_t k = 0; k < tZombieStockRequest::NUM_KINDS && first + k < list.mNumEntries; ++k) {
+            request.mBodyTypes[k] = list.mEntries[first + k].mClass;
+            request.mCounts[k] = list.mEntries[first + k].mCount;
+        }
+        sent += warehouse->StockWithZombies(mScene, request, 0, 0);
+    }
+    dbLog("[Minigame] warehouse \"%s\" stocked: %d creations\n", list.mWarehouse, sent);
 }
 
 bool cGameHandlerServices::IsGameShowEventComplete() {

@@ -176,11 +176,15 @@ public:
     // the prop) are still to be given by the zombies' burn and hit reactions.
     void ApplyPropHitZombieEffect(cDynamicProp* prop, cZombieInfo* zombie, const COORD3& direction,
                                   bool ragdoll) override;
+    // The AV manager's effects of the blow: the attack type chooses them, the hit part is their bone.
+    void PlayZombieHitEffects(const tZombieHitEffects& effects) override;
     bool HasFreeEventSlots(int32_t strict) override;
     // The asset manager's enemy animation bank of that kind, loaded unless it is already.
     void LoadEnemyAnimBank(int32_t kind) override;
     // The animation state the zombie plays, with its set's key.
     void PlayZombieAnimation(cZombieInfo* zombie, int32_t state, int32_t key) override;
+    // The zombie's body ends its latch.
+    void EndZombieLatch(cZombieInfo* zombie) override;
     // Props onto zombies (handlerzombieprops.cpp): a created prop sits on the bone itself; registering
     // lists it in the zombie's attached props and the scene's registry of props stuck on zombies.
     void AttachPropToZombieBone(cDynamicProp* prop, cZombieInfo* zombie, int32_t bone, bool flag) override;
@@ -384,6 +388,7 @@ public:
     void TellMinigameZombieCreated(cZombieInfo* zombie) override;
     // The running minigame's body type for a factory zombie.
     int32_t DrawFactoryZombieClass() override;
+    void ExecuteFactorySpawnList(const cMissionActionExecuteBroadcastEvent& execute, const tFactorySpawnList& list) override;
     // The running minigame has finished.
     bool IsGameShowEventComplete() override;
     // The battle manager's running battle sits at that entry of its list.
@@ -447,6 +452,9 @@ public:
     void GameDataRecord(uint32_t characterNameHash, int32_t stage) override;
     // The players of the table game in play.
     int32_t GetPokerPlayerCount() override;
+    // The player interface's busy test: a grappled player, one in a blocking cinematic, in a vehicle or
+    // busy with an interaction does not sit down at a table.
+    bool IsPlayerBusy(cGameActor* actor) override;
 
     // ---- Cameras (handlerprops.cpp) ----
     // The eye of that view's camera; the origin without the view.

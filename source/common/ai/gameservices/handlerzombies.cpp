@@ -68,6 +68,27 @@ void cGameHandlerServices::PlayZombieAnimation(cZombieInfo* zombie, int32_t stat
     if (zombie != nullptr) zombie->PlayAnimation(state, static_cast<uint32_t>(key));
 }
 
+void cGameHandlerServices::PlayZombieHitEffects(const tZombieHitEffects& effects) {
+    cAVManager* av = SceneAVManager();
+    if (av == nullptr) return;
+    cAVManager::tZombieHit hit;
+    hit.mAttacker = effects.mActor;
+    hit.mWeapon = effects.mProp;
+    hit.mHitType = effects.mAttackType;
+    hit.mZombie = effects.mVictim;
+    hit.mPoint = effects.mWorldPoint;
+    hit.mBone = effects.mHitPart;
+    hit.mDirection = effects.mSliceDirection;
+    av->PlayZombieHitEffects(hit);
+}
+
+void cGameHandlerServices::EndZombieLatch(cZombieInfo* zombie) {
+    tZombieBodyPart* body = zombie != nullptr ? zombie->mBodyPart : nullptr;
+    if (body == nullptr) return;
+    body->mLatched = false;
+    body->mLatchProp = nullptr;
+}
+
 int32_t cGameHandlerServices::GetSessionPlayerCount() { return ::GetSessionPlayerCount(); }
 
 cDynamicProp* cGameHandlerServices::GetRiddenBladeVehicle(cGameActor* actor) {

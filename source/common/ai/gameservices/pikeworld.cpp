@@ -10,6 +10,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/gameservices/minigameworlds.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/minigamemanager/minigamepike.h"
@@ -30,7 +31,7 @@
 namespace {
 
 constexpr uint32_t RECORD_RAGDOLLED = 0x2000;
-constexpr uint32_t RECORD_HELD_BY_MINIGAME = 0x8000;
+constexpr uint32_t RECORD_HELD_BY_MINIGAME = minigameworlds::RECORD_HELD_BY_MINIGAME;
 constexpr int32_t SHARED_POOL = 4;
 constexpr int32_t QUIET_DESTROY = 3;
 constexpr int32_t ANIM_CATCH = 466;
@@ -58,20 +59,9 @@ cDynamicProp* Launcher(cScene* scene, int32_t index) {
     return environment->FindPropByName(HashName(name));
 }
 
-cZombieManager* Zombies(cScene* scene) { return scene != nullptr ? scene->GetZombieManager() : nullptr; }
-
-cZombieInfo* Zombie(cScene* scene, int32_t index) {
-    cZombieManager* zombies = Zombies(scene);
-    cZombieInfo* zombie = zombies != nullptr && index >= 0 ? zombies->GetZombieInfo(index) : nullptr;
-    return zombie != nullptr && zombie->IsInUse() ? zombie : nullptr;
-}
-
-void MarkRecord(cScene* scene, int32_t index, uint32_t flag, bool on) {
-    cZombieManager* zombies = Zombies(scene);
-    tZombieCreationRecord* record = zombies != nullptr && index >= 0 ? zombies->GetCreationRecord(index) : nullptr;
-    if (record == nullptr) return;
-    record->mStateFlags = on ? record->mStateFlags | flag : record->mStateFlags & ~flag;
-}
+using minigameworlds::MarkRecord;
+using minigameworlds::Zombie;
+using minigameworlds::Zombies;
 
 cRagdollPhysicsObject* Body(cScene* scene, int32_t index) {
     cZombieInfo* zombie = Zombie(scene, index);

@@ -18,6 +18,7 @@
 #include "source/common/ai/minigamemanager/minigameelkhorn.h"
 #include "source/common/ai/minigamemanager/minigamehamstroball.h"
 #include "source/common/ai/minigamemanager/minigamehattrick.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/ai/minigamemanager/minigamelawnmower.h"
 #include "source/common/ai/minigamemanager/minigamepike.h"
 #include "source/common/ai/minigamemanager/minigameshootinggallery.h"
@@ -443,6 +444,16 @@ void cMiniGameManager::OnMiniGameIntro() {
 }
 
 // ---- Handed on to the current minigame ----
+
+void cMiniGameManager::OnAnimButtonPress(int32_t kind, const void* actor, const void* target) {
+    (void)target;
+    if (kind != MINIGAME_BUTTONS && kind != MINIGAME_MOOSEHEAD) return;
+    ++mAnimButtonPresses;
+    auto* hatTrick = kind == MINIGAME_BUTTONS ? dynamic_cast<cMiniGameHatTrick*>(Forwarded()) : nullptr;
+    if (hatTrick == nullptr || actor == nullptr) return;
+    auto* presser = static_cast<cGameActor*>(const_cast<void*>(actor));
+    hatTrick->OnButtonPressed(presser, hatTrick->NearerButton(presser->GetPosition()));
+}
 
 void cMiniGameManager::OnNotify14(tAIWord prop, tAIWord other) {
     if (cMiniGameInterface* game = Forwarded()) game->OnPropThrownEvent(prop, other);

@@ -226,14 +226,11 @@ public:
     int32_t GetInterfaceState() const { return mInterfaceState; }
     void SetInterfaceState(int32_t state) { mInterfaceState = state; }
     // A button an animation pressed in the running minigame: the button-press handler of kind 4 takes
-    // the actor and its interaction target, the moose head's (kind 2) the actor. The minigames' own
-    // rules (minigames and casino games) act on them; until they are built the manager counts them.
+    // the actor and its interaction target, the moose head's (kind 2) the actor. The manager counts
+    // them; the hat trick takes its press at the arena button nearer the actor.
     static constexpr int32_t MINIGAME_MOOSEHEAD = 2;
     static constexpr int32_t MINIGAME_BUTTONS = 4;
-    void OnAnimButtonPress(int32_t kind, const void* actor, const void* target) {
-        (void)actor, (void)target;
-        if (kind == MINIGAME_BUTTONS || kind == MINIGAME_MOOSEHEAD) ++mAnimButtonPresses;
-    }
+    void OnAnimButtonPress(int32_t kind, const void* actor, const void* target);
     int32_t GetAnimButtonPresses() const { return mAnimButtonPresses; }
 
     uint32_t GetReadyBits() const { return mReadyBits; }

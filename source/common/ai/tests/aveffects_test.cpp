@@ -1,5 +1,5 @@
-// The AV manager's effect rules: hit effects, rumble by hit type, camera shake, electric arcs,
-// reflections, prop player bits and the prop state tracker.
+// The AV manager's effect rules: hit effects (a zombie blow's among them), rumble by hit type, camera shake, electric
+// arcs, reflections, prop player bits and the prop state tracker.
 #include "source/common/ai/avmanager/aveffects.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +37,48 @@ TEST(AVEffects, DefaultHitEffectsAndBikes) {
     EXPECT_EQ(other.mIds[0], 280);
     EXPECT_EQ(other.mIds[1], 162);
     EXPECT_FLOAT_EQ(other.mRaise, 0.0f);
+}
+
+// A zombie blow's effects: a ridden bike decides first, then a rerodi attacker, then hit type 10 of
+// any attacker; without an attacker a free weapon on a mercenary or looter shows effect 18.
+TEST(AVEffects, AZombieBlowsEffectsComeFromTheBikeTheAttackerOrTheVictim) {
+    struct tCase {
+        const char* mWhat;
+        aveffects::tZombieHitEffectQuery mQuery;
+        int32_t mIds[3];
+        int32_t mKind;
+    };
+    auto query = [](int32_t hitType, const char* bike, bool attacker, bool rerodi, bool held, int32_t bodyType) {
+        aveffects::tZombieHitEffectQuery q;
+        q.mHitType = hitType;
+        q.mRiddenBike = bike;
+        q.mHasAttacker = attacker;
+        q.mRerodiAttacker = rerodi;
+        q.mWeaponHeld = held;
+        q.mHasZombie = true;
+        q.mZombieBodyType = bodyType;
+        return q;
+    };
+    const tCase cases[] = {
+        {"the hit type's defaults for a player's blow", query(4, nullptr, true, false, false, 0), {2, 0, 0}, -1},
+        {"hit type 10 of an attacker", query(10, nullptr, true, false, false, 24), {54, 0, 0}, 7},
+        {"a rerodi attacker", query(4, nullptr, true, true, false, 0), {0, 20, 0}, 2},
+        {"a ridden bike before the attacker", query(10, "KXRBike", true, true, false, 0), {280, 162, 0}, -1},
+        {"a loose weapon on a mercenary", query(14, nullptr, false, false, false, 24), {0, 18, 0}, 7},
+        {"a loose weapon on a looter", query(22, nullptr, false, false, false, 22), {0, 18, 0}, 7},
+        {"a held weapon keeps the defaults", query(22, nullptr, false, false, true, 24), {0, 20, 0}, -1},
+        {"an ordinary zombie keeps the defaults", query(14, nullptr, false, false, false, 27), {0, 0, 0}, -1},
+    };
+    for (const tCase& c : cases) {
+        const tHitEffectChoice choice = aveffects::ChooseZombieHitEffects(c.mQuery);
+        EXPECT_EQ(choice.mIds[0], c.mIds[0]) << c.mWhat;
+        EXPECT_EQ(choice.mIds[1], c.mIds[1]) << c.mWhat;
+        EXPECT_EQ(choice.mIds[2], c.mIds[2]) << c.mWhat;
+        EXPECT_EQ(choice.mKind, c.mKind) << c.mWhat;
+    }
+    aveffects::tZombieHitEffectQuery alone = query(14, nullptr, false, false, false, 24);
+    alone.mHasZombie = false;
+    EXPECT_EQ(aveffects::ChooseZombieHitEffects(alone).mIds[1], 0) << "without a zombie, the defaults";
 }
 
 TEST(AVEffects, RumbleByHitType) {

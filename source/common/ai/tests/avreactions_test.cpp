@@ -497,6 +497,45 @@ TEST_F(AVReactions, ZombieBlastsAreSentAtMostOncePerInterval) {
     EXPECT_EQ(word.mActorIndex, -1);
 }
 
+// A blow on a zombie goes out as effects for every machine: the victim's index and the blow's bone,
+// the chosen effects and kind, the attacker's slot (the local player's when nobody attacks); hit type 1
+// always shows on bone 14, and hit type 9 without a weapon shows nothing.
+TEST_F(AVReactions, AZombieBlowsEffectsGoOutWithTheVictimTheBoneAndTheAttackersSlot) {
+    testsupport::cLoneZombie mercenary(nullptr, 0, 24);
+    mercenary.mZombieIndex = 12;
+    cAVManager::tZombieHit loose;
+    loose.mHitType = 14;
+    loose.mZombie = &mercenary;
+    loose.mPoint = COORD3(1.0f, 2.0f, 3.0f);
+    loose.mBone = 5;
+    ASSERT_TRUE(av->PlayZombieHitEffects(loose));
+    cAVManager::tZombieHit blow = loose;
+    blow.mAttacker = player;
+    blow.mHitType = 1;
+    ASSERT_TRUE(av->PlayZombieHitEffects(blow));
+    cAVManager::tZombieHit bare = loose;
+    bare.mHitType = 9;
+    EXPECT_FALSE(av->PlayZombieHitEffects(bare));
+    cAVManager::tZombieHit nobody = loose;
+    nobody.mZombie = nullptr;
+    EXPECT_FALSE(av->PlayZombieHitEffects(nobody));
+
+    ASSERT_EQ(gEffectsSent.size(), 2u);
+    EXPECT_EQ(gEffectsSent[0].mImpactPosition.z, 3.0f);
+    EXPECT_EQ(gEffectsSent[0].mPropIndex, -1);
+    const tPlayHighLevelEffectsWord free = UnpackHighLevelEffects(gEffectsSent[0].mPackedDataU64);
+    EXPECT_EQ(free.mZombieIndex, 12);
+    EXPECT_EQ(free.mBodyLocator, 5);
+    EXPECT_EQ(free.mBodyEffect, 18) << "a mercenary hit by nobody";
+    EXPECT_EQ(free.mSoundKind, 7);
+    EXPECT_EQ(free.mActorIndex, mWorld.Scene().GetLocalUserPlayer());
+    const tPlayHighLevelEffectsWord struck = UnpackHighLevelEffects(gEffectsSent[1].mPackedDataU64);
+    EXPECT_EQ(struck.mBodyLocator, 14);
+    EXPECT_EQ(struck.mBodyEffect, 0) << "an attacker's blow keeps the defaults";
+    EXPECT_EQ(struck.mSoundKind, -1);
+    EXPECT_EQ(struck.mActorIndex, player->mIndex);
+}
+
 // What a sender packs, the handler reads back: players, NPC slots and every field at its edges.
 TEST(HighLevelEffectsWord, PackedFieldsReadBackTheSame) {
     tPlayHighLevelEffectsWord word;

@@ -185,6 +185,64 @@ TEST_F(MinigameHandlers, APikeEventCountsOnlyFromTheMachineThatMayDecideIt) {
     }
 }
 
+// The gallery's stations and specials count only from the host, a freed gun only from its own machine,
+// and the kinds that name a player name one of the four.
+TEST_F(MinigameHandlers, AGalleryEventCountsOnlyFromTheMachineThatMayDecideItAndForTheFourPlayers) {
+    mStory[CLIENT].mTableSize = 16;
+    mStory[CLIENT].mRunningMinigame = 0;
+    struct {
+        int32_t kind, sender, index;
+        eStep step;
+        bool runs;
+    } const cases[] = {
+        {0, 0, 12, eStep::GALLERY_SPAWN_TARGET, true},  {0, 1, 12, eStep::GALLERY_SPAWN_TARGET, false},
+        {1, 0, 15, eStep::GALLERY_SPAWN_TARGET, true},  {2, 0, 3, eStep::GALLERY_SPAWN_TARGET, true},
+        {2, 2, 3, eStep::GALLERY_SPAWN_TARGET, false},  {3, 0, 2, eStep::GALLERY_INDEX, true},
+        {3, 0, 4, eStep::GALLERY_INDEX, false},         {3, 1, 1, eStep::GALLERY_INDEX, false},
+        {4, 0, 3, eStep::GALLERY_INDEX, true},          {4, 0, 9, eStep::GALLERY_INDEX, false},
+        {6, 0, 0, eStep::GALLERY_INDEX, true},          {6, 3, 3, eStep::GALLERY_INDEX, false},
+        {7, 2, 2, eStep::GALLERY_INDEX, true},          {7, 2, 1, eStep::GALLERY_INDEX, false},
+        {7, 0, 1, eStep::GALLERY_INDEX, false},         {7, 3, 4, eStep::GALLERY_INDEX, false},
+    };
+    for (const auto& c : cases) {
+        mStory[CLIENT].mSteps.clear();
+        cShootingGalleryBroadcastEvent gallery;
+        gallery.mEventType = c.kind;
+        gallery.mIDX = c.index;
+        gallery.StampHeader(c.sender, 0);
+        Deliver(CLIENT, gallery);
+        EXPECT_EQ(mStory[CLIENT].Steps(c.step), c.runs ? 1 : 0) << c.kind << " from " << c.sender << " for " << c.index;
+    }
+}
+
+int32_t gGalleryHitEffects = 0;
+void CountGalleryHitEffect(cScene*, const cBroadcastEvent& event) {
+    if (event.mBroadcastType == cPlayHighLevelEffectsBroadcastEvent::TYPE) ++gGalleryHitEffects;
+}
+
+// A projectile's hit counts only from the machine whose user made the projectile's instance id.
+TEST_F(MinigameHandlers, AGalleryProjectileHitCountsOnlyFromTheProjectilesOwner) {
+    cDynamicProp* ball[2];
+    CreateEverywhere("Ball", ball);
+    ASSERT_NE(ball[CLIENT]->mTransform, nullptr);
+    mSession.Broadcasts(CLIENT).SetSendObserver(CountGalleryHitEffect);
+    struct {
+        int32_t instanceId, sender;
+        bool hits;
+    } const cases[] = {{8192 + 5, 1, true}, {8192 + 5, 0, false}, {5, 0, true}, {5, 2, false}, {41000, 0, true}, {41000, 1, false}};
+    for (const auto& c : cases) {
+        gGalleryHitEffects = 0;
+        ball[CLIENT]->mTransform->mInstanceId = c.instanceId;
+        cShootingGalleryBroadcastEvent hit;
+        hit.mEventType = cShootingGalleryBroadcastEvent::EVENT_TARGET;
+        hit.mProp = ball[CLIENT];
+        hit.StampHeader(c.sender, 0);
+        Deliver(CLIENT, hit);
+        EXPECT_EQ(gGalleryHitEffects, c.hits ? 1 : 0) << c.instanceId << " from " << c.sender;
+    }
+    mSession.Broadcasts(CLIENT).SetSendObserver(nullptr);
+}
+
 TEST_F(MinigameHandlers, TheFactoryCountsTheDrawnClassesInOrderAndFitsThePopulationToThePool) {
     Running(4);
     struct tCase {

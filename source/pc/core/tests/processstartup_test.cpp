@@ -17,6 +17,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1994,6 +1995,32 @@ TEST_F(ProcessTest, AKnockDownBlowThroughTheInterpreterPutsASampleZombieInItsDam
     EXPECT_TRUE(deathSeen(2)) << deathSequence;
     EXPECT_EQ(deathStates.front(), 5) << deathSequence;
     EXPECT_EQ(deathStates.back(), 6) << deathSequence;
+}
+
+// The same blow on a sample zombie shows on every machine: with the broadcast log on, the hit's
+// effects go out from the AV manager once the damage event's handler hands the blow over.
+TEST_F(ProcessTest, AKnockDownBlowOnASampleZombieSendsItsHitEffectsFromTheAVManager) {
+    cHarnessRun run(*this, 1200);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\nsetparam online_enable_logging true\n");
+    tHarnessZombie zombie;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &zombie);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string effects = "OUT: PlayHighLevelEffects";
+    const bool sent = found && SendUntilLogged(run, "knockdownzombie 0\n", effects);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    ASSERT_TRUE(sent) << output;
+    const size_t at = output.find(effects);
+    const std::string line = output.substr(at, output.find('\n', at) - at);
+    EXPECT_NE(line.find("avreactions.cpp"), std::string::npos) << line;
+    // The damage event went out first, from the hit path.
+    const size_t damage = output.find("OUT: ZombieTakingDamage");
+    EXPECT_LT(damage, at) << output;
 }
 
 // The local player throws a prop at the updating zombies: the throw goes out as a throw's release
@@ -4874,6 +4901,76 @@ TEST_F(ProcessTest, ThePikeMinigameFindsItsDropPointsAndFinishesThroughItsEndOfG
         at = found;
     }
     EXPECT_EQ(output.find("[Minigame] 9 clearing zombies"), std::string::npos);
+}
+
+// "startminigame 0" starts the shooting gallery in the running game: it finds the sample level's sixteen
+// target placements (the level has no doors, hooks or cages, so its stations open and close at once),
+// the host opens two stations with their hanging zombies at the start and a third a second later (a
+// two-second game divides its schedule by a second), and the game runs through time up to its finish.
+TEST_F(ProcessTest, TheShootingGalleryOpensItsStationsOverTheClockAndFinishes) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 2\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 0\n", "minigame_started", &replies) != nullptr;
+    const bool finished = started && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 0 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_NE(replies.find("minigame_started:0"), std::string::npos) << replies;
+    EXPECT_TRUE(done) << replies << output;
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 0 begun", "[Gallery] set up: 16 placements, 0 doors, 0 hooks, 0 cages",
+                             "[Minigame] 0 intro and play", "[Gallery] station ", "[Gallery] station ",
+                             "[Gallery] station ", "[Minigame] 0 time up", "[Minigame] 0 finished"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found + 1;
+    }
+    // The opened stations made their hanging zombies (the sample level's sets hold body types 0 and 2 but
+    // not 15, whose stations stay empty and say so).
+    const std::regex made(R"(\[Gallery\] station \d+ opens, zombie \d+\n)");
+    EXPECT_TRUE(std::regex_search(output, made)) << output;
+    const auto count = [&output](const std::string& text) {
+        int32_t n = 0;
+        for (size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(", zombie -1\n"), count("[Gallery] no zombie of body type 15 made\n")) << output;
+    EXPECT_EQ(output.find("[Minigame] 0 clearing zombies"), std::string::npos);
+}
+
+// "startminigame 4" starts the hat trick in the running game: it asks for its warehouse's zombies (the
+// sample level has no warehouse to stock), finds the sample level's two buttons (the level has no cage or dispensers), lifts the cage at play and runs
+// through time up, its clearing of the arena's zombies and its finish; nothing is tagged, so no kill
+// sequence runs.
+TEST_F(ProcessTest, TheHatTrickFindsItsButtonsLiftsTheCageAndFinishes) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 1\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 4\n", "minigame_started", &replies) != nullptr;
+    const bool finished = started && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 4 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_TRUE(done) << replies << output;
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 4 begun", "[Minigame] no zombie warehouse \"Headache_warehouse\" to stock",
+                             "[HatTrick] set up: cage missing, 0 dispensers, 2 buttons",
+                             "[HatTrick] the cage lifts", "[Minigame] 4 intro and play", "[Minigame] 4 time up",
+                             "[Minigame] 4 clearing zombies", "[Minigame] 4 finished"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found + 1;
+    }
+    EXPECT_EQ(output.find("[HatTrick] kill "), std::string::npos) << output;
 }
 
 // The sample's minigame arena (ARENA_MINIGAMES, started as the main-menu level through

@@ -4,7 +4,7 @@
 // character's carry kind; a grabbing blob makes the player hand its survivor over; the player data, the
 // status's combo flag and the actor's busy state answer the handlers' queries; both co-op players down
 // end the game on the story clock of each machine; a grapple blow names the actor as the zombie's last
-// attacker.
+// attacker; exploding limbs end a zombie's latch; a grappled player is too busy for a table.
 #include <gtest/gtest.h>
 
 #include "source/common/ai/aimanager.h"
@@ -167,6 +167,39 @@ TEST(HandlerActors, AGrappleBlowMakesTheActorTheZombiesLastAttacker) {
     EXPECT_EQ(body.mLastAttackerKind, tZombieBodyPart::ATTACKER_ACTOR);
     EXPECT_EQ(body.mLastAttacker, player);
     zombie->mBodyPart = nullptr;
+}
+
+// The limbs of a latched zombie explode: its body lets go of the latch, whatever it had latched onto.
+TEST(HandlerActors, AZombieWhoseLimbsExplodeEndsItsLatch) {
+    gametest::cGameWorld world;
+    cZombieManager& zombies = *world.Scene().GetZombieManager();
+    ASSERT_TRUE(testsupport::PrepareZombiePools(zombies, 2));
+    tZombieCreateRequest request;
+    request.mPool = cZombieManager::SHARED_POOL;
+    cZombieInfo* zombie = zombies.CreateZombie(request);
+    ASSERT_NE(zombie, nullptr);
+    tZombieBodyPart body;
+    body.mLatched = true;
+    zombie->mBodyPart = &body;
+    cZombieExplodeLimbsBroadcastEvent explode;
+    explode.mZombie = zombie;
+    SendLocal(world, explode);
+    EXPECT_FALSE(body.mLatched);
+    EXPECT_EQ(body.mLatchProp, nullptr);
+    zombie->mBodyPart = nullptr;
+}
+
+// The tables ask whether the player is busy: a grappled one is, a free one is not.
+TEST(HandlerActors, AGrappledPlayerIsTooBusyForATable) {
+    gametest::cGameWorld world;
+    cGameActor* player = PlayerInPlay(world);
+    ASSERT_NE(player, nullptr);
+    cHandlerServices& services = world.Scene().GetAIManager()->GetHandlerServices();
+    EXPECT_FALSE(services.IsPlayerBusy(player));
+    player->GetStatusInfo().mGrappled = true;
+    EXPECT_TRUE(services.IsPlayerBusy(player));
+    player->GetStatusInfo().mGrappled = false;
+    EXPECT_FALSE(services.IsPlayerBusy(nullptr));
 }
 
 // A co-op player killed while the partner is down ends the game on both machines' story clocks.

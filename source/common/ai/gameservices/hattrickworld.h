@@ -1,0 +1,4 @@
+// The game's hat trick world, installed with the game's services.
+#pragma once
+
+void InstallHatTrickWorld();

@@ -1,0 +1,62 @@
+// What the minigames' worlds share: a zombie by its index in the zombie manager's array (none once
+// freed) and the flags of its creation record, a level object's position by its name, and the user
+// that made a prop instance id.
+#pragma once
+
+#include <cstdint>
+
+#include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetproperty.h"
+#include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/assets/assetmanagers/zombieroutines.h"
+#include "source/common/core/scene.h"
+
+namespace minigameworlds {
+
+// The creation record's flag of a zombie the running minigame holds.
+constexpr uint32_t RECORD_HELD_BY_MINIGAME = 0x8000;
+
+inline cZombieManager* Zombies(cScene* scene) { return scene != nullptr ? scene->GetZombieManager() : nullptr; }
+
+inline cZombieInfo* Zombie(cScene* scene, int32_t index) {
+    cZombieManager* zombies = Zombies(scene);
+    cZombieInfo* zombie = zombies != nullptr && index >= 0 ? zombies->GetZombieInfo(index) : nullptr;
+    return zombie != nullptr && zombie->IsInUse() ? zombie : nullptr;
+}
+
+inline void MarkRecord(cScene* scene, int32_t index, uint32_t flag, bool on) {
+    cZombieManager* zombies = Zombies(scene);
+    tZombieCreationRecord* record = zombies != nullptr && index >= 0 ? zombies->GetCreationRecord(index) : nullptr;
+    if (record == nullptr) return;
+    record->mStateFlags = on ? record->mStateFlags | flag : record->mStateFlags & ~flag;
+}
+
+inline cEnvironmentManager* Environment(cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+}
+
+// A registered world locator of the name, else any level object of the name that gives a location (the
+// level's few world locators run out).
+inline bool FindLevelObject(cScene* scene, const char* name, COORD3* position) {
+    cEnvironmentManager* environment = Environment(scene);
+    if (environment == nullptr) return false;
+    const uint32_t hash = HashName(name);
+    if (const tWorldObjectEntry* locator = environment->FindWorldLocator(hash)) {
+        *position = locator->mPosition;
+        return true;
+    }
+    cWorldObjectManager* objects = scene->GetWorldObjectManager();
+    cAssetFactoryObject* object = objects != nullptr ? objects->FindByHash(hash, nullptr) : nullptr;
+    return object != nullptr && ReadAssetProperty<PROPERTY_TYPE_VECTOR>(object, "Location", position);
+}
+
+// The user that made a prop instance id: its bits 13 to 15 below the shared ids, else user 0; -1 for no id.
+constexpr int32_t SHARED_INSTANCE_IDS = 40960;
+constexpr int32_t InstanceOwner(int32_t id) { return id < 0 ? -1 : id < SHARED_INSTANCE_IDS ? (id >> 13) & 7 : 0; }
+
+}  // namespace minigameworlds
