@@ -388,6 +388,16 @@ void KnockDownRotation(float time, int32_t joint, float* q) { LyingRotation(Knoc
 void GetUpTranslation(float time, int32_t, float* t) { LyingTranslation(GetUpFall(time), t); }
 void GetUpRotation(float time, int32_t joint, float* q) { LyingRotation(GetUpFall(time), 0.0f, joint, q); }
 void SquirmTranslation(float, int32_t, float* t) { LyingTranslation(1.0f, t); }
+// The swing: a step of 0.3 m forward into the blow over its first 0.4 s, the body leaning forward and
+// back over the move.
+void SwingTranslation(float time, int32_t, float* t) {
+    t[0] = 0.0f;
+    t[1] = 1.0f;
+    t[2] = 0.3f * Smooth(time / 0.4f);
+}
+void SwingRotation(float time, int32_t, float* q) {
+    AxisAngleQuaternion(1.0f, 0.0f, 0.0f, 0.5f * std::sin(TWO_PI * 0.5f * time / 0.8f), q);
+}
 void SquirmRotation(float time, int32_t joint, float* q) {
     LyingRotation(1.0f, 0.2f * std::sin(2.0f * TWO_PI * time), joint, q);
 }
@@ -410,6 +420,7 @@ tAnimationFile SampleCharacterPose(int32_t frames, tAnimMotion translation, tAni
 tAnimationFile SampleZombieKnockDown() { return SampleCharacterPose(46, KnockDownTranslation, KnockDownRotation); }
 tAnimationFile SampleZombieGetUp() { return SampleCharacterPose(46, GetUpTranslation, GetUpRotation); }
 tAnimationFile SampleZombieSquirm() { return SampleCharacterPose(31, SquirmTranslation, SquirmRotation); }
+tAnimationFile SampleZombieAttack() { return SampleCharacterPose(25, SwingTranslation, SwingRotation); }
 
 tAnimationFile SampleZombieIdle() { return SampleCharacterMove(ZombieIdleTranslation, 1); }
 tAnimationFile SampleZombieWander() { return SampleCharacterMove(ZombieWanderTranslation, 1); }
@@ -495,6 +506,7 @@ tAnimBankFile SampleZombieBank() {
     } moves[] = {{"zombie_idle", SampleZombieIdle()},   {"zombie_wander", SampleZombieWander()},
                  {"zombie_chase", SampleZombieChase()}, {"zombie_hit_knocked2ground", SampleZombieKnockDown()},
                  {"zombie_getup", SampleZombieGetUp()}, {"zombie_squirm", SampleZombieSquirm()},
+                 {"zombie_attack", SampleZombieAttack()},
                  // The light reactions of the hit reaction choice, one a quadrant (also its default),
                  // played as short stumbles.
                  {"zombie_hit_light_q1", SampleCharacterPose(12, GetUpTranslation, GetUpRotation)},

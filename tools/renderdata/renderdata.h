@@ -533,9 +533,11 @@ tAnimationFile SampleZombieChase();
 tAnimationFile SampleZombieKnockDown();
 tAnimationFile SampleZombieGetUp();
 tAnimationFile SampleZombieSquirm();
+// A 0.8 s swing with a step of 0.3 m into the blow, which the zombies' attacks play.
+tAnimationFile SampleZombieAttack();
 // The zombies' bank of the sample data: "fullbody.big" holding "walk" and the zombie states' moves
-// "zombie_idle", "zombie_wander", "zombie_chase", "zombie_hit_knocked2ground", "zombie_getup" and
-// "zombie_squirm".
+// "zombie_idle", "zombie_wander", "zombie_chase", "zombie_hit_knocked2ground", "zombie_getup",
+// "zombie_squirm" and "zombie_attack".
 extern const char* const SAMPLE_ZOMBIE_BANK_PATH;
 tAnimBankFile SampleZombieBank();
 bool MakeSampleZombieBank(tBytes* image);

@@ -174,6 +174,29 @@ void WriteSampleFeedbackEvents(cGraphText& graph) {
 }
 // ---- End of the casual idle's feedback events ----
 
+// A reference that plays its file once at 30 frames a second, left open for its events.
+void OpenOneShotRef(cGraphText& graph, const std::string& name, const std::string& file) {
+    graph.Object(1, "cAnimRef", name);
+    graph.Property(1, "File", Number(SignedHash(file)));
+    graph.Property(1, "DataRate", "30.0");
+    graph.Property(1, "Looping", "false");
+    graph.Property(1, "PhysicalStartSpeed", "STOP");
+}
+
+// A light blow of the right hand over its frames; the kind names the attack's flag ("HandToHandAttack"
+// or "WeaponAttack").
+void WriteLightAttackWindow(cGraphText& graph, const std::string& name, int32_t time, int32_t duration,
+                            const char* kind) {
+    graph.Object(2, "cAttackEvent", name);
+    graph.Property(2, "Time", Number(time));
+    graph.Property(2, "Duration", Number(duration));
+    graph.Property(2, "AttackName", "meleelight");
+    graph.Property(2, "HitReactionName", "lightreaction1");
+    graph.Property(2, "RightHand", "true");
+    graph.Property(2, kind, "true");
+    graph.Close(2);
+}
+
 // ---- The casual idle's prop and combat events ----
 // The idle every actor starts in plays its animation as its chooser's first choice (reference 0),
 // once, with an attack window, a traffic cone's spawn, a release and a limb IK window, so that every run
@@ -182,19 +205,8 @@ void WriteSampleFeedbackEvents(cGraphText& graph) {
 // False, writing nothing, for the other states.
 bool WriteSampleEventRef(cGraphText& graph, const std::string& state) {
     if (state != "CasualIdle") return false;
-    graph.Object(1, "cAnimRef", "0");
-    graph.Property(1, "File", Number(SignedHash(state + "_Anim.anm")));
-    graph.Property(1, "DataRate", "30.0");
-    graph.Property(1, "Looping", "false");
-    graph.Property(1, "PhysicalStartSpeed", "STOP");
-    graph.Object(2, "cAttackEvent", "CasualIdle_Attack");
-    graph.Property(2, "Time", Number(1));
-    graph.Property(2, "Duration", Number(3));
-    graph.Property(2, "AttackName", "meleelight");
-    graph.Property(2, "HitReactionName", "lightreaction1");
-    graph.Property(2, "RightHand", "true");
-    graph.Property(2, "HandToHandAttack", "true");
-    graph.Close(2);
+    OpenOneShotRef(graph, "0", state + "_Anim.anm");
+    WriteLightAttackWindow(graph, "CasualIdle_Attack", 1, 3, "HandToHandAttack");
     graph.Object(2, "cSpawnDynamicPropEvent", "CasualIdle_SpawnCone");
     graph.Property(2, "Time", Number(2));
     graph.Property(2, "Duration", Number(0));
@@ -227,14 +239,7 @@ void WriteSampleSwingWindow(cGraphText& graph, const std::string& name) {
     graph.Property(2, "Time", Number(0));
     graph.Property(2, "Duration", Number(0));
     graph.Close(2);
-    graph.Object(2, "cAttackEvent", "AttackSequence_Swing");
-    graph.Property(2, "Time", Number(1));
-    graph.Property(2, "Duration", Number(3));
-    graph.Property(2, "AttackName", "meleelight");
-    graph.Property(2, "HitReactionName", "lightreaction1");
-    graph.Property(2, "RightHand", "true");
-    graph.Property(2, "WeaponAttack", "true");
-    graph.Close(2);
+    WriteLightAttackWindow(graph, "AttackSequence_Swing", 1, 3, "WeaponAttack");
 }
 // ---- End of the attack sequence's swing ----
 
@@ -269,6 +274,18 @@ void WriteAnimRef(cGraphText& graph, const std::string& name, int32_t events, bo
     graph.Close(1);
 }
 
+// ---- The zombies' swing ----
+// The zombies' state holds the reference of the swing their attacks play ("zombie_attack" in their
+// bank), with its blow: an attack window of one frame, 0.4 s into the 0.8 s swing. Nothing for the
+// other states.
+void WriteSampleZombieSwing(cGraphText& graph, const std::string& state) {
+    if (state != "Zombie") return;
+    OpenOneShotRef(graph, "zombie_attack", "zombie_attack");
+    WriteLightAttackWindow(graph, "Zombie_Blow", 12, 0, "HandToHandAttack");
+    graph.Close(1);
+}
+// ---- End of the zombies' swing ----
+
 // ---- The survivors' idle's warpers ----
 // The survivors' idle turns a survivor to its desired heading over its first 20 frames, and plays at a
 // speed of its own, so that survivors idling side by side drift apart. Its animation is its chooser's
@@ -276,11 +293,7 @@ void WriteAnimRef(cGraphText& graph, const std::string& name, int32_t events, bo
 void WriteSampleWarpers(cGraphText& graph, const std::string& state) {
     if (state != "SIdle") return;
     constexpr uint32_t TURN_WINDOW_KEY = 0x4c0a0cfau;
-    graph.Object(1, "cAnimRef", "0");
-    graph.Property(1, "File", Number(SignedHash(state + "_Anim.anm")));
-    graph.Property(1, "DataRate", "30.0");
-    graph.Property(1, "Looping", "false");
-    graph.Property(1, "PhysicalStartSpeed", "STOP");
+    OpenOneShotRef(graph, "0", state + "_Anim.anm");
     graph.Object(2, "cTurnWarperSyncEvent", Number(static_cast<int32_t>(TURN_WINDOW_KEY)));
     graph.Property(2, "Time", Number(0));
     graph.Property(2, "Duration", Number(20));
@@ -402,6 +415,7 @@ std::string SampleStateGraph() {
         if (IsSurvivorRunState(name)) WriteAnimRef(graph, name + "_Anim", 0, name == "SRun", 0, nullptr, "0");
         WriteSampleWarpers(graph, name);
         WriteSamplePoseWarpers(graph, name);
+        WriteSampleZombieSwing(graph, name);
         if (name == "CasualIdle") {
             // Walking on into a run is how the idle reaches the run, not through the idle-to-run start.
             graph.Object(1, "cTransitionHint", "CasualIdleRunByWalking");

@@ -12,6 +12,7 @@
 #include "source/common/ai/playerconditionmanager/playerconditionmanager.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
@@ -278,9 +279,8 @@ float cAIManager::ComputeZombieAttackDamage(tHitInfo& hit) {
         damage = ComputeProjectileDamage(hit);
     } else if (hit.mCausesReaction) {
         const cZombieManager* zombies = mScene ? mScene->GetZombieManager() : nullptr;
-        const cZombieManager::tZombieGroup* group =
-            zombies && zombie ? zombies->GetZombieGroup(zombie->mKind) : nullptr;
-        damage = group ? group->mDamage : hit.mDamage;
+        const cZombieClassItem* group = zombies && zombie ? zombies->GetZombieGroup(zombie->mKind) : nullptr;
+        damage = group ? group->mAttackDamage : hit.mDamage;
     } else {
         damage = 0.0f;
     }
@@ -543,11 +543,14 @@ int32_t cAIManager::SendHitEvents(tHitInfo& hit) {
             dbLog("[AI] Hit processing: zombie %d hits actor %d, attack type %d, damage %.2f, hit direction %.2f\n",
                   hit.mAttackerZombie->mZombieIndex, victim->mIndex, hit.mAttackType, hit.mDamage, hit.mHitDirection);
         }
-        const float remaining = std::max(victim->GetStatusInfo().GetHealth() - hit.mDamage, 0.0f);
+        const float health = victim->GetStatusInfo().GetHealth();
+        const float remaining = std::max(health - hit.mDamage, 0.0f);
         if (hit.mCausesReaction) {
-            // The event carries the health that remains, which every machine then sets.
+            // Every machine's handler lowers the health by the event's damage: it carries what takes
+            // the health to what remains, not the remaining health itself, which would take it all.
             cZombieHitActorBroadcastEvent event;
-            event.Set(hit.mAttackerZombie, victim, hit.mAttackType, remaining, hit.mHitDirection);
+            event.Set(hit.mAttackerZombie, victim, hit.mAttackType, std::max(health - remaining, 0.0f),
+                      hit.mHitDirection);
             broadcasts->Broadcast(event, HIT_EVENT_FILE, LINE_ZOMBIE_HIT_ACTOR);
             return 1;
         }

@@ -14,6 +14,8 @@
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/animation/animstates.h"
+#include "source/common/animation/events/animevent.h"
 #include "source/common/animation/zombieanimnodes.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
@@ -93,6 +95,14 @@ COORD3 RootAt(tZombieAnimSlot& slot, float time) {
 COORD3 ToWorld(const COORD3& local, float heading) {
     const float c = std::cos(heading), s = std::sin(heading);
     return COORD3(local.x * c + local.z * s, 0.0f, -local.x * s + local.z * c);
+}
+
+// The state graph's reference of the animation a slot plays, whose event objects the zombie side runs:
+// their windows are in frames of the reference's data rate, the slot's time in seconds.
+const cAnimRef* StateGraphRefOf(const tZombieAnimSlot& slot) {
+    if (slot.mEntry == nullptr || slot.mNode == nullptr) return nullptr;
+    const cAnimRef* ref = FindZombieAnimRef(slot.mNode->mId, *slot.mEntry);
+    return ref != nullptr && ref->mDataRate > 0.0f && std::isfinite(ref->mDataRate) ? ref : nullptr;
 }
 
 bool IsYawOnlyKey(uint32_t key) {
@@ -303,13 +313,16 @@ void cZombieInfo::AdvanceAnimEvents() {
 
 void cZombieInfo::FireAnimEvents(int32_t n, float from, float to) {
     if (mAnimInfo == nullptr || n < 0 || n >= tZombieAnimInfo::NUM_SLOTS) return;
-    const tZombieNodeAnimation* entry = mAnimInfo->mSlots[n].mEntry;
+    const tZombieAnimSlot& slot = mAnimInfo->mSlots[n];
+    const tZombieNodeAnimation* entry = slot.mEntry;
     for (int32_t i = 0; entry != nullptr && i < entry->mEventCount; ++i) {
         const tZombieAnimEvent& event = entry->mEvents[i];
         if (event.mStart >= from && event.mStart < to) OnAnimEvent(event.mEvent, ANIM_EVENT_START);
         if (event.mStart <= to && event.mEnd >= from) OnAnimEvent(event.mEvent, ANIM_EVENT_ACTIVE);
         if (event.mEnd >= from && event.mEnd < to) OnAnimEvent(event.mEvent, ANIM_EVENT_END);
     }
+    if (const cAnimRef* ref = StateGraphRefOf(slot))
+        DriveZombieEvents(*ref, from * ref->mDataRate, to * ref->mDataRate, this);
 }
 
 void cZombieInfo::EndAnimEvents(int32_t n) {
@@ -319,6 +332,7 @@ void cZombieInfo::EndAnimEvents(int32_t n) {
         const tZombieAnimEvent& event = slot.mEntry->mEvents[i];
         if (event.mStart <= slot.mTime && event.mEnd > slot.mTime) OnAnimEvent(event.mEvent, ANIM_EVENT_END);
     }
+    if (const cAnimRef* ref = StateGraphRefOf(slot)) EndZombieEventsAt(*ref, slot.mTime * ref->mDataRate, this);
 }
 
 void cZombieInfo::StartAnimEvents(int32_t n) {
@@ -328,6 +342,7 @@ void cZombieInfo::StartAnimEvents(int32_t n) {
         const tZombieAnimEvent& event = slot.mEntry->mEvents[i];
         if (event.mStart < slot.mTime && event.mEnd >= slot.mTime) OnAnimEvent(event.mEvent, ANIM_EVENT_START);
     }
+    if (const cAnimRef* ref = StateGraphRefOf(slot)) BeginZombieEventsAt(*ref, slot.mTime * ref->mDataRate, this);
 }
 
 void cZombieInfo::OnAnimEvent(uint32_t event, int32_t phase) {

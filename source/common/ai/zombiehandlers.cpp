@@ -705,6 +705,13 @@ void ZombieHitActorHandler(cScene* owner, const tBroadcastMessage& envelope, cBr
         }
     }
     services.SetActorHealth(actor, before - hit->mDamage, hit->mDamage);
+    // Once a run, what the first blow did to its actor's health.
+    static bool sTold = false;
+    if (!sTold) {
+        sTold = true;
+        dbLog("[AI] A zombie's blow takes actor %d from health %.1f to %.1f\n", static_cast<int>(actor->mIndex), before,
+              actor->GetStatusInfo().GetHealth());
+    }
     if (before - hit->mDamage <= 0.0f) services.NoteDeathBy(actor, zombie->mBodyType, zombie->mKindEnabled);
     if (services.HasPlayerStatus(actor))
         ai->OnPlayerHurt(zombie, actor, hit->mAttackType, hit->mDamage);

@@ -614,15 +614,7 @@ void PlayIdleAnimation(cZombieInfo* zombie, cScene*) {
     }
 }
 
-// ---- Attack keys ----
-
-const uint32_t ZombieSwipeAttackKeys[NUM_SWIPE_ROWS][2] = {
-    {0x1126165B, 0xAE7D83B7}, {0x39BF4645, 0x0ACBB5A9}, {0x710FCCB7, 0xB8CA0C1B}, {0xCD5DFEA9, 0x4A65DB05},
-    {0x1962E6A5, 0x95D75F09}, {0x329E76BB, 0x8EB1CE17}, {0xCF74A77B, 0x95D75F09}, {0x73378C4D, 0xAE7D83B7},
-    {0x54BE5C53, 0x0ACBB5A9}, {0x0F78DA85, 0x4A65DB05}, {0x7DDD0B9B, 0x95D75F09}, {0x5ACA13FA, 0x8EB1CE17},
-    {0x418E83E4, 0x8EB1CE17},
-};
-const uint32_t ZombieGrabAttackKeys[2][2] = {{0x6CCEF107, 0xFB6276AB}, {0xD9ED990A, 0x9B986666}};
+// ---- Attack columns ----
 
 int32_t GetZombieAttackColumn(int32_t bodyType) {
     if (bodyType > 31) bodyType = 2;

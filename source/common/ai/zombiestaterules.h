@@ -8,6 +8,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/animation/zombieanimnodes.h"
 
 class cGameActor;
 class cScene;
@@ -155,10 +156,7 @@ bool IsZombieAnimationFinished(const cZombieInfo* zombie);
 bool IsZombieAnimationStarted(const cZombieInfo* zombie);
 // Plays the key looping in the zombie's node from the start offset and marks the animation active.
 void PlayZombieStateAnimation(cZombieInfo* zombie, uint32_t key, float start = 0.0f);
-// The attack keys by [row][column].
-inline constexpr int32_t NUM_SWIPE_ROWS = 13;
-extern const uint32_t ZombieSwipeAttackKeys[NUM_SWIPE_ROWS][2];
-extern const uint32_t ZombieGrabAttackKeys[2][2];
+// The attack keys by [row][column] are the animation nodes' (zombieanimnodes.h).
 // Column 1 for BodyTypes 1, 3, 5, 6, 7, 11, 15, 17, 19 and 21; above 31 as BodyType 2.
 int32_t GetZombieAttackColumn(int32_t bodyType);
 

@@ -3,6 +3,8 @@
 
 #include "library/renderlib/common/animbankmanager.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/animation/animationmanager.h"
+#include "source/common/animation/animstates.h"
 
 namespace {
 
@@ -14,6 +16,10 @@ constexpr tZombieAnimEvent WALK_EVENTS[] = {{FOOTFALL, 0.1f, 0.2f}, {FOOTFALL, 0
 constexpr uint32_t LYING_ON_BACK = 0xBBF5984A;
 constexpr tZombieAnimEvent KNOCK_DOWN_EVENTS[] = {{LYING_ON_BACK, 0.7f, 1.5f}};
 constexpr tZombieAnimEvent SQUIRM_EVENTS[] = {{LYING_ON_BACK, 0.0f, 1.0f}};
+
+// Every attack of the zombies plays the sample swing once; its blow is the state graph's attack window
+// on the swing's reference.
+constexpr tZombieNodeAnimation Swing(uint32_t key) { return {key, "zombie_attack", 0, false, nullptr, 0}; }
 
 // Every node's rows in one table, so that a row's place says which animation was read for it: the
 // zombies' first, then the mercenaries', then the looter's.
@@ -37,6 +43,21 @@ constexpr tZombieNodeAnimation ANIMATIONS[] = {
     {ZOMBIE_KEY_FALLS[2], "zombie_hit_knocked2ground", 0, false, KNOCK_DOWN_EVENTS, 1},
     {ZOMBIE_KEY_FALLS[3], "zombie_hit_knocked2ground", 0, false, KNOCK_DOWN_EVENTS, 1},
     {ZOMBIE_KEY_REACTION_TO_CRAWL, "zombie_hit_knocked2ground", 0, false, KNOCK_DOWN_EVENTS, 1},
+    Swing(ZombieGrabAttackKeys[0][0]), Swing(ZombieGrabAttackKeys[0][1]),
+    Swing(ZombieGrabAttackKeys[1][0]), Swing(ZombieGrabAttackKeys[1][1]),
+    Swing(ZombieSwipeAttackKeys[0][0]), Swing(ZombieSwipeAttackKeys[0][1]),
+    Swing(ZombieSwipeAttackKeys[1][0]), Swing(ZombieSwipeAttackKeys[1][1]),
+    Swing(ZombieSwipeAttackKeys[2][0]), Swing(ZombieSwipeAttackKeys[2][1]),
+    Swing(ZombieSwipeAttackKeys[3][0]), Swing(ZombieSwipeAttackKeys[3][1]),
+    Swing(ZombieSwipeAttackKeys[4][0]), Swing(ZombieSwipeAttackKeys[4][1]),
+    Swing(ZombieSwipeAttackKeys[5][0]), Swing(ZombieSwipeAttackKeys[5][1]),
+    Swing(ZombieSwipeAttackKeys[6][0]), Swing(ZombieSwipeAttackKeys[6][1]),
+    Swing(ZombieSwipeAttackKeys[7][0]), Swing(ZombieSwipeAttackKeys[7][1]),
+    Swing(ZombieSwipeAttackKeys[8][0]), Swing(ZombieSwipeAttackKeys[8][1]),
+    Swing(ZombieSwipeAttackKeys[9][0]), Swing(ZombieSwipeAttackKeys[9][1]),
+    Swing(ZombieSwipeAttackKeys[10][0]), Swing(ZombieSwipeAttackKeys[10][1]),
+    Swing(ZombieSwipeAttackKeys[11][0]), Swing(ZombieSwipeAttackKeys[11][1]),
+    Swing(ZombieSwipeAttackKeys[12][0]), Swing(ZombieSwipeAttackKeys[12][1]),
     // The sample mercenary stands, raises and lowers his gun and aims with the zombies' idle, and
     // walks with their wander; each ends, so that his states move on.
     {MERCENARY_KEY_IDLE, "zombie_idle", 0, false, nullptr, 0},
@@ -52,7 +73,7 @@ constexpr tZombieNodeAnimation ANIMATIONS[] = {
     {LOOTER_KEY_WANDER, "zombie_wander", 0, false, WALK_EVENTS, 2},
     {LOOTER_KEY_WANDER_OTHER, "zombie_wander", 0, false, WALK_EVENTS, 2},
 };
-constexpr int32_t NUM_ZOMBIE_ANIMATIONS = 18;
+constexpr int32_t NUM_ZOMBIE_ANIMATIONS = 18 + 2 * (2 + NUM_SWIPE_ROWS);
 constexpr int32_t NUM_MERCENARY_ANIMATIONS = 6;
 constexpr int32_t FIRST_LOOTER_ANIMATION = NUM_ZOMBIE_ANIMATIONS + NUM_MERCENARY_ANIMATIONS;
 constexpr int32_t NUM_ANIMATIONS = sizeof(ANIMATIONS) / sizeof(ANIMATIONS[0]);
@@ -95,4 +116,11 @@ const tAnimation* ResolveZombieAnimation(const cAnimBankManager* banks, const tZ
         if (!tAnimation::Read(entry->mData, entry->mSize, &resolved.mAnimation)) resolved.mAnimation = tAnimation();
     }
     return resolved.mAnimation.IsValid() ? &resolved.mAnimation : nullptr;
+}
+
+const cAnimRef* FindZombieAnimRef(int32_t nodeId, const tZombieNodeAnimation& animation) {
+    const cAnimationManager* manager = cAnimationManager::Instance();
+    const cStateGraphObject* state = manager != nullptr ? manager->GetStateNode(nodeId) : nullptr;
+    if (state == nullptr || animation.mBankName == nullptr) return nullptr;
+    return FindAnimRefByHash(state, HashName(animation.mBankName));
 }

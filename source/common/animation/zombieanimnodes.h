@@ -1,7 +1,8 @@
 // The animations the zombie kinds play, by state-graph node: under each node its animations by key,
-// with the bank animation each stands for, its looping flag and its event windows. The state graphs
-// hold no zombie nodes yet, so this table stands in for nodes 885 (zombies), 417 (mercenaries) and
-// 391 (the looter); a node id it lacks is a node that does not exist.
+// with the bank animation each stands for, its looping flag and its marker windows. This table stands
+// in for the animations of nodes 885 (zombies), 417 (mercenaries) and 391 (the looter), which the state
+// graphs do not list by key; a node id it lacks is a node that does not exist. The event objects of an
+// animation (attack windows and the like) are the state graph's, on the reference of its bank animation.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "library/systemlib/common/hash.h"
 
 class cAnimBankManager;
+class cAnimRef;
 
 // An event window of an animation, in seconds of the animation.
 struct tZombieAnimEvent {
@@ -44,6 +46,21 @@ const tZombieAnimNode* FindZombieAnimNode(int32_t id);
 // The playable animation of a node animation from the banks, read once per bank data and kept while
 // the bank's bytes stay; none when no bank holds it or its bytes are no animation.
 const tAnimation* ResolveZombieAnimation(const cAnimBankManager* banks, const tZombieNodeAnimation& animation);
+
+// The zombies' attack keys by [row][column]: the swipes and the grabs the attack state draws from.
+inline constexpr int32_t NUM_SWIPE_ROWS = 13;
+inline constexpr uint32_t ZombieSwipeAttackKeys[NUM_SWIPE_ROWS][2] = {
+    {0x1126165B, 0xAE7D83B7}, {0x39BF4645, 0x0ACBB5A9}, {0x710FCCB7, 0xB8CA0C1B}, {0xCD5DFEA9, 0x4A65DB05},
+    {0x1962E6A5, 0x95D75F09}, {0x329E76BB, 0x8EB1CE17}, {0xCF74A77B, 0x95D75F09}, {0x73378C4D, 0xAE7D83B7},
+    {0x54BE5C53, 0x0ACBB5A9}, {0x0F78DA85, 0x4A65DB05}, {0x7DDD0B9B, 0x95D75F09}, {0x5ACA13FA, 0x8EB1CE17},
+    {0x418E83E4, 0x8EB1CE17},
+};
+inline constexpr uint32_t ZombieGrabAttackKeys[2][2] = {{0x6CCEF107, 0xFB6276AB}, {0xD9ED990A, 0x9B986666}};
+
+// The state graph's reference for a node animation: under the state of the node's id, the one whose
+// animation hash names the bank animation the row plays. Its events are those the zombie side drives;
+// none without a state graph, that state or such a reference.
+const cAnimRef* FindZombieAnimRef(int32_t nodeId, const tZombieNodeAnimation& animation);
 
 // The sample zombie keys the sample animation sets name, and the bank names they stand for.
 constexpr uint32_t ZOMBIE_KEY_IDLE = 0x1b13e121;

@@ -153,7 +153,8 @@ TEST_F(HitProcessing, AZombieBiteLeavesAPlayerOneHealthButTakesTheLastOne) {
         EXPECT_EQ(Ai().ProcessHit(hit), 1);
         const tSent sent = OnlySent();
         EXPECT_EQ(sent.mType, cZombieHitActorBroadcastEvent::TYPE);
-        EXPECT_FLOAT_EQ(sent.mValue, c.mRemaining) << c.mHealth << " " << c.mKind;
+        // The handlers lower the health by the event's damage: it is what leaves the remaining health.
+        EXPECT_FLOAT_EQ(sent.mValue, c.mHealth - c.mRemaining) << c.mHealth << " " << c.mKind;
     }
     EXPECT_EQ(mServices.mBattleOffers, 6);
     EXPECT_EQ(mServices.mMinigameOffers, 6);
@@ -299,7 +300,8 @@ TEST_F(HitProcessing, EachKindOfHitSendsItsEventFromItsLine) {
         {"zombie reacts", [&] { return zombieHit(true, nullptr); }, {11}, 0.0f, "aimanager:6839"},
         {"zombie health", [&] { return zombieHit(false, nullptr); }, {106}, 0.0f, "aimanager:6849"},
         {"slot machine", [&] { return zombieHit(false, slotMachine); }, {150, 106}, 0.0f, "aimanager:6831"},
-        {"zombie bite", [this] { return ZombieBite(100.0f, 25.0f); }, {1}, 75.0f, "aimanager:6864"},
+        // The bite carries its damage: every machine's handler lowers the health by it.
+        {"zombie bite", [this] { return ZombieBite(100.0f, 25.0f); }, {1}, 25.0f, "aimanager:6864"},
         {"quiet bite",
          [this] {
              mNPC.mControlState = 1;
@@ -358,7 +360,7 @@ TEST_F(HitProcessing, TheTestInterpretersZombieHitComesFromTheFirstUpdatingZombi
     mWorld.Scene().GetZombieManager()->ClearUpdatingZombies();
     const tSent sent = OnlySent();
     EXPECT_EQ(sent.mType, cZombieHitActorBroadcastEvent::TYPE);
-    EXPECT_FLOAT_EQ(sent.mValue, 60.0f);
+    EXPECT_FLOAT_EQ(sent.mValue, 0.0f);  // the record deals no damage: the health stays at 60
 
     // The record is the zombie-attack one: the local player, the zombie, hit type 0, direction 0.5.
     tHitInfo seen;

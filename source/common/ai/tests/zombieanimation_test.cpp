@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "library/renderlib/common/animationposebuffer.h"
@@ -16,6 +17,7 @@
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiestatemachine.h"
+#include "source/common/animation/animationmanager.h"
 #include "source/common/animation/zombieanimnodes.h"
 #include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -222,6 +224,48 @@ TEST(ZombieAnimation, ALoopWrapsAndFiresEachEventWindowOnce) {
     EXPECT_EQ(world.mEvents[cZombieInfo::ANIM_EVENT_END], 4);
     EXPECT_GE(world.mEvents[cZombieInfo::ANIM_EVENT_ACTIVE], 4);
     EXPECT_FALSE(zombie.HasActiveAnimEvent(HashName("zombie_footfall")));
+}
+
+// The state graph's event objects on the reference of the animation a zombie plays run on the zombie:
+// begun as the slot's time passes their start and ended as it passes their end, or at once when the
+// zombie starts part-way or plays on inside the window; the windows are frames of the reference's rate.
+TEST(ZombieAnimation, TheStateGraphEventsOfTheAnimationItPlaysRunOnTheZombie) {
+    cAnimWorld world;
+    ASSERT_EQ(cAnimationManager::Instance(), nullptr);
+    cAnimationManager* graph = cAnimationManager::Create();
+    ASSERT_NE(graph, nullptr);
+    const std::string text = "#cGenericAnimState 1\n#cAnimRef 1\n#cZombiePushBackEvent 1\n"
+                             "cGenericAnimState 885 { cAnimRef zombie_attack { File = " +
+                             std::to_string(static_cast<int32_t>(HashName("zombie_attack"))) +
+                             " DataRate = 30.0 cZombiePushBackEvent Push { Time = 6 Duration = 6 } } }\n";
+    ASSERT_TRUE(graph->LoadStateGraphText(text.c_str(), static_cast<uint32_t>(text.size()), "zombie.txt"));
+    cZombieInfo& zombie = world.Create();
+    tZombieBodyPart body;
+    tZombieBodyPart* const own = zombie.mBodyPart;
+    zombie.mBodyPart = &body;
+    const auto pushed = [&body]() { return (body.mEventFlags & tZombieBodyPart::EVENT_PUSH_BACK) != 0; };
+    const uint32_t swing = ZombieGrabAttackKeys[0][0];
+    zombie.PlayAnimation(ZOMBIE_ANIM_NODE, swing, 0.0f, true);
+    ASSERT_EQ(zombie.GetAnimInfo()->mSlots[0].mAnimation, swing);
+    const struct {
+        float mStep;  // seconds
+        bool mPushed;
+    } steps[] = {{0.1f, false}, {0.15f, true}, {0.1f, true}, {0.1f, false}};
+    for (const auto& step : steps) {
+        zombie.AdvanceAnimation(step.mStep);
+        EXPECT_EQ(pushed(), step.mPushed) << zombie.GetAnimInfo()->mSlots[0].mTime;
+    }
+    // Played again part-way into the window, then left for another animation inside it.
+    zombie.PlayAnimation(ZOMBIE_ANIM_NODE, swing, 0.3f, true);
+    zombie.StartAnimEvents(0);
+    EXPECT_TRUE(pushed());
+    zombie.PlayAnimation(ZOMBIE_ANIM_NODE, ZOMBIE_KEY_WANDER, 0.0f, true);
+    EXPECT_FALSE(pushed());
+    // The wander's reference is not in the graph: its frames run no event.
+    for (int32_t n = 0; n < 20; ++n) zombie.AdvanceAnimation(FRAME);
+    EXPECT_FALSE(pushed());
+    zombie.mBodyPart = own;
+    cAnimationManager::Destroy();
 }
 
 TEST(ZombieAnimation, RootMotionWalksTheZombieAlongItsHeadingAndThePoseStandsThere) {

@@ -78,6 +78,14 @@ void BeginZombieEventsAt(const cAnimRef& ref, float frame, cZombieInfo* zombie) 
     }
 }
 
+void EndZombieEventsAt(const cAnimRef& ref, float frame, cZombieInfo* zombie) {
+    for (const cStateGraphObject* child = ref.mFirstChild; child != nullptr; child = child->mNextSibling) {
+        if (!IsEventCategory(child->GetCategory())) continue;
+        const cAnimEvent& event = *static_cast<const cAnimEvent*>(child);
+        if (event.mTime <= frame && frame < event.mTime + event.mDuration) event.OnZombieEnd(zombie);
+    }
+}
+
 int32_t FinishEnumeratedName(cStringName& scratch, const char* const* names, int32_t count) {
     int32_t value = count;
     for (int32_t i = 0; i < count; ++i)

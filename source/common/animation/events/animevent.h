@@ -96,6 +96,9 @@ void DriveZombieEvents(const cAnimRef& ref, float a, float b, cZombieInfo* zombi
 // A zombie entering a state part-way: begin for every event whose window holds the frame
 // (Time < frame <= Time + Duration).
 void BeginZombieEventsAt(const cAnimRef& ref, float frame, cZombieInfo* zombie);
+// A zombie leaving an animation part-way: end for every event whose window holds the frame
+// (Time <= frame < Time + Duration).
+void EndZombieEventsAt(const cAnimRef& ref, float frame, cZombieInfo* zombie);
 
 // ---- Enumerated properties ----
 

@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "library/renderlib/common/animbankmanager.h"
+#include "library/systemlib/common/hash.h"
 #include "library/renderlib/common/boneremap.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/factorypools.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/bytestream.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/animation/animstates.h"
@@ -468,19 +470,31 @@ TEST_F(SampleAnimationBank, EveryReferenceOfTheSampleGraphFindsItsAnimationInEve
         testsupport::cFinalSwitch quiet(1);
         ASSERT_TRUE(mManager->LoadStateGraphText(text.c_str(), static_cast<uint32_t>(text.size()), "sgraph.txt"));
     }
-    tBytes image;
+    const auto load = [](cAnimBankManager& banks, const char* path, const tBytes& image) {
+        banks.Init(tAnimBankBudgets{});
+        return banks.Load(path, 0, 0, 0, 0, nullptr, image.data(), static_cast<uint32_t>(image.size()), nullptr);
+    };
+    tBytes image, zombieImage;
     ASSERT_TRUE(renderdata::MakeSampleDefaultBank(&image));
-    cAnimBankManager banks;
-    banks.Init(tAnimBankBudgets{});
-    ASSERT_TRUE(banks.Load(renderdata::SAMPLE_DEFAULT_BANK_PATH, 0, 0, 0, 0, nullptr, image.data(),
-                           static_cast<uint32_t>(image.size()), nullptr));
+    ASSERT_TRUE(renderdata::MakeSampleZombieBank(&zombieImage));
+    cAnimBankManager banks, zombieBanks;
+    ASSERT_TRUE(load(banks, renderdata::SAMPLE_DEFAULT_BANK_PATH, image));
+    // The zombies' swing is in their own bank, in its first channel.
+    ASSERT_TRUE(load(zombieBanks, renderdata::SAMPLE_ZOMBIE_BANK_PATH, zombieImage));
     const int32_t refs = mManager->GetClassUsedCount(CLASS_cAnimRef);
-    EXPECT_EQ(refs, renderdata::NUM_SAMPLE_GRAPH_ANIMATIONS);
+    EXPECT_EQ(refs, renderdata::NUM_SAMPLE_GRAPH_ANIMATIONS + 1);
+    int32_t zombieRefs = 0;
     for (int32_t i = 0; i < refs; ++i) {
         const auto* ref = static_cast<const cAnimRef*>(mManager->GetClassObject(CLASS_cAnimRef, i));
+        if (ref->mAnimHash == HashName("zombie_attack")) {
+            ++zombieRefs;
+            EXPECT_NE(zombieBanks.FindAnimationInBank(0, ref->mAnimHash), nullptr);
+            continue;
+        }
         for (int32_t channel = 0; channel < NUM_ANIM_BANK_CHANNELS; ++channel)
             EXPECT_NE(banks.FindAnimationInBank(channel, ref->mAnimHash), nullptr) << i << " channel " << channel;
     }
+    EXPECT_EQ(zombieRefs, 1);
 }
 
 }  // namespace

@@ -3428,7 +3428,8 @@ TEST_F(ProcessTest, ThePlayersIdleBlowStrikesASampleZombieAtItsFrontRight) {
 
 // A sample zombie left to itself with the player three metres in front of it notices him, chases
 // (state 1) and closes to attack (state 4): the zombie's own perception and states in the game's frame.
-TEST_F(ProcessTest, ASampleZombieNoticesThePlayerInFrontOfItChasesAndAttacks) {
+// Its swing's attack window reaches the player standing in its reach, and the blow takes health.
+TEST_F(ProcessTest, ASampleZombieNoticesThePlayerInFrontOfItChasesAndAttacksAndItsBlowHurtsHim) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
     tHarnessZombie zombie;
@@ -3450,12 +3451,20 @@ TEST_F(ProcessTest, ASampleZombieNoticesThePlayerInFrontOfItChasesAndAttacks) {
         }
         if (!attacked) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
+    const std::string reached = "[COMBAT] A zombie's attack reaches player 0";
+    const std::string blow = "[AI] A zombie's blow takes actor 0 from health ";
+    const bool struck = attacked && run.AwaitLog(reached) && run.AwaitLog(blow);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
     EXPECT_TRUE(chased) << output;
     EXPECT_TRUE(attacked) << output;
     EXPECT_LT(closest, 1.5f);
+    ASSERT_TRUE(struck) << output;
+    float before = 0.0f, after = 0.0f;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find(blow) + blow.size(), "%f to %f", &before, &after), 2) << output;
+    EXPECT_GT(before, 0.0f);
+    EXPECT_LT(after, before) << output;
 }
 
 // ---- The players' inventories in the running sample level ----

@@ -345,19 +345,9 @@ public:
     // False when the list is full or the zombie is none.
     bool AddUpdatingZombie(cZombieInfo* zombie);
     void ClearUpdatingZombies() { mUpdatingCount = 0; }
-    // The damage a zombie of that kind's group deals; null when the kind has no group.
-    struct tZombieGroup {
-        float mDamage = 0.0f;
-    };
-    static constexpr int32_t NUM_ZOMBIE_KINDS = 64;
-    const tZombieGroup* GetZombieGroup(int32_t kind) const {
-        return kind >= 0 && kind < NUM_ZOMBIE_KINDS && mHasGroup[kind] ? &mGroups[kind] : nullptr;
-    }
-    void SetZombieGroup(int32_t kind, float damage) {
-        if (kind < 0 || kind >= NUM_ZOMBIE_KINDS) return;
-        mGroups[kind].mDamage = damage;
-        mHasGroup[kind] = true;
-    }
+    // A zombie kind's group: the set item of its set, whose attack damage its blows deal (0 to 31 their
+    // own, 32 to 35 set 0's); null otherwise.
+    const cZombieClassItem* GetZombieGroup(int32_t kind) const { return GetZombieSetItem(kind); }
 
     // ---- Zombie stepping and low-frequency checks (zombiestepping.cpp) ----
     // Eleven pools of updating zombies keyed to their states: each frame a few members of each pool
@@ -795,8 +785,6 @@ private:
 
     cZombieInfo* mUpdating[MAX_UPDATING_ZOMBIES] = {};
     int32_t mUpdatingCount = 0;
-    tZombieGroup mGroups[NUM_ZOMBIE_KINDS];
-    bool mHasGroup[NUM_ZOMBIE_KINDS] = {};
     bool mBodyTypeLoaded[NUM_BODY_TYPES] = {};
     int32_t mCreateRequests = 0;
     // The level's array and pools.
