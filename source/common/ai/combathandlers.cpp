@@ -313,7 +313,7 @@ bool IsFinite(const COORD3& v) { return std::isfinite(v.x) && std::isfinite(v.y)
 
 // Every machine stores the shot in its gun; the gun's next update fires it. A peer's shot naming no gun
 // here, or carrying ends that are not numbers, is dropped.
-void GunShotFiredHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+void GunShotFiredHandler(cScene* /*owner*/, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
     if (!IsFor(envelope, event, cGunShotFiredBroadcastEvent::TYPE)) return;
     const auto& shot = *static_cast<cGunShotFiredBroadcastEvent*>(event);
     cDynamicPropExtension* behaviour = shot.mProp != nullptr ? shot.mProp->GetExtension() : nullptr;

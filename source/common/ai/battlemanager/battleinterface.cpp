@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr float DEFAULT_REPEAT_DELAY = 5.0f;
 constexpr float END_FRAME_TIME_SCALE = 1.0f;
 constexpr const char* const TEST_WEAPONS[] = {"BaseballBat", "M16", "Broadsword", "Spear"};
 

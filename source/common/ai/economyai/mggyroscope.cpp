@@ -21,7 +21,13 @@ namespace {
 
 template <typename... tArgs>
 void GyroscopeLog(const char* format, tArgs... args) {
-    if (!gFinal) dbLog(format, args...);
+    if (gFinal) return;
+    // A bare message goes through "%s" so no stray percent sign in it is read as a directive.
+    if constexpr (sizeof...(args) == 0) {
+        dbLog("%s", format);
+    } else {
+        dbLog(format, args...);
+    }
 }
 
 cEnvironmentManager* EnvironmentOf(cScene* scene) {

@@ -69,7 +69,7 @@ public:
         cEnvironmentManager* environment = Environment(scene);
         int32_t found = 0;
         for (int32_t n = 1; n <= 4 && environment != nullptr; ++n) {
-            char name[32];
+            char name[40];
             std::snprintf(name, sizeof(name), "RCBucketDrillDispenser%d", n);
             if (environment->FindPropByName(HashName(name)) != nullptr) ++found;
         }

@@ -469,7 +469,9 @@ TEST_F(SmallManagers, TimedEffectsCountDownAndEndOnTheFrameAfterTheyRunOut) {
         for (int32_t i = 0; i < cActorStatusInfo::NUM_STATUS_EFFECTS; ++i)
             if (slots[i].mId != tStatusEffect::FREE) after.push_back(slots[i].mId);
         EXPECT_EQ(after, c.mAfter) << c.mBefore.size();
-        if (!after.empty()) EXPECT_FLOAT_EQ(slots[0].mTime, c.mFirstTime);
+        if (!after.empty()) {
+            EXPECT_FLOAT_EQ(slots[0].mTime, c.mFirstTime);
+        }
         for (size_t i = after.size(); i < 8; ++i) EXPECT_EQ(slots[i].mId, tStatusEffect::FREE) << i;
     }
 

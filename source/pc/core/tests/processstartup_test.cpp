@@ -5564,9 +5564,17 @@ TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInT
     ok = started && run.Send("microgameevent 3 LoadEmbeddedScreen\n") &&
          run.AwaitLog("[FE] Screen mgem_golfbooth.txt: SetMeter 0");
     const std::string screen = "[FE] Screen mgem_golfbooth.txt: ";
+    // A one-frame tap can fall on a frame the booth's update does not read (a busy machine's frames are
+    // few and long): each press is sent again until the screen shows it.
+    const auto shown = [&run](const std::string& text, int32_t times) {
+        const std::string log = run.Log();
+        int32_t count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+        return count >= times;
+    };
     for (int32_t shot = 1; ok && shot <= 3; ++shot) {
-        ok = run.Send("tapaction 0 50 1\n") && run.AwaitLog(screen + "SwingingOn 0", shot);
-        ok = ok && run.Send("tapaction 0 50 1\n") && run.AwaitLog(screen + "SwingingOff ", shot);
+        ok = SendUntil(run, "tapaction 0 50 1\n", [&]() { return shown(screen + "SwingingOn 0", shot); });
+        ok = ok && SendUntil(run, "tapaction 0 50 1\n", [&]() { return shown(screen + "SwingingOff ", shot); });
         ok = ok && run.Send("microgameevent 3 TriggerGolfAnim\nmicrogameevent 3 swingcomplete\n") &&
              run.AwaitLog(screen + "PrintOutShot ", shot);
         if (ok && shot < 3) ok = run.Send("microgameevent 3 StartGame\n");

@@ -766,7 +766,9 @@ TEST_F(GolfBoothTest, ThreeShotsPayAHoleInOneOnceWithThePrestigeOfTheLevel) {
         const auto off = std::find(messages.begin(), messages.end(), "ButtonOff 0");
         ASSERT_NE(off, messages.end());
         EXPECT_EQ(messages.end() - off, c.mResult != nullptr ? 2 : 1) << c.mLevel;
-        if (c.mResult != nullptr) EXPECT_EQ(messages.back(), c.mResult);
+        if (c.mResult != nullptr) {
+            EXPECT_EQ(messages.back(), c.mResult);
+        }
         Economy().SendToMicroGame(3, HashName("GameComplete"), 0);
         Economy().OnMicroGameUse(actor, nullptr, 3);
     }
@@ -967,7 +969,9 @@ TEST_F(MechanicalBullTest, TenRightPressesWinThePrizeOfTheLevelAndAWrongOneLoses
         // A local rider thrown off gets the gameplay camera back, the mode it left kept as the previous.
         const bool thrown = c.mState == cMicroGame::STATE_LOST && !c.mRemote;
         EXPECT_EQ(director->GetMode(), thrown ? 1 : 20) << c.mLevel;
-        if (thrown) EXPECT_EQ(director->GetPreviousMode(), 20);
+        if (thrown) {
+            EXPECT_EQ(director->GetPreviousMode(), 20);
+        }
         for (int32_t stream : mServices.mStreams) EXPECT_EQ(stream, 3);
         EXPECT_EQ(mServices.Count(c.mState == cMicroGame::STATE_WON ? "MicroGameMechRideWin" : "MicroGameMechRideLose"),
                   1);

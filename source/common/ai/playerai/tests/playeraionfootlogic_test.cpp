@@ -260,7 +260,9 @@ TEST_F(OnFootLogic, ThePikeRowPlantsOnUseAndStartsAZoneThatTakesThePlayer) {
             EXPECT_EQ(command.mPlantPike.mPikeIndex, c.zone) << c.name;
         }
         EXPECT_EQ(pike.mPikeStarts, c.starts) << c.name;
-        if (c.starts > 0) EXPECT_EQ(pike.mLastPikeStartZone, c.zone) << c.name;
+        if (c.starts > 0) {
+            EXPECT_EQ(pike.mLastPikeStartZone, c.zone) << c.name;
+        }
     }
     minigames->SetMiniGame(cMiniGameManager::MINIGAME_PIKE, nullptr);
 }

@@ -345,7 +345,9 @@ TEST_F(ShotRayTest, EachHolderAimsTheGunsShotItsOwnWay) {
         cGameActor* holder = c.mHolderType == -2 ? static_cast<cGameActor*>(mPlayer)
                              : c.mHolderType < 0 ? nullptr
                                                  : spawn(slot++, c.mHolderType, c.mBossKind, 0.05f);
-        if (c.mHolderType >= 0) ASSERT_NE(holder, nullptr) << c.mWhat;
+        if (c.mHolderType >= 0) {
+            ASSERT_NE(holder, nullptr) << c.mWhat;
+        }
         gun.mParentLink.mParent.SetActor(holder);
         if (c.mHolderType == -3 || c.mHolderType == -4) {
             tPortableAttachInfo info;
