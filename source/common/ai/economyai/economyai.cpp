@@ -29,11 +29,6 @@ constexpr const char* GYROSCOPE_BALL_NAME = "Gyroscope_Ball";
 constexpr int32_t GYROSCOPE_TOP_LEVEL = 3;
 
 // Logging silenced (the delivered build) keeps the manager's lines out of the log.
-template <typename... tArgs>
-void EconomyLog(const char* format, tArgs... args) {
-    if (!gFinal) dbLog(format, args...);
-}
-
 void SetHiddenBit(cDynamicProp* prop, bool hidden) {
     if (prop == nullptr || prop->mTransform == nullptr) return;
     uint32_t& flags = prop->mTransform->mFlag;
@@ -119,7 +114,7 @@ void cEconomyAI::OnMicroGameUse(cGameActor* actor, cDynamicProp* prop, int32_t k
     cMicroGameHandler* handler = GetHandler(kind);
     if (handler == nullptr) return;
     if (prop != nullptr) {
-        EconomyLog("[Economy] Microgame %d started at %s\n", kind, prop->GetName() != nullptr ? prop->GetName() : "");
+        MicroGameLog("[Economy] Microgame %d started at %s\n", kind, prop->GetName() != nullptr ? prop->GetName() : "");
         if (actor != nullptr) {
             actor->RequestAnimState(START_ANIM_STATE, START_ANIM_MODE);
             actor->RequestAnimState(START_CONTROLLER_STATES[0], cGameActor::UPPER_BODY_ANIM_CONTROLLER);
@@ -131,7 +126,7 @@ void cEconomyAI::OnMicroGameUse(cGameActor* actor, cDynamicProp* prop, int32_t k
     handler->End(*this, GetRunningProp(kind), actor);
     // The mission HUD comes back even when the game had no running prop left.
     SendFrontEndEvent("ShowMissionHud", 0);
-    EconomyLog("[Economy] Microgame %d left: ShowMissionHud posted\n", kind);
+    MicroGameLog("[Economy] Microgame %d left: ShowMissionHud posted\n", kind);
 }
 
 void cEconomyAI::SendToMicroGame(int32_t kind, uint32_t name, int32_t value) {
@@ -267,7 +262,7 @@ bool cEconomyAI::ApplyGyroscopeSaveWord(int32_t word) {
     cEnvironmentManager* environment = GetEnvironment();
     cDynamicProp* cage = environment != nullptr ? environment->GetDynamicPropByInstanceId(word) : nullptr;
     if (cage == nullptr) {
-        EconomyLog("[Economy] Saved gyroscope %d names no prop, ignored\n", word);
+        MicroGameLog("[Economy] Saved gyroscope %d names no prop, ignored\n", word);
         return false;
     }
     SetHiddenBit(cage, true);

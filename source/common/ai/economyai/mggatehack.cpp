@@ -22,11 +22,6 @@ namespace {
 
 constexpr int32_t GATE_HACK_KIND = 5;
 
-template <typename... tArgs>
-void GateLog(const char* format, tArgs... args) {
-    if (!gFinal) dbLog(format, args...);
-}
-
 cBroadcastManager* Broadcasts(cScene* scene) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
@@ -103,7 +98,7 @@ void cGateHackHandler::ShowMeter(cDynamicProp* prop, float value) {
 void cGateHackHandler::WinAttempt() {
     cGateHackSyncBroadcastEvent sync;
     sync.mNewCount = (mEconomy != nullptr ? mEconomy->GetGateSectionCount() : 0) + 1;
-    GateLog("[GateHack] Attempt won with %d presses: section %d\n", mPressCount, sync.mNewCount);
+    MicroGameLog("[GateHack] Attempt won with %d presses: section %d\n", mPressCount, sync.mNewCount);
     if (cBroadcastManager* broadcasts = Broadcasts(GetScene())) broadcasts->Broadcast(sync, __FILE__, __LINE__);
 }
 
@@ -111,7 +106,7 @@ void cGateHackHandler::LoseAttempt(cDynamicProp* prop) {
     cGameActor* actor = mActor.Get();
     SendHud(prop, "ShowButton", 0);
     SetPropState(prop, cMicroGame::STATE_LOST);
-    GateLog("[GateHack] Attempt lost with %d presses\n", mPressCount);
+    MicroGameLog("[GateHack] Attempt lost with %d presses\n", mPressCount);
     if (actor == nullptr) return;
     cPlayerHealthChangeBroadcastEvent health;
     health.Set(actor, actor->GetStatusInfo().GetHealth() - ELECTROCUTION_DAMAGE);
@@ -141,7 +136,7 @@ void cGateHackHandler::OnSync(const cBroadcastEvent& event) {
         mTimer = ATTEMPT_SECONDS;
         mState = 0;
     }
-    GateLog("[GateHack] Gate section count %d: %s\n", count, name);
+    MicroGameLog("[GateHack] Gate section count %d: %s\n", count, name);
     GetMicroGameHandlerServices().SendEventToMissions(scene, name, event.GetHeaderUser());
 }
 

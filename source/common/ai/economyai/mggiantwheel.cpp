@@ -24,21 +24,6 @@
 
 namespace {
 
-template <typename... tArgs>
-void WheelLog(const char* format, tArgs... args) {
-    if (gFinal) return;
-    // A bare message goes through "%s" so no stray percent sign in it is read as a directive.
-    if constexpr (sizeof...(args) == 0) {
-        dbLog("%s", format);
-    } else {
-        dbLog(format, args...);
-    }
-}
-
-const char* NameOf(const cDynamicProp* prop) {
-    return prop != nullptr && prop->GetName() != nullptr ? prop->GetName() : "";
-}
-
 // Where the talker stands; the wheel's own place without one.
 COORD3 TalkerPosition(cScene* scene, const cDynamicProp* wheel) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
@@ -83,7 +68,7 @@ void cGiantWheelHandler::Start(cEconomyAI& economy, cDynamicProp* prop, cGameAct
     const uint32_t b = services.Rand();
     cGiantWheelSyncBroadcastEvent sync;
     sync.Set(TopSpeedOf(a), VarianceOf(b));
-    WheelLog("[GiantWheel] %s spun: top speed %.3f, slow-down %d\n", NameOf(prop),
+    MicroGameLog("[GiantWheel] %s spun: top speed %.3f, slow-down %d\n", MicroGamePropName(prop),
              static_cast<double>(sync.mMaxAngularSpeed), sync.mVariance);
     cScene* scene = GetScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
@@ -131,7 +116,7 @@ void cGiantWheelHandler::Update(cEconomyAI&, cDynamicProp* prop, float) {
                     mRanAway = true;
                     HandOverActor(prop);
                     ReleaseCamera();
-                    WheelLog("[GiantWheel] The player walked away from the spin\n");
+                    MicroGameLog("[GiantWheel] The player walked away from the spin\n");
                 }
             }
             if (mSpeed > 0.0f) {
@@ -213,11 +198,11 @@ void cGiantWheelHandler::ShowResult(cDynamicProp* prop) {
             }
             break;
     }
-    WheelLog("[GiantWheel] %s stopped on segment %d at %.3f: %s\n", NameOf(prop), mSegment,
+    MicroGameLog("[GiantWheel] %s stopped on segment %d at %.3f: %s\n", MicroGamePropName(prop), mSegment,
              static_cast<double>(mAngle), outcome);
     services.PlaySoundAt(sound, nullptr, TalkerPosition(GetScene(), prop));
     char ending[96];
-    std::snprintf(ending, sizeof(ending), "MicroGame%sEnd", NameOf(prop));
+    std::snprintf(ending, sizeof(ending), "MicroGame%sEnd", MicroGamePropName(prop));
     services.PostAudioEvent(ending, nullptr, 0);
     Finish(prop);
 }

@@ -21,21 +21,6 @@
 
 namespace {
 
-template <typename... tArgs>
-void GolfLog(const char* format, tArgs... args) {
-    if (gFinal) return;
-    // A bare message goes through "%s" so no stray percent sign in it is read as a directive.
-    if constexpr (sizeof...(args) == 0) {
-        dbLog("%s", format);
-    } else {
-        dbLog(format, args...);
-    }
-}
-
-const char* NameOf(const cDynamicProp* prop) {
-    return prop != nullptr && prop->GetName() != nullptr ? prop->GetName() : "";
-}
-
 cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }
 
 cEnvironmentManager* EnvironmentOf(cScene* scene) {
@@ -98,7 +83,7 @@ void cGolfBoothHandler::Start(cEconomyAI& economy, cDynamicProp* prop, cGameActo
     std::fill(std::begin(mGrade), std::end(mGrade), 0);
     std::fill(std::begin(mBand), std::end(mBand), 0);
     SendHud(prop, "", 0);
-    GolfLog("[GolfBooth] %s: three shots at level %d\n", NameOf(prop), GetLevel());
+    MicroGameLog("[GolfBooth] %s: three shots at level %d\n", MicroGamePropName(prop), GetLevel());
 }
 
 void cGolfBoothHandler::SpawnClub(cGameActor& actor) {
@@ -134,7 +119,7 @@ void cGolfBoothHandler::Update(cEconomyAI&, cDynamicProp* prop, float) {
         if (club != nullptr && ai != nullptr && club->CheckFlag2(cPlayerWeapon::FLAG2_LOADED)) {
             ai->OnPlayerTookObject(actor, club);
             mClubPending = false;
-            GolfLog("[GolfBooth] The club is in the hands\n");
+            MicroGameLog("[GolfBooth] The club is in the hands\n");
         }
     }
     // Only the actor's own machine reads its pad.
@@ -166,7 +151,7 @@ void cGolfBoothHandler::TakeShot(cDynamicProp* prop) {
     SendScreen("SwingingOff", mGrade[mShot]);
     SendHud(prop, "ShowButton", 0);
     if (mPromptShown) PlaySound("MicroGameGolfBoothButtonHide");
-    GolfLog("[GolfBooth] Shot %d at %.3f: grade %d, band %d\n", mShot + 1, static_cast<double>(meter), mGrade[mShot],
+    MicroGameLog("[GolfBooth] Shot %d at %.3f: grade %d, band %d\n", mShot + 1, static_cast<double>(meter), mGrade[mShot],
             mBand[mShot]);
 }
 
@@ -234,7 +219,7 @@ void cGolfBoothHandler::Score(cDynamicProp* prop) {
         }
     }
     SetPropState(prop, holeInOne ? cMicroGame::STATE_WON : cMicroGame::STATE_LOST);
-    GolfLog("[GolfBooth] %s: grades %d %d %d, %s\n", NameOf(prop), mGrade[0], mGrade[1], mGrade[2],
+    MicroGameLog("[GolfBooth] %s: grades %d %d %d, %s\n", MicroGamePropName(prop), mGrade[0], mGrade[1], mGrade[2],
             holeInOne ? "a hole in one" : "no hole in one");
 }
 

@@ -19,17 +19,6 @@
 
 namespace {
 
-template <typename... tArgs>
-void GyroscopeLog(const char* format, tArgs... args) {
-    if (gFinal) return;
-    // A bare message goes through "%s" so no stray percent sign in it is read as a directive.
-    if constexpr (sizeof...(args) == 0) {
-        dbLog("%s", format);
-    } else {
-        dbLog(format, args...);
-    }
-}
-
 cEnvironmentManager* EnvironmentOf(cScene* scene) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
@@ -110,7 +99,7 @@ void cGyroscopeHandler::Start(cEconomyAI& economy, cDynamicProp* prop, cGameActo
     PlaySound("GyroscopeStart");
     SetPropState(prop, cMicroGame::STATE_ENTERING);
     if (prop != nullptr) GetMicroGameHandlerServices().PlayPropAnimation(*prop, CAGE_ANIMATION_KEY, true);
-    GyroscopeLog("[Gyroscope] Level %d: %d directions, a prize of %d\n", mLevel, TargetOf(mLevel), mPrize);
+    MicroGameLog("[Gyroscope] Level %d: %d directions, a prize of %d\n", mLevel, TargetOf(mLevel), mPrize);
 }
 
 void cGyroscopeHandler::ChooseDirection(cDynamicProp* prop) {
@@ -140,7 +129,7 @@ void cGyroscopeHandler::Update(cEconomyAI&, cDynamicProp* prop, float dt) {
         cRollable* rollable = RollableOf(ball);
         if (rollable != nullptr && rollable->GetActorInsideUs() != actor) rollable->ToggleActor(actor);
         mEntered = true;
-        GyroscopeLog("[Gyroscope] The rider is in the ball\n");
+        MicroGameLog("[Gyroscope] The rider is in the ball\n");
         return;
     }
     if (mCountdown > 0.0f) {
@@ -201,7 +190,7 @@ void cGyroscopeHandler::EndRide(cDynamicProp* prop, bool won) {
     if (!won) {
         PlaySound("GyroscopeLose");
         SetPropState(prop, cMicroGame::STATE_LOST);
-        GyroscopeLog("[Gyroscope] Lost after %d directions\n", mCount);
+        MicroGameLog("[Gyroscope] Lost after %d directions\n", mCount);
         return;
     }
     mWon = true;
@@ -213,7 +202,7 @@ void cGyroscopeHandler::EndRide(cDynamicProp* prop, bool won) {
             mEconomy->SetMicroGameValue(cEconomyAI::KIND_GYROSCOPE, mLevel + 1);
     }
     SetPropState(prop, cMicroGame::STATE_WON);
-    GyroscopeLog("[Gyroscope] Won with %d directions: %d prestige points\n", mCount, local ? mPrize : 0);
+    MicroGameLog("[Gyroscope] Won with %d directions: %d prestige points\n", mCount, local ? mPrize : 0);
 }
 
 void cGyroscopeHandler::OnEvent(cDynamicProp* prop, uint32_t name, int32_t) {

@@ -16,19 +16,6 @@
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/scene.h"
 
-namespace {
-
-template <typename... tArgs>
-void BullLog(const char* format, tArgs... args) {
-    if (!gFinal) dbLog(format, args...);
-}
-
-const char* NameOf(const cDynamicProp* prop) {
-    return prop != nullptr && prop->GetName() != nullptr ? prop->GetName() : "";
-}
-
-}  // namespace
-
 int32_t cMechanicalBullHandler::ButtonAction(int32_t button) {
     constexpr int32_t ACTIONS[NUM_BUTTONS] = {PLAYERBUTTON_MINIGAME_A, PLAYERBUTTON_MINIGAME_B, PLAYERBUTTON_MINIGAME_X,
                                               PLAYERBUTTON_MINIGAME_Y};
@@ -63,7 +50,7 @@ void cMechanicalBullHandler::Start(cEconomyAI& economy, cDynamicProp* prop, cGam
     PreparePrompt(prop);
     SetPropState(prop, cMicroGame::STATE_ENTERING);
     if (prop != nullptr) GetMicroGameHandlerServices().PlayPropAnimation(*prop, BULL_ANIMATION_KEY, true);
-    BullLog("[MechanicalBull] %s: level %d, a prize of %d\n", NameOf(prop), mLevel, mPrize);
+    MicroGameLog("[MechanicalBull] %s: level %d, a prize of %d\n", MicroGamePropName(prop), mLevel, mPrize);
 }
 
 void cMechanicalBullHandler::PreparePrompt(cDynamicProp* prop) {
@@ -83,7 +70,7 @@ void cMechanicalBullHandler::Update(cEconomyAI&, cDynamicProp* prop, float dt) {
             mRideTime = RIDE_SECONDS;
             SetPropState(prop, cMicroGame::STATE_PLAYING);
             SendHud(prop, "EndOfCountingDown", 0);
-            BullLog("[MechanicalBull] %s: the ride starts\n", NameOf(prop));
+            MicroGameLog("[MechanicalBull] %s: the ride starts\n", MicroGamePropName(prop));
         } else {
             SendHud(prop, "UpdateCountdown", static_cast<int32_t>(mCountdown + 0.5f));
         }
@@ -95,7 +82,7 @@ void cMechanicalBullHandler::Update(cEconomyAI&, cDynamicProp* prop, float dt) {
             mPromptDelay = 0.0f;
             mWindow = WINDOW_SECONDS[mSpeedIndex];
             SendHud(prop, "ShowButton", mDirection);
-            BullLog("[MechanicalBull] Prompt %d: button %d for %.2f s\n", mPressCount + 1, mDirection,
+            MicroGameLog("[MechanicalBull] Prompt %d: button %d for %.2f s\n", mPressCount + 1, mDirection,
                     static_cast<double>(mWindow));
         }
     }
@@ -119,7 +106,7 @@ void cMechanicalBullHandler::Update(cEconomyAI&, cDynamicProp* prop, float dt) {
             if (!services.IsActionNewlyPressed(*actor, ButtonAction(button))) continue;
             pressed = true;
             correct = button == mDirection;
-            BullLog("!MG BUTTON PRESSED! command_idx:%d, mPressCount:%d, correct:%s\n", button, mPressCount,
+            MicroGameLog("!MG BUTTON PRESSED! command_idx:%d, mPressCount:%d, correct:%s\n", button, mPressCount,
                     correct ? "true" : "false");
         }
     }
@@ -164,7 +151,7 @@ void cMechanicalBullHandler::Win(cDynamicProp* prop) {
     }
     GetMicroGameHandlerServices().PostAudioEvent("MicroGameMechRideWin", nullptr, 0);
     SetPropState(prop, cMicroGame::STATE_WON);
-    BullLog("[MechanicalBull] %s: won with %d presses, %d prestige points\n", NameOf(prop), mPressCount,
+    MicroGameLog("[MechanicalBull] %s: won with %d presses, %d prestige points\n", MicroGamePropName(prop), mPressCount,
             IsLocalActor() ? mPrize : 0);
 }
 
@@ -177,7 +164,7 @@ void cMechanicalBullHandler::Lose(cDynamicProp* prop) {
     cCameraDirector* director = IsLocalActor() && scene != nullptr ? scene->GetCameraDirector() : nullptr;
     if (director != nullptr) director->SwitchMode(director->GetDefaultMode());
     SetPropState(prop, cMicroGame::STATE_LOST);
-    BullLog("[MechanicalBull] %s: thrown off after %d presses\n", NameOf(prop), mPressCount);
+    MicroGameLog("[MechanicalBull] %s: thrown off after %d presses\n", MicroGamePropName(prop), mPressCount);
 }
 
 void cMechanicalBullHandler::OnEvent(cDynamicProp* prop, uint32_t name, int32_t) {

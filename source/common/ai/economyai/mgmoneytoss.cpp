@@ -15,11 +15,6 @@
 
 namespace {
 
-template <typename... tArgs>
-void TossLog(const char* format, tArgs... args) {
-    if (!gFinal) dbLog(format, args...);
-}
-
 cPlayerDataTracker* Tracker() {
     cGameData* data = cGameData::Instance();
     return data != nullptr ? data->GetTracker() : nullptr;
@@ -46,7 +41,7 @@ void cMoneyTossHandler::Update(cEconomyAI&, cDynamicProp* prop, float dt) {
                 const int32_t tosses = std::clamp(mEconomy->GetMicroGameValue(TOSS_COUNT_KIND), 0, MAX_TOSSES);
                 mAward = AwardOf(tosses);
                 if (tosses < MAX_TOSSES) mEconomy->SetMicroGameValue(TOSS_COUNT_KIND, tosses + 1);
-                TossLog("[MoneyToss] Toss %d: %d prestige points\n", tosses + 1, mAward);
+                MicroGameLog("[MoneyToss] Toss %d: %d prestige points\n", tosses + 1, mAward);
             }
             mEndDelay = 0.0f;
             mState = STATE_THROWING;

@@ -20,6 +20,10 @@ cMicroGameHandlerServices* gServices = &gDefaultServices;
 
 }  // namespace
 
+const char* MicroGamePropName(const cDynamicProp* prop) {
+    return prop != nullptr && prop->GetName() != nullptr ? prop->GetName() : "";
+}
+
 void SetMicroGameHandlerServices(cMicroGameHandlerServices* services) {
     gServices = services != nullptr ? services : &gDefaultServices;
 }
