@@ -8,22 +8,13 @@
 #include "library/systemlib/common/memory.h"
 #include "source/common/fe/fesystem.h"
 
-namespace {
-
-template <typename... tArgs>
-void ScreenLog(const char* format, tArgs... args) {
-    if (!gFinal) dbLog(format, args...);
-}
-
-}  // namespace
-
 cFEScreen::cFEScreen(const char* layout) { SafeStrCopy(mName, layout != nullptr ? layout : "", NAME_LENGTH); }
 
 void cFEScreen::HandleEvent(const tFEEventRecord& record) {
     if (mEventCount < EVENT_CAPACITY) mEvents[mEventCount] = record;
     ++mEventCount;
     if (record.mKind == tFEEventRecord::KIND_MESSAGE)
-        ScreenLog("[FE] Screen %s: %s %d\n", mName, record.mName, record.mValue);
+        dbLog("[FE] Screen %s: %s %d\n", mName, record.mName, record.mValue);
 }
 
 void cFEScreen::SendMessage(const char* name, int32_t value) {
@@ -76,7 +67,7 @@ bool cFEPackManager::LoadPack(const char* name) {
     for (char* pack : mPacks) {
         if (pack[0] != '\0') continue;
         SafeStrCopy(pack, name, NAME_LENGTH);
-        ScreenLog("[FE] Pack %s loaded\n", name);
+        dbLog("[FE] Pack %s loaded\n", name);
         return true;
     }
     dbLog("[FE] Pack %s not loaded: all %d pack slots are taken\n", name, MAX_PACKS);
@@ -88,7 +79,7 @@ void cFEPackManager::UnloadPack(const char* name) {
     for (char* pack : mPacks) {
         if (std::strcmp(pack, name) != 0) continue;
         pack[0] = '\0';
-        ScreenLog("[FE] Pack %s unloaded\n", name);
+        dbLog("[FE] Pack %s unloaded\n", name);
     }
 }
 

@@ -114,7 +114,7 @@ void cEconomyAI::OnMicroGameUse(cGameActor* actor, cDynamicProp* prop, int32_t k
     cMicroGameHandler* handler = GetHandler(kind);
     if (handler == nullptr) return;
     if (prop != nullptr) {
-        MicroGameLog("[Economy] Microgame %d started at %s\n", kind, prop->GetName() != nullptr ? prop->GetName() : "");
+        dbLog("[Economy] Microgame %d started at %s\n", kind, prop->GetName() != nullptr ? prop->GetName() : "");
         if (actor != nullptr) {
             actor->RequestAnimState(START_ANIM_STATE, START_ANIM_MODE);
             actor->RequestAnimState(START_CONTROLLER_STATES[0], cGameActor::UPPER_BODY_ANIM_CONTROLLER);
@@ -126,7 +126,7 @@ void cEconomyAI::OnMicroGameUse(cGameActor* actor, cDynamicProp* prop, int32_t k
     handler->End(*this, GetRunningProp(kind), actor);
     // The mission HUD comes back even when the game had no running prop left.
     SendFrontEndEvent("ShowMissionHud", 0);
-    MicroGameLog("[Economy] Microgame %d left: ShowMissionHud posted\n", kind);
+    dbLog("[Economy] Microgame %d left: ShowMissionHud posted\n", kind);
 }
 
 void cEconomyAI::SendToMicroGame(int32_t kind, uint32_t name, int32_t value) {
@@ -262,7 +262,7 @@ bool cEconomyAI::ApplyGyroscopeSaveWord(int32_t word) {
     cEnvironmentManager* environment = GetEnvironment();
     cDynamicProp* cage = environment != nullptr ? environment->GetDynamicPropByInstanceId(word) : nullptr;
     if (cage == nullptr) {
-        MicroGameLog("[Economy] Saved gyroscope %d names no prop, ignored\n", word);
+        dbLog("[Economy] Saved gyroscope %d names no prop, ignored\n", word);
         return false;
     }
     SetHiddenBit(cage, true);

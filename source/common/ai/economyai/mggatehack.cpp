@@ -98,7 +98,7 @@ void cGateHackHandler::ShowMeter(cDynamicProp* prop, float value) {
 void cGateHackHandler::WinAttempt() {
     cGateHackSyncBroadcastEvent sync;
     sync.mNewCount = (mEconomy != nullptr ? mEconomy->GetGateSectionCount() : 0) + 1;
-    MicroGameLog("[GateHack] Attempt won with %d presses: section %d\n", mPressCount, sync.mNewCount);
+    dbLog("[GateHack] Attempt won with %d presses: section %d\n", mPressCount, sync.mNewCount);
     if (cBroadcastManager* broadcasts = Broadcasts(GetScene())) broadcasts->Broadcast(sync, __FILE__, __LINE__);
 }
 
@@ -106,7 +106,7 @@ void cGateHackHandler::LoseAttempt(cDynamicProp* prop) {
     cGameActor* actor = mActor.Get();
     SendHud(prop, "ShowButton", 0);
     SetPropState(prop, cMicroGame::STATE_LOST);
-    MicroGameLog("[GateHack] Attempt lost with %d presses\n", mPressCount);
+    dbLog("[GateHack] Attempt lost with %d presses\n", mPressCount);
     if (actor == nullptr) return;
     cPlayerHealthChangeBroadcastEvent health;
     health.Set(actor, actor->GetStatusInfo().GetHealth() - ELECTROCUTION_DAMAGE);
@@ -136,7 +136,7 @@ void cGateHackHandler::OnSync(const cBroadcastEvent& event) {
         mTimer = ATTEMPT_SECONDS;
         mState = 0;
     }
-    MicroGameLog("[GateHack] Gate section count %d: %s\n", count, name);
+    dbLog("[GateHack] Gate section count %d: %s\n", count, name);
     GetMicroGameHandlerServices().SendEventToMissions(scene, name, event.GetHeaderUser());
 }
 

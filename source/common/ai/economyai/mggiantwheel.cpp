@@ -68,7 +68,7 @@ void cGiantWheelHandler::Start(cEconomyAI& economy, cDynamicProp* prop, cGameAct
     const uint32_t b = services.Rand();
     cGiantWheelSyncBroadcastEvent sync;
     sync.Set(TopSpeedOf(a), VarianceOf(b));
-    MicroGameLog("[GiantWheel] %s spun: top speed %.3f, slow-down %d\n", MicroGamePropName(prop),
+    dbLog("[GiantWheel] %s spun: top speed %.3f, slow-down %d\n", MicroGamePropName(prop),
              static_cast<double>(sync.mMaxAngularSpeed), sync.mVariance);
     cScene* scene = GetScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
@@ -116,7 +116,7 @@ void cGiantWheelHandler::Update(cEconomyAI&, cDynamicProp* prop, float) {
                     mRanAway = true;
                     HandOverActor(prop);
                     ReleaseCamera();
-                    MicroGameLog("[GiantWheel] The player walked away from the spin\n");
+                    dbLog("[GiantWheel] The player walked away from the spin\n");
                 }
             }
             if (mSpeed > 0.0f) {
@@ -198,7 +198,7 @@ void cGiantWheelHandler::ShowResult(cDynamicProp* prop) {
             }
             break;
     }
-    MicroGameLog("[GiantWheel] %s stopped on segment %d at %.3f: %s\n", MicroGamePropName(prop), mSegment,
+    dbLog("[GiantWheel] %s stopped on segment %d at %.3f: %s\n", MicroGamePropName(prop), mSegment,
              static_cast<double>(mAngle), outcome);
     services.PlaySoundAt(sound, nullptr, TalkerPosition(GetScene(), prop));
     char ending[96];

@@ -83,7 +83,7 @@ void cGolfBoothHandler::Start(cEconomyAI& economy, cDynamicProp* prop, cGameActo
     std::fill(std::begin(mGrade), std::end(mGrade), 0);
     std::fill(std::begin(mBand), std::end(mBand), 0);
     SendHud(prop, "", 0);
-    MicroGameLog("[GolfBooth] %s: three shots at level %d\n", MicroGamePropName(prop), GetLevel());
+    dbLog("[GolfBooth] %s: three shots at level %d\n", MicroGamePropName(prop), GetLevel());
 }
 
 void cGolfBoothHandler::SpawnClub(cGameActor& actor) {
@@ -119,7 +119,7 @@ void cGolfBoothHandler::Update(cEconomyAI&, cDynamicProp* prop, float) {
         if (club != nullptr && ai != nullptr && club->CheckFlag2(cPlayerWeapon::FLAG2_LOADED)) {
             ai->OnPlayerTookObject(actor, club);
             mClubPending = false;
-            MicroGameLog("[GolfBooth] The club is in the hands\n");
+            dbLog("[GolfBooth] The club is in the hands\n");
         }
     }
     // Only the actor's own machine reads its pad.
@@ -151,7 +151,7 @@ void cGolfBoothHandler::TakeShot(cDynamicProp* prop) {
     SendScreen("SwingingOff", mGrade[mShot]);
     SendHud(prop, "ShowButton", 0);
     if (mPromptShown) PlaySound("MicroGameGolfBoothButtonHide");
-    MicroGameLog("[GolfBooth] Shot %d at %.3f: grade %d, band %d\n", mShot + 1, static_cast<double>(meter), mGrade[mShot],
+    dbLog("[GolfBooth] Shot %d at %.3f: grade %d, band %d\n", mShot + 1, static_cast<double>(meter), mGrade[mShot],
             mBand[mShot]);
 }
 
@@ -219,7 +219,7 @@ void cGolfBoothHandler::Score(cDynamicProp* prop) {
         }
     }
     SetPropState(prop, holeInOne ? cMicroGame::STATE_WON : cMicroGame::STATE_LOST);
-    MicroGameLog("[GolfBooth] %s: grades %d %d %d, %s\n", MicroGamePropName(prop), mGrade[0], mGrade[1], mGrade[2],
+    dbLog("[GolfBooth] %s: grades %d %d %d, %s\n", MicroGamePropName(prop), mGrade[0], mGrade[1], mGrade[2],
             holeInOne ? "a hole in one" : "no hole in one");
 }
 

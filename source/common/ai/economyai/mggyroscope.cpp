@@ -99,7 +99,7 @@ void cGyroscopeHandler::Start(cEconomyAI& economy, cDynamicProp* prop, cGameActo
     PlaySound("GyroscopeStart");
     SetPropState(prop, cMicroGame::STATE_ENTERING);
     if (prop != nullptr) GetMicroGameHandlerServices().PlayPropAnimation(*prop, CAGE_ANIMATION_KEY, true);
-    MicroGameLog("[Gyroscope] Level %d: %d directions, a prize of %d\n", mLevel, TargetOf(mLevel), mPrize);
+    dbLog("[Gyroscope] Level %d: %d directions, a prize of %d\n", mLevel, TargetOf(mLevel), mPrize);
 }
 
 void cGyroscopeHandler::ChooseDirection(cDynamicProp* prop) {
@@ -129,7 +129,7 @@ void cGyroscopeHandler::Update(cEconomyAI&, cDynamicProp* prop, float dt) {
         cRollable* rollable = RollableOf(ball);
         if (rollable != nullptr && rollable->GetActorInsideUs() != actor) rollable->ToggleActor(actor);
         mEntered = true;
-        MicroGameLog("[Gyroscope] The rider is in the ball\n");
+        dbLog("[Gyroscope] The rider is in the ball\n");
         return;
     }
     if (mCountdown > 0.0f) {
@@ -190,7 +190,7 @@ void cGyroscopeHandler::EndRide(cDynamicProp* prop, bool won) {
     if (!won) {
         PlaySound("GyroscopeLose");
         SetPropState(prop, cMicroGame::STATE_LOST);
-        MicroGameLog("[Gyroscope] Lost after %d directions\n", mCount);
+        dbLog("[Gyroscope] Lost after %d directions\n", mCount);
         return;
     }
     mWon = true;
@@ -202,7 +202,7 @@ void cGyroscopeHandler::EndRide(cDynamicProp* prop, bool won) {
             mEconomy->SetMicroGameValue(cEconomyAI::KIND_GYROSCOPE, mLevel + 1);
     }
     SetPropState(prop, cMicroGame::STATE_WON);
-    MicroGameLog("[Gyroscope] Won with %d directions: %d prestige points\n", mCount, local ? mPrize : 0);
+    dbLog("[Gyroscope] Won with %d directions: %d prestige points\n", mCount, local ? mPrize : 0);
 }
 
 void cGyroscopeHandler::OnEvent(cDynamicProp* prop, uint32_t name, int32_t) {

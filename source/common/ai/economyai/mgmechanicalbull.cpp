@@ -50,7 +50,7 @@ void cMechanicalBullHandler::Start(cEconomyAI& economy, cDynamicProp* prop, cGam
     PreparePrompt(prop);
     SetPropState(prop, cMicroGame::STATE_ENTERING);
     if (prop != nullptr) GetMicroGameHandlerServices().PlayPropAnimation(*prop, BULL_ANIMATION_KEY, true);
-    MicroGameLog("[MechanicalBull] %s: level %d, a prize of %d\n", MicroGamePropName(prop), mLevel, mPrize);
+    dbLog("[MechanicalBull] %s: level %d, a prize of %d\n", MicroGamePropName(prop), mLevel, mPrize);
 }
 
 void cMechanicalBullHandler::PreparePrompt(cDynamicProp* prop) {
@@ -70,7 +70,7 @@ void cMechanicalBullHandler::Update(cEconomyAI&, cDynamicProp* prop, float dt) {
             mRideTime = RIDE_SECONDS;
             SetPropState(prop, cMicroGame::STATE_PLAYING);
             SendHud(prop, "EndOfCountingDown", 0);
-            MicroGameLog("[MechanicalBull] %s: the ride starts\n", MicroGamePropName(prop));
+            dbLog("[MechanicalBull] %s: the ride starts\n", MicroGamePropName(prop));
         } else {
             SendHud(prop, "UpdateCountdown", static_cast<int32_t>(mCountdown + 0.5f));
         }
@@ -82,7 +82,7 @@ void cMechanicalBullHandler::Update(cEconomyAI&, cDynamicProp* prop, float dt) {
             mPromptDelay = 0.0f;
             mWindow = WINDOW_SECONDS[mSpeedIndex];
             SendHud(prop, "ShowButton", mDirection);
-            MicroGameLog("[MechanicalBull] Prompt %d: button %d for %.2f s\n", mPressCount + 1, mDirection,
+            dbLog("[MechanicalBull] Prompt %d: button %d for %.2f s\n", mPressCount + 1, mDirection,
                     static_cast<double>(mWindow));
         }
     }
@@ -106,7 +106,7 @@ void cMechanicalBullHandler::Update(cEconomyAI&, cDynamicProp* prop, float dt) {
             if (!services.IsActionNewlyPressed(*actor, ButtonAction(button))) continue;
             pressed = true;
             correct = button == mDirection;
-            MicroGameLog("!MG BUTTON PRESSED! command_idx:%d, mPressCount:%d, correct:%s\n", button, mPressCount,
+            dbLog("!MG BUTTON PRESSED! command_idx:%d, mPressCount:%d, correct:%s\n", button, mPressCount,
                     correct ? "true" : "false");
         }
     }
@@ -151,7 +151,7 @@ void cMechanicalBullHandler::Win(cDynamicProp* prop) {
     }
     GetMicroGameHandlerServices().PostAudioEvent("MicroGameMechRideWin", nullptr, 0);
     SetPropState(prop, cMicroGame::STATE_WON);
-    MicroGameLog("[MechanicalBull] %s: won with %d presses, %d prestige points\n", MicroGamePropName(prop), mPressCount,
+    dbLog("[MechanicalBull] %s: won with %d presses, %d prestige points\n", MicroGamePropName(prop), mPressCount,
             IsLocalActor() ? mPrize : 0);
 }
 
@@ -164,7 +164,7 @@ void cMechanicalBullHandler::Lose(cDynamicProp* prop) {
     cCameraDirector* director = IsLocalActor() && scene != nullptr ? scene->GetCameraDirector() : nullptr;
     if (director != nullptr) director->SwitchMode(director->GetDefaultMode());
     SetPropState(prop, cMicroGame::STATE_LOST);
-    MicroGameLog("[MechanicalBull] %s: thrown off after %d presses\n", MicroGamePropName(prop), mPressCount);
+    dbLog("[MechanicalBull] %s: thrown off after %d presses\n", MicroGamePropName(prop), mPressCount);
 }
 
 void cMechanicalBullHandler::OnEvent(cDynamicProp* prop, uint32_t name, int32_t) {

@@ -44,7 +44,7 @@ void cMoneyBoothHandler::Start(cEconomyAI& economy, cDynamicProp* prop, cGameAct
     cMicroGameHandler::Start(economy, prop, actor);
     mCountdown = COUNTDOWN_SECONDS;
     mPlayTime = 0.0f;
-    MicroGameLog("[MoneyBooth] %s: count-down of %.0f s\n", MicroGamePropName(prop), static_cast<double>(mCountdown));
+    dbLog("[MoneyBooth] %s: count-down of %.0f s\n", MicroGamePropName(prop), static_cast<double>(mCountdown));
 }
 
 void cMoneyBoothHandler::Update(cEconomyAI&, cDynamicProp* prop, float dt) {
@@ -60,7 +60,7 @@ void cMoneyBoothHandler::Update(cEconomyAI&, cDynamicProp* prop, float dt) {
             mPresses = 0;
             mSpeed = 0;
             SendHud(prop, "EndOfCountingDown", 0);
-            MicroGameLog("[MoneyBooth] %s: count-down over, %.0f s of play\n", MicroGamePropName(prop), static_cast<double>(mPlayTime));
+            dbLog("[MoneyBooth] %s: count-down over, %.0f s of play\n", MicroGamePropName(prop), static_cast<double>(mPlayTime));
         } else {
             SendHud(prop, "UpdateCountdown", static_cast<int32_t>(mCountdown + 0.5f));
         }
@@ -93,14 +93,14 @@ void cMoneyBoothHandler::Finish(cDynamicProp* prop) {
     HideHud();
     const bool won = money >= WIN_FROM;
     cMicroGame* booth = cEconomyAI::GetMicroGame(prop);
-    MicroGameLog("[MoneyBooth] %s: %d presses pay %d, a %s\n", MicroGamePropName(prop), mPresses, money, won ? "win" : "loss");
+    dbLog("[MoneyBooth] %s: %d presses pay %d, a %s\n", MicroGamePropName(prop), mPresses, money, won ? "win" : "loss");
     // Each booth pays its prestige once a game, counted on the booth.
     if (money >= PRESTIGE_FROM && local && booth != nullptr && booth->GetPrizeCount() == 0 && mEconomy != nullptr) {
         const cMicroGameItem* item = booth->GetDefinition();
         const int32_t prestige = item != nullptr ? item->mPPAward : 0;
         mEconomy->AwardMicroGamePrestige(prestige);
         booth->SetPrizeCount(booth->GetPrizeCount() + 1);
-        MicroGameLog("[MoneyBooth] %s: %d prestige points, once this game\n", MicroGamePropName(prop), prestige);
+        dbLog("[MoneyBooth] %s: %d prestige points, once this game\n", MicroGamePropName(prop), prestige);
     }
     SetPropState(prop, won ? cMicroGame::STATE_WON : cMicroGame::STATE_LOST);
     if (!local) return;
@@ -162,7 +162,7 @@ void cPeepShowHandler::OnEvent(cDynamicProp* prop, uint32_t name, int32_t) {
         if (booth != nullptr) booth->SetPrizeCount(booth->GetPrizeCount() + 1);
         cPlayerDataTracker* tracker = IsLocalActor() ? Tracker() : nullptr;
         if (tracker != nullptr && tracker->AwardPeepShow(MicroGamePropName(prop)))
-            MicroGameLog("[PeepShow] %s paid its award\n", MicroGamePropName(prop));
+            dbLog("[PeepShow] %s paid its award\n", MicroGamePropName(prop));
     }
 }
 
@@ -230,10 +230,10 @@ void cWhispererMachineHandler::Engage(cDynamicProp* prop) {
     mPhase = PHASE_AWARD;
     if (tracker != nullptr) {
         const int32_t card = told ? PROPHECIES[counter].mComboCard : 0;
-        if (card != 0 && tracker->UnlockComboCard(card)) MicroGameLog("[Whisperer] Combo card %d unlocked\n", card);
+        if (card != 0 && tracker->UnlockComboCard(card)) dbLog("[Whisperer] Combo card %d unlocked\n", card);
         tracker->SetProphecyCounter(told ? counter + 1 : NUM_PROPHECIES);
     }
-    MicroGameLog("[Whisperer] %s tells prophecy %d: %d prestige points\n", MicroGamePropName(prop), counter, mPrestige);
+    dbLog("[Whisperer] %s tells prophecy %d: %d prestige points\n", MicroGamePropName(prop), counter, mPrestige);
     // The actor walks off while the machine goes on telling.
     if (cMicroGame* booth = cEconomyAI::GetMicroGame(prop)) booth->EndMicroGame(mActor.Get());
 }

@@ -41,7 +41,7 @@ void cMoneyTossHandler::Update(cEconomyAI&, cDynamicProp* prop, float dt) {
                 const int32_t tosses = std::clamp(mEconomy->GetMicroGameValue(TOSS_COUNT_KIND), 0, MAX_TOSSES);
                 mAward = AwardOf(tosses);
                 if (tosses < MAX_TOSSES) mEconomy->SetMicroGameValue(TOSS_COUNT_KIND, tosses + 1);
-                MicroGameLog("[MoneyToss] Toss %d: %d prestige points\n", tosses + 1, mAward);
+                dbLog("[MoneyToss] Toss %d: %d prestige points\n", tosses + 1, mAward);
             }
             mEndDelay = 0.0f;
             mState = STATE_THROWING;

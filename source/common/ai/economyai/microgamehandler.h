@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-#include "library/systemlib/common/debug.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 
 class cBroadcastEvent;
@@ -13,17 +12,6 @@ class cEconomyAI;
 class cGameActor;
 class cMicroGame;
 class cScene;
-
-// The microgame rules' development log, silent in a final build. A bare message goes through "%s", so no
-// percent sign in it is read as a directive.
-template <typename... tArgs>
-void MicroGameLog(const char* format, tArgs... args) {
-    if constexpr (sizeof...(args) == 0) {
-        dbLog("%s", format);
-    } else {
-        dbLog(format, args...);
-    }
-}
 
 // A prop's name for the log: "" for none.
 const char* MicroGamePropName(const cDynamicProp* prop);
