@@ -342,7 +342,7 @@ void cCharacterManager::FinishActorRegistration(cGameActor* actor, const cNPCIte
         actor->SetInactive(false);
         if (ai != nullptr) ai->OnCharacterRegistered(actor);
         // The proxy's records come from the physics pools, which outlive the slot heaps: heap 0.
-        actor->RebuildPhysicsProxy(0);
+        actor->CreateCharacterProxy(0);
         cActorStatusInfo::tSpawnAnimation& start = actor->GetStatusInfo().mSpawnAnimation;
         start.mNameHash = info != nullptr ? HashName(info->GetName()) : 0;
         start.mMarker = spawnMarked;
