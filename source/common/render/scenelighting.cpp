@@ -134,7 +134,4 @@ void cParticleLighting::RenderParticleShadow(const cScene& scene, const cRenderV
     if (viewPushed) constants->PopViewConstantsForTarget();
 }
 
-void cSceneShaderConstants::Reset() { mTime = 0.0f; }
-void cSceneShaderConstants::ResetLevelState() {}
-void cSceneShaderConstants::Render(int32_t) { TraceServiceCall("cSceneShaderConstants::Render"); }
 

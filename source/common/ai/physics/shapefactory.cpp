@@ -180,6 +180,9 @@ physics::cShape* MakeMesh(const tCollisionShapeDesc& description, tCollisionShap
     record.mMaterialCount = mesh->mMaterials ? mesh->mMaterialCount : 0;
     record.mMoppCode = mesh->mMoppCode;
     if (mesh->mSurfaceVelocity) record.mSurfaceVelocity = *mesh->mSurfaceVelocity;
+    record.mMesh = *mesh;
+    record.mMesh.mIndexSize = size;
+    record.mHasMesh = true;
     return shape;
 }
 
