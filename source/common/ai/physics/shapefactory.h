@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/templates/factory.h"
@@ -49,9 +50,11 @@ struct tCollisionShape {
     int32_t mRefCount = 0;
     float mRadius = 0.0f;
     COORD3 mSurfaceVelocity{0.0f, 0.0f, 0.0f};
-    // A mesh record keeps the mesh it was built from (its data owned by the zone or model that gave
-    // it), read by the decals projected onto it.
+    // A mesh record keeps a copy of the mesh it was built from (the zone's or model's own data goes
+    // once loaded), read by the decals projected onto it: mMesh points into the copy.
     tCollisionMeshDesc mMesh;
+    std::vector<float> mMeshVertices;
+    std::vector<uint32_t> mMeshIndices;
     bool mHasMesh = false;
 
     // The material of one sub-shape key: a key below 0 or past the table has none.
