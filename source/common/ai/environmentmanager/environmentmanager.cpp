@@ -39,6 +39,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/scene.h"
+#include "source/common/render/decalmanager.h"
 #include "source/common/online/onlinesession.h"
 
 cEnvironmentManager::cEnvironmentManager(cScene* scene) : cPlaceholderManager(scene) {
@@ -296,6 +297,9 @@ bool cEnvironmentManager::DestroyProp(int32_t slot) {
         if (mDoors[i] == prop) mDoors[i] = nullptr;
     // Its body leaves the world and its model goes back before the prop does. The game object
     // releases first: a vehicle's drive train owns the body it built and gives it back itself.
+    // The decals on its body go with it.
+    if (cDecalManager* decals = GetScene() != nullptr ? GetScene()->GetDecalManager() : nullptr)
+        decals->RemoveDecalsOnObject(prop->GetPhysicsObject());
     prop->ReleasePhysics(GetScene(), true);
     prop->Unload(GetScene(), false, 0, 0);
     prop->ReleaseExtension();
