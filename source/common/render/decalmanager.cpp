@@ -96,7 +96,9 @@ COORD3 Unit(const COORD3& v) {
 
 bool Finite(const COORD3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-float PlaneTest(const COORD4& plane, const COORD3& p) { return plane.x * p.x + plane.y * p.y + plane.z * p.z + plane.w; }
+float PlaneTest(const COORD4& plane, const COORD3& p) {
+    return plane.x * p.x + plane.y * p.y + plane.z * p.z + plane.w;
+}
 
 // The groups whose lightest size never registers for the search, and the first type that does.
 bool SearchRegisters(int32_t type, int32_t group, float normalY) {
@@ -142,8 +144,8 @@ const tCollisionMeshDesc* GetDecalTargetMesh(const cPhysicsObject* target) {
 }
 
 COORD3 RandomDecalAxis(const COORD3& direction) {
-    const COORD3 axis = std::fabs(direction.x) > std::fabs(direction.y) ? COORD3(0.0f, 1.0f, 0.0f)
-                                                                          : COORD3(1.0f, 0.0f, 0.0f);
+    const COORD3 axis =
+        std::fabs(direction.x) > std::fabs(direction.y) ? COORD3(0.0f, 1.0f, 0.0f) : COORD3(1.0f, 0.0f, 0.0f);
     const float angle = 6.2831853f * static_cast<float>(Rand(1)) / static_cast<float>(RandMax(1));
     return COORD3::RotateAroundAxis(axis, Unit(direction), angle);
 }
@@ -367,8 +369,8 @@ int32_t cWorldDecalList::AddDecal(float time, const COORD4& colour, const COORD3
         cPhysicsObject* hit = nullptr;
         COORD3 at;
         bool passed = false;
-        if (WorldSphereSweep(nullptr, centre + direction * 0.1f, centre - direction * 5.0f, 2.0f * size, nullptr,
-                             &hit, &at, false, false, &passed))
+        if (WorldSphereSweep(nullptr, centre + direction * 0.1f, centre - direction * 5.0f, 2.0f * size, nullptr, &hit,
+                             &at, false, false, &passed))
             target = hit;
     }
     const tCollisionMeshDesc* mesh = GetDecalTargetMesh(target);
@@ -616,7 +618,8 @@ cDecalManager* cDecalManager::Create(int32_t vertices, int32_t worldDecals, int3
 cDecalManager::cDecalManager(int32_t vertices, int32_t worldDecals, int32_t screenDecals, int32_t phantoms)
     : mWorld(worldDecals, vertices), mScreen(screenDecals) {
     for (int32_t type = 0; type < NUM_DECAL_TYPES; ++type)
-        mEffects[type] = TYPES[type].mEffect[0] ? cParticleEffectManager::Instance().FindEffect(TYPES[type].mEffect) : -1;
+        mEffects[type] =
+            TYPES[type].mEffect[0] ? cParticleEffectManager::Instance().FindEffect(TYPES[type].mEffect) : -1;
     mPhantoms.reserve(static_cast<size_t>(phantoms > 0 ? phantoms : 0));
     // The casts' box phantoms see what static geometry collides with; none without a physics world.
     for (int32_t n = 0; n < phantoms && gLibPhysics && gLibPhysics->IsSetUp(); ++n) {
@@ -732,7 +735,8 @@ void cDecalManager::PlaceFootprint(cGameActor* actor, const COORD3& foot, const 
         cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
         if (cAVManager* av = ai ? ai->GetAVManager() : nullptr) {
             const COORD3 up(0.0f, FOOTPRINT_SIZE, 0.0f);
-            const int32_t slot = av->DecalAlongRay(foot + up, foot - up, heading, print, FOOTPRINT_SIZE, colour, 100.0f);
+            const int32_t slot =
+                av->DecalAlongRay(foot + up, foot - up, heading, print, FOOTPRINT_SIZE, colour, 100.0f);
             dbLog("[DECAL] footprint of player %d: type %d, alpha %.4f, slot %d\n", player, print,
                   static_cast<double>(colour.w), slot);
         }

@@ -21,118 +21,118 @@ constexpr float DECAL_FOREVER = 1e20f;
 
 // Every decal type: name, family (the lightest of its light/medium/heavy set; -1 none, -2 never stepped
 // in), search group, lifetime, world texture, screen texture and the effect it spawns.
-#define DECAL_TYPE_TABLE(X) \
-    X(EMITTERDECAL_BLOOD_LIGHT, 0, 0, DECAL_FOREVER, "Blood_light_decal", "BloodLight_ScreenDecal", "") /* 0 */ \
-    X(EMITTERDECAL_BLOOD_MEDIUM, 0, 0, DECAL_FOREVER, "Blood_medium_decal", "BloodMedium_ScreenDecal", "") /* 1 */ \
-    X(EMITTERDECAL_BLOOD_HEAVY, 0, 0, DECAL_FOREVER, "Blood_heavy_decal", "BloodHeavy_ScreenDecal", "") /* 2 */ \
-    X(EMITTERDECAL_ELECTRICITY, -1, 13, 0.0f, "", "", "") /* 3 */ \
-    X(EMITTERDECAL_COOKING_OIL_LIGHT, 4, 1, DECAL_FOREVER, "light_decal", "", "") /* 4 */ \
-    X(EMITTERDECAL_COOKING_OIL_MEDIUM, 4, 1, DECAL_FOREVER, "medium_decal", "", "") /* 5 */ \
-    X(EMITTERDECAL_COOKING_OIL_HEAVY, 4, 1, DECAL_FOREVER, "heavy_decal", "", "") /* 6 */ \
-    X(EMITTERDECAL_MOTOR_OIL_LIGHT, 7, 2, DECAL_FOREVER, "light_decal", "", "") /* 7 */ \
-    X(EMITTERDECAL_MOTOR_OIL_MEDIUM, 7, 2, DECAL_FOREVER, "medium_decal", "", "") /* 8 */ \
-    X(EMITTERDECAL_MOTOR_OIL_HEAVY, 7, 2, DECAL_FOREVER, "heavy_decal", "", "") /* 9 */ \
-    X(EMITTERDECAL_SPAWN_FIRE_SPLASH, -1, 26, 0.0f, "", "", "fire_wpn_dc_3") /* 10 */ \
-    X(EMITTERDECAL_SPAWN_WATER_SPLASH, -1, 26, 0.0f, "", "", "watersplat_elm_bs_1") /* 11 */ \
-    X(EMITTERDECAL_BUG_SQUASH, -2, 28, DECAL_FOREVER, "bug_squash", "", "") /* 12 */ \
-    X(EMITTERDECAL_MOLOTOV_COCKTAIL, -2, 3, 8.0f, "heavy_decal", "", "fire_wpn_dc_3") /* 13 */ \
-    X(EMITTERDECAL_MUSTARD_LIGHT, 14, 4, DECAL_FOREVER, "light_decal", "", "") /* 14 */ \
-    X(EMITTERDECAL_MUSTARD_MEDIUM, 14, 4, DECAL_FOREVER, "medium_decal", "", "") /* 15 */ \
-    X(EMITTERDECAL_MUSTARD_HEAVY, 14, 4, DECAL_FOREVER, "heavy_decal", "", "") /* 16 */ \
-    X(EMITTERDECAL_BEER_LIGHT, 17, 5, DECAL_FOREVER, "light_decal", "", "") /* 17 */ \
-    X(EMITTERDECAL_BEER_MEDIUM, 17, 5, DECAL_FOREVER, "medium_decal", "", "") /* 18 */ \
-    X(EMITTERDECAL_BEER_HEAVY, 17, 5, DECAL_FOREVER, "heavy_decal", "", "") /* 19 */ \
-    X(EMITTERDECAL_VOMIT_LIGHT, 20, 6, DECAL_FOREVER, "light_decal", "", "") /* 20 */ \
-    X(EMITTERDECAL_VOMIT_MEDIUM, 20, 6, DECAL_FOREVER, "medium_decal", "", "") /* 21 */ \
-    X(EMITTERDECAL_VOMIT_HEAVY, 20, 6, DECAL_FOREVER, "heavy_decal", "", "") /* 22 */ \
-    X(EMITTERDECAL_PAINT_LIGHT, -1, 7, DECAL_FOREVER, "light_decal", "", "") /* 23 */ \
-    X(EMITTERDECAL_PAINT_MEDIUM, -1, 7, DECAL_FOREVER, "medium_decal", "", "") /* 24 */ \
-    X(EMITTERDECAL_PAINT_HEAVY, -1, 7, DECAL_FOREVER, "heavy_decal", "", "") /* 25 */ \
-    X(EMITTERDECAL_GLUE_LIGHT, 26, 8, DECAL_FOREVER, "light_decal", "", "") /* 26 */ \
-    X(EMITTERDECAL_GLUE_MEDIUM, 26, 8, DECAL_FOREVER, "medium_decal", "", "") /* 27 */ \
-    X(EMITTERDECAL_GLUE_HEAVY, 26, 8, DECAL_FOREVER, "heavy_decal", "", "") /* 28 */ \
-    X(EMITTERDECAL_PAINTBALL_LIGHT, 29, 9, DECAL_FOREVER, "light_decal", "", "") /* 29 */ \
-    X(EMITTERDECAL_PAINTBALL_MEDIUM, 29, 9, DECAL_FOREVER, "medium_decal", "", "") /* 30 */ \
-    X(EMITTERDECAL_PAINTBALL_HEAVY, 29, 9, DECAL_FOREVER, "heavy_decal", "", "") /* 31 */ \
-    X(EMITTERDECAL_SPAWN_WIND_SPLASH, -1, 26, 0.0f, "", "", "windblast_elm_c_2_unq") /* 32 */ \
-    X(EMITTERDECAL_BULLET_HOLE_LIGHT, -2, 10, DECAL_FOREVER, "bullet_impact_decal", "", "") /* 33 */ \
-    X(EMITTERDECAL_SHAMPOO_LIGHT, 34, 11, DECAL_FOREVER, "light_decal", "", "") /* 34 */ \
-    X(EMITTERDECAL_SHAMPOO_MEDIUM, 34, 11, DECAL_FOREVER, "medium_decal", "", "") /* 35 */ \
-    X(EMITTERDECAL_SHAMPOO_HEAVY, 34, 11, DECAL_FOREVER, "heavy_decal", "", "") /* 36 */ \
-    X(EMITTERDECAL_COFFEE_LIGHT, 37, 12, DECAL_FOREVER, "light_decal", "", "") /* 37 */ \
-    X(EMITTERDECAL_COFFEE_MEDIUM, 37, 12, DECAL_FOREVER, "medium_decal", "", "") /* 38 */ \
-    X(EMITTERDECAL_COFFEE_HEAVY, 37, 12, DECAL_FOREVER, "heavy_decal", "", "") /* 39 */ \
-    X(EMITTERDECAL_SHOEPRINT, -2, 27, DECAL_FOREVER, "shoeprint", "", "") /* 40 */ \
-    X(EMITTERDECAL_LSHOEPRINT, -2, 27, DECAL_FOREVER, "ladies_shoeprint", "", "") /* 41 */ \
-    X(EMITTERDECAL_SNEAKERPRINT, -2, 27, DECAL_FOREVER, "sneakerprint", "", "") /* 42 */ \
-    X(EMITTERDECAL_SANDALPRINT, -2, 27, DECAL_FOREVER, "sandalprint", "", "") /* 43 */ \
-    X(EMITTERDECAL_BAREFOOTPRINT, -2, 27, DECAL_FOREVER, "barefootprint", "", "") /* 44 */ \
-    X(EMITTERDECAL_LAME_UNUSED, -1, 28, DECAL_FOREVER, "", "", "") /* 45 */ \
-    X(EMITTERDECAL_FIRE_IGNITE, -1, 3, 0.0f, "", "", "") /* 46 */ \
+#define DECAL_TYPE_TABLE(X)                                                                                            \
+    X(EMITTERDECAL_BLOOD_LIGHT, 0, 0, DECAL_FOREVER, "Blood_light_decal", "BloodLight_ScreenDecal", "")       /* 0 */  \
+    X(EMITTERDECAL_BLOOD_MEDIUM, 0, 0, DECAL_FOREVER, "Blood_medium_decal", "BloodMedium_ScreenDecal", "")    /* 1 */  \
+    X(EMITTERDECAL_BLOOD_HEAVY, 0, 0, DECAL_FOREVER, "Blood_heavy_decal", "BloodHeavy_ScreenDecal", "")       /* 2 */  \
+    X(EMITTERDECAL_ELECTRICITY, -1, 13, 0.0f, "", "", "")                                                     /* 3 */  \
+    X(EMITTERDECAL_COOKING_OIL_LIGHT, 4, 1, DECAL_FOREVER, "light_decal", "", "")                             /* 4 */  \
+    X(EMITTERDECAL_COOKING_OIL_MEDIUM, 4, 1, DECAL_FOREVER, "medium_decal", "", "")                           /* 5 */  \
+    X(EMITTERDECAL_COOKING_OIL_HEAVY, 4, 1, DECAL_FOREVER, "heavy_decal", "", "")                             /* 6 */  \
+    X(EMITTERDECAL_MOTOR_OIL_LIGHT, 7, 2, DECAL_FOREVER, "light_decal", "", "")                               /* 7 */  \
+    X(EMITTERDECAL_MOTOR_OIL_MEDIUM, 7, 2, DECAL_FOREVER, "medium_decal", "", "")                             /* 8 */  \
+    X(EMITTERDECAL_MOTOR_OIL_HEAVY, 7, 2, DECAL_FOREVER, "heavy_decal", "", "")                               /* 9 */  \
+    X(EMITTERDECAL_SPAWN_FIRE_SPLASH, -1, 26, 0.0f, "", "", "fire_wpn_dc_3")                                  /* 10 */ \
+    X(EMITTERDECAL_SPAWN_WATER_SPLASH, -1, 26, 0.0f, "", "", "watersplat_elm_bs_1")                           /* 11 */ \
+    X(EMITTERDECAL_BUG_SQUASH, -2, 28, DECAL_FOREVER, "bug_squash", "", "")                                   /* 12 */ \
+    X(EMITTERDECAL_MOLOTOV_COCKTAIL, -2, 3, 8.0f, "heavy_decal", "", "fire_wpn_dc_3")                         /* 13 */ \
+    X(EMITTERDECAL_MUSTARD_LIGHT, 14, 4, DECAL_FOREVER, "light_decal", "", "")                                /* 14 */ \
+    X(EMITTERDECAL_MUSTARD_MEDIUM, 14, 4, DECAL_FOREVER, "medium_decal", "", "")                              /* 15 */ \
+    X(EMITTERDECAL_MUSTARD_HEAVY, 14, 4, DECAL_FOREVER, "heavy_decal", "", "")                                /* 16 */ \
+    X(EMITTERDECAL_BEER_LIGHT, 17, 5, DECAL_FOREVER, "light_decal", "", "")                                   /* 17 */ \
+    X(EMITTERDECAL_BEER_MEDIUM, 17, 5, DECAL_FOREVER, "medium_decal", "", "")                                 /* 18 */ \
+    X(EMITTERDECAL_BEER_HEAVY, 17, 5, DECAL_FOREVER, "heavy_decal", "", "")                                   /* 19 */ \
+    X(EMITTERDECAL_VOMIT_LIGHT, 20, 6, DECAL_FOREVER, "light_decal", "", "")                                  /* 20 */ \
+    X(EMITTERDECAL_VOMIT_MEDIUM, 20, 6, DECAL_FOREVER, "medium_decal", "", "")                                /* 21 */ \
+    X(EMITTERDECAL_VOMIT_HEAVY, 20, 6, DECAL_FOREVER, "heavy_decal", "", "")                                  /* 22 */ \
+    X(EMITTERDECAL_PAINT_LIGHT, -1, 7, DECAL_FOREVER, "light_decal", "", "")                                  /* 23 */ \
+    X(EMITTERDECAL_PAINT_MEDIUM, -1, 7, DECAL_FOREVER, "medium_decal", "", "")                                /* 24 */ \
+    X(EMITTERDECAL_PAINT_HEAVY, -1, 7, DECAL_FOREVER, "heavy_decal", "", "")                                  /* 25 */ \
+    X(EMITTERDECAL_GLUE_LIGHT, 26, 8, DECAL_FOREVER, "light_decal", "", "")                                   /* 26 */ \
+    X(EMITTERDECAL_GLUE_MEDIUM, 26, 8, DECAL_FOREVER, "medium_decal", "", "")                                 /* 27 */ \
+    X(EMITTERDECAL_GLUE_HEAVY, 26, 8, DECAL_FOREVER, "heavy_decal", "", "")                                   /* 28 */ \
+    X(EMITTERDECAL_PAINTBALL_LIGHT, 29, 9, DECAL_FOREVER, "light_decal", "", "")                              /* 29 */ \
+    X(EMITTERDECAL_PAINTBALL_MEDIUM, 29, 9, DECAL_FOREVER, "medium_decal", "", "")                            /* 30 */ \
+    X(EMITTERDECAL_PAINTBALL_HEAVY, 29, 9, DECAL_FOREVER, "heavy_decal", "", "")                              /* 31 */ \
+    X(EMITTERDECAL_SPAWN_WIND_SPLASH, -1, 26, 0.0f, "", "", "windblast_elm_c_2_unq")                          /* 32 */ \
+    X(EMITTERDECAL_BULLET_HOLE_LIGHT, -2, 10, DECAL_FOREVER, "bullet_impact_decal", "", "")                   /* 33 */ \
+    X(EMITTERDECAL_SHAMPOO_LIGHT, 34, 11, DECAL_FOREVER, "light_decal", "", "")                               /* 34 */ \
+    X(EMITTERDECAL_SHAMPOO_MEDIUM, 34, 11, DECAL_FOREVER, "medium_decal", "", "")                             /* 35 */ \
+    X(EMITTERDECAL_SHAMPOO_HEAVY, 34, 11, DECAL_FOREVER, "heavy_decal", "", "")                               /* 36 */ \
+    X(EMITTERDECAL_COFFEE_LIGHT, 37, 12, DECAL_FOREVER, "light_decal", "", "")                                /* 37 */ \
+    X(EMITTERDECAL_COFFEE_MEDIUM, 37, 12, DECAL_FOREVER, "medium_decal", "", "")                              /* 38 */ \
+    X(EMITTERDECAL_COFFEE_HEAVY, 37, 12, DECAL_FOREVER, "heavy_decal", "", "")                                /* 39 */ \
+    X(EMITTERDECAL_SHOEPRINT, -2, 27, DECAL_FOREVER, "shoeprint", "", "")                                     /* 40 */ \
+    X(EMITTERDECAL_LSHOEPRINT, -2, 27, DECAL_FOREVER, "ladies_shoeprint", "", "")                             /* 41 */ \
+    X(EMITTERDECAL_SNEAKERPRINT, -2, 27, DECAL_FOREVER, "sneakerprint", "", "")                               /* 42 */ \
+    X(EMITTERDECAL_SANDALPRINT, -2, 27, DECAL_FOREVER, "sandalprint", "", "")                                 /* 43 */ \
+    X(EMITTERDECAL_BAREFOOTPRINT, -2, 27, DECAL_FOREVER, "barefootprint", "", "")                             /* 44 */ \
+    X(EMITTERDECAL_LAME_UNUSED, -1, 28, DECAL_FOREVER, "", "", "")                                            /* 45 */ \
+    X(EMITTERDECAL_FIRE_IGNITE, -1, 3, 0.0f, "", "", "")                                                      /* 46 */ \
     X(EMITTERDECAL_GAS_ZOMBIE_BLOOD_PUKE, 0, 0, DECAL_FOREVER, "medium_decal", "BloodMedium_ScreenDecal", "") /* 47 */ \
-    X(EMITTERDECAL_SPAWN_BEER_SPLASH, -1, 26, 0.0f, "", "", "beersplat_elm_bs_2") /* 48 */ \
-    X(EMITTERDECAL_ELECTRICITY_THUNDER, -1, 13, 0.0f, "", "", "") /* 49 */ \
-    X(EMITTERDECAL_PERFUME_LIGHT, 50, 14, DECAL_FOREVER, "light_decal", "", "") /* 50 */ \
-    X(EMITTERDECAL_PERFUME_MEDIUM, 50, 14, DECAL_FOREVER, "medium_decal", "", "") /* 51 */ \
-    X(EMITTERDECAL_PERFUME_HEAVY, 50, 14, DECAL_FOREVER, "heavy_decal", "", "") /* 52 */ \
-    X(EMITTERDECAL_BHC, -1, 15, 0.0f, "", "", "") /* 53 */ \
-    X(EMITTERDECAL_EXPLOSION_MEDIUM, -2, 28, DECAL_FOREVER, "explosion_decal", "", "") /* 54 */ \
-    X(EMITTERDECAL_FIRE_EXT_LIGHT, 55, 28, DECAL_FOREVER, "freeze_light", "", "") /* 55 */ \
-    X(EMITTERDECAL_FIRE_EXT_MEDIUM, 55, 28, DECAL_FOREVER, "freeze_medium", "", "") /* 56 */ \
-    X(EMITTERDECAL_SPAWN_HEAVY_BLOOD_SPLASH, -1, 26, 0.0f, "", "", "splash_bld_bs_3") /* 57 */ \
-    X(EMITTERDECAL_SPAWN_POWER_GUITAR_SPLASH, -1, 26, 0.0f, "", "", "powerguitargrnd_wpn_c_1") /* 58 */ \
-    X(EMITTERDECAL_SBHC, -1, 15, 0.0f, "", "", "") /* 59 */ \
-    X(EMITTERDECAL_ELECTRICITY_BURST, -1, 13, 0.0f, "", "", "") /* 60 */ \
-    X(EMITTERDECAL_SPAWN_MEDIUM_BLOOD_SPLASH, -1, 26, 0.0f, "", "", "splash_bld_bs_2") /* 61 */ \
-    X(EMITTERDECAL_SPAWN_LIGHT_BLOOD_SPLASH, -1, 26, 0.0f, "", "", "splash_bld_bs_1") /* 62 */ \
-    X(EMITTERDECAL_SPAWN_MEDIUM_VOMIT_SPLASH, -1, 26, 0.0f, "", "", "splashvomit_chr_bs_2") /* 63 */ \
-    X(EMITTERDECAL_ZOMBIE_SLIP, -1, 16, DECAL_FOREVER, "", "", "") /* 64 */ \
-    X(EMITTERDECAL_PAINT_LIGHT_BLUE, -1, 7, DECAL_FOREVER, "light_decal", "", "") /* 65 */ \
-    X(EMITTERDECAL_PAINT_MEDIUM_BLUE, -1, 7, DECAL_FOREVER, "medium_decal", "", "") /* 66 */ \
-    X(EMITTERDECAL_PAINT_HEAVY_BLUE, -1, 7, DECAL_FOREVER, "heavy_decal", "", "") /* 67 */ \
-    X(EMITTERDECAL_PAINT_LIGHT_RED, -1, 7, DECAL_FOREVER, "light_decal", "", "") /* 68 */ \
-    X(EMITTERDECAL_PAINT_MEDIUM_RED, -1, 7, DECAL_FOREVER, "medium_decal", "", "") /* 69 */ \
-    X(EMITTERDECAL_PAINT_HEAVY_RED, -1, 7, DECAL_FOREVER, "heavy_decal", "", "") /* 70 */ \
-    X(EMITTERDECAL_PAINT_LIGHT_PURPLE, -1, 7, DECAL_FOREVER, "light_decal", "", "") /* 71 */ \
-    X(EMITTERDECAL_PAINT_MEDIUM_PURPLE, -1, 7, DECAL_FOREVER, "medium_decal", "", "") /* 72 */ \
-    X(EMITTERDECAL_PAINT_HEAVY_PURPLE, -1, 7, DECAL_FOREVER, "heavy_decal", "", "") /* 73 */ \
-    X(EMITTERDECAL_PAINT_LIGHT_USA, -1, 7, DECAL_FOREVER, "light_decal", "", "") /* 74 */ \
-    X(EMITTERDECAL_PAINT_MEDIUM_USA, -1, 7, DECAL_FOREVER, "medium_decal", "", "") /* 75 */ \
-    X(EMITTERDECAL_PAINT_HEAVY_USA, -1, 7, DECAL_FOREVER, "heavy_decal", "", "") /* 76 */ \
-    X(EMITTERDECAL_COLLISION_DEATH, -1, 28, DECAL_FOREVER, "", "", "") /* 77 */ \
-    X(EMITTERDECAL_BEER, -1, 5, DECAL_FOREVER, "beer_decal", "", "") /* 78 */ \
-    X(EMITTERDECAL_SPAWN_GLASS_BREAK, -1, 26, DECAL_FOREVER, "", "", "glassbounce_env_bl_3") /* 79 */ \
-    X(EMITTERDECAL_SLIP_BLOB, -1, 17, DECAL_FOREVER, "", "", "") /* 80 */ \
-    X(EMITTERDECAL_AIR_HORN_BLOB, -1, 18, DECAL_FOREVER, "", "", "") /* 81 */ \
-    X(EMITTERDECAL_POWER_GUITAR_BLOB, -1, 19, DECAL_FOREVER, "", "", "") /* 82 */ \
-    X(EMITTERDECAL_MEATS_MEDIUM, 83, 20, 0.0f, "medium_decal", "", "") /* 83 */ \
-    X(EMITTERDECAL_MEATS_HEAVY, 83, 20, 0.0f, "heavy_decal", "", "") /* 84 */ \
-    X(EMITTERDECAL_CAKE_MEDIUM, 85, 21, 0.0f, "medium_decal", "", "") /* 85 */ \
-    X(EMITTERDECAL_CAKE_HEAVY, 85, 21, 0.0f, "heavy_decal", "", "") /* 86 */ \
-    X(EMITTERDECAL_RED_WINE_MEDIUM, 87, 22, DECAL_FOREVER, "medium_decal", "", "") /* 87 */ \
-    X(EMITTERDECAL_RED_WINE_HEAVY, 87, 22, DECAL_FOREVER, "heavy_decal", "", "") /* 88 */ \
-    X(EMITTERDECAL_CLEAR_LIQUID_MEDIUM, 89, 23, DECAL_FOREVER, "medium_decal", "", "") /* 89 */ \
-    X(EMITTERDECAL_CLEAR_LIQUID_HEAVY, 89, 23, DECAL_FOREVER, "heavy_decal", "", "") /* 90 */ \
-    X(EMITTERDECAL_WHIP_CREAM_LIGHT, 91, 24, DECAL_FOREVER, "light_decal", "", "") /* 91 */ \
-    X(EMITTERDECAL_WHIP_CREAM_MEDIUM, 91, 24, DECAL_FOREVER, "medium_decal", "", "") /* 92 */ \
-    X(EMITTERDECAL_WHIP_CREAM_HEAVY, 91, 24, DECAL_FOREVER, "heavy_decal", "", "") /* 93 */ \
-    X(EMITTERDECAL_SPAWN_WINE_SPLASH, -1, 26, 0.0f, "", "", "splashwine_env_bs_1") /* 94 */ \
-    X(EMITTERDECAL_SPAWN_WATER2_SPLASH, -1, 26, 0.0f, "", "", "splashwater_env_bs_1") /* 95 */ \
-    X(EMITTERDECAL_SPAWN_MEATS_SPLASH, -1, 26, 0.0f, "", "", "splashmeats_env_bs_1") /* 96 */ \
-    X(EMITTERDECAL_SPAWN_CREAM_SPLASH, -1, 26, 0.0f, "", "", "splashcream_env_bs_1") /* 97 */ \
-    X(EMITTERDECAL_SPAWN_COFFEE_SPLASH, -1, 26, 0.0f, "", "", "splashcoffee_env_bs_1") /* 98 */ \
-    X(EMITTERDECAL_SPAWN_BROWNCAKE_SPLASH, -1, 26, 0.0f, "", "", "splashbrowncake_env_bs_1") /* 99 */ \
-    X(EMITTERDECAL_ATM_HACKER, -1, 13, 0.0f, "", "", "electrocuted_chr_c_1") /* 100 */ \
-    X(EMITTERDECAL_SPAWN_SPLASHGAS_BS_1, -1, 26, 0.0f, "", "", "splashgas_cin_bs_1") /* 101 */ \
-    X(EMITTERDECAL_FIREWORKS_DAMAGE, -1, 28, 0.0f, "", "", "") /* 102 */ \
-    X(EMITTERDECAL_SPAWN_FLAMEHIT_SPLASH, -1, 26, 0.0f, "", "", "flamehit_wpn_c_1") /* 103 */ \
+    X(EMITTERDECAL_SPAWN_BEER_SPLASH, -1, 26, 0.0f, "", "", "beersplat_elm_bs_2")                             /* 48 */ \
+    X(EMITTERDECAL_ELECTRICITY_THUNDER, -1, 13, 0.0f, "", "", "")                                             /* 49 */ \
+    X(EMITTERDECAL_PERFUME_LIGHT, 50, 14, DECAL_FOREVER, "light_decal", "", "")                               /* 50 */ \
+    X(EMITTERDECAL_PERFUME_MEDIUM, 50, 14, DECAL_FOREVER, "medium_decal", "", "")                             /* 51 */ \
+    X(EMITTERDECAL_PERFUME_HEAVY, 50, 14, DECAL_FOREVER, "heavy_decal", "", "")                               /* 52 */ \
+    X(EMITTERDECAL_BHC, -1, 15, 0.0f, "", "", "")                                                             /* 53 */ \
+    X(EMITTERDECAL_EXPLOSION_MEDIUM, -2, 28, DECAL_FOREVER, "explosion_decal", "", "")                        /* 54 */ \
+    X(EMITTERDECAL_FIRE_EXT_LIGHT, 55, 28, DECAL_FOREVER, "freeze_light", "", "")                             /* 55 */ \
+    X(EMITTERDECAL_FIRE_EXT_MEDIUM, 55, 28, DECAL_FOREVER, "freeze_medium", "", "")                           /* 56 */ \
+    X(EMITTERDECAL_SPAWN_HEAVY_BLOOD_SPLASH, -1, 26, 0.0f, "", "", "splash_bld_bs_3")                         /* 57 */ \
+    X(EMITTERDECAL_SPAWN_POWER_GUITAR_SPLASH, -1, 26, 0.0f, "", "", "powerguitargrnd_wpn_c_1")                /* 58 */ \
+    X(EMITTERDECAL_SBHC, -1, 15, 0.0f, "", "", "")                                                            /* 59 */ \
+    X(EMITTERDECAL_ELECTRICITY_BURST, -1, 13, 0.0f, "", "", "")                                               /* 60 */ \
+    X(EMITTERDECAL_SPAWN_MEDIUM_BLOOD_SPLASH, -1, 26, 0.0f, "", "", "splash_bld_bs_2")                        /* 61 */ \
+    X(EMITTERDECAL_SPAWN_LIGHT_BLOOD_SPLASH, -1, 26, 0.0f, "", "", "splash_bld_bs_1")                         /* 62 */ \
+    X(EMITTERDECAL_SPAWN_MEDIUM_VOMIT_SPLASH, -1, 26, 0.0f, "", "", "splashvomit_chr_bs_2")                   /* 63 */ \
+    X(EMITTERDECAL_ZOMBIE_SLIP, -1, 16, DECAL_FOREVER, "", "", "")                                            /* 64 */ \
+    X(EMITTERDECAL_PAINT_LIGHT_BLUE, -1, 7, DECAL_FOREVER, "light_decal", "", "")                             /* 65 */ \
+    X(EMITTERDECAL_PAINT_MEDIUM_BLUE, -1, 7, DECAL_FOREVER, "medium_decal", "", "")                           /* 66 */ \
+    X(EMITTERDECAL_PAINT_HEAVY_BLUE, -1, 7, DECAL_FOREVER, "heavy_decal", "", "")                             /* 67 */ \
+    X(EMITTERDECAL_PAINT_LIGHT_RED, -1, 7, DECAL_FOREVER, "light_decal", "", "")                              /* 68 */ \
+    X(EMITTERDECAL_PAINT_MEDIUM_RED, -1, 7, DECAL_FOREVER, "medium_decal", "", "")                            /* 69 */ \
+    X(EMITTERDECAL_PAINT_HEAVY_RED, -1, 7, DECAL_FOREVER, "heavy_decal", "", "")                              /* 70 */ \
+    X(EMITTERDECAL_PAINT_LIGHT_PURPLE, -1, 7, DECAL_FOREVER, "light_decal", "", "")                           /* 71 */ \
+    X(EMITTERDECAL_PAINT_MEDIUM_PURPLE, -1, 7, DECAL_FOREVER, "medium_decal", "", "")                         /* 72 */ \
+    X(EMITTERDECAL_PAINT_HEAVY_PURPLE, -1, 7, DECAL_FOREVER, "heavy_decal", "", "")                           /* 73 */ \
+    X(EMITTERDECAL_PAINT_LIGHT_USA, -1, 7, DECAL_FOREVER, "light_decal", "", "")                              /* 74 */ \
+    X(EMITTERDECAL_PAINT_MEDIUM_USA, -1, 7, DECAL_FOREVER, "medium_decal", "", "")                            /* 75 */ \
+    X(EMITTERDECAL_PAINT_HEAVY_USA, -1, 7, DECAL_FOREVER, "heavy_decal", "", "")                              /* 76 */ \
+    X(EMITTERDECAL_COLLISION_DEATH, -1, 28, DECAL_FOREVER, "", "", "")                                        /* 77 */ \
+    X(EMITTERDECAL_BEER, -1, 5, DECAL_FOREVER, "beer_decal", "", "")                                          /* 78 */ \
+    X(EMITTERDECAL_SPAWN_GLASS_BREAK, -1, 26, DECAL_FOREVER, "", "", "glassbounce_env_bl_3")                  /* 79 */ \
+    X(EMITTERDECAL_SLIP_BLOB, -1, 17, DECAL_FOREVER, "", "", "")                                              /* 80 */ \
+    X(EMITTERDECAL_AIR_HORN_BLOB, -1, 18, DECAL_FOREVER, "", "", "")                                          /* 81 */ \
+    X(EMITTERDECAL_POWER_GUITAR_BLOB, -1, 19, DECAL_FOREVER, "", "", "")                                      /* 82 */ \
+    X(EMITTERDECAL_MEATS_MEDIUM, 83, 20, 0.0f, "medium_decal", "", "")                                        /* 83 */ \
+    X(EMITTERDECAL_MEATS_HEAVY, 83, 20, 0.0f, "heavy_decal", "", "")                                          /* 84 */ \
+    X(EMITTERDECAL_CAKE_MEDIUM, 85, 21, 0.0f, "medium_decal", "", "")                                         /* 85 */ \
+    X(EMITTERDECAL_CAKE_HEAVY, 85, 21, 0.0f, "heavy_decal", "", "")                                           /* 86 */ \
+    X(EMITTERDECAL_RED_WINE_MEDIUM, 87, 22, DECAL_FOREVER, "medium_decal", "", "")                            /* 87 */ \
+    X(EMITTERDECAL_RED_WINE_HEAVY, 87, 22, DECAL_FOREVER, "heavy_decal", "", "")                              /* 88 */ \
+    X(EMITTERDECAL_CLEAR_LIQUID_MEDIUM, 89, 23, DECAL_FOREVER, "medium_decal", "", "")                        /* 89 */ \
+    X(EMITTERDECAL_CLEAR_LIQUID_HEAVY, 89, 23, DECAL_FOREVER, "heavy_decal", "", "")                          /* 90 */ \
+    X(EMITTERDECAL_WHIP_CREAM_LIGHT, 91, 24, DECAL_FOREVER, "light_decal", "", "")                            /* 91 */ \
+    X(EMITTERDECAL_WHIP_CREAM_MEDIUM, 91, 24, DECAL_FOREVER, "medium_decal", "", "")                          /* 92 */ \
+    X(EMITTERDECAL_WHIP_CREAM_HEAVY, 91, 24, DECAL_FOREVER, "heavy_decal", "", "")                            /* 93 */ \
+    X(EMITTERDECAL_SPAWN_WINE_SPLASH, -1, 26, 0.0f, "", "", "splashwine_env_bs_1")                            /* 94 */ \
+    X(EMITTERDECAL_SPAWN_WATER2_SPLASH, -1, 26, 0.0f, "", "", "splashwater_env_bs_1")                         /* 95 */ \
+    X(EMITTERDECAL_SPAWN_MEATS_SPLASH, -1, 26, 0.0f, "", "", "splashmeats_env_bs_1")                          /* 96 */ \
+    X(EMITTERDECAL_SPAWN_CREAM_SPLASH, -1, 26, 0.0f, "", "", "splashcream_env_bs_1")                          /* 97 */ \
+    X(EMITTERDECAL_SPAWN_COFFEE_SPLASH, -1, 26, 0.0f, "", "", "splashcoffee_env_bs_1")                        /* 98 */ \
+    X(EMITTERDECAL_SPAWN_BROWNCAKE_SPLASH, -1, 26, 0.0f, "", "", "splashbrowncake_env_bs_1")                  /* 99 */ \
+    X(EMITTERDECAL_ATM_HACKER, -1, 13, 0.0f, "", "", "electrocuted_chr_c_1")              /* 100 */                    \
+    X(EMITTERDECAL_SPAWN_SPLASHGAS_BS_1, -1, 26, 0.0f, "", "", "splashgas_cin_bs_1")      /* 101 */                    \
+    X(EMITTERDECAL_FIREWORKS_DAMAGE, -1, 28, 0.0f, "", "", "")                            /* 102 */                    \
+    X(EMITTERDECAL_SPAWN_FLAMEHIT_SPLASH, -1, 26, 0.0f, "", "", "flamehit_wpn_c_1")       /* 103 */                    \
     X(EMITTERDECAL_SPAWN_DROP_BLOOD_SPLASH, -1, 26, 0.0f, "", "", "splashdrop_bld_dbs_1") /* 104 */
 
 enum eDecalType : int32_t {
 #define DECAL_TYPE_ENUM(name, family, group, lifetime, world, screen, effect) name,
     DECAL_TYPE_TABLE(DECAL_TYPE_ENUM)
 #undef DECAL_TYPE_ENUM
-    NUM_DECAL_TYPES,
+        NUM_DECAL_TYPES,
     NO_DECAL_TYPE = NUM_DECAL_TYPES,
 };
 
@@ -219,9 +219,8 @@ public:
 
     cWorldDecalList(int32_t capacity, int32_t ringSize);
     void Clear() override;
-    int32_t AddDecal(float time, const COORD4& colour, const COORD3& centre, const COORD3& up,
-                     const COORD3& direction, const COORD3& forward, float size, int32_t type,
-                     cPhysicsObject* target) override;
+    int32_t AddDecal(float time, const COORD4& colour, const COORD3& centre, const COORD3& up, const COORD3& direction,
+                     const COORD3& forward, float size, int32_t type, cPhysicsObject* target) override;
     void RemoveDecal(int32_t slot) override;
 
     // A new buffered frame: its adds count from zero and its uploads start empty.
@@ -279,9 +278,8 @@ public:
 
     explicit cScreenDecalList(int32_t capacity);
     void Clear() override;
-    int32_t AddDecal(float time, const COORD4& colour, const COORD3& centre, const COORD3& up,
-                     const COORD3& direction, const COORD3& forward, float size, int32_t type,
-                     cPhysicsObject* target) override;
+    int32_t AddDecal(float time, const COORD4& colour, const COORD3& centre, const COORD3& up, const COORD3& direction,
+                     const COORD3& forward, float size, int32_t type, cPhysicsObject* target) override;
     void RemoveDecal(int32_t slot) override;
     const tScreenDecalInfo& GetInfo(int32_t slot) const { return mInfos[slot]; }
 

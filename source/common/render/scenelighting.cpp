@@ -133,5 +133,3 @@ void cParticleLighting::RenderParticleShadow(const cScene& scene, const cRenderV
     if (state) render.PopRenderState();
     if (viewPushed) constants->PopViewConstantsForTarget();
 }
-
-

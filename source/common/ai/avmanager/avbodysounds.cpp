@@ -19,12 +19,12 @@
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/render/decalmanager.h"
-#include "source/common/assets/gameactors/humanactor.h"
 
 bool gZombieAudioEnabled = true;
 

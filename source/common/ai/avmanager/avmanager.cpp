@@ -17,6 +17,7 @@
 #include "source/common/ai/avmanager/sequencer.h"
 #include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/itemmanager.h"
@@ -26,10 +27,8 @@
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/animatedpostfxmanager.h"
-#include "source/common/render/decalmanager.h"
-#include "source/common/ai/physics/worldphysics.h"
-#include "source/common/audio/audiomanager.h"
 #include "source/common/render/backendmoviemanager.h"
+#include "source/common/render/decalmanager.h"
 
 float gFlashIntensity = 1.0f;
 

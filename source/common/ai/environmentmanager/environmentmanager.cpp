@@ -1,6 +1,5 @@
 // The environment manager: its prop slots, the dynamic prop pool with its deferred destruction, the
 // dispensed and preloaded props and the instance id exchange over the broadcast manager.
-#include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/bouncable.h"
+#include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
@@ -39,8 +39,8 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/scene.h"
-#include "source/common/render/decalmanager.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/decalmanager.h"
 
 cEnvironmentManager::cEnvironmentManager(cScene* scene) : cPlaceholderManager(scene) {
     // Both pools are made once, zero-filled, and never grow.

@@ -65,7 +65,6 @@ struct tCollisionShape {
     }
 };
 
-
 struct tCollisionHullDesc {
     int32_t mVertexCount = 0;
     int32_t mPlaneCount = 0;

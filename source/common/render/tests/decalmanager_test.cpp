@@ -263,9 +263,8 @@ TEST_F(DecalManagerTest, RepeatedHitsGrowAStainAndFamiliesMergeAsGiven) {
         const int32_t expected[] = {EMITTERDECAL_BLOOD_LIGHT, EMITTERDECAL_BLOOD_MEDIUM, EMITTERDECAL_BLOOD_HEAVY,
                                     EMITTERDECAL_BLOOD_HEAVY};
         for (int32_t n = 0; n < 4; ++n) {
-            const int32_t slot =
-                list.AddFromParticleHit(Hit(EMITTERDECAL_BLOOD_LIGHT, at + COORD3(0.01f * n, 0, 0), 0.5f), at, UP,
-                                        1.0f, &floor.mObject);
+            const int32_t slot = list.AddFromParticleHit(
+                Hit(EMITTERDECAL_BLOOD_LIGHT, at + COORD3(0.01f * n, 0, 0), 0.5f), at, UP, 1.0f, &floor.mObject);
             EXPECT_EQ(slot, n == 0 ? 0 : -1) << n;
             EXPECT_EQ(list.CountActive(), 1) << n;
             EXPECT_EQ(list.GetDecal(0).mType, expected[n]) << n;
@@ -297,8 +296,8 @@ TEST_F(DecalManagerTest, RepeatedHitsGrowAStainAndFamiliesMergeAsGiven) {
     // Oil sizes are held to 0.5 to 1.0.
     cWorldDecalList list(16, 8192);
     const int32_t small = list.AddFromParticleHit(Hit(4, at, 0.1f), at, UP, 1.0f, &floor.mObject);
-    const int32_t large = list.AddFromParticleHit(Hit(7, COORD3(-2, 0, -2), 3.0f), COORD3(-2, 0, -2), UP, 1.0f,
-                                                  &floor.mObject);
+    const int32_t large =
+        list.AddFromParticleHit(Hit(7, COORD3(-2, 0, -2), 3.0f), COORD3(-2, 0, -2), UP, 1.0f, &floor.mObject);
     ASSERT_GE(small, 0);
     ASSERT_GE(large, 0);
     EXPECT_EQ(list.GetDecal(small).mSize, 0.5f);
@@ -313,16 +312,16 @@ TEST_F(DecalManagerTest, SearchRegistrationExpiryAndRemoval) {
         COORD3 mNormal;
         bool mRegisters;
     } cases[] = {
-        {EMITTERDECAL_BLOOD_LIGHT, UP, false},   // group 0 from its second size on
+        {EMITTERDECAL_BLOOD_LIGHT, UP, false},  // group 0 from its second size on
         {EMITTERDECAL_BLOOD_MEDIUM, UP, true},
         {EMITTERDECAL_BLOOD_MEDIUM, COORD3(0.0f, 0.7f, 0.714f), false},  // not flat enough
-        {EMITTERDECAL_COFFEE_LIGHT, UP, true},                          // group 12 always
-        {EMITTERDECAL_SHOEPRINT, UP, false},                            // group 27 never
+        {EMITTERDECAL_COFFEE_LIGHT, UP, true},                           // group 12 always
+        {EMITTERDECAL_SHOEPRINT, UP, false},                             // group 27 never
     };
     for (const tCase& c : cases) {
         cDecalManager manager(8192, 16, 4, 0);
-        const int32_t slot = manager.AddParticleDecal(false, 0, Hit(c.mType, COORD3(), 0.5f), COORD3(), c.mNormal,
-                                                      1.0f, &floor.mObject);
+        const int32_t slot =
+            manager.AddParticleDecal(false, 0, Hit(c.mType, COORD3(), 0.5f), COORD3(), c.mNormal, 1.0f, &floor.mObject);
         ASSERT_GE(slot, 0) << c.mType;
         const int32_t group = GetDecalTypeInfo(c.mType)->mSearchGroup;
         const int32_t count = group < 25 ? manager.GetWorldList().GetSearchCount(group) : 0;
@@ -338,8 +337,8 @@ TEST_F(DecalManagerTest, SearchRegistrationExpiryAndRemoval) {
     cWorldDecalList& list = manager.GetWorldList();
     const int32_t first = manager.AddParticleDecal(false, 0, Hit(13, COORD3(-2, 0, -2), 0.5f), COORD3(-2, 0, -2), UP,
                                                    1.0f, &floor.mObject);
-    const int32_t second = manager.AddParticleDecal(false, 0, Hit(13, COORD3(2, 0, 2), 0.5f), COORD3(2, 0, 2), UP,
-                                                    2.0f, &floor.mObject);
+    const int32_t second =
+        manager.AddParticleDecal(false, 0, Hit(13, COORD3(2, 0, 2), 0.5f), COORD3(2, 0, 2), UP, 2.0f, &floor.mObject);
     const int32_t stain =
         manager.AddParticleDecal(false, 0, Hit(37, COORD3(), 0.5f), COORD3(), UP, 1.0f, &floor.mObject);
     ASSERT_TRUE(first >= 0 && second >= 0 && stain >= 0);

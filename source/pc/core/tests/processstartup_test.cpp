@@ -3387,8 +3387,8 @@ TEST_F(ProcessTest, ACoffeeStainOnTheSampleFloorLeavesFadingFootprints) {
     const size_t line = output.find(placed);
     ASSERT_NE(line, std::string::npos) << output;
     int slot = -1, decals = -1, perFrame = -1;
-    ASSERT_EQ(std::sscanf(output.c_str() + output.find("): slot ", line), "): slot %d, %d world decals, Decals per Frame %d",
-                          &slot, &decals, &perFrame),
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find("): slot ", line),
+                          "): slot %d, %d world decals, Decals per Frame %d", &slot, &decals, &perFrame),
               3)
         << output.substr(line, 160);
     EXPECT_GE(slot, 0);
@@ -3399,7 +3399,8 @@ TEST_F(ProcessTest, ACoffeeStainOnTheSampleFloorLeavesFadingFootprints) {
     const std::string print = "[DECAL] footprint of player 0: type 40, alpha ";
     std::vector<float> alphas;
     std::vector<int> slots;
-    for (size_t at = output.find(print, output.rfind(stepped)); at != std::string::npos; at = output.find(print, at + 1)) {
+    for (size_t at = output.find(print, output.rfind(stepped)); at != std::string::npos;
+         at = output.find(print, at + 1)) {
         float alpha = 0.0f;
         int made = -1;
         ASSERT_EQ(std::sscanf(output.c_str() + at + print.size(), "%f, slot %d", &alpha, &made), 2);
