@@ -56,7 +56,7 @@ float HorizontalDistanceSq(const COORD3& a, const COORD3& b) {
     return dx * dx + dz * dz;
 }
 
-bool Decides() { return IsHostOrOffline() || !IsNetworkSessionActive(); }
+bool Decides() { return IsHostOrOffline(); }
 
 }  // namespace
 

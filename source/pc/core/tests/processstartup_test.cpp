@@ -5101,6 +5101,42 @@ TEST_F(ProcessTest, TheHatTrickFindsItsButtonsLiftsTheCageAndFinishes) {
     EXPECT_EQ(output.find("[HatTrick] kill "), std::string::npos) << output;
 }
 
+// "startminigame 7" starts the tank minigame in the running game: it finds the sample level's four
+// statues, twelve droppers and four tanks (its warehouse is not in the sample), the host opens two
+// statues at the intro, sends a dropper down a second into play, away from the players, and makes its
+// group of nine, and the game runs through time up to its finish.
+TEST_F(ProcessTest, TheTankMinigameOpensTwoStatuesDropsAGroupAndFinishes) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 2\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 7\n", "minigame_started", &replies) != nullptr;
+    const bool finished = started && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 7 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_NE(replies.find("minigame_started:7"), std::string::npos) << replies;
+    EXPECT_TRUE(done) << replies << output;
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 7 begun", "[Tank] set up: 4 statues, 12 droppers, 4 tanks", "[Tank] statue ",
+                             "[Tank] statue ", "[Minigame] 7 intro and play", "[Tank] dropper ",
+                             "sets down a group of 9", "[Minigame] 7 time up", "[Minigame] 7 finished"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found + 1;
+    }
+    // The two statues the intro opened are two different ones.
+    const std::regex opens(R"(\[Tank\] statue (\d) opens)");
+    std::vector<std::string> opened;
+    for (std::sregex_iterator it(output.begin(), output.end(), opens), end; it != end && opened.size() < 2; ++it)
+        opened.push_back((*it)[1]);
+    ASSERT_EQ(opened.size(), 2u) << output;
+    EXPECT_NE(opened[0], opened[1]) << output;
+}
+
 // The sample's minigame arena (ARENA_MINIGAMES, started as the main-menu level through
 // "main_menu_level") loads its zone; the game show's next round with the stick-it minigame sets the
 // arena up for that minigame's level: the four players go to their places and the zone mask is the
