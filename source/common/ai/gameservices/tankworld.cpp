@@ -67,14 +67,14 @@ cGameActor* Player(cScene* scene, int32_t player) {
     return scene != nullptr && player >= 0 && player < cMiniGameInterface::NUM_PLAYERS ? scene->GetPlayer(player) : nullptr;
 }
 
-void SendVehicleEvent(cScene* scene, cGameActor* actor, cDynamicProp* prop, int32_t kind) {
+void SendVehicleEvent(cScene* scene, cGameActor* actor, cDynamicProp* prop, int32_t kind, int32_t seat) {
     cBroadcastManager* broadcasts = Broadcasts(scene);
     if (broadcasts == nullptr) return;
     cPlayerEnterExitVehicleBroadcastEvent event;
     event.mActor = actor;
     event.mProp = prop;
     event.mAction = kind;
-    event.mSeatIndex = kind == ENTER_KIND ? 0 : -1;
+    event.mSeatIndex = seat;
     event.mRoutingMode = BROADCAST_NORMAL;
     broadcasts->Broadcast(event, __FILE__, __LINE__);
 }
@@ -170,14 +170,17 @@ public:
     void BoardTank(cScene* scene, int32_t player, int32_t slot) override {
         cGameActor* actor = Player(scene, player);
         cDynamicProp* tank = PartProp(scene, PART_TANK, slot);
-        if (actor != nullptr && tank != nullptr) SendVehicleEvent(scene, actor, tank, ENTER_KIND);
+        // The driver's seat.
+        if (actor != nullptr && tank != nullptr) SendVehicleEvent(scene, actor, tank, ENTER_KIND, 0);
     }
     void LeaveTank(cScene* scene, int32_t player) override {
         cGameActor* actor = Player(scene, player);
         if (actor == nullptr) return;
-        const cVehicle* vehicle = actor->GetStatusInfo().GetVehicle();
-        cDynamicProp* prop = vehicle != nullptr ? vehicle->GetOwner() : nullptr;
-        for (int32_t kind : LEAVE_KINDS) SendVehicleEvent(scene, actor, prop, kind);
+        cVehicle* vehicle = actor->GetStatusInfo().GetVehicle();
+        if (vehicle != nullptr) {
+            const int32_t seat = vehicle->GetSeatOfActor(actor);
+            for (int32_t kind : LEAVE_KINDS) SendVehicleEvent(scene, actor, vehicle->GetOwner(), kind, seat);
+        }
         const COORD3 at = actor->GetPosition();
         actor->GetStatusInfo().SetAnimRequest(ANIMSTATE_MAX, nullptr, nullptr, 0, at.x, at.y, at.z, actor->GetHeading(), 0);
         actor->RequestAnimState(LEAVE_REQUEST, LEAVE_REQUEST_VALUE);

@@ -5104,7 +5104,7 @@ TEST_F(ProcessTest, TheHatTrickFindsItsButtonsLiftsTheCageAndFinishes) {
 // "startminigame 7" starts the tank minigame in the running game: it finds the sample level's four
 // statues, twelve droppers and four tanks (its warehouse is not in the sample), the host opens two
 // statues at the intro, sends a dropper down a second into play, away from the players, and makes its
-// group of nine, and the game runs through time up to its finish.
+// group of nine, and the game runs through time up to its finish with the local player in his tank.
 TEST_F(ProcessTest, TheTankMinigameOpensTwoStatuesDropsAGroupAndFinishes) {
     UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 2\n");
     cHarnessRun run(*this, 3000);
@@ -5112,13 +5112,18 @@ TEST_F(ProcessTest, TheTankMinigameOpensTwoStatuesDropsAGroupAndFinishes) {
     ok = ok && run.Send("connect\n");
     std::string replies;
     const bool started = ok && AwaitNamedReply(run, "startminigame 7\n", "minigame_started", &replies) != nullptr;
+    const bool startedSeven = started && replies.find("minigame_started:7") != std::string::npos;
     const bool finished = started && AwaitMinigameFinished(run, &replies);
     const bool done = finished && run.AwaitLog("[Minigame] 7 finished");
+    // The local player rides the red tank, which stands at (70, 1, 52).
+    const char* values = done ? AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies) : nullptr;
+    float x = 1e9f, y = 1e9f, z = 1e9f;
+    const bool placed = values != nullptr && std::sscanf(values, "%f,%f,%f", &x, &y, &z) == 3;
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
     ASSERT_TRUE(started) << replies << output;
-    EXPECT_NE(replies.find("minigame_started:7"), std::string::npos) << replies;
+    EXPECT_TRUE(startedSeven) << replies;
     EXPECT_TRUE(done) << replies << output;
     size_t at = 0;
     for (const char* line : {"[Minigame] 7 begun", "[Tank] set up: 4 statues, 12 droppers, 4 tanks", "[Tank] statue ",
@@ -5135,6 +5140,9 @@ TEST_F(ProcessTest, TheTankMinigameOpensTwoStatuesDropsAGroupAndFinishes) {
         opened.push_back((*it)[1]);
     ASSERT_EQ(opened.size(), 2u) << output;
     EXPECT_NE(opened[0], opened[1]) << output;
+    ASSERT_TRUE(placed) << replies;
+    EXPECT_NEAR(x, 70.0f, 3.0f) << replies;
+    EXPECT_NEAR(z, 52.0f, 3.0f) << replies;
 }
 
 // The sample's minigame arena (ARENA_MINIGAMES, started as the main-menu level through
