@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr const char* COLOUR_NAMES[cMiniGameInterface::NUM_PLAYERS] = {"Red", "Blue", "Green", "Yellow"};
 constexpr uint32_t ANIMATION_KEY = 3;
 constexpr int32_t KEYED_TIMER = 1;
 constexpr int32_t ENTER_KIND = 5;
@@ -51,7 +50,7 @@ cDynamicProp* PartProp(cScene* scene, cTankWorld::ePart part, int32_t n) {
         case cTankWorld::PART_DROPPER: std::snprintf(name, sizeof(name), "zombiedropper%02d", n); break;
         case cTankWorld::PART_TANK:
             if (n >= cMiniGameInterface::NUM_PLAYERS) return nullptr;
-            std::snprintf(name, sizeof(name), "Tank_%s", COLOUR_NAMES[n]);
+            std::snprintf(name, sizeof(name), "Tank_%s", MiniGameColourName(n));
             break;
         default: return nullptr;
     }

@@ -42,8 +42,7 @@ public:
     virtual void SetPhysicsFlag(cScene* scene, ePart part, int32_t n, uint32_t flag) = 0;
     virtual void SetPropFlag(cScene* scene, ePart part, int32_t n, uint32_t flag, bool on) = 0;
     virtual void LoadTextureSet(cScene* scene, ePart part, int32_t n, int32_t set) = 0;
-    // Its model animation of key 3 with the value and mode; the motion record is reset unless the physics
-    // drives the prop.
+    // Its model animation of key 3 with the value and mode.
     virtual void PlayAnimation(cScene* scene, ePart part, int32_t n, int32_t value, int32_t mode) = 0;
     // Its keyed timer 1 restarts, or is cleared.
     virtual void RestartKeyedTimer(cScene* scene, ePart part, int32_t n, bool restart) = 0;

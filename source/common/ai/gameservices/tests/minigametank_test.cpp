@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "library/systemlib/common/timer.h"
@@ -219,6 +220,9 @@ TEST_F(TankArena, SetupColoursTheTanksBoardsTheLocalOneAndTakesTheTankCameraAndR
     EXPECT_EQ(mCamera->GetMode(), 3);
     EXPECT_EQ(mCamera->GetReturnMode(), 3);
     EXPECT_EQ(mCamera->GetPreviousMode(), 5);
+    // Already in the minigame mode, the previous mode stays.
+    mCamera->SetMinigameCamera(cTank::TYPE);
+    EXPECT_EQ(mCamera->GetPreviousMode(), 5);
     mTank->Stop();
     EXPECT_EQ(mArena.mLeft, (std::vector<int32_t>{0}));
     EXPECT_EQ(mArena.mMinigameFlags, 1);
@@ -306,7 +310,9 @@ TEST_F(TankArena, TheDropperChoiceKeepsAwayFromPlayersAndCrowdsAndTakesTheFarthe
         if (c.crowded >= 0) mArena.mCrowds[c.crowded] = 9;
         for (int32_t d = c.nearFrom; d < cTank::NUM_DROPPERS; ++d) mArena.mDroppers[d] = {0.0f, 8.0f, c.near};
         EXPECT_EQ(mTank->ChooseDropper(), c.chosen) << c.what;
-        if (c.chosen >= 0) EXPECT_FLOAT_EQ(mArena.mNearRange, 3.0f) << c.what;
+        if (c.chosen >= 0) {
+            EXPECT_FLOAT_EQ(mArena.mNearRange, 3.0f) << c.what;
+        }
     }
     // A dropper on its cooldown is passed over.
     mArena = cFixtureTank();
@@ -503,12 +509,16 @@ TEST(TankSession, StatuesAndGroupsAgreeAndTheClientsHitScoresThereOnly) {
         session.Pump();
         EXPECT_EQ(games[0]->mDroppers[upDropper].mState, cTank::DROPPER_UP);
         cMinigameTankActionBroadcastEvent outside;
+        testing::internal::CaptureStdout();
         outside.SetKind2(1, 2, 12);
         session.Send(0, outside);
-        outside.SetKind2(1, 2, -1);
+        outside.SetKind1(1, 2, -1);
         session.Send(0, outside);
         session.Pump();
+        const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_EQ(arena.mZombies.size(), before);
+        EXPECT_NE(log.find("MinigameTankAction: index 12 is outside its table, ignored"), std::string::npos) << log;
+        EXPECT_NE(log.find("MinigameTankAction: index -1 is outside its table, ignored"), std::string::npos) << log;
         // The client's player (1) drives the tank of slot 1: his hit on an open statue is his machine's.
         int32_t open = -1;
         for (int32_t i = 0; i < 4 && open < 0; ++i) open = games[1]->mStatues[i].mOpen ? i : -1;
