@@ -32,7 +32,6 @@ constexpr int32_t ENTER_KIND = 5;
 constexpr int32_t LEAVE_KINDS[2] = {1, 3};
 constexpr int32_t LEAVE_REQUEST = 62;
 constexpr int32_t LEAVE_REQUEST_VALUE = 3;
-constexpr int32_t PROP_ACTION_REMOVE = 8;
 // The creation record's flag of a zombie the crowd count leaves out.
 constexpr uint32_t RECORD_NOT_COUNTED = 0x2000;
 constexpr float DEFAULT_ZOMBIE_RANGES[2] = {1.7f, 1.0f};
@@ -118,15 +117,11 @@ public:
     void ApplyImpulse(cScene* scene, ePart part, int32_t n, const COORD3& impulse) override {
         if (cDynamicProp* prop = PartProp(scene, part, n)) prop->ApplyLinearImpulse(impulse);
     }
+    // Every machine removes its own copy: each hears the player leave.
     void RemoveProp(cScene* scene, ePart part, int32_t n) override {
+        cEnvironmentManager* environment = Environment(scene);
         cDynamicProp* prop = PartProp(scene, part, n);
-        cBroadcastManager* broadcasts = Broadcasts(scene);
-        if (prop == nullptr || broadcasts == nullptr) return;
-        cPropActionBroadcastEvent removal;
-        removal.mAction = PROP_ACTION_REMOVE;
-        removal.mProp = prop;
-        removal.mRoutingMode = BROADCAST_LOCAL_ONLY;
-        broadcasts->Broadcast(removal, __FILE__, __LINE__);
+        if (environment != nullptr && prop != nullptr) environment->DestroyPropByPointer(prop);
     }
     const void* TankShooter(cScene* scene, int32_t slot) override {
         cDynamicProp* tank = PartProp(scene, PART_TANK, slot);
