@@ -5106,7 +5106,8 @@ TEST_F(ProcessTest, TheHatTrickFindsItsButtonsLiftsTheCageAndFinishes) {
 // "startminigame 7" starts the tank minigame in the running game: it finds the sample level's four
 // statues, twelve droppers and four tanks (its warehouse is not in the sample), the host opens two
 // statues at the intro, sends a dropper down a second into play, away from the players, and makes its
-// group of nine, and the game runs through time up to its finish with the local player in his tank.
+// group of nine, the red and blue tanks, placed touching, bounce apart, and the game runs through time up
+// to its finish with the local player in his tank.
 TEST_F(ProcessTest, TheTankMinigameOpensTwoStatuesDropsAGroupAndFinishes) {
     UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 2\n");
     cHarnessRun run(*this, 3000);
@@ -5142,6 +5143,7 @@ TEST_F(ProcessTest, TheTankMinigameOpensTwoStatuesDropsAGroupAndFinishes) {
         opened.push_back((*it)[1]);
     ASSERT_EQ(opened.size(), 2u) << output;
     EXPECT_NE(opened[0], opened[1]) << output;
+    EXPECT_NE(output.find("[Tank] tanks 0 and 1 bounce\n"), std::string::npos) << output;
     ASSERT_TRUE(placed) << replies;
     EXPECT_NEAR(x, 70.0f, 3.0f) << replies;
     EXPECT_NEAR(z, 52.0f, 3.0f) << replies;
