@@ -1,8 +1,6 @@
 // The test interpreter's commands, base commands, notifications and load timing.
 #include "source/common/core/customtestmanager.h"
 
-#include "source/common/ai/minigamemanager/minigamemanager.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -44,6 +42,7 @@
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/timemanager/timemanager.h"

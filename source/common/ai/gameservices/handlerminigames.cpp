@@ -135,10 +135,7 @@ int32_t cGameHandlerServices::GetMinigameTableSize(eMinigameStep step) {
     if (step == eMinigameStep::PIKE) return cMiniGamePike::NUM_DROP_POINTS;
     if (step == eMinigameStep::GALLERY_INDEX) return cMiniGameShootingGallery::NUM_STATIONS;
     // The pit names a zombie of the manager's array, the jackpot hit one of the four players.
-    if (step == eMinigameStep::BOUNTY_MARK) {
-        const cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
-        return zombies != nullptr ? zombies->GetZombieCapacity() : 0;
-    }
+    if (step == eMinigameStep::BOUNTY_MARK) return cZombieManager::MAX_ZOMBIES;
     if (step == eMinigameStep::BOUNTY_INDEX) return cMiniGameInterface::NUM_PLAYERS;
     return step == eMinigameStep::MICROGAME_ANIM ? cEconomyAI::NUM_SLOTS : cHandlerServices::GetMinigameTableSize(step);
 }
