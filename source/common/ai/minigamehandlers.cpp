@@ -321,7 +321,7 @@ void BountyHunterHandler(cScene* owner, const tBroadcastMessage& envelope, cBroa
             Run(owner, eStep::BOUNTY_MARK, Values({bounty->mIndex}));
             cZombieInfo* zombie = services->GetBountyZombie(bounty->mIndex);
             if (!zombie) {
-                dbAssertFailed("zombie", __FILE__, __LINE__);
+                dbPrintf("MinigameBountyHunterEvent: zombie %d is gone\n", bounty->mIndex);
                 return;
             }
             if (cDynamicProp* held = services->GetZombieHeldProp(zombie)) SendPropAction(owner, held, nullptr);

@@ -204,8 +204,10 @@ public:
         for (int32_t index = 0; index < zombies->GetZombieCapacity() && n < capacity; ++index) {
             cZombieInfo* zombie = Zombie(scene, index);
             const tZombieCreationRecord* record = zombie != nullptr ? zombies->GetCreationRecord(index) : nullptr;
-            if (record == nullptr || (record->mStateFlags & RECORD_ALIVE) == 0 || (record->mStateFlags & RECORD_RAGDOLLED) != 0)
-                continue;
+            // The records keep no alive flag of their own yet: the zombie's health stands for it.
+            const bool alive = (record != nullptr && (record->mStateFlags & RECORD_ALIVE) != 0) ||
+                               (zombie != nullptr && zombie->mHealth > 0.0f);
+            if (record == nullptr || !alive || (record->mStateFlags & RECORD_RAGDOLLED) != 0) continue;
             if (pit->ContainsPoint(zombie->GetPosition())) out[n++] = index;
         }
         return n;

@@ -80,8 +80,9 @@ void cMiniGameBountyHunter::Setup() {
     }
     cScene* scene = GetScene();
     mHasPit = world->FindPit(scene, &mPitCentre);
+    // The arena's objects come from its level data: a missing one is said and the game goes on without it.
     if (!mHasPit) {
-        dbAssertFailed("mPit", __FILE__, __LINE__);
+        dbLog("[BountyHunter] mPit: no \"thepit\" in the arena\n");
     } else {
         world->AttractToPit(scene);
     }
@@ -101,7 +102,7 @@ void cMiniGameBountyHunter::Setup() {
             tBarrier& barrier = mBarriers[player][b];
             barrier = tBarrier{};
             barrier.mFound = world->FindBarrier(scene, player, b + 1);
-            if (!barrier.mFound) dbAssertFailed("mBarriers[i][j].mBarrier && \"Missing barrier prop\"", __FILE__, __LINE__);
+            if (!barrier.mFound) dbLog("[BountyHunter] mBarriers[%d][%d].mBarrier: Missing barrier prop\n", player, b);
             // Only the middle barrier of each player sounds.
             barrier.mSound = b == 1;
             barriers += barrier.mFound ? 1 : 0;
@@ -241,7 +242,7 @@ void cMiniGameBountyHunter::SpawnWave(int32_t budget, bool flowers) {
         const int32_t zombie = world->CreateZombie(scene, bodyType, at, heading);
         --remaining;
         if (zombie < 0) {
-            dbAssertFailed("zombie && \"Failed to create zombie!\"", __FILE__, __LINE__);
+            dbLog("[BountyHunter] zombie: Failed to create zombie! (body type %d)\n", bodyType);
             continue;
         }
         ++made;

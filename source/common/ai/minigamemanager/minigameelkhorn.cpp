@@ -356,8 +356,9 @@ void cMiniGameElkhorn::SpawnBatch(int32_t player, int32_t total, int32_t average
 bool cMiniGameElkhorn::OnButtonPressed(cGameActor* actor) {
     cScene* scene = GetScene();
     if (actor == nullptr || scene == nullptr || actor != scene->GetPlayer(LocalPlayer())) return false;
-    // The intro's moose head animation brings the first press, before any batch was asked for.
-    const bool firstPress = mState == STATE_INTRO && !mBatchRequested && !mDroppers[LocalPlayer()].mActive;
+    // The moose head animation's first press starts the first cycle, which asks for the first batch:
+    // the button is not allowed before it, or no batch would ever come.
+    const bool firstPress = !mBatchRequested && !mDroppers[LocalPlayer()].mActive;
     if (!mButtonAllowed && !firstPress) {
         dbLog("[Elkhorn] the spawn button is refused\n");
         return false;

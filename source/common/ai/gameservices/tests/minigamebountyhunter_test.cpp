@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/hitinfo.h"
@@ -130,8 +129,6 @@ public:
 class BountyArena : public ::testing::Test {
 protected:
     BountyArena() {
-        // The missing pit and a pit event for a zombie gone assert and carry on.
-        gAssertNoBreak = 1;
         mOwnGameData = cGameData::Instance() == nullptr;
         cGameData::Create();
         mGameWorld = GetBountyHunterWorld();
@@ -152,7 +149,6 @@ protected:
         gConfig.pause_minigame_timer = mPaused;
         if (mOwnGameData) cGameData::Destroy();
         cController::SetState(mControllerState);
-        gAssertNoBreak = mNoBreak;
     }
     // The barriers' state of every player, first barrier only.
     void FirstBarriers(std::initializer_list<int32_t> states) {
@@ -162,7 +158,6 @@ protected:
     cGameActor* Local() { return mWorld.Scene().GetPlayer(mWorld.Scene().GetLocalUserPlayer()); }
 
     uint32_t mControllerState = cController::GetState();
-    uint8_t mNoBreak = gAssertNoBreak;
     uint8_t mPaused = gConfig.pause_minigame_timer;
     bool mOwnGameData = false;
     float mSavedRadius = 0.0f;
@@ -471,8 +466,6 @@ TEST(BountyHunterSession, AWaveIsCreatedAlikeOnBothAndTheClientsJackpotHitReache
     const uint8_t paused = gConfig.pause_minigame_timer;
     const float radius = gZombieTuningValues.mZombieRadius;
     const uint8_t scan = gConfig.zombie_disable_terrain_scan;
-    const uint8_t noBreak = gAssertNoBreak;
-    gAssertNoBreak = 1;
     const bool ownGameData = cGameData::Instance() == nullptr;
     cGameData::Create();
     cFixtureBounty arena;
@@ -561,7 +554,6 @@ TEST(BountyHunterSession, AWaveIsCreatedAlikeOnBothAndTheClientsJackpotHitReache
     gConfig.pause_minigame_timer = paused;
     gZombieTuningValues.mZombieRadius = radius;
     gConfig.zombie_disable_terrain_scan = scan;
-    gAssertNoBreak = noBreak;
     if (ownGameData) cGameData::Destroy();
     cController::SetState(controllerState);
 }

@@ -275,7 +275,7 @@ TEST_F(ElkhornArena, TheButtonIsRefusedBeforeTheFirstBatchWithEightStandingOrWhi
         bool cycling;
         bool allowed;
     } const cases[] = {
-        {false, 0, false, false}, {true, 0, false, true}, {true, 7, false, true},
+        {false, 0, false, false}, {false, 0, true, false}, {true, 0, false, true}, {true, 7, false, true},
         {true, 8, false, false},  {true, 0, true, false},
     };
     for (const auto& c : cases) {
@@ -291,8 +291,11 @@ TEST_F(ElkhornArena, TheButtonIsRefusedBeforeTheFirstBatchWithEightStandingOrWhi
         mElk->UpdateFrame(0.0f);
         EXPECT_EQ(mElk->mButtonAllowed, c.allowed) << c.requested << " " << c.standing << " " << c.cycling;
         const int32_t animations = mArena.mDropperAnimations[0];
-        EXPECT_EQ(mElk->OnButtonPressed(local), c.allowed);
-        EXPECT_EQ(mArena.mDropperAnimations[0], animations + (c.allowed ? 1 : 0)) << "the press went round";
+        // Before any batch the animation's first press still starts the first cycle.
+        const bool pressed = c.allowed || (!c.requested && !c.cycling);
+        EXPECT_EQ(mElk->OnButtonPressed(local), pressed);
+        EXPECT_EQ(mArena.mDropperAnimations[0], animations + (pressed ? 1 : 0)) << "the press went round";
+        EXPECT_FALSE(mElk->OnButtonPressed(local)) << "a second press while the dropper cycles";
     }
     // Another player's press of the local player's animation is no press.
     EXPECT_FALSE(mElk->OnButtonPressed(nullptr));
