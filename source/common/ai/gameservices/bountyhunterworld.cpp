@@ -26,6 +26,7 @@
 
 namespace {
 
+using minigameworlds::Broadcasts;
 using minigameworlds::Environment;
 using minigameworlds::Zombie;
 using minigameworlds::Zombies;
@@ -48,11 +49,6 @@ constexpr int32_t KILL_HIT_TYPE = 15;
 constexpr int32_t KILL_REACTION = 50;
 constexpr uint32_t STUCK_BODY_FLAG = 0x80;
 constexpr int32_t STUCK_QUALITY = FROZEN_QUALITY;
-
-cBroadcastManager* Broadcasts(cScene* scene) {
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
-}
 
 cTriggerVolumeProp* Volume(cScene* scene, const char* name) {
     cEnvironmentManager* environment = Environment(scene);

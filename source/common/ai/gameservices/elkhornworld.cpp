@@ -27,6 +27,7 @@
 
 namespace {
 
+using minigameworlds::Broadcasts;
 using minigameworlds::Environment;
 using minigameworlds::Zombie;
 using minigameworlds::Zombies;
@@ -44,11 +45,6 @@ constexpr uint32_t SCALE_BASE = HashName("elkhorn_scale_base");
 constexpr const char* ELKHORN_CLASS = "ElkhornZombie";
 const float BOX_COLOUR[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 
-cBroadcastManager* Broadcasts(cScene* scene) {
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
-}
-
 cTriggerVolumeProp* Volume(cScene* scene, const char* format, int32_t number) {
     cEnvironmentManager* environment = Environment(scene);
     if (environment == nullptr) return nullptr;
@@ -58,11 +54,7 @@ cTriggerVolumeProp* Volume(cScene* scene, const char* format, int32_t number) {
 }
 
 cDynamicProp* Prop(cScene* scene, const char* format, int32_t number) {
-    cEnvironmentManager* environment = Environment(scene);
-    if (environment == nullptr) return nullptr;
-    char name[32];
-    std::snprintf(name, sizeof(name), format, number);
-    return environment->FindPropByName(HashName(name));
+    return minigameworlds::NumberedProp(scene, format, number);
 }
 
 cDynamicProp* ScalePart(cScene* scene, int32_t scale, int32_t part) {

@@ -54,17 +54,10 @@ constexpr int32_t NUM_SPENT = 8;
 
 using minigameworlds::Environment;
 
-cBroadcastManager* Broadcasts(cScene* scene) {
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
-}
+using minigameworlds::Broadcasts;
 
 cDynamicProp* StationProp(cScene* scene, const char* format, int32_t number) {
-    cEnvironmentManager* environment = Environment(scene);
-    if (environment == nullptr) return nullptr;
-    char name[32];
-    std::snprintf(name, sizeof(name), format, number);
-    return environment->FindPropByName(HashName(name));
+    return minigameworlds::NumberedProp(scene, format, number);
 }
 
 using minigameworlds::Zombie;

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -42,6 +44,20 @@ inline void MarkRecord(cScene* scene, int32_t index, uint32_t flag, bool on) {
 inline cEnvironmentManager* Environment(cScene* scene) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+}
+
+inline cBroadcastManager* Broadcasts(cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+}
+
+// The prop whose name is the format with the number ("dropper%d"); null without one.
+inline cDynamicProp* NumberedProp(cScene* scene, const char* format, int32_t number) {
+    cEnvironmentManager* environment = Environment(scene);
+    if (environment == nullptr) return nullptr;
+    char name[32];
+    std::snprintf(name, sizeof(name), format, number);
+    return environment->FindPropByName(HashName(name));
 }
 
 // A registered world locator of the name, else any level object of the name that gives a location (the
