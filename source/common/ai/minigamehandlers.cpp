@@ -44,7 +44,7 @@ constexpr int32_t RENDER_STREAM = 1;
 constexpr int32_t GALLERY_HIT_EFFECT = 330;
 constexpr int32_t HIGH_LEVEL_IMPACT_EFFECT_SHIFT = 33;
 constexpr int32_t BOUNTY_HELD_PROP_ATTACK = 8;
-constexpr float BOUNTY_EXPLODE_MAGNITUDE = 10.0f;
+constexpr float BOUNTY_EXPLODE_MAGNITUDE = 3.0f;
 constexpr int32_t BOUNTY_EXPLODE_LIMBS = 7;
 // The free zombie budget a wave may carry.
 constexpr int32_t BOUNTY_MAX_WAVE = 138;

@@ -233,6 +233,15 @@ TEST_F(BountyArena, AWavePlacesOneZombiePerPointFacingThePitAndNoPointHoldsMoreT
             EXPECT_TRUE(zombie.mBodyType == 0 || zombie.mBodyType == 2 || zombie.mBodyType == 15);
         }
     }
+    // A wave's free budget from the event is taken within 0..138.
+    for (cBounty::tSpawnPoint& point : mBounty->mSpawnPoints) point = cBounty::tSpawnPoint{true};
+    for (const int32_t budget : {139, -1, 138}) {
+        mArena.mZombies.clear();
+        cMinigameBountyHunterBroadcastEvent wave;
+        wave.SetWave(budget, false, 5, 6);
+        BroadcastMiniGameEvent(&mWorld.Scene(), wave, BROADCAST_NORMAL, __FILE__, __LINE__);
+        EXPECT_EQ(mArena.mZombies.size(), budget == 138 ? 6u : 0u) << budget;
+    }
 }
 
 TEST_F(BountyArena, TheHostsWavesComeEverySecondFlowersOnceTheBonusTimerRanOutAndNoneAtTheBudget) {

@@ -492,6 +492,21 @@ TEST(ElkhornSession, TheClientsBatchIsCreatedAlikeOnBothAndTrackedOnlyThere) {
             session.Pump();
         }
         EXPECT_EQ(arena.mZombies.size(), before) << "a negative total, too many average, another player's pen";
+        // The client's press of its own button starts its dropper on both machines; one for the host's
+        // player, or for no player, starts nothing.
+        for (const int32_t player : {0, 7, 1}) {
+            session.As(1, [&] {
+                cElkhornBroadcastEvent press;
+                press.mType = cElk::EVENT_BUTTON;
+                press.mIndex = player;
+                BroadcastMiniGameEvent(&session.Scene(1), press, BROADCAST_NORMAL, __FILE__, __LINE__);
+            });
+            session.Pump();
+        }
+        for (int32_t machine : {0, 1}) {
+            EXPECT_FALSE(games[machine]->GetDropper(0).mActive) << machine;
+            EXPECT_TRUE(games[machine]->GetDropper(1).mActive) << machine;
+        }
     }
     SetElkhornWorld(gameWorld);
     gConfig.pause_minigame_timer = paused;
