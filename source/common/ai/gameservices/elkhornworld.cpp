@@ -78,7 +78,12 @@ public:
         corners[2] = COORD3(c.x - radius, c.y, c.z + radius);
         return true;
     }
-    bool FindAimVolume(cScene* scene, int32_t player) override { return Volume(scene, "aimvolume%d", player + 1) != nullptr; }
+    bool FindAimVolume(cScene* scene, int32_t player, COORD3* position) override {
+        const cTriggerVolumeProp* volume = Volume(scene, "aimvolume%d", player + 1);
+        if (volume == nullptr) return false;
+        *position = volume->mPosition;
+        return true;
+    }
     bool FindButton(cScene* scene, int32_t player, COORD3* position) override {
         cDynamicProp* button = Prop(scene, "spawn_button%d", player + 1);
         if (button == nullptr || button->mTransform == nullptr) return false;

@@ -74,7 +74,7 @@ void cMiniGameElkhorn::Setup() {
     int32_t areas = 0, droppers = 0, scales = 0;
     for (int32_t p = 0; p < NUM_PLAYERS; ++p) {
         mHasDropArea[p] = world->FindDropArea(scene, p, mDropAreas[p]);
-        mHasAimVolume[p] = world->FindAimVolume(scene, p);
+        mHasAimVolume[p] = world->FindAimVolume(scene, p, &mAimVolumes[p]);
         mHasButton[p] = world->FindButton(scene, p, &mButtons[p]);
         areas += mHasDropArea[p] ? 1 : 0;
         tDropper& dropper = mDroppers[p];
@@ -392,6 +392,12 @@ void cMiniGameElkhorn::OnSpawnButton(int32_t player) {
 void cMiniGameElkhorn::GetObjectPosition(COORD3* out, int32_t player) const {
     if (out == nullptr) return;
     *out = player >= 0 && player < NUM_PLAYERS && mHasButton[player] ? mButtons[player] : COORD3(0.0f, 0.0f, 0.0f);
+}
+
+bool cMiniGameElkhorn::GetAimVolume(int32_t player, COORD3* out) const {
+    if (player < 0 || player >= NUM_PLAYERS || !mHasAimVolume[player] || out == nullptr) return false;
+    *out = mAimVolumes[player];
+    return true;
 }
 
 // ---- The scales ----

@@ -39,7 +39,8 @@ public:
     virtual ~cElkhornWorld() = default;
     // The drop area "zombiedrop%d": false without one, else its three corner points.
     virtual bool FindDropArea(cScene* scene, int32_t player, COORD3 corners[3]) = 0;
-    virtual bool FindAimVolume(cScene* scene, int32_t player) = 0;
+    // The volume "aimvolume%d": false without one, else its position.
+    virtual bool FindAimVolume(cScene* scene, int32_t player, COORD3* position) = 0;
     // The prop "spawn_button%d" (its body flagged 0x400): false without one, else its position.
     virtual bool FindButton(cScene* scene, int32_t player, COORD3* position) = 0;
     // The prop "dropper%d": false without one, else its position.
@@ -167,6 +168,8 @@ public:
     void OnZombieCreated(cZombieInfo* zombie) override;
     // The player's spawn button.
     void GetObjectPosition(COORD3* out, int32_t player) const override;
+    // The player's aim volume, which the over-shoulder camera turns away from; false without one.
+    bool GetAimVolume(int32_t player, COORD3* out) const;
 
     // ---- The press and the events of every machine ----
     // The local player's press from his button animation: false when refused.
@@ -199,6 +202,7 @@ public:
     bool mHasDropArea[NUM_PLAYERS] = {};
     COORD3 mDropAreas[NUM_PLAYERS][3];
     bool mHasAimVolume[NUM_PLAYERS] = {};
+    COORD3 mAimVolumes[NUM_PLAYERS];
     bool mHasButton[NUM_PLAYERS] = {};
     COORD3 mButtons[NUM_PLAYERS];
     float mSavedGetUpDistance = 0.0f;

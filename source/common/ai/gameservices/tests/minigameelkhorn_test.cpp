@@ -47,7 +47,10 @@ public:
         corners[2] = COORD3(c.x, c.y, c.z + 4.0f);
         return true;
     }
-    bool FindAimVolume(cScene*, int32_t) override { return true; }
+    bool FindAimVolume(cScene*, int32_t player, COORD3* position) override {
+        *position = COORD3(20.0f * static_cast<float>(player) + 3.0f, 2.0f, 2.0f);
+        return true;
+    }
     bool FindButton(cScene*, int32_t player, COORD3* position) override {
         *position = COORD3(20.0f * static_cast<float>(player), 1.0f, -3.0f);
         return true;
@@ -213,12 +216,16 @@ TEST_F(ElkhornArena, SetupDressesThePlayerAndSetsTheTunablesThatCleanupGivesBack
     EXPECT_FLOAT_EQ(mElk->mExtraTime, 6.0f);
     EXPECT_FLOAT_EQ(mElk->GetScaleFactor(), 0.2f);
     EXPECT_STREQ(mElk->GetIntroMovie(), "gsintro_two.bik");
+    COORD3 none;
+    EXPECT_FALSE(mElk->GetAimVolume(4, &none));
     for (int32_t p = 0; p < 4; ++p) {
         EXPECT_EQ(mElk->GetDropper(p).mState, cElk::DROPPER_IDLE);
         EXPECT_FLOAT_EQ(mElk->GetScale(p).mDipTimer, -1.0f);
         COORD3 point;
         ASSERT_TRUE(mElk->GetPlayerPoint(p, &point)) << "the game-show player's point is the player's scale";
         EXPECT_FLOAT_EQ(point.x, 20.0f * static_cast<float>(p));
+        ASSERT_TRUE(mElk->GetAimVolume(p, &point));
+        EXPECT_FLOAT_EQ(point.x, 20.0f * static_cast<float>(p) + 3.0f);
     }
     mElk->StartIntro();
     EXPECT_EQ(mArena.mAnimations, std::vector<int32_t>{312});
