@@ -85,10 +85,6 @@ public:
         if (cGameActor* local = LocalActor(scene)) list->RemoveObject(local);
         list->AddUnique(pit, pit->mPosition, PIT_RADIUS_SQ, PIT_MAXIMUM, PIT_FLAG);
     }
-    bool PitContains(cScene* scene, const COORD3& point) override {
-        const cTriggerVolumeProp* pit = Volume(scene, "thepit");
-        return pit != nullptr && pit->ContainsPoint(point);
-    }
     bool FindSpawnPoint(cScene* scene, int32_t point, COORD3* position) override {
         char name[24];
         std::snprintf(name, sizeof(name), "spawn_point_%d", point);

@@ -21,7 +21,6 @@ public:
     virtual bool FindPit(cScene* scene, COORD3* centre) = 0;
     // The local player leaves the zombie attraction list and the pit joins it once, so zombies walk to it.
     virtual void AttractToPit(cScene* scene) = 0;
-    virtual bool PitContains(cScene* scene, const COORD3& point) = 0;
     // The volume "spawn_point%d": false without one, else its position.
     virtual bool FindSpawnPoint(cScene* scene, int32_t point, COORD3* position) = 0;
     // The player's human status blend value is 0 and held there.

@@ -49,7 +49,6 @@ public:
         return mHasPit;
     }
     void AttractToPit(cScene*) override { ++mAttracted; }
-    bool PitContains(cScene*, const COORD3&) override { return false; }
     bool FindSpawnPoint(cScene*, int32_t point, COORD3* position) override {
         *position = Spawn(point);
         return true;
