@@ -14,6 +14,9 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/cinematic/cinematic.h"
@@ -25,6 +28,15 @@
 namespace {
 
 constexpr int32_t HOTEL = cBattleManager::BATTLE_HOTEL;
+
+// An NPC definition of a name, for the bosses the tests spawn.
+class cBossCharacter : public cNPCItem {
+public:
+    explicit cBossCharacter(const char* name) {
+        SetName(name, static_cast<int32_t>(std::strlen(name)));
+        SetNameHash(HashName(name));
+    }
+};
 constexpr int32_t HOTEL_LEVEL = 42;
 
 // A battle whose outcome the test decides, counting its operations.
@@ -469,6 +481,103 @@ TEST_F(BattleManagerTest, AnObjectHitOnABossDealsNothingAndAPlayersBlowScores) {
     battle.OnActorDamaged(&player, &boss);
     battle.OnActorDamaged(&player, &player);
     EXPECT_EQ(battle.mPlayerScore[player.GetPlayerIndex()], 1);
+}
+
+// A boss registered by name takes its slot with its kind and health and gets the slot's phantom,
+// made once; suspended, the slot keeps the boss's health and the phantom goes with the data.
+TEST_F(BattleManagerTest, ARegisteredBossGetsItsSlotAndPhantom) {
+    cBossCharacter definition("boss_test");
+    definition.mBossType = 10;
+    tSpawnNPCRequest request;
+    request.mCharacter = &definition;
+    request.mRequestedSlot = 2;
+    cNPCActor* boss = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+    ASSERT_NE(boss, nullptr);
+    boss->mControlState = 2;
+    boss->GetStatusInfo().SetHealth(80.0f);
+    cScriptedBattle& battle = Scripted();
+    Battles().StartBattle(HOTEL, 1);
+    EXPECT_FALSE(battle.RegisterBoss("nobody", 0));
+    EXPECT_FALSE(battle.mBosses[0].mUsed);
+    ASSERT_TRUE(battle.RegisterBoss("boss_test", 1));
+    EXPECT_EQ(battle.GetBossActor(1), boss);
+    EXPECT_EQ(battle.mBosses[1].mBossKind, 10);
+    EXPECT_EQ(battle.mBosses[1].mHealth, 80.0f);
+    cPhysicsPhantomObject* phantom = battle.mBossPhantoms[1];
+    ASSERT_NE(phantom, nullptr);
+    battle.RegisterBoss("boss_test", 1);
+    EXPECT_EQ(battle.mBossPhantoms[1], phantom) << "made once";
+    EXPECT_NE(battle.mAreaPhantom, nullptr);
+    Battles().OnProfileReset();
+    EXPECT_EQ(battle.mState, cBattleInterface::STATE_SUSPENDED);
+    EXPECT_EQ(battle.mBossPhantoms[1], nullptr);
+    EXPECT_EQ(battle.mAreaPhantom, nullptr);
+    boss->GetStatusInfo().SetHealth(5.0f);
+    Battles().OnWorldReady();
+    battle.RegisterBoss("boss_test", 1);
+    EXPECT_EQ(boss->GetStatusInfo().GetHealth(), 80.0f) << "back with the health it was suspended with";
+    Battles().EndBattleByIndex(HOTEL);
+}
+
+// A weapon not yet fully created keeps the battle waiting, advanced a frame each time, and logs with
+// the waiting logs on; once its five creation bits are set it holds nothing. A registered weapon is out
+// of the players' interactions, usable by the bosses when grabbable, and keeps the fixed render class.
+TEST_F(BattleManagerTest, ABossWeaponHoldsTheReadinessUntilItIsCreated) {
+    cDynamicProp* bat = mWorld.MakeProp("BossBat");
+    ASSERT_NE(bat, nullptr);
+    bat->mTransform->mFlag |= cDynamicProp::FLAG_INTERACTIVE;
+    bat->mTransform->mFlag2 = 0x7;
+    cBattleInterface battle(&mWorld.Scene());
+    battle.RegisterBossWeapon("BossBat", 10, true, false);
+    battle.RegisterBossWeapon("BossBat", -1, true, false);
+    EXPECT_TRUE(battle.CheckBossesReady()) << "slots outside the ten take nothing";
+    battle.RegisterBossWeapon("BossBat", 3, true, true);
+    ASSERT_EQ(battle.GetWeapon(3), bat);
+    EXPECT_EQ(bat->mTransform->mFlag & cDynamicProp::FLAG_INTERACTIVE, 0u);
+    EXPECT_NE(bat->mTransform->mFlag & cDynamicProp::FLAG_USABLE_BY_ACTORS, 0u);
+    EXPECT_EQ(bat->mRenderClass, 4);
+    EXPECT_TRUE(battle.mWeaponExtra[3]);
+    gLoadLog = 1;
+    const std::string log = Logged([&] { EXPECT_FALSE(battle.CheckBossesReady()); });
+    gLoadLog = 0;
+    EXPECT_NE(log.find("WAITING: boss weapon(3 - BossBat) isn't created completely (flag1=0x"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("flag2=0x7)"), std::string::npos) << log;
+    bat->mTransform->mFlag2 |= cBattleInterface::WEAPON_CREATED_BITS;
+    EXPECT_TRUE(battle.CheckBossesReady());
+}
+
+// Ending a running battle lets each boss go of its target and each player a boss holds go of the
+// boss: the hold is released with the minigame's release mode on every machine.
+TEST_F(BattleManagerTest, EndingABattleReleasesTheBossesHolds) {
+    cBossCharacter definition("boss_holder");
+    tSpawnNPCRequest request;
+    request.mCharacter = &definition;
+    request.mRequestedSlot = 1;
+    cNPCActor* boss = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+    ASSERT_NE(boss, nullptr);
+    boss->mControlState = 2;
+    cPlayerActor* player = mWorld.ActivePlayer(0);
+    ASSERT_NE(player, nullptr);
+    player->GetStatusInfo().mButtonMinigame.mBossGame = true;
+    player->GetStatusInfo().mButtonMinigame.mBoss = tActorHandle::Of(boss);
+    boss->GetNPCStatusInfo()->mBossStateInfo.mTargeting.mTarget = tActorHandle::Of(player);
+    std::vector<int32_t> released;
+    static std::vector<int32_t>* sink = nullptr;
+    sink = &released;
+    mWorld.Broadcasts().SetSendObserver([](cScene*, const cBroadcastEvent& event) {
+        if (event.mBroadcastType == cBossMinigameBroadcastEvent::TYPE)
+            sink->push_back(static_cast<const cBossMinigameBroadcastEvent&>(event).mMiniGameState);
+    });
+    cScriptedBattle& battle = Scripted();
+    Battles().StartBattle(HOTEL, 1);
+    battle.mBosses[0] = {true, tActorHandle::Of(boss), 3};
+    Battles().EndBattleByIndex(HOTEL);
+    mWorld.Broadcasts().SetSendObserver(nullptr);
+    EXPECT_EQ(released, std::vector<int32_t>{3});
+    EXPECT_FALSE(player->GetStatusInfo().mButtonMinigame.mBossGame);
+    EXPECT_EQ(boss->GetNPCStatusInfo()->mBossStateInfo.mTargeting.mTarget.Get(), nullptr);
+    EXPECT_EQ(battle.mEnds, 1);
 }
 
 }  // namespace
