@@ -22,6 +22,8 @@
 #include "source/common/cinematic/cinematic.h"
 #include "source/common/core/customtestmanager.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/tests/twoscenesession.h"
+#include "source/common/online/onlinesession.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/render/renderview.h"
 
@@ -578,6 +580,88 @@ TEST_F(BattleManagerTest, EndingABattleReleasesTheBossesHolds) {
     EXPECT_FALSE(player->GetStatusInfo().mButtonMinigame.mBossGame);
     EXPECT_EQ(boss->GetNPCStatusInfo()->mBossStateInfo.mTargeting.mTarget.Get(), nullptr);
     EXPECT_EQ(battle.mEnds, 1);
+}
+
+// Two machines over loopback: a battle started on both becomes ready on the host at once and on the
+// client only once its session's world is there (its set-up running then, once); the decided end slows
+// the game and each machine ends with one completion whichever result reaches it first; a client whose
+// session drops ends its battle without a result.
+TEST(BattleCoop, BothMachinesRunTheBattleToOneEndEach) {
+    using gametest::cTwoSceneSession;
+    testsupport::cAssertRecorder::Clear();
+    gTimeScale = 1.0f;
+    cTwoSceneSession session;
+    cScriptedBattle* battles[2] = {};
+    cBattleInterface* replaced[2] = {};
+    cScriptedBattle host(&session.Scene(cTwoSceneSession::HOST), HOTEL, HOTEL_LEVEL);
+    cScriptedBattle client(&session.Scene(cTwoSceneSession::CLIENT), HOTEL, HOTEL_LEVEL);
+    battles[cTwoSceneSession::HOST] = &host;
+    battles[cTwoSceneSession::CLIENT] = &client;
+    const auto manager = [&](int32_t machine) { return session.Scene(machine).GetAIManager()->GetBattleManager(); };
+    const auto frame = [&](int32_t machine, float dt) {
+        session.As(machine, [&] {
+            cScene& scene = session.Scene(machine);
+            scene.SetElapsedSeconds(scene.GetElapsedSeconds() + dt);
+            manager(machine)->Update(dt);
+        });
+        session.Pump();
+    };
+    SetActiveOnlineUser(tOnlineUser{true, false, 1});
+    for (int32_t machine : {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT}) {
+        replaced[machine] = manager(machine)->mBattles[HOTEL];
+        manager(machine)->mBattles[HOTEL] = battles[machine];
+        session.As(machine, [&] { manager(machine)->StartBattle(HOTEL, 1); });
+    }
+    frame(cTwoSceneSession::HOST, 0.1f);
+    frame(cTwoSceneSession::CLIENT, 0.1f);
+    EXPECT_TRUE(host.mReady);
+    EXPECT_FALSE(client.mReady) << "the client's session world is not there yet";
+    EXPECT_EQ(client.mReadies, 0);
+    SetActiveOnlineUser(tOnlineUser{true, true, 1});
+    frame(cTwoSceneSession::CLIENT, 0.1f);
+    EXPECT_TRUE(client.mReady);
+    EXPECT_EQ(client.mReadies, 1);
+    host.mOutcome = cBattleInterface::OUTCOME_WON;
+    client.mOutcome = cBattleInterface::OUTCOME_WON_ON_CLIENT;
+    frame(cTwoSceneSession::HOST, 0.1f);
+    frame(cTwoSceneSession::CLIENT, 0.1f);
+    EXPECT_EQ(gTimeScale, 0.5f);
+    EXPECT_TRUE(host.IsEnding());
+    EXPECT_TRUE(client.IsEnding()) << "the host's end time reaches the client";
+    testing::internal::CaptureStdout();
+    for (int32_t i = 0; i < 3; ++i) {
+        frame(cTwoSceneSession::HOST, 1.0f);
+        frame(cTwoSceneSession::CLIENT, 1.0f);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(host.mState, cBattleInterface::STATE_ENDED);
+    EXPECT_EQ(client.mState, cBattleInterface::STATE_ENDED);
+    EXPECT_EQ(host.mEnds, 1);
+    EXPECT_EQ(client.mEnds, 1);
+    EXPECT_EQ(gTimeScale, 1.0f);
+    // The first result to arrive ends the battle on each machine; whatever comes later is dropped.
+    int32_t completions = 0;
+    for (size_t at = log.find("Battle 7 complete"); at != std::string::npos; at = log.find("Battle 7 complete", at + 1))
+        ++completions;
+    EXPECT_EQ(completions, 2) << "one on each machine\n" << log;
+
+    // The client's session drops: its battle ends, and no result is sent.
+    client.mOutcome = cBattleInterface::OUTCOME_UNDECIDED;
+    session.As(cTwoSceneSession::CLIENT, [&] { manager(cTwoSceneSession::CLIENT)->StartBattle(HOTEL, 1); });
+    testing::internal::CaptureStdout();
+    session.As(cTwoSceneSession::CLIENT, [&] {
+        SetOnlineSessionState(false, nullptr);
+        manager(cTwoSceneSession::CLIENT)->Update(0.1f);
+    });
+    session.Pump();
+    const std::string lost = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(client.mState, cBattleInterface::STATE_ENDED);
+    EXPECT_NE(lost.find("[BATTLE] Battle 7 ends: the session is gone"), std::string::npos) << lost;
+    EXPECT_EQ(lost.find("result"), std::string::npos) << lost;
+    SetActiveOnlineUser(tOnlineUser{});
+    for (int32_t machine : {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT})
+        manager(machine)->mBattles[HOTEL] = replaced[machine];
+    gTimeScale = 1.0f;
 }
 
 }  // namespace
