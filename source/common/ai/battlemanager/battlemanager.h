@@ -53,6 +53,11 @@ public:
     void OnCinematicStart(const cCinematic* cinematic) override;
     void OnCinematicEnd(const cCinematic* cinematic) override;
     void OnSinglePlayerToMultiPlayer(int32_t value) override;
+    // The running battle scores the players: a zombie's damage event (the struck zombie) and an actor
+    // brought down.
+    void OnNotify61(cGameActor* attacker, cZombieInfo* attackingZombie, cProp* prop, cZombieInfo* zombie,
+                    tAIWord event) override;
+    void OnActorKilled(cGameActor* attacker, cProp* prop, cGameActor* victim) override;
     void OnWorldReady();
     void OnResetForReload();
 

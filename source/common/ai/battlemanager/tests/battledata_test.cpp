@@ -139,6 +139,30 @@ TEST_F(BattleDataTest, WorldToLocalUndoesLocalToWorld) {
     }
 }
 
+// The positions display: each object's world line, then its line in the battle's frame (through
+// WorldToLocal, the heading less the frame's); a boss slot without an actor writes nothing.
+TEST_F(BattleDataTest, ThePositionsDisplayWritesEachObjectInWorldAndInTheBattlesFrame) {
+    mBattle.mOrigin = COORD3(10.0f, 0.0f, 20.0f);
+    mBattle.mHeading = HALF_TURN;
+    cGameActor* player = mWorld.Scene().GetPlayer(mWorld.Scene().GetLocalUserPlayer());
+    ASSERT_NE(player, nullptr);
+    player->SetPosition(COORD3(10.0f, 1.0f, 19.0f));
+    player->SetHeading(2.0f);
+    gametest::cTestActor boss(mWorld);
+    boss.SetPosition(COORD3(11.0f, 0.0f, 21.0f));
+    mBattle.mBosses[0] = {true, tActorHandle::Of(&boss), 3};
+    char lines[8][96];
+    const int32_t count = mBattle.FormatPositionLines(lines, 8);
+    std::string text;
+    for (int32_t i = 0; i < count; ++i) text += std::string(lines[i]) + "\n";
+    EXPECT_NE(text.find("PLAYER POS (global) 10.00, 1.00, 19.00, 2.0000\n"
+                        "PLAYER POS (battle) 1.00, 1.00, 0.00, 0.4292\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("BOSS 0 (global) 11.00, 0.00, 21.00, 0.0000\n"
+                        "BOSS 0 (battle) -1.00, 0.00, 1.00, -1.5708\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("BOSS 1"), std::string::npos) << text;
+    EXPECT_EQ(mBattle.FormatPositionLines(lines, 1), 0) << "no room for a pair";
+}
+
 // The searches: kind key and type in list order, up to max; max 0 writes nothing; the band keeps both
 // of its ends; paths by key; zones by key, and by key and type.
 TEST_F(BattleDataTest, TheSearchesMatchTheirKeysInListOrder) {

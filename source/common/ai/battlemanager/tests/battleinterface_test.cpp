@@ -23,6 +23,7 @@
 #include "source/common/core/customtestmanager.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
+#include "source/common/ai/tests/zombiepools.h"
 #include "source/common/online/onlinesession.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/render/renderview.h"
@@ -483,6 +484,34 @@ TEST_F(BattleManagerTest, AnObjectHitOnABossDealsNothingAndAPlayersBlowScores) {
     battle.OnActorDamaged(&player, &boss);
     battle.OnActorDamaged(&player, &player);
     EXPECT_EQ(battle.mPlayerScore[player.GetPlayerIndex()], 1);
+    // The running battle hears of it through the manager; none running, nothing scores.
+    Battles().OnActorKilled(&player, nullptr, &boss);
+    cScriptedBattle& running = Scripted();
+    Battles().StartBattle(HOTEL, 1);
+    Battles().OnActorKilled(&player, nullptr, &boss);
+    Battles().OnActorKilled(nullptr, nullptr, &boss);
+    EXPECT_EQ(running.mPlayerScore[player.GetPlayerIndex()], 1);
+    Battles().EndBattleByIndex(HOTEL);
+}
+
+// A world enemy of types 22 to 26 struck by a player scores for that player; other zombies do not.
+TEST_F(BattleManagerTest, APlayersBlowOnAWorldEnemyScores) {
+    cZombieManager& zombies = *mWorld.Scene().GetZombieManager();
+    ASSERT_TRUE(testsupport::PrepareZombiePools(zombies));
+    gametest::cTestActor player(mWorld);
+    cZombieInfo* enemy = testsupport::MakePoolZombie(zombies, &mWorld.Scene(), COORD3(), 24, false);
+    cZombieInfo* other = testsupport::MakePoolZombie(zombies, &mWorld.Scene(), COORD3(), 3, false);
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_NE(other, nullptr);
+    cScriptedBattle& running = Scripted();
+    Battles().StartBattle(HOTEL, 1);
+    running.mWorldEnemies[0] = tZombieHandle::Of(enemy);
+    running.mWorldEnemies[1] = tZombieHandle::Of(other);
+    Battles().OnNotify61(&player, nullptr, nullptr, enemy, 0);
+    Battles().OnNotify61(&player, nullptr, nullptr, other, 0);
+    Battles().OnNotify61(nullptr, nullptr, nullptr, enemy, 0);
+    EXPECT_EQ(running.mPlayerScore[player.GetPlayerIndex()], 1);
+    Battles().EndBattleByIndex(HOTEL);
 }
 
 // A boss registered by name takes its slot with its kind and health and gets the slot's phantom,
