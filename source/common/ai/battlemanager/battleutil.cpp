@@ -1,11 +1,13 @@
 #include "source/common/ai/battlemanager/battleutil.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "library/physicslib/common/particlechainobject.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/pathfinding/navmesh.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
@@ -91,6 +93,40 @@ bool tSeenTable::TryAdd(int32_t id) {
 bool CompareByKeyDescending(const tKeyedId& a, const tKeyedId& b) {
     if (a.mKey != b.mKey) return a.mKey > b.mKey;
     return a.mId > b.mId;
+}
+
+bool FindNearestMeshPoint(const cNavMesh& mesh, const COORD3& point, COORD3* out) {
+    float best = MESH_POINT_LIMIT * MESH_POINT_LIMIT;
+    bool found = false;
+    const int32_t count = std::min(mesh.GetNumPolyhedra(), cNavMesh::MAX_POLYHEDRA);
+    for (int32_t i = 0; i < count; ++i) {
+        const cNavPolyhedron* polygon = mesh.GetPolyhedron(i);
+        if (polygon == nullptr || (polygon->mMask & MESH_POINT_INCLUDE_MASK) == 0 ||
+            (polygon->mMask & MESH_POINT_EXCLUDE_MASK) != 0)
+            continue;
+        if (point.x >= polygon->mBoxMin.x && point.x <= polygon->mBoxMax.x && point.z >= polygon->mBoxMin.z &&
+            point.z <= polygon->mBoxMax.z) {
+            if (out != nullptr) *out = point;
+            return true;
+        }
+        for (int32_t k = 0; k < polygon->mNumCorners; ++k) {
+            const COORD3 a = mesh.GetCorner(*polygon, k);
+            const COORD3 b = mesh.GetCorner(*polygon, (k + 1) % polygon->mNumCorners);
+            const COORD3 edge = b - a;
+            const float length = Dot(edge, edge);
+            float t = length > 0.0f ? Dot(point - a, edge) / length : 0.0f;
+            t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+            const COORD3 on = a + edge * t;
+            const COORD3 to = point - on;
+            const float distance = Dot(to, to);
+            if (distance < best) {
+                best = distance;
+                found = true;
+                if (out != nullptr) *out = on;
+            }
+        }
+    }
+    return found;
 }
 
 // ---- The rope ----

@@ -10,6 +10,7 @@
 
 class cDynamicProp;
 class cGameActor;
+class cNavMesh;
 class cParticleChainObject;
 class cScene;
 
@@ -58,6 +59,14 @@ struct tKeyedId {
     float mKey = 0.0f;
 };
 bool CompareByKeyDescending(const tKeyedId& a, const tKeyedId& b);
+
+// The nearest point of the mesh's walkable polygons (a mask bit of 255 and not 128) within 8.0: the
+// point itself when it lies within a polygon's bounds, else the nearest point of the nearest edge. At
+// most the mesh's 1900 polygons are candidates. False when none lies within the limit.
+constexpr uint8_t MESH_POINT_INCLUDE_MASK = 255;
+constexpr uint8_t MESH_POINT_EXCLUDE_MASK = 128;
+constexpr float MESH_POINT_LIMIT = 8.0f;
+bool FindNearestMeshPoint(const cNavMesh& mesh, const COORD3& point, COORD3* out);
 
 // A rope of a point chain drawn as a row of segments, one per link, 0.6 apart.
 class cBattleRope {

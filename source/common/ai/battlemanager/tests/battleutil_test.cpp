@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "library/physicslib/common/particlechainobject.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
+#include "source/common/ai/pathfinding/navmesh.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "tools/navmeshwrite/navmeshwrite.h"
 
 namespace {
 
@@ -160,6 +163,39 @@ TEST(BattleUtil, TheRopePlacesEachLinkAlongItselfEvenAlongTheRollAxis) {
     }
     ASSERT_EQ(longLinks, 2);
     EXPECT_EQ(rope.Draw(true), 2) << "a link of no length is not drawn";
+}
+
+// The nearest mesh point: a point within a walkable polygon's bounds is itself; one beside the mesh
+// goes to the nearest edge point within the limit; a blocked polygon (mask bit 128) and one past the
+// limit give none.
+TEST(BattleUtil, TheNearestMeshPointKeepsToWalkablePolygonsWithinTheLimit) {
+    navmeshwrite::tMesh text;
+    navmeshwrite::AddPolygon(text, {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}}, 1);
+    navmeshwrite::AddPolygon(text, {{20, 0, 0}, {24, 0, 0}, {24, 0, 4}, {20, 0, 4}}, 0x81);
+    auto mesh = std::make_unique<cNavMesh>();
+    testing::internal::CaptureStdout();
+    mesh->LoadFromText("nm_test.txt", navmeshwrite::MeshText(text).c_str());
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(mesh->GetNumPolyhedra(), 2);
+    struct tCase {
+        COORD3 mPoint;
+        bool mFound;
+        COORD3 mNearest;
+    } cases[] = {
+        {{2, 1, 2}, true, {2, 1, 2}},
+        {{7, 0, 2}, true, {4, 0, 2}},
+        {{2, 0, -3}, true, {2, 0, 0}},
+        {{22, 0, 2}, false, {}},
+        {{13, 0, 2}, false, {}},
+    };
+    for (const tCase& c : cases) {
+        COORD3 nearest(-1.0f, -1.0f, -1.0f);
+        EXPECT_EQ(FindNearestMeshPoint(*mesh, c.mPoint, &nearest), c.mFound) << c.mPoint.x << "," << c.mPoint.z;
+        if (!c.mFound) continue;
+        EXPECT_NEAR(nearest.x, c.mNearest.x, 1e-4f);
+        EXPECT_NEAR(nearest.y, c.mNearest.y, 1e-4f);
+        EXPECT_NEAR(nearest.z, c.mNearest.z, 1e-4f);
+    }
 }
 
 }  // namespace
