@@ -1,5 +1,6 @@
 #include "source/common/ai/battlemanager/battleinterface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -808,7 +809,9 @@ void cBattleInterface::PlaceBattleData() {
         entry->mPosition = LocalToWorld(entry->mPosition);
         cPatrolPath* path = entry->mObject;
         if (path == nullptr) continue;
-        for (COORD3& point : path->mPoints) point = LocalToWorld(point);
+        // The points in use; the rest stay as read.
+        const int32_t used = path->mNumPoints < 0 ? 0 : std::min(path->mNumPoints, cPatrolPath::MAX_POINTS);
+        for (int32_t p = 0; p < used; ++p) path->mPoints[p] = LocalToWorld(path->mPoints[p]);
         // The point stored after the path's points is one point: turned once, like the others.
         path->mActivatePoint = LocalToWorld(path->mActivatePoint);
     }

@@ -8,6 +8,7 @@
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/pathfinding/navmesh.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
@@ -136,6 +137,8 @@ cBattleRope::cBattleRope(float length, int32_t segments) : mChain(std::make_uniq
     const int32_t points = mChain->GetNumParticles();
     mNumLinks = points > 1 ? points - 1 : 0;
     mLinks = std::make_unique<MATRIX44[]>(mNumLinks > 0 ? mNumLinks : 1);
+    if (const cAssetManager* assets = cAssetManager::Instance())
+        mSegmentModelId = assets->GetSharedModelId(SEGMENT_SHARED_MODEL);
 }
 
 cBattleRope::~cBattleRope() = default;
@@ -166,5 +169,6 @@ int32_t cBattleRope::Draw(bool lastSegmentToo) {
         mLinks[i] = MATRIX44::FromAxes(side, up, axis * length, from);
         ++drawn;
     }
+    mSegmentsHidden = mHidden || drawn == 0;
     return drawn;
 }

@@ -72,6 +72,8 @@ bool FindNearestMeshPoint(const cNavMesh& mesh, const COORD3& point, COORD3* out
 class cBattleRope {
 public:
     static constexpr float SEGMENT_SPACING = 0.6f;
+    // The links are drawn with the shared model of this index.
+    static constexpr int32_t SEGMENT_SHARED_MODEL = 6;
     cBattleRope(float length, int32_t segments);
     ~cBattleRope();
     cBattleRope(const cBattleRope&) = delete;
@@ -87,6 +89,10 @@ public:
     const MATRIX44& GetLinkMatrix(int32_t i) const;
 
     bool mHidden = false;
+    // The shared segment model's id (-1 without the asset manager); the links' instances stay hidden
+    // until a battle draws the rope.
+    int32_t mSegmentModelId = -1;
+    bool mSegmentsHidden = true;
 
 private:
     std::unique_ptr<cParticleChainObject> mChain;

@@ -81,6 +81,15 @@ protected:
         Battles().mBattles[HOTEL] = &mScripted;
         return mScripted;
     }
+    // An AI-controlled NPC of the definition in the slot, as a boss is; null when it cannot spawn.
+    cNPCActor* SpawnBoss(cNPCItem& definition, int32_t slot) {
+        tSpawnNPCRequest request;
+        request.mCharacter = &definition;
+        request.mRequestedSlot = slot;
+        cNPCActor* boss = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+        if (boss != nullptr) boss->mControlState = 2;
+        return boss;
+    }
     // One frame of the scene clock and the battle manager.
     void Frame(float dt) {
         mWorld.Scene().SetElapsedSeconds(mWorld.Scene().GetElapsedSeconds() + dt);
@@ -519,12 +528,8 @@ TEST_F(BattleManagerTest, APlayersBlowOnAWorldEnemyScores) {
 TEST_F(BattleManagerTest, ARegisteredBossGetsItsSlotAndPhantom) {
     cBossCharacter definition("boss_test");
     definition.mBossType = 10;
-    tSpawnNPCRequest request;
-    request.mCharacter = &definition;
-    request.mRequestedSlot = 2;
-    cNPCActor* boss = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+    cNPCActor* boss = SpawnBoss(definition, 2);
     ASSERT_NE(boss, nullptr);
-    boss->mControlState = 2;
     boss->GetStatusInfo().SetHealth(80.0f);
     cScriptedBattle& battle = Scripted();
     Battles().StartBattle(HOTEL, 1);
@@ -582,12 +587,8 @@ TEST_F(BattleManagerTest, ABossWeaponHoldsTheReadinessUntilItIsCreated) {
 // boss: the hold is released with the minigame's release mode on every machine.
 TEST_F(BattleManagerTest, EndingABattleReleasesTheBossesHolds) {
     cBossCharacter definition("boss_holder");
-    tSpawnNPCRequest request;
-    request.mCharacter = &definition;
-    request.mRequestedSlot = 1;
-    cNPCActor* boss = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+    cNPCActor* boss = SpawnBoss(definition, 1);
     ASSERT_NE(boss, nullptr);
-    boss->mControlState = 2;
     cPlayerActor* player = mWorld.ActivePlayer(0);
     ASSERT_NE(player, nullptr);
     player->GetStatusInfo().mButtonMinigame.mBossGame = true;
