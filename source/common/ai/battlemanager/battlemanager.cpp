@@ -324,3 +324,7 @@ void cBattleManager::OnNotify61(cGameActor* attacker, cZombieInfo*, cProp*, cZom
 void cBattleManager::OnActorKilled(cGameActor* attacker, cProp*, cGameActor* victim) {
     if (cBattleInterface* battle = GetActiveBattle()) battle->OnActorDamaged(attacker, victim);
 }
+
+void cBattleManager::Render(int32_t value) {
+    if (cBattleInterface* battle = GetActiveBattle()) battle->PostUpdate(static_cast<float>(value));
+}

@@ -51,7 +51,9 @@ public:
     void OnReady() override { ++mReadies; }
     void OnEnd() override { ++mEnds; }
     void OnSuspend() override { ++mSuspends; }
+    void PostUpdateBattle(float) override { ++mPostUpdates; }
     int32_t mOutcome = OUTCOME_UNDECIDED;
+    int32_t mPostUpdates = 0;
     int32_t mReadies = 0;
     int32_t mEnds = 0;
     int32_t mSuspends = 0;
@@ -258,6 +260,8 @@ TEST_F(BattleManagerTest, AStartedBattleRunsToItsHalfSpeedEndAndOneResult) {
     Frame(0.1f);
     EXPECT_TRUE(battle.mReady);
     EXPECT_EQ(battle.mReadies, 1);
+    Battles().Render(0);
+    EXPECT_EQ(battle.mPostUpdates, 1) << "the running battle's late step";
     Frame(0.1f);
     EXPECT_EQ(gTimeScale, 1.0f) << "undecided";
     battle.mOutcome = cBattleInterface::OUTCOME_WON;
@@ -275,6 +279,8 @@ TEST_F(BattleManagerTest, AStartedBattleRunsToItsHalfSpeedEndAndOneResult) {
     EXPECT_EQ(battle.mEnds, 1);
     EXPECT_EQ(gTimeScale, 1.0f) << "the end gives the clock its speed back";
     EXPECT_FALSE(battle.mDataLoaded);
+    Battles().Render(0);
+    EXPECT_EQ(battle.mPostUpdates, 1) << "an ended battle takes no late step";
     EXPECT_EQ(Count(log, "[BATTLE] Battle 7 complete: status 0, player 0"), 1) << log;
     // The other machine's result for the same end is dropped.
     const std::string again = Logged([&] { battle.BroadcastBattleAction(0, 0); });
