@@ -762,8 +762,15 @@ COORD3 cBattleInterface::LocalToWorld(const COORD3& local) const { return Rotate
 COORD3 cBattleInterface::WorldToLocal(const COORD3& world) const { return RotateByHeading(world - mOrigin, -mHeading); }
 
 void cBattleInterface::PlaceBattleData() {
-    const cBattleAssetManager* assets = mScene != nullptr ? mScene->GetBattleAssetManager() : nullptr;
+    cBattleAssetManager* assets = mScene != nullptr ? mScene->GetBattleAssetManager() : nullptr;
     if (assets == nullptr) return;
+    // A mission-started battle keeps its lists loaded across a suspend or an end: they are in the world
+    // already, and turning them again would move everything a second time.
+    if (assets->mPlacedBy == this) {
+        mOrigin = mPlacedOrigin;
+        mHeading = mPlacedHeading;
+        return;
+    }
     const tSpawnedList& nodes = assets->GetList(cBattleAssetManager::SPAWNED_BOSS_NODES);
     int32_t starts = 0;
     for (int32_t i = 0; i < nodes.mCount; ++i) {
@@ -835,6 +842,9 @@ void cBattleInterface::PlaceBattleData() {
         entry->mPosition = LocalToWorld(entry->mPosition);
         if (entry->mWaypoint != nullptr) entry->mWaypoint->mLocation = LocalToWorld(entry->mWaypoint->mLocation);
     }
+    mPlacedOrigin = mOrigin;
+    mPlacedHeading = mHeading;
+    assets->mPlacedBy = this;
     dbLog("[BATTLE] Battle %d frame: origin %.2f, %.2f, %.2f, heading %.4f, %d starts, start 0 at %.2f, %.2f, %.2f\n",
           mIndex, mOrigin.x, mOrigin.y, mOrigin.z, mHeading, starts, mPlayerStartPos[0].x, mPlayerStartPos[0].y,
           mPlayerStartPos[0].z);

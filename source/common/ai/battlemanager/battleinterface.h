@@ -325,6 +325,9 @@ private:
 
     cScene* mScene;
     bool mHoldsTimeScale = false;
+    // The frame read at the lists' one conversion, given back when the battle takes them up again.
+    COORD3 mPlacedOrigin{0.0f, 0.0f, 0.0f};
+    float mPlacedHeading = 0.0f;
 };
 
 // A battle fought against the world enemies its file places (the hotel, the pharmacy, the train

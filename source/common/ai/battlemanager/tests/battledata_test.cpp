@@ -106,6 +106,14 @@ TEST_F(BattleDataTest, AFileInATurnedFrameLandsInWorldCoordinatesOnce) {
     ASSERT_NE(mBattle.mAreaPhantom, nullptr) << "the area's phantom comes with the data";
     mBattle.UnloadBattleData();
     EXPECT_EQ(mBattle.mAreaPhantom, nullptr);
+    // Mission-started, the lists stay loaded: taken up again they are not turned a second time, and
+    // the frame comes back.
+    mBattle.Reset();
+    mBattle.LoadBattleData("data/datafile/battles/absent.txt");
+    ExpectNear(perch->mObject->mLocation, {11.0f, 3.0f, 20.0f}, "node, once");
+    ExpectNear(mBattle.mOrigin, origin, "origin again");
+    EXPECT_FLOAT_EQ(mBattle.mHeading, HALF_TURN);
+    ExpectNear(mBattle.mPlayerStartPos[0], {10.0f, 0.0f, 19.0f}, "start, once");
 }
 
 // Two starts: the third and fourth are copies of the first. No origin: local is world. No start: the
