@@ -1,4 +1,4 @@
-// Small pieces several battles and boss logics share: the frame of a heading, reach and facing, the
+// Small helpers several battles and boss logics share: the frame of a heading, reach and facing, the
 // markers on props, a short table of recently seen ids, a sort order of candidates, the horizontal
 // polygon test and the rope drawn from a point chain.
 #pragma once

@@ -1,4 +1,4 @@
-// The battles' shared pieces: the seen table, the candidates' order, the polygon test, the heading's
+// The battles' shared helpers: the seen table, the candidates' order, the polygon test, the heading's
 // side and transform, reach and facing, the prop marks and the rope's segments.
 #include <gtest/gtest.h>
 
