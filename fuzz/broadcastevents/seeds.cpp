@@ -69,6 +69,14 @@ int main(int argc, char** argv) {
         combination.mRequest.mSubType = 2;
         written += WriteUnit(folder + "/combo_create_" + std::to_string(action), combination, 0.0f);
     }
+    // The world-enemy exchange of a boss battle: a client's request and the host's answer.
+    cBossBattleActionBroadcastEvent ask;
+    ask.SetKind2(7);
+    written += WriteUnit(folder + "/battle_enemies_ask", ask, 0.0f);
+    const int32_t enemies[5] = {0, 3, 17, 8190, 4};
+    cBossBattleActionBroadcastEvent answer;
+    answer.SetEnemies(7, enemies, 5);
+    written += WriteUnit(folder + "/battle_enemies_answer", answer, 0.0f);
     cSyncPointBroadcastEvent sync(2, 1);
     written += WriteUnit(folder + "/sync_point", sync, 0.0f);
     std::printf("%d seeds written to %s\n", written, folder.c_str());

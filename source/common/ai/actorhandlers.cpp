@@ -18,6 +18,7 @@
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
 
 namespace broadcasthandlers {
 
@@ -408,9 +409,20 @@ void BossBattleActionHandler(cScene* owner, const tBroadcastMessage& envelope, c
             battles->HandleBattleResult(action->mBattleType, action->mCompletionStatus, action->mPlayerId);
             break;
         case 2:
+            // Only the host answers a client's request for the world enemies.
+            if (!IsHostOrOffline()) {
+                dbLog("BossBattleAction: a request for world enemies reached a client; dropped\n");
+                return;
+            }
             if (cBattleInterface* battle = NamedBattle(*battles, action->mBattleType)) battle->HandleBattleEvent(*action);
             break;
         case 3: {
+            // The world enemies come to a client, and only from the host.
+            if (IsHostOrOffline() || action->GetHeaderUser() != GetSessionHostUser()) {
+                dbLog("BossBattleAction: world enemies from user %d, who is not the host, or on the host; dropped\n",
+                      action->GetHeaderUser());
+                return;
+            }
             cBattleInterface* battle = NamedBattle(*battles, action->mBattleType);
             if (!battle) return;
             if (action->mNumWorldEnemies < 0 ||

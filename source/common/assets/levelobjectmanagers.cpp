@@ -366,6 +366,7 @@ void cBattleAssetManager::Unload() {
     DeleteAll();
     cDrawRender::WaitForAllDrawsFinished();
     mLoaded = false;
+    mPlacedBy = nullptr;
 }
 
 template <typename tGameObject>

@@ -125,6 +125,9 @@ public:
     void Load(const char* path, const char* animBankName, bool itemFlag);
     void Unload();
     bool IsLoaded() const { return mLoaded; }
+    // The battle that has turned the loaded lists into the world (null: none yet); the lists are turned
+    // once per load, however often a battle takes them up again.
+    const void* mPlacedBy = nullptr;
     const tSpawnedList& GetList(int32_t list) const { return mLists[list]; }
 
     // Passes the value to every spawned trigger volume.

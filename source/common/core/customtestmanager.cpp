@@ -1236,15 +1236,18 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         return true;
     }
     if (Is(command, "getbattle")) {
-        // "getbattle": the running battle's index, state, ready byte, outcome and elapsed seconds, or "none".
+        // "getbattle": the running battle's index, state, ready byte, outcome and elapsed seconds, then its
+        // frame's origin (x, z) and heading, start 0 (x, z) and its world enemies; or "none".
         cScene* scene = GameScene();
         cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
         cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
         cBattleInterface* battle = battles != nullptr ? battles->GetActiveBattle() : nullptr;
-        char text[128] = "none";
+        char text[192] = "none";
         if (battle != nullptr)
-            std::snprintf(text, sizeof(text), "%d,%d,%d,%d,%.3f", battle->mIndex, battle->mState, battle->mReady ? 1 : 0,
-                          battle->GetPlayersOutcome(), battle->mElapsed);
+            std::snprintf(text, sizeof(text), "%d,%d,%d,%d,%.3f,%.2f,%.2f,%.4f,%.2f,%.2f,%d", battle->mIndex,
+                          battle->mState, battle->mReady ? 1 : 0, battle->GetPlayersOutcome(), battle->mElapsed,
+                          battle->mOrigin.x, battle->mOrigin.z, battle->mHeading, battle->mPlayerStartPos[0].x,
+                          battle->mPlayerStartPos[0].z, battle->CountWorldEnemies());
         dbLog("[BATTLE] Running battle: %s\n", text);
         const char* values[] = {text};
         SendNamed("battle", values, 1);

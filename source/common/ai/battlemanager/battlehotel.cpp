@@ -1,3 +1,3 @@
 #include "source/common/ai/battlemanager/battlehotel.h"
 
-cBattleHotel::cBattleHotel(const tBattleRecord& record) : cBattleInterface(record) {}
+cBattleHotel::cBattleHotel(const tBattleRecord& record) : cWorldEnemyBattle(record) {}

@@ -1,10 +1,9 @@
-// The battle of the hotel battle, which needs no boss. Its own rules grow here; until then it runs on the battle interface's
-// defaults: it is started, loads its file, waits for its registered bosses and ends with them.
+// The hotel battle: a fight against the world enemies its file places. Its other rules grow here.
 #pragma once
 
 #include "source/common/ai/battlemanager/battleinterface.h"
 
-class cBattleHotel : public cBattleInterface {
+class cBattleHotel : public cWorldEnemyBattle {
 public:
     explicit cBattleHotel(const tBattleRecord& record);
 };

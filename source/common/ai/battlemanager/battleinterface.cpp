@@ -1,29 +1,40 @@
 #include "source/common/ai/battlemanager/battleinterface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "library/physicslib/common/physicsobject.h"
+#include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/animatedsetpiece/animatedsetpiece.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/battlemanager/battleutil.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
-#include "source/common/ai/npcai/bossstates/bosslogic.h"
-#include "source/common/ai/battlemanager/battlemanager.h"
-#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/handlersupport.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/npcai/bossstates/bosslogic.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/assets/gameactors/actorcontroller/actorcontroller.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/serializeguard.h"
 #include "source/common/online/onlinesession.h"
@@ -32,6 +43,11 @@
 namespace {
 
 constexpr float END_FRAME_TIME_SCALE = 1.0f;
+// The battle's phantoms meet what the props meet in the world.
+constexpr uint32_t PHANTOM_TYPE = 0;
+constexpr uint32_t PHANTOM_MASK = 0x13CDBFB;
+// A boss's hold on a player ends with the minigame's release mode.
+constexpr int32_t BOSS_MINIGAME_RELEASE = 3;
 constexpr const char* const TEST_WEAPONS[] = {"BaseballBat", "M16", "Broadsword", "Spear"};
 
 void CopyText(char* out, const char* text) {
@@ -102,7 +118,44 @@ void ClearSetPieces(cScene* scene) {
         for (int32_t point = 0; point < 3; ++point) pieces->DetachPoint(entry, point);
 }
 
+// A phantom of no size at the point, in the physics world.
+cPhysicsPhantomObject* MakePhantom(const COORD3& at) {
+    auto* phantom = new cPhysicsPhantomObject(PHANTOM_TYPE, PHANTOM_MASK, 0);
+    phantom->mPhantom = physics::CreateAabbPhantom({}, {}, phantom, 0);
+    phantom->SetAabb(at, at);
+    phantom->AddToWorld();
+    return phantom;
+}
+
+void ReleasePhantom(cPhysicsPhantomObject*& phantom) {
+    if (phantom == nullptr) return;
+    phantom->RemoveFromWorld();
+    physics::DestroyPhantom(phantom->mPhantom);
+    delete phantom;
+    phantom = nullptr;
+}
+
+cZombieManager* ZombiesOf(cScene* scene) { return scene != nullptr ? scene->GetZombieManager() : nullptr; }
+
+// The zombie of a peer's index: only within the table and in use.
+cZombieInfo* ResolveZombie(cScene* scene, int32_t index) {
+    cZombieManager* zombies = ZombiesOf(scene);
+    return zombies != nullptr ? zombies->ResolveZombieIndex(index) : nullptr;
+}
+
+template <typename tEntry>
+tEntry* EntryOf(const tSpawnedList& list, int32_t i) {
+    return list.mObjects != nullptr && i >= 0 && i < list.mCount ? static_cast<tEntry*>(list.mObjects[i]) : nullptr;
+}
+
 }  // namespace
+
+tBattleDebugSwitches gBattleDebug;
+
+int32_t cBattleInterface::WorldEnemyZombieType(int32_t subType) {
+    static constexpr int32_t TYPES[5] = {22, 23, 26, 25, 24};
+    return subType >= 0 && subType < 5 ? TYPES[subType] : 255;
+}
 
 tBattleDamageTuning::tBattleDamageTuning() {
     static constexpr float FIRST_FACTORS[8] = {0.6f, 0.75f, 0.75f, 0.6f, 0.5f, 0.5f, 0.6f, 0.75f};
@@ -125,7 +178,10 @@ cBattleInterface::cBattleInterface(const tBattleRecord& record) : mScene(record.
     Reset();
 }
 
-cBattleInterface::~cBattleInterface() { RestoreTimeScale(); }
+cBattleInterface::~cBattleInterface() {
+    RestoreTimeScale();
+    ReleasePhantoms();
+}
 
 void cBattleInterface::Reset() {
     RestoreTimeScale();
@@ -139,9 +195,10 @@ void cBattleInterface::Reset() {
     mReady = false;
     mHitCounts = false;
     mLoadWorldEnemyCoop = false;
-    mAreaPhantom = nullptr;
+    // The phantoms go with their handles: nothing else would take them out of the world.
+    ReleasePhantoms();
     for (int32_t& score : mPlayerScore) score = 0;
-    for (int32_t& enemy : mWorldEnemies) enemy = -1;
+    for (tZombieHandle& enemy : mWorldEnemies) enemy.Clear();
     ClearWeaponsAndSlots();
     for (float& time : mLastObjectHitTime) time = 0.0f;
 }
@@ -166,6 +223,7 @@ cDynamicProp* cBattleInterface::GetWeapon(int32_t index) const {
 
 void cBattleInterface::ClearWeaponsAndSlots() {
     for (tPropHandle& weapon : mWeapons) weapon.Clear();
+    for (bool& extra : mWeaponExtra) extra = false;
     for (tBattleBossSlot& slot : mBosses) slot = tBattleBossSlot();
 }
 
@@ -219,9 +277,41 @@ void cBattleInterface::ReleaseBossAIState() {
     if (!IsHostOrOffline()) return;
     for (tBattleBossSlot& slot : mBosses) {
         cGameActor* boss = slot.mActor.Get();
-        // The boss logic's target, collision grouping and animation partner are the boss framework's;
-        // what of it is built lets the partner go.
-        if (IsAIControlledNPC(boss)) BossUtilClearAnimPartner(boss, nullptr);
+        if (!IsAIControlledNPC(boss)) continue;
+        if (cNPCStatusInfo* status = boss->GetNPCStatusInfo()) status->mBossStateInfo.mTargeting.mTarget.Clear();
+        // The end of the boss's collision grouping is the boss utilities' (not built): its partner goes.
+        BossUtilClearAnimPartner(boss, nullptr);
+    }
+    cActorManager* actors = mScene != nullptr ? mScene->GetActorManager() : nullptr;
+    cBroadcastManager* broadcasts = BroadcastsOf(mScene);
+    for (int32_t i = 0; actors != nullptr && i < NUM_ACTORS; ++i) {
+        cGameActor* actor = actors->GetActor(i);
+        if (actor == nullptr || IsAIControlledNPC(actor)) continue;
+        cHumanStatusInfo::tButtonMinigameStatus& held = actor->GetStatusInfo().mButtonMinigame;
+        if (!held.mBossGame) continue;
+        // The boss lets go of the player: the minigame's release on every machine, then the player's
+        // own hold on it ends here.
+        if (broadcasts != nullptr) {
+            cBossMinigameBroadcastEvent release(held.mBoss.Get(), actor, BOSS_MINIGAME_RELEASE, false, 0, 0.0f, true);
+            broadcasts->Broadcast(release, __FILE__, __LINE__);
+        }
+        held.mBossGame = false;
+        held.mBoss.Clear();
+        dbLog("[BATTLE] Battle %d lets go of actor %d held by a boss\n", mIndex, i);
+    }
+}
+
+void cBattleInterface::ReleasePhantoms() {
+    ReleasePhantom(mAreaPhantom);
+    for (cPhysicsPhantomObject*& phantom : mBossPhantoms) ReleasePhantom(phantom);
+}
+
+void cBattleInterface::RemoveWorldEnemies() {
+    cZombieManager* zombies = ZombiesOf(mScene);
+    for (tZombieHandle& enemy : mWorldEnemies) {
+        cZombieInfo* zombie = enemy.Get();
+        if (zombie != nullptr && zombies != nullptr) zombies->RequestDestroyZombie(zombie->GetZombieIndex(), 3);
+        enemy.Clear();
     }
 }
 
@@ -251,7 +341,7 @@ void cBattleInterface::Suspend() {
         CopyActorIntoSlot(slot);
         slot.mActor.Clear();
     }
-    for (int32_t& enemy : mWorldEnemies) enemy = -1;
+    RemoveWorldEnemies();
     for (tPropHandle& weapon : mWeapons) weapon.Clear();
     UnloadBattleData();
     mReady = false;
@@ -272,15 +362,19 @@ void cBattleInterface::Resume() {
 
 void cBattleInterface::LoadBattleData(const char* file) {
     InitBattleState();
-    if (mDataLoaded) return;
-    if (cBattleAssetManager* assets = mScene != nullptr ? mScene->GetBattleAssetManager() : nullptr)
-        assets->Load(file, mAnimBank[0] != '\0' ? mAnimBank : nullptr, !mMissionStarted);
-    if (cBattleManager* battles = BattlesOf(mScene)) battles->RegisterBattle(this);
-    mDataLoaded = true;
-    dbLog("[BATTLE] Battle %d data loaded from %s\n", mIndex, file != nullptr ? file : "");
+    if (!mDataLoaded) {
+        if (cBattleAssetManager* assets = mScene != nullptr ? mScene->GetBattleAssetManager() : nullptr)
+            assets->Load(file, mAnimBank[0] != '\0' ? mAnimBank : nullptr, !mMissionStarted);
+        if (cBattleManager* battles = BattlesOf(mScene)) battles->RegisterBattle(this);
+        PlaceBattleData();
+        mDataLoaded = true;
+        dbLog("[BATTLE] Battle %d data loaded from %s\n", mIndex, file != nullptr ? file : "");
+    }
+    if (mAreaPhantom == nullptr) mAreaPhantom = MakePhantom(COORD3(0.0f, 0.0f, 0.0f));
 }
 
 void cBattleInterface::UnloadBattleData() {
+    ReleasePhantoms();
     if (!mDataLoaded) return;
     if (!mMissionStarted) {
         ClearSetPieces(mScene);
@@ -299,6 +393,10 @@ void cBattleInterface::PlacePlayerAtStart() {
     if (player == nullptr) return;
     player->SetPosition(mPlayerStartPos[local]);
     player->SetHeading(mPlayerStartHeading[local]);
+    // A warp commits the placement: the character proxy the player follows goes with it.
+    player->GetController().Warp(mPlayerStartPos[local], mPlayerStartHeading[local]);
+    dbLog("[BATTLE] Battle %d placed player %d at %.2f, %.2f, %.2f\n", mIndex, local, mPlayerStartPos[local].x,
+          mPlayerStartPos[local].y, mPlayerStartPos[local].z);
 }
 
 // ---- The frame step ----
@@ -323,7 +421,8 @@ void cBattleInterface::Update(float dt) {
             OnReady();
             mReady = true;
         } else if (GetActiveOnlineUser().mHasSession && IsSessionConnected()) {
-            // A client runs its set-up once its session's world is there; until then it asks again.
+            // A client runs its set-up once its session's world is there; until then it asks again. The
+            // session's flow command with each boss's network id is the online sessions' (not built).
             OnReady();
             mReady = true;
         }
@@ -367,7 +466,70 @@ void cBattleInterface::GetReportedResult(int32_t outcome, int32_t* status, int32
 }
 
 void cBattleInterface::PostUpdate(float value) {
-    if (mState == STATE_RUNNING) PostUpdateBattle(value);
+    if (mState != STATE_RUNNING) return;
+    PostUpdateBattle(value);
+    if (gFinal == 0) DrawDebugDisplays();
+}
+
+int32_t cBattleInterface::FormatPositionLines(char (*lines)[96], int32_t capacity) const {
+    struct tObject {
+        const char* mName;
+        bool mFound;
+        COORD3 mPosition;
+        float mHeading;
+    } objects[4] = {{"PLAYER POS", false, {}, 0.0f}, {"CAMERA POS", false, {}, 0.0f}, {"BOSS 0", false, {}, 0.0f},
+                    {"BOSS 1", false, {}, 0.0f}};
+    if (const cGameActor* player = mScene != nullptr ? mScene->GetPlayer(mScene->GetLocalUserPlayer()) : nullptr)
+        objects[0] = {"PLAYER POS", true, player->GetPosition(), player->GetHeading()};
+    const cGame* game = cGame::Instance();
+    if (const cRenderView* view = game != nullptr ? game->GetViewport(cRenderView::MAIN_VIEW) : nullptr) {
+        const COORD3& look = view->GetCamera().mLook;
+        objects[1] = {"CAMERA POS", true, view->GetCamera().mPosition, std::atan2(look.x, look.z)};
+    }
+    for (int32_t slot = 0; slot < 2; ++slot)
+        if (const cGameActor* boss = GetBossActor(slot))
+            objects[2 + slot] = {objects[2 + slot].mName, true, boss->GetPosition(), boss->GetHeading()};
+    int32_t written = 0;
+    for (const tObject& object : objects) {
+        if (!object.mFound || written + 2 > capacity) continue;
+        const COORD3 local = WorldToLocal(object.mPosition);
+        std::snprintf(lines[written++], 96, "%s (global) %4.2f, %4.2f, %4.2f, %2.4f", object.mName, object.mPosition.x,
+                      object.mPosition.y, object.mPosition.z, object.mHeading);
+        std::snprintf(lines[written++], 96, "%s (battle) %4.2f, %4.2f, %4.2f, %2.4f", object.mName, local.x, local.y,
+                      local.z, object.mHeading - mHeading);
+    }
+    return written;
+}
+
+void cBattleInterface::DrawDebugDisplays() const {
+    cDebugRender* debug = GetDebugRender();
+    if (debug == nullptr) return;
+    if (gBattleDebug.mPositions) {
+        char lines[8][96];
+        const int32_t count = FormatPositionLines(lines, 8);
+        // Each object's two lines 0.02 apart, the objects 0.025 apart.
+        float row = 0.26f;
+        for (int32_t i = 0; i < count; ++i) {
+            debug->DrawText(0.06f, row, 1.0f, 1.0f, 1.0f, 1.0f, lines[i], 0.0f, true, 1.0f);
+            row += (i % 2 == 0) ? 0.02f : 0.025f;
+        }
+    }
+    static const float NODE_COLOUR[4] = {0.0f, 1.0f, 1.0f, 1.0f};
+    static const float PLAYER_COLOUR[4] = {1.0f, 0.0f, 1.0f, 1.0f};
+    if (gBattleDebug.mBossNodes) {
+        const cBattleAssetManager* assets = mScene != nullptr ? mScene->GetBattleAssetManager() : nullptr;
+        const tSpawnedList* list = assets != nullptr ? &assets->GetList(cBattleAssetManager::SPAWNED_BOSS_NODES) : nullptr;
+        for (int32_t i = 0; list != nullptr && i < list->mCount; ++i) {
+            cLevelBossNode* node = EntryOf<cLevelBossNode>(*list, i);
+            if (node != nullptr && node->mObject != nullptr && node->mObject->mBossKind == gBattleDebug.mBossNodeKind)
+                debug->DrawCross(node->mPosition, 0.25f, NODE_COLOUR, 0.0f, 0);
+        }
+    }
+    // The path display waits on the navigation mesh's search (not built): it draws nothing yet.
+    if (gBattleDebug.mPlayerMarker) {
+        if (const cGameActor* player = mScene != nullptr ? mScene->GetPlayer(mScene->GetLocalUserPlayer()) : nullptr)
+            debug->DrawCross(player->GetPosition(), 0.5f, PLAYER_COLOUR, 0.0f, 0);
+    }
 }
 
 void cBattleInterface::BroadcastEndDelta(float delta) {
@@ -426,6 +588,17 @@ bool cBattleInterface::CheckBossesReady() {
             return false;
         }
     }
+    for (int32_t i = 0; i < NUM_WEAPONS; ++i) {
+        cDynamicProp* weapon = mWeapons[i].Get();
+        if (weapon == nullptr || weapon->mTransform == nullptr) continue;
+        const uint32_t flag2 = weapon->mTransform->mFlag2;
+        if ((flag2 & WEAPON_CREATED_BITS) == WEAPON_CREATED_BITS) continue;
+        weapon->Update(WEAPON_CREATION_STEP);
+        if (log)
+            dbPrintf("WAITING: boss weapon(%d - %s) isn't created completely (flag1=0x%x flag2=0x%x)\n", i,
+                     weapon->GetName(), weapon->mTransform->mFlag, flag2);
+        return false;
+    }
     if (!CheckRegistration()) {
         if (log) dbPrintf("WAITING: CheckRegistration() failed!\n");
         return false;
@@ -461,17 +634,25 @@ bool cBattleInterface::RegisterBoss(const char* name, int32_t slotIndex) {
         slot.mActor = tActorHandle::Of(actor);
         actor->GetStatusInfo().SetHealth(slot.mHealth);
     }
-    return IsAIControlledNPC(actor);
+    if (!IsAIControlledNPC(actor)) return false;
+    // The boss's phantom, made once at the stored place; the battle keeps it until its data goes.
+    if (mBossPhantoms[slotIndex] == nullptr) mBossPhantoms[slotIndex] = MakePhantom(slot.mPosition);
+    return true;
 }
 
 void cBattleInterface::RegisterBossWeapon(const char* name, int32_t index, bool makeGrabbable, bool flag) {
-    (void)makeGrabbable;
-    (void)flag;
     // A slot outside the ten (negative too) or a taken one is left alone.
     if (index < 0 || index >= NUM_WEAPONS || mWeapons[index].Get() != nullptr || name == nullptr) return;
     cEnvironmentManager* environment = EnvironmentOf(mScene);
     cDynamicProp* prop = environment != nullptr ? environment->FindPropByName(HashName(name)) : nullptr;
     if (prop == nullptr) return;
+    if (prop->mTransform != nullptr) {
+        // Out of the players' interactions; the battle's bosses may take it up when it is grabbable.
+        prop->mTransform->mFlag &= ~cDynamicProp::FLAG_INTERACTIVE;
+        if (makeGrabbable) prop->mTransform->mFlag |= cDynamicProp::FLAG_USABLE_BY_ACTORS;
+    }
+    SetActorFixedRenderClass(prop);
+    mWeaponExtra[index] = flag;
     mWeapons[index] = tPropHandle::Of(prop);
     OnWeaponRegistered(prop, index);
 }
@@ -489,8 +670,9 @@ void cBattleInterface::GiveWeaponToBoss(int32_t slot, int32_t weaponIndex, bool 
 
 void cBattleInterface::OnZombieDamaged(const cGameActor* attacker, int32_t zombieIndex, int32_t zombieType) {
     if (attacker == nullptr || !attacker->IsPlayer() || zombieType < 22 || zombieType > 26 || zombieIndex < 0) return;
-    for (int32_t enemy : mWorldEnemies) {
-        if (enemy != zombieIndex) continue;
+    for (const tZombieHandle& enemy : mWorldEnemies) {
+        const cZombieInfo* zombie = enemy.Get();
+        if (zombie == nullptr || zombie->GetZombieIndex() != zombieIndex) continue;
         const int32_t player = attacker->GetPlayerIndex();
         if (player >= 0 && player < NUM_SCORES) ++mPlayerScore[player];
         return;
@@ -571,6 +753,245 @@ void cBattleInterface::ScaleHitDamage(tHitInfo& hit) {
             hit.mHandled = true;
         }
     }
+}
+
+// ---- The battle's data in its own frame ----
+
+COORD3 cBattleInterface::LocalToWorld(const COORD3& local) const { return RotateByHeading(local, mHeading) + mOrigin; }
+
+COORD3 cBattleInterface::WorldToLocal(const COORD3& world) const { return RotateByHeading(world - mOrigin, -mHeading); }
+
+void cBattleInterface::PlaceBattleData() {
+    cBattleAssetManager* assets = mScene != nullptr ? mScene->GetBattleAssetManager() : nullptr;
+    if (assets == nullptr) return;
+    // A mission-started battle keeps its lists loaded across a suspend or an end: they are in the world
+    // already, and turning them again would move everything a second time.
+    if (assets->mPlacedBy == this) {
+        mOrigin = mPlacedOrigin;
+        mHeading = mPlacedHeading;
+        return;
+    }
+    const tSpawnedList& nodes = assets->GetList(cBattleAssetManager::SPAWNED_BOSS_NODES);
+    int32_t starts = 0;
+    for (int32_t i = 0; i < nodes.mCount; ++i) {
+        const cLevelBossNode* entry = EntryOf<cLevelBossNode>(nodes, i);
+        const cBossNode* node = entry != nullptr ? entry->mObject : nullptr;
+        if (node == nullptr) continue;
+        if (node->mNodeType == NODE_ORIGIN) {
+            mOrigin = node->mLocation;
+            mHeading = node->mRotation.y;
+        } else if (node->mNodeType == NODE_PLAYER_START) {
+            // Past the fourth, each further start takes the last place.
+            const int32_t start = starts < NUM_PLAYER_STARTS ? starts : NUM_PLAYER_STARTS - 1;
+            mPlayerStartPos[start] = node->mLocation;
+            mPlayerStartHeading[start] = node->mRotation.y;
+            ++starts;
+        }
+    }
+    if (starts > 0) {
+        for (int32_t i = starts; i < NUM_PLAYER_STARTS; ++i) {
+            mPlayerStartPos[i] = mPlayerStartPos[0];
+            mPlayerStartHeading[i] = mPlayerStartHeading[0];
+        }
+    }
+    // The starts are in the battle's frame like everything else.
+    for (int32_t i = 0; i < NUM_PLAYER_STARTS && starts > 0; ++i) {
+        mPlayerStartPos[i] = LocalToWorld(mPlayerStartPos[i]);
+        mPlayerStartHeading[i] += mHeading;
+    }
+    for (int32_t i = 0; i < nodes.mCount; ++i) {
+        cLevelBossNode* entry = EntryOf<cLevelBossNode>(nodes, i);
+        if (entry == nullptr) continue;
+        entry->mPosition = LocalToWorld(entry->mPosition);
+        if (cBossNode* node = entry->mObject) {
+            node->mLocation = LocalToWorld(node->mLocation);
+            node->mTargetLocation = LocalToWorld(node->mTargetLocation);
+            node->mRotation.y += mHeading;
+        }
+    }
+    const tSpawnedList& paths = assets->GetList(cBattleAssetManager::SPAWNED_PATROL_PATHS);
+    for (int32_t i = 0; i < paths.mCount; ++i) {
+        cLevelPatrolPath* entry = EntryOf<cLevelPatrolPath>(paths, i);
+        if (entry == nullptr) continue;
+        entry->mPosition = LocalToWorld(entry->mPosition);
+        cPatrolPath* path = entry->mObject;
+        if (path == nullptr) continue;
+        // The points in use; the rest stay as read.
+        const int32_t used = path->mNumPoints < 0 ? 0 : std::min(path->mNumPoints, cPatrolPath::MAX_POINTS);
+        for (int32_t p = 0; p < used; ++p) path->mPoints[p] = LocalToWorld(path->mPoints[p]);
+        // The point stored after the path's points is one point: turned once, like the others.
+        path->mActivatePoint = LocalToWorld(path->mActivatePoint);
+    }
+    const tSpawnedList& zones = assets->GetList(cBattleAssetManager::SPAWNED_MARKED_ZONES);
+    for (int32_t i = 0; i < zones.mCount; ++i) {
+        cLevelMarkedZone* entry = EntryOf<cLevelMarkedZone>(zones, i);
+        if (entry == nullptr) continue;
+        entry->mPosition = LocalToWorld(entry->mPosition);
+        if (cMarkedZone* zone = entry->mObject)
+            for (COORD3& corner : zone->mPoints) corner = LocalToWorld(corner);
+    }
+    const tSpawnedList& volumes = assets->GetList(cBattleAssetManager::SPAWNED_TRIGGER_VOLUMES);
+    for (int32_t i = 0; i < volumes.mCount; ++i)
+        if (cTriggerVolumeProp* volume = EntryOf<cTriggerVolumeProp>(volumes, i))
+            volume->mPosition = LocalToWorld(volume->mPosition);
+    // The waypoints have no facing yet: their positions turn.
+    const tSpawnedList& waypoints = assets->GetList(cBattleAssetManager::SPAWNED_WAYPOINTS);
+    for (int32_t i = 0; i < waypoints.mCount; ++i) {
+        cLevelWaypoint* entry = EntryOf<cLevelWaypoint>(waypoints, i);
+        if (entry == nullptr) continue;
+        entry->mPosition = LocalToWorld(entry->mPosition);
+        if (entry->mWaypoint != nullptr) entry->mWaypoint->mLocation = LocalToWorld(entry->mWaypoint->mLocation);
+    }
+    mPlacedOrigin = mOrigin;
+    mPlacedHeading = mHeading;
+    assets->mPlacedBy = this;
+    dbLog("[BATTLE] Battle %d frame: origin %.2f, %.2f, %.2f, heading %.4f, %d starts, start 0 at %.2f, %.2f, %.2f\n",
+          mIndex, mOrigin.x, mOrigin.y, mOrigin.z, mHeading, starts, mPlayerStartPos[0].x, mPlayerStartPos[0].y,
+          mPlayerStartPos[0].z);
+}
+
+namespace {
+
+// The first max entries of a list that pass the test, in list order; nothing for max 0 or less.
+template <typename tEntry, typename tTest>
+int32_t FindInList(const cScene* scene, int32_t list, tEntry** out, int32_t max, tTest&& test) {
+    if (out == nullptr || max <= 0) return 0;
+    for (int32_t i = 0; i < max; ++i) out[i] = nullptr;
+    const cBattleAssetManager* assets = scene != nullptr ? scene->GetBattleAssetManager() : nullptr;
+    if (assets == nullptr) return 0;
+    const tSpawnedList& entries = assets->GetList(list);
+    int32_t found = 0;
+    for (int32_t i = 0; i < entries.mCount && found < max; ++i) {
+        tEntry* entry = EntryOf<tEntry>(entries, i);
+        if (entry != nullptr && entry->mObject != nullptr && test(*entry)) out[found++] = entry;
+    }
+    return found;
+}
+
+}  // namespace
+
+int32_t cBattleInterface::FindNodes(int32_t kind, int32_t type, cLevelBossNode** out, int32_t max) const {
+    return FindInList(mScene, cBattleAssetManager::SPAWNED_BOSS_NODES, out, max, [&](const cLevelBossNode& node) {
+        return node.mObject->mBossKind == kind && node.mObject->mNodeType == type;
+    });
+}
+
+int32_t cBattleInterface::FindNodesInBand(int32_t kind, int32_t type, cLevelBossNode** out, int32_t max,
+                                          const COORD3& point, float minDistance, float maxDistance) const {
+    const float low = minDistance * minDistance;
+    const float high = maxDistance * maxDistance;
+    return FindInList(mScene, cBattleAssetManager::SPAWNED_BOSS_NODES, out, max, [&](const cLevelBossNode& node) {
+        const COORD3 to = node.mObject->mLocation - point;
+        const float distance = Dot(to, to);
+        return node.mObject->mBossKind == kind && node.mObject->mNodeType == type && distance >= low &&
+               distance <= high;
+    });
+}
+
+int32_t cBattleInterface::FindPatrolPaths(int32_t kind, cLevelPatrolPath** out, int32_t max) const {
+    return FindInList(mScene, cBattleAssetManager::SPAWNED_PATROL_PATHS, out, max,
+                      [&](const cLevelPatrolPath& path) { return path.mObject->mBossKind == kind; });
+}
+
+int32_t cBattleInterface::FindZones(int32_t kind, cLevelMarkedZone** out, int32_t max) const {
+    return FindInList(mScene, cBattleAssetManager::SPAWNED_MARKED_ZONES, out, max,
+                      [&](const cLevelMarkedZone& zone) { return zone.mObject->mBossKind == kind; });
+}
+
+int32_t cBattleInterface::FindZonesOfType(int32_t kind, int32_t type, cLevelMarkedZone** out, int32_t max) const {
+    return FindInList(mScene, cBattleAssetManager::SPAWNED_MARKED_ZONES, out, max, [&](const cLevelMarkedZone& zone) {
+        return zone.mObject->mBossKind == kind && zone.mObject->mZoneType == type;
+    });
+}
+
+// ---- World enemies ----
+
+cZombieInfo* cBattleInterface::GetWorldEnemy(int32_t i) const {
+    return i >= 0 && i < NUM_WORLD_ENEMIES ? mWorldEnemies[i].Get() : nullptr;
+}
+
+int32_t cBattleInterface::CountWorldEnemies() const {
+    int32_t count = 0;
+    while (count < NUM_WORLD_ENEMIES && mWorldEnemies[count].IsSet()) ++count;
+    return count;
+}
+
+void cBattleInterface::SpawnWorldEnemies() {
+    for (int32_t& score : mPlayerScore) score = 0;
+    if (IsSessionConnected()) mLoadWorldEnemyCoop = true;
+    if (!IsHostOrOffline()) {
+        cBroadcastManager* broadcasts = BroadcastsOf(mScene);
+        if (broadcasts == nullptr) return;
+        cBossBattleActionBroadcastEvent ask;
+        ask.SetKind2(mIndex);
+        broadcasts->Broadcast(ask, __FILE__, __LINE__);
+        return;
+    }
+    cLevelBossNode* nodes[NUM_WORLD_ENEMIES];
+    const cBattleAssetManager* assets = mScene != nullptr ? mScene->GetBattleAssetManager() : nullptr;
+    cBroadcastManager* broadcasts = BroadcastsOf(mScene);
+    for (tZombieHandle& enemy : mWorldEnemies) enemy.Clear();
+    if (assets == nullptr || broadcasts == nullptr) return;
+    // The first twelve world-enemy nodes, whatever boss they name.
+    const tSpawnedList& list = assets->GetList(cBattleAssetManager::SPAWNED_BOSS_NODES);
+    int32_t found = 0;
+    for (int32_t i = 0; i < list.mCount && found < NUM_WORLD_ENEMIES; ++i) {
+        cLevelBossNode* entry = EntryOf<cLevelBossNode>(list, i);
+        if (entry != nullptr && entry->mObject != nullptr && entry->mObject->mNodeType == NODE_WORLD_ENEMY)
+            nodes[found++] = entry;
+    }
+    int32_t spawned = 0;
+    const int32_t player = mScene->GetLocalUserPlayer();
+    for (int32_t i = 0; i < found; ++i) {
+        const cBossNode& node = *nodes[i]->mObject;
+        cCreateZombieBroadcastEvent create;
+        create.Set(player, node.mLocation, node.mRotation.y, WorldEnemyZombieType(node.mSubId), 0, 0, 0, 0);
+        cZombieInfo* zombie = broadcasts->CreateZombie(create, __FILE__, __LINE__);
+        // A failed creation takes no place: the list stays packed, so the client's count covers all.
+        if (zombie == nullptr) {
+            dbLog("[BATTLE] Battle %d world enemy %d (type %d) was not created\n", mIndex, i,
+                  WorldEnemyZombieType(node.mSubId));
+            continue;
+        }
+        mWorldEnemies[spawned++] = tZombieHandle::Of(zombie);
+    }
+    dbLog("[BATTLE] Battle %d spawned %d of %d world enemies\n", mIndex, spawned, found);
+}
+
+void cBattleInterface::HandleBattleEvent(const cBossBattleActionBroadcastEvent& event) {
+    if (event.mAction != 2) return;
+    int32_t indices[NUM_WORLD_ENEMIES] = {};
+    const int32_t count = CountWorldEnemies();
+    for (int32_t i = 0; i < count; ++i) indices[i] = mWorldEnemies[i].Get()->GetZombieIndex();
+    if (cBroadcastManager* broadcasts = BroadcastsOf(mScene)) {
+        cBossBattleActionBroadcastEvent answer;
+        answer.SetEnemies(mIndex, indices, count);
+        broadcasts->Broadcast(answer, __FILE__, __LINE__);
+    }
+    mLoadWorldEnemyCoop = false;
+    dbLog("[BATTLE] Battle %d sent its %d world enemies\n", mIndex, count);
+}
+
+void cBattleInterface::TakeEnemies(const int32_t* zombieIndices, int32_t count) {
+    int32_t taken = 0;
+    for (int32_t i = 0; i < NUM_WORLD_ENEMIES; ++i) {
+        mWorldEnemies[i].Clear();
+        if (zombieIndices == nullptr || i >= count) continue;
+        // An index the table does not hold is none; the rest stay packed.
+        if (cZombieInfo* zombie = ResolveZombie(mScene, zombieIndices[i])) mWorldEnemies[taken++] = tZombieHandle::Of(zombie);
+    }
+    mLoadWorldEnemyCoop = false;
+    dbLog("[BATTLE] Battle %d took %d world enemies\n", mIndex, taken);
+}
+
+int32_t cBattleInterface::GetWorldEnemiesOutcome() const {
+    if (!mReady || !IsHostOrOffline()) return OUTCOME_UNDECIDED;
+    for (const tZombieHandle& enemy : mWorldEnemies) {
+        // An enemy freed since is down as well.
+        const cZombieInfo* zombie = enemy.Get();
+        if (zombie != nullptr && !zombie->IsDead()) return OUTCOME_UNDECIDED;
+    }
+    return OUTCOME_WON;
 }
 
 // ---- The saved record ----

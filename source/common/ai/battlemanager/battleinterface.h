@@ -9,14 +9,28 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/aiinterface.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/zombiehandle.h"
+#include "source/common/assets/levelobjects.h"
 
 class cBossBattleActionBroadcastEvent;
 class cGameActor;
 class cHangmanNooseRig;
 class cPhysicsPhantomObject;
 class cScene;
+class cTriggerVolumeProp;
 struct tHitInfo;
 struct tWorldObjectEntry;
+
+// The debug displays a running battle draws after its step, each behind its own switch; none draws
+// while logging is silenced.
+struct tBattleDebugSwitches {
+    bool mPositions = false;
+    bool mBossNodes = false;
+    int32_t mBossNodeKind = 25;
+    bool mPath = false;
+    bool mPlayerMarker = false;
+};
+extern tBattleDebugSwitches gBattleDebug;
 
 // A battle's volume: an upright box over the ground, with a height band unless it has none.
 struct tBattleVolume {
@@ -100,6 +114,16 @@ public:
     static constexpr int32_t LEVEL_NONE_ID = 83;
     static constexpr int32_t NAME_LENGTH = 64;
     static constexpr uint32_t APPLY_FLAG = 0x40000;
+    // The boss node types the framework reads: the frame's origin, the players' starts, world enemies.
+    static constexpr int32_t NODE_ORIGIN = 8;
+    static constexpr int32_t NODE_PLAYER_START = 9;
+    static constexpr int32_t NODE_WORLD_ENEMY = 5;
+    // A weapon is fully created once the low five bits of its item state are all set; until then the
+    // readiness test advances it by a frame.
+    static constexpr uint32_t WEAPON_CREATED_BITS = 0x1F;
+    static constexpr float WEAPON_CREATION_STEP = 1.0f / 30.0f;
+    // The zombie type of a world enemy's sub-type (0 to 4), 255 for any other.
+    static int32_t WorldEnemyZombieType(int32_t subType);
 
     // A battle outside the manager's table (the tests' stand-ins): no name, no level, no files.
     explicit cBattleInterface(cScene* scene);
@@ -120,9 +144,34 @@ public:
     // On the host or offline: the weapons a test start hands out, by name, at the local player.
     void SpawnTestWeapons(const char* const* names, int32_t count);
 
+    // ---- The battle's data in its own frame ----
+    // Once per load: the origin and the starts from the nodes, then every position to world.
+    void PlaceBattleData();
+    COORD3 LocalToWorld(const COORD3& local) const;
+    COORD3 WorldToLocal(const COORD3& world) const;
+    // The searches over the loaded lists, in list order, up to max (max 0 or less finds nothing and
+    // writes nothing): nodes of a boss kind key and type, and within a distance band of a point (both
+    // ends kept); paths of a kind key; zones of a kind key, and of a type too.
+    int32_t FindNodes(int32_t kind, int32_t type, cLevelBossNode** out, int32_t max) const;
+    int32_t FindNodesInBand(int32_t kind, int32_t type, cLevelBossNode** out, int32_t max, const COORD3& point,
+                            float minDistance, float maxDistance) const;
+    int32_t FindPatrolPaths(int32_t kind, cLevelPatrolPath** out, int32_t max) const;
+    int32_t FindZones(int32_t kind, cLevelMarkedZone** out, int32_t max) const;
+    int32_t FindZonesOfType(int32_t kind, int32_t type, cLevelMarkedZone** out, int32_t max) const;
+    // The world enemies: spawned by the host from the type-5 nodes, asked for by a co-op client.
+    void SpawnWorldEnemies();
+    // Won on the host or offline once every world enemy is down (none: won at once); undecided on a
+    // client, which hears the host's result.
+    int32_t GetWorldEnemiesOutcome() const;
+    cZombieInfo* GetWorldEnemy(int32_t i) const;
+    int32_t CountWorldEnemies() const;
+
     // The frame step: only while running.
     void Update(float dt) override;
     void PostUpdate(float value);
+    // The positions display's lines: player, camera and the first two bosses, each in world and in
+    // the battle's frame. Answers how many lines were written.
+    int32_t FormatPositionLines(char (*lines)[96], int32_t capacity) const;
     // The saved record and its read; a bad record fails and changes nothing.
     bool Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) override;
 
@@ -178,8 +227,10 @@ public:
 
     // What the boss battle events ask of a battle: its own event, its enemies (zombie indices), its
     // phase, its helicopter and crane, its timing and its throw direction.
-    virtual void HandleBattleEvent(const cBossBattleActionBroadcastEvent&) {}
-    virtual void TakeEnemies(const int32_t*, int32_t) {}
+    // A client asks for the world enemies (action 2): the host answers with their zombie indices.
+    virtual void HandleBattleEvent(const cBossBattleActionBroadcastEvent& event);
+    // The host's answer (action 3): the client takes the enemies at those indices.
+    virtual void TakeEnemies(const int32_t* zombieIndices, int32_t count);
     virtual void SwitchPhase(bool) {}
     virtual void PlaceHelicopter(uint32_t, const COORD3&, const QUAT&) {}
     virtual void PlaceCrane(const COORD3&, const QUAT&) {}
@@ -219,9 +270,10 @@ public:
     bool mHitCounts = false;
     bool mLoadWorldEnemyCoop = false;
     cPhysicsPhantomObject* mAreaPhantom = nullptr;
-    // The world enemies as the zombie table's indices (-1: none).
-    int32_t mWorldEnemies[NUM_WORLD_ENEMIES];
+    // The world enemies in spawn order, packed: a failed creation takes no entry.
+    tZombieHandle mWorldEnemies[NUM_WORLD_ENEMIES];
     tPropHandle mWeapons[NUM_WEAPONS];
+    bool mWeaponExtra[NUM_WEAPONS] = {};
     tBattleBossSlot mBosses[NUM_BOSS_SLOTS];
     int32_t mPlayerScore[NUM_SCORES] = {};
     cPhysicsPhantomObject* mBossPhantoms[NUM_BOSS_SLOTS] = {};
@@ -264,10 +316,30 @@ protected:
 
 private:
     void ReleaseBossAIState();
+    void ReleasePhantoms();
+    void RemoveWorldEnemies();
+    void DrawDebugDisplays() const;
     void ClearWeaponsAndSlots();
     void RestoreTimeScale();
     static void CopyActorIntoSlot(tBattleBossSlot& slot);
 
     cScene* mScene;
     bool mHoldsTimeScale = false;
+    // The frame read at the lists' one conversion, given back when the battle takes them up again.
+    COORD3 mPlacedOrigin{0.0f, 0.0f, 0.0f};
+    float mPlacedHeading = 0.0f;
+};
+
+// A battle fought against the world enemies its file places (the hotel, the pharmacy, the train
+// platform): they come with the data, at the start and again on every resume, and the battle is won
+// once they are all down.
+class cWorldEnemyBattle : public cBattleInterface {
+public:
+    using cBattleInterface::cBattleInterface;
+    void OnStart() override { SpawnWorldEnemies(); }
+    void PrepareData() override {
+        cBattleInterface::PrepareData();
+        SpawnWorldEnemies();
+    }
+    int32_t GetPlayersOutcome() override { return GetWorldEnemiesOutcome(); }
 };

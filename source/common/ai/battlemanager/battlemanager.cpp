@@ -26,6 +26,7 @@
 #include "source/common/ai/battlemanager/battletundra.h"
 #include "source/common/ai/battlemanager/battletwins.h"
 #include "source/common/ai/battlemanager/battleultimatefan.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
@@ -312,4 +313,18 @@ void cBattleManager::OnCinematicEnd(const cCinematic* cinematic) {
 
 void cBattleManager::OnSinglePlayerToMultiPlayer(int32_t value) {
     if (cBattleInterface* battle = GetActiveBattle()) battle->OnSinglePlayerToMultiPlayer(value);
+}
+
+void cBattleManager::OnNotify61(cGameActor* attacker, cZombieInfo*, cProp*, cZombieInfo* zombie, tAIWord) {
+    cBattleInterface* battle = GetActiveBattle();
+    if (battle != nullptr && zombie != nullptr)
+        battle->OnZombieDamaged(attacker, zombie->GetZombieIndex(), zombie->mBodyType);
+}
+
+void cBattleManager::OnActorKilled(cGameActor* attacker, cProp*, cGameActor* victim) {
+    if (cBattleInterface* battle = GetActiveBattle()) battle->OnActorDamaged(attacker, victim);
+}
+
+void cBattleManager::Render(int32_t value) {
+    if (cBattleInterface* battle = GetActiveBattle()) battle->PostUpdate(static_cast<float>(value));
 }

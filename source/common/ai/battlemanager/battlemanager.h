@@ -42,8 +42,10 @@ public:
     ~cBattleManager() override;
 
     void Init() override;
-    // Only the running battle steps.
+    // Only the running battle steps, and only it takes the late step after the frame (its own step
+    // after the update, then its debug displays).
     void Update(float dt) override;
+    void Render(int32_t value) override;
     bool Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) override;
     // The world is ready (the level's ready step): the pending start, then every battle of the level
     // resumes; the world unloads and the game resets for a reload: the running battle is suspended.
@@ -53,6 +55,11 @@ public:
     void OnCinematicStart(const cCinematic* cinematic) override;
     void OnCinematicEnd(const cCinematic* cinematic) override;
     void OnSinglePlayerToMultiPlayer(int32_t value) override;
+    // The running battle scores the players: a zombie's damage event (the struck zombie) and an actor
+    // brought down.
+    void OnNotify61(cGameActor* attacker, cZombieInfo* attackingZombie, cProp* prop, cZombieInfo* zombie,
+                    tAIWord event) override;
+    void OnActorKilled(cGameActor* attacker, cProp* prop, cGameActor* victim) override;
     void OnWorldReady();
     void OnResetForReload();
 

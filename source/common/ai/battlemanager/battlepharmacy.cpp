@@ -1,3 +1,3 @@
 #include "source/common/ai/battlemanager/battlepharmacy.h"
 
-cBattlePharmacy::cBattlePharmacy(const tBattleRecord& record) : cBattleInterface(record) {}
+cBattlePharmacy::cBattlePharmacy(const tBattleRecord& record) : cWorldEnemyBattle(record) {}

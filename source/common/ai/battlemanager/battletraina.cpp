@@ -1,3 +1,3 @@
 #include "source/common/ai/battlemanager/battletraina.h"
 
-cBattleTrainA::cBattleTrainA(const tBattleRecord& record) : cBattleInterface(record) {}
+cBattleTrainA::cBattleTrainA(const tBattleRecord& record) : cWorldEnemyBattle(record) {}

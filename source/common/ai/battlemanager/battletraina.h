@@ -1,10 +1,9 @@
-// The battle of the train platform battle. Its own rules grow here; until then it runs on the battle interface's
-// defaults: it is started, loads its file, waits for its registered bosses and ends with them.
+// The train platform battle: a fight against the world enemies its file places. Its other rules grow here.
 #pragma once
 
 #include "source/common/ai/battlemanager/battleinterface.h"
 
-class cBattleTrainA : public cBattleInterface {
+class cBattleTrainA : public cWorldEnemyBattle {
 public:
     explicit cBattleTrainA(const tBattleRecord& record);
 };

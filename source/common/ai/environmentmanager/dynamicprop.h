@@ -504,6 +504,8 @@ public:
     uint32_t* mControl = nullptr;  // the slot's control word: the controlling player in bits 0-2
     uint8_t mOptions = 0;          // bit 1: the pass-through bit
     uint32_t mCreationFlags = 0;
+    // The render class; the battles' props keep the fixed class 4.
+    int32_t mRenderClass = 0;
     int32_t mNetworkOwner = 4;
     int32_t mParentValue = 0;
     int32_t mInstancedGroupIndex = -1;

@@ -3,6 +3,7 @@
 #include "source/common/ai/gameservices/maincameraview.h"
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/launchers.h"
@@ -32,6 +33,8 @@ int32_t cGameHandlerServices::GetExtensionKind(const cDynamicProp* prop) {
 bool cGameHandlerServices::HasRenderOwner(const cDynamicProp* prop) { return prop != nullptr && prop->mControl != nullptr; }
 
 bool cGameHandlerServices::HasRenderFlags(const cDynamicProp* prop) { return HasRenderOwner(prop); }
+
+void cGameHandlerServices::SetActorFixedRenderClass(cDynamicProp* prop) { ::SetActorFixedRenderClass(prop); }
 
 void cGameHandlerServices::SetRenderLayerBits(cDynamicProp* prop, int32_t player, int32_t mark, bool clear) {
     if (HasRenderOwner(prop)) ::SetRenderLayerBits(*prop->mControl, player, static_cast<uint32_t>(mark), clear);

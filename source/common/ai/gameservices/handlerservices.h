@@ -29,6 +29,8 @@ public:
     bool HasRenderOwner(const cDynamicProp* prop) override;
     bool HasRenderFlags(const cDynamicProp* prop) override;
     void SetRenderLayerBits(cDynamicProp* prop, int32_t player, int32_t mark, bool clear) override;
+    // Boss weapons and battle props keep the render class the per-frame update leaves alone.
+    void SetActorFixedRenderClass(cDynamicProp* prop) override;
     void ThrowProp(cDynamicProp* prop, const tEventObjectRef& thrower, const COORD3& velocity,
                    const COORD3& spin) override;
     // The environment manager's prop callback of that kind.

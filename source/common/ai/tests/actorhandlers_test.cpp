@@ -164,6 +164,12 @@ TEST_F(ActorHandlers, BossBattleActionsReachOnlyBattlesOfTheTable) {
     enemies.mNumWorldEnemies = 13;
     Deliver(CLIENT, enemies);
     EXPECT_EQ(helicopter.mEnemies, 2) << "more enemies than the list holds";
+    // The enemies come only from the host's user (and only to a client: the two-scene case).
+    enemies.mNumWorldEnemies = 1;
+    enemies.StampHeader(1, 0);
+    Deliver(CLIENT, enemies);
+    EXPECT_EQ(helicopter.mEnemies, 2) << "from a user who is not the host";
+    enemies.StampHeader(0, 0);
 
     cBossBattleActionBroadcastEvent phase;
     phase.mAction = 6;

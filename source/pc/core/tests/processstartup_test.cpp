@@ -5298,12 +5298,16 @@ TEST_F(ProcessTest, TheMinigameArenaLoadsAndTheNextRoundSetsItUpForItsMinigame) 
 
 // The hotel's level (SOUTH_PLAZA) started as the main-menu level, with the test interpreter's
 // "setparam BossBattle <name>" sent before the level is ready: at world ready the battle manager starts
-// the named battle when the level is its own, else drops the start. The run answers "getbattle".
+// the named battle when the level is its own, else drops the start. The run answers "getbattle" and
+// then where player 0 stands.
 struct tBattleRun {
     bool mSentBeforeReady = false;
     bool mLevelReady = false;
     std::string mBattle;  // the "getbattle" reply
     std::string mReplies;
+    // Player 0's place once the battle is ready.
+    bool mPlaced = false;
+    float mPlayerX = 0.0f, mPlayerY = 0.0f, mPlayerZ = 0.0f;
 };
 
 template <typename tRun>
@@ -5317,6 +5321,7 @@ tBattleRun RunBossBattle(tRun& run, const char* name, const char* awaited) {
     const char* reply =
         result.mLevelReady ? AwaitNamedReply(run, "getbattle\n", "battle", &result.mReplies) : nullptr;
     if (reply != nullptr) result.mBattle.assign(reply, std::strcspn(reply, "\n"));
+    result.mPlaced = reply != nullptr && PlayerPosition(run, &result.mPlayerX, &result.mPlayerY, &result.mPlayerZ);
     return result;
 }
 
@@ -5324,6 +5329,8 @@ TEST_F(ProcessTest, TheInterpretersBossBattleStartsAtWorldReadyLoadsItsFileAndRu
     UseOwnGameFolder("main_menu_level = LEVEL_SOUTH_PLAZA\n");
     cHarnessRun run(*this, 3000);
     const tBattleRun battle = RunBossBattle(run, "Hotel", "[BATTLE] Battle 7 ready");
+    // With no world enemy to fight it is won at once: the half-speed end, then its one result.
+    const bool complete = battle.mPlaced && run.AwaitLog("[BATTLE] Battle 7 complete: status 0, player 0");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
@@ -5338,9 +5345,32 @@ TEST_F(ProcessTest, TheInterpretersBossBattleStartsAtWorldReadyLoadsItsFileAndRu
     EXPECT_LT(started, loaded);
     EXPECT_LT(loaded, ready);
     EXPECT_EQ(output.find("battle_hotel.txt cannot"), std::string::npos) << output;
-    // Running, ready, undecided (the hotel has no boss to beat).
-    EXPECT_EQ(battle.mBattle.rfind("7,1,1,2,", 0), 0u) << battle.mReplies;
+    // Running and ready, in its file's frame: the origin node at (2, 0, 3) turned a quarter, and start
+    // 0, written at (1, 0, 0) in that frame, at (2, 0, 2) in the world, where the test start put player 0.
+    int32_t index = -1, state = -1, isReady = -1, outcome = -1, enemies = -1;
+    float elapsed = 0.0f, originX = 0.0f, originZ = 0.0f, heading = 0.0f, startX = 0.0f, startZ = 0.0f;
+    ASSERT_EQ(std::sscanf(battle.mBattle.c_str(), "%d,%d,%d,%d,%f,%f,%f,%f,%f,%f,%d", &index, &state, &isReady, &outcome,
+                          &elapsed, &originX, &originZ, &heading, &startX, &startZ, &enemies),
+              11)
+        << battle.mReplies;
+    EXPECT_EQ(index, 7);
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(isReady, 1);
+    EXPECT_NEAR(originX, 2.0f, 1e-3f);
+    EXPECT_NEAR(originZ, 3.0f, 1e-3f);
+    EXPECT_NEAR(heading, 1.5708f, 1e-3f);
+    EXPECT_NEAR(startX, 2.0f, 1e-2f);
+    EXPECT_NEAR(startZ, 2.0f, 1e-2f);
+    ASSERT_TRUE(battle.mPlaced) << output;
+    EXPECT_NEAR(battle.mPlayerX, 2.0f, 0.5f) << output;
+    EXPECT_NEAR(battle.mPlayerZ, 2.0f, 0.5f) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 7 placed player 0 at 2.00, 0.00, 2.00"), std::string::npos) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 7 test weapon BaseballBat requested"), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 7 spawned 0 of 0 world enemies"), std::string::npos) << output;
+    ASSERT_TRUE(complete) << output;
+    EXPECT_LT(output.find("[BATTLE] Battle 7 result: outcome 0, status 0, player 0"),
+              output.find("[BATTLE] Battle 7 complete: status 0, player 0"));
+    EXPECT_NE(output.find("[BATTLE] Battle 7 (Hotel) ended"), std::string::npos) << output;
 }
 
 TEST_F(ProcessTest, AnInterpretersBossBattleOfAnotherLevelIsDroppedAtWorldReady) {

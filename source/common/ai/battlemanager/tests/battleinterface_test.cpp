@@ -14,17 +14,32 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/cinematic/cinematic.h"
 #include "source/common/core/customtestmanager.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/tests/twoscenesession.h"
+#include "source/common/ai/tests/zombiepools.h"
+#include "source/common/online/onlinesession.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/render/renderview.h"
 
 namespace {
 
 constexpr int32_t HOTEL = cBattleManager::BATTLE_HOTEL;
+
+// An NPC definition of a name, for the bosses the tests spawn.
+class cBossCharacter : public cNPCItem {
+public:
+    explicit cBossCharacter(const char* name) {
+        SetName(name, static_cast<int32_t>(std::strlen(name)));
+        SetNameHash(HashName(name));
+    }
+};
 constexpr int32_t HOTEL_LEVEL = 42;
 
 // A battle whose outcome the test decides, counting its operations.
@@ -36,7 +51,9 @@ public:
     void OnReady() override { ++mReadies; }
     void OnEnd() override { ++mEnds; }
     void OnSuspend() override { ++mSuspends; }
+    void PostUpdateBattle(float) override { ++mPostUpdates; }
     int32_t mOutcome = OUTCOME_UNDECIDED;
+    int32_t mPostUpdates = 0;
     int32_t mReadies = 0;
     int32_t mEnds = 0;
     int32_t mSuspends = 0;
@@ -65,6 +82,15 @@ protected:
         mReplaced = Battles().mBattles[HOTEL];
         Battles().mBattles[HOTEL] = &mScripted;
         return mScripted;
+    }
+    // An AI-controlled NPC of the definition in the slot, as a boss is; null when it cannot spawn.
+    cNPCActor* SpawnBoss(cNPCItem& definition, int32_t slot) {
+        tSpawnNPCRequest request;
+        request.mCharacter = &definition;
+        request.mRequestedSlot = slot;
+        cNPCActor* boss = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+        if (boss != nullptr) boss->mControlState = 2;
+        return boss;
     }
     // One frame of the scene clock and the battle manager.
     void Frame(float dt) {
@@ -234,6 +260,8 @@ TEST_F(BattleManagerTest, AStartedBattleRunsToItsHalfSpeedEndAndOneResult) {
     Frame(0.1f);
     EXPECT_TRUE(battle.mReady);
     EXPECT_EQ(battle.mReadies, 1);
+    Battles().Render(0);
+    EXPECT_EQ(battle.mPostUpdates, 1) << "the running battle's late step";
     Frame(0.1f);
     EXPECT_EQ(gTimeScale, 1.0f) << "undecided";
     battle.mOutcome = cBattleInterface::OUTCOME_WON;
@@ -251,6 +279,8 @@ TEST_F(BattleManagerTest, AStartedBattleRunsToItsHalfSpeedEndAndOneResult) {
     EXPECT_EQ(battle.mEnds, 1);
     EXPECT_EQ(gTimeScale, 1.0f) << "the end gives the clock its speed back";
     EXPECT_FALSE(battle.mDataLoaded);
+    Battles().Render(0);
+    EXPECT_EQ(battle.mPostUpdates, 1) << "an ended battle takes no late step";
     EXPECT_EQ(Count(log, "[BATTLE] Battle 7 complete: status 0, player 0"), 1) << log;
     // The other machine's result for the same end is dropped.
     const std::string again = Logged([&] { battle.BroadcastBattleAction(0, 0); });
@@ -469,6 +499,205 @@ TEST_F(BattleManagerTest, AnObjectHitOnABossDealsNothingAndAPlayersBlowScores) {
     battle.OnActorDamaged(&player, &boss);
     battle.OnActorDamaged(&player, &player);
     EXPECT_EQ(battle.mPlayerScore[player.GetPlayerIndex()], 1);
+    // The running battle hears of it through the manager; none running, nothing scores.
+    Battles().OnActorKilled(&player, nullptr, &boss);
+    cScriptedBattle& running = Scripted();
+    Battles().StartBattle(HOTEL, 1);
+    Battles().OnActorKilled(&player, nullptr, &boss);
+    Battles().OnActorKilled(nullptr, nullptr, &boss);
+    EXPECT_EQ(running.mPlayerScore[player.GetPlayerIndex()], 1);
+    Battles().EndBattleByIndex(HOTEL);
+}
+
+// A world enemy of types 22 to 26 struck by a player scores for that player; other zombies do not.
+TEST_F(BattleManagerTest, APlayersBlowOnAWorldEnemyScores) {
+    cZombieManager& zombies = *mWorld.Scene().GetZombieManager();
+    ASSERT_TRUE(testsupport::PrepareZombiePools(zombies));
+    gametest::cTestActor player(mWorld);
+    cZombieInfo* enemy = testsupport::MakePoolZombie(zombies, &mWorld.Scene(), COORD3(), 24, false);
+    cZombieInfo* other = testsupport::MakePoolZombie(zombies, &mWorld.Scene(), COORD3(), 3, false);
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_NE(other, nullptr);
+    cScriptedBattle& running = Scripted();
+    Battles().StartBattle(HOTEL, 1);
+    running.mWorldEnemies[0] = tZombieHandle::Of(enemy);
+    running.mWorldEnemies[1] = tZombieHandle::Of(other);
+    Battles().OnNotify61(&player, nullptr, nullptr, enemy, 0);
+    Battles().OnNotify61(&player, nullptr, nullptr, other, 0);
+    Battles().OnNotify61(nullptr, nullptr, nullptr, enemy, 0);
+    EXPECT_EQ(running.mPlayerScore[player.GetPlayerIndex()], 1);
+    Battles().EndBattleByIndex(HOTEL);
+}
+
+// A boss registered by name takes its slot with its kind and health and gets the slot's phantom,
+// made once; suspended, the slot keeps the boss's health and the phantom goes with the data.
+TEST_F(BattleManagerTest, ARegisteredBossGetsItsSlotAndPhantom) {
+    cBossCharacter definition("boss_test");
+    definition.mBossType = 10;
+    cNPCActor* boss = SpawnBoss(definition, 2);
+    ASSERT_NE(boss, nullptr);
+    boss->GetStatusInfo().SetHealth(80.0f);
+    cScriptedBattle& battle = Scripted();
+    Battles().StartBattle(HOTEL, 1);
+    EXPECT_FALSE(battle.RegisterBoss("nobody", 0));
+    EXPECT_FALSE(battle.mBosses[0].mUsed);
+    ASSERT_TRUE(battle.RegisterBoss("boss_test", 1));
+    EXPECT_EQ(battle.GetBossActor(1), boss);
+    EXPECT_EQ(battle.mBosses[1].mBossKind, 10);
+    EXPECT_EQ(battle.mBosses[1].mHealth, 80.0f);
+    cPhysicsPhantomObject* phantom = battle.mBossPhantoms[1];
+    ASSERT_NE(phantom, nullptr);
+    battle.RegisterBoss("boss_test", 1);
+    EXPECT_EQ(battle.mBossPhantoms[1], phantom) << "made once";
+    EXPECT_NE(battle.mAreaPhantom, nullptr);
+    Battles().OnProfileReset();
+    EXPECT_EQ(battle.mState, cBattleInterface::STATE_SUSPENDED);
+    EXPECT_EQ(battle.mBossPhantoms[1], nullptr);
+    EXPECT_EQ(battle.mAreaPhantom, nullptr);
+    boss->GetStatusInfo().SetHealth(5.0f);
+    Battles().OnWorldReady();
+    battle.RegisterBoss("boss_test", 1);
+    EXPECT_EQ(boss->GetStatusInfo().GetHealth(), 80.0f) << "back with the health it was suspended with";
+    Battles().EndBattleByIndex(HOTEL);
+}
+
+// A weapon not yet fully created keeps the battle waiting, advanced a frame each time, and logs with
+// the waiting logs on; once its five creation bits are set it holds nothing. A registered weapon is out
+// of the players' interactions, usable by the bosses when grabbable, and keeps the fixed render class.
+TEST_F(BattleManagerTest, ABossWeaponHoldsTheReadinessUntilItIsCreated) {
+    cDynamicProp* bat = mWorld.MakeProp("BossBat");
+    ASSERT_NE(bat, nullptr);
+    bat->mTransform->mFlag |= cDynamicProp::FLAG_INTERACTIVE;
+    bat->mTransform->mFlag2 = 0x7;
+    cBattleInterface battle(&mWorld.Scene());
+    battle.RegisterBossWeapon("BossBat", 10, true, false);
+    battle.RegisterBossWeapon("BossBat", -1, true, false);
+    EXPECT_TRUE(battle.CheckBossesReady()) << "slots outside the ten take nothing";
+    battle.RegisterBossWeapon("BossBat", 3, true, true);
+    ASSERT_EQ(battle.GetWeapon(3), bat);
+    EXPECT_EQ(bat->mTransform->mFlag & cDynamicProp::FLAG_INTERACTIVE, 0u);
+    EXPECT_NE(bat->mTransform->mFlag & cDynamicProp::FLAG_USABLE_BY_ACTORS, 0u);
+    EXPECT_EQ(bat->mRenderClass, 4);
+    EXPECT_TRUE(battle.mWeaponExtra[3]);
+    gLoadLog = 1;
+    const std::string log = Logged([&] { EXPECT_FALSE(battle.CheckBossesReady()); });
+    gLoadLog = 0;
+    EXPECT_NE(log.find("WAITING: boss weapon(3 - BossBat) isn't created completely (flag1=0x"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("flag2=0x7)"), std::string::npos) << log;
+    bat->mTransform->mFlag2 |= cBattleInterface::WEAPON_CREATED_BITS;
+    EXPECT_TRUE(battle.CheckBossesReady());
+}
+
+// Ending a running battle lets each boss go of its target and each player a boss holds go of the
+// boss: the hold is released with the minigame's release mode on every machine.
+TEST_F(BattleManagerTest, EndingABattleReleasesTheBossesHolds) {
+    cBossCharacter definition("boss_holder");
+    cNPCActor* boss = SpawnBoss(definition, 1);
+    ASSERT_NE(boss, nullptr);
+    cPlayerActor* player = mWorld.ActivePlayer(0);
+    ASSERT_NE(player, nullptr);
+    player->GetStatusInfo().mButtonMinigame.mBossGame = true;
+    player->GetStatusInfo().mButtonMinigame.mBoss = tActorHandle::Of(boss);
+    boss->GetNPCStatusInfo()->mBossStateInfo.mTargeting.mTarget = tActorHandle::Of(player);
+    std::vector<int32_t> released;
+    static std::vector<int32_t>* sink = nullptr;
+    sink = &released;
+    mWorld.Broadcasts().SetSendObserver([](cScene*, const cBroadcastEvent& event) {
+        if (event.mBroadcastType == cBossMinigameBroadcastEvent::TYPE)
+            sink->push_back(static_cast<const cBossMinigameBroadcastEvent&>(event).mMiniGameState);
+    });
+    cScriptedBattle& battle = Scripted();
+    Battles().StartBattle(HOTEL, 1);
+    battle.mBosses[0] = {true, tActorHandle::Of(boss), 3};
+    Battles().EndBattleByIndex(HOTEL);
+    mWorld.Broadcasts().SetSendObserver(nullptr);
+    EXPECT_EQ(released, std::vector<int32_t>{3});
+    EXPECT_FALSE(player->GetStatusInfo().mButtonMinigame.mBossGame);
+    EXPECT_EQ(boss->GetNPCStatusInfo()->mBossStateInfo.mTargeting.mTarget.Get(), nullptr);
+    EXPECT_EQ(battle.mEnds, 1);
+}
+
+// Two machines over loopback: a battle started on both becomes ready on the host at once and on the
+// client only once its session's world is there (its set-up running then, once); the decided end slows
+// the game and each machine ends with one completion whichever result reaches it first; a client whose
+// session drops ends its battle without a result.
+TEST(BattleCoop, BothMachinesRunTheBattleToOneEndEach) {
+    using gametest::cTwoSceneSession;
+    testsupport::cAssertRecorder::Clear();
+    gTimeScale = 1.0f;
+    cTwoSceneSession session;
+    cScriptedBattle* battles[2] = {};
+    cBattleInterface* replaced[2] = {};
+    cScriptedBattle host(&session.Scene(cTwoSceneSession::HOST), HOTEL, HOTEL_LEVEL);
+    cScriptedBattle client(&session.Scene(cTwoSceneSession::CLIENT), HOTEL, HOTEL_LEVEL);
+    battles[cTwoSceneSession::HOST] = &host;
+    battles[cTwoSceneSession::CLIENT] = &client;
+    const auto manager = [&](int32_t machine) { return session.Scene(machine).GetAIManager()->GetBattleManager(); };
+    const auto frame = [&](int32_t machine, float dt) {
+        session.As(machine, [&] {
+            cScene& scene = session.Scene(machine);
+            scene.SetElapsedSeconds(scene.GetElapsedSeconds() + dt);
+            manager(machine)->Update(dt);
+        });
+        session.Pump();
+    };
+    SetActiveOnlineUser(tOnlineUser{true, false, 1});
+    for (int32_t machine : {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT}) {
+        replaced[machine] = manager(machine)->mBattles[HOTEL];
+        manager(machine)->mBattles[HOTEL] = battles[machine];
+        session.As(machine, [&] { manager(machine)->StartBattle(HOTEL, 1); });
+    }
+    frame(cTwoSceneSession::HOST, 0.1f);
+    frame(cTwoSceneSession::CLIENT, 0.1f);
+    EXPECT_TRUE(host.mReady);
+    EXPECT_FALSE(client.mReady) << "the client's session world is not there yet";
+    EXPECT_EQ(client.mReadies, 0);
+    SetActiveOnlineUser(tOnlineUser{true, true, 1});
+    frame(cTwoSceneSession::CLIENT, 0.1f);
+    EXPECT_TRUE(client.mReady);
+    EXPECT_EQ(client.mReadies, 1);
+    host.mOutcome = cBattleInterface::OUTCOME_WON;
+    client.mOutcome = cBattleInterface::OUTCOME_WON_ON_CLIENT;
+    frame(cTwoSceneSession::HOST, 0.1f);
+    frame(cTwoSceneSession::CLIENT, 0.1f);
+    EXPECT_EQ(gTimeScale, 0.5f);
+    EXPECT_TRUE(host.IsEnding());
+    EXPECT_TRUE(client.IsEnding()) << "the host's end time reaches the client";
+    testing::internal::CaptureStdout();
+    for (int32_t i = 0; i < 3; ++i) {
+        frame(cTwoSceneSession::HOST, 1.0f);
+        frame(cTwoSceneSession::CLIENT, 1.0f);
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(host.mState, cBattleInterface::STATE_ENDED);
+    EXPECT_EQ(client.mState, cBattleInterface::STATE_ENDED);
+    EXPECT_EQ(host.mEnds, 1);
+    EXPECT_EQ(client.mEnds, 1);
+    EXPECT_EQ(gTimeScale, 1.0f);
+    // The first result to arrive ends the battle on each machine; whatever comes later is dropped.
+    int32_t completions = 0;
+    for (size_t at = log.find("Battle 7 complete"); at != std::string::npos; at = log.find("Battle 7 complete", at + 1))
+        ++completions;
+    EXPECT_EQ(completions, 2) << "one on each machine\n" << log;
+
+    // The client's session drops: its battle ends, and no result is sent.
+    client.mOutcome = cBattleInterface::OUTCOME_UNDECIDED;
+    session.As(cTwoSceneSession::CLIENT, [&] { manager(cTwoSceneSession::CLIENT)->StartBattle(HOTEL, 1); });
+    testing::internal::CaptureStdout();
+    session.As(cTwoSceneSession::CLIENT, [&] {
+        SetOnlineSessionState(false, nullptr);
+        manager(cTwoSceneSession::CLIENT)->Update(0.1f);
+    });
+    session.Pump();
+    const std::string lost = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(client.mState, cBattleInterface::STATE_ENDED);
+    EXPECT_NE(lost.find("[BATTLE] Battle 7 ends: the session is gone"), std::string::npos) << lost;
+    EXPECT_EQ(lost.find("result"), std::string::npos) << lost;
+    SetActiveOnlineUser(tOnlineUser{});
+    for (int32_t machine : {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT})
+        manager(machine)->mBattles[HOTEL] = replaced[machine];
+    gTimeScale = 1.0f;
 }
 
 }  // namespace

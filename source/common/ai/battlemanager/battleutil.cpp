@@ -1,0 +1,174 @@
+#include "source/common/ai/battlemanager/battleutil.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "library/physicslib/common/particlechainobject.h"
+#include "library/renderlib/common/debugrender.h"
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/pathfinding/navmesh.h"
+#include "source/common/assets/assetmanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+const COORD3 UP(0.0f, 1.0f, 0.0f);
+const float ROPE_COLOUR[4] = {1.0f, 1.0f, 0.0f, 1.0f};
+// The axis the links' roll is taken from; a link along it takes the second.
+const COORD3 ROLL_AXIS(0.0f, 1.0f, 0.0f);
+const COORD3 SECOND_ROLL_AXIS(1.0f, 0.0f, 0.0f);
+const MATRIX44 IDENTITY;
+
+}  // namespace
+
+COORD3 HeadingSideVector(float heading) {
+    const COORD3 side(-std::cos(heading), 0.0f, std::sin(heading));
+    return side.x * side.x + side.z * side.z > 0.0f ? side : COORD3(0.0f, 0.0f, 1.0f);
+}
+
+TRANSFORM MakeTransformFromHeading(const COORD3& position, float heading) {
+    return TRANSFORM(position, QUAT::FromAxisAngle(UP, heading, false));
+}
+
+COORD3 RotateByHeading(const COORD3& point, float heading) {
+    const float c = std::cos(heading);
+    const float s = std::sin(heading);
+    return COORD3(point.x * c + point.z * s, point.y, point.z * c - point.x * s);
+}
+
+bool IsPointInPolygonXZ(const COORD3& point, const float* vertices, int32_t count) {
+    if (vertices == nullptr || count < 3) return false;
+    bool inside = false;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t j = (i + 1) % count;
+        const float xi = vertices[2 * i], zi = vertices[2 * i + 1];
+        const float xj = vertices[2 * j], zj = vertices[2 * j + 1];
+        const float lower = zi < zj ? zi : zj;
+        const float upper = zi < zj ? zj : zi;
+        if (point.z < lower || point.z >= upper) continue;
+        const float crossX = xi + (point.z - zi) * (xj - xi) / (zj - zi);
+        if (point.x < crossX) inside = !inside;
+    }
+    return inside;
+}
+
+bool IsInReachAndFacing(const cGameActor* actor, const cGameActor* target, float reach, bool needFlag) {
+    if (actor == nullptr || target == nullptr || !(reach > 0.0f)) return false;
+    const COORD3 to = target->GetPosition() - actor->GetPosition();
+    const float distance = std::sqrt(to.x * to.x + to.z * to.z);
+    if (!(distance < reach)) return false;
+    const float heading = actor->GetHeading();
+    const float forward = std::sin(heading) * to.x + std::cos(heading) * to.z;
+    const float across = std::cos(heading) * to.x - std::sin(heading) * to.z;
+    // A target at the actor's own place lies in no direction: it counts as ahead.
+    const float angle = distance > 0.0f ? std::atan2(std::fabs(across), forward) : 0.0f;
+    if (!(angle < REACH_FACING_HALF_ANGLE)) return false;
+    return !needFlag || actor->GetStatusInfo().IsAlive();
+}
+
+void SetActorFixedRenderClass(cDynamicProp* prop) {
+    if (prop != nullptr) prop->mRenderClass = FIXED_RENDER_CLASS;
+}
+
+uint32_t MarkPropItemFlag(cDynamicProp* prop) {
+    if (prop == nullptr || prop->mTransform == nullptr) return 0;
+    prop->mTransform->mFlag2 |= PROP_ITEM_BATTLE_MARK;
+    return prop->mTransform->mFlag2;
+}
+
+bool tSeenTable::TryAdd(int32_t id) {
+    if (id == -1) return false;
+    for (const tEntry& entry : mEntries)
+        if (entry.mId == id) return true;
+    for (tEntry& entry : mEntries) {
+        if (entry.mId != -1) continue;
+        entry.mId = id;
+        entry.mTime = mScene != nullptr ? mScene->GetElapsedSeconds() : 0.0f;
+        return true;
+    }
+    return false;
+}
+
+bool CompareByKeyDescending(const tKeyedId& a, const tKeyedId& b) {
+    if (a.mKey != b.mKey) return a.mKey > b.mKey;
+    return a.mId > b.mId;
+}
+
+bool FindNearestMeshPoint(const cNavMesh& mesh, const COORD3& point, COORD3* out) {
+    float best = MESH_POINT_LIMIT * MESH_POINT_LIMIT;
+    bool found = false;
+    const int32_t count = std::min(mesh.GetNumPolyhedra(), cNavMesh::MAX_POLYHEDRA);
+    for (int32_t i = 0; i < count; ++i) {
+        const cNavPolyhedron* polygon = mesh.GetPolyhedron(i);
+        if (polygon == nullptr || (polygon->mMask & MESH_POINT_INCLUDE_MASK) == 0 ||
+            (polygon->mMask & MESH_POINT_EXCLUDE_MASK) != 0)
+            continue;
+        if (point.x >= polygon->mBoxMin.x && point.x <= polygon->mBoxMax.x && point.z >= polygon->mBoxMin.z &&
+            point.z <= polygon->mBoxMax.z) {
+            if (out != nullptr) *out = point;
+            return true;
+        }
+        for (int32_t k = 0; k < polygon->mNumCorners; ++k) {
+            const COORD3 a = mesh.GetCorner(*polygon, k);
+            const COORD3 b = mesh.GetCorner(*polygon, (k + 1) % polygon->mNumCorners);
+            const COORD3 edge = b - a;
+            const float length = Dot(edge, edge);
+            float t = length > 0.0f ? Dot(point - a, edge) / length : 0.0f;
+            t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+            const COORD3 on = a + edge * t;
+            const COORD3 to = point - on;
+            const float distance = Dot(to, to);
+            if (distance < best) {
+                best = distance;
+                found = true;
+                if (out != nullptr) *out = on;
+            }
+        }
+    }
+    return found;
+}
+
+// ---- The rope ----
+
+cBattleRope::cBattleRope(float length, int32_t segments) : mChain(std::make_unique<cParticleChainObject>()) {
+    mChain->BuildChain(length, segments);
+    const int32_t points = mChain->GetNumParticles();
+    mNumLinks = points > 1 ? points - 1 : 0;
+    mLinks = std::make_unique<MATRIX44[]>(mNumLinks > 0 ? mNumLinks : 1);
+    if (const cAssetManager* assets = cAssetManager::Instance())
+        mSegmentModelId = assets->GetSharedModelId(SEGMENT_SHARED_MODEL);
+}
+
+cBattleRope::~cBattleRope() = default;
+
+void cBattleRope::Update(float dt) { mChain->Step(dt); }
+
+const MATRIX44& cBattleRope::GetLinkMatrix(int32_t i) const { return i >= 0 && i < mNumLinks ? mLinks[i] : IDENTITY; }
+
+int32_t cBattleRope::Draw(bool lastSegmentToo) {
+    const int32_t links = lastSegmentToo ? mNumLinks : mNumLinks - 1;
+    cDebugRender* debug = gFinal == 0 ? GetDebugRender() : nullptr;
+    int32_t drawn = 0;
+    for (int32_t i = 0; i < links; ++i) {
+        COORD3 from, to;
+        mChain->GetParticlePosition(from, i);
+        mChain->GetParticlePosition(to, i + 1);
+        const COORD3 along = to - from;
+        const float length = along.Length();
+        if (!(length > 0.0f)) continue;
+        if (debug != nullptr) debug->DrawLineSimple(from, to, ROPE_COLOUR, 0.0f, 0);
+        const COORD3 axis = along / length;
+        // A link along the roll axis has no roll from it (its cross product vanishes): the second
+        // axis gives it one.
+        COORD3 side = Cross(ROLL_AXIS, axis);
+        if (!(side.Length() > 1e-6f)) side = Cross(SECOND_ROLL_AXIS, axis);
+        side = side / side.Length();
+        const COORD3 up = Cross(axis, side);
+        mLinks[i] = MATRIX44::FromAxes(side, up, axis * length, from);
+        ++drawn;
+    }
+    mSegmentsHidden = mHidden || drawn == 0;
+    return drawn;
+}

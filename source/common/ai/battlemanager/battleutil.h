@@ -1,0 +1,101 @@
+// Small helpers several battles and boss logics share: the frame of a heading, reach and facing, the
+// markers on props, a short table of recently seen ids, a sort order of candidates, the horizontal
+// polygon test and the rope drawn from a point chain.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "library/systemlib/common/math.h"
+
+class cDynamicProp;
+class cGameActor;
+class cNavMesh;
+class cParticleChainObject;
+class cScene;
+
+// The horizontal unit vector at right angles to a heading's direction (sin h, 0, cos h).
+COORD3 HeadingSideVector(float heading);
+// A turn about the world's up axis by the heading, then the position.
+TRANSFORM MakeTransformFromHeading(const COORD3& position, float heading);
+// The point turned by the heading about the up axis: local forward (0, 0, 1) becomes the heading's
+// direction.
+COORD3 RotateByHeading(const COORD3& point, float heading);
+
+// Even-odd crossing test in the horizontal plane over (x, z) pairs; an edge counts when the point's z
+// lies in its [lower, upper) range.
+bool IsPointInPolygonXZ(const COORD3& point, const float* vertices, int32_t count);
+
+// The actor's facing holds the target strictly within 60 degrees and the target is nearer than the
+// reach horizontally; with the flag the actor must also be alive.
+constexpr float REACH_FACING_HALF_ANGLE = 1.0471976f;
+bool IsInReachAndFacing(const cGameActor* actor, const cGameActor* target, float reach, bool needFlag);
+
+// The render class the per-frame render-class update leaves alone: boss weapons and battle props.
+constexpr int32_t FIXED_RENDER_CLASS = 4;
+void SetActorFixedRenderClass(cDynamicProp* prop);
+// Sets the battle's mark (0x40) in the prop's item state flags; the flags after it.
+constexpr uint32_t PROP_ITEM_BATTLE_MARK = 0x40;
+uint32_t MarkPropItemFlag(cDynamicProp* prop);
+
+// Eight ids remembered with the scene time they were first added.
+struct tSeenTable {
+    static constexpr int32_t NUM_ENTRIES = 8;
+    struct tEntry {
+        int32_t mId = -1;
+        float mTime = 0.0f;
+    };
+    explicit tSeenTable(const cScene* scene = nullptr) : mScene(scene) {}
+    // -1 is never seen; an id present already is; a new id takes the first free entry. A full table
+    // takes nothing.
+    bool TryAdd(int32_t id);
+    tEntry mEntries[NUM_ENTRIES];
+    const cScene* mScene;
+};
+
+// A candidate of a sorted list: larger keys first, then larger ids.
+struct tKeyedId {
+    int32_t mId = 0;
+    float mKey = 0.0f;
+};
+bool CompareByKeyDescending(const tKeyedId& a, const tKeyedId& b);
+
+// The nearest point of the mesh's walkable polygons (a mask bit of 255 and not 128) within 8.0: the
+// point itself when it lies within a polygon's bounds, else the nearest point of the nearest edge. At
+// most the mesh's 1900 polygons are candidates. False when none lies within the limit.
+constexpr uint8_t MESH_POINT_INCLUDE_MASK = 255;
+constexpr uint8_t MESH_POINT_EXCLUDE_MASK = 128;
+constexpr float MESH_POINT_LIMIT = 8.0f;
+bool FindNearestMeshPoint(const cNavMesh& mesh, const COORD3& point, COORD3* out);
+
+// A rope of a point chain drawn as a row of segments, one per link, 0.6 apart.
+class cBattleRope {
+public:
+    static constexpr float SEGMENT_SPACING = 0.6f;
+    // The links are drawn with the shared model of this index.
+    static constexpr int32_t SEGMENT_SHARED_MODEL = 6;
+    cBattleRope(float length, int32_t segments);
+    ~cBattleRope();
+    cBattleRope(const cBattleRope&) = delete;
+    cBattleRope& operator=(const cBattleRope&) = delete;
+
+    void Update(float dt);
+    // Places each link's segment along the link, rolled from a fixed axis and scaled to its length; the
+    // last link only when asked. A link of no length is not drawn. Returns the links drawn.
+    int32_t Draw(bool lastSegmentToo);
+    cParticleChainObject& GetChain() { return *mChain; }
+    int32_t GetNumLinks() const { return mNumLinks; }
+    // The placement of link i at the last draw.
+    const MATRIX44& GetLinkMatrix(int32_t i) const;
+
+    bool mHidden = false;
+    // The shared segment model's id (-1 without the asset manager); the links' instances stay hidden
+    // until a battle draws the rope.
+    int32_t mSegmentModelId = -1;
+    bool mSegmentsHidden = true;
+
+private:
+    std::unique_ptr<cParticleChainObject> mChain;
+    int32_t mNumLinks = 0;
+    std::unique_ptr<MATRIX44[]> mLinks;
+};
