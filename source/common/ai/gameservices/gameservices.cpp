@@ -4,6 +4,8 @@
 #include "source/common/ai/gameservices/pikeworld.h"
 #include "source/common/ai/gameservices/galleryworld.h"
 #include "source/common/ai/gameservices/hattrickworld.h"
+#include "source/common/ai/gameservices/stickitworld.h"
+#include "source/common/ai/gameservices/wheelbarrowworld.h"
 #include "source/common/ai/gameservices/gameservices.h"
 
 #include "library/systemlib/common/memory.h"
@@ -104,6 +106,9 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallGalleryWorld();
         // The hat trick's cage, buttons and dispensers.
         InstallHatTrickWorld();
+        // The wheelbarrow's carts, gates and scoring area; stick-it's cage and stuck props.
+        InstallWheelbarrowWorld();
+        InstallStickItWorld();
         InstallSurvivorWorld();
         // The attack world's zombie answers; combat answers its other questions in the same class.
         InstallWeaponAttackWorld();
