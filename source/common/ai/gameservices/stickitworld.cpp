@@ -52,9 +52,6 @@ public:
     void ShowTextureSet(cProp* prop, int32_t textureSet) override {
         if (prop != nullptr && prop->IsDynamic()) static_cast<cDynamicProp*>(prop)->LoadAlternateTexture(textureSet);
     }
-    // The attach that reported the stick has already bound the prop to the zombie's bone, which it
-    // follows from then on.
-    void RideOnZombie(cProp*) override {}
     const cGameActor* ThrowerAt(cScene* scene, cZombieInfo* zombie, int32_t point, const cProp* except) override {
         if (zombie == nullptr) return nullptr;
         cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;

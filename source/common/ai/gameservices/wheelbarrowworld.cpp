@@ -25,6 +25,8 @@ namespace {
 using minigameworlds::Environment;
 using minigameworlds::PropById;
 
+constexpr int32_t ATTACH_PUSHABLE_TO_PLAYER = 20;
+
 cPushable* PushableOf(const cDynamicProp* prop) {
     cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
     return extension != nullptr ? extension->AsPushable() : nullptr;
@@ -93,8 +95,22 @@ public:
         cGameActor* actor = LocalActor(scene);
         cDynamicProp* wheelbarrow = PropNamed(scene, name);
         cDynamicPropExtension* extension = wheelbarrow != nullptr ? wheelbarrow->GetExtension() : nullptr;
-        cVehicle* vehicle = extension != nullptr ? extension->AsVehicle() : nullptr;
-        if (actor == nullptr || vehicle == nullptr || !vehicle->AddPassenger(actor)) return false;
+        if (actor == nullptr || extension == nullptr) return false;
+        // A wheelbarrow that is a pushable is taken as a grab takes it: every machine hears that he uses
+        // it, and here it is attached to him (the AI's pushable-attached notice), so that he pushes it.
+        if (cPushable* pushable = extension->AsPushable()) {
+            cAIManager* ai = scene->GetAIManager();
+            if (pushable->GetPusher() != nullptr || ai == nullptr) return false;
+            cAttachPropToPlayerBroadcastEvent take(ATTACH_PUSHABLE_TO_PLAYER);
+            take.mActor = actor;
+            take.mProp = wheelbarrow;
+            take.mAttachType = 0;
+            BroadcastMiniGameEvent(scene, take, BROADCAST_NORMAL, __FILE__, __LINE__);
+            ai->OnNotify15(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(wheelbarrow));
+            return true;
+        }
+        cVehicle* vehicle = extension->AsVehicle();
+        if (vehicle == nullptr || !vehicle->AddPassenger(actor)) return false;
         cPlayerEnterExitVehicleBroadcastEvent enter;
         enter.mActor = actor;
         enter.mProp = wheelbarrow;

@@ -96,7 +96,6 @@ void cMiniGameStickIt::OnPropStuckToZombie(cGameActor* thrower, cProp* prop, cZo
     if (player < 0 || player >= NUM_PLAYERS) return;
     const int32_t slot = GetDisplaySlot(player);
     world->ShowTextureSet(prop, GetColourIndex(slot));
-    world->RideOnZombie(prop);
 
     int32_t own = 0;
     bool breaker = false;

@@ -23,9 +23,9 @@ public:
     virtual void PlaceCage(cScene* scene, const COORD3& position) = 0;
     // The zombie is of the class "StickItZombie".
     virtual bool IsStickItZombie(cScene* scene, const cZombieInfo* zombie) = 0;
-    // The prop shows the texture set, and rides on the zombie it stuck to.
+    // The prop shows the texture set. (It rides on the zombie already: the attach that reports the stick
+    // gives it the portable prop's attached physics.)
     virtual void ShowTextureSet(cProp* prop, int32_t textureSet) = 0;
-    virtual void RideOnZombie(cProp* prop) = 0;
     // The thrower of the prop the zombie carries at the attachment point, the given prop left out; null
     // for no prop or no thrower.
     virtual const cGameActor* ThrowerAt(cScene* scene, cZombieInfo* zombie, int32_t point, const cProp* except) = 0;

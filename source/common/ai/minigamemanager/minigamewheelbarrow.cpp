@@ -52,6 +52,10 @@ int32_t cMiniGameWheelbarrow::PickZombieBodyType() { return PickTwoBodyType(); }
 
 void cMiniGameWheelbarrow::Reset() {
     cMiniGameInterface::Reset();
+    ResetOwn();
+}
+
+void cMiniGameWheelbarrow::ResetOwn() {
     for (tCarried& carried : mCarried) carried = tCarried{};
     mSwingFrom = GATE_CLOSED;
     mSwingTo = GATE_OPEN;
@@ -64,7 +68,9 @@ void cMiniGameWheelbarrow::Setup() {
     cWheelbarrowWorld* world = GetWheelbarrowWorld();
     cScene* scene = GetScene();
     if (world != nullptr) world->CreateZombies(scene, WAREHOUSE, POPULATION);
-    Reset();
+    // Only the wheelbarrow's own fields start again here: the shared reset would take the begun game
+    // back to idle, and it would never reach its intro.
+    ResetOwn();
     cGameData* data = cGameData::Instance();
     if (cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr) tracker->SetMinigameValue(TRACKER_VALUE);
     int32_t gates = 0;

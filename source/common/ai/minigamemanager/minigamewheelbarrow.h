@@ -137,6 +137,7 @@ public:
     uint8_t mSavedAttackDisabled = 0;
 
 private:
+    void ResetOwn();
     void RecordLoad(const cWheelbarrowWorld::tLoad& load);
     void UpdateGates(float dt);
     void UpdateBoost(float dt);

@@ -45,7 +45,6 @@ public:
     void PlaceCage(cScene*, const COORD3& position) override { mCage = position; }
     bool IsStickItZombie(cScene*, const cZombieInfo* zombie) override { return zombie->GetZombieIndex() < 100; }
     void ShowTextureSet(cProp* prop, int32_t textureSet) override { mTextures[IdOf(prop)] = textureSet; }
-    void RideOnZombie(cProp* prop) override { mRiding.push_back(IdOf(prop)); }
     // The player whose prop sits at the point, -1 for none; the prop just stuck is left out.
     const cGameActor* ThrowerAt(cScene* scene, cZombieInfo* zombie, int32_t point, const cProp* except) override {
         const auto found = mPoints.find({zombie->GetZombieIndex(), point});
@@ -70,7 +69,6 @@ public:
     int32_t mPopulation = 0;
     COORD3 mCage;
     std::map<int32_t, int32_t> mTextures;
-    std::vector<int32_t> mRiding;
     std::map<std::pair<int32_t, int32_t>, tHeld> mPoints;
     std::vector<cScene*> mScenes;
 };
@@ -201,7 +199,6 @@ TEST_F(StickItArena, AStuckPropScoresByWhatTheZombieAlreadyCarriesAtItsThreePoin
         EXPECT_EQ(mArena.mTextures[50 + zombie], mGame->GetColourIndex(0)) << c.name;
         ++zombie;
     }
-    EXPECT_EQ(mArena.mRiding.size(), std::size(cases));
 }
 
 TEST_F(StickItArena, APropStuckAtItsOwnPointIsLeftOutAndAThrowerThatIsNoPlayerScoresNothing) {

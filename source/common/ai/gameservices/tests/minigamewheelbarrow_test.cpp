@@ -178,6 +178,7 @@ TEST_F(WheelbarrowArena, AHostWithoutAPeerInASlotTakesThatSlotsWheelbarrowAway) 
     mArena.mHeldSlots = 2;
     mMiniGames->StartMiniGame(cWheelbarrow::TYPE);
     EXPECT_EQ(mArena.mRemoved, (std::vector<std::string>{"wheelbarrow_Green", "wheelbarrow_Yellow"}));
+    EXPECT_EQ(mGame->GetState(), cMiniGameInterface::STATE_BEGUN) << "the set-up leaves the game begun";
 }
 
 TEST_F(WheelbarrowArena, ABatchBurnsFromHalfASecondToTwoAndPaysByTheCountBurnedInOneStep) {
