@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/gameservices/tests/minigametestsupport.h"
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/hitinfo.h"
@@ -98,15 +99,10 @@ std::vector<std::string> Posts() {
 class StickItArena : public ::testing::Test {
 protected:
     StickItArena() {
-        mOwnGameData = cGameData::Instance() == nullptr;
-        cGameData::Create();
         mGameWorld = GetStickItWorld();
         SetStickItWorld(&mArena);
         mArena.mScenes.push_back(&mWorld.Scene());
-        gConfig.pause_minigame_timer = 1;
-        mMiniGames = mWorld.Scene().GetAIManager()->GetMiniGameManager();
-        mMiniGames->StartMiniGame(cStickIt::TYPE);
-        mGame = dynamic_cast<cStickIt*>(mMiniGames->GetMiniGameByType(cStickIt::TYPE));
+        mGame = minigametest::Start<cStickIt>(mWorld.Scene(), cStickIt::TYPE, false);
         cAudioManager::Instance().ClearNamedPosts();
         mGame->StartPlay();
         mWorld.Scene().GetAIManager()->GetAVManager()->AddListener(&mCues);
@@ -114,9 +110,6 @@ protected:
     ~StickItArena() override {
         mWorld.Scene().GetAIManager()->GetAVManager()->RemoveListener(&mCues);
         SetStickItWorld(mGameWorld);
-        gConfig.pause_minigame_timer = mPaused;
-        if (mOwnGameData) cGameData::Destroy();
-        cController::SetState(mControllerState);
     }
     cZombieInfo* Zombie(int32_t index) {
         mZombies.push_back(std::make_unique<cZombieInfo>());
@@ -125,12 +118,9 @@ protected:
     }
     cGameActor* Player(int32_t index) { return mWorld.Scene().GetPlayer(index); }
 
-    uint32_t mControllerState = cController::GetState();
-    uint8_t mPaused = gConfig.pause_minigame_timer;
-    bool mOwnGameData = false;
+    minigametest::cGlobals mGlobals;
     cFixtureStickIt mArena;
     gametest::cGameWorld mWorld;
-    cMiniGameManager* mMiniGames = nullptr;
     cStickIt* mGame = nullptr;
     cStickItWorld* mGameWorld = nullptr;
     cCueCounter mCues;
@@ -240,26 +230,19 @@ TEST_F(StickItArena, NoHitDoesDamageWhilePlayingAndHitsHurtAgainOnceTimeIsUp) {
 // Two machines over loopback: the client's player makes a tri-colour; both machines play its sounds, the
 // cue and the points are the client's, and the host learns the points through the client's change.
 TEST(StickItSession, ATriColourScoresOnTheThrowersMachineAndPlaysOnBoth) {
-    const uint32_t controllerState = cController::GetState();
-    const uint8_t paused = gConfig.pause_minigame_timer;
-    const bool ownGameData = cGameData::Instance() == nullptr;
-    cGameData::Create();
+    minigametest::cGlobals globals;
     cFixtureStickIt arena;
     cStickItWorld* gameWorld = GetStickItWorld();
     {
         gametest::cTwoSceneSession session;
         gameWorld = GetStickItWorld();
         SetStickItWorld(&arena);
-        gConfig.pause_minigame_timer = 1;
         cStickIt* games[2] = {};
         cCueCounter cues[2];
         for (int32_t machine : {0, 1}) {
             arena.mScenes.push_back(&session.Scene(machine));
             session.As(machine, [&] {
-                cMiniGameManager* minigames = session.Scene(machine).GetAIManager()->GetMiniGameManager();
-                minigames->StartMiniGame(cStickIt::TYPE);
-                games[machine] = dynamic_cast<cStickIt*>(minigames->GetMiniGameByType(cStickIt::TYPE));
-                games[machine]->StartPlay();
+                games[machine] = minigametest::Start<cStickIt>(session.Scene(machine), cStickIt::TYPE);
                 session.Scene(machine).GetAIManager()->GetAVManager()->AddListener(&cues[machine]);
             });
         }
@@ -288,9 +271,6 @@ TEST(StickItSession, ATriColourScoresOnTheThrowersMachineAndPlaysOnBoth) {
             session.As(machine, [&] { session.Scene(machine).GetAIManager()->GetAVManager()->RemoveListener(&cues[machine]); });
     }
     SetStickItWorld(gameWorld);
-    gConfig.pause_minigame_timer = paused;
-    if (ownGameData) cGameData::Destroy();
-    cController::SetState(controllerState);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/gameservices/tests/minigametestsupport.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/minigamemanager/minigamewheelbarrow.h"
 #include "source/common/core/config.h"
@@ -90,24 +91,13 @@ public:
 class WheelbarrowArena : public ::testing::Test {
 protected:
     WheelbarrowArena() {
-        mOwnGameData = cGameData::Instance() == nullptr;
-        cGameData::Create();
         mGameWorld = GetWheelbarrowWorld();
         SetWheelbarrowWorld(&mArena);
         gConfig.zombie_attack_disabled = 0;
-        gConfig.pause_minigame_timer = 1;
         mMiniGames = mWorld.Scene().GetAIManager()->GetMiniGameManager();
-        mMiniGames->StartMiniGame(cWheelbarrow::TYPE);
-        mGame = dynamic_cast<cWheelbarrow*>(mMiniGames->GetMiniGameByType(cWheelbarrow::TYPE));
-        mGame->StartPlay();
+        mGame = minigametest::Start<cWheelbarrow>(mWorld.Scene(), cWheelbarrow::TYPE);
     }
-    ~WheelbarrowArena() override {
-        SetWheelbarrowWorld(mGameWorld);
-        gConfig.zombie_attack_disabled = mAttackDisabled;
-        gConfig.pause_minigame_timer = mPaused;
-        if (mOwnGameData) cGameData::Destroy();
-        cController::SetState(mControllerState);
-    }
+    ~WheelbarrowArena() override { SetWheelbarrowWorld(mGameWorld); }
     cGameActor* Local() { return mWorld.Scene().GetPlayer(mWorld.Scene().GetLocalUserPlayer()); }
     // The pusher reports his load each frame, as the player logic's update does.
     void Frames(int32_t count, bool pushing = true) {
@@ -117,10 +107,7 @@ protected:
         }
     }
 
-    uint32_t mControllerState = cController::GetState();
-    uint8_t mAttackDisabled = gConfig.zombie_attack_disabled;
-    uint8_t mPaused = gConfig.pause_minigame_timer;
-    bool mOwnGameData = false;
+    minigametest::cGlobals mGlobals;
     cFixtureWheelbarrow mArena;
     gametest::cGameWorld mWorld;
     cMiniGameManager* mMiniGames = nullptr;
@@ -319,27 +306,16 @@ TEST_F(WheelbarrowArena, TheBoostMeterDrainsInTwoSecondsRefillsInFourAfterASecon
 // Two machines over loopback: the client's player's load burns on both machines, but only the client
 // adds its points; the host learns them through the client's points change.
 TEST(WheelbarrowSession, ALoadBurnedByOnePlayersMachineScoresThereOnly) {
-    const uint32_t controllerState = cController::GetState();
-    const uint8_t paused = gConfig.pause_minigame_timer;
-    const uint8_t attack = gConfig.zombie_attack_disabled;
-    const bool ownGameData = cGameData::Instance() == nullptr;
-    cGameData::Create();
+    minigametest::cGlobals globals;
     cFixtureWheelbarrow arena;
     cWheelbarrowWorld* gameWorld = GetWheelbarrowWorld();
     {
         gametest::cTwoSceneSession session;
         gameWorld = GetWheelbarrowWorld();
         SetWheelbarrowWorld(&arena);
-        gConfig.pause_minigame_timer = 1;
         cWheelbarrow* games[2] = {};
-        for (int32_t machine : {0, 1}) {
-            session.As(machine, [&] {
-                cMiniGameManager* minigames = session.Scene(machine).GetAIManager()->GetMiniGameManager();
-                minigames->StartMiniGame(cWheelbarrow::TYPE);
-                games[machine] = dynamic_cast<cWheelbarrow*>(minigames->GetMiniGameByType(cWheelbarrow::TYPE));
-                games[machine]->StartPlay();
-            });
-        }
+        for (int32_t machine : {0, 1})
+            session.As(machine, [&] { games[machine] = minigametest::Start<cWheelbarrow>(session.Scene(machine), cWheelbarrow::TYPE); });
         ASSERT_TRUE(games[0] != nullptr && games[1] != nullptr);
         arena.Load(1, {90, 91, 92, 93});
         for (int32_t j = 0; j < 4; ++j) arena.Inside(90 + j);
@@ -363,10 +339,6 @@ TEST(WheelbarrowSession, ALoadBurnedByOnePlayersMachineScoresThereOnly) {
         EXPECT_FALSE(games[0]->HasScored());
     }
     SetWheelbarrowWorld(gameWorld);
-    gConfig.pause_minigame_timer = paused;
-    gConfig.zombie_attack_disabled = attack;
-    if (ownGameData) cGameData::Destroy();
-    cController::SetState(controllerState);
 }
 
 }  // namespace
