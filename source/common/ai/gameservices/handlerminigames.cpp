@@ -20,8 +20,7 @@
 
 // Left neutral here: the other minigames' own steps and tables (but the microgame kinds' table), balls, profile flags
 // and bounty zombies (the minigame rules answer them), the battles' pairings and
-// partners (the battle sequences), the wheelbarrow collisions between carts (the wheelbarrow minigame's rules) and the
-// microgame props' player render bits (scene rendering). The microgame booths' start and stop, price
+// partners (the battle sequences) and the microgame props' player render bits (scene rendering). The microgame booths' start and stop, price
 // and queries answer in the shared services.
 
 namespace {

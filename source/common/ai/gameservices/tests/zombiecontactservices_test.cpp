@@ -328,6 +328,17 @@ TEST_F(ZombiePushableContact, TheBlowTurnsThePushableAndRumblesTheDriversPad) {
     for (int32_t slot = 0; slot < 4; ++slot) EXPECT_FALSE(IsRumblePlaying(slot, 9)) << slot;
 }
 
+// A cart arbitrated in the arena holds off the next arbitration for its impact's hold, as its own
+// contacts do.
+TEST_F(ZombiePushableContact, AnArbitratedCartIsBusyForItsImpactHold) {
+    cGameHandlerServices handlers;
+    EXPECT_FALSE(handlers.IsPushableBusy(mProp));
+    handlers.EndPushableArbitration(mProp);
+    EXPECT_TRUE(handlers.IsPushableBusy(mProp));
+    EXPECT_FALSE(handlers.IsPushableBusy(nullptr));
+    handlers.EndPushableArbitration(nullptr);
+}
+
 // The running wheelbarrow answers the contact's arena fields: its clock, its tip time and its list of
 // zombies just seen carried.
 TEST_F(ZombiePushableContact, TheRunningWheelbarrowSaysWhetherItsClockRunsAndWhichZombiesItRefuses) {
