@@ -6,6 +6,7 @@
 #include "source/common/ai/gameservices/hattrickworld.h"
 #include "source/common/ai/gameservices/stickitworld.h"
 #include "source/common/ai/gameservices/wheelbarrowworld.h"
+#include "source/common/ai/gameservices/tankworld.h"
 #include "source/common/ai/gameservices/gameservices.h"
 
 #include "library/systemlib/common/memory.h"
@@ -109,6 +110,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         // The wheelbarrow's carts, gates and scoring area; stick-it's cage and stuck props.
         InstallWheelbarrowWorld();
         InstallStickItWorld();
+        // The tank's statues, droppers and tanks.
+        InstallTankWorld();
         InstallSurvivorWorld();
         // The attack world's zombie answers; combat answers its other questions in the same class.
         InstallWeaponAttackWorld();
