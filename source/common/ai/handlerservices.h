@@ -1043,7 +1043,8 @@ public:
     // The warehouse of the list's name is stocked with the list's zombies.
     virtual void ExecuteFactorySpawnList(const cMissionActionExecuteBroadcastEvent&, const tFactorySpawnList&) {}
     virtual bool IsPushableBusy(const cDynamicProp*) { return false; }
-    virtual void LookAtCollision(float) {}
+    // The camera director's short look at a cart's collision, for the rider's machine.
+    virtual void LookAtCollision(float) {}  // neutral until cameras
     virtual void ApplyPushableCollision(cDynamicProp*, cDynamicProp*, const tPushableCollision&, int32_t) {}
     virtual void EndPushableArbitration(cDynamicProp*) {}
     // The booth of a microgame prop (its type query), its screen, the economy side's busy query, its

@@ -34,6 +34,7 @@
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/microgame.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/smallrecords.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/handlersupport.h"
@@ -2266,6 +2267,45 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         } else {
             cDetachPropFromZombieBroadcastEvent detach(zombie, prop);
             broadcasts->Broadcast(detach, __FILE__, __LINE__);
+        }
+        SendZombieProps(*zombie, prop);
+    } else if ((Is(command, "seatzombie") || Is(command, "stickzombieprop")) && count >= 3) {
+        // "seatzombie <index> <prop>": the updating zombie takes a seat of the pushable, as a cart's
+        // catch sends it; "stickzombieprop <index> <prop> [bone]": the prop sticks on the zombie at the
+        // bone (15 when none is given) thrown by the local player, as a stuck weapon sends it. The prop
+        // goes by its own name, else as the other commands take it. Both go through the events every
+        // machine hears and answer as "getzombieprops" does.
+        int32_t index = -1;
+        int32_t bone = 15;
+        cScene* scene = GameScene();
+        const cZombieManager* zombies = GameSceneZombies();
+        cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+        cEnvironmentManager* environment = GameEnvironment();
+        cDynamicProp* prop = environment != nullptr ? environment->FindPropByNameString2(words[2]) : nullptr;
+        if (prop == nullptr) prop = FindDynamicProp(words[2]);
+        cBroadcastManager* broadcasts = GameBroadcasts();
+        if (count >= 4 && (!ParseInt(words[3], &bone) || bone < 0)) {
+            SendError("bad arguments");
+            return;
+        }
+        if (!zombie || !scene || !prop || !broadcasts) {
+            SendError("zombie not found");
+            return;
+        }
+        if (Is(command, "seatzombie")) {
+            cAttachZombieToMoveableBroadcastEvent seat;
+            seat.mType = 0;
+            seat.mZombie = zombie;
+            seat.mProp = prop;
+            broadcasts->Broadcast(seat, __FILE__, __LINE__);
+            // The ride's animation marks a seated zombie as riding; the harness marks it in its place,
+            // or the cart's next update would let the zombie go again.
+            if (cPushable* seats = prop->GetExtension() != nullptr ? prop->GetExtension()->AsPushable() : nullptr)
+                if (seats->GetNumZombiesAttached() > 0) zombie->mFlags |= cPushable::ZOMBIE_RIDING;
+        } else {
+            cAttachPropToZombieBroadcastEvent stick(scene->GetPlayer(scene->GetLocalUserPlayer()), zombie, prop, bone, -1,
+                                                    QUAT(), COORD3(0.0f, 0.0f, 0.0f), false);
+            broadcasts->Broadcast(stick, __FILE__, __LINE__);
         }
         SendZombieProps(*zombie, prop);
     } else if (Is(command, "getzombieprops") && count >= 2) {

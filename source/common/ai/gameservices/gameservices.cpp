@@ -4,6 +4,8 @@
 #include "source/common/ai/gameservices/pikeworld.h"
 #include "source/common/ai/gameservices/galleryworld.h"
 #include "source/common/ai/gameservices/hattrickworld.h"
+#include "source/common/ai/gameservices/stickitworld.h"
+#include "source/common/ai/gameservices/wheelbarrowworld.h"
 #include "source/common/ai/gameservices/tankworld.h"
 #include "source/common/ai/gameservices/bountyhunterworld.h"
 #include "source/common/ai/gameservices/elkhornworld.h"
@@ -107,6 +109,9 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallGalleryWorld();
         // The hat trick's cage, buttons and dispensers.
         InstallHatTrickWorld();
+        // The wheelbarrow's carts, gates and scoring area; stick-it's cage and stuck props.
+        InstallWheelbarrowWorld();
+        InstallStickItWorld();
         // The tank's statues, droppers and tanks.
         InstallTankWorld();
         // The bounty hunter's pit, spawn points, barriers and jackpot.

@@ -23,9 +23,8 @@
 #include "source/common/storage/playerdatatracker.h"
 
 // Left neutral here: the other minigames' own steps and tables (but the microgame kinds' table), balls and profile flags
-// (the minigame rules answer them), the battles' pairings and
-// partners (the battle sequences), the wheelbarrow collisions between carts (the wheelbarrow minigame's rules) and the
-// microgame props' player render bits (scene rendering). The microgame booths' start and stop, price
+// (the minigame rules answer them), the battles' pairings and partners (the battle sequences) and the microgame props'
+// player render bits (scene rendering). The microgame booths' start and stop, price
 // and queries answer in the shared services.
 
 namespace {

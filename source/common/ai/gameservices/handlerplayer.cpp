@@ -42,3 +42,12 @@ void cGameHandlerServices::ApplyPushableCollision(cDynamicProp* pushable, cDynam
     contact.mVelocityB = collision.mVelocities[1];
     player->OnPushableCollision(PushableOf(pushable), PushableOf(other), &contact, animState);
 }
+
+bool cGameHandlerServices::IsPushableBusy(const cDynamicProp* pushable) {
+    const cPushable* cart = PushableOf(pushable);
+    return cart != nullptr && cart->IsImpactActive();
+}
+
+void cGameHandlerServices::EndPushableArbitration(cDynamicProp* pushable) {
+    if (cPushable* cart = PushableOf(pushable)) cart->StartImpactTimer();
+}

@@ -48,11 +48,14 @@ public:
     void ClearKeyedTimer(cDynamicProp* prop, int32_t code) override;
 
     // The player AI (handlerplayer.cpp): the weapon break of an exploded held prop, the protection
-    // timer, and a pushable's collision a peer arbitrated.
+    // timer, and a pushable's collision a peer arbitrated: a cart still in its last impact's hold is
+    // busy, and an arbitration ends by starting that hold on both carts.
     void HandlePropExpired(cGameActor* actor, cDynamicProp* prop) override;
     void SelectDayNightTuning(cGameActor* actor) override;
     void ApplyPushableCollision(cDynamicProp* pushable, cDynamicProp* other, const tPushableCollision& collision,
                                 int32_t animState) override;
+    bool IsPushableBusy(const cDynamicProp* pushable) override;
+    void EndPushableArbitration(cDynamicProp* pushable) override;
 
     // Cinematics (handlermissions.cpp): an exclusive cinematic in the gameplay flow.
     bool IsExclusiveCinematicInFlowState5() override;

@@ -31,19 +31,12 @@ constexpr int32_t BUTTON_ACTION = 62;
 
 using minigameworlds::Environment;
 using minigameworlds::FindLevelObject;
-
-cDynamicProp* PropById(cScene* scene, int32_t id) {
-    cEnvironmentManager* environment = Environment(scene);
-    cProp* prop = environment != nullptr && id >= 0 ? environment->GetPropByInstanceId(id) : nullptr;
-    return prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr;
-}
+using minigameworlds::PropById;
 
 class cGameHatTrickWorld : public cHatTrickWorld {
 public:
     void CreateZombies(cScene* scene, const char* warehouse, int32_t count) override {
-        cMinigameZombieFactoryCreateBroadcastEvent create;
-        create.Set(scene != nullptr ? scene->GetLocalUserPlayer() : 0, warehouse, count);
-        BroadcastMiniGameEvent(scene, create, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
+        minigameworlds::CreateWarehouseZombies(scene, warehouse, count);
     }
     void MarkPlayer(cScene* scene, int32_t player) override {
         if (cGameActor* actor = scene != nullptr ? scene->GetPlayer(player) : nullptr) actor->GetStatusInfo().mMinigameValue = 1.0f;

@@ -19,6 +19,9 @@
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetmanagers/zombieroutines.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/minigamemanager/minigameinterface.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 
 namespace minigameworlds {
@@ -100,6 +103,20 @@ inline cDynamicProp* FindZombieFlower(const cZombieInfo* zombie) {
         if (prop != nullptr && prop->mItemDefHash == FLOWER) return prop;
     }
     return nullptr;
+}
+
+// A dynamic prop by its instance id; none for -1 or a static prop.
+inline cDynamicProp* PropById(cScene* scene, int32_t id) {
+    cEnvironmentManager* environment = Environment(scene);
+    cProp* prop = environment != nullptr && id >= 0 ? environment->GetPropByInstanceId(id) : nullptr;
+    return prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr;
+}
+
+// The warehouse's zombies, made on this machine through the zombie factory's creation event.
+inline void CreateWarehouseZombies(cScene* scene, const char* warehouse, int32_t count) {
+    cMinigameZombieFactoryCreateBroadcastEvent create;
+    create.Set(scene != nullptr ? scene->GetLocalUserPlayer() : 0, warehouse, count);
+    BroadcastMiniGameEvent(scene, create, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
 }
 
 // The user that made a prop instance id: its bits 13 to 15 below the shared ids, else user 0; -1 for no id.

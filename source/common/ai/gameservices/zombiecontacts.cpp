@@ -18,6 +18,8 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/hitservices.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/minigamemanager/minigamewheelbarrow.h"
 #include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/physics/worldcollisionlistener.h"
 #include "source/common/ai/proptracker/proptracker.h"
@@ -159,7 +161,8 @@ void FillPropContact(cScene& scene, cDynamicProp& prop, tZombiePropContact& out)
     out.mThrownByLocalPlayer = out.mThrower != nullptr && out.mThrower == static_cast<const cGameActor*>(local);
 }
 
-void FillPushableContact(cDynamicProp& prop, cPushable& pushable, tZombiePushableContact& out) {
+void FillPushableContact(cDynamicProp& prop, cPushable& pushable, tZombiePushableContact& out, cScene* scene,
+                         const cZombieInfo* zombie) {
     out.mSource = &prop;
     out.mPushable = &pushable;
     out.mDriver = pushable.GetPusher();
@@ -167,8 +170,21 @@ void FillPushableContact(cDynamicProp& prop, cPushable& pushable, tZombiePushabl
     out.mDriverAnimState = out.mDriver != nullptr ? out.mDriver->GetStatusInfo().GetCurrentAnimState() : -1;
     out.mPosition = PropPosition(prop);
     out.mItemName = prop.GetName();
-    // The front plane, the catching, the crush volume and the arena are the pushables' and the
-    // minigames' to give; until they do, no contact counts as a front one.
+    // The front plane, the catching and the crush volume are the pushables' to give; until they do, no
+    // contact counts as a front one.
+    // In the arena a cart hurts nobody; while the wheelbarrow's clock runs it strikes nobody, and no
+    // zombie takes a seat while a load tips or just after it was seen carried.
+    out.mArenaMode = GetPushableServices().IsMinigameArena();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    const auto* wheelbarrow =
+        minigames != nullptr && minigames->GetCurrentMiniGame() == cMiniGameWheelbarrow::TYPE
+            ? dynamic_cast<const cMiniGameWheelbarrow*>(minigames->GetMiniGameByType(cMiniGameWheelbarrow::TYPE))
+            : nullptr;
+    if (wheelbarrow == nullptr) return;
+    out.mArenaTimerRunning = wheelbarrow->IsTimerRunning();
+    out.mMinigameRefusesZombie =
+        wheelbarrow->IsTipping() || (zombie != nullptr && !wheelbarrow->IsZombieNotCarried(zombie->GetZombieIndex()));
 }
 
 namespace {
@@ -258,7 +274,7 @@ bool DispatchZombieContact(cScene& scene, cPhysicsObject* a, cPhysicsObject* b, 
     }
     if (cPushable* pushable = extension != nullptr ? extension->AsPushable() : nullptr) {
         tZombiePushableContact contact;
-        FillPushableContact(*prop, *pushable, contact);
+        FillPushableContact(*prop, *pushable, contact, &scene, &zombie);
         LogFirstContact(CONTACT_PUSHABLE, zombie, prop->GetName(), point);
         zombie.OnPushableContact(contact, point);
         return true;

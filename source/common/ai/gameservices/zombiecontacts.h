@@ -22,7 +22,9 @@ cZombieInfo* GetZombieOfObject(const cPhysicsObject* object);
 // The records of what touched a zombie.
 void FillVehicleContact(cScene& scene, cVehicle& vehicle, tZombieVehicleContact& out);
 void FillPropContact(cScene& scene, cDynamicProp& prop, tZombiePropContact& out);
-void FillPushableContact(cDynamicProp& prop, cPushable& pushable, tZombiePushableContact& out);
+// With the scene and the zombie, the running wheelbarrow minigame's arena answers too.
+void FillPushableContact(cDynamicProp& prop, cPushable& pushable, tZombiePushableContact& out, cScene* scene = nullptr,
+                         const cZombieInfo* zombie = nullptr);
 // The scene's prop contact list.
 cZombiePropContactList& GetZombiePropContactList(cScene& scene);
 // True when one side was a zombie and the contact went to the zombie's rules.

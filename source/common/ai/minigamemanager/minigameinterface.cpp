@@ -396,6 +396,12 @@ int32_t cMiniGameInterface::GetColourIndex(int32_t displaySlot) const {
     return displaySlot >= 0 && displaySlot < NUM_PLAYERS ? COLOUR_INDICES[displaySlot] : COLOUR_INDICES[0];
 }
 
+const char* cMiniGameInterface::ColourName(int32_t displaySlot) {
+    return COLOUR_NAMES[displaySlot >= 0 && displaySlot < NUM_PLAYERS ? displaySlot : 0];
+}
+
+int32_t cMiniGameInterface::PickTwoBodyType() { return (Rand(0) & 1u) != 0 ? 15 : 2; }
+
 int32_t cMiniGameInterface::PickZombieBodyType() { return ZOMBIE_BODY_TYPES[Rand(0) % 3]; }
 
 void cMiniGameInterface::GetPlayerDisplayName(int32_t player, char* out, size_t size) const {

@@ -124,6 +124,8 @@ public:
     // The player's colour slot: "use_nth_uniform" n in 1..3 swaps players 0 and n.
     virtual int32_t GetDisplaySlot(int32_t player) const;
     virtual int32_t GetColourIndex(int32_t displaySlot) const;
+    // The colour word of a display slot ("Red", "Blue", "Green", "Yellow"); the first outside 0..3.
+    static const char* ColourName(int32_t displaySlot);
     virtual int32_t GetActorColour(const cGameActor*, int32_t value) const { return GetColourIndex(value); }
     // A body type for the minigame's zombies: 2, 0 or 15 with equal chance, from stream 0.
     virtual int32_t PickZombieBodyType();
@@ -281,6 +283,8 @@ public:
 protected:
     // The game's clock step of this frame.
     float GetClockStep() const;
+    // The body type 2 or 15, by the low bit of a number of stream 0 (the arena's two-body minigames).
+    static int32_t PickTwoBodyType();
 
 private:
     bool DecidesTheClock() const;

@@ -190,9 +190,15 @@ void cPlayerAI::ApplyCoopSnapshots() {
 }
 
 void cPlayerAI::UpdateLogics() {
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
     for (int32_t i = 0; i < NUM_PLAYERS; ++i) {
         cGameActor* player = GetPlayer(i);
-        if (IsPlaying(player)) RunLogics(*player);
+        if (!IsPlaying(player)) continue;
+        RunLogics(*player);
+        // The running minigame sees each playing actor once a frame (the wheelbarrow reads its load).
+        if (minigames != nullptr) minigames->OnActorUpdate(player, 0);
     }
 }
 

@@ -15,6 +15,8 @@
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/minigamemanager/minigamewheelbarrow.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/pathfinding/clearline.h"
 #include "source/common/ai/playerai/playeraionfootlogic.h"
@@ -484,9 +486,29 @@ void cPlayerAIPushableLogic::ClearPendingNPCRequest(const cGameActor& actor) {
 }
 
 bool cPlayerAIPushableLogic::IsMinigameArena() { return GetPushableServices().IsMinigameArena(); }
-bool cPlayerAIPushableLogic::ArenaAcceptsPush(const cGameActor&) { return false; }
-void cPlayerAIPushableLogic::AdvanceArena(const cGameActor&) {}
-void cPlayerAIPushableLogic::ClearArenaPush(const cGameActor&) {}
+namespace {
+
+// The running wheelbarrow, when the actor is the local player of its scene.
+cMiniGameWheelbarrow* LocalWheelbarrow(cScene* scene, const cGameActor& actor) {
+    cAIManager* ai = AIOf(scene);
+    cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    if (minigames == nullptr || minigames->GetCurrentMiniGame() != cMiniGameWheelbarrow::TYPE) return nullptr;
+    if (scene == nullptr || &actor != static_cast<const cGameActor*>(scene->GetPlayer(scene->GetLocalUserPlayer()))) return nullptr;
+    return dynamic_cast<cMiniGameWheelbarrow*>(minigames->GetMiniGameByType(cMiniGameWheelbarrow::TYPE));
+}
+
+}  // namespace
+
+bool cPlayerAIPushableLogic::ArenaAcceptsPush(const cGameActor& actor) {
+    const cMiniGameWheelbarrow* wheelbarrow = LocalWheelbarrow(SceneFor(actor), actor);
+    return wheelbarrow != nullptr && wheelbarrow->CanBoost();
+}
+void cPlayerAIPushableLogic::AdvanceArena(const cGameActor& actor) {
+    if (cMiniGameWheelbarrow* wheelbarrow = LocalWheelbarrow(SceneFor(actor), actor)) wheelbarrow->StartBoost();
+}
+void cPlayerAIPushableLogic::ClearArenaPush(const cGameActor& actor) {
+    if (cMiniGameWheelbarrow* wheelbarrow = LocalWheelbarrow(SceneFor(actor), actor)) wheelbarrow->StopBoost();
+}
 
 bool cPlayerAIPushableLogic::CanUseInventory(cGameActor& actor) {
     cAIManager* ai = AIOf(SceneFor(actor));

@@ -118,8 +118,9 @@ protected:
     virtual int32_t GetPendingNPCRequest(const cGameActor& actor);
     virtual void ClearPendingNPCRequest(const cGameActor& actor);
     virtual bool IsMinigameArena();
-    // The arena's wheelbarrow minigame (index 8): whether it takes the push, its advance and its push
-    // byte. The arena minigames are not built: until they are it takes no push.
+    // The arena's wheelbarrow minigame (index 8): the held boost is taken while its meter allows one
+    // (the local player only), starts its boost, and the push byte's clearing ends it. Without the
+    // running wheelbarrow no push is taken.
     virtual bool ArenaAcceptsPush(const cGameActor& actor);
     virtual void AdvanceArena(const cGameActor& actor);
     virtual void ClearArenaPush(const cGameActor& actor);

@@ -5294,6 +5294,80 @@ TEST_F(ProcessTest, TheMinigameArenaLoadsAndTheNextRoundSetsItUpForItsMinigame) 
     EXPECT_EQ(output.find("How come you are not in LEVEL_ARENA_MINIGAMES"), std::string::npos) << output;
 }
 
+// Sends a command on the first updating zombie until its "zombieprops" reply comes: the level's zombies
+// join the updating list in the frames after their spawn.
+template <typename tRun>
+bool AwaitZombieCommand(const tRun& run, const std::string& command, std::string* replies) {
+    for (int32_t asks = 0; asks < 50; ++asks) {
+        if (AwaitNamedReply(run, command, "zombieprops", replies, "zombie not found") != nullptr) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// "startminigame 8" in the sample's minigame arena: the wheelbarrow finds its four gates and its scoring
+// area and puts the local player on his cart; one of the arena's zombies is moved onto the cart and takes
+// a seat of the local player's red one ("setactivezombiepos", "seatzombie"), so the pusher's load arms his batch, which burns the
+// zombie in the scoring area for the local player's points; the gates swing open and the game runs to
+// its finish.
+TEST_F(ProcessTest, TheWheelbarrowBurnsTheLoadOfThePlayersCartInTheScoringAreaAndFinishes) {
+    UseOwnGameFolder("main_menu_level = LEVEL_ARENA_MINIGAMES\noverride_minigame_duration = true\nminigame_duration = 8\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[PlayerAI] Level ready: ") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 8\n", "minigame_started", &replies) != nullptr;
+    const bool seated = started && run.AwaitLog("[Wheelbarrow] set up: ") &&
+                        AwaitZombieCommand(run, "setactivezombiepos 0 1 0 2\nseatzombie 0 wheelbarrow_Red\n", &replies);
+    const bool burned = seated && run.AwaitLog("[Wheelbarrow] player 0's batch burned 1 zombies");
+    const bool finished = burned && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 8 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    ASSERT_TRUE(seated) << replies << output;
+    EXPECT_TRUE(done) << replies << output;
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 8 begun", "[Wheelbarrow] set up: 4 gates, scoring area found, the local player on his wheelbarrow",
+                             "[Wheelbarrow] player 0's batch armed with 1 zombies", "[Wheelbarrow] player 0's batch burned 1 zombies",
+                             "[Minigame] 8 lead: player 0 with 200", "[Minigame] 8 finished"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found + 1;
+    }
+    EXPECT_NE(output.find("[Wheelbarrow] the gates are open"), std::string::npos) << output;
+}
+
+// "startminigame 10" in the sample's minigame arena: stick-it finds its cage and lifts it at play; a
+// crate (the red gate of the wheelbarrow's block) sticks on one of the arena's zombies as the local player's throw ("stickzombieprop"), takes his
+// colour and scores a plain stick's 400; the game runs to its finish.
+TEST_F(ProcessTest, StickItLiftsTheCageScoresAStuckPropAndFinishes) {
+    UseOwnGameFolder("main_menu_level = LEVEL_ARENA_MINIGAMES\noverride_minigame_duration = true\nminigame_duration = 8\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[PlayerAI] Level ready: ") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 10\n", "minigame_started", &replies) != nullptr;
+    const bool stuck = started && run.AwaitLog("[StickIt] the cage lifts") &&
+                       AwaitZombieCommand(run, "stickzombieprop 0 gate_Red\n", &replies);
+    const bool scored = stuck && run.AwaitLog("[StickIt] player 0's prop stuck for 400 points");
+    const bool finished = scored && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 10 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    ASSERT_TRUE(stuck) << replies << output;
+    EXPECT_TRUE(done) << replies << output;
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 10 begun", "[StickIt] set up: cage found", "[StickIt] the cage lifts",
+                             "[StickIt] player 0's prop stuck for 400 points", "[Minigame] 10 lead: player 0 with 400",
+                             "[Minigame] 10 finished"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found + 1;
+    }
+}
+
 // ---- The boss battles in the running game ----
 
 // The hotel's level (SOUTH_PLAZA) started as the main-menu level, with the test interpreter's

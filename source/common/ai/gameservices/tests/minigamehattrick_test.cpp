@@ -17,6 +17,7 @@
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/gameservices/tests/minigametestsupport.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -304,10 +305,7 @@ void CountActivationOnClient(cScene*, const tBroadcastMessage&, cBroadcastEvent*
 // Two machines over loopback: the client's player's props tag zombies on the client alone, and the
 // client's button press kills them with activations that reach both machines.
 TEST(HatTrickSession, TagsStayWithTheirPlayersMachineAndTheSequencesActivationsReachBoth) {
-    const uint32_t controllerState = cController::GetState();
-    const uint8_t paused = gConfig.pause_minigame_timer;
-    const bool ownGameData = cGameData::Instance() == nullptr;
-    cGameData::Create();
+    minigametest::cGlobals globals;
     cFixtureHatTrick arena;
     cHatTrickWorld* gameWorld = GetHatTrickWorld();
     {
@@ -315,16 +313,9 @@ TEST(HatTrickSession, TagsStayWithTheirPlayersMachineAndTheSequencesActivationsR
         gameWorld = GetHatTrickWorld();
         SetHatTrickWorld(&arena);
         cHatTrick* games[2] = {};
-        for (int32_t machine : {0, 1}) {
-            session.As(machine, [&] {
-                cMiniGameManager* minigames = session.Scene(machine).GetAIManager()->GetMiniGameManager();
-                minigames->StartMiniGame(cHatTrick::TYPE);
-                games[machine] = dynamic_cast<cHatTrick*>(minigames->GetMiniGameByType(cHatTrick::TYPE));
-                games[machine]->StartPlay();
-            });
-        }
+        for (int32_t machine : {0, 1})
+            session.As(machine, [&] { games[machine] = minigametest::Start<cHatTrick>(session.Scene(machine), cHatTrick::TYPE); });
         ASSERT_TRUE(games[0] != nullptr && games[1] != nullptr);
-        gConfig.pause_minigame_timer = 1;
         session.Scene(0).GetAIManager()->GetBroadcastManager()->SetHandler(cDelayedActivationActivateBroadcastEvent::TYPE,
                                                                            CountActivationOnHost);
         session.Scene(1).GetAIManager()->GetBroadcastManager()->SetHandler(cDelayedActivationActivateBroadcastEvent::TYPE,
@@ -354,9 +345,6 @@ TEST(HatTrickSession, TagsStayWithTheirPlayersMachineAndTheSequencesActivationsR
         EXPECT_EQ(gActivations[0], 3);
     }
     SetHatTrickWorld(gameWorld);
-    gConfig.pause_minigame_timer = paused;
-    if (ownGameData) cGameData::Destroy();
-    cController::SetState(controllerState);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "source/common/ai/gameservices/weaponattackworld.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/gameservices/zombiecontacts.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/minigamemanager/minigamewheelbarrow.h"
 #include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerai/playeraionfootlogic.h"
@@ -27,6 +29,7 @@
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/config.h"
 #include "source/common/core/rumble.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -323,6 +326,53 @@ TEST_F(ZombiePushableContact, TheBlowTurnsThePushableAndRumblesTheDriversPad) {
     mZombie.GetPriorityCalcInfo()->SetState(ZOMBIESTATE_IDLE);
     EXPECT_TRUE(mZombie.OnPushableContact(contact, side));
     for (int32_t slot = 0; slot < 4; ++slot) EXPECT_FALSE(IsRumblePlaying(slot, 9)) << slot;
+}
+
+// A cart arbitrated in the arena holds off the next arbitration for its impact's hold, as its own
+// contacts do.
+TEST_F(ZombiePushableContact, AnArbitratedCartIsBusyForItsImpactHold) {
+    cGameHandlerServices handlers;
+    EXPECT_FALSE(handlers.IsPushableBusy(mProp));
+    handlers.EndPushableArbitration(mProp);
+    EXPECT_TRUE(handlers.IsPushableBusy(mProp));
+    EXPECT_FALSE(handlers.IsPushableBusy(nullptr));
+    handlers.EndPushableArbitration(nullptr);
+}
+
+// The running wheelbarrow answers the contact's arena fields: its clock, its tip time and its list of
+// zombies just seen carried.
+TEST_F(ZombiePushableContact, TheRunningWheelbarrowSaysWhetherItsClockRunsAndWhichZombiesItRefuses) {
+    cWheelbarrowWorld* world = GetWheelbarrowWorld();
+    SetWheelbarrowWorld(nullptr);
+    const uint8_t attack = gConfig.zombie_attack_disabled;
+    cMiniGameManager* minigames = mWorld.Scene().GetAIManager()->GetMiniGameManager();
+    tZombiePushableContact contact;
+    FillPushableContact(*mProp, *mPushable, contact, &mWorld.Scene(), &mZombie);
+    EXPECT_FALSE(contact.mArenaTimerRunning || contact.mMinigameRefusesZombie) << "no wheelbarrow runs";
+    minigames->StartMiniGame(cMiniGameWheelbarrow::TYPE);
+    auto* wheelbarrow = dynamic_cast<cMiniGameWheelbarrow*>(minigames->GetMiniGameByType(cMiniGameWheelbarrow::TYPE));
+    ASSERT_NE(wheelbarrow, nullptr);
+    const struct {
+        float clock, tip;
+        int32_t carried;
+        bool running, refuses;
+    } cases[] = {{0.0f, 0.0f, -1, false, false},
+                 {1.0f, 0.0f, -1, true, false},
+                 {1.0f, 0.5f, -1, true, true},
+                 {0.0f, 0.0f, mZombie.GetZombieIndex(), false, true},
+                 {0.0f, 0.0f, mZombie.GetZombieIndex() + 1, false, false}};
+    for (const auto& c : cases) {
+        wheelbarrow->mClock = c.clock;
+        wheelbarrow->mTipTime = c.tip;
+        wheelbarrow->mCarried[0] = {c.carried, 0.1f};
+        contact = tZombiePushableContact{};
+        FillPushableContact(*mProp, *mPushable, contact, &mWorld.Scene(), &mZombie);
+        EXPECT_EQ(contact.mArenaTimerRunning, c.running) << c.clock << " " << c.tip << " " << c.carried;
+        EXPECT_EQ(contact.mMinigameRefusesZombie, c.refuses) << c.clock << " " << c.tip << " " << c.carried;
+    }
+    minigames->OnLevelReset();
+    gConfig.zombie_attack_disabled = attack;
+    SetWheelbarrowWorld(world);
 }
 
 TEST_F(ZombiePushableContact, ARunningPushThatCatchesTheZombieSendsTheAttachEvent) {

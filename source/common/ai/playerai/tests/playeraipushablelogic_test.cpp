@@ -15,6 +15,8 @@
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/minigamemanager/minigamewheelbarrow.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
@@ -22,6 +24,7 @@
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -44,6 +47,7 @@ public:
     cGameActor* mMirel = nullptr;
     bool mMirelLoaded = true;
     bool mFollower = false;
+    bool mArena = false;
 
 protected:
     bool IsActionPressed(const cGameActor&, int32_t action, bool consume) override {
@@ -58,7 +62,7 @@ protected:
     bool GetPullByte(int32_t) override { return mPull; }
     bool GetGoByte(int32_t, bool first) override { return mGo[first ? 0 : 1]; }
     int32_t GetPendingNPCRequest(const cGameActor&) override { return 0; }
-    bool IsMinigameArena() override { return false; }
+    bool IsMinigameArena() override { return mArena; }
     bool CanUseInventory(cGameActor&) override { return true; }
     bool HasInventoryRoom(cGameActor&) override { return true; }
     bool IsAnyPartnerOnPhone(const cGameActor&) const override { return false; }
@@ -158,6 +162,37 @@ TEST_F(PushableLogic, SteeringPushingPullingAndTurningFollowTheInput) {
         EXPECT_FALSE(command.mPushable.mForce) << c.mName;
     }
     mPushable->SetPassenger(nullptr);
+}
+
+// In the arena the held boost runs the running wheelbarrow's boost while its meter allows one; once
+// the meter will not, the push byte and the boost are cleared and the other rows take the frame.
+TEST_F(PushableLogic, TheArenaBoostRunsWhileTheWheelbarrowsMeterAllowsIt) {
+    cMiniGameManager* minigames = mWorld.Scene().GetAIManager()->GetMiniGameManager();
+    cWheelbarrowWorld* world = GetWheelbarrowWorld();
+    SetWheelbarrowWorld(nullptr);
+    const uint8_t attack = gConfig.zombie_attack_disabled;
+    minigames->StartMiniGame(cMiniGameWheelbarrow::TYPE);
+    auto* wheelbarrow = dynamic_cast<cMiniGameWheelbarrow*>(minigames->GetMiniGameByType(cMiniGameWheelbarrow::TYPE));
+    ASSERT_NE(wheelbarrow, nullptr);
+    mLogic.mArena = true;
+    Pushing(true);
+    const struct {
+        float meter;
+        bool held;
+        bool boosts;
+    } cases[] = {{1.0f, true, true}, {0.2f, true, false}, {1.0f, false, false}};
+    for (const auto& c : cases) {
+        wheelbarrow->mBoostMeter = c.meter;
+        if (c.held) mLogic.mPressed.insert(cPlayerAIPushableLogic::ACTION_ARENA_PUSH);
+        const tActorCommand command = Run();
+        EXPECT_EQ(command.mPushable.mState == cPlayerAIPushableLogic::STATE_ARENA, c.boosts) << c.meter << c.held;
+        EXPECT_EQ(mPushable->mArenaPush, c.boosts) << c.meter << c.held;
+        EXPECT_EQ(wheelbarrow->IsBoosting(), c.boosts) << c.meter << c.held;
+        if (c.boosts) EXPECT_FLOAT_EQ(wheelbarrow->GetBoostDelay(), 1.0f);
+    }
+    minigames->OnLevelReset();
+    gConfig.zombie_attack_disabled = attack;
+    SetWheelbarrowWorld(world);
 }
 
 TEST_F(PushableLogic, GrabRequestsLastTheirTimeAndTheReleaseLetsGo) {
