@@ -180,6 +180,15 @@ bool cWorldObjectManager::LoadWaypoints(int32_t levelId) {
     std::snprintf(path, sizeof(path), "data/datafile/waypoint_%s", dataFile);
     const bool loaded = LoadLevelDefinitionFile(*this, path, true);
     RegisterWorldObjects();
+    // The boss markers wait for a battle's logic to search them; the count shows they were read.
+    int32_t markers[3] = {};
+    const uint32_t markerTypes[3] = {cBossNode::TYPE, cPatrolPath::TYPE, cMarkedZone::TYPE};
+    for (int32_t i = 0; i < 3; ++i)
+        for (cAssetFactoryObject* object = GetNextObject(markerTypes[i], nullptr); object != nullptr;
+             object = GetNextObject(markerTypes[i], object))
+            ++markers[i];
+    dbLog("[LOAD] World objects of %s: %s, %d boss nodes, %d patrol paths, %d marked zones\n", dataFile,
+          loaded ? "read" : "not read", markers[0], markers[1], markers[2]);
     return loaded;
 }
 
@@ -590,8 +599,12 @@ int32_t cBattleAssetManager::DrawDebug(const cFrustum& view, bool showBossNodes)
         drawn += visible(static_cast<const cTriggerVolumeProp*>(volumes.mObjects[i])->mPosition);
     if (showBossNodes) {
         const tSpawnedList& nodes = mLists[SPAWNED_BOSS_NODES];
-        for (int32_t i = 0; i < nodes.mCount; ++i)
-            drawn += visible(static_cast<const cLevelBossNode*>(nodes.mObjects[i])->mPosition);
+        for (int32_t i = 0; i < nodes.mCount; ++i) {
+            const COORD3& at = static_cast<const cLevelBossNode*>(nodes.mObjects[i])->mPosition;
+            // A node placed without a Location has none to draw at.
+            if (at == BOSS_INVALID_POSITION) continue;
+            drawn += visible(at);
+        }
     }
     return drawn;
 }

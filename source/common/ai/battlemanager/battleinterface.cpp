@@ -221,7 +221,7 @@ void cBattleInterface::ReleaseBossAIState() {
         cGameActor* boss = slot.mActor.Get();
         // The boss logic's target, collision grouping and animation partner are the boss framework's;
         // what of it is built lets the partner go.
-        if (IsAIControlledNPC(boss)) BossUtilClearAnimPartner(boss, nullptr);
+        if (IsAIControlledNPC(boss)) BossUtilClearAnimPartner(boss, boss->GetStatusInfo().mAnimPartner.Get());
     }
 }
 
