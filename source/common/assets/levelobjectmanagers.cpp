@@ -180,16 +180,18 @@ bool cWorldObjectManager::LoadWaypoints(int32_t levelId) {
     std::snprintf(path, sizeof(path), "data/datafile/waypoint_%s", dataFile);
     const bool loaded = LoadLevelDefinitionFile(*this, path, true);
     RegisterWorldObjects();
-    // The boss markers wait for a battle's logic to search them; the count shows they were read.
+    // The boss markers wait for a battle's logic to search them; the count shows they were read. A
+    // level without a world file stays silent.
+    if (!loaded) return false;
     int32_t markers[3] = {};
     const uint32_t markerTypes[3] = {cBossNode::TYPE, cPatrolPath::TYPE, cMarkedZone::TYPE};
     for (int32_t i = 0; i < 3; ++i)
         for (cAssetFactoryObject* object = GetNextObject(markerTypes[i], nullptr); object != nullptr;
              object = GetNextObject(markerTypes[i], object))
             ++markers[i];
-    dbLog("[LOAD] World objects of %s: %s, %d boss nodes, %d patrol paths, %d marked zones\n", dataFile,
-          loaded ? "read" : "not read", markers[0], markers[1], markers[2]);
-    return loaded;
+    dbLog("[LOAD] World objects of %s: %d boss nodes, %d patrol paths, %d marked zones\n", dataFile, markers[0],
+          markers[1], markers[2]);
+    return true;
 }
 
 void cWorldObjectManager::RegisterWorldObjects() {

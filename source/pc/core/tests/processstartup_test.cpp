@@ -904,7 +904,7 @@ TEST_F(ProcessTest, TheMainMenuLevelReadsItsBossMarkers) {
     bool found = false;
     const std::string output = RunUntilLogged("[LOAD] World objects of ", &found);
     ASSERT_TRUE(found) << output;
-    EXPECT_NE(output.find("[LOAD] World objects of main_menu.txt: read, 1 boss nodes, 1 patrol paths, 1 marked zones\n"),
+    EXPECT_NE(output.find("[LOAD] World objects of main_menu.txt: 1 boss nodes, 1 patrol paths, 1 marked zones\n"),
               std::string::npos)
         << output;
 }
