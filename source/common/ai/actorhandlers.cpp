@@ -10,6 +10,7 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcasthandlers.h"
+#include "source/common/ai/handlersupport.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/zombieinfo.h"
@@ -298,6 +299,11 @@ void ActorScriptInfoHandler(cScene* owner, const tBroadcastMessage& envelope, cB
     auto* info = static_cast<cActorScriptInfoBroadcastEvent*>(event);
     cHandlerServices* services = Services(owner);
     if (!services || !info->mActor) return;
+    if (!IsPeerAnimState(info->mAnimState) || !IsFinitePoint(info->mPosition) || !std::isfinite(info->mHeading) ||
+        !std::isfinite(info->mAnimFrame)) {
+        dbPrintf("ActorScriptInfo: state %d or its place is out of bounds, ignored\n", info->mAnimState);
+        return;
+    }
     services->ForceScriptAction(info->mActor, info->mFlags, info->mPosition, info->mHeading, info->mAnimFrame,
                                 info->mAnimState);
 }
@@ -313,7 +319,15 @@ void PartnerScriptInfoHandler(cScene* owner, const tBroadcastMessage& envelope, 
     if (!IsFor(envelope, event, cPartnerScriptInfoBroadcastEvent::TYPE)) return;
     auto* info = static_cast<cPartnerScriptInfoBroadcastEvent*>(event);
     cHandlerServices* services = Services(owner);
-    if (services && info->mActor && info->mPartner) services->SetPartnerScript(info->mActor, info->mPartner, *info);
+    if (!services || (!info->mActor && !info->mPartner)) return;
+    if (!IsPeerAnimState(info->mChildAnimState) || !IsPeerAnimState(info->mParentAnimState) ||
+        !IsFinitePoint(info->mPos) || !std::isfinite(info->mRot)) {
+        dbPrintf("PartnerScriptInfo: states %d and %d or their place are out of bounds, ignored\n",
+                 info->mChildAnimState, info->mParentAnimState);
+        return;
+    }
+    // With one of the two gone that one's state alone is played.
+    services->SetPartnerScript(info->mActor, info->mPartner, *info);
 }
 
 void ClearPartnerScriptInfoHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
@@ -327,6 +341,10 @@ void ActorAnimPartnerHandler(cScene* owner, const tBroadcastMessage& envelope, c
     if (!IsFor(envelope, event, cActorAnimPartnerBroadcastEvent::TYPE)) return;
     auto* link = static_cast<cActorAnimPartnerBroadcastEvent*>(event);
     cHandlerServices* services = Services(owner);
+    if (!IsPeerAnimState(link->mAnimState)) {
+        dbPrintf("ActorAnimPartner: state %d is out of bounds, ignored\n", link->mAnimState);
+        return;
+    }
     if (services && link->mActor && link->mPartner)
         services->LinkAnimPartners(link->mActor, link->mPartner, link->mFlag, link->mAnimState);
 }
@@ -342,8 +360,12 @@ void ActorActorCollisionGroupHandler(cScene* owner, const tBroadcastMessage& env
     if (!IsFor(envelope, event, cActorActorCollisionGroupBroadcastEvent::TYPE)) return;
     auto* group = static_cast<cActorActorCollisionGroupBroadcastEvent*>(event);
     cHandlerServices* services = Services(owner);
-    if (services && group->mActor && group->mSecondActor)
-        services->GroupActors(group->mActor, group->mSecondActor, group->mDuration);
+    if (!std::isfinite(group->mDuration)) {
+        dbPrintf("ActorActorCollisionGroup: a duration that is no number, ignored\n");
+        return;
+    }
+    // Without a second actor the first one's group ends.
+    if (services && group->mActor) services->GroupActors(group->mActor, group->mSecondActor, group->mDuration);
 }
 
 void SurvivorEventDataHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
@@ -571,6 +593,11 @@ void PlayNPCAudioEventDataHandler(cScene* owner, const tBroadcastMessage& envelo
     cHandlerServices* services = Services(owner);
     cGameActor* actor = audio->mActor;
     if (!services || !actor || !services->IsActorAudioOn(actor)) return;
+    if (!IsPrintableName(audio->mAudioString, cPlayNPCAudioEventDataBroadcastEvent::NAME_LENGTH) ||
+        !std::isfinite(audio->mDelay)) {
+        dbPrintf("PlayNPCAudioEventData: the audio event's name is not a name, ignored\n");
+        return;
+    }
     char name[cPlayNPCAudioEventDataBroadcastEvent::NAME_LENGTH];
     CopyField(name, audio->mAudioString);
     if (!name[0] || actor->GetStatusInfo().GetHealth() <= 0.0f) return;

@@ -920,9 +920,10 @@ public:
     virtual void ClearScriptAction(cGameActor*) {}
     virtual void SetPartnerScript(cGameActor*, cGameActor*, const cPartnerScriptInfoBroadcastEvent&) {}
     virtual void ClearPartnerScript(cGameActor*, cGameActor*) {}
-    virtual void LinkAnimPartners(cGameActor*, cGameActor*, bool, int32_t) {}  // neutral until bosses
-    virtual void UnlinkAnimPartners(cGameActor*, cGameActor*) {}               // neutral until bosses
-    virtual void GroupActors(cGameActor*, cGameActor*, float) {}               // neutral until bosses
+    virtual void LinkAnimPartners(cGameActor*, cGameActor*, bool, int32_t) {}
+    virtual void UnlinkAnimPartners(cGameActor*, cGameActor*) {}
+    // The two actors share a collision group for the duration; without a second the first's ends.
+    virtual void GroupActors(cGameActor*, cGameActor*, float) {}
     virtual void TrackZombifiedSurvivor(uint32_t, cZombieInfo*) {}
     virtual void SetRootFromBone(cGameActor*) {}
     virtual void SetAbsTransPosition(cGameActor*, const COORD3&) {}
@@ -931,7 +932,7 @@ public:
     virtual void ClearMissionDialogue(cGameActor*) {}                          // neutral until missions
     // Whether the actor's audio plays, and the audio event the NPC voices after a delay.
     virtual bool IsActorAudioOn(const cGameActor*) { return true; }     // neutral until game audio
-    virtual void PlayNPCAudioEvent(cGameActor*, const char*, float) {}  // neutral until game audio
+    virtual void PlayNPCAudioEvent(cGameActor*, const char*, float) {}
     // The NPC party: the second name list, and the NPC status's group mode.
     virtual void RemoveFromSecondNameList(uint32_t) {}  // neutral until missions
     // The state of the survivor's persistent record.

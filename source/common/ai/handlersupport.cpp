@@ -153,3 +153,21 @@ int32_t RandomPick() {
 int32_t SizeForKind(int32_t kind) { return kind == 1 ? 6144 : kind == 2 ? 1024 : 0; }
 
 bool IsSafeHouseLevelKind(int32_t kind) { return kind == 18 || kind == 40; }
+
+// ---- What a peer may name ----
+
+bool IsPeerAnimState(int32_t state) { return state >= 0 && state <= cHumanStatusInfo::NO_ANIM_STATE; }
+
+bool IsFinitePoint(const COORD3& point) {
+    return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
+}
+
+bool IsPrintableName(const char* name, int32_t capacity) {
+    if (name == nullptr || capacity <= 0) return false;
+    for (int32_t i = 0; i < capacity; ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c == '\0') return i > 0;
+        if (c < 0x20 || c > 0x7E) return false;
+    }
+    return false;
+}

@@ -94,3 +94,12 @@ int32_t RandomPick();
 int32_t SizeForKind(int32_t kind);
 // The level kinds that load the safe house's animation bank: 18 and 40.
 bool IsSafeHouseLevelKind(int32_t kind);
+
+// ---- What a peer may name ----
+// The peer fields the boss utilities' handlers apply: an animation state 0 to 891 (891 none), finite
+// values, a bounded wiggle count, and an audio event name that ends within its buffer and holds only
+// printable characters.
+constexpr int32_t PEER_MAX_WIGGLES = 1000;
+bool IsPeerAnimState(int32_t state);
+bool IsFinitePoint(const COORD3& point);
+bool IsPrintableName(const char* name, int32_t capacity);

@@ -16,6 +16,7 @@
 #include "source/common/ai/environmentmanager/hangmannooserig.h"
 #include "source/common/ai/environmentmanager/zombietank.h"
 #include "source/common/ai/environmentmanager/cannon.h"
+#include "source/common/ai/handlersupport.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
@@ -762,6 +763,14 @@ void KCFireworksHandler(cScene* owner, const tBroadcastMessage& envelope, cBroad
 void BossMinigameHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
     if (!IsFor(envelope, event, cBossMinigameBroadcastEvent::TYPE)) return;
     const auto* boss = static_cast<const cBossMinigameBroadcastEvent*>(event);
+    // The second actor is the player the boss minigame is recorded on.
+    if (boss->mBoss == nullptr || boss->mPlayer == nullptr || !boss->mPlayer->IsPlayer() ||
+        !IsPeerAnimState(boss->mMiniGameState) || boss->mGameRuleWiggles < 0 ||
+        boss->mGameRuleWiggles > PEER_MAX_WIGGLES || !std::isfinite(boss->mGameRuleTime)) {
+        dbPrintf("BossMinigame: state %d, %d wiggles or its actors are out of bounds, ignored\n",
+                 boss->mMiniGameState, boss->mGameRuleWiggles);
+        return;
+    }
     tMinigameStepArgs args =
         Values({boss->mMiniGameState, boss->mFlag ? 1 : 0, boss->mGameRuleWiggles, boss->mSecondFlag ? 1 : 0});
     args.mFloat = boss->mGameRuleTime;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "library/systemlib/common/memory.h"
+#include "source/common/ai/interface/bossminigameinterface.h"
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/core/calltrace.h"
 
@@ -34,8 +35,12 @@ bool CreatePlayerInterfaceObjects(cScene* scene, cPlayerInterfaceObject* objects
             if (finder) finder->Init();
             objects[i] = finder;
         } else {
-            objects[i] = i == PLAYER_INTERFACE_OBJECT_INDEX ? new (MAP_AI, 0, MEM_PERM) cPlayerInterface(scene)
-                                                            : new (MAP_AI, 0, MEM_PERM) cPlayerInterfaceObject(i);
+            if (i == PLAYER_INTERFACE_OBJECT_INDEX)
+                objects[i] = new (MAP_AI, 0, MEM_PERM) cPlayerInterface(scene);
+            else if (i == BOSS_MINIGAME_OBJECT_INDEX)
+                objects[i] = new (MAP_AI, 0, MEM_PERM) cBossMinigameInterface();
+            else
+                objects[i] = new (MAP_AI, 0, MEM_PERM) cPlayerInterfaceObject(i);
         }
         all = all && objects[i];
     }

@@ -523,14 +523,17 @@ void cZombieInfo::MercIdleStep(cScene* scene) {
     bool fellowAhead = false;
     if (cBulkActorAIManager* squad = GetZombieSquadServices().GetSquadManager(scene)) {
         tSectorZone ahead;
-        ahead.mPosition = GetPosition();
+        const COORD3 at = GetPosition();
+        ahead.mCentreX = at.x;
+        ahead.mBaseHeight = at.y;
+        ahead.mCentreZ = at.z;
         ahead.mHeading = mHeading;
-        ahead.mRadius = FELLOW_AHEAD_DISTANCE;
-        ahead.mHalfAngle = FELLOW_AHEAD_HALF_ANGLE;
+        ahead.mOuterRadius = FELLOW_AHEAD_DISTANCE;
+        ahead.mArcWidth = 2.0f * FELLOW_AHEAD_HALF_ANGLE;
         for (int32_t slot = 0; slot < cBulkActorAIManager::MAX_BULK_ACTORS && !fellowAhead; ++slot) {
             const cZombieInfo* other = squad->GetBulkActor(slot).mZombie;
             fellowAhead = other != nullptr && other != this && other->IsBodyType23To26() && !other->IsDead() &&
-                          ahead.Contains(other->GetPosition());
+                          ahead.ContainsPoint(other->GetPosition(), 0.0f, 0.0f);
         }
     }
     cZombieStateServices& services = GetZombieStateServices();

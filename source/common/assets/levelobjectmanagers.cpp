@@ -180,7 +180,18 @@ bool cWorldObjectManager::LoadWaypoints(int32_t levelId) {
     std::snprintf(path, sizeof(path), "data/datafile/waypoint_%s", dataFile);
     const bool loaded = LoadLevelDefinitionFile(*this, path, true);
     RegisterWorldObjects();
-    return loaded;
+    // The boss markers wait for a battle's logic to search them; the count shows they were read. A
+    // level without a world file stays silent.
+    if (!loaded) return false;
+    int32_t markers[3] = {};
+    const uint32_t markerTypes[3] = {cBossNode::TYPE, cPatrolPath::TYPE, cMarkedZone::TYPE};
+    for (int32_t i = 0; i < 3; ++i)
+        for (cAssetFactoryObject* object = GetNextObject(markerTypes[i], nullptr); object != nullptr;
+             object = GetNextObject(markerTypes[i], object))
+            ++markers[i];
+    dbLog("[LOAD] World objects of %s: %d boss nodes, %d patrol paths, %d marked zones\n", dataFile, markers[0],
+          markers[1], markers[2]);
+    return true;
 }
 
 void cWorldObjectManager::RegisterWorldObjects() {
@@ -591,8 +602,12 @@ int32_t cBattleAssetManager::DrawDebug(const cFrustum& view, bool showBossNodes)
         drawn += visible(static_cast<const cTriggerVolumeProp*>(volumes.mObjects[i])->mPosition);
     if (showBossNodes) {
         const tSpawnedList& nodes = mLists[SPAWNED_BOSS_NODES];
-        for (int32_t i = 0; i < nodes.mCount; ++i)
-            drawn += visible(static_cast<const cLevelBossNode*>(nodes.mObjects[i])->mPosition);
+        for (int32_t i = 0; i < nodes.mCount; ++i) {
+            const COORD3& at = static_cast<const cLevelBossNode*>(nodes.mObjects[i])->mPosition;
+            // A node placed without a Location has none to draw at.
+            if (at == BOSS_INVALID_POSITION) continue;
+            drawn += visible(at);
+        }
     }
     return drawn;
 }

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "library/renderlib/common/debugrender.h"
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/assets/levelnames.h"
 
@@ -67,6 +69,12 @@ int32_t FindBossKind(const char* name) {
     return BOSS_KIND_NONE;
 }
 
+void cBossMarker::ResetMarker() {
+    mName.Set("undefined");
+    mBossKind = BOSS_KIND_NONE;
+    mNameHashOfName = 0;
+}
+
 void cBossMarker::RegisterMarkerProperties(cStringName& stagedBoss) {
     RegisterAssetProperty("Name", &mName);
     RegisterAssetProperty("Boss", &stagedBoss);
@@ -98,8 +106,27 @@ cStringName& cMarkedZone::StagedBoss() {
 }
 
 bool cPatrolPath::Finalise() {
-    if (mNumPoints < 0 || mNumPoints > MAX_POINTS) return false;
+    if (mNumPoints < 0 || mNumPoints > MAX_POINTS) {
+        dbLog("Patrol path '%s': NumPoints %d is outside 0 to %d\n", mName.GetText(), mNumPoints, MAX_POINTS);
+        return false;
+    }
     return FinaliseMarker(StagedBoss());
+}
+
+cPatrolPath* cPatrolPath::Create() {
+    cGameObjectFactory* factory = cGameObjectFactory::Instance();
+    cPatrolPath* path = factory != nullptr ? factory->Create<cPatrolPath>() : nullptr;
+    if (path != nullptr) factory->AddToRunningTotal(cGameObjectFactory::SLOT_OVERHEAD);
+    return path;
+}
+
+bool cPatrolPath::AddPoint(float x, float y, float z) {
+    if (mNumPoints < 0 || mNumPoints >= MAX_POINTS) {
+        dbLog("Patrol path '%s': point %d refused, a path holds %d\n", mName.GetText(), mNumPoints, MAX_POINTS);
+        return false;
+    }
+    mPoints[mNumPoints++] = COORD3(x, y, z);
+    return true;
 }
 
 COORD3 cPatrolPath::GetMeanPoint() const {

@@ -78,6 +78,9 @@ public:
 
 constexpr int32_t NUM_BOSS_KINDS = 25;
 constexpr int32_t BOSS_KIND_NONE = 25;
+// Stands for an unset point in every boss point field: boss code tests for it.
+constexpr float BOSS_INVALID_COORD = 1.0e20f;
+constexpr COORD3 BOSS_INVALID_POSITION{BOSS_INVALID_COORD, BOSS_INVALID_COORD, BOSS_INVALID_COORD};
 extern const char* const BOSS_KIND_NAMES[NUM_BOSS_KINDS];
 // The index of a boss name compared exactly, or BOSS_KIND_NONE.
 int32_t FindBossKind(const char* name);
@@ -92,6 +95,8 @@ public:
     uint32_t mNameHashOfName = 0;
 
 protected:
+    // The marker's own fields back to their defaults: "undefined", no kind, hash 0.
+    void ResetMarker();
     // Registers Name and the staged Boss line.
     void RegisterMarkerProperties(cStringName& stagedBoss);
     // The first boss kind matching the staged name; without a match, passes only when a kind was set.
@@ -101,8 +106,13 @@ protected:
 class cBossNode : public cBossMarker {
 public:
     static constexpr uint32_t TYPE = HashName("cBossNode");
-    cBossNode() { ApplyPropertyDefaults(*this); }
+    cBossNode() { Reset(); }
     uint32_t GetType() const override { return TYPE; }
+    // Every field back to its default.
+    void Reset() {
+        ResetMarker();
+        ApplyPropertyDefaults(*this);
+    }
     void RegisterProperties() override {
         RegisterMarkerProperties(StagedBoss());
         RegisterDeclaredProperties(*this);
@@ -115,9 +125,9 @@ public:
         v(PROPERTY_INT, "Type", mNodeType, 15);
         v(PROPERTY_INT, "ID", mId, 0);
         v(PROPERTY_INT, "SubID", mSubId, 0);
-        v(PROPERTY_VECTOR, "Location", mLocation, COORD3());
-        v(PROPERTY_VECTOR, "Rotation", mRotation, COORD3());
-        v(PROPERTY_VECTOR, "TargetLocation", mTargetLocation, COORD3());
+        v(PROPERTY_VECTOR, "Location", mLocation, BOSS_INVALID_POSITION);
+        v(PROPERTY_VECTOR, "Rotation", mRotation, BOSS_INVALID_POSITION);
+        v(PROPERTY_VECTOR, "TargetLocation", mTargetLocation, BOSS_INVALID_POSITION);
         v(PROPERTY_FLOAT, "Radius", mRadius, 0.0f);
         v(PROPERTY_BOOL, "IsRetreatNode", mIsRetreatNode, false);
         v(PROPERTY_BOOL, "IsTalkNode", mIsTalkNode, false);
@@ -140,8 +150,18 @@ class cPatrolPath : public cBossMarker {
 public:
     static constexpr uint32_t TYPE = HashName("cPatrolPath");
     static constexpr int32_t MAX_POINTS = 24;
-    cPatrolPath() { ApplyPropertyDefaults(*this); }
+    cPatrolPath() { Reset(); }
     uint32_t GetType() const override { return TYPE; }
+    void Reset() {
+        ResetMarker();
+        ApplyPropertyDefaults(*this);
+    }
+    // A path from the game object factory, reset, its slot's bookkeeping counted in the factory's
+    // running total; null without a factory or a free slot.
+    static cPatrolPath* Create();
+    // Stores the point as point NumPoints and counts it; a full path (or a NumPoints outside 0 to 23)
+    // refuses it, logged, and answers false.
+    bool AddPoint(float x, float y, float z);
     void RegisterProperties() override {
         RegisterMarkerProperties(StagedBoss());
         RegisterDeclaredProperties(*this);
@@ -156,9 +176,9 @@ public:
     void DeclareProperties(V& v) {
         v(PROPERTY_INT, "Type", mPathType, 4);
         v(PROPERTY_INT, "NumPoints", mNumPoints, 0);
-        v(PROPERTY_VECTOR, "Point", mPoints, MAX_POINTS, COORD3());
+        v(PROPERTY_VECTOR, "Point", mPoints, MAX_POINTS, BOSS_INVALID_POSITION);
         v(PROPERTY_BOOL, "UseActivatePoint", mUseActivatePoint, false);
-        v(PROPERTY_VECTOR, "ActivatePoint", mActivatePoint, COORD3());
+        v(PROPERTY_VECTOR, "ActivatePoint", mActivatePoint, BOSS_INVALID_POSITION);
         v(PROPERTY_BOOL, "Cycle", mCycle, false);
         v(PROPERTY_BOOL, "EnableShooting", mEnableShooting, false);
         v(PROPERTY_FLOAT, "Radius", mRadius, 0.0f);
@@ -196,8 +216,12 @@ class cMarkedZone : public cBossMarker {
 public:
     static constexpr uint32_t TYPE = HashName("cMarkedZone");
     static constexpr int32_t NUM_POINTS = 4;
-    cMarkedZone() { ApplyPropertyDefaults(*this); }
+    cMarkedZone() { Reset(); }
     uint32_t GetType() const override { return TYPE; }
+    void Reset() {
+        ResetMarker();
+        ApplyPropertyDefaults(*this);
+    }
     void RegisterProperties() override {
         RegisterMarkerProperties(StagedBoss());
         RegisterDeclaredProperties(*this);
@@ -219,7 +243,7 @@ public:
 
     template <typename V>
     void DeclareProperties(V& v) {
-        v(PROPERTY_VECTOR, "Point", mPoints, NUM_POINTS, COORD3());
+        v(PROPERTY_VECTOR, "Point", mPoints, NUM_POINTS, BOSS_INVALID_POSITION);
         v(PROPERTY_INT, "Type", mZoneType, -1);
         v(PROPERTY_FLOAT, "Height", mHeight, 0.0f);
         v(PROPERTY_FLOAT, "CircleRadius", mCircleRadius, 0.0f);

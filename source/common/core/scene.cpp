@@ -23,6 +23,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/gameservices.h"
+#include "source/common/ai/interface/bossminigameinterface.h"
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/playerinterface.h"
@@ -852,4 +853,8 @@ cPlayerInterface* cScene::GetPlayerInterface() const { return static_cast<cPlaye
 
 cPlayerTargetFinder* cScene::GetTargetFinder() const {
     return static_cast<cPlayerTargetFinder*>(mPlayerInterface[TARGET_FINDER_OBJECT_INDEX]);
+}
+
+cBossMinigameInterface* cScene::GetBossMinigameInterface() const {
+    return static_cast<cBossMinigameInterface*>(mPlayerInterface[BOSS_MINIGAME_OBJECT_INDEX]);
 }

@@ -32,6 +32,7 @@ class cNPCActor;
 class cGameActor;
 class cPlayerInterfaceObject;
 class cPlayerInterface;
+class cBossMinigameInterface;
 class cPlayerTargetFinder;
 class cLightingManager;
 class cParticleLighting;
@@ -301,6 +302,8 @@ public:
     cPlayerInterface* GetPlayerInterface() const;
     // The first player-interface object: the local player's interaction-target finder.
     cPlayerTargetFinder* GetTargetFinder() const;
+    // The player-interface object that drives the boss battles' button minigame.
+    cBossMinigameInterface* GetBossMinigameInterface() const;
     // The debug rays and points the ejection and clearance steps record.
     cDebugMarkerList& GetDebugMarkers() { return mDebugMarkers; }
 

@@ -279,7 +279,8 @@ void cBattleInterface::ReleaseBossAIState() {
         cGameActor* boss = slot.mActor.Get();
         if (!IsAIControlledNPC(boss)) continue;
         if (cNPCStatusInfo* status = boss->GetNPCStatusInfo()) status->mBossStateInfo.mTargeting.mTarget.Clear();
-        // The end of the boss's collision grouping is the boss utilities' (not built): its partner goes.
+        // The boss's collision grouping ends and its animation partner goes.
+        BossUtilEndCollisionGroup(boss);
         BossUtilClearAnimPartner(boss, nullptr);
     }
     cActorManager* actors = mScene != nullptr ? mScene->GetActorManager() : nullptr;

@@ -7,6 +7,7 @@
 #include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/pathfinding/navmesh.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -43,13 +44,8 @@ bool IsPointInPolygonXZ(const COORD3& point, const float* vertices, int32_t coun
     bool inside = false;
     for (int32_t i = 0; i < count; ++i) {
         const int32_t j = (i + 1) % count;
-        const float xi = vertices[2 * i], zi = vertices[2 * i + 1];
-        const float xj = vertices[2 * j], zj = vertices[2 * j + 1];
-        const float lower = zi < zj ? zi : zj;
-        const float upper = zi < zj ? zj : zi;
-        if (point.z < lower || point.z >= upper) continue;
-        const float crossX = xi + (point.z - zi) * (xj - xi) / (zj - zi);
-        if (point.x < crossX) inside = !inside;
+        if (EdgeCrossesRayXZ(point, vertices[2 * i], vertices[2 * i + 1], vertices[2 * j], vertices[2 * j + 1]))
+            inside = !inside;
     }
     return inside;
 }

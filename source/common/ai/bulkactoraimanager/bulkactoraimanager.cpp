@@ -49,11 +49,6 @@ float Squared(const COORD3& a, const COORD3& b) {
     const float x = a.x - b.x, y = a.y - b.y, z = a.z - b.z;
     return x * x + y * y + z * z;
 }
-bool InBand(const COORD3& centre, const COORD3& point, float below, float above) {
-    if (below <= 0.0f && above <= 0.0f) return true;
-    const float dy = point.y - centre.y;
-    return dy >= -below && dy <= above;
-}
 COORD3 Ahead(const COORD3& from, float heading, float length) {
     return COORD3(from.x + std::sin(heading) * length, from.y, from.z + std::cos(heading) * length);
 }
@@ -69,17 +64,6 @@ void tTargetTracker::Advance(const COORD3& actual, float dt) {
     if (weight < 0.0f) weight = 0.0f;
     mAim = COORD3(mAim.x + (actual.x - mAim.x) * weight, mAim.y + (actual.y - mAim.y) * weight,
                   mAim.z + (actual.z - mAim.z) * weight);
-}
-
-bool tSectorZone::Contains(const COORD3& point, float below, float above) const {
-    if (HorizontalSquared(point, mPosition) > mRadius * mRadius) return false;
-    if (!InBand(mPosition, point, below, above)) return false;
-    const float direction = std::atan2(point.x - mPosition.x, point.z - mPosition.z);
-    return std::fabs(WrapAngle(direction - mHeading)) <= mHalfAngle;
-}
-
-bool tCylinderZone::Contains(const COORD3& point, float below, float above) const {
-    return HorizontalSquared(point, mPosition) <= mRadius * mRadius && InBand(mPosition, point, below, above);
 }
 
 COORD3 cBulkActorWorld::GetActorPosition(const cGameActor* actor) {
@@ -375,16 +359,17 @@ void cBulkActorAIManager::OnNotify217(cZombieInfo* zombie) { AddBulkActor(zombie
 void cBulkActorAIManager::FillZones(tBulkActor& record, const cZombieBehaviourItem& tuning) {
     const COORD3& at = record.mZombie->GetPosition();
     const float heading = record.mZombie->mHeading;
+    // The enemy's sectors open from its own position, so they have no inner radius.
     auto sector = [&](tSectorZone& zone, float radius, float degrees) {
-        zone.mPosition = at;
+        zone = tSectorZone();
+        zone.mCentreX = at.x;
+        zone.mBaseHeight = at.y;
+        zone.mCentreZ = at.z;
         zone.mHeading = heading;
-        zone.mRadius = radius;
-        zone.mHalfAngle = degrees * TUNING_DEGREES_TO_RADIANS;
+        zone.mOuterRadius = radius;
+        zone.mArcWidth = 2.0f * degrees * TUNING_DEGREES_TO_RADIANS;
     };
-    auto cylinder = [&](tCylinderZone& zone, float radius) {
-        zone.mPosition = at;
-        zone.mRadius = radius;
-    };
+    auto cylinder = [&](tCylinderZone& zone, float radius) { zone = tCylinderZone{at.x, at.y, at.z, radius}; };
     sector(record.mView, tuning.mAwareOfActorToPursueLOSDistance, tuning.mAwareOfActorToPursueAngle);
     sector(record.mShoot, tuning.mRangeShoot, tuning.mShootAngleTolerance);
     sector(record.mMelee, tuning.mMinDistanceToAttack, tuning.mCanAttackFacingAngle);
@@ -397,12 +382,12 @@ void cBulkActorAIManager::FillZones(tBulkActor& record, const cZombieBehaviourIt
 void cBulkActorAIManager::TestTarget(const tBulkActor& record, tBulkTargetCandidate& candidate,
                                      const COORD3& point) const {
     candidate.mSquaredDistance = Squared(point, record.mZombie->GetPosition());
-    candidate.mInView = record.mView.Contains(point);
-    candidate.mInMelee = record.mMelee.Contains(point, MELEE_BELOW, MELEE_ABOVE);
-    candidate.mImmediateThreat = record.mThreat.Contains(point, THREAT_BAND, THREAT_BAND);
-    candidate.mInShoot = record.mShoot.Contains(point);
-    candidate.mPreferMelee = record.mPreferMelee.Contains(point, MELEE_BELOW, MELEE_ABOVE);
-    candidate.mCanHear = record.mHearing.Contains(point, HEARING_BAND, HEARING_BAND);
+    candidate.mInView = record.mView.ContainsPoint(point, 0.0f, 0.0f);
+    candidate.mInMelee = record.mMelee.ContainsPoint(point, MELEE_BELOW, MELEE_ABOVE);
+    candidate.mImmediateThreat = record.mThreat.ContainsPoint(point, THREAT_BAND, THREAT_BAND);
+    candidate.mInShoot = record.mShoot.ContainsPoint(point, 0.0f, 0.0f);
+    candidate.mPreferMelee = record.mPreferMelee.ContainsPoint(point, MELEE_BELOW, MELEE_ABOVE);
+    candidate.mCanHear = record.mHearing.ContainsPoint(point, HEARING_BAND, HEARING_BAND);
 }
 
 bool cBulkActorAIManager::Prefers(const tBulkTargetCandidate& tested, const tBulkTargetCandidate& kept) {
@@ -619,7 +604,7 @@ float cBulkActorAIManager::Score(const tBulkActor& record, const tBulkTargetCand
     }
     const bool chasing =
         record.mZombie->GetState() == MERCSTATE_CHASE || record.mZombie->GetState() == LOOTERSTATE_CHASE;
-    const float view = record.mView.mRadius * record.mView.mRadius;
+    const float view = record.mView.mOuterRadius * record.mView.mOuterRadius;
     if (candidate.mInMelee) {
         score += looter ? 50.0f : 55.0f;
     } else if (candidate.mImmediateThreat) {

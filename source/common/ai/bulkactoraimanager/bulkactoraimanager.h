@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/placeholdermanager.h"
 #include "source/common/ai/timedentrylist.h"
 #include "source/common/ai/zombiestates.h"
@@ -53,21 +54,6 @@ struct tBulkTargetCandidate {
     cZombieInfo* mZombie = nullptr;
     cGameActor* mActor = nullptr;
     bool HasTarget() const { return mZombie || mActor; }
-};
-
-// A sector of the ground in front of the enemy, and an upright cylinder round it; a height band of
-// 0 tests no height.
-struct tSectorZone {
-    COORD3 mPosition{0.0f, 0.0f, 0.0f};
-    float mHeading = 0.0f;
-    float mRadius = 0.0f;
-    float mHalfAngle = 0.0f;
-    bool Contains(const COORD3& point, float below = 0.0f, float above = 0.0f) const;
-};
-struct tCylinderZone {
-    COORD3 mPosition{0.0f, 0.0f, 0.0f};
-    float mRadius = 0.0f;
-    bool Contains(const COORD3& point, float below = 0.0f, float above = 0.0f) const;
 };
 
 // What the manager asks of the world: the physics kit's sphere query and rays, the clock, missions

@@ -545,6 +545,7 @@ void* cGameObjectFactory::Allocate(int32_t size) {
             data->mNext = OffsetOf(object);
             if (++pool.mNumUsed > pool.mHighWaterMark) pool.mHighWaterMark = pool.mNumUsed;
             if (++mTotalNumUsed > mHighWaterMark) mHighWaterMark = mTotalNumUsed;
+            mRunningTotal += size;
             return object;
         }
         // A full size class spills into the next larger one.

@@ -86,6 +86,9 @@ public:
     int32_t GetTotalNumUsed() const { return mTotalNumUsed; }
     int32_t GetHighWaterMark() const { return mHighWaterMark; }
     int32_t GetWastedMemory() const { return mWastedMemory; }
+    // Bytes handed out since start-up, with the bookkeeping overheads callers count in.
+    int64_t GetRunningTotal() const { return mRunningTotal; }
+    void AddToRunningTotal(int32_t bytes) { mRunningTotal += bytes; }
     int32_t GetTotalMemory() const { return mTotalMemory; }
     int32_t GetNumPools() const { return mNumPools; }
     int32_t GetLargestObjectSize() const;
@@ -118,6 +121,7 @@ private:
     int32_t mHighWaterMark = 0;
     int32_t mNumPools = NUM_POOLS;
     int32_t mWastedMemory = 0;
+    int64_t mRunningTotal = 0;
     cFactory<cStringName> mStringNamePool;
 
     static cGameObjectFactory* mInstance;

@@ -10,6 +10,7 @@
 #include "source/common/ai/minigamemanager/minigamepike.h"
 #include "source/common/ai/minigamemanager/minigameshootinggallery.h"
 #include "source/common/ai/minigamemanager/minigametank.h"
+#include "source/common/ai/npcai/util/npcaibossutil.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
@@ -52,6 +53,11 @@ cMiniGameInterface* Running(cScene* scene) {
 }  // namespace
 
 void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameStepArgs& args) {
+    if (step == eMinigameStep::BOSS_MINIGAME) {
+        BossUtilApplyBossMinigame(mScene, args.mActors[0], args.mActors[1], args.mValues[0], args.mValues[1] != 0,
+                                  args.mValues[2], args.mFloat, args.mValues[3] != 0);
+        return;
+    }
     cHandlerServices::RunMinigameStep(step, args);
     // The KC's battle camera and its end are the camera director's.
     if (step == eMinigameStep::KC_BATTLE_CAMERA || step == eMinigameStep::CAMERA_DEFAULT) {

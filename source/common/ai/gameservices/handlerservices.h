@@ -254,6 +254,14 @@ public:
     void SetPartnerScript(cGameActor* actor, cGameActor* partner,
                           const cPartnerScriptInfoBroadcastEvent& info) override;
     void ClearPartnerScript(cGameActor* actor, cGameActor* partner) override;
+    // The animation partner set on the actor alone, and ended when the partner is the actor's.
+    void LinkAnimPartners(cGameActor* actor, cGameActor* partner, bool flag, int32_t state) override;
+    void UnlinkAnimPartners(cGameActor* actor, cGameActor* partner) override;
+    // The two proxies share a collision group for the duration (none or less: until released);
+    // without a second actor the actor's groups are released.
+    void GroupActors(cGameActor* actor, cGameActor* second, float duration) override;
+    // The voice at the actor's head, as the boss cues play; none while its pose is suspended.
+    void PlayNPCAudioEvent(cGameActor* actor, const char* name, float value) override;
     // The actor and its animation frame stand there (non-finite values refused by the actor).
     // Stored in the status info's request record, overwriting any request pending before.
     void SetAnimRequest(cGameActor* actor, int32_t state, cDynamicProp* target, const COORD3& position, float heading,

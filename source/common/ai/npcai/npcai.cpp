@@ -30,6 +30,7 @@
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorgrapplelogic.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorlogic.h"
+#include "source/common/ai/npcai/util/npcaibossutil.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/ai/pathfinding/navmesh.h"
@@ -56,8 +57,6 @@
 physics::cPhantom* gNPCAIObstaclePhantom = nullptr;
 
 namespace {
-
-constexpr float HEAD_HEIGHT = 1.6764f;
 
 // The survivors the level's props speak to.
 constexpr const char* WALL_OF_FIRE_ITEM = "WallOfFire";
@@ -617,13 +616,7 @@ void cNPCAI::OnNotify214(int32_t player) {
     }
 }
 
-void cNPCAI::PlayVoice(const cGameActor* actor, const char* eventName) {
-    if (actor == nullptr || eventName == nullptr || eventName[0] == '\0') return;
-    cAudioEvent event(eventName);
-    event.SetBool("IsRemote", actor->IsRemote());
-    event.SetPosition(actor->GetPosition() + COORD3(0.0f, HEAD_HEIGHT, 0.0f));
-    cAudioManager::Instance().PostEvent(event, 0);
-}
+void cNPCAI::PlayVoice(const cGameActor* actor, const char* eventName) { PostActorAudio(actor, eventName); }
 
 // ---- Further event reactions ----
 

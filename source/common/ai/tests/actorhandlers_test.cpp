@@ -438,10 +438,11 @@ TEST_F(ActorHandlers, ScriptRecordsNeedEveryActorTheyName) {
     const tCase cases[] = {
         {&script, "ForceScriptAction", [&](bool all) { script.mActor = all ? actor : nullptr; }},
         {&clearScript, "ClearScriptAction", [&](bool all) { clearScript.mActor = all ? actor : nullptr; }},
+        // A scripted pair with one of its actors gone still plays that one's state.
         {&partnerScript, "SetPartnerScript",
          [&](bool all) {
-             partnerScript.mActor = actor;
-             partnerScript.mPartner = all ? partner : nullptr;
+             partnerScript.mActor = all ? actor : nullptr;
+             partnerScript.mPartner = nullptr;
          }},
         {&clearPartner, "ClearPartnerScript",
          [&](bool all) {
@@ -458,10 +459,11 @@ TEST_F(ActorHandlers, ScriptRecordsNeedEveryActorTheyName) {
              unlink.mActor = actor;
              unlink.mPartner = all ? partner : nullptr;
          }},
+        // A group without a second actor releases the first one's group.
         {&group, "GroupActors",
          [&](bool all) {
-             group.mActor = actor;
-             group.mSecondActor = all ? partner : nullptr;
+             group.mActor = all ? actor : nullptr;
+             group.mSecondActor = nullptr;
          }},
         {&root, "SetAbsTransPosition", [&](bool all) { root.Set(COORD3(1.0f, 0.0f, 0.0f), all ? actor : nullptr); }},
         {&track, "TrackZombifiedSurvivor", [&](bool all) { track.mZombieInfo = all ? Zombie(CLIENT) : nullptr; }},

@@ -16,6 +16,7 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/missionmanager/mission.h"
+#include "source/common/ai/npcai/util/npcaibossutil.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -1003,7 +1004,7 @@ TEST_F(AVReactions, VoiceLinesOfASurvivorsDeathAndAGrabbedNPC) {
     av->OnNotify119(reinterpret_cast<tAIWord>(player), npc);
     ASSERT_NE(audio.GetPostedEvent(0), nullptr);
     EXPECT_STREQ(audio.GetPostedEvent(0)->GetKind(), "VardoReactsToSurvivorDeath");
-    EXPECT_FLOAT_EQ(audio.GetPostedEvent(0)->GetPosition().y, 1.6764f);
+    EXPECT_FLOAT_EQ(audio.GetPostedEvent(0)->GetPosition().y, BOSS_AUDIO_HEAD_HEIGHT);
     audio.ClearPostedEvents();
     av->OnPhoneInterruptA(npc, nullptr, 0);
     av->OnPhoneInterruptA(player, nullptr, 0);  // the player does not scream

@@ -145,7 +145,7 @@ constexpr char PLACEMENTS[] = R"(
     cWaypoint Door { Location = "4,0,4" }
     cBossNode Perch { Boss = "boss_postman" Location = "9,9,9" }
     cPatrolPath Round { Boss = "boss_postman" NumPoints = 2 Point0 = "0,0,0" Point1 = "4,0,0" }
-    cMarkedZone Pen { Boss = "boss_postman" Point1 = "4,0,0" Point2 = "4,0,4" Point3 = "0,0,4" }
+    cMarkedZone Pen { Boss = "boss_postman" Point0 = "0,0,0" Point1 = "4,0,0" Point2 = "4,0,4" Point3 = "0,0,4" }
     cTriggerVolume Exit { Location = "7,0,7" }
 )";
 
@@ -235,6 +235,19 @@ TEST_F(BattlePlacementsTest, ALinkedVolumeTakesTheCentreOnlyOfAShapeOfItsName) {
     mBattle.SetTriggerVolumeState(5);
     EXPECT_EQ(mBattle.FindSpawnedTriggerVolume("Loose")->mState, 5);
     mWorld.Scene().GetLayoutObjectManager()->DeleteAll();
+}
+
+// A node without a Location stands at the invalid position, and the debug drawing passes it by.
+TEST_F(BattlePlacementsTest, ANodeWithoutALocationIsSpawnedUnplacedAndNotDrawn) {
+    SetOnlineSessionState(false, nullptr);
+    Load(R"(
+        cBossNode Perch { Boss = "boss_postman" Location = "9,9,9" }
+        cBossNode Nowhere { })");
+    const tSpawnedList& nodes = mBattle.GetList(cBattleAssetManager::SPAWNED_BOSS_NODES);
+    ASSERT_EQ(nodes.mCount, 2);
+    EXPECT_EQ(static_cast<const cLevelGameObject*>(nodes.mObjects[1])->mPosition, BOSS_INVALID_POSITION);
+    const cFrustum everywhere;
+    EXPECT_EQ(mBattle.DrawDebug(everywhere, true), 1);
 }
 
 TEST_F(BattlePlacementsTest, UnloadRemovesThePropsAndGivesEveryGameObjectBack) {

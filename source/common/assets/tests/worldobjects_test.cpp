@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "library/audiolib/common/audiopresets.h"
 #include "library/renderlib/common/debugrender.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/levelnames.h"
@@ -107,6 +109,80 @@ TEST_F(WorldObjectsTest, APatrolPathCountsAtMostItsTwentyFourPoints) {
         const std::string text = std::string(R"(cPatrolPath Over { Boss = "boss_chef" NumPoints = )") + count + " }";
         EXPECT_FALSE(ParsesAlone(text)) << count;
     }
+}
+
+// Every point of the three classes starts at the invalid position, which boss code tests for, and
+// Reset brings back every default, the name's hash included.
+TEST_F(WorldObjectsTest, BossMarkersStartUnplacedAndResetToTheirDefaults) {
+    ASSERT_TRUE(Parse(R"(
+        cBossNode Node { Boss = "boss_chef" Type = 4 ID = 3 Location = "1,2,3" Radius = 2 IsTalkNode = "true" }
+        cPatrolPath Path { NumPoints = 1 Point0 = "1,0,1" Cycle = "true" }
+        cMarkedZone Zone { Point0 = "1,0,1" Height = 3 })"));
+    cBossNode* node = Find<cBossNode>("Node");
+    cPatrolPath* path = Find<cPatrolPath>("Path");
+    cMarkedZone* zone = Find<cMarkedZone>("Zone");
+    EXPECT_EQ(node->mRotation, BOSS_INVALID_POSITION);
+    EXPECT_EQ(node->mTargetLocation, BOSS_INVALID_POSITION);
+    EXPECT_EQ(path->mPoints[1], BOSS_INVALID_POSITION);
+    EXPECT_EQ(path->mActivatePoint, BOSS_INVALID_POSITION);
+    EXPECT_EQ(zone->mPoints[3], BOSS_INVALID_POSITION);
+    EXPECT_EQ(zone->mZoneType, -1);
+
+    node->Reset();
+    path->Reset();
+    zone->Reset();
+    for (const cBossMarker* marker : {static_cast<cBossMarker*>(node), static_cast<cBossMarker*>(path),
+                                      static_cast<cBossMarker*>(zone)}) {
+        EXPECT_STREQ(marker->GetName(), "undefined");
+        EXPECT_EQ(marker->mBossKind, BOSS_KIND_NONE);
+        EXPECT_EQ(marker->mNameHashOfName, 0u);
+    }
+    EXPECT_EQ(node->mNodeType, 15);
+    EXPECT_EQ(node->mId, 0);
+    EXPECT_EQ(node->mLocation, BOSS_INVALID_POSITION);
+    EXPECT_FLOAT_EQ(node->mRadius, 0.0f);
+    EXPECT_FALSE(node->mIsTalkNode);
+    EXPECT_EQ(path->mPathType, 4);
+    EXPECT_EQ(path->mNumPoints, 0);
+    EXPECT_EQ(path->mPoints[0], BOSS_INVALID_POSITION);
+    EXPECT_FALSE(path->mCycle);
+    EXPECT_EQ(zone->mPoints[0], BOSS_INVALID_POSITION);
+    EXPECT_FLOAT_EQ(zone->mHeight, 0.0f);
+}
+
+// AddPoint appends at NumPoints and refuses a 25th point; Create takes a reset path from the factory
+// and counts the slot's bookkeeping; a name past 30 characters is kept whole.
+TEST_F(WorldObjectsTest, PatrolPathsGrowByAddPointUpToTwentyFourAndAreCreatedReset) {
+    ASSERT_TRUE(ParsesAlone(R"(cPatrolPath Walk { Boss = "boss_chef" NumPoints = 0 })"));
+    cPatrolPath* walk = Find<cPatrolPath>("Walk");
+    for (int32_t i = 0; i < 3; ++i) EXPECT_TRUE(walk->AddPoint(static_cast<float>(i), 0.0f, 1.0f));
+    EXPECT_EQ(walk->mNumPoints, 3);
+    EXPECT_EQ(walk->mPoints[2], COORD3(2.0f, 0.0f, 1.0f));
+    EXPECT_EQ(walk->mPoints[3], BOSS_INVALID_POSITION);
+    while (walk->mNumPoints < cPatrolPath::MAX_POINTS) ASSERT_TRUE(walk->AddPoint(9.0f, 9.0f, 9.0f));
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(walk->AddPoint(1.0f, 1.0f, 1.0f));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("Walk"), std::string::npos) << log;
+    EXPECT_EQ(walk->mNumPoints, cPatrolPath::MAX_POINTS);
+    walk->mNumPoints = -2;
+    EXPECT_FALSE(walk->AddPoint(1.0f, 1.0f, 1.0f)) << "a count read from a file never indexes outside";
+
+    cGameObjectFactory* factory = cGameObjectFactory::Instance();
+    ASSERT_NE(factory, nullptr);
+    const int64_t before = factory->GetRunningTotal();
+    cPatrolPath* made = cPatrolPath::Create();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(factory->GetRunningTotal() - before,
+              static_cast<int64_t>(sizeof(cPatrolPath)) + cGameObjectFactory::SLOT_OVERHEAD);
+    EXPECT_EQ(made->mPathType, 4);
+    EXPECT_EQ(made->mPoints[0], BOSS_INVALID_POSITION);
+    const char* longName = "a_patrol_path_with_a_name_past_thirty";
+    made->SetName(longName, static_cast<int32_t>(std::strlen(longName)));
+    EXPECT_STREQ(made->GetName(), longName);
+    made->Reset();
+    EXPECT_STREQ(made->GetName(), "undefined");
+    factory->Free(made);
 }
 
 TEST_F(WorldObjectsTest, EnvironmentVolumesClampTheirSendsAndStartFromFreshStagedValues) {

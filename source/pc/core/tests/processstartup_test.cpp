@@ -898,6 +898,17 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     EXPECT_NE(output.find(" (1 preloaded)\n", preload), std::string::npos) << output;
 }
 
+// The main-menu level's world file places one boss node, patrol path and marked zone of the diva:
+// the level load reads all three through their classes, with no parse error.
+TEST_F(ProcessTest, TheMainMenuLevelReadsItsBossMarkers) {
+    bool found = false;
+    const std::string output = RunUntilLogged("[LOAD] World objects of ", &found);
+    ASSERT_TRUE(found) << output;
+    EXPECT_NE(output.find("[LOAD] World objects of main_menu.txt: 1 boss nodes, 1 patrol paths, 1 marked zones\n"),
+              std::string::npos)
+        << output;
+}
+
 // The sample package's gameplay list names its state-graph file, which the content reader hands to
 // the first downloaded state-graph manager as the scene is made: its wave reference and the outfit
 // entry that names it join the casual idle under its chooser, so the wave can be chosen there (with

@@ -11,6 +11,7 @@
 #include "source/common/ai/placeholdermanager.h"
 
 struct tAITarget;
+class cBattleInterface;
 
 class cNPCAIBossLogic : public cPlaceholderManager, public cAILogic {
 public:
@@ -32,6 +33,11 @@ public:
     // The notices the NPC AI hands on: the full gameplay reset and the level-ready step.
     void OnLevelTransitionFinishing() override { ++mGameplayResetCount; }
     void OnNotify143() override { ++mLevelReadyCount; }
+
+    // The first running battle of the scene's battle manager, in its order, or null.
+    cBattleInterface* GetActiveBattle() const;
+    // That battle only when it is the battle of the index (a second running battle is not looked at).
+    cBattleInterface* GetActiveBattleWithIndex(int32_t index) const;
 
     int32_t GetKind() const { return mKind; }
     // The kind the last set-up of a boss stored.

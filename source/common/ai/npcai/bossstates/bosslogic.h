@@ -9,6 +9,7 @@
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/npcai/util/npcaibossutil.h"
 
 class cGameActor;
 
@@ -143,14 +144,3 @@ struct tBossEventTuning {
     float mPaintBallSpeed = 30.0f;                    // "MASCOT_PAINTBALL_LAUNCH_SPEED"
 };
 inline tBossEventTuning gBossEventTuning;
-
-// Makes two actors animation partners with the state (891: none), or ends the partnership.
-void BossUtilSetAnimPartner(cGameActor* boss, cGameActor* partner, int32_t mode, int32_t state);
-void BossUtilClearAnimPartner(cGameActor* boss, cGameActor* partner);
-// Makes any actor play a scripted action: "ActorScriptInfo" with the state, the position, the speed
-// and value (in the record's heading and frame fields, in that order) and the flags with 0x200 added.
-// 0 without an actor, or when the actor already plays that state with a scripted request pending
-// (nothing is sent); 1 once sent.
-constexpr int32_t BOSS_ACTION_FLAG = 0x200;
-int32_t BossUtilRequestAction(cGameActor* actor, int32_t state, const COORD3& position, float speed, float value,
-                              int32_t flags);

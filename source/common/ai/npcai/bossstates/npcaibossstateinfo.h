@@ -23,10 +23,6 @@ struct tBossStateDef;
 
 constexpr int32_t NUM_BOSS_LOCODEFS = 32;
 
-// Stands for an unset point in every boss point field.
-constexpr float BOSS_INVALID_COORD = 1.0e20f;
-constexpr COORD3 BOSS_INVALID_POSITION{BOSS_INVALID_COORD, BOSS_INVALID_COORD, BOSS_INVALID_COORD};
-
 // One locomotion entry: a way of starting, stopping, turning or moving that a boss's animation set
 // offers (speeds in metres a second, angles in radians 0 to 2 pi).
 struct tBossLocoDef {

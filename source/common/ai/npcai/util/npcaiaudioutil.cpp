@@ -5,7 +5,7 @@
 
 bool NPCAIPlayAudio(cGameActor* actor, const char* audioEvent, float value, tAILogicContext::tSend send) {
     if (actor == nullptr || audioEvent == nullptr || audioEvent[0] == '\0') return false;
-    if (actor->GetStatusInfo().GetHealth() <= 0.0f) return false;
+    if (actor->GetStatusInfo().mPoseSuspended || actor->GetStatusInfo().GetHealth() <= 0.0f) return false;
     cPlayNPCAudioEventDataBroadcastEvent event;
     event.Set(actor, audioEvent, value);
     if (send != nullptr)

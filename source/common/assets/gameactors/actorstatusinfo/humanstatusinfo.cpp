@@ -107,6 +107,8 @@ void cHumanStatusInfo::Reset() {
     mRequestedMoveTime = mPickUpStartTime = -1.0f;
     mAccepted = mGiftGiven = mHandOver = false;
     mButtonMinigame = tButtonMinigameStatus{};
+    mCollisionGroupEnd = 0.0f;
+    mPoseSuspended = false;
     for (tRegisteredObject& entry : mRegisteredObjects) entry = tRegisteredObject{};
     mRegisteredCount = 0;
     for (tPendingValue& entry : mPendingValues) entry = tPendingValue{};

@@ -745,6 +745,10 @@ public:
         float mLooterTime = 0.0f;
     };
     tButtonMinigameStatus mButtonMinigame;
+    // Until when (scene seconds) a boss stays in the collision group its utilities asked for; 0 for none.
+    float mCollisionGroupEnd = 0.0f;
+    // While set the actor's pose is not rebuilt, and it gives no voice.
+    bool mPoseSuspended = false;
 
     // ---- What the fall, ledge and pushable logics read and write ----
     // The ledge the character proxy's probe finds in front of the actor, with the found byte beside

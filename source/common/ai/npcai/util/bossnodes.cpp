@@ -1,0 +1,200 @@
+#include "source/common/ai/npcai/util/bossnodes.h"
+
+#include <cmath>
+
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/npcai/bossstates/bossdefinitions.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/worldobjects.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+bool WithinHeightLimits(float dy, float below, float above) {
+    if (below > 0.0f && !(dy > -below)) return false;
+    if (above > 0.0f && !(dy < above)) return false;
+    return true;
+}
+
+float HeadingTowards(const COORD3& from, const COORD3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
+
+const COORD3& PositionOf(const cGameActor& actor) { return actor.GetStatusInfo().GetPosition(); }
+
+const cNPCAIBossStateInfo* BossStateInfoOf(const cGameActor* boss) {
+    const cNPCStatusInfo* status = boss != nullptr ? boss->GetNPCStatusInfo() : nullptr;
+    return status != nullptr ? &status->mBossStateInfo : nullptr;
+}
+
+float SceneSecondsOf(const cGameActor& actor) {
+    const cScene* scene = actor.GetGameScene();
+    return scene != nullptr ? scene->GetElapsedSeconds() : 0.0f;
+}
+
+bool IsBossStateSlot(int32_t state) { return state >= 0 && state < NUM_BOSS_STATE_SLOTS; }
+
+}  // namespace
+
+bool tCylinderZone::ContainsPoint(const COORD3& point, float below, float above) const {
+    if (!WithinHeightLimits(point.y - mBaseHeight, below, above)) return false;
+    const float dx = point.x - mCentreX;
+    const float dz = point.z - mCentreZ;
+    return mRadius * mRadius > dx * dx + dz * dz;
+}
+
+bool tSectorZone::ContainsPoint(const COORD3& point, float below, float above) const {
+    if (!(mArcWidth > 0.0f)) return false;
+    if (!WithinHeightLimits(point.y - mBaseHeight, below, above)) return false;
+    const float dx = point.x - mCentreX;
+    const float dz = point.z - mCentreZ;
+    const float d2 = dx * dx + dz * dz;
+    if (!(mInnerRadius * mInnerRadius <= d2 && d2 <= mOuterRadius * mOuterRadius)) return false;
+    float a = AngleDifference(std::atan2(dx, dz), mHeading + mHeadingOffset);
+    if (a < -PI) a += TWO_PI;
+    if (a > PI) a -= TWO_PI;
+    return mArcWidth * 0.5f >= std::fabs(a);
+}
+
+bool IsPointInPolygonXZ(const COORD3& point, const COORD3* corners, int32_t count) {
+    if (corners == nullptr || count < 3) return false;
+    bool inside = false;
+    for (int32_t i = 0; i < count; ++i) {
+        const COORD3& a = corners[i];
+        const COORD3& b = corners[(i + 1) % count];
+        if (EdgeCrossesRayXZ(point, a.x, a.z, b.x, b.z)) inside = !inside;
+    }
+    return inside;
+}
+
+bool IsPointInNodePolygon(const COORD3& point, const cBossNode* const* nodes, int32_t count) {
+    // A battle has at most the 128 nodes of its placement file.
+    constexpr int32_t MAX_NODES = 128;
+    if (nodes == nullptr || count < 3 || count > MAX_NODES) return false;
+    COORD3 corners[MAX_NODES];
+    for (int32_t i = 0; i < count; ++i) {
+        if (nodes[i] == nullptr) return false;
+        corners[i] = nodes[i]->mLocation;
+    }
+    return IsPointInPolygonXZ(point, corners, count);
+}
+
+const cBossNode* FindNearestNode(const COORD3& point, const cBossNode* const* nodes, int32_t count, float minDistance,
+                                 float maxDistance) {
+    if (nodes == nullptr) return nullptr;
+    const float min2 = minDistance * minDistance;
+    const float max2 = maxDistance * maxDistance;
+    const cBossNode* best = nullptr;
+    float bestDistance = 0.0f;
+    for (int32_t i = 0; i < count; ++i) {
+        if (nodes[i] == nullptr) continue;
+        const COORD3 offset = nodes[i]->mLocation - point;
+        const float d2 = Dot(offset, offset);
+        if (!(min2 < d2 && d2 < max2)) continue;
+        if (best == nullptr || d2 < bestDistance) {
+            best = nodes[i];
+            bestDistance = d2;
+        }
+    }
+    return best;
+}
+
+bool IsHeadingWithin(const cGameActor* actor, float heading, float tolerance) {
+    if (actor == nullptr) return false;
+    return std::fabs(AngleDifference(heading, actor->GetHeading())) <= std::fabs(tolerance);
+}
+
+bool IsFacingPoint(const cGameActor* actor, const COORD3& point, float tolerance) {
+    if (actor == nullptr) return false;
+    return IsHeadingWithin(actor, HeadingTowards(PositionOf(*actor), point), tolerance);
+}
+
+bool IsFacingTowards(const cGameActor* actor, const cGameActor* other, float tolerance) {
+    if (actor == nullptr || other == nullptr) return false;
+    return IsFacingPoint(actor, PositionOf(*other), tolerance);
+}
+
+float HeadingDifferenceTo(const cGameActor* actor, const cGameActor* other, float heading) {
+    if (actor == nullptr || other == nullptr) return 0.0f;
+    return AngleDifference(HeadingTowards(PositionOf(*actor), PositionOf(*other)), heading);
+}
+
+float HeadingOffsetTo(const cGameActor* actor, const cGameActor* other) {
+    if (actor == nullptr) return 0.0f;
+    return HeadingDifferenceTo(actor, other, actor->GetHeading());
+}
+
+bool IsInDistanceBand(const cGameActor* actor, const cGameActor* other, float minDistance, float maxDistance) {
+    if (actor == nullptr || other == nullptr) return false;
+    const COORD3& a = PositionOf(*actor);
+    const COORD3& b = PositionOf(*other);
+    const float dx = b.x - a.x;
+    const float dz = b.z - a.z;
+    const float d2 = dx * dx + dz * dz;
+    return minDistance * minDistance <= d2 && d2 <= maxDistance * maxDistance;
+}
+
+bool IsInDistanceBandAndFacing(const cGameActor* actor, const cGameActor* other, float minDistance, float maxDistance,
+                               float tolerance) {
+    return IsInDistanceBand(actor, other, minDistance, maxDistance) && IsFacingTowards(actor, other, tolerance);
+}
+
+bool IsInStateDistanceBand(const cGameActor* boss, const cGameActor* other, int32_t state) {
+    const cNPCAIBossStateInfo* info = BossStateInfoOf(boss);
+    if (info == nullptr || info->mCurrentState == nullptr) return false;
+    const tBossStateDef* def = GetBossStateDef(info->mCurrentState->mKind, state);
+    if (def == nullptr) return false;
+    const float minDistance = MaxOf(0.0f, def->mMinDist);
+    const float maxDistance = def->mMaxDist > minDistance ? def->mMaxDist : tBossStateDef::NO_DISTANCE_LIMIT;
+    return IsInDistanceBand(boss, other, minDistance, maxDistance);
+}
+
+bool BossStateDelayElapsed(const cGameActor* boss, int32_t state) {
+    const cNPCAIBossStateInfo* info = BossStateInfoOf(boss);
+    const cNPCItem* definition = boss != nullptr ? boss->GetCharacterDefinition() : nullptr;
+    if (info == nullptr || definition == nullptr) return true;
+    const tBossStateDef* def = GetBossStateDef(definition->mBossType, state);
+    if (def == nullptr) return true;
+    const float left = info->mExitTimes[state];
+    if (left < 0.0f || !(def->mMinDelay > 0.0f)) return true;
+    return SceneSecondsOf(*boss) - left > def->mMinDelay;
+}
+
+float TimeSinceBossState(const cGameActor* boss, int32_t state) {
+    const cNPCAIBossStateInfo* info = BossStateInfoOf(boss);
+    if (info == nullptr || !IsBossStateSlot(state)) return BOSS_STATE_NEVER_LEFT_SECONDS;
+    const float left = info->mExitTimes[state];
+    if (left < 0.0f) return BOSS_STATE_NEVER_LEFT_SECONDS;
+    if (info->GetCurrentStateId() == state) return 0.0f;
+    return SceneSecondsOf(*boss) - left;
+}
+
+bool IsAimedAtPosition(const COORD3& muzzle, const COORD3& aimPoint, const COORD3& position, float missDistance) {
+    const COORD3 toAim = aimPoint - muzzle;
+    const COORD3 toTarget = position - muzzle;
+    const float aimLength = std::sqrt(Dot(toAim, toAim));
+    const float targetLength = std::sqrt(Dot(toTarget, toTarget));
+    if (!(aimLength > 0.0f) || !(targetLength > 0.0f)) return false;
+    // Rounding can carry the dot product of two unit vectors past 1, where acos has no answer.
+    const float cosine = ClampF(Dot(toAim, toTarget) / (aimLength * targetLength), -1.0f, 1.0f);
+    const float angle = std::acos(cosine);
+    // At a right angle or more the gun points away: tan is infinite or turns negative.
+    if (!(angle < PI * 0.5f)) return false;
+    const float horizontal = std::sqrt(toTarget.x * toTarget.x + toTarget.z * toTarget.z);
+    const float miss = std::tan(angle) * horizontal;
+    return std::isfinite(miss) && miss < missDistance;
+}
+
+bool IsBeingAimedAt(const cGameActor* boss, const cGameActor* shooter, float missDistance) {
+    if (boss == nullptr || shooter == nullptr) return false;
+    const cActorStatusInfo& status = shooter->GetStatusInfo();
+    cDynamicProp* held = status.GetHeldProp();
+    cDynamicPropExtension* extension = held != nullptr ? held->GetExtension() : nullptr;
+    cGun* gun = extension != nullptr ? extension->AsGun() : nullptr;
+    if (gun == nullptr) return false;
+    if (!IsAimedAtPosition(gun->GetMuzzlePosition(), gun->mShotRay.mAimEnd, PositionOf(*boss), missDistance))
+        return false;
+    return status.IsInAnimStateSet291() || status.IsInAnimStateSet49();
+}
