@@ -4,6 +4,7 @@
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/minigamemanager/minigamebiketutorial.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/minigamemanager/minigamepike.h"
 #include "source/common/ai/minigamemanager/minigameshootinggallery.h"
@@ -66,6 +67,22 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
             economy->SendToMicroGame(args.mValues[0], static_cast<uint32_t>(args.mValues[1]), args.mValues[2]);
         return;
     }
+    // A joining machine has no minigame running yet: the tutorial's start step and its join come first.
+    if (step == eMinigameStep::LAWNMOWER_MISSION_FIRST || step == eMinigameStep::LAWNMOWER_MISSION_SECOND) {
+        cMiniGameManager* minigames = MiniGames(mScene);
+        auto* tutorial = minigames != nullptr ? dynamic_cast<cMiniGameBikeTutorial*>(
+                                                    minigames->GetMiniGameByType(cMiniGameManager::MINIGAME_BIKETUTORIAL))
+                                              : nullptr;
+        if (tutorial == nullptr) return;
+        if (step == eMinigameStep::LAWNMOWER_MISSION_FIRST) {
+            tutorial->StartRide();
+        } else {
+            const int32_t scores[cMiniGameInterface::NUM_PLAYERS] = {args.mValues[1], args.mValues[2], args.mValues[3],
+                                                                      args.mValues[4]};
+            minigames->JoinMiniGame(cMiniGameManager::MINIGAME_BIKETUTORIAL, args.mFloat, scores);
+        }
+        return;
+    }
     cMiniGameInterface* game = Running(mScene);
     if (game == nullptr) return;
     switch (step) {
@@ -95,6 +112,9 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
                 }
             }
             break;
+        case eMinigameStep::LAWNMOWER_INDEX:
+            if (auto* mower = dynamic_cast<cMiniGameLawnmower*>(game)) mower->OnLawnmowerEvent(args.mValues[0], args.mValues[1]);
+            break;
         case eMinigameStep::END_CALLBACK: {
             // Each machine keeps its own result; the results are final once every player has reported,
             // or at once outside a connected session.
@@ -111,7 +131,14 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
 int32_t cGameHandlerServices::GetMinigameTableSize(eMinigameStep step) {
     if (step == eMinigameStep::PIKE) return cMiniGamePike::NUM_DROP_POINTS;
     if (step == eMinigameStep::GALLERY_INDEX) return cMiniGameShootingGallery::NUM_STATIONS;
+    if (step == eMinigameStep::LAWNMOWER_INDEX) return cMiniGameLawnmower::NUM_DROPPERS;
     return step == eMinigameStep::MICROGAME_ANIM ? cEconomyAI::NUM_SLOTS : cHandlerServices::GetMinigameTableSize(step);
+}
+
+void cGameHandlerServices::ResetMinigameObjects(int32_t type) {
+    cMiniGameManager* minigames = MiniGames(mScene);
+    if (auto* mower = minigames != nullptr ? dynamic_cast<cMiniGameLawnmower*>(minigames->GetMiniGameByType(type)) : nullptr)
+        mower->ResetMiniGameObjects();
 }
 
 void cGameHandlerServices::StoreMicroGameLevel(int32_t kind, int32_t value) {
