@@ -5101,6 +5101,69 @@ TEST_F(ProcessTest, TheHatTrickFindsItsButtonsLiftsTheCageAndFinishes) {
     EXPECT_EQ(output.find("[HatTrick] kill "), std::string::npos) << output;
 }
 
+// "startminigame 1" plays the lawnmower a few seconds in the running game: it finds the sample lawn's
+// 36 droppers, four gates and four bikes (the sample has no warehouse for its population), the local
+// player boards his bike, the four pens open and the game runs through time up to its finish.
+TEST_F(ProcessTest, TheLawnmowerOpensItsPensAndFinishes) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 2\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 1\n", "minigame_started", &replies) != nullptr;
+    const bool finished = started && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 1 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_TRUE(done) << replies << output;
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 1 begun", "[Minigame] no zombie warehouse \"Lawnmower_Warehouse\" to stock",
+                             "[Lawnmower] set up: 36 droppers, 4 gates, 4 bikes", "[Minigame] 1 intro and play",
+                             "[Lawnmower] pen 1 opens", "[Minigame] 1 time up", "[Minigame] 1 finished"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found + 1;
+    }
+    for (const char* pen : {"[Lawnmower] pen 2 opens", "[Lawnmower] pen 3 opens", "[Lawnmower] pen 4 opens"})
+        EXPECT_NE(output.find(pen), std::string::npos) << pen;
+    EXPECT_EQ(output.find("[Lawnmower] the bonus round starts"), std::string::npos) << "no midgame in two seconds";
+}
+
+// "startminigame 5" starts the bike tutorial as its story mission would, in the manager's bike tutorial
+// mode: the droppers run from the start, so the host lowers one far from the players and every machine's
+// group comes down there; the computer drivers of players 1 to 3 write the scene's vehicle input table,
+// and the tutorial runs to its finish.
+TEST_F(ProcessTest, TheBikeTutorialsDriversSteerAndItsDroppersSetDownGroups) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 3\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 5\n", "minigame_started", &replies) != nullptr;
+    const bool finished = started && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 5 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_TRUE(done) << replies << output;
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 5 begun", "[Lawnmower] set up: 36 droppers, 4 gates, 4 bikes",
+                             "[Lawnmower] the bonus round starts", "[Lawnmower] dropper ", "[Minigame] 5 time up",
+                             "[Minigame] 5 finished"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found + 1;
+    }
+    EXPECT_EQ(output.find("no zombie warehouse \"Lawnmower_Warehouse\""), std::string::npos) << "the tutorial has no population";
+    const std::regex group(R"(\[Lawnmower\] dropper \d+ sets down [1-9] zombies)");
+    EXPECT_TRUE(std::regex_search(output, group)) << output;
+    const std::regex driver(R"(\[BikeTutorial\] driver [123]: steer -?\d\.\d\d, throttle 1\.00, brake 0\.\d0)");
+    EXPECT_TRUE(std::regex_search(output, driver)) << output;
+}
+
 // The sample's minigame arena (ARENA_MINIGAMES, started as the main-menu level through
 // "main_menu_level") loads its zone; the game show's next round with the stick-it minigame sets the
 // arena up for that minigame's level: the four players go to their places and the zone mask is the
