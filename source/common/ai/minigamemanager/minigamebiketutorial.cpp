@@ -125,7 +125,7 @@ bool cMiniGameBikeTutorial::JoinInProgress(float timeLeft, const void* joinData)
 }
 
 void cMiniGameBikeTutorial::StartRide() {
-    // neutral until bike HUD: the ride's HUD opens with the HUD.
+    // neutral until in-game screens: the bike HUD opens with them.
     if (cLawnmowerWorld* world = GetLawnmowerWorld()) world->SetZoneMask(GetScene(), RIDE_ZONE_MASK);
     SetBikesVisible(true);
 }

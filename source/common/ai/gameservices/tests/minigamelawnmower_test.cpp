@@ -520,8 +520,13 @@ TEST_F(LawnArena, AJoiningMachineTakesTheRunningClockAndScoresAndRefusesABadTime
         mMiniGames->JoinMiniGame(cTutorial::TYPE, bad, scores);
         EXPECT_EQ(mMiniGames->GetCurrentMiniGame(), cMiniGameManager::MINIGAME_NONE) << bad;
     }
-    mMiniGames->JoinMiniGame(cTutorial::TYPE, 30.0f, scores);
+    // The join record arrives as the lawnmower event of kind 2: the ride's start step, then the join.
+    mArena.mFlags[BIKES + 3] = 0x100000u;
+    cLawnmowerBroadcastEvent record(cMower::EVENT_JOIN, 30.0f, scores);
+    BroadcastMiniGameEvent(&mWorld.Scene(), record, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
     EXPECT_EQ(mMiniGames->GetCurrentMiniGame(), cTutorial::TYPE);
+    EXPECT_EQ(mArena.mZoneMask, 0xFFFF0210u);
+    EXPECT_EQ(mArena.mFlags[BIKES + 3] & 0x100000u, 0u) << "the bikes are shown";
     EXPECT_FLOAT_EQ(tutorial->mClock, 30.0f);
     EXPECT_EQ(tutorial->GetScore(3), 400);
     EXPECT_EQ(tutorial->GetPlayerSlot(0), 3);
@@ -531,6 +536,48 @@ TEST_F(LawnArena, AJoiningMachineTakesTheRunningClockAndScoresAndRefusesABadTime
     EXPECT_EQ(gConfig.use_nth_uniform, 3);
     tutorial->Stop();
     EXPECT_EQ(gConfig.use_nth_uniform, mSettings.mUniform);
+}
+
+std::vector<std::pair<int32_t, int32_t>> gBladcycleKills;
+void NoteBladcycleKill(cScene*, const cBroadcastEvent& event) {
+    if (event.mBroadcastType != cZombieKilledByBladcycleBroadcastEvent::TYPE) return;
+    const auto& killed = static_cast<const cZombieKilledByBladcycleBroadcastEvent&>(event);
+    EXPECT_EQ(killed.mRoutingMode, BROADCAST_NET_ONLY);
+    gBladcycleKills.push_back({killed.mPlayerIndex, killed.mZombieIndex});
+}
+
+// A sliced zombie of the chainsaw-bike games goes to the peers as a bladcycle kill and stays local.
+TEST_F(LawnArena, ASlicedZombieOfTheBikeGamesIsABladcycleKillForThePeers) {
+    cBroadcastManager* broadcasts = mWorld.Scene().GetAIManager()->GetBroadcastManager();
+    broadcasts->SetSendObserver(NoteBladcycleKill);
+    struct {
+        int32_t type;
+        bool sliced;
+        int32_t routing;
+        size_t kills;
+    } const cases[] = {
+        {cMower::TYPE, true, BROADCAST_LOCAL_ONLY, 1},      {cTutorial::TYPE, true, BROADCAST_LOCAL_ONLY, 1},
+        {cMower::TYPE, false, BROADCAST_NORMAL, 0},         {4, true, BROADCAST_NORMAL, 0},
+        {cMiniGameManager::MINIGAME_NONE, true, BROADCAST_NORMAL, 0},
+    };
+    for (const auto& c : cases) {
+        mMiniGames->SetCurrentMiniGame(c.type);
+        gBladcycleKills.clear();
+        cZombieTakingDamageBroadcastEvent damage;
+        cZombieTakingDamageBroadcastEvent::tPacked packed;
+        packed.mZombieIndex = 42;
+        packed.mAttackerIndex = 2;
+        packed.mAttackerKind = 0;
+        damage.Set(packed, -1, -1, COORD3(0, 0, 0), COORD3(1, 0, 0), 10.0f, 0.0f, 1.0f, c.sliced ? 7 : -1, 0.0f, 0.0f,
+                   nullptr, 255);
+        damage.mRoutingMode = BROADCAST_NORMAL;
+        EXPECT_TRUE(damage.CanSend(&mWorld.Scene())) << c.type;
+        EXPECT_EQ(damage.mRoutingMode, c.routing) << c.type << " " << c.sliced;
+        ASSERT_EQ(gBladcycleKills.size(), c.kills) << c.type << " " << c.sliced;
+        if (c.kills > 0) EXPECT_EQ(gBladcycleKills[0], std::make_pair(2, 42));
+    }
+    mMiniGames->SetCurrentMiniGame(cMiniGameManager::MINIGAME_NONE);
+    broadcasts->SetSendObserver(nullptr);
 }
 
 // Two machines over loopback: the host lowers a dropper, and both make the same group from the seeds
