@@ -32,11 +32,7 @@ constexpr int32_t BUTTON_ACTION = 62;
 using minigameworlds::Environment;
 using minigameworlds::FindLevelObject;
 
-cDynamicProp* PropById(cScene* scene, int32_t id) {
-    cEnvironmentManager* environment = Environment(scene);
-    cProp* prop = environment != nullptr && id >= 0 ? environment->GetPropByInstanceId(id) : nullptr;
-    return prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr;
-}
+cDynamicProp* PropById(cScene* scene, int32_t id) { return minigameworlds::DynamicPropById(scene, id); }
 
 class cGameHatTrickWorld : public cHatTrickWorld {
 public:

@@ -45,11 +45,7 @@ using minigameworlds::Environment;
 using minigameworlds::Zombie;
 using minigameworlds::Zombies;
 
-cDynamicProp* PropById(cScene* scene, int32_t id) {
-    cEnvironmentManager* environment = Environment(scene);
-    cProp* prop = environment != nullptr && id >= 0 ? environment->GetPropByInstanceId(id) : nullptr;
-    return prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr;
-}
+cDynamicProp* PropById(cScene* scene, int32_t id) { return minigameworlds::DynamicPropById(scene, id); }
 
 cBroadcastManager* Broadcasts(cScene* scene) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;

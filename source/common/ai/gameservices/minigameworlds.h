@@ -40,6 +40,13 @@ inline cEnvironmentManager* Environment(cScene* scene) {
     return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
 }
 
+// The dynamic prop of an instance id; null for none or for another kind of prop.
+inline cDynamicProp* DynamicPropById(cScene* scene, int32_t id) {
+    cEnvironmentManager* environment = Environment(scene);
+    cProp* prop = environment != nullptr && id >= 0 ? environment->GetPropByInstanceId(id) : nullptr;
+    return prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr;
+}
+
 // A registered world locator of the name, else any level object of the name that gives a location (the
 // level's few world locators run out).
 inline bool FindLevelObject(cScene* scene, const char* name, COORD3* position) {

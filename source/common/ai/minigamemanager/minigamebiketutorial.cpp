@@ -12,7 +12,6 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/vehicleinputtable.h"
 #include "source/common/online/onlinesession.h"
-#include "source/common/storage/gamedata.h"
 
 namespace {
 
@@ -111,13 +110,7 @@ bool cMiniGameBikeTutorial::JoinInProgress(float timeLeft, const void* joinData)
         world->SetPropColour(GetScene(), mBikes[n], GetColourIndex(GetDisplaySlot(n)));
     }
     cAudioManager::Instance().PostByName("MinigameDialWelcome");
-    if (cGameModeGameShow* show = MiniGameShowMode()) {
-        const int32_t slot = show->mCurrentEvent;
-        if (slot >= 0 && slot < cGameModeGameShow::MAX_EVENTS) {
-            int32_t& status = show->mEvents[slot].mValue;
-            if (status == 0 || status == 3) status = 1;
-        }
-    }
+    MarkGameShowEventStarted();
     mMidgameSent = 1;
     mState = STATE_RUNNING;
     dbLog("[BikeTutorial] joined with %.2f s left\n", static_cast<double>(timeLeft));
