@@ -890,7 +890,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 28 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 73 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1587,23 +1587,26 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // model gives it a body. The level's props are of the kinds that live without a player: a crate, a
 // barrel, an explosive barrel, a door, a pushable cart, a dispenser, a slot machine, a vehicle, a
 // vending machine, a combo station, a cannon, a bouncable, two rollables (the drum and the gyroscope's
-// ball), the bear sentry gun, the poker table, the nine microgame booths and the electric gate.
+// ball), the bear sentry gun, the poker table, the nine microgame booths and the electric gate, and the
+// lawn's droppers, gates, flower and chainsaw bikes.
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 28 sent, 28 dynamic props, 28 with a game object, 28 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 73 sent, 73 dynamic props, 73 with a game object, 73 with a body\n"),
               std::string::npos)
         << output;
     for (const char* kind :
-         {"PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "Vehicle", "VendingMachine",
+         {"PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "VendingMachine",
           "ComboStation", "Cannon", "Bouncable", "BearSentryGun", "PokerTable", "SafehouseGate"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
     EXPECT_NE(output.find("[LOAD] Item placements: 2 Rollable\n"), std::string::npos) << output;
-    // The crate, the giant wheel's talker and the gyroscope's cage; the money booth, the giant wheel, the
-    // peep show, the whisperer machine, the gate hack, the golf booth, the mechanical bull, the
-    // gyroscope and the money toss.
-    EXPECT_NE(output.find("[LOAD] Item placements: 3 UtilityObject\n"), std::string::npos) << output;
+    // The van and the lawn's four chainsaw bikes.
+    EXPECT_NE(output.find("[LOAD] Item placements: 5 Vehicle\n"), std::string::npos) << output;
+    // The crate, the giant wheel's talker and the gyroscope's cage, and the lawn's 36 droppers, four gates
+    // and flower; the money booth, the giant wheel, the peep show, the whisperer machine, the gate hack,
+    // the golf booth, the mechanical bull, the gyroscope and the money toss.
+    EXPECT_NE(output.find("[LOAD] Item placements: 44 UtilityObject\n"), std::string::npos) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 9 MicroGame\n"), std::string::npos) << output;
     // The menu's own trigger volume, the pirate boat's area and the pike's nine drop points.
     EXPECT_NE(output.find("[LOAD] Trigger volumes: 11 registered\n"), std::string::npos) << output;
