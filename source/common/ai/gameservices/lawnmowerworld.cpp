@@ -41,16 +41,12 @@ constexpr int32_t RELEASE_ACTION = 8;
 constexpr int32_t STAND_REQUEST = 62;
 constexpr int32_t STAND_VALUE = 3;
 
+using minigameworlds::Broadcasts;
 using minigameworlds::Environment;
 using minigameworlds::Zombie;
 using minigameworlds::Zombies;
 
 cDynamicProp* PropById(cScene* scene, int32_t id) { return minigameworlds::DynamicPropById(scene, id); }
-
-cBroadcastManager* Broadcasts(cScene* scene) {
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
-}
 
 cGameActor* Player(cScene* scene, int32_t player) {
     return scene != nullptr && player >= 0 && player < cMiniGameInterface::NUM_PLAYERS ? scene->GetPlayer(player) : nullptr;

@@ -46,7 +46,8 @@ TEST_F(MinigameHandlers, TheSameSeededEventMakesBothMachinesDrawTheSameNumbers) 
     mower.mRenderRandomizerSeed = 99;
     mower.mIndex = 3;
     cElkhornBroadcastEvent elkhorn;
-    elkhorn.SetRing(777, 31, 1, 5, 3, 2);
+    // A batch comes from its own player's machine: here the host's player 0.
+    elkhorn.SetRing(777, 31, 0, 5, 3, 2);
     cMinigameTankActionBroadcastEvent tank;
     tank.SetKind2(4242, 17, 0);
     struct tCase {
@@ -141,8 +142,9 @@ TEST_F(MinigameHandlers, APeersIndexOutsideItsTableRunsNothing) {
     cGunshipDestroyGeoBroadcastEvent gunship;
     gunship.SetKind1(0);
     cMicrogameAnimBroadcastEvent anim;
+    // The host's pit event names a zombie (a jackpot hit may name only its sender's own player).
     cMinigameBountyHunterBroadcastEvent bounty;
-    bounty.mType = 3;
+    bounty.mType = 0;
     cLawnmowerBroadcastEvent mower;
     mower.mType = 1;
     struct tCase {
@@ -154,7 +156,7 @@ TEST_F(MinigameHandlers, APeersIndexOutsideItsTableRunsNothing) {
     const tCase cases[] = {
         {0, &gallery, &gallery.mIDX, eStep::GALLERY_INDEX},       {9, &pike, &pike.mDropPointIndex, eStep::PIKE},
         {7, &tank, &tank.mNewTarget, eStep::TANK_TAKE_TARGET},    {11, &gunship, &gunship.mGeoIndex, eStep::GUNSHIP},
-        {11, &anim, &anim.mMicrogameType, eStep::MICROGAME_ANIM}, {6, &bounty, &bounty.mIndex, eStep::BOUNTY_INDEX},
+        {11, &anim, &anim.mMicrogameType, eStep::MICROGAME_ANIM}, {6, &bounty, &bounty.mIndex, eStep::BOUNTY_MARK},
         {5, &mower, &mower.mIndex, eStep::LAWNMOWER_INDEX},
     };
     for (const tCase& c : cases) {

@@ -890,7 +890,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 73 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 86 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1587,13 +1587,15 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // model gives it a body. The level's props are of the kinds that live without a player: a crate, a
 // barrel, an explosive barrel, a door, a pushable cart, a dispenser, a slot machine, a vehicle, a
 // vending machine, a combo station, a cannon, a bouncable, two rollables (the drum and the gyroscope's
-// ball), the bear sentry gun, the poker table, the nine microgame booths and the electric gate, and the
-// lawn's droppers, gates, flower and chainsaw bikes.
+// ball), the bear sentry gun, the poker table, the nine microgame booths, the electric gate, the tank
+// arena's four tanks, four statues with their bodies and twelve droppers (the lawn's first twelve), the
+// elkhorn's dropper (a nail box, of no model and so of no body), and the lawn's other 24 droppers, its
+// four gates, its flower and its four chainsaw bikes.
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 73 sent, 73 dynamic props, 73 with a game object, 73 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 86 sent, 86 dynamic props, 86 with a game object, 85 with a body\n"),
               std::string::npos)
         << output;
     for (const char* kind :
@@ -1603,13 +1605,16 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
     EXPECT_NE(output.find("[LOAD] Item placements: 2 Rollable\n"), std::string::npos) << output;
     // The van and the lawn's four chainsaw bikes.
     EXPECT_NE(output.find("[LOAD] Item placements: 5 Vehicle\n"), std::string::npos) << output;
-    // The crate, the giant wheel's talker and the gyroscope's cage, and the lawn's 36 droppers, four gates
-    // and flower; the money booth, the giant wheel, the peep show, the whisperer machine, the gate hack,
-    // the golf booth, the mechanical bull, the gyroscope and the money toss.
-    EXPECT_NE(output.find("[LOAD] Item placements: 44 UtilityObject\n"), std::string::npos) << output;
+    // The crate, the giant wheel's talker, the gyroscope's cage, the tank arena's twenty statues, bodies and
+    // droppers, the elkhorn's dropper and the lawn's other 24 droppers, four gates and flower; the money
+    // booth, the giant wheel, the peep show, the whisperer machine, the gate hack, the golf booth, the
+    // mechanical bull, the gyroscope and the money toss.
+    EXPECT_NE(output.find("[LOAD] Item placements: 53 UtilityObject\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 4 ZombieTank\n"), std::string::npos) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 9 MicroGame\n"), std::string::npos) << output;
-    // The menu's own trigger volume, the pirate boat's area and the pike's nine drop points.
-    EXPECT_NE(output.find("[LOAD] Trigger volumes: 11 registered\n"), std::string::npos) << output;
+    // The menu's own trigger volume, the pirate boat's area, the pike's nine drop points, the bounty
+    // hunter's pit and six spawn points and the elkhorn's four drop areas and four aim volumes.
+    EXPECT_NE(output.find("[LOAD] Trigger volumes: 26 registered\n"), std::string::npos) << output;
     // The van's model gives its chassis box: the vehicle stands on the kit's vehicle physics.
     EXPECT_NE(output.find("Vehicle MenuVan: a chassis of 1.80 x 1.00 x 4.00 on 4 wheels\n"), std::string::npos)
         << output;
@@ -3366,6 +3371,58 @@ TEST_F(ProcessTest, TheMoveStickRunsPlayerZeroTwoMetresByRootMotionAndLettingGoS
     EXPECT_LT(std::hypot(x2 - x1, z2 - z1), 0.05f) << "the player runs on after the stick is let go\n" << output;
 }
 
+// "placedecal 37" at the local player's feet lays a coffee stain on the sample floor through the AV
+// manager's decal along a ray; the player's footsteps on it take the coffee, and running off it lays
+// prints, at most ten, each lighter than the last.
+TEST_F(ProcessTest, ACoffeeStainOnTheSampleFloorLeavesFadingFootprints) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 7, goal idle, row 34;");
+    std::string replies;
+    const char* values = ok ? AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies) : nullptr;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    ok = values != nullptr && std::sscanf(values, "%f,%f,%f", &x, &y, &z) == 3;
+    char place[128];
+    std::snprintf(place, sizeof(place), "placedecal 37 %f %f %f\n", x, y, z);
+    ok = ok && run.Send(place) && run.AwaitLog("[DECAL] placedecal 37 at ");
+    ok = ok && run.AwaitLog("[DECAL] player 0 stepped into decal type 37\n");
+    ok = ok && run.Send("playerstick 0 0 1 1\n") && run.AwaitLog("[DECAL] footprint of player 0: ", 3);
+    ok = ok && run.Send("playerstick 0 0 0 0\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    const char* placed = "[DECAL] placedecal 37 at ";
+    const size_t line = output.find(placed);
+    ASSERT_NE(line, std::string::npos) << output;
+    int slot = -1, decals = -1, perFrame = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find("): slot ", line),
+                          "): slot %d, %d world decals, Decals per Frame %d", &slot, &decals, &perFrame),
+              3)
+        << output.substr(line, 160);
+    EXPECT_GE(slot, 0);
+    EXPECT_EQ(decals, 1);
+    EXPECT_EQ(perFrame, 1);
+    // The prints after the last step into the stain: full coffee alpha (0.7) first, a tenth less each.
+    const std::string stepped = "[DECAL] player 0 stepped into decal type 37\n";
+    const std::string print = "[DECAL] footprint of player 0: type 40, alpha ";
+    std::vector<float> alphas;
+    std::vector<int> slots;
+    for (size_t at = output.find(print, output.rfind(stepped)); at != std::string::npos;
+         at = output.find(print, at + 1)) {
+        float alpha = 0.0f;
+        int made = -1;
+        ASSERT_EQ(std::sscanf(output.c_str() + at + print.size(), "%f, slot %d", &alpha, &made), 2);
+        alphas.push_back(alpha);
+        slots.push_back(made);
+    }
+    ASSERT_GE(alphas.size(), 3u) << output;
+    EXPECT_LE(alphas.size(), 10u) << output;
+    for (size_t n = 0; n < alphas.size(); ++n) {
+        EXPECT_NEAR(alphas[n], 0.7f * static_cast<float>(10 - n) / 10.0f, 1e-4f) << n;
+        EXPECT_GE(slots[n], 0) << "print " << n << " found no floor\n" << output;
+    }
+}
+
 // Player 0's casual idle swings the right arm at chest height through its attack window: walked a step
 // and let go, the player goes back to the idle, and a sample zombie kept at its front right (the harness
 // puts it there as the frames go) is struck by the hand, takes the blow's damage, plays its reaction to
@@ -5102,6 +5159,115 @@ TEST_F(ProcessTest, TheHatTrickFindsItsButtonsLiftsTheCageAndFinishes) {
         at = found + 1;
     }
     EXPECT_EQ(output.find("[HatTrick] kill "), std::string::npos) << output;
+}
+
+// "startminigame 7" starts the tank minigame in the running game: it finds the sample level's four
+// statues, twelve droppers and four tanks (its warehouse is not in the sample), the host opens two
+// statues at the intro, sends a dropper down a second into play, away from the players, and makes its
+// group of nine, the red and blue tanks, placed touching, bounce apart, and the game runs through time up
+// to its finish with the local player in his tank.
+TEST_F(ProcessTest, TheTankMinigameOpensTwoStatuesDropsAGroupAndFinishes) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 2\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 7\n", "minigame_started", &replies) != nullptr;
+    const bool startedSeven = started && replies.find("minigame_started:7") != std::string::npos;
+    const bool finished = started && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 7 finished");
+    // The local player rides the red tank, which stands at (70, 1, 52).
+    const char* values = done ? AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies) : nullptr;
+    float x = 1e9f, y = 1e9f, z = 1e9f;
+    const bool placed = values != nullptr && std::sscanf(values, "%f,%f,%f", &x, &y, &z) == 3;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_TRUE(startedSeven) << replies;
+    EXPECT_TRUE(done) << replies << output;
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 7 begun", "[Tank] set up: 4 statues, 12 droppers, 4 tanks", "[Tank] statue ",
+                             "[Tank] statue ", "[Minigame] 7 intro and play", "[Tank] dropper ",
+                             "sets down a group of 9", "[Minigame] 7 time up", "[Minigame] 7 finished"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found + 1;
+    }
+    // The two statues the intro opened are two different ones.
+    const std::regex opens(R"(\[Tank\] statue (\d) opens)");
+    std::vector<std::string> opened;
+    for (std::sregex_iterator it(output.begin(), output.end(), opens), end; it != end && opened.size() < 2; ++it)
+        opened.push_back((*it)[1]);
+    ASSERT_EQ(opened.size(), 2u) << output;
+    EXPECT_NE(opened[0], opened[1]) << output;
+    EXPECT_NE(output.find("[Tank] tanks 0 and 1 bounce\n"), std::string::npos) << output;
+    ASSERT_TRUE(placed) << replies;
+    EXPECT_NEAR(x, 70.0f, 3.0f) << replies;
+    EXPECT_NEAR(z, 52.0f, 3.0f) << replies;
+}
+
+// "startminigame 6" starts the bounty hunter in the running game: it finds the sample level's pit and its
+// six spawn points (the level has no barriers, jackpot or sniper item), the host's first wave walks from
+// the spawn points, whose zombies stand in the pit, so the host announces their arrival, and the game
+// runs through time up to its finish.
+TEST_F(ProcessTest, TheBountyHuntersWaveReachesThePitAndTheGameFinishes) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 2\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 6\n", "minigame_started", &replies) != nullptr;
+    const bool finished = started && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 6 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_TRUE(done) << replies << output;
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 6 begun", "[BountyHunter] set up: pit found, 6 spawn points, 0 barriers, jackpot missing",
+                             "[Minigame] 6 intro and play", "[BountyHunter] wave of ", "[BountyHunter] zombie ",
+                             "[Minigame] 6 time up", "[Minigame] 6 finished"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found + 1;
+    }
+    EXPECT_TRUE(std::regex_search(output, std::regex(R"(\[BountyHunter\] zombie \d+ reached the pit for 100\n)"))) << output;
+}
+
+// "startminigame 2" starts the elkhorn in the running game: it finds the sample level's four drop areas and
+// its one dropper; the local player's moose head press ("minigamebutton 2") slams the dropper down, its
+// crush runs, its wait asks for the first batch, which comes into the local player's pen, and the dropper
+// lifts back to rest before the game finishes.
+TEST_F(ProcessTest, TheElkhornsButtonCyclesTheDropperAndBringsABatchIntoTheLocalPen) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 3\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 2\n", "minigame_started", &replies) != nullptr;
+    const bool refused = started && AwaitNamedReply(run, "minigamebutton 3\n", "error", &replies) != nullptr;
+    const bool pressed = refused && AwaitNamedReply(run, "minigamebutton 2\n", "minigame_button", &replies) != nullptr;
+    const bool finished = pressed && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 2 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_TRUE(refused) << replies;
+    ASSERT_TRUE(pressed) << replies << output;
+    EXPECT_TRUE(done) << replies << output;
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 2 begun", "[Elkhorn] set up: 4 drop areas, 1 droppers, 0 scales",
+                             "[Elkhorn] dropper 1 slams down", "[Elkhorn] dropper 1 crushes ", "[Elkhorn] batch of ",
+                             "[Elkhorn] dropper 1 back at rest", "[Minigame] 2 finished"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found + 1;
+    }
+    EXPECT_TRUE(std::regex_search(output, std::regex(R"(\[Elkhorn\] batch of [1-9]\d* for player 0 in the local pen\n)")))
+        << output;
 }
 
 // "startminigame 1" plays the lawnmower a few seconds in the running game: it finds the sample lawn's
