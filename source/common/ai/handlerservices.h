@@ -404,11 +404,11 @@ public:
     virtual COORD3 GetViewportCameraPosition(int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }
     // The arena level, or the minigame of that number running.
     virtual bool IsActiveOrMinigameRunning(int32_t minigame);
-    // The minigames' rules (19) answer these three.
+    // The minigames' rules (19) answer these two.
     virtual void TellMinigameTriggerVolume(cGameActor*, cTriggerVolumeProp*) {}  // neutral until minigames
     virtual void TellMinigamePropUsed(cDynamicProp*) {}                          // neutral until minigames
-    // Puts the objects of a minigame back where it starts them.
-    virtual void ResetMinigameObjects(int32_t) {}  // neutral until minigames
+    // Puts the objects of a minigame back where it starts them (the game's answer arms the droppers).
+    virtual void ResetMinigameObjects(int32_t) {}
 
     // ---- Doors ----
     // The door's operations, acting on the prop's door game object (nothing for any other prop).

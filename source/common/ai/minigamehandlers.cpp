@@ -482,6 +482,14 @@ void LawnmowerHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadca
         case 0:
         case 1: {
             if (!Running(owner, minigame)) return;
+            // The droppers are the host's to lower and to empty.
+            const int32_t sender = event->GetHeaderUser();
+            if (sender != GetSessionHostUser() && !(IsHostOrOffline() && sender == owner->GetLocalUserPlayer())) {
+                dbPrintf("LawnmowerEvent: kind %d from user %d refused\n", mower->mType, sender);
+                return;
+            }
+            cHandlerServices* services = Services(owner);
+            if (!services || !InTable(*services, eStep::LAWNMOWER_INDEX, mower->mIndex, "LawnmowerEvent")) return;
             tMinigameStepArgs args = Values({mower->mType, mower->mIndex, minigame});
             Run(owner, eStep::LAWNMOWER_INDEX, args);
             break;

@@ -2,6 +2,7 @@
 // live apart from the event readers, which stand alone wherever bytes from a peer are parsed.
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
@@ -39,4 +40,22 @@ void cPlayerHealthChangeBroadcastEvent::Set(cGameActor* actor, float health) {
     mFlag = false;
     if (GetArenaMinigameState(actor != nullptr ? actor->GetGameScene() : nullptr) != -1)
         mRoutingMode = BROADCAST_SKIP_COMPLETELY;
+}
+
+// In the chainsaw-bike game (the lawnmower or its bike tutorial) a sliced zombie also goes to the peers
+// as a bladcycle kill (the attacker's index and the victim's), and the damage itself stays here.
+bool cZombieTakingDamageBroadcastEvent::CanSend(cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    const int32_t type = minigames != nullptr ? minigames->GetCurrentMiniGame() : cMiniGameManager::MINIGAME_NONE;
+    const bool bikeGame = type == cMiniGameManager::MINIGAME_LAWNMOWER || type == cMiniGameManager::MINIGAME_BIKETUTORIAL;
+    if (!bikeGame || (mPackedDataU64 & BIT_SLICED) == 0 || ai->GetBroadcastManager() == nullptr) return true;
+    const tPacked packed = Unpack();
+    cZombieKilledByBladcycleBroadcastEvent killed;
+    killed.mPlayerIndex = packed.mAttackerIndex;
+    killed.mZombieIndex = packed.mZombieIndex;
+    killed.mRoutingMode = BROADCAST_NET_ONLY;
+    ai->GetBroadcastManager()->Broadcast(killed, __FILE__, __LINE__);
+    mRoutingMode = BROADCAST_LOCAL_ONLY;
+    return true;
 }

@@ -743,6 +743,8 @@ public:
     };
 
     cZombieTakingDamageBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
+    // A sliced zombie of the chainsaw-bike game goes to the peers as a bladcycle kill and stays here.
+    bool CanSend(cScene* scene) override;
     // Packs every value; health 0, a zero slice direction and no freeze leave their fields out.
     void Set(const tPacked& packed, int32_t propId, int32_t animationToPlay, const COORD3& contactPoint,
              const COORD3& sliceTravelDir, float currentHealth, float desiredHeading, float hitMagnitude,

@@ -29,6 +29,7 @@
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/launchers.h"
@@ -2423,6 +2424,9 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             SendError("no game scene");
             return;
         }
+        // The bike tutorial is the story's: its mission starts it in the manager's bike tutorial mode.
+        cMiniGameManager* minigames = ai->GetMiniGameManager();
+        if (type == cMiniGameManager::MINIGAME_BIKETUTORIAL && minigames) minigames->SetBikeTutorialMode(true);
         cMinigameActionBroadcastEvent start;
         start.SetKind0(type);
         start.mRoutingMode = BROADCAST_LOCAL_ONLY;

@@ -6,6 +6,7 @@
 #include "source/common/ai/gameservices/hattrickworld.h"
 #include "source/common/ai/gameservices/stickitworld.h"
 #include "source/common/ai/gameservices/wheelbarrowworld.h"
+#include "source/common/ai/gameservices/lawnmowerworld.h"
 #include "source/common/ai/gameservices/tankworld.h"
 #include "source/common/ai/gameservices/bountyhunterworld.h"
 #include "source/common/ai/gameservices/elkhornworld.h"
@@ -112,6 +113,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         // The wheelbarrow's carts, gates and scoring area; stick-it's cage and stuck props.
         InstallWheelbarrowWorld();
         InstallStickItWorld();
+        // The lawnmower's droppers, pens and bikes.
+        InstallLawnmowerWorld();
         // The tank's statues, droppers and tanks.
         InstallTankWorld();
         // The bounty hunter's pit, spawn points, barriers and jackpot.

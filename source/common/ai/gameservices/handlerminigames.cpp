@@ -4,6 +4,7 @@
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/minigamemanager/minigamebiketutorial.h"
 #include "source/common/ai/minigamemanager/minigamebountyhunter.h"
 #include "source/common/ai/minigamemanager/minigameelkhorn.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
@@ -75,6 +76,22 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
             economy->SendToMicroGame(args.mValues[0], static_cast<uint32_t>(args.mValues[1]), args.mValues[2]);
         return;
     }
+    // A joining machine has no minigame running yet: the tutorial's start step and its join come first.
+    if (step == eMinigameStep::LAWNMOWER_MISSION_FIRST || step == eMinigameStep::LAWNMOWER_MISSION_SECOND) {
+        cMiniGameManager* minigames = MiniGames(mScene);
+        auto* tutorial = minigames != nullptr ? dynamic_cast<cMiniGameBikeTutorial*>(
+                                                    minigames->GetMiniGameByType(cMiniGameManager::MINIGAME_BIKETUTORIAL))
+                                              : nullptr;
+        if (tutorial == nullptr) return;
+        if (step == eMinigameStep::LAWNMOWER_MISSION_FIRST) {
+            tutorial->StartRide();
+        } else {
+            const int32_t scores[cMiniGameInterface::NUM_PLAYERS] = {args.mValues[1], args.mValues[2], args.mValues[3],
+                                                                      args.mValues[4]};
+            minigames->JoinMiniGame(cMiniGameManager::MINIGAME_BIKETUTORIAL, args.mFloat, scores);
+        }
+        return;
+    }
     cMiniGameInterface* game = Running(mScene);
     if (game == nullptr) return;
     switch (step) {
@@ -103,6 +120,9 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
                     default: break;
                 }
             }
+            break;
+        case eMinigameStep::LAWNMOWER_INDEX:
+            if (auto* mower = dynamic_cast<cMiniGameLawnmower*>(game)) mower->OnLawnmowerEvent(args.mValues[0], args.mValues[1]);
             break;
         case eMinigameStep::TANK_LEAVE_TARGET:
         case eMinigameStep::TANK_TAKE_TARGET:
@@ -155,12 +175,19 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
 int32_t cGameHandlerServices::GetMinigameTableSize(eMinigameStep step) {
     if (step == eMinigameStep::PIKE) return cMiniGamePike::NUM_DROP_POINTS;
     if (step == eMinigameStep::GALLERY_INDEX) return cMiniGameShootingGallery::NUM_STATIONS;
+    if (step == eMinigameStep::LAWNMOWER_INDEX) return cMiniGameLawnmower::NUM_DROPPERS;
     if (step == eMinigameStep::TANK_TAKE_TARGET) return cMiniGameTank::NUM_STATUES;
     if (step == eMinigameStep::TANK_SPAWN) return cMiniGameTank::NUM_DROPPERS;
     // The pit names a zombie of the manager's array, the jackpot hit one of the four players.
     if (step == eMinigameStep::BOUNTY_MARK) return cZombieManager::MAX_ZOMBIES;
     if (step == eMinigameStep::BOUNTY_INDEX) return cMiniGameInterface::NUM_PLAYERS;
     return step == eMinigameStep::MICROGAME_ANIM ? cEconomyAI::NUM_SLOTS : cHandlerServices::GetMinigameTableSize(step);
+}
+
+void cGameHandlerServices::ResetMinigameObjects(int32_t type) {
+    cMiniGameManager* minigames = MiniGames(mScene);
+    if (auto* mower = minigames != nullptr ? dynamic_cast<cMiniGameLawnmower*>(minigames->GetMiniGameByType(type)) : nullptr)
+        mower->ResetMiniGameObjects();
 }
 
 void cGameHandlerServices::StoreMicroGameLevel(int32_t kind, int32_t value) {

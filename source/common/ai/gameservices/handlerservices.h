@@ -395,6 +395,8 @@ public:
     void RunMinigameStep(eMinigameStep step, const tMinigameStepArgs& args) override;
     // The microgame kinds' table is the economy AI's sixteen slots; the others stay neutral.
     int32_t GetMinigameTableSize(eMinigameStep step) override;
+    // The lawnmower's and the bike tutorial's droppers are armed again.
+    void ResetMinigameObjects(int32_t type) override;
     // A peer's microgame value goes through the player record's one range check.
     void StoreMicroGameLevel(int32_t kind, int32_t value) override;
     // The kind's handler hears its synchronisation event.

@@ -171,13 +171,15 @@ void cMiniGameInterface::Begin() {
     SetExtraTime();
     MarkPlayers(mScene, true);
     cAudioManager::Instance().PostByName("MinigameDialWelcome");
-    if (cGameModeGameShow* show = MiniGameShowMode()) {
-        const int32_t slot = show->mCurrentEvent;
-        if (slot >= 0 && slot < cGameModeGameShow::MAX_EVENTS) {
-            int32_t& status = show->mEvents[slot].mValue;
-            if (status == 0 || status == 3) status = 1;
-        }
-    }
+    MarkGameShowEventStarted();
+}
+
+void MarkGameShowEventStarted() {
+    cGameModeGameShow* show = MiniGameShowMode();
+    const int32_t slot = show != nullptr ? show->mCurrentEvent : -1;
+    if (slot < 0 || slot >= cGameModeGameShow::MAX_EVENTS) return;
+    int32_t& status = show->mEvents[slot].mValue;
+    if (status == 0 || status == 3) status = 1;
 }
 
 void cMiniGameInterface::Finish() {

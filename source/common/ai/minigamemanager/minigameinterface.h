@@ -302,6 +302,8 @@ private:
 // What the minigames and their manager share: the game show's game mode (none without game data), and
 // an event sent with its routing mode through the scene's broadcasts (nothing without them).
 cGameModeGameShow* MiniGameShowMode();
+// The game show's current event slot is marked started (a new or restarted one).
+void MarkGameShowEventStarted();
 // The colour name of a display slot ("Red", "Blue", "Green", "Yellow"), that of slot 0 outside them.
 const char* MiniGameColourName(int32_t displaySlot);
 void BroadcastMiniGameEvent(cScene* scene, cBroadcastEvent& event, int32_t routingMode, const char* file,

@@ -44,6 +44,7 @@ TEST_F(MinigameHandlers, TheSameSeededEventMakesBothMachinesDrawTheSameNumbers) 
     mower.mType = 1;
     mower.mAIRandomizerSeed = 1234;
     mower.mRenderRandomizerSeed = 99;
+    mower.mIndex = 3;
     cElkhornBroadcastEvent elkhorn;
     // A batch comes from its own player's machine: here the host's player 0.
     elkhorn.SetRing(777, 31, 0, 5, 3, 2);
@@ -144,6 +145,8 @@ TEST_F(MinigameHandlers, APeersIndexOutsideItsTableRunsNothing) {
     // The host's pit event names a zombie (a jackpot hit may name only its sender's own player).
     cMinigameBountyHunterBroadcastEvent bounty;
     bounty.mType = 0;
+    cLawnmowerBroadcastEvent mower;
+    mower.mType = 1;
     struct tCase {
         int32_t mMinigame;
         cBroadcastEvent* mEvent;
@@ -154,6 +157,7 @@ TEST_F(MinigameHandlers, APeersIndexOutsideItsTableRunsNothing) {
         {0, &gallery, &gallery.mIDX, eStep::GALLERY_INDEX},       {9, &pike, &pike.mDropPointIndex, eStep::PIKE},
         {7, &tank, &tank.mNewTarget, eStep::TANK_TAKE_TARGET},    {11, &gunship, &gunship.mGeoIndex, eStep::GUNSHIP},
         {11, &anim, &anim.mMicrogameType, eStep::MICROGAME_ANIM}, {6, &bounty, &bounty.mIndex, eStep::BOUNTY_MARK},
+        {5, &mower, &mower.mIndex, eStep::LAWNMOWER_INDEX},
     };
     for (const tCase& c : cases) {
         mStory[CLIENT].mRunningMinigame = c.mMinigame;
@@ -184,6 +188,25 @@ TEST_F(MinigameHandlers, APikeEventCountsOnlyFromTheMachineThatMayDecideIt) {
         pike.StampHeader(c.sender, 0);
         Deliver(CLIENT, pike);
         EXPECT_EQ(mStory[CLIENT].Steps(eStep::PIKE), c.runs ? 1 : 0) << c.kind << " from " << c.sender << " for " << c.player;
+    }
+}
+
+// The droppers are the host's: its lowering and its groups count only from the host.
+TEST_F(MinigameHandlers, ALawnmowerDropperEventCountsOnlyFromTheHost) {
+    mStory[CLIENT].mTableSize = 36;
+    mStory[CLIENT].mRunningMinigame = 5;
+    struct {
+        int32_t kind, sender;
+        bool runs;
+    } const cases[] = {{0, 0, true}, {1, 0, true}, {0, 1, false}, {1, 2, false}, {1, 3, false}};
+    for (const auto& c : cases) {
+        mStory[CLIENT].mSteps.clear();
+        cLawnmowerBroadcastEvent mower;
+        mower.mType = c.kind;
+        mower.mIndex = 35;
+        mower.StampHeader(c.sender, 0);
+        Deliver(CLIENT, mower);
+        EXPECT_EQ(mStory[CLIENT].Steps(eStep::LAWNMOWER_INDEX), c.runs ? 1 : 0) << c.kind << " from " << c.sender;
     }
 }
 

@@ -890,7 +890,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 53 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 86 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1599,24 +1599,28 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // barrel, an explosive barrel, a door, a pushable cart, a dispenser, a slot machine, a vehicle, a
 // vending machine, a combo station, a cannon, a bouncable, two rollables (the drum and the gyroscope's
 // ball), the bear sentry gun, the poker table, the nine microgame booths, the electric gate, the tank
-// arena's four tanks, four statues with their bodies and twelve droppers, and the elkhorn's dropper (a nail
-// box, of no model and so of no body).
+// arena's four tanks, four statues with their bodies and twelve droppers (the lawn's first twelve), the
+// elkhorn's dropper (a nail box, of no model and so of no body), and the lawn's other 24 droppers, its
+// four gates, its flower and its four chainsaw bikes.
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 53 sent, 53 dynamic props, 53 with a game object, 52 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 86 sent, 86 dynamic props, 86 with a game object, 85 with a body\n"),
               std::string::npos)
         << output;
     for (const char* kind :
-         {"PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "Vehicle", "VendingMachine",
+         {"PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "VendingMachine",
           "ComboStation", "Cannon", "Bouncable", "BearSentryGun", "PokerTable", "SafehouseGate"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
     EXPECT_NE(output.find("[LOAD] Item placements: 2 Rollable\n"), std::string::npos) << output;
+    // The van and the lawn's four chainsaw bikes.
+    EXPECT_NE(output.find("[LOAD] Item placements: 5 Vehicle\n"), std::string::npos) << output;
     // The crate, the giant wheel's talker, the gyroscope's cage, the tank arena's twenty statues, bodies and
-    // droppers and the elkhorn's dropper; the money booth, the giant wheel, the peep show, the whisperer
-    // machine, the gate hack, the golf booth, the mechanical bull, the gyroscope and the money toss.
-    EXPECT_NE(output.find("[LOAD] Item placements: 24 UtilityObject\n"), std::string::npos) << output;
+    // droppers, the elkhorn's dropper and the lawn's other 24 droppers, four gates and flower; the money
+    // booth, the giant wheel, the peep show, the whisperer machine, the gate hack, the golf booth, the
+    // mechanical bull, the gyroscope and the money toss.
+    EXPECT_NE(output.find("[LOAD] Item placements: 53 UtilityObject\n"), std::string::npos) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 4 ZombieTank\n"), std::string::npos) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 9 MicroGame\n"), std::string::npos) << output;
     // The menu's own trigger volume, the pirate boat's area, the pike's nine drop points, the bounty
@@ -5275,6 +5279,69 @@ TEST_F(ProcessTest, TheElkhornsButtonCyclesTheDropperAndBringsABatchIntoTheLocal
     }
     EXPECT_TRUE(std::regex_search(output, std::regex(R"(\[Elkhorn\] batch of [1-9]\d* for player 0 in the local pen\n)")))
         << output;
+}
+
+// "startminigame 1" plays the lawnmower a few seconds in the running game: it finds the sample lawn's
+// 36 droppers, four gates and four bikes (the sample has no warehouse for its population), the local
+// player boards his bike, the four pens open and the game runs through time up to its finish.
+TEST_F(ProcessTest, TheLawnmowerOpensItsPensAndFinishes) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 2\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 1\n", "minigame_started", &replies) != nullptr;
+    const bool finished = started && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 1 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_TRUE(done) << replies << output;
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 1 begun", "[Minigame] no zombie warehouse \"Lawnmower_Warehouse\" to stock",
+                             "[Lawnmower] set up: 36 droppers, 4 gates, 4 bikes", "[Minigame] 1 intro and play",
+                             "[Lawnmower] pen 1 opens", "[Minigame] 1 time up", "[Minigame] 1 finished"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found + 1;
+    }
+    for (const char* pen : {"[Lawnmower] pen 2 opens", "[Lawnmower] pen 3 opens", "[Lawnmower] pen 4 opens"})
+        EXPECT_NE(output.find(pen), std::string::npos) << pen;
+    EXPECT_EQ(output.find("[Lawnmower] the bonus round starts"), std::string::npos) << "no midgame in two seconds";
+}
+
+// "startminigame 5" starts the bike tutorial as its story mission would, in the manager's bike tutorial
+// mode: the droppers run from the start, so the host lowers one far from the players and every machine's
+// group comes down there; the computer drivers of players 1 to 3 write the scene's vehicle input table,
+// and the tutorial runs to its finish.
+TEST_F(ProcessTest, TheBikeTutorialsDriversSteerAndItsDroppersSetDownGroups) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 3\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 5\n", "minigame_started", &replies) != nullptr;
+    const bool finished = started && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 5 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_TRUE(done) << replies << output;
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 5 begun", "[Lawnmower] set up: 36 droppers, 4 gates, 4 bikes",
+                             "[Lawnmower] the bonus round starts", "[Lawnmower] dropper ", "[Minigame] 5 time up",
+                             "[Minigame] 5 finished"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found + 1;
+    }
+    EXPECT_EQ(output.find("no zombie warehouse \"Lawnmower_Warehouse\""), std::string::npos) << "the tutorial has no population";
+    const std::regex group(R"(\[Lawnmower\] dropper \d+ sets down [1-9] zombies)");
+    EXPECT_TRUE(std::regex_search(output, group)) << output;
+    const std::regex driver(R"(\[BikeTutorial\] driver [123]: steer -?\d\.\d\d, throttle 1\.00, brake 0\.\d0)");
+    EXPECT_TRUE(std::regex_search(output, driver)) << output;
 }
 
 // The sample's minigame arena (ARENA_MINIGAMES, started as the main-menu level through

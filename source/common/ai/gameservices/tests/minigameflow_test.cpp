@@ -154,12 +154,11 @@ TEST_F(MinigameFlow, OnlyTheBikeTutorialCanBeJoinedAndAnotherJoinIsRefused) {
     mMiniGames->JoinMiniGame(5, 10.0f, nullptr);
     EXPECT_EQ(mMiniGames->GetCurrentMiniGame(), 5);
     EXPECT_EQ(bike.Count("JoinInProgress"), 1);
-    // A minigame that cannot be joined leaves none current.
+    // A join the bike tutorial refuses (more time left than it has) leaves none current.
     mMiniGames->OnLevelReset();
     mMiniGames->SetMiniGame(5, nullptr);
-    mMiniGames->JoinMiniGame(5, 10.0f, nullptr);
+    mMiniGames->JoinMiniGame(5, 1000.0f, nullptr);
     EXPECT_EQ(mMiniGames->GetCurrentMiniGame(), 11);
-    EXPECT_EQ(gAsserts.back(), "false && \"not supported\"");
 }
 
 TEST_F(MinigameFlow, TheGameShowDrawsOnePerCategoryAndNeverThePreviousShowsPick) {
