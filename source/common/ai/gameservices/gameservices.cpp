@@ -4,6 +4,7 @@
 #include "source/common/ai/gameservices/pikeworld.h"
 #include "source/common/ai/gameservices/galleryworld.h"
 #include "source/common/ai/gameservices/hattrickworld.h"
+#include "source/common/ai/gameservices/hamstroballworld.h"
 #include "source/common/ai/gameservices/gameservices.h"
 
 #include "library/systemlib/common/memory.h"
@@ -104,6 +105,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallGalleryWorld();
         // The hat trick's cage, buttons and dispensers.
         InstallHatTrickWorld();
+        // The hamstro ball's balls, bouncers and arena light.
+        InstallHamstroBallWorld();
         InstallSurvivorWorld();
         // The attack world's zombie answers; combat answers its other questions in the same class.
         InstallWeaponAttackWorld();

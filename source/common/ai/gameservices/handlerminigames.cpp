@@ -3,12 +3,16 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/economyai/economyai.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/minigamemanager/minigamehamstroball.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/minigamemanager/minigamepike.h"
 #include "source/common/ai/minigamemanager/minigameshootinggallery.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "library/systemlib/common/debug.h"
@@ -18,7 +22,7 @@
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
-// Left neutral here: the other minigames' own steps and tables (but the microgame kinds' table), balls, profile flags
+// Left neutral here: the other minigames' own steps and tables (but the microgame kinds' table), profile flags
 // and bounty zombies (the minigame rules answer them), the battles' pairings and
 // partners (the battle sequences), the wheelbarrow collisions between carts (the wheelbarrow minigame's rules) and the
 // microgame props' player render bits (scene rendering). The microgame booths' start and stop, price
@@ -46,7 +50,42 @@ cMiniGameInterface* Running(cScene* scene) {
     return type != cMiniGameManager::MINIGAME_NONE ? minigames->GetMiniGameByType(type) : nullptr;
 }
 
+cMiniGameHamstroBall* RunningBall(cScene* scene) { return dynamic_cast<cMiniGameHamstroBall*>(Running(scene)); }
+
+void RunBallStep(cMiniGameHamstroBall& ball, eMinigameStep step, const tMinigameStepArgs& args) {
+    switch (step) {
+        case eMinigameStep::BALL_SCORE: ball.OnBumperHit(args.mValues[0], args.mValues[2], args.mValues[1]); break;
+        case eMinigameStep::BALL_PLAYERS: ball.OnBallContact(args.mValues[0], args.mValues[1]); break;
+        case eMinigameStep::BALL_BUMPER_ZOMBIE: ball.SetBouncerZombie(args.mValues[0], args.mZombie); break;
+        case eMinigameStep::BALL_BUMPER: ball.ActivateBouncer(args.mValues[0]); break;
+        case eMinigameStep::BALL_PLAYER: ball.SetCarrier(args.mValues[0]); break;
+        default: break;
+    }
+}
+
 }  // namespace
+
+bool cGameHandlerServices::IsBallOfMinigame(const cDynamicProp* prop) {
+    const cMiniGameHamstroBall* ball = RunningBall(mScene);
+    return ball != nullptr && prop != nullptr && ball->IsPlayersBall(prop->GetInstanceId());
+}
+
+void cGameHandlerServices::TellBallMinigame(cGameActor* actor, cDynamicProp* prop) {
+    cMiniGameHamstroBall* ball = RunningBall(mScene);
+    if (ball == nullptr || actor == nullptr || mScene == nullptr) return;
+    for (int32_t player = 0; player < cMiniGameInterface::NUM_PLAYERS; ++player)
+        if (static_cast<cGameActor*>(mScene->GetPlayer(player)) == actor) ball->SetAssociatedBall(player, prop != nullptr ? prop->GetInstanceId() : -1);
+}
+
+cDynamicProp* cGameHandlerServices::FindBallOfPlayer(int32_t player) {
+    const cMiniGameHamstroBall* ball = RunningBall(mScene);
+    if (ball == nullptr || player < 0 || player >= cMiniGameInterface::NUM_PLAYERS) return nullptr;
+    const int32_t id = ball->mPlayers[player].mAssociatedBall;
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    cProp* prop = environment != nullptr && id >= 0 ? environment->GetPropByInstanceId(id) : nullptr;
+    return prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr;
+}
 
 void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameStepArgs& args) {
     cHandlerServices::RunMinigameStep(step, args);
@@ -94,6 +133,13 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
                     default: break;
                 }
             }
+            break;
+        case eMinigameStep::BALL_SCORE:
+        case eMinigameStep::BALL_PLAYERS:
+        case eMinigameStep::BALL_BUMPER_ZOMBIE:
+        case eMinigameStep::BALL_BUMPER:
+        case eMinigameStep::BALL_PLAYER:
+            if (auto* ball = dynamic_cast<cMiniGameHamstroBall*>(game)) RunBallStep(*ball, step, args);
             break;
         case eMinigameStep::END_CALLBACK: {
             // Each machine keeps its own result; the results are final once every player has reported,
