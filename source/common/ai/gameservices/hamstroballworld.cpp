@@ -75,6 +75,7 @@ public:
         const cProp* prop = reinterpret_cast<const cProp*>(word);
         return prop != nullptr ? prop->GetInstanceId() : -1;
     }
+    cDynamicProp* GetProp(cScene* scene, int32_t id) override { return PropById(scene, id); }
     bool GetPosition(cScene* scene, int32_t id, COORD3* out) override {
         cDynamicProp* prop = PropById(scene, id);
         if (prop == nullptr || prop->mTransform == nullptr) return false;

@@ -4,7 +4,6 @@
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
-#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/minigamemanager/minigamehamstroball.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
@@ -81,10 +80,8 @@ cDynamicProp* cGameHandlerServices::FindBallOfPlayer(int32_t player) {
     const cMiniGameHamstroBall* ball = RunningBall(mScene);
     if (ball == nullptr || player < 0 || player >= cMiniGameInterface::NUM_PLAYERS) return nullptr;
     const int32_t id = ball->mPlayers[player].mAssociatedBall;
-    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
-    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
-    cProp* prop = environment != nullptr && id >= 0 ? environment->GetPropByInstanceId(id) : nullptr;
-    return prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr;
+    cHamstroBallWorld* world = GetHamstroBallWorld();
+    return world != nullptr && id >= 0 ? world->GetProp(mScene, id) : nullptr;
 }
 
 void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameStepArgs& args) {

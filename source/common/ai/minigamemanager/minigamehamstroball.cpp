@@ -161,7 +161,7 @@ void cMiniGameHamstroBall::EnterBall() {
     cGameActor* actor = scene != nullptr ? scene->GetPlayer(local) : nullptr;
     if (world == nullptr || actor == nullptr || world->IsInMobileProp(scene, actor)) return;
     char name[32];
-    BallName(name, sizeof(name), GetColourIndex(GetDisplaySlot(local)));
+    BallName(name, sizeof(name), GetDisplaySlot(local));
     const int32_t ball = world->FindProp(scene, name);
     if (ball < 0 || !world->IsBallUsable(scene, ball)) {
         dbLog("[HamstroBall] no usable ball %s for player %d\n", name, local);
@@ -214,7 +214,8 @@ void cMiniGameHamstroBall::RemovePlayer(int32_t player) {
         // carrier could never be rammed, and with nobody carrying the next object hit takes it.
         const int32_t heir = player == 0 ? 1 : 0;
         cScene* scene = GetScene();
-        const bool present = scene != nullptr && scene->GetPlayer(heir) != nullptr &&
+        const cGameActor* heirActor = scene != nullptr ? scene->GetPlayer(heir) : nullptr;
+        const bool present = heirActor != nullptr && !heirActor->IsInactive() &&
                              (world == nullptr || !world->IsMeshConnected() || world->PeerHolds(scene, heir));
         SendCarrier(present ? heir : NO_CARRIER);
     }

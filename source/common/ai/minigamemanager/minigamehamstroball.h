@@ -25,6 +25,8 @@ public:
     // The level prop of the name.
     virtual int32_t FindProp(cScene* scene, const char* name) = 0;
     virtual int32_t PropId(tAIWord prop) = 0;
+    // The prop of an id, none once it is gone.
+    virtual cDynamicProp* GetProp(cScene* scene, int32_t prop) = 0;
     virtual bool GetPosition(cScene* scene, int32_t prop, COORD3* out) = 0;
     virtual COORD3 GetVelocity(cScene* scene, int32_t prop) = 0;
     virtual void ApplyImpulse(cScene* scene, int32_t prop, const COORD3& impulse) = 0;
