@@ -538,6 +538,8 @@ void cMiniGameHamstroBall::UpdateBouncer(int32_t i, float dt) {
                     raised.SetBumperZombie(i, world->GetZombie(scene, zombie));
                     BroadcastMiniGameEvent(scene, raised, BROADCAST_NORMAL, __FILE__, __LINE__);
                     dbLog("[HamstroBall] bouncer %d raises zombie %d\n", i, zombie);
+                } else {
+                    dbLog("[HamstroBall] bouncer %d raises no zombie\n", i);
                 }
             }
             bouncer.mNeedsZombie = 0;

@@ -890,7 +890,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 28 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 43 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1592,14 +1592,16 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 28 sent, 28 dynamic props, 28 with a game object, 28 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 43 sent, 43 dynamic props, 43 with a game object, 43 with a body\n"),
               std::string::npos)
         << output;
     for (const char* kind :
          {"PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "Vehicle", "VendingMachine",
           "ComboStation", "Cannon", "Bouncable", "BearSentryGun", "PokerTable", "SafehouseGate"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
-    EXPECT_NE(output.find("[LOAD] Item placements: 2 Rollable\n"), std::string::npos) << output;
+    // The drum, the gyroscope's ball and the hamstro ball's four; its eleven bouncers.
+    EXPECT_NE(output.find("[LOAD] Item placements: 6 Rollable\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 11 Bumper\n"), std::string::npos) << output;
     // The crate, the giant wheel's talker and the gyroscope's cage; the money booth, the giant wheel, the
     // peep show, the whisperer machine, the gate hack, the golf booth, the mechanical bull, the
     // gyroscope and the money toss.
@@ -5099,6 +5101,40 @@ TEST_F(ProcessTest, TheHatTrickFindsItsButtonsLiftsTheCageAndFinishes) {
         at = found + 1;
     }
     EXPECT_EQ(output.find("[HatTrick] kill "), std::string::npos) << output;
+}
+
+// "startminigame 3" starts the hamstro ball in the running game: it finds the sample arena's eleven
+// bouncers, puts the local player in the red ball and names him the first carrier; every bouncer raises
+// its zombie, and the red ball, dropped onto the first bouncer, makes the carrier score each time the
+// bouncer is ready: it fires, throws the zombie riding it and a second later raises the next one. The
+// sample's zombie sets hold two of the three body types a bouncer's zombie is drawn from, so a raise may
+// come up empty: eight seconds give the cycle many draws to find a zombie to throw. The game runs
+// through time up to its finish.
+TEST_F(ProcessTest, TheHamstroBallsCarrierScoresOnABouncerThatFiresThrowsAndRaisesItsZombie) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 8\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 3\n", "minigame_started", &replies) != nullptr;
+    const bool finished = started && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 3 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_TRUE(done) << replies << output;
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 3 begun", "[HamstroBall] player 0 enters HamsterBall_Red",
+                             "[HamstroBall] carrier 0 (was 4, announcements left 2)",
+                             "[HamstroBall] set up: 11 bouncers, first carrier 0", "[HamstroBall] bouncer 0 raises ",
+                             "[HamstroBall] player 0 scores 500", "[HamstroBall] bouncer 0 hit by carrier 0",
+                             "[HamstroBall] bouncer 0 fires", "[HamstroBall] bouncer 0 throws zombie ",
+                             "[HamstroBall] bouncer 0 raises ", "[Minigame] 3 time up", "[Minigame] 3 finished"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found + 1;
+    }
 }
 
 // The sample's minigame arena (ARENA_MINIGAMES, started as the main-menu level through
