@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -1907,6 +1908,26 @@ bool AwaitMinigameFinished(const tRun& run, std::string* replies) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return replies->find("minigame_finished") != std::string::npos;
+}
+
+// Starts the minigame of the type in the running sample level through the harness and waits for its
+// finish: whether it finished.
+template <typename tRun>
+bool PlayMinigame(tRun& run, int32_t type, std::string* replies) {
+    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const std::string start = "startminigame " + std::to_string(type) + "\n";
+    const bool started = ok && AwaitNamedReply(run, start, "minigame_started", replies) != nullptr;
+    return started && AwaitMinigameFinished(run, replies) && run.AwaitLog("[Minigame] " + std::to_string(type) + " finished");
+}
+
+// Each line stands in the output after the one before it.
+void ExpectInOrder(const std::string& output, std::initializer_list<const char*> lines) {
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found + 1;
+    }
 }
 
 template <typename tRun>
@@ -5080,26 +5101,15 @@ TEST_F(ProcessTest, TheShootingGalleryOpensItsStationsOverTheClockAndFinishes) {
 TEST_F(ProcessTest, TheHatTrickFindsItsButtonsLiftsTheCageAndFinishes) {
     UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 1\n");
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
-    ok = ok && run.Send("connect\n");
     std::string replies;
-    const bool started = ok && AwaitNamedReply(run, "startminigame 4\n", "minigame_started", &replies) != nullptr;
-    const bool finished = started && AwaitMinigameFinished(run, &replies);
-    const bool done = finished && run.AwaitLog("[Minigame] 4 finished");
+    const bool done = PlayMinigame(run, 4, &replies);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
-    ASSERT_TRUE(ok) << output;
-    ASSERT_TRUE(started) << replies << output;
-    EXPECT_TRUE(done) << replies << output;
-    size_t at = 0;
-    for (const char* line : {"[Minigame] 4 begun", "[Minigame] no zombie warehouse \"Headache_warehouse\" to stock",
-                             "[HatTrick] set up: cage missing, 0 dispensers, 2 buttons",
-                             "[HatTrick] the cage lifts", "[Minigame] 4 intro and play", "[Minigame] 4 time up",
-                             "[Minigame] 4 clearing zombies", "[Minigame] 4 finished"}) {
-        const size_t found = output.find(line, at);
-        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
-        at = found + 1;
-    }
+    ASSERT_TRUE(done) << replies << output;
+    ExpectInOrder(output, {"[Minigame] 4 begun", "[Minigame] no zombie warehouse \"Headache_warehouse\" to stock",
+                           "[HatTrick] set up: cage missing, 0 dispensers, 2 buttons", "[HatTrick] the cage lifts",
+                           "[Minigame] 4 intro and play", "[Minigame] 4 time up", "[Minigame] 4 clearing zombies",
+                           "[Minigame] 4 finished"});
     EXPECT_EQ(output.find("[HatTrick] kill "), std::string::npos) << output;
 }
 
@@ -5113,28 +5123,17 @@ TEST_F(ProcessTest, TheHatTrickFindsItsButtonsLiftsTheCageAndFinishes) {
 TEST_F(ProcessTest, TheHamstroBallsCarrierScoresOnABouncerThatFiresThrowsAndRaisesItsZombie) {
     UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 8\n");
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
-    ok = ok && run.Send("connect\n");
     std::string replies;
-    const bool started = ok && AwaitNamedReply(run, "startminigame 3\n", "minigame_started", &replies) != nullptr;
-    const bool finished = started && AwaitMinigameFinished(run, &replies);
-    const bool done = finished && run.AwaitLog("[Minigame] 3 finished");
+    const bool done = PlayMinigame(run, 3, &replies);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
-    ASSERT_TRUE(ok) << output;
-    ASSERT_TRUE(started) << replies << output;
-    EXPECT_TRUE(done) << replies << output;
-    size_t at = 0;
-    for (const char* line : {"[Minigame] 3 begun", "[HamstroBall] player 0 enters HamsterBall_Red",
-                             "[HamstroBall] carrier 0 (was 4, announcements left 2)",
-                             "[HamstroBall] set up: 11 bouncers, first carrier 0", "[HamstroBall] bouncer 0 raises ",
-                             "[HamstroBall] player 0 scores 500", "[HamstroBall] bouncer 0 hit by carrier 0",
-                             "[HamstroBall] bouncer 0 fires", "[HamstroBall] bouncer 0 throws zombie ",
-                             "[HamstroBall] bouncer 0 raises ", "[Minigame] 3 time up", "[Minigame] 3 finished"}) {
-        const size_t found = output.find(line, at);
-        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
-        at = found + 1;
-    }
+    ASSERT_TRUE(done) << replies << output;
+    ExpectInOrder(output, {"[Minigame] 3 begun", "[HamstroBall] player 0 enters HamsterBall_Red",
+                           "[HamstroBall] carrier 0 (was 4, announcements left 2)",
+                           "[HamstroBall] set up: 11 bouncers, first carrier 0", "[HamstroBall] bouncer 0 raises ",
+                           "[HamstroBall] player 0 scores 500", "[HamstroBall] bouncer 0 hit by carrier 0",
+                           "[HamstroBall] bouncer 0 fires", "[HamstroBall] bouncer 0 throws zombie ",
+                           "[HamstroBall] bouncer 0 raises ", "[Minigame] 3 time up", "[Minigame] 3 finished"});
 }
 
 // The sample's minigame arena (ARENA_MINIGAMES, started as the main-menu level through
