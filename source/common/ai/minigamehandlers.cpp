@@ -420,6 +420,12 @@ void MinigameTankActionHandler(cScene* owner, const tBroadcastMessage& envelope,
     if (!IsFor(envelope, event, cMinigameTankActionBroadcastEvent::TYPE) || !Running(owner, MINIGAME_TANK)) return;
     cHandlerServices* services = Services(owner);
     const auto* tank = static_cast<const cMinigameTankActionBroadcastEvent*>(event);
+    // The statues and the droppers are the host's to decide.
+    const int32_t sender = event->GetHeaderUser();
+    if (sender != GetSessionHostUser() && !(IsHostOrOffline() && sender == owner->GetLocalUserPlayer())) {
+        dbPrintf("MinigameTankAction: action %d from user %d refused\n", tank->mAction, sender);
+        return;
+    }
     switch (tank->mAction) {
         case 0:
             if (tank->mOldTarget >= 0 &&
@@ -430,6 +436,7 @@ void MinigameTankActionHandler(cScene* owner, const tBroadcastMessage& envelope,
             break;
         case 1:
         case 2:
+            if (!InTable(*services, eStep::TANK_SPAWN, tank->mIndex, "MinigameTankAction")) return;
             Reseed(tank->mAIRandomizerSeed, tank->mRenderRandomizerSeed);
             Run(owner, tank->mAction == 1 ? eStep::TANK_SPAWN : eStep::TANK_FIRE, Values({tank->mIndex}));
             break;

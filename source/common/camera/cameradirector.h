@@ -131,6 +131,16 @@ public:
         mPreviousMode = previous;
     }
     void SetMinigameType(int32_t type) { mMinigameType = type; }
+    // A minigame's own camera: the type's minigame mode (3), which becomes the mode to return to as well;
+    // the old mode is kept as the previous one.
+    void SetMinigameCamera(int32_t minigameType) {
+        mMinigameType = minigameType;
+        mReturnMode = MODE_MINIGAME;
+        if (mMode != MODE_MINIGAME) {
+            mPreviousMode = mMode;
+            mMode = MODE_MINIGAME;
+        }
+    }
     int32_t GetMinigameType() const { return mMinigameType; }
     float GetModeTime() const { return mModeTime; }
     // The named camera on the manager, unless it is current under the same camera mode and no snap is

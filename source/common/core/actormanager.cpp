@@ -153,7 +153,7 @@ void cActorManager::ResetActors() {
         if (!player) continue;
         player->ResetForPlayer(i);
         player->mRole = ROLE_PLAYER;
-        player->RebuildPhysicsProxy(0);
+        player->CreateCharacterProxy(0);
         player->mRole = ROLE_NONE;
         // The player slots play from here on: they update every frame, with their proxies in the world.
         player->SetInactive(false);

@@ -10,6 +10,7 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/decompressqueue.h"
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/common/memory.h"
@@ -33,7 +34,10 @@
 
 namespace {
 
-// The start states of a finished registration: a survivor's, everyone else's, and the mode they start in.
+// The start states of a finished registration: the marked spawn state with its sub-state, a survivor's,
+// everyone else's, and the mode they start in.
+constexpr int32_t START_STATE_SPAWN = 536;
+constexpr int32_t START_STATE_SPAWN_SUBSTATE = 21;
 constexpr int32_t START_STATE_SURVIVOR = 677;
 constexpr int32_t START_STATE_DEFAULT = 62;
 constexpr int32_t START_STATE_MODE = 3;
@@ -320,6 +324,8 @@ void cCharacterManager::FinishActorRegistration(cGameActor* actor, const cNPCIte
     }
     tCharacterRegistration& registration = mRegistrations[index];
     const int32_t row = GameplayRow(info);
+    // Binding the row starts the actor afresh, its status info too: a spawn state asked for before stands.
+    const bool spawnMarked = actor->GetStatusInfo().mSpawnAnimation.mMarker;
     if (IsRowInTable(row)) actor->SetSkeletonKind(row);
     dbLog("CharacterManager: FinishActorRegistration() on actor 0x%08x (%s), skeleton slot %d\n", AddressOf(actor),
           DisplayName(info), row);
@@ -336,9 +342,17 @@ void cCharacterManager::FinishActorRegistration(cGameActor* actor, const cNPCIte
         actor->SetInactive(false);
         if (ai != nullptr) ai->OnCharacterRegistered(actor);
         // The proxy's records come from the physics pools, which outlive the slot heaps: heap 0.
-        actor->RebuildPhysicsProxy(0);
-        actor->SendMessage(actor->IsPlayerControlState0() ? START_STATE_SURVIVOR : START_STATE_DEFAULT,
-                           START_STATE_MODE);
+        actor->CreateCharacterProxy(0);
+        cActorStatusInfo::tSpawnAnimation& start = actor->GetStatusInfo().mSpawnAnimation;
+        start.mNameHash = info != nullptr ? HashName(info->GetName()) : 0;
+        start.mMarker = spawnMarked;
+        if (start.mMarker) {
+            start.mSubState = START_STATE_SPAWN_SUBSTATE;
+            actor->SendMessage(START_STATE_SPAWN, START_STATE_MODE);
+        } else {
+            actor->SendMessage(actor->IsPlayerControlState0() ? START_STATE_SURVIVOR : START_STATE_DEFAULT,
+                               START_STATE_MODE);
+        }
         actor->GetController().Warp(at, heading);
         actor->SetHeading(heading);
     }

@@ -5,6 +5,7 @@
 #include "source/common/ai/gameservices/galleryworld.h"
 #include "source/common/ai/gameservices/hattrickworld.h"
 #include "source/common/ai/gameservices/hamstroballworld.h"
+#include "source/common/ai/gameservices/tankworld.h"
 #include "source/common/ai/gameservices/gameservices.h"
 
 #include "library/systemlib/common/memory.h"
@@ -107,6 +108,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallHatTrickWorld();
         // The hamstro ball's balls, bouncers and arena light.
         InstallHamstroBallWorld();
+        // The tank's statues, droppers and tanks.
+        InstallTankWorld();
         InstallSurvivorWorld();
         // The attack world's zombie answers; combat answers its other questions in the same class.
         InstallWeaponAttackWorld();

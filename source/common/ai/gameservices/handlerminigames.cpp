@@ -9,6 +9,7 @@
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/minigamemanager/minigamepike.h"
 #include "source/common/ai/minigamemanager/minigameshootinggallery.h"
+#include "source/common/ai/minigamemanager/minigametank.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -138,6 +139,21 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
         case eMinigameStep::BALL_PLAYER:
             if (auto* ball = dynamic_cast<cMiniGameHamstroBall*>(game)) RunBallStep(*ball, step, args);
             break;
+        case eMinigameStep::TANK_LEAVE_TARGET:
+        case eMinigameStep::TANK_TAKE_TARGET:
+            if (auto* tank = dynamic_cast<cMiniGameTank*>(game)) {
+                if (step == eMinigameStep::TANK_TAKE_TARGET)
+                    tank->OnStatueAction(args.mValues[0], -1);
+                else
+                    tank->OnStatueAction(-1, args.mValues[0]);
+            }
+            break;
+        case eMinigameStep::TANK_SPAWN:
+            if (auto* tank = dynamic_cast<cMiniGameTank*>(game)) tank->OnDropperDown(args.mValues[0]);
+            break;
+        case eMinigameStep::TANK_FIRE:
+            if (auto* tank = dynamic_cast<cMiniGameTank*>(game)) tank->OnDropperGroup(args.mValues[0]);
+            break;
         case eMinigameStep::END_CALLBACK: {
             // Each machine keeps its own result; the results are final once every player has reported,
             // or at once outside a connected session.
@@ -154,6 +170,8 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
 int32_t cGameHandlerServices::GetMinigameTableSize(eMinigameStep step) {
     if (step == eMinigameStep::PIKE) return cMiniGamePike::NUM_DROP_POINTS;
     if (step == eMinigameStep::GALLERY_INDEX) return cMiniGameShootingGallery::NUM_STATIONS;
+    if (step == eMinigameStep::TANK_TAKE_TARGET) return cMiniGameTank::NUM_STATUES;
+    if (step == eMinigameStep::TANK_SPAWN) return cMiniGameTank::NUM_DROPPERS;
     return step == eMinigameStep::MICROGAME_ANIM ? cEconomyAI::NUM_SLOTS : cHandlerServices::GetMinigameTableSize(step);
 }
 

@@ -298,5 +298,7 @@ private:
 // What the minigames and their manager share: the game show's game mode (none without game data), and
 // an event sent with its routing mode through the scene's broadcasts (nothing without them).
 cGameModeGameShow* MiniGameShowMode();
+// The colour name of a display slot ("Red", "Blue", "Green", "Yellow"), that of slot 0 outside them.
+const char* MiniGameColourName(int32_t displaySlot);
 void BroadcastMiniGameEvent(cScene* scene, cBroadcastEvent& event, int32_t routingMode, const char* file,
                             int32_t line);

@@ -163,8 +163,9 @@ public:
     // Whether the actor's status info is an NPC's: an NPC's status is (the NPC actor's answer).
     virtual bool HasNPCStatusInfo() const { return mRole == ROLE_NPC; }
     void InvalidateSurroundings();
-    // Builds the actor's character proxy in the scene's physics world (the human actor's; nothing here).
-    virtual void RebuildPhysicsProxy(int32_t heap) { (void)heap; }
+    // Builds the actor's character proxy in the scene's physics world, in place of one it has (the human
+    // actor's; nothing here).
+    virtual void CreateCharacterProxy(int32_t heap) { (void)heap; }
     void ResetAnimControllers();
     // ---- The draw's opening and closing steps ----
     // Opening: the shader context flag (any light) and the actor bit on, one game-actor constant set

@@ -541,7 +541,7 @@ void cHumanActor::SyncPhysicsProxy() {
     mProxy->SetRotation(heading);
 }
 
-void cHumanActor::RebuildPhysicsProxy(int32_t heap) {
+void cHumanActor::CreateCharacterProxy(int32_t heap) {
     cWorldPhysics* world = mGameScene != nullptr ? mGameScene->GetWorldPhysics() : nullptr;
     if (world == nullptr) return;
     if (mProxy != nullptr) {

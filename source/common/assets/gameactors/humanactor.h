@@ -229,7 +229,7 @@ public:
     static uint32_t EncodeIdentity(uint32_t callerBits, int32_t kind, int32_t controlId);
     static void DecodeIdentity(uint32_t word, int32_t& kind, int32_t& controlId);
     // The character proxy in the scene's physics world, and the overlap phantom when there is none yet.
-    void RebuildPhysicsProxy(int32_t heap) override;
+    void CreateCharacterProxy(int32_t heap) override;
     physics::cPhantom* GetPhantom() const { return mPhantom; }
     // The free body that carries the actor when it is thrown: built with the actor, out of the world
     // until an eject adds it; null where the scene has no world physics or the body could not be made.

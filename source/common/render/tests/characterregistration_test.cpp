@@ -22,6 +22,7 @@
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/decompressqueue.h"
 #include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -340,6 +341,36 @@ TEST_F(CharacterRegistration, DeregisteringWhileTheModelLoadsDefersUntilTheLoads
         EXPECT_FALSE(Characters().FindRegistration(npc, nullptr));
         EXPECT_EQ(SurvivorSlot(), nullptr) << "the slot is free again";
         EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
+    }
+}
+
+// The finish starts the actor's animation: the spawn state with its sub-state when its status info is
+// marked for it (after the registration's reset, before the finish), else a survivor's idle for an NPC in
+// control state 0 and the default idle otherwise; the record keeps the hash of the character's name.
+TEST_F(CharacterRegistration, TheFinishStartsTheMarkedSpawnStateTheSurvivorsIdleOrTheDefault) {
+    struct tCase {
+        bool mMarker;
+        int32_t mControlState;
+        int32_t mState;
+        int32_t mSubState;
+    };
+    for (const tCase& c : {tCase{true, 0, 536, 21}, tCase{true, 1, 536, 21}, tCase{false, 0, 677, 0},
+                           tCase{false, 1, 62, 0}}) {
+        SCOPED_TRACE(testing::Message() << "marker " << c.mMarker << ", control state " << c.mControlState);
+        cNPCActor* npc = Npc(0, Info(0, "", ROW_LARGE));
+        npc->mLastMessage[0] = npc->mLastMessage[1] = 0;
+        ASSERT_TRUE(Register(npc));
+        cActorStatusInfo::tSpawnAnimation& start = npc->GetStatusInfo().mSpawnAnimation;
+        EXPECT_EQ(start.mNameHash, 0u) << "the registration's reset clears the record";
+        start.mMarker = c.mMarker;
+        npc->mControlState = c.mControlState;
+        ASSERT_TRUE(PumpUntil([&] { return Characters().GetNumDeferredRegistrations() == 0; }, false, true));
+        EXPECT_EQ(npc->mLastMessage[0], c.mState);
+        EXPECT_EQ(npc->mLastMessage[1], 3);
+        EXPECT_EQ(start.mSubState, c.mSubState);
+        EXPECT_EQ(start.mNameHash, HashName("HeavyOne"));
+        EXPECT_TRUE(Characters().DeregisterActor(npc, 0));
+        npc->mControlState = 0;
     }
 }
 

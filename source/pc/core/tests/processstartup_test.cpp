@@ -891,7 +891,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 43 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 67 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1588,12 +1588,13 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // model gives it a body. The level's props are of the kinds that live without a player: a crate, a
 // barrel, an explosive barrel, a door, a pushable cart, a dispenser, a slot machine, a vehicle, a
 // vending machine, a combo station, a cannon, a bouncable, two rollables (the drum and the gyroscope's
-// ball), the bear sentry gun, the poker table, the nine microgame booths and the electric gate.
+// ball), the bear sentry gun, the poker table, the nine microgame booths, the electric gate and the tank
+// arena's four tanks, four statues with their bodies and twelve droppers.
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 43 sent, 43 dynamic props, 43 with a game object, 43 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 67 sent, 67 dynamic props, 67 with a game object, 67 with a body\n"),
               std::string::npos)
         << output;
     for (const char* kind :
@@ -1603,10 +1604,11 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
     // The drum, the gyroscope's ball and the hamstro ball's four; its eleven bouncers.
     EXPECT_NE(output.find("[LOAD] Item placements: 6 Rollable\n"), std::string::npos) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 11 Bumper\n"), std::string::npos) << output;
-    // The crate, the giant wheel's talker and the gyroscope's cage; the money booth, the giant wheel, the
-    // peep show, the whisperer machine, the gate hack, the golf booth, the mechanical bull, the
-    // gyroscope and the money toss.
-    EXPECT_NE(output.find("[LOAD] Item placements: 3 UtilityObject\n"), std::string::npos) << output;
+    // The crate, the giant wheel's talker, the gyroscope's cage and the tank arena's twenty statues, bodies
+    // and droppers; the money booth, the giant wheel, the peep show, the whisperer machine, the gate hack,
+    // the golf booth, the mechanical bull, the gyroscope and the money toss.
+    EXPECT_NE(output.find("[LOAD] Item placements: 23 UtilityObject\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 4 ZombieTank\n"), std::string::npos) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 9 MicroGame\n"), std::string::npos) << output;
     // The menu's own trigger volume, the pirate boat's area and the pike's nine drop points.
     EXPECT_NE(output.find("[LOAD] Trigger volumes: 11 registered\n"), std::string::npos) << output;
@@ -5134,6 +5136,52 @@ TEST_F(ProcessTest, TheHamstroBallsCarrierScoresOnABouncerThatFiresThrowsAndRais
                            "[HamstroBall] player 0 scores 500", "[HamstroBall] bouncer 0 hit by carrier 0",
                            "[HamstroBall] bouncer 0 fires", "[HamstroBall] bouncer 0 throws zombie ",
                            "[HamstroBall] bouncer 0 raises ", "[Minigame] 3 time up", "[Minigame] 3 finished"});
+}
+
+// "startminigame 7" starts the tank minigame in the running game: it finds the sample level's four
+// statues, twelve droppers and four tanks (its warehouse is not in the sample), the host opens two
+// statues at the intro, sends a dropper down a second into play, away from the players, and makes its
+// group of nine, the red and blue tanks, placed touching, bounce apart, and the game runs through time up
+// to its finish with the local player in his tank.
+TEST_F(ProcessTest, TheTankMinigameOpensTwoStatuesDropsAGroupAndFinishes) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 2\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 7\n", "minigame_started", &replies) != nullptr;
+    const bool startedSeven = started && replies.find("minigame_started:7") != std::string::npos;
+    const bool finished = started && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 7 finished");
+    // The local player rides the red tank, which stands at (70, 1, 52).
+    const char* values = done ? AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies) : nullptr;
+    float x = 1e9f, y = 1e9f, z = 1e9f;
+    const bool placed = values != nullptr && std::sscanf(values, "%f,%f,%f", &x, &y, &z) == 3;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_TRUE(startedSeven) << replies;
+    EXPECT_TRUE(done) << replies << output;
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 7 begun", "[Tank] set up: 4 statues, 12 droppers, 4 tanks", "[Tank] statue ",
+                             "[Tank] statue ", "[Minigame] 7 intro and play", "[Tank] dropper ",
+                             "sets down a group of 9", "[Minigame] 7 time up", "[Minigame] 7 finished"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found + 1;
+    }
+    // The two statues the intro opened are two different ones.
+    const std::regex opens(R"(\[Tank\] statue (\d) opens)");
+    std::vector<std::string> opened;
+    for (std::sregex_iterator it(output.begin(), output.end(), opens), end; it != end && opened.size() < 2; ++it)
+        opened.push_back((*it)[1]);
+    ASSERT_EQ(opened.size(), 2u) << output;
+    EXPECT_NE(opened[0], opened[1]) << output;
+    EXPECT_NE(output.find("[Tank] tanks 0 and 1 bounce\n"), std::string::npos) << output;
+    ASSERT_TRUE(placed) << replies;
+    EXPECT_NEAR(x, 70.0f, 3.0f) << replies;
+    EXPECT_NEAR(z, 52.0f, 3.0f) << replies;
 }
 
 // The sample's minigame arena (ARENA_MINIGAMES, started as the main-menu level through

@@ -193,7 +193,7 @@ TEST_F(ActorServices, TheProxysFilterAndMotionTypeAreTheActorsProxys) {
     handlers.SetProxyMotionType(&Actor(), MOTION_KEYFRAMED);
     EXPECT_EQ(GetWorldPhysicsServices().GetProxyObject(&Actor()), nullptr);
 
-    Actor().RebuildPhysicsProxy(0);
+    Actor().CreateCharacterProxy(0);
     ASSERT_NE(Actor().mProxy, nullptr);
     EXPECT_EQ(GetWorldPhysicsServices().GetProxyObject(&Actor()), Actor().mProxy);
     EXPECT_EQ(GetWorldPhysicsServices().GetProxyObject(nullptr), nullptr);
@@ -255,7 +255,7 @@ TEST_F(ActorServices, BonePositionsComeFromTheBuiltPose) {
 // animation frame and its proxy stand at the place at once, and the trigger volumes read the actor's
 // motion and height from the proxy.
 TEST_F(ActorServices, PlacementsAndTeleportsGoThroughTheActorController) {
-    Actor().RebuildPhysicsProxy(0);
+    Actor().CreateCharacterProxy(0);
     ASSERT_NE(Actor().mProxy, nullptr);
     cGameEnvironmentEventServices events;
     cGameComboStationServices stations;
@@ -294,7 +294,7 @@ TEST_F(ActorServices, PlacementsAndTeleportsGoThroughTheActorController) {
 }
 
 TEST_F(ActorServices, TheActorsProxyMeetsTheZombieBehindTheObject) {
-    Actor().RebuildPhysicsProxy(0);
+    Actor().CreateCharacterProxy(0);
     ASSERT_NE(Actor().mProxy, nullptr);
     auto* listener = static_cast<cActorProxyListener*>(Actor().mProxy->mOwnedListener);
     ASSERT_NE(listener, nullptr);

@@ -165,6 +165,7 @@ void cActorStatusInfo::Reset() {
     mAimObject = nullptr;
     mAimAngle = 0.0f;
     mMainStateMarker = false;
+    mSpawnAnimation = tSpawnAnimation{};
     mForcedLayer2State = -1;
     mLayer2Locked = false;
     mForcedStateSet = false;

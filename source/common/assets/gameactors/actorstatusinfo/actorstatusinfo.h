@@ -614,6 +614,15 @@ public:
     COORD3 mAimDirection{0.0f, 0.0f, 1.0f};
     float mAimError = 0.0f;
     bool mMainStateMarker = false;
+    // What a finished registration starts the actor's animation from: the hash of its character's name,
+    // and a marker (set by whoever places the actor into a scripted start) asking for the spawn state
+    // with its sub-state.
+    struct tSpawnAnimation {
+        uint32_t mNameHash = 0;
+        bool mMarker = false;
+        int32_t mSubState = 0;
+    };
+    tSpawnAnimation mSpawnAnimation;
     // The hand layer forced by game code (-1 none), and the lock of the hand layer's own choice.
     int32_t mForcedLayer2State = -1;
     bool mLayer2Locked = false;

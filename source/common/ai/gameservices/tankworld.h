@@ -1,0 +1,4 @@
+// The game's tank world, installed with the game's services.
+#pragma once
+
+void InstallTankWorld();
