@@ -699,7 +699,7 @@ public:
 
     // ---- Holding, pushables, mobile and carried props ----
     // The game answers the holder, the parent link's actor, the AV pickup reaction and the children's
-    // notice. The minigame interface and its ball wait for the minigame rules; the attachment manager,
+    // notice. The minigame interface waits for the minigame rules; the attachment manager,
     // the bone attachment, the special portable and item data queries and the inventory operations
     // for the player's inventory; the basic mobile and carried props for their game objects.
     virtual cGameActor* GetPropHolder(const cDynamicProp*) { return nullptr; }
@@ -721,8 +721,9 @@ public:
     virtual void NotifyChildren(cDynamicProp*) {}
     virtual cGameActor* GetMobilePropActor(const cDynamicProp*) { return nullptr; }
     virtual void BindCarriedObject(cDynamicProp*, cGameActor*) {}
-    virtual bool IsBallOfMinigame(const cDynamicProp*) { return false; }  // neutral until minigames
-    virtual void TellBallMinigame(cGameActor*, cDynamicProp*) {}          // neutral until minigames
+    // The game answers the hamstro ball's balls.
+    virtual bool IsBallOfMinigame(const cDynamicProp*) { return false; }
+    virtual void TellBallMinigame(cGameActor*, cDynamicProp*) {}
     virtual void GiveToAttachmentManager(cGameActor*, cDynamicProp*) {}
 
     // ---- Health and holds ----
@@ -1018,8 +1019,8 @@ public:
     virtual int32_t GetMinigameTableSize(eMinigameStep) { return 0; }
     // The minigame interface's slot of a local player.
     virtual int32_t GetMinigamePlayerSlot(int32_t) { return 0; }
-    // The ball of the ball-rolling minigame the player's prop carries.
-    virtual cDynamicProp* FindBallOfPlayer(int32_t) { return nullptr; }  // neutral until minigames
+    // The player's ball in the hamstro ball minigame; the game answers it.
+    virtual cDynamicProp* FindBallOfPlayer(int32_t) { return nullptr; }
     // neutral until game audio
     virtual void PostAudioMessageWithValues(const char*, const char*, int32_t, const char*, int32_t) {}
     virtual void SetKCPartner(cGameActor*, cGameActor*) {}  // neutral until minigames

@@ -350,16 +350,38 @@ void BountyHunterHandler(cScene* owner, const tBroadcastMessage& envelope, cBroa
     }
 }
 
+// The bouncers, the zombies riding them and the carrier are the host's to decide: a peer's word on
+// them counts only from the host, and only for a bouncer of the eleven and a player of the four or none.
+bool IsBallDecision(cScene* owner, const cHamstroBallActionBroadcastEvent& ball) {
+    constexpr int32_t NUM_BOUNCERS = 11;
+    constexpr int32_t NO_CARRIER = 4;
+    const int32_t sender = ball.GetHeaderUser();
+    const bool fromHost = sender == GetSessionHostUser() || (IsHostOrOffline() && sender == owner->GetLocalUserPlayer());
+    bool valid = false;
+    switch (ball.mAction) {
+        case 2: valid = ball.mBumperInfoIndex >= 0 && ball.mBumperInfoIndex < NUM_BOUNCERS; break;
+        case 3: valid = ball.mOtherBumperInfoIndex >= 0 && ball.mOtherBumperInfoIndex < NUM_BOUNCERS; break;
+        case 4: valid = ball.mWinnerPlayerId >= 0 && ball.mWinnerPlayerId <= NO_CARRIER; break;
+        default: break;
+    }
+    if (!fromHost || !valid) {
+        dbPrintf("HamstroBallAction %d from user %d refused\n", ball.mAction, sender);
+        return false;
+    }
+    return true;
+}
+
 void HamstroBallHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
     if (!IsFor(envelope, event, cHamstroBallActionBroadcastEvent::TYPE) || !Running(owner, MINIGAME_BALL)) return;
     const auto* ball = static_cast<const cHamstroBallActionBroadcastEvent*>(event);
+    if (ball->mAction >= 2 && ball->mAction <= 4 && !IsBallDecision(owner, *ball)) return;
     switch (ball->mAction) {
         case 0: {
             if (!IsHostOrOffline()) return;
             cHandlerServices* services = Services(owner);
             cDynamicProp* prop = services ? services->FindBallOfPlayer(ball->mPlayerId) : nullptr;
             if (!prop) return;
-            tMinigameStepArgs args = Values({ball->mBumperHit, ball->mScoreAccumulator});
+            tMinigameStepArgs args = Values({ball->mBumperHit, ball->mScoreAccumulator, ball->mPlayerId});
             args.mProps[0] = prop;
             Run(owner, eStep::BALL_SCORE, args);
             break;

@@ -381,7 +381,8 @@ void AttachBasicMobilePropToPlayerHandler(cScene* owner, const tBroadcastMessage
         case 2: ai->OnMobilePropDetached(actor, prop); break;
         default: return;
     }
-    services.TellBallMinigame(actor, prop);
+    // A player who leaves his ball is in none.
+    services.TellBallMinigame(actor, attach->mAttachType == 2 ? nullptr : prop);
     if (services.IsMinigameRunning(MINIGAME_BALL) && services.IsBallOfMinigame(prop))
         services.SetPositionAndHeading(actor, BALL_MINIGAME_SPOT, BALL_MINIGAME_HEADING);
 }

@@ -636,6 +636,25 @@ void cLevel::RemovePointLight(int32_t id) {
     OnLightingChanged(box);
 }
 
+void cLevel::MovePointLight(int32_t id, const COORD3& position) {
+    if (mLightManager == nullptr || !mLightManager->IsLightActive(id)) return;
+    tLightDesc* light = mLightManager->GetLightForUpdate(id);
+    if (light == nullptr) return;
+    float before[6];
+    std::memcpy(before, light->mBounds, sizeof(before));
+    if (light->mSpatialHandle >= 0)
+        mOctree.RemoveObject(static_cast<uint32_t>(light->mSpatialHandle), OCTREE_LIGHT_KIND, static_cast<uint32_t>(id));
+    light->mPosition = position;
+    const float r = light->mRange;
+    const float after[6] = {position.x - r, position.y - r, position.z - r, position.x + r, position.y + r, position.z + r};
+    std::memcpy(light->mBounds, after, sizeof(after));
+    const uint32_t code = mOctree.AddObject(light->mBounds, OCTREE_LIGHT_KIND, static_cast<uint32_t>(id), OCTREE_RENDER_FLAG);
+    light->mSpatialHandle = code == OCTREE_NO_NODE ? -1 : static_cast<int32_t>(code);
+    mLightManager->BuildLightConstantSet(id);
+    OnLightingChanged(before);
+    OnLightingChanged(after);
+}
+
 int32_t cLevel::SelectLights(const float (&box)[6], int32_t* lights, int32_t capacity, int32_t* probe) const {
     if (probe != nullptr) *probe = -1;
     if (mLightManager == nullptr) return 0;

@@ -395,6 +395,9 @@ public:
     int32_t AddZoneLight(uint32_t nameHash, const COORD3& position, const COORD4& colour, float packed, float radius,
                          uint32_t copied, int32_t colourOverride);
     void RemovePointLight(int32_t id);
+    // The light to the position, its box (position plus and minus its range) moved in the octree and
+    // its set built again; nothing for a light that is not there.
+    void MovePointLight(int32_t id, const COORD3& position);
     // The lights whose boxes the box reaches (nearest first, at most `capacity`) and its nearest probe.
     int32_t SelectLights(const float (&box)[6], int32_t* lights, int32_t capacity, int32_t* probe) const;
     // Lights or probes came, went or moved in the box: every object's light record is chosen again.

@@ -10,7 +10,11 @@
 #include "source/common/ai/avmanager/collisionsounds.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/core/scene.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
@@ -226,6 +230,19 @@ void cAVManager::OnPropHitActor(tAIWord first, tAIWord second, tAIWord contact) 
     TellPropOfContact(a, b, report);
     TellPropOfContact(b, a, report);
     DynamicPropCollidedWithDynamicProp(a, b, report->mPosition);
+    HamstroBallsTouched(a, b);
+}
+
+void cAVManager::HamstroBallsTouched(cDynamicProp* a, cDynamicProp* b) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    if (minigames == nullptr || minigames->GetCurrentMiniGame() != cMiniGameManager::MINIGAME_HAMSTROBALL) return;
+    cDynamicPropExtension* first = a->GetExtension();
+    cDynamicPropExtension* second = b->GetExtension();
+    auto* ballA = first != nullptr ? static_cast<cRollable*>(first->AnswerQuery(cRollable::TYPE_ID)) : nullptr;
+    auto* ballB = second != nullptr ? static_cast<cRollable*>(second->AnswerQuery(cRollable::TYPE_ID)) : nullptr;
+    if (ballA == nullptr || ballB == nullptr || !TakeHamstroContact(mScene->GetElapsedSeconds())) return;
+    HamstroBallContact(ballA->GetActorInsideUs(), ballB->GetActorInsideUs());
 }
 
 void cAVManager::OnPropHitWorld(tAIWord propWord, tAIWord, tAIWord contact, tAIWord) {

@@ -320,6 +320,12 @@ public:
     // Whether a ball contact at this scene time gets its reaction: at most one every 15 frames of a
     // 30-per-second clock.
     bool TakeHamstroContact(float sceneSeconds);
+    // Two props touched: when both are rollables while the hamstro ball runs, their riders' contact
+    // reaction, at most once in fifteen frames.
+    void HamstroBallsTouched(cDynamicProp* a, cDynamicProp* b);
+    // A hamstro bouncer fired: the local carrier's pad plays feedback 9, and "CrusherActivated" sounds
+    // at the bouncer.
+    void HamstroBallBouncerFired(const cGameActor* localCarrier, const COORD3& bouncer);
     void BodyFreeze(const COORD3& zombiePosition);
     void BodyElectrify(const COORD3& zombiePosition);
     // The long electrocution of a zombie the electric chair throws off.

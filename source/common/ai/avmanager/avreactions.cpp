@@ -631,6 +631,14 @@ void cAVManager::HamstroBallContact(cGameActor* a, cGameActor* b) {
     DispatchEvent(event);
 }
 
+void cAVManager::HamstroBallBouncerFired(const cGameActor* localCarrier, const COORD3& bouncer) {
+    constexpr int32_t BOUNCER_FEEDBACK = 9;
+    if (localCarrier != nullptr) RumbleActor(localCarrier, BOUNCER_FEEDBACK);
+    cAudioEvent crusher("CrusherActivated");
+    crusher.SetPosition(bouncer);
+    PostAudio(crusher);
+}
+
 bool cAVManager::TakeHamstroContact(float sceneSeconds) {
     constexpr float FRAMES_PER_SECOND = 30.0f;
     constexpr int32_t CONTACT_FRAMES = 15;

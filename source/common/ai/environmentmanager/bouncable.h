@@ -147,7 +147,8 @@ public:
     static void ClearMeshTable();
     static int32_t GetMeshIndex(int32_t i) { return i >= 0 && i < NUM_MESHES ? sMeshIndices[i] : -1; }
 
-    // Set by the bumper-car minigame.
+    // Set by the hamstro ball: the push strength of a fired bouncer, which counts down and shows the
+    // glow meshes while above 0, and the colour.
     float mGlowTime = 0.0f;
     int32_t mColour = -1;
     COORD3 mHomePosition{0.0f, 0.0f, 0.0f};

@@ -68,13 +68,16 @@ public:
     virtual cPhysicsObject* GetProxyBody(const cGameActor&) { return nullptr; }
     virtual const char* GetAudioRole(const cGameActor* actor);
     // ---- The game ----
-    // The player character's control state and input lock, the AI mode and its object and the game
-    // options come with the player character and the front end; the camera mode with the cameras.
+    // The player character's control state and input lock and the game options come with the player
+    // character and the front end; the camera mode with the cameras; the AI mode and its object are the
+    // hamstro ball minigame's.
     // The current controller state: 1 and 64 drive a ball, 4 the gyroscope.
     virtual int32_t GetControllerState() { return 1; }
     virtual bool IsInputBlocked() { return false; }
+    // 3 while the hamstro ball runs.
     virtual int32_t GetAIMode(const cScene*) { return 0; }
-    // The object of AI mode 3: its start flag and time value; false without one.
+    // The object of AI mode 3: its start flag (the launch done) and time value (its clock); false
+    // without one.
     virtual bool GetAIModeObject(const cScene*, bool& /*started*/, float& /*time*/) { return false; }
     virtual int32_t GetGameOption(int32_t) { return 0; }
     virtual void SetCameraMode(int32_t) {}

@@ -7,6 +7,7 @@
 #include "source/common/ai/gameservices/stickitworld.h"
 #include "source/common/ai/gameservices/wheelbarrowworld.h"
 #include "source/common/ai/gameservices/lawnmowerworld.h"
+#include "source/common/ai/gameservices/hamstroballworld.h"
 #include "source/common/ai/gameservices/tankworld.h"
 #include "source/common/ai/gameservices/bountyhunterworld.h"
 #include "source/common/ai/gameservices/elkhornworld.h"
@@ -115,6 +116,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallStickItWorld();
         // The lawnmower's droppers, pens and bikes.
         InstallLawnmowerWorld();
+        // The hamstro ball's balls, bouncers and arena light.
+        InstallHamstroBallWorld();
         // The tank's statues, droppers and tanks.
         InstallTankWorld();
         // The bounty hunter's pit, spawn points, barriers and jackpot.

@@ -8,8 +8,8 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
-// Left neutral here: giving props to the minigame interface and its ball (the minigame rules answer
-// those), the prop's bone
+// Left neutral here: giving props to the minigame interface (the minigame rules answer it; the hamstro
+// ball's balls are answered with the minigames), the prop's bone
 // attachment and the special portable and item data queries (the player's inventory), and the basic
 // mobile and carried props, whose game objects are not built.
 

@@ -3,10 +3,12 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/economyai/economyai.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/minigamemanager/minigamebiketutorial.h"
 #include "source/common/ai/minigamemanager/minigamebountyhunter.h"
 #include "source/common/ai/minigamemanager/minigameelkhorn.h"
+#include "source/common/ai/minigamemanager/minigamehamstroball.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/minigamemanager/minigamepike.h"
 #include "source/common/ai/minigamemanager/minigameshootinggallery.h"
@@ -15,6 +17,7 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "library/systemlib/common/debug.h"
@@ -24,7 +27,7 @@
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
-// Left neutral here: the other minigames' own steps and tables (but the microgame kinds' table), balls and profile flags
+// Left neutral here: the other minigames' own steps and tables (but the microgame kinds' table) and profile flags
 // (the minigame rules answer them), the battles' pairings and partners (the battle sequences) and the microgame props'
 // player render bits (scene rendering). The microgame booths' start and stop, price
 // and queries answer in the shared services.
@@ -51,7 +54,40 @@ cMiniGameInterface* Running(cScene* scene) {
     return type != cMiniGameManager::MINIGAME_NONE ? minigames->GetMiniGameByType(type) : nullptr;
 }
 
+cMiniGameHamstroBall* RunningBall(cScene* scene) { return dynamic_cast<cMiniGameHamstroBall*>(Running(scene)); }
+
+void RunBallStep(cMiniGameHamstroBall& ball, eMinigameStep step, const tMinigameStepArgs& args) {
+    switch (step) {
+        case eMinigameStep::BALL_SCORE: ball.OnBumperHit(args.mValues[0], args.mValues[2], args.mValues[1]); break;
+        case eMinigameStep::BALL_PLAYERS: ball.OnBallContact(args.mValues[0], args.mValues[1]); break;
+        case eMinigameStep::BALL_BUMPER_ZOMBIE: ball.SetBouncerZombie(args.mValues[0], args.mZombie); break;
+        case eMinigameStep::BALL_BUMPER: ball.ActivateBouncer(args.mValues[0]); break;
+        case eMinigameStep::BALL_PLAYER: ball.SetCarrier(args.mValues[0]); break;
+        default: break;
+    }
+}
+
 }  // namespace
+
+bool cGameHandlerServices::IsBallOfMinigame(const cDynamicProp* prop) {
+    const cMiniGameHamstroBall* ball = RunningBall(mScene);
+    return ball != nullptr && prop != nullptr && ball->IsPlayersBall(prop->GetInstanceId());
+}
+
+void cGameHandlerServices::TellBallMinigame(cGameActor* actor, cDynamicProp* prop) {
+    cMiniGameHamstroBall* ball = RunningBall(mScene);
+    if (ball == nullptr || actor == nullptr || mScene == nullptr) return;
+    for (int32_t player = 0; player < cMiniGameInterface::NUM_PLAYERS; ++player)
+        if (static_cast<cGameActor*>(mScene->GetPlayer(player)) == actor) ball->SetAssociatedBall(player, prop != nullptr ? prop->GetInstanceId() : -1);
+}
+
+cDynamicProp* cGameHandlerServices::FindBallOfPlayer(int32_t player) {
+    const cMiniGameHamstroBall* ball = RunningBall(mScene);
+    if (ball == nullptr || player < 0 || player >= cMiniGameInterface::NUM_PLAYERS) return nullptr;
+    const int32_t id = ball->mPlayers[player].mAssociatedBall;
+    cHamstroBallWorld* world = GetHamstroBallWorld();
+    return world != nullptr && id >= 0 ? world->GetProp(mScene, id) : nullptr;
+}
 
 void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameStepArgs& args) {
     if (step == eMinigameStep::BOSS_MINIGAME) {
@@ -121,8 +157,9 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
                 }
             }
             break;
-        case eMinigameStep::LAWNMOWER_INDEX:
-            if (auto* mower = dynamic_cast<cMiniGameLawnmower*>(game)) mower->OnLawnmowerEvent(args.mValues[0], args.mValues[1]);
+// Left neutral here: the other minigames' own steps and tables (but the microgame kinds' table) and profile flags
+// (the minigame rules answer them), the battles' pairings and partners (the battle sequences) and the microgame props'
+// player render bits (scene rendering). The microgame booths' start and stop, price
             break;
         case eMinigameStep::TANK_LEAVE_TARGET:
         case eMinigameStep::TANK_TAKE_TARGET:

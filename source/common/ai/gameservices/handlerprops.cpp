@@ -22,6 +22,8 @@ ePropExtension cGameHandlerServices::GetExtension(const cDynamicProp* prop) {
     if (kind != ePropExtension::NONE) return kind;
     cDynamicPropExtension* extension = ExtensionOf(prop);
     if (extension == nullptr) return ePropExtension::NONE;
+    // A ball a player rolls about in is the basic mobile prop the attach events name.
+    if (extension->AsRollable() != nullptr) return ePropExtension::BASIC_MOBILE;
     return extension->AsVehicle() != nullptr ? ePropExtension::VEHICLE : ePropExtension::OTHER;
 }
 

@@ -296,6 +296,11 @@ public:
     cGameActor* GetParentLinkActor(const cDynamicProp* prop) override;
     void NotifyAVPickup(cGameActor* actor, cDynamicProp* prop) override;
     void NotifyChildren(cDynamicProp* prop) override;
+    // The running hamstro ball's players' balls: one of them, the player's ball as he enters or leaves
+    // one (none when he leaves), and a player's own.
+    bool IsBallOfMinigame(const cDynamicProp* prop) override;
+    void TellBallMinigame(cGameActor* actor, cDynamicProp* prop) override;
+    cDynamicProp* FindBallOfPlayer(int32_t player) override;
     // What the actor's hold slots hold, and letting go of it.
     cProp* GetHeldObject(cGameActor* actor) override;
     bool IsInHandSlot(cGameActor* actor, const cProp* prop) override;

@@ -10,6 +10,8 @@
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/gameservices/mountedproxy.h"
 #include "source/common/ai/interface/playerinterface.h"
+#include "source/common/ai/minigamemanager/minigamehamstroball.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -87,6 +89,29 @@ int32_t cGameRollableServices::GetControllerState() {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     const cEconomyAI* economy = ai != nullptr ? ai->GetEconomyAI() : nullptr;
     return economy != nullptr && economy->GetGyroscope().IsActive() ? GYROSCOPE_CONTROLLER_STATE : 1;
+}
+
+namespace {
+
+const cMiniGameHamstroBall* RunningHamstroBall(const cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    if (minigames == nullptr || minigames->GetCurrentMiniGame() != cMiniGameHamstroBall::TYPE) return nullptr;
+    return dynamic_cast<const cMiniGameHamstroBall*>(minigames->GetMiniGameByType(cMiniGameHamstroBall::TYPE));
+}
+
+}  // namespace
+
+int32_t cGameRollableServices::GetAIMode(const cScene* scene) {
+    return RunningHamstroBall(scene != nullptr ? scene : GetGameServicesScene()) != nullptr ? cRollable::AI_MODE_CONTROLLED : 0;
+}
+
+bool cGameRollableServices::GetAIModeObject(const cScene* scene, bool& started, float& time) {
+    const cMiniGameHamstroBall* ball = RunningHamstroBall(scene != nullptr ? scene : GetGameServicesScene());
+    if (ball == nullptr) return false;
+    started = ball->mLaunchDone != 0;
+    time = ball->mClock;
+    return true;
 }
 
 void cGameRollableServices::SetCameraMode(int32_t mode) {

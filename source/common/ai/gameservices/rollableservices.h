@@ -29,6 +29,10 @@ public:
     int32_t GetGameOption(int32_t option) override;
     // The camera director's mode (the gyroscope's end asks for the rollable mode).
     void SetCameraMode(int32_t mode) override;
+    // Mode 3 while the hamstro ball minigame runs, else 0.
+    int32_t GetAIMode(const cScene* scene) override;
+    // The running hamstro ball: its launch done as the started flag and its clock as the time.
+    bool GetAIModeObject(const cScene* scene, bool& started, float& time) override;
     // Left neutral: OnActorEntered, OnActorLeft (the player's AI, 12, hears them).
 };
 

@@ -491,6 +491,9 @@ void cMiniGameManager::OnPropHitStatic(cVehicle* a, cVehicle* b, const tPhysicsC
         game->OnObjectsImpact(reinterpret_cast<tAIWord>(a), reinterpret_cast<tAIWord>(b),
                               reinterpret_cast<tAIWord>(contact));
 }
+void cMiniGameManager::OnPropHitActor(tAIWord first, tAIWord second, tAIWord contact) {
+    if (cMiniGameInterface* game = Forwarded()) game->OnObjectsCollided(first, second, contact);
+}
 void cMiniGameManager::OnCinematicStart(const cCinematic* cinematic) {
     if (cMiniGameInterface* game = Forwarded()) game->OnCinematicStart(cinematic);
 }

@@ -93,6 +93,7 @@ public:
     //   slot 140 OnLevelTransitionFinishing -> OnLevelReset: the current minigame stops, none is current
     //   slot 142 OnLevelRestart             -> OnLevelStart: the bike tutorial mode ends, every minigame resets
     //   slot 150 OnPropHitStatic            -> OnObjectsImpact
+    //   slot 154 OnPropHitActor             -> OnObjectsCollided
     //   slot 171 OnNotify171                -> LevelReady (raised when the arena starts)
     //   slot 172 OnMinigamePlayerFreed      -> OnMiniGameTimeUp: TimeUp
     //   slot 173 OnMinigameEnded            -> OnMiniGameFinished: Finish, the test interpreter told
@@ -117,6 +118,7 @@ public:
     void OnLevelTransitionFinishing() override;
     void OnLevelRestart() override;
     void OnPropHitStatic(cVehicle* a, cVehicle* b, const tPhysicsContact* contact) override;
+    void OnPropHitActor(tAIWord first, tAIWord second, tAIWord contact) override;
     void OnNotify171() override;
     void OnMinigamePlayerFreed() override;
     void OnMinigameEnded() override;

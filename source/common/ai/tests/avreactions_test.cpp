@@ -12,6 +12,7 @@
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
@@ -580,6 +581,18 @@ TEST_F(AVReactions, HamstroBallContactsReactOnceInFifteenFrames) {
     av->HamstroBallContact(other, player);
     EXPECT_EQ(Events().back(), "MinigameHamstroballPowerUp::");
     EXPECT_EQ(mHeard.Ids(), (std::vector<int32_t>{81, 81}));
+}
+
+// A fired bouncer rumbles the local carrier's pad and sounds at the bouncer; with no local carrier it
+// only sounds.
+TEST_F(AVReactions, AFiredHamstroBouncerRumblesTheLocalCarrierAndSoundsAtTheBouncer) {
+    av->HamstroBallBouncerFired(player, COORD3(1.0f, 0.0f, 2.0f));
+    EXPECT_TRUE(IsRumblePlaying(2, 9));
+    EXPECT_EQ(Events(), std::vector<std::string>{"CrusherActivated::"});
+    StopAllRumble();
+    av->HamstroBallBouncerFired(nullptr, COORD3(1.0f, 0.0f, 2.0f));
+    EXPECT_FALSE(IsRumblePlaying(2, 9));
+    EXPECT_EQ(Events().size(), 2u);
 }
 
 // ---- Money ----

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -890,7 +891,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 86 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 101 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1606,14 +1607,16 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 86 sent, 86 dynamic props, 86 with a game object, 85 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 101 sent, 101 dynamic props, 101 with a game object, 100 with a body\n"),
               std::string::npos)
         << output;
     for (const char* kind :
          {"PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "VendingMachine",
           "ComboStation", "Cannon", "Bouncable", "BearSentryGun", "PokerTable", "SafehouseGate"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
-    EXPECT_NE(output.find("[LOAD] Item placements: 2 Rollable\n"), std::string::npos) << output;
+    // The drum, the gyroscope's ball and the hamstro ball's four; its eleven bouncers.
+    EXPECT_NE(output.find("[LOAD] Item placements: 6 Rollable\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 11 Bumper\n"), std::string::npos) << output;
     // The van and the lawn's four chainsaw bikes.
     EXPECT_NE(output.find("[LOAD] Item placements: 5 Vehicle\n"), std::string::npos) << output;
     // The crate, the giant wheel's talker, the gyroscope's cage, the tank arena's twenty statues, bodies and
@@ -1924,6 +1927,26 @@ bool AwaitMinigameFinished(const tRun& run, std::string* replies) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return replies->find("minigame_finished") != std::string::npos;
+}
+
+// Starts the minigame of the type in the running sample level through the harness and waits for its
+// finish: whether it finished.
+template <typename tRun>
+bool PlayMinigame(tRun& run, int32_t type, std::string* replies) {
+    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const std::string start = "startminigame " + std::to_string(type) + "\n";
+    const bool started = ok && AwaitNamedReply(run, start, "minigame_started", replies) != nullptr;
+    return started && AwaitMinigameFinished(run, replies) && run.AwaitLog("[Minigame] " + std::to_string(type) + " finished");
+}
+
+// Each line stands in the output after the one before it.
+void ExpectInOrder(const std::string& output, std::initializer_list<const char*> lines) {
+    size_t at = 0;
+    for (const char* line : lines) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found + 1;
+    }
 }
 
 template <typename tRun>
@@ -5149,27 +5172,39 @@ TEST_F(ProcessTest, TheShootingGalleryOpensItsStationsOverTheClockAndFinishes) {
 TEST_F(ProcessTest, TheHatTrickFindsItsButtonsLiftsTheCageAndFinishes) {
     UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 1\n");
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
-    ok = ok && run.Send("connect\n");
     std::string replies;
-    const bool started = ok && AwaitNamedReply(run, "startminigame 4\n", "minigame_started", &replies) != nullptr;
-    const bool finished = started && AwaitMinigameFinished(run, &replies);
-    const bool done = finished && run.AwaitLog("[Minigame] 4 finished");
+    const bool done = PlayMinigame(run, 4, &replies);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
-    ASSERT_TRUE(ok) << output;
-    ASSERT_TRUE(started) << replies << output;
-    EXPECT_TRUE(done) << replies << output;
-    size_t at = 0;
-    for (const char* line : {"[Minigame] 4 begun", "[Minigame] no zombie warehouse \"Headache_warehouse\" to stock",
-                             "[HatTrick] set up: cage missing, 0 dispensers, 2 buttons",
-                             "[HatTrick] the cage lifts", "[Minigame] 4 intro and play", "[Minigame] 4 time up",
-                             "[Minigame] 4 clearing zombies", "[Minigame] 4 finished"}) {
-        const size_t found = output.find(line, at);
-        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
-        at = found + 1;
-    }
+    ASSERT_TRUE(done) << replies << output;
+    ExpectInOrder(output, {"[Minigame] 4 begun", "[Minigame] no zombie warehouse \"Headache_warehouse\" to stock",
+                           "[HatTrick] set up: cage missing, 0 dispensers, 2 buttons", "[HatTrick] the cage lifts",
+                           "[Minigame] 4 intro and play", "[Minigame] 4 time up", "[Minigame] 4 clearing zombies",
+                           "[Minigame] 4 finished"});
     EXPECT_EQ(output.find("[HatTrick] kill "), std::string::npos) << output;
+}
+
+// "startminigame 3" starts the hamstro ball in the running game: it finds the sample arena's eleven
+// bouncers, puts the local player in the red ball and names him the first carrier; every bouncer raises
+// its zombie, and the red ball, dropped onto the first bouncer, makes the carrier score each time the
+// bouncer is ready: it fires, throws the zombie riding it and a second later raises the next one. The
+// sample's zombie sets hold two of the three body types a bouncer's zombie is drawn from, so a raise may
+// come up empty: eight seconds give the cycle many draws to find a zombie to throw. The game runs
+// through time up to its finish.
+TEST_F(ProcessTest, TheHamstroBallsCarrierScoresOnABouncerThatFiresThrowsAndRaisesItsZombie) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 8\n");
+    cHarnessRun run(*this, 3000);
+    std::string replies;
+    const bool done = PlayMinigame(run, 3, &replies);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(done) << replies << output;
+    ExpectInOrder(output, {"[Minigame] 3 begun", "[HamstroBall] player 0 enters HamsterBall_Red",
+                           "[HamstroBall] carrier 0 (was 4, announcements left 2)",
+                           "[HamstroBall] set up: 11 bouncers, first carrier 0", "[HamstroBall] bouncer 0 raises ",
+                           "[HamstroBall] player 0 scores 500", "[HamstroBall] bouncer 0 hit by carrier 0",
+                           "[HamstroBall] bouncer 0 fires", "[HamstroBall] bouncer 0 throws zombie ",
+                           "[HamstroBall] bouncer 0 raises ", "[Minigame] 3 time up", "[Minigame] 3 finished"});
 }
 
 // "startminigame 7" starts the tank minigame in the running game: it finds the sample level's four

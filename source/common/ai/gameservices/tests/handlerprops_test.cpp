@@ -22,6 +22,7 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/tests/propsession.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
@@ -213,11 +214,13 @@ TEST_F(HandlerPropsTest, ACreationRequestRunsTheEnvironmentsCallbackOfItsOpCode)
 TEST_F(HandlerPropsTest, TheExtensionsAreToldApartByTheirGameObjects) {
     auto vehicle = testsupport::MakeItem<cVehicleItem>("Cart");
     auto grenade = testsupport::MakeItem<cExplosiveItem>("Grenade");
+    auto hamster = testsupport::MakeItem<cRollableItem>("Ball");
     cDynamicProp* crate = Make(mCrate.get(), COORD3(0.0f, 0.0f, 0.0f), false);
+    cDynamicProp* ball = Make(hamster.get(), COORD3(16.0f, 0.0f, 0.0f), false);
     cDynamicProp* cart = Make(vehicle.get(), COORD3(4.0f, 0.0f, 0.0f), false);
     cDynamicProp* bomb = Make(grenade.get(), COORD3(8.0f, 0.0f, 0.0f), false);
     cDynamicProp* bare = Make(nullptr, COORD3(12.0f, 0.0f, 0.0f), false);
-    ASSERT_TRUE(crate && cart && bomb && bare);
+    ASSERT_TRUE(crate && cart && bomb && bare && ball);
     ASSERT_NE(cart->GetExtension(), nullptr);
     ASSERT_NE(cart->GetExtension()->AsVehicle(), nullptr);
     cHandlerServices& services = AI().GetHandlerServices();
@@ -232,6 +235,7 @@ TEST_F(HandlerPropsTest, TheExtensionsAreToldApartByTheirGameObjects) {
         {crate, ePropExtension::OTHER, GAMEOBJECT_PORTABLE_PROP, false, false},
         {cart, ePropExtension::VEHICLE, cart->GetExtension()->GetType(), false, false},
         {bomb, ePropExtension::OTHER, GAMEOBJECT_EXPLOSIVE, true, true},
+        {ball, ePropExtension::BASIC_MOBILE, GAMEOBJECT_ROLLABLE, false, false},
         {bare, ePropExtension::NONE, -1, false, false},
         {nullptr, ePropExtension::NONE, -1, false, false},
     };
