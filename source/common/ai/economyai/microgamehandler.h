@@ -113,5 +113,4 @@ private:
 };
 
 // The least forms of the kinds whose own rules are not written yet.
-class cStandeeHandler final : public cRecordingMicroGameHandler {};
 class cFitnessBikeHandler final : public cRecordingMicroGameHandler {};

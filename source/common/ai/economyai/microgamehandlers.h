@@ -10,6 +10,7 @@
 #include "source/common/ai/economyai/mgmechanicalbull.h"
 #include "source/common/ai/economyai/mgmoneytoss.h"
 #include "source/common/ai/economyai/mgmoneybooth.h"
+#include "source/common/ai/economyai/mgstandee.h"
 #include "source/common/ai/economyai/microgamehandler.h"
 
 // Made with their economy AI and kept as long as it is, so that two game scenes of one process (a

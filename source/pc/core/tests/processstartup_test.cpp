@@ -890,7 +890,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 52 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 54 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1587,13 +1587,13 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // model gives it a body. The level's props are of the kinds that live without a player: a crate, a
 // barrel, an explosive barrel, a door, a pushable cart, a dispenser, a slot machine, a vehicle, a
 // vending machine, a combo station, a cannon, a bouncable, two rollables (the drum and the gyroscope's
-// ball), the bear sentry gun, the poker table, the nine microgame booths, the electric gate and the tank
+// ball), the bear sentry gun, the poker table, the eleven microgame booths, the electric gate and the tank
 // arena's four tanks, four statues with their bodies and twelve droppers.
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 52 sent, 52 dynamic props, 52 with a game object, 52 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 54 sent, 54 dynamic props, 54 with a game object, 54 with a body\n"),
               std::string::npos)
         << output;
     for (const char* kind :
@@ -1603,10 +1603,10 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
     EXPECT_NE(output.find("[LOAD] Item placements: 2 Rollable\n"), std::string::npos) << output;
     // The crate, the giant wheel's talker, the gyroscope's cage and the tank arena's twenty statues, bodies
     // and droppers; the money booth, the giant wheel, the peep show, the whisperer machine, the gate hack,
-    // the golf booth, the mechanical bull, the gyroscope and the money toss.
-    EXPECT_NE(output.find("[LOAD] Item placements: 23 UtilityObject\n"), std::string::npos) << output;
+    // the golf booth, the mechanical bull, the gyroscope, the money toss, the standee and the fitness bike.
+    EXPECT_NE(output.find("[LOAD] Item placements: 25 UtilityObject\n"), std::string::npos) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 4 ZombieTank\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 9 MicroGame\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 11 MicroGame\n"), std::string::npos) << output;
     // The menu's own trigger volume, the pirate boat's area and the pike's nine drop points.
     EXPECT_NE(output.find("[LOAD] Trigger volumes: 11 registered\n"), std::string::npos) << output;
     // The van's model gives its chassis box: the vehicle stands on the kit's vehicle physics.
@@ -5699,6 +5699,33 @@ TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInT
     EXPECT_EQ(output.find("correct:false"), std::string::npos) << output;
     EXPECT_LT(output.find("[MechanicalBull] MenuMechanicalBull: the ride starts"),
               output.find("[MechanicalBull] Prompt 1: button "))
+        << output;
+}
+
+// The sample standee: the camera goes to the standee view on its animation's event, the player's
+// reward pays the first visit of "Standee" and the game ends after it.
+TEST_F(ProcessTest, TheSampleStandeeSwitchesTheCameraAndPaysItsFirstVisitInTheRunningGame) {
+    cHarnessRun run(*this, 5000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool booths = false;
+    for (int32_t asks = 0; ok && asks < 100 && !booths; ++asks) {
+        booths = HasProp(run, "Standee");
+        if (!booths) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && booths && run.AwaitLog("[PlayerAI] Logic pass: ");
+    const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle,";
+    ok = ok && run.Send("setplayerpos 0 53 0 14\n") && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 Standee\nusebooth 0\n") && run.AwaitLog("[Economy] Microgame 11 started at ");
+    const bool camera = ok && run.Send("microgameevent 11 change_camera\n") && run.AwaitLog("[Standee] Camera mode 38");
+    const bool paid = camera && run.AwaitLog("[CLOTHING] The standee Standee awards 1000 prestige points");
+    const bool left = paid && run.AwaitLog("[Economy] Microgame 11 left: ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(booths) << output;
+    EXPECT_TRUE(camera) << output;
+    EXPECT_TRUE(paid) << output;
+    EXPECT_TRUE(left) << output;
+    EXPECT_LT(output.find("[CLOTHING] The standee Standee awards"), output.find("[Economy] Microgame 11 left: "))
         << output;
 }
 

@@ -20,6 +20,7 @@
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/economyai/microgamehandlers.h"
 #include "source/common/ai/economyai/microgamehandlerservices.h"
+#include "source/common/ai/economyai/mgstandee.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
@@ -153,7 +154,7 @@ protected:
         mTracker = cGameData::Instance()->GetTracker();
         mSavedTracker = *mTracker;
         mTracker->ResetAll();
-        for (int32_t kind : {1, 2, 3, 5, 6, 7, 8, 9, 13, 15}) {
+        for (int32_t kind : {1, 2, 3, 5, 6, 7, 8, 9, 11, 12, 13, 15}) {
             char name[16];
             std::snprintf(name, sizeof(name), "Booth%d", kind);
             mItems.push_back(MakeItem<cMicroGameItem>(name));
@@ -1328,3 +1329,68 @@ TEST_F(CasinoMicrogamesTest, AThrowWithoutItsEndOrByAnotherMachinesPlayerPaysNot
 }
 
 }  // namespace
+
+// ---- The standee ----
+
+TEST_F(CasinoMicrogamesTest, TheStandeeEndsAfterItsSecondsOnceTheRewardHasMarkedItAndLeavesItsCamera) {
+    cCameraDirector* director = mWorld->Scene().GetCameraDirector();
+    ASSERT_NE(director, nullptr);
+    cDynamicProp* prop = MakeBooth(11, "Standee");
+    cMicroGame* booth = cEconomyAI::GetMicroGame(prop);
+    ASSERT_NE(booth, nullptr);
+    struct tCase {
+        bool mRemote, mCameraEvent;
+        // Scene seconds after the start at which the game is over.
+        float mEnds;
+        int32_t mModeDuring;
+    };
+    const int32_t gameplay = director->GetMode();
+    // In order at one booth: the first visit waits for the used mark or its grace; later ones do not.
+    const tCase cases[] = {
+        {false, true, cStandeeHandler::SECONDS + cStandeeHandler::REWARD_GRACE_SECONDS, 38},
+        {false, false, cStandeeHandler::SECONDS, gameplay},
+        {true, true, cStandeeHandler::SECONDS, gameplay},
+    };
+    auto& standee = Handler<cStandeeHandler>(11);
+    float now = 100.0f;
+    for (const tCase& c : cases) {
+        mWorld->Scene().SetElapsedSeconds(now);
+        cGameActor* actor = c.mRemote ? &mRemote : mPlayer;
+        booth->SetPendingEnd(nullptr);
+        Economy().OnMicroGameUse(actor, prop, 11);
+        EXPECT_FLOAT_EQ(standee.GetStartTime(), now);
+        if (c.mCameraEvent) Economy().SendToMicroGame(11, HashName("change_camera"), 0);
+        EXPECT_EQ(director->GetMode(), c.mModeDuring) << c.mRemote;
+        float ended = -1.0f;
+        for (float t = 0.0f; t <= 6.0f && ended < 0.0f; t += DT) {
+            mWorld->Scene().SetElapsedSeconds(now + t);
+            Economy().Update(DT);
+            if (Economy().GetRunningProp(11) == nullptr) ended = t;
+        }
+        EXPECT_FLOAT_EQ(ended, c.mEnds) << c.mRemote << c.mCameraEvent;
+        EXPECT_EQ(director->GetMode(), gameplay);
+        EXPECT_EQ(booth->GetPendingEnd(), c.mRemote ? nullptr : actor);
+        Economy().OnMicroGameUse(actor, nullptr, 11);
+        booth->MarkUsed();
+        now += 10.0f;
+    }
+}
+
+TEST_F(CasinoMicrogamesTest, TheStandeesFirstVisitEndsOnTheFrameAfterTheRewardMarksIt) {
+    cDynamicProp* prop = MakeBooth(11, "Standee");
+    cMicroGame* booth = cEconomyAI::GetMicroGame(prop);
+    auto& standee = Handler<cStandeeHandler>(11);
+    mWorld->Scene().SetElapsedSeconds(0.0f);
+    Economy().OnMicroGameUse(mPlayer, prop, 11);
+    // The reward's 3.5 s run from a quarter second later: it marks the standee then.
+    for (float t = DT; t <= cStandeeHandler::SECONDS + 0.25f; t += DT) {
+        mWorld->Scene().SetElapsedSeconds(t);
+        Economy().Update(DT);
+        ASSERT_NE(Economy().GetRunningProp(11), nullptr) << t;
+    }
+    EXPECT_EQ(standee.GetState(), cStandeeHandler::STATE_TIME_UP);
+    booth->MarkUsed();
+    Economy().Update(DT);
+    EXPECT_EQ(Economy().GetRunningProp(11), nullptr);
+    EXPECT_EQ(booth->GetPendingEnd(), mPlayer);
+}
