@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "source/common/ai/economyai/mgfitnessbike.h"
 #include "source/common/ai/economyai/mggatehack.h"
 #include "source/common/ai/economyai/mggiantwheel.h"
 #include "source/common/ai/economyai/mggolfbooth.h"

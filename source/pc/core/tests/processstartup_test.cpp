@@ -1603,8 +1603,8 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
     EXPECT_NE(output.find("[LOAD] Item placements: 2 Rollable\n"), std::string::npos) << output;
     // The crate, the giant wheel's talker, the gyroscope's cage and the tank arena's twenty statues, bodies
     // and droppers; the money booth, the giant wheel, the peep show, the whisperer machine, the gate hack,
-    // the golf booth, the mechanical bull, the gyroscope, the money toss, the standee and the fitness bike.
-    EXPECT_NE(output.find("[LOAD] Item placements: 25 UtilityObject\n"), std::string::npos) << output;
+    // the golf booth, the mechanical bull, the gyroscope and the money toss.
+    EXPECT_NE(output.find("[LOAD] Item placements: 23 UtilityObject\n"), std::string::npos) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 4 ZombieTank\n"), std::string::npos) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 11 MicroGame\n"), std::string::npos) << output;
     // The menu's own trigger volume, the pirate boat's area and the pike's nine drop points.
@@ -5703,8 +5703,9 @@ TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInT
 }
 
 // The sample standee: the camera goes to the standee view on its animation's event, the player's
-// reward pays the first visit of "Standee" and the game ends after it.
-TEST_F(ProcessTest, TheSampleStandeeSwitchesTheCameraAndPaysItsFirstVisitInTheRunningGame) {
+// reward pays the first visit of "Standee" and the game ends after it. Then the sample fitness bike:
+// pedalling at the top rate long enough pays the bike's award, and the dismount button ends the ride.
+TEST_F(ProcessTest, TheSampleStandeeAndFitnessBikePayTheirAwardsInTheRunningGame) {
     cHarnessRun run(*this, 5000);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
     bool booths = false;
@@ -5719,12 +5720,24 @@ TEST_F(ProcessTest, TheSampleStandeeSwitchesTheCameraAndPaysItsFirstVisitInTheRu
     const bool camera = ok && run.Send("microgameevent 11 change_camera\n") && run.AwaitLog("[Standee] Camera mode 38");
     const bool paid = camera && run.AwaitLog("[CLOTHING] The standee Standee awards 1000 prestige points");
     const bool left = paid && run.AwaitLog("[Economy] Microgame 11 left: ");
+    ok = left && run.Send("setplayerpos 0 56 0 14\n") && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 fitness_bike_01\nusebooth 0\n") &&
+         run.AwaitLog("[Economy] Microgame 12 started at ") && run.Send("microgameevent 12 mount_anim_end\n");
+    // The pedal mashed, one frame down and one up: far more than three presses a second.
+    const bool pedalled = ok && run.Send("tapaction 0 75 1000\n") &&
+                          run.AwaitLog("[FitnessBike] fitness_bike_01 awards 1000 prestige points");
+    const bool dismounted = pedalled &&
+                            SendUntilLogged(run, "tapaction 0 76 1\n", "[FitnessBike] fitness_bike_01 dismounts") &&
+                            run.Send("microgameevent 12 dismount_anim_end\n") &&
+                            run.AwaitLog("[Economy] Microgame 12 left: ");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(booths) << output;
     EXPECT_TRUE(camera) << output;
     EXPECT_TRUE(paid) << output;
     EXPECT_TRUE(left) << output;
+    EXPECT_TRUE(pedalled) << output;
+    EXPECT_TRUE(dismounted) << output;
     EXPECT_LT(output.find("[CLOTHING] The standee Standee awards"), output.find("[Economy] Microgame 11 left: "))
         << output;
 }

@@ -20,6 +20,7 @@
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/economyai/microgamehandlers.h"
 #include "source/common/ai/economyai/microgamehandlerservices.h"
+#include "source/common/ai/economyai/mgfitnessbike.h"
 #include "source/common/ai/economyai/mgstandee.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -1393,4 +1394,138 @@ TEST_F(CasinoMicrogamesTest, TheStandeesFirstVisitEndsOnTheFrameAfterTheRewardMa
     Economy().Update(DT);
     EXPECT_EQ(Economy().GetRunningProp(11), nullptr);
     EXPECT_EQ(booth->GetPendingEnd(), mPlayer);
+}
+
+// ---- The fitness bike ----
+
+TEST(FitnessBikeRulesTest, TheRateLevelsTheSpeedsAndTheSoundFollowThePresses) {
+    // {level, presses in the second, next level}
+    const int32_t levels[][3] = {{0, 3, 1}, {6, 4, 7}, {7, 10, 7}, {4, 2, 4}, {4, 1, 2}, {4, 0, 2}, {1, 1, 0}, {0, 0, 0}};
+    for (const auto& c : levels) EXPECT_EQ(cFitnessBikeHandler::NextLevel(c[0], c[1]), c[2]) << c[0] << " " << c[1];
+    struct tSpeed {
+        float mRideTime;
+        int32_t mLevel;
+        float mSpeed;
+    };
+    const tSpeed speeds[] = {{0.1f, 7, 0.0f}, {0.3f, 7, 0.6f}, {0.7f, 7, 4.3f}, {2.0f, 0, 0.6f}, {2.0f, 6, 6 * 0.5285714f + 0.6f}};
+    for (const tSpeed& c : speeds)
+        EXPECT_FLOAT_EQ(cFitnessBikeHandler::SpeedOf(c.mRideTime, c.mLevel), c.mSpeed) << c.mRideTime << " " << c.mLevel;
+    EXPECT_FLOAT_EQ(cFitnessBikeHandler::PitchOf(0), 0.4857142857f);
+    EXPECT_FLOAT_EQ(cFitnessBikeHandler::PitchOf(7), 8 * 0.0857142857f + 0.4f);
+    EXPECT_FLOAT_EQ(cFitnessBikeHandler::VolumeOf(0), 0.0f);
+    EXPECT_FLOAT_EQ(cFitnessBikeHandler::VolumeOf(7), 7 * 0.06666667f);
+}
+
+TEST_F(CasinoMicrogamesTest, EachBikeDefinitionPaysOnceAndTheFifthDifferentOneBringsTheBonus) {
+    struct tCase {
+        const char* mName;
+        int32_t mPoints;
+    };
+    const tCase cases[] = {{"fitness_bike_03", 1000}, {"fitness_bike_03", 0}, {"fitness_bike_06", 0}, {nullptr, 0},
+                           {"fitness_bike_01", 1000}, {"fitness_bike_02", 1000}, {"fitness_bike_04", 1000},
+                           {"fitness_bike_05", 1000 + 10000}, {"fitness_bike_05", 0}, {"fitness_bike_01", 0}};
+    for (const tCase& c : cases) {
+        const int32_t points = Points();
+        EXPECT_EQ(mTracker->AwardFitnessBike(c.mName), c.mPoints != 0) << (c.mName ? c.mName : "none");
+        EXPECT_EQ(Points() - points, c.mPoints) << (c.mName ? c.mName : "none");
+    }
+    EXPECT_EQ(mTracker->mAwardBytes[cPlayerDataTracker::FITNESS_BIKES_DONE_BYTE], 1);
+    // The standee's and the peep shows' bytes are their own.
+    EXPECT_EQ(mTracker->mAwardBytes[cPlayerDataTracker::STANDEE_AWARD_BYTE], 0);
+    EXPECT_EQ(mTracker->mAwardBytes[cPlayerDataTracker::PEEP_SHOW_AWARD_BYTE], 0);
+}
+
+class FitnessBikeTest : public CasinoMicrogamesTest {
+protected:
+    // One ride frame at the ride's clock, pedalling when asked.
+    void Frame(bool pedal, bool dismount = false) {
+        mServices.mNewActions.clear();
+        if (pedal) mServices.mNewActions.insert(cFitnessBikeHandler::PEDAL_ACTION);
+        if (dismount) mServices.mNewActions.insert(cFitnessBikeHandler::DISMOUNT_ACTION);
+        mNow += DT;
+        mWorld->Scene().SetElapsedSeconds(mNow);
+        Economy().Update(DT);
+    }
+    // Rate checks of riding with so many presses before each: the check comes on the first frame more
+    // than a second after the last, every seventeenth at this frame time.
+    void Pedal(int32_t checks, int32_t presses) {
+        for (int32_t check = 0; check < checks; ++check)
+            for (int32_t frame = 0; frame < 17; ++frame) Frame(frame % 5 == 0 && frame / 5 < presses);
+    }
+    // Mounted and on the ride's first frame, which starts its clock.
+    void Mount(cDynamicProp* prop) {
+        Economy().OnMicroGameUse(mPlayer, prop, 12);
+        Frame(false);
+        Economy().SendToMicroGame(12, HashName("mount_anim_end"), 0);
+        Frame(false);
+    }
+    float mNow = 50.0f;
+};
+
+TEST_F(FitnessBikeTest, ThreePressesASecondReachTheTopLevelAndFiveSecondsThereEarnTheBikeOnce) {
+    cDynamicProp* prop = MakeBooth(12, "Bike");
+    auto& bike = Handler<cFitnessBikeHandler>(12);
+    Mount(prop);
+    ASSERT_EQ(bike.GetState(), cFitnessBikeHandler::STATE_RIDING);
+    EXPECT_EQ(cEconomyAI::GetMicroGame(prop)->GetState(), 2);
+    // One level a second up to the top.
+    for (int32_t second = 1; second <= 7; ++second) {
+        Pedal(1, 3);
+        EXPECT_EQ(bike.GetRateLevel(), second) << second;
+    }
+    // The check that reaches the top counts its first second there. The definition "Booth12" is none
+    // of the five: the award pays nothing, but the bike is used.
+    EXPECT_EQ(bike.GetTopSeconds(), 1);
+    const int32_t points = Points();
+    Pedal(3, 3);
+    EXPECT_EQ(bike.GetTopSeconds(), 4);
+    EXPECT_FALSE(cEconomyAI::GetMicroGame(prop)->IsUsed());
+    Pedal(1, 3);
+    EXPECT_EQ(bike.GetTopSeconds(), 5);
+    EXPECT_TRUE(cEconomyAI::GetMicroGame(prop)->IsUsed());
+    EXPECT_EQ(Points(), points);
+    EXPECT_FLOAT_EQ(mServices.mAnimSpeeds.back(), 4.3f * cFitnessBikeHandler::ANIMATION_RATE);
+    EXPECT_LT(bike.GetWheelAngle(), cFitnessBikeHandler::WHEEL_REST_ANGLE);
+    // Two a second keep the level; one drops it by two and resets the top count.
+    Pedal(2, 2);
+    EXPECT_EQ(bike.GetRateLevel(), 7);
+    Pedal(1, 1);
+    EXPECT_EQ(bike.GetRateLevel(), 5);
+    EXPECT_EQ(bike.GetTopSeconds(), 0);
+    Pedal(1, 0);
+    EXPECT_EQ(bike.GetRateLevel(), 3);
+    Frame(false, true);
+    EXPECT_EQ(bike.GetState(), cFitnessBikeHandler::STATE_DISMOUNTING);
+    EXPECT_FLOAT_EQ(bike.GetWheelAngle(), cFitnessBikeHandler::WHEEL_REST_ANGLE);
+    Economy().SendToMicroGame(12, HashName("dismount_anim_end"), 0);
+    Frame(false);
+    EXPECT_EQ(Economy().GetRunningProp(12), nullptr);
+    EXPECT_EQ(mServices.Count("FitnessBikeExit"), 1);
+    EXPECT_EQ(cEconomyAI::GetMicroGame(prop)->GetPendingEnd(), mPlayer);
+}
+
+TEST_F(FitnessBikeTest, ABikeOfTheFiveDefinitionsPaysOnceAndDismountingWaitsForTheRide) {
+    auto bikeItem = MakeItem<cMicroGameItem>("fitness_bike_02");
+    bikeItem->mMicroGameType = 12;
+    cDynamicProp* prop = mWorld->MakeProp("Bike2", bikeItem.get());
+    mProps.push_back(prop);
+    auto& bike = Handler<cFitnessBikeHandler>(12);
+    for (int32_t ride = 0; ride < 2; ++ride) {
+        const int32_t points = Points();
+        Economy().OnMicroGameUse(mPlayer, prop, 12);
+        // The dismount button before the ride has begun is not heard.
+        Frame(false, true);
+        EXPECT_EQ(bike.GetState(), cFitnessBikeHandler::STATE_MOUNTING);
+        Economy().SendToMicroGame(12, HashName("mount_anim_end"), 0);
+        Frame(false);
+        Pedal(11, 3);
+        EXPECT_EQ(Points() - points, ride == 0 ? cPlayerDataTracker::FITNESS_BIKE_POINTS : 0) << ride;
+        Frame(false, true);
+        Economy().SendToMicroGame(12, HashName("dismount_anim_end"), 0);
+        Frame(false);
+        EXPECT_EQ(Economy().GetRunningProp(12), nullptr) << ride;
+        Economy().OnMicroGameUse(mPlayer, nullptr, 12);
+    }
+    Environment().DestroyPropByPointer(prop);
+    mProps.pop_back();
 }
