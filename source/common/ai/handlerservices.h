@@ -1034,9 +1034,9 @@ public:
     virtual void SetArenaPointsFlag(int32_t) {}  // neutral until minigames
     virtual bool SetupArena(int32_t) { return false; }
     // The zombie the bounty minigame marks, and the prop it holds (its prop query 15).
-    virtual cZombieInfo* GetBountyZombie(int32_t) { return nullptr; }  // neutral until minigames
+    virtual cZombieInfo* GetBountyZombie(int32_t) { return nullptr; }
     virtual cDynamicProp* GetZombieHeldProp(cZombieInfo*) { return nullptr; }
-    virtual COORD3 GetMinigameCentre(int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }  // neutral until minigames
+    virtual COORD3 GetMinigameCentre(int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }
     virtual COORD3 GetZombiePosition(const cZombieInfo*) { return COORD3(0.0f, 0.0f, 0.0f); }
     // The zombie class the running minigame draws for one zombie of a factory's population (0..31).
     virtual int32_t DrawFactoryZombieClass() { return 0; }

@@ -44,8 +44,12 @@ constexpr int32_t RENDER_STREAM = 1;
 constexpr int32_t GALLERY_HIT_EFFECT = 330;
 constexpr int32_t HIGH_LEVEL_IMPACT_EFFECT_SHIFT = 33;
 constexpr int32_t BOUNTY_HELD_PROP_ATTACK = 8;
-constexpr float BOUNTY_EXPLODE_MAGNITUDE = 10.0f;
+constexpr float BOUNTY_EXPLODE_MAGNITUDE = 3.0f;
 constexpr int32_t BOUNTY_EXPLODE_LIMBS = 7;
+// The free zombie budget a wave may carry.
+constexpr int32_t BOUNTY_MAX_WAVE = 138;
+constexpr int32_t ELKHORN_PLAYERS = 4;
+constexpr int32_t ELKHORN_PEN = 24;
 constexpr int32_t WHEELBARROW_NO_ANIM_STATE = 891;
 constexpr float WHEELBARROW_LOOK_BLEND = 0.1f;
 constexpr int32_t AV_EVENT_KC_BUTTONS = 67;
@@ -299,12 +303,27 @@ void BountyHunterHandler(cScene* owner, const tBroadcastMessage& envelope, cBroa
     if (!IsFor(envelope, event, cMinigameBountyHunterBroadcastEvent::TYPE) || !Running(owner, MINIGAME_BOUNTY)) return;
     cHandlerServices* services = Services(owner);
     const auto* bounty = static_cast<const cMinigameBountyHunterBroadcastEvent*>(event);
+    // The host decides the waves, the pit and the jackpot; a jackpot hit comes from its hitter's machine.
+    const int32_t sender = event->GetHeaderUser();
+    const bool fromHost = sender == GetSessionHostUser() || (IsHostOrOffline() && sender == owner->GetLocalUserPlayer());
+    const bool hostKind = bounty->mType == 0 || bounty->mType == 2 || bounty->mType == 4;
+    if (hostKind ? !fromHost : bounty->mType == 3 && sender != bounty->mIndex) {
+        dbPrintf("MinigameBountyHunterEvent: kind %d from user %d refused\n", bounty->mType, sender);
+        return;
+    }
+    if (bounty->mType == 4 && (bounty->mNumZombies < 0 || bounty->mNumZombies > BOUNTY_MAX_WAVE)) {
+        dbPrintf("MinigameBountyHunterEvent: a wave of %d zombies is outside its budget, ignored\n", bounty->mNumZombies);
+        return;
+    }
     switch (bounty->mType) {
         case 0: {
             if (!InTable(*services, eStep::BOUNTY_MARK, bounty->mIndex, "MinigameBountyHunterEvent")) return;
             Run(owner, eStep::BOUNTY_MARK, Values({bounty->mIndex}));
             cZombieInfo* zombie = services->GetBountyZombie(bounty->mIndex);
-            if (!zombie) return;
+            if (!zombie) {
+                dbPrintf("MinigameBountyHunterEvent: zombie %d is gone\n", bounty->mIndex);
+                return;
+            }
             if (cDynamicProp* held = services->GetZombieHeldProp(zombie)) SendPropAction(owner, held, nullptr);
             COORD3 away = services->GetZombiePosition(zombie) - services->GetMinigameCentre(MINIGAME_BOUNTY);
             away.y = 0.0f;
@@ -481,6 +500,21 @@ void LawnmowerHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadca
 void ElkhornHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
     if (!IsFor(envelope, event, cElkhornBroadcastEvent::TYPE) || !Running(owner, MINIGAME_ELKHORN)) return;
     const auto* elkhorn = static_cast<const cElkhornBroadcastEvent*>(event);
+    // A press and a batch come from their player's own machine, for one of the four pens.
+    const int32_t sender = event->GetHeaderUser();
+    const int32_t player = elkhorn->mType == 0 ? elkhorn->mIndex : elkhorn->mPlayerIDX;
+    if (player < 0 || player >= ELKHORN_PLAYERS || sender != player) {
+        dbPrintf("ElkhornEvent: kind %d for player %d from user %d refused\n", elkhorn->mType, player, sender);
+        return;
+    }
+    const int32_t total = elkhorn->mNumZombiesInRing;
+    if (elkhorn->mType == 1 && (total < 0 || total > ELKHORN_PEN || elkhorn->mNumAverageZombies < 0 ||
+                                elkhorn->mNumAverageZombies > total || elkhorn->mNumFatZombies < 0 ||
+                                elkhorn->mNumFatZombies > total)) {
+        dbPrintf("ElkhornEvent: a batch of %d, %d average and %d fat is outside the pen, refused\n", total,
+                 elkhorn->mNumAverageZombies, elkhorn->mNumFatZombies);
+        return;
+    }
     if (elkhorn->mType == 0) {
         Run(owner, eStep::ELKHORN_INDEX, Values({elkhorn->mIndex}));
     } else if (elkhorn->mType == 1) {

@@ -9,6 +9,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/minigamemanager/minigameelkhorn.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
@@ -52,6 +53,17 @@ int32_t CurrentMiniGame(cSceneBase* context) {
     cAIManager* ai = AIManagerOf(context);
     const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
     return minigames != nullptr ? minigames->GetCurrentMiniGame() : cMiniGameManager::MINIGAME_NONE;
+}
+
+// The local player's elkhorn aim volume: false outside the elkhorn or without one.
+bool ElkhornAimVolume(cSceneBase* context, COORD3* out) {
+    cScene* scene = GameScene(context);
+    cAIManager* ai = AIManagerOf(context);
+    cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    const auto* elkhorn = minigames != nullptr ? dynamic_cast<const cMiniGameElkhorn*>(
+                                                     minigames->GetMiniGameByType(cMiniGameManager::MINIGAME_ELKHORN))
+                                               : nullptr;
+    return elkhorn != nullptr && scene != nullptr && elkhorn->GetAimVolume(scene->GetLocalUserPlayer(), out);
 }
 
 cWeaponAim* WeaponAimOf(cSceneBase* context) {
@@ -310,9 +322,9 @@ void cOverShoulderCam::ComputeBoomPosition(cSceneBase* context, cCameraManager* 
             mStickIdleTime = 0.0f;
         } else {
             mStickIdleTime += FrameTime(context);
-            // The elkhorn minigame's aim volume of this player is the minigame's to give: until it is
-            // built there is none, and the camera does not swing. neutral until the elkhorn minigame
-            const COORD3* aimVolume = nullptr;
+            // Left alone, the camera swings round to face away from the player's aim volume.
+            COORD3 aimAt;
+            const COORD3* aimVolume = ElkhornAimVolume(context, &aimAt) ? &aimAt : nullptr;
             if (mStickIdleTime > ELKHORN_IDLE_SECONDS && aimVolume != nullptr) {
                 const COORD3 direction = *aimVolume - player->GetPosition();
                 float towards = 0.0f, unusedPitch = 0.0f;

@@ -42,6 +42,7 @@
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
@@ -2383,6 +2384,25 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         start.SetKind0(type);
         start.mRoutingMode = BROADCAST_LOCAL_ONLY;
         broadcasts->Broadcast(start, __FILE__, __LINE__);
+    } else if (Is(command, "minigamebutton")) {
+        // "minigamebutton <kind>": the local player's minigame button animation reaches its press event
+        // (kind 2 the moose head, 4 the arena buttons), as the animation sends it; the word is checked here.
+        int32_t kind = -1;
+        if (count < 2 || !ParseInt(words[1], &kind) ||
+            (kind != cMiniGameManager::MINIGAME_MOOSEHEAD && kind != cMiniGameManager::MINIGAME_BUTTONS)) {
+            SendError("minigamebutton needs the button kind 2 or 4");
+            return;
+        }
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        cMiniGameManager* minigames = ai ? ai->GetMiniGameManager() : nullptr;
+        if (!minigames) {
+            SendError("no game scene");
+            return;
+        }
+        minigames->OnAnimButtonPress(kind, scene->GetPlayer(scene->GetLocalUserPlayer()), nullptr);
+        const char* values[] = {words[1]};
+        SendNamed("minigame_button", values, 1);
     } else if (Is(command, "finishmicrogame")) {
         // "finishmicrogame <kind>": the running microgame of the kind is over, as its own rules end
         // it; the word comes from outside and is checked here.

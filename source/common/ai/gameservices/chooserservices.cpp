@@ -32,6 +32,8 @@
 #include "source/common/assets/gameactors/goals/pivotgoal.h"
 #include "source/common/assets/gameactors/goals/rungoal.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/ai/minigamemanager/minigameelkhorn.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/scene.h"
 #include "source/common/fe/femanager.h"
@@ -111,6 +113,20 @@ bool Answer(int32_t* out, int32_t value) {
 bool Answer(float* out, float value) {
     *out = value;
     return true;
+}
+
+// The elkhorn's entity of a player actor: its spawn button, while the elkhorn runs; false otherwise.
+bool ElkhornEntity(const cGameActor* actor, cAIManager* ai, COORD3* at) {
+    cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    const cScene* scene = actor->GetGameScene();
+    if (minigames == nullptr || scene == nullptr || minigames->GetCurrentMiniGame() != cMiniGameElkhorn::TYPE) return false;
+    const auto* elkhorn = dynamic_cast<const cMiniGameElkhorn*>(minigames->GetMiniGameByType(cMiniGameElkhorn::TYPE));
+    for (int32_t player = 0; elkhorn != nullptr && player < cMiniGameInterface::NUM_PLAYERS; ++player) {
+        if (scene->GetPlayer(player) != actor || !elkhorn->mHasButton[player]) continue;
+        *at = elkhorn->mButtons[player];
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -378,10 +394,13 @@ bool cGameChooserQuery::GetWord(const cGameActor* actor, eChooserWord word, int3
             if (type == cMiniGameManager::MINIGAME_NONE) return false;
             return Answer(value, minigames->GetMiniGameByType(type)->GetState());
         }
-        // The minigames keep their stations, entities and the swing hero state; the missions the
+        // The minigames keep their stations and the swing hero state; the missions the
         // dialogue queue; the online layer the session's local player slot (none offline).
+        case CHOOSER_WORD_MINIGAME2_ENTITY: {
+            COORD3 at;
+            return Answer(value, ElkhornEntity(actor, ai, &at) ? 1 : 0);
+        }
         case CHOOSER_WORD_VARDO_HERO_STATE:
-        case CHOOSER_WORD_MINIGAME2_ENTITY:
         case CHOOSER_WORD_DIALOGUE_PENDING:
         case CHOOSER_WORD_ONLINE_LOCAL_SLOT:
         default: return false;
@@ -397,6 +416,12 @@ bool cGameChooserQuery::GetFloat(const cGameActor* actor, eChooserFloat which, f
     switch (which) {
         case CHOOSER_FLOAT_HEIGHT: return Answer(value, actor->GetPosition().y);
         case CHOOSER_FLOAT_HEADING: return Answer(value, actor->GetHeading());
+        case CHOOSER_FLOAT_MINIGAME2_ENTITY_X:
+        case CHOOSER_FLOAT_MINIGAME2_ENTITY_Z: {
+            COORD3 at;
+            if (!ElkhornEntity(actor, AIOf(actor), &at)) return false;
+            return Answer(value, which == CHOOSER_FLOAT_MINIGAME2_ENTITY_X ? at.x : at.z);
+        }
         case CHOOSER_FLOAT_POSITION_X: return Answer(value, actor->GetPosition().x);
         case CHOOSER_FLOAT_POSITION_Z: return Answer(value, actor->GetPosition().z);
         case CHOOSER_FLOAT_FORWARD_X: return Answer(value, actor->GetObjectForwardVector().x);

@@ -54,17 +54,10 @@ constexpr int32_t NUM_SPENT = 8;
 
 using minigameworlds::Environment;
 
-cBroadcastManager* Broadcasts(cScene* scene) {
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
-}
+using minigameworlds::Broadcasts;
 
 cDynamicProp* StationProp(cScene* scene, const char* format, int32_t number) {
-    cEnvironmentManager* environment = Environment(scene);
-    if (environment == nullptr) return nullptr;
-    char name[32];
-    std::snprintf(name, sizeof(name), format, number);
-    return environment->FindPropByName(HashName(name));
+    return minigameworlds::NumberedProp(scene, format, number);
 }
 
 using minigameworlds::Zombie;
@@ -83,19 +76,8 @@ cDynamicProp* DynamicOf(tAIWord word) {
     return prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr;
 }
 
-// A prop of the item made with a new instance id, as the creation request every machine makes.
 bool MakeRequest(cScene* scene, const char* itemName, const COORD3& at, cPropCreationRequestBroadcastEvent* request) {
-    cItemManager* items = cItemManager::Instance();
-    cBaseItem* item = items != nullptr ? static_cast<cBaseItem*>(items->FindByName(itemName, nullptr)) : nullptr;
-    cEnvironmentManager* environment = Environment(scene);
-    if (item == nullptr || environment == nullptr) return false;
-    cPropCreationParams params;
-    params.mInstanceId = environment->NewPropInstanceId();
-    params.mPosition = at;
-    params.mItemDefinition = item;
-    params.mName.Set(itemName);
-    request->SetFromParams(params);
-    return true;
+    return minigameworlds::MakePropRequest(scene, itemName, at, false, request);
 }
 
 class cGameGalleryWorld : public cGalleryWorld {

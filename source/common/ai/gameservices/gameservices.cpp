@@ -5,6 +5,8 @@
 #include "source/common/ai/gameservices/galleryworld.h"
 #include "source/common/ai/gameservices/hattrickworld.h"
 #include "source/common/ai/gameservices/tankworld.h"
+#include "source/common/ai/gameservices/bountyhunterworld.h"
+#include "source/common/ai/gameservices/elkhornworld.h"
 #include "source/common/ai/gameservices/gameservices.h"
 
 #include "library/systemlib/common/memory.h"
@@ -107,6 +109,10 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallHatTrickWorld();
         // The tank's statues, droppers and tanks.
         InstallTankWorld();
+        // The bounty hunter's pit, spawn points, barriers and jackpot.
+        InstallBountyHunterWorld();
+        // The elkhorn's pens, droppers and scales.
+        InstallElkhornWorld();
         InstallSurvivorWorld();
         // The attack world's zombie answers; combat answers its other questions in the same class.
         InstallWeaponAttackWorld();

@@ -4,11 +4,14 @@
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/minigamemanager/minigamebountyhunter.h"
+#include "source/common/ai/minigamemanager/minigameelkhorn.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/minigamemanager/minigamepike.h"
 #include "source/common/ai/minigamemanager/minigameshootinggallery.h"
 #include "source/common/ai/minigamemanager/minigametank.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/levelobjectmanagers.h"
@@ -19,8 +22,8 @@
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
-// Left neutral here: the other minigames' own steps and tables (but the microgame kinds' table), balls, profile flags
-// and bounty zombies (the minigame rules answer them), the battles' pairings and
+// Left neutral here: the other minigames' own steps and tables (but the microgame kinds' table), balls and profile flags
+// (the minigame rules answer them), the battles' pairings and
 // partners (the battle sequences), the wheelbarrow collisions between carts (the wheelbarrow minigame's rules) and the
 // microgame props' player render bits (scene rendering). The microgame booths' start and stop, price
 // and queries answer in the shared services.
@@ -111,6 +114,26 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
         case eMinigameStep::TANK_FIRE:
             if (auto* tank = dynamic_cast<cMiniGameTank*>(game)) tank->OnDropperGroup(args.mValues[0]);
             break;
+        case eMinigameStep::BOUNTY_MARK:
+            if (auto* bounty = dynamic_cast<cMiniGameBountyHunter*>(game)) bounty->OnPitArrival(args.mValues[0]);
+            break;
+        case eMinigameStep::BOUNTY_RESET:
+            if (auto* bounty = dynamic_cast<cMiniGameBountyHunter*>(game)) bounty->OnJackpotAppears();
+            break;
+        case eMinigameStep::BOUNTY_INDEX:
+            if (auto* bounty = dynamic_cast<cMiniGameBountyHunter*>(game)) bounty->OnJackpotHit(args.mValues[0]);
+            break;
+        case eMinigameStep::BOUNTY_SPAWN_WAVE:
+            if (auto* bounty = dynamic_cast<cMiniGameBountyHunter*>(game))
+                bounty->SpawnWave(args.mValues[0], (args.mValues[1] & 0xFF) != 0);
+            break;
+        case eMinigameStep::ELKHORN_INDEX:
+            if (auto* elkhorn = dynamic_cast<cMiniGameElkhorn*>(game)) elkhorn->OnSpawnButton(args.mValues[0]);
+            break;
+        case eMinigameStep::ELKHORN_SPAWN_WAVE:
+            if (auto* elkhorn = dynamic_cast<cMiniGameElkhorn*>(game))
+                elkhorn->SpawnBatch(args.mValues[0], args.mValues[1], args.mValues[2], args.mValues[3]);
+            break;
         case eMinigameStep::END_CALLBACK: {
             // Each machine keeps its own result; the results are final once every player has reported,
             // or at once outside a connected session.
@@ -129,6 +152,9 @@ int32_t cGameHandlerServices::GetMinigameTableSize(eMinigameStep step) {
     if (step == eMinigameStep::GALLERY_INDEX) return cMiniGameShootingGallery::NUM_STATIONS;
     if (step == eMinigameStep::TANK_TAKE_TARGET) return cMiniGameTank::NUM_STATUES;
     if (step == eMinigameStep::TANK_SPAWN) return cMiniGameTank::NUM_DROPPERS;
+    // The pit names a zombie of the manager's array, the jackpot hit one of the four players.
+    if (step == eMinigameStep::BOUNTY_MARK) return cZombieManager::MAX_ZOMBIES;
+    if (step == eMinigameStep::BOUNTY_INDEX) return cMiniGameInterface::NUM_PLAYERS;
     return step == eMinigameStep::MICROGAME_ANIM ? cEconomyAI::NUM_SLOTS : cHandlerServices::GetMinigameTableSize(step);
 }
 
@@ -220,4 +246,15 @@ bool cGameHandlerServices::IsBattleActive(int32_t entry) {
     const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
     const cBattleInterface* running = battles != nullptr ? battles->GetFirstActiveBattle() : nullptr;
     return running != nullptr && battles->GetBattleIndex(running) == entry;
+}
+
+cZombieInfo* cGameHandlerServices::GetBountyZombie(int32_t index) {
+    cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+    cZombieInfo* zombie = zombies != nullptr && index >= 0 ? zombies->GetZombieInfo(index) : nullptr;
+    return zombie != nullptr && zombie->IsInUse() ? zombie : nullptr;
+}
+
+COORD3 cGameHandlerServices::GetMinigameCentre(int32_t type) {
+    const auto* bounty = dynamic_cast<const cMiniGameBountyHunter*>(Running(mScene));
+    return type == cMiniGameBountyHunter::TYPE && bounty != nullptr ? bounty->mPitCentre : COORD3(0.0f, 0.0f, 0.0f);
 }

@@ -200,6 +200,9 @@ public:
     cZombieInfo* GetSlotMachineUser(const cDynamicProp* prop) override;
     // The prop the zombie's body holds; none without a body.
     cDynamicProp* GetZombieHeldProp(cZombieInfo* zombie) override;
+    // The zombie a bounty hunter's pit event names, and the pit's centre.
+    cZombieInfo* GetBountyZombie(int32_t index) override;
+    COORD3 GetMinigameCentre(int32_t type) override;
     void SetSlotMachineUser(cDynamicProp* prop, cZombieInfo* zombie) override;
     // The props the scene's prop tracker holds, which a zombie taking a pushable picks its anchor among.
     int32_t GetPropTrackerAnchorCount() override;

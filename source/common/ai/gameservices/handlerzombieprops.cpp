@@ -7,6 +7,7 @@
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/zombielure.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/gameservices/minigameworlds.h"
 #include "source/common/ai/proptracker/proptracker.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
@@ -83,5 +84,7 @@ int32_t cGameHandlerServices::GetPropTrackerAnchorCount() {
 
 cDynamicProp* cGameHandlerServices::GetZombieHeldProp(cZombieInfo* zombie) {
     const tZombieBodyPart* part = zombie != nullptr ? zombie->mBodyPart : nullptr;
-    return part != nullptr ? part->mHeldProp : nullptr;
+    if (part != nullptr && part->mHeldProp != nullptr) return part->mHeldProp;
+    // The bounty hunter's flower rides attached to its zombie.
+    return minigameworlds::FindZombieFlower(zombie);
 }

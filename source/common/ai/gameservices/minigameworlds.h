@@ -4,9 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/itemmanager.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetproperty.h"
@@ -40,6 +46,20 @@ inline cEnvironmentManager* Environment(cScene* scene) {
     return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
 }
 
+inline cBroadcastManager* Broadcasts(cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+}
+
+// The prop whose name is the format with the number ("dropper%d"); null without one.
+inline cDynamicProp* NumberedProp(cScene* scene, const char* format, int32_t number) {
+    cEnvironmentManager* environment = Environment(scene);
+    if (environment == nullptr) return nullptr;
+    char name[32];
+    std::snprintf(name, sizeof(name), format, number);
+    return environment->FindPropByName(HashName(name));
+}
+
 // A registered world locator of the name, else any level object of the name that gives a location (the
 // level's few world locators run out).
 inline bool FindLevelObject(cScene* scene, const char* name, COORD3* position) {
@@ -53,6 +73,33 @@ inline bool FindLevelObject(cScene* scene, const char* name, COORD3* position) {
     cWorldObjectManager* objects = scene->GetWorldObjectManager();
     cAssetFactoryObject* object = objects != nullptr ? objects->FindByHash(hash, nullptr) : nullptr;
     return object != nullptr && ReadAssetProperty<PROPERTY_TYPE_VECTOR>(object, "Location", position);
+}
+
+// A prop of the item with a new instance id (the local player's, or the shared owner's), as the creation
+// request every machine makes; false without the item.
+inline bool MakePropRequest(cScene* scene, const char* itemName, const COORD3& at, bool shared,
+                            cPropCreationRequestBroadcastEvent* request) {
+    cItemManager* items = cItemManager::Instance();
+    cBaseItem* item = items != nullptr ? static_cast<cBaseItem*>(items->FindByName(itemName, nullptr)) : nullptr;
+    cEnvironmentManager* environment = Environment(scene);
+    if (item == nullptr || environment == nullptr) return false;
+    cPropCreationParams params;
+    params.mInstanceId = shared ? environment->AllocateSharedInstanceId() : environment->NewPropInstanceId();
+    params.mPosition = at;
+    params.mItemDefinition = item;
+    params.mName.Set(itemName);
+    request->SetFromParams(params);
+    return true;
+}
+
+// The bounty hunter's "lwn_flower" attached to the zombie; null without one.
+inline cDynamicProp* FindZombieFlower(const cZombieInfo* zombie) {
+    constexpr uint32_t FLOWER = HashName("lwn_flower");
+    for (int32_t n = 0; zombie != nullptr && n < zombie->GetAttachedPropCount(); ++n) {
+        cDynamicProp* prop = zombie->GetAttachedProp(n);
+        if (prop != nullptr && prop->mItemDefHash == FLOWER) return prop;
+    }
+    return nullptr;
 }
 
 // The user that made a prop instance id: its bits 13 to 15 below the shared ids, else user 0; -1 for no id.

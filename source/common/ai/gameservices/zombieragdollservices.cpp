@@ -14,6 +14,7 @@
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/gameservices/pushableservices.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
+#include "source/common/ai/minigamemanager/minigameelkhorn.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/zombiedownstates.h"
 #include "source/common/ai/zombieinfo.h"
@@ -49,6 +50,14 @@ int32_t cGameZombieRagdollServices::GetCurrentMiniGame() {
 bool cGameZombieRagdollServices::IsMinigameArenaActive() {
     const cMinigamesAssetManager* arena = mScene != nullptr ? mScene->GetMinigamesAssetManager() : nullptr;
     return arena != nullptr && arena->IsActive();
+}
+
+bool cGameZombieRagdollServices::MiniGameListsZombie(cZombieInfo* zombie) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    const int32_t type = minigames != nullptr ? minigames->GetCurrentMiniGame() : cMiniGameManager::MINIGAME_NONE;
+    const auto* elkhorn = type == cMiniGameElkhorn::TYPE ? dynamic_cast<const cMiniGameElkhorn*>(minigames->GetMiniGameByType(type)) : nullptr;
+    return elkhorn != nullptr && zombie != nullptr && elkhorn->IsTracked(zombie->GetZombieIndex());
 }
 
 bool cGameZombieRagdollServices::ProbeGround(cZombieInfo* zombie, bool allowMisses) {

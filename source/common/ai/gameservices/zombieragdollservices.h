@@ -11,6 +11,8 @@ class cGameZombieRagdollServices : public cZombieRagdollServices {
 public:
     int32_t GetCurrentMiniGame() override;
     bool IsMinigameArenaActive() override;
+    // The running elkhorn tracks the zombie for the local player.
+    bool MiniGameListsZombie(cZombieInfo* zombie) override;
     bool ProbeGround(cZombieInfo* zombie, bool allowMisses) override;
     void Broadcast(cBroadcastEvent& event, const char* sourceFile, int32_t line) override;
     void* GetRollable(cPhysicsObject* object) override;

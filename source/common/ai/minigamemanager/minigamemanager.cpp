@@ -449,6 +449,11 @@ void cMiniGameManager::OnAnimButtonPress(int32_t kind, const void* actor, const 
     (void)target;
     if (kind != MINIGAME_BUTTONS && kind != MINIGAME_MOOSEHEAD) return;
     ++mAnimButtonPresses;
+    if (kind == MINIGAME_MOOSEHEAD) {
+        if (auto* elkhorn = dynamic_cast<cMiniGameElkhorn*>(Forwarded()))
+            elkhorn->OnButtonPressed(static_cast<cGameActor*>(const_cast<void*>(actor)));
+        return;
+    }
     auto* hatTrick = kind == MINIGAME_BUTTONS ? dynamic_cast<cMiniGameHatTrick*>(Forwarded()) : nullptr;
     if (hatTrick == nullptr || actor == nullptr) return;
     auto* presser = static_cast<cGameActor*>(const_cast<void*>(actor));

@@ -27,7 +27,7 @@ public:
     virtual ~cZombieRagdollServices() = default;
     virtual int32_t GetCurrentMiniGame() { return 11; }
     virtual bool IsMinigameArenaActive() { return false; }
-    virtual bool MiniGameListsZombie(cZombieInfo* /*zombie*/) { return false; }  // neutral until minigames
+    virtual bool MiniGameListsZombie(cZombieInfo* /*zombie*/) { return false; }
     virtual bool ProbeGround(cZombieInfo* /*zombie*/, bool /*flag*/) { return false; }
     virtual void Broadcast(cBroadcastEvent& /*event*/, const char* /*sourceFile*/, int32_t /*line*/) {}
     // The rollable extension of the object's dynamic prop, or null.

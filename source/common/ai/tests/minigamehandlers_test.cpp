@@ -45,7 +45,8 @@ TEST_F(MinigameHandlers, TheSameSeededEventMakesBothMachinesDrawTheSameNumbers) 
     mower.mAIRandomizerSeed = 1234;
     mower.mRenderRandomizerSeed = 99;
     cElkhornBroadcastEvent elkhorn;
-    elkhorn.SetRing(777, 31, 1, 5, 3, 2);
+    // A batch comes from its own player's machine: here the host's player 0.
+    elkhorn.SetRing(777, 31, 0, 5, 3, 2);
     cMinigameTankActionBroadcastEvent tank;
     tank.SetKind2(4242, 17, 0);
     struct tCase {
@@ -140,8 +141,9 @@ TEST_F(MinigameHandlers, APeersIndexOutsideItsTableRunsNothing) {
     cGunshipDestroyGeoBroadcastEvent gunship;
     gunship.SetKind1(0);
     cMicrogameAnimBroadcastEvent anim;
+    // The host's pit event names a zombie (a jackpot hit may name only its sender's own player).
     cMinigameBountyHunterBroadcastEvent bounty;
-    bounty.mType = 3;
+    bounty.mType = 0;
     struct tCase {
         int32_t mMinigame;
         cBroadcastEvent* mEvent;
@@ -151,7 +153,7 @@ TEST_F(MinigameHandlers, APeersIndexOutsideItsTableRunsNothing) {
     const tCase cases[] = {
         {0, &gallery, &gallery.mIDX, eStep::GALLERY_INDEX},       {9, &pike, &pike.mDropPointIndex, eStep::PIKE},
         {7, &tank, &tank.mNewTarget, eStep::TANK_TAKE_TARGET},    {11, &gunship, &gunship.mGeoIndex, eStep::GUNSHIP},
-        {11, &anim, &anim.mMicrogameType, eStep::MICROGAME_ANIM}, {6, &bounty, &bounty.mIndex, eStep::BOUNTY_INDEX},
+        {11, &anim, &anim.mMicrogameType, eStep::MICROGAME_ANIM}, {6, &bounty, &bounty.mIndex, eStep::BOUNTY_MARK},
     };
     for (const tCase& c : cases) {
         mStory[CLIENT].mRunningMinigame = c.mMinigame;

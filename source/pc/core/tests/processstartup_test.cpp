@@ -890,7 +890,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 54 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 55 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1587,13 +1587,14 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // model gives it a body. The level's props are of the kinds that live without a player: a crate, a
 // barrel, an explosive barrel, a door, a pushable cart, a dispenser, a slot machine, a vehicle, a
 // vending machine, a combo station, a cannon, a bouncable, two rollables (the drum and the gyroscope's
-// ball), the bear sentry gun, the poker table, the eleven microgame booths, the electric gate and the tank
-// arena's four tanks, four statues with their bodies and twelve droppers.
+// ball), the bear sentry gun, the poker table, the eleven microgame booths, the electric gate, the tank
+// arena's four tanks, four statues with their bodies and twelve droppers, and the elkhorn's dropper (a nail
+// box, of no model and so of no body).
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 54 sent, 54 dynamic props, 54 with a game object, 54 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 55 sent, 55 dynamic props, 55 with a game object, 54 with a body\n"),
               std::string::npos)
         << output;
     for (const char* kind :
@@ -1601,14 +1602,15 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
           "ComboStation", "Cannon", "Bouncable", "BearSentryGun", "PokerTable", "SafehouseGate"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
     EXPECT_NE(output.find("[LOAD] Item placements: 2 Rollable\n"), std::string::npos) << output;
-    // The crate, the giant wheel's talker, the gyroscope's cage and the tank arena's twenty statues, bodies
-    // and droppers; the money booth, the giant wheel, the peep show, the whisperer machine, the gate hack,
-    // the golf booth, the mechanical bull, the gyroscope and the money toss.
-    EXPECT_NE(output.find("[LOAD] Item placements: 23 UtilityObject\n"), std::string::npos) << output;
+    // The crate, the giant wheel's talker, the gyroscope's cage, the tank arena's twenty statues, bodies and
+    // droppers and the elkhorn's dropper; the money booth, the giant wheel, the peep show, the whisperer
+    // machine, the gate hack, the golf booth, the mechanical bull, the gyroscope and the money toss.
+    EXPECT_NE(output.find("[LOAD] Item placements: 24 UtilityObject\n"), std::string::npos) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 4 ZombieTank\n"), std::string::npos) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 11 MicroGame\n"), std::string::npos) << output;
-    // The menu's own trigger volume, the pirate boat's area and the pike's nine drop points.
-    EXPECT_NE(output.find("[LOAD] Trigger volumes: 11 registered\n"), std::string::npos) << output;
+    // The menu's own trigger volume, the pirate boat's area, the pike's nine drop points, the bounty
+    // hunter's pit and six spawn points and the elkhorn's four drop areas and four aim volumes.
+    EXPECT_NE(output.find("[LOAD] Trigger volumes: 26 registered\n"), std::string::npos) << output;
     // The van's model gives its chassis box: the vehicle stands on the kit's vehicle physics.
     EXPECT_NE(output.find("Vehicle MenuVan: a chassis of 1.80 x 1.00 x 4.00 on 4 wheels\n"), std::string::npos)
         << output;
@@ -5147,6 +5149,69 @@ TEST_F(ProcessTest, TheTankMinigameOpensTwoStatuesDropsAGroupAndFinishes) {
     ASSERT_TRUE(placed) << replies;
     EXPECT_NEAR(x, 70.0f, 3.0f) << replies;
     EXPECT_NEAR(z, 52.0f, 3.0f) << replies;
+}
+
+// "startminigame 6" starts the bounty hunter in the running game: it finds the sample level's pit and its
+// six spawn points (the level has no barriers, jackpot or sniper item), the host's first wave walks from
+// the spawn points, whose zombies stand in the pit, so the host announces their arrival, and the game
+// runs through time up to its finish.
+TEST_F(ProcessTest, TheBountyHuntersWaveReachesThePitAndTheGameFinishes) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 2\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 6\n", "minigame_started", &replies) != nullptr;
+    const bool finished = started && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 6 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_TRUE(done) << replies << output;
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 6 begun", "[BountyHunter] set up: pit found, 6 spawn points, 0 barriers, jackpot missing",
+                             "[Minigame] 6 intro and play", "[BountyHunter] wave of ", "[BountyHunter] zombie ",
+                             "[Minigame] 6 time up", "[Minigame] 6 finished"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found + 1;
+    }
+    EXPECT_TRUE(std::regex_search(output, std::regex(R"(\[BountyHunter\] zombie \d+ reached the pit for 100\n)"))) << output;
+}
+
+// "startminigame 2" starts the elkhorn in the running game: it finds the sample level's four drop areas and
+// its one dropper; the local player's moose head press ("minigamebutton 2") slams the dropper down, its
+// crush runs, its wait asks for the first batch, which comes into the local player's pen, and the dropper
+// lifts back to rest before the game finishes.
+TEST_F(ProcessTest, TheElkhornsButtonCyclesTheDropperAndBringsABatchIntoTheLocalPen) {
+    UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 3\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    std::string replies;
+    const bool started = ok && AwaitNamedReply(run, "startminigame 2\n", "minigame_started", &replies) != nullptr;
+    const bool refused = started && AwaitNamedReply(run, "minigamebutton 3\n", "error", &replies) != nullptr;
+    const bool pressed = refused && AwaitNamedReply(run, "minigamebutton 2\n", "minigame_button", &replies) != nullptr;
+    const bool finished = pressed && AwaitMinigameFinished(run, &replies);
+    const bool done = finished && run.AwaitLog("[Minigame] 2 finished");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(started) << replies << output;
+    EXPECT_TRUE(refused) << replies;
+    ASSERT_TRUE(pressed) << replies << output;
+    EXPECT_TRUE(done) << replies << output;
+    size_t at = 0;
+    for (const char* line : {"[Minigame] 2 begun", "[Elkhorn] set up: 4 drop areas, 1 droppers, 0 scales",
+                             "[Elkhorn] dropper 1 slams down", "[Elkhorn] dropper 1 crushes ", "[Elkhorn] batch of ",
+                             "[Elkhorn] dropper 1 back at rest", "[Minigame] 2 finished"}) {
+        const size_t found = output.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << output;
+        at = found + 1;
+    }
+    EXPECT_TRUE(std::regex_search(output, std::regex(R"(\[Elkhorn\] batch of [1-9]\d* for player 0 in the local pen\n)")))
+        << output;
 }
 
 // The sample's minigame arena (ARENA_MINIGAMES, started as the main-menu level through

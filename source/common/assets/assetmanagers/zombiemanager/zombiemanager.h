@@ -105,6 +105,13 @@ struct tZombieTuningValues {
     int32_t mAllowableChasingZombies[NUM_CHASE_ZONES] = {6, 3, 1, 1};
     // Four values of the zones that no definition sets.
     float mZoneValues[NUM_CHASE_ZONES] = {10.0f, 25.0f, 45.0f, 60.0f};
+    // What the minigames set for their run and give back after it.
+    static constexpr int32_t NUM_BODY_TYPES = 32;
+    float mZombieRadius = 0.3f;
+    float mGetUpDistance = 1.0f;
+    bool mDeadBodySwitch = false;
+    // Body types whose impacts count half (the elkhorn's scales).
+    uint8_t mHalfImpactTypes[NUM_BODY_TYPES] = {};
 };
 inline tZombieTuningValues gZombieTuningValues;
 

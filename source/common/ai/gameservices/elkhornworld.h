@@ -1,0 +1,4 @@
+// The game's elkhorn world, installed with the game's services.
+#pragma once
+
+void InstallElkhornWorld();
