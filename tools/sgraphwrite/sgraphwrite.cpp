@@ -263,6 +263,17 @@ void WriteAnimRef(cGraphText& graph, const std::string& name, int32_t events, bo
         graph.Property(2, step ? "Foot" : "Sound", step ? Number(i % 2) : Number(SignedHash(name + "_sfx")));
         WriteTuning(graph, 2, tuning);
         graph.Close(2);
+        // The walk and run cycles' foot falls are heard: each a footstep of one frame, which the
+        // audio-visual manager also turns into a player's print.
+        if (footFalls) {
+            graph.Object(2, "cAudioAnimEvent", name + "_Footstep" + Number(i));
+            graph.Property(2, "Time", Number(4 + 8 * i));
+            graph.Property(2, "Duration", Number(0));
+            graph.Property(2, "Type", "footstep");
+            graph.Property(2, "AssetName", "SampleStep");
+            graph.Property(2, "PlaybackPercentage", Number(100));
+            graph.Close(2);
+        }
     }
     if (window != nullptr) {
         graph.Object(2, "cAnimEvent", window);

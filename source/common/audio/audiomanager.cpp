@@ -37,6 +37,10 @@ cAudioManager& cAudioManager::Instance() {
     return manager;
 }
 
+void cAudioManager::NotifyDecal(int32_t type, const COORD3* /*point*/) {
+    if (type >= 0 && type < NUM_DECAL_SOUND_TYPES) ++mDecalNotifies[type];
+}
+
 bool cAudioManager::Init(uint32_t heapSize, int32_t) {
     if (mInitialised) return true;
     // Word-aligned, as the heap's figures count the block overhead exactly.

@@ -87,6 +87,14 @@ public:
     int32_t GetEngineMessageCount() const { return mEngineMessages; }
     const cAudioMessageHandler& GetEngineHandler() const { return mEngineHandler; }
 
+    // A decal laid or a splat on the lens (no point): the sound waits for the game audio, so the
+    // notifications are only counted by decal type.
+    static constexpr int32_t NUM_DECAL_SOUND_TYPES = 105;
+    void NotifyDecal(int32_t type, const COORD3* point);
+    int32_t GetDecalNotifyCount(int32_t type) const {
+        return type >= 0 && type < NUM_DECAL_SOUND_TYPES ? mDecalNotifies[type] : 0;
+    }
+
     // The audio manager hears the AV events while a level runs; the ticker notices play HUD sounds.
     static constexpr int32_t AV_EVENT_TICKER_ACTIVATE = 128;
     static constexpr int32_t AV_EVENT_TICKER_DEACTIVATE = 130;
@@ -294,6 +302,7 @@ public:
     void ClearPropAudio();
 
 private:
+    int32_t mDecalNotifies[NUM_DECAL_SOUND_TYPES] = {};
     struct tWorldAudioObject {
         const cAssetFactoryObject* mDefinition = nullptr;
         int32_t mKind = WORLD_AUDIO_ACOUSTICS;

@@ -27,7 +27,6 @@
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/economyai/economyai.h"
-#include "source/common/economy/economyvalues.h"
 #include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -44,20 +43,19 @@
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
-#include "source/common/ai/pokergamemanager/pokergamemanager.h"
-#include "source/common/ai/timemanager/timemanager.h"
-#include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/pathfinding/navmesh.h"
+#include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerai/playeraiautokxrplayer.h"
 #include "source/common/ai/playerai/playeraiautovardo.h"
 #include "source/common/ai/playerzombiemeter.h"
+#include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
@@ -88,8 +86,10 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetry.h"
 #include "source/common/debugmenu/debugmenu.h"
+#include "source/common/economy/economyvalues.h"
 #include "source/common/online/loopbacksession.h"
 #include "source/common/render/backendmoviemanager.h"
+#include "source/common/render/decalmanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/zombierenderer.h"
 #include "source/common/storage/gamedata.h"
@@ -2533,6 +2533,43 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         tPropSpawnRequest request;
         request.Set(words[1], at, 0, 0);
         environment->RequestSpawnProp(request, "customtestmanager", __LINE__);
+    } else if (Is(command, "placedecal") && count >= 2) {
+        // "placedecal <type> [x y z]": the AV manager's decal along a ray from 1 m above to 1 m below the
+        // point, or the floor 2 m in front of the main camera.
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr;
+        cDecalManager* decals = scene != nullptr ? scene->GetDecalManager() : nullptr;
+        int32_t type = -1;
+        COORD3 at;
+        bool parsed = ParseInt(words[1], &type) && GetDecalTypeInfo(type) != nullptr;
+        if (parsed && count >= 5) {
+            parsed = ParseFloat(words[2], &at.x) && ParseFloat(words[3], &at.y) && ParseFloat(words[4], &at.z) &&
+                     std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z);
+        } else if (parsed) {
+            const cCameraRecord& camera = MainCamera();
+            COORD3 ahead(camera.mLook.x, 0.0f, camera.mLook.z);
+            ahead.Normalize();
+            const COORD3 above = camera.mPosition + ahead * 2.0f;
+            cRayCastHit floor;
+            at = above;
+            if (WorldRayCast(nullptr, above, above - COORD3(0.0f, 50.0f, 0.0f), &floor) && floor.mFraction >= 0.0f)
+                at.y -= 50.0f * floor.mFraction;
+        }
+        if (!parsed) {
+            SendError("bad arguments");
+            return;
+        }
+        if (av == nullptr || decals == nullptr) {
+            SendError("no level");
+            return;
+        }
+        const COORD3 metre(0.0f, 1.0f, 0.0f);
+        const int32_t slot =
+            av->DecalAlongRay(at + metre, at - metre, COORD3(0.0f, 0.0f, 1.0f), type, 1.0f, GetDecalColour(type), 0.0f);
+        dbLog("[DECAL] placedecal %d at (%.2f, %.2f, %.2f): slot %d, %d world decals, Decals per Frame %d\n", type,
+              at.x, at.y, at.z, slot, decals->GetWorldList().CountActive(), decals->GetWorldList().GetAddedThisFrame());
+        Send("placedecal");
     } else if (Is(command, "getzombieattraction") && count >= 2) {
         // Whether the prop is on the zombie attraction list, with its values, and how many updating
         // zombies hold it as a target.

@@ -49,6 +49,7 @@
 #include "source/common/fe/femanager.h"
 #include "source/common/fe/fescreenmanager.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/decalmanager.h"
 #include "source/common/render/lightingmanager.h"
 #include "source/common/render/particlescene.h"
 #include "source/common/render/renderview.h"
@@ -199,7 +200,7 @@ cScene::cScene() {
     if (mRenderContext) mRenderContext->mParticleBatch = mParticleBatch;
     mParticleLighting = new (MAP_RENDER, 0, MEM_PERM) cParticleLighting;
     if (mParticleLighting) mParticleLighting->Create();
-    mShaderConstants = new (MAP_RENDER, 0, MEM_PERM) cSceneShaderConstants(8192, 1024, 100, 32);
+    mDecalManager = cDecalManager::Create(8192, 1024, 100, 32);
     mMissionObjectManager = new (MAP_AI, 0, MEM_PERM) cMissionObjectManager(mAIManager);
     // The AV manager owns the camera director; a scene whose AI manager has none keeps its own.
     if (cAVManager* av = mAIManager ? mAIManager->GetAVManager() : nullptr) {
@@ -255,9 +256,11 @@ cScene::~cScene() {
     delete mLayoutObjectManager;
     delete mZombieManager;
     if (mRenderContext) mRenderContext->mParticleBatch = nullptr;
+    // The decals' phantoms leave the physics world before it goes.
+    delete mDecalManager;
+    mDecalManager = nullptr;
     delete mWorldPhysics;
     delete mParticleLighting;
-    delete mShaderConstants;
     delete mWorldObjectManager;
     delete mBattleAssetManager;
     delete mMinigamesAssetManager;
@@ -365,7 +368,7 @@ void cScene::Update(float dt) {
             cParticleEffectManager::GetManager(cParticleEffectManager::SCENE_MANAGER))
         sceneEffects->Update(clockSeconds);
     if (mRenderContext) mRenderContext->SetTime(clockSeconds);
-    if (mShaderConstants) mShaderConstants->SetTime(clockSeconds);
+    if (mDecalManager) mDecalManager->Update(clockSeconds, &mParticleDecalHits);
     TraceServiceCall("cScene::RunStateRunner");
     mStateRunner.Run();
 }
@@ -438,7 +441,7 @@ void cScene::DrawView(cRenderView& view) {
     if (mActorManager) mActorManager->DrawView(view);
     if (viewKind != 2) {
         if (mCinematicManager) mCinematicManager->Render(viewKind);
-        if (mShaderConstants) mShaderConstants->Render(viewKind);
+        if (mDecalManager) mDecalManager->Render(viewKind);
     }
     // The effects of both managers, seen from the view's camera on the scene's clock.
     if (viewKind == 0) DrawSceneParticles(TicksToSeconds(mClock), view.GetCamera());
@@ -572,7 +575,10 @@ void cScene::PrepareReset(uint32_t flags) {
         }
     }
     Reset();
-    if ((flags & RESET_LEVEL_CHANGE) && mShaderConstants) mShaderConstants->ResetLevelState();
+    if ((flags & RESET_LEVEL_CHANGE) && mDecalManager) {
+        mDecalManager->ClearAll();
+        mDecalManager->ResetTransientState();
+    }
     mFlags &= ~(RESET_KEEP_ZONE_STATE | RESET_0X10 | RESET_MISSION_CASES);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "library/renderlib/common/particledecalhitlist.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/core/debugmarkers.h"
@@ -34,7 +35,7 @@ class cPlayerInterface;
 class cPlayerTargetFinder;
 class cLightingManager;
 class cParticleLighting;
-class cSceneShaderConstants;
+class cDecalManager;
 class cSceneRenderContext;
 class cLayoutObjectManager;
 class cWorldObjectManager;
@@ -254,6 +255,7 @@ public:
     bool IsCinematicSkipping() const;
     void OnObjectRemoved(void* object);
 
+    cDecalManager* GetDecalManager() const { return mDecalManager; }
     cAIManager* GetAIManager() const { return mAIManagerOverride ? mAIManagerOverride : mAIManager; }
     // Tests install their own AI manager; null restores the scene's.
     void SetAIManagerOverride(cAIManager* manager) { mAIManagerOverride = manager; }
@@ -323,7 +325,9 @@ private:
     float mDebugFieldOfView = 45.0f;
     int32_t mParticleBatch[32] = {};
     cParticleLighting* mParticleLighting = nullptr;
-    cSceneShaderConstants* mShaderConstants = nullptr;
+    cDecalManager* mDecalManager = nullptr;
+    // The particles' decal hits, handed to the decal manager every frame.
+    cParticleDecalHitList mParticleDecalHits;
     cZombieManager* mZombieManager = nullptr;
     cLayoutObjectManager* mLayoutObjectManager = nullptr;
     cWorldObjectManager* mWorldObjectManager = nullptr;

@@ -133,8 +133,3 @@ void cParticleLighting::RenderParticleShadow(const cScene& scene, const cRenderV
     if (state) render.PopRenderState();
     if (viewPushed) constants->PopViewConstantsForTarget();
 }
-
-void cSceneShaderConstants::Reset() { mTime = 0.0f; }
-void cSceneShaderConstants::ResetLevelState() {}
-void cSceneShaderConstants::Render(int32_t) { TraceServiceCall("cSceneShaderConstants::Render"); }
-

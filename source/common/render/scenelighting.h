@@ -58,20 +58,6 @@ extern int32_t gCurrentParticleShadowTexture;
 // The least share of the key light a particle gets, whatever the light's direction (kept within 0 to 1).
 extern float gMinimumParticleKeyLight;
 
-class cSceneShaderConstants {
-public:
-    cSceneShaderConstants(int32_t a, int32_t b, int32_t c, int32_t d) : mSizes{a, b, c, d} {}
-    void Reset();
-    void ResetLevelState();
-    void SetTime(float seconds) { mTime = seconds; }
-    void Render(int32_t viewKind);
-    float GetTime() const { return mTime; }
-    int32_t mSizes[4];
-
-private:
-    float mTime = 0.0f;
-};
-
 class cSceneRenderContext {
 public:
     void SetTime(float seconds) { mTime = seconds; }

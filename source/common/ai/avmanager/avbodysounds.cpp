@@ -19,9 +19,12 @@
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
+#include "source/common/render/decalmanager.h"
 
 bool gZombieAudioEnabled = true;
 
@@ -85,6 +88,14 @@ bool FillMotion(cAudioEvent& event, int32_t type, const char* name, int32_t file
 
 }  // namespace
 
+void cAVManager::LeaveFootprint(cGameActor* actor) {
+    if (static_cast<cHumanActor*>(actor)->IsInVehicle()) return;
+    cDecalManager* decals = mScene ? mScene->GetDecalManager() : nullptr;
+    if (!decals) return;
+    // The print goes under the actor, along its heading.
+    decals->PlaceFootprint(actor, actor->GetPosition(), COORD3::FromHeadingPitch(actor->GetHeading(), 0.0f));
+}
+
 void cAVManager::ActorAudioEvent(cGameActor* actor, int32_t type, const char* name, int32_t fileHash) {
     if (actor == nullptr) return;
     const COORD3 position = actor->GetPosition();
@@ -92,6 +103,7 @@ void cAVManager::ActorAudioEvent(cGameActor* actor, int32_t type, const char* na
     const bool remote = actor->IsRemote();
     switch (type) {
         case AUDIOEVENT_FOOTSTEP: {
+            if (actor->IsPlayer()) LeaveFootprint(actor);
             cAudioEvent event(name);
             event.SetBool("IsFootstep", true);
             event.SetBool("IsRemote", remote);

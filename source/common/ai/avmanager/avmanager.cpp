@@ -17,6 +17,7 @@
 #include "source/common/ai/avmanager/sequencer.h"
 #include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/itemmanager.h"
@@ -27,6 +28,7 @@
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/animatedpostfxmanager.h"
 #include "source/common/render/backendmoviemanager.h"
+#include "source/common/render/decalmanager.h"
 
 float gFlashIntensity = 1.0f;
 
@@ -387,4 +389,27 @@ bool cAVManager::SaveZombifiedSurvivors(cSerializeStream* stream, uint32_t* posi
         record.mHealth = static_cast<int32_t>(health);
     }
     return true;
+}
+
+int32_t cAVManager::DecalAlongRay(const COORD3& from, const COORD3& to, const COORD3& data, int32_t kind, float size,
+                                  const COORD4& texture, float timeOffset) {
+    cDecalManager* decals = mScene ? mScene->GetDecalManager() : nullptr;
+    if (!decals) return -1;
+    // The nearest body that takes decals: the ray of a footstep starts inside the walker's own proxy.
+    cRayCastHit hits[8];
+    const int32_t count = WorldRayCastAll(nullptr, from, to, hits, 8);
+    const cRayCastHit* hit = nullptr;
+    for (int32_t n = 0; n < count; ++n)
+        if (hits[n].mFraction >= 0.0f && GetDecalTargetMesh(hits[n].mObject) &&
+            (!hit || hits[n].mFraction < hit->mFraction))
+            hit = &hits[n];
+    if (!hit) return -1;
+    const COORD3 point = from + (to - from) * hit->mFraction;
+    COORD3 direction;
+    (to - from).GetNormalized(direction);
+    const float time = TicksToSeconds(mScene->GetClock()) + timeOffset;
+    const int32_t slot =
+        decals->AddDecal(time, texture, point, -direction, direction, data, 0.5f * size, kind, hit->mObject);
+    cAudioManager::Instance().NotifyDecal(kind, &point);
+    return slot;
 }

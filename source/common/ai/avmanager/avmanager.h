@@ -367,6 +367,15 @@ public:
     void PlayBulletImpactSound(const cDynamicProp* prop, int32_t surface, const COORD3& point);
     void BulletHitOnMetal(const COORD3& target);
 
+    // ---- Decals ----
+    // A world ray from start to end; on a hit a decal of the kind at the hit point (laid at the scene's
+    // time plus the offset, half the size, the texture argument its colour, the data its forward), and
+    // the audio manager told the kind and the point. The decal's slot, or -1.
+    // A player's step: the lower foot leaves a print through the decal manager.
+    void LeaveFootprint(cGameActor* actor);
+    int32_t DecalAlongRay(const COORD3& from, const COORD3& to, const COORD3& data, int32_t kind, float size,
+                          const COORD4& texture, float timeOffset);
+
     // ---- Body sounds ----
     // A sound of an actor's body or voice by audio event type; a file hash other than -1 replaces
     // the name as the asset.

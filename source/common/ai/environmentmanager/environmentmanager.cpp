@@ -1,6 +1,5 @@
 // The environment manager: its prop slots, the dynamic prop pool with its deferred destruction, the
 // dispensed and preloaded props and the instance id exchange over the broadcast manager.
-#include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/bouncable.h"
+#include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
@@ -40,6 +40,7 @@
 #include "source/common/core/calltrace.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/decalmanager.h"
 
 cEnvironmentManager::cEnvironmentManager(cScene* scene) : cPlaceholderManager(scene) {
     // Both pools are made once, zero-filled, and never grow.
@@ -296,6 +297,9 @@ bool cEnvironmentManager::DestroyProp(int32_t slot) {
         if (mDoors[i] == prop) mDoors[i] = nullptr;
     // Its body leaves the world and its model goes back before the prop does. The game object
     // releases first: a vehicle's drive train owns the body it built and gives it back itself.
+    // The decals on its body go with it.
+    if (cDecalManager* decals = GetScene() != nullptr ? GetScene()->GetDecalManager() : nullptr)
+        decals->RemoveDecalsOnObject(prop->GetPhysicsObject());
     prop->ReleasePhysics(GetScene(), true);
     prop->Unload(GetScene(), false, 0, 0);
     prop->ReleaseExtension();

@@ -180,6 +180,10 @@ physics::cShape* MakeMesh(const tCollisionShapeDesc& description, tCollisionShap
     record.mMaterialCount = mesh->mMaterials ? mesh->mMaterialCount : 0;
     record.mMoppCode = mesh->mMoppCode;
     if (mesh->mSurfaceVelocity) record.mSurfaceVelocity = *mesh->mSurfaceVelocity;
+    record.mMeshVertices.assign(mesh->mVertices, mesh->mVertices + 3 * static_cast<size_t>(mesh->mVertexCount));
+    record.mMeshIndices.assign(indices.begin(), indices.end());
+    record.mMesh = *mesh;
+    record.mHasMesh = true;
     return shape;
 }
 
@@ -268,6 +272,14 @@ tCollisionShape* cShapeFactory::Store(uint32_t name, int32_t kind, physics::cSha
         return nullptr;
     }
     *record = built;
+    if (record->mHasMesh) {
+        record->mMesh.mVertices = record->mMeshVertices.data();
+        record->mMesh.mIndices = record->mMeshIndices.data();
+        record->mMesh.mIndexSize = 4;
+        record->mMesh.mMaterials = nullptr;
+        record->mMesh.mMoppCode = nullptr;
+        record->mMesh.mSurfaceVelocity = nullptr;
+    }
     record->mKind = kind;
     record->mShape = shape;
     record->mName = name;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/templates/factory.h"
@@ -21,28 +22,6 @@ enum : int32_t {
     SHAPE_RECORD_LIST = 13,
 };
 
-struct tCollisionShape {
-    int32_t mKind = 0;
-    uint32_t mName = 0;
-    physics::cShape* mShape = nullptr;
-    int32_t mCount = 0;
-    // One material id per mesh triangle, or none. The table keeps its length: a key past it names
-    // no material rather than memory beyond the table.
-    const uint32_t* mMaterials = nullptr;
-    int32_t mMaterialCount = 0;
-    const void* mMoppCode = nullptr;
-    int32_t mRefCount = 0;
-    float mRadius = 0.0f;
-    COORD3 mSurfaceVelocity{0.0f, 0.0f, 0.0f};
-
-    // The material of one sub-shape key: a key below 0 or past the table has none.
-    bool MaterialAt(int32_t key, uint32_t& material) const {
-        if (!mMaterials || key < 0 || key >= mMaterialCount) return false;
-        material = mMaterials[key];
-        return true;
-    }
-};
-
 struct tCollisionMeshDesc {
     int32_t mVertexCount = 0;
     int32_t mTriangleCount = 0;
@@ -56,6 +35,34 @@ struct tCollisionMeshDesc {
     int32_t mMoppSize = 0;
     uint32_t mFlags = 0;
     const COORD3* mSurfaceVelocity = nullptr;
+};
+
+struct tCollisionShape {
+    int32_t mKind = 0;
+    uint32_t mName = 0;
+    physics::cShape* mShape = nullptr;
+    int32_t mCount = 0;
+    // One material id per mesh triangle, or none. The table keeps its length: a key past it names
+    // no material rather than memory beyond the table.
+    const uint32_t* mMaterials = nullptr;
+    int32_t mMaterialCount = 0;
+    const void* mMoppCode = nullptr;
+    int32_t mRefCount = 0;
+    float mRadius = 0.0f;
+    COORD3 mSurfaceVelocity{0.0f, 0.0f, 0.0f};
+    // A mesh record keeps a copy of the mesh it was built from (the zone's or model's own data goes
+    // once loaded), read by the decals projected onto it: mMesh points into the copy.
+    tCollisionMeshDesc mMesh;
+    std::vector<float> mMeshVertices;
+    std::vector<uint32_t> mMeshIndices;
+    bool mHasMesh = false;
+
+    // The material of one sub-shape key: a key below 0 or past the table has none.
+    bool MaterialAt(int32_t key, uint32_t& material) const {
+        if (!mMaterials || key < 0 || key >= mMaterialCount) return false;
+        material = mMaterials[key];
+        return true;
+    }
 };
 
 struct tCollisionHullDesc {

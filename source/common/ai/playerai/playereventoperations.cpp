@@ -16,6 +16,7 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
+#include "source/common/render/decalmanager.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -100,6 +101,9 @@ bool cPlayerAI::EndWalkieTalkieCall(int32_t playerIndex) {
 // ---- Resets ----
 
 void cPlayerAI::OnPlayersReset() {
+    // The players' prints and the projections onto characters start over with them.
+    if (cDecalManager* decals = GetScene() != nullptr ? GetScene()->GetDecalManager() : nullptr)
+        decals->ResetTransientState();
     for (int32_t i = 0; i < NUM_PLAYERS; ++i) {
         cPlayerActor* player = GetPlayer(i);
         if (player == nullptr) continue;

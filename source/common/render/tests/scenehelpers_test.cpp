@@ -94,25 +94,26 @@ TEST(SceneStaticTextureTest, SixReferencesStartEmptyAndUnresolved) {
 }
 
 TEST(DecalRecordTest, ElementsStartUnusedWithNeutralValues) {
-    const tDecalRenderTargetEntry target;
-    EXPECT_EQ(target.mEnabled, 1);
-    EXPECT_EQ(target.mRenderTarget, -1);
-    EXPECT_EQ(target.mScale, 1.0f);
-    const tDecalEntry decal;
+    const tSkinnedDecalLayer layer;
+    EXPECT_EQ(layer.mReset, 1);
+    EXPECT_EQ(layer.mTexture, -1);
+    EXPECT_EQ(layer.mFadeLevel, 1.0f);
+    const tDecal decal;
     EXPECT_EQ(decal.mPosition.x + decal.mPosition.y + decal.mPosition.z, 0.0f);
+    EXPECT_EQ(decal.mType, -1);
     EXPECT_EQ(decal.mActive, 0);
-    const tVertexStreamDecal stream;
-    EXPECT_EQ(stream.mModel, -1);
-    EXPECT_EQ(stream.mVertexBuffer, -1);
-    EXPECT_EQ(stream.mTexture, -1);
-    EXPECT_EQ(stream.mOwner, -1);
-    EXPECT_TRUE(stream.mColour == COORD4(1, 1, 1, 1));
-    const tQuadDecal quad;
+    const tDecalRenderInfo info;
+    EXPECT_EQ(info.mSearchSlot, -1);
+    EXPECT_EQ(info.mEffect, -1);
+    EXPECT_EQ(info.mLightVolume, -1);
+    EXPECT_EQ(info.mTarget, nullptr);
+    EXPECT_TRUE(info.mColour == COORD4(1, 1, 1, 1));
+    const tScreenDecalInfo screen;
     const MATRIX44 identity;
-    EXPECT_EQ(std::memcmp(quad.mTransform.m, identity.m, sizeof(identity.m)), 0);
-    EXPECT_EQ(quad.mUp.y, 1.0f);
-    EXPECT_TRUE(quad.mColour == COORD4(1, 1, 1, 1));
-    EXPECT_EQ(quad.mActive, 0);
+    EXPECT_EQ(std::memcmp(screen.mPlacement.m, identity.m, sizeof(identity.m)), 0);
+    EXPECT_EQ(screen.mNormal.z, -1.0f);
+    EXPECT_TRUE(screen.mColour == COORD4(1, 1, 1, 1));
+    EXPECT_EQ(screen.mNew, 0);
 }
 
 }  // namespace

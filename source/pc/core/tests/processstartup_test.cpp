@@ -3367,6 +3367,58 @@ TEST_F(ProcessTest, TheMoveStickRunsPlayerZeroTwoMetresByRootMotionAndLettingGoS
     EXPECT_LT(std::hypot(x2 - x1, z2 - z1), 0.05f) << "the player runs on after the stick is let go\n" << output;
 }
 
+// "placedecal 37" at the local player's feet lays a coffee stain on the sample floor through the AV
+// manager's decal along a ray; the player's footsteps on it take the coffee, and running off it lays
+// prints, at most ten, each lighter than the last.
+TEST_F(ProcessTest, ACoffeeStainOnTheSampleFloorLeavesFadingFootprints) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 7, goal idle, row 34;");
+    std::string replies;
+    const char* values = ok ? AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies) : nullptr;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    ok = values != nullptr && std::sscanf(values, "%f,%f,%f", &x, &y, &z) == 3;
+    char place[128];
+    std::snprintf(place, sizeof(place), "placedecal 37 %f %f %f\n", x, y, z);
+    ok = ok && run.Send(place) && run.AwaitLog("[DECAL] placedecal 37 at ");
+    ok = ok && run.AwaitLog("[DECAL] player 0 stepped into decal type 37\n");
+    ok = ok && run.Send("playerstick 0 0 1 1\n") && run.AwaitLog("[DECAL] footprint of player 0: ", 3);
+    ok = ok && run.Send("playerstick 0 0 0 0\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    const char* placed = "[DECAL] placedecal 37 at ";
+    const size_t line = output.find(placed);
+    ASSERT_NE(line, std::string::npos) << output;
+    int slot = -1, decals = -1, perFrame = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find("): slot ", line),
+                          "): slot %d, %d world decals, Decals per Frame %d", &slot, &decals, &perFrame),
+              3)
+        << output.substr(line, 160);
+    EXPECT_GE(slot, 0);
+    EXPECT_EQ(decals, 1);
+    EXPECT_EQ(perFrame, 1);
+    // The prints after the last step into the stain: full coffee alpha (0.7) first, a tenth less each.
+    const std::string stepped = "[DECAL] player 0 stepped into decal type 37\n";
+    const std::string print = "[DECAL] footprint of player 0: type 40, alpha ";
+    std::vector<float> alphas;
+    std::vector<int> slots;
+    for (size_t at = output.find(print, output.rfind(stepped)); at != std::string::npos;
+         at = output.find(print, at + 1)) {
+        float alpha = 0.0f;
+        int made = -1;
+        ASSERT_EQ(std::sscanf(output.c_str() + at + print.size(), "%f, slot %d", &alpha, &made), 2);
+        alphas.push_back(alpha);
+        slots.push_back(made);
+    }
+    ASSERT_GE(alphas.size(), 3u) << output;
+    EXPECT_LE(alphas.size(), 10u) << output;
+    for (size_t n = 0; n < alphas.size(); ++n) {
+        EXPECT_NEAR(alphas[n], 0.7f * static_cast<float>(10 - n) / 10.0f, 1e-4f) << n;
+        EXPECT_GE(slots[n], 0) << "print " << n << " found no floor\n" << output;
+    }
+}
+
 // Player 0's casual idle swings the right arm at chest height through its attack window: walked a step
 // and let go, the player goes back to the idle, and a sample zombie kept at its front right (the harness
 // puts it there as the frames go) is struck by the hand, takes the blow's damage, plays its reaction to

@@ -228,6 +228,16 @@ TEST_P(ShapeFactoryMesh, ChecksTheFileDataBeforeBuilding) {
     EXPECT_EQ(record->mMaterials, materials);
     EXPECT_FLOAT_EQ(record->mSurfaceVelocity.x, 1.0f);
     EXPECT_EQ(physics::GetShapeCode(record->mShape), physics::SHAPE_MESH);
+    // The record keeps its own copy of the mesh, with 4-byte indices, for the decals projected onto it:
+    // the file's data may go once the shape is built.
+    ASSERT_TRUE(record->mHasMesh);
+    const tCollisionMeshDesc& kept = record->mMesh;
+    EXPECT_NE(kept.mVertices, vertices);
+    EXPECT_EQ(kept.mIndexSize, 4);
+    ASSERT_EQ(kept.mVertexCount, 4);
+    ASSERT_EQ(kept.mTriangleCount, 2);
+    for (int32_t n = 0; n < 12; ++n) EXPECT_EQ(kept.mVertices[n], vertices[n]);
+    for (int32_t n = 0; n < 6; ++n) EXPECT_EQ(static_cast<const uint32_t*>(kept.mIndices)[n], indices[n]);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,24 @@
+#include "library/renderlib/common/particledecalhitlist.h"
+
+bool cParticleDecalHitList::Add(const tParticleDecalHit& hit) {
+    if (mCount >= MAX_HITS) return false;
+    mItems[mCount++] = hit;
+    return true;
+}
+
+bool cParticleDecalHitList::Remove(int32_t id) {
+    for (int32_t i = 0; i < mCount; ++i) {
+        if (mItems[i].mId != id) continue;
+        for (int32_t j = i + 1; j < mCount; ++j) mItems[j - 1] = mItems[j];
+        --mCount;
+        return true;
+    }
+    return false;
+}
+
+void cParticleDecalHitList::Update(float time) {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < mCount; ++i)
+        if (mItems[i].mEndTime > time) mItems[kept++] = mItems[i];
+    mCount = kept;
+}
