@@ -446,21 +446,36 @@ bool cPlayerDataTracker::AwardStandee(const char* definitionName) {
     return true;
 }
 
+// One of a named set pays the first time, the whole set its bonus once every one has paid; the award
+// bytes hold one flag a name and the set's done flag after them.
+bool cPlayerDataTracker::AwardOneOfSet(const char* name, const tSetAward& set) {
+    if (name == nullptr || mAwardBytes[set.mFirstByte + set.mCount]) return false;
+    const uint32_t hash = HashName(name);
+    int32_t member = 0;
+    while (member < set.mCount && set.mNames[member] != hash) ++member;
+    if (member == set.mCount || mAwardBytes[set.mFirstByte + member]) return false;
+    mAwardBytes[set.mFirstByte + member] = 1;
+    AddPrestigePoints(set.mPoints, set.mTextId);
+    for (int32_t other = 0; other < set.mCount; ++other)
+        if (!mAwardBytes[set.mFirstByte + other]) return true;
+    mAwardBytes[set.mFirstByte + set.mCount] = 1;
+    AddPrestigePoints(set.mBonusPoints, set.mBonusTextId);
+    return true;
+}
+
 bool cPlayerDataTracker::AwardPeepShow(const char* propName) {
     static constexpr uint32_t SHOW_NAMES[NUM_PEEP_SHOWS] = {HashName("PeepShow1"), HashName("PeepShow2"),
                                                             HashName("PeepShow3")};
-    if (propName == nullptr || mAwardBytes[PEEP_SHOW_DONE_BYTE]) return false;
-    const uint32_t name = HashName(propName);
-    int32_t show = 0;
-    while (show < NUM_PEEP_SHOWS && SHOW_NAMES[show] != name) ++show;
-    if (show == NUM_PEEP_SHOWS || mAwardBytes[PEEP_SHOW_AWARD_BYTE + show]) return false;
-    mAwardBytes[PEEP_SHOW_AWARD_BYTE + show] = 1;
-    AddPrestigePoints(PEEP_SHOW_POINTS, PEEP_SHOW_TEXT_ID);
-    for (int32_t other = 0; other < NUM_PEEP_SHOWS; ++other)
-        if (!mAwardBytes[PEEP_SHOW_AWARD_BYTE + other]) return true;
-    mAwardBytes[PEEP_SHOW_DONE_BYTE] = 1;
-    AddPrestigePoints(ALL_PEEP_SHOWS_POINTS, ALL_PEEP_SHOWS_TEXT_ID);
-    return true;
+    return AwardOneOfSet(propName, {SHOW_NAMES, NUM_PEEP_SHOWS, PEEP_SHOW_AWARD_BYTE, PEEP_SHOW_POINTS,
+                                    PEEP_SHOW_TEXT_ID, ALL_PEEP_SHOWS_POINTS, ALL_PEEP_SHOWS_TEXT_ID});
+}
+
+bool cPlayerDataTracker::AwardFitnessBike(const char* definitionName) {
+    static constexpr uint32_t BIKE_NAMES[NUM_FITNESS_BIKES] = {
+        HashName("fitness_bike_01"), HashName("fitness_bike_02"), HashName("fitness_bike_03"),
+        HashName("fitness_bike_04"), HashName("fitness_bike_05")};
+    return AwardOneOfSet(definitionName, {BIKE_NAMES, NUM_FITNESS_BIKES, FITNESS_BIKE_AWARD_BYTE, FITNESS_BIKE_POINTS,
+                                          FITNESS_BIKE_TEXT_ID, ALL_FITNESS_BIKES_POINTS, ALL_FITNESS_BIKES_TEXT_ID});
 }
 
 void cPlayerDataTracker::ResetForNewGame() {

@@ -294,6 +294,16 @@ public:
     static constexpr int32_t ALL_PEEP_SHOWS_POINTS = 10000;
     static constexpr int32_t ALL_PEEP_SHOWS_TEXT_ID = 2921;
     bool AwardPeepShow(const char* propName);
+    // The fitness bikes' award: 1000 points with text 2913 the first time for each of "fitness_bike_01"
+    // to "fitness_bike_05", 10000 with text 2914 once all five have paid; false when nothing was awarded.
+    static constexpr int32_t FITNESS_BIKE_AWARD_BYTE = 85;
+    static constexpr int32_t NUM_FITNESS_BIKES = 5;
+    static constexpr int32_t FITNESS_BIKES_DONE_BYTE = FITNESS_BIKE_AWARD_BYTE + NUM_FITNESS_BIKES;
+    static constexpr int32_t FITNESS_BIKE_POINTS = 1000;
+    static constexpr int32_t FITNESS_BIKE_TEXT_ID = 2913;
+    static constexpr int32_t ALL_FITNESS_BIKES_POINTS = 10000;
+    static constexpr int32_t ALL_FITNESS_BIKES_TEXT_ID = 2914;
+    bool AwardFitnessBike(const char* definitionName);
     // The whisperer machine's prophecy counter and the gate sections the gate hack has closed: the
     // first two of the five progress values, saved with the progress.
     int32_t GetProphecyCounter() const { return mFiveValues[0]; }
@@ -496,6 +506,13 @@ private:
 
 private:
     void RestoreSkillTable();
+    struct tSetAward {
+        const uint32_t* mNames;  // the members' name hashes
+        int32_t mCount;
+        int32_t mFirstByte;
+        int32_t mPoints, mTextId, mBonusPoints, mBonusTextId;
+    };
+    bool AwardOneOfSet(const char* name, const tSetAward& set);
     static float mPlayerSpeed;
     static float mPlayerSpeedOverride;
     static int32_t mSpeedLevel;

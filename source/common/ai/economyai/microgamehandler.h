@@ -111,7 +111,3 @@ private:
     uint32_t mLastEventName = 0;
     int32_t mLastEventValue = 0;
 };
-
-// The least forms of the kinds whose own rules are not written yet.
-class cStandeeHandler final : public cRecordingMicroGameHandler {};
-class cFitnessBikeHandler final : public cRecordingMicroGameHandler {};

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "source/common/ai/economyai/mgfitnessbike.h"
 #include "source/common/ai/economyai/mggatehack.h"
 #include "source/common/ai/economyai/mggiantwheel.h"
 #include "source/common/ai/economyai/mggolfbooth.h"
@@ -10,6 +11,7 @@
 #include "source/common/ai/economyai/mgmechanicalbull.h"
 #include "source/common/ai/economyai/mgmoneytoss.h"
 #include "source/common/ai/economyai/mgmoneybooth.h"
+#include "source/common/ai/economyai/mgstandee.h"
 #include "source/common/ai/economyai/microgamehandler.h"
 
 // Made with their economy AI and kept as long as it is, so that two game scenes of one process (a

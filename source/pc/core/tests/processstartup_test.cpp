@@ -891,7 +891,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 101 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 103 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1599,7 +1599,7 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // model gives it a body. The level's props are of the kinds that live without a player: a crate, a
 // barrel, an explosive barrel, a door, a pushable cart, a dispenser, a slot machine, a vehicle, a
 // vending machine, a combo station, a cannon, a bouncable, two rollables (the drum and the gyroscope's
-// ball), the bear sentry gun, the poker table, the nine microgame booths, the electric gate, the tank
+// ball), the bear sentry gun, the poker table, the eleven microgame booths, the electric gate, the tank
 // arena's four tanks, four statues with their bodies and twelve droppers (the lawn's first twelve), the
 // elkhorn's dropper (a nail box, of no model and so of no body), and the lawn's other 24 droppers, its
 // four gates, its flower and its four chainsaw bikes.
@@ -1607,7 +1607,7 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 101 sent, 101 dynamic props, 101 with a game object, 100 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 103 sent, 103 dynamic props, 103 with a game object, 102 with a body\n"),
               std::string::npos)
         << output;
     for (const char* kind :
@@ -1625,7 +1625,7 @@ TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirG
     // mechanical bull, the gyroscope and the money toss.
     EXPECT_NE(output.find("[LOAD] Item placements: 53 UtilityObject\n"), std::string::npos) << output;
     EXPECT_NE(output.find("[LOAD] Item placements: 4 ZombieTank\n"), std::string::npos) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 9 MicroGame\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 11 MicroGame\n"), std::string::npos) << output;
     // The menu's own trigger volume, the pirate boat's area, the pike's nine drop points, the bounty
     // hunter's pit and six spawn points and the elkhorn's four drop areas and four aim volumes.
     EXPECT_NE(output.find("[LOAD] Trigger volumes: 26 registered\n"), std::string::npos) << output;
@@ -6033,6 +6033,46 @@ TEST_F(ProcessTest, TheSampleGolfBoothBullGyroscopeAndMoneyTossPlayTheirRulesInT
     EXPECT_EQ(output.find("correct:false"), std::string::npos) << output;
     EXPECT_LT(output.find("[MechanicalBull] MenuMechanicalBull: the ride starts"),
               output.find("[MechanicalBull] Prompt 1: button "))
+        << output;
+}
+
+// The sample standee: the camera goes to the standee view on its animation's event, the player's
+// reward pays the first visit of "Standee" and the game ends after it. Then the sample fitness bike:
+// pedalling at the top rate long enough pays the bike's award, and the dismount button ends the ride.
+TEST_F(ProcessTest, TheSampleStandeeAndFitnessBikePayTheirAwardsInTheRunningGame) {
+    cHarnessRun run(*this, 5000);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool booths = false;
+    for (int32_t asks = 0; ok && asks < 100 && !booths; ++asks) {
+        booths = HasProp(run, "Standee");
+        if (!booths) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && booths && run.AwaitLog("[PlayerAI] Logic pass: ");
+    const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle,";
+    ok = ok && run.Send("setplayerpos 0 53 0 14\n") && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 Standee\nusebooth 0\n") && run.AwaitLog("[Economy] Microgame 11 started at ");
+    const bool camera = ok && run.Send("microgameevent 11 change_camera\n") && run.AwaitLog("[Standee] Camera mode 38");
+    const bool paid = camera && run.AwaitLog("[CLOTHING] The standee Standee awards 1000 prestige points");
+    const bool left = paid && run.AwaitLog("[Economy] Microgame 11 left: ");
+    ok = left && run.Send("setplayerpos 0 56 0 14\n") && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("settarget 0 fitness_bike_01\nusebooth 0\n") &&
+         run.AwaitLog("[Economy] Microgame 12 started at ") && run.Send("microgameevent 12 mount_anim_end\n");
+    // The pedal mashed, one frame down and one up: far more than three presses a second.
+    const bool pedalled = ok && run.Send("tapaction 0 75 1000\n") &&
+                          run.AwaitLog("[FitnessBike] fitness_bike_01 awards 1000 prestige points");
+    const bool dismounted = pedalled &&
+                            SendUntilLogged(run, "tapaction 0 76 1\n", "[FitnessBike] fitness_bike_01 dismounts") &&
+                            run.Send("microgameevent 12 dismount_anim_end\n") &&
+                            run.AwaitLog("[Economy] Microgame 12 left: ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(booths) << output;
+    EXPECT_TRUE(camera) << output;
+    EXPECT_TRUE(paid) << output;
+    EXPECT_TRUE(left) << output;
+    EXPECT_TRUE(pedalled) << output;
+    EXPECT_TRUE(dismounted) << output;
+    EXPECT_LT(output.find("[CLOTHING] The standee Standee awards"), output.find("[Economy] Microgame 11 left: "))
         << output;
 }
 

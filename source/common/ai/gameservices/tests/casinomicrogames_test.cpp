@@ -20,6 +20,8 @@
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/economyai/microgamehandlers.h"
 #include "source/common/ai/economyai/microgamehandlerservices.h"
+#include "source/common/ai/economyai/mgfitnessbike.h"
+#include "source/common/ai/economyai/mgstandee.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
@@ -153,7 +155,7 @@ protected:
         mTracker = cGameData::Instance()->GetTracker();
         mSavedTracker = *mTracker;
         mTracker->ResetAll();
-        for (int32_t kind : {1, 2, 3, 5, 6, 7, 8, 9, 13, 15}) {
+        for (int32_t kind : {1, 2, 3, 5, 6, 7, 8, 9, 11, 12, 13, 15}) {
             char name[16];
             std::snprintf(name, sizeof(name), "Booth%d", kind);
             mItems.push_back(MakeItem<cMicroGameItem>(name));
@@ -1328,3 +1330,202 @@ TEST_F(CasinoMicrogamesTest, AThrowWithoutItsEndOrByAnotherMachinesPlayerPaysNot
 }
 
 }  // namespace
+
+// ---- The standee ----
+
+TEST_F(CasinoMicrogamesTest, TheStandeeEndsAfterItsSecondsOnceTheRewardHasMarkedItAndLeavesItsCamera) {
+    cCameraDirector* director = mWorld->Scene().GetCameraDirector();
+    ASSERT_NE(director, nullptr);
+    cDynamicProp* prop = MakeBooth(11, "Standee");
+    cMicroGame* booth = cEconomyAI::GetMicroGame(prop);
+    ASSERT_NE(booth, nullptr);
+    struct tCase {
+        bool mRemote, mCameraEvent;
+        // Scene seconds after the start at which the game is over.
+        float mEnds;
+        int32_t mModeDuring;
+    };
+    const int32_t gameplay = director->GetMode();
+    // In order at one booth: the first visit waits for the used mark or its grace; later ones do not.
+    const tCase cases[] = {
+        {false, true, cStandeeHandler::SECONDS + cStandeeHandler::REWARD_GRACE_SECONDS, 38},
+        {false, false, cStandeeHandler::SECONDS, gameplay},
+        {true, true, cStandeeHandler::SECONDS, gameplay},
+    };
+    auto& standee = Handler<cStandeeHandler>(11);
+    float now = 100.0f;
+    for (const tCase& c : cases) {
+        mWorld->Scene().SetElapsedSeconds(now);
+        cGameActor* actor = c.mRemote ? &mRemote : mPlayer;
+        booth->SetPendingEnd(nullptr);
+        Economy().OnMicroGameUse(actor, prop, 11);
+        EXPECT_FLOAT_EQ(standee.GetStartTime(), now);
+        if (c.mCameraEvent) Economy().SendToMicroGame(11, HashName("change_camera"), 0);
+        EXPECT_EQ(director->GetMode(), c.mModeDuring) << c.mRemote;
+        float ended = -1.0f;
+        for (float t = 0.0f; t <= 6.0f && ended < 0.0f; t += DT) {
+            mWorld->Scene().SetElapsedSeconds(now + t);
+            Economy().Update(DT);
+            if (Economy().GetRunningProp(11) == nullptr) ended = t;
+        }
+        EXPECT_FLOAT_EQ(ended, c.mEnds) << c.mRemote << c.mCameraEvent;
+        EXPECT_EQ(director->GetMode(), gameplay);
+        EXPECT_EQ(booth->GetPendingEnd(), c.mRemote ? nullptr : actor);
+        Economy().OnMicroGameUse(actor, nullptr, 11);
+        booth->MarkUsed();
+        now += 10.0f;
+    }
+}
+
+TEST_F(CasinoMicrogamesTest, TheStandeesFirstVisitEndsOnTheFrameAfterTheRewardMarksIt) {
+    cDynamicProp* prop = MakeBooth(11, "Standee");
+    cMicroGame* booth = cEconomyAI::GetMicroGame(prop);
+    auto& standee = Handler<cStandeeHandler>(11);
+    mWorld->Scene().SetElapsedSeconds(0.0f);
+    Economy().OnMicroGameUse(mPlayer, prop, 11);
+    // The reward's 3.5 s run from a quarter second later: it marks the standee then.
+    for (float t = DT; t <= cStandeeHandler::SECONDS + 0.25f; t += DT) {
+        mWorld->Scene().SetElapsedSeconds(t);
+        Economy().Update(DT);
+        ASSERT_NE(Economy().GetRunningProp(11), nullptr) << t;
+    }
+    EXPECT_EQ(standee.GetState(), cStandeeHandler::STATE_TIME_UP);
+    booth->MarkUsed();
+    Economy().Update(DT);
+    EXPECT_EQ(Economy().GetRunningProp(11), nullptr);
+    EXPECT_EQ(booth->GetPendingEnd(), mPlayer);
+}
+
+// ---- The fitness bike ----
+
+TEST(FitnessBikeRulesTest, TheRateLevelsTheSpeedsAndTheSoundFollowThePresses) {
+    // {level, presses in the second, next level}
+    const int32_t levels[][3] = {{0, 3, 1}, {6, 4, 7}, {7, 10, 7}, {4, 2, 4}, {4, 1, 2}, {4, 0, 2}, {1, 1, 0}, {0, 0, 0}};
+    for (const auto& c : levels) EXPECT_EQ(cFitnessBikeHandler::NextLevel(c[0], c[1]), c[2]) << c[0] << " " << c[1];
+    struct tSpeed {
+        float mRideTime;
+        int32_t mLevel;
+        float mSpeed;
+    };
+    const tSpeed speeds[] = {{0.1f, 7, 0.0f}, {0.3f, 7, 0.6f}, {0.7f, 7, 4.3f}, {2.0f, 0, 0.6f}, {2.0f, 6, 6 * 0.5285714f + 0.6f}};
+    for (const tSpeed& c : speeds)
+        EXPECT_FLOAT_EQ(cFitnessBikeHandler::SpeedOf(c.mRideTime, c.mLevel), c.mSpeed) << c.mRideTime << " " << c.mLevel;
+    EXPECT_FLOAT_EQ(cFitnessBikeHandler::PitchOf(0), 0.4857142857f);
+    EXPECT_FLOAT_EQ(cFitnessBikeHandler::PitchOf(7), 8 * 0.0857142857f + 0.4f);
+    EXPECT_FLOAT_EQ(cFitnessBikeHandler::VolumeOf(0), 0.0f);
+    EXPECT_FLOAT_EQ(cFitnessBikeHandler::VolumeOf(7), 7 * 0.06666667f);
+}
+
+TEST_F(CasinoMicrogamesTest, EachBikeDefinitionPaysOnceAndTheFifthDifferentOneBringsTheBonus) {
+    struct tCase {
+        const char* mName;
+        int32_t mPoints;
+    };
+    const tCase cases[] = {{"fitness_bike_03", 1000}, {"fitness_bike_03", 0}, {"fitness_bike_06", 0}, {nullptr, 0},
+                           {"fitness_bike_01", 1000}, {"fitness_bike_02", 1000}, {"fitness_bike_04", 1000},
+                           {"fitness_bike_05", 1000 + 10000}, {"fitness_bike_05", 0}, {"fitness_bike_01", 0}};
+    for (const tCase& c : cases) {
+        const int32_t points = Points();
+        EXPECT_EQ(mTracker->AwardFitnessBike(c.mName), c.mPoints != 0) << (c.mName ? c.mName : "none");
+        EXPECT_EQ(Points() - points, c.mPoints) << (c.mName ? c.mName : "none");
+    }
+    EXPECT_EQ(mTracker->mAwardBytes[cPlayerDataTracker::FITNESS_BIKES_DONE_BYTE], 1);
+    // The standee's and the peep shows' bytes are their own.
+    EXPECT_EQ(mTracker->mAwardBytes[cPlayerDataTracker::STANDEE_AWARD_BYTE], 0);
+    EXPECT_EQ(mTracker->mAwardBytes[cPlayerDataTracker::PEEP_SHOW_AWARD_BYTE], 0);
+}
+
+class FitnessBikeTest : public CasinoMicrogamesTest {
+protected:
+    // One ride frame at the ride's clock, pedalling when asked.
+    void Frame(bool pedal, bool dismount = false) {
+        mServices.mNewActions.clear();
+        if (pedal) mServices.mNewActions.insert(cFitnessBikeHandler::PEDAL_ACTION);
+        if (dismount) mServices.mNewActions.insert(cFitnessBikeHandler::DISMOUNT_ACTION);
+        mNow += DT;
+        mWorld->Scene().SetElapsedSeconds(mNow);
+        Economy().Update(DT);
+    }
+    // Rate checks of riding with so many presses before each: the check comes on the first frame more
+    // than a second after the last, every seventeenth at this frame time.
+    void Pedal(int32_t checks, int32_t presses) {
+        for (int32_t check = 0; check < checks; ++check)
+            for (int32_t frame = 0; frame < 17; ++frame) Frame(frame % 5 == 0 && frame / 5 < presses);
+    }
+    // Mounted and on the ride's first frame, which starts its clock.
+    void Mount(cDynamicProp* prop) {
+        Economy().OnMicroGameUse(mPlayer, prop, 12);
+        Frame(false);
+        Economy().SendToMicroGame(12, HashName("mount_anim_end"), 0);
+        Frame(false);
+    }
+    float mNow = 50.0f;
+};
+
+TEST_F(FitnessBikeTest, ThreePressesASecondReachTheTopLevelAndFiveSecondsThereEarnTheBikeOnce) {
+    cDynamicProp* prop = MakeBooth(12, "Bike");
+    auto& bike = Handler<cFitnessBikeHandler>(12);
+    Mount(prop);
+    ASSERT_EQ(bike.GetState(), cFitnessBikeHandler::STATE_RIDING);
+    EXPECT_EQ(cEconomyAI::GetMicroGame(prop)->GetState(), 2);
+    // One level a second up to the top.
+    for (int32_t second = 1; second <= 7; ++second) {
+        Pedal(1, 3);
+        EXPECT_EQ(bike.GetRateLevel(), second) << second;
+    }
+    // The check that reaches the top counts its first second there. The definition "Booth12" is none
+    // of the five: the award pays nothing, but the bike is used.
+    EXPECT_EQ(bike.GetTopSeconds(), 1);
+    const int32_t points = Points();
+    Pedal(3, 3);
+    EXPECT_EQ(bike.GetTopSeconds(), 4);
+    EXPECT_FALSE(cEconomyAI::GetMicroGame(prop)->IsUsed());
+    Pedal(1, 3);
+    EXPECT_EQ(bike.GetTopSeconds(), 5);
+    EXPECT_TRUE(cEconomyAI::GetMicroGame(prop)->IsUsed());
+    EXPECT_EQ(Points(), points);
+    EXPECT_FLOAT_EQ(mServices.mAnimSpeeds.back(), 4.3f * cFitnessBikeHandler::ANIMATION_RATE);
+    EXPECT_LT(bike.GetWheelAngle(), cFitnessBikeHandler::WHEEL_REST_ANGLE);
+    // Two a second keep the level; one drops it by two and resets the top count.
+    Pedal(2, 2);
+    EXPECT_EQ(bike.GetRateLevel(), 7);
+    Pedal(1, 1);
+    EXPECT_EQ(bike.GetRateLevel(), 5);
+    EXPECT_EQ(bike.GetTopSeconds(), 0);
+    Pedal(1, 0);
+    EXPECT_EQ(bike.GetRateLevel(), 3);
+    Frame(false, true);
+    EXPECT_EQ(bike.GetState(), cFitnessBikeHandler::STATE_DISMOUNTING);
+    EXPECT_FLOAT_EQ(bike.GetWheelAngle(), cFitnessBikeHandler::WHEEL_REST_ANGLE);
+    Economy().SendToMicroGame(12, HashName("dismount_anim_end"), 0);
+    Frame(false);
+    EXPECT_EQ(Economy().GetRunningProp(12), nullptr);
+    EXPECT_EQ(mServices.Count("FitnessBikeExit"), 1);
+    EXPECT_EQ(cEconomyAI::GetMicroGame(prop)->GetPendingEnd(), mPlayer);
+}
+
+TEST_F(FitnessBikeTest, ABikeOfTheFiveDefinitionsPaysOnceAndDismountingWaitsForTheRide) {
+    auto bikeItem = MakeItem<cMicroGameItem>("fitness_bike_02");
+    bikeItem->mMicroGameType = 12;
+    cDynamicProp* prop = mWorld->MakeProp("Bike2", bikeItem.get());
+    mProps.push_back(prop);
+    auto& bike = Handler<cFitnessBikeHandler>(12);
+    for (int32_t ride = 0; ride < 2; ++ride) {
+        const int32_t points = Points();
+        Economy().OnMicroGameUse(mPlayer, prop, 12);
+        // The dismount button before the ride has begun is not heard.
+        Frame(false, true);
+        EXPECT_EQ(bike.GetState(), cFitnessBikeHandler::STATE_MOUNTING);
+        Economy().SendToMicroGame(12, HashName("mount_anim_end"), 0);
+        Frame(false);
+        Pedal(11, 3);
+        EXPECT_EQ(Points() - points, ride == 0 ? cPlayerDataTracker::FITNESS_BIKE_POINTS : 0) << ride;
+        Frame(false, true);
+        Economy().SendToMicroGame(12, HashName("dismount_anim_end"), 0);
+        Frame(false);
+        EXPECT_EQ(Economy().GetRunningProp(12), nullptr) << ride;
+        Economy().OnMicroGameUse(mPlayer, nullptr, 12);
+    }
+    Environment().DestroyPropByPointer(prop);
+    mProps.pop_back();
+}

@@ -225,7 +225,7 @@ TEST_F(EconomyServicesTest, EventsReachTheRunningKindsHandlerAndKindOneTheSecond
 TEST_F(EconomyServicesTest, AStartPlaysTheMicrogameStatesAndALeavePostsShowMissionHudEvenWithoutARunningProp) {
     gametest::cGameWorld world;
     cEconomyAI& economy = Economy(world.Scene());
-    economy.Init();
+    UseRecorders(economy, {12});
     cStateRecordingPlayer player;
     cDynamicProp* booth = MakeBooth(world, 12);
     economy.OnMicroGameUse(&player, booth, 12);
@@ -419,7 +419,7 @@ TEST_F(EconomyServicesTest, AnExclusiveCinematicEndsEveryRunningMicrogameWithout
     gametest::cGameWorld world;
     cScene& scene = world.Scene();
     cEconomyAI& economy = Economy(scene);
-    UseRecorders(economy, {8});
+    UseRecorders(economy, {8, 12});
     cDynamicProp* booths[2] = {MakeBooth(world, 12), MakeBooth(world, 8)};
     cGameActor* players[2] = {scene.GetPlayer(0), scene.GetPlayer(1)};
     const int32_t kinds[2] = {12, 8};
@@ -493,6 +493,7 @@ protected:
     }
 
     std::unique_ptr<cTwoSceneSession> mSession;
+    cRecordingMicroGameHandler mMachineRecorders[2];
     cP2PClient mClient;
 };
 
@@ -502,7 +503,11 @@ TEST_F(EconomyLoopbackTest, ABoothUsedByTheClientsPlayerStartsAndEndsOnBothMachi
     const int32_t id = SpawnOnBoth("Booth12");
     ASSERT_NE(id, -1);
     const int32_t buyer = cTwoSceneSession::UserOf(CLIENT);
-    for (int32_t machine : {HOST, CLIENT}) Economy(mSession->Scene(machine)).Init();
+    // Each machine's kind 12 a recorder of its own: the test watches the dispatch only.
+    for (int32_t machine : {HOST, CLIENT}) {
+        Economy(mSession->Scene(machine)).OverrideHandler(12, &mMachineRecorders[machine]);
+        Economy(mSession->Scene(machine)).Init();
+    }
     const int32_t money = mTracker.mTracker->mMoney;
     cFEManager::SetCurrentScreenId(cFEManager::IN_GAME_OVERLAY_SCREEN);
 
