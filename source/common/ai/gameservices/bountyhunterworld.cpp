@@ -164,13 +164,7 @@ public:
         return zombies != nullptr ? zombies->GetNumZombies() : 0;
     }
     int32_t CreateZombie(cScene* scene, int32_t bodyType, const COORD3& position, float heading) override {
-        cBroadcastManager* broadcasts = Broadcasts(scene);
-        if (broadcasts == nullptr) return -1;
-        cCreateZombieBroadcastEvent create;
-        create.SetAt(position, heading, bodyType, 0, 0, 0, 0);
-        create.mRoutingMode = BROADCAST_LOCAL_ONLY;
-        cZombieInfo* zombie = broadcasts->CreateZombie(create, __FILE__, __LINE__);
-        return zombie != nullptr ? zombie->GetZombieIndex() : -1;
+        return minigameworlds::CreateLocalZombie(scene, position, heading, bodyType);
     }
     void AttachFlower(cScene* scene, int32_t index) override {
         cZombieInfo* zombie = Zombie(scene, index);

@@ -178,13 +178,7 @@ public:
     }
     void PlaySound(cScene*, const char* name, const COORD3&) override { cAudioManager::Instance().PostByName(name); }
     int32_t CreateZombie(cScene* scene, int32_t bodyType, const COORD3& position, float heading) override {
-        cBroadcastManager* broadcasts = Broadcasts(scene);
-        if (broadcasts == nullptr) return -1;
-        cCreateZombieBroadcastEvent create;
-        create.SetAt(position, heading, bodyType, 0, 0, CREATE_FLAGS, 0);
-        create.mRoutingMode = BROADCAST_LOCAL_ONLY;
-        cZombieInfo* zombie = broadcasts->CreateZombie(create, __FILE__, __LINE__);
-        return zombie != nullptr ? zombie->GetZombieIndex() : -1;
+        return minigameworlds::CreateLocalZombie(scene, position, heading, bodyType, CREATE_FLAGS);
     }
     bool GetZombie(cScene* scene, int32_t index, tZombieView* out) override {
         cZombieInfo* zombie = Zombie(scene, index);

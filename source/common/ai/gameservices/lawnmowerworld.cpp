@@ -182,13 +182,7 @@ public:
         return near;
     }
     int32_t CreateZombie(cScene* scene, const COORD3& position, float heading, int32_t bodyType) override {
-        cBroadcastManager* broadcasts = Broadcasts(scene);
-        if (broadcasts == nullptr) return -1;
-        cCreateZombieBroadcastEvent create;
-        create.SetAt(position, heading, bodyType, 0, 0, 0, 0);
-        create.mRoutingMode = BROADCAST_LOCAL_ONLY;
-        cZombieInfo* zombie = broadcasts->CreateZombie(create, __FILE__, __LINE__);
-        return zombie != nullptr ? zombie->GetZombieIndex() : -1;
+        return minigameworlds::CreateLocalZombie(scene, position, heading, bodyType);
     }
     bool AttachFlower(cScene* scene, int32_t index) override {
         cZombieInfo* zombie = Zombie(scene, index);

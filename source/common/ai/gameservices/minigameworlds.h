@@ -54,6 +54,19 @@ inline cBroadcastManager* Broadcasts(cScene* scene) {
     return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
 }
 
+// A zombie made on this machine alone, as each machine makes its own from the same draws; its index in the
+// zombie array, or -1 when none was made.
+inline int32_t CreateLocalZombie(cScene* scene, const COORD3& position, float heading, int32_t bodyType,
+                                 uint32_t flags = 0) {
+    cBroadcastManager* broadcasts = Broadcasts(scene);
+    if (broadcasts == nullptr) return -1;
+    cCreateZombieBroadcastEvent create;
+    create.SetAt(position, heading, bodyType, 0, 0, flags, 0);
+    create.mRoutingMode = BROADCAST_LOCAL_ONLY;
+    cZombieInfo* zombie = broadcasts->CreateZombie(create, __FILE__, __LINE__);
+    return zombie != nullptr ? zombie->GetZombieIndex() : -1;
+}
+
 // The prop whose name is the format with the number ("dropper%d"); null without one.
 inline cDynamicProp* NumberedProp(cScene* scene, const char* format, int32_t number) {
     cEnvironmentManager* environment = Environment(scene);
