@@ -11,3 +11,4 @@ bool IsHostOrOffline() { return true; }
 cP2PConnMesh* GetConnectedMesh() { return nullptr; }
 bool HasMinigameManagers(cScene*) { return true; }
 int32_t GetArenaMinigameState(cScene*) { return -1; }
+bool SendSlicedZombieAsBladcycleKill(cScene*, cZombieTakingDamageBroadcastEvent&) { return true; }

@@ -44,18 +44,19 @@ void cPlayerHealthChangeBroadcastEvent::Set(cGameActor* actor, float health) {
 
 // In the chainsaw-bike game (the lawnmower or its bike tutorial) a sliced zombie also goes to the peers
 // as a bladcycle kill (the attacker's index and the victim's), and the damage itself stays here.
-bool cZombieTakingDamageBroadcastEvent::CanSend(cScene* scene) {
+bool SendSlicedZombieAsBladcycleKill(cScene* scene, cZombieTakingDamageBroadcastEvent& event) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
     const int32_t type = minigames != nullptr ? minigames->GetCurrentMiniGame() : cMiniGameManager::MINIGAME_NONE;
     const bool bikeGame = type == cMiniGameManager::MINIGAME_LAWNMOWER || type == cMiniGameManager::MINIGAME_BIKETUTORIAL;
-    if (!bikeGame || (mPackedDataU64 & BIT_SLICED) == 0 || ai->GetBroadcastManager() == nullptr) return true;
-    const tPacked packed = Unpack();
+    const bool sliced = (event.mPackedDataU64 & cZombieTakingDamageBroadcastEvent::BIT_SLICED) != 0;
+    if (!bikeGame || !sliced || ai->GetBroadcastManager() == nullptr) return true;
+    const cZombieTakingDamageBroadcastEvent::tPacked packed = event.Unpack();
     cZombieKilledByBladcycleBroadcastEvent killed;
     killed.mPlayerIndex = packed.mAttackerIndex;
     killed.mZombieIndex = packed.mZombieIndex;
     killed.mRoutingMode = BROADCAST_NET_ONLY;
     ai->GetBroadcastManager()->Broadcast(killed, __FILE__, __LINE__);
-    mRoutingMode = BROADCAST_LOCAL_ONLY;
+    event.mRoutingMode = BROADCAST_LOCAL_ONLY;
     return true;
 }

@@ -1493,6 +1493,10 @@ void cAttachToNPCBroadcastEvent::Fields(tArchive& archive) {
 }
 INSTANTIATE_EVENT_FIELDS(cAttachToNPCBroadcastEvent);
 
+bool cZombieTakingDamageBroadcastEvent::CanSend(cScene* scene) {
+    return SendSlicedZombieAsBladcycleKill(scene, *this);
+}
+
 bool cCreateZombieBroadcastEvent::CanSend(cScene*) {
     if (mCreatingPlayer != 0) mFlags |= FLAG_CREATING_PLAYER;
     return true;

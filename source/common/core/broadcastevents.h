@@ -1280,6 +1280,9 @@ bool BatchMissionAction(cScene* scene, cMissionActionExecuteBroadcastEvent& even
 bool HasMinigameManagers(cScene* scene);
 // The state of the minigame running in the minigame arena; -1 outside the arena or without one.
 int32_t GetArenaMinigameState(cScene* scene);
+// What ZombieTakingDamage's CanSend does: in the chainsaw-bike games a sliced zombie's damage stays on
+// this machine and goes to the peers as a bladcycle kill.
+bool SendSlicedZombieAsBladcycleKill(cScene* scene, cZombieTakingDamageBroadcastEvent& event);
 
 // A batch of DestroyZombie records behind one header; the count says how many travel.
 class cBulkDestroyZombieBroadcastEvent : public cFieldsBroadcastEvent<cBulkDestroyZombieBroadcastEvent> {

@@ -157,9 +157,15 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
                 }
             }
             break;
-// Left neutral here: the other minigames' own steps and tables (but the microgame kinds' table) and profile flags
-// (the minigame rules answer them), the battles' pairings and partners (the battle sequences) and the microgame props'
-// player render bits (scene rendering). The microgame booths' start and stop, price
+        case eMinigameStep::LAWNMOWER_INDEX:
+            if (auto* mower = dynamic_cast<cMiniGameLawnmower*>(game)) mower->OnLawnmowerEvent(args.mValues[0], args.mValues[1]);
+            break;
+        case eMinigameStep::BALL_SCORE:
+        case eMinigameStep::BALL_PLAYERS:
+        case eMinigameStep::BALL_BUMPER_ZOMBIE:
+        case eMinigameStep::BALL_BUMPER:
+        case eMinigameStep::BALL_PLAYER:
+            if (auto* ball = dynamic_cast<cMiniGameHamstroBall*>(game)) RunBallStep(*ball, step, args);
             break;
         case eMinigameStep::TANK_LEAVE_TARGET:
         case eMinigameStep::TANK_TAKE_TARGET:
