@@ -44,6 +44,7 @@ bool IsHostOrOffline() { return true; }
 cP2PConnMesh* GetConnectedMesh() { return nullptr; }
 bool HasMinigameManagers(cScene*) { return true; }
 int32_t GetArenaMinigameState(cScene*) { return -1; }
+bool SendSlicedZombieAsBladcycleKill(cScene*, cZombieTakingDamageBroadcastEvent&) { return true; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::QuietStart();
