@@ -773,6 +773,14 @@ void cBattleInterface::PlaceBattleData() {
         return;
     }
     const tSpawnedList& nodes = assets->GetList(cBattleAssetManager::SPAWNED_BOSS_NODES);
+    // A point or an angle the file left out keeps the marker of a missing one: it is not turned, and a
+    // missing angle is a heading of 0.
+    const auto headingOf = [](const cBossNode& node) {
+        return node.mRotation.y == BOSS_INVALID_COORD ? 0.0f : node.mRotation.y;
+    };
+    const auto place = [this](COORD3& point) {
+        if (!(point == BOSS_INVALID_POSITION)) point = LocalToWorld(point);
+    };
     int32_t starts = 0;
     for (int32_t i = 0; i < nodes.mCount; ++i) {
         const cLevelBossNode* entry = EntryOf<cLevelBossNode>(nodes, i);
@@ -780,12 +788,12 @@ void cBattleInterface::PlaceBattleData() {
         if (node == nullptr) continue;
         if (node->mNodeType == NODE_ORIGIN) {
             mOrigin = node->mLocation;
-            mHeading = node->mRotation.y;
+            mHeading = headingOf(*node);
         } else if (node->mNodeType == NODE_PLAYER_START) {
             // Past the fourth, each further start takes the last place.
             const int32_t start = starts < NUM_PLAYER_STARTS ? starts : NUM_PLAYER_STARTS - 1;
             mPlayerStartPos[start] = node->mLocation;
-            mPlayerStartHeading[start] = node->mRotation.y;
+            mPlayerStartHeading[start] = headingOf(*node);
             ++starts;
         }
     }
@@ -803,33 +811,33 @@ void cBattleInterface::PlaceBattleData() {
     for (int32_t i = 0; i < nodes.mCount; ++i) {
         cLevelBossNode* entry = EntryOf<cLevelBossNode>(nodes, i);
         if (entry == nullptr) continue;
-        entry->mPosition = LocalToWorld(entry->mPosition);
+        place(entry->mPosition);
         if (cBossNode* node = entry->mObject) {
-            node->mLocation = LocalToWorld(node->mLocation);
-            node->mTargetLocation = LocalToWorld(node->mTargetLocation);
-            node->mRotation.y += mHeading;
+            place(node->mLocation);
+            place(node->mTargetLocation);
+            if (node->mRotation.y != BOSS_INVALID_COORD) node->mRotation.y += mHeading;
         }
     }
     const tSpawnedList& paths = assets->GetList(cBattleAssetManager::SPAWNED_PATROL_PATHS);
     for (int32_t i = 0; i < paths.mCount; ++i) {
         cLevelPatrolPath* entry = EntryOf<cLevelPatrolPath>(paths, i);
         if (entry == nullptr) continue;
-        entry->mPosition = LocalToWorld(entry->mPosition);
+        place(entry->mPosition);
         cPatrolPath* path = entry->mObject;
         if (path == nullptr) continue;
         // The points in use; the rest stay as read.
         const int32_t used = path->mNumPoints < 0 ? 0 : std::min(path->mNumPoints, cPatrolPath::MAX_POINTS);
-        for (int32_t p = 0; p < used; ++p) path->mPoints[p] = LocalToWorld(path->mPoints[p]);
+        for (int32_t p = 0; p < used; ++p) place(path->mPoints[p]);
         // The point stored after the path's points is one point: turned once, like the others.
-        path->mActivatePoint = LocalToWorld(path->mActivatePoint);
+        place(path->mActivatePoint);
     }
     const tSpawnedList& zones = assets->GetList(cBattleAssetManager::SPAWNED_MARKED_ZONES);
     for (int32_t i = 0; i < zones.mCount; ++i) {
         cLevelMarkedZone* entry = EntryOf<cLevelMarkedZone>(zones, i);
         if (entry == nullptr) continue;
-        entry->mPosition = LocalToWorld(entry->mPosition);
+        place(entry->mPosition);
         if (cMarkedZone* zone = entry->mObject)
-            for (COORD3& corner : zone->mPoints) corner = LocalToWorld(corner);
+            for (COORD3& corner : zone->mPoints) place(corner);
     }
     const tSpawnedList& volumes = assets->GetList(cBattleAssetManager::SPAWNED_TRIGGER_VOLUMES);
     for (int32_t i = 0; i < volumes.mCount; ++i)

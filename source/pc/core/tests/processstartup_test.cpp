@@ -5063,10 +5063,11 @@ TEST_F(ProcessTest, EveryViewsLogicEvaluatorHasThreePhantomsAndTracksTheDebugLoo
 
 // ---- A minigame in the running sample level ----
 
-// "startminigame 10" starts the stick-it minigame's least form in the running game as the game show's
-// start would: the harness hears it start and finish, and the game's own frame runs its flow (begun,
-// intro and play, time up after the short duration the settings give, finished, then the clearing of
-// the zombies). A word that names no minigame is refused.
+// "startminigame 10" starts the stick-it minigame in the running game as the game show's start would:
+// the harness hears it start and finish, and the game's own frame runs its flow (begun, intro and play,
+// time up after the short duration the settings give, finished) and clears the zombies once time is up
+// (stick-it's extra second of time up lets the clearing begin before the finish). A word that names no
+// minigame is refused.
 TEST_F(ProcessTest, AStartedMinigameRunsItsFlowInTheGamesFrame) {
     UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 1\n");
     cHarnessRun run(*this, 3000);
@@ -5088,11 +5089,12 @@ TEST_F(ProcessTest, AStartedMinigameRunsItsFlowInTheGamesFrame) {
     // One line per state, in the flow's order.
     size_t at = 0;
     for (const char* line : {"[Minigame] 10 begun", "[Minigame] 10 intro and play", "[Minigame] 10 time up",
-                             "[Minigame] 10 finished", "[Minigame] 10 clearing zombies"}) {
+                             "[Minigame] 10 finished"}) {
         const size_t found = output.find(line, at);
         ASSERT_NE(found, std::string::npos) << line << "\n" << output;
         at = found;
     }
+    EXPECT_GT(output.find("[Minigame] 10 clearing zombies"), output.find("[Minigame] 10 time up")) << output;
 }
 
 // "startminigame 9" starts the pike minigame in the running game: it finds the sample arena's nine
