@@ -49,7 +49,7 @@ cDynamicProp* PartProp(cScene* scene, cTankWorld::ePart part, int32_t n) {
         case cTankWorld::PART_DROPPER: std::snprintf(name, sizeof(name), "zombiedropper%02d", n); break;
         case cTankWorld::PART_TANK:
             if (n >= cMiniGameInterface::NUM_PLAYERS) return nullptr;
-            std::snprintf(name, sizeof(name), "Tank_%s", MiniGameColourName(n));
+            std::snprintf(name, sizeof(name), "Tank_%s", cMiniGameInterface::ColourName(n));
             break;
         default: return nullptr;
     }

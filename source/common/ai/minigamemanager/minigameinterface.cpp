@@ -94,10 +94,6 @@ cDynamicProp* WornFlower(const cZombieInfo& zombie) {
     return nullptr;
 }
 
-const char* MiniGameColourName(int32_t displaySlot) {
-    return COLOUR_NAMES[displaySlot >= 0 && displaySlot < cMiniGameInterface::NUM_PLAYERS ? displaySlot : 0];
-}
-
 cGameModeGameShow* MiniGameShowMode() {
     cGameData* data = cGameData::Instance();
     cGameModeManager* modes = data != nullptr ? data->GetGameModeManager() : nullptr;

@@ -304,7 +304,5 @@ private:
 cGameModeGameShow* MiniGameShowMode();
 // The game show's current event slot is marked started (a new or restarted one).
 void MarkGameShowEventStarted();
-// The colour name of a display slot ("Red", "Blue", "Green", "Yellow"), that of slot 0 outside them.
-const char* MiniGameColourName(int32_t displaySlot);
 void BroadcastMiniGameEvent(cScene* scene, cBroadcastEvent& event, int32_t routingMode, const char* file,
                             int32_t line);
