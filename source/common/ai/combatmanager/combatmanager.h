@@ -20,6 +20,7 @@ class cGameActor;
 class cHumanStatusInfo;
 class cPhysicsObject;
 class cVehicle;
+struct tPhysicsContact;
 struct tAttackInfo;
 
 // The switch of special zombies' arc attacks: off, an arc attack strikes nothing.
@@ -53,7 +54,10 @@ public:
 
     using cPlaceholderManager::cPlaceholderManager;
 
-    void Init() override { ClearRecentHits(); }
+    void Init() override {
+        ClearRecentHits();
+        for (tContactStamp& stamp : mContactStamps) stamp = tContactStamp();
+    }
     // The blade check of the local player's ride and of the blade battle's actor.
     void Update(float dt) override;
 
@@ -311,6 +315,76 @@ public:
                                   const COORD3& direction);
     int32_t GetLastExplosionCount() const { return mLastExplosionCount; }
 
+    // ---- Collision damage: contacts of props, vehicles and actors ----
+    static constexpr float COLLISION_DAMAGE_INTERVAL = 1.5f;  // seconds between one prop's contact damages
+    static constexpr float CONTACT_DEFAULT_DAMAGE = 10.0f;    // melee, carried and thrown props
+    static constexpr float BULLET_DEFAULT_DAMAGE = 25.0f;
+    static constexpr float RIDEABLE_DAMAGE = 5.0f;
+    static constexpr float RIDEABLE_INTERVAL = 0.8f;
+    static constexpr int32_t NO_RIDEABLE_DAMAGE_MINIGAME = 3;
+    static constexpr int32_t NO_VEHICLE_DAMAGE_BATTLE = 21;
+    static constexpr float CARDBOARD_BOX_DAMAGE = 200.0f;
+    static constexpr float HEAVY_PROP_FACTOR = 75.0f;
+    static constexpr float HEAVY_PROP_MAX_DAMAGE = 75.0f;
+    static constexpr int32_t THROWN_PROP_ATTACK_TYPE = 3;  // "thrownprop"
+    static constexpr int32_t VEHICLE_ATTACK_TYPE = 9;      // "vehicle"
+    static constexpr int32_t VEHICLE_RAMMING_STATE = 2;
+    static constexpr int32_t DETONATING_HIT_LIMIT = 3;
+    // Prop FLAG2 bit 21: the prop flies from its owner's throw.
+    static constexpr uint32_t FLAG2_THROWN_BY_OWNER = 0x200000;
+    // The props' last contact damage times (and a rideable's last strike), kept for the props that took
+    // one lately: a stamp older than the longest interval answers as no stamp does, so a full table
+    // gives its oldest entry to a new prop.
+    static constexpr int32_t NUM_CONTACT_STAMPS = 32;
+    struct tContactStamp {
+        const cDynamicProp* mProp = nullptr;
+        int32_t mInstanceId = -1;
+        float mDamageTime = -1.0f;
+        float mRideableTime = -1.0f;
+    };
+    // The collision damage step: a raw strength to damage (1, 3, 5, 10 or 20; 0 for none).
+    static float CollisionDamageStep(float strength);
+    // The prop's rate limit: true, and the time stamped, when the scene time is more than the interval
+    // past its last collision damage.
+    bool TakeCollisionDamageTime(cDynamicProp* prop);
+    // A vehicle's collision damage for a base damage: b x min(speed, full) / full; 0 for an
+    // invulnerable prop, below the minimum speed or an unassembled vehicle (its speed counts 0).
+    static float VehicleCollisionDamage(float base, float speedKmh, float minimumKmh, float fullKmh,
+                                        bool assembled, bool invulnerable);
+    float VehicleCollisionDamage(const cVehicle* vehicle, float base) const;
+    // The driver: the rider, else the local player riding along as a passenger.
+    cGameActor* GetVehicleDriver(const cVehicle* vehicle) const;
+    // Whether the vehicle's parts are all there; the vehicle game object is built whole.
+    virtual bool IsVehicleAssembled(const cVehicle* vehicle) const { return vehicle != nullptr; }
+    // The vehicle's speed in km/h (virtual so that a test sets it).
+    virtual float GetVehicleSpeedKmh(const cVehicle* vehicle) const;
+    // AI events 102, 106, 130, 149, 150, 154 and 157 as the contacts and hits raise them.
+    void OnNotify102(tAIWord actor, tAIWord prop, tAIWord weapon, tAIWord attack, tAIWord impulse,
+                     tAIWord point) override;
+    void OnNotify106(tAIWord actor, tAIWord carried, tAIWord prop, tAIWord point) override;
+    void OnVehiclePropHit(tAIWord vehicle, tAIWord prop, tAIWord report, tAIWord) override;
+    void OnPropHitStatic(cVehicle* a, cVehicle* b, const tPhysicsContact* contact) override;
+    void OnPropHitActor(tAIWord thrown, tAIWord struck, tAIWord report) override;
+    void OnNotify157(tAIWord object, tAIWord rideable, tAIWord point) override;
+    void OnMeleeHitProp(cGameActor* actor, cDynamicProp* prop, cDynamicProp* weapon, const tAttackInfo* attack,
+                        const COORD3& point, const COORD3& impulse);
+    void OnCarriedObjectHitProp(cGameActor* actor, cDynamicProp* carried, cDynamicProp* prop, const COORD3& point);
+    void OnThrownPropHitProp(cDynamicProp* thrown, cDynamicProp* struck, const COORD3& point, const COORD3& normal);
+    void OnObjectHitRideable(cDynamicProp* object, cDynamicProp* rideable, const COORD3& point);
+    void OnVehicleHitProp(cVehicle* vehicle, cDynamicProp* prop, const COORD3& point);
+    void OnVehiclesCollide(cVehicle* a, cVehicle* b, const COORD3& point);
+    void OnVehicleHitActor(cVehicle* vehicle, cGameActor* actor, const COORD3& point);
+    void OnObjectHitActor(cGameActor* actor, cDynamicProp* object, const COORD3& point);
+    // The damage a melee blow deals a prop before the step: the weapon's, 10 without one.
+    float GetMeleePropDamage(const cGameActor* actor, const cDynamicProp* weapon, const tAttackInfo* attack) const;
+    // A contact's prop damage, handed to the prop's damage operation (virtual so a test records it).
+    virtual void DamageProp(cDynamicProp* prop, float amount, const COORD3* point);
+    // A prop struck at the point along the impulse: a utility object turns by where, any other prop
+    // that moves is pushed (virtual so a test records it).
+    virtual void PushStruckProp(cDynamicProp* prop, const COORD3& point, const COORD3& impulse);
+    // A contact's hit on an actor handed to hit processing (virtual so that a test records it).
+    virtual int32_t ProcessContactHit(tHitInfo& hit);
+
     // ---- Zombie melee: a zombie's attack frame ----
     static constexpr float ZOMBIE_REACH = 0.9144f;
     static constexpr float ZOMBIE_ATTACK_CONE = 1.4137167f;  // 81 degrees either side, exclusive
@@ -415,6 +489,11 @@ private:
     // The recorded frames a sweep may read: the record's count, within its capacity.
     static int32_t SweepFrames(const cHumanStatusInfo& status);
     tRecentHit mRecentHits[NUM_RECENT_HITS];
+    tContactStamp mContactStamps[NUM_CONTACT_STAMPS];
+    // The prop's entry, taken when it has none.
+    tContactStamp& ContactStampOf(const cDynamicProp* prop);
+    // True, and the time stamped, when the scene time is more than the interval past the stamp.
+    bool TakeStamp(float& stamp, float interval) const;
     int32_t mSweptFrames = 0;
     int32_t mSweepZombieStrikes = 0;
     int32_t mCombatRank = 1;

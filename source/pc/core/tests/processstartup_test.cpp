@@ -3682,7 +3682,7 @@ TEST_F(ProcessTest, AHeldSamplePlankSwungOnTheQuickAttackReachesASampleZombie) {
 // Player 0 swings the held sample plank once beside a sample zombie at his front right and a sample
 // crate ahead of him: the status records the window's samples, and the swing sweeps the plank between
 // them, strikes the zombie once (its health falls) and notices the crate once, however many of the
-// swing's frames meet them.
+// swing's frames meet them: the crate takes the blow's damage once and turns by where it was struck.
 TEST_F(ProcessTest, OneSwingOfTheSamplePlankStrikesTheZombieBesideItOnceAndTheCrateOnce) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
@@ -3731,6 +3731,9 @@ TEST_F(ProcessTest, OneSwingOfTheSamplePlankStrikesTheZombieBesideItOnceAndTheCr
     EXPECT_EQ(count("[COMBAT] Weapon swing of SamplePlank strikes zombie "), 1) << output;
     EXPECT_LT(after.mHealth, zombie.mHealth) << output;
     EXPECT_EQ(count("[COMBAT] Attack notice: SampleCrate struck by SamplePlank"), 1) << output;
+    // The blow's contact damage and its turn of the crate by where it struck.
+    EXPECT_EQ(count("[COMBAT] SampleCrate takes "), 1) << output;
+    EXPECT_EQ(count("[COMBAT] SampleCrate turns by the blow, spin "), 1) << output;
 }
 
 // The sample level's zombies, as many as the updating list can hold of them.
