@@ -385,6 +385,47 @@ public:
     // A contact's hit on an actor handed to hit processing (virtual so that a test records it).
     virtual int32_t ProcessContactHit(tHitInfo& hit);
 
+    // ---- Limb loss and shattering: the zombie damage and limb-explosion events ----
+    static constexpr int32_t NUM_LIMBS = 8;
+    static constexpr int32_t KILL_LIMB = 7;
+    static constexpr uint32_t LIMB_EVENT_MASK = 0xFF;  // bits 0..7 name the limbs
+    static constexpr uint32_t SHATTER_LIMBS = 0x38;    // both legs and the upper body
+    static constexpr float LIMB_MIN_STRENGTH = 3.0f;
+    static constexpr float LIMB_MAX_STRENGTH = 10.0f;
+    static constexpr float LIMB_EXPLOSION_LIFT = 5.0f;
+    static constexpr float LIMB_LIFT = 1.0f;
+    static constexpr float SHATTER_VELOCITY_FACTOR = 1.0f;
+    static constexpr int32_t SHATTER_EFFECT = 210;
+    // AI events 59 and 60: a zombie damage event applied here, from an actor or from a zombie.
+    void OnMeleeHit(cGameActor* actor, cZombieInfo* zombie, cProp* prop, int32_t, float, tAIWord damage) override;
+    void OnNotify60(tAIWord attacker, tAIWord zombie, tAIWord, tAIWord, tAIWord, tAIWord damage) override;
+    // AI event 63: a limb-explosion event applied here.
+    void OnNotify63(cGameActor* actor, cZombieInfo* zombie, cProp* other, tAIWord event) override;
+    void OnZombieDamagedByActor(cGameActor* actor, cZombieInfo* zombie, cProp* prop,
+                                const class cZombieTakingDamageBroadcastEvent& damage);
+    void OnZombieDamagedByZombie(cZombieInfo* attacker, cZombieInfo* zombie,
+                                 const cZombieTakingDamageBroadcastEvent& damage);
+    void OnZombieLimbsExploded(cGameActor* actor, cZombieInfo* zombie, cProp* other,
+                               const class cZombieExplodeLimbsBroadcastEvent& event);
+    // Each limb of the mask flies off as a piece of the zombie's own body.
+    void SeverLimbs(cGameActor* actor, cZombieInfo* zombie, uint32_t mask, cProp* prop);
+    bool LoseLimbs(cZombieInfo* zombie, const cZombieExplodeLimbsBroadcastEvent& event, cProp* other,
+                   cGameActor* actor);
+    bool ShatterWholeBody(cZombieInfo* zombie, const cZombieExplodeLimbsBroadcastEvent& event, cProp* other);
+    // The strength a limb piece flies with: the event's, kept within 3..10.
+    static float LimbPieceStrength(float strength) {
+        return strength < LIMB_MIN_STRENGTH ? LIMB_MIN_STRENGTH : strength > LIMB_MAX_STRENGTH ? LIMB_MAX_STRENGTH
+                                                                                              : strength;
+    }
+    // The piece of the limb placed at its bone, flying with the velocity; none when the debris budget
+    // is spent or the item is missing (virtual so that a test records it).
+    virtual cDynamicProp* SpawnLimbPiece(cZombieInfo* zombie, int32_t limb, const COORD3& velocity, int32_t propId,
+                                         bool frozen);
+    // A limb-explosion event sent on (virtual so that a test records it).
+    virtual void SendLimbEvent(class cZombieExplodeLimbsBroadcastEvent& event);
+    // The zombie's removal once its body is gone (virtual so that a test records it).
+    virtual void RemoveZombieBody(cZombieInfo* zombie);
+
     // ---- Zombie melee: a zombie's attack frame ----
     static constexpr float ZOMBIE_REACH = 0.9144f;
     static constexpr float ZOMBIE_ATTACK_CONE = 1.4137167f;  // 81 degrees either side, exclusive
