@@ -426,6 +426,42 @@ public:
     // The zombie's removal once its body is gone (virtual so that a test records it).
     virtual void RemoveZombieBody(cZombieInfo* zombie);
 
+    // ---- Particle hits: sprays and thrown liquids striking zombies and actors ----
+    // The record the particle collision test raises AI events 107 and 108 with.
+    struct tParticleHit {
+        int32_t mKind = 0;
+        uint8_t* mResult = nullptr;  // two bytes, both set to 1 when an actor's hit was processed
+        COORD3 mDirection{0.0f, 0.0f, 1.0f};
+        cZombieInfo* mZombie = nullptr;
+        cGameActor* mActor = nullptr;
+        int32_t mSourcePropId = -1;
+        int32_t mOwnerId = -1;  // a zombie's: the emitting player's network id; an actor's: a further id
+        float mDamageReduction = 0.0f;
+        int32_t mOwnerNetworkId = -1;  // an actor's: the emitting player's network id
+    };
+    static constexpr int32_t PARTICLE_HIT_REACTION = 52;  // "lightstagger"
+    static constexpr int32_t FROZEN_ATTACK_TYPE = 26;     // "frozen"
+    static constexpr float PARTICLE_PUSH = 0.2f;
+    static constexpr float PARTICLE_PUSH_RANGE = 3.0f;
+    static constexpr int32_t NUM_NETWORK_PLAYER_IDS = 14;
+    // What a particle kind does to a zombie, and to a player or an NPC.
+    enum class eParticleEffect { NONE, STANDARD_HIT, PUSH, FROST_HIT, ZOMBIE_SIDE };
+    static eParticleEffect GetZombieParticleEffect(int32_t kind);
+    void OnNotify107(tAIWord hit) override {
+        if (hit != 0) OnParticleHitZombie(*reinterpret_cast<const tParticleHit*>(hit));
+    }
+    void OnNotify108(tAIWord hit) override {
+        if (hit != 0) OnParticleHitActor(*reinterpret_cast<const tParticleHit*>(hit));
+    }
+    void OnParticleHitZombie(const tParticleHit& particle);
+    void OnParticleHitActor(const tParticleHit& particle);
+    void ParticleHitPlayer(const tParticleHit& particle, cGameActor* player);
+    void ParticleHitNPC(const tParticleHit& particle, cGameActor* npc);
+    // The player a network id names: present player slots only; none for any other id.
+    cGameActor* GetPlayerByNetworkId(int32_t id) const;
+    // A particle's hit handed to hit processing (virtual so that a test records it).
+    virtual int32_t ProcessParticleHit(tHitInfo& hit);
+
     // ---- Zombie melee: a zombie's attack frame ----
     static constexpr float ZOMBIE_REACH = 0.9144f;
     static constexpr float ZOMBIE_ATTACK_CONE = 1.4137167f;  // 81 degrees either side, exclusive
