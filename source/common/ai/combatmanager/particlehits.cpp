@@ -27,6 +27,28 @@ bool InKinds(int32_t kind, std::initializer_list<int32_t> kinds) {
 
 bool IsBoss(const cGameActor* actor) { return actor != nullptr && actor->IsPlayerControlState2(); }
 
+// The prop that emitted the particle; none for -1 or an id no prop has.
+cDynamicProp* FindParticleSource(cScene* scene, int32_t id) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    return environment != nullptr && id != -1 ? environment->GetDynamicPropByInstanceId(id) : nullptr;
+}
+
+// An actor's particle hit of the record's values, from the holder of the emitting prop.
+tHitInfo ActorParticleHit(const cCombatManager::tParticleHit& particle, cGameActor* actor, cDynamicProp* source,
+                          float direction) {
+    tHitInfo hit;
+    hit.mVictim = actor;
+    hit.mAttacker = source != nullptr ? source->GetParentAsActor() : nullptr;
+    hit.mAttackType = tHitInfo::HIT_TYPE_BLOB;
+    hit.mCollisionKind = particle.mKind;
+    hit.mSourcePropId = particle.mSourcePropId;
+    hit.mExtraId = particle.mOwnerId;
+    hit.mDamageReduction = particle.mDamageReduction;
+    hit.mHitDirection = direction;
+    return hit;
+}
+
 }  // namespace
 
 cCombatManager::eParticleEffect cCombatManager::GetZombieParticleEffect(int32_t kind) {
@@ -55,11 +77,7 @@ int32_t cCombatManager::ProcessParticleHit(tHitInfo& hit) {
 void cCombatManager::OnParticleHitZombie(const tParticleHit& particle) {
     cZombieInfo* zombie = particle.mZombie;
     if (zombie == nullptr) return;
-    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
-    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
-    cDynamicProp* source = environment != nullptr && particle.mSourcePropId != -1
-                               ? environment->GetDynamicPropByInstanceId(particle.mSourcePropId)
-                               : nullptr;
+    cDynamicProp* source = FindParticleSource(GetScene(), particle.mSourcePropId);
     const int32_t kind = particle.mKind;
     switch (GetZombieParticleEffect(kind)) {
         case eParticleEffect::STANDARD_HIT: {
@@ -125,24 +143,13 @@ void cCombatManager::ParticleHitPlayer(const tParticleHit& particle, cGameActor*
     const int32_t kind = particle.mKind;
     if (!InKinds(kind, {10, 46, 100, 102})) return;
     if (IsHitImmune(player, nullptr)) return;
-    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
-    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
-    cDynamicProp* source = environment != nullptr && particle.mSourcePropId != -1
-                               ? environment->GetDynamicPropByInstanceId(particle.mSourcePropId)
-                               : nullptr;
+    cDynamicProp* source = FindParticleSource(GetScene(), particle.mSourcePropId);
     // A player's own spray never strikes him.
     if (source != nullptr && source == player->GetStatusInfo().GetHeldObject()) return;
     if (particle.mOwnerNetworkId == player->GetPlayerIndex()) return;
-    tHitInfo hit;
-    hit.mVictim = player;
-    hit.mAttacker = source != nullptr ? source->GetParentAsActor() : nullptr;
-    hit.mAttackType = tHitInfo::HIT_TYPE_BLOB;
-    hit.mCollisionKind = kind;
-    hit.mSourcePropId = particle.mSourcePropId;
-    hit.mExtraId = particle.mOwnerId;
-    hit.mDamageReduction = particle.mDamageReduction;
-    hit.mHitDirection =
-        HeadingDifference(std::atan2(particle.mDirection.x, particle.mDirection.z), player->GetHeading());
+    tHitInfo hit = ActorParticleHit(
+        particle, player, source,
+        HeadingDifference(std::atan2(particle.mDirection.x, particle.mDirection.z), player->GetHeading()));
     ProcessParticleHit(hit);
     if (particle.mResult != nullptr) particle.mResult[0] = particle.mResult[1] = 1;
 }
@@ -151,22 +158,10 @@ void cCombatManager::ParticleHitNPC(const tParticleHit& particle, cGameActor* np
     const int32_t kind = particle.mKind;
     // Kinds the NPC's own status takes up, and kinds that do nothing to NPCs.
     if (InKinds(kind, {0, 1, 2, 57, 61, 62, 80, 102}) || InKinds(kind, {3, 49, 60, 100})) return;
-    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
-    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
-    cDynamicProp* source = environment != nullptr && particle.mSourcePropId != -1
-                               ? environment->GetDynamicPropByInstanceId(particle.mSourcePropId)
-                               : nullptr;
+    cDynamicProp* source = FindParticleSource(GetScene(), particle.mSourcePropId);
     if (InKinds(kind, {11, 95}) && npc->IsSurvivorNPC() && source == nullptr) return;
     if (source != nullptr && source->GetParentAsActor() == npc) return;
-    tHitInfo hit;
-    hit.mVictim = npc;
-    hit.mAttacker = source != nullptr ? source->GetParentAsActor() : nullptr;
-    hit.mAttackType = tHitInfo::HIT_TYPE_BLOB;
-    hit.mCollisionKind = kind;
-    hit.mSourcePropId = particle.mSourcePropId;
-    hit.mExtraId = particle.mOwnerId;
-    hit.mDamageReduction = particle.mDamageReduction;
-    hit.mHitDirection = std::atan2(particle.mDirection.x, particle.mDirection.z);
+    tHitInfo hit = ActorParticleHit(particle, npc, source, std::atan2(particle.mDirection.x, particle.mDirection.z));
     ProcessParticleHit(hit);
     if (particle.mResult != nullptr) particle.mResult[0] = particle.mResult[1] = 1;
 }

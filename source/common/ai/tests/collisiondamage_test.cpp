@@ -17,6 +17,7 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/tests/factoryscope.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
@@ -47,15 +48,7 @@ public:
     bool mAssembled = true;
 };
 
-struct tFactoryScope {
-    tFactoryScope() : mOwn(cGameObjectFactory::Instance() == nullptr) {
-        if (mOwn) cGameObjectFactory::CreateInstance();
-    }
-    ~tFactoryScope() {
-        if (mOwn) cGameObjectFactory::DestroyInstance();
-    }
-    bool mOwn;
-};
+using tFactoryScope = testsupport::tGameObjectFactoryScope;
 
 class CollisionDamageTest : public ::testing::Test {
 protected:

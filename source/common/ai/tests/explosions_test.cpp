@@ -16,6 +16,7 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/tests/factoryscope.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
@@ -53,16 +54,7 @@ public:
     std::vector<cZombieInfo*> mShattered;
 };
 
-// The game object factory the explosives are made from, outliving the world whose props hold them.
-struct tFactoryScope {
-    tFactoryScope() : mOwn(cGameObjectFactory::Instance() == nullptr) {
-        if (mOwn) cGameObjectFactory::CreateInstance();
-    }
-    ~tFactoryScope() {
-        if (mOwn) cGameObjectFactory::DestroyInstance();
-    }
-    bool mOwn;
-};
+using tFactoryScope = testsupport::tGameObjectFactoryScope;
 
 class ExplosionsTest : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/tests/factoryscope.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -39,15 +40,7 @@ public:
     std::vector<cZombieExplodeLimbsBroadcastEvent> mEvents;
 };
 
-struct tFactoryScope {
-    tFactoryScope() : mOwn(cGameObjectFactory::Instance() == nullptr) {
-        if (mOwn) cGameObjectFactory::CreateInstance();
-    }
-    ~tFactoryScope() {
-        if (mOwn) cGameObjectFactory::DestroyInstance();
-    }
-    bool mOwn;
-};
+using tFactoryScope = testsupport::tGameObjectFactoryScope;
 
 class LimbLossTest : public ::testing::Test {
 protected:

@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/tests/factoryscope.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
@@ -32,15 +33,7 @@ public:
     std::vector<tHitInfo> mHits;
 };
 
-struct tFactoryScope {
-    tFactoryScope() : mOwn(cGameObjectFactory::Instance() == nullptr) {
-        if (mOwn) cGameObjectFactory::CreateInstance();
-    }
-    ~tFactoryScope() {
-        if (mOwn) cGameObjectFactory::DestroyInstance();
-    }
-    bool mOwn;
-};
+using tFactoryScope = testsupport::tGameObjectFactoryScope;
 
 class ParticleHitsTest : public ::testing::Test {
 protected:
