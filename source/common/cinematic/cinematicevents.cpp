@@ -165,19 +165,29 @@ uint32_t cCineZombieSetLoad::BuildMask() const {
     return mask;
 }
 
-void cCineZombieSetLoad::RebuildLoadSet(uint32_t mask) {
+void cCineZombieSetLoad::RebuildLoadSet(const uint32_t* mask) {
     if (cDrawRender* draw = cDrawRender::DrawInstance()) draw->WaitForAllDrawsFinished();
     cMemoryNanny::SetHeapUnchecked(0, true);
-    // The zombie manager's load set is rebuilt from the mask once scene rendering's zombie load sets
-    // are built; the mask is kept for it.
-    mLastMask = mask;
+    mLastMask = mask != nullptr ? *mask : 0;
+    mLastOwnSets = mask == nullptr;
     ++mRebuilds;
+    if (cZombieManager* zombies = GetEventZombieManager()) {
+        uint8_t forced[cZombieManager::NUM_ZOMBIE_SETS] = {};
+        for (int32_t set = 0; set < cZombieManager::NUM_ZOMBIE_SETS; ++set)
+            forced[set] = mask != nullptr && (*mask & (1u << set)) != 0 ? 1 : 0;
+        // Read at once: the cinematic waits for its world anyway, and nothing pumps a level's set reads
+        // once the level is loaded.
+        zombies->CreateRenderer(mask != nullptr ? forced : nullptr, false);
+    }
     cMemoryNanny::SetHeapUnchecked(0, false);
 }
 
-void cCineZombieSetLoad::OnLevelLoaded() { RebuildLoadSet(BuildMask()); }
+void cCineZombieSetLoad::OnLevelLoaded() {
+    const uint32_t mask = BuildMask();
+    RebuildLoadSet(&mask);
+}
 
-void cCineZombieSetLoad::OnEnd() { RebuildLoadSet(0); }
+void cCineZombieSetLoad::OnEnd() { RebuildLoadSet(nullptr); }
 
 // ---- Head pop ----
 

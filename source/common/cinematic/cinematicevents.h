@@ -241,12 +241,15 @@ public:
     int32_t mZombieSet1 = NO_SET;
     int32_t mZombieSet2 = NO_SET;
     int32_t mZombieSet3 = NO_SET;
-    // The mask the load set was last rebuilt from (0: the level's own sets).
+    // The mask the load set was last rebuilt from, and whether it was the level's own sets (no mask).
     uint32_t mLastMask = 0;
+    bool mLastOwnSets = false;
     int32_t mRebuilds = 0;
 
 private:
-    void RebuildLoadSet(uint32_t mask);
+    // The zombie manager's load set built afresh: for the sets of the mask, or the level's own sets
+    // without one.
+    void RebuildLoadSet(const uint32_t* mask);
 };
 
 // Bursts the head of a named cinematic zombie owned by this machine's player.

@@ -17,6 +17,7 @@
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/cinematic/cineeventobjects.h"
 #include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/render/zombierenderer.h"
 #include "tools/renderdata/renderdata.h"
 
 namespace {
@@ -149,10 +150,23 @@ TEST_F(CinematicEventsTest, PlacedZombiesHeadPopsAndZombieSets) {
         load.mZombieSet2 = c.mSets[1];
         load.mZombieSet3 = c.mSets[2];
         EXPECT_EQ(load.BuildMask(), c.mMask) << c.mSets[0] << " " << c.mSets[1] << " " << c.mSets[2];
+        testing::internal::CaptureStdout();
         load.OnLevelLoaded();
+        const std::string read = testing::internal::GetCapturedStdout();
         EXPECT_EQ(load.mLastMask, c.mMask);
+        EXPECT_FALSE(load.mLastOwnSets);
+        // The zombie manager's load set is rebuilt for exactly the marked sets (an empty mask: none);
+        // the test has no set files, so each wanted set is tried and given up.
+        const cZombieRenderer* renderer = mZombies.GetRenderer();
+        ASSERT_NE(renderer, nullptr);
+        for (int32_t set = 0; set < cZombieManager::NUM_ZOMBIE_SETS; ++set) {
+            const std::string tried = "zombie set " + std::to_string(set) + " (";
+            EXPECT_EQ(read.find(tried) != std::string::npos, (c.mMask & (1u << set)) != 0) << set << read;
+        }
         load.OnEnd();
-        EXPECT_EQ(load.mLastMask, 0u) << "the end rebuilds the level's own sets";
+        EXPECT_EQ(load.mLastMask, 0u);
+        EXPECT_TRUE(load.mLastOwnSets) << "the end rebuilds the level's own sets";
+        EXPECT_NE(mZombies.GetRenderer(), renderer);
         EXPECT_EQ(load.mRebuilds, 2);
     }
 }
