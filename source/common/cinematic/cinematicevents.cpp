@@ -7,6 +7,7 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memorynanny.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
@@ -23,18 +24,10 @@ namespace {
 
 cCinematicManager* gEventCinematics = nullptr;
 cZombieManager* gEventZombies = nullptr;
-int32_t gZombianceState = cCineZombianceOff::STATE_ON;
 
 cScene* GameScene() {
     cGame* game = cGame::Instance();
     return game != nullptr ? game->GetGameScene() : nullptr;
-}
-
-// The zombie ambience: the audio manager's "Zombiance" manager is game audio's; the state the cinematic
-// sets is kept and logged on the audio channel.
-void SetZombianceState(int32_t state) {
-    dbLog("ZombianceManager State: Current=%d New=%d\n", gZombianceState, state);
-    gZombianceState = state;
 }
 
 }  // namespace
@@ -60,8 +53,6 @@ cZombieManager* GetEventZombieManager() {
 }
 
 void SetEventZombieManager(cZombieManager* zombies) { gEventZombies = zombies; }
-
-int32_t GetCineZombianceState() { return gZombianceState; }
 
 void ReleaseCinematicZombie(const tZombieHandle& handle) {
     // A zombie removed since its event started is left alone.
@@ -249,9 +240,9 @@ void cCineZombieRedEyeEvent::OnStart() {
     if (cCinematicManager* cinematics = GetEventCinematicManager()) cinematics->SetForceNight();
 }
 
-void cCineZombianceOff::OnStart() { SetZombianceState(STATE_OFF); }
+void cCineZombianceOff::OnStart() { cAudioManager::Instance().GetZombience().SetState(STATE_OFF, true); }
 
-void cCineZombianceOff::OnEnd() { SetZombianceState(STATE_ON); }
+void cCineZombianceOff::OnEnd() { cAudioManager::Instance().GetZombience().SetState(STATE_ON, false); }
 
 #define GM_CINE_CHARACTER_CREATOR(cls) \
     cAssetFactoryObject* Create##cls() { return CreateAssetObject<cls>(); }

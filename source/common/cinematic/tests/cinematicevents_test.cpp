@@ -15,6 +15,7 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/tests/zombiepools.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/cinematic/cineeventobjects.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/render/zombierenderer.h"
@@ -186,9 +187,9 @@ TEST_F(CinematicEventsTest, FlagsAmbienceOutfitsAndMeshLines) {
         testing::internal::CaptureStdout();
         cCineZombianceOff quiet;
         quiet.OnStart();
-        EXPECT_EQ(GetCineZombianceState(), cCineZombianceOff::STATE_OFF);
+        EXPECT_EQ(cAudioManager::Instance().GetZombience().GetState(), cCineZombianceOff::STATE_OFF);
         quiet.OnEnd();
-        EXPECT_EQ(GetCineZombianceState(), cCineZombianceOff::STATE_ON);
+        EXPECT_EQ(cAudioManager::Instance().GetZombience().GetState(), cCineZombianceOff::STATE_ON);
         // The outfits run from 0 to 190; others do nothing (and no clothing manager is needed to say so).
         for (int32_t outfit : {-1, 191, 5000}) {
             cCineClothesChangeEvent clothes;
@@ -213,7 +214,7 @@ TEST_F(CinematicEventsTest, FlagsAmbienceOutfitsAndMeshLines) {
         testing::internal::CaptureStdout();
         cCineZombianceOff quiet;
         quiet.OnStart();
-        EXPECT_EQ(GetCineZombianceState(), cCineZombianceOff::STATE_OFF);
+        EXPECT_EQ(cAudioManager::Instance().GetZombience().GetState(), cCineZombianceOff::STATE_OFF);
         quiet.OnEnd();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     }
