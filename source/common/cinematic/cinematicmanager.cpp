@@ -287,6 +287,7 @@ void cCinematicManager::RequestSkip() {
 }
 
 void cCinematicManager::OnLevelUnload(bool shutdown) {
+    mShuttingDown = shutdown;
     if (shutdown)
         StopCinematic();
     else if (mCurrent != nullptr && !mCurrent->mExclusive)
@@ -294,6 +295,7 @@ void cCinematicManager::OnLevelUnload(bool shutdown) {
     // A cinematic still current would be left holding freed objects: it ends before the family goes.
     if (mCurrent != nullptr) StopCinematic();
     mObjectManager->Clear();
+    mShuttingDown = false;
 }
 
 bool cCinematicManager::IsCinematicPlaying(const char* name) const {
@@ -1012,5 +1014,6 @@ void cCinematicManager::UnloadCinematicAnimations(bool exclusive) {
     }
     mAnimArchive = -1;
     mAnimArchiveKind = ARCHIVE_NONE;
-    if (!mBudgetChecksWereOff) cMemoryNanny::SetEnabled(true);
+    // A game shutting down frees outside every budget: the checks stay off then.
+    if (!mBudgetChecksWereOff && !mShuttingDown) cMemoryNanny::SetEnabled(true);
 }

@@ -303,6 +303,7 @@ private:
     int32_t mAnimArchiveKind = ARCHIVE_NONE;
     bool mArchiveLoaded = false;
     bool mBudgetChecksWereOff = false;
+    bool mShuttingDown = false;
     bool mKeepHeldItem = false;
     cAnimBankManager* mBanks = nullptr;
     cZombieManager* mZombies = nullptr;
