@@ -63,9 +63,12 @@ void ReleaseCinematicZombie(const tZombieHandle& handle) {
     constexpr int32_t RELEASED_STATE = 6;
     constexpr uint32_t RELEASED_BIT = 0x2000u;
     constexpr uint32_t KEEP_UPDATING_BIT = 0x4000000u;
+    // Its track lets it go: the zombie AI takes it from here.
+    zombie->ReleaseCinematicControl();
+    zombie->mCinematicTimer = 0.0f;
     tZombiePriorityCalcInfo* state = zombie->GetPriorityCalcInfo();
     if (state != nullptr) state->Set(RELEASED_BIT, true);
-    // The zombie record keeps no cinematic timer and no move phase: none is finishing its last move.
+    // The zombie record keeps no move phase: none is finishing its last move.
     zombie->SetDesiredState(RELEASED_STATE, false);
     if (state != nullptr) state->Set(KEEP_UPDATING_BIT, false);
 }

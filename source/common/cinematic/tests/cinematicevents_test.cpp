@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/filesystem.h"
@@ -123,6 +124,54 @@ TEST_F(CinematicEventsTest, TrackZombiesAreNamedAfterTheirRoleAndReleasedAtTheEn
     none.OnStart();
     EXPECT_EQ(none.GetZombie(), nullptr);
     none.OnEnd();
+}
+
+TEST_F(CinematicEventsTest, ATrackZombieTakesItsTrackPoseAtTheStageUntilItIsHandedBack) {
+    cAnimationPoseBuffer pose;
+    ASSERT_TRUE(pose.AllocateMatrices(mSkeleton->GetNumNodes()));
+    pose.Rebind(mSkeleton);
+    ASSERT_GT(pose.GetNumBones(), 0);
+    cCineZombieAnim walker, stayer;
+    walker.mAnimationName.Set("scene~walker");
+    stayer.mAnimationName.Set("scene~stayer");
+    walker.OnStart();
+    stayer.OnStart();
+    cZombieInfo* zombie = walker.GetZombie();
+    cZombieInfo* other = stayer.GetZombie();
+    ASSERT_NE(zombie, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(zombie->IsUnderCinematicControl());
+    EXPECT_FALSE(zombie->PoseFromCinematicTrack()) << "no pose buffer of its own to pose into";
+    zombie->mPoseBuffer = &pose;
+
+    const MATRIX44 stage = MATRIX44::FromQuatTranslation(
+        QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 1.5707964f, false), COORD3(3.0f, 0.0f, 4.0f));
+    mCinematics->SetStageMatrix(stage);
+    mCinematics->ApplyStageTransform();
+    EXPECT_TRUE(zombie->GetCinematicTransform().Equals(stage));
+    mCinematics->PoseZombieTracks(0.25f);
+    mCinematics->PoseZombieTracks(0.25f);
+    EXPECT_FLOAT_EQ(zombie->mCinematicTimer, 0.5f);
+    // The track's root joint placed by the stage: the bone and the zombie stand there.
+    const tPoseJoint& root = mCinematics->GetBinding(0).mTrack.GetPoser()->GetJoints()[0];
+    const COORD3 placed = stage.TransformPoint(root.mTranslation);
+    const COORD3 bone = pose.GetBonePosition(0);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_NEAR((&bone.x)[i], (&placed.x)[i], 1e-4f) << i;
+    EXPECT_EQ(zombie->GetPosition(), placed);
+
+    // Its event's end hands it back to the zombie AI: no longer posed by the track.
+    walker.OnEnd();
+    EXPECT_FALSE(zombie->IsUnderCinematicControl());
+    EXPECT_FLOAT_EQ(zombie->mCinematicTimer, 0.0f);
+    mCinematics->SetStageMatrix(MATRIX44{});
+    mCinematics->ApplyStageTransform();
+    mCinematics->PoseZombieTracks(0.25f);
+    EXPECT_EQ(zombie->GetPosition(), placed);
+    // The cinematic's end lets the other go as well.
+    EXPECT_TRUE(other->IsUnderCinematicControl());
+    mCinematics->ReleaseBindings();
+    EXPECT_FALSE(other->IsUnderCinematicControl());
+    zombie->mPoseBuffer = nullptr;
 }
 
 TEST_F(CinematicEventsTest, PlacedZombiesHeadPopsAndZombieSets) {
