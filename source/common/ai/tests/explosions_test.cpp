@@ -54,18 +54,8 @@ public:
     std::vector<cZombieInfo*> mShattered;
 };
 
-using tFactoryScope = testsupport::tGameObjectFactoryScope;
-
-class ExplosionsTest : public ::testing::Test {
+class ExplosionsTest : public testsupport::cCombatWorldTest<cRecordingCombat> {
 protected:
-    void SetUp() override {
-        mZombies = mWorld.Scene().GetZombieManager();
-        ASSERT_NE(mZombies, nullptr);
-        ASSERT_TRUE(testsupport::PrepareZombiePools(*mZombies));
-        mZombies->ClearUpdatingZombies();
-        mCombat = std::make_unique<cRecordingCombat>(&mWorld.Scene());
-        mCombat->Init();
-    }
     cZombieInfo* MakeZombie(const COORD3& position, bool updating = true, int32_t bodyType = 0) {
         return testsupport::MakePoolZombie(*mZombies, &mWorld.Scene(), position, bodyType, updating);
     }
@@ -85,10 +75,6 @@ protected:
         return item;
     }
 
-    tFactoryScope mFactory;
-    gametest::cGameWorld mWorld;
-    cZombieManager* mZombies = nullptr;
-    std::unique_ptr<cRecordingCombat> mCombat;
 };
 
 TEST_F(ExplosionsTest, EachZombieTakesTheHitItsDistanceFromTheCentreGives) {

@@ -42,16 +42,8 @@ public:
 
 using tFactoryScope = testsupport::tGameObjectFactoryScope;
 
-class LimbLossTest : public ::testing::Test {
+class LimbLossTest : public testsupport::cCombatWorldTest<cRecordingCombat> {
 protected:
-    void SetUp() override {
-        mZombies = mWorld.Scene().GetZombieManager();
-        ASSERT_NE(mZombies, nullptr);
-        ASSERT_TRUE(testsupport::PrepareZombiePools(*mZombies));
-        mZombies->ClearUpdatingZombies();
-        mCombat = std::make_unique<cRecordingCombat>(&mWorld.Scene());
-        mCombat->Init();
-    }
     cZombieInfo* MakeZombie(int32_t bodyType = 0) {
         cZombieInfo* zombie =
             testsupport::MakePoolZombie(*mZombies, &mWorld.Scene(), COORD3(0.0f, 0.0f, 0.0f), bodyType, true);
@@ -71,10 +63,6 @@ protected:
         return event;
     }
 
-    tFactoryScope mFactory;
-    gametest::cGameWorld mWorld;
-    cZombieManager* mZombies = nullptr;
-    std::unique_ptr<cRecordingCombat> mCombat;
 };
 
 TEST_F(LimbLossTest, ADamageEventSendsItsLimbsOnThisMachineAndAFrozenZombieShattersFromItsDriverOnly) {

@@ -33,17 +33,10 @@ public:
     std::vector<tHitInfo> mHits;
 };
 
-using tFactoryScope = testsupport::tGameObjectFactoryScope;
-
-class ParticleHitsTest : public ::testing::Test {
+class ParticleHitsTest : public testsupport::cCombatWorldTest<cRecordingCombat> {
 protected:
     void SetUp() override {
-        mZombies = mWorld.Scene().GetZombieManager();
-        ASSERT_NE(mZombies, nullptr);
-        ASSERT_TRUE(testsupport::PrepareZombiePools(*mZombies));
-        mZombies->ClearUpdatingZombies();
-        mCombat = std::make_unique<cRecordingCombat>(&mWorld.Scene());
-        mCombat->Init();
+        cCombatWorldTest::SetUp();
         mSpray = MakeItem<cUtilityItem>("Spray");
     }
     cZombieInfo* MakeZombie(int32_t bodyType, const COORD3& at = COORD3(0.0f, 0.0f, 0.0f)) {
@@ -57,10 +50,6 @@ protected:
         return prop;
     }
 
-    tFactoryScope mFactory;
-    gametest::cGameWorld mWorld;
-    cZombieManager* mZombies = nullptr;
-    std::unique_ptr<cRecordingCombat> mCombat;
     std::unique_ptr<cUtilityItem> mSpray;
 };
 
