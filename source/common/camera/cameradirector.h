@@ -12,6 +12,7 @@
 #include "source/common/camera/cameralogiccomponents.h"
 #include "source/common/camera/grapplecameraplayer.h"
 
+class cBattleInterface;
 class cCameraLogicEvaluator;
 class cCameraManager;
 class cCameraRecord;
@@ -108,6 +109,9 @@ public:
     // The view the director drives: viewport 14 of the game, or one given (a game without viewports).
     void SetMainView(cRenderView* view) { mView = view; }
     cRenderView* GetMainView() const;
+    // The heading the camera-reset command turns the camera behind: the ridden vehicle's, else the
+    // operated object's, else the player's own.
+    static float ResetHeading(const cGameActor& player);
     // The main view's manager, evaluator and record; none while there is no view.
     cCameraManager* GetCameraManager() const;
     cCameraLogicEvaluator* GetEvaluator() const;
@@ -261,6 +265,8 @@ protected:
     bool IsLocalPlayer(const cGameActor* actor) const { return actor != nullptr && actor == LocalPlayer(); }
     bool IsArenaLevel() const;
     int32_t RunningMinigame() const;
+    // The first running battle and its index in the battle table; none without a scene.
+    cBattleInterface* RunningBattle(int32_t* kind) const;
 
 private:
     void RunHandler(int32_t mode, bool entered);
