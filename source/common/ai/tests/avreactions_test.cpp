@@ -2,18 +2,22 @@
 // events posted, the rumble started, the camera modes and the broadcasts sent; then the money.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battleinterface.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/missionmanager/mission.h"
@@ -229,6 +233,53 @@ TEST_F(VehicleReactions, GettingInSpeaksOnlyWithTheDriverSeatTaken) {
     av->OnNotify36(player, &mVehicle);
     minigames->SetCurrentMiniGame(cMiniGameManager::MINIGAME_NONE);
     EXPECT_TRUE(Events().empty());
+}
+
+// The weapon view ends into what the player rides: the vehicle, the rollable, the cannon, else the
+// default mode.
+TEST_F(VehicleReactions, TheWeaponViewEndsIntoTheRiddenVehicleRollableOrCannon) {
+    cHumanStatusInfo& status = player->GetStatusInfo();
+    cDynamicProp* ridden =
+        testsupport::MakeNamedProp(*mWorld.Scene().GetAIManager()->GetEnvironmentManager(), "Ridden", {0, 0, 0});
+    const struct {
+        const char* mName;
+        cVehicle* mVehicle;
+        cDynamicProp* mRollable;
+        cDynamicProp* mCannon;
+        int32_t mMode;
+    } cases[] = {
+        {"on foot", nullptr, nullptr, nullptr, 1},
+        {"in a vehicle", &mVehicle, nullptr, nullptr, 9},
+        {"in a rollable", nullptr, ridden, nullptr, 16},
+        {"in a cannon", nullptr, nullptr, ridden, 17},
+    };
+    for (const auto& c : cases) {
+        status.mVehicle = c.mVehicle;
+        status.mAttachedRollable = tPropHandle::Of(c.mRollable);
+        status.mAttachedCannon = tPropHandle::Of(c.mCannon);
+        camera->SetMode(10);
+        av->OnPauseChanged(0);
+        EXPECT_EQ(camera->GetMode(), c.mMode) << c.mName;
+    }
+    status.mVehicle = nullptr;
+    status.mAttachedRollable.Clear();
+    status.mAttachedCannon.Clear();
+}
+
+// The camera-reset command turns the camera behind the ridden vehicle, else the operated object, else
+// the player.
+TEST_F(VehicleReactions, TheResetCameraTurnsBehindTheRiddenVehicleOrTheOperatedObject) {
+    cHumanStatusInfo& status = player->GetStatusInfo();
+    player->SetHeading(1.0f);
+    mTransform.mRotation = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 0.5f, false);
+    EXPECT_FLOAT_EQ(cCameraDirector::ResetHeading(*player), 1.0f);
+    status.mInteractionProp = &mVehicle;
+    EXPECT_NEAR(cCameraDirector::ResetHeading(*player), 0.5f, 1e-5f);
+    status.mVehicle = &mVehicle;
+    EXPECT_FLOAT_EQ(cCameraDirector::ResetHeading(*player), mVehicle.GetHeading());
+    EXPECT_NE(mVehicle.GetHeading(), 0.5f) << "the vehicle's own heading, not its prop's record";
+    status.mVehicle = nullptr;
+    status.mInteractionProp = nullptr;
 }
 
 TEST_F(VehicleReactions, TheDriverLeavingEndsTheCameraHoldOnTheVehicle) {
@@ -840,6 +891,90 @@ TEST_F(AVReactions, NotificationsReachTheirCameraReactions) {
         c.mRaise();
         EXPECT_EQ(camera->GetMode(), c.mMode) << c.mName;
     }
+}
+
+// A battle that frames the camera at its own distance.
+class cFramingBattle : public cBattleInterface {
+public:
+    using cBattleInterface::cBattleInterface;
+    bool UsesBattleCamera() override { return mWants; }
+    void GetBattleCameraSettings(tBattleCameraParams* params) override { params->mDistance = 3.0f; }
+    bool mWants = true;
+};
+
+// The battle framing notifications reach the director: the running battle that wants the camera has it
+// framed from the player away from the other actor, or its first boss, at the distance it sets; the
+// battles that ask more of the player, and the one that frames nothing, leave the camera; a fixed frame
+// takes the actor's position and the direction given.
+TEST_F(AVReactions, TheBattleFramingNotificationsFrameTheRunningBattlesCamera) {
+    cPlayerActor* other = mWorld.Scene().GetPlayer(1 - mWorld.Scene().GetLocalUserPlayer());
+    ASSERT_NE(other, nullptr);
+    cBattleManager& battles = *mWorld.Scene().GetAIManager()->GetBattleManager();
+    cFramingBattle battle(&mWorld.Scene());
+    battle.mBosses[0].mActor = tActorHandle::Of(other);
+    player->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+    player->SetHeading(0.0f);
+    other->SetPosition(COORD3(0.0f, 0.0f, -5.0f));
+    cPlayerActor beside{&mWorld.Scene(), 0, 2};
+    beside.SetPosition(COORD3(5.0f, 0.0f, 0.0f));
+    const float yaw = tBattleCameraParams{}.mYawOffset;
+    const COORD3 lift(0.0f, 0.5181663f, 0.0f);
+    // Candidate 2, turned by the yaw offset from the direction away from the other actor.
+    const COORD3 fromBoss = COORD3(std::sin(yaw), 0.0f, std::cos(yaw)) * 3.0f + lift;
+    const COORD3 fromBeside = COORD3(-std::cos(yaw), 0.0f, std::sin(yaw)) * 3.0f + lift;
+    const struct {
+        const char* mName;
+        int32_t mSlot;  // -1: no battle runs
+        bool mWants;
+        bool mRemote;
+        cGameActor* mOther;
+        int32_t mMode;
+        COORD3 mEye;
+    } cases[] = {
+        {"no battle runs", -1, true, false, nullptr, 1, {}},
+        {"the battle keeps the camera", 3, false, false, nullptr, 1, {}},
+        {"framed away from the first boss", 3, true, false, nullptr, 22, fromBoss},
+        {"framed away from the other actor", 3, true, false, &beside, 22, fromBeside},
+        {"the battle that frames nothing", 2, true, false, nullptr, 1, {}},
+        {"a remote player in the hangman's", 5, true, true, nullptr, 1, {}},
+        {"a player without an animation state in the hangman's", 5, true, false, nullptr, 1, {}},
+        {"the overtime asks only for a local player", 16, true, false, nullptr, 22, fromBoss},
+        {"a remote player in the overtime", 16, true, true, nullptr, 1, {}},
+    };
+    cCameraManager* manager = mWorld.Game().GetViewport(cGame::MAIN_VIEWPORT)->GetCameraManager();
+    for (const auto& c : cases) {
+        cBattleInterface* saved = c.mSlot >= 0 ? battles.mBattles[c.mSlot] : nullptr;
+        if (c.mSlot >= 0) battles.mBattles[c.mSlot] = &battle;
+        battle.mState = c.mSlot >= 0 ? cBattleInterface::STATE_RUNNING : cBattleInterface::STATE_IDLE;
+        battle.mWants = c.mWants;
+        player->mNotLocallyControlled = c.mRemote;
+        manager->mFixedEye = COORD3(0.0f, 0.0f, 0.0f);
+        camera->SetMode(1);
+        av->OnNotify89(reinterpret_cast<tAIWord>(player), reinterpret_cast<tAIWord>(c.mOther));
+        if (c.mSlot >= 0) battles.mBattles[c.mSlot] = saved;
+        EXPECT_EQ(camera->GetMode(), c.mMode) << c.mName;
+        if (c.mMode == 22) {
+            EXPECT_NEAR(manager->mFixedEye.x, c.mEye.x, 1e-4f) << c.mName;
+            EXPECT_NEAR(manager->mFixedEye.y, c.mEye.y, 1e-4f) << c.mName;
+            EXPECT_NEAR(manager->mFixedEye.z, c.mEye.z, 1e-4f) << c.mName;
+        }
+    }
+    player->mNotLocallyControlled = false;
+    // The fixed frame: from the actor along the direction given, made a unit; none without a battle.
+    const COORD3 direction(0.0f, 0.0f, -4.0f);
+    camera->SetMode(1);
+    av->OnNotify56(reinterpret_cast<tAIWord>(&beside), reinterpret_cast<tAIWord>(player),
+                   reinterpret_cast<tAIWord>(&direction), 0, 0);
+    EXPECT_EQ(camera->GetMode(), 1) << "no battle runs";
+    cBattleInterface* saved = battles.mBattles[3];
+    battles.mBattles[3] = &battle;
+    battle.mState = cBattleInterface::STATE_RUNNING;
+    av->OnNotify56(reinterpret_cast<tAIWord>(&beside), reinterpret_cast<tAIWord>(player),
+                   reinterpret_cast<tAIWord>(&direction), 0, 0);
+    battles.mBattles[3] = saved;
+    EXPECT_EQ(camera->GetMode(), 22);
+    EXPECT_NEAR(manager->mFixedEye.x, 5.0f - std::sin(yaw) * 3.0f, 1e-4f);
+    EXPECT_NEAR(manager->mFixedEye.z, -std::cos(yaw) * 3.0f, 1e-4f);
 }
 
 // The two hit notifications shake the camera by the blow's strength; a hit on the player while the
