@@ -843,11 +843,9 @@ void cCameraDirector::OnPropSetsHeading(cGameActor* actor, float heading) {
 void cCameraDirector::OnDoorUsed(cGameActor* actor, cDoor* door, int32_t kind) {
     if (!IsLocalPlayer(actor) || door == nullptr || door->IsDontMoveCameraOrPlayer()) return;
     if (kind != 2 && kind != 5 && kind != 6 && kind != 8) return;
+    // The door's exit is a direction already: the way the user walks through.
     const COORD3 use = door->GetUsePosition();
-    COORD3 exit = door->GetExitPosition() - use;
-    exit.y = 0.0f;
-    const float length = exit.Length();
-    exit = length > 1e-6f ? exit / length : COORD3(0.0f, 0.0f, 1.0f);
+    const COORD3 exit = door->GetExitPosition();
     const COORD3 lift(0.0f, 1.2192148f, 0.0f);
     COORD3 eye = use - exit * 3.5f + lift;
     if (IsViewBlocked(eye, door->GetOpeningPosition(), 43.0f, 0.02f)) eye = use - exit * 1.5f + lift;
