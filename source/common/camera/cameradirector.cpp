@@ -33,6 +33,7 @@
 #include "source/common/core/controlmapdata.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/debugmenu/debugmenu.h"
 #include "source/common/render/animatedpostfxmanager.h"
 #include "source/common/render/renderview.h"
 
@@ -352,6 +353,12 @@ void cCameraDirector::RunHandler(int32_t mode, bool entered) {
             SetCameraByName(plain->mCamera, plain->mCameraMode, snap, plain->mKind, plain->mBlend);
         }
         if (plain->mReturnBlendOne) mReturnBlend = 1.0f;
+        // The watch camera frames what the player watches.
+        if (mode == MODE_WATCH)
+            if (cCameraLogicEvaluator* evaluator = GetEvaluator()) {
+                const cGameActor* player = LocalPlayer();
+                evaluator->SetWatchTarget(player != nullptr ? player->GetStatusInfo().mWatchProp : tPropHandle());
+            }
         return;
     }
     switch (mode) {
@@ -736,6 +743,8 @@ void cCameraDirector::OnPlayerHitInWeaponView(cGameActor* victim) {
 
 void cCameraDirector::OnHit(cGameActor*, cGameActor* victim, bool second, float strength) {
     if (second) OnPlayerHitInWeaponView(victim);
+    // The manual camera flies still.
+    if (gDebugFreeCamera) return;
     const float d = std::clamp(strength, 0.1f, 1.5f);
     AddShake(COORD3(0.008f * d, 0.008f * d, 0.008f * d), 0.18f * d, SHAKE_PERIOD);
 }
@@ -817,7 +826,8 @@ void cCameraDirector::OnFreezeCamera(cGameActor* actor) {
     cCameraManager* manager = GetCameraManager();
     const cCameraRecord* record = GetRecord();
     if (!IsLocalPlayer(actor) || manager == nullptr || record == nullptr) return;
-    if (manager->HasCameraSequence()) return;
+    // A camera sequence playing its last entry keeps the view it ends on.
+    if (manager->HasCameraSequence() && manager->GetSequenceIndex() >= manager->GetSequenceCount() - 1) return;
     manager->mFixedEye = record->mPosition;
     manager->mFixedTarget = record->mPosition + record->mLook;
     SetMode(MODE_FROZEN);
@@ -947,7 +957,13 @@ void cCameraDirector::OnWatchReleased() {
     mReturnBlend = 0.0f;
     if (mMode != MODE_WATCH) return;
     if (cCameraLogicEvaluator* evaluator = GetEvaluator()) evaluator->ClearWatchTarget();
-    SwitchToDefaultMode();
+    // A player seated at a poker table goes back to the table's cameras.
+    const cGameActor* player = LocalPlayer();
+    if (player != nullptr && player->GetStatusInfo().mPokerSeat.mSeatState != 0) {
+        SetMode(MODE_POKER);
+    } else {
+        SwitchToDefaultMode();
+    }
 }
 
 void cCameraDirector::OnPokerTableView(cDynamicProp* table, int32_t tableKind, int32_t random) {

@@ -26,8 +26,10 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/camera/cameradirector.h"
+#include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/camera/cameramanager.h"
 #include "source/common/camera/camerarecord.h"
 #include "source/common/camera/tests/camerashakeprobe.h"
@@ -35,6 +37,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/rumble.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/debugmenu/debugmenu.h"
 #include "source/common/render/animatedpostfxmanager.h"
 
 namespace {
@@ -893,6 +896,57 @@ TEST_F(AVReactions, NotificationsReachTheirCameraReactions) {
     }
 }
 
+// The watch camera frames the prop the player watches; its release leaves no blend for the next default
+// camera and, from the watch mode only, goes back to the poker table's cameras for a seated player, else
+// to the default mode.
+TEST_F(AVReactions, TheWatchCameraFramesTheWatchedPropAndItsReleaseReturnsToTheTableOrTheDefault) {
+    cDynamicProp* watch = mWorld.MakeProp("WatchedProp");
+    ASSERT_NE(watch, nullptr);
+    cHumanStatusInfo& status = player->GetStatusInfo();
+    status.mWatchProp = tPropHandle::Of(watch);
+    cCameraLogicEvaluator* evaluator = mWorld.Game().GetViewport(cGame::MAIN_VIEWPORT)->GetCameraLogicEvaluator();
+    ASSERT_NE(evaluator, nullptr);
+    camera->SetMode(cCameraDirector::MODE_WATCH);
+    camera->Update(0.1f);
+    EXPECT_EQ(evaluator->GetWatchTarget().Get(), watch);
+    const struct {
+        const char* mName;
+        int32_t mFrom;
+        int32_t mSeat;
+        int32_t mMode;
+    } cases[] = {
+        {"from the watch", cCameraDirector::MODE_WATCH, 0, 1},
+        {"seated at a poker table", cCameraDirector::MODE_WATCH, 3, cCameraDirector::MODE_POKER},
+        {"from another mode", 9, 3, 9},
+    };
+    for (const auto& c : cases) {
+        status.mPokerSeat.mSeatState = c.mSeat;
+        camera->SetMode(c.mFrom);
+        camera->SetReturnBlend(1.0f);
+        camera->OnWatchReleased();
+        EXPECT_EQ(camera->GetMode(), c.mMode) << c.mName;
+        EXPECT_FLOAT_EQ(camera->GetReturnBlend(), 0.0f) << c.mName;
+    }
+    EXPECT_EQ(evaluator->GetWatchTarget().Get(), nullptr);
+    status.mPokerSeat.mSeatState = 0;
+    status.mWatchProp.Clear();
+}
+
+// The fixed shot outlasts its hold while the player is out of the camera's hands (saving its progress).
+TEST_F(AVReactions, TheFixedShotStaysWhileThePlayerSaves) {
+    ASSERT_NE(player->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER), nullptr);
+    camera->CutToFixedCamera(COORD3(0.0f, 2.0f, -5.0f), COORD3(0.0f, 0.0f, 1.0f), COORD3(0.0f, 1.0f, 0.0f), 43.0f,
+                             1.0f, true);
+    camera->Update(0.1f);  // the entry
+    ASSERT_EQ(camera->GetMode(), cCameraDirector::MODE_FIXED);
+    PutInAnimState(player, 658);
+    camera->Update(0.5f);
+    EXPECT_EQ(camera->GetMode(), cCameraDirector::MODE_FIXED) << "held past its 0.1 s while saving";
+    PutInAnimState(player, ANIMSTATE_MAX);
+    camera->Update(0.1f);
+    EXPECT_EQ(camera->GetMode(), 1);
+}
+
 // A battle that frames the camera at its own distance.
 class cFramingBattle : public cBattleInterface {
 public:
@@ -998,6 +1052,14 @@ TEST_F(AVReactions, HitsShakeTheCameraByTheirStrength) {
         EXPECT_FLOAT_EQ(shakes.Last()->mPitchAmplitude, c.mAmplitude) << c.mName;
         EXPECT_FLOAT_EQ(shakes.Last()->mYawAmplitude, c.mAmplitude) << c.mName;
         EXPECT_FLOAT_EQ(shakes.Last()->mDuration, c.mDuration) << c.mName;
+    }
+    {
+        // The manual camera flies still.
+        cameratest::cCameraShakeProbe shakes;
+        gDebugFreeCamera = true;
+        av->OnPlayerHurt(nullptr, player, 0, 1.0f);
+        gDebugFreeCamera = false;
+        EXPECT_EQ(shakes.Count(), 0);
     }
     cCameraManager* manager = mWorld.Game().GetViewport(cGame::MAIN_VIEWPORT)->GetCameraManager();
     manager->SetCamera("AlternateWeaponViewCam", true, cCameraDirector::CAMERA_MODE_WEAPON_VIEW, 0, tCameraBlend{});
