@@ -19,6 +19,7 @@
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
@@ -622,10 +623,13 @@ bool cCameraDirector::IsViewBlocked(const COORD3& eye, const COORD3& target, flo
 
 bool cCameraDirector::IsLineClear(const COORD3& start, const COORD3& from, const COORD3& to, int32_t steps,
                                   bool cameraFilter, const cGameActor* expected) const {
+    // The camera's filter meets what the camera collides with; without it every ray meets everything.
+    cWorldPhysics* world = cameraFilter && mScene != nullptr ? mScene->GetWorldPhysics() : nullptr;
+    cPhysicsObject* filter = world != nullptr ? world->GetObjectFactory()->GetQueryFilter(QUERY_CAMERA) : nullptr;
     for (int32_t i = 0; i < std::max(steps, 1); ++i) {
         const COORD3 aim = from + (to - from) * (static_cast<float>(i) / static_cast<float>(std::max(steps, 1)));
         cRayCastHit hit;
-        if (!WorldRayCast(nullptr, start, aim, &hit)) continue;
+        if (!WorldRayCast(filter, start, aim, &hit)) continue;
         if (cameraFilter || expected == nullptr) return false;
         return hit.mObject != nullptr && (hit.mObject == expected->mBodyObject ||
                                          static_cast<const void*>(hit.mObject) == expected->mProxy);

@@ -17,6 +17,7 @@
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/camera/cameradirector.h"
+#include "source/common/camera/cameramanager.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -78,11 +79,47 @@ TEST_F(CameraDirectorWorld, TheLineAndViewTestsStopAtTheFirstWall) {
         {"the third step through", {6.0f, 1.0f, 10.0f}, {0.0f, 1.0f, 10.0f}, 3, false},
         {"short of the wall", {0.0f, 1.0f, 4.0f}, {0.0f, 1.0f, 4.0f}, 1, true},
     };
-    for (const auto& c : lines)
+    for (const auto& c : lines) {
         EXPECT_EQ(mDirector->IsLineClear(start, c.mFrom, c.mTo, c.mSteps, true, nullptr), c.mClear) << c.mName;
+        EXPECT_EQ(mDirector->IsLineClear(start, c.mFrom, c.mTo, c.mSteps, false, nullptr), c.mClear) << c.mName;
+    }
+    // With an expected object the first hit decides: clear when it belongs to that object, and never
+    // under the camera's filter.
+    cGameActor owner(&mWorld->Scene());
+    cGameActor stranger(&mWorld->Scene());
+    owner.mBodyObject = mObjects.back();
+    const COORD3 through(0.0f, 1.0f, 10.0f);
+    EXPECT_TRUE(mDirector->IsLineClear(start, through, through, 1, false, &owner));
+    EXPECT_FALSE(mDirector->IsLineClear(start, through, through, 1, false, &stranger));
+    EXPECT_FALSE(mDirector->IsLineClear(start, through, through, 1, true, &owner));
+    owner.mBodyObject = nullptr;
     EXPECT_TRUE(mDirector->IsViewBlocked(start, COORD3(0.0f, 1.0f, 10.0f), 43.0f, 0.02f));
     EXPECT_FALSE(mDirector->IsViewBlocked(start, COORD3(0.0f, 1.0f, 4.0f), 43.0f, 0.02f));
     EXPECT_FALSE(mDirector->IsViewBlocked(COORD3(4.0f, 1.0f, 0.0f), COORD3(4.0f, 1.0f, 10.0f), 43.0f, 0.02f));
+}
+
+// The battle candidates are tried 2, 1, 3 with a sphere of radius 0.75: a box beside candidate 2's way
+// (and out of the sphere at its eye, where a sweep meets nothing it starts in) gives candidate 1; a wall
+// across all three writes nothing and keeps the mode.
+TEST_F(CameraDirectorWorld, TheBattleCameraTakesTheFirstCandidateASphereSweepsClear) {
+    cCameraManager* manager = mDirector->GetCameraManager();
+    ASSERT_NE(manager, nullptr);
+    const tBattleCameraParams params;
+    const float yaw = params.mYawOffset;
+    const COORD3 lift(0.0f, 0.5181663f, 0.0f);
+    AddWall(COORD3(0.75f, 0.756f, 0.687f), COORD3(0.05f, 0.05f, 0.05f));
+    mDirector->SetMode(1);
+    mDirector->SetBattleCamera(COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 1.0f), params);
+    const COORD3 first = COORD3(-std::sin(yaw), 0.0f, std::cos(yaw)) * params.mDistance + lift;
+    EXPECT_NEAR(manager->mFixedEye.x, first.x, 1e-4f);
+    EXPECT_NEAR(manager->mFixedEye.z, first.z, 1e-4f);
+    EXPECT_EQ(mDirector->GetMode(), cCameraDirector::MODE_BATTLE);
+    AddWall(COORD3(0.0f, 0.0f, 0.7f), COORD3(3.0f, 3.0f, 0.05f));
+    manager->mFixedEye = COORD3(7.0f, 7.0f, 7.0f);
+    mDirector->SetMode(1);
+    mDirector->SetBattleCamera(COORD3(0.0f, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 1.0f), params);
+    EXPECT_EQ(manager->mFixedEye.x, 7.0f);
+    EXPECT_EQ(mDirector->GetMode(), 1);
 }
 
 // A door use cuts to the fixed camera 3.5 behind the use position against the exit, lifted; with a wall
