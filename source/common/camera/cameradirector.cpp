@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/animation/animstatenames.h"
@@ -916,7 +917,9 @@ void cCameraDirector::OnMicroGameStart(cDynamicProp* prop, int32_t kind) {
             return;
         case 14: {
             // Without a prop, or a prop without the two locators, there is nothing to place the eye at.
-            if (prop == nullptr) return;
+            const cModel* model =
+                prop != nullptr && prop->mModelInstance != nullptr ? prop->mModelInstance->GetModel() : nullptr;
+            if (model == nullptr || model->GetLocator(7) == nullptr || model->GetLocator(6) == nullptr) return;
             const COORD3 eye = prop->GetLocatorMatrix(7, nullptr, false).GetTranslation();
             const COORD3 toward = prop->GetLocatorMatrix(6, nullptr, false).GetTranslation();
             cCameraView view;

@@ -878,6 +878,8 @@ TEST_F(AVReactions, NotificationsReachTheirCameraReactions) {
         {"189 a money booth starts", 1, [&] { av->OnActorUsesObject(player, reinterpret_cast<tAIWord>(&booth), 2); }, 25},
         {"189 and ends", 25, [&] { av->OnActorUsesObject(player, 0, 2); }, 1},
         {"189 a peer's microgame", 1, [&] { av->OnActorUsesObject(other, reinterpret_cast<tAIWord>(&booth), 2); }, 1},
+        {"189 a booth of kind 14 without its two locators", 1,
+         [&] { av->OnActorUsesObject(player, reinterpret_cast<tAIWord>(&booth), 14); }, 1},
         {"171 the camera reset", 42, [&] { av->OnNotify171(); }, 1},
         {"171 keeps the main menu", 28, [&] { av->OnNotify171(); }, 28},
         {"89 no battle wants the camera", 1, [&] { av->OnNotify89(reinterpret_cast<tAIWord>(player), 0); }, 1},
