@@ -941,6 +941,12 @@ void cCameraDirector::OnMicroGameEnd(int32_t kind) {
         return;
     }
     if (cCameraManager* manager = GetCameraManager()) manager->Snap();
+    // The gyroscope leaves its rider in the ball: the rollable's camera then.
+    const cGameActor* player = LocalPlayer();
+    if (kind == 7 && player != nullptr && player->GetStatusInfo().mAttachedRollable.Get() != nullptr) {
+        SetMode(MODE_ROLLABLE);
+        return;
+    }
     SwitchToDefaultMode();
 }
 

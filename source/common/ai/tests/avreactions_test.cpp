@@ -239,7 +239,7 @@ TEST_F(VehicleReactions, GettingInSpeaksOnlyWithTheDriverSeatTaken) {
 }
 
 // The weapon view ends into what the player rides: the vehicle, the rollable, the cannon, else the
-// default mode.
+// default mode; the gyroscope's end into the rollable's camera while the player is still in its ball.
 TEST_F(VehicleReactions, TheWeaponViewEndsIntoTheRiddenVehicleRollableOrCannon) {
     cHumanStatusInfo& status = player->GetStatusInfo();
     cDynamicProp* ridden =
@@ -264,9 +264,17 @@ TEST_F(VehicleReactions, TheWeaponViewEndsIntoTheRiddenVehicleRollableOrCannon) 
         av->OnPauseChanged(0);
         EXPECT_EQ(camera->GetMode(), c.mMode) << c.mName;
     }
+    // The gyroscope's end leaves a rider still in its ball with the rollable's camera.
     status.mVehicle = nullptr;
-    status.mAttachedRollable.Clear();
     status.mAttachedCannon.Clear();
+    status.mAttachedRollable = tPropHandle::Of(ridden);
+    camera->SetMode(cCameraDirector::MODE_GYROSCOPE);
+    av->OnActorUsesObject(player, 0, 7);
+    EXPECT_EQ(camera->GetMode(), cCameraDirector::MODE_ROLLABLE);
+    status.mAttachedRollable.Clear();
+    camera->SetMode(cCameraDirector::MODE_GYROSCOPE);
+    av->OnActorUsesObject(player, 0, 7);
+    EXPECT_EQ(camera->GetMode(), 1);
 }
 
 // The camera-reset command turns the camera behind the ridden vehicle, else the operated object, else
