@@ -765,6 +765,19 @@ void cCameraDirector::OnScriptedShake(int32_t kind, float duration) {
     }
 }
 
+void cCameraDirector::OnVehicleJolt(bool jolted, bool driverTest, const cGameActor* driver) {
+    if (gDebugFreeCamera || !jolted) return;
+    if (!driverTest) {
+        AddShake(COORD3(0.006f, 0.0f, 0.0f), 0.135f, SHAKE_PERIOD);
+        return;
+    }
+    if (driver != nullptr && driver->IsRemote()) return;
+    // Each sideways amplitude up to 0.01 with either sign, from the scene's random numbers.
+    const float a = RandomFloat(0.01f) * (RandomInt(2) == 0 ? 1.0f : -1.0f);
+    const float b = RandomFloat(0.01f) * (RandomInt(2) == 0 ? 1.0f : -1.0f);
+    AddShake(COORD3(0.08f, a, b), 1.0f, 0.3f);
+}
+
 // ---- Reactions ----
 
 void cCameraDirector::OnCameraReset() {

@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "library/systemlib/common/math.h"
+#include "library/systemlib/common/timer.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/camera/cameramanager.h"
@@ -12,6 +14,8 @@
 #include "source/common/camera/tests/camerashakeprobe.h"
 #include "source/common/camera/tests/cameratestsupport.h"
 #include "source/common/core/config.h"
+#include "source/common/core/scene.h"
+#include "source/common/debugmenu/debugmenu.h"
 #include "source/common/render/renderview.h"
 
 using namespace cameratest;
@@ -394,6 +398,55 @@ TEST_F(CameraDirectorTest, ShakePresetsAndScriptedShakes) {
         EXPECT_FLOAT_EQ(shakes.Last()->mDuration, c.mDuration);
         EXPECT_FLOAT_EQ(shakes.Last()->mPeriod, 0.1f);
     }
+}
+
+// A vehicle jolt: nothing without the jolt test; a light shake when the driver test fails; otherwise a
+// heavy one whose sideways amplitude, up to 0.01 of either sign, comes from the scene's random numbers,
+// none for a driver another machine drives, and none while the manual camera flies.
+TEST_F(CameraDirectorTest, AVehicleJoltShakesByItsTestsWithRandomSidewaysAmplitudes) {
+    cGameActor remote(&mScene);
+    remote.mNotLocallyControlled = true;
+    const struct {
+        const char* mName;
+        bool mJolted, mDriverTest;
+        const cGameActor* mDriver;
+        bool mFreeCamera;
+        int32_t mShakes;
+        float mAmplitude, mDuration, mPeriod;
+    } cases[] = {
+        {"no jolt", false, true, nullptr, false, 0, 0.0f, 0.0f, 0.0f},
+        {"no driver", true, false, nullptr, false, 1, 0.006f, 0.135f, 0.1f},
+        {"driven here", true, true, nullptr, false, 1, 0.08f, 1.0f, 0.3f},
+        {"driven elsewhere", true, true, &remote, false, 0, 0.0f, 0.0f, 0.0f},
+        {"the manual camera", true, false, nullptr, true, 0, 0.0f, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        cCameraShakeProbe shakes(mView);
+        gDebugFreeCamera = c.mFreeCamera;
+        mDirector->OnVehicleJolt(c.mJolted, c.mDriverTest, c.mDriver);
+        gDebugFreeCamera = false;
+        ASSERT_EQ(shakes.Count(), c.mShakes);
+        if (c.mShakes == 0) continue;
+        EXPECT_FLOAT_EQ(shakes.Last()->mPitchAmplitude, c.mAmplitude);
+        EXPECT_FLOAT_EQ(shakes.Last()->mDuration, c.mDuration);
+        EXPECT_FLOAT_EQ(shakes.Last()->mPeriod, c.mPeriod);
+    }
+    // The sideways amplitude is the seeded stream's: its magnitude, then its sign.
+    bool positive = false, negative = false;
+    for (uint32_t seed = 1; seed <= 16; ++seed) {
+        SeedRand(0, seed);
+        const float magnitude = RandomFloat(0.01f);
+        const float sign = RandomInt(2) == 0 ? 1.0f : -1.0f;
+        SeedRand(0, seed);
+        cCameraShakeProbe shakes(mView);
+        mDirector->OnVehicleJolt(true, true, nullptr);
+        ASSERT_EQ(shakes.Count(), 1) << seed;
+        EXPECT_FLOAT_EQ(shakes.Last()->mYawAmplitude, magnitude * sign) << seed;
+        EXPECT_LE(std::fabs(shakes.Last()->mYawAmplitude), 0.01f) << seed;
+        (sign > 0.0f ? positive : negative) = true;
+    }
+    EXPECT_TRUE(positive && negative);
 }
 
 TEST_F(CameraDirectorTest, ThePokerCamerasGoByTableKindRandomSeatEventAndCloseness) {
