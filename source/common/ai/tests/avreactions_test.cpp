@@ -18,7 +18,9 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
+#include "source/common/ai/environmentmanager/bike.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/environmentmanager/wheelchair.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
@@ -275,6 +277,39 @@ TEST_F(VehicleReactions, TheWeaponViewEndsIntoTheRiddenVehicleRollableOrCannon) 
     camera->SetMode(cCameraDirector::MODE_GYROSCOPE);
     av->OnActorUsesObject(player, 0, 7);
     EXPECT_EQ(camera->GetMode(), 1);
+}
+
+// The vehicle camera names the ridden vehicle's kind: the wheelchair tank's, the motorcycle's, else the
+// vehicle camera; the view is turned behind the vehicle first.
+TEST_F(VehicleReactions, TheVehicleCameraGoesByTheRiddenVehiclesKind) {
+    tDynamicPropTransform bikeTransform, tankTransform;
+    cDynamicProp bikeProp{&mWorld.Scene(), &bikeTransform, 0};
+    cDynamicProp tankProp{&mWorld.Scene(), &tankTransform, 0};
+    cBike bike{&bikeProp};
+    cWheelchairTank tank{&tankProp};
+    cCameraManager* manager = mWorld.Game().GetViewport(cGame::MAIN_VIEWPORT)->GetCameraManager();
+    cHumanStatusInfo& status = player->GetStatusInfo();
+    const struct {
+        const char* mName;
+        cVehicle* mVehicle;
+        const char* mCamera;
+    } cases[] = {
+        {"a car", &mVehicle, "VehicleCam"},
+        {"a motorcycle", &bike, "StandardMotorcycleCam"},
+        {"the wheelchair tank", &tank, "WheelchairTank"},
+    };
+    for (const auto& c : cases) {
+        status.mVehicle = c.mVehicle;
+        camera->SetMode(1);
+        camera->Update(0.1f);
+        camera->SetMode(cCameraDirector::MODE_VEHICLE);
+        camera->Update(0.1f);
+        EXPECT_STREQ(manager->GetCameraName(), c.mCamera) << c.mName;
+        EXPECT_EQ(manager->GetCameraMode(), 5) << c.mName;
+        EXPECT_FLOAT_EQ(manager->GetHeading(), WrapAngle(c.mVehicle->GetHeading() + PI)) << c.mName;
+        EXPECT_FLOAT_EQ(manager->GetPitch(), 0.33f) << c.mName;
+    }
+    status.mVehicle = nullptr;
 }
 
 // The camera-reset command turns the camera behind the ridden vehicle, else the operated object, else
