@@ -3,7 +3,10 @@
 // cameras.
 #include <cmath>
 #include <functional>
+#include <string>
 
+#include "library/renderlib/common/debugrender.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -447,6 +450,41 @@ TEST_F(CameraDirectorTest, AVehicleJoltShakesByItsTestsWithRandomSidewaysAmplitu
         (sign > 0.0f ? positive : negative) = true;
     }
     EXPECT_TRUE(positive && negative);
+}
+
+// With "show_camera_info" the frame ends with five lines about the main view's camera, down the left of
+// the screen; none without the setting or while logging is silenced.
+TEST_F(CameraDirectorTest, TheCameraInfoLinesShowTheMainViewsCamera) {
+    cDebugRender* debug = CreateDebugRender();
+    ASSERT_NE(debug, nullptr);
+    Record().mPosition = COORD3(1.0f, 2.0f, 3.0f);
+    const struct {
+        const char* mName;
+        bool mSetting;
+        uint8_t mFinal;
+        int32_t mLines;
+    } cases[] = {{"shown", true, 0, 5}, {"not asked for", false, 0, 0}, {"silenced", true, 1, 0}};
+    const uint8_t savedFinal = gFinal;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        gConfig.show_camera_info = c.mSetting;
+        gFinal = c.mFinal;
+        const int32_t first = debug->GetBlock(0).mTextCount;
+        mDirector->Update(0.1f);
+        gFinal = savedFinal;
+        const tDebugPrimitiveBlock& block = debug->GetBlock(0);
+        ASSERT_EQ(block.mTextCount - first, c.mLines);
+        static const char* const STARTS[5] = {"POSITION: x: ", "VIEW: x: ", "UP: x: ", "FOV: ", "Heading: "};
+        for (int32_t n = 0; n < c.mLines; ++n) {
+            const tDebugTextRecord& text = block.mTexts[first + n];
+            EXPECT_FLOAT_EQ(text.mX, 0.03f);
+            EXPECT_FLOAT_EQ(text.mY, 0.30f + 0.08f * static_cast<float>(n));
+            EXPECT_EQ(std::string(text.mText).rfind(STARTS[n], 0), 0u) << text.mText;
+        }
+        if (c.mLines > 0) EXPECT_STREQ(block.mTexts[first].mText, "POSITION: x: 1.00000, y: 2.00000, z: 3.00000");
+    }
+    gConfig.show_camera_info = false;
+    DestroyDebugRender();
 }
 
 TEST_F(CameraDirectorTest, ThePokerCamerasGoByTableKindRandomSeatEventAndCloseness) {
