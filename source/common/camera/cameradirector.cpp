@@ -12,7 +12,6 @@
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/stringname.h"
-#include "source/common/animation/animstatenames.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/battlemanager/battleinterface.h"
@@ -22,6 +21,7 @@
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/animation/animstatenames.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/audio/audiomanager.h"
@@ -294,10 +294,12 @@ void cCameraDirector::Update(float dt) {
     // operates; not while the player's animation is between two states.
     if (cGameActor* player = LocalPlayer()) {
         const int32_t desired = player->GetDesiredAnimState(cGameActor::MAIN_ANIM_CONTROLLER);
-        const bool changing = desired != ANIMSTATE_MAX && desired != player->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER);
+        const bool changing =
+            desired != ANIMSTATE_MAX && desired != player->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER);
         if (!changing && player->mControllerIndex >= 0 &&
             cController::GetDigital(COMMAND_USER_CAM_RESET, player->mControllerIndex))
-            if (cCameraLogicEvaluator* evaluator = GetEvaluator()) evaluator->SetResetHeading(PI + ResetHeading(*player));
+            if (cCameraLogicEvaluator* evaluator = GetEvaluator())
+                evaluator->SetResetHeading(PI + ResetHeading(*player));
     }
     int32_t handled = mPreviousMode;
     for (int32_t pass = 0; pass < MAX_PASSES; ++pass) {

@@ -9,16 +9,16 @@
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/battlemanager/battleinterface.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
-#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/bike.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
-#include "source/common/ai/environmentmanager/bike.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/wheelchair.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
@@ -980,8 +980,8 @@ TEST_F(AVReactions, TheWatchCameraFramesTheWatchedPropAndItsReleaseReturnsToTheT
 // The fixed shot outlasts its hold while the player is out of the camera's hands (saving its progress).
 TEST_F(AVReactions, TheFixedShotStaysWhileThePlayerSaves) {
     ASSERT_NE(player->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER), nullptr);
-    camera->CutToFixedCamera(COORD3(0.0f, 2.0f, -5.0f), COORD3(0.0f, 0.0f, 1.0f), COORD3(0.0f, 1.0f, 0.0f), 43.0f,
-                             1.0f, true);
+    camera->CutToFixedCamera(COORD3(0.0f, 2.0f, -5.0f), COORD3(0.0f, 0.0f, 1.0f), COORD3(0.0f, 1.0f, 0.0f), 43.0f, 1.0f,
+                             true);
     camera->Update(0.1f);  // the entry
     ASSERT_EQ(camera->GetMode(), cCameraDirector::MODE_FIXED);
     PutInAnimState(player, 658);

@@ -61,8 +61,8 @@
 #include "source/common/camera/cameramanager.h"
 #include "source/common/camera/camerarecord.h"
 #include "source/common/core/broadcastevents.h"
-#include "source/common/render/renderview.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/render/renderview.h"
 
 namespace {
 
