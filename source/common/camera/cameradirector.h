@@ -240,8 +240,8 @@ public:
     void OnHit(cGameActor* attacker, cGameActor* victim, bool second, float strength);
     void OnScriptedShake(int32_t kind, float duration);
     // A jolt of the ridden vehicle, with the vehicle's jolt and driver tests (for the wheelchair tank the
-    // jolt test of the vehicle its driver rides): a light shake without the driver, else a heavy one of
-    // random sideways amplitudes for a driver this machine drives.
+    // jolt test of the vehicle its driver rides): a light shake when the driver test fails, else a heavy
+    // one of random sideways amplitudes for a driver this machine drives.
     void OnVehicleJolt(bool jolted, bool driverTest, const cGameActor* driver);
     // The poker cameras: a table view by a random number, a seat event by its kind and closeness.
     void OnPokerTableView(cDynamicProp* table, int32_t tableKind, int32_t random);
