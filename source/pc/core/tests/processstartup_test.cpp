@@ -4186,6 +4186,10 @@ TEST_F(ProcessTest, TheDirectorRunsTheMainMenuModeAndADoorUseCutsToTheFixedCamer
     EXPECT_NE(menuName.find("MainMenuCam,28"), std::string::npos) << menuName;
     ASSERT_TRUE(cut) << output;
     EXPECT_NE(fixedName.find(",41"), std::string::npos) << fixedName;
+    // The shot looks level along the door's way through (the sample door stands square to the world).
+    ASSERT_GE(fixed.size(), 6u) << fixedName;
+    EXPECT_NEAR(fixed[4], 0.0f, 0.05f) << fixedName;
+    EXPECT_TRUE(std::fabs(fixed[3]) < 0.05f || std::fabs(fixed[5]) < 0.05f) << fixedName;
     EXPECT_TRUE(back) << output;
 }
 
