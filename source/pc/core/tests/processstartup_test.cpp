@@ -4163,8 +4163,9 @@ TEST_F(ProcessTest, TheLocalPlayerPicksUpATargetedPropThroughTheOnFootChain) {
 
 // The camera director in the running sample: the main menu runs mode 28 with "MainMenuCam"
 // ("getcamera" answers the camera and the director's mode). Player 0, put at the sample door and using it
-// ("settarget", "pressaction"), makes the director cut the main view to its fixed camera (mode 41) and,
-// once the cut has been held, go back to the default mode and its follow camera.
+// ("settarget", "pressaction"), makes the director cut the main view to its fixed camera (mode 41),
+// looking level along the door's way through, and, once the cut has been held, go back to the default
+// mode and its follow camera.
 TEST_F(ProcessTest, TheDirectorRunsTheMainMenuModeAndADoorUseCutsToTheFixedCameraAndBack) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
