@@ -4166,8 +4166,9 @@ TEST_F(ProcessTest, TheLocalPlayerPicksUpATargetedPropThroughTheOnFootChain) {
 
 // The camera director in the running sample: the main menu runs mode 28 with "MainMenuCam"
 // ("getcamera" answers the camera and the director's mode). Player 0, put at the sample door and using it
-// ("settarget", "pressaction"), makes the director cut the main view to its fixed camera (mode 41) and,
-// once the cut has been held, go back to the default mode and its follow camera.
+// ("settarget", "pressaction"), makes the director cut the main view to its fixed camera (mode 41),
+// looking level along the door's way through, and, once the cut has been held, go back to the default
+// mode and its follow camera.
 TEST_F(ProcessTest, TheDirectorRunsTheMainMenuModeAndADoorUseCutsToTheFixedCameraAndBack) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
@@ -4189,6 +4190,10 @@ TEST_F(ProcessTest, TheDirectorRunsTheMainMenuModeAndADoorUseCutsToTheFixedCamer
     EXPECT_NE(menuName.find("MainMenuCam,28"), std::string::npos) << menuName;
     ASSERT_TRUE(cut) << output;
     EXPECT_NE(fixedName.find(",41"), std::string::npos) << fixedName;
+    // The shot looks level along the door's way through (the sample door stands square to the world).
+    ASSERT_GE(fixed.size(), 6u) << fixedName;
+    EXPECT_NEAR(fixed[4], 0.0f, 0.05f) << fixedName;
+    EXPECT_TRUE(std::fabs(fixed[3]) < 0.05f || std::fabs(fixed[5]) < 0.05f) << fixedName;
     EXPECT_TRUE(back) << output;
 }
 
