@@ -493,7 +493,7 @@ public:
     // common reach.
     static float ZombieReachOf(const cZombieInfo& zombie);
     // The actor a zombie's blow passes by whatever its place: carrying an actor, grappling outside
-    // the grapple-hit window (states 159 to 161 while an animation event plays), down, seated in a
+    // the two grapple-hit windows (states 159 and 160, and 161, while their events play), down, seated in a
     // closed vehicle, in a hit-protected state or in its hit-reaction set.
     static bool IsSparedByZombieBlows(const cGameActor& actor);
     bool ZombieAttackZombie(cZombieInfo* zombie, const tAttackInfo& attack);

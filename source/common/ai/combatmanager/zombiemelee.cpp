@@ -23,9 +23,6 @@ namespace {
 
 constexpr uint32_t HUMMER_HASH = HashName("Hummer");
 constexpr int32_t SPECIAL_ZOMBIE_KIND = 22;
-// The animation states in which a grappling actor can still be struck.
-constexpr int32_t GRAPPLE_HIT_FIRST_STATE = 159;
-constexpr int32_t GRAPPLE_HIT_LAST_STATE = 161;
 
 float HeadingTo(const COORD3& from, const COORD3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
 
@@ -90,12 +87,9 @@ float cCombatManager::ZombieReachOf(const cZombieInfo& zombie) {
 bool cCombatManager::IsSparedByZombieBlows(const cGameActor& actor) {
     const cHumanStatusInfo& status = actor.GetStatusInfo();
     if (status.mCarriedActor.Get() != nullptr || actor.IsDown() || status.IsInAnimStateSet21()) return true;
-    if (status.mGrappledZombie != nullptr) {
-        const int32_t state = status.GetCurrentAnimState();
-        const bool window = state >= GRAPPLE_HIT_FIRST_STATE && state <= GRAPPLE_HIT_LAST_STATE &&
-                            actor.mActiveAnimEventCount > 0;
-        if (!window) return true;
-    }
+    // A grappling actor is open to blows only in its two grapple-hit windows.
+    if (status.mGrappledZombie != nullptr && !status.IsInState159WithEvent() && !status.IsInState161WithEvent())
+        return true;
     // A closed vehicle's seat shields its occupant; an open one (a bike, a cart) does not.
     const cVehicle* vehicle = status.GetVehicle();
     if (vehicle != nullptr && vehicle->IsSeated(&actor) && vehicle->mItem != nullptr && !vehicle->mItem->mIsOpen)

@@ -17,6 +17,7 @@
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/actorstatusinfo/animstatesets.h"
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -134,23 +135,27 @@ TEST_F(ZombieMeleeWorldTest, AZombiesBlowPassesBySparedActorsOnly) {
     vehicle.mItem = &car;
     cZombieInfo grappled;
     constexpr int32_t IDLE = 889;
+    constexpr uint32_t LAND = animstatesets::EVENT_FREEFALL_ATTACK_LAND;
+    constexpr uint32_t END = animstatesets::EVENT_FREEFALL_ATTACK_END;
     const struct {
         const char* mName;
         int32_t mState;
-        bool mCarrying, mGrappling, mDown, mSeated, mOpenVehicle, mAnimEvent;
+        bool mCarrying, mGrappling, mDown, mSeated, mOpenVehicle;
+        uint32_t mAnimEvent;
         bool mReached;
     } cases[] = {
-        {"free", IDLE, false, false, false, false, false, false, true},
-        {"carrying an actor", IDLE, true, false, false, false, false, false, false},
-        {"grappling", IDLE, false, true, false, false, false, true, false},
-        {"grappling in the window without its event", 160, false, true, false, false, false, false, false},
-        {"grappling in the window", 160, false, true, false, false, false, true, true},
-        {"grappling past the window", 162, false, true, false, false, false, true, false},
-        {"down", IDLE, false, false, true, false, false, false, false},
-        {"seated in a closed vehicle", IDLE, false, false, false, true, false, false, false},
-        {"seated in an open vehicle", IDLE, false, false, false, true, true, false, true},
-        {"hit-protected", 378, false, false, false, false, false, false, false},
-        {"in its hit-reaction set", 286, false, false, false, false, false, false, false},
+        {"free", IDLE, false, false, false, false, false, 0u, true},
+        {"carrying an actor", IDLE, true, false, false, false, false, 0u, false},
+        {"grappling", IDLE, false, true, false, false, false, LAND, false},
+        {"grappling in the landing without its event", 160, false, true, false, false, false, 0u, false},
+        {"grappling in the landing", 160, false, true, false, false, false, LAND, true},
+        {"grappling at the end with the landing's event", 161, false, true, false, false, false, LAND, false},
+        {"grappling at the end", 161, false, true, false, false, false, END, true},
+        {"down", IDLE, false, false, true, false, false, 0u, false},
+        {"seated in a closed vehicle", IDLE, false, false, false, true, false, 0u, false},
+        {"seated in an open vehicle", IDLE, false, false, false, true, true, 0u, true},
+        {"hit-protected", 378, false, false, false, false, false, 0u, false},
+        {"in its hit-reaction set", 286, false, false, false, false, false, 0u, false},
     };
     for (const auto& c : cases) {
         cHumanStatusInfo& status = player->GetStatusInfo();
@@ -161,8 +166,8 @@ TEST_F(ZombieMeleeWorldTest, AZombiesBlowPassesBySparedActorsOnly) {
         car.mIsOpen = c.mOpenVehicle;
         if (c.mSeated) vehicle.SetPassengerSeat(player, 0);
         status.mVehicle = c.mSeated ? &vehicle : nullptr;
-        player->mActiveAnimEvents[0] = c.mAnimEvent ? 0x1234u : 0u;
-        player->mActiveAnimEventCount = c.mAnimEvent ? 1 : 0;
+        player->mActiveAnimEvents[0] = c.mAnimEvent;
+        player->mActiveAnimEventCount = c.mAnimEvent != 0u ? 1 : 0;
         mCombat->mHits.clear();
         EXPECT_EQ(mCombat->ZombieAttackActor(player, zombie, mAttack, zombie->GetPosition(), 0.0f), c.mReached)
             << c.mName;
