@@ -72,7 +72,8 @@ void ReadCollector(tWorld& world, uint8_t* data, uint32_t size) {
     cZombieDamageCollector collector;
     collector.mScene = &world.mGame->Scene();
     // A frame's hits on two of the pool's zombies, already collected when the record comes in.
-    for (int32_t i = 0; i < 2; ++i) collector.AddHit(world.mZombies[i].get(), nullptr, nullptr, nullptr, COORD3(), 1.0f);
+    for (int32_t i = 0; i < 2; ++i)
+        collector.AddHit(world.mZombies[i].get(), nullptr, nullptr, nullptr, COORD3(), 1.0f);
     const cZombieDamageCollector::tEntry first = collector.mEntries[0];
     collector.mCount = COUNT_BEFORE;
     collector.mProp = tPropHandle::Of(world.mProps[0]);

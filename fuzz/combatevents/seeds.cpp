@@ -1,7 +1,6 @@
 // Writes the seed corpus of the combat readers' fuzz target with the game's own writers: the bullet
 // damage collector's stream record with nothing collected, with the first prop of the target's fixture
 // and with no prop, at the most entries.
-#include <cstdio>
 #include <string>
 
 #include "fuzz/fuzzsupport.h"
@@ -10,17 +9,11 @@
 
 namespace {
 
+using fuzzsupport::WriteSeed;
+
 constexpr uint8_t READER_COLLECTOR = 0;
 // The instance id of the fixture's first prop.
 constexpr int32_t FIRST_PROP_ID = 4242;
-
-bool WriteSeed(const std::string& path, uint8_t reader, const uint8_t* body, uint32_t length) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return false;
-    bool written = std::fwrite(&reader, 1, 1, file) == 1 && std::fwrite(body, 1, length, file) == length;
-    std::fclose(file);
-    return written;
-}
 
 }  // namespace
 

@@ -32,8 +32,8 @@
 #include "source/common/ai/weaponmanager/tests/scriptedshotworld.h"
 #include "source/common/ai/weaponmanager/zombiedamagecollector.h"
 #include "source/common/ai/zombiestates.h"
-#include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -345,15 +345,16 @@ TEST_F(BulletTest, AGunThatSeversCutsTheLimbItsBulletStrikesWhenTheLimbsChanceBe
         int32_t mBodyType;
         COORD3 mPoint;
         uint32_t mMask;
+        float mDamage;
     } cases[] = {
-        {"the arm it strikes is cut", severingGun, 0, armPoint, 1u << 1},
-        {"a head cut", severingGun, 0, headPoint, 1u << 0},
-        {"half a metre and more from any limb cuts nothing", severingGun, 0, farPoint, 0},
-        {"a gun without limb chances cuts nothing", mGun, 0, armPoint, 0},
-        {"a gas zombie keeps its limbs", severingGun, BODYTYPE_GAS_ZOMBIE, armPoint, 0},
-        {"so does the looter", severingGun, BODYTYPE_LOOTER, armPoint, 0},
-        {"and a mercenary's body", severingGun, BODYTYPE_FIRST_MERCENARY, armPoint, 0},
-        {"and the special bodies from 32 on", severingGun, 32, armPoint, 0},
+        {"the arm it strikes is cut", severingGun, 0, armPoint, 1u << 1, 5.0f},
+        {"a head cut kills whatever the summed damage", severingGun, 0, headPoint, 1u << 0, 100.0f},
+        {"half a metre and more from any limb cuts nothing", severingGun, 0, farPoint, 0, 5.0f},
+        {"a gun without limb chances cuts nothing", mGun, 0, armPoint, 0, 5.0f},
+        {"a gas zombie keeps its limbs (and takes at least 20)", severingGun, BODYTYPE_GAS_ZOMBIE, armPoint, 0, 20.0f},
+        {"so does the looter", severingGun, BODYTYPE_LOOTER, armPoint, 0, 5.0f},
+        {"and a mercenary's body", severingGun, BODYTYPE_FIRST_MERCENARY, armPoint, 0, 5.0f},
+        {"and the special bodies from 32 on", severingGun, 32, armPoint, 0, 5.0f},
     };
     for (const auto& c : cases) {
         mZombies[0].mBodyType = c.mBodyType;
@@ -364,9 +365,7 @@ TEST_F(BulletTest, AGunThatSeversCutsTheLimbItsBulletStrikesWhenTheLimbsChanceBe
         tHitInfo hit;
         ASSERT_TRUE(collector.MakeHitRecord(0, hit)) << c.mWhat;
         EXPECT_EQ(hit.mLimbMask, c.mMask) << c.mWhat;
-        // A head cut kills whatever the summed damage.
-        EXPECT_FLOAT_EQ(hit.mDamage, c.mMask == 1u ? 100.0f : c.mBodyType == BODYTYPE_GAS_ZOMBIE ? 20.0f : 5.0f)
-            << c.mWhat;
+        EXPECT_FLOAT_EQ(hit.mDamage, c.mDamage) << c.mWhat;
     }
     // A chance of 0 never beats the draw.
     mZombies[0].mBodyType = 0;
