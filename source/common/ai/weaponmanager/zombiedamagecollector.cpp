@@ -154,6 +154,7 @@ bool cZombieDamageCollector::AddHit(cZombieInfo* zombie, cDynamicProp* gun, cGam
     word.mBodyLocator = -1;
     const int32_t severed = ChooseSeveredLimb(*zombie, firearm, point);
     if (severed != NO_LIMB) {
+        dbLog("[WEAPONS] Damage collector: a bullet cuts limb %d off zombie %d\n", severed, zombie->GetZombieIndex());
         entry.mLimbMask |= 1u << severed;
         word.mBodyLocator = GetLimbHitBone(severed);
         if (firearm->mEffectOnVictim != -1) word.mBodyEffect = firearm->mEffectOnVictim;
