@@ -14,6 +14,7 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/render/lightingsettings.h"
 
 // ---- Movies ----
 
@@ -94,6 +95,22 @@ void cCineFade::Update(float fraction) {
     vignette.mColour = COORD4(
         CineLerp(mStart.mColour.x, mEnd.mColour.x, fraction), CineLerp(mStart.mColour.y, mEnd.mColour.y, fraction),
         CineLerp(mStart.mColour.z, mEnd.mColour.z, fraction), CineLerp(mStart.mColour.w, mEnd.mColour.w, fraction));
+}
+
+void cCineFog::Update(float fraction) {
+    cLightingSettings& settings = gCurrentLightingSettings;
+    settings.mFogColour = CineLerp(mStart.mColour, mEnd.mColour, fraction);
+    settings.mFogStart = CineLerp(mStart.mNear, mEnd.mNear, fraction);
+    settings.mFogEnd = CineLerp(mStart.mFar, mEnd.mFar, fraction);
+    settings.mFogMax = CineLerp(mStart.mMax, mEnd.mMax, fraction);
+}
+
+void cCineSky::Update(float fraction) {
+    cLightingSettings& settings = gCurrentLightingSettings;
+    settings.mSkyMidPoint = CineLerp(mStart.mMidPoint, mEnd.mMidPoint, fraction);
+    settings.mSkyColor1 = CineLerp3(mStart.mColour1, mEnd.mColour1, fraction);
+    settings.mSkyColor2 = CineLerp3(mStart.mColour2, mEnd.mColour2, fraction);
+    settings.mSkyColor3 = CineLerp3(mStart.mColour3, mEnd.mColour3, fraction);
 }
 
 void cCineFadeToBlack::RegisterProperties() {

@@ -33,6 +33,15 @@ class cGameActor;
 
 // A start value, an end value and the share of the way between them.
 inline float CineLerp(float start, float end, float fraction) { return start + (end - start) * fraction; }
+inline COORD4 CineLerp(const COORD4& start, const COORD4& end, float fraction) {
+    return COORD4(CineLerp(start.x, end.x, fraction), CineLerp(start.y, end.y, fraction),
+                  CineLerp(start.z, end.z, fraction), CineLerp(start.w, end.w, fraction));
+}
+// Three components across the window, the fourth (which the file does not give) 1.
+inline COORD4 CineLerp3(const COORD3& start, const COORD3& end, float fraction) {
+    return COORD4(CineLerp(start.x, end.x, fraction), CineLerp(start.y, end.y, fraction),
+                  CineLerp(start.z, end.z, fraction), 1.0f);
+}
 
 class cCineBackendMovieEvent : public cCineEvent {
 public:
@@ -345,7 +354,8 @@ public:
         float mMax = 0.0f;
     };
     GM_CINE_EVENT_PROPERTIES(cCineFog)
-    void Update(float) override {}
+    // The fog of the current lighting values across the window.
+    void Update(float fraction) override;
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -370,7 +380,9 @@ public:
         COORD3 mColour1, mColour2, mColour3;
     };
     GM_CINE_EVENT_PROPERTIES(cCineSky)
-    void Update(float) override {}
+    // The sky's mid point and colours of the current lighting values across the window; the colours'
+    // fourth components are 1.
+    void Update(float fraction) override;
 
     template <typename V>
     void DeclareProperties(V& v) {

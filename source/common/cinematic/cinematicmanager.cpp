@@ -312,6 +312,7 @@ void cCinematicManager::SaveWorldState() {
     mSavedClock.mHour = mLighting != nullptr ? mLighting->GetHour() : 0.0f;
     mSavedFlags.mLightingSwitch = gLightContextVolumesOn;
     mSavedFlags.mBudgetChecks = cMemoryNanny::IsEnabled();
+    mSavedRender = gCurrentLightingSettings;
     cAIManager* ai = AIOf(mScene);
     mAISnapshotTaken = false;
     if (ai != nullptr && InSnapshotFlow()) mAISnapshotTaken = mSavedAIState.Take(SerialiseAI, ai);
@@ -452,6 +453,8 @@ void cCinematicManager::ResumeWorld(int32_t result) {
     mTimeOfDayOverride = false;
     if (mLighting != nullptr) mLighting->mMode = mSavedClock.mMode;
     gLightContextVolumesOn = mSavedFlags.mLightingSwitch;
+    // The lighting events leave their last values; the save at the start puts them back.
+    gCurrentLightingSettings = mSavedRender;
     if (!mKeepNPCs && mSavedNPCCount > 0) {
         if (cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance()) loader->HoldAsyncLoadManager();
         cAIManager* ai = AIOf(mScene);

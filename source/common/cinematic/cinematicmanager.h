@@ -11,6 +11,7 @@
 #include "source/common/cinematic/cineaudiosync.h"
 #include "source/common/cinematic/cinematic.h"
 #include "source/common/cinematic/cinematictracks.h"
+#include "source/common/render/lightingsettings.h"
 
 class cAnimBankManager;
 class cSerializeStream;
@@ -397,6 +398,8 @@ private:
         uint8_t mLightingSwitch = 1;
         bool mBudgetChecks = true;
     } mSavedFlags;
+    // The current lighting values the lighting events move, as they were at the exclusive start.
+    cLightingSettings mSavedRender;
     bool mTimeOfDayOverride = false;
     float mTimeOfDayHour = 0.0f;
     int32_t mControllerState = 1;

@@ -12,6 +12,7 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/assetproperty.h"
+#include "source/common/render/lightingsettings.h"
 
 namespace {
 
@@ -177,6 +178,36 @@ TEST_F(CineEventObjectsTest, UpdatesMoveFromStartToEndByTheFraction) {
     transparency->OnStart();
     transparency->Update(0.5f);
     EXPECT_EQ(transparency->mProp, nullptr);
+}
+
+TEST_F(CineEventObjectsTest, SkyAndFogWriteTheCurrentLightingValuesAcrossTheirWindow) {
+    const cLightingSettings saved = gCurrentLightingSettings;
+    auto* sky = Make<cCineSky>("cCineSky");
+    Read(sky, {{"End_Colour1", "1x0x0"}, {"Start_MidPoint", "0.2"}, {"End_MidPoint", "0.6"}});
+    auto* fog = Make<cCineFog>("cCineFog");
+    Read(fog, {{"Start_Colour", "0,0,0,0"}, {"End_Colour", "1,1,0,0.5"}, {"Start_Near", "10"}, {"End_Near", "30"},
+               {"End_Far", "100"}, {"End_Max", "1"}});
+    struct tCase {
+        float mFraction;
+        COORD4 mSky1, mFogColour;
+        float mMidPoint, mFogNear, mFogFar;
+    };
+    const tCase cases[] = {
+        {0.0f, COORD4(0.0f, 0.0f, 0.0f, 1.0f), COORD4(0.0f, 0.0f, 0.0f, 0.0f), 0.2f, 10.0f, 0.0f},
+        // The sky's colour has no fourth component in the file: it is 1.
+        {0.5f, COORD4(0.5f, 0.0f, 0.0f, 1.0f), COORD4(0.5f, 0.5f, 0.0f, 0.25f), 0.4f, 20.0f, 50.0f},
+        {1.0f, COORD4(1.0f, 0.0f, 0.0f, 1.0f), COORD4(1.0f, 1.0f, 0.0f, 0.5f), 0.6f, 30.0f, 100.0f},
+    };
+    for (const tCase& c : cases) {
+        sky->Update(c.mFraction);
+        fog->Update(c.mFraction);
+        EXPECT_EQ(gCurrentLightingSettings.mSkyColor1, c.mSky1) << c.mFraction;
+        EXPECT_FLOAT_EQ(gCurrentLightingSettings.mSkyMidPoint, c.mMidPoint) << c.mFraction;
+        EXPECT_EQ(gCurrentLightingSettings.mFogColour, c.mFogColour) << c.mFraction;
+        EXPECT_FLOAT_EQ(gCurrentLightingSettings.mFogStart, c.mFogNear) << c.mFraction;
+        EXPECT_FLOAT_EQ(gCurrentLightingSettings.mFogEnd, c.mFogFar) << c.mFraction;
+    }
+    gCurrentLightingSettings = saved;
 }
 
 TEST_F(CineEventObjectsTest, MovieNamesArePlainFileNamesOfTheMovieFolder) {
