@@ -839,10 +839,54 @@ void cCinematicManager::EndCinematic() {
 
 void cCinematicManager::SaveRenderState() {
     if (cDrawRender* draw = cDrawRender::DrawInstance()) draw->SetForceShaderVariant(true);
+    mSavedOverrides.mShadow = sShadowSettings;
+    mSavedOverrides.mTunables = gShadowTunables;
+    mSavedOverrides.mKeyLight = gCinematicLightOverride;
+    mSavedOverrides.mPostProcess = gPostProcessTunables;
+    mSavedOverrides.mAlternate = mLighting != nullptr ? mLighting->mUseOverrides : 0;
 }
 
 void cCinematicManager::RestoreRenderState() {
     if (cDrawRender* draw = cDrawRender::DrawInstance()) draw->SetForceShaderVariant(false);
+    sShadowSettings = mSavedOverrides.mShadow;
+    gShadowTunables = mSavedOverrides.mTunables;
+    gCinematicLightOverride = mSavedOverrides.mKeyLight;
+    // Only the depth-of-field values the event writes go back; the chain's other switches are not the
+    // cinematic's.
+    const tPostProcessTunables& dof = mSavedOverrides.mPostProcess;
+    gPostProcessTunables.mDOFNear = dof.mDOFNear;
+    gPostProcessTunables.mDOFFocus = dof.mDOFFocus;
+    gPostProcessTunables.mDOFFar = dof.mDOFFar;
+    gPostProcessTunables.mDOFAmount = dof.mDOFAmount;
+    gPostProcessTunables.mDepthOfField = dof.mDepthOfField;
+    gPostProcessTunables.mDOFBlurWidth = dof.mDOFBlurWidth;
+    gPostProcessTunables.mDOFBlurDeviation = dof.mDOFBlurDeviation;
+    gPostProcessTunables.mDOFCinematicControl = dof.mDOFCinematicControl;
+    if (mLighting != nullptr) mLighting->mUseOverrides = mSavedOverrides.mAlternate;
+    mTimeOfDayOverride = false;
+}
+
+bool cCinematicManager::SetLightingHour(int32_t mode, float hour) {
+    if (mLighting == nullptr || mCurrent == nullptr || mode != mLighting->mMode || !std::isfinite(hour)) return false;
+    SetTimeOfDayOverride(hour);
+    mLighting->Update(mode, hour, GetStreamingPosition());
+    return true;
+}
+
+bool cCinematicManager::SetLightingContext(uint32_t nameCrc) {
+    return mLighting != nullptr && mLighting->SelectTable(nameCrc);
+}
+
+void cCinematicManager::SetAlternateLighting(bool on) {
+    if (mLighting != nullptr) mLighting->mUseOverrides = on ? 1 : 0;
+}
+
+void cCinematicManager::SetShadowTunables() {
+    gShadowTunables.mCascadeOverlap = sShadowSettings.mSliceOverlap;
+    gShadowTunables.mFirstCascadeStart = sShadowSettings.mZeroNearPlane;
+    if (cGame* game = cGame::Instance())
+        for (int32_t i = 0; i < 4; ++i)
+            if (auto* view = dynamic_cast<cCSMRenderView*>(game->GetViewport(i))) view->SetCameraAligned(false);
 }
 
 void cCinematicManager::SetStageTransform(const COORD3& position, float heading) {

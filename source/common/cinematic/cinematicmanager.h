@@ -11,7 +11,10 @@
 #include "source/common/cinematic/cineaudiosync.h"
 #include "source/common/cinematic/cinematic.h"
 #include "source/common/cinematic/cinematictracks.h"
+#include "source/common/render/lightingmanager.h"
 #include "source/common/render/lightingsettings.h"
+#include "source/common/render/postprocess.h"
+#include "source/common/render/renderviewkinds.h"
 
 class cAnimBankManager;
 class cSerializeStream;
@@ -31,6 +34,16 @@ struct tVignetteSettings {
     float mPower = 1.0f;
     float mRadius = 1.414f;
     COORD4 mColour{0.0f, 0.0f, 0.0f, 0.4f};
+};
+
+// The shadow settings the cinematic lighting events override: the flag and five values.
+struct tCineShadowSettings {
+    bool mOverride = false;
+    float mQuantScale = 0.0f;
+    float mSliceOverlap = 0.0f;
+    float mZeroNearPlane = 0.0f;
+    float mFadePercent = 0.0f;
+    float mNearPlaneCull = 0.0f;
 };
 
 // This frame's and last frame's active events, as indices into the cinematic's time-ordered events
@@ -125,10 +138,12 @@ public:
     // read when they are set up and move while they run.
     static tVignetteSettings& GetVignetteSettings() { return sVignette; }
     static COORD4& GetScreenTint() { return sScreenTint; }
+    static tCineShadowSettings& GetShadowSettings() { return sShadowSettings; }
     // Back to the settings the game starts with.
     static void ResetScreenSettings() {
         sVignette = tVignetteSettings{};
         sScreenTint = COORD4{};
+        sShadowSettings = tCineShadowSettings{};
     }
 
     // Makes the cinematic asset factory, which opens the cinematic archives.
@@ -313,6 +328,17 @@ public:
         mTimeOfDayOverride = true;
         mTimeOfDayHour = hour;
     }
+    // The time-of-day lighting's set-hour: only while the lighting is in that mode (the cinematic's,
+    // 0, for the events), the hour held and the lighting blended at it at once. False when nothing
+    // changed.
+    bool SetLightingHour(int32_t mode, float hour);
+    // The lighting context whose table's name has that CRC becomes the current one.
+    bool SetLightingContext(uint32_t nameCrc);
+    // The alternate tables of the lighting contexts, on or off.
+    void SetAlternateLighting(bool on);
+    // The shadow settings' cascade values into the cascades' tunables; the cascades stop following the
+    // camera while a cinematic sets them. Both come back at the cinematic's end.
+    static void SetShadowTunables();
 
 private:
     struct tNamedZombie {
@@ -400,6 +426,14 @@ private:
     } mSavedFlags;
     // The current lighting values the lighting events move, as they were at the exclusive start.
     cLightingSettings mSavedRender;
+    // What every cinematic's lighting events may change, kept from its load to its end.
+    struct tSavedOverrides {
+        tCineShadowSettings mShadow;
+        tShadowTunables mTunables;
+        tCinematicLightOverride mKeyLight;
+        tPostProcessTunables mPostProcess;
+        uint8_t mAlternate = 0;
+    } mSavedOverrides;
     bool mTimeOfDayOverride = false;
     float mTimeOfDayHour = 0.0f;
     int32_t mControllerState = 1;
@@ -446,4 +480,5 @@ private:
     uint8_t mSavedVolumeSwitch = 1;
     static inline tVignetteSettings sVignette;
     static inline COORD4 sScreenTint;
+    static inline tCineShadowSettings sShadowSettings;
 };
