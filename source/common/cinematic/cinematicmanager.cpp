@@ -19,7 +19,9 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -75,9 +77,15 @@ cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager(
 void PostFrontEndMessage(const char*) {}  // neutral until front end
 void StopFrontEndMovies() {}              // neutral until front end
 
-// The AI managers' snapshot through the scene's AI manager.
+static_assert(cCinematicManager::SNAPSHOT_RESTORE_FLAGS == cTimeManager::SERIALISE_APPLY &&
+                  cCinematicManager::SNAPSHOT_RESTORE_FLAGS == cMission::SERIALISE_APPLY,
+              "the managers share the flag that applies a read");
+
+// The AI managers' snapshot through the scene's AI manager; the read back is a restore, so the
+// managers apply what they read.
 bool SerialiseAI(void* context, cSerializeStream* stream, uint32_t* position) {
-    return static_cast<cAIManager*>(context)->SerialiseSnapshot(stream, position, 0);
+    const uint32_t flags = stream->IsReading() ? cCinematicManager::SNAPSHOT_RESTORE_FLAGS : 0;
+    return static_cast<cAIManager*>(context)->SerialiseSnapshot(stream, position, flags);
 }
 
 void ResumeWorldCallback(int32_t result, void* manager) {

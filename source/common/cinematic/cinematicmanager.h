@@ -126,6 +126,8 @@ public:
     static constexpr double PENDING_SPAWN_SECONDS = 10.0;
     // The sync-point token whose callback resumes the world after an exclusive cinematic.
     static constexpr uint32_t RESUME_SYNC_POINT_TOKEN = 7;
+    // The stream flag of the managers' serialise that applies what a read gives (their shared APPLY).
+    static constexpr uint32_t SNAPSHOT_RESTORE_FLAGS = 0x40000;
     // The archive kinds an exclusive cinematic's animation archive takes the slot of.
     static constexpr int32_t ARCHIVE_NONE = 0;
     static constexpr int32_t ARCHIVE_DEFAULT = 1;
