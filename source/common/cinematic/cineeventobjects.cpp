@@ -102,6 +102,24 @@ void cCineFade::Update(float fraction) {
 
 // ---- Lighting and post-processing ----
 
+namespace {
+
+// The shadow settings' override raised and its five values across the window, then into the cascades;
+// the lighting and key-shadow events' groups share the member names.
+template <typename tGroup>
+void OverrideShadows(const tGroup& start, const tGroup& end, float fraction) {
+    tCineShadowSettings& shadow = cCinematicManager::GetShadowSettings();
+    shadow.mOverride = true;
+    shadow.mQuantScale = CineLerp(start.mQuantScaleValue, end.mQuantScaleValue, fraction);
+    shadow.mFadePercent = CineLerp(start.mFadePercent, end.mFadePercent, fraction);
+    shadow.mSliceOverlap = CineLerp(start.mCascSliceOverlap, end.mCascSliceOverlap, fraction);
+    shadow.mZeroNearPlane = CineLerp(start.mCascZeroNearPlane, end.mCascZeroNearPlane, fraction);
+    shadow.mNearPlaneCull = CineLerp(start.mNearPlaneCull, end.mNearPlaneCull, fraction);
+    cCinematicManager::SetShadowTunables();
+}
+
+}  // namespace
+
 void cCineBright::Update(float fraction) {
     cLightingSettings& settings = gCurrentLightingSettings;
     settings.mBrightThreshold = CineLerp(mThresholdStart, mThresholdEnd, fraction);
@@ -137,14 +155,7 @@ void cCineLightingEvent::Update(float fraction) {
     light.mCSMAttenuationParameters = CineLerp3(mStart.mAttenuation, mEnd.mAttenuation, fraction);
     light.mShadowDepthBiases = CineLerp(mStart.mDepthBias, mEnd.mDepthBias, fraction);
     light.mCascadedShadowDistances = CineLerp(mStart.mCascadeDist, mEnd.mCascadeDist, fraction);
-    tCineShadowSettings& shadow = cCinematicManager::GetShadowSettings();
-    shadow.mOverride = true;
-    shadow.mQuantScale = CineLerp(mStart.mQuantScaleValue, mEnd.mQuantScaleValue, fraction);
-    shadow.mFadePercent = CineLerp(mStart.mFadePercent, mEnd.mFadePercent, fraction);
-    shadow.mSliceOverlap = CineLerp(mStart.mCascSliceOverlap, mEnd.mCascSliceOverlap, fraction);
-    shadow.mZeroNearPlane = CineLerp(mStart.mCascZeroNearPlane, mEnd.mCascZeroNearPlane, fraction);
-    shadow.mNearPlaneCull = CineLerp(mStart.mNearPlaneCull, mEnd.mNearPlaneCull, fraction);
-    cCinematicManager::SetShadowTunables();
+    OverrideShadows(mStart, mEnd, fraction);
 }
 
 void cCineKeyShadowEvent::Update(float fraction) {
@@ -156,14 +167,7 @@ void cCineKeyShadowEvent::Update(float fraction) {
     settings.mCSMAttenuationParameters = CineLerp3(mStart.mAttenuation, mEnd.mAttenuation, fraction);
     settings.mShadowDepthBiases = CineLerp3(mStart.mDepthBias, mEnd.mDepthBias, fraction);
     settings.mCascadedShadowDistances = CineLerp(mStart.mCascadeDist, mEnd.mCascadeDist, fraction);
-    tCineShadowSettings& shadow = cCinematicManager::GetShadowSettings();
-    shadow.mOverride = true;
-    shadow.mQuantScale = CineLerp(mStart.mQuantScaleValue, mEnd.mQuantScaleValue, fraction);
-    shadow.mFadePercent = CineLerp(mStart.mFadePercent, mEnd.mFadePercent, fraction);
-    shadow.mSliceOverlap = CineLerp(mStart.mCascSliceOverlap, mEnd.mCascSliceOverlap, fraction);
-    shadow.mZeroNearPlane = CineLerp(mStart.mCascZeroNearPlane, mEnd.mCascZeroNearPlane, fraction);
-    shadow.mNearPlaneCull = CineLerp(mStart.mNearPlaneCull, mEnd.mNearPlaneCull, fraction);
-    cCinematicManager::SetShadowTunables();
+    OverrideShadows(mStart, mEnd, fraction);
 }
 
 void cCineDepthOfFieldEvent::Update(float fraction) {
