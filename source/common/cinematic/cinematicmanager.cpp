@@ -146,11 +146,11 @@ cCinematicManager::cCinematicManager(cScene* scene, cCameraDirector* cameraDirec
     : mScene(scene), mCameraDirector(cameraDirector) {
     mObjectManager = new (MAP_CINEMATIC, 0, MEM_PERM) cCinematicObjectManager;
     Reset();
-    cSyncPointBroadcastEvent::RegisterCallback(RESUME_SYNC_POINT_TOKEN, ResumeWorldCallback, this);
 }
 
 cCinematicManager::~cCinematicManager() {
-    cSyncPointBroadcastEvent::UnregisterCallback(RESUME_SYNC_POINT_TOKEN);
+    // A resume point still out would call back a manager that is gone.
+    if (mLoadState == 2 && mWorldSaved) cSyncPointBroadcastEvent::UnregisterCallback(RESUME_SYNC_POINT_TOKEN);
     if (mCurrent != nullptr) EndCinematic();
     delete mObjectManager;
 }
@@ -402,9 +402,8 @@ bool cCinematicManager::IsReadyToPlay() {
     if (mCurrent == nullptr) return false;
     if (!mCurrent->mExclusive) return true;
     if (mLoadState == 1 && IsLoadQueueIdle()) {
-        // The level of the cinematic's player is on every machine at once offline: the callback comes
-        // now.
-        mLoadState = 2;
+        // State 2 waits for the level of the cinematic's player on every machine; offline that callback
+        // comes at once and takes the state straight back to 0.
         mLoadState = 0;
         if (!mLevelLoaded) {
             for (int32_t i = 0; i < mCurrent->GetEventCount(); ++i) mCurrent->GetEvent(i)->OnLevelLoaded();
@@ -441,6 +440,8 @@ bool cCinematicManager::IsRestoreReady() {
         mLoadState = 2;
         cAIManager* ai = AIOf(mScene);
         cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+        // Registered with each point: the manager that sends it is the one it resumes.
+        cSyncPointBroadcastEvent::RegisterCallback(RESUME_SYNC_POINT_TOKEN, ResumeWorldCallback, this);
         cSyncPointBroadcastEvent point(0, RESUME_SYNC_POINT_TOKEN);
         if (broadcasts != nullptr)
             broadcasts->Broadcast(point, __FILE__, __LINE__);
