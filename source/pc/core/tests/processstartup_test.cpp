@@ -4456,6 +4456,33 @@ TEST_F(ProcessTest, ASeveredArmFallsAsAPartialRagdollOntoTheSampleFloor) {
     EXPECT_TRUE(fell) << highest << " " << arm.mHeight << output;
 }
 
+// An arm and a leg of a sample zombie burst off by a limb explosion as a blast's damage sends it
+// ("explodezombielimbs"): the combat side throws each off as a flying piece of the sample data's limb
+// props.
+TEST_F(ProcessTest, ALimbExplosionThrowsASampleZombiesArmAndLegOffAsFlyingPieces) {
+    cHarnessRun run(*this, 900);
+    tHarnessZombie zombie;
+    const bool found = ConnectToUpdatingZombie(run, &zombie);
+    std::string replies;
+    int32_t record = -1;
+    const char* exploded =
+        found ? AwaitNamedReply(run, "explodezombielimbs 0 10\n", "zombielimbsexploded", &replies) : nullptr;
+    const bool sent = exploded != nullptr && std::sscanf(exploded, "%d", &record) == 1;
+    const std::string prefix = "[COMBAT] Zombie " + std::to_string(record) + " loses limb ";
+    const bool arm = sent && run.AwaitLog(prefix + "1: a flying explodable_arm\n");
+    const bool leg = arm && run.AwaitLog(prefix + "3: a flying explodable_leg\n");
+    const bool pieces = leg && HasProp(run, "explodable_arm") && HasProp(run, "explodable_leg");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    ASSERT_TRUE(sent) << replies << output;
+    EXPECT_TRUE(arm && leg) << output;
+    EXPECT_TRUE(pieces) << output;
+    // Only the limbs of the mask go.
+    EXPECT_EQ(output.find(prefix + "0:"), std::string::npos) << output;
+    EXPECT_EQ(output.find(prefix + "2:"), std::string::npos) << output;
+}
+
 // ---- Themes in the running sample level ----
 
 // The sample data's two themes load with the level. The default outfit's briefs put the first one on,
