@@ -14,6 +14,9 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/cinematic/cinematicevents.h"
+#include "source/common/render/lightingsettings.h"
 
 // ---- Movies ----
 
@@ -84,6 +87,7 @@ void cCineScreenTint::Update(float fraction) {
     tint.x = CineLerp(mStartColor.x, mEndColor.x, fraction);
     tint.y = CineLerp(mStartColor.y, mEndColor.y, fraction);
     tint.z = CineLerp(mStartColor.z, mEndColor.z, fraction);
+    gCurrentLightingSettings.mTintColour = COORD3(tint.x, tint.y, tint.z);
 }
 
 void cCineFade::Update(float fraction) {
@@ -94,6 +98,129 @@ void cCineFade::Update(float fraction) {
     vignette.mColour = COORD4(
         CineLerp(mStart.mColour.x, mEnd.mColour.x, fraction), CineLerp(mStart.mColour.y, mEnd.mColour.y, fraction),
         CineLerp(mStart.mColour.z, mEnd.mColour.z, fraction), CineLerp(mStart.mColour.w, mEnd.mColour.w, fraction));
+}
+
+// ---- Lighting and post-processing ----
+
+namespace {
+
+// The shadow settings' override raised and its five values across the window, then into the cascades;
+// the lighting and key-shadow events' groups share the member names.
+template <typename tGroup>
+void OverrideShadows(const tGroup& start, const tGroup& end, float fraction) {
+    tCineShadowSettings& shadow = cCinematicManager::GetShadowSettings();
+    shadow.mOverride = true;
+    shadow.mQuantScale = CineLerp(start.mQuantScaleValue, end.mQuantScaleValue, fraction);
+    shadow.mFadePercent = CineLerp(start.mFadePercent, end.mFadePercent, fraction);
+    shadow.mSliceOverlap = CineLerp(start.mCascSliceOverlap, end.mCascSliceOverlap, fraction);
+    shadow.mZeroNearPlane = CineLerp(start.mCascZeroNearPlane, end.mCascZeroNearPlane, fraction);
+    shadow.mNearPlaneCull = CineLerp(start.mNearPlaneCull, end.mNearPlaneCull, fraction);
+    cCinematicManager::SetShadowTunables();
+}
+
+}  // namespace
+
+void cCineBright::Update(float fraction) {
+    cLightingSettings& settings = gCurrentLightingSettings;
+    settings.mBrightThreshold = CineLerp(mThresholdStart, mThresholdEnd, fraction);
+    settings.mBrightOffset = CineLerp(mOffsetStart, mOffsetEnd, fraction);
+    settings.mMiddleGray = CineLerp(mMiddleGrayStart, mMiddleGrayEnd, fraction);
+}
+
+void cCineExposure::Update(float fraction) {
+    gCurrentLightingSettings.mExposureMinimum = CineLerp(mStartMinimum, mEndMinimum, fraction);
+    gCurrentLightingSettings.mExposureMaximum = CineLerp(mStartMaximum, mEndMaximum, fraction);
+}
+
+void cCineLum::Update(float fraction) {
+    cLightingSettings& settings = gCurrentLightingSettings;
+    settings.mLumScale = CineLerp(mScaleStart, mScaleEnd, fraction);
+    settings.mMinLum = CineLerp(mMinStart, mMinEnd, fraction);
+    settings.mAvgLum = CineLerp(mAvgStart, mAvgEnd, fraction);
+    settings.mMaxLum = CineLerp(mMaxStart, mMaxEnd, fraction);
+}
+
+void cCineLightingEvent::OnStart() {
+    if (cCinematicManager* cinematics = GetEventCinematicManager()) cinematics->TakeOverLighting();
+}
+
+void cCineLightingEvent::Update(float fraction) {
+    tCinematicLightOverride& light = gCinematicLightOverride;
+    light.mOn = true;
+    light.mKeyLightColour = CineLerp3(mStart.mRGB, mEnd.mRGB, fraction);
+    light.mKeyLightMinSpecularColour = CineLerp3(mStart.mMinRGB, mEnd.mMinRGB, fraction);
+    const COORD4 direction = CineLerp3(mStart.mDirection, mEnd.mDirection, fraction);
+    light.mKeyLightDirection = COORD3(direction.x, direction.y, direction.z);
+    light.mCSMMaxYHeight = CineLerp(mStart.mMaxYHeight, mEnd.mMaxYHeight, fraction);
+    light.mCSMAttenuationParameters = CineLerp3(mStart.mAttenuation, mEnd.mAttenuation, fraction);
+    light.mShadowDepthBiases = CineLerp(mStart.mDepthBias, mEnd.mDepthBias, fraction);
+    light.mCascadedShadowDistances = CineLerp(mStart.mCascadeDist, mEnd.mCascadeDist, fraction);
+    OverrideShadows(mStart, mEnd, fraction);
+}
+
+void cCineKeyShadowEvent::Update(float fraction) {
+    cLightingSettings& settings = gCurrentLightingSettings;
+    settings.mKeyLightColour = CineLerp3(mStart.mKeyLightRGB, mEnd.mKeyLightRGB, fraction);
+    const COORD4 direction = CineLerp3(mStart.mKeyLightDir, mEnd.mKeyLightDir, fraction);
+    settings.mKeyLightDirection = COORD3(direction.x, direction.y, direction.z);
+    settings.mCSMMaxYHeight = CineLerp(mStart.mMaxYHeight, mEnd.mMaxYHeight, fraction);
+    settings.mCSMAttenuationParameters = CineLerp3(mStart.mAttenuation, mEnd.mAttenuation, fraction);
+    settings.mShadowDepthBiases = CineLerp3(mStart.mDepthBias, mEnd.mDepthBias, fraction);
+    settings.mCascadedShadowDistances = CineLerp(mStart.mCascadeDist, mEnd.mCascadeDist, fraction);
+    OverrideShadows(mStart, mEnd, fraction);
+}
+
+void cCineDepthOfFieldEvent::Update(float fraction) {
+    tPostProcessTunables& dof = gPostProcessTunables;
+    dof.mDepthOfField = true;
+    dof.mDOFCinematicControl = true;
+    dof.mDOFNear = CineLerp(mStart.mNearBlurDepth, mEnd.mNearBlurDepth, fraction);
+    dof.mDOFFocus = CineLerp(mStart.mFocalPlaneDepth, mEnd.mFocalPlaneDepth, fraction);
+    dof.mDOFFar = CineLerp(mStart.mFarBlurDepth, mEnd.mFarBlurDepth, fraction);
+    dof.mDOFAmount = CineLerp(mStart.mBlurCutOff, mEnd.mBlurCutOff, fraction);
+    dof.mDOFBlurWidth = CineLerp(mStart.mBlurWidth, mEnd.mBlurWidth, fraction);
+    dof.mDOFBlurDeviation = CineLerp(mStart.mBlurDeviation, mEnd.mBlurDeviation, fraction);
+}
+
+float cCineTimeOfDayEvent::HourAt(float fraction) const {
+    const float hour = CineLerp(static_cast<float>(mStartHour), static_cast<float>(mEndHour), fraction);
+    return hour < 0.0f ? 0.0f : (hour > 24.0f ? 24.0f : hour);
+}
+
+void cCineTimeOfDayEvent::OnStart() {
+    cCinematicManager* cinematics = GetEventCinematicManager();
+    if (cinematics == nullptr) return;
+    cinematics->SetLightingHour(cLightingManager::MODE_CINEMATIC, static_cast<float>(mStartHour) + 12.0f);
+    if (mContext.GetText()[0] != '\0') cinematics->SetLightingContext(HashTextCrc(mContext.GetText()));
+}
+
+void cCineTimeOfDayEvent::Update(float fraction) {
+    if (cCinematicManager* cinematics = GetEventCinematicManager())
+        cinematics->SetLightingHour(cLightingManager::MODE_CINEMATIC, HourAt(fraction));
+}
+
+void cCineTest::OnStart() {
+    if (cCinematicManager* cinematics = GetEventCinematicManager()) cinematics->SetAlternateLighting(true);
+}
+
+void cCineTest::OnEnd() {
+    if (cCinematicManager* cinematics = GetEventCinematicManager()) cinematics->SetAlternateLighting(false);
+}
+
+void cCineFog::Update(float fraction) {
+    cLightingSettings& settings = gCurrentLightingSettings;
+    settings.mFogColour = CineLerp(mStart.mColour, mEnd.mColour, fraction);
+    settings.mFogStart = CineLerp(mStart.mNear, mEnd.mNear, fraction);
+    settings.mFogEnd = CineLerp(mStart.mFar, mEnd.mFar, fraction);
+    settings.mFogMax = CineLerp(mStart.mMax, mEnd.mMax, fraction);
+}
+
+void cCineSky::Update(float fraction) {
+    cLightingSettings& settings = gCurrentLightingSettings;
+    settings.mSkyMidPoint = CineLerp(mStart.mMidPoint, mEnd.mMidPoint, fraction);
+    settings.mSkyColor1 = CineLerp3(mStart.mColour1, mEnd.mColour1, fraction);
+    settings.mSkyColor2 = CineLerp3(mStart.mColour2, mEnd.mColour2, fraction);
+    settings.mSkyColor3 = CineLerp3(mStart.mColour3, mEnd.mColour3, fraction);
 }
 
 void cCineFadeToBlack::RegisterProperties() {

@@ -1,4 +1,4 @@
-// The cinematic events that move the picture and the props: movies, placeholders, prop effects and
+// The cinematic events that move the picture, the lighting and the props: movies, placeholders, prop effects and
 // transparency, screen tint, rim and key lights, fog, sky, fades, vignettes and mesh hiding. Each is
 // made by the cinematic class table and filled from the cinematic's text file; values the file leaves
 // out start at 0, so a missing line never leaves a field undefined.
@@ -20,7 +20,9 @@ class cGameActor;
     X(cCineBackendMovieEvent)                                                                                        \
     X(cCinePlaceholder) X(cCinePropEvent) X(cCinePropTransparency) X(cCineStaticPropTransparency) X(cCineScreenTint) \
         X(cCineRimLight) X(cCineLightingEvent) X(cCineKeyShadowEvent) X(cCineParticleEvent) X(cCineHideMeshEvent)    \
-            X(cCineFog) X(cCineSky) X(cCineFadeToBlack) X(cCineFadeOutOfBlack) X(cCinePropLight) X(cCineVignette)
+            X(cCineFog) X(cCineSky) X(cCineFadeToBlack) X(cCineFadeOutOfBlack) X(cCinePropLight) X(cCineVignette) \
+                X(cCineBright) X(cCineExposure) X(cCineLum) X(cCineDepthOfFieldEvent) X(cCineTimeOfDayEvent)  \
+                    X(cCineTest)
 
 // The construction and registration every class of this file shares: the base's "Time", "Duration" and
 // "Annotation" first, then the class's own in declaration order.
@@ -33,6 +35,15 @@ class cGameActor;
 
 // A start value, an end value and the share of the way between them.
 inline float CineLerp(float start, float end, float fraction) { return start + (end - start) * fraction; }
+inline COORD4 CineLerp(const COORD4& start, const COORD4& end, float fraction) {
+    return COORD4(CineLerp(start.x, end.x, fraction), CineLerp(start.y, end.y, fraction),
+                  CineLerp(start.z, end.z, fraction), CineLerp(start.w, end.w, fraction));
+}
+// Three components across the window, the fourth (which the file does not give) 1.
+inline COORD4 CineLerp3(const COORD3& start, const COORD3& end, float fraction) {
+    return COORD4(CineLerp(start.x, end.x, fraction), CineLerp(start.y, end.y, fraction),
+                  CineLerp(start.z, end.z, fraction), 1.0f);
+}
 
 class cCineBackendMovieEvent : public cCineEvent {
 public:
@@ -207,7 +218,10 @@ public:
         float mNearPlaneCull = 0.0f;
     };
     GM_CINE_EVENT_PROPERTIES(cCineLightingEvent)
-    void Update(float) override {}
+    // The cinematic takes the lighting over.
+    void OnStart() override;
+    // Both overrides raised: the key light's settings and the shadows' across the window.
+    void Update(float fraction) override;
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -253,7 +267,9 @@ public:
         float mNearPlaneCull = 0.0f;
     };
     GM_CINE_EVENT_PROPERTIES(cCineKeyShadowEvent)
-    void Update(float) override {}
+    // The shadow override raised; the key light, attenuation, depth biases and cascades of the current
+    // lighting values and the shadow settings across the window.
+    void Update(float fraction) override;
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -345,7 +361,8 @@ public:
         float mMax = 0.0f;
     };
     GM_CINE_EVENT_PROPERTIES(cCineFog)
-    void Update(float) override {}
+    // The fog of the current lighting values across the window.
+    void Update(float fraction) override;
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -370,7 +387,9 @@ public:
         COORD3 mColour1, mColour2, mColour3;
     };
     GM_CINE_EVENT_PROPERTIES(cCineSky)
-    void Update(float) override {}
+    // The sky's mid point and colours of the current lighting values across the window; the colours'
+    // fourth components are 1.
+    void Update(float fraction) override;
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -387,6 +406,137 @@ public:
 
     tSkyGroup mStart;
     tSkyGroup mEnd;
+};
+
+class cCineBright : public cCineEvent {
+public:
+    GM_CINE_EVENT_PROPERTIES(cCineBright)
+    void Update(float fraction) override;
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_FLOAT, "BrightThresholdStart", mThresholdStart, 0.0f);
+        v(PROPERTY_FLOAT, "BrightThresholdEnd", mThresholdEnd, 0.0f);
+        v(PROPERTY_FLOAT, "BrightOffsetStart", mOffsetStart, 0.0f);
+        v(PROPERTY_FLOAT, "BrightOffsetEnd", mOffsetEnd, 0.0f);
+        v(PROPERTY_FLOAT, "MiddleGrayStart", mMiddleGrayStart, 0.0f);
+        v(PROPERTY_FLOAT, "MiddleGrayEnd", mMiddleGrayEnd, 0.0f);
+    }
+
+    float mThresholdStart = 0.0f, mThresholdEnd = 0.0f;
+    float mOffsetStart = 0.0f, mOffsetEnd = 0.0f;
+    float mMiddleGrayStart = 0.0f, mMiddleGrayEnd = 0.0f;
+};
+
+class cCineExposure : public cCineEvent {
+public:
+    GM_CINE_EVENT_PROPERTIES(cCineExposure)
+    void Update(float fraction) override;
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_FLOAT, "Start_ExposureMinimum", mStartMinimum, 0.0f);
+        v(PROPERTY_FLOAT, "Start_ExposureMaximum", mStartMaximum, 0.0f);
+        v(PROPERTY_FLOAT, "End_ExposureMinimum", mEndMinimum, 0.0f);
+        v(PROPERTY_FLOAT, "End_ExposureMaximum", mEndMaximum, 0.0f);
+    }
+
+    float mStartMinimum = 0.0f, mStartMaximum = 0.0f;
+    float mEndMinimum = 0.0f, mEndMaximum = 0.0f;
+};
+
+// The luminance adaptation's values; the white point is left alone.
+class cCineLum : public cCineEvent {
+public:
+    GM_CINE_EVENT_PROPERTIES(cCineLum)
+    void Update(float fraction) override;
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_FLOAT, "LumScaleStart", mScaleStart, 0.0f);
+        v(PROPERTY_FLOAT, "LumScaleEnd", mScaleEnd, 0.0f);
+        v(PROPERTY_FLOAT, "MinLumStart", mMinStart, 0.0f);
+        v(PROPERTY_FLOAT, "MinLumEnd", mMinEnd, 0.0f);
+        v(PROPERTY_FLOAT, "AvgLumStart", mAvgStart, 0.0f);
+        v(PROPERTY_FLOAT, "AvgLumEnd", mAvgEnd, 0.0f);
+        v(PROPERTY_FLOAT, "MaxLumStart", mMaxStart, 0.0f);
+        v(PROPERTY_FLOAT, "MaxLumEnd", mMaxEnd, 0.0f);
+    }
+
+    float mScaleStart = 0.0f, mScaleEnd = 0.0f;
+    float mMinStart = 0.0f, mMinEnd = 0.0f;
+    float mAvgStart = 0.0f, mAvgEnd = 0.0f;
+    float mMaxStart = 0.0f, mMaxEnd = 0.0f;
+};
+
+// The depth of field switched on and held by the cinematic (the cameras leave it alone) across the
+// window; the event never switches it off.
+class cCineDepthOfFieldEvent : public cCineEvent {
+public:
+    struct tDepthGroup {
+        float mNearBlurDepth = 0.0f;
+        float mFocalPlaneDepth = 0.0f;
+        float mFarBlurDepth = 0.0f;
+        float mBlurCutOff = 0.0f;
+        float mBlurWidth = 0.0f;
+        float mBlurDeviation = 0.0f;
+    };
+    GM_CINE_EVENT_PROPERTIES(cCineDepthOfFieldEvent)
+    void Update(float fraction) override;
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        DeclareGroup(v, mStart, true);
+        DeclareGroup(v, mEnd, false);
+    }
+
+    tDepthGroup mStart;
+    tDepthGroup mEnd;
+
+private:
+    template <typename V>
+    static void DeclareGroup(V& v, tDepthGroup& g, bool start) {
+        v(PROPERTY_FLOAT, start ? "Start_Near_Blur_Depth" : "End_Near_Blur_Depth", g.mNearBlurDepth, 0.0f);
+        v(PROPERTY_FLOAT, start ? "Start_Focal_Plane_Depth" : "End_Focal_Plane_Depth", g.mFocalPlaneDepth, 0.0f);
+        v(PROPERTY_FLOAT, start ? "Start_Far_Blur_Depth" : "End_Far_Blur_Depth", g.mFarBlurDepth, 0.0f);
+        v(PROPERTY_FLOAT, start ? "Start_Blur_CutOff" : "End_Blur_CutOff", g.mBlurCutOff, 0.0f);
+        v(PROPERTY_FLOAT, start ? "Start_DOF_Blur_Width" : "End_DOF_Blur_Width", g.mBlurWidth, 0.0f);
+        v(PROPERTY_FLOAT, start ? "Start_DOF_Blur_Deviation" : "End_DOF_Blur_Deviation", g.mBlurDeviation, 0.0f);
+    }
+};
+
+// The hour of the lighting tables and the lighting context for the cinematic's shots.
+class cCineTimeOfDayEvent : public cCineEvent {
+public:
+    GM_CINE_EVENT_PROPERTIES(cCineTimeOfDayEvent)
+    // StartHour + 12 and the context whose name's CRC is Context; Update follows in the same frame.
+    void OnStart() override;
+    // The hour across the window, held within [0, 24].
+    void Update(float fraction) override;
+    // The hour Update sets at that fraction.
+    float HourAt(float fraction) const;
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_INT, "StartHour", mStartHour, 0);
+        v(PROPERTY_INT, "EndHour", mEndHour, 0);
+        v(PROPERTY_STRING, "Context", mContext, "");
+    }
+
+    int32_t mStartHour = 0;
+    int32_t mEndHour = 0;
+    cStringName mContext;
+};
+
+// The lighting's alternate tables for the window.
+class cCineTest : public cCineEvent {
+public:
+    GM_CINE_EVENT_PROPERTIES(cCineTest)
+    void OnStart() override;
+    void OnEnd() override;
+
+    template <typename V>
+    void DeclareProperties(V&) {}
 };
 
 // The two fades: a vignette from one setting to another, fixed when the file is read; only

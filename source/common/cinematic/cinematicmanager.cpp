@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "library/renderlib/common/animbankmanager.h"
 #include "library/renderlib/common/boneremap.h"
@@ -16,6 +17,12 @@
 #include "library/systemlib/common/memorynanny.h"
 #include "platform/kernel/kernel.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/aistreams.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/missionmanager/mission.h"
+#include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanager.h"
@@ -70,7 +77,70 @@ cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager(
 void PostFrontEndMessage(const char*) {}  // neutral until front end
 void StopFrontEndMovies() {}              // neutral until front end
 
+static_assert(cCinematicManager::SNAPSHOT_RESTORE_FLAGS == cTimeManager::SERIALISE_APPLY &&
+                  cCinematicManager::SNAPSHOT_RESTORE_FLAGS == cMission::SERIALISE_APPLY,
+              "the managers share the flag that applies a read");
+
+// The AI managers' snapshot through the scene's AI manager; the read back is a restore, so the
+// managers apply what they read.
+bool SerialiseAI(void* context, cSerializeStream* stream, uint32_t* position) {
+    const uint32_t flags = stream->IsReading() ? cCinematicManager::SNAPSHOT_RESTORE_FLAGS : 0;
+    return static_cast<cAIManager*>(context)->SerialiseSnapshot(stream, position, flags);
+}
+
+void ResumeWorldCallback(int32_t result, void* manager) {
+    static_cast<cCinematicManager*>(manager)->ResumeWorld(result);
+}
+
 }  // namespace
+
+bool cCineWorldSnapshot::Take(tSerialise serialise, void* context) {
+    Free();
+    cAICountingStream counting;
+    uint32_t position = 0;
+    if (!serialise(context, &counting, &position)) {
+        if (!gFinal) dbLog("[CINEMATIC] The world snapshot could not be counted; none is taken\n");
+        return false;
+    }
+    if (counting.mTotal > MAX_BYTES) {
+        if (!gFinal)
+            dbLog("[CINEMATIC] A world snapshot of %llu bytes cannot be held; none is taken\n",
+                  static_cast<unsigned long long>(counting.mTotal));
+        return false;
+    }
+    const uint32_t size = static_cast<uint32_t>(counting.mTotal);
+    auto* buffer = static_cast<uint8_t*>(::operator new(size != 0 ? size : 1, std::align_val_t(128), std::nothrow));
+    if (buffer == nullptr) {
+        if (!gFinal) dbLog("[CINEMATIC] No memory for a world snapshot of %u bytes; none is taken\n", size);
+        return false;
+    }
+    cAIMemoryStream writing(buffer, size, false);
+    position = 0;
+    if (!serialise(context, &writing, &position)) {
+        ::operator delete(buffer, std::align_val_t(128));
+        if (!gFinal) dbLog("[CINEMATIC] The world snapshot could not be written; none is taken\n");
+        return false;
+    }
+    mBuffer = buffer;
+    mSize = size;
+    return true;
+}
+
+bool cCineWorldSnapshot::Restore(tSerialise serialise, void* context) {
+    if (mBuffer == nullptr) return false;
+    cAIMemoryStream reading(mBuffer, mSize, true);
+    uint32_t position = 0;
+    const bool read = serialise(context, &reading, &position);
+    if (!read && !gFinal) dbLog("[CINEMATIC] The world snapshot could not be read back\n");
+    Free();
+    return read;
+}
+
+void cCineWorldSnapshot::Free() {
+    if (mBuffer != nullptr) ::operator delete(mBuffer, std::align_val_t(128));
+    mBuffer = nullptr;
+    mSize = 0;
+}
 
 cCinematicManager::cCinematicManager(cScene* scene, cCameraDirector* cameraDirector)
     : mScene(scene), mCameraDirector(cameraDirector) {
@@ -79,6 +149,8 @@ cCinematicManager::cCinematicManager(cScene* scene, cCameraDirector* cameraDirec
 }
 
 cCinematicManager::~cCinematicManager() {
+    // A resume point still out would call back a manager that is gone.
+    if (mLoadState == 2 && mWorldSaved) cSyncPointBroadcastEvent::UnregisterCallback(RESUME_SYNC_POINT_TOKEN);
     if (mCurrent != nullptr) EndCinematic();
     delete mObjectManager;
 }
@@ -115,6 +187,10 @@ void cCinematicManager::Reset() {
     mFrameRate = DEFAULT_FRAME_RATE;
     mClockOffset = 0.0f;
     mKeepHeldItem = false;
+    mSavedAIState.Free();
+    mSavedNPCCount = 0;
+    mTimeOfDayOverride = false;
+    for (cStringName& pending : mPendingSpawns) pending.Set("");
     mAudioSync.EndStream(false);
 }
 
@@ -212,9 +288,7 @@ void cCinematicManager::LoadCinematic(int32_t playerId, const char* name) {
         mPlaybackBegun = true;
         return;
     }
-    // The world's snapshot is taken by SaveWorldState, which saves nothing until the world snapshot
-    // exists; the animation archive mounts with the cinematic tracks.
-    mLoadState = 1;
+    SaveWorldState();
     SignalCinematicStart();
 }
 
@@ -230,9 +304,120 @@ void cCinematicManager::PrepareEvents() {
     for (int32_t i = 0; i < mCurrent->GetEventCount(); ++i) mCurrent->GetEvent(i)->Prepare();
 }
 
+bool cCinematicManager::InSnapshotFlow() const {
+    const cFlow* flow = cFlow::Instance();
+    const int32_t index = flow != nullptr ? flow->GetFlowIndex() : -1;
+    return index == cFlow::FLOW_GAMEPLAY || index == cFlow::FLOW_GAME_SHOW;
+}
+
+bool cCinematicManager::IsLoadQueueIdle() const {
+    cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance();
+    return loader == nullptr || loader->IsIdle();
+}
+
+void cCinematicManager::SaveWorldState() {
+    mSavedClock.mMode = mLighting != nullptr ? mLighting->mMode : cLightingManager::MODE_GAMEPLAY;
+    mSavedClock.mHour = mLighting != nullptr ? mLighting->GetHour() : 0.0f;
+    mSavedFlags.mLightingSwitch = gLightContextVolumesOn;
+    mSavedFlags.mBudgetChecks = cMemoryNanny::IsEnabled();
+    mSavedRender = gCurrentLightingSettings;
+    cAIManager* ai = AIOf(mScene);
+    mAISnapshotTaken = false;
+    if (ai != nullptr && InSnapshotFlow()) mAISnapshotTaken = mSavedAIState.Take(SerialiseAI, ai);
+    SaveNPCs();
+    mLoadState = 1;
+    const cFlow* flow = cFlow::Instance();
+    mControllerState = flow != nullptr && flow->GetFlowIndex() == cFlow::FLOW_FE ? 4 : 16;
+    cController::SetState(static_cast<uint32_t>(mControllerState));
+    if (!gFinal)
+        dbLog("[CINEMATIC] World saved for %s: hour %.2f, %u snapshot bytes, %d NPCs\n", mStartName.GetText(),
+              static_cast<double>(mSavedClock.mHour), mSavedAIState.GetSize(), mSavedNPCCount);
+}
+
+void cCinematicManager::SaveNPCs() {
+    mSavedNPCCount = 0;
+    cActorManager* actors = mScene != nullptr ? mScene->GetActorManager() : nullptr;
+    if (actors == nullptr) return;
+    cAIManager* ai = AIOf(mScene);
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr;
+    cDestroyNPCBroadcastEvent destroy;
+    destroy.mAction = 0;
+    // The first ten living NPCs in slot order; any others stay as they are.
+    for (int32_t slot = 0; slot < NUM_NPC_SLOTS && mSavedNPCCount < MAX_SAVED_NPCS; ++slot) {
+        cNPCActor* npc = actors->GetNPC(slot);
+        const cNPCItem* character = npc != nullptr ? npc->GetCharacterDefinition() : nullptr;
+        if (character == nullptr || npc->GetStatusInfo().GetHealth() <= 0.0f) continue;
+        const char* name = character->GetName();
+        if (name == nullptr || name[0] == '\0') continue;
+        tCineSavedNPC& saved = mSavedNPCs[mSavedNPCCount++];
+        saved = tCineSavedNPC{};
+        saved.mName.Set(name);
+        saved.mHeading = npc->GetHeading();
+        saved.mPosition = npc->GetPosition();
+        saved.mHealth = npc->GetStatusInfo().GetHealth();
+        saved.mInParty = party != nullptr && party->IsMember(npc);
+        // Poker seats: none until the poker game is built.
+        saved.mPokerSeat = -1;
+        saved.mPokerSecondSeat = -1;
+        destroy.AddNPC(npc);
+    }
+    if (destroy.mNumNPCs > 0 && broadcasts != nullptr) broadcasts->Broadcast(destroy, __FILE__, __LINE__);
+}
+
+void cCinematicManager::AddPendingSpawn(const char* name) {
+    for (int32_t i = 0; i < MAX_PENDING_SPAWNS; ++i)
+        if (mPendingSpawns[i].GetText()[0] == '\0') {
+            mPendingSpawns[i].Set(name);
+            mPendingSince[i] = kernel::ReadPerformanceCounter();
+            return;
+        }
+}
+
+bool cCinematicManager::TestPendingSpawns() {
+    cActorManager* actors = mScene != nullptr ? mScene->GetActorManager() : nullptr;
+    const int64_t now = kernel::ReadPerformanceCounter();
+    bool left = false;
+    for (int32_t i = 0; i < MAX_PENDING_SPAWNS; ++i) {
+        cStringName& pending = mPendingSpawns[i];
+        if (pending.GetText()[0] == '\0') continue;
+        // Without actors nothing can arrive: there is nothing to wait for.
+        if (actors == nullptr || actors->FindNPCByName(pending.GetText(), false) != nullptr) {
+            pending.Set("");
+            continue;
+        }
+        if (mPendingSince[i] == 0) mPendingSince[i] = now;
+        if (CounterSeconds(mPendingSince[i]) >= PENDING_SPAWN_SECONDS) {
+            dbLog("[CINEMATIC] %s has not spawned after %.0f seconds; it is no longer waited for\n",
+                  pending.GetText(), PENDING_SPAWN_SECONDS);
+            pending.Set("");
+            continue;
+        }
+        left = true;
+    }
+    return !left;
+}
+
+bool cCinematicManager::IsReadyToPlay() {
+    if (mCurrent == nullptr) return false;
+    if (!mCurrent->mExclusive) return true;
+    if (mLoadState == 1 && IsLoadQueueIdle()) {
+        // State 2 waits for the level of the cinematic's player on every machine; offline that callback
+        // comes at once and takes the state straight back to 0.
+        mLoadState = 0;
+        if (!mLevelLoaded) {
+            for (int32_t i = 0; i < mCurrent->GetEventCount(); ++i) mCurrent->GetEvent(i)->OnLevelLoaded();
+            mLevelLoaded = true;
+        }
+    }
+    if (!mLevelLoaded || mLoadState != 0) return false;
+    return TestPendingSpawns();
+}
+
 void cCinematicManager::BeginExclusivePlayback() {
     if (mCurrent == nullptr) return;
     dbLog("[CINEMATIC] %s begins playing\n", mCurrentName.GetText());
+    IsReadyToPlay();
     mTime = 0.0f;
     mCurrent->ResetTime();
     mCurrent->mPreviousTime = 0.0f;
@@ -240,22 +425,106 @@ void cCinematicManager::BeginExclusivePlayback() {
     mStartStamp = kernel::ReadPerformanceCounter();
     PrepareEvents();
     mPlaybackBegun = true;
+    // Viewport 14 takes the main view layout in its 16:9 letterbox form.
+    if (cGame* game = cGame::Instance())
+        if (cRenderView* view = game->GetViewport(14)) view->SetViewportLayout(GetMainViewLayoutName(true));
+}
+
+bool cCinematicManager::IsRestoreReady() {
+    if (mLoadState == 1) {
+        if (!IsLoadQueueIdle()) return false;
+        if (!mWorldSaved) {
+            mLoadState = 0;
+            return false;
+        }
+        mLoadState = 2;
+        cAIManager* ai = AIOf(mScene);
+        cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+        // Registered with each point: the manager that sends it is the one it resumes.
+        cSyncPointBroadcastEvent::RegisterCallback(RESUME_SYNC_POINT_TOKEN, ResumeWorldCallback, this);
+        cSyncPointBroadcastEvent point(0, RESUME_SYNC_POINT_TOKEN);
+        if (broadcasts != nullptr)
+            broadcasts->Broadcast(point, __FILE__, __LINE__);
+        else
+            // Without a scene to carry it, the point completes as it is sent.
+            point.Complete();
+        return false;
+    }
+    if (mLoadState == 2) return false;
+    return TestPendingSpawns();
+}
+
+void cCinematicManager::ResumeWorld(int32_t result) {
+    if (result != 0) return;
+    mLoadState = 0;
+    if (!mWorldSaved) return;
+    mWorldSaved = false;
+    mTimeOfDayOverride = false;
+    if (mLighting != nullptr) mLighting->mMode = mSavedClock.mMode;
+    gLightContextVolumesOn = mSavedFlags.mLightingSwitch;
+    // The lighting events leave their last values; the save at the start puts them back.
+    gCurrentLightingSettings = mSavedRender;
+    if (!mKeepNPCs && mSavedNPCCount > 0) {
+        if (cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance()) loader->HoldAsyncLoadManager();
+        cAIManager* ai = AIOf(mScene);
+        cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+        for (int32_t k = 0; k < mSavedNPCCount; ++k) {
+            const tCineSavedNPC& saved = mSavedNPCs[k];
+            if (broadcasts != nullptr) {
+                cSpawnNPCBroadcastEvent spawn(saved.mName.GetText(), saved.mPosition, saved.mHeading, 14);
+                broadcasts->Broadcast(spawn, __FILE__, __LINE__);
+            }
+            mPendingSpawns[k].Set(saved.mName.GetText());
+            mPendingSince[k] = kernel::ReadPerformanceCounter();
+        }
+    }
+    mKeepHeldItem = false;
+    const cFlow* flow = cFlow::Instance();
+    mControllerState = flow != nullptr && flow->GetFlowIndex() == cFlow::FLOW_FE_TO_GAME_SHOW ? 4 : 1;
+    cController::SetState(static_cast<uint32_t>(mControllerState));
+    if (!gFinal) dbLog("[CINEMATIC] The world resumes: hour %.2f\n", static_cast<double>(mSavedClock.mHour));
+}
+
+void cCinematicManager::RestoreNPCs() {
+    cActorManager* actors = mScene != nullptr ? mScene->GetActorManager() : nullptr;
+    cAIManager* ai = AIOf(mScene);
+    cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr;
+    for (int32_t k = 0; k < mSavedNPCCount && actors != nullptr; ++k) {
+        const tCineSavedNPC& saved = mSavedNPCs[k];
+        cNPCActor* npc = actors->FindNPCByName(saved.mName.GetText(), false);
+        if (npc == nullptr) continue;
+        npc->GetStatusInfo().SetHealth(saved.mHealth);
+        npc->SetPosition(saved.mPosition);
+        npc->SetHeading(saved.mHeading);
+        if (saved.mInParty && party != nullptr) party->AddMember(npc);
+    }
 }
 
 void cCinematicManager::RestoreWorld() {
-    // The world snapshot puts nothing back until it exists; the end is announced next.
-    if (mEnded != nullptr) dbLog("[CINEMATIC] The world is given back after %s\n", mEnded->GetPlayedName());
+    IsRestoreReady();
+    if (mEnded == nullptr) return;
+    if (!gFinal) dbLog("[CINEMATIC] The world is given back after %s\n", mEnded->GetPlayedName());
     mRestoring = true;
+    if (mAISnapshotTaken && mSavedAIState.IsHeld() && InSnapshotFlow())
+        if (cAIManager* ai = AIOf(mScene)) mSavedAIState.Restore(SerialiseAI, ai);
+    mSavedAIState.Free();
+    mAISnapshotTaken = false;
+    if (!mKeepNPCs) RestoreNPCs();
+    if (mSavedNPCCount > 0 && !mKeepNPCs)
+        if (cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance()) loader->UnholdAsyncLoadManager();
+    mSavedNPCCount = 0;
 }
 
 void cCinematicManager::NotifyCinematicEnd() {
     if (mEnded != nullptr) {
+        mRestoring = false;
+        if (mEnded->mDuration > 0.0f) mPlayedFraction = mTime / mEnded->mDuration;
         dbLog("[CINEMATIC] The end of %s is announced\n", mEnded->GetPlayedName());
         if (cAIManager* ai = AIOf(mScene)) ai->OnCinematicEnd(mEnded);
+        // The items the mission manager kept for the players during the cinematic are the missions'.
     }
     mEnded = nullptr;
     mRestoring = false;
-    mWorldSaved = false;
     mLoadState = 0;
 }
 
@@ -579,10 +848,54 @@ void cCinematicManager::EndCinematic() {
 
 void cCinematicManager::SaveRenderState() {
     if (cDrawRender* draw = cDrawRender::DrawInstance()) draw->SetForceShaderVariant(true);
+    mSavedOverrides.mShadow = sShadowSettings;
+    mSavedOverrides.mTunables = gShadowTunables;
+    mSavedOverrides.mKeyLight = gCinematicLightOverride;
+    mSavedOverrides.mPostProcess = gPostProcessTunables;
+    mSavedOverrides.mAlternate = mLighting != nullptr ? mLighting->mUseOverrides : 0;
 }
 
 void cCinematicManager::RestoreRenderState() {
     if (cDrawRender* draw = cDrawRender::DrawInstance()) draw->SetForceShaderVariant(false);
+    sShadowSettings = mSavedOverrides.mShadow;
+    gShadowTunables = mSavedOverrides.mTunables;
+    gCinematicLightOverride = mSavedOverrides.mKeyLight;
+    // Only the depth-of-field values the event writes go back; the chain's other switches are not the
+    // cinematic's.
+    const tPostProcessTunables& dof = mSavedOverrides.mPostProcess;
+    gPostProcessTunables.mDOFNear = dof.mDOFNear;
+    gPostProcessTunables.mDOFFocus = dof.mDOFFocus;
+    gPostProcessTunables.mDOFFar = dof.mDOFFar;
+    gPostProcessTunables.mDOFAmount = dof.mDOFAmount;
+    gPostProcessTunables.mDepthOfField = dof.mDepthOfField;
+    gPostProcessTunables.mDOFBlurWidth = dof.mDOFBlurWidth;
+    gPostProcessTunables.mDOFBlurDeviation = dof.mDOFBlurDeviation;
+    gPostProcessTunables.mDOFCinematicControl = dof.mDOFCinematicControl;
+    if (mLighting != nullptr) mLighting->mUseOverrides = mSavedOverrides.mAlternate;
+    mTimeOfDayOverride = false;
+}
+
+bool cCinematicManager::SetLightingHour(int32_t mode, float hour) {
+    if (mLighting == nullptr || mCurrent == nullptr || mode != mLighting->mMode || !std::isfinite(hour)) return false;
+    SetTimeOfDayOverride(hour);
+    mLighting->Update(mode, hour, GetStreamingPosition());
+    return true;
+}
+
+bool cCinematicManager::SetLightingContext(uint32_t nameCrc) {
+    return mLighting != nullptr && mLighting->SelectTable(nameCrc);
+}
+
+void cCinematicManager::SetAlternateLighting(bool on) {
+    if (mLighting != nullptr) mLighting->mUseOverrides = on ? 1 : 0;
+}
+
+void cCinematicManager::SetShadowTunables() {
+    gShadowTunables.mCascadeOverlap = sShadowSettings.mSliceOverlap;
+    gShadowTunables.mFirstCascadeStart = sShadowSettings.mZeroNearPlane;
+    if (cGame* game = cGame::Instance())
+        for (int32_t i = 0; i < 4; ++i)
+            if (auto* view = dynamic_cast<cCSMRenderView*>(game->GetViewport(i))) view->SetCameraAligned(false);
 }
 
 void cCinematicManager::SetStageTransform(const COORD3& position, float heading) {

@@ -11,8 +11,13 @@
 #include "source/common/cinematic/cineaudiosync.h"
 #include "source/common/cinematic/cinematic.h"
 #include "source/common/cinematic/cinematictracks.h"
+#include "source/common/render/lightingmanager.h"
+#include "source/common/render/lightingsettings.h"
+#include "source/common/render/postprocess.h"
+#include "source/common/render/renderviewkinds.h"
 
 class cAnimBankManager;
+class cSerializeStream;
 class cCameraDirector;
 class cCameraRecord;
 class cGameActor;
@@ -29,6 +34,16 @@ struct tVignetteSettings {
     float mPower = 1.0f;
     float mRadius = 1.414f;
     COORD4 mColour{0.0f, 0.0f, 0.0f, 0.4f};
+};
+
+// The shadow settings the cinematic lighting events override: the flag and five values.
+struct tCineShadowSettings {
+    bool mOverride = false;
+    float mQuantScale = 0.0f;
+    float mSliceOverlap = 0.0f;
+    float mZeroNearPlane = 0.0f;
+    float mFadePercent = 0.0f;
+    float mNearPlaneCull = 0.0f;
 };
 
 // This frame's and last frame's active events, as indices into the cinematic's time-ordered events
@@ -55,6 +70,50 @@ struct tCineActiveEventList {
     float mLogTime = 0.0f;
 };
 
+// The AI managers' state taken before an exclusive cinematic: a counting pass gives the size, the
+// bytes go into a buffer of that size (aligned to 128), and the read back cannot pass its end.
+class cCineWorldSnapshot {
+public:
+    using tSerialise = bool (*)(void* context, cSerializeStream* stream, uint32_t* position);
+    // Nothing above this is taken: a size the 32-bit streams cannot hold is no snapshot.
+    static constexpr uint64_t MAX_BYTES = 0x10000000;
+
+    cCineWorldSnapshot() = default;
+    ~cCineWorldSnapshot() { Free(); }
+    cCineWorldSnapshot(const cCineWorldSnapshot&) = delete;
+    cCineWorldSnapshot& operator=(const cCineWorldSnapshot&) = delete;
+
+    // False (logged, nothing held) when the buffer cannot be had or the write fails.
+    bool Take(tSerialise serialise, void* context);
+    // The bytes back through the serialiser, then the buffer is freed; false when none is held or the
+    // read fails (a read past the end copies nothing).
+    bool Restore(tSerialise serialise, void* context);
+    void Free();
+    bool IsHeld() const { return mBuffer != nullptr; }
+    uint32_t GetSize() const { return mSize; }
+    const uint8_t* GetBytes() const { return mBuffer; }
+
+private:
+    uint8_t* mBuffer = nullptr;
+    uint32_t mSize = 0;
+};
+
+// An NPC alive at an exclusive start: the values it is respawned with and given back afterwards. No
+// pointer survives the NPC's removal; the held item is its instance id.
+struct tCineSavedNPC {
+    cStringName mName;
+    float mHeading = 0.0f;
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    int32_t mHeldItemId = -1;
+    bool mInParty = false;
+    int32_t mAttachedPlayer = 4;
+    float mHealth = 0.0f;
+    int32_t mVehicleDriver = 4;
+    int32_t mVehicleSeat = 0;
+    int32_t mPokerSeat = -1;
+    int32_t mPokerSecondSeat = -1;
+};
+
 class cCinematicManager {
 public:
     static constexpr int32_t NO_PLAYER = 4;
@@ -62,6 +121,13 @@ public:
     static constexpr int32_t MAX_TRACK_BINDINGS = 25;
     static constexpr int32_t MAX_PENDING_SPAWNS = 15;
     static constexpr float DEFAULT_FRAME_RATE = 30.0f;
+    static constexpr int32_t MAX_SAVED_NPCS = 10;
+    // A respawn or spawn that has not arrived after this long is no longer waited for.
+    static constexpr double PENDING_SPAWN_SECONDS = 10.0;
+    // The sync-point token whose callback resumes the world after an exclusive cinematic.
+    static constexpr uint32_t RESUME_SYNC_POINT_TOKEN = 7;
+    // The stream flag of the managers' serialise that applies what a read gives (their shared APPLY).
+    static constexpr uint32_t SNAPSHOT_RESTORE_FLAGS = 0x40000;
     // The archive kinds an exclusive cinematic's animation archive takes the slot of.
     static constexpr int32_t ARCHIVE_NONE = 0;
     static constexpr int32_t ARCHIVE_DEFAULT = 1;
@@ -74,10 +140,12 @@ public:
     // read when they are set up and move while they run.
     static tVignetteSettings& GetVignetteSettings() { return sVignette; }
     static COORD4& GetScreenTint() { return sScreenTint; }
+    static tCineShadowSettings& GetShadowSettings() { return sShadowSettings; }
     // Back to the settings the game starts with.
     static void ResetScreenSettings() {
         sVignette = tVignetteSettings{};
         sScreenTint = COORD4{};
+        sShadowSettings = tCineShadowSettings{};
     }
 
     // Makes the cinematic asset factory, which opens the cinematic archives.
@@ -197,12 +265,31 @@ public:
     void SetSkipFlag(bool skip) { mSkipping = skip; }
     cCinematicObjectManager* GetObjectManager() const { return mObjectManager; }
 
-    // The exclusive start and end around the game state manager's commands.
-    bool IsReadyToPlay() const { return mCurrent != nullptr && mLevelLoaded; }
+    // The exclusive start and end around the game state manager's commands. The save runs as an
+    // exclusive cinematic loads; the waits step mLoadState 0 -> 1 -> 2 -> 0.
+    void SaveWorldState();
+    bool IsReadyToPlay();
     void BeginExclusivePlayback();
-    bool IsRestoreReady() const { return true; }
+    bool IsRestoreReady();
+    // The sync point's callback: with result 0 the saved world comes back (lighting, props, the NPCs'
+    // respawns).
+    void ResumeWorld(int32_t result);
     void RestoreWorld();
     void NotifyCinematicEnd();
+    // No zone load is in flight.
+    bool IsLoadQueueIdle() const;
+    int32_t GetLoadState() const { return mLoadState; }
+    bool IsWorldSaved() const { return mWorldSaved; }
+    bool IsRestoring() const { return mRestoring; }
+    int32_t GetSavedNPCCount() const { return mSavedNPCCount; }
+    const tCineSavedNPC& GetSavedNPC(int32_t index) const { return mSavedNPCs[index]; }
+    const cCineWorldSnapshot& GetWorldSnapshot() const { return mSavedAIState; }
+    // The saved NPCs stay as the cinematic left them (no respawn, nothing written back).
+    void SetKeepNPCs(bool keep) { mKeepNPCs = keep; }
+    bool GetHidePropsDuringCinematic() const { return mHidePropsDuringCinematic; }
+    bool IsGiftCinematic() const { return mGiftCinematic; }
+    // The controller state the save and the resume left (16 or 4, then 1 or 4).
+    int32_t GetControllerState() const { return mControllerState; }
     bool IsPlaybackBegun() const { return mPlaybackBegun; }
 
     // The stage transform: the turn by the heading about the vertical axis, then the move to the
@@ -234,9 +321,26 @@ public:
     // The hour of a time-of-day override of the current cinematic. No cinematic event overrides the
     // time of day yet: the cinematic events (cameras and cinematics) answer this.
     bool GetTimeOfDayOverride(float* hour) const {
-        (void)hour;
-        return false;
+        if (!mTimeOfDayOverride || mCurrent == nullptr) return false;
+        if (hour != nullptr) *hour = mTimeOfDayHour;
+        return true;
     }
+    // The time-of-day event's hour, held until the cinematic's end.
+    void SetTimeOfDayOverride(float hour) {
+        mTimeOfDayOverride = true;
+        mTimeOfDayHour = hour;
+    }
+    // The time-of-day lighting's set-hour: only while the lighting is in that mode (the cinematic's,
+    // 0, for the events), the hour held and the lighting blended at it at once. False when nothing
+    // changed.
+    bool SetLightingHour(int32_t mode, float hour);
+    // The lighting context whose table's name has that CRC becomes the current one.
+    bool SetLightingContext(uint32_t nameCrc);
+    // The alternate tables of the lighting contexts, on or off.
+    void SetAlternateLighting(bool on);
+    // The shadow settings' cascade values into the cascades' tunables; the cascades stop following the
+    // camera while a cinematic sets them. Both come back at the cinematic's end.
+    static void SetShadowTunables();
 
 private:
     struct tNamedZombie {
@@ -272,6 +376,13 @@ private:
     void CollectEvents(bool drive);
     void EndCinematic();
     void GiveBackLighting();
+    // Pending spawns of NPCs: an entry is freed when its NPC is there (or after PENDING_SPAWN_SECONDS);
+    // true when none is left.
+    bool TestPendingSpawns();
+    void AddPendingSpawn(const char* name);
+    void SaveNPCs();
+    void RestoreNPCs();
+    bool InSnapshotFlow() const;
     void SaveRenderState();
     void RestoreRenderState();
     bool IsSkipPressed();
@@ -300,6 +411,35 @@ private:
     bool mUsesPlayerBank = false;
     bool mUsesZombieBank = false;
     cStringName mPendingSpawns[MAX_PENDING_SPAWNS];
+    int64_t mPendingSince[MAX_PENDING_SPAWNS] = {};
+    cCineWorldSnapshot mSavedAIState;
+    bool mAISnapshotTaken = false;
+    tCineSavedNPC mSavedNPCs[MAX_SAVED_NPCS];
+    int32_t mSavedNPCCount = 0;
+    bool mKeepNPCs = false;
+    // The time-of-day lighting's mode and hour, and the lighting switch byte and budget check flag.
+    struct tSavedClock {
+        int32_t mMode = 1;
+        float mHour = 0.0f;
+    } mSavedClock;
+    struct tSavedFlags {
+        uint8_t mLightingSwitch = 1;
+        bool mBudgetChecks = true;
+    } mSavedFlags;
+    // The current lighting values the lighting events move, as they were at the exclusive start.
+    cLightingSettings mSavedRender;
+    // What every cinematic's lighting events may change, kept from its load to its end.
+    struct tSavedOverrides {
+        tCineShadowSettings mShadow;
+        tShadowTunables mTunables;
+        tCinematicLightOverride mKeyLight;
+        tPostProcessTunables mPostProcess;
+        uint8_t mAlternate = 0;
+    } mSavedOverrides;
+    bool mTimeOfDayOverride = false;
+    float mTimeOfDayHour = 0.0f;
+    int32_t mControllerState = 1;
+    bool mPropsHidden = false;
     int32_t mAnimArchive = -1;
     int32_t mAnimArchiveKind = ARCHIVE_NONE;
     bool mArchiveLoaded = false;
@@ -342,4 +482,5 @@ private:
     uint8_t mSavedVolumeSwitch = 1;
     static inline tVignetteSettings sVignette;
     static inline COORD4 sScreenTint;
+    static inline tCineShadowSettings sShadowSettings;
 };

@@ -92,6 +92,7 @@
 #include "source/common/online/loopbacksession.h"
 #include "source/common/render/backendmoviemanager.h"
 #include "source/common/render/decalmanager.h"
+#include "source/common/render/lightingmanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/zombierenderer.h"
 #include "source/common/storage/gamedata.h"
@@ -1208,11 +1209,17 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
             return true;
         }
         const cCinematic* current = cinematics->GetCurrentCinematic();
+        // Then the lighting the cinematic's events write: the lighting's hour, whether the key light is
+        // overridden, and the fog's start and end.
+        const cLightingManager* lighting = scene->GetLightingManager();
         char text[256];
-        std::snprintf(text, sizeof(text), "%s,%s,%.3f,%s", current != nullptr ? cinematics->GetCurrentName() : "none",
+        std::snprintf(text, sizeof(text), "%s,%s,%.3f,%s,%.3f,%d,%.3f,%.3f",
+                      current != nullptr ? cinematics->GetCurrentName() : "none",
                       current == nullptr ? "-" : (current->mExclusive ? "exclusive" : "shared"),
                       cinematics->GetCinematicTime(),
-                      cinematics->GetPreviousName()[0] != '\0' ? cinematics->GetPreviousName() : "none");
+                      cinematics->GetPreviousName()[0] != '\0' ? cinematics->GetPreviousName() : "none",
+                      lighting != nullptr ? lighting->GetHour() : 0.0f, gCinematicLightOverride.mOn ? 1 : 0,
+                      gCurrentLightingSettings.mFogStart, gCurrentLightingSettings.mFogEnd);
         dbLog("[CINEMATIC] Current cinematic: %s\n", text);
         const char* values[] = {text};
         SendNamed("cinematic", values, 1);

@@ -288,9 +288,13 @@ public:
         if (!gConfig.disable_mainmenu_scene) {
             cCinematicManager* cinematics = SceneCinematics();
             if (cinematics != nullptr) cinematics->StopCinematic();
-            // The title-screen cinematic is let go without holding the main thread: when it cannot
-            // finish yet, it is left to end with the scene.
-            if (!Flow().Ask(Flow().GetServices().mCanCinematicFinish))
+            // The restore's steps follow one another at once offline (the sync point returns as it is
+            // sent); a respawn still missing after a few steps is not waited for on the main thread: the
+            // cinematic is left to end with the scene.
+            bool finished = false;
+            for (int32_t step = 0; step < 4 && !finished; ++step)
+                finished = Flow().Ask(Flow().GetServices().mCanCinematicFinish);
+            if (!finished)
                 dbLog("[FLOW] The title-screen cinematic is not finished; it ends with the scene\n");
             else if (cinematics != nullptr) {
                 cinematics->RestoreWorld();

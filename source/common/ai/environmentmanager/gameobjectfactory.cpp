@@ -207,18 +207,18 @@ static_assert(StridesKeepAlignment());
     X(cCineSpecificZombieAnim, sizeof(cCineSpecificZombieAnim)) \
     X(cCineZombieSpawn, sizeof(cCineZombieSpawn)) \
     X(cCineZombieSpawnSpecific, sizeof(cCineZombieSpawnSpecific)) \
-    X(cCineTimeOfDayEvent, sizeof(cCineEvent)) \
-    X(cCineDepthOfFieldEvent, sizeof(cCineEvent)) \
+    X(cCineTimeOfDayEvent, sizeof(cCineTimeOfDayEvent)) \
+    X(cCineDepthOfFieldEvent, sizeof(cCineDepthOfFieldEvent)) \
     X(cCineAnnotation, sizeof(cCineAnnotation)) \
     X(cCinePointLight, sizeof(cCineEvent)) \
     X(cCineHideMeshEvent, sizeof(cCineHideMeshEvent)) \
     X(cCineMovieEvent, sizeof(cCineEvent)) \
     X(cCineHideGeo, sizeof(cCineEvent)) \
-    X(cCineBright, sizeof(cCineEvent)) \
-    X(cCineExposure, sizeof(cCineEvent)) \
+    X(cCineBright, sizeof(cCineBright)) \
+    X(cCineExposure, sizeof(cCineExposure)) \
     X(cCineFog, sizeof(cCineFog)) \
     X(cCineSky, sizeof(cCineSky)) \
-    X(cCineLum, sizeof(cCineEvent)) \
+    X(cCineLum, sizeof(cCineLum)) \
     X(cCineDisplayText, sizeof(cCineEvent)) \
     X(cCineSubtitle, sizeof(cCineEvent)) \
     X(cCineTitleCard, sizeof(cCineEvent)) \
@@ -232,7 +232,7 @@ static_assert(StridesKeepAlignment());
     X(cCineSpawnItemEvent, sizeof(cCineEvent)) \
     X(cCineHideItemEvent, sizeof(cCineEvent)) \
     X(cCineSH, sizeof(cCineEvent)) \
-    X(cCineTest, sizeof(cCineEvent)) \
+    X(cCineTest, sizeof(cCineTest)) \
     X(cCineClothesChangeEvent, sizeof(cCineClothesChangeEvent)) \
     X(cCineControllerVibrate, sizeof(cCineControllerVibrate)) \
     X(cCineZombieRedEyeEvent, sizeof(cCineZombieRedEyeEvent)) \

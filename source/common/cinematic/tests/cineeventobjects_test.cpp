@@ -12,6 +12,10 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/assets/assetclasses.h"
 #include "source/common/assets/assetproperty.h"
+#include "source/common/render/lightingsettings.h"
+#include "source/common/render/renderviewkinds.h"
+#include "source/common/render/postprocess.h"
+#include "source/common/render/lightingmanager.h"
 
 namespace {
 
@@ -64,7 +68,7 @@ TEST_F(CineEventObjectsTest, EveryClassIsBuiltAndReportsTheEventType) {
 #define GM_CINE_EVENT_CLASS_NAME(cls) #cls,
     const char* const names[] = {GM_CINE_EVENT_OBJECT_CLASSES(GM_CINE_EVENT_CLASS_NAME)};
 #undef GM_CINE_EVENT_CLASS_NAME
-    EXPECT_EQ(std::size(names), 17u);
+    EXPECT_EQ(std::size(names), 23u);
     for (const char* name : names) {
         cAssetFactoryObject* event = Make<cAssetFactoryObject>(name);
         ASSERT_NE(event, nullptr) << name;
@@ -177,6 +181,120 @@ TEST_F(CineEventObjectsTest, UpdatesMoveFromStartToEndByTheFraction) {
     transparency->OnStart();
     transparency->Update(0.5f);
     EXPECT_EQ(transparency->mProp, nullptr);
+}
+
+TEST_F(CineEventObjectsTest, SkyAndFogWriteTheCurrentLightingValuesAcrossTheirWindow) {
+    const cLightingSettings saved = gCurrentLightingSettings;
+    auto* sky = Make<cCineSky>("cCineSky");
+    Read(sky, {{"End_Colour1", "1x0x0"}, {"Start_MidPoint", "0.2"}, {"End_MidPoint", "0.6"}});
+    auto* fog = Make<cCineFog>("cCineFog");
+    Read(fog, {{"Start_Colour", "0,0,0,0"}, {"End_Colour", "1,1,0,0.5"}, {"Start_Near", "10"}, {"End_Near", "30"},
+               {"End_Far", "100"}, {"End_Max", "1"}});
+    struct tCase {
+        float mFraction;
+        COORD4 mSky1, mFogColour;
+        float mMidPoint, mFogNear, mFogFar;
+    };
+    const tCase cases[] = {
+        {0.0f, COORD4(0.0f, 0.0f, 0.0f, 1.0f), COORD4(0.0f, 0.0f, 0.0f, 0.0f), 0.2f, 10.0f, 0.0f},
+        // The sky's colour has no fourth component in the file: it is 1.
+        {0.5f, COORD4(0.5f, 0.0f, 0.0f, 1.0f), COORD4(0.5f, 0.5f, 0.0f, 0.25f), 0.4f, 20.0f, 50.0f},
+        {1.0f, COORD4(1.0f, 0.0f, 0.0f, 1.0f), COORD4(1.0f, 1.0f, 0.0f, 0.5f), 0.6f, 30.0f, 100.0f},
+    };
+    for (const tCase& c : cases) {
+        sky->Update(c.mFraction);
+        fog->Update(c.mFraction);
+        EXPECT_EQ(gCurrentLightingSettings.mSkyColor1, c.mSky1) << c.mFraction;
+        EXPECT_FLOAT_EQ(gCurrentLightingSettings.mSkyMidPoint, c.mMidPoint) << c.mFraction;
+        EXPECT_EQ(gCurrentLightingSettings.mFogColour, c.mFogColour) << c.mFraction;
+        EXPECT_FLOAT_EQ(gCurrentLightingSettings.mFogStart, c.mFogNear) << c.mFraction;
+        EXPECT_FLOAT_EQ(gCurrentLightingSettings.mFogEnd, c.mFogFar) << c.mFraction;
+    }
+    gCurrentLightingSettings = saved;
+}
+
+TEST_F(CineEventObjectsTest, LightingEventsWriteEachTargetAndLeaveTheirLastValues) {
+    const cLightingSettings savedLighting = gCurrentLightingSettings;
+    const tCinematicLightOverride savedLight = gCinematicLightOverride;
+    const tPostProcessTunables savedPost = gPostProcessTunables;
+    const tShadowTunables savedTunables = gShadowTunables;
+    cCinematicManager::ResetScreenSettings();
+    gCurrentLightingSettings.mLwhite = 7.0f;
+
+    auto* bright = Make<cCineBright>("cCineBright");
+    Read(bright, {{"BrightThresholdStart", "0"}, {"BrightThresholdEnd", "1"}, {"MiddleGrayEnd", "0.5"}});
+    auto* exposure = Make<cCineExposure>("cCineExposure");
+    Read(exposure, {{"Start_ExposureMinimum", "1"}, {"End_ExposureMinimum", "3"}, {"End_ExposureMaximum", "8"}});
+    auto* lum = Make<cCineLum>("cCineLum");
+    Read(lum, {{"LumScaleEnd", "2"}, {"MaxLumStart", "4"}, {"MaxLumEnd", "4"}});
+    auto* tint = Make<cCineScreenTint>("cCineScreenTint");
+    Read(tint, {{"StartColor", "0,0,0,0.3"}, {"EndColor", "1,0.5,0.25,0.9"}});
+    auto* key = Make<cCineKeyShadowEvent>("cCineKeyShadowEvent");
+    Read(key, {{"End_KeyLightRGB", "1x1x0"}, {"End_DepthBias", "0.2x0.4x0.6"}, {"End_Attenuation", "2x2x2"},
+               {"End_CascadeDist", "4,8,12,16"}, {"End_CascSliceOverlap", "3"}});
+    auto* lighting = Make<cCineLightingEvent>("cCineLightingEvent");
+    Read(lighting, {{"End_RGB", "2x0x0"}, {"End_MinRGB", "0x2x0"}, {"End_DepthBias", "1,2,3,4"},
+                    {"End_CascZeroNearPlane", "6"}});
+    auto* dof = Make<cCineDepthOfFieldEvent>("cCineDepthOfFieldEvent");
+    Read(dof, {{"Start_Near_Blur_Depth", "1"}, {"End_Near_Blur_Depth", "3"}, {"End_DOF_Blur_Width", "6"}});
+    for (cCineEvent* event : std::vector<cCineEvent*>{bright, exposure, lum, tint, key, lighting, dof})
+        event->Update(0.5f);
+
+    const cLightingSettings& now = gCurrentLightingSettings;
+    struct tCase {
+        const char* mName;
+        float mGot, mWant;
+    };
+    const tCase cases[] = {
+        {"bright threshold", now.mBrightThreshold, 0.5f},
+        {"middle gray", now.mMiddleGray, 0.25f},
+        {"exposure minimum", now.mExposureMinimum, 2.0f},
+        {"exposure maximum", now.mExposureMaximum, 4.0f},
+        {"lum scale", now.mLumScale, 1.0f},
+        {"max lum", now.mMaxLum, 4.0f},
+        {"white point left alone", now.mLwhite, 7.0f},
+        {"tint red", now.mTintColour.x, 0.5f},
+        {"tint blue", now.mTintColour.z, 0.125f},
+        {"key light green", now.mKeyLightColour.y, 0.5f},
+        {"key light alpha", now.mKeyLightColour.w, 1.0f},
+        {"depth bias z", now.mShadowDepthBiases.z, 0.3f},
+        {"depth bias fourth", now.mShadowDepthBiases.w, 1.0f},
+        {"attenuation fourth", now.mCSMAttenuationParameters.w, 1.0f},
+        {"cascade four", now.mCascadedShadowDistances.w, 8.0f},
+        {"override key red", gCinematicLightOverride.mKeyLightColour.x, 1.0f},
+        {"override key alpha", gCinematicLightOverride.mKeyLightColour.w, 1.0f},
+        {"override minimum green", gCinematicLightOverride.mKeyLightMinSpecularColour.y, 1.0f},
+        {"override minimum alpha", gCinematicLightOverride.mKeyLightMinSpecularColour.w, 1.0f},
+        {"override depth bias fourth", gCinematicLightOverride.mShadowDepthBiases.w, 2.0f},
+        // The lighting event came after the key shadow event: its cascade values win.
+        {"slice overlap", cCinematicManager::GetShadowSettings().mSliceOverlap, 0.0f},
+        {"zero near plane", cCinematicManager::GetShadowSettings().mZeroNearPlane, 3.0f},
+        {"tunables first cascade", gShadowTunables.mFirstCascadeStart, 3.0f},
+        {"dof near", gPostProcessTunables.mDOFNear, 2.0f},
+        {"dof blur width", gPostProcessTunables.mDOFBlurWidth, 3.0f},
+    };
+    for (const tCase& c : cases) EXPECT_FLOAT_EQ(c.mGot, c.mWant) << c.mName;
+    EXPECT_EQ(cCinematicManager::GetScreenTint().w, 0.0f) << "the tint's fourth component is not used";
+    EXPECT_TRUE(gCinematicLightOverride.mOn);
+    EXPECT_TRUE(cCinematicManager::GetShadowSettings().mOverride);
+    EXPECT_TRUE(gPostProcessTunables.mDepthOfField);
+    EXPECT_TRUE(gPostProcessTunables.mDOFCinematicControl) << "the cameras leave the depth of field alone";
+    dof->OnEnd();
+    EXPECT_TRUE(gPostProcessTunables.mDepthOfField) << "the event never clears its flags";
+
+    // The time of day from 22 to 30 holds at 24 from a quarter of the way on.
+    auto* day = Make<cCineTimeOfDayEvent>("cCineTimeOfDayEvent");
+    Read(day, {{"StartHour", "22"}, {"EndHour", "30"}, {"Context", "dusk"}});
+    const float fractions[] = {0.0f, 0.125f, 0.25f, 0.5f, 1.0f};
+    const float hours[] = {22.0f, 23.0f, 24.0f, 24.0f, 24.0f};
+    for (int32_t i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(day->HourAt(fractions[i]), hours[i]) << fractions[i];
+    EXPECT_STREQ(day->mContext.GetText(), "dusk");
+
+    gCurrentLightingSettings = savedLighting;
+    gCinematicLightOverride = savedLight;
+    gPostProcessTunables = savedPost;
+    gShadowTunables = savedTunables;
+    cCinematicManager::ResetScreenSettings();
 }
 
 TEST_F(CineEventObjectsTest, MovieNamesArePlainFileNamesOfTheMovieFolder) {

@@ -16,6 +16,7 @@
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/kernel/kernel.h"
+#include "source/common/ai/aistreams.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/audio/audiomanager.h"
@@ -213,7 +214,14 @@ TEST_F(CinematicManagerTest, EndsLoopsAndSkipsFollowTheCinematicsFlags) {
 TEST_F(CinematicManagerTest, RequestsDuringAnExclusiveOneArePausedOrSkippedAreRefused) {
     ASSERT_TRUE(mCinematics->StartCinematic(2, "exclusive"));
     EXPECT_TRUE(mCinematics->IsExclusiveCinematicPlaying());
+    // The save leaves the load state at 1 and the controller in its cinematic state; with nothing to
+    // stream the first test is ready (offline the level is on every machine at once).
+    EXPECT_EQ(mCinematics->GetLoadState(), 1);
+    EXPECT_EQ(mCinematics->GetControllerState(), 16);
+    EXPECT_EQ(mCinematics->GetSavedNPCCount(), 0);
+    EXPECT_FALSE(mCinematics->GetWorldSnapshot().IsHeld()) << "no snapshot outside the gameplay flows";
     EXPECT_TRUE(mCinematics->IsReadyToPlay());
+    EXPECT_EQ(mCinematics->GetLoadState(), 0);
     EXPECT_EQ(mCinematics->GetPlayerIndex(), 2);
     Frames(5);
     EXPECT_EQ(mCinematics->GetCinematicTime(), 0.0f) << "its time waits for the world";
@@ -235,9 +243,19 @@ TEST_F(CinematicManagerTest, RequestsDuringAnExclusiveOneArePausedOrSkippedAreRe
     EXPECT_TRUE(mCinematics->GetEndedCinematic()->mExclusive);
     EXPECT_STREQ(mCinematics->GetEndedCinematic()->GetPlayedName(), "exclusive");
     EXPECT_EQ(mCinematics->GetEndedCinematic()->GetEventCount(), 0) << "the ended copy holds no events";
+    // The end waits: streaming done, the sync point goes out and (offline) returns at once, so the
+    // world resumes and the restore is ready the frame after.
+    EXPECT_EQ(mCinematics->GetLoadState(), 1);
+    EXPECT_TRUE(mCinematics->IsWorldSaved());
+    EXPECT_FALSE(mCinematics->IsRestoreReady());
+    EXPECT_EQ(mCinematics->GetLoadState(), 0);
+    EXPECT_FALSE(mCinematics->IsWorldSaved()) << "resumed by the sync point's callback";
+    EXPECT_EQ(mCinematics->GetControllerState(), 1);
     EXPECT_TRUE(mCinematics->IsRestoreReady());
     mCinematics->RestoreWorld();
+    EXPECT_TRUE(mCinematics->IsRestoring());
     mCinematics->NotifyCinematicEnd();
+    EXPECT_FALSE(mCinematics->IsRestoring());
     EXPECT_EQ(mCinematics->GetEndedCinematic(), nullptr);
 
     // Paused, a request only resumes.
@@ -286,6 +304,74 @@ TEST_F(CinematicManagerTest, NamedZombiesStreamingPositionAndThePlayer) {
     mCinematics->Reset();
     EXPECT_EQ(mCinematics->GetCurrentCinematic(), nullptr);
     EXPECT_EQ(mCinematics->GetPlayerIndex(), cCinematicManager::NO_PLAYER);
+}
+
+// ---- The world snapshot ----
+
+// A stand-in for the gameplay managers: a few words, and ways to misbehave on each pass.
+struct tFakeManagers {
+    uint32_t mWords[4] = {1, 2, 3, 4};
+    uint64_t mExtraCountBytes = 0;  // the counting pass claims this much more
+    int32_t mExtraReadWords = 0;    // the read asks for more than was written
+    bool mFailWrite = false;
+};
+
+bool SerialiseFake(void* context, cSerializeStream* stream, uint32_t* position) {
+    auto& managers = *static_cast<tFakeManagers*>(context);
+    if (!stream->IsReading() && stream->GetCapacity() == UINT64_MAX) {
+        uint64_t extra = managers.mExtraCountBytes;
+        while (extra > 0) {
+            const uint32_t part = extra > 0x40000000u ? 0x40000000u : static_cast<uint32_t>(extra);
+            stream->SerializeBlock(*position, nullptr, part, 0);
+            extra -= part;
+        }
+    } else if (!stream->IsReading() && managers.mFailWrite) {
+        return false;
+    }
+    for (uint32_t& word : managers.mWords)
+        if (!SerializeWord(*stream, *position, word)) return false;
+    for (int32_t i = 0; stream->IsReading() && i < managers.mExtraReadWords; ++i) {
+        uint32_t extra = 0xfeedu;
+        if (!SerializeWord(*stream, *position, extra)) return false;
+    }
+    return true;
+}
+
+TEST(CineWorldSnapshot, TheManagersComeBackAsTheyWereAndABadSnapshotFailsSafely) {
+    struct tCase {
+        const char* mName;
+        tFakeManagers mManagers;
+        bool mTaken, mRestored;
+        uint32_t mWordsAfter[4];
+    };
+    tFakeManagers tooBig;
+    tooBig.mExtraCountBytes = cCineWorldSnapshot::MAX_BYTES + 1;
+    tFakeManagers readsPast;
+    readsPast.mExtraReadWords = 1;
+    tFakeManagers writeFails;
+    writeFails.mFailWrite = true;
+    const tCase cases[] = {
+        {"round trip", tFakeManagers{}, true, true, {1, 2, 3, 4}},
+        // The buffer cannot be had: no snapshot, the restore skips, the disturbed state stays.
+        {"too big", tooBig, false, false, {9, 9, 9, 9}},
+        // A read past the end fails that restore and copies nothing beyond the buffer.
+        {"read past end", readsPast, true, false, {1, 2, 3, 4}},
+        {"write fails", writeFails, false, false, {9, 9, 9, 9}},
+    };
+    for (const tCase& c : cases) {
+        tFakeManagers managers = c.mManagers;
+        cCineWorldSnapshot snapshot;
+        EXPECT_EQ(snapshot.Take(SerialiseFake, &managers), c.mTaken) << c.mName;
+        EXPECT_EQ(snapshot.IsHeld(), c.mTaken) << c.mName;
+        if (c.mTaken) {
+            EXPECT_EQ(snapshot.GetSize(), 16u) << c.mName;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(snapshot.GetBytes()) % 128, 0u) << c.mName;
+        }
+        for (uint32_t& word : managers.mWords) word = 9;  // the cinematic disturbs them
+        EXPECT_EQ(snapshot.Restore(SerialiseFake, &managers), c.mRestored) << c.mName;
+        EXPECT_FALSE(snapshot.IsHeld()) << c.mName << ": freed after the restore";
+        for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(managers.mWords[i], c.mWordsAfter[i]) << c.mName << " word " << i;
+    }
 }
 
 }  // namespace

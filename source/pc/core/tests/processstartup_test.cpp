@@ -7210,3 +7210,47 @@ TEST_F(ProcessTest, TheFrontEndPlaysTheTitleCinematicAndLeavingItEndsIt) {
     EXPECT_LT(output.find("[CINEMATIC] 001_z_approach ends at "),
               output.find("[CINEMATIC] The end of 001_z_approach is announced\n"));
 }
+
+// The title cinematic's exclusive start saves the main menu's lighting and its end gives it back. While
+// it plays, its lighting events light the shots: "getcinematic" reads the dusk hour of its time-of-day
+// event, the key light its lighting event overrides and the fog its fog event moves. Leaving the front
+// end resumes the world at the saved hour, and the menu's own hour is logged again.
+TEST_F(ProcessTest, TheTitleCinematicLightsItsShotsAndItsEndGivesTheLightingBack) {
+    UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[CINEMATIC] World saved for 001_z_approach: hour ") &&
+              run.AwaitLog("[CINEMATIC] 001_z_approach begins playing\n") && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    std::vector<float> during, after;
+    // A read once the cinematic's time has moved on, so the fog is on its way.
+    for (int32_t asks = 0; ok && asks < 200; ++asks) {
+        ok = run.AskValues(ok, replies, "getcinematic\n", "cinematic:", during) && during.size() == 8;
+        if (ok && during[2] > 0.2f) break;
+    }
+    ok = ok && run.Send("changeflow cGameplayFlow\n") && run.AwaitLog("[CINEMATIC] The world resumes: hour ") &&
+         run.AwaitLog("[CINEMATIC] The end of 001_z_approach is announced\n");
+    ok = ok && run.AskValues(ok, replies, "getcinematic\n", "cinematic:", after) && after.size() == 8;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_GT(during[2], 0.2f) << output;
+    EXPECT_GE(during[4], 18.0f) << "the dusk hour";
+    EXPECT_LE(during[4], 20.0f);
+    EXPECT_EQ(during[5], 1.0f) << "the key light is the lighting event's";
+    EXPECT_LT(during[6], 40.0f) << "the fog closes in";
+    EXPECT_GT(during[6], 20.0f);
+    EXPECT_EQ(after[5], 0.0f) << "the override ends with the cinematic";
+    const auto hourOf = [&](const char* line) {
+        const size_t at = output.find(line);
+        return at == std::string::npos ? -1.0f : std::strtof(output.c_str() + at + std::strlen(line), nullptr);
+    };
+    const float saved = hourOf("[CINEMATIC] World saved for 001_z_approach: hour ");
+    const float resumed = hourOf("[CINEMATIC] The world resumes: hour ");
+    EXPECT_GE(saved, 0.0f) << output;
+    EXPECT_EQ(saved, resumed);
+    EXPECT_LT(output.find("[LIGHTING] 18:00\n"), output.find("[CINEMATIC] The world resumes: hour "));
+    char menuHour[32];
+    std::snprintf(menuHour, sizeof(menuHour), "[LIGHTING] %02d:00\n", static_cast<int32_t>(saved));
+    EXPECT_NE(output.find(menuHour, output.find("[CINEMATIC] The world resumes: hour ")), std::string::npos)
+        << output;
+}
