@@ -529,6 +529,9 @@ cPropTracker* cAIManager::GetPropTracker() const { return GameMember<cPropTracke
 cPrestigePointsManager* cAIManager::GetPrestigePointsManager() const {
     return GameMember<cPrestigePointsManager>(AI_MEMBER_PRESTIGE_POINTS_MANAGER);
 }
+cTutorialManager* cAIManager::GetTutorialManager() const {
+    return GameMember<cTutorialManager>(AI_MEMBER_TUTORIAL_MANAGER);
+}
 cOnlineAI* cAIManager::GetOnlineAI() const { return GameMember<cOnlineAI>(AI_MEMBER_ONLINE_AI); }
 cMiniGameManager* cAIManager::GetMiniGameManager() const {
     return GameMember<cMiniGameManager>(AI_MEMBER_MINIGAME_MANAGER);
