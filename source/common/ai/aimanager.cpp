@@ -192,7 +192,9 @@ constexpr eAIMember TOOK_OBJECT_ORDER[] = {
     M(PLAYER_HEALTH_MANAGER), M(PLACEHOLDER_B), M(RECORD_TABLES), M(TIME_MANAGER), M(COMBAT_MANAGER),
     M(WEAPON_MANAGER), M(NPC_MANAGER), M(LEVEL), M(MISSION_MANAGER), M(PRESTIGE_POINTS_MANAGER), M(MINIGAME_MANAGER),
     M(BATTLE_MANAGER), M(BROADCAST_MANAGER), M(DIALOGUE_MANAGER), M(PROP_TRACKER), M(ZOMBIE_EVENTS_MANAGER),
-    M(COMBO_GARAGE_MANAGER), M(TELEMETRY_MANAGER), M(THEME_MANAGER), M(PLAYER_CONDITION_MANAGER), M(ASSET_LISTENER)};
+    M(COMBO_GARAGE_MANAGER), M(TELEMETRY_MANAGER), M(THEME_MANAGER), M(PLAYER_CONDITION_MANAGER), M(ASSET_LISTENER),
+    // The tutorials hear the pick-ups too.
+    M(TUTORIAL_MANAGER)};
 constexpr eAIMember TOOK_OBJECT_LAST_ORDER[] = {
     M(INVENTORY_MANAGER)};
 
@@ -528,9 +530,6 @@ cLevel* cAIManager::GetLevel() const { return GameMember<cLevel>(AI_MEMBER_LEVEL
 cPropTracker* cAIManager::GetPropTracker() const { return GameMember<cPropTracker>(AI_MEMBER_PROP_TRACKER); }
 cPrestigePointsManager* cAIManager::GetPrestigePointsManager() const {
     return GameMember<cPrestigePointsManager>(AI_MEMBER_PRESTIGE_POINTS_MANAGER);
-}
-cTutorialManager* cAIManager::GetTutorialManager() const {
-    return GameMember<cTutorialManager>(AI_MEMBER_TUTORIAL_MANAGER);
 }
 cOnlineAI* cAIManager::GetOnlineAI() const { return GameMember<cOnlineAI>(AI_MEMBER_ONLINE_AI); }
 cMiniGameManager* cAIManager::GetMiniGameManager() const {

@@ -44,7 +44,6 @@ class cMiniGameManager;
 class cPokerGameManager;
 class cCasinoState;
 class cPrestigePointsManager;
-class cTutorialManager;
 class cPropTracker;
 class cOnlineAI;
 class cEffectSpawner;
@@ -326,7 +325,6 @@ public:
     cCasinoState* GetCasinoState() const;
     cPropTracker* GetPropTracker() const;
     cPrestigePointsManager* GetPrestigePointsManager() const;
-    cTutorialManager* GetTutorialManager() const;
     cOnlineAI* GetOnlineAI() const;
     // The actors whose character registration finished visibly, kept in step with the session.
     cOnlineAISync& GetOnlineAISync() { return mOnlineAISync; }

@@ -830,10 +830,8 @@ public:
     virtual void RunSessionReload() {}          // neutral until online sessions
     virtual void StopP2PDataTransfer() {}       // neutral until online sessions
     virtual void TellP2PClient(int32_t) {}      // neutral until online sessions
-    // The tutorial manager hears the page's negotiation: the players counted so far, or the page
-    // dropped; a committed page's type counts as seen.
-    virtual void UpdateTutorials() {}
-    virtual void MarkTutorialSeen(int32_t) {}
+    virtual void UpdateTutorials() {}           // neutral until missions
+    virtual void MarkTutorialSeen(int32_t) {}   // neutral until missions
     virtual void DispatchAVEvent(int32_t, const int32_t*, int32_t) {}
     // A player actor is busy when it holds a vehicle or an object, or one it may not carry.
     virtual bool HoldsVehicleOrObject(cGameActor*) { return false; }

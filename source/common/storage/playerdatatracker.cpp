@@ -802,13 +802,6 @@ bool cPlayerDataTracker::AwardTestOfStrength() {
     return true;
 }
 
-bool cPlayerDataTracker::AwardGiantDice() {
-    if (mAwardBytes[GIANT_DICE_BYTE] || gServices->IsPrestigeRefused()) return false;
-    mAwardBytes[GIANT_DICE_BYTE] = 1;
-    AddPrestigePoints(GIANT_DICE_POINTS, GIANT_DICE_MESSAGE);
-    return true;
-}
-
 // ---- The story lists ----
 
 uint8_t cPlayerDataTracker::AddSkill(int32_t skillId, bool silent) {

@@ -442,11 +442,6 @@ public:
     bool OnSparDummyHit(const char* instanceName);
     // The confirmed sledgehammer strike: 5000 points once.
     bool AwardTestOfStrength();
-    // The giant dice thrown for a seven: 10000 points once, kept in the award byte the feat owns.
-    static constexpr int32_t GIANT_DICE_BYTE = 84;
-    static constexpr int32_t GIANT_DICE_POINTS = 10000;
-    static constexpr int32_t GIANT_DICE_MESSAGE = 2910;
-    bool AwardGiantDice();
     int32_t mSparDummyHits[NUM_SPAR_DUMMIES] = {};  // not stored: a reload starts the counts again
 
     // ---- The story lists ----

@@ -123,6 +123,7 @@ void cGameComboStationServices::AwardCookingPoints(cGameActor&, cDynamicProp& st
 void cGameComboStationServices::RequestTutorial(int32_t id) {
     cScene* scene = GetGameServicesScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    if (cTutorialManager* tutorials = ai != nullptr ? ai->GetTutorialManager() : nullptr)
+    if (auto* tutorials =
+            ai != nullptr ? dynamic_cast<cTutorialManager*>(ai->GetMember(AI_MEMBER_TUTORIAL_MANAGER)) : nullptr)
         tutorials->RequestTutorial(id, false, 0, 0.0f);
 }

@@ -45,7 +45,7 @@ void cGameHandlerServices::DispatchTickerAVEvent(int32_t id, int32_t stringId, f
 namespace {
 cTutorialManager* SceneTutorials(cScene* scene) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    return ai != nullptr ? ai->GetTutorialManager() : nullptr;
+    return ai != nullptr ? dynamic_cast<cTutorialManager*>(ai->GetMember(AI_MEMBER_TUTORIAL_MANAGER)) : nullptr;
 }
 }  // namespace
 

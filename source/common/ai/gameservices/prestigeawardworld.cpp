@@ -38,6 +38,10 @@ cGameGiantDiceWorld gDice;
 constexpr int32_t MINIGAME_BIKE_TUTORIAL = 5;
 constexpr int32_t AV_EVENT_KILL = 1;
 constexpr int32_t TEST_OF_STRENGTH_ANIMATION = 3;
+// The dice feat's byte lies between the standee's and the exercise bikes'.
+constexpr int32_t GIANT_DICE_BYTE = 84;
+constexpr int32_t GIANT_DICE_POINTS = 10000;
+constexpr int32_t GIANT_DICE_MESSAGE = 2910;
 
 cScene* Scene() { return GetGameServicesScene(); }
 
@@ -263,8 +267,12 @@ bool cGameGiantDiceWorld::IsInside(const cTriggerVolumeProp* volume, const cDyna
 }
 
 bool cGameGiantDiceWorld::AwardGiantDice() {
+    // Once per game: the award byte the feat keeps in the progress record.
     cPlayerDataTracker* tracker = Tracker();
-    if (tracker == nullptr || !tracker->AwardGiantDice()) return false;
+    if (tracker == nullptr || tracker->mAwardBytes[GIANT_DICE_BYTE] != 0 ||
+        !tracker->AddPrestigePoints(GIANT_DICE_POINTS, GIANT_DICE_MESSAGE))
+        return false;
+    tracker->mAwardBytes[GIANT_DICE_BYTE] = 1;
     cScene* scene = Scene();
     if (const cGameActor* player = scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr)
         cAudioManager::Instance().StartSound("VardoEmotePositive", "", player->GetPosition(), COORD3(0.0f, 0.0f, 0.0f),

@@ -503,12 +503,19 @@ void cInventoryManager::SetAim(cGameActor* actor, cDynamicProp* prop) {
     if (weapons != nullptr) weapons->GetAim().SetAimProfile(actor, prop);
 }
 
+namespace {
+// The tutorials a new item asks for: the weapon, the magazine and the cycling hint.
+constexpr int32_t HINT_WEAPON = 23;
+constexpr int32_t HINT_MAGAZINE = 6;
+constexpr int32_t HINT_CYCLING = 24;
+}  // namespace
+
 void cInventoryManager::RequestHints(cGameActor*, cDynamicProp* prop, const tInventoryInfo& record) {
     // The weapon, magazine and cycling hints: the tutorial manager's filter refuses what it has shown
     // or queued already.
     cScene* scene = GetScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    cTutorialManager* tutorials = ai != nullptr ? ai->GetTutorialManager() : nullptr;
+    auto* tutorials = ai != nullptr ? dynamic_cast<cTutorialManager*>(ai->GetMember(AI_MEMBER_TUTORIAL_MANAGER)) : nullptr;
     const cBaseItem* item = prop != nullptr ? prop->mItemDef : nullptr;
     if (tutorials == nullptr || item == nullptr) return;
     if (item->IsA("cPlayerWeaponItem")) tutorials->RequestTutorial(HINT_WEAPON, false, 0, 0.0f);

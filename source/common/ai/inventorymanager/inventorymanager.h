@@ -80,10 +80,6 @@ public:
     static constexpr float CHANGE_INTERVAL = 0.5f;
     // AV events: the inventory changed; an item was added.
     static constexpr int32_t AV_INVENTORY_CHANGED = 29;
-    // The tutorials a new item asks for: the weapon, the magazine and the cycling hint.
-    static constexpr int32_t HINT_WEAPON = 23;
-    static constexpr int32_t HINT_MAGAZINE = 6;
-    static constexpr int32_t HINT_CYCLING = 24;
     static constexpr int32_t AV_ITEM_ADDED = 30;
     static constexpr int32_t AV_PROLOGUE_ITEM = 125;
     // Tutorials: the magazine hint, the weapon hint, cycling.

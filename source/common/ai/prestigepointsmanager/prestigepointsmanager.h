@@ -18,6 +18,10 @@ class cZombieInfo;
 struct tBulletHitRecord;
 struct tHitInfo;
 
+// The debug pages: the prestige page and the giant dice page.
+extern bool gPrestigeDebug;
+extern bool gGiantDiceDebug;
+
 // One zombie hit as the award rules read it: who struck, with what, the hit's kind and sub-kind, and
 // the hit record the weapon's own evaluation reads.
 struct tPrestigeKill {
@@ -180,6 +184,8 @@ public:
                     tAIWord hit) override;
     // A passenger left a vehicle.
     void OnNotify38(cGameActor* actor, cVehicle* vehicle, int32_t seat) override;
+    // A prop leaves the world: a giant die gone ends the dice feat.
+    void OnNotify46(cProp* prop) override { mDice.OnPropDestroyed(prop); }
     // Every other award of the game's handlers: the points shown at a place, for the local player.
     void AwardAt(const cGameActor* actor, int32_t amount, const COORD3& position);
     // A passenger leaves a vehicle: the vehicle item's condition-5 amount.
