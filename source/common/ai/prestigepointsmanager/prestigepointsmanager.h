@@ -289,10 +289,10 @@ public:
     // The items' usage statistics: what each registered item has paid.
     void AddStatistics(const cBaseItem* item, int32_t amount);
     tPrestigeTally mStatistics;
-    // The points value of an item definition: the definitions carry none yet (the missions' prestige
-    // tables), so every item is worth nothing until they do.
-    static int32_t GetItemPointsValue(const void* itemDefinition) {
-        (void)itemDefinition;
-        return 0;
+    // The points an item's use pays (the held-item points event): its rule object's item-use
+    // condition, 0 for an item without one.
+    static constexpr int32_t CONDITION_ITEM_USE = 18;
+    static int32_t GetItemPointsValue(const cBaseItem* itemDefinition) {
+        return GetRuleAmount(itemDefinition, CONDITION_ITEM_USE, nullptr);
     }
 };

@@ -151,6 +151,9 @@ TEST_F(PrestigeAwardRules, TheRuleAmountIsTheBestUnconditionedRuleOfTheCondition
     EXPECT_EQ(cPrestigePointsManager::GetRuleAmount(rule.get(), 12, nullptr), 90);
     EXPECT_EQ(cPrestigePointsManager::GetRuleAmount(rule.get(), 14, nullptr), 0);
     EXPECT_EQ(cPrestigePointsManager::GetRuleAmount(nullptr, 11, nullptr), 0);
+    // The held-item points event reads the item-use condition of the item's rule object.
+    EXPECT_EQ(cPrestigePointsManager::GetItemPointsValue(Item("Mug", cPrestigePointsManager::CONDITION_ITEM_USE, 35)), 35);
+    EXPECT_EQ(cPrestigePointsManager::GetItemPointsValue(Item("Cup", 11, 35)), 0);
 }
 
 TEST_F(PrestigeAwardRules, KillsThatPayNothingAndTheRerodiBodyTypes) {
