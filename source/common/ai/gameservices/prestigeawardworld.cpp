@@ -9,6 +9,7 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
@@ -25,6 +26,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/playerattributes.h"
 #include "source/common/core/scene.h"
 #include "source/common/storage/gamedata.h"
@@ -216,6 +218,31 @@ void cGamePrestigeAwardWorld::CountKill(const tPrestigeKill& kill) {
     cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr;
     if (av != nullptr && kill.mZombie != nullptr && kill.mZombie->mHealth <= 0.0f)
         av->DispatchEvent(tAVEvent(AV_EVENT_KILL));
+}
+
+int32_t cGamePrestigeAwardWorld::GetActionAnimState(const cGameActor* attacker) {
+    if (attacker == nullptr) return -1;
+    const cHumanStatusInfo& status = attacker->GetStatusInfo();
+    const cDynamicProp* held = status.GetHeldObject();
+    const tItemAction* action = held != nullptr ? GetItemAction(held->mItemDef, status.mCurrentAction) : nullptr;
+    return action != nullptr ? action->mDesiredState : -1;
+}
+
+bool cGamePrestigeAwardWorld::GetNodePosition(const cProp* prop, int32_t node, COORD3* at) {
+    auto* dynamic = const_cast<cDynamicProp*>(Dynamic(prop));
+    if (dynamic == nullptr || dynamic->FindModelNode(node, 0) == nullptr) return false;
+    *at = dynamic->GetNodeWorldPosition(node, 0);
+    return true;
+}
+
+void cGamePrestigeAwardWorld::SendStartTestOfStrength(cGameActor* attacker, const cProp* machine, const cProp* weapon,
+                                                      const COORD3& point) {
+    cAIManager* ai = GameAI();
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return;
+    cStartTestOfStrengthBroadcastEvent start;
+    start.Set(attacker, const_cast<cDynamicProp*>(Dynamic(machine)), const_cast<cDynamicProp*>(Dynamic(weapon)), point);
+    broadcasts->Broadcast(start, __FILE__, __LINE__);
 }
 
 // ---- The giant dice ----

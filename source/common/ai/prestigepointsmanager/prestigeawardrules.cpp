@@ -294,6 +294,27 @@ void cPrestigePointsManager::OnPushedObjectHitZombie(const cGameActor* actor, co
     PayPushedRecords(zombie, world->GetPosition(zombie), world->GetWeaponKillBonus());
 }
 
+bool cPrestigePointsManager::StartTestOfStrength(cGameActor* attacker, const cProp* prop, const cProp* weapon,
+                                                 const COORD3& point) {
+    cPrestigeAwardWorld* world = GetWorld();
+    if (world == nullptr || attacker == nullptr || !NameIs(world->GetItem(prop), "TestOfStrength") ||
+        !NameIs(world->GetItem(weapon), "SledgeHammer") ||
+        world->GetActionAnimState(attacker) != TEST_OF_STRENGTH_ANIM_STATE)
+        return false;
+    COORD3 spot;
+    if (!world->GetNodePosition(prop, TEST_OF_STRENGTH_NODE, &spot) ||
+        (point - spot).LengthSquared() > TEST_OF_STRENGTH_REACH_SQ)
+        return false;
+    world->SendStartTestOfStrength(attacker, prop, weapon, point);
+    return true;
+}
+
+void cPrestigePointsManager::OnPropHit(cGameActor* attacker, cDynamicProp* prop, const cProp* weapon,
+                                       const COORD3& direction, const COORD3& point) {
+    StartTestOfStrength(attacker, prop, weapon, point);
+    OnPropStruckByMelee(prop, direction);
+}
+
 void cPrestigePointsManager::FlushAtPlayEnd() {
     cPrestigeAwardWorld* world = GetWorld();
     if (mHasPending && world != nullptr) world->PayPending(mPending.mAmount);

@@ -77,6 +77,13 @@ public:
     virtual void PayRerodiKill(int32_t bodyType) = 0;
     // The local player's kill: AV event 1 (the kill's tally is the zombie's own).
     virtual void CountKill(const tPrestigeKill& kill) = 0;
+    // The animation state of the attacker's current item action; -1 for none.
+    virtual int32_t GetActionAnimState(const cGameActor* attacker) = 0;
+    // The world position of the prop's model node of that type; false without the node.
+    virtual bool GetNodePosition(const cProp* prop, int32_t node, COORD3* at) = 0;
+    // StartTestOfStrength (88) to every machine.
+    virtual void SendStartTestOfStrength(cGameActor* attacker, const cProp* machine, const cProp* weapon,
+                                         const COORD3& point) = 0;
 };
 
 // The prestige-point rules an item's attached object carries: four rules as six arrays of four.
@@ -192,6 +199,15 @@ public:
     void OnVehicleLeft(const cProp* vehicle, const cGameActor* actor);
     // A pushed or rolled object hits a zombie.
     void OnPushedObjectHitZombie(const cGameActor* actor, const cProp* object, cZombieInfo* zombie, float health);
+    // A prop struck: the sledgehammer's blow on the test-of-strength machine's sweet spot starts the
+    // feat on every machine; then the spar dummies' rule.
+    static constexpr int32_t TEST_OF_STRENGTH_ANIM_STATE = 352;
+    static constexpr int32_t TEST_OF_STRENGTH_NODE = 42;
+    static constexpr float TEST_OF_STRENGTH_REACH_SQ = 0.2f;
+    void OnPropHit(cGameActor* attacker, cDynamicProp* prop, const cProp* weapon, const COORD3& direction,
+                   const COORD3& point);
+    // The test-of-strength half of a prop hit; whether the feat was started.
+    bool StartTestOfStrength(cGameActor* attacker, const cProp* prop, const cProp* weapon, const COORD3& point);
     // The level's play ends: a pending award pays at once, the records are cleared.
     void FlushAtPlayEnd();
 

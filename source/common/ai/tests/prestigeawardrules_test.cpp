@@ -73,6 +73,16 @@ public:
     void PayPending(int32_t amount) override { mPending.push_back(amount); }
     void PayRerodiKill(int32_t bodyType) override { mRerodi.push_back(bodyType); }
     void CountKill(const tPrestigeKill&) override { ++mKills; }
+    int32_t GetActionAnimState(const cGameActor*) override { return mAnimState; }
+    bool GetNodePosition(const cProp*, int32_t node, COORD3* at) override {
+        *at = mNode;
+        return node == 42 && mHasNode;
+    }
+    void SendStartTestOfStrength(cGameActor*, const cProp*, const cProp*, const COORD3&) override { ++mStarts; }
+    int32_t mAnimState = 352;
+    COORD3 mNode{0.0f, 1.0f, 0.0f};
+    bool mHasNode = true;
+    int32_t mStarts = 0;
 
     cGameActor* Local() { return reinterpret_cast<cGameActor*>(&mActors[0]); }
     cGameActor* Remote() { return reinterpret_cast<cGameActor*>(&mActors[1]); }
@@ -385,6 +395,41 @@ TEST_F(PrestigeAwardRules, PushedObjectsAreRecordedOncePayWhenTheZombieDiesAndTh
     EXPECT_EQ(mWorld.mPays[0].mAmount, 75);
     EXPECT_TRUE(mWorld.mPays[0].mCombo);
     EXPECT_FLOAT_EQ(mWorld.mPays[0].mAt.x, 9.0f) << "at the actor";
+}
+
+TEST_F(PrestigeAwardRules, TheSledgehammersBlowOnTheMachinesSweetSpotStartsTheTestOfStrength) {
+    struct tCase {
+        const char* mWhat;
+        const char* mMachine;
+        const char* mWeapon;
+        int32_t mAnimState;
+        bool mHasNode;
+        float mOffset;  // from the node along x
+        bool mStarts;
+    };
+    const tCase cases[] = {
+        {"the blow", "TestOfStrength", "SledgeHammer", 352, true, 0.4f, true},
+        {"too far from the node", "TestOfStrength", "SledgeHammer", 352, true, 0.45f, false},
+        {"another action", "TestOfStrength", "SledgeHammer", 351, true, 0.0f, false},
+        {"another weapon", "TestOfStrength", "BaseballBat", 352, true, 0.0f, false},
+        {"another prop", "SampleCrate", "SledgeHammer", 352, true, 0.0f, false},
+        {"a machine without the node", "TestOfStrength", "SledgeHammer", 352, false, 0.0f, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        cScriptedAwardWorld world;
+        world.mAnimState = c.mAnimState;
+        world.mHasNode = c.mHasNode;
+        cPrestigePointsManager manager(nullptr);
+        manager.SetWorld(&world);
+        auto machine = testsupport::MakeItem<cRuledItem>(c.mMachine);
+        auto weapon = testsupport::MakeItem<cRuledItem>(c.mWeapon);
+        const COORD3 point = world.mNode + COORD3(c.mOffset, 0.0f, 0.0f);
+        EXPECT_EQ(manager.StartTestOfStrength(world.Local(), world.PropOf(machine.get()), world.PropOf(weapon.get()),
+                                              point),
+                  c.mStarts);
+        EXPECT_EQ(world.mStarts, c.mStarts ? 1 : 0);
+    }
 }
 
 TEST(PrestigeDebugPage, TheLinesNameTheTrackersProgress) {
