@@ -21,6 +21,7 @@
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/gameactors/bufftable.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -218,6 +219,11 @@ void cGamePrestigeAwardWorld::CountKill(const tPrestigeKill& kill) {
     cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr;
     if (av != nullptr && kill.mZombie != nullptr && kill.mZombie->mHealth <= 0.0f)
         av->DispatchEvent(tAVEvent(AV_EVENT_KILL));
+}
+
+void cGamePrestigeAwardWorld::GrantAllComboCards() {
+    cPlayerDataTracker* tracker = Tracker();
+    for (int32_t card = 0; tracker != nullptr && card <= cComboCardItem::LAST_CARD; ++card) tracker->UnlockComboCard(card);
 }
 
 int32_t cGamePrestigeAwardWorld::GetActionAnimState(const cGameActor* attacker) {

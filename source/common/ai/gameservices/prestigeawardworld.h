@@ -35,6 +35,7 @@ public:
     void PayRerodiKill(int32_t bodyType) override;
     void CountKill(const tPrestigeKill& kill) override;
     int32_t GetActionAnimState(const cGameActor* attacker) override;
+    void GrantAllComboCards() override;
     bool GetNodePosition(const cProp* prop, int32_t node, COORD3* at) override;
     void SendStartTestOfStrength(cGameActor* attacker, const cProp* machine, const cProp* weapon,
                                  const COORD3& point) override;

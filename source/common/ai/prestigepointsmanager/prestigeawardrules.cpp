@@ -14,6 +14,7 @@
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/config.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -315,9 +316,15 @@ void cPrestigePointsManager::OnPropHit(cGameActor* attacker, cDynamicProp* prop,
     OnPropStruckByMelee(prop, direction);
 }
 
+void cPrestigePointsManager::OnLevelTransitionFinishing() {
+    FlushAtPlayEnd();
+    mDice.Reset();
+}
+
 void cPrestigePointsManager::FlushAtPlayEnd() {
     cPrestigeAwardWorld* world = GetWorld();
     if (mHasPending && world != nullptr) world->PayPending(mPending.mAmount);
+    if (gConfig.get_all_combo_cards && world != nullptr) world->GrantAllComboCards();
     mHasPending = false;
     mPending = tPendingAward();
     for (tPushedRecord& record : mPushed) record = tPushedRecord();

@@ -81,6 +81,8 @@ public:
     virtual int32_t GetActionAnimState(const cGameActor* attacker) = 0;
     // The world position of the prop's model node of that type; false without the node.
     virtual bool GetNodePosition(const cProp* prop, int32_t node, COORD3* at) = 0;
+    // The debug switch's grant at the end of play: every combo card owned.
+    virtual void GrantAllComboCards() = 0;
     // StartTestOfStrength (88) to every machine.
     virtual void SendStartTestOfStrength(cGameActor* attacker, const cProp* machine, const cProp* weapon,
                                          const COORD3& point) = 0;
@@ -193,6 +195,8 @@ public:
     void OnNotify38(cGameActor* actor, cVehicle* vehicle, int32_t seat) override;
     // A prop leaves the world: a giant die gone ends the dice feat.
     void OnNotify46(cProp* prop) override { mDice.OnPropDestroyed(prop); }
+    // The gameplay clear ends the level's play: the flush, and the dice are looked for again.
+    void OnLevelTransitionFinishing() override;
     // Every other award of the game's handlers: the points shown at a place, for the local player.
     void AwardAt(const cGameActor* actor, int32_t amount, const COORD3& position);
     // A passenger leaves a vehicle: the vehicle item's condition-5 amount.

@@ -11,6 +11,7 @@
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/core/config.h"
 #include "source/common/storage/playerdatatracker.h"
 
 namespace {
@@ -79,6 +80,8 @@ public:
         return node == 42 && mHasNode;
     }
     void SendStartTestOfStrength(cGameActor*, const cProp*, const cProp*, const COORD3&) override { ++mStarts; }
+    void GrantAllComboCards() override { ++mGrants; }
+    int32_t mGrants = 0;
     int32_t mAnimState = 352;
     COORD3 mNode{0.0f, 1.0f, 0.0f};
     bool mHasNode = true;
@@ -272,8 +275,14 @@ TEST_F(PrestigeAwardRules, ADelayedWeaponAwardShowsLaterAtTheZombiesPlaceUnlessO
     mWorld.mPays.clear();
     mWorld.mFire = nullptr;
     mManager.EvaluateKill(Kill(bat));
-    mManager.FlushAtPlayEnd();
+    mManager.OnLevelTransitionFinishing();
     EXPECT_EQ(mWorld.mPending, (std::vector<int32_t>{60}));
+    EXPECT_EQ(mWorld.mGrants, 0);
+    gConfig.get_all_combo_cards = true;
+    mManager.FlushAtPlayEnd();
+    gConfig.get_all_combo_cards = false;
+    EXPECT_EQ(mWorld.mGrants, 1) << "the debug switch owns every card at the end of play";
+    EXPECT_EQ(mWorld.mPending.size(), 1u) << "nothing pending the second time";
     mManager.Update(5.0f);
     EXPECT_TRUE(mWorld.mPays.empty()) << "the flush paid it";
 
