@@ -111,6 +111,14 @@ const cBaseItem* cGamePrestigeAwardWorld::GetItem(const cProp* prop) {
     return dynamic != nullptr ? dynamic->mItemDef : nullptr;
 }
 
+const cBaseItem* cGamePrestigeAwardWorld::GetRecordedItem(const cZombieInfo* zombie) {
+    const tZombieUpdateInfo* body = zombie != nullptr ? zombie->GetUpdateInfo() : nullptr;
+    cAIManager* ai = GameAI();
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    if (body == nullptr || body->mTrackedPropId < 0 || environment == nullptr) return nullptr;
+    return GetItem(environment->GetPropByInstanceId(body->mTrackedPropId));
+}
+
 bool cGamePrestigeAwardWorld::IsBurning(const cZombieInfo* zombie) {
     return zombie != nullptr && zombie->GetUpdateInfo() != nullptr && zombie->GetUpdateInfo()->mOnFire;
 }

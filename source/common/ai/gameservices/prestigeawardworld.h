@@ -16,6 +16,7 @@ public:
     COORD3 GetActorPosition(const cGameActor* actor) override;
     bool ClaimsKill(const cProp* weapon) override;
     const cBaseItem* GetItem(const cProp* prop) override;
+    const cBaseItem* GetRecordedItem(const cZombieInfo* zombie) override;
     bool IsBurning(const cZombieInfo* zombie) override;
     const cBaseItem* GetFireItem(const cZombieInfo* zombie) override;
     int32_t GetAttachedItems(const cZombieInfo* zombie, const cProp* weapon, const cBaseItem** out,

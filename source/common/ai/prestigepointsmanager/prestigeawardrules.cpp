@@ -229,6 +229,12 @@ void cPrestigePointsManager::EvaluateKill(const tPrestigeKill& kill) {
     mNumPaid = 0;
     const COORD3 at = world->GetPosition(kill.mZombie);
     const float bonus = world->GetWeaponKillBonus();
+    // The recorded object, or an electric thunder that has landed.
+    const cBaseItem* recorded = world->GetRecordedItem(kill.mZombie);
+    if (recorded == nullptr && kill.mWeapon != nullptr && NameIs(world->GetItem(kill.mWeapon), "ElectricThunder") &&
+        !world->IsInFlight(kill.mWeapon))
+        recorded = world->GetItem(kill.mWeapon);
+    PayConditionRule(recorded, CONDITION_RECORDED, at, bonus);
     if (world->IsBurning(kill.mZombie)) PayConditionRule(world->GetFireItem(kill.mZombie), CONDITION_FIRE, at, bonus);
     const cBaseItem* attached[MAX_ATTACHED_ITEMS] = {};
     const int32_t count = world->GetAttachedItems(kill.mZombie, kill.mWeapon, attached, MAX_ATTACHED_ITEMS);

@@ -49,6 +49,8 @@ public:
     // The weapon's game object claims the kill for itself.
     virtual bool ClaimsKill(const cProp* weapon) = 0;
     virtual const cBaseItem* GetItem(const cProp* prop) = 0;
+    // The item of the object whose prop id the zombie's body records; none when it records none.
+    virtual const cBaseItem* GetRecordedItem(const cZombieInfo* zombie) = 0;
     virtual bool IsBurning(const cZombieInfo* zombie) = 0;
     virtual const cBaseItem* GetFireItem(const cZombieInfo* zombie) = 0;
     // The items of the props stuck to the zombie's body, the weapon left out; their count.
@@ -156,6 +158,7 @@ public:
     static constexpr int32_t MAX_ATTACHED_ITEMS = 8;
     static constexpr int32_t CONDITION_VEHICLE_EXIT = 5;
     static constexpr int32_t CONDITION_FIRE = 12;
+    static constexpr int32_t CONDITION_RECORDED = 9;
     static constexpr int32_t CONDITION_ATTACHED = 11;
     static constexpr int32_t CONDITION_PUSHED = 14;
     static constexpr int32_t CONDITION_BLOCKED_WEAPON = 4;

@@ -44,6 +44,9 @@ public:
     const cBaseItem* GetItem(const cProp* prop) override {
         return prop != nullptr ? *reinterpret_cast<const cBaseItem* const*>(prop) : nullptr;
     }
+    const cBaseItem* GetRecordedItem(const cZombieInfo*) override { return mRecorded; }
+    const cBaseItem* mRecorded = nullptr;
+    bool mFlying = false;
     bool IsBurning(const cZombieInfo*) override { return mFire != nullptr; }
     const cBaseItem* GetFireItem(const cZombieInfo*) override { return mFire; }
     int32_t GetAttachedItems(const cZombieInfo*, const cProp* weapon, const cBaseItem** out, int32_t capacity) override {
@@ -64,7 +67,7 @@ public:
     bool IsVehicleWeapon(const cProp*) override { return mVehicleWeapon; }
     bool HasLocalCarrier(const cProp*) override { return mCarried; }
     bool IsHeldBy(const cProp*, const cGameActor*) override { return mHeld; }
-    bool IsInFlight(const cProp*) override { return false; }
+    bool IsInFlight(const cProp*) override { return mFlying; }
     int32_t EvaluateWeaponKill(const cBaseItem*, const tPrestigeKill&, bool* combo, float* delay) override {
         *combo = mWeaponCombo;
         *delay = mWeaponDelay;
@@ -355,6 +358,19 @@ TEST_F(PrestigeAwardRules, VehicleAndSpecialWeaponsPayTheirFixedAmounts) {
     mWorld.mGrappler = "Auger";
     mManager.EvaluateKill(Kill(nullptr));
     EXPECT_EQ(mWorld.Amounts(), (std::vector<int32_t>{30, 112}));
+}
+
+TEST_F(PrestigeAwardRules, TheRecordedObjectOrALandedElectricThunderPaysItsRule) {
+    cRuledItem* dart = Item("Dart", cPrestigePointsManager::CONDITION_RECORDED, 45);
+    cRuledItem* thunder = Item("ElectricThunder", cPrestigePointsManager::CONDITION_RECORDED, 70);
+    mWorld.mRecorded = dart;
+    mManager.EvaluateKill(Kill(thunder));
+    mWorld.mRecorded = nullptr;
+    mWorld.mFlying = true;
+    mManager.EvaluateKill(Kill(thunder));
+    mWorld.mFlying = false;
+    mManager.EvaluateKill(Kill(thunder));
+    EXPECT_EQ(mWorld.Amounts(), (std::vector<int32_t>{45, 70})) << "a thunder still in flight pays nothing";
 }
 
 TEST_F(PrestigeAwardRules, ComboCardsMultiplyTheItemRulesAndShowAsCombo) {
