@@ -830,8 +830,9 @@ public:
     virtual void RunSessionReload() {}          // neutral until online sessions
     virtual void StopP2PDataTransfer() {}       // neutral until online sessions
     virtual void TellP2PClient(int32_t) {}      // neutral until online sessions
-    virtual void UpdateTutorials() {}           // neutral until missions
-    virtual void MarkTutorialSeen(int32_t) {}   // neutral until missions
+    // The tutorial manager follows the page's negotiation and marks a committed type as seen.
+    virtual void UpdateTutorials() {}
+    virtual void MarkTutorialSeen(int32_t) {}
     virtual void DispatchAVEvent(int32_t, const int32_t*, int32_t) {}
     // A player actor is busy when it holds a vehicle or an object, or one it may not carry.
     virtual bool HoldsVehicleOrObject(cGameActor*) { return false; }

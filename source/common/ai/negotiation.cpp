@@ -255,9 +255,13 @@ void Tutorial(const tStep& step) {
             step.mGameState.ClearPlayerFlag(FLAG_TUTORIAL);
             if (pending.mPlayer == step.mRequester && pending.mType == step.mEvent.mTutorialType)
                 pending = tNegotiationState::tTutorial();
+            // The tutorial manager lets go of a page that will not open.
+            services.UpdateTutorials();
             return;
         case DONE:
             step.mGameState.ClearPlayerFlag(FLAG_TUTORIAL);
+            // The page has closed: the next one may open.
+            state.mTutorialShown = false;
             services.PostNotice(eNegotiationNotice::TUTORIAL);
             return;
         default: return;

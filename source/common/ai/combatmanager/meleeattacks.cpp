@@ -311,7 +311,7 @@ void cCombatManager::MeleeHitProp(cGameActor* attacker, cDynamicProp* prop, cons
     if (!TakeObjectStrike(attacker, false)) return;
     if (ai != nullptr) ai->OnNotify104(word(attacker), word(prop), word(attack), word(&impact), word(&contact));
     if (cPrestigePointsManager* prestige = ai != nullptr ? ai->GetPrestigePointsManager() : nullptr)
-        prestige->OnPropStruckByMelee(prop, impact);
+        prestige->OnPropHit(attacker, prop, attacker->GetStatusInfo().GetHeldObject(), impact, contact);
     prop->ApplyDamage(gUnarmedMoveDamage, &contact);
 }
 

@@ -144,7 +144,7 @@ public:
     }
     virtual void PlayFrontEndSound(const char*) {}        // neutral until game audio
     virtual void PlaySpeech(cGameActor&, const char*) {}  // neutral until game audio
-    virtual void RequestTutorial(int32_t) {}              // neutral until missions
+    virtual void RequestTutorial(int32_t) {}
     virtual int32_t SpawnEffect(int32_t effect, cGameActor* actor, const COORD3& at) {
         (void)effect, (void)actor, (void)at;
         return -1;

@@ -7,7 +7,9 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/gameservices/playerdatatrackerservices.h"
+#include "source/common/ai/tutorialmanager/tutorialmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/itemmanager.h"
@@ -116,4 +118,12 @@ const char* cGameComboStationServices::GetString(int32_t id) { return cFEStringT
 
 void cGameComboStationServices::AwardCookingPoints(cGameActor&, cDynamicProp& stove) {
     ReportPrestigeCollection(cPlayerDataTracker::COLLECTION_STOVES, stove);
+}
+
+void cGameComboStationServices::RequestTutorial(int32_t id) {
+    cScene* scene = GetGameServicesScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (auto* tutorials =
+            ai != nullptr ? dynamic_cast<cTutorialManager*>(ai->GetMember(AI_MEMBER_TUTORIAL_MANAGER)) : nullptr)
+        tutorials->RequestTutorial(id, false, 0, 0.0f);
 }

@@ -35,8 +35,9 @@ public:
     const char* GetString(int32_t id) override;
     // The local player's cooking done at a stove: the stove collection hears of it.
     void AwardCookingPoints(cGameActor& cook, cDynamicProp& stove) override;
+    // The scene's tutorial manager takes the request as a page.
+    void RequestTutorial(int32_t id) override;
     // Left neutral:
-    // - RequestTutorial: the tutorials (missions, 18).
     // - NotifyBuildStarted: the AI interface has no build-started notice yet; its listeners are the
     //   player's and the missions' (12, 18).
     // - PlaySound, PlayFrontEndSound, PlaySpeech: game audio (24–26).

@@ -52,6 +52,8 @@
 #include "source/common/ai/gameservices/zombiehitreactionservices.h"
 #include "source/common/ai/gameservices/sessionplayerservices.h"
 #include "source/common/ai/gameservices/playerdatatrackerservices.h"
+#include "source/common/ai/gameservices/prestigeawardworld.h"
+#include "source/common/ai/gameservices/tutorialworld.h"
 #include "source/common/ai/gameservices/shotworldservices.h"
 #include "source/common/ai/gameservices/survivorworldservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
@@ -137,6 +139,10 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallSessionPlayerSource();
         // The progress record's awards, level-ups and notices.
         InstallPlayerDataTrackerServices();
+        // The tutorials' filter, pages and heads-up messages.
+        InstallTutorialWorld();
+        // The prestige award rules' and the giant dice's game.
+        InstallPrestigeAwardWorld();
     }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
@@ -189,6 +195,8 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemovePrestigeAwardWorld();
+        RemoveTutorialWorld();
         RemovePlayerDataTrackerServices();
         RemoveSessionPlayerSource();
         RemoveZombieHitReactionServices();

@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -49,11 +50,11 @@ void cGameHandlerServices::ClearPendingHit(cGameActor* actor) {
 }
 
 void cGameHandlerServices::AwardPrestigePointsAt(cGameActor* actor, int32_t points, const COORD3& position) {
-    const cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
-    if (scene == nullptr || !actor->IsPlayer() || actor->GetPlayerIndex() != scene->GetLocalUserPlayer()) return;
-    const cGameData* data = cGameData::Instance();
-    if (cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr)
-        tracker->AwardPrestigePointsAt(points, position, 0, false);
+    // One path for every award: the prestige manager pays the local player.
+    cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cPrestigePointsManager* prestige = ai != nullptr ? ai->GetPrestigePointsManager() : nullptr)
+        prestige->AwardAt(actor, points, position);
 }
 
 void cGameHandlerServices::RequestReaction(cGameActor* actor, int32_t kind, float direction, float value) {

@@ -5,6 +5,7 @@
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/gameservices/prestigeawardworld.h"
 #include "source/common/ai/minigamemanager/minigamebiketutorial.h"
 #include "source/common/ai/minigamemanager/minigamebountyhunter.h"
 #include "source/common/ai/minigamemanager/minigameelkhorn.h"
@@ -93,6 +94,10 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
     if (step == eMinigameStep::BOSS_MINIGAME) {
         BossUtilApplyBossMinigame(mScene, args.mActors[0], args.mActors[1], args.mValues[0], args.mValues[1] != 0,
                                   args.mValues[2], args.mFloat, args.mValues[3] != 0);
+        return;
+    }
+    if (step == eMinigameStep::TEST_OF_STRENGTH) {
+        RunTestOfStrength(args.mActors[0], args.mProps[0]);
         return;
     }
     cHandlerServices::RunMinigameStep(step, args);

@@ -333,6 +333,9 @@ public:
     void PostAVEvent(int32_t id) override;
     // In a vehicle, on a cart, or holding what the held-object query answers.
     bool HoldsVehicleOrObject(cGameActor* actor) override;
+    // The scene's tutorial manager follows the pending page of the negotiation.
+    void UpdateTutorials() override;
+    void MarkTutorialSeen(int32_t type) override;
     // The animation state the actor's status is in; -1 without an actor.
     int32_t GetAnimState(cGameActor* actor) override;
     // The renderer's draws in flight finish before a scene reload.

@@ -4,17 +4,19 @@
 #include <cstdint>
 
 #include "library/renderlib/common/renderobject.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/tutorialmanager/tutorialmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/controller.h"
+#include "source/common/core/scene.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
 // The rest of these sections stays neutral: the front end's screens, notices and dialogs and the case
 // file's profile flag (the front end answers them), the synchronisation object and its stored event,
-// the online session helper and peer-to-peer transfer (the online session answers them), the tutorial
-// manager, the mixer and video sound (the audio manager), the scene reload (scene rendering and the
+// the online session helper and peer-to-peer transfer (the online session answers them), the mixer and video sound (the audio manager), the scene reload (scene rendering and the
 // game-state manager), and whether an actor holds an object it may not carry (the player's inventory
 // rules). The movies and the cinematic manager answer in the shared services.
 
@@ -38,6 +40,28 @@ void cGameHandlerServices::DispatchTickerAVEvent(int32_t id, int32_t stringId, f
     // The record's only float field carries the ticker's duration.
     event.mPosition = COORD3(duration, 0.0f, 0.0f);
     av->DispatchEvent(event);
+}
+
+namespace {
+cTutorialManager* SceneTutorials(cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? dynamic_cast<cTutorialManager*>(ai->GetMember(AI_MEMBER_TUTORIAL_MANAGER)) : nullptr;
+}
+}  // namespace
+
+void cGameHandlerServices::UpdateTutorials() {
+    cTutorialManager* tutorials = SceneTutorials(mScene);
+    if (tutorials == nullptr || !tutorials->IsPageOpen()) return;
+    const tNegotiationState::tTutorial& pending = mNegotiation.mPendingTutorial;
+    if (pending.mType == tutorials->GetCurrent()) {
+        tutorials->OnPageNegotiated(pending.mType, pending.mCount);
+    } else {
+        tutorials->OnPageDropped(tutorials->GetCurrent());
+    }
+}
+
+void cGameHandlerServices::MarkTutorialSeen(int32_t type) {
+    if (cTutorialManager* tutorials = SceneTutorials(mScene)) tutorials->MarkShown(type);
 }
 
 bool cGameHandlerServices::HoldsVehicleOrObject(cGameActor* actor) {

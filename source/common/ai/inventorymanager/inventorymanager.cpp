@@ -15,6 +15,7 @@
 #include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/interface/playerinterface.h"
+#include "source/common/ai/tutorialmanager/tutorialmanager.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
@@ -502,9 +503,24 @@ void cInventoryManager::SetAim(cGameActor* actor, cDynamicProp* prop) {
     if (weapons != nullptr) weapons->GetAim().SetAimProfile(actor, prop);
 }
 
-void cInventoryManager::RequestHints(cGameActor*, cDynamicProp*, const tInventoryInfo&) {
-    // The weapon, magazine and cycling hints are the tutorial manager's; it keeps no tutorials until
-    // the missions are built.
+namespace {
+// The tutorials a new item asks for: the weapon, the magazine and the cycling hint.
+constexpr int32_t HINT_WEAPON = 23;
+constexpr int32_t HINT_MAGAZINE = 6;
+constexpr int32_t HINT_CYCLING = 24;
+}  // namespace
+
+void cInventoryManager::RequestHints(cGameActor*, cDynamicProp* prop, const tInventoryInfo& record) {
+    // The weapon, magazine and cycling hints: the tutorial manager's filter refuses what it has shown
+    // or queued already.
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    auto* tutorials = ai != nullptr ? dynamic_cast<cTutorialManager*>(ai->GetMember(AI_MEMBER_TUTORIAL_MANAGER)) : nullptr;
+    const cBaseItem* item = prop != nullptr ? prop->mItemDef : nullptr;
+    if (tutorials == nullptr || item == nullptr) return;
+    if (item->IsA("cPlayerWeaponItem")) tutorials->RequestTutorial(HINT_WEAPON, false, 0, 0.0f);
+    if (item->IsA("cKnowledgeItem")) tutorials->RequestTutorial(HINT_MAGAZINE, false, 0, 0.0f);
+    if (record.mCount > 1) tutorials->RequestTutorial(HINT_CYCLING, false, 0, 0.0f);
 }
 
 void cInventoryManager::RecountKnowledge(cGameActor*) {

@@ -5,10 +5,90 @@
 
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/placeholdermanager.h"
+#include "source/common/ai/prestigepointsmanager/giantdicethrownforpp.h"
 
 class cAssetFactoryObject;
+class cBaseItem;
 class cDynamicProp;
+class cGameActor;
+class cPlayerDataTracker;
+class cPrestigePointInfoItem;
+class cVehicle;
+class cZombieInfo;
 struct tBulletHitRecord;
+struct tHitInfo;
+
+// The debug pages: the prestige page and the giant dice page.
+extern bool gPrestigeDebug;
+extern bool gGiantDiceDebug;
+
+// One zombie hit as the award rules read it: who struck, with what, the hit's kind and sub-kind, and
+// the hit record the weapon's own evaluation reads.
+struct tPrestigeKill {
+    cGameActor* mAttacker = nullptr;
+    cProp* mWeapon = nullptr;
+    cZombieInfo* mZombie = nullptr;
+    int32_t mKind = 0;
+    int32_t mSubKind = 0;
+    const tHitInfo* mHit = nullptr;
+};
+
+// What the award rules ask of the game: the actors, the zombie's body and what it carries, the
+// vehicles and the weapons' holders, the combo cards, and the progress record that pays.
+class cPrestigeAwardWorld {
+public:
+    virtual ~cPrestigeAwardWorld() = default;
+    // The minigame arena level or the bike tutorial minigame: no kill pays.
+    virtual bool AreKillAwardsRefused() = 0;
+    virtual bool IsPlayer(const cGameActor* actor) = 0;
+    virtual bool IsLocalPlayer(const cGameActor* actor) = 0;
+    virtual int32_t GetBodyType(const cZombieInfo* zombie) = 0;
+    virtual bool HasBody(const cZombieInfo* zombie) = 0;
+    virtual COORD3 GetPosition(const cZombieInfo* zombie) = 0;
+    virtual COORD3 GetActorPosition(const cGameActor* actor) = 0;
+    // The weapon's game object claims the kill for itself.
+    virtual bool ClaimsKill(const cProp* weapon) = 0;
+    virtual const cBaseItem* GetItem(const cProp* prop) = 0;
+    // The item of the object whose prop id the zombie's body records; none when it records none.
+    virtual const cBaseItem* GetRecordedItem(const cZombieInfo* zombie) = 0;
+    virtual bool IsBurning(const cZombieInfo* zombie) = 0;
+    virtual const cBaseItem* GetFireItem(const cZombieInfo* zombie) = 0;
+    // The items of the props stuck to the zombie's body, the weapon left out; their count.
+    virtual int32_t GetAttachedItems(const cZombieInfo* zombie, const cProp* weapon, const cBaseItem** out,
+                                     int32_t capacity) = 0;
+    // The local player's weapon-kill attribute, scaled; 0 while inactive.
+    virtual float GetWeaponKillBonus() = 0;
+    virtual bool OwnsComboCard(int32_t card) = 0;
+    // The vehicle and special weapons' questions.
+    virtual bool IsRidingNamed(const cGameActor* actor, const char* vehicle) = 0;
+    virtual bool IsGrappledByHolderOf(const cZombieInfo* zombie, const cGameActor* actor, const char* item) = 0;
+    virtual bool HasLocalDriver(const cProp* weapon) = 0;
+    virtual bool IsVehicleWeapon(const cProp* weapon) = 0;
+    // The weapon's item is of the carried kind and a local actor carries it.
+    virtual bool HasLocalCarrier(const cProp* weapon) = 0;
+    virtual bool IsHeldBy(const cProp* weapon, const cGameActor* actor) = 0;
+    virtual bool IsInFlight(const cProp* prop) = 0;
+    // The weapon's own kill evaluation: its amount, whether it shows as a combo award, and its delay.
+    virtual int32_t EvaluateWeaponKill(const cBaseItem* item, const tPrestigeKill& kill, bool* combo,
+                                       float* delay) = 0;
+    // The points shown at a place; the combo flag travels with them.
+    virtual void Pay(int32_t amount, const COORD3& position, bool combo) = 0;
+    // A delayed award that the level's end pays without a place.
+    virtual void PayPending(int32_t amount) = 0;
+    // The rerodi kills of the body types that pay their own way.
+    virtual void PayRerodiKill(int32_t bodyType) = 0;
+    // The local player's kill: AV event 1 (the kill's tally is the zombie's own).
+    virtual void CountKill(const tPrestigeKill& kill) = 0;
+    // The animation state of the attacker's current item action; -1 for none.
+    virtual int32_t GetActionAnimState(const cGameActor* attacker) = 0;
+    // The world position of the prop's model node of that type; false without the node.
+    virtual bool GetNodePosition(const cProp* prop, int32_t node, COORD3* at) = 0;
+    // The debug switch's grant at the end of play: every combo card owned.
+    virtual void GrantAllComboCards() = 0;
+    // StartTestOfStrength (88) to every machine.
+    virtual void SendStartTestOfStrength(cGameActor* attacker, const cProp* machine, const cProp* weapon,
+                                         const COORD3& point) = 0;
+};
 
 // The prestige-point rules an item's attached object carries: four rules as six arrays of four.
 struct tPrestigeRule {
@@ -71,6 +151,86 @@ class cPrestigePointsManager : public cPlaceholderManager {
 public:
     using cPlaceholderManager::cPlaceholderManager;
 
+    // ---- The award rules ----
+    // Every item one kill can name: the set is emptied at the start of each kill evaluation.
+    static constexpr int32_t PAID_SET_SIZE = 32;
+    static constexpr int32_t NUM_PUSHED_RECORDS = 20;
+    static constexpr int32_t MAX_ATTACHED_ITEMS = 8;
+    static constexpr int32_t CONDITION_VEHICLE_EXIT = 5;
+    static constexpr int32_t CONDITION_FIRE = 12;
+    static constexpr int32_t CONDITION_RECORDED = 9;
+    static constexpr int32_t CONDITION_ATTACHED = 11;
+    static constexpr int32_t CONDITION_PUSHED = 14;
+    static constexpr int32_t CONDITION_BLOCKED_WEAPON = 4;
+    static constexpr int32_t SUB_KIND_BLOCKED = 3;
+    static constexpr int32_t SUB_KIND_VEHICLE = 4;
+    static constexpr int32_t HIT_KIND_ONE = 1;
+    static constexpr float COMBO_SHOWN_ABOVE = 1.1f;
+    struct tPendingAward {
+        int32_t mAmount = 0;
+        float mDelay = 0.0f;
+        COORD3 mPosition{0.0f, 0.0f, 0.0f};
+        const cZombieInfo* mZombie = nullptr;
+        bool mCombo = false;
+    };
+    struct tPushedRecord {
+        const cZombieInfo* mZombie = nullptr;
+        const cBaseItem* mItem = nullptr;
+    };
+
+    static void SetDefaultWorld(cPrestigeAwardWorld* world) { sDefaultWorld = world; }
+    void SetWorld(cPrestigeAwardWorld* world) { mWorld = world; }
+    cPrestigeAwardWorld* GetWorld() const { return mWorld != nullptr ? mWorld : sDefaultWorld; }
+
+    void Init() override;
+    void Update(float frameTime) override;
+    void DebugText(int32_t viewKind, tDebugTextCursor* cursor, float step) override;
+    // The prestige page's lines, "Current Level : %d" to "Total PP : %d", drawn 0.016 apart.
+    static constexpr float DEBUG_LINE_STEP = 0.016f;
+    static void FormatDebugLines(const cPlayerDataTracker& tracker, char (&lines)[11][128]);
+    // A zombie damaged by an actor: the kill rules and, for the local player, the weapon rule.
+    void EvaluateKill(const tPrestigeKill& kill);
+    // The zombie-hit notification: the hit's kind, its sub-kind from the damage event, and the record
+    // the weapon's own evaluation reads.
+    void OnMeleeHit(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, int32_t kind, float strength,
+                    tAIWord hit) override;
+    // A passenger left a vehicle.
+    void OnNotify38(cGameActor* actor, cVehicle* vehicle, int32_t seat) override;
+    // A prop leaves the world: a giant die gone ends the dice feat.
+    void OnNotify46(cProp* prop) override { mDice.OnPropDestroyed(prop); }
+    // The gameplay clear ends the level's play: the flush, and the dice are looked for again.
+    void OnLevelTransitionFinishing() override;
+    // Every other award of the game's handlers: the points shown at a place, for the local player.
+    void AwardAt(const cGameActor* actor, int32_t amount, const COORD3& position);
+    // A passenger leaves a vehicle: the vehicle item's condition-5 amount.
+    void OnVehicleLeft(const cProp* vehicle, const cGameActor* actor);
+    // A pushed or rolled object hits a zombie.
+    void OnPushedObjectHitZombie(const cGameActor* actor, const cProp* object, cZombieInfo* zombie, float health);
+    // A prop struck: the sledgehammer's blow on the test-of-strength machine's sweet spot starts the
+    // feat on every machine; then the spar dummies' rule.
+    static constexpr int32_t TEST_OF_STRENGTH_ANIM_STATE = 352;
+    static constexpr int32_t TEST_OF_STRENGTH_NODE = 42;
+    static constexpr float TEST_OF_STRENGTH_REACH_SQ = 0.2f;
+    void OnPropHit(cGameActor* attacker, cDynamicProp* prop, const cProp* weapon, const COORD3& direction,
+                   const COORD3& point);
+    // The test-of-strength half of a prop hit; whether the feat was started.
+    bool StartTestOfStrength(cGameActor* attacker, const cProp* prop, const cProp* weapon, const COORD3& point);
+    // The level's play ends: a pending award pays at once, the records are cleared.
+    void FlushAtPlayEnd();
+
+    // The rule object of an item: the first of its component places that has one.
+    static const cPrestigePointInfoItem* GetRuleObject(const cBaseItem* item);
+    // The largest amount of the rules for the condition whose requirements are all "any", with that
+    // rule's delay; 0 when none applies.
+    static int32_t GetRuleAmount(const cBaseItem* item, int32_t condition, float* delay);
+    // The item's combo card multiplier when the player owns its card, else 1; the card's ownership.
+    float GetComboMultiplier(const cBaseItem* item, bool* owned) const;
+
+    const tPendingAward& GetPendingAward() const { return mPending; }
+    int32_t GetPushedRecordCount() const { return mNumPushed; }
+    int32_t GetPaidCount() const { return mNumPaid; }
+    cGiantDiceThrownForPP& GetGiantDice() { return mDice; }
+
     // The props whose fate the manager follows, each with the two values that depend on it.
     static constexpr int32_t NUM_TRACKED_PROPS = 2;
     struct tTrackedProp {
@@ -128,10 +288,34 @@ public:
     int32_t mLastAwardKind = -1;
     int32_t mAwards = 0;
 
-    // The points value of an item definition: the definitions carry none yet (the missions' prestige
-    // tables), so every item is worth nothing until they do.
-    static int32_t GetItemPointsValue(const void* itemDefinition) {
-        (void)itemDefinition;
-        return 0;
+private:
+    bool IsPaid(const cBaseItem* item) const;
+    void MarkPaid(const cBaseItem* item);
+    // Pays an item's amount for this kill once: at the zombie, into its statistics and the paid set.
+    void PayItem(const cBaseItem* item, int32_t amount, const COORD3& at, bool combo);
+    void PayConditionRule(const cBaseItem* item, int32_t condition, const COORD3& at, float bonus);
+    void PayVehicleRules(const tPrestigeKill& kill, const COORD3& at, float bonus);
+    void PayPushedRecords(const cZombieInfo* zombie, const COORD3& at, float bonus);
+    void PayWeaponRule(const tPrestigeKill& kill, const COORD3& at, float bonus);
+
+    static inline cPrestigeAwardWorld* sDefaultWorld = nullptr;
+    cPrestigeAwardWorld* mWorld = nullptr;
+    tPendingAward mPending;
+    bool mHasPending = false;
+    tPushedRecord mPushed[NUM_PUSHED_RECORDS];
+    int32_t mNumPushed = 0;
+    const cBaseItem* mPaid[PAID_SET_SIZE] = {};
+    int32_t mNumPaid = 0;
+    cGiantDiceThrownForPP mDice;
+
+public:
+    // The items' usage statistics: what each registered item has paid.
+    void AddStatistics(const cBaseItem* item, int32_t amount);
+    tPrestigeTally mStatistics;
+    // The points an item's use pays (the held-item points event): its rule object's item-use
+    // condition, 0 for an item without one.
+    static constexpr int32_t CONDITION_ITEM_USE = 18;
+    static int32_t GetItemPointsValue(const cBaseItem* itemDefinition) {
+        return GetRuleAmount(itemDefinition, CONDITION_ITEM_USE, nullptr);
     }
 };

@@ -42,6 +42,8 @@ public:
     void CheckNegotiation(int32_t) override { Call("CheckNegotiation"); }
     void DispatchAVEvent(int32_t id, const int32_t*, int32_t) override { mAVEvents.push_back(id); }
     void MarkTutorialSeen(int32_t type) override { mSeen.push_back(type); }
+    void UpdateTutorials() override { ++mTutorialUpdates; }
+    int32_t mTutorialUpdates = 0;
     int32_t GetAnimState(cGameActor*) override { return mAnimState; }
     bool VolumeDemandsFreePlayers(const cTriggerVolumeProp*) override { return mVolumeFree; }
     void ClearVolumeUseFlag(cTriggerVolumeProp*) override { Call("ClearVolumeUseFlag"); }
@@ -165,6 +167,32 @@ TEST_F(Negotiation, ACommittedTutorialShowsWithItsAVEventAndTwoTypesAreNeverMark
         EXPECT_EQ(mNegotiation[HOST].mAVEvents, std::vector<int32_t>{123});
         EXPECT_EQ(mNegotiation[HOST].mSeen.size(), c.mSeen ? 1u : 0u) << c.mType;
     }
+}
+
+// A closed page lets the next one open: the page's done step clears the shown flag, which would
+// otherwise refuse every later request; a refusal lets the tutorial manager know.
+TEST_F(Negotiation, AClosedTutorialPageLetsTheNextOneOpen) {
+    mNegotiation[HOST].mScreen = 20;
+    AskTutorial(HOST, 5);
+    mSession.Pump();
+    cNegotiateOperationBroadcastEvent commit;
+    commit.SetKind2(0, 1, nullptr);
+    mSession.Send(HOST, commit);
+    mSession.Pump();
+    ASSERT_TRUE(State(HOST).mTutorialShown);
+    AskTutorial(HOST, 6);
+    mSession.Pump();
+    EXPECT_EQ(State(HOST).mPendingTutorial.mPlayer, -1) << "refused while a page shows";
+    cNegotiateOperationBroadcastEvent done;
+    done.SetKind2(0, 6, nullptr);
+    mSession.Send(HOST, done);
+    mSession.Pump();
+    EXPECT_FALSE(State(HOST).mTutorialShown);
+    GameState(HOST).ClearPlayerFlags();
+    AskTutorial(HOST, 6);
+    mSession.Pump();
+    EXPECT_EQ(State(HOST).mPendingTutorial.mType, 6);
+    EXPECT_GE(mNegotiation[HOST].mTutorialUpdates, 3) << "two requests and the refusal";
 }
 
 TEST_F(Negotiation, ALevelSwitchThroughAFreePlayersVolumeIsRefusedWhileAPlayerGetsIntoAVehicle) {

@@ -3679,6 +3679,38 @@ TEST_F(ProcessTest, AHeldSamplePlankSwungOnTheQuickAttackReachesASampleZombie) {
     EXPECT_NE(output.find("[PlayerAI] Player 0 action 4 held\n"), std::string::npos) << output;
 }
 
+// With tutorials on ("disable_tutorials = false" in the run's own "user.ini"), player 0 takes the sample
+// ball, an item of the pick-up kind ("spawnprop", "giveitem"): the tutorial manager queues the pick-up
+// tutorial and opens its page through the negotiation; taken again, the tutorial is refused.
+TEST_F(ProcessTest, TheSampleBallAsksForThePickUpTutorialOnceAndIsRefusedTheSecondTime) {
+    UseOwnGameFolder("disable_tutorials = false\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    bool ball = ok && AwaitSampleIdleRelease(run, EMPTY_HANDS_LINE) && run.Send("spawnprop Baseball\n");
+    for (int32_t asks = 0; ball && asks < 100 && !(ball = HasProp(run, "Baseball")); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool opened = ball && run.Send("giveitem Baseball\n") &&
+                        run.AwaitLog("[TUTORIAL] Page 4 requested through the negotiation\n");
+    // Taken again once the hands are free: the tutorial has been queued already.
+    const std::string refused = "[TUTORIAL] Tutorial 4 refused\n";
+    bool again = false;
+    for (int32_t asks = 0; opened && asks < 100 && !again; ++asks) {
+        again = !run.Send("dropitem\ngiveitem Baseball\n") || run.Log().find(refused) != std::string::npos;
+        if (!again) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ball) << output;
+    ASSERT_TRUE(opened) << output;
+    EXPECT_NE(output.find(refused), std::string::npos) << output;
+    EXPECT_NE(output.find("[TUTORIAL] Tutorial 4 queued\n"), std::string::npos);
+    size_t pages = 0;
+    for (size_t at = output.find("[TUTORIAL] Page 4 requested"); at != std::string::npos;
+         at = output.find("[TUTORIAL] Page 4 requested", at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 1u) << output;
+}
+
 // Player 0 swings the held sample plank once beside a sample zombie at his front right and a sample
 // crate ahead of him: the status records the window's samples, and the swing sweeps the plank between
 // them, strikes the zombie once (its health falls) and notices the crate once, however many of the

@@ -1,0 +1,478 @@
+// The prestige award rules: what a kill pays and when, the per-kill paid set, the vehicle and special
+// weapons, the pushed objects, the vehicle exit and the end-of-play flush.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
+#include "source/common/assets/assetfactoryobjects/item/infoitems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/core/config.h"
+#include "source/common/storage/playerdatatracker.h"
+
+namespace {
+
+// An item whose first component is its rule object and which may carry a combo card.
+class cRuledItem : public cBaseItem {
+public:
+    const cBaseItem* GetComponent(int32_t place) const override { return place == 1 ? mRule : nullptr; }
+    cComboCardItem* GetComboCard() const override { return mCard; }
+    const cBaseItem* mRule = nullptr;
+    cComboCardItem* mCard = nullptr;
+};
+
+// Props stand for their items: a prop is the address of an entry in the world's table.
+class cScriptedAwardWorld : public cPrestigeAwardWorld {
+public:
+    struct tPay {
+        int32_t mAmount;
+        COORD3 mAt;
+        bool mCombo;
+    };
+    bool AreKillAwardsRefused() override { return mRefused; }
+    bool IsPlayer(const cGameActor* actor) override { return actor != nullptr && actor != Remote(); }
+    bool IsLocalPlayer(const cGameActor* actor) override { return actor == Local(); }
+    int32_t GetBodyType(const cZombieInfo*) override { return mBodyType; }
+    bool HasBody(const cZombieInfo*) override { return mHasBody; }
+    COORD3 GetPosition(const cZombieInfo*) override { return mZombieAt; }
+    COORD3 GetActorPosition(const cGameActor*) override { return COORD3(9.0f, 0.0f, 9.0f); }
+    bool ClaimsKill(const cProp*) override { return mClaims; }
+    const cBaseItem* GetItem(const cProp* prop) override {
+        return prop != nullptr ? *reinterpret_cast<const cBaseItem* const*>(prop) : nullptr;
+    }
+    const cBaseItem* GetRecordedItem(const cZombieInfo*) override { return mRecorded; }
+    const cBaseItem* mRecorded = nullptr;
+    bool mFlying = false;
+    bool IsBurning(const cZombieInfo*) override { return mFire != nullptr; }
+    const cBaseItem* GetFireItem(const cZombieInfo*) override { return mFire; }
+    int32_t GetAttachedItems(const cZombieInfo*, const cProp* weapon, const cBaseItem** out, int32_t capacity) override {
+        int32_t count = 0;
+        for (const cBaseItem* item : mAttached)
+            if (count < capacity && (weapon == nullptr || item != GetItem(weapon))) out[count++] = item;
+        return count;
+    }
+    float GetWeaponKillBonus() override { return mBonus; }
+    bool OwnsComboCard(int32_t card) override {
+        for (int32_t owned : mCards)
+            if (owned == card) return true;
+        return false;
+    }
+    bool IsRidingNamed(const cGameActor*, const char* vehicle) override { return mRiding == vehicle; }
+    bool IsGrappledByHolderOf(const cZombieInfo*, const cGameActor*, const char* item) override { return mGrappler == item; }
+    bool HasLocalDriver(const cProp*) override { return mLocalDriver; }
+    bool IsVehicleWeapon(const cProp*) override { return mVehicleWeapon; }
+    bool HasLocalCarrier(const cProp*) override { return mCarried; }
+    bool IsHeldBy(const cProp*, const cGameActor*) override { return mHeld; }
+    bool IsInFlight(const cProp*) override { return mFlying; }
+    int32_t EvaluateWeaponKill(const cBaseItem*, const tPrestigeKill&, bool* combo, float* delay) override {
+        *combo = mWeaponCombo;
+        *delay = mWeaponDelay;
+        return mWeaponAmount;
+    }
+    void Pay(int32_t amount, const COORD3& at, bool combo) override { mPays.push_back({amount, at, combo}); }
+    void PayPending(int32_t amount) override { mPending.push_back(amount); }
+    void PayRerodiKill(int32_t bodyType) override { mRerodi.push_back(bodyType); }
+    void CountKill(const tPrestigeKill&) override { ++mKills; }
+    int32_t GetActionAnimState(const cGameActor*) override { return mAnimState; }
+    bool GetNodePosition(const cProp*, int32_t node, COORD3* at) override {
+        *at = mNode;
+        return node == 42 && mHasNode;
+    }
+    void SendStartTestOfStrength(cGameActor*, const cProp*, const cProp*, const COORD3&) override { ++mStarts; }
+    void GrantAllComboCards() override { ++mGrants; }
+    int32_t mGrants = 0;
+    int32_t mAnimState = 352;
+    COORD3 mNode{0.0f, 1.0f, 0.0f};
+    bool mHasNode = true;
+    int32_t mStarts = 0;
+
+    cGameActor* Local() { return reinterpret_cast<cGameActor*>(&mActors[0]); }
+    cGameActor* Remote() { return reinterpret_cast<cGameActor*>(&mActors[1]); }
+    cGameActor* OtherPlayer() { return reinterpret_cast<cGameActor*>(&mActors[2]); }
+    cZombieInfo* Zombie() { return reinterpret_cast<cZombieInfo*>(&mActors[3]); }
+    // A prop of the item.
+    cProp* PropOf(const cBaseItem* item) {
+        mProps.push_back(std::make_unique<const cBaseItem*>(item));
+        return reinterpret_cast<cProp*>(mProps.back().get());
+    }
+    std::vector<int32_t> Amounts() const {
+        std::vector<int32_t> amounts;
+        for (const tPay& pay : mPays) amounts.push_back(pay.mAmount);
+        return amounts;
+    }
+
+    int32_t mActors[4] = {};
+    std::vector<std::unique_ptr<const cBaseItem*>> mProps;
+    bool mRefused = false, mHasBody = true, mClaims = false, mLocalDriver = false, mVehicleWeapon = false;
+    bool mCarried = false, mHeld = false, mWeaponCombo = false;
+    int32_t mBodyType = 1;
+    COORD3 mZombieAt{1.0f, 2.0f, 3.0f};
+    const cBaseItem* mFire = nullptr;
+    std::vector<const cBaseItem*> mAttached;
+    std::vector<int32_t> mCards;
+    float mBonus = 0.0f;
+    std::string mRiding, mGrappler;
+    int32_t mWeaponAmount = 0;
+    float mWeaponDelay = 0.0f;
+    std::vector<tPay> mPays;
+    std::vector<int32_t> mPending, mRerodi;
+    int32_t mKills = 0;
+};
+
+class PrestigeAwardRules : public ::testing::Test {
+protected:
+    void SetUp() override { mManager.SetWorld(&mWorld); }
+    // A rule object with one rule for the condition, and an item it belongs to.
+    cRuledItem* Item(const char* name, int32_t condition, int32_t points, float delay = 0.0f) {
+        mRules.push_back(testsupport::MakeItem<cPrestigePointInfoItem>("Rule"));
+        mRules.back()->mRewardCondition[0] = condition;
+        mRules.back()->mPoints[0] = points;
+        mRules.back()->mDelay[0] = delay;
+        mItems.push_back(testsupport::MakeItem<cRuledItem>(name));
+        mItems.back()->mRule = mRules.back().get();
+        return mItems.back().get();
+    }
+    tPrestigeKill Kill(const cBaseItem* weapon) {
+        tPrestigeKill kill;
+        kill.mAttacker = mWorld.Local();
+        kill.mZombie = mWorld.Zombie();
+        kill.mWeapon = weapon != nullptr ? mWorld.PropOf(weapon) : nullptr;
+        return kill;
+    }
+
+    std::vector<std::unique_ptr<cPrestigePointInfoItem>> mRules;
+    std::vector<std::unique_ptr<cRuledItem>> mItems;
+    cScriptedAwardWorld mWorld;
+    cPrestigePointsManager mManager{nullptr};
+};
+
+TEST_F(PrestigeAwardRules, TheRuleAmountIsTheBestUnconditionedRuleOfTheCondition) {
+    auto rule = testsupport::MakeItem<cPrestigePointInfoItem>("Rule");
+    const int32_t conditions[] = {11, 11, 11, 12};
+    const int32_t points[] = {30, 80, 50, 90};
+    const float delays[] = {0.5f, 2.0f, 1.0f, 0.0f};
+    for (int32_t n = 0; n < cPrestigePointInfoItem::NUM_RULES; ++n) {
+        rule->mRewardCondition[n] = conditions[n];
+        rule->mPoints[n] = points[n];
+        rule->mDelay[n] = delays[n];
+    }
+    rule->mButtonRequired[1] = 4;  // the 80 asks for a button: the query asks for none
+    float delay = -1.0f;
+    EXPECT_EQ(cPrestigePointsManager::GetRuleAmount(rule.get(), 11, &delay), 50);
+    EXPECT_FLOAT_EQ(delay, 1.0f);
+    EXPECT_EQ(cPrestigePointsManager::GetRuleAmount(rule.get(), 12, nullptr), 90);
+    EXPECT_EQ(cPrestigePointsManager::GetRuleAmount(rule.get(), 14, nullptr), 0);
+    EXPECT_EQ(cPrestigePointsManager::GetRuleAmount(nullptr, 11, nullptr), 0);
+    // The held-item points event reads the item-use condition of the item's rule object.
+    EXPECT_EQ(cPrestigePointsManager::GetItemPointsValue(Item("Mug", cPrestigePointsManager::CONDITION_ITEM_USE, 35)), 35);
+    EXPECT_EQ(cPrestigePointsManager::GetItemPointsValue(Item("Cup", 11, 35)), 0);
+}
+
+TEST_F(PrestigeAwardRules, KillsThatPayNothingAndTheRerodiBodyTypes) {
+    struct tCase {
+        const char* mWhat;
+        void (*mSet)(cScriptedAwardWorld&, tPrestigeKill&);
+        std::vector<int32_t> mRerodi;
+    };
+    const tCase cases[] = {
+        {"the minigame arena or the bike tutorial", [](cScriptedAwardWorld& w, tPrestigeKill&) { w.mRefused = true; }, {}},
+        {"an attacker that is no player", [](cScriptedAwardWorld& w, tPrestigeKill& k) { k.mAttacker = w.Remote(); }, {}},
+        {"a weapon that claims the kill", [](cScriptedAwardWorld& w, tPrestigeKill&) { w.mClaims = true; }, {}},
+        {"a zombie without a body", [](cScriptedAwardWorld& w, tPrestigeKill&) { w.mHasBody = false; }, {}},
+        {"body type 22", [](cScriptedAwardWorld& w, tPrestigeKill&) { w.mBodyType = 22; }, {}},
+        {"body type 23 by the local player", [](cScriptedAwardWorld& w, tPrestigeKill&) { w.mBodyType = 23; }, {23}},
+        {"body type 26 by the local player", [](cScriptedAwardWorld& w, tPrestigeKill&) { w.mBodyType = 26; }, {26}},
+        {"body type 24 by another player",
+         [](cScriptedAwardWorld& w, tPrestigeKill& k) {
+             w.mBodyType = 24;
+             k.mAttacker = w.OtherPlayer();
+         },
+         {}},
+    };
+    const cBaseItem* stuck = Item("Nail", cPrestigePointsManager::CONDITION_ATTACHED, 40);
+    const cBaseItem* weapon = Item("Bat", 13, 10);
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        cScriptedAwardWorld world;
+        world.mAttached = {stuck};
+        world.mWeaponAmount = 10;
+        cPrestigePointsManager manager(nullptr);
+        manager.SetWorld(&world);
+        tPrestigeKill kill;
+        kill.mAttacker = world.Local();
+        kill.mZombie = world.Zombie();
+        kill.mWeapon = world.PropOf(weapon);
+        c.mSet(world, kill);
+        manager.EvaluateKill(kill);
+        EXPECT_TRUE(world.mPays.empty());
+        EXPECT_EQ(world.mRerodi, c.mRerodi);
+        EXPECT_EQ(world.mKills, 0);
+    }
+}
+
+TEST_F(PrestigeAwardRules, AnItemPaysOnceAKillEvenAsWeaponAndStuckAndTheSetHoldsEveryItem) {
+    cRuledItem* bat = Item("Bat", cPrestigePointsManager::CONDITION_ATTACHED, 40);
+    mWorld.mAttached = {bat};
+    mWorld.mWeaponAmount = 10;
+    tPrestigeKill kill = Kill(bat);
+    kill.mWeapon = nullptr;  // stuck in the zombie and named again as the weapon of a second rule
+    mManager.EvaluateKill(kill);
+    mWorld.mAttached = {bat, bat};
+    mManager.EvaluateKill(Kill(nullptr));
+    EXPECT_EQ(mWorld.Amounts(), (std::vector<int32_t>{40, 40})) << "one payment a kill";
+
+    mWorld.mPays.clear();
+    mWorld.mAttached = {bat};
+    const tPrestigeKill withWeapon = Kill(bat);
+    mWorld.mAttached.clear();
+    mWorld.mFire = bat;
+    mRules.back()->mRewardCondition[1] = cPrestigePointsManager::CONDITION_FIRE;
+    mRules.back()->mPoints[1] = 25;
+    mManager.EvaluateKill(withWeapon);
+    EXPECT_EQ(mWorld.Amounts(), (std::vector<int32_t>{25})) << "fire pays, the weapon rule finds it paid";
+    mWorld.mFire = nullptr;
+
+    // More than six items in one kill: every one of them is kept, so none pays twice.
+    mWorld.mPays.clear();
+    std::vector<const cBaseItem*> many;
+    for (int32_t n = 0; n < cPrestigePointsManager::MAX_ATTACHED_ITEMS; ++n)
+        many.push_back(Item("Stuck", cPrestigePointsManager::CONDITION_ATTACHED, 5 + n));
+    mWorld.mAttached = many;
+    cRuledItem* pushed = static_cast<cRuledItem*>(const_cast<cBaseItem*>(many.back()));
+    mRules.back()->mRewardCondition[1] = cPrestigePointsManager::CONDITION_PUSHED;
+    mRules.back()->mPoints[1] = 99;
+    mManager.OnPushedObjectHitZombie(mWorld.Local(), mWorld.PropOf(pushed), mWorld.Zombie(), 50.0f);
+    mManager.EvaluateKill(Kill(nullptr));
+    EXPECT_EQ(mWorld.mPays.size(), many.size()) << "the pushed record names a stuck item already paid";
+    EXPECT_EQ(mManager.GetPaidCount(), static_cast<int32_t>(many.size()));
+    EXPECT_EQ(mManager.GetPushedRecordCount(), 0);
+}
+
+TEST_F(PrestigeAwardRules, ADelayedWeaponAwardShowsLaterAtTheZombiesPlaceUnlessOneWaitsOrTheZombieBurns) {
+    const cBaseItem* bat = Item("Bat", 13, 10);
+    mWorld.mWeaponAmount = 60;
+    mWorld.mWeaponDelay = 2.0f;
+    mManager.EvaluateKill(Kill(bat));
+    EXPECT_TRUE(mWorld.mPays.empty());
+    EXPECT_EQ(mWorld.mKills, 1);
+    mWorld.mZombieAt = COORD3(5.0f, 0.0f, 5.0f);
+    mManager.EvaluateKill(Kill(bat));
+    ASSERT_EQ(mWorld.mPays.size(), 1u) << "a second delayed award pays at once";
+    mManager.Update(1.5f);
+    EXPECT_EQ(mWorld.mPays.size(), 1u);
+    mManager.Update(0.5f);
+    ASSERT_EQ(mWorld.mPays.size(), 2u);
+    EXPECT_EQ(mWorld.mPays[1].mAmount, 60);
+    EXPECT_FLOAT_EQ(mWorld.mPays[1].mAt.x, 1.0f) << "where the first zombie died";
+
+    mWorld.mPays.clear();
+    const cBaseItem* torch = Item("Torch", 99, 1);
+    mWorld.mFire = torch;
+    mManager.EvaluateKill(Kill(bat));
+    EXPECT_EQ(mWorld.Amounts(), (std::vector<int32_t>{60})) << "a burning zombie's award pays at once";
+
+    mWorld.mPays.clear();
+    mWorld.mFire = nullptr;
+    mManager.EvaluateKill(Kill(bat));
+    mManager.OnLevelTransitionFinishing();
+    EXPECT_EQ(mWorld.mPending, (std::vector<int32_t>{60}));
+    EXPECT_EQ(mWorld.mGrants, 0);
+    gConfig.get_all_combo_cards = true;
+    mManager.FlushAtPlayEnd();
+    gConfig.get_all_combo_cards = false;
+    EXPECT_EQ(mWorld.mGrants, 1) << "the debug switch owns every card at the end of play";
+    EXPECT_EQ(mWorld.mPending.size(), 1u) << "nothing pending the second time";
+    mManager.Update(5.0f);
+    EXPECT_TRUE(mWorld.mPays.empty()) << "the flush paid it";
+
+    mWorld.mBonus = 0.5f;
+    mWorld.mWeaponDelay = 0.0f;
+    tPrestigeKill other = Kill(bat);
+    other.mAttacker = mWorld.OtherPlayer();
+    mManager.EvaluateKill(other);
+    EXPECT_TRUE(mWorld.mPays.empty()) << "another player's weapon rule pays on its own machine";
+    mManager.EvaluateKill(Kill(bat));
+    EXPECT_EQ(mWorld.Amounts(), (std::vector<int32_t>{90})) << "the weapon-kill bonus";
+}
+
+TEST_F(PrestigeAwardRules, VehicleAndSpecialWeaponsPayTheirFixedAmounts) {
+    struct tCase {
+        const char* mName;
+        bool mDriver, mVehicleWeapon, mCarried, mHeld;
+        int32_t mSubKind;
+        std::vector<int32_t> mCards;
+        int32_t mAmount;  // 0: nothing
+        bool mCombo;
+    };
+    const tCase cases[] = {
+        {"ChainsawBike", true, true, false, false, 0, {}, 20, false},
+        {"WheelchairBike", true, true, false, false, 0, {}, 10, false},
+        {"M249Bike", true, true, false, false, 4, {}, 20, false},
+        {"M249Bike", true, true, false, false, 2, {}, 0, false},
+        {"ChainsawBike", false, true, false, false, 0, {}, 0, false},
+        {"WheelchairTank", true, false, false, false, 4, {}, 50, false},
+        {"WheelchairTank", true, false, false, false, 4, {33}, 100, true},
+        {"WheelchairTank", true, false, false, false, 1, {33}, 0, false},
+        {"Carried", false, false, true, false, 0, {}, 250, false},
+        {"Carried", false, false, true, false, 0, {49}, 500, true},
+        {"HeliBlade", false, false, false, false, 3, {}, 150, false},
+        {"HeliBlade", false, false, false, true, 3, {}, 0, false},
+        {"HeliBlade", false, false, false, false, 2, {}, 0, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(std::string(c.mName) + " sub-kind " + std::to_string(c.mSubKind));
+        cScriptedAwardWorld world;
+        world.mLocalDriver = c.mDriver;
+        world.mVehicleWeapon = c.mVehicleWeapon;
+        world.mCarried = c.mCarried;
+        world.mHeld = c.mHeld;
+        world.mCards = c.mCards;
+        world.mBonus = 0.0f;
+        cPrestigePointsManager manager(nullptr);
+        manager.SetWorld(&world);
+        auto item = testsupport::MakeItem<cRuledItem>(c.mName);
+        tPrestigeKill kill;
+        kill.mAttacker = world.Local();
+        kill.mZombie = world.Zombie();
+        kill.mWeapon = world.PropOf(item.get());
+        kill.mSubKind = c.mSubKind;
+        manager.EvaluateKill(kill);
+        ASSERT_EQ(world.mPays.size(), c.mAmount > 0 ? 1u : 0u);
+        if (c.mAmount > 0) {
+            EXPECT_EQ(world.mPays[0].mAmount, c.mAmount);
+            EXPECT_EQ(world.mPays[0].mCombo, c.mCombo);
+        }
+    }
+    // No weapon: the chainsaw bike's rider and the auger's holder.
+    mWorld.mRiding = "ChainsawBike";
+    mWorld.mBonus = 0.5f;
+    mManager.EvaluateKill(Kill(nullptr));
+    tPrestigeKill kindOne = Kill(nullptr);
+    kindOne.mKind = cPrestigePointsManager::HIT_KIND_ONE;
+    mManager.EvaluateKill(kindOne);
+    mWorld.mRiding.clear();
+    mWorld.mGrappler = "Auger";
+    mManager.EvaluateKill(Kill(nullptr));
+    EXPECT_EQ(mWorld.Amounts(), (std::vector<int32_t>{30, 112}));
+}
+
+TEST_F(PrestigeAwardRules, TheRecordedObjectOrALandedElectricThunderPaysItsRule) {
+    cRuledItem* dart = Item("Dart", cPrestigePointsManager::CONDITION_RECORDED, 45);
+    cRuledItem* thunder = Item("ElectricThunder", cPrestigePointsManager::CONDITION_RECORDED, 70);
+    mWorld.mRecorded = dart;
+    mManager.EvaluateKill(Kill(thunder));
+    mWorld.mRecorded = nullptr;
+    mWorld.mFlying = true;
+    mManager.EvaluateKill(Kill(thunder));
+    mWorld.mFlying = false;
+    mManager.EvaluateKill(Kill(thunder));
+    EXPECT_EQ(mWorld.Amounts(), (std::vector<int32_t>{45, 70})) << "a thunder still in flight pays nothing";
+}
+
+TEST_F(PrestigeAwardRules, ComboCardsMultiplyTheItemRulesAndShowAsCombo) {
+    auto card = testsupport::MakeItem<cComboCardItem>("Card");
+    card->mCardIndexNumber = 7;
+    card->mPPMultiplier = 2.0f;
+    cRuledItem* nail = Item("Nail", cPrestigePointsManager::CONDITION_ATTACHED, 40);
+    nail->mCard = card.get();
+    mWorld.mAttached = {nail};
+    mManager.EvaluateKill(Kill(nullptr));
+    mWorld.mCards = {7};
+    mWorld.mBonus = 0.25f;
+    mManager.EvaluateKill(Kill(nullptr));
+    ASSERT_EQ(mWorld.mPays.size(), 2u);
+    EXPECT_EQ(mWorld.mPays[0].mAmount, 40);
+    EXPECT_FALSE(mWorld.mPays[0].mCombo);
+    EXPECT_EQ(mWorld.mPays[1].mAmount, 90) << "(2.0 + 0.25) x 40";
+    EXPECT_TRUE(mWorld.mPays[1].mCombo);
+}
+
+TEST_F(PrestigeAwardRules, PushedObjectsAreRecordedOncePayWhenTheZombieDiesAndTheVehicleExitPays) {
+    cRuledItem* cart = Item("Cart", cPrestigePointsManager::CONDITION_PUSHED, 30);
+    cProp* prop = mWorld.PropOf(cart);
+    mManager.OnPushedObjectHitZombie(mWorld.Remote(), prop, mWorld.Zombie(), 10.0f);
+    EXPECT_EQ(mManager.GetPushedRecordCount(), 0) << "a remote actor's push is its own machine's";
+    mManager.OnPushedObjectHitZombie(mWorld.Local(), prop, mWorld.Zombie(), 10.0f);
+    mManager.OnPushedObjectHitZombie(mWorld.Local(), prop, mWorld.Zombie(), 10.0f);
+    EXPECT_EQ(mManager.GetPushedRecordCount(), 1);
+    mManager.OnPushedObjectHitZombie(mWorld.Local(), prop, mWorld.Zombie(), 0.0f);
+    EXPECT_EQ(mWorld.Amounts(), (std::vector<int32_t>{30}));
+    EXPECT_EQ(mManager.GetPushedRecordCount(), 0);
+
+    for (int32_t n = 0; n < cPrestigePointsManager::NUM_PUSHED_RECORDS + 2; ++n)
+        mManager.OnPushedObjectHitZombie(mWorld.Local(), mWorld.PropOf(Item("Box", 14, 1)), mWorld.Zombie(), 5.0f);
+    EXPECT_EQ(mManager.GetPushedRecordCount(), cPrestigePointsManager::NUM_PUSHED_RECORDS);
+    mManager.FlushAtPlayEnd();
+    EXPECT_EQ(mManager.GetPushedRecordCount(), 0);
+
+    mWorld.mPays.clear();
+    auto card = testsupport::MakeItem<cComboCardItem>("CarCard");
+    card->mCardIndexNumber = 3;
+    cRuledItem* car = Item("Car", cPrestigePointsManager::CONDITION_VEHICLE_EXIT, 75);
+    car->mCard = card.get();
+    mWorld.mCards = {3};
+    mManager.OnVehicleLeft(mWorld.PropOf(car), mWorld.Local());
+    ASSERT_EQ(mWorld.mPays.size(), 1u);
+    EXPECT_EQ(mWorld.mPays[0].mAmount, 75);
+    EXPECT_TRUE(mWorld.mPays[0].mCombo);
+    EXPECT_FLOAT_EQ(mWorld.mPays[0].mAt.x, 9.0f) << "at the actor";
+}
+
+TEST_F(PrestigeAwardRules, TheSledgehammersBlowOnTheMachinesSweetSpotStartsTheTestOfStrength) {
+    struct tCase {
+        const char* mWhat;
+        const char* mMachine;
+        const char* mWeapon;
+        int32_t mAnimState;
+        bool mHasNode;
+        float mOffset;  // from the node along x
+        bool mStarts;
+    };
+    const tCase cases[] = {
+        {"the blow", "TestOfStrength", "SledgeHammer", 352, true, 0.4f, true},
+        {"too far from the node", "TestOfStrength", "SledgeHammer", 352, true, 0.45f, false},
+        {"another action", "TestOfStrength", "SledgeHammer", 351, true, 0.0f, false},
+        {"another weapon", "TestOfStrength", "BaseballBat", 352, true, 0.0f, false},
+        {"another prop", "SampleCrate", "SledgeHammer", 352, true, 0.0f, false},
+        {"a machine without the node", "TestOfStrength", "SledgeHammer", 352, false, 0.0f, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        cScriptedAwardWorld world;
+        world.mAnimState = c.mAnimState;
+        world.mHasNode = c.mHasNode;
+        cPrestigePointsManager manager(nullptr);
+        manager.SetWorld(&world);
+        auto machine = testsupport::MakeItem<cRuledItem>(c.mMachine);
+        auto weapon = testsupport::MakeItem<cRuledItem>(c.mWeapon);
+        const COORD3 point = world.mNode + COORD3(c.mOffset, 0.0f, 0.0f);
+        EXPECT_EQ(manager.StartTestOfStrength(world.Local(), world.PropOf(machine.get()), world.PropOf(weapon.get()),
+                                              point),
+                  c.mStarts);
+        EXPECT_EQ(world.mStarts, c.mStarts ? 1 : 0);
+    }
+}
+
+TEST(PrestigeDebugPage, TheLinesNameTheTrackersProgress) {
+    cPlayerDataTracker tracker;
+    tracker.ResetProgress();
+    char lines[11][128];
+    cPrestigePointsManager::FormatDebugLines(tracker, lines);
+    char expected[128];
+    std::snprintf(expected, sizeof(expected), "Current Level : %d", tracker.mLevel);
+    EXPECT_STREQ(lines[0], expected);
+    EXPECT_EQ(std::strncmp(lines[1], "Current Health Bars: ", 21), 0);
+    EXPECT_NE(std::strstr(lines[1], "/12"), nullptr);
+    EXPECT_NE(std::strstr(lines[3], "/3"), nullptr);
+    EXPECT_NE(std::strstr(lines[4], "/7"), nullptr);
+    EXPECT_NE(std::strstr(lines[5], "/5"), nullptr);
+    EXPECT_EQ(std::strncmp(lines[6], "Current Run Speed = (base + quickstep): ", 40), 0);
+    EXPECT_EQ(std::strncmp(lines[10], "Total PP : ", 11), 0);
+    EXPECT_FLOAT_EQ(cPrestigePointsManager::DEBUG_LINE_STEP, 0.016f);
+}
+
+}  // namespace
