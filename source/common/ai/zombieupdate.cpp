@@ -356,15 +356,15 @@ void cZombieInfo::SetSharedPoseBuffer(cAnimationPoseBuffer* pose) {
     if (mZombiePriorityCalcInfo != nullptr) mZombiePriorityCalcInfo->Set(tZombiePriorityCalcInfo::HOLDS_POSE_BUFFER, true);
 }
 
-// The zombie renderer's release list stands between the pool and a buffer given back; until scene
-// rendering holds it, nothing draws from a buffer after the frame it was posed in, so it goes
-// straight back.
 void cZombieInfo::TakeCinematicControl(cAnimationPoser* player) {
     mCinematicPlayer = player;
     mCinematicTimer = 0.0f;
 }
 
-void cZombieInfo::ReleaseCinematicControl() { mCinematicPlayer = nullptr; }
+void cZombieInfo::ReleaseCinematicControl() {
+    mCinematicPlayer = nullptr;
+    mCinematicTimer = 0.0f;
+}
 
 bool cZombieInfo::PoseFromCinematicTrack() {
     if (mCinematicPlayer == nullptr || mCinematicPlayer->GetJointCount() <= 0) return false;
@@ -377,6 +377,9 @@ bool cZombieInfo::PoseFromCinematicTrack() {
     return true;
 }
 
+// The zombie renderer's release list stands between the pool and a buffer given back; until scene
+// rendering holds it, nothing draws from a buffer after the frame it was posed in, so it goes
+// straight back.
 void cZombieInfo::ReleasePoseBuffer() {
     if (mPoseBuffer != nullptr && !mSharedPoseBuffer) {
         cZombieManager* manager = ManagerOf(mScene);

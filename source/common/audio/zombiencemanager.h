@@ -11,8 +11,8 @@ public:
     static constexpr int32_t STATE_NORMAL = 1;
     static constexpr int32_t STATE_OFF = 2;
 
-    // Each change is logged with the state it leaves; with applyNow the sound follows at once rather
-    // than with its next fade.
+    // Each change is logged with the state it leaves. applyNow asks for the sound to follow at once
+    // rather than with its next fade; there is no ambience sound to follow until game audio.
     void SetState(int32_t state, bool applyNow);
     int32_t GetState() const { return mState; }
 

@@ -721,7 +721,16 @@ void cCameraDirector::FrameBattleFixed(cGameActor* actor, cGameActor*, const COO
     if (battle == nullptr || actor == nullptr) return;
     tBattleCameraParams params;
     battle->GetBattleCameraSettings(&params);
-    SetBattleCamera(actor->GetPosition(), direction / std::max(direction.Length(), 1e-20f), params);
+    COORD3 look = direction;
+    const float length = look.Length();
+    if (length < 0.1f) {
+        // No way to look along: the actor's heading, as the framed battle camera falls back to.
+        COORD3 up;
+        LookAndUpFromAngles(0.0f, actor->GetHeading(), look, up);
+    } else {
+        look = look / length;
+    }
+    SetBattleCamera(actor->GetPosition(), look, params);
 }
 
 void cCameraDirector::RestoreDefaultMode() {

@@ -65,7 +65,6 @@ void ReleaseCinematicZombie(const tZombieHandle& handle) {
     constexpr uint32_t KEEP_UPDATING_BIT = 0x4000000u;
     // Its track lets it go: the zombie AI takes it from here.
     zombie->ReleaseCinematicControl();
-    zombie->mCinematicTimer = 0.0f;
     tZombiePriorityCalcInfo* state = zombie->GetPriorityCalcInfo();
     if (state != nullptr) state->Set(RELEASED_BIT, true);
     // The zombie record keeps no move phase: none is finishing its last move.

@@ -1,6 +1,7 @@
 // The combat manager's contact handlers: bumps, thrown, carried and struck props, bullets and vehicle
-// contacts become prop damage or an actor hit. One prop counts a contact's damage at most once every
-// 1.5 s, so a contact that the physics reports every step does not damage it every step.
+// contacts become prop damage or an actor hit. A bump, carried, thrown or vehicle contact counts its
+// damage on one prop at most once every 1.5 s, so a contact that the physics reports every step does not
+// damage it every step; blows and bullets are single events and are not limited.
 #include <algorithm>
 #include <cmath>
 

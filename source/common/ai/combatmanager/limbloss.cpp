@@ -155,9 +155,10 @@ bool cCombatManager::ShatterWholeBody(cZombieInfo* zombie, const cZombieExplodeL
         SpawnLimbPiece(zombie, limb, velocity, id, true);
     }
     dbLog("[COMBAT] Zombie %d shatters\n", zombie->mZombieIndex);
+    // The effect's place is read before the body goes.
+    const COORD3 at = zombie->GetPosition();
     RemoveZombieBody(zombie);
     if (ai != nullptr) {
-        const COORD3& at = zombie->GetPosition();
         ai->SpawnEffect(SHATTER_EFFECT, zombie, -1, at.x, at.y, at.z, 0, -1);
     }
     return true;

@@ -162,9 +162,11 @@ void cCombatManager::OnAttackFocusGained(cGameActor* actor, const tAttackInfo* a
 void cCombatManager::OnAttackFocusLost(cGameActor* actor, const tAttackInfo* attack) {
     if (actor == nullptr || attack == nullptr) return;
     if (!attack->mSingleTarget || !attack->mPlayMissAnimIfSingleTarget) return;
-    tAttackFocus& focus = AttackFocusOf(actor);
-    if (!focus.mHitLanded) {
-        focus.mMissed = true;
+    // Only an actor whose focus began has marks to read; a lost focus never takes another's entry.
+    tAttackFocus* focus = const_cast<tAttackFocus*>(FindAttackFocus(actor));
+    if (focus == nullptr) return;
+    if (!focus->mHitLanded) {
+        focus->mMissed = true;
         dbLog("[COMBAT] A single-target attack of %s %d missed\n", actor->IsNPC() ? "NPC" : "player",
               static_cast<int>(actor->mIndex));
     }
