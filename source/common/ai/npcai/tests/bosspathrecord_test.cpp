@@ -2,25 +2,26 @@
 // the line and node searches beside it.
 #include "source/common/ai/npcai/util/bosspathrecord.h"
 
+#include "source/common/ai/npcai/util/bossnodes.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
 
-cPatrolPath MakePath(const std::vector<COORD3>& points, bool cycle, float radius = 0.0f) {
-    cPatrolPath path;
+void MakePath(cPatrolPath& path, const std::vector<COORD3>& points, bool cycle, float radius = 0.0f) {
     for (size_t i = 0; i < points.size(); ++i) path.mPoints[i] = points[i];
     path.mNumPoints = static_cast<int32_t>(points.size());
     path.mCycle = cycle;
     path.mRadius = radius;
-    return path;
 }
 
 TEST(PatrolPathRecord, StepsTurnBackOnceAndNeverRecurse) {
-    const cPatrolPath one = MakePath({{1, 0, 1}}, false);
-    const cPatrolPath three = MakePath({{0, 0, 0}, {0, 0, 5}, {0, 0, 10}}, false);
-    const cPatrolPath loop = MakePath({{0, 0, 0}, {5, 0, 0}, {5, 0, 5}, {0, 0, 5}}, true);
+    cPatrolPath one, three, loop;
+    MakePath(one, {{1, 0, 1}}, false);
+    MakePath(three, {{0, 0, 0}, {0, 0, 5}, {0, 0, 10}}, false);
+    MakePath(loop, {{0, 0, 0}, {5, 0, 0}, {5, 0, 5}, {0, 0, 5}}, true);
     struct tCase {
         const char* mWhat;
         const cPatrolPath* mPath;
@@ -52,8 +53,9 @@ TEST(PatrolPathRecord, StepsTurnBackOnceAndNeverRecurse) {
 }
 
 TEST(PatrolPathRecord, BindingSearchesAndTheCorridor) {
-    cPatrolPath three = MakePath({{0, 0, 0}, {0, 0, 5}, {0, 0, 10}}, false, 1.0f);
-    const cPatrolPath other = MakePath({{50, 0, 0}, {60, 0, 0}}, false);
+    cPatrolPath three, other;
+    MakePath(three, {{0, 0, 0}, {0, 0, 5}, {0, 0, 10}}, false, 1.0f);
+    MakePath(other, {{50, 0, 0}, {60, 0, 0}}, false);
     tPatrolPathRecord record;
     EXPECT_EQ(record.Bind(nullptr), 0);
     EXPECT_EQ(record.Bind(&three), 3);
@@ -101,6 +103,39 @@ TEST(BossLineAndNodeSearches, DistanceToLineAndTheFarthestNode) {
     const cBossNode* nodes[] = {&a, nullptr, &b, &c, &d};
     EXPECT_EQ(FindFarthestNode(COORD3(0, 0, 0), nodes, 5, 1.0f, 5.0f), &b);
     EXPECT_EQ(FindFarthestNode(COORD3(0, 0, 0), nodes, 5, 4.0f, 5.0f), nullptr) << "4 is excluded as well";
+}
+
+TEST(BossZones, QuadHeightIsHalfOpenAndTheCylinderTakesItsTop) {
+    cMarkedZone quad;
+    const COORD3 corners[] = {{0, 1, 0}, {4, 1, 0}, {4, 1, 4}, {0, 1, 4}};
+    for (int32_t i = 0; i < cMarkedZone::NUM_POINTS; ++i) quad.mPoints[i] = corners[i];
+    quad.mHeight = 2.0f;
+    quad.mCircleRadius = 0.0f;
+    cMarkedZone cylinder;
+    for (COORD3& point : cylinder.mPoints) point = COORD3(0, 1, 0);
+    cylinder.mHeight = 2.0f;
+    cylinder.mCircleRadius = 3.0f;
+    struct tCase {
+        const char* mWhat;
+        const cMarkedZone* mZone;
+        COORD3 mPoint;
+        bool mCheckHeight;
+        bool mQuad, mMarked;
+    };
+    const tCase cases[] = {
+        {"inside the quad", &quad, {2, 2, 2}, true, true, true},
+        {"the quad's top is outside", &quad, {2, 3, 2}, true, false, false},
+        {"the quad's base is inside", &quad, {2, 1, 2}, true, true, true},
+        {"beside the quad", &quad, {5, 2, 2}, false, false, false},
+        {"above without the height test", &quad, {2, 9, 2}, false, true, true},
+        {"the cylinder's top is inside", &cylinder, {1, 3, 0}, true, true, true},
+        {"above the cylinder", &cylinder, {1, 3.5f, 0}, true, false, false},
+        {"no zone", nullptr, {0, 0, 0}, false, false, false},
+    };
+    for (const tCase& c : cases) {
+        if (c.mZone != &cylinder) EXPECT_EQ(IsPointInQuadZone(c.mZone, c.mPoint, c.mCheckHeight), c.mQuad) << c.mWhat;
+        EXPECT_EQ(IsPointInMarkedZone(c.mZone, c.mPoint, c.mCheckHeight), c.mMarked) << c.mWhat;
+    }
 }
 
 }  // namespace
