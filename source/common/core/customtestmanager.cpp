@@ -647,16 +647,17 @@ void LogTestBossState(const char* name) {
     const cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
     const cNPCAI* npcAI = ai ? static_cast<const cNPCAI*>(ai->GetMember(AI_MEMBER_NPC_AI)) : nullptr;
     const cPathFinder* bosses = npcAI ? npcAI->GetPathFinder(cNPCAI::PATH_FINDER_BOSSES) : nullptr;
+    const cNPCAIBossLogic* logic = npcAI ? npcAI->GetBossLogic(info.mKind) : nullptr;
     const float stuckFor = mover.mStuck && mover.mProgressTime >= 0.0f && scene != nullptr
                                ? scene->GetElapsedSeconds() - mover.mProgressTime
                                : 0.0f;
     const tPathRecord& plan = npc->GetStatusInfo().mPath;
     dbLog("[BOSS] %s mover: target %.2f %.2f %.2f, arrived %d, stuck %d for %.2f s, plan points %d at %d%s, mover "
-          "requests %d, Bosses finder searches %d\n",
+          "requests %d, Bosses finder searches %d, logic runs %d\n",
           name, static_cast<double>(mover.mTarget.x), static_cast<double>(mover.mTarget.y),
           static_cast<double>(mover.mTarget.z), mover.mArrived ? 1 : 0, mover.mStuck ? 1 : 0,
           static_cast<double>(stuckFor), plan.mCount, plan.mCursor, plan.mFinished ? " finished" : "",
-          mover.mPathRequests, bosses ? bosses->GetSearchCount() : 0);
+          mover.mPathRequests, bosses ? bosses->GetSearchCount() : 0, logic ? logic->GetExecuteCount() : -1);
 }
 
 // The boss NPC of that name is ordered to the point, facing the way there, through its logic's order

@@ -1938,6 +1938,8 @@ TEST_F(ProcessTest, TheSampleDivaOrderedAcrossTheFloorAsksTheBossesFinderAndFoll
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
     ok = ok && run.Send("connect\nspawnnpc 1 SampleDiva 32 6 24\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleDiva");
+    // Her logic runs once her registration has finished and she is shown.
+    ok = ok && run.AwaitLog(" (SampleDiva), skeleton slot ");
     std::string replies;
     const char* unknown = ok ? AwaitNamedReply(run, "bossmove Nobody 1 2 3\n", "error", &replies) : nullptr;
     const std::string unknownError = unknown != nullptr ? std::string(unknown, std::strcspn(unknown, "\n")) : "";
@@ -1947,9 +1949,11 @@ TEST_F(ProcessTest, TheSampleDivaOrderedAcrossTheFloorAsksTheBossesFinderAndFoll
     // Each read-out comes a frame or more after the order; the mover has asked once its step has run.
     const std::string line = "[BOSS] SampleDiva mover: ";
     float target[3] = {};
-    int32_t arrived = -1, stuck = -1, points = -1, cursor = -1, requests = 0, searches = 0;
+    int32_t arrived = -1, stuck = -1, points = -1, cursor = -1, requests = 0, searches = 0, runs = 0;
     float stuckFor = 0.0f;
-    for (int32_t asked = 1; ok && asked <= 20 && requests == 0; ++asked) {
+    // Asked again until the mover has asked; a run that ends first answers no more.
+    for (int32_t asked = 1; ok && requests == 0; ++asked) {
+        if (asked > 1) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ok = run.Send("getbossstate SampleDiva\n") && run.AwaitLog(line, asked);
         const std::string log = run.Log();
         size_t at = log.rfind(line);
@@ -1959,7 +1963,8 @@ TEST_F(ProcessTest, TheSampleDivaOrderedAcrossTheFloorAsksTheBossesFinderAndFoll
                                &target[0], &target[1], &target[2], &arrived, &stuck, &stuckFor, &points, &cursor) == 8;
         const size_t counts = log.find("mover requests ", at);
         ok = ok && counts != std::string::npos &&
-             std::sscanf(log.c_str() + counts, "mover requests %d, Bosses finder searches %d", &requests, &searches) == 2;
+             std::sscanf(log.c_str() + counts, "mover requests %d, Bosses finder searches %d, logic runs %d", &requests,
+                         &searches, &runs) == 3;
     }
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
@@ -1970,6 +1975,7 @@ TEST_F(ProcessTest, TheSampleDivaOrderedAcrossTheFloorAsksTheBossesFinderAndFoll
     for (float v : target) EXPECT_TRUE(std::isfinite(v)) << output;
     EXPECT_FLOAT_EQ(target[0], 37.0f);
     EXPECT_FLOAT_EQ(target[2], 24.0f);
+    EXPECT_GE(runs, 1) << output;
     EXPECT_GE(requests, 1) << output;
     EXPECT_GE(searches, requests) << output;
     EXPECT_TRUE(arrived == 1 || points > 0) << output;

@@ -79,8 +79,9 @@ TEST(ChooserServices, TheGameAnswersThePlayersAndSurvivorsFacts) {
     EXPECT_TRUE(GetChooserActorQuery().GetFloat(npc, CHOOSER_FLOAT_FOLLOW_VALUE, &follow));
     EXPECT_FLOAT_EQ(follow, 0.75f);
     EXPECT_FALSE(GetChooserActorQuery().GetFloat(player, CHOOSER_FLOAT_FOLLOW_VALUE, &follow));
-    // A boss's locomotion type is the id of the definition its mover chooses: standing with nothing
-    // ahead it picks the kind's standing record, whose speed warp goes to the status info.
+    // A boss's locomotion type is the id of the definition its mover chooses: running on the kind's
+    // first record with nothing ahead, it stops on the record nearest to standing, whose speed warp goes
+    // to the status info.
     EXPECT_EQ(Category("BOSSLOCOMOTION", npc), 0);
     cBossMover mover;
     survivor.mBossType = 3;
@@ -90,7 +91,7 @@ TEST(ChooserServices, TheGameAnswersThePlayersAndSurvivorsFacts) {
     npcStatus.mBossMover = &mover;
     EXPECT_EQ(Category("BOSSLOCOMOTION", npc), 7);
     EXPECT_EQ(mover.mCurrentLocoDef, 1);
-    EXPECT_EQ(mover.mCategory, LOCO_IDLE);
+    EXPECT_EQ(mover.mCategory, LOCO_STOP);
     EXPECT_FLOAT_EQ(npc->GetStatusInfo().mWarp.mBossRunSpeedFactor, 1.5f);
     npcStatus.mBossMover = nullptr;
     ResetBossDefinitionsForTest();
