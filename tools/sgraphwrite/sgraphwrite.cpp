@@ -333,7 +333,8 @@ void WriteSamplePoseWarpers(cGraphText& graph, const std::string& state) {
 // chooser whose outfit entry (1, every actor's at the start) leads to the group after it, where a
 // linear chooser over the run speed leads on to an empty group, so that the state plays its own first
 // animation (reference 0); the default entry (0) names that animation directly. The survivors' idle
-// picks its animation by a per-NPC random draw. Nothing for the other states.
+// picks its animation by a per-NPC random draw, the boss's locomotion by his chosen locomotion
+// definition. Nothing for the other states.
 void WriteSampleChoosers(cGraphText& graph, const std::string& state) {
     const auto entry = [&](const char* kind, const std::string& name, int32_t anim, const std::string& value) {
         graph.Object(2, kind, name);
@@ -363,6 +364,13 @@ void WriteSampleChoosers(cGraphText& graph, const std::string& state) {
         graph.Object(1, "cRandomChooser", state + "Only");
         graph.Property(1, "Dice", "PERNPC");
         entry("cChooserEntryFloat", state + "Cycle", 0, Decimal(1.0));
+        graph.Close(1);
+    } else if (state == "BastienLocomotion") {
+        // The boss's locomotion plays by the id of the definition his mover chooses; the sample bank
+        // has one animation for the state, which every id of the chef's five definitions names.
+        graph.Object(1, "cCategoryChooser", state + "ByLocoDef");
+        graph.Property(1, "ChooserType", "BOSSLOCOMOTION");
+        for (int32_t id = 0; id < 5; ++id) entry("cChooserEntryInt", state + "LocoDef" + Number(id), 0, Number(id));
         graph.Close(1);
     } else if (state == "SIdle") {
         graph.Object(1, "cRandomChooser", state + "PerNPC");

@@ -51,6 +51,8 @@
 #include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/pathfinding/navmesh.h"
+#include "source/common/ai/pathfinding/pathfinder.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/playerai/playerai.h"
@@ -640,6 +642,40 @@ void LogTestBossState(const char* name) {
     dbLog("[BOSS] %s state info: kind %d, state %d, previous %d, events applied %d, mover %s\n", name, info.mKind,
           info.GetCurrentStateId(), info.GetPreviousStateId(), info.mEventsApplied,
           status->mBossMover == &info.mMover ? "bound" : "unbound");
+    // The mover: its order, whether it arrived, how long it has gone without progress while stuck, the
+    // boss's plan and the searches asked of the bosses' finder.
+    const cBossMover& mover = info.mMover;
+    const cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    const cNPCAI* npcAI = ai ? static_cast<const cNPCAI*>(ai->GetMember(AI_MEMBER_NPC_AI)) : nullptr;
+    const cPathFinder* bosses = npcAI ? npcAI->GetPathFinder(cNPCAI::PATH_FINDER_BOSSES) : nullptr;
+    const cNPCAIBossLogic* logic = npcAI ? npcAI->GetBossLogic(info.mKind) : nullptr;
+    const float stuckFor = mover.mStuck && mover.mProgressTime >= 0.0f && scene != nullptr
+                               ? scene->GetElapsedSeconds() - mover.mProgressTime
+                               : 0.0f;
+    const tPathRecord& plan = npc->GetStatusInfo().mPath;
+    dbLog("[BOSS] %s mover: target %.2f %.2f %.2f, arrived %d, stuck %d for %.2f s, plan points %d at %d%s, mover "
+          "requests %d, Bosses finder searches %d, logic runs %d\n",
+          name, static_cast<double>(mover.mTarget.x), static_cast<double>(mover.mTarget.y),
+          static_cast<double>(mover.mTarget.z), mover.mArrived ? 1 : 0, mover.mStuck ? 1 : 0,
+          static_cast<double>(stuckFor), plan.mCount, plan.mCursor, plan.mFinished ? " finished" : "",
+          mover.mPathRequests, bosses ? bosses->GetSearchCount() : 0, logic ? logic->GetExecuteCount() : -1);
+}
+
+// The boss NPC of that name is ordered to the point, facing the way there, through its logic's order
+// on the machine that drives it; false for an unknown name or a boss driven elsewhere.
+bool OrderTestBossMove(const char* name, const COORD3& point) {
+    cScene* scene = GameScene();
+    cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+    cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
+    const cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    const cNPCAI* npcAI = ai ? static_cast<const cNPCAI*>(ai->GetMember(AI_MEMBER_NPC_AI)) : nullptr;
+    const cNPCItem* definition = npc ? npc->GetCharacterDefinition() : nullptr;
+    cNPCAIBossLogic* logic = npcAI && definition ? npcAI->GetBossLogic(definition->mBossType) : nullptr;
+    if (logic == nullptr || !logic->BindBoss(npc)) return false;
+    logic->MoveToFacingPoint(point, point, 1.0f, 0.0f);
+    dbLog("[BOSS] %s ordered to %.2f %.2f %.2f\n", name, static_cast<double>(point.x), static_cast<double>(point.y),
+          static_cast<double>(point.z));
+    return true;
 }
 
 // The NPC of that name dies as its AI would have it: no health left and its dead goal asked for, which
@@ -3057,6 +3093,13 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         LogTestNPCRegistry(words[1]);
     } else if (Is(command, "getbossstate") && count >= 2) {
         LogTestBossState(words[1]);
+    } else if (Is(command, "bossmove") && count >= 5) {
+        COORD3 point;
+        if (!ParseFloat(words[2], &point.x) || !ParseFloat(words[3], &point.y) || !ParseFloat(words[4], &point.z) ||
+            !std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z))
+            SendError("bad arguments");
+        else if (!OrderTestBossMove(words[1], point))
+            SendError("boss not found");
     } else if (Is(command, "killnpc") && count >= 2) {
         if (!KillTestNPC(words[1])) SendError("npc not found");
     } else if (Is(command, "getnpcdeath") && count >= 2) {

@@ -546,13 +546,8 @@ bool cGameChooserQuery::IsAnimationLoaded(uint32_t hash) const {
 }
 
 int32_t cGameChooserQuery::ChooseBossLocomotion(cGameActor* actor) {
-    const cBossMover* mover = actor != nullptr ? actor->GetStatusInfo().mBossMover : nullptr;
-    const cNPCItem* definition = mover != nullptr ? actor->GetCharacterDefinition() : nullptr;
-    const tBossLocoDefBlock* block = definition != nullptr ? GetBossLocoDefBlock(definition->mBossType) : nullptr;
-    // Choosing by the need of the moment is the boss AI framework's; until it chooses, the mover's
-    // current definition stands.
-    if (block == nullptr || mover->mCurrentLocoDef < 0 || mover->mCurrentLocoDef >= block->mCount) return 0;
-    return block->mDefs[mover->mCurrentLocoDef].mId;
+    // The boss's mover picks the definition its need of the moment asks for.
+    return ChooseLocoDefForActor(actor);
 }
 
 void cGameChooserQuery::Apply(cGameActor* actor, eChooserChange change) {

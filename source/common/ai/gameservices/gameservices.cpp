@@ -18,6 +18,7 @@
 #include "source/common/ai/combogaragemanager/combogaragemanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/gameservices/actorproxyservices.h"
+#include "source/common/ai/gameservices/bossmoverworld.h"
 #include "source/common/ai/gameservices/bulkactorworld.h"
 #include "source/common/ai/gameservices/chooserservices.h"
 #include "source/common/ai/gameservices/combogarageservices.h"
@@ -131,6 +132,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallWeaponAttackWorld();
         // The rays of shots and of the weapon aim.
         InstallShotWorld();
+        // The boss mover's probes, paths and clock.
+        InstallBossMoverWorld();
         // The zombie ragdoll slots' world.
         InstallZombieRagdollServices(scene);
         // The hit reaction choice's bikes and trains.
@@ -204,6 +207,7 @@ cGameServices::~cGameServices() {
         RemoveSurvivorWorld();
         RemoveChooserServices();
         RemoveShotWorld();
+        RemoveBossMoverWorld();
         RemoveWeaponAttackWorld();
         RemoveHangmanNooseRigServices();
         RemovePropObjectServices();

@@ -75,6 +75,33 @@ inline COORD3 PlanPointAfterCursor(const tPathRecord& path, int32_t i) {
     return path.GetPoint(index);
 }
 
+// The plan cursor of the bosses: the point n places after the current one, clamped to the last; the
+// points after and before the current one (the current one itself at the first point); and the step
+// on, which at the last point marks the plan finished and keeps the index. An empty plan gives the
+// origin and never moves; a count above the ring's size (a restored record) is read as full.
+inline int32_t PlanPointCount(const tPathRecord& path) {
+    return path.mCount < 0 ? 0 : (path.mCount > tPathRecord::MAX_POINTS ? tPathRecord::MAX_POINTS : path.mCount);
+}
+inline COORD3 PlanPointAt(const tPathRecord& path, int32_t index) {
+    const int32_t count = PlanPointCount(path);
+    if (count == 0) return COORD3{0.0f, 0.0f, 0.0f};
+    return path.GetPoint(index < 0 ? 0 : (index >= count ? count - 1 : index));
+}
+inline COORD3 PlanCursorPoint(const tPathRecord& path, int32_t ahead) {
+    return PlanPointAt(path, path.mCursor + (ahead < 0 ? 0 : ahead));
+}
+inline COORD3 PlanNextPoint(const tPathRecord& path) { return PlanCursorPoint(path, 1); }
+inline COORD3 PlanPreviousPoint(const tPathRecord& path) {
+    return PlanPointAt(path, path.mCursor > 0 ? path.mCursor - 1 : path.mCursor);
+}
+inline void AdvancePlan(tPathRecord& path) {
+    const int32_t count = PlanPointCount(path);
+    if (count == 0) return;
+    if (path.mCursor >= count - 1) path.mFinished = true;
+    const int32_t next = path.mCursor + 1;
+    path.mCursor = next < 0 ? 0 : (next > count - 1 ? count - 1 : next);
+}
+
 // The path follower's curve through three points: the middle point of the smoothed corner.
 inline COORD3 PathCurvePoint(const COORD3& previous, const COORD3& point, const COORD3& next) {
     return previous * 0.25f + point * 0.5f + next * 0.25f;

@@ -580,8 +580,10 @@ int32_t cPathFinder::FindPath(cWorkSpace& space, const COORD3& from, const COORD
                               tPathRecord* plan, const tAITarget* agent, int32_t startPolyhedron,
                               int32_t goalPolyhedron) {
     (void)plan;
-    if ((request.mFlags & tPathRequest::FLAG_INCREMENTAL) == 0)
+    if ((request.mFlags & tPathRequest::FLAG_INCREMENTAL) == 0) {
+        ++mSearchCount;
         StartSearch(space, from, to, request, agent, startPolyhedron, goalPolyhedron);
+    }
     if (gConfig.pathfinding_disabled != 0) return FAILED;
     if (space.mExpansions == space.mRequest.mIterationLimit) return FAILED;
     const tPathRequest& r = space.mRequest;

@@ -256,6 +256,11 @@ public:
         if (index >= mPath.mCount) index = mPath.mCount - 1;
         return mPath.GetPoint(index);
     }
+    COORD3 GetNextPoint() const { return PlanNextPoint(mPath); }
+    // The current point at the first point.
+    COORD3 GetPreviousPoint() const { return PlanPreviousPoint(mPath); }
+    // At the last point the plan is finished and the index stays.
+    void Advance() { AdvancePlan(mPath); }
     void AddPoint(const COORD3& point) { mPath.AddPoint(point); }
     // The leg from the current point to the next turns away from the heading by more than the
     // threshold, on the positive side only; false without such a leg (no points, finished, the last).
@@ -381,6 +386,8 @@ public:
     int32_t GetUsedRequests() const { return 0; }
     int32_t GetTotalRequests() const { return MAX_REQUESTS; }
     int32_t GetLevelReadyCount() const { return mLevelReadyCount; }
+    // The whole searches started since the finder was made (the debug read-outs' request count).
+    int32_t GetSearchCount() const { return mSearchCount; }
     int32_t GetLinkTests() const { return mLinkTests; }
 
 private:
@@ -404,6 +411,7 @@ private:
     int32_t mPairJ = 0;
     int32_t mLevelReadyCount = 0;
     int32_t mLinkTests = 0;
+    int32_t mSearchCount = 0;
     tClearLineWorld mOwnWorld;
     bool mHasOwnWorld = false;
 };

@@ -1929,6 +1929,58 @@ bool AwaitMinigameFinished(const tRun& run, std::string* replies) {
     return replies->find("minigame_finished") != std::string::npos;
 }
 
+// The spawned sample diva is ordered 5 m across the floor through her logic's order: her logic's pass
+// runs her mover, which asks the bosses' finder for a path and then follows its plan or has arrived,
+// never with a target that is not a number. A name that is no boss, or a word that is no finite number,
+// gets an error and orders nothing.
+TEST_F(ProcessTest, TheSampleDivaOrderedAcrossTheFloorAsksTheBossesFinderAndFollowsItsPlan) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 1 SampleDiva 32 6 24\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleDiva");
+    // Her logic runs once her registration has finished and she is shown.
+    ok = ok && run.AwaitLog(" (SampleDiva), skeleton slot ");
+    std::string replies;
+    const char* unknown = ok ? AwaitNamedReply(run, "bossmove Nobody 1 2 3\n", "error", &replies) : nullptr;
+    const std::string unknownError = unknown != nullptr ? std::string(unknown, std::strcspn(unknown, "\n")) : "";
+    const char* bad = ok ? AwaitNamedReply(run, "bossmove SampleDiva 37 nan 24\n", "error", &replies) : nullptr;
+    const std::string badError = bad != nullptr ? std::string(bad, std::strcspn(bad, "\n")) : "";
+    ok = ok && run.Send("bossmove SampleDiva 37 6 24\n") && run.AwaitLog("[BOSS] SampleDiva ordered to 37.00 6.00 24.00");
+    // Each read-out comes a frame or more after the order; the mover has asked once its step has run.
+    const std::string line = "[BOSS] SampleDiva mover: ";
+    float target[3] = {};
+    int32_t arrived = -1, stuck = -1, points = -1, cursor = -1, requests = 0, searches = 0, runs = 0;
+    float stuckFor = 0.0f;
+    // Asked again until the mover has asked; a run that ends first answers no more.
+    for (int32_t asked = 1; ok && requests == 0; ++asked) {
+        if (asked > 1) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ok = run.Send("getbossstate SampleDiva\n") && run.AwaitLog(line, asked);
+        const std::string log = run.Log();
+        size_t at = log.rfind(line);
+        ok = ok && std::sscanf(log.c_str() + at,
+                               "[BOSS] SampleDiva mover: target %f %f %f, arrived %d, stuck %d for %f s, plan points "
+                               "%d at %d",
+                               &target[0], &target[1], &target[2], &arrived, &stuck, &stuckFor, &points, &cursor) == 8;
+        const size_t counts = log.find("mover requests ", at);
+        ok = ok && counts != std::string::npos &&
+             std::sscanf(log.c_str() + counts, "mover requests %d, Bosses finder searches %d, logic runs %d", &requests,
+                         &searches, &runs) == 3;
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_EQ(unknownError, "boss not found");
+    EXPECT_EQ(badError, "bad arguments");
+    EXPECT_EQ(output.find("[BOSS] SampleDiva ordered to 37.00 nan"), std::string::npos) << output;
+    for (float v : target) EXPECT_TRUE(std::isfinite(v)) << output;
+    EXPECT_FLOAT_EQ(target[0], 37.0f);
+    EXPECT_FLOAT_EQ(target[2], 24.0f);
+    EXPECT_GE(runs, 1) << output;
+    EXPECT_GE(requests, 1) << output;
+    EXPECT_GE(searches, requests) << output;
+    EXPECT_TRUE(arrived == 1 || points > 0) << output;
+}
+
 // Starts the minigame of the type in the running sample level through the harness and waits for its
 // finish: whether it finished.
 template <typename tRun>

@@ -79,14 +79,20 @@ TEST(ChooserServices, TheGameAnswersThePlayersAndSurvivorsFacts) {
     EXPECT_TRUE(GetChooserActorQuery().GetFloat(npc, CHOOSER_FLOAT_FOLLOW_VALUE, &follow));
     EXPECT_FLOAT_EQ(follow, 0.75f);
     EXPECT_FALSE(GetChooserActorQuery().GetFloat(player, CHOOSER_FLOAT_FOLLOW_VALUE, &follow));
-    // A boss's locomotion type reads its mover's current definition of its kind.
+    // A boss's locomotion type is the id of the definition its mover chooses: running on the kind's
+    // first record with nothing ahead, it stops on the record nearest to standing, whose speed warp goes
+    // to the status info.
     EXPECT_EQ(Category("BOSSLOCOMOTION", npc), 0);
     cBossMover mover;
-    mover.mCurrentLocoDef = 1;
     survivor.mBossType = 3;
-    ASSERT_TRUE(ParseBossDefinitionText("bossdef boss_tundra_t1 { locodef { id = 4 } locodef { chooser_value = 7 } }"));
+    ASSERT_TRUE(ParseBossDefinitionText(
+        "bossdef boss_tundra_t1 { locodef { id = 4 in_speed = 2 out_speed = 2 } "
+        "locodef { chooser_value = 7 speed_warp = 1.5 } }"));
     npcStatus.mBossMover = &mover;
     EXPECT_EQ(Category("BOSSLOCOMOTION", npc), 7);
+    EXPECT_EQ(mover.mCurrentLocoDef, 1);
+    EXPECT_EQ(mover.mCategory, LOCO_STOP);
+    EXPECT_FLOAT_EQ(npc->GetStatusInfo().mWarp.mBossRunSpeedFactor, 1.5f);
     npcStatus.mBossMover = nullptr;
     ResetBossDefinitionsForTest();
     npc->SetCharacterDefinition(nullptr);

@@ -280,17 +280,9 @@ const char* ReadLocoDef(tReadContext& context, tBossKind kind, const char* curso
 // The kind's summary flags from every record it holds; moving-warp-turn is only ever set.
 void SummariseLocoDefs(tBossKind kind) {
     tBossLocoDefBlock& block = gBossLocoDefs[kind];
-    block.mStartsWithTurn = block.mStopsWithTurn = block.mMovingTurn = false;
-    for (int32_t i = 0; i < block.mCount; ++i) {
-        const tBossLocoDef& def = block.mDefs[i];
-        const bool in = def.mInSpeed != 0.0f;
-        const bool out = def.mOutSpeed != 0.0f;
-        const bool turn = def.mTurnAngle != 0.0f;
-        if (!in && out && turn) block.mStartsWithTurn = true;
-        if (in && !out && turn) block.mStopsWithTurn = true;
-        if (in && out && turn) block.mMovingTurn = true;
-        if (in && out && def.mWarpTurnAngle != 0.0f) block.mMovingWarpTurn = true;
-    }
+    const bool warped = block.mMovingWarpTurn;
+    SetLocoCapabilities(block);
+    block.mMovingWarpTurn = block.mMovingWarpTurn || warped;
 }
 
 // One "bossdef" block after its keyword; null to stop the file.

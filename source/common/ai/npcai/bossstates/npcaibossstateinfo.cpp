@@ -111,7 +111,7 @@ void cNPCAIBossStateInfo::Reset(int32_t kind) {
     mDefaultState = 0;
     mTargeting = cBossTargeting();
     mTargeting.mOwner = this;
-    mMover = cBossMover();
+    mMover.Clear();
     mMover.mKind = mKind;
     mLocoWarp = tBossLocoWarpRecord();
     mTuning = tBossTargetingTuning();

@@ -198,3 +198,19 @@ bool IsBeingAimedAt(const cGameActor* boss, const cGameActor* shooter, float mis
         return false;
     return status.IsInAnimStateSet291() || status.IsInAnimStateSet49();
 }
+
+bool IsPointInQuadZone(const cMarkedZone* zone, const COORD3& point, bool checkHeight) {
+    if (zone == nullptr) return false;
+    const bool inside = IsPointInPolygonXZ(point, zone->mPoints, cMarkedZone::NUM_POINTS);
+    const float base = zone->mPoints[0].y;
+    return inside && (!checkHeight || (base <= point.y && point.y < base + zone->mHeight));
+}
+
+bool IsPointInMarkedZone(const cMarkedZone* zone, const COORD3& point, bool checkHeight) {
+    if (zone == nullptr) return false;
+    if (!zone->IsCircle()) return IsPointInQuadZone(zone, point, checkHeight);
+    const float base = zone->mPoints[0].y;
+    if (checkHeight && !(base <= point.y && point.y <= base + zone->mHeight)) return false;
+    const tCylinderZone cylinder{zone->mPoints[0].x, base, zone->mPoints[0].z, zone->mCircleRadius};
+    return cylinder.ContainsPoint(point, 0.0f, 0.0f);
+}

@@ -10,6 +10,7 @@
 
 class cBossNode;
 class cGameActor;
+class cMarkedZone;
 
 // A vertical cylinder: a point on its circle is outside.
 struct tCylinderZone {
@@ -55,6 +56,11 @@ bool IsPointInNodePolygon(const COORD3& point, const cBossNode* const* nodes, in
 const cBossNode* FindNearestNode(const COORD3& point, const cBossNode* const* nodes, int32_t count, float minDistance,
                                  float maxDistance);
 
+// A marked zone's tests; false without a zone. A quad takes the point's (x, z) inside its four
+// corners and, when asked, base <= y < base + Height (base the first corner's height); a cylinder
+// (CircleRadius above 0) round the first corner takes the top as inside.
+bool IsPointInQuadZone(const cMarkedZone* zone, const COORD3& point, bool checkHeight);
+bool IsPointInMarkedZone(const cMarkedZone* zone, const COORD3& point, bool checkHeight);
 // Actor tests; each is false (or 0) for a null actor.
 bool IsHeadingWithin(const cGameActor* actor, float heading, float tolerance);
 bool IsFacingPoint(const cGameActor* actor, const COORD3& point, float tolerance);
