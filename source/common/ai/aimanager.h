@@ -172,6 +172,18 @@ struct tDeferredContact {
     tPhysicsContact mContact;
 };
 
+struct cRayCastHit;
+
+// A decal ray's hit on a zombie or an actor, the record of notifications 107 and 108.
+struct tDecalRayHitRecord {
+    int32_t mKind = 0;
+    int32_t mPart = 0;
+    COORD3 mDirection{0.0f, 0.0f, 1.0f};
+    int32_t mMaterial = 0;
+    float mDistance = 0.0f;
+    void* mTarget = nullptr;  // the zombie or the actor
+};
+
 class cAIManager : public cAIInterface {
 public:
     static constexpr int32_t CONTACT_QUEUE_CAPACITY = 1000;
@@ -342,6 +354,13 @@ public:
     uint32_t GetRenderRandomizerSeed() const { return mRenderRandomizerSeed; }
     void SetRandomizerSeeds(uint32_t ai, uint32_t zombie, uint32_t render);
     cBulkActorAIManager& GetBulkActorAIManager() { return mBulkActorAIManager; }
+
+    // ---- Decal rays ----
+    // A decal ray of that kind (a decal type) from start to end hit the collidable: notification 107,
+    // 108, 109 or 110 by what it belongs to, and the two answers the decal code reads as consume and
+    // mark.
+    void ClassifyRayHit(const COORD3& start, const COORD3& end, const cRayCastHit& hit, int32_t kind, bool* passes,
+                        bool* marks);
 
     // ---- Effects: the effect spawner's services ----
     cEffectSpawner* GetEffectSpawner() const;
