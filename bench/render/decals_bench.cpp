@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/render/benchrender.h"
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/renderobject.h"
-#include "platform/graphics/graphics.h"
+#include "library/systemlib/common/chartz.h"
 #include "platform/physics/physics.h"
-#include "platform/window/window.h"
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/render/decalmanager.h"
@@ -24,20 +24,6 @@ constexpr int32_t GRID = 50;  // 50 x 50 squares, two triangles each
 constexpr float SPAN = 10.0f;
 constexpr float DECAL_SIZE = 0.5f;
 constexpr int32_t HITS = 32;
-
-bool MakeRender() {
-    if (RenderObjectExists()) return true;
-    window::SelectDriver(window::eDriver::Headless);
-    cSubmitRender::Instance().Clear();
-    if (!CreateRenderObject()) return false;
-    cDrawRender& render = *cDrawRender::DrawInstance();
-    render.SetInterface(new graphics::cNullInterface(graphics::tNullScript{}));
-    tDisplaySettings settings;
-    settings.mWidth = 320;
-    settings.mHeight = 180;
-    render.SetDisplaySettings(settings);
-    return render.InitDevice(320, 180, 0, 0, 0);
-}
 
 // A flat floor at height 0 centred on the origin, facing up.
 struct tFloor {
@@ -105,6 +91,12 @@ struct tPlainClip {
     }
 };
 
+// The game's charts, which the decals count into, as the engine's start makes them.
+bool MakeDecalWorld() {
+    if (gChartzManager.mMaxCounters == 0) InitChartz(256, 60, 16);
+    return MakeNullDeviceRender();
+}
+
 template <typename tFrame>
 double TimedNs(int64_t count, tFrame&& frame) {
     const auto start = std::chrono::steady_clock::now();
@@ -113,7 +105,7 @@ double TimedNs(int64_t count, tFrame&& frame) {
 }
 
 void BM_AddDecalOntoFiveThousandTriangles(benchmark::State& state) {
-    if (!MakeRender()) {
+    if (!MakeDecalWorld()) {
         state.SkipWithError("no null device");
         return;
     }
@@ -151,7 +143,8 @@ void BM_AddDecalOntoFiveThousandTriangles(benchmark::State& state) {
 BENCHMARK(BM_AddDecalOntoFiveThousandTriangles)->Unit(benchmark::kMicrosecond);
 
 void BM_UpdateWithThirtyTwoHits(benchmark::State& state) {
-    if (!MakeRender() || (!gLibPhysics && !CreateLibPhysics(0x1100000)) || !gLibPhysics->Setup(false)) {
+    if (!MakeDecalWorld() || (!gLibPhysics && !CreateLibPhysics(0x1100000)) ||
+        (!gLibPhysics->IsSetUp() && !gLibPhysics->Setup(false))) {
         state.SkipWithError("no null device or physics world");
         return;
     }

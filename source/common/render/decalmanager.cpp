@@ -172,6 +172,7 @@ cDecalList::cDecalList(int32_t kind, int32_t capacity, float fadeTime)
 void cDecalList::Clear() {
     for (tDecal& decal : mSlots) decal = tDecal();
     mHead = mTail = 0;
+    mSlotsUsed = 0;
     for (int32_t& count : mTypeCounts) count = 0;
 }
 
@@ -183,6 +184,7 @@ int32_t cDecalList::CountActive() const {
 
 int32_t cDecalList::AllocateSlot() {
     const int32_t slot = mHead;
+    if (slot >= mSlotsUsed) mSlotsUsed = slot + 1;
     mHead = (mHead + 1) % GetCapacity();
     if (mHead == mTail) mTail = (mTail + 1) % GetCapacity();
     if (mSlots[slot].mActive) RemoveDecal(slot);
@@ -216,7 +218,6 @@ int32_t cDecalList::AddFromParticleHit(const tParticleDecalHit& hit, const COORD
     if (!info) return -1;
     const COORD3 travel = hit.mCurrent - hit.mPrevious;
     const COORD3 direction = target && travel.LengthSquared() > 0.0f ? Unit(travel) : normal;
-    const COORD3 forward = RandomDecalAxis(direction);
     float size = hit.mSize;
     if (type >= EMITTERDECAL_COOKING_OIL_LIGHT && type <= EMITTERDECAL_MOTOR_OIL_HEAVY)
         size = size < 0.5f ? 0.5f : (size > 1.0f ? 1.0f : size);
@@ -225,7 +226,8 @@ int32_t cDecalList::AddFromParticleHit(const tParticleDecalHit& hit, const COORD
         int32_t best = -1;
         bool bestGrows = false;
         float bestDistance = 0.0f;
-        for (int32_t slot = 0; slot < GetCapacity(); ++slot) {
+        // Only the slots the ring has reached so far can hold a decal.
+        for (int32_t slot = 0; slot < mSlotsUsed; ++slot) {
             const tDecal& old = mSlots[slot];
             if (!old.mActive || old.mSize <= 0.0f || old.mExpiry <= time) continue;
             const tDecalTypeInfo* oldInfo = GetDecalTypeInfo(old.mType);
@@ -246,7 +248,9 @@ int32_t cDecalList::AddFromParticleHit(const tParticleDecalHit& hit, const COORD
             return -1;
         }
     }
-    return AddDecal(time, GetDecalColour(type), point, normal, direction, forward, size, type, target);
+    // The random turn is drawn for a new decal only; a merge leaves the stream as it was.
+    return AddDecal(time, GetDecalColour(type), point, normal, direction, RandomDecalAxis(direction), size, type,
+                    target);
 }
 
 // ---- World decals ----
@@ -295,8 +299,8 @@ void cWorldDecalList::RemoveDecal(int32_t slot) {
     cDecalList::RemoveDecal(slot);
 }
 
-void cWorldDecalList::ClipPolygon(std::vector<COORD3>& polygon) const {
-    std::vector<COORD3> out;
+void cWorldDecalList::ClipPolygon(std::vector<COORD3>& polygon) {
+    std::vector<COORD3>& out = mClipScratch;
     for (const COORD4& plane : mPlanes) {
         if (polygon.empty()) return;
         out.clear();
@@ -333,6 +337,12 @@ bool cWorldDecalList::ClipMesh(const tCollisionMeshDesc& mesh, const COORD3& ref
             if (n[k] >= static_cast<uint32_t>(mesh.mVertexCount)) return false;
         }
         const COORD3 p0 = vertex(n[0]), p1 = vertex(n[1]), p2 = vertex(n[2]);
+        // Most of a mesh lies wholly outside one of the box's planes.
+        bool outside = false;
+        for (int32_t k = 0; k < 6 && !outside; ++k)
+            outside = PlaneTest(mPlanes[k], p0) < 0.0f && PlaneTest(mPlanes[k], p1) < 0.0f &&
+                      PlaneTest(mPlanes[k], p2) < 0.0f;
+        if (outside) continue;
         const COORD3 face = Cross(p1 - p0, p2 - p0);
         const float length = face.Length();
         if (!(Dot(face, reference) > 0.15f * length)) continue;

@@ -196,6 +196,7 @@ protected:
     std::vector<tDecal> mSlots;
     int32_t mHead = 0;
     int32_t mTail = 0;
+    int32_t mSlotsUsed = 0;  // one past the highest slot the ring has handed out since the last clear
     float mFadeTime;
     float mLifetimes[NUM_DECAL_TYPES] = {};
     int32_t mTypeCounts[NUM_DECAL_TYPES] = {};
@@ -252,7 +253,7 @@ public:
 private:
     // Builds the clipped triangles of the mesh into the scratch arrays; false on bad mesh data.
     bool ClipMesh(const tCollisionMeshDesc& mesh, const COORD3& reference);
-    void ClipPolygon(std::vector<COORD3>& polygon) const;
+    void ClipPolygon(std::vector<COORD3>& polygon);
     void MakeRoom(int32_t indexCount);
 
     std::vector<tDecalRenderInfo> mInfos;
@@ -267,6 +268,7 @@ private:
     COORD4 mPlanes[6];
     std::vector<COORD3> mScratchPositions;
     std::vector<COORD3> mScratchNormals;
+    std::vector<COORD3> mClipScratch;
     int32_t mTriangleCount = 0;
     float mSmallestFacing = 1.0f;
     COORD3 mProjection;

@@ -215,7 +215,10 @@ TEST_F(GameServicesTest, ZoneMeshesBecomePlacedStaticBodiesAndLeaveWithTheirInst
     mBodies.Remove(0, 3);
     EXPECT_EQ(mFactory->GetLiveCount(), mBaseline + 2);
     ASSERT_EQ(released.size(), 1u);
-    EXPECT_EQ(released[0], hit.mObject);
+    // Zone 1's crate stands in the same place and is still there: the one named is the one gone.
+    cRayCastHit after;
+    ASSERT_TRUE(WorldRayCast(nullptr, COORD3(5.0f, 10.0f, 0.0f), COORD3(5.0f, -10.0f, 0.0f), &after));
+    EXPECT_NE(released[0], after.mObject);
     mBodies.SetReleaseHook(nullptr, nullptr);
     mBodies.Remove(0, -1);
     mBodies.Remove(1, 3);
