@@ -16,6 +16,7 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/tests/factoryscope.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
@@ -53,27 +54,8 @@ public:
     std::vector<cZombieInfo*> mShattered;
 };
 
-// The game object factory the explosives are made from, outliving the world whose props hold them.
-struct tFactoryScope {
-    tFactoryScope() : mOwn(cGameObjectFactory::Instance() == nullptr) {
-        if (mOwn) cGameObjectFactory::CreateInstance();
-    }
-    ~tFactoryScope() {
-        if (mOwn) cGameObjectFactory::DestroyInstance();
-    }
-    bool mOwn;
-};
-
-class ExplosionsTest : public ::testing::Test {
+class ExplosionsTest : public testsupport::cCombatWorldTest<cRecordingCombat> {
 protected:
-    void SetUp() override {
-        mZombies = mWorld.Scene().GetZombieManager();
-        ASSERT_NE(mZombies, nullptr);
-        ASSERT_TRUE(testsupport::PrepareZombiePools(*mZombies));
-        mZombies->ClearUpdatingZombies();
-        mCombat = std::make_unique<cRecordingCombat>(&mWorld.Scene());
-        mCombat->Init();
-    }
     cZombieInfo* MakeZombie(const COORD3& position, bool updating = true, int32_t bodyType = 0) {
         return testsupport::MakePoolZombie(*mZombies, &mWorld.Scene(), position, bodyType, updating);
     }
@@ -93,10 +75,6 @@ protected:
         return item;
     }
 
-    tFactoryScope mFactory;
-    gametest::cGameWorld mWorld;
-    cZombieManager* mZombies = nullptr;
-    std::unique_ptr<cRecordingCombat> mCombat;
 };
 
 TEST_F(ExplosionsTest, EachZombieTakesTheHitItsDistanceFromTheCentreGives) {

@@ -3686,7 +3686,7 @@ TEST_F(ProcessTest, AHeldSamplePlankSwungOnTheQuickAttackReachesASampleZombie) {
 // Player 0 swings the held sample plank once beside a sample zombie at his front right and a sample
 // crate ahead of him: the status records the window's samples, and the swing sweeps the plank between
 // them, strikes the zombie once (its health falls) and notices the crate once, however many of the
-// swing's frames meet them.
+// swing's frames meet them: the crate takes the blow's damage once and turns by where it was struck.
 TEST_F(ProcessTest, OneSwingOfTheSamplePlankStrikesTheZombieBesideItOnceAndTheCrateOnce) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
@@ -3735,6 +3735,9 @@ TEST_F(ProcessTest, OneSwingOfTheSamplePlankStrikesTheZombieBesideItOnceAndTheCr
     EXPECT_EQ(count("[COMBAT] Weapon swing of SamplePlank strikes zombie "), 1) << output;
     EXPECT_LT(after.mHealth, zombie.mHealth) << output;
     EXPECT_EQ(count("[COMBAT] Attack notice: SampleCrate struck by SamplePlank"), 1) << output;
+    // The blow's contact damage and its turn of the crate by where it struck.
+    EXPECT_EQ(count("[COMBAT] SampleCrate takes "), 1) << output;
+    EXPECT_EQ(count("[COMBAT] SampleCrate turns by the blow, spin "), 1) << output;
 }
 
 // The sample level's zombies, as many as the updating list can hold of them.
@@ -4167,8 +4170,9 @@ TEST_F(ProcessTest, TheLocalPlayerPicksUpATargetedPropThroughTheOnFootChain) {
 
 // The camera director in the running sample: the main menu runs mode 28 with "MainMenuCam"
 // ("getcamera" answers the camera and the director's mode). Player 0, put at the sample door and using it
-// ("settarget", "pressaction"), makes the director cut the main view to its fixed camera (mode 41) and,
-// once the cut has been held, go back to the default mode and its follow camera.
+// ("settarget", "pressaction"), makes the director cut the main view to its fixed camera (mode 41),
+// looking level along the door's way through, and, once the cut has been held, go back to the default
+// mode and its follow camera.
 TEST_F(ProcessTest, TheDirectorRunsTheMainMenuModeAndADoorUseCutsToTheFixedCameraAndBack) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
@@ -4190,6 +4194,10 @@ TEST_F(ProcessTest, TheDirectorRunsTheMainMenuModeAndADoorUseCutsToTheFixedCamer
     EXPECT_NE(menuName.find("MainMenuCam,28"), std::string::npos) << menuName;
     ASSERT_TRUE(cut) << output;
     EXPECT_NE(fixedName.find(",41"), std::string::npos) << fixedName;
+    // The shot looks level along the door's way through (the sample door stands square to the world).
+    ASSERT_GE(fixed.size(), 6u) << fixedName;
+    EXPECT_NEAR(fixed[4], 0.0f, 0.05f) << fixedName;
+    EXPECT_TRUE(std::fabs(fixed[3]) < 0.05f || std::fabs(fixed[5]) < 0.05f) << fixedName;
     EXPECT_TRUE(back) << output;
 }
 
