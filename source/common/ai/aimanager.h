@@ -174,16 +174,6 @@ struct tDeferredContact {
 
 struct cRayCastHit;
 
-// A decal ray's hit on a zombie or an actor, the record of notifications 107 and 108.
-struct tDecalRayHitRecord {
-    int32_t mKind = 0;
-    int32_t mPart = 0;
-    COORD3 mDirection{0.0f, 0.0f, 1.0f};
-    int32_t mMaterial = 0;
-    float mDistance = 0.0f;
-    void* mTarget = nullptr;  // the zombie or the actor
-};
-
 class cAIManager : public cAIInterface {
 public:
     static constexpr int32_t CONTACT_QUEUE_CAPACITY = 1000;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/prophitreactions.h"
 #include "source/common/ai/physics/worldcollisionlistener.h"
@@ -47,17 +48,19 @@ void cAIManager::ClassifyRayHit(const COORD3& start, const COORD3& end, const cR
 
     const tShotTarget target = ClassifyShotHit(collidable);
     if (target.mKind == SHOT_HIT_ZOMBIE || target.mKind == SHOT_HIT_ACTOR) {
-        tDecalRayHitRecord record;
+        // The combat manager's particle hit record: it reacts to the kind on the zombie or the actor.
+        uint8_t result[2] = {0, 0};
+        cCombatManager::tParticleHit record;
         record.mKind = kind;
+        record.mResult = result;
         record.mDirection = direction;
-        record.mMaterial = hit.mHasMaterial ? hit.mMaterial : 0;
-        record.mDistance = hit.mFraction * ray.Length();
-        record.mTarget = target.mObject;
         if (target.mKind == SHOT_HIT_ZOMBIE) {
+            record.mZombie = static_cast<cZombieInfo*>(target.mObject);
             OnNotify107(reinterpret_cast<tAIWord>(&record));
             *passes = ZombiePasses(kind);
             *marks = ZombieMarks(kind);
         } else {
+            record.mActor = static_cast<cGameActor*>(target.mObject);
             OnNotify108(reinterpret_cast<tAIWord>(&record));
             *passes = ActorPasses(kind);
             *marks = ActorMarks(kind);
