@@ -7,32 +7,16 @@
 #include <chrono>
 #include <cstdint>
 
+#include "bench/render/benchrender.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/systemlib/common/hash.h"
-#include "platform/graphics/graphics.h"
-#include "platform/window/window.h"
 #include "source/common/render/protolightmanager.h"
 
 namespace {
 
 constexpr int32_t LIGHTS = 512;
 constexpr float FRAME = 1.0f / 60.0f;
-
-// The render object another benchmark of the run made, or one on the null device.
-bool MakeRender() {
-    if (RenderObjectExists()) return cSubmitRender::Instance().GetShaderConstantSetStack() != nullptr;
-    window::SelectDriver(window::eDriver::Headless);
-    cSubmitRender::Instance().Clear();
-    if (!CreateRenderObject()) return false;
-    cDrawRender& render = *cDrawRender::DrawInstance();
-    render.SetInterface(new graphics::cNullInterface(graphics::tNullScript{}));
-    tDisplaySettings settings;
-    settings.mWidth = 320;
-    settings.mHeight = 180;
-    render.SetDisplaySettings(settings);
-    return render.InitDevice(320, 180, 0, 0, 0) && render.GetShaderConstantSetStack() != nullptr;
-}
 
 cShaderConstantSetStack& Stack() { return *cSubmitRender::Instance().GetShaderConstantSetStack(); }
 
@@ -59,7 +43,7 @@ struct tDirect {
 };
 
 void BM_UpdateFlickeringLights(benchmark::State& state) {
-    if (!MakeRender()) {
+    if (!MakeNullDeviceRender()) {
         state.SkipWithError("no null device");
         return;
     }
@@ -102,7 +86,7 @@ void BM_UpdateFlickeringLights(benchmark::State& state) {
 BENCHMARK(BM_UpdateFlickeringLights)->Unit(benchmark::kMicrosecond);
 
 void BM_BuildSetsDirectly(benchmark::State& state) {
-    if (!MakeRender()) {
+    if (!MakeNullDeviceRender()) {
         state.SkipWithError("no null device");
         return;
     }

@@ -9,11 +9,16 @@ bool cParticleDecalHitList::Add(const tParticleDecalHit& hit) {
 bool cParticleDecalHitList::Remove(int32_t id) {
     for (int32_t i = 0; i < mCount; ++i) {
         if (mItems[i].mId != id) continue;
-        for (int32_t j = i + 1; j < mCount; ++j) mItems[j - 1] = mItems[j];
-        --mCount;
+        RemoveAt(i);
         return true;
     }
     return false;
+}
+
+void cParticleDecalHitList::RemoveAt(int32_t n) {
+    if (n < 0 || n >= mCount) return;
+    for (int32_t j = n + 1; j < mCount; ++j) mItems[j - 1] = mItems[j];
+    --mCount;
 }
 
 void cParticleDecalHitList::Update(float time) {

@@ -28,6 +28,8 @@ public:
     bool Add(const tParticleDecalHit& hit);
     // Takes out the record with that id; false when there is none.
     bool Remove(int32_t id);
+    // Takes out the record at that place; later ones move up.
+    void RemoveAt(int32_t n);
     // Drops the records whose particles have outlived their effect.
     void Update(float time);
     void Clear() { mCount = 0; }

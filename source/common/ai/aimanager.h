@@ -172,6 +172,8 @@ struct tDeferredContact {
     tPhysicsContact mContact;
 };
 
+struct cRayCastHit;
+
 class cAIManager : public cAIInterface {
 public:
     static constexpr int32_t CONTACT_QUEUE_CAPACITY = 1000;
@@ -342,6 +344,13 @@ public:
     uint32_t GetRenderRandomizerSeed() const { return mRenderRandomizerSeed; }
     void SetRandomizerSeeds(uint32_t ai, uint32_t zombie, uint32_t render);
     cBulkActorAIManager& GetBulkActorAIManager() { return mBulkActorAIManager; }
+
+    // ---- Decal rays ----
+    // A decal ray of that kind (a decal type) from start to end hit the collidable: notification 107,
+    // 108, 109 or 110 by what it belongs to, and the two answers the decal code reads as consume and
+    // mark.
+    void ClassifyRayHit(const COORD3& start, const COORD3& end, const cRayCastHit& hit, int32_t kind, bool* passes,
+                        bool* marks);
 
     // ---- Effects: the effect spawner's services ----
     cEffectSpawner* GetEffectSpawner() const;

@@ -43,6 +43,7 @@
 #include "source/common/core/game.h"
 #include "source/common/core/profilecounter.h"
 #include "source/common/core/scene.h"
+#include "source/common/render/decalmanager.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/charactermanager.h"
 #include "source/common/render/lightingmanager.h"
@@ -191,7 +192,16 @@ void cLevel::DestroyHeaps() {
 // What the zones hand to the level: their octree entries and the level id of their object ids.
 class cLevelZoneServices : public cZoneServices {
 public:
-    explicit cLevelZoneServices(cLevel& level) : mLevel(level) {}
+    explicit cLevelZoneServices(cLevel& level) : mLevel(level) {
+        // A body that goes takes the decals projected onto it along.
+        mBodies.SetReleaseHook(
+            [](cPhysicsObject* object, void* context) {
+                cScene* scene = static_cast<cLevel*>(context)->GetScene();
+                if (cDecalManager* decals = scene != nullptr ? scene->GetDecalManager() : nullptr)
+                    decals->RemoveDecalsOnObject(object);
+            },
+            &mLevel);
+    }
     int32_t AddOctreeEntry(int32_t kind, uint32_t flags, uint32_t key, const float (&box)[6]) override {
         const uint32_t code = mLevel.GetOctree().AddObject(box, kind, key, static_cast<uint8_t>(flags));
         return code == OCTREE_NO_NODE ? -1 : static_cast<int32_t>(code);

@@ -202,6 +202,7 @@ cScene::cScene() {
     mParticleLighting = new (MAP_RENDER, 0, MEM_PERM) cParticleLighting;
     if (mParticleLighting) mParticleLighting->Create();
     mDecalManager = cDecalManager::Create(8192, 1024, 100, 32);
+    if (mDecalManager) mDecalManager->SetScene(this);
     mMissionObjectManager = new (MAP_AI, 0, MEM_PERM) cMissionObjectManager(mAIManager);
     // The AV manager owns the camera director; a scene whose AI manager has none keeps its own.
     if (cAVManager* av = mAIManager ? mAIManager->GetAVManager() : nullptr) {
@@ -369,7 +370,11 @@ void cScene::Update(float dt) {
             cParticleEffectManager::GetManager(cParticleEffectManager::SCENE_MANAGER))
         sceneEffects->Update(clockSeconds);
     if (mRenderContext) mRenderContext->SetTime(clockSeconds);
-    if (mDecalManager) mDecalManager->Update(clockSeconds, &mParticleDecalHits);
+    if (mDecalManager) {
+        cGame* game = cGame::Instance();
+        mDecalManager->SetViewFrom(game ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr);
+        mDecalManager->Update(clockSeconds, &mParticleDecalHits);
+    }
     TraceServiceCall("cScene::RunStateRunner");
     mStateRunner.Run();
 }

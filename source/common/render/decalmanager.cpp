@@ -1,5 +1,6 @@
 #include "source/common/render/decalmanager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -13,6 +14,12 @@
 #include "library/systemlib/common/timer.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/weaponmanager/shotray.h"
+#include "source/common/audio/audiomanager.h"
+#include "source/common/camera/camerarecord.h"
+#include "source/common/core/config.h"
+#include "source/common/render/renderview.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldphysics.h"
@@ -21,6 +28,13 @@
 #include "source/common/core/scene.h"
 
 namespace {
+
+// Where the update's time goes, on the decal charts when they are on.
+void AddDecalTime(const char* name, tTicks start) {
+    if (!gConfig.EnableDecalChartz) return;
+    if (cChartzCounter* counter = cChartzManager::GetCounter(name, cChartzManager::GetFrameTracker("submit")))
+        counter->Add(TimerDeltaSeconds(start, ReadTimer()) * 1000.0f);
+}
 
 const tDecalTypeInfo TYPES[NUM_DECAL_TYPES] = {
 #define DECAL_TYPE_ROW(name, family, group, lifetime, world, screen, effect) \
@@ -158,6 +172,7 @@ cDecalList::cDecalList(int32_t kind, int32_t capacity, float fadeTime)
 void cDecalList::Clear() {
     for (tDecal& decal : mSlots) decal = tDecal();
     mHead = mTail = 0;
+    mSlotsUsed = 0;
     for (int32_t& count : mTypeCounts) count = 0;
 }
 
@@ -169,6 +184,7 @@ int32_t cDecalList::CountActive() const {
 
 int32_t cDecalList::AllocateSlot() {
     const int32_t slot = mHead;
+    if (slot >= mSlotsUsed) mSlotsUsed = slot + 1;
     mHead = (mHead + 1) % GetCapacity();
     if (mHead == mTail) mTail = (mTail + 1) % GetCapacity();
     if (mSlots[slot].mActive) RemoveDecal(slot);
@@ -202,7 +218,6 @@ int32_t cDecalList::AddFromParticleHit(const tParticleDecalHit& hit, const COORD
     if (!info) return -1;
     const COORD3 travel = hit.mCurrent - hit.mPrevious;
     const COORD3 direction = target && travel.LengthSquared() > 0.0f ? Unit(travel) : normal;
-    const COORD3 forward = RandomDecalAxis(direction);
     float size = hit.mSize;
     if (type >= EMITTERDECAL_COOKING_OIL_LIGHT && type <= EMITTERDECAL_MOTOR_OIL_HEAVY)
         size = size < 0.5f ? 0.5f : (size > 1.0f ? 1.0f : size);
@@ -211,7 +226,8 @@ int32_t cDecalList::AddFromParticleHit(const tParticleDecalHit& hit, const COORD
         int32_t best = -1;
         bool bestGrows = false;
         float bestDistance = 0.0f;
-        for (int32_t slot = 0; slot < GetCapacity(); ++slot) {
+        // Only the slots the ring has reached so far can hold a decal.
+        for (int32_t slot = 0; slot < mSlotsUsed; ++slot) {
             const tDecal& old = mSlots[slot];
             if (!old.mActive || old.mSize <= 0.0f || old.mExpiry <= time) continue;
             const tDecalTypeInfo* oldInfo = GetDecalTypeInfo(old.mType);
@@ -232,7 +248,9 @@ int32_t cDecalList::AddFromParticleHit(const tParticleDecalHit& hit, const COORD
             return -1;
         }
     }
-    return AddDecal(time, GetDecalColour(type), point, normal, direction, forward, size, type, target);
+    // The random turn is drawn for a new decal only; a merge leaves the stream as it was.
+    return AddDecal(time, GetDecalColour(type), point, normal, direction, RandomDecalAxis(direction), size, type,
+                    target);
 }
 
 // ---- World decals ----
@@ -281,8 +299,8 @@ void cWorldDecalList::RemoveDecal(int32_t slot) {
     cDecalList::RemoveDecal(slot);
 }
 
-void cWorldDecalList::ClipPolygon(std::vector<COORD3>& polygon) const {
-    std::vector<COORD3> out;
+void cWorldDecalList::ClipPolygon(std::vector<COORD3>& polygon) {
+    std::vector<COORD3>& out = mClipScratch;
     for (const COORD4& plane : mPlanes) {
         if (polygon.empty()) return;
         out.clear();
@@ -319,6 +337,12 @@ bool cWorldDecalList::ClipMesh(const tCollisionMeshDesc& mesh, const COORD3& ref
             if (n[k] >= static_cast<uint32_t>(mesh.mVertexCount)) return false;
         }
         const COORD3 p0 = vertex(n[0]), p1 = vertex(n[1]), p2 = vertex(n[2]);
+        // Most of a mesh lies wholly outside one of the box's planes.
+        bool outside = false;
+        for (int32_t k = 0; k < 6 && !outside; ++k)
+            outside = PlaneTest(mPlanes[k], p0) < 0.0f && PlaneTest(mPlanes[k], p1) < 0.0f &&
+                      PlaneTest(mPlanes[k], p2) < 0.0f;
+        if (outside) continue;
         const COORD3 face = Cross(p1 - p0, p2 - p0);
         const float length = face.Length();
         if (!(Dot(face, reference) > 0.15f * length)) continue;
@@ -683,13 +707,187 @@ void cDecalManager::Update(float time, cParticleDecalHitList* hits) {
             mClearRequested = false;
         }
     }
+    const tTicks start = ReadTimer();
     mWorld.BeginFrame();
     mWorld.ExpireSearchable(time);
     mProjector.BeginFrame();
-    // The particle effects carry no decal type yet, so nothing fills the hit list: its records are
-    // only aged here.
-    if (hits && hits->GetCount() > 0) hits->Update(time);
+    // The particle effects carry no decal type yet, so in the game nothing fills the hit list.
+    if (hits && hits->GetCount() > 0) UpdateParticleHits(time, *hits);
     mTime = time;
+    AddDecalTime("Decal:Update", start);
+}
+
+void cDecalManager::SetViewFrom(cRenderView* view) {
+    mView = tDecalView();
+    if (!view) return;
+    cCameraRecord camera = view->GetCamera();
+    mView.mView = camera.GetViewMatrix();
+    mView.mNear = camera.mNear;
+    MATRIX44 projection;
+    view->GetProjection(projection);
+    mView.mScaleX = projection.m[0];
+    mView.mScaleY = projection.m[5];
+    mView.mValid = std::isfinite(mView.mScaleX) && std::isfinite(mView.mScaleY) && mView.mScaleX > 0.0f &&
+                   mView.mScaleY > 0.0f;
+}
+
+bool cDecalManager::IsMiniGameRunning() const {
+    cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    cMiniGameManager* minigames = ai ? ai->GetMiniGameManager() : nullptr;
+    if (!minigames || minigames->GetCurrentMiniGame() == cMiniGameManager::MINIGAME_NONE) return false;
+    cMiniGameInterface* game = minigames->GetMiniGameByType(minigames->GetCurrentMiniGame());
+    return game && game->IsPlaying();
+}
+
+bool cDecalManager::CastParticle(const tParticleDecalHit& hit, int32_t cast, cRayCastHit& rayHit, COORD3& point,
+                                 COORD3& normal) const {
+    rayHit = cRayCastHit();
+    cPhysicsPhantomObject* phantom = cast < GetPhantomCount() ? mPhantoms[cast] : nullptr;
+    const tTicks start = ReadTimer();
+    if (phantom) {
+        // The record's swept box, grown to hold the path itself: a particle's box that misses its own
+        // path would let the cast see nothing.
+        const float r = hit.mSize > 0.0f && std::isfinite(hit.mSize) ? hit.mSize : 0.0f;
+        physics::tVector low{std::min({hit.mBoxMin.x, hit.mPrevious.x, hit.mCurrent.x}) - r,
+                             std::min({hit.mBoxMin.y, hit.mPrevious.y, hit.mCurrent.y}) - r,
+                             std::min({hit.mBoxMin.z, hit.mPrevious.z, hit.mCurrent.z}) - r};
+        physics::tVector high{std::max({hit.mBoxMax.x, hit.mPrevious.x, hit.mCurrent.x}) + r,
+                              std::max({hit.mBoxMax.y, hit.mPrevious.y, hit.mCurrent.y}) + r,
+                              std::max({hit.mBoxMax.z, hit.mPrevious.z, hit.mCurrent.z}) + r};
+        physics::SetPhantomAabb(phantom->mPhantom, low, high);
+    }
+    const tShapeCastRay ray{hit.mPrevious, hit.mCurrent, nullptr};
+    WorldShapeCast(phantom, &ray, &rayHit, 1, true);
+    AddDecalTime("Decal:Update RayCastFast", start);
+    const COORD3 travel = hit.mCurrent - hit.mPrevious;
+    bool found = rayHit.mObject && rayHit.mFraction >= 0.0f;
+    if (found) {
+        point = hit.mPrevious + travel * rayHit.mFraction;
+        normal = rayHit.mNormal.LengthSquared() > 0.0f ? Unit(rayHit.mNormal) : Unit(-travel);
+    } else if (hit.mSize > 0.0f && travel.LengthSquared() > 0.0f) {
+        const tTicks sweepStart = ReadTimer();
+        cPhysicsObject* object = nullptr;
+        COORD3 at;
+        // What the ray missed and a sphere of the particle's size meets; static geometry the ray
+        // would have found already.
+        if (WorldSphereSweep(nullptr, hit.mPrevious, hit.mCurrent, hit.mSize, phantom, &object, &at, false, false,
+                             nullptr) &&
+            object && object->mType != 1) {
+            found = true;
+            rayHit.mObject = object;
+            rayHit.mFraction = 0.0f;
+            point = at;
+            normal = Unit(-travel);
+            rayHit.mNormal = normal;
+        }
+        AddDecalTime("Decal:Update RayCast", sweepStart);
+    }
+    AddDecalTime("Decal:Update Havok", start);
+    return found;
+}
+
+void cDecalManager::SpawnSplash(const tParticleDecalHit& hit, const COORD3& point, const COORD3& normal) {
+    const int32_t effect = mEffects[hit.mDecalType];
+    if (effect < 0) return;
+    const COORD3 travel = hit.mCurrent - hit.mPrevious;
+    const COORD3 d = travel.LengthSquared() > 0.0f ? Unit(travel) : -normal;
+    const COORD3 reflected = d - normal * (2.0f * Dot(d, normal));
+    const COORD3 at = point + normal * 0.01f;
+    cParticleEffectManager& effects = cParticleEffectManager::Instance();
+    const int32_t handle = effects.StartEffect(effect, nullptr, at, reflected, 0, 0);
+    if (handle < 0) return;
+    effects.SetPositionAndDirection(handle, at, reflected);
+    effects.SetBlobParam(handle, hit.mParameter);
+    dbLog("[DECAL] splash of type %d at (%.2f, %.2f, %.2f)\n", hit.mDecalType, static_cast<double>(at.x),
+          static_cast<double>(at.y), static_cast<double>(at.z));
+}
+
+bool cDecalManager::LensSplat(const tParticleDecalHit& hit, float time) {
+    if (!mView.mValid) return false;
+    const COORD3 a = mPreviousView.TransformPoint(hit.mPrevious);
+    const COORD3 b = mView.mView.TransformPoint(hit.mCurrent);
+    const float k = mView.mNear + 2.0f;
+    if ((a.z - k) * (b.z - k) >= 0.0f) return false;
+    const float t = (k - a.z) / (b.z - a.z);
+    const float x = a.x + (b.x - a.x) * t;
+    const float y = a.y + (b.y - a.y) * t;
+    const float s = 1.2f * k / mView.mScaleX;
+    const float m = 1.2f * k / mView.mScaleY;
+    if (!(std::fabs(x) < s && std::fabs(y) < m)) return false;
+    const float nx = x / s;
+    const float ny = y / m;
+    const float r = std::sqrt(nx * nx + ny * ny);
+    // The splats are pushed out towards the lens's rim; one dead in the middle stays there.
+    const float w = r > 0.0f ? (1.0f - 0.9f) / std::sqrt(r) + 0.9f / r : 0.0f;
+    const COORD3 at(w * nx * s, w * ny * m, k);
+    tParticleDecalHit splat = hit;
+    splat.mSize = hit.mSize * LENS_SPLAT_SCALE;
+    mScreen.AddFromParticleHit(splat, at, COORD3(0.0f, 0.0f, -1.0f), time, nullptr);
+    return true;
+}
+
+void cDecalManager::UpdateParticleHits(float time, cParticleDecalHitList& hits) {
+    if (!mViewSaved) {
+        mPreviousView = mView.mView;
+        mViewSaved = true;
+    }
+    cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    const bool suppressed = gConfig.disable_minigame_decals && IsMiniGameRunning();
+    bool handled = false;
+    int32_t cast = 0;
+    for (int32_t n = 0; n < hits.GetCount();) {
+        const tParticleDecalHit hit = hits.Get(n);
+        const tDecalTypeInfo* info = GetDecalTypeInfo(hit.mDecalType);
+        if (!info || !Finite(hit.mPrevious) || !Finite(hit.mCurrent)) {
+            ++n;
+            continue;
+        }
+        // One phantom a record: the records past them wait for the next frame.
+        if (cast >= MAX_CASTS_PER_FRAME) break;
+        handled = true;
+        cRayCastHit rayHit;
+        COORD3 point;
+        COORD3 normal;
+        const bool found = !suppressed && CastParticle(hit, cast, rayHit, point, normal);
+        ++cast;
+        bool consume = false;
+        bool mark = false;
+        bool projected = false;
+        if (found) {
+            if (ai) ai->ClassifyRayHit(hit.mPrevious, hit.mCurrent, rayHit, hit.mDecalType, &consume, &mark);
+            cPhysicsObject* body = rayHit.mObject;
+            if (mark && (body->mMask & DECAL_COLLISION_FLAG)) {
+                // Characters take the stain as a projection onto their skin, not as a world decal.
+                const tShotTarget owner = ClassifyShotHit(body);
+                if (owner.mKind == SHOT_HIT_ACTOR || owner.mKind == SHOT_HIT_ZOMBIE)
+                    projected = mProjector.QueueProjection(owner.mObject, point, hit.mCurrent - hit.mPrevious,
+                                                           hit.mSize, hit.mDecalType, time, -1);
+            }
+            if (info->mSearchGroup == 26) {
+                SpawnSplash(hit, point, normal);
+            } else if (!projected) {
+                const int32_t slot =
+                    AddParticleDecal(rayHit.mHasMaterial, rayHit.mMaterial, hit, point, normal, time, body);
+                if (slot >= 0 && info->mSearchGroup == 3 && hit.mDecalType == EMITTERDECAL_MOLOTOV_COCKTAIL &&
+                    mEffects[hit.mDecalType] >= 0) {
+                    cParticleEffectManager& effects = cParticleEffectManager::Instance();
+                    tDecalRenderInfo& render = mWorld.GetRenderInfo(slot);
+                    if (render.mEffect >= 0) effects.StopEffect(render.mEffect);
+                    render.mEffect = effects.StartEffect(mEffects[hit.mDecalType], nullptr, point, normal, 0, 0);
+                    if (render.mEffect >= 0) effects.SetPositionAndDirection(render.mEffect, point, normal);
+                }
+            }
+        }
+        const bool splat = mServices->CanLensSplat() && info->mScreenTexture[0] != '\0' && LensSplat(hit, time);
+        if (consume || splat) {
+            if (!projected) cAudioManager::Instance().NotifyDecal(hit.mDecalType, splat ? nullptr : &point);
+            hits.RemoveAt(n);
+            continue;
+        }
+        ++n;
+    }
+    mPreviousView = mView.mView;
+    if (handled) hits.Update(time);
 }
 
 void cDecalManager::ClearAll() {
@@ -737,8 +935,8 @@ void cDecalManager::PlaceFootprint(cGameActor* actor, const COORD3& foot, const 
             const COORD3 up(0.0f, FOOTPRINT_SIZE, 0.0f);
             const int32_t slot =
                 av->DecalAlongRay(foot + up, foot - up, heading, print, FOOTPRINT_SIZE, colour, 100.0f);
-            dbLog("[DECAL] footprint of player %d: type %d, alpha %.4f, slot %d\n", player, print,
-                  static_cast<double>(colour.w), slot);
+            dbLog("[DECAL] footprint of player %d: type %d, alpha %.4f, slot %d, foot %d\n", player, print,
+                  static_cast<double>(colour.w), slot, av->GetFootprintFoot(player));
         }
     }
     --state.mStepsLeft;

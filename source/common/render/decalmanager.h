@@ -14,6 +14,9 @@
 
 class cGameActor;
 class cPhysicsObject;
+class cRenderView;
+class cScene;
+struct cRayCastHit;
 class cPhysicsPhantomObject;
 struct tCollisionMeshDesc;
 
@@ -193,6 +196,7 @@ protected:
     std::vector<tDecal> mSlots;
     int32_t mHead = 0;
     int32_t mTail = 0;
+    int32_t mSlotsUsed = 0;  // one past the highest slot the ring has handed out since the last clear
     float mFadeTime;
     float mLifetimes[NUM_DECAL_TYPES] = {};
     int32_t mTypeCounts[NUM_DECAL_TYPES] = {};
@@ -249,7 +253,7 @@ public:
 private:
     // Builds the clipped triangles of the mesh into the scratch arrays; false on bad mesh data.
     bool ClipMesh(const tCollisionMeshDesc& mesh, const COORD3& reference);
-    void ClipPolygon(std::vector<COORD3>& polygon) const;
+    void ClipPolygon(std::vector<COORD3>& polygon);
     void MakeRoom(int32_t indexCount);
 
     std::vector<tDecalRenderInfo> mInfos;
@@ -264,6 +268,7 @@ private:
     COORD4 mPlanes[6];
     std::vector<COORD3> mScratchPositions;
     std::vector<COORD3> mScratchNormals;
+    std::vector<COORD3> mClipScratch;
     int32_t mTriangleCount = 0;
     float mSmallestFacing = 1.0f;
     COORD3 mProjection;
@@ -327,6 +332,23 @@ private:
     int32_t mRenderTargetsThisFrame = 0;
 };
 
+// What the decals ask of the gameplay that no other service answers.
+class cDecalServices {
+public:
+    virtual ~cDecalServices() = default;
+    // Whether particles may splat on the lens now: the camera mode's or the held item's say.
+    virtual bool CanLensSplat() { return false; }  // neutral until cameras
+};
+
+// The main view as the lens splats see it: its view matrix, near distance and projection scales.
+struct tDecalView {
+    MATRIX44 mView;
+    float mNear = 0.1f;
+    float mScaleX = 1.0f;
+    float mScaleY = 1.0f;
+    bool mValid = false;
+};
+
 // The print a player's footwear leaves; -1 for an actor that leaves none.
 int32_t GetFootwearDecalType(const cGameActor* actor);
 
@@ -338,6 +360,10 @@ public:
     static constexpr int32_t NUM_FOOTPRINT_PLAYERS = 4;
     static constexpr int32_t FOOTPRINT_STEPS = 10;
     static constexpr float FOOTPRINT_SIZE = 0.25f;
+    static constexpr int32_t MAX_CASTS_PER_FRAME = 32;
+    // A body whose collision mask carries this bit takes decals and projections.
+    static constexpr uint32_t DECAL_COLLISION_FLAG = 0x10000;
+    static constexpr float LENS_SPLAT_SCALE = 0.4f;
 
     struct tFootprintState {
         COORD4 mColour{1.0f, 1.0f, 1.0f, 1.0f};
@@ -357,7 +383,15 @@ public:
     // The world decal of a particle hit; -1 when merged, refused, or the cast reports kind 11.
     int32_t AddParticleDecal(bool castFlag, int32_t castKind, const tParticleDecalHit& hit, const COORD3& point,
                              const COORD3& normal, float time, cPhysicsObject* body);
+    // Once a frame: expiry, the projector's frame, then the particles' decal hits cast and turned into
+    // decals, splashes, fires, lens splats and projections.
     void Update(float time, cParticleDecalHitList* hits);
+    // The scene whose AI manager answers the particle hits; none answers nothing.
+    void SetScene(cScene* scene) { mScene = scene; }
+    void SetServices(cDecalServices* services) { mServices = services ? services : &mOwnServices; }
+    void SetView(const tDecalView& view) { mView = view; }
+    // The view's matrix, near distance and projection scales; an invalid view without one.
+    void SetViewFrom(cRenderView* view);
     void ClearAll();
     void ResetTransientState();
     // A player's footstep: stepping into a stain starts a trail of fading prints.
@@ -380,6 +414,16 @@ public:
     int32_t GetDecalsMade() const { return mDecalsMade; }
 
 private:
+    // A particle's path cast: the body, point and normal it hit; false for no target.
+    bool CastParticle(const tParticleDecalHit& hit, int32_t cast, cRayCastHit& rayHit, COORD3& point,
+                      COORD3& normal) const;
+    bool IsMiniGameRunning() const;
+    // A group's splash effect at the hit, along the travel reflected about the normal.
+    void SpawnSplash(const tParticleDecalHit& hit, const COORD3& point, const COORD3& normal);
+    // The particle's crossing of the plane two metres past the near one, as a screen splat; false for none.
+    bool LensSplat(const tParticleDecalHit& hit, float time);
+    void UpdateParticleHits(float time, cParticleDecalHitList& hits);
+
     cWorldDecalList mWorld;
     cScreenDecalList mScreen;
     cSkinnedDecalProjector mProjector;
@@ -391,4 +435,9 @@ private:
     cMutex mMutex{"DecalManager"};
     bool mClearRequested = false;
     int32_t mDecalsMade = 0;
+    cScene* mScene = nullptr;
+    cDecalServices mOwnServices;
+    cDecalServices* mServices = &mOwnServices;
+    tDecalView mView;
+    bool mViewSaved = false;
 };

@@ -1,10 +1,12 @@
 // The sounds of bodies: actors' footsteps, motion, vocals, voices and global sounds, zombies' sounds
 // within their range of the listener, and the sounds of blows on bodies.
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "library/audiolib/common/audioevent.h"
+#include "library/renderlib/common/boneslots.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/avmanager/actoraudio.h"
@@ -92,8 +94,22 @@ void cAVManager::LeaveFootprint(cGameActor* actor) {
     if (static_cast<cHumanActor*>(actor)->IsInVehicle()) return;
     cDecalManager* decals = mScene ? mScene->GetDecalManager() : nullptr;
     if (!decals) return;
-    // The print goes under the actor, along its heading.
-    decals->PlaceFootprint(actor, actor->GetPosition(), COORD3::FromHeadingPitch(actor->GetHeading(), 0.0f));
+    // The lower foot stepped; without a pose the print goes under the actor.
+    COORD3 foot = actor->GetPosition();
+    int32_t which = 0;
+    const MATRIX44* left = actor->FindBoneMatrix(actor->FindBoneIndex(BONE_LEFT_FOOT));
+    const MATRIX44* right = actor->FindBoneMatrix(actor->FindBoneIndex(BONE_RIGHT_FOOT));
+    if (left && right) {
+        const MATRIX44 root = actor->GetAnimRootMatrix();
+        const COORD3 a = root.TransformPoint(left->GetTranslation());
+        const COORD3 b = root.TransformPoint(right->GetTranslation());
+        which = b.y < a.y ? 2 : 1;
+        const COORD3& lower = which == 2 ? b : a;
+        if (std::isfinite(lower.x) && std::isfinite(lower.y) && std::isfinite(lower.z)) foot = lower;
+    }
+    const int32_t player = actor->GetPlayerIndex();
+    if (player >= 0 && player < NUM_FOOTPRINT_PLAYERS) mFootprintFoot[player] = which;
+    decals->PlaceFootprint(actor, foot, COORD3::FromHeadingPitch(actor->GetHeading(), 0.0f));
 }
 
 void cAVManager::ActorAudioEvent(cGameActor* actor, int32_t type, const char* name, int32_t fileHash) {

@@ -374,11 +374,16 @@ public:
     void BulletHitOnMetal(const COORD3& target);
 
     // ---- Decals ----
+    // A player's step: the lower foot leaves a print through the decal manager.
+    void LeaveFootprint(cGameActor* actor);
+    // The foot that stepped last for each player: 1 the left, 2 the right, 0 none known.
+    static constexpr int32_t NUM_FOOTPRINT_PLAYERS = 4;
+    int32_t GetFootprintFoot(int32_t player) const {
+        return player >= 0 && player < NUM_FOOTPRINT_PLAYERS ? mFootprintFoot[player] : 0;
+    }
     // A world ray from start to end; on a hit a decal of the kind at the hit point (laid at the scene's
     // time plus the offset, half the size, the texture argument its colour, the data its forward), and
     // the audio manager told the kind and the point. The decal's slot, or -1.
-    // A player's step: the lower foot leaves a print through the decal manager.
-    void LeaveFootprint(cGameActor* actor);
     int32_t DecalAlongRay(const COORD3& from, const COORD3& to, const COORD3& data, int32_t kind, float size,
                           const COORD4& texture, float timeOffset);
 
@@ -575,4 +580,5 @@ private:
     bool mOutfitComplete = false;
     int32_t mArcLights = 0;
     int32_t mLastHamstroContactFrame = -1000;  // lights the arcs added, until there is a light manager to add them to
+    int32_t mFootprintFoot[NUM_FOOTPRINT_PLAYERS] = {};
 };

@@ -135,6 +135,12 @@ public:
     virtual const cProp* GetCarriedItemProp() const { return nullptr; }
     // The dynamic prop's durability for the read-out; -1 for other props.
     virtual float GetDebugDurability() const { return -1.0f; }
+    // A decal ray of that kind hit the prop: whether the decal passes on and whether it marks the prop.
+    // A prop stops a decal and takes its mark unless its kind says otherwise.
+    virtual void AnswerDecalRay(int32_t /*kind*/, bool* passes, bool* marks) const {
+        *passes = false;
+        *marks = true;
+    }
 
     // ---- What other subsystems ask of a prop's game object (a prop without one answers none) ----
     // The movement track of a prop that is a target.

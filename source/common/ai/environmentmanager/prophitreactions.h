@@ -21,6 +21,9 @@ struct tPropHitRecord {
     int32_t mAttackerId = -1;  // the striking prop's instance id, -1 for none
     int32_t mPart = 0;         // the struck static part
     int32_t mPartDetail = 0;
+    // A decal ray's ends, for a hit a decal ray made.
+    COORD3 mStart{0.0f, 0.0f, 0.0f};
+    COORD3 mEnd{0.0f, 0.0f, 0.0f};
 };
 
 // The blast an explosive item describes, and what it does to the props in reach.

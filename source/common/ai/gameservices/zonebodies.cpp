@@ -64,7 +64,7 @@ void cZoneStaticBodies::RemoveZone(int32_t zone) { RemoveWhere(zone, 0, true); }
 void cZoneStaticBodies::RemoveWhere(int32_t zone, int32_t instance, bool wholeZone) {
     for (int32_t i = mCount - 1; i >= 0; --i) {
         if (mEntries[i].mZone != zone || (!wholeZone && mEntries[i].mInstance != instance)) continue;
-        mEntries[i].mFactory->ReleaseObject(mEntries[i].mObject, 1);
+        Release(mEntries[i].mObject, mEntries[i].mFactory);
         mEntries[i] = mEntries[--mCount];
         mEntries[mCount] = tEntry{};
     }
@@ -73,9 +73,14 @@ void cZoneStaticBodies::RemoveWhere(int32_t zone, int32_t instance, bool wholeZo
 void cZoneStaticBodies::RemoveAll() {
     while (mCount > 0) {
         tEntry& entry = mEntries[--mCount];
-        entry.mFactory->ReleaseObject(entry.mObject, 1);
+        Release(entry.mObject, entry.mFactory);
         entry = tEntry{};
     }
+}
+
+void cZoneStaticBodies::Release(cPhysicsObject* object, cPhysicsObjectFactory* factory) {
+    if (mReleaseHook != nullptr) mReleaseHook(object, mReleaseContext);
+    factory->ReleaseObject(object, 1);
 }
 
 int32_t cZoneStaticBodies::CountZone(int32_t zone) const {

@@ -28,10 +28,17 @@ public:
     // Every body left, as the level goes.
     void RemoveAll();
     int32_t CountZone(int32_t zone) const;
+    // Told of each body just before it goes, so that what lies on it can go with it.
+    using tReleaseHook = void (*)(cPhysicsObject* object, void* context);
+    void SetReleaseHook(tReleaseHook hook, void* context) {
+        mReleaseHook = hook;
+        mReleaseContext = context;
+    }
     int32_t GetCount() const { return mCount; }
 
 private:
     void RemoveWhere(int32_t zone, int32_t instance, bool wholeZone);
+    void Release(cPhysicsObject* object, cPhysicsObjectFactory* factory);
 
     struct tEntry {
         int32_t mZone = -1;
@@ -42,4 +49,6 @@ private:
     tEntry mEntries[MAX_BODIES];
     int32_t mCount = 0;
     bool mFullLogged = false;
+    tReleaseHook mReleaseHook = nullptr;
+    void* mReleaseContext = nullptr;
 };

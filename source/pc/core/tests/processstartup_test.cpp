@@ -3459,7 +3459,7 @@ TEST_F(ProcessTest, TheMoveStickRunsPlayerZeroTwoMetresByRootMotionAndLettingGoS
 
 // "placedecal 37" at the local player's feet lays a coffee stain on the sample floor through the AV
 // manager's decal along a ray; the player's footsteps on it take the coffee, and running off it lays
-// prints, at most ten, each lighter than the last.
+// prints under the lower foot, at most ten, each lighter than the last.
 TEST_F(ProcessTest, ACoffeeStainOnTheSampleFloorLeavesFadingFootprints) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
@@ -3493,19 +3493,23 @@ TEST_F(ProcessTest, ACoffeeStainOnTheSampleFloorLeavesFadingFootprints) {
     const std::string print = "[DECAL] footprint of player 0: type 40, alpha ";
     std::vector<float> alphas;
     std::vector<int> slots;
+    std::vector<int> feet;
     for (size_t at = output.find(print, output.rfind(stepped)); at != std::string::npos;
          at = output.find(print, at + 1)) {
         float alpha = 0.0f;
-        int made = -1;
-        ASSERT_EQ(std::sscanf(output.c_str() + at + print.size(), "%f, slot %d", &alpha, &made), 2);
+        int made = -1, foot = -1;
+        ASSERT_EQ(std::sscanf(output.c_str() + at + print.size(), "%f, slot %d, foot %d", &alpha, &made, &foot), 3);
         alphas.push_back(alpha);
         slots.push_back(made);
+        feet.push_back(foot);
     }
     ASSERT_GE(alphas.size(), 3u) << output;
     EXPECT_LE(alphas.size(), 10u) << output;
     for (size_t n = 0; n < alphas.size(); ++n) {
         EXPECT_NEAR(alphas[n], 0.7f * static_cast<float>(10 - n) / 10.0f, 1e-4f) << n;
         EXPECT_GE(slots[n], 0) << "print " << n << " found no floor\n" << output;
+        // The lower of the two feet stepped: the left (1) or the right (2).
+        EXPECT_TRUE(feet[n] == 1 || feet[n] == 2) << "print " << n << "\n" << output;
     }
 }
 

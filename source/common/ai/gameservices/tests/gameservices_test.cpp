@@ -209,8 +209,21 @@ TEST_F(GameServicesTest, ZoneMeshesBecomePlacedStaticBodiesAndLeaveWithTheirInst
     ASSERT_TRUE(WorldRayCast(nullptr, COORD3(5.0f, 10.0f, 0.0f), COORD3(5.0f, -10.0f, 0.0f), &hit));
     EXPECT_NEAR(hit.mFraction, 0.45f, 1e-3f);
     EXPECT_EQ(hit.mObject->mType, 1u);
+    // The body is named to the release hook (the level's takes its decals along) before it goes.
+    std::vector<cPhysicsObject*> released;
+    mBodies.SetReleaseHook(
+        [](cPhysicsObject* object, void* context) {
+            static_cast<std::vector<cPhysicsObject*>*>(context)->push_back(object);
+        },
+        &released);
     mBodies.Remove(0, 3);
     EXPECT_EQ(mFactory->GetLiveCount(), mBaseline + 2);
+    ASSERT_EQ(released.size(), 1u);
+    // Zone 1's crate stands in the same place and is still there: the one named is the one gone.
+    cRayCastHit after;
+    ASSERT_TRUE(WorldRayCast(nullptr, COORD3(5.0f, 10.0f, 0.0f), COORD3(5.0f, -10.0f, 0.0f), &after));
+    EXPECT_NE(released[0], after.mObject);
+    mBodies.SetReleaseHook(nullptr, nullptr);
     mBodies.Remove(0, -1);
     mBodies.Remove(1, 3);
     EXPECT_EQ(mFactory->GetLiveCount(), mBaseline);
