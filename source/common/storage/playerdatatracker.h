@@ -31,7 +31,7 @@ public:
     virtual void AnnounceSkillMove(int32_t) {}  // neutral until front end
     virtual void AwardAchievement(int32_t) {}
     // The combo-card achievement checks, after a level-up grants a card.
-    virtual void CheckCollectionAwards() {}  // neutral until achievements
+    virtual void CheckCollectionAwards() {}
 };
 
 class cPlayerDataTracker {

@@ -2,9 +2,8 @@
 // manager, its AV manager and its broadcasts.
 #include "source/common/ai/gameservices/playerdatatrackerservices.h"
 
-#include <algorithm>
-
 #include "library/systemlib/common/debug.h"
+#include "source/common/ai/achievementmanager/achievementmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/avmanager/avmanager.h"
@@ -12,7 +11,9 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
@@ -77,7 +78,23 @@ void cGamePlayerDataTrackerServices::OnHealthChanged(float health) {
 }
 
 void cGamePlayerDataTrackerServices::AwardAchievement(int32_t id) {
-    if (std::find(mAchievements.begin(), mAchievements.end(), id) == mAchievements.end()) mAchievements.push_back(id);
+    cAchievementManager::Instance().AwardAchievement(id);
+}
+
+void cGamePlayerDataTrackerServices::CheckCollectionAwards() {
+    const cGameData* data = cGameData::Instance();
+    const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    if (tracker == nullptr) return;
+    cAchievementManager& achievements = cAchievementManager::Instance();
+    cItemManager* items = cItemManager::Instance();
+    cComboCardTracker* cards = items != nullptr ? items->GetComboCardTracker() : nullptr;
+    achievements.ClearCardCategories();
+    for (int32_t index = 0; cards != nullptr && index < cComboCardTracker::CARD_COUNT; ++index) {
+        const cComboCardTracker::tCardEntry* entry = cards->GetEntry(index);
+        const auto* card = entry != nullptr ? static_cast<const cComboCardItem*>(entry->mCard) : nullptr;
+        if (card != nullptr) achievements.SetCardCategory(index, card->mAchievementCategory);
+    }
+    achievements.CheckCollectionAwards(*tracker);
 }
 
 void InstallPlayerDataTrackerServices() { cPlayerDataTracker::SetServices(&gServices); }

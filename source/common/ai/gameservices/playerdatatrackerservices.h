@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "source/common/storage/playerdatatracker.h"
 
@@ -15,12 +14,9 @@ public:
     void PostAVEvent(int32_t id, const int32_t* values, int32_t count, const COORD3* position) override;
     void OnLevelUp(int32_t level, int32_t points) override;
     void OnHealthChanged(float health) override;
-    // Granted achievements are kept by id until the achievement manager takes them.
     void AwardAchievement(int32_t id) override;
-    const std::vector<int32_t>& GetAwardedAchievements() const { return mAchievements; }
-
-private:
-    std::vector<int32_t> mAchievements;
+    // Over the loaded combo cards' kinds and the local record.
+    void CheckCollectionAwards() override;
 };
 
 class cDynamicProp;
