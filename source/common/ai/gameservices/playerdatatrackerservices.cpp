@@ -17,6 +17,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
+#include "source/common/core/telemetrymanager.h"
 #include "source/common/storage/gamedata.h"
 
 namespace {
@@ -57,6 +58,12 @@ void cGamePlayerDataTrackerServices::PostAVEvent(int32_t id, const int32_t* valu
     av->DispatchEvent(event);
 }
 
+void cGamePlayerDataTrackerServices::ReportPrestige(int32_t amount, int32_t messageId) {
+    cAIManager* ai = GameAI();
+    if (cTelemetryManager* telemetry = ai != nullptr ? ai->GetTelemetryManager() : nullptr)
+        telemetry->OnPrestigeAwarded(amount, messageId);
+}
+
 void cGamePlayerDataTrackerServices::OnLevelUp(int32_t level, int32_t points) {
     dbPrintf("[PRESTIGE] Level %d reached at %d prestige points\n", level, points);
 }
@@ -95,6 +102,10 @@ void cGamePlayerDataTrackerServices::CheckCollectionAwards() {
         if (card != nullptr) achievements.SetCardCategory(index, card->mAchievementCategory);
     }
     achievements.CheckCollectionAwards(*tracker);
+}
+
+void AwardLocalPlayerAchievement(const cGameActor* actor, int32_t id) {
+    if (actor != nullptr && actor == LocalPlayer()) cAchievementManager::Instance().AwardAchievement(id);
 }
 
 void InstallPlayerDataTrackerServices() { cPlayerDataTracker::SetServices(&gServices); }

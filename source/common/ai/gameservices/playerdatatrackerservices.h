@@ -1,6 +1,6 @@
 // The game's answers to what the player data tracker asks: the refusals of the local player's status
-// and of the running minigame, the prologue setting, the audio-visual notices, the level-up's log line
-// and the local player's health. One set serves every scene.
+// and of the running minigame, the prologue setting, the audio-visual notices, the telemetry record,
+// the level-up's log line, the local player's health and the achievements. One set serves every scene.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@ public:
     bool IsPrestigeRefused() override;
     bool IsPrologue() override;
     void PostAVEvent(int32_t id, const int32_t* values, int32_t count, const COORD3* position) override;
+    void ReportPrestige(int32_t amount, int32_t messageId) override;
     void OnLevelUp(int32_t level, int32_t points) override;
     void OnHealthChanged(float health) override;
     void AwardAchievement(int32_t id) override;
@@ -20,6 +21,10 @@ public:
 };
 
 class cDynamicProp;
+class cGameActor;
+// An achievement earned by the game scene's local player reaches the achievement manager; another
+// player's is its own machine's.
+void AwardLocalPlayerAchievement(const cGameActor* actor, int32_t id);
 // The prop reported as a member of a one-time collection, by its instance name; whether it paid.
 bool ReportPrestigeCollection(int32_t collection, const cDynamicProp& prop);
 

@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/theatreschedule.h"
 #include "source/common/ai/gameservices/applianceservices.h"
+#include "source/common/ai/gameservices/combogarageservices.h"
 #include "source/common/ai/gameservices/combostationservices.h"
 #include "source/common/ai/gameservices/environmenteventservices.h"
 #include "source/common/ai/gameservices/handlerservices.h"
@@ -145,8 +146,8 @@ TEST_F(PrestigeGameTest, ThePropSeamsPayTheirCollectionsAndTheTheatreItsShowing)
     for (cDynamicProp* prop : {tv, fish, rack, treadmill, stove, crate}) environment.DestroyPropByPointer(prop);
 }
 
-// A card a level-up grants is checked against the loaded cards' kinds, and the record's achievements
-// reach the achievement manager.
+// A card a level-up grants is checked against the loaded cards' kinds, and the record's, the handlers'
+// and the garage's achievements reach the achievement manager.
 TEST_F(PrestigeGameTest, ALevelUpsCardAndACollectedItemReachTheAchievementManager) {
     gametest::cGameWorld world;
     cItemManager* previousItems = cItemManager::Instance();
@@ -170,6 +171,18 @@ TEST_F(PrestigeGameTest, ALevelUpsCardAndACollectedItemReachTheAchievementManage
     EXPECT_TRUE(achievements.HasAchievement(50)) << "the one card of kind 13";
     EXPECT_EQ(mTracker->AddCollectedItem("HockeyMask"), 1);
     EXPECT_EQ(achievements.GetAwarded(), (std::vector<int32_t>{50, 17}));
+
+    // The handlers' and the garage's achievements count for the local player only.
+    cPlayerActor* player = world.ActivePlayer(world.Scene().GetLocalUserPlayer());
+    gametest::cTestActor other(world);
+    cGameHandlerServices handlers;
+    cGameComboGarageServices garage(&world.Scene());
+    handlers.AwardAchievement(&other, 32);
+    handlers.AwardAchievement(nullptr, 32);
+    EXPECT_FALSE(achievements.HasAchievement(32));
+    handlers.AwardAchievement(player, 32);
+    garage.AwardAchievement(*player, 30);
+    EXPECT_EQ(achievements.GetAwarded(), (std::vector<int32_t>{50, 17, 32, 30}));
 
     achievements.Clear();
     std::memcpy(mTracker->mComboEntries, savedCards, sizeof(savedCards));
