@@ -44,6 +44,9 @@ void cZombieInfo::Reset() {
     mFireFlags &= static_cast<uint8_t>(~FIRE_MASK);
     mFreezeEndTime = 0.0f;
     mRemovedLimbs = 0;
+    // A zombie made again is nobody's cinematic zombie.
+    mCinematicPlayer = nullptr;
+    mCinematicTimer = 0.0f;
     if (mZombiePriorityCalcInfo != nullptr) mZombiePriorityCalcInfo->Reset();
 }
 

@@ -17,6 +17,7 @@
 class cAIInterface;
 class cBaseItem;
 class cAnimationPoseBuffer;
+class cAnimationPoser;
 class cDynamicProp;
 class cGameActor;
 class cPhysicsObject;
@@ -844,6 +845,20 @@ public:
     // Held by an actor: the impaling prop the holder holds it with, else none.
     cProp* GetHoldingProp() const;
 
+    // ---- Cinematic control (zombieupdate.cpp) ----
+    // A cinematic track's player leads the zombie's pose at the cinematic transform; the zombie's own
+    // behaviour stands aside meanwhile. The player belongs to the track.
+    void TakeCinematicControl(cAnimationPoser* player);
+    void ReleaseCinematicControl();
+    bool IsUnderCinematicControl() const { return mCinematicPlayer != nullptr; }
+    void SetCinematicTransform(const MATRIX44& transform) { mCinematicTransform = transform; }
+    const MATRIX44& GetCinematicTransform() const { return mCinematicTransform; }
+    // The player's joints at its time into the zombie's own pose buffer, placed by the cinematic
+    // transform, and the zombie where the track's root stands; false without a player or a buffer.
+    bool PoseFromCinematicTrack();
+    // Seconds under cinematic control; the release sets it back to 0.
+    float mCinematicTimer = 0.0f;
+
     // ---- Per-frame update and resources (zombieupdate.cpp) ----
     // One frame of the zombie's behaviour; true when its pose must be rebuilt this frame.
     bool UpdateBehaviour(cScene* scene, float dt);
@@ -1459,6 +1474,8 @@ public:
     bool mCopyPrePosedIdle = false;
     cAnimationPoseBuffer* mPoseBuffer = nullptr;
     bool mSharedPoseBuffer = false;
+    cAnimationPoser* mCinematicPlayer = nullptr;
+    MATRIX44 mCinematicTransform;
     tZombiePhysicsEntry* mPhysicsProxy = nullptr;  // the body, from the physics entries
     const cZombieBehaviourItem* mBehaviourItem = nullptr;
     const cZombieAnimSetItem* mAnimSetItem = nullptr;

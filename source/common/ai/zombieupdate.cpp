@@ -1,8 +1,10 @@
 // What one zombie does when it is told to update, to stop, to be rendered or not, and how it takes
 // and gives back the pooled records that go with those modes.
+#include <algorithm>
 #include <cmath>
 
 #include "library/renderlib/common/animationposebuffer.h"
+#include "library/renderlib/common/animationposer.h"
 #include "library/renderlib/common/clipinfomanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/timer.h"
@@ -51,6 +53,11 @@ bool cZombieInfo::UpdateBehaviour(cScene* scene, float dt) {
     auto note = [&](int32_t step) {
         if (manager != nullptr) manager->NoteZombieStep(step, this);
     };
+    // A cinematic track leads the zombie: its own behaviour waits until the track lets it go.
+    if (mCinematicPlayer != nullptr) {
+        note(ZOMBIE_STEP_DRAW_DEBUG);
+        return false;
+    }
     if (mUpdateInfo != nullptr) {
         mUpdateInfo->mAttackCooldown -= dt;
         mUpdateInfo->mChaseTimer -= dt;
@@ -352,6 +359,24 @@ void cZombieInfo::SetSharedPoseBuffer(cAnimationPoseBuffer* pose) {
 // The zombie renderer's release list stands between the pool and a buffer given back; until scene
 // rendering holds it, nothing draws from a buffer after the frame it was posed in, so it goes
 // straight back.
+void cZombieInfo::TakeCinematicControl(cAnimationPoser* player) {
+    mCinematicPlayer = player;
+    mCinematicTimer = 0.0f;
+}
+
+void cZombieInfo::ReleaseCinematicControl() { mCinematicPlayer = nullptr; }
+
+bool cZombieInfo::PoseFromCinematicTrack() {
+    if (mCinematicPlayer == nullptr || mCinematicPlayer->GetJointCount() <= 0) return false;
+    cAnimationPoseBuffer* pose = mPoseBuffer != nullptr && !mSharedPoseBuffer ? mPoseBuffer : AcquirePoseBuffer();
+    if (pose == nullptr) return false;
+    const tPoseJoint* joints = mCinematicPlayer->GetJoints();
+    // A cinematic skeleton longer than the zombie's poses the bones the zombie has.
+    pose->SetFromJoints(mCinematicTransform, joints, std::min(mCinematicPlayer->GetJointCount(), pose->GetNumBones()));
+    StorePosition(mCinematicTransform.TransformPoint(joints[0].mTranslation));
+    return true;
+}
+
 void cZombieInfo::ReleasePoseBuffer() {
     if (mPoseBuffer != nullptr && !mSharedPoseBuffer) {
         cZombieManager* manager = ManagerOf(mScene);

@@ -25,3 +25,9 @@ bool cZombienceManager::IsOnFire(int32_t zombieIndex) const {
         if (mOnFire[n] == zombieIndex) return true;
     return false;
 }
+
+void cZombienceManager::SetState(int32_t state, bool applyNow) {
+    dbLog("ZombianceManager State: Current=%d New=%d\n", mState, state);
+    mState = state;
+    (void)applyNow;  // neutral until game audio
+}

@@ -1,5 +1,6 @@
-// The zombie ambience's list of burning zombies: the zombie indices whose fire the ambience plays,
-// up to 100. A zombie whose fire goes out is forgotten, so the slots come free again.
+// The zombie ambience: its state (normal or off) and its list of burning zombies, the zombie indices
+// whose fire the ambience plays, up to 100. A zombie whose fire goes out is forgotten, so the slots come
+// free again.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +8,13 @@
 class cZombienceManager {
 public:
     static constexpr int32_t MAX_ON_FIRE_ZOMBIES = 100;
+    static constexpr int32_t STATE_NORMAL = 1;
+    static constexpr int32_t STATE_OFF = 2;
+
+    // Each change is logged with the state it leaves; with applyNow the sound follows at once rather
+    // than with its next fade.
+    void SetState(int32_t state, bool applyNow);
+    int32_t GetState() const { return mState; }
 
     // Appends the zombie; one listed already stays listed once. False (logged) when the list is full.
     bool RegisterOnFireZombie(int32_t zombieIndex);
@@ -16,6 +24,7 @@ public:
     void Clear() { mOnFireCount = 0; }
 
 private:
+    int32_t mState = STATE_NORMAL;
     int32_t mOnFire[MAX_ON_FIRE_ZOMBIES] = {};
     int32_t mOnFireCount = 0;
 };

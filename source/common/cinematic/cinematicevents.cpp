@@ -7,6 +7,7 @@
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memorynanny.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
@@ -23,18 +24,10 @@ namespace {
 
 cCinematicManager* gEventCinematics = nullptr;
 cZombieManager* gEventZombies = nullptr;
-int32_t gZombianceState = cCineZombianceOff::STATE_ON;
 
 cScene* GameScene() {
     cGame* game = cGame::Instance();
     return game != nullptr ? game->GetGameScene() : nullptr;
-}
-
-// The zombie ambience: the audio manager's "Zombiance" manager is game audio's; the state the cinematic
-// sets is kept and logged on the audio channel.
-void SetZombianceState(int32_t state) {
-    dbLog("ZombianceManager State: Current=%d New=%d\n", gZombianceState, state);
-    gZombianceState = state;
 }
 
 }  // namespace
@@ -61,8 +54,6 @@ cZombieManager* GetEventZombieManager() {
 
 void SetEventZombieManager(cZombieManager* zombies) { gEventZombies = zombies; }
 
-int32_t GetCineZombianceState() { return gZombianceState; }
-
 void ReleaseCinematicZombie(const tZombieHandle& handle) {
     // A zombie removed since its event started is left alone.
     cZombieInfo* zombie = handle.Get();
@@ -72,9 +63,12 @@ void ReleaseCinematicZombie(const tZombieHandle& handle) {
     constexpr int32_t RELEASED_STATE = 6;
     constexpr uint32_t RELEASED_BIT = 0x2000u;
     constexpr uint32_t KEEP_UPDATING_BIT = 0x4000000u;
+    // Its track lets it go: the zombie AI takes it from here.
+    zombie->ReleaseCinematicControl();
+    zombie->mCinematicTimer = 0.0f;
     tZombiePriorityCalcInfo* state = zombie->GetPriorityCalcInfo();
     if (state != nullptr) state->Set(RELEASED_BIT, true);
-    // The zombie record keeps no cinematic timer and no move phase: none is finishing its last move.
+    // The zombie record keeps no move phase: none is finishing its last move.
     zombie->SetDesiredState(RELEASED_STATE, false);
     if (state != nullptr) state->Set(KEEP_UPDATING_BIT, false);
 }
@@ -165,19 +159,29 @@ uint32_t cCineZombieSetLoad::BuildMask() const {
     return mask;
 }
 
-void cCineZombieSetLoad::RebuildLoadSet(uint32_t mask) {
+void cCineZombieSetLoad::RebuildLoadSet(const uint32_t* mask) {
     if (cDrawRender* draw = cDrawRender::DrawInstance()) draw->WaitForAllDrawsFinished();
     cMemoryNanny::SetHeapUnchecked(0, true);
-    // The zombie manager's load set is rebuilt from the mask once scene rendering's zombie load sets
-    // are built; the mask is kept for it.
-    mLastMask = mask;
+    mLastMask = mask != nullptr ? *mask : 0;
+    mLastOwnSets = mask == nullptr;
     ++mRebuilds;
+    if (cZombieManager* zombies = GetEventZombieManager()) {
+        uint8_t forced[cZombieManager::NUM_ZOMBIE_SETS] = {};
+        for (int32_t set = 0; set < cZombieManager::NUM_ZOMBIE_SETS; ++set)
+            forced[set] = mask != nullptr && (*mask & (1u << set)) != 0 ? 1 : 0;
+        // Read at once: the cinematic waits for its world anyway, and nothing pumps a level's set reads
+        // once the level is loaded.
+        zombies->CreateRenderer(mask != nullptr ? forced : nullptr, false);
+    }
     cMemoryNanny::SetHeapUnchecked(0, false);
 }
 
-void cCineZombieSetLoad::OnLevelLoaded() { RebuildLoadSet(BuildMask()); }
+void cCineZombieSetLoad::OnLevelLoaded() {
+    const uint32_t mask = BuildMask();
+    RebuildLoadSet(&mask);
+}
 
-void cCineZombieSetLoad::OnEnd() { RebuildLoadSet(0); }
+void cCineZombieSetLoad::OnEnd() { RebuildLoadSet(nullptr); }
 
 // ---- Head pop ----
 
@@ -239,9 +243,9 @@ void cCineZombieRedEyeEvent::OnStart() {
     if (cCinematicManager* cinematics = GetEventCinematicManager()) cinematics->SetForceNight();
 }
 
-void cCineZombianceOff::OnStart() { SetZombianceState(STATE_OFF); }
+void cCineZombianceOff::OnStart() { cAudioManager::Instance().GetZombience().SetState(STATE_OFF, true); }
 
-void cCineZombianceOff::OnEnd() { SetZombianceState(STATE_ON); }
+void cCineZombianceOff::OnEnd() { cAudioManager::Instance().GetZombience().SetState(STATE_ON, false); }
 
 #define GM_CINE_CHARACTER_CREATOR(cls) \
     cAssetFactoryObject* Create##cls() { return CreateAssetObject<cls>(); }

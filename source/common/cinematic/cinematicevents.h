@@ -8,6 +8,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/zombiehandle.h"
+#include "source/common/audio/zombiencemanager.h"
 #include "source/common/assets/assetfactory.h"
 
 class cZombieInfo;
@@ -241,12 +242,15 @@ public:
     int32_t mZombieSet1 = NO_SET;
     int32_t mZombieSet2 = NO_SET;
     int32_t mZombieSet3 = NO_SET;
-    // The mask the load set was last rebuilt from (0: the level's own sets).
+    // The mask the load set was last rebuilt from, and whether it was the level's own sets (no mask).
     uint32_t mLastMask = 0;
+    bool mLastOwnSets = false;
     int32_t mRebuilds = 0;
 
 private:
-    void RebuildLoadSet(uint32_t mask);
+    // The zombie manager's load set built afresh: for the sets of the mask, or the level's own sets
+    // without one.
+    void RebuildLoadSet(const uint32_t* mask);
 };
 
 // Bursts the head of a named cinematic zombie owned by this machine's player.
@@ -327,8 +331,8 @@ public:
 // Silences the zombie ambience while its window lasts.
 class cCineZombianceOff : public cCineEvent {
 public:
-    static constexpr int32_t STATE_ON = 1;
-    static constexpr int32_t STATE_OFF = 2;
+    static constexpr int32_t STATE_ON = cZombienceManager::STATE_NORMAL;
+    static constexpr int32_t STATE_OFF = cZombienceManager::STATE_OFF;
 
     GM_CINE_CHARACTER_EVENT(cCineZombianceOff)
     void OnStart() override;
@@ -344,10 +348,6 @@ public:
     template <typename V>
     void DeclareProperties(V&) {}
 };
-
-// The zombie ambience state the cinematic events set: the audio manager's "Zombiance" manager takes it
-// once game audio is built.
-int32_t GetCineZombianceState();
 
 // X(class): the character events, with their creators for the cinematic class table.
 #define GM_CINE_CHARACTER_EVENT_CLASSES(X)                                                                       \

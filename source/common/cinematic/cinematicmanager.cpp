@@ -287,6 +287,7 @@ void cCinematicManager::RequestSkip() {
 }
 
 void cCinematicManager::OnLevelUnload(bool shutdown) {
+    mShuttingDown = shutdown;
     if (shutdown)
         StopCinematic();
     else if (mCurrent != nullptr && !mCurrent->mExclusive)
@@ -294,6 +295,7 @@ void cCinematicManager::OnLevelUnload(bool shutdown) {
     // A cinematic still current would be left holding freed objects: it ends before the family goes.
     if (mCurrent != nullptr) StopCinematic();
     mObjectManager->Clear();
+    mShuttingDown = false;
 }
 
 bool cCinematicManager::IsCinematicPlaying(const char* name) const {
@@ -491,6 +493,7 @@ void cCinematicManager::Update(float dt) {
     CollectEvents(!(mSkipping && !mCurrent->mExclusive));
     if (mCurrent == nullptr) return;
     ApplyStageTransform();
+    PoseZombieTracks(dt);
     if (mCurrent->mCurrentTime < mCurrent->mDuration) {
         if (!mCurrent->mExclusive) return;
         if (!gConfig.skip_easyvardo_cinematics) {
@@ -849,6 +852,8 @@ cZombieInfo* cCinematicManager::BindZombieTrack(cZombieInfo* zombie, const char*
     if (binding == nullptr) return zombie;
     CreateTrackController(binding->mTrack, trackName, CINE_BANK_ZOMBIE, 0.0f, loop);
     binding->mZombie = tZombieHandle::Of(zombie);
+    zombie->TakeCinematicControl(binding->mTrack.GetPoser());
+    zombie->SetCinematicTransform(mStageTransform);
     return zombie;
 }
 
@@ -877,9 +882,25 @@ void cCinematicManager::ApplyStageTransform() {
     for (int32_t i = 0; i < mBindingCount; ++i) {
         tCineTrackBinding& binding = mBindings[i];
         // A target gone since the bind is skipped.
-        if (cGameActor* actor = binding.mActor.Get()) actor->mStoredRootMatrix = mStageTransform;
+        if (cGameActor* actor = binding.mActor.Get())
+            actor->mStoredRootMatrix = mStageTransform;
+        else if (cZombieInfo* zombie = binding.mZombie.Get())
+            zombie->SetCinematicTransform(mStageTransform);
     }
     mCamera.mStageTransform = mStageTransform;
+}
+
+void cCinematicManager::PoseZombieTracks(float dt) {
+    const float step = std::isfinite(dt) && dt > 0.0f ? dt : 0.0f;
+    for (int32_t i = 0; i < mBindingCount; ++i) {
+        tCineTrackBinding& binding = mBindings[i];
+        cZombieInfo* zombie = binding.mZombie.Get();
+        // A zombie gone, or handed back to the zombie AI by its event's end, is left alone.
+        if (zombie == nullptr || !zombie->IsUnderCinematicControl()) continue;
+        binding.mTrack.Pose();
+        zombie->mCinematicTimer += step;
+        zombie->PoseFromCinematicTrack();
+    }
 }
 
 void cCinematicManager::ReleaseBindings() {
@@ -901,8 +922,11 @@ void cCinematicManager::ReleaseBindings() {
                 broadcasts->Broadcast(destroy, __FILE__, __LINE__);
             }
         }
-        if (cZombieInfo* zombie = binding.mZombie.Get())
+        if (cZombieInfo* zombie = binding.mZombie.Get()) {
+            // The zombie loses its track before the track's player goes.
+            zombie->ReleaseCinematicControl();
             if (zombies != nullptr) zombies->RequestDestroyZombie(zombie->GetZombieIndex(), 2);
+        }
         binding.mTrack.Release();
         delete binding.mRemap;
         binding.mRemap = nullptr;
@@ -1012,5 +1036,6 @@ void cCinematicManager::UnloadCinematicAnimations(bool exclusive) {
     }
     mAnimArchive = -1;
     mAnimArchiveKind = ARCHIVE_NONE;
-    if (!mBudgetChecksWereOff) cMemoryNanny::SetEnabled(true);
+    // A game shutting down frees outside every budget: the checks stay off then.
+    if (!mBudgetChecksWereOff && !mShuttingDown) cMemoryNanny::SetEnabled(true);
 }

@@ -160,6 +160,8 @@ public:
     void ReleaseBindings();
     // The stage transform into every bound actor, bound zombie, the prop rig and the camera.
     void ApplyStageTransform();
+    // Each bound zombie still under its track takes the track's pose (every frame, after the stage).
+    void PoseZombieTracks(float dt);
     cCinematicCamera& GetCinematicCamera() { return mCamera; }
     const cCinematicCamera& GetCinematicCamera() const { return mCamera; }
     cCinematicStage& GetCinematicStage() { return mStage; }
@@ -247,7 +249,6 @@ private:
     void SetTrackTimes(float seconds);
     // The paused flag of every bound track, the camera and the stage.
     void PauseTracks(bool paused);
-    void PoseTracks();
     double CounterSeconds(int64_t from) const;
     const cModel* GetTrackSkeleton(int32_t row) const;
     cAnimBankManager* GetAnimBanks() const;
@@ -303,6 +304,7 @@ private:
     int32_t mAnimArchiveKind = ARCHIVE_NONE;
     bool mArchiveLoaded = false;
     bool mBudgetChecksWereOff = false;
+    bool mShuttingDown = false;
     bool mKeepHeldItem = false;
     cAnimBankManager* mBanks = nullptr;
     cZombieManager* mZombies = nullptr;

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/filesystem.h"
@@ -15,8 +16,10 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/tests/zombiepools.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/cinematic/cineeventobjects.h"
 #include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/render/zombierenderer.h"
 #include "tools/renderdata/renderdata.h"
 
 namespace {
@@ -123,6 +126,54 @@ TEST_F(CinematicEventsTest, TrackZombiesAreNamedAfterTheirRoleAndReleasedAtTheEn
     none.OnEnd();
 }
 
+TEST_F(CinematicEventsTest, ATrackZombieTakesItsTrackPoseAtTheStageUntilItIsHandedBack) {
+    cAnimationPoseBuffer pose;
+    ASSERT_TRUE(pose.AllocateMatrices(mSkeleton->GetNumNodes()));
+    pose.Rebind(mSkeleton);
+    ASSERT_GT(pose.GetNumBones(), 0);
+    cCineZombieAnim walker, stayer;
+    walker.mAnimationName.Set("scene~walker");
+    stayer.mAnimationName.Set("scene~stayer");
+    walker.OnStart();
+    stayer.OnStart();
+    cZombieInfo* zombie = walker.GetZombie();
+    cZombieInfo* other = stayer.GetZombie();
+    ASSERT_NE(zombie, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(zombie->IsUnderCinematicControl());
+    EXPECT_FALSE(zombie->PoseFromCinematicTrack()) << "no pose buffer of its own to pose into";
+    zombie->mPoseBuffer = &pose;
+
+    const MATRIX44 stage = MATRIX44::FromQuatTranslation(
+        QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 1.5707964f, false), COORD3(3.0f, 0.0f, 4.0f));
+    mCinematics->SetStageMatrix(stage);
+    mCinematics->ApplyStageTransform();
+    EXPECT_TRUE(zombie->GetCinematicTransform().Equals(stage));
+    mCinematics->PoseZombieTracks(0.25f);
+    mCinematics->PoseZombieTracks(0.25f);
+    EXPECT_FLOAT_EQ(zombie->mCinematicTimer, 0.5f);
+    // The track's root joint placed by the stage: the bone and the zombie stand there.
+    const tPoseJoint& root = mCinematics->GetBinding(0).mTrack.GetPoser()->GetJoints()[0];
+    const COORD3 placed = stage.TransformPoint(root.mTranslation);
+    const COORD3 bone = pose.GetBonePosition(0);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_NEAR((&bone.x)[i], (&placed.x)[i], 1e-4f) << i;
+    EXPECT_EQ(zombie->GetPosition(), placed);
+
+    // Its event's end hands it back to the zombie AI: no longer posed by the track.
+    walker.OnEnd();
+    EXPECT_FALSE(zombie->IsUnderCinematicControl());
+    EXPECT_FLOAT_EQ(zombie->mCinematicTimer, 0.0f);
+    mCinematics->SetStageMatrix(MATRIX44{});
+    mCinematics->ApplyStageTransform();
+    mCinematics->PoseZombieTracks(0.25f);
+    EXPECT_EQ(zombie->GetPosition(), placed);
+    // The cinematic's end lets the other go as well.
+    EXPECT_TRUE(other->IsUnderCinematicControl());
+    mCinematics->ReleaseBindings();
+    EXPECT_FALSE(other->IsUnderCinematicControl());
+    zombie->mPoseBuffer = nullptr;
+}
+
 TEST_F(CinematicEventsTest, PlacedZombiesHeadPopsAndZombieSets) {
     cCineZombieSpawn spawn;
     spawn.mZombieLocation = COORD3(4.0f, 0.0f, 5.0f);
@@ -149,10 +200,23 @@ TEST_F(CinematicEventsTest, PlacedZombiesHeadPopsAndZombieSets) {
         load.mZombieSet2 = c.mSets[1];
         load.mZombieSet3 = c.mSets[2];
         EXPECT_EQ(load.BuildMask(), c.mMask) << c.mSets[0] << " " << c.mSets[1] << " " << c.mSets[2];
+        testing::internal::CaptureStdout();
         load.OnLevelLoaded();
+        const std::string read = testing::internal::GetCapturedStdout();
         EXPECT_EQ(load.mLastMask, c.mMask);
+        EXPECT_FALSE(load.mLastOwnSets);
+        // The zombie manager's load set is rebuilt for exactly the marked sets (an empty mask: none);
+        // the test has no set files, so each wanted set is tried and given up.
+        const cZombieRenderer* renderer = mZombies.GetRenderer();
+        ASSERT_NE(renderer, nullptr);
+        for (int32_t set = 0; set < cZombieManager::NUM_ZOMBIE_SETS; ++set) {
+            const std::string tried = "zombie set " + std::to_string(set) + " (";
+            EXPECT_EQ(read.find(tried) != std::string::npos, (c.mMask & (1u << set)) != 0) << set << read;
+        }
         load.OnEnd();
-        EXPECT_EQ(load.mLastMask, 0u) << "the end rebuilds the level's own sets";
+        EXPECT_EQ(load.mLastMask, 0u);
+        EXPECT_TRUE(load.mLastOwnSets) << "the end rebuilds the level's own sets";
+        EXPECT_NE(mZombies.GetRenderer(), renderer);
         EXPECT_EQ(load.mRebuilds, 2);
     }
 }
@@ -172,9 +236,9 @@ TEST_F(CinematicEventsTest, FlagsAmbienceOutfitsAndMeshLines) {
         testing::internal::CaptureStdout();
         cCineZombianceOff quiet;
         quiet.OnStart();
-        EXPECT_EQ(GetCineZombianceState(), cCineZombianceOff::STATE_OFF);
+        EXPECT_EQ(cAudioManager::Instance().GetZombience().GetState(), cCineZombianceOff::STATE_OFF);
         quiet.OnEnd();
-        EXPECT_EQ(GetCineZombianceState(), cCineZombianceOff::STATE_ON);
+        EXPECT_EQ(cAudioManager::Instance().GetZombience().GetState(), cCineZombianceOff::STATE_ON);
         // The outfits run from 0 to 190; others do nothing (and no clothing manager is needed to say so).
         for (int32_t outfit : {-1, 191, 5000}) {
             cCineClothesChangeEvent clothes;
@@ -199,7 +263,7 @@ TEST_F(CinematicEventsTest, FlagsAmbienceOutfitsAndMeshLines) {
         testing::internal::CaptureStdout();
         cCineZombianceOff quiet;
         quiet.OnStart();
-        EXPECT_EQ(GetCineZombianceState(), cCineZombianceOff::STATE_OFF);
+        EXPECT_EQ(cAudioManager::Instance().GetZombience().GetState(), cCineZombianceOff::STATE_OFF);
         quiet.OnEnd();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     }

@@ -14,6 +14,7 @@
 #include "library/systemlib/common/asyncfilesystem.h"
 #include "library/systemlib/common/bigfilewriter.h"
 #include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/memorynanny.h"
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -254,6 +255,29 @@ TEST_F(CinematicTracksTest, TheExclusiveArchiveTakesTheDefaultSlotAndTheCineAnim
     EXPECT_FALSE(Resident("title~cameras.anm"));
     cCameraRecord after;
     EXPECT_FALSE(mCinematics->ApplyCameraToView(&after, true));
+}
+
+TEST_F(CinematicTracksTest, TheBudgetChecksStandAsideWhileTheArchiveIsMounted) {
+    struct tCase {
+        bool mOnBefore;
+        bool mShutdown;
+        bool mOnAfter;
+    };
+    const tCase cases[] = {{true, false, true}, {false, false, false}, {true, true, false}};
+    const bool saved = cMemoryNanny::IsEnabled();
+    for (const tCase& c : cases) {
+        cMemoryNanny::SetEnabled(c.mOnBefore);
+        ASSERT_TRUE(mCinematics->StartCinematic(0, "title"));
+        EXPECT_TRUE(Resident("title~cameras.anm"));
+        EXPECT_FALSE(cMemoryNanny::IsEnabled());
+        if (c.mShutdown)
+            mCinematics->OnLevelUnload(true);
+        else
+            mCinematics->StopCinematic();
+        EXPECT_TRUE(Resident("standing.anm"));
+        EXPECT_EQ(cMemoryNanny::IsEnabled(), c.mOnAfter) << c.mOnBefore << " " << c.mShutdown;
+    }
+    cMemoryNanny::SetEnabled(saved);
 }
 
 TEST_F(CinematicTracksTest, BindingsStopAt25AndMissingAnimationsStillBind) {
