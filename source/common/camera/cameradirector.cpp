@@ -9,13 +9,19 @@
 #include <cstring>
 
 #include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/battlemanager/battleinterface.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/environmentmanager/door.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/animation/animstatenames.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/audio/audiomanager.h"
@@ -29,6 +35,7 @@
 #include "source/common/core/controlmapdata.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/debugmenu/debugmenu.h"
 #include "source/common/render/animatedpostfxmanager.h"
 #include "source/common/render/renderview.h"
 
@@ -127,10 +134,18 @@ const char* MinigameCamera(int32_t type) {
     }
 }
 
-// The level of the arena minigames.
+// The level of the arena minigames, and the bike tutorial's.
 constexpr int32_t ARENA_LEVEL = 4;
-// The layer-3 animation state and the front-end screen during which the fixed camera stays.
+constexpr int32_t BIKE_TUTORIAL_LEVEL = 7;
+// The stick's travel that counts as input, and the main-controller state during which the fixed camera
+// stays.
 constexpr float STICK_DEAD_ZONE = 0.1f;
+constexpr int32_t FIXED_CAMERA_HOLD_STATE = 658;
+// The battles by table index whose framing asks more of the player, and the one that builds its record
+// and frames nothing.
+constexpr int32_t BATTLE_WITHOUT_FRAMING = 2;
+constexpr int32_t BATTLE_TUNDRA = 14;
+constexpr int32_t BATTLE_KC = 16;
 // Where the AV manager keeps the handle of mode 5's post effect.
 constexpr int32_t TRANSITION_EFFECT_PLACE = 2;
 
@@ -275,11 +290,16 @@ void cCameraDirector::RefreshDefaultFov() {
 // ---- The frame ----
 
 void cCameraDirector::Update(float dt) {
-    // The camera-reset command turns the camera back behind the player.
+    // The camera-reset command turns the camera back behind the player, or behind what it rides or
+    // operates; not while the player's animation is between two states.
     if (cGameActor* player = LocalPlayer()) {
-        if (player->mControllerIndex >= 0 && cController::GetDigital(COMMAND_USER_CAM_RESET, player->mControllerIndex))
+        const int32_t desired = player->GetDesiredAnimState(cGameActor::MAIN_ANIM_CONTROLLER);
+        const bool changing =
+            desired != ANIMSTATE_MAX && desired != player->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER);
+        if (!changing && player->mControllerIndex >= 0 &&
+            cController::GetDigital(COMMAND_USER_CAM_RESET, player->mControllerIndex))
             if (cCameraLogicEvaluator* evaluator = GetEvaluator())
-                evaluator->SetResetHeading(PI + player->GetHeading());
+                evaluator->SetResetHeading(PI + ResetHeading(*player));
     }
     int32_t handled = mPreviousMode;
     for (int32_t pass = 0; pass < MAX_PASSES; ++pass) {
@@ -298,6 +318,13 @@ void cCameraDirector::Update(float dt) {
         if (mMode == mode) break;
     }
     if (gConfig.show_camera_info && !gFinal) DrawCameraInfo();
+}
+
+float cCameraDirector::ResetHeading(const cGameActor& player) {
+    const cActorStatusInfo& status = player.GetStatusInfo();
+    if (const cVehicle* vehicle = status.GetVehicle()) return vehicle->GetHeading();
+    if (const cDynamicPropExtension* operated = status.mInteractionProp) return operated->GetOwnerHeading();
+    return player.GetHeading();
 }
 
 void cCameraDirector::DrawCameraInfo() const {
@@ -330,6 +357,12 @@ void cCameraDirector::RunHandler(int32_t mode, bool entered) {
             SetCameraByName(plain->mCamera, plain->mCameraMode, snap, plain->mKind, plain->mBlend);
         }
         if (plain->mReturnBlendOne) mReturnBlend = 1.0f;
+        // The watch camera frames what the player watches.
+        if (mode == MODE_WATCH)
+            if (cCameraLogicEvaluator* evaluator = GetEvaluator()) {
+                const cGameActor* player = LocalPlayer();
+                evaluator->SetWatchTarget(player != nullptr ? player->GetStatusInfo().mWatchProp : tPropHandle());
+            }
         return;
     }
     switch (mode) {
@@ -437,11 +470,25 @@ void cCameraDirector::SetIntroPan(bool entered) {
 void cCameraDirector::SetVehicleCamera(bool entered) {
     if (!entered) return;
     cGameActor* player = LocalPlayer();
+    cVehicle* vehicle = player != nullptr ? player->GetStatusInfo().GetVehicle() : nullptr;
+    const cLevel* level = cLevel::Instance();
+    // The arena's own games (the tank, the lawnmower) choose theirs by the scene's arena game id, which
+    // comes with the minigames: until then the arena takes the ridden vehicle's camera.
     const char* name = TableCamera(2);
     float blend = 0.0f;
-    // The ridden vehicle's own kind (wheelchair tank, motorcycle) and the arena's games wait for the
-    // vehicles' ride queries and the arena's game id: the vehicle camera.
-    if (player != nullptr) SetHeadingPitch(player->GetHeading() + PI, 0.33f);
+    if (vehicle != nullptr && vehicle->VehicleAsWheelchairTank() != nullptr) {
+        name = TableCamera(25);
+    } else if (level != nullptr && level->GetLevelId() == BIKE_TUTORIAL_LEVEL) {
+        name = "ScladcyclesCam";
+        blend = 1.0f;
+    } else if (vehicle != nullptr && vehicle->VehicleAsBike() != nullptr) {
+        name = TableCamera(3);
+    }
+    if (vehicle != nullptr) {
+        SetHeadingPitch(vehicle->GetHeading() + PI, 0.33f);
+    } else if (player != nullptr) {
+        SetHeadingPitch(player->GetHeading() + PI, 0.33f);
+    }
     SetCameraByName(name, 5, entered, 0, blend);
 }
 
@@ -527,7 +574,8 @@ void cCameraDirector::RunFixedCamera(bool entered) {
 
 bool cCameraDirector::FixedCameraEnds() const {
     bool input = false;
-    if (const cGameActor* player = LocalPlayer(); player != nullptr && player->mControllerIndex >= 0) {
+    const cGameActor* player = LocalPlayer();
+    if (player != nullptr && player->mControllerIndex >= 0) {
         const int32_t slot = player->mControllerIndex;
         input = std::fabs(gCameraAnalogInput(COMMAND_USER_CAM_LEFTRIGHT, slot)) > STICK_DEAD_ZONE ||
                 std::fabs(gCameraAnalogInput(COMMAND_USER_CAM_UPDOWN, slot)) > STICK_DEAD_ZONE ||
@@ -536,7 +584,11 @@ bool cCameraDirector::FixedCameraEnds() const {
                 cController::GetDigital(COMMAND_PLAYER_MAIN_ITEMS_CYCLE_RIGHT, slot);
     }
     const bool held = mModeTime >= mHoldTime;
-    if ((held || (input && mFixedCameraInterruptible)) && !mFixedCameraLocked) return true;
+    // A player out of the camera's hands (saving its progress) keeps the shot; the front end's screen that
+    // holds it comes with the front end.
+    const bool playerHolds =
+        player != nullptr && player->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER) == FIXED_CAMERA_HOLD_STATE;
+    if ((held || (input && mFixedCameraInterruptible)) && !mFixedCameraLocked && !playerHolds) return true;
     return mLeaveAfterHold && held;
 }
 
@@ -574,10 +626,13 @@ bool cCameraDirector::IsViewBlocked(const COORD3& eye, const COORD3& target, flo
 
 bool cCameraDirector::IsLineClear(const COORD3& start, const COORD3& from, const COORD3& to, int32_t steps,
                                   bool cameraFilter, const cGameActor* expected) const {
+    // The camera's filter meets what the camera collides with; without it every ray meets everything.
+    cWorldPhysics* world = cameraFilter && mScene != nullptr ? mScene->GetWorldPhysics() : nullptr;
+    cPhysicsObject* filter = world != nullptr ? world->GetObjectFactory()->GetQueryFilter(QUERY_CAMERA) : nullptr;
     for (int32_t i = 0; i < std::max(steps, 1); ++i) {
         const COORD3 aim = from + (to - from) * (static_cast<float>(i) / static_cast<float>(std::max(steps, 1)));
         cRayCastHit hit;
-        if (!WorldRayCast(nullptr, start, aim, &hit)) continue;
+        if (!WorldRayCast(filter, start, aim, &hit)) continue;
         if (cameraFilter || expected == nullptr) return false;
         return hit.mObject != nullptr && (hit.mObject == expected->mBodyObject ||
                                          static_cast<const void*>(hit.mObject) == expected->mProxy);
@@ -626,14 +681,47 @@ void cCameraDirector::SetBattleCamera(const COORD3& p, const COORD3& d, const tB
     SetMode(MODE_BATTLE);
 }
 
-void cCameraDirector::UpdateBattleCamera(cGameActor*, cGameActor*) {
-    // The running battle's camera wish and framing come with the battles: no battle asks for it yet.
+cBattleInterface* cCameraDirector::RunningBattle(int32_t* kind) const {
+    const cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+    cBattleInterface* battle = battles != nullptr ? battles->GetFirstActiveBattle() : nullptr;
+    if (kind != nullptr) *kind = battle != nullptr ? battles->GetBattleIndex(battle) : -1;
+    return battle;
+}
+
+void cCameraDirector::UpdateBattleCamera(cGameActor* player, cGameActor* other) {
+    int32_t kind = -1;
+    cBattleInterface* battle = RunningBattle(&kind);
+    if (battle == nullptr || player == nullptr || !battle->UsesBattleCamera()) return;
+    // These battles frame only a player this machine drives and, but for the last, one that stands in an
+    // animation state.
+    if (kind == cBattleManager::BATTLE_HANGMAN || kind == BATTLE_TUNDRA || kind == BATTLE_KC) {
+        if (player->IsRemote()) return;
+        if (kind != BATTLE_KC && player->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER) == ANIMSTATE_MAX) return;
+    }
+    tBattleCameraParams params;
+    battle->GetBattleCameraSettings(&params);
+    const COORD3 p = player->GetPosition();
+    const cGameActor* towards = other != nullptr ? other : battle->GetBossActor(0);
+    const COORD3 t = towards != nullptr ? towards->GetPosition() : p;
+    if (kind == BATTLE_WITHOUT_FRAMING) return;
+    COORD3 d = p - t;
+    const float length = d.Length();
+    if (length < 0.1f) {
+        COORD3 up;
+        LookAndUpFromAngles(0.0f, player->GetHeading(), d, up);
+    } else {
+        d = d / length;
+    }
+    SetBattleCamera(p, d, params);
 }
 
 void cCameraDirector::FrameBattleFixed(cGameActor* actor, cGameActor*, const COORD3& direction) {
-    // Only a running battle frames the camera; the battles do not run yet.
-    (void)actor;
-    (void)direction;
+    cBattleInterface* battle = RunningBattle(nullptr);
+    if (battle == nullptr || actor == nullptr) return;
+    tBattleCameraParams params;
+    battle->GetBattleCameraSettings(&params);
+    SetBattleCamera(actor->GetPosition(), direction / std::max(direction.Length(), 1e-20f), params);
 }
 
 void cCameraDirector::RestoreDefaultMode() {
@@ -662,6 +750,8 @@ void cCameraDirector::OnPlayerHitInWeaponView(cGameActor* victim) {
 
 void cCameraDirector::OnHit(cGameActor*, cGameActor* victim, bool second, float strength) {
     if (second) OnPlayerHitInWeaponView(victim);
+    // The manual camera flies still.
+    if (gDebugFreeCamera) return;
     const float d = std::clamp(strength, 0.1f, 1.5f);
     AddShake(COORD3(0.008f * d, 0.008f * d, 0.008f * d), 0.18f * d, SHAKE_PERIOD);
 }
@@ -675,6 +765,19 @@ void cCameraDirector::OnScriptedShake(int32_t kind, float duration) {
             return;
         default: return;
     }
+}
+
+void cCameraDirector::OnVehicleJolt(bool jolted, bool driverTest, const cGameActor* driver) {
+    if (gDebugFreeCamera || !jolted) return;
+    if (!driverTest) {
+        AddShake(COORD3(0.006f, 0.0f, 0.0f), 0.135f, SHAKE_PERIOD);
+        return;
+    }
+    if (driver != nullptr && driver->IsRemote()) return;
+    // Each sideways amplitude up to 0.01 with either sign, from the scene's random numbers.
+    const float a = RandomFloat(0.01f) * (RandomInt(2) == 0 ? 1.0f : -1.0f);
+    const float b = RandomFloat(0.01f) * (RandomInt(2) == 0 ? 1.0f : -1.0f);
+    AddShake(COORD3(0.08f, a, b), 1.0f, 0.3f);
 }
 
 // ---- Reactions ----
@@ -699,9 +802,19 @@ void cCameraDirector::OnWeaponView(cGameActor* actor, bool start) {
         SetMode(MODE_WEAPON_VIEW);
         return;
     }
-    // Only a weapon view that runs is stopped: an aim change outside it leaves the mode alone.
+    // Only a weapon view that runs is stopped: an aim change outside it leaves the mode alone. The view
+    // goes back to what the player rides.
     if (mMode != MODE_WEAPON_VIEW) return;
-    SwitchToDefaultMode();
+    const cActorStatusInfo& status = actor->GetStatusInfo();
+    if (status.GetVehicle() != nullptr) {
+        SetMode(MODE_VEHICLE);
+    } else if (status.mAttachedRollable.Get() != nullptr) {
+        SetMode(MODE_ROLLABLE);
+    } else if (status.mAttachedCannon.Get() != nullptr) {
+        SetMode(MODE_CANNON);
+    } else {
+        SwitchToDefaultMode();
+    }
     if (cCameraRecord* record = GetRecord()) record->SetFieldOfView(mDefaultFov);
 }
 
@@ -733,7 +846,8 @@ void cCameraDirector::OnFreezeCamera(cGameActor* actor) {
     cCameraManager* manager = GetCameraManager();
     const cCameraRecord* record = GetRecord();
     if (!IsLocalPlayer(actor) || manager == nullptr || record == nullptr) return;
-    if (manager->HasCameraSequence()) return;
+    // A camera sequence playing its last entry keeps the view it ends on.
+    if (manager->HasCameraSequence() && manager->GetSequenceIndex() >= manager->GetSequenceCount() - 1) return;
     manager->mFixedEye = record->mPosition;
     manager->mFixedTarget = record->mPosition + record->mLook;
     SetMode(MODE_FROZEN);
@@ -759,11 +873,9 @@ void cCameraDirector::OnPropSetsHeading(cGameActor* actor, float heading) {
 void cCameraDirector::OnDoorUsed(cGameActor* actor, cDoor* door, int32_t kind) {
     if (!IsLocalPlayer(actor) || door == nullptr || door->IsDontMoveCameraOrPlayer()) return;
     if (kind != 2 && kind != 5 && kind != 6 && kind != 8) return;
+    // The door's exit is a direction already: the way the user walks through.
     const COORD3 use = door->GetUsePosition();
-    COORD3 exit = door->GetExitPosition() - use;
-    exit.y = 0.0f;
-    const float length = exit.Length();
-    exit = length > 1e-6f ? exit / length : COORD3(0.0f, 0.0f, 1.0f);
+    const COORD3 exit = door->GetExitPosition();
     const COORD3 lift(0.0f, 1.2192148f, 0.0f);
     COORD3 eye = use - exit * 3.5f + lift;
     if (IsViewBlocked(eye, door->GetOpeningPosition(), 43.0f, 0.02f)) eye = use - exit * 1.5f + lift;
@@ -820,7 +932,9 @@ void cCameraDirector::OnMicroGameStart(cDynamicProp* prop, int32_t kind) {
             return;
         case 14: {
             // Without a prop, or a prop without the two locators, there is nothing to place the eye at.
-            if (prop == nullptr) return;
+            const cModel* model =
+                prop != nullptr && prop->mModelInstance != nullptr ? prop->mModelInstance->GetModel() : nullptr;
+            if (model == nullptr || model->GetLocator(7) == nullptr || model->GetLocator(6) == nullptr) return;
             const COORD3 eye = prop->GetLocatorMatrix(7, nullptr, false).GetTranslation();
             const COORD3 toward = prop->GetLocatorMatrix(6, nullptr, false).GetTranslation();
             cCameraView view;
@@ -842,6 +956,12 @@ void cCameraDirector::OnMicroGameEnd(int32_t kind) {
         return;
     }
     if (cCameraManager* manager = GetCameraManager()) manager->Snap();
+    // The gyroscope leaves its rider in the ball: the rollable's camera then.
+    const cGameActor* player = LocalPlayer();
+    if (kind == 7 && player != nullptr && player->GetStatusInfo().mAttachedRollable.Get() != nullptr) {
+        SetMode(MODE_ROLLABLE);
+        return;
+    }
     SwitchToDefaultMode();
 }
 
@@ -865,7 +985,13 @@ void cCameraDirector::OnWatchReleased() {
     mReturnBlend = 0.0f;
     if (mMode != MODE_WATCH) return;
     if (cCameraLogicEvaluator* evaluator = GetEvaluator()) evaluator->ClearWatchTarget();
-    SwitchToDefaultMode();
+    // A player seated at a poker table goes back to the table's cameras.
+    const cGameActor* player = LocalPlayer();
+    if (player != nullptr && player->GetStatusInfo().mPokerSeat.mSeatState != 0) {
+        SetMode(MODE_POKER);
+    } else {
+        SwitchToDefaultMode();
+    }
 }
 
 void cCameraDirector::OnPokerTableView(cDynamicProp* table, int32_t tableKind, int32_t random) {

@@ -12,6 +12,7 @@
 #include "source/common/camera/cameralogiccomponents.h"
 #include "source/common/camera/grapplecameraplayer.h"
 
+class cBattleInterface;
 class cCameraLogicEvaluator;
 class cCameraManager;
 class cCameraRecord;
@@ -108,6 +109,9 @@ public:
     // The view the director drives: viewport 14 of the game, or one given (a game without viewports).
     void SetMainView(cRenderView* view) { mView = view; }
     cRenderView* GetMainView() const;
+    // The heading the camera-reset command turns the camera behind: the ridden vehicle's, else the
+    // operated object's, else the player's own.
+    static float ResetHeading(const cGameActor& player);
     // The main view's manager, evaluator and record; none while there is no view.
     cCameraManager* GetCameraManager() const;
     cCameraLogicEvaluator* GetEvaluator() const;
@@ -235,6 +239,10 @@ public:
     void OnPlayerHitInWeaponView(cGameActor* victim);
     void OnHit(cGameActor* attacker, cGameActor* victim, bool second, float strength);
     void OnScriptedShake(int32_t kind, float duration);
+    // A jolt of the ridden vehicle, with the vehicle's jolt and driver tests (for the wheelchair tank the
+    // jolt test of the vehicle its driver rides): a light shake when the driver test fails, else a heavy
+    // one of random sideways amplitudes for a driver this machine drives.
+    void OnVehicleJolt(bool jolted, bool driverTest, const cGameActor* driver);
     // The poker cameras: a table view by a random number, a seat event by its kind and closeness.
     void OnPokerTableView(cDynamicProp* table, int32_t tableKind, int32_t random);
     void OnPokerSeatEvent(cDynamicProp* table, int32_t event, bool stripTable, int32_t closeness, bool snap);
@@ -261,6 +269,8 @@ protected:
     bool IsLocalPlayer(const cGameActor* actor) const { return actor != nullptr && actor == LocalPlayer(); }
     bool IsArenaLevel() const;
     int32_t RunningMinigame() const;
+    // The first running battle and its index in the battle table; none without a scene.
+    cBattleInterface* RunningBattle(int32_t* kind) const;
 
 private:
     void RunHandler(int32_t mode, bool entered);

@@ -18,6 +18,7 @@ class cHangmanNooseRig;
 class cPhysicsPhantomObject;
 class cScene;
 class cTriggerVolumeProp;
+struct tBattleCameraParams;
 struct tHitInfo;
 struct tWorldObjectEntry;
 
@@ -199,8 +200,9 @@ public:
     virtual bool IsEnding() const { return mState == STATE_RUNNING && mEndTime > 0.0f; }
     virtual bool ShouldSpawnBoss(const char*) { return true; }
     virtual bool UsesGrappleMeter() { return false; }
+    // Whether the battle frames the camera, and the framing it changes from the record's defaults.
     virtual bool UsesBattleCamera() { return false; }
-    virtual void GetBattleCameraSettings(void*) {}
+    virtual void GetBattleCameraSettings(tBattleCameraParams*) {}
     virtual void OnTriggerVolume(tAIWord, tAIWord) {}
     virtual void OnBossContact(cGameActor*, tAIWord, const COORD3*, const COORD3*) {}
     virtual void AdjustHitSourceId(int32_t*, const tHitInfo&) {}

@@ -17,6 +17,7 @@
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/playerai/zombiebones.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
@@ -28,8 +29,24 @@ void cCombatManager::OnBulletHitProp(tAIWord shooter, tAIWord record) {
     if (hit == nullptr || environment == nullptr) return;
     cDynamicProp* prop = environment->GetDynamicPropByInstanceId(hit->mHitPropId);
     cDynamicPropExtension* object = prop != nullptr ? prop->GetExtension() : nullptr;
-    if (cHelicopter* helicopter = object != nullptr ? object->AsHelicopter() : nullptr)
-        helicopter->OnBulletHit(reinterpret_cast<cGameActor*>(shooter), prop, hit->mPosition, 0.0f);
+    // The record comes from another machine's event: a point that is no number drops the hit.
+    const COORD3& contact = hit->mPosition;
+    if (prop == nullptr || !std::isfinite(contact.x) || !std::isfinite(contact.y) || !std::isfinite(contact.z)) return;
+    if (cHelicopter* helicopter = object != nullptr ? object->AsHelicopter() : nullptr) {
+        helicopter->OnBulletHit(reinterpret_cast<cGameActor*>(shooter), prop, contact, 0.0f);
+        return;
+    }
+    // Without the gun there is neither the shot's origin nor its data.
+    cDynamicProp* gun = hit->mShooterPropId != -1 ? environment->GetDynamicPropByInstanceId(hit->mShooterPropId)
+                                                   : nullptr;
+    if (gun == nullptr || gun == prop || gun->mTransform == nullptr) return;
+    COORD3 along = contact - gun->mTransform->mPosition;
+    const float length = along.Length();
+    if (length > 0.0f) PushStruckProp(prop, contact, along * (1.0f / length));
+    const cWeaponItem* weapon = gun->mItemDef != nullptr ? gun->mItemDef->As<cWeaponItem>() : nullptr;
+    const float damage = weapon != nullptr && weapon->mMaxDamageDealtPerAttack > 0.0f ? weapon->mMaxDamageDealtPerAttack
+                                                                                      : BULLET_DEFAULT_DAMAGE;
+    DamageProp(prop, CollisionDamageStep(damage), &contact);
 }
 
 float cCombatManager::Now() const { return GetScene() != nullptr ? GetScene()->GetElapsedSeconds() : 0.0f; }

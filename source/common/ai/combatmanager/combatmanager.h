@@ -20,6 +20,7 @@ class cGameActor;
 class cHumanStatusInfo;
 class cPhysicsObject;
 class cVehicle;
+struct tPhysicsContact;
 struct tAttackInfo;
 
 // The switch of special zombies' arc attacks: off, an arc attack strikes nothing.
@@ -53,7 +54,10 @@ public:
 
     using cPlaceholderManager::cPlaceholderManager;
 
-    void Init() override { ClearRecentHits(); }
+    void Init() override {
+        ClearRecentHits();
+        for (tContactStamp& stamp : mContactStamps) stamp = tContactStamp();
+    }
     // The blade check of the local player's ride and of the blade battle's actor.
     void Update(float dt) override;
 
@@ -96,8 +100,20 @@ public:
     void OnNotify69(cGameActor* attacker, const tAttackInfo* attack) override {
         HandleNPCAttackEvent(attacker, attack);
     }
-    // An attack begins: its single-target memory starts empty.
+    // An attack gains focus on its actor (92) and loses it (93).
     void OnNotify92(cGameActor* attacker, tAIWord attack) override;
+    void OnNotify93(tAIWord actor, tAIWord attack) override;
+    // Attack focus: the start resets the attack record, picks the target (a single-target block keeps
+    // the zombie it locked, else it takes and locks the actor's current target zombie) and clears the
+    // miss and hit-landed marks; the end of a single-target block that asks for it marks a miss when
+    // nothing landed. Nothing for a busy actor.
+    void OnAttackFocusGained(cGameActor* actor, const tAttackInfo* attack);
+    void OnAttackFocusLost(cGameActor* actor, const tAttackInfo* attack);
+    // The marks of the actor's latest attack (false for an actor with no record).
+    bool HasAttackLanded(const cGameActor* actor) const;
+    bool HasAttackMissed(const cGameActor* actor) const;
+    // A single-target blow of the actor's attack reached its target.
+    void MarkAttackLanded(cGameActor* actor);
     void HandleAttackEvent(cGameActor* attacker, const tAttackInfo* attack);
     void HandleNPCAttackEvent(cGameActor* attacker, const tAttackInfo* attack);
 
@@ -311,6 +327,153 @@ public:
                                   const COORD3& direction);
     int32_t GetLastExplosionCount() const { return mLastExplosionCount; }
 
+    // ---- Collision damage: contacts of props, vehicles and actors ----
+    static constexpr float COLLISION_DAMAGE_INTERVAL = 1.5f;  // seconds between one prop's contact damages
+    static constexpr float CONTACT_DEFAULT_DAMAGE = 10.0f;    // melee, carried and thrown props
+    static constexpr float BULLET_DEFAULT_DAMAGE = 25.0f;
+    static constexpr float RIDEABLE_DAMAGE = 5.0f;
+    static constexpr float RIDEABLE_INTERVAL = 0.8f;
+    static constexpr int32_t NO_RIDEABLE_DAMAGE_MINIGAME = 3;
+    static constexpr int32_t NO_VEHICLE_DAMAGE_BATTLE = 21;
+    static constexpr float CARDBOARD_BOX_DAMAGE = 200.0f;
+    static constexpr float HEAVY_PROP_FACTOR = 75.0f;
+    static constexpr float HEAVY_PROP_MAX_DAMAGE = 75.0f;
+    static constexpr int32_t THROWN_PROP_ATTACK_TYPE = 3;  // "thrownprop"
+    static constexpr int32_t VEHICLE_ATTACK_TYPE = 9;      // "vehicle"
+    static constexpr int32_t VEHICLE_RAMMING_STATE = 2;
+    static constexpr int32_t DETONATING_HIT_LIMIT = 3;
+    // Prop FLAG2 bit 21: the prop flies from its owner's throw.
+    static constexpr uint32_t FLAG2_THROWN_BY_OWNER = 0x200000;
+    // The props' last contact damage times (and a rideable's last strike), kept for the props that took
+    // one lately: a stamp older than the longest interval answers as no stamp does, so a full table
+    // gives its oldest entry to a new prop.
+    static constexpr int32_t NUM_CONTACT_STAMPS = 32;
+    struct tContactStamp {
+        const cDynamicProp* mProp = nullptr;
+        int32_t mInstanceId = -1;
+        float mDamageTime = -1.0f;
+        float mRideableTime = -1.0f;
+    };
+    // The collision damage step: a raw strength to damage (1, 3, 5, 10 or 20; 0 for none).
+    static float CollisionDamageStep(float strength);
+    // The prop's rate limit: true, and the time stamped, when the scene time is more than the interval
+    // past its last collision damage.
+    bool TakeCollisionDamageTime(cDynamicProp* prop);
+    // A vehicle's collision damage for a base damage: b x min(speed, full) / full; 0 for an
+    // invulnerable prop, below the minimum speed or an unassembled vehicle (its speed counts 0).
+    static float VehicleCollisionDamage(float base, float speedKmh, float minimumKmh, float fullKmh,
+                                        bool assembled, bool invulnerable);
+    float VehicleCollisionDamage(const cVehicle* vehicle, float base) const;
+    // The driver: the rider, else the local player riding along as a passenger.
+    cGameActor* GetVehicleDriver(const cVehicle* vehicle) const;
+    // Whether the vehicle's parts are all there; the vehicle game object is built whole.
+    virtual bool IsVehicleAssembled(const cVehicle* vehicle) const { return vehicle != nullptr; }
+    // The vehicle's speed in km/h (virtual so that a test sets it).
+    virtual float GetVehicleSpeedKmh(const cVehicle* vehicle) const;
+    // AI events 102, 106, 130, 149, 150, 154 and 157 as the contacts and hits raise them.
+    void OnNotify102(tAIWord actor, tAIWord prop, tAIWord weapon, tAIWord attack, tAIWord impulse,
+                     tAIWord point) override;
+    void OnNotify106(tAIWord actor, tAIWord carried, tAIWord prop, tAIWord point) override;
+    void OnVehiclePropHit(tAIWord vehicle, tAIWord prop, tAIWord report, tAIWord) override;
+    void OnPropHitStatic(cVehicle* a, cVehicle* b, const tPhysicsContact* contact) override;
+    void OnPropHitActor(tAIWord thrown, tAIWord struck, tAIWord report) override;
+    void OnNotify157(tAIWord object, tAIWord rideable, tAIWord point) override;
+    void OnMeleeHitProp(cGameActor* actor, cDynamicProp* prop, cDynamicProp* weapon, const tAttackInfo* attack,
+                        const COORD3& point, const COORD3& impulse);
+    void OnCarriedObjectHitProp(cGameActor* actor, cDynamicProp* carried, cDynamicProp* prop, const COORD3& point);
+    void OnThrownPropHitProp(cDynamicProp* thrown, cDynamicProp* struck, const COORD3& point, const COORD3& normal);
+    void OnObjectHitRideable(cDynamicProp* object, cDynamicProp* rideable, const COORD3& point);
+    void OnVehicleHitProp(cVehicle* vehicle, cDynamicProp* prop, const COORD3& point);
+    void OnVehiclesCollide(cVehicle* a, cVehicle* b, const COORD3& point);
+    void OnVehicleHitActor(cVehicle* vehicle, cGameActor* actor, const COORD3& point);
+    void OnObjectHitActor(cGameActor* actor, cDynamicProp* object, const COORD3& point);
+    // The damage a melee blow deals a prop before the step: the weapon's, 10 without one.
+    float GetMeleePropDamage(const cGameActor* actor, const cDynamicProp* weapon, const tAttackInfo* attack) const;
+    // A contact's prop damage, handed to the prop's damage operation (virtual so a test records it).
+    virtual void DamageProp(cDynamicProp* prop, float amount, const COORD3* point);
+    // A prop struck at the point along the impulse: a utility object turns by where, any other prop
+    // that moves is pushed (virtual so a test records it).
+    virtual void PushStruckProp(cDynamicProp* prop, const COORD3& point, const COORD3& impulse);
+    // A contact's hit on an actor handed to hit processing (virtual so that a test records it).
+    virtual int32_t ProcessContactHit(tHitInfo& hit);
+
+    // ---- Limb loss and shattering: the zombie damage and limb-explosion events ----
+    static constexpr int32_t NUM_LIMBS = 8;
+    static constexpr int32_t KILL_LIMB = 7;
+    static constexpr uint32_t LIMB_EVENT_MASK = 0xFF;  // bits 0..7 name the limbs
+    static constexpr uint32_t SHATTER_LIMBS = 0x38;    // both legs and the upper body
+    static constexpr float LIMB_MIN_STRENGTH = 3.0f;
+    static constexpr float LIMB_MAX_STRENGTH = 10.0f;
+    static constexpr float LIMB_EXPLOSION_LIFT = 5.0f;
+    static constexpr float LIMB_LIFT = 1.0f;
+    static constexpr float SHATTER_VELOCITY_FACTOR = 1.0f;
+    static constexpr int32_t SHATTER_EFFECT = 210;
+    // AI events 59 and 60: a zombie damage event applied here, from an actor or from a zombie.
+    void OnMeleeHit(cGameActor* actor, cZombieInfo* zombie, cProp* prop, int32_t, float, tAIWord damage) override;
+    void OnNotify60(tAIWord attacker, tAIWord zombie, tAIWord, tAIWord, tAIWord, tAIWord damage) override;
+    // AI event 63: a limb-explosion event applied here.
+    void OnNotify63(cGameActor* actor, cZombieInfo* zombie, cProp* other, tAIWord event) override;
+    void OnZombieDamagedByActor(cGameActor* actor, cZombieInfo* zombie, cProp* prop,
+                                const class cZombieTakingDamageBroadcastEvent& damage);
+    void OnZombieDamagedByZombie(cZombieInfo* attacker, cZombieInfo* zombie,
+                                 const cZombieTakingDamageBroadcastEvent& damage);
+    void OnZombieLimbsExploded(cGameActor* actor, cZombieInfo* zombie, cProp* other,
+                               const class cZombieExplodeLimbsBroadcastEvent& event);
+    // Each limb of the mask flies off as a piece of the zombie's own body.
+    void SeverLimbs(cGameActor* actor, cZombieInfo* zombie, uint32_t mask, cProp* prop);
+    bool LoseLimbs(cZombieInfo* zombie, const cZombieExplodeLimbsBroadcastEvent& event, cProp* other,
+                   cGameActor* actor);
+    bool ShatterWholeBody(cZombieInfo* zombie, const cZombieExplodeLimbsBroadcastEvent& event, cProp* other);
+    // The strength a limb piece flies with: the event's, kept within 3..10.
+    static float LimbPieceStrength(float strength) {
+        return strength < LIMB_MIN_STRENGTH ? LIMB_MIN_STRENGTH : strength > LIMB_MAX_STRENGTH ? LIMB_MAX_STRENGTH
+                                                                                              : strength;
+    }
+    // The piece of the limb placed at its bone, flying with the velocity; none when the debris budget
+    // is spent or the item is missing (virtual so that a test records it).
+    virtual cDynamicProp* SpawnLimbPiece(cZombieInfo* zombie, int32_t limb, const COORD3& velocity, int32_t propId,
+                                         bool frozen);
+    // A limb-explosion event sent on (virtual so that a test records it).
+    virtual void SendLimbEvent(class cZombieExplodeLimbsBroadcastEvent& event);
+    // The zombie's removal once its body is gone (virtual so that a test records it).
+    virtual void RemoveZombieBody(cZombieInfo* zombie);
+
+    // ---- Particle hits: sprays and thrown liquids striking zombies and actors ----
+    // The record the particle collision test raises AI events 107 and 108 with.
+    struct tParticleHit {
+        int32_t mKind = 0;
+        uint8_t* mResult = nullptr;  // two bytes, both set to 1 when an actor's hit was processed
+        COORD3 mDirection{0.0f, 0.0f, 1.0f};
+        cZombieInfo* mZombie = nullptr;
+        cGameActor* mActor = nullptr;
+        int32_t mSourcePropId = -1;
+        int32_t mOwnerId = -1;  // a zombie's: the emitting player's network id; an actor's: a further id
+        float mDamageReduction = 0.0f;
+        int32_t mOwnerNetworkId = -1;  // an actor's: the emitting player's network id
+    };
+    static constexpr int32_t PARTICLE_HIT_REACTION = 52;  // "lightstagger"
+    static constexpr int32_t FROZEN_ATTACK_TYPE = 26;     // "frozen"
+    static constexpr float PARTICLE_PUSH = 0.2f;
+    static constexpr float PARTICLE_PUSH_RANGE = 3.0f;
+    static constexpr int32_t NUM_NETWORK_PLAYER_IDS = 14;
+    // What a particle kind does to a zombie, and to a player or an NPC.
+    enum class eParticleEffect { NONE, STANDARD_HIT, PUSH, FROST_HIT, ZOMBIE_SIDE };
+    static eParticleEffect GetZombieParticleEffect(int32_t kind);
+    void OnNotify107(tAIWord hit) override {
+        if (hit != 0) OnParticleHitZombie(*reinterpret_cast<const tParticleHit*>(hit));
+    }
+    void OnNotify108(tAIWord hit) override {
+        if (hit != 0) OnParticleHitActor(*reinterpret_cast<const tParticleHit*>(hit));
+    }
+    void OnParticleHitZombie(const tParticleHit& particle);
+    void OnParticleHitActor(const tParticleHit& particle);
+    void ParticleHitPlayer(const tParticleHit& particle, cGameActor* player);
+    void ParticleHitNPC(const tParticleHit& particle, cGameActor* npc);
+    // The player a network id names: present player slots only; none for any other id.
+    cGameActor* GetPlayerByNetworkId(int32_t id) const;
+    // A particle's hit handed to hit processing (virtual so that a test records it).
+    virtual int32_t ProcessParticleHit(tHitInfo& hit);
+
     // ---- Zombie melee: a zombie's attack frame ----
     static constexpr float ZOMBIE_REACH = 0.9144f;
     static constexpr float ZOMBIE_ATTACK_CONE = 1.4137167f;  // 81 degrees either side, exclusive
@@ -326,6 +489,13 @@ public:
     static bool IsInZombieReach(const COORD3& zombiePosition, float zombieHeading, const COORD3& target, float reach);
     bool ZombieAttackActor(cGameActor* actor, cZombieInfo* zombie, const tAttackInfo& attack, const COORD3& position,
                            float heading);
+    // The zombie's reach: its behaviour's attack radius for kind 22 (when it gives one), else the
+    // common reach.
+    static float ZombieReachOf(const cZombieInfo& zombie);
+    // The actor a zombie's blow passes by whatever its place: carrying an actor, grappling outside
+    // the two grapple-hit windows (states 159 and 160, and 161, while their events play), down, seated in a
+    // closed vehicle, in a hit-protected state or in its hit-reaction set.
+    static bool IsSparedByZombieBlows(const cGameActor& actor);
     bool ZombieAttackZombie(cZombieInfo* zombie, const tAttackInfo& attack);
     int32_t SpecialZombieAreaAttack(cZombieInfo* zombie, const tAttackInfo& attack);
     // A zombie's blow handed to hit processing (virtual so that a test records it).
@@ -415,6 +585,23 @@ private:
     // The recorded frames a sweep may read: the record's count, within its capacity.
     static int32_t SweepFrames(const cHumanStatusInfo& status);
     tRecentHit mRecentHits[NUM_RECENT_HITS];
+    tContactStamp mContactStamps[NUM_CONTACT_STAMPS];
+    // The focus marks of the attacking actors, one entry per actor (players and NPCs together); an
+    // entry whose actor is gone is free.
+    struct tAttackFocus {
+        tActorHandle mActor;
+        bool mHitLanded = false;
+        bool mMissed = false;
+    };
+    static constexpr int32_t NUM_ATTACK_FOCI = PLAYER_SLOTS + 10;
+    tAttackFocus mAttackFoci[NUM_ATTACK_FOCI];
+    const tAttackFocus* FindAttackFocus(const cGameActor* actor) const;
+    // The actor's entry, taken when it has none (a free one, else the first).
+    tAttackFocus& AttackFocusOf(cGameActor* actor);
+    // The prop's entry, taken when it has none.
+    tContactStamp& ContactStampOf(const cDynamicProp* prop);
+    // True, and the time stamped, when the scene time is more than the interval past the stamp.
+    bool TakeStamp(float& stamp, float interval) const;
     int32_t mSweptFrames = 0;
     int32_t mSweepZombieStrikes = 0;
     int32_t mCombatRank = 1;

@@ -71,8 +71,8 @@ public:
     virtual bool IsCoopSession() { return false; }
     // A co-op machine still loading: the online session answers this.
     virtual bool IsWaitingForNetworkLoad() { return false; }  // neutral until online sessions
-    // The AI manager's garage notifications, which reach the camera director: cameras answer this.
-    virtual void Notify(int32_t, cGameActor*) {}  // neutral until cameras
+    // The AI manager's garage notifications, which reach the camera director.
+    virtual void Notify(int32_t, cGameActor*) {}
     // The achievement manager: only the local player's count on this machine.
     virtual void AwardAchievement(cGameActor&, int32_t) {}
     // The bike's texture variant: scene rendering answers this.

@@ -62,6 +62,11 @@ void cGameComboGarageServices::TurnCamera(cGameActor&, float heading) {
     if (director != nullptr) director->SetBaseHeadingPitch(heading, director->GetPitch(), true);
 }
 
+void cGameComboGarageServices::Notify(int32_t, cGameActor* actor) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    if (ai != nullptr && actor != nullptr) ai->OnNotify203(reinterpret_cast<tAIWord>(actor));
+}
+
 void cGameComboGarageServices::ResetCamera(cGameActor&) {
     cCameraDirector* director = mScene != nullptr ? mScene->GetCameraDirector() : nullptr;
     if (director == nullptr) return;

@@ -29,6 +29,9 @@ public:
     // with a snap.
     void TurnCamera(cGameActor& actor, float heading) override;
     void ResetCamera(cGameActor& actor) override;
+    // The garage's entry, build start and build end reach every manager as the one combo garage
+    // notification, whose camera reaction places the view behind the actor.
+    void Notify(int32_t kind, cGameActor* actor) override;
 
 private:
     cScene* mScene;

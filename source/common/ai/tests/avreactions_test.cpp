@@ -2,6 +2,7 @@
 // events posted, the rumble started, the camera modes and the broadcasts sent; then the money.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,12 +10,17 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/battlemanager/battleinterface.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/bike.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
+#include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/environmentmanager/wheelchair.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
@@ -22,8 +28,10 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/camera/cameradirector.h"
+#include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/camera/cameramanager.h"
 #include "source/common/camera/camerarecord.h"
 #include "source/common/camera/tests/camerashakeprobe.h"
@@ -31,6 +39,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/rumble.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/debugmenu/debugmenu.h"
 #include "source/common/render/animatedpostfxmanager.h"
 
 namespace {
@@ -229,6 +238,94 @@ TEST_F(VehicleReactions, GettingInSpeaksOnlyWithTheDriverSeatTaken) {
     av->OnNotify36(player, &mVehicle);
     minigames->SetCurrentMiniGame(cMiniGameManager::MINIGAME_NONE);
     EXPECT_TRUE(Events().empty());
+}
+
+// The weapon view ends into what the player rides: the vehicle, the rollable, the cannon, else the
+// default mode; the gyroscope's end into the rollable's camera while the player is still in its ball.
+TEST_F(VehicleReactions, TheWeaponViewEndsIntoTheRiddenVehicleRollableOrCannon) {
+    cHumanStatusInfo& status = player->GetStatusInfo();
+    cDynamicProp* ridden =
+        testsupport::MakeNamedProp(*mWorld.Scene().GetAIManager()->GetEnvironmentManager(), "Ridden", {0, 0, 0});
+    const struct {
+        const char* mName;
+        cVehicle* mVehicle;
+        cDynamicProp* mRollable;
+        cDynamicProp* mCannon;
+        int32_t mMode;
+    } cases[] = {
+        {"on foot", nullptr, nullptr, nullptr, 1},
+        {"in a vehicle", &mVehicle, nullptr, nullptr, 9},
+        {"in a rollable", nullptr, ridden, nullptr, 16},
+        {"in a cannon", nullptr, nullptr, ridden, 17},
+    };
+    for (const auto& c : cases) {
+        status.mVehicle = c.mVehicle;
+        status.mAttachedRollable = tPropHandle::Of(c.mRollable);
+        status.mAttachedCannon = tPropHandle::Of(c.mCannon);
+        camera->SetMode(10);
+        av->OnPauseChanged(0);
+        EXPECT_EQ(camera->GetMode(), c.mMode) << c.mName;
+    }
+    // The gyroscope's end leaves a rider still in its ball with the rollable's camera.
+    status.mVehicle = nullptr;
+    status.mAttachedCannon.Clear();
+    status.mAttachedRollable = tPropHandle::Of(ridden);
+    camera->SetMode(cCameraDirector::MODE_GYROSCOPE);
+    av->OnActorUsesObject(player, 0, 7);
+    EXPECT_EQ(camera->GetMode(), cCameraDirector::MODE_ROLLABLE);
+    status.mAttachedRollable.Clear();
+    camera->SetMode(cCameraDirector::MODE_GYROSCOPE);
+    av->OnActorUsesObject(player, 0, 7);
+    EXPECT_EQ(camera->GetMode(), 1);
+}
+
+// The vehicle camera names the ridden vehicle's kind: the wheelchair tank's, the motorcycle's, else the
+// vehicle camera; the view is turned behind the vehicle first.
+TEST_F(VehicleReactions, TheVehicleCameraGoesByTheRiddenVehiclesKind) {
+    tDynamicPropTransform bikeTransform, tankTransform;
+    cDynamicProp bikeProp{&mWorld.Scene(), &bikeTransform, 0};
+    cDynamicProp tankProp{&mWorld.Scene(), &tankTransform, 0};
+    cBike bike{&bikeProp};
+    cWheelchairTank tank{&tankProp};
+    cCameraManager* manager = mWorld.Game().GetViewport(cGame::MAIN_VIEWPORT)->GetCameraManager();
+    cHumanStatusInfo& status = player->GetStatusInfo();
+    const struct {
+        const char* mName;
+        cVehicle* mVehicle;
+        const char* mCamera;
+    } cases[] = {
+        {"a car", &mVehicle, "VehicleCam"},
+        {"a motorcycle", &bike, "StandardMotorcycleCam"},
+        {"the wheelchair tank", &tank, "WheelchairTank"},
+    };
+    for (const auto& c : cases) {
+        status.mVehicle = c.mVehicle;
+        camera->SetMode(1);
+        camera->Update(0.1f);
+        camera->SetMode(cCameraDirector::MODE_VEHICLE);
+        camera->Update(0.1f);
+        EXPECT_STREQ(manager->GetCameraName(), c.mCamera) << c.mName;
+        EXPECT_EQ(manager->GetCameraMode(), 5) << c.mName;
+        EXPECT_FLOAT_EQ(manager->GetHeading(), WrapAngle(c.mVehicle->GetHeading() + PI)) << c.mName;
+        EXPECT_FLOAT_EQ(manager->GetPitch(), 0.33f) << c.mName;
+    }
+    status.mVehicle = nullptr;
+}
+
+// The camera-reset command turns the camera behind the ridden vehicle, else the operated object, else
+// the player.
+TEST_F(VehicleReactions, TheResetCameraTurnsBehindTheRiddenVehicleOrTheOperatedObject) {
+    cHumanStatusInfo& status = player->GetStatusInfo();
+    player->SetHeading(1.0f);
+    mTransform.mRotation = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 0.5f, false);
+    EXPECT_FLOAT_EQ(cCameraDirector::ResetHeading(*player), 1.0f);
+    status.mInteractionProp = &mVehicle;
+    EXPECT_NEAR(cCameraDirector::ResetHeading(*player), 0.5f, 1e-5f);
+    status.mVehicle = &mVehicle;
+    EXPECT_FLOAT_EQ(cCameraDirector::ResetHeading(*player), mVehicle.GetHeading());
+    EXPECT_NE(mVehicle.GetHeading(), 0.5f) << "the vehicle's own heading, not its prop's record";
+    status.mVehicle = nullptr;
+    status.mInteractionProp = nullptr;
 }
 
 TEST_F(VehicleReactions, TheDriverLeavingEndsTheCameraHoldOnTheVehicle) {
@@ -824,6 +921,8 @@ TEST_F(AVReactions, NotificationsReachTheirCameraReactions) {
         {"189 a money booth starts", 1, [&] { av->OnActorUsesObject(player, reinterpret_cast<tAIWord>(&booth), 2); }, 25},
         {"189 and ends", 25, [&] { av->OnActorUsesObject(player, 0, 2); }, 1},
         {"189 a peer's microgame", 1, [&] { av->OnActorUsesObject(other, reinterpret_cast<tAIWord>(&booth), 2); }, 1},
+        {"189 a booth of kind 14 without its two locators", 1,
+         [&] { av->OnActorUsesObject(player, reinterpret_cast<tAIWord>(&booth), 14); }, 1},
         {"171 the camera reset", 42, [&] { av->OnNotify171(); }, 1},
         {"171 keeps the main menu", 28, [&] { av->OnNotify171(); }, 28},
         {"89 no battle wants the camera", 1, [&] { av->OnNotify89(reinterpret_cast<tAIWord>(player), 0); }, 1},
@@ -840,6 +939,141 @@ TEST_F(AVReactions, NotificationsReachTheirCameraReactions) {
         c.mRaise();
         EXPECT_EQ(camera->GetMode(), c.mMode) << c.mName;
     }
+}
+
+// The watch camera frames the prop the player watches; its release leaves no blend for the next default
+// camera and, from the watch mode only, goes back to the poker table's cameras for a seated player, else
+// to the default mode.
+TEST_F(AVReactions, TheWatchCameraFramesTheWatchedPropAndItsReleaseReturnsToTheTableOrTheDefault) {
+    cDynamicProp* watch = mWorld.MakeProp("WatchedProp");
+    ASSERT_NE(watch, nullptr);
+    cHumanStatusInfo& status = player->GetStatusInfo();
+    status.mWatchProp = tPropHandle::Of(watch);
+    cCameraLogicEvaluator* evaluator = mWorld.Game().GetViewport(cGame::MAIN_VIEWPORT)->GetCameraLogicEvaluator();
+    ASSERT_NE(evaluator, nullptr);
+    camera->SetMode(cCameraDirector::MODE_WATCH);
+    camera->Update(0.1f);
+    EXPECT_EQ(evaluator->GetWatchTarget().Get(), watch);
+    const struct {
+        const char* mName;
+        int32_t mFrom;
+        int32_t mSeat;
+        int32_t mMode;
+    } cases[] = {
+        {"from the watch", cCameraDirector::MODE_WATCH, 0, 1},
+        {"seated at a poker table", cCameraDirector::MODE_WATCH, 3, cCameraDirector::MODE_POKER},
+        {"from another mode", 9, 3, 9},
+    };
+    for (const auto& c : cases) {
+        status.mPokerSeat.mSeatState = c.mSeat;
+        camera->SetMode(c.mFrom);
+        camera->SetReturnBlend(1.0f);
+        camera->OnWatchReleased();
+        EXPECT_EQ(camera->GetMode(), c.mMode) << c.mName;
+        EXPECT_FLOAT_EQ(camera->GetReturnBlend(), 0.0f) << c.mName;
+    }
+    EXPECT_EQ(evaluator->GetWatchTarget().Get(), nullptr);
+    status.mPokerSeat.mSeatState = 0;
+    status.mWatchProp.Clear();
+}
+
+// The fixed shot outlasts its hold while the player is out of the camera's hands (saving its progress).
+TEST_F(AVReactions, TheFixedShotStaysWhileThePlayerSaves) {
+    ASSERT_NE(player->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER), nullptr);
+    camera->CutToFixedCamera(COORD3(0.0f, 2.0f, -5.0f), COORD3(0.0f, 0.0f, 1.0f), COORD3(0.0f, 1.0f, 0.0f), 43.0f, 1.0f,
+                             true);
+    camera->Update(0.1f);  // the entry
+    ASSERT_EQ(camera->GetMode(), cCameraDirector::MODE_FIXED);
+    PutInAnimState(player, 658);
+    camera->Update(0.5f);
+    EXPECT_EQ(camera->GetMode(), cCameraDirector::MODE_FIXED) << "held past its 0.1 s while saving";
+    PutInAnimState(player, ANIMSTATE_MAX);
+    camera->Update(0.1f);
+    EXPECT_EQ(camera->GetMode(), 1);
+}
+
+// A battle that frames the camera at its own distance.
+class cFramingBattle : public cBattleInterface {
+public:
+    using cBattleInterface::cBattleInterface;
+    bool UsesBattleCamera() override { return mWants; }
+    void GetBattleCameraSettings(tBattleCameraParams* params) override { params->mDistance = 3.0f; }
+    bool mWants = true;
+};
+
+// The battle framing notifications reach the director: the running battle that wants the camera has it
+// framed from the player away from the other actor, or its first boss, at the distance it sets; the
+// battles that ask more of the player, and the one that frames nothing, leave the camera; a fixed frame
+// takes the actor's position and the direction given.
+TEST_F(AVReactions, TheBattleFramingNotificationsFrameTheRunningBattlesCamera) {
+    cPlayerActor* other = mWorld.Scene().GetPlayer(1 - mWorld.Scene().GetLocalUserPlayer());
+    ASSERT_NE(other, nullptr);
+    cBattleManager& battles = *mWorld.Scene().GetAIManager()->GetBattleManager();
+    cFramingBattle battle(&mWorld.Scene());
+    battle.mBosses[0].mActor = tActorHandle::Of(other);
+    player->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+    player->SetHeading(0.0f);
+    other->SetPosition(COORD3(0.0f, 0.0f, -5.0f));
+    cPlayerActor beside{&mWorld.Scene(), 0, 2};
+    beside.SetPosition(COORD3(5.0f, 0.0f, 0.0f));
+    const float yaw = tBattleCameraParams{}.mYawOffset;
+    const COORD3 lift(0.0f, 0.5181663f, 0.0f);
+    // Candidate 2, turned by the yaw offset from the direction away from the other actor.
+    const COORD3 fromBoss = COORD3(std::sin(yaw), 0.0f, std::cos(yaw)) * 3.0f + lift;
+    const COORD3 fromBeside = COORD3(-std::cos(yaw), 0.0f, std::sin(yaw)) * 3.0f + lift;
+    const struct {
+        const char* mName;
+        int32_t mSlot;  // -1: no battle runs
+        bool mWants;
+        bool mRemote;
+        cGameActor* mOther;
+        int32_t mMode;
+        COORD3 mEye;
+    } cases[] = {
+        {"no battle runs", -1, true, false, nullptr, 1, {}},
+        {"the battle keeps the camera", 3, false, false, nullptr, 1, {}},
+        {"framed away from the first boss", 3, true, false, nullptr, 22, fromBoss},
+        {"framed away from the other actor", 3, true, false, &beside, 22, fromBeside},
+        {"the battle that frames nothing", 2, true, false, nullptr, 1, {}},
+        {"a remote player in the hangman's", 5, true, true, nullptr, 1, {}},
+        {"a player without an animation state in the hangman's", 5, true, false, nullptr, 1, {}},
+        {"the overtime asks only for a local player", 16, true, false, nullptr, 22, fromBoss},
+        {"a remote player in the overtime", 16, true, true, nullptr, 1, {}},
+    };
+    cCameraManager* manager = mWorld.Game().GetViewport(cGame::MAIN_VIEWPORT)->GetCameraManager();
+    for (const auto& c : cases) {
+        cBattleInterface* saved = c.mSlot >= 0 ? battles.mBattles[c.mSlot] : nullptr;
+        if (c.mSlot >= 0) battles.mBattles[c.mSlot] = &battle;
+        battle.mState = c.mSlot >= 0 ? cBattleInterface::STATE_RUNNING : cBattleInterface::STATE_IDLE;
+        battle.mWants = c.mWants;
+        player->mNotLocallyControlled = c.mRemote;
+        manager->mFixedEye = COORD3(0.0f, 0.0f, 0.0f);
+        camera->SetMode(1);
+        av->OnNotify89(reinterpret_cast<tAIWord>(player), reinterpret_cast<tAIWord>(c.mOther));
+        if (c.mSlot >= 0) battles.mBattles[c.mSlot] = saved;
+        EXPECT_EQ(camera->GetMode(), c.mMode) << c.mName;
+        if (c.mMode == 22) {
+            EXPECT_NEAR(manager->mFixedEye.x, c.mEye.x, 1e-4f) << c.mName;
+            EXPECT_NEAR(manager->mFixedEye.y, c.mEye.y, 1e-4f) << c.mName;
+            EXPECT_NEAR(manager->mFixedEye.z, c.mEye.z, 1e-4f) << c.mName;
+        }
+    }
+    player->mNotLocallyControlled = false;
+    // The fixed frame: from the actor along the direction given, made a unit; none without a battle.
+    const COORD3 direction(0.0f, 0.0f, -4.0f);
+    camera->SetMode(1);
+    av->OnNotify56(reinterpret_cast<tAIWord>(&beside), reinterpret_cast<tAIWord>(player),
+                   reinterpret_cast<tAIWord>(&direction), 0, 0);
+    EXPECT_EQ(camera->GetMode(), 1) << "no battle runs";
+    cBattleInterface* saved = battles.mBattles[3];
+    battles.mBattles[3] = &battle;
+    battle.mState = cBattleInterface::STATE_RUNNING;
+    av->OnNotify56(reinterpret_cast<tAIWord>(&beside), reinterpret_cast<tAIWord>(player),
+                   reinterpret_cast<tAIWord>(&direction), 0, 0);
+    battles.mBattles[3] = saved;
+    EXPECT_EQ(camera->GetMode(), 22);
+    EXPECT_NEAR(manager->mFixedEye.x, 5.0f - std::sin(yaw) * 3.0f, 1e-4f);
+    EXPECT_NEAR(manager->mFixedEye.z, -std::cos(yaw) * 3.0f, 1e-4f);
 }
 
 // The two hit notifications shake the camera by the blow's strength; a hit on the player while the
@@ -863,6 +1097,14 @@ TEST_F(AVReactions, HitsShakeTheCameraByTheirStrength) {
         EXPECT_FLOAT_EQ(shakes.Last()->mPitchAmplitude, c.mAmplitude) << c.mName;
         EXPECT_FLOAT_EQ(shakes.Last()->mYawAmplitude, c.mAmplitude) << c.mName;
         EXPECT_FLOAT_EQ(shakes.Last()->mDuration, c.mDuration) << c.mName;
+    }
+    {
+        // The manual camera flies still.
+        cameratest::cCameraShakeProbe shakes;
+        gDebugFreeCamera = true;
+        av->OnPlayerHurt(nullptr, player, 0, 1.0f);
+        gDebugFreeCamera = false;
+        EXPECT_EQ(shakes.Count(), 0);
     }
     cCameraManager* manager = mWorld.Game().GetViewport(cGame::MAIN_VIEWPORT)->GetCameraManager();
     manager->SetCamera("AlternateWeaponViewCam", true, cCameraDirector::CAMERA_MODE_WEAPON_VIEW, 0, tCameraBlend{});

@@ -16,6 +16,7 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/tests/factoryscope.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
@@ -53,27 +54,8 @@ public:
     std::vector<cZombieInfo*> mShattered;
 };
 
-// The game object factory the explosives are made from, outliving the world whose props hold them.
-struct tFactoryScope {
-    tFactoryScope() : mOwn(cGameObjectFactory::Instance() == nullptr) {
-        if (mOwn) cGameObjectFactory::CreateInstance();
-    }
-    ~tFactoryScope() {
-        if (mOwn) cGameObjectFactory::DestroyInstance();
-    }
-    bool mOwn;
-};
-
-class ExplosionsTest : public ::testing::Test {
+class ExplosionsTest : public testsupport::cCombatWorldTest<cRecordingCombat> {
 protected:
-    void SetUp() override {
-        mZombies = mWorld.Scene().GetZombieManager();
-        ASSERT_NE(mZombies, nullptr);
-        ASSERT_TRUE(testsupport::PrepareZombiePools(*mZombies));
-        mZombies->ClearUpdatingZombies();
-        mCombat = std::make_unique<cRecordingCombat>(&mWorld.Scene());
-        mCombat->Init();
-    }
     cZombieInfo* MakeZombie(const COORD3& position, bool updating = true, int32_t bodyType = 0) {
         return testsupport::MakePoolZombie(*mZombies, &mWorld.Scene(), position, bodyType, updating);
     }
@@ -93,10 +75,6 @@ protected:
         return item;
     }
 
-    tFactoryScope mFactory;
-    gametest::cGameWorld mWorld;
-    cZombieManager* mZombies = nullptr;
-    std::unique_ptr<cRecordingCombat> mCombat;
 };
 
 TEST_F(ExplosionsTest, EachZombieTakesTheHitItsDistanceFromTheCentreGives) {
@@ -291,6 +269,37 @@ TEST_F(ExplosionsTest, AnExplosiveGoingOffInTheSceneReachesTheCombatManagersExpl
     explosive->Update(0.1f);
     EXPECT_EQ(explosive->GetFuseState(), cExplosive::FUSE_EXPLODED);
     EXPECT_EQ(combat->GetLastExplosionCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A rocket that strikes an actor goes off; an explosive arrow only when it strikes a boss; any other
+// explosive only hits.
+TEST_F(ExplosionsTest, ARocketGoesOffOnAnyActorItStrikesAndAnExplosiveArrowOnlyOnABoss) {
+    const struct {
+        const char* mName;
+        bool mBoss;
+        bool mDetonated;
+    } cases[] = {
+        {"BazookaRocket", false, true}, {"BazookaRocket", true, true},  {"Arrow_explosive", false, false},
+        {"Arrow_explosive", true, true}, {"Firework", true, false},
+    };
+    for (const auto& c : cases) {
+        auto item = Firework(c.mName);
+        cExplosive* explosive = MakeExplosive(*item, COORD3(0.0f, 1.0f, 0.0f));
+        ASSERT_NE(explosive, nullptr) << c.mName;
+        cGameActor actor(&mWorld.Scene());
+        actor.SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+        if (c.mBoss) {
+            actor.mRole = ROLE_NPC;
+            actor.mControlState = 2;
+        }
+        mCombat->OnObjectHitActor(&actor, explosive->GetOwner(), COORD3(0.0f, 1.0f, 0.0f));
+        EXPECT_EQ(explosive->GetFuseState() == cExplosive::FUSE_DETONATING, c.mDetonated)
+            << c.mName << (c.mBoss ? " on a boss" : " on an actor");
+    }
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 // cameras.
 #include <cmath>
 #include <functional>
+#include <string>
 
+#include "library/renderlib/common/debugrender.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/math.h"
+#include "library/systemlib/common/timer.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/camera/cameramanager.h"
@@ -12,6 +17,8 @@
 #include "source/common/camera/tests/camerashakeprobe.h"
 #include "source/common/camera/tests/cameratestsupport.h"
 #include "source/common/core/config.h"
+#include "source/common/core/scene.h"
+#include "source/common/debugmenu/debugmenu.h"
 #include "source/common/render/renderview.h"
 
 using namespace cameratest;
@@ -394,6 +401,90 @@ TEST_F(CameraDirectorTest, ShakePresetsAndScriptedShakes) {
         EXPECT_FLOAT_EQ(shakes.Last()->mDuration, c.mDuration);
         EXPECT_FLOAT_EQ(shakes.Last()->mPeriod, 0.1f);
     }
+}
+
+// A vehicle jolt: nothing without the jolt test; a light shake when the driver test fails; otherwise a
+// heavy one whose sideways amplitude, up to 0.01 of either sign, comes from the scene's random numbers,
+// none for a driver another machine drives, and none while the manual camera flies.
+TEST_F(CameraDirectorTest, AVehicleJoltShakesByItsTestsWithRandomSidewaysAmplitudes) {
+    cGameActor remote(&mScene);
+    remote.mNotLocallyControlled = true;
+    const struct {
+        const char* mName;
+        bool mJolted, mDriverTest;
+        const cGameActor* mDriver;
+        bool mFreeCamera;
+        int32_t mShakes;
+        float mAmplitude, mDuration, mPeriod;
+    } cases[] = {
+        {"no jolt", false, true, nullptr, false, 0, 0.0f, 0.0f, 0.0f},
+        {"no driver", true, false, nullptr, false, 1, 0.006f, 0.135f, 0.1f},
+        {"driven here", true, true, nullptr, false, 1, 0.08f, 1.0f, 0.3f},
+        {"driven elsewhere", true, true, &remote, false, 0, 0.0f, 0.0f, 0.0f},
+        {"the manual camera", true, false, nullptr, true, 0, 0.0f, 0.0f, 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        cCameraShakeProbe shakes(mView);
+        gDebugFreeCamera = c.mFreeCamera;
+        mDirector->OnVehicleJolt(c.mJolted, c.mDriverTest, c.mDriver);
+        gDebugFreeCamera = false;
+        ASSERT_EQ(shakes.Count(), c.mShakes);
+        if (c.mShakes == 0) continue;
+        EXPECT_FLOAT_EQ(shakes.Last()->mPitchAmplitude, c.mAmplitude);
+        EXPECT_FLOAT_EQ(shakes.Last()->mDuration, c.mDuration);
+        EXPECT_FLOAT_EQ(shakes.Last()->mPeriod, c.mPeriod);
+    }
+    // The sideways amplitude is the seeded stream's: its magnitude, then its sign.
+    bool positive = false, negative = false;
+    for (uint32_t seed = 1; seed <= 16; ++seed) {
+        SeedRand(0, seed);
+        const float magnitude = RandomFloat(0.01f);
+        const float sign = RandomInt(2) == 0 ? 1.0f : -1.0f;
+        SeedRand(0, seed);
+        cCameraShakeProbe shakes(mView);
+        mDirector->OnVehicleJolt(true, true, nullptr);
+        ASSERT_EQ(shakes.Count(), 1) << seed;
+        EXPECT_FLOAT_EQ(shakes.Last()->mYawAmplitude, magnitude * sign) << seed;
+        EXPECT_LE(std::fabs(shakes.Last()->mYawAmplitude), 0.01f) << seed;
+        (sign > 0.0f ? positive : negative) = true;
+    }
+    EXPECT_TRUE(positive && negative);
+}
+
+// With "show_camera_info" the frame ends with five lines about the main view's camera, down the left of
+// the screen; none without the setting or while logging is silenced.
+TEST_F(CameraDirectorTest, TheCameraInfoLinesShowTheMainViewsCamera) {
+    cDebugRender* debug = CreateDebugRender();
+    ASSERT_NE(debug, nullptr);
+    Record().mPosition = COORD3(1.0f, 2.0f, 3.0f);
+    const struct {
+        const char* mName;
+        bool mSetting;
+        uint8_t mFinal;
+        int32_t mLines;
+    } cases[] = {{"shown", true, 0, 5}, {"not asked for", false, 0, 0}, {"silenced", true, 1, 0}};
+    const uint8_t savedFinal = gFinal;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        gConfig.show_camera_info = c.mSetting;
+        gFinal = c.mFinal;
+        const int32_t first = debug->GetBlock(0).mTextCount;
+        mDirector->Update(0.1f);
+        gFinal = savedFinal;
+        const tDebugPrimitiveBlock& block = debug->GetBlock(0);
+        ASSERT_EQ(block.mTextCount - first, c.mLines);
+        static const char* const STARTS[5] = {"POSITION: x: ", "VIEW: x: ", "UP: x: ", "FOV: ", "Heading: "};
+        for (int32_t n = 0; n < c.mLines; ++n) {
+            const tDebugTextRecord& text = block.mTexts[first + n];
+            EXPECT_FLOAT_EQ(text.mX, 0.03f);
+            EXPECT_FLOAT_EQ(text.mY, 0.30f + 0.08f * static_cast<float>(n));
+            EXPECT_EQ(std::string(text.mText).rfind(STARTS[n], 0), 0u) << text.mText;
+        }
+        if (c.mLines > 0) EXPECT_STREQ(block.mTexts[first].mText, "POSITION: x: 1.00000, y: 2.00000, z: 3.00000");
+    }
+    gConfig.show_camera_info = false;
+    DestroyDebugRender();
 }
 
 TEST_F(CameraDirectorTest, ThePokerCamerasGoByTableKindRandomSeatEventAndCloseness) {

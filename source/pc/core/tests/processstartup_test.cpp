@@ -3682,7 +3682,7 @@ TEST_F(ProcessTest, AHeldSamplePlankSwungOnTheQuickAttackReachesASampleZombie) {
 // Player 0 swings the held sample plank once beside a sample zombie at his front right and a sample
 // crate ahead of him: the status records the window's samples, and the swing sweeps the plank between
 // them, strikes the zombie once (its health falls) and notices the crate once, however many of the
-// swing's frames meet them.
+// swing's frames meet them: the crate takes the blow's damage once and turns by where it was struck.
 TEST_F(ProcessTest, OneSwingOfTheSamplePlankStrikesTheZombieBesideItOnceAndTheCrateOnce) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
@@ -3731,6 +3731,9 @@ TEST_F(ProcessTest, OneSwingOfTheSamplePlankStrikesTheZombieBesideItOnceAndTheCr
     EXPECT_EQ(count("[COMBAT] Weapon swing of SamplePlank strikes zombie "), 1) << output;
     EXPECT_LT(after.mHealth, zombie.mHealth) << output;
     EXPECT_EQ(count("[COMBAT] Attack notice: SampleCrate struck by SamplePlank"), 1) << output;
+    // The blow's contact damage and its turn of the crate by where it struck.
+    EXPECT_EQ(count("[COMBAT] SampleCrate takes "), 1) << output;
+    EXPECT_EQ(count("[COMBAT] SampleCrate turns by the blow, spin "), 1) << output;
 }
 
 // The sample level's zombies, as many as the updating list can hold of them.
@@ -4163,8 +4166,9 @@ TEST_F(ProcessTest, TheLocalPlayerPicksUpATargetedPropThroughTheOnFootChain) {
 
 // The camera director in the running sample: the main menu runs mode 28 with "MainMenuCam"
 // ("getcamera" answers the camera and the director's mode). Player 0, put at the sample door and using it
-// ("settarget", "pressaction"), makes the director cut the main view to its fixed camera (mode 41) and,
-// once the cut has been held, go back to the default mode and its follow camera.
+// ("settarget", "pressaction"), makes the director cut the main view to its fixed camera (mode 41),
+// looking level along the door's way through, and, once the cut has been held, go back to the default
+// mode and its follow camera.
 TEST_F(ProcessTest, TheDirectorRunsTheMainMenuModeAndADoorUseCutsToTheFixedCameraAndBack) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
@@ -4186,6 +4190,10 @@ TEST_F(ProcessTest, TheDirectorRunsTheMainMenuModeAndADoorUseCutsToTheFixedCamer
     EXPECT_NE(menuName.find("MainMenuCam,28"), std::string::npos) << menuName;
     ASSERT_TRUE(cut) << output;
     EXPECT_NE(fixedName.find(",41"), std::string::npos) << fixedName;
+    // The shot looks level along the door's way through (the sample door stands square to the world).
+    ASSERT_GE(fixed.size(), 6u) << fixedName;
+    EXPECT_NEAR(fixed[4], 0.0f, 0.05f) << fixedName;
+    EXPECT_TRUE(std::fabs(fixed[3]) < 0.05f || std::fabs(fixed[5]) < 0.05f) << fixedName;
     EXPECT_TRUE(back) << output;
 }
 
@@ -4446,6 +4454,67 @@ TEST_F(ProcessTest, ASeveredArmFallsAsAPartialRagdollOntoTheSampleFloor) {
     EXPECT_NE(arm.mMask & 0x100ull, 0ull) << "and not the head";
     EXPECT_EQ(arm.mLinked, -1) << "the link is spent";
     EXPECT_TRUE(fell) << highest << " " << arm.mHeight << output;
+}
+
+// An arm and a leg of a sample zombie burst off by a limb explosion as a blast's damage sends it
+// ("explodezombielimbs"): the combat side throws each off as a flying piece of the sample data's limb
+// props.
+TEST_F(ProcessTest, ALimbExplosionThrowsASampleZombiesArmAndLegOffAsFlyingPieces) {
+    cHarnessRun run(*this, 900);
+    tHarnessZombie zombie;
+    const bool found = ConnectToUpdatingZombie(run, &zombie);
+    std::string replies;
+    int32_t record = -1;
+    const char* exploded =
+        found ? AwaitNamedReply(run, "explodezombielimbs 0 10\n", "zombielimbsexploded", &replies) : nullptr;
+    const bool sent = exploded != nullptr && std::sscanf(exploded, "%d", &record) == 1;
+    const std::string prefix = "[COMBAT] Zombie " + std::to_string(record) + " loses limb ";
+    const bool arm = sent && run.AwaitLog(prefix + "1: a flying explodable_arm\n");
+    const bool leg = arm && run.AwaitLog(prefix + "3: a flying explodable_leg\n");
+    const bool pieces = leg && HasProp(run, "explodable_arm") && HasProp(run, "explodable_leg");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    ASSERT_TRUE(sent) << replies << output;
+    EXPECT_TRUE(arm && leg) << output;
+    EXPECT_TRUE(pieces) << output;
+    // Only the limbs of the mask go.
+    EXPECT_EQ(output.find(prefix + "0:"), std::string::npos) << output;
+    EXPECT_EQ(output.find(prefix + "2:"), std::string::npos) << output;
+}
+
+// A bullet of the sample cleaver pistol, whose every limb's chance is 1, at a sample zombie's body
+// ("shootzombie") cuts off the limb nearest where it strikes: the damage collector takes the limb into
+// the zombie's one hit of the frame, and the game goes on to its own end.
+TEST_F(ProcessTest, ABulletOfAGunThatSeversCutsTheLimbItStrikesOffASampleZombie) {
+    cHarnessRun run(*this, 900);
+    tHarnessZombie zombie;
+    const bool found = ConnectToUpdatingZombie(run, &zombie);
+    bool gun = found && run.Send("spawnprop SampleCleaverPistol\n");
+    bool made = false;
+    for (int32_t asks = 0; gun && asks < 100 && !made; ++asks) {
+        made = HasProp(run, "SampleCleaverPistol");
+        if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::string replies;
+    const char* fired =
+        made ? AwaitNamedReply(run, "shootzombie SampleCleaverPistol 0\n", "bullet", &replies, "shot not made")
+             : nullptr;
+    int32_t record = -1, hits = -1, result = -1;
+    float flight = -1.0f;
+    const bool started = fired != nullptr && std::sscanf(fired, "%d,%d,%d,%f", &record, &hits, &result, &flight) == 4;
+    const std::string cut = "off zombie " + std::to_string(record) + "\n";
+    const bool severed = started && result == 4 && run.AwaitLog(cut);
+    const bool collected =
+        severed && run.AwaitLog("[WEAPONS] Damage collector: zombie " + std::to_string(record) + " takes ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found && made) << output;
+    ASSERT_TRUE(started) << output;
+    EXPECT_EQ(result, 4) << "the zombie is the bullet's first hit\n" << output;
+    EXPECT_TRUE(severed) << output;
+    EXPECT_NE(output.find("[WEAPONS] Damage collector: a bullet cuts limb "), std::string::npos) << output;
+    EXPECT_TRUE(collected) << output;
 }
 
 // ---- Themes in the running sample level ----

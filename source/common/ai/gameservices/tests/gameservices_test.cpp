@@ -57,8 +57,12 @@
 #include "source/common/assets/level.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/camera/cameradirector.h"
+#include "source/common/camera/cameramanager.h"
+#include "source/common/camera/camerarecord.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/render/renderview.h"
 
 namespace {
 
@@ -257,6 +261,38 @@ TEST_F(GameServicesTest, ADroppedPropComesToRestOnTheGroundAndItsContactReachesI
     for (int32_t frame = 0; frame < 90; ++frame) mWorld->Scene().Update(1.0f / 30.0f);
     EXPECT_NEAR(body->GetPosition().y, 0.0f, 0.05f) << "the crate rests on the ground";
     EXPECT_EQ(prop->mHomingState, 0) << "the contact reached the prop";
+}
+
+// The garage's camera asks go to the camera director: the turn sets the base heading and snaps, the
+// reset takes the default mode with a snap, and each garage notification places the view behind the
+// actor through the AI manager.
+TEST_F(GameServicesTest, TheGaragesCameraAsksGoToTheDirector) {
+    cScene& scene = mWorld->Scene();
+    cGameActor* player = scene.GetPlayer(scene.GetLocalUserPlayer());
+    ASSERT_NE(player, nullptr);
+    cCameraDirector* director = scene.GetCameraDirector();
+    ASSERT_NE(director, nullptr);
+    cRenderView* main = cGame::Instance()->GetViewport(cGame::MAIN_VIEWPORT);
+    ASSERT_NE(main, nullptr);
+    cCameraManager& manager = *main->GetCameraManager();
+    cGameComboGarageServices garage(&scene);
+    garage.TurnCamera(*player, 1.25f);
+    EXPECT_FLOAT_EQ(manager.GetBaseHeading(), 1.25f);
+    EXPECT_TRUE(manager.IsSnapPending());
+    director->SetMode(cCameraDirector::MODE_VEHICLE);
+    garage.ResetCamera(*player);
+    EXPECT_EQ(director->GetMode(), cCameraDirector::MODE_GAMEPLAY);
+    player->SetPosition(COORD3(4.0f, 0.0f, 2.0f));
+    player->SetHeading(0.5f);
+    for (int32_t kind : {cComboGarageServices::NOTIFY_GARAGE_ENTERED, cComboGarageServices::NOTIFY_BUILD_STARTED,
+                         cComboGarageServices::NOTIFY_BUILD_ENDED}) {
+        director->SetMode(cCameraDirector::MODE_WATCH);
+        main->GetCamera().mBoomTarget = cOrbit{};
+        garage.Notify(kind, player);
+        EXPECT_EQ(director->GetMode(), director->GetReturnMode()) << kind;
+        EXPECT_FLOAT_EQ(main->GetCamera().mBoomTarget.mCentre.x, 4.0f) << kind;
+        EXPECT_FLOAT_EQ(main->GetCamera().mBoomTarget.mHeading, 0.5f - 0.3926991f) << kind;
+    }
 }
 
 // The actor proxy listener asks the game while any scene has its services, and the empty world after.
