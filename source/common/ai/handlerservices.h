@@ -913,7 +913,8 @@ public:
     virtual bool HasReviveBonus(const cDynamicProp*) { return false; }  // neutral until combat
     // A timed effect in the actor's status, with the status's effect timer.
     virtual void StartTimedEffect(cGameActor*, float, float, int32_t) {}
-    virtual void AwardAchievement(cGameActor*, int32_t) {}  // neutral until online sessions
+    // The achievement manager: only the local player's count on this machine.
+    virtual void AwardAchievement(cGameActor*, int32_t) {}
     // The actor plays an animation state at once, with flags.
     virtual void PlayAnimState(cGameActor*, int32_t, int32_t) {}
     virtual void ResetControllerHold(cGameActor*) {}

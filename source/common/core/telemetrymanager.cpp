@@ -397,6 +397,10 @@ void cTelemetryManager::OnItemPickedUp(bool localPlayer, const COORD3& position,
     ReportEvent(TELEMETRY_ITEM_PICKUP, LevelName(), x, y, z, itemName);
 }
 
+void cTelemetryManager::OnPrestigeAwarded(int32_t amount, int32_t how) {
+    if (IsTelemetryEnabled()) ReportVectorEvent(TELEMETRY_PRESTIGE, LevelName(), PlayerPosition(), amount, how, "");
+}
+
 void cTelemetryManager::OnLevelStarted(int32_t level) {
     mLevel = level;
     mLevelTime = 0.0f;

@@ -30,6 +30,7 @@ enum eTelemetryKind : int32_t {
     TELEMETRY_ITEM_PICKUP = 7,
     TELEMETRY_HEALTH_CHANGE = 12,
     TELEMETRY_GAME_EVENT = 14,
+    TELEMETRY_PRESTIGE = 15,
     TELEMETRY_DELTA = 16,
     TELEMETRY_CLOTHING = 17,
 };
@@ -100,6 +101,9 @@ public:
     void OnZombieKilled(const char* weaponName, const char* heldItemName, bool zombieKiller,
                         const COORD3* victimPosition);
     void OnItemPickedUp(bool localPlayer, const COORD3& position, const char* itemName);
+    // Kind 15: the level, the local player's position, the amount and how it was earned (the
+    // notice's message id, 0 for none).
+    void OnPrestigeAwarded(int32_t amount, int32_t how);
     void OnLevelStarted(int32_t level);
     void OnLevelLeft();
     void FlushKills();

@@ -159,6 +159,7 @@ bool cPlayerDataTracker::AddPrestigePoints(int32_t amount, int32_t messageId, in
     mPrestigePointsTotal = AddClamped(mPrestigePointsTotal, amount);
     PostAV(cPlayerDataTracker::AV_EVENT_PRESTIGE_ADDED);
     if (messageId != 0) PostAV(AV_EVENT_PRESTIGE_NOTICE, {amount, messageId, kind, extra});
+    gServices->ReportPrestige(amount, messageId);
     CheckLevelUp(false);
     return true;
 }

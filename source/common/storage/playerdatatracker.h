@@ -22,6 +22,8 @@ public:
     virtual bool IsPrologue() { return false; }
     // An audio-visual event with up to four values, and a position for the floating numbers.
     virtual void PostAVEvent(int32_t, const int32_t*, int32_t, const COORD3*) {}
+    // The telemetry record of an award: the amount and its message id.
+    virtual void ReportPrestige(int32_t, int32_t) {}
     // The AI event that announces a level-up; the level reached.
     virtual void OnLevelUp(int32_t, int32_t) {}
     // The local player's health and maximum set, through a PlayerHealthChange broadcast. (The
@@ -31,7 +33,7 @@ public:
     virtual void AnnounceSkillMove(int32_t) {}  // neutral until front end
     virtual void AwardAchievement(int32_t) {}
     // The combo-card achievement checks, after a level-up grants a card.
-    virtual void CheckCollectionAwards() {}  // neutral until achievements
+    virtual void CheckCollectionAwards() {}
 };
 
 class cPlayerDataTracker {

@@ -73,8 +73,8 @@ public:
     virtual bool IsWaitingForNetworkLoad() { return false; }  // neutral until online sessions
     // The AI manager's garage notifications, which reach the camera director.
     virtual void Notify(int32_t, cGameActor*) {}
-    // The platform's achievements: the online platform service answers this.
-    virtual void AwardAchievement(cGameActor&, int32_t) {}  // neutral until online sessions
+    // The achievement manager: only the local player's count on this machine.
+    virtual void AwardAchievement(cGameActor&, int32_t) {}
     // The bike's texture variant: scene rendering answers this.
     virtual void SwitchTextureVariant(cDynamicProp&, int32_t) {}
     // The driver seat's reset and the actor's way out of the bike: the player's vehicle use answers

@@ -6,6 +6,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/gameservices/playerdatatrackerservices.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/camera/cameradirector.h"
@@ -40,6 +41,10 @@ void cGameComboGarageServices::PlaceActor(cGameActor& actor, const COORD3& posit
 }
 
 bool cGameComboGarageServices::IsCoopSession() { return GetConnectedMesh() != nullptr; }
+
+void cGameComboGarageServices::AwardAchievement(cGameActor& actor, int32_t achievement) {
+    AwardLocalPlayerAchievement(&actor, achievement);
+}
 
 bool cGameComboGarageServices::IsCombinable(const cDynamicProp& held) {
     return held.mItemDef != nullptr && held.mItemDef->AnswerQuery(ITEM_QUERY_PLAYER_WEAPON) != nullptr;

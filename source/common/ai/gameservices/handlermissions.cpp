@@ -3,6 +3,7 @@
 #include "source/common/ai/environmentmanager/environmenthandlers.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
+#include "source/common/ai/gameservices/playerdatatrackerservices.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
@@ -31,6 +32,10 @@ bool cGameHandlerServices::HasSkill(int32_t, int32_t skill) {
 
 void cGameHandlerServices::RecordSkill(int32_t, int32_t skill) {
     if (cPlayerDataTracker* tracker = Tracker()) tracker->AddSkill(skill, false);
+}
+
+void cGameHandlerServices::AwardAchievement(cGameActor* actor, int32_t achievement) {
+    AwardLocalPlayerAchievement(actor, achievement);
 }
 
 // A mission's result, as the host decided it, with its release-NPCs and silent flags.

@@ -2,9 +2,8 @@
 // manager, its AV manager and its broadcasts.
 #include "source/common/ai/gameservices/playerdatatrackerservices.h"
 
-#include <algorithm>
-
 #include "library/systemlib/common/debug.h"
+#include "source/common/ai/achievementmanager/achievementmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/avmanager/avmanager.h"
@@ -12,10 +11,13 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
+#include "source/common/core/telemetrymanager.h"
 #include "source/common/storage/gamedata.h"
 
 namespace {
@@ -56,6 +58,12 @@ void cGamePlayerDataTrackerServices::PostAVEvent(int32_t id, const int32_t* valu
     av->DispatchEvent(event);
 }
 
+void cGamePlayerDataTrackerServices::ReportPrestige(int32_t amount, int32_t messageId) {
+    cAIManager* ai = GameAI();
+    if (cTelemetryManager* telemetry = ai != nullptr ? ai->GetTelemetryManager() : nullptr)
+        telemetry->OnPrestigeAwarded(amount, messageId);
+}
+
 void cGamePlayerDataTrackerServices::OnLevelUp(int32_t level, int32_t points) {
     dbPrintf("[PRESTIGE] Level %d reached at %d prestige points\n", level, points);
 }
@@ -77,7 +85,27 @@ void cGamePlayerDataTrackerServices::OnHealthChanged(float health) {
 }
 
 void cGamePlayerDataTrackerServices::AwardAchievement(int32_t id) {
-    if (std::find(mAchievements.begin(), mAchievements.end(), id) == mAchievements.end()) mAchievements.push_back(id);
+    cAchievementManager::Instance().AwardAchievement(id);
+}
+
+void cGamePlayerDataTrackerServices::CheckCollectionAwards() {
+    const cGameData* data = cGameData::Instance();
+    const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    if (tracker == nullptr) return;
+    cAchievementManager& achievements = cAchievementManager::Instance();
+    cItemManager* items = cItemManager::Instance();
+    cComboCardTracker* cards = items != nullptr ? items->GetComboCardTracker() : nullptr;
+    achievements.ClearCardCategories();
+    for (int32_t index = 0; cards != nullptr && index < cComboCardTracker::CARD_COUNT; ++index) {
+        const cComboCardTracker::tCardEntry* entry = cards->GetEntry(index);
+        const auto* card = entry != nullptr ? static_cast<const cComboCardItem*>(entry->mCard) : nullptr;
+        if (card != nullptr) achievements.SetCardCategory(index, card->mAchievementCategory);
+    }
+    achievements.CheckCollectionAwards(*tracker);
+}
+
+void AwardLocalPlayerAchievement(const cGameActor* actor, int32_t id) {
+    if (actor != nullptr && actor == LocalPlayer()) cAchievementManager::Instance().AwardAchievement(id);
 }
 
 void InstallPlayerDataTrackerServices() { cPlayerDataTracker::SetServices(&gServices); }

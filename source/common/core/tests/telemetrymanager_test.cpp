@@ -163,6 +163,23 @@ TEST_F(TelemetryManagerTest, KillsInTheArenaAreNeverSampled) {
     EXPECT_TRUE(Pages("gravemarch/zombieskilled.php").empty());
 }
 
+TEST_F(TelemetryManagerTest, APrestigeAwardPostsTheLevelThePlayersPlaceTheAmountAndHowOnlyWithTelemetryOn) {
+    mSources.mPlayerPosition = [](COORD3* position) {
+        *position = COORD3(1.0f, -2.5f, 30.0f);
+        return true;
+    };
+    cTelemetryManager manager(mSources, Record);
+    manager.OnLevelStarted(10);
+    manager.OnPrestigeAwarded(500, 3116);
+    const std::vector<tPosted> awards = Pages("gravemarch/gotprestige.php");
+    ASSERT_EQ(awards.size(), 1u);
+    EXPECT_TRUE(StartsWith(awards[0].mFields, "level=SOUTH_PLAZA&location=1.0,-2.5,30.0&amount=500&how=3116&gametime="))
+        << awards[0].mFields;
+    gConfig.soak_test_timer_expired_DONT_USE = 0;
+    manager.OnPrestigeAwarded(500, 0);
+    EXPECT_EQ(Pages("gravemarch/gotprestige.php").size(), 1u);
+}
+
 TEST_F(TelemetryManagerTest, LeavingALevelPostsItsMinutesExceptTheMetricsBox) {
     cTelemetryManager manager(mSources, Record);
     manager.OnLevelStarted(LEVEL_X_METRICS_BOX);

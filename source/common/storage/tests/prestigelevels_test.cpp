@@ -27,6 +27,7 @@ public:
         if (position != nullptr) event.mPosition = *position;
         mEvents.push_back(event);
     }
+    void ReportPrestige(int32_t amount, int32_t messageId) override { mReports.emplace_back(amount, messageId); }
     void OnLevelUp(int32_t level, int32_t) override { mLevels.push_back(level); }
     void AwardAchievement(int32_t id) override { mAchievements.push_back(id); }
     // The messages of the level-up notices (AV event 98), in order.
@@ -48,6 +49,7 @@ public:
     std::vector<tEvent> mEvents;
     std::vector<int32_t> mLevels;
     std::vector<int32_t> mAchievements;
+    std::vector<std::pair<int32_t, int32_t>> mReports;  // the telemetry records: amount, message
 };
 
 class PrestigeTest : public ::testing::Test {
@@ -97,6 +99,7 @@ TEST_F(PrestigeTest, AwardsRaiseTheLevelAtItsThresholdsUpToTheCapUnlessRefused) 
         EXPECT_EQ(static_cast<int32_t>(mServices.mLevels.size()), c.mLevel - 1) << label;
         EXPECT_EQ(Rewards() - rewardsBefore, 2 * (c.mLevel - 1)) << "two rewards a level: " << label;
         EXPECT_EQ(mServices.Notices().size(), c.mAdded ? 1u : 0u) << label;
+        EXPECT_EQ(mServices.mReports, (c.mAdded ? tNotices{{c.mAward, 2900}} : tNotices{})) << label;
         if (c.mLevel > 1) EXPECT_FLOAT_EQ(mTracker.mHealth, mTracker.GetMaxHealth()) << label;
     }
 }
@@ -109,6 +112,7 @@ TEST_F(PrestigeTest, ThePointsAndTheTotalStopAtTheLargestInt) {
     EXPECT_EQ(mTracker.mPrestigePoints, INT32_MAX);
     EXPECT_EQ(mTracker.mPrestigePointsTotal, INT32_MAX);
     EXPECT_TRUE(mServices.Notices().empty()) << "message 0 shows no notice";
+    EXPECT_EQ(mServices.mReports, (tNotices{{100, 0}})) << "but the award is still reported";
 }
 
 TEST_F(PrestigeTest, TheSummedTablesLastRowIsEveryStatsMaximumAndItsFirstTheStartingStats) {

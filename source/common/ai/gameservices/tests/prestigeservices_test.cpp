@@ -2,11 +2,16 @@
 // points; another player's award is its own machine's.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
+#include "source/common/ai/achievementmanager/achievementmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/theatreschedule.h"
 #include "source/common/ai/gameservices/applianceservices.h"
+#include "source/common/ai/gameservices/combogarageservices.h"
 #include "source/common/ai/gameservices/combostationservices.h"
 #include "source/common/ai/gameservices/environmenteventservices.h"
 #include "source/common/ai/gameservices/handlerservices.h"
@@ -14,7 +19,9 @@
 #include "source/common/ai/gameservices/worldobjectservices.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -137,6 +144,50 @@ TEST_F(PrestigeGameTest, ThePropSeamsPayTheirCollectionsAndTheTheatreItsShowing)
     EXPECT_TRUE(mTracker->HasSkill(85042));
     cEnvironmentManager& environment = *world.Scene().GetAIManager()->GetEnvironmentManager();
     for (cDynamicProp* prop : {tv, fish, rack, treadmill, stove, crate}) environment.DestroyPropByPointer(prop);
+}
+
+// A card a level-up grants is checked against the loaded cards' kinds, and the record's, the handlers'
+// and the garage's achievements reach the achievement manager.
+TEST_F(PrestigeGameTest, ALevelUpsCardAndACollectedItemReachTheAchievementManager) {
+    gametest::cGameWorld world;
+    cItemManager* previousItems = cItemManager::Instance();
+    cItemManager items;
+    cItemManager::SetInstance(&items);
+    cComboCardItem card;
+    card.mCardIndexNumber = 0;
+    card.mAchievementCategory = 13;
+    card.Finalise();
+    cPlayerDataTracker::tComboEntry savedCards[cPlayerDataTracker::NUM_COMBO_ENTRIES];
+    std::memcpy(savedCards, mTracker->mComboEntries, sizeof(savedCards));
+    int32_t savedItems[cPlayerDataTracker::MAX_COLLECTED_ITEMS];
+    std::memcpy(savedItems, mTracker->CollectedItemHashes(), sizeof(savedItems));
+    for (cPlayerDataTracker::tComboEntry& entry : mTracker->mComboEntries) entry = {{0, 1, 0}};
+    std::memset(mTracker->CollectedItemHashes(), 0, sizeof(savedItems));
+    cAchievementManager& achievements = cAchievementManager::Instance();
+    achievements.Clear();
+
+    mTracker->GrantReward(cPlayerDataTracker::REWARD_CARD, true);
+    EXPECT_EQ(mTracker->mLastComboCard, 0);
+    EXPECT_TRUE(achievements.HasAchievement(50)) << "the one card of kind 13";
+    EXPECT_EQ(mTracker->AddCollectedItem("HockeyMask"), 1);
+    EXPECT_EQ(achievements.GetAwarded(), (std::vector<int32_t>{50, 17}));
+
+    // The handlers' and the garage's achievements count for the local player only.
+    cPlayerActor* player = world.ActivePlayer(world.Scene().GetLocalUserPlayer());
+    gametest::cTestActor other(world);
+    cGameHandlerServices handlers;
+    cGameComboGarageServices garage(&world.Scene());
+    handlers.AwardAchievement(&other, 32);
+    handlers.AwardAchievement(nullptr, 32);
+    EXPECT_FALSE(achievements.HasAchievement(32));
+    handlers.AwardAchievement(player, 32);
+    garage.AwardAchievement(*player, 30);
+    EXPECT_EQ(achievements.GetAwarded(), (std::vector<int32_t>{50, 17, 32, 30}));
+
+    achievements.Clear();
+    std::memcpy(mTracker->mComboEntries, savedCards, sizeof(savedCards));
+    std::memcpy(mTracker->CollectedItemHashes(), savedItems, sizeof(savedItems));
+    cItemManager::SetInstance(previousItems);
 }
 
 }  // namespace
