@@ -14,6 +14,7 @@
 #include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/layoutshapes.h"
 #include "source/common/assets/worldobjects.h"
+#include "source/common/camera/camerabehaviorattached.h"
 #include "source/common/camera/camerabehaviorboom.h"
 #include "source/common/camera/camerabehaviorweapon.h"
 #include "source/common/camera/camerabehaviorfixed.h"
@@ -297,16 +298,16 @@ const tAssetClass CAMERA_CLASSES[CAMERA_CLASS_COUNT] = {
     {"cWeaponViewCam", &CreateAssetObject<cWeaponViewCam>},
     {"cWeaponAttackCam", &CreateAssetObject<cWeaponAttackCam>},
     {"cMiniGameHatTrickCam", &CreateAssetObject<cMiniGameHatTrickCam>},
-    {"cPosterCam", nullptr},
-    {"cFirstPersonCam", nullptr},
+    {"cPosterCam", &CreateAssetObject<cPosterCam>},
+    {"cFirstPersonCam", &CreateAssetObject<cFirstPersonCam>},
     {"cAxisCam", &CreateAssetObject<cAxisCam>},
     {"cAnimViewCam", &CreateAssetObject<cAnimViewCam>},
     {"cManualCam", &CreateAssetObject<cManualCam>},
     {"cUserReplayCam", &CreateAssetObject<cUserReplayCam>},
-    {"cPropRelativeCam", nullptr},
+    {"cPropRelativeCam", &CreateAssetObject<cPropRelativeCam>},
     {"cStandardPoleCam", &CreateAssetObject<cStandardPoleCam>},
     {"cRootRelativePoleCam", &CreateAssetObject<cRootRelativePoleCam>},
-    {"cMiniGamePikeCam", nullptr},
+    {"cMiniGamePikeCam", &CreateAssetObject<cMiniGamePikeCam>},
     {"cWeaponThrowCamData", &CreateAssetObject<cWeaponThrowCamData>},
     {"cVehicleBehaviorCam", &CreateAssetObject<cVehicleBehaviorCam>},
     {"cWatchCam", &CreateAssetObject<cWatchCam>},

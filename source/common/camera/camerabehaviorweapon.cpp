@@ -57,14 +57,6 @@ void ReportRefused(bool refused, const cBaseCam& camera) {
               camera.GetName() ? camera.GetName() : "");
 }
 
-// The up vector square to the look, from the world's up; (0, 0, 1) when the look is vertical.
-COORD3 UpForLook(const COORD3& look) {
-    const COORD3 worldUp(0.0f, 1.0f, 0.0f);
-    COORD3 up = worldUp - look * Dot(worldUp, look);
-    if (up.Normalize() <= 0.0f) up = COORD3(0.0f, 0.0f, 1.0f);
-    return up;
-}
-
 }  // namespace
 
 COORD3 PointAroundActor(const cGameActor& actor, float distance, float height, float angle) {
@@ -267,7 +259,7 @@ void cWeaponAttackCam::ComputeOrientation(cSceneBase* context, cCameraManager* m
         PointAroundActor(*subject, mTargetDistanceFromPlayer, mTargetHeight, mTargetRotationAroundPlayer);
     look = target - record.mPosition;
     if (look.Normalize() <= 0.0f) look = COORD3(0.0f, 0.0f, 1.0f);
-    up = UpForLook(look);
+    up = UpSquareToLook(look);
 }
 
 // ---- The throw table ----
