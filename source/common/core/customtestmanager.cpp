@@ -2058,6 +2058,34 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(pieceRecord, sizeof(pieceRecord), "%d", piece != nullptr ? piece->GetZombieIndex() : -1);
         const char* values[] = {record, pieceRecord};
         SendNamed("zombiesevered", values, 2);
+    } else if (Is(command, "explodezombielimbs") && count >= 3) {
+        // "explodezombielimbs <index> <mask>": the limbs of the mask (bits 0 to 7) burst off an updating
+        // zombie, as the limb explosion a blast's damage sends on this machine: the local player's, an
+        // explosion's hit type, thrown off the zombie's back. The reply names the zombie's record.
+        int32_t index = -1, mask = 0;
+        cScene* scene = GameScene();
+        cBroadcastManager* broadcasts = GameBroadcasts();
+        const cZombieManager* zombies = GameSceneZombies();
+        if (!ParseInt(words[2], &mask) || mask <= 0 || mask > 0xFF) {
+            SendError("bad arguments");
+            return;
+        }
+        cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+        if (!zombie || !broadcasts || !scene) {
+            SendError("zombie not found");
+            return;
+        }
+        constexpr int32_t EXPLOSION_HIT_TYPE = 15;
+        const float heading = zombie->GetHeading();
+        cZombieExplodeLimbsBroadcastEvent explode;
+        explode.Set(scene, EXPLOSION_HIT_TYPE, 1.0f, COORD3(-std::sin(heading), 0.0f, -std::cos(heading)), mask, zombie,
+                    scene->GetPlayer(scene->GetLocalUserPlayer()), nullptr);
+        explode.mRoutingMode = BROADCAST_LOCAL_ONLY;
+        broadcasts->Broadcast(explode, __FILE__, __LINE__);
+        char record[16];
+        std::snprintf(record, sizeof(record), "%d", zombie->GetZombieIndex());
+        const char* values[] = {record};
+        SendNamed("zombielimbsexploded", values, 1);
     } else if (Is(command, "slicezombie") && count >= 3) {
         // "slicezombie <index> <height> [<nx> <ny> <nz>]": a blade's plane through an updating zombie at
         // that height above its feet (the normal up when none is given), cut over the cut model's pose at

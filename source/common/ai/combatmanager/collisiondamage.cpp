@@ -12,6 +12,7 @@
 #include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
@@ -29,6 +30,8 @@
 namespace {
 
 constexpr uint32_t CARDBOARD_BOX_HASH = HashName("CardboardBox");
+constexpr uint32_t BAZOOKA_ROCKET_HASH = HashName("BazookaRocket");
+constexpr uint32_t EXPLOSIVE_ARROW_HASH = HashName("Arrow_explosive");
 constexpr uint32_t HEAVY_PROP_HASHES[] = {HashName("merc_van"), HashName("merc_van_dmg"), HashName("RCHelicopter"),
                                           HashName("HeliBlade")};
 constexpr float NEVER = -1.0f;
@@ -323,14 +326,19 @@ void cCombatManager::OnVehicleHitActor(cVehicle* vehicle, cGameActor* actor, con
 }
 
 void cCombatManager::OnObjectHitActor(cGameActor* actor, cDynamicProp* object, const COORD3& point) {
-    if (actor == nullptr || object == nullptr || object->GetOwnerActor() == actor || IsHitImmune(actor, nullptr))
-        return;
+    if (actor == nullptr || object == nullptr || object->GetOwnerActor() == actor) return;
     cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
     const float strength = ai != nullptr ? ai->GetHitServices().GetThrowStrength(object) : 0.0f;
-    if (!(strength > 0.0f) && !IsBoss(actor)) return;
-    const COORD3 velocity = object->GetLinearVelocity();
-    tHitInfo hit(nullptr, actor, object->GetOwnerActor(), object, THROWN_PROP_ATTACK_TYPE,
-                 GetPropVelocityHeadingDifference(*actor, velocity), point);
-    hit.mUseThrowStrength = true;
-    ProcessContactHit(hit);
+    if (!IsHitImmune(actor, nullptr) && (strength > 0.0f || IsBoss(actor))) {
+        const COORD3 velocity = object->GetLinearVelocity();
+        tHitInfo hit(nullptr, actor, object->GetOwnerActor(), object, THROWN_PROP_ATTACK_TYPE,
+                     GetPropVelocityHeadingDifference(*actor, velocity), point);
+        hit.mUseThrowStrength = true;
+        ProcessContactHit(hit);
+    }
+    // A rocket goes off on whoever it strikes, an explosive arrow only on a boss.
+    const uint32_t name = object->GetItemNameHash();
+    cExplosive* explosive = object->GetExtension() != nullptr ? object->GetExtension()->AsExplosive() : nullptr;
+    if (explosive != nullptr && (name == BAZOOKA_ROCKET_HASH || (name == EXPLOSIVE_ARROW_HASH && IsBoss(actor))))
+        explosive->Detonate();
 }

@@ -100,8 +100,20 @@ public:
     void OnNotify69(cGameActor* attacker, const tAttackInfo* attack) override {
         HandleNPCAttackEvent(attacker, attack);
     }
-    // An attack begins: its single-target memory starts empty.
+    // An attack gains focus on its actor (92) and loses it (93).
     void OnNotify92(cGameActor* attacker, tAIWord attack) override;
+    void OnNotify93(tAIWord actor, tAIWord attack) override;
+    // Attack focus: the start resets the attack record, picks the target (a single-target block keeps
+    // the zombie it locked, else it takes and locks the actor's current target zombie) and clears the
+    // miss and hit-landed marks; the end of a single-target block that asks for it marks a miss when
+    // nothing landed. Nothing for a busy actor.
+    void OnAttackFocusGained(cGameActor* actor, const tAttackInfo* attack);
+    void OnAttackFocusLost(cGameActor* actor, const tAttackInfo* attack);
+    // The marks of the actor's latest attack (false for an actor with no record).
+    bool HasAttackLanded(const cGameActor* actor) const;
+    bool HasAttackMissed(const cGameActor* actor) const;
+    // A single-target blow of the actor's attack reached its target.
+    void MarkAttackLanded(cGameActor* actor);
     void HandleAttackEvent(cGameActor* attacker, const tAttackInfo* attack);
     void HandleNPCAttackEvent(cGameActor* attacker, const tAttackInfo* attack);
 
@@ -477,6 +489,13 @@ public:
     static bool IsInZombieReach(const COORD3& zombiePosition, float zombieHeading, const COORD3& target, float reach);
     bool ZombieAttackActor(cGameActor* actor, cZombieInfo* zombie, const tAttackInfo& attack, const COORD3& position,
                            float heading);
+    // The zombie's reach: its behaviour's attack radius for kind 22 (when it gives one), else the
+    // common reach.
+    static float ZombieReachOf(const cZombieInfo& zombie);
+    // The actor a zombie's blow passes by whatever its place: carrying an actor, grappling outside
+    // the two grapple-hit windows (states 159 and 160, and 161, while their events play), down, seated in a
+    // closed vehicle, in a hit-protected state or in its hit-reaction set.
+    static bool IsSparedByZombieBlows(const cGameActor& actor);
     bool ZombieAttackZombie(cZombieInfo* zombie, const tAttackInfo& attack);
     int32_t SpecialZombieAreaAttack(cZombieInfo* zombie, const tAttackInfo& attack);
     // A zombie's blow handed to hit processing (virtual so that a test records it).
@@ -567,6 +586,18 @@ private:
     static int32_t SweepFrames(const cHumanStatusInfo& status);
     tRecentHit mRecentHits[NUM_RECENT_HITS];
     tContactStamp mContactStamps[NUM_CONTACT_STAMPS];
+    // The focus marks of the attacking actors, one entry per actor (players and NPCs together); an
+    // entry whose actor is gone is free.
+    struct tAttackFocus {
+        tActorHandle mActor;
+        bool mHitLanded = false;
+        bool mMissed = false;
+    };
+    static constexpr int32_t NUM_ATTACK_FOCI = PLAYER_SLOTS + 10;
+    tAttackFocus mAttackFoci[NUM_ATTACK_FOCI];
+    const tAttackFocus* FindAttackFocus(const cGameActor* actor) const;
+    // The actor's entry, taken when it has none (a free one, else the first).
+    tAttackFocus& AttackFocusOf(cGameActor* actor);
     // The prop's entry, taken when it has none.
     tContactStamp& ContactStampOf(const cDynamicProp* prop);
     // True, and the time stamped, when the scene time is more than the interval past the stamp.

@@ -134,7 +134,8 @@ bool cCombatManager::LoseLimbs(cZombieInfo* zombie, const cZombieExplodeLimbsBro
         if ((zombie->mRemovedLimbs & (1u << limb)) != 0) continue;
         if (!zombie->GetUpdating()) continue;
         const int32_t id = environment != nullptr ? environment->AllocateLocalInstanceId() : -1;
-        SpawnLimbPiece(zombie, limb, velocity, id, false);
+        if (const cDynamicProp* piece = SpawnLimbPiece(zombie, limb, velocity, id, false))
+            dbLog("[COMBAT] Zombie %d loses limb %d: a flying %s\n", zombie->mZombieIndex, limb, piece->GetName());
         if ((CRAWLER_LIMBS & (1u << limb)) != 0) zombie->mStatusFlags |= cZombieInfo::STATUS_CRAWLER;
         if (ai != nullptr) ai->OnZombieLimbSevered(actor, nullptr, zombie);
     }

@@ -132,8 +132,77 @@ void cCombatManager::DispatchAttackFrame(cGameActor* attacker, const tAttackInfo
 }
 
 void cCombatManager::OnNotify92(cGameActor* attacker, tAIWord attack) {
-    (void)attack;
-    if (attacker != nullptr) attacker->GetStatusInfo().mSingleTargetZombie.Clear();
+    OnAttackFocusGained(attacker, reinterpret_cast<const tAttackInfo*>(attack));
+}
+
+void cCombatManager::OnNotify93(tAIWord actor, tAIWord attack) {
+    OnAttackFocusLost(reinterpret_cast<cGameActor*>(actor), reinterpret_cast<const tAttackInfo*>(attack));
+}
+
+// ---- Attack focus ----
+
+void cCombatManager::OnAttackFocusGained(cGameActor* actor, const tAttackInfo* attack) {
+    if (actor == nullptr || attack == nullptr) return;
+    cHumanStatusInfo& status = actor->GetStatusInfo();
+    if (status.mBusy != 0) return;
+    status.mAttackRecord = cHumanStatusInfo::tAttackRecord{};
+    int32_t limbs = 0;
+    for (int32_t limb = 0; limb < tAttackInfo::NUM_LIMBS; ++limb)
+        if (attack->mActiveLimbs[limb] != 0) limbs |= 1 << limb;
+    status.mAttackRecord.mWords[0] = limbs;
+    status.mAttackRecord.mTime = Now();
+    cZombieInfo* target = attack->mSingleTarget ? status.mSingleTargetZombie.Get() : nullptr;
+    if (target == nullptr) target = status.mEventRecords.mAttackTargetZombie;
+    if (attack->mSingleTarget) status.mSingleTargetZombie = tZombieHandle::Of(target);
+    tAttackFocus& focus = AttackFocusOf(actor);
+    focus.mHitLanded = false;
+    focus.mMissed = false;
+}
+
+void cCombatManager::OnAttackFocusLost(cGameActor* actor, const tAttackInfo* attack) {
+    if (actor == nullptr || attack == nullptr) return;
+    if (!attack->mSingleTarget || !attack->mPlayMissAnimIfSingleTarget) return;
+    tAttackFocus& focus = AttackFocusOf(actor);
+    if (!focus.mHitLanded) {
+        focus.mMissed = true;
+        dbLog("[COMBAT] A single-target attack of %s %d missed\n", actor->IsNPC() ? "NPC" : "player",
+              static_cast<int>(actor->mIndex));
+    }
+}
+
+const cCombatManager::tAttackFocus* cCombatManager::FindAttackFocus(const cGameActor* actor) const {
+    if (actor == nullptr) return nullptr;
+    for (const tAttackFocus& focus : mAttackFoci)
+        if (focus.mActor.Get() == actor) return &focus;
+    return nullptr;
+}
+
+cCombatManager::tAttackFocus& cCombatManager::AttackFocusOf(cGameActor* actor) {
+    if (const tAttackFocus* found = FindAttackFocus(actor)) return const_cast<tAttackFocus&>(*found);
+    tAttackFocus* entry = &mAttackFoci[0];
+    for (tAttackFocus& focus : mAttackFoci) {
+        if (focus.mActor.Get() == nullptr) {
+            entry = &focus;
+            break;
+        }
+    }
+    *entry = tAttackFocus{};
+    entry->mActor = tActorHandle::Of(actor);
+    return *entry;
+}
+
+bool cCombatManager::HasAttackLanded(const cGameActor* actor) const {
+    const tAttackFocus* focus = FindAttackFocus(actor);
+    return focus != nullptr && focus->mHitLanded;
+}
+
+bool cCombatManager::HasAttackMissed(const cGameActor* actor) const {
+    const tAttackFocus* focus = FindAttackFocus(actor);
+    return focus != nullptr && focus->mMissed;
+}
+
+void cCombatManager::MarkAttackLanded(cGameActor* actor) {
+    if (actor != nullptr) AttackFocusOf(actor).mHitLanded = true;
 }
 
 // ---- Shared rules ----

@@ -294,6 +294,7 @@ void cCombatManager::ProcessWeaponSwing(cGameActor* attacker, const tAttackInfo&
             if (attack.mSingleTarget) {
                 if (status.mSingleTargetZombie.Get() == nullptr) status.mSingleTargetZombie = tZombieHandle::Of(zombie);
                 if (status.mSingleTargetZombie.Get() != zombie) continue;
+                MarkAttackLanded(attacker);
             }
             const COORD3 impact = ClampHitDirection(attacker, zombie->GetPosition() - contact.mPosition);
             const cWeaponItem* handler = ZombieHitHandler(weapon);
@@ -427,6 +428,7 @@ void cCombatManager::ProcessLimbSwing(cGameActor* attacker, const tAttackInfo& a
         if (attack.mSingleTarget) {
             if (status.mSingleTargetZombie.Get() == nullptr) status.mSingleTargetZombie = tZombieHandle::Of(zombie);
             if (status.mSingleTargetZombie.Get() != zombie) return;
+            MarkAttackLanded(attacker);
         }
         cDynamicProp* striking = weapon != nullptr ? weapon : bareWeapon;
         const cWeaponItem* definition = WeaponDefinitionOf(striking);

@@ -12,6 +12,8 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/attackinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -40,7 +42,9 @@ void cCombatManager::OnZombieAttack(cZombieInfo* zombie, const tAttackInfo* atta
     const float heading = zombie->GetHeading();
     for (int32_t slot = 0; slot < PLAYER_SLOTS; ++slot) {
         cGameActor* player = GetScene()->GetPlayer(slot);
-        if (player != nullptr && player->IsActive()) ZombieAttackActor(player, zombie, *attack, position, heading);
+        // A player another actor shields from melee is out of the zombie's reach.
+        if (player != nullptr && player->IsActive() && player->GetStatusInfo().mProtectingLink == nullptr)
+            ZombieAttackActor(player, zombie, *attack, position, heading);
     }
     if (cNPCManager* npcs = cNPCManager::Of(GetScene())) {
         for (int32_t n = 0; n < cNPCManager::MAX_ENTRIES; ++n) {
@@ -56,13 +60,13 @@ void cCombatManager::OnZombieAttack(cZombieInfo* zombie, const tAttackInfo* atta
 
 bool cCombatManager::ZombieAttackActor(cGameActor* actor, cZombieInfo* zombie, const tAttackInfo& attack,
                                        const COORD3& position, float heading) {
+    if (IsSparedByZombieBlows(*actor)) return false;
     cHumanStatusInfo& status = actor->GetStatusInfo();
-    if (status.mCarriedActor.Get() != nullptr || actor->IsDown() || status.IsInAnimStateSet21()) return false;
     if (attack.mZombieTagJumpingActors && !status.IsCarryingState()) return false;
     const cVehicle* vehicle = status.GetVehicle();
     const cDynamicProp* ride = vehicle != nullptr ? vehicle->GetOwner() : nullptr;
     if (ride != nullptr && ride->GetItemNameHash() == HUMMER_HASH) return false;
-    if (!IsInZombieReach(position, heading, actor->GetPosition(), ZOMBIE_REACH)) return false;
+    if (!IsInZombieReach(position, heading, actor->GetPosition(), ZombieReachOf(*zombie))) return false;
     cProp* source =
         zombie->mKind == SPECIAL_ZOMBIE_KIND && zombie->mBodyPart != nullptr ? zombie->mBodyPart->mHeldProp : nullptr;
     tHitInfo hit(nullptr, actor, zombie, source, tHitInfo::ClampAttackType(attack.mAttackType),
@@ -71,6 +75,27 @@ bool cCombatManager::ZombieAttackActor(cGameActor* actor, cZombieInfo* zombie, c
           static_cast<int>(actor->mIndex));
     ProcessZombieMeleeHit(hit);
     return true;
+}
+
+float cCombatManager::ZombieReachOf(const cZombieInfo& zombie) {
+    const cZombieBehaviourItem* behaviour = zombie.GetBehaviourItem();
+    if (zombie.mKind == SPECIAL_ZOMBIE_KIND && behaviour != nullptr && behaviour->mAttackRadius > 0.0f)
+        return behaviour->mAttackRadius;
+    return ZOMBIE_REACH;
+}
+
+bool cCombatManager::IsSparedByZombieBlows(const cGameActor& actor) {
+    const cHumanStatusInfo& status = actor.GetStatusInfo();
+    if (status.mCarriedActor.Get() != nullptr || actor.IsDown() || status.IsInAnimStateSet21()) return true;
+    // A grappling actor is open to blows only in its two grapple-hit windows.
+    if (status.mGrappledZombie != nullptr && !status.IsInState159WithEvent() && !status.IsInState161WithEvent())
+        return true;
+    // A closed vehicle's seat shields its occupant; an open one (a bike, a cart) does not.
+    const cVehicle* vehicle = status.GetVehicle();
+    if (vehicle != nullptr && vehicle->IsSeated(&actor) && vehicle->mItem != nullptr && !vehicle->mItem->mIsOpen)
+        return true;
+    // Not open to attacks: the hit-protected states.
+    return status.IsInAnimStateSet156() && !status.IsInAnimStateSet593();
 }
 
 bool cCombatManager::ZombieAttackZombie(cZombieInfo* zombie, const tAttackInfo& attack) {

@@ -37,6 +37,8 @@ constexpr int32_t HEAVY_MUZZLE_EFFECT = 324;
 constexpr int32_t MOUNTED_MUZZLE_EFFECT = 73;
 // The standing height an actor's head bone is taken at while it has no pose.
 constexpr float ACTOR_HEAD_HEIGHT = 1.8288f;
+// Two feet up a protected hostile NPC: where the height check looks for it.
+const COORD3 PROTECTED_AIM_RISE(0.0f, 2.0f * 0.3048037f, 0.0f);
 
 const cFirearmItem* FirearmOf(const cDynamicProp* prop) {
     return prop != nullptr && prop->mItemDef != nullptr ? prop->mItemDef->As<cFirearmItem>() : nullptr;
@@ -239,7 +241,10 @@ void cBullet::ClassifyHits(const tShotRay& ray) {
                 mHitActors[i] = tActorHandle::Of(actor);
                 stop = true;
                 if (IsHostileShotNPC(*actor)) {
-                    if (!remote) mResults[i] = RESULT_HOSTILE;
+                    // In a protected state it is hit only when the shooter sees it from about its height.
+                    if (!remote && (!actor->GetStatusInfo().IsInHitProtectedState() ||
+                                    WeaponActorHeightCheck(shooter, actor->GetPosition() + PROTECTED_AIM_RISE)))
+                        mResults[i] = RESULT_HOSTILE;
                 } else if (actor->IsPlayer()) {
                     if (!actor->IsRemote() && !actor->GetStatusInfo().IsInAnimStateSet316() &&
                         !IsCurrentMinigame(mScene, MINIGAME_NO_BULLET_HITS))

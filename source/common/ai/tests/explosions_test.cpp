@@ -272,3 +272,34 @@ TEST_F(ExplosionsTest, AnExplosiveGoingOffInTheSceneReachesTheCombatManagersExpl
 }
 
 }  // namespace
+
+namespace {
+
+// A rocket that strikes an actor goes off; an explosive arrow only when it strikes a boss; any other
+// explosive only hits.
+TEST_F(ExplosionsTest, ARocketGoesOffOnAnyActorItStrikesAndAnExplosiveArrowOnlyOnABoss) {
+    const struct {
+        const char* mName;
+        bool mBoss;
+        bool mDetonated;
+    } cases[] = {
+        {"BazookaRocket", false, true}, {"BazookaRocket", true, true},  {"Arrow_explosive", false, false},
+        {"Arrow_explosive", true, true}, {"Firework", true, false},
+    };
+    for (const auto& c : cases) {
+        auto item = Firework(c.mName);
+        cExplosive* explosive = MakeExplosive(*item, COORD3(0.0f, 1.0f, 0.0f));
+        ASSERT_NE(explosive, nullptr) << c.mName;
+        cGameActor actor(&mWorld.Scene());
+        actor.SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+        if (c.mBoss) {
+            actor.mRole = ROLE_NPC;
+            actor.mControlState = 2;
+        }
+        mCombat->OnObjectHitActor(&actor, explosive->GetOwner(), COORD3(0.0f, 1.0f, 0.0f));
+        EXPECT_EQ(explosive->GetFuseState() == cExplosive::FUSE_DETONATING, c.mDetonated)
+            << c.mName << (c.mBoss ? " on a boss" : " on an actor");
+    }
+}
+
+}  // namespace

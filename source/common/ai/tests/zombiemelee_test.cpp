@@ -7,12 +7,18 @@
 #include <vector>
 
 #include "source/common/ai/combatmanager/combatmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/attackinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/actorstatusinfo/animstatesets.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -112,6 +118,155 @@ TEST_F(ZombieMeleeWorldTest, ASpecialZombiesPushAsideSweepsOrdinaryZombiesWithou
     EXPECT_EQ(mCombat->SpecialZombieAreaAttack(special, mAttack), 0);
     gZombieArcAttacks = true;
     EXPECT_EQ(mCombat->SpecialZombieAreaAttack(special, mAttack), 1);
+}
+
+// Each way an actor is spared a zombie's blow, with the grapple window and the open seat that are not.
+TEST_F(ZombieMeleeWorldTest, AZombiesBlowPassesBySparedActorsOnly) {
+    cZombieInfo* zombie = MakeZombie(COORD3(0.0f, 0.0f, 0.0f));
+    ASSERT_NE(zombie, nullptr);
+    cPlayerActor* player = mWorld.ActivePlayer(0);
+    cPlayerActor* other = mWorld.ActivePlayer(1);
+    ASSERT_TRUE(player && other);
+    player->SetPosition(COORD3(0.0f, 0.0f, 0.5f));
+    tDynamicPropTransform transform;
+    cDynamicProp owner(nullptr, &transform, 1);
+    cVehicle vehicle(&owner);
+    cVehicleItem car;
+    vehicle.mItem = &car;
+    cZombieInfo grappled;
+    constexpr int32_t IDLE = 889;
+    constexpr uint32_t LAND = animstatesets::EVENT_FREEFALL_ATTACK_LAND;
+    constexpr uint32_t END = animstatesets::EVENT_FREEFALL_ATTACK_END;
+    const struct {
+        const char* mName;
+        int32_t mState;
+        bool mCarrying, mGrappling, mDown, mSeated, mOpenVehicle;
+        uint32_t mAnimEvent;
+        bool mReached;
+    } cases[] = {
+        {"free", IDLE, false, false, false, false, false, 0u, true},
+        {"carrying an actor", IDLE, true, false, false, false, false, 0u, false},
+        {"grappling", IDLE, false, true, false, false, false, LAND, false},
+        {"grappling in the landing without its event", 160, false, true, false, false, false, 0u, false},
+        {"grappling in the landing", 160, false, true, false, false, false, LAND, true},
+        {"grappling at the end with the landing's event", 161, false, true, false, false, false, LAND, false},
+        {"grappling at the end", 161, false, true, false, false, false, END, true},
+        {"down", IDLE, false, false, true, false, false, 0u, false},
+        {"seated in a closed vehicle", IDLE, false, false, false, true, false, 0u, false},
+        {"seated in an open vehicle", IDLE, false, false, false, true, true, 0u, true},
+        {"hit-protected", 378, false, false, false, false, false, 0u, false},
+        {"in its hit-reaction set", 286, false, false, false, false, false, 0u, false},
+    };
+    for (const auto& c : cases) {
+        cHumanStatusInfo& status = player->GetStatusInfo();
+        PutInAnimState(*player, c.mState);
+        status.mCarriedActor = c.mCarrying ? tActorHandle::Of(other) : tActorHandle();
+        status.mGrappledZombie = c.mGrappling ? &grappled : nullptr;
+        player->mDown = c.mDown;
+        car.mIsOpen = c.mOpenVehicle;
+        if (c.mSeated) vehicle.SetPassengerSeat(player, 0);
+        status.mVehicle = c.mSeated ? &vehicle : nullptr;
+        player->mActiveAnimEvents[0] = c.mAnimEvent;
+        player->mActiveAnimEventCount = c.mAnimEvent != 0u ? 1 : 0;
+        mCombat->mHits.clear();
+        EXPECT_EQ(mCombat->ZombieAttackActor(player, zombie, mAttack, zombie->GetPosition(), 0.0f), c.mReached)
+            << c.mName;
+        EXPECT_EQ(mCombat->mHits.size(), c.mReached ? 1u : 0u) << c.mName;
+        vehicle.ReleaseRider(player);
+    }
+    PutInAnimState(*player, IDLE);
+    player->GetStatusInfo().mVehicle = nullptr;
+    player->GetStatusInfo().mGrappledZombie = nullptr;
+    player->mActiveAnimEventCount = 0;
+    player->mActiveAnimEvents[0] = 0u;
+}
+
+// A kind 22 zombie reaches as far as its behaviour's attack radius; every other zombie the common reach.
+TEST_F(ZombieMeleeWorldTest, AKind22ZombieReachesByItsAttackRadius) {
+    cZombieInfo* zombie = MakeZombie(COORD3(0.0f, 0.0f, 0.0f), 22);
+    ASSERT_NE(zombie, nullptr);
+    cZombieBehaviourItem behaviour;
+    const cZombieBehaviourItem* saved = zombie->GetBehaviourItem();
+    const struct {
+        int32_t mKind;
+        float mRadius;
+        float mReach;
+    } cases[] = {{22, 2.5f, 2.5f}, {22, 0.0f, cCombatManager::ZOMBIE_REACH}, {23, 2.5f, cCombatManager::ZOMBIE_REACH},
+                 {0, 2.5f, cCombatManager::ZOMBIE_REACH}};
+    const int32_t kind = zombie->mKind;
+    for (const auto& c : cases) {
+        behaviour.mAttackRadius = c.mRadius;
+        zombie->mBehaviourItem = &behaviour;
+        zombie->mKind = c.mKind;
+        EXPECT_FLOAT_EQ(cCombatManager::ZombieReachOf(*zombie), c.mReach) << c.mKind << " " << c.mRadius;
+    }
+    behaviour.mAttackRadius = 2.5f;
+    zombie->mKind = 22;
+    cGameActor actor(&mWorld.Scene());
+    actor.SetPosition(COORD3(0.0f, 0.0f, 2.0f));
+    EXPECT_TRUE(mCombat->ZombieAttackActor(&actor, zombie, mAttack, zombie->GetPosition(), 0.0f));
+    zombie->mKind = kind;
+    zombie->mBehaviourItem = saved;
+}
+
+// The focus of an actor's attack: the target it locks, and the miss a single-target block marks when
+// none of its blows landed.
+TEST_F(ZombieMeleeWorldTest, AttackFocusLocksTheTargetAndMarksAMissWhenNothingLanded) {
+    cZombieInfo* first = MakeZombie(COORD3(0.0f, 0.0f, 1.0f));
+    cZombieInfo* second = MakeZombie(COORD3(1.0f, 0.0f, 1.0f));
+    ASSERT_TRUE(first && second);
+    cPlayerActor* player = mWorld.ActivePlayer(0);
+    cHumanStatusInfo& status = player->GetStatusInfo();
+    tAttackInfo single = mAttack;
+    single.mSingleTarget = true;
+    single.mPlayMissAnimIfSingleTarget = true;
+    single.mActiveLimbs[tAttackInfo::LIMB_RIGHT_HAND] = 1;
+    const tAIWord word = reinterpret_cast<tAIWord>(&single);
+
+    // A single-target start locks the current target zombie and keeps it while it lives.
+    status.mEventRecords.mAttackTargetZombie = first;
+    mCombat->OnNotify92(player, word);
+    EXPECT_EQ(status.mSingleTargetZombie.Get(), first);
+    EXPECT_EQ(status.mAttackRecord.mWords[0], 1 << tAttackInfo::LIMB_RIGHT_HAND);
+    status.mEventRecords.mAttackTargetZombie = second;
+    mCombat->OnNotify92(player, word);
+    EXPECT_EQ(status.mSingleTargetZombie.Get(), first);
+    // Other blocks take the current target but lock nothing.
+    status.mSingleTargetZombie.Clear();
+    mCombat->OnNotify92(player, reinterpret_cast<tAIWord>(&mAttack));
+    EXPECT_EQ(status.mSingleTargetZombie.Get(), nullptr);
+
+    const struct {
+        const char* mName;
+        bool mSingleTarget, mMissAnim, mLanded, mBusy;
+        bool mMissed;
+    } cases[] = {
+        {"nothing landed", true, true, false, false, true},
+        {"a blow landed", true, true, true, false, false},
+        {"no miss animation asked", true, false, false, false, false},
+        {"not single-target", false, true, false, false, false},
+    };
+    for (const auto& c : cases) {
+        tAttackInfo attack = single;
+        attack.mSingleTarget = c.mSingleTarget;
+        attack.mPlayMissAnimIfSingleTarget = c.mMissAnim;
+        mCombat->OnNotify92(player, reinterpret_cast<tAIWord>(&attack));
+        EXPECT_FALSE(mCombat->HasAttackMissed(player)) << c.mName;
+        EXPECT_FALSE(mCombat->HasAttackLanded(player)) << c.mName;
+        if (c.mLanded) mCombat->MarkAttackLanded(player);
+        mCombat->OnNotify93(reinterpret_cast<tAIWord>(player), reinterpret_cast<tAIWord>(&attack));
+        EXPECT_EQ(mCombat->HasAttackMissed(player), c.mMissed) << c.mName;
+    }
+    // A busy actor's start changes nothing: the earlier miss stands.
+    mCombat->OnNotify92(player, word);
+    mCombat->OnNotify93(reinterpret_cast<tAIWord>(player), word);
+    ASSERT_TRUE(mCombat->HasAttackMissed(player));
+    status.mBusy = 1;
+    mCombat->OnNotify92(player, word);
+    EXPECT_TRUE(mCombat->HasAttackMissed(player));
+    status.mBusy = 0;
+    // Another actor keeps its own marks.
+    EXPECT_FALSE(mCombat->HasAttackMissed(mWorld.ActivePlayer(1)));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -129,6 +130,18 @@ COORD3 CastShotRay(cScene* scene, tShotRay& ray, const cGun* gun) {
 bool IsHostileShotNPC(const cGameActor& actor) {
     const cNPCItem* definition = actor.IsNPC() ? actor.GetCharacterDefinition() : nullptr;
     return definition != nullptr && definition->mNPCType == cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
+}
+
+bool WeaponActorHeightCheck(const cGameActor* actor, const COORD3& point) {
+    constexpr float HEIGHT_BAND = 3.048037f;
+    constexpr float EYE_SHARE = 0.7f;
+    if (actor == nullptr) return false;
+    const COORD3 position = actor->GetPosition();
+    if (std::fabs(point.y - position.y) > HEIGHT_BAND) return false;
+    const auto* human = dynamic_cast<const cHumanActor*>(actor);
+    const float height = human != nullptr ? human->GetHeight() : cHumanActor::DEFAULT_HEIGHT;
+    tShotHit hit;
+    return !ShotRayCast(position + COORD3(0.0f, EYE_SHARE * height, 0.0f), point, &hit);
 }
 
 bool ShotZombieHasBody(const cZombieInfo& zombie) {

@@ -57,5 +57,8 @@ COORD3 CastShotRay(cScene* scene, tShotRay& ray, const cGun* gun);
 int32_t FindShotLimb(const cZombieInfo& zombie, const COORD3& point);
 // A hostile NPC: a character whose definition makes it a boss.
 bool IsHostileShotNPC(const cGameActor& actor);
+// The shooter stands within 3.048037 of the point's height and sees it clearly from 0.7 of his height:
+// a shot at a hostile NPC in a protected state lands only then. False without a shooter.
+bool WeaponActorHeightCheck(const cGameActor* actor, const COORD3& point);
 // The zombie record has a body with a pose to be struck.
 bool ShotZombieHasBody(const cZombieInfo& zombie);

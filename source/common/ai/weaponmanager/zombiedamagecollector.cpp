@@ -15,7 +15,11 @@
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/npcai/util/npcaibossutil.h"
+#include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombiequeries.h"
+#include "source/common/ai/zombiestates.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
@@ -75,6 +79,9 @@ constexpr float GAS_ZOMBIE_LEAST_DAMAGE = 20.0f;
 constexpr int32_t MINIGAME_NO_EFFECTS = 6;
 constexpr uint32_t HEAD_LIMB_BIT = 0x1;
 constexpr uint32_t RENDERED_LIMB_MASK = 128;
+constexpr int32_t NO_LIMB = 8;
+constexpr float SEVER_LIMB_RADIUS = 0.5f;
+constexpr int32_t FIRST_UNSEVERED_BODY_TYPE = 32;
 
 const cFirearmItem* FirearmOf(const cDynamicProp* prop) {
     return prop != nullptr && prop->mItemDef != nullptr ? prop->mItemDef->As<cFirearmItem>() : nullptr;
@@ -88,6 +95,19 @@ bool IsGunNamed(const cDynamicProp* gun, const char* name) {
 COORD3 Unit(const COORD3& v, const COORD3& fallback) {
     const float length = v.Length();
     return length > 0.0f ? v * (1.0f / length) : fallback;
+}
+
+// The limb a firearm's bullet cuts off at the point, 8 for none: the firearm must sever limbs, the
+// point lie within half a metre of a limb, and the limb's chance beat one draw of generator 0. The
+// looter, the mercenaries' bodies, gas zombies and the special bodies from 32 on keep their limbs.
+int32_t ChooseSeveredLimb(const cZombieInfo& zombie, const cFirearmItem* firearm, const COORD3& point) {
+    if (firearm == nullptr || !firearm->HasLimbDestroyInfo()) return NO_LIMB;
+    const int32_t limb = zombiequeries::FindNearestLimb(zombie, point, SEVER_LIMB_RADIUS, false);
+    if (limb < 0 || limb >= NUM_ZOMBIE_LIMB_PARTS) return NO_LIMB;
+    if ((zombie.mBodyType >= BODYTYPE_LOOTER && zombie.mBodyType <= BODYTYPE_LAST_MERCENARY) || zombie.IsGasZombie() ||
+        zombie.mBodyType >= FIRST_UNSEVERED_BODY_TYPE)
+        return NO_LIMB;
+    return firearm->GetLimbExplodeChance(limb) > BossRandomFloat(1.0f) ? limb : NO_LIMB;
 }
 
 COORD3 PropPosition(const cDynamicProp* prop) {
@@ -132,7 +152,13 @@ bool cZombieDamageCollector::AddHit(cZombieInfo* zombie, cDynamicProp* gun, cGam
     word.mBodyEffect = 0;
     word.mPropEffect = 0;
     word.mBodyLocator = -1;
-    // No firearm item names a limb-severing chance yet, so bullets sever nothing here.
+    const int32_t severed = ChooseSeveredLimb(*zombie, firearm, point);
+    if (severed != NO_LIMB) {
+        dbLog("[WEAPONS] Damage collector: a bullet cuts limb %d off zombie %d\n", severed, zombie->GetZombieIndex());
+        entry.mLimbMask |= 1u << severed;
+        word.mBodyLocator = GetLimbHitBone(severed);
+        if (firearm->mEffectOnVictim != -1) word.mBodyEffect = firearm->mEffectOnVictim;
+    }
     if (firearm != nullptr && firearm->mEffectOnImpact != -1) word.mImpactEffect = firearm->mEffectOnImpact;
     const int32_t bone = cCombatManager::FindNearestBone(zombie, point);
     if (firearm != nullptr && firearm->mEffectOnVictim != -1 && !zombie->IsBodyType23To26()) {

@@ -4456,6 +4456,67 @@ TEST_F(ProcessTest, ASeveredArmFallsAsAPartialRagdollOntoTheSampleFloor) {
     EXPECT_TRUE(fell) << highest << " " << arm.mHeight << output;
 }
 
+// An arm and a leg of a sample zombie burst off by a limb explosion as a blast's damage sends it
+// ("explodezombielimbs"): the combat side throws each off as a flying piece of the sample data's limb
+// props.
+TEST_F(ProcessTest, ALimbExplosionThrowsASampleZombiesArmAndLegOffAsFlyingPieces) {
+    cHarnessRun run(*this, 900);
+    tHarnessZombie zombie;
+    const bool found = ConnectToUpdatingZombie(run, &zombie);
+    std::string replies;
+    int32_t record = -1;
+    const char* exploded =
+        found ? AwaitNamedReply(run, "explodezombielimbs 0 10\n", "zombielimbsexploded", &replies) : nullptr;
+    const bool sent = exploded != nullptr && std::sscanf(exploded, "%d", &record) == 1;
+    const std::string prefix = "[COMBAT] Zombie " + std::to_string(record) + " loses limb ";
+    const bool arm = sent && run.AwaitLog(prefix + "1: a flying explodable_arm\n");
+    const bool leg = arm && run.AwaitLog(prefix + "3: a flying explodable_leg\n");
+    const bool pieces = leg && HasProp(run, "explodable_arm") && HasProp(run, "explodable_leg");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    ASSERT_TRUE(sent) << replies << output;
+    EXPECT_TRUE(arm && leg) << output;
+    EXPECT_TRUE(pieces) << output;
+    // Only the limbs of the mask go.
+    EXPECT_EQ(output.find(prefix + "0:"), std::string::npos) << output;
+    EXPECT_EQ(output.find(prefix + "2:"), std::string::npos) << output;
+}
+
+// A bullet of the sample cleaver pistol, whose every limb's chance is 1, at a sample zombie's body
+// ("shootzombie") cuts off the limb nearest where it strikes: the damage collector takes the limb into
+// the zombie's one hit of the frame, and the game goes on to its own end.
+TEST_F(ProcessTest, ABulletOfAGunThatSeversCutsTheLimbItStrikesOffASampleZombie) {
+    cHarnessRun run(*this, 900);
+    tHarnessZombie zombie;
+    const bool found = ConnectToUpdatingZombie(run, &zombie);
+    bool gun = found && run.Send("spawnprop SampleCleaverPistol\n");
+    bool made = false;
+    for (int32_t asks = 0; gun && asks < 100 && !made; ++asks) {
+        made = HasProp(run, "SampleCleaverPistol");
+        if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::string replies;
+    const char* fired =
+        made ? AwaitNamedReply(run, "shootzombie SampleCleaverPistol 0\n", "bullet", &replies, "shot not made")
+             : nullptr;
+    int32_t record = -1, hits = -1, result = -1;
+    float flight = -1.0f;
+    const bool started = fired != nullptr && std::sscanf(fired, "%d,%d,%d,%f", &record, &hits, &result, &flight) == 4;
+    const std::string cut = "off zombie " + std::to_string(record) + "\n";
+    const bool severed = started && result == 4 && run.AwaitLog(cut);
+    const bool collected =
+        severed && run.AwaitLog("[WEAPONS] Damage collector: zombie " + std::to_string(record) + " takes ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found && made) << output;
+    ASSERT_TRUE(started) << output;
+    EXPECT_EQ(result, 4) << "the zombie is the bullet's first hit\n" << output;
+    EXPECT_TRUE(severed) << output;
+    EXPECT_NE(output.find("[WEAPONS] Damage collector: a bullet cuts limb "), std::string::npos) << output;
+    EXPECT_TRUE(collected) << output;
+}
+
 // ---- Themes in the running sample level ----
 
 // The sample data's two themes load with the level. The default outfit's briefs put the first one on,

@@ -15,6 +15,8 @@
 
 #include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/animationposebuffer.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/renderobject.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -29,16 +31,24 @@
 #include "source/common/ai/weaponmanager/shotray.h"
 #include "source/common/ai/weaponmanager/tests/scriptedshotworld.h"
 #include "source/common/ai/weaponmanager/zombiedamagecollector.h"
+#include "source/common/ai/zombiestates.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/assetmanagers/zombieassetanimmanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace {
 
 constexpr int32_t NUM_ZOMBIES = 3;
+// A state of the hit-protected set.
+constexpr int32_t PROTECTED_STATE = 156;
 
 class BulletTest : public ::testing::Test {
 protected:
@@ -289,6 +299,85 @@ TEST_F(BulletTest, TheCollectorKeepsSixteenZombiesAFrameAndShapesEachHitByItsGun
     EXPECT_EQ(hit.mImpactDirection, COORD3(0.0f, 0.0f, 6.0f));
 }
 
+TEST_F(BulletTest, AGunThatSeversCutsTheLimbItsBulletStrikesWhenTheLimbsChanceBeatsTheDraw) {
+    // The zombies' skeleton, which names the bones a pose may place.
+    cSubmitRender::Instance().Clear();
+    renderdata::tBytes image;
+    ASSERT_TRUE(renderdata::MakeModelImage(renderdata::SampleZombieRig(), &image));
+    const int32_t handle =
+        cSubmitRender::Instance().CreateModel(image.data(), static_cast<uint32_t>(image.size()), "zombie.big", 0, 0);
+    cModel* skeleton = cSubmitRender::Instance().CreateModelInstance(handle);
+    ASSERT_NE(skeleton, nullptr);
+    cZombieAssetAnimManager& anims = *mWorld->Scene().GetZombieManager()->GetAnimManager();
+    anims.SetSkeleton(skeleton);
+    struct tSkeletonGone {
+        cZombieAssetAnimManager& mAnims;
+        cModel* mSkeleton;
+        ~tSkeletonGone() {
+            mAnims.SetSkeleton(nullptr);
+            delete mSkeleton;
+            cSubmitRender::Instance().Clear();
+        }
+    } gone{anims, skeleton};
+    ASSERT_GE(skeleton->GetNumNodes(), 29);
+    // The left arm's bones about (0, 1, 10), the head's at (0, 1.7, 10), every other bone far above.
+    for (int32_t bone = 0; bone < 32; ++bone) mPose.GetMatrices()[bone].SetTranslation(COORD3(0.0f, 50.0f, 0.0f));
+    for (int32_t bone : {18, 20, 22})
+        mPose.GetMatrices()[bone].SetTranslation(COORD3(0.0f, 1.0f, 10.0f + 0.1f * static_cast<float>(bone - 20)));
+    for (int32_t bone : {14, 15}) mPose.GetMatrices()[bone].SetTranslation(COORD3(0.0f, 1.7f, 10.0f));
+    MATRIX44 arm, head;
+    ASSERT_TRUE(mZombies[0].GetPoseBoneMatrix(20, &arm));
+    ASSERT_TRUE(mZombies[0].GetPoseBoneMatrix(15, &head));
+    const COORD3 armPoint = arm.GetTranslation(), headPoint = head.GetTranslation();
+    const COORD3 farPoint = armPoint + COORD3(2.0f, 0.0f, 0.0f);
+    auto severing = testsupport::MakeItem<cFirearmItem>("SeveringRifle");
+    auto limbs = std::make_unique<cLimbDestroyInfoItem>();
+    limbs->mEntries[0] = {1, 1.0f, 0};  // the left arm always
+    limbs->mEntries[1] = {0, 1.0f, 0};  // the head always
+    limbs->mEntries[2] = {2, 0.0f, 0};  // the right arm never
+    severing->AddChild(limbs.get());
+    severing->Finalise();
+    ASSERT_TRUE(severing->HasLimbDestroyInfo());
+    cDynamicProp* severingGun = mWorld->MakeProp("SeveringRifle", severing.get());
+    const struct {
+        const char* mWhat;
+        cDynamicProp* mGun;
+        int32_t mBodyType;
+        COORD3 mPoint;
+        uint32_t mMask;
+        float mDamage;
+    } cases[] = {
+        {"the arm it strikes is cut", severingGun, 0, armPoint, 1u << 1, 5.0f},
+        {"a head cut kills whatever the summed damage", severingGun, 0, headPoint, 1u << 0, 100.0f},
+        {"half a metre and more from any limb cuts nothing", severingGun, 0, farPoint, 0, 5.0f},
+        {"a gun without limb chances cuts nothing", mGun, 0, armPoint, 0, 5.0f},
+        {"a gas zombie keeps its limbs (and takes at least 20)", severingGun, BODYTYPE_GAS_ZOMBIE, armPoint, 0, 20.0f},
+        {"so does the looter", severingGun, BODYTYPE_LOOTER, armPoint, 0, 5.0f},
+        {"and a mercenary's body", severingGun, BODYTYPE_FIRST_MERCENARY, armPoint, 0, 5.0f},
+        {"and the special bodies from 32 on", severingGun, 32, armPoint, 0, 5.0f},
+    };
+    for (const auto& c : cases) {
+        mZombies[0].mBodyType = c.mBodyType;
+        mZombies[0].SetHealth(100.0f);
+        cZombieDamageCollector collector;
+        ASSERT_TRUE(collector.AddHit(&mZombies[0], c.mGun, mPlayer, nullptr, c.mPoint, 5.0f)) << c.mWhat;
+        EXPECT_EQ(collector.mEntries[0].mLimbMask, c.mMask) << c.mWhat;
+        tHitInfo hit;
+        ASSERT_TRUE(collector.MakeHitRecord(0, hit)) << c.mWhat;
+        EXPECT_EQ(hit.mLimbMask, c.mMask) << c.mWhat;
+        EXPECT_FLOAT_EQ(hit.mDamage, c.mDamage) << c.mWhat;
+    }
+    // A chance of 0 never beats the draw.
+    mZombies[0].mBodyType = 0;
+    for (int32_t bone : {24, 26, 28})
+        mPose.GetMatrices()[bone].SetTranslation(COORD3(0.0f, 1.0f, 20.0f + 0.1f * static_cast<float>(bone - 26)));
+    MATRIX44 right;
+    ASSERT_TRUE(mZombies[0].GetPoseBoneMatrix(26, &right));
+    cZombieDamageCollector collector;
+    collector.AddHit(&mZombies[0], severingGun, mPlayer, nullptr, right.GetTranslation(), 5.0f);
+    EXPECT_EQ(collector.mEntries[0].mLimbMask, 0u);
+}
+
 TEST_F(BulletTest, EachActorAHitMeetsGivesItsOwnResult) {
     mRifle->mZombiePunchThroughCount = 3;
     std::vector<std::unique_ptr<cNPCItem>> characters;
@@ -322,8 +411,21 @@ TEST_F(BulletTest, EachActorAHitMeetsGivesItsOwnResult) {
         cGameActor* mActor;  // null for the crate
         std::vector<int32_t> mResults;
         bool mContinues;
+        int32_t mHostileState = 0;
+        bool mLineClear = false;
     } cases[] = {
         {"a hostile NPC stops the bullet with a hit record", hostile, {cBullet::RESULT_HOSTILE}, false},
+        {"a protected hostile NPC the shooter cannot see stops it without a hit",
+         hostile,
+         {cBullet::RESULT_NONE},
+         false,
+         PROTECTED_STATE},
+        {"a protected hostile NPC in the shooter's clear sight is hit",
+         hostile,
+         {cBullet::RESULT_HOSTILE},
+         false,
+         PROTECTED_STATE,
+         true},
         {"a friendly NPC stops it with a hit record", friendly, {cBullet::RESULT_FRIENDLY}, false},
         {"a shot over a friendly NPC's head goes on past him", crouched, {cBullet::RESULT_NONE}, true},
         {"another machine's player stops it without a hit", remote, {cBullet::RESULT_NONE}, false},
@@ -342,6 +444,9 @@ TEST_F(BulletTest, EachActorAHitMeetsGivesItsOwnResult) {
                                 NPC_PROXY_MASK, 0};
         proxy.mProxyOwner = c.mActor;
         testsupport::cScriptedShotWorld world;
+        world.mClosestHitsClear = c.mLineClear;
+        PutInAnimState(hostile, c.mHostileState);
+        ASSERT_EQ(hostile->GetStatusInfo().IsInHitProtectedState(), c.mHostileState == PROTECTED_STATE) << c.mWhat;
         world.Add(0.1f, c.mActor != nullptr ? static_cast<cPhysicsObject*>(&proxy) : &crateBody);
         world.Add(0.2f, &mZombieProxies[0]);
         world.Add(0.5f, &mWall, COORD3(0.0f, 0.0f, -1.0f), 7);

@@ -40,7 +40,7 @@ public:
 
     bool CastRay(const COORD3& from, const COORD3& to, tShotHit* hit) override {
         mRays.push_back({from, to, 1, nullptr});
-        if (mHits.empty()) return false;
+        if (mHits.empty() || mClosestHitsClear) return false;
         *hit = mHits.front();
         return true;
     }
@@ -58,6 +58,8 @@ public:
 
     std::vector<tShotHit> mHits;
     std::vector<tRay> mRays;
+    // Closest-hit rays (lines of sight) then see nothing; the shots' ordered hits stay as laid out.
+    bool mClosestHitsClear = false;
 
 private:
     cShotWorld* mSaved;

@@ -203,6 +203,35 @@ TEST_F(ShotRayTest, TheLimbTestKeepsTheLastShotZombieAndAZombieWithoutLimbsGives
     mZombies[0].mPoseBuffer = nullptr;
 }
 
+TEST_F(ShotRayTest, TheHeightCheckAsksForAPointNearTheShootersHeightInClearSight) {
+    mPlayer->SetPosition(COORD3(0.0f, 2.0f, 0.0f));
+    const float eye = 2.0f + 0.7f * static_cast<cHumanActor*>(mPlayer)->GetHeight();
+    const struct {
+        const char* mWhat;
+        cGameActor* mShooter;
+        float mPointHeight;
+        bool mBlocked;
+        bool mPasses;
+    } cases[] = {
+        {"a clear line at the shooter's height", mPlayer, 2.6f, false, true},
+        {"3.048037 below him is still near", mPlayer, 2.0f - 3.048f, false, true},
+        {"more than 3.048037 above him is not", mPlayer, 5.1f, false, false},
+        {"something in the way", mPlayer, 2.6f, true, false},
+        {"no shooter", nullptr, 2.6f, false, false},
+    };
+    for (const auto& c : cases) {
+        testsupport::cScriptedShotWorld world;
+        if (c.mBlocked) world.Add(0.5f, &mWall);
+        const COORD3 point(0.0f, c.mPointHeight, 10.0f);
+        EXPECT_EQ(WeaponActorHeightCheck(c.mShooter, point), c.mPasses) << c.mWhat;
+        // The line of sight runs from 0.7 of his height to the point.
+        if (c.mShooter != nullptr && !world.mRays.empty()) {
+            EXPECT_NEAR(world.mRays.back().mFrom.y, eye, 1e-4f) << c.mWhat;
+            EXPECT_EQ(world.mRays.back().mTo, point) << c.mWhat;
+        }
+    }
+}
+
 TEST_F(ShotRayTest, SpreadGrowsWithLostAccuracyAndThePlayerAimsAtTheCamerasAimPoint) {
     testsupport::cScriptedShotWorld world;
     cWeaponManager& weapons = Weapons();

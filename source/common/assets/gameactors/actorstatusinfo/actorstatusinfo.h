@@ -465,6 +465,8 @@ public:
     bool CanStartPivot() const;
     bool IsInRunJumpBOrControlled() const;
     bool IsVulnerable() const;
+    // A state in which hits do not take: bullets at a hostile NPC in it land only with a clear line.
+    bool IsInHitProtectedState() const;
     bool IsNotEnteringOrExitingVehicle() const;
     bool IsSpittingAtTarget() const;
     bool IsAirborneFree() const;
@@ -673,7 +675,6 @@ protected:
     // The states the timer and hit rules ask about, answered from the actor's state sets.
     bool IsRunning() const;
     bool IsIdleOrEating() const;
-    bool IsInHitProtectedState() const;
     bool IsInFatalBlockingState() const;
     bool IsInReactionBlockingState() const;
     bool IsInHitReaction() const;
