@@ -14,7 +14,9 @@
 #include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/layoutshapes.h"
 #include "source/common/assets/worldobjects.h"
+#include "source/common/camera/camerabehaviorattached.h"
 #include "source/common/camera/camerabehaviorboom.h"
+#include "source/common/camera/camerabehaviorweapon.h"
 #include "source/common/camera/camerabehaviorfixed.h"
 #include "source/common/camera/camerabehaviorlogic.h"
 #include "source/common/camera/camerabehaviormanual.h"
@@ -288,25 +290,25 @@ const tAssetClass CAMERA_CLASSES[CAMERA_CLASS_COUNT] = {
     {"cGrappleCam", &CreateAssetObject<cGrappleCam>},
     {"cAnimatedCam", &CreateAssetObject<cAnimatedCam>},
     {"cRollableCam", &CreateAssetObject<cRollableCam>},
-    {"cCannonCam", nullptr},
+    {"cCannonCam", &CreateAssetObject<cCannonCam>},
     {"cThirdPersonCam", &CreateAssetObject<cThirdPersonCam>},
     {"cPokerCam", &CreateAssetObject<cPokerCam>},
     {"cRangeModeCam", &CreateAssetObject<cRangeModeCam>},
     {"cSniperModeCam", &CreateAssetObject<cSniperModeCam>},
-    {"cWeaponViewCam", nullptr},
-    {"cWeaponAttackCam", nullptr},
+    {"cWeaponViewCam", &CreateAssetObject<cWeaponViewCam>},
+    {"cWeaponAttackCam", &CreateAssetObject<cWeaponAttackCam>},
     {"cMiniGameHatTrickCam", &CreateAssetObject<cMiniGameHatTrickCam>},
-    {"cPosterCam", nullptr},
-    {"cFirstPersonCam", nullptr},
+    {"cPosterCam", &CreateAssetObject<cPosterCam>},
+    {"cFirstPersonCam", &CreateAssetObject<cFirstPersonCam>},
     {"cAxisCam", &CreateAssetObject<cAxisCam>},
     {"cAnimViewCam", &CreateAssetObject<cAnimViewCam>},
     {"cManualCam", &CreateAssetObject<cManualCam>},
     {"cUserReplayCam", &CreateAssetObject<cUserReplayCam>},
-    {"cPropRelativeCam", nullptr},
+    {"cPropRelativeCam", &CreateAssetObject<cPropRelativeCam>},
     {"cStandardPoleCam", &CreateAssetObject<cStandardPoleCam>},
     {"cRootRelativePoleCam", &CreateAssetObject<cRootRelativePoleCam>},
-    {"cMiniGamePikeCam", nullptr},
-    {"cWeaponThrowCamData", nullptr},
+    {"cMiniGamePikeCam", &CreateAssetObject<cMiniGamePikeCam>},
+    {"cWeaponThrowCamData", &CreateAssetObject<cWeaponThrowCamData>},
     {"cVehicleBehaviorCam", &CreateAssetObject<cVehicleBehaviorCam>},
     {"cWatchCam", &CreateAssetObject<cWatchCam>},
 };

@@ -25,6 +25,13 @@ void VectorToHeadingPitch(float x, float y, float z, float& pitch, float& headin
     roll = 0.0f;
 }
 
+COORD3 UpSquareToLook(const COORD3& look) {
+    const COORD3 worldUp(0.0f, 1.0f, 0.0f);
+    COORD3 up = worldUp - look * Dot(worldUp, look);
+    if (up.Normalize() <= 0.0f) up = COORD3(0.0f, 0.0f, 1.0f);
+    return up;
+}
+
 void DampCameraPosition(const cCameraRecord& record, COORD3& eye, float damping) {
     eye = record.mPosition + (eye - record.mPosition) * damping;
 }

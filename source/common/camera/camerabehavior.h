@@ -22,6 +22,8 @@ extern uint8_t gCameraReturnFlag;
 // The look and up vectors of a heading and pitch (radians), and the angles of a direction (roll 0).
 void HeadingPitchToVectors(float pitch, float heading, COORD3& look, COORD3& up);
 void VectorToHeadingPitch(float x, float y, float z, float& pitch, float& heading, float& roll);
+// The up vector square to a look, from the world's up; (0, 0, 1) when the look is vertical.
+COORD3 UpSquareToLook(const COORD3& look);
 
 // The two dampings the placed cameras share, a fixed fraction once an evaluated frame (1 no damping, 0
 // frozen). Position: from the record's eye towards the new one.

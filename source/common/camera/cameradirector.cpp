@@ -368,7 +368,7 @@ void cCameraDirector::RunHandler(int32_t mode, bool entered) {
     switch (mode) {
         case MODE_GAMEPLAY: SetDefaultPlayerCamera(entered); return;
         case MODE_MINIGAME: SetMinigameCamera(entered); return;
-        case MODE_GRAPPLE: mGrapplePlayer.Update(mScene != nullptr ? mScene->GetFrameTime() : 0.0f); return;
+        case MODE_GRAPPLE: mGrapplePlayer.Update(entered, mScene != nullptr ? mScene->GetFrameTime() : 0.0f); return;
         case MODE_TRANSITION: SetTransitionCamera(entered); return;
         case MODE_INTRO_PAN: SetIntroPan(entered); return;
         case MODE_VEHICLE: SetVehicleCamera(entered); return;
@@ -1061,8 +1061,8 @@ void cCameraDirector::OnGrappleStart(cGameActor* actor, intptr_t value) {
         cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
         if (ai != nullptr) ai->SetWeaponAimActive(false);
     }
+    mGrapplePlayer.Start(mScene, manager, GetRecord(), actor, value);
     if (!gConfig.zombie_grapple_camera_disabled) SetMode(MODE_GRAPPLE);
-    mGrapplePlayer.Start(actor, value);
 }
 
 void cCameraDirector::OnGrappleEnd(cGameActor*) {
@@ -1070,8 +1070,11 @@ void cCameraDirector::OnGrappleEnd(cGameActor*) {
     const bool wasActive = mGrapplePlayer.IsActive();
     if (!wasActive && mMode != MODE_GRAPPLE) return;
     SwitchToDefaultMode();
+    // The gameplay camera takes the heading of the view the grapple ended on.
+    const bool framed = mGrapplePlayer.GetCamera() != nullptr;
+    const float heading = framed ? mGrapplePlayer.mOutputView.GetHeading() : GetHeading();
     mGrapplePlayer.End();
-    SetHeadingPitch(GetHeading(), 0.4f);
+    SetHeadingPitch(heading, cGrappleCameraPlayer::END_PITCH);
     // The default camera is set at once, snapped.
     if (mMode == MODE_GAMEPLAY) {
         SetDefaultPlayerCamera(true);

@@ -162,7 +162,7 @@ TEST_F(CameraBehaviorTest, TheSampleCameraFileLoadsOnceWithTheClassesInTheirOrde
 
 TEST_F(CameraBehaviorTest, TheCameraFileRefusesUnbuiltClassesAndValuesThatAreNoNumbers) {
     testsupport::cAssertRecorder::Clear();
-    EXPECT_FALSE(Cameras().LoadText("cCannonCam Fixed\n{\n}\n", "unbuilt"));
+    EXPECT_FALSE(Cameras().LoadText("cNoSuchCam Fixed\n{\n}\n", "unbuilt"));
     EXPECT_EQ(Cameras().FindCamera("Fixed"), nullptr);
     ASSERT_TRUE(Cameras().LoadText("cUserReplayCam Wide\n{\n  DOFFarBlurDepth = 30\n}\n", "values"));
     cBaseCam* wide = Cameras().FindCamera("Wide");

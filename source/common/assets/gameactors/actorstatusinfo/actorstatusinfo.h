@@ -640,6 +640,8 @@ public:
     // The object offered to the actor for use, and the scene time it was offered (-1 none).
     cDynamicProp* mUseTarget = nullptr;
     float mLastHintTime = -1.0f;
+    // The object the poster camera frames while the actor looks at it.
+    tPropHandle mPosterObject;
     // Four bytes the weapons logic latches; the weapon prompt waits while one differs from its test.
     static constexpr int32_t NUM_PROMPT_LATCHES = 4;
     uint8_t mPromptLatches[NUM_PROMPT_LATCHES] = {};
