@@ -21,6 +21,7 @@
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/npcai/assignments/npcaidivalogic.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/assignments/npcaiaccompanylogic.h"
 #include "source/common/ai/npcai/assignments/npcaidefaultlogic.h"
@@ -150,7 +151,15 @@ cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
     LoadBossDefinitions();
     // One logic per kind, in kind order; each is unbound until a boss of its kind is added. The kinds
     // whose own states come later rest on the base in Idle.
-    for (cNPCAIBossLogic*& logic : mBossLogics) logic = new cNPCAIBossStandInLogic(scene);
+    for (int32_t kind = 0; kind < NUM_LOGIC_LISTENERS; ++kind) {
+        cNPCAIBossLogic*& logic = mBossLogics[kind];
+        if (kind == cNPCAIDivaLogic::KIND)
+            logic = new cNPCAIDivaLogic(scene);
+        else if (kind == cNPCAIMechanicLogic::KIND_A || kind == cNPCAIMechanicLogic::KIND_B)
+            logic = new cNPCAIMechanicLogic(scene);
+        else
+            logic = new cNPCAIBossStandInLogic(scene);
+    }
     // The path finders' obstacle volume: an empty box with the default collision filter information.
     if (gNPCAIObstaclePhantom == nullptr) gNPCAIObstaclePhantom = physics::CreateAabbPhantom({}, {}, nullptr, 0);
     AddObstaclePhantomToWorld();

@@ -307,6 +307,23 @@ int32_t cNPCAIBossLogic::GetIdleAnimState(const cGameActor* actor) const {
     return actor != nullptr && mActor != nullptr ? IdleAnimStateOfKind(mBossKind) : ANIM_IDLE;
 }
 
+int32_t cNPCAIBossLogic::RunReactToHit(cGameActor* actor, tActorCommand* command) {
+    (void)actor;
+    if (mStateInfo == nullptr || !mStateInfo->mStateChanged) return STATE_IDLE;
+    cBossGoal::tParams& request = command->RequestAnimState(ANIM_HIT_REACTION);
+    request.mForce = request.mNetworkSync = request.mDefaultForce = true;
+    return STATE_REACT_TO_HIT;
+}
+
+int32_t cNPCAIBossLogic::PlayInteraction(cGameActor* actor, tActorCommand* command) {
+    if (tActorCommand::IsAnimStateFinishing(actor, ANIM_PLAY_INTERACTION)) return STATE_IDLE;
+    cBossGoal::tParams& request = command->RequestAnimState(ANIM_PLAY_INTERACTION);
+    request.mTarget = mTarget;
+    request.mTurnToTarget = mTarget != nullptr;
+    request.mMaxTurn = INTERACTION_MAX_TURN;
+    return STATE_INTERACTION;
+}
+
 int32_t cNPCAIBossLogic::GetDefaultState() { return mStateInfo != nullptr ? mStateInfo->mDefaultState : STATE_IDLE; }
 
 void cNPCAIBossLogic::SetDefaultState(int32_t state) {

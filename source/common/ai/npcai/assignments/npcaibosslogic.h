@@ -26,11 +26,18 @@ class cNPCAIBossLogic : public cPlaceholderManager, public cAILogic {
 public:
     static constexpr int32_t NO_KIND = 25;
     static constexpr int32_t STATE_IDLE = 0;
+    static constexpr int32_t STATE_DEAD = 1;
+    static constexpr int32_t STATE_REACT_TO_HIT = 6;
+    static constexpr int32_t STATE_INTERACTION = 35;
     static constexpr int32_t NO_STATE_CHANGE = 52;  // a BossStateChange that changes no state
     static constexpr int32_t MAX_STATE_CHANGES = 3;
     // The animation states of the gate and of the default command.
     static constexpr int32_t ANIM_IDLE = 72;
     static constexpr int32_t ANIM_DEAD = 71;
+    static constexpr int32_t ANIM_DEATH = 78;
+    static constexpr int32_t ANIM_HIT_REACTION = 286;
+    static constexpr int32_t ANIM_PLAY_INTERACTION = 359;
+    static constexpr float INTERACTION_MAX_TURN = 0.08726647f;  // 5 degrees
     // The path and line the first-state and switch events name; the forced idle names its own line.
     static constexpr const char* SOURCE_FILE = "npc/assignments/npcaibosslogic";
     static constexpr int32_t FORCE_IDLE_LINE = 821;
@@ -101,6 +108,12 @@ public:
     int32_t GetIdleAnimState(const cGameActor* actor) const;
     // No valid target: the boss lets go of partner, grouping and script, holds where it stands and idles.
     void HoldAndIdle(cGameActor* actor, tActorCommand* command);
+    // The react-to-hit step most logics share: the reaction is asked for once, on the frame the state
+    // is entered (ReactToHit); it plays out while the boss is back in Idle from the next run on.
+    int32_t RunReactToHit(cGameActor* actor, tActorCommand* command);
+    // The interaction animation turned towards the target by at most 5 degrees, until it finishes
+    // (Interaction; then Idle).
+    int32_t PlayInteraction(cGameActor* actor, tActorCommand* command);
     // A boss NPC driven here, of the bound kind, while the logic has a state info.
     bool IsMyBoss(const cGameActor* actor) const;
     // Logs a hit on the bound boss into the attacker's candidate; answers whether the candidate was
