@@ -500,3 +500,21 @@ TEST(TimedEntryList, RangesAreInclusiveAndEmptyEntriesNeverMatch) {
     EXPECT_EQ(list.CountOfKind(0.0f, 5.0f, 4), 2);
     EXPECT_FLOAT_EQ(list.SumInRange(1.5f, 2.5f, 2.0f, 3.0f), 0.0f);
 }
+
+// The NPC AI drives the diva's own logic in her battle, and the hits on her reach that logic through
+// the AI manager's list: a player's blow lands in the player's candidate log.
+TEST_F(BossLogic, TheNPCAIDrivesTheKindsLogicAndTheHitsReachItThroughTheList) {
+    RunBattle(true, true);
+    cPlayerActor* player = Player(0, COORD3(3.0f, 0.0f, 0.0f));
+    cAIManager& ai = *Scene().GetAIManager();
+    auto* npcAI = static_cast<cNPCAI*>(ai.GetMember(AI_MEMBER_NPC_AI));
+    npcAI->OnCharacterRegistered(mBoss);
+    cNPCAIBossLogic* diva = npcAI->GetBossLogic(DIVA);
+    ASSERT_EQ(diva->GetKind(), DIVA);
+    npcAI->Update(1.0f / 30.0f);
+    EXPECT_EQ(npcAI->GetCommandLogicId(0), 30);
+    EXPECT_EQ(diva->GetBoundBoss(), mBoss);
+    EXPECT_EQ(Info().GetCurrentStateId(), 0);
+    ai.OnWeaponHitObjectB(player, mBoss, nullptr, 3, 12.0f, nullptr);
+    EXPECT_FLOAT_EQ(Info().mCandidates[0].mFirstList.mTotal, 12.0f);
+}
