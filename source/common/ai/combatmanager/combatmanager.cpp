@@ -36,6 +36,12 @@ void cCombatManager::OnBulletHitProp(tAIWord shooter, tAIWord record) {
         helicopter->OnBulletHit(reinterpret_cast<cGameActor*>(shooter), prop, contact, 0.0f);
         return;
     }
+    // A portable prop in an actor's hands is shot out of them, the shooter as its last thrower, and
+    // takes nothing more.
+    if (object != nullptr && object->AsPortableProp() != nullptr && prop->GetParentAsActor() != nullptr) {
+        KnockOutOfHands(reinterpret_cast<cGameActor*>(shooter), prop);
+        return;
+    }
     // Without the gun there is neither the shot's origin nor its data.
     cDynamicProp* gun = hit->mShooterPropId != -1 ? environment->GetDynamicPropByInstanceId(hit->mShooterPropId)
                                                    : nullptr;
@@ -47,6 +53,12 @@ void cCombatManager::OnBulletHitProp(tAIWord shooter, tAIWord record) {
     const float damage = weapon != nullptr && weapon->mMaxDamageDealtPerAttack > 0.0f ? weapon->mMaxDamageDealtPerAttack
                                                                                       : BULLET_DEFAULT_DAMAGE;
     DamageProp(prop, CollisionDamageStep(damage), &contact);
+}
+
+void cCombatManager::KnockOutOfHands(cGameActor* shooter, cDynamicProp* prop) {
+    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+    if (cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr)
+        environment->OnPropHit(shooter, prop, KNOCK_OUT_RELEASE, 0, 0);
 }
 
 float cCombatManager::Now() const { return GetScene() != nullptr ? GetScene()->GetElapsedSeconds() : 0.0f; }
