@@ -19,6 +19,7 @@ class cDynamicProp;
 class cGameActor;
 class cHumanStatusInfo;
 class cPhysicsObject;
+class cPlayerWeapon;
 class cVehicle;
 struct tPhysicsContact;
 struct tAttackInfo;
@@ -119,6 +120,8 @@ public:
     bool HasAttackMissed(const cGameActor* actor) const;
     // A single-target blow of the actor's attack reached its target.
     void MarkAttackLanded(cGameActor* actor);
+    // The player weapon in the actor's hands, which hears its attacks start and end; none without one.
+    static cPlayerWeapon* HeldPlayerWeapon(const cGameActor& actor);
     void HandleAttackEvent(cGameActor* attacker, const tAttackInfo* attack);
     void HandleNPCAttackEvent(cGameActor* attacker, const tAttackInfo* attack);
 
