@@ -124,6 +124,8 @@ void cCombatManager::OnParticleHitZombie(const tParticleHit& particle) {
                 const float level = std::fmax(PARTICLE_FREEZE_MINIMUM, update->mTargetFreezeLevel + PARTICLE_FREEZE_STEP);
                 zombie->SetFreezeParams(PARTICLE_FREEZE_TIME, PARTICLE_FREEZE_RATE, level,
                                         source != nullptr ? source->mItemDef : nullptr);
+                dbLog("[COMBAT] A freezing spray takes zombie %d towards frost %.2f\n", zombie->mZombieIndex,
+                      static_cast<double>(update->mTargetFreezeLevel));
                 return;
             }
             if (source == nullptr) return;
