@@ -70,6 +70,10 @@ public:
     // thrower (virtual so that a test records it).
     static constexpr float KNOCK_OUT_RELEASE = -1.0f;
     virtual void KnockOutOfHands(cGameActor* shooter, cDynamicProp* prop);
+    // Every portable prop attached to the struck prop is knocked off it the same way, and the
+    // attachments hear of each (AI event 30).
+    static constexpr int32_t MAX_KNOCKED_OFF = 16;
+    void KnockOffAttached(cGameActor* shooter, cDynamicProp* prop);
 
     // The reaction animation a surviving zombie plays for the hit and reaction index (0 for none), and
     // the heading it takes for it.

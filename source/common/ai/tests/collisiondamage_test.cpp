@@ -325,7 +325,8 @@ TEST_F(CollisionDamageTest, ABossBumpingAnActiveHelicopterIsStruckOnceInThreeSec
 }
 
 // A bullet that strikes a prop in an actor's hands shoots it out of them, the shooter its last
-// thrower, and deals it nothing; the same prop lying loose takes the shot's damage.
+// thrower, and deals it nothing; the same prop lying loose takes the shot's damage, and what hangs
+// on it is knocked off the same way.
 TEST_F(CollisionDamageTest, ABulletShootsAHeldPropOutOfTheHoldersHands) {
     auto brick = MakeItem<cPlayerWeaponItem>("Brick");
     auto rifle = MakeItem<cPlayerWeaponItem>("Rifle");
@@ -340,6 +341,8 @@ TEST_F(CollisionDamageTest, ABulletShootsAHeldPropOutOfTheHoldersHands) {
         mCombat->mKnockedOut.clear();
         cDynamicProp* prop = mWorld.MakeProp("Brick", brick.get());
         ASSERT_NE(prop->GetExtension(), nullptr);
+        cDynamicProp* hanging = mWorld.MakeProp("Brick", brick.get());
+        prop->GetExtension()->AttachProp(0, hanging);
         if (held) prop->GetExtension()->mParentLink.mParent.SetActor(holder);
         tBulletHitRecord record;
         record.Init();
@@ -347,8 +350,10 @@ TEST_F(CollisionDamageTest, ABulletShootsAHeldPropOutOfTheHoldersHands) {
         record.mShooterPropId = gun->GetInstanceId();
         record.mPosition = COORD3(0.0f, 0.0f, 0.0f);
         mCombat->OnBulletHitProp(reinterpret_cast<tAIWord>(shooter), reinterpret_cast<tAIWord>(&record));
-        EXPECT_EQ(mCombat->mKnockedOut.size(), held ? 1u : 0u);
+        ASSERT_EQ(mCombat->mKnockedOut.size(), 1u);
+        EXPECT_EQ(mCombat->mKnockedOut[0], held ? prop : hanging);
         EXPECT_EQ(mCombat->mDamages.size(), held ? 0u : 1u);
+        if (!held) EXPECT_EQ(hanging->GetOwnerActor(), shooter);
         if (held) {
             EXPECT_EQ(prop->GetParentAsActor(), nullptr);
             EXPECT_EQ(prop->GetOwnerActor(), shooter);
