@@ -49,7 +49,7 @@ namespace {
 // Logged once the main-menu level's mission has brought its zombies in.
 const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 8 alive after 8 creations from 8 mission spawns";
 // Logged once the AI manager's start-up has read the sample boss definition files.
-const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 2 files read, 0 refused, 6 locodefs kept\n";
+const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 3 files read, 0 refused, 6 locodefs kept\n";
 
 // clang-format off
 const std::vector<std::string> STARTUP_STEPS = {
@@ -796,9 +796,9 @@ TEST_F(ProcessTest, TheStartUpLoadsTheSampleStateGraphWithItsTransitionTableAndT
     EXPECT_EQ(output.find("[ANIM] State graph", graph + 1), std::string::npos) << "loaded once\n" << output;
 }
 
-// The AI manager's start-up reads the two sample boss definition files from the archive once, before
-// the boss logics are built, and says what it kept: both files whole, the chef's five locomotion
-// entries and the helicopter's one.
+// The AI manager's start-up reads the three sample boss definition files from the archive once, before
+// the boss logics are built, and says what it kept: the files whole, the chef's five locomotion
+// entries and the helicopter's one (the diva has none).
 TEST_F(ProcessTest, TheStartUpReadsTheSampleBossDefinitionsOnce) {
     bool found = false;
     const std::string output = RunUntilLogged(BOSS_DEFINITIONS_LINE, &found);
@@ -809,8 +809,8 @@ TEST_F(ProcessTest, TheStartUpReadsTheSampleBossDefinitionsOnce) {
 }
 
 // A chef file cut inside an entry, as a loose file that stands in for the archive's: the read of that
-// file ends at the cut, which is logged with the path and the last key, the helicopter's file is read
-// as before and the run shuts down cleanly.
+// file ends at the cut, which is logged with the path and the last key, the helicopter's and the
+// diva's files are read as before and the run shuts down cleanly.
 TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
     UseOwnGameFolder("");
     namespace fs = std::filesystem;
@@ -822,7 +822,7 @@ TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
     std::ofstream(data / "datafile" / "battles" / "boss_chef.txt")
         << "bossdef boss_chef\n{\n    statedef Idle { min_time = 0.5 max_time =";
     bool found = false;
-    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 1 files read, 1 refused, 1 locodefs kept\n", &found);
+    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 2 files read, 1 refused, 1 locodefs kept\n", &found);
     EXPECT_TRUE(found) << output;
     EXPECT_NE(output.find("[BOSS] \"data/datafile/battles/boss_chef.txt\": the file ends before the value of "
                           "\"max_time\"; the rest of the file is ignored\n"),
