@@ -114,7 +114,8 @@ tWorld& World() {
 bool IsFixtureProp(const tWorld& world, const cDynamicProp* prop) {
     for (const cDynamicProp* candidate : world.mProps)
         if (candidate == prop) return true;
-    return false;
+    return (world.mGun != nullptr && world.mGun->GetOwner() == prop) ||
+           (world.mLauncher != nullptr && world.mLauncher->GetOwner() == prop);
 }
 
 void ReadCollector(tWorld& world, uint8_t* data, uint32_t size) {
