@@ -104,6 +104,19 @@ double TimedNs(int64_t count, tFrame&& frame) {
     return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Both halves timed in alternating runs of a few calls, so that a change in the machine's load falls on
+// both alike rather than on whichever half ran later.
+template <typename tFirst, typename tSecond>
+void TimedPairNs(int64_t count, tFirst&& first, tSecond&& second, double* firstNs, double* secondNs) {
+    constexpr int64_t RUN = 8;
+    *firstNs = *secondNs = 0.0;
+    for (int64_t done = 0; done < count; done += RUN) {
+        const int64_t run = count - done < RUN ? count - done : RUN;
+        *firstNs += TimedNs(run, [&](int64_t i) { first(done + i); });
+        *secondNs += TimedNs(run, [&](int64_t i) { second(done + i); });
+    }
+}
+
 void BM_AddDecalOntoFiveThousandTriangles(benchmark::State& state) {
     if (!MakeDecalWorld()) {
         state.SkipWithError("no null device");
@@ -196,8 +209,8 @@ void BM_UpdateWithThirtyTwoHits(benchmark::State& state) {
         render.BeginFrame(0.0f);
         int64_t calls = 0;
         for (auto _ : state) update(calls++);
-        const double updateNs = TimedNs(calls, update);
-        const double directNs = TimedNs(calls, [&](int64_t) {
+        double updateNs = 0.0, directNs = 0.0;
+        TimedPairNs(calls, update, [&](int64_t) {
             for (int32_t n = 0; n < HITS; ++n) {
                 const tParticleDecalHit& hit = hits.Get(n);
                 physics::SetPhantomAabb(phantoms[n]->mPhantom, {hit.mBoxMin.x, hit.mBoxMin.y, hit.mBoxMin.z},
@@ -207,7 +220,7 @@ void BM_UpdateWithThirtyTwoHits(benchmark::State& state) {
                 WorldShapeCast(phantoms[n], &ray, &result, 1, true);
                 benchmark::DoNotOptimize(result.mFraction);
             }
-        });
+        }, &updateNs, &directNs);
         render.EndFrame();
         const double n = static_cast<double>(calls > 0 ? calls : 1);
         state.counters["ns_per_call"] = updateNs / n;

@@ -447,7 +447,7 @@ void cScene::DrawView(cRenderView& view) {
     if (mActorManager) mActorManager->DrawView(view);
     if (viewKind != 2) {
         if (mCinematicManager) mCinematicManager->Render(viewKind);
-        if (mDecalManager) mDecalManager->Render(viewKind);
+        if (mDecalManager) mDecalManager->Render(view);
     }
     // The effects of both managers, seen from the view's camera on the scene's clock.
     if (viewKind == 0) DrawSceneParticles(TicksToSeconds(mClock), view.GetCamera());
