@@ -319,8 +319,14 @@ public:
     void Render(float time);
     const std::vector<tDecalStreamWrite>& GetStreamWrites() const { return mStreamWrites; }
     const std::vector<tDecalBatch>& GetBatches() const { return mBatches; }
+    // The slots drawn, in draw order.
+    const std::vector<uint16_t>& GetDrawList() const { return mDrawList; }
     const tDecalDrawCounts& GetDrawCounts() const { return mCounts; }
     int32_t GetDrawStream() const { return mStreamDrawn; }
+    // Frames the list has drawn, and how many of them logged the index cap (once a frame at most).
+    int32_t GetRenderFrames() const { return mRenderFrames; }
+    int32_t GetCapLogs() const { return mCapLogs; }
+    void CountRenderFrame() { ++mRenderFrames; }
     int32_t GetVertexStream(int32_t n) const { return mVertexStreams[n]; }
     // The permanent colour sets of the types with a colour of their own (built at the first draw).
     int32_t GetColourSet(int32_t type) const { return mColourSets[type]; }
@@ -372,6 +378,7 @@ private:
     int32_t mColourSets[NUM_DECAL_TYPES];
     bool mColourSetsBuilt = false;
     int32_t mCapLoggedFrame = -1;
+    int32_t mCapLogs = 0;
     int32_t mRenderFrames = 0;
     int32_t mLoggedBatches = -1;
     int32_t mLoggedIndices = -1;

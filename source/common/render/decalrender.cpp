@@ -125,16 +125,28 @@ int32_t cWorldDecalList::RotateStreams() {
     std::vector<tDecalVertexUpload>& old = mWritten[(mWrittenList + 1) % NUM_STREAMS];
     for (const tDecalVertexUpload& block : old) WriteBlock(true, d, e, nullptr, block.mFirstVertex, block.mVertexCount);
     old.clear();
-    std::vector<tDecalVertexUpload>& pending = mUploads[mFrame];
     std::vector<tDecalVertexUpload>& written = mWritten[mWrittenList];
     written.clear();
-    for (const tDecalVertexUpload& block : pending) {
-        WriteBlock(false, d, -1, block.mData, block.mFirstVertex, block.mVertexCount);
-        WriteBlock(false, e, -1, block.mData, block.mFirstVertex, block.mVertexCount);
-        written.push_back({nullptr, block.mFirstVertex, block.mVertexCount});
+    // Both buffered frames' blocks, the older first: a decal laid after last frame's draw but before
+    // this frame's update began is in the older list.
+    for (int32_t n = 1; n <= NUM_BUFFERED_FRAMES; ++n) {
+        std::vector<tDecalVertexUpload>& pending = mUploads[(mFrame + n) % NUM_BUFFERED_FRAMES];
+        for (const tDecalVertexUpload& block : pending) {
+            const COORD4* data = block.mData;
+            // An older block's vertices live in the last frame's memory, which the next frame reuses
+            // while this one draws: they move into this frame's memory first.
+            if (n < NUM_BUFFERED_FRAMES && data && RenderObjectExists())
+                if (COORD4* copy = cSubmitRender::Instance().AllocateCOORD4s(2 * block.mVertexCount)) {
+                    std::memcpy(copy, data, sizeof(COORD4) * 2 * static_cast<size_t>(block.mVertexCount));
+                    data = copy;
+                }
+            WriteBlock(false, d, -1, data, block.mFirstVertex, block.mVertexCount);
+            WriteBlock(false, e, -1, data, block.mFirstVertex, block.mVertexCount);
+            written.push_back({nullptr, block.mFirstVertex, block.mVertexCount});
+        }
+        // Each block goes up once: a second draw in the frame writes nothing new.
+        pending.clear();
     }
-    // Each block goes up once: a second draw in the frame writes nothing new.
-    pending.clear();
     mWrittenList = (mWrittenList + 1) % NUM_STREAMS;
     mStreamDrawn = d;
     return d;
@@ -159,11 +171,12 @@ int32_t cWorldDecalList::BuildDrawList(float time, uint16_t* indices, int32_t ro
         mDrawList.push_back(static_cast<uint16_t>(slot));
         total += info.mIndexCount;
     }
-    if (total > mRingSize && mCapLoggedFrame != mRenderFrames) {
+    const int32_t cap = std::min(mRingSize, room);
+    if (total > cap && mCapLoggedFrame != mRenderFrames) {
         dbLog("Too many indices! We are capping the number of decals being drawn!\n");
         mCapLoggedFrame = mRenderFrames;
+        ++mCapLogs;
     }
-    const int32_t cap = std::min(mRingSize, room);
     std::sort(mDrawList.begin(), mDrawList.end(), [this](uint16_t a, uint16_t b) {
         const tDecalRenderInfo& x = mInfos[a];
         const tDecalRenderInfo& y = mInfos[b];
