@@ -435,6 +435,8 @@ void cScene::DrawView(cRenderView& view) {
     if (number == cRenderView::MAIN_VIEW && cLevel::Instance() && mZombieManager &&
         !(mCinematicManager && mCinematicManager->IsCinematicPlaying("Choppers_Scene01"))) {
         cRenderView* views[cRenderView::NUM_VIEWS];
+        // Zombies stained or wearing the face decal draw through the decal layers.
+        if (mDecalManager) mDecalManager->BindZombieLayers(mZombieManager->GetRenderer());
         mZombieManager->Render(views, mZombieManager->CollectRenderViews(views, cRenderView::NUM_VIEWS));
     }
     // The stands' sprite sheets are redrawn once a frame, with the main view's turn, while the level runs

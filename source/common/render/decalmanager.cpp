@@ -22,6 +22,8 @@
 #include "source/common/camera/camerarecord.h"
 #include "source/common/core/config.h"
 #include "source/common/render/renderview.h"
+#include "source/common/render/skinneddecallayers.h"
+#include "source/common/render/zombierenderer.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldphysics.h"
@@ -617,6 +619,7 @@ bool cSkinnedDecalProjector::QueueProjection(const void* model, const COORD3& po
         if (mRenderTargetsThisFrame >= MAX_RENDER_TARGETS_PER_FRAME) return false;
         target.mRenderTarget = mRenderTargetsThisFrame++;
     }
+    if (fresh || target.mLastHit != time) target.mBakeFrom = fresh ? time : target.mLastHit;
     target.mLastHit = time;
     target.mModel = model;
     for (tSkinnedDecalLayer& layer : target.mLayers) {
@@ -658,6 +661,9 @@ cDecalManager::cDecalManager(int32_t vertices, int32_t worldDecals, int32_t scre
     LookUpTextures();
     mWorld.CreateStreams();
     mScreen.CreateQuad();
+    mLayers = new (MAP_RENDER, 0, MEM_PERM) cSkinnedDecalLayers;
+    if (mLayers) mLayers->Create(mProjector, gConfig.SkinnedDecalingRTScaleU, gConfig.SkinnedDecalingRTScaleV);
+    mZombieSlots = new (MAP_RENDER, 0, MEM_PERM) tZombieDecalProjector;
     mPhantoms.reserve(static_cast<size_t>(phantoms > 0 ? phantoms : 0));
     // The casts' box phantoms see what static geometry collides with; none without a physics world.
     for (int32_t n = 0; n < phantoms && gLibPhysics && gLibPhysics->IsSetUp(); ++n) {
@@ -676,6 +682,9 @@ cDecalManager::cDecalManager(int32_t vertices, int32_t worldDecals, int32_t scre
 cDecalManager::~cDecalManager() {
     mWorld.ReleaseStreams();
     mScreen.ReleaseQuad();
+    if (mLayers) mLayers->Release(mProjector);
+    delete mLayers;
+    delete mZombieSlots;
     for (cPhysicsPhantomObject* phantom : mPhantoms) {
         phantom->RemoveFromWorld();
         physics::DestroyPhantom(phantom->mPhantom);
@@ -732,6 +741,7 @@ void cDecalManager::ManagerCallback(bool flag) {
 void cDecalManager::DeviceCallback() {
     cMutexLock lock(mMutex);
     mClearRequested = true;
+    if (mLayers) mLayers->DeviceReset(mProjector);
 }
 
 void cDecalManager::Update(float time, cParticleDecalHitList* hits) {

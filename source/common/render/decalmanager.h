@@ -16,6 +16,10 @@ class cGameActor;
 class cPhysicsObject;
 class cRenderView;
 class cSubmitRender;
+class cSkinnedDecalLayers;
+class cDecalLayerModel;
+class cZombieRenderer;
+struct tZombieDecalProjector;
 class cScene;
 struct cRayCastHit;
 class cPhysicsPhantomObject;
@@ -423,6 +427,8 @@ public:
         const void* mModel = nullptr;
         tSkinnedDecalLayer mLayers[NUM_LAYERS];
         float mLastHit = 0.0f;
+        // The hit before this frame's: what the layers showed when the new stains are baked in.
+        float mBakeFrom = 0.0f;
         int32_t mRenderTarget = -1;
         COORD4 mColour{1.0f, 1.0f, 1.0f, 1.0f};
     };
@@ -441,6 +447,13 @@ public:
     void Reset();
 
     const tTarget& GetTarget(int32_t n) const { return mTargets[n]; }
+    tTarget& GetTarget(int32_t n) { return mTargets[n]; }
+    // Whether a projection onto the model is queued this frame.
+    bool HasProjectionFor(const void* model) const {
+        for (int32_t n = 0; n < mQueueCount; ++n)
+            if (mQueue[n].mModel == model) return true;
+        return false;
+    }
     int32_t GetQueueCount() const { return mQueueCount; }
     const tProjection& GetProjection(int32_t n) const { return mQueue[n]; }
 
@@ -522,8 +535,10 @@ public:
     void DeviceCallback();
     // The main view's decals: the world decals, their charts, then the screen decals; other views nothing.
     void Render(cRenderView& view);
-    // The debug statistics of the world decals at the manager's time.
+    // The debug statistics of the world decals' last draw; the game draws them while the debug menu's
+    // switch is on (off at start).
     void DrawStatistics();
+    static inline bool sDrawStatistics = false;
     // The decal charts while "EnableDecalChartz" is on.
     void UpdateCharts();
     float GetTime() const { return mTime; }
@@ -535,6 +550,13 @@ public:
     // Finds the types' textures once the shared set is loaded; true once they have been looked up.
     bool LookUpTextures();
     static constexpr int32_t DECAL_TEXTURE_RESOURCE = 5;
+
+    // The layers the projections are baked into, and the zombie renderer's way to them: each frame the
+    // renderer is given the projector's slots and the layer drawer.
+    cSkinnedDecalLayers* GetLayers() { return mLayers; }
+    void BindZombieLayers(cZombieRenderer* renderer);
+    // A model's layers for its slot (-1: none) drawn at the manager's time.
+    void DrawLayers(int32_t slot, const void* modelKey, cDecalLayerModel& model, bool direct, bool faceDecal);
 
     cWorldDecalList& GetWorldList() { return mWorld; }
     cScreenDecalList& GetScreenList() { return mScreen; }
@@ -574,4 +596,6 @@ private:
     cDecalServices* mServices = &mOwnServices;
     tDecalView mView;
     bool mViewSaved = false;
+    cSkinnedDecalLayers* mLayers = nullptr;
+    tZombieDecalProjector* mZombieSlots = nullptr;
 };

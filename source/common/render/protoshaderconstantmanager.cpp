@@ -915,6 +915,14 @@ bool cProtoShaderConstantManager::PushPrecalculatedSH(const COORD4& value) {
     return EndAndPush(SCSID_PRECALC_SH);
 }
 
+bool cProtoShaderConstantManager::PushDecalProjectionMatrix(const MATRIX44& matrix) {
+    COORD4 rows[4];
+    std::memcpy(rows, matrix.m, sizeof(rows));
+    BeginSet(__LINE__);
+    AddConstant(NAME_gDecalProjectionMatrix, 4, rows);
+    return EndAndPush(SCSID_DECAL_PROJECTION_MATRIX);
+}
+
 bool cProtoShaderConstantManager::PushVelocityMatrices(const MATRIX44& currentProjectionView,
                                                        const MATRIX44& currentWorld,
                                                        const MATRIX44& previousProjectionView,

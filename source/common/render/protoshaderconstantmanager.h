@@ -171,6 +171,8 @@ public:
     int32_t BuildPermanentDiffuseColourSet(const COORD4& colour);
     bool PushPermanentSet(int32_t handle, int32_t id);
     bool PushPrecalculatedSH(const COORD4& value);
+    // "gDecalProjectionMatrix" (four rows) under SCSID_DECAL_PROJECTION_MATRIX.
+    bool PushDecalProjectionMatrix(const MATRIX44& matrix);
     // "gPrevWorldMatrix" is the previous world matrix, or rowCount three-row blocks from rows.
     bool PushVelocityMatrices(const MATRIX44& currentProjectionView, const MATRIX44& currentWorld,
                               const MATRIX44& previousProjectionView, const MATRIX44& previousWorld, const COORD4* rows,
