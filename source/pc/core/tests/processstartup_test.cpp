@@ -3554,6 +3554,24 @@ TEST_F(ProcessTest, ACoffeeStainOnTheSampleFloorLeavesFadingFootprints) {
     }
 }
 
+// With "ForceCustomZombieFaceDecal" on, the near sample zombies in the main view draw through the
+// skinned decal layers: an empty slot whose head layer shows the world texture of the face decal type
+// (forced to 6 by the settings reader), found in the decals' shared texture set.
+TEST_F(ProcessTest, TheForcedFaceDecalPutsAStainOnTheNearZombiesHeadLayers) {
+    UseOwnGameFolder("ForceCustomZombieFaceDecal = true\n");
+    cHarnessRun run(*this, 900);
+    const std::string face = "[DECAL] layers: a head layer drawn with the face decal of type ";
+    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(face);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    int type = -1, texture = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find(face) + face.size(), "%d (texture %d)", &type, &texture), 2);
+    EXPECT_EQ(type, 6);
+    EXPECT_GE(texture, 0) << "the face decal's world texture is in the shared set";
+    EXPECT_NE(output.find("[DECAL] decal textures looked up in shared texture set "), std::string::npos) << output;
+}
+
 // Player 0's casual idle swings the right arm at chest height through its attack window: walked a step
 // and let go, the player goes back to the idle, and a sample zombie kept at its front right (the harness
 // puts it there as the frames go) is struck by the hand, takes the blow's damage, plays its reaction to
