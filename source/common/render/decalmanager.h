@@ -376,7 +376,7 @@ private:
     int32_t mWrittenList = 0;
     std::vector<tDecalStreamWrite> mStreamWrites;
     std::vector<uint16_t> mDrawList;
-    std::vector<uint8_t> mDrawFading;
+    std::vector<uint64_t> mSortKeys;
     std::vector<tDecalBatch> mBatches;
     tDecalDrawCounts mCounts;
     int32_t mColourSets[NUM_DECAL_TYPES];

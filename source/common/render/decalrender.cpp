@@ -156,8 +156,10 @@ int32_t cWorldDecalList::BuildDrawList(float time, uint16_t* indices, int32_t ro
     mCounts = tDecalDrawCounts();
     mBatches.clear();
     mDrawList.clear();
-    mDrawFading.assign(static_cast<size_t>(GetCapacity()), 0);
+    mSortKeys.clear();
     int32_t total = 0;
+    // One key a drawn decal, sorted whole: light volume, the type's draw order, fading first, then the
+    // slot, so that the order is the same every frame.
     for (int32_t slot = 0; slot < mSlotsUsed; ++slot) {
         const tDecal& decal = mSlots[slot];
         if (!decal.mActive) continue;
@@ -166,9 +168,10 @@ int32_t cWorldDecalList::BuildDrawList(float time, uint16_t* indices, int32_t ro
         ++mCounts.mActive;
         ++mCounts.mActiveByType[decal.mType];
         if (time < info.mStartTime) continue;
-        const bool fading = time > decal.mExpiry - mFadeTime;
-        mDrawFading[slot] = fading ? 1 : 0;
-        mDrawList.push_back(static_cast<uint16_t>(slot));
+        const uint64_t steady = time > decal.mExpiry - mFadeTime ? 0u : 1u;
+        const uint64_t volume = static_cast<uint32_t>(info.mLightVolume + 1) & 0xFFFFu;
+        mSortKeys.push_back(volume << 40 | static_cast<uint64_t>(RANKS.mRank[decal.mType]) << 24 | steady << 16 |
+                            static_cast<uint64_t>(slot));
         total += info.mIndexCount;
     }
     const int32_t cap = std::min(mRingSize, room);
@@ -177,27 +180,26 @@ int32_t cWorldDecalList::BuildDrawList(float time, uint16_t* indices, int32_t ro
         mCapLoggedFrame = mRenderFrames;
         ++mCapLogs;
     }
-    std::sort(mDrawList.begin(), mDrawList.end(), [this](uint16_t a, uint16_t b) {
-        const tDecalRenderInfo& x = mInfos[a];
-        const tDecalRenderInfo& y = mInfos[b];
-        if (x.mLightVolume != y.mLightVolume) return x.mLightVolume < y.mLightVolume;
-        const int32_t rankX = GetDecalDrawOrder(mSlots[a].mType), rankY = GetDecalDrawOrder(mSlots[b].mType);
-        if (rankX != rankY) return rankX < rankY;
-        if (mDrawFading[a] != mDrawFading[b]) return mDrawFading[a] > mDrawFading[b];
-        return a < b;
-    });
+    std::sort(mSortKeys.begin(), mSortKeys.end());
+    const bool charts = gConfig.EnableDecalChartz;
     int32_t count = 0;
     tDecalBatch* batch = nullptr;
-    for (size_t n = 0; n < mDrawList.size(); ++n) {
-        const int32_t slot = mDrawList[n];
+    for (size_t n = 0; n < mSortKeys.size(); ++n) {
+        const int32_t slot = static_cast<int32_t>(mSortKeys[n] & 0xFFFFu);
+        const bool fading = ((mSortKeys[n] >> 16) & 1u) == 0;
         const tDecal& decal = mSlots[slot];
         const tDecalRenderInfo& info = mInfos[slot];
         if (count + info.mIndexCount > cap) {
-            mCounts.mSkipped = static_cast<int32_t>(mDrawList.size() - n);
-            mDrawList.resize(n);
+            mCounts.mSkipped = static_cast<int32_t>(mSortKeys.size() - n);
             break;
         }
-        for (int32_t k = 0; k < info.mIndexCount; ++k) indices[count + k] = mIndexRing[(info.mFirstIndex + k) % mRingSize];
+        mDrawList.push_back(static_cast<uint16_t>(slot));
+        // The decal's range of the ring, in at most two pieces where it wraps.
+        const int32_t head = std::min(info.mIndexCount, mRingSize - info.mFirstIndex);
+        std::memcpy(indices + count, mIndexRing.data() + info.mFirstIndex, sizeof(uint16_t) * static_cast<size_t>(head));
+        if (head < info.mIndexCount)
+            std::memcpy(indices + count + head, mIndexRing.data(),
+                        sizeof(uint16_t) * static_cast<size_t>(info.mIndexCount - head));
         const bool footprint = IsFootprint(decal.mType);
         if (!batch || footprint || batch->mType != decal.mType || batch->mLightVolume != info.mLightVolume) {
             tDecalBatch next;
@@ -224,9 +226,11 @@ int32_t cWorldDecalList::BuildDrawList(float time, uint16_t* indices, int32_t ro
         count += info.mIndexCount;
         ++mCounts.mDrawn;
         ++mCounts.mDrawnByType[decal.mType];
-        mCounts.mFading += mDrawFading[slot];
-        CountChart("Decal Count", 1.0f);
-        CountChart("Decal Indicies", static_cast<float>(info.mIndexCount));
+        mCounts.mFading += fading ? 1 : 0;
+        if (charts) {
+            CountChart("Decal Count", 1.0f);
+            CountChart("Decal Indicies", static_cast<float>(info.mIndexCount));
+        }
     }
     mCounts.mIndices = count;
     return count;
