@@ -5577,6 +5577,43 @@ bool AwaitZombieCommand(const tRun& run, const std::string& command, std::string
     return false;
 }
 
+// A sample dart stuck in a sample zombie ("stickzombieprop") pays its rule's 40 prestige points when the
+// zombie is struck with the sample plank, once for the blow, and the progress record holds them.
+TEST_F(ProcessTest, ADartStuckInASampleZombiePaysItsPrestigeWhenTheZombieIsStruck) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    tHarnessZombie first;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &first);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    char spawn[160];
+    std::snprintf(spawn, sizeof(spawn), "spawnprop SamplePlank %f %f %f\nspawnprop SampleDart %f %f %f\n",
+                  first.mX + 1.0f, first.mY + 1.0f, first.mZ, first.mX - 1.0f, first.mY + 1.0f, first.mZ);
+    bool props = found && run.Send(spawn);
+    for (int32_t asks = 0; found && asks < 100 && !(props = HasProp(run, "SamplePlank") && HasProp(run, "SampleDart"));
+         ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string replies;
+    const bool stuck = props && AwaitZombieCommand(run, "stickzombieprop 0 SampleDart\n", &replies);
+    const std::string paid = "[PRESTIGE] SampleDart pays 40 prestige points for the kill\n";
+    const bool struck =
+        stuck && AwaitNamedReply(run, "weaponhitzombie SamplePlank 0\n", "zombieweaponhit", &replies, "zombie not found");
+    const bool logged = struck && run.AwaitLog(paid);
+    const char* values = logged ? AwaitNamedReply(run, "getprestige\n", "prestige", &replies) : nullptr;
+    int32_t level = -1, points = -1, total = -1, bars = -1;
+    const bool read = values != nullptr && std::sscanf(values, "%d,%d,%d,%d", &level, &points, &total, &bars) == 4;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(stuck) << replies << output;
+    ASSERT_TRUE(struck) << replies << output;
+    ASSERT_TRUE(logged) << output;
+    ASSERT_TRUE(read) << replies;
+    EXPECT_GE(points, 40);
+    EXPECT_EQ(output.find(paid), output.rfind(paid)) << "one payment for the one blow\n" << output;
+}
+
 // "startminigame 8" in the sample's minigame arena: the wheelbarrow finds its four gates and its scoring
 // area and puts the local player on his cart; one of the arena's zombies is moved onto the cart and takes
 // a seat of the local player's red one ("setactivezombiepos", "seatzombie"), so the pusher's load arms his batch, which burns the
