@@ -6657,6 +6657,70 @@ TEST_F(ProcessTest, TheStoryClockRunsAtTwelveGameSecondsASecondInPlayAndASaveKee
     EXPECT_GE(restored.mWhole, second.mWhole) << "the clock came back from the save, not from day 0";
 }
 
+// The HUD's feed shows no story time at the start of the first six game hours; with the story clock set
+// seven hours on ("setgameclock"), entering play makes a level ready whose story-time message (kind 9,
+// string 3112, the seconds until the story's end) the harness reads back as the last one pushed.
+TEST_F(ProcessTest, ALevelStartSevenGameHoursOnPushesTheStoryTimeMessage) {
+    cHarnessRun run(*this, 20000);
+    std::string replies;
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const char* early = ok ? AwaitNamedReply(run, "gethudmessage\n", "hudmessage", &replies) : nullptr;
+    const std::string before = early != nullptr ? std::string(early, std::strcspn(early, "\n")) : "";
+    ok = ok && AwaitNamedReply(run, "setgameclock 25200\n", "gameclockset", &replies) != nullptr &&
+         run.Send("changeflow cGameplayFlow\n") && run.AwaitLog("[HUD] Message of kind 9 for HudTimeDisplay");
+    const char* values = ok ? AwaitNamedReply(run, "gethudmessage\n", "hudmessage", &replies) : nullptr;
+    int32_t kind = -1, text = -1, seconds = -1;
+    const bool read = values != nullptr && std::sscanf(values, "%d,%d,%d,", &kind, &text, &seconds) == 3;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_EQ(before, "none") << "the first level start comes before six game hours";
+    ASSERT_TRUE(ok) << replies << output;
+    ASSERT_TRUE(read) << replies;
+    EXPECT_EQ(kind, 9);
+    EXPECT_EQ(text, 3112);
+    EXPECT_GT(seconds, 0);
+    EXPECT_NE(std::string(values).find(",HudTimeDisplay,"), std::string::npos) << values;
+}
+
+// The achievement check waits while the platform's service refuses awards (its timer runs on past two
+// seconds with nothing granted); scripted open ("scriptachievements") with the kill count at 500, the
+// next check grants the kill chain's first step, achievement 1, and no other of the chain.
+TEST_F(ProcessTest, TheAchievementCheckWaitsForThePlatformThenGrantsTheKillChainsFirstStep) {
+    cHarnessRun run(*this, 3000);
+    std::string replies;
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\nsetzombiekills 500\n");
+    auto ask = [&](const char* command, float* timer, std::string* granted) {
+        const char* values = AwaitNamedReply(run, command, "achievements", &replies);
+        if (values == nullptr) return false;
+        const std::string line(values, std::strcspn(values, "\n"));
+        *timer = std::strtof(line.c_str(), nullptr);
+        const size_t comma = line.find(',');
+        *granted = comma == std::string::npos ? "" : line.substr(comma) + ",";
+        return true;
+    };
+    float timer = 0.0f;
+    std::string granted;
+    bool waited = false;
+    for (int32_t asks = 0; ok && asks < 200 && !waited; ++asks) {
+        ok = ask("scriptachievements closed\n", &timer, &granted);
+        waited = ok && timer >= 2.0f;
+        if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string whileClosed = granted;
+    bool awarded = false;
+    for (int32_t asks = 0; waited && asks < 200 && !awarded; ++asks) {
+        ok = ask("scriptachievements open\n", &timer, &granted);
+        awarded = ok && granted.find(",1,") != std::string::npos;
+        if (!awarded) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(waited) << replies << output;
+    EXPECT_EQ(whileClosed, "") << "nothing is granted while the platform refuses";
+    ASSERT_TRUE(awarded) << replies << output;
+    for (const char* other : {",2,", ",3,", ",4,"}) EXPECT_EQ(granted.find(other), std::string::npos) << granted;
+}
+
 // The sample level's start has the casino state clear its machines' rounds, and the economy values,
 // made at start-up with the save's ECONOMY sub-stream, go out with slot 0 and come back over a new
 // game's table: a value set through the harness, the key count, the purchases and the first visit.
