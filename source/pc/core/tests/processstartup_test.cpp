@@ -5664,6 +5664,43 @@ bool AwaitZombieCommand(const tRun& run, const std::string& command, std::string
     return false;
 }
 
+// A sample dart stuck in a sample zombie ("stickzombieprop") pays its rule's 40 prestige points when the
+// zombie is struck with the sample plank, once for the blow, and the progress record holds them.
+TEST_F(ProcessTest, ADartStuckInASampleZombiePaysItsPrestigeWhenTheZombieIsStruck) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    tHarnessZombie first;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &first);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    char spawn[160];
+    std::snprintf(spawn, sizeof(spawn), "spawnprop SamplePlank %f %f %f\nspawnprop SampleDart %f %f %f\n",
+                  first.mX + 1.0f, first.mY + 1.0f, first.mZ, first.mX - 1.0f, first.mY + 1.0f, first.mZ);
+    bool props = found && run.Send(spawn);
+    for (int32_t asks = 0; found && asks < 100 && !(props = HasProp(run, "SamplePlank") && HasProp(run, "SampleDart"));
+         ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string replies;
+    const bool stuck = props && AwaitZombieCommand(run, "stickzombieprop 0 SampleDart\n", &replies);
+    const std::string paid = "[PRESTIGE] SampleDart pays 40 prestige points for the kill\n";
+    const bool struck =
+        stuck && AwaitNamedReply(run, "weaponhitzombie SamplePlank 0\n", "zombieweaponhit", &replies, "zombie not found");
+    const bool logged = struck && run.AwaitLog(paid);
+    const char* values = logged ? AwaitNamedReply(run, "getprestige\n", "prestige", &replies) : nullptr;
+    int32_t level = -1, points = -1, total = -1, bars = -1;
+    const bool read = values != nullptr && std::sscanf(values, "%d,%d,%d,%d", &level, &points, &total, &bars) == 4;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(stuck) << replies << output;
+    ASSERT_TRUE(struck) << replies << output;
+    ASSERT_TRUE(logged) << output;
+    ASSERT_TRUE(read) << replies;
+    EXPECT_GE(points, 40);
+    EXPECT_EQ(output.find(paid), output.rfind(paid)) << "one payment for the one blow\n" << output;
+}
+
 // "startminigame 8" in the sample's minigame arena: the wheelbarrow finds its four gates and its scoring
 // area and puts the local player on his cart; one of the arena's zombies is moved onto the cart and takes
 // a seat of the local player's red one ("setactivezombiepos", "seatzombie"), so the pusher's load arms his batch, which burns the
@@ -6755,6 +6792,70 @@ TEST_F(ProcessTest, TheStoryClockRunsAtTwelveGameSecondsASecondInPlayAndASaveKee
     const size_t line = output.find("[CLOCK] Save of slot 0: written 1, read back 1, clock kept 1: Game Day 1 ");
     EXPECT_NE(line, std::string::npos) << output;
     EXPECT_GE(restored.mWhole, second.mWhole) << "the clock came back from the save, not from day 0";
+}
+
+// The HUD's feed shows no story time at the start of the first six game hours; with the story clock set
+// seven hours on ("setgameclock"), entering play makes a level ready whose story-time message (kind 9,
+// string 3112, the seconds until the story's end) the harness reads back as the last one pushed.
+TEST_F(ProcessTest, ALevelStartSevenGameHoursOnPushesTheStoryTimeMessage) {
+    cHarnessRun run(*this, 20000);
+    std::string replies;
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const char* early = ok ? AwaitNamedReply(run, "gethudmessage\n", "hudmessage", &replies) : nullptr;
+    const std::string before = early != nullptr ? std::string(early, std::strcspn(early, "\n")) : "";
+    ok = ok && AwaitNamedReply(run, "setgameclock 25200\n", "gameclockset", &replies) != nullptr &&
+         run.Send("changeflow cGameplayFlow\n") && run.AwaitLog("[HUD] Message of kind 9 for HudTimeDisplay");
+    const char* values = ok ? AwaitNamedReply(run, "gethudmessage\n", "hudmessage", &replies) : nullptr;
+    int32_t kind = -1, text = -1, seconds = -1;
+    const bool read = values != nullptr && std::sscanf(values, "%d,%d,%d,", &kind, &text, &seconds) == 3;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_EQ(before, "none") << "the first level start comes before six game hours";
+    ASSERT_TRUE(ok) << replies << output;
+    ASSERT_TRUE(read) << replies;
+    EXPECT_EQ(kind, 9);
+    EXPECT_EQ(text, 3112);
+    EXPECT_GT(seconds, 0);
+    EXPECT_NE(std::string(values).find(",HudTimeDisplay,"), std::string::npos) << values;
+}
+
+// The achievement check waits while the platform's service refuses awards (its timer runs on past two
+// seconds with nothing granted); scripted open ("scriptachievements") with the kill count at 500, the
+// next check grants the kill chain's first step, achievement 1, and no other of the chain.
+TEST_F(ProcessTest, TheAchievementCheckWaitsForThePlatformThenGrantsTheKillChainsFirstStep) {
+    cHarnessRun run(*this, 3000);
+    std::string replies;
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\nsetzombiekills 500\n");
+    auto ask = [&](const char* command, float* timer, std::string* granted) {
+        const char* values = AwaitNamedReply(run, command, "achievements", &replies);
+        if (values == nullptr) return false;
+        const std::string line(values, std::strcspn(values, "\n"));
+        *timer = std::strtof(line.c_str(), nullptr);
+        const size_t comma = line.find(',');
+        *granted = comma == std::string::npos ? "" : line.substr(comma) + ",";
+        return true;
+    };
+    float timer = 0.0f;
+    std::string granted;
+    bool waited = false;
+    for (int32_t asks = 0; ok && asks < 200 && !waited; ++asks) {
+        ok = ask("scriptachievements closed\n", &timer, &granted);
+        waited = ok && timer >= 2.0f;
+        if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string whileClosed = granted;
+    bool awarded = false;
+    for (int32_t asks = 0; waited && asks < 200 && !awarded; ++asks) {
+        ok = ask("scriptachievements open\n", &timer, &granted);
+        awarded = ok && granted.find(",1,") != std::string::npos;
+        if (!awarded) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(waited) << replies << output;
+    EXPECT_EQ(whileClosed, "") << "nothing is granted while the platform refuses";
+    ASSERT_TRUE(awarded) << replies << output;
+    for (const char* other : {",2,", ",3,", ",4,"}) EXPECT_EQ(granted.find(other), std::string::npos) << granted;
 }
 
 // The sample level's start has the casino state clear its machines' rounds, and the economy values,
