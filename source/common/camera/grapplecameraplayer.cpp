@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -173,8 +174,10 @@ void cGrappleCameraPlayer::SetUpCamera() {
         if (camera->GetCameraTypeId() == cBaseCam::TYPE_ID_GRAPPLE && camera->AsGrappleCam() != nullptr)
             cameras[count++] = static_cast<cGrappleCam*>(camera);
     }
-    mCamera = ChooseCamera(cameras, count, GrappleKindOf(actor->GetStatusInfo().mGrapple.GetState()));
+    const int32_t kind = GrappleKindOf(actor->GetStatusInfo().mGrapple.GetState());
+    mCamera = ChooseCamera(cameras, count, kind);
     if (mCamera == nullptr) return;
+    dbLog("[CAMERA] Grapple camera %s for grapple kind %d\n", mCamera->GetName() ? mCamera->GetName() : "", kind);
     if (mManager != nullptr) mManager->SetCamera(mCamera->GetName(), true, GRAPPLE_CAMERA_MODE, 0, tCameraBlend{});
     mOutputView = mStartView;
     mTargetView = mStartView;

@@ -1156,6 +1156,20 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
               view->GetCamera().mCamera != nullptr ? "found" : "none of that name");
         return true;
     }
+    if (Is(command, "setposterobject") && count >= 3) {
+        // "setposterobject <player> <prop>": the object the poster camera frames for that player, as
+        // the poster the player looks at would give it.
+        int32_t player = -1;
+        cDynamicProp* poster = FindDynamicProp(words[2]);
+        cPlayerActor* actor = ParseInt(words[1], &player) ? FindPlayer(player) : nullptr;
+        if (actor == nullptr || poster == nullptr) {
+            SendError("bad arguments");
+            return true;
+        }
+        actor->GetStatusInfo().mPosterObject = tPropHandle::Of(poster);
+        dbLog("[CAMERA] Poster object of player %d: %s\n", player, words[2]);
+        return true;
+    }
     if (Is(command, "setcameraheading") && count >= 3) {
         // "setcameraheading <heading> <pitch>" (radians): the main view's camera turned there, as the
         // director turns it when it sets a camera.
