@@ -564,6 +564,8 @@ bool GrappleTestPlayer(int32_t zombieIndex) {
     broadcasts->Broadcast(hold, __FILE__, __LINE__);
     cZombieGrappledVictimBroadcastEvent grab(player, zombie, 0);
     broadcasts->Broadcast(grab, __FILE__, __LINE__);
+    // The grapple's animation then gains focus, which the camera director frames.
+    if (cAIManager* ai = scene->GetAIManager()) ai->OnPhoneInterruptB(player, reinterpret_cast<tAIWord>(zombie));
     dbLog("[ACTOR] Player grappled: state %d, held %d\n", player->GetStatusInfo().mGrapple.GetState(),
           player->GetStatusInfo().mGrappled ? 1 : 0);
     return true;

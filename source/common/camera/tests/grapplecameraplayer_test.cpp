@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "library/renderlib/common/animbankmanager.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/camera/camerabehaviorboom.h"
@@ -40,6 +41,34 @@ TEST(GrappleCameraPlayerSteps, TheKindsFirstCameraIsChosenElseTheListsFirst) {
     EXPECT_EQ(tPlayer::ChooseCamera(list, 3, 3), &a);
     EXPECT_EQ(tPlayer::ChooseCamera(list, 3, 0), &a);  // none of kind 0: the first
     EXPECT_EQ(tPlayer::ChooseCamera(list, 0, 1), nullptr);
+}
+
+// A camera animation that cannot be found leaves the sampler empty and the offset at identity: no
+// banks, no name, a name past the 63 characters of the file name, and a name no bank holds.
+TEST(GrappleCameraPlayerSteps, AMissingCameraAnimationLeavesTheOffsetAtIdentity) {
+    cAnimBankManager banks;
+    const std::string longName(60, 'x');
+    const struct {
+        const char* mWhat;
+        const char* mName;
+        const cAnimBankManager* mBanks;
+    } cases[] = {
+        {"no banks", "SampleGrapple", nullptr},
+        {"no name", "", &banks},
+        {"null name", nullptr, &banks},
+        {"too long", longName.c_str(), &banks},
+        {"not in any bank", "SampleGrapple", &banks},
+    };
+    for (const auto& c : cases) {
+        tPlayer player;
+        player.mRotation = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 0.5f, false);
+        player.mTranslation = COORD3(1.0f, 2.0f, 3.0f);
+        EXPECT_FALSE(player.LoadCameraAnimation(c.mName, c.mBanks, nullptr)) << c.mWhat;
+        EXPECT_FALSE(player.HasCameraAnimation()) << c.mWhat;
+        player.SampleCameraAnimation(0.1f);
+        EXPECT_EQ(player.mRotation, QUAT()) << c.mWhat;
+        ExpectNear(player.mTranslation, COORD3(0.0f, 0.0f, 0.0f), 0.0f, c.mWhat);
+    }
 }
 
 TEST(GrappleCameraPlayerSteps, TheBlendIsHermiteAndAZeroTransitionHasEnded) {
