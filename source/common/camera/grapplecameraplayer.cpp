@@ -196,11 +196,12 @@ bool cGrappleCameraPlayer::LoadCameraAnimation(const char* name, const cAnimBank
     } else {
         mSampler->Rebind(skeleton);
     }
-    mSampler->Reset();
     if (!mSampler->SetAnimation(&mAnimation)) {
         mAnimation = tAnimation{};
         return false;
     }
+    // Rewound: played from its first frame, looping.
+    mSampler->mTime = mSampler->mPreviousTime = 0.0f;
     mSampler->mLooping = 1;
     mSampler->SampleAtStart();
     if (mSampler->GetJointCount() > 0) mFirstRotation = mSampler->GetJoints()[0].mRotation;
