@@ -3474,9 +3474,50 @@ TEST_F(ProcessTest, ACoffeeStainOnTheSampleFloorLeavesFadingFootprints) {
     ok = ok && run.AwaitLog("[DECAL] player 0 stepped into decal type 37\n");
     ok = ok && run.Send("playerstick 0 0 1 1\n") && run.AwaitLog("[DECAL] footprint of player 0: ", 3);
     ok = ok && run.Send("playerstick 0 0 0 0\n");
+    // The stain and its prints drawn in the main view: the frame dump's decal draws (indexed triangles
+    // over the whole 8192-vertex stream) are the batches the decal list logged, index counts and all.
+    const std::string folder = mFolder.File("dump");
+    std::filesystem::create_directories(folder);
+    const bool dumped = ok && run.AwaitLog("[DECAL] main view: ") &&
+                        AwaitNamedReply(run, "dumpframe " + folder + "\n", "framedump", &replies) &&
+                        run.AwaitLog("Dump complete.");
+    std::string dump;
+    if (dumped) {
+        std::stringstream text;
+        text << std::ifstream(folder + "/renderframedump_000.txt").rdbuf();
+        dump = text.str();
+    }
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(dumped) << replies << output;
+    std::vector<int> drawn;
+    for (size_t at = dump.find("CMD_DRAW_INDEXED"); at != std::string::npos; at = dump.find("CMD_DRAW_INDEXED", at + 1)) {
+        unsigned primitive = 0, base = 0, low = 0, vertices = 0, first = 0, count = 0;
+        const size_t words = dump.find(") 0x", at);
+        if (words != std::string::npos && std::sscanf(dump.c_str() + words + 2, "0x%x 0x%x 0x%x 0x%x 0x%x 0x%x",
+                                                      &primitive, &base, &low, &vertices, &first, &count) == 6 &&
+            primitive == 3 && vertices == 8192u)
+            drawn.push_back(static_cast<int>(count));
+    }
+    // Every logged batch list of the run, as its index counts, with whether it holds the stain and a print.
+    std::vector<std::vector<int>> logged;
+    bool stainAndPrints = false;
+    const std::string mainView = "[DECAL] main view: ";
+    for (size_t at = output.find(mainView); at != std::string::npos; at = output.find(mainView, at + 1)) {
+        const std::string line = output.substr(at, output.find('\n', at) - at);
+        std::vector<int> counts;
+        for (size_t type = line.find(" type "); type != std::string::npos; type = line.find(" type ", type + 1)) {
+            int kind = -1, indices = 0;
+            if (std::sscanf(line.c_str() + type, " type %d %d", &kind, &indices) == 2) counts.push_back(indices);
+        }
+        stainAndPrints = stainAndPrints || (line.find("Decal type 37 ") != std::string::npos &&
+                                            line.find("Decal type 40 ") != std::string::npos);
+        logged.push_back(counts);
+    }
+    EXPECT_TRUE(stainAndPrints) << output;
+    ASSERT_GE(drawn.size(), 2u) << "the stain and at least one print\n" << dump.substr(0, 4000);
+    EXPECT_NE(std::find(logged.begin(), logged.end(), drawn), logged.end()) << "the dump's decal draws are a logged batch list";
     const char* placed = "[DECAL] placedecal 37 at ";
     const size_t line = output.find(placed);
     ASSERT_NE(line, std::string::npos) << output;
@@ -3511,6 +3552,24 @@ TEST_F(ProcessTest, ACoffeeStainOnTheSampleFloorLeavesFadingFootprints) {
         // The lower of the two feet stepped: the left (1) or the right (2).
         EXPECT_TRUE(feet[n] == 1 || feet[n] == 2) << "print " << n << "\n" << output;
     }
+}
+
+// With "ForceCustomZombieFaceDecal" on, the near sample zombies in the main view draw through the
+// skinned decal layers: an empty slot whose head layer shows the world texture of the face decal type
+// (forced to 6 by the settings reader), found in the decals' shared texture set.
+TEST_F(ProcessTest, TheForcedFaceDecalPutsAStainOnTheNearZombiesHeadLayers) {
+    UseOwnGameFolder("ForceCustomZombieFaceDecal = true\n");
+    cHarnessRun run(*this, 900);
+    const std::string face = "[DECAL] layers: a head layer drawn with the face decal of type ";
+    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(face);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    int type = -1, texture = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find(face) + face.size(), "%d (texture %d)", &type, &texture), 2);
+    EXPECT_EQ(type, 6);
+    EXPECT_GE(texture, 0) << "the face decal's world texture is in the shared set";
+    EXPECT_NE(output.find("[DECAL] decal textures looked up in shared texture set "), std::string::npos) << output;
 }
 
 // Player 0's casual idle swings the right arm at chest height through its attack window: walked a step
@@ -4569,6 +4628,34 @@ TEST_F(ProcessTest, ALimbExplosionThrowsASampleZombiesArmAndLegOffAsFlyingPieces
     // Only the limbs of the mask go.
     EXPECT_EQ(output.find(prefix + "0:"), std::string::npos) << output;
     EXPECT_EQ(output.find(prefix + "2:"), std::string::npos) << output;
+}
+
+// A freezing spray's particle (kind 55) that meets a sample zombie ("particlehitzombie") reaches the
+// combat manager's particle hits and takes the zombie towards frost a step at each hit; a kind that no
+// table row names (4) leaves it as it was.
+TEST_F(ProcessTest, AFreezingSprayTakesASampleZombieTowardsFrostAStepAtEachParticle) {
+    cHarnessRun run(*this, 900);
+    tHarnessZombie zombie;
+    const bool found = ConnectToUpdatingZombie(run, &zombie);
+    std::string replies;
+    float levels[3] = {-1.0f, -1.0f, -1.0f};
+    int32_t records[3] = {-1, -1, -1};
+    const char* commands[3] = {"particlehitzombie 0 4\n", "particlehitzombie 0 55\n", "particlehitzombie 0 56\n"};
+    bool answered = found;
+    for (int32_t n = 0; n < 3 && answered; ++n) {
+        const char* reply = AwaitNamedReply(run, commands[n], "particlehit", &replies);
+        answered = reply != nullptr && std::sscanf(reply, "%d,%f", &records[n], &levels[n]) == 2;
+    }
+    const bool logged = answered && run.AwaitLog("[COMBAT] A freezing spray takes zombie ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    ASSERT_TRUE(answered) << replies << output;
+    EXPECT_TRUE(logged) << output;
+    EXPECT_FLOAT_EQ(levels[0], 0.0f) << replies;
+    EXPECT_FLOAT_EQ(levels[1], 0.2f) << replies;
+    // The updating list is made again each frame: the third particle may meet another zombie.
+    EXPECT_FLOAT_EQ(levels[2], records[2] == records[1] ? 0.3f : 0.2f) << replies;
 }
 
 // A bullet of the sample cleaver pistol, whose every limb's chance is 1, at a sample zombie's body
