@@ -567,6 +567,8 @@ bool GrappleTestPlayer(int32_t zombieIndex) {
     broadcasts->Broadcast(hold, __FILE__, __LINE__);
     cZombieGrappledVictimBroadcastEvent grab(player, zombie, 0);
     broadcasts->Broadcast(grab, __FILE__, __LINE__);
+    // The grapple's animation then gains focus, which the camera director frames.
+    if (cAIManager* ai = scene->GetAIManager()) ai->OnPhoneInterruptB(player, reinterpret_cast<tAIWord>(zombie));
     dbLog("[ACTOR] Player grappled: state %d, held %d\n", player->GetStatusInfo().mGrapple.GetState(),
           player->GetStatusInfo().mGrappled ? 1 : 0);
     return true;
@@ -1160,6 +1162,20 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
             if (cCameraDirector* director = scene->GetCameraDirector()) director->SetMode(cCameraDirector::MODE_POKER);
         dbLog("[CAMERA] Main view camera set to %s under camera mode %d: %s\n", words[1], mode,
               view->GetCamera().mCamera != nullptr ? "found" : "none of that name");
+        return true;
+    }
+    if (Is(command, "setposterobject") && count >= 3) {
+        // "setposterobject <player> <prop>": the object the poster camera frames for that player, as
+        // the poster the player looks at would give it.
+        int32_t player = -1;
+        cDynamicProp* poster = FindDynamicProp(words[2]);
+        cPlayerActor* actor = ParseInt(words[1], &player) ? FindPlayer(player) : nullptr;
+        if (actor == nullptr || poster == nullptr) {
+            SendError("bad arguments");
+            return true;
+        }
+        actor->GetStatusInfo().mPosterObject = tPropHandle::Of(poster);
+        dbLog("[CAMERA] Poster object of player %d: %s\n", player, words[2]);
         return true;
     }
     if (Is(command, "setcameraheading") && count >= 3) {

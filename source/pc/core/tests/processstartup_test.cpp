@@ -7580,3 +7580,95 @@ TEST_F(ProcessTest, TheTitleCinematicLightsItsShotsAndItsEndGivesTheLightingBack
     EXPECT_NE(output.find(menuHour, output.find("[CINEMATIC] The world resumes: hour ")), std::string::npos)
         << output;
 }
+
+// The attached cameras and the weapon placement on the sample level, player 0 their subject:
+// "setcamera FirstPersonCam" puts the eye 0.4 m in front of the player at head height (1.2192 m),
+// looking along the player's facing; "setcamera PosterCam", with the sample traffic cone as the poster
+// the player frames ("setposterobject"), puts the eye 2.3 m from the nearer fixed spot, raised and moved
+// by the shot's offset. Holding the sample plank, the range camera's placement takes the plank's entry
+// of "WeaponOverrideCam"; and a zombie's grapple of player 0 ("grappleplayer") puts the director in
+// its grapple mode, the grapple camera player choosing the grapple kind's camera and playing its camera
+// animation.
+TEST_F(ProcessTest, TheAttachedCamerasFramePlayerZeroTheHeldPlankPlacesTheRangeCameraAndAGrappleTakesModeFour) {
+    cHarnessRun run(*this, 6000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values,
+                   std::string* text = nullptr) { return run.AskValues(ok, replies, line, named, values, text); };
+    auto settle = [&](const char* name, std::vector<float>& eye) {
+        std::vector<float> previous;
+        std::string text;
+        for (int32_t asks = 0; ok && asks < 400; ++asks) {
+            previous = eye;
+            ok = ask("getcamera\n", "camera:", eye, &text) && eye.size() == 12;
+            if (ok && text.find(name) != std::string::npos && previous.size() == 12 &&
+                std::fabs(eye[0] - previous[0]) + std::fabs(eye[1] - previous[1]) + std::fabs(eye[2] - previous[2]) <
+                    1e-4f)
+                return true;
+        }
+        return false;
+    };
+    std::vector<float> player, first, poster, grapple;
+    std::string grappleCamera;
+    ok = ok && ask("getplayerinfo 0\n", "playerinfo:", player) && player.size() == 3;
+    ok = ok && run.Send("setcamera FirstPersonCam\n") &&
+         run.AwaitLog("[CAMERA] Main view camera set to FirstPersonCam under camera mode 1: found");
+    const bool firstSettled = settle("FirstPersonCam", first);
+    ok = ok && ask("getplayerinfo 0\n", "playerinfo:", player) && player.size() == 3;
+
+    ok = ok && AwaitSampleIdleRelease(run, EMPTY_HANDS_LINE);
+    ok = ok && run.Send("setposterobject 0 SampleTrafficCone\n") &&
+         run.AwaitLog("[CAMERA] Poster object of player 0: SampleTrafficCone") && run.Send("setcamera PosterCam\n") &&
+         run.AwaitLog("[CAMERA] Main view camera set to PosterCam under camera mode 1: found");
+    // The cone may still be moving: the eye keeps its distance from the spot whatever the direction.
+    bool posterSettled = false;
+    for (int32_t asks = 0, seen = 0; ok && asks < 400 && !posterSettled; ++asks) {
+        std::string text;
+        ok = ask("getcamera\n", "camera:", poster, &text) && poster.size() == 12;
+        seen += ok && text.find("PosterCam") != std::string::npos ? 1 : 0;
+        posterSettled = seen >= 3;
+    }
+
+    const std::string placed = "[CAMERA] Placement from WeaponOverrideCam entry 50";
+    ok = ok && run.Send("spawnprop SamplePlank\n");
+    bool plank = false;
+    for (int32_t asks = 0; ok && asks < 100 && !(plank = HasProp(run, "SamplePlank")); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ok = ok && plank && run.Send("setcamera RangeModeCam\n") &&
+         run.AwaitLog("[CAMERA] Main view camera set to RangeModeCam under camera mode 1: found");
+    const bool table = ok && SendUntilLogged(run, "giveitem SamplePlank\n", placed);
+
+    // The grapple (state 10, kind 2) takes the kind's camera, which sways with the sample bank's camera
+    // animation.
+    const std::string chosen = "[CAMERA] Grapple camera GrappleCam2 for grapple kind 2, animated";
+    const bool grappled = ok && SendUntilLogged(run, "grappleplayer 0\n", "[ACTOR] Player grappled: state ");
+    const bool framed = grappled && run.AwaitLog(chosen);
+    ok = ok && framed && ask("getcamera\n", "camera:", grapple, &grappleCamera) && grapple.size() == 12;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(firstSettled) << output;
+    // In front of the head along the facing, looking the same way, level.
+    const COORD3 feet(player[0], player[1], player[2]);
+    const COORD3 eye(first[0], first[1], first[2]);
+    EXPECT_NEAR(eye.y, feet.y + 1.2192f, 1e-3f) << output;
+    COORD3 ahead(eye.x - feet.x, 0.0f, eye.z - feet.z);
+    EXPECT_NEAR(ahead.Length(), 0.4f, 1e-3f) << output;
+    ahead.Normalize();
+    EXPECT_NEAR(first[3], ahead.x, 1e-3f) << output;
+    EXPECT_NEAR(first[4], 0.0f, 1e-3f) << output;
+    EXPECT_NEAR(first[5], ahead.z, 1e-3f) << output;
+
+    ASSERT_TRUE(posterSettled) << output;
+    // The player stands near the origin, strictly nearer to spot B (336.4, 2, -2.7) than to A.
+    const COORD3 spot = COORD3(336.4f, 2.0f, -2.7f) + COORD3(-1.0f, 3.4f, 0.0f);
+    EXPECT_NEAR((COORD3(poster[0], poster[1], poster[2]) - spot).Length(), 2.3f, 1e-2f) << output;
+
+    EXPECT_TRUE(table) << output;
+    ASSERT_TRUE(grappled) << output;
+    ASSERT_TRUE(framed) << output;
+    EXPECT_NE(grappleCamera.find("GrappleCam"), std::string::npos) << grappleCamera;
+    // The fields end with the director's mode.
+    ASSERT_GE(grappleCamera.size(), 3u);
+    EXPECT_EQ(grappleCamera.substr(grappleCamera.size() - 3), ",4,") << grappleCamera;
+}
