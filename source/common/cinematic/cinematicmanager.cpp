@@ -18,6 +18,7 @@
 #include "platform/kernel/kernel.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
@@ -43,6 +44,7 @@
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
+#include "source/common/render/charactermanager.h"
 #include "source/common/render/lightingmanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/renderviewkinds.h"
@@ -311,8 +313,76 @@ bool cCinematicManager::InSnapshotFlow() const {
 }
 
 bool cCinematicManager::IsLoadQueueIdle() const {
+    // The character loader's two tables, under its lock; and the zone loader's streaming, which stands
+    // for the level being whole.
+    cCharacterSlotManager* characters = cAssetManager::GetCharacterSlotManager();
+    if (characters != nullptr && !characters->AreAllSlotsLoaded()) return false;
     cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance();
     return loader == nullptr || loader->IsIdle();
+}
+
+void tCineSavedRender::Save(const cLightingSettings& lighting, const tCineShadowSettings& shadow,
+                            const tVignetteSettings& vignette) {
+    mShadow = shadow;
+    mVignette = vignette;
+#define CINE_SAVE_MEMBER(name) name = lighting.name;
+    CINE_SAVED_LIGHTING_FIELDS(CINE_SAVE_MEMBER)
+#undef CINE_SAVE_MEMBER
+}
+
+void tCineSavedRender::Restore(cLightingSettings& lighting, tCineShadowSettings& shadow,
+                               tVignetteSettings& vignette) const {
+    shadow = mShadow;
+    vignette = mVignette;
+#define CINE_RESTORE_MEMBER(name) lighting.name = name;
+    CINE_SAVED_LIGHTING_FIELDS(CINE_RESTORE_MEMBER)
+#undef CINE_RESTORE_MEMBER
+}
+
+void cCinematicManager::HidePropsForCinematic() {
+    mHiddenPropCount = 0;
+    cAIManager* ai = AIOf(mScene);
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    if (environment == nullptr) return;
+    // A gift cinematic plays around what the player holds: the moving props stay.
+    const int32_t moving = mGiftCinematic ? 0 : environment->HideMovingProps();
+    if (mHidePropsDuringCinematic)
+        mHiddenPropCount = environment->HideCinematicHideableProps(mHiddenPropIds, MAX_HIDDEN_PROPS);
+    if (!gFinal && (moving > 0 || mHiddenPropCount > 0))
+        dbLog("[CINEMATIC] Props hidden: %d moving, %d for cinematics\n", moving, mHiddenPropCount);
+}
+
+void cCinematicManager::ShowPropsAfterCinematic() {
+    cAIManager* ai = AIOf(mScene);
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    if (environment == nullptr) {
+        mHiddenPropCount = 0;
+        return;
+    }
+    cGameActor* local = mScene->GetPlayer(mScene->GetLocalUserPlayer());
+    const cDynamicProp* held = local != nullptr ? local->GetStatusInfo().GetHeldObject() : nullptr;
+    const int32_t moving = environment->ShowMovingProps(held);
+    int32_t shown = 0;
+    for (int32_t i = 0; i < mHiddenPropCount; ++i) {
+        // A prop that went during the cinematic is found no more.
+        cDynamicProp* prop = environment->GetDynamicPropByInstanceId(mHiddenPropIds[i]);
+        if (prop == nullptr || prop->IsHidden() == 0) continue;
+        prop->SetHidden(false, mScene, 1);
+        ++shown;
+    }
+    mHiddenPropCount = 0;
+    if (!gFinal && (moving > 0 || shown > 0))
+        dbLog("[CINEMATIC] Props shown: %d moving, %d for cinematics\n", moving, shown);
+}
+
+void cCinematicManager::ReleasePlayerGrapples() {
+    if (mScene == nullptr) return;
+    for (int32_t p = 0; p < 4; ++p) {
+        cGameActor* player = mScene->GetPlayer(p);
+        if (player == nullptr) continue;
+        cZombieGrapple& grapple = player->GetStatusInfo().mGrapple;
+        if (grapple.GetGrapplingZombie() != nullptr) grapple.ReleaseGrapple();
+    }
 }
 
 void cCinematicManager::SaveWorldState() {
@@ -320,11 +390,13 @@ void cCinematicManager::SaveWorldState() {
     mSavedClock.mHour = mLighting != nullptr ? mLighting->GetHour() : 0.0f;
     mSavedFlags.mLightingSwitch = gLightContextVolumesOn;
     mSavedFlags.mBudgetChecks = cMemoryNanny::IsEnabled();
-    mSavedRender = gCurrentLightingSettings;
+    mSavedRender.Save(gCurrentLightingSettings, sShadowSettings, sVignette);
     cAIManager* ai = AIOf(mScene);
     mAISnapshotTaken = false;
     if (ai != nullptr && InSnapshotFlow()) mAISnapshotTaken = mSavedAIState.Take(SerialiseAI, ai);
+    HidePropsForCinematic();
     SaveNPCs();
+    ReleasePlayerGrapples();
     mLoadState = 1;
     const cFlow* flow = cFlow::Instance();
     mControllerState = flow != nullptr && flow->GetFlowIndex() == cFlow::FLOW_FE ? 4 : 16;
@@ -463,7 +535,8 @@ void cCinematicManager::ResumeWorld(int32_t result) {
     if (mLighting != nullptr) mLighting->mMode = mSavedClock.mMode;
     gLightContextVolumesOn = mSavedFlags.mLightingSwitch;
     // The lighting events leave their last values; the save at the start puts them back.
-    gCurrentLightingSettings = mSavedRender;
+    mSavedRender.Restore(gCurrentLightingSettings, sShadowSettings, sVignette);
+    ShowPropsAfterCinematic();
     if (!mKeepNPCs && mSavedNPCCount > 0) {
         if (cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance()) loader->HoldAsyncLoadManager();
         cAIManager* ai = AIOf(mScene);

@@ -46,6 +46,30 @@ struct tCineShadowSettings {
     float mNearPlaneCull = 0.0f;
 };
 
+// The members of the current lighting values the cinematic lighting events write.
+// clang-format off
+#define CINE_SAVED_LIGHTING_FIELDS(X)                                                                    \
+    X(mTintColour) X(mBrightThreshold) X(mBrightOffset) X(mMiddleGray) X(mExposureMinimum)               \
+    X(mExposureMaximum) X(mLumScale) X(mMinLum) X(mAvgLum) X(mMaxLum) X(mKeyLightColour)                 \
+    X(mKeyLightDirection) X(mCSMMaxYHeight) X(mCSMAttenuationParameters) X(mShadowDepthBiases)           \
+    X(mCascadedShadowDistances) X(mFogColour) X(mFogStart) X(mFogEnd) X(mFogMax) X(mSkyMidPoint)         \
+    X(mSkyColor1) X(mSkyColor2) X(mSkyColor3)
+// clang-format on
+
+// What an exclusive cinematic's lighting may disturb of scene rendering, saved at its start and put
+// back at its end: the shadow settings, the vignette and the lighting members the events write.
+struct tCineSavedRender {
+    tCineShadowSettings mShadow;
+    tVignetteSettings mVignette;
+#define CINE_SAVED_LIGHTING_MEMBER(name) decltype(cLightingSettings::name) name{};
+    CINE_SAVED_LIGHTING_FIELDS(CINE_SAVED_LIGHTING_MEMBER)
+#undef CINE_SAVED_LIGHTING_MEMBER
+
+    void Save(const cLightingSettings& lighting, const tCineShadowSettings& shadow, const tVignetteSettings& vignette);
+    // Only the saved members are written; the rest of the lighting is left as it is.
+    void Restore(cLightingSettings& lighting, tCineShadowSettings& shadow, tVignetteSettings& vignette) const;
+};
+
 // This frame's and last frame's active events, as indices into the cinematic's time-ordered events
 // (so both lists are in that order), with this frame's fractions.
 struct tCineActiveEventList {
@@ -382,6 +406,10 @@ private:
     void AddPendingSpawn(const char* name);
     void SaveNPCs();
     void RestoreNPCs();
+    void HidePropsForCinematic();
+    void ShowPropsAfterCinematic();
+    // The zombies holding any of the four players let go.
+    void ReleasePlayerGrapples();
     bool InSnapshotFlow() const;
     void SaveRenderState();
     void RestoreRenderState();
@@ -426,8 +454,12 @@ private:
         uint8_t mLightingSwitch = 1;
         bool mBudgetChecks = true;
     } mSavedFlags;
-    // The current lighting values the lighting events move, as they were at the exclusive start.
-    cLightingSettings mSavedRender;
+    // Scene rendering's settings the lighting events move, as they were at the exclusive start.
+    tCineSavedRender mSavedRender;
+    // The props hidden for the cinematic as hideable for cinematics, by instance id.
+    static constexpr int32_t MAX_HIDDEN_PROPS = 2048;
+    int32_t mHiddenPropIds[MAX_HIDDEN_PROPS] = {};
+    int32_t mHiddenPropCount = 0;
     // What every cinematic's lighting events may change, kept from its load to its end.
     struct tSavedOverrides {
         tCineShadowSettings mShadow;

@@ -3118,11 +3118,15 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         int32_t kind = 0;
         if (!ParseInt(words[1], &kind) || !StartTestGrappleSequence(kind)) SendError("no escape");
     } else if (Is(command, "getpropdistance") && count >= 2) {
-        // Worked out and formatted like the other distance queries; nothing is sent back.
+        // Worked out and formatted like the other distance queries; nothing is sent back. The log
+        // shows it, with whether the prop is hidden; a word that is no number names the prop's item.
         const cProp* prop = FindProp(words[1]);
+        if (prop == nullptr) prop = FindDynamicProp(words[1]);
         if (prop == nullptr || prop->mTransform == nullptr) return;
         const COORD3 offset = MainCamera().mPosition - prop->mTransform->mPosition;
         std::snprintf(text, sizeof(text), "%f", static_cast<double>(offset.Length() + 0.35f));
+        dbLog("[PROPS] Distance to %s: %s%s\n", words[1], text,
+              (prop->mTransform->mFlag2 & tPropFlags::FLAG2_HIDDEN) != 0 ? ", hidden" : "");
     } else if (Is(command, "reloadlevel") || Is(command, "get_online_mem") || Is(command, "get-peer-id") ||
                Is(command, "getremoteplayid") || Is(command, "getpropdistance") || Is(command, "getnpcdistance")) {
         // Computed and formatted without a reply.

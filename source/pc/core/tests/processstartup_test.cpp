@@ -891,7 +891,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 103 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 105 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1602,17 +1602,18 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // ball), the bear sentry gun, the poker table, the eleven microgame booths, the electric gate, the tank
 // arena's four tanks, four statues with their bodies and twelve droppers (the lawn's first twelve), the
 // elkhorn's dropper (a nail box, of no model and so of no body), and the lawn's other 24 droppers, its
-// four gates, its flower and its four chainsaw bikes.
+// four gates, its flower and its four chainsaw bikes; then a fan (an appliance) and a stage lamp (a
+// cinematics item, of no game object).
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 103 sent, 103 dynamic props, 103 with a game object, 102 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 105 sent, 105 dynamic props, 104 with a game object, 104 with a body\n"),
               std::string::npos)
         << output;
     for (const char* kind :
          {"PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "VendingMachine",
-          "ComboStation", "Cannon", "Bouncable", "BearSentryGun", "PokerTable", "SafehouseGate"})
+          "ComboStation", "Cannon", "Bouncable", "BearSentryGun", "PokerTable", "SafehouseGate", "Appliance"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
     // The drum, the gyroscope's ball and the hamstro ball's four; its eleven bouncers.
     EXPECT_NE(output.find("[LOAD] Item placements: 6 Rollable\n"), std::string::npos) << output;
@@ -7302,7 +7303,8 @@ TEST_F(ProcessTest, TheFrontEndPlaysTheTitleCinematicAndLeavingItEndsIt) {
 // The title cinematic's exclusive start saves the main menu's lighting and its end gives it back. While
 // it plays, its lighting events light the shots: "getcinematic" reads the dusk hour of its time-of-day
 // event, the key light its lighting event overrides and the fog its fog event moves. Leaving the front
-// end resumes the world at the saved hour, and the menu's own hour is logged again.
+// end resumes the world at the saved hour, and the menu's own hour is logged again. The menu's fan and
+// stage lamp are hidden while it plays and shown after it ("getpropdistance").
 TEST_F(ProcessTest, TheTitleCinematicLightsItsShotsAndItsEndGivesTheLightingBack) {
     UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\n");
     cHarnessRun run(*this, 3000);
@@ -7315,9 +7317,15 @@ TEST_F(ProcessTest, TheTitleCinematicLightsItsShotsAndItsEndGivesTheLightingBack
         ok = run.AskValues(ok, replies, "getcinematic\n", "cinematic:", during) && during.size() == 8;
         if (ok && during[2] > 0.2f) break;
     }
+    // The menu's fan (a moving prop) and stage lamp (hideable for cinematics) are hidden while it plays.
+    ok = ok && run.Send("getpropdistance SampleMenuFan\ngetpropdistance SampleStageLamp\n") &&
+         run.AwaitLog("[PROPS] Distance to SampleStageLamp: ");
+    const std::string whilePlaying = run.Log();
     ok = ok && run.Send("changeflow cGameplayFlow\n") && run.AwaitLog("[CINEMATIC] The world resumes: hour ") &&
          run.AwaitLog("[CINEMATIC] The end of 001_z_approach is announced\n");
     ok = ok && run.AskValues(ok, replies, "getcinematic\n", "cinematic:", after) && after.size() == 8;
+    ok = ok && run.Send("getpropdistance SampleMenuFan\ngetpropdistance SampleStageLamp\n") &&
+         run.AwaitLog("[PROPS] Distance to SampleStageLamp: ", 2);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
@@ -7341,4 +7349,17 @@ TEST_F(ProcessTest, TheTitleCinematicLightsItsShotsAndItsEndGivesTheLightingBack
     std::snprintf(menuHour, sizeof(menuHour), "[LIGHTING] %02d:00\n", static_cast<int32_t>(saved));
     EXPECT_NE(output.find(menuHour, output.find("[CINEMATIC] The world resumes: hour ")), std::string::npos)
         << output;
+    // Each prop's line during the cinematic, then after it: hidden, then shown.
+    const auto propLine = [](const std::string& log, const char* name, size_t from) {
+        const std::string head = std::string("[PROPS] Distance to ") + name + ": ";
+        const size_t at = log.find(head, from);
+        return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+    };
+    const size_t resumed = output.find("[CINEMATIC] The world resumes: hour ");
+    for (const char* name : {"SampleMenuFan", "SampleStageLamp"}) {
+        EXPECT_NE(propLine(whilePlaying, name, 0).find(", hidden"), std::string::npos) << name << whilePlaying;
+        const std::string shown = propLine(output, name, resumed);
+        EXPECT_FALSE(shown.empty()) << name << output;
+        EXPECT_EQ(shown.find(", hidden"), std::string::npos) << shown;
+    }
 }
