@@ -21,6 +21,7 @@
 #include "source/common/camera/camerabehaviorlogic.h"
 #include "source/common/camera/camerabehaviormanual.h"
 #include "source/common/cinematic/cineeventobjects.h"
+#include "source/common/cinematic/cinescreenevents.h"
 #include "source/common/cinematic/cinematicevents.h"
 #include "source/common/cinematic/cinematic.h"
 
@@ -231,7 +232,7 @@ const tAssetClass CINEMATIC_CLASSES[CINEMATIC_CLASS_COUNT] = {
     {"cCinePlaySFXEvent", nullptr},
     {"cCineAudioEvent", nullptr},
     {"cCineBackendMovieEvent", &CreatecCineBackendMovieEvent},
-    {"cCineHUDEvent", nullptr},
+    {"cCineHUDEvent", &CreatecCineHUDEvent},
     {"cCineHeadPopEvent", &CreatecCineHeadPopEvent},
     {"cCinePropEvent", &CreatecCinePropEvent},
     {"cCinePropAnim", nullptr},
@@ -244,12 +245,12 @@ const tAssetClass CINEMATIC_CLASSES[CINEMATIC_CLASS_COUNT] = {
     {"cCineFog", &CreatecCineFog},
     {"cCineSky", &CreatecCineSky},
     {"cCineLum", &CreatecCineLum},
-    {"cCineDisplayText", nullptr},
-    {"cCineSubtitle", nullptr},
-    {"cCineTitleCard", nullptr},
-    {"cCineFEOverlays", nullptr},
+    {"cCineDisplayText", &CreatecCineDisplayText},
+    {"cCineSubtitle", &CreatecCineSubtitle},
+    {"cCineTitleCard", &CreatecCineTitleCard},
+    {"cCineFEOverlays", &CreatecCineFEOverlays},
     {"cCineVignette", &CreatecCineVignette},
-    {"cCineSkipFrames", nullptr},
+    {"cCineSkipFrames", &CreatecCineSkipFrames},
     {"cCineFadeToBlack", &CreatecCineFadeToBlack},
     {"cCineShowHeldProps", &CreatecCineShowHeldProps},
     {"cCineFadeOutOfBlack", &CreatecCineFadeOutOfBlack},

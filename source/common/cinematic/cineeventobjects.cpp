@@ -9,6 +9,8 @@
 #include "library/systemlib/common/hash.h"
 #include "library/renderlib/common/model.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avevent.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -90,14 +92,54 @@ void cCineScreenTint::Update(float fraction) {
     gCurrentLightingSettings.mTintColour = COORD3(tint.x, tint.y, tint.z);
 }
 
-void cCineFade::Update(float fraction) {
+void cCinePlaceholder::JoinTexts(char* buffer, size_t size) const {
+    std::snprintf(buffer, size, "%s%s%s%s", mText1.GetText(), mText2.GetText(), mText3.GetText(), mText4.GetText());
+}
+
+void cCinePlaceholder::OnStart() {
+    char text[MAX_TEXT_BYTES];
+    JoinTexts(text, sizeof(text));
+    tAVEventData card(AV_EVENT_PLACEHOLDER);
+    card.mValues[0] = 1;
+    std::snprintf(card.mText, sizeof(card.mText), "%s", mTitle.GetText());
+    card.mLines[0] = text;
+    card.mLines[1] = mImage.GetText();
+    card.mLineCount = 2;
+    cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->DispatchEvent(card);
+}
+
+void cCineFadeToBlack::Update(float fraction) {
     tVignetteSettings& vignette = cCinematicManager::GetVignetteSettings();
-    if (mInstantFade) fraction = 1.0f;
+    if (mInstantFade) {
+        vignette = mEnd;
+        return;
+    }
+    // The picture closes in over the first tenth of the window, then darkens to black.
+    const float closing = fraction * 10.0f;
+    vignette.mPower = CineLerp(mStart.mPower, mEnd.mPower, closing);
+    vignette.mRadius = CineLerp(mStart.mRadius, mEnd.mRadius, closing);
+    if (vignette.mPower <= 0.0f) vignette.mPower = 0.0f;
+    if (vignette.mRadius <= 0.0f) vignette.mRadius = 0.0f;
+    vignette.mColour.x = CineLerp(mStart.mColour.x, mEnd.mColour.x, fraction);
+    vignette.mColour.y = CineLerp(mStart.mColour.y, mEnd.mColour.y, fraction);
+    vignette.mColour.z = CineLerp(mStart.mColour.z, mEnd.mColour.z, fraction);
+    if (vignette.mPower == 0.0f && vignette.mRadius == 0.0f)
+        vignette.mColour.w = CineLerp(mStart.mColour.w, mEnd.mColour.w, fraction);
+}
+
+void cCineFadeOutOfBlack::Update(float fraction) {
+    tVignetteSettings& vignette = cCinematicManager::GetVignetteSettings();
+    if (mInstantFade) {
+        vignette = mEnd;
+        return;
+    }
     vignette.mPower = CineLerp(mStart.mPower, mEnd.mPower, fraction);
     vignette.mRadius = CineLerp(mStart.mRadius, mEnd.mRadius, fraction);
-    vignette.mColour = COORD4(
-        CineLerp(mStart.mColour.x, mEnd.mColour.x, fraction), CineLerp(mStart.mColour.y, mEnd.mColour.y, fraction),
-        CineLerp(mStart.mColour.z, mEnd.mColour.z, fraction), CineLerp(mStart.mColour.w, mEnd.mColour.w, fraction));
+    // The colour comes back over the first half of the window.
+    if (fraction <= 0.5f) vignette.mColour = CineLerp(mStart.mColour, mEnd.mColour, fraction * 2.0f);
 }
 
 // ---- Lighting and post-processing ----

@@ -390,7 +390,7 @@ void cCinematicManager::SaveWorldState() {
     mSavedClock.mHour = mLighting != nullptr ? mLighting->GetHour() : 0.0f;
     mSavedFlags.mLightingSwitch = gLightContextVolumesOn;
     mSavedFlags.mBudgetChecks = cMemoryNanny::IsEnabled();
-    mSavedRender.Save(gCurrentLightingSettings, sShadowSettings, sVignette);
+    mSavedRender.Save(gCurrentLightingSettings, sShadowSettings, gVignetteSettings);
     cAIManager* ai = AIOf(mScene);
     mAISnapshotTaken = false;
     if (ai != nullptr && InSnapshotFlow()) mAISnapshotTaken = mSavedAIState.Take(SerialiseAI, ai);
@@ -535,7 +535,7 @@ void cCinematicManager::ResumeWorld(int32_t result) {
     if (mLighting != nullptr) mLighting->mMode = mSavedClock.mMode;
     gLightContextVolumesOn = mSavedFlags.mLightingSwitch;
     // The lighting events leave their last values; the save at the start puts them back.
-    mSavedRender.Restore(gCurrentLightingSettings, sShadowSettings, sVignette);
+    mSavedRender.Restore(gCurrentLightingSettings, sShadowSettings, gVignetteSettings);
     ShowPropsAfterCinematic();
     if (!mKeepNPCs && mSavedNPCCount > 0) {
         if (cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance()) loader->HoldAsyncLoadManager();

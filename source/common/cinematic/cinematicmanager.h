@@ -11,6 +11,7 @@
 #include "source/common/cinematic/cineaudiosync.h"
 #include "source/common/cinematic/cinematic.h"
 #include "source/common/cinematic/cinematictracks.h"
+#include "source/common/render/animatedpostfxmanager.h"
 #include "source/common/render/lightingmanager.h"
 #include "source/common/render/lightingsettings.h"
 #include "source/common/render/postprocess.h"
@@ -28,13 +29,6 @@ class cLightingManager;
 class cScene;
 class cZombieInfo;
 class cZombieManager;
-
-// The screen vignette the cinematics move: how hard it falls off, how far out it starts and its colour.
-struct tVignetteSettings {
-    float mPower = 1.0f;
-    float mRadius = 1.414f;
-    COORD4 mColour{0.0f, 0.0f, 0.0f, 0.4f};
-};
 
 // The shadow settings the cinematic lighting events override: the flag and five values.
 struct tCineShadowSettings {
@@ -160,14 +154,14 @@ public:
     // The time a skipped cinematic is moved to, beyond every event's window.
     static constexpr float SKIP_TIME = 2147483648.0f;
 
-    // The vignette and the screen tint in force: one pair for the game, which the cinematic events
-    // read when they are set up and move while they run.
-    static tVignetteSettings& GetVignetteSettings() { return sVignette; }
+    // The vignette (scene rendering's) and the screen tint in force: one pair for the game, which the
+    // cinematic events read when they are set up and move while they run.
+    static tVignetteSettings& GetVignetteSettings() { return gVignetteSettings; }
     static COORD4& GetScreenTint() { return sScreenTint; }
     static tCineShadowSettings& GetShadowSettings() { return sShadowSettings; }
     // Back to the settings the game starts with.
     static void ResetScreenSettings() {
-        sVignette = tVignetteSettings{};
+        gVignetteSettings = tVignetteSettings{};
         sScreenTint = COORD4{};
         sShadowSettings = tCineShadowSettings{};
     }
@@ -226,6 +220,7 @@ public:
     void RequestFrameSkip(int32_t frames) {
         if (frames > 0) mSkipFrames = frames;
     }
+    int32_t GetFrameSkipRequest() const { return mSkipFrames; }
     void SetSpeed(float speed) { mSpeed = speed; }
     float GetSpeed() const { return mSpeed; }
     float GetFrameRate() const { return mFrameRate; }
@@ -512,7 +507,6 @@ private:
     bool mLightingTaken = false;
     int32_t mSavedLightingMode = 1;
     uint8_t mSavedVolumeSwitch = 1;
-    static inline tVignetteSettings sVignette;
     static inline COORD4 sScreenTint;
     static inline tCineShadowSettings sShadowSettings;
 };

@@ -1236,6 +1236,22 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         SendNamed("camera", values, 1);
         return true;
     }
+    if (Is(command, "playcinematic") && count >= 2) {
+        // "playcinematic <name>": the cinematic plays for the local player, as a trigger starts one
+        // (Local-only).
+        cScene* scene = GameScene();
+        cBroadcastManager* broadcasts = GameBroadcasts();
+        if (scene == nullptr || broadcasts == nullptr ||
+            std::strlen(words[1]) >= static_cast<size_t>(cPlayCinematicBroadcastEvent::NAME_LENGTH)) {
+            SendError("bad arguments");
+            return true;
+        }
+        cPlayCinematicBroadcastEvent play(scene->GetLocalUserPlayer(), words[1], false);
+        play.mRoutingMode = BROADCAST_LOCAL_ONLY;
+        broadcasts->Broadcast(play, __FILE__, __LINE__);
+        dbLog("[CINEMATIC] Play requested: %s\n", words[1]);
+        return true;
+    }
     if (Is(command, "getcinematic")) {
         // "getcinematic": the scene's current cinematic, its kind and time, and the one played before.
         cScene* scene = GameScene();
@@ -1246,16 +1262,18 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         }
         const cCinematic* current = cinematics->GetCurrentCinematic();
         // Then the lighting the cinematic's events write: the lighting's hour, whether the key light is
-        // overridden, and the fog's start and end.
+        // overridden, and the fog's start and end; then the vignette's radius and alpha.
         const cLightingManager* lighting = scene->GetLightingManager();
+        const tVignetteSettings& vignette = cCinematicManager::GetVignetteSettings();
         char text[256];
-        std::snprintf(text, sizeof(text), "%s,%s,%.3f,%s,%.3f,%d,%.3f,%.3f",
+        std::snprintf(text, sizeof(text), "%s,%s,%.3f,%s,%.3f,%d,%.3f,%.3f,%.3f,%.3f",
                       current != nullptr ? cinematics->GetCurrentName() : "none",
                       current == nullptr ? "-" : (current->mExclusive ? "exclusive" : "shared"),
                       cinematics->GetCinematicTime(),
                       cinematics->GetPreviousName()[0] != '\0' ? cinematics->GetPreviousName() : "none",
                       lighting != nullptr ? lighting->GetHour() : 0.0f, gCinematicLightOverride.mOn ? 1 : 0,
-                      gCurrentLightingSettings.mFogStart, gCurrentLightingSettings.mFogEnd);
+                      gCurrentLightingSettings.mFogStart, gCurrentLightingSettings.mFogEnd, vignette.mRadius,
+                      vignette.mColour.w);
         dbLog("[CINEMATIC] Current cinematic: %s\n", text);
         const char* values[] = {text};
         SendNamed("cinematic", values, 1);

@@ -7300,6 +7300,38 @@ TEST_F(ProcessTest, TheFrontEndPlaysTheTitleCinematicAndLeavingItEndsIt) {
               output.find("[CINEMATIC] The end of 001_z_approach is announced\n"));
 }
 
+// Played through the harness over running gameplay, the sample cinematic fades the picture to black
+// and back ("getcinematic" reads the vignette's radius and alpha) and sends its title card's event to
+// the front end.
+TEST_F(ProcessTest, TheSampleCinematicFadesToBlackAndBackAndSendsItsTitleCard) {
+    UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[CINEMATIC] 001_z_approach begins playing\n") && run.Connect() &&
+              run.Send("connect\nchangeflow cGameplayFlow\n") &&
+              run.AwaitLog("[CINEMATIC] The end of 001_z_approach is announced\n");
+    std::string replies;
+    std::vector<float> before, values;
+    ok = ok && run.AskValues(ok, replies, "getcinematic\n", "cinematic:", before) && before.size() == 10;
+    ok = ok && run.Send("playcinematic sample_card\n") &&
+         run.AwaitLog("Starting non-exclusive Cinematic:  ...\\artwork\\cinematics\\sample_card.txt\n");
+    bool black = false, back = false;
+    for (int32_t asks = 0; ok && asks < 600 && !back; ++asks) {
+        ok = run.AskValues(ok, replies, "getcinematic\n", "cinematic:", values) && values.size() == 10;
+        if (!ok) break;
+        if (values[8] == 0.0f && values[9] > 0.99f) black = true;
+        if (black && std::fabs(values[8] - before[8]) < 1e-3f && std::fabs(values[9] - before[9]) < 1e-3f)
+            back = true;
+    }
+    ok = ok && run.AwaitLog("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(black) << "the picture reaches black";
+    EXPECT_TRUE(back) << "and comes back to the vignette it had";
+    EXPECT_LT(output.find("[CINEMATIC] Front-end event CinematicTitleCardStart_variation1 12\n"),
+              output.find("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n"));
+}
+
 // The title cinematic's exclusive start saves the main menu's lighting and its end gives it back. While
 // it plays, its lighting events light the shots: "getcinematic" reads the dusk hour of its time-of-day
 // event, the key light its lighting event overrides and the fog its fog event moves. Leaving the front
@@ -7314,7 +7346,7 @@ TEST_F(ProcessTest, TheTitleCinematicLightsItsShotsAndItsEndGivesTheLightingBack
     std::vector<float> during, after;
     // A read once the cinematic's time has moved on, so the fog is on its way.
     for (int32_t asks = 0; ok && asks < 200; ++asks) {
-        ok = run.AskValues(ok, replies, "getcinematic\n", "cinematic:", during) && during.size() == 8;
+        ok = run.AskValues(ok, replies, "getcinematic\n", "cinematic:", during) && during.size() == 10;
         if (ok && during[2] > 0.2f) break;
     }
     // The menu's fan (a moving prop) and stage lamp (hideable for cinematics) are hidden while it plays.
@@ -7323,7 +7355,7 @@ TEST_F(ProcessTest, TheTitleCinematicLightsItsShotsAndItsEndGivesTheLightingBack
     const std::string whilePlaying = run.Log();
     ok = ok && run.Send("changeflow cGameplayFlow\n") && run.AwaitLog("[CINEMATIC] The world resumes: hour ") &&
          run.AwaitLog("[CINEMATIC] The end of 001_z_approach is announced\n");
-    ok = ok && run.AskValues(ok, replies, "getcinematic\n", "cinematic:", after) && after.size() == 8;
+    ok = ok && run.AskValues(ok, replies, "getcinematic\n", "cinematic:", after) && after.size() == 10;
     ok = ok && run.Send("getpropdistance SampleMenuFan\ngetpropdistance SampleStageLamp\n") &&
          run.AwaitLog("[PROPS] Distance to SampleStageLamp: ", 2);
     const std::string& output = run.Output();
@@ -7355,10 +7387,10 @@ TEST_F(ProcessTest, TheTitleCinematicLightsItsShotsAndItsEndGivesTheLightingBack
         const size_t at = log.find(head, from);
         return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
     };
-    const size_t resumed = output.find("[CINEMATIC] The world resumes: hour ");
+    const size_t resumedAt = output.find("[CINEMATIC] The world resumes: hour ");
     for (const char* name : {"SampleMenuFan", "SampleStageLamp"}) {
         EXPECT_NE(propLine(whilePlaying, name, 0).find(", hidden"), std::string::npos) << name << whilePlaying;
-        const std::string shown = propLine(output, name, resumed);
+        const std::string shown = propLine(output, name, resumedAt);
         EXPECT_FALSE(shown.empty()) << name << output;
         EXPECT_EQ(shown.find(", hidden"), std::string::npos) << shown;
     }
