@@ -230,7 +230,7 @@ const tAssetClass CINEMATIC_CLASSES[CINEMATIC_CLASS_COUNT] = {
     {"cCinematic", &CreateCinematic},
     {"cCineZombianceOff", &CreatecCineZombianceOff},
     {"cCinePlaySFXEvent", nullptr},
-    {"cCineAudioEvent", nullptr},
+    {"cCineAudioEvent", &CreatecCineAudioEvent},
     {"cCineBackendMovieEvent", &CreatecCineBackendMovieEvent},
     {"cCineHUDEvent", &CreatecCineHUDEvent},
     {"cCineHeadPopEvent", &CreatecCineHeadPopEvent},

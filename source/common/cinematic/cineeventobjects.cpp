@@ -13,10 +13,13 @@
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/propinstanceids.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/cinematic/cinematicproprig.h"
 #include "source/common/cinematic/cinematicevents.h"
 #include "source/common/render/lightingsettings.h"
 
@@ -64,6 +67,77 @@ void cCineBackendMovieEvent::OnEnd() { mMovie = NO_MOVIE; }
 void cCinePropTransparency::GetPropInstanceName(char* buffer, size_t size) const {
     if (buffer == nullptr || size == 0) return;
     std::snprintf(buffer, size, "%s_%s", mPropName.GetText(), mUniqueNameID.GetText());
+}
+
+namespace {
+
+cEnvironmentManager* GameEnvironment() {
+    cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+}
+
+// The world prop of exactly that name (its name hash), or null.
+cDynamicProp* FindWorldProp(cEnvironmentManager& environment, const char* name) {
+    cDynamicProp* prop = environment.FindPropByNameString2(name);
+    return prop != nullptr && prop->mNameHash == HashName(name) ? prop : nullptr;
+}
+
+cCinematicPropRig* EventRig() {
+    cCinematicManager* cinematics = GetEventCinematicManager();
+    return cinematics != nullptr ? cinematics->GetPropRig() : nullptr;
+}
+
+}  // namespace
+
+void cCinePropEvent::GetCopyName(char* buffer, size_t size) const {
+    std::snprintf(buffer, size, "%s_%s", mPropName.GetText(), mUniqueNameID.GetText());
+}
+
+void cCinePropEvent::OnLevelLoaded() {
+    mInstanceId = NO_INSTANCE;
+    mPropSlot = mPropBone - 1;
+    cEnvironmentManager* environment = GameEnvironment();
+    if (environment == nullptr) return;
+    cDynamicProp* original = FindWorldProp(*environment, mPropName.GetText());
+    if (original != nullptr) original->SetHidden(true, original->mScene, 0);
+    tPropSpawnRequest request;
+    request.Set(mPropName.GetText(), COORD3(0.0f, 0.0f, 0.0f), 0, 0);
+    request.SetInstanceId(PROP_SHARED_OWNER, environment->PeekNextInstanceId(PROP_SHARED_OWNER));
+    const int32_t id = environment->RequestSpawnProp(request, __FILE__, __LINE__);
+    cDynamicProp* copy = id >= 0 ? environment->GetDynamicPropByInstanceId(id) : nullptr;
+    if (copy == nullptr) {
+        // No copy stands in for it: the world prop is not left hidden.
+        if (original != nullptr) original->SetHidden(false, original->mScene, 0);
+        return;
+    }
+    mInstanceId = id;
+    char name[128];
+    GetCopyName(name, sizeof(name));
+    copy->SetName(name);
+    if (cCinematicPropRig* rig = EventRig()) rig->AttachItem(copy, mPropSlot, false);
+}
+
+void cCinePropEvent::OnEnd() {
+    if (mInstanceId == NO_INSTANCE) return;
+    mInstanceId = NO_INSTANCE;
+    cCinematicPropRig* rig = EventRig();
+    cEnvironmentManager* environment = GameEnvironment();
+    if (rig != nullptr && rig->GetSlotProp(mPropSlot) != nullptr) {
+        rig->DestroySlotProp(mPropSlot);
+    } else if (environment != nullptr) {
+        // Off the rig (a slot outside it): the copy goes by its name.
+        char name[128];
+        GetCopyName(name, sizeof(name));
+        if (cDynamicProp* copy = environment->FindPropByName(HashName(name))) {
+            copy->SetHidden(true, copy->mScene, 0);
+            environment->DestroyPropByPointer(copy);
+        }
+    }
+    if (environment == nullptr) return;
+    if (cDynamicProp* original = FindWorldProp(*environment, mPropName.GetText()))
+        original->SetHidden(false, original->mScene, 0);
 }
 
 void cCinePropTransparency::OnStart() {

@@ -107,9 +107,17 @@ class cCinePropEvent : public cCineEvent {
 public:
     static constexpr int32_t NO_PROP_SLOT = -1;
 
+    static constexpr int32_t NO_INSTANCE = -1;
+
     GM_CINE_EVENT_PROPERTIES(cCinePropEvent)
-    void OnLevelLoaded() override { mPropSlot = NO_PROP_SLOT; }
-    void OnEnd() override { mPropSlot = NO_PROP_SLOT; }
+    void Reset() override { mInstanceId = NO_INSTANCE; }
+    // The world prop named PropName is hidden and a copy of its item, named "%s_%s" of PropName and
+    // UniqueNameID, spawned for the shared owner and put on the rig's slot PropBone - 1. A spawn that
+    // gives no prop shows the world prop again.
+    void OnLevelLoaded() override;
+    // The copy is taken off its slot and destroyed, and the world prop shown again.
+    void OnEnd() override;
+    void GetCopyName(char* buffer, size_t size) const;
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -122,6 +130,7 @@ public:
     cStringName mUniqueNameID;
     int32_t mPropBone = 0;
     int32_t mPropSlot = NO_PROP_SLOT;
+    int32_t mInstanceId = NO_INSTANCE;
 };
 
 class cCinePropTransparency : public cCineEvent {

@@ -33,6 +33,7 @@
 #include "source/common/camera/camerarecord.h"
 #include "source/common/cinematic/cinematicevents.h"
 #include "source/common/cinematic/cinematicobjectmanager.h"
+#include "source/common/cinematic/cinematicproprig.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
@@ -144,8 +145,8 @@ void cCineWorldSnapshot::Free() {
     mSize = 0;
 }
 
-cCinematicManager::cCinematicManager(cScene* scene, cCameraDirector* cameraDirector)
-    : mScene(scene), mCameraDirector(cameraDirector) {
+cCinematicManager::cCinematicManager(cScene* scene, cCameraDirector* cameraDirector, cCinematicPropRig* rig)
+    : mScene(scene), mCameraDirector(cameraDirector), mRig(rig) {
     mObjectManager = new (MAP_CINEMATIC, 0, MEM_PERM) cCinematicObjectManager;
     Reset();
 }
@@ -280,6 +281,7 @@ void cCinematicManager::LoadCinematic(int32_t playerId, const char* name) {
     mStartStamp = kernel::ReadPerformanceCounter();
     // The cinematic's own archive is mounted before its events prepare their tracks.
     LoadCinematicAnimations(name);
+    if (mRig != nullptr) mRig->SetSkeleton(GetTrackSkeleton(CINE_BANK_PROP));
     // The load is whole at once: every event has its load step now.
     for (int32_t i = 0; i < mCurrent->GetEventCount(); ++i) mCurrent->GetEvent(i)->OnLevelLoaded();
     mLevelLoaded = true;
@@ -290,6 +292,7 @@ void cCinematicManager::LoadCinematic(int32_t playerId, const char* name) {
         mPlaybackBegun = true;
         return;
     }
+    if (mRig != nullptr) mRig->Empty();
     SaveWorldState();
     SignalCinematicStart();
 }
@@ -679,6 +682,7 @@ void cCinematicManager::PauseTracks(bool paused) {
     }
     mCamera.mPaused = paused;
     mStage.mPaused = paused;
+    if (mRig != nullptr) mRig->SetPaused(paused);
 }
 
 double cCinematicManager::CounterSeconds(int64_t from) const {
@@ -835,6 +839,8 @@ void cCinematicManager::Update(float dt) {
     CollectEvents(!(mSkipping && !mCurrent->mExclusive));
     if (mCurrent == nullptr) return;
     ApplyStageTransform();
+    // The rig's props follow its rows once a frame, after the stage has moved.
+    if (mRig != nullptr) mRig->Update();
     PoseZombieTracks(dt);
     if (mCurrent->mCurrentTime < mCurrent->mDuration) {
         if (!mCurrent->mExclusive) return;
@@ -897,6 +903,7 @@ void cCinematicManager::EndCinematic() {
     if (mLastCinematic.mFlushAudio) cAudioManager::Instance().PostByName("CinematicStop");
     if (cDrawRender* draw = cDrawRender::DrawInstance()) draw->WaitForAllDrawsFinished();
     if (exclusive) mWorldSaved = true;
+    if (exclusive && mRig != nullptr) mRig->Empty();
     mSubstituteFrom.Set("");
     mSubstituteTo.Set("");
     mCameraStartValid = false;
@@ -1148,11 +1155,15 @@ void cCinematicManager::BindTrack(const char* trackName, bool loop) {
         case CINE_TRACK_PLAYER:
         case CINE_TRACK_NPC: BindActorTrack(trackName, kind, role, loop); break;
         case CINE_TRACK_CAMERA: BindCameraTrack(trackName, 0.0f, loop); break;
-        case CINE_TRACK_PROP:
-            // The prop rig's row GetPropTrackRow(trackName) takes the animation once the rig is built.
-            dbLog("[CINEMATIC] Prop track %s (row %d) waits for the prop rig\n", trackName,
-                    GetPropTrackRow(trackName));
+        case CINE_TRACK_PROP: {
+            tAnimation animation;
+            const int32_t row = GetPropTrackRow(trackName);
+            const bool attached = mRig != nullptr && FindTrackAnimation(trackName, &animation) &&
+                                  mRig->AttachAnimation(GetTrackSkeleton(CINE_BANK_PROP), &animation, 0.0f, row);
+            dbLog("[CINEMATIC] Prop track %s %s row %d of the prop rig\n", trackName, attached ? "plays on" : "cannot play on",
+                  row);
             break;
+        }
         case CINE_TRACK_SOLDIER: {
             // The zombie is made only when its bank is resident and a binding is free, so no soldier is
             // left outside every binding.
@@ -1260,6 +1271,7 @@ cZombieInfo* cCinematicManager::SpawnSpecificZombieTrack(const char* trackName, 
 
 void cCinematicManager::SetTrackTimes(float seconds) {
     for (int32_t i = 0; i < mBindingCount; ++i) mBindings[i].mTrack.SetTime(seconds);
+    if (mRig != nullptr) mRig->SetTime(seconds);
     if (!mCamera.mPaused) mCamera.mTrack.SetTime(seconds);
     if (!mStage.mPaused) mStage.mTrack.SetTime(seconds);
 }
@@ -1274,6 +1286,7 @@ void cCinematicManager::ApplyStageTransform() {
             zombie->SetCinematicTransform(mStageTransform);
     }
     mCamera.mStageTransform = mStageTransform;
+    if (mRig != nullptr) mRig->mStage = mStageTransform;
 }
 
 void cCinematicManager::PoseZombieTracks(float dt) {

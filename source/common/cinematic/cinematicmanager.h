@@ -24,6 +24,7 @@ class cCameraRecord;
 class cGameActor;
 class cModel;
 class cCineEvent;
+class cCinematicPropRig;
 class cCinematicObjectManager;
 class cLightingManager;
 class cScene;
@@ -167,7 +168,8 @@ public:
     }
 
     // Makes the cinematic asset factory, which opens the cinematic archives.
-    cCinematicManager(cScene* scene, cCameraDirector* cameraDirector);
+    // The rig is the scene's; the manager drives it and never frees it.
+    cCinematicManager(cScene* scene, cCameraDirector* cameraDirector, cCinematicPropRig* rig = nullptr);
     explicit cCinematicManager(cCameraDirector* cameraDirector) : cCinematicManager(nullptr, cameraDirector) {}
     ~cCinematicManager();
     cCinematicManager(const cCinematicManager&) = delete;
@@ -221,6 +223,7 @@ public:
         if (frames > 0) mSkipFrames = frames;
     }
     int32_t GetFrameSkipRequest() const { return mSkipFrames; }
+    cCinematicPropRig* GetPropRig() const { return mRig; }
     void SetSpeed(float speed) { mSpeed = speed; }
     float GetSpeed() const { return mSpeed; }
     float GetFrameRate() const { return mFrameRate; }
@@ -413,6 +416,7 @@ private:
 
     cScene* mScene;
     cCameraDirector* mCameraDirector;
+    cCinematicPropRig* mRig = nullptr;
     cCinematicObjectManager* mObjectManager = nullptr;
     tCineActiveEventList mActiveEvents;
     cCinematic* mCurrent = nullptr;

@@ -3,6 +3,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/fe/femanager.h"
 
@@ -11,6 +12,17 @@ namespace {
 // The screen manager takes a named event when one of its screens wants it; then the front-end event
 // is not sent.
 bool OfferToScreens(const char*, bool) { return false; }  // neutral until front end
+
+// The audio engine's request for a streamed asset of an archive, or -1; it plays no streams yet.
+int32_t RequestCinematicStream(const char*, const char*) { return -1; }  // neutral until game audio
+
+bool HasPrefixNoCase(const char* text, const char* prefix) {
+    for (; *prefix != '\0'; ++text, ++prefix) {
+        const char a = *text >= 'A' && *text <= 'Z' ? static_cast<char>(*text - 'A' + 'a') : *text;
+        if (a != *prefix) return false;
+    }
+    return true;
+}
 
 constexpr const char* TITLE_CARD_STARTS[] = {"CinematicTitleCardStart", "CinematicTitleCardStart_variation1",
                                              "CinematicTitleCardStart_variation2",
@@ -76,6 +88,37 @@ const char* cCineFEOverlays::OverlayName(int32_t variation, bool start) {
 void cCineSkipFrames::OnStart() {
     if (mNumFrames <= 0) return;
     if (cCinematicManager* cinematics = GetEventCinematicManager()) cinematics->RequestFrameSkip(mNumFrames);
+}
+
+cCineAudioEvent::tParsed cCineAudioEvent::Parse(const char* name) {
+    tParsed parsed;
+    if (name == nullptr) return parsed;
+    parsed.mAsset = name;
+    if (HasPrefixNoCase(name, "sync:")) {
+        parsed = {SYNC_STREAM, name + 5, "cinematics.big", 0};
+    } else if (HasPrefixNoCase(name, "stfx:")) {
+        // Bit 0: the clock is not corrected by the stream.
+        parsed = {EFFECT_STREAM, name + 5, "streamfx.big", 1};
+    }
+    return parsed;
+}
+
+void cCineAudioEvent::OnStart() {
+    cAudioManager& audio = cAudioManager::Instance();
+    if (!audio.IsAudioEnabled()) return;
+    const tParsed parsed = Parse(mAudioEventName.GetText());
+    if (parsed.mKind == PLAIN_EVENT) {
+        audio.PostByName(mAudioEventName.GetText());
+        return;
+    }
+    cCinematicManager* cinematics = GetEventCinematicManager();
+    if (cinematics == nullptr) return;
+    if (cinematics->GetAudioSync().IsAudioStreamActive()) {
+        if (!gFinal) dbLog("[CINEMATIC] Stream %s dropped: one is open\n", parsed.mAsset);
+        return;
+    }
+    if (!gFinal) dbLog("[CINEMATIC] Stream %s from %s, flags %u\n", parsed.mAsset, parsed.mArchive, parsed.mFlags);
+    cinematics->StartAudioStream(RequestCinematicStream(parsed.mAsset, parsed.mArchive), parsed.mFlags);
 }
 
 #define GM_CINE_SCREEN_EVENT_CREATOR(cls) \

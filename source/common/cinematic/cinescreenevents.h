@@ -1,5 +1,6 @@
-// The cinematic events that talk to the screens and the clock: the HUD hidden and shown, dialogue,
-// subtitles, title cards and overlays sent to the front end, the placeholder card, and the frame skip.
+// The cinematic events that talk to the screens, the sound and the clock: the HUD hidden and shown,
+// dialogue, subtitles, title cards and overlays sent to the front end, the cinematic's audio events and
+// synchronised streams, and the frame skip.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,8 @@
 
 // X(class): the event classes of this file.
 #define GM_CINE_SCREEN_EVENT_CLASSES(X) \
-    X(cCineHUDEvent) X(cCineDisplayText) X(cCineSubtitle) X(cCineTitleCard) X(cCineFEOverlays) X(cCineSkipFrames)
+    X(cCineHUDEvent) X(cCineDisplayText) X(cCineSubtitle) X(cCineTitleCard) X(cCineFEOverlays) X(cCineSkipFrames) \
+        X(cCineAudioEvent)
 
 // A front-end event of the custom kind with the name's hash and the value, sent to the front-end
 // manager (and logged, so a run shows which card or overlay came up).
@@ -111,6 +113,32 @@ public:
     }
 
     int32_t mNumFrames = 0;
+};
+
+// "sync:<asset>" streams the asset from "cinematics.big" with the clock following it, "stfx:<asset>"
+// from "streamfx.big" without (prefixes without regard to case); any other name is a plain audio
+// event. A stream asked for while the cinematic has one open is dropped; nothing plays while the
+// audio is off.
+class cCineAudioEvent : public cCineEvent {
+public:
+    enum eKind : int32_t { PLAIN_EVENT, SYNC_STREAM, EFFECT_STREAM };
+    struct tParsed {
+        eKind mKind = PLAIN_EVENT;
+        const char* mAsset = "";
+        const char* mArchive = "";
+        uint32_t mFlags = 0;
+    };
+    static tParsed Parse(const char* name);
+
+    GM_CINE_EVENT_PROPERTIES(cCineAudioEvent)
+    void OnStart() override;
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_STRING, "AudioEventName", mAudioEventName, "");
+    }
+
+    cStringName mAudioEventName;
 };
 
 #define GM_CINE_SCREEN_EVENT_CREATOR_DECLARATION(cls) cAssetFactoryObject* Create##cls();

@@ -83,6 +83,7 @@
 #include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/camera/cameramanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/cinematic/cinematicproprig.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
@@ -1250,6 +1251,26 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         play.mRoutingMode = BROADCAST_LOCAL_ONLY;
         broadcasts->Broadcast(play, __FILE__, __LINE__);
         dbLog("[CINEMATIC] Play requested: %s\n", words[1]);
+        return true;
+    }
+    if (Is(command, "getproprig") && count >= 2) {
+        // "getproprig <slot>": the prop on the cinematic prop rig's slot and its position, or "none".
+        cScene* scene = GameScene();
+        const cCinematicManager* cinematics = scene != nullptr ? scene->GetCinematicManager() : nullptr;
+        const cCinematicPropRig* rig = cinematics != nullptr ? cinematics->GetPropRig() : nullptr;
+        int32_t slot = -1;
+        if (rig == nullptr || !ParseInt(words[1], &slot)) {
+            SendError("bad arguments");
+            return true;
+        }
+        const cDynamicProp* prop = rig->GetSlotProp(slot);
+        char text[160] = "none";
+        if (prop != nullptr && prop->mTransform != nullptr)
+            std::snprintf(text, sizeof(text), "%s,%.3f,%.3f,%.3f", prop->GetName(), prop->mTransform->mPosition.x,
+                          prop->mTransform->mPosition.y, prop->mTransform->mPosition.z);
+        dbLog("[CINEMATIC] Prop rig slot %d: %s\n", slot, text);
+        const char* values[] = {text};
+        SendNamed("proprig", values, 1);
         return true;
     }
     if (Is(command, "getcinematic")) {

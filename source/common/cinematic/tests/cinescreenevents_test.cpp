@@ -1,5 +1,6 @@
 // The cinematic's front-end messages: which HUD, title-card and overlay events go to the front end at
-// an event's start and end, the placeholder card's joined text, and the frame-skip request.
+// an event's start and end, the placeholder card's joined text, the frame-skip request, and what an
+// audio event's name asks for.
 #include "source/common/cinematic/cinescreenevents.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "library/systemlib/common/hash.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/fe/femanager.h"
 
@@ -119,4 +121,42 @@ TEST(CineScreenEvents, ThePlaceholderJoinsItsTextsIntoAtMost512BytesAndTheSkipIs
     SetEventCinematicManager(saved);
 }
 
+TEST(CineScreenEvents, AudioEventNamesChooseAStreamOrAPlainEventAndNothingPlaysWithTheAudioOff) {
+    using tKind = cCineAudioEvent::eKind;
+    struct tCase {
+        const char* mName;
+        tKind mKind;
+        const char* mAsset;
+        const char* mArchive;
+        uint32_t mFlags;
+    };
+    const tCase cases[] = {
+        {"sync:intro", cCineAudioEvent::SYNC_STREAM, "intro", "cinematics.big", 0},
+        {"SyNc:Intro", cCineAudioEvent::SYNC_STREAM, "Intro", "cinematics.big", 0},
+        {"STFX:boom", cCineAudioEvent::EFFECT_STREAM, "boom", "streamfx.big", 1},
+        {"syncintro", cCineAudioEvent::PLAIN_EVENT, "syncintro", "", 0},
+        {"CinematicStart", cCineAudioEvent::PLAIN_EVENT, "CinematicStart", "", 0},
+    };
+    for (const tCase& c : cases) {
+        const cCineAudioEvent::tParsed parsed = cCineAudioEvent::Parse(c.mName);
+        EXPECT_EQ(parsed.mKind, c.mKind) << c.mName;
+        EXPECT_STREQ(parsed.mAsset, c.mAsset) << c.mName;
+        EXPECT_STREQ(parsed.mArchive, c.mArchive) << c.mName;
+        EXPECT_EQ(parsed.mFlags, c.mFlags) << c.mName;
+    }
+    cAudioManager& audio = cAudioManager::Instance();
+    audio.ClearNamedPosts();
+    cCineAudioEvent plain;
+    plain.mAudioEventName.Set("syncintro");
+    plain.OnStart();
+    ASSERT_EQ(audio.GetNamedPostCount(), 1);
+    EXPECT_STREQ(audio.GetNamedPost(0)->mName, "syncintro");
+    audio.SetAudioEnabled(false);
+    plain.OnStart();
+    EXPECT_EQ(audio.GetNamedPostCount(), 1) << "the audio is off";
+    audio.SetAudioEnabled(true);
+    audio.ClearNamedPosts();
+}
+
 }  // namespace
+

@@ -7300,10 +7300,10 @@ TEST_F(ProcessTest, TheFrontEndPlaysTheTitleCinematicAndLeavingItEndsIt) {
               output.find("[CINEMATIC] The end of 001_z_approach is announced\n"));
 }
 
-// Played through the harness over running gameplay, the sample cinematic fades the picture to black
-// and back ("getcinematic" reads the vignette's radius and alpha) and sends its title card's event to
-// the front end.
-TEST_F(ProcessTest, TheSampleCinematicFadesToBlackAndBackAndSendsItsTitleCard) {
+// Played through the harness over running gameplay, the sample cinematic carries a copy of the sample
+// crate on its prop rig's first slot ("getproprig"), fades the picture to black and back ("getcinematic"
+// reads the vignette's radius and alpha) and sends its title card's event to the front end.
+TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsItsTitleCard) {
     UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\n");
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog("[CINEMATIC] 001_z_approach begins playing\n") && run.Connect() &&
@@ -7315,12 +7315,21 @@ TEST_F(ProcessTest, TheSampleCinematicFadesToBlackAndBackAndSendsItsTitleCard) {
     ok = ok && run.Send("playcinematic sample_card\n") &&
          run.AwaitLog("Starting non-exclusive Cinematic:  ...\\artwork\\cinematics\\sample_card.txt\n");
     bool black = false, back = false;
+    // The crate's copy on the rig's first slot, at its first and its latest read.
+    std::vector<float> rig;
+    std::string rigText;
+    float firstX = -1.0f, lastX = -1.0f;
     for (int32_t asks = 0; ok && asks < 600 && !back; ++asks) {
         ok = run.AskValues(ok, replies, "getcinematic\n", "cinematic:", values) && values.size() == 10;
         if (!ok) break;
         if (values[8] == 0.0f && values[9] > 0.99f) black = true;
         if (black && std::fabs(values[8] - before[8]) < 1e-3f && std::fabs(values[9] - before[9]) < 1e-3f)
             back = true;
+        ok = run.AskValues(ok, replies, "getproprig 0\n", "proprig:", rig, &rigText);
+        if (ok && rig.size() == 4 && rigText.rfind("SampleCrate_01,", 0) == 0) {
+            if (firstX < 0.0f) firstX = rig[1];
+            lastX = rig[1];
+        }
     }
     ok = ok && run.AwaitLog("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n");
     const std::string& output = run.Output();
@@ -7328,6 +7337,13 @@ TEST_F(ProcessTest, TheSampleCinematicFadesToBlackAndBackAndSendsItsTitleCard) {
     ASSERT_TRUE(ok) << output;
     EXPECT_TRUE(black) << "the picture reaches black";
     EXPECT_TRUE(back) << "and comes back to the vignette it had";
+    // The copy rides the rig's bone along x (from 0 to 2 over the track), at the bone's height and depth.
+    EXPECT_GE(firstX, 0.0f) << output;
+    EXPECT_GT(lastX, firstX + 0.5f) << output;
+    EXPECT_LE(lastX, 2.001f);
+    EXPECT_NE(output.find("[CINEMATIC] Prop track sample_card~prop01 plays on row 0 of the prop rig\n"),
+              std::string::npos)
+        << output;
     EXPECT_LT(output.find("[CINEMATIC] Front-end event CinematicTitleCardStart_variation1 12\n"),
               output.find("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n"));
 }
