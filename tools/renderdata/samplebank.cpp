@@ -77,6 +77,9 @@ tAnimBankFile SampleDefaultBank() {
     for (int32_t channel = 0; channel < NUM_ANIM_BANK_CHANNELS; ++channel)
         for (const char* name : SAMPLE_GRAPH_ANIMATIONS)
             bank.mChannels[channel].push_back({name, bytesOf(name, channel)});
+    // The sample cinematic plays over gameplay, where this bank is resident: its prop rig's track.
+    tBytes prop;
+    if (MakeAnimation(SamplePropRigTrack(), &prop)) bank.mChannels[0].push_back({"sample_card~prop01.anm", prop});
     return bank;
 }
 
@@ -147,6 +150,8 @@ tBytes SampleStageChannelInfo() {
     return MakeAnimChannelInfo(SAMPLE_STAGE_SKELETON_KEY, 4 * (3 + 4), {{4, 1}});
 }
 
+tBytes SamplePropChannelInfo() { return MakeAnimChannelInfo(SAMPLE_PROP_SKELETON_KEY, 4 * (3 + 4), {{4, 1}}); }
+
 const char* const SAMPLE_TITLE_CINEMATIC_BANK_PATH = "data/anim/cinematic/001_z_approach.big";
 
 namespace {
@@ -208,6 +213,29 @@ tAnimBankFile SampleTitleCinematicBank() {
     bank.mChannels[0].push_back({"001_z_approach~cameras.anm", camera});
     bank.mChannels[0].push_back({"001_z_approach~stage.anm", stage});
     return bank;
+}
+
+namespace {
+
+constexpr int32_t PROP_TRACK_FRAMES = 121;  // 4 seconds at 30 a second
+
+void PropRigTranslation(float time, int32_t, float* t) {
+    const float f = time / SAMPLE_PROP_TRACK_SECONDS;
+    for (int32_t i = 0; i < 3; ++i)
+        t[i] = SAMPLE_PROP_TRACK_START[i] + (SAMPLE_PROP_TRACK_END[i] - SAMPLE_PROP_TRACK_START[i]) * f;
+}
+
+}  // namespace
+
+tAnimationFile SamplePropRigTrack() {
+    tAnimationFile file;
+    file.mSkeletonKey = SAMPLE_PROP_SKELETON_KEY;
+    file.mFrameRate = TITLE_RATE;
+    file.mNumFrames = PROP_TRACK_FRAMES;
+    file.mTracks.push_back(
+        SampleAnimTrack(0, ANIM_TRACK_PACKED_TRANSLATION, PROP_TRACK_FRAMES, TITLE_RATE, 10, PropRigTranslation));
+    file.mTracks.push_back(SampleAnimTrack(0, ANIM_TRACK_ROTATION, PROP_TRACK_FRAMES, TITLE_RATE, 60, StageRotation));
+    return file;
 }
 
 const char* const SAMPLE_POKER_BANK_PATH = "data/anim/battle/poker.big";

@@ -891,7 +891,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 103 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 105 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1602,17 +1602,18 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // ball), the bear sentry gun, the poker table, the eleven microgame booths, the electric gate, the tank
 // arena's four tanks, four statues with their bodies and twelve droppers (the lawn's first twelve), the
 // elkhorn's dropper (a nail box, of no model and so of no body), and the lawn's other 24 droppers, its
-// four gates, its flower and its four chainsaw bikes.
+// four gates, its flower and its four chainsaw bikes; then a fan (an appliance) and a stage lamp (a
+// cinematics item, of no game object).
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 103 sent, 103 dynamic props, 103 with a game object, 102 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 105 sent, 105 dynamic props, 104 with a game object, 104 with a body\n"),
               std::string::npos)
         << output;
     for (const char* kind :
          {"PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "VendingMachine",
-          "ComboStation", "Cannon", "Bouncable", "BearSentryGun", "PokerTable", "SafehouseGate"})
+          "ComboStation", "Cannon", "Bouncable", "BearSentryGun", "PokerTable", "SafehouseGate", "Appliance"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
     // The drum, the gyroscope's ball and the hamstro ball's four; its eleven bouncers.
     EXPECT_NE(output.find("[LOAD] Item placements: 6 Rollable\n"), std::string::npos) << output;
@@ -7537,10 +7538,59 @@ TEST_F(ProcessTest, TheFrontEndPlaysTheTitleCinematicAndLeavingItEndsIt) {
               output.find("[CINEMATIC] The end of 001_z_approach is announced\n"));
 }
 
+// Played through the harness over running gameplay, the sample cinematic carries a copy of the sample
+// crate on its prop rig's first slot ("getproprig"), fades the picture to black and back ("getcinematic"
+// reads the vignette's radius and alpha) and sends its title card's event to the front end.
+TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsItsTitleCard) {
+    UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[CINEMATIC] 001_z_approach begins playing\n") && run.Connect() &&
+              run.Send("connect\nchangeflow cGameplayFlow\n") &&
+              run.AwaitLog("[CINEMATIC] The end of 001_z_approach is announced\n");
+    std::string replies;
+    std::vector<float> before, values;
+    ok = ok && run.AskValues(ok, replies, "getcinematic\n", "cinematic:", before) && before.size() == 10;
+    ok = ok && run.Send("playcinematic sample_card\n") &&
+         run.AwaitLog("Starting non-exclusive Cinematic:  ...\\artwork\\cinematics\\sample_card.txt\n");
+    bool black = false, back = false;
+    // The crate's copy on the rig's first slot, at its first and its latest read.
+    std::vector<float> rig;
+    std::string rigText;
+    float firstX = -1.0f, lastX = -1.0f;
+    for (int32_t asks = 0; ok && asks < 600 && !back; ++asks) {
+        ok = run.AskValues(ok, replies, "getcinematic\n", "cinematic:", values) && values.size() == 10;
+        if (!ok) break;
+        if (values[8] == 0.0f && values[9] > 0.99f) black = true;
+        if (black && std::fabs(values[8] - before[8]) < 1e-3f && std::fabs(values[9] - before[9]) < 1e-3f)
+            back = true;
+        ok = run.AskValues(ok, replies, "getproprig 0\n", "proprig:", rig, &rigText);
+        if (ok && rig.size() == 4 && rigText.rfind("SampleCrate_01,", 0) == 0) {
+            if (firstX < 0.0f) firstX = rig[1];
+            lastX = rig[1];
+        }
+    }
+    ok = ok && run.AwaitLog("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(black) << "the picture reaches black";
+    EXPECT_TRUE(back) << "and comes back to the vignette it had";
+    // The copy rides the rig's bone along x (from 0 to 2 over the track), at the bone's height and depth.
+    EXPECT_GE(firstX, 0.0f) << output;
+    EXPECT_GT(lastX, firstX + 0.5f) << output;
+    EXPECT_LE(lastX, 2.001f);
+    EXPECT_NE(output.find("[CINEMATIC] Prop track sample_card~prop01 plays on row 0 of the prop rig\n"),
+              std::string::npos)
+        << output;
+    EXPECT_LT(output.find("[CINEMATIC] Front-end event CinematicTitleCardStart_variation1 12\n"),
+              output.find("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n"));
+}
+
 // The title cinematic's exclusive start saves the main menu's lighting and its end gives it back. While
 // it plays, its lighting events light the shots: "getcinematic" reads the dusk hour of its time-of-day
 // event, the key light its lighting event overrides and the fog its fog event moves. Leaving the front
-// end resumes the world at the saved hour, and the menu's own hour is logged again.
+// end resumes the world at the saved hour, and the menu's own hour is logged again. The menu's fan and
+// stage lamp are hidden while it plays and shown after it ("getpropdistance").
 TEST_F(ProcessTest, TheTitleCinematicLightsItsShotsAndItsEndGivesTheLightingBack) {
     UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\n");
     cHarnessRun run(*this, 3000);
@@ -7550,12 +7600,18 @@ TEST_F(ProcessTest, TheTitleCinematicLightsItsShotsAndItsEndGivesTheLightingBack
     std::vector<float> during, after;
     // A read once the cinematic's time has moved on, so the fog is on its way.
     for (int32_t asks = 0; ok && asks < 200; ++asks) {
-        ok = run.AskValues(ok, replies, "getcinematic\n", "cinematic:", during) && during.size() == 8;
+        ok = run.AskValues(ok, replies, "getcinematic\n", "cinematic:", during) && during.size() == 10;
         if (ok && during[2] > 0.2f) break;
     }
+    // The menu's fan (a moving prop) and stage lamp (hideable for cinematics) are hidden while it plays.
+    ok = ok && run.Send("getpropdistance SampleMenuFan\ngetpropdistance SampleStageLamp\n") &&
+         run.AwaitLog("[PROPS] Distance to SampleStageLamp: ");
+    const std::string whilePlaying = run.Log();
     ok = ok && run.Send("changeflow cGameplayFlow\n") && run.AwaitLog("[CINEMATIC] The world resumes: hour ") &&
          run.AwaitLog("[CINEMATIC] The end of 001_z_approach is announced\n");
-    ok = ok && run.AskValues(ok, replies, "getcinematic\n", "cinematic:", after) && after.size() == 8;
+    ok = ok && run.AskValues(ok, replies, "getcinematic\n", "cinematic:", after) && after.size() == 10;
+    ok = ok && run.Send("getpropdistance SampleMenuFan\ngetpropdistance SampleStageLamp\n") &&
+         run.AwaitLog("[PROPS] Distance to SampleStageLamp: ", 2);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
@@ -7579,6 +7635,19 @@ TEST_F(ProcessTest, TheTitleCinematicLightsItsShotsAndItsEndGivesTheLightingBack
     std::snprintf(menuHour, sizeof(menuHour), "[LIGHTING] %02d:00\n", static_cast<int32_t>(saved));
     EXPECT_NE(output.find(menuHour, output.find("[CINEMATIC] The world resumes: hour ")), std::string::npos)
         << output;
+    // Each prop's line during the cinematic, then after it: hidden, then shown.
+    const auto propLine = [](const std::string& log, const char* name, size_t from) {
+        const std::string head = std::string("[PROPS] Distance to ") + name + ": ";
+        const size_t at = log.find(head, from);
+        return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+    };
+    const size_t resumedAt = output.find("[CINEMATIC] The world resumes: hour ");
+    for (const char* name : {"SampleMenuFan", "SampleStageLamp"}) {
+        EXPECT_NE(propLine(whilePlaying, name, 0).find(", hidden"), std::string::npos) << name << whilePlaying;
+        const std::string shown = propLine(output, name, resumedAt);
+        EXPECT_FALSE(shown.empty()) << name << output;
+        EXPECT_EQ(shown.find(", hidden"), std::string::npos) << shown;
+    }
 }
 
 // The attached cameras and the weapon placement on the sample level, player 0 their subject:
