@@ -58,6 +58,8 @@
 #include "source/common/ai/gameservices/shotworldservices.h"
 #include "source/common/ai/gameservices/survivorworldservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
+#include "source/common/ai/gameservices/safehouseworld.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/ai/gameservices/zombieragdollservices.h"
 #include "source/common/ai/gameservices/zombietankservices.h"
 #include "source/common/ai/gameservices/zombificationservices.h"
@@ -146,7 +148,14 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallTutorialWorld();
         // The prestige award rules' and the giant dice's game.
         InstallPrestigeAwardWorld();
+        // The safe house's level, party, NPCs and broadcasts, and the profile's first-met stream.
+        InstallSafeHouseWorld();
     }
+    // The records are built once the character definitions are in.
+    if (cAIManager* ai = scene.GetAIManager())
+        if (cSafeHouseManager* safeHouse = ai->GetSafeHouseManager())
+            if (cItemManager* items = cItemManager::Instance(); items != nullptr && items->IsLoaded())
+                safeHouse->BuildRecords(items);
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
         if (world->mCollisionListener != nullptr) world->mCollisionListener->SetServices(mWorldCollision);
@@ -198,6 +207,7 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemoveSafeHouseWorld();
         RemovePrestigeAwardWorld();
         RemoveTutorialWorld();
         RemovePlayerDataTrackerServices();
