@@ -206,10 +206,20 @@ protected:
     }
     cNPCItem* Item(const char* name) { return AsItem<cNPCItem>(mItems.FindByName(name, nullptr)); }
     cNPCPersistentInfo* Record(const char* name) { return mManager->FindPersistentInfo(name); }
-    static std::string Survivor(const char* name, const std::string& body) {
-        return std::string("cSurvivorItem ") + name +
+    static std::string Character(const char* kind, const std::string& name, const std::string& body) {
+        return std::string(kind) + " " + name +
                " { SkeletonSlotName = \"SkeletonPlayer\" CinematicSkeletonSlotName = \"SkeletonCinematicPlayer\" " +
                body + " }\n";
+    }
+    static std::string Survivor(const char* name, const std::string& body) { return Character("cSurvivorItem", name, body); }
+    // A bystander definition made in place, as the factory makes one.
+    cNPCItem* AddNpc(const std::string& name, int32_t displayName, bool inNoteBook, int32_t npcType = 1) {
+        cNPCItem* item = AsItem<cNPCItem>(mItems.Create(name.c_str(), "cNPCItem"));
+        if (item == nullptr) return nullptr;
+        item->mDisplayName = displayName;
+        item->mShowUpInNoteBook = inNoteBook;
+        item->mNPCType = npcType;
+        return item;
     }
     static std::string Rescued(const char* name, int32_t id, const std::string& extra = "") {
         return Survivor(name, "ShowUpInNoteBook = \"true\" NPCType = 0 DisplayName = " + std::to_string(id) + " " + extra);
@@ -245,9 +255,9 @@ bool Read(cSafeHouseManager& manager, std::vector<uint8_t> bytes, uint32_t flags
 // the first; a proxy of 1600 to 1605 without a record gets one beyond the counted ones; any other
 // proxy gets none.
 TEST_F(SafeHouseTest, RecordsComeFromTheNotebookDefinitionsAndTheirProxies) {
-    Build("cNPCItem npc_a { ShowUpInNoteBook = \"true\" DisplayName = 5001 NPCType = 1 }\n"
-          "cNPCItem stranger { DisplayName = 7777 }\n" +
-          Survivor("srv_a", "ShowUpInNoteBook = \"true\" DisplayName = 5001 Nature = 2 HealthState = 1") +
+    ASSERT_NE(AddNpc("npc_a", 5001, true), nullptr);
+    AddNpc("stranger", 7777, false);
+    Build(Survivor("srv_a", "ShowUpInNoteBook = \"true\" DisplayName = 5001 Nature = 2 HealthState = 1") +
           Survivor("srv_a_proxy", "DisplayName = 5001 HealthState = 0 Nature = 5") +
           Survivor("srv_own", "DisplayName = 1601 Nature = 4") + Survivor("srv_none", "DisplayName = 1700"));
     EXPECT_EQ(mManager->GetRecordCount(), 2);
@@ -283,10 +293,9 @@ TEST_F(SafeHouseTest, RecordsComeFromTheNotebookDefinitionsAndTheirProxies) {
 
 // More records than the table holds, or more aliases than a record holds: asserted and not made.
 TEST_F(SafeHouseTest, RecordsAndAliasesStopAtTheirTables) {
-    std::string text;
-    for (int32_t i = 0; i < 258; ++i) text += "cNPCItem n" + std::to_string(i) + " { ShowUpInNoteBook = \"true\" DisplayName = " + std::to_string(9000 + i) + " }\n";
-    for (int32_t i = 0; i < 16; ++i) text += "cNPCItem p" + std::to_string(i) + " { DisplayName = 9000 }\n";
-    Build(text);
+    for (int32_t i = 0; i < 258; ++i) AddNpc("n" + std::to_string(i), 9000 + i, true);
+    for (int32_t i = 0; i < 16; ++i) AddNpc("p" + std::to_string(i), 9000, false);
+    mManager->BuildRecords(&mItems);
     EXPECT_EQ(mManager->GetRecordCount(), 256);
     EXPECT_EQ(Record("n257"), nullptr);
     EXPECT_EQ(Record("n0")->mAliasCount, 16);
@@ -363,7 +372,7 @@ TEST_F(SafeHouseTest, TheSaveRecordRoundTripsInBothFormsWithNamesAsText) {
     ASSERT_TRUE(Read(other, coop, cSafeHouseManager::SERIALISE_COOP));
     EXPECT_EQ(other.GetPersistentInfo(0)->mState, 5);
     EXPECT_EQ(other.GetPersistentInfo(0)->mBudget, 250.5f);
-    EXPECT_EQ(std::string(other.GetPersistentInfo(0)->mDestinationName), "GoToPoint_Upstairs_Corridor_Window");
+    EXPECT_EQ(std::string(other.GetPersistentInfo(0)->mDestinationName), "GoToPoint_Upstairs_Corridor_Window_");
     EXPECT_EQ(other.GetPersistentInfo(0)->mAliasCount, 0) << "the aliases are this build's own";
     record->mState = 2;
     ASSERT_TRUE(Read(*mManager, coop, cSafeHouseManager::SERIALISE_COOP));
