@@ -44,6 +44,7 @@ class cMiniGameManager;
 class cPokerGameManager;
 class cCasinoState;
 class cPrestigePointsManager;
+class cMissionTimerDisplay;
 class cPropTracker;
 class cOnlineAI;
 class cEffectSpawner;
@@ -327,6 +328,7 @@ public:
     cCasinoState* GetCasinoState() const;
     cPropTracker* GetPropTracker() const;
     cPrestigePointsManager* GetPrestigePointsManager() const;
+    cMissionTimerDisplay* GetMissionTimerDisplay() const;
     cOnlineAI* GetOnlineAI() const;
     // The actors whose character registration finished visibly, kept in step with the session.
     cOnlineAISync& GetOnlineAISync() { return mOnlineAISync; }

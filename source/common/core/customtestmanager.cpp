@@ -18,6 +18,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
 #include "platform/shell/shell.h"
+#include "source/common/ai/achievementmanager/achievementmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/avmanager/avmanager.h"
@@ -63,6 +64,7 @@
 #include "source/common/ai/playerzombiemeter.h"
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/thememanager/thememanager.h"
+#include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/zombiedamage.h"
@@ -675,6 +677,9 @@ bool OrderTestBossMove(const char* name, const COORD3& point) {
     cNPCAIBossLogic* logic = npcAI && definition ? npcAI->GetBossLogic(definition->mBossType) : nullptr;
     if (logic == nullptr || !logic->BindBoss(npc)) return false;
     logic->MoveToFacingPoint(point, point, 1.0f, 0.0f);
+    // The boss's own frame steps its mover only where its state asks for it: the order is stepped once
+    // here, so that it shows outside a battle too.
+    logic->GetBoundMover()->Update();
     dbLog("[BOSS] %s ordered to %.2f %.2f %.2f\n", name, static_cast<double>(point.x), static_cast<double>(point.y),
           static_cast<double>(point.z));
     return true;
@@ -3204,6 +3209,45 @@ void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t cou
         std::snprintf(fields[5], sizeof(fields[5]), "%.3f", scene->GetElapsedSeconds());
         const char* values[7] = {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], clock->GetDebugLine()};
         SendNamed("gameclock", values, 7);
+    } else if (Is(command, "setgameclock") && count >= 2) {
+        // "setgameclock <seconds>": the story clock set to that many game seconds since day 0.
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr;
+        int32_t seconds = -1;
+        if (clock == nullptr || !ParseInt(words[1], &seconds) || seconds < 0) {
+            SendError(clock == nullptr ? "no clock" : "bad arguments");
+            return;
+        }
+        clock->SetTime(seconds);
+        char reply[48];
+        std::snprintf(reply, sizeof(reply), "gameclockset:%d", clock->GetWholeSeconds());
+        Send(reply);
+    } else if (Is(command, "scriptachievements") && count >= 2) {
+        // "scriptachievements open|closed": whether the platform's achievement service takes awards;
+        // "achievements:<check timer>,<granted ids>" answers.
+        cAchievementManager& achievements = cAchievementManager::Instance();
+        if (cAchievementServices* services = achievements.GetServices()) services->ScriptPlatform(Is(words[1], "open"));
+        char reply[256];
+        int32_t used = std::snprintf(reply, sizeof(reply), "achievements:%.2f", achievements.GetCheckTimer());
+        for (int32_t id : achievements.GetAwarded())
+            if (used > 0 && used < static_cast<int32_t>(sizeof(reply)))
+                used += std::snprintf(reply + used, sizeof(reply) - used, ",%d", id);
+        Send(reply);
+    } else if (Is(command, "gethudmessage")) {
+        // "hudmessage:kind,text id,seconds,element,second text" of the last message the HUD's feed
+        // pushed (the HUD screens read its queue once they exist); "hudmessage:none" before the first.
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        const cMissionTimerDisplay* feed = ai != nullptr ? ai->GetMissionTimerDisplay() : nullptr;
+        tHudMessage message;
+        char reply[320];
+        if (feed == nullptr || !feed->GetLastPushed(&message))
+            std::snprintf(reply, sizeof(reply), "hudmessage:none");
+        else
+            std::snprintf(reply, sizeof(reply), "hudmessage:%d,%d,%d,%s,%s", message.mKind, message.mTextId,
+                          message.mSeconds, message.mElement, message.mSecondText);
+        Send(reply);
     } else if (Is(command, "gameclockdebug")) {
         // The clock's debug text on (1) or off.
         cTimeManager::SetDebugText(count >= 2 && !Is(words[1], "0"));

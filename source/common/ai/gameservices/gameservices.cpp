@@ -53,6 +53,8 @@
 #include "source/common/ai/gameservices/zombiehitreactionservices.h"
 #include "source/common/ai/gameservices/sessionplayerservices.h"
 #include "source/common/ai/gameservices/playerdatatrackerservices.h"
+#include "source/common/ai/gameservices/achievementservices.h"
+#include "source/common/ai/gameservices/hudmessageworld.h"
 #include "source/common/ai/gameservices/prestigeawardworld.h"
 #include "source/common/ai/gameservices/tutorialworld.h"
 #include "source/common/ai/gameservices/shotworldservices.h"
@@ -148,6 +150,10 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallTutorialWorld();
         // The prestige award rules' and the giant dice's game.
         InstallPrestigeAwardWorld();
+        // The HUD's message feed's clock and missions.
+        InstallHudMessageWorld();
+        // The achievement checks' platform service, progress and telemetry.
+        InstallAchievementServices();
         // The safe house's level, party, NPCs and broadcasts, and the profile's first-met stream.
         InstallSafeHouseWorld();
     }
@@ -208,6 +214,8 @@ cGameServices::~cGameServices() {
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
         RemoveSafeHouseWorld();
+        RemoveAchievementServices();
+        RemoveHudMessageWorld();
         RemovePrestigeAwardWorld();
         RemoveTutorialWorld();
         RemovePlayerDataTrackerServices();
