@@ -25,6 +25,7 @@
 #include "source/common/ai/avmanager/sequencer.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
@@ -3069,6 +3070,22 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         SendNamed("inventory", values, 4);
         dbLog("[INVENTORY] player %d: count %s, current %s, hidden %s, items %s\n", index, numbers[0], numbers[1],
               numbers[2], items);
+    } else if (Is(command, "getsurvivorrecord") && count >= 2) {
+        // "getsurvivorrecord <name>": the persistent record of the character of that object name (its
+        // index among the records, name id, state and met flags), to the harness and the log.
+        cAIManager* ai = GameScene() ? GameScene()->GetAIManager() : nullptr;
+        cSafeHouseManager* safeHouse = ai ? ai->GetSafeHouseManager() : nullptr;
+        const cNPCPersistentInfo* record = safeHouse ? safeHouse->FindPersistentInfo(words[1]) : nullptr;
+        if (record == nullptr) {
+            SendError("no record");
+            return;
+        }
+        const int32_t index = static_cast<int32_t>(record - safeHouse->GetPersistentInfo(0));
+        std::snprintf(text, sizeof(text), "survivorrecord:%d,%d,%d,%d,%d,%d", index, safeHouse->GetRecordCount(),
+                      record->mNameId, record->mState, record->mMet, record->mFirstMet);
+        dbLog("[SAFEHOUSE] %s: record %d of %d, name id %d, state %d, met %d, first met %d\n", words[1], index,
+              safeHouse->GetRecordCount(), record->mNameId, record->mState, record->mMet, record->mFirstMet);
+        Send(text);
     } else if (Is(command, "getthemes")) {
         // "getthemes": the loaded themes, those the local player's clothing has put on, and the share
         // of a blow that the game's hit processing spares the player through them, to the harness and

@@ -4711,6 +4711,27 @@ TEST_F(ProcessTest, TheDefaultOutfitWearsTheSampleThemeAndHitsReadItsBonus) {
     EXPECT_TRUE(read) << output;
 }
 
+// ---- The survivors' persistent records in the running sample level ----
+
+// The sample data's two survivors with a notebook page have their persistent records from the start,
+// built from their definitions: never changed (state -1) and never met. Read back through the
+// interpreter's "getsurvivorrecord".
+TEST_F(ProcessTest, TheSampleSurvivorsHaveTheirPersistentRecords) {
+    cHarnessRun run(*this, 600);
+    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const bool first =
+        ok && SendUntilLogged(run, "getsurvivorrecord SampleSurvivor\n",
+                              "[SAFEHOUSE] SampleSurvivor: record 0 of 2, name id 60001, state -1, met 0, first met 0\n");
+    const bool second =
+        ok && SendUntilLogged(run, "getsurvivorrecord SampleSurvivorTwo\n",
+                              "[SAFEHOUSE] SampleSurvivorTwo: record 1 of 2, name id 60002, state -1, met 0, first met 0\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(first) << output;
+    EXPECT_TRUE(second) << output;
+}
+
 // ---- The vehicle logic in the running sample level ----
 
 // Player 0 with the sample van as its interaction target ("settarget") and the use action pressed
