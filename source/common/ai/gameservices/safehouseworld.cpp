@@ -12,6 +12,7 @@
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/pokergamemanager/characternames.h"
@@ -177,6 +178,14 @@ void cGameSafeHouseWorld::PostGiftQuote(cNPCItem* item, cGameActor* player) {
     cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr;
     if (av == nullptr || item == nullptr) return;
     av->PostEventWithData(item->mDisplayName, item, item->mGiftQuote, player != nullptr ? player->GetPlayerIndex() : 0);
+}
+
+// The pair's second word names the giver by its name hash: an item address does not fit the record.
+bool cGameSafeHouseWorld::QueueGiftNotification(int32_t kind, cNPCItem* item) {
+    cAIManager* ai = AI();
+    cMissionTimerDisplay* hud = ai != nullptr ? ai->GetMissionTimerDisplay() : nullptr;
+    if (hud == nullptr || item == nullptr) return false;
+    return hud->QueuePair(kind, static_cast<int32_t>(item->GetNameHash()));
 }
 
 void cGameSafeHouseWorld::HandOverGift(cNPCItem* item, cGameActor*) {

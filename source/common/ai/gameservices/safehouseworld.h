@@ -39,8 +39,7 @@ public:
     void DispatchAVEvent(int32_t event) override;
     void PostAVResetEvent() override;
     void PostGiftQuote(cNPCItem* item, cGameActor* player) override;
-    // neutral until in-game screens
-    bool QueueGiftNotification(int32_t, cNPCItem*) override { return false; }
+    bool QueueGiftNotification(int32_t kind, cNPCItem* item) override;
     void HandOverGift(cNPCItem* item, cGameActor* player) override;
     void SendRescueDoneSyncPoint() override;
     cGameActor* FindNPC(const char* name) override;
