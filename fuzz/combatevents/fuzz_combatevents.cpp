@@ -3,6 +3,12 @@
 // the bullet damage collector's stream record: a count the collector cannot hold (outside 0..16) is
 // refused with nothing changed, and an accepted record holds at most a prop the environment has, which
 // it then takes out of play; the pool's zombies and the frame's collected hits are left as they were.
+// Readers 1 to 3 take the rest as the bytes of one received event, rebuilt by the event reader and
+// handed to the combat manager as its handlers take them: the limb explosion (the pool's first zombie
+// when the event names none), the bullet that struck a prop, and the zombie damage event for the
+// pool's zombie its packed index names (by an actor, and by a zombie when the attacker is one).
+// Whatever the bytes, no zombie loses a limb outside its eight, and every health and durability stays a
+// number.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +18,13 @@
 #include "fuzz/fuzzsupport.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/weaponmanager/zombiedamagecollector.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -25,7 +33,11 @@ namespace {
 using fuzzsupport::Check;
 
 constexpr int32_t READER_COLLECTOR = 0;
-constexpr int32_t NUM_READERS = 1;
+constexpr int32_t READER_LIMBS = 1;
+constexpr int32_t READER_BULLET = 2;
+constexpr int32_t READER_DAMAGE = 3;
+constexpr int32_t NUM_READERS = 4;
+constexpr int32_t ATTACKER_IS_ZOMBIE = 3;
 constexpr int32_t NUM_ZOMBIES = 4;
 constexpr int32_t NUM_PROPS = 3;
 // The seeds name the first of them.
@@ -98,6 +110,70 @@ void ReadCollector(tWorld& world, uint8_t* data, uint32_t size) {
     for (const auto& zombie : world.mZombies) Check(zombie->mHealth == ZOMBIE_HEALTH);
 }
 
+// The event of the type rebuilt from the bytes as a peer's unit carries it; null when the reader
+// refuses them.
+template <class tEvent>
+tEvent* RebuildEvent(tWorld& world, const uint8_t* data, uint32_t size, void* storage, size_t capacity) {
+    if (size > tBroadcastMessage::LENGTH_MASK) return nullptr;
+    tBroadcastMessage envelope;
+    envelope.Init(tEvent::TYPE, BROADCAST_NORMAL, 1, 0.0f, 0.0f, 0.0f, true);
+    envelope.SetLength(static_cast<int32_t>(size));
+    cBroadcastEvent* event =
+        RebuildBroadcastEvent(&world.mGame->Scene(), envelope, data, static_cast<int32_t>(size), storage, capacity);
+    return static_cast<tEvent*>(event);
+}
+
+void CheckPool(const tWorld& world) {
+    for (const auto& zombie : world.mZombies) {
+        Check(std::isfinite(zombie->mHealth));
+        Check(zombie->mRemovedLimbs == (zombie->mRemovedLimbs & cCombatManager::LIMB_EVENT_MASK));
+    }
+    for (const cDynamicProp* prop : world.mProps)
+        if (prop != nullptr) Check(std::isfinite(prop->mDurability));
+}
+
+void ReadLimbs(tWorld& world, cCombatManager& combat, const uint8_t* data, uint32_t size) {
+    alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE] = {};
+    auto* event = RebuildEvent<cZombieExplodeLimbsBroadcastEvent>(world, data, size, storage, sizeof(storage));
+    if (event == nullptr) return;
+    cZombieInfo* zombie = event->mZombie != nullptr ? event->mZombie : world.mZombies[0].get();
+    combat.OnZombieLimbsExploded(event->mActor, zombie, event->mProp, *event);
+    DestroyBroadcastEventInPlace(event);
+}
+
+void ReadBullet(tWorld& world, cCombatManager& combat, const uint8_t* data, uint32_t size) {
+    alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE] = {};
+    auto* event = RebuildEvent<cBulletHitDynamicPropBroadcastEvent>(world, data, size, storage, sizeof(storage));
+    if (event == nullptr) return;
+    // The record the bullet handler makes of the event, with the fixture's first prop struck when the
+    // event names none.
+    tBulletHitRecord record;
+    record.Init();
+    record.mPosition = event->mHitPosition;
+    record.mNormal = event->mHitNormal;
+    record.mZoneId = event->mZoneId;
+    record.mMaterial = event->mMaterial;
+    record.mShooterPropId = event->mWeapon != nullptr ? event->mWeapon->GetInstanceId() : FIRST_PROP_ID + 1;
+    record.mHitPropId = event->mProp != nullptr ? event->mProp->GetInstanceId() : FIRST_PROP_ID;
+    combat.OnBulletHitProp(reinterpret_cast<tAIWord>(event->mActor), reinterpret_cast<tAIWord>(&record));
+    DestroyBroadcastEventInPlace(event);
+}
+
+void ReadDamage(tWorld& world, cCombatManager& combat, const uint8_t* data, uint32_t size) {
+    alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE] = {};
+    auto* event = RebuildEvent<cZombieTakingDamageBroadcastEvent>(world, data, size, storage, sizeof(storage));
+    if (event == nullptr) return;
+    const cZombieTakingDamageBroadcastEvent::tPacked packed = event->Unpack();
+    const auto pick = [&world](int32_t index) {
+        const int32_t count = static_cast<int32_t>(world.mZombies.size());
+        return world.mZombies[static_cast<size_t>(((index % count) + count) % count)].get();
+    };
+    cZombieInfo* zombie = pick(packed.mZombieIndex);
+    combat.OnZombieDamagedByActor(world.mGame->ActivePlayer(0), zombie, nullptr, *event);
+    if (packed.mAttackerKind == ATTACKER_IS_ZOMBIE) combat.OnZombieDamagedByZombie(pick(packed.mAttackerIndex), zombie, *event);
+    DestroyBroadcastEventInPlace(event);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -105,10 +181,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tWorld& world = World();
     for (const auto& zombie : world.mZombies) zombie->mHealth = ZOMBIE_HEALTH;
     std::vector<uint8_t> input(data + 1, data + size);
-    // One reader so far; the byte's other values are kept for the readers still to come.
-    switch (data[0] % NUM_READERS) {
-        case READER_COLLECTOR: ReadCollector(world, input.data(), static_cast<uint32_t>(input.size())); break;
+    const uint32_t length = static_cast<uint32_t>(input.size());
+    const int32_t reader = data[0] % NUM_READERS;
+    if (reader == READER_COLLECTOR) {
+        ReadCollector(world, input.data(), length);
+        return 0;
+    }
+    cCombatManager* combat = world.mGame->Scene().GetAIManager()->GetCombatManager();
+    if (combat == nullptr) return 0;
+    for (size_t i = 0; i < world.mZombies.size(); ++i) {
+        world.mZombies[i]->Renew(&world.mGame->Scene(), static_cast<int32_t>(i));
+        world.mZombies[i]->mHealth = ZOMBIE_HEALTH;
+    }
+    switch (reader) {
+        case READER_LIMBS: ReadLimbs(world, *combat, input.data(), length); break;
+        case READER_BULLET: ReadBullet(world, *combat, input.data(), length); break;
+        case READER_DAMAGE: ReadDamage(world, *combat, input.data(), length); break;
         default: break;
     }
+    CheckPool(world);
     return 0;
 }

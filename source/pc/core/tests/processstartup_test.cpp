@@ -4630,6 +4630,34 @@ TEST_F(ProcessTest, ALimbExplosionThrowsASampleZombiesArmAndLegOffAsFlyingPieces
     EXPECT_EQ(output.find(prefix + "2:"), std::string::npos) << output;
 }
 
+// A freezing spray's particle (kind 55) that meets a sample zombie ("particlehitzombie") reaches the
+// combat manager's particle hits and takes the zombie towards frost a step at each hit; a kind that no
+// table row names (4) leaves it as it was.
+TEST_F(ProcessTest, AFreezingSprayTakesASampleZombieTowardsFrostAStepAtEachParticle) {
+    cHarnessRun run(*this, 900);
+    tHarnessZombie zombie;
+    const bool found = ConnectToUpdatingZombie(run, &zombie);
+    std::string replies;
+    float levels[3] = {-1.0f, -1.0f, -1.0f};
+    int32_t records[3] = {-1, -1, -1};
+    const char* commands[3] = {"particlehitzombie 0 4\n", "particlehitzombie 0 55\n", "particlehitzombie 0 56\n"};
+    bool answered = found;
+    for (int32_t n = 0; n < 3 && answered; ++n) {
+        const char* reply = AwaitNamedReply(run, commands[n], "particlehit", &replies);
+        answered = reply != nullptr && std::sscanf(reply, "%d,%f", &records[n], &levels[n]) == 2;
+    }
+    const bool logged = answered && run.AwaitLog("[COMBAT] A freezing spray takes zombie ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    ASSERT_TRUE(answered) << replies << output;
+    EXPECT_TRUE(logged) << output;
+    EXPECT_FLOAT_EQ(levels[0], 0.0f) << replies;
+    EXPECT_FLOAT_EQ(levels[1], 0.2f) << replies;
+    // The updating list is made again each frame: the third particle may meet another zombie.
+    EXPECT_FLOAT_EQ(levels[2], records[2] == records[1] ? 0.3f : 0.2f) << replies;
+}
+
 // A bullet of the sample cleaver pistol, whose every limb's chance is 1, at a sample zombie's body
 // ("shootzombie") cuts off the limb nearest where it strikes: the damage collector takes the limb into
 // the zombie's one hit of the frame, and the game goes on to its own end.
