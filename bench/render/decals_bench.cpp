@@ -345,13 +345,14 @@ void BM_LayerDrawOfAStainedCharacter(benchmark::State& state) {
     }
     cSubmitRender& render = cSubmitRender::Instance();
     cDrawRender::DrawInstance()->BuildQueuedMaterials();
-    // The main pass and the layer targets, as the game's start-up makes them.
-    render.InitRenderTarget(0, 1, "bench");
-    render.SetViewportInfo(0, 0, 4, "bench");
-    for (int32_t target = cSkinnedDecalLayers::FIRST_RENDER_TARGET;
-         target < cSkinnedDecalLayers::FIRST_RENDER_TARGET + cSkinnedDecalLayers::NUM_LAYERS * 2; ++target) {
-        render.InitRenderTarget(target, 1, nullptr);
-        render.SetViewportInfo(target, 0, 2, nullptr);
+    // The pass both sides draw into.
+    if (render.GetViewportInfo(0, 0) == nullptr) {
+        if (!render.InitViewportPools(16, cSubmitRender::MAX_DRAW_NODES, 4, 16)) {
+            state.SkipWithError("no viewport pools");
+            return;
+        }
+        render.InitRenderTarget(0, 1, "bench");
+        render.SetViewportInfo(0, 0, 4, "bench");
     }
     {
         std::unique_ptr<cModel> instance(model.CreateInstance(true));
