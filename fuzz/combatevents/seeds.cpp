@@ -2,13 +2,14 @@
 // damage collector's stream record with nothing collected, with the first prop of the target's fixture
 // and with no prop, at the most entries; then the limb explosions (limbs, the kill bit alone, a whole
 // body), the bullet that struck a prop, and the zombie damage events (by an actor with limbs to lose, by
-// a zombie) as their senders fill them.
+// a zombie) as their senders fill them; a gun's shot (the fixture's gun stands in for the gun the
+// event names none of) and a launch with and without a next projectile.
 #include <string>
 
 #include "fuzz/fuzzsupport.h"
 #include "source/common/ai/aistreams.h"
-#include "source/common/core/broadcastevents.h"
 #include "source/common/ai/weaponmanager/zombiedamagecollector.h"
+#include "source/common/core/broadcastevents.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ constexpr uint8_t READER_COLLECTOR = 0;
 constexpr uint8_t READER_LIMBS = 1;
 constexpr uint8_t READER_BULLET = 2;
 constexpr uint8_t READER_DAMAGE = 3;
+constexpr uint8_t READER_SHOT = 4;
+constexpr uint8_t READER_LAUNCH = 5;
 constexpr int32_t EXPLOSION_ATTACK_TYPE = 15;
 
 // The event's bytes as a peer's unit carries them after its envelope: the header byte and the fields.
@@ -86,9 +89,24 @@ int main(int argc, char** argv) {
         packed.mAttackerKind = damage.mAttackerKind;
         packed.mAttackerIndex = damage.mAttackerKind == 3 ? 2 : 0;
         cZombieTakingDamageBroadcastEvent event;
-        event.Set(packed, -1, -1, COORD3(0.0f, 1.0f, 0.0f), COORD3(0.0f, 0.0f, 1.0f), 40.0f, 0.5f, 4.0f, -1, 0.0f,
-                  0.0f, nullptr, 255);
+        event.Set(packed, -1, -1, COORD3(0.0f, 1.0f, 0.0f), COORD3(0.0f, 0.0f, 1.0f), 40.0f, 0.5f, 4.0f, -1, 0.0f, 0.0f,
+                  nullptr, 255);
         ok = WriteEvent(folder + "/" + damage.mName, READER_DAMAGE, event) && ok;
+    }
+    cGunShotFiredBroadcastEvent shot;
+    shot.mShotStartPosition = COORD3(0.0f, 1.5f, 0.0f);
+    shot.mShotEndPosition = COORD3(0.0f, 1.5f, 40.0f);
+    shot.mShotDirection = COORD3(0.0f, 0.0f, 1.0f);
+    ok = WriteEvent(folder + "/gun_shot", READER_SHOT, shot) && ok;
+    const struct {
+        const char* mName;
+        int32_t mNextId;
+    } launches[] = {{"launch_last", -1}, {"launch_next", (4 << 13) | 12}};
+    for (const auto& launch : launches) {
+        cLaunchProjectileBroadcastEvent event;
+        event.Set(nullptr, nullptr, launch.mNextId, COORD3(0.0f, 1.5f, 0.0f), QUAT(), COORD3(0.0f, 4.0f, 12.0f),
+                  COORD3(0.0f, 1.0f, 0.0f));
+        ok = WriteEvent(folder + "/" + launch.mName, READER_LAUNCH, event) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -674,6 +674,9 @@ bool OrderTestBossMove(const char* name, const COORD3& point) {
     cNPCAIBossLogic* logic = npcAI && definition ? npcAI->GetBossLogic(definition->mBossType) : nullptr;
     if (logic == nullptr || !logic->BindBoss(npc)) return false;
     logic->MoveToFacingPoint(point, point, 1.0f, 0.0f);
+    // The boss's own frame steps its mover only where its state asks for it: the order is stepped once
+    // here, so that it shows outside a battle too.
+    logic->GetBoundMover()->Update();
     dbLog("[BOSS] %s ordered to %.2f %.2f %.2f\n", name, static_cast<double>(point.x), static_cast<double>(point.y),
           static_cast<double>(point.z));
     return true;

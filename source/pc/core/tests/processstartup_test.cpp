@@ -49,7 +49,7 @@ namespace {
 // Logged once the main-menu level's mission has brought its zombies in.
 const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 8 alive after 8 creations from 8 mission spawns";
 // Logged once the AI manager's start-up has read the sample boss definition files.
-const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 2 files read, 0 refused, 6 locodefs kept\n";
+const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 3 files read, 0 refused, 6 locodefs kept\n";
 
 // clang-format off
 const std::vector<std::string> STARTUP_STEPS = {
@@ -796,9 +796,9 @@ TEST_F(ProcessTest, TheStartUpLoadsTheSampleStateGraphWithItsTransitionTableAndT
     EXPECT_EQ(output.find("[ANIM] State graph", graph + 1), std::string::npos) << "loaded once\n" << output;
 }
 
-// The AI manager's start-up reads the two sample boss definition files from the archive once, before
-// the boss logics are built, and says what it kept: both files whole, the chef's five locomotion
-// entries and the helicopter's one.
+// The AI manager's start-up reads the three sample boss definition files from the archive once, before
+// the boss logics are built, and says what it kept: the files whole, the chef's five locomotion
+// entries and the helicopter's one (the diva has none).
 TEST_F(ProcessTest, TheStartUpReadsTheSampleBossDefinitionsOnce) {
     bool found = false;
     const std::string output = RunUntilLogged(BOSS_DEFINITIONS_LINE, &found);
@@ -809,8 +809,8 @@ TEST_F(ProcessTest, TheStartUpReadsTheSampleBossDefinitionsOnce) {
 }
 
 // A chef file cut inside an entry, as a loose file that stands in for the archive's: the read of that
-// file ends at the cut, which is logged with the path and the last key, the helicopter's file is read
-// as before and the run shuts down cleanly.
+// file ends at the cut, which is logged with the path and the last key, the helicopter's and the
+// diva's files are read as before and the run shuts down cleanly.
 TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
     UseOwnGameFolder("");
     namespace fs = std::filesystem;
@@ -822,7 +822,7 @@ TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
     std::ofstream(data / "datafile" / "battles" / "boss_chef.txt")
         << "bossdef boss_chef\n{\n    statedef Idle { min_time = 0.5 max_time =";
     bool found = false;
-    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 1 files read, 1 refused, 1 locodefs kept\n", &found);
+    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 2 files read, 1 refused, 1 locodefs kept\n", &found);
     EXPECT_TRUE(found) << output;
     EXPECT_NE(output.find("[BOSS] \"data/datafile/battles/boss_chef.txt\": the file ends before the value of "
                           "\"max_time\"; the rest of the file is ignored\n"),
@@ -1951,8 +1951,8 @@ TEST_F(ProcessTest, TheSampleDivaOrderedAcrossTheFloorAsksTheBossesFinderAndFoll
     float target[3] = {};
     int32_t arrived = -1, stuck = -1, points = -1, cursor = -1, requests = 0, searches = 0, runs = 0;
     float stuckFor = 0.0f;
-    // Asked again until the mover has asked; a run that ends first answers no more.
-    for (int32_t asked = 1; ok && requests == 0; ++asked) {
+    // Asked again until the mover has asked and her logic has run; a run that ends first answers no more.
+    for (int32_t asked = 1; ok && (requests == 0 || runs == 0); ++asked) {
         if (asked > 1) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ok = run.Send("getbossstate SampleDiva\n") && run.AwaitLog(line, asked);
         const std::string log = run.Log();
@@ -5816,6 +5816,56 @@ TEST_F(ProcessTest, AnInterpretersBossBattleOfAnotherLevelIsDroppedAtWorldReady)
     ASSERT_TRUE(battle.mLevelReady) << output;
     EXPECT_EQ(battle.mBattle, "none") << battle.mReplies;
     EXPECT_EQ(output.find("[BATTLE] Battle 2 (Grell) started"), std::string::npos) << output;
+}
+
+// The diva battle started for a test on the diva's level ("setparam BossBattle Diva"), with the
+// broadcast log on: the sample diva spawned into it is driven by her boss logic (id 30, the boss goal),
+// whose first frame sends BossStateChange to enter Idle, which the handler applies ("getbossstate").
+TEST_F(ProcessTest, TheSampleDivaInHerBattleEntersIdleThroughHerLogicsStateChange) {
+    UseOwnGameFolder("main_menu_level = LEVEL_FOOD_BARN\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Diva\n") &&
+         run.AwaitLog("[BATTLE] Battle 4 ready");
+    ok = ok && run.Send("spawnnpc 1 SampleDiva 32 6 24\n") && run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleDiva");
+    const std::string idle = "[BOSS] SampleDiva state info: kind 18, state 0,";
+    ok = ok && SendUntilLogged(run, "getbossstate SampleDiva\n", idle);
+    const std::string commandLine = "[ACTOR] NPC SampleDiva command: ";
+    ok = ok && run.Send("getnpccommand SampleDiva\n") && run.AwaitLog(commandLine);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    const size_t command = output.find(commandLine);
+    EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
+    // The status reset's own event goes first; the logic's names its source.
+    const size_t sent = output.find("OUT: BossStateChange (Normal): npcaibosslogic");
+    const size_t reset = output.find("OUT: BossStateChange (Local-only): npcstatusinfo");
+    ASSERT_NE(sent, std::string::npos) << output;
+    EXPECT_LT(reset, sent);
+    EXPECT_LT(sent, output.find(idle));
+}
+
+// Outside any battle the same diva only idles at the battle gate: her logic writes the boss goal's
+// idle request and sends no state change, so she has no state.
+TEST_F(ProcessTest, TheSampleDivaOutsideABattleIdlesAtTheGateWithoutAState) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nsetparam online_enable_logging true\nspawnnpc 1 SampleDiva 32 6 24\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleDiva") && run.AwaitLog(" (SampleDiva), skeleton slot ");
+    const std::string commandLine = "[ACTOR] NPC SampleDiva command: logic 30, goal bossgoal";
+    ok = ok && SendUntilLogged(run, "getnpccommand SampleDiva\n", commandLine);
+    ok = ok && run.Send("getbossstate SampleDiva\n") && run.AwaitLog("[BOSS] SampleDiva state info: ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_NE(output.find("[BOSS] SampleDiva state info: kind 18, state -1,"), std::string::npos) << output;
+    for (size_t at = output.find("OUT: BossStateChange"); at != std::string::npos;
+         at = output.find("OUT: BossStateChange", at + 1)) {
+        const std::string line = output.substr(at, output.find('\n', at) - at);
+        EXPECT_EQ(line.find("npcaibosslogic"), std::string::npos) << line;
+    }
 }
 
 // ---- The automated player in the running sample level ----
