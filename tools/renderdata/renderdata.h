@@ -577,6 +577,10 @@ tModelFile SampleOnePartSkeleton(const char* row);
 extern const char* const SAMPLE_TITLE_CINEMATIC_BANK_PATH;
 constexpr float SAMPLE_TITLE_CAMERA_FIELD_OF_VIEW = 45.0f / 0.65f;
 tAnimationFile SampleTitleCameraTrack();
+// The grapple cameras' camera animation in the default bank ("SampleGrapple~cameras.anm"): a sway of
+// the camera skeleton's track, 2 seconds at 30 frames a second, looped by the grapple camera player.
+extern const char* const SAMPLE_GRAPPLE_CAMERA_ANIMATION;
+tAnimationFile SampleGrappleCameraTrack();
 tAnimationFile SampleTitleStageTrack();
 tAnimBankFile SampleTitleCinematicBank();
 

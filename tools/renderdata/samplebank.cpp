@@ -80,9 +80,47 @@ tAnimBankFile SampleDefaultBank() {
     return bank;
 }
 
+const char* const SAMPLE_GRAPPLE_CAMERA_ANIMATION = "SampleGrapple~cameras.anm";
+
+namespace {
+
+constexpr int32_t GRAPPLE_FRAMES = 61;  // 2 seconds at 30 a second
+constexpr float GRAPPLE_RATE = 30.0f;
+
+// The grapple shot sways: a turn about the up axis of up to 0.1 rad each way and a lift of up to
+// 0.2 m, once a loop, starting from rest.
+void GrappleCameraKey(float time, int32_t, float* value) {
+    const float phase = std::sin(time * 3.14159265f);
+    const float turn = 0.1f * phase;
+    value[0] = 0.0f;
+    value[1] = std::sin(turn * 0.5f);
+    value[2] = 0.0f;
+    value[3] = std::cos(turn * 0.5f);
+    value[4] = 0.0f;
+    value[5] = 0.2f * phase;
+    value[6] = 0.0f;
+    value[7] = SAMPLE_TITLE_CAMERA_FIELD_OF_VIEW;
+}
+
+}  // namespace
+
+tAnimationFile SampleGrappleCameraTrack() {
+    tAnimationFile file;
+    file.mSkeletonKey = SAMPLE_CAMERA_SKELETON_KEY;
+    file.mFrameRate = GRAPPLE_RATE;
+    file.mNumFrames = GRAPPLE_FRAMES;
+    file.mTracks.push_back(
+        SampleAnimTrack(0, ANIM_TRACK_CAMERA, GRAPPLE_FRAMES, GRAPPLE_RATE, 10, GrappleCameraKey));
+    return file;
+}
+
 bool MakeSampleDefaultBank(tBytes* image) {
-    const tAnimBankFile bank = SampleDefaultBank();
-    return !bank.mChannels[0].empty() && MakeAnimBankImage(bank, image);
+    tAnimBankFile bank = SampleDefaultBank();
+    tBytes grapple;
+    if (bank.mChannels[0].empty() || !MakeAnimation(SampleGrappleCameraTrack(), &grapple)) return false;
+    // The grapple cameras' animation: the banks the level keeps loaded hold it.
+    bank.mChannels[0].push_back({SAMPLE_GRAPPLE_CAMERA_ANIMATION, grapple});
+    return MakeAnimBankImage(bank, image);
 }
 
 const char* const SAMPLE_PISTOL_BANK_PATH = "data/anim/weapon/samplepistol.big";

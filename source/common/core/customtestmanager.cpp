@@ -18,6 +18,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
 #include "platform/shell/shell.h"
+#include "source/common/ai/achievementmanager/achievementmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/avmanager/avmanager.h"
@@ -62,6 +63,7 @@
 #include "source/common/ai/playerzombiemeter.h"
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/thememanager/thememanager.h"
+#include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/zombiedamage.h"
@@ -565,6 +567,8 @@ bool GrappleTestPlayer(int32_t zombieIndex) {
     broadcasts->Broadcast(hold, __FILE__, __LINE__);
     cZombieGrappledVictimBroadcastEvent grab(player, zombie, 0);
     broadcasts->Broadcast(grab, __FILE__, __LINE__);
+    // The grapple's animation then gains focus, which the camera director frames.
+    if (cAIManager* ai = scene->GetAIManager()) ai->OnPhoneInterruptB(player, reinterpret_cast<tAIWord>(zombie));
     dbLog("[ACTOR] Player grappled: state %d, held %d\n", player->GetStatusInfo().mGrapple.GetState(),
           player->GetStatusInfo().mGrappled ? 1 : 0);
     return true;
@@ -1158,6 +1162,20 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
             if (cCameraDirector* director = scene->GetCameraDirector()) director->SetMode(cCameraDirector::MODE_POKER);
         dbLog("[CAMERA] Main view camera set to %s under camera mode %d: %s\n", words[1], mode,
               view->GetCamera().mCamera != nullptr ? "found" : "none of that name");
+        return true;
+    }
+    if (Is(command, "setposterobject") && count >= 3) {
+        // "setposterobject <player> <prop>": the object the poster camera frames for that player, as
+        // the poster the player looks at would give it.
+        int32_t player = -1;
+        cDynamicProp* poster = FindDynamicProp(words[2]);
+        cPlayerActor* actor = ParseInt(words[1], &player) ? FindPlayer(player) : nullptr;
+        if (actor == nullptr || poster == nullptr) {
+            SendError("bad arguments");
+            return true;
+        }
+        actor->GetStatusInfo().mPosterObject = tPropHandle::Of(poster);
+        dbLog("[CAMERA] Poster object of player %d: %s\n", player, words[2]);
         return true;
     }
     if (Is(command, "setcameraheading") && count >= 3) {
@@ -3190,6 +3208,45 @@ void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t cou
         std::snprintf(fields[5], sizeof(fields[5]), "%.3f", scene->GetElapsedSeconds());
         const char* values[7] = {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], clock->GetDebugLine()};
         SendNamed("gameclock", values, 7);
+    } else if (Is(command, "setgameclock") && count >= 2) {
+        // "setgameclock <seconds>": the story clock set to that many game seconds since day 0.
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr;
+        int32_t seconds = -1;
+        if (clock == nullptr || !ParseInt(words[1], &seconds) || seconds < 0) {
+            SendError(clock == nullptr ? "no clock" : "bad arguments");
+            return;
+        }
+        clock->SetTime(seconds);
+        char reply[48];
+        std::snprintf(reply, sizeof(reply), "gameclockset:%d", clock->GetWholeSeconds());
+        Send(reply);
+    } else if (Is(command, "scriptachievements") && count >= 2) {
+        // "scriptachievements open|closed": whether the platform's achievement service takes awards;
+        // "achievements:<check timer>,<granted ids>" answers.
+        cAchievementManager& achievements = cAchievementManager::Instance();
+        if (cAchievementServices* services = achievements.GetServices()) services->ScriptPlatform(Is(words[1], "open"));
+        char reply[256];
+        int32_t used = std::snprintf(reply, sizeof(reply), "achievements:%.2f", achievements.GetCheckTimer());
+        for (int32_t id : achievements.GetAwarded())
+            if (used > 0 && used < static_cast<int32_t>(sizeof(reply)))
+                used += std::snprintf(reply + used, sizeof(reply) - used, ",%d", id);
+        Send(reply);
+    } else if (Is(command, "gethudmessage")) {
+        // "hudmessage:kind,text id,seconds,element,second text" of the last message the HUD's feed
+        // pushed (the HUD screens read its queue once they exist); "hudmessage:none" before the first.
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        const cMissionTimerDisplay* feed = ai != nullptr ? ai->GetMissionTimerDisplay() : nullptr;
+        tHudMessage message;
+        char reply[320];
+        if (feed == nullptr || !feed->GetLastPushed(&message))
+            std::snprintf(reply, sizeof(reply), "hudmessage:none");
+        else
+            std::snprintf(reply, sizeof(reply), "hudmessage:%d,%d,%d,%s,%s", message.mKind, message.mTextId,
+                          message.mSeconds, message.mElement, message.mSecondText);
+        Send(reply);
     } else if (Is(command, "gameclockdebug")) {
         // The clock's debug text on (1) or off.
         cTimeManager::SetDebugText(count >= 2 && !Is(words[1], "0"));

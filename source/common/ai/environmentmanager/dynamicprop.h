@@ -60,9 +60,8 @@ public:
     virtual void SpawnMoneyFromProp(cDynamicProp&, cDynamicProp&) {}  // neutral until minigames
     // Whether a minigame runs (props may then stay on their actors while they leave the world).
     virtual bool IsMinigameRunning() { return false; }
-    // The main viewport's camera: in its close-follow mode, the actor it follows; else null. The
-    // cameras answer this.
-    virtual const cGameActor* GetCloseFollowTarget() { return nullptr; }  // neutral until cameras
+    // The main viewport's camera: in its close-follow mode, the actor it follows; else null.
+    virtual const cGameActor* GetCloseFollowTarget() { return nullptr; }
 };
 void SetDynamicPropServices(cDynamicPropServices* services);
 cDynamicPropServices& GetDynamicPropServices();
