@@ -1,9 +1,10 @@
 // The decal manager's two costs, each beside a reference in the same run: AddDecal onto a 5,000-triangle
 // floor against a plain loop that clips the same triangles by the same six planes into an array, and
 // the frame update with 32 particle hits onto that floor against the same 32 phantom casts made
-// directly. Each reports its nanoseconds per call and its time as a multiple of its reference ("ratio").
+// directly; and the draw preparation of 1,024 world decals against std::sort and a plain copy. Each reports its nanoseconds per call and its time as a multiple of its reference ("ratio").
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -104,6 +105,19 @@ double TimedNs(int64_t count, tFrame&& frame) {
     return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Both halves timed in alternating runs of a few calls, so that a change in the machine's load falls on
+// both alike rather than on whichever half ran later.
+template <typename tFirst, typename tSecond>
+void TimedPairNs(int64_t count, tFirst&& first, tSecond&& second, double* firstNs, double* secondNs) {
+    constexpr int64_t RUN = 8;
+    *firstNs = *secondNs = 0.0;
+    for (int64_t done = 0; done < count; done += RUN) {
+        const int64_t run = count - done < RUN ? count - done : RUN;
+        *firstNs += TimedNs(run, [&](int64_t i) { first(done + i); });
+        *secondNs += TimedNs(run, [&](int64_t i) { second(done + i); });
+    }
+}
+
 void BM_AddDecalOntoFiveThousandTriangles(benchmark::State& state) {
     if (!MakeDecalWorld()) {
         state.SkipWithError("no null device");
@@ -196,8 +210,8 @@ void BM_UpdateWithThirtyTwoHits(benchmark::State& state) {
         render.BeginFrame(0.0f);
         int64_t calls = 0;
         for (auto _ : state) update(calls++);
-        const double updateNs = TimedNs(calls, update);
-        const double directNs = TimedNs(calls, [&](int64_t) {
+        double updateNs = 0.0, directNs = 0.0;
+        TimedPairNs(calls, update, [&](int64_t) {
             for (int32_t n = 0; n < HITS; ++n) {
                 const tParticleDecalHit& hit = hits.Get(n);
                 physics::SetPhantomAabb(phantoms[n]->mPhantom, {hit.mBoxMin.x, hit.mBoxMin.y, hit.mBoxMin.z},
@@ -207,7 +221,7 @@ void BM_UpdateWithThirtyTwoHits(benchmark::State& state) {
                 WorldShapeCast(phantoms[n], &ray, &result, 1, true);
                 benchmark::DoNotOptimize(result.mFraction);
             }
-        });
+        }, &updateNs, &directNs);
         render.EndFrame();
         const double n = static_cast<double>(calls > 0 ? calls : 1);
         state.counters["ns_per_call"] = updateNs / n;
@@ -224,5 +238,84 @@ void BM_UpdateWithThirtyTwoHits(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UpdateWithThirtyTwoHits)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The world list's draw preparation of 1,024 decals (collection, sort, index list, batches) against the
+// same keys sorted with std::sort and the same index ranges copied in a plain loop.
+void BM_BuildDrawListOfAThousandDecals(benchmark::State& state) {
+    if (!MakeDecalWorld()) {
+        state.SkipWithError("no null device");
+        return;
+    }
+    cSubmitRender& render = cSubmitRender::Instance();
+    tFloor floor;
+    cWorldDecalList list(1024, 8192);
+    const COORD3 up(0.0f, 1.0f, 0.0f), down(0.0f, -1.0f, 0.0f), forward(0.0f, 0.0f, 1.0f);
+    const int32_t types[4] = {EMITTERDECAL_COFFEE_LIGHT, EMITTERDECAL_BULLET_HOLE_LIGHT, EMITTERDECAL_SHOEPRINT,
+                              EMITTERDECAL_BLOOD_HEAVY};
+    render.BeginFrame(0.0f);
+    // Small decals, each within one triangle, two triangles a decal: 1,024 decals, 6,144 indices.
+    for (int32_t n = 0, added = 0; added < 1024 && n < 4096; ++n) {
+        if (n % 64 == 0) {
+            render.EndFrame();
+            render.BeginFrame(0.0f);
+            list.BeginFrame();
+        }
+        // Each at the same place within its square of the floor, well inside one of its two triangles.
+        const COORD3 at(-4.95f + 0.2f * static_cast<float>(n % 40), 0.0f, -4.93f + 0.2f * static_cast<float>(n / 40));
+        if (list.AddDecal(1.0f, GetDecalColour(types[n % 4]), at, up, down, forward, 0.02f, types[n % 4],
+                          &floor.mObject) >= 0)
+            ++added;
+    }
+    std::vector<uint16_t> indices(8192);
+    int64_t calls = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(list.BuildDrawList(2.0f, indices.data(), 8192));
+        ++calls;
+    }
+    // The reference: the drawn slots' keys sorted, then their index ranges copied out of the ring.
+    struct tKey {
+        int32_t mVolume;
+        int32_t mRank;
+        int32_t mSlot;
+    };
+    std::vector<tKey> keys;
+    for (uint16_t slot : list.GetDrawList())
+        keys.push_back({list.GetRenderInfo(slot).mLightVolume, GetDecalDrawOrder(list.GetDecal(slot).mType), slot});
+    std::vector<tKey> scratch;
+    double buildNs = 0.0, plainNs = 0.0;
+    TimedPairNs(
+        calls, [&](int64_t) { benchmark::DoNotOptimize(list.BuildDrawList(2.0f, indices.data(), 8192)); },
+        [&](int64_t i) {
+            scratch = keys;
+            // Reversed every other call, so the sort has work like the list's own, whose slots come unsorted.
+            if (i % 2) std::reverse(scratch.begin(), scratch.end());
+            std::sort(scratch.begin(), scratch.end(), [](const tKey& a, const tKey& b) {
+                if (a.mVolume != b.mVolume) return a.mVolume < b.mVolume;
+                if (a.mRank != b.mRank) return a.mRank < b.mRank;
+                return a.mSlot < b.mSlot;
+            });
+            int32_t count = 0;
+            for (const tKey& key : scratch) {
+                const tDecalRenderInfo& info = list.GetRenderInfo(key.mSlot);
+                for (int32_t k = 0; k < info.mIndexCount; ++k)
+                    indices[count + k] = list.GetRingIndex((info.mFirstIndex + k) % 8192);
+                count += info.mIndexCount;
+            }
+            benchmark::DoNotOptimize(count);
+        },
+        &buildNs, &plainNs);
+    render.EndFrame();
+    const double n = static_cast<double>(calls > 0 ? calls : 1);
+    state.counters["ns_per_call"] = buildNs / n;
+    state.counters["plain_ns_per_call"] = plainNs / n;
+    state.counters["ratio"] = plainNs > 0.0 ? buildNs / plainNs : 0.0;
+    state.counters["decals"] = static_cast<double>(list.GetDrawList().size());
+    state.counters["batches"] = static_cast<double>(list.GetBatches().size());
+}
+BENCHMARK(BM_BuildDrawListOfAThousandDecals)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,16 @@
 // the bullet damage collector's stream record: a count the collector cannot hold (outside 0..16) is
 // refused with nothing changed, and an accepted record holds at most a prop the environment has, which
 // it then takes out of play; the pool's zombies and the frame's collected hits are left as they were.
+// Readers 1 to 3 take the rest as the bytes of one received event, rebuilt by the event reader and
+// handed to the combat manager as its handlers take them: the limb explosion (the pool's first zombie
+// when the event names none), the bullet that struck a prop, and the zombie damage event for the
+// pool's zombie its packed index names (by an actor, and by a zombie when the attacker is one).
+// Reader 4 is a peer's "GunShotFired" for the fixture's gun, through its handler and then the gun's
+// update: the gun keeps a count within its clip and a record of numbers, and no bullet flies with a
+// value that is not one. Reader 5 is a peer's "LaunchProjectile" for the fixture's launcher, through
+// its handler: the launcher's count never goes below nothing.
+// Whatever the bytes, no zombie loses a limb outside its eight, and every health and durability stays a
+// number.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,11 +22,18 @@
 #include "fuzz/fuzzsupport.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/combatmanager/combatmanager.h"
+#include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/weaponmanager/zombiedamagecollector.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -25,11 +42,21 @@ namespace {
 using fuzzsupport::Check;
 
 constexpr int32_t READER_COLLECTOR = 0;
-constexpr int32_t NUM_READERS = 1;
+constexpr int32_t READER_LIMBS = 1;
+constexpr int32_t READER_BULLET = 2;
+constexpr int32_t READER_DAMAGE = 3;
+constexpr int32_t READER_SHOT = 4;
+constexpr int32_t READER_LAUNCH = 5;
+constexpr int32_t NUM_READERS = 6;
+constexpr int32_t ATTACKER_IS_ZOMBIE = 3;
 constexpr int32_t NUM_ZOMBIES = 4;
 constexpr int32_t NUM_PROPS = 3;
-// The seeds name the first of them.
+// The seeds name the first of them; the gun and the launcher follow the props.
 constexpr int32_t FIRST_PROP_ID = 4242;
+constexpr int32_t GUN_ID = FIRST_PROP_ID + NUM_PROPS;
+constexpr int32_t LAUNCHER_ID = GUN_ID + 1;
+constexpr int32_t GUN_PELLETS = 3;
+constexpr int32_t GUN_BULLETS_PER_CLIP = 4;
 // The count the collector holds before each read: a refused record must leave it.
 constexpr int32_t COUNT_BEFORE = 5;
 constexpr float ZOMBIE_HEALTH = 100.0f;
@@ -38,13 +65,25 @@ struct tWorld {
     std::unique_ptr<gametest::cGameWorld> mGame;
     std::vector<std::unique_ptr<testsupport::cLoneZombie>> mZombies;
     cDynamicProp* mProps[NUM_PROPS] = {};
+    std::unique_ptr<cFirearmItem> mGunItem;
+    std::unique_ptr<cProjectileLauncherItem> mLauncherItem;
+    cGun* mGun = nullptr;
+    cProjectileLauncher* mLauncher = nullptr;
 };
 
+// The prop of the item with the instance id, and its game object.
+cDynamicPropExtension* MakeWeapon(gametest::cGameWorld& game, const char* name, const cBaseItem* item, int32_t id) {
+    cDynamicProp* prop = game.MakeProp(name, item);
+    if (prop == nullptr || prop->mTransform == nullptr) return nullptr;
+    prop->mTransform->mInstanceId = id;
+    return prop->GetExtension();
+}
+
 tWorld& World() {
-    static tWorld world = [] {
+    static tWorld* world = [] {
         fuzzsupport::QuietStart();
         if (cGameObjectFactory::Instance() == nullptr) cGameObjectFactory::CreateInstance();
-        tWorld made;
+        static tWorld made;
         made.mGame = std::make_unique<gametest::cGameWorld>();
         cScene& scene = made.mGame->Scene();
         for (int32_t i = 0; i < NUM_ZOMBIES; ++i)
@@ -54,15 +93,29 @@ tWorld& World() {
             if (made.mProps[i] != nullptr && made.mProps[i]->mTransform != nullptr)
                 made.mProps[i]->mTransform->mInstanceId = FIRST_PROP_ID + i;
         }
-        return made;
+        made.mGunItem = testsupport::MakeItem<cFirearmItem>("FuzzGun");
+        made.mGunItem->mNumPelletsPerShot = GUN_PELLETS;
+        made.mGunItem->mMaxBulletsPerClip = GUN_BULLETS_PER_CLIP;
+        made.mGunItem->mRequiresReload = true;
+        made.mGunItem->mIsGunship = true;
+        made.mGunItem->mBaseBulletDamage = 10.0f;
+        if (cDynamicPropExtension* gun = MakeWeapon(*made.mGame, "FuzzGun", made.mGunItem.get(), GUN_ID))
+            made.mGun = gun->AsGun();
+        made.mLauncherItem = testsupport::MakeItem<cProjectileLauncherItem>("FuzzLauncher");
+        made.mLauncherItem->mNumberOfThrowables = 3;
+        if (cDynamicPropExtension* launcher =
+                MakeWeapon(*made.mGame, "FuzzLauncher", made.mLauncherItem.get(), LAUNCHER_ID))
+            made.mLauncher = launcher->AsProjectileLauncher();
+        return &made;
     }();
-    return world;
+    return *world;
 }
 
 bool IsFixtureProp(const tWorld& world, const cDynamicProp* prop) {
     for (const cDynamicProp* candidate : world.mProps)
         if (candidate == prop) return true;
-    return false;
+    return (world.mGun != nullptr && world.mGun->GetOwner() == prop) ||
+           (world.mLauncher != nullptr && world.mLauncher->GetOwner() == prop);
 }
 
 void ReadCollector(tWorld& world, uint8_t* data, uint32_t size) {
@@ -98,6 +151,113 @@ void ReadCollector(tWorld& world, uint8_t* data, uint32_t size) {
     for (const auto& zombie : world.mZombies) Check(zombie->mHealth == ZOMBIE_HEALTH);
 }
 
+// The event of the type rebuilt from the bytes as a peer's unit carries it; null when the reader
+// refuses them.
+template <class tEvent>
+tEvent* RebuildEvent(tWorld& world, const uint8_t* data, uint32_t size, void* storage, size_t capacity) {
+    if (size > tBroadcastMessage::LENGTH_MASK) return nullptr;
+    tBroadcastMessage envelope;
+    envelope.Init(tEvent::TYPE, BROADCAST_NORMAL, 1, 0.0f, 0.0f, 0.0f, true);
+    envelope.SetLength(static_cast<int32_t>(size));
+    cBroadcastEvent* event =
+        RebuildBroadcastEvent(&world.mGame->Scene(), envelope, data, static_cast<int32_t>(size), storage, capacity);
+    return static_cast<tEvent*>(event);
+}
+
+void CheckPool(const tWorld& world) {
+    for (const auto& zombie : world.mZombies) {
+        Check(std::isfinite(zombie->mHealth));
+        Check(zombie->mRemovedLimbs == (zombie->mRemovedLimbs & cCombatManager::LIMB_EVENT_MASK));
+    }
+    for (const cDynamicProp* prop : world.mProps)
+        if (prop != nullptr) Check(std::isfinite(prop->mDurability));
+}
+
+void ReadLimbs(tWorld& world, cCombatManager& combat, const uint8_t* data, uint32_t size) {
+    alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE] = {};
+    auto* event = RebuildEvent<cZombieExplodeLimbsBroadcastEvent>(world, data, size, storage, sizeof(storage));
+    if (event == nullptr) return;
+    cZombieInfo* zombie = event->mZombie != nullptr ? event->mZombie : world.mZombies[0].get();
+    combat.OnZombieLimbsExploded(event->mActor, zombie, event->mProp, *event);
+    DestroyBroadcastEventInPlace(event);
+}
+
+void ReadBullet(tWorld& world, cCombatManager& combat, const uint8_t* data, uint32_t size) {
+    alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE] = {};
+    auto* event = RebuildEvent<cBulletHitDynamicPropBroadcastEvent>(world, data, size, storage, sizeof(storage));
+    if (event == nullptr) return;
+    // The record the bullet handler makes of the event, with the fixture's first prop struck when the
+    // event names none.
+    tBulletHitRecord record;
+    record.Init();
+    record.mPosition = event->mHitPosition;
+    record.mNormal = event->mHitNormal;
+    record.mZoneId = event->mZoneId;
+    record.mMaterial = event->mMaterial;
+    record.mShooterPropId = event->mWeapon != nullptr ? event->mWeapon->GetInstanceId() : FIRST_PROP_ID + 1;
+    record.mHitPropId = event->mProp != nullptr ? event->mProp->GetInstanceId() : FIRST_PROP_ID;
+    combat.OnBulletHitProp(reinterpret_cast<tAIWord>(event->mActor), reinterpret_cast<tAIWord>(&record));
+    DestroyBroadcastEventInPlace(event);
+}
+
+void ReadDamage(tWorld& world, cCombatManager& combat, const uint8_t* data, uint32_t size) {
+    alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE] = {};
+    auto* event = RebuildEvent<cZombieTakingDamageBroadcastEvent>(world, data, size, storage, sizeof(storage));
+    if (event == nullptr) return;
+    const cZombieTakingDamageBroadcastEvent::tPacked packed = event->Unpack();
+    const auto pick = [&world](int32_t index) {
+        const int32_t count = static_cast<int32_t>(world.mZombies.size());
+        return world.mZombies[static_cast<size_t>(((index % count) + count) % count)].get();
+    };
+    cZombieInfo* zombie = pick(packed.mZombieIndex);
+    combat.OnZombieDamagedByActor(world.mGame->ActivePlayer(0), zombie, nullptr, *event);
+    if (packed.mAttackerKind == ATTACKER_IS_ZOMBIE)
+        combat.OnZombieDamagedByZombie(pick(packed.mAttackerIndex), zombie, *event);
+    DestroyBroadcastEventInPlace(event);
+}
+
+bool IsFinite(const COORD3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A peer's event of the type, rebuilt from the bytes, through the handler the game registered; an
+// event naming no prop names the fixture's weapon.
+template <class tEvent>
+void Deliver(tWorld& world, const uint8_t* data, uint32_t size, cDynamicProp* weapon) {
+    alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE] = {};
+    auto* event = RebuildEvent<tEvent>(world, data, size, storage, sizeof(storage));
+    if (event == nullptr) return;
+    if (event->mProp == nullptr) event->mProp = weapon;
+    tBroadcastMessage envelope;
+    envelope.Init(tEvent::TYPE, BROADCAST_NORMAL, 1, 0.0f, 0.0f, 0.0f, true);
+    cBroadcastManager::tHandler handler = world.mGame->Broadcasts().GetHandler(tEvent::TYPE);
+    if (handler) handler(&world.mGame->Scene(), envelope, event);
+    DestroyBroadcastEventInPlace(event);
+}
+
+void ReadShot(tWorld& world, const uint8_t* data, uint32_t size) {
+    cGun* gun = world.mGun;
+    if (gun == nullptr) return;
+    cEnvironmentManager& environment = *world.mGame->Scene().GetAIManager()->GetEnvironmentManager();
+    environment.ResetBullets();
+    gun->CompleteReload();
+    Deliver<cGunShotFiredBroadcastEvent>(world, data, size, gun->GetOwner());
+    gun->Update(1.0f / 30.0f);
+    Check(!gun->IsFireRequested());
+    Check(gun->GetShotCount() >= 0 && gun->GetShotCount() <= GUN_PELLETS * GUN_BULLETS_PER_CLIP);
+    Check(IsFinite(gun->mShotRay.mStart) && IsFinite(gun->mShotRay.mEnd) && IsFinite(gun->mShotRay.mDirection));
+    for (int32_t i = 0; i < cEnvironmentManager::NUM_BULLETS; ++i)
+        if (const cBullet* bullet = environment.GetBullet(i); bullet != nullptr && bullet->IsLive())
+            Check(std::isfinite(bullet->GetFlightTime()));
+    environment.ResetBullets();
+}
+
+void ReadLaunch(tWorld& world, const uint8_t* data, uint32_t size) {
+    cProjectileLauncher* launcher = world.mLauncher;
+    if (launcher == nullptr) return;
+    launcher->SetAmmunition(1);
+    Deliver<cLaunchProjectileBroadcastEvent>(world, data, size, launcher->GetOwner());
+    Check(launcher->GetAmmunition() >= 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -105,10 +265,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tWorld& world = World();
     for (const auto& zombie : world.mZombies) zombie->mHealth = ZOMBIE_HEALTH;
     std::vector<uint8_t> input(data + 1, data + size);
-    // One reader so far; the byte's other values are kept for the readers still to come.
-    switch (data[0] % NUM_READERS) {
-        case READER_COLLECTOR: ReadCollector(world, input.data(), static_cast<uint32_t>(input.size())); break;
+    const uint32_t length = static_cast<uint32_t>(input.size());
+    const int32_t reader = data[0] % NUM_READERS;
+    if (reader == READER_COLLECTOR) {
+        ReadCollector(world, input.data(), length);
+        return 0;
+    }
+    if (reader == READER_SHOT || reader == READER_LAUNCH) {
+        if (reader == READER_SHOT)
+            ReadShot(world, input.data(), length);
+        else
+            ReadLaunch(world, input.data(), length);
+        CheckPool(world);
+        return 0;
+    }
+    cCombatManager* combat = world.mGame->Scene().GetAIManager()->GetCombatManager();
+    if (combat == nullptr) return 0;
+    for (size_t i = 0; i < world.mZombies.size(); ++i) {
+        world.mZombies[i]->Renew(&world.mGame->Scene(), static_cast<int32_t>(i));
+        world.mZombies[i]->mHealth = ZOMBIE_HEALTH;
+    }
+    switch (reader) {
+        case READER_LIMBS: ReadLimbs(world, *combat, input.data(), length); break;
+        case READER_BULLET: ReadBullet(world, *combat, input.data(), length); break;
+        case READER_DAMAGE: ReadDamage(world, *combat, input.data(), length); break;
         default: break;
     }
+    CheckPool(world);
     return 0;
 }

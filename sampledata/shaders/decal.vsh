@@ -1,10 +1,8 @@
-// Decal quads: a placed position, the vertex colour (its alpha carries the decal's fade) and the decal
-// texture's coordinates.
+// World decals: the ring's vertices are already placed in the world and pushed off their surface; the
+// decal texture's coordinates pass through.
 out vec2 vUV;
-out vec4 vColour;
 
 vec4 VertexMain() {
     vUV = uv;
-    vColour = colour;
-    return ProjectView(vec4(WorldTransform(0, vec4(position, 1.0)), 1.0));
+    return ProjectView(vec4(position, 1.0));
 }

@@ -386,6 +386,10 @@ tQztFile MakeColourCube(eColourGrading grading);
 extern const char* const SAMPLE_COLOUR_CUBE_PATHS[3];
 extern const char* const SAMPLE_COMMON_COLOUR_CUBES_PATH;
 
+// The decal textures of the sample effects texture set (the decals' shared texture set): one per world
+// and screen texture name of the decal types.
+std::vector<tNamedImage> SampleDecalTextures();
+
 // The render sample data under <root>/data/ (see the definition for the files).
 bool WriteSampleData(const std::string& root);
 // The sample "COMMON_TEXTURE.tex" texture set of a zone, as an archive image.

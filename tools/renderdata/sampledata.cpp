@@ -789,9 +789,11 @@ bool WriteSharedSampleAssets(const std::string& root) {
     for (const tSharedProp& prop : SAMPLE_SHARED_PROPS) {
         if (prop.mModel != nullptr && !WriteModelFile(root + "/" + prop.mModel, SharedPropModel(prop.mTexture)))
             return false;
-        if (prop.mTextureSet != nullptr && !WriteTextureSet(root + "/" + prop.mTextureSet,
-                                                            {SolidTexture(prop.mTexture, prop.mColour)}))
-            return false;
+        std::vector<tNamedImage> textures{SolidTexture(prop.mTexture, prop.mColour)};
+        // The effects set is the decals' shared texture set too.
+        if (prop.mTextureSet != nullptr && std::string(prop.mTextureSet) == "data/models/effects.tex")
+            for (tNamedImage& decal : SampleDecalTextures()) textures.push_back(std::move(decal));
+        if (prop.mTextureSet != nullptr && !WriteTextureSet(root + "/" + prop.mTextureSet, textures)) return false;
     }
     for (const char* row : {"camera", "prop", "stage"})
         if (!WriteModelFile(root + "/data/skeleton/" + row + ".big", OnePartSkeleton(row))) return false;

@@ -322,8 +322,10 @@ void GunShotFiredHandler(cScene* /*owner*/, const tBroadcastMessage& envelope, c
         dbLog("GunShotFired: the shot names no gun, dropped\n");
         return;
     }
+    // Ends too far apart for their distance to be a number would never land their bullet either.
+    const COORD3 span = shot.mShotEndPosition - shot.mShotStartPosition;
     if (!IsFinite(shot.mShotStartPosition) || !IsFinite(shot.mShotEndPosition) || !IsFinite(shot.mShotDirection) ||
-        !std::isfinite(shot.mShotSpread)) {
+        !std::isfinite(shot.mShotSpread) || !std::isfinite(span.LengthSquared())) {
         dbLog("GunShotFired: a shot with ends that are not numbers, dropped\n");
         return;
     }

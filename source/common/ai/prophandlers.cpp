@@ -191,12 +191,33 @@ void CreateAndLaunchPropHandler(cScene* owner, const tBroadcastMessage& envelope
         services->SetThrownObjectOwner(prop, launch->mActor);
 }
 
+bool IsFinite(const COORD3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A peer's launch must carry numbers.
+bool HasFiniteLaunch(const cLaunchProjectileBroadcastEvent& launch) {
+    const QUAT& q = launch.mRotation;
+    return IsFinite(launch.mPosition) && IsFinite(launch.mVelocity) && IsFinite(launch.mSpin) && std::isfinite(q.x) &&
+           std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+// The id of the next queued projectile: none (-1), or a prop id (16 bits) of a user player or the
+// shared owner.
+bool IsNextLaunchIdValid(int32_t id) {
+    if (id == -1) return true;
+    return id >= 0 && id <= 0xffff && ((id >> 13) & 0x7) <= PROP_SHARED_OWNER;
+}
+
 void LaunchProjectileHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
     if (!IsFor(envelope, event, cLaunchProjectileBroadcastEvent::TYPE)) return;
     cHandlerServices* services = Services(owner);
     auto* launch = static_cast<cLaunchProjectileBroadcastEvent*>(event);
     cDynamicProp* prop = launch->mProp;
     if (!services || !prop) return;
+    if (!HasFiniteLaunch(*launch) || !IsNextLaunchIdValid(launch->mNewPropRawInstanceId)) {
+        dbLog("LaunchProjectile: prop %d launched with values that are not numbers or next id 0x%x; dropped\n",
+              prop->GetInstanceId(), static_cast<uint32_t>(launch->mNewPropRawInstanceId));
+        return;
+    }
     if (!gFinal) {
         const char* definition = prop->mItemDef && prop->mItemDef->GetName() ? prop->mItemDef->GetName() : "";
         dbLog("Prop %s-%d is a %s(%s)\n", prop->GetName(), prop->GetInstanceId(), prop->GetName(), definition);

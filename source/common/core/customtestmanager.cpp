@@ -26,6 +26,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
+#include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -682,6 +683,9 @@ bool OrderTestBossMove(const char* name, const COORD3& point) {
     cNPCAIBossLogic* logic = npcAI && definition ? npcAI->GetBossLogic(definition->mBossType) : nullptr;
     if (logic == nullptr || !logic->BindBoss(npc)) return false;
     logic->MoveToFacingPoint(point, point, 1.0f, 0.0f);
+    // The boss's own frame steps its mover only where its state asks for it: the order is stepped once
+    // here, so that it shows outside a battle too.
+    logic->GetBoundMover()->Update();
     dbLog("[BOSS] %s ordered to %.2f %.2f %.2f\n", name, static_cast<double>(point.x), static_cast<double>(point.y),
           static_cast<double>(point.z));
     return true;
@@ -2138,6 +2142,36 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(record, sizeof(record), "%d", zombie->GetZombieIndex());
         const char* values[] = {record};
         SendNamed("zombielimbsexploded", values, 1);
+    } else if (Is(command, "particlehitzombie") && count >= 3) {
+        // "particlehitzombie <index> <kind>": a particle of that kind, emitted by no prop and owned by
+        // the local player, meets an updating zombie from behind, as the particle collision test raises
+        // it. The reply names the zombie's record and the freeze level it then aims at.
+        int32_t index = -1, kind = 0;
+        cScene* scene = GameScene();
+        cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+        const cZombieManager* zombies = GameSceneZombies();
+        if (!ParseInt(words[2], &kind)) {
+            SendError("bad arguments");
+            return;
+        }
+        cZombieInfo* zombie = zombies && ParseInt(words[1], &index) ? zombies->GetUpdatingZombie(index) : nullptr;
+        if (!zombie || !ai) {
+            SendError("zombie not found");
+            return;
+        }
+        const float heading = zombie->GetHeading();
+        cCombatManager::tParticleHit particle;
+        particle.mKind = kind;
+        particle.mZombie = zombie;
+        particle.mDirection = COORD3(-std::sin(heading), 0.0f, -std::cos(heading));
+        particle.mOwnerId = scene->GetLocalUserPlayer();
+        ai->OnNotify107(reinterpret_cast<tAIWord>(&particle));
+        const tZombieUpdateInfo* update = zombie->GetUpdateInfo();
+        char record[16], level[32];
+        std::snprintf(record, sizeof(record), "%d", zombie->GetZombieIndex());
+        std::snprintf(level, sizeof(level), "%f", update ? update->mTargetFreezeLevel : 0.0f);
+        const char* values[] = {record, level};
+        SendNamed("particlehit", values, 2);
     } else if (Is(command, "slicezombie") && count >= 3) {
         // "slicezombie <index> <height> [<nx> <ny> <nz>]": a blade's plane through an updating zombie at
         // that height above its feet (the normal up when none is given), cut over the cut model's pose at

@@ -31,6 +31,7 @@
 #include "source/common/debugmenu/debugmenu.h"
 #include "source/common/online/onlinesession.h"
 #include "source/common/render/charactermanager.h"
+#include "source/common/render/decalmanager.h"
 #include "source/common/render/lightingmanager.h"
 #include "library/movielib/common/frontendmoviemanager.h"
 #include "source/common/render/backendmoviemanager.h"
@@ -561,6 +562,8 @@ void cGame::Render(float elapsedSeconds) {
     }
     if (cCharacterSlotManager::sDrawSlotDebug)
         if (cCharacterSlotManager* slots = cAssetManager::GetCharacterSlotManager()) slots->DrawSlotDebug();
+    if (cDecalManager::sDrawStatistics)
+        if (cScene* scene = GetGameScene(); scene && scene->GetDecalManager()) scene->GetDecalManager()->DrawStatistics();
     if (cDebugRender* debug = GetDebugRender()) debug->Render();
     render.EndFrame();
     // The frame just handed over is drawn from the bulk buffer written; the next one writes the other.

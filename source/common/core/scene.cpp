@@ -435,6 +435,8 @@ void cScene::DrawView(cRenderView& view) {
     if (number == cRenderView::MAIN_VIEW && cLevel::Instance() && mZombieManager &&
         !(mCinematicManager && mCinematicManager->IsCinematicPlaying("Choppers_Scene01"))) {
         cRenderView* views[cRenderView::NUM_VIEWS];
+        // Zombies stained or wearing the face decal draw through the decal layers.
+        if (mDecalManager) mDecalManager->BindZombieLayers(mZombieManager->GetRenderer());
         mZombieManager->Render(views, mZombieManager->CollectRenderViews(views, cRenderView::NUM_VIEWS));
     }
     // The stands' sprite sheets are redrawn once a frame, with the main view's turn, while the level runs
@@ -447,7 +449,7 @@ void cScene::DrawView(cRenderView& view) {
     if (mActorManager) mActorManager->DrawView(view);
     if (viewKind != 2) {
         if (mCinematicManager) mCinematicManager->Render(viewKind);
-        if (mDecalManager) mDecalManager->Render(viewKind);
+        if (mDecalManager) mDecalManager->Render(view);
     }
     // The effects of both managers, seen from the view's camera on the scene's clock.
     if (viewKind == 0) DrawSceneParticles(TicksToSeconds(mClock), view.GetCamera());

@@ -8,6 +8,7 @@
 #include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/texturesetmanager.h"
 #include "library/systemlib/common/chartz.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
@@ -16,10 +17,13 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/weaponmanager/shotray.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/camera/camerarecord.h"
 #include "source/common/core/config.h"
 #include "source/common/render/renderview.h"
+#include "source/common/render/skinneddecallayers.h"
+#include "source/common/render/zombierenderer.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldphysics.h"
@@ -28,6 +32,10 @@
 #include "source/common/core/scene.h"
 
 namespace {
+
+// The timer is read only while the decal charts are on: with them off the reads would be most of the
+// update's own cost beside its casts.
+tTicks StartDecalTimer() { return gConfig.EnableDecalChartz ? ReadTimer() : 0; }
 
 // Where the update's time goes, on the decal charts when they are on.
 void AddDecalTime(const char* name, tTicks start) {
@@ -227,15 +235,18 @@ int32_t cDecalList::AddFromParticleHit(const tParticleDecalHit& hit, const COORD
         bool bestGrows = false;
         float bestDistance = 0.0f;
         // Only the slots the ring has reached so far can hold a decal.
+        // Every slot in use is looked at for every hit: the cheapest test that turns most of them away,
+        // the distance (squared, without a root), comes first, and the size ratio needs no division.
         for (int32_t slot = 0; slot < mSlotsUsed; ++slot) {
             const tDecal& old = mSlots[slot];
-            if (!old.mActive || old.mSize <= 0.0f || old.mExpiry <= time) continue;
+            if (!old.mActive || old.mSize <= 0.0f) continue;
+            const COORD3 offset = old.mPosition - point;
+            const float distance = offset.LengthSquared();
+            const float reach = 0.75f * old.mSize;
+            if (!(distance < reach * reach) || old.mExpiry <= time) continue;
+            if (!(size > 0.8f * old.mSize && size < 1.2f * old.mSize)) continue;
             const tDecalTypeInfo* oldInfo = GetDecalTypeInfo(old.mType);
             if (!oldInfo || oldInfo->mFamily != info->mFamily) continue;
-            const float ratio = size / old.mSize;
-            if (!(ratio > 0.8f && ratio < 1.2f)) continue;
-            const float distance = (old.mPosition - point).Length();
-            if (!(distance < 0.75f * old.mSize)) continue;
             const bool grows = old.mType != info->mFamily + 2;
             if (best < 0 || (grows && !bestGrows) || (grows == bestGrows && distance < bestDistance)) {
                 best = slot;
@@ -261,6 +272,7 @@ cWorldDecalList::cWorldDecalList(int32_t capacity, int32_t ringSize)
       mRingSize(ringSize > 3 ? ringSize : 3),
       mIndexRing(static_cast<size_t>(mRingSize), 0) {
     for (auto& list : mSearch) list.resize(mSlots.size());
+    for (int32_t& set : mColourSets) set = -1;
     for (int32_t type = 0; type < NUM_DECAL_TYPES; ++type) mLifetimes[type] = TYPES[type].mLifetime;
     mScratchPositions.reserve(static_cast<size_t>(mRingSize));
     mScratchNormals.reserve(static_cast<size_t>(mRingSize));
@@ -607,6 +619,7 @@ bool cSkinnedDecalProjector::QueueProjection(const void* model, const COORD3& po
         if (mRenderTargetsThisFrame >= MAX_RENDER_TARGETS_PER_FRAME) return false;
         target.mRenderTarget = mRenderTargetsThisFrame++;
     }
+    if (fresh || target.mLastHit != time) target.mBakeFrom = fresh ? time : target.mLastHit;
     target.mLastHit = time;
     target.mModel = model;
     for (tSkinnedDecalLayer& layer : target.mLayers) {
@@ -644,6 +657,13 @@ cDecalManager::cDecalManager(int32_t vertices, int32_t worldDecals, int32_t scre
     for (int32_t type = 0; type < NUM_DECAL_TYPES; ++type)
         mEffects[type] =
             TYPES[type].mEffect[0] ? cParticleEffectManager::Instance().FindEffect(TYPES[type].mEffect) : -1;
+    for (int32_t type = 0; type < NUM_DECAL_TYPES; ++type) mWorldTextures[type] = mScreenTextures[type] = -1;
+    LookUpTextures();
+    mWorld.CreateStreams();
+    mScreen.CreateQuad();
+    mLayers = new (MAP_RENDER, 0, MEM_PERM) cSkinnedDecalLayers;
+    if (mLayers) mLayers->Create(mProjector, gConfig.SkinnedDecalingRTScaleU, gConfig.SkinnedDecalingRTScaleV);
+    mZombieSlots = new (MAP_RENDER, 0, MEM_PERM) tZombieDecalProjector;
     mPhantoms.reserve(static_cast<size_t>(phantoms > 0 ? phantoms : 0));
     // The casts' box phantoms see what static geometry collides with; none without a physics world.
     for (int32_t n = 0; n < phantoms && gLibPhysics && gLibPhysics->IsSetUp(); ++n) {
@@ -660,11 +680,37 @@ cDecalManager::cDecalManager(int32_t vertices, int32_t worldDecals, int32_t scre
 }
 
 cDecalManager::~cDecalManager() {
+    mWorld.ReleaseStreams();
+    mScreen.ReleaseQuad();
+    if (mLayers) mLayers->Release(mProjector);
+    delete mLayers;
+    delete mZombieSlots;
     for (cPhysicsPhantomObject* phantom : mPhantoms) {
         phantom->RemoveFromWorld();
         physics::DestroyPhantom(phantom->mPhantom);
         delete phantom;
     }
+}
+
+bool cDecalManager::LookUpTextures() {
+    if (mTexturesFound) return true;
+    const cAssetManager* assets = cAssetManager::Instance();
+    const int32_t handle = assets ? assets->GetSharedResourceId(DECAL_TEXTURE_RESOURCE) : -1;
+    cTextureSetManager* sets = handle >= 0 && RenderObjectExists() ? cSubmitRender::Instance().GetTextureSetManager()
+                                                                    : nullptr;
+    cTextureSet* set = sets ? sets->GetTextureSet(handle) : nullptr;
+    if (!set) return false;
+    int32_t found = 0;
+    for (int32_t type = 0; type < NUM_DECAL_TYPES; ++type) {
+        const tDecalTypeInfo& info = TYPES[type];
+        mWorldTextures[type] = info.mWorldTexture[0] ? set->FindTexture(info.mWorldTexture) : -1;
+        mScreenTextures[type] = info.mScreenTexture[0] ? set->FindTexture(info.mScreenTexture) : -1;
+        found += mWorldTextures[type] >= 0 ? 1 : 0;
+    }
+    mTexturesFound = true;
+    dbLog("[DECAL] decal textures looked up in shared texture set %d: %d types have a world texture\n", handle,
+          found);
+    return true;
 }
 
 int32_t cDecalManager::AddDecal(float time, const COORD4& colour, const COORD3& centre, const COORD3& up,
@@ -695,6 +741,7 @@ void cDecalManager::ManagerCallback(bool flag) {
 void cDecalManager::DeviceCallback() {
     cMutexLock lock(mMutex);
     mClearRequested = true;
+    if (mLayers) mLayers->DeviceReset(mProjector);
 }
 
 void cDecalManager::Update(float time, cParticleDecalHitList* hits) {
@@ -707,7 +754,8 @@ void cDecalManager::Update(float time, cParticleDecalHitList* hits) {
             mClearRequested = false;
         }
     }
-    const tTicks start = ReadTimer();
+    LookUpTextures();
+    const tTicks start = StartDecalTimer();
     mWorld.BeginFrame();
     mWorld.ExpireSearchable(time);
     mProjector.BeginFrame();
@@ -743,7 +791,7 @@ bool cDecalManager::CastParticle(const tParticleDecalHit& hit, int32_t cast, cRa
                                  COORD3& normal) const {
     rayHit = cRayCastHit();
     cPhysicsPhantomObject* phantom = cast < GetPhantomCount() ? mPhantoms[cast] : nullptr;
-    const tTicks start = ReadTimer();
+    const tTicks start = StartDecalTimer();
     if (phantom) {
         // The record's swept box, grown to hold the path itself: a particle's box that misses its own
         // path would let the cast see nothing.
@@ -765,7 +813,7 @@ bool cDecalManager::CastParticle(const tParticleDecalHit& hit, int32_t cast, cRa
         point = hit.mPrevious + travel * rayHit.mFraction;
         normal = rayHit.mNormal.LengthSquared() > 0.0f ? Unit(rayHit.mNormal) : Unit(-travel);
     } else if (hit.mSize > 0.0f && travel.LengthSquared() > 0.0f) {
-        const tTicks sweepStart = ReadTimer();
+        const tTicks sweepStart = StartDecalTimer();
         cPhysicsObject* object = nullptr;
         COORD3 at;
         // What the ray missed and a sphere of the particle's size meets; static geometry the ray
@@ -836,7 +884,7 @@ void cDecalManager::UpdateParticleHits(float time, cParticleDecalHitList& hits) 
     bool handled = false;
     int32_t cast = 0;
     for (int32_t n = 0; n < hits.GetCount();) {
-        const tParticleDecalHit hit = hits.Get(n);
+        const tParticleDecalHit& hit = hits.Get(n);
         const tDecalTypeInfo* info = GetDecalTypeInfo(hit.mDecalType);
         if (!info || !Finite(hit.mPrevious) || !Finite(hit.mCurrent)) {
             ++n;
@@ -861,7 +909,8 @@ void cDecalManager::UpdateParticleHits(float time, cParticleDecalHitList& hits) 
                 const tShotTarget owner = ClassifyShotHit(body);
                 if (owner.mKind == SHOT_HIT_ACTOR || owner.mKind == SHOT_HIT_ZOMBIE)
                     projected = mProjector.QueueProjection(owner.mObject, point, hit.mCurrent - hit.mPrevious,
-                                                           hit.mSize, hit.mDecalType, time, -1);
+                                                           hit.mSize, hit.mDecalType, time,
+                                                           GetWorldTexture(hit.mDecalType));
             }
             if (info->mSearchGroup == 26) {
                 SpawnSplash(hit, point, normal);
@@ -902,8 +951,6 @@ void cDecalManager::ResetTransientState() {
         state.mSteppedType = -1;
     }
 }
-
-void cDecalManager::Render(int32_t /*viewKind*/) { TraceServiceCall("cDecalManager::Render"); }
 
 int32_t GetFootwearDecalType(const cGameActor* actor) {
     // No shoe type maps to one of the five prints yet: every player leaves shoeprints.

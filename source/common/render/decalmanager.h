@@ -15,6 +15,11 @@
 class cGameActor;
 class cPhysicsObject;
 class cRenderView;
+class cSubmitRender;
+class cSkinnedDecalLayers;
+class cDecalLayerModel;
+class cZombieRenderer;
+struct tZombieDecalProjector;
 class cScene;
 struct cRayCastHit;
 class cPhysicsPhantomObject;
@@ -215,6 +220,53 @@ struct tDecalVertexUpload {
     int32_t mVertexCount = 0;
 };
 
+// The rank of a type in the order world decals are drawn (earlier first); NUM_DECAL_TYPES outside 0..104.
+int32_t GetDecalDrawOrder(int32_t type);
+
+// The decals' program-wide draw switches, all on at start; the last skips the target-visibility test.
+struct tDecalDrawSwitches {
+    bool mDecals = true;
+    bool mScreenDecals = true;
+    bool mDepthBias = true;
+    bool mSkipVisibilityTest = true;
+};
+extern tDecalDrawSwitches gDecalDrawSwitches;
+
+// One write of the upload rotation: a block of this frame into a stream, or the catch-up copy of a block
+// of two frames ago from one stream into another.
+struct tDecalStreamWrite {
+    bool mCopy = false;
+    int32_t mStream = -1;
+    int32_t mSource = -1;
+    int32_t mFirstVertex = 0;
+    int32_t mVertexCount = 0;
+};
+
+// One draw of world decals: a run of one type and one light volume (a print is always drawn alone).
+struct tDecalBatch {
+    int32_t mType = -1;
+    int32_t mLightVolume = -1;
+    int32_t mFirstIndex = 0;
+    int32_t mIndexCount = 0;
+    int32_t mDecals = 0;
+    const char* mShader = "";
+    bool mColourSet = false;  // the type's own permanent colour set
+    bool mOwnColour = false;  // a print's own colour, pushed for its draw
+    COORD4 mColour{1.0f, 1.0f, 1.0f, 1.0f};
+    COORD3 mAmbient{1.0f, 1.0f, 1.0f};
+};
+
+// What the last collection of the world decals counted.
+struct tDecalDrawCounts {
+    int32_t mActive = 0;
+    int32_t mDrawn = 0;
+    int32_t mIndices = 0;
+    int32_t mFading = 0;
+    int32_t mSkipped = 0;  // decals left out by the index cap
+    int32_t mActiveByType[NUM_DECAL_TYPES] = {};
+    int32_t mDrawnByType[NUM_DECAL_TYPES] = {};
+};
+
 class cWorldDecalList : public cDecalList {
 public:
     static constexpr int32_t NUM_SEARCH_LISTS = 25;
@@ -250,6 +302,39 @@ public:
     const COORD4* GetLastVertices() const { return mLastVertices; }
     int32_t GetLastVertexCount() const { return mLastVertexCount; }
 
+    // ---- Drawing ----
+    static constexpr int32_t NUM_STREAMS = 3;
+    static constexpr int32_t VERTEX_BYTES = 32;
+    static constexpr int32_t FOOTPRINT_FIRST = 40;
+    static constexpr int32_t FOOTPRINT_LAST = 44;
+    static constexpr float DEPTH_BIAS = -0.00003f;
+    static constexpr float SLOPE_DEPTH_BIAS = -0.3f;
+    // The three vertex and index streams; none without a render object.
+    void CreateStreams();
+    void ReleaseStreams();
+    // The frame's upload rotation: the blocks of two frames ago copied into the stream drawn now, then
+    // this frame's blocks written into it and the next one (a block past the ring's end in two pieces).
+    // Returns the stream drawn; the writes are kept (GetStreamWrites).
+    int32_t RotateStreams();
+    // Collects the decals visible at the time, sorts them (light volume, draw order, fading first), copies
+    // their indices into the list (room for that many) and cuts the batches. Returns the index count.
+    int32_t BuildDrawList(float time, uint16_t* indices, int32_t room);
+    // Uploads, collects and draws into the current view (the main view's).
+    void Render(float time);
+    const std::vector<tDecalStreamWrite>& GetStreamWrites() const { return mStreamWrites; }
+    const std::vector<tDecalBatch>& GetBatches() const { return mBatches; }
+    // The slots drawn, in draw order.
+    const std::vector<uint16_t>& GetDrawList() const { return mDrawList; }
+    const tDecalDrawCounts& GetDrawCounts() const { return mCounts; }
+    int32_t GetDrawStream() const { return mStreamDrawn; }
+    // Frames the list has drawn, and how many of them logged the index cap (once a frame at most).
+    int32_t GetRenderFrames() const { return mRenderFrames; }
+    int32_t GetCapLogs() const { return mCapLogs; }
+    void CountRenderFrame() { ++mRenderFrames; }
+    int32_t GetVertexStream(int32_t n) const { return mVertexStreams[n]; }
+    // The permanent colour sets of the types with a colour of their own (built at the first draw).
+    int32_t GetColourSet(int32_t type) const { return mColourSets[type]; }
+
 private:
     // Builds the clipped triangles of the mesh into the scratch arrays; false on bad mesh data.
     bool ClipMesh(const tCollisionMeshDesc& mesh, const COORD3& reference);
@@ -275,6 +360,35 @@ private:
     int32_t mAddedThisFrame = 0;
     const COORD4* mLastVertices = nullptr;
     int32_t mLastVertexCount = 0;
+
+    // Stream writes of one block, split at the ring's end.
+    void WriteBlock(bool copy, int32_t stream, int32_t source, const COORD4* data, int32_t first, int32_t count);
+    void BuildColourSets();
+    void DrawBatch(const tDecalBatch& batch, cSubmitRender& render);
+
+    int32_t mVertexStreams[NUM_STREAMS] = {-1, -1, -1};
+    int32_t mIndexStreams[NUM_STREAMS] = {-1, -1, -1};
+    int32_t mDeclaration = -1;
+    uint32_t mShaders[2] = {};  // "Decal", "DecalColouredTexture"
+    int32_t mStreamDrawn = NUM_STREAMS - 1;
+    // The blocks written in each of the last three frames (data pointers not kept: copies need none).
+    std::vector<tDecalVertexUpload> mWritten[NUM_STREAMS];
+    int32_t mWrittenList = 0;
+    std::vector<tDecalStreamWrite> mStreamWrites;
+    std::vector<uint16_t> mDrawList;
+    std::vector<uint64_t> mSortKeys;
+    std::vector<tDecalBatch> mBatches;
+    tDecalDrawCounts mCounts;
+    int32_t mColourSets[NUM_DECAL_TYPES];
+    bool mColourSetsBuilt = false;
+    int32_t mCapLoggedFrame = -1;
+    int32_t mCapLogs = 0;
+    int32_t mRenderFrames = 0;
+    int32_t mLoggedBatches = -1;
+    int32_t mLoggedIndices = -1;
+    const int32_t* mWorldTextures = nullptr;
+
+    friend class cDecalManager;
 };
 
 class cScreenDecalList : public cDecalList {
@@ -287,9 +401,18 @@ public:
                      const COORD3& forward, float size, int32_t type, cPhysicsObject* target) override;
     void RemoveDecal(int32_t slot) override;
     const tScreenDecalInfo& GetInfo(int32_t slot) const { return mInfos[slot]; }
+    // The alpha a splat shows at the time: its colour's, faded over its last second to 0 at expiry.
+    float GetAlphaAt(int32_t slot, float time) const;
+    // Draws the splats visible at the time before the camera whose view matrix is given; the count drawn.
+    int32_t Render(float time, const MATRIX44& view, const int32_t* screenTextures);
+    void CreateQuad();
+    void ReleaseQuad();
 
 private:
     std::vector<tScreenDecalInfo> mInfos;
+    int32_t mQuad = -1;
+    int32_t mDeclaration = -1;
+    uint32_t mShader = 0;
 };
 
 class cSkinnedDecalProjector {
@@ -304,6 +427,8 @@ public:
         const void* mModel = nullptr;
         tSkinnedDecalLayer mLayers[NUM_LAYERS];
         float mLastHit = 0.0f;
+        // The hit before this frame's: what the layers showed when the new stains are baked in.
+        float mBakeFrom = 0.0f;
         int32_t mRenderTarget = -1;
         COORD4 mColour{1.0f, 1.0f, 1.0f, 1.0f};
     };
@@ -322,6 +447,13 @@ public:
     void Reset();
 
     const tTarget& GetTarget(int32_t n) const { return mTargets[n]; }
+    tTarget& GetTarget(int32_t n) { return mTargets[n]; }
+    // Whether a projection onto the model is queued this frame.
+    bool HasProjectionFor(const void* model) const {
+        for (int32_t n = 0; n < mQueueCount; ++n)
+            if (mQueue[n].mModel == model) return true;
+        return false;
+    }
     int32_t GetQueueCount() const { return mQueueCount; }
     const tProjection& GetProjection(int32_t n) const { return mQueue[n]; }
 
@@ -401,9 +533,30 @@ public:
     // The draw side's manager and device callbacks: they only ask, and the next update clears both lists.
     void ManagerCallback(bool flag);
     void DeviceCallback();
-    // The decals are drawn with the decal render passes; nothing draws until they exist.
-    void Render(int32_t viewKind);
+    // The main view's decals: the world decals, their charts, then the screen decals; other views nothing.
+    void Render(cRenderView& view);
+    // The debug statistics of the world decals' last draw; the game draws them while the debug menu's
+    // switch is on (off at start).
+    void DrawStatistics();
+    static inline bool sDrawStatistics = false;
+    // The decal charts while "EnableDecalChartz" is on.
+    void UpdateCharts();
     float GetTime() const { return mTime; }
+    // The decal textures of a type, found by name in the shared decal texture set; -1 for none.
+    int32_t GetWorldTexture(int32_t type) const { return type >= 0 && type < NUM_DECAL_TYPES ? mWorldTextures[type] : -1; }
+    int32_t GetScreenTexture(int32_t type) const {
+        return type >= 0 && type < NUM_DECAL_TYPES ? mScreenTextures[type] : -1;
+    }
+    // Finds the types' textures once the shared set is loaded; true once they have been looked up.
+    bool LookUpTextures();
+    static constexpr int32_t DECAL_TEXTURE_RESOURCE = 5;
+
+    // The layers the projections are baked into, and the zombie renderer's way to them: each frame the
+    // renderer is given the projector's slots and the layer drawer.
+    cSkinnedDecalLayers* GetLayers() { return mLayers; }
+    void BindZombieLayers(cZombieRenderer* renderer);
+    // A model's layers for its slot (-1: none) drawn at the manager's time.
+    void DrawLayers(int32_t slot, const void* modelKey, cDecalLayerModel& model, bool direct, bool faceDecal);
 
     cWorldDecalList& GetWorldList() { return mWorld; }
     cScreenDecalList& GetScreenList() { return mScreen; }
@@ -431,6 +584,9 @@ private:
     MATRIX44 mPreviousView;
     tFootprintState mFootprints[NUM_FOOTPRINT_PLAYERS];
     int32_t mEffects[NUM_DECAL_TYPES] = {};
+    int32_t mWorldTextures[NUM_DECAL_TYPES] = {};
+    int32_t mScreenTextures[NUM_DECAL_TYPES] = {};
+    bool mTexturesFound = false;
     std::vector<cPhysicsPhantomObject*> mPhantoms;
     cMutex mMutex{"DecalManager"};
     bool mClearRequested = false;
@@ -440,4 +596,6 @@ private:
     cDecalServices* mServices = &mOwnServices;
     tDecalView mView;
     bool mViewSaved = false;
+    cSkinnedDecalLayers* mLayers = nullptr;
+    tZombieDecalProjector* mZombieSlots = nullptr;
 };

@@ -898,6 +898,31 @@ bool cProtoShaderConstantManager::PushScreenDecal(float value) {
     return EndAndPush(SCSID_SCREEN_DECAL);
 }
 
+int32_t cProtoShaderConstantManager::BuildPermanentDiffuseColourSet(const COORD4& colour) {
+    cShaderConstantSetStack* stack = SubmitStack();
+    if (stack == nullptr) return -1;
+    BeginSet(__LINE__);
+    AddConstant(NAME_gDiffuseColour, 1, &colour);
+    mBuilding = false;
+    return stack->EndSet();
+}
+
+bool cProtoShaderConstantManager::PushPermanentSet(int32_t handle, int32_t id) { return PushHandle(handle, id, true); }
+
+bool cProtoShaderConstantManager::PushPrecalculatedSH(const COORD4& value) {
+    BeginSet(__LINE__);
+    AddConstant(NAME_gPrecalculatedSH, 1, &value);
+    return EndAndPush(SCSID_PRECALC_SH);
+}
+
+bool cProtoShaderConstantManager::PushDecalProjectionMatrix(const MATRIX44& matrix) {
+    COORD4 rows[4];
+    std::memcpy(rows, matrix.m, sizeof(rows));
+    BeginSet(__LINE__);
+    AddConstant(NAME_gDecalProjectionMatrix, 4, rows);
+    return EndAndPush(SCSID_DECAL_PROJECTION_MATRIX);
+}
+
 bool cProtoShaderConstantManager::PushVelocityMatrices(const MATRIX44& currentProjectionView,
                                                        const MATRIX44& currentWorld,
                                                        const MATRIX44& previousProjectionView,

@@ -166,6 +166,13 @@ public:
     bool PushBlendFactorValue(float value);
     void PopBlendFactor();
     bool PushScreenDecal(float value);
+    // The decals' sets: a permanent "gDiffuseColour" set (never released: -1 when none could be built),
+    // a permanent set pushed under an id (popped with Pop, not released), and a batch's "gPrecalculatedSH".
+    int32_t BuildPermanentDiffuseColourSet(const COORD4& colour);
+    bool PushPermanentSet(int32_t handle, int32_t id);
+    bool PushPrecalculatedSH(const COORD4& value);
+    // "gDecalProjectionMatrix" (four rows) under SCSID_DECAL_PROJECTION_MATRIX.
+    bool PushDecalProjectionMatrix(const MATRIX44& matrix);
     // "gPrevWorldMatrix" is the previous world matrix, or rowCount three-row blocks from rows.
     bool PushVelocityMatrices(const MATRIX44& currentProjectionView, const MATRIX44& currentWorld,
                               const MATRIX44& previousProjectionView, const MATRIX44& previousWorld, const COORD4* rows,

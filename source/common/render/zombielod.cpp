@@ -343,8 +343,8 @@ void cZombieDecalDrawCallback::Draw(uint64_t hidden, int32_t light, float fade) 
 bool cZombieRenderer::DrawWithDecals(const tZombieDecalProjector* projector, float now, cBulkRenderer* bulk,
                                      const void* model, const tZombieInstanceRecord& record, const COORD3& position,
                                      int32_t lightHandle, bool faceDecal, float fade) {
-    // neutral until the skinned decal layers: the game has no projector nor layer drawer yet, so no zombie
-    // is drawn through them.
+    // The scene's decal manager hands over its projector's slots and the layer drawer each frame; a
+    // renderer without them (tests, a scene without decals) draws no zombie through them.
     if (projector == nullptr || mDecalDrawer == nullptr) return false;
     cZombieDecalDrawCallback callback(bulk, record, position, lightHandle, fade);
     for (int32_t slot = 0; slot < tZombieDecalProjector::NUM_TARGETS; ++slot) {

@@ -61,7 +61,7 @@ constexpr tRenderTargetRun RENDER_TARGET_RUNS[] = {
     {21, 1, 1, "OffscreenFE", false, 1, 16},
     {22, 1, 1, "OffscreenWatch", false, 1, 16},
     {23, 4, 1, nullptr, false, 1, 1},
-    {27, 14, 1, "SkinnedDecals", false, 1, 1},
+    {27, 14, 1, nullptr, false, 1, 2},
     {41, 1, 1, "ZPrepass", false, 1, 16},
     {42, 9, 1, "actor_icon", false, 1, 4},
     {51, 5, 1, "backend_movie", false, 1, 1},

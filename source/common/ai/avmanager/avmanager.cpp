@@ -407,9 +407,13 @@ int32_t cAVManager::DecalAlongRay(const COORD3& from, const COORD3& to, const CO
     const COORD3 point = from + (to - from) * hit->mFraction;
     COORD3 direction;
     (to - from).GetNormalized(direction);
-    const float time = TicksToSeconds(mScene->GetClock()) + timeOffset;
+    const float now = TicksToSeconds(mScene->GetClock());
+    const float time = now + timeOffset;
     const int32_t slot =
         decals->AddDecal(time, texture, point, -direction, direction, data, 0.5f * size, kind, hit->mObject);
+    // The offset lengthens the decal's life, never delays it: a print stamped with an offset of 100 s
+    // would otherwise appear only 100 s after the step.
+    if (slot >= 0 && timeOffset > 0.0f) decals->GetWorldList().GetRenderInfo(slot).mStartTime = now;
     cAudioManager::Instance().NotifyDecal(kind, &point);
     return slot;
 }

@@ -14,6 +14,8 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/explosive.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
@@ -70,18 +72,33 @@ bool IsBoss(const cGameActor* actor) { return actor != nullptr && actor->IsPlaye
 float cCombatManager::CollisionDamageStep(float strength) { return static_cast<float>(PropImpactStep(strength)); }
 
 cCombatManager::tContactStamp& cCombatManager::ContactStampOf(const cDynamicProp* prop) {
-    const int32_t id = prop->GetInstanceId();
     const float now = Now();
     tContactStamp* free = nullptr;
     tContactStamp* oldest = &mContactStamps[0];
     for (tContactStamp& entry : mContactStamps) {
-        if (entry.mProp == prop && entry.mInstanceId == id) return entry;
+        // A stamp of a prop gone since (its slot perhaps reused) names none and is free.
+        const cDynamicProp* held = entry.mProp.Get();
+        if (held == prop) return entry;
         const float last = std::max(entry.mDamageTime, entry.mRideableTime);
-        if (free == nullptr && (entry.mProp == nullptr || now > last + COLLISION_DAMAGE_INTERVAL)) free = &entry;
+        if (free == nullptr && (held == nullptr || now > last + COLLISION_DAMAGE_INTERVAL)) free = &entry;
         if (last < std::max(oldest->mDamageTime, oldest->mRideableTime)) oldest = &entry;
     }
     tContactStamp& entry = free != nullptr ? *free : *oldest;
-    entry = tContactStamp{prop, id, NEVER, NEVER};
+    entry = tContactStamp{tPropHandle::Of(prop), NEVER, NEVER};
+    return entry;
+}
+
+cCombatManager::tBumpStamp& cCombatManager::BumpStampOf(cGameActor* actor) {
+    tBumpStamp* free = nullptr;
+    tBumpStamp* oldest = &mBumpStamps[0];
+    for (tBumpStamp& entry : mBumpStamps) {
+        const cGameActor* held = entry.mActor.Get();
+        if (held == actor) return entry;
+        if (free == nullptr && held == nullptr) free = &entry;
+        if (entry.mTime < oldest->mTime) oldest = &entry;
+    }
+    tBumpStamp& entry = free != nullptr ? *free : *oldest;
+    entry = tBumpStamp{tActorHandle::Of(actor), NEVER};
     return entry;
 }
 
@@ -324,6 +341,32 @@ void cCombatManager::OnVehicleHitActor(cVehicle* vehicle, cGameActor* actor, con
         DamageProp(own, VehicleCollisionDamage(vehicle, survivor ? item->mSelfDamageMaxDmgForSurvivors
                                                                  : item->mSelfDamageMaxDmgForZombies),
                    &point);
+}
+
+bool cCombatManager::HurtsOnBump(const cDynamicProp* object) {
+    cDynamicPropExtension* extension = object != nullptr ? object->GetExtension() : nullptr;
+    const cPlayerWeapon* weapon = extension != nullptr ? extension->AsPlayerWeapon() : nullptr;
+    return weapon != nullptr && weapon->IsActiveWeapon() &&
+           (IsItemNameOfKind(object->mItemDefHash, cPlayerWeapon::ITEM_RC_HELICOPTER) ||
+            IsItemNameOfKind(object->mItemDefHash, cPlayerWeapon::ITEM_HELI_BLADE));
+}
+
+void cCombatManager::OnNotify10(tAIWord actor, tAIWord object, tAIWord) {
+    OnActorBumpedObject(From<cGameActor>(actor), From<cDynamicProp>(object));
+}
+
+void cCombatManager::OnActorBumpedObject(cGameActor* actor, cDynamicProp* object) {
+    if (actor == nullptr || object == nullptr || !(IsBoss(actor) || actor->IsSurvivorNPC())) return;
+    if (!HurtsOnBump(object) || object->mTransform == nullptr) return;
+    if (!TakeStamp(BumpStampOf(actor).mTime, BUMP_INTERVAL)) return;
+    const COORD3 point = (actor->GetPosition() + object->mTransform->mPosition) * 0.5f;
+    OnObjectHitActor(actor, object, point);
+    DamageProp(object, BUMP_DAMAGE, nullptr);
+}
+
+void cCombatManager::OnObjectCollision(tAIWord actor, tAIWord object, tAIWord point) {
+    const auto* at = From<const COORD3>(point);
+    if (at != nullptr) OnObjectHitActor(From<cGameActor>(actor), From<cDynamicProp>(object), *at);
 }
 
 void cCombatManager::OnObjectHitActor(cGameActor* actor, cDynamicProp* object, const COORD3& point) {

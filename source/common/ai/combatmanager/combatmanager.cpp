@@ -36,6 +36,13 @@ void cCombatManager::OnBulletHitProp(tAIWord shooter, tAIWord record) {
         helicopter->OnBulletHit(reinterpret_cast<cGameActor*>(shooter), prop, contact, 0.0f);
         return;
     }
+    // A portable prop in an actor's hands is shot out of them, the shooter as its last thrower, and
+    // takes nothing more.
+    if (object != nullptr && object->AsPortableProp() != nullptr && prop->GetParentAsActor() != nullptr) {
+        KnockOutOfHands(reinterpret_cast<cGameActor*>(shooter), prop);
+        return;
+    }
+    KnockOffAttached(reinterpret_cast<cGameActor*>(shooter), prop);
     // Without the gun there is neither the shot's origin nor its data.
     cDynamicProp* gun = hit->mShooterPropId != -1 ? environment->GetDynamicPropByInstanceId(hit->mShooterPropId)
                                                    : nullptr;
@@ -47,6 +54,31 @@ void cCombatManager::OnBulletHitProp(tAIWord shooter, tAIWord record) {
     const float damage = weapon != nullptr && weapon->mMaxDamageDealtPerAttack > 0.0f ? weapon->mMaxDamageDealtPerAttack
                                                                                       : BULLET_DEFAULT_DAMAGE;
     DamageProp(prop, CollisionDamageStep(damage), &contact);
+}
+
+void cCombatManager::KnockOutOfHands(cGameActor* shooter, cDynamicProp* prop) {
+    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+    if (cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr)
+        environment->OnPropHit(shooter, prop, KNOCK_OUT_RELEASE, 0, 0);
+}
+
+void cCombatManager::KnockOffAttached(cGameActor* shooter, cDynamicProp* prop) {
+    cDynamicPropExtension* extension = prop->GetExtension();
+    tParentLink* slots = extension != nullptr ? extension->GetAttachSlots() : nullptr;
+    if (slots == nullptr) return;
+    // Gathered first: each detach changes the slots.
+    cDynamicProp* attached[MAX_KNOCKED_OFF] = {};
+    int32_t count = 0;
+    for (int32_t slot = 0; slot < extension->GetNumAttachSlots() && count < MAX_KNOCKED_OFF; ++slot) {
+        cDynamicProp* child = slots[slot].mChild.GetProp();
+        cDynamicPropExtension* part = child != nullptr && child != prop ? child->GetExtension() : nullptr;
+        if (part != nullptr && part->AsPortableProp() != nullptr) attached[count++] = child;
+    }
+    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+    for (int32_t n = 0; n < count; ++n) {
+        KnockOutOfHands(shooter, attached[n]);
+        if (ai != nullptr) ai->OnNotify30(reinterpret_cast<tAIWord>(prop), reinterpret_cast<tAIWord>(attached[n]));
+    }
 }
 
 float cCombatManager::Now() const { return GetScene() != nullptr ? GetScene()->GetElapsedSeconds() : 0.0f; }

@@ -19,6 +19,7 @@ class cDynamicProp;
 class cGameActor;
 class cHumanStatusInfo;
 class cPhysicsObject;
+class cPlayerWeapon;
 class cVehicle;
 struct tPhysicsContact;
 struct tAttackInfo;
@@ -57,6 +58,7 @@ public:
     void Init() override {
         ClearRecentHits();
         for (tContactStamp& stamp : mContactStamps) stamp = tContactStamp();
+        for (tBumpStamp& stamp : mBumpStamps) stamp = tBumpStamp();
     }
     // The blade check of the local player's ride and of the blade battle's actor.
     void Update(float dt) override;
@@ -64,6 +66,14 @@ public:
     // A bullet that struck a dynamic prop (the shooter actor and the hit record): the helicopter
     // weighs it by where it struck.
     void OnBulletHitProp(tAIWord shooter, tAIWord record) override;
+    // A held portable prop that a bullet struck leaves its holder's hands, the shooter its last
+    // thrower (virtual so that a test records it).
+    static constexpr float KNOCK_OUT_RELEASE = -1.0f;
+    virtual void KnockOutOfHands(cGameActor* shooter, cDynamicProp* prop);
+    // Every portable prop attached to the struck prop is knocked off it the same way, and the
+    // attachments hear of each (AI event 30).
+    static constexpr int32_t MAX_KNOCKED_OFF = 16;
+    void KnockOffAttached(cGameActor* shooter, cDynamicProp* prop);
 
     // The reaction animation a surviving zombie plays for the hit and reaction index (0 for none), and
     // the heading it takes for it.
@@ -114,6 +124,8 @@ public:
     bool HasAttackMissed(const cGameActor* actor) const;
     // A single-target blow of the actor's attack reached its target.
     void MarkAttackLanded(cGameActor* actor);
+    // The player weapon in the actor's hands, which hears its attacks start and end; none without one.
+    static cPlayerWeapon* HeldPlayerWeapon(const cGameActor& actor);
     void HandleAttackEvent(cGameActor* attacker, const tAttackInfo* attack);
     void HandleNPCAttackEvent(cGameActor* attacker, const tAttackInfo* attack);
 
@@ -349,8 +361,7 @@ public:
     // gives its oldest entry to a new prop.
     static constexpr int32_t NUM_CONTACT_STAMPS = 32;
     struct tContactStamp {
-        const cDynamicProp* mProp = nullptr;
-        int32_t mInstanceId = -1;
+        tPropHandle mProp;
         float mDamageTime = -1.0f;
         float mRideableTime = -1.0f;
     };
@@ -387,6 +398,17 @@ public:
     void OnVehiclesCollide(cVehicle* a, cVehicle* b, const COORD3& point);
     void OnVehicleHitActor(cVehicle* vehicle, cGameActor* actor, const COORD3& point);
     void OnObjectHitActor(cGameActor* actor, cDynamicProp* object, const COORD3& point);
+    // AI event 54: an object that struck an actor at the point.
+    void OnObjectCollision(tAIWord actor, tAIWord object, tAIWord point) override;
+    // Bumps: a boss or survivor that runs into an object whose bump hurts (an active RC helicopter or
+    // heli blade) is struck by it at the midpoint between them, at most once every 3.0 s, and the
+    // object takes 5.0. AI event 10 brings the bump; its melee flag is not read.
+    static constexpr float BUMP_INTERVAL = 3.0f;
+    static constexpr float BUMP_DAMAGE = 5.0f;
+    static constexpr int32_t NUM_BUMP_STAMPS = 10;
+    void OnNotify10(tAIWord actor, tAIWord object, tAIWord) override;
+    void OnActorBumpedObject(cGameActor* actor, cDynamicProp* object);
+    static bool HurtsOnBump(const cDynamicProp* object);
     // The damage a melee blow deals a prop before the step: the weapon's, 10 without one.
     float GetMeleePropDamage(const cGameActor* actor, const cDynamicProp* weapon, const tAttackInfo* attack) const;
     // A contact's prop damage, handed to the prop's damage operation (virtual so a test records it).
@@ -456,6 +478,17 @@ public:
     static constexpr float PARTICLE_PUSH = 0.2f;
     static constexpr float PARTICLE_PUSH_RANGE = 3.0f;
     static constexpr int32_t NUM_NETWORK_PLAYER_IDS = 14;
+    // The player kinds of their own: a looter's spray, and the particle that holds the zombies' own
+    // events off.
+    static constexpr int32_t PARTICLE_KIND_LOOTER_SPRAY = 23;
+    static constexpr int32_t PARTICLE_KIND_ZOMBIE_EVENTS = 47;
+    static constexpr int32_t LOOTER_BODY_TYPE = 22;
+    // An ordinary zombie's frost from a freezing spray: each hit raises its target level by the step,
+    // to the minimum at least.
+    static constexpr float PARTICLE_FREEZE_TIME = 30.0f;
+    static constexpr float PARTICLE_FREEZE_RATE = 0.05f;
+    static constexpr float PARTICLE_FREEZE_MINIMUM = 0.2f;
+    static constexpr float PARTICLE_FREEZE_STEP = 0.1f;
     // What a particle kind does to a zombie, and to a player or an NPC.
     enum class eParticleEffect { NONE, STANDARD_HIT, PUSH, FROST_HIT, ZOMBIE_SIDE };
     static eParticleEffect GetZombieParticleEffect(int32_t kind);
@@ -586,6 +619,14 @@ private:
     static int32_t SweepFrames(const cHumanStatusInfo& status);
     tRecentHit mRecentHits[NUM_RECENT_HITS];
     tContactStamp mContactStamps[NUM_CONTACT_STAMPS];
+    // The bumping actors' last counted bumps; an entry whose actor is gone is free.
+    struct tBumpStamp {
+        tActorHandle mActor;
+        float mTime = -1.0f;
+    };
+    tBumpStamp mBumpStamps[NUM_BUMP_STAMPS];
+    // The actor's entry, taken when it has none (a free one, else the oldest).
+    tBumpStamp& BumpStampOf(cGameActor* actor);
     // The focus marks of the attacking actors, one entry per actor (players and NPCs together); an
     // entry whose actor is gone is free.
     struct tAttackFocus {

@@ -10,6 +10,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/gameservices/zombiecontacts.h"
 #include "source/common/ai/hitinfo.h"
@@ -157,19 +158,25 @@ void cCombatManager::OnAttackFocusGained(cGameActor* actor, const tAttackInfo* a
     tAttackFocus& focus = AttackFocusOf(actor);
     focus.mHitLanded = false;
     focus.mMissed = false;
+    if (cPlayerWeapon* weapon = HeldPlayerWeapon(*actor)) weapon->OnAttackStarted(*actor, *attack);
 }
 
 void cCombatManager::OnAttackFocusLost(cGameActor* actor, const tAttackInfo* attack) {
     if (actor == nullptr || attack == nullptr) return;
-    if (!attack->mSingleTarget || !attack->mPlayMissAnimIfSingleTarget) return;
     // Only an actor whose focus began has marks to read; a lost focus never takes another's entry.
     tAttackFocus* focus = const_cast<tAttackFocus*>(FindAttackFocus(actor));
-    if (focus == nullptr) return;
-    if (!focus->mHitLanded) {
+    if (focus != nullptr && attack->mSingleTarget && attack->mPlayMissAnimIfSingleTarget && !focus->mHitLanded) {
         focus->mMissed = true;
         dbLog("[COMBAT] A single-target attack of %s %d missed\n", actor->IsNPC() ? "NPC" : "player",
               static_cast<int>(actor->mIndex));
     }
+    if (cPlayerWeapon* weapon = HeldPlayerWeapon(*actor)) weapon->OnAttackEnded(*actor, *attack);
+}
+
+cPlayerWeapon* cCombatManager::HeldPlayerWeapon(const cGameActor& actor) {
+    cDynamicProp* held = actor.GetStatusInfo().GetHeldObject();
+    cDynamicPropExtension* extension = held != nullptr ? held->GetExtension() : nullptr;
+    return extension != nullptr ? extension->AsPlayerWeapon() : nullptr;
 }
 
 const cCombatManager::tAttackFocus* cCombatManager::FindAttackFocus(const cGameActor* actor) const {

@@ -8,7 +8,9 @@
 #include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -34,12 +36,20 @@ cDynamicProp* FindParticleSource(cScene* scene, int32_t id) {
     return environment != nullptr && id != -1 ? environment->GetDynamicPropByInstanceId(id) : nullptr;
 }
 
-// An actor's particle hit of the record's values, from the holder of the emitting prop.
+// The zombie that holds the emitting prop; none for a prop no zombie holds.
+cZombieInfo* SourceZombie(cDynamicProp* source) {
+    cDynamicPropExtension* extension = source != nullptr ? source->GetExtension() : nullptr;
+    const cPortableProp* portable = extension != nullptr ? extension->AsPortableProp() : nullptr;
+    return portable != nullptr ? portable->GetAttachInfo().mZombie : nullptr;
+}
+
+// An actor's particle hit of the record's values, from the holder of the emitting prop and its zombie.
 tHitInfo ActorParticleHit(const cCombatManager::tParticleHit& particle, cGameActor* actor, cDynamicProp* source,
                           float direction) {
     tHitInfo hit;
     hit.mVictim = actor;
     hit.mAttacker = source != nullptr ? source->GetParentAsActor() : nullptr;
+    hit.mAttackerZombie = SourceZombie(source);
     hit.mAttackType = tHitInfo::HIT_TYPE_BLOB;
     hit.mCollisionKind = particle.mKind;
     hit.mSourcePropId = particle.mSourcePropId;
@@ -106,9 +116,19 @@ void cCombatManager::OnParticleHitZombie(const tParticleHit& particle) {
             return;
         }
         case eParticleEffect::FROST_HIT: {
-            // A special zombie takes the spray's blow from whoever holds it; an ordinary one's frost is
-            // the zombie side's.
-            if (zombie->UsesBodyTypeSelect() || source == nullptr) return;
+            // An ordinary zombie freezes a step further each time; a special zombie takes the spray's blow
+            // from whoever holds it.
+            if (zombie->UsesBodyTypeSelect()) {
+                const tZombieUpdateInfo* update = zombie->GetUpdateInfo();
+                if (update == nullptr) return;
+                const float level = std::fmax(PARTICLE_FREEZE_MINIMUM, update->mTargetFreezeLevel + PARTICLE_FREEZE_STEP);
+                zombie->SetFreezeParams(PARTICLE_FREEZE_TIME, PARTICLE_FREEZE_RATE, level,
+                                        source != nullptr ? source->mItemDef : nullptr);
+                dbLog("[COMBAT] A freezing spray takes zombie %d towards frost %.2f\n", zombie->mZombieIndex,
+                      static_cast<double>(update->mTargetFreezeLevel));
+                return;
+            }
+            if (source == nullptr) return;
             cGameActor* holder = source->GetParentAsActor();
             if (holder == nullptr) return;
             const cWeaponItem* item = source->mItemDef != nullptr ? source->mItemDef->As<cWeaponItem>() : nullptr;
@@ -141,9 +161,25 @@ void cCombatManager::OnParticleHitActor(const tParticleHit& particle) {
 
 void cCombatManager::ParticleHitPlayer(const tParticleHit& particle, cGameActor* player) {
     const int32_t kind = particle.mKind;
-    if (!InKinds(kind, {10, 46, 100, 102})) return;
-    if (IsHitImmune(player, nullptr)) return;
     cDynamicProp* source = FindParticleSource(GetScene(), particle.mSourcePropId);
+    if (kind == PARTICLE_KIND_ZOMBIE_EVENTS) {
+        // This particle holds the zombies' own events off for a while.
+        cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+        if (cZombieEventsManager* events = ai != nullptr ? ai->GetZombieEventsManager() : nullptr)
+            events->StartAttackCooldown();
+        return;
+    }
+    if (kind == PARTICLE_KIND_LOOTER_SPRAY) {
+        // Only a looter's own spray reaches a player, and not one in a hit-protected state.
+        const cZombieInfo* zombie = SourceZombie(source);
+        const cHumanStatusInfo& status = player->GetStatusInfo();
+        if (zombie == nullptr || zombie->mBodyType != LOOTER_BODY_TYPE ||
+            (status.IsInAnimStateSet156() && !status.IsInAnimStateSet593()))
+            return;
+    } else if (!InKinds(kind, {10, 46, 100, 102})) {
+        return;
+    }
+    if (IsHitImmune(player, nullptr)) return;
     // A player's own spray never strikes him.
     if (source != nullptr && source == player->GetStatusInfo().GetHeldObject()) return;
     if (particle.mOwnerNetworkId == player->GetPlayerIndex()) return;

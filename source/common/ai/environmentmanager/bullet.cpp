@@ -457,7 +457,10 @@ void cBullet::ChooseTracerEffects(const cDynamicProp* gun, int32_t& tracer, int3
 }
 
 void cBullet::StartTracers() {
-    mTrailLength = static_cast<int32_t>((mEnd - mStart).Length() / TRACER_STEP) + TRACER_EXTRA_FRAMES;
+    // A peer's shot may span farther than a float holds: the trail stays bounded all the same.
+    constexpr float MAX_TRAIL_STEPS = 1000.0f;
+    const float steps = (mEnd - mStart).Length() / TRACER_STEP;
+    mTrailLength = static_cast<int32_t>(steps < MAX_TRAIL_STEPS ? steps : MAX_TRAIL_STEPS) + TRACER_EXTRA_FRAMES;
     mFrameCount = 0;
     mTrailPoint = mMuzzlePosition = mCurrent;
     mTracerSpeed = mSpeed;

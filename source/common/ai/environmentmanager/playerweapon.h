@@ -82,6 +82,10 @@ public:
     // attack record. The weapon manager (combat and weapons) gives each weapon its firing; until it is
     // built a weapon does nothing here.
     virtual void FireAttack(cGameActor* actor, const tAttackInfo& attack) { (void)actor, (void)attack; }
+    // The holder's attack gains focus and loses it: a weapon that follows its own swings (a charged
+    // blow, a combo counter) hears both; the weapon classes that do give their own.
+    virtual void OnAttackStarted(cGameActor& actor, const tAttackInfo& attack) { (void)actor, (void)attack; }
+    virtual void OnAttackEnded(cGameActor& actor, const tAttackInfo& attack) { (void)actor, (void)attack; }
     static constexpr int32_t NUM_SWEEP_ACTORS = 14;
     static constexpr float BOUNCE_MINIMUM = -0.05f;
     static constexpr int32_t NUM_PIECE_RECORDS = 16;

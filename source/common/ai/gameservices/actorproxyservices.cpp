@@ -221,6 +221,9 @@ void cGameActorProxyServices::OnActorProxyContact(cGameActor* actor, cPhysicsObj
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     if (cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr)
         battles->OnBossContact(actor, reinterpret_cast<tAIWord>(other), &position, &normal);
+    // Running into a prop is a bump; whether it hurts is the combat side's to decide.
+    if (cDynamicProp* prop = ai != nullptr ? GetOwningProp(other) : nullptr)
+        ai->OnNotify10(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(prop), 0);
 }
 
 void cGameActorProxyServices::Broadcast(cGameActor* actor, cBroadcastEvent& event, const char* sourceFile,

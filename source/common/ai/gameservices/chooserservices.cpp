@@ -351,10 +351,15 @@ bool cGameChooserQuery::GetWord(const cGameActor* actor, eChooserWord word, int3
         case CHOOSER_WORD_IDLE_SLOT:
             if (npc == nullptr) return false;
             return Answer(value, npc->mMissionSlotWords[word - CHOOSER_WORD_MISSION_SLOT]);
-        // The NPC AI, the boss logics and the party manager keep these NPC words; the survivor
-        // behaviours the current melee item. Until they do they read as absent.
+        // The boss logics keep the boss animation words.
         case CHOOSER_WORD_BOSS_ANIM:
+            if (npc == nullptr) return false;
+            return Answer(value, npc->mBossAnim);
         case CHOOSER_WORD_BOSS_ANIM_SECONDARY:
+            if (npc == nullptr) return false;
+            return Answer(value, npc->mBossAnimSecondary);
+        // The NPC AI and the party manager keep these NPC words; the survivor behaviours the current
+        // melee item. Until they do they read as absent.
         case CHOOSER_WORD_SURVIVOR_ATTACK_CHOOSER:
         case CHOOSER_WORD_GROUP_MODE:
         case CHOOSER_WORD_PARTY_HOLD:

@@ -14,6 +14,7 @@
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/proptracker/proptracker.h"
 #include "source/common/ai/thememanager/thememanager.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
@@ -144,3 +145,8 @@ int32_t cGameHitServices::GetMinigameKind() {
 }
 
 bool cGameHitServices::IsOnlineCoop() { return ::IsOnlineCoop(); }
+
+int32_t cGameHitServices::GetBossType(const cGameActor* actor) {
+    const cNPCItem* definition = actor != nullptr && actor->IsRerodipathNPC() ? actor->GetCharacterDefinition() : nullptr;
+    return definition != nullptr ? definition->mBossType : 0;
+}

@@ -21,6 +21,7 @@
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/npcai/assignments/npcaidivalogic.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/assignments/npcaiaccompanylogic.h"
 #include "source/common/ai/npcai/assignments/npcaidefaultlogic.h"
@@ -148,7 +149,17 @@ cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
     if (!gFinal) LogMemoryReport();
     // The boss definition files are read once per run, before the first boss logic is built.
     LoadBossDefinitions();
-    for (int32_t kind = 0; kind < NUM_LOGIC_LISTENERS; ++kind) mBossLogics[kind] = new cNPCAIBossLogic(scene, kind);
+    // One logic per kind, in kind order; each is unbound until a boss of its kind is added. The kinds
+    // whose own states come later rest on the base in Idle.
+    for (int32_t kind = 0; kind < NUM_LOGIC_LISTENERS; ++kind) {
+        cNPCAIBossLogic*& logic = mBossLogics[kind];
+        if (kind == cNPCAIDivaLogic::KIND)
+            logic = new cNPCAIDivaLogic(scene);
+        else if (kind == cNPCAIMechanicLogic::KIND_A || kind == cNPCAIMechanicLogic::KIND_B)
+            logic = new cNPCAIMechanicLogic(scene);
+        else
+            logic = new cNPCAIBossStandInLogic(scene);
+    }
     // The path finders' obstacle volume: an empty box with the default collision filter information.
     if (gNPCAIObstaclePhantom == nullptr) gNPCAIObstaclePhantom = physics::CreateAabbPhantom({}, {}, nullptr, 0);
     AddObstaclePhantomToWorld();
@@ -535,6 +546,10 @@ void cNPCAI::OnCharacterRegistered(cGameActor* actor) {
         if (cNPCAIBossLogic* logic = GetBossLogic(kind)) {
             logic->Reset();
             logic->SetKind(kind);
+        } else {
+            static bool logged = false;
+            if (!logged) dbLog("NPCAI: boss kind %d is none of 0 to 24; no boss logic drives it\n", kind);
+            logged = true;
         }
         cAIManager* ai = AIManagerOf(GetScene());
         cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
@@ -686,11 +701,11 @@ void cNPCAI::OnLevelRestart() {
     }
 }
 
+// The boss logics hear the level-ready notice from the AI manager's list, where they stand right
+// after the NPC AI; handing it on here as well would bring it to them twice.
 void cNPCAI::OnNotify143() {
     for (cPathFinder* finder : mPathFinders)
         if (finder != nullptr) finder->OnLevelReady();
-    for (cNPCAIBossLogic* logic : mBossLogics)
-        if (logic != nullptr) logic->OnNotify143();
 }
 
 void cNPCAI::OnNotify144() {

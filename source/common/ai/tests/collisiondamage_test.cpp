@@ -15,6 +15,7 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/tests/factoryscope.h"
@@ -43,7 +44,17 @@ public:
     }
     float GetVehicleSpeedKmh(const cVehicle*) const override { return mSpeed; }
     bool IsVehicleAssembled(const cVehicle*) const override { return mAssembled; }
+    int32_t ProcessContactHit(tHitInfo& hit) override {
+        mHits.push_back(hit);
+        return 1;
+    }
+    void KnockOutOfHands(cGameActor* shooter, cDynamicProp* prop) override {
+        mKnockedOut.push_back(prop);
+        cCombatManager::KnockOutOfHands(shooter, prop);
+    }
     std::vector<tDamage> mDamages;
+    std::vector<tHitInfo> mHits;
+    std::vector<cDynamicProp*> mKnockedOut;
     float mSpeed = 0.0f;
     bool mAssembled = true;
 };
@@ -259,6 +270,94 @@ TEST_F(CollisionDamageTest, ABulletHitDamagesTheStruckPropByTheGunsDataAndARecor
         mCombat->OnBulletHitProp(0, reinterpret_cast<tAIWord>(&record));
         ASSERT_EQ(mCombat->mDamages.size(), c.mDamages.size());
         for (size_t n = 0; n < c.mDamages.size(); ++n) EXPECT_FLOAT_EQ(mCombat->mDamages[n].mAmount, c.mDamages[n]);
+    }
+}
+
+// A boss or survivor that runs into an active RC helicopter or heli blade is struck by it at the
+// midpoint, once in 3.0 s, and the helicopter takes 5.0; nothing else that bumps or is bumped counts.
+TEST_F(CollisionDamageTest, ABossBumpingAnActiveHelicopterIsStruckOnceInThreeSeconds) {
+    auto heli = MakeItem<cPlayerWeaponItem>("RCHelicopter");
+    auto bat = MakeItem<cPlayerWeaponItem>("BaseballBat");
+    struct tCase {
+        const char* mWhat;
+        const cPlayerWeaponItem* mItem;
+        bool mActive;
+        bool mBoss;
+        std::vector<float> mTimes;
+        size_t mStruck;
+    } cases[] = {
+        // A bump 2.0 s after the one that counted is passed by; one 3.5 s after counts again.
+        {"an active helicopter", heli.get(), true, true, {10.0f, 12.0f, 13.5f}, 2},
+        {"a helicopter that is not flying", heli.get(), false, true, {10.0f}, 0},
+        {"an active bat", bat.get(), true, true, {10.0f}, 0},
+        {"a player bumping an active helicopter", heli.get(), true, false, {10.0f}, 0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        mCombat->Init();
+        mCombat->mDamages.clear();
+        mCombat->mHits.clear();
+        cDynamicProp* object = mWorld.MakeProp(c.mItem->GetName(), c.mItem);
+        ASSERT_NE(object->GetExtension(), nullptr);
+        cPlayerWeapon* weapon = object->GetExtension()->AsPlayerWeapon();
+        ASSERT_NE(weapon, nullptr);
+        if (c.mActive) weapon->mWeaponFlags |= cPlayerWeapon::WEAPON_ACTIVE;
+        object->SetPosition(COORD3(2.0f, 1.0f, 0.0f));
+        cGameActor actor(&mWorld.Scene());
+        actor.SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+        if (c.mBoss) {
+            actor.mRole = ROLE_NPC;
+            actor.mControlState = 2;
+        }
+        for (float time : c.mTimes) {
+            At(time);
+            mCombat->OnNotify10(reinterpret_cast<tAIWord>(&actor), reinterpret_cast<tAIWord>(object), 0);
+        }
+        ASSERT_EQ(mCombat->mHits.size(), c.mStruck);
+        ASSERT_EQ(mCombat->mDamages.size(), c.mStruck);
+        for (size_t n = 0; n < c.mStruck; ++n) {
+            EXPECT_EQ(mCombat->mHits[n].mAttackType, cCombatManager::THROWN_PROP_ATTACK_TYPE);
+            EXPECT_FLOAT_EQ(mCombat->mHits[n].mContactPoint.x, 1.0f);
+            EXPECT_FLOAT_EQ(mCombat->mHits[n].mContactPoint.y, 0.5f);
+            EXPECT_FLOAT_EQ(mCombat->mDamages[n].mAmount, cCombatManager::BUMP_DAMAGE);
+        }
+    }
+}
+
+// A bullet that strikes a prop in an actor's hands shoots it out of them, the shooter its last
+// thrower, and deals it nothing; the same prop lying loose takes the shot's damage, and what hangs
+// on it is knocked off the same way.
+TEST_F(CollisionDamageTest, ABulletShootsAHeldPropOutOfTheHoldersHands) {
+    auto brick = MakeItem<cPlayerWeaponItem>("Brick");
+    auto rifle = MakeItem<cPlayerWeaponItem>("Rifle");
+    rifle->mMaxDamageDealtPerAttack = 60.0f;
+    cPlayerActor* shooter = mWorld.ActivePlayer(0);
+    cPlayerActor* holder = mWorld.ActivePlayer(1);
+    cDynamicProp* gun = mWorld.MakeProp("Rifle", rifle.get());
+    gun->SetPosition(COORD3(0.0f, 0.0f, -5.0f));
+    for (bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "loose");
+        mCombat->mDamages.clear();
+        mCombat->mKnockedOut.clear();
+        cDynamicProp* prop = mWorld.MakeProp("Brick", brick.get());
+        ASSERT_NE(prop->GetExtension(), nullptr);
+        cDynamicProp* hanging = mWorld.MakeProp("Brick", brick.get());
+        prop->GetExtension()->AttachProp(0, hanging);
+        if (held) prop->GetExtension()->mParentLink.mParent.SetActor(holder);
+        tBulletHitRecord record;
+        record.Init();
+        record.mHitPropId = prop->GetInstanceId();
+        record.mShooterPropId = gun->GetInstanceId();
+        record.mPosition = COORD3(0.0f, 0.0f, 0.0f);
+        mCombat->OnBulletHitProp(reinterpret_cast<tAIWord>(shooter), reinterpret_cast<tAIWord>(&record));
+        ASSERT_EQ(mCombat->mKnockedOut.size(), 1u);
+        EXPECT_EQ(mCombat->mKnockedOut[0], held ? prop : hanging);
+        EXPECT_EQ(mCombat->mDamages.size(), held ? 0u : 1u);
+        if (!held) EXPECT_EQ(hanging->GetOwnerActor(), shooter);
+        if (held) {
+            EXPECT_EQ(prop->GetParentAsActor(), nullptr);
+            EXPECT_EQ(prop->GetOwnerActor(), shooter);
+        }
     }
 }
 

@@ -9,12 +9,16 @@
 #include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/gameservices/gameobjectservices.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/tests/factoryscope.h"
 #include "source/common/ai/tests/zombiepools.h"
+#include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -177,6 +181,91 @@ TEST_F(ParticleHitsTest, APlayerTakesASpraysHitWithBothResultFlagsButNeverFromHi
         EXPECT_EQ(mCombat->mHits[0].mCollisionKind, c.mKind);
         EXPECT_FLOAT_EQ(mCombat->mHits[0].mDamageReduction, 0.25f);
     }
+}
+
+// The game's object services with zombies of a full skeleton, so that a prop can be held on a bone.
+class cSkeletonServices : public cGameGameObjectServices {
+public:
+    int32_t GetZombieBoneCount(const cZombieInfo&) override { return 40; }
+};
+
+// A looter's spray (kind 23) reaches a player only from a prop a looter holds; kind 47 strikes nobody
+// and holds the zombies' own events off for 5.0 s.
+TEST_F(ParticleHitsTest, ALooterSprayStrikesOnlyFromALootersHandsAndKind47HoldsTheZombieEventsOff) {
+    cGameObjectServices* installed = &GetGameObjectServices();
+    cSkeletonServices skeletons;
+    SetGameObjectServices(&skeletons);
+    cGameActor* player = mWorld.ActivePlayer(0);
+    auto can = MakeItem<cPlayerWeaponItem>("LooterSpray");
+    cZombieInfo* looter = MakeZombie(cCombatManager::LOOTER_BODY_TYPE);
+    cZombieInfo* walker = MakeZombie(0);
+    ASSERT_NE(looter, nullptr);
+    ASSERT_NE(walker, nullptr);
+    struct tCase {
+        const char* mWhat;
+        cZombieInfo* mHolder;
+        bool mHit;
+    } cases[] = {
+        {"held by a looter", looter, true},
+        {"held by an ordinary zombie", walker, false},
+        {"held by no zombie", nullptr, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        mCombat->mHits.clear();
+        cDynamicProp* spray = mWorld.MakeProp("LooterSpray", can.get());
+        ASSERT_NE(spray->GetExtension(), nullptr);
+        cPortableProp* portable = spray->GetExtension()->AsPortableProp();
+        ASSERT_NE(portable, nullptr);
+        if (c.mHolder != nullptr) {
+            tPortableAttachInfo attach;
+            attach.mZombie = c.mHolder;
+            attach.mAttachPoint = 0;
+            ASSERT_TRUE(portable->AttachToZombie(attach));
+        }
+        cCombatManager::tParticleHit particle;
+        particle.mKind = cCombatManager::PARTICLE_KIND_LOOTER_SPRAY;
+        particle.mActor = player;
+        particle.mSourcePropId = spray->GetInstanceId();
+        particle.mOwnerNetworkId = 1;
+        mCombat->OnParticleHitActor(particle);
+        ASSERT_EQ(mCombat->mHits.size(), c.mHit ? 1u : 0u);
+        if (c.mHit) EXPECT_EQ(mCombat->mHits[0].mAttackerZombie, looter);
+        if (c.mHolder != nullptr) portable->DetachFromZombie();
+    }
+    SetGameObjectServices(installed);
+    cZombieEventsManager* events = mWorld.Scene().GetAIManager()->GetZombieEventsManager();
+    ASSERT_NE(events, nullptr);
+    mWorld.Scene().SetElapsedSeconds(100.0f);
+    ASSERT_TRUE(events->IsAttackCooldownOver());
+    cCombatManager::tParticleHit particle;
+    particle.mKind = cCombatManager::PARTICLE_KIND_ZOMBIE_EVENTS;
+    particle.mActor = player;
+    mCombat->OnParticleHitActor(particle);
+    EXPECT_FALSE(events->IsAttackCooldownOver());
+    mWorld.Scene().SetElapsedSeconds(105.5f);
+    EXPECT_TRUE(events->IsAttackCooldownOver());
+}
+
+// A freezing spray (kinds 55 and 56) freezes an ordinary zombie a step further at each hit.
+TEST_F(ParticleHitsTest, AFreezingSprayBuildsAnOrdinaryZombiesFrostStepByStep) {
+    cZombieInfo* zombie = MakeZombie(0);
+    ASSERT_NE(zombie, nullptr);
+    ASSERT_NE(zombie->GetUpdateInfo(), nullptr);
+    cDynamicProp* spray = Spray();
+    const float levels[] = {cCombatManager::PARTICLE_FREEZE_MINIMUM,
+                            cCombatManager::PARTICLE_FREEZE_MINIMUM + cCombatManager::PARTICLE_FREEZE_STEP};
+    for (int32_t n = 0; n < 2; ++n) {
+        cCombatManager::tParticleHit particle;
+        particle.mKind = 55 + n;
+        particle.mZombie = zombie;
+        particle.mSourcePropId = spray->GetInstanceId();
+        mCombat->OnParticleHitZombie(particle);
+        EXPECT_EQ(zombie->GetUpdateInfo()->mFreezeState, tZombieUpdateInfo::FREEZE_STATE_BUILDING);
+        EXPECT_FLOAT_EQ(zombie->GetUpdateInfo()->mTargetFreezeLevel, levels[n]);
+        EXPECT_EQ(zombie->GetUpdateInfo()->mFreezeItem, spray->mItemDef);
+    }
+    EXPECT_TRUE(mCombat->mHits.empty());
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/tests/handlertestworld.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/layoutobjects.h"
-#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/core/config.h"
 #include "source/common/core/packetbuffer.h"
 #include "source/common/core/telemetrymanager.h"
@@ -173,6 +173,41 @@ TEST_F(PropHandlers, AProjectileGoesToTheFirstLauncherThePropHasAndANonLauncherA
     launch.mProp = gun[HOST];
     SendAndPump(HOST, launch, BROADCAST_NET_ONLY);
     EXPECT_EQ(testsupport::cAssertRecorder::Count(), 0u);
+}
+
+TEST_F(PropHandlers, ALaunchWithValuesThatAreNotNumbersOrANextIdOfNoOwnerIsDropped) {
+    cDynamicProp* gun[2] = {};
+    CreateEverywhere("Launcher", gun);
+    mServices[CLIENT].mLauncher = true;
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    struct tCase {
+        const char* mName;
+        int32_t mNextId;
+        COORD3 mPosition, mVelocity, mSpin;
+        bool mLaunched;
+    } cases[] = {
+        {"none next", -1, {}, {}, {}, true},
+        {"a user player's", (3 << 13) | 7, {}, {}, {}, true},
+        {"the shared owner's", (4 << 13) | 8191, {}, {}, {}, true},
+        {"owner five", 5 << 13, {}, {}, {}, false},
+        {"beyond sixteen bits", 0x10000, {}, {}, {}, false},
+        {"another negative", -2, {}, {}, {}, false},
+        {"position", -1, {nan, 0.0f, 0.0f}, {}, {}, false},
+        {"velocity", -1, {}, {0.0f, inf, 0.0f}, {}, false},
+        {"spin", -1, {}, {}, {0.0f, 0.0f, nan}, false},
+    };
+    for (const tCase& c : cases) {
+        mServices[CLIENT].mLaunchedBy.clear();
+        cLaunchProjectileBroadcastEvent launch;
+        launch.mProp = gun[HOST];
+        launch.mNewPropRawInstanceId = c.mNextId;
+        launch.mPosition = c.mPosition;
+        launch.mVelocity = c.mVelocity;
+        launch.mSpin = c.mSpin;
+        SendAndPump(HOST, launch, BROADCAST_NET_ONLY);
+        EXPECT_EQ(mServices[CLIENT].mLaunchedBy, c.mLaunched ? "launcher" : "") << c.mName;
+    }
 }
 
 TEST_F(PropHandlers, ACreationRequestRunsItsOpCodeAndFollowsItsHiddenFlags) {

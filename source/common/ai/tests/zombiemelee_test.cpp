@@ -8,12 +8,15 @@
 
 #include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/attackinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -267,6 +270,46 @@ TEST_F(ZombieMeleeWorldTest, AttackFocusLocksTheTargetAndMarksAMissWhenNothingLa
     status.mBusy = 0;
     // Another actor keeps its own marks.
     EXPECT_FALSE(mCombat->HasAttackMissed(mWorld.ActivePlayer(1)));
+}
+
+// The weapon in the attacker's hands hears each attack's focus begin and end, whatever the block.
+class cRecordingWeapon : public cPlayerWeapon {
+public:
+    using cPlayerWeapon::cPlayerWeapon;
+    void OnAttackStarted(cGameActor&, const tAttackInfo& attack) override { mHeard.push_back({true, &attack}); }
+    void OnAttackEnded(cGameActor&, const tAttackInfo& attack) override { mHeard.push_back({false, &attack}); }
+    struct tHeard {
+        bool mStarted;
+        const tAttackInfo* mAttack;
+    };
+    std::vector<tHeard> mHeard;
+};
+
+TEST_F(ZombieMeleeWorldTest, TheHeldWeaponHearsItsAttacksStartAndEnd) {
+    cPlayerActor* player = mWorld.ActivePlayer(0);
+    auto item = testsupport::MakeItem<cPlayerWeaponItem>("BaseballBat");
+    cDynamicProp* bat = mWorld.MakeProp("BaseballBat", item.get());
+    cDynamicPropExtension* made = bat->GetExtension();
+    cRecordingWeapon weapon(bat);
+    bat->SetExtension(&weapon);
+    player->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(bat);
+    tAttackInfo single = mAttack;
+    single.mSingleTarget = true;
+    const tAttackInfo* attacks[] = {&mAttack, &single};
+    for (const tAttackInfo* attack : attacks) {
+        mCombat->OnNotify92(player, reinterpret_cast<tAIWord>(attack));
+        mCombat->OnNotify93(reinterpret_cast<tAIWord>(player), reinterpret_cast<tAIWord>(attack));
+    }
+    ASSERT_EQ(weapon.mHeard.size(), 4u);
+    for (size_t n = 0; n < 4; ++n) {
+        EXPECT_EQ(weapon.mHeard[n].mStarted, n % 2 == 0) << n;
+        EXPECT_EQ(weapon.mHeard[n].mAttack, n < 2 ? &mAttack : &single) << n;
+    }
+    // Empty hands: nobody to tell.
+    player->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND].Clear();
+    mCombat->OnNotify92(player, reinterpret_cast<tAIWord>(&mAttack));
+    EXPECT_EQ(weapon.mHeard.size(), 4u);
+    bat->SetExtension(made);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ namespace {
 // Logged once the main-menu level's mission has brought its zombies in.
 const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 8 alive after 8 creations from 8 mission spawns";
 // Logged once the AI manager's start-up has read the sample boss definition files.
-const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 2 files read, 0 refused, 6 locodefs kept\n";
+const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 3 files read, 0 refused, 6 locodefs kept\n";
 
 // clang-format off
 const std::vector<std::string> STARTUP_STEPS = {
@@ -796,9 +796,9 @@ TEST_F(ProcessTest, TheStartUpLoadsTheSampleStateGraphWithItsTransitionTableAndT
     EXPECT_EQ(output.find("[ANIM] State graph", graph + 1), std::string::npos) << "loaded once\n" << output;
 }
 
-// The AI manager's start-up reads the two sample boss definition files from the archive once, before
-// the boss logics are built, and says what it kept: both files whole, the chef's five locomotion
-// entries and the helicopter's one.
+// The AI manager's start-up reads the three sample boss definition files from the archive once, before
+// the boss logics are built, and says what it kept: the files whole, the chef's five locomotion
+// entries and the helicopter's one (the diva has none).
 TEST_F(ProcessTest, TheStartUpReadsTheSampleBossDefinitionsOnce) {
     bool found = false;
     const std::string output = RunUntilLogged(BOSS_DEFINITIONS_LINE, &found);
@@ -809,8 +809,8 @@ TEST_F(ProcessTest, TheStartUpReadsTheSampleBossDefinitionsOnce) {
 }
 
 // A chef file cut inside an entry, as a loose file that stands in for the archive's: the read of that
-// file ends at the cut, which is logged with the path and the last key, the helicopter's file is read
-// as before and the run shuts down cleanly.
+// file ends at the cut, which is logged with the path and the last key, the helicopter's and the
+// diva's files are read as before and the run shuts down cleanly.
 TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
     UseOwnGameFolder("");
     namespace fs = std::filesystem;
@@ -822,7 +822,7 @@ TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
     std::ofstream(data / "datafile" / "battles" / "boss_chef.txt")
         << "bossdef boss_chef\n{\n    statedef Idle { min_time = 0.5 max_time =";
     bool found = false;
-    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 1 files read, 1 refused, 1 locodefs kept\n", &found);
+    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 2 files read, 1 refused, 1 locodefs kept\n", &found);
     EXPECT_TRUE(found) << output;
     EXPECT_NE(output.find("[BOSS] \"data/datafile/battles/boss_chef.txt\": the file ends before the value of "
                           "\"max_time\"; the rest of the file is ignored\n"),
@@ -1951,8 +1951,8 @@ TEST_F(ProcessTest, TheSampleDivaOrderedAcrossTheFloorAsksTheBossesFinderAndFoll
     float target[3] = {};
     int32_t arrived = -1, stuck = -1, points = -1, cursor = -1, requests = 0, searches = 0, runs = 0;
     float stuckFor = 0.0f;
-    // Asked again until the mover has asked; a run that ends first answers no more.
-    for (int32_t asked = 1; ok && requests == 0; ++asked) {
+    // Asked again until the mover has asked and her logic has run; a run that ends first answers no more.
+    for (int32_t asked = 1; ok && (requests == 0 || runs == 0); ++asked) {
         if (asked > 1) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ok = run.Send("getbossstate SampleDiva\n") && run.AwaitLog(line, asked);
         const std::string log = run.Log();
@@ -3490,9 +3490,50 @@ TEST_F(ProcessTest, ACoffeeStainOnTheSampleFloorLeavesFadingFootprints) {
     ok = ok && run.AwaitLog("[DECAL] player 0 stepped into decal type 37\n");
     ok = ok && run.Send("playerstick 0 0 1 1\n") && run.AwaitLog("[DECAL] footprint of player 0: ", 3);
     ok = ok && run.Send("playerstick 0 0 0 0\n");
+    // The stain and its prints drawn in the main view: the frame dump's decal draws (indexed triangles
+    // over the whole 8192-vertex stream) are the batches the decal list logged, index counts and all.
+    const std::string folder = mFolder.File("dump");
+    std::filesystem::create_directories(folder);
+    const bool dumped = ok && run.AwaitLog("[DECAL] main view: ") &&
+                        AwaitNamedReply(run, "dumpframe " + folder + "\n", "framedump", &replies) &&
+                        run.AwaitLog("Dump complete.");
+    std::string dump;
+    if (dumped) {
+        std::stringstream text;
+        text << std::ifstream(folder + "/renderframedump_000.txt").rdbuf();
+        dump = text.str();
+    }
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(dumped) << replies << output;
+    std::vector<int> drawn;
+    for (size_t at = dump.find("CMD_DRAW_INDEXED"); at != std::string::npos; at = dump.find("CMD_DRAW_INDEXED", at + 1)) {
+        unsigned primitive = 0, base = 0, low = 0, vertices = 0, first = 0, count = 0;
+        const size_t words = dump.find(") 0x", at);
+        if (words != std::string::npos && std::sscanf(dump.c_str() + words + 2, "0x%x 0x%x 0x%x 0x%x 0x%x 0x%x",
+                                                      &primitive, &base, &low, &vertices, &first, &count) == 6 &&
+            primitive == 3 && vertices == 8192u)
+            drawn.push_back(static_cast<int>(count));
+    }
+    // Every logged batch list of the run, as its index counts, with whether it holds the stain and a print.
+    std::vector<std::vector<int>> logged;
+    bool stainAndPrints = false;
+    const std::string mainView = "[DECAL] main view: ";
+    for (size_t at = output.find(mainView); at != std::string::npos; at = output.find(mainView, at + 1)) {
+        const std::string line = output.substr(at, output.find('\n', at) - at);
+        std::vector<int> counts;
+        for (size_t type = line.find(" type "); type != std::string::npos; type = line.find(" type ", type + 1)) {
+            int kind = -1, indices = 0;
+            if (std::sscanf(line.c_str() + type, " type %d %d", &kind, &indices) == 2) counts.push_back(indices);
+        }
+        stainAndPrints = stainAndPrints || (line.find("Decal type 37 ") != std::string::npos &&
+                                            line.find("Decal type 40 ") != std::string::npos);
+        logged.push_back(counts);
+    }
+    EXPECT_TRUE(stainAndPrints) << output;
+    ASSERT_GE(drawn.size(), 2u) << "the stain and at least one print\n" << dump.substr(0, 4000);
+    EXPECT_NE(std::find(logged.begin(), logged.end(), drawn), logged.end()) << "the dump's decal draws are a logged batch list";
     const char* placed = "[DECAL] placedecal 37 at ";
     const size_t line = output.find(placed);
     ASSERT_NE(line, std::string::npos) << output;
@@ -3527,6 +3568,24 @@ TEST_F(ProcessTest, ACoffeeStainOnTheSampleFloorLeavesFadingFootprints) {
         // The lower of the two feet stepped: the left (1) or the right (2).
         EXPECT_TRUE(feet[n] == 1 || feet[n] == 2) << "print " << n << "\n" << output;
     }
+}
+
+// With "ForceCustomZombieFaceDecal" on, the near sample zombies in the main view draw through the
+// skinned decal layers: an empty slot whose head layer shows the world texture of the face decal type
+// (forced to 6 by the settings reader), found in the decals' shared texture set.
+TEST_F(ProcessTest, TheForcedFaceDecalPutsAStainOnTheNearZombiesHeadLayers) {
+    UseOwnGameFolder("ForceCustomZombieFaceDecal = true\n");
+    cHarnessRun run(*this, 900);
+    const std::string face = "[DECAL] layers: a head layer drawn with the face decal of type ";
+    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog(face);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    int type = -1, texture = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find(face) + face.size(), "%d (texture %d)", &type, &texture), 2);
+    EXPECT_EQ(type, 6);
+    EXPECT_GE(texture, 0) << "the face decal's world texture is in the shared set";
+    EXPECT_NE(output.find("[DECAL] decal textures looked up in shared texture set "), std::string::npos) << output;
 }
 
 // Player 0's casual idle swings the right arm at chest height through its attack window: walked a step
@@ -4585,6 +4644,34 @@ TEST_F(ProcessTest, ALimbExplosionThrowsASampleZombiesArmAndLegOffAsFlyingPieces
     // Only the limbs of the mask go.
     EXPECT_EQ(output.find(prefix + "0:"), std::string::npos) << output;
     EXPECT_EQ(output.find(prefix + "2:"), std::string::npos) << output;
+}
+
+// A freezing spray's particle (kind 55) that meets a sample zombie ("particlehitzombie") reaches the
+// combat manager's particle hits and takes the zombie towards frost a step at each hit; a kind that no
+// table row names (4) leaves it as it was.
+TEST_F(ProcessTest, AFreezingSprayTakesASampleZombieTowardsFrostAStepAtEachParticle) {
+    cHarnessRun run(*this, 900);
+    tHarnessZombie zombie;
+    const bool found = ConnectToUpdatingZombie(run, &zombie);
+    std::string replies;
+    float levels[3] = {-1.0f, -1.0f, -1.0f};
+    int32_t records[3] = {-1, -1, -1};
+    const char* commands[3] = {"particlehitzombie 0 4\n", "particlehitzombie 0 55\n", "particlehitzombie 0 56\n"};
+    bool answered = found;
+    for (int32_t n = 0; n < 3 && answered; ++n) {
+        const char* reply = AwaitNamedReply(run, commands[n], "particlehit", &replies);
+        answered = reply != nullptr && std::sscanf(reply, "%d,%f", &records[n], &levels[n]) == 2;
+    }
+    const bool logged = answered && run.AwaitLog("[COMBAT] A freezing spray takes zombie ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(found) << output;
+    ASSERT_TRUE(answered) << replies << output;
+    EXPECT_TRUE(logged) << output;
+    EXPECT_FLOAT_EQ(levels[0], 0.0f) << replies;
+    EXPECT_FLOAT_EQ(levels[1], 0.2f) << replies;
+    // The updating list is made again each frame: the third particle may meet another zombie.
+    EXPECT_FLOAT_EQ(levels[2], records[2] == records[1] ? 0.3f : 0.2f) << replies;
 }
 
 // A bullet of the sample cleaver pistol, whose every limb's chance is 1, at a sample zombie's body
@@ -5745,6 +5832,56 @@ TEST_F(ProcessTest, AnInterpretersBossBattleOfAnotherLevelIsDroppedAtWorldReady)
     ASSERT_TRUE(battle.mLevelReady) << output;
     EXPECT_EQ(battle.mBattle, "none") << battle.mReplies;
     EXPECT_EQ(output.find("[BATTLE] Battle 2 (Grell) started"), std::string::npos) << output;
+}
+
+// The diva battle started for a test on the diva's level ("setparam BossBattle Diva"), with the
+// broadcast log on: the sample diva spawned into it is driven by her boss logic (id 30, the boss goal),
+// whose first frame sends BossStateChange to enter Idle, which the handler applies ("getbossstate").
+TEST_F(ProcessTest, TheSampleDivaInHerBattleEntersIdleThroughHerLogicsStateChange) {
+    UseOwnGameFolder("main_menu_level = LEVEL_FOOD_BARN\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Diva\n") &&
+         run.AwaitLog("[BATTLE] Battle 4 ready");
+    ok = ok && run.Send("spawnnpc 1 SampleDiva 32 6 24\n") && run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleDiva");
+    const std::string idle = "[BOSS] SampleDiva state info: kind 18, state 0,";
+    ok = ok && SendUntilLogged(run, "getbossstate SampleDiva\n", idle);
+    const std::string commandLine = "[ACTOR] NPC SampleDiva command: ";
+    ok = ok && run.Send("getnpccommand SampleDiva\n") && run.AwaitLog(commandLine);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    const size_t command = output.find(commandLine);
+    EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
+    // The status reset's own event goes first; the logic's names its source.
+    const size_t sent = output.find("OUT: BossStateChange (Normal): npcaibosslogic");
+    const size_t reset = output.find("OUT: BossStateChange (Local-only): npcstatusinfo");
+    ASSERT_NE(sent, std::string::npos) << output;
+    EXPECT_LT(reset, sent);
+    EXPECT_LT(sent, output.find(idle));
+}
+
+// Outside any battle the same diva only idles at the battle gate: her logic writes the boss goal's
+// idle request and sends no state change, so she has no state.
+TEST_F(ProcessTest, TheSampleDivaOutsideABattleIdlesAtTheGateWithoutAState) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect();
+    ok = ok && run.Send("connect\nsetparam online_enable_logging true\nspawnnpc 1 SampleDiva 32 6 24\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleDiva") && run.AwaitLog(" (SampleDiva), skeleton slot ");
+    const std::string commandLine = "[ACTOR] NPC SampleDiva command: logic 30, goal bossgoal";
+    ok = ok && SendUntilLogged(run, "getnpccommand SampleDiva\n", commandLine);
+    ok = ok && run.Send("getbossstate SampleDiva\n") && run.AwaitLog("[BOSS] SampleDiva state info: ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_NE(output.find("[BOSS] SampleDiva state info: kind 18, state -1,"), std::string::npos) << output;
+    for (size_t at = output.find("OUT: BossStateChange"); at != std::string::npos;
+         at = output.find("OUT: BossStateChange", at + 1)) {
+        const std::string line = output.substr(at, output.find('\n', at) - at);
+        EXPECT_EQ(line.find("npcaibosslogic"), std::string::npos) << line;
+    }
 }
 
 // ---- The automated player in the running sample level ----

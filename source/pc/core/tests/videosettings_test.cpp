@@ -202,7 +202,7 @@ TEST_F(VideoSettingsTest, RenderTargetsAndShaderArchives) {
     } cases[] = {{0, "Zombie Sprites", 90, 1}, {4, "Cascaded Shadow Map 3", 4, 3},
                  {5, "sprite_crowd", 64, 1},   {6, "sprite_crowd_empty_seat", 8, 1},
                  {8, "Cube Map 0", 1, 10},     {19, "Cube Map Blend 5", 1, 10},
-                 {20, "unknown", 1, 16},       {40, "SkinnedDecals", 1, 1},
+                 {20, "unknown", 1, 16},       {40, "unknown", 1, 2},
                  {63, "HDRLum1", 1, 1},        {72, "unknown", 1, 1},
                  {83, "ColourCube3", 1, 1},    {84, "Default", 2, 16}};  // 84: the overlays and the composite
     for (const tCase& c : cases) {

@@ -78,6 +78,11 @@ TEST(ChooserServices, TheGameAnswersThePlayersAndSurvivorsFacts) {
     float follow = 0.0f;
     EXPECT_TRUE(GetChooserActorQuery().GetFloat(npc, CHOOSER_FLOAT_FOLLOW_VALUE, &follow));
     EXPECT_FLOAT_EQ(follow, 0.75f);
+    // The two boss animation words are the NPC status info's, which the boss logics set.
+    npcStatus.mBossAnim = 5;
+    npcStatus.mBossAnimSecondary = 2;
+    EXPECT_EQ(Category("BOSSANIM", npc), 5);
+    EXPECT_EQ(Category("BOSSANIM_SECONDARY", npc), 2);
     EXPECT_FALSE(GetChooserActorQuery().GetFloat(player, CHOOSER_FLOAT_FOLLOW_VALUE, &follow));
     // A boss's locomotion type is the id of the definition its mover chooses: running on the kind's
     // first record with nothing ahead, it stops on the record nearest to standing, whose speed warp goes

@@ -868,3 +868,13 @@ bool cNPCAIBossStateInfo::Sync(cBossReplayStream& a, cBossReplayStream& b) {
     if (block != nullptr) block->Assign(*blockCopy);
     return true;
 }
+
+// ---- The candidate of an actor ----
+
+tBossTargetCandidate* cNPCAIBossStateInfo::FindCandidate(const cGameActor* actor) {
+    cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
+    const cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+    const int32_t slot = actors != nullptr ? actors->GetActorIndex(actor) : -1;
+    if (slot < 0 || slot >= NUM_BOSS_CANDIDATES || mCandidates[slot].mIdentity != slot) return nullptr;
+    return &mCandidates[slot];
+}

@@ -120,6 +120,9 @@ public:
 
     // The candidate of an actor-manager slot, null outside 0 to 13.
     tBossTargetCandidate* GetCandidate(int32_t slot);
+    // The candidate that names the actor (bound to its actor-manager slot this frame), or null; a null
+    // actor matches nothing.
+    tBossTargetCandidate* FindCandidate(const cGameActor* actor);
     // Ids of the current and previous states, -1 for none.
     int32_t GetCurrentStateId() const;
     int32_t GetPreviousStateId() const;

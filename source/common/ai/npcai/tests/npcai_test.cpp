@@ -82,9 +82,8 @@ protected:
 TEST_F(NPCAI, LogicsAreBuiltAndResetInTheirOrdersWithTheirIds) {
     const int32_t ids[NUM_NPC_LOGICS] = {20, 21, 21, 22, 23, 24, 25, 26, 27, 28, 29};
     for (int32_t i = 0; i < NUM_NPC_LOGICS; ++i) EXPECT_EQ(Logic(static_cast<eNPCLogicSlot>(i)).GetId(), ids[i]) << i;
-    std::vector<int32_t> bossResets;
-    for (int32_t kind = 0; kind < cNPCAI::NUM_LOGIC_LISTENERS; ++kind)
-        bossResets.push_back(AI().GetBossLogic(kind)->GetResetCount());
+    // Bound as if a boss of every kind had been added: the level reset unbinds them all.
+    for (int32_t kind = 0; kind < cNPCAI::NUM_LOGIC_LISTENERS; ++kind) AI().GetBossLogic(kind)->SetKind(kind);
     AI().Init();
     // Built: fall, default, vehicle, pushable, minigame, survivor, rescue waiting, poker, grapple,
     // accompany, hit reaction. Reset: the same up to survivor, then poker, grapple, accompany, hit
@@ -101,11 +100,10 @@ TEST_F(NPCAI, LogicsAreBuiltAndResetInTheirOrdersWithTheirIds) {
         EXPECT_LT(Logic(built[i - 1]).GetBuildStamp(), Logic(built[i]).GetBuildStamp()) << i;
         EXPECT_LT(Logic(reset[i - 1]).GetResetStamp(), Logic(reset[i]).GetResetStamp()) << i;
     }
-    // One boss logic per kind, in kind order, each reset with the level.
+    // One boss logic per kind, each reset (unbound) with the level.
     for (int32_t kind = 0; kind < cNPCAI::NUM_LOGIC_LISTENERS; ++kind) {
         ASSERT_NE(AI().GetBossLogic(kind), nullptr);
-        EXPECT_EQ(AI().GetBossLogic(kind)->GetKind(), kind);
-        EXPECT_EQ(AI().GetBossLogic(kind)->GetResetCount(), bossResets[static_cast<size_t>(kind)] + 1) << kind;
+        EXPECT_EQ(AI().GetBossLogic(kind)->GetKind(), cNPCAIBossLogic::NO_KIND) << kind;
         EXPECT_EQ(AI().GetLogicListener(kind), AI().GetBossLogic(kind));
         EXPECT_EQ(mWorld.Scene().GetAIManager()->GetLogicListener(kind), AI().GetBossLogic(kind));
     }
@@ -161,7 +159,7 @@ TEST_F(NPCAI, TheLogicPassAsksInPriorityAndStopsAtTheFirstAnswer) {
         {"an NPC in a minigame", PLAIN, false, false, NPC_LOGIC_MINIGAME, 23, join(onFoot, {NPC_LOGIC_MINIGAME})},
         {"a plain NPC nobody answers", PLAIN, false, false, NONE, 0,
          join(onFoot, {NPC_LOGIC_MINIGAME, NPC_LOGIC_DEFAULT})},
-        {"a boss whose logic answers false gets nothing", BOSS, false, false, ALL, 0, {}},
+        {"a boss outside a battle idles under its logic", BOSS, false, false, ALL, 30, {}},
         {"a suspended boss runs the shared logics", BOSS, true, false, NPC_LOGIC_FALL, 22,
          {NPC_LOGIC_POKER, NPC_LOGIC_FALL}},
     };
@@ -340,23 +338,23 @@ TEST_F(NPCAI, EventReactions) {
         EXPECT_EQ(SurvivorStatusOf(survivor).mActivity, 0);
     }
 
-    // 116: a boss going lets go of every held prop of its list, all eight, and its logic is reset.
+    // 115: the set-up of a boss resets its kind's logic and binds it to the kind.
     cNPCActor* boss = Spawn(1, cNPCItem::NPC_TYPE_BOSS_RERODIPATH, 6);
     ASSERT_NE(boss, nullptr);
+    AI().OnCharacterRegistered(boss);
+    EXPECT_EQ(AI().GetBossLogic(6)->GetKind(), 6);
+    // 116: a boss going lets go of every held prop of its list, all eight, and its logic is reset.
     tNPCAIPart& part = boss->GetNPCStatusInfo()->mAIPart;
     for (int32_t i = 0; i < tNPCAIPart::NUM_HELD_PROP_IDS; ++i) part.mHeldPropIds[i] = 900 + i;
-    const int32_t resets = AI().GetBossLogic(6)->GetResetCount();
     AI().OnNotify116(boss);
     for (int32_t id : part.mHeldPropIds) EXPECT_EQ(id, tNPCAIPart::NO_PROP_ID);
-    EXPECT_EQ(AI().GetBossLogic(6)->GetResetCount(), resets + 1);
+    EXPECT_EQ(AI().GetBossLogic(6)->GetKind(), cNPCAIBossLogic::NO_KIND);
     // ...while a survivor's list is not the NPC AI's to empty.
     survivor->GetNPCStatusInfo()->mAIPart.mHeldPropIds[7] = 42;
     AI().OnNotify116(survivor);
     EXPECT_EQ(survivor->GetNPCStatusInfo()->mAIPart.mHeldPropIds[7], 42);
 
-    // 115: the set-up of a boss resets its kind's logic; of the one special survivor, its flags.
-    AI().OnCharacterRegistered(boss);
-    EXPECT_EQ(AI().GetBossLogic(6)->GetResetCount(), resets + 2);
+    // 115: of the one special survivor, its flags.
     cNPCActor* tammy = Spawn(2, cNPCItem::NPC_TYPE_SURVIVOR, 25, "srv_tammy");
     ASSERT_NE(tammy, nullptr);
     AI().OnCharacterRegistered(tammy);
@@ -428,7 +426,8 @@ TEST_F(NPCAI, TheGameplayResetsAndLevelStepsReachTheFindersBossLogicsAndNPCs) {
     const tCase cases[] = {
         {"140", &cNPCAI::OnLevelTransitionFinishing, 0, 1, 0, true},
         {"142", &cNPCAI::OnLevelRestart, 0, 0, 0, true},
-        {"143", &cNPCAI::OnNotify143, 1, 0, 1, false},
+        // The boss logics hear 143 from the AI manager's list, not from the NPC AI.
+        {"143", &cNPCAI::OnNotify143, 1, 0, 0, false},
         {"144", &cNPCAI::OnNotify144, 0, 0, 0, false},
         {"145", &cNPCAI::OnNotify145, 1, 0, 0, false},
     };

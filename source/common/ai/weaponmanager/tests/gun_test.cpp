@@ -2,7 +2,7 @@
 // machines of a session; a stored shot fires once, with all its pellets, on the gun's next update; a second shot before then and a shot while a reload is due are refused; the item's
 // counts are bounded and the clip either wraps or asks for a reload; no free bullet still counts the
 // shot; a removed prop leaves the gun's record; and the "GunShotFired" handler drops a shot that names no gun or carries ends that are not
-// numbers.
+// numbers or lie too far apart.
 #include "source/common/ai/environmentmanager/launchers.h"
 
 #include <gtest/gtest.h>
@@ -189,6 +189,15 @@ TEST_F(GunTest, TheShotHandlerDropsAShotNamingNoGunOrCarryingNonNumbers) {
         EXPECT_EQ(gun->IsFireRequested(), c.mStored);
     }
     EXPECT_FLOAT_EQ(gun->mShotRay.mEnd.z, 10.0f) << "the stored shot is the event's";
+    // Ends each a number but too far apart for their distance to be one.
+    gun->Update(1.0f / 30.0f);
+    cGunShotFiredBroadcastEvent far;
+    far.mProp = gun->GetOwner();
+    far.mShotStartPosition = COORD3(-3e38f, 0.0f, 0.0f);
+    far.mShotEndPosition = COORD3(3e38f, 0.0f, 0.0f);
+    far.mShotDirection = COORD3(1.0f, 0.0f, 0.0f);
+    Dispatch(far);
+    EXPECT_FALSE(gun->IsFireRequested()) << "a shot whose ends lie too far apart";
 }
 
 TEST_F(GunTest, ARemovedPropLeavesTheRecordsHitsAndTheLastHitTakesItsPlace) {

@@ -213,6 +213,7 @@ void cNPCStatusInfo::Reset() {
     const bool boss = mActor != nullptr && mActor->IsRerodipathNPC();
     cNPCAIBossStateInfo& bossState = mBossStateInfo;
     bossState.Reset(boss && definition != nullptr ? definition->mBossType : BOSS_KIND_NONE);
+    mBossAnim = mBossAnimSecondary = 0;
     // The events, the blender and the chooser read the boss's mover and records only where its logic
     // runs: a boss driven elsewhere shows them nothing.
     const bool driven = boss && !mActor->IsRemote();

@@ -291,6 +291,9 @@ public:
     tNPCAIPart mAIPart;
     // Everything a boss remembers between frames; reset with the status, and the kind's own for a boss.
     cNPCAIBossStateInfo mBossStateInfo;
+    // The two boss animation words the boss logics set and the animation choosers read.
+    int32_t mBossAnim = 0;
+    int32_t mBossAnimSecondary = 0;
     float mDistanceToLocalPlayer = 0.0f;
     COORD3 mEyeOffset{0.0f, 0.0f, 0.0f};
     float mInnerRangeSquared = INNER_RANGE_SQUARED;

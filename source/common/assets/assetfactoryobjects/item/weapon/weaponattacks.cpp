@@ -13,13 +13,14 @@
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/thememanager/thememanager.h"
+#include "source/common/ai/weaponmanager/launchsolver.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/animstatecontroller.h"
-#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/item_local.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponattackworld.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -290,14 +291,14 @@ int32_t ReactionOr(int32_t reaction, const tHitContext* context, bool fatal) {
     return fatal ? context->mFatalHitReaction : context->mHitReaction;
 }
 
-// The launch angle (radians, the flatter one) that carries a throw of that speed over the horizontal
-// distance to a point that much higher; false when the speed cannot reach it.
-bool SolveLaunchAngle(float speed, float distance, float height, float* angle) {
+// The lob's launch angle (radians, upward positive, the flatter one) over the horizontal distance to a
+// point that much higher; false when the speed cannot reach it. A throw with no speed or no distance
+// is never solved here, though the shared solver would lift the speed to its least.
+bool SolveLobAngle(float speed, float distance, float height, float* angle) {
     if (!(distance > 0.0f) || !(speed > 0.0f)) return false;
-    const float v2 = speed * speed;
-    const float root = v2 * v2 - GRAVITY * (GRAVITY * distance * distance + 2.0f * height * v2);
-    if (root < 0.0f) return false;
-    *angle = std::atan((v2 - std::sqrt(root)) / (GRAVITY * distance));
+    float pitch = 0.0f;
+    if (!SolveLaunchAngle(COORD3(distance, height, 0.0f), speed, -GRAVITY, &pitch)) return false;
+    *angle = -pitch;
     return true;
 }
 
@@ -669,7 +670,7 @@ bool cPlayerWeaponItem::ComputeThrow(cGameActor* thrower, cProp* prop, COORD3* v
                            target->GetPosition().z);
         const COORD3 toTarget = Offset(from, aimAt);
         float solution = 0.0f;
-        if (SolveLaunchAngle(speed, HorizontalDistance(from, aimAt), toTarget.y, &solution)) {
+        if (SolveLobAngle(speed, HorizontalDistance(from, aimAt), toTarget.y, &solution)) {
             angle = solution * RADIANS_TO_DEGREES;
             // The angle alone lifts the throw: the direction runs level towards the target.
             COORD3(toTarget.x, 0.0f, toTarget.z).GetNormalized(direction);

@@ -1,0 +1,264 @@
+#include "source/common/render/skinneddecallayers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "library/renderlib/common/commandbuffer.h"
+#include "library/renderlib/common/gfx.h"
+#include "library/renderlib/common/renderobject.h"
+#include "library/renderlib/common/shaderconstantset.h"
+#include "library/systemlib/common/debug.h"
+#include "source/common/core/config.h"
+#include "source/common/render/protoshaderconstantmanager.h"
+#include "source/common/render/zombierenderer.h"
+
+namespace {
+
+// The sampler the model's surface draw reads its layer texture from, and the texture state of the
+// projections' decal texture.
+constexpr int32_t LAYER_SAMPLER = 3;
+constexpr int32_t PROJECTION_SAMPLER = 0;
+constexpr int32_t PROJECTION_TEXTURE_STATE = 2;
+constexpr uint32_t COPY_DRAW_STATE_A = 0xF100u;
+constexpr uint32_t COPY_DRAW_STATE_B = 119u;
+constexpr uint32_t SHADER_CONTEXT_DRAW = 5;
+constexpr uint32_t SHADER_CONTEXT_RENDER = 4;
+
+// A full-screen quad of the named shader over the current target.
+void DrawFullScreenQuad(const char* shader, uint32_t drawStateA, uint32_t drawStateB) {
+    const uint32_t id = cSubmitRender::Instance().FindShaderDefinition(shader);
+    if (id != 0 && cGFX::mFullScreenPoly >= 0)
+        cGFX::DrawStream0(cGFX::mFullScreenPoly, PRIM_TRIANGLE_STRIP, 0, 4, id, 0, drawStateA, drawStateB);
+}
+
+// A zombie through its draw callback: every layer is there, drawn unlit in texture space, lit over its
+// surface, and the rest of the body once more at the end.
+class cZombieLayerModel : public cDecalLayerModel {
+public:
+    explicit cZombieLayerModel(cZombieDecalDrawCallback& callback) : mCallback(callback) {}
+    bool HasLayer(int32_t layer) const override { return mCallback.HasLayer(layer); }
+    void DrawLayerInTextureSpace(int32_t layer) override { mCallback.DrawLayer(layer, true); }
+    void DrawLayerOverSurface(int32_t layer) override { mCallback.DrawLayer(layer, false); }
+    void FinishLayers() override { mCallback.DrawRest(); }
+
+private:
+    cZombieDecalDrawCallback& mCallback;
+};
+
+// The manager whose layers the zombie renderer draws through this frame.
+cDecalManager* gZombieLayerManager = nullptr;
+
+void DrawZombieLayers(const tZombieDecalProjector& /*slots*/, int32_t slot, cZombieDecalDrawCallback& callback,
+                      bool faceDecal) {
+    cZombieLayerModel model(callback);
+    cDecalManager* manager = gZombieLayerManager;
+    if (!manager) {
+        model.FinishLayers();
+        return;
+    }
+    const void* key = slot >= 0 && slot < cSkinnedDecalProjector::NUM_TARGETS
+                          ? manager->GetProjector().GetTarget(slot).mModel
+                          : nullptr;
+    manager->DrawLayers(slot, key, model, true, faceDecal);
+}
+
+}  // namespace
+
+void cDecalManager::BindZombieLayers(cZombieRenderer* renderer) {
+    if (!renderer || !mZombieSlots || !mLayers) return;
+    for (int32_t n = 0; n < cSkinnedDecalProjector::NUM_TARGETS; ++n) {
+        mZombieSlots->mTargets[n].mModel = mProjector.GetTarget(n).mModel;
+        mZombieSlots->mTargets[n].mHitTime = mProjector.GetTarget(n).mLastHit;
+    }
+    gZombieLayerManager = this;
+    renderer->SetDecalLayers(mZombieSlots, DrawZombieLayers, mTime);
+}
+
+void cDecalManager::DrawLayers(int32_t slot, const void* modelKey, cDecalLayerModel& model, bool direct,
+                               bool faceDecal) {
+    if (!mLayers) {
+        model.FinishLayers();
+        return;
+    }
+    mLayers->DrawModelLayers(mProjector, slot, modelKey, model, direct, faceDecal, mTime, mWorldTextures);
+}
+
+int32_t cSkinnedDecalLayers::ScaledSide(int32_t side, float scale) {
+    if (!(scale > 0.0f)) return side;
+    const double scaled = std::isfinite(scale) ? static_cast<double>(side) * scale : static_cast<double>(MAX_SIDE) + 1;
+    // The scales are start-up settings: a side past what a target can be is held, and said.
+    if (scaled < 1.0 || scaled > MAX_SIDE) {
+        dbLog("[DECAL] a skinned decal layer side of %d scaled by %g is held to 1..%d\n", side,
+              static_cast<double>(scale), MAX_SIDE);
+        return scaled < 1.0 ? 1 : MAX_SIDE;
+    }
+    return static_cast<int32_t>(scaled);
+}
+
+float cSkinnedDecalLayers::Fade(float time, float lastHit) {
+    const float f = 1.0f - (time - (lastHit + HOLD_SECONDS)) * FADE_RATE;
+    return std::clamp(std::isfinite(f) ? f : 0.0f, 0.0f, 1.0f);
+}
+
+void cSkinnedDecalLayers::Create(cSkinnedDecalProjector& projector, float scaleU, float scaleV) {
+    for (int32_t layer = 0; layer < NUM_LAYERS; ++layer) {
+        mWidths[layer] = ScaledSide(LAYER_SIDES[layer], scaleU);
+        mHeights[layer] = ScaledSide(LAYER_SIDES[layer], scaleV);
+    }
+    if (!RenderObjectExists()) return;
+    cSubmitRender& render = cSubmitRender::Instance();
+    for (int32_t slot = 0; slot < NUM_TARGETS; ++slot)
+        for (int32_t layer = 0; layer < NUM_LAYERS; ++layer) {
+            tSkinnedDecalLayer& entry = projector.GetTarget(slot).mLayers[layer];
+            if (entry.mTexture < 0)
+                entry.mTexture = render.CreateRenderTarget(mWidths[layer], mHeights[layer], TEXTURE_FORMAT, 0, 0, 0);
+        }
+    if (mScratch < 0) mScratch = render.CreateRenderTarget(mWidths[1], mHeights[1], TEXTURE_FORMAT, 0, 0, 0);
+}
+
+void cSkinnedDecalLayers::Release(cSkinnedDecalProjector& projector) {
+    if (!RenderObjectExists()) return;
+    cSubmitRender& render = cSubmitRender::Instance();
+    for (int32_t slot = 0; slot < NUM_TARGETS; ++slot)
+        for (tSkinnedDecalLayer& layer : projector.GetTarget(slot).mLayers)
+            if (layer.mTexture >= 0) render.ReleaseRenderTargetTexture(&layer.mTexture);
+    if (mScratch >= 0) render.ReleaseRenderTargetTexture(&mScratch);
+}
+
+void cSkinnedDecalLayers::DeviceReset(cSkinnedDecalProjector& projector) { projector.Reset(); }
+
+void cSkinnedDecalLayers::DrawModelLayers(cSkinnedDecalProjector& projector, int32_t slot, const void* modelKey,
+                                          cDecalLayerModel& model, bool direct, bool faceDecal, float time,
+                                          const int32_t* worldTextures) {
+    ++mModelDraws;
+    const bool device = RenderObjectExists();
+    cSubmitRender* render = device ? &cSubmitRender::Instance() : nullptr;
+    if (render) {
+        render->SetBaseDrawState(LAYER_DRAW_STATE.mWords[0], LAYER_DRAW_STATE.mWords[1], LAYER_DRAW_STATE.mWords[2]);
+    }
+    // An empty slot: seven layers without texture, every reset flag set, hit time 0, colour 0.
+    cSkinnedDecalProjector::tTarget empty;
+    empty.mColour = COORD4(0.0f, 0.0f, 0.0f, 0.0f);
+    for (tSkinnedDecalLayer& layer : empty.mLayers) layer = tSkinnedDecalLayer();
+    cSkinnedDecalProjector::tTarget& target =
+        slot >= 0 && slot < NUM_TARGETS ? projector.GetTarget(slot) : empty;
+    float f = Fade(time, target.mLastHit);
+    if (slot >= 0 && target.mRenderTarget >= 0 && projector.HasProjectionFor(modelKey)) {
+        // The old stains are kept at what they showed before this frame's hit stamped a new time.
+        RenderProjections(projector, slot, modelKey, model, target.mRenderTarget, Fade(time, target.mBakeFrom),
+                          direct);
+        f = 1.0f;
+    }
+    if (render) render->SetShaderContextFlag(SHADER_CONTEXT_DRAW);
+    cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+    const int32_t faceType = gConfig.CustomZombieFaceDecalType;
+    // A face decal type outside the table shows no face decal.
+    const bool face = faceDecal && GetDecalTypeInfo(faceType) != nullptr;
+    for (int32_t layer = 0; layer < NUM_LAYERS; ++layer) {
+        if (!model.HasLayer(layer)) continue;
+        tSkinnedLayerDraw draw;
+        draw.mLayer = layer;
+        if (face && layer == 0) {
+            draw.mTexture = worldTextures ? worldTextures[faceType] : -1;
+            draw.mBlend = COORD4(gConfig.CustomZombieFaceDecalRed, gConfig.CustomZombieFaceDecalGreen,
+                                 gConfig.CustomZombieFaceDecalBlue, gConfig.CustomZombieFaceDecalAlpha);
+        } else {
+            const tSkinnedDecalLayer& entry = target.mLayers[layer];
+            draw.mTexture = entry.mTexture;
+            const COORD4 colour = direct ? COORD4(1.0f, 1.0f, 1.0f, 1.0f) : target.mColour;
+            draw.mBlend = COORD4(colour.x, colour.y, colour.z, entry.mReset ? 0.0f : f);
+        }
+        mDraws.push_back(draw);
+        if (face && layer == 0 && !mLoggedFace) {
+            dbLog("[DECAL] layers: a head layer drawn with the face decal of type %d (texture %d)\n", faceType,
+                  draw.mTexture);
+            mLoggedFace = true;
+        }
+        if (render) render->SetTexture(LAYER_SAMPLER, draw.mTexture);
+        const bool pushed = constants && constants->PushBlendFactor(draw.mBlend);
+        model.DrawLayerOverSurface(layer);
+        if (pushed) constants->PopBlendFactor();
+    }
+    if (render) {
+        render->SetTexture(LAYER_SAMPLER, -1);
+        render->SetShaderContextFlag(0);
+    }
+    model.FinishLayers();
+    if (render) render->ResetBaseDrawState();
+}
+
+void cSkinnedDecalLayers::RenderProjections(cSkinnedDecalProjector& projector, int32_t slot, const void* modelKey,
+                                            cDecalLayerModel& model, int32_t renderTargetSlot, float x, bool direct) {
+    if (slot < 0 || slot >= NUM_TARGETS) return;
+    cSubmitRender* render = RenderObjectExists() ? &cSubmitRender::Instance() : nullptr;
+    int32_t savedTarget = -1, savedViewport = 0;
+    if (render) {
+        render->SetShaderContextFlag(SHADER_CONTEXT_RENDER);
+        savedTarget = render->GetCurrentRenderTargetNumber();
+        savedViewport = render->GetCurrentViewportNumber();
+    }
+    cSkinnedDecalProjector::tTarget& target = projector.GetTarget(slot);
+    for (int32_t layer = 0; layer < NUM_LAYERS; ++layer) {
+        if (!model.HasLayer(layer)) continue;
+        tSkinnedDecalLayer& entry = target.mLayers[layer];
+        // What the layer holds was drawn at its last level; kept now at x, it is scaled by x over that.
+        const float v = entry.mFadeLevel != 0.0f ? x / entry.mFadeLevel : 0.0f;
+        entry.mFadeLevel = x;
+        RenderLayer(projector, slot, modelKey, model, renderTargetSlot, layer, v, direct);
+    }
+    if (render) {
+        if (savedTarget >= 0) render->SetCurrentRenderTarget(savedTarget, savedViewport);
+        render->SetShaderContextFlag(0);
+    }
+}
+
+void cSkinnedDecalLayers::RenderLayer(cSkinnedDecalProjector& projector, int32_t slot, const void* modelKey,
+                                      cDecalLayerModel& model, int32_t renderTargetSlot, int32_t layer, float v,
+                                      bool direct) {
+    tSkinnedDecalLayer& entry = projector.GetTarget(slot).mLayers[layer];
+    tSkinnedLayerRender record;
+    record.mLayer = layer;
+    record.mTarget = RenderTargetOf(renderTargetSlot, layer);
+    record.mCleared = entry.mReset != 0 || !direct;
+    cSubmitRender* render = RenderObjectExists() ? &cSubmitRender::Instance() : nullptr;
+    cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+    if (render) {
+        render->SetRenderTargetInfo(record.mTarget, 0, direct ? entry.mTexture : mScratch);
+        render->SetCurrentRenderTarget(record.mTarget, 0);
+        if (record.mCleared) render->AddClearNode(true, true, false, COORD4(0.0f, 0.0f, 0.0f, 0.0f));
+    }
+    if (!entry.mReset) {
+        // The layer's old stains first, faded to what they showed.
+        record.mCopied = true;
+        record.mCopyFactor = v;
+        if (render) {
+            const bool pushed = constants && constants->PushColorBlendFactor(v, v, v, v);
+            render->SetTexture(0, entry.mTexture);
+            DrawFullScreenQuad(direct ? "Textured" : "UnpackFromGB", COPY_DRAW_STATE_A, COPY_DRAW_STATE_B);
+            if (pushed) constants->PopColorBlendFactor();
+        }
+    }
+    entry.mReset = 0;
+    for (int32_t n = 0; n < projector.GetQueueCount(); ++n) {
+        const cSkinnedDecalProjector::tProjection& projection = projector.GetProjection(n);
+        if (projection.mModel != modelKey) continue;
+        ++record.mProjections;
+        if (render) {
+            render->SetTexture(PROJECTION_SAMPLER, projection.mTexture);
+            render->SetTextureState(PROJECTION_SAMPLER, PROJECTION_TEXTURE_STATE);
+        }
+        const bool matrix = constants && constants->PushDecalProjectionMatrix(projection.mProjection);
+        const bool colour = constants && direct && constants->PushDiffuseColour2(projection.mColour);
+        model.DrawLayerInTextureSpace(layer);
+        if (colour) constants->PopDiffuseColour2();
+        if (matrix) constants->ReleaseSet(constants->Pop(SCSID_DECAL_PROJECTION_MATRIX));
+    }
+    if (!direct && render) {
+        // Packed: the scratch goes into the layer texture.
+        render->SetRenderTargetInfo(record.mTarget, 0, entry.mTexture);
+        render->SetTexture(0, mScratch);
+        DrawFullScreenQuad("PackToGB", COPY_DRAW_STATE_A, COPY_DRAW_STATE_B);
+    }
+    mRenders.push_back(record);
+}
