@@ -256,9 +256,12 @@ public:
     // The actor of an actor-manager slot (0 to 13), null for an empty one.
     virtual cGameActor* GetSlotActor(cGameActor& boss, int32_t slot) = 0;
     // A whole search of one of the NPC AI's finders (the bosses' or everyone else's) from..to into the
-    // plan: 1 found, else 3.
+    // plan: 1 found, else 3. A world that has no finders finds nothing.
     virtual int32_t FindAgentPath(cGameActor& actor, int32_t finder, const COORD3& from, const COORD3& to,
-                                  const tPathRequest& request, tPathRecord& plan) = 0;
+                                  const tPathRequest& request, tPathRecord& plan) {
+        (void)actor, (void)finder, (void)from, (void)to, (void)request, (void)plan;
+        return 3;
+    }
 };
 // The installed world; without one the clock stands at 0, probes miss, no path is found, every line is
 // blocked and the slots are empty.
