@@ -38,6 +38,7 @@
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/achievementmanager/achievementmanager.h"
 #include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
 #include "source/common/ai/moralemanager/moralemanager.h"
 #include "source/common/ai/npcai/npcai.h"
@@ -528,6 +529,9 @@ cEnvironmentManager* cAIManager::GetEnvironmentManager() const {
 }
 cLevel* cAIManager::GetLevel() const { return GameMember<cLevel>(AI_MEMBER_LEVEL); }
 cPropTracker* cAIManager::GetPropTracker() const { return GameMember<cPropTracker>(AI_MEMBER_PROP_TRACKER); }
+cMissionTimerDisplay* cAIManager::GetMissionTimerDisplay() const {
+    return GameMember<cMissionTimerDisplay>(AI_MEMBER_MISSION_TIMER_DISPLAY);
+}
 cPrestigePointsManager* cAIManager::GetPrestigePointsManager() const {
     return GameMember<cPrestigePointsManager>(AI_MEMBER_PRESTIGE_POINTS_MANAGER);
 }
@@ -729,6 +733,8 @@ void cAIManager::Update(float dt) {
     const bool exclusive = mScene && mScene->IsExclusiveCinematic();
     ForEachInOrder(exclusive ? eAIOrder::UPDATE_EXCLUSIVE : eAIOrder::UPDATE,
                    [dt](cAIInterface& member) { member.Update(dt); });
+    // The achievement checks run on the local player's progress every two seconds.
+    cAchievementManager::Instance().Update(dt);
     // The re-seats a loaded save asks for wait on their rides once a frame.
     if (cPlayerAI* player = GameMember<cPlayerAI>(AI_MEMBER_PLAYER_AI)) player->ProcessPendingReattach();
     DrainContacts();

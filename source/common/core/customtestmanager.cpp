@@ -18,6 +18,7 @@
 #include "library/systemlib/common/stringname.h"
 #include "library/systemlib/common/timer.h"
 #include "platform/shell/shell.h"
+#include "source/common/ai/achievementmanager/achievementmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/avmanager/avmanager.h"
@@ -63,6 +64,7 @@
 #include "source/common/ai/playerzombiemeter.h"
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
 #include "source/common/ai/thememanager/thememanager.h"
+#include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/zombiedamage.h"
@@ -85,6 +87,7 @@
 #include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/camera/cameramanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/cinematic/cinematicproprig.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
@@ -566,6 +569,8 @@ bool GrappleTestPlayer(int32_t zombieIndex) {
     broadcasts->Broadcast(hold, __FILE__, __LINE__);
     cZombieGrappledVictimBroadcastEvent grab(player, zombie, 0);
     broadcasts->Broadcast(grab, __FILE__, __LINE__);
+    // The grapple's animation then gains focus, which the camera director frames.
+    if (cAIManager* ai = scene->GetAIManager()) ai->OnPhoneInterruptB(player, reinterpret_cast<tAIWord>(zombie));
     dbLog("[ACTOR] Player grappled: state %d, held %d\n", player->GetStatusInfo().mGrapple.GetState(),
           player->GetStatusInfo().mGrappled ? 1 : 0);
     return true;
@@ -1169,6 +1174,20 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
               view->GetCamera().mCamera != nullptr ? "found" : "none of that name");
         return true;
     }
+    if (Is(command, "setposterobject") && count >= 3) {
+        // "setposterobject <player> <prop>": the object the poster camera frames for that player, as
+        // the poster the player looks at would give it.
+        int32_t player = -1;
+        cDynamicProp* poster = FindDynamicProp(words[2]);
+        cPlayerActor* actor = ParseInt(words[1], &player) ? FindPlayer(player) : nullptr;
+        if (actor == nullptr || poster == nullptr) {
+            SendError("bad arguments");
+            return true;
+        }
+        actor->GetStatusInfo().mPosterObject = tPropHandle::Of(poster);
+        dbLog("[CAMERA] Poster object of player %d: %s\n", player, words[2]);
+        return true;
+    }
     if (Is(command, "setcameraheading") && count >= 3) {
         // "setcameraheading <heading> <pitch>" (radians): the main view's camera turned there, as the
         // director turns it when it sets a camera.
@@ -1249,6 +1268,42 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         SendNamed("camera", values, 1);
         return true;
     }
+    if (Is(command, "playcinematic") && count >= 2) {
+        // "playcinematic <name>": the cinematic plays for the local player, as a trigger starts one
+        // (Local-only).
+        cScene* scene = GameScene();
+        cBroadcastManager* broadcasts = GameBroadcasts();
+        if (scene == nullptr || broadcasts == nullptr ||
+            std::strlen(words[1]) >= static_cast<size_t>(cPlayCinematicBroadcastEvent::NAME_LENGTH)) {
+            SendError("bad arguments");
+            return true;
+        }
+        cPlayCinematicBroadcastEvent play(scene->GetLocalUserPlayer(), words[1], false);
+        play.mRoutingMode = BROADCAST_LOCAL_ONLY;
+        broadcasts->Broadcast(play, __FILE__, __LINE__);
+        dbLog("[CINEMATIC] Play requested: %s\n", words[1]);
+        return true;
+    }
+    if (Is(command, "getproprig") && count >= 2) {
+        // "getproprig <slot>": the prop on the cinematic prop rig's slot and its position, or "none".
+        cScene* scene = GameScene();
+        const cCinematicManager* cinematics = scene != nullptr ? scene->GetCinematicManager() : nullptr;
+        const cCinematicPropRig* rig = cinematics != nullptr ? cinematics->GetPropRig() : nullptr;
+        int32_t slot = -1;
+        if (rig == nullptr || !ParseInt(words[1], &slot)) {
+            SendError("bad arguments");
+            return true;
+        }
+        const cDynamicProp* prop = rig->GetSlotProp(slot);
+        char text[160] = "none";
+        if (prop != nullptr && prop->mTransform != nullptr)
+            std::snprintf(text, sizeof(text), "%s,%.3f,%.3f,%.3f", prop->GetName(), prop->mTransform->mPosition.x,
+                          prop->mTransform->mPosition.y, prop->mTransform->mPosition.z);
+        dbLog("[CINEMATIC] Prop rig slot %d: %s\n", slot, text);
+        const char* values[] = {text};
+        SendNamed("proprig", values, 1);
+        return true;
+    }
     if (Is(command, "getcinematic")) {
         // "getcinematic": the scene's current cinematic, its kind and time, and the one played before.
         cScene* scene = GameScene();
@@ -1259,16 +1314,18 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         }
         const cCinematic* current = cinematics->GetCurrentCinematic();
         // Then the lighting the cinematic's events write: the lighting's hour, whether the key light is
-        // overridden, and the fog's start and end.
+        // overridden, and the fog's start and end; then the vignette's radius and alpha.
         const cLightingManager* lighting = scene->GetLightingManager();
+        const tVignetteSettings& vignette = cCinematicManager::GetVignetteSettings();
         char text[256];
-        std::snprintf(text, sizeof(text), "%s,%s,%.3f,%s,%.3f,%d,%.3f,%.3f",
+        std::snprintf(text, sizeof(text), "%s,%s,%.3f,%s,%.3f,%d,%.3f,%.3f,%.3f,%.3f",
                       current != nullptr ? cinematics->GetCurrentName() : "none",
                       current == nullptr ? "-" : (current->mExclusive ? "exclusive" : "shared"),
                       cinematics->GetCinematicTime(),
                       cinematics->GetPreviousName()[0] != '\0' ? cinematics->GetPreviousName() : "none",
                       lighting != nullptr ? lighting->GetHour() : 0.0f, gCinematicLightOverride.mOn ? 1 : 0,
-                      gCurrentLightingSettings.mFogStart, gCurrentLightingSettings.mFogEnd);
+                      gCurrentLightingSettings.mFogStart, gCurrentLightingSettings.mFogEnd, vignette.mRadius,
+                      vignette.mColour.w);
         dbLog("[CINEMATIC] Current cinematic: %s\n", text);
         const char* values[] = {text};
         SendNamed("cinematic", values, 1);
@@ -3161,11 +3218,15 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         int32_t kind = 0;
         if (!ParseInt(words[1], &kind) || !StartTestGrappleSequence(kind)) SendError("no escape");
     } else if (Is(command, "getpropdistance") && count >= 2) {
-        // Worked out and formatted like the other distance queries; nothing is sent back.
+        // Worked out and formatted like the other distance queries; nothing is sent back. The log
+        // shows it, with whether the prop is hidden; a word that is no number names the prop's item.
         const cProp* prop = FindProp(words[1]);
+        if (prop == nullptr) prop = FindDynamicProp(words[1]);
         if (prop == nullptr || prop->mTransform == nullptr) return;
         const COORD3 offset = MainCamera().mPosition - prop->mTransform->mPosition;
         std::snprintf(text, sizeof(text), "%f", static_cast<double>(offset.Length() + 0.35f));
+        dbLog("[PROPS] Distance to %s: %s%s\n", words[1], text,
+              (prop->mTransform->mFlag2 & tPropFlags::FLAG2_HIDDEN) != 0 ? ", hidden" : "");
     } else if (Is(command, "reloadlevel") || Is(command, "get_online_mem") || Is(command, "get-peer-id") ||
                Is(command, "getremoteplayid") || Is(command, "getpropdistance") || Is(command, "getnpcdistance")) {
         // Computed and formatted without a reply.
@@ -3199,6 +3260,45 @@ void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t cou
         std::snprintf(fields[5], sizeof(fields[5]), "%.3f", scene->GetElapsedSeconds());
         const char* values[7] = {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], clock->GetDebugLine()};
         SendNamed("gameclock", values, 7);
+    } else if (Is(command, "setgameclock") && count >= 2) {
+        // "setgameclock <seconds>": the story clock set to that many game seconds since day 0.
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr;
+        int32_t seconds = -1;
+        if (clock == nullptr || !ParseInt(words[1], &seconds) || seconds < 0) {
+            SendError(clock == nullptr ? "no clock" : "bad arguments");
+            return;
+        }
+        clock->SetTime(seconds);
+        char reply[48];
+        std::snprintf(reply, sizeof(reply), "gameclockset:%d", clock->GetWholeSeconds());
+        Send(reply);
+    } else if (Is(command, "scriptachievements") && count >= 2) {
+        // "scriptachievements open|closed": whether the platform's achievement service takes awards;
+        // "achievements:<check timer>,<granted ids>" answers.
+        cAchievementManager& achievements = cAchievementManager::Instance();
+        if (cAchievementServices* services = achievements.GetServices()) services->ScriptPlatform(Is(words[1], "open"));
+        char reply[256];
+        int32_t used = std::snprintf(reply, sizeof(reply), "achievements:%.2f", achievements.GetCheckTimer());
+        for (int32_t id : achievements.GetAwarded())
+            if (used > 0 && used < static_cast<int32_t>(sizeof(reply)))
+                used += std::snprintf(reply + used, sizeof(reply) - used, ",%d", id);
+        Send(reply);
+    } else if (Is(command, "gethudmessage")) {
+        // "hudmessage:kind,text id,seconds,element,second text" of the last message the HUD's feed
+        // pushed (the HUD screens read its queue once they exist); "hudmessage:none" before the first.
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        const cMissionTimerDisplay* feed = ai != nullptr ? ai->GetMissionTimerDisplay() : nullptr;
+        tHudMessage message;
+        char reply[320];
+        if (feed == nullptr || !feed->GetLastPushed(&message))
+            std::snprintf(reply, sizeof(reply), "hudmessage:none");
+        else
+            std::snprintf(reply, sizeof(reply), "hudmessage:%d,%d,%d,%s,%s", message.mKind, message.mTextId,
+                          message.mSeconds, message.mElement, message.mSecondText);
+        Send(reply);
     } else if (Is(command, "gameclockdebug")) {
         // The clock's debug text on (1) or off.
         cTimeManager::SetDebugText(count >= 2 && !Is(words[1], "0"));

@@ -342,6 +342,16 @@ public:
     // A milestone's points with the message the player is shown for them.
     virtual void AwardMilestone(int32_t points, int32_t messageId, int32_t kind, int32_t count);
     int32_t GetZombieKillCount() const { return mCounters7[0]; }
+    // The soothsayer's next message (0 to 14); a larger index leaves it, so the last message repeats.
+    static constexpr uint32_t MAX_OMEN_INDEX = 14;
+    static constexpr int32_t OMEN_MESSAGE = 2945;
+    static constexpr int32_t OMEN_AWARD_KIND = 3;
+    void SetOmenIndex(uint32_t index) {
+        if (index <= MAX_OMEN_INDEX) mOmenIndex = index;
+    }
+    uint32_t GetOmenIndex() const { return mOmenIndex; }
+    bool AwardOmenPoints(int32_t amount) { return AddPrestigePoints(amount, OMEN_MESSAGE, OMEN_AWARD_KIND, 0); }
+    uint32_t mOmenIndex = 0;
     // Not part of the saved record: the save streams keep their fixed layout.
     int32_t mGasZombieKills = 0;
 

@@ -2,6 +2,7 @@
 #include "source/common/ai/achievementmanager/achievementmanager.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/core/config.h"
@@ -30,9 +31,82 @@ cAchievementManager& cAchievementManager::Instance() {
 
 bool cAchievementManager::AwardAchievement(int32_t id) {
     if (gConfig.enable_prolog_experience || gConfig.enable_e3_demo_experience || HasAchievement(id)) return false;
+    // Through the platform when the game has one: an achievement it holds already, or one it does not
+    // take, is not granted here either.
+    if (mServices != nullptr && (mServices->IsEarned(id) || !mServices->AwardOnPlatform(id))) return false;
     mAwarded.push_back(id);
     dbPrintf("[ACHIEVEMENT] Achievement %d granted\n", id);
+    if (mServices != nullptr) mServices->ReportAchieved(id);
     return true;
+}
+
+void cAchievementManager::Update(float frameTime) {
+    mCheckTimer += frameTime;
+    if (mCheckTimer < CHECK_INTERVAL || mServices == nullptr) return;
+    if (!mServices->CanReceiveNow()) return;
+    mCheckTimer = 0.0f;
+    tAchievementProgress progress;
+    if (mServices->GetProgress(&progress)) RunChecks(progress);
+}
+
+void cAchievementManager::RunChecks(const tAchievementProgress& progress) {
+    struct tThreshold {
+        int32_t mCount;
+        int32_t mAchievement;
+    };
+    // Only the first of the chain that holds.
+    constexpr tThreshold KILL_CHAIN[] = {{72000, 4}, {53596, 3}, {5000, 2}, {500, 1}};
+    if (progress.mMaskedZombiesNearby >= 10) AwardAchievement(35);
+    for (const tThreshold& step : KILL_CHAIN)
+        if (progress.mZombiesKilled >= step.mCount) {
+            AwardAchievement(step.mAchievement);
+            break;
+        }
+    if (progress.mGasZombieKills >= 1000) AwardAchievement(27);
+    if (mHitCounters[0] >= 1000) {
+        AwardAchievement(7);
+        if (mServices != nullptr) mServices->SetProgressFlag(15);
+    }
+    if (mHitCounters[1] >= 1000) AwardAchievement(8);
+    if (mHitCounters[2] >= 100) AwardAchievement(47);
+    if (progress.mRerodipathsDefeated >= 10) {
+        AwardAchievement(6);
+        if (mServices != nullptr) mServices->SetProgressFlag(13);
+    } else if (progress.mRerodipathsDefeated >= 5) {
+        AwardAchievement(5);
+    }
+    if (progress.mHostOrOffline) {
+        if (progress.mRescuedSurvivors >= 61) {
+            AwardAchievement(16);
+            if (mServices != nullptr) mServices->SetProgressFlag(12);
+        } else if (progress.mRescuedSurvivors >= 21) {
+            AwardAchievement(15);
+        }
+    }
+    // Everybody met needs somebody to have met.
+    if (progress.mSurvivorRecords > 0 && progress.mMetInOrder >= progress.mSurvivorRecords) AwardAchievement(46);
+    if (progress.mMoneySpent >= 6000000) AwardAchievement(33);
+}
+
+void cAchievementManager::OnLevelUp(int32_t level) {
+    if (level == 25) AwardAchievement(19);
+    if (level == 50) AwardAchievement(20);
+}
+
+void cAchievementManager::FormatCollectionLines(const int32_t (&counts)[NUM_COLLECTION_LINES], const char* last,
+                                                char (&lines)[NUM_COLLECTION_LINES + 1][64]) {
+    struct tLine {
+        const char* mFormat;
+        int32_t mCapacity;
+    };
+    constexpr tLine LINES[NUM_COLLECTION_LINES] = {
+        {"Melee  %d / %d", 141}, {"Thrown  %d / %d", 14}, {"Firearm  %d / %d", 8},  {"Explosive  %d / %d", 6},
+        {"Novelty  %d / %d", 38}, {"Combo  %d / %d", 49},  {"Food  %d / %d", 40},    {"Drinks  %d / %d", 9},
+        {"Consumed  %d / %d", 9}, {"Outfits  %d / %d", 89}, {"Stores  %d / %d", 98}};
+    for (int32_t n = 0; n < NUM_COLLECTION_LINES; ++n)
+        std::snprintf(lines[n], sizeof(lines[n]), LINES[n].mFormat, counts[n], LINES[n].mCapacity);
+    std::snprintf(lines[NUM_COLLECTION_LINES], sizeof(lines[NUM_COLLECTION_LINES]), "Last:  %s",
+                  last != nullptr ? last : "");
 }
 
 bool cAchievementManager::HasAchievement(int32_t id) const {

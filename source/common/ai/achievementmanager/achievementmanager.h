@@ -8,6 +8,38 @@
 
 class cPlayerDataTracker;
 
+// What the periodic check reads of the local player's progress and of the game around it.
+struct tAchievementProgress {
+    int32_t mMaskedZombiesNearby = 0;
+    int32_t mZombiesKilled = 0;
+    int32_t mGasZombieKills = 0;
+    int32_t mRerodipathsDefeated = 0;
+    int32_t mMoneySpent = 0;
+    bool mHostOrOffline = true;
+    int32_t mRescuedSurvivors = 0;
+    // The safe house's survivor records, and how many of them from the first on were met.
+    int32_t mSurvivorRecords = 0;
+    int32_t mMetInOrder = 0;
+};
+
+// The platform's achievement service for the active local user, the progress the checks read and what
+// an award leaves behind.
+class cAchievementServices {
+public:
+    virtual ~cAchievementServices() = default;
+    // The service takes awards now; a refusal leaves the check for a later frame.
+    virtual bool CanReceiveNow() = 0;
+    virtual bool IsEarned(int32_t id) = 0;
+    // The id awarded through the service; whether it took it.
+    virtual bool AwardOnPlatform(int32_t id) = 0;
+    virtual bool GetProgress(tAchievementProgress* progress) = 0;
+    virtual void SetProgressFlag(int32_t flag) = 0;
+    // The telemetry report "achieved" at the local player's place.
+    virtual void ReportAchieved(int32_t id) = 0;
+    // The harness scripts whether the platform's least form takes awards; a real service ignores it.
+    virtual void ScriptPlatform(bool) {}
+};
+
 class cAchievementManager {
 public:
     // The one manager of the process, like the progress record it reads.
@@ -48,8 +80,33 @@ public:
     // agree with the local player ranked first awards 39.
     void CheckGameShowAwards(int32_t player, const tGameShowState& state);
 
+    // ---- The progress checks ----
+    static constexpr float CHECK_INTERVAL = 2.0f;
+    void SetServices(cAchievementServices* services) { mServices = services; }
+    cAchievementServices* GetServices() const { return mServices; }
+    // Every two seconds, once the platform takes awards, the progress checks in their order.
+    void Update(float frameTime);
+    void RunChecks(const tAchievementProgress& progress);
+    float GetCheckTimer() const { return mCheckTimer; }
+    // Level 25 awards 19, level 50 awards 20.
+    void OnLevelUp(int32_t level);
+    // The three hit counters the damage notification raises.
+    static constexpr int32_t NUM_HIT_COUNTERS = 3;
+    int32_t mHitCounters[NUM_HIT_COUNTERS] = {};
+    // The collection display: eleven lines from y 0.22, 0.018 apart at x 0.03, then the last item.
+    static constexpr float COLLECTION_X = 0.03f;
+    static constexpr float COLLECTION_Y = 0.22f;
+    static constexpr float COLLECTION_STEP = 0.018f;
+    static constexpr float COLLECTION_LAST_Y = 0.436f;
+    static constexpr int32_t NUM_COLLECTION_LINES = 11;
+    static void FormatCollectionLines(const int32_t (&counts)[NUM_COLLECTION_LINES], const char* last,
+                                      char (&lines)[NUM_COLLECTION_LINES + 1][64]);
+
 private:
     cAchievementManager() { ClearCardCategories(); }
+
+    cAchievementServices* mServices = nullptr;
+    float mCheckTimer = 0.0f;
 
     int32_t mCardCategories[NUM_CARDS];
     std::vector<int32_t> mAwarded;

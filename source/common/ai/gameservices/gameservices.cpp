@@ -53,6 +53,8 @@
 #include "source/common/ai/gameservices/zombiehitreactionservices.h"
 #include "source/common/ai/gameservices/sessionplayerservices.h"
 #include "source/common/ai/gameservices/playerdatatrackerservices.h"
+#include "source/common/ai/gameservices/achievementservices.h"
+#include "source/common/ai/gameservices/hudmessageworld.h"
 #include "source/common/ai/gameservices/prestigeawardworld.h"
 #include "source/common/ai/gameservices/tutorialworld.h"
 #include "source/common/ai/gameservices/shotworldservices.h"
@@ -146,6 +148,10 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallTutorialWorld();
         // The prestige award rules' and the giant dice's game.
         InstallPrestigeAwardWorld();
+        // The HUD's message feed's clock and missions.
+        InstallHudMessageWorld();
+        // The achievement checks' platform service, progress and telemetry.
+        InstallAchievementServices();
     }
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
@@ -198,6 +204,8 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemoveAchievementServices();
+        RemoveHudMessageWorld();
         RemovePrestigeAwardWorld();
         RemoveTutorialWorld();
         RemovePlayerDataTrackerServices();

@@ -66,6 +66,7 @@ void cGamePlayerDataTrackerServices::ReportPrestige(int32_t amount, int32_t mess
 
 void cGamePlayerDataTrackerServices::OnLevelUp(int32_t level, int32_t points) {
     dbPrintf("[PRESTIGE] Level %d reached at %d prestige points\n", level, points);
+    cAchievementManager::Instance().OnLevelUp(level);
 }
 
 void cGamePlayerDataTrackerServices::OnHealthChanged(float health) {

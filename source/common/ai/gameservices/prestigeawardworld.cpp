@@ -25,6 +25,7 @@
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/gameactors/bufftable.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/broadcastevents.h"
@@ -188,15 +189,45 @@ bool cGamePrestigeAwardWorld::IsInFlight(const cProp* prop) {
     return dynamic != nullptr && (dynamic->mFlightBits & 0x1) != 0;
 }
 
-int32_t cGamePrestigeAwardWorld::EvaluateWeaponKill(const cBaseItem* item, const tPrestigeKill& kill, bool* combo,
-                                                    float* delay) {
+int32_t cGamePrestigeAwardWorld::EvaluateWeaponKill(const cBaseItem* item, const tPrestigeKill& kill, bool ownItem,
+                                                    bool* combo, float* delay) {
     const cPrestigePointInfoItem* rule = cPrestigePointsManager::GetRuleObject(item);
     if (rule == nullptr) return 0;
     tAttackAward award;
     rule->GetAttackAward(&award, kill.mAttacker, kill.mZombie, kill.mHit, kill.mWeapon, delay,
-                         item->As<cPlayerWeaponItem>());
+                         ownItem ? item->As<cPlayerWeaponItem>() : nullptr);
     if (combo != nullptr) *combo = award.mCritical != 0;
     return award.mPoints;
+}
+
+const cBaseItem* cGamePrestigeAwardWorld::GetGrappleLinkedItem(const cZombieInfo* zombie) {
+    // The grapple link's holder is the actor grabbing the zombie; its object is what that actor holds.
+    const tZombieUpdateInfo* body = zombie != nullptr ? zombie->GetUpdateInfo() : nullptr;
+    const cGameActor* holder = body != nullptr ? body->mGrabbingActor : nullptr;
+    const cDynamicProp* held = holder != nullptr && IsLocal(holder) ? holder->GetStatusInfo().GetHeldObject() : nullptr;
+    return held != nullptr ? held->mItemDef : nullptr;
+}
+
+tSkillMoveStanding cGamePrestigeAwardWorld::GetSkillMoveStanding(const cGameActor* attacker) {
+    tSkillMoveStanding standing;
+    if (attacker == nullptr) return standing;
+    const cHumanStatusInfo& status = attacker->GetStatusInfo();
+    standing.mFreefallLanding = status.IsInState159WithEvent();
+    standing.mFreefallEnding = status.IsInState161WithEvent();
+    standing.mState152 = status.IsInAnimState152();
+    standing.mSkillEvent = status.HasActiveAnimEvent0x86a1844b();
+    // The activity kind is an NPC's action status; players have none.
+    standing.mActivityKind = attacker->HasNPCStatusInfo() ? status.mNPCActionStatus : -1;
+    return standing;
+}
+
+// The zombie body's effect objects are the combat side's marks, which place none yet.
+bool cGamePrestigeAwardWorld::HasEffectObject(const cZombieInfo*, int32_t) { return false; }  // neutral until combat
+
+const cBaseItem* cGamePrestigeAwardWorld::FindItem(const char* name) {
+    cItemManager* items = cItemManager::Instance();
+    const cAssetFactoryObject* found = items != nullptr && name != nullptr ? items->FindByHash(HashName(name), nullptr) : nullptr;
+    return static_cast<const cBaseItem*>(found);
 }
 
 void cGamePrestigeAwardWorld::Pay(int32_t amount, const COORD3& position, bool combo) {

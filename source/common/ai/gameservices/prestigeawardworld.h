@@ -30,7 +30,12 @@ public:
     bool HasLocalCarrier(const cProp* weapon) override;
     bool IsHeldBy(const cProp* weapon, const cGameActor* actor) override;
     bool IsInFlight(const cProp* prop) override;
-    int32_t EvaluateWeaponKill(const cBaseItem* item, const tPrestigeKill& kill, bool* combo, float* delay) override;
+    int32_t EvaluateWeaponKill(const cBaseItem* item, const tPrestigeKill& kill, bool ownItem, bool* combo,
+                               float* delay) override;
+    const cBaseItem* GetGrappleLinkedItem(const cZombieInfo* zombie) override;
+    tSkillMoveStanding GetSkillMoveStanding(const cGameActor* attacker) override;
+    bool HasEffectObject(const cZombieInfo* zombie, int32_t kind) override;
+    const cBaseItem* FindItem(const char* name) override;
     void Pay(int32_t amount, const COORD3& position, bool combo) override;
     void PayPending(int32_t amount) override;
     void PayRerodiKill(int32_t bodyType) override;

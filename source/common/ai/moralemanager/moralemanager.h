@@ -1,9 +1,112 @@
-// The morale manager: the survivors' morale.
+// The morale manager: the survivors' morale. Rescued survivors turn to attackers, gather hurt and anger
+// as they are hit, and may lose heart and leave the player; the events around them become reaction
+// commands for the survivors' logic.
 #pragma once
 
+#include <cstdint>
+
+#include "library/systemlib/common/math.h"
 #include "source/common/ai/placeholdermanager.h"
+
+class cGameActor;
+
+// A reaction for a survivor's command queue.
+struct tMoraleCommand {
+    int32_t mCode = 0;
+    cGameActor* mSurvivor = nullptr;
+    cGameActor* mTarget = nullptr;
+    float mHeading = 0.0f;  // towards the target: atan2 of the x and z differences
+    int32_t mValue = 0;
+};
+
+// A survivor's morale: hurt grows with each hit and stays, anger grows with hard hits and fades.
+struct tSurvivorMorale {
+    float mHurt = 0.0f;
+    float mAnger = 0.0f;
+    int32_t mHitCount = 0;
+};
+
+// What SendReaction's record carries besides its type.
+struct tMoraleReactionValues {
+    cGameActor* mActor = nullptr;
+    float mAngle = 0.0f;
+    float mRatios[2] = {};
+};
+
+// What the morale rules ask of the survivors, their party and the game.
+class cMoraleWorld {
+public:
+    virtual ~cMoraleWorld() = default;
+    // The survivors the NPC manager holds, the excluded ones left out; their count.
+    virtual int32_t GetSurvivors(cGameActor** out, int32_t capacity) = 0;
+    // The party's members; their count.
+    virtual int32_t GetPartyMembers(cGameActor** out, int32_t capacity) = 0;
+    virtual bool IsSurvivor(const cGameActor* actor) = 0;
+    virtual bool IsDead(const cGameActor* actor) = 0;
+    virtual bool IsInSpecialState(const cGameActor* actor) = 0;
+    // The survivor's behaviour keeps it out of reactions.
+    virtual bool ExcludesReactions(const cGameActor* actor) = 0;
+    // Its morale record, when its definition enables morale; none otherwise.
+    virtual tSurvivorMorale* GetMorale(cGameActor* survivor) = 0;
+    // The morale test may run: the taken-over flag clear, the morale-active flag set.
+    virtual bool IsMoraleActive(const cGameActor* survivor) = 0;
+    // The survivor plays the animation event that holds its morale back.
+    virtual bool PlaysSteadyingEvent(const cGameActor* survivor) = 0;
+    virtual float GetHealth(const cGameActor* actor) = 0;
+    virtual float GetMaxHealth(const cGameActor* actor) = 0;
+    virtual bool IsNamed(const cGameActor* actor, const char* name) = 0;
+    // The distance to the survivor's nearest tracked target; a large value with none.
+    virtual float GetNearestTargetDistance(const cGameActor* survivor) = 0;
+    // The survivor's reaction flag: it takes reactions other than type 10.
+    virtual bool HasReactionFlag(const cGameActor* survivor) = 0;
+    // The worth of the item in the survivor's hands (10000 for a valuable without a definition, 0 for none).
+    virtual int32_t GetHeldItemWorth(const cGameActor* survivor) = 0;
+    virtual COORD3 GetPosition(const cGameActor* actor) = 0;
+    virtual cGameActor* GetLocalPlayer() = 0;
+    // The one random generator: 0 to 1.
+    virtual float Random() = 0;
+    virtual void SendCommand(const tMoraleCommand& command) = 0;
+    // The survivor leaves the party: NPCPartyEvent, Host-only.
+    virtual void SendLeave(cGameActor* survivor) = 0;
+    // The NPC's hit-by record: who hit it, from how far, with what weight.
+    virtual void SetHitBy(cGameActor* npc, cGameActor* attacker, float distance, float weight) = 0;
+};
 
 class cMoraleManager : public cPlaceholderManager {
 public:
     using cPlaceholderManager::cPlaceholderManager;
+
+    static constexpr int32_t MAX_SURVIVORS = 64;
+    static constexpr int32_t IGNORED_HIT_KIND = 29;
+    static constexpr int32_t TOLERATED_HITS = 4;
+    static constexpr float LOW_HEALTH_FRACTION = 0.33f;
+    static constexpr float LEAVE_FLOOR = 0.02f;
+    static constexpr float RECOVERY_RATE = 0.005f;
+    static constexpr float DIVA_RECOVERY_RATE = 0.002f;
+    static constexpr float NEAR_TARGET = 9.0f;
+    static constexpr float HIT_BY_DISTANCE = 100000.0f;
+    static constexpr const char* DIVA = "srv_diva";
+    // The commands the morale events send.
+    static constexpr int32_t COMMAND_HIT = 4;
+    static constexpr int32_t COMMAND_PARTY_HIT = 17;
+
+    static void SetDefaultWorld(cMoraleWorld* world) { sDefaultWorld = world; }
+    void SetWorld(cMoraleWorld* world) { mWorld = world; }
+    cMoraleWorld* GetWorld() const { return mWorld != nullptr ? mWorld : sDefaultWorld; }
+
+    // Anger fades each frame.
+    void Update(float frameTime) override;
+    // A survivor is hit: it turns to the attacker, its morale takes the hit and it may leave.
+    void OnMoraleHit(cGameActor* attacker, cGameActor* survivor, int32_t hitKind, float damage);
+    // The damage the morale counts: the diva's larger.
+    static float ScaleDamage(float damage, bool diva);
+    // The reaction table: the command and value a reaction type sends; false for a survivor that takes
+    // no reactions of that type.
+    bool SendReaction(int32_t type, cGameActor* survivor, const tMoraleReactionValues& values);
+    static int32_t GetReactionCommand(int32_t type);
+
+private:
+    tMoraleCommand CommandTowards(int32_t code, cGameActor* survivor, cGameActor* target);
+    static inline cMoraleWorld* sDefaultWorld = nullptr;
+    cMoraleWorld* mWorld = nullptr;
 };

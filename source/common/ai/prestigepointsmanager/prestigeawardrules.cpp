@@ -7,6 +7,7 @@
 #include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
@@ -26,7 +27,6 @@ namespace {
 
 constexpr int32_t RERODI_FIRST = 22;
 constexpr int32_t RERODI_LAST = 26;
-constexpr int32_t RERODI_PAID_FIRST = 23;
 
 struct tNamedAmount {
     const char* mName;
@@ -109,6 +109,7 @@ void cPrestigePointsManager::PayItem(const cBaseItem* item, int32_t amount, cons
     world->Pay(amount, at, combo);
     AddStatistics(item, amount);
     MarkPaid(item);
+    dbLog("[PRESTIGE] %s pays %d prestige points for the kill\n", item->GetName(), amount);
 }
 
 void cPrestigePointsManager::PayConditionRule(const cBaseItem* item, int32_t condition, const COORD3& at,
@@ -195,7 +196,9 @@ void cPrestigePointsManager::PayWeaponRule(const tPrestigeKill& kill, const COOR
                                       multiplier);
         combo = multiplier > COMBO_SHOWN_ABOVE;
     } else {
-        amount = world->EvaluateWeaponKill(item, kill, &combo, &delay);
+        // These two launch an item of their own whose combo card is theirs.
+        const bool ownItem = NameIs(item, "BowandArrow_explosive") || NameIs(item, "FireworksBazooka");
+        amount = world->EvaluateWeaponKill(item, kill, ownItem, &combo, &delay);
     }
     if (amount < 1) return;
     amount = static_cast<int32_t>(static_cast<float>(amount) * (1.0f + bonus));
@@ -221,7 +224,7 @@ void cPrestigePointsManager::EvaluateKill(const tPrestigeKill& kill) {
     const bool local = world->IsLocalPlayer(kill.mAttacker);
     const int32_t body = world->GetBodyType(kill.mZombie);
     if (body >= RERODI_FIRST && body <= RERODI_LAST) {
-        if (local && body >= RERODI_PAID_FIRST) world->PayRerodiKill(body);
+        if (local) world->PayRerodiKill(body);
         return;
     }
     if ((kill.mWeapon != nullptr && world->ClaimsKill(kill.mWeapon)) || !world->HasBody(kill.mZombie)) return;
@@ -229,6 +232,7 @@ void cPrestigePointsManager::EvaluateKill(const tPrestigeKill& kill) {
     mNumPaid = 0;
     const COORD3 at = world->GetPosition(kill.mZombie);
     const float bonus = world->GetWeaponKillBonus();
+    PayConditionRule(world->GetGrappleLinkedItem(kill.mZombie), CONDITION_GRAPPLE, at, bonus);
     // The recorded object, or an electric thunder that has landed.
     const cBaseItem* recorded = world->GetRecordedItem(kill.mZombie);
     if (recorded == nullptr && kill.mWeapon != nullptr && NameIs(world->GetItem(kill.mWeapon), "ElectricThunder") &&
@@ -236,14 +240,54 @@ void cPrestigePointsManager::EvaluateKill(const tPrestigeKill& kill) {
         recorded = world->GetItem(kill.mWeapon);
     PayConditionRule(recorded, CONDITION_RECORDED, at, bonus);
     if (world->IsBurning(kill.mZombie)) PayConditionRule(world->GetFireItem(kill.mZombie), CONDITION_FIRE, at, bonus);
+    // A skill move pays its fixed amount to the player who made it.
+    const int32_t skill = local ? GetSkillMoveAmount(world->GetSkillMoveStanding(kill.mAttacker)) : 0;
+    if (skill > 0) world->Pay(static_cast<int32_t>((1.0f + bonus) * static_cast<float>(skill)), at, false);
     const cBaseItem* attached[MAX_ATTACHED_ITEMS] = {};
     const int32_t count = world->GetAttachedItems(kill.mZombie, kill.mWeapon, attached, MAX_ATTACHED_ITEMS);
     for (int32_t n = 0; n < count && n < MAX_ATTACHED_ITEMS; ++n) PayConditionRule(attached[n], CONDITION_ATTACHED, at, bonus);
     PayVehicleRules(kill, at, bonus);
     PayPushedRecords(kill.mZombie, at, bonus);
+    // The wingman's mark pays nothing: what it would have paid goes to its item's statistics.
+    if (world->HasEffectObject(kill.mZombie, EFFECT_OBJECT_KIND)) {
+        const cBaseItem* jar = world->FindItem("WingManJar");
+        const int32_t amount = GetRuleAmount(jar, CONDITION_EFFECT, nullptr);
+        if (amount > 0) AddStatistics(jar, amount);
+    }
     if (!local) return;
     if (kill.mWeapon != nullptr) PayWeaponRule(kill, at, bonus);
     world->CountKill(kill);
+}
+
+int32_t cPrestigePointsManager::GetSkillMoveAmount(const tSkillMoveStanding& standing) {
+    if (standing.mFreefallLanding) return SKILL_LANDING_AMOUNT;
+    if (standing.mFreefallEnding || standing.mState152 || standing.mSkillEvent) return SKILL_MINOR_AMOUNT;
+    if (standing.mActivityKind == SKILL_ACTIVITY_MAJOR) return SKILL_ACTIVITY_MAJOR_AMOUNT;
+    if (standing.mActivityKind == SKILL_ACTIVITY_MINOR) return SKILL_ACTIVITY_MINOR_AMOUNT;
+    return 0;
+}
+
+void cPrestigePointsManager::AwardItemUse(const cBaseItem* item, const cBaseItem* themeOwner, const COORD3& at) {
+    cPrestigeAwardWorld* world = GetWorld();
+    if (world == nullptr || item == nullptr) return;
+    int32_t amount = GetRuleAmount(themeOwner != nullptr ? themeOwner : item, CONDITION_ITEM_USE, nullptr);
+    if (amount <= 0) return;
+    const bool combo = item->GetComboCard() != nullptr;
+    if (combo) {
+        amount *= 2;
+        AddStatistics(item, amount);
+    }
+    world->Pay(static_cast<int32_t>((1.0f + world->GetWeaponKillBonus()) * static_cast<float>(amount)), at, combo);
+}
+
+void cPrestigePointsManager::AwardBeerHat(const cBaseItem* hat, const COORD3& actorAt) {
+    cPrestigeAwardWorld* world = GetWorld();
+    if (world == nullptr) return;
+    const float multiplier = GetComboMultiplier(hat, nullptr);
+    COORD3 at = actorAt;
+    at.y += BEER_HAT_RISE;
+    world->Pay(static_cast<int32_t>(static_cast<float>(BEER_HAT_AMOUNT) * multiplier), at,
+               multiplier > COMBO_SHOWN_ABOVE);
 }
 
 void cPrestigePointsManager::OnMeleeHit(cGameActor* attacker, cZombieInfo* zombie, cProp* prop, int32_t kind, float,
@@ -320,6 +364,15 @@ void cPrestigePointsManager::OnPropHit(cGameActor* attacker, cDynamicProp* prop,
                                        const COORD3& direction, const COORD3& point) {
     StartTestOfStrength(attacker, prop, weapon, point);
     OnPropStruckByMelee(prop, direction);
+    mDice.OnDieDisturbed(prop);
+}
+
+void cPrestigePointsManager::OnVehiclePropHit(tAIWord, tAIWord prop, tAIWord, tAIWord) {
+    mDice.OnDieDisturbed(reinterpret_cast<const cDynamicProp*>(prop));
+}
+
+void cPrestigePointsManager::OnPropHitActor(tAIWord first, tAIWord second, tAIWord) {
+    mDice.OnDiceDisturbedPair(reinterpret_cast<const cDynamicProp*>(first), reinterpret_cast<const cDynamicProp*>(second));
 }
 
 void cPrestigePointsManager::OnLevelTransitionFinishing() {

@@ -33,6 +33,15 @@ struct tPrestigeKill {
     const tHitInfo* mHit = nullptr;
 };
 
+// What the attacker is doing when its kill counts as a skill move.
+struct tSkillMoveStanding {
+    bool mFreefallLanding = false;  // animation state 159 or 160 with its landing event
+    bool mFreefallEnding = false;   // animation state 161 with its ending event
+    bool mState152 = false;
+    bool mSkillEvent = false;  // the skill move's own animation event is active
+    int32_t mActivityKind = 0;
+};
+
 // What the award rules ask of the game: the actors, the zombie's body and what it carries, the
 // vehicles and the weapons' holders, the combo cards, and the progress record that pays.
 class cPrestigeAwardWorld {
@@ -69,8 +78,17 @@ public:
     virtual bool IsHeldBy(const cProp* weapon, const cGameActor* actor) = 0;
     virtual bool IsInFlight(const cProp* prop) = 0;
     // The weapon's own kill evaluation: its amount, whether it shows as a combo award, and its delay.
-    virtual int32_t EvaluateWeaponKill(const cBaseItem* item, const tPrestigeKill& kill, bool* combo,
+    // With ownItem the item itself is the weapon definition the evaluation reads its combo card from.
+    virtual int32_t EvaluateWeaponKill(const cBaseItem* item, const tPrestigeKill& kill, bool ownItem, bool* combo,
                                        float* delay) = 0;
+    // The item of the object the zombie's body holds by its grapple link, when the link is set and its
+    // holder is local; none otherwise.
+    virtual const cBaseItem* GetGrappleLinkedItem(const cZombieInfo* zombie) = 0;
+    virtual tSkillMoveStanding GetSkillMoveStanding(const cGameActor* attacker) = 0;
+    // The zombie's body carries an effect object of that kind.
+    virtual bool HasEffectObject(const cZombieInfo* zombie, int32_t kind) = 0;
+    // The definition of that name; none when the items hold none.
+    virtual const cBaseItem* FindItem(const char* name) = 0;
     // The points shown at a place; the combo flag travels with them.
     virtual void Pay(int32_t amount, const COORD3& position, bool combo) = 0;
     // A delayed award that the level's end pays without a place.
@@ -161,6 +179,20 @@ public:
     static constexpr int32_t CONDITION_RECORDED = 9;
     static constexpr int32_t CONDITION_ATTACHED = 11;
     static constexpr int32_t CONDITION_PUSHED = 14;
+    static constexpr int32_t CONDITION_GRAPPLE = 8;
+    static constexpr int32_t CONDITION_EFFECT = 16;
+    static constexpr int32_t EFFECT_OBJECT_KIND = 4;
+    // The skill moves' fixed amounts.
+    static constexpr int32_t SKILL_LANDING_AMOUNT = 50;
+    static constexpr int32_t SKILL_MINOR_AMOUNT = 25;
+    static constexpr int32_t SKILL_ACTIVITY_MAJOR = 21;
+    static constexpr int32_t SKILL_ACTIVITY_MAJOR_AMOUNT = 100;
+    static constexpr int32_t SKILL_ACTIVITY_MINOR = 22;
+    static constexpr int32_t SKILL_ACTIVITY_MINOR_AMOUNT = 50;
+    static int32_t GetSkillMoveAmount(const tSkillMoveStanding& standing);
+    // The beer hat's points, shown this far above the actor.
+    static constexpr int32_t BEER_HAT_AMOUNT = 150;
+    static constexpr float BEER_HAT_RISE = 0.5f;
     static constexpr int32_t CONDITION_BLOCKED_WEAPON = 4;
     static constexpr int32_t SUB_KIND_BLOCKED = 3;
     static constexpr int32_t SUB_KIND_VEHICLE = 4;
@@ -196,12 +228,21 @@ public:
                     tAIWord hit) override;
     // A passenger left a vehicle.
     void OnNotify38(cGameActor* actor, cVehicle* vehicle, int32_t seat) override;
+    // A vehicle strikes a prop, or two props collide: a die struck by anything but the other die no
+    // longer lies as it was thrown.
+    void OnVehiclePropHit(tAIWord vehicle, tAIWord prop, tAIWord report, tAIWord) override;
+    void OnPropHitActor(tAIWord first, tAIWord second, tAIWord report) override;
     // A prop leaves the world: a giant die gone ends the dice feat.
     void OnNotify46(cProp* prop) override { mDice.OnPropDestroyed(prop); }
     // The gameplay clear ends the level's play: the flush, and the dice are looked for again.
     void OnLevelTransitionFinishing() override;
     // Every other award of the game's handlers: the points shown at a place, for the local player.
     void AwardAt(const cGameActor* actor, int32_t amount, const COORD3& position);
+    // The item-use animation event: the held item's (or its theme owner's) item-use amount, doubled
+    // for a combo item, shown at the place given (the actor or the zombie it holds).
+    void AwardItemUse(const cBaseItem* item, const cBaseItem* themeOwner, const COORD3& at);
+    // The beer hat's animation event: 150 times the hat's combo multiplier, above the actor.
+    void AwardBeerHat(const cBaseItem* hat, const COORD3& actorAt);
     // A passenger leaves a vehicle: the vehicle item's condition-5 amount.
     void OnVehicleLeft(const cProp* vehicle, const cGameActor* actor);
     // A pushed or rolled object hits a zombie.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
@@ -68,7 +69,8 @@ public:
     bool HasLocalCarrier(const cProp*) override { return mCarried; }
     bool IsHeldBy(const cProp*, const cGameActor*) override { return mHeld; }
     bool IsInFlight(const cProp*) override { return mFlying; }
-    int32_t EvaluateWeaponKill(const cBaseItem*, const tPrestigeKill&, bool* combo, float* delay) override {
+    int32_t EvaluateWeaponKill(const cBaseItem*, const tPrestigeKill&, bool ownItem, bool* combo, float* delay) override {
+        mOwnItem = ownItem;
         *combo = mWeaponCombo;
         *delay = mWeaponDelay;
         return mWeaponAmount;
@@ -77,6 +79,15 @@ public:
     void PayPending(int32_t amount) override { mPending.push_back(amount); }
     void PayRerodiKill(int32_t bodyType) override { mRerodi.push_back(bodyType); }
     void CountKill(const tPrestigeKill&) override { ++mKills; }
+    const cBaseItem* GetGrappleLinkedItem(const cZombieInfo*) override { return mGrappled; }
+    tSkillMoveStanding GetSkillMoveStanding(const cGameActor*) override { return mSkill; }
+    bool HasEffectObject(const cZombieInfo*, int32_t kind) override { return kind == mEffectKind; }
+    const cBaseItem* FindItem(const char* name) override { return mJar != nullptr && name == std::string("WingManJar") ? mJar : nullptr; }
+    const cBaseItem* mGrappled = nullptr;
+    const cBaseItem* mJar = nullptr;
+    tSkillMoveStanding mSkill;
+    int32_t mEffectKind = -1;
+    bool mOwnItem = false;
     int32_t GetActionAnimState(const cGameActor*) override { return mAnimState; }
     bool GetNodePosition(const cProp*, int32_t node, COORD3* at) override {
         *at = mNode;
@@ -183,7 +194,13 @@ TEST_F(PrestigeAwardRules, KillsThatPayNothingAndTheRerodiBodyTypes) {
         {"an attacker that is no player", [](cScriptedAwardWorld& w, tPrestigeKill& k) { k.mAttacker = w.Remote(); }, {}},
         {"a weapon that claims the kill", [](cScriptedAwardWorld& w, tPrestigeKill&) { w.mClaims = true; }, {}},
         {"a zombie without a body", [](cScriptedAwardWorld& w, tPrestigeKill&) { w.mHasBody = false; }, {}},
-        {"body type 22", [](cScriptedAwardWorld& w, tPrestigeKill&) { w.mBodyType = 22; }, {}},
+        {"body type 22 by the local player", [](cScriptedAwardWorld& w, tPrestigeKill&) { w.mBodyType = 22; }, {22}},
+        {"body type 22 by another player",
+         [](cScriptedAwardWorld& w, tPrestigeKill& k) {
+             w.mBodyType = 22;
+             k.mAttacker = w.OtherPlayer();
+         },
+         {}},
         {"body type 23 by the local player", [](cScriptedAwardWorld& w, tPrestigeKill&) { w.mBodyType = 23; }, {23}},
         {"body type 26 by the local player", [](cScriptedAwardWorld& w, tPrestigeKill&) { w.mBodyType = 26; }, {26}},
         {"body type 24 by another player",
@@ -250,6 +267,109 @@ TEST_F(PrestigeAwardRules, AnItemPaysOnceAKillEvenAsWeaponAndStuckAndTheSetHolds
     EXPECT_EQ(mWorld.mPays.size(), many.size()) << "the pushed record names a stuck item already paid";
     EXPECT_EQ(mManager.GetPaidCount(), static_cast<int32_t>(many.size()));
     EXPECT_EQ(mManager.GetPushedRecordCount(), 0);
+}
+
+TEST_F(PrestigeAwardRules, TheGrappleLinkSkillMovesAndTheWingmansMarkInTheirOrder) {
+    cRuledItem* hook = Item("Hook", cPrestigePointsManager::CONDITION_GRAPPLE, 30);
+    cRuledItem* nail = Item("Nail", cPrestigePointsManager::CONDITION_ATTACHED, 40);
+    mWorld.mGrappled = hook;
+    mWorld.mAttached = {nail, hook};
+    mWorld.mSkill.mActivityKind = 21;
+    mWorld.mBonus = 0.5f;
+    mManager.EvaluateKill(Kill(nullptr));
+    EXPECT_EQ(mWorld.Amounts(), (std::vector<int32_t>{45, 150, 60})) << "grapple, skill move, stuck; the hook once";
+
+    // The skill move's fixed amounts: the landing first, then the lesser moves, then the activity.
+    struct tCase {
+        tSkillMoveStanding mStanding;
+        int32_t mAmount;
+    };
+    const tCase cases[] = {
+        {{true, true, true, true, 21}, 50}, {{false, true, false, false, 21}, 25}, {{false, false, true, false, 0}, 25},
+        {{false, false, false, true, 22}, 25}, {{false, false, false, false, 21}, 100},
+        {{false, false, false, false, 22}, 50}, {{false, false, false, false, 20}, 0},
+    };
+    for (const tCase& c : cases) EXPECT_EQ(cPrestigePointsManager::GetSkillMoveAmount(c.mStanding), c.mAmount);
+    mWorld.mPays.clear();
+    mWorld.mGrappled = nullptr;
+    mWorld.mAttached.clear();
+    tPrestigeKill other = Kill(nullptr);
+    other.mAttacker = mWorld.OtherPlayer();
+    mManager.EvaluateKill(other);
+    EXPECT_TRUE(mWorld.mPays.empty()) << "another player's skill move pays on its own machine";
+
+    // The wingman's mark: its jar's condition-16 amount goes to the jar's statistics and pays nothing.
+    mWorld.mSkill = tSkillMoveStanding();
+    cRuledItem* jar = Item("WingManJar", cPrestigePointsManager::CONDITION_EFFECT, 70);
+    mWorld.mJar = jar;
+    mManager.mStatistics.mEntries[0].mKey = static_cast<int32_t>(HashName("WingManJar"));
+    mManager.mStatistics.mNumEntries = 1;
+    mWorld.mEffectKind = 3;
+    mManager.EvaluateKill(Kill(nullptr));
+    EXPECT_EQ(mManager.mStatistics.mTotal, 0) << "an effect object of another kind";
+    mWorld.mEffectKind = cPrestigePointsManager::EFFECT_OBJECT_KIND;
+    mManager.EvaluateKill(Kill(nullptr));
+    EXPECT_TRUE(mWorld.mPays.empty());
+    EXPECT_EQ(mManager.mStatistics.mEntries[0].mCount, 70);
+}
+
+TEST_F(PrestigeAwardRules, TheTwoLaunchersOfTheirOwnItemPassItToTheWeaponsEvaluation) {
+    mWorld.mWeaponAmount = 10;
+    for (const char* name : {"BowandArrow_explosive", "FireworksBazooka", "BowandArrow"}) {
+        SCOPED_TRACE(name);
+        mManager.EvaluateKill(Kill(Item(name, 13, 10)));
+        EXPECT_EQ(mWorld.mOwnItem, std::string(name) != "BowandArrow");
+    }
+}
+
+TEST_F(PrestigeAwardRules, TheItemUseAndBeerHatAwards) {
+    struct tCase {
+        const char* mWhat;
+        int32_t mItemAmount, mOwnerAmount;
+        bool mOwner, mCombo;
+        float mBonus;
+        int32_t mPaid;  // 0: nothing
+    };
+    const tCase cases[] = {
+        {"the item's own amount", 40, 0, false, false, 0.0f, 40},
+        {"the theme owner's rules instead", 40, 90, true, false, 0.0f, 90},
+        {"an owner without the condition pays nothing", 40, 0, true, false, 0.0f, 0},
+        {"a combo item doubles, with the bonus", 40, 0, false, true, 0.5f, 120},
+        {"no amount", 0, 0, false, false, 0.0f, 0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        cScriptedAwardWorld world;
+        world.mBonus = c.mBonus;
+        cPrestigePointsManager manager(nullptr);
+        manager.SetWorld(&world);
+        cRuledItem* item = Item("Mug", cPrestigePointsManager::CONDITION_ITEM_USE, c.mItemAmount);
+        cComboCardItem card;
+        if (c.mCombo) item->mCard = &card;
+        const cRuledItem* owner = c.mOwner ? Item("Theme", cPrestigePointsManager::CONDITION_ITEM_USE, c.mOwnerAmount) : nullptr;
+        manager.AwardItemUse(item, owner, COORD3(1.0f, 2.0f, 3.0f));
+        if (c.mPaid == 0) {
+            EXPECT_TRUE(world.mPays.empty());
+            continue;
+        }
+        ASSERT_EQ(world.Amounts(), (std::vector<int32_t>{c.mPaid}));
+        EXPECT_EQ(world.mPays[0].mCombo, c.mCombo);
+        EXPECT_FLOAT_EQ(world.mPays[0].mAt.y, 2.0f);
+    }
+
+    // The beer hat: 150 times its combo multiplier, half a metre above the actor.
+    cRuledItem* hat = Item("BeerHat", 0, 0);
+    mManager.AwardBeerHat(hat, COORD3(0.0f, 1.0f, 0.0f));
+    cComboCardItem card;
+    card.mCardIndexNumber = 7;
+    card.mPPMultiplier = 1.5f;
+    hat->mCard = &card;
+    mWorld.mCards = {7};
+    mManager.AwardBeerHat(hat, COORD3(0.0f, 1.0f, 0.0f));
+    ASSERT_EQ(mWorld.Amounts(), (std::vector<int32_t>{150, 225}));
+    EXPECT_FALSE(mWorld.mPays[0].mCombo);
+    EXPECT_TRUE(mWorld.mPays[1].mCombo);
+    EXPECT_FLOAT_EQ(mWorld.mPays[1].mAt.y, 1.5f);
 }
 
 TEST_F(PrestigeAwardRules, ADelayedWeaponAwardShowsLaterAtTheZombiesPlaceUnlessOneWaitsOrTheZombieBurns) {

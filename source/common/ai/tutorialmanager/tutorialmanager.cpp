@@ -2,6 +2,7 @@
 #include "source/common/ai/tutorialmanager/tutorialmanager.h"
 
 #include "library/systemlib/common/debug.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/config.h"
 #include "source/common/core/serializeguard.h"
@@ -105,6 +106,13 @@ void cTutorialManager::OnLocalPlayerCue(cGameActor* actor) {
     cTutorialWorld* world = GetWorld();
     if (world == nullptr || actor == nullptr || world->IsInSpecialState(actor)) return;
     RequestTutorial(TUTORIAL_CUE, true, 0, 0.0f);
+}
+
+void cTutorialManager::OnPhoneInterruptA(cGameActor* actor, cZombieInfo*, int32_t) {
+    cTutorialWorld* world = GetWorld();
+    if (world != nullptr && actor != nullptr && actor->IsPlayer() && !actor->IsRemote() &&
+        actor->GetPlayerIndex() == world->GetLocalPlayer())
+        OnLocalPlayerCue(actor);
 }
 
 void cTutorialManager::OnPageNegotiated(int32_t type, int32_t count) {

@@ -88,6 +88,8 @@ public:
     void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;
     // The local player's cue: tutorial 22's heads-up message.
     void OnLocalPlayerCue(cGameActor* actor);
+    // A zombie's grab on a player or survivor: the cue when it is the local player.
+    void OnPhoneInterruptA(cGameActor* actor, cZombieInfo* zombie, int32_t word) override;
 
     // The negotiation's answers: the players that have taken the page so far, and a page whose request
     // was dropped; a type seen on every machine is marked shown.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/thememanager/thememanager.h"
@@ -218,6 +219,9 @@ void cHealthEvent::EatFood(cGameActor* actor) const {
     if (name != nullptr && std::strcmp(name, "BeerHat") == 0) {
         change.mCurrentHealth = std::min(maximum, before + BEER_HAT_HEALTH);
         animevents::SendFromActor(actor, change, __FILE__, __LINE__);
+        cAIManager* ai = animevents::IsLocalActor(actor) ? animevents::AIManagerOf(animevents::SceneOf(actor)) : nullptr;
+        if (cPrestigePointsManager* prestige = ai != nullptr ? ai->GetPrestigePointsManager() : nullptr)
+            prestige->AwardBeerHat(item, actor->GetPosition());
         return;
     }
     const cFoodItem* record = item->As<cFoodItem>();

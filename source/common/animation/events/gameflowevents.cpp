@@ -68,15 +68,15 @@ void cAwardPPEvent::OnActorGainFocus(cGameActor* actor) const {
     if (!animevents::IsLocalActor(actor)) return;
     cDynamicProp* held = actor->GetStatusInfo().GetHeldObject();
     const cBaseItem* item = held != nullptr ? held->mItemDef : nullptr;
-    if (item == nullptr) return;
-    // A combination item is worth twice its points; the attribute bonus is the prestige awards' own.
-    const int32_t points = cPrestigePointsManager::GetItemPointsValue(item);
-    if (points <= 0) return;
+    cAIManager* ai = animevents::AIManagerOf(animevents::SceneOf(actor));
+    cPrestigePointsManager* prestige = ai != nullptr ? ai->GetPrestigePointsManager() : nullptr;
+    if (item == nullptr || prestige == nullptr) return;
+    // A worn theme that owns the item pays by its own rules.
+    const cThemeManager* themes = ai->GetThemeManager();
+    const cBaseItem* owner = themes != nullptr ? themes->FindThemeOwner(item) : nullptr;
     // Shown where the actor's synchronised zombie is, when it has one.
     const cZombieInfo* partner = actor->GetStatusInfo().mAnimEvents.mSyncPartner.Get();
-    const COORD3 where = partner != nullptr ? partner->GetPosition() : actor->GetPosition();
-    AwardPointsWithAttributeBonus(animevents::SceneOf(actor), item->GetComboCard() != nullptr ? 2 * points : points,
-                                  where);
+    prestige->AwardItemUse(item, owner, partner != nullptr ? partner->GetPosition() : actor->GetPosition());
 }
 
 // ---- cSetDurabilityEvent ----

@@ -198,3 +198,19 @@ TEST(StripAwards, PokerFlagsOutsideTheThreeAreClear) {
     EXPECT_FALSE(tracker.GetPokerFlag(3));
     EXPECT_FALSE(tracker.GetPokerFlag(-1));
 }
+
+namespace {
+
+TEST(SoothsayerOmens, TheIndexStaysWithinTheMessagesAndTheOmenPointsCarryTheirMessage) {
+    cRecordingTracker tracker;
+    const uint32_t indices[] = {3, 14, 15, 200};
+    const uint32_t expected[] = {3, 14, 14, 14};
+    for (int32_t n = 0; n < 4; ++n) {
+        tracker.SetOmenIndex(indices[n]);
+        EXPECT_EQ(tracker.GetOmenIndex(), expected[n]) << indices[n];
+    }
+    EXPECT_TRUE(tracker.AwardOmenPoints(250));
+    EXPECT_EQ(tracker.mAwards, (tAwards{{250, 2945}}));
+}
+
+}  // namespace

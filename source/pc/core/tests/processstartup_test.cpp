@@ -891,7 +891,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 103 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 105 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1602,17 +1602,18 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // ball), the bear sentry gun, the poker table, the eleven microgame booths, the electric gate, the tank
 // arena's four tanks, four statues with their bodies and twelve droppers (the lawn's first twelve), the
 // elkhorn's dropper (a nail box, of no model and so of no body), and the lawn's other 24 droppers, its
-// four gates, its flower and its four chainsaw bikes.
+// four gates, its flower and its four chainsaw bikes; then a fan (an appliance) and a stage lamp (a
+// cinematics item, of no game object).
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 103 sent, 103 dynamic props, 103 with a game object, 102 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 105 sent, 105 dynamic props, 104 with a game object, 104 with a body\n"),
               std::string::npos)
         << output;
     for (const char* kind :
          {"PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "VendingMachine",
-          "ComboStation", "Cannon", "Bouncable", "BearSentryGun", "PokerTable", "SafehouseGate"})
+          "ComboStation", "Cannon", "Bouncable", "BearSentryGun", "PokerTable", "SafehouseGate", "Appliance"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
     // The drum, the gyroscope's ball and the hamstro ball's four; its eleven bouncers.
     EXPECT_NE(output.find("[LOAD] Item placements: 6 Rollable\n"), std::string::npos) << output;
@@ -5680,6 +5681,43 @@ bool AwaitZombieCommand(const tRun& run, const std::string& command, std::string
     return false;
 }
 
+// A sample dart stuck in a sample zombie ("stickzombieprop") pays its rule's 40 prestige points when the
+// zombie is struck with the sample plank, once for the blow, and the progress record holds them.
+TEST_F(ProcessTest, ADartStuckInASampleZombiePaysItsPrestigeWhenTheZombieIsStruck) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    tHarnessZombie first;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &first);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    char spawn[160];
+    std::snprintf(spawn, sizeof(spawn), "spawnprop SamplePlank %f %f %f\nspawnprop SampleDart %f %f %f\n",
+                  first.mX + 1.0f, first.mY + 1.0f, first.mZ, first.mX - 1.0f, first.mY + 1.0f, first.mZ);
+    bool props = found && run.Send(spawn);
+    for (int32_t asks = 0; found && asks < 100 && !(props = HasProp(run, "SamplePlank") && HasProp(run, "SampleDart"));
+         ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string replies;
+    const bool stuck = props && AwaitZombieCommand(run, "stickzombieprop 0 SampleDart\n", &replies);
+    const std::string paid = "[PRESTIGE] SampleDart pays 40 prestige points for the kill\n";
+    const bool struck =
+        stuck && AwaitNamedReply(run, "weaponhitzombie SamplePlank 0\n", "zombieweaponhit", &replies, "zombie not found");
+    const bool logged = struck && run.AwaitLog(paid);
+    const char* values = logged ? AwaitNamedReply(run, "getprestige\n", "prestige", &replies) : nullptr;
+    int32_t level = -1, points = -1, total = -1, bars = -1;
+    const bool read = values != nullptr && std::sscanf(values, "%d,%d,%d,%d", &level, &points, &total, &bars) == 4;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(stuck) << replies << output;
+    ASSERT_TRUE(struck) << replies << output;
+    ASSERT_TRUE(logged) << output;
+    ASSERT_TRUE(read) << replies;
+    EXPECT_GE(points, 40);
+    EXPECT_EQ(output.find(paid), output.rfind(paid)) << "one payment for the one blow\n" << output;
+}
+
 // "startminigame 8" in the sample's minigame arena: the wheelbarrow finds its four gates and its scoring
 // area and puts the local player on his cart; one of the arena's zombies is moved onto the cart and takes
 // a seat of the local player's red one ("setactivezombiepos", "seatzombie"), so the pusher's load arms his batch, which burns the
@@ -6773,6 +6811,70 @@ TEST_F(ProcessTest, TheStoryClockRunsAtTwelveGameSecondsASecondInPlayAndASaveKee
     EXPECT_GE(restored.mWhole, second.mWhole) << "the clock came back from the save, not from day 0";
 }
 
+// The HUD's feed shows no story time at the start of the first six game hours; with the story clock set
+// seven hours on ("setgameclock"), entering play makes a level ready whose story-time message (kind 9,
+// string 3112, the seconds until the story's end) the harness reads back as the last one pushed.
+TEST_F(ProcessTest, ALevelStartSevenGameHoursOnPushesTheStoryTimeMessage) {
+    cHarnessRun run(*this, 20000);
+    std::string replies;
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const char* early = ok ? AwaitNamedReply(run, "gethudmessage\n", "hudmessage", &replies) : nullptr;
+    const std::string before = early != nullptr ? std::string(early, std::strcspn(early, "\n")) : "";
+    ok = ok && AwaitNamedReply(run, "setgameclock 25200\n", "gameclockset", &replies) != nullptr &&
+         run.Send("changeflow cGameplayFlow\n") && run.AwaitLog("[HUD] Message of kind 9 for HudTimeDisplay");
+    const char* values = ok ? AwaitNamedReply(run, "gethudmessage\n", "hudmessage", &replies) : nullptr;
+    int32_t kind = -1, text = -1, seconds = -1;
+    const bool read = values != nullptr && std::sscanf(values, "%d,%d,%d,", &kind, &text, &seconds) == 3;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_EQ(before, "none") << "the first level start comes before six game hours";
+    ASSERT_TRUE(ok) << replies << output;
+    ASSERT_TRUE(read) << replies;
+    EXPECT_EQ(kind, 9);
+    EXPECT_EQ(text, 3112);
+    EXPECT_GT(seconds, 0);
+    EXPECT_NE(std::string(values).find(",HudTimeDisplay,"), std::string::npos) << values;
+}
+
+// The achievement check waits while the platform's service refuses awards (its timer runs on past two
+// seconds with nothing granted); scripted open ("scriptachievements") with the kill count at 500, the
+// next check grants the kill chain's first step, achievement 1, and no other of the chain.
+TEST_F(ProcessTest, TheAchievementCheckWaitsForThePlatformThenGrantsTheKillChainsFirstStep) {
+    cHarnessRun run(*this, 3000);
+    std::string replies;
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\nsetzombiekills 500\n");
+    auto ask = [&](const char* command, float* timer, std::string* granted) {
+        const char* values = AwaitNamedReply(run, command, "achievements", &replies);
+        if (values == nullptr) return false;
+        const std::string line(values, std::strcspn(values, "\n"));
+        *timer = std::strtof(line.c_str(), nullptr);
+        const size_t comma = line.find(',');
+        *granted = comma == std::string::npos ? "" : line.substr(comma) + ",";
+        return true;
+    };
+    float timer = 0.0f;
+    std::string granted;
+    bool waited = false;
+    for (int32_t asks = 0; ok && asks < 200 && !waited; ++asks) {
+        ok = ask("scriptachievements closed\n", &timer, &granted);
+        waited = ok && timer >= 2.0f;
+        if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string whileClosed = granted;
+    bool awarded = false;
+    for (int32_t asks = 0; waited && asks < 200 && !awarded; ++asks) {
+        ok = ask("scriptachievements open\n", &timer, &granted);
+        awarded = ok && granted.find(",1,") != std::string::npos;
+        if (!awarded) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(waited) << replies << output;
+    EXPECT_EQ(whileClosed, "") << "nothing is granted while the platform refuses";
+    ASSERT_TRUE(awarded) << replies << output;
+    for (const char* other : {",2,", ",3,", ",4,"}) EXPECT_EQ(granted.find(other), std::string::npos) << granted;
+}
+
 // The sample level's start has the casino state clear its machines' rounds, and the economy values,
 // made at start-up with the save's ECONOMY sub-stream, go out with slot 0 and come back over a new
 // game's table: a value set through the harness, the key count, the purchases and the first visit.
@@ -7452,10 +7554,59 @@ TEST_F(ProcessTest, TheFrontEndPlaysTheTitleCinematicAndLeavingItEndsIt) {
               output.find("[CINEMATIC] The end of 001_z_approach is announced\n"));
 }
 
+// Played through the harness over running gameplay, the sample cinematic carries a copy of the sample
+// crate on its prop rig's first slot ("getproprig"), fades the picture to black and back ("getcinematic"
+// reads the vignette's radius and alpha) and sends its title card's event to the front end.
+TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsItsTitleCard) {
+    UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[CINEMATIC] 001_z_approach begins playing\n") && run.Connect() &&
+              run.Send("connect\nchangeflow cGameplayFlow\n") &&
+              run.AwaitLog("[CINEMATIC] The end of 001_z_approach is announced\n");
+    std::string replies;
+    std::vector<float> before, values;
+    ok = ok && run.AskValues(ok, replies, "getcinematic\n", "cinematic:", before) && before.size() == 10;
+    ok = ok && run.Send("playcinematic sample_card\n") &&
+         run.AwaitLog("Starting non-exclusive Cinematic:  ...\\artwork\\cinematics\\sample_card.txt\n");
+    bool black = false, back = false;
+    // The crate's copy on the rig's first slot, at its first and its latest read.
+    std::vector<float> rig;
+    std::string rigText;
+    float firstX = -1.0f, lastX = -1.0f;
+    for (int32_t asks = 0; ok && asks < 600 && !back; ++asks) {
+        ok = run.AskValues(ok, replies, "getcinematic\n", "cinematic:", values) && values.size() == 10;
+        if (!ok) break;
+        if (values[8] == 0.0f && values[9] > 0.99f) black = true;
+        if (black && std::fabs(values[8] - before[8]) < 1e-3f && std::fabs(values[9] - before[9]) < 1e-3f)
+            back = true;
+        ok = run.AskValues(ok, replies, "getproprig 0\n", "proprig:", rig, &rigText);
+        if (ok && rig.size() == 4 && rigText.rfind("SampleCrate_01,", 0) == 0) {
+            if (firstX < 0.0f) firstX = rig[1];
+            lastX = rig[1];
+        }
+    }
+    ok = ok && run.AwaitLog("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(black) << "the picture reaches black";
+    EXPECT_TRUE(back) << "and comes back to the vignette it had";
+    // The copy rides the rig's bone along x (from 0 to 2 over the track), at the bone's height and depth.
+    EXPECT_GE(firstX, 0.0f) << output;
+    EXPECT_GT(lastX, firstX + 0.5f) << output;
+    EXPECT_LE(lastX, 2.001f);
+    EXPECT_NE(output.find("[CINEMATIC] Prop track sample_card~prop01 plays on row 0 of the prop rig\n"),
+              std::string::npos)
+        << output;
+    EXPECT_LT(output.find("[CINEMATIC] Front-end event CinematicTitleCardStart_variation1 12\n"),
+              output.find("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n"));
+}
+
 // The title cinematic's exclusive start saves the main menu's lighting and its end gives it back. While
 // it plays, its lighting events light the shots: "getcinematic" reads the dusk hour of its time-of-day
 // event, the key light its lighting event overrides and the fog its fog event moves. Leaving the front
-// end resumes the world at the saved hour, and the menu's own hour is logged again.
+// end resumes the world at the saved hour, and the menu's own hour is logged again. The menu's fan and
+// stage lamp are hidden while it plays and shown after it ("getpropdistance").
 TEST_F(ProcessTest, TheTitleCinematicLightsItsShotsAndItsEndGivesTheLightingBack) {
     UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\n");
     cHarnessRun run(*this, 3000);
@@ -7465,12 +7616,18 @@ TEST_F(ProcessTest, TheTitleCinematicLightsItsShotsAndItsEndGivesTheLightingBack
     std::vector<float> during, after;
     // A read once the cinematic's time has moved on, so the fog is on its way.
     for (int32_t asks = 0; ok && asks < 200; ++asks) {
-        ok = run.AskValues(ok, replies, "getcinematic\n", "cinematic:", during) && during.size() == 8;
+        ok = run.AskValues(ok, replies, "getcinematic\n", "cinematic:", during) && during.size() == 10;
         if (ok && during[2] > 0.2f) break;
     }
+    // The menu's fan (a moving prop) and stage lamp (hideable for cinematics) are hidden while it plays.
+    ok = ok && run.Send("getpropdistance SampleMenuFan\ngetpropdistance SampleStageLamp\n") &&
+         run.AwaitLog("[PROPS] Distance to SampleStageLamp: ");
+    const std::string whilePlaying = run.Log();
     ok = ok && run.Send("changeflow cGameplayFlow\n") && run.AwaitLog("[CINEMATIC] The world resumes: hour ") &&
          run.AwaitLog("[CINEMATIC] The end of 001_z_approach is announced\n");
-    ok = ok && run.AskValues(ok, replies, "getcinematic\n", "cinematic:", after) && after.size() == 8;
+    ok = ok && run.AskValues(ok, replies, "getcinematic\n", "cinematic:", after) && after.size() == 10;
+    ok = ok && run.Send("getpropdistance SampleMenuFan\ngetpropdistance SampleStageLamp\n") &&
+         run.AwaitLog("[PROPS] Distance to SampleStageLamp: ", 2);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
@@ -7494,4 +7651,109 @@ TEST_F(ProcessTest, TheTitleCinematicLightsItsShotsAndItsEndGivesTheLightingBack
     std::snprintf(menuHour, sizeof(menuHour), "[LIGHTING] %02d:00\n", static_cast<int32_t>(saved));
     EXPECT_NE(output.find(menuHour, output.find("[CINEMATIC] The world resumes: hour ")), std::string::npos)
         << output;
+    // Each prop's line during the cinematic, then after it: hidden, then shown.
+    const auto propLine = [](const std::string& log, const char* name, size_t from) {
+        const std::string head = std::string("[PROPS] Distance to ") + name + ": ";
+        const size_t at = log.find(head, from);
+        return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+    };
+    const size_t resumedAt = output.find("[CINEMATIC] The world resumes: hour ");
+    for (const char* name : {"SampleMenuFan", "SampleStageLamp"}) {
+        EXPECT_NE(propLine(whilePlaying, name, 0).find(", hidden"), std::string::npos) << name << whilePlaying;
+        const std::string shown = propLine(output, name, resumedAt);
+        EXPECT_FALSE(shown.empty()) << name << output;
+        EXPECT_EQ(shown.find(", hidden"), std::string::npos) << shown;
+    }
+}
+
+// The attached cameras and the weapon placement on the sample level, player 0 their subject:
+// "setcamera FirstPersonCam" puts the eye 0.4 m in front of the player at head height (1.2192 m),
+// looking along the player's facing; "setcamera PosterCam", with the sample traffic cone as the poster
+// the player frames ("setposterobject"), puts the eye 2.3 m from the nearer fixed spot, raised and moved
+// by the shot's offset. Holding the sample plank, the range camera's placement takes the plank's entry
+// of "WeaponOverrideCam"; and a zombie's grapple of player 0 ("grappleplayer") puts the director in
+// its grapple mode, the grapple camera player choosing the grapple kind's camera and playing its camera
+// animation.
+TEST_F(ProcessTest, TheAttachedCamerasFramePlayerZeroTheHeldPlankPlacesTheRangeCameraAndAGrappleTakesModeFour) {
+    cHarnessRun run(*this, 6000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values,
+                   std::string* text = nullptr) { return run.AskValues(ok, replies, line, named, values, text); };
+    auto settle = [&](const char* name, std::vector<float>& eye) {
+        std::vector<float> previous;
+        std::string text;
+        for (int32_t asks = 0; ok && asks < 400; ++asks) {
+            previous = eye;
+            ok = ask("getcamera\n", "camera:", eye, &text) && eye.size() == 12;
+            if (ok && text.find(name) != std::string::npos && previous.size() == 12 &&
+                std::fabs(eye[0] - previous[0]) + std::fabs(eye[1] - previous[1]) + std::fabs(eye[2] - previous[2]) <
+                    1e-4f)
+                return true;
+        }
+        return false;
+    };
+    std::vector<float> player, first, poster, grapple;
+    std::string grappleCamera;
+    ok = ok && ask("getplayerinfo 0\n", "playerinfo:", player) && player.size() == 3;
+    ok = ok && run.Send("setcamera FirstPersonCam\n") &&
+         run.AwaitLog("[CAMERA] Main view camera set to FirstPersonCam under camera mode 1: found");
+    const bool firstSettled = settle("FirstPersonCam", first);
+    ok = ok && ask("getplayerinfo 0\n", "playerinfo:", player) && player.size() == 3;
+
+    ok = ok && AwaitSampleIdleRelease(run, EMPTY_HANDS_LINE);
+    ok = ok && run.Send("setposterobject 0 SampleTrafficCone\n") &&
+         run.AwaitLog("[CAMERA] Poster object of player 0: SampleTrafficCone") && run.Send("setcamera PosterCam\n") &&
+         run.AwaitLog("[CAMERA] Main view camera set to PosterCam under camera mode 1: found");
+    // The cone may still be moving: the eye keeps its distance from the spot whatever the direction.
+    bool posterSettled = false;
+    for (int32_t asks = 0, seen = 0; ok && asks < 400 && !posterSettled; ++asks) {
+        std::string text;
+        ok = ask("getcamera\n", "camera:", poster, &text) && poster.size() == 12;
+        seen += ok && text.find("PosterCam") != std::string::npos ? 1 : 0;
+        posterSettled = seen >= 3;
+    }
+
+    const std::string placed = "[CAMERA] Placement from WeaponOverrideCam entry 50";
+    ok = ok && run.Send("spawnprop SamplePlank\n");
+    bool plank = false;
+    for (int32_t asks = 0; ok && asks < 100 && !(plank = HasProp(run, "SamplePlank")); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ok = ok && plank && run.Send("setcamera RangeModeCam\n") &&
+         run.AwaitLog("[CAMERA] Main view camera set to RangeModeCam under camera mode 1: found");
+    const bool table = ok && SendUntilLogged(run, "giveitem SamplePlank\n", placed);
+
+    // The grapple (state 10, kind 2) takes the kind's camera, which sways with the sample bank's camera
+    // animation.
+    const std::string chosen = "[CAMERA] Grapple camera GrappleCam2 for grapple kind 2, animated";
+    const bool grappled = ok && SendUntilLogged(run, "grappleplayer 0\n", "[ACTOR] Player grappled: state ");
+    const bool framed = grappled && run.AwaitLog(chosen);
+    ok = ok && framed && ask("getcamera\n", "camera:", grapple, &grappleCamera) && grapple.size() == 12;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(firstSettled) << output;
+    // In front of the head along the facing, looking the same way, level.
+    const COORD3 feet(player[0], player[1], player[2]);
+    const COORD3 eye(first[0], first[1], first[2]);
+    EXPECT_NEAR(eye.y, feet.y + 1.2192f, 1e-3f) << output;
+    COORD3 ahead(eye.x - feet.x, 0.0f, eye.z - feet.z);
+    EXPECT_NEAR(ahead.Length(), 0.4f, 1e-3f) << output;
+    ahead.Normalize();
+    EXPECT_NEAR(first[3], ahead.x, 1e-3f) << output;
+    EXPECT_NEAR(first[4], 0.0f, 1e-3f) << output;
+    EXPECT_NEAR(first[5], ahead.z, 1e-3f) << output;
+
+    ASSERT_TRUE(posterSettled) << output;
+    // The player stands near the origin, strictly nearer to spot B (336.4, 2, -2.7) than to A.
+    const COORD3 spot = COORD3(336.4f, 2.0f, -2.7f) + COORD3(-1.0f, 3.4f, 0.0f);
+    EXPECT_NEAR((COORD3(poster[0], poster[1], poster[2]) - spot).Length(), 2.3f, 1e-2f) << output;
+
+    EXPECT_TRUE(table) << output;
+    ASSERT_TRUE(grappled) << output;
+    ASSERT_TRUE(framed) << output;
+    EXPECT_NE(grappleCamera.find("GrappleCam"), std::string::npos) << grappleCamera;
+    // The fields end with the director's mode.
+    ASSERT_GE(grappleCamera.size(), 3u);
+    EXPECT_EQ(grappleCamera.substr(grappleCamera.size() - 3), ",4,") << grappleCamera;
 }

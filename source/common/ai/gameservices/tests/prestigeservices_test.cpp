@@ -165,6 +165,10 @@ TEST_F(PrestigeGameTest, ALevelUpsCardAndACollectedItemReachTheAchievementManage
     std::memset(mTracker->CollectedItemHashes(), 0, sizeof(savedItems));
     cAchievementManager& achievements = cAchievementManager::Instance();
     achievements.Clear();
+    // The platform's least form takes no awards until it is scripted open.
+    ASSERT_NE(achievements.GetServices(), nullptr);
+    EXPECT_FALSE(achievements.AwardAchievement(50));
+    achievements.GetServices()->ScriptPlatform(true);
 
     mTracker->GrantReward(cPlayerDataTracker::REWARD_CARD, true);
     EXPECT_EQ(mTracker->mLastComboCard, 0);
@@ -184,6 +188,7 @@ TEST_F(PrestigeGameTest, ALevelUpsCardAndACollectedItemReachTheAchievementManage
     garage.AwardAchievement(*player, 30);
     EXPECT_EQ(achievements.GetAwarded(), (std::vector<int32_t>{50, 17, 32, 30}));
 
+    achievements.GetServices()->ScriptPlatform(false);
     achievements.Clear();
     std::memcpy(mTracker->mComboEntries, savedCards, sizeof(savedCards));
     std::memcpy(mTracker->CollectedItemHashes(), savedItems, sizeof(savedItems));

@@ -1,0 +1,86 @@
+// The HUD's message feed answered by the game scene's story clock, mission manager and level.
+#include "source/common/ai/gameservices/hudmessageworld.h"
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/gameservices/gamescene.h"
+#include "source/common/ai/missionmanager/mission.h"
+#include "source/common/ai/missionmanager/missionactions.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/assets/level.h"
+#include "source/common/assets/levelnames.h"
+#include "source/common/core/scene.h"
+
+namespace {
+
+cGameHudMessageWorld gHudMessages;
+constexpr int32_t SPECIAL_MISSION_TYPE = 5;
+
+cAIManager* GameAI() {
+    cScene* scene = GetGameServicesScene();
+    return scene != nullptr ? scene->GetAIManager() : nullptr;
+}
+
+const cTimeManager* Clock() {
+    cAIManager* ai = GameAI();
+    return ai != nullptr ? ai->GetTimeManager() : nullptr;
+}
+
+cMissionManager* Missions() {
+    cAIManager* ai = GameAI();
+    return ai != nullptr ? ai->GetMissionManager() : nullptr;
+}
+
+}  // namespace
+
+int32_t cGameHudMessageWorld::GetSecondsUntilStoryEnd() {
+    const cTimeManager* clock = Clock();
+    return clock != nullptr ? clock->GetSecondsUntilStoryEnd() : 0;
+}
+
+int32_t cGameHudMessageWorld::GetMinutesOfRemainingHour() {
+    const cTimeManager* clock = Clock();
+    return clock != nullptr ? clock->GetMinutesOfRemainingHour() : 0;
+}
+
+int32_t cGameHudMessageWorld::GetWholeSeconds() {
+    const cTimeManager* clock = Clock();
+    return clock != nullptr ? clock->GetWholeSeconds() : 0;
+}
+
+int32_t cGameHudMessageWorld::GetCurrentLevel() {
+    cAIManager* ai = GameAI();
+    const cLevel* level = ai != nullptr ? ai->GetLevel() : nullptr;
+    return level != nullptr ? level->GetLevelId() : LEVEL_NONE;
+}
+
+int32_t cGameHudMessageWorld::GetModule() {
+    const cMissionManager* missions = Missions();
+    return missions != nullptr ? missions->GetCurrentModule() : 0;
+}
+
+cHudMessageWorld::eMissionState cGameHudMessageWorld::GetMissionState(uint32_t nameHash) {
+    cMissionManager* missions = Missions();
+    const cMission* mission = missions != nullptr ? missions->FindMissionByHash(nameHash) : nullptr;
+    if (mission == nullptr) return MISSION_NONE;
+    return mission->IsFinished() ? MISSION_FINISHED : MISSION_OPEN;
+}
+
+bool cGameHudMessageWorld::GetSpecialMission(int32_t* displayName, int32_t* secondsRemaining) {
+    cMissionManager* missions = Missions();
+    if (missions == nullptr) return false;
+    const int32_t now = GetWholeSeconds();
+    const tSortedMissionList& active = missions->GetActiveList();
+    for (int32_t n = 0; n < active.mCount; ++n) {
+        const cMission* mission = active.mEntries[n];
+        if (mission == nullptr || mission->mKind != SPECIAL_MISSION_TYPE) continue;
+        *displayName = mission->mDefinition != nullptr ? mission->mDefinition->mDisplayName : 0;
+        *secondsRemaining = mission->GetSecondsRemaining(now);
+        return true;
+    }
+    return false;
+}
+
+void InstallHudMessageWorld() { cMissionTimerDisplay::SetDefaultWorld(&gHudMessages); }
+
+void RemoveHudMessageWorld() { cMissionTimerDisplay::SetDefaultWorld(nullptr); }
