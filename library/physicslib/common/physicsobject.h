@@ -53,6 +53,8 @@ public:
     virtual cPhysicsObject* AsKind10() { return nullptr; }
     virtual cPhysicsObject* AsKind11() { return nullptr; }
     virtual cCollisionVetoHook* GetVetoHook() { return nullptr; }
+    // Whether sight passes through the body: a hit on it does not block a line of sight.
+    virtual bool IsSeeThrough() const { return false; }
     virtual physics::cBody* GetRigidBody() const { return mEntity; }
     virtual physics::cBody* GetEntity() const { return mEntity; }
     // Re-evaluates the body's pairs when it is in the world; the kit makes no difference between

@@ -51,6 +51,7 @@
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/npcai.h"
+#include "source/common/ai/npcai/util/bosssight.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/pathfinding/navmesh.h"
@@ -666,6 +667,14 @@ void LogTestBossState(const char* name) {
           static_cast<double>(mover.mTarget.z), mover.mArrived ? 1 : 0, mover.mStuck ? 1 : 0,
           static_cast<double>(stuckFor), plan.mCount, plan.mCursor, plan.mFinished ? " finished" : "",
           mover.mPathRequests, bosses ? bosses->GetSearchCount() : 0, logic ? logic->GetExecuteCount() : -1);
+    // What the boss's sight and clearance tests find in the physics world: the local player seen
+    // (-1 without one) and the room two metres to each side.
+    const cGameActor* player = scene ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    float left = -1.0f, right = -1.0f;
+    MeasureSideClearance(player, npc, 2.0f, &left, &right, 0.5f);
+    dbLog("[BOSS] %s sight: sees player %d, side clearance %.2f %.2f\n", name,
+          player ? (CanSeeActor(npc, player, false) ? 1 : 0) : -1, static_cast<double>(left),
+          static_cast<double>(right));
 }
 
 // The boss NPC of that name is ordered to the point, facing the way there, through its logic's order

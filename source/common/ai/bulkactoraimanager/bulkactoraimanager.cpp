@@ -58,14 +58,6 @@ constexpr const char* DRILLS[] = {"Case3-2-DrillCorvane", "Case3-2-DrillZovuzir"
 
 }  // namespace
 
-void tTargetTracker::Advance(const COORD3& actual, float dt) {
-    float weight = mLag * dt;
-    if (weight > 1.0f) weight = 1.0f;
-    if (weight < 0.0f) weight = 0.0f;
-    mAim = COORD3(mAim.x + (actual.x - mAim.x) * weight, mAim.y + (actual.y - mAim.y) * weight,
-                  mAim.z + (actual.z - mAim.z) * weight);
-}
-
 COORD3 cBulkActorWorld::GetActorPosition(const cGameActor* actor) {
     return actor ? actor->GetPosition() : COORD3(0.0f, 0.0f, 0.0f);
 }
@@ -534,7 +526,7 @@ void cBulkActorAIManager::SenseAll(float dt) {
             const float lag = (tuning->mTargetLagCloseRange - tuning->mTargetLagLongRange) * (1.0f - t) +
                               tuning->mTargetLagLongRange;
             candidate.mTracker.SetTarget(candidate.mActor, lag);
-            candidate.mTracker.Advance(mWorld->GetActorPosition(candidate.mActor), dt);
+            candidate.mTracker.FollowAt(dt, mWorld->GetActorPosition(candidate.mActor));
         }
     }
 }
@@ -671,7 +663,7 @@ void cBulkActorAIManager::FillPermissions(tBulkActor& record) {
     record.mShotAllowed = current.HasTarget() && current.mInShoot && current.mCanSee;
     record.mMeleeAllowed[0] = record.mMeleeAllowed[1] = current.HasTarget() && current.mInMelee;
     record.mCloseIn = current.HasTarget() && current.mPreferMelee;
-    record.mSecondTargetPoint = current.mActor ? current.mTracker.mAim : current.mLastKnownPosition;
+    record.mSecondTargetPoint = current.mActor ? current.mTracker.mSmoothed : current.mLastKnownPosition;
 }
 
 void cBulkActorAIManager::Update(float dt) {
@@ -749,7 +741,7 @@ void cBulkActorAIManager::DebugText(int32_t viewKind, tDebugTextCursor* cursor, 
         }
         if (current.mActor) {
             const COORD3& from = record.mZombie->GetPosition();
-            mWorld->DrawDebugRay(COORD3(from.x, from.y + EYE_HEIGHT, from.z), current.mTracker.mAim);
+            mWorld->DrawDebugRay(COORD3(from.x, from.y + EYE_HEIGHT, from.z), current.mTracker.mSmoothed);
         }
     }
     if (cursor) *cursor = at;

@@ -12,6 +12,7 @@
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/placeholdermanager.h"
 #include "source/common/ai/timedentrylist.h"
+#include "source/common/ai/npcai/util/bosstargettracker.h"
 #include "source/common/ai/zombiestates.h"
 #include "source/common/core/broadcastevents.h"
 
@@ -19,18 +20,6 @@ class cGameActor;
 class cScene;
 class cZombieBehaviourItem;
 class cZombieInfo;
-
-// A lagged aim point on an actor: it moves towards the actor by the lag weight each second.
-struct tTargetTracker {
-    const cGameActor* mActor = nullptr;
-    float mLag = 1.0f;
-    COORD3 mAim{0.0f, 0.0f, 0.0f};
-    void SetTarget(const cGameActor* actor, float lag) {
-        mActor = actor;
-        mLag = lag;
-    }
-    void Advance(const COORD3& actual, float dt);
-};
 
 struct tBulkTargetCandidate {
     static constexpr float NO_DISTANCE = 1.0e20f;

@@ -76,13 +76,19 @@ bool cGameBossMoverWorld::CastProbe(cPhysicsPhantomObject* phantom, const COORD3
 
 void cGameBossMoverWorld::FindBossPath(cGameActor& boss, const COORD3& from, const COORD3& to,
                                        const tPathRequest& request, tPathRecord& plan) {
-    cNPCAI* npcAI = NPCAIOf(boss);
-    cPathFinder* finder = npcAI != nullptr ? npcAI->GetPathFinder(cNPCAI::PATH_FINDER_BOSSES) : nullptr;
-    cWorkSpace* space = npcAI != nullptr ? npcAI->GetAgentWorkSpace(&boss) : nullptr;
+    FindAgentPath(boss, cNPCAI::PATH_FINDER_BOSSES, from, to, request, plan);
+}
+
+int32_t cGameBossMoverWorld::FindAgentPath(cGameActor& actor, int32_t finder, const COORD3& from, const COORD3& to,
+                                           const tPathRequest& request, tPathRecord& plan) {
+    constexpr int32_t NOT_FOUND = 3;
+    cNPCAI* npcAI = NPCAIOf(actor);
+    cPathFinder* found = npcAI != nullptr ? npcAI->GetPathFinder(finder) : nullptr;
+    cWorkSpace* space = npcAI != nullptr ? npcAI->GetAgentWorkSpace(&actor) : nullptr;
     if (space == nullptr && npcAI != nullptr) space = npcAI->GetWorkSpace(cNPCAI::SHARED_WORK_SPACE);
-    if (finder == nullptr || space == nullptr) return;
-    const tAITarget agent = tAITarget::OfActor(&boss);
-    FindPathForAgent(&agent, *finder, *space, from, to, request, &plan);
+    if (found == nullptr || space == nullptr) return NOT_FOUND;
+    const tAITarget agent = tAITarget::OfActor(&actor);
+    return FindPathForAgent(&agent, *found, *space, from, to, request, &plan);
 }
 
 bool cGameBossMoverWorld::SnapToNavMesh(cGameActor& boss, COORD3& point, float range, uint8_t mask) {

@@ -17,6 +17,8 @@ public:
     bool IsClearLineBetween(cGameActor& boss, const COORD3& from, const COORD3& to, int32_t probe,
                             float radius) override;
     cGameActor* GetSlotActor(cGameActor& boss, int32_t slot) override;
+    int32_t FindAgentPath(cGameActor& actor, int32_t finder, const COORD3& from, const COORD3& to,
+                          const tPathRequest& request, tPathRecord& plan) override;
 };
 
 void InstallBossMoverWorld();

@@ -1,6 +1,8 @@
 // The root-motion cache: animation travel by skeleton kind, measured once through a poser.
 #include "source/common/ai/npcai/rootmotioncache.h"
 
+#include <cmath>
+
 #include "library/renderlib/common/animationposer.h"
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/memory.h"
@@ -43,6 +45,19 @@ void cRootMotionCache::Reset(const tSources& sources) {
 }
 
 bool cRootMotionCache::Measure(const tAnimation& animation, const cModel* rig, COORD3* travel) {
+    return Measure(animation, rig, travel, nullptr);
+}
+
+namespace {
+
+float RootHeading(const QUAT& rotation) {
+    const COORD3 forward = rotation.RotateVector(COORD3(0.0f, 0.0f, 1.0f));
+    return std::atan2(forward.x, forward.z);
+}
+
+}  // namespace
+
+bool cRootMotionCache::Measure(const tAnimation& animation, const cModel* rig, COORD3* travel, float* turn) {
     const int32_t joints = rig != nullptr ? rig->GetNumNodes() : 0;
     if (travel == nullptr || !animation.IsValid() || joints <= 0) return false;
     cAnimationPoser* poser = CreateAnimationPoser(rig);
@@ -51,9 +66,11 @@ bool cRootMotionCache::Measure(const tAnimation& animation, const cModel* rig, C
     if (measured) {
         poser->SampleAtStart();
         const COORD3 start = poser->GetJoints()[0].mTranslation;
+        const float startHeading = RootHeading(poser->GetJoints()[0].mRotation);
         // A new poser stands at the start, so its travel is taken at the animation's end.
         poser->SampleAtEnd();
         *travel = poser->GetJoints()[0].mTranslation - start;
+        if (turn != nullptr) *turn = WrapAngle(RootHeading(poser->GetJoints()[0].mRotation) - startHeading);
     }
     ReleaseAnimationPoser(poser);
     return measured;

@@ -36,6 +36,10 @@ public:
     // The root's travel over the animation played on the rig: its translation at the animation's end
     // minus at its start. False when the rig cannot play the animation.
     static bool Measure(const tAnimation& animation, const cModel* rig, COORD3* travel);
+    // The same with the root's turn about up over the animation (its heading at the end less at the
+    // start, wrapped into -pi..pi); a null out skips it.
+    static bool Measure(const tAnimation& animation, const cModel* rig, COORD3* travel, float* turn);
+    const tSources& GetSources() const { return mSources; }
 
 private:
     struct tEntry {

@@ -7,9 +7,12 @@
 
 #include <cmath>
 
+#include "source/common/ai/battlemanager/battlegunship.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/npcai/assignments/npcaibosslogic.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
+#include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bosssupport.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/worldobjects.h"
@@ -246,6 +249,113 @@ TEST_F(BossSpatialTests, TheStateBandDelayAndTimeSinceAState) {
         mWorld.Scene().SetElapsedSeconds(d.mNow);
         EXPECT_EQ(BossStateDelayElapsed(mBoss, d.mState), d.mElapsed) << d.mWhat;
     }
+}
+
+TEST_F(BossSpatialTests, TimeInTheCurrentStateAndTheStateBandWithItsFacing) {
+    Place(mBoss, {0, 0, 0}, 0.0f);
+    EXPECT_FLOAT_EQ(TimeInBossState(mBoss, 4), 0.0f) << "no current state";
+    EXPECT_FALSE(IsInStateDistanceBandAndFacing(mBoss, mPlayer, 4));
+    Info().EnterState(&BossStateDefTable[DIVA][4], 2.0f);
+    mWorld.Scene().SetElapsedSeconds(5.5f);
+    EXPECT_FLOAT_EQ(TimeInBossState(mBoss, 4), 3.5f);
+    EXPECT_FLOAT_EQ(TimeInBossState(mBoss, 7), 0.0f) << "another state, however lately entered";
+    EXPECT_FLOAT_EQ(TimeInBossState(nullptr, 4), 0.0f);
+    EXPECT_EQ(GetBossStateDefOf(mBoss, 4), &BossStateDefTable[DIVA][4]);
+    EXPECT_EQ(GetBossStateDefOf(nullptr, 4), nullptr);
+    struct tCase {
+        const char* mWhat;
+        float mMin, mMax, mAngle;
+        COORD3 mOther;
+        bool mInside;
+    };
+    const tCase cases[] = {
+        {"in the band, ahead", 1.0f, 10.0f, 0.2f, {0, 0, 5}, true},
+        {"in the band, past the angle", 1.0f, 10.0f, 0.2f, {5, 0, 5}, false},
+        {"an angle over pi is wrapped first: 2 pi - 0.1 is 0.1", 1.0f, 10.0f, TWO_PI - 0.1f, {1, 0, 5}, false},
+        {"max not above min: no upper bound", 10.0f, 10.0f, 3.1415927f, {0, 0, 50}, true},
+        {"short of the band", 6.0f, 10.0f, 3.1415927f, {0, 0, 5}, false},
+    };
+    for (const tCase& c : cases) {
+        BossStateDefTable[DIVA][9].mMinDist = c.mMin;
+        BossStateDefTable[DIVA][9].mMaxDist = c.mMax;
+        BossStateDefTable[DIVA][9].mMaxAngle = c.mAngle;
+        Place(mPlayer, c.mOther, 0.0f);
+        EXPECT_EQ(IsInStateDistanceBandAndFacing(mBoss, mPlayer, 9), c.mInside) << c.mWhat;
+        EXPECT_EQ(IsInStateDistanceBandAndFacingOfKind(mBoss, mPlayer, DIVA, 9), c.mInside) << c.mWhat;
+    }
+    EXPECT_FALSE(IsInStateDistanceBandAndFacingOfKind(mBoss, mPlayer, 25, 9)) << "a kind outside the table";
+    // The NPC activity test reads the NPC mode word of an NPC's status info only.
+    mBoss->GetStatusInfo().mNpcMode = 10;
+    EXPECT_TRUE(HasActivityKind10(&mBoss->GetStatusInfo()));
+    mBoss->GetStatusInfo().mNpcMode = 3;
+    EXPECT_FALSE(HasActivityKind10(&mBoss->GetStatusInfo()));
+    mPlayer->GetStatusInfo().mNpcMode = 10;
+    EXPECT_FALSE(HasActivityKind10(&mPlayer->GetStatusInfo())) << "a player has no NPC record";
+    EXPECT_FALSE(HasActivityKind10(nullptr));
+}
+
+// The gunship battle's classes in their order, and its zone display under its switches.
+TEST(BossZones, GunshipZoneClassesInOrderAndTheirDisplay) {
+    tBattleRecord record;
+    cBattleGunship battle(record);
+    cMarkedZone melee;
+    const COORD3 corners[] = {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}};
+    for (int32_t i = 0; i < cMarkedZone::NUM_POINTS; ++i) melee.mPoints[i] = corners[i];
+    melee.mHeight = 3.0f;
+    battle.mSafeZone = tCylinderZone{2, 0, 2, 10};     // holds the melee zone and more
+    battle.mBarrageZone = tCylinderZone{2, 0, 2, 20};  // holds the safe zone and more
+    const float roof = -gVodevidaBossTuning.mOnRoofThreshold * BOSS_FOOT;
+    struct tCase {
+        const char* mWhat;
+        const cMarkedZone* mMelee;
+        COORD3 mPoint;
+        int32_t mClass;
+    };
+    const tCase cases[] = {
+        {"below the roof before anything", &melee, {2, roof, 2}, GUNSHIP_ZONE_OTHER},
+        {"in the melee zone", &melee, {2, 1, 2}, GUNSHIP_ZONE_MELEE},
+        {"above the melee zone's height: the safe zone", &melee, {2, 3, 2}, GUNSHIP_ZONE_SAFE},
+        {"without a melee zone: the safe zone", nullptr, {2, 1, 2}, GUNSHIP_ZONE_SAFE},
+        {"in the barrage ring", &melee, {17, 1, 2}, GUNSHIP_ZONE_BARRAGE},
+        {"outside everything", &melee, {40, 1, 2}, GUNSHIP_ZONE_OTHER},
+    };
+    for (const tCase& c : cases) {
+        battle.mMeleeZone = c.mMelee;
+        EXPECT_EQ(GetGunshipZoneClass(battle, c.mPoint), c.mClass) << c.mWhat;
+    }
+
+    struct cCounter : cZoneDebugDrawer {
+        void DrawLine(const COORD3&, const COORD3&, uint32_t) override { ++mLines; }
+        void DrawText(const COORD3&, const char*, uint32_t) override { ++mTexts; }
+        int32_t mLines = 0, mTexts = 0;
+    };
+    battle.mMeleeZone = &melee;
+    cCounter off;
+    DebugDrawBattleZones(battle, COORD3(2, 1, 2), off);
+    EXPECT_EQ(off.mLines + off.mTexts, 0) << "every switch is off";
+    tGunshipZoneDebugSwitches::sSafeZone = true;
+    tGunshipZoneDebugSwitches::sMeleeZone = true;
+    cCounter on;
+    DebugDrawBattleZones(battle, COORD3(2, 1, 2), on);
+    tGunshipZoneDebugSwitches::sSafeZone = false;
+    tGunshipZoneDebugSwitches::sMeleeZone = false;
+    EXPECT_EQ(on.mTexts, 2) << "the safe zone's name and the melee zone's";
+    EXPECT_GT(on.mLines, 12);
+}
+
+TEST(BossSupport, StartTimesAndUprightProps) {
+    cBossGoal::tParams block;
+    struct tCase {
+        float mTime, mStored;
+        bool mAtTime;
+    } cases[] = {{2.5f, 2.5f, true}, {0.0f, 0.0f, false}, {-1.0f, 0.0f, false}};
+    for (const tCase& c : cases) {
+        EXPECT_EQ(&SetBossGoalStartTime(block, c.mTime), &block);
+        EXPECT_FLOAT_EQ(block.mStartTime, c.mStored) << c.mTime;
+        EXPECT_EQ(block.mStartAtTime, c.mAtTime) << c.mTime;
+    }
+    EXPECT_TRUE(IsPropUpright(nullptr)) << "no body: upright";
+    EXPECT_FALSE(IsActorOfListedKinds(nullptr));
 }
 
 TEST_F(BossSpatialTests, AnUnarmedShooterAimsAtNothing) {

@@ -1967,9 +1967,25 @@ TEST_F(ProcessTest, TheSampleDivaOrderedAcrossTheFloorAsksTheBossesFinderAndFoll
              std::sscanf(log.c_str() + counts, "mover requests %d, Bosses finder searches %d, logic runs %d", &requests,
                          &searches, &runs) == 3;
     }
+    // The read-out's sight line: the boss's sight and side-clearance tests ran through the physics world.
+    int32_t sees = -2;
+    float left = -2.0f, right = -2.0f;
+    ok = ok && run.AwaitLog("[BOSS] SampleDiva sight: ");
+    if (ok) {
+        const std::string log = run.Log();
+        const size_t at = log.rfind("[BOSS] SampleDiva sight: ");
+        ok = at != std::string::npos &&
+             std::sscanf(log.c_str() + at, "[BOSS] SampleDiva sight: sees player %d, side clearance %f %f", &sees,
+                         &left, &right) == 3;
+    }
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(sees == 0 || sees == 1) << "a local player is there to be seen or not: " << output;
+    EXPECT_GE(left, 0.0f) << output;
+    EXPECT_LE(left, 2.0f) << output;
+    EXPECT_GE(right, 0.0f) << output;
+    EXPECT_LE(right, 2.0f) << output;
     EXPECT_EQ(unknownError, "boss not found");
     EXPECT_EQ(badError, "bad arguments");
     EXPECT_EQ(output.find("[BOSS] SampleDiva ordered to 37.00 nan"), std::string::npos) << output;

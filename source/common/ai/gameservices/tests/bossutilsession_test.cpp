@@ -110,6 +110,33 @@ TEST_F(BossUtilSession, EachRequestIsSentByTheDriverAndAppliedOnBothMachines) {
              EXPECT_FALSE(a->GetStatusInfo().mPendingHit) << machine;
              EXPECT_EQ(a->GetComponents()->mRequestedGoal, GOAL_SCRIPT) << machine;
          }},
+        {"relative to a reference: its position plus the offset turned by its heading, its heading plus the offset",
+         [](int32_t, cPlayerActor*, cPlayerActor* b) {
+             b->SetPosition(COORD3(10.0f, 0.0f, 0.0f));
+             b->SetHeading(1.5707964f);
+         },
+         [&](cPlayerActor* a, cPlayerActor* b) {
+             return BossUtilRequestActionRelative(a, 300, b, COORD3(0.0f, 0.0f, 2.0f), 0.25f, 0.0f, 1) == 1;
+         },
+         {72},
+         [&](int32_t machine, cPlayerActor* a, cPlayerActor*) {
+             const cAnimRequest& request = a->GetStatusInfo().mAnimRequest;
+             EXPECT_NEAR(request.mPosition.x, 12.0f, 1e-4f) << machine;
+             EXPECT_NEAR(request.mPosition.z, 0.0f, 1e-4f) << machine;
+             EXPECT_NEAR(request.mHeading, 1.8207964f, 1e-5f) << machine;
+         }},
+        {"in place: the actor's own position and heading",
+         [](int32_t, cPlayerActor* a, cPlayerActor*) {
+             a->SetPosition(COORD3(3.0f, 0.0f, 4.0f));
+             a->SetHeading(0.5f);
+         },
+         [&](cPlayerActor* a, cPlayerActor*) { return BossUtilRequestActionInPlace(a, 300, 1) == 1; },
+         {72},
+         [&](int32_t machine, cPlayerActor* a, cPlayerActor*) {
+             const cAnimRequest& request = a->GetStatusInfo().mAnimRequest;
+             EXPECT_EQ(request.mPosition, COORD3(3.0f, 0.0f, 4.0f)) << machine;
+             EXPECT_FLOAT_EQ(request.mHeading, 0.5f) << machine;
+         }},
         {"the same state while it plays with a request pending is not asked again",
          [](int32_t, cPlayerActor* a, cPlayerActor*) {
              a->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)->mCurrentState = 300;

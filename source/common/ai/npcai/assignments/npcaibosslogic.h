@@ -140,6 +140,7 @@ public:
     // The boss of this frame and its mover (its state info's, where its logic runs); false, with
     // nothing bound, for an actor without a mover here.
     bool BindBoss(cGameActor* boss);
+    void PostExecuteClearHit(cGameActor* boss, int32_t finalState);  // clears the boss's pending hit
     cGameActor* GetBoundBoss() const { return mActor; }
     cBossMover* GetBoundMover() const { return mMover; }
     cNPCAIBossStateInfo* GetStateInfo() const { return mStateInfo; }

@@ -73,6 +73,8 @@ struct tDamageHistory {
     void Add(float amount, float distance);
     // Entries with now - window <= time and min <= distance < max.
     int32_t CountInWindow(float window, float minDistance, float maxDistance) const;
+    // The amounts of those same entries.
+    float SumInWindow(float window, float minDistance, float maxDistance) const;
 };
 
 // The ready food props the tundra boss may eat, by instance id, unordered.

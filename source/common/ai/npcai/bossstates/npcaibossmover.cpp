@@ -5,11 +5,16 @@
 #include <cmath>
 
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+#include "source/common/ai/npcai/rootmotioncache.h"
+#include "source/common/animation/animationmanager.h"
+#include "source/common/animation/animstates.h"
+#include "library/renderlib/common/animdecompressionbuffer.h"
 #include "source/common/ai/npcai/pathrecord.h"
 #include "source/common/ai/pathfinding/dynamicobstacleavoidance.h"
 #include "source/common/ai/pathfinding/pathfinder.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/gameactors/aitarget.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/config.h"
 
@@ -689,4 +694,104 @@ COORD3 ProjectPointOntoLine(const COORD3& point, const COORD3& start, const COOR
     // Rounding can leave the difference a little below 0.
     const float along = std::sqrt(std::max(offset.LengthSquared() - d2, 0.0f));
     return start + direction * along;
+}
+
+// ---- The path operations the boss logics share ----
+
+int32_t BossRequestPath(cGameActor* actor, const COORD3& destination, const tPathRequest& request) {
+    if (actor == nullptr || gBossMoverWorld == nullptr) return 0;
+    tPathRecord& plan = actor->GetStatusInfo().mPath;
+    const int32_t count = PlanPointCount(plan);
+    if (!gConfig.do_not_cache_static_pathfinding_solution && count > 0) {
+        const COORD3 last = plan.GetPoint(count - 1) - destination;
+        if (Dot(last, last) < BOSS_PATH_CACHE_DISTANCE_SQUARED) return 1;
+    }
+    const cNPCItem* definition = actor->GetCharacterDefinition();
+    const bool boss = definition != nullptr && definition->mBossType >= 0 && definition->mBossType < NUM_BOSS_KINDS;
+    const int32_t finder = boss ? BOSS_PATH_FINDER_BOSSES : BOSS_PATH_FINDER_EVERYONE;
+    return gBossMoverWorld->FindAgentPath(*actor, finder, actor->GetPosition(), destination, request, plan);
+}
+
+bool BossStepPath(cGameActor* actor, COORD3* outPoint, int32_t mode) {
+    if (outPoint != nullptr) *outPoint = COORD3(0.0f, 0.0f, 0.0f);
+    if (actor == nullptr) return false;
+    tPathRecord& plan = actor->GetStatusInfo().mPath;
+    const int32_t count = PlanPointCount(plan);
+    if (count == 0) return false;
+    bool going = true;
+    const COORD3 offset = actor->GetPosition() - PlanCursorPoint(plan, 0);
+    if (HorizontalSquared(offset) < BOSS_PATH_STEP_DISTANCE * BOSS_PATH_STEP_DISTANCE) {
+        if (plan.mCursor >= count - 1)
+            going = false;
+        else
+            AdvancePlan(plan);
+    }
+    if (outPoint != nullptr) *outPoint = tAITarget::OfActor(actor).PredictPosition(mode);
+    return going;
+}
+
+COORD3 BossTurnedDirection(const cGameActor* actor, float rate, float factor, const COORD3& direction) {
+    const float wanted = std::atan2(direction.x, direction.z);
+    float heading = wanted;
+    if (actor != nullptr) {
+        const float limit = std::fabs(rate * factor);
+        const float difference = std::clamp(WrapAngle(wanted - actor->GetHeading()), -limit, limit);
+        heading = actor->GetHeading() + difference;
+    }
+    return COORD3(std::sin(heading), 0.0f, std::cos(heading));
+}
+
+// ---- The root motion of the definitions ----
+
+bool MeasureLocoTransitionOfNode(const cStateGraphObject* node, int32_t index, const cModel* rig,
+                                 bool (*findAnimation)(uint32_t animation, tAnimation* out), COORD3* translation,
+                                 float* turn) {
+    if (node == nullptr || findAnimation == nullptr) return false;
+    const cAnimRef* listed[BOSS_LOCO_MAX_LISTED_CHILDREN] = {};
+    int32_t count = 0;
+    const cChooserEntryFloat* entry = nullptr;
+    for (const cStateGraphObject* child = node->mFirstChild; child != nullptr; child = child->mNextSibling) {
+        if (child->GetCategory() == CATEGORY_ANIMREF && count < BOSS_LOCO_MAX_LISTED_CHILDREN)
+            listed[count++] = static_cast<const cAnimRef*>(child);
+        const auto* keyed = child->GetCategory() == CATEGORY_CHOOSERENTRY
+                                ? dynamic_cast<const cChooserEntryFloat*>(child)
+                                : nullptr;
+        if (entry == nullptr && keyed != nullptr && keyed->mValue == static_cast<float>(index)) entry = keyed;
+    }
+    if (entry == nullptr) return false;
+    const cAnimRef* target = FindAnimRefById(node, static_cast<uint32_t>(entry->mAnim));
+    if (target == nullptr) return false;
+    tAnimation animation;
+    if (!findAnimation(target->mAnimHash, &animation) || !animation.IsValid()) return false;
+    bool measured = false;
+    for (int32_t i = 0; i < count; ++i) {
+        if (listed[i]->mAnimHash != target->mAnimHash) continue;
+        COORD3 travel(0.0f, 0.0f, 0.0f);
+        float turned = 0.0f;
+        if (!cRootMotionCache::Measure(animation, rig, &travel, &turned)) continue;
+        if (translation != nullptr) *translation = travel;
+        if (turn != nullptr) *turn = turned;
+        measured = true;
+    }
+    return measured;
+}
+
+bool MeasureLocoTransition(cGameActor* boss, int32_t state, int32_t index, COORD3* translation, float* turn) {
+    const cAnimationManager* manager = cAnimationManager::Instance();
+    if (boss == nullptr || manager == nullptr) return false;
+    const cStateGraphObject* node = manager->GetStateNode(state);
+    if (node == nullptr) return false;
+    const cRootMotionCache::tSources& sources = cRootMotionCache::Instance().GetSources();
+    const cModel* rig = sources.mRootRigOf != nullptr ? sources.mRootRigOf(boss->mSkeletonKind) : nullptr;
+    return MeasureLocoTransitionOfNode(node, index, rig, sources.mFindAnimation, translation, turn);
+}
+
+void MeasureLocoDefs(tBossLocoDefBlock& block, cGameActor* boss, int32_t state) {
+    const int32_t count = std::clamp(block.mCount, 0, NUM_BOSS_LOCODEFS);
+    for (int32_t i = 0; i < count; ++i) {
+        tBossLocoDef& def = block.mDefs[i];
+        MeasureLocoTransition(boss, state, i, &def.mRunTimePosition, &def.mRunTimeValue);
+        def.mRunTimeFlag = true;
+    }
+    block.mMeasured = true;
 }

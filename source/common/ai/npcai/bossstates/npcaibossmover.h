@@ -14,7 +14,10 @@
 #include "source/common/assets/worldobjects.h"
 
 class cGameActor;
+class cModel;
 class cNPCPathFollowingPlan;
+class cStateGraphObject;
+struct tAnimation;
 class cPhysicsPhantomObject;
 struct tPathRecord;
 struct tPathRequest;
@@ -252,6 +255,13 @@ public:
                                     float radius) = 0;
     // The actor of an actor-manager slot (0 to 13), null for an empty one.
     virtual cGameActor* GetSlotActor(cGameActor& boss, int32_t slot) = 0;
+    // A whole search of one of the NPC AI's finders (the bosses' or everyone else's) from..to into the
+    // plan: 1 found, else 3. A world that has no finders finds nothing.
+    virtual int32_t FindAgentPath(cGameActor& actor, int32_t finder, const COORD3& from, const COORD3& to,
+                                  const tPathRequest& request, tPathRecord& plan) {
+        (void)actor, (void)finder, (void)from, (void)to, (void)request, (void)plan;
+        return 3;
+    }
 };
 // The installed world; without one the clock stands at 0, probes miss, no path is found, every line is
 // blocked and the slots are empty.
@@ -436,6 +446,42 @@ bool IsCurrentLocoStopping(const cGameActor* actor);
 bool IsCurrentLocoTurningInPlace(const cGameActor* actor);
 bool IsCurrentLocoStarting(const cGameActor* actor);
 bool IsCurrentLocoFlagged(const cGameActor* actor);
+
+// ---- The root motion of the definitions ----
+
+constexpr int32_t BOSS_LOCO_MAX_LISTED_CHILDREN = 50;
+// The root motion of transition `index` of a state's node: its first chooser-entry child keyed by
+// the index names an animation reference, and each of the node's first 50 animation-reference
+// children that plays that animation is sampled at its start and its end through a poser of the rig
+// (the animation found by its bank hash): the root's translation end - start and its heading's turn,
+// wrapped. False when nothing was measured.
+bool MeasureLocoTransitionOfNode(const cStateGraphObject* node, int32_t index, const cModel* rig,
+                                 bool (*findAnimation)(uint32_t animation, tAnimation* out), COORD3* translation,
+                                 float* turn);
+// The same for the boss: the state's node in the state graph (false for a missing state), the root
+// rig of the boss's skeleton kind and the banks' root channel, as the root-motion cache finds them.
+bool MeasureLocoTransition(cGameActor* boss, int32_t state, int32_t index, COORD3* translation, float* turn);
+// Every record of the block measured in order into its run-time values and flagged, then the block.
+void MeasureLocoDefs(tBossLocoDefBlock& block, cGameActor* boss, int32_t state);
+
+// ---- The path operations the boss logics share ----
+
+constexpr float BOSS_PATH_CACHE_DISTANCE_SQUARED = 0.0929053f;  // one foot
+constexpr float BOSS_PATH_STEP_DISTANCE = 0.6096074f;           // two feet
+constexpr int32_t BOSS_PATH_FINDER_EVERYONE = 0;
+constexpr int32_t BOSS_PATH_FINDER_BOSSES = 1;
+// A search for the actor's plan from its position to the destination, through the bosses' finder
+// for a boss and everyone else's otherwise: 1 found, 3 not. A plan whose last point lies within a
+// foot of the destination stands (1, no search) unless "do_not_cache_static_pathfinding_solution"
+// is on. 0 for a null actor or without a world.
+int32_t BossRequestPath(cGameActor* actor, const COORD3& destination, const tPathRequest& request);
+// Within two feet (horizontally) of the plan's current point the plan steps on, false at the last
+// point; true otherwise. The out point is the position the actor's AI target predicts in the mode
+// (the origin without a plan, which answers false).
+bool BossStepPath(cGameActor* actor, COORD3* outPoint, int32_t mode);
+// The unit forward axis turned about up to the direction's heading as the actor may turn towards it
+// this step: at most rate x factor radians from its own heading.
+COORD3 BossTurnedDirection(const cGameActor* actor, float rate, float factor, const COORD3& direction);
 
 // ---- Shared geometry ----
 

@@ -51,15 +51,35 @@ void tDamageHistory::Add(float amount, float distance) {
     mSum += amount;
 }
 
+namespace {
+
+// Calls the visit with every held entry inside the window and the band; nothing for a ring whose
+// indices a replay left outside it.
+template <typename tVisit>
+void ForEachInWindow(const tDamageHistory& history, float window, float minDistance, float maxDistance,
+                     tVisit&& visit) {
+    const int32_t slots = tDamageHistory::NUM_SLOTS;
+    if (history.mNext < 0 || history.mNext >= slots || history.mOldest < 0 || history.mOldest >= slots) return;
+    for (int32_t i = history.mOldest; i != history.mNext; i = (i + 1) % slots) {
+        const tDamageHistory::tEntry& entry = history.mEntries[i];
+        if (history.mCurrentTime - window <= entry.mTime && minDistance <= entry.mDistance &&
+            entry.mDistance < maxDistance)
+            visit(entry);
+    }
+}
+
+}  // namespace
+
 int32_t tDamageHistory::CountInWindow(float window, float minDistance, float maxDistance) const {
     int32_t count = 0;
-    if (mNext < 0 || mNext >= NUM_SLOTS || mOldest < 0 || mOldest >= NUM_SLOTS) return 0;
-    for (int32_t i = mOldest; i != mNext; i = (i + 1) % NUM_SLOTS) {
-        const tEntry& entry = mEntries[i];
-        if (mCurrentTime - window <= entry.mTime && minDistance <= entry.mDistance && entry.mDistance < maxDistance)
-            ++count;
-    }
+    ForEachInWindow(*this, window, minDistance, maxDistance, [&](const tEntry&) { ++count; });
     return count;
+}
+
+float tDamageHistory::SumInWindow(float window, float minDistance, float maxDistance) const {
+    float sum = 0.0f;
+    ForEachInWindow(*this, window, minDistance, maxDistance, [&](const tEntry& entry) { sum += entry.mAmount; });
+    return sum;
 }
 
 void tBossFoodTracker::Clear() {

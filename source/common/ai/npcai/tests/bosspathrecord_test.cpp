@@ -6,9 +6,27 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/levelobjects.h"
+
 namespace {
+
+// A battle whose list of patrol paths the test fills; no level is loaded.
+class cPathListBattle : public cBattleAssetManager {
+public:
+    cPathListBattle() : cBattleAssetManager(nullptr) {}
+    int32_t Add(cPatrolPath* path) {
+        mEntries.push_back(std::make_unique<cLevelPatrolPath>(path));
+        AddSpawned(SPAWNED_PATROL_PATHS, mEntries.back().get());
+        return static_cast<int32_t>(mEntries.size()) - 1;
+    }
+    // What an unload leaves: the list empty.
+    void Empty() { const_cast<tSpawnedList&>(GetList(SPAWNED_PATROL_PATHS)).mCount = 0; }
+    std::vector<std::unique_ptr<cLevelPatrolPath>> mEntries;
+};
 
 void MakePath(cPatrolPath& path, const std::vector<COORD3>& points, bool cycle, float radius = 0.0f) {
     for (size_t i = 0; i < points.size(); ++i) path.mPoints[i] = points[i];
@@ -39,9 +57,14 @@ TEST(PatrolPathRecord, StepsTurnBackOnceAndNeverRecurse) {
         {"one point stays at it", &one, 0, 1, 0, 0, 0, 1, false},
         {"one point backward stays at it", &one, 0, 2, 0, 0, 0, 2, false},
     };
+    cPathListBattle battle;
+    battle.Add(&one);
+    battle.Add(&three);
+    battle.Add(&loop);
     for (const tCase& c : cases) {
         tPatrolPathRecord record;
-        ASSERT_EQ(record.Bind(c.mPath), c.mPath->mNumPoints) << c.mWhat;
+        const int32_t index = c.mPath == &one ? 0 : (c.mPath == &three ? 1 : 2);
+        ASSERT_EQ(record.Bind(&battle, index), c.mPath->mNumPoints) << c.mWhat;
         record.mCurrentPoint = c.mPoint;
         record.mDirection = c.mDirection;
         EXPECT_EQ(record.NextIndex(nullptr), c.mNext) << c.mWhat;
@@ -56,12 +79,20 @@ TEST(PatrolPathRecord, BindingSearchesAndTheCorridor) {
     cPatrolPath three, other;
     MakePath(three, {{0, 0, 0}, {0, 0, 5}, {0, 0, 10}}, false, 1.0f);
     MakePath(other, {{50, 0, 0}, {60, 0, 0}}, false);
+    cPatrolPath empty;
+    MakePath(empty, {}, false);
+    cPathListBattle battle;
+    battle.Add(&three);
+    battle.Add(&other);
+    battle.Add(&empty);
     tPatrolPathRecord record;
-    EXPECT_EQ(record.Bind(nullptr), 0);
-    EXPECT_EQ(record.Bind(&three), 3);
+    EXPECT_EQ(record.Bind(nullptr, 0), 0);
+    EXPECT_EQ(record.Bind(&battle, 7), 0) << "no path of that index";
+    EXPECT_EQ(record.Bind(&battle, 2), 0) << "an empty path";
+    EXPECT_EQ(record.Bind(&battle, battle.mEntries[0].get()), 3) << "a path of the list, as the searches give it";
     EXPECT_EQ(record.mCentroid, COORD3(0, 0, 5));
-    EXPECT_EQ(record.Bind(&other), 0) << "a held record keeps its path";
-    EXPECT_EQ(record.mPath, &three);
+    EXPECT_EQ(record.Bind(&battle, 1), 0) << "a held record keeps its path";
+    EXPECT_EQ(record.GetPath(), &three);
     EXPECT_EQ(record.mCentroid, COORD3(0, 0, 5));
     // The nearest point horizontally, the lower index on ties.
     record.FindNearestPoint(COORD3(0, 9, 2.5f));
@@ -89,6 +120,56 @@ TEST(PatrolPathRecord, BindingSearchesAndTheCorridor) {
         {"behind the first segment's start", {0, 0, -0.5f}, false},
     };
     for (const tNear& c : near) EXPECT_EQ(record.IsNearPath(c.mPoint), c.mNear) << c.mWhat;
+
+    // The battle's list emptied under the record (an unload): the record holds no path any more.
+    battle.Empty();
+    EXPECT_EQ(record.GetPath(), nullptr);
+    EXPECT_EQ(record.GetPointCount(), 0);
+    EXPECT_FALSE(record.IsNearPath(COORD3(0.5f, 0, 3)));
+    EXPECT_EQ(record.NextIndex(nullptr), 0);
+}
+
+// The path's lines, the loop's closing line, the lines to the activate point and the name.
+class cLineCounter : public cZoneDebugDrawer {
+public:
+    void DrawLine(const COORD3&, const COORD3&, uint32_t colour) override {
+        ++mLines;
+        mColour = colour;
+    }
+    void DrawText(const COORD3& at, const char*, uint32_t) override {
+        ++mTexts;
+        mTextAt = at;
+    }
+    int32_t mLines = 0, mTexts = 0;
+    uint32_t mColour = 0;
+    COORD3 mTextAt;
+};
+
+TEST(PatrolPathRecord, DebugDrawShowsTheLinesTheReferenceLinesAndTheName) {
+    cPatrolPath loop;
+    MakePath(loop, {{0, 0, 0}, {4, 0, 0}, {4, 0, 4}, {0, 0, 4}}, true);
+    loop.mUseActivatePoint = true;
+    cPathListBattle battle;
+    battle.Add(&loop);
+    tPatrolPathRecord record;
+    ASSERT_EQ(record.Bind(&battle, 0), 4);
+    struct tCase {
+        bool mReference, mHighlighted;
+        int32_t mLines;
+    } cases[] = {{false, false, 4}, {true, false, 8}, {false, true, 4}};
+    uint32_t colours[3] = {};
+    for (int32_t i = 0; i < 3; ++i) {
+        cLineCounter drawer;
+        record.DebugDraw(cases[i].mReference, cases[i].mHighlighted, drawer);
+        EXPECT_EQ(drawer.mLines, cases[i].mLines) << i;
+        EXPECT_EQ(drawer.mTexts, 1) << i;
+        EXPECT_EQ(drawer.mTextAt, COORD3(2, 0, 2)) << "the name at the centroid";
+        colours[i] = drawer.mColour;
+    }
+    EXPECT_NE(colours[0], colours[2]) << "the highlight shows";
+    cLineCounter none;
+    tPatrolPathRecord().DebugDraw(true, true, none);
+    EXPECT_EQ(none.mLines + none.mTexts, 0);
 }
 
 TEST(BossLineAndNodeSearches, DistanceToLineAndTheFarthestNode) {

@@ -2,10 +2,13 @@
 
 #include <cmath>
 
+#include "source/common/ai/battlemanager/battlegunship.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+#include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -141,14 +144,55 @@ bool IsInDistanceBandAndFacing(const cGameActor* actor, const cGameActor* other,
     return IsInDistanceBand(actor, other, minDistance, maxDistance) && IsFacingTowards(actor, other, tolerance);
 }
 
+namespace {
+
+// The state's band: min_dist when above 0, max_dist when above that, else no upper bound.
+void StateBandOf(const tBossStateDef& def, float* minDistance, float* maxDistance) {
+    *minDistance = MaxOf(0.0f, def.mMinDist);
+    *maxDistance = def.mMaxDist > *minDistance ? def.mMaxDist : tBossStateDef::NO_DISTANCE_LIMIT;
+}
+
+const tBossStateDef* CurrentKindStateDef(const cGameActor* boss, int32_t state) {
+    const cNPCAIBossStateInfo* info = BossStateInfoOf(boss);
+    if (info == nullptr || info->mCurrentState == nullptr) return nullptr;
+    return GetBossStateDef(info->mCurrentState->mKind, state);
+}
+
+}  // namespace
+
 bool IsInStateDistanceBand(const cGameActor* boss, const cGameActor* other, int32_t state) {
+    const tBossStateDef* def = CurrentKindStateDef(boss, state);
+    if (def == nullptr) return false;
+    float minDistance = 0.0f, maxDistance = 0.0f;
+    StateBandOf(*def, &minDistance, &maxDistance);
+    return IsInDistanceBand(boss, other, minDistance, maxDistance);
+}
+
+bool IsInStateDistanceBandAndFacing(const cGameActor* boss, const cGameActor* other, int32_t state) {
     const cNPCAIBossStateInfo* info = BossStateInfoOf(boss);
     if (info == nullptr || info->mCurrentState == nullptr) return false;
-    const tBossStateDef* def = GetBossStateDef(info->mCurrentState->mKind, state);
+    return IsInStateDistanceBandAndFacingOfKind(boss, other, info->mCurrentState->mKind, state);
+}
+
+bool IsInStateDistanceBandAndFacingOfKind(const cGameActor* boss, const cGameActor* other, int32_t kind,
+                                          int32_t state) {
+    const tBossStateDef* def = GetBossStateDef(kind, state);
     if (def == nullptr) return false;
-    const float minDistance = MaxOf(0.0f, def->mMinDist);
-    const float maxDistance = def->mMaxDist > minDistance ? def->mMaxDist : tBossStateDef::NO_DISTANCE_LIMIT;
-    return IsInDistanceBand(boss, other, minDistance, maxDistance);
+    float minDistance = 0.0f, maxDistance = 0.0f;
+    StateBandOf(*def, &minDistance, &maxDistance);
+    return IsInDistanceBand(boss, other, minDistance, maxDistance) &&
+           IsFacingTowards(boss, other, WrapAngle(def->mMaxAngle));
+}
+
+const tBossStateDef* GetBossStateDefOf(const cGameActor* actor, int32_t state) {
+    const cNPCItem* definition = actor != nullptr ? actor->GetCharacterDefinition() : nullptr;
+    return definition != nullptr ? GetBossStateDef(definition->mBossType, state) : nullptr;
+}
+
+float TimeInBossState(const cGameActor* actor, int32_t state) {
+    const cNPCAIBossStateInfo* info = BossStateInfoOf(actor);
+    if (info == nullptr || info->mCurrentState == nullptr || info->GetCurrentStateId() != state) return 0.0f;
+    return SceneSecondsOf(*actor) - info->mCurrentEnterTime;
 }
 
 bool BossStateDelayElapsed(const cGameActor* boss, int32_t state) {
@@ -213,4 +257,64 @@ bool IsPointInMarkedZone(const cMarkedZone* zone, const COORD3& point, bool chec
     if (checkHeight && !(base <= point.y && point.y <= base + zone->mHeight)) return false;
     const tCylinderZone cylinder{zone->mPoints[0].x, base, zone->mPoints[0].z, zone->mCircleRadius};
     return cylinder.ContainsPoint(point, 0.0f, 0.0f);
+}
+
+int32_t GetGunshipZoneClass(const cBattleGunship& battle, const COORD3& point) {
+    if (point.y <= -(gVodevidaBossTuning.mOnRoofThreshold * BOSS_FOOT)) return GUNSHIP_ZONE_OTHER;
+    if (IsPointInQuadZone(battle.mMeleeZone, point, true)) return GUNSHIP_ZONE_MELEE;
+    if (battle.mSafeZone.ContainsPoint(point, 0.0f, 0.0f)) return GUNSHIP_ZONE_SAFE;
+    if (battle.mBarrageZone.ContainsPoint(point, 0.0f, 0.0f)) return GUNSHIP_ZONE_BARRAGE;
+    return GUNSHIP_ZONE_OTHER;
+}
+
+namespace {
+
+constexpr uint32_t ZONE_BRIGHT = 0xFFFF4040u;
+constexpr uint32_t ZONE_DIM = 0xFF808080u;
+constexpr uint32_t ZONE_GROUP = 0xFF40A0FFu;
+constexpr int32_t CYLINDER_SIDES = 16;
+
+void DrawCylinder(const tCylinderZone& zone, const char* name, uint32_t colour, cZoneDebugDrawer& drawer) {
+    const COORD3 centre(zone.mCentreX, zone.mBaseHeight, zone.mCentreZ);
+    drawer.DrawText(centre, name, colour);
+    for (int32_t i = 0; i < CYLINDER_SIDES; ++i) {
+        const float a = TWO_PI * static_cast<float>(i) / CYLINDER_SIDES;
+        const float b = TWO_PI * static_cast<float>(i + 1) / CYLINDER_SIDES;
+        drawer.DrawLine(centre + COORD3(std::sin(a) * zone.mRadius, 0.0f, std::cos(a) * zone.mRadius),
+                        centre + COORD3(std::sin(b) * zone.mRadius, 0.0f, std::cos(b) * zone.mRadius), colour);
+    }
+}
+
+void DrawZone(const cMarkedZone* zone, uint32_t colour, cZoneDebugDrawer& drawer) {
+    if (zone != nullptr) zone->DebugDraw(colour, drawer);
+}
+
+}  // namespace
+
+void DebugDrawBattleZones(const cBattleGunship& battle, const COORD3& localPlayer, cZoneDebugDrawer& drawer) {
+    const int32_t zoneClass = GetGunshipZoneClass(battle, localPlayer);
+    const auto colourOf = [&](int32_t c) { return zoneClass == c ? ZONE_BRIGHT : ZONE_DIM; };
+    if (tGunshipZoneDebugSwitches::sBarrageZone)
+        DrawCylinder(battle.mBarrageZone, "barrage zone", colourOf(GUNSHIP_ZONE_BARRAGE), drawer);
+    if (tGunshipZoneDebugSwitches::sSafeZone)
+        DrawCylinder(battle.mSafeZone, "safe zone", colourOf(GUNSHIP_ZONE_SAFE), drawer);
+    if (tGunshipZoneDebugSwitches::sAllowableZone) {
+        const bool inside = battle.mAllowableZone == nullptr || IsPointInQuadZone(battle.mAllowableZone, localPlayer, true);
+        DrawZone(battle.mAllowableZone, inside ? ZONE_BRIGHT : ZONE_DIM, drawer);
+    }
+    if (tGunshipZoneDebugSwitches::sMeleeZone) DrawZone(battle.mMeleeZone, colourOf(GUNSHIP_ZONE_MELEE), drawer);
+    if (tGunshipZoneDebugSwitches::sZoneGroups) {
+        for (const cMarkedZone* zone : battle.mFirstZoneGroup) DrawZone(zone, ZONE_GROUP, drawer);
+        for (const cMarkedZone* zone : battle.mSecondZoneGroup) DrawZone(zone, ZONE_GROUP, drawer);
+    }
+    if (tGunshipZoneDebugSwitches::sSmallZoneGroup)
+        for (const cMarkedZone* zone : battle.mSmallZoneGroup) DrawZone(zone, ZONE_GROUP, drawer);
+}
+
+void DebugDrawBattleZones(const cBattleGunship& battle) {
+    const cScene* scene = battle.GetScene();
+    const cGameActor* player = scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    if (player == nullptr) return;
+    cDebugRenderZoneDrawer drawer;
+    DebugDrawBattleZones(battle, player->GetPosition(), drawer);
 }

@@ -8,9 +8,15 @@
 
 #include "library/systemlib/common/math.h"
 
+class cBattleGunship;
 class cBossNode;
+class cZoneDebugDrawer;
 class cGameActor;
 class cMarkedZone;
+struct tBossStateDef;
+
+// The boss code's foot, in metres.
+constexpr float BOSS_FOOT = 0.3048037f;
 
 // A vertical cylinder: a point on its circle is outside.
 struct tCylinderZone {
@@ -61,6 +67,27 @@ const cBossNode* FindNearestNode(const COORD3& point, const cBossNode* const* no
 // (CircleRadius above 0) round the first corner takes the top as inside.
 bool IsPointInQuadZone(const cMarkedZone* zone, const COORD3& point, bool checkHeight);
 bool IsPointInMarkedZone(const cMarkedZone* zone, const COORD3& point, bool checkHeight);
+// The gunship battle's class of a point, in this order: 4 below the roof ("on_roof_threshold" feet
+// under height 0), 2 in the melee zone (with its height), 1 in the safe zone, 0 in the barrage zone,
+// else 4.
+constexpr int32_t GUNSHIP_ZONE_BARRAGE = 0;
+constexpr int32_t GUNSHIP_ZONE_SAFE = 1;
+constexpr int32_t GUNSHIP_ZONE_MELEE = 2;
+constexpr int32_t GUNSHIP_ZONE_OTHER = 4;
+int32_t GetGunshipZoneClass(const cBattleGunship& battle, const COORD3& point);
+// The gunship battle's zone display, each part under its own switch (all off; no file turns them
+// on). A part is drawn bright while the point (the local player) stands in its class, dim otherwise.
+struct tGunshipZoneDebugSwitches {
+    static inline bool sBarrageZone = false;
+    static inline bool sSafeZone = false;
+    static inline bool sAllowableZone = false;
+    static inline bool sMeleeZone = false;
+    static inline bool sZoneGroups = false;
+    static inline bool sSmallZoneGroup = false;
+};
+void DebugDrawBattleZones(const cBattleGunship& battle, const COORD3& localPlayer, cZoneDebugDrawer& drawer);
+// The same at the scene's local player; nothing without one.
+void DebugDrawBattleZones(const cBattleGunship& battle);
 // Actor tests; each is false (or 0) for a null actor.
 bool IsHeadingWithin(const cGameActor* actor, float heading, float tolerance);
 bool IsFacingPoint(const cGameActor* actor, const COORD3& point, float tolerance);
@@ -74,6 +101,17 @@ bool IsInDistanceBandAndFacing(const cGameActor* actor, const cGameActor* other,
 // The band of the state's statedef for the kind of the boss's current state; false without a current
 // state or for a state outside 0 to 51.
 bool IsInStateDistanceBand(const cGameActor* boss, const cGameActor* other, int32_t state);
+// The band and facing of the state's statedef for the kind of the boss's current state, and for a
+// kind given: min_dist (0 when not above 0), max_dist when above that, else no upper bound, and the
+// wrapped max_angle. False without a current state or for a kind or state outside the table.
+bool IsInStateDistanceBandAndFacing(const cGameActor* boss, const cGameActor* other, int32_t state);
+bool IsInStateDistanceBandAndFacingOfKind(const cGameActor* boss, const cGameActor* other, int32_t kind,
+                                          int32_t state);
+// The statedef of the actor's boss kind (its character definition's) and the state; null without one.
+const tBossStateDef* GetBossStateDefOf(const cGameActor* actor, int32_t state);
+// Scene seconds since the actor's boss state info entered the state while it is the current state;
+// 0 otherwise and for a null actor.
+float TimeInBossState(const cGameActor* actor, int32_t state);
 // True for a state never left or a min_delay of 0 or less, else only strictly after the delay; true
 // for a boss without a kind or a state outside 0 to 51 (nothing holds it back).
 bool BossStateDelayElapsed(const cGameActor* boss, int32_t state);

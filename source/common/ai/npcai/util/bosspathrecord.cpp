@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+#include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/levelobjects.h"
+
 namespace {
 
 COORD3 UnitOr(const COORD3& v, const COORD3& fallback) {
@@ -22,32 +25,60 @@ COORD3 ClosestOnSegment(const COORD3& p, const COORD3& a, const COORD3& b) {
 
 }  // namespace
 
-int32_t tPatrolPathRecord::Bind(const cPatrolPath* path) {
-    if (mPath != nullptr) return 0;
+namespace {
+
+const cPatrolPath* PathOfList(const cBattleAssetManager* battle, int32_t index) {
+    if (battle == nullptr || index < 0) return nullptr;
+    const tSpawnedList& list = battle->GetList(cBattleAssetManager::SPAWNED_PATROL_PATHS);
+    if (list.mObjects == nullptr || index >= list.mCount) return nullptr;
+    const auto* entry = static_cast<const cLevelPatrolPath*>(list.mObjects[index]);
+    return entry != nullptr ? static_cast<const cPatrolPath*>(entry->mObject) : nullptr;
+}
+
+int32_t BoundedCount(const cPatrolPath* path) {
     if (path == nullptr) return 0;
-    tPatrolPathRecord probe;
-    probe.mPath = path;
-    const int32_t count = probe.GetPointCount();
+    const int32_t count = path->mNumPoints;
+    return count < 0 ? 0 : (count > cPatrolPath::MAX_POINTS ? cPatrolPath::MAX_POINTS : count);
+}
+
+}  // namespace
+
+int32_t tPatrolPathRecord::Bind(const cBattleAssetManager* battle, int32_t index) {
+    if (GetPath() != nullptr) return 0;
+    const cPatrolPath* path = PathOfList(battle, index);
+    const int32_t count = BoundedCount(path);
     if (count == 0) return 0;
-    mPath = path;
+    mBattle = battle;
+    mPathIndex = index;
     mCentroid = path->GetMeanPoint();
     return count;
 }
 
-int32_t tPatrolPathRecord::GetPointCount() const {
-    if (mPath == nullptr) return 0;
-    const int32_t count = mPath->mNumPoints;
-    return count < 0 ? 0 : (count > cPatrolPath::MAX_POINTS ? cPatrolPath::MAX_POINTS : count);
+int32_t tPatrolPathRecord::Bind(const cBattleAssetManager* battle, const cLevelPatrolPath* path) {
+    if (battle == nullptr || path == nullptr) return 0;
+    const tSpawnedList& list = battle->GetList(cBattleAssetManager::SPAWNED_PATROL_PATHS);
+    for (int32_t i = 0; list.mObjects != nullptr && i < list.mCount; ++i)
+        if (list.mObjects[i] == path) return Bind(battle, i);
+    return 0;
+}
+
+const cPatrolPath* tPatrolPathRecord::GetPath() const { return PathOfList(mBattle, mPathIndex); }
+
+int32_t tPatrolPathRecord::GetPointCount() const { return BoundedCount(GetPath()); }
+
+bool tPatrolPathRecord::UsesActivatePoint() const {
+    const cPatrolPath* path = GetPath();
+    return path != nullptr && path->mUseActivatePoint;
 }
 
 COORD3 tPatrolPathRecord::GetReferencePoint() const {
-    return UsesActivatePoint() ? mPath->mActivatePoint : mCentroid;
+    return UsesActivatePoint() ? GetPath()->mActivatePoint : mCentroid;
 }
 
 COORD3 tPatrolPathRecord::GetPoint(int32_t index) const {
     const int32_t count = GetPointCount();
     if (count == 0) return BOSS_INVALID_POSITION;
-    return mPath->mPoints[index < 0 ? 0 : (index >= count ? count - 1 : index)];
+    return GetPath()->mPoints[index < 0 ? 0 : (index >= count ? count - 1 : index)];
 }
 
 int32_t tPatrolPathRecord::FindNearestPoint(const COORD3& point) {
@@ -55,7 +86,7 @@ int32_t tPatrolPathRecord::FindNearestPoint(const COORD3& point) {
     mCurrentPoint = -1;
     float best = 0.0f;
     for (int32_t i = 0; i < count; ++i) {
-        const COORD3& p = mPath->mPoints[i];
+        const COORD3& p = GetPath()->mPoints[i];
         const float d = (p.x - point.x) * (p.x - point.x) + (p.z - point.z) * (p.z - point.z);
         if (mCurrentPoint < 0 || d < best) {
             best = d;
@@ -71,7 +102,7 @@ int32_t tPatrolPathRecord::NextIndex(bool* reversed) const {
     const int32_t n = GetPointCount();
     if (n < 2) return 0;
     const int32_t i = mCurrentPoint < 0 ? 0 : (mCurrentPoint >= n ? n - 1 : mCurrentPoint);
-    if (mPath->mCycle) return ((i + 1) % n + n) % n;
+    if (GetPath()->mCycle) return ((i + 1) % n + n) % n;
     if (i + 1 < n) return i + 1;
     if (reversed != nullptr) *reversed = true;
     return i - 1 >= 0 ? i - 1 : 0;
@@ -81,7 +112,7 @@ int32_t tPatrolPathRecord::PreviousIndex() const {
     const int32_t n = GetPointCount();
     if (n < 2) return 0;
     const int32_t i = mCurrentPoint < 0 ? 0 : (mCurrentPoint >= n ? n - 1 : mCurrentPoint);
-    if (mPath->mCycle) return i < 1 ? n - 1 : i - 1;
+    if (GetPath()->mCycle) return i < 1 ? n - 1 : i - 1;
     if (i - 1 >= 0) return i - 1;
     return i + 1 < n ? i + 1 : n - 1;
 }
@@ -90,7 +121,7 @@ int32_t tPatrolPathRecord::PreviousIndexReversing(bool* reversed) const {
     const int32_t n = GetPointCount();
     if (n < 2) return 0;
     const int32_t i = mCurrentPoint < 0 ? 0 : (mCurrentPoint >= n ? n - 1 : mCurrentPoint);
-    if (mPath->mCycle) return i > 0 ? i - 1 : n - 1;
+    if (GetPath()->mCycle) return i > 0 ? i - 1 : n - 1;
     if (i - 1 >= 0) return i - 1;
     if (reversed != nullptr) *reversed = true;
     return i + 1 < n ? i + 1 : n - 1;
@@ -115,18 +146,33 @@ int32_t tPatrolPathRecord::ChooseDirection(const COORD3& point) const {
 bool tPatrolPathRecord::IsNearPath(const COORD3& point) const {
     const int32_t n = GetPointCount();
     if (n < 2) return false;
-    const float r = mPath->mRadius;
-    const int32_t segments = mPath->mCycle ? n : n - 1;
+    const cPatrolPath* path = GetPath();
+    const float r = path->mRadius;
+    const int32_t segments = path->mCycle ? n : n - 1;
     for (int32_t k = 0; k < segments; ++k) {
         // The loop's closing segment runs from the first point to the last.
-        const COORD3& a = k < n - 1 ? mPath->mPoints[k] : mPath->mPoints[0];
-        const COORD3& b = k < n - 1 ? mPath->mPoints[k + 1] : mPath->mPoints[n - 1];
+        const COORD3& a = k < n - 1 ? path->mPoints[k] : path->mPoints[0];
+        const COORD3& b = k < n - 1 ? path->mPoints[k + 1] : path->mPoints[n - 1];
         if (Dot(point - a, b - a) < 0.0f) continue;
         const COORD3 c = ClosestOnSegment(point, a, b);
         const float d = DistanceToLine(point, a, b);
         if (r > std::fabs(d) && r > std::fabs(c.y - point.y)) return true;
     }
     return false;
+}
+
+void tPatrolPathRecord::DebugDraw(bool referenceLines, bool highlighted, cZoneDebugDrawer& drawer) const {
+    // Plain and highlighted, each for the paths of type 0 and of any other type.
+    static constexpr uint32_t COLOURS[2][2] = {{0xFF00C000u, 0xFF0080FFu}, {0xFFFFFF00u, 0xFFFF00FFu}};
+    const cPatrolPath* path = GetPath();
+    const int32_t n = GetPointCount();
+    if (path == nullptr || n == 0) return;
+    const uint32_t colour = COLOURS[highlighted ? 1 : 0][path->mPathType == 0 ? 0 : 1];
+    for (int32_t i = 0; i + 1 < n; ++i) drawer.DrawLine(path->mPoints[i], path->mPoints[i + 1], colour);
+    if (path->mCycle && n > 1) drawer.DrawLine(path->mPoints[n - 1], path->mPoints[0], colour);
+    if (referenceLines && path->mUseActivatePoint)
+        for (int32_t i = 0; i < n; ++i) drawer.DrawLine(path->mPoints[i], path->mActivatePoint, colour);
+    drawer.DrawText(mCentroid, path->GetName(), colour);
 }
 
 float DistanceToLine(const COORD3& a, const COORD3& b, const COORD3& c) {

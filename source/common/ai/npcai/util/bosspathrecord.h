@@ -6,18 +6,29 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/assets/levelobjects.h"
 #include "source/common/assets/worldobjects.h"
 
+class cBattleAssetManager;
+class cZoneDebugDrawer;
+
+// The path is held as its index in the battle's list of spawned patrol paths and looked up at each
+// use, so a battle unloaded under the record leaves it with no path.
 struct tPatrolPathRecord {
     static constexpr int32_t FORWARD = 1;
     static constexpr int32_t BACKWARD = 2;
 
-    // Takes the path when the record holds none and the path has points: the point count. A held
-    // record changes nothing (0); a null or empty path is refused (its count, 0).
-    int32_t Bind(const cPatrolPath* path);
+    // Takes the path of that index in the battle's list when the record holds none and the path has
+    // points: the point count. A held record changes nothing (0); an index naming no path or an empty
+    // one is refused (0).
+    int32_t Bind(const cBattleAssetManager* battle, int32_t index);
+    // The same for a path of the battle's list (as its searches give them); a path not in it is refused.
+    int32_t Bind(const cBattleAssetManager* battle, const cLevelPatrolPath* path);
+    // The held path, null when none or when the battle's list no longer has it.
+    const cPatrolPath* GetPath() const;
     // "NumPoints" as the level gave it, bounded to the 24 points a path holds; 0 without a path.
     int32_t GetPointCount() const;
-    bool UsesActivatePoint() const { return mPath != nullptr && mPath->mUseActivatePoint; }
+    bool UsesActivatePoint() const;
     COORD3 GetReferencePoint() const;
     COORD3 GetPoint(int32_t index) const;
     // The current point becomes the point nearest horizontally (the lower index on ties; -1 for a path
@@ -33,8 +44,13 @@ struct tPatrolPathRecord {
     int32_t ChooseDirection(const COORD3& point) const;
     // Within the path's corridor ("Radius") of a segment whose start does not lie ahead of the point.
     bool IsNearPath(const COORD3& point) const;
+    // Lines between the points (and the loop's closing line) in a colour of the highlight and the
+    // path's type; with reference lines, lines to the activate point when the path uses one; the
+    // path's name at the centroid.
+    void DebugDraw(bool referenceLines, bool highlighted, cZoneDebugDrawer& drawer) const;
 
-    const cPatrolPath* mPath = nullptr;
+    const cBattleAssetManager* mBattle = nullptr;
+    int32_t mPathIndex = -1;
     int32_t mCurrentPoint = 0;
     int32_t mDirection = 0;
     COORD3 mCentroid = BOSS_INVALID_POSITION;

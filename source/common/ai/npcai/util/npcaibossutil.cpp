@@ -105,6 +105,31 @@ int32_t BossUtilRequestAction(cGameActor* actor, int32_t state, const COORD3& po
     return SendFromDriver(*actor, event, __LINE__) ? 1 : 0;
 }
 
+int32_t BossUtilRequestActionInPlace(cGameActor* actor, int32_t state, int32_t flags) {
+    return BossUtilRequestActionInPlaceWithValue(actor, state, 0.0f, flags);
+}
+
+int32_t BossUtilRequestActionInPlaceWithValue(cGameActor* actor, int32_t state, float value, int32_t flags) {
+    if (actor == nullptr) return 0;
+    return BossUtilRequestAction(actor, state, actor->GetPosition(), actor->GetHeading(), value, flags);
+}
+
+int32_t BossUtilRequestActionAt(cGameActor* actor, int32_t state, const COORD3& position, float heading,
+                                int32_t flags) {
+    return BossUtilRequestAction(actor, state, position, heading, 0.0f, flags);
+}
+
+int32_t BossUtilRequestActionRelative(cGameActor* actor, int32_t state, const cGameActor* reference,
+                                      const COORD3& offset, float headingOffset, float value, int32_t flags) {
+    if (actor == nullptr) return 0;
+    if (reference == nullptr)
+        return BossUtilRequestAction(actor, state, actor->GetPosition(), actor->GetHeading(), value, flags);
+    const float h = reference->GetHeading();
+    const float c = std::cos(h), s = std::sin(h);
+    const COORD3 turned(offset.x * c + offset.z * s, offset.y, -offset.x * s + offset.z * c);
+    return BossUtilRequestAction(actor, state, reference->GetPosition() + turned, h + headingOffset, value, flags);
+}
+
 bool BossUtilClearScriptInfo(cGameActor* actor) {
     if (actor == nullptr || !actor->GetStatusInfo().HasAnimRequest()) return false;
     cActorBroadcastEvent event(BROADCAST_TYPE_CLEAR_SCRIPT_INFO, actor);

@@ -43,6 +43,15 @@ constexpr int32_t BOSS_VEHICLE_EXIT = 3;
 // while the actor already plays that state with a request pending.
 int32_t BossUtilRequestAction(cGameActor* actor, int32_t state, const COORD3& position, float heading, float frame,
                               int32_t flags);
+// The shortcuts: in place (the actor's own position and heading, value 0 or the given one), at a
+// point, and relative to a reference actor (its position plus the offset turned by its heading, its
+// heading plus the offset; the actor's own without one; nothing for a null actor).
+int32_t BossUtilRequestActionInPlace(cGameActor* actor, int32_t state, int32_t flags);
+int32_t BossUtilRequestActionInPlaceWithValue(cGameActor* actor, int32_t state, float value, int32_t flags);
+int32_t BossUtilRequestActionAt(cGameActor* actor, int32_t state, const COORD3& position, float heading,
+                                int32_t flags);
+int32_t BossUtilRequestActionRelative(cGameActor* actor, int32_t state, const cGameActor* reference,
+                                      const COORD3& offset, float headingOffset, float value, int32_t flags);
 // "ClearScriptInfo" while the actor has a pending request.
 bool BossUtilClearScriptInfo(cGameActor* actor);
 // "PartnerScriptInfo" for both actors, the flags with 0x200 added.

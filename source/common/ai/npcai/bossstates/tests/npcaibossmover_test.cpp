@@ -10,13 +10,21 @@
 #include <vector>
 
 #include "library/physicslib/common/physicsobject.h"
+#include "library/renderlib/common/animdecompressionbuffer.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/renderobject.h"
+#include "source/common/animation/animstates.h"
+#include "source/common/animation/stategraphobjects.h"
+#include "tools/renderdata/renderdata.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/pathrecord.h"
 #include "source/common/ai/pathfinding/dynamicobstacleavoidance.h"
+#include "source/common/ai/npcai/tests/scriptedboxes.h"
 #include "source/common/ai/pathfinding/pathfinder.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/config.h"
 
 namespace {
 
@@ -39,27 +47,9 @@ public:
         bool found = false;
         float best = 2.0f;
         for (const tBox& box : mBoxes) {
-            float enter = 0.0f, leave = 1.0f;
-            COORD3 normal(0.0f, 0.0f, 0.0f);
-            bool inside = true;
-            const float a[3] = {from.x, from.y, from.z}, d[3] = {to.x - from.x, to.y - from.y, to.z - from.z};
-            const float lo[3] = {box.mLow.x, box.mLow.y, box.mLow.z}, hi[3] = {box.mHigh.x, box.mHigh.y, box.mHigh.z};
-            for (int32_t k = 0; k < 3 && inside; ++k) {
-                if (std::fabs(d[k]) < 1e-9f) {
-                    inside = a[k] >= lo[k] && a[k] <= hi[k];
-                    continue;
-                }
-                float t0 = (lo[k] - a[k]) / d[k], t1 = (hi[k] - a[k]) / d[k];
-                float side = -1.0f;
-                if (t0 > t1) std::swap(t0, t1), side = 1.0f;
-                if (t0 > enter) {
-                    enter = t0;
-                    normal = COORD3(k == 0 ? side : 0.0f, k == 1 ? side : 0.0f, k == 2 ? side : 0.0f);
-                }
-                leave = std::min(leave, t1);
-                inside = enter <= leave;
-            }
-            if (inside && enter < best) {
+            float enter = 0.0f;
+            COORD3 normal;
+            if (scriptedboxes::SegmentEntersBox(from, to, box.mLow, box.mHigh, &enter, &normal) && enter < best) {
                 best = enter;
                 hit->mValue = enter;
                 hit->mNormal = normal;
@@ -80,6 +70,12 @@ public:
     bool SnapToNavMesh(cGameActor&, COORD3&, float, uint8_t) override { return false; }
     bool IsClearLineBetween(cGameActor&, const COORD3&, const COORD3&, int32_t, float) override { return mClearLines; }
     cGameActor* GetSlotActor(cGameActor&, int32_t slot) override { return mSlots[slot]; }
+    int32_t FindAgentPath(cGameActor& actor, int32_t finder, const COORD3& from, const COORD3& to,
+                          const tPathRequest& request, tPathRecord& plan) override {
+        mLastFinder = finder;
+        FindBossPath(actor, from, to, request, plan);
+        return mPath.empty() ? 3 : 1;
+    }
 
     float mNow = 1.0f;
     std::vector<tBox> mBoxes;
@@ -89,6 +85,7 @@ public:
     tPathRequest mLastRequest;
     COORD3 mLastFrom, mLastTo;
     bool mClearLines = false;
+    int32_t mLastFinder = -1;
     cGameActor* mSlots[cBossMover::NUM_AVOID_SLOTS] = {};
 };
 
@@ -595,3 +592,156 @@ TEST(BossGeometry, AnglesProjectionsAndThePlanCursor) {
 }
 
 }  // namespace
+
+// The shared path operations on the actor's own plan: the cached plan, the finder by kind, the step
+// on within two feet and the turn towards a direction.
+TEST_F(BossMover, RequestStepAndTurnOnTheActorsPlan) {
+    mWorld.mPath = {COORD3(0.0f, 0.0f, 2.0f), COORD3(0.0f, 0.0f, 4.0f)};
+    EXPECT_EQ(BossRequestPath(&mBoss, COORD3(0.0f, 0.0f, 4.0f), tPathRequest()), 1);
+    EXPECT_EQ(mWorld.mSearches, 1);
+    EXPECT_EQ(mWorld.mLastFinder, BOSS_PATH_FINDER_BOSSES) << "an actor of a boss kind asks the bosses' finder";
+    EXPECT_EQ(BossRequestPath(&mBoss, COORD3(0.2f, 0.0f, 4.1f), tPathRequest()), 1);
+    EXPECT_EQ(mWorld.mSearches, 1) << "the plan ends within a foot: no search";
+    gConfig.do_not_cache_static_pathfinding_solution = true;
+    BossRequestPath(&mBoss, COORD3(0.2f, 0.0f, 4.1f), tPathRequest());
+    gConfig.do_not_cache_static_pathfinding_solution = false;
+    EXPECT_EQ(mWorld.mSearches, 2) << "the switch searches every time";
+    mWorld.mPath.clear();
+    EXPECT_EQ(BossRequestPath(&mBoss, COORD3(9.0f, 0.0f, 0.0f), tPathRequest()), 3);
+    mCharacter.mBossType = BOSS_KIND_NONE;
+    BossRequestPath(&mBoss, COORD3(9.0f, 0.0f, 0.0f), tPathRequest());
+    EXPECT_EQ(mWorld.mLastFinder, BOSS_PATH_FINDER_EVERYONE);
+    mCharacter.mBossType = KIND;
+    EXPECT_EQ(BossRequestPath(nullptr, COORD3(), tPathRequest()), 0);
+
+    struct tStep {
+        const char* mWhat;
+        float mZ;
+        int32_t mCursor;
+        bool mGoing;
+        int32_t mCursorAfter;
+    } steps[] = {
+        {"far from the current point: on, no step", 0.0f, 0, true, 0},
+        {"within two feet of it: the step on", 1.5f, 0, true, 1},
+        {"within two feet of the last point: done", 3.5f, 1, false, 1},
+    };
+    for (const tStep& step : steps) {
+        SetPlan({COORD3(0.0f, 0.0f, 2.0f), COORD3(0.0f, 0.0f, 4.0f)}, step.mCursor);
+        Place(COORD3(0.0f, 0.0f, step.mZ), 0.0f);
+        COORD3 out(5.0f, 5.0f, 5.0f);
+        EXPECT_EQ(BossStepPath(&mBoss, &out, 0), step.mGoing) << step.mWhat;
+        EXPECT_EQ(Plan().mCursor, step.mCursorAfter) << step.mWhat;
+    }
+    Plan().ClearPoints();
+    COORD3 none(5.0f, 5.0f, 5.0f);
+    EXPECT_FALSE(BossStepPath(&mBoss, &none, 0)) << "no plan";
+    EXPECT_EQ(none, COORD3(0.0f, 0.0f, 0.0f));
+
+    Place(COORD3(0.0f, 0.0f, 0.0f), 0.0f);
+    const COORD3 free = BossTurnedDirection(&mBoss, 10.0f, 1.0f, COORD3(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(free.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(free.z, 0.0f, 1e-5f);
+    const COORD3 limited = BossTurnedDirection(&mBoss, 0.5f, 0.5f, COORD3(-1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(std::atan2(limited.x, limited.z), -0.25f, 1e-5f) << "at most rate x factor towards it";
+}
+
+// ---- The root motion of the definitions ----
+
+// The sample character's rig, and two synthetic moves of our animation writer: the run (3.5 m on,
+// no turn) and the run turning its root a half radian about up.
+class LocoMeasure : public ::testing::Test {
+protected:
+    static constexpr float TURN = 0.5f;
+    static constexpr uint32_t RUN = 101, TURNING = 102;
+    void SetUp() override {
+        cSubmitRender& render = cSubmitRender::Instance();
+        render.Clear();
+        GetAnimDecompressionBufferManager().Clear();
+        GetAnimDecompressionBufferManager().CreateSizePool(16, 4096);
+        ASSERT_TRUE(renderdata::MakeModelImage(renderdata::SampleCharacter(), &mModelImage));
+        mRig = render.GetModel(
+            render.CreateModel(mModelImage.data(), static_cast<uint32_t>(mModelImage.size()), "character.big", 0, 0));
+        ASSERT_NE(mRig, nullptr);
+        renderdata::tAnimationFile run = renderdata::SampleCharacterRunForward();
+        ASSERT_TRUE(renderdata::MakeAnimation(run, &gRun));
+        for (renderdata::tAnimTrackFile& track : run.mTracks)
+            if (track.mJoint == 0 && track.mType == ANIM_TRACK_ROTATION)
+                track = renderdata::SampleAnimTrack(0, ANIM_TRACK_ROTATION, run.mNumFrames, 30.0f, 1,
+                                                    [](float time, int32_t, float* q) {
+                                                        const float half = 0.5f * TURN * time;
+                                                        q[0] = 0.0f, q[1] = std::sin(half), q[2] = 0.0f;
+                                                        q[3] = std::cos(half);
+                                                    });
+        ASSERT_TRUE(renderdata::MakeAnimation(run, &gTurning));
+    }
+    void TearDown() override {
+        cSubmitRender::Instance().Clear();
+        GetAnimDecompressionBufferManager().Clear();
+    }
+    static bool Find(uint32_t animation, tAnimation* out) {
+        const renderdata::tBytes* bytes = animation == RUN ? &gRun : animation == TURNING ? &gTurning : nullptr;
+        return bytes != nullptr && tAnimation::Read(bytes->data(), static_cast<uint32_t>(bytes->size()), out);
+    }
+    // A state node with animation references 1 (the run) and 2 (the turn) and chooser entries
+    // keyed 0 -> 1 and 1 -> 2; a third entry keyed 2 names a reference that is not there.
+    void Link(cStateGraphObject& parent, std::initializer_list<cStateGraphObject*> children) {
+        cStateGraphObject** next = &parent.mFirstChild;
+        for (cStateGraphObject* child : children) {
+            *next = child;
+            next = &child->mNextSibling;
+        }
+    }
+    static inline renderdata::tBytes gRun, gTurning;
+    renderdata::tBytes mModelImage;
+    const cModel* mRig = nullptr;
+};
+
+TEST_F(LocoMeasure, TransitionsMeasureTheRootOfTheAnimationTheirEntryNames) {
+    cPlainStateGraphObject<CATEGORY_ANIMSTATE> state;
+    cAnimRef run, turning;
+    run.mNameOrNumber = 1;
+    run.mAnimHash = RUN;
+    turning.mNameOrNumber = 2;
+    turning.mAnimHash = TURNING;
+    cChooserEntryFloat first, second, dangling;
+    first.mValue = 0.0f, first.mAnim = 1;
+    second.mValue = 1.0f, second.mAnim = 2;
+    dangling.mValue = 2.0f, dangling.mAnim = 9;
+    Link(state, {&first, &run, &second, &turning, &dangling});
+    struct tCase {
+        const char* mWhat;
+        int32_t mIndex;
+        bool mMeasured;
+        float mTravelZ, mTurn;
+    } cases[] = {
+        {"entry 0 names the run", 0, true, 3.5f, 0.0f},
+        {"entry 1 names the turning run", 1, true, 3.5f, TURN},
+        {"an entry naming no reference", 2, false, 0.0f, 0.0f},
+        {"no entry of that key", 5, false, 0.0f, 0.0f},
+    };
+    for (const tCase& c : cases) {
+        COORD3 travel(-9.0f, -9.0f, -9.0f);
+        float turn = -9.0f;
+        EXPECT_EQ(MeasureLocoTransitionOfNode(&state, c.mIndex, mRig, Find, &travel, &turn), c.mMeasured) << c.mWhat;
+        if (!c.mMeasured) {
+            EXPECT_FLOAT_EQ(turn, -9.0f) << "nothing written: " << c.mWhat;
+            continue;
+        }
+        EXPECT_NEAR(travel.z, c.mTravelZ, 2e-2f) << c.mWhat;
+        EXPECT_NEAR(turn, c.mTurn, 1e-2f) << c.mWhat;
+    }
+    EXPECT_FALSE(MeasureLocoTransitionOfNode(nullptr, 0, mRig, Find, nullptr, nullptr)) << "a missing state";
+    EXPECT_FALSE(MeasureLocoTransitionOfNode(&state, 0, nullptr, Find, nullptr, nullptr)) << "no rig";
+    Link(state, {});
+}
+
+TEST_F(LocoMeasure, EveryDefinitionIsFlaggedAndThenTheBlock) {
+    tBossLocoDefBlock block;
+    block.mCount = 3;
+    cGameActor boss{nullptr};
+    MeasureLocoDefs(block, &boss, 7);
+    for (int32_t i = 0; i < 3; ++i) EXPECT_TRUE(block.mDefs[i].mRunTimeFlag) << i;
+    EXPECT_FALSE(block.mDefs[3].mRunTimeFlag) << "past the count";
+    EXPECT_TRUE(block.mMeasured);
+    EXPECT_EQ(block.mDefs[0].mRunTimePosition, BOSS_INVALID_POSITION) << "no state graph: nothing measured";
+}

@@ -203,6 +203,26 @@ TEST(DamageHistory, KeepsTheLast31AndCountsTheWindowWithTheMinimumInAndTheMaximu
     EXPECT_EQ(tDamageHistory().CountInWindow(1.0f, 0.0f, 10.0f), 0);
 }
 
+// The sum takes the amounts of what the count counts: the ring's last 31, the window and the band.
+TEST(DamageHistory, SumsTheAmountsOfTheHeldEntriesInTheWindowAndTheBand) {
+    tDamageHistory history;
+    for (int32_t i = 0; i < 40; ++i) {
+        history.mCurrentTime = static_cast<float>(i);
+        history.Add(static_cast<float>(i), static_cast<float>(i % 3));
+    }
+    struct tCase {
+        float mWindow, mLow, mHigh, mSum;
+        const char* mWhy;
+    } cases[] = {
+        {100.0f, 0.0f, 3.0f, 744.0f, "entries 9..39 only: the ring keeps 31"},
+        {2.0f, 0.0f, 3.0f, 37.0f + 38.0f + 39.0f, "time at least clock - window"},
+        {2.0f, 1.0f, 2.0f, 37.0f, "low = 1 takes the value 1 (37 % 3), high = 2 leaves 38 out"},
+        {2.0f, 0.0f, 0.0f, 0.0f, "an empty band"},
+    };
+    for (const tCase& c : cases) EXPECT_FLOAT_EQ(history.SumInWindow(c.mWindow, c.mLow, c.mHigh), c.mSum) << c.mWhy;
+    EXPECT_FLOAT_EQ(history.mSum, 780.0f) << "the running sum never drops what the ring lets go";
+}
+
 TEST(BossFoodTracker, KeepsThirtyReadyPropsOnceAndFreesTheSlotARemovalVacates) {
     tBossFoodTracker food;
     food.Add(1, false);
