@@ -278,7 +278,8 @@ TEST(BossBattles, TheActiveBattleIsTheFirstRunningOne) {
     gametest::cGameWorld world;
     cBattleManager* battles = world.Scene().GetAIManager()->GetBattleManager();
     ASSERT_NE(battles, nullptr);
-    cNPCAIBossLogic logic(&world.Scene(), 18);
+    cNPCAIBossStandInLogic logic(&world.Scene());
+    logic.SetKind(18);
     EXPECT_EQ(logic.GetActiveBattle(), nullptr);
     cBattleInterface* second = battles->GetBattle(cBattleManager::BATTLE_HELICOPTER);
     cBattleInterface* first = battles->GetBattle(cBattleManager::BATTLE_HANGMAN);
