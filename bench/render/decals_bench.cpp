@@ -1,23 +1,31 @@
 // The decal manager's two costs, each beside a reference in the same run: AddDecal onto a 5,000-triangle
 // floor against a plain loop that clips the same triangles by the same six planes into an array, and
 // the frame update with 32 particle hits onto that floor against the same 32 phantom casts made
-// directly; and the draw preparation of 1,024 world decals against std::sort and a plain copy. Each reports its nanoseconds per call and its time as a multiple of its reference ("ratio").
+// directly; and the draw preparation of 1,024 world decals against std::sort and a plain copy; the sample character drawn
+// through its skinned decal layers with a stain baked in that frame against its plain draw. Each reports its nanoseconds per call and its time as a multiple of its reference ("ratio").
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "bench/render/benchrender.h"
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
+#include "library/renderlib/common/factorypools.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
+#include "library/systemlib/common/bigfile.h"
 #include "library/systemlib/common/chartz.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/render/decalmanager.h"
+#include "source/common/render/skinneddecallayers.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace {
 
@@ -317,5 +325,72 @@ void BM_BuildDrawListOfAThousandDecals(benchmark::State& state) {
     state.counters["batches"] = static_cast<double>(list.GetBatches().size());
 }
 BENCHMARK(BM_BuildDrawListOfAThousandDecals)->Unit(benchmark::kMicrosecond);
+
+// The sample character, stained anew each frame: its layers baked from the frame's projection and drawn
+// over its surface, against the same instance's plain draw in the same frames.
+void BM_LayerDrawOfAStainedCharacter(benchmark::State& state) {
+    if (!MakeNullDeviceRender()) {
+        state.SkipWithError("no render object");
+        return;
+    }
+    InitRenderLibraryPools();
+    std::vector<uint8_t> image;
+    cBigFile archive;
+    cModel model;
+    if (!renderdata::MakeModelImage(renderdata::SampleCharacter(), &image) ||
+        !archive.SetBuffer("character.big", image.data(), image.size(), false, false) ||
+        !LoadModelResource(model, archive, MAP_RENDER, nullptr, 0, nullptr, modelarchive::LOAD_CALLER_KEEPS_MEMORY)) {
+        state.SkipWithError("no sample character");
+        return;
+    }
+    cSubmitRender& render = cSubmitRender::Instance();
+    cDrawRender::DrawInstance()->BuildQueuedMaterials();
+    // The pass both sides draw into.
+    if (render.GetViewportInfo(0, 0) == nullptr) {
+        if (!render.InitViewportPools(16, cSubmitRender::MAX_DRAW_NODES, 4, 16)) {
+            state.SkipWithError("no viewport pools");
+            return;
+        }
+        render.InitRenderTarget(0, 1, "bench");
+        render.SetViewportInfo(0, 0, 4, "bench");
+    }
+    {
+        std::unique_ptr<cModel> instance(model.CreateInstance(true));
+        instance->UpdatePose(MATRIX44::MakeTranslation(COORD3(0.0f, 0.0f, 3.0f)), true);
+        cSkinnedDecalProjector projector;
+        cSkinnedDecalLayers layers;
+        layers.Create(projector, 0.0f, 0.0f);
+        cModelDecalLayers drawn(*instance, instance->GetPoseBuffer(), 0);
+        double layerNs = 0.0, plainNs = 0.0;
+        float time = 0.0f;
+        for (auto _ : state) {
+            render.BeginFrame(1.0f / 60.0f);
+            render.SetRenderPass(0, 0, 2, 0, 0, 0, nullptr, nullptr);
+            time += 1.0f / 60.0f;
+            projector.BeginFrame();
+            projector.QueueProjection(instance.get(), COORD3(0.0f, 1.5f, 3.0f), COORD3(0.0f, 0.0f, 1.0f), 0.2f,
+                                      EMITTERDECAL_BLOOD_LIGHT, time, -1);
+            int32_t slot = -1;
+            for (int32_t n = 0; n < cSkinnedDecalProjector::NUM_TARGETS && slot < 0; ++n)
+                if (projector.GetTarget(n).mModel == instance.get()) slot = n;
+            const auto t0 = std::chrono::steady_clock::now();
+            layers.DrawModelLayers(projector, slot, instance.get(), drawn, true, false, time, nullptr);
+            layerNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+            const auto t1 = std::chrono::steady_clock::now();
+            instance->Draw(instance->GetPoseBuffer(), 0, false, 0, 0, false, 0, 0, 0);
+            plainNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t1).count();
+            layers.ClearLog();
+            render.EndFrame();
+        }
+        layers.Release(projector);
+        const double n = static_cast<double>(state.iterations());
+        state.counters["ns_per_call"] = layerNs / n;
+        state.counters["plain_ns_per_call"] = plainNs / n;
+        state.counters["ratio"] = plainNs > 0.0 ? layerNs / plainNs : 0.0;
+    }
+    model = cModel{};
+    ShutdownRenderLibraryPools();
+}
+BENCHMARK(BM_LayerDrawOfAStainedCharacter)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -568,6 +568,16 @@ constexpr uint32_t SAMPLE_CAMERA_SKELETON_KEY = 0x43414D31u;
 constexpr uint32_t SAMPLE_STAGE_SKELETON_KEY = 0x53544731u;
 tBytes SampleCameraChannelInfo();
 tBytes SampleStageChannelInfo();
+// The prop rig's skeleton carries a rotation and a translation on its root, like the stage's.
+constexpr uint32_t SAMPLE_PROP_SKELETON_KEY = 0x50525031u;
+tBytes SamplePropChannelInfo();
+// The sample cinematic's prop rig track, "sample_card~prop01.anm" of the default bank (it plays over
+// gameplay): the rig's root carried from SAMPLE_PROP_TRACK_START to SAMPLE_PROP_TRACK_END over
+// SAMPLE_PROP_TRACK_SECONDS.
+constexpr float SAMPLE_PROP_TRACK_SECONDS = 4.0f;
+constexpr float SAMPLE_PROP_TRACK_START[3] = {0.0f, 1.0f, 4.0f};
+constexpr float SAMPLE_PROP_TRACK_END[3] = {2.0f, 1.0f, 4.0f};
+tAnimationFile SamplePropRigTrack();
 // The one-part skeleton of a row that is no character ("camera", "prop", "stage"): a root and the
 // node it carries, with the camera's and the stage's channel descriptions.
 tModelFile SampleOnePartSkeleton(const char* row);
@@ -577,6 +587,10 @@ tModelFile SampleOnePartSkeleton(const char* row);
 extern const char* const SAMPLE_TITLE_CINEMATIC_BANK_PATH;
 constexpr float SAMPLE_TITLE_CAMERA_FIELD_OF_VIEW = 45.0f / 0.65f;
 tAnimationFile SampleTitleCameraTrack();
+// The grapple cameras' camera animation in the default bank ("SampleGrapple~cameras.anm"): a sway of
+// the camera skeleton's track, 2 seconds at 30 frames a second, looped by the grapple camera player.
+extern const char* const SAMPLE_GRAPPLE_CAMERA_ANIMATION;
+tAnimationFile SampleGrappleCameraTrack();
 tAnimationFile SampleTitleStageTrack();
 tAnimBankFile SampleTitleCinematicBank();
 

@@ -77,12 +77,53 @@ tAnimBankFile SampleDefaultBank() {
     for (int32_t channel = 0; channel < NUM_ANIM_BANK_CHANNELS; ++channel)
         for (const char* name : SAMPLE_GRAPH_ANIMATIONS)
             bank.mChannels[channel].push_back({name, bytesOf(name, channel)});
+    // The sample cinematic plays over gameplay, where this bank is resident: its prop rig's track.
+    tBytes prop;
+    if (MakeAnimation(SamplePropRigTrack(), &prop)) bank.mChannels[0].push_back({"sample_card~prop01.anm", prop});
     return bank;
 }
 
+const char* const SAMPLE_GRAPPLE_CAMERA_ANIMATION = "SampleGrapple~cameras.anm";
+
+namespace {
+
+constexpr int32_t GRAPPLE_FRAMES = 61;  // 2 seconds at 30 a second
+constexpr float GRAPPLE_RATE = 30.0f;
+
+// The grapple shot sways: a turn about the up axis of up to 0.1 rad each way and a lift of up to
+// 0.2 m, once a loop, starting from rest.
+void GrappleCameraKey(float time, int32_t, float* value) {
+    const float phase = std::sin(time * 3.14159265f);
+    const float turn = 0.1f * phase;
+    value[0] = 0.0f;
+    value[1] = std::sin(turn * 0.5f);
+    value[2] = 0.0f;
+    value[3] = std::cos(turn * 0.5f);
+    value[4] = 0.0f;
+    value[5] = 0.2f * phase;
+    value[6] = 0.0f;
+    value[7] = SAMPLE_TITLE_CAMERA_FIELD_OF_VIEW;
+}
+
+}  // namespace
+
+tAnimationFile SampleGrappleCameraTrack() {
+    tAnimationFile file;
+    file.mSkeletonKey = SAMPLE_CAMERA_SKELETON_KEY;
+    file.mFrameRate = GRAPPLE_RATE;
+    file.mNumFrames = GRAPPLE_FRAMES;
+    file.mTracks.push_back(
+        SampleAnimTrack(0, ANIM_TRACK_CAMERA, GRAPPLE_FRAMES, GRAPPLE_RATE, 10, GrappleCameraKey));
+    return file;
+}
+
 bool MakeSampleDefaultBank(tBytes* image) {
-    const tAnimBankFile bank = SampleDefaultBank();
-    return !bank.mChannels[0].empty() && MakeAnimBankImage(bank, image);
+    tAnimBankFile bank = SampleDefaultBank();
+    tBytes grapple;
+    if (bank.mChannels[0].empty() || !MakeAnimation(SampleGrappleCameraTrack(), &grapple)) return false;
+    // The grapple cameras' animation: the banks the level keeps loaded hold it.
+    bank.mChannels[0].push_back({SAMPLE_GRAPPLE_CAMERA_ANIMATION, grapple});
+    return MakeAnimBankImage(bank, image);
 }
 
 const char* const SAMPLE_PISTOL_BANK_PATH = "data/anim/weapon/samplepistol.big";
@@ -108,6 +149,8 @@ tBytes SampleCameraChannelInfo() {
 tBytes SampleStageChannelInfo() {
     return MakeAnimChannelInfo(SAMPLE_STAGE_SKELETON_KEY, 4 * (3 + 4), {{4, 1}});
 }
+
+tBytes SamplePropChannelInfo() { return MakeAnimChannelInfo(SAMPLE_PROP_SKELETON_KEY, 4 * (3 + 4), {{4, 1}}); }
 
 const char* const SAMPLE_TITLE_CINEMATIC_BANK_PATH = "data/anim/cinematic/001_z_approach.big";
 
@@ -170,6 +213,29 @@ tAnimBankFile SampleTitleCinematicBank() {
     bank.mChannels[0].push_back({"001_z_approach~cameras.anm", camera});
     bank.mChannels[0].push_back({"001_z_approach~stage.anm", stage});
     return bank;
+}
+
+namespace {
+
+constexpr int32_t PROP_TRACK_FRAMES = 121;  // 4 seconds at 30 a second
+
+void PropRigTranslation(float time, int32_t, float* t) {
+    const float f = time / SAMPLE_PROP_TRACK_SECONDS;
+    for (int32_t i = 0; i < 3; ++i)
+        t[i] = SAMPLE_PROP_TRACK_START[i] + (SAMPLE_PROP_TRACK_END[i] - SAMPLE_PROP_TRACK_START[i]) * f;
+}
+
+}  // namespace
+
+tAnimationFile SamplePropRigTrack() {
+    tAnimationFile file;
+    file.mSkeletonKey = SAMPLE_PROP_SKELETON_KEY;
+    file.mFrameRate = TITLE_RATE;
+    file.mNumFrames = PROP_TRACK_FRAMES;
+    file.mTracks.push_back(
+        SampleAnimTrack(0, ANIM_TRACK_PACKED_TRANSLATION, PROP_TRACK_FRAMES, TITLE_RATE, 10, PropRigTranslation));
+    file.mTracks.push_back(SampleAnimTrack(0, ANIM_TRACK_ROTATION, PROP_TRACK_FRAMES, TITLE_RATE, 60, StageRotation));
+    return file;
 }
 
 const char* const SAMPLE_POKER_BANK_PATH = "data/anim/battle/poker.big";

@@ -759,6 +759,7 @@ tModelFile OnePartSkeleton(const char* row) {
     // The cinematic tracks play on the camera's and the stage's skeletons.
     if (std::string(row) == "camera") model.mEntries.push_back({"_ANIMCHANNELINFO_", SampleCameraChannelInfo(), false});
     if (std::string(row) == "stage") model.mEntries.push_back({"_ANIMCHANNELINFO_", SampleStageChannelInfo(), false});
+    if (std::string(row) == "prop") model.mEntries.push_back({"_ANIMCHANNELINFO_", SamplePropChannelInfo(), false});
     return model;
 }
 

@@ -15,6 +15,7 @@
 #include "library/renderlib/common/frustum.h"
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/modelarchive.h"
+#include "library/renderlib/common/modeldecallayer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/transmodel.h"
 #include "library/renderlib/common/velocityskinningjob.h"
@@ -425,6 +426,46 @@ TEST_F(ModelInstanceDrawTest, MeshesBySelection) {
         EXPECT_EQ(Nodes().size(), entry.mNodes) << int(entry.mDepthFlag) << " " << entry.mPassMask;
         if (entry.mHidden >= 0) instance.ShowMesh(entry.mHidden);
     }
+}
+
+TEST_F(ModelInstanceDrawTest, ADecalLayerDrawsOnlyItsMeshesUnderItsPassTag) {
+    cModel& instance = Load(Model({Mesh("head_a", 0, {Strip(0)}), Mesh("hat_b", 0, {Strip(0)}),
+                                   Mesh("chest", 0, {Strip(0)}), Mesh("legs", 0, {Strip(0)})}));
+    const tNamePatternMask table[] = {{0x1, 0, "head,hat"}, {0x2, 0, "chest"}, {0x4, 0, "*"}};
+    EXPECT_EQ(GetDecalLayerMeshes(instance, table, 3, 0x1), 0x3u);
+    EXPECT_EQ(GetDecalLayerMeshes(instance, table, 3, 0x4), 0x8u);  // the default entry's
+    EXPECT_EQ(GetDecalLayerMeshes(instance, table, 3, 0x8), 0u);
+    instance.HideMesh(1);
+    instance.GetMeshEntry(2)->mFlags = 0x10;  // a pass mask bit the draw does not ask about
+    mRender->SetDrawTag(2);
+    const struct {
+        uint64_t mMeshes;
+        int32_t mPass;
+        size_t mNodes;
+        uint32_t mTag;
+    } cases[] = {
+        {0x3, DECAL_LAYER_TEXTURE_SPACE_PASS, 1, 4},  // the hidden hat stays out
+        {0x4, DECAL_LAYER_SURFACE_PASS, 1, 5},
+        {0xC, -1, 2, 2},  // the current tag kept
+        {0x0, DECAL_LAYER_SURFACE_PASS, 0, 0},
+    };
+    for (const auto& c : cases) {
+        mFirstNode = mRender->GetDrawNodeCount();
+        DrawDecalLayer(instance, instance.GetPoseBuffer(), c.mMeshes, c.mPass, 0);
+        const std::vector<tDrawNode> nodes = Nodes();
+        EXPECT_EQ(nodes.size(), c.mNodes) << c.mMeshes;
+        for (const tDrawNode& node : nodes) {
+            const std::optional<tCommand> context = Find(Commands(node), SET_SHADER_CONTEXT);
+            ASSERT_TRUE(context.has_value());
+            EXPECT_EQ(context->mArgument & SHADER_CONTEXT_DRAW_TAG, c.mTag) << c.mMeshes;
+        }
+        // The tag and every mesh's own flags are back.
+        EXPECT_EQ(mRender->GetDrawSubmitSettings().mDrawTag, 2u);
+        EXPECT_TRUE(instance.IsMeshHidden(1));
+        EXPECT_FALSE(instance.IsMeshHidden(0) || instance.IsMeshHidden(3));
+        EXPECT_EQ(instance.GetMeshEntry(2)->mFlags, 0x10u);
+    }
+    mRender->SetDrawTag(0);
 }
 
 TEST_F(ModelInstanceDrawTest, SortModesOfStrips) {

@@ -59,6 +59,8 @@
 #include "source/common/ai/tutorialmanager/tutorialmanager.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
+#include "source/common/assets/assetmanager.h"
+#include "source/common/assets/level.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetmanagers.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -701,6 +703,10 @@ void cAIManager::OnLevelTransitionFinishing() {
 
 void cAIManager::OnLevelRestart() {
     ForEachInOrder(eAIOrder::NOTIFY_142, [](cAIInterface& member) { member.OnLevelRestart(); });
+    // The safe-house levels' own animations.
+    const cLevel* level = cLevel::Instance();
+    if (level != nullptr && IsSafeHouseLevelKind(level->GetLevelId()))
+        if (cAssetManager* assets = cAssetManager::Instance()) assets->LoadAnimBankByPath("data/anim/battle/safehouse.big");
     cMemoryNanny::SetPermanentAllowed(0, false);
 }
 

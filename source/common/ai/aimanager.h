@@ -463,11 +463,12 @@ public:
     // (minigames and casino games) answers it; nothing happens until it is built.
     virtual void OnLooterNotice(cGameActor* actor, int32_t value) { (void)actor, (void)value; }
     // ---- What the camera, character-state and zombie-attack events tell ----
-    // The poster look-at camera (cameras), the skills gained (player character), vehicle entry and exit
-    // (special props and vehicles), a prop lost while vomiting (the inventory and the prop's own
-    // object), slams, breakable props and zombies smashed into the world (combat and weapons) answer
-    // these; nothing happens until they are built.
-    virtual void OnLookAtPoster(cGameActor* actor, bool on) { (void)actor, (void)on; }
+    // An actor looks at a poster, or stops: the notification every manager hears for it (the AV
+    // manager puts the director on the poster camera).
+    virtual void OnLookAtPoster(cGameActor* actor, bool on) { OnRopeAttach(reinterpret_cast<tAIWord>(actor), on); }
+    // The skills gained (player character), vehicle entry and exit (special props and vehicles), a prop
+    // lost while vomiting (the inventory and the prop's own object), slams, breakable props and zombies
+    // smashed into the world (combat and weapons) answer these; nothing happens until they are built.
     virtual void OnSkillGained1(cGameActor* actor) { (void)actor; }
     virtual void OnSkillGained2(cGameActor* actor) { (void)actor; }
     virtual void OnSkillGained3(cGameActor* actor) { (void)actor; }

@@ -939,8 +939,8 @@ public:
     // The NPC party: the second name list, and the NPC status's group mode.
     virtual void RemoveFromSecondNameList(uint32_t) {}  // neutral until missions
     // The state of the survivor's persistent record.
-    virtual int32_t GetSurvivorRecordState(const cGameActor*) { return 0; }  // neutral until missions
-    virtual void SetSurvivorRecordState(cGameActor*, int32_t) {}             // neutral until missions
+    virtual int32_t GetSurvivorRecordState(const cGameActor*) { return 0; }
+    virtual void SetSurvivorRecordState(cGameActor*, int32_t) {}
     // The game hands it to the NPC status; the base keeps nothing.
     virtual void SetGroupMode(cGameActor*, int32_t) {}
     // The online AI's arbitration of taking an NPC along: 2 goes on. Without a session nobody contends.
@@ -995,7 +995,8 @@ public:
     virtual void SetMissionRunning(cMission*, int32_t, bool, bool, bool) {}
     virtual void RunMissionObject(cMissionAction*, int32_t) {}               // neutral until missions
     virtual bool IsActorActive(const cGameActor* actor) { return actor != nullptr; }
-    virtual void MoveSafehousePlayer(int32_t, int32_t, int32_t) {}  // neutral until missions
+    // The safe house's rooms for a player's walk between its areas.
+    virtual void MoveSafehousePlayer(int32_t, int32_t, int32_t) {}
     virtual bool HasSkill(int32_t, int32_t) { return false; }
     virtual void RecordSkill(int32_t, int32_t) {}
     virtual void RunObjective(cMissionAction*, cMission*, int32_t, bool) {}

@@ -21,6 +21,7 @@
 #include "source/common/camera/camerabehaviorlogic.h"
 #include "source/common/camera/camerabehaviormanual.h"
 #include "source/common/cinematic/cineeventobjects.h"
+#include "source/common/cinematic/cinescreenevents.h"
 #include "source/common/cinematic/cinematicevents.h"
 #include "source/common/cinematic/cinematic.h"
 
@@ -229,9 +230,9 @@ const tAssetClass CINEMATIC_CLASSES[CINEMATIC_CLASS_COUNT] = {
     {"cCinematic", &CreateCinematic},
     {"cCineZombianceOff", &CreatecCineZombianceOff},
     {"cCinePlaySFXEvent", nullptr},
-    {"cCineAudioEvent", nullptr},
+    {"cCineAudioEvent", &CreatecCineAudioEvent},
     {"cCineBackendMovieEvent", &CreatecCineBackendMovieEvent},
-    {"cCineHUDEvent", nullptr},
+    {"cCineHUDEvent", &CreatecCineHUDEvent},
     {"cCineHeadPopEvent", &CreatecCineHeadPopEvent},
     {"cCinePropEvent", &CreatecCinePropEvent},
     {"cCinePropAnim", nullptr},
@@ -244,12 +245,12 @@ const tAssetClass CINEMATIC_CLASSES[CINEMATIC_CLASS_COUNT] = {
     {"cCineFog", &CreatecCineFog},
     {"cCineSky", &CreatecCineSky},
     {"cCineLum", &CreatecCineLum},
-    {"cCineDisplayText", nullptr},
-    {"cCineSubtitle", nullptr},
-    {"cCineTitleCard", nullptr},
-    {"cCineFEOverlays", nullptr},
+    {"cCineDisplayText", &CreatecCineDisplayText},
+    {"cCineSubtitle", &CreatecCineSubtitle},
+    {"cCineTitleCard", &CreatecCineTitleCard},
+    {"cCineFEOverlays", &CreatecCineFEOverlays},
     {"cCineVignette", &CreatecCineVignette},
-    {"cCineSkipFrames", nullptr},
+    {"cCineSkipFrames", &CreatecCineSkipFrames},
     {"cCineFadeToBlack", &CreatecCineFadeToBlack},
     {"cCineShowHeldProps", &CreatecCineShowHeldProps},
     {"cCineFadeOutOfBlack", &CreatecCineFadeOutOfBlack},

@@ -112,6 +112,12 @@ void cFirstPersonCam::ComputeOrientation(cSceneBase* context, cCameraManager* ma
     LookFromRecord(record, target, look, up);
 }
 
+const cGameActor* GetCloseFollowSubject(cSceneBase* context, const cCameraManager* manager) {
+    const cBaseCam* active = manager != nullptr ? manager->GetActiveCamera() : nullptr;
+    if (active == nullptr || active->GetType() != HashName(cFirstPersonCam::CLASS_NAME)) return nullptr;
+    return SubjectPlayer(context, manager);
+}
+
 // ---- Poster ----
 
 COORD3 cPosterCam::NearerSpot(const COORD3& actor) {

@@ -7,6 +7,8 @@
 
 #include "source/common/camera/camerabehavior.h"
 
+class cGameActor;
+
 class cFirstPersonCam : public cBaseCam {
 public:
     GM_CAMERA_CLASS(cFirstPersonCam)
@@ -29,6 +31,10 @@ public:
     float mPosDamp = 1.0f;
     float mTargetDamp = 1.0f;
 };
+
+// The actor the manager's active camera follows close enough to sit in front of its head: the subject
+// of a first-person camera (not of a poster shot); null for any other camera.
+const cGameActor* GetCloseFollowSubject(cSceneBase* context, const cCameraManager* manager);
 
 class cPosterCam : public cFirstPersonCam {
 public:

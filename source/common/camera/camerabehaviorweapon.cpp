@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetproperty.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/camera/camerabehaviorboom.h"
@@ -295,4 +298,16 @@ int32_t cWeaponThrowCamData::EntryIndexFor(bool weaponRecord, bool pickupLookupK
 
 const cWeaponThrowCamData::tEntry* cWeaponThrowCamData::GetEntry(int32_t index) const {
     return index >= 0 && index < ENTRY_COUNT ? &mEntries[index] : nullptr;
+}
+
+const cWeaponThrowCamData::tEntry* cWeaponThrowCamData::GetEntryForHeldProp(const cGameActor& actor) const {
+    const cDynamicProp* held = actor.GetStatusInfo().GetHeldProp();
+    const cBaseItem* item = GetPropItem(held);
+    if (item == nullptr) return nullptr;
+    const cWeaponItem* weapon = item->As<cWeaponItem>();
+    const cPortableItem* pickup = item->As<cPortableItem>();
+    const bool pickupKind = IsActorOfKind(held, PICKUP_LOOKUP_KIND);
+    if ((weapon == nullptr || pickupKind) && pickup == nullptr) return nullptr;
+    return GetEntry(EntryIndexFor(weapon != nullptr, pickupKind, weapon != nullptr ? weapon->mThrowCameraClass : -1,
+                                  pickup != nullptr ? pickup->mThrowCameraIndex : -1));
 }

@@ -128,6 +128,9 @@ public:
     static int32_t EntryIndexFor(bool weaponRecord, bool pickupLookupKind, int32_t throwClass, int32_t pickupIndex);
     // The entry at index; none out of range.
     const tEntry* GetEntry(int32_t index) const;
+    // The entry of the prop the actor holds: none without a held prop, without the record its index
+    // comes from, or with an index out of range.
+    const tEntry* GetEntryForHeldProp(const cGameActor& actor) const;
 
     tEntry mEntries[ENTRY_COUNT];
 };

@@ -16,6 +16,7 @@
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/camera/camerabehavior.h"
+#include "source/common/camera/camerabehaviorweapon.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/camera/cameralogiccomponents.h"
 #include "source/common/camera/cameralogicevaluator.h"
@@ -109,16 +110,32 @@ float PlaceBehindActor::OpacityFor(float sideClearance) {
     return opacity > OPAQUE_ABOVE ? 1.0f : opacity;
 }
 
-void PlaceBehindActor::Update(cCameraRecord&, CameraBehaviorComponent*, tCameraLogicState& state) {
+void PlaceBehindActor::NoteEntry(int32_t index) {
+    if (index == mEntryIndex) return;
+    mEntryIndex = index;
+    if (index >= 0)
+        dbLog("[CAMERA] Placement from %s entry %d\n", WEAPON_OVERRIDE_CAMERA, index);
+    else
+        dbLog("[CAMERA] Placement of its own\n");
+}
+
+void PlaceBehindActor::Update(cCameraRecord& view, CameraBehaviorComponent*, tCameraLogicState& state) {
     cGameActor* actor = state.mActor;
     if (actor == nullptr) return;
     COORD3 facing;
     if (!mFaceLikeRootBone || !RootBoneFacing(*actor, facing))
         facing = TurnByHeading(COORD3(0.0f, 0.0f, 1.0f), actor->GetHeading());
 
-    // The weapon throw table's camera is not built: no camera gives an entry for the held prop, and
-    // the placement stays as set. neutral until cameras
-    const COORD3 placement = mIdealDistance;
+    COORD3 placement = mIdealDistance;
+    const auto* table = dynamic_cast<const cWeaponThrowCamData*>(mWeaponOverrideCamera);
+    const cWeaponThrowCamData::tEntry* entry =
+        !mIgnoreWeaponOverride && table != nullptr ? table->GetEntryForHeldProp(*actor) : nullptr;
+    if (entry != nullptr) {
+        if (entry->mPositionOffset.x != 0.0f || entry->mPositionOffset.y != 0.0f || entry->mPositionOffset.z != 0.0f)
+            placement = entry->mPositionOffset;
+        if (entry->mFOV > 0.0f) view.SetFieldOfView(entry->mFOV);
+    }
+    NoteEntry(entry != nullptr ? static_cast<int32_t>(entry - table->mEntries) : -1);
     if (mForcePitch) state.mPitch = mPitch;
 
     const COORD3 side = Cross(facing, UP);

@@ -253,6 +253,8 @@ public:
     void Update(cCameraRecord& view, CameraBehaviorComponent* parent, tCameraLogicState& state) override;
     // The actor's camera opacity for a side clearance.
     static float OpacityFor(float sideClearance);
+    // The throw table entry the placement took last, -1 for its own.
+    int32_t GetEntryIndex() const { return mEntryIndex; }
     COORD3 mIdealDistance{0.0f, 2.0f, 1.0f};  // side, height, back
     bool mMakeActorTransparent = true;        // kept: the actor's opacity is set in every case
     cBaseCam* mWeaponOverrideCamera = nullptr;
@@ -261,6 +263,11 @@ public:
     bool mForcePitch = false;
     float mPitch = 0.0f;
     bool mFocusPointProjection = false;
+
+private:
+    // A change of the entry used is logged once.
+    void NoteEntry(int32_t index);
+    int32_t mEntryIndex = -1;
 };
 
 // The view placed in the frame of the object the watch camera watches; the object is taken on a cut.

@@ -3,9 +3,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "library/renderlib/common/animbankmanager.h"
+#include "library/renderlib/common/model.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/camera/camerabehaviorboom.h"
 #include "source/common/camera/camerabehaviorlogic.h"
@@ -22,6 +28,10 @@ constexpr float DEGREES = 0.017453292f;
 constexpr int32_t GRAPPLE_CAMERA_MODE = 2;
 // How many grapple cameras the choice looks through at most.
 constexpr int32_t MAX_COLLECTED = 64;
+// The camera animation's name is formatted into this many characters at most.
+constexpr int32_t MAX_ANIMATION_NAME = 63;
+// The asset manager's skeleton row of the camera.
+constexpr int32_t CAMERA_SKELETON_ROW = 4;
 
 void SetZombieOpacity(cZombieInfo* zombie, float opacity) {
     if (zombie == nullptr) return;
@@ -160,6 +170,55 @@ COORD3 cGrappleCameraPlayer::TargetPoint() const {
     return CombineTarget(p, z, mCamera->mVardoBoneInfluence, mCamera->mZombieBoneInfluence, mCamera->mTargetPointOffset);
 }
 
+bool cGrappleCameraPlayer::LoadCameraAnimation(const char* name, const cAnimBankManager* banks,
+                                               const cModel* skeleton) {
+    mAnimation = tAnimation{};
+    mFirstRotation = QUAT();
+    if (mSampler != nullptr) mSampler->SetAnimation(nullptr);
+    if (name == nullptr || name[0] == '\0' || banks == nullptr) return false;
+    char file[MAX_ANIMATION_NAME + 1];
+    if (std::snprintf(file, sizeof(file), "%s~cameras.anm", name) >= static_cast<int>(sizeof(file))) return false;
+    const uint32_t hash = HashName(file);
+    bool found = false;
+    // The channels in the order every lookup of any bank takes.
+    for (int32_t channel : {0, 1, 4, 3, 2}) {
+        const tAnimBankEntry* entry = banks->FindAnimationEntryInBank(channel, hash);
+        if (entry != nullptr && tAnimation::Read(entry->mData, entry->mSize, &mAnimation)) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) return false;
+    if (mSampler == nullptr) {
+        mSampler.reset(new (MAP_ANIMATION_CORE, 0, MEM_PERM) cCameraAnimationPoser(skeleton));
+        const int32_t joints = skeleton != nullptr && skeleton->GetNumNodes() > 0 ? skeleton->GetNumNodes() : 1;
+        mSampler->AllocateJoints(joints, MEM_PERM);
+    } else {
+        mSampler->Rebind(skeleton);
+    }
+    if (!mSampler->SetAnimation(&mAnimation)) {
+        mAnimation = tAnimation{};
+        return false;
+    }
+    // Rewound: played from its first frame, looping.
+    mSampler->mTime = mSampler->mPreviousTime = 0.0f;
+    mSampler->mLooping = 1;
+    mSampler->SampleAtStart();
+    if (mSampler->GetJointCount() > 0) mFirstRotation = mSampler->GetJoints()[0].mRotation;
+    return true;
+}
+
+void cGrappleCameraPlayer::SampleCameraAnimation(float seconds) {
+    mRotation = QUAT();
+    mTranslation = COORD3(0.0f, 0.0f, 0.0f);
+    if (!HasCameraAnimation() || mSampler->GetJointCount() == 0) return;
+    mSampler->AdvanceTime(seconds);
+    mSampler->Update();
+    const tPoseJoint& joint = mSampler->GetJoints()[0];
+    mRotation = QUAT::ConjugateMultiply(mFirstRotation, joint.mRotation);
+    mTranslation = joint.mTranslation;
+}
+
 void cGrappleCameraPlayer::SetUpCamera() {
     cCameraFactory* factory = cCameraFactory::Instance();
     const cGameActor* actor = mActor.Get();
@@ -173,8 +232,17 @@ void cGrappleCameraPlayer::SetUpCamera() {
         if (camera->GetCameraTypeId() == cBaseCam::TYPE_ID_GRAPPLE && camera->AsGrappleCam() != nullptr)
             cameras[count++] = static_cast<cGrappleCam*>(camera);
     }
-    mCamera = ChooseCamera(cameras, count, GrappleKindOf(actor->GetStatusInfo().mGrapple.GetState()));
+    const int32_t kind = GrappleKindOf(actor->GetStatusInfo().mGrapple.GetState());
+    mCamera = ChooseCamera(cameras, count, kind);
     if (mCamera == nullptr) return;
+    cAssetManager* assets = cAssetManager::Instance();
+    const bool animated =
+        LoadCameraAnimation(mCamera->mCinematicCameraOverride.GetText(), assets,
+                            assets != nullptr ? assets->GetSharedModelVariant(CAMERA_SKELETON_ROW,
+                                                                               cAssetManager::PART_FULL_BODY)
+                                              : nullptr);
+    dbLog("[CAMERA] Grapple camera %s for grapple kind %d, %s\n", mCamera->GetName() ? mCamera->GetName() : "", kind,
+          animated ? "animated" : "not animated");
     if (mManager != nullptr) mManager->SetCamera(mCamera->GetName(), true, GRAPPLE_CAMERA_MODE, 0, tCameraBlend{});
     mOutputView = mStartView;
     mTargetView = mStartView;
@@ -203,8 +271,7 @@ void cGrappleCameraPlayer::Update(bool entered, float seconds) {
         SetUpCamera();
         return;
     }
-    mRotation = QUAT();
-    mTranslation = COORD3(0.0f, 0.0f, 0.0f);
+    SampleCameraAnimation(seconds);
     mTargetView.mFieldOfView = mCamera->mFOV;
     SpringStep(mTargetPoint, mTargetVelocity, TargetPoint(), mCamera->mSpringConstants[0],
                mCamera->mSpringConstants[1], seconds);

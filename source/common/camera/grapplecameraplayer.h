@@ -6,13 +6,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "library/renderlib/common/animationposer.h"
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/viewvolume.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/zombiehandle.h"
 
+class cAnimBankManager;
 class cCameraManager;
+class cModel;
 class cGrappleCam;
 class cScene;
 class cSceneBase;
@@ -67,6 +71,15 @@ public:
     static COORD3 PlaceEye(const COORD3& target, const COORD3& look, float distance, float pole,
                            const COORD3& playerBone, const tClearLine& clear);
 
+    // The camera animation "<name>~cameras.anm" found in any bank, played looping on the camera
+    // skeleton from its start; false, the sampler emptied, for an empty or over-long name, an
+    // animation not found, or one the skeleton cannot play.
+    bool LoadCameraAnimation(const char* name, const cAnimBankManager* banks, const cModel* skeleton);
+    bool HasCameraAnimation() const { return mSampler != nullptr && mSampler->GetAnimation() != nullptr; }
+    // The sampler a frame on: the offset is its rotation relative to the first frame's and its
+    // translation; identity without an animation.
+    void SampleCameraAnimation(float seconds);
+
     bool mActive = false;
     bool mJustEnded = false;
     cCameraView mStartView;
@@ -94,4 +107,8 @@ private:
     cGrappleCam* mCamera = nullptr;
     tZombieHandle mFaded[MAX_FADED_ZOMBIES];
     int32_t mFadedCount = 0;
+    // The camera animation's sampler, the animation it plays and its first frame's rotation.
+    std::unique_ptr<cCameraAnimationPoser> mSampler;
+    tAnimation mAnimation;
+    QUAT mFirstRotation;
 };

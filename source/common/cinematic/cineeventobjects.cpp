@@ -9,12 +9,17 @@
 #include "library/systemlib/common/hash.h"
 #include "library/renderlib/common/model.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avevent.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/propinstanceids.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/cinematic/cinematicproprig.h"
 #include "source/common/cinematic/cinematicevents.h"
 #include "source/common/render/lightingsettings.h"
 
@@ -64,6 +69,77 @@ void cCinePropTransparency::GetPropInstanceName(char* buffer, size_t size) const
     std::snprintf(buffer, size, "%s_%s", mPropName.GetText(), mUniqueNameID.GetText());
 }
 
+namespace {
+
+cEnvironmentManager* GameEnvironment() {
+    cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+}
+
+// The world prop of exactly that name (its name hash), or null.
+cDynamicProp* FindWorldProp(cEnvironmentManager& environment, const char* name) {
+    cDynamicProp* prop = environment.FindPropByNameString2(name);
+    return prop != nullptr && prop->mNameHash == HashName(name) ? prop : nullptr;
+}
+
+cCinematicPropRig* EventRig() {
+    cCinematicManager* cinematics = GetEventCinematicManager();
+    return cinematics != nullptr ? cinematics->GetPropRig() : nullptr;
+}
+
+}  // namespace
+
+void cCinePropEvent::GetCopyName(char* buffer, size_t size) const {
+    std::snprintf(buffer, size, "%s_%s", mPropName.GetText(), mUniqueNameID.GetText());
+}
+
+void cCinePropEvent::OnLevelLoaded() {
+    mInstanceId = NO_INSTANCE;
+    mPropSlot = mPropBone - 1;
+    cEnvironmentManager* environment = GameEnvironment();
+    if (environment == nullptr) return;
+    cDynamicProp* original = FindWorldProp(*environment, mPropName.GetText());
+    if (original != nullptr) original->SetHidden(true, original->mScene, 0);
+    tPropSpawnRequest request;
+    request.Set(mPropName.GetText(), COORD3(0.0f, 0.0f, 0.0f), 0, 0);
+    request.SetInstanceId(PROP_SHARED_OWNER, environment->PeekNextInstanceId(PROP_SHARED_OWNER));
+    const int32_t id = environment->RequestSpawnProp(request, __FILE__, __LINE__);
+    cDynamicProp* copy = id >= 0 ? environment->GetDynamicPropByInstanceId(id) : nullptr;
+    if (copy == nullptr) {
+        // No copy stands in for it: the world prop is not left hidden.
+        if (original != nullptr) original->SetHidden(false, original->mScene, 0);
+        return;
+    }
+    mInstanceId = id;
+    char name[128];
+    GetCopyName(name, sizeof(name));
+    copy->SetName(name);
+    if (cCinematicPropRig* rig = EventRig()) rig->AttachItem(copy, mPropSlot, false);
+}
+
+void cCinePropEvent::OnEnd() {
+    if (mInstanceId == NO_INSTANCE) return;
+    mInstanceId = NO_INSTANCE;
+    cCinematicPropRig* rig = EventRig();
+    cEnvironmentManager* environment = GameEnvironment();
+    if (rig != nullptr && rig->GetSlotProp(mPropSlot) != nullptr) {
+        rig->DestroySlotProp(mPropSlot);
+    } else if (environment != nullptr) {
+        // Off the rig (a slot outside it): the copy goes by its name.
+        char name[128];
+        GetCopyName(name, sizeof(name));
+        if (cDynamicProp* copy = environment->FindPropByName(HashName(name))) {
+            copy->SetHidden(true, copy->mScene, 0);
+            environment->DestroyPropByPointer(copy);
+        }
+    }
+    if (environment == nullptr) return;
+    if (cDynamicProp* original = FindWorldProp(*environment, mPropName.GetText()))
+        original->SetHidden(false, original->mScene, 0);
+}
+
 void cCinePropTransparency::OnStart() {
     mProp = nullptr;
     cGame* game = cGame::Instance();
@@ -90,14 +166,54 @@ void cCineScreenTint::Update(float fraction) {
     gCurrentLightingSettings.mTintColour = COORD3(tint.x, tint.y, tint.z);
 }
 
-void cCineFade::Update(float fraction) {
+void cCinePlaceholder::JoinTexts(char* buffer, size_t size) const {
+    std::snprintf(buffer, size, "%s%s%s%s", mText1.GetText(), mText2.GetText(), mText3.GetText(), mText4.GetText());
+}
+
+void cCinePlaceholder::OnStart() {
+    char text[MAX_TEXT_BYTES];
+    JoinTexts(text, sizeof(text));
+    tAVEventData card(AV_EVENT_PLACEHOLDER);
+    card.mValues[0] = 1;
+    std::snprintf(card.mText, sizeof(card.mText), "%s", mTitle.GetText());
+    card.mLines[0] = text;
+    card.mLines[1] = mImage.GetText();
+    card.mLineCount = 2;
+    cGame* game = cGame::Instance();
+    cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->DispatchEvent(card);
+}
+
+void cCineFadeToBlack::Update(float fraction) {
     tVignetteSettings& vignette = cCinematicManager::GetVignetteSettings();
-    if (mInstantFade) fraction = 1.0f;
+    if (mInstantFade) {
+        vignette = mEnd;
+        return;
+    }
+    // The picture closes in over the first tenth of the window, then darkens to black.
+    const float closing = fraction * 10.0f;
+    vignette.mPower = CineLerp(mStart.mPower, mEnd.mPower, closing);
+    vignette.mRadius = CineLerp(mStart.mRadius, mEnd.mRadius, closing);
+    if (vignette.mPower <= 0.0f) vignette.mPower = 0.0f;
+    if (vignette.mRadius <= 0.0f) vignette.mRadius = 0.0f;
+    vignette.mColour.x = CineLerp(mStart.mColour.x, mEnd.mColour.x, fraction);
+    vignette.mColour.y = CineLerp(mStart.mColour.y, mEnd.mColour.y, fraction);
+    vignette.mColour.z = CineLerp(mStart.mColour.z, mEnd.mColour.z, fraction);
+    if (vignette.mPower == 0.0f && vignette.mRadius == 0.0f)
+        vignette.mColour.w = CineLerp(mStart.mColour.w, mEnd.mColour.w, fraction);
+}
+
+void cCineFadeOutOfBlack::Update(float fraction) {
+    tVignetteSettings& vignette = cCinematicManager::GetVignetteSettings();
+    if (mInstantFade) {
+        vignette = mEnd;
+        return;
+    }
     vignette.mPower = CineLerp(mStart.mPower, mEnd.mPower, fraction);
     vignette.mRadius = CineLerp(mStart.mRadius, mEnd.mRadius, fraction);
-    vignette.mColour = COORD4(
-        CineLerp(mStart.mColour.x, mEnd.mColour.x, fraction), CineLerp(mStart.mColour.y, mEnd.mColour.y, fraction),
-        CineLerp(mStart.mColour.z, mEnd.mColour.z, fraction), CineLerp(mStart.mColour.w, mEnd.mColour.w, fraction));
+    // The colour comes back over the first half of the window.
+    if (fraction <= 0.5f) vignette.mColour = CineLerp(mStart.mColour, mEnd.mColour, fraction * 2.0f);
 }
 
 // ---- Lighting and post-processing ----

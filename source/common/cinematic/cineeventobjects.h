@@ -80,7 +80,15 @@ public:
 
 class cCinePlaceholder : public cCineEvent {
 public:
+    static constexpr int32_t AV_EVENT_PLACEHOLDER = 106;
+    static constexpr size_t MAX_TEXT_BYTES = 512;
+
     GM_CINE_EVENT_PROPERTIES(cCinePlaceholder)
+    // The placeholder card: AV event 106 with 1, the title, the four texts joined (at most 512 bytes)
+    // and the image.
+    void OnStart() override;
+    // The four texts one after the other, cut to fit the buffer and always terminated.
+    void JoinTexts(char* buffer, size_t size) const;
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -99,9 +107,17 @@ class cCinePropEvent : public cCineEvent {
 public:
     static constexpr int32_t NO_PROP_SLOT = -1;
 
+    static constexpr int32_t NO_INSTANCE = -1;
+
     GM_CINE_EVENT_PROPERTIES(cCinePropEvent)
-    void OnLevelLoaded() override { mPropSlot = NO_PROP_SLOT; }
-    void OnEnd() override { mPropSlot = NO_PROP_SLOT; }
+    void Reset() override { mInstanceId = NO_INSTANCE; }
+    // The world prop named PropName is hidden and a copy of its item, named "%s_%s" of PropName and
+    // UniqueNameID, spawned for the shared owner and put on the rig's slot PropBone - 1. A spawn that
+    // gives no prop shows the world prop again.
+    void OnLevelLoaded() override;
+    // The copy is taken off its slot and destroyed, and the world prop shown again.
+    void OnEnd() override;
+    void GetCopyName(char* buffer, size_t size) const;
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -114,6 +130,7 @@ public:
     cStringName mUniqueNameID;
     int32_t mPropBone = 0;
     int32_t mPropSlot = NO_PROP_SLOT;
+    int32_t mInstanceId = NO_INSTANCE;
 };
 
 class cCinePropTransparency : public cCineEvent {
@@ -543,9 +560,6 @@ public:
 // "InstantFade" comes from the file.
 class cCineFade : public cCineEvent {
 public:
-    // Moves the vignette in force from the start setting to the end one.
-    void Update(float fraction) override;
-
     template <typename V>
     void DeclareProperties(V& v) {
         v(PROPERTY_BOOL, "InstantFade", mInstantFade, false);
@@ -562,6 +576,9 @@ public:
     cCineFadeToBlack() { ApplyPropertyDefaults(*this); }
     // From the vignette in force (with no power) to black.
     void RegisterProperties() override;
+    // The power and radius close over the first tenth of the window (ten times as fast, held at 0),
+    // the colour follows the fraction, and the alpha too once both are 0; an instant fade is black.
+    void Update(float fraction) override;
 };
 
 class cCineFadeOutOfBlack : public cCineFade {
@@ -569,6 +586,9 @@ public:
     cCineFadeOutOfBlack() { ApplyPropertyDefaults(*this); }
     // From black back to the vignette in force.
     void RegisterProperties() override;
+    // The power and radius follow the fraction, the colour twice as fast (done at one half); an
+    // instant fade is at its end.
+    void Update(float fraction) override;
     // Leaves the vignette at the setting the fade came back to.
     void OnEnd() override { cCinematicManager::GetVignetteSettings() = mEnd; }
 };

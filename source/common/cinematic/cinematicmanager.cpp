@@ -18,6 +18,7 @@
 #include "platform/kernel/kernel.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
@@ -32,6 +33,7 @@
 #include "source/common/camera/camerarecord.h"
 #include "source/common/cinematic/cinematicevents.h"
 #include "source/common/cinematic/cinematicobjectmanager.h"
+#include "source/common/cinematic/cinematicproprig.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
@@ -43,6 +45,7 @@
 #include "source/common/core/telemetrymanager.h"
 #include "source/common/flow/flow.h"
 #include "source/common/flow/gamestatemanager.h"
+#include "source/common/render/charactermanager.h"
 #include "source/common/render/lightingmanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/renderviewkinds.h"
@@ -142,8 +145,8 @@ void cCineWorldSnapshot::Free() {
     mSize = 0;
 }
 
-cCinematicManager::cCinematicManager(cScene* scene, cCameraDirector* cameraDirector)
-    : mScene(scene), mCameraDirector(cameraDirector) {
+cCinematicManager::cCinematicManager(cScene* scene, cCameraDirector* cameraDirector, cCinematicPropRig* rig)
+    : mScene(scene), mCameraDirector(cameraDirector), mRig(rig) {
     mObjectManager = new (MAP_CINEMATIC, 0, MEM_PERM) cCinematicObjectManager;
     Reset();
 }
@@ -278,6 +281,7 @@ void cCinematicManager::LoadCinematic(int32_t playerId, const char* name) {
     mStartStamp = kernel::ReadPerformanceCounter();
     // The cinematic's own archive is mounted before its events prepare their tracks.
     LoadCinematicAnimations(name);
+    if (mRig != nullptr) mRig->SetSkeleton(GetTrackSkeleton(CINE_BANK_PROP));
     // The load is whole at once: every event has its load step now.
     for (int32_t i = 0; i < mCurrent->GetEventCount(); ++i) mCurrent->GetEvent(i)->OnLevelLoaded();
     mLevelLoaded = true;
@@ -288,6 +292,7 @@ void cCinematicManager::LoadCinematic(int32_t playerId, const char* name) {
         mPlaybackBegun = true;
         return;
     }
+    if (mRig != nullptr) mRig->Empty();
     SaveWorldState();
     SignalCinematicStart();
 }
@@ -311,8 +316,76 @@ bool cCinematicManager::InSnapshotFlow() const {
 }
 
 bool cCinematicManager::IsLoadQueueIdle() const {
+    // The character loader's two tables, under its lock; and the zone loader's streaming, which stands
+    // for the level being whole.
+    cCharacterSlotManager* characters = cAssetManager::GetCharacterSlotManager();
+    if (characters != nullptr && !characters->AreAllSlotsLoaded()) return false;
     cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance();
     return loader == nullptr || loader->IsIdle();
+}
+
+void tCineSavedRender::Save(const cLightingSettings& lighting, const tCineShadowSettings& shadow,
+                            const tVignetteSettings& vignette) {
+    mShadow = shadow;
+    mVignette = vignette;
+#define CINE_SAVE_MEMBER(name) name = lighting.name;
+    CINE_SAVED_LIGHTING_FIELDS(CINE_SAVE_MEMBER)
+#undef CINE_SAVE_MEMBER
+}
+
+void tCineSavedRender::Restore(cLightingSettings& lighting, tCineShadowSettings& shadow,
+                               tVignetteSettings& vignette) const {
+    shadow = mShadow;
+    vignette = mVignette;
+#define CINE_RESTORE_MEMBER(name) lighting.name = name;
+    CINE_SAVED_LIGHTING_FIELDS(CINE_RESTORE_MEMBER)
+#undef CINE_RESTORE_MEMBER
+}
+
+void cCinematicManager::HidePropsForCinematic() {
+    mHiddenPropCount = 0;
+    cAIManager* ai = AIOf(mScene);
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    if (environment == nullptr) return;
+    // A gift cinematic plays around what the player holds: the moving props stay.
+    const int32_t moving = mGiftCinematic ? 0 : environment->HideMovingProps();
+    if (mHidePropsDuringCinematic)
+        mHiddenPropCount = environment->HideCinematicHideableProps(mHiddenPropIds, MAX_HIDDEN_PROPS);
+    if (!gFinal && (moving > 0 || mHiddenPropCount > 0))
+        dbLog("[CINEMATIC] Props hidden: %d moving, %d for cinematics\n", moving, mHiddenPropCount);
+}
+
+void cCinematicManager::ShowPropsAfterCinematic() {
+    cAIManager* ai = AIOf(mScene);
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    if (environment == nullptr) {
+        mHiddenPropCount = 0;
+        return;
+    }
+    cGameActor* local = mScene->GetPlayer(mScene->GetLocalUserPlayer());
+    const cDynamicProp* held = local != nullptr ? local->GetStatusInfo().GetHeldObject() : nullptr;
+    const int32_t moving = environment->ShowMovingProps(held);
+    int32_t shown = 0;
+    for (int32_t i = 0; i < mHiddenPropCount; ++i) {
+        // A prop that went during the cinematic is found no more.
+        cDynamicProp* prop = environment->GetDynamicPropByInstanceId(mHiddenPropIds[i]);
+        if (prop == nullptr || prop->IsHidden() == 0) continue;
+        prop->SetHidden(false, mScene, 1);
+        ++shown;
+    }
+    mHiddenPropCount = 0;
+    if (!gFinal && (moving > 0 || shown > 0))
+        dbLog("[CINEMATIC] Props shown: %d moving, %d for cinematics\n", moving, shown);
+}
+
+void cCinematicManager::ReleasePlayerGrapples() {
+    if (mScene == nullptr) return;
+    for (int32_t p = 0; p < 4; ++p) {
+        cGameActor* player = mScene->GetPlayer(p);
+        if (player == nullptr) continue;
+        cZombieGrapple& grapple = player->GetStatusInfo().mGrapple;
+        if (grapple.GetGrapplingZombie() != nullptr) grapple.ReleaseGrapple();
+    }
 }
 
 void cCinematicManager::SaveWorldState() {
@@ -320,11 +393,13 @@ void cCinematicManager::SaveWorldState() {
     mSavedClock.mHour = mLighting != nullptr ? mLighting->GetHour() : 0.0f;
     mSavedFlags.mLightingSwitch = gLightContextVolumesOn;
     mSavedFlags.mBudgetChecks = cMemoryNanny::IsEnabled();
-    mSavedRender = gCurrentLightingSettings;
+    mSavedRender.Save(gCurrentLightingSettings, sShadowSettings, gVignetteSettings);
     cAIManager* ai = AIOf(mScene);
     mAISnapshotTaken = false;
     if (ai != nullptr && InSnapshotFlow()) mAISnapshotTaken = mSavedAIState.Take(SerialiseAI, ai);
+    HidePropsForCinematic();
     SaveNPCs();
+    ReleasePlayerGrapples();
     mLoadState = 1;
     const cFlow* flow = cFlow::Instance();
     mControllerState = flow != nullptr && flow->GetFlowIndex() == cFlow::FLOW_FE ? 4 : 16;
@@ -463,7 +538,8 @@ void cCinematicManager::ResumeWorld(int32_t result) {
     if (mLighting != nullptr) mLighting->mMode = mSavedClock.mMode;
     gLightContextVolumesOn = mSavedFlags.mLightingSwitch;
     // The lighting events leave their last values; the save at the start puts them back.
-    gCurrentLightingSettings = mSavedRender;
+    mSavedRender.Restore(gCurrentLightingSettings, sShadowSettings, gVignetteSettings);
+    ShowPropsAfterCinematic();
     if (!mKeepNPCs && mSavedNPCCount > 0) {
         if (cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance()) loader->HoldAsyncLoadManager();
         cAIManager* ai = AIOf(mScene);
@@ -606,6 +682,7 @@ void cCinematicManager::PauseTracks(bool paused) {
     }
     mCamera.mPaused = paused;
     mStage.mPaused = paused;
+    if (mRig != nullptr) mRig->SetPaused(paused);
 }
 
 double cCinematicManager::CounterSeconds(int64_t from) const {
@@ -762,6 +839,8 @@ void cCinematicManager::Update(float dt) {
     CollectEvents(!(mSkipping && !mCurrent->mExclusive));
     if (mCurrent == nullptr) return;
     ApplyStageTransform();
+    // The rig's props follow its rows once a frame, after the stage has moved.
+    if (mRig != nullptr) mRig->Update();
     PoseZombieTracks(dt);
     if (mCurrent->mCurrentTime < mCurrent->mDuration) {
         if (!mCurrent->mExclusive) return;
@@ -824,6 +903,7 @@ void cCinematicManager::EndCinematic() {
     if (mLastCinematic.mFlushAudio) cAudioManager::Instance().PostByName("CinematicStop");
     if (cDrawRender* draw = cDrawRender::DrawInstance()) draw->WaitForAllDrawsFinished();
     if (exclusive) mWorldSaved = true;
+    if (exclusive && mRig != nullptr) mRig->Empty();
     mSubstituteFrom.Set("");
     mSubstituteTo.Set("");
     mCameraStartValid = false;
@@ -1075,11 +1155,15 @@ void cCinematicManager::BindTrack(const char* trackName, bool loop) {
         case CINE_TRACK_PLAYER:
         case CINE_TRACK_NPC: BindActorTrack(trackName, kind, role, loop); break;
         case CINE_TRACK_CAMERA: BindCameraTrack(trackName, 0.0f, loop); break;
-        case CINE_TRACK_PROP:
-            // The prop rig's row GetPropTrackRow(trackName) takes the animation once the rig is built.
-            dbLog("[CINEMATIC] Prop track %s (row %d) waits for the prop rig\n", trackName,
-                    GetPropTrackRow(trackName));
+        case CINE_TRACK_PROP: {
+            tAnimation animation;
+            const int32_t row = GetPropTrackRow(trackName);
+            const bool attached = mRig != nullptr && FindTrackAnimation(trackName, &animation) &&
+                                  mRig->AttachAnimation(GetTrackSkeleton(CINE_BANK_PROP), &animation, 0.0f, row);
+            dbLog("[CINEMATIC] Prop track %s %s row %d of the prop rig\n", trackName, attached ? "plays on" : "cannot play on",
+                  row);
             break;
+        }
         case CINE_TRACK_SOLDIER: {
             // The zombie is made only when its bank is resident and a binding is free, so no soldier is
             // left outside every binding.
@@ -1187,6 +1271,7 @@ cZombieInfo* cCinematicManager::SpawnSpecificZombieTrack(const char* trackName, 
 
 void cCinematicManager::SetTrackTimes(float seconds) {
     for (int32_t i = 0; i < mBindingCount; ++i) mBindings[i].mTrack.SetTime(seconds);
+    if (mRig != nullptr) mRig->SetTime(seconds);
     if (!mCamera.mPaused) mCamera.mTrack.SetTime(seconds);
     if (!mStage.mPaused) mStage.mTrack.SetTime(seconds);
 }
@@ -1201,6 +1286,7 @@ void cCinematicManager::ApplyStageTransform() {
             zombie->SetCinematicTransform(mStageTransform);
     }
     mCamera.mStageTransform = mStageTransform;
+    if (mRig != nullptr) mRig->mStage = mStageTransform;
 }
 
 void cCinematicManager::PoseZombieTracks(float dt) {

@@ -11,6 +11,7 @@
 #include "source/common/cinematic/cineaudiosync.h"
 #include "source/common/cinematic/cinematic.h"
 #include "source/common/cinematic/cinematictracks.h"
+#include "source/common/render/animatedpostfxmanager.h"
 #include "source/common/render/lightingmanager.h"
 #include "source/common/render/lightingsettings.h"
 #include "source/common/render/postprocess.h"
@@ -23,18 +24,12 @@ class cCameraRecord;
 class cGameActor;
 class cModel;
 class cCineEvent;
+class cCinematicPropRig;
 class cCinematicObjectManager;
 class cLightingManager;
 class cScene;
 class cZombieInfo;
 class cZombieManager;
-
-// The screen vignette the cinematics move: how hard it falls off, how far out it starts and its colour.
-struct tVignetteSettings {
-    float mPower = 1.0f;
-    float mRadius = 1.414f;
-    COORD4 mColour{0.0f, 0.0f, 0.0f, 0.4f};
-};
 
 // The shadow settings the cinematic lighting events override: the flag and five values.
 struct tCineShadowSettings {
@@ -44,6 +39,30 @@ struct tCineShadowSettings {
     float mZeroNearPlane = 0.0f;
     float mFadePercent = 0.0f;
     float mNearPlaneCull = 0.0f;
+};
+
+// The members of the current lighting values the cinematic lighting events write.
+// clang-format off
+#define CINE_SAVED_LIGHTING_FIELDS(X)                                                                    \
+    X(mTintColour) X(mBrightThreshold) X(mBrightOffset) X(mMiddleGray) X(mExposureMinimum)               \
+    X(mExposureMaximum) X(mLumScale) X(mMinLum) X(mAvgLum) X(mMaxLum) X(mKeyLightColour)                 \
+    X(mKeyLightDirection) X(mCSMMaxYHeight) X(mCSMAttenuationParameters) X(mShadowDepthBiases)           \
+    X(mCascadedShadowDistances) X(mFogColour) X(mFogStart) X(mFogEnd) X(mFogMax) X(mSkyMidPoint)         \
+    X(mSkyColor1) X(mSkyColor2) X(mSkyColor3)
+// clang-format on
+
+// What an exclusive cinematic's lighting may disturb of scene rendering, saved at its start and put
+// back at its end: the shadow settings, the vignette and the lighting members the events write.
+struct tCineSavedRender {
+    tCineShadowSettings mShadow;
+    tVignetteSettings mVignette;
+#define CINE_SAVED_LIGHTING_MEMBER(name) decltype(cLightingSettings::name) name{};
+    CINE_SAVED_LIGHTING_FIELDS(CINE_SAVED_LIGHTING_MEMBER)
+#undef CINE_SAVED_LIGHTING_MEMBER
+
+    void Save(const cLightingSettings& lighting, const tCineShadowSettings& shadow, const tVignetteSettings& vignette);
+    // Only the saved members are written; the rest of the lighting is left as it is.
+    void Restore(cLightingSettings& lighting, tCineShadowSettings& shadow, tVignetteSettings& vignette) const;
 };
 
 // This frame's and last frame's active events, as indices into the cinematic's time-ordered events
@@ -136,20 +155,21 @@ public:
     // The time a skipped cinematic is moved to, beyond every event's window.
     static constexpr float SKIP_TIME = 2147483648.0f;
 
-    // The vignette and the screen tint in force: one pair for the game, which the cinematic events
-    // read when they are set up and move while they run.
-    static tVignetteSettings& GetVignetteSettings() { return sVignette; }
+    // The vignette (scene rendering's) and the screen tint in force: one pair for the game, which the
+    // cinematic events read when they are set up and move while they run.
+    static tVignetteSettings& GetVignetteSettings() { return gVignetteSettings; }
     static COORD4& GetScreenTint() { return sScreenTint; }
     static tCineShadowSettings& GetShadowSettings() { return sShadowSettings; }
     // Back to the settings the game starts with.
     static void ResetScreenSettings() {
-        sVignette = tVignetteSettings{};
+        gVignetteSettings = tVignetteSettings{};
         sScreenTint = COORD4{};
         sShadowSettings = tCineShadowSettings{};
     }
 
     // Makes the cinematic asset factory, which opens the cinematic archives.
-    cCinematicManager(cScene* scene, cCameraDirector* cameraDirector);
+    // The rig is the scene's; the manager drives it and never frees it.
+    cCinematicManager(cScene* scene, cCameraDirector* cameraDirector, cCinematicPropRig* rig = nullptr);
     explicit cCinematicManager(cCameraDirector* cameraDirector) : cCinematicManager(nullptr, cameraDirector) {}
     ~cCinematicManager();
     cCinematicManager(const cCinematicManager&) = delete;
@@ -202,6 +222,8 @@ public:
     void RequestFrameSkip(int32_t frames) {
         if (frames > 0) mSkipFrames = frames;
     }
+    int32_t GetFrameSkipRequest() const { return mSkipFrames; }
+    cCinematicPropRig* GetPropRig() const { return mRig; }
     void SetSpeed(float speed) { mSpeed = speed; }
     float GetSpeed() const { return mSpeed; }
     float GetFrameRate() const { return mFrameRate; }
@@ -382,6 +404,10 @@ private:
     void AddPendingSpawn(const char* name);
     void SaveNPCs();
     void RestoreNPCs();
+    void HidePropsForCinematic();
+    void ShowPropsAfterCinematic();
+    // The zombies holding any of the four players let go.
+    void ReleasePlayerGrapples();
     bool InSnapshotFlow() const;
     void SaveRenderState();
     void RestoreRenderState();
@@ -390,6 +416,7 @@ private:
 
     cScene* mScene;
     cCameraDirector* mCameraDirector;
+    cCinematicPropRig* mRig = nullptr;
     cCinematicObjectManager* mObjectManager = nullptr;
     tCineActiveEventList mActiveEvents;
     cCinematic* mCurrent = nullptr;
@@ -426,8 +453,12 @@ private:
         uint8_t mLightingSwitch = 1;
         bool mBudgetChecks = true;
     } mSavedFlags;
-    // The current lighting values the lighting events move, as they were at the exclusive start.
-    cLightingSettings mSavedRender;
+    // Scene rendering's settings the lighting events move, as they were at the exclusive start.
+    tCineSavedRender mSavedRender;
+    // The props hidden for the cinematic as hideable for cinematics, by instance id.
+    static constexpr int32_t MAX_HIDDEN_PROPS = 2048;
+    int32_t mHiddenPropIds[MAX_HIDDEN_PROPS] = {};
+    int32_t mHiddenPropCount = 0;
     // What every cinematic's lighting events may change, kept from its load to its end.
     struct tSavedOverrides {
         tCineShadowSettings mShadow;
@@ -480,7 +511,6 @@ private:
     bool mLightingTaken = false;
     int32_t mSavedLightingMode = 1;
     uint8_t mSavedVolumeSwitch = 1;
-    static inline tVignetteSettings sVignette;
     static inline COORD4 sScreenTint;
     static inline tCineShadowSettings sShadowSettings;
 };

@@ -502,7 +502,7 @@ public:
     static constexpr int32_t TYPE = BROADCAST_TYPE_SYNC_POINT;
     static constexpr int32_t TYPE_NONE = 19;
     static constexpr uint32_t TOKEN_NONE = 0;
-    static constexpr uint32_t NUM_CALLBACK_TOKENS = 8;
+    static constexpr uint32_t NUM_CALLBACK_TOKENS = 9;
     using tCallback = void (*)(int32_t kind, void* userData);
 
     cSyncPointBroadcastEvent() : cFieldsBroadcastEvent(TYPE) {}
@@ -510,7 +510,7 @@ public:
     template <class tArchive>
     void Fields(tArchive& archive);
 
-    // Tokens 1 to 7; false for any other or a null callback. A token is registered once per machine.
+    // Tokens 1 to 8; false for any other or a null callback. A token is registered once per machine.
     static bool RegisterCallback(uint32_t token, tCallback callback, void* userData);
     static void UnregisterCallback(uint32_t token);
     // Calls this machine's callback of the token with the sync type, when the type is 0 to 18 and

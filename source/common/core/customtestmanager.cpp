@@ -25,6 +25,7 @@
 #include "source/common/ai/avmanager/sequencer.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
@@ -86,6 +87,7 @@
 #include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/camera/cameramanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/cinematic/cinematicproprig.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
@@ -567,6 +569,8 @@ bool GrappleTestPlayer(int32_t zombieIndex) {
     broadcasts->Broadcast(hold, __FILE__, __LINE__);
     cZombieGrappledVictimBroadcastEvent grab(player, zombie, 0);
     broadcasts->Broadcast(grab, __FILE__, __LINE__);
+    // The grapple's animation then gains focus, which the camera director frames.
+    if (cAIManager* ai = scene->GetAIManager()) ai->OnPhoneInterruptB(player, reinterpret_cast<tAIWord>(zombie));
     dbLog("[ACTOR] Player grappled: state %d, held %d\n", player->GetStatusInfo().mGrapple.GetState(),
           player->GetStatusInfo().mGrappled ? 1 : 0);
     return true;
@@ -1162,6 +1166,20 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
               view->GetCamera().mCamera != nullptr ? "found" : "none of that name");
         return true;
     }
+    if (Is(command, "setposterobject") && count >= 3) {
+        // "setposterobject <player> <prop>": the object the poster camera frames for that player, as
+        // the poster the player looks at would give it.
+        int32_t player = -1;
+        cDynamicProp* poster = FindDynamicProp(words[2]);
+        cPlayerActor* actor = ParseInt(words[1], &player) ? FindPlayer(player) : nullptr;
+        if (actor == nullptr || poster == nullptr) {
+            SendError("bad arguments");
+            return true;
+        }
+        actor->GetStatusInfo().mPosterObject = tPropHandle::Of(poster);
+        dbLog("[CAMERA] Poster object of player %d: %s\n", player, words[2]);
+        return true;
+    }
     if (Is(command, "setcameraheading") && count >= 3) {
         // "setcameraheading <heading> <pitch>" (radians): the main view's camera turned there, as the
         // director turns it when it sets a camera.
@@ -1242,6 +1260,42 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         SendNamed("camera", values, 1);
         return true;
     }
+    if (Is(command, "playcinematic") && count >= 2) {
+        // "playcinematic <name>": the cinematic plays for the local player, as a trigger starts one
+        // (Local-only).
+        cScene* scene = GameScene();
+        cBroadcastManager* broadcasts = GameBroadcasts();
+        if (scene == nullptr || broadcasts == nullptr ||
+            std::strlen(words[1]) >= static_cast<size_t>(cPlayCinematicBroadcastEvent::NAME_LENGTH)) {
+            SendError("bad arguments");
+            return true;
+        }
+        cPlayCinematicBroadcastEvent play(scene->GetLocalUserPlayer(), words[1], false);
+        play.mRoutingMode = BROADCAST_LOCAL_ONLY;
+        broadcasts->Broadcast(play, __FILE__, __LINE__);
+        dbLog("[CINEMATIC] Play requested: %s\n", words[1]);
+        return true;
+    }
+    if (Is(command, "getproprig") && count >= 2) {
+        // "getproprig <slot>": the prop on the cinematic prop rig's slot and its position, or "none".
+        cScene* scene = GameScene();
+        const cCinematicManager* cinematics = scene != nullptr ? scene->GetCinematicManager() : nullptr;
+        const cCinematicPropRig* rig = cinematics != nullptr ? cinematics->GetPropRig() : nullptr;
+        int32_t slot = -1;
+        if (rig == nullptr || !ParseInt(words[1], &slot)) {
+            SendError("bad arguments");
+            return true;
+        }
+        const cDynamicProp* prop = rig->GetSlotProp(slot);
+        char text[160] = "none";
+        if (prop != nullptr && prop->mTransform != nullptr)
+            std::snprintf(text, sizeof(text), "%s,%.3f,%.3f,%.3f", prop->GetName(), prop->mTransform->mPosition.x,
+                          prop->mTransform->mPosition.y, prop->mTransform->mPosition.z);
+        dbLog("[CINEMATIC] Prop rig slot %d: %s\n", slot, text);
+        const char* values[] = {text};
+        SendNamed("proprig", values, 1);
+        return true;
+    }
     if (Is(command, "getcinematic")) {
         // "getcinematic": the scene's current cinematic, its kind and time, and the one played before.
         cScene* scene = GameScene();
@@ -1252,16 +1306,18 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         }
         const cCinematic* current = cinematics->GetCurrentCinematic();
         // Then the lighting the cinematic's events write: the lighting's hour, whether the key light is
-        // overridden, and the fog's start and end.
+        // overridden, and the fog's start and end; then the vignette's radius and alpha.
         const cLightingManager* lighting = scene->GetLightingManager();
+        const tVignetteSettings& vignette = cCinematicManager::GetVignetteSettings();
         char text[256];
-        std::snprintf(text, sizeof(text), "%s,%s,%.3f,%s,%.3f,%d,%.3f,%.3f",
+        std::snprintf(text, sizeof(text), "%s,%s,%.3f,%s,%.3f,%d,%.3f,%.3f,%.3f,%.3f",
                       current != nullptr ? cinematics->GetCurrentName() : "none",
                       current == nullptr ? "-" : (current->mExclusive ? "exclusive" : "shared"),
                       cinematics->GetCinematicTime(),
                       cinematics->GetPreviousName()[0] != '\0' ? cinematics->GetPreviousName() : "none",
                       lighting != nullptr ? lighting->GetHour() : 0.0f, gCinematicLightOverride.mOn ? 1 : 0,
-                      gCurrentLightingSettings.mFogStart, gCurrentLightingSettings.mFogEnd);
+                      gCurrentLightingSettings.mFogStart, gCurrentLightingSettings.mFogEnd, vignette.mRadius,
+                      vignette.mColour.w);
         dbLog("[CINEMATIC] Current cinematic: %s\n", text);
         const char* values[] = {text};
         SendNamed("cinematic", values, 1);
@@ -3014,6 +3070,22 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         SendNamed("inventory", values, 4);
         dbLog("[INVENTORY] player %d: count %s, current %s, hidden %s, items %s\n", index, numbers[0], numbers[1],
               numbers[2], items);
+    } else if (Is(command, "getsurvivorrecord") && count >= 2) {
+        // "getsurvivorrecord <name>": the persistent record of the character of that object name (its
+        // index among the records, name id, state and met flags), to the harness and the log.
+        cAIManager* ai = GameScene() ? GameScene()->GetAIManager() : nullptr;
+        cSafeHouseManager* safeHouse = ai ? ai->GetSafeHouseManager() : nullptr;
+        const cNPCPersistentInfo* record = safeHouse ? safeHouse->FindPersistentInfo(words[1]) : nullptr;
+        if (record == nullptr) {
+            SendError("no record");
+            return;
+        }
+        const int32_t index = static_cast<int32_t>(record - safeHouse->GetPersistentInfo(0));
+        std::snprintf(text, sizeof(text), "survivorrecord:%d,%d,%d,%d,%d,%d", index, safeHouse->GetRecordCount(),
+                      record->mNameId, record->mState, record->mMet, record->mFirstMet);
+        dbLog("[SAFEHOUSE] %s: record %d of %d, name id %d, state %d, met %d, first met %d\n", words[1], index,
+              safeHouse->GetRecordCount(), record->mNameId, record->mState, record->mMet, record->mFirstMet);
+        Send(text);
     } else if (Is(command, "getthemes")) {
         // "getthemes": the loaded themes, those the local player's clothing has put on, and the share
         // of a blow that the game's hit processing spares the player through them, to the harness and
@@ -3154,11 +3226,15 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         int32_t kind = 0;
         if (!ParseInt(words[1], &kind) || !StartTestGrappleSequence(kind)) SendError("no escape");
     } else if (Is(command, "getpropdistance") && count >= 2) {
-        // Worked out and formatted like the other distance queries; nothing is sent back.
+        // Worked out and formatted like the other distance queries; nothing is sent back. The log
+        // shows it, with whether the prop is hidden; a word that is no number names the prop's item.
         const cProp* prop = FindProp(words[1]);
+        if (prop == nullptr) prop = FindDynamicProp(words[1]);
         if (prop == nullptr || prop->mTransform == nullptr) return;
         const COORD3 offset = MainCamera().mPosition - prop->mTransform->mPosition;
         std::snprintf(text, sizeof(text), "%f", static_cast<double>(offset.Length() + 0.35f));
+        dbLog("[PROPS] Distance to %s: %s%s\n", words[1], text,
+              (prop->mTransform->mFlag2 & tPropFlags::FLAG2_HIDDEN) != 0 ? ", hidden" : "");
     } else if (Is(command, "reloadlevel") || Is(command, "get_online_mem") || Is(command, "get-peer-id") ||
                Is(command, "getremoteplayid") || Is(command, "getpropdistance") || Is(command, "getnpcdistance")) {
         // Computed and formatted without a reply.

@@ -37,6 +37,7 @@
 #include "source/common/camera/cameradirector.h"
 #include "source/common/camera/cameralogicevaluator.h"
 #include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/cinematic/cinematicproprig.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/config.h"
@@ -210,7 +211,8 @@ cScene::cScene() {
     } else {
         mCameraDirector = mOwnCameraDirector = new (MAP_AI, 0, MEM_PERM) cCameraDirector(this);
     }
-    mCinematicManager = new (MAP_CINEMATIC, 0, MEM_PERM) cCinematicManager(this, mCameraDirector);
+    mPropRig = new (MAP_CINEMATIC, 0, MEM_PERM) cCinematicPropRig(this);
+    mCinematicManager = new (MAP_CINEMATIC, 0, MEM_PERM) cCinematicManager(this, mCameraDirector, mPropRig);
     if (mCinematicManager) mCinematicManager->SetLightingManager(mLightingManager);
     mFormation = new (MAP_AI, 0, MEM_PERM) cInitialActorFormation(this);
     mPlayerAttributes = new (MAP_MISC, 0, MEM_PERM) cPlayerAttributes[NUM_PLAYER_ATTRIBUTE_RECORDS];
@@ -242,6 +244,8 @@ cScene::~cScene() {
     }
     delete mCinematicManager;
     mCinematicManager = nullptr;
+    delete mPropRig;
+    mPropRig = nullptr;
     delete mGameServices;
     mGameServices = nullptr;
     // The zombies and their renderer belong to the level the AI manager owns: they go first, as on a

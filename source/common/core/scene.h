@@ -24,6 +24,7 @@ class cPhysicsObject;
 class cWorldPhysics;
 class cZombieManager;
 class cCinematicManager;
+class cCinematicPropRig;
 class cCameraDirector;
 class cInitialActorFormation;
 class cPlayerAttributes;
@@ -159,6 +160,8 @@ protected:
     cReplayBuffer* mLongReplayBuffer = nullptr;
     cReplayBuffer* mShortReplayBuffer = nullptr;
     cCinematicManager* mCinematicManager = nullptr;
+    // The cinematic prop rig the scene makes for its cinematic manager, which drives it.
+    cCinematicPropRig* mPropRig = nullptr;
     cCameraDirector* mCameraDirector = nullptr;
     bool mFrozen = false;
     bool mActive = true;

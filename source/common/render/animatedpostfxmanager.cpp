@@ -18,6 +18,7 @@
 #include "source/common/render/lightingsettings.h"
 
 bool gFixedCombinedCameraBlur = true;
+tVignetteSettings gVignetteSettings;
 cAnimatedPostFXManager* cAnimatedPostFXManager::mInstance = nullptr;
 
 namespace {
@@ -27,9 +28,6 @@ constexpr const char* FLOAT_VARIABLE_NAMES[cAnimatedPostFXManager::NUM_FLOAT_VAR
     "vignette_radius", "vignette_alpha", "combined_camera_blur_scale"};
 constexpr const char* COORD3_VARIABLE_NAMES[cAnimatedPostFXManager::NUM_COORD3_VARIABLES] = {"tint", "vignette_tint"};
 
-constexpr float VIGNETTE_POWER_BASE = 1.0f;
-constexpr float VIGNETTE_RADIUS_BASE = 1.414f;
-constexpr float VIGNETTE_ALPHA_BASE = 0.4f;
 constexpr float FIXED_CAMERA_BLUR_SCALE = 0.2f;
 // The colour matrix's luminance weights (the blue one as the game grades).
 constexpr float SATURATION_WEIGHTS[3] = {0.299f, 0.587f, 0.184f};
@@ -498,13 +496,14 @@ void cAnimatedPostFXManager::RestoreBaseValues() {
     mFloats[SATURATION].mValue = settings.mSaturation;
     mFloats[CONTRAST].mValue = settings.mContrast;
     mFloats[CONTRAST_MIDPOINT].mValue = settings.mContrastMidpoint;
-    mFloats[VIGNETTE_POWER].mValue = VIGNETTE_POWER_BASE;
-    mFloats[VIGNETTE_RADIUS].mValue = VIGNETTE_RADIUS_BASE;
-    mFloats[VIGNETTE_ALPHA].mValue = VIGNETTE_ALPHA_BASE;
+    mFloats[VIGNETTE_POWER].mValue = gVignetteSettings.mPower;
+    mFloats[VIGNETTE_RADIUS].mValue = gVignetteSettings.mRadius;
+    mFloats[VIGNETTE_ALPHA].mValue = gVignetteSettings.mColour.w;
     mFloats[COMBINED_CAMERA_BLUR_SCALE].mValue =
         gFixedCombinedCameraBlur ? FIXED_CAMERA_BLUR_SCALE : settings.mCombinedCameraBlurScale;
     mCOORD3s[TINT].mValue = settings.mTintColour;
-    mCOORD3s[VIGNETTE_TINT].mValue = COORD3(0.0f, 0.0f, 0.0f);
+    mCOORD3s[VIGNETTE_TINT].mValue =
+        COORD3(gVignetteSettings.mColour.x, gVignetteSettings.mColour.y, gVignetteSettings.mColour.z);
     for (tFloatVariable& variable : mFloats) variable.mSet = 0;
     for (tCOORD3Variable& variable : mCOORD3s) variable.mSet = 0;
 }

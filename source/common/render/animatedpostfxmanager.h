@@ -14,6 +14,15 @@ class cAnimatedPostFXEvent;
 // settings' own.
 extern bool gFixedCombinedCameraBlur;
 
+// The screen vignette scene rendering draws: how hard it falls off, how far out it starts and its
+// colour. The cinematics move it; it is the base of the animated effects' vignette values.
+struct tVignetteSettings {
+    float mPower = 1.0f;
+    float mRadius = 1.414f;
+    COORD4 mColour{0.0f, 0.0f, 0.0f, 0.4f};
+};
+extern tVignetteSettings gVignetteSettings;
+
 class cAnimatedPostFXManager {
 public:
     static constexpr int32_t NUM_SLOTS = 4;

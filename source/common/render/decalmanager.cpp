@@ -680,6 +680,7 @@ cDecalManager::cDecalManager(int32_t vertices, int32_t worldDecals, int32_t scre
 }
 
 cDecalManager::~cDecalManager() {
+    UnbindFrameLayers(this);
     mWorld.ReleaseStreams();
     mScreen.ReleaseQuad();
     if (mLayers) mLayers->Release(mProjector);

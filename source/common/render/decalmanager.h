@@ -555,6 +555,14 @@ public:
     // renderer is given the projector's slots and the layer drawer.
     cSkinnedDecalLayers* GetLayers() { return mLayers; }
     void BindZombieLayers(cZombieRenderer* renderer);
+    // The slot of the model's stains, with the ten-second rule: the search ends at a slot hit more than
+    // ten seconds ago; -1 for none.
+    int32_t FindLayerSlot(const void* modelKey) const;
+    // A game actor's model drawn through the layers of the manager bound this frame (the main view's),
+    // when its stains are in a slot under the ten-second rule; false (nothing drawn) otherwise.
+    static bool DrawThroughFrameLayers(const void* modelKey, cDecalLayerModel& model);
+    // A manager going away stops being the frame's.
+    static void UnbindFrameLayers(const cDecalManager* manager);
     // A model's layers for its slot (-1: none) drawn at the manager's time.
     void DrawLayers(int32_t slot, const void* modelKey, cDecalLayerModel& model, bool direct, bool faceDecal);
 

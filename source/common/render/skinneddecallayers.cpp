@@ -6,11 +6,14 @@
 
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/gfx.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/modeldecallayer.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/core/config.h"
 #include "source/common/render/protoshaderconstantmanager.h"
+#include "source/common/render/shaderconstantvariationmap.h"
 #include "source/common/render/zombierenderer.h"
 
 namespace {
@@ -73,6 +76,70 @@ void cDecalManager::BindZombieLayers(cZombieRenderer* renderer) {
     }
     gZombieLayerManager = this;
     renderer->SetDecalLayers(mZombieSlots, DrawZombieLayers, mTime);
+}
+
+int32_t cDecalManager::FindLayerSlot(const void* modelKey) const {
+    if (modelKey == nullptr) return -1;
+    for (int32_t slot = 0; slot < cSkinnedDecalProjector::NUM_TARGETS; ++slot) {
+        const cSkinnedDecalProjector::tTarget& target = mProjector.GetTarget(slot);
+        if (mTime - (target.mLastHit + cSkinnedDecalLayers::HOLD_SECONDS) > cSkinnedDecalLayers::HOLD_SECONDS) break;
+        if (target.mModel == modelKey) return slot;
+    }
+    return -1;
+}
+
+bool cDecalManager::DrawThroughFrameLayers(const void* modelKey, cDecalLayerModel& model) {
+    cDecalManager* manager = gZombieLayerManager;
+    if (!manager || !manager->mLayers) return false;
+    const int32_t slot = manager->FindLayerSlot(modelKey);
+    if (slot < 0) return false;
+    manager->DrawLayers(slot, modelKey, model, true, false);
+    return true;
+}
+
+void cDecalManager::UnbindFrameLayers(const cDecalManager* manager) {
+    if (gZombieLayerManager == manager) gZombieLayerManager = nullptr;
+}
+
+cModelDecalLayers::cModelDecalLayers(cModel& model, const cAnimationPoseBuffer* pose, int32_t passType,
+                                     int32_t onlyLayer)
+    : mModel(model), mPose(pose), mPassType(passType), mOnlyLayer(onlyLayer) {}
+
+void cModelDecalLayers::Sort() const {
+    if (mSorted) return;
+    mSorted = true;
+    const cModel& model = mModel;
+    const int32_t onlyLayer = mOnlyLayer;
+    const int32_t meshes = std::min(model.GetNumMeshes(), 64);
+    const uint64_t all = meshes >= 64 ? ~0ull : (uint64_t{1} << meshes) - 1;
+    uint64_t layered = 0;
+    for (int32_t layer = 0; layer < cSkinnedDecalProjector::NUM_LAYERS; ++layer) {
+        if (onlyLayer >= 0)
+            mMeshes[layer] = layer == onlyLayer ? all : 0;
+        else
+            mMeshes[layer] = GetDecalLayerMeshes(model, GetZombiePartTable(), NUM_ZOMBIE_PART_ROWS,
+                                                       cZombieDecalDrawCallback::LAYER_ROWS[layer]) &
+                             ~layered;
+        layered |= mMeshes[layer];
+    }
+    mRest = all & ~layered;
+}
+
+void cModelDecalLayers::DrawLayerInTextureSpace(int32_t layer) {
+    if (!HasLayer(layer)) return;
+    // The stains are baked at full strength; the model's fade applies over the surface only.
+    const float fade = mModel.mFade;
+    mModel.mFade = 1.0f;
+    DrawDecalLayer(mModel, mPose, mMeshes[layer], DECAL_LAYER_TEXTURE_SPACE_PASS, mPassType);
+    mModel.mFade = fade;
+}
+
+void cModelDecalLayers::DrawLayerOverSurface(int32_t layer) {
+    if (HasLayer(layer)) DrawDecalLayer(mModel, mPose, mMeshes[layer], DECAL_LAYER_SURFACE_PASS, mPassType);
+}
+
+void cModelDecalLayers::FinishLayers() {
+    if (GetRestMeshes() != 0) DrawDecalLayer(mModel, mPose, mRest, -1, mPassType);
 }
 
 void cDecalManager::DrawLayers(int32_t slot, const void* modelKey, cDecalLayerModel& model, bool direct,

@@ -21,6 +21,44 @@ public:
     virtual void FinishLayers() = 0;
 };
 
+class cModel;
+class cAnimationPoseBuffer;
+
+// A character's model drawn through the layers: layer i is the meshes of the part-table rows of layer i
+// (the zombies' seven), drawn in texture space and over the surface with the model's layer passes; the
+// finish draws the meshes of no layer as usual. With a single layer every mesh belongs to it (an
+// attachment drawn at full opacity).
+class cModelDecalLayers : public cDecalLayerModel {
+public:
+    cModelDecalLayers(cModel& model, const cAnimationPoseBuffer* pose, int32_t passType, int32_t onlyLayer = -1);
+    bool HasLayer(int32_t layer) const override {
+        return layer >= 0 && layer < cSkinnedDecalProjector::NUM_LAYERS && GetLayerMeshes(layer) != 0;
+    }
+    void DrawLayerInTextureSpace(int32_t layer) override;
+    void DrawLayerOverSurface(int32_t layer) override;
+    void FinishLayers() override;
+    uint64_t GetLayerMeshes(int32_t layer) const {
+        Sort();
+        return mMeshes[layer];
+    }
+    uint64_t GetRestMeshes() const {
+        Sort();
+        return mRest;
+    }
+
+private:
+    // The meshes are sorted into layers when first asked: an unstained model never is.
+    void Sort() const;
+
+    cModel& mModel;
+    const cAnimationPoseBuffer* mPose;
+    int32_t mPassType;
+    int32_t mOnlyLayer;
+    mutable bool mSorted = false;
+    mutable uint64_t mMeshes[cSkinnedDecalProjector::NUM_LAYERS] = {};
+    mutable uint64_t mRest = 0;
+};
+
 // One layer drawn over a model's surface: its texture and blend factor.
 struct tSkinnedLayerDraw {
     int32_t mLayer = -1;

@@ -834,6 +834,8 @@ void cDynamicProp::ResetState() {
     mSubType = 0;
     mAttribute = 0;
     mStateBits &= STATE_LIGHTS_VALID | STATE_ACTIVE_AT_PHYSICS;
+    mPhysicsRecordFlags = 0;
+    mPhysicsRecordValue = 0.0f;
     mLightBlend = -1.0f;
     mLightKey = 0;
     mLightSet = -1;

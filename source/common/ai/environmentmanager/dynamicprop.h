@@ -60,9 +60,8 @@ public:
     virtual void SpawnMoneyFromProp(cDynamicProp&, cDynamicProp&) {}  // neutral until minigames
     // Whether a minigame runs (props may then stay on their actors while they leave the world).
     virtual bool IsMinigameRunning() { return false; }
-    // The main viewport's camera: in its close-follow mode, the actor it follows; else null. The
-    // cameras answer this.
-    virtual const cGameActor* GetCloseFollowTarget() { return nullptr; }  // neutral until cameras
+    // The main viewport's camera: in its close-follow mode, the actor it follows; else null.
+    virtual const cGameActor* GetCloseFollowTarget() { return nullptr; }
 };
 void SetDynamicPropServices(cDynamicPropServices* services);
 cDynamicPropServices& GetDynamicPropServices();
@@ -514,6 +513,20 @@ public:
     bool mHighlight = false;
     int32_t mLifeState = 0;
     float mSettleTime = 0.0f;  // scene time until which a dispensed prop settles
+
+    // The prop's record the physics and the cinematics share: bit 0 while the cinematic rig holds the
+    // prop (its value then the rig's), bit 7 while an exclusive cinematic keeps it hidden as a moving
+    // prop.
+    static constexpr uint32_t PHYSICS_RECORD_IN_RIG = 0x1;
+    static constexpr uint32_t PHYSICS_RECORD_CINEMATIC_HIDDEN = 0x80;
+    static constexpr float PHYSICS_RECORD_RIG_VALUE = 9999.0f;
+    uint32_t mPhysicsRecordFlags = 0;
+    float mPhysicsRecordValue = 0.0f;
+    // A prop that moves by itself: active since its physics was made (physics flag bit 1), or with an
+    // active prop controller (a keyed animation plays).
+    bool IsMovingProp() const;
+    // A prop an exclusive cinematic may hide while it plays: the props of a cinematics item.
+    bool IsHideableForCinematics() const;
 
     // The record takes the pose of the physics body (a held prop placed at its bone does so too).
     void CopyPhysicsPose();

@@ -353,6 +353,15 @@ public:
     cSlotMachine* FindNearestFreeSlotMachine(const COORD3& point) const;
     // A corpse-attracting lure within 4 units, the first in slot order.
     cDynamicProp* FindCorpseAttractorNear(const COORD3& point) const;
+    // ---- Props around an exclusive cinematic ----
+    // Every shown moving prop is hidden and marked (bit 7 of its physics record); the number hidden.
+    int32_t HideMovingProps();
+    // Every hidden prop with the mark, other than the kept one (the local player's held item), loses
+    // it and is shown; the number shown.
+    int32_t ShowMovingProps(const cDynamicProp* kept);
+    // Every shown prop that is hideable for cinematics is hidden; their instance ids go into ids (at
+    // most capacity). The number hidden.
+    int32_t HideCinematicHideableProps(int32_t* ids, int32_t capacity);
     // How the attachment manager lets a held prop go, by what the prop is.
     enum eAttachmentRelease : int32_t {
         RELEASE_VEHICLE,

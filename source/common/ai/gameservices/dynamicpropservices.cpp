@@ -4,6 +4,10 @@
 
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/camera/camerabehaviorattached.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
+#include "source/common/render/renderview.h"
 
 namespace {
 
@@ -24,6 +28,12 @@ bool cGameDynamicPropServices::IsHeldBy(const cDynamicProp& prop, const cGameAct
 }
 
 bool cGameDynamicPropServices::IsMinigameRunning() { return IsGameMinigameRunning(); }
+
+const cGameActor* cGameDynamicPropServices::GetCloseFollowTarget() {
+    const cGame* game = cGame::Instance();
+    const cRenderView* main = game != nullptr ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
+    return main != nullptr ? GetCloseFollowSubject(GetGameServicesScene(), main->GetCameraManager()) : nullptr;
+}
 
 void InstallDynamicPropServices() { SetDynamicPropServices(&gServices); }
 

@@ -13,6 +13,8 @@ public:
     // The actor's status holds the prop.
     bool IsHeldBy(const cDynamicProp& prop, const cGameActor& actor) override;
     bool IsMinigameRunning() override;
+    // The subject of the main view's first-person camera while that camera is active.
+    const cGameActor* GetCloseFollowTarget() override;
 };
 
 void InstallDynamicPropServices();

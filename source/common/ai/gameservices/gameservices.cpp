@@ -60,6 +60,8 @@
 #include "source/common/ai/gameservices/shotworldservices.h"
 #include "source/common/ai/gameservices/survivorworldservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
+#include "source/common/ai/gameservices/safehouseworld.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/ai/gameservices/zombieragdollservices.h"
 #include "source/common/ai/gameservices/zombietankservices.h"
 #include "source/common/ai/gameservices/zombificationservices.h"
@@ -152,7 +154,14 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallHudMessageWorld();
         // The achievement checks' platform service, progress and telemetry.
         InstallAchievementServices();
+        // The safe house's level, party, NPCs and broadcasts, and the profile's first-met stream.
+        InstallSafeHouseWorld();
     }
+    // The records are built once the character definitions are in.
+    if (cAIManager* ai = scene.GetAIManager())
+        if (cSafeHouseManager* safeHouse = ai->GetSafeHouseManager())
+            if (cItemManager* items = cItemManager::Instance(); items != nullptr && items->IsLoaded())
+                safeHouse->BuildRecords(items);
     mWorldCollision = new (MAP_AI, 0, MEM_PERM) cGameWorldCollisionServices(scene);
     if (cWorldPhysics* world = scene.GetWorldPhysics())
         if (world->mCollisionListener != nullptr) world->mCollisionListener->SetServices(mWorldCollision);
@@ -204,6 +213,7 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemoveSafeHouseWorld();
         RemoveAchievementServices();
         RemoveHudMessageWorld();
         RemovePrestigeAwardWorld();

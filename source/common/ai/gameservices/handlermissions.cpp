@@ -4,7 +4,11 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/gameservices/playerdatatrackerservices.h"
+#include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -13,8 +17,8 @@
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
-// Left neutral here: the item and trigger objects and the safe
-// house (the missions' triggers, objectives and the safe house answer them), the characters' loading
+// Left neutral here: the item and trigger objects (the missions' triggers and objectives answer
+// them), the characters' loading
 // marks and the level transition's flag, level step and game data (the level flow and the player's game
 // data answer them).
 
@@ -106,4 +110,30 @@ bool cGameHandlerServices::IsExclusiveCinematicInFlowState5() {
     const cFlow* flow = cFlow::Instance();
     return cinematics != nullptr && cinematics->IsExclusiveCinematicPlaying() && flow != nullptr &&
            flow->GetFlowIndex() == cFlow::FLOW_GAMEPLAY;
+}
+
+// ---- The survivors' records and the safe house's rooms ----
+
+namespace {
+cNPCPersistentInfo* RecordOf(const cGameActor* survivor) {
+    const cNPCItem* item = survivor != nullptr ? survivor->GetSpawnCharacter() : nullptr;
+    return item != nullptr ? item->mPersistentInfo : nullptr;
+}
+}  // namespace
+
+int32_t cGameHandlerServices::GetSurvivorRecordState(const cGameActor* survivor) {
+    const cNPCPersistentInfo* record = RecordOf(survivor);
+    return record != nullptr ? record->mState : cNPCPersistentInfo::STATE_NEVER_CHANGED;
+}
+
+void cGameHandlerServices::SetSurvivorRecordState(cGameActor* survivor, int32_t state) {
+    cNPCPersistentInfo* record = RecordOf(survivor);
+    if (record != nullptr && cNPCPersistentInfo::IsValidState(state)) record->mState = state;
+}
+
+void cGameHandlerServices::MoveSafehousePlayer(int32_t player, int32_t areaToEmpty, int32_t areaToFill) {
+    cScene* scene = mScene != nullptr ? mScene : GetGameServicesScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cSafeHouseManager* safeHouse = ai != nullptr ? ai->GetSafeHouseManager() : nullptr)
+        safeHouse->SetAreaPopulation(player, areaToEmpty, areaToFill);
 }

@@ -396,6 +396,11 @@ public:
     bool ExecuteMissionAction(cMissionAction* action, cScene* scene,
                               const cMissionActionExecuteBroadcastEvent& record) override;
     uint32_t GetMissionObjectClassHash(const cMissionAction* object) override;
+    // The survivor's persistent record's state (-1 without a record), and the safe house's rooms as
+    // the area event of a player's walk asks.
+    int32_t GetSurvivorRecordState(const cGameActor* survivor) override;
+    void SetSurvivorRecordState(cGameActor* survivor, int32_t state) override;
+    void MoveSafehousePlayer(int32_t player, int32_t areaToEmpty, int32_t areaToFill) override;
 
     // ---- Minigames and battles (handlerminigames.cpp) ----
     bool SetupArena(int32_t level) override;

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "source/common/ai/safehousemanager/safehousemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -48,6 +50,10 @@ void cGameSurvivorWorld::PlayReaction(cGameActor* actor, int32_t animation, int3
     const float dx = position.x - at.x, dz = position.z - at.z;
     const float heading = dx != 0.0f || dz != 0.0f ? std::atan2(dx, dz) : actor->GetHeading();
     actor->GetStatusInfo().SetAnimRequest(animation, nullptr, nullptr, kind, at.x, at.y, at.z, heading, 0);
+}
+
+tSurvivorRecord* cGameSurvivorWorld::GetSurvivorRecord(const cSurvivorItem* survivor) {
+    return survivor != nullptr ? survivor->mPersistentInfo : nullptr;
 }
 
 void InstallSurvivorWorld() { cSurvivorWorld::Install(&gWorld); }

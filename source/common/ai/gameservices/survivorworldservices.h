@@ -1,6 +1,7 @@
 // The game's answers to what the survivor behaviours ask of the world around them: the scene's clock,
 // its random source, the animation banks and the reactions of the survivors' goals. The actors,
-// players, definitions, level, sight and broadcasts are the base world's own answers.
+// players, definitions, level, sight and broadcasts are the base world's own answers; the records are
+// the safe house's.
 #pragma once
 
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorworld.h"
@@ -12,6 +13,8 @@ public:
     float Random(float low, float high) override;
     void LoadAnimBank(const char* path, int32_t kind, int32_t flags, int32_t time) override;
     void PlayReaction(cGameActor* actor, int32_t animation, int32_t kind, const COORD3& position) override;
+    // The survivor's record among the safe house's persistent records.
+    tSurvivorRecord* GetSurvivorRecord(const cSurvivorItem* survivor) override;
 };
 
 void InstallSurvivorWorld();

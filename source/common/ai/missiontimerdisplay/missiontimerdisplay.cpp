@@ -114,6 +114,14 @@ void cMissionTimerDisplay::Push(const tHudMessage& message) {
           message.mTextId, message.mSecondText, message.mSeconds);
 }
 
+bool cMissionTimerDisplay::QueuePair(int32_t first, int32_t second) {
+    if (mPairs.Full()) return false;
+    tPairRecord record;
+    record.mWords[0] = first;
+    record.mWords[1] = second;
+    return mPairs.Enqueue(record);
+}
+
 bool cMissionTimerDisplay::GetLastPushed(tHudMessage* message) const {
     if (!mPushedAny || message == nullptr) return false;
     *message = mLastPushed;

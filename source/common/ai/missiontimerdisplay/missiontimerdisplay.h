@@ -90,6 +90,9 @@ public:
     // The last message pushed on the message queue, read by the harness until the HUD reads the queue;
     // false before the first.
     bool GetLastPushed(tHudMessage* message) const;
+    // Queues a pair (a gift notification's kind and its giver's name hash); false when the queue is full.
+    bool QueuePair(int32_t first, int32_t second);
+    const cQueue<tPairRecord>& GetPairs() const { return mPairs; }
 
 private:
     // Pushes unless the queue is full: the HUD simply misses it.

@@ -1,5 +1,6 @@
 // The NPC AI: construction and level reset, the frame's logic pass and forwarding, the off-mesh
 // recovery, the corner look-ahead, the AI event reactions and the voice lines.
+#include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/ai/npcai/npcai.h"
 
 #include <cmath>
@@ -489,8 +490,8 @@ void cNPCAI::OnNotify46(cProp* prop) {
             if (held != nullptr && held->GetNameHash() == hash) return;
         }
     }
-    // The flag of "srv_bessie", "srv_rosa" and "srv_erica" in the safe-house records: the missions,
-    // story clock and survivors answer it; their records are read-only until then.
+    if (cSafeHouseManager* safeHouse = ai != nullptr ? ai->GetSafeHouseManager() : nullptr)
+        safeHouse->ClearShoppingBoxesFlag();
 }
 
 int32_t cNPCAI::WorkOutPendingHitKind(const cGameActor* attacker, const cGameActor* victim, const cProp* prop,

@@ -1,5 +1,7 @@
 // The poker table logic's frame: which animation the seated actor plays, the reactions and the two
 // poker actions it sends, and the phone at the table.
+#include "source/common/ai/handlersupport.h"
+#include "source/common/assets/level.h"
 #include "source/common/ai/playerai/playeraipokertablelogic.h"
 
 #include "library/systemlib/common/timer.h"
@@ -195,7 +197,10 @@ bool cPlayerAIPokerTableLogic::HasLooped(const cGameActor& actor) {
     return tActorCommand::IsAnimStateFinishing(&actor, actor.GetStatusInfo().GetCurrentAnimState());
 }
 
-bool cPlayerAIPokerTableLogic::IsSafeHouseLevel() const { return false; }
+bool cPlayerAIPokerTableLogic::IsSafeHouseLevel() const {
+    const cLevel* level = cLevel::Instance();
+    return level != nullptr && IsSafeHouseLevelKind(level->GetLevelId());
+}
 
 bool cPlayerAIPokerTableLogic::IsAnyPartnerOnPhone(const cGameActor& actor) const {
     return IsAnyOtherPlayerOnPhone(mContext.mScene, actor);

@@ -1,6 +1,8 @@
 // The pushable logic's handler chain: the first handler that writes the command ends it. Pushable
 // handlers work on the status info's pushable reference and fall through while the actor standing on
 // the pushable is in state 666; the survivor and trigger-volume handlers need none.
+#include "source/common/ai/handlersupport.h"
+#include "source/common/assets/level.h"
 #include "source/common/ai/playerai/playeraipushablelogic.h"
 
 #include <cmath>
@@ -572,7 +574,10 @@ float cPlayerAIPushableLogic::GetGameClock() {
                ? static_cast<float>(((time->mDays * 24 + time->mHours) * 60 + time->mMinutes) * 60 + time->mSeconds)
                : 0.0f;
 }
-bool cPlayerAIPushableLogic::IsSafeHouseLevel() { return false; }
+bool cPlayerAIPushableLogic::IsSafeHouseLevel() {
+    const cLevel* level = cLevel::Instance();
+    return level != nullptr && IsSafeHouseLevelKind(level->GetLevelId());
+}
 
 bool cPlayerAIPushableLogic::AcceptsGift(const cGameActor&, const cDynamicProp&) { return true; }
 void cPlayerAIPushableLogic::OfferProp(const cGameActor&, cDynamicProp&) {}

@@ -351,9 +351,10 @@ TEST_F(AVReactions, CameraModesOfTheReactions) {
     av->OnNotify36(player, nullptr);
     EXPECT_EQ(camera->GetMode(), 9);
     EXPECT_EQ(camera->GetPreviousMode(), 3);
-    av->OnRopeAttach(0, true);
+    // A look at a poster, as the camera event tells the AI manager, reaches the AV manager.
+    mWorld.Scene().GetAIManager()->OnLookAtPoster(player, true);
     EXPECT_EQ(camera->GetMode(), 12);
-    av->OnRopeAttach(0, false);
+    mWorld.Scene().GetAIManager()->OnLookAtPoster(player, false);
     EXPECT_EQ(camera->GetMode(), 1);
     EXPECT_TRUE(mWorld.Game().GetViewport(cGame::MAIN_VIEWPORT)->GetCameraManager()->IsSnapPending());
     camera->SetMode(21);

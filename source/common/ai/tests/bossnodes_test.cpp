@@ -279,7 +279,6 @@ TEST(BossBattles, TheActiveBattleIsTheFirstRunningOne) {
     cBattleManager* battles = world.Scene().GetAIManager()->GetBattleManager();
     ASSERT_NE(battles, nullptr);
     cNPCAIBossStandInLogic logic(&world.Scene());
-    logic.SetKind(18);
     EXPECT_EQ(logic.GetActiveBattle(), nullptr);
     cBattleInterface* second = battles->GetBattle(cBattleManager::BATTLE_HELICOPTER);
     cBattleInterface* first = battles->GetBattle(cBattleManager::BATTLE_HANGMAN);

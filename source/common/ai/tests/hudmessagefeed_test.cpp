@@ -173,4 +173,17 @@ TEST_F(HudMessageFeed, AFullMessageQueueDropsTheMessage) {
     EXPECT_EQ(Pushed(), 0) << "Init empties the queues";
 }
 
+// Gift notifications queue as pairs in order; a full pair queue refuses the next one.
+TEST_F(HudMessageFeed, GiftPairsQueueInOrderUntilThePairQueueIsFull) {
+    const int32_t room = cMissionTimerDisplay::PAIR_SLOTS - 1;
+    for (int32_t n = 0; n < room; ++n) EXPECT_TRUE(mFeed.QueuePair(n % 3, 1000 + n)) << n;
+    EXPECT_FALSE(mFeed.QueuePair(0, 1));
+    ASSERT_EQ(mFeed.GetPairs().Used(), room);
+    EXPECT_EQ(mFeed.GetPairs().At(0).mWords[0], 0);
+    EXPECT_EQ(mFeed.GetPairs().At(2).mWords[0], 2);
+    EXPECT_EQ(mFeed.GetPairs().At(room - 1).mWords[1], 1000 + room - 1);
+    mFeed.Init();
+    EXPECT_EQ(mFeed.GetPairs().Used(), 0);
+}
+
 }  // namespace

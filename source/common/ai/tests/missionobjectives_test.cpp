@@ -18,6 +18,8 @@
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/ai/tests/missionfixture.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/level.h"
@@ -254,8 +256,16 @@ TEST_F(MissionObjectives, SurvivorLivesAndNPCJoinFollowTheirSurvivor) {
     Mission().OnNPCJoined(HashName("srv_a"));
     EXPECT_TRUE(joins.CheckSucceeded(&Mission()));
     EXPECT_FALSE(rescued.CheckSucceeded(&Mission())) << "joined is not rescued";
-    mWorld.Scene().GetAIManager()->GetSafeHouseManager()->SetSurvivorState(HashName("srv_b"),
-                                                                          cMissionObjectiveNPCJoin::RECORD_RESCUED);
+    // The survivor's persistent record, built from its notebook definition, says it was rescued.
+    const tAssetClass survivorClass[] = {{"cSurvivorItem", &CreateAssetObject<cSurvivorItem>}};
+    cItemManager characters{survivorClass, 1};
+    cSurvivorItem* survivor = AsItem<cSurvivorItem>(characters.Create("srv_b", "cSurvivorItem"));
+    ASSERT_NE(survivor, nullptr);
+    survivor->mShowUpInNoteBook = true;
+    survivor->mDisplayName = 1;
+    cSafeHouseManager* safeHouse = mWorld.Scene().GetAIManager()->GetSafeHouseManager();
+    safeHouse->BuildRecords(&characters);
+    ASSERT_TRUE(safeHouse->SetSurvivorState(HashName("srv_b"), cMissionObjectiveNPCJoin::RECORD_RESCUED));
     EXPECT_TRUE(rescued.CheckSucceeded(&Mission()));
 
     cMissionObjectiveNPCJoin::sSurvivorDeathSuppressed = true;

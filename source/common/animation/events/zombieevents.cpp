@@ -9,12 +9,14 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/events/eventsupport_local.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/camera/cameradirector.h"
 
 namespace {
 
@@ -54,7 +56,10 @@ void cZombieGrappleEvent::OnActorGainFocus(cGameActor* actor) const {
     cAIManager* ai = animevents::AIManagerOf(animevents::SceneOf(actor));
     if (mAttachVictimToZombie && ai != nullptr)
         ai->OnAttachVictimToZombie(actor, zombie, actor->GetStatusInfo().mGrappled);
-    // The grapple camera's early end is the camera director's (cameras); nothing until it is built.
+    if (mNotifyCameraGrappleEarlyExit) {
+        cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr;
+        if (cCameraDirector* director = av != nullptr ? av->GetCameraDirector() : nullptr) director->OnGrappleEnd(actor);
+    }
     if (mDetachVictimFromZombie) {
         cZombieGrappledVictimBroadcastEvent detach(actor, zombie, 1);
         animevents::SendFromActor(actor, detach, __FILE__, __LINE__);

@@ -9,11 +9,13 @@
 
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/assets/assetmanagers/zombieassetphysicsmanager.h"
 #include "source/common/animation/stategraphclasses.h"
 #include "source/common/animation/tests/eventtestworld.h"
+#include "source/common/camera/cameradirector.h"
 
 namespace {
 
@@ -69,6 +71,35 @@ TEST_F(ZombieEvents, TheGrappleStepRunsOnlyOnTheDrivingMachineAndLogsAMissingZom
     event->OnActorGainFocus(&mLocal);
     EXPECT_EQ(mAI->mCalls, (std::vector<std::string>{"attach victim", "to ground"}));
     EXPECT_EQ(TakeSentTypes(), (std::vector<int32_t>{cZombieGrappledVictimBroadcastEvent::TYPE}));
+}
+
+// The early exit ends the grapple camera through the director, for the actor this machine drives and
+// only with the flag; the director then leaves its grapple mode for the default one.
+TEST_F(ZombieEvents, TheGrapplesEarlyExitEndsTheGrappleCamera) {
+    cAVManager* av = mAI->GetAVManager();
+    cCameraDirector* director = av != nullptr ? av->GetCameraDirector() : nullptr;
+    ASSERT_NE(director, nullptr);
+    const struct {
+        const char* mWhat;
+        const char* mProperties;
+        bool mLocal;
+        int32_t mMode;
+    } cases[] = {
+        {"early exit", "NotifyCameraGrappleEarlyExit = \"true\"", true, director->GetDefaultMode()},
+        {"early exit of a remote actor", "NotifyCameraGrappleEarlyExit = \"true\"", false,
+         cCameraDirector::MODE_GRAPPLE},
+        {"no early exit", "AttachVictimToZombie = \"true\"", true, cCameraDirector::MODE_GRAPPLE},
+    };
+    for (const auto& c : cases) {
+        cZombieGrappleEvent* event = LoadEvent<cZombieGrappleEvent>(CLASS_cZombieGrappleEvent, c.mProperties);
+        ASSERT_NE(event, nullptr) << c.mWhat;
+        cGameActor& actor = c.mLocal ? static_cast<cGameActor&>(mLocal) : static_cast<cGameActor&>(mRemote);
+        actor.GetStatusInfo().mGrappledZombie = &mZombie;
+        director->SetMode(cCameraDirector::MODE_GRAPPLE);
+        event->OnActorGainFocus(&actor);
+        EXPECT_EQ(director->GetMode(), c.mMode) << c.mWhat;
+        actor.GetStatusInfo().mGrappledZombie = nullptr;
+    }
 }
 
 TEST_F(ZombieEvents, PushBacksSetTheirSpeedOnlyWhenOneIsGiven) {

@@ -22,7 +22,9 @@
 #include "source/common/assets/gameactors/materialvariants.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/config.h"
+#include "source/common/render/decalmanager.h"
 #include "source/common/render/protoshaderconstantmanager.h"
+#include "source/common/render/skinneddecallayers.h"
 
 tActorModelRequest gActorModelRequest = nullptr;
 tActorSlotUsage gActorSlotUsage = nullptr;
@@ -312,7 +314,12 @@ int32_t cHumanActor::DrawIntoView(const tActorView& view) {
         render.SetBaseDrawState(stencil.mWords[0], stencil.mWords[1], stencil.mWords[2]);
         mLastDrawMode = opacity < 1.0f ? DRAW_MODE_FADING : DRAW_MODE_OPAQUE;
         mModel->mFade = opacity;
-        mModel->Draw(mPoseBuffer, 0, false, 0, 0, false, 0, mLastDrawMode, 0);
+        // In the main view a stained body draws through its decal layers while its stains last.
+        cModelDecalLayers layers(*mModel, mPoseBuffer, mLastDrawMode);
+        if (view.IsMain() && cDecalManager::DrawThroughFrameLayers(static_cast<const cGameActor*>(this), layers))
+            render.SetBaseDrawState(stencil.mWords[0], stencil.mWords[1], stencil.mWords[2]);  // the layers reset it
+        else
+            mModel->Draw(mPoseBuffer, 0, false, 0, 0, false, 0, mLastDrawMode, 0);
         ++draws;
     }
     draws += DrawHeldProps(view, false);

@@ -77,6 +77,35 @@ TEST_F(AttachedCameraTest, TheFirstPersonEyeSitsBeforeTheHeadAndTheAimStickTurns
     ExpectNear(kept, COORD3(5.0f, 5.0f, 5.0f), 0.0f, "no subject");
 }
 
+// The props hide near the actor the main camera follows closely: the first-person camera's subject
+// while it is the active camera, and nobody's for a poster shot (its own class), another camera or a
+// subject index that names no player.
+TEST_F(AttachedCameraTest, OnlyAnActiveFirstPersonCameraFollowsItsSubjectClosely) {
+    cFirstPersonCam* eyes = Load<cFirstPersonCam>("cFirstPersonCam Eyes\n{\n}\n");
+    cPosterCam* poster = Load<cPosterCam>("cPosterCam Poster\n{\n}\n");
+    ASSERT_NE(eyes, nullptr);
+    ASSERT_NE(poster, nullptr);
+    tRecordingCam* other = AddCamera("Other");
+    const struct {
+        const char* mWhat;
+        cBaseCam* mActive;
+        int32_t mSubject;
+        bool mFollows;
+    } cases[] = {
+        {"first person", eyes, mScene.GetLocalUserPlayer(), true},
+        {"poster", poster, mScene.GetLocalUserPlayer(), false},
+        {"another camera", other, mScene.GetLocalUserPlayer(), false},
+        {"no active camera", nullptr, mScene.GetLocalUserPlayer(), false},
+        {"no player at the index", eyes, 99, false},
+    };
+    for (const auto& c : cases) {
+        Manager().RecordLogicCamera(c.mActive);
+        Manager().mSubjectIndex = c.mSubject;
+        EXPECT_EQ(GetCloseFollowSubject(&mScene, &Manager()), c.mFollows ? Player() : nullptr) << c.mWhat;
+    }
+    EXPECT_EQ(GetCloseFollowSubject(&mScene, nullptr), nullptr);
+}
+
 TEST_F(AttachedCameraTest, ThePosterSpotIsAOnATieAndBOnceStrictlyNearer) {
     const struct {
         float mX;

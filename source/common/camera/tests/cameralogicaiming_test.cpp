@@ -5,6 +5,10 @@
 
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/camera/camerabehaviorweapon.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
@@ -95,7 +99,7 @@ TEST_F(CameraAimingTest, ThePlacementFollowsTheHeadingForcesPitchAndKeepsItselfW
     placement.mForcePitch = true;
     placement.mPitch = -0.3f;
     placement.mFocusPointProjection = true;
-    // The override camera's class is not built: a camera of that name of another class gives no entry.
+    // A camera of that name of another class than the throw table gives no entry.
     AddCamera(PlaceBehindActor::WEAPON_OVERRIDE_CAMERA);
     EXPECT_TRUE(placement.OnBlockEnd());
     EXPECT_NE(placement.mWeaponOverrideCamera, nullptr);
@@ -111,6 +115,64 @@ TEST_F(CameraAimingTest, ThePlacementFollowsTheHeadingForcesPitchAndKeepsItselfW
     mState = tCameraLogicState{};
     placement.Update(mView, nullptr, mState);
     EXPECT_FALSE(mState.mTargetValid);
+}
+
+// The held prop's item picks the throw table entry: a weapon by its class (after the 50 pickup
+// entries), anything else by its pickup index. A zero offset keeps the placement; a field of view of 0
+// leaves the view's.
+TEST_F(CameraAimingTest, TheHeldPropsThrowTableEntryGivesThePlacementAndFieldOfView) {
+    ASSERT_TRUE(Cameras().LoadText("cWeaponThrowCamData WeaponOverrideCam\n{\n"
+                                   "  PositionOffset3 = \"0.25,1.5,2.5\"\n  FOV3 = 33\n  FOV4 = 36\n"
+                                   "  PositionOffsetG02 = \"0.75,1.75,2\"\n}\n",
+                                   "test"));
+    cEnvironmentManager environment(&mScene);
+    tDynamicPropParams params;
+    params.mName = "Held";
+    cDynamicProp* prop = environment.CreateDynamicProp(params);
+    ASSERT_NE(prop, nullptr);
+    cPlayerWeaponItem weapon;
+    cPortableItem portable;
+    cPhysicsItem plain;
+    const COORD3 own(0.5f, 1.6f, 3.0f);
+    const struct tCase {
+        const char* mWhat;
+        cBaseItem* mItem;
+        int32_t mClass, mIndex;
+        bool mIgnore;
+        int32_t mEntry;
+        COORD3 mPlacement;
+        float mFov;
+    } cases[] = {
+        {"weapon class 2: entry 52", &weapon, 2, 3, false, 52, {0.75f, 1.75f, 2.0f}, 45.0f},
+        {"weapon class 6: none", &weapon, 6, 3, false, -1, own, 45.0f},
+        {"pickup index 3", &portable, -1, 3, false, 3, {0.25f, 1.5f, 2.5f}, 33.0f},
+        {"pickup index 4: zero offset keeps the placement", &portable, -1, 4, false, 4, own, 36.0f},
+        {"pickup index 50: none", &portable, -1, 50, false, -1, own, 45.0f},
+        {"no pickup record", &plain, -1, 3, false, -1, own, 45.0f},
+        {"nothing held", nullptr, -1, 3, false, -1, own, 45.0f},
+        {"the override ignored", &portable, -1, 3, true, -1, own, 45.0f},
+    };
+    cActorStatusInfo& status = mActor->GetStatusInfo();
+    for (const tCase& c : cases) {
+        weapon.mThrowCameraClass = c.mClass;
+        weapon.mThrowCameraIndex = c.mIndex;
+        portable.mThrowCameraIndex = c.mIndex;
+        prop->mItemDef = c.mItem;
+        status.mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = c.mItem != nullptr ? tPropHandle::Of(prop) : tPropHandle{};
+        PlaceBehindActor placement;
+        placement.mIdealDistance = own;
+        placement.mIgnoreWeaponOverride = c.mIgnore;
+        ASSERT_TRUE(placement.OnBlockEnd());
+        mView.SetFieldOfView(45.0f);
+        mState.mSideClearance = 1.0f;
+        placement.Update(mView, nullptr, mState);
+        EXPECT_EQ(placement.GetEntryIndex(), c.mEntry) << c.mWhat;
+        EXPECT_FLOAT_EQ(mView.mFieldOfView, c.mFov) << c.mWhat;
+        EXPECT_NEAR(mState.mPoleLength, c.mPlacement.z, 1e-5f) << c.mWhat;
+        ExpectNear(mState.mPivot, COORD3(-c.mPlacement.x, c.mPlacement.y, 0.0f), 1e-5f, c.mWhat);
+    }
+    status.mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle{};
+    prop->mItemDef = nullptr;
 }
 
 // ---- The aiming reticle ----

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "library/renderlib/common/animbankmanager.h"
+#include "library/renderlib/common/renderobject.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/camera/camerabehaviorboom.h"
@@ -14,6 +16,7 @@
 #include "source/common/camera/tests/cameratestsupport.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/render/renderview.h"
+#include "tools/renderdata/renderdata.h"
 
 using namespace cameratest;
 
@@ -40,6 +43,79 @@ TEST(GrappleCameraPlayerSteps, TheKindsFirstCameraIsChosenElseTheListsFirst) {
     EXPECT_EQ(tPlayer::ChooseCamera(list, 3, 3), &a);
     EXPECT_EQ(tPlayer::ChooseCamera(list, 3, 0), &a);  // none of kind 0: the first
     EXPECT_EQ(tPlayer::ChooseCamera(list, 0, 1), nullptr);
+}
+
+// A camera animation that cannot be found leaves the sampler empty and the offset at identity: no
+// banks, no name, a name past the 63 characters of the file name, and a name no bank holds.
+TEST(GrappleCameraPlayerSteps, AMissingCameraAnimationLeavesTheOffsetAtIdentity) {
+    cAnimBankManager banks;
+    const std::string longName(60, 'x');
+    const struct {
+        const char* mWhat;
+        const char* mName;
+        const cAnimBankManager* mBanks;
+    } cases[] = {
+        {"no banks", "SampleGrapple", nullptr},
+        {"no name", "", &banks},
+        {"null name", nullptr, &banks},
+        {"too long", longName.c_str(), &banks},
+        {"not in any bank", "SampleGrapple", &banks},
+    };
+    for (const auto& c : cases) {
+        tPlayer player;
+        player.mRotation = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 0.5f, false);
+        player.mTranslation = COORD3(1.0f, 2.0f, 3.0f);
+        EXPECT_FALSE(player.LoadCameraAnimation(c.mName, c.mBanks, nullptr)) << c.mWhat;
+        EXPECT_FALSE(player.HasCameraAnimation()) << c.mWhat;
+        player.SampleCameraAnimation(0.1f);
+        EXPECT_EQ(player.mRotation, QUAT()) << c.mWhat;
+        ExpectNear(player.mTranslation, COORD3(0.0f, 0.0f, 0.0f), 0.0f, c.mWhat);
+    }
+}
+
+// The sample bank's grapple sway plays on the camera skeleton relative to its first frame: identity at
+// the start, a turn about the up axis and a lift as it sways, and identity again where it loops.
+TEST(GrappleCameraPlayerSteps, TheSampleCameraAnimationPlaysRelativeToItsFirstFrame) {
+    renderdata::tBytes bank, rig;
+    ASSERT_TRUE(renderdata::MakeSampleDefaultBank(&bank));
+    ASSERT_TRUE(renderdata::MakeModelImage(renderdata::SampleOnePartSkeleton("camera"), &rig));
+    GetAnimDecompressionBufferManager().Clear();
+    GetAnimDecompressionBufferManager().CreateSizePool(16, 4096);
+    cAnimBankManager banks;
+    banks.Init(tAnimBankBudgets{});
+    ASSERT_TRUE(banks.Load(renderdata::SAMPLE_DEFAULT_BANK_PATH, 0, 0, 0, 0, nullptr, bank.data(),
+                           static_cast<uint32_t>(bank.size()), nullptr));
+    cSubmitRender& render = cSubmitRender::Instance();
+    const cModel* skeleton =
+        render.GetModel(render.CreateModel(rig.data(), static_cast<uint32_t>(rig.size()), "camera.big", 0, 0));
+    ASSERT_NE(skeleton, nullptr);
+    {
+        tPlayer player;
+        ASSERT_TRUE(player.LoadCameraAnimation("SampleGrapple", &banks, skeleton));
+        EXPECT_TRUE(player.HasCameraAnimation());
+        const struct {
+            float mStep;
+            bool mSwayed;
+        } frames[] = {{0.0f, false}, {0.5f, true}, {1.5f, false}};
+        for (const auto& f : frames) {
+            player.SampleCameraAnimation(f.mStep);
+            const float turn = 2.0f * std::asin(std::fabs(player.mRotation.y));
+            EXPECT_NEAR(player.mRotation.x, 0.0f, 1e-4f) << f.mStep;
+            EXPECT_NEAR(player.mRotation.z, 0.0f, 1e-4f) << f.mStep;
+            if (f.mSwayed) {
+                EXPECT_GT(turn, 0.05f);
+                EXPECT_LE(turn, 0.1001f);
+                EXPECT_GT(player.mTranslation.y, 0.1f);
+                EXPECT_LE(player.mTranslation.y, 0.2001f);
+            } else {
+                EXPECT_NEAR(turn, 0.0f, 2e-3f) << f.mStep;
+                EXPECT_NEAR(player.mTranslation.y, 0.0f, 2e-3f) << f.mStep;
+            }
+        }
+    }
+    render.Clear();
+    banks.UnloadAll(true);
+    GetAnimDecompressionBufferManager().Clear();
 }
 
 TEST(GrappleCameraPlayerSteps, TheBlendIsHermiteAndAZeroTransitionHasEnded) {

@@ -150,12 +150,51 @@ TEST_F(CineEventObjectsTest, FadesTakeTheVignetteInForceWhenTheFileIsRead) {
     EXPECT_EQ(outOfBlack->mEnd.mPower, 2.0f);
     EXPECT_EQ(outOfBlack->mEnd.mColour, COORD4(0.1f, 0.2f, 0.3f, 0.5f));
 
-    // The fade to black, halfway, stands between the two settings.
+    // The instant fade is at its end at once.
     cCinematicManager::ResetScreenSettings();
-    toBlack->Update(0.5f);
-    const tVignetteSettings& vignette = cCinematicManager::GetVignetteSettings();
-    EXPECT_FLOAT_EQ(vignette.mRadius, 0.707f);
-    EXPECT_FLOAT_EQ(vignette.mColour.w, 0.7f);
+    outOfBlack->Update(0.1f);
+    EXPECT_EQ(cCinematicManager::GetVignetteSettings().mPower, 2.0f);
+}
+
+TEST_F(CineEventObjectsTest, TheFadesCloseInThenDarkenAndComeBackInHalfTheirWindow) {
+    auto* toBlack = Make<cCineFadeToBlack>("cCineFadeToBlack");
+    Read(toBlack, {{"Duration", "2"}});
+    cCinematicManager::GetVignetteSettings() = tVignetteSettings{2.0f, 0.8f, COORD4(0.1f, 0.2f, 0.3f, 0.5f)};
+    auto* outOfBlack = Make<cCineFadeOutOfBlack>("cCineFadeOutOfBlack");
+    Read(outOfBlack, {{"Duration", "2"}});
+    struct tCase {
+        cCineEvent* mFade;
+        float mFraction;
+        float mPower, mRadius;
+        COORD4 mColour;
+    };
+    // The fade to black from the default vignette: the radius is 0 at one tenth, the alpha moves only
+    // from then on. The fade out of black has its colour back at one half.
+    const tCase cases[] = {
+        {toBlack, 0.05f, 0.0f, 0.707f, COORD4(0.0f, 0.0f, 0.0f, 0.4f)},
+        {toBlack, 0.1f, 0.0f, 0.0f, COORD4(0.0f, 0.0f, 0.0f, 0.46f)},
+        {toBlack, 0.5f, 0.0f, 0.0f, COORD4(0.0f, 0.0f, 0.0f, 0.7f)},
+        {toBlack, 1.0f, 0.0f, 0.0f, COORD4(0.0f, 0.0f, 0.0f, 1.0f)},
+        {outOfBlack, 0.25f, 0.5f, 0.2f, COORD4(0.05f, 0.1f, 0.15f, 0.75f)},
+        {outOfBlack, 0.5f, 1.0f, 0.4f, COORD4(0.1f, 0.2f, 0.3f, 0.5f)},
+        {outOfBlack, 0.75f, 1.5f, 0.6f, COORD4(0.1f, 0.2f, 0.3f, 0.5f)},
+    };
+    for (const tCase& c : cases) {
+        if (c.mFade == toBlack && c.mFraction == 0.05f) cCinematicManager::ResetScreenSettings();
+        c.mFade->Update(c.mFraction);
+        const tVignetteSettings& vignette = cCinematicManager::GetVignetteSettings();
+        const float f = c.mFraction;
+        EXPECT_NEAR(vignette.mPower, c.mPower, 1e-5f) << f;
+        EXPECT_NEAR(vignette.mRadius, c.mRadius, 1e-5f) << f;
+        EXPECT_NEAR(vignette.mColour.x, c.mColour.x, 1e-5f) << f;
+        EXPECT_NEAR(vignette.mColour.y, c.mColour.y, 1e-5f) << f;
+        EXPECT_NEAR(vignette.mColour.z, c.mColour.z, 1e-5f) << f;
+        EXPECT_NEAR(vignette.mColour.w, c.mColour.w, 1e-5f) << f;
+    }
+    // The end snaps to the vignette it came back to, whatever the last fraction was.
+    outOfBlack->OnEnd();
+    EXPECT_EQ(cCinematicManager::GetVignetteSettings().mPower, 2.0f);
+    EXPECT_EQ(cCinematicManager::GetVignetteSettings().mRadius, 0.8f);
 }
 
 TEST_F(CineEventObjectsTest, UpdatesMoveFromStartToEndByTheFraction) {

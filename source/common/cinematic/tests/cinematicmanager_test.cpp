@@ -374,4 +374,39 @@ TEST(CineWorldSnapshot, TheManagersComeBackAsTheyWereAndABadSnapshotFailsSafely)
     }
 }
 
+// The render record an exclusive start saves holds what the lighting events write and nothing else:
+// the restore gives those back and leaves the rest of the lighting as the lighting manager made it.
+TEST(CineSavedRender, TheRestoreGivesBackWhatTheLightingEventsWriteAndOnlyThat) {
+    cLightingSettings lighting;
+    lighting.mFogStart = 30.0f;
+    lighting.mSkyColor1 = COORD4(0.1f, 0.2f, 0.3f, 1.0f);
+    lighting.mTintColour = COORD3(0.5f, 0.5f, 0.5f);
+    lighting.mSunScale = 1.0f;
+    tCineShadowSettings shadow;
+    shadow.mSliceOverlap = 0.25f;
+    tVignetteSettings vignette;
+    vignette.mRadius = 0.8f;
+    tCineSavedRender saved;
+    saved.Save(lighting, shadow, vignette);
+
+    // The cinematic moves them all, and the lighting manager a value no event writes.
+    lighting.mFogStart = 5.0f;
+    lighting.mSkyColor1 = COORD4(1.0f, 0.0f, 0.0f, 1.0f);
+    lighting.mTintColour = COORD3(1.0f, 0.0f, 0.0f);
+    lighting.mSunScale = 3.0f;
+    shadow = tCineShadowSettings{true, 1.0f, 0.9f, 2.0f, 0.5f, 0.1f};
+    vignette = tVignetteSettings{0.0f, 0.0f, COORD4(0.0f, 0.0f, 0.0f, 1.0f)};
+    saved.Restore(lighting, shadow, vignette);
+
+    EXPECT_EQ(lighting.mFogStart, 30.0f);
+    EXPECT_EQ(lighting.mSkyColor1, COORD4(0.1f, 0.2f, 0.3f, 1.0f));
+    EXPECT_EQ(lighting.mTintColour, COORD3(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(lighting.mSunScale, 3.0f) << "not the events' to give back";
+    EXPECT_FALSE(shadow.mOverride);
+    EXPECT_EQ(shadow.mSliceOverlap, 0.25f);
+    EXPECT_EQ(vignette.mRadius, 0.8f);
+    EXPECT_EQ(vignette.mPower, 1.0f);
+}
+
 }  // namespace
+

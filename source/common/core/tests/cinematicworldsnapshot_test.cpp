@@ -1,7 +1,8 @@
 // An exclusive cinematic on a game scene takes the world's NPCs off and gives them back: the living
 // NPCs are saved and removed at the start, respawned after the end, waited for (a respawn that never
 // comes for ten seconds is given up), and written back as they were; the AI managers' snapshot of the
-// scene reads back to the same bytes.
+// scene reads back to the same bytes. The moving props and the props made to be hidden for cinematics
+// are hidden for its length and shown after it.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,9 +10,11 @@
 
 #include "platform/kernel/kernel.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/actormanager.h"
@@ -158,6 +161,55 @@ TEST_F(CinematicWorldSnapshot, TheAIManagersSnapshotReadsBackToTheSameBytes) {
     ASSERT_EQ(second.GetSize(), before.size());
     EXPECT_EQ(std::memcmp(second.GetBytes(), before.data(), before.size()), 0);
     EXPECT_EQ(ai->GetTimeManager()->mHours, hours) << "the clock is as it was";
+}
+
+// Plays an exclusive cinematic through the game state manager's steps: the start, the wait, the
+// playback, the end and the restore; hidden[i] is whether props[i] was hidden while it played.
+void PlayExclusive(cCinematicManager& cinematics, const char* name, const std::vector<cDynamicProp*>& props,
+                   std::vector<bool>& hidden) {
+    ASSERT_TRUE(cinematics.StartCinematic(0, name));
+    ASSERT_TRUE(cinematics.IsReadyToPlay());
+    cinematics.BeginExclusivePlayback();
+    hidden.clear();
+    for (const cDynamicProp* prop : props) hidden.push_back(prop->IsHidden() != 0);
+    cinematics.StopCinematic();
+    bool ready = false;
+    for (int32_t frame = 0; frame < 3 && !ready; ++frame) ready = cinematics.IsRestoreReady();
+    ASSERT_TRUE(ready);
+    cinematics.RestoreWorld();
+    cinematics.NotifyCinematicEnd();
+}
+
+TEST_F(CinematicWorldSnapshot, MovingAndHideablePropsAreHiddenForTheCinematicAndShownAfterIt) {
+    cCinematicManager& cinematics = *mWorld.Scene().GetCinematicManager();
+    gametest::cNamed<cCinematicsItem> lampItem("SampleStageLamp");
+    cDynamicProp* plain = mWorld.MakeProp("plain");
+    cDynamicProp* mover = mWorld.MakeProp("mover");
+    cDynamicProp* lamp = mWorld.MakeProp("lamp", &lampItem);
+    cDynamicProp* stowed = mWorld.MakeProp("stowed_mover");
+    ASSERT_TRUE(plain && mover && lamp && stowed);
+    mover->mStateBits |= cDynamicProp::STATE_ACTIVE_AT_PHYSICS;
+    stowed->mStateBits |= cDynamicProp::STATE_ACTIVE_AT_PHYSICS;
+    stowed->SetHidden(true, &mWorld.Scene(), 0);
+    const std::vector<cDynamicProp*> props = {plain, mover, lamp, stowed};
+    gametest::cTestCinematics files(mWorld, {{"scene.txt", "cCinematic cinematic { Duration = 1 }\n"},
+                                             {"mirel_recieve_gift.txt", "cCinematic cinematic { Duration = 1 }\n"}});
+    struct tCase {
+        const char* mCinematic;
+        std::vector<bool> mHiddenDuring;
+    };
+    // The prop hidden before stays hidden and is not the cinematic's to show; a gift cinematic leaves
+    // the moving props alone.
+    const tCase cases[] = {{"scene", {false, true, true, true}}, {"mirel_recieve_gift", {false, false, true, true}}};
+    for (const tCase& c : cases) {
+        std::vector<bool> during;
+        PlayExclusive(cinematics, c.mCinematic, props, during);
+        EXPECT_EQ(during, c.mHiddenDuring) << c.mCinematic;
+        const std::vector<bool> after = {plain->IsHidden() != 0, mover->IsHidden() != 0, lamp->IsHidden() != 0,
+                                         stowed->IsHidden() != 0};
+        EXPECT_EQ(after, (std::vector<bool>{false, false, false, true})) << c.mCinematic;
+        EXPECT_EQ(mover->mPhysicsRecordFlags & cDynamicProp::PHYSICS_RECORD_CINEMATIC_HIDDEN, 0u) << c.mCinematic;
+    }
 }
 
 }  // namespace

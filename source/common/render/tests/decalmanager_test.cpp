@@ -3,6 +3,7 @@
 // where hits repeat, the search lists and their expiry, the skinned projector's queue and the draw
 // side's clear request.
 #include "source/common/render/decalmanager.h"
+#include "source/common/render/skinneddecallayers.h"
 
 #include <gtest/gtest.h>
 
@@ -423,6 +424,40 @@ TEST(SkinnedDecalProjectorTest, QueueTargetSlotsAndRefusals) {
     EXPECT_FALSE(projector.QueueProjection(&models[6], COORD3(), DOWN, 0.5f, 37, 5.0f, 7));
     EXPECT_TRUE(projector.QueueProjection(&models[6], COORD3(), DOWN, 0.5f, 37, 11.5f, 7));
     EXPECT_EQ(projector.GetTarget(0).mModel, &models[6]);
+}
+
+// A stained model's slot by the ten-second rule: the search ends at the first slot hit more than ten
+// seconds ago, so a slot after it is not found; with no manager bound for the frame an actor's model is
+// never drawn through the layers.
+TEST_F(DecalManagerTest, AModelsLayerSlotIsFoundUnderTheTenSecondRule) {
+    cDecalManager manager(8192, 16, 4, 0);
+    int a = 0, b = 0, c = 0;
+    const struct {
+        const void* mModel;
+        float mHit;
+    } slots[] = {{&a, 10.0f}, {&b, 4.0f}, {&c, 12.0f}};
+    for (int32_t n = 0; n < 3; ++n) {
+        manager.GetProjector().GetTarget(n).mModel = slots[n].mModel;
+        manager.GetProjector().GetTarget(n).mLastHit = slots[n].mHit;
+    }
+    const struct {
+        float mTime;
+        int32_t mA, mB, mC;
+    } cases[] = {{14.0f, 0, 1, 2}, {14.5f, 0, -1, -1}, {20.5f, -1, -1, -1}};
+    for (const auto& t : cases) {
+        manager.Update(t.mTime, nullptr);
+        EXPECT_EQ(manager.FindLayerSlot(&a), t.mA) << t.mTime;
+        EXPECT_EQ(manager.FindLayerSlot(&b), t.mB) << t.mTime;
+        EXPECT_EQ(manager.FindLayerSlot(&c), t.mC) << t.mTime;
+    }
+    EXPECT_EQ(manager.FindLayerSlot(nullptr), -1);
+    struct tNoModel : cDecalLayerModel {
+        bool HasLayer(int32_t) const override { return true; }
+        void DrawLayerInTextureSpace(int32_t) override {}
+        void DrawLayerOverSurface(int32_t) override {}
+        void FinishLayers() override {}
+    } model;
+    EXPECT_FALSE(cDecalManager::DrawThroughFrameLayers(&a, model));
 }
 
 }  // namespace

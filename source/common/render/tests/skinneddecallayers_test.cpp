@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/testing/rendertesting.h"
 #include "library/systemlib/testing/testsupport.h"
@@ -163,6 +164,34 @@ TEST_F(SkinnedDecalLayersTest, AnEmptySlotShowsOnlyTheFaceDecalOnItsHeadLayer) {
     gConfig.CustomZombieFaceDecalGreen = saved[1];
     gConfig.CustomZombieFaceDecalBlue = saved[2];
     gConfig.CustomZombieFaceDecalAlpha = saved[3];
+}
+
+// A character model's layers are its meshes by the part rows of each layer (a mesh in the first layer
+// that takes it); a mesh in no layer is drawn by the finish; an attachment's one layer holds every mesh.
+TEST(ModelDecalLayersTest, MeshesGoToTheirLayersByPartName) {
+    const char* names[] = {"head_a", "headwear_cap", "chest_a", "chest_acc_bag", "larm_a", "rarm_arm",
+                           "pants_a", "lleg_a", "rshoe_a", "eyewear_acc_a", "torso"};
+    tModelMesh meshes[11];
+    for (int32_t m = 0; m < 11; ++m) meshes[m].mName = names[m];
+    cModel model(1, 1);
+    model.SetMeshes(meshes, 11);
+    const struct {
+        int32_t mOnly;
+        uint64_t mLayers[7];
+        uint64_t mRest;
+    } cases[] = {
+        // The unnamed "torso" takes the whole-body row; the eyewear is in no layer.
+        {-1, {0x3, 0x40C, 0x10, 0x20, 0x40, 0x80, 0x100}, 0x200},
+        {3, {0, 0, 0, 0x7FF, 0, 0, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        cModelDecalLayers layers(model, nullptr, 0, c.mOnly);
+        for (int32_t layer = 0; layer < 7; ++layer) {
+            EXPECT_EQ(layers.GetLayerMeshes(layer), c.mLayers[layer]) << c.mOnly << " layer " << layer;
+            EXPECT_EQ(layers.HasLayer(layer), c.mLayers[layer] != 0) << c.mOnly << " layer " << layer;
+        }
+        EXPECT_EQ(layers.GetRestMeshes(), c.mRest) << c.mOnly;
+    }
 }
 
 }  // namespace

@@ -891,7 +891,7 @@ TEST_F(ProcessTest, TheMainMenuLevelSpawnsItsPlacementsAndPreloadsItsProps) {
     bool preloaded = false;
     const std::string output = RunUntilLogged("[LOAD] Preloaded prop MainMenuBench: ", &preloaded);
     ASSERT_TRUE(preloaded) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 103 sent, "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Item placements: 105 sent, "), std::string::npos) << output;
     EXPECT_EQ(output.find("Invalid item name found"), std::string::npos) << output;
     const size_t preload =
         output.find("Preloading prop: MainMenuBench\n[LOAD] Preloaded prop MainMenuBench: instance ");
@@ -1602,17 +1602,18 @@ TEST_F(ProcessTest, ThePlayerSlotsRunTheActorUpdateAndBuildTheirPosesWithProxies
 // ball), the bear sentry gun, the poker table, the eleven microgame booths, the electric gate, the tank
 // arena's four tanks, four statues with their bodies and twelve droppers (the lawn's first twelve), the
 // elkhorn's dropper (a nail box, of no model and so of no body), and the lawn's other 24 droppers, its
-// four gates, its flower and its four chainsaw bikes.
+// four gates, its flower and its four chainsaw bikes; then a fan (an appliance) and a stage lamp (a
+// cinematics item, of no game object).
 TEST_F(ProcessTest, TheMainMenuPlacementsBecomeDynamicPropsOfEveryKindWithTheirGameObjectsAndBodies) {
     bool placed = false;
     const std::string output = RunUntilLogged("[LOAD] Trigger volumes: ", &placed);
     ASSERT_TRUE(placed) << output;
-    EXPECT_NE(output.find("[LOAD] Item placements: 103 sent, 103 dynamic props, 103 with a game object, 102 with a body\n"),
+    EXPECT_NE(output.find("[LOAD] Item placements: 105 sent, 105 dynamic props, 104 with a game object, 104 with a body\n"),
               std::string::npos)
         << output;
     for (const char* kind :
          {"PlayerWeapon", "Explosive", "Door", "Pushable", "ItemDispenser", "SlotMachine", "VendingMachine",
-          "ComboStation", "Cannon", "Bouncable", "BearSentryGun", "PokerTable", "SafehouseGate"})
+          "ComboStation", "Cannon", "Bouncable", "BearSentryGun", "PokerTable", "SafehouseGate", "Appliance"})
         EXPECT_NE(output.find(std::string("[LOAD] Item placements: 1 ") + kind + "\n"), std::string::npos) << kind;
     // The drum, the gyroscope's ball and the hamstro ball's four; its eleven bouncers.
     EXPECT_NE(output.find("[LOAD] Item placements: 6 Rollable\n"), std::string::npos) << output;
@@ -4710,6 +4711,27 @@ TEST_F(ProcessTest, TheDefaultOutfitWearsTheSampleThemeAndHitsReadItsBonus) {
     EXPECT_TRUE(read) << output;
 }
 
+// ---- The survivors' persistent records in the running sample level ----
+
+// The sample data's two survivors with a notebook page have their persistent records from the start,
+// built from their definitions: never changed (state -1) and never met. Read back through the
+// interpreter's "getsurvivorrecord".
+TEST_F(ProcessTest, TheSampleSurvivorsHaveTheirPersistentRecords) {
+    cHarnessRun run(*this, 600);
+    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const bool first =
+        ok && SendUntilLogged(run, "getsurvivorrecord SampleSurvivor\n",
+                              "[SAFEHOUSE] SampleSurvivor: record 0 of 2, name id 60001, state -1, met 0, first met 0\n");
+    const bool second =
+        ok && SendUntilLogged(run, "getsurvivorrecord SampleSurvivorTwo\n",
+                              "[SAFEHOUSE] SampleSurvivorTwo: record 1 of 2, name id 60002, state -1, met 0, first met 0\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(first) << output;
+    EXPECT_TRUE(second) << output;
+}
+
 // ---- The vehicle logic in the running sample level ----
 
 // Player 0 with the sample van as its interaction target ("settarget") and the use action pressed
@@ -7537,10 +7559,59 @@ TEST_F(ProcessTest, TheFrontEndPlaysTheTitleCinematicAndLeavingItEndsIt) {
               output.find("[CINEMATIC] The end of 001_z_approach is announced\n"));
 }
 
+// Played through the harness over running gameplay, the sample cinematic carries a copy of the sample
+// crate on its prop rig's first slot ("getproprig"), fades the picture to black and back ("getcinematic"
+// reads the vignette's radius and alpha) and sends its title card's event to the front end.
+TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsItsTitleCard) {
+    UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("[CINEMATIC] 001_z_approach begins playing\n") && run.Connect() &&
+              run.Send("connect\nchangeflow cGameplayFlow\n") &&
+              run.AwaitLog("[CINEMATIC] The end of 001_z_approach is announced\n");
+    std::string replies;
+    std::vector<float> before, values;
+    ok = ok && run.AskValues(ok, replies, "getcinematic\n", "cinematic:", before) && before.size() == 10;
+    ok = ok && run.Send("playcinematic sample_card\n") &&
+         run.AwaitLog("Starting non-exclusive Cinematic:  ...\\artwork\\cinematics\\sample_card.txt\n");
+    bool black = false, back = false;
+    // The crate's copy on the rig's first slot, at its first and its latest read.
+    std::vector<float> rig;
+    std::string rigText;
+    float firstX = -1.0f, lastX = -1.0f;
+    for (int32_t asks = 0; ok && asks < 600 && !back; ++asks) {
+        ok = run.AskValues(ok, replies, "getcinematic\n", "cinematic:", values) && values.size() == 10;
+        if (!ok) break;
+        if (values[8] == 0.0f && values[9] > 0.99f) black = true;
+        if (black && std::fabs(values[8] - before[8]) < 1e-3f && std::fabs(values[9] - before[9]) < 1e-3f)
+            back = true;
+        ok = run.AskValues(ok, replies, "getproprig 0\n", "proprig:", rig, &rigText);
+        if (ok && rig.size() == 4 && rigText.rfind("SampleCrate_01,", 0) == 0) {
+            if (firstX < 0.0f) firstX = rig[1];
+            lastX = rig[1];
+        }
+    }
+    ok = ok && run.AwaitLog("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(black) << "the picture reaches black";
+    EXPECT_TRUE(back) << "and comes back to the vignette it had";
+    // The copy rides the rig's bone along x (from 0 to 2 over the track), at the bone's height and depth.
+    EXPECT_GE(firstX, 0.0f) << output;
+    EXPECT_GT(lastX, firstX + 0.5f) << output;
+    EXPECT_LE(lastX, 2.001f);
+    EXPECT_NE(output.find("[CINEMATIC] Prop track sample_card~prop01 plays on row 0 of the prop rig\n"),
+              std::string::npos)
+        << output;
+    EXPECT_LT(output.find("[CINEMATIC] Front-end event CinematicTitleCardStart_variation1 12\n"),
+              output.find("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n"));
+}
+
 // The title cinematic's exclusive start saves the main menu's lighting and its end gives it back. While
 // it plays, its lighting events light the shots: "getcinematic" reads the dusk hour of its time-of-day
 // event, the key light its lighting event overrides and the fog its fog event moves. Leaving the front
-// end resumes the world at the saved hour, and the menu's own hour is logged again.
+// end resumes the world at the saved hour, and the menu's own hour is logged again. The menu's fan and
+// stage lamp are hidden while it plays and shown after it ("getpropdistance").
 TEST_F(ProcessTest, TheTitleCinematicLightsItsShotsAndItsEndGivesTheLightingBack) {
     UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\n");
     cHarnessRun run(*this, 3000);
@@ -7550,12 +7621,18 @@ TEST_F(ProcessTest, TheTitleCinematicLightsItsShotsAndItsEndGivesTheLightingBack
     std::vector<float> during, after;
     // A read once the cinematic's time has moved on, so the fog is on its way.
     for (int32_t asks = 0; ok && asks < 200; ++asks) {
-        ok = run.AskValues(ok, replies, "getcinematic\n", "cinematic:", during) && during.size() == 8;
+        ok = run.AskValues(ok, replies, "getcinematic\n", "cinematic:", during) && during.size() == 10;
         if (ok && during[2] > 0.2f) break;
     }
+    // The menu's fan (a moving prop) and stage lamp (hideable for cinematics) are hidden while it plays.
+    ok = ok && run.Send("getpropdistance SampleMenuFan\ngetpropdistance SampleStageLamp\n") &&
+         run.AwaitLog("[PROPS] Distance to SampleStageLamp: ");
+    const std::string whilePlaying = run.Log();
     ok = ok && run.Send("changeflow cGameplayFlow\n") && run.AwaitLog("[CINEMATIC] The world resumes: hour ") &&
          run.AwaitLog("[CINEMATIC] The end of 001_z_approach is announced\n");
-    ok = ok && run.AskValues(ok, replies, "getcinematic\n", "cinematic:", after) && after.size() == 8;
+    ok = ok && run.AskValues(ok, replies, "getcinematic\n", "cinematic:", after) && after.size() == 10;
+    ok = ok && run.Send("getpropdistance SampleMenuFan\ngetpropdistance SampleStageLamp\n") &&
+         run.AwaitLog("[PROPS] Distance to SampleStageLamp: ", 2);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
@@ -7579,4 +7656,109 @@ TEST_F(ProcessTest, TheTitleCinematicLightsItsShotsAndItsEndGivesTheLightingBack
     std::snprintf(menuHour, sizeof(menuHour), "[LIGHTING] %02d:00\n", static_cast<int32_t>(saved));
     EXPECT_NE(output.find(menuHour, output.find("[CINEMATIC] The world resumes: hour ")), std::string::npos)
         << output;
+    // Each prop's line during the cinematic, then after it: hidden, then shown.
+    const auto propLine = [](const std::string& log, const char* name, size_t from) {
+        const std::string head = std::string("[PROPS] Distance to ") + name + ": ";
+        const size_t at = log.find(head, from);
+        return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+    };
+    const size_t resumedAt = output.find("[CINEMATIC] The world resumes: hour ");
+    for (const char* name : {"SampleMenuFan", "SampleStageLamp"}) {
+        EXPECT_NE(propLine(whilePlaying, name, 0).find(", hidden"), std::string::npos) << name << whilePlaying;
+        const std::string shown = propLine(output, name, resumedAt);
+        EXPECT_FALSE(shown.empty()) << name << output;
+        EXPECT_EQ(shown.find(", hidden"), std::string::npos) << shown;
+    }
+}
+
+// The attached cameras and the weapon placement on the sample level, player 0 their subject:
+// "setcamera FirstPersonCam" puts the eye 0.4 m in front of the player at head height (1.2192 m),
+// looking along the player's facing; "setcamera PosterCam", with the sample traffic cone as the poster
+// the player frames ("setposterobject"), puts the eye 2.3 m from the nearer fixed spot, raised and moved
+// by the shot's offset. Holding the sample plank, the range camera's placement takes the plank's entry
+// of "WeaponOverrideCam"; and a zombie's grapple of player 0 ("grappleplayer") puts the director in
+// its grapple mode, the grapple camera player choosing the grapple kind's camera and playing its camera
+// animation.
+TEST_F(ProcessTest, TheAttachedCamerasFramePlayerZeroTheHeldPlankPlacesTheRangeCameraAndAGrappleTakesModeFour) {
+    cHarnessRun run(*this, 6000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    std::string replies;
+    auto ask = [&](const std::string& line, const std::string& named, std::vector<float>& values,
+                   std::string* text = nullptr) { return run.AskValues(ok, replies, line, named, values, text); };
+    auto settle = [&](const char* name, std::vector<float>& eye) {
+        std::vector<float> previous;
+        std::string text;
+        for (int32_t asks = 0; ok && asks < 400; ++asks) {
+            previous = eye;
+            ok = ask("getcamera\n", "camera:", eye, &text) && eye.size() == 12;
+            if (ok && text.find(name) != std::string::npos && previous.size() == 12 &&
+                std::fabs(eye[0] - previous[0]) + std::fabs(eye[1] - previous[1]) + std::fabs(eye[2] - previous[2]) <
+                    1e-4f)
+                return true;
+        }
+        return false;
+    };
+    std::vector<float> player, first, poster, grapple;
+    std::string grappleCamera;
+    ok = ok && ask("getplayerinfo 0\n", "playerinfo:", player) && player.size() == 3;
+    ok = ok && run.Send("setcamera FirstPersonCam\n") &&
+         run.AwaitLog("[CAMERA] Main view camera set to FirstPersonCam under camera mode 1: found");
+    const bool firstSettled = settle("FirstPersonCam", first);
+    ok = ok && ask("getplayerinfo 0\n", "playerinfo:", player) && player.size() == 3;
+
+    ok = ok && AwaitSampleIdleRelease(run, EMPTY_HANDS_LINE);
+    ok = ok && run.Send("setposterobject 0 SampleTrafficCone\n") &&
+         run.AwaitLog("[CAMERA] Poster object of player 0: SampleTrafficCone") && run.Send("setcamera PosterCam\n") &&
+         run.AwaitLog("[CAMERA] Main view camera set to PosterCam under camera mode 1: found");
+    // The cone may still be moving: the eye keeps its distance from the spot whatever the direction.
+    bool posterSettled = false;
+    for (int32_t asks = 0, seen = 0; ok && asks < 400 && !posterSettled; ++asks) {
+        std::string text;
+        ok = ask("getcamera\n", "camera:", poster, &text) && poster.size() == 12;
+        seen += ok && text.find("PosterCam") != std::string::npos ? 1 : 0;
+        posterSettled = seen >= 3;
+    }
+
+    const std::string placed = "[CAMERA] Placement from WeaponOverrideCam entry 50";
+    ok = ok && run.Send("spawnprop SamplePlank\n");
+    bool plank = false;
+    for (int32_t asks = 0; ok && asks < 100 && !(plank = HasProp(run, "SamplePlank")); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ok = ok && plank && run.Send("setcamera RangeModeCam\n") &&
+         run.AwaitLog("[CAMERA] Main view camera set to RangeModeCam under camera mode 1: found");
+    const bool table = ok && SendUntilLogged(run, "giveitem SamplePlank\n", placed);
+
+    // The grapple (state 10, kind 2) takes the kind's camera, which sways with the sample bank's camera
+    // animation.
+    const std::string chosen = "[CAMERA] Grapple camera GrappleCam2 for grapple kind 2, animated";
+    const bool grappled = ok && SendUntilLogged(run, "grappleplayer 0\n", "[ACTOR] Player grappled: state ");
+    const bool framed = grappled && run.AwaitLog(chosen);
+    ok = ok && framed && ask("getcamera\n", "camera:", grapple, &grappleCamera) && grapple.size() == 12;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(firstSettled) << output;
+    // In front of the head along the facing, looking the same way, level.
+    const COORD3 feet(player[0], player[1], player[2]);
+    const COORD3 eye(first[0], first[1], first[2]);
+    EXPECT_NEAR(eye.y, feet.y + 1.2192f, 1e-3f) << output;
+    COORD3 ahead(eye.x - feet.x, 0.0f, eye.z - feet.z);
+    EXPECT_NEAR(ahead.Length(), 0.4f, 1e-3f) << output;
+    ahead.Normalize();
+    EXPECT_NEAR(first[3], ahead.x, 1e-3f) << output;
+    EXPECT_NEAR(first[4], 0.0f, 1e-3f) << output;
+    EXPECT_NEAR(first[5], ahead.z, 1e-3f) << output;
+
+    ASSERT_TRUE(posterSettled) << output;
+    // The player stands near the origin, strictly nearer to spot B (336.4, 2, -2.7) than to A.
+    const COORD3 spot = COORD3(336.4f, 2.0f, -2.7f) + COORD3(-1.0f, 3.4f, 0.0f);
+    EXPECT_NEAR((COORD3(poster[0], poster[1], poster[2]) - spot).Length(), 2.3f, 1e-2f) << output;
+
+    EXPECT_TRUE(table) << output;
+    ASSERT_TRUE(grappled) << output;
+    ASSERT_TRUE(framed) << output;
+    EXPECT_NE(grappleCamera.find("GrappleCam"), std::string::npos) << grappleCamera;
+    // The fields end with the director's mode.
+    ASSERT_GE(grappleCamera.size(), 3u);
+    EXPECT_EQ(grappleCamera.substr(grappleCamera.size() - 3), ",4,") << grappleCamera;
 }

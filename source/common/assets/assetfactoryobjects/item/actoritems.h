@@ -9,6 +9,8 @@
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours.h"
 
+struct cNPCPersistentInfo;
+
 class cNPCItem : public cBaseItem {
     GM_ITEM_CLASS(cNPCItem, cBaseItem, "cNPCItem", ITEM_QUERY_NPC)
 
@@ -46,6 +48,11 @@ public:
     // by the definition's owner like the flags above.
     bool mNoGathering = false;
     bool mPlacementGreeted = false;
+    // The character's persistent record across levels (null: none), set when the safe house builds
+    // its records; and the byte the rescue sequence marks while the character's gift is still to be
+    // handed over.
+    cNPCPersistentInfo* mPersistentInfo = nullptr;
+    uint8_t mGiftPending = 0;
     bool AcceptsGroupMode(int32_t mode) const {
         return mode >= 0 && mode < 32 && (mAcceptedGroupModes & (1u << mode)) != 0;
     }

@@ -431,6 +431,7 @@ public:
         v(PROPERTY_INT, "AlternateWeaponViewCam", mAlternateWeaponViewCam, -1);
         v(PROPERTY_FLOAT, "PropScaleMultiplier", mPropScaleMultiplier, 1.0f);
         v(PROPERTY_BOOL, "GoesTransparentInRangeMode", mGoesTransparentInRangeMode, false);
+        v(PROPERTY_INT, "ThrowCameraIndex", mThrowCameraIndex, -1);
     }
 
     int32_t mAnimationChooserValueForThrow = 0;
@@ -460,6 +461,8 @@ public:
     int32_t mAlternateWeaponViewCam = -1;
     float mPropScaleMultiplier = 1.0f;
     bool mGoesTransparentInRangeMode = false;
+    // The throw table entry (0..49) of the over-shoulder placement while held; none below 0.
+    int32_t mThrowCameraIndex = -1;
 };
 
 // The weapons of players and of other characters; never made by name.
@@ -504,6 +507,7 @@ public:
         v(PROPERTY_INT, "ThrowEffectAudio", mThrowEffectAudio, -1);
         v(PROPERTY_BOOL, "Giftable", mGiftable, false);
         v(PROPERTY_BOOL, "SurvivorWeapon", mSurvivorWeapon, false);
+        v(PROPERTY_INT, "ThrowCameraClass", mThrowCameraClass, -1);
     }
 
     float mMaxDamageDealtPerAttack = 25.0f;
@@ -514,6 +518,8 @@ public:
     int32_t mThrowEffectAudio = -1;
     bool mGiftable = false;
     bool mSurvivorWeapon = false;
+    // The weapon throw table's class (0..5) of the over-shoulder placement while held; none below 0.
+    int32_t mThrowCameraClass = -1;
 };
 
 // ---- Operations on definitions ----

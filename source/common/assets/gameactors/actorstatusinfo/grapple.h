@@ -168,6 +168,9 @@ public:
     void UpdateGrappleState();
     // To the group's end state, with the grapple's hit and the cooldown.
     void EndGrapple();
+    // Drops the grapple as the emergency does (the zombie's link, the extra grapplers, the record);
+    // an exclusive cinematic's start lets the players go so.
+    void ReleaseGrapple();
     bool CanBeGrappled(bool quick) const;
     // Turns the synchronised zombie animation on (or records it off); 1 when the actor and zombie were
     // grouped, else 0.
@@ -210,8 +213,6 @@ private:
     // The opening state from the zombie's heading against the actor's.
     int32_t ChooseOpening(const cZombieInfo& zombie) const;
     void PushAwayExtraGrapplers();
-    // Drops the grapple as the emergency does (the zombie's link, the extra grapplers, the record).
-    void ReleaseGrapple();
     void DealEndHit(bool counterKill);
     int32_t GroupWithZombie(cZombieInfo* zombie);
     void ClearHeldZombieFields();

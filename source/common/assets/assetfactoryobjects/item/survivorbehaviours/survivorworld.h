@@ -17,9 +17,10 @@ class cProp;
 class cSurvivorItem;
 class cZombieInfo;
 
-// A survivor's persistent record: its precious item's health and the reunion mark.
+// What the behaviours keep in a survivor's persistent record: its precious item's health (-1 while
+// unset), the reunion mark and the nature index. The safe house's records carry these fields.
 struct tSurvivorRecord {
-    static constexpr float UNSET_HEALTH = -1.0e6f;
+    static constexpr float UNSET_HEALTH = -1.0f;
     static constexpr int32_t NO_NATURE = -1;
     float mPreciousItemHealth = UNSET_HEALTH;
     bool mReunited = false;
@@ -144,7 +145,6 @@ public:
 
     // ---- Missions, records and the rest ----
     // The survivor's persistent record, or null.
-    // neutral until missions
     virtual tSurvivorRecord* GetSurvivorRecord(const cSurvivorItem* survivor) {
         (void)survivor;
         return nullptr;

@@ -1,0 +1,371 @@
+// The game's safe-house world: the game scene's level, players, party, NPCs and broadcasts.
+#include "source/common/ai/gameservices/safehouseworld.h"
+
+#include <cmath>
+
+#include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avevent.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/gameservices/gamescene.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
+#include "source/common/ai/npcmanager/npcmanager.h"
+#include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/ai/pokergamemanager/characternames.h"
+#include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetmanager.h"
+#include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/level.h"
+#include "source/common/camera/cameradirector.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/config.h"
+#include "source/common/core/serializeguard.h"
+#include "source/common/core/scene.h"
+#include "source/common/render/charactermanager.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/guardedstream.h"
+#include "source/common/storage/playerdatatracker.h"
+
+namespace {
+
+cGameSafeHouseWorld gWorld;
+// The sync point token the rescue sequence completes under on this machine.
+constexpr uint32_t RESCUE_SYNC_POINT_TOKEN = 8;
+constexpr int32_t SYNCPOINT_TYPE_SAFEHOUSE_RESCUE_SEQUENCE_DONE = 17;
+constexpr const char* BOILER_ROOM_ENTRY = "BoilerRoomEntry";
+
+cAIManager* AI() {
+    cScene* scene = GetGameServicesScene();
+    return scene != nullptr ? scene->GetAIManager() : nullptr;
+}
+
+cPlayerDataTracker* Tracker() {
+    const cGameData* data = cGameData::Instance();
+    return data != nullptr ? data->GetTracker() : nullptr;
+}
+
+cNPCManager* NPCs() {
+    cAIManager* ai = AI();
+    return ai != nullptr ? static_cast<cNPCManager*>(ai->GetMember(AI_MEMBER_NPC_MANAGER)) : nullptr;
+}
+
+void Send(cBroadcastEvent& event, int32_t routing, int32_t line) {
+    cAIManager* ai = AI();
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return;
+    event.mRoutingMode = routing;
+    broadcasts->Broadcast(event, "safehousemanager", line);
+}
+
+cTimeManager* Clock() {
+    cAIManager* ai = AI();
+    return ai != nullptr ? ai->GetTimeManager() : nullptr;
+}
+
+}  // namespace
+
+int32_t cGameSafeHouseWorld::GetLevelId() {
+    const cLevel* level = cLevel::Instance();
+    return level != nullptr ? level->GetLevelId() : 0;
+}
+
+bool cGameSafeHouseWorld::IsPrologueNoteBook() {
+    return gConfig.enable_prolog_experience != 0;
+}
+
+cGameActor* cGameSafeHouseWorld::GetLocalPlayer() {
+    cScene* scene = GetGameServicesScene();
+    return scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+}
+
+int32_t cGameSafeHouseWorld::GetPlayerIndex(cGameActor* actor) { return actor != nullptr ? actor->GetPlayerIndex() : 0; }
+
+cNPCItem* cGameSafeHouseWorld::GetCharacterItem(cGameActor* actor) {
+    return actor != nullptr ? actor->GetSpawnCharacter() : nullptr;
+}
+
+cGameActor* cGameSafeHouseWorld::GetFirstDeliverable() {
+    cAIManager* ai = AI();
+    const cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr;
+    for (int32_t i = 0; party != nullptr && i < cNPCPartyManager::NUM_MEMBERS; ++i) {
+        cGameActor* member = party->GetMember(i);
+        const cNPCItem* item = member != nullptr ? member->GetSpawnCharacter() : nullptr;
+        const cSurvivorItem* survivor = item != nullptr ? item->As<cSurvivorItem>() : nullptr;
+        if (survivor != nullptr && !survivor->mNoHUDorPP) return member;
+    }
+    return nullptr;
+}
+
+void cGameSafeHouseWorld::DropFromParty(cGameActor* actor) {
+    cAIManager* ai = AI();
+    cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr;
+    const cNPCItem* item = actor != nullptr ? actor->GetSpawnCharacter() : nullptr;
+    if (party != nullptr && item != nullptr) party->RemoveMemberByNameHash(item->GetNameHash());
+}
+
+void cGameSafeHouseWorld::RequestAnimState(cGameActor* actor, int32_t state, int32_t kind) {
+    if (actor == nullptr) return;
+    const COORD3 at = actor->GetPosition();
+    actor->GetStatusInfo().SetAnimRequest(state, nullptr, nullptr, kind, at.x, at.y, at.z, actor->GetHeading(), 0);
+}
+
+void cGameSafeHouseWorld::SetActivity(cGameActor* actor, int32_t activity) {
+    if (cNPCStatusInfo* status = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr) status->mSurvivor.SetActivity(activity);
+}
+
+bool cGameSafeHouseWorld::IsStoryIntact() {
+    cAIManager* ai = AI();
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    return missions != nullptr && missions->IsStoryIntact();
+}
+
+void cGameSafeHouseWorld::SetClockPaused(bool paused) {
+    if (cTimeManager* clock = Clock()) clock->mPaused = paused;
+}
+
+int32_t cGameSafeHouseWorld::GetClockHour() {
+    const cTimeManager* clock = Clock();
+    return clock != nullptr ? clock->mHours : 12;
+}
+
+int32_t cGameSafeHouseWorld::GetClockDay() {
+    const cTimeManager* clock = Clock();
+    return clock != nullptr ? clock->mDays : 0;
+}
+
+bool cGameSafeHouseWorld::IsMinigameArena() {
+    cScene* scene = GetGameServicesScene();
+    const cMinigamesAssetManager* arena = scene != nullptr ? scene->GetMinigamesAssetManager() : nullptr;
+    return arena != nullptr && arena->IsActive();
+}
+
+void cGameSafeHouseWorld::SetCameraMode(int32_t mode, bool) {
+    if (cCameraDirector* director = GetGameCameraDirector()) director->SetMode(mode);
+}
+
+int32_t cGameSafeHouseWorld::GetCameraViewKind() {
+    const cCameraDirector* director = GetGameCameraDirector();
+    return director != nullptr ? director->GetMode() : 0;
+}
+
+void cGameSafeHouseWorld::PlayCinematic(const char* name, bool localOnly) {
+    cScene* scene = GetGameServicesScene();
+    cPlayCinematicBroadcastEvent event(scene != nullptr ? scene->GetLocalUserPlayer() : 0, name, false);
+    Send(event, localOnly ? BROADCAST_LOCAL_ONLY : BROADCAST_NORMAL, __LINE__);
+}
+
+void cGameSafeHouseWorld::DispatchAVEvent(int32_t event) {
+    cAIManager* ai = AI();
+    if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->DispatchEvent(tAVEvent(event));
+}
+
+void cGameSafeHouseWorld::PostAVResetEvent() {
+    cAIManager* ai = AI();
+    if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->PostResetEvent();
+}
+
+void cGameSafeHouseWorld::PostGiftQuote(cNPCItem* item, cGameActor* player) {
+    cAIManager* ai = AI();
+    cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr;
+    if (av == nullptr || item == nullptr) return;
+    av->PostEventWithData(item->mDisplayName, item, item->mGiftQuote, player != nullptr ? player->GetPlayerIndex() : 0);
+}
+
+// The pair's second word names the giver by its name hash: an item address does not fit the record.
+bool cGameSafeHouseWorld::QueueGiftNotification(int32_t kind, cNPCItem* item) {
+    cAIManager* ai = AI();
+    cMissionTimerDisplay* hud = ai != nullptr ? ai->GetMissionTimerDisplay() : nullptr;
+    if (hud == nullptr || item == nullptr) return false;
+    return hud->QueuePair(kind, static_cast<int32_t>(item->GetNameHash()));
+}
+
+void cGameSafeHouseWorld::HandOverGift(cNPCItem* item, cGameActor*) {
+    cPlayerDataTracker* tracker = Tracker();
+    if (item == nullptr || tracker == nullptr) return;
+    if (item->mGift != 0) {
+        tracker->AddSkill(item->mGift, false);
+    } else if (item->mGiftMoney >= 1) {
+        tracker->AddMoney(item->mGiftMoney, 0, false);
+    }
+}
+
+void cGameSafeHouseWorld::SendRescueDoneSyncPoint() {
+    cAIManager* ai = AI();
+    cSafeHouseManager* safeHouse = ai != nullptr ? ai->GetSafeHouseManager() : nullptr;
+    if (safeHouse == nullptr) return;
+    cSyncPointBroadcastEvent::RegisterCallback(RESCUE_SYNC_POINT_TOKEN, cSafeHouseManager::OnRescueSyncPoint, safeHouse);
+    if (!BroadcastSyncPoint(GetGameServicesScene(), SYNCPOINT_TYPE_SAFEHOUSE_RESCUE_SEQUENCE_DONE,
+                            RESCUE_SYNC_POINT_TOKEN, __FILE__, __LINE__))
+        cSafeHouseManager::OnRescueSyncPoint(SYNCPOINT_TYPE_SAFEHOUSE_RESCUE_SEQUENCE_DONE, safeHouse);
+}
+
+cGameActor* cGameSafeHouseWorld::FindNPC(const char* name) {
+    const cNPCManager* npcs = NPCs();
+    return npcs != nullptr && name != nullptr ? npcs->FindNPCByName(name) : nullptr;
+}
+
+int32_t cGameSafeHouseWorld::CountNPCs() {
+    const cNPCManager* npcs = NPCs();
+    return npcs != nullptr ? npcs->GetCount() : 0;
+}
+
+cGameActor* cGameSafeHouseWorld::GetNPCSlot(int32_t slot) {
+    cScene* scene = GetGameServicesScene();
+    const cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+    return actors != nullptr ? actors->GetNPC(slot) : nullptr;
+}
+
+void cGameSafeHouseWorld::SpawnNPC(const char* name, const COORD3& position, float heading, int32_t behaviour) {
+    cSpawnNPCBroadcastEvent event(name, position, heading, behaviour);
+    Send(event, BROADCAST_LOCAL_ONLY, __LINE__);
+}
+
+void cGameSafeHouseWorld::DestroyNPC(cGameActor* actor) {
+    if (actor == nullptr) return;
+    cDestroyNPCBroadcastEvent event;
+    event.mAction = 0;
+    event.AddNPC(actor);
+    Send(event, BROADCAST_LOCAL_ONLY, __LINE__);
+    for (tSeat& seat : mSeats)
+        if (seat.mActor == actor) seat = tSeat();
+}
+
+bool cGameSafeHouseWorld::FindLocator(const char* name, tSafeHouseLocator* out) {
+    cAIManager* ai = AI();
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    const tWorldObjectEntry* locator =
+        environment != nullptr && name != nullptr ? environment->FindWorldLocator(HashName(name)) : nullptr;
+    if (locator == nullptr || out == nullptr) return false;
+    out->mPosition = locator->mPosition;
+    // The locators' facing is their orientation applied to +y.
+    const COORD3 facing = locator->mRotation.RotateVector(COORD3(0.0f, 1.0f, 0.0f));
+    out->mHeading = std::atan2(facing.x, facing.z);
+    return true;
+}
+
+void cGameSafeHouseWorld::SetSeat(cGameActor* actor, const COORD3& position, int32_t, float heading) {
+    if (actor == nullptr) return;
+    tSeat* free = nullptr;
+    for (tSeat& seat : mSeats) {
+        if (seat.mActor == actor) free = &seat;
+        if (free == nullptr && seat.mActor == nullptr) free = &seat;
+    }
+    if (free == nullptr) return;
+    *free = {actor, position, heading};
+    if (cNPCStatusInfo* status = actor->GetNPCStatusInfo()) {
+        status->mSurvivor.mSafehouseHeadingSet = true;
+        status->mSurvivor.mSafehouseHeading = heading;
+    }
+}
+
+bool cGameSafeHouseWorld::GetSeat(cGameActor* actor, COORD3* position, float* heading) {
+    for (const tSeat& seat : mSeats) {
+        if (actor == nullptr || seat.mActor != actor) continue;
+        *position = seat.mPosition;
+        *heading = seat.mHeading;
+        return true;
+    }
+    return false;
+}
+
+COORD3 cGameSafeHouseWorld::GetActorPosition(cGameActor* actor) {
+    return actor != nullptr ? actor->GetPosition() : COORD3(0.0f, 0.0f, 0.0f);
+}
+
+void cGameSafeHouseWorld::PlaceActor(cGameActor* actor, const COORD3& position, float heading) {
+    if (actor != nullptr) actor->GetController().Warp(position, heading);
+}
+
+bool cGameSafeHouseWorld::AreCharacterAssetsLoaded(cNPCItem* item) {
+    cCharacterManager* characters = cAssetManager::GetCharacterManager();
+    return characters != nullptr && item != nullptr && characters->IsModelLoaded(item);
+}
+
+bool cGameSafeHouseWorld::AreAllCharactersLoaded() {
+    cCharacterSlotManager* slots = cAssetManager::GetCharacterSlotManager();
+    return slots == nullptr || slots->AreAllSlotsLoaded();
+}
+
+void cGameSafeHouseWorld::SendAreaChange(int32_t player, int32_t areaToEmpty, int32_t areaToFill) {
+    cMissionTriggerBroadcastEvent event;
+    event.SetSafehouse(player, areaToEmpty, areaToFill);
+    Send(event, BROADCAST_NORMAL, __LINE__);
+}
+
+int32_t cGameSafeHouseWorld::GetPokerOpponentValue(const char* characterName) {
+    const cPlayerDataTracker* tracker = Tracker();
+    return tracker != nullptr && characterName != nullptr ? tracker->GetPokerOpponentValue(characterName) : -1;
+}
+
+const char* cGameSafeHouseWorld::FindCharacterName(uint32_t nameHash) {
+    return FindCharacterNameByHash(GetCharacterNameTable(), nameHash);
+}
+
+bool cGameSafeHouseWorld::MoveToBoilerRoom() {
+    cGameActor* player = GetLocalPlayer();
+    cAIManager* ai = AI();
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    const tWorldObjectEntry* locator =
+        environment != nullptr ? environment->FindWorldLocator(HashName(BOILER_ROOM_ENTRY)) : nullptr;
+    if (player == nullptr || locator == nullptr) return false;
+    // The level's locator entries carry one orientation, no heading and pitch per player: the
+    // player faces the locator's way, level.
+    tSafeHouseLocator entry;
+    FindLocator(BOILER_ROOM_ENTRY, &entry);
+    player->GetController().Warp(locator->mPosition, entry.mHeading);
+    if (cCameraDirector* director = GetGameCameraDirector()) director->SnapView(entry.mHeading + 3.14159265f, 0.0f);
+    return true;
+}
+
+const char* cGameSafeHouseWorld::GetVolumeName(tAIWord volume) {
+    const cTriggerVolumeProp* prop = reinterpret_cast<const cTriggerVolumeProp*>(volume);
+    return prop != nullptr ? prop->mName.GetText() : nullptr;
+}
+
+namespace {
+
+// The profile's guarded stream as a save stream for the first-met flags.
+class cProfileStream : public cSerializeStream {
+public:
+    explicit cProfileStream(cGuardedStream& stream) : mStream(stream) {}
+    bool SerializeBlock(uint32_t& cursor, uint8_t* data, uint32_t size, uint32_t) override {
+        if (!mStream.Bytes(data, size)) return false;
+        cursor += size;
+        return true;
+    }
+    bool IsReading() const override { return mStream.IsReading(); }
+
+private:
+    cGuardedStream& mStream;
+};
+
+// The first-met flags travel with the profile; without a game scene there is nothing to carry.
+bool SerialiseFirstMetFlags(cGuardedStream& stream, uint32_t) {
+    cAIManager* ai = AI();
+    cSafeHouseManager* safeHouse = ai != nullptr ? ai->GetSafeHouseManager() : nullptr;
+    if (safeHouse == nullptr) return true;
+    cProfileStream flags(stream);
+    uint32_t position = 0;
+    return safeHouse->SerialiseFirstMetFlags(&flags, &position);
+}
+
+}  // namespace
+
+void InstallSafeHouseWorld() {
+    cSafeHouseWorld::Install(&gWorld);
+    cGameData::SetSubStream(cGameData::eSubStream::SAFE_HOUSE, SerialiseFirstMetFlags);
+}
+
+void RemoveSafeHouseWorld() {
+    if (cSafeHouseWorld::GetInstalled() == &gWorld) cSafeHouseWorld::Install(nullptr);
+    cGameData::SetSubStream(cGameData::eSubStream::SAFE_HOUSE, nullptr);
+}

@@ -1,0 +1,82 @@
+// The game's answers to what the safe house asks of the world around it: the game scene's level,
+// players, party, NPCs, locators, clock and broadcasts. The survivor behaviours' records come from
+// the same manager.
+#pragma once
+
+#include "source/common/ai/safehousemanager/safehousemanager.h"
+
+class cGameSafeHouseWorld : public cSafeHouseWorld {
+public:
+    int32_t GetLevelId() override;
+    bool IsPrologueNoteBook() override;
+    cGameActor* GetLocalPlayer() override;
+    int32_t GetPlayerIndex(cGameActor* actor) override;
+    cNPCItem* GetCharacterItem(cGameActor* actor) override;
+    // neutral until npc ai
+    int32_t GetActorKind(cGameActor*) override { return 0; }
+    cGameActor* GetFirstDeliverable() override;
+    void DropFromParty(cGameActor* actor) override;
+    void RequestAnimState(cGameActor* actor, int32_t state, int32_t kind) override;
+    void SetActivity(cGameActor* actor, int32_t activity) override;
+    // neutral until missions
+    void SetRescueScene(bool) override {}
+    bool IsStoryIntact() override;
+    // neutral until missions
+    int32_t GetStoryModule() override { return 0; }
+    void SetClockPaused(bool paused) override;
+    int32_t GetClockHour() override;
+    int32_t GetClockDay() override;
+    bool IsMinigameArena() override;
+    // neutral until online sessions
+    bool IsCoopClientWaitingForPeers() override { return false; }
+    // neutral until front end
+    int32_t GetFrontEndScreen() override { return 0; }
+    // neutral until cameras
+    void SetSafeHouseScene(bool) override {}
+    void SetCameraMode(int32_t mode, bool specialSubject) override;
+    int32_t GetCameraViewKind() override;
+    void PlayCinematic(const char* name, bool localOnly) override;
+    void DispatchAVEvent(int32_t event) override;
+    void PostAVResetEvent() override;
+    void PostGiftQuote(cNPCItem* item, cGameActor* player) override;
+    bool QueueGiftNotification(int32_t kind, cNPCItem* item) override;
+    void HandOverGift(cNPCItem* item, cGameActor* player) override;
+    void SendRescueDoneSyncPoint() override;
+    cGameActor* FindNPC(const char* name) override;
+    int32_t CountNPCs() override;
+    cGameActor* GetNPCSlot(int32_t slot) override;
+    void SpawnNPC(const char* name, const COORD3& position, float heading, int32_t behaviour) override;
+    void DestroyNPC(cGameActor* actor) override;
+    bool FindLocator(const char* name, tSafeHouseLocator* out) override;
+    void SetSeat(cGameActor* actor, const COORD3& position, int32_t kind, float heading) override;
+    bool GetSeat(cGameActor* actor, COORD3* position, float* heading) override;
+    COORD3 GetActorPosition(cGameActor* actor) override;
+    void PlaceActor(cGameActor* actor, const COORD3& position, float heading) override;
+    // neutral until cameras
+    bool IsSphereInMainView(const COORD3&, float) override { return false; }
+    bool AreCharacterAssetsLoaded(cNPCItem* item) override;
+    bool AreAllCharactersLoaded() override;
+    void SendAreaChange(int32_t player, int32_t areaToEmpty, int32_t areaToFill) override;
+    // neutral until missions
+    int32_t GetMissionSurvivorNames(char (*)[32], int32_t) override { return 0; }
+    // neutral until missions
+    void RemoveMissionNPCs() override {}
+    // neutral until missions
+    void RerunMissionSpawns() override {}
+    int32_t GetPokerOpponentValue(const char* characterName) override;
+    const char* FindCharacterName(uint32_t nameHash) override;
+    bool MoveToBoilerRoom() override;
+    const char* GetVolumeName(tAIWord volume) override;
+
+private:
+    // The seats the room filling gave the NPCs, by actor.
+    struct tSeat {
+        cGameActor* mActor = nullptr;
+        COORD3 mPosition{0.0f, 0.0f, 0.0f};
+        float mHeading = 0.0f;
+    };
+    tSeat mSeats[cSafeHouseManager::ROOM_SEATS];
+};
+
+void InstallSafeHouseWorld();
+void RemoveSafeHouseWorld();
