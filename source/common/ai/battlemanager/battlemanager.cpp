@@ -325,6 +325,13 @@ void cBattleManager::OnActorKilled(cGameActor* attacker, cProp*, cGameActor* vic
     if (cBattleInterface* battle = GetActiveBattle()) battle->OnActorDamaged(attacker, victim);
 }
 
+#define BATTLE_FORWARD_DEFINE(name, ...)                                                           \
+    void cBattleManager::name(AI_PARAMETERS(__VA_ARGS__)) {                                        \
+        if (cBattleInterface* battle = GetActiveBattle()) battle->name(AI_ARGUMENTS(__VA_ARGS__)); \
+    }
+BATTLE_FORWARDED_EVENTS(BATTLE_FORWARD_DEFINE)
+#undef BATTLE_FORWARD_DEFINE
+
 void cBattleManager::Render(int32_t value) {
     if (cBattleInterface* battle = GetActiveBattle()) battle->PostUpdate(static_cast<float>(value));
 }

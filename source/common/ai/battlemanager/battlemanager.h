@@ -17,6 +17,31 @@ struct tHitInfo;
 // Set by the game-reload path around the AI manager's re-initialisation: the battles keep their state.
 extern uint8_t gBattleReloading;
 
+// The AI events the battles take from the game, with their argument types as the slot table lists them.
+#define BATTLE_FORWARDED_EVENTS(X)                                                         \
+    X(OnPlayerKnockedA, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)              \
+    X(OnNotify64, cGameActor*, cGameActor*, cProp*, int32_t, float, const COORD3*)         \
+    X(OnWeaponHitObjectB, cGameActor*, cGameActor*, cProp*, int32_t, float, const COORD3*) \
+    X(OnBossHitByBoss, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)               \
+    X(OnKCStarted, cGameActor*)                                                            \
+    X(OnKCStopped, cGameActor*)                                                            \
+    X(OnKCTimeLeft, cGameActor*, int32_t)                                                  \
+    X(OnKCPairStarted, cGameActor*, cGameActor*)                                           \
+    X(OnKCPairEnded, cGameActor*, cGameActor*, int32_t)                                    \
+    X(OnKCPairResult, cGameActor*, cGameActor*, int32_t)                                   \
+    X(OnFireworks, tAIWord, tAIWord)                                                       \
+    X(OnDivaMinigameAction0, tAIWord, tAIWord)                                             \
+    X(OnDivaMinigameAction2, tAIWord, tAIWord)                                             \
+    X(OnDivaMinigameAction1, tAIWord, tAIWord)                                             \
+    X(OnNotify89, tAIWord, tAIWord)                                                        \
+    X(OnNotify90, tAIWord, tAIWord, tAIWord)                                               \
+    X(OnPropThrown, tAIWord, tAIWord)                                                      \
+    X(OnStaticPropDestroyed, tAIWord, tAIWord, tAIWord)                                    \
+    X(OnVehiclePropHit, tAIWord, tAIWord, tAIWord, tAIWord)                                \
+    X(OnPropHitStatic, cVehicle*, cVehicle*, const tPhysicsContact*)                       \
+    X(OnNotify152, cVehicle*, cGameActor*, tAIWord)                                        \
+    X(OnTriggerVolumeEntered, tAIWord, tAIWord)
+
 class cBattleManager : public cPlaceholderManager {
 public:
     static constexpr int32_t NUM_BATTLE_SLOTS = 22;
@@ -60,6 +85,10 @@ public:
     void OnNotify61(cGameActor* attacker, cZombieInfo* attackingZombie, cProp* prop, cZombieInfo* zombie,
                     tAIWord event) override;
     void OnActorKilled(cGameActor* attacker, cProp* prop, cGameActor* victim) override;
+    // The game's events the battles take reach the running battle only, their arguments unchanged.
+#define BATTLE_FORWARD_DECLARE(name, ...) void name(AI_PARAMETERS(__VA_ARGS__)) override;
+    BATTLE_FORWARDED_EVENTS(BATTLE_FORWARD_DECLARE)
+#undef BATTLE_FORWARD_DECLARE
     void OnWorldReady();
     void OnResetForReload();
 

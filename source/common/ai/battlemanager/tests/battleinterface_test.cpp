@@ -5,27 +5,28 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/tests/zombiepools.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
-#include "source/common/core/actormanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/cinematic/cinematic.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/customtestmanager.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
-#include "source/common/ai/tests/zombiepools.h"
 #include "source/common/online/onlinesession.h"
-#include "library/systemlib/common/debug.h"
 #include "source/common/render/renderview.h"
 
 namespace {
@@ -52,6 +53,18 @@ public:
     void OnEnd() override { ++mEnds; }
     void OnSuspend() override { ++mSuspends; }
     void PostUpdateBattle(float) override { ++mPostUpdates; }
+    void OnNotify89(tAIWord player, tAIWord boss) override { Heard("grapple start", player, boss); }
+    void OnKCTimeLeft(cGameActor* actor, int32_t left) override {
+        Heard("kc time", reinterpret_cast<tAIWord>(actor), left);
+    }
+    void OnTriggerVolumeEntered(tAIWord actor, tAIWord volume) override { Heard("volume", actor, volume); }
+    void OnNotify64(cGameActor* attacker, cGameActor*, cProp*, int32_t hitType, float, const COORD3*) override {
+        Heard("boss hit npc", reinterpret_cast<tAIWord>(attacker), hitType);
+    }
+    void Heard(const char* what, tAIWord a, tAIWord b) {
+        mHeard.push_back(std::string(what) + " " + std::to_string(a) + " " + std::to_string(b));
+    }
+    std::vector<std::string> mHeard;
     int32_t mOutcome = OUTCOME_UNDECIDED;
     int32_t mPostUpdates = 0;
     int32_t mReadies = 0;
@@ -307,6 +320,39 @@ TEST_F(BattleManagerTest, AStartWhileAnotherRunsEndsTheOtherFirst) {
     EXPECT_EQ(Battles().GetActiveBattle(), Battles().GetBattle(cBattleManager::BATTLE_HANGMAN));
     EXPECT_TRUE(Battles().EndBattleByIndex(cBattleManager::BATTLE_HANGMAN));
     EXPECT_FALSE(Battles().EndBattleByIndex(cBattleManager::BATTLE_HANGMAN)) << "an ended battle stays ended";
+}
+
+// The game's events reach the running battle through the AI manager's fan-out with their arguments,
+// and no battle hears them while none runs.
+TEST_F(BattleManagerTest, TheGamesEventsReachOnlyTheRunningBattle) {
+    cScriptedBattle& battle = Scripted();
+    cAIManager& ai = *mWorld.Scene().GetAIManager();
+    cGameActor* actor = reinterpret_cast<cGameActor*>(tAIWord{0x40});
+    struct tCase {
+        std::function<void()> mRaise;
+        const char* mHeard;
+    };
+    const tCase cases[] = {
+        {[&] { ai.OnNotify89(3, 9); }, "grapple start 3 9"},
+        {[&] { ai.OnKCTimeLeft(actor, 12); }, "kc time 64 12"},
+        {[&] { ai.OnTriggerVolumeEntered(5, 7); }, "volume 5 7"},
+        {[&] { ai.OnNotify64(actor, nullptr, nullptr, 16, 2.0f, nullptr); }, "boss hit npc 64 16"},
+    };
+    for (const tCase& c : cases) {
+        battle.mHeard.clear();
+        c.mRaise();
+        EXPECT_TRUE(battle.mHeard.empty()) << c.mHeard << ": heard while idle";
+    }
+    Battles().StartBattle(HOTEL, 1);
+    for (const tCase& c : cases) {
+        battle.mHeard.clear();
+        c.mRaise();
+        EXPECT_EQ(battle.mHeard, std::vector<std::string>{c.mHeard});
+    }
+    EXPECT_TRUE(Battles().EndBattleByIndex(HOTEL));
+    battle.mHeard.clear();
+    ai.OnNotify89(3, 9);
+    EXPECT_TRUE(battle.mHeard.empty()) << "an ended battle hears nothing";
 }
 
 // The world unloading suspends the running battle with its bosses' health kept; it resumes only once
