@@ -768,7 +768,8 @@ tModelFile OnePartSkeleton(const char* row) {
 // put a bank of the hold alone over it.
 const char* const SAMPLE_WEAPON_BANKS[] = {"SamplePlank",  "SampleNailedPlank",     "SampleFirework",
                                            "SampleBarrel", "SampleExplosiveBarrel", "SampleCart",
-                                           "SampleBall",   "TeddyBearSentryGun",    "AirHorn"};
+                                           "SampleBall",   "TeddyBearSentryGun",    "AirHorn",
+                                           "SampleDart"};
 
 // An archive of one entry.
 bool WriteArchive(const std::string& path, const char* name, tBytes bytes) {

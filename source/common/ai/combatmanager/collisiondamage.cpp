@@ -39,15 +39,9 @@ constexpr uint32_t HEAVY_PROP_HASHES[] = {HashName("merc_van"), HashName("merc_v
                                           HashName("HeliBlade")};
 constexpr float NEVER = -1.0f;
 
-tAIWord Word(const void* pointer) { return reinterpret_cast<tAIWord>(pointer); }
 template <typename T>
 T* From(tAIWord word) {
     return reinterpret_cast<T*>(word);
-}
-
-cVehicle* VehicleOf(cDynamicProp* prop) {
-    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
-    return extension != nullptr ? extension->AsVehicle() : nullptr;
 }
 
 bool IsRideable(const cDynamicProp* prop) {
