@@ -211,6 +211,13 @@ void* LoadFromLoadedBigFiles(const char* name, eMemAnalysisPool pool, int32_t he
         if (block && size) *size = decompressed;
         return block;
     }
+    // An entry that claims more bytes than the file holds is refused before its block is made: a
+    // damaged header must not ask for gigabytes.
+    const uint32_t fileLength = cFileSystem::GetFileLength(bigFile->GetPath(), true);
+    if (fileLength != 0 && static_cast<uint64_t>(entry.mDataOffset) + entry.mStoredSize > fileLength) {
+        dbLog("BIG file \"%s\": entry \"%s\" runs past the end of the file\n", bigFile->GetPath(), name);
+        return nullptr;
+    }
     uint8_t* block = new (pool, heap, mode, useAlignment > 0 ? useAlignment : 4)
         uint8_t[static_cast<uint64_t>(entry.mStoredSize) + extraBytes];
     if (!block) return nullptr;

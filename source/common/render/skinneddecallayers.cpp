@@ -291,7 +291,9 @@ void cSkinnedDecalLayers::RenderLayer(cSkinnedDecalProjector& projector, int32_t
     cSubmitRender* render = RenderObjectExists() ? &cSubmitRender::Instance() : nullptr;
     cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
     if (render) {
-        render->SetRenderTargetInfo(record.mTarget, 0, direct ? entry.mTexture : mScratch);
+        // Written each frame while the draw thread may still hold the last one: the submit table only,
+        // as the post-process passes do.
+        render->SetRenderTargetInfo(record.mTarget, 0, direct ? entry.mTexture : mScratch, true);
         render->SetCurrentRenderTarget(record.mTarget, 0);
         if (record.mCleared) render->AddClearNode(true, true, false, COORD4(0.0f, 0.0f, 0.0f, 0.0f));
     }
@@ -323,7 +325,7 @@ void cSkinnedDecalLayers::RenderLayer(cSkinnedDecalProjector& projector, int32_t
     }
     if (!direct && render) {
         // Packed: the scratch goes into the layer texture.
-        render->SetRenderTargetInfo(record.mTarget, 0, entry.mTexture);
+        render->SetRenderTargetInfo(record.mTarget, 0, entry.mTexture, true);
         render->SetTexture(0, mScratch);
         DrawFullScreenQuad("PackToGB", COPY_DRAW_STATE_A, COPY_DRAW_STATE_B);
     }

@@ -28,9 +28,11 @@
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
-#include "source/common/core/serializeguard.h"
+#include "source/common/core/game.h"
 #include "source/common/core/scene.h"
+#include "source/common/core/serializeguard.h"
 #include "source/common/render/charactermanager.h"
+#include "source/common/render/renderview.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/guardedstream.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -186,6 +188,13 @@ bool cGameSafeHouseWorld::QueueGiftNotification(int32_t kind, cNPCItem* item) {
     cMissionTimerDisplay* hud = ai != nullptr ? ai->GetMissionTimerDisplay() : nullptr;
     if (hud == nullptr || item == nullptr) return false;
     return hud->QueuePair(kind, static_cast<int32_t>(item->GetNameHash()));
+}
+
+// The main view's frustum as last drawn; without a main view nothing is in sight.
+bool cGameSafeHouseWorld::IsSphereInMainView(const COORD3& centre, float radius) {
+    const cGame* game = cGame::Instance();
+    const cRenderView* view = game != nullptr ? game->GetViewport(cGame::MAIN_VIEWPORT) : nullptr;
+    return view != nullptr && view->GetFrustum().IsSphereVisible(centre, radius);
 }
 
 void cGameSafeHouseWorld::HandOverGift(cNPCItem* item, cGameActor*) {

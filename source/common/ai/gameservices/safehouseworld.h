@@ -52,8 +52,7 @@ public:
     bool GetSeat(cGameActor* actor, COORD3* position, float* heading) override;
     COORD3 GetActorPosition(cGameActor* actor) override;
     void PlaceActor(cGameActor* actor, const COORD3& position, float heading) override;
-    // neutral until cameras
-    bool IsSphereInMainView(const COORD3&, float) override { return false; }
+    bool IsSphereInMainView(const COORD3& centre, float radius) override;
     bool AreCharacterAssetsLoaded(cNPCItem* item) override;
     bool AreAllCharactersLoaded() override;
     void SendAreaChange(int32_t player, int32_t areaToEmpty, int32_t areaToFill) override;

@@ -36,22 +36,13 @@ std::vector<std::pair<COORD3, COORD3>> gRays;
 // The nearest box the segment enters (slab test); a start inside a box hits it at once.
 bool BoxRayCast(cPhysicsObject*, const COORD3& from, const COORD3& to, cRayCastHit* hit) {
     gRays.emplace_back(from, to);
-    bool found = false;
-    float best = 2.0f;
-    for (const tRayBox& box : gBoxes) {
-        float enter = 0.0f;
-        COORD3 normal;
-        if (scriptedboxes::SegmentEntersBox(from, to, box.mLow, box.mHigh, &enter, &normal) && enter < best) {
-            best = enter;
-            hit->mFraction = enter;
-            hit->mNormal = normal;
-            hit->mObject = box.mBody;
-            hit->mMaterial = box.mKind;
-            hit->mHasMaterial = box.mFlag;
-            found = true;
-        }
-    }
-    return found;
+    const int32_t nearest = scriptedboxes::NearestBoxEntered(gBoxes, from, to, &hit->mFraction, &hit->mNormal);
+    if (nearest < 0) return false;
+    const tRayBox& box = gBoxes[nearest];
+    hit->mObject = box.mBody;
+    hit->mMaterial = box.mKind;
+    hit->mHasMaterial = box.mFlag;
+    return true;
 }
 
 class BossSight : public ::testing::Test {

@@ -37,4 +37,23 @@ inline bool SegmentEntersBox(const COORD3& from, const COORD3& to, const COORD3&
     return true;
 }
 
+// The nearest of the boxes (anything with mLow and mHigh) that the segment enters: its index, or -1 when
+// it enters none; enter and normal as above.
+template <typename Boxes>
+int32_t NearestBoxEntered(const Boxes& boxes, const COORD3& from, const COORD3& to, float* enter, COORD3* normal) {
+    int32_t nearest = -1;
+    float best = 2.0f;
+    for (int32_t i = 0; i < static_cast<int32_t>(boxes.size()); ++i) {
+        float at = 0.0f;
+        COORD3 face;
+        if (SegmentEntersBox(from, to, boxes[i].mLow, boxes[i].mHigh, &at, &face) && at < best) {
+            best = at;
+            nearest = i;
+            *enter = at;
+            *normal = face;
+        }
+    }
+    return nearest;
+}
+
 }  // namespace scriptedboxes

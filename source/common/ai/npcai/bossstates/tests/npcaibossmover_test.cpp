@@ -44,19 +44,7 @@ public:
     }
     // The nearest face of a box the segment enters, by the slab test.
     bool CastProbe(cPhysicsPhantomObject*, const COORD3& from, const COORD3& to, bool, tBossProbeHit* hit) override {
-        bool found = false;
-        float best = 2.0f;
-        for (const tBox& box : mBoxes) {
-            float enter = 0.0f;
-            COORD3 normal;
-            if (scriptedboxes::SegmentEntersBox(from, to, box.mLow, box.mHigh, &enter, &normal) && enter < best) {
-                best = enter;
-                hit->mValue = enter;
-                hit->mNormal = normal;
-                found = true;
-            }
-        }
-        return found;
+        return scriptedboxes::NearestBoxEntered(mBoxes, from, to, &hit->mValue, &hit->mNormal) >= 0;
     }
     void FindBossPath(cGameActor&, const COORD3& from, const COORD3& to, const tPathRequest& request,
                       tPathRecord& plan) override {
