@@ -4369,7 +4369,8 @@ TEST_F(ProcessTest, TheDirectorRunsTheMainMenuModeAndADoorUseCutsToTheFixedCamer
 // (four a second) and once the action is let go the player stands. The sample casual idle, which
 // plays again after the shot, lets go of the gun. The shot goes out as "GunShotFired"; the gun stores it
 // and its next update starts the bullet, which flies along the gun's aim into a sample zombie set there
-// and is collected as one hit; each bullet takes one round from the clip.
+// and is collected as one hit; each bullet takes one round from the clip and one use of the gun's
+// durability.
 TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
@@ -4389,16 +4390,17 @@ TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
     // The gun's aim while it is held, and a sample zombie four metres along it.
     struct tGun {
         int32_t mAmmunition = -1, mShots = -1;
-        float mLastShot = 0.0f;
+        float mLastShot = 0.0f, mDurability = -1.0f;
         COORD3 mMuzzle{0.0f, 0.0f, 0.0f}, mAim{0.0f, 0.0f, 0.0f};
     };
     auto readGun = [&run, &gunLine](tGun* gun) {
         const std::string log = run.Log();
         const size_t at = log.rfind(gunLine);
         return at != std::string::npos &&
-               std::sscanf(log.c_str() + at + gunLine.size(), "%d, last shot %f, shots %d, muzzle %f %f %f, aim %f %f %f",
+               std::sscanf(log.c_str() + at + gunLine.size(),
+                           "%d, last shot %f, shots %d, muzzle %f %f %f, aim %f %f %f, durability %f",
                            &gun->mAmmunition, &gun->mLastShot, &gun->mShots, &gun->mMuzzle.x, &gun->mMuzzle.y,
-                           &gun->mMuzzle.z, &gun->mAim.x, &gun->mAim.y, &gun->mAim.z) == 9;
+                           &gun->mMuzzle.z, &gun->mAim.x, &gun->mAim.y, &gun->mAim.z, &gun->mDurability) == 10;
     };
     tGun aimed;
     const bool aiming = held && SendUntil(run, "getgun SamplePistol\n", [&readGun, &aimed]() {
@@ -4451,6 +4453,9 @@ TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
     EXPECT_TRUE(landed) << output;
     ASSERT_TRUE(counted) << output;
     EXPECT_EQ(after.mAmmunition, 12 - after.mShots) << output;
+    // Each of the player's shots wore the gun by one use.
+    EXPECT_GT(aimed.mDurability, 0.0f) << output;
+    EXPECT_FLOAT_EQ(aimed.mDurability - after.mDurability, static_cast<float>(after.mShots)) << output;
     // The first bullet struck the zombie (a hit at the start), and no bullet is collected twice.
     int32_t hits = -1;
     EXPECT_EQ(std::sscanf(output.c_str() + output.find(started) + started.size(), "%d", &hits), 1) << output;

@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "source/common/ai/aimanager.h"
@@ -20,6 +22,7 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
@@ -232,6 +235,91 @@ TEST_F(GunTest, ARemovedPropLeavesTheRecordsHitsAndTheLastHitTakesItsPlace) {
 // ---- Two machines ----
 
 using gametest::cTwoSceneSession;
+
+// The listener stands where a test puts it.
+class cListenerServices : public cPlayerWeaponServices {
+public:
+    COORD3 GetListenerPosition() override { return mListener; }
+    COORD3 mListener{0.0f, 0.0f, 0.0f};
+};
+
+TEST_F(GunTest, AShotSoundsOnceAndItsBulletIsHeardOnlyPassingNearTheListener) {
+    struct tCase {
+        const char* mWhat;
+        COORD3 mListener;
+        int32_t mFlyBys;
+    };
+    // The shot runs from (0, 1, 0) to (0, 1, 50).
+    const tCase cases[] = {
+        {"beside the line halfway", COORD3(1.0f, 1.0f, 25.0f), 1},
+        {"too far to the side", COORD3(3.0f, 1.0f, 25.0f), 0},
+        {"behind the muzzle", COORD3(0.0f, 1.0f, -1.0f), 0},
+        {"past the end", COORD3(0.0f, 1.0f, 60.0f), 0},
+    };
+    cListenerServices listener;
+    SetPlayerWeaponServices(&listener);
+    cAudioManager& audio = cAudioManager::Instance();
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        cGun* gun = MakeGun(8, 64, false);
+        ASSERT_NE(gun, nullptr);
+        listener.mListener = c.mListener;
+        audio.ClearPostedEvents();
+        ASSERT_TRUE(Shoot(*gun));
+        gun->Update(1.0f / 30.0f);
+        int32_t shots = 0, flyBys = 0;
+        for (int32_t i = 0; i < audio.GetPostedEventCount(); ++i) {
+            const std::string kind = audio.GetPostedEvent(i)->GetKind();
+            shots += kind == "Shot" ? 1 : 0;
+            flyBys += kind == "BulletBy" ? 1 : 0;
+        }
+        EXPECT_EQ(shots, 1) << "eight pellets, one shot sound";
+        EXPECT_EQ(flyBys, c.mFlyBys) << "one fly-by test a shot";
+        Environment().ResetBullets();
+    }
+    SetPlayerWeaponServices(nullptr);
+}
+
+TEST_F(GunTest, ThePropsFlagsKeepTheRicochetSoundsLoadedWhileBothAreSet) {
+    cGun* gun = MakeGun(1, 12, false);
+    ASSERT_NE(gun, nullptr);
+    cAudioManager& audio = cAudioManager::Instance();
+    const int32_t before = audio.GetPropAudioUsers(cGun::RICOCHET_BANK);
+    tPropTransform& record = *gun->GetOwner()->mTransform;
+    // The prop's own update sets 0x10 once it stands; 0x20 is the prop's to give.
+    const uint32_t steps[] = {0, 0x20, 0x20, 0};
+    const bool loaded[] = {false, true, true, false};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        record.mFlag2 = (record.mFlag2 & ~cGun::FLAG2_RICOCHETS) | steps[i];
+        gun->Update(1.0f / 30.0f);
+        ASSERT_NE(record.mFlag2 & 0x10, 0u);
+        EXPECT_EQ(gun->IsRicochetBankLoaded(), loaded[i]) << i;
+        EXPECT_EQ(audio.GetPropAudioUsers(cGun::RICOCHET_BANK), before + (loaded[i] ? 1 : 0)) << i;
+    }
+}
+
+TEST_F(GunTest, OnlyALocalPlayersOwnShotWearsTheGunAndTheHUDShowsThePlayersWear) {
+    struct tCase {
+        const char* mWhat;
+        bool mHeld, mGunship;
+        bool mUsesDurability, mWears;
+    };
+    const tCase cases[] = {
+        {"a player's gun", true, false, true, true},
+        {"a gunship's gun nobody holds", false, true, false, false},
+        {"a gunship's gun in a player's hands", true, true, false, false},
+        {"a gun nobody holds", false, false, false, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        cGun* gun = MakeGun(1, 12, false, c.mGunship);
+        ASSERT_NE(gun, nullptr);
+        if (c.mHeld) gun->mParentLink.mParent.SetActor(mPlayer);
+        EXPECT_EQ(gun->UsesDurability(), c.mUsesDurability);
+        EXPECT_EQ(gun->ShotWearsGun(), c.mWears);
+        gun->mParentLink.mParent.Clear();
+    }
+}
 
 TEST(GunTwoMachines, AShotSentOnOneMachineFiresTheSameBulletOnBoth) {
     const bool ownFactory = cGameObjectFactory::Instance() == nullptr;
