@@ -1576,7 +1576,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
               "durability %.3f\n",
               words[1], gun->mTotalAmmunition, gun->mLastShotTime, gun->GetShotCount(), ray.mStart.x, ray.mStart.y,
               ray.mStart.z, gun->mAimDirection.x, gun->mAimDirection.y, gun->mAimDirection.z,
-              gun->UsesDurability() ? prop->mDurability : -1.0f);
+              prop->mDurability);
         return true;
     }
     if (Is(command, "weaponaim") && count >= 2) {

@@ -19,6 +19,9 @@
 
 namespace {
 
+// The damage flag of a firearm's own shot: only it wears a firearm.
+constexpr uint32_t DAMAGE_FROM_OWN_SHOT = 0x1;
+
 const cFirearmItem* FirearmOf(const cDynamicProp& prop) {
     return prop.mItemDef != nullptr ? prop.mItemDef->As<cFirearmItem>() : nullptr;
 }
@@ -157,9 +160,9 @@ bool cGun::ShotWearsGun() const {
 void cGun::AfterShot() {
     if (!ShotWearsGun()) return;
     cDynamicProp* prop = GetOwner();
-    const cGameActor* holder = GetParentActor();
     cAIManager* ai = prop->mScene != nullptr ? prop->mScene->GetAIManager() : nullptr;
-    // The theme manager keeps the rest of the rule: the debug switch, a spent prop and unlimited items.
-    if (cThemeManager* themes = ai != nullptr ? ai->GetThemeManager() : nullptr)
-        themes->ApplyThemeWeightToProp(holder, prop);
+    const cThemeManager* themes = ai != nullptr ? ai->GetThemeManager() : nullptr;
+    // The prop's damage rule keeps the rest: the debug switch, a spent prop and unlimited items.
+    const float factor = themes != nullptr ? themes->GetAmmoMultiplierFor(prop->mItemDef) : 1.0f;
+    prop->ApplyDamage(1.0f / factor, nullptr, DAMAGE_FROM_OWN_SHOT);
 }
