@@ -125,6 +125,11 @@ public:
     // The portable prop's children, then the child, partner and parent ids (-1 for none). A reading
     // stream links only ids that name another prop of the scene.
     bool SerializeChildren(cSerializeStream& stream, uint32_t& cursor, int32_t argument) override;
+    // The peers' record: a partner is reported by its parent, a weapon with both a parent and a partner
+    // reports its parent's, any other its own active state with the portable prop's.
+    void FillNetworkInfo(tNetworkInfo& out) const override;
+    // A peer's active state activates the weapon, then the portable prop's record applies.
+    bool ApplyNetworkInfo(const tNetworkInfo& info) override;
 
     // ---- What the base adds ----
     virtual void Activate();

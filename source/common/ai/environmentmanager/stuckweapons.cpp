@@ -195,3 +195,28 @@ bool cPlayerWeapon::SerializeChildren(cSerializeStream& stream, uint32_t& cursor
     }
     return true;
 }
+
+// ---- The peers' record ----
+
+namespace {
+
+const cPlayerWeapon* WeaponOf(const cDynamicProp* prop) {
+    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    return extension != nullptr ? extension->AsPlayerWeapon() : nullptr;
+}
+
+}  // namespace
+
+void cPlayerWeapon::FillNetworkInfo(tNetworkInfo& out) const {
+    const cPlayerWeapon* parent = WeaponOf(GetLinkedPropA());
+    if (parent != nullptr && parent->GetHeldProp() == mOwnerProp) return;
+    // The parent's own part only: links a peer or a save set up may run in a circle.
+    const cPlayerWeapon* reported = parent != nullptr && GetHeldProp() != nullptr ? parent : this;
+    out.mActive = reported->IsActiveWeapon();
+    reported->cPortableProp::FillNetworkInfo(out);
+}
+
+bool cPlayerWeapon::ApplyNetworkInfo(const tNetworkInfo& info) {
+    if (info.mActive && !IsActiveWeapon()) Activate();
+    return cPortableProp::ApplyNetworkInfo(info);
+}

@@ -912,3 +912,55 @@ TEST_F(PlayerWeaponTest, TheLinkedPropsTravelAsThreeIdsAndOnlyOtherPropsOfTheSce
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerWeaponTest, APartnerLeavesItsRecordToItsParentAndAPeersActiveStateActivates) {
+    cPlayerWeapon* weapon = MakeNamed("Knife");
+    cPlayerWeapon* parent = MakeNamed("KnifeParent");
+    cPlayerWeapon* partner = MakeNamed("KnifePartner");
+    ASSERT_TRUE(weapon != nullptr && parent != nullptr && partner != nullptr);
+    weapon->GetOwner()->mDurability = 7.0f;
+    parent->GetOwner()->mDurability = 3.0f;
+    struct tCase {
+        const char* mWhat;
+        bool mParent, mPartner, mParentListsWeapon;
+        float mReported;  // -1: nothing reported
+    };
+    const tCase cases[] = {
+        {"no links", false, false, false, 7.0f},
+        {"a parent alone", true, false, false, 7.0f},
+        {"a parent and a partner", true, true, false, 3.0f},
+        {"the parent's partner", true, false, true, -1.0f},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        weapon->SetLinkedPropA(c.mParent ? parent->GetOwner() : nullptr);
+        weapon->SetHeldProp(c.mPartner ? partner->GetOwner() : nullptr);
+        parent->SetHeldProp(c.mParentListsWeapon ? weapon->GetOwner() : nullptr);
+        cDynamicPropExtension::tNetworkInfo out;
+        out.mHealth = -1.0f;
+        weapon->FillNetworkInfo(out);
+        EXPECT_FLOAT_EQ(out.mHealth, c.mReported);
+    }
+    // Two weapons naming each other as parent and partner report without going round.
+    weapon->SetLinkedPropA(parent->GetOwner());
+    weapon->SetHeldProp(partner->GetOwner());
+    parent->SetLinkedPropA(weapon->GetOwner());
+    parent->SetHeldProp(partner->GetOwner());
+    cDynamicPropExtension::tNetworkInfo out;
+    weapon->FillNetworkInfo(out);
+    EXPECT_FLOAT_EQ(out.mHealth, 3.0f);
+
+    cPlayerWeapon* idle = MakeNamed("Knife");
+    ASSERT_FALSE(idle->IsActiveWeapon());
+    cDynamicPropExtension::tNetworkInfo active;
+    idle->FillNetworkInfo(active);
+    EXPECT_FALSE(active.mActive);
+    active.mActive = true;
+    EXPECT_TRUE(idle->ApplyNetworkInfo(active));
+    EXPECT_TRUE(idle->IsActiveWeapon());
+    ReleaseWorld();
+}
+
+}  // namespace
