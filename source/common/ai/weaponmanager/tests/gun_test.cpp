@@ -2,7 +2,9 @@
 // machines of a session; a stored shot fires once, with all its pellets, on the gun's next update; a second shot before then and a shot while a reload is due are refused; the item's
 // counts are bounded and the clip either wraps or asks for a reload; no free bullet still counts the
 // shot; a removed prop leaves the gun's record; and the "GunShotFired" handler drops a shot that names no gun or carries ends that are not
-// numbers or lie too far apart.
+// numbers or lie too far apart; a shot sounds once and is heard flying by only near the listener, the
+// ricochet sounds stay loaded while the prop asks for them, only a player's own shot wears the gun, and a
+// gun's linked props written on one machine link the same props on the other.
 #include "source/common/ai/environmentmanager/launchers.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -380,6 +383,57 @@ TEST(GunTwoMachines, AShotSentOnOneMachineFiresTheSameBulletOnBoth) {
         }
         EXPECT_FLOAT_EQ(flight[cTwoSceneSession::HOST], flight[cTwoSceneSession::CLIENT]);
         EXPECT_GT(flight[cTwoSceneSession::HOST], 0.0f);
+        for (int32_t machine : machines) session.As(machine, [&] { environment(machine).DestroyAllObjects(); });
+    }
+    if (ownFactory) cGameObjectFactory::DestroyInstance();
+}
+
+TEST(GunTwoMachines, AGunsLinkedPropsWrittenOnOneMachineLinkTheSamePropsOnTheOther) {
+    const bool ownFactory = cGameObjectFactory::Instance() == nullptr;
+    if (ownFactory) cGameObjectFactory::CreateInstance();
+    {
+        cTwoSceneSession session;
+        const int32_t machines[] = {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT};
+        auto item = testsupport::MakeItem<cFirearmItem>("TestLinkedGun");
+        auto environment = [&session](int32_t machine) -> cEnvironmentManager& {
+            return *session.Scene(machine).GetAIManager()->GetEnvironmentManager();
+        };
+        // The gun, its child and its partner, made alike with the same ids on both machines.
+        constexpr int32_t NUM_PROPS = 3;
+        cDynamicProp* props[2][NUM_PROPS] = {};
+        for (int32_t machine : machines) {
+            session.As(machine, [&] {
+                environment(machine).Init();
+                for (int32_t i = 0; i < NUM_PROPS; ++i) {
+                    tDynamicPropParams params;
+                    params.mName = "TestLinkedGun";
+                    params.mItem = item.get();
+                    props[machine][i] = environment(machine).CreateDynamicProp(params);
+                    if (props[machine][i] != nullptr) props[machine][i]->mTransform->mInstanceId = 0x500 + i;
+                }
+            });
+            for (cDynamicProp* prop : props[machine]) ASSERT_TRUE(prop != nullptr && prop->GetExtension() != nullptr);
+        }
+        auto gunOf = [&props](int32_t machine) { return props[machine][0]->GetExtension()->AsGun(); };
+        ASSERT_NE(gunOf(cTwoSceneSession::HOST), nullptr);
+        gunOf(cTwoSceneSession::HOST)->SetLinkedPropB(props[cTwoSceneSession::HOST][1]);
+        gunOf(cTwoSceneSession::HOST)->SetHeldProp(props[cTwoSceneSession::HOST][2]);
+        uint8_t bytes[128] = {};
+        uint32_t written = 0;
+        session.As(cTwoSceneSession::HOST, [&] {
+            cAIMemoryStream writing(bytes, sizeof(bytes), false);
+            EXPECT_TRUE(gunOf(cTwoSceneSession::HOST)->SerializeChildren(writing, written, 0));
+        });
+        session.As(cTwoSceneSession::CLIENT, [&] {
+            cAIMemoryStream reading(bytes, written, true);
+            uint32_t cursor = 0;
+            EXPECT_TRUE(gunOf(cTwoSceneSession::CLIENT)->SerializeChildren(reading, cursor, 0));
+            EXPECT_EQ(cursor, written);
+        });
+        cGun* client = gunOf(cTwoSceneSession::CLIENT);
+        EXPECT_EQ(client->GetLinkedPropB(), props[cTwoSceneSession::CLIENT][1]);
+        EXPECT_EQ(client->GetHeldProp(), props[cTwoSceneSession::CLIENT][2]);
+        EXPECT_EQ(client->GetLinkedPropA(), nullptr);
         for (int32_t machine : machines) session.As(machine, [&] { environment(machine).DestroyAllObjects(); });
     }
     if (ownFactory) cGameObjectFactory::DestroyInstance();
