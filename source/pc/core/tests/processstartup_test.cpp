@@ -5744,6 +5744,43 @@ TEST_F(ProcessTest, ADartStuckInASampleZombiePaysItsPrestigeWhenTheZombieIsStruc
     EXPECT_EQ(output.find(paid), output.rfind(paid)) << "one payment for the one blow\n" << output;
 }
 
+// A sample spike stuck in a sample zombie ("stickzombieprop") bleeds it each frame it stays: the zombie's
+// health runs down until the spike's last blow kills it.
+TEST_F(ProcessTest, ASpikeStuckInASampleZombieBleedsItToDeath) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    tHarnessZombie first;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &first);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    char spawn[96];
+    std::snprintf(spawn, sizeof(spawn), "spawnprop SampleSpike %f %f %f\n", first.mX - 1.0f, first.mY + 1.0f, first.mZ);
+    bool spike = found && first.mHealth > 0.0f && run.Send(spawn);
+    for (int32_t asks = 0; found && asks < 100 && !(spike = HasProp(run, "SampleSpike")); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string replies;
+    const bool stuck = spike && AwaitZombieCommand(run, "stickzombieprop 0 SampleSpike 10\n", &replies);
+    // Health falls while the spike stays; at none the zombie is dead.
+    std::vector<float> health;
+    tHarnessZombie now;
+    for (int32_t asks = 0; stuck && asks < 100; ++asks) {
+        if (AskZombie(run, 0, &now)) {
+            health.push_back(now.mHealth);
+            if (now.mHealth <= 0.0f) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(stuck) << replies << output;
+    ASSERT_GE(health.size(), 2u) << output;
+    EXPECT_LT(health.front(), first.mHealth) << output;
+    for (size_t i = 1; i < health.size(); ++i) EXPECT_LE(health[i], health[i - 1]) << i;
+    EXPECT_LE(health.back(), 0.0f) << output;
+}
+
 // "startminigame 8" in the sample's minigame arena: the wheelbarrow finds its four gates and its scoring
 // area and puts the local player on his cart; one of the arena's zombies is moved onto the cart and takes
 // a seat of the local player's red one ("setactivezombiepos", "seatzombie"), so the pusher's load arms his batch, which burns the
