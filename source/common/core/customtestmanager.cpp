@@ -1378,9 +1378,9 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         // "battledebug <positions|nodes|path|marker> <1|0> [x z]": a running battle's debug display on or
         // off; the path display's target at (x, 0, z).
         float value = 0.0f, x = 0.0f, z = 0.0f;
-        const bool withTarget = count >= 5 && ParseFloat(words[3], &x) && ParseFloat(words[4], &z) &&
-                                std::isfinite(x) && std::isfinite(z);
-        if (!ParseFloat(words[2], &value) || (count >= 5 && !withTarget)) {
+        const bool withTarget =
+            count >= 5 && ParseFloat(words[3], &x) && ParseFloat(words[4], &z) && std::isfinite(x) && std::isfinite(z);
+        if (!ParseFloat(words[2], &value) || count == 4 || (count >= 5 && !withTarget)) {
             SendError("bad arguments");
             return true;
         }

@@ -5,8 +5,8 @@
 
 #include "library/physicslib/common/particlechainobject.h"
 #include "library/renderlib/common/animationposebuffer.h"
-#include "library/renderlib/common/model.h"
 #include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/npcai/pathrecord.h"
@@ -153,7 +153,8 @@ int32_t FindDebugPath(cPathFinder& finder, cWorkSpace& space, const COORD3& from
         path->ClearPoints();
         return 0;
     }
-    for (int32_t i = 0; i < path->mCount; ++i) path->mPoints[(path->mStart + i) % tPathRecord::MAX_POINTS].y += DEBUG_PATH_LIFT;
+    for (int32_t i = 0; i < path->mCount; ++i)
+        path->mPoints[(path->mStart + i) % tPathRecord::MAX_POINTS].y += DEBUG_PATH_LIFT;
     return path->mCount;
 }
 

@@ -5837,8 +5837,8 @@ TEST_F(ProcessTest, TheInterpretersBossBattleStartsAtWorldReadyLoadsItsFileAndRu
     UseOwnGameFolder("main_menu_level = LEVEL_SOUTH_PLAZA\n");
     cHarnessRun run(*this, 3000);
     // With its positions and path displays on, the path led to (6, 0, 2) over the level's sample mesh.
-    const tBattleRun battle = RunBossBattle(run, "Hotel", "[BATTLE] Battle 7 ready",
-                                            "battledebug positions 1\nbattledebug path 1 6 2\n");
+    const tBattleRun battle =
+        RunBossBattle(run, "Hotel", "[BATTLE] Battle 7 ready", "battledebug positions 1\nbattledebug path 1 6 2\n");
     const bool pathShown = battle.mPlaced && run.AwaitLog("[BATTLE] Battle 7 path display: ");
     // With no world enemy to fight it is won at once: the half-speed end, then its one result.
     const bool complete = battle.mPlaced && run.AwaitLog("[BATTLE] Battle 7 complete: status 0, player 0");
@@ -5885,8 +5885,8 @@ TEST_F(ProcessTest, TheInterpretersBossBattleStartsAtWorldReadyLoadsItsFileAndRu
     const size_t localAt = output.find("[BATTLE] Positions: PLAYER POS (battle) ");
     ASSERT_NE(globalAt, std::string::npos) << output;
     ASSERT_NE(localAt, std::string::npos) << output;
-    ASSERT_EQ(std::sscanf(output.c_str() + globalAt, "[BATTLE] Positions: PLAYER POS (global) %f, %f, %f, %f", &global[0],
-                          &global[1], &global[2], &global[3]),
+    ASSERT_EQ(std::sscanf(output.c_str() + globalAt, "[BATTLE] Positions: PLAYER POS (global) %f, %f, %f, %f",
+                          &global[0], &global[1], &global[2], &global[3]),
               4);
     ASSERT_EQ(std::sscanf(output.c_str() + localAt, "[BATTLE] Positions: PLAYER POS (battle) %f, %f, %f, %f", &local[0],
                           &local[1], &local[2], &local[3]),
@@ -5899,7 +5899,8 @@ TEST_F(ProcessTest, TheInterpretersBossBattleStartsAtWorldReadyLoadsItsFileAndRu
     // The path display: a path of mesh points from the player to the target, lifted off the mesh.
     ASSERT_TRUE(pathShown) << output;
     bool pathFound = false;
-    const std::regex pathLine(R"(\[BATTLE\] Battle 7 path display: (\d+) points to ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\n)");
+    const std::regex pathLine(
+        R"(\[BATTLE\] Battle 7 path display: (\d+) points to ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\n)");
     for (std::sregex_iterator it(output.begin(), output.end(), pathLine), end; it != end; ++it) {
         const int32_t points = std::stoi((*it)[1]);
         if (points < 2 || points > 20) continue;

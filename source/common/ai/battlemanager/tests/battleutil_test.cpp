@@ -1,5 +1,7 @@
 // The battles' shared helpers: the seen table, the candidates' order, the polygon test, the heading's
 // side and transform, reach and facing, the prop marks and the rope's segments.
+#include "source/common/ai/battlemanager/battleutil.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
 #include "source/common/ai/aimanager.h"
-#include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/npcai/pathrecord.h"
 #include "source/common/ai/pathfinding/navmesh.h"
@@ -228,10 +229,8 @@ TEST(BattleUtil, ABonesMatrixComesFromThePoseAndIsTheIdentityOutsideIt) {
         int32_t mBone;
         const MATRIX44& mExpected;
     } cases[] = {
-        {"a posed bone", rigged.get(), 2, placed},
-        {"past the skeleton", rigged.get(), bones, identity},
-        {"before it", rigged.get(), -1, identity},
-        {"no skeleton", &bare, 2, identity},
+        {"a posed bone", rigged.get(), 2, placed}, {"past the skeleton", rigged.get(), bones, identity},
+        {"before it", rigged.get(), -1, identity}, {"no skeleton", &bare, 2, identity},
         {"no model", nullptr, 2, identity},
     };
     for (const tCase& c : cases) {
@@ -269,11 +268,12 @@ TEST(BattleUtil, ThePathDisplaysPathJoinsTheNearestMeshPointsLiftedAboveThePlan)
     request.mProbeType = cPathFinder::MESH_PROBE;
     request.mFlags = 0;
     space->Init();
-    ASSERT_EQ(FindPathForAgent(nullptr, *finder, *space, COORD3(1.0f, 0.0f, 1.0f), COORD3(16.0f, 0.0f, 1.0f), request,
-                               &plan),
-              cPathFinder::FOUND);
+    ASSERT_EQ(
+        FindPathForAgent(nullptr, *finder, *space, COORD3(1.0f, 0.0f, 1.0f), COORD3(16.0f, 0.0f, 1.0f), request, &plan),
+        cPathFinder::FOUND);
     ASSERT_EQ(plan.mCount, count);
-    for (int32_t i = 0; i < count; ++i) EXPECT_NEAR(path.GetPoint(i).y, plan.GetPoint(i).y + DEBUG_PATH_LIFT, 1e-5f) << i;
+    for (int32_t i = 0; i < count; ++i)
+        EXPECT_NEAR(path.GetPoint(i).y, plan.GetPoint(i).y + DEBUG_PATH_LIFT, 1e-5f) << i;
     EXPECT_EQ(FindDebugPath(*finder, *space, COORD3(1.0f, 0.0f, 1.0f), COORD3(60.0f, 0.0f, 1.0f), &path), 0);
     EXPECT_EQ(path.mCount, 0) << "emptied";
     EXPECT_EQ(FindDebugPath(*finder, *space, COORD3(-30.0f, 0.0f, 1.0f), COORD3(5.0f, 0.0f, 1.0f), &path), 0);
