@@ -1595,7 +1595,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
     }
     if (Is(command, "getgun") && count >= 2) {
         // "getgun <prop>": the gun's ammunition, when it last fired (scene seconds), its shot count and
-        // where its shot starts and goes.
+        // where its shot starts and goes, and the durability its shots wear.
         cDynamicProp* prop = FindDynamicProp(words[1]);
         cDynamicPropExtension* behaviour = prop ? prop->GetExtension() : nullptr;
         const cGun* gun = behaviour ? behaviour->AsGun() : nullptr;
@@ -1604,9 +1604,11 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
             return true;
         }
         const tShotRay& ray = gun->mShotRay;
-        dbLog("[PlayerAI] Gun %s: ammunition %d, last shot %.3f, shots %d, muzzle %.3f %.3f %.3f, aim %.3f %.3f %.3f\n",
+        dbLog("[PlayerAI] Gun %s: ammunition %d, last shot %.3f, shots %d, muzzle %.3f %.3f %.3f, aim %.3f %.3f %.3f, "
+              "durability %.3f\n",
               words[1], gun->mTotalAmmunition, gun->mLastShotTime, gun->GetShotCount(), ray.mStart.x, ray.mStart.y,
-              ray.mStart.z, gun->mAimDirection.x, gun->mAimDirection.y, gun->mAimDirection.z);
+              ray.mStart.z, gun->mAimDirection.x, gun->mAimDirection.y, gun->mAimDirection.z,
+              prop->mDurability);
         return true;
     }
     if (Is(command, "weaponaim") && count >= 2) {

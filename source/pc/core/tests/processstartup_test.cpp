@@ -4369,7 +4369,8 @@ TEST_F(ProcessTest, TheDirectorRunsTheMainMenuModeAndADoorUseCutsToTheFixedCamer
 // (four a second) and once the action is let go the player stands. The sample casual idle, which
 // plays again after the shot, lets go of the gun. The shot goes out as "GunShotFired"; the gun stores it
 // and its next update starts the bullet, which flies along the gun's aim into a sample zombie set there
-// and is collected as one hit; each bullet takes one round from the clip.
+// and is collected as one hit; each bullet takes one round from the clip and one use of the gun's
+// durability.
 TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
@@ -4389,16 +4390,17 @@ TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
     // The gun's aim while it is held, and a sample zombie four metres along it.
     struct tGun {
         int32_t mAmmunition = -1, mShots = -1;
-        float mLastShot = 0.0f;
+        float mLastShot = 0.0f, mDurability = -1.0f;
         COORD3 mMuzzle{0.0f, 0.0f, 0.0f}, mAim{0.0f, 0.0f, 0.0f};
     };
     auto readGun = [&run, &gunLine](tGun* gun) {
         const std::string log = run.Log();
         const size_t at = log.rfind(gunLine);
         return at != std::string::npos &&
-               std::sscanf(log.c_str() + at + gunLine.size(), "%d, last shot %f, shots %d, muzzle %f %f %f, aim %f %f %f",
+               std::sscanf(log.c_str() + at + gunLine.size(),
+                           "%d, last shot %f, shots %d, muzzle %f %f %f, aim %f %f %f, durability %f",
                            &gun->mAmmunition, &gun->mLastShot, &gun->mShots, &gun->mMuzzle.x, &gun->mMuzzle.y,
-                           &gun->mMuzzle.z, &gun->mAim.x, &gun->mAim.y, &gun->mAim.z) == 9;
+                           &gun->mMuzzle.z, &gun->mAim.x, &gun->mAim.y, &gun->mAim.z, &gun->mDurability) == 10;
     };
     tGun aimed;
     const bool aiming = held && SendUntil(run, "getgun SamplePistol\n", [&readGun, &aimed]() {
@@ -4451,6 +4453,9 @@ TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
     EXPECT_TRUE(landed) << output;
     ASSERT_TRUE(counted) << output;
     EXPECT_EQ(after.mAmmunition, 12 - after.mShots) << output;
+    // Each of the player's shots wore the gun by one use.
+    EXPECT_GT(aimed.mDurability, 0.0f) << output;
+    EXPECT_FLOAT_EQ(aimed.mDurability - after.mDurability, static_cast<float>(after.mShots)) << output;
     // The first bullet struck the zombie (a hit at the start), and no bullet is collected twice.
     int32_t hits = -1;
     EXPECT_EQ(std::sscanf(output.c_str() + output.find(started) + started.size(), "%d", &hits), 1) << output;
@@ -5737,6 +5742,43 @@ TEST_F(ProcessTest, ADartStuckInASampleZombiePaysItsPrestigeWhenTheZombieIsStruc
     ASSERT_TRUE(read) << replies;
     EXPECT_GE(points, 40);
     EXPECT_EQ(output.find(paid), output.rfind(paid)) << "one payment for the one blow\n" << output;
+}
+
+// A sample spike stuck in a sample zombie ("stickzombieprop") bleeds it each frame it stays: the zombie's
+// health runs down until the spike's last blow kills it.
+TEST_F(ProcessTest, ASpikeStuckInASampleZombieBleedsItToDeath) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    tHarnessZombie first;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &first);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    char spawn[96];
+    std::snprintf(spawn, sizeof(spawn), "spawnprop SampleSpike %f %f %f\n", first.mX - 1.0f, first.mY + 1.0f, first.mZ);
+    bool spike = found && first.mHealth > 0.0f && run.Send(spawn);
+    for (int32_t asks = 0; found && asks < 100 && !(spike = HasProp(run, "SampleSpike")); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string replies;
+    const bool stuck = spike && AwaitZombieCommand(run, "stickzombieprop 0 SampleSpike 10\n", &replies);
+    // Health falls while the spike stays; at none the zombie is dead.
+    std::vector<float> health;
+    tHarnessZombie now;
+    for (int32_t asks = 0; stuck && asks < 100; ++asks) {
+        if (AskZombie(run, 0, &now)) {
+            health.push_back(now.mHealth);
+            if (now.mHealth <= 0.0f) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(stuck) << replies << output;
+    ASSERT_GE(health.size(), 2u) << output;
+    EXPECT_LT(health.front(), first.mHealth) << output;
+    for (size_t i = 1; i < health.size(); ++i) EXPECT_LE(health[i], health[i - 1]) << i;
+    EXPECT_LE(health.back(), 0.0f) << output;
 }
 
 // "startminigame 8" in the sample's minigame arena: the wheelbarrow finds its four gates and its scoring
