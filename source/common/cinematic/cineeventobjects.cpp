@@ -30,6 +30,7 @@
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/cinematic/cinematicproprig.h"
 #include "source/common/cinematic/cinematicevents.h"
+#include "source/common/render/backendmoviemanager.h"
 #include "source/common/render/lightingsettings.h"
 
 // ---- Movies ----
@@ -59,17 +60,30 @@ bool cCineBackendMovieEvent::GetMoviePath(char* buffer, size_t size) const {
 void cCineBackendMovieEvent::OnLevelLoaded() {
     mMovie = NO_MOVIE;
     mMovieNameValid = IsPlainMovieName(mMovieName.GetText());
-    if (!mMovieNameValid)
+    if (!mMovieNameValid) {
         dbLog("[CINEMATIC] Movie name \"%.64s\" is not a plain file name; not played\n", mMovieName.GetText());
+        return;
+    }
+    char path[cBackendMovieManager::PATH_LENGTH];
+    cBackendMovieManager* movies = GetBackendMovieManager();
+    if (movies != nullptr && GetMoviePath(path, sizeof(path)))
+        mMovie = movies->QueueMovie(path, 0, 0, mTextureWidth, mTextureHeight, false, false);
+    // No decoder exists on this platform, so no movie opens: reported, and the cinematic runs on.
+    if (mMovie == NO_MOVIE) dbAssert(false && "ERROR: Why is this movie not producing a handle?");
 }
 
 void cCineBackendMovieEvent::OnStart() {
-    // No movie decoder exists on this platform: the movie never opens, and the cinematic runs on
-    // without it, as it does when a movie file cannot be opened.
-    mMovie = NO_MOVIE;
+    cBackendMovieManager* movies = GetBackendMovieManager();
+    if (mMovie == NO_MOVIE || movies == nullptr) return;
+    movies->StartMovie(mMovie);
+    if (movies->GetMovieTexture(mMovie) < 0) dbAssert(false && "ERROR: Why is this movie not producing a texture?");
 }
 
-void cCineBackendMovieEvent::OnEnd() { mMovie = NO_MOVIE; }
+void cCineBackendMovieEvent::OnEnd() {
+    cBackendMovieManager* movies = GetBackendMovieManager();
+    if (mMovie != NO_MOVIE && movies != nullptr) movies->StopMovie(mMovie);
+    mMovie = NO_MOVIE;
+}
 
 // ---- Props ----
 

@@ -68,7 +68,7 @@ TEST_F(CineEventObjectsTest, EveryClassIsBuiltAndReportsTheEventType) {
 #define GM_CINE_EVENT_CLASS_NAME(cls) #cls,
     const char* const names[] = {GM_CINE_EVENT_OBJECT_CLASSES(GM_CINE_EVENT_CLASS_NAME)};
 #undef GM_CINE_EVENT_CLASS_NAME
-    EXPECT_EQ(std::size(names), 23u);
+    EXPECT_EQ(std::size(names), 30u);
     for (const char* name : names) {
         cAssetFactoryObject* event = Make<cAssetFactoryObject>(name);
         ASSERT_NE(event, nullptr) << name;
