@@ -238,6 +238,10 @@ void cCinematicPropRig::RemoveLight(int32_t light) {
         if (entry.mActive && entry.mLight == light) entry = tLight{};
 }
 
+int32_t cCinematicPropRig::GetLightIndex(int32_t entry) const {
+    return entry >= 0 && entry < MAX_LIGHTS && mLights[entry].mActive ? mLights[entry].mLight : -1;
+}
+
 int32_t cCinematicPropRig::GetActiveLightCount() const {
     int32_t count = 0;
     for (const tLight& light : mLights) count += light.mActive ? 1 : 0;

@@ -97,6 +97,8 @@ public:
     // The effect handle of an entry, -1 for one not active.
     int32_t GetEffectHandle(int32_t entry) const;
     int32_t GetActiveLightCount() const;
+    // The level's light index of an entry, -1 for one not active.
+    int32_t GetLightIndex(int32_t entry) const;
 
     bool IsSlot(int32_t slot) const { return slot >= 0 && slot < NUM_ROWS * mSlotCount; }
     int32_t GetSlotCount() const { return mSlotCount; }

@@ -10,6 +10,7 @@
 #include "library/movielib/common/frontendmoviemanager.h"
 #include "library/renderlib/common/clipinfomanager.h"
 #include "library/renderlib/common/framedump.h"
+#include "library/renderlib/common/particleeffectmanager.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -19,6 +20,7 @@
 #include "library/systemlib/common/timer.h"
 #include "platform/shell/shell.h"
 #include "source/common/ai/achievementmanager/achievementmanager.h"
+#include "source/common/assets/level.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/avmanager/avmanager.h"
@@ -101,6 +103,7 @@
 #include "source/common/render/backendmoviemanager.h"
 #include "source/common/render/decalmanager.h"
 #include "source/common/render/lightingmanager.h"
+#include "source/common/render/protolightmanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/zombierenderer.h"
 #include "source/common/storage/gamedata.h"
@@ -1303,6 +1306,30 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         dbLog("[CINEMATIC] Prop rig slot %d: %s\n", slot, text);
         const char* values[] = {text};
         SendNamed("proprig", values, 1);
+        return true;
+    }
+    if (Is(command, "getproprigfx")) {
+        // "getproprigfx": the prop rig's first light (its level index and position) and its first effect
+        // (whether it runs and its position), -1 and zeros for none.
+        cScene* scene = GameScene();
+        const cCinematicManager* cinematics = scene != nullptr ? scene->GetCinematicManager() : nullptr;
+        const cCinematicPropRig* rig = cinematics != nullptr ? cinematics->GetPropRig() : nullptr;
+        if (rig == nullptr) {
+            SendError("no prop rig");
+            return true;
+        }
+        const int32_t light = rig->GetLightIndex(0);
+        const cLevel* level = cLevel::Instance();
+        const cProtoLightManager* lights = level != nullptr ? level->GetLightManager() : nullptr;
+        const tLightDesc* desc = lights != nullptr ? lights->GetLight(light) : nullptr;
+        const COORD3 lightAt = desc != nullptr ? desc->mPosition : COORD3(0.0f, 0.0f, 0.0f);
+        const int32_t effect = rig->GetEffectHandle(0);
+        const COORD3 effectAt = effect >= 0 ? *cParticleEffectManager::GetPositionPtr(effect) : COORD3(0.0f, 0.0f, 0.0f);
+        char text[192];
+        std::snprintf(text, sizeof(text), "%d,%.3f,%.3f,%.3f,%d,%.3f,%.3f,%.3f", desc != nullptr ? light : -1,
+                      lightAt.x, lightAt.y, lightAt.z, effect >= 0 ? 1 : 0, effectAt.x, effectAt.y, effectAt.z);
+        const char* values[] = {text};
+        SendNamed("proprigfx", values, 1);
         return true;
     }
     if (Is(command, "getcinematic")) {

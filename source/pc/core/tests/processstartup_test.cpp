@@ -7594,6 +7594,9 @@ TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsIt
     std::vector<float> rig;
     std::string rigText;
     float firstX = -1.0f, lastX = -1.0f;
+    std::vector<float> fx;
+    float firstLightX = -1.0f, lastLightX = -1.0f, lastSparksX = -1.0f;
+    bool sparks = false;
     for (int32_t asks = 0; ok && asks < 600 && !back; ++asks) {
         ok = run.AskValues(ok, replies, "getcinematic\n", "cinematic:", values) && values.size() == 10;
         if (!ok) break;
@@ -7604,6 +7607,16 @@ TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsIt
         if (ok && rig.size() == 4 && rigText.rfind("SampleCrate_01,", 0) == 0) {
             if (firstX < 0.0f) firstX = rig[1];
             lastX = rig[1];
+        }
+        // The light and the sparks on the same bone.
+        ok = ok && run.AskValues(ok, replies, "getproprigfx\n", "proprigfx:", fx) && fx.size() == 8;
+        if (ok && fx[0] >= 0.0f) {
+            if (firstLightX < 0.0f) firstLightX = fx[1];
+            lastLightX = fx[1];
+        }
+        if (ok && fx[4] == 1.0f) {
+            sparks = true;
+            lastSparksX = fx[5];
         }
     }
     ok = ok && run.AwaitLog("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n");
@@ -7621,6 +7634,13 @@ TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsIt
         << output;
     EXPECT_LT(output.find("[CINEMATIC] Front-end event CinematicTitleCardStart_variation1 12\n"),
               output.find("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n"));
+    // The point light and the sparks follow the bone as the crate does.
+    EXPECT_GE(firstLightX, 0.0f) << output;
+    EXPECT_GT(lastLightX, firstLightX + 0.5f) << output;
+    EXPECT_TRUE(sparks) << output;
+    EXPECT_GT(lastSparksX, firstX) << output;
+    // The knock plays from the sound's archive where the crate is.
+    EXPECT_NE(output.find("[CINEMATIC] Sound crate_knock.sfx of sample.big at "), std::string::npos) << output;
 }
 
 // The title cinematic's exclusive start saves the main menu's lighting and its end gives it back. While
