@@ -14,6 +14,7 @@
 #include "source/common/render/protolightmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/cinematic/cineeventobjects.h"
@@ -304,13 +305,29 @@ TEST_F(CinematicPropRig, LentItemsGoBackWhereTheyWereAndHiddenItemsAreShownAgain
     EXPECT_EQ(key->IsHidden(), 1);
     hide.OnEnd();
     EXPECT_EQ(key->IsHidden(), 0);
+    // A door is lent the same way, playing its keyed animation, and put back where it stood.
+    cDynamicProp* gate = mWorld.MakeProp("SampleGate");
+    ASSERT_NE(gate, nullptr);
+    gate->SetPosition(COORD3(5.0f, 0.0f, 5.0f));
+    cDoor doorObject(gate);
+    gate->SetExtension(&doorObject);
+    struct tCase {
+        const char* mName;
+        bool mLent;
+    };
+    for (const tCase& c : {tCase{"SampleGate", true}, tCase{"MissionKey", false} /* a prop, but no door */}) {
+        cCineDoorPropEvent door;
+        door.mDoorName.Set(c.mName);
+        door.mPropBone = 2;
+        door.OnStart();
+        EXPECT_EQ(mRig->GetSlotProp(1) == gate, c.mLent) << c.mName;
+        PoseAt(1.0f);
+        door.OnEnd();
+        EXPECT_EQ(mRig->GetSlotProp(1), nullptr) << c.mName;
+        EXPECT_TRUE(Near(gate->mTransform->mPosition, COORD3(5.0f, 0.0f, 5.0f))) << c.mName;
+    }
+    gate->SetExtension(nullptr);
     // What the world lacks is left alone, without a message.
-    cCineDoorEvent door;
-    door.mDoorName.Set("MissionKey");  // a prop, but no door
-    door.mPropBone = 2;
-    door.OnStart();
-    EXPECT_EQ(mRig->GetSlotProp(1), nullptr);
-    door.OnEnd();
     cCineHideItemEvent missing;
     missing.mMissionItemName.Set("NoSuchItem");
     missing.OnStart();
