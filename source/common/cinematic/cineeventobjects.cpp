@@ -1,37 +1,37 @@
-// The run-time steps of the picture and prop events that act on their own: the movie name check, the
-// prop fade, the screen tint and the vignette settings.
+// The run-time steps of the picture and prop events: the backend movie, the prop copies, items, doors,
+// zone geometry, effects and lights on the prop rig, the prop fades, the screen tint and the vignette.
 #include "source/common/cinematic/cineeventobjects.h"
 
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 
+#include "library/physicslib/common/physicslib.h"
+#include "library/physicslib/common/physicsobject.h"
+#include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
-#include "library/renderlib/common/model.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
-#include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zonemanager/zone.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
-#include "source/common/assets/level.h"
-#include "library/physicslib/common/physicslib.h"
-#include "library/physicslib/common/physicsobject.h"
-#include "source/common/render/protolightmanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
-#include "source/common/core/game.h"
-#include "source/common/core/scene.h"
+#include "source/common/assets/level.h"
+#include "source/common/cinematic/cinematicevents.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/cinematic/cinematicproprig.h"
-#include "source/common/cinematic/cinematicevents.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
 #include "source/common/render/backendmoviemanager.h"
 #include "source/common/render/lightingsettings.h"
+#include "source/common/render/protolightmanager.h"
 
 // ---- Movies ----
 

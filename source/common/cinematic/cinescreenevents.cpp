@@ -1,24 +1,25 @@
-// The cinematic's front-end messages and its frame skip.
+// The cinematic's front-end messages, its frame skip, its sound (streams, plain events, sound effects at
+// the rig's slots) and its full-screen movie.
 #include "source/common/cinematic/cinescreenevents.h"
-
-#include "library/systemlib/common/debug.h"
-#include "library/systemlib/common/hash.h"
-#include "source/common/audio/audiomanager.h"
-#include "source/common/cinematic/cinematicmanager.h"
-#include "source/common/fe/femanager.h"
-#include "library/movielib/common/frontendmoviemanager.h"
-#include "source/common/ai/aimanager.h"
-#include "source/common/ai/avmanager/avmanager.h"
-#include "source/common/ai/environmentmanager/dynamicprop.h"
-#include "source/common/cinematic/cinematicproprig.h"
-#include "source/common/core/game.h"
-#include "source/common/core/scene.h"
-#include "source/common/flow/flow.h"
-#include "source/common/flow/gamestatemanager.h"
-#include "source/common/render/animatedpostfxmanager.h"
 
 #include <cstdio>
 #include <cstring>
+
+#include "library/movielib/common/frontendmoviemanager.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/audio/audiomanager.h"
+#include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/cinematic/cinematicproprig.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
+#include "source/common/fe/femanager.h"
+#include "source/common/flow/flow.h"
+#include "source/common/flow/gamestatemanager.h"
+#include "source/common/render/animatedpostfxmanager.h"
 
 namespace {
 
