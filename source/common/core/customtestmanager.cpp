@@ -73,6 +73,8 @@
 #include "source/common/ai/zombiedebugtext.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zonemanager/zone.h"
+#include "source/common/ai/zonemanager/zonemanager.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponattackworld.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
@@ -1306,6 +1308,31 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         dbLog("[CINEMATIC] Prop rig slot %d: %s\n", slot, text);
         const char* values[] = {text};
         SendNamed("proprig", values, 1);
+        return true;
+    }
+    if (Is(command, "getzoneinstance") && count >= 2) {
+        // "getzoneinstance <name>": the first loaded zone's static instance of that name: the zone, the
+        // instance, whether it is hidden and its static prop's fade (-1 while it is not streamed in).
+        cLevel* level = cLevel::Instance();
+        const cZoneManager* zones = level != nullptr ? level->GetZoneManager() : nullptr;
+        int32_t zone = -1, instance = -1;
+        for (int32_t z = 0; zones != nullptr && z < ZONE_MAX_ZONES && instance < 0; ++z) {
+            const cZone* loaded = zones->GetZone(z);
+            const int32_t found = loaded != nullptr ? loaded->FindInstanceByName(words[1]) : -1;
+            if (found >= 0) {
+                zone = z;
+                instance = found;
+            }
+        }
+        const cZone* loaded = zone >= 0 ? zones->GetZone(zone) : nullptr;
+        const bool hidden = loaded != nullptr &&
+                            (loaded->GetContents().mInstances[instance].mRunTimeFlags & ZONE_RUNTIME_HIDDEN) != 0;
+        const cProp* prop = loaded != nullptr ? level->GetZoneStaticProp(zone, instance) : nullptr;
+        char text[96];
+        std::snprintf(text, sizeof(text), "%d,%d,%d,%.3f", zone, instance, hidden ? 1 : 0,
+                      prop != nullptr ? prop->mFadeAlpha : -1.0f);
+        const char* values[] = {text};
+        SendNamed("zoneinstance", values, 1);
         return true;
     }
     if (Is(command, "getproprigfx")) {
