@@ -5,12 +5,15 @@
 
 #include <cmath>
 
+#include "library/audiolib/common/audioevent.h"
 #include "library/renderlib/common/animbankmanager.h"
 #include "library/renderlib/common/animdecompressionbuffer.h"
 #include "library/renderlib/common/particleeffectmanager.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/assets/level.h"
+#include "source/common/audio/audiomanager.h"
+#include "source/common/cinematic/cinescreenevents.h"
 #include "source/common/render/protolightmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "source/common/ai/aimanager.h"
@@ -332,6 +335,46 @@ TEST_F(CinematicPropRig, LentItemsGoBackWhereTheyWereAndHiddenItemsAreShownAgain
     missing.mMissionItemName.Set("NoSuchItem");
     missing.OnStart();
     EXPECT_EQ(missing.mInstanceId, cCineHideItemEvent::NO_INSTANCE);
+    SetEventCinematicManager(savedManager);
+}
+
+TEST_F(CinematicPropRig, SoundEffectsPlayWhereTheSlotsPropOrBoneIs) {
+    cCinematicManager* savedManager = GetEventCinematicManager();
+    SetEventCinematicManager(mWorld.Scene().GetCinematicManager());
+    cDynamicProp* crate = mWorld.MakeProp("SoundCrate");
+    ASSERT_NE(crate, nullptr);
+    crate->SetPosition(COORD3(4.0f, 1.0f, 4.0f));
+    mRig->AttachItem(crate, 1, true);
+    ASSERT_TRUE(mRig->AttachAnimation(mSkeleton, &mAnimation, 0.0f, 0));
+    PoseAt(2.0f);
+    const COORD3 crateAt = crate->mTransform->mPosition;
+    struct tCase {
+        int32_t mBone;
+        bool mUsePropPos;
+        bool mPlays;
+        COORD3 mAt;
+    };
+    const tCase cases[] = {
+        {2, true, true, crateAt},         // the prop on the slot
+        {1, true, false, COORD3()},       // an empty slot: nothing
+        {1, false, true, TrackAt(2.0f)},  // the bone itself
+    };
+    cAudioManager& audio = cAudioManager::Instance();
+    for (const tCase& c : cases) {
+        audio.ClearPostedEvents();
+        cCinePlaySFXEvent sound;
+        sound.mSFXName.Set("doors-creak");
+        sound.mPropBone = c.mBone;
+        sound.mUsePropPos = c.mUsePropPos;
+        sound.OnStart();
+        ASSERT_EQ(audio.GetPostedEventCount(), c.mPlays ? 1 : 0) << c.mBone << c.mUsePropPos;
+        if (!c.mPlays) continue;
+        const cAudioEvent* posted = audio.GetPostedEvent(0);
+        EXPECT_STREQ(posted->GetAsset(), "creak.sfx");
+        EXPECT_STREQ(posted->GetBank(), "doors.big");
+        EXPECT_TRUE(Near(posted->GetPosition(), c.mAt)) << c.mBone << c.mUsePropPos;
+    }
+    audio.ClearPostedEvents();
     SetEventCinematicManager(savedManager);
 }
 
