@@ -9,6 +9,7 @@
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/model.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
@@ -76,10 +77,20 @@ void cCineBackendMovieEvent::OnStart() {
     cBackendMovieManager* movies = GetBackendMovieManager();
     if (mMovie == NO_MOVIE || movies == nullptr) return;
     movies->StartMovie(mMovie);
-    if (movies->GetMovieTexture(mMovie) < 0) dbAssert(false && "ERROR: Why is this movie not producing a texture?");
+    const int32_t texture = movies->GetMovieTexture(mMovie);
+    if (texture < 0) {
+        dbAssert(false && "ERROR: Why is this movie not producing a texture?");
+        return;
+    }
+    // The level's current movie texture stands in for the named world texture.
+    if (cLevel* level = cLevel::Instance()) level->SetPendingZoneName(mTextureName.GetText(), texture);
 }
 
 void cCineBackendMovieEvent::OnEnd() {
+    // The world texture of that name takes its place again (none found: no texture).
+    if (cLevel* level = cLevel::Instance(); level != nullptr && mMovie != NO_MOVIE)
+        level->SetPendingZoneName(mTextureName.GetText(),
+                                  cSubmitRender::Instance().FindTexture(mTextureName.GetText(), 0, 0));
     cBackendMovieManager* movies = GetBackendMovieManager();
     if (mMovie != NO_MOVIE && movies != nullptr) movies->StopMovie(mMovie);
     mMovie = NO_MOVIE;
