@@ -1031,7 +1031,12 @@ void cCinematicManager::GiveBackLighting() {
     mLightingTaken = false;
 }
 
-void cCinematicManager::Render(int32_t) { TraceServiceCall("cCinematicManager::Render"); }
+void cCinematicManager::Render(int32_t) {
+    TraceServiceCall("cCinematicManager::Render");
+    // The rig's slot labels while a cinematic is current (the rig's own switch decides).
+    if (mCurrent == nullptr || mRig == nullptr || !mRig->mDebugDraw) return;
+    if (cDebugRender* render = GetDebugRender()) mRig->DebugDraw(*render);
+}
 
 void cCinematicManager::PostRender(int32_t) { TraceServiceCall("cCinematicManager::PostRender"); }
 

@@ -10,6 +10,7 @@
 #include "library/movielib/common/frontendmoviemanager.h"
 #include "library/renderlib/common/clipinfomanager.h"
 #include "library/renderlib/common/framedump.h"
+#include "library/renderlib/common/particleeffectmanager.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -72,6 +73,8 @@
 #include "source/common/ai/zombiedebugtext.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zonemanager/zone.h"
+#include "source/common/ai/zonemanager/zonemanager.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponattackworld.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
@@ -81,6 +84,7 @@
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/camera/camerabehavior.h"
 #include "source/common/camera/camerabehaviormanual.h"
@@ -101,6 +105,7 @@
 #include "source/common/render/backendmoviemanager.h"
 #include "source/common/render/decalmanager.h"
 #include "source/common/render/lightingmanager.h"
+#include "source/common/render/protolightmanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/zombierenderer.h"
 #include "source/common/storage/gamedata.h"
@@ -1303,6 +1308,55 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         dbLog("[CINEMATIC] Prop rig slot %d: %s\n", slot, text);
         const char* values[] = {text};
         SendNamed("proprig", values, 1);
+        return true;
+    }
+    if (Is(command, "getzoneinstance") && count >= 2) {
+        // "getzoneinstance <name>": the first loaded zone's static instance of that name: the zone, the
+        // instance, whether it is hidden and its static prop's fade (-1 while it is not streamed in).
+        cLevel* level = cLevel::Instance();
+        const cZoneManager* zones = level != nullptr ? level->GetZoneManager() : nullptr;
+        int32_t zone = -1, instance = -1;
+        for (int32_t z = 0; zones != nullptr && z < ZONE_MAX_ZONES && instance < 0; ++z) {
+            const cZone* loaded = zones->GetZone(z);
+            const int32_t found = loaded != nullptr ? loaded->FindInstanceByName(words[1]) : -1;
+            if (found >= 0) {
+                zone = z;
+                instance = found;
+            }
+        }
+        const cZone* loaded = zone >= 0 ? zones->GetZone(zone) : nullptr;
+        const bool hidden = loaded != nullptr &&
+                            (loaded->GetContents().mInstances[instance].mRunTimeFlags & ZONE_RUNTIME_HIDDEN) != 0;
+        const cProp* prop = loaded != nullptr ? level->GetZoneStaticProp(zone, instance) : nullptr;
+        char text[96];
+        std::snprintf(text, sizeof(text), "%d,%d,%d,%.3f", zone, instance, hidden ? 1 : 0,
+                      prop != nullptr ? prop->mFadeAlpha : -1.0f);
+        const char* values[] = {text};
+        SendNamed("zoneinstance", values, 1);
+        return true;
+    }
+    if (Is(command, "getproprigfx")) {
+        // "getproprigfx": the prop rig's first light (its level index and position) and its first effect
+        // (whether it runs and its position), -1 and zeros for none.
+        cScene* scene = GameScene();
+        const cCinematicManager* cinematics = scene != nullptr ? scene->GetCinematicManager() : nullptr;
+        const cCinematicPropRig* rig = cinematics != nullptr ? cinematics->GetPropRig() : nullptr;
+        if (rig == nullptr) {
+            SendError("no prop rig");
+            return true;
+        }
+        const int32_t light = rig->GetLightIndex(0);
+        const cLevel* level = cLevel::Instance();
+        const cProtoLightManager* lights = level != nullptr ? level->GetLightManager() : nullptr;
+        const tLightDesc* desc = lights != nullptr ? lights->GetLight(light) : nullptr;
+        const COORD3 lightAt = desc != nullptr ? desc->mPosition : COORD3(0.0f, 0.0f, 0.0f);
+        const int32_t effect = rig->GetEffectHandle(0);
+        const COORD3 effectAt = effect >= 0 ? *cParticleEffectManager::GetPositionPtr(effect) : COORD3(0.0f, 0.0f, 0.0f);
+        char text[192];
+        std::snprintf(text, sizeof(text), "%d,%.3f,%.3f,%.3f,%d,%.3f,%.3f,%.3f", desc != nullptr ? light : -1,
+                      lightAt.x, lightAt.y, lightAt.z, effect >= 0 ? 1 : 0, effectAt.x, effectAt.y, effectAt.z);
+        const char* values[] = {text};
+        SendNamed("proprigfx", values, 1);
         return true;
     }
     if (Is(command, "getcinematic")) {

@@ -7654,7 +7654,9 @@ TEST_F(ProcessTest, TheFrontEndPlaysTheTitleCinematicAndLeavingItEndsIt) {
 
 // Played through the harness over running gameplay, the sample cinematic carries a copy of the sample
 // crate on its prop rig's first slot ("getproprig"), fades the picture to black and back ("getcinematic"
-// reads the vignette's radius and alpha) and sends its title card's event to the front end.
+// reads the vignette's radius and alpha) and sends its title card's event to the front end. A point light
+// rides the same bone ("getproprigfx"), a knock plays where the crate is, and for their windows the first
+// zone's barrel is hidden and its crate fades ("getzoneinstance"), both given back after.
 TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsItsTitleCard) {
     UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\n");
     cHarnessRun run(*this, 3000);
@@ -7671,6 +7673,11 @@ TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsIt
     std::vector<float> rig;
     std::string rigText;
     float firstX = -1.0f, lastX = -1.0f;
+    std::vector<float> fx;
+    float firstLightX = -1.0f, lastLightX = -1.0f;
+    std::vector<float> barrel, crate;
+    bool barrelHidden = false;
+    float lowestCrateAlpha = 2.0f;
     for (int32_t asks = 0; ok && asks < 600 && !back; ++asks) {
         ok = run.AskValues(ok, replies, "getcinematic\n", "cinematic:", values) && values.size() == 10;
         if (!ok) break;
@@ -7682,6 +7689,19 @@ TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsIt
             if (firstX < 0.0f) firstX = rig[1];
             lastX = rig[1];
         }
+        // The light on the same bone.
+        ok = ok && run.AskValues(ok, replies, "getproprigfx\n", "proprigfx:", fx) && fx.size() == 8;
+        if (ok && fx[0] >= 0.0f) {
+            if (firstLightX < 0.0f) firstLightX = fx[1];
+            lastLightX = fx[1];
+        }
+        // The first zone's barrel hidden and its crate faded for their windows.
+        ok = ok && run.AskValues(ok, replies, "getzoneinstance barrel_01\n", "zoneinstance:", barrel) &&
+             barrel.size() == 4;
+        ok = ok && run.AskValues(ok, replies, "getzoneinstance crate_01\n", "zoneinstance:", crate) &&
+             crate.size() == 4;
+        if (ok && barrel[2] == 1.0f) barrelHidden = true;
+        if (ok && crate[3] >= 0.0f && crate[3] < lowestCrateAlpha) lowestCrateAlpha = crate[3];
     }
     ok = ok && run.AwaitLog("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n");
     const std::string& output = run.Output();
@@ -7698,6 +7718,16 @@ TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsIt
         << output;
     EXPECT_LT(output.find("[CINEMATIC] Front-end event CinematicTitleCardStart_variation1 12\n"),
               output.find("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n"));
+    // The point light follows the bone as the crate does.
+    EXPECT_GE(firstLightX, 0.0f) << output;
+    EXPECT_GT(lastLightX, firstLightX + 0.5f) << output;
+    // The barrel is shown again and the crate opaque once their windows are over.
+    EXPECT_TRUE(barrelHidden) << output;
+    EXPECT_EQ(barrel.size() == 4 ? barrel[2] : -1.0f, 0.0f) << output;
+    EXPECT_LT(lowestCrateAlpha, 0.9f) << output;
+    EXPECT_EQ(crate.size() == 4 ? crate[3] : -1.0f, 1.0f) << output;
+    // The knock plays from the sound's archive where the crate is.
+    EXPECT_NE(output.find("[CINEMATIC] Sound crate_knock.sfx of sample.big at "), std::string::npos) << output;
 }
 
 // The title cinematic's exclusive start saves the main menu's lighting and its end gives it back. While
