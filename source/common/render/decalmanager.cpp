@@ -760,6 +760,8 @@ void cDecalManager::Update(float time, cParticleDecalHitList* hits) {
     mWorld.BeginFrame();
     mWorld.ExpireSearchable(time);
     mProjector.BeginFrame();
+    // The layer draws' record is a frame's: kept longer it would grow with every stained draw.
+    if (mLayers) mLayers->ClearLog();
     // The particle effects carry no decal type yet, so in the game nothing fills the hit list.
     if (hits && hits->GetCount() > 0) UpdateParticleHits(time, *hits);
     mTime = time;
