@@ -3583,13 +3583,20 @@ TEST_F(ProcessTest, AVomitDropAcrossASampleZombieIsBakedIntoItsLayersAndDrawnOve
     char drop[160];
     std::snprintf(drop, sizeof(drop), "particledecalhit 21 %f %f %f %f %f %f 0.1\n", zombie.mX - 1.5f,
                   zombie.mY + 1.0f, zombie.mZ, zombie.mX + 1.5f, zombie.mY + 1.0f, zombie.mZ);
-    ok = ok && zombie.mHealth > 0.0f && run.Send(drop) && run.AwaitLog("[DECAL] particledecalhit 21: queued");
+    // The frame the drop is handed over in is dumped: the bake is drawn in it.
+    const std::string folder = mFolder.File("dump");
+    std::filesystem::create_directories(folder);
+    ok = ok && zombie.mHealth > 0.0f && run.Send(drop + std::string("dumpframe ") + folder + "\n") &&
+         run.AwaitLog("[DECAL] particledecalhit 21: queued");
     const std::string rendered = "[DECAL] layers: slot ";
     const std::string drawn = "drawn over its model's surface: ";
-    ok = ok && run.AwaitLog(rendered) && run.AwaitLog(drawn);
+    ok = ok && run.AwaitLog(rendered) && run.AwaitLog(drawn) && run.AwaitLog("Dump complete.");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
+    std::stringstream text;
+    text << std::ifstream(folder + "/renderframedump_000.txt").rdbuf();
+    const std::string dump = text.str();
     std::set<int> targets;
     for (size_t at = output.find(rendered); at != std::string::npos; at = output.find(rendered, at + 1)) {
         int slot = -1, layer = -1, target = -1, projections = 0;
@@ -3602,6 +3609,15 @@ TEST_F(ProcessTest, AVomitDropAcrossASampleZombieIsBakedIntoItsLayersAndDrawnOve
         targets.insert(target);
     }
     EXPECT_EQ(targets.size(), 7u) << "a zombie has every layer\n" << output;
+    // Each layer target holds the frame's draws: the clear, the projection in texture space.
+    for (const int target : targets) {
+        const std::string named = "RenderTarget " + std::to_string(target) + " ";
+        const size_t at = dump.find(named);
+        ASSERT_NE(at, std::string::npos) << named << "\n" << dump.substr(0, 2000);
+        int nodes = 0;
+        EXPECT_EQ(std::sscanf(dump.c_str() + dump.find(" : ", at) + 3, "%d sort nodes", &nodes), 1);
+        EXPECT_GE(nodes, 1) << named;
+    }
     int layers = 0;
     float alpha = 0.0f;
     ASSERT_EQ(std::sscanf(output.c_str() + output.find(drawn) + drawn.size(), "%d layers at alpha %f", &layers, &alpha),
