@@ -224,11 +224,15 @@ struct tDecalVertexUpload {
 int32_t GetDecalDrawOrder(int32_t type);
 
 // The decals' program-wide draw switches, all on at start; the last skips the target-visibility test.
+// The two debug modes are off at start: the wireframe (every decal in one draw of lines, nothing fading)
+// and the batches drawn with the plain white texture.
 struct tDecalDrawSwitches {
     bool mDecals = true;
     bool mScreenDecals = true;
     bool mDepthBias = true;
     bool mSkipVisibilityTest = true;
+    bool mWireframe = false;
+    bool mPlainBatches = false;
 };
 extern tDecalDrawSwitches gDecalDrawSwitches;
 
@@ -252,6 +256,8 @@ struct tDecalBatch {
     const char* mShader = "";
     bool mColourSet = false;  // the type's own permanent colour set
     bool mOwnColour = false;  // a print's own colour, pushed for its draw
+    bool mLines = false;      // the wireframe's one draw
+    bool mPlain = false;      // drawn with the white texture
     COORD4 mColour{1.0f, 1.0f, 1.0f, 1.0f};
     COORD3 mAmbient{1.0f, 1.0f, 1.0f};
 };
