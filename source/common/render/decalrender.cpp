@@ -172,6 +172,7 @@ int32_t cWorldDecalList::BuildDrawList(float time, uint16_t* indices, int32_t ro
         ++mCounts.mActive;
         ++mCounts.mActiveByType[decal.mType];
         if (time < info.mStartTime) continue;
+        if (!gDecalDrawSwitches.mSkipVisibilityTest && mTargetDrawn && !mTargetDrawn(info.mTarget)) continue;
         const uint64_t steady = time > decal.mExpiry - fadeTime ? 0u : 1u;
         const uint64_t volume = static_cast<uint32_t>(info.mLightVolume + 1) & 0xFFFFu;
         mSortKeys.push_back(volume << 40 | static_cast<uint64_t>(RANKS.mRank[decal.mType]) << 24 | steady << 16 |

@@ -3,6 +3,7 @@
 // colours; the lens splats' fade.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -273,6 +274,39 @@ TEST_F(DecalRenderTest, TheDebugModesDrawLinesInOneCallOrPlainBatches) {
             EXPECT_EQ(std::vector<uint16_t>(indices.begin() + 2 * t, indices.begin() + 2 * t + 6), lines) << t;
         }
     }
+}
+
+// With the target-visibility test switched on, a decal whose target was not drawn this frame is neither
+// drawn nor counted rendered (it stays active); off, as at start, every decal goes.
+TEST_F(DecalRenderTest, TheVisibilityTestLeavesOutTheDecalsOfUndrawnTargets) {
+    cWorldDecalList list(64, 8192);
+    tFloor hidden;
+    static const cPhysicsObject* drawnTarget = nullptr;
+    drawnTarget = &mFloor.mObject;
+    list.SetTargetDrawnTest([](const cPhysicsObject* target) { return target == drawnTarget; });
+    const int32_t seen = Lay(list, EMITTERDECAL_COFFEE_LIGHT, -2.0f, 0.0f);
+    const int32_t unseen =
+        list.AddDecal(1.0f, COORD4(1.0f, 1.0f, 1.0f, 1.0f), COORD3(2.0f, 0.0f, 0.0f), UP, DOWN, FORWARD, 0.25f,
+                      EMITTERDECAL_COFFEE_LIGHT, &hidden.mObject);
+    ASSERT_TRUE(seen >= 0 && unseen >= 0);
+    std::vector<uint16_t> indices(8192);
+    const struct {
+        bool mTest;
+        std::vector<int32_t> mDrawn;
+    } cases[] = {{false, {seen, unseen}}, {true, {seen}}};
+    for (const auto& c : cases) {
+        gDecalDrawSwitches.mSkipVisibilityTest = !c.mTest;
+        list.BuildDrawList(2.0f, indices.data(), 8192);
+        gDecalDrawSwitches = tDecalDrawSwitches();
+        std::vector<int32_t> drawn(list.GetDrawList().begin(), list.GetDrawList().end());
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ(drawn, c.mDrawn) << c.mTest;
+        EXPECT_EQ(list.GetDrawCounts().mDrawn, static_cast<int32_t>(c.mDrawn.size())) << c.mTest;
+        EXPECT_EQ(list.GetDrawCounts().mActive, 2) << c.mTest;
+    }
+    // The manager's own test: a target that names no model (static geometry) was never drawn.
+    EXPECT_FALSE(IsDecalTargetDrawn(&mFloor.mObject));
+    EXPECT_FALSE(IsDecalTargetDrawn(nullptr));
 }
 
 // A splat shows its colour's alpha until its last second, then fades to 0 at its expiry (2 s after it
