@@ -2877,6 +2877,32 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         dbLog("[DECAL] placedecal %d at (%.2f, %.2f, %.2f): slot %d, %d world decals, Decals per Frame %d\n", type,
               at.x, at.y, at.z, slot, decals->GetWorldList().CountActive(), decals->GetWorldList().GetAddedThisFrame());
         Send("placedecal");
+    } else if (Is(command, "particledecalhit") && count >= 8) {
+        // "particledecalhit <type> x0 y0 z0 x1 y1 z1 [size]": one particle carrying the decal type on its
+        // way between the two points, handed to the decal manager's next update as the particles' hits are.
+        cScene* scene = GameScene();
+        tParticleDecalHit hit;
+        bool parsed = ParseInt(words[1], &hit.mDecalType) && GetDecalTypeInfo(hit.mDecalType) != nullptr;
+        float* values[6] = {&hit.mPrevious.x, &hit.mPrevious.y, &hit.mPrevious.z,
+                            &hit.mCurrent.x,  &hit.mCurrent.y,  &hit.mCurrent.z};
+        for (int32_t n = 0; n < 6 && parsed; ++n) parsed = ParseFloat(words[2 + n], values[n]) && std::isfinite(*values[n]);
+        hit.mSize = 0.1f;
+        if (parsed && count >= 9) parsed = ParseFloat(words[8], &hit.mSize) && std::isfinite(hit.mSize);
+        if (!parsed) {
+            SendError("bad arguments");
+            return;
+        }
+        if (scene == nullptr || scene->GetDecalManager() == nullptr) {
+            SendError("no level");
+            return;
+        }
+        hit.mBoxMin = hit.mPrevious;
+        hit.mBoxMax = hit.mPrevious;
+        // A particle that meets nothing is gone a second later, as a short effect's would be.
+        hit.mEndTime = scene->GetDecalManager()->GetTime() + 1.0f;
+        const bool added = scene->GetParticleDecalHits().Add(hit);
+        dbLog("[DECAL] particledecalhit %d: %s\n", hit.mDecalType, added ? "queued" : "the hit list is full");
+        Send("particledecalhit");
     } else if (Is(command, "getzombieattraction") && count >= 2) {
         // Whether the prop is on the zombie attraction list, with its values, and how many updating
         // zombies hold it as a target.

@@ -3571,6 +3571,61 @@ TEST_F(ProcessTest, ACoffeeStainOnTheSampleFloorLeavesFadingFootprints) {
     }
 }
 
+// A drop of vomit (type 21) crossing a sample zombie's body is taken as a projection onto its skin, not
+// a world decal: it is rendered into the layer targets of the zombie's slot (27 + 7 x render-target slot
+// + layer), and the zombie is drawn through its layers at full alpha.
+TEST_F(ProcessTest, AVomitDropAcrossASampleZombieIsBakedIntoItsLayersAndDrawnOverItsBody) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    tHarnessZombie zombie;
+    for (int32_t asks = 0; ok && asks < 100 && !AskZombie(run, 0, &zombie); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    char drop[160];
+    std::snprintf(drop, sizeof(drop), "particledecalhit 21 %f %f %f %f %f %f 0.1\n", zombie.mX - 1.5f,
+                  zombie.mY + 1.0f, zombie.mZ, zombie.mX + 1.5f, zombie.mY + 1.0f, zombie.mZ);
+    // The frame the drop is handed over in is dumped: the bake is drawn in it.
+    const std::string folder = mFolder.File("dump");
+    std::filesystem::create_directories(folder);
+    ok = ok && zombie.mHealth > 0.0f && run.Send(drop + std::string("dumpframe ") + folder + "\n") &&
+         run.AwaitLog("[DECAL] particledecalhit 21: queued");
+    const std::string rendered = "[DECAL] layers: slot ";
+    const std::string drawn = "drawn over its model's surface: ";
+    ok = ok && run.AwaitLog(rendered) && run.AwaitLog(drawn) && run.AwaitLog("Dump complete.");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    std::stringstream text;
+    text << std::ifstream(folder + "/renderframedump_000.txt").rdbuf();
+    const std::string dump = text.str();
+    std::set<int> targets;
+    for (size_t at = output.find(rendered); at != std::string::npos; at = output.find(rendered, at + 1)) {
+        int slot = -1, layer = -1, target = -1, projections = 0;
+        if (std::sscanf(output.c_str() + at + rendered.size(), "%d layer %d rendered into target %d: %d projections",
+                        &slot, &layer, &target, &projections) != 4)
+            continue;
+        EXPECT_EQ(slot, 0) << "the first stained model takes the first slot";
+        EXPECT_TRUE(target == 27 + layer || target == 34 + layer) << target;
+        EXPECT_EQ(projections, 1);
+        targets.insert(target);
+    }
+    EXPECT_EQ(targets.size(), 7u) << "a zombie has every layer\n" << output;
+    // Each layer target holds the frame's draws: the clear, the projection in texture space.
+    for (const int target : targets) {
+        const std::string named = "RenderTarget " + std::to_string(target) + " ";
+        const size_t at = dump.find(named);
+        ASSERT_NE(at, std::string::npos) << named << "\n" << dump.substr(0, 2000);
+        int nodes = 0;
+        EXPECT_EQ(std::sscanf(dump.c_str() + dump.find(" : ", at) + 3, "%d sort nodes", &nodes), 1);
+        EXPECT_GE(nodes, 1) << named;
+    }
+    int layers = 0;
+    float alpha = 0.0f;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find(drawn) + drawn.size(), "%d layers at alpha %f", &layers, &alpha),
+              2);
+    EXPECT_EQ(layers, 7);
+    EXPECT_FLOAT_EQ(alpha, 1.0f);
+}
+
 // With "ForceCustomZombieFaceDecal" on, the near sample zombies in the main view draw through the
 // skinned decal layers: an empty slot whose head layer shows the world texture of the face decal type
 // (forced to 6 by the settings reader), found in the decals' shared texture set.
