@@ -254,6 +254,9 @@ public:
     }
     void OnNotify120(cGameActor* npc, int32_t) override { OnNPCLeftParty(npc); }
     void OnLevelTransitionFinishing() override { OnResetForReload(); }
+    // Slot 116: an actor leaves the scene; 118: a survivor is delivered to the safe house.
+    void OnNotify116(cGameActor* actor) override { Drop(actor, false); }
+    void OnNotify118(cGameActor* survivor, bool) override { OnSurvivorDelivered(survivor); }
     void OnNotify214(int32_t player) override { OnPlayerLeftSession(player); }
 
     // ---- The save record and the co-op record ----

@@ -506,8 +506,9 @@ TEST_F(NPCParty, TheRestoreAfterALevelChangePlacesTheMembers) {
         Status(Party().GetMember(0)).mSurvivor.SetActivity(15);
         Status(Party().GetMember(1)).mSurvivor.SetActivity(cNPCPartyManager::ACTIVITY_GOTO_POINT);
         const std::vector<uint8_t> bytes = Save(Party(), false);
-        for (int32_t i = 0; i < 5; ++i)
-            mSession.As(HOST, [&] { mSession.Scene(HOST).GetActorManager()->DespawnNPC(Party().GetMember(i), 0); });
+        // The level change takes the NPCs away (each leaves the party as it goes) and empties the party.
+        mSession.As(HOST, [&] { mSession.Scene(HOST).GetActorManager()->DespawnAllNPCs(false); });
+        EXPECT_EQ(Party().GetMemberCount(), 0);
         Party().OnResetForReload();
         ASSERT_TRUE(Load(Party(), bytes, false,
                          cNPCPartyManager::SERIALISE_APPLY | cNPCPartyManager::SERIALISE_LEVEL_CHANGE));
@@ -571,6 +572,24 @@ TEST_F(NPCParty, TheRecordsRoundTripAndAMalformedOneAppliesNothing) {
             EXPECT_FALSE(Load(target, bad, coop, cNPCPartyManager::SERIALISE_APPLY));
             EXPECT_EQ(target.GetMemberCount(), 0);
             EXPECT_STREQ(target.GetDoomed(0).mName, "kept");
+        }
+        // Any one byte spoilt: the record is refused whole, or what it gives is in range.
+        for (size_t at = 0; at < bytes.size(); ++at) {
+            std::vector<uint8_t> bad = bytes;
+            bad[at] ^= 0xa5;
+            cNPCPartyManager target(nullptr);
+            target.Init();
+            if (!Load(target, bad, coop, cNPCPartyManager::SERIALISE_APPLY)) {
+                EXPECT_EQ(target.GetMemberCount(), 0) << at;
+                continue;
+            }
+            for (int32_t i = 0; i < target.GetMemberCount(); ++i) {
+                const tPartyMemberRecord& r = *target.GetRecord(i);
+                EXPECT_TRUE(r.mLevel >= 0 && r.mLevel < cNPCPartyManager::NUM_LEVELS && r.mActivity >= 0 &&
+                            r.mActivity < cNPCPartyManager::NUM_ACTIVITIES && std::isfinite(r.mHealth) &&
+                            std::memchr(r.mName, 0, sizeof(r.mName)) != nullptr)
+                    << at;
+            }
         }
     }
 }
