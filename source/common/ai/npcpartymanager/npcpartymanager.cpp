@@ -389,6 +389,14 @@ void cNPCPartyManager::OnSurvivorDelivered(cGameActor* npc) {
     RemoveMember(npc, 0);
 }
 
+void cNPCPartyManager::OnPlayerVehicleChange(cGameActor* player) {
+    cNPCPartyWorld* world = GetWorld();
+    if (player == nullptr || !player->IsPlayer() || world == nullptr) return;
+    for (int32_t i = 0; i < mMemberCount; ++i)
+        if (cGameActor* npc = Commanded(i); npc != nullptr && npc->GetStatusInfo().GetHealth() > 0.0f)
+            world->SendReaction(REACTION_VEHICLE, npc, player);
+}
+
 void cNPCPartyManager::OnMemberKilled(cGameActor* actor) {
     if (actor == nullptr) return;
     const bool member = IsMember(actor);

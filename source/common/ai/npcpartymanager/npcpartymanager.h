@@ -120,6 +120,7 @@ public:
     static constexpr int32_t PARTY_OF_EIGHT = 8;
     static constexpr int32_t REACTION_JOINED = 21;
     static constexpr int32_t REACTION_MEMBER_KILLED = 19;
+    static constexpr int32_t REACTION_VEHICLE = 12;
     static constexpr int32_t ACTIVITY_FOLLOW = 1;
     static constexpr int32_t ACTIVITY_GOTO_POINT = 2;
     static constexpr int32_t ACTIVITY_IDLE = 14;
@@ -238,6 +239,8 @@ public:
         if (npc != nullptr) RemoveMember(npc, 0);
     }
     void OnSurvivorDelivered(cGameActor* npc);
+    // A player took or left a vehicle: the commanded members react towards the player.
+    void OnPlayerVehicleChange(cGameActor* player);
     void OnMemberKilled(cGameActor* actor);
     void OnResetForReload();
     void OnPlayerLeftSession(int32_t player);
@@ -254,6 +257,11 @@ public:
     }
     void OnNotify120(cGameActor* npc, int32_t) override { OnNPCLeftParty(npc); }
     void OnLevelTransitionFinishing() override { OnResetForReload(); }
+    // Slots 35 and 111: an actor enters or leaves a vehicle.
+    void OnActorEnteredVehicle(cGameActor* actor, cProp*) override { OnPlayerVehicleChange(actor); }
+    void OnActorFreedFromVehicle(tAIWord actor) override {
+        OnPlayerVehicleChange(reinterpret_cast<cGameActor*>(actor));
+    }
     // Slot 116: an actor leaves the scene; 118: a survivor is delivered to the safe house.
     void OnNotify116(cGameActor* actor) override { Drop(actor, false); }
     void OnNotify118(cGameActor* survivor, bool) override { OnSurvivorDelivered(survivor); }

@@ -145,15 +145,10 @@ protected:
     }
     static cNPCStatusInfo& Status(cGameActor* actor) { return *actor->GetNPCStatusInfo(); }
     static int32_t Activity(cGameActor* actor) { return Status(actor).mSurvivor.mActivity; }
-    std::vector<uint8_t> Save(cNPCPartyManager& party, bool coop) {
-        cAICountingStream counter;
-        uint32_t counted = 0;
-        coop ? party.SerialiseSections(&counter, &counted, 0) : party.Serialise(&counter, &counted, 0);
-        std::vector<uint8_t> bytes(counted);
-        cAIMemoryStream stream(bytes.data(), counted, false);
-        uint32_t cursor = 0;
-        EXPECT_TRUE(coop ? party.SerialiseSections(&stream, &cursor, 0) : party.Serialise(&stream, &cursor, 0));
-        return bytes;
+    static std::vector<uint8_t> Save(cNPCPartyManager& party, bool coop) {
+        return WrittenBy([&](cSerializeStream& stream, uint32_t& cursor) {
+            EXPECT_TRUE(coop ? party.SerialiseSections(&stream, &cursor, 0) : party.Serialise(&stream, &cursor, 0));
+        });
     }
     bool Load(cNPCPartyManager& party, std::vector<uint8_t> bytes, bool coop, uint32_t flags) {
         cAIMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), true);
@@ -368,6 +363,18 @@ TEST_F(NPCParty, TheCommandsSendTheMembersAndTheShopperRefuses) {
     Party().OnPartyGoTo(player, COORD3(4, 0, 4));
     EXPECT_EQ(Activity(npcs[2]), cNPCPartyManager::ACTIVITY_GOTO_POINT);
     EXPECT_EQ(Activity(npcs[0]), cNPCPartyManager::ACTIVITY_FOLLOW);
+
+    // The player takes a vehicle: the three commanded members react, the prejoined one does not; a
+    // killed member is mourned by the others.
+    World().mReactions.clear();
+    Party().OnPlayerVehicleChange(player);
+    ASSERT_EQ(World().mReactions.size(), 3u);
+    EXPECT_EQ(World().mReactions[0].first, cNPCPartyManager::REACTION_VEHICLE);
+    World().mReactions.clear();
+    Party().OnMemberKilled(npcs[0]);
+    EXPECT_FALSE(Party().IsMember(npcs[0]));
+    ASSERT_EQ(World().mReactions.size(), 2u);
+    EXPECT_EQ(World().mReactions[0].first, cNPCPartyManager::REACTION_MEMBER_KILLED);
 }
 
 TEST_F(NPCParty, TheFocusMovesAlongTheMembersWithAnActor) {
