@@ -130,6 +130,13 @@ void cGameNPCPartyWorld::DestroyNPC(cGameActor* actor) {
     Send(event, BROADCAST_LOCAL_ONLY, __LINE__);
 }
 
+void cGameNPCPartyWorld::ReleaseCarried(cGameActor* carrier, cGameActor* npc) {
+    if (carrier == nullptr || npc == nullptr) return;
+    cAttachToNPCBroadcastEvent event;
+    event.SetKind1(carrier, npc);
+    Send(event, BROADCAST_NORMAL, __LINE__);
+}
+
 bool cGameNPCPartyWorld::FindStartPoint(const char* locator, int32_t index, COORD3* point, float* heading) {
     cAIManager* ai = AI();
     const cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;

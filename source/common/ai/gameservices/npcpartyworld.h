@@ -17,6 +17,7 @@ public:
     cGameActor* SpawnNPC(const char* name, const COORD3& position, float heading, const char* heldItem,
                          int32_t heldValue) override;
     void DestroyNPC(cGameActor* actor) override;
+    void ReleaseCarried(cGameActor* carrier, cGameActor* npc) override;
     // The level's locators of that name in registry order: the index-th is the point.
     bool FindStartPoint(const char* locator, int32_t index, COORD3* point, float* heading) override;
     void SendDoom(uint32_t nameHash) override;

@@ -329,6 +329,8 @@ void cNPCPartyManager::StoreParty() {
     for (int32_t i = 0; i < mMemberCount; ++i) {
         cGameActor* actor = mMembers[i].mActor.Get();
         if (actor == nullptr) continue;
+        cGameActor* carrier = actor->GetStatusInfo().mCarrier.Get();
+        if (carrier != nullptr && world != nullptr) world->ReleaseCarried(carrier, actor);
         LeaveBehind(i, STORED_LEVEL);
         if (world != nullptr) world->DestroyNPC(actor);
     }

@@ -76,6 +76,8 @@ public:
     virtual cGameActor* SpawnNPC(const char* name, const COORD3& position, float heading, const char* heldItem,
                                  int32_t heldValue) = 0;
     virtual void DestroyNPC(cGameActor* actor) = 0;
+    // The carrier lets the NPC go on every machine (AttachToNPC, Normal routing).
+    virtual void ReleaseCarried(cGameActor* carrier, cGameActor* npc) = 0;
     // The point of the level locator by index (0 to 3) with its heading; false without the locator.
     virtual bool FindStartPoint(const char* locator, int32_t index, COORD3* point, float* heading) = 0;
     // The doom decision, sent to every machine (NPCPartyEvent 6, Normal routing).

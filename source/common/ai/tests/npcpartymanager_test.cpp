@@ -60,6 +60,7 @@ public:
         return npc;
     }
     void DestroyNPC(cGameActor* actor) override { mDestroyed.push_back(actor); }
+    void ReleaseCarried(cGameActor* carrier, cGameActor*) override { mReleasedBy.push_back(carrier); }
     bool FindStartPoint(const char* locator, int32_t index, COORD3* point, float* heading) override {
         auto found = mLocators.find(locator);
         if (found == mLocators.end() || index >= static_cast<int32_t>(found->second.size())) return false;
@@ -102,6 +103,7 @@ public:
     std::map<std::string, cSurvivor*> mCharacters;
     std::map<std::string, std::vector<COORD3>> mLocators;
     std::vector<cGameActor*> mDestroyed;
+    std::vector<cGameActor*> mReleasedBy;
     std::vector<uint32_t> mDooms;
     std::function<void(uint32_t)> mOnDoom;
     std::map<uint32_t, int32_t> mRecordStates;
@@ -476,7 +478,9 @@ TEST_F(NPCParty, TheStoredPartyComesBackIdle) {
     cNPCActor* npc = Spawn(0, HOST, COORD3(3, 0, 3));
     Party().OnNPCJoinParty(npc, true);
     Status(npc).SetHealth(40.0f);
+    Status(npc).mCarrier = tActorHandle::Of(Player(HOST, 0));
     Party().StoreParty();
+    EXPECT_EQ(World().mReleasedBy, std::vector<cGameActor*>{Player(HOST, 0)}) << "the carrier lets it go first";
     EXPECT_EQ(World().mDestroyed, std::vector<cGameActor*>{npc});
     EXPECT_EQ(Party().GetMember(0), nullptr);
     EXPECT_EQ(Party().GetRecord(0)->mLevel, cNPCPartyManager::STORED_LEVEL);
