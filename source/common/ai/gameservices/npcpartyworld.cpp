@@ -34,6 +34,7 @@ namespace {
 cGameNPCPartyWorld gWorld;
 constexpr int32_t AV_EVENT_SURVIVOR = 99;
 constexpr float GROUND_PROBE_DEPTH = 160.0f;
+constexpr const char* MONEY_CASE = "MoneyCase";
 
 cScene* Scene() { return GetGameServicesScene(); }
 
@@ -177,6 +178,14 @@ bool cGameNPCPartyWorld::DoomRecord(uint32_t nameHash) {
 }
 
 void cGameNPCPartyWorld::AwardAchievement(int32_t id) { cAchievementManager::Instance().AwardAchievement(id); }
+
+void cGameNPCPartyWorld::PlayMoneyReaction(cGameActor* carrier) {
+    cDynamicProp* prop = carrier != nullptr ? carrier->GetStatusInfo().GetHeldObject() : nullptr;
+    const char* name = prop != nullptr && prop->mItemDef != nullptr ? prop->mItemDef->GetName() : nullptr;
+    cAIManager* ai = AI();
+    cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr;
+    if (av != nullptr && name != nullptr && std::strcmp(name, MONEY_CASE) == 0) av->PlayMoneyReaction(prop, 1, false, 0);
+}
 
 void cGameNPCPartyWorld::SendReaction(int32_t type, cGameActor* npc, cGameActor* towards) {
     cAIManager* ai = AI();

@@ -23,6 +23,7 @@ public:
     void SendDoom(uint32_t nameHash) override;
     bool DoomRecord(uint32_t nameHash) override;
     void AwardAchievement(int32_t id) override;
+    void PlayMoneyReaction(cGameActor* carrier) override;
     void SendReaction(int32_t type, cGameActor* npc, cGameActor* towards) override;
     bool FindGround(COORD3* point) override;
     // A level without a navigation mesh holds every point.

@@ -462,10 +462,26 @@ void cNPCPartyManager::UpdateOncePerSecond() {
             world->SendDoom(HashName(entry.mName));
 }
 
+// The money carrier's timer runs while it moves; every ten seconds its case may rattle.
+void cNPCPartyManager::UpdateMoney(float seconds) {
+    if (mMoneyTimer <= -1.0f) return;
+    cGameActor* carrier = nullptr;
+    for (int32_t i = 0; i < mMemberCount && carrier == nullptr; ++i) {
+        cGameActor* actor = mMembers[i].mActor.Get();
+        const cNPCItem* item = actor != nullptr ? actor->GetSpawnCharacter() : nullptr;
+        if (item != nullptr && item->mDisplayName == MONEY_CARRIER_NAME_ID) carrier = actor;
+    }
+    if (carrier == nullptr || !carrier->GetStatusInfo().IsInAnimStateSet298()) return;
+    mMoneyTimer += seconds;
+    if (mMoneyTimer < MONEY_SECONDS) return;
+    if (cNPCPartyWorld* world = GetWorld()) world->PlayMoneyReaction(carrier);
+    mMoneyTimer = 0.0f;
+}
+
 void cNPCPartyManager::Update(float seconds) {
     UpdateFocus(seconds);
     mSecondTimer += seconds;
-    if (mMoneyTimer > -1.0f) mMoneyTimer += seconds;
+    UpdateMoney(seconds);
     if (mSecondTimer < 1.0f) return;
     mSecondTimer = 0.0f;
     UpdateOncePerSecond();

@@ -86,6 +86,8 @@ public:
     // such survivor or it is dead already.
     virtual bool DoomRecord(uint32_t nameHash) = 0;
     virtual void AwardAchievement(int32_t id) = 0;
+    // The money reaction of the money carrier's case, when it holds one ("MoneyCase").
+    virtual void PlayMoneyReaction(cGameActor* carrier) = 0;
     virtual void SendReaction(int32_t type, cGameActor* npc, cGameActor* towards) = 0;
     // The ground under the point: its height goes into the point; false without ground.
     virtual bool FindGround(COORD3* point) = 0;
@@ -131,6 +133,7 @@ public:
     static constexpr int32_t ACTIVITY_SAFEHOUSE = 23;
     static constexpr int32_t ACTIVITY_WANDER = 24;
     static constexpr float FOCUS_SECONDS = 2.0f;
+    static constexpr float MONEY_SECONDS = 10.0f;
     static constexpr float LEFT_BEHIND_LOSS = 5.0f;
     static constexpr float REFUSAL_SECONDS = 5.0f;
     static constexpr float BEHIND_PLAYER = 0.25f;
@@ -228,6 +231,8 @@ public:
     cGameActor* GetChainLeader() const { return mChainLeader.Get(); }
     const COORD3& GetDestination() const { return mDestination; }
     bool IsDestinationSet() const { return mDestinationSet != 0; }
+    // -1 until the money carrier joins through the party event; then the seconds it has moved.
+    float GetMoneyTimer() const { return mMoneyTimer; }
 
     // ---- The story's store and restore ----
     void StoreParty();
@@ -297,6 +302,7 @@ private:
     void UpdateChainLeader();
     void UpdateFocus(float seconds);
     void UpdateOncePerSecond();
+    void UpdateMoney(float seconds);
     // The commanded members: with an actor and prejoin clear.
     cGameActor* Commanded(int32_t index) const {
         return index < mMemberCount && mMembers[index].mPrejoin == 0 ? mMembers[index].mActor.Get() : nullptr;

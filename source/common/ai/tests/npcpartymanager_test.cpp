@@ -79,6 +79,7 @@ public:
         return true;
     }
     void AwardAchievement(int32_t id) override { mAchievements.push_back(id); }
+    void PlayMoneyReaction(cGameActor*) override {}
     void SendReaction(int32_t type, cGameActor* npc, cGameActor*) override { mReactions.push_back({type, npc}); }
     bool FindGround(COORD3* point) override {
         point->y = 0.0f;
@@ -175,6 +176,7 @@ TEST_F(NPCParty, JoinsKeepTheirPathsPrejoinAndActivities) {
     };
     const tCase cases[] = {
         {"the party event's add", true, 0, 1, 0, 0},
+        {"the party event's add of the money carrier", true, 0, 1, 0, 0},
         {"a quiet join", false, 1, 0, cNPCPartyManager::ACTIVITY_FOLLOW, 0},
         {"a join with its reaction", false, 2, 0, cNPCPartyManager::ACTIVITY_FOLLOW, 1},
         {"a join of a prejoined member only clears its prejoin", true, 2, 0, 0, 0},
@@ -184,6 +186,8 @@ TEST_F(NPCParty, JoinsKeepTheirPathsPrejoinAndActivities) {
         Party().Init();
         mSession.As(HOST, [&] { mSession.Scene(HOST).GetActorManager()->DespawnAllNPCs(false); });
         World().mReactions.clear();
+        const bool carrier = std::strstr(c.mName, "money") != nullptr;
+        mCharacters[0]->mDisplayName = carrier ? cNPCPartyManager::MONEY_CARRIER_NAME_ID : 0;
         cNPCActor* npc = Spawn(0);
         Status(npc).mSurvivor.mActivity = 0;
         if (c.mAddFirst) Party().AddMember(npc);
@@ -193,6 +197,7 @@ TEST_F(NPCParty, JoinsKeepTheirPathsPrejoinAndActivities) {
         EXPECT_EQ(Activity(npc), c.mActivity);
         EXPECT_EQ(World().mReactions.size(), c.mReactions);
         EXPECT_EQ(Status(npc).mSurvivor.mPartyState, 1);
+        EXPECT_EQ(Party().GetMoneyTimer(), carrier ? 0.0f : -1.0f);
         EXPECT_EQ(Party().GetChainLeader(), c.mPrejoin ? nullptr : npc);
         if (c.mActivity == cNPCPartyManager::ACTIVITY_FOLLOW)
             EXPECT_EQ(Status(npc).mSurvivor.mFollowTarget, Player(HOST, 0));
