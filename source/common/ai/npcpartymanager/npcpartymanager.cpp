@@ -401,11 +401,10 @@ void cNPCPartyManager::OnPlayerVehicleChange(cGameActor* player) {
 
 void cNPCPartyManager::OnMemberKilled(cGameActor* actor) {
     if (actor == nullptr) return;
-    const bool member = IsMember(actor);
     RemoveMember(actor, 0);
     RemoveDoomedSurvivor(HashName(CharacterName(actor)));
     cNPCPartyWorld* world = GetWorld();
-    if (!member || world == nullptr) return;
+    if (world == nullptr) return;
     for (int32_t i = 0; i < mMemberCount; ++i)
         if (cGameActor* npc = Commanded(i); npc != nullptr && npc->GetStatusInfo().GetHealth() > 0.0f)
             world->SendReaction(REACTION_MEMBER_KILLED, npc, actor);

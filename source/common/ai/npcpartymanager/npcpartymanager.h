@@ -248,15 +248,18 @@ public:
     void OnSurvivorDelivered(cGameActor* npc);
     // A player took or left a vehicle: the commanded members react towards the player.
     void OnPlayerVehicleChange(cGameActor* player);
+    // An actor was killed: a member leaves, its doomed entry goes, the others react towards it.
     void OnMemberKilled(cGameActor* actor);
     void OnResetForReload();
     void OnPlayerLeftSession(int32_t player);
-    // Slot 117: an NPC joins (quiet flag); 119: an actor was killed; 120: an NPC left; 140: the level
+    // Slot 117: an NPC joins (quiet flag); 120: an NPC left; 140: the level
     // changes; 214: a player left the session.
     void OnNotify117(tAIWord npc, tAIWord quiet) override {
         OnNPCJoinParty(reinterpret_cast<cGameActor*>(npc), quiet != 0);
     }
+    // Slot 119: an NPC was killed; 53: a player was.
     void OnNotify119(tAIWord, cGameActor* actor) override { OnMemberKilled(actor); }
+    void OnActorKilled(cGameActor*, cProp*, cGameActor* actor) override { OnMemberKilled(actor); }
     // Slots 112 and 113: a player's follow and go-to commands (the point by address).
     void OnNotify112(cGameActor* player) override { OnPartyFollow(player); }
     void OnNotify113(cGameActor* player, tAIWord point) override {
