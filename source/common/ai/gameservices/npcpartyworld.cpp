@@ -236,6 +236,13 @@ void cGameNPCPartyWorld::SetFollowItem(cGameActor* npc, const char* name, float 
     record->mFollowDistance = distance;
 }
 
+void cGameNPCPartyWorld::ResetNature(cGameActor* npc) {
+    cNPCPersistentInfo* record = RecordOf(npc);
+    const cNPCItem* item = npc != nullptr ? npc->GetSpawnCharacter() : nullptr;
+    const cSurvivorItem* survivor = item != nullptr ? item->As<cSurvivorItem>() : nullptr;
+    if (record != nullptr && survivor != nullptr) record->mNatureIndex = survivor->mNature;
+}
+
 bool cGameNPCPartyWorld::GetHeldItem(cGameActor* npc, char (&name)[tPartyMemberRecord::NAME_BYTES], int32_t* value) {
     const cDynamicProp* prop = npc != nullptr ? npc->GetStatusInfo().GetHeldObject() : nullptr;
     const cBaseItem* item = prop != nullptr ? prop->mItemDef : nullptr;

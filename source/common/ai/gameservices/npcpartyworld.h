@@ -30,6 +30,7 @@ public:
     bool IsOnNavMesh(COORD3* point) override;
     bool GetFollowItem(cGameActor* npc, char (&name)[tPartyMemberRecord::NAME_BYTES], float* distance) override;
     void SetFollowItem(cGameActor* npc, const char* name, float distance) override;
+    void ResetNature(cGameActor* npc) override;
     bool GetHeldItem(cGameActor* npc, char (&name)[tPartyMemberRecord::NAME_BYTES], int32_t* value) override;
     int32_t GetNPCSlot(cGameActor* actor) override;
     cGameActor* GetNPC(int32_t slot) override;

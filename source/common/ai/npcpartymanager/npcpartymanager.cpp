@@ -155,6 +155,8 @@ bool cNPCPartyManager::RemoveMember(cGameActor* actor, uint32_t nameHash) {
         index = IndexOf(actor);
         if (index >= 0) {
             if (cNPCStatusInfo* status = actor->GetNPCStatusInfo()) status->SetGroupMode(0);
+            cNPCPartyWorld* world = GetWorld();
+            if (world != nullptr && world->IsPartyBuffOn()) world->ResetNature(actor);
         }
     } else {
         for (int32_t i = 0; i < mMemberCount && index < 0; ++i) {

@@ -97,6 +97,8 @@ public:
     // their restore.
     virtual bool GetFollowItem(cGameActor* npc, char (&name)[tPartyMemberRecord::NAME_BYTES], float* distance) = 0;
     virtual void SetFollowItem(cGameActor* npc, const char* name, float distance) = 0;
+    // The survivor record's nature back to its survivor item's "Nature".
+    virtual void ResetNature(cGameActor* npc) = 0;
     // The NPC's held item: its object name and durability value; false when it holds none.
     virtual bool GetHeldItem(cGameActor* npc, char (&name)[tPartyMemberRecord::NAME_BYTES], int32_t* value) = 0;
     // The NPC slot of the actor (-1 for none) and the NPC of a slot.

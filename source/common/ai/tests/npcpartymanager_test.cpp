@@ -43,7 +43,7 @@ public:
     int32_t GetLevelId() override { return mLevel; }
     bool IsSafeHouseLevel() override { return false; }
     bool IsHostOrOffline() override { return mHost; }
-    bool IsPartyBuffOn() override { return false; }
+    bool IsPartyBuffOn() override { return mPartyBuff; }
     int32_t GetWholeSeconds() override { return mSeconds; }
     cGameActor* FindNPC(const char* name) override { return Scene().GetActorManager()->FindNPCByName(name, false); }
     cGameActor* SpawnNPC(const char* name, const COORD3& position, float heading, const char*, int32_t) override {
@@ -92,6 +92,7 @@ public:
         return true;
     }
     void SetFollowItem(cGameActor*, const char*, float) override {}
+    void ResetNature(cGameActor* npc) override { mNatureResets.push_back(npc); }
     bool GetHeldItem(cGameActor*, char (&)[tPartyMemberRecord::NAME_BYTES], int32_t*) override { return false; }
     int32_t GetNPCSlot(cGameActor* actor) override { return Scene().GetActorManager()->GetNPCIndex(actor); }
     cGameActor* GetNPC(int32_t slot) override { return Scene().GetActorManager()->GetNPC(slot); }
@@ -105,6 +106,8 @@ public:
     std::map<std::string, std::vector<COORD3>> mLocators;
     std::vector<cGameActor*> mDestroyed;
     std::vector<cGameActor*> mReleasedBy;
+    std::vector<cGameActor*> mNatureResets;
+    bool mPartyBuff = false;
     std::vector<uint32_t> mDooms;
     std::function<void(uint32_t)> mOnDoom;
     std::map<uint32_t, int32_t> mRecordStates;
@@ -224,8 +227,11 @@ TEST_F(NPCParty, RemovingTheMiddleMemberKeepsTheOthersInOrderAndResetsTheLastRec
     cNPCActor* npcs[3] = {Spawn(0), Spawn(1), Spawn(2)};
     for (cNPCActor* npc : npcs) Party().OnNPCJoinParty(npc, true);
     Status(npcs[1]).SetGroupMode(1);
+    World().mPartyBuff = true;
     EXPECT_TRUE(Party().RemoveMember(npcs[1], 0));
+    World().mPartyBuff = false;
     EXPECT_EQ(Status(npcs[1]).mGroupMode, 0);
+    EXPECT_EQ(World().mNatureResets, std::vector<cGameActor*>{npcs[1]}) << "with the party buff on";
     EXPECT_EQ(Party().GetMemberCount(), 2);
     EXPECT_EQ(Party().GetMember(0), npcs[0]);
     EXPECT_EQ(Party().GetMember(1), npcs[2]);
