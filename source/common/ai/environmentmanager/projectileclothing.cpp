@@ -10,7 +10,6 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
-#include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/core/config.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
@@ -91,6 +90,18 @@ cDynamicProp* cProjectileQueue::TakeNext(int32_t nextInstanceId) {
     return prop;
 }
 
+cProjectileQueue& cProjectileQueue::operator=(cProjectileQueue&& other) noexcept {
+    if (this == &other) return *this;
+    Destroy();
+    mEnvironment = other.mEnvironment;
+    mCurrent = other.mCurrent;
+    mItemName = other.mItemName;
+    mRemaining = other.mRemaining;
+    mInitial = other.mInitial;
+    other.mCurrent.Clear();
+    return *this;
+}
+
 void cProjectileQueue::Destroy() {
     cDynamicProp* prop = mCurrent.Get();
     mCurrent.Clear();
@@ -108,32 +119,6 @@ bool cProjectileQueue::CanLaunch() const {
     const cDynamicProp* prop = mCurrent.Get();
     if (prop == nullptr || !prop->CheckFlag2(tPropFlags::FLAG2_READY)) return false;
     return IsUnlimited() || mRemaining - 1 >= 0;
-}
-
-bool cProjectileQueue::Serialize(cSerializeStream& stream, uint32_t& cursor) {
-    uint32_t count = static_cast<uint32_t>(mRemaining);
-    cDynamicProp* current = mCurrent.Get();
-    uint32_t id = static_cast<uint32_t>(current != nullptr ? current->GetInstanceId() : -1);
-    if (!SerializeU32(stream, cursor, count) || !SerializeU32(stream, cursor, id)) return false;
-    if (!stream.IsReading()) return true;
-    const int32_t value = static_cast<int32_t>(count);
-    if (value < 0 || (value > mInitial && mInitial != UNLIMITED && value != UNLIMITED)) {
-        dbLog("cProjectileQueue: count %d outside 0..%d refused\n", value, mInitial);
-        return false;
-    }
-    mRemaining = value;
-    const int32_t instanceId = static_cast<int32_t>(id);
-    cEnvironmentManager* environment = mEnvironment;
-    cDynamicProp* prop = instanceId != -1 && environment != nullptr ? environment->GetDynamicPropByInstanceId(instanceId)
-                                                                    : nullptr;
-    // Only a prop of the queue's own item may be its projectile.
-    if (prop != nullptr && (prop->mItemDef == nullptr || prop->mItemDef->GetName() == nullptr ||
-                            HashName(prop->mItemDef->GetName()) != HashName(mItemName))) {
-        dbLog("cProjectileQueue: prop 0x%x is not a \"%s\"; not queued\n", id, mItemName);
-        prop = nullptr;
-    }
-    if (prop != nullptr) mCurrent = tPropHandle::Of(prop);
-    return true;
 }
 
 // ---- The costume fireball ----

@@ -11,7 +11,6 @@ class cBaseItem;
 class cGameActor;
 
 class cEnvironmentManager;
-class cSerializeStream;
 
 // The projectiles of a launcher, a projectile-launching gun, a weaponised vehicle or a costume: one
 // hidden prop spawned in advance (the next to fly) and the count still to come. Every machine spawns
@@ -35,6 +34,9 @@ public:
     virtual ~cProjectileQueue() { Destroy(); }
     cProjectileQueue(const cProjectileQueue&) = delete;
     cProjectileQueue& operator=(const cProjectileQueue&) = delete;
+    // A queue taken over destroys the projectile it held; the one it takes leaves the other queue.
+    cProjectileQueue(cProjectileQueue&& other) noexcept { *this = static_cast<cProjectileQueue&&>(other); }
+    cProjectileQueue& operator=(cProjectileQueue&& other) noexcept;
 
     // Takes the item name (owned by the item definition) and the count, and spawns the first projectile
     // under the owner's next id; nothing is spawned for a name that finds no item or while the
@@ -59,10 +61,6 @@ public:
     int32_t GetRemaining() const { return mRemaining; }
     int32_t GetInitial() const { return mInitial; }
     void SetRemaining(int32_t count) { mRemaining = count; }
-    // The count and the current projectile's id through a save or a peer's stream. A reading stream
-    // refuses a negative count or one above the initial count; an id that names no prop, or a prop of
-    // another item, leaves the queue without a current projectile.
-    bool Serialize(cSerializeStream& stream, uint32_t& cursor);
 
 private:
     cEnvironmentManager* mEnvironment = nullptr;

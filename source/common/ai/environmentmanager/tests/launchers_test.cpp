@@ -1,7 +1,8 @@
 // Launchers on both machines of a session: the queue keeps one hidden projectile spawned under the id it
 // is told, counts down (never when unlimited) and shows the projectile it hands out; a shot fired on one
 // machine goes out as the launch event, and every machine launches the same projectile and spawns the
-// same next one; the last projectile breaks the launcher; the bazooka's cycle steps alike on both.
+// same next one; the last projectile breaks the launcher; the bazooka's cycle steps alike on both; a
+// projectile gun fires for its local holder only.
 #include "source/common/ai/environmentmanager/launchers.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,13 @@ protected:
         mBazookaItem = testsupport::MakeItem<cProjectileLauncherItem>("FireworksBazooka");
         mBazookaItem->mPropToThrow.Set("TestRocket", 10);
         mBazookaItem->mNumberOfThrowables = cProjectileQueue::UNLIMITED;
-        StartSession({mRocket.get(), mLauncherItem.get(), mBazookaItem.get()});
+        mGunItem = testsupport::MakeItem<cFirearmItem>("TestRocketGun");
+        mGunItem->mMaxBulletsPerClip = 4;
+        mGunProjectile = std::make_unique<cGunProjectileInfoItem>();
+        mGunProjectile->mPropToShoot.Set("TestRocket", 10);
+        mGunItem->AddChild(mGunProjectile.get());
+        mGunItem->Finalise();
+        StartSession({mRocket.get(), mLauncherItem.get(), mBazookaItem.get(), mGunItem.get()});
     }
     // The launcher both machines have under one id, its queue filled on each.
     cProjectileLauncher* Launcher(int32_t machine, int32_t id) {
@@ -61,6 +68,8 @@ protected:
     std::unique_ptr<cPortableItem> mRocket;
     std::unique_ptr<cProjectileLauncherItem> mLauncherItem;
     std::unique_ptr<cProjectileLauncherItem> mBazookaItem;
+    std::unique_ptr<cGunProjectileInfoItem> mGunProjectile;
+    std::unique_ptr<cFirearmItem> mGunItem;
 };
 
 TEST_F(LauncherTest, TheQueueHandsOutItsHiddenProjectileAndCountsDown) {
@@ -174,6 +183,44 @@ TEST_F(LauncherTest, TheBazookasCycleStepsAlikeOnBothMachines) {
     EXPECT_EQ(seen[HOST], expected);
     EXPECT_EQ(seen[CLIENT], expected);
     EXPECT_EQ(bazookas[HOST]->GetAmmunition(), cProjectileQueue::UNLIMITED);
+}
+
+// The gun fires only for a holder of this machine; its shot is spent either way, and both machines launch
+// the magazine's projectile and queue the same next one.
+TEST_F(LauncherTest, AProjectileGunLaunchesForItsLocalHolderOnly) {
+    const int32_t id = SpawnOnBoth("TestRocketGun", COORD3(0.0f, 1.0f, 0.0f));
+    ASSERT_NE(id, -1);
+    cProjectileLaunchingGun* guns[2] = {};
+    for (int32_t machine : {HOST, CLIENT}) {
+        cDynamicPropExtension* behaviour = Prop(machine, id)->GetExtension();
+        guns[machine] = behaviour != nullptr ? behaviour->AsProjectileLaunchingGun() : nullptr;
+        ASSERT_NE(guns[machine], nullptr) << "a firearm with a projectile to shoot";
+        mSession->As(machine, [&] { guns[machine]->Equip(0); });
+        guns[machine]->mParentLink.mParent.SetActor(Shooter(machine));
+        MakeReady(guns[machine]->mMagazine.GetCurrent());
+    }
+    const int32_t firstId = guns[HOST]->mMagazine.GetCurrent()->GetInstanceId();
+    auto shoot = [&](int32_t machine) {
+        mSession->As(machine, [&] {
+            ASSERT_TRUE(guns[machine]->ProcessShotEvent(Shooter(machine), nullptr, COORD3(0.0f, 1.0f, 0.0f),
+                                                        COORD3(0.0f, 1.0f, 10.0f), COORD3(0.0f, 0.0f, 1.0f), 0.0f));
+            guns[machine]->Update(1.0f / 30.0f);
+        });
+        mSession->Pump();
+    };
+    shoot(CLIENT);  // the holder is the host's player: nothing goes out
+    EXPECT_FALSE(guns[CLIENT]->IsFireRequested());
+    EXPECT_EQ(guns[CLIENT]->mMagazine.GetCurrent()->GetInstanceId(), firstId);
+    shoot(HOST);
+    for (int32_t machine : {HOST, CLIENT}) {
+        SCOPED_TRACE(machine);
+        EXPECT_EQ(Prop(machine, firstId)->IsHidden(), 0);
+        ASSERT_NE(guns[machine]->mMagazine.GetCurrent(), nullptr);
+        EXPECT_NE(guns[machine]->mMagazine.GetCurrent()->GetInstanceId(), firstId);
+        EXPECT_EQ(guns[machine]->GetShotCount(), 0) << "no bullet fired";
+    }
+    EXPECT_EQ(guns[CLIENT]->mMagazine.GetCurrent()->GetInstanceId(),
+              guns[HOST]->mMagazine.GetCurrent()->GetInstanceId());
 }
 
 TEST_F(LauncherTest, ARemovedPropLeavesTheLaunchersQueue) {

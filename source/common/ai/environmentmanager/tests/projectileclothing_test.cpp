@@ -55,16 +55,8 @@ protected:
         mFireballItem = MakeItem<cExplosiveItem>("Fireball");
         mFireballItem->mMaxDamage = 33.0f;
         mActor = std::make_unique<cGameActor>(&mWorld.Scene());
-        for (int32_t i = 0; i < tProjectileClothing::NUM_PLAYERS; ++i) ClearRecord(i);
-    }
-    static void ClearRecord(int32_t player) {
-        tProjectileClothing& record = *GetProjectileClothing(player);
-        record.mQueue.Destroy();
-        record.mQueue.SetRemaining(0);
-        record.mAttackValue = 0.0f;
-        record.mDamageScale = record.mSpeedScale = 1.0f;
-        record.Arm("", 0, tProjectileClothing::NO_TARGET_LIMIT, 1.0f, 1.0f);
-        record.mUpdates = 0;
+        for (int32_t i = 0; i < tProjectileClothing::NUM_PLAYERS; ++i)
+            *GetProjectileClothing(i) = tProjectileClothing();
     }
     // The queue holding one prepared projectile.
     static void Queue(tProjectileClothing& record, cDynamicProp* projectile) {
@@ -72,7 +64,8 @@ protected:
         record.mQueue.SetRemaining(1);
     }
     void TearDown() override {
-        for (int32_t i = 0; i < tProjectileClothing::NUM_PLAYERS; ++i) ClearRecord(i);
+        for (int32_t i = 0; i < tProjectileClothing::NUM_PLAYERS; ++i)
+            *GetProjectileClothing(i) = tProjectileClothing();
         mManager.reset();
         cGameObjectFactory::DestroyInstance();
         SetProjectileClothingServices(nullptr);
