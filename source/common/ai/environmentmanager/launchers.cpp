@@ -105,29 +105,10 @@ float WorldGravityY() {
 QUAT LookRotation(const COORD3& direction, const COORD3& up) {
     const COORD3 forward = Unit(direction);
     if (forward.LengthSquared() <= 0.0f) return QUAT();
-    COORD3 side = Unit(COORD3(up.y * forward.z - up.z * forward.y, up.z * forward.x - up.x * forward.z,
-                              up.x * forward.y - up.y * forward.x));
+    COORD3 side = Unit(Cross(up, forward));
     if (side.LengthSquared() <= 0.0f) side = COORD3(1.0f, 0.0f, 0.0f);
-    const COORD3 top(forward.y * side.z - forward.z * side.y, forward.z * side.x - forward.x * side.z,
-                     forward.x * side.y - forward.y * side.x);
-    // The matrix of columns side, top, forward as a quaternion.
-    const float m00 = side.x, m11 = top.y, m22 = forward.z;
-    const float trace = m00 + m11 + m22;
-    QUAT q;
-    if (trace > 0.0f) {
-        const float s = std::sqrt(trace + 1.0f) * 2.0f;
-        q = QUAT((top.z - forward.y) / s, (forward.x - side.z) / s, (side.y - top.x) / s, 0.25f * s);
-    } else if (m00 > m11 && m00 > m22) {
-        const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;
-        q = QUAT(0.25f * s, (top.x + side.y) / s, (forward.x + side.z) / s, (top.z - forward.y) / s);
-    } else if (m11 > m22) {
-        const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;
-        q = QUAT((top.x + side.y) / s, 0.25f * s, (forward.y + top.z) / s, (forward.x - side.z) / s);
-    } else {
-        const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
-        q = QUAT((forward.x + side.z) / s, (forward.y + top.z) / s, 0.25f * s, (side.y - top.x) / s);
-    }
-    return q.GetNormalized();
+    const COORD3 top = Cross(forward, side);
+    return MATRIX44::FromAxes(side, top, forward, COORD3(0.0f, 0.0f, 0.0f)).ToQuat().GetNormalized();
 }
 
 void SendLaunch(cDynamicProp* launcher, cGameActor* shooter, int32_t nextId, const COORD3& position,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -221,6 +222,47 @@ TEST_F(LauncherTest, AProjectileGunLaunchesForItsLocalHolderOnly) {
     }
     EXPECT_EQ(guns[CLIENT]->mMagazine.GetCurrent()->GetInstanceId(),
               guns[HOST]->mMagazine.GetCurrent()->GetInstanceId());
+}
+
+// From the launcher, at the projectile's throw force: straight along the holder's facing raised by the
+// throw angle, or lobbed onto the point ahead when the lob reaches it, falling back to the straight launch
+// when it does not; the spin turns with the launch.
+TEST_F(LauncherTest, TheLaunchLeavesTheLauncherStraightOrLobbedAtTheThrowForce) {
+    const int32_t id = SpawnOnBoth("TestLauncher", COORD3(2.0f, 1.0f, 3.0f));
+    cProjectileLauncher* launcher = Launcher(HOST, id);
+    ASSERT_NE(launcher, nullptr);
+    Equip(HOST, *launcher);
+    struct tCase {
+        const char* mName;
+        bool mLob;
+        float mForce;
+        bool mLobbed;
+    };
+    const tCase cases[] = {
+        {"straight", false, 20.0f, false},
+        {"lobbed", true, 20.0f, true},
+        {"out of the lob's reach", true, 1.0f, false},
+    };
+    mRocket->mThrowSpin = COORD3(1.0f, 0.0f, 0.0f);
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        mLauncherItem->mUseLobProjectilePhysics = c.mLob;
+        mRocket->mThrowForce = c.mForce;
+        tProjectileInfo info;
+        info.Init();
+        info.mProjectile = launcher->mQueue.GetCurrent();
+        info.mActor = Shooter(HOST);
+        mSession->As(HOST, [&] { launcher->ComputeLaunch(info, nullptr); });
+        EXPECT_FLOAT_EQ(info.mPosition.x, 2.0f);
+        EXPECT_FLOAT_EQ(info.mPosition.z, 3.0f);
+        const float heading = info.mActor->GetHeading();
+        const COORD3 forward(std::sin(heading), 0.0f, std::cos(heading));
+        EXPECT_NEAR(info.mVelocity.Length(), c.mForce, 1e-3f);
+        const COORD3 level(info.mVelocity.x, 0.0f, info.mVelocity.z);
+        EXPECT_NEAR(Dot(level, forward), level.Length(), 1e-3f) << "along the facing";
+        EXPECT_EQ(info.mVelocity.y > 1e-3f, c.mLobbed) << "only the lob rises";
+        EXPECT_NEAR(info.mSpin.Length(), 1.0f, 1e-5f);
+    }
 }
 
 TEST_F(LauncherTest, ARemovedPropLeavesTheLaunchersQueue) {
