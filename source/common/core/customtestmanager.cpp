@@ -1702,6 +1702,37 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
               prop->mDurability);
         return true;
     }
+    if (Is(command, "getlauncher") && count >= 2) {
+        // "getlauncher <prop>": the launcher's projectiles left and the id of the one queued (-1 for none).
+        cDynamicProp* prop = FindDynamicProp(words[1]);
+        cDynamicPropExtension* behaviour = prop ? prop->GetExtension() : nullptr;
+        const cProjectileLauncher* launcher = behaviour ? behaviour->AsProjectileLauncher() : nullptr;
+        if (!launcher) {
+            SendError("launcher not found");
+            return true;
+        }
+        const cDynamicProp* queued = launcher->mQueue.GetCurrent();
+        dbLog("[WEAPONS] Launcher %s: %d left, queued %d, ready %d\n", words[1], launcher->GetAmmunition(),
+              queued ? queued->GetInstanceId() : -1, launcher->mQueue.CanLaunch() ? 1 : 0);
+        return true;
+    }
+    if (Is(command, "triggerweapon") && count >= 2) {
+        // "triggerweapon <player>": the player's held weapon fires as an attack that triggers it does.
+        int32_t index = -1;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        cDynamicProp* held = player ? player->GetStatusInfo().GetHeldObject() : nullptr;
+        cDynamicPropExtension* behaviour = held ? held->GetExtension() : nullptr;
+        cPlayerWeapon* weapon = behaviour ? behaviour->AsPlayerWeapon() : nullptr;
+        if (!weapon) {
+            SendError("weapon not found");
+            return true;
+        }
+        tAttackInfo attack;
+        attack.mTriggerWeapon = true;
+        weapon->FireAttack(player, attack);
+        dbLog("[WEAPONS] Player %d triggers %s\n", index, held->GetName());
+        return true;
+    }
     if (Is(command, "weaponaim") && count >= 2) {
         // "weaponaim <0|1>": the local player's aim asked for, as the player's controls ask for it.
         int32_t active = 0;
