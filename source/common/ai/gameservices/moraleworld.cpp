@@ -27,11 +27,6 @@ cGameMoraleWorld gWorld;
 // The animation event that holds a survivor's morale back while it plays.
 constexpr uint32_t STEADYING_EVENT = 0xc02d7259;
 
-cAIManager* GameAI() {
-    cScene* scene = GetGameServicesScene();
-    return scene != nullptr ? scene->GetAIManager() : nullptr;
-}
-
 const char* CharacterName(const cGameActor* actor) {
     const cNPCItem* item = actor != nullptr ? actor->GetSpawnCharacter() : nullptr;
     return item != nullptr ? item->GetName() : nullptr;
@@ -40,7 +35,7 @@ const char* CharacterName(const cGameActor* actor) {
 }  // namespace
 
 int32_t cGameMoraleWorld::GetSurvivors(cGameActor** out, int32_t capacity) {
-    cAIManager* ai = GameAI();
+    cAIManager* ai = GetGameServicesAI();
     const auto* npcs = ai != nullptr ? static_cast<cNPCManager*>(ai->GetMember(AI_MEMBER_NPC_MANAGER)) : nullptr;
     int32_t count = 0;
     for (int32_t n = 0; npcs != nullptr && n < cNPCManager::MAX_ENTRIES && count < capacity; ++n)
@@ -49,7 +44,7 @@ int32_t cGameMoraleWorld::GetSurvivors(cGameActor** out, int32_t capacity) {
 }
 
 int32_t cGameMoraleWorld::GetPartyMembers(cGameActor** out, int32_t capacity) {
-    cAIManager* ai = GameAI();
+    cAIManager* ai = GetGameServicesAI();
     const cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr;
     int32_t count = 0;
     for (int32_t n = 0; party != nullptr && n < cNPCPartyManager::NUM_MEMBERS && count < capacity; ++n)
@@ -128,7 +123,7 @@ void cGameMoraleWorld::SendCommand(const tMoraleCommand& command) {
 }
 
 void cGameMoraleWorld::SendLeave(cGameActor* survivor) {
-    cAIManager* ai = GameAI();
+    cAIManager* ai = GetGameServicesAI();
     cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
     if (broadcasts == nullptr || survivor == nullptr) return;
     cNPCPartyBroadcastEvent event;
