@@ -753,6 +753,26 @@ bool KillTestNPC(const char* name) {
     return true;
 }
 
+// "hitnpc <name> <damage>": the local player's blow on the NPC of that name, sent as the game's
+// actor-hit event, so every listener of a player's blow on an NPC hears it.
+bool HitTestNPC(const char* name, float damage) {
+    cScene* scene = GameScene();
+    cBroadcastManager* broadcasts = GameBroadcasts();
+    cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+    cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
+    cGameActor* player = scene ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    if (!npc || !player || !broadcasts || !(damage >= 0.0f)) return false;
+    constexpr int32_t TEST_HIT_KIND = 3;
+    cActorHitActorBroadcastEvent hit;
+    hit.mAttacker = player;
+    hit.mVictim = npc;
+    hit.mAttackType = TEST_HIT_KIND;
+    hit.mDamage = damage;
+    hit.mContactPoint = npc->GetPosition();
+    broadcasts->Broadcast(hit, __FILE__, __LINE__);
+    return true;
+}
+
 // Logs whether the NPC of that name reported its death and the main state it plays or walks to.
 void LogTestNPCDeath(const char* name) {
     cScene* scene = GameScene();
@@ -3428,6 +3448,9 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             SendError("boss not found");
     } else if (Is(command, "killnpc") && count >= 2) {
         if (!KillTestNPC(words[1])) SendError("npc not found");
+    } else if (Is(command, "hitnpc") && count >= 3) {
+        float damage = 0.0f;
+        if (!ParseFloat(words[2], &damage) || !HitTestNPC(words[1], damage)) SendError("npc not found");
     } else if (Is(command, "getnpcdeath") && count >= 2) {
         LogTestNPCDeath(words[1]);
     } else if (Is(command, "getnpcstatus") && count >= 2) {

@@ -7111,6 +7111,22 @@ TEST_F(ProcessTest, TheAchievementCheckWaitsForThePlatformThenGrantsTheKillChain
     for (const char* other : {",2,", ",3,", ",4,"}) EXPECT_EQ(granted.find(other), std::string::npos) << granted;
 }
 
+// A sample survivor struck by the local player ("hitnpc", the game's actor-hit event) takes its morale
+// hit: it turns to the player (command 4 written on its command record); a blow of no damage changes
+// nothing.
+TEST_F(ProcessTest, ASampleSurvivorStruckByThePlayerTurnsToHim) {
+    cHarnessRun run(*this, 900);
+    const std::string turned = "[MORALE] SampleSurvivor takes command 4\n";
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() &&
+              run.Send("connect\nspawnnpc 1 SampleSurvivor 0 1 4\n") &&
+              run.AwaitLog("CharacterManager: FinishActorRegistration() on actor ");
+    ok = ok && run.Send("hitnpc SampleSurvivor 0\nhitnpc SampleSurvivor 10\n") && run.AwaitLog(turned);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_EQ(output.find(turned), output.rfind(turned)) << "the blow of no damage sends nothing\n" << output;
+}
+
 // The sample level's start has the casino state clear its machines' rounds, and the economy values,
 // made at start-up with the save's ECONOMY sub-stream, go out with slot 0 and come back over a new
 // game's table: a value set through the harness, the key count, the purchases and the first visit.
