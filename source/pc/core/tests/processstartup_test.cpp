@@ -7809,7 +7809,7 @@ TEST_F(ProcessTest, TheFrontEndPlaysTheTitleCinematicAndLeavingItEndsIt) {
 // Played through the harness over running gameplay, the sample cinematic carries a copy of the sample
 // crate on its prop rig's first slot ("getproprig"), fades the picture to black and back ("getcinematic"
 // reads the vignette's radius and alpha) and sends its title card's event to the front end. A point light
-// rides the same bone ("getproprigfx"), a knock plays where the crate is, and for their windows the first
+// and the effects archive's sparks ride the same bone ("getproprigfx"), a knock plays where the crate is, and for their windows the first
 // zone's barrel is hidden and its crate fades ("getzoneinstance"), both given back after.
 TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsItsTitleCard) {
     UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\n");
@@ -7828,7 +7828,7 @@ TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsIt
     std::string rigText;
     float firstX = -1.0f, lastX = -1.0f;
     std::vector<float> fx;
-    float firstLightX = -1.0f, lastLightX = -1.0f;
+    float firstLightX = -1.0f, lastLightX = -1.0f, firstSparksX = -1.0f, lastSparksX = -1.0f;
     std::vector<float> barrel, crate;
     bool barrelHidden = false;
     float lowestCrateAlpha = 2.0f;
@@ -7843,11 +7843,15 @@ TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsIt
             if (firstX < 0.0f) firstX = rig[1];
             lastX = rig[1];
         }
-        // The light on the same bone.
+        // The light and the sparks on the same bone.
         ok = ok && run.AskValues(ok, replies, "getproprigfx\n", "proprigfx:", fx) && fx.size() == 8;
         if (ok && fx[0] >= 0.0f) {
             if (firstLightX < 0.0f) firstLightX = fx[1];
             lastLightX = fx[1];
+        }
+        if (ok && fx[4] == 1.0f) {
+            if (firstSparksX < 0.0f) firstSparksX = fx[5];
+            lastSparksX = fx[5];
         }
         // The first zone's barrel hidden and its crate faded for their windows.
         ok = ok && run.AskValues(ok, replies, "getzoneinstance barrel_01\n", "zoneinstance:", barrel) &&
@@ -7872,9 +7876,11 @@ TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsIt
         << output;
     EXPECT_LT(output.find("[CINEMATIC] Front-end event CinematicTitleCardStart_variation1 12\n"),
               output.find("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n"));
-    // The point light follows the bone as the crate does.
+    // The point light and the sparks follow the bone as the crate does.
     EXPECT_GE(firstLightX, 0.0f) << output;
     EXPECT_GT(lastLightX, firstLightX + 0.5f) << output;
+    EXPECT_GE(firstSparksX, 0.0f) << output;
+    EXPECT_GT(lastSparksX, firstSparksX + 0.5f) << output;
     // The barrel is shown again and the crate opaque once their windows are over.
     EXPECT_TRUE(barrelHidden) << output;
     EXPECT_EQ(barrel.size() == 4 ? barrel[2] : -1.0f, 0.0f) << output;
