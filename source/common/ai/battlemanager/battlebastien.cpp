@@ -6,6 +6,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/core/scene.h"
 
 const char* const cBattleBastien::PROP_NAMES[NUM_PROPS] = {
@@ -22,6 +23,14 @@ cBattleBastien::cBattleBastien(const tBattleRecord& record) : cBattleInterface(r
 
 void cBattleBastien::RegisterBosses() {
     RegisterBoss(BOSS_NAME, 0);
+    // A chef taken before his AI control shows keeps no boss kind in his slot, and the battle would
+    // count him as beaten at once: his own definition names his kind.
+    tBattleBossSlot& slot = mBosses[0];
+    const cGameActor* chef = slot.mActor.Get();
+    const cNPCItem* definition = chef != nullptr ? chef->GetCharacterDefinition() : nullptr;
+    if (slot.mUsed && slot.mBossKind == tBattleBossSlot::KIND_NONE && definition != nullptr &&
+        definition->mBossType == 0)
+        slot.mBossKind = 0;
     for (int32_t slot = 0; slot < NUM_PROPS; ++slot) RegisterBossWeapon(PROP_NAMES[slot], slot, false, false);
 }
 

@@ -150,6 +150,11 @@ float cNPCAIBastienLogic::TimeInState() const {
     return mStateInfo != nullptr ? mClock - mStateInfo->mCurrentEnterTime : 0.0f;
 }
 
+float cNPCAIBastienLogic::CurrentMaxTime() const {
+    const tBossStateDef* def = mStateInfo != nullptr ? mStateInfo->mCurrentState : nullptr;
+    return def != nullptr ? def->mMaxTime : -1.0f;
+}
+
 bool cNPCAIBastienLogic::IsFirstFrame() const { return mStateInfo != nullptr && mStateInfo->mStateChanged; }
 
 int32_t cNPCAIBastienLogic::CountRecentHitsAll(float window, float minDistance, float maxDistance) const {
@@ -521,7 +526,7 @@ int32_t cNPCAIBastienLogic::RunDebug(cGameActor* actor, tActorCommand* command) 
 }
 
 int32_t cNPCAIBastienLogic::RunMelee(cGameActor* actor, tActorCommand* command) {
-    const float maxTime = mCurrentStateDef != nullptr ? mCurrentStateDef->mMaxTime : -1.0f;
+    const float maxTime = CurrentMaxTime();
     if ((maxTime > 0.0f && TimeInState() > maxTime) || mTarget->GetStatusInfo().IsInAnimStateSet156())
         return STATE_IDLE;
     MoveTo(mTarget->GetPosition(), HeadingToTarget());
@@ -539,7 +544,7 @@ int32_t cNPCAIBastienLogic::RunMelee(cGameActor* actor, tActorCommand* command) 
 
 int32_t cNPCAIBastienLogic::RunCharge(cGameActor* actor, tActorCommand* command) {
     cNPCAIBastienStateData* block = Block();
-    const float maxTime = mCurrentStateDef != nullptr ? mCurrentStateDef->mMaxTime : -1.0f;
+    const float maxTime = CurrentMaxTime();
     if (IsFirstFrame()) {
         if (BossRandomFloat(100.0f) > Tuning().mChefGrappleChance) return STATE_RETREAT;
         block->mGrabVariant = 0;
@@ -729,7 +734,7 @@ int32_t cNPCAIBastienLogic::RunThrowProp(cGameActor* actor, tActorCommand* comma
 
 int32_t cNPCAIBastienLogic::RunMeleeBlock(cGameActor* actor, tActorCommand* command) {
     cNPCAIBastienStateData* block = Block();
-    const float maxTime = mCurrentStateDef != nullptr ? mCurrentStateDef->mMaxTime : -1.0f;
+    const float maxTime = CurrentMaxTime();
     if (maxTime > 0.0f && TimeInState() > maxTime) {
         block->mBulletWatch.mElapsed = 0.0f;
         block->mBulletWatch.mLimit = Tuning().mTimeToIgnoreBullets;
@@ -965,12 +970,16 @@ void cNPCAIBastienLogic::SteerThrownPan(cGameActor* boss) {
         stop();
         return;
     }
-    const float heading = HeadingBetween(boss->GetPosition(), target);
+    prop->SetLinearVelocity(PanSteerVelocity(boss->GetPosition(), target, at));
+}
+
+COORD3 cNPCAIBastienLogic::PanSteerVelocity(const COORD3& boss, const COORD3& target, const COORD3& prop) {
+    const float heading = HeadingBetween(boss, target);
     const COORD3 side(std::cos(heading), 0.0f, -std::sin(heading));
-    const COORD3 chosen = FlatDistanceSq(at + side, target) <= FlatDistanceSq(at - side, target) ? side : side * -1.0f;
+    const COORD3 chosen = FlatDistanceSq(prop + side, target) <= FlatDistanceSq(prop - side, target) ? side : side * -1.0f;
     float speed = Tuning().mThrowSteerSpeed;
-    if (gap < Tuning().mMagnifySteerDistance) speed *= Tuning().mMagnifySteerMultiplier;
-    prop->SetLinearVelocity(chosen * speed);
+    if (std::sqrt(FlatDistanceSq(prop, target)) < Tuning().mMagnifySteerDistance) speed *= Tuning().mMagnifySteerMultiplier;
+    return chosen * speed;
 }
 
 void cNPCAIBastienLogic::OnPropThrown(tAIWord thrower, tAIWord propWord) {

@@ -119,6 +119,9 @@ public:
     void SetUpThrow();
     void AimThrow(bool firstFrame);
     void SteerThrownPan(cGameActor* boss);
+    // The steered pan's velocity: sideways to the boss-to-target heading, to the side nearer the
+    // target, at "throw_steer_speed" (magnified near the target).
+    static COORD3 PanSteerVelocity(const COORD3& boss, const COORD3& target, const COORD3& prop);
     // The retreat node's index in the battle's node list, -1 for none.
     int32_t FindRetreatNode(cGameActor* boss, float minDistance, float maxDistance);
     int32_t FindThrowNode(cGameActor* actor, float minDistance, float maxDistance);
@@ -146,5 +149,7 @@ private:
     bool IsTargetOnVehicle() const;
     float HeadingToTarget() const;
     float TimeInState() const;
+    // The current state's max_time (-1: none).
+    float CurrentMaxTime() const;
     bool IsFirstFrame() const;
 };
