@@ -5955,8 +5955,8 @@ TEST_F(ProcessTest, TheSampleChefInHisBattleArbitratesHisStatesAndThrows) {
     const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
     ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Bastien\n") &&
          run.AwaitLog("[BATTLE] Battle 0 ready");
-    ok = ok && run.Send("spawnnpc 1 boss_chef 32 6 28\n") && run.AwaitLog("[BATTLE] Battle 0 boss 0 registered: boss_chef, kind 0");
-    const std::string thrown = "OUT: PropCreationRequest (Normal): npc/bossstates/npcaibossstateinfo";
+    ok = ok && run.Send("spawnnpc 1 boss_chef 32 6 28\n") && run.AwaitLog("[BATTLE] Battle 0 boss 0 registered: boss_chef");
+    const std::string thrown = "OUT: PropCreationRequest (Normal): npcaibossstateinfo";
     ok = ok && run.AwaitLog(thrown);
     const std::string commandLine = "[ACTOR] NPC boss_chef command: ";
     ok = ok && run.Send("getnpccommand boss_chef\n") && run.AwaitLog(commandLine);
@@ -5975,6 +5975,10 @@ TEST_F(ProcessTest, TheSampleChefInHisBattleArbitratesHisStatesAndThrows) {
     const size_t second = output.find("OUT: BossStateChange (Normal): npcaibosslogic", first + 1);
     ASSERT_NE(second, std::string::npos) << output;
     EXPECT_LT(second, output.find(thrown)) << output;
+    // The throw: ThrowProp entered through the event, the wind-up's cue, then one of his throw props.
+    EXPECT_LT(output.find("mNewState=25", second), output.find(thrown)) << output;
+    EXPECT_NE(output.find("mAudioString=RerodiRange"), std::string::npos) << output;
+    EXPECT_NE(output.find("ItemDef=BastienThrow", output.find(thrown)), std::string::npos) << output;
     int32_t locodef = -1, id = -1;
     ASSERT_EQ(std::sscanf(output.c_str() + output.find(locomotion), "[BOSS] boss_chef locomotion: locodef %d, id %d",
                           &locodef, &id),
