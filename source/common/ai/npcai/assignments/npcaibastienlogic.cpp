@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/audiolib/common/audioevent.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlebastien.h"
@@ -19,6 +20,7 @@
 #include "source/common/ai/npcai/util/npcaiaudioutil.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
@@ -75,6 +77,7 @@ constexpr uint32_t THROW_PROP_RELEASE_FLAG = 0x1000000;
 constexpr int32_t HOLD_BONE_DEFAULT = 22;
 constexpr int32_t HOLD_BONE_HELD = 15;
 constexpr int32_t SIGHT_BONE = 2;
+constexpr int32_t HIT_TYPE_BODY_BLOW = 7;
 
 bool IsBulletHit(int32_t type) {
     for (int32_t t : BULLET_HIT_TYPES)
@@ -991,6 +994,20 @@ void cNPCAIBastienLogic::OnPropThrown(tAIWord thrower, tAIWord propWord) {
     if ((prop->mTransform->mFlag & THROW_PROP_RELEASE_FLAG) == 0 || prop->IsHeldOrAttached()) return;
     block->mSteeredProp = prop->GetInstanceId();
     block->mSteering = true;
+}
+
+void cNPCAIBastienLogic::OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType,
+                                          tAIWord damage, tAIWord detail) {
+    auto* boss = reinterpret_cast<cGameActor*>(attacker);
+    if (Battle() == nullptr || boss == nullptr || boss != mActor) return;
+    cNPCAIBossLogic::OnPlayerKnockedA(attacker, victim, weapon, hitType, damage, detail);
+    if (static_cast<int32_t>(hitType) != HIT_TYPE_BODY_BLOW) return;
+    NPCAIPlayAudio(boss, "RerodiVardoHealthLoss", 1.0f);
+    const auto* at = reinterpret_cast<const COORD3*>(detail);
+    if (CurrentStateId() != STATE_CLEAROUT || weapon != 0 || at == nullptr) return;
+    cAudioEvent event("BastienClearoutHitBody");
+    event.SetPosition(*at);
+    cAudioManager::Instance().PostEvent(event, 0);
 }
 
 // ---- Nodes ----

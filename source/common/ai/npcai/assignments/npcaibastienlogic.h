@@ -80,6 +80,9 @@ public:
     virtual void MoveToNodeFacing(int32_t node, bool useNodeHeading, float heading);
     // The listener: a thrown pan of this logic's chef is steered after the target.
     void OnPropThrown(tAIWord thrower, tAIWord prop) override;
+    // The chef hit a player in his battle: the base's damage-dealt accounting, then his cues.
+    void OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
+                          tAIWord detail) override;
 
     // ---- The arbitration: each priority, and the winner from the current state ----
     int32_t ArbitrateState(int32_t state);

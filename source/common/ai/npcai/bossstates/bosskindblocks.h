@@ -151,12 +151,13 @@ constexpr int32_t BOSS_NO_ID = -1;
 constexpr int32_t BOSS_NO_ANIM_STATE = 891;
 constexpr int32_t BOSS_MAX_ANIM_STATE = 891;
 
-// The chef's block. The steered pan and the nodes are held by the prop's instance id and the nodes'
-// indices in the battle's node list, so that the replay carries no pointer and a prop or node that
-// has gone reads as none.
-struct cNPCAIBastienStateData : tBossKindBlock<cNPCAIBastienStateData, true> {
+// The chef's block, which has no replay operations. The steered pan and the nodes are held by the
+// prop's instance id and the nodes' indices in the battle's node list, so that a prop or node that has
+// gone reads as none.
+struct cNPCAIBastienStateData : tBossKindBlock<cNPCAIBastienStateData, false> {
     static constexpr int32_t NO_WEAPON = 5;
     static constexpr int32_t NUM_KITCHEN_NODES = 8;
+    tBossTimeRecord mTimeRecord;
     int32_t mReady = 0;
     int32_t mNode = BOSS_NO_ID;  // the GetBetterPosition or Retreat node
     COORD3 mDestination{1.0e20f, 1.0e20f, 1.0e20f};
@@ -177,14 +178,6 @@ struct cNPCAIBastienStateData : tBossKindBlock<cNPCAIBastienStateData, true> {
     int32_t mKitchenCount = 0;
     int32_t mKitchenNodes[NUM_KITCHEN_NODES] = {BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID,
                                                 BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID};
-    template <class S, class V>
-    static void Fields(S& s, V& v) {
-        v(s.mReady), v(s.mNode), v(s.mDestination), v(s.mRetreatWatch), v(s.mBulletWatch), v(s.mThrowWeapon),
-            v(s.mSteeredProp), v(s.mHitReactionBlock), v(s.mSteering), v(s.mGrabPending), v(s.mGrabVariant),
-            v(s.mReleasePosition), v(s.mReleaseHeading), v(s.mZombieClearout), v(s.mApproach), v(s.mDodge),
-            v(BossRanged(s.mGrapplePhase, 0, 4)), v(BossRanged(s.mKitchenCount, 0, NUM_KITCHEN_NODES)),
-            v(s.mKitchenNodes);
-    }
 };
 
 struct cNPCAIGrellStateData : tBossKindBlock<cNPCAIGrellStateData, false> {

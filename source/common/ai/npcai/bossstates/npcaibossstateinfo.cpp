@@ -661,7 +661,7 @@ bool cBossKindBlock::LoadReplay(cBossReplayStream& a, cBossReplayStream& b) {
     return true;
 }
 
-template class tBossKindBlock<cNPCAIBastienStateData, true>;
+template class tBossKindBlock<cNPCAIBastienStateData, false>;
 template class tBossKindBlock<cNPCAIGrellStateData, false>;
 template class tBossKindBlock<cNPCAIHelicopterStateData, true>;
 template class tBossKindBlock<cNPCAITundraStateData, true>;
