@@ -136,6 +136,12 @@ float cNPCAIBastienLogic::TargetBearing() {
     return candidate != nullptr ? candidate->mRelativeAngle : 0.0f;
 }
 
+bool cNPCAIBastienLogic::WasDownWithin(const tBossTargetCandidate& candidate, float seconds) const {
+    // The down clock stamps its true side on every frame the target lies down.
+    const tBossConditionClock& down = candidate.mDown;
+    return down.IsTrue() || (down.mTrueTime > 0.0f && mClock - down.mTrueTime < seconds);
+}
+
 bool cNPCAIBastienLogic::IsTargetDown() {
     const tBossTargetCandidate* candidate = mStateInfo != nullptr ? mStateInfo->FindCandidate(mTarget) : nullptr;
     return candidate != nullptr && candidate->mDown.IsTrue();
@@ -375,8 +381,7 @@ int32_t cNPCAIBastienLogic::MeleePriority() {
     if (state == STATE_MELEE && mDesiredAnimState == ANIM_SLASH) return 6;
     const float lockout = static_cast<float>(Tuning().mTimeToDisableAttacksForRetreat);
     const tBossTargetCandidate* candidate = mStateInfo->FindCandidate(mTarget);
-    const bool recentlyDown = candidate != nullptr && (candidate->mDown.IsTrue() || mClock - candidate->mDown.mFalseTime < lockout) &&
-                              candidate->mDown.mTrueTime > 0.0f;
+    const bool recentlyDown = candidate != nullptr && WasDownWithin(*candidate, lockout);
     if (recentlyDown || state == STATE_SCRIPTED || TimeSinceBossState(mActor, STATE_SCRIPTED) < lockout) return 0;
     const float d2 = TargetDistanceSq();
     const float throwMin = Tuning().mMinThrowRange;
@@ -434,8 +439,7 @@ int32_t cNPCAIBastienLogic::ThrowPropPriority() {
         return 0;
     const tBossTargetCandidate* candidate = mStateInfo->FindCandidate(mTarget);
     if (candidate == nullptr) return 0;
-    if (candidate->mDown.IsTrue() || (candidate->mDown.mTrueTime > 0.0f && mClock - candidate->mDown.mFalseTime < 4.0f))
-        return 0;
+    if (WasDownWithin(*candidate, 4.0f)) return 0;
     const bool onFoot = !IsTargetOnVehicle();
     if (onFoot && (!candidate->mVisible.IsTrue() || mClock - candidate->mVisible.mFalseTime < 1.5f)) return 0;
     const cNPCAIBastienStateData* block = Block();

@@ -10,6 +10,7 @@
 #include "source/common/ai/npcai/assignments/npcaibosslogic.h"
 
 struct cNPCAIBastienStateData;
+struct tBossTargetCandidate;
 class cBattleBastien;
 
 class cNPCAIBastienLogic : public cNPCAIBossLogic {
@@ -149,6 +150,8 @@ private:
     float TargetDistanceSq();
     float TargetBearing();
     bool IsTargetDown();
+    // Down now, or got up less than the seconds ago.
+    bool WasDownWithin(const tBossTargetCandidate& candidate, float seconds) const;
     bool IsTargetOnVehicle() const;
     float HeadingToTarget() const;
     float TimeInState() const;

@@ -187,6 +187,8 @@ TEST_F(BastienLogicTest, TheArbitrationKeepsItsOrderAndItsTies) {
         {"crowded, a hit goes unanswered", IDLE, 10, 1.5f, 0, 3, false, false, false, true, false, CLEAROUT},
         {"a downed target close by: Charge 10", IDLE, 10, 3, 0, 0, false, false, true, false, false, CHARGE},
         {"a downed target far off: Retreat 3", IDLE, 10, 30, 0, 0, false, false, true, false, false, RETREAT},
+        {"a target in reach, in sight, in the kitchen: Melee 6", IDLE, 10, 3, 0, 0, false, false, false, false, false,
+         Logic::STATE_MELEE},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mName);
@@ -201,6 +203,7 @@ TEST_F(BastienLogicTest, TheArbitrationKeepsItsOrderAndItsTies) {
         mPlayer->GetStatusInfo().mDead = c.mTargetDead;
         Target().mDown = tBossConditionClock();
         if (c.mTargetDown) Target().mDown.SetTrueFromNow(NOW);
+        Target().mVisible.SetTrueFromNow(NOW - 2.0f);
         gChefBossTuning.mChefEnableDebug = c.mDebug;
         EXPECT_EQ(mLogic.ArbitrateState(c.mState), c.mWinner);
     }
