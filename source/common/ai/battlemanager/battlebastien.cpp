@@ -2,11 +2,11 @@
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
-#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/core/scene.h"
 
 const char* const cBattleBastien::PROP_NAMES[NUM_PROPS] = {

@@ -5955,7 +5955,8 @@ TEST_F(ProcessTest, TheSampleChefInHisBattleArbitratesHisStatesAndThrows) {
     const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
     ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Bastien\n") &&
          run.AwaitLog("[BATTLE] Battle 0 ready");
-    ok = ok && run.Send("spawnnpc 1 boss_chef 32 6 28\n") && run.AwaitLog("[BATTLE] Battle 0 boss 0 registered: boss_chef");
+    ok = ok && run.Send("spawnnpc 1 boss_chef 32 6 28\n") &&
+         run.AwaitLog("[BATTLE] Battle 0 boss 0 registered: boss_chef");
     const std::string thrown = "OUT: PropCreationRequest (Normal): npcaibossstateinfo";
     ok = ok && run.AwaitLog(thrown);
     const std::string commandLine = "[ACTOR] NPC boss_chef command: ";

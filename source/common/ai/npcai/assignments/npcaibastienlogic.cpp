@@ -20,18 +20,16 @@
 #include "source/common/ai/npcai/util/npcaiaudioutil.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
 #include "source/common/ai/zombieinfo.h"
-#include "source/common/audio/audiomanager.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
-
-
 
 namespace {
 
@@ -152,7 +150,8 @@ bool cNPCAIBastienLogic::IsTargetOnVehicle() const {
 }
 
 float cNPCAIBastienLogic::HeadingToTarget() const {
-    return mActor != nullptr && mTarget != nullptr ? HeadingBetween(mActor->GetPosition(), mTarget->GetPosition()) : 0.0f;
+    return mActor != nullptr && mTarget != nullptr ? HeadingBetween(mActor->GetPosition(), mTarget->GetPosition())
+                                                   : 0.0f;
 }
 
 float cNPCAIBastienLogic::TimeInState() const {
@@ -186,8 +185,8 @@ float cNPCAIBastienLogic::SumRecentDamageAll(float window, float minDistance, fl
 
 bool cNPCAIBastienLogic::NeedsClearout() {
     const float bound = gBastienClearoutAttackerBound;
-    const bool justLeft = CurrentStateId() != STATE_CLEAROUT &&
-                          TimeSinceBossState(mActor, STATE_CLEAROUT) < CLEAROUT_REPEAT_SECONDS;
+    const bool justLeft =
+        CurrentStateId() != STATE_CLEAROUT && TimeSinceBossState(mActor, STATE_CLEAROUT) < CLEAROUT_REPEAT_SECONDS;
     const int32_t limit = justLeft ? 1 : PRESSURE_HITS;
     return SumRecentDamageAll(RECENT_WINDOW, 0.0f, bound) >= PRESSURE_DAMAGE ||
            CountRecentHitsAll(RECENT_WINDOW, 0.0f, bound) >= limit;
@@ -315,7 +314,8 @@ int32_t cNPCAIBastienLogic::RunState(int32_t state, cGameActor* actor, tActorCom
     if (block == nullptr || actor == nullptr || command == nullptr) return state;
     const cBattleInterface* battle = Battle();
     const float start = Tuning().mChefStartTime;
-    const bool passive = battle == nullptr || (battle->mElapsed < start && CountRecentHitsAll(start, -1.0f, NO_LIMIT) == 0);
+    const bool passive =
+        battle == nullptr || (battle->mElapsed < start && CountRecentHitsAll(start, -1.0f, NO_LIMIT) == 0);
     if (Tuning().mChefDisable || block->mReady == 0 || passive) {
         Hold(actor, command);
         return STATE_IDLE;
@@ -400,7 +400,8 @@ int32_t cNPCAIBastienLogic::MeleePriority() {
 int32_t cNPCAIBastienLogic::ChargePriority() {
     if (!CanEngage(mTarget)) return 0;
     if (CurrentStateId() == STATE_CHARGE) return 12;
-    if (!BossStateDelayElapsed(mActor, STATE_CHARGE) || !IsTargetDown() || mTarget->GetStatusInfo().IsInAnimStateSet173())
+    if (!BossStateDelayElapsed(mActor, STATE_CHARGE) || !IsTargetDown() ||
+        mTarget->GetStatusInfo().IsInAnimStateSet173())
         return 0;
     const float throwMin = Tuning().mMinThrowRange;
     if (TargetDistanceSq() > throwMin * throwMin) return 0;
@@ -408,8 +409,7 @@ int32_t cNPCAIBastienLogic::ChargePriority() {
 }
 
 int32_t cNPCAIBastienLogic::RetreatPriority() {
-    if (CurrentStateId() == STATE_RETREAT &&
-        !(mAnimState == ANIM_RETREAT && mActor->GetStatusInfo().mPendingHit))
+    if (CurrentStateId() == STATE_RETREAT && !(mAnimState == ANIM_RETREAT && mActor->GetStatusInfo().mPendingHit))
         return 3;
     const cBattleInterface* battle = Battle();
     if (battle == nullptr || battle->mElapsed < 3.0f * Tuning().mChefStartTime) return 0;
@@ -431,8 +431,9 @@ int32_t cNPCAIBastienLogic::ThrowPropPriority() {
     const int32_t state = CurrentStateId();
     const bool ranged = IsUnderRangedAttack();
     const bool crowded = NeedsClearout();
-    if (state == STATE_THROW_PROP && (mDesiredAnimState == ANIM_THROW_WINDUP || mDesiredAnimState == ANIM_THROW_RELEASE ||
-                                      mDesiredAnimState == ANIM_THROW_RECOVERY))
+    if (state == STATE_THROW_PROP &&
+        (mDesiredAnimState == ANIM_THROW_WINDUP || mDesiredAnimState == ANIM_THROW_RELEASE ||
+         mDesiredAnimState == ANIM_THROW_RECOVERY))
         return ranged || crowded ? 12 : 7;
     if (state == STATE_RETREAT &&
         (mDesiredAnimState == ANIM_RETREAT || TimeSinceBossState(mActor, STATE_REACT_TO_HIT) > TimeInState()))
@@ -448,9 +449,9 @@ int32_t cNPCAIBastienLogic::ThrowPropPriority() {
     if (onFoot) {
         if (ranged) {
             cBossMoverWorld* world = GetBossMoverWorld();
-            const bool clear = world != nullptr &&
-                               world->IsClearLineBetween(*mActor, BossUtilGetBonePosition(mActor, SIGHT_BONE),
-                                                         BossUtilGetBonePosition(mTarget, SIGHT_BONE), 0, 0.0f);
+            const bool clear =
+                world != nullptr && world->IsClearLineBetween(*mActor, BossUtilGetBonePosition(mActor, SIGHT_BONE),
+                                                              BossUtilGetBonePosition(mTarget, SIGHT_BONE), 0, 0.0f);
             return clear ? 7 : 0;
         }
         const float throwMin = Tuning().mMinThrowRange;
@@ -468,7 +469,8 @@ int32_t cNPCAIBastienLogic::ThrowPropPriority() {
     } else if (!BossStateDelayElapsed(mActor, STATE_THROW_PROP)) {
         return 0;
     }
-    if (TimeSinceBossState(mActor, STATE_SCRIPTED) < static_cast<float>(Tuning().mTimeToDisableAttacksForRetreat)) return 0;
+    if (TimeSinceBossState(mActor, STATE_SCRIPTED) < static_cast<float>(Tuning().mTimeToDisableAttacksForRetreat))
+        return 0;
     const float throwMax = Tuning().mMaxThrowRange;
     return d2 > throwMax * throwMax ? 0 : 7;
 }
@@ -478,9 +480,9 @@ int32_t cNPCAIBastienLogic::MeleeBlockPriority() {
     const float d2 = TargetDistanceSq();
     const float distance = d2 > 0.0f ? std::sqrt(d2) : 0.0f;
     const float far = 0.75f * Tuning().mMaxThrowRange;
-    const bool threat = !IsInKitchen(mTarget) && distance > far &&
-                        (IsBeingAimedAt(mActor, mTarget, 0.1f * distance) ||
-                         CountRecentHitsAll(0.15f * distance, far, NO_LIMIT) >= 1);
+    const bool threat =
+        !IsInKitchen(mTarget) && distance > far &&
+        (IsBeingAimedAt(mActor, mTarget, 0.1f * distance) || CountRecentHitsAll(0.15f * distance, far, NO_LIMIT) >= 1);
     const int32_t state = CurrentStateId();
     if (state == STATE_MELEE_BLOCK && (mDesiredAnimState == ANIM_BLOCK || mDesiredAnimState == ANIM_DODGE)) return 12;
     if (state != STATE_REACT_TO_HIT &&
@@ -646,7 +648,8 @@ int32_t cNPCAIBastienLogic::RunScripted(cGameActor* actor, tActorCommand* comman
     }
     if (block->mGrapplePhase == 0 && tActorCommand::IsAnimStateFinishing(actor, ANIM_GRAB_LUNGE)) {
         block->mGrapplePhase = 1;
-        BossUtilBeginBossMinigame(actor, mTarget, true, Tuning().mChefMinigameWiggles, Tuning().mChefMinigameTime, false);
+        BossUtilBeginBossMinigame(actor, mTarget, true, Tuning().mChefMinigameWiggles, Tuning().mChefMinigameTime,
+                                  false);
         mStateInfo->mHeldActor = tActorHandle::Of(mTarget);
         BossUtilRequestPartnerAction(mTarget, actor, held, hold, mTarget->GetPosition(), mTarget->GetHeading(), 30);
         return STATE_SCRIPTED;
@@ -873,7 +876,8 @@ void cNPCAIBastienLogic::ChooseThrowWeapon() {
     }
     const float range = chef.mMaxThrowRange;
     const float d2 = TargetDistanceSq();
-    if ((CountRecentHitsAll(RECENT_WINDOW, chef.mClearoutRange, NO_LIMIT) > 2 && d2 <= range * range) || NeedsClearout())
+    if ((CountRecentHitsAll(RECENT_WINDOW, chef.mClearoutRange, NO_LIMIT) > 2 && d2 <= range * range) ||
+        NeedsClearout())
         weapon = WEAPON_PAN;
     block->mThrowWeapon = weapon;
     SetUpThrow();
@@ -960,7 +964,8 @@ void cNPCAIBastienLogic::SteerThrownPan(cGameActor* boss) {
     if (block == nullptr || !block->mSteering) return;
     cAIManager* ai = mActiveScene != nullptr ? mActiveScene->GetAIManager() : nullptr;
     cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
-    cDynamicProp* prop = environment != nullptr ? environment->GetDynamicPropByInstanceId(block->mSteeredProp) : nullptr;
+    cDynamicProp* prop =
+        environment != nullptr ? environment->GetDynamicPropByInstanceId(block->mSteeredProp) : nullptr;
     const auto stop = [block] {
         block->mSteeredProp = BOSS_NO_ID;
         block->mSteering = false;
@@ -983,16 +988,19 @@ void cNPCAIBastienLogic::SteerThrownPan(cGameActor* boss) {
 COORD3 cNPCAIBastienLogic::PanSteerVelocity(const COORD3& boss, const COORD3& target, const COORD3& prop) {
     const float heading = HeadingBetween(boss, target);
     const COORD3 side(std::cos(heading), 0.0f, -std::sin(heading));
-    const COORD3 chosen = FlatDistanceSq(prop + side, target) <= FlatDistanceSq(prop - side, target) ? side : side * -1.0f;
+    const COORD3 chosen =
+        FlatDistanceSq(prop + side, target) <= FlatDistanceSq(prop - side, target) ? side : side * -1.0f;
     float speed = Tuning().mThrowSteerSpeed;
-    if (std::sqrt(FlatDistanceSq(prop, target)) < Tuning().mMagnifySteerDistance) speed *= Tuning().mMagnifySteerMultiplier;
+    if (std::sqrt(FlatDistanceSq(prop, target)) < Tuning().mMagnifySteerDistance)
+        speed *= Tuning().mMagnifySteerMultiplier;
     return chosen * speed;
 }
 
 void cNPCAIBastienLogic::OnPropThrown(tAIWord thrower, tAIWord propWord) {
     auto* actor = reinterpret_cast<cGameActor*>(thrower);
     auto* prop = reinterpret_cast<cDynamicProp*>(propWord);
-    if (actor == nullptr || prop == nullptr || actor != mActor || !IsMyBoss(actor) || prop->mTransform == nullptr) return;
+    if (actor == nullptr || prop == nullptr || actor != mActor || !IsMyBoss(actor) || prop->mTransform == nullptr)
+        return;
     cNPCAIBastienStateData* block = Block();
     if (block == nullptr || block->mThrowWeapon != WEAPON_PAN) return;
     if ((prop->mTransform->mFlag & THROW_PROP_RELEASE_FLAG) == 0 || prop->IsHeldOrAttached()) return;
@@ -1020,8 +1028,8 @@ int32_t cNPCAIBastienLogic::FindRetreatNode(cGameActor* boss, float minDistance,
     cBattleBastien* battle = Battle();
     if (battle == nullptr || boss == nullptr) return BOSS_NO_ID;
     cLevelBossNode* nodes[MAX_RETREAT_NODES] = {};
-    const int32_t found =
-        battle->FindNodesInBand(KIND, NODE_RETREAT, nodes, MAX_RETREAT_NODES, boss->GetPosition(), minDistance, maxDistance);
+    const int32_t found = battle->FindNodesInBand(KIND, NODE_RETREAT, nodes, MAX_RETREAT_NODES, boss->GetPosition(),
+                                                  minDistance, maxDistance);
     const float away = Tuning().mRetreatnodeMinDistFromPlayer;
     const cLevelBossNode* best = nullptr;
     float bestDistance = NO_LIMIT;
