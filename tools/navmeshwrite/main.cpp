@@ -1,4 +1,5 @@
-// navmeshwrite sample <folder>: the sample level's navigation mesh file, "nm_main_menu.txt".
+// navmeshwrite sample <folder>: the sample levels' navigation mesh files, "nm_main_menu.txt" and the
+// hotel battle's "nm_south_plaza.txt".
 #include <cstdio>
 #include <cstring>
 
@@ -10,7 +11,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!navmeshwrite::WriteSampleMesh(argv[2])) {
-        std::fprintf(stderr, "navmeshwrite: cannot write %s/%s\n", argv[2], navmeshwrite::SAMPLE_FILE_NAME);
+        std::fprintf(stderr, "navmeshwrite: cannot write the sample meshes into %s\n", argv[2]);
         return 1;
     }
     return 0;

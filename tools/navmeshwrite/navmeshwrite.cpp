@@ -70,6 +70,16 @@ tMesh MakeSampleMesh() {
     return mesh;
 }
 
-bool WriteSampleMesh(const std::string& folder) { return WriteMesh(folder + "/" + SAMPLE_FILE_NAME, MakeSampleMesh()); }
+tMesh MakeSampleBattleMesh() {
+    tMesh mesh;
+    mesh.mHeading = "nm_south_plaza";
+    AddGrid(mesh, -10.0f, -10.0f, 0.0f, 2.0f, 10, 10);
+    return mesh;
+}
+
+bool WriteSampleMesh(const std::string& folder) {
+    return WriteMesh(folder + "/" + SAMPLE_FILE_NAME, MakeSampleMesh()) &&
+           WriteMesh(folder + "/" + SAMPLE_BATTLE_FILE_NAME, MakeSampleBattleMesh());
+}
 
 }  // namespace navmeshwrite

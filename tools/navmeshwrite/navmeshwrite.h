@@ -52,7 +52,10 @@ bool WriteMesh(const std::string& path, const tMesh& mesh);
 // The main-menu level's mesh: a grid of 2-metre cells over its floor, from -10 to 10 in x and z.
 constexpr const char* SAMPLE_FILE_NAME = "nm_main_menu.txt";
 tMesh MakeSampleMesh();
-// Writes the sample mesh into the folder; false when it cannot.
+// The hotel battle's level: the same grid under the battle's frame, for its path display.
+constexpr const char* SAMPLE_BATTLE_FILE_NAME = "nm_south_plaza.txt";
+tMesh MakeSampleBattleMesh();
+// Writes the sample meshes into the folder; false when it cannot.
 bool WriteSampleMesh(const std::string& folder);
 
 }  // namespace navmeshwrite

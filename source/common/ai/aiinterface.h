@@ -126,7 +126,7 @@ enum class eAIDelivery : uint8_t {
     X(61, OnNotify61, NOTHING, FanOut, cGameActor*, cZombieInfo*, cProp*, cZombieInfo*, tAIWord)                 \
     X(62, OnNotify62, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                                \
     X(63, OnNotify63, NOTHING, FanOut, cGameActor*, cZombieInfo*, cProp*, tAIWord)                               \
-    X(64, OnNotify64, NOTHING, FanOut, cGameActor*, cGameActor*, cProp*, int32_t, float, const COORD3*)          \
+    X(64, OnBossDamagedNPC, NOTHING, FanOut, cGameActor*, cGameActor*, cProp*, int32_t, float, const COORD3*)    \
     X(65, OnWeaponHitObjectA, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)             \
     X(66, OnNotify66, NOTHING, FanOut, cGameActor*, cGameActor*, cProp*, int32_t, float, const COORD3*)          \
     X(67, OnPlayerKnockedC, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)               \
@@ -151,9 +151,9 @@ enum class eAIDelivery : uint8_t {
     X(86, OnDivaMinigameAction0, NOTHING, FanOut, tAIWord, tAIWord)                                              \
     X(87, OnDivaMinigameAction2, NOTHING, FanOut, tAIWord, tAIWord)                                              \
     X(88, OnDivaMinigameAction1, NOTHING, FanOut, tAIWord, tAIWord)                                              \
-    X(89, OnNotify89, NOTHING, FanOut, tAIWord, tAIWord)                                                         \
-    X(90, OnNotify90, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                                \
-    X(91, OnBossBattleComplete, NOTHING, FanOut, int32_t, int32_t, tAIWord)                                                \
+    X(89, OnBossGrappleStart, NOTHING, FanOut, tAIWord, tAIWord)                                                 \
+    X(90, OnBossGrappleEnd, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                          \
+    X(91, OnBossBattleComplete, NOTHING, FanOut, int32_t, int32_t, tAIWord)                                      \
     X(92, OnNotify92, NOTHING, FanOutWithSteps, cGameActor*, tAIWord)                                            \
     X(93, OnNotify93, NOTHING, FanOut, tAIWord, tAIWord)                                                         \
     X(94, OnPhoneInterruptA, NOTHING, FanOut, cGameActor*, cZombieInfo*, int32_t)                                \
@@ -177,7 +177,7 @@ enum class eAIDelivery : uint8_t {
     X(112, OnNotify112, NOTHING, FanOut, cGameActor*)                                                            \
     X(113, OnNotify113, NOTHING, FanOut, cGameActor*, tAIWord)                                                   \
     X(114, OnNotify114, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord)                                     \
-    X(115, OnCharacterRegistered, NOTHING, FanOut, cGameActor*)                                                            \
+    X(115, OnCharacterRegistered, NOTHING, FanOut, cGameActor*)                                                  \
     X(116, OnNotify116, NOTHING, FanOut, cGameActor*)                                                            \
     X(117, OnNotify117, NOTHING, FanOut, tAIWord, tAIWord)                                                       \
     X(118, OnNotify118, NOTHING, FanOut, cGameActor*, bool)                                                      \
@@ -203,7 +203,7 @@ enum class eAIDelivery : uint8_t {
     X(138, OnNotify138, NOTHING, NotForwarded, tAIWord, tAIWord)                                                 \
     X(139, OnNotify139, NOTHING, FanOut)                                                                         \
     X(140, OnLevelTransitionFinishing, NOTHING, FixedOrder)                                                      \
-    X(141, OnProfileReset, NOTHING, FanOutWithSteps)                                                                \
+    X(141, OnProfileReset, NOTHING, FanOutWithSteps)                                                             \
     X(142, OnLevelRestart, NOTHING, FixedOrder)                                                                  \
     X(143, OnNotify143, NOTHING, FanOutWithSteps)                                                                \
     X(144, OnNotify144, NOTHING, FanOut)                                                                         \
@@ -214,7 +214,7 @@ enum class eAIDelivery : uint8_t {
     X(149, OnVehiclePropHit, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord)                                \
     X(150, OnPropHitStatic, NOTHING, FanOut, cVehicle*, cVehicle*, const tPhysicsContact*)                       \
     X(151, OnNotify151, NOTHING, FanOut, cVehicle*, tAIWord, tAIWord)                                            \
-    X(152, OnNotify152, NOTHING, FanOut, cVehicle*, cGameActor*, tAIWord)                                        \
+    X(152, OnVehicleHitActor, NOTHING, FanOut, cVehicle*, cGameActor*, tAIWord)                                  \
     X(153, OnPropHitWorld, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord)                                  \
     X(154, OnPropHitActor, NOTHING, FanOut, tAIWord, tAIWord, tAIWord)                                           \
     X(155, OnNotify155, NOTHING, FanOut, cProp*, cZombieInfo*, tAIWord)                                          \
@@ -277,7 +277,7 @@ enum class eAIDelivery : uint8_t {
     X(212, OnPlayerJoined, NOTHING, FanOutWithSteps, int32_t)                                                    \
     X(213, OnNotify213, NOTHING, MinigameManagerOnly, int32_t)                                                   \
     X(214, OnNotify214, NOTHING, FanOutWithSteps, int32_t)                                                       \
-    X(215, OnSinglePlayerToMultiPlayer, NOTHING, FanOut, int32_t)                                                                \
+    X(215, OnSinglePlayerToMultiPlayer, NOTHING, FanOut, int32_t)                                                \
     X(216, OnNotify216, NOTHING, FanOut, tAIWord)                                                                \
     X(217, OnNotify217, NOTHING, FanOut, cZombieInfo*)                                                           \
     X(218, OnNotify218, NOTHING, FanOut, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)          \

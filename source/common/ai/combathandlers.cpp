@@ -98,7 +98,7 @@ void NotifyHit(cAIManager& ai, cGameActor* attacker, cGameActor* victim, cDynami
             ai.OnWeaponHitObjectB(attacker, victim, prop, attackType, damage, contact);
     } else {
         if (attackerNPC && attackerBoss)
-            ai.OnNotify64(attacker, victim, prop, attackType, damage, contact);
+            ai.OnBossDamagedNPC(attacker, victim, prop, attackType, damage, contact);
         else if (attackerNPC)
             ai.OnNotify66(attacker, victim, prop, attackType, damage, contact);
         else

@@ -1362,14 +1362,46 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
         cBattleInterface* battle = battles != nullptr ? battles->GetActiveBattle() : nullptr;
         char text[192] = "none";
-        if (battle != nullptr)
+        if (battle != nullptr) {
             std::snprintf(text, sizeof(text), "%d,%d,%d,%d,%.3f,%.2f,%.2f,%.4f,%.2f,%.2f,%d", battle->mIndex,
                           battle->mState, battle->mReady ? 1 : 0, battle->GetPlayersOutcome(), battle->mElapsed,
                           battle->mOrigin.x, battle->mOrigin.z, battle->mHeading, battle->mPlayerStartPos[0].x,
                           battle->mPlayerStartPos[0].z, battle->CountWorldEnemies());
+            // The positions display's lines as it draws them.
+            char lines[8][96];
+            const int32_t shown = gBattleDebug.mPositions ? battle->FormatPositionLines(lines, 8) : 0;
+            for (int32_t i = 0; i < shown; ++i) dbLog("[BATTLE] Positions: %s\n", lines[i]);
+        }
         dbLog("[BATTLE] Running battle: %s\n", text);
         const char* values[] = {text};
         SendNamed("battle", values, 1);
+        return true;
+    }
+    if (Is(command, "battledebug") && count >= 3) {
+        // "battledebug <positions|nodes|path|marker> <1|0> [x z]": a running battle's debug display on or
+        // off; the path display's target at (x, 0, z).
+        float value = 0.0f, x = 0.0f, z = 0.0f;
+        const bool withTarget =
+            count >= 5 && ParseFloat(words[3], &x) && ParseFloat(words[4], &z) && std::isfinite(x) && std::isfinite(z);
+        if (!ParseFloat(words[2], &value) || count == 4 || (count >= 5 && !withTarget)) {
+            SendError("bad arguments");
+            return true;
+        }
+        const bool on = value != 0.0f;
+        if (Is(words[1], "positions")) {
+            gBattleDebug.mPositions = on;
+        } else if (Is(words[1], "nodes")) {
+            gBattleDebug.mBossNodes = on;
+        } else if (Is(words[1], "path")) {
+            gBattleDebug.mPath = on;
+            if (withTarget) gBattleDebug.mPathTarget = COORD3(x, 0.0f, z);
+        } else if (Is(words[1], "marker")) {
+            gBattleDebug.mPlayerMarker = on;
+        } else {
+            SendError("bad arguments");
+            return true;
+        }
+        dbLog("[BATTLE] Debug display %s %s\n", words[1], on ? "on" : "off");
         return true;
     }
     if (Is(command, "debugcamera") && count >= 3) {

@@ -398,8 +398,8 @@ void cAVManager::PlayActorHitBodySound(cGameActor* attacker, cGameActor* victim,
     PlayHitBodySound(attacker, point != nullptr ? *point : victim->GetPosition(), AsDynamic(weapon), hitType, direct);
 }
 
-void cAVManager::OnNotify64(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
-                            const COORD3* point) {
+void cAVManager::OnBossDamagedNPC(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType,
+                                  float damage, const COORD3* point) {
     PlayActorHitBodySound(attacker, victim, weapon, hitType, damage, point, true);
 }
 

@@ -190,7 +190,7 @@ public:
     void OnNotify55(cGameActor* actor, int32_t hitKind, const COORD3* point) override;
     void OnBossKilledByPlayer(tAIWord, tAIWord, cGameActor* actor) override;
     void OnNotify78(tAIWord, tAIWord) override;
-    void OnNotify90(tAIWord, tAIWord, tAIWord) override;
+    void OnBossGrappleEnd(tAIWord, tAIWord, tAIWord) override;
     void OnNotify92(cGameActor* actor, tAIWord status) override;
     void OnPlayerHurt(cZombieInfo* zombie, cGameActor* victim, int32_t hitType, float value) override;
     void OnPhoneInterruptA(cGameActor* actor, cZombieInfo* zombie, int32_t value) override;
@@ -214,7 +214,7 @@ public:
     void OnPropHitActor(tAIWord first, tAIWord second, tAIWord contact) override;
     // A finished getting-in rumbles everyone aboard; so does a driven vehicle at speed (152).
     void OnNotify151(cVehicle* vehicle, tAIWord actor, tAIWord seat) override;
-    void OnNotify152(cVehicle* vehicle, cGameActor* actor, tAIWord) override;
+    void OnVehicleHitActor(cVehicle* vehicle, cGameActor* actor, tAIWord) override;
     void OnNotify164(cGameActor* actor, float oldHealth, float newHealth) override;
     void OnNotify165(cGameActor* actor) override;
     void OnNotify166(cGameActor* actor) override;
@@ -253,8 +253,8 @@ public:
     void OnNotify60(tAIWord, tAIWord zombie, tAIWord weapon, tAIWord hitType, tAIWord, tAIWord) override;
     void OnNotify61(cGameActor* killer, cZombieInfo* other, cProp* weapon, cZombieInfo* zombie,
                     tAIWord record) override;
-    void OnNotify64(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
-                    const COORD3* point) override;
+    void OnBossDamagedNPC(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
+                          const COORD3* point) override;
     void OnWeaponHitObjectA(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
                             tAIWord point) override;
     void OnNotify66(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
@@ -282,7 +282,7 @@ public:
     // ---- Handed on to the camera director ----
     void OnNotify56(tAIWord, tAIWord, tAIWord, tAIWord, tAIWord) override;
     void OnNotify77(tAIWord, tAIWord, tAIWord) override;
-    void OnNotify89(tAIWord, tAIWord) override;
+    void OnBossGrappleStart(tAIWord, tAIWord) override;
     // A grapple's focus on the local player (95 gained, 97 changed).
     void OnPhoneInterruptB(cGameActor* actor, tAIWord value) override;
     void OnNotify97(cGameActor* actor, cZombieInfo* zombie) override;

@@ -228,7 +228,7 @@ void cAVManager::OnNotify55(cGameActor* actor, int32_t hitKind, const COORD3* po
 
 void cAVManager::OnNotify78(tAIWord, tAIWord) { mCameraDirector->SwitchToDefaultMode(); }
 
-void cAVManager::OnNotify90(tAIWord, tAIWord, tAIWord) {
+void cAVManager::OnBossGrappleEnd(tAIWord, tAIWord, tAIWord) {
     const int32_t mode = mCameraDirector->GetMode();
     if (mode == 21 || mode == 22) mCameraDirector->SwitchToDefaultMode();
 }
@@ -353,7 +353,7 @@ void cAVManager::OnNotify151(cVehicle* vehicle, tAIWord, tAIWord) {
     if (vehicle != nullptr) RumbleOccupants(*vehicle);
 }
 
-void cAVManager::OnNotify152(cVehicle* vehicle, cGameActor* actor, tAIWord) {
+void cAVManager::OnVehicleHitActor(cVehicle* vehicle, cGameActor* actor, tAIWord) {
     // The dirt bike has a rumble of its own.
     if (vehicle == nullptr || vehicle->GetDriver() == nullptr || vehicle->GetBikeKindIndex() == BIKE_KIND_OWN_RUMBLE)
         return;
@@ -902,7 +902,7 @@ void cAVManager::OnNotify56(tAIWord actor, tAIWord player, tAIWord direction, tA
 // No camera reaction takes these arguments: the battle manager has its own.
 void cAVManager::OnNotify77(tAIWord, tAIWord, tAIWord) {}
 
-void cAVManager::OnNotify89(tAIWord player, tAIWord other) {
+void cAVManager::OnBossGrappleStart(tAIWord player, tAIWord other) {
     mCameraDirector->UpdateBattleCamera(reinterpret_cast<cGameActor*>(player), reinterpret_cast<cGameActor*>(other));
 }
 

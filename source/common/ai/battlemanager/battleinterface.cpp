@@ -23,6 +23,8 @@
 #include "source/common/ai/handlersupport.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/bossstates/bosslogic.h"
+#include "source/common/ai/npcai/npcai.h"
+#include "source/common/ai/pathfinding/pathfinder.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -504,6 +506,9 @@ int32_t cBattleInterface::FormatPositionLines(char (*lines)[96], int32_t capacit
 
 void cBattleInterface::DrawDebugDisplays() const {
     cDebugRender* debug = GetDebugRender();
+    // The path is searched whether or not a renderer draws it, so that its record tells what it found.
+    mDebugPath.ClearPoints();
+    if (gBattleDebug.mPath) DrawDebugPath(debug);
     if (debug == nullptr) return;
     if (gBattleDebug.mPositions) {
         char lines[8][96];
@@ -526,11 +531,29 @@ void cBattleInterface::DrawDebugDisplays() const {
                 debug->DrawCross(node->mPosition, 0.25f, NODE_COLOUR, 0.0f, 0);
         }
     }
-    // The path display waits on the navigation mesh's search (not built): it draws nothing yet.
     if (gBattleDebug.mPlayerMarker) {
         if (const cGameActor* player = mScene != nullptr ? mScene->GetPlayer(mScene->GetLocalUserPlayer()) : nullptr)
             debug->DrawCross(player->GetPosition(), 0.5f, PLAYER_COLOUR, 0.0f, 0);
     }
+}
+
+void cBattleInterface::DrawDebugPath(cDebugRender* debug) const {
+    static const float PATH_COLOUR[4] = {1.0f, 1.0f, 0.0f, 1.0f};
+    // One search space for the display, made when it is first switched on.
+    static cWorkSpace* space = new cWorkSpace();
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cNPCAI* npcAI = ai != nullptr ? static_cast<const cNPCAI*>(ai->GetMember(AI_MEMBER_NPC_AI)) : nullptr;
+    cPathFinder* finder = npcAI != nullptr ? npcAI->GetPathFinder(cNPCAI::PATH_FINDER_EVERYONE) : nullptr;
+    const cGameActor* player = finder != nullptr ? mScene->GetPlayer(mScene->GetLocalUserPlayer()) : nullptr;
+    if (player == nullptr) return;
+    const int32_t count = FindDebugPath(*finder, *space, player->GetPosition(), gBattleDebug.mPathTarget, &mDebugPath);
+    if (count != mDebugPathLogged) {
+        mDebugPathLogged = count;
+        const COORD3 end = count > 0 ? mDebugPath.GetPoint(count - 1) : gBattleDebug.mPathTarget;
+        dbLog("[BATTLE] Battle %d path display: %d points to %.2f, %.2f, %.2f\n", mIndex, count, end.x, end.y, end.z);
+    }
+    for (int32_t i = 0; debug != nullptr && i + 1 < count; ++i)
+        debug->DrawLineSimple(mDebugPath.GetPoint(i), mDebugPath.GetPoint(i + 1), PATH_COLOUR, 0.0f, 0);
 }
 
 void cBattleInterface::BroadcastEndDelta(float delta) {

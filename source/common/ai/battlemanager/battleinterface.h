@@ -9,10 +9,12 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/aiinterface.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/npcai/pathrecord.h"
 #include "source/common/ai/zombiehandle.h"
 #include "source/common/assets/levelobjects.h"
 
 class cBossBattleActionBroadcastEvent;
+class cDebugRender;
 class cGameActor;
 class cHangmanNooseRig;
 class cPhysicsPhantomObject;
@@ -29,6 +31,8 @@ struct tBattleDebugSwitches {
     bool mBossNodes = false;
     int32_t mBossNodeKind = 25;
     bool mPath = false;
+    // Where the path display's path leads from the local player.
+    COORD3 mPathTarget{0.0f, 0.0f, 0.0f};
     bool mPlayerMarker = false;
 };
 extern tBattleDebugSwitches gBattleDebug;
@@ -173,6 +177,8 @@ public:
     // The positions display's lines: player, camera and the first two bosses, each in world and in
     // the battle's frame. Answers how many lines were written.
     int32_t FormatPositionLines(char (*lines)[96], int32_t capacity) const;
+    // The path display's path at its last draw (empty while the display is off or finds none).
+    const tPathRecord& GetDebugPath() const { return mDebugPath; }
     // The saved record and its read; a bad record fails and changes nothing.
     bool Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) override;
 
@@ -321,12 +327,16 @@ private:
     void ReleasePhantoms();
     void RemoveWorldEnemies();
     void DrawDebugDisplays() const;
+    void DrawDebugPath(cDebugRender* debug) const;
     void ClearWeaponsAndSlots();
     void RestoreTimeScale();
     static void CopyActorIntoSlot(tBattleBossSlot& slot);
 
     cScene* mScene;
     bool mHoldsTimeScale = false;
+    mutable tPathRecord mDebugPath;
+    // The path display's point count last logged: it logs each change.
+    mutable int32_t mDebugPathLogged = -1;
     // The frame read at the lists' one conversion, given back when the battle takes them up again.
     COORD3 mPlacedOrigin{0.0f, 0.0f, 0.0f};
     float mPlacedHeading = 0.0f;

@@ -20,7 +20,7 @@ extern uint8_t gBattleReloading;
 // The AI events the battles take from the game, with their argument types as the slot table lists them.
 #define BATTLE_FORWARDED_EVENTS(X)                                                         \
     X(OnPlayerKnockedA, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)              \
-    X(OnNotify64, cGameActor*, cGameActor*, cProp*, int32_t, float, const COORD3*)         \
+    X(OnBossDamagedNPC, cGameActor*, cGameActor*, cProp*, int32_t, float, const COORD3*)   \
     X(OnWeaponHitObjectB, cGameActor*, cGameActor*, cProp*, int32_t, float, const COORD3*) \
     X(OnBossHitByBoss, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord, tAIWord)               \
     X(OnKCStarted, cGameActor*)                                                            \
@@ -33,13 +33,13 @@ extern uint8_t gBattleReloading;
     X(OnDivaMinigameAction0, tAIWord, tAIWord)                                             \
     X(OnDivaMinigameAction2, tAIWord, tAIWord)                                             \
     X(OnDivaMinigameAction1, tAIWord, tAIWord)                                             \
-    X(OnNotify89, tAIWord, tAIWord)                                                        \
-    X(OnNotify90, tAIWord, tAIWord, tAIWord)                                               \
+    X(OnBossGrappleStart, tAIWord, tAIWord)                                                \
+    X(OnBossGrappleEnd, tAIWord, tAIWord, tAIWord)                                         \
     X(OnPropThrown, tAIWord, tAIWord)                                                      \
     X(OnStaticPropDestroyed, tAIWord, tAIWord, tAIWord)                                    \
     X(OnVehiclePropHit, tAIWord, tAIWord, tAIWord, tAIWord)                                \
     X(OnPropHitStatic, cVehicle*, cVehicle*, const tPhysicsContact*)                       \
-    X(OnNotify152, cVehicle*, cGameActor*, tAIWord)                                        \
+    X(OnVehicleHitActor, cVehicle*, cGameActor*, tAIWord)                                  \
     X(OnTriggerVolumeEntered, tAIWord, tAIWord)
 
 class cBattleManager : public cPlaceholderManager {

@@ -4,11 +4,15 @@
 #include <cmath>
 
 #include "library/physicslib/common/particlechainobject.h"
+#include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/npcai/pathrecord.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/pathfinding/navmesh.h"
+#include "source/common/ai/pathfinding/pathfinder.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
@@ -74,6 +78,12 @@ uint32_t MarkPropItemFlag(cDynamicProp* prop) {
     return prop->mTransform->mFlag2;
 }
 
+void GetBoneMatrix(const cModel* model, MATRIX44& out, int32_t bone) {
+    const cAnimationPoseBuffer* pose = model != nullptr ? model->GetPoseBuffer() : nullptr;
+    const MATRIX44* matrix = pose != nullptr ? pose->GetMatrix(bone) : nullptr;
+    out = matrix != nullptr ? *matrix : IDENTITY;
+}
+
 bool tSeenTable::TryAdd(int32_t id) {
     if (id == -1) return false;
     for (const tEntry& entry : mEntries)
@@ -124,6 +134,28 @@ bool FindNearestMeshPoint(const cNavMesh& mesh, const COORD3& point, COORD3* out
         }
     }
     return found;
+}
+
+int32_t FindDebugPath(cPathFinder& finder, cWorkSpace& space, const COORD3& from, const COORD3& to, tPathRecord* path) {
+    if (path == nullptr) return 0;
+    path->ClearPoints();
+    const cNavMesh* mesh = finder.GetMesh();
+    COORD3 start, goal;
+    if (mesh == nullptr || !FindNearestMeshPoint(*mesh, from, &start) || !FindNearestMeshPoint(*mesh, to, &goal))
+        return 0;
+    // A plain mesh search: the display asks nothing of the agents' validators.
+    tPathRequest request;
+    request.mProbeType = cPathFinder::MESH_PROBE;
+    request.mFlags = 0;
+    space.Init();
+    path->mRequestedGoal = goal;
+    if (FindPathForAgent(nullptr, finder, space, start, goal, request, path) != cPathFinder::FOUND) {
+        path->ClearPoints();
+        return 0;
+    }
+    for (int32_t i = 0; i < path->mCount; ++i)
+        path->mPoints[(path->mStart + i) % tPathRecord::MAX_POINTS].y += DEBUG_PATH_LIFT;
+    return path->mCount;
 }
 
 // ---- The rope ----

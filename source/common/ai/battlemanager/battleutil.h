@@ -10,9 +10,13 @@
 
 class cDynamicProp;
 class cGameActor;
+class cModel;
 class cNavMesh;
 class cParticleChainObject;
+class cPathFinder;
 class cScene;
+class cWorkSpace;
+struct tPathRecord;
 
 // The horizontal unit vector at right angles to a heading's direction (sin h, 0, cos h).
 COORD3 HeadingSideVector(float heading);
@@ -37,6 +41,10 @@ void SetActorFixedRenderClass(cDynamicProp* prop);
 // Sets the battle's mark (0x40) in the prop's item state flags; the flags after it.
 constexpr uint32_t PROP_ITEM_BATTLE_MARK = 0x40;
 uint32_t MarkPropItemFlag(cDynamicProp* prop);
+
+// The bone's world matrix in the model's pose; the identity for a model without a skeleton and for a
+// bone outside it.
+void GetBoneMatrix(const cModel* model, MATRIX44& out, int32_t bone);
 
 // Eight ids remembered with the scene time they were first added.
 struct tSeenTable {
@@ -67,6 +75,13 @@ constexpr uint8_t MESH_POINT_INCLUDE_MASK = 255;
 constexpr uint8_t MESH_POINT_EXCLUDE_MASK = 128;
 constexpr float MESH_POINT_LIMIT = 8.0f;
 bool FindNearestMeshPoint(const cNavMesh& mesh, const COORD3& point, COORD3* out);
+
+// The path display's path: a search over the finder's mesh from the mesh point nearest `from` to the
+// one nearest `to`, its plan (at most the record's 20 points) lifted by 0.03048 so that it shows above
+// the ground. The points kept; 0, with the record emptied, when an end lies off the mesh or no path
+// joins them.
+constexpr float DEBUG_PATH_LIFT = 0.03048f;
+int32_t FindDebugPath(cPathFinder& finder, cWorkSpace& space, const COORD3& from, const COORD3& to, tPathRecord* path);
 
 // A rope of a point chain drawn as a row of segments, one per link, 0.6 apart.
 class cBattleRope {

@@ -311,7 +311,7 @@ void cCombatManager::OnVehiclesCollide(cVehicle* a, cVehicle* b, const COORD3& p
     }
 }
 
-void cCombatManager::OnVehicleHitActor(cVehicle* vehicle, cGameActor* actor, const COORD3& point) {
+void cCombatManager::HitActorWithVehicle(cVehicle* vehicle, cGameActor* actor, const COORD3& point) {
     cDynamicProp* own = vehicle != nullptr ? vehicle->GetOwner() : nullptr;
     const cVehicleItem* item = vehicle != nullptr ? vehicle->mItem : nullptr;
     if (own == nullptr || item == nullptr || actor == nullptr) return;

@@ -396,7 +396,7 @@ public:
     void OnObjectHitRideable(cDynamicProp* object, cDynamicProp* rideable, const COORD3& point);
     void OnVehicleHitProp(cVehicle* vehicle, cDynamicProp* prop, const COORD3& point);
     void OnVehiclesCollide(cVehicle* a, cVehicle* b, const COORD3& point);
-    void OnVehicleHitActor(cVehicle* vehicle, cGameActor* actor, const COORD3& point);
+    void HitActorWithVehicle(cVehicle* vehicle, cGameActor* actor, const COORD3& point);
     void OnObjectHitActor(cGameActor* actor, cDynamicProp* object, const COORD3& point);
     // AI event 54: an object that struck an actor at the point.
     void OnObjectCollision(tAIWord actor, tAIWord object, tAIWord point) override;

@@ -86,7 +86,7 @@ public:
     // ---- Battles, missions, doors and the player logic ----
     virtual bool IsBattleRunning(const char*) { return false; }
     virtual void StartBattle(const char*) {}
-    virtual void HandToBattleTrigger(cGameActor*) {}                      // neutral until battles
+    virtual void HandToBattleTrigger(cGameActor*) {}
     virtual void NotifyBattleVolume(cGameActor*, cTriggerVolumeProp&) {}
     virtual void NotifyPlayerVolume(cGameActor*, cTriggerVolumeProp&) {}
     virtual void NotifyVolumeAction(cGameActor*, cTriggerVolumeProp&) {}

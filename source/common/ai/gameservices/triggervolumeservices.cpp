@@ -159,6 +159,12 @@ void cGameTriggerVolumeServices::NotifyBattleVolume(cGameActor* actor, cTriggerV
         battles->OnTriggerVolume(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(&volume));
 }
 
+void cGameTriggerVolumeServices::HandToBattleTrigger(cGameActor* actor) {
+    cAIManager* ai = GameAI();
+    if (cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr)
+        battles->OnTriggerVolume(reinterpret_cast<tAIWord>(actor), 0);
+}
+
 cRollable* cGameTriggerVolumeServices::GetRiddenRollable(const cGameActor* actor) {
     cDynamicProp* ball = actor != nullptr ? actor->GetStatusInfo().mAttachedRollable.Get() : nullptr;
     cDynamicPropExtension* extension = ball != nullptr ? ball->GetExtension() : nullptr;

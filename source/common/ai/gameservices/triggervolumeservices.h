@@ -44,6 +44,9 @@ public:
     void StartBattle(const char* name) override;
     // The running battle hears of the actor in the volume.
     void NotifyBattleVolume(cGameActor* actor, cTriggerVolumeProp& volume) override;
+    // The running battle's trigger step takes the actor alone: the same step as the volume's
+    // notification, without a volume.
+    void HandToBattleTrigger(cGameActor* actor) override;
     // A zombie of set 0 from the local player's pool, its variation drawn by the game scene's zombie
     // manager, made through the broadcast manager's creation with the flags given.
     void CreateRandomizedZombie(const COORD3& position, uint32_t flags) override;
@@ -86,7 +89,6 @@ public:
     //   neither that mark nor that value, so nothing tells a volume's item from any other prototype
     //   (the item prototypes' full data, with the player's items, answers this).
     // - FindSpawnPoint (read only for an NPC's spawn): the level's spawn points are not read yet.
-    // - HandToBattleTrigger: the battle whose trigger step takes it is not built (boss battles, 17).
     // - UseDoor: the trigger volume definitions carry no door name yet (the game data's volume class).
 };
 

@@ -523,8 +523,8 @@ void cNPCAI::SetPendingHitKind(cGameActor* attacker, cGameActor* victim, cProp* 
     if (kind >= 0) victim->GetStatusInfo().mRequestedReaction = kind;
 }
 
-void cNPCAI::OnNotify64(cGameActor* attacker, cGameActor* victim, cProp* prop, int32_t attackType, float damage,
-                        const COORD3*) {
+void cNPCAI::OnBossDamagedNPC(cGameActor* attacker, cGameActor* victim, cProp* prop, int32_t attackType, float damage,
+                              const COORD3*) {
     SetPendingHitKind(attacker, victim, prop, attackType, damage);
 }
 

@@ -119,8 +119,8 @@ public:
 
     // ---- The AI events it reacts to ----
     void OnNotify46(cProp* prop) override;
-    void OnNotify64(cGameActor* attacker, cGameActor* victim, cProp* prop, int32_t attackType, float damage,
-                    const COORD3* details) override;
+    void OnBossDamagedNPC(cGameActor* attacker, cGameActor* victim, cProp* prop, int32_t attackType, float damage,
+                          const COORD3* details) override;
     void OnWeaponHitObjectA(tAIWord attacker, tAIWord victim, tAIWord prop, tAIWord attackType, tAIWord damage,
                             tAIWord details) override;
     void OnNotify66(cGameActor* attacker, cGameActor* victim, cProp* prop, int32_t attackType, float damage,

@@ -342,7 +342,7 @@ TEST_F(BodySounds, CombatResultsSoundAtTheZombieOrWhereTheBlowLanded) {
     const COORD3 point(7.0f, 1.0f, 0.0f);
     mAV.OnMeleeHit(player, &zombie, nullptr, 0, 5.0f, 0);             // an actor's punch
     mAV.OnNotify60(0, word(&zombie), 0, 1, 0, 0);                     // another zombie's blow
-    mAV.OnNotify64(player, &victim, nullptr, 10, 0.0f, &point);       // no damage, no sound
+    mAV.OnBossDamagedNPC(player, &victim, nullptr, 10, 0.0f, &point);  // no damage, no sound
     mAV.OnNotify66(player, &victim, nullptr, 10, 2.0f, &point);
     mAV.OnWeaponHitObjectA(word(player), word(&victim), 0, 1, std::bit_cast<uint32_t>(3.0f), 0);
     mAV.OnBossHitByNPC(nullptr, &victim, nullptr, 10, 2.0f, &point);  // no attacker

@@ -200,18 +200,18 @@ protected:
 
 TEST_F(VehicleReactions, RumbleAtSpeedNeedsADriverAndTenKilometresAnHour) {
     Drive(20.0f);
-    av->OnNotify152(&mVehicle, player, 0);  // nobody drives
+    av->OnVehicleHitActor(&mVehicle, player, 0);  // nobody drives
     EXPECT_FALSE(IsRumblePlaying(2, 4));
     ASSERT_TRUE(mVehicle.SetPassengerSeat(player, 0));
     ASSERT_TRUE(mVehicle.SetPassengerSeat(&mPassenger, 1));
     Drive(9.9f);
-    av->OnNotify152(&mVehicle, player, 0);
+    av->OnVehicleHitActor(&mVehicle, player, 0);
     EXPECT_FALSE(IsRumblePlaying(2, 4));
     Drive(10.0f);
-    av->OnNotify152(&mVehicle, nullptr, 0);
+    av->OnVehicleHitActor(&mVehicle, nullptr, 0);
     EXPECT_TRUE(IsRumblePlaying(2, 4));
     EXPECT_TRUE(IsRumblePlaying(3, 4));
-    av->OnNotify152(nullptr, player, 0);  // no vehicle, no reaction
+    av->OnVehicleHitActor(nullptr, player, 0);  // no vehicle, no reaction
 }
 
 TEST_F(VehicleReactions, GettingInRumblesOnlyTheLocalOccupants) {
@@ -358,7 +358,7 @@ TEST_F(AVReactions, CameraModesOfTheReactions) {
     EXPECT_EQ(camera->GetMode(), 1);
     EXPECT_TRUE(mWorld.Game().GetViewport(cGame::MAIN_VIEWPORT)->GetCameraManager()->IsSnapPending());
     camera->SetMode(21);
-    av->OnNotify90(0, 0, 0);
+    av->OnBossGrappleEnd(0, 0, 0);
     EXPECT_EQ(camera->GetMode(), 1);
     av->OnNotify208(player);
     EXPECT_EQ(mHeard.Ids(), (std::vector<int32_t>{13}));
@@ -919,16 +919,17 @@ TEST_F(AVReactions, NotificationsReachTheirCameraReactions) {
         {"100 and its end", 29, [&] { av->OnNotify100(player, 0); }, 1},
         {"128 the weapon view", 1, [&] { av->OnPauseChanged(2); }, 10},
         {"128 and its end", 10, [&] { av->OnPauseChanged(0); }, 1},
-        {"189 a money booth starts", 1, [&] { av->OnActorUsesObject(player, reinterpret_cast<tAIWord>(&booth), 2); }, 25},
+        {"189 a money booth starts", 1, [&] { av->OnActorUsesObject(player, reinterpret_cast<tAIWord>(&booth), 2); },
+         25},
         {"189 and ends", 25, [&] { av->OnActorUsesObject(player, 0, 2); }, 1},
         {"189 a peer's microgame", 1, [&] { av->OnActorUsesObject(other, reinterpret_cast<tAIWord>(&booth), 2); }, 1},
         {"189 a booth of kind 14 without its two locators", 1,
          [&] { av->OnActorUsesObject(player, reinterpret_cast<tAIWord>(&booth), 14); }, 1},
         {"171 the camera reset", 42, [&] { av->OnNotify171(); }, 1},
         {"171 keeps the main menu", 28, [&] { av->OnNotify171(); }, 28},
-        {"89 no battle wants the camera", 1, [&] { av->OnNotify89(reinterpret_cast<tAIWord>(player), 0); }, 1},
+        {"89 no battle wants the camera", 1, [&] { av->OnBossGrappleStart(reinterpret_cast<tAIWord>(player), 0); }, 1},
         {"56 no battle frames it", 1, [&] { av->OnNotify56(0, 0, 0, 0, 0); }, 1},
-        {"90 the battle releases it", 22, [&] { av->OnNotify90(0, 0, 0); }, 1},
+        {"90 the battle releases it", 22, [&] { av->OnBossGrappleEnd(0, 0, 0); }, 1},
         {"77 no reaction", 42, [&] { av->OnNotify77(0, 0, 0); }, 42},
         {"98 no reaction", 42, [&] { av->OnNotify98(player, other); }, 42},
         {"99 no reaction", 42, [&] { av->OnNotify99(player); }, 42},
@@ -1050,7 +1051,7 @@ TEST_F(AVReactions, TheBattleFramingNotificationsFrameTheRunningBattlesCamera) {
         player->mNotLocallyControlled = c.mRemote;
         manager->mFixedEye = COORD3(0.0f, 0.0f, 0.0f);
         camera->SetMode(1);
-        av->OnNotify89(reinterpret_cast<tAIWord>(player), reinterpret_cast<tAIWord>(c.mOther));
+        av->OnBossGrappleStart(reinterpret_cast<tAIWord>(player), reinterpret_cast<tAIWord>(c.mOther));
         if (c.mSlot >= 0) battles.mBattles[c.mSlot] = saved;
         EXPECT_EQ(camera->GetMode(), c.mMode) << c.mName;
         if (c.mMode == 22) {

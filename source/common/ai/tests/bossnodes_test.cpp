@@ -254,12 +254,17 @@ TEST_F(BossSpatialTests, TheStateBandDelayAndTimeSinceAState) {
 TEST_F(BossSpatialTests, TimeInTheCurrentStateAndTheStateBandWithItsFacing) {
     Place(mBoss, {0, 0, 0}, 0.0f);
     EXPECT_FLOAT_EQ(TimeInBossState(mBoss, 4), 0.0f) << "no current state";
+    EXPECT_FALSE(IsInBossState(mBoss, 0)) << "no current state is no state, not state 0";
     EXPECT_FALSE(IsInStateDistanceBandAndFacing(mBoss, mPlayer, 4));
     Info().EnterState(&BossStateDefTable[DIVA][4], 2.0f);
     mWorld.Scene().SetElapsedSeconds(5.5f);
     EXPECT_FLOAT_EQ(TimeInBossState(mBoss, 4), 3.5f);
     EXPECT_FLOAT_EQ(TimeInBossState(mBoss, 7), 0.0f) << "another state, however lately entered";
     EXPECT_FLOAT_EQ(TimeInBossState(nullptr, 4), 0.0f);
+    EXPECT_TRUE(IsInBossState(mBoss, 4));
+    EXPECT_FALSE(IsInBossState(mBoss, 7));
+    EXPECT_FALSE(IsInBossState(nullptr, 4));
+    EXPECT_FALSE(IsInBossState(mPlayer, 4)) << "a player has no boss state info";
     EXPECT_EQ(GetBossStateDefOf(mBoss, 4), &BossStateDefTable[DIVA][4]);
     EXPECT_EQ(GetBossStateDefOf(nullptr, 4), nullptr);
     struct tCase {

@@ -149,7 +149,7 @@ public:
     WATCH_NAMED(67, OnPlayerKnockedC, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
     WATCH_NAMED(71, OnBossHitByBoss, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
     WATCH_NAMED(52, OnPlayerKnockedB, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float), a, b, c)
-    WATCH_NUMBERED(64, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float, const COORD3*), a, b, c)
+    WATCH_NAMED(64, OnBossDamagedNPC, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float, const COORD3*), a, b, c)
     WATCH_NUMBERED(66, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float, const COORD3*), a, b, c)
     WATCH_NAMED(68, OnBossHitByNPC, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float, const COORD3*), a, b, c)
     WATCH_NAMED(70, OnWeaponHitObjectB, (cGameActor * a, cGameActor* b, cProp* c, int32_t, float, const COORD3*), a, b,

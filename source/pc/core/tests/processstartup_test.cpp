@@ -5819,12 +5819,12 @@ struct tBattleRun {
 };
 
 template <typename tRun>
-tBattleRun RunBossBattle(tRun& run, const char* name, const char* awaited) {
+tBattleRun RunBossBattle(tRun& run, const char* name, const char* awaited, const char* alsoSent = "") {
     tBattleRun result;
     if (!run.AwaitLog("Test harness: listening on") || !run.Connect()) return result;
     // The level's load steps come first; a world already ready would make this case prove nothing.
     result.mSentBeforeReady = run.Log().find("[PlayerAI] Level ready: ") == std::string::npos &&
-                              run.Send(std::string("connect\nsetparam BossBattle ") + name + "\n");
+                              run.Send(std::string("connect\nsetparam BossBattle ") + name + "\n" + alsoSent);
     result.mLevelReady = result.mSentBeforeReady && run.AwaitLog("[PlayerAI] Level ready: ") && run.AwaitLog(awaited);
     const char* reply =
         result.mLevelReady ? AwaitNamedReply(run, "getbattle\n", "battle", &result.mReplies) : nullptr;
@@ -5836,7 +5836,10 @@ tBattleRun RunBossBattle(tRun& run, const char* name, const char* awaited) {
 TEST_F(ProcessTest, TheInterpretersBossBattleStartsAtWorldReadyLoadsItsFileAndRuns) {
     UseOwnGameFolder("main_menu_level = LEVEL_SOUTH_PLAZA\n");
     cHarnessRun run(*this, 3000);
-    const tBattleRun battle = RunBossBattle(run, "Hotel", "[BATTLE] Battle 7 ready");
+    // With its positions and path displays on, the path led to (6, 0, 2) over the level's sample mesh.
+    const tBattleRun battle =
+        RunBossBattle(run, "Hotel", "[BATTLE] Battle 7 ready", "battledebug positions 1\nbattledebug path 1 6 2\n");
+    const bool pathShown = battle.mPlaced && run.AwaitLog("[BATTLE] Battle 7 path display: ");
     // With no world enemy to fight it is won at once: the half-speed end, then its one result.
     const bool complete = battle.mPlaced && run.AwaitLog("[BATTLE] Battle 7 complete: status 0, player 0");
     const std::string& output = run.Output();
@@ -5875,6 +5878,38 @@ TEST_F(ProcessTest, TheInterpretersBossBattleStartsAtWorldReadyLoadsItsFileAndRu
     EXPECT_NE(output.find("[BATTLE] Battle 7 placed player 0 at 2.00, 0.00, 2.00"), std::string::npos) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 7 test weapon BaseballBat requested"), std::string::npos) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 7 spawned 0 of 0 world enemies"), std::string::npos) << output;
+    // The positions display: the player in the world and, a quarter turn back about the origin, at
+    // start 0's (1, 0, 0) in the battle's frame, its heading less the frame's.
+    float global[4] = {}, local[4] = {};
+    const size_t globalAt = output.find("[BATTLE] Positions: PLAYER POS (global) ");
+    const size_t localAt = output.find("[BATTLE] Positions: PLAYER POS (battle) ");
+    ASSERT_NE(globalAt, std::string::npos) << output;
+    ASSERT_NE(localAt, std::string::npos) << output;
+    ASSERT_EQ(std::sscanf(output.c_str() + globalAt, "[BATTLE] Positions: PLAYER POS (global) %f, %f, %f, %f",
+                          &global[0], &global[1], &global[2], &global[3]),
+              4);
+    ASSERT_EQ(std::sscanf(output.c_str() + localAt, "[BATTLE] Positions: PLAYER POS (battle) %f, %f, %f, %f", &local[0],
+                          &local[1], &local[2], &local[3]),
+              4);
+    EXPECT_NEAR(local[0], 1.0f, 0.5f);
+    EXPECT_NEAR(local[2], 0.0f, 0.5f);
+    EXPECT_NEAR(local[0], 3.0f - global[2], 1e-2f) << "turned about the origin (2, 3)";
+    EXPECT_NEAR(local[2], global[0] - 2.0f, 1e-2f);
+    EXPECT_NEAR(local[3], global[3] - 1.5708f, 1e-3f);
+    // The path display: a path of mesh points from the player to the target, lifted off the mesh.
+    ASSERT_TRUE(pathShown) << output;
+    bool pathFound = false;
+    const std::regex pathLine(
+        R"(\[BATTLE\] Battle 7 path display: (\d+) points to ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\n)");
+    for (std::sregex_iterator it(output.begin(), output.end(), pathLine), end; it != end; ++it) {
+        const int32_t points = std::stoi((*it)[1]);
+        if (points < 2 || points > 20) continue;
+        pathFound = true;
+        EXPECT_NEAR(std::stof((*it)[2]), 6.0f, 1e-2f) << it->str();
+        EXPECT_GT(std::stof((*it)[3]), 0.0f) << it->str();
+        EXPECT_NEAR(std::stof((*it)[4]), 2.0f, 1e-2f) << it->str();
+    }
+    EXPECT_TRUE(pathFound) << output;
     ASSERT_TRUE(complete) << output;
     EXPECT_LT(output.find("[BATTLE] Battle 7 result: outcome 0, status 0, player 0"),
               output.find("[BATTLE] Battle 7 complete: status 0, player 0"));

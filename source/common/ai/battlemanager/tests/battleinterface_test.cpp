@@ -15,6 +15,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/gameservices/triggervolumeservices.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -53,12 +54,13 @@ public:
     void OnEnd() override { ++mEnds; }
     void OnSuspend() override { ++mSuspends; }
     void PostUpdateBattle(float) override { ++mPostUpdates; }
-    void OnNotify89(tAIWord player, tAIWord boss) override { Heard("grapple start", player, boss); }
+    void OnBossGrappleStart(tAIWord player, tAIWord boss) override { Heard("grapple start", player, boss); }
     void OnKCTimeLeft(cGameActor* actor, int32_t left) override {
         Heard("kc time", reinterpret_cast<tAIWord>(actor), left);
     }
     void OnTriggerVolumeEntered(tAIWord actor, tAIWord volume) override { Heard("volume", actor, volume); }
-    void OnNotify64(cGameActor* attacker, cGameActor*, cProp*, int32_t hitType, float, const COORD3*) override {
+    void OnTriggerVolume(tAIWord actor, tAIWord volume) override { Heard("trigger step", actor, volume); }
+    void OnBossDamagedNPC(cGameActor* attacker, cGameActor*, cProp*, int32_t hitType, float, const COORD3*) override {
         Heard("boss hit npc", reinterpret_cast<tAIWord>(attacker), hitType);
     }
     void Heard(const char* what, tAIWord a, tAIWord b) {
@@ -327,16 +329,19 @@ TEST_F(BattleManagerTest, AStartWhileAnotherRunsEndsTheOtherFirst) {
 TEST_F(BattleManagerTest, TheGamesEventsReachOnlyTheRunningBattle) {
     cScriptedBattle& battle = Scripted();
     cAIManager& ai = *mWorld.Scene().GetAIManager();
+    cGameTriggerVolumeServices volumes;
     cGameActor* actor = reinterpret_cast<cGameActor*>(tAIWord{0x40});
     struct tCase {
         std::function<void()> mRaise;
         const char* mHeard;
     };
     const tCase cases[] = {
-        {[&] { ai.OnNotify89(3, 9); }, "grapple start 3 9"},
+        {[&] { ai.OnBossGrappleStart(3, 9); }, "grapple start 3 9"},
         {[&] { ai.OnKCTimeLeft(actor, 12); }, "kc time 64 12"},
         {[&] { ai.OnTriggerVolumeEntered(5, 7); }, "volume 5 7"},
-        {[&] { ai.OnNotify64(actor, nullptr, nullptr, 16, 2.0f, nullptr); }, "boss hit npc 64 16"},
+        {[&] { ai.OnBossDamagedNPC(actor, nullptr, nullptr, 16, 2.0f, nullptr); }, "boss hit npc 64 16"},
+        // A trigger volume's hand-over (its action 29) gives the running battle's trigger step the actor.
+        {[&] { volumes.HandToBattleTrigger(actor); }, "trigger step 64 0"},
     };
     for (const tCase& c : cases) {
         battle.mHeard.clear();
@@ -351,7 +356,7 @@ TEST_F(BattleManagerTest, TheGamesEventsReachOnlyTheRunningBattle) {
     }
     EXPECT_TRUE(Battles().EndBattleByIndex(HOTEL));
     battle.mHeard.clear();
-    ai.OnNotify89(3, 9);
+    ai.OnBossGrappleStart(3, 9);
     EXPECT_TRUE(battle.mHeard.empty()) << "an ended battle hears nothing";
 }
 

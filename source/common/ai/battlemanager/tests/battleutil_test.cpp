@@ -1,18 +1,26 @@
 // The battles' shared helpers: the seen table, the candidates' order, the polygon test, the heading's
 // side and transform, reach and facing, the prop marks and the rope's segments.
+#include "source/common/ai/battlemanager/battleutil.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "library/physicslib/common/particlechainobject.h"
+#include "library/renderlib/common/animationposebuffer.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/renderobject.h"
 #include "source/common/ai/aimanager.h"
-#include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
+#include "source/common/ai/npcai/pathrecord.h"
 #include "source/common/ai/pathfinding/navmesh.h"
+#include "source/common/ai/pathfinding/pathfinder.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "tools/navmeshwrite/navmeshwrite.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace {
 
@@ -196,6 +204,79 @@ TEST(BattleUtil, TheNearestMeshPointKeepsToWalkablePolygonsWithinTheLimit) {
         EXPECT_NEAR(nearest.y, c.mNearest.y, 1e-4f);
         EXPECT_NEAR(nearest.z, c.mNearest.z, 1e-4f);
     }
+}
+
+// A bone's world matrix comes from the model's pose; a model without a skeleton, and a bone outside
+// the skeleton, give the identity.
+TEST(BattleUtil, ABonesMatrixComesFromThePoseAndIsTheIdentityOutsideIt) {
+    cSubmitRender::Instance().Clear();
+    renderdata::tBytes image;
+    ASSERT_TRUE(renderdata::MakeModelImage(renderdata::SampleZombieRig(), &image));
+    const int32_t handle =
+        cSubmitRender::Instance().CreateModel(image.data(), static_cast<uint32_t>(image.size()), "rig.big", 0, 0);
+    std::unique_ptr<cModel> rigged(cSubmitRender::Instance().CreateModelInstance(handle));
+    ASSERT_NE(rigged, nullptr);
+    ASSERT_NE(rigged->GetPoseBuffer(), nullptr);
+    const int32_t bones = rigged->GetPoseBuffer()->GetNumBones();
+    ASSERT_GT(bones, 2);
+    const MATRIX44 placed = MATRIX44::MakeTranslation(COORD3(3.0f, 1.5f, 4.0f));
+    rigged->GetPoseBuffer()->GetMatrices()[2] = placed;
+    const cModel bare;
+    const MATRIX44 identity;
+    struct tCase {
+        const char* mWhat;
+        const cModel* mModel;
+        int32_t mBone;
+        const MATRIX44& mExpected;
+    } cases[] = {
+        {"a posed bone", rigged.get(), 2, placed}, {"past the skeleton", rigged.get(), bones, identity},
+        {"before it", rigged.get(), -1, identity}, {"no skeleton", &bare, 2, identity},
+        {"no model", nullptr, 2, identity},
+    };
+    for (const tCase& c : cases) {
+        MATRIX44 out = MATRIX44::MakeTranslation(COORD3(9.0f, 9.0f, 9.0f));
+        GetBoneMatrix(c.mModel, out, c.mBone);
+        EXPECT_EQ(std::memcmp(&out, &c.mExpected, sizeof(MATRIX44)), 0) << c.mWhat;
+    }
+    rigged.reset();
+    cSubmitRender::Instance().Clear();
+}
+
+// The path display's path runs over the mesh from the player's nearest mesh point to the target's,
+// at most the record's 20 points, lifted off the plan's height; an end off the mesh gives none.
+TEST(BattleUtil, ThePathDisplaysPathJoinsTheNearestMeshPointsLiftedAboveThePlan) {
+    navmeshwrite::tMesh text;
+    navmeshwrite::AddGrid(text, 0.0f, 0.0f, 0.0f, 2.0f, 8, 1);
+    auto mesh = std::make_unique<cNavMesh>();
+    auto finder = std::make_unique<cPathFinder>("Everyone else", false);
+    auto space = std::make_unique<cWorkSpace>();
+    testing::internal::CaptureStdout();
+    mesh->LoadFromText("nm_test.txt", navmeshwrite::MeshText(text).c_str());
+    testing::internal::GetCapturedStdout();
+    finder->SetWorld(nullptr, mesh.get());
+    tPathRecord path;
+    // The target stands 2 past the mesh's end: the path ends at the edge.
+    const int32_t count = FindDebugPath(*finder, *space, COORD3(1.0f, 0.0f, 1.0f), COORD3(18.0f, 0.0f, 1.0f), &path);
+    ASSERT_GE(count, 2);
+    EXPECT_LE(count, tPathRecord::MAX_POINTS);
+    EXPECT_EQ(path.mCount, count);
+    EXPECT_NEAR(path.GetPoint(0).x, 1.0f, 1e-3f);
+    EXPECT_NEAR(path.GetPoint(count - 1).x, 16.0f, 1e-3f);
+    // The same search's plan, unlifted.
+    tPathRecord plan;
+    tPathRequest request;
+    request.mProbeType = cPathFinder::MESH_PROBE;
+    request.mFlags = 0;
+    space->Init();
+    ASSERT_EQ(
+        FindPathForAgent(nullptr, *finder, *space, COORD3(1.0f, 0.0f, 1.0f), COORD3(16.0f, 0.0f, 1.0f), request, &plan),
+        cPathFinder::FOUND);
+    ASSERT_EQ(plan.mCount, count);
+    for (int32_t i = 0; i < count; ++i)
+        EXPECT_NEAR(path.GetPoint(i).y, plan.GetPoint(i).y + DEBUG_PATH_LIFT, 1e-5f) << i;
+    EXPECT_EQ(FindDebugPath(*finder, *space, COORD3(1.0f, 0.0f, 1.0f), COORD3(60.0f, 0.0f, 1.0f), &path), 0);
+    EXPECT_EQ(path.mCount, 0) << "emptied";
+    EXPECT_EQ(FindDebugPath(*finder, *space, COORD3(-30.0f, 0.0f, 1.0f), COORD3(5.0f, 0.0f, 1.0f), &path), 0);
 }
 
 }  // namespace

@@ -365,7 +365,7 @@ TEST_F(NPCAI, EventReactions) {
 
     // 64 to 66: a hit without a hitting prop leaves no pending hit kind.
     survivor->GetStatusInfo().mRequestedReaction = 12;
-    AI().OnNotify64(player, survivor, nullptr, 5, 10.0f, nullptr);
+    AI().OnBossDamagedNPC(player, survivor, nullptr, 5, 10.0f, nullptr);
     AI().OnNotify66(boss, survivor, nullptr, 5, 10.0f, nullptr);
     AI().OnWeaponHitObjectA(reinterpret_cast<tAIWord>(player), reinterpret_cast<tAIWord>(survivor), 0, 5, 0, 0);
     EXPECT_EQ(survivor->GetStatusInfo().mRequestedReaction, 12);

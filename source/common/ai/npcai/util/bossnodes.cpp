@@ -195,6 +195,11 @@ float TimeInBossState(const cGameActor* actor, int32_t state) {
     return SceneSecondsOf(*actor) - info->mCurrentEnterTime;
 }
 
+bool IsInBossState(const cGameActor* actor, int32_t state) {
+    const cNPCAIBossStateInfo* info = BossStateInfoOf(actor);
+    return info != nullptr && info->mCurrentState != nullptr && info->GetCurrentStateId() == state;
+}
+
 bool BossStateDelayElapsed(const cGameActor* boss, int32_t state) {
     const cNPCAIBossStateInfo* info = BossStateInfoOf(boss);
     const cNPCItem* definition = boss != nullptr ? boss->GetCharacterDefinition() : nullptr;

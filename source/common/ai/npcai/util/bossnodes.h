@@ -112,6 +112,9 @@ const tBossStateDef* GetBossStateDefOf(const cGameActor* actor, int32_t state);
 // Scene seconds since the actor's boss state info entered the state while it is the current state;
 // 0 otherwise and for a null actor.
 float TimeInBossState(const cGameActor* actor, int32_t state);
+// The actor's boss state info has the state as its current one; false for a null actor or one
+// without boss state info.
+bool IsInBossState(const cGameActor* actor, int32_t state);
 // True for a state never left or a min_delay of 0 or less, else only strictly after the delay; true
 // for a boss without a kind or a state outside 0 to 51 (nothing holds it back).
 bool BossStateDelayElapsed(const cGameActor* boss, int32_t state);

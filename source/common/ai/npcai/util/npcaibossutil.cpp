@@ -275,11 +275,11 @@ void BossUtilApplyBossMinigame(cScene* scene, cGameActor* boss, cGameActor* play
                 else
                     driver->Reset();
             }
-            if (ai != nullptr) ai->OnNotify89(playerWord, bossWord);
+            if (ai != nullptr) ai->OnBossGrappleStart(playerWord, bossWord);
         }
         ShowHeldObject(*player, false);
     } else if (state == MINIGAME_END_WON || state == MINIGAME_END_LOST) {
-        if (ai != nullptr) ai->OnNotify90(playerWord, bossWord, state);
+        if (ai != nullptr) ai->OnBossGrappleEnd(playerWord, bossWord, state);
         if (driver != nullptr) driver->Stop();
         boss->GetStatusInfo().mButtonMinigame.mBossGame = false;
         playerStatus.mButtonMinigame.mBossGame = false;
