@@ -34,7 +34,7 @@ void cBattleBastien::RegisterBosses() {
     for (int32_t slot = 0; slot < NUM_PROPS; ++slot) RegisterBossWeapon(PROP_NAMES[slot], slot, false, false);
 }
 
-void cBattleBastien::OnNotify90(tAIWord player, tAIWord boss, tAIWord mode) {
+void cBattleBastien::OnBossGrappleEnd(tAIWord player, tAIWord boss, tAIWord mode) {
     (void)player;
     const auto* actor = reinterpret_cast<const cGameActor*>(boss);
     if (actor == nullptr || actor != GetBossActor(0)) return;

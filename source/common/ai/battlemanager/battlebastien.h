@@ -23,7 +23,7 @@ public:
     void RegisterBosses() override;
     void OnStart() override { mRetreated = false; }
     // The boss minigame ended (3 broken free, 4 held): the chef's grapple phase takes the mode.
-    void OnNotify90(tAIWord player, tAIWord boss, tAIWord mode) override;
+    void OnBossGrappleEnd(tAIWord player, tAIWord boss, tAIWord mode) override;
 
     // The kitchen prop of the slot, null outside 0 to 6 or when it is not in the world.
     cDynamicProp* GetProp(int32_t slot) const { return slot >= 0 && slot < NUM_PROPS ? GetWeapon(slot) : nullptr; }

@@ -465,11 +465,11 @@ TEST_F(BastienLogicTest, AChargeRetreatsWhenItsDrawExceedsTheGrappleChance) {
 // runs forces the button minigame to its finished state.
 TEST_F(BastienLogicTest, TheGrapplesMinigameEndReachesTheBlockAndLeavingFinishesTheGame) {
     const tAIWord player = reinterpret_cast<tAIWord>(mPlayer);
-    mBattle->OnNotify90(player, reinterpret_cast<tAIWord>(mPlayer), 3);
+    mBattle->OnBossGrappleEnd(player, reinterpret_cast<tAIWord>(mPlayer), 3);
     EXPECT_EQ(Block()->mGrapplePhase, 0) << "another boss's minigame";
-    mBattle->OnNotify90(player, reinterpret_cast<tAIWord>(mBoss), 7);
+    mBattle->OnBossGrappleEnd(player, reinterpret_cast<tAIWord>(mBoss), 7);
     EXPECT_EQ(Block()->mGrapplePhase, 0) << "no end mode";
-    mBattle->OnNotify90(player, reinterpret_cast<tAIWord>(mBoss), 4);
+    mBattle->OnBossGrappleEnd(player, reinterpret_cast<tAIWord>(mBoss), 4);
     EXPECT_EQ(Block()->mGrapplePhase, 4);
     cKCMinigameInterface* game = mWorld.Scene().GetKCMinigameInterface();
     ASSERT_NE(game, nullptr);
