@@ -709,6 +709,9 @@ void LogTestBossState(const char* name) {
           static_cast<double>(mover.mTarget.z), mover.mArrived ? 1 : 0, mover.mStuck ? 1 : 0,
           static_cast<double>(stuckFor), plan.mCount, plan.mCursor, plan.mFinished ? " finished" : "",
           mover.mPathRequests, bosses ? bosses->GetSearchCount() : 0, logic ? logic->GetExecuteCount() : -1);
+    // The locomotion definition the mover chose last, from the kind's definition file: its chooser id.
+    const tBossLocoDef* loco = mover.GetCurrentLocoDef();
+    dbLog("[BOSS] %s locomotion: locodef %d, id %d\n", name, mover.mCurrentLocoDef, loco != nullptr ? loco->mId : -1);
     // What the boss's sight and clearance tests find in the physics world: the local player seen
     // (-1 without one) and the room two metres to each side.
     const cGameActor* player = scene ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;

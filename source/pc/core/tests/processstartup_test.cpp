@@ -6158,6 +6158,52 @@ TEST_F(ProcessTest, TheSampleDivaOutsideABattleIdlesAtTheGateWithoutAState) {
     }
 }
 
+// The Bastien battle started for a test on his level ("setparam BossBattle Bastien"), with the
+// broadcast log on: the sample chef spawned in range of player 0's start is registered in its first
+// boss slot, driven by his boss logic (id 30, the boss goal), passive for his start time, and then
+// rates his states: his state changes go out from the logic, his throw creates its prop, and his
+// mover chooses a locodef of his definition file ("getbossstate").
+TEST_F(ProcessTest, TheSampleChefInHisBattleArbitratesHisStatesAndThrows) {
+    UseOwnGameFolder("main_menu_level = LEVEL_FOOD_BARN\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Bastien\n") &&
+         run.AwaitLog("[BATTLE] Battle 0 ready");
+    ok = ok && run.Send("spawnnpc 1 boss_chef 32 6 28\n") &&
+         run.AwaitLog("[BATTLE] Battle 0 boss 0 registered: boss_chef");
+    const std::string thrown = "OUT: PropCreationRequest (Normal): npcaibossstateinfo";
+    ok = ok && run.AwaitLog(thrown);
+    const std::string commandLine = "[ACTOR] NPC boss_chef command: ";
+    ok = ok && run.Send("getnpccommand boss_chef\n") && run.AwaitLog(commandLine);
+    const std::string locomotion = "[BOSS] boss_chef locomotion: locodef ";
+    ok = ok && run.Send("getbossstate boss_chef\n") && run.AwaitLog(locomotion);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    const size_t command = output.find(commandLine);
+    EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
+    EXPECT_NE(output.find("[BOSS] boss_chef state info: kind 0, state "), std::string::npos) << output;
+    // Idle first, then a state of his own arbitration, each from the logic; the throw's prop after them.
+    const size_t first = output.find("OUT: BossStateChange (Normal): npcaibosslogic");
+    ASSERT_NE(first, std::string::npos) << output;
+    const size_t second = output.find("OUT: BossStateChange (Normal): npcaibosslogic", first + 1);
+    ASSERT_NE(second, std::string::npos) << output;
+    EXPECT_LT(second, output.find(thrown)) << output;
+    // The throw: ThrowProp entered through the event, the wind-up's cue, then one of his throw props.
+    EXPECT_LT(output.find("mNewState=25", second), output.find(thrown)) << output;
+    EXPECT_NE(output.find("mAudioString=RerodiRange"), std::string::npos) << output;
+    EXPECT_NE(output.find("ItemDef=BastienThrow", output.find(thrown)), std::string::npos) << output;
+    int32_t locodef = -1, id = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find(locomotion), "[BOSS] boss_chef locomotion: locodef %d, id %d",
+                          &locodef, &id),
+              2)
+        << output;
+    EXPECT_GE(locodef, 0);
+    EXPECT_GE(id, 0) << "a definition of the chef's file";
+}
+
 // ---- The automated player in the running sample level ----
 
 // "auto_vardo start" through the harness hands the hero to the automated player, and "setstate 3"
