@@ -572,7 +572,7 @@ void cCinematicManager::RestoreNPCs() {
         npc->GetStatusInfo().SetHealth(saved.mHealth);
         npc->SetPosition(saved.mPosition);
         npc->SetHeading(saved.mHeading);
-        if (saved.mInParty && party != nullptr) party->AddMember(npc);
+        if (saved.mInParty && party != nullptr) party->Join(npc);
     }
 }
 

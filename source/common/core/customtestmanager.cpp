@@ -470,11 +470,48 @@ bool LeadTestNPC(const char* name) {
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
     cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr;
     cGameActor* player = actors ? actors->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
-    if (!status || !party || !player || !party->AddMember(npc)) return false;
+    if (!status || !party || !player) return false;
+    party->OnNPCJoinParty(npc, true);
+    if (!party->IsMember(npc)) return false;
     status->mPartyMember = true;
     status->mSurvivor.mFollowTarget = player;
     status->mSurvivor.SetActivity(1, scene->GetElapsedSeconds());
     dbLog("[ACTOR] NPC %s follows player %d\n", name, scene->GetLocalUserPlayer());
+    return true;
+}
+
+bool SendTestPartyEvent(const char* const* words, int32_t count) {
+    int32_t action = 0;
+    cBroadcastManager* broadcasts = GameBroadcasts();
+    if (!ParseInt(words[1], &action) || !broadcasts) return false;
+    cNPCPartyBroadcastEvent event;
+    event.mAction = action;
+    event.mActors[0] = FindTestNPC(words[2]);
+    event.mActors[1] = FindPlayer(0);
+    int32_t value = 0;
+    if (count >= 4) ParseInt(words[3], &value);
+    event.mBitlist = value;
+    event.mIsPartyBuff = value != 0;
+    event.mActorName = static_cast<int32_t>(HashName(words[2]));
+    SafeStrCopy(event.mNPCName, words[2], cNPCPartyBroadcastEvent::NAME_LENGTH);
+    broadcasts->Broadcast(event, __FILE__, __LINE__);
+    return true;
+}
+
+// The party's count and members into the text; false without a party.
+bool DescribeTestParty(char* text, int32_t size) {
+    cScene* scene = GameScene();
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    const cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr;
+    if (!party) return false;
+    int32_t used = std::snprintf(text, size, "party:%d", party->GetMemberCount());
+    for (int32_t i = 0; i < party->GetMemberCount() && used > 0 && used < size; ++i) {
+        const tPartyMemberRecord* record = party->GetRecord(i);
+        const cGameActor* actor = party->GetMember(i);
+        const cNPCStatusInfo* status = actor ? actor->GetNPCStatusInfo() : nullptr;
+        used += std::snprintf(text + used, size - used, ",%s,%d,%d", record->mName, record->mPrejoin,
+                              status ? status->mSurvivor.mActivity : -1);
+    }
     return true;
 }
 
@@ -3307,6 +3344,33 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         Send("camera_look_at");
     } else if (Is(command, "leadnpc") && count >= 2) {
         if (!LeadTestNPC(words[1])) SendError("npc not found");
+    } else if (Is(command, "partyevent") && count >= 3) {
+        // "partyevent <action> <name> [value]": the party's event as the game raises it, for the NPC of
+        // that name (action 1 with player 0 as the player asked, 6 by the name's hash).
+        if (!SendTestPartyEvent(words, count)) SendError("bad arguments");
+    } else if (Is(command, "partygoto") && count >= 4) {
+        // "partygoto x y z": player 0 sends the party to the point.
+        COORD3 point(0.0f, 0.0f, 0.0f);
+        cBroadcastManager* broadcasts = GameBroadcasts();
+        cPlayerActor* player = FindPlayer(0);
+        if (!ParseFloat(words[1], &point.x) || !ParseFloat(words[2], &point.y) || !ParseFloat(words[3], &point.z) ||
+            !broadcasts || !player) {
+            SendError("bad arguments");
+            return;
+        }
+        cSetNPCLogicBroadcastEvent goTo;
+        goTo.SetGoTo(player, point);
+        broadcasts->Broadcast(goTo, __FILE__, __LINE__);
+    } else if (Is(command, "getparty")) {
+        // "getparty": the party's member count and, per member, its name, prejoin and activity, to the
+        // harness and the log.
+        char party[512];
+        if (!DescribeTestParty(party, sizeof(party))) {
+            SendError("no party");
+            return;
+        }
+        dbLog("[PARTY] %s\n", party);
+        Send(party);
     } else if (Is(command, "setnpcspot") && count >= 5) {
         COORD3 spot(0.0f, 0.0f, 0.0f);
         if (!ParseFloat(words[2], &spot.x) || !ParseFloat(words[3], &spot.y) || !ParseFloat(words[4], &spot.z) ||

@@ -4829,6 +4829,30 @@ TEST_F(ProcessTest, TheSampleSurvivorsHaveTheirPersistentRecords) {
     EXPECT_TRUE(second) << output;
 }
 
+// ---- The NPC party in the running sample level ----
+
+// The sample survivor spawned by the interpreter joins the party through the party event's add
+// (prejoined, its activity untouched), becomes a full member by its join request for player 0, and
+// then takes player 0's go-to command: activity 2 ("GotoPoint"). Read back through "getparty".
+TEST_F(ProcessTest, TheSampleSurvivorJoinsThePartyAndTakesTheGoToCommand) {
+    cHarnessRun run(*this, 1200);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 0 SampleSurvivor 1 0.5 5\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
+    const bool added = ok && SendUntilLogged(run, "partyevent 2 SampleSurvivor\ngetparty\n",
+                                             "[PARTY] party:1,SampleSurvivor,1,0\n");
+    const bool joined = added && SendUntilLogged(run, "partyevent 1 SampleSurvivor\ngetparty\n",
+                                                 "[PARTY] party:1,SampleSurvivor,0,0\n");
+    const bool sent =
+        joined && SendUntilLogged(run, "partygoto 3 0 5\ngetparty\n", "[PARTY] party:1,SampleSurvivor,0,2\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(added) << output;
+    EXPECT_TRUE(joined) << output;
+    EXPECT_TRUE(sent) << output;
+}
+
 // ---- The vehicle logic in the running sample level ----
 
 // Player 0 with the sample van as its interaction target ("settarget") and the use action pressed
