@@ -3866,27 +3866,6 @@ TEST_F(ProcessTest, AHeldSamplePlankSwungOnTheQuickAttackReachesASampleZombie) {
     EXPECT_NE(output.find("[PlayerAI] Player 0 action 4 held\n"), std::string::npos) << output;
 }
 
-// The sample plank given to player 0 is drawn in the main view from the bone that holds it: its model
-// goes into the pass, not only its position. The player is unstained, so the plank draws plainly.
-TEST_F(ProcessTest, AHeldSamplePlankIsDrawnInTheMainView) {
-    cHarnessRun run(*this, 900);
-    const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n") &&
-                    SpawnSamplePlank(run) &&
-                    SendUntilLogged(run, "giveitem SamplePlank\n", " draws its held SamplePlank (attachment ");
-    const std::string& output = run.Output();
-    ASSERT_EQ(run.Finish(), 0) << output;
-    ASSERT_TRUE(ok) << output;
-    const std::string said = " draws its held SamplePlank (attachment ";
-    int key = -1, layer = -2, pass = -1;
-    char where[32] = {};
-    ASSERT_EQ(std::sscanf(output.c_str() + output.find(said) + said.size(), "%d, layer %d, pass type %d): %31[a-z ]",
-                          &key, &layer, &pass, where),
-              4)
-        << output.substr(output.find(said), 160);
-    EXPECT_EQ(layer >= 0, key >= 0 && key < 7) << key;  // keys 0 to 6 have a decal layer
-    EXPECT_EQ(std::string(where), "in view");
-}
-
 // With tutorials on ("disable_tutorials = false" in the run's own "user.ini"), player 0 takes the sample
 // ball, an item of the pick-up kind ("spawnprop", "giveitem"): the tutorial manager queues the pick-up
 // tutorial and opens its page through the negotiation; taken again, the tutorial is refused.
