@@ -5123,6 +5123,65 @@ TEST_F(ProcessTest, AHeldSampleFireworkThatExplodesBreaksThroughThePlayerAI) {
     EXPECT_TRUE(broke) << output;
 }
 
+// The sample player holding the sample launcher fires it as an attack that triggers the weapon does: the
+// shot goes out as "LaunchProjectile", whose handler launches the queued sample firework, which flies from
+// the launcher, and the launcher queues the next under the id the event named.
+TEST_F(ProcessTest, TheSamplePlayerFiresTheSampleLauncherAndItsQueuedFireworkFlies) {
+    cHarnessRun run(*this, 700);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
+    ok = ok && AwaitSampleIdleRelease(run, empty) && run.Send("spawnprop SampleLauncher\n");
+    bool made = false;
+    for (int32_t asks = 0; ok && asks < 100 && !made; ++asks) {
+        made = HasProp(run, "SampleLauncher");
+        if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const bool held = made && SendUntilLogged(run, "giveitem SampleLauncher\ngetinventory\n", "items SampleLauncher");
+    const std::string state = "[WEAPONS] Launcher SampleLauncher: ";
+    auto readState = [&run, &state](int32_t* left, int32_t* queued, int32_t* ready) {
+        const std::string log = run.Log();
+        const size_t at = log.rfind(state);
+        return at != std::string::npos && std::sscanf(log.c_str() + at + state.size(), "%d left, queued %d, ready %d",
+                                                      left, queued, ready) == 3;
+    };
+    int32_t left = -1, queued = -1, ready = 0;
+    const bool loaded = held && SendUntil(run, "getlauncher SampleLauncher\n", [&]() {
+                            return readState(&left, &queued, &ready) && ready == 1;
+                        });
+    const std::string launched = "[WEAPONS] Launcher SampleLauncher launched SampleFirework-";
+    const bool fired = loaded && run.Send("triggerweapon 0\n") && run.AwaitLog(launched);
+    int32_t projectile = -1, remaining = -1, next = -2;
+    const std::string& log = run.Log();
+    const bool parsed = fired && std::sscanf(log.c_str() + log.find(launched) + launched.size(), "%d, %d left, next id %d",
+                                             &projectile, &remaining, &next) == 3;
+    // The firework leaves the launcher: its distance from the camera changes while it flies.
+    const std::string distance = "[PROPS] Distance to " + std::to_string(projectile) + ": ";
+    auto readDistance = [&run, &distance](float* value) {
+        const std::string text = run.Log();
+        const size_t at = text.rfind(distance);
+        return at != std::string::npos && std::sscanf(text.c_str() + at + distance.size(), "%f", value) == 1;
+    };
+    float start = 0.0f;
+    const std::string ask = "getpropdistance " + std::to_string(projectile) + "\n";
+    const bool placed = parsed && SendUntil(run, ask, [&]() { return readDistance(&start); });
+    float later = start;
+    const bool flew = placed && SendUntil(run, ask, [&]() { return readDistance(&later) && std::fabs(later - start) > 0.25f; });
+    const bool requeued = parsed && SendUntil(run, "getlauncher SampleLauncher\n", [&]() {
+                              return readState(&left, &queued, &ready) && left == 1 && queued == next;
+                          });
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok && held) << output;
+    EXPECT_TRUE(loaded) << output;
+    ASSERT_TRUE(fired && parsed) << output;
+    EXPECT_NE(output.find("is a SampleLauncher(SampleLauncher)"), std::string::npos) << "the launch event's handler";
+    EXPECT_EQ(remaining, 1) << output;
+    EXPECT_GE(next, 0) << "two remained, so the event names the next projectile";
+    EXPECT_TRUE(placed && flew) << output;
+    EXPECT_TRUE(requeued) << output;
+}
+
 // A sample firework set off beside a sample zombie and a sample crate explodes on its next update:
 // one explosion goes out through the AI manager, the crate takes the blast's damage once and the
 // zombie the explosion's hit, which takes health off it.
@@ -7050,6 +7109,22 @@ TEST_F(ProcessTest, TheAchievementCheckWaitsForThePlatformThenGrantsTheKillChain
     EXPECT_EQ(whileClosed, "") << "nothing is granted while the platform refuses";
     ASSERT_TRUE(awarded) << replies << output;
     for (const char* other : {",2,", ",3,", ",4,"}) EXPECT_EQ(granted.find(other), std::string::npos) << granted;
+}
+
+// A sample survivor struck by the local player ("hitnpc", the game's actor-hit event) takes its morale
+// hit: it turns to the player (command 4 written on its command record); a blow of no damage changes
+// nothing.
+TEST_F(ProcessTest, ASampleSurvivorStruckByThePlayerTurnsToHim) {
+    cHarnessRun run(*this, 900);
+    const std::string turned = "[MORALE] SampleSurvivor takes command 4\n";
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() &&
+              run.Send("connect\nspawnnpc 1 SampleSurvivor 0 1 4\n") &&
+              run.AwaitLog("CharacterManager: FinishActorRegistration() on actor ");
+    ok = ok && run.Send("hitnpc SampleSurvivor 0\nhitnpc SampleSurvivor 10\n") && run.AwaitLog(turned);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_EQ(output.find(turned), output.rfind(turned)) << "the blow of no damage sends nothing\n" << output;
 }
 
 // The sample level's start has the casino state clear its machines' rounds, and the economy values,
