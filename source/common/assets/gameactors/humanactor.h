@@ -133,6 +133,8 @@ public:
     // The held props of the attachment slots into the view, with their previous transforms for
     // motion blur; the prop draws made.
     int32_t DrawHeldProps(const tActorView& view, bool velocityPass);
+    // The decal layer an attachment key's prop is stained in (keys 0 to 6), -1 for none.
+    static int32_t GetAttachmentDecalLayer(int32_t key);
     // The pose offset eased towards its target (0.4 of the difference a frame); the target resets.
     void EasePoseOffset(MATRIX44& root);
     cModel* GetModel() const { return mModel; }
@@ -175,6 +177,7 @@ public:
     COORD3 mPoseOffset{0.0f, 0.0f, 0.0f};
     bool mPoseOffsetActive = false;
     bool mPrevAttachValid[NUM_ATTACH_SLOTS] = {};
+    bool mHeldDrawSaid[NUM_ATTACH_SLOTS] = {};  // the first draw of a slot's prop is logged
     MATRIX44 mPrevAttachBones[NUM_ATTACH_SLOTS][MAX_PREV_ATTACH_BONES];
     MATRIX44 mPrevAttachRoots[NUM_ATTACH_SLOTS];
     int32_t mPrevAttachPaletteSize[NUM_ATTACH_SLOTS] = {};

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
 #include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/boneslots.h"
@@ -358,6 +359,11 @@ void cHumanActor::RenderSecondPass(void* renderContext) {
     mPrevViewMatrix = view.mCamera;
 }
 
+int32_t cHumanActor::GetAttachmentDecalLayer(int32_t key) {
+    static constexpr int32_t LAYERS[] = {0, 3, 1, 2, 4, 5, 6};
+    return key >= 0 && key < static_cast<int32_t>(std::size(LAYERS)) ? LAYERS[key] : -1;
+}
+
 int32_t cHumanActor::DrawHeldProps(const tActorView& view, bool velocityPass) {
     int32_t draws = 0;
     for (int32_t k = 0; k < NUM_ATTACH_SLOTS; ++k) {
@@ -397,7 +403,29 @@ int32_t cHumanActor::DrawHeldProps(const tActorView& view, bool velocityPass) {
         const int32_t modes[2] = {velocityPass ? DRAW_MODE_VELOCITY : (translucent ? 0 : 5), 2};
         const int32_t count = translucent && !velocityPass ? 2 : 1;
         for (int32_t j = 0; j < count; ++j) {
-            if (prop->RenderAttached(attach, modes[j])) ++draws;
+            if (!prop->RenderAttached(attach, modes[j])) continue;
+            ++draws;
+            if (model == nullptr) continue;
+            model->UpdatePose(model->mWorldMatrix, true);
+            // In the main view a held prop on a stained actor draws through its key's layer, at full
+            // opacity, while the actor's stains last.
+            const int32_t layer = GetAttachmentDecalLayer(k);
+            bool layered = false;
+            if (view.IsMain() && !velocityPass && layer >= 0) {
+                const float fade = model->mFade;
+                model->mFade = 1.0f;
+                cModelDecalLayers layers(*model, model->GetPoseBuffer(), modes[j], layer);
+                layered = cDecalManager::DrawThroughFrameLayers(static_cast<const cGameActor*>(this), layers);
+                model->mFade = fade;
+            }
+            const uint32_t seen =
+                layered ? 1u : model->Draw(model->GetPoseBuffer(), 0, false, 0, 0, false, 0, modes[j], 0);
+            if (!mHeldDrawSaid[k] && view.IsMain()) {
+                mHeldDrawSaid[k] = true;
+                dbLog("[ACTOR] Actor 0x%08x draws its held %s (attachment %d, layer %d, pass type %d): %s\n",
+                      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(this)), prop->GetName(), k, layer, modes[j],
+                      layered ? "through its decal layer" : seen != 0 ? "in view" : "outside the view");
+            }
         }
         if (velocityPass && model != nullptr) {
             // This draw's transforms become the previous ones, at most 32 bones of them.

@@ -172,6 +172,12 @@ TEST(HumanActorHeldProps, WeaponClassPropsDrawOnceTwiceWhenFadingAndAHiddenOneIn
     cHumanActor::sItemFlags = saved;
 }
 
+TEST(HumanActorHeldProps, AttachmentKeysZeroToSixMapToTheirDecalLayers) {
+    const int32_t expected[] = {0, 3, 1, 2, 4, 5, 6, -1};
+    for (int32_t key = 0; key < 8; ++key) EXPECT_EQ(cHumanActor::GetAttachmentDecalLayer(key), expected[key]) << key;
+    EXPECT_EQ(cHumanActor::GetAttachmentDecalLayer(-1), -1);
+}
+
 // ---- On the null device ----
 
 constexpr int32_t TARGET = 2;
