@@ -137,6 +137,10 @@ bool cPlayerWeapon::TryStickStrikingProp(cProp* prop, cZombieInfo* zombie, cGame
     cDynamicPropExtension* extension = dynamic != nullptr ? dynamic->GetExtension() : nullptr;
     cPlayerWeapon* weapon = extension != nullptr ? extension->AsPlayerWeapon() : nullptr;
     if (weapon == nullptr || zombie == nullptr) return false;
+    // Only a weapon made to stay in zombies (its item carries stick information) is offered: any other
+    // would stay in every ordinary zombie it is swung into.
+    const cPlayerWeaponItem* item = weapon->GetWeaponItem();
+    if (item != nullptr && &item->GetAttachedToZombieInfo() == &cAttachedToZombieInfoItem::Default()) return false;
     tStickContact contact;
     contact.mPoint = point;
     const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);

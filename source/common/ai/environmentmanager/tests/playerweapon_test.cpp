@@ -822,7 +822,7 @@ TEST_F(PlayerWeaponStick, AWeaponSticksOnlyWhereItsItemItsFlightAndTheZombieLetI
 }
 
 // The attack code hands over the raw travel of the strike: its length must not change the side, a
-// travel of none must not turn into a non-number, and no weapon means no stick.
+// travel of none must not turn into a non-number, and no stickable weapon means no stick.
 TEST_F(PlayerWeaponStick, AStrikeSticksAThrownWeaponByTheWayItTravelled) {
     struct tCase {
         const char* mWhat;
@@ -849,6 +849,12 @@ TEST_F(PlayerWeaponStick, AStrikeSticksAThrownWeaponByTheWayItTravelled) {
     }
     mStickServices.mSent.clear();
     EXPECT_FALSE(cPlayerWeapon::TryStickStrikingProp(nullptr, &mZombie, &thrower, COORD3(0.0f, 0.0f, 0.0f),
+                                                     COORD3(0.0f, 0.0f, 1.0f), 10));
+    // A weapon whose item has no stick information is not offered, thrown or swung.
+    cPlayerWeapon* plank = MakeNamed("Plank");
+    ASSERT_NE(plank, nullptr);
+    plank->GetOwner()->mFlightBits |= 0x1;
+    EXPECT_FALSE(cPlayerWeapon::TryStickStrikingProp(plank->GetOwner(), &mZombie, &thrower, COORD3(0.0f, 0.0f, 0.0f),
                                                      COORD3(0.0f, 0.0f, 1.0f), 10));
     EXPECT_TRUE(mStickServices.mSent.empty());
     ReleaseWorld();
