@@ -247,6 +247,8 @@ public:
     // A thrown player weapon tries to stick where it struck.
     virtual void StickThrownWeapon(cProp* prop, cZombieInfo& zombie, cGameActor* thrower, const COORD3& point,
                                    const COORD3& velocity, int32_t bone);
+    // A pushed object has struck the zombie: the prestige manager records it for the kill.
+    virtual void OnPushedObjectHit(cZombieInfo& zombie, const tZombiePushableContact& pushable);
     // The 50 points of a vehicle-launch kill.
     virtual void AwardPoints(cZombieInfo&, int32_t /*points*/) {}  // neutral until missions
     // Whether the zombie is among this frame's picks of the low-frequency pool: its zombie manager's
