@@ -9,6 +9,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/hitinfo.h"
@@ -200,6 +201,11 @@ void cZombieHitServices::OnZombiePropContact(cZombieInfo& zombie, const void* ow
 void cZombieHitServices::OnPropHitZombie(cProp* prop, cZombieInfo& zombie, const COORD3& point) {
     cAIManager* ai = AIOf(zombie);
     if (ai != nullptr) ai->OnNotify155(prop, &zombie, reinterpret_cast<tAIWord>(&point));
+}
+
+void cZombieHitServices::StickThrownWeapon(cProp* prop, cZombieInfo& zombie, cGameActor* thrower, const COORD3& point,
+                                           const COORD3& velocity, int32_t bone) {
+    cPlayerWeapon::TryStickStrikingProp(prop, &zombie, thrower, point, velocity, bone);
 }
 
 void cZombieHitServices::OnPushedObjectHit(cZombieInfo& zombie, const tZombiePushableContact& pushable) {
@@ -763,6 +769,9 @@ bool cZombieInfo::OnPropContact(const tZombiePropContact& prop, const COORD3& po
         services.ApplyImpulse(*this, Normalised(prop.mVelocity, COORD3(0.0f, 0.0f, 1.0f)), 1.3f);
         services.ProcessHit(*this, hit);
     }
+    // A thrown player weapon that struck may stay in the zombie.
+    services.StickThrownWeapon(prop.mProp, *this, prop.mThrower, point, prop.mVelocity,
+                               services.FindNearestBone(*this, point));
     services.OnPropHitZombie(prop.mProp, *this, point);
     return true;
 }

@@ -244,6 +244,9 @@ public:
     // The AI events a prop contact raises: the contact list's reaction ran, and a prop's blow ended.
     virtual void OnZombiePropContact(cZombieInfo& zombie, const void* owner, int32_t value, const COORD3& point);
     virtual void OnPropHitZombie(cProp* prop, cZombieInfo& zombie, const COORD3& point);
+    // A thrown player weapon tries to stick where it struck.
+    virtual void StickThrownWeapon(cProp* prop, cZombieInfo& zombie, cGameActor* thrower, const COORD3& point,
+                                   const COORD3& velocity, int32_t bone);
     // A pushed object has struck the zombie: the prestige manager records it for the kill.
     virtual void OnPushedObjectHit(cZombieInfo& zombie, const tZombiePushableContact& pushable);
     // The 50 points of a vehicle-launch kill.

@@ -12,6 +12,7 @@
 #include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/gameservices/worldcollisionservices.h"
 #include "source/common/ai/gameservices/zombiecontacts.h"
 #include "source/common/ai/hitinfo.h"
@@ -303,6 +304,8 @@ void cCombatManager::ProcessWeaponSwing(cGameActor* attacker, const tAttackInfo&
                                                          contact.mPosition, impact)) {
                 ++mSweepZombieStrikes;
                 dbLog("[COMBAT] Weapon swing of %s strikes zombie %d\n", weapon->GetName(), zombie->GetZombieIndex());
+                cPlayerWeapon::TryStickStrikingProp(weapon, zombie, attacker, contact.mPosition, p1 - p0,
+                                                    FindNearestBone(zombie, contact.mPosition));
             }
         }
     }

@@ -16,6 +16,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
@@ -524,6 +525,18 @@ void cPlayerWeapon::SpawnAttachments(int32_t argument) {
     // The prop's own attached and child props (the base's step).
     cPortableProp::SpawnAttachments(argument);
     if ((mWeaponFlags & WEAPON_TAKES_PAINT) != 0) mOwnerProp->mPaint = 0.0f;
+}
+
+void cPlayerWeapon::SpawnLeftover() {
+    const cBaseItem* item = mPendingLeftover;
+    cEnvironmentManager* environment = mOwnerProp->GetEnvironment();
+    if (item == nullptr || environment == nullptr || mOwnerProp->mTransform == nullptr) return;
+    mPendingLeftover = nullptr;
+    tPropSpawnRequest request;
+    COORD3 at = mOwnerProp->mTransform->mPosition;
+    at.y += LEFTOVER_HEIGHT;
+    request.Set(item->GetName(), at, LEFTOVER_REQUEST_FLAGS, 0);
+    environment->RequestSpawnProp(request, __FILE__, __LINE__);
 }
 
 void cPlayerWeapon::Expire() {

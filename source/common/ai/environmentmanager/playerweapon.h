@@ -30,10 +30,11 @@ public:
     virtual ~cPlayerWeaponServices() = default;
     // Whether the scene's AI manager has a weapon manager: item tests answer false without one.
     virtual bool HasWeaponManager(const cScene& scene);
-    // The actor's animation-group query (the value the weapon's bank is requested with). Combat's
-    // weapon animations answer this, the pending move and the hit notice below; the player's hold
-    // answers the detach and the release. The game answers the breakable spawns (gameservices).
-    virtual int32_t GetAnimationGroup(const cGameActor&) { return 0; }  // neutral until combat
+    // The actor's animation-group query (the value the weapon's bank is requested with): the game
+    // answers it with the bank rows' half. Combat's weapon animations answer the pending move and the
+    // hit notice below; the player's hold answers the detach and the release. The game answers the
+    // breakable spawns (gameservices).
+    virtual int32_t GetAnimationGroup(const cGameActor&) { return 0; }
     // The actor's pending weapon move becomes -1.
     virtual void ClearPendingWeaponMove(cGameActor&) {}
     // The actor lets go of a prop it carried along with the weapon (its attachment entries).
@@ -153,7 +154,15 @@ public:
     void OnAttachedToZombie() override;
     // The weapon side's steps, empty in the base.
     virtual void SpawnOwnAttachments(int32_t) {}
-    virtual void LeaveBehind() {}
+    // The weapon goes away: a pending leftover is spawned.
+    virtual void LeaveBehind() { SpawnLeftover(); }
+    // A prop of the pending leftover's item is requested a little above the weapon and the leftover is
+    // forgotten; nothing without one.
+    void SpawnLeftover();
+    void SetPendingLeftover(const cBaseItem* item) { mPendingLeftover = item; }
+    const cBaseItem* GetPendingLeftover() const { return mPendingLeftover; }
+    static constexpr float LEFTOVER_HEIGHT = 0.3048037f;
+    static constexpr uint32_t LEFTOVER_REQUEST_FLAGS = 5;
     virtual void ReleaseLinkedProp(cGameActor*) {}
 
     // ---- Stuck in zombies ----
@@ -178,6 +187,10 @@ public:
                                   COORD3& position) const;
     // Sends the attachment to every machine when the weapon may stick: true when it went.
     bool TryStickInZombie(cZombieInfo* zombie, cGameActor* attacker, const tStickContact& contact);
+    // The attack code's call when a prop strikes a zombie (swung or thrown): a player weapon tries to
+    // stick where it struck; false for any other prop.
+    static bool TryStickStrikingProp(cProp* prop, cZombieInfo* zombie, cGameActor* attacker, const COORD3& point,
+                                     const COORD3& direction, int32_t bone);
     // A stuck weapon's damage over time; at 0 health the kill goes through the hit processing.
     void BleedStuckZombie(cZombieInfo* zombie, float seconds);
 
@@ -228,6 +241,7 @@ private:
     tPropHandle mLinkedPropA;
     int32_t mBreakableCategory = -1;
     const cBaseItem* mBreakableItem = nullptr;
+    const cBaseItem* mPendingLeftover = nullptr;
 };
 
 // A prop that, armed in a zombie's hands, counts as that zombie's until the zombie falls.

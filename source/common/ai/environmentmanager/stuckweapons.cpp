@@ -131,6 +131,27 @@ bool cPlayerWeapon::TryStickInZombie(cZombieInfo* zombie, cGameActor* attacker, 
     return true;
 }
 
+bool cPlayerWeapon::TryStickStrikingProp(cProp* prop, cZombieInfo* zombie, cGameActor* attacker, const COORD3& point,
+                                         const COORD3& direction, int32_t bone) {
+    cDynamicProp* dynamic = prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr;
+    cDynamicPropExtension* extension = dynamic != nullptr ? dynamic->GetExtension() : nullptr;
+    cPlayerWeapon* weapon = extension != nullptr ? extension->AsPlayerWeapon() : nullptr;
+    if (weapon == nullptr || zombie == nullptr) return false;
+    // Only a weapon made to stay in zombies (its item carries stick information) is offered: any other
+    // would stay in every ordinary zombie it is swung into.
+    const cPlayerWeaponItem* item = weapon->GetWeaponItem();
+    if (item != nullptr && &item->GetAttachedToZombieInfo() == &cAttachedToZombieInfoItem::Default()) return false;
+    tStickContact contact;
+    contact.mPoint = point;
+    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+    if (length > 0.0f && std::isfinite(length))
+        contact.mDirection = COORD3(direction.x / length, direction.y / length, direction.z / length);
+    contact.mBone = bone;
+    if (!weapon->TryStickInZombie(zombie, attacker, contact)) return false;
+    dbLog("[COMBAT] %s sticks in zombie %d at bone %d\n", dynamic->GetName(), zombie->GetZombieIndex(), bone & BONE_MASK);
+    return true;
+}
+
 // ---- Bleeding ----
 
 void cPlayerWeapon::BleedStuckZombie(cZombieInfo* zombie, float seconds) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/assets/gameactors/gameactor.h"
 
 class cGamePlayerWeaponServices : public cPlayerWeaponServices {
 public:
@@ -10,6 +11,8 @@ public:
     int32_t PickBreakableSpawnName(int32_t category) override;
     // The item manager's item of that name hash.
     const cBaseItem* GetBreakableItem(int32_t name) override;
+    // The actor's player index: the half of the weapon bank rows its banks live in.
+    int32_t GetAnimationGroup(const cGameActor& actor) override { return actor.GetPlayerIndex(); }
     // The radius the actors' proxies are built with.
     float GetActorRadius(const cGameActor& actor) override;
     // A human actor's own height; the base's answer for any other.

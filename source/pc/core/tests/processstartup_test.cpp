@@ -5919,6 +5919,44 @@ TEST_F(ProcessTest, ASpikeStuckInASampleZombieBleedsItToDeath) {
     EXPECT_LE(health.back(), 0.0f) << output;
 }
 
+// The sample spike thrown at a sample zombie ("throwprop") strikes it in flight and sticks where it
+// struck: the zombie then carries it.
+TEST_F(ProcessTest, AThrownSampleSpikeSticksInTheSampleZombieItStrikes) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    tHarnessZombie first;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &first);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    char spawn[96];
+    std::snprintf(spawn, sizeof(spawn), "spawnprop SampleSpike %f %f %f\n", first.mX - 2.0f, first.mY + 1.0f, first.mZ);
+    bool spike = found && run.Send(spawn);
+    for (int32_t asks = 0; spike && asks < 100 && !HasProp(run, "SampleSpike"); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Thrown at the first zombie, the spike may meet another on its way: whichever it strikes takes it.
+    const std::string sticks = "[COMBAT] SampleSpike sticks in zombie ";
+    const bool stuck = spike && SendUntilLogged(run, "throwprop SampleSpike 0\n", sticks);
+    std::string replies, all;
+    int32_t carriers = 0;
+    for (int32_t index = 0; stuck && index < 8; ++index) {
+        const std::string ask = "getzombieprops " + std::to_string(index) + " SampleSpike\n";
+        const char* reply = AwaitNamedReply(run, ask, "zombieprops", &replies, "zombie not found");
+        all += replies;
+        int32_t links = 0, attached = 0, id = -1;
+        if (reply == nullptr) break;
+        const size_t at = replies.find("zombieprops:");
+        if (at != std::string::npos &&
+            std::sscanf(replies.c_str() + at, "zombieprops:%d,%d,%d", &links, &attached, &id) == 3 && attached >= 1)
+            ++carriers;
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(stuck) << output;
+    EXPECT_EQ(carriers, 1) << all;
+}
+
 // "startminigame 8" in the sample's minigame arena: the wheelbarrow finds its four gates and its scoring
 // area and puts the local player on his cart; one of the arena's zombies is moved onto the cart and takes
 // a seat of the local player's red one ("setactivezombiepos", "seatzombie"), so the pusher's load arms his batch, which burns the

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -820,6 +821,45 @@ TEST_F(PlayerWeaponStick, AWeaponSticksOnlyWhereItsItemItsFlightAndTheZombieLetI
     ReleaseWorld();
 }
 
+// The attack code hands over the raw travel of the strike: its length must not change the side, a
+// travel of none must not turn into a non-number, and no stickable weapon means no stick.
+TEST_F(PlayerWeaponStick, AStrikeSticksAThrownWeaponByTheWayItTravelled) {
+    struct tCase {
+        const char* mWhat;
+        COORD3 mTravel;
+        int32_t mExpectedSide;
+    };
+    const tCase cases[] = {
+        {"fast into the back", COORD3(0.0f, 0.0f, 7.5f), 1},
+        {"fast into the front", COORD3(0.0f, 0.0f, -7.5f), 0},
+        {"no travel at all", COORD3(0.0f, 0.0f, 0.0f), 1},
+    };
+    cPlayerWeapon* weapon = MakeSticking("Knife", 2, false, 30);
+    ASSERT_NE(weapon, nullptr);
+    cGameActor thrower(&mWorld.Scene());
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        weapon->GetOwner()->mFlightBits |= 0x1;
+        mStickServices.mSent.clear();
+        EXPECT_TRUE(cPlayerWeapon::TryStickStrikingProp(weapon->GetOwner(), &mZombie, &thrower,
+                                                        COORD3(0.0f, 1.0f, 0.0f), c.mTravel, 10));
+        ASSERT_EQ(mStickServices.mSent.size(), 1u);
+        EXPECT_EQ(mStickServices.mSent[0].mBone, 10);
+        EXPECT_EQ(mStickServices.mSent[0].mSide, c.mExpectedSide);
+    }
+    mStickServices.mSent.clear();
+    EXPECT_FALSE(cPlayerWeapon::TryStickStrikingProp(nullptr, &mZombie, &thrower, COORD3(0.0f, 0.0f, 0.0f),
+                                                     COORD3(0.0f, 0.0f, 1.0f), 10));
+    // A weapon whose item has no stick information is not offered, thrown or swung.
+    cPlayerWeapon* plank = MakeNamed("Plank");
+    ASSERT_NE(plank, nullptr);
+    plank->GetOwner()->mFlightBits |= 0x1;
+    EXPECT_FALSE(cPlayerWeapon::TryStickStrikingProp(plank->GetOwner(), &mZombie, &thrower, COORD3(0.0f, 0.0f, 0.0f),
+                                                     COORD3(0.0f, 0.0f, 1.0f), 10));
+    EXPECT_TRUE(mStickServices.mSent.empty());
+    ReleaseWorld();
+}
+
 TEST_F(PlayerWeaponStick, AStuckWeaponBleedsItsZombieAndKillsItWithOneAmbientHit) {
     struct tCase {
         const char* mWhat;
@@ -858,6 +898,46 @@ TEST_F(PlayerWeaponStick, AStuckWeaponBleedsItsZombieAndKillsItWithOneAmbientHit
         EXPECT_EQ(hit.mLevelTargetFlag, c.mPopOff);
         if (c.mDetaches > 0) EXPECT_EQ(mStickServices.mSent[0].mType, cDetachPropFromZombieBroadcastEvent::TYPE);
     }
+    ReleaseWorld();
+}
+
+namespace {
+
+// The spawn requests a weapon sends, kept instead of sent.
+class cLeftoverEnvironment : public cEnvironmentManager {
+public:
+    using cEnvironmentManager::cEnvironmentManager;
+    cBaseItem* FindSpawnItem(const char* name) const override {
+        return mItem != nullptr && std::strcmp(name, mItem->GetName()) == 0 ? mItem : nullptr;
+    }
+    void SendPropCreationRequest(cPropCreationRequestBroadcastEvent& event, const char*, int32_t) override {
+        mSent.push_back(event);
+    }
+    cBaseItem* mItem = nullptr;
+    std::vector<cPropCreationRequestBroadcastEvent> mSent;
+};
+
+}  // namespace
+
+// A weapon that goes away leaves its pending leftover a foot above it, once.
+TEST_F(PlayerWeaponTest, AnExpiringWeaponSpawnsItsPendingLeftoverOnceAboveItself) {
+    auto leftover = MakeItem<cPlayerWeaponItem>("Stump");
+    auto* environment = new cLeftoverEnvironment(&mWorld.Scene());
+    mManager.reset(environment);
+    environment->mItem = leftover.get();
+    cPlayerWeapon* weapon = MakeNamed("Knife");
+    ASSERT_NE(weapon, nullptr);
+    weapon->GetOwner()->mTransform->mPosition = COORD3(1.0f, 2.0f, 3.0f);
+    weapon->LeaveBehind();
+    EXPECT_TRUE(environment->mSent.empty()) << "nothing pending, nothing spawned";
+    weapon->SetPendingLeftover(leftover.get());
+    weapon->LeaveBehind();
+    weapon->LeaveBehind();
+    ASSERT_EQ(environment->mSent.size(), 1u);
+    EXPECT_EQ(environment->mSent[0].mParams.mItemDefinition, leftover.get());
+    EXPECT_FLOAT_EQ(environment->mSent[0].mParams.mPosition.y, 2.0f + cPlayerWeapon::LEFTOVER_HEIGHT);
+    EXPECT_FLOAT_EQ(environment->mSent[0].mParams.mPosition.x, 1.0f);
+    EXPECT_EQ(weapon->GetPendingLeftover(), nullptr);
     ReleaseWorld();
 }
 
