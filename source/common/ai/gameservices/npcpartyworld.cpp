@@ -103,6 +103,17 @@ int32_t cGameNPCPartyWorld::GetWholeSeconds() {
     return clock != nullptr ? clock->GetWholeSeconds() : 0;
 }
 
+float cGameNPCPartyWorld::GetSceneSeconds() {
+    const cScene* scene = Scene();
+    return scene != nullptr ? scene->GetElapsedSeconds() : 0.0f;
+}
+
+void cGameNPCPartyWorld::ProcessHit(tHitInfo& hit) {
+    if (cAIManager* ai = AI()) ai->ProcessHit(hit);
+}
+
+float cGameNPCPartyWorld::RandomRange(float low, float high) { return RandomFloatRange(low, high); }
+
 cGameActor* cGameNPCPartyWorld::FindNPC(const char* name) {
     const cActorManager* actors = Actors();
     return actors != nullptr && name != nullptr && name[0] != '\0' ? actors->FindNPCByName(name, true) : nullptr;

@@ -7,6 +7,10 @@
 #include <cstring>
 
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -59,11 +63,20 @@ int32_t ActivityOf(const cGameActor* npc) {
 
 }  // namespace
 
-bool cNPCPartyManager::IsBusy(const cGameActor* npc) {
+bool cNPCPartyManager::IsBusy(const cGameActor* npc, float sceneSeconds) {
     const cNPCStatusInfo* status = npc != nullptr ? npc->GetNPCStatusInfo() : nullptr;
     if (status == nullptr) return true;
+    const cAnimStateController* third = npc->GetAnimController(2);
+    const auto& survivor = status->mSurvivor;
     return status->mGrappled || status->mCarrier.Get() != nullptr ||
-           (status->mSurvivor.mActivity == ACTIVITY_REUNITED && status->mSurvivor.mReunionStarted);
+           (survivor.mActivity == ACTIVITY_REUNITED && survivor.mReunionStarted) ||
+           (third != nullptr && third->mCurrentState == BUSY_ANIM_STATE) ||
+           (survivor.mActivity == ACTIVITY_MOURNING && sceneSeconds - survivor.mActivityTime < survivor.mMournTime);
+}
+
+float cNPCPartyManager::SceneSeconds() const {
+    cNPCPartyWorld* world = GetWorld();
+    return world != nullptr ? world->GetSceneSeconds() : 0.0f;
 }
 
 // ---- The members ----
@@ -244,9 +257,10 @@ void cNPCPartyManager::OnPartyFollow(cGameActor* player) {
     mDestinationSet = 0;
     if (player == nullptr) return;
     cGameActor* chain = mChainLeader.Get();
+    const float now = SceneSeconds();
     for (int32_t i = 0; i < mMemberCount; ++i) {
         cGameActor* npc = Commanded(i);
-        if (npc == nullptr || IsBusy(npc)) continue;
+        if (npc == nullptr || IsBusy(npc, now)) continue;
         cNPCStatusInfo& status = *npc->GetNPCStatusInfo();
         cGameActor* leader = sChainFollow && chain != nullptr && npc != chain ? chain : player;
         if (status.mAnimRequest.mState != PENDING_STATE_KEPT) status.mAnimRequest.mState = NO_ANIM_STATE;
@@ -299,6 +313,7 @@ void cNPCPartyManager::OnPartyGoTo(cGameActor* player, const COORD3& point) {
     if (player == nullptr) return;
     const COORD3 target = FindGoToTarget(player->GetPosition(), point);
     cGameActor* chain = mChainLeader.Get();
+    const float now = SceneSeconds();
     for (int32_t i = 0; i < mMemberCount; ++i) {
         cGameActor* npc = Commanded(i);
         if (npc == nullptr) continue;
@@ -311,7 +326,7 @@ void cNPCPartyManager::OnPartyGoTo(cGameActor* player, const COORD3& point) {
             status.mSurvivor.SetStateWithTimer(refusal);
             continue;
         }
-        if (IsBusy(npc)) continue;
+        if (IsBusy(npc, now)) continue;
         if (sChainFollow && npc != chain) {
             Follow(npc, chain);
             continue;
@@ -335,6 +350,13 @@ void cNPCPartyManager::StoreParty() {
         if (carrier != nullptr && world != nullptr) world->ReleaseCarried(carrier, actor);
         LeaveBehind(i, STORED_LEVEL);
         if (world != nullptr) world->DestroyNPC(actor);
+    }
+    // NPCs in a special state of their own would be left standing without their scene: they go too.
+    for (int32_t slot = 0; world != nullptr && slot < NUM_MEMBERS; ++slot) {
+        cGameActor* npc = world->GetNPC(slot);
+        const cNPCStatusInfo* status = npc != nullptr ? npc->GetNPCStatusInfo() : nullptr;
+        if (status != nullptr && npc->IsActive() && npc->IsPlayerControlState0() && status->mSpecialState != 0)
+            world->DestroyNPC(npc);
     }
 }
 
@@ -385,6 +407,13 @@ void cNPCPartyManager::OnNPCJoinParty(cGameActor* npc, bool quiet) {
     Follow(npc, player);
     cHumanStatusInfo& status = npc->GetStatusInfo();
     for (bool& request : status.mPartyMarks) request = false;
+    // A member's own animations are no longer loaded by its behaviours once it has joined.
+    if (const cSurvivorItem* survivor = SurvivorOf(npc))
+        for (int32_t i = 0; i < survivor->GetBehaviourCount(); ++i) {
+            cSurvivorBehaviourItem* behaviour = survivor->GetBehaviour(i);
+            const cAnimationBehaviour* animation = behaviour != nullptr ? behaviour->AsAnimation() : nullptr;
+            if (animation != nullptr && animation->LoadsOnJoin()) animation->RequestBank();
+        }
 }
 
 void cNPCPartyManager::OnSurvivorDelivered(cGameActor* npc) {
@@ -395,7 +424,15 @@ void cNPCPartyManager::OnSurvivorDelivered(cGameActor* npc) {
 
 void cNPCPartyManager::OnPlayerVehicleChange(cGameActor* player) {
     cNPCPartyWorld* world = GetWorld();
-    if (player == nullptr || !player->IsPlayer() || world == nullptr) return;
+    if (player == nullptr || world == nullptr) return;
+    if (cVehicle* vehicle = player->GetStatusInfo().GetVehicle()) {
+        cGameActor* user = vehicle->GetDriver() != nullptr ? vehicle->GetDriver() : player;
+        tHitInfo hit(nullptr, user, player, vehicle->GetOwner(), VEHICLE_HIT_KIND, player->GetHeading(),
+                     player->GetPosition());
+        hit.mDamage = world->RandomRange(VEHICLE_HIT_LOW, VEHICLE_HIT_HIGH);
+        world->ProcessHit(hit);
+    }
+    if (!player->IsPlayer()) return;
     for (int32_t i = 0; i < mMemberCount; ++i)
         if (cGameActor* npc = Commanded(i); npc != nullptr && npc->GetStatusInfo().GetHealth() > 0.0f)
             world->SendReaction(REACTION_VEHICLE, npc, player);

@@ -12,6 +12,7 @@
 
 class cGameActor;
 class cSerializeStream;
+struct tHitInfo;
 
 // What the straggler test reads of one party slot.
 struct tPartyMemberState {
@@ -71,6 +72,8 @@ public:
     virtual bool IsPartyBuffOn() = 0;
     // The game clock's whole seconds.
     virtual int32_t GetWholeSeconds() = 0;
+    // The scene clock in seconds, which times an NPC's activities.
+    virtual float GetSceneSeconds() = 0;
     virtual cGameActor* FindNPC(const char* name) = 0;
     // Spawns the NPC on this machine with the item it holds (none for an empty name); the NPC or null.
     virtual cGameActor* SpawnNPC(const char* name, const COORD3& position, float heading, const char* heldItem,
@@ -89,6 +92,9 @@ public:
     // The money reaction of the money carrier's case, when it holds one ("MoneyCase").
     virtual void PlayMoneyReaction(cGameActor* carrier) = 0;
     virtual void SendReaction(int32_t type, cGameActor* npc, cGameActor* towards) = 0;
+    // The AI manager's hit processing, and its random draw of the hit's amount.
+    virtual void ProcessHit(tHitInfo& hit) = 0;
+    virtual float RandomRange(float low, float high) = 0;
     // The ground under the point: its height goes into the point; false without ground.
     virtual bool FindGround(COORD3* point) = 0;
     // Whether the navigation mesh holds the point, snapping it onto the mesh when it does.
@@ -127,11 +133,18 @@ public:
     static constexpr int32_t REACTION_JOINED = 21;
     static constexpr int32_t REACTION_MEMBER_KILLED = 19;
     static constexpr int32_t REACTION_VEHICLE = 12;
+    // The hit a vehicle takes when a player gets in or out, and its amount's range.
+    static constexpr int32_t VEHICLE_HIT_KIND = 9;
+    static constexpr float VEHICLE_HIT_LOW = 10.0f;
+    static constexpr float VEHICLE_HIT_HIGH = 20.0f;
     static constexpr int32_t ACTIVITY_FOLLOW = 1;
     static constexpr int32_t ACTIVITY_GOTO_POINT = 2;
     static constexpr int32_t ACTIVITY_IDLE = 14;
     static constexpr int32_t ACTIVITY_RESCUED = 17;
     static constexpr int32_t ACTIVITY_REUNITED = 21;
+    static constexpr int32_t ACTIVITY_MOURNING = 22;
+    // The animation state of the third controller that keeps an NPC from commands.
+    static constexpr int32_t BUSY_ANIM_STATE = 676;
     static constexpr int32_t ACTIVITY_SAFEHOUSE = 23;
     static constexpr int32_t ACTIVITY_WANDER = 24;
     static constexpr float FOCUS_SECONDS = 2.0f;
@@ -248,7 +261,8 @@ public:
         if (npc != nullptr) RemoveMember(npc, 0);
     }
     void OnSurvivorDelivered(cGameActor* npc);
-    // A player took or left a vehicle: the commanded members react towards the player.
+    // A player took or left a vehicle: the vehicle takes its hit, and for a player the commanded
+    // members react towards it.
     void OnPlayerVehicleChange(cGameActor* player);
     // An actor was killed: a member leaves, its doomed entry goes, the others react towards it.
     void OnMemberKilled(cGameActor* actor);
@@ -293,8 +307,9 @@ public:
     cGameActor* GetFocusActor() const { return mFocusActor.Get(); }
     void SetFocusActor(cGameActor* actor) { mFocusActor = tActorHandle::Of(actor); }
 
-    // Whether the NPC cannot take a command now: grappled, carried or in a paired reunion.
-    static bool IsBusy(const cGameActor* npc);
+    // Whether the NPC cannot take a command now: grappled, carried, in a paired reunion, in the busy
+    // animation state on its third controller, or still mourning at the scene time given.
+    static bool IsBusy(const cGameActor* npc, float sceneSeconds);
 
 private:
     int32_t IndexOf(const cGameActor* actor) const {
@@ -303,6 +318,7 @@ private:
         return -1;
     }
     void Drop(cGameActor* actor, bool clearPartyState);
+    float SceneSeconds() const;
     void RemoveAt(int32_t index);
     void UpdateChainLeader();
     void UpdateFocus(float seconds);

@@ -13,9 +13,13 @@
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/tests/handlertestworld.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorworld.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/core/actormanager.h"
 
@@ -45,6 +49,7 @@ public:
     bool IsHostOrOffline() override { return mHost; }
     bool IsPartyBuffOn() override { return mPartyBuff; }
     int32_t GetWholeSeconds() override { return mSeconds; }
+    float GetSceneSeconds() override { return mSceneSeconds; }
     cGameActor* FindNPC(const char* name) override { return Scene().GetActorManager()->FindNPCByName(name, false); }
     cGameActor* SpawnNPC(const char* name, const COORD3& position, float heading, const char*, int32_t) override {
         cSurvivor* character = mCharacters.count(name) ? mCharacters[name] : nullptr;
@@ -81,6 +86,8 @@ public:
     void AwardAchievement(int32_t id) override { mAchievements.push_back(id); }
     void PlayMoneyReaction(cGameActor*) override {}
     void SendReaction(int32_t type, cGameActor* npc, cGameActor*) override { mReactions.push_back({type, npc}); }
+    void ProcessHit(tHitInfo& hit) override { mHits.push_back(hit); }
+    float RandomRange(float low, float high) override { return (low + high) * 0.5f; }
     bool FindGround(COORD3* point) override {
         point->y = 0.0f;
         return true;
@@ -102,6 +109,7 @@ public:
     int32_t mLevel = 5;
     bool mHost = true;
     int32_t mSeconds = 0;
+    float mSceneSeconds = 0.0f;
     std::map<std::string, cSurvivor*> mCharacters;
     std::map<std::string, std::vector<COORD3>> mLocators;
     std::vector<cGameActor*> mDestroyed;
@@ -113,6 +121,7 @@ public:
     std::map<uint32_t, int32_t> mRecordStates;
     std::vector<int32_t> mAchievements;
     std::vector<std::pair<int32_t, cGameActor*>> mReactions;
+    std::vector<tHitInfo> mHits;
     std::function<bool(const COORD3&)> mOnMesh;
 };
 
@@ -163,6 +172,8 @@ protected:
     }
 
     std::vector<std::unique_ptr<cSurvivor>> mCharacters;
+    // Behaviours a test hangs under a character; they outlive the actors that read them.
+    std::vector<std::unique_ptr<cAnimationBehaviour>> mBehaviours;
     std::unique_ptr<cScriptedPartyWorld> mWorlds[2];
 };
 
@@ -205,6 +216,47 @@ TEST_F(NPCParty, JoinsKeepTheirPathsPrejoinAndActivities) {
         if (c.mActivity == cNPCPartyManager::ACTIVITY_FOLLOW)
             EXPECT_EQ(Status(npc).mSurvivor.mFollowTarget, Player(HOST, 0));
     }
+}
+
+// The animation banks a joining member asks for.
+class cBankRecorder : public cSurvivorWorld {
+public:
+    void LoadAnimBank(const char* path, int32_t, int32_t, int32_t) override { mBanks.emplace_back(path); }
+    std::vector<std::string> mBanks;
+};
+
+TEST_F(NPCParty, AJoinRequestsTheBanksOfTheMembersOwnAnimations) {
+    struct tAnimation {
+        const char* mName;
+        int32_t mType;
+        bool mPreLoaded;
+    };
+    const tAnimation animations[] = {
+        {"dance", 3, false},  // requested
+        {"walk", 1, false},   // loaded with the level
+        {"sit", 7, false},    // loaded with the level
+        {"", 2, false},       // names none
+        {"wave", 2, true},    // preloaded
+    };
+    for (const tAnimation& a : animations) {
+        mBehaviours.push_back(std::make_unique<cAnimationBehaviour>());
+        mBehaviours.back()->mAnimName.Set(a.mName);
+        mBehaviours.back()->mAnimType = a.mType;
+        mBehaviours.back()->mPreLoaded = a.mPreLoaded;
+        mCharacters[0]->AddChild(mBehaviours.back().get());
+    }
+    mCharacters[0]->SetUpBehaviours(nullptr);
+    cBankRecorder banks;
+    cSurvivorWorld::Install(&banks);
+    cNPCActor* npc = Spawn(0);
+    banks.mBanks.clear();
+    Party().AddMember(npc);
+    EXPECT_TRUE(banks.mBanks.empty()) << "a prejoined member asks for nothing";
+    Party().RemoveMember(npc, 0);
+    Party().OnNPCJoinParty(npc, true);
+    Party().OnNPCJoinParty(npc, true);
+    cSurvivorWorld::Install(nullptr);
+    EXPECT_EQ(banks.mBanks, std::vector<std::string>{"dance.big"}) << "once, for the one it does not always have";
 }
 
 TEST_F(NPCParty, TheEleventhJoinIsIgnoredAndTheEighthAwards) {
@@ -344,6 +396,49 @@ TEST_F(NPCParty, TheGoToSearchWalksTowardsThePlayerThenRingsThePoint) {
     }
 }
 
+TEST_F(NPCParty, BusyMembersKeepWhatTheyDoOnTheFollowCommand) {
+    struct tCase {
+        const char* mName;
+        std::function<void(cNPCActor*)> mSet;
+        bool mBusy;
+    };
+    const tCase cases[] = {
+        {"free", [](cNPCActor*) {}, false},
+        {"the busy state on the third controller",
+         [](cNPCActor* npc) { npc->GetAnimController(2)->mCurrentState = cNPCPartyManager::BUSY_ANIM_STATE; }, true},
+        {"that state on another controller",
+         [](cNPCActor* npc) { npc->GetAnimController(1)->mCurrentState = cNPCPartyManager::BUSY_ANIM_STATE; }, false},
+        {"mourning within its time",
+         [](cNPCActor* npc) {
+             auto& survivor = npc->GetNPCStatusInfo()->mSurvivor;
+             survivor.SetActivity(cNPCPartyManager::ACTIVITY_MOURNING, 95.0f);
+             survivor.mMournTime = 10.0f;
+         },
+         true},
+        {"mourning past its time",
+         [](cNPCActor* npc) {
+             auto& survivor = npc->GetNPCStatusInfo()->mSurvivor;
+             survivor.SetActivity(cNPCPartyManager::ACTIVITY_MOURNING, 90.0f);
+             survivor.mMournTime = 10.0f;
+         },
+         false},
+    };
+    World().mSceneSeconds = 100.0f;
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Party().Init();
+        cNPCActor* npc = Spawn(0);
+        ASSERT_NE(npc->GetAnimController(2), nullptr);
+        Party().OnNPCJoinParty(npc, true);
+        Status(npc).mSurvivor.SetActivity(0);
+        c.mSet(npc);
+        const int32_t before = Activity(npc);
+        Party().OnPartyFollow(Player(HOST, 0));
+        EXPECT_EQ(Activity(npc), c.mBusy ? before : cNPCPartyManager::ACTIVITY_FOLLOW);
+        mSession.As(HOST, [&] { mSession.Scene(HOST).GetActorManager()->DespawnNPC(npc, 0); });
+    }
+}
+
 TEST_F(NPCParty, TheCommandsSendTheMembersAndTheShopperRefuses) {
     cNPCActor* npcs[3] = {Spawn(0), Spawn(1), Spawn(2)};
     mCharacters[1]->mShoppingSpreeBehavior = true;
@@ -377,10 +472,23 @@ TEST_F(NPCParty, TheCommandsSendTheMembersAndTheShopperRefuses) {
     EXPECT_EQ(Activity(npcs[2]), cNPCPartyManager::ACTIVITY_GOTO_POINT);
     EXPECT_EQ(Activity(npcs[0]), cNPCPartyManager::ACTIVITY_FOLLOW);
 
-    // The player takes a vehicle: the three commanded members react, the prejoined one does not; a
-    // killed member is mourned by the others.
+    // The player takes a vehicle: the vehicle takes its hit and the three commanded members react, the
+    // prejoined one does not; without a vehicle there is no hit. A killed member is mourned by the others.
     World().mReactions.clear();
     Party().OnPlayerVehicleChange(player);
+    EXPECT_TRUE(World().mHits.empty());
+    tDynamicPropTransform transform;
+    cDynamicProp car(nullptr, &transform, 1);
+    cVehicle vehicle(&car);
+    player->GetStatusInfo().mVehicle = &vehicle;
+    World().mReactions.clear();
+    Party().OnPlayerVehicleChange(player);
+    player->GetStatusInfo().mVehicle = nullptr;
+    ASSERT_EQ(World().mHits.size(), 1u);
+    EXPECT_EQ(World().mHits[0].mAttackType, cNPCPartyManager::VEHICLE_HIT_KIND);
+    EXPECT_EQ(World().mHits[0].mSource, &car);
+    EXPECT_EQ(World().mHits[0].mAttacker, player);
+    EXPECT_FLOAT_EQ(World().mHits[0].mDamage, 15.0f);
     ASSERT_EQ(World().mReactions.size(), 3u);
     EXPECT_EQ(World().mReactions[0].first, cNPCPartyManager::REACTION_VEHICLE);
     World().mReactions.clear();
@@ -490,9 +598,12 @@ TEST_F(NPCParty, TheStoredPartyComesBackIdle) {
     Party().OnNPCJoinParty(npc, true);
     Status(npc).SetHealth(40.0f);
     Status(npc).mCarrier = tActorHandle::Of(Player(HOST, 0));
+    cNPCActor* special = Spawn(1);
+    Status(special).mSpecialState = 1;
+    Spawn(2);
     Party().StoreParty();
     EXPECT_EQ(World().mReleasedBy, std::vector<cGameActor*>{Player(HOST, 0)}) << "the carrier lets it go first";
-    EXPECT_EQ(World().mDestroyed, std::vector<cGameActor*>{npc});
+    EXPECT_EQ(World().mDestroyed, (std::vector<cGameActor*>{npc, special})) << "an NPC in a special state goes too";
     EXPECT_EQ(Party().GetMember(0), nullptr);
     EXPECT_EQ(Party().GetRecord(0)->mLevel, cNPCPartyManager::STORED_LEVEL);
     EXPECT_STREQ(Party().GetRecord(0)->mFollowItemName, "follow_item");
