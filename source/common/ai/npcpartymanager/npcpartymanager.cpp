@@ -4,10 +4,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/animation/animstatecontroller.h"
@@ -438,6 +441,15 @@ void cNPCPartyManager::OnPlayerVehicleChange(cGameActor* player) {
             world->SendReaction(REACTION_VEHICLE, npc, player);
 }
 
+void cNPCPartyManager::OnPropDestroyed(cProp* prop) {
+    cDynamicProp* dynamic = prop != nullptr ? static_cast<cDynamicProp*>(prop->AsDynamicProp()) : nullptr;
+    cDynamicPropExtension* extension = dynamic != nullptr ? dynamic->GetExtension() : nullptr;
+    const cPushable* pushable = extension != nullptr ? extension->AsPushable() : nullptr;
+    cGameActor* pusher = pushable != nullptr ? pushable->GetPusher() : nullptr;
+    cNPCPartyWorld* world = GetWorld();
+    if (pusher != nullptr && world != nullptr) world->LetGoOfPushable(pusher, dynamic);
+}
+
 void cNPCPartyManager::OnMemberKilled(cGameActor* actor) {
     if (actor == nullptr) return;
     RemoveMember(actor, 0);
@@ -523,6 +535,57 @@ void cNPCPartyManager::Update(float seconds) {
     if (mSecondTimer < 1.0f) return;
     mSecondTimer = 0.0f;
     UpdateOncePerSecond();
+}
+
+// ---- Debug output ----
+
+void cNPCPartyManager::Render(int32_t) {
+    cDebugRender* render = sDebug ? GetDebugRender() : nullptr;
+    if (render == nullptr || mDestinationSet == 0) return;
+    static constexpr float COLOUR[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    const float fullCircle = -1.0f;
+    render->DrawCircle(mDestination, 0.0f, DESTINATION_MARKER_RADIUS, &fullCircle, COLOUR, 0.0f, 0);
+}
+
+void cNPCPartyManager::DebugText(int32_t, tDebugTextCursor* cursor, float lineHeight) {
+    cDebugRender* render = sDebug ? GetDebugRender() : nullptr;
+    if (render == nullptr || cursor == nullptr) return;
+    const char* yes = "Yes";
+    const char* no = "No";
+    char line[96];
+    for (int32_t i = 0; i < mMemberCount; ++i) {
+        const cGameActor* actor = mMembers[i].mActor.Get();
+        const cNPCStatusInfo* status = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
+        if (status == nullptr) continue;
+        const COORD3 at = actor->GetPosition();
+        float offset[2] = {0.0f, 0.0f};
+        auto label = [&](const char* text) {
+            render->DrawText3D(text, at.x, at.y, at.z, 1.0f, 1.0f, 1.0f, 1.0f, offset);
+            offset[1] += cDebugRender::GetLineHeight();
+        };
+        label("Survivor Manager ");
+        std::snprintf(line, sizeof(line), "Destination Point Set: %s", mDestinationSet != 0 ? yes : no);
+        label(line);
+        std::snprintf(line, sizeof(line), "Destination: [%3.2f, %3.2f, %3.2f]", static_cast<double>(mDestination.x),
+                      static_cast<double>(mDestination.y), static_cast<double>(mDestination.z));
+        label(line);
+        std::snprintf(line, sizeof(line), "Keep Zombies Alive Around This Guy: %s",
+                      mFocusActor.Get() == actor ? yes : no);
+        label(line);
+        std::snprintf(line, sizeof(line), "Grappled: %s", status->mGrappled ? yes : no);
+        label(line);
+    }
+    auto write = [&](const char* text) {
+        render->DrawText(cursor->mX, cursor->mY, 1.0f, 1.0f, 1.0f, 1.0f, text, 0.0f, false, 1.0f);
+        cursor->mY += lineHeight;
+    };
+    write("NPC Party:");
+    for (int32_t i = 0; i < mMemberCount; ++i) {
+        const cGameActor* actor = mMembers[i].mActor.Get();
+        std::snprintf(line, sizeof(line), "%i : %i : %s", i, ActivityOf(actor),
+                      actor != nullptr ? CharacterName(actor) : mMembers[i].mName);
+        write(line);
+    }
 }
 
 // ---- The straggler test ----

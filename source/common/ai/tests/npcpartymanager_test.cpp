@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
@@ -87,6 +89,11 @@ public:
     void PlayMoneyReaction(cGameActor*) override {}
     void SendReaction(int32_t type, cGameActor* npc, cGameActor*) override { mReactions.push_back({type, npc}); }
     void ProcessHit(tHitInfo& hit) override { mHits.push_back(hit); }
+    int32_t GetActorIndex(cGameActor* actor) override { return Scene().GetActorManager()->GetActorIndex(actor); }
+    void SeatInVehicle(cGameActor* npc, int32_t driver, int32_t seat) override {
+        mSeated.push_back({npc, driver * 100 + seat});
+    }
+    void LetGoOfPushable(cGameActor* pusher, cDynamicProp* pushable) override { mLetGo.push_back({pusher, pushable}); }
     float RandomRange(float low, float high) override { return (low + high) * 0.5f; }
     bool FindGround(COORD3* point) override {
         point->y = 0.0f;
@@ -122,6 +129,9 @@ public:
     std::vector<int32_t> mAchievements;
     std::vector<std::pair<int32_t, cGameActor*>> mReactions;
     std::vector<tHitInfo> mHits;
+    // Who was seated again, with the driver's index x 100 + the seat.
+    std::vector<std::pair<cGameActor*, int32_t>> mSeated;
+    std::vector<std::pair<cGameActor*, cDynamicProp*>> mLetGo;
     std::function<bool(const COORD3&)> mOnMesh;
 };
 
@@ -498,6 +508,63 @@ TEST_F(NPCParty, TheCommandsSendTheMembersAndTheShopperRefuses) {
     EXPECT_EQ(World().mReactions[0].first, cNPCPartyManager::REACTION_MEMBER_KILLED);
 }
 
+// Pushing services under which every actor pushes.
+class cEveryonePushes : public cPushableServices {
+public:
+    bool IsPushing(const cGameActor&) override { return true; }
+};
+
+TEST_F(NPCParty, APushedPropThatGoesAwayIsLetGoFirst) {
+    tDynamicPropTransform transform;
+    cDynamicProp cart(nullptr, &transform, 1);
+    cDynamicProp plain(nullptr, &transform, 2);
+    cPushable pushable(&cart);
+    cart.SetExtension(&pushable);
+    cEveryonePushes pushing;
+    SetPushableServices(&pushing);
+    Party().OnNotify47(&cart);
+    EXPECT_TRUE(World().mLetGo.empty()) << "nobody pushes it";
+    pushable.mParentLink.mParent.SetActor(Player(HOST, 0));
+    Party().OnNotify47(&plain);
+    Party().OnNotify47(&cart);
+    pushable.mParentLink.mParent.Clear();
+    cart.SetExtension(nullptr);
+    SetPushableServices(nullptr);
+    using tLetGo = std::pair<cGameActor*, cDynamicProp*>;
+    EXPECT_EQ(World().mLetGo, (std::vector<tLetGo>{{Player(HOST, 0), &cart}}));
+}
+
+TEST_F(NPCParty, TheDebugOutputListsTheMembersAndMarksTheDestination) {
+    cNPCActor* npcs[2] = {Spawn(0), Spawn(1)};
+    Party().OnNPCJoinParty(npcs[0], true);
+    Party().AddMember(npcs[1]);
+    Status(npcs[1]).mSurvivor.mActivity = 0;
+    cDebugRender* render = CreateDebugRender();
+    tDebugTextCursor cursor;
+    auto texts = [&] {
+        std::vector<std::string> out;
+        const tDebugPrimitiveBlock& block = render->GetBlock(0);
+        for (int32_t n = 0; n < block.mTextCount; ++n) out.push_back(block.mTexts[n].mText);
+        return out;
+    };
+    Party().DebugText(0, &cursor, 0.01f);
+    Party().OnPartyGoTo(Player(HOST, 0), COORD3(4, 0, 4));
+    Party().Render(0);
+    EXPECT_TRUE(texts().empty()) << "switched off";
+    EXPECT_EQ(render->GetBlock(0).mLineCount, 0);
+    cNPCPartyManager::sDebug = true;
+    Party().DebugText(0, &cursor, 0.01f);
+    Party().Render(0);
+    const int32_t marker = render->GetBlock(0).mLineCount;
+    Party().OnPartyFollow(Player(HOST, 0));
+    Party().Render(0);
+    cNPCPartyManager::sDebug = false;
+    EXPECT_EQ(texts(), (std::vector<std::string>{"NPC Party:", "0 : 2 : srv_0", "1 : 0 : srv_1"}));
+    EXPECT_GT(marker, 0) << "the destination's marker";
+    EXPECT_EQ(render->GetBlock(0).mLineCount, marker) << "no marker once the party follows";
+    DestroyDebugRender();
+}
+
 TEST_F(NPCParty, TheFocusMovesAlongTheMembersWithAnActor) {
     cNPCActor* npcs[3] = {Spawn(0), Spawn(1), Spawn(2)};
     for (cNPCActor* npc : npcs) Party().OnNPCJoinParty(npc, true);
@@ -664,6 +731,15 @@ TEST_F(NPCParty, TheRecordsRoundTripAndAMalformedOneAppliesNothing) {
     for (int32_t i = 0; i < 3; ++i) Party().OnNPCJoinParty(Spawn(i), true);
     Party().LeaveBehind(2, 7);
     Party().AddDoomedSurvivor("srv_9", 1234);
+    // The second member rides in the player's vehicle: the save record seats it again.
+    tDynamicPropTransform transform;
+    cDynamicProp car(nullptr, &transform, 1);
+    cVehicle vehicle(&car);
+    vehicle.SetNumSeats(2);
+    cGameActor* rider = Party().GetMember(1);
+    ASSERT_TRUE(vehicle.SetPassengerSeat(Player(HOST, 0), 0) && vehicle.SetPassengerSeat(rider, 1));
+    rider->GetStatusInfo().mVehicle = &vehicle;
+    const int32_t driver = World().GetActorIndex(Player(HOST, 0));
     for (bool coop : {false, true}) {
         SCOPED_TRACE(coop ? "co-op" : "save");
         const std::vector<uint8_t> bytes = Save(Party(), coop);
@@ -677,6 +753,9 @@ TEST_F(NPCParty, TheRecordsRoundTripAndAMalformedOneAppliesNothing) {
         EXPECT_EQ(copy.GetRecord(2)->mLevel, 7);
         EXPECT_STREQ(copy.GetDoomed(0).mName, "srv_9");
         EXPECT_EQ(copy.GetDoomed(0).mDeadline, 1234);
+        EXPECT_EQ(World().mSeated, coop ? std::vector<std::pair<cGameActor*, int32_t>>{}
+                                        : std::vector<std::pair<cGameActor*, int32_t>>{{rider, driver * 100 + 1}});
+        World().mSeated.clear();
         EXPECT_EQ(Save(copy, coop), bytes);
 
         // Each fault spoils a whole record: nothing of it is taken.
@@ -725,6 +804,7 @@ TEST_F(NPCParty, TheRecordsRoundTripAndAMalformedOneAppliesNothing) {
             }
         }
     }
+    rider->GetStatusInfo().mVehicle = nullptr;
 }
 
 }  // namespace
