@@ -358,7 +358,7 @@ void cNPCPartyManager::StoreParty() {
     for (int32_t slot = 0; world != nullptr && slot < NUM_MEMBERS; ++slot) {
         cGameActor* npc = world->GetNPC(slot);
         const cNPCStatusInfo* status = npc != nullptr ? npc->GetNPCStatusInfo() : nullptr;
-        if (status != nullptr && npc->IsActive() && npc->IsPlayerControlState0() && status->mSpecialState != 0)
+        if (status != nullptr && npc->IsActive() && npc->IsPlayerControlState0() && status->mAIPart.mSpecialState != 0)
             world->DestroyNPC(npc);
     }
 }

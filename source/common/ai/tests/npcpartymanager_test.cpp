@@ -666,7 +666,7 @@ TEST_F(NPCParty, TheStoredPartyComesBackIdle) {
     Status(npc).SetHealth(40.0f);
     Status(npc).mCarrier = tActorHandle::Of(Player(HOST, 0));
     cNPCActor* special = Spawn(1);
-    Status(special).mSpecialState = 1;
+    Status(special).mAIPart.mSpecialState = 1;
     Spawn(2);
     Party().StoreParty();
     EXPECT_EQ(World().mReleasedBy, std::vector<cGameActor*>{Player(HOST, 0)}) << "the carrier lets it go first";
@@ -753,8 +753,9 @@ TEST_F(NPCParty, TheRecordsRoundTripAndAMalformedOneAppliesNothing) {
         EXPECT_EQ(copy.GetRecord(2)->mLevel, 7);
         EXPECT_STREQ(copy.GetDoomed(0).mName, "srv_9");
         EXPECT_EQ(copy.GetDoomed(0).mDeadline, 1234);
-        EXPECT_EQ(World().mSeated, coop ? std::vector<std::pair<cGameActor*, int32_t>>{}
-                                        : std::vector<std::pair<cGameActor*, int32_t>>{{rider, driver * 100 + 1}});
+        using tSeated = std::vector<std::pair<cGameActor*, int32_t>>;
+        const tSeated seated = coop ? tSeated{} : tSeated{{rider, driver * 100 + 1}};
+        EXPECT_EQ(World().mSeated, seated) << "the co-op record names no seats";
         World().mSeated.clear();
         EXPECT_EQ(Save(copy, coop), bytes);
 
