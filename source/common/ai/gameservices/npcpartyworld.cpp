@@ -12,6 +12,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/moralemanager/moralemanager.h"
 #include "source/common/ai/npcai/npcai.h"
@@ -102,6 +103,37 @@ int32_t cGameNPCPartyWorld::GetWholeSeconds() {
     const cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr;
     return clock != nullptr ? clock->GetWholeSeconds() : 0;
 }
+
+float cGameNPCPartyWorld::GetSceneSeconds() {
+    const cScene* scene = Scene();
+    return scene != nullptr ? scene->GetElapsedSeconds() : 0.0f;
+}
+
+void cGameNPCPartyWorld::ProcessHit(tHitInfo& hit) {
+    if (cAIManager* ai = AI()) ai->ProcessHit(hit);
+}
+
+void cGameNPCPartyWorld::LetGoOfPushable(cGameActor* pusher, cDynamicProp* pushable) {
+    cAttachPropToPlayerBroadcastEvent letGo(20);
+    letGo.mActor = pusher;
+    letGo.mProp = pushable;
+    letGo.mAttachType = cNPCPartyManager::PUSHABLE_GONE;
+    Send(letGo, BROADCAST_LOCAL_ONLY, __LINE__);
+}
+
+int32_t cGameNPCPartyWorld::GetActorIndex(cGameActor* actor) {
+    const cActorManager* actors = Actors();
+    return actors != nullptr && actor != nullptr ? actors->GetActorIndex(actor) : -1;
+}
+
+void cGameNPCPartyWorld::SeatInVehicle(cGameActor* npc, int32_t driverIndex, int32_t seat) {
+    const cActorManager* actors = Actors();
+    const cGameActor* driver = actors != nullptr ? actors->GetActor(driverIndex) : nullptr;
+    cVehicle* vehicle = driver != nullptr ? driver->GetStatusInfo().GetVehicle() : nullptr;
+    if (vehicle != nullptr && npc != nullptr && vehicle->IsValidSeat(seat)) vehicle->PlaceActorInSeat(npc, seat);
+}
+
+float cGameNPCPartyWorld::RandomRange(float low, float high) { return RandomFloatRange(low, high); }
 
 cGameActor* cGameNPCPartyWorld::FindNPC(const char* name) {
     const cActorManager* actors = Actors();

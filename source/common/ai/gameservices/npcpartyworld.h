@@ -13,6 +13,12 @@ public:
     bool IsHostOrOffline() override;
     bool IsPartyBuffOn() override;
     int32_t GetWholeSeconds() override;
+    float GetSceneSeconds() override;
+    void ProcessHit(tHitInfo& hit) override;
+    int32_t GetActorIndex(cGameActor* actor) override;
+    void SeatInVehicle(cGameActor* npc, int32_t driverIndex, int32_t seat) override;
+    void LetGoOfPushable(cGameActor* pusher, cDynamicProp* pushable) override;
+    float RandomRange(float low, float high) override;
     cGameActor* FindNPC(const char* name) override;
     cGameActor* SpawnNPC(const char* name, const COORD3& position, float heading, const char* heldItem,
                          int32_t heldValue) override;

@@ -4,9 +4,16 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
+#include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/pushable.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -59,11 +66,20 @@ int32_t ActivityOf(const cGameActor* npc) {
 
 }  // namespace
 
-bool cNPCPartyManager::IsBusy(const cGameActor* npc) {
+bool cNPCPartyManager::IsBusy(const cGameActor* npc, float sceneSeconds) {
     const cNPCStatusInfo* status = npc != nullptr ? npc->GetNPCStatusInfo() : nullptr;
     if (status == nullptr) return true;
+    const cAnimStateController* third = npc->GetAnimController(2);
+    const auto& survivor = status->mSurvivor;
     return status->mGrappled || status->mCarrier.Get() != nullptr ||
-           (status->mSurvivor.mActivity == ACTIVITY_REUNITED && status->mSurvivor.mReunionStarted);
+           (survivor.mActivity == ACTIVITY_REUNITED && survivor.mReunionStarted) ||
+           (third != nullptr && third->mCurrentState == BUSY_ANIM_STATE) ||
+           (survivor.mActivity == ACTIVITY_MOURNING && sceneSeconds - survivor.mActivityTime < survivor.mMournTime);
+}
+
+float cNPCPartyManager::SceneSeconds() const {
+    cNPCPartyWorld* world = GetWorld();
+    return world != nullptr ? world->GetSceneSeconds() : 0.0f;
 }
 
 // ---- The members ----
@@ -244,9 +260,10 @@ void cNPCPartyManager::OnPartyFollow(cGameActor* player) {
     mDestinationSet = 0;
     if (player == nullptr) return;
     cGameActor* chain = mChainLeader.Get();
+    const float now = SceneSeconds();
     for (int32_t i = 0; i < mMemberCount; ++i) {
         cGameActor* npc = Commanded(i);
-        if (npc == nullptr || IsBusy(npc)) continue;
+        if (npc == nullptr || IsBusy(npc, now)) continue;
         cNPCStatusInfo& status = *npc->GetNPCStatusInfo();
         cGameActor* leader = sChainFollow && chain != nullptr && npc != chain ? chain : player;
         if (status.mAnimRequest.mState != PENDING_STATE_KEPT) status.mAnimRequest.mState = NO_ANIM_STATE;
@@ -299,6 +316,7 @@ void cNPCPartyManager::OnPartyGoTo(cGameActor* player, const COORD3& point) {
     if (player == nullptr) return;
     const COORD3 target = FindGoToTarget(player->GetPosition(), point);
     cGameActor* chain = mChainLeader.Get();
+    const float now = SceneSeconds();
     for (int32_t i = 0; i < mMemberCount; ++i) {
         cGameActor* npc = Commanded(i);
         if (npc == nullptr) continue;
@@ -311,7 +329,7 @@ void cNPCPartyManager::OnPartyGoTo(cGameActor* player, const COORD3& point) {
             status.mSurvivor.SetStateWithTimer(refusal);
             continue;
         }
-        if (IsBusy(npc)) continue;
+        if (IsBusy(npc, now)) continue;
         if (sChainFollow && npc != chain) {
             Follow(npc, chain);
             continue;
@@ -335,6 +353,13 @@ void cNPCPartyManager::StoreParty() {
         if (carrier != nullptr && world != nullptr) world->ReleaseCarried(carrier, actor);
         LeaveBehind(i, STORED_LEVEL);
         if (world != nullptr) world->DestroyNPC(actor);
+    }
+    // NPCs in a special state of their own would be left standing without their scene: they go too.
+    for (int32_t slot = 0; world != nullptr && slot < NUM_MEMBERS; ++slot) {
+        cGameActor* npc = world->GetNPC(slot);
+        const cNPCStatusInfo* status = npc != nullptr ? npc->GetNPCStatusInfo() : nullptr;
+        if (status != nullptr && npc->IsActive() && npc->IsPlayerControlState0() && status->mAIPart.mSpecialState != 0)
+            world->DestroyNPC(npc);
     }
 }
 
@@ -385,6 +410,13 @@ void cNPCPartyManager::OnNPCJoinParty(cGameActor* npc, bool quiet) {
     Follow(npc, player);
     cHumanStatusInfo& status = npc->GetStatusInfo();
     for (bool& request : status.mPartyMarks) request = false;
+    // A member's own animations are no longer loaded by its behaviours once it has joined.
+    if (const cSurvivorItem* survivor = SurvivorOf(npc))
+        for (int32_t i = 0; i < survivor->GetBehaviourCount(); ++i) {
+            cSurvivorBehaviourItem* behaviour = survivor->GetBehaviour(i);
+            const cAnimationBehaviour* animation = behaviour != nullptr ? behaviour->AsAnimation() : nullptr;
+            if (animation != nullptr && animation->LoadsOnJoin()) animation->RequestBank();
+        }
 }
 
 void cNPCPartyManager::OnSurvivorDelivered(cGameActor* npc) {
@@ -395,10 +427,27 @@ void cNPCPartyManager::OnSurvivorDelivered(cGameActor* npc) {
 
 void cNPCPartyManager::OnPlayerVehicleChange(cGameActor* player) {
     cNPCPartyWorld* world = GetWorld();
-    if (player == nullptr || !player->IsPlayer() || world == nullptr) return;
+    if (player == nullptr || world == nullptr) return;
+    if (cVehicle* vehicle = player->GetStatusInfo().GetVehicle()) {
+        cGameActor* user = vehicle->GetDriver() != nullptr ? vehicle->GetDriver() : player;
+        tHitInfo hit(nullptr, user, player, vehicle->GetOwner(), VEHICLE_HIT_KIND, player->GetHeading(),
+                     player->GetPosition());
+        hit.mDamage = world->RandomRange(VEHICLE_HIT_LOW, VEHICLE_HIT_HIGH);
+        world->ProcessHit(hit);
+    }
+    if (!player->IsPlayer()) return;
     for (int32_t i = 0; i < mMemberCount; ++i)
         if (cGameActor* npc = Commanded(i); npc != nullptr && npc->GetStatusInfo().GetHealth() > 0.0f)
             world->SendReaction(REACTION_VEHICLE, npc, player);
+}
+
+void cNPCPartyManager::OnPropDestroyed(cProp* prop) {
+    cDynamicProp* dynamic = prop != nullptr ? static_cast<cDynamicProp*>(prop->AsDynamicProp()) : nullptr;
+    cDynamicPropExtension* extension = dynamic != nullptr ? dynamic->GetExtension() : nullptr;
+    const cPushable* pushable = extension != nullptr ? extension->AsPushable() : nullptr;
+    cGameActor* pusher = pushable != nullptr ? pushable->GetPusher() : nullptr;
+    cNPCPartyWorld* world = GetWorld();
+    if (pusher != nullptr && world != nullptr) world->LetGoOfPushable(pusher, dynamic);
 }
 
 void cNPCPartyManager::OnMemberKilled(cGameActor* actor) {
@@ -486,6 +535,57 @@ void cNPCPartyManager::Update(float seconds) {
     if (mSecondTimer < 1.0f) return;
     mSecondTimer = 0.0f;
     UpdateOncePerSecond();
+}
+
+// ---- Debug output ----
+
+void cNPCPartyManager::Render(int32_t) {
+    cDebugRender* render = sDebug ? GetDebugRender() : nullptr;
+    if (render == nullptr || mDestinationSet == 0) return;
+    static constexpr float COLOUR[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    const float fullCircle = -1.0f;
+    render->DrawCircle(mDestination, 0.0f, DESTINATION_MARKER_RADIUS, &fullCircle, COLOUR, 0.0f, 0);
+}
+
+void cNPCPartyManager::DebugText(int32_t, tDebugTextCursor* cursor, float lineHeight) {
+    cDebugRender* render = sDebug ? GetDebugRender() : nullptr;
+    if (render == nullptr || cursor == nullptr) return;
+    const char* yes = "Yes";
+    const char* no = "No";
+    char line[96];
+    for (int32_t i = 0; i < mMemberCount; ++i) {
+        const cGameActor* actor = mMembers[i].mActor.Get();
+        const cNPCStatusInfo* status = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
+        if (status == nullptr) continue;
+        const COORD3 at = actor->GetPosition();
+        float offset[2] = {0.0f, 0.0f};
+        auto label = [&](const char* text) {
+            render->DrawText3D(text, at.x, at.y, at.z, 1.0f, 1.0f, 1.0f, 1.0f, offset);
+            offset[1] += cDebugRender::GetLineHeight();
+        };
+        label("Survivor Manager ");
+        std::snprintf(line, sizeof(line), "Destination Point Set: %s", mDestinationSet != 0 ? yes : no);
+        label(line);
+        std::snprintf(line, sizeof(line), "Destination: [%3.2f, %3.2f, %3.2f]", static_cast<double>(mDestination.x),
+                      static_cast<double>(mDestination.y), static_cast<double>(mDestination.z));
+        label(line);
+        std::snprintf(line, sizeof(line), "Keep Zombies Alive Around This Guy: %s",
+                      mFocusActor.Get() == actor ? yes : no);
+        label(line);
+        std::snprintf(line, sizeof(line), "Grappled: %s", status->mGrappled ? yes : no);
+        label(line);
+    }
+    auto write = [&](const char* text) {
+        render->DrawText(cursor->mX, cursor->mY, 1.0f, 1.0f, 1.0f, 1.0f, text, 0.0f, false, 1.0f);
+        cursor->mY += lineHeight;
+    };
+    write("NPC Party:");
+    for (int32_t i = 0; i < mMemberCount; ++i) {
+        const cGameActor* actor = mMembers[i].mActor.Get();
+        std::snprintf(line, sizeof(line), "%i : %i : %s", i, ActivityOf(actor),
+                      actor != nullptr ? CharacterName(actor) : mMembers[i].mName);
+        write(line);
+    }
 }
 
 // ---- The straggler test ----

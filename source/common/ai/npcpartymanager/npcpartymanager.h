@@ -12,6 +12,8 @@
 
 class cGameActor;
 class cSerializeStream;
+struct tHitInfo;
+class cDynamicProp;
 
 // What the straggler test reads of one party slot.
 struct tPartyMemberState {
@@ -48,6 +50,18 @@ struct tPartyMemberRecord {
     int32_t mSpare = SPARE;
 };
 
+// What the save record keeps of a slot beside its member record: the links of a live member.
+struct tSavedPartySlot {
+    uint8_t mPresent = 0;
+    float mHeading = 0.0f;
+    int32_t mLeftBehindPlayer = tPartyMemberRecord::NO_PLAYER;
+    int32_t mFollowedPlayer = tPartyMemberRecord::NO_PLAYER;
+    int32_t mVehicleSeat = -1;
+    int32_t mCarrierPlayer = tPartyMemberRecord::NO_PLAYER;
+    int32_t mDriver = -1;  // combined actor index of the vehicle's driver
+    int32_t mPusher = -1;  // combined actor index of the actor pushing the prop it rides
+};
+
 // A survivor whose rescue mission failed: it dies at its deadline (whole game seconds) unless it
 // shows up first. An empty name is a free entry.
 struct tDoomedSurvivor {
@@ -71,6 +85,8 @@ public:
     virtual bool IsPartyBuffOn() = 0;
     // The game clock's whole seconds.
     virtual int32_t GetWholeSeconds() = 0;
+    // The scene clock in seconds, which times an NPC's activities.
+    virtual float GetSceneSeconds() = 0;
     virtual cGameActor* FindNPC(const char* name) = 0;
     // Spawns the NPC on this machine with the item it holds (none for an empty name); the NPC or null.
     virtual cGameActor* SpawnNPC(const char* name, const COORD3& position, float heading, const char* heldItem,
@@ -89,6 +105,11 @@ public:
     // The money reaction of the money carrier's case, when it holds one ("MoneyCase").
     virtual void PlayMoneyReaction(cGameActor* carrier) = 0;
     virtual void SendReaction(int32_t type, cGameActor* npc, cGameActor* towards) = 0;
+    // The pusher lets go of the pushable that goes away (AttachPushableToPlayer, Local-only).
+    virtual void LetGoOfPushable(cGameActor* pusher, cDynamicProp* pushable) = 0;
+    // The AI manager's hit processing, and its random draw of the hit's amount.
+    virtual void ProcessHit(tHitInfo& hit) = 0;
+    virtual float RandomRange(float low, float high) = 0;
     // The ground under the point: its height goes into the point; false without ground.
     virtual bool FindGround(COORD3* point) = 0;
     // Whether the navigation mesh holds the point, snapping it onto the mesh when it does.
@@ -103,6 +124,10 @@ public:
     virtual bool GetHeldItem(cGameActor* npc, char (&name)[tPartyMemberRecord::NAME_BYTES], int32_t* value) = 0;
     // The NPC slot of the actor (-1 for none) and the NPC of a slot.
     virtual int32_t GetNPCSlot(cGameActor* actor) = 0;
+    // The combined actor index (players, then NPCs; -1 for none).
+    virtual int32_t GetActorIndex(cGameActor* actor) = 0;
+    // Seats the NPC again in the vehicle of the driver of that combined index.
+    virtual void SeatInVehicle(cGameActor* npc, int32_t driverIndex, int32_t seat) = 0;
     virtual cGameActor* GetNPC(int32_t slot) = 0;
 
     // The game's world, which a manager without one of its own asks; null until installed.
@@ -127,11 +152,20 @@ public:
     static constexpr int32_t REACTION_JOINED = 21;
     static constexpr int32_t REACTION_MEMBER_KILLED = 19;
     static constexpr int32_t REACTION_VEHICLE = 12;
+    // The enter/exit value of a pusher letting go of a prop that goes away.
+    static constexpr int32_t PUSHABLE_GONE = 4;
+    // The hit a vehicle takes when a player gets in or out, and its amount's range.
+    static constexpr int32_t VEHICLE_HIT_KIND = 9;
+    static constexpr float VEHICLE_HIT_LOW = 10.0f;
+    static constexpr float VEHICLE_HIT_HIGH = 20.0f;
     static constexpr int32_t ACTIVITY_FOLLOW = 1;
     static constexpr int32_t ACTIVITY_GOTO_POINT = 2;
     static constexpr int32_t ACTIVITY_IDLE = 14;
     static constexpr int32_t ACTIVITY_RESCUED = 17;
     static constexpr int32_t ACTIVITY_REUNITED = 21;
+    static constexpr int32_t ACTIVITY_MOURNING = 22;
+    // The animation state of the third controller that keeps an NPC from commands.
+    static constexpr int32_t BUSY_ANIM_STATE = 676;
     static constexpr int32_t ACTIVITY_SAFEHOUSE = 23;
     static constexpr int32_t ACTIVITY_WANDER = 24;
     static constexpr float FOCUS_SECONDS = 2.0f;
@@ -248,7 +282,8 @@ public:
         if (npc != nullptr) RemoveMember(npc, 0);
     }
     void OnSurvivorDelivered(cGameActor* npc);
-    // A player took or left a vehicle: the commanded members react towards the player.
+    // A player took or left a vehicle: the vehicle takes its hit, and for a player the commanded
+    // members react towards it.
     void OnPlayerVehicleChange(cGameActor* player);
     // An actor was killed: a member leaves, its doomed entry goes, the others react towards it.
     void OnMemberKilled(cGameActor* actor);
@@ -278,6 +313,17 @@ public:
     void OnNotify116(cGameActor* actor) override { Drop(actor, false); }
     void OnNotify118(cGameActor* survivor, bool) override { OnSurvivorDelivered(survivor); }
     void OnNotify214(int32_t player) override { OnPlayerLeftSession(player); }
+    // Slot 47: a prop goes away; one being pushed is let go first.
+    void OnNotify47(cProp* prop) override { OnPropDestroyed(prop); }
+    void OnPropDestroyed(cProp* prop);
+
+    // ---- Debug output, behind its switch ----
+    static inline bool sDebug = false;
+    static constexpr float DESTINATION_MARKER_RADIUS = 0.6096f;
+    // The destination's marker while the party is sent there.
+    void Render(int32_t viewKind) override;
+    // A label over each member and the list of members.
+    void DebugText(int32_t viewKind, tDebugTextCursor* cursor, float lineHeight) override;
 
     // ---- The save record and the co-op record ----
     bool Serialise(cSerializeStream* stream, uint32_t* position, uint32_t flags) override;
@@ -293,8 +339,9 @@ public:
     cGameActor* GetFocusActor() const { return mFocusActor.Get(); }
     void SetFocusActor(cGameActor* actor) { mFocusActor = tActorHandle::Of(actor); }
 
-    // Whether the NPC cannot take a command now: grappled, carried or in a paired reunion.
-    static bool IsBusy(const cGameActor* npc);
+    // Whether the NPC cannot take a command now: grappled, carried, in a paired reunion, in the busy
+    // animation state on its third controller, or still mourning at the scene time given.
+    static bool IsBusy(const cGameActor* npc, float sceneSeconds);
 
 private:
     int32_t IndexOf(const cGameActor* actor) const {
@@ -303,6 +350,7 @@ private:
         return -1;
     }
     void Drop(cGameActor* actor, bool clearPartyState);
+    float SceneSeconds() const;
     void RemoveAt(int32_t index);
     void UpdateChainLeader();
     void UpdateFocus(float seconds);
@@ -312,8 +360,8 @@ private:
     cGameActor* Commanded(int32_t index) const {
         return index < mMemberCount && mMembers[index].mPrejoin == 0 ? mMembers[index].mActor.Get() : nullptr;
     }
-    void RestoreSaved(const tPartyMemberRecord (&saved)[NUM_MEMBERS], const uint8_t (&present)[NUM_MEMBERS],
-                      const int32_t (&followed)[NUM_MEMBERS], uint32_t flags);
+    void RestoreSaved(const tPartyMemberRecord (&saved)[NUM_MEMBERS], const tSavedPartySlot (&slots)[NUM_MEMBERS],
+                      uint32_t flags);
 
     cNPCPartyWorld* mWorld = nullptr;
     tPartyMemberRecord mMembers[NUM_MEMBERS];

@@ -6,6 +6,7 @@
 
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/debug.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
@@ -49,17 +50,7 @@ void Copy(tName& name, const char* text) {
 bool Finite(const COORD3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
-// One saved slot beside its member record.
-struct tSavedSlot {
-    uint8_t mPresent = 0;
-    float mHeading = 0.0f;
-    int32_t mLeftBehindPlayer = tPartyMemberRecord::NO_PLAYER;
-    int32_t mFollowedPlayer = tPartyMemberRecord::NO_PLAYER;
-    int32_t mVehicleSeat = -1;
-    int32_t mCarrierPlayer = tPartyMemberRecord::NO_PLAYER;
-    int32_t mDriver = -1;
-    int32_t mPusher = -1;
-};
+using tSavedSlot = tSavedPartySlot;
 
 constexpr int32_t NUM_ACTOR_INDEXES = 14;  // four players and ten NPCs
 constexpr int32_t MAX_SEATS = 16;
@@ -127,6 +118,10 @@ bool cNPCPartyManager::Serialise(cSerializeStream* stream, uint32_t* position, u
             }
             s.mFollowedPlayer = PlayerIndexOf(status->mSurvivor.mFollowTarget);
             s.mCarrierPlayer = PlayerIndexOf(status->mCarrier.Get());
+            if (const cVehicle* vehicle = status->GetVehicle(); vehicle != nullptr && world != nullptr) {
+                s.mVehicleSeat = vehicle->IsSeated(actor) ? vehicle->GetSeatOfActor(actor) : -1;
+                s.mDriver = s.mVehicleSeat >= 0 ? world->GetActorIndex(vehicle->GetDriver()) : -1;
+            }
             r.mActivity = status->mSurvivor.mActivity == ACTIVITY_REUNITED ? ACTIVITY_IDLE : status->mSurvivor.mActivity;
             if (!InRange(r.mActivity, 0, NUM_ACTIVITIES - 1)) r.mActivity = ACTIVITY_IDLE;
             r.mDestination = status->mOwnSpot;
@@ -155,18 +150,14 @@ bool cNPCPartyManager::Serialise(cSerializeStream* stream, uint32_t* position, u
         return false;
     }
     if ((flags & SERIALISE_APPLY) == 0) return true;
-    uint8_t present[NUM_MEMBERS];
-    int32_t followed[NUM_MEMBERS];
     for (int32_t i = 0; i < NUM_MEMBERS; ++i) {
-        present[i] = slots[i].mPresent;
         Tidy(records[i].mName);
         Tidy(records[i].mHeldItemName);
         Tidy(records[i].mFollowItemName);
         // The restore reads the left-behind player in the player field and the followed one beside it.
         records[i].mPlayer = slots[i].mLeftBehindPlayer;
-        followed[i] = slots[i].mFollowedPlayer;
     }
-    RestoreSaved(records, present, followed, flags);
+    RestoreSaved(records, slots, flags);
     for (int32_t i = 0; i < NUM_DOOMED; ++i) {
         mDoomed[i] = doomed[i];
         Tidy(mDoomed[i].mName);
@@ -175,8 +166,7 @@ bool cNPCPartyManager::Serialise(cSerializeStream* stream, uint32_t* position, u
 }
 
 void cNPCPartyManager::RestoreSaved(const tPartyMemberRecord (&saved)[NUM_MEMBERS],
-                                    const uint8_t (&present)[NUM_MEMBERS], const int32_t (&followed)[NUM_MEMBERS],
-                                    uint32_t flags) {
+                                    const tSavedPartySlot (&slots)[NUM_MEMBERS], uint32_t flags) {
     cNPCPartyWorld* world = GetWorld();
     const int32_t level = world != nullptr ? world->GetLevelId() : NO_LEVEL;
     const bool levelChange = (flags & SERIALISE_LEVEL_CHANGE) != 0;
@@ -185,10 +175,10 @@ void cNPCPartyManager::RestoreSaved(const tPartyMemberRecord (&saved)[NUM_MEMBER
     mMemberCount = 0;
     int32_t placed = 0;
     for (int32_t i = 0; i < NUM_MEMBERS; ++i) {
-        if (!present[i]) continue;
+        if (!slots[i].mPresent) continue;
         tPartyMemberRecord r = saved[i];
         r.mActor.Clear();
-        int32_t follow = followed[i];
+        int32_t follow = slots[i].mFollowedPlayer;
         if (r.mActivity != ACTIVITY_FOLLOW && r.mActivity != ACTIVITY_GOTO_POINT && r.mActivity != ACTIVITY_SAFEHOUSE &&
             r.mActivity != ACTIVITY_WANDER)
             r.mActivity = ACTIVITY_IDLE;
@@ -240,6 +230,8 @@ void cNPCPartyManager::RestoreSaved(const tPartyMemberRecord (&saved)[NUM_MEMBER
         slot.mActor = tActorHandle::Of(npc);
         status->mSurvivor.mPartyState = 1;
         status->mPartyMember = true;
+        if (slots[i].mVehicleSeat >= 0 && slots[i].mDriver >= 0)
+            world->SeatInVehicle(npc, slots[i].mDriver, slots[i].mVehicleSeat);
         if (r.mPrejoin != 0) {
             status->mOwnSpot = r.mDestination;
             status->mSurvivor.SetActivity(r.mActivity);

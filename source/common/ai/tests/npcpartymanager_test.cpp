@@ -11,11 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/pushable.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/tests/handlertestworld.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorworld.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/core/actormanager.h"
 
@@ -45,6 +51,7 @@ public:
     bool IsHostOrOffline() override { return mHost; }
     bool IsPartyBuffOn() override { return mPartyBuff; }
     int32_t GetWholeSeconds() override { return mSeconds; }
+    float GetSceneSeconds() override { return mSceneSeconds; }
     cGameActor* FindNPC(const char* name) override { return Scene().GetActorManager()->FindNPCByName(name, false); }
     cGameActor* SpawnNPC(const char* name, const COORD3& position, float heading, const char*, int32_t) override {
         cSurvivor* character = mCharacters.count(name) ? mCharacters[name] : nullptr;
@@ -81,6 +88,13 @@ public:
     void AwardAchievement(int32_t id) override { mAchievements.push_back(id); }
     void PlayMoneyReaction(cGameActor*) override {}
     void SendReaction(int32_t type, cGameActor* npc, cGameActor*) override { mReactions.push_back({type, npc}); }
+    void ProcessHit(tHitInfo& hit) override { mHits.push_back(hit); }
+    int32_t GetActorIndex(cGameActor* actor) override { return Scene().GetActorManager()->GetActorIndex(actor); }
+    void SeatInVehicle(cGameActor* npc, int32_t driver, int32_t seat) override {
+        mSeated.push_back({npc, driver * 100 + seat});
+    }
+    void LetGoOfPushable(cGameActor* pusher, cDynamicProp* pushable) override { mLetGo.push_back({pusher, pushable}); }
+    float RandomRange(float low, float high) override { return (low + high) * 0.5f; }
     bool FindGround(COORD3* point) override {
         point->y = 0.0f;
         return true;
@@ -102,6 +116,7 @@ public:
     int32_t mLevel = 5;
     bool mHost = true;
     int32_t mSeconds = 0;
+    float mSceneSeconds = 0.0f;
     std::map<std::string, cSurvivor*> mCharacters;
     std::map<std::string, std::vector<COORD3>> mLocators;
     std::vector<cGameActor*> mDestroyed;
@@ -113,6 +128,10 @@ public:
     std::map<uint32_t, int32_t> mRecordStates;
     std::vector<int32_t> mAchievements;
     std::vector<std::pair<int32_t, cGameActor*>> mReactions;
+    std::vector<tHitInfo> mHits;
+    // Who was seated again, with the driver's index x 100 + the seat.
+    std::vector<std::pair<cGameActor*, int32_t>> mSeated;
+    std::vector<std::pair<cGameActor*, cDynamicProp*>> mLetGo;
     std::function<bool(const COORD3&)> mOnMesh;
 };
 
@@ -163,6 +182,8 @@ protected:
     }
 
     std::vector<std::unique_ptr<cSurvivor>> mCharacters;
+    // Behaviours a test hangs under a character; they outlive the actors that read them.
+    std::vector<std::unique_ptr<cAnimationBehaviour>> mBehaviours;
     std::unique_ptr<cScriptedPartyWorld> mWorlds[2];
 };
 
@@ -205,6 +226,47 @@ TEST_F(NPCParty, JoinsKeepTheirPathsPrejoinAndActivities) {
         if (c.mActivity == cNPCPartyManager::ACTIVITY_FOLLOW)
             EXPECT_EQ(Status(npc).mSurvivor.mFollowTarget, Player(HOST, 0));
     }
+}
+
+// The animation banks a joining member asks for.
+class cBankRecorder : public cSurvivorWorld {
+public:
+    void LoadAnimBank(const char* path, int32_t, int32_t, int32_t) override { mBanks.emplace_back(path); }
+    std::vector<std::string> mBanks;
+};
+
+TEST_F(NPCParty, AJoinRequestsTheBanksOfTheMembersOwnAnimations) {
+    struct tAnimation {
+        const char* mName;
+        int32_t mType;
+        bool mPreLoaded;
+    };
+    const tAnimation animations[] = {
+        {"dance", 3, false},  // requested
+        {"walk", 1, false},   // loaded with the level
+        {"sit", 7, false},    // loaded with the level
+        {"", 2, false},       // names none
+        {"wave", 2, true},    // preloaded
+    };
+    for (const tAnimation& a : animations) {
+        mBehaviours.push_back(std::make_unique<cAnimationBehaviour>());
+        mBehaviours.back()->mAnimName.Set(a.mName);
+        mBehaviours.back()->mAnimType = a.mType;
+        mBehaviours.back()->mPreLoaded = a.mPreLoaded;
+        mCharacters[0]->AddChild(mBehaviours.back().get());
+    }
+    mCharacters[0]->SetUpBehaviours(nullptr);
+    cBankRecorder banks;
+    cSurvivorWorld::Install(&banks);
+    cNPCActor* npc = Spawn(0);
+    banks.mBanks.clear();
+    Party().AddMember(npc);
+    EXPECT_TRUE(banks.mBanks.empty()) << "a prejoined member asks for nothing";
+    Party().RemoveMember(npc, 0);
+    Party().OnNPCJoinParty(npc, true);
+    Party().OnNPCJoinParty(npc, true);
+    cSurvivorWorld::Install(nullptr);
+    EXPECT_EQ(banks.mBanks, std::vector<std::string>{"dance.big"}) << "once, for the one it does not always have";
 }
 
 TEST_F(NPCParty, TheEleventhJoinIsIgnoredAndTheEighthAwards) {
@@ -344,6 +406,49 @@ TEST_F(NPCParty, TheGoToSearchWalksTowardsThePlayerThenRingsThePoint) {
     }
 }
 
+TEST_F(NPCParty, BusyMembersKeepWhatTheyDoOnTheFollowCommand) {
+    struct tCase {
+        const char* mName;
+        std::function<void(cNPCActor*)> mSet;
+        bool mBusy;
+    };
+    const tCase cases[] = {
+        {"free", [](cNPCActor*) {}, false},
+        {"the busy state on the third controller",
+         [](cNPCActor* npc) { npc->GetAnimController(2)->mCurrentState = cNPCPartyManager::BUSY_ANIM_STATE; }, true},
+        {"that state on another controller",
+         [](cNPCActor* npc) { npc->GetAnimController(1)->mCurrentState = cNPCPartyManager::BUSY_ANIM_STATE; }, false},
+        {"mourning within its time",
+         [](cNPCActor* npc) {
+             auto& survivor = npc->GetNPCStatusInfo()->mSurvivor;
+             survivor.SetActivity(cNPCPartyManager::ACTIVITY_MOURNING, 95.0f);
+             survivor.mMournTime = 10.0f;
+         },
+         true},
+        {"mourning past its time",
+         [](cNPCActor* npc) {
+             auto& survivor = npc->GetNPCStatusInfo()->mSurvivor;
+             survivor.SetActivity(cNPCPartyManager::ACTIVITY_MOURNING, 90.0f);
+             survivor.mMournTime = 10.0f;
+         },
+         false},
+    };
+    World().mSceneSeconds = 100.0f;
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Party().Init();
+        cNPCActor* npc = Spawn(0);
+        ASSERT_NE(npc->GetAnimController(2), nullptr);
+        Party().OnNPCJoinParty(npc, true);
+        Status(npc).mSurvivor.SetActivity(0);
+        c.mSet(npc);
+        const int32_t before = Activity(npc);
+        Party().OnPartyFollow(Player(HOST, 0));
+        EXPECT_EQ(Activity(npc), c.mBusy ? before : cNPCPartyManager::ACTIVITY_FOLLOW);
+        mSession.As(HOST, [&] { mSession.Scene(HOST).GetActorManager()->DespawnNPC(npc, 0); });
+    }
+}
+
 TEST_F(NPCParty, TheCommandsSendTheMembersAndTheShopperRefuses) {
     cNPCActor* npcs[3] = {Spawn(0), Spawn(1), Spawn(2)};
     mCharacters[1]->mShoppingSpreeBehavior = true;
@@ -377,10 +482,23 @@ TEST_F(NPCParty, TheCommandsSendTheMembersAndTheShopperRefuses) {
     EXPECT_EQ(Activity(npcs[2]), cNPCPartyManager::ACTIVITY_GOTO_POINT);
     EXPECT_EQ(Activity(npcs[0]), cNPCPartyManager::ACTIVITY_FOLLOW);
 
-    // The player takes a vehicle: the three commanded members react, the prejoined one does not; a
-    // killed member is mourned by the others.
+    // The player takes a vehicle: the vehicle takes its hit and the three commanded members react, the
+    // prejoined one does not; without a vehicle there is no hit. A killed member is mourned by the others.
     World().mReactions.clear();
     Party().OnPlayerVehicleChange(player);
+    EXPECT_TRUE(World().mHits.empty());
+    tDynamicPropTransform transform;
+    cDynamicProp car(nullptr, &transform, 1);
+    cVehicle vehicle(&car);
+    player->GetStatusInfo().mVehicle = &vehicle;
+    World().mReactions.clear();
+    Party().OnPlayerVehicleChange(player);
+    player->GetStatusInfo().mVehicle = nullptr;
+    ASSERT_EQ(World().mHits.size(), 1u);
+    EXPECT_EQ(World().mHits[0].mAttackType, cNPCPartyManager::VEHICLE_HIT_KIND);
+    EXPECT_EQ(World().mHits[0].mSource, &car);
+    EXPECT_EQ(World().mHits[0].mAttacker, player);
+    EXPECT_FLOAT_EQ(World().mHits[0].mDamage, 15.0f);
     ASSERT_EQ(World().mReactions.size(), 3u);
     EXPECT_EQ(World().mReactions[0].first, cNPCPartyManager::REACTION_VEHICLE);
     World().mReactions.clear();
@@ -388,6 +506,63 @@ TEST_F(NPCParty, TheCommandsSendTheMembersAndTheShopperRefuses) {
     EXPECT_FALSE(Party().IsMember(npcs[0]));
     ASSERT_EQ(World().mReactions.size(), 2u);
     EXPECT_EQ(World().mReactions[0].first, cNPCPartyManager::REACTION_MEMBER_KILLED);
+}
+
+// Pushing services under which every actor pushes.
+class cEveryonePushes : public cPushableServices {
+public:
+    bool IsPushing(const cGameActor&) override { return true; }
+};
+
+TEST_F(NPCParty, APushedPropThatGoesAwayIsLetGoFirst) {
+    tDynamicPropTransform transform;
+    cDynamicProp cart(nullptr, &transform, 1);
+    cDynamicProp plain(nullptr, &transform, 2);
+    cPushable pushable(&cart);
+    cart.SetExtension(&pushable);
+    cEveryonePushes pushing;
+    SetPushableServices(&pushing);
+    Party().OnNotify47(&cart);
+    EXPECT_TRUE(World().mLetGo.empty()) << "nobody pushes it";
+    pushable.mParentLink.mParent.SetActor(Player(HOST, 0));
+    Party().OnNotify47(&plain);
+    Party().OnNotify47(&cart);
+    pushable.mParentLink.mParent.Clear();
+    cart.SetExtension(nullptr);
+    SetPushableServices(nullptr);
+    using tLetGo = std::pair<cGameActor*, cDynamicProp*>;
+    EXPECT_EQ(World().mLetGo, (std::vector<tLetGo>{{Player(HOST, 0), &cart}}));
+}
+
+TEST_F(NPCParty, TheDebugOutputListsTheMembersAndMarksTheDestination) {
+    cNPCActor* npcs[2] = {Spawn(0), Spawn(1)};
+    Party().OnNPCJoinParty(npcs[0], true);
+    Party().AddMember(npcs[1]);
+    Status(npcs[1]).mSurvivor.mActivity = 0;
+    cDebugRender* render = CreateDebugRender();
+    tDebugTextCursor cursor;
+    auto texts = [&] {
+        std::vector<std::string> out;
+        const tDebugPrimitiveBlock& block = render->GetBlock(0);
+        for (int32_t n = 0; n < block.mTextCount; ++n) out.push_back(block.mTexts[n].mText);
+        return out;
+    };
+    Party().DebugText(0, &cursor, 0.01f);
+    Party().OnPartyGoTo(Player(HOST, 0), COORD3(4, 0, 4));
+    Party().Render(0);
+    EXPECT_TRUE(texts().empty()) << "switched off";
+    EXPECT_EQ(render->GetBlock(0).mLineCount, 0);
+    cNPCPartyManager::sDebug = true;
+    Party().DebugText(0, &cursor, 0.01f);
+    Party().Render(0);
+    const int32_t marker = render->GetBlock(0).mLineCount;
+    Party().OnPartyFollow(Player(HOST, 0));
+    Party().Render(0);
+    cNPCPartyManager::sDebug = false;
+    EXPECT_EQ(texts(), (std::vector<std::string>{"NPC Party:", "0 : 2 : srv_0", "1 : 0 : srv_1"}));
+    EXPECT_GT(marker, 0) << "the destination's marker";
+    EXPECT_EQ(render->GetBlock(0).mLineCount, marker) << "no marker once the party follows";
+    DestroyDebugRender();
 }
 
 TEST_F(NPCParty, TheFocusMovesAlongTheMembersWithAnActor) {
@@ -490,9 +665,12 @@ TEST_F(NPCParty, TheStoredPartyComesBackIdle) {
     Party().OnNPCJoinParty(npc, true);
     Status(npc).SetHealth(40.0f);
     Status(npc).mCarrier = tActorHandle::Of(Player(HOST, 0));
+    cNPCActor* special = Spawn(1);
+    Status(special).mAIPart.mSpecialState = 1;
+    Spawn(2);
     Party().StoreParty();
     EXPECT_EQ(World().mReleasedBy, std::vector<cGameActor*>{Player(HOST, 0)}) << "the carrier lets it go first";
-    EXPECT_EQ(World().mDestroyed, std::vector<cGameActor*>{npc});
+    EXPECT_EQ(World().mDestroyed, (std::vector<cGameActor*>{npc, special})) << "an NPC in a special state goes too";
     EXPECT_EQ(Party().GetMember(0), nullptr);
     EXPECT_EQ(Party().GetRecord(0)->mLevel, cNPCPartyManager::STORED_LEVEL);
     EXPECT_STREQ(Party().GetRecord(0)->mFollowItemName, "follow_item");
@@ -553,6 +731,15 @@ TEST_F(NPCParty, TheRecordsRoundTripAndAMalformedOneAppliesNothing) {
     for (int32_t i = 0; i < 3; ++i) Party().OnNPCJoinParty(Spawn(i), true);
     Party().LeaveBehind(2, 7);
     Party().AddDoomedSurvivor("srv_9", 1234);
+    // The second member rides in the player's vehicle: the save record seats it again.
+    tDynamicPropTransform transform;
+    cDynamicProp car(nullptr, &transform, 1);
+    cVehicle vehicle(&car);
+    vehicle.SetNumSeats(2);
+    cGameActor* rider = Party().GetMember(1);
+    ASSERT_TRUE(vehicle.SetPassengerSeat(Player(HOST, 0), 0) && vehicle.SetPassengerSeat(rider, 1));
+    rider->GetStatusInfo().mVehicle = &vehicle;
+    const int32_t driver = World().GetActorIndex(Player(HOST, 0));
     for (bool coop : {false, true}) {
         SCOPED_TRACE(coop ? "co-op" : "save");
         const std::vector<uint8_t> bytes = Save(Party(), coop);
@@ -566,6 +753,10 @@ TEST_F(NPCParty, TheRecordsRoundTripAndAMalformedOneAppliesNothing) {
         EXPECT_EQ(copy.GetRecord(2)->mLevel, 7);
         EXPECT_STREQ(copy.GetDoomed(0).mName, "srv_9");
         EXPECT_EQ(copy.GetDoomed(0).mDeadline, 1234);
+        using tSeated = std::vector<std::pair<cGameActor*, int32_t>>;
+        const tSeated seated = coop ? tSeated{} : tSeated{{rider, driver * 100 + 1}};
+        EXPECT_EQ(World().mSeated, seated) << "the co-op record names no seats";
+        World().mSeated.clear();
         EXPECT_EQ(Save(copy, coop), bytes);
 
         // Each fault spoils a whole record: nothing of it is taken.
@@ -614,6 +805,7 @@ TEST_F(NPCParty, TheRecordsRoundTripAndAMalformedOneAppliesNothing) {
             }
         }
     }
+    rider->GetStatusInfo().mVehicle = nullptr;
 }
 
 }  // namespace

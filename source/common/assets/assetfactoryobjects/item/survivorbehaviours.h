@@ -177,6 +177,10 @@ public:
     bool Finalise() override;
     // Loads the bank when the NPC needs it and enters the animation in the NPC's table.
     void Reset(cGameActor* actor) override;
+    // Requests the animation's bank ("<name>.big"), unless it is loaded with the level.
+    void RequestBank() const;
+    // A joining member needs the bank of every animation the level does not always load.
+    bool LoadsOnJoin() const { return !LoadsAlways() && mAnimName.GetLength() > 0; }
 
     template <typename V>
     void DeclareProperties(V& v) {

@@ -209,6 +209,9 @@ struct tNPCAIPart {
     // Set up for the one survivor whose name asks for them.
     bool mSpecial = false;
     bool mSpecialSecond = false;
+    // Set while the NPC plays a special state of its own: the story's store removes such NPCs and
+    // none of them rides along on a vehicle.
+    uint8_t mSpecialState = 0;
     // The party notice of an NPC leaving the party has been taken.
     bool mPartyNoticeMarked = false;
     // The name its spawn gave the NPC (empty: none), and whether a departed player's leaving has

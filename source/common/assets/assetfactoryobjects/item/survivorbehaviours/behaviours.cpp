@@ -61,14 +61,17 @@ void cAnimationBehaviour::Reset(cGameActor* actor) {
         if (!LoadsAlways() && HasJoined(actor)) return;
         if (mAnimName.GetLength() == 0) return;
         if (!LoadsAlways() && World().IsInSafeHouseLevel(World().GetLocalPlayer())) return;
-        if (!mPreLoaded) {
-            // The bank's name comes from data: it must stay a relative game path.
-            char path[64];
-            if (FormatItemPath(path, sizeof(path), "%s.big", mAnimName.GetText()))
-                World().LoadAnimBank(path, 6, 0, static_cast<int32_t>(World().GetGameTime() * 100.0f));
-        }
+        RequestBank();
     }
     if (valid) status.mAnimations[mAnimType] = mAnimationHash;
+}
+
+void cAnimationBehaviour::RequestBank() const {
+    if (mPreLoaded) return;
+    // The bank's name comes from data: it must stay a relative game path.
+    char path[64];
+    if (FormatItemPath(path, sizeof(path), "%s.big", mAnimName.GetText()))
+        World().LoadAnimBank(path, 6, 0, static_cast<int32_t>(World().GetGameTime() * 100.0f));
 }
 
 // ---- cReceiveItemBehaviour ----
