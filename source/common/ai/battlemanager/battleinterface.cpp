@@ -203,6 +203,7 @@ void cBattleInterface::Reset() {
     for (tZombieHandle& enemy : mWorldEnemies) enemy.Clear();
     ClearWeaponsAndSlots();
     for (float& time : mLastObjectHitTime) time = 0.0f;
+    ResetBattle();
 }
 
 float cBattleInterface::Now() const { return mScene != nullptr ? mScene->GetElapsedSeconds() : 0.0f; }
