@@ -33,8 +33,11 @@ public:
     void GetBattleCameraSettings(tBattleCameraParams* settings) override;
     // The boss, then each weapon whose prop is there yet; the noose once per start.
     void RegisterBosses() override;
-    // The boss's slot is taken only once he is found: until then the battle waits on him.
-    bool CheckRegistration() override { return mBosses[BOSS_SLOT].mUsed; }
+    // The boss's slot is taken once he is found and his kind known once his AI has him: the battle
+    // waits on both.
+    bool CheckRegistration() override {
+        return mBosses[BOSS_SLOT].mUsed && mBosses[BOSS_SLOT].mBossKind != tBattleBossSlot::KIND_NONE;
+    }
     void OnReadyHost() override;
     void UpdateBattle(float dt) override;
     void PostUpdateBattle(float value) override;

@@ -5968,7 +5968,8 @@ TEST_F(ProcessTest, TheHangmanBattleMakesItsNooseAndRegistersTheSampleHangman) {
     ok = early && run.Send("connect\nsetparam BossBattle Hangman\n") &&
          run.AwaitLog("[BATTLE] Battle 5 noose made: ");
     ok = ok && run.Send("spawnnpc 1 boss_hangman 2 0 3\n") &&
-         run.AwaitLog("[BATTLE] Battle 5 boss 0 registered: boss_hangman, kind 5");
+         run.AwaitLog("[BATTLE] Battle 5 boss 0 registered: boss_hangman, kind ") &&
+         run.AwaitLog("[BATTLE] Battle 5 ready");
     std::string replies;
     const char* reply = ok ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
     const std::string battle = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : "";
@@ -5986,6 +5987,11 @@ TEST_F(ProcessTest, TheHangmanBattleMakesItsNooseAndRegistersTheSampleHangman) {
     ASSERT_EQ(std::sscanf(battle.c_str(), "%d,%d", &index, &state), 2) << replies;
     EXPECT_EQ(index, 5);
     EXPECT_EQ(state, 1) << "running";
+    // A boss kind 5 counts as alive: the battle runs on rather than being won at once.
+    const bool kind5 = output.find("[BATTLE] Battle 5 boss 0 registered: boss_hangman, kind 5") != std::string::npos ||
+                       output.find("[BATTLE] Battle 5 boss 0 is kind 5") != std::string::npos;
+    EXPECT_TRUE(kind5) << output;
+    EXPECT_EQ(output.find("[BATTLE] Battle 5 result:"), std::string::npos) << output;
 }
 
 // Outside any battle the same diva only idles at the battle gate: her logic writes the boss goal's

@@ -128,9 +128,18 @@ TEST_F(BattleHangmanTest, WaitsOnlyOnItsBossAndOwnsTheNooseFromItsFirstRegistrat
     Frame(0.1f);
     EXPECT_FALSE(battle.mReady) << "no boss yet";
     EXPECT_EQ(battle.GetNooseRig(), noose) << "made once";
-    ASSERT_NE(SpawnBoss(), nullptr);
+    // Spawned before its AI takes it over, as the running game's are: its kind counts once it does.
+    cNPCActor* boss = SpawnBoss();
+    ASSERT_NE(boss, nullptr);
+    boss->mControlState = 0;
+    Frame(0.1f);
+    EXPECT_EQ(battle.mBosses[0].mBossKind, tBattleBossSlot::KIND_NONE);
+    EXPECT_FALSE(battle.mReady);
+    boss->mControlState = 2;
     Frame(0.1f);
     EXPECT_TRUE(battle.mReady);
+    EXPECT_EQ(battle.mBosses[0].mBossKind, 5);
+    EXPECT_EQ(battle.GetPlayersOutcome(), cBattleInterface::OUTCOME_UNDECIDED) << "the boss is alive";
     EXPECT_EQ(battle.GetWeapon(cBattleHangman::WEAPON_CLUB), nullptr);
     EXPECT_EQ(battle.GetWeapon(cBattleHangman::WEAPON_GUN), nullptr);
     Battles().OnProfileReset();
