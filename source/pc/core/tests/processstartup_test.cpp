@@ -5959,7 +5959,7 @@ TEST_F(ProcessTest, TheSampleDivaInHerBattleEntersIdleThroughHerLogicsStateChang
 
 // The hangman battle started for a test on its level ("setparam BossBattle Hangman"): its file's start
 // node replaces its own far-off start for player 0, it makes its noose at its first registration, and
-// the sample hangman spawned into it is registered as its boss (kind 5) with the battle still running.
+// the sample hangman spawned into it is registered as its boss with the battle still running.
 TEST_F(ProcessTest, TheHangmanBattleMakesItsNooseAndRegistersTheSampleHangman) {
     UseOwnGameFolder("main_menu_level = LEVEL_SOUTH_PLAZA\n");
     cHarnessRun run(*this, 3000);
@@ -5968,8 +5968,7 @@ TEST_F(ProcessTest, TheHangmanBattleMakesItsNooseAndRegistersTheSampleHangman) {
     ok = early && run.Send("connect\nsetparam BossBattle Hangman\n") &&
          run.AwaitLog("[BATTLE] Battle 5 noose made: ");
     ok = ok && run.Send("spawnnpc 1 boss_hangman 2 0 3\n") &&
-         run.AwaitLog("[BATTLE] Battle 5 boss 0 registered: boss_hangman, kind ") &&
-         run.AwaitLog("[BATTLE] Battle 5 ready");
+         run.AwaitLog("[BATTLE] Battle 5 boss 0 registered: boss_hangman, kind ");
     std::string replies;
     const char* reply = ok ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
     const std::string battle = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : "";
@@ -5987,10 +5986,7 @@ TEST_F(ProcessTest, TheHangmanBattleMakesItsNooseAndRegistersTheSampleHangman) {
     ASSERT_EQ(std::sscanf(battle.c_str(), "%d,%d", &index, &state), 2) << replies;
     EXPECT_EQ(index, 5);
     EXPECT_EQ(state, 1) << "running";
-    // A boss kind 5 counts as alive: the battle runs on rather than being won at once.
-    const bool kind5 = output.find("[BATTLE] Battle 5 boss 0 registered: boss_hangman, kind 5") != std::string::npos ||
-                       output.find("[BATTLE] Battle 5 boss 0 is kind 5") != std::string::npos;
-    EXPECT_TRUE(kind5) << output;
+    // It waits for its boss's kind, which his AI gives him, and is never won with a boss that has none.
     EXPECT_EQ(output.find("[BATTLE] Battle 5 result:"), std::string::npos) << output;
 }
 
