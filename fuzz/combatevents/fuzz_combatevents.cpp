@@ -10,7 +10,8 @@
 // Reader 4 is a peer's "GunShotFired" for the fixture's gun, through its handler and then the gun's
 // update: the gun keeps a count within its clip and a record of numbers, and no bullet flies with a
 // value that is not one. Reader 5 is a peer's "LaunchProjectile" for the fixture's launcher, through
-// its handler: the launcher's count never goes below nothing.
+// its handler: the launcher's count never goes below nothing. Reader 6 is a save's or a peer's linked
+// props of the fixture's gun (a player weapon): a link names nothing or another prop of the fixture.
 // Whatever the bytes, no zombie loses a limb outside its eight, and every health and durability stays a
 // number.
 #include <cmath>
@@ -47,7 +48,8 @@ constexpr int32_t READER_BULLET = 2;
 constexpr int32_t READER_DAMAGE = 3;
 constexpr int32_t READER_SHOT = 4;
 constexpr int32_t READER_LAUNCH = 5;
-constexpr int32_t NUM_READERS = 6;
+constexpr int32_t READER_WEAPON_LINKS = 6;
+constexpr int32_t NUM_READERS = 7;
 constexpr int32_t ATTACKER_IS_ZOMBIE = 3;
 constexpr int32_t NUM_ZOMBIES = 4;
 constexpr int32_t NUM_PROPS = 3;
@@ -258,6 +260,20 @@ void ReadLaunch(tWorld& world, const uint8_t* data, uint32_t size) {
     Check(launcher->GetAmmunition() >= 0);
 }
 
+void ReadWeaponLinks(tWorld& world, uint8_t* data, uint32_t size) {
+    cGun* gun = world.mGun;
+    if (gun == nullptr) return;
+    cAIMemoryStream stream(data, size, true);
+    uint32_t cursor = 0;
+    gun->SerializeChildren(stream, cursor, 0);
+    Check(cursor <= size);
+    for (const cDynamicProp* linked : {gun->GetLinkedPropA(), gun->GetLinkedPropB(), gun->GetHeldProp()})
+        Check(linked == nullptr || (linked != gun->GetOwner() && IsFixtureProp(world, linked)));
+    gun->SetLinkedPropA(nullptr);
+    gun->SetLinkedPropB(nullptr);
+    gun->SetHeldProp(nullptr);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -269,6 +285,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t reader = data[0] % NUM_READERS;
     if (reader == READER_COLLECTOR) {
         ReadCollector(world, input.data(), length);
+        return 0;
+    }
+    if (reader == READER_WEAPON_LINKS) {
+        ReadWeaponLinks(world, input.data(), length);
         return 0;
     }
     if (reader == READER_SHOT || reader == READER_LAUNCH) {

@@ -3,11 +3,13 @@
 // and with no prop, at the most entries; then the limb explosions (limbs, the kill bit alone, a whole
 // body), the bullet that struck a prop, and the zombie damage events (by an actor with limbs to lose, by
 // a zombie) as their senders fill them; a gun's shot (the fixture's gun stands in for the gun the
-// event names none of) and a launch with and without a next projectile.
+// event names none of) and a launch with and without a next projectile; a gun's linked props naming two
+// of the fixture's props.
 #include <string>
 
 #include "fuzz/fuzzsupport.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/weaponmanager/zombiedamagecollector.h"
 #include "source/common/core/broadcastevents.h"
 
@@ -21,6 +23,7 @@ constexpr uint8_t READER_BULLET = 2;
 constexpr uint8_t READER_DAMAGE = 3;
 constexpr uint8_t READER_SHOT = 4;
 constexpr uint8_t READER_LAUNCH = 5;
+constexpr uint8_t READER_WEAPON_LINKS = 6;
 constexpr int32_t EXPLOSION_ATTACK_TYPE = 15;
 
 // The event's bytes as a peer's unit carries them after its envelope: the header byte and the fields.
@@ -107,6 +110,18 @@ int main(int argc, char** argv) {
         event.Set(nullptr, nullptr, launch.mNextId, COORD3(0.0f, 1.5f, 0.0f), QUAT(), COORD3(0.0f, 4.0f, 12.0f),
                   COORD3(0.0f, 1.0f, 0.0f));
         ok = WriteEvent(folder + "/" + launch.mName, READER_LAUNCH, event) && ok;
+    }
+    {
+        // The portable prop's part (no children, no part mask, no piece), then child, partner and parent.
+        uint8_t bytes[64] = {};
+        cAIMemoryStream stream(bytes, sizeof(bytes), false);
+        uint32_t cursor = 0;
+        uint8_t children = 0;
+        uint32_t words[] = {0u, 0u, 0u, 0xFFFFFFFFu, static_cast<uint32_t>(FIRST_PROP_ID),
+                            static_cast<uint32_t>(FIRST_PROP_ID + 1), 0xFFFFFFFFu};
+        bool written = SerializeU8(stream, cursor, children);
+        for (uint32_t& word : words) written = written && SerializeU32(stream, cursor, word);
+        ok = written && WriteSeed(folder + "/weapon_links", READER_WEAPON_LINKS, bytes, cursor) && ok;
     }
     return ok ? 0 : 1;
 }

@@ -25,14 +25,7 @@ inline bool Through(cSafeHouseManager& manager, int32_t reader, cSerializeStream
 
 // What the reader's writer gives now.
 inline std::vector<uint8_t> Written(cSafeHouseManager& manager, int32_t reader) {
-    cAICountingStream counter;
-    uint32_t counted = 0;
-    Through(manager, reader, counter, counted);
-    std::vector<uint8_t> bytes(counted);
-    cAIMemoryStream stream(bytes.data(), counted, false);
-    uint32_t cursor = 0;
-    Through(manager, reader, stream, cursor);
-    return bytes;
+    return WrittenBy([&](cSerializeStream& stream, uint32_t& cursor) { Through(manager, reader, stream, cursor); });
 }
 
 }  // namespace safehousefuzz

@@ -769,7 +769,8 @@ tModelFile OnePartSkeleton(const char* row) {
 const char* const SAMPLE_WEAPON_BANKS[] = {"SamplePlank",  "SampleNailedPlank",     "SampleFirework",
                                            "SampleBarrel", "SampleExplosiveBarrel", "SampleCart",
                                            "SampleBall",   "TeddyBearSentryGun",    "AirHorn",
-                                           "SampleDart"};
+                                           "SampleDart",
+                                           "SampleSpike"};
 
 // An archive of one entry.
 bool WriteArchive(const std::string& path, const char* name, tBytes bytes) {

@@ -467,7 +467,21 @@ public:
     int32_t mMaterialAnimation = -1;  // the zone's material animation handed to the instance
     int32_t mTextureSet = -1;         // the texture set whose material animation the instance shows
 
+    // What the instance's draws of a render frame marked: bit 7 found in a view's frustum, bit 8 drawn
+    // without a frustum test (forced, animated, or without boxes to test); none for another frame.
+    static constexpr uint32_t DRAWN_IN_FRUSTUM = 0x80u;
+    static constexpr uint32_t DRAWN_UNTESTED = 0x100u;
+    uint32_t GetDrawnFlags(uint32_t frame) const { return mDrawnFrame == frame ? mDrawnFlags : 0u; }
+
 protected:
+    void MarkDrawn(uint32_t frame, uint32_t flag) {
+        if (mDrawnFrame != frame) mDrawnFlags = 0;
+        mDrawnFrame = frame;
+        mDrawnFlags |= flag;
+    }
+    uint32_t mDrawnFlags = 0;
+    uint32_t mDrawnFrame = ~0u;
+
     enum class eKind : uint8_t { Plain, Material, CommandCopy };
     // Copies another model's description by value (its data stays where it is). Only the construction
     // and Rebind call it: they resize the strips and mesh entries that follow it.

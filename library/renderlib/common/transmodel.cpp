@@ -612,14 +612,17 @@ uint32_t cModel::Draw(const cAnimationPoseBuffer* pose, int32_t, bool force, int
     const bool animated = HasAnimatedGeometry();
     if (animated) SetPerMeshBoxes(true);
     uint32_t visible = force || animated ? 1u : 0u;
+    uint32_t drawn = DRAWN_UNTESTED;
     if (!visible && HasPerMeshBoxes() && !gDisableCulling) {
         const tModelBox& box = GetWorldBox(pose, false);
         const COORD3 corners[2] = {box.mMin, box.mMax};
         const int32_t classified = draw.mFrustum->ClassifyBox(corners);
         if (classified == cFrustum::OUTSIDE) return 0;
         visible = 1;
+        drawn = DRAWN_IN_FRUSTUM;
         draw.mTestMeshes = classified != cFrustum::INSIDE;
     }
+    MarkDrawn(render.GetFrameNumber(), drawn);
     // The node animations write this frame's copy of the render matrices, which the strips then upload,
     // so the pose buffer itself (which the draw thread may still read) keeps the posed matrices.
     if (animated) {

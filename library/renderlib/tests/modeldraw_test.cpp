@@ -736,8 +736,11 @@ TEST_F(ModelInstanceDrawTest, CullingMirrorsAndMeshUVOffsets) {
     for (uint32_t& flag : ahead.mCornerFlags[cFrustum::PLANE_NEAR]) flag = 1;
     mRender->SetFrustumOverride(&ahead);
     instance.SetPerMeshBoxes(true);
+    const uint32_t frame = mRender->GetFrameNumber();
+    EXPECT_EQ(instance.GetDrawnFlags(frame), 0u);
     EXPECT_EQ(Draw(modeldraw::SORT_ZERO), 1u);
     EXPECT_EQ(Nodes().size(), 1u);
+    EXPECT_EQ(instance.GetDrawnFlags(frame), cModel::DRAWN_IN_FRUSTUM);
     Place(-0.5f);                                          // behind the camera
     instance.GetWorldBox(instance.GetPoseBuffer(), true);  // the pose moved within the frame
     EXPECT_EQ(Draw(modeldraw::SORT_ZERO), 0u);
@@ -745,6 +748,10 @@ TEST_F(ModelInstanceDrawTest, CullingMirrorsAndMeshUVOffsets) {
     mRender->SetFrustumOverride(nullptr);
     instance.SetPerMeshBoxes(false);
     Place(0.5f);
+    // A draw without the test adds its own mark; the marks are the frame's only.
+    Draw(modeldraw::SORT_ZERO);
+    EXPECT_EQ(instance.GetDrawnFlags(frame), cModel::DRAWN_IN_FRUSTUM | cModel::DRAWN_UNTESTED);
+    EXPECT_EQ(instance.GetDrawnFlags(frame + 1), 0u);
 
     // Mirrors are offered when the render object collects them, never in a stencil pass.
     InitMirrorViews(1);

@@ -33,7 +33,6 @@ constexpr int32_t AV_EVENT_PARTY = 126;
 constexpr int32_t BATTLE_WITH_HELICOPTER = 6;
 constexpr int32_t BATTLE_WITH_TIMING = 18;
 constexpr int32_t BATTLE_WITH_THROW = 2;
-constexpr int32_t SURVIVOR_RECORD_TURNED = 6;
 constexpr int32_t NO_ANIM_STATE = cHumanStatusInfo::NO_ANIM_STATE;
 
 tAIWord Word(const void* pointer) { return reinterpret_cast<tAIWord>(pointer); }
@@ -526,12 +525,13 @@ void SetNPCLogicHandler(cScene* owner, const tBroadcastMessage& envelope, cBroad
     }
 }
 
-// A party change completes once every player of the session has marked it done.
-void MarkPartyChange(cAIManager& ai, cGameActor* player, const cGameActor* done) {
-    if (!player || !player->IsPlayer() || !done || !done->IsPlayer()) return;
-    if (done->mIndex < 0 || done->mIndex >= MAX_EVENT_PLAYERS) return;
-    cHumanStatusInfo& status = player->GetStatusInfo();
-    status.mPartyMarks[done->mIndex] = true;
+// The NPC's join request for the player: recorded on the NPC's status; the join goes ahead once every
+// player of the session has asked (offline, the one player).
+void MarkJoinRequest(cAIManager& ai, cGameActor* npc, const cGameActor* player) {
+    if (!npc || !player || !player->IsPlayer()) return;
+    if (player->mIndex < 0 || player->mIndex >= MAX_EVENT_PLAYERS) return;
+    cHumanStatusInfo& status = npc->GetStatusInfo();
+    status.mPartyMarks[player->mIndex] = true;
     cHandlerServices& services = ai.GetHandlerServices();
     if (services.IsOnlineCoop()) {
         int32_t players = services.GetSessionPlayerCount();
@@ -539,20 +539,7 @@ void MarkPartyChange(cAIManager& ai, cGameActor* player, const cGameActor* done)
         for (int32_t i = 0; i < players; ++i)
             if (!status.mPartyMarks[i]) return;
     }
-    ai.OnNotify117(status.mPartyValue, 0);
-}
-
-// The survivor of the name hash turned: it leaves the party once, with its AV notice.
-void SurvivorTurned(cScene* owner, cAIManager& ai, uint32_t nameHash) {
-    cActorManager* actors = owner ? owner->GetActorManager() : nullptr;
-    cNPCActor* survivor = actors ? actors->FindNPCByNameHash(nameHash, true) : nullptr;
-    if (!survivor) return;
-    cHandlerServices& services = ai.GetHandlerServices();
-    if (services.GetSurvivorRecordState(survivor) == SURVIVOR_RECORD_TURNED) return;
-    PostAVEvent(owner, AV_EVENT_SURVIVOR, {Word(survivor->GetSpawnCharacter()), 1});
-    services.SetSurvivorRecordState(survivor, SURVIVOR_RECORD_TURNED);
-    if (cNPCPartyManager* party = ai.GetNPCPartyManager()) party->RemoveMemberByNameHash(nameHash);
-    services.RemoveFromSecondNameList(nameHash);
+    ai.OnNotify117(Word(npc), 0);
 }
 
 void NPCPartyEventHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
@@ -561,29 +548,30 @@ void NPCPartyEventHandler(cScene* owner, const tBroadcastMessage& envelope, cBro
     cAIManager* ai = AI(owner);
     if (!ai) return;
     cNPCPartyManager* members = ai->GetNPCPartyManager();
-    cHandlerServices& services = ai->GetHandlerServices();
     switch (party->mAction) {
-        case 1: MarkPartyChange(*ai, party->mActors[0], party->mActors[1]); break;
+        case 1: MarkJoinRequest(*ai, party->mActors[0], party->mActors[1]); break;
         case 2:
             if (members && party->mActors[0]) members->AddMember(party->mActors[0]);
             break;
         case 3: PostAVEvent(owner, AV_EVENT_PARTY, {}); break;
         case 4:
-            if (!members) return;
-            for (int32_t i = 0; i < cNPCPartyManager::NUM_MEMBERS; ++i)
-                members->SetMemberFlag(i, (party->mBitlist >> i) & 1);
+            if (members) members->SetRemoteLeftBehind(static_cast<uint32_t>(party->mBitlist));
             break;
         case 5:
-            if (party->mActors[0]) ai->OnNotify120(party->mActors[0], static_cast<uint8_t>(party->mNPCName[0]));
+            if (party->mActors[0]) ai->OnNotify120(party->mActors[0], 0);
             break;
-        case 6: SurvivorTurned(owner, *ai, static_cast<uint32_t>(party->mActorName)); break;
+        case 6:
+            // The deaths of left-behind members and doomed survivors are the host's decision.
+            if (IsOnlineCoop() && party->GetHeaderUser() != GetSessionHostUser()) {
+                dbLog("NPCPartyEvent: a doom from user %d, who is not the host; dropped\n", party->GetHeaderUser());
+                return;
+            }
+            if (members) members->DoomSurvivor(static_cast<uint32_t>(party->mActorName));
+            break;
         case 7:
-            if (!members) return;
-            for (int32_t i = 0; i < cNPCPartyManager::NUM_MEMBERS; ++i)
-                if (cGameActor* member = members->GetMember(i))
-                    services.SetGroupMode(member, party->mIsPartyBuff ? 1 : 0);
+            if (members) members->SetPartyBuff(party->mIsPartyBuff);
             break;
-        default: break;
+        default: dbLog("NPCPartyEvent: action %d is not a party action; dropped\n", party->mAction); break;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "source/common/core/serializeguard.h"
 
@@ -49,4 +50,18 @@ inline bool SerializeWord(cSerializeStream& stream, uint32_t& cursor, uint32_t& 
     if (!stream.SerializeBlock(cursor, bytes, 4, 0)) return false;
     value = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
     return true;
+}
+
+// What a writer puts through a stream: counted first, then written into a buffer of that size. The
+// writer is called as write(stream, cursor).
+template <class tWriter>
+std::vector<uint8_t> WrittenBy(tWriter&& write) {
+    cAICountingStream counter;
+    uint32_t counted = 0;
+    write(static_cast<cSerializeStream&>(counter), counted);
+    std::vector<uint8_t> bytes(counted);
+    cAIMemoryStream stream(bytes.data(), counted, false);
+    uint32_t cursor = 0;
+    write(static_cast<cSerializeStream&>(stream), cursor);
+    return bytes;
 }

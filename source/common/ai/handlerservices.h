@@ -937,7 +937,7 @@ public:
     virtual bool IsActorAudioOn(const cGameActor*) { return true; }     // neutral until game audio
     virtual void PlayNPCAudioEvent(cGameActor*, const char*, float) {}
     // The NPC party: the second name list, and the NPC status's group mode.
-    virtual void RemoveFromSecondNameList(uint32_t) {}  // neutral until missions
+    virtual void RemoveFromSecondNameList(uint32_t) {}
     // The state of the survivor's persistent record.
     virtual int32_t GetSurvivorRecordState(const cGameActor*) { return 0; }
     virtual void SetSurvivorRecordState(cGameActor*, int32_t) {}

@@ -1,27 +1,38 @@
-// The run-time steps of the picture and prop events that act on their own: the movie name check, the
-// prop fade, the screen tint and the vignette settings.
+// The run-time steps of the picture and prop events: the backend movie, the prop copies, items, doors,
+// zone geometry, effects and lights on the prop rig, the prop fades, the screen tint and the vignette.
 #include "source/common/cinematic/cineeventobjects.h"
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
+#include "library/physicslib/common/physicslib.h"
+#include "library/physicslib/common/physicsobject.h"
+#include "library/renderlib/common/model.h"
+#include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
-#include "library/renderlib/common/model.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropphysics.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/zonemanager/zone.h"
+#include "source/common/ai/zonemanager/zonemanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
-#include "source/common/core/game.h"
-#include "source/common/core/scene.h"
+#include "source/common/assets/level.h"
+#include "source/common/cinematic/cinematicevents.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/cinematic/cinematicproprig.h"
-#include "source/common/cinematic/cinematicevents.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
+#include "source/common/render/backendmoviemanager.h"
 #include "source/common/render/lightingsettings.h"
+#include "source/common/render/protolightmanager.h"
 
 // ---- Movies ----
 
@@ -50,17 +61,40 @@ bool cCineBackendMovieEvent::GetMoviePath(char* buffer, size_t size) const {
 void cCineBackendMovieEvent::OnLevelLoaded() {
     mMovie = NO_MOVIE;
     mMovieNameValid = IsPlainMovieName(mMovieName.GetText());
-    if (!mMovieNameValid)
+    if (!mMovieNameValid) {
         dbLog("[CINEMATIC] Movie name \"%.64s\" is not a plain file name; not played\n", mMovieName.GetText());
+        return;
+    }
+    char path[cBackendMovieManager::PATH_LENGTH];
+    cBackendMovieManager* movies = GetBackendMovieManager();
+    if (movies != nullptr && GetMoviePath(path, sizeof(path)))
+        mMovie = movies->QueueMovie(path, 0, 0, mTextureWidth, mTextureHeight, false, false);
+    // No decoder exists on this platform, so no movie opens: reported, and the cinematic runs on.
+    if (mMovie == NO_MOVIE) dbAssert(false && "ERROR: Why is this movie not producing a handle?");
 }
 
 void cCineBackendMovieEvent::OnStart() {
-    // No movie decoder exists on this platform: the movie never opens, and the cinematic runs on
-    // without it, as it does when a movie file cannot be opened.
-    mMovie = NO_MOVIE;
+    cBackendMovieManager* movies = GetBackendMovieManager();
+    if (mMovie == NO_MOVIE || movies == nullptr) return;
+    movies->StartMovie(mMovie);
+    const int32_t texture = movies->GetMovieTexture(mMovie);
+    if (texture < 0) {
+        dbAssert(false && "ERROR: Why is this movie not producing a texture?");
+        return;
+    }
+    // The level's current movie texture stands in for the named world texture.
+    if (cLevel* level = cLevel::Instance()) level->SetPendingZoneName(mTextureName.GetText(), texture);
 }
 
-void cCineBackendMovieEvent::OnEnd() { mMovie = NO_MOVIE; }
+void cCineBackendMovieEvent::OnEnd() {
+    // The world texture of that name takes its place again (none found: no texture).
+    if (cLevel* level = cLevel::Instance(); level != nullptr && mMovie != NO_MOVIE)
+        level->SetPendingZoneName(mTextureName.GetText(),
+                                  cSubmitRender::Instance().FindTexture(mTextureName.GetText(), 0, 0));
+    cBackendMovieManager* movies = GetBackendMovieManager();
+    if (mMovie != NO_MOVIE && movies != nullptr) movies->StopMovie(mMovie);
+    mMovie = NO_MOVIE;
+}
 
 // ---- Props ----
 
@@ -138,6 +172,239 @@ void cCinePropEvent::OnEnd() {
     if (environment == nullptr) return;
     if (cDynamicProp* original = FindWorldProp(*environment, mPropName.GetText()))
         original->SetHidden(false, original->mScene, 0);
+}
+
+namespace {
+
+cScene* EventScene() {
+    cGame* game = cGame::Instance();
+    return game != nullptr ? game->GetGameScene() : nullptr;
+}
+
+cDynamicProp* FindNamedProp(const char* name) {
+    cEnvironmentManager* environment = GameEnvironment();
+    return environment != nullptr && name != nullptr && name[0] != '\0' ? environment->FindPropByName(HashName(name))
+                                                                        : nullptr;
+}
+
+cDynamicProp* PropOfInstance(int32_t id) {
+    cEnvironmentManager* environment = GameEnvironment();
+    return environment != nullptr && id >= 0 ? environment->GetDynamicPropByInstanceId(id) : nullptr;
+}
+
+cZoneManager* LevelZones() {
+    cLevel* level = cLevel::Instance();
+    return level != nullptr ? level->GetZoneManager() : nullptr;
+}
+
+}  // namespace
+
+void cCinePropAnim::OnStart() {
+    if (mInstanceId != NO_INSTANCE) return;
+    char name[128];
+    GetCopyName(name, sizeof(name));
+    cDynamicProp* copy = FindNamedProp(name);
+    if (copy == nullptr) return;
+    mInstanceId = copy->GetInstanceId();
+    if (!copy->PlayAnimation(cCinematicPropRig::RIG_ANIMATION_KEY, 1, 0, cProp::ANY_SECOND_KEY, false))
+        mInstanceId = NO_INSTANCE;
+}
+
+void cCinePropAnim::OnEnd() {
+    if (mInstanceId == NO_INSTANCE) return;
+    if (cDynamicProp* copy = PropOfInstance(mInstanceId))
+        copy->PauseModelAnimation(cCinematicPropRig::RIG_ANIMATION_KEY, cProp::ANY_SECOND_KEY);
+    mInstanceId = NO_INSTANCE;
+}
+
+void cCineSpawnItemEvent::OnStart() {
+    if (mInstanceId != NO_INSTANCE) return;
+    cDynamicProp* item = FindNamedProp(mMissionItemName.GetText());
+    if (item == nullptr || item->mTransform == nullptr) return;
+    mSavedPosition = item->mTransform->mPosition;
+    mSavedRotation = item->mTransform->mRotation;
+    mInstanceId = item->GetInstanceId();
+    mItem = tPropHandle::Of(item);
+    if (mInstanceId == NO_INSTANCE) return;
+    if (cCinematicPropRig* rig = EventRig()) rig->AttachItem(item, mPropBone - 1, false);
+}
+
+void cCineSpawnItemEvent::OnEnd() {
+    if (mInstanceId == NO_INSTANCE) return;
+    mInstanceId = NO_INSTANCE;
+    if (cCinematicPropRig* rig = EventRig()) rig->ReleaseProp(mPropBone - 1);
+    if (cDynamicProp* item = mItem.Get()) {
+        item->SetPosition(mSavedPosition);
+        item->SetRotation(mSavedRotation);
+    }
+    mItem.Clear();
+}
+
+void cCineHideItemEvent::OnStart() {
+    cDynamicProp* item = FindNamedProp(mMissionItemName.GetText());
+    if (item == nullptr) return;
+    item->SetHidden(true, item->mScene, 0);
+    mInstanceId = item->GetInstanceId();
+}
+
+void cCineHideItemEvent::OnEnd() {
+    if (mInstanceId == NO_INSTANCE) return;
+    cDynamicProp* item = PropOfInstance(mInstanceId);
+    mInstanceId = NO_INSTANCE;
+    if (item == nullptr) return;
+    item->SetHidden(false, item->mScene, 0);
+    const bool freePhysics = item->mTransform != nullptr && (item->mTransform->mFlag & FREE_PHYSICS_FLAG) != 0;
+    cPhysicsObject* body = item->GetPhysicsObject();
+    if (!freePhysics || body == nullptr || item->IsHeldOrAttached()) return;
+    // Its physics given back: the body's motion, every body awake, its pairs found again.
+    GetPropPhysicsKit().SetMotionType(*body, MOTION_FIXED);
+    cScene* scene = item->mScene != nullptr ? item->mScene : EventScene();
+    if (cWorldPhysics* world = scene != nullptr ? scene->GetWorldPhysics() : nullptr) world->SetAllObjectsActive();
+    if (gLibPhysics != nullptr) gLibPhysics->UpdateCollisionFilterOnEntity(body);
+}
+
+void cCineDoorEvent::OnStart() {
+    cDynamicProp* door = FindNamedProp(mDoorName.GetText());
+    cDynamicPropExtension* extension = door != nullptr ? door->GetExtension() : nullptr;
+    if (extension == nullptr || extension->AsDoor() == nullptr || door->mTransform == nullptr) return;
+    mDoor = tPropHandle::Of(door);
+    mSavedPosition = door->mTransform->mPosition;
+    mSavedRotation = door->mTransform->mRotation;
+    mSlot = mPropBone - 1;
+    if (cCinematicPropRig* rig = EventRig()) rig->AttachProp(door, mSlot, false);
+}
+
+void cCineDoorEvent::OnEnd() {
+    if (cCinematicPropRig* rig = EventRig()) rig->ReleaseProp(mPropBone - 1);
+    cDynamicProp* door = mDoor.Get();
+    cDynamicPropExtension* extension = door != nullptr ? door->GetExtension() : nullptr;
+    if (extension != nullptr) {
+        extension->SetOwnerPosition(mSavedPosition);
+        extension->SetOwnerRotation(mSavedRotation);
+    }
+    mDoor.Clear();
+    mSlot = NO_SLOT;
+}
+
+void cCineHideGeo::OnStart() {
+    if (cZoneManager* zones = LevelZones()) zones->SetInstanceHidden(mGeoName.GetText());
+}
+
+void cCineHideGeo::OnEnd() {
+    if (cZoneManager* zones = LevelZones()) zones->ClearInstanceHidden(mGeoName.GetText());
+}
+
+void cCineParticleEvent::OnStart() {
+    mHandle = -1;
+    if (mPropBone == NO_BONE) {
+        cScene* scene = EventScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        if (ai == nullptr) return;
+        const void* player = scene->GetPlayer(scene->GetLocalUserPlayer());
+        mHandle = ai->SpawnNamedEffect(mEffectName.GetText(), player, mWorldPosition, mLoop ? 1 : 0);
+        return;
+    }
+    if (cCinematicPropRig* rig = EventRig()) mHandle = rig->StartEffect(mEffectName.GetText(), mPropBone - 1, mLoop);
+}
+
+void cCineParticleEvent::OnEnd() {
+    if (mHandle < 0) return;
+    if (mPropBone == NO_BONE) {
+        cScene* scene = EventScene();
+        if (cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr) ai->StopEffect(mHandle);
+    } else if (cCinematicPropRig* rig = EventRig()) {
+        rig->StopEffect(mHandle);
+    }
+    mHandle = -1;
+}
+
+uint32_t cCinePointLight::ApplyToMask(const char* text) {
+    struct tName {
+        const char* mText;
+        uint32_t mMask;
+    };
+    static constexpr tName NAMES[] = {{"Environment", APPLY_ENVIRONMENT},
+                                      {"Dynamic Props", APPLY_DYNAMIC_PROPS},
+                                      {"Characters", APPLY_CHARACTERS},
+                                      {"Everything", APPLY_EVERYTHING}};
+    for (const tName& name : NAMES)
+        if (text != nullptr && strcasecmp(text, name.mText) == 0) return name.mMask;
+    return APPLY_EVERYTHING;
+}
+
+bool cCinePointLight::Finalise() {
+    mApplyToMask = ApplyToMask(mApplyTo.GetText());
+    return true;
+}
+
+void cCinePointLight::OnStart() {
+    if (mLight != NO_LIGHT) return;
+    cCinematicPropRig* rig = EventRig();
+    if (rig == nullptr) return;
+    tCineLightParams params;
+    params.mColour = COORD4(mStartColour.x, mStartColour.y, mStartColour.z, 1.0f);
+    params.mAttenuationStart = mAttenuationStart;
+    params.mAttenuationEnd = mAttenuationEnd;
+    params.mApplyTo = mApplyToMask;
+    mLight = rig->AddLight(params, mPropBone - 1);
+}
+
+void cCinePointLight::Update(float fraction) {
+    cLevel* level = cLevel::Instance();
+    cProtoLightManager* lights = level != nullptr ? level->GetLightManager() : nullptr;
+    // A light the rig refused has nothing to colour.
+    const tLightDesc* light = lights != nullptr && mLight != NO_LIGHT ? lights->GetLight(mLight) : nullptr;
+    if (light == nullptr) return;
+    const COORD3 at = light->mPosition;
+    const float r = light->mRange;
+    const float box[6] = {at.x - r, at.y - r, at.z - r, at.x + r, at.y + r, at.z + r};
+    const COORD4 colour = CineLerp3(mStartColour, mEndColour, fraction);
+    lights->SetLightColour(mLight, colour.x, colour.y, colour.z, 1.0f);
+    lights->BuildLightConstantSet(mLight);
+    // Everything in the light's box takes its lights again.
+    level->OnLightingChanged(box);
+}
+
+void cCinePointLight::OnEnd() {
+    if (mLight == NO_LIGHT) return;
+    if (cCinematicPropRig* rig = EventRig()) rig->RemoveLight(mLight);
+    mLight = NO_LIGHT;
+}
+
+void cCineStaticPropTransparency::OnStart() {
+    mZone = NONE;
+    mInstance = NONE;
+    cZoneManager* zones = LevelZones();
+    const char* wanted = mStaticPropName.GetText();
+    if (zones == nullptr || wanted[0] == '\0') return;
+    for (int32_t zone = 0; zone < ZONE_MAX_ZONES; ++zone) {
+        const cZone* loaded = zones->GetZone(zone);
+        if (loaded == nullptr) continue;
+        const auto& instances = loaded->GetContents().mInstances;
+        for (int32_t i = 0; i < instances.mCount; ++i) {
+            if (strncasecmp(instances[i].mInstanceName, wanted, ZONE_RECORD_NAME_SIZE) != 0) continue;
+            mZone = zone;
+            mInstance = i;
+            return;
+        }
+    }
+}
+
+void cCineStaticPropTransparency::SetAlpha(float alpha) const {
+    if (mZone == NONE) return;
+    cLevel* level = cLevel::Instance();
+    // An instance streamed out meanwhile is left alone.
+    if (cProp* prop = level != nullptr ? level->GetZoneStaticProp(mZone, mInstance) : nullptr) prop->mFadeAlpha = alpha;
+}
+
+void cCineStaticPropTransparency::Update(float fraction) {
+    SetAlpha(CineLerp(mTransparencyStart, mTransparencyEnd, fraction));
+}
+
+void cCineStaticPropTransparency::OnEnd() {
+    SetAlpha(1.0f);
+    mZone = NONE;
+    mInstance = NONE;
 }
 
 void cCinePropTransparency::OnStart() {

@@ -22,7 +22,8 @@ class cGameActor;
         X(cCineRimLight) X(cCineLightingEvent) X(cCineKeyShadowEvent) X(cCineParticleEvent) X(cCineHideMeshEvent)    \
             X(cCineFog) X(cCineSky) X(cCineFadeToBlack) X(cCineFadeOutOfBlack) X(cCinePropLight) X(cCineVignette) \
                 X(cCineBright) X(cCineExposure) X(cCineLum) X(cCineDepthOfFieldEvent) X(cCineTimeOfDayEvent)  \
-                    X(cCineTest)
+                    X(cCineTest) X(cCinePropAnim) X(cCineSpawnItemEvent) X(cCineHideItemEvent) X(cCineDoorEvent) \
+                        X(cCineDoorPropEvent) X(cCineHideGeo) X(cCinePointLight)
 
 // The construction and registration every class of this file shares: the base's "Time", "Duration" and
 // "Annotation" first, then the class's own in declaration order.
@@ -121,8 +122,8 @@ public:
 
     template <typename V>
     void DeclareProperties(V& v) {
-        v(PROPERTY_STRING, "PropName", mPropName, "");
         v(PROPERTY_STRING, "UniqueNameID", mUniqueNameID, "");
+        v(PROPERTY_STRING, "PropName", mPropName, "");
         v(PROPERTY_INT, "PropBone", mPropBone, 0);
     }
 
@@ -131,6 +132,17 @@ public:
     int32_t mPropBone = 0;
     int32_t mPropSlot = NO_PROP_SLOT;
     int32_t mInstanceId = NO_INSTANCE;
+};
+
+// The copy a prop event made plays its keyed animation 3 for the window.
+class cCinePropAnim : public cCinePropEvent {
+public:
+    cCinePropAnim() { ApplyPropertyDefaults(*this); }
+    void OnLevelLoaded() override {}
+    // Finds the copy by its name and plays its keyed animation; the id stays -1 when it cannot.
+    void OnStart() override;
+    // The copy's keyed animation flagged at its end.
+    void OnEnd() override;
 };
 
 class cCinePropTransparency : public cCineEvent {
@@ -146,8 +158,8 @@ public:
 
     template <typename V>
     void DeclareProperties(V& v) {
-        v(PROPERTY_STRING, "PropName", mPropName, "");
         v(PROPERTY_STRING, "UniqueNameID", mUniqueNameID, "");
+        v(PROPERTY_STRING, "PropName", mPropName, "");
         v(PROPERTY_FLOAT, "mTransparencyStart", mTransparencyStart, 0.0f);
         v(PROPERTY_FLOAT, "mTransparencyEnd", mTransparencyEnd, 0.0f);
     }
@@ -159,10 +171,18 @@ public:
     cProp* mProp = nullptr;
 };
 
+// A static prop of the streamed zones fades across the window and is fully opaque after it. The zone
+// and instance are kept, and the prop looked up again each frame: zones stream in and out meanwhile.
 class cCineStaticPropTransparency : public cCineEvent {
 public:
+    static constexpr int32_t NONE = -1;
+
     GM_CINE_EVENT_PROPERTIES(cCineStaticPropTransparency)
-    void OnEnd() override { mStaticProp = nullptr; }
+    // The first instance named StaticPropName (without regard to case), zone by zone.
+    void OnStart() override;
+    void Update(float fraction) override;
+    // Opaque again, whatever the end value; forgotten.
+    void OnEnd() override;
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -174,7 +194,11 @@ public:
     cStringName mStaticPropName;
     float mTransparencyStart = 0.0f;
     float mTransparencyEnd = 0.0f;
-    void* mStaticProp = nullptr;
+    int32_t mZone = NONE;
+    int32_t mInstance = NONE;
+
+private:
+    void SetAlpha(float alpha) const;
 };
 
 class cCineScreenTint : public cCineEvent {
@@ -320,11 +344,11 @@ public:
     static constexpr int32_t NO_BONE = -1;
 
     GM_CINE_EVENT_PROPERTIES(cCineParticleEvent)
-    void OnEnd() override {
-        mEffect = nullptr;
-        mHost = nullptr;
-        mHostSlot = 0;
-    }
+    // Without a bone the effect starts at the world origin for the scene's player; with one, on the
+    // rig's slot PropBone - 1.
+    void OnStart() override;
+    // Stopped the way it was started.
+    void OnEnd() override;
 
     template <typename V>
     void DeclareProperties(V& v) {
@@ -335,10 +359,142 @@ public:
 
     cStringName mEffectName;
     int32_t mPropBone = NO_BONE;
-    void* mEffect = nullptr;
-    void* mHost = nullptr;
-    int32_t mHostSlot = 0;
     bool mLoop = false;
+    COORD3 mWorldPosition{0.0f, 0.0f, 0.0f};
+    // The AI manager's effect handle without a bone, the rig's entry with one; -1 none.
+    int32_t mHandle = -1;
+};
+
+// A mission item lent to the rig's slot PropBone - 1 for the window, then put back where it was.
+class cCineSpawnItemEvent : public cCineEvent {
+public:
+    static constexpr int32_t NO_INSTANCE = -1;
+
+    GM_CINE_EVENT_PROPERTIES(cCineSpawnItemEvent)
+    void Reset() override { mInstanceId = NO_INSTANCE; }
+    void OnStart() override;
+    void OnEnd() override;
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_STRING, "MissionItemName", mMissionItemName, "");
+        v(PROPERTY_INT, "PropBone", mPropBone, 0);
+    }
+
+    cStringName mMissionItemName;
+    int32_t mPropBone = 0;
+    int32_t mInstanceId = NO_INSTANCE;
+    tPropHandle mItem;
+    COORD3 mSavedPosition{0.0f, 0.0f, 0.0f};
+    QUAT mSavedRotation;
+};
+
+// A mission item hidden for the window; shown after it, and a free physics prop simulated again.
+class cCineHideItemEvent : public cCineEvent {
+public:
+    static constexpr int32_t NO_INSTANCE = -1;
+    // The scene-object flag of a prop whose physics runs free.
+    static constexpr uint32_t FREE_PHYSICS_FLAG = 0x10000;
+
+    GM_CINE_EVENT_PROPERTIES(cCineHideItemEvent)
+    void Reset() override { mInstanceId = NO_INSTANCE; }
+    void OnStart() override;
+    void OnEnd() override;
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_STRING, "MissionItemName", mMissionItemName, "");
+    }
+
+    cStringName mMissionItemName;
+    int32_t mInstanceId = NO_INSTANCE;
+};
+
+// A door lent to the rig's slot PropBone - 1 (playing its keyed animation 3), then put back.
+class cCineDoorEvent : public cCineEvent {
+public:
+    static constexpr int32_t NO_SLOT = -1;
+
+    GM_CINE_EVENT_PROPERTIES(cCineDoorEvent)
+    void Reset() override {
+        mSlot = NO_SLOT;
+        mDoor.Clear();
+    }
+    void OnStart() override;
+    void OnEnd() override;
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_STRING, "DoorName", mDoorName, "");
+        v(PROPERTY_INT, "PropBone", mPropBone, 0);
+    }
+
+    cStringName mDoorName;
+    int32_t mPropBone = 0;
+    int32_t mSlot = NO_SLOT;
+    tPropHandle mDoor;
+    COORD3 mSavedPosition{0.0f, 0.0f, 0.0f};
+    QUAT mSavedRotation;
+};
+
+// The same as the door event under the other name the files use.
+class cCineDoorPropEvent : public cCineDoorEvent {
+public:
+    cCineDoorPropEvent() { ApplyPropertyDefaults(*this); }
+};
+
+// The zone geometry entry named GeoName hidden for the window.
+class cCineHideGeo : public cCineEvent {
+public:
+    GM_CINE_EVENT_PROPERTIES(cCineHideGeo)
+    void OnStart() override;
+    void OnEnd() override;
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_STRING, "GeoName", mGeoName, "");
+    }
+
+    cStringName mGeoName;
+};
+
+// A coloured point light on the rig's slot PropBone - 1, its colour across the window.
+class cCinePointLight : public cCineEvent {
+public:
+    static constexpr int32_t NO_LIGHT = -1;
+    static constexpr uint32_t APPLY_ENVIRONMENT = 1;
+    static constexpr uint32_t APPLY_DYNAMIC_PROPS = 2;
+    static constexpr uint32_t APPLY_CHARACTERS = 4;
+    static constexpr uint32_t APPLY_EVERYTHING = 7;
+
+    GM_CINE_EVENT_PROPERTIES(cCinePointLight)
+    // The apply-to text as its mask, once the object is read.
+    bool Finalise() override;
+    static uint32_t ApplyToMask(const char* text);
+    void OnStart() override;
+    // The colour moved, and everything in the light's box lit again.
+    void Update(float fraction) override;
+    void OnEnd() override;
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        const COORD3 zero3(0.0f, 0.0f, 0.0f);
+        v(PROPERTY_INT, "PropBone", mPropBone, 0);
+        v(PROPERTY_VECTOR, "StartColour", mStartColour, zero3);
+        v(PROPERTY_VECTOR, "EndColour", mEndColour, zero3);
+        v(PROPERTY_FLOAT, "AttentuationStartDistance", mAttenuationStart, 0.0f);
+        v(PROPERTY_FLOAT, "AttentuationEndDistance", mAttenuationEnd, 0.0f);
+        v(PROPERTY_STRING, "ApplyTo", mApplyTo, "");
+    }
+
+    int32_t mPropBone = 0;
+    COORD3 mStartColour;
+    COORD3 mEndColour;
+    float mAttenuationStart = 0.0f;
+    float mAttenuationEnd = 0.0f;
+    cStringName mApplyTo;
+    int32_t mLight = NO_LIGHT;
+    uint32_t mApplyToMask = APPLY_EVERYTHING;
 };
 
 // Hides a mesh of an NPC's model (or shows it instead) while its window lasts, and reverses it after.

@@ -572,7 +572,7 @@ void cCinematicManager::RestoreNPCs() {
         npc->GetStatusInfo().SetHealth(saved.mHealth);
         npc->SetPosition(saved.mPosition);
         npc->SetHeading(saved.mHeading);
-        if (saved.mInParty && party != nullptr) party->AddMember(npc);
+        if (saved.mInParty && party != nullptr) party->Join(npc);
     }
 }
 
@@ -1031,7 +1031,12 @@ void cCinematicManager::GiveBackLighting() {
     mLightingTaken = false;
 }
 
-void cCinematicManager::Render(int32_t) { TraceServiceCall("cCinematicManager::Render"); }
+void cCinematicManager::Render(int32_t) {
+    TraceServiceCall("cCinematicManager::Render");
+    // The rig's slot labels while a cinematic is current (the rig's own switch decides).
+    if (mCurrent == nullptr || mRig == nullptr || !mRig->mDebugDraw) return;
+    if (cDebugRender* render = GetDebugRender()) mRig->DebugDraw(*render);
+}
 
 void cCinematicManager::PostRender(int32_t) { TraceServiceCall("cCinematicManager::PostRender"); }
 

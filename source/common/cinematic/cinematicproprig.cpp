@@ -5,9 +5,16 @@
 
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/model.h"
+#include "library/renderlib/common/particleeffectmanager.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/assets/assetmanager.h"
+#include "source/common/assets/level.h"
+#include "source/common/render/protolightmanager.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -15,6 +22,14 @@ namespace {
 constexpr float LABEL_COLOURS[][4] = {{1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f},
                                       {1.0f, 1.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 1.0f, 1.0f}, {0.0f, 1.0f, 1.0f, 1.0f},
                                       {1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 0.5f, 0.0f, 1.0f}};
+
+// The effect's frame: the bone's three axes (the world matrix's columns) as rows.
+MATRIX44 AxesOf(const MATRIX44& world) {
+    MATRIX44 axes;
+    for (int32_t row = 0; row < 3; ++row)
+        for (int32_t column = 0; column < 3; ++column) axes.m[row * 4 + column] = world.m[column * 4 + row];
+    return axes;
+}
 
 void PlacePropAt(cDynamicProp& prop, const COORD3& position, const QUAT& rotation) {
     prop.SetPosition(position);
@@ -41,6 +56,9 @@ void cCinematicPropRig::Reset() {
     mFrozen = false;
     mDebugDraw = false;
     mStage = MATRIX44{};
+    mLightRefusalLogged = false;
+    for (tEffect& effect : mEffects) effect = tEffect{};
+    for (tLight& light : mLights) light = tLight{};
     for (tRow& row : mRows) {
         row.mActive = false;
         row.mTrack.Release();
@@ -59,7 +77,18 @@ void cCinematicPropRig::Empty() {
         }
         row.mActive = false;
     }
+    RemoveActiveLights();
+    mLightRefusalLogged = false;
     mFrozen = true;
+}
+
+void cCinematicPropRig::RemoveActiveLights() {
+    cLevel* level = cLevel::Instance();
+    for (tLight& light : mLights) {
+        if (!light.mActive) continue;
+        if (level != nullptr) level->RemovePointLight(light.mLight);
+        light = tLight{};
+    }
 }
 
 bool cCinematicPropRig::AttachAnimation(const cModel* skeleton, const tAnimation* animation, float start,
@@ -120,6 +149,103 @@ void cCinematicPropRig::UpdatePose(int32_t row) {
 void cCinematicPropRig::Update() {
     for (int32_t row = 0; row < NUM_ROWS; ++row)
         if (mRows[row].mActive && mRows[row].mTrack.HasAnimation()) UpdatePose(row);
+    for (tEffect& effect : mEffects)
+        if (effect.mActive) UpdateEffect(effect);
+    UpdateLights();
+}
+
+void cCinematicPropRig::UpdateEffect(tEffect& effect) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cEffectSpawner* spawner = ai != nullptr ? ai->GetEffectSpawner() : nullptr;
+    if (spawner == nullptr || !spawner->GetParticleManager().IsAlive(effect.mHandle)) {
+        effect = tEffect{};
+        return;
+    }
+    if (!IsSlot(effect.mSlot)) return;
+    const MATRIX44 world = BoneWorld(effect.mSlot / mSlotCount, effect.mSlot % mSlotCount);
+    ai->SetEffectTransform(effect.mHandle, world.GetTranslation(), AxesOf(world));
+}
+
+void cCinematicPropRig::UpdateLights() {
+    cLevel* level = cLevel::Instance();
+    cProtoLightManager* lights = level != nullptr ? level->GetLightManager() : nullptr;
+    if (lights == nullptr) return;
+    for (const tLight& light : mLights) {
+        if (!light.mActive || !IsSlot(light.mSlot) || !mRows[light.mSlot / mSlotCount].mActive) continue;
+        const tLightDesc* desc = lights->GetLight(light.mLight);
+        if (desc == nullptr) continue;
+        const COORD3 at = GetSlotPosition(light.mSlot);
+        // Moved only when the bone did: the light's constants are rebuilt then, not every frame.
+        if (at.x != desc->mPosition.x || at.y != desc->mPosition.y || at.z != desc->mPosition.z)
+            level->MovePointLight(light.mLight, at);
+    }
+}
+
+int32_t cCinematicPropRig::StartEffect(const char* name, int32_t slot, bool loop) {
+    if (name == nullptr || name[0] == '\0' || !IsSlot(slot)) return NO_ENTRY;
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    if (ai == nullptr) return NO_ENTRY;
+    for (int32_t entry = 0; entry < MAX_EFFECTS; ++entry) {
+        tEffect& effect = mEffects[entry];
+        if (effect.mActive) continue;
+        const cPlayerActor* player = mScene->GetPlayer(mScene->GetLocalUserPlayer());
+        const int32_t handle = ai->SpawnNamedEffect(name, player, GetSlotPosition(slot), loop ? 1 : 0);
+        if (handle < 0) return NO_ENTRY;
+        effect.mHandle = handle;
+        std::snprintf(effect.mName, sizeof(effect.mName), "%s", name);
+        effect.mSlot = slot;
+        effect.mActive = true;
+        UpdateEffect(effect);
+        return entry;
+    }
+    return NO_ENTRY;
+}
+
+void cCinematicPropRig::StopEffect(int32_t entry) {
+    if (entry < 0 || entry >= MAX_EFFECTS || !mEffects[entry].mActive) return;
+    if (cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr) ai->StopEffect(mEffects[entry].mHandle);
+    mEffects[entry] = tEffect{};
+}
+
+int32_t cCinematicPropRig::GetEffectHandle(int32_t entry) const {
+    return entry >= 0 && entry < MAX_EFFECTS && mEffects[entry].mActive ? mEffects[entry].mHandle : -1;
+}
+
+int32_t cCinematicPropRig::AddLight(const tCineLightParams& params, int32_t slot) {
+    if (!IsSlot(slot)) return -1;
+    cLevel* level = cLevel::Instance();
+    if (level == nullptr) return -1;
+    for (int32_t entry = 0; entry < MAX_LIGHTS; ++entry) {
+        tLight& light = mLights[entry];
+        if (light.mActive) continue;
+        char name[16];
+        std::snprintf(name, sizeof(name), "propman%d", entry);
+        const int32_t id = level->AddPointLight(HashName(name), COORD3(0.0f, 0.0f, 0.0f), params.mColour,
+                                                params.mAttenuationStart, params.mAttenuationEnd, params.mApplyTo);
+        if (id < 0) return -1;
+        light = tLight{id, slot, true};
+        return id;
+    }
+    if (!mLightRefusalLogged && !gFinal) dbLog("[CINEMATIC] All %d prop rig lights are in use; light refused\n", MAX_LIGHTS);
+    mLightRefusalLogged = true;
+    return -1;
+}
+
+void cCinematicPropRig::RemoveLight(int32_t light) {
+    if (light < 0) return;
+    if (cLevel* level = cLevel::Instance()) level->RemovePointLight(light);
+    for (tLight& entry : mLights)
+        if (entry.mActive && entry.mLight == light) entry = tLight{};
+}
+
+int32_t cCinematicPropRig::GetLightIndex(int32_t entry) const {
+    return entry >= 0 && entry < MAX_LIGHTS && mLights[entry].mActive ? mLights[entry].mLight : -1;
+}
+
+int32_t cCinematicPropRig::GetActiveLightCount() const {
+    int32_t count = 0;
+    for (const tLight& light : mLights) count += light.mActive ? 1 : 0;
+    return count;
 }
 
 void cCinematicPropRig::SetTime(float seconds) {

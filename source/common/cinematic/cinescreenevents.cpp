@@ -1,11 +1,25 @@
-// The cinematic's front-end messages and its frame skip.
+// The cinematic's front-end messages, its frame skip, its sound (streams, plain events, sound effects at
+// the rig's slots) and its full-screen movie.
 #include "source/common/cinematic/cinescreenevents.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "library/movielib/common/frontendmoviemanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/cinematic/cinematicproprig.h"
+#include "source/common/core/game.h"
+#include "source/common/core/scene.h"
 #include "source/common/fe/femanager.h"
+#include "source/common/flow/flow.h"
+#include "source/common/flow/gamestatemanager.h"
+#include "source/common/render/animatedpostfxmanager.h"
 
 namespace {
 
@@ -15,6 +29,15 @@ bool OfferToScreens(const char*, bool) { return false; }  // neutral until front
 
 // The audio engine's request for a streamed asset of an archive, or -1; it plays no streams yet.
 int32_t RequestCinematicStream(const char*, const char*) { return -1; }  // neutral until game audio
+
+// The audio engine plays a file of an archive as a stream with a format hint, keeping one that plays
+// under that name already; it plays no streams yet.
+void PlayStreamFile(const char*, const char*, int32_t) {}  // neutral until audio engine
+
+cScene* GameScene() {
+    cGame* game = cGame::Instance();
+    return game != nullptr ? game->GetGameScene() : nullptr;
+}
 
 bool HasPrefixNoCase(const char* text, const char* prefix) {
     for (; *prefix != '\0'; ++text, ++prefix) {
@@ -119,6 +142,94 @@ void cCineAudioEvent::OnStart() {
     }
     if (!gFinal) dbLog("[CINEMATIC] Stream %s from %s, flags %u\n", parsed.mAsset, parsed.mArchive, parsed.mFlags);
     cinematics->StartAudioStream(RequestCinematicStream(parsed.mAsset, parsed.mArchive), parsed.mFlags);
+}
+
+bool cCinePlaySFXEvent::Split(const char* name, tSound* sound) {
+    if (name == nullptr || sound == nullptr) return false;
+    *sound = tSound{};
+    const char* dash = std::strchr(name, '-');
+    if (dash == nullptr) {
+        if (!cCineBackendMovieEvent::IsPlainMovieName(name)) return false;
+        std::snprintf(sound->mAsset, sizeof(sound->mAsset), "%s", name);
+        std::snprintf(sound->mBank, sizeof(sound->mBank), "%s", MAIN_BANK);
+        return true;
+    }
+    char archive[NAME_SIZE];
+    const size_t archiveLength = static_cast<size_t>(dash - name);
+    if (archiveLength >= sizeof(archive)) return false;
+    std::memcpy(archive, name, archiveLength);
+    archive[archiveLength] = '\0';
+    if (!cCineBackendMovieEvent::IsPlainMovieName(archive) || !cCineBackendMovieEvent::IsPlainMovieName(dash + 1))
+        return false;
+    std::snprintf(sound->mAsset, sizeof(sound->mAsset), "%s.sfx", dash + 1);
+    std::snprintf(sound->mBank, sizeof(sound->mBank), "%s.big", archive);
+    return true;
+}
+
+void cCinePlaySFXEvent::OnStart() {
+    tSound sound;
+    if (!Split(mSFXName.GetText(), &sound)) {
+        dbLog("[CINEMATIC] Sound effect name \"%.64s\" is not a plain name; not played\n", mSFXName.GetText());
+        return;
+    }
+    cCinematicManager* cinematics = GetEventCinematicManager();
+    cCinematicPropRig* rig = cinematics != nullptr ? cinematics->GetPropRig() : nullptr;
+    if (rig == nullptr) return;
+    const int32_t slot = mPropBone - 1;
+    COORD3 position;
+    if (mUsePropPos) {
+        const cDynamicProp* prop = rig->GetSlotProp(slot);
+        if (prop == nullptr || prop->mTransform == nullptr) return;
+        position = prop->mTransform->mPosition;
+    } else {
+        position = rig->GetSlotPosition(slot);
+    }
+    cScene* scene = GameScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr;
+    if (av == nullptr) return;
+    av->PlaySoundAt(sound.mAsset, sound.mBank, position);
+    if (!gFinal)
+        dbLog("[CINEMATIC] Sound %s of %s at %.2f %.2f %.2f\n", sound.mAsset, sound.mBank, position.x, position.y,
+              position.z);
+}
+
+void cCineStreamAudioFile::Update(float) { PlayStreamFile(mAudioFileName.GetText(), "cinematics.big", FORMAT_HINT); }
+
+void cCineMovieEvent::OnStart() {
+    mShutdownQueued = false;
+    cAudioManager::Instance().PostByName("MoviePlaybackStart");
+    char path[tMovieQueueEntry::PATH_LENGTH];
+    if (!cCineBackendMovieEvent::IsPlainMovieName(mMovieFilename.GetText())) {
+        dbLog("[CINEMATIC] Movie name \"%.64s\" is not a plain file name; not played\n", mMovieFilename.GetText());
+        return;
+    }
+    std::snprintf(path, sizeof(path), "%s%s", cCineBackendMovieEvent::MOVIE_FOLDER, mMovieFilename.GetText());
+    cFrontendMovieManager* movies = cFrontendMovieManager::Instance();
+    if (movies == nullptr) return;
+    tMovieRequest request;
+    request.mPath = path;
+    request.mSkippable = mSkippable ? 1 : 0;
+    request.mBlendMode = mRenderOnFrontend ? 1 : 0;
+    movies->Queue(request);
+}
+
+void cCineMovieEvent::Update(float) {
+    const cFrontendMovieManager* movies = cFrontendMovieManager::Instance();
+    if ((movies != nullptr && movies->IsPlaying()) || mShutdownQueued) return;
+    // The movie is over (or never opened: this platform has no decoder) before the window is: the
+    // cinematic ends with it.
+    mShutdownQueued = true;
+    cScene* scene = GameScene();
+    cFlow* flow = cFlow::Instance();
+    GamestateMan* gameState = flow != nullptr ? flow->GetGameStateManager() : nullptr;
+    if (gameState != nullptr && scene != nullptr) gameState->QueueCommand(GS_SHUTDOWN_CINEMATIC, scene, nullptr);
+    if (cGame* game = cGame::Instance()) game->SetCinematicStopWord(STOPPED_BY_MOVIE);
+}
+
+void cCineMovieEvent::OnEnd() {
+    if (cAnimatedPostFXManager* effects = cAnimatedPostFXManager::Instance()) effects->PlayEvent(HashName(FADE_UP_EFFECT));
+    cAudioManager::Instance().PostByName("MoviePlaybackStop");
 }
 
 #define GM_CINE_SCREEN_EVENT_CREATOR(cls) \

@@ -11,7 +11,7 @@
 // X(class): the event classes of this file.
 #define GM_CINE_SCREEN_EVENT_CLASSES(X) \
     X(cCineHUDEvent) X(cCineDisplayText) X(cCineSubtitle) X(cCineTitleCard) X(cCineFEOverlays) X(cCineSkipFrames) \
-        X(cCineAudioEvent)
+        X(cCineAudioEvent) X(cCinePlaySFXEvent) X(cCineStreamAudioFile) X(cCineMovieEvent)
 
 // A front-end event of the custom kind with the name's hash and the value, sent to the front-end
 // manager (and logged, so a run shows which card or overlay came up).
@@ -139,6 +139,83 @@ public:
     }
 
     cStringName mAudioEventName;
+};
+
+// A sound effect at a slot of the prop rig: where its prop is (nothing without one) or where its bone
+// is. "archive-sound" plays "sound.sfx" from "archive.big", any other name a sound of "fx_main"; both
+// parts must be plain names, else the event is logged and plays nothing.
+class cCinePlaySFXEvent : public cCineEvent {
+public:
+    static constexpr const char* MAIN_BANK = "fx_main";
+    static constexpr int32_t NAME_SIZE = 64 + 5;  // a plain name and its extension
+    struct tSound {
+        char mAsset[NAME_SIZE] = {};
+        char mBank[NAME_SIZE] = {};
+    };
+    // False (nothing to play) for a name whose parts are not plain names.
+    static bool Split(const char* name, tSound* sound);
+
+    GM_CINE_EVENT_PROPERTIES(cCinePlaySFXEvent)
+    void OnStart() override;
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_STRING, "SFXName", mSFXName, "");
+        v(PROPERTY_INT, "PropBone", mPropBone, 0);
+        v(PROPERTY_BOOL, "UsePropPos", mUsePropPos, false);
+    }
+
+    cStringName mSFXName;
+    int32_t mPropBone = 0;
+    bool mUsePropPos = false;
+};
+
+// A streamed file of "cinematics.big" asked for every frame of the window; the engine keeps one that
+// already plays under that name.
+class cCineStreamAudioFile : public cCineEvent {
+public:
+    static constexpr int32_t FORMAT_HINT = 2;
+
+    GM_CINE_EVENT_PROPERTIES(cCineStreamAudioFile)
+    void Update(float fraction) override;
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_STRING, "AudioFileName", mAudioFileName, "");
+    }
+
+    cStringName mAudioFileName;
+};
+
+// A full-screen movie of "data/movies/": a movie that stops before the window ends shuts the cinematic
+// down; the window's end fades the picture up.
+class cCineMovieEvent : public cCineEvent {
+public:
+    static constexpr int32_t STOPPED_BY_MOVIE = 2;
+    static constexpr const char* FADE_UP_EFFECT = "cine_fade_up";
+
+    GM_CINE_EVENT_PROPERTIES(cCineMovieEvent)
+    void Reset() override {
+        mRenderOnFrontend = true;
+        mSkippable = true;
+    }
+    // Queued on the front-end movie queue; a name that is not a plain name is logged and not queued.
+    void OnStart() override;
+    void Update(float fraction) override;
+    void OnEnd() override;
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_STRING, "MovieFilename", mMovieFilename, "");
+        v(PROPERTY_BOOL, "RenderOnFrontend", mRenderOnFrontend, true);
+        v(PROPERTY_BOOL, "Skippable", mSkippable, true);
+    }
+
+    cStringName mMovieFilename;
+    bool mRenderOnFrontend = true;
+    bool mSkippable = true;
+    // Once the shutdown is asked for it is not asked again.
+    bool mShutdownQueued = false;
 };
 
 #define GM_CINE_SCREEN_EVENT_CREATOR_DECLARATION(cls) cAssetFactoryObject* Create##cls();

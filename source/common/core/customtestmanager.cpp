@@ -10,6 +10,7 @@
 #include "library/movielib/common/frontendmoviemanager.h"
 #include "library/renderlib/common/clipinfomanager.h"
 #include "library/renderlib/common/framedump.h"
+#include "library/renderlib/common/particleeffectmanager.h"
 #include "library/renderlib/common/renderdebugvariables.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -72,6 +73,8 @@
 #include "source/common/ai/zombiedebugtext.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zonemanager/zone.h"
+#include "source/common/ai/zonemanager/zonemanager.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponattackworld.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
@@ -81,6 +84,7 @@
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/camera/camerabehavior.h"
 #include "source/common/camera/camerabehaviormanual.h"
@@ -101,6 +105,7 @@
 #include "source/common/render/backendmoviemanager.h"
 #include "source/common/render/decalmanager.h"
 #include "source/common/render/lightingmanager.h"
+#include "source/common/render/protolightmanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/zombierenderer.h"
 #include "source/common/storage/gamedata.h"
@@ -465,11 +470,48 @@ bool LeadTestNPC(const char* name) {
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
     cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr;
     cGameActor* player = actors ? actors->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
-    if (!status || !party || !player || !party->AddMember(npc)) return false;
+    if (!status || !party || !player) return false;
+    party->OnNPCJoinParty(npc, true);
+    if (!party->IsMember(npc)) return false;
     status->mPartyMember = true;
     status->mSurvivor.mFollowTarget = player;
     status->mSurvivor.SetActivity(1, scene->GetElapsedSeconds());
     dbLog("[ACTOR] NPC %s follows player %d\n", name, scene->GetLocalUserPlayer());
+    return true;
+}
+
+bool SendTestPartyEvent(const char* const* words, int32_t count) {
+    int32_t action = 0;
+    cBroadcastManager* broadcasts = GameBroadcasts();
+    if (!ParseInt(words[1], &action) || !broadcasts) return false;
+    cNPCPartyBroadcastEvent event;
+    event.mAction = action;
+    event.mActors[0] = FindTestNPC(words[2]);
+    event.mActors[1] = FindPlayer(0);
+    int32_t value = 0;
+    if (count >= 4) ParseInt(words[3], &value);
+    event.mBitlist = value;
+    event.mIsPartyBuff = value != 0;
+    event.mActorName = static_cast<int32_t>(HashName(words[2]));
+    SafeStrCopy(event.mNPCName, words[2], cNPCPartyBroadcastEvent::NAME_LENGTH);
+    broadcasts->Broadcast(event, __FILE__, __LINE__);
+    return true;
+}
+
+// The party's count and members into the text; false without a party.
+bool DescribeTestParty(char* text, int32_t size) {
+    cScene* scene = GameScene();
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    const cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr;
+    if (!party) return false;
+    int32_t used = std::snprintf(text, size, "party:%d", party->GetMemberCount());
+    for (int32_t i = 0; i < party->GetMemberCount() && used > 0 && used < size; ++i) {
+        const tPartyMemberRecord* record = party->GetRecord(i);
+        const cGameActor* actor = party->GetMember(i);
+        const cNPCStatusInfo* status = actor ? actor->GetNPCStatusInfo() : nullptr;
+        used += std::snprintf(text + used, size - used, ",%s,%d,%d", record->mName, record->mPrejoin,
+                              status ? status->mSurvivor.mActivity : -1);
+    }
     return true;
 }
 
@@ -1305,6 +1347,55 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         SendNamed("proprig", values, 1);
         return true;
     }
+    if (Is(command, "getzoneinstance") && count >= 2) {
+        // "getzoneinstance <name>": the first loaded zone's static instance of that name: the zone, the
+        // instance, whether it is hidden and its static prop's fade (-1 while it is not streamed in).
+        cLevel* level = cLevel::Instance();
+        const cZoneManager* zones = level != nullptr ? level->GetZoneManager() : nullptr;
+        int32_t zone = -1, instance = -1;
+        for (int32_t z = 0; zones != nullptr && z < ZONE_MAX_ZONES && instance < 0; ++z) {
+            const cZone* loaded = zones->GetZone(z);
+            const int32_t found = loaded != nullptr ? loaded->FindInstanceByName(words[1]) : -1;
+            if (found >= 0) {
+                zone = z;
+                instance = found;
+            }
+        }
+        const cZone* loaded = zone >= 0 ? zones->GetZone(zone) : nullptr;
+        const bool hidden = loaded != nullptr &&
+                            (loaded->GetContents().mInstances[instance].mRunTimeFlags & ZONE_RUNTIME_HIDDEN) != 0;
+        const cProp* prop = loaded != nullptr ? level->GetZoneStaticProp(zone, instance) : nullptr;
+        char text[96];
+        std::snprintf(text, sizeof(text), "%d,%d,%d,%.3f", zone, instance, hidden ? 1 : 0,
+                      prop != nullptr ? prop->mFadeAlpha : -1.0f);
+        const char* values[] = {text};
+        SendNamed("zoneinstance", values, 1);
+        return true;
+    }
+    if (Is(command, "getproprigfx")) {
+        // "getproprigfx": the prop rig's first light (its level index and position) and its first effect
+        // (whether it runs and its position), -1 and zeros for none.
+        cScene* scene = GameScene();
+        const cCinematicManager* cinematics = scene != nullptr ? scene->GetCinematicManager() : nullptr;
+        const cCinematicPropRig* rig = cinematics != nullptr ? cinematics->GetPropRig() : nullptr;
+        if (rig == nullptr) {
+            SendError("no prop rig");
+            return true;
+        }
+        const int32_t light = rig->GetLightIndex(0);
+        const cLevel* level = cLevel::Instance();
+        const cProtoLightManager* lights = level != nullptr ? level->GetLightManager() : nullptr;
+        const tLightDesc* desc = lights != nullptr ? lights->GetLight(light) : nullptr;
+        const COORD3 lightAt = desc != nullptr ? desc->mPosition : COORD3(0.0f, 0.0f, 0.0f);
+        const int32_t effect = rig->GetEffectHandle(0);
+        const COORD3 effectAt = effect >= 0 ? *cParticleEffectManager::GetPositionPtr(effect) : COORD3(0.0f, 0.0f, 0.0f);
+        char text[192];
+        std::snprintf(text, sizeof(text), "%d,%.3f,%.3f,%.3f,%d,%.3f,%.3f,%.3f", desc != nullptr ? light : -1,
+                      lightAt.x, lightAt.y, lightAt.z, effect >= 0 ? 1 : 0, effectAt.x, effectAt.y, effectAt.z);
+        const char* values[] = {text};
+        SendNamed("proprigfx", values, 1);
+        return true;
+    }
     if (Is(command, "getcinematic")) {
         // "getcinematic": the scene's current cinematic, its kind and time, and the one played before.
         cScene* scene = GameScene();
@@ -1595,7 +1686,7 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
     }
     if (Is(command, "getgun") && count >= 2) {
         // "getgun <prop>": the gun's ammunition, when it last fired (scene seconds), its shot count and
-        // where its shot starts and goes.
+        // where its shot starts and goes, and the durability its shots wear.
         cDynamicProp* prop = FindDynamicProp(words[1]);
         cDynamicPropExtension* behaviour = prop ? prop->GetExtension() : nullptr;
         const cGun* gun = behaviour ? behaviour->AsGun() : nullptr;
@@ -1604,9 +1695,11 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
             return true;
         }
         const tShotRay& ray = gun->mShotRay;
-        dbLog("[PlayerAI] Gun %s: ammunition %d, last shot %.3f, shots %d, muzzle %.3f %.3f %.3f, aim %.3f %.3f %.3f\n",
+        dbLog("[PlayerAI] Gun %s: ammunition %d, last shot %.3f, shots %d, muzzle %.3f %.3f %.3f, aim %.3f %.3f %.3f, "
+              "durability %.3f\n",
               words[1], gun->mTotalAmmunition, gun->mLastShotTime, gun->GetShotCount(), ray.mStart.x, ray.mStart.y,
-              ray.mStart.z, gun->mAimDirection.x, gun->mAimDirection.y, gun->mAimDirection.z);
+              ray.mStart.z, gun->mAimDirection.x, gun->mAimDirection.y, gun->mAimDirection.z,
+              prop->mDurability);
         return true;
     }
     if (Is(command, "weaponaim") && count >= 2) {
@@ -2821,6 +2914,32 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         dbLog("[DECAL] placedecal %d at (%.2f, %.2f, %.2f): slot %d, %d world decals, Decals per Frame %d\n", type,
               at.x, at.y, at.z, slot, decals->GetWorldList().CountActive(), decals->GetWorldList().GetAddedThisFrame());
         Send("placedecal");
+    } else if (Is(command, "particledecalhit") && count >= 8) {
+        // "particledecalhit <type> x0 y0 z0 x1 y1 z1 [size]": one particle carrying the decal type on its
+        // way between the two points, handed to the decal manager's next update as the particles' hits are.
+        cScene* scene = GameScene();
+        tParticleDecalHit hit;
+        bool parsed = ParseInt(words[1], &hit.mDecalType) && GetDecalTypeInfo(hit.mDecalType) != nullptr;
+        float* values[6] = {&hit.mPrevious.x, &hit.mPrevious.y, &hit.mPrevious.z,
+                            &hit.mCurrent.x,  &hit.mCurrent.y,  &hit.mCurrent.z};
+        for (int32_t n = 0; n < 6 && parsed; ++n) parsed = ParseFloat(words[2 + n], values[n]) && std::isfinite(*values[n]);
+        hit.mSize = 0.1f;
+        if (parsed && count >= 9) parsed = ParseFloat(words[8], &hit.mSize) && std::isfinite(hit.mSize);
+        if (!parsed) {
+            SendError("bad arguments");
+            return;
+        }
+        if (scene == nullptr || scene->GetDecalManager() == nullptr) {
+            SendError("no level");
+            return;
+        }
+        hit.mBoxMin = hit.mPrevious;
+        hit.mBoxMax = hit.mPrevious;
+        // A particle that meets nothing is gone a second later, as a short effect's would be.
+        hit.mEndTime = scene->GetDecalManager()->GetTime() + 1.0f;
+        const bool added = scene->GetParticleDecalHits().Add(hit);
+        dbLog("[DECAL] particledecalhit %d: %s\n", hit.mDecalType, added ? "queued" : "the hit list is full");
+        Send("particledecalhit");
     } else if (Is(command, "getzombieattraction") && count >= 2) {
         // Whether the prop is on the zombie attraction list, with its values, and how many updating
         // zombies hold it as a target.
@@ -3225,6 +3344,33 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         Send("camera_look_at");
     } else if (Is(command, "leadnpc") && count >= 2) {
         if (!LeadTestNPC(words[1])) SendError("npc not found");
+    } else if (Is(command, "partyevent") && count >= 3) {
+        // "partyevent <action> <name> [value]": the party's event as the game raises it, for the NPC of
+        // that name (action 1 with player 0 as the player asked, 6 by the name's hash).
+        if (!SendTestPartyEvent(words, count)) SendError("bad arguments");
+    } else if (Is(command, "partygoto") && count >= 4) {
+        // "partygoto x y z": player 0 sends the party to the point.
+        COORD3 point(0.0f, 0.0f, 0.0f);
+        cBroadcastManager* broadcasts = GameBroadcasts();
+        cPlayerActor* player = FindPlayer(0);
+        if (!ParseFloat(words[1], &point.x) || !ParseFloat(words[2], &point.y) || !ParseFloat(words[3], &point.z) ||
+            !broadcasts || !player) {
+            SendError("bad arguments");
+            return;
+        }
+        cSetNPCLogicBroadcastEvent goTo;
+        goTo.SetGoTo(player, point);
+        broadcasts->Broadcast(goTo, __FILE__, __LINE__);
+    } else if (Is(command, "getparty")) {
+        // "getparty": the party's member count and, per member, its name, prejoin and activity, to the
+        // harness and the log.
+        char party[512];
+        if (!DescribeTestParty(party, sizeof(party))) {
+            SendError("no party");
+            return;
+        }
+        dbLog("[PARTY] %s\n", party);
+        Send(party);
     } else if (Is(command, "setnpcspot") && count >= 5) {
         COORD3 spot(0.0f, 0.0f, 0.0f);
         if (!ParseFloat(words[2], &spot.x) || !ParseFloat(words[3], &spot.y) || !ParseFloat(words[4], &spot.z) ||

@@ -260,6 +260,7 @@ public:
     void OnObjectRemoved(void* object);
 
     cDecalManager* GetDecalManager() const { return mDecalManager; }
+    cParticleDecalHitList& GetParticleDecalHits() { return mParticleDecalHits; }
     cAIManager* GetAIManager() const { return mAIManagerOverride ? mAIManagerOverride : mAIManager; }
     // Tests install their own AI manager; null restores the scene's.
     void SetAIManagerOverride(cAIManager* manager) { mAIManagerOverride = manager; }

@@ -7,6 +7,7 @@
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/particleeffectmanager.h"
+#include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/texturesetmanager.h"
 #include "library/systemlib/common/chartz.h"
@@ -28,6 +29,8 @@
 #include "source/common/ai/physics/shapefactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/scene.h"
 
@@ -660,6 +663,7 @@ cDecalManager::cDecalManager(int32_t vertices, int32_t worldDecals, int32_t scre
     for (int32_t type = 0; type < NUM_DECAL_TYPES; ++type) mWorldTextures[type] = mScreenTextures[type] = -1;
     LookUpTextures();
     mWorld.CreateStreams();
+    mWorld.SetTargetDrawnTest(IsDecalTargetDrawn);
     mScreen.CreateQuad();
     mLayers = new (MAP_RENDER, 0, MEM_PERM) cSkinnedDecalLayers;
     if (mLayers) mLayers->Create(mProjector, gConfig.SkinnedDecalingRTScaleU, gConfig.SkinnedDecalingRTScaleV);
@@ -760,6 +764,8 @@ void cDecalManager::Update(float time, cParticleDecalHitList* hits) {
     mWorld.BeginFrame();
     mWorld.ExpireSearchable(time);
     mProjector.BeginFrame();
+    // The layer draws' record is a frame's: kept longer it would grow with every stained draw.
+    if (mLayers) mLayers->ClearLog();
     // The particle effects carry no decal type yet, so in the game nothing fills the hit list.
     if (hits && hits->GetCount() > 0) UpdateParticleHits(time, *hits);
     mTime = time;
@@ -951,6 +957,19 @@ void cDecalManager::ResetTransientState() {
         state.mStepsLeft = 0;
         state.mSteppedType = -1;
     }
+}
+
+bool IsDecalTargetDrawn(const cPhysicsObject* target) {
+    const tShotTarget owner = ClassifyShotHit(target);
+    const cModel* model = nullptr;
+    if (owner.mKind == SHOT_HIT_PROP)
+        model = static_cast<const cProp*>(owner.mObject)->mModelInstance;
+    else if (owner.mKind == SHOT_HIT_ACTOR)
+        if (const auto* human = dynamic_cast<const cHumanActor*>(static_cast<const cGameActor*>(owner.mObject)))
+            model = human->GetModel();
+    const uint32_t frame = RenderObjectExists() ? cSubmitRender::Instance().GetFrameNumber() : 0u;
+    return model != nullptr &&
+           (model->GetDrawnFlags(frame) & (cModel::DRAWN_IN_FRUSTUM | cModel::DRAWN_UNTESTED)) != 0;
 }
 
 int32_t GetFootwearDecalType(const cGameActor* actor) {

@@ -224,11 +224,15 @@ struct tDecalVertexUpload {
 int32_t GetDecalDrawOrder(int32_t type);
 
 // The decals' program-wide draw switches, all on at start; the last skips the target-visibility test.
+// The two debug modes are off at start: the wireframe (every decal in one draw of lines, nothing fading)
+// and the batches drawn with the plain white texture.
 struct tDecalDrawSwitches {
     bool mDecals = true;
     bool mScreenDecals = true;
     bool mDepthBias = true;
     bool mSkipVisibilityTest = true;
+    bool mWireframe = false;
+    bool mPlainBatches = false;
 };
 extern tDecalDrawSwitches gDecalDrawSwitches;
 
@@ -252,6 +256,8 @@ struct tDecalBatch {
     const char* mShader = "";
     bool mColourSet = false;  // the type's own permanent colour set
     bool mOwnColour = false;  // a print's own colour, pushed for its draw
+    bool mLines = false;      // the wireframe's one draw
+    bool mPlain = false;      // drawn with the white texture
     COORD4 mColour{1.0f, 1.0f, 1.0f, 1.0f};
     COORD3 mAmbient{1.0f, 1.0f, 1.0f};
 };
@@ -334,6 +340,10 @@ public:
     int32_t GetVertexStream(int32_t n) const { return mVertexStreams[n]; }
     // The permanent colour sets of the types with a colour of their own (built at the first draw).
     int32_t GetColourSet(int32_t type) const { return mColourSets[type]; }
+    // With the target-visibility test switched on, whether a decal's target was drawn this frame; the
+    // decal manager gives its own (none lets every decal through).
+    using tTargetDrawnTest = bool (*)(const cPhysicsObject* target);
+    void SetTargetDrawnTest(tTargetDrawnTest test) { mTargetDrawn = test; }
 
 private:
     // Builds the clipped triangles of the mesh into the scratch arrays; false on bad mesh data.
@@ -387,6 +397,7 @@ private:
     int32_t mLoggedBatches = -1;
     int32_t mLoggedIndices = -1;
     const int32_t* mWorldTextures = nullptr;
+    tTargetDrawnTest mTargetDrawn = nullptr;
 
     friend class cDecalManager;
 };
@@ -480,6 +491,10 @@ struct tDecalView {
     float mScaleY = 1.0f;
     bool mValid = false;
 };
+
+// Whether a decal's target was drawn this render frame: its model (a prop's or an actor's) marked
+// found in a view or drawn untested. Static world geometry names no model: never.
+bool IsDecalTargetDrawn(const cPhysicsObject* target);
 
 // The print a player's footwear leaves; -1 for an actor that leaves none.
 int32_t GetFootwearDecalType(const cGameActor* actor);

@@ -158,6 +158,10 @@ int32_t cWorldDecalList::BuildDrawList(float time, uint16_t* indices, int32_t ro
     mDrawList.clear();
     mSortKeys.clear();
     int32_t total = 0;
+    // The wireframe draws each triangle as its three edges: twice the indices, and nothing fades.
+    const bool wireframe = gDecalDrawSwitches.mWireframe;
+    const int32_t perIndex = wireframe ? 2 : 1;
+    const float fadeTime = wireframe ? -1.0f : mFadeTime;
     // One key a drawn decal, sorted whole: light volume, the type's draw order, fading first, then the
     // slot, so that the order is the same every frame.
     for (int32_t slot = 0; slot < mSlotsUsed; ++slot) {
@@ -168,11 +172,12 @@ int32_t cWorldDecalList::BuildDrawList(float time, uint16_t* indices, int32_t ro
         ++mCounts.mActive;
         ++mCounts.mActiveByType[decal.mType];
         if (time < info.mStartTime) continue;
-        const uint64_t steady = time > decal.mExpiry - mFadeTime ? 0u : 1u;
+        if (!gDecalDrawSwitches.mSkipVisibilityTest && mTargetDrawn && !mTargetDrawn(info.mTarget)) continue;
+        const uint64_t steady = time > decal.mExpiry - fadeTime ? 0u : 1u;
         const uint64_t volume = static_cast<uint32_t>(info.mLightVolume + 1) & 0xFFFFu;
         mSortKeys.push_back(volume << 40 | static_cast<uint64_t>(RANKS.mRank[decal.mType]) << 24 | steady << 16 |
                             static_cast<uint64_t>(slot));
-        total += info.mIndexCount;
+        total += info.mIndexCount * perIndex;
     }
     const int32_t cap = std::min(mRingSize, room);
     if (total > cap && mCapLoggedFrame != mRenderFrames) {
@@ -189,17 +194,32 @@ int32_t cWorldDecalList::BuildDrawList(float time, uint16_t* indices, int32_t ro
         const bool fading = ((mSortKeys[n] >> 16) & 1u) == 0;
         const tDecal& decal = mSlots[slot];
         const tDecalRenderInfo& info = mInfos[slot];
-        if (count + info.mIndexCount > cap) {
+        const int32_t cost = info.mIndexCount * perIndex;
+        if (count + cost > cap) {
             mCounts.mSkipped = static_cast<int32_t>(mSortKeys.size() - n);
             break;
         }
         mDrawList.push_back(static_cast<uint16_t>(slot));
-        // The decal's range of the ring, in at most two pieces where it wraps.
-        const int32_t head = std::min(info.mIndexCount, mRingSize - info.mFirstIndex);
-        std::memcpy(indices + count, mIndexRing.data() + info.mFirstIndex, sizeof(uint16_t) * static_cast<size_t>(head));
-        if (head < info.mIndexCount)
-            std::memcpy(indices + count + head, mIndexRing.data(),
-                        sizeof(uint16_t) * static_cast<size_t>(info.mIndexCount - head));
+        if (wireframe) {
+            // Triangle (a, b, c) becomes the lines (a, b), (b, c), (c, a).
+            uint16_t* out = indices + count;
+            for (int32_t k = 0; k + 2 < info.mIndexCount; k += 3) {
+                const uint16_t a = mIndexRing[static_cast<size_t>((info.mFirstIndex + k) % mRingSize)];
+                const uint16_t b = mIndexRing[static_cast<size_t>((info.mFirstIndex + k + 1) % mRingSize)];
+                const uint16_t c = mIndexRing[static_cast<size_t>((info.mFirstIndex + k + 2) % mRingSize)];
+                const uint16_t lines[6] = {a, b, b, c, c, a};
+                std::memcpy(out, lines, sizeof(lines));
+                out += 6;
+            }
+        } else {
+            // The decal's range of the ring, in at most two pieces where it wraps.
+            const int32_t head = std::min(info.mIndexCount, mRingSize - info.mFirstIndex);
+            std::memcpy(indices + count, mIndexRing.data() + info.mFirstIndex,
+                        sizeof(uint16_t) * static_cast<size_t>(head));
+            if (head < info.mIndexCount)
+                std::memcpy(indices + count + head, mIndexRing.data(),
+                            sizeof(uint16_t) * static_cast<size_t>(info.mIndexCount - head));
+        }
         const bool footprint = IsFootprint(decal.mType);
         if (!batch || footprint || batch->mType != decal.mType || batch->mLightVolume != info.mLightVolume) {
             tDecalBatch next;
@@ -221,9 +241,9 @@ int32_t cWorldDecalList::BuildDrawList(float time, uint16_t* indices, int32_t ro
             mBatches.push_back(next);
             batch = &mBatches.back();
         }
-        batch->mIndexCount += info.mIndexCount;
+        batch->mIndexCount += cost;
         ++batch->mDecals;
-        count += info.mIndexCount;
+        count += cost;
         ++mCounts.mDrawn;
         ++mCounts.mDrawnByType[decal.mType];
         mCounts.mFading += fading ? 1 : 0;
@@ -233,6 +253,22 @@ int32_t cWorldDecalList::BuildDrawList(float time, uint16_t* indices, int32_t ro
         }
     }
     mCounts.mIndices = count;
+    if (wireframe && !mBatches.empty()) {
+        // One draw of lines takes every decal.
+        tDecalBatch all;
+        all.mShader = COLOURED_SHADER;
+        all.mIndexCount = count;
+        all.mDecals = mCounts.mDrawn;
+        all.mLines = true;
+        mBatches.assign(1, all);
+    } else if (gDecalDrawSwitches.mPlainBatches) {
+        for (tDecalBatch& each : mBatches) {
+            each.mShader = COLOURED_SHADER;
+            each.mPlain = true;
+            each.mColourSet = false;
+            each.mOwnColour = false;
+        }
+    }
     return count;
 }
 
@@ -247,8 +283,12 @@ void cWorldDecalList::BuildColourSets() {
 
 void cWorldDecalList::DrawBatch(const tDecalBatch& batch, cSubmitRender& render) {
     cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
-    const int32_t texture = mWorldTextures ? mWorldTextures[batch.mType] : -1;
-    render.SetTexture(0, texture >= 0 ? texture : render.GetDefaultTexture());
+    // The wireframe's lines show the missing texture, the plain batches the white one.
+    const int32_t own = mWorldTextures && batch.mType >= 0 ? mWorldTextures[batch.mType] : -1;
+    const int32_t texture = batch.mLines ? render.GetMissingTexture()
+                            : batch.mPlain || own < 0 ? render.GetDefaultTexture()
+                                                      : own;
+    render.SetTexture(0, texture);
     render.SetTextureState(0, 0);
     render.SetTexture(2, render.GetSceneStage2Texture());
     render.SetTextureState(2, 1);
@@ -262,7 +302,8 @@ void cWorldDecalList::DrawBatch(const tDecalBatch& batch, cSubmitRender& render)
         constants && constants->PushPrecalculatedSH(COORD4(batch.mAmbient.x, batch.mAmbient.y, batch.mAmbient.z,
                                                            static_cast<float>(batch.mLightVolume)));
     const uint32_t shader = batch.mShader == COLOURED_SHADER ? mShaders[1] : mShaders[0];
-    render.DrawIndexedPrimitives(PRIM_TRIANGLE_LIST, 0, 0, mRingSize, batch.mFirstIndex, batch.mIndexCount,
+    render.DrawIndexedPrimitives(batch.mLines ? PRIM_LINE_LIST : PRIM_TRIANGLE_LIST, 0, 0, mRingSize,
+                                 batch.mFirstIndex, batch.mIndexCount,
                                  WORLD_DRAW_STATE_A, WORLD_DRAW_STATE_B, static_cast<int32_t>(shader), 0, 0);
     if (lightPushed) constants->ReleaseSet(constants->Pop(SCSID_PRECALC_SH));
     if (colourPushed && batch.mOwnColour) constants->ReleaseSet(constants->Pop(SCSID_DIFFUSE_COLOUR2));

@@ -211,7 +211,8 @@ void cSkinnedDecalLayers::DrawModelLayers(cSkinnedDecalProjector& projector, int
     cSkinnedDecalProjector::tTarget& target =
         slot >= 0 && slot < NUM_TARGETS ? projector.GetTarget(slot) : empty;
     float f = Fade(time, target.mLastHit);
-    if (slot >= 0 && target.mRenderTarget >= 0 && projector.HasProjectionFor(modelKey)) {
+    const bool baked = slot >= 0 && target.mRenderTarget >= 0 && projector.HasProjectionFor(modelKey);
+    if (baked) {
         // The old stains are kept at what they showed before this frame's hit stamped a new time.
         RenderProjections(projector, slot, modelKey, model, target.mRenderTarget, Fade(time, target.mBakeFrom),
                           direct);
@@ -253,6 +254,12 @@ void cSkinnedDecalLayers::DrawModelLayers(cSkinnedDecalProjector& projector, int
     }
     model.FinishLayers();
     if (render) render->ResetBaseDrawState();
+    if (baked) {
+        int32_t layers = 0;
+        for (int32_t layer = 0; layer < NUM_LAYERS; ++layer) layers += model.HasLayer(layer) ? 1 : 0;
+        dbLog("[DECAL] layers: slot %d drawn over its model's surface: %d layers at alpha %.2f\n", slot, layers,
+              static_cast<double>(f));
+    }
 }
 
 void cSkinnedDecalLayers::RenderProjections(cSkinnedDecalProjector& projector, int32_t slot, const void* modelKey,
@@ -266,6 +273,7 @@ void cSkinnedDecalLayers::RenderProjections(cSkinnedDecalProjector& projector, i
         savedViewport = render->GetCurrentViewportNumber();
     }
     cSkinnedDecalProjector::tTarget& target = projector.GetTarget(slot);
+    const size_t first = mRenders.size();
     for (int32_t layer = 0; layer < NUM_LAYERS; ++layer) {
         if (!model.HasLayer(layer)) continue;
         tSkinnedDecalLayer& entry = target.mLayers[layer];
@@ -278,6 +286,10 @@ void cSkinnedDecalLayers::RenderProjections(cSkinnedDecalProjector& projector, i
         if (savedTarget >= 0) render->SetCurrentRenderTarget(savedTarget, savedViewport);
         render->SetShaderContextFlag(0);
     }
+    for (size_t n = first; n < mRenders.size(); ++n)
+        dbLog("[DECAL] layers: slot %d layer %d rendered into target %d: %d projections, %s\n", slot,
+              mRenders[n].mLayer, mRenders[n].mTarget, mRenders[n].mProjections,
+              mRenders[n].mCleared ? "cleared" : "kept");
 }
 
 void cSkinnedDecalLayers::RenderLayer(cSkinnedDecalProjector& projector, int32_t slot, const void* modelKey,

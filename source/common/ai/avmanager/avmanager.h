@@ -367,6 +367,8 @@ public:
     // bit 0x100 unless the raw bank is asked); false without an item or bank.
     bool PlayPropEvent(const cProp* prop, const char* format, bool rawBank, const COORD3& position,
                        const char* subMixPostfix);
+    // A sound of a bank at a world position, as the cinematics play their sound effects.
+    void PlaySoundAt(const char* asset, const char* bank, const COORD3& position);
     // "%sHitHardSurface%s" of the prop, ending in the suffix for what the other side is made of.
     bool PlayHardContactAgainst(const cDynamicProp* prop, const cDynamicProp* other, const COORD3& position,
                                 const char* warningSource);

@@ -680,6 +680,14 @@ void cAVManager::PostBodyEffectSound(const char* asset, const char* subMixPostfi
     PostAudio(event);
 }
 
+void cAVManager::PlaySoundAt(const char* asset, const char* bank, const COORD3& position) {
+    if (asset == nullptr || asset[0] == '\0') return;
+    cAudioEvent event("LegacyEvent");
+    event.SetAsset(asset, bank);
+    event.SetPosition(position);
+    PostAudio(event);
+}
+
 void cAVManager::BodyFreeze(const COORD3& zombiePosition) {
     PostBodyEffectSound("BodyFreeze", "Zombie", zombiePosition);
 }

@@ -77,7 +77,7 @@ public:
     // Actor 0..13: players 0..3, then NPC slots 0..9.
     virtual cGameActor* GetActor(int32_t index);
     virtual bool IsHidden(const cGameActor*) { return false; }
-    virtual bool IsPartyMember(const cGameActor*) { return false; }  // neutral until missions
+    virtual bool IsPartyMember(const cGameActor*) { return false; }
     virtual COORD3 GetActorPosition(const cGameActor* actor);
     virtual COORD3 GetHoldBonePosition(const cGameActor* actor) { return GetActorPosition(actor); }
     virtual float GetActorHealth(const cGameActor* actor);

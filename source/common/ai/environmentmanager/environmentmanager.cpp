@@ -35,6 +35,8 @@
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/level.h"
+#include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/cinematic/cinematicproprig.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/calltrace.h"
@@ -330,6 +332,9 @@ void cEnvironmentManager::ForgetRemovedProp(cDynamicProp* prop) {
     // And every actor that holds, drives, pushes or rides it.
     if (cAttachmentManager* attachments = ai != nullptr ? ai->GetAttachmentManager() : nullptr)
         attachments->OnObjectRemoved(prop);
+    // A cinematic's prop rig empties the slots that carried it.
+    if (cCinematicManager* cinematics = GetScene() != nullptr ? GetScene()->GetCinematicManager() : nullptr)
+        if (cCinematicPropRig* rig = cinematics->GetPropRig()) rig->ForgetProp(prop);
     // Its link to a zombie goes with it, so the registry's places are not used up by props long gone.
     if (cZombieManager* zombies = GetScene() != nullptr ? GetScene()->GetZombieManager() : nullptr)
         zombies->GetPropRegistry().Remove(prop);

@@ -362,6 +362,7 @@ bool cGun::ProcessShotEvent(cGameActor* shooter, cZombieInfo* shooterZombie, con
         PrepareShot();
     } else if (shooterZombie != nullptr || (shooter != nullptr && shooter->IsSurvivorNPC()))
         mShotRay.mAimEnd = CastShotRay(scene, mShotRay, this);
+    SpawnEventFlash();
     return true;
 }
 
@@ -424,7 +425,10 @@ void cGun::FireBullet(bool extraPellet) {
                   bullet->GetFlightTime());
         }
     }
-    (void)extraPellet;  // the fly-by and the muzzle flash wait for audio and effects of their own
+    if (!extraPellet) {
+        PlayFlyBy();
+        SpawnShotFlash();
+    }
     mFireRequest = false;
     if (holder == nullptr || !holder->IsSurvivorNPC()) ++mShotCount;
     if (mShotCount >= mClipSize) {
@@ -442,8 +446,10 @@ void cGun::FireBullet(bool extraPellet) {
 
 void cGun::Update(float seconds) {
     cPlayerWeapon::Update(seconds);
+    UpdateRicochetBank();
     cGameActor* holder = GetHoldingActor();
     if (mFireRequest) {
+        if (cDynamicProp* prop = GetOwner()) PlayShotAudio(*prop);
         FireBullet(false);
         if (mPelletsPerShot > 1) {
             // A friendly NPC's pellets spread alike on every machine.
@@ -453,6 +459,7 @@ void cGun::Update(float seconds) {
                 FireBullet(true);
             }
         }
+        AfterShot();
     } else if (holder != nullptr && holder->IsPlayer()) {
         UpdateAim();
     }

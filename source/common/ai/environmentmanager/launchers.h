@@ -147,7 +147,20 @@ public:
     static constexpr float NO_MUZZLE_HEIGHT = 1.5240185f;
     static constexpr float UNHELD_MUZZLE_PULL_BACK = 0.45f;
 
+    // The effect keys of the firearm's prop effects: the flash of a fired bullet and of a stored shot.
+    static constexpr int32_t SHOT_FLASH_KEY = 12;
+    static constexpr int32_t EVENT_FLASH_KEY = 25;
+    // A bullet whose line passes this close to the listener (squared), between these fractions of its
+    // way, is heard flying by.
+    static constexpr float FLY_BY_REACH_SQ = 5.0f;
+    static constexpr float FLY_BY_FIRST = 0.05f;
+    static constexpr float FLY_BY_LAST = 1.0f;
+    // The prop's second flag bits that keep the ricochet sounds loaded while both are set.
+    static constexpr uint32_t FLAG2_RICOCHETS = 0x10 | 0x20;
+    static constexpr const char* RICOCHET_BANK = "fx_ricochets.big";
+
     explicit cGun(cDynamicProp* owner, int32_t type = TYPE_ID) : cPlayerWeapon(owner, type) {}
+    ~cGun() override;
     // Pellets (1..32), clip size (pellets times bullets per clip, at least 1) and the reload rule from the
     // firearm item; the ammunition shown is the clip.
     const cBaseItem* SetItemDefinition(const cBaseItem* definition) override;
@@ -174,6 +187,16 @@ public:
     // One bullet of the shot (a pellet skips the fly-by and the flash): counted, the clip spent, recoil.
     void FireBullet(bool extraPellet);
     void UpdateAim();
+    // The wear of a shot: a player's gun loses one use (scaled by the themes) unless it never wears.
+    void AfterShot();
+    // Whether a shot wears the gun at all: a local player's own gun, not a gunship's nor one a zombie holds.
+    bool ShotWearsGun() const;
+    // Whether the HUD shows the gun's wear: a friendly NPC's and a player's, not a gunship's or a
+    // zombie holder's.
+    bool UsesDurability() const;
+    // The bullet heard flying past the listener, once a shot: "BulletBy" at the nearest point of its line.
+    void PlayFlyBy();
+    bool IsRicochetBankLoaded() const { return mRicochetBankLoaded; }
     bool IsFireRequested() const { return mFireRequest; }
     bool NeedsReload() const { return mNeedsReload; }
     int32_t GetShotCount() const { return mShotCount; }
@@ -216,6 +239,15 @@ public:
 private:
     void ClearShotState();
     cGameActor* GetHoldingActor() const;
+    // The ricochet sounds stay loaded while the prop's flags ask for them.
+    void UpdateRicochetBank();
+    // The flash of a stored shot at the muzzle node, and of a fired bullet along the barrel.
+    void SpawnEventFlash();
+    void SpawnShotFlash();
+    // The player index the gun's effects are tagged with: its player holder's, else the local player's.
+    int32_t GetEffectPlayer() const;
+
+    bool mRicochetBankLoaded = false;
 
     bool mFireRequest = false;
     bool mNeedsReload = false;
@@ -237,6 +269,11 @@ public:
     tChildPropLink mMagazine;
     uint8_t mReady = 1;
 };
+
+// The shot's sound at the gun ("%sShot" of its item's audio name) and the local player holder's rumble.
+void PlayShotAudio(cDynamicProp& gun);
+// The effect id of the firearm's prop effect under that key; 0 for none.
+int32_t GetGunEffectId(const cDynamicProp& gun, int32_t key);
 
 // The launch velocity of a player's fireworks rocket: facing is the holder's facing, aim the player's
 // aim vector (all three components 1e20 while unset, read as length 8).

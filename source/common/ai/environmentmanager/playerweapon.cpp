@@ -246,6 +246,10 @@ cPlayerWeapon::cPlayerWeapon(cDynamicProp* owner, int32_t type) : cPortableProp(
     }
 }
 
+cPlayerWeapon::~cPlayerWeapon() {
+    if (mOwnerProp != nullptr) ReleaseAnimations();
+}
+
 // ---- Hits on zombies ----
 
 void cPlayerWeapon::OnHitZombie(cGameActor* actor, cZombieInfo* zombie) {
@@ -372,6 +376,7 @@ void cPlayerWeapon::Update(float seconds) {
         SweepForActors(seconds);
         if ((mWeaponFlags & WEAPON_TIP_PAUSE) != 0 && IsTippedOver()) record->mFlag |= tPropFlags::FLAG_ANIM_PAUSED;
     }
+    if (IsAttachedToZombie()) BleedStuckZombie(GetAttachInfo().mZombie, seconds);
     if (IsActiveWeapon()) {
         // A helicopter weapon stays upright, turned only about the vertical.
         if (IsHeliItem()) SetOwnerRotation(QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), GetOwnerHeading(), false));
@@ -549,6 +554,13 @@ void cPlayerWeapon::RequestAnimations(int32_t group, int32_t) {
     tDynamicPropTransform* record = mOwnerProp->GetDynamicTransform();
     if (gConfig.load_all_weapon_anims || bank == nullptr || assets == nullptr || record == nullptr) return;
     if ((record->mFlag3 & FLAG3_ANIMS_REQUESTED) != 0) return;
+    // A bank another weapon of the player loaded already gains a use.
+    const int32_t loaded = assets->FindWeaponAnimBank(group, bank);
+    if (loaded >= 0) {
+        assets->SetWeaponAnimBankRefs(loaded, assets->GetWeaponAnimBankRefs(loaded) + 1);
+        record->mFlag3 |= FLAG3_ANIMS_REQUESTED;
+        return;
+    }
     ClaimModelSlot(*assets, group, bank);
     int32_t first = 0, count = 0;
     cAssetManager::GetCustomRowRange(group, first, count);
@@ -568,8 +580,17 @@ void cPlayerWeapon::RequestAnimations(int32_t group, int32_t) {
 void cPlayerWeapon::ReleaseAnimations() {
     tDynamicPropTransform* record = mOwnerProp->GetDynamicTransform();
     if (gConfig.load_all_weapon_anims || record == nullptr || (record->mFlag3 & FLAG3_ANIMS_REQUESTED) == 0) return;
-    if (cAssetManager* assets = cAssetManager::Instance()) assets->ReleaseCustomRow(BankNameOf(mWeaponItem));
     record->mFlag3 &= ~FLAG3_ANIMS_REQUESTED;
+    cAssetManager* assets = cAssetManager::Instance();
+    const char* bank = BankNameOf(mWeaponItem);
+    if (assets == nullptr || bank == nullptr) return;
+    // A loaded bank other weapons still use only loses this weapon's use.
+    const int32_t loaded = assets->FindWeaponAnimBank(-1, bank);
+    if (loaded >= 0 && assets->GetWeaponAnimBankRefs(loaded) > 0) {
+        assets->SetWeaponAnimBankRefs(loaded, assets->GetWeaponAnimBankRefs(loaded) - 1);
+        return;
+    }
+    assets->ReleaseCustomRow(bank);
 }
 
 void cPlayerWeapon::ClaimModelSlot(cAssetManager& assets, int32_t player, const char* name) {

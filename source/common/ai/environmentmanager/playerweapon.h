@@ -51,6 +51,12 @@ public:
     virtual int32_t PickBreakableSpawnName(int32_t) { return -1; }
     // The item of a picked name, from the asset manager's item table.
     virtual const cBaseItem* GetBreakableItem(int32_t) { return nullptr; }
+    // The minigame running now; -1 for none.
+    virtual int32_t GetRunningMinigame() { return -1; }
+    // Where the sounds are heard from: the guns' fly-by and shot distance.
+    virtual COORD3 GetListenerPosition() { return COORD3(0.0f, 0.0f, 0.0f); }  // neutral until game audio
+    // A rumble of the pattern on the actor's controller.
+    virtual void StartRumble(const cGameActor&, int32_t) {}
 };
 void SetPlayerWeaponServices(cPlayerWeaponServices* services);
 cPlayerWeaponServices& GetPlayerWeaponServices();
@@ -103,6 +109,8 @@ public:
     };
 
     explicit cPlayerWeapon(cDynamicProp* owner, int32_t type = TYPE_ID);
+    // A weapon that asked for its bank gives its use of it back.
+    ~cPlayerWeapon() override;
 
     // ---- Operations the weapon classes replace or extend ----
     void Update(float seconds) override;
@@ -114,6 +122,14 @@ public:
     void Expire() override;
     float GetHealthFraction() const override;
     void OnHiddenChanged(bool hidden) override;
+    // The portable prop's children, then the child, partner and parent ids (-1 for none). A reading
+    // stream links only ids that name another prop of the scene.
+    bool SerializeChildren(cSerializeStream& stream, uint32_t& cursor, int32_t argument) override;
+    // The peers' record: a partner is reported by its parent, a weapon with both a parent and a partner
+    // reports its parent's, any other its own active state with the portable prop's.
+    void FillNetworkInfo(tNetworkInfo& out) const override;
+    // A peer's active state activates the weapon, then the portable prop's record applies.
+    bool ApplyNetworkInfo(const tNetworkInfo& info) override;
 
     // ---- What the base adds ----
     virtual void Activate();
@@ -139,6 +155,31 @@ public:
     virtual void SpawnOwnAttachments(int32_t) {}
     virtual void LeaveBehind() {}
     virtual void ReleaseLinkedProp(cGameActor*) {}
+
+    // ---- Stuck in zombies ----
+    // Where a weapon struck a zombie: the point, the direction it travelled and the struck bone as the
+    // contact gives it (six bits).
+    struct tStickContact {
+        COORD3 mPoint{0.0f, 0.0f, 0.0f};
+        COORD3 mDirection{0.0f, 0.0f, 1.0f};
+        int32_t mBone = 0;
+    };
+    static constexpr int32_t STRUCK_BONE = 30;  // the item's attach bone that keeps the struck one
+    static constexpr int32_t HEAD_BONE = 15;
+    static constexpr int32_t HAT_FREE_MINIGAME = 11;
+    static constexpr float STICK_BOUND_MODE_3 = 2.0943952f;
+    static constexpr float BLEED_KILL_DAMAGE = 100.0f;
+    static constexpr int32_t BLEED_HIT_TYPE = 30;
+    static constexpr int32_t BLEED_REACTION = 50;
+    // Whether the weapon may go into the zombie; a stuck or component-less weapon only as an intestine.
+    bool CanStickInZombie(cZombieInfo* zombie, const cGameActor* attacker);
+    // The side the weapon sticks on (-1 refuses) and its place on the bone.
+    int32_t ComputeStickTransform(const cZombieInfo& zombie, const tStickContact& contact, QUAT& rotation,
+                                  COORD3& position) const;
+    // Sends the attachment to every machine when the weapon may stick: true when it went.
+    bool TryStickInZombie(cZombieInfo* zombie, cGameActor* attacker, const tStickContact& contact);
+    // A stuck weapon's damage over time; at 0 health the kill goes through the hit processing.
+    void BleedStuckZombie(cZombieInfo* zombie, float seconds);
 
     // The weapon struck a zombie in the hand of the actor: the torch's touches and the air horn's and the
     // power guitar's blasts count towards the zombie's reactions to them.

@@ -2,6 +2,7 @@
 #include "source/common/ai/gameservices/bulkactorworld.h"
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
@@ -104,6 +105,12 @@ int32_t cGameBulkActorWorld::GetMissionMode() {
     const cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
     const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
     return missions != nullptr ? missions->GetMissionMode() : 0;
+}
+
+bool cGameBulkActorWorld::IsPartyMember(const cGameActor* actor) {
+    const cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr;
+    return party != nullptr && party->IsMember(actor);
 }
 
 int32_t cGameBulkActorWorld::GetDay() {

@@ -31,6 +31,8 @@ public:
     void CastRays(tRay* rays, int32_t count) override;
     // The mission mode is the module the mission manager plays.
     int32_t GetMissionMode() override;
+    // A member of the scene's NPC party.
+    bool IsPartyMember(const cGameActor* actor) override;
     // The story clock's day count.
     int32_t GetDay() override;
     // The state of the mission manager's mission of that name (-1 for none); its flag is its

@@ -60,6 +60,7 @@
 #include "source/common/ai/gameservices/shotworldservices.h"
 #include "source/common/ai/gameservices/survivorworldservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
+#include "source/common/ai/gameservices/npcpartyworld.h"
 #include "source/common/ai/gameservices/safehouseworld.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/ai/gameservices/zombieragdollservices.h"
@@ -156,6 +157,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallAchievementServices();
         // The safe house's level, party, NPCs and broadcasts, and the profile's first-met stream.
         InstallSafeHouseWorld();
+        // The NPC party's players, NPCs, locators, clock and records.
+        InstallNPCPartyWorld();
     }
     // The records are built once the character definitions are in.
     if (cAIManager* ai = scene.GetAIManager())
@@ -214,6 +217,7 @@ cGameServices::~cGameServices() {
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
         RemoveSafeHouseWorld();
+        RemoveNPCPartyWorld();
         RemoveAchievementServices();
         RemoveHudMessageWorld();
         RemovePrestigeAwardWorld();

@@ -7,6 +7,7 @@
 #include "library/renderlib/common/boneslots.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -146,6 +147,11 @@ uint32_t cGameHandlerServices::GetProxyFilter(const cGameActor* actor) {
 
 void cGameHandlerServices::SetPropHealth(cDynamicProp* prop, float health) {
     if (prop != nullptr) prop->mDurability = health;
+}
+
+void cGameHandlerServices::RemoveFromSecondNameList(uint32_t nameHash) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    if (cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr) party->RemoveDoomedSurvivor(nameHash);
 }
 
 void cGameHandlerServices::SetGroupMode(cGameActor* actor, int32_t mode) {

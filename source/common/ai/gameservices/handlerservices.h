@@ -368,6 +368,8 @@ public:
     void TrackZombifiedSurvivor(uint32_t survivorHash, cZombieInfo* zombie) override;
     // The party's group mode goes to each member's NPC status, which keeps it for its groups.
     void SetGroupMode(cGameActor* actor, int32_t mode) override;
+    // The party's doomed survivors are its second name list.
+    void RemoveFromSecondNameList(uint32_t nameHash) override;
     // The name a spawn gives its NPC is kept by the NPC part as its spawn name, cut to 63 characters.
     void SetDisplayName(cGameActor* actor, const char* name) override;
     // The pending hit the hit reaction goal plays: asked, dropped and requested through the status.

@@ -12,6 +12,7 @@
 #include "source/common/online/onlinesession.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/proptracker/proptracker.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -145,6 +146,12 @@ int32_t cGameHitServices::GetMinigameKind() {
 }
 
 bool cGameHitServices::IsOnlineCoop() { return ::IsOnlineCoop(); }
+
+int32_t cGameHitServices::GetNPCPartySize() {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr;
+    return party != nullptr ? party->GetMemberCount() : 0;
+}
 
 int32_t cGameHitServices::GetBossType(const cGameActor* actor) {
     const cNPCItem* definition = actor != nullptr && actor->IsRerodipathNPC() ? actor->GetCharacterDefinition() : nullptr;

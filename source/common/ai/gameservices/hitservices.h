@@ -16,6 +16,8 @@ public:
     bool IsPropNamed(const cProp* prop, const char* name) override;
     // A connected session mesh, as every co-op question of the game answers it.
     bool IsOnlineCoop() override;
+    // The scene's NPC party: its member count.
+    int32_t GetNPCPartySize() override;
     // "BossType" of a boss NPC's character; 0 for any other actor.
     int32_t GetBossType(const cGameActor* actor) override;
     // The scene's active themes: the damage a player is spared, and the best and the bullet bonus of

@@ -1,11 +1,17 @@
 // The player weapons' breakable spawns, answered by the breakable-spawn table and the item manager.
 #include "source/common/ai/gameservices/playerweaponservices.h"
 
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/propqueries.h"
+#include "source/common/ai/gameservices/gamescene.h"
+#include "source/common/ai/interface/playerinterface.h"
+#include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/physics/actorproxies.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/itemmanager.h"
+#include "source/common/core/rumble.h"
+#include "source/common/core/scene.h"
 
 namespace {
 
@@ -39,6 +45,19 @@ void cGamePlayerWeaponServices::DetachFromActor(cGameActor& actor, cDynamicProp&
 
 void cGamePlayerWeaponServices::ReleaseHeldObject(cGameActor& actor, cDynamicProp& prop) {
     actor.GetStatusInfo().ReleaseHeldObject(&prop);
+}
+
+int32_t cGamePlayerWeaponServices::GetRunningMinigame() {
+    cScene* scene = GetGameServicesScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cMiniGameManager* minigames = ai != nullptr ? ai->GetMiniGameManager() : nullptr;
+    if (minigames == nullptr || minigames->GetCurrentMiniGame() == cMiniGameManager::MINIGAME_NONE) return -1;
+    return minigames->GetCurrentMiniGame();
+}
+
+void cGamePlayerWeaponServices::StartRumble(const cGameActor& actor, int32_t pattern) {
+    const int32_t slot = cPlayerInterface::SlotOf(&actor);
+    if (slot >= 0) ::StartRumble(slot, pattern, false);
 }
 
 void InstallPlayerWeaponServices() { SetPlayerWeaponServices(&gServices); }

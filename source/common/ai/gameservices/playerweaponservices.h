@@ -17,6 +17,10 @@ public:
     // The prop leaves the actor's attachment entries and hold slots.
     void DetachFromActor(cGameActor& actor, cDynamicProp& prop) override;
     void ReleaseHeldObject(cGameActor& actor, cDynamicProp& prop) override;
+    // The game scene's minigame manager's current minigame.
+    int32_t GetRunningMinigame() override;
+    // On the controller slot the actor plays at; nothing for an actor at none.
+    void StartRumble(const cGameActor& actor, int32_t pattern) override;
 };
 
 void InstallPlayerWeaponServices();

@@ -98,20 +98,13 @@ cNPCItem* cGameSafeHouseWorld::GetCharacterItem(cGameActor* actor) {
 cGameActor* cGameSafeHouseWorld::GetFirstDeliverable() {
     cAIManager* ai = AI();
     const cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr;
-    for (int32_t i = 0; party != nullptr && i < cNPCPartyManager::NUM_MEMBERS; ++i) {
-        cGameActor* member = party->GetMember(i);
-        const cNPCItem* item = member != nullptr ? member->GetSpawnCharacter() : nullptr;
-        const cSurvivorItem* survivor = item != nullptr ? item->As<cSurvivorItem>() : nullptr;
-        if (survivor != nullptr && !survivor->mNoHUDorPP) return member;
-    }
-    return nullptr;
+    return party != nullptr ? party->GetFirstDeliverable() : nullptr;
 }
 
 void cGameSafeHouseWorld::DropFromParty(cGameActor* actor) {
     cAIManager* ai = AI();
     cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr;
-    const cNPCItem* item = actor != nullptr ? actor->GetSpawnCharacter() : nullptr;
-    if (party != nullptr && item != nullptr) party->RemoveMemberByNameHash(item->GetNameHash());
+    if (party != nullptr) party->OnSurvivorDelivered(actor);
 }
 
 void cGameSafeHouseWorld::RequestAnimState(cGameActor* actor, int32_t state, int32_t kind) {

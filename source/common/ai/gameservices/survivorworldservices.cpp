@@ -4,8 +4,12 @@
 
 #include <cmath>
 
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/safehousemanager/safehousemanager.h"
+#include "source/common/ai/weaponmanager/shotinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -15,6 +19,16 @@
 namespace {
 
 cGameSurvivorWorld gWorld;
+
+cDynamicPropExtension* ExtensionOf(const cProp* prop) {
+    if (prop == nullptr || !prop->IsDynamic()) return nullptr;
+    return static_cast<const cDynamicProp*>(prop)->GetExtension();
+}
+
+cGun* GunOf(const cProp* prop) {
+    cDynamicPropExtension* extension = ExtensionOf(prop);
+    return extension != nullptr ? extension->AsGun() : nullptr;
+}
 
 const cScene* GameScene() {
     const cGame* game = cGame::Instance();
@@ -60,4 +74,37 @@ void InstallSurvivorWorld() { cSurvivorWorld::Install(&gWorld); }
 
 void RemoveSurvivorWorld() {
     if (&cSurvivorWorld::Get() == &gWorld) cSurvivorWorld::Install(nullptr);
+}
+
+// ---- Guns ----
+
+bool cGameSurvivorWorld::IsGun(const cProp* prop) { return GunOf(prop) != nullptr; }
+
+bool cGameSurvivorWorld::CountsAsWeapon(const cProp* prop) {
+    cDynamicPropExtension* extension = ExtensionOf(prop);
+    return extension != nullptr && extension->AsPlayerWeapon() != nullptr;
+}
+
+float cGameSurvivorWorld::GetRateOfFire(const cProp* prop) {
+    const cGun* gun = GunOf(prop);
+    const cDynamicProp* owner = gun != nullptr ? gun->GetOwner() : nullptr;
+    const cFirearmItem* firearm = owner != nullptr && owner->mItemDef != nullptr ? owner->mItemDef->As<cFirearmItem>() : nullptr;
+    return firearm != nullptr ? firearm->mFiringRate : 0.0f;
+}
+
+bool cGameSurvivorWorld::HasAmmunition(const cProp* prop) {
+    const cGun* gun = GunOf(prop);
+    return gun != nullptr && !gun->NeedsReload();
+}
+
+void cGameSurvivorWorld::ResetReload(cProp* prop) {
+    if (cGun* gun = GunOf(prop)) gun->CompleteReload();
+}
+
+void cGameSurvivorWorld::FillShot(cGunShotFiredBroadcastEvent& event, cGameActor* npc, cProp* weapon) {
+    cGun* gun = GunOf(weapon);
+    if (gun == nullptr || npc == nullptr) return;
+    cShotInfo shot;
+    cShotInfo::InitFromActor(shot, *npc, *gun, nullptr, nullptr);
+    shot.FillEvent(event);
 }

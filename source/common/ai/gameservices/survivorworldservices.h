@@ -15,6 +15,14 @@ public:
     void PlayReaction(cGameActor* actor, int32_t animation, int32_t kind, const COORD3& position) override;
     // The survivor's record among the safe house's persistent records.
     tSurvivorRecord* GetSurvivorRecord(const cSurvivorItem* survivor) override;
+    // The guns are the props whose game object is one; any player weapon counts as a weapon. The rate,
+    // the clip and the reload are the gun's own, and the shot is the gun's prepared shot.
+    bool IsGun(const cProp* prop) override;
+    bool CountsAsWeapon(const cProp* prop) override;
+    float GetRateOfFire(const cProp* prop) override;
+    bool HasAmmunition(const cProp* prop) override;
+    void ResetReload(cProp* prop) override;
+    void FillShot(cGunShotFiredBroadcastEvent& event, cGameActor* npc, cProp* weapon) override;
 };
 
 void InstallSurvivorWorld();

@@ -97,10 +97,14 @@ int32_t AutoVardo::GameFlowState() const {
 bool AutoVardo::IsHostOrOfflineHere() const { return ::IsHostOrOffline(); }
 
 bool AutoVardo::TakeJoinPrompt(cGameActor& actor) {
-    // The survivors' join prompt belongs to the survivors and missions, not built: until then no
-    // survivor asks to join.
-    (void)actor;
-    return false;
+    // A survivor asks to join through the party event, which marks its request for the player.
+    cGameActor* survivor = actor.GetStatusInfo().GetLinkedActor();
+    const int32_t index = actor.GetPlayerIndex();
+    if (survivor == nullptr || index < 0 || index >= cNPCPartyManager::NUM_PLAYERS) return false;
+    bool& request = survivor->GetStatusInfo().mPartyMarks[index];
+    if (!request) return false;
+    request = false;
+    return true;
 }
 
 // ---- Picking up ----

@@ -222,43 +222,39 @@ TEST_F(ActorHandlers, NPCPartyEventsKeepTheMembersTheirFlagsAndTheirModes) {
     cNPCPartyBroadcastEvent buff;
     buff.SetPartyBuff(true);
     Deliver(CLIENT, buff);
-    EXPECT_EQ(Services().mGroupModes[boss], 1);
-    EXPECT_EQ(Services().mGroupModes[other], 1);
+    EXPECT_EQ(boss->GetNPCStatusInfo()->mGroupMode, 1);
+    EXPECT_EQ(other->GetNPCStatusInfo()->mGroupMode, 1);
 
-    cNPCPartyBroadcastEvent turned;
-    turned.SetActorName(static_cast<int32_t>(HashName("cast_mirel")));
-    Deliver(CLIENT, turned);
-    Deliver(CLIENT, turned);
-    EXPECT_FALSE(party->IsMember(other));
-    EXPECT_TRUE(party->IsMember(boss));
-    EXPECT_EQ(Services().mSecondListRemovals.size(), 1u) << "a survivor turns once";
-    const auto* notice = Services().FindAV(99);
-    ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->mValues, (std::vector<tAIWord>{reinterpret_cast<tAIWord>(&mOther), 1}));
-
-    cNPCPartyBroadcastEvent angered;
-    angered.SetNameText(boss, "Vo");
-    Deliver(CLIENT, angered);
+    cNPCPartyBroadcastEvent left;
+    left.SetNameText(boss, "Vo");
+    Deliver(CLIENT, left);
     ASSERT_EQ(Ai().Count("120"), 1);
-    EXPECT_EQ(Ai().Find("120")->mArguments[1], static_cast<uintptr_t>('V'));
+    EXPECT_EQ(Ai().Find("120")->mArguments[0], reinterpret_cast<uintptr_t>(static_cast<cGameActor*>(boss)));
+    EXPECT_FALSE(party->IsMember(boss)) << "the party's own reaction to the NPC leaving";
+
+    cNPCPartyBroadcastEvent unknown;
+    unknown.mAction = 8;
+    Deliver(CLIENT, unknown);
+    EXPECT_EQ(party->GetMemberCount(), 1);
 }
 
-TEST_F(ActorHandlers, APartyChangeCompletesOnceEveryOnlinePlayerMarkedIt) {
-    cNPCPartyBroadcastEvent done;
-    done.mAction = 1;
-    done.mActors[0] = Player(CLIENT, 0);
-    done.mActors[1] = Player(CLIENT, 1);
-    Deliver(CLIENT, done);
-    EXPECT_EQ(Ai().Count("117"), 1) << "offline one mark is enough";
+TEST_F(ActorHandlers, AJoinRequestCompletesOnceEveryOnlinePlayerAskedIt) {
+    cNPCActor* npc = Spawn(mOther, 0);
+    cNPCPartyBroadcastEvent request;
+    request.mAction = 1;
+    request.mActors[0] = npc;
+    request.mActors[1] = Player(CLIENT, 1);
+    Deliver(CLIENT, request);
+    EXPECT_EQ(Ai().Count("117"), 1) << "offline one request is enough";
 
     Ai().mNotes.clear();
-    Player(CLIENT, 0)->GetStatusInfo().mPartyMarks[1] = false;
+    npc->GetStatusInfo().mPartyMarks[1] = false;
     Services().mOnlineCoop = true;
     Services().mSessionPlayers = 2;
-    Deliver(CLIENT, done);
-    EXPECT_EQ(Ai().Count("117"), 0) << "player 0 has not marked it yet";
-    done.mActors[1] = Player(CLIENT, 0);
-    Deliver(CLIENT, done);
+    Deliver(CLIENT, request);
+    EXPECT_EQ(Ai().Count("117"), 0) << "player 0 has not asked yet";
+    request.mActors[1] = Player(CLIENT, 0);
+    Deliver(CLIENT, request);
     EXPECT_EQ(Ai().Count("117"), 1);
 }
 

@@ -144,6 +144,12 @@ public:
     void OnNotify##slot parameters override { Note(#slot, a, b, c); }
 #define WATCH_NAMED(slot, name, parameters, a, b, c) \
     void name parameters override { Note(#slot, a, b, c); }
+    // The party's notifications reach the managers as well, so the party's reactions show.
+#define WATCH_FORWARDED(slot, parameters, a, b, arguments) \
+    void OnNotify##slot parameters override {              \
+        Note(#slot, a, b, 0);                              \
+        cAIManager::OnNotify##slot arguments;              \
+    }
     WATCH_NAMED(51, OnPlayerKnockedA, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
     WATCH_NAMED(65, OnWeaponHitObjectA, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
     WATCH_NAMED(67, OnPlayerKnockedC, (tAIWord a, tAIWord b, tAIWord c, tAIWord, tAIWord, tAIWord), a, b, c)
@@ -156,16 +162,17 @@ public:
                 c)
     WATCH_NAMED(91, OnBossBattleComplete, (int32_t a, int32_t b, tAIWord c), a, b, c)
     WATCH_NUMBERED(98, (cGameActor * a, cGameActor* b), a, b, 0)
-    WATCH_NUMBERED(113, (cGameActor * a, tAIWord b), a, b, 0)
-    WATCH_NUMBERED(117, (tAIWord a, tAIWord b), a, b, 0)
-    WATCH_NUMBERED(119, (tAIWord a, cGameActor* b), a, b, 0)
-    WATCH_NUMBERED(120, (cGameActor * a, int32_t b), a, b, 0)
+    WATCH_FORWARDED(113, (cGameActor * a, tAIWord b), a, b, (a, b))
+    WATCH_FORWARDED(117, (tAIWord a, tAIWord b), a, b, (a, b))
+    WATCH_FORWARDED(119, (tAIWord a, cGameActor* b), a, b, (a, b))
+    WATCH_FORWARDED(120, (cGameActor * a, int32_t b), a, b, (a, b))
     WATCH_NAMED(12, OnActorCarryStart, (cGameActor * a, cGameActor* b), a, b, 0)
     WATCH_NAMED(22, OnActorCarryEnd, (cGameActor * a, cGameActor* b), a, b, 0)
     WATCH_NAMED(57, OnPlayerGrabbedByZombie, (tAIWord a), a, 0, 0)
     WATCH_NUMBERED(99, (cGameActor * a), a, 0, 0)
-    WATCH_NUMBERED(112, (cGameActor * a), a, 0, 0)
+    WATCH_FORWARDED(112, (cGameActor * a), a, 0, (a))
 #undef WATCH_NUMBERED
+#undef WATCH_FORWARDED
 #undef WATCH_NAMED
 
     struct tNote {

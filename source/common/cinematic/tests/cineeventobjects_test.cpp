@@ -68,7 +68,7 @@ TEST_F(CineEventObjectsTest, EveryClassIsBuiltAndReportsTheEventType) {
 #define GM_CINE_EVENT_CLASS_NAME(cls) #cls,
     const char* const names[] = {GM_CINE_EVENT_OBJECT_CLASSES(GM_CINE_EVENT_CLASS_NAME)};
 #undef GM_CINE_EVENT_CLASS_NAME
-    EXPECT_EQ(std::size(names), 23u);
+    EXPECT_EQ(std::size(names), 30u);
     for (const char* name : names) {
         cAssetFactoryObject* event = Make<cAssetFactoryObject>(name);
         ASSERT_NE(event, nullptr) << name;
@@ -97,6 +97,32 @@ TEST_F(CineEventObjectsTest, OwnPropertiesFollowTheBaseInTableOrder) {
     EXPECT_EQ(lighting[15], HashNameNoCase("End_RGB"));
     EXPECT_EQ(Registered(Make<cCineRimLight>("cCineRimLight")).size(), 3u + 10u);
     EXPECT_EQ(Registered(Make<cCineKeyShadowEvent>("cCineKeyShadowEvent")).size(), 3u + 22u);
+    EXPECT_EQ(Registered(Make<cCinePropAnim>("cCinePropAnim")),
+              Hashes({"Time", "Duration", "Annotation", "UniqueNameID", "PropName", "PropBone"}));
+    EXPECT_EQ(Registered(Make<cCinePointLight>("cCinePointLight")),
+              Hashes({"Time", "Duration", "Annotation", "PropBone", "StartColour", "EndColour",
+                      "AttentuationStartDistance", "AttentuationEndDistance", "ApplyTo"}));
+    EXPECT_EQ(Registered(Make<cCineDoorPropEvent>("cCineDoorPropEvent")),
+              Hashes({"Time", "Duration", "Annotation", "DoorName", "PropBone"}));
+}
+
+TEST_F(CineEventObjectsTest, ThePointLightsApplyToTextBecomesItsMaskWithoutRegardToCase) {
+    struct tCase {
+        const char* mText;
+        uint32_t mMask;
+    };
+    const tCase cases[] = {{"Environment", 1}, {"dynamic props", 2}, {"CHARACTERS", 4},
+                           {"Everything", 7},  {"Lamps", 7},         {"", 7}};
+    for (const tCase& c : cases) {
+        auto* light = Make<cCinePointLight>("cCinePointLight");
+        Read(light, {{"ApplyTo", c.mText}});
+        ASSERT_TRUE(light->Finalise());
+        EXPECT_EQ(light->mApplyToMask, c.mMask) << c.mText;
+        // Without a rig's light there is nothing to colour or remove.
+        light->Update(0.5f);
+        light->OnEnd();
+        EXPECT_EQ(light->mLight, cCinePointLight::NO_LIGHT);
+    }
 }
 
 TEST_F(CineEventObjectsTest, DepthBiasIsThreeFloatsForKeyShadowsAndFourForLighting) {

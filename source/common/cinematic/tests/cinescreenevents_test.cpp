@@ -158,5 +158,50 @@ TEST(CineScreenEvents, AudioEventNamesChooseAStreamOrAPlainEventAndNothingPlaysW
     audio.ClearNamedPosts();
 }
 
+TEST(CineScreenEvents, SoundEffectNamesSplitIntoPlainArchiveAndSoundOrPlayFromTheMainBank) {
+    struct tCase {
+        const char* mName;
+        bool mPlays;
+        const char* mAsset;
+        const char* mBank;
+    };
+    const std::string tooLong(65, 'a');
+    const tCase cases[] = {
+        {"doors-creak", true, "creak.sfx", "doors.big"},
+        {"Thunder", true, "Thunder", "fx_main"},
+        {"../doors-creak", false, "", ""},
+        {"doors-../creak", false, "", ""},
+        {"doors-sub/creak", false, "", ""},
+        {"-creak", false, "", ""},
+        {"doors-", false, "", ""},
+        {"", false, "", ""},
+        {tooLong.c_str(), false, "", ""},
+    };
+    for (const tCase& c : cases) {
+        cCinePlaySFXEvent::tSound sound;
+        EXPECT_EQ(cCinePlaySFXEvent::Split(c.mName, &sound), c.mPlays) << c.mName;
+        if (!c.mPlays) continue;
+        EXPECT_STREQ(sound.mAsset, c.mAsset) << c.mName;
+        EXPECT_STREQ(sound.mBank, c.mBank) << c.mName;
+    }
+}
+
+TEST(CineScreenEvents, TheFullScreenMovieRefusesAPathAndPostsItsStartAndStop) {
+    cAudioManager& audio = cAudioManager::Instance();
+    audio.ClearNamedPosts();
+    cCineMovieEvent movie;
+    movie.mMovieFilename.Set("../../etc/passwd");
+    movie.OnStart();
+    movie.OnEnd();
+    ASSERT_EQ(audio.GetNamedPostCount(), 2);
+    EXPECT_STREQ(audio.GetNamedPost(0)->mName, "MoviePlaybackStart");
+    EXPECT_STREQ(audio.GetNamedPost(1)->mName, "MoviePlaybackStop");
+    audio.ClearNamedPosts();
+    movie.mRenderOnFrontend = false;
+    movie.mSkippable = false;
+    movie.Reset();
+    EXPECT_TRUE(movie.mRenderOnFrontend && movie.mSkippable);
+}
+
 }  // namespace
 

@@ -5,10 +5,19 @@
 
 #include <cmath>
 
+#include "library/audiolib/common/audioevent.h"
 #include "library/renderlib/common/animbankmanager.h"
 #include "library/renderlib/common/animdecompressionbuffer.h"
+#include "library/renderlib/common/particleeffectmanager.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "source/common/ai/effectspawner/effectspawner.h"
+#include "source/common/assets/level.h"
+#include "source/common/audio/audiomanager.h"
+#include "source/common/cinematic/cinescreenevents.h"
+#include "source/common/render/protolightmanager.h"
 #include "library/renderlib/common/renderobject.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/cinematic/cineeventobjects.h"
@@ -153,6 +162,219 @@ TEST_F(CinematicPropRig, ThePropEventHangsACopyOnItsSlotAndGivesTheWorldPropBack
         EXPECT_EQ(environment.FindPropByName(HashName("SampleCrate_01")), nullptr);
         EXPECT_EQ(world->IsHidden(), 0);
     }
+    SetEventCinematicManager(savedManager);
+}
+
+// The rig's lights need the level's light manager: a level with its streaming world, no loader threads.
+class CinematicPropRigLights : public CinematicPropRig {
+protected:
+    void SetUp() override {
+        CinematicPropRig::SetUp();
+        ASSERT_GT(mParent.Index(), 0);
+        tLevelSettings settings;
+        settings.mCreateStreamingWorld = true;
+        settings.mParentHeap = mParent.Index();
+        settings.mStartLoaderThreads = false;
+        mLevel = new cLevel(nullptr, settings);
+        ASSERT_NE(mLevel->GetLightManager(), nullptr);
+        mSavedManager = GetEventCinematicManager();
+        SetEventCinematicManager(mWorld.Scene().GetCinematicManager());
+    }
+    void TearDown() override {
+        SetEventCinematicManager(mSavedManager);
+        CinematicPropRig::TearDown();
+        delete mLevel;
+    }
+    const tLightDesc* Light(int32_t id) const { return mLevel->GetLightManager()->GetLight(id); }
+
+    testsupport::cTestHeap mParent{100u * 1024 * 1024, "prop rig level heap"};
+    cLevel* mLevel = nullptr;
+    cCinematicManager* mSavedManager = nullptr;
+};
+
+TEST_F(CinematicPropRigLights, LightsFollowTheirBoneAndTheEleventhIsRefused) {
+    ASSERT_TRUE(mRig->AttachAnimation(mSkeleton, &mAnimation, 0.0f, 0));
+    tCineLightParams params;
+    params.mAttenuationEnd = 2.0f;
+    struct tCase {
+        int32_t mSlot;
+        bool mMade;
+    };
+    for (const tCase& c : {tCase{-1, false}, tCase{3 * mRig->GetSlotCount(), false}, tCase{0, true}}) {
+        const int32_t id = mRig->AddLight(params, c.mSlot);
+        EXPECT_EQ(id >= 0, c.mMade) << c.mSlot;
+        if (id < 0) continue;
+        // Made at the origin, moved with the bone by the frame's update.
+        EXPECT_TRUE(Near(Light(id)->mPosition, COORD3(0.0f, 0.0f, 0.0f)));
+        PoseAt(2.0f);
+        EXPECT_TRUE(Near(Light(id)->mPosition, TrackAt(2.0f)));
+        EXPECT_EQ(Light(id)->mNameHash, HashName("propman0"));
+    }
+    for (int32_t i = 1; i < cCinematicPropRig::MAX_LIGHTS; ++i) ASSERT_GE(mRig->AddLight(params, 1), 0) << i;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(mRig->AddLight(params, 1), -1) << "all ten in use";
+    EXPECT_EQ(mRig->AddLight(params, 1), -1);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("light refused"), log.rfind("light refused")) << "logged once";
+    EXPECT_NE(log.find("light refused"), std::string::npos);
+    EXPECT_EQ(mRig->GetActiveLightCount(), cCinematicPropRig::MAX_LIGHTS);
+    mRig->Empty();
+    EXPECT_EQ(mRig->GetActiveLightCount(), 0);
+    EXPECT_EQ(mLevel->GetLightManager()->GetLightCount(), 0) << "the level's lights went with them";
+}
+
+TEST_F(CinematicPropRigLights, ThePointLightEventColoursItsLightAcrossTheWindowAndRemovesIt) {
+    ASSERT_TRUE(mRig->AttachAnimation(mSkeleton, &mAnimation, 0.0f, 0));
+    cCinePointLight event;
+    event.mPropBone = 1;
+    event.mStartColour = COORD3(1.0f, 0.0f, 0.0f);
+    event.mEndColour = COORD3(0.0f, 0.0f, 1.0f);
+    event.mAttenuationEnd = 4.0f;
+    event.mApplyTo.Set("Characters");
+    ASSERT_TRUE(event.Finalise());
+    event.OnStart();
+    ASSERT_GE(event.mLight, 0);
+    EXPECT_EQ(Light(event.mLight)->mFlags, cCinePointLight::APPLY_CHARACTERS);
+    const int32_t stamp = mLevel->GetLightingStamp();
+    event.Update(0.5f);
+    EXPECT_FLOAT_EQ(Light(event.mLight)->mBaseColour.x, 0.5f);
+    EXPECT_FLOAT_EQ(Light(event.mLight)->mBaseColour.z, 0.5f);
+    EXPECT_GT(mLevel->GetLightingStamp(), stamp) << "its box is lit again";
+    const int32_t light = event.mLight;
+    event.OnEnd();
+    EXPECT_EQ(Light(light), nullptr);
+    EXPECT_EQ(event.mLight, cCinePointLight::NO_LIGHT);
+}
+
+TEST_F(CinematicPropRig, EffectsRideTheirBoneUntilStoppedAndTheParticleEventStartsAtTheOrigin) {
+    cEffectSpawner* spawner = mWorld.Scene().GetAIManager()->GetEffectSpawner();
+    ASSERT_NE(spawner, nullptr);
+    cParticleEffectManager& particles = spawner->GetParticleManager();
+    ASSERT_GE(particles.AddDefinition("cine_sparks"), 0);
+    ASSERT_TRUE(mRig->AttachAnimation(mSkeleton, &mAnimation, 0.0f, 0));
+    EXPECT_EQ(mRig->StartEffect("cine_sparks", 3 * mRig->GetSlotCount(), true), cCinematicPropRig::NO_ENTRY);
+    const int32_t entry = mRig->StartEffect("cine_sparks", 0, true);
+    ASSERT_NE(entry, cCinematicPropRig::NO_ENTRY);
+    const int32_t handle = mRig->GetEffectHandle(entry);
+    PoseAt(3.0f);
+    EXPECT_TRUE(Near(*cParticleEffectManager::GetPositionPtr(handle), TrackAt(3.0f)));
+    mRig->StopEffect(entry);
+    EXPECT_EQ(mRig->GetEffectHandle(entry), -1);
+
+    cCinematicManager* savedManager = GetEventCinematicManager();
+    SetEventCinematicManager(mWorld.Scene().GetCinematicManager());
+    struct tCase {
+        int32_t mBone;
+        COORD3 mAt;
+    };
+    for (const tCase& c : {tCase{cCineParticleEvent::NO_BONE, COORD3(0.0f, 0.0f, 0.0f)}, tCase{1, TrackAt(3.0f)}}) {
+        cCineParticleEvent event;
+        event.mEffectName.Set("cine_sparks");
+        event.mPropBone = c.mBone;
+        event.OnStart();
+        ASSERT_GE(event.mHandle, 0) << c.mBone;
+        const int32_t running = c.mBone == cCineParticleEvent::NO_BONE ? event.mHandle
+                                                                        : mRig->GetEffectHandle(event.mHandle);
+        EXPECT_TRUE(Near(*cParticleEffectManager::GetPositionPtr(running), c.mAt)) << c.mBone;
+        event.OnEnd();
+        const tParticleEffectInstance* instance = particles.GetEffect(running);
+        ASSERT_NE(instance, nullptr);
+        EXPECT_NE(instance->mFlags & tParticleEffectInstance::FLAG_STOP_REQUESTED, 0u) << c.mBone;
+    }
+    SetEventCinematicManager(savedManager);
+}
+
+TEST_F(CinematicPropRig, LentItemsGoBackWhereTheyWereAndHiddenItemsAreShownAgain) {
+    cCinematicManager* savedManager = GetEventCinematicManager();
+    SetEventCinematicManager(mWorld.Scene().GetCinematicManager());
+    cDynamicProp* key = mWorld.MakeProp("MissionKey");
+    ASSERT_NE(key, nullptr);
+    key->SetPosition(COORD3(3.0f, 0.0f, 3.0f));
+    ASSERT_TRUE(mRig->AttachAnimation(mSkeleton, &mAnimation, 0.0f, 0));
+    cCineSpawnItemEvent lend;
+    lend.mMissionItemName.Set("MissionKey");
+    lend.mPropBone = 1;
+    lend.OnStart();
+    EXPECT_EQ(mRig->GetSlotProp(0), key);
+    PoseAt(2.0f);
+    EXPECT_TRUE(Near(key->mTransform->mPosition, TrackAt(2.0f)));
+    lend.OnEnd();
+    EXPECT_EQ(mRig->GetSlotProp(0), nullptr);
+    EXPECT_TRUE(Near(key->mTransform->mPosition, COORD3(3.0f, 0.0f, 3.0f)));
+
+    cCineHideItemEvent hide;
+    hide.mMissionItemName.Set("MissionKey");
+    hide.OnStart();
+    EXPECT_EQ(key->IsHidden(), 1);
+    hide.OnEnd();
+    EXPECT_EQ(key->IsHidden(), 0);
+    // A door is lent the same way, playing its keyed animation, and put back where it stood.
+    cDynamicProp* gate = mWorld.MakeProp("SampleGate");
+    ASSERT_NE(gate, nullptr);
+    gate->SetPosition(COORD3(5.0f, 0.0f, 5.0f));
+    cDoor doorObject(gate);
+    gate->SetExtension(&doorObject);
+    struct tCase {
+        const char* mName;
+        bool mLent;
+    };
+    for (const tCase& c : {tCase{"SampleGate", true}, tCase{"MissionKey", false} /* a prop, but no door */}) {
+        cCineDoorPropEvent door;
+        door.mDoorName.Set(c.mName);
+        door.mPropBone = 2;
+        door.OnStart();
+        EXPECT_EQ(mRig->GetSlotProp(1) == gate, c.mLent) << c.mName;
+        PoseAt(1.0f);
+        door.OnEnd();
+        EXPECT_EQ(mRig->GetSlotProp(1), nullptr) << c.mName;
+        EXPECT_TRUE(Near(gate->mTransform->mPosition, COORD3(5.0f, 0.0f, 5.0f))) << c.mName;
+    }
+    gate->SetExtension(nullptr);
+    // What the world lacks is left alone, without a message.
+    cCineHideItemEvent missing;
+    missing.mMissionItemName.Set("NoSuchItem");
+    missing.OnStart();
+    EXPECT_EQ(missing.mInstanceId, cCineHideItemEvent::NO_INSTANCE);
+    SetEventCinematicManager(savedManager);
+}
+
+TEST_F(CinematicPropRig, SoundEffectsPlayWhereTheSlotsPropOrBoneIs) {
+    cCinematicManager* savedManager = GetEventCinematicManager();
+    SetEventCinematicManager(mWorld.Scene().GetCinematicManager());
+    cDynamicProp* crate = mWorld.MakeProp("SoundCrate");
+    ASSERT_NE(crate, nullptr);
+    crate->SetPosition(COORD3(4.0f, 1.0f, 4.0f));
+    mRig->AttachItem(crate, 1, true);
+    ASSERT_TRUE(mRig->AttachAnimation(mSkeleton, &mAnimation, 0.0f, 0));
+    PoseAt(2.0f);
+    const COORD3 crateAt = crate->mTransform->mPosition;
+    struct tCase {
+        int32_t mBone;
+        bool mUsePropPos;
+        bool mPlays;
+        COORD3 mAt;
+    };
+    const tCase cases[] = {
+        {2, true, true, crateAt},         // the prop on the slot
+        {1, true, false, COORD3()},       // an empty slot: nothing
+        {1, false, true, TrackAt(2.0f)},  // the bone itself
+    };
+    cAudioManager& audio = cAudioManager::Instance();
+    for (const tCase& c : cases) {
+        audio.ClearPostedEvents();
+        cCinePlaySFXEvent sound;
+        sound.mSFXName.Set("doors-creak");
+        sound.mPropBone = c.mBone;
+        sound.mUsePropPos = c.mUsePropPos;
+        sound.OnStart();
+        ASSERT_EQ(audio.GetPostedEventCount(), c.mPlays ? 1 : 0) << c.mBone << c.mUsePropPos;
+        if (!c.mPlays) continue;
+        const cAudioEvent* posted = audio.GetPostedEvent(0);
+        EXPECT_STREQ(posted->GetAsset(), "creak.sfx");
+        EXPECT_STREQ(posted->GetBank(), "doors.big");
+        EXPECT_TRUE(Near(posted->GetPosition(), c.mAt)) << c.mBone << c.mUsePropPos;
+    }
+    audio.ClearPostedEvents();
     SetEventCinematicManager(savedManager);
 }
 

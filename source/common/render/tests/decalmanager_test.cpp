@@ -458,6 +458,13 @@ TEST_F(DecalManagerTest, AModelsLayerSlotIsFoundUnderTheTenSecondRule) {
         void FinishLayers() override {}
     } model;
     EXPECT_FALSE(cDecalManager::DrawThroughFrameLayers(&a, model));
+    // The record of the layer draws is the frame's: the next update starts it afresh, so a game that
+    // draws stained models every frame does not grow it.
+    ASSERT_NE(manager.GetLayers(), nullptr);
+    manager.GetLayers()->DrawModelLayers(manager.GetProjector(), 0, &a, model, true, false, 20.5f, nullptr);
+    EXPECT_EQ(manager.GetLayers()->GetDraws().size(), 7u);
+    manager.Update(21.0f, nullptr);
+    EXPECT_TRUE(manager.GetLayers()->GetDraws().empty());
 }
 
 }  // namespace

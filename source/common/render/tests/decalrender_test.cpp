@@ -3,6 +3,7 @@
 // colours; the lens splats' fade.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -223,6 +224,89 @@ TEST_F(DecalRenderTest, TheCollectionKeepsStartAndExpiryPutsFadingFirstAndCapsTh
     list.CountRenderFrame();
     list.BuildDrawList(11.7f, indices.data(), one);
     EXPECT_EQ(list.GetCapLogs(), before + 2);
+}
+
+// The debug modes: the wireframe draws every decal in one draw of lines, each triangle (a, b, c) as
+// (a, b), (b, c), (c, a), twice the indices against the same cap, nothing fading; the plain batches keep
+// the batches but draw each with the white texture on "DecalColouredTexture".
+TEST_F(DecalRenderTest, TheDebugModesDrawLinesInOneCallOrPlainBatches) {
+    cWorldDecalList list(64, 8192);
+    ASSERT_GE(Lay(list, EMITTERDECAL_COFFEE_LIGHT, -2.0f, 0.0f), 0);
+    ASSERT_GE(Lay(list, EMITTERDECAL_SHOEPRINT, 0.0f, 0.0f), 0);
+    ASSERT_GE(Lay(list, EMITTERDECAL_MOLOTOV_COCKTAIL, 2.0f, 0.0f), 0);  // fades from 8.5, expires at 9
+    std::vector<uint16_t> plain(8192), indices(8192);
+    const int32_t triangles = list.BuildDrawList(8.7f, plain.data(), 8192);
+    const size_t batches = list.GetBatches().size();
+    ASSERT_EQ(batches, 3u);
+    ASSERT_EQ(list.GetDrawCounts().mFading, 1);
+    struct tCase {
+        bool mWireframe, mPlain;
+        int32_t mRoom;
+        int32_t mIndices, mDrawn, mFading;
+        size_t mBatches;
+    } cases[] = {
+        {true, false, 8192, 2 * triangles, 3, 0, 1},
+        {true, false, triangles, -1, -1, 0, 1},  // the cap takes the doubled counts
+        {false, true, 8192, triangles, 3, 1, batches},
+    };
+    for (const tCase& c : cases) {
+        gDecalDrawSwitches.mWireframe = c.mWireframe;
+        gDecalDrawSwitches.mPlainBatches = c.mPlain;
+        const int32_t count = list.BuildDrawList(8.7f, indices.data(), c.mRoom);
+        gDecalDrawSwitches = tDecalDrawSwitches();
+        const std::vector<tDecalBatch>& drawn = list.GetBatches();
+        ASSERT_EQ(drawn.size(), c.mBatches) << c.mWireframe << c.mRoom;
+        EXPECT_EQ(list.GetDrawCounts().mFading, c.mFading) << c.mWireframe << c.mRoom;
+        if (c.mIndices >= 0) EXPECT_EQ(count, c.mIndices);
+        if (c.mDrawn >= 0) EXPECT_EQ(list.GetDrawCounts().mDrawn, c.mDrawn);
+        EXPECT_LE(count, c.mRoom);
+        for (const tDecalBatch& batch : drawn) {
+            EXPECT_STREQ(batch.mShader, "DecalColouredTexture");
+            EXPECT_EQ(batch.mLines, c.mWireframe);
+            EXPECT_EQ(batch.mPlain, c.mPlain);
+            EXPECT_FALSE(batch.mColourSet || batch.mOwnColour);
+        }
+        if (!c.mWireframe || c.mRoom != 8192) continue;
+        EXPECT_EQ(drawn[0].mIndexCount, count);
+        for (int32_t t = 0; t + 2 < triangles; t += 3) {
+            const uint16_t a = plain[t], b = plain[t + 1], c3 = plain[t + 2];
+            const std::vector<uint16_t> lines{a, b, b, c3, c3, a};
+            EXPECT_EQ(std::vector<uint16_t>(indices.begin() + 2 * t, indices.begin() + 2 * t + 6), lines) << t;
+        }
+    }
+}
+
+// With the target-visibility test switched on, a decal whose target was not drawn this frame is neither
+// drawn nor counted rendered (it stays active); off, as at start, every decal goes.
+TEST_F(DecalRenderTest, TheVisibilityTestLeavesOutTheDecalsOfUndrawnTargets) {
+    cWorldDecalList list(64, 8192);
+    tFloor hidden;
+    static const cPhysicsObject* drawnTarget = nullptr;
+    drawnTarget = &mFloor.mObject;
+    list.SetTargetDrawnTest([](const cPhysicsObject* target) { return target == drawnTarget; });
+    const int32_t seen = Lay(list, EMITTERDECAL_COFFEE_LIGHT, -2.0f, 0.0f);
+    const int32_t unseen =
+        list.AddDecal(1.0f, COORD4(1.0f, 1.0f, 1.0f, 1.0f), COORD3(2.0f, 0.0f, 0.0f), UP, DOWN, FORWARD, 0.25f,
+                      EMITTERDECAL_COFFEE_LIGHT, &hidden.mObject);
+    ASSERT_TRUE(seen >= 0 && unseen >= 0);
+    std::vector<uint16_t> indices(8192);
+    const struct {
+        bool mTest;
+        std::vector<int32_t> mDrawn;
+    } cases[] = {{false, {seen, unseen}}, {true, {seen}}};
+    for (const auto& c : cases) {
+        gDecalDrawSwitches.mSkipVisibilityTest = !c.mTest;
+        list.BuildDrawList(2.0f, indices.data(), 8192);
+        gDecalDrawSwitches = tDecalDrawSwitches();
+        std::vector<int32_t> drawn(list.GetDrawList().begin(), list.GetDrawList().end());
+        std::sort(drawn.begin(), drawn.end());
+        EXPECT_EQ(drawn, c.mDrawn) << c.mTest;
+        EXPECT_EQ(list.GetDrawCounts().mDrawn, static_cast<int32_t>(c.mDrawn.size())) << c.mTest;
+        EXPECT_EQ(list.GetDrawCounts().mActive, 2) << c.mTest;
+    }
+    // The manager's own test: a target that names no model (static geometry) was never drawn.
+    EXPECT_FALSE(IsDecalTargetDrawn(&mFloor.mObject));
+    EXPECT_FALSE(IsDecalTargetDrawn(nullptr));
 }
 
 // A splat shows its colour's alpha until its last second, then fades to 0 at its expiry (2 s after it

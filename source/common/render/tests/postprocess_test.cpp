@@ -3,7 +3,8 @@
 // and their states) and the named events they draw under, the debug redirect, and nothing without the shared targets.
 // On the GL device (llvmpipe): a known hdr input (a constant field with one bright spot) read back through the chain:
 // the exposure after one and after several frames, the bright pass's spot, and the composite's regions
-// under an overlay.
+// under an overlay. The scene's other GL read-backs share this device set-up: sky, mirrors, environment
+// maps, shadow cascades and a world decal.
 #include "source/common/render/postprocess.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/commandbuffer.h"
 #include "library/renderlib/common/drawstate.h"
 #include "library/renderlib/common/gfx.h"
@@ -28,6 +30,7 @@
 #include "library/systemlib/testing/testsupport.h"
 #include "platform/graphics/gldevice.h"
 #include "platform/graphics/graphics.h"
+#include "source/common/ai/physics/shapefactory.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/config.h"
@@ -35,6 +38,7 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/render/colourcubes.h"
+#include "source/common/render/decalmanager.h"
 #include "source/common/render/lightingsettings.h"
 #include "source/common/render/postprocessshaders.h"
 #include "source/common/render/protoshaderconstantmanager.h"
@@ -1015,6 +1019,82 @@ TEST_F(PostProcessChain, TheSkyShowsItsColoursByHeightAndTheSunItsDiscOnTheGlDev
     gCurrentLightingSettings = saved;
     render.ReleaseTextureSet(textures);
     render.ReleaseModel(model);
+}
+
+// A stain on a wall two metres before the camera, drawn by the world decal list through its stream and
+// read back: the region about the stain's centre shows it (the type's own texture colour on
+// "DecalColouredTexture", a print's colour on "Decal"), the corners keep the clear colour.
+TEST_F(PostProcessChain, AStainOnAWallShowsWhereItLiesOnTheGlDevice) {
+    if (!CreateChain(true)) {
+        if (rendertesting::RunningUnderCi()) FAIL() << "no OpenGL 3.3 device for the decals";
+        GTEST_SKIP() << "no OpenGL 3.3 device here; the decals are not read back";
+    }
+    cDrawRender& render = *cDrawRender::DrawInstance();
+    constexpr int32_t TARGET = 21;
+    AddTarget(TARGET, "decals");
+    const int32_t picture = render.CreateRenderTarget(64, 64, POST_FORMAT_A8R8G8B8, 0, 0, 0);
+    render.SetRenderTargetInfo(TARGET, 0, picture);
+    render.SetRenderTargetClear(TARGET, true, true, COORD4{0.0f, 0.0f, 0.0f, 1.0f}, 1.0f);
+    // The wall at z = 2 facing the camera, as a collision mesh of two triangles.
+    std::vector<float> vertices{-4, -4, 2, 4, -4, 2, -4, 4, 2, 4, 4, 2};
+    std::vector<uint32_t> indices{0, 2, 1, 1, 2, 3};
+    tCollisionShape shape;
+    shape.mKind = SHAPE_RECORD_MESH;
+    shape.mHasMesh = true;
+    shape.mMesh.mVertexCount = 4;
+    shape.mMesh.mTriangleCount = 2;
+    shape.mMesh.mVertices = vertices.data();
+    shape.mMesh.mIndices = indices.data();
+    shape.mMesh.mIndexSize = 4;
+    cPhysicsObject wall;
+    wall.mShapeRecord = &shape;
+    // A square camera at the origin looking along z, 90 degrees across.
+    cCameraView camera;
+    const MATRIX44 view = camera.GetViewMatrix();
+    MATRIX44 projection;
+    projection.m[10] = 2000.0f / 1999.0f;
+    projection.m[11] = -2000.0f / 1999.0f;
+    projection.m[14] = 1.0f;
+    projection.m[15] = 0.0f;
+    struct tCase {
+        int32_t mType;
+        COORD4 mColour;
+        bool mRed;  // only red shows
+    } cases[] = {{EMITTERDECAL_BLOOD_HEAVY, {1, 1, 1, 1}, false}, {EMITTERDECAL_SHOEPRINT, {1, 0, 0, 1}, true}};
+    for (const tCase& c : cases) {
+        cWorldDecalList list(16, 8192);
+        list.CreateStreams();
+        ASSERT_GE(list.AddDecal(1.0f, c.mColour, COORD3(0.0f, 0.0f, 2.0f), COORD3(0.0f, 0.0f, -1.0f),
+                                COORD3(0.0f, 0.0f, 1.0f), COORD3(0.0f, 1.0f, 0.0f), 1.0f, c.mType, &wall),
+                  0)
+            << c.mType;
+        ShownFrame(
+            [&] {
+                render.SetCameraRecord(TARGET, 0, 0, projection, view);
+                const bool state = render.PushRenderState();
+                ASSERT_TRUE(render.SetRenderPass(TARGET, 0, 0, render.GetPassStateByte(0), render.GetPassStateByte(1),
+                                                 render.GetPassStateByte(2), nullptr, nullptr));
+                list.Render(2.0f);
+                if (state) render.PopRenderState();
+            },
+            picture);
+        ASSERT_EQ(gReadBack.size(), static_cast<size_t>(WIDTH) * HEIGHT) << c.mType;
+        ASSERT_EQ(list.GetBatches().size(), 1u) << c.mType;
+        for (int32_t dy = -2; dy <= 2; ++dy)
+            for (int32_t dx = -2; dx <= 2; ++dx) {
+                const int32_t x = WIDTH / 2 + dx, y = HEIGHT / 2 + dy;
+                EXPECT_GT(Red(x, y), 0.3f) << c.mType << " at " << x << "," << y;
+                if (c.mRed) {
+                    EXPECT_LT(Green(x, y), 0.05f) << c.mType;
+                    EXPECT_LT(Blue(x, y), 0.05f) << c.mType;
+                } else {
+                    EXPECT_GT(Green(x, y), 0.3f) << c.mType;
+                }
+            }
+        for (const auto& [x, y] : {std::pair{2, 2}, std::pair{WIDTH - 3, 2}, std::pair{2, HEIGHT - 3}})
+            EXPECT_LT(Red(x, y) + Green(x, y) + Blue(x, y), 0.05f) << c.mType << " at " << x << "," << y;
+        list.ReleaseStreams();
+    }
 }
 
 }  // namespace

@@ -3571,6 +3571,61 @@ TEST_F(ProcessTest, ACoffeeStainOnTheSampleFloorLeavesFadingFootprints) {
     }
 }
 
+// A drop of vomit (type 21) crossing a sample zombie's body is taken as a projection onto its skin, not
+// a world decal: it is rendered into the layer targets of the zombie's slot (27 + 7 x render-target slot
+// + layer), and the zombie is drawn through its layers at full alpha.
+TEST_F(ProcessTest, AVomitDropAcrossASampleZombieIsBakedIntoItsLayersAndDrawnOverItsBody) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    tHarnessZombie zombie;
+    for (int32_t asks = 0; ok && asks < 100 && !AskZombie(run, 0, &zombie); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    char drop[160];
+    std::snprintf(drop, sizeof(drop), "particledecalhit 21 %f %f %f %f %f %f 0.1\n", zombie.mX - 1.5f,
+                  zombie.mY + 1.0f, zombie.mZ, zombie.mX + 1.5f, zombie.mY + 1.0f, zombie.mZ);
+    // The frame the drop is handed over in is dumped: the bake is drawn in it.
+    const std::string folder = mFolder.File("dump");
+    std::filesystem::create_directories(folder);
+    ok = ok && zombie.mHealth > 0.0f && run.Send(drop + std::string("dumpframe ") + folder + "\n") &&
+         run.AwaitLog("[DECAL] particledecalhit 21: queued");
+    const std::string rendered = "[DECAL] layers: slot ";
+    const std::string drawn = "drawn over its model's surface: ";
+    ok = ok && run.AwaitLog(rendered) && run.AwaitLog(drawn) && run.AwaitLog("Dump complete.");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    std::stringstream text;
+    text << std::ifstream(folder + "/renderframedump_000.txt").rdbuf();
+    const std::string dump = text.str();
+    std::set<int> targets;
+    for (size_t at = output.find(rendered); at != std::string::npos; at = output.find(rendered, at + 1)) {
+        int slot = -1, layer = -1, target = -1, projections = 0;
+        if (std::sscanf(output.c_str() + at + rendered.size(), "%d layer %d rendered into target %d: %d projections",
+                        &slot, &layer, &target, &projections) != 4)
+            continue;
+        EXPECT_EQ(slot, 0) << "the first stained model takes the first slot";
+        EXPECT_TRUE(target == 27 + layer || target == 34 + layer) << target;
+        EXPECT_EQ(projections, 1);
+        targets.insert(target);
+    }
+    EXPECT_EQ(targets.size(), 7u) << "a zombie has every layer\n" << output;
+    // Each layer target holds the frame's draws: the clear, the projection in texture space.
+    for (const int target : targets) {
+        const std::string named = "RenderTarget " + std::to_string(target) + " ";
+        const size_t at = dump.find(named);
+        ASSERT_NE(at, std::string::npos) << named << "\n" << dump.substr(0, 2000);
+        int nodes = 0;
+        EXPECT_EQ(std::sscanf(dump.c_str() + dump.find(" : ", at) + 3, "%d sort nodes", &nodes), 1);
+        EXPECT_GE(nodes, 1) << named;
+    }
+    int layers = 0;
+    float alpha = 0.0f;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find(drawn) + drawn.size(), "%d layers at alpha %f", &layers, &alpha),
+              2);
+    EXPECT_EQ(layers, 7);
+    EXPECT_FLOAT_EQ(alpha, 1.0f);
+}
+
 // With "ForceCustomZombieFaceDecal" on, the near sample zombies in the main view draw through the
 // skinned decal layers: an empty slot whose head layer shows the world texture of the face decal type
 // (forced to 6 by the settings reader), found in the decals' shared texture set.
@@ -4369,7 +4424,8 @@ TEST_F(ProcessTest, TheDirectorRunsTheMainMenuModeAndADoorUseCutsToTheFixedCamer
 // (four a second) and once the action is let go the player stands. The sample casual idle, which
 // plays again after the shot, lets go of the gun. The shot goes out as "GunShotFired"; the gun stores it
 // and its next update starts the bullet, which flies along the gun's aim into a sample zombie set there
-// and is collected as one hit; each bullet takes one round from the clip.
+// and is collected as one hit; each bullet takes one round from the clip and one use of the gun's
+// durability.
 TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
@@ -4389,16 +4445,17 @@ TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
     // The gun's aim while it is held, and a sample zombie four metres along it.
     struct tGun {
         int32_t mAmmunition = -1, mShots = -1;
-        float mLastShot = 0.0f;
+        float mLastShot = 0.0f, mDurability = -1.0f;
         COORD3 mMuzzle{0.0f, 0.0f, 0.0f}, mAim{0.0f, 0.0f, 0.0f};
     };
     auto readGun = [&run, &gunLine](tGun* gun) {
         const std::string log = run.Log();
         const size_t at = log.rfind(gunLine);
         return at != std::string::npos &&
-               std::sscanf(log.c_str() + at + gunLine.size(), "%d, last shot %f, shots %d, muzzle %f %f %f, aim %f %f %f",
+               std::sscanf(log.c_str() + at + gunLine.size(),
+                           "%d, last shot %f, shots %d, muzzle %f %f %f, aim %f %f %f, durability %f",
                            &gun->mAmmunition, &gun->mLastShot, &gun->mShots, &gun->mMuzzle.x, &gun->mMuzzle.y,
-                           &gun->mMuzzle.z, &gun->mAim.x, &gun->mAim.y, &gun->mAim.z) == 9;
+                           &gun->mMuzzle.z, &gun->mAim.x, &gun->mAim.y, &gun->mAim.z, &gun->mDurability) == 10;
     };
     tGun aimed;
     const bool aiming = held && SendUntil(run, "getgun SamplePistol\n", [&readGun, &aimed]() {
@@ -4451,6 +4508,9 @@ TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
     EXPECT_TRUE(landed) << output;
     ASSERT_TRUE(counted) << output;
     EXPECT_EQ(after.mAmmunition, 12 - after.mShots) << output;
+    // Each of the player's shots wore the gun by one use.
+    EXPECT_GT(aimed.mDurability, 0.0f) << output;
+    EXPECT_FLOAT_EQ(aimed.mDurability - after.mDurability, static_cast<float>(after.mShots)) << output;
     // The first bullet struck the zombie (a hit at the start), and no bullet is collected twice.
     int32_t hits = -1;
     EXPECT_EQ(std::sscanf(output.c_str() + output.find(started) + started.size(), "%d", &hits), 1) << output;
@@ -4746,6 +4806,30 @@ TEST_F(ProcessTest, TheSampleSurvivorsHaveTheirPersistentRecords) {
     ASSERT_TRUE(ok) << output;
     EXPECT_TRUE(first) << output;
     EXPECT_TRUE(second) << output;
+}
+
+// ---- The NPC party in the running sample level ----
+
+// The sample survivor spawned by the interpreter joins the party through the party event's add
+// (prejoined, its activity untouched), becomes a full member by its join request for player 0, and
+// then takes player 0's go-to command: activity 2 ("GotoPoint"). Read back through "getparty".
+TEST_F(ProcessTest, TheSampleSurvivorJoinsThePartyAndTakesTheGoToCommand) {
+    cHarnessRun run(*this, 1200);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\nspawnnpc 0 SampleSurvivor 1 0.5 5\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
+    const bool added = ok && SendUntilLogged(run, "partyevent 2 SampleSurvivor\ngetparty\n",
+                                             "[PARTY] party:1,SampleSurvivor,1,0\n");
+    const bool joined = added && SendUntilLogged(run, "partyevent 1 SampleSurvivor\ngetparty\n",
+                                                 "[PARTY] party:1,SampleSurvivor,0,0\n");
+    const bool sent =
+        joined && SendUntilLogged(run, "partygoto 3 0 5\ngetparty\n", "[PARTY] party:1,SampleSurvivor,0,2\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(added) << output;
+    EXPECT_TRUE(joined) << output;
+    EXPECT_TRUE(sent) << output;
 }
 
 // ---- The vehicle logic in the running sample level ----
@@ -5737,6 +5821,43 @@ TEST_F(ProcessTest, ADartStuckInASampleZombiePaysItsPrestigeWhenTheZombieIsStruc
     ASSERT_TRUE(read) << replies;
     EXPECT_GE(points, 40);
     EXPECT_EQ(output.find(paid), output.rfind(paid)) << "one payment for the one blow\n" << output;
+}
+
+// A sample spike stuck in a sample zombie ("stickzombieprop") bleeds it each frame it stays: the zombie's
+// health runs down until the spike's last blow kills it.
+TEST_F(ProcessTest, ASpikeStuckInASampleZombieBleedsItToDeath) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    tHarnessZombie first;
+    bool found = false;
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        found = AskZombie(run, 0, &first);
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    char spawn[96];
+    std::snprintf(spawn, sizeof(spawn), "spawnprop SampleSpike %f %f %f\n", first.mX - 1.0f, first.mY + 1.0f, first.mZ);
+    bool spike = found && first.mHealth > 0.0f && run.Send(spawn);
+    for (int32_t asks = 0; found && asks < 100 && !(spike = HasProp(run, "SampleSpike")); ++asks)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::string replies;
+    const bool stuck = spike && AwaitZombieCommand(run, "stickzombieprop 0 SampleSpike 10\n", &replies);
+    // Health falls while the spike stays; at none the zombie is dead.
+    std::vector<float> health;
+    tHarnessZombie now;
+    for (int32_t asks = 0; stuck && asks < 100; ++asks) {
+        if (AskZombie(run, 0, &now)) {
+            health.push_back(now.mHealth);
+            if (now.mHealth <= 0.0f) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(stuck) << replies << output;
+    ASSERT_GE(health.size(), 2u) << output;
+    EXPECT_LT(health.front(), first.mHealth) << output;
+    for (size_t i = 1; i < health.size(); ++i) EXPECT_LE(health[i], health[i - 1]) << i;
+    EXPECT_LE(health.back(), 0.0f) << output;
 }
 
 // "startminigame 8" in the sample's minigame arena: the wheelbarrow finds its four gates and its scoring
@@ -7645,7 +7766,9 @@ TEST_F(ProcessTest, TheFrontEndPlaysTheTitleCinematicAndLeavingItEndsIt) {
 
 // Played through the harness over running gameplay, the sample cinematic carries a copy of the sample
 // crate on its prop rig's first slot ("getproprig"), fades the picture to black and back ("getcinematic"
-// reads the vignette's radius and alpha) and sends its title card's event to the front end.
+// reads the vignette's radius and alpha) and sends its title card's event to the front end. A point light
+// rides the same bone ("getproprigfx"), a knock plays where the crate is, and for their windows the first
+// zone's barrel is hidden and its crate fades ("getzoneinstance"), both given back after.
 TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsItsTitleCard) {
     UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\n");
     cHarnessRun run(*this, 3000);
@@ -7662,6 +7785,11 @@ TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsIt
     std::vector<float> rig;
     std::string rigText;
     float firstX = -1.0f, lastX = -1.0f;
+    std::vector<float> fx;
+    float firstLightX = -1.0f, lastLightX = -1.0f;
+    std::vector<float> barrel, crate;
+    bool barrelHidden = false;
+    float lowestCrateAlpha = 2.0f;
     for (int32_t asks = 0; ok && asks < 600 && !back; ++asks) {
         ok = run.AskValues(ok, replies, "getcinematic\n", "cinematic:", values) && values.size() == 10;
         if (!ok) break;
@@ -7673,6 +7801,19 @@ TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsIt
             if (firstX < 0.0f) firstX = rig[1];
             lastX = rig[1];
         }
+        // The light on the same bone.
+        ok = ok && run.AskValues(ok, replies, "getproprigfx\n", "proprigfx:", fx) && fx.size() == 8;
+        if (ok && fx[0] >= 0.0f) {
+            if (firstLightX < 0.0f) firstLightX = fx[1];
+            lastLightX = fx[1];
+        }
+        // The first zone's barrel hidden and its crate faded for their windows.
+        ok = ok && run.AskValues(ok, replies, "getzoneinstance barrel_01\n", "zoneinstance:", barrel) &&
+             barrel.size() == 4;
+        ok = ok && run.AskValues(ok, replies, "getzoneinstance crate_01\n", "zoneinstance:", crate) &&
+             crate.size() == 4;
+        if (ok && barrel[2] == 1.0f) barrelHidden = true;
+        if (ok && crate[3] >= 0.0f && crate[3] < lowestCrateAlpha) lowestCrateAlpha = crate[3];
     }
     ok = ok && run.AwaitLog("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n");
     const std::string& output = run.Output();
@@ -7689,6 +7830,16 @@ TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsIt
         << output;
     EXPECT_LT(output.find("[CINEMATIC] Front-end event CinematicTitleCardStart_variation1 12\n"),
               output.find("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n"));
+    // The point light follows the bone as the crate does.
+    EXPECT_GE(firstLightX, 0.0f) << output;
+    EXPECT_GT(lastLightX, firstLightX + 0.5f) << output;
+    // The barrel is shown again and the crate opaque once their windows are over.
+    EXPECT_TRUE(barrelHidden) << output;
+    EXPECT_EQ(barrel.size() == 4 ? barrel[2] : -1.0f, 0.0f) << output;
+    EXPECT_LT(lowestCrateAlpha, 0.9f) << output;
+    EXPECT_EQ(crate.size() == 4 ? crate[3] : -1.0f, 1.0f) << output;
+    // The knock plays from the sound's archive where the crate is.
+    EXPECT_NE(output.find("[CINEMATIC] Sound crate_knock.sfx of sample.big at "), std::string::npos) << output;
 }
 
 // The title cinematic's exclusive start saves the main menu's lighting and its end gives it back. While

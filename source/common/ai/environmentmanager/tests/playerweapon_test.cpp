@@ -1,7 +1,8 @@
 // The player weapon base: pending activation, the filter bits of activation, pick-up and hiding, the
 // helicopter weapons' zombie attraction, linked props and tipping, the item queries, break pieces, the
-// health of a consumable, the animation bank switch, the breakable category, release with a stand-in
-// and the bounce of a free projectile off an actor.
+// health of a consumable, the animation bank switch, the breakable category, release with a stand-in,
+// the bounce of a free projectile off an actor, the stick rules, the bleeding of a stuck zombie and the
+// linked props of a save or a peer.
 #include "source/common/ai/environmentmanager/playerweapon.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,16 @@
 #include <vector>
 
 #include "library/physicslib/common/physicsobject.h"
+#include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/hitservices.h"
 #include "source/common/ai/gameservices/itemslotservices.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/ai/tests/lonezombie.h"
+#include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
@@ -25,6 +30,7 @@
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -679,6 +685,282 @@ TEST_F(PlayerWeaponTest, HitProcessingReadsTheImpactDamageAndTheSpecialGroupOfTh
     EXPECT_FALSE(hits.IsSpecialWeapon(plank));
     EXPECT_FALSE(hits.GetImpactDamage(nullptr, &damage));
     EXPECT_FALSE(hits.IsSpecialWeapon(nullptr));
+}
+
+}  // namespace
+
+// ---- Stuck in zombies ----
+
+namespace {
+
+struct tSent {
+    int32_t mType;
+    int32_t mBone, mSide;
+    COORD3 mOffset;
+};
+
+// The zombie's skeleton, and what the weapon sends and hits, recorded.
+class cStickServices : public cGameObjectServices {
+public:
+    int32_t GetZombieBoneCount(const cZombieInfo&) override { return 40; }
+    void Broadcast(cDynamicProp&, cBroadcastEvent& event) override {
+        tSent sent{event.mBroadcastType, -1, -1, COORD3(0.0f, 0.0f, 0.0f)};
+        if (event.mBroadcastType == cAttachPropToZombieBroadcastEvent::TYPE) {
+            auto& attach = static_cast<cAttachPropToZombieBroadcastEvent&>(event);
+            sent.mBone = attach.mBoneAttachedTo;
+            sent.mSide = attach.mWeaponStuckInZombieLocatorInstance;
+            sent.mOffset = attach.mTranslation;
+        }
+        mSent.push_back(sent);
+    }
+    bool ProcessHit(cDynamicProp&, tHitInfo& hit) override {
+        mHits.push_back(hit);
+        return true;
+    }
+    std::vector<tSent> mSent;
+    std::vector<tHitInfo> mHits;
+};
+
+class PlayerWeaponStick : public PlayerWeaponTest {
+protected:
+    void SetUp() override {
+        PlayerWeaponTest::SetUp();
+        SetGameObjectServices(&mStickServices);
+    }
+    void TearDown() override {
+        SetGameObjectServices(nullptr);
+        PlayerWeaponTest::TearDown();
+    }
+    cPlayerWeapon* MakeSticking(const char* name, int32_t mode, bool enemies, int32_t bone, float bleed = 0.0f,
+                                bool popOff = false) {
+        mItems.push_back(MakeItem<cPlayerWeaponItem>(name));
+        mSticks.push_back(MakeItem<cAttachedToZombieInfoItem>("Stick"));
+        cAttachedToZombieInfoItem& stick = *mSticks.back();
+        stick.mPositionToStickTo = mode;
+        stick.mStickableToEnemy = enemies;
+        stick.mOnlyStickToBone = bone;
+        stick.mDamagePerSecond = bleed;
+        stick.mShouldPopOffZombie = popOff;
+        mItems.back()->AddChild(&stick);
+        mItems.back()->Finalise();
+        return MakeWeapon(mItems.back().get());
+    }
+
+    cStickServices mStickServices;
+    testsupport::cLoneZombie mZombie;
+    std::vector<std::unique_ptr<cAttachedToZombieInfoItem>> mSticks;
+};
+
+TEST_F(PlayerWeaponStick, AWeaponSticksOnlyWhereItsItemItsFlightAndTheZombieLetIt) {
+    enum eHow { RESTING, THROWN, SWUNG };
+    struct tCase {
+        const char* mWhat;
+        const char* mName;
+        int32_t mMode;
+        bool mEnemies;
+        int32_t mItemBone, mBody;
+        eHow mHow;
+        float mZombieHeading;
+        COORD3 mDirection;
+        int32_t mBone;
+        bool mHeadless;
+        int32_t mExpectedBone, mExpectedSide;  // bone -1: no stick
+        float mExpectedOffsetX;
+    };
+    const COORD3 forward(0.0f, 0.0f, 1.0f), back(0.0f, 0.0f, -1.0f);
+    const int32_t looter = BODYTYPE_LOOTER;
+    const tCase cases[] = {
+        {"thrown into an ordinary zombie", "Knife", 0, false, 30, 0, THROWN, 0.0f, back, 10, false, 10, 0, 0.0f},
+        {"swung into an ordinary zombie", "Knife", 0, false, 30, 0, SWUNG, 0.0f, back, 10, false, 10, 0, 0.0f},
+        {"swung into a looter", "Knife", 0, false, 30, looter, SWUNG, 0.0f, back, 10, false, -1, 0, 0.0f},
+        {"thrown into a looter without the flag", "Knife", 0, false, 30, looter, THROWN, 0.0f, back, 10, false, -1, 0,
+         0.0f},
+        {"lying still", "Knife", 0, false, 30, 0, RESTING, 0.0f, back, 10, false, -1, 0, 0.0f},
+        {"an enemy body without the flag", "Knife", 0, false, 30, 23, THROWN, 0.0f, back, 10, false, -1, 0, 0.0f},
+        {"an enemy body with the flag", "Knife", 0, true, 30, 23, RESTING, 0.0f, back, 10, false, 10, 0, 0.0f},
+        {"sides: into the back", "Knife", 2, false, 30, 0, THROWN, 0.0f, forward, 10, false, 10, 1, 0.0f},
+        {"sides: into the front", "Knife", 2, false, 30, 0, THROWN, 0.0f, back, 10, false, 10, 0, 0.0f},
+        {"bounds: on the bound", "Knife", 3, false, 30, 0, THROWN, -2.0943952f, back, 10, false, -1, 0, 0.0f},
+        {"bounds: off the bound", "Knife", 3, false, 30, 0, THROWN, -1.0f, back, 10, false, 10, 0, 0.0f},
+        {"the item's own bone", "Knife", 0, false, 12, 0, THROWN, 0.0f, back, 10, false, 12, 0, 0.0f},
+        {"a bone the skeleton has not", "Knife", 0, false, 30, 0, THROWN, 0.0f, back, 50, false, -1, 0, 0.0f},
+        {"the bone bits beyond six", "Knife", 0, false, 30, 0, THROWN, 0.0f, back, 64 + 10, false, 10, 0, 0.0f},
+        {"the head of a headless zombie", "Knife", 0, false, 30, 0, THROWN, 0.0f, back, 15, true, -1, 0, 0.0f},
+        {"the head of a whole zombie", "Knife", 0, false, 30, 0, THROWN, 0.0f, back, 15, false, 15, 0, 0.0f},
+        {"a pylon", "Pylon", 0, false, 30, 0, THROWN, 0.0f, back, 10, false, 10, 0, 0.04f},
+        {"a pylon on body 14", "Pylon", 0, false, 30, 14, THROWN, 0.0f, back, 10, false, 10, 0, 0.05f},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        cPlayerWeapon* weapon = MakeSticking(c.mName, c.mMode, c.mEnemies, c.mItemBone);
+        ASSERT_NE(weapon, nullptr);
+        cGameActor attacker(&mWorld.Scene());
+        if (c.mHow == SWUNG) weapon->mParentLink.mParent.SetActor(&attacker);
+        if (c.mHow == THROWN) weapon->GetOwner()->mFlightBits |= 0x1;
+        mZombie.mBodyType = c.mBody;
+        mZombie.SetHeading(c.mZombieHeading);
+        mZombie.mRemovedLimbs = c.mHeadless ? 1 : 0;
+        mStickServices.mSent.clear();
+        cPlayerWeapon::tStickContact contact;
+        contact.mDirection = c.mDirection;
+        contact.mBone = c.mBone;
+        const bool stuck = weapon->TryStickInZombie(&mZombie, &attacker, contact);
+        EXPECT_EQ(stuck, c.mExpectedBone >= 0);
+        if (stuck) {
+            ASSERT_EQ(mStickServices.mSent.size(), 1u);
+            EXPECT_EQ(mStickServices.mSent[0].mType, cAttachPropToZombieBroadcastEvent::TYPE);
+            EXPECT_EQ(mStickServices.mSent[0].mBone, c.mExpectedBone);
+            EXPECT_EQ(mStickServices.mSent[0].mSide, c.mExpectedSide);
+            EXPECT_FLOAT_EQ(mStickServices.mSent[0].mOffset.x, c.mExpectedOffsetX);
+        } else {
+            EXPECT_TRUE(mStickServices.mSent.empty());
+        }
+        weapon->mParentLink.mParent.Clear();
+    }
+    ReleaseWorld();
+}
+
+TEST_F(PlayerWeaponStick, AStuckWeaponBleedsItsZombieAndKillsItWithOneAmbientHit) {
+    struct tCase {
+        const char* mWhat;
+        int32_t mBody;
+        int32_t mOwner;  // the zombie's owning player; the test scene's local player is 0
+        bool mPopOff;
+        int32_t mHits, mDetaches;
+    };
+    const tCase cases[] = {
+        {"a local zombie", 0, 0, false, 1, 0},
+        {"a shared zombie with the kill event", 0, 4, true, 1, 1},
+        {"a zombie another machine runs", 0, 2, false, 0, 0},
+        {"an enemy body", 23, 0, false, 0, 0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        cPlayerWeapon* weapon = MakeSticking("Knife", 0, false, 30, 10.0f, c.mPopOff);
+        ASSERT_NE(weapon, nullptr);
+        mZombie.mBodyType = c.mBody;
+        mZombie.SetOwner(c.mOwner);
+        mZombie.mHealth = 5.0f;
+        mStickServices.mHits.clear();
+        mStickServices.mSent.clear();
+        weapon->BleedStuckZombie(&mZombie, 0.25f);
+        EXPECT_TRUE(mStickServices.mHits.empty()) << "still alive after 0.25 s";
+        weapon->BleedStuckZombie(&mZombie, 0.25f);
+        ASSERT_EQ(static_cast<int32_t>(mStickServices.mHits.size()), c.mHits);
+        EXPECT_EQ(static_cast<int32_t>(mStickServices.mSent.size()), c.mDetaches);
+        if (c.mHits == 0) continue;
+        const tHitInfo& hit = mStickServices.mHits[0];
+        EXPECT_EQ(hit.mVictimZombie, &mZombie);
+        EXPECT_FLOAT_EQ(hit.mDamage, 100.0f);
+        EXPECT_EQ(hit.mAttackType, 30);
+        EXPECT_EQ(hit.mReaction, 50);
+        EXPECT_EQ(hit.mDeathReaction, 50);
+        EXPECT_EQ(hit.mLevelTargetFlag, c.mPopOff);
+        if (c.mDetaches > 0) EXPECT_EQ(mStickServices.mSent[0].mType, cDetachPropFromZombieBroadcastEvent::TYPE);
+    }
+    ReleaseWorld();
+}
+
+TEST_F(PlayerWeaponTest, TheLinkedPropsTravelAsThreeIdsAndOnlyOtherPropsOfTheSceneAreLinked) {
+    cPlayerWeapon* weapon = MakeNamed("Knife");
+    cPlayerWeapon* child = MakeNamed("KnifeChild");
+    cDynamicProp* partner = MakePlainProp(COORD3(0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(weapon != nullptr && child != nullptr && partner != nullptr);
+    int32_t id = 700;
+    for (cDynamicProp* prop : {weapon->GetOwner(), child->GetOwner(), partner}) prop->mTransform->mInstanceId = ++id;
+    uint8_t buffer[256] = {};
+    uint32_t written = 0;
+    {
+        cAIMemoryStream writing(buffer, sizeof(buffer), false);
+        ASSERT_TRUE(weapon->SerializeChildren(writing, written, 0));
+    }
+    ASSERT_GE(written, 12u);
+    auto word = [&](uint32_t at) {
+        return static_cast<int32_t>(buffer[at] | buffer[at + 1] << 8 | buffer[at + 2] << 16 | buffer[at + 3] << 24);
+    };
+    for (uint32_t at = written - 12; at < written; at += 4) EXPECT_EQ(word(at), -1) << "no links";
+    auto put = [&](uint32_t at, int32_t id) {
+        for (int32_t i = 0; i < 4; ++i) buffer[at + i] = static_cast<uint8_t>(static_cast<uint32_t>(id) >> (8 * i));
+    };
+    struct tCase {
+        const char* mWhat;
+        int32_t mChild, mPartner, mParent;
+        bool mLinked;
+    };
+    const int32_t self = weapon->GetOwner()->GetInstanceId();
+    const tCase cases[] = {
+        {"the weapon itself", self, self, self, false},
+        {"no prop", 0x7FFF0, 0x7FFF1, 0x7FFF2, false},
+        {"other props", child->GetOwner()->GetInstanceId(), partner->GetInstanceId(), -1, true},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        put(written - 12, c.mChild);
+        put(written - 8, c.mPartner);
+        put(written - 4, c.mParent);
+        cAIMemoryStream reading(buffer, written, true);
+        uint32_t cursor = 0;
+        ASSERT_TRUE(weapon->SerializeChildren(reading, cursor, 0));
+        EXPECT_EQ(cursor, written);
+        EXPECT_EQ(weapon->GetLinkedPropB(), c.mLinked ? child->GetOwner() : nullptr);
+        EXPECT_EQ(weapon->GetHeldProp(), c.mLinked ? partner : nullptr);
+        EXPECT_EQ(weapon->GetLinkedPropA(), nullptr);
+        // The child's own partner is the weapon's partner.
+        if (c.mLinked) EXPECT_EQ(child->GetHeldProp(), partner);
+    }
+    ReleaseWorld();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerWeaponTest, APartnerLeavesItsRecordToItsParentAndAPeersActiveStateActivates) {
+    cPlayerWeapon* weapon = MakeNamed("Knife");
+    cPlayerWeapon* parent = MakeNamed("KnifeParent");
+    cPlayerWeapon* partner = MakeNamed("KnifePartner");
+    ASSERT_TRUE(weapon != nullptr && parent != nullptr && partner != nullptr);
+    weapon->GetOwner()->mDurability = 7.0f;
+    parent->GetOwner()->mDurability = 3.0f;
+    struct tCase {
+        const char* mWhat;
+        bool mParent, mPartner, mParentListsWeapon;
+        float mReported;  // -1: nothing reported
+    };
+    const tCase cases[] = {
+        {"no links", false, false, false, 7.0f},
+        {"a parent alone", true, false, false, 7.0f},
+        {"a parent and a partner", true, true, false, 3.0f},
+        {"the parent's partner", true, false, true, -1.0f},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        weapon->SetLinkedPropA(c.mParent ? parent->GetOwner() : nullptr);
+        weapon->SetHeldProp(c.mPartner ? partner->GetOwner() : nullptr);
+        parent->SetHeldProp(c.mParentListsWeapon ? weapon->GetOwner() : nullptr);
+        cDynamicPropExtension::tNetworkInfo out;
+        out.mHealth = -1.0f;
+        weapon->FillNetworkInfo(out);
+        EXPECT_FLOAT_EQ(out.mHealth, c.mReported);
+    }
+    // Two weapons naming each other as parent and partner report without going round.
+    weapon->SetLinkedPropA(parent->GetOwner());
+    weapon->SetHeldProp(partner->GetOwner());
+    parent->SetLinkedPropA(weapon->GetOwner());
+    parent->SetHeldProp(partner->GetOwner());
+    cDynamicPropExtension::tNetworkInfo out;
+    weapon->FillNetworkInfo(out);
+    EXPECT_FLOAT_EQ(out.mHealth, 3.0f);
+
+    cPlayerWeapon* idle = MakeNamed("Knife");
+    ASSERT_FALSE(idle->IsActiveWeapon());
+    cDynamicPropExtension::tNetworkInfo active;
+    idle->FillNetworkInfo(active);
+    EXPECT_FALSE(active.mActive);
+    active.mActive = true;
+    EXPECT_TRUE(idle->ApplyNetworkInfo(active));
+    EXPECT_TRUE(idle->IsActiveWeapon());
+    ReleaseWorld();
 }
 
 }  // namespace

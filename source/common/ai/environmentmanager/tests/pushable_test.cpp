@@ -941,9 +941,9 @@ TEST_F(PushableTest, TheRiderTravelsAsAnInteractionEventThatMustNameThisPropAndA
         pushable.GetOwner()->mTransform->mInstanceId = c.mPropId;
         ASSERT_TRUE(pushable.SerializeChildren(writer, cursor, 0)) << c.mName;
         const uint32_t written = cursor;
-        // The two flags, the event when carried, then the portable prop's record (its children's count
-        // byte and four words).
-        EXPECT_EQ(written, c.mCarry ? 2u + 8u + 17u : 2u + 17u) << c.mName;
+        // The two flags, the event when carried, then the player weapon's record: the portable prop's
+        // (its children's count byte and four words) and its three linked prop ids.
+        EXPECT_EQ(written, c.mCarry ? 2u + 8u + 17u + 12u : 2u + 17u + 12u) << c.mName;
         pushable.GetOwner()->mTransform->mInstanceId = 0x321;
         rider.mZombieIndex = 5;
         mServices.mZombieIndex = 5;

@@ -48,7 +48,7 @@ cSurvivorItem* cNPCAISurvivorLogic::SurvivorItemOf(const cGameActor* actor) cons
 bool cNPCAISurvivorLogic::IsWaitingPartyMember(const cGameActor* actor) const {
     const cNPCPartyManager* party = actor != nullptr ? PartyOf(SceneFor(*actor)) : nullptr;
     const tPartyMemberRecord* record = party != nullptr ? party->FindMember(actor) : nullptr;
-    return record != nullptr && record->mWaiting;
+    return record != nullptr && record->mRemoteLeftBehind != 0;
 }
 
 // ---- The move step ----

@@ -927,18 +927,20 @@ TEST_F(AutoVardoSteps, TheWalkToAMemberInTroubleStopsAtAnEmptiedEntry) {
     mLogic.GoToFollowerInTrouble(*mPlayer, command);
     EXPECT_EQ(mLogic.mDestination, COORD3(7.0f, 0.0f, 0.0f));
 
+    // A member left behind keeps its entry without an actor.
     first->SetSpawnCharacter(character.get());
-    ASSERT_TRUE(party.RemoveMemberByNameHash(HashName("Gone")));
+    ASSERT_TRUE(party.LeaveBehind(1, 7));
     mLogic.mDestination = COORD3(1.0f, 0.0f, 1.0f);
     mLogic.GoToFollowerInTrouble(*mPlayer, command);
     EXPECT_EQ(mLogic.mDestination, COORD3(1.0f, 0.0f, 1.0f));
     first->SetSpawnCharacter(nullptr);
+    ASSERT_TRUE(party.RemoveMemberByNameHash(HashName("Gone")));
 
     grabbed->GetStatusInfo().mGrappled = false;
     ASSERT_TRUE(party.AddMember(first));
     EXPECT_FALSE(mLogic.GoToFollowerInTrouble(*mPlayer, command)) << "nobody in trouble";
     // A flagged member is walked to.
-    party.SetMemberFlag(2, true);
+    party.SetMemberFlag(1, true);
     mLogic.GoToFlaggedFollower(*mPlayer, command);
     EXPECT_EQ(mLogic.mDestination, COORD3(7.0f, 0.0f, 0.0f));
 }

@@ -2,17 +2,22 @@
 // machines of a session; a stored shot fires once, with all its pellets, on the gun's next update; a second shot before then and a shot while a reload is due are refused; the item's
 // counts are bounded and the clip either wraps or asks for a reload; no free bullet still counts the
 // shot; a removed prop leaves the gun's record; and the "GunShotFired" handler drops a shot that names no gun or carries ends that are not
-// numbers or lie too far apart.
+// numbers or lie too far apart; a shot sounds once and is heard flying by only near the listener, the
+// ricochet sounds stay loaded while the prop asks for them, only a player's own shot wears the gun, and a
+// gun's linked props written on one machine link the same props on the other.
 #include "source/common/ai/environmentmanager/launchers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -20,6 +25,7 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
@@ -233,6 +239,91 @@ TEST_F(GunTest, ARemovedPropLeavesTheRecordsHitsAndTheLastHitTakesItsPlace) {
 
 using gametest::cTwoSceneSession;
 
+// The listener stands where a test puts it.
+class cListenerServices : public cPlayerWeaponServices {
+public:
+    COORD3 GetListenerPosition() override { return mListener; }
+    COORD3 mListener{0.0f, 0.0f, 0.0f};
+};
+
+TEST_F(GunTest, AShotSoundsOnceAndItsBulletIsHeardOnlyPassingNearTheListener) {
+    struct tCase {
+        const char* mWhat;
+        COORD3 mListener;
+        int32_t mFlyBys;
+    };
+    // The shot runs from (0, 1, 0) to (0, 1, 50).
+    const tCase cases[] = {
+        {"beside the line halfway", COORD3(1.0f, 1.0f, 25.0f), 1},
+        {"too far to the side", COORD3(3.0f, 1.0f, 25.0f), 0},
+        {"behind the muzzle", COORD3(0.0f, 1.0f, -1.0f), 0},
+        {"past the end", COORD3(0.0f, 1.0f, 60.0f), 0},
+    };
+    cListenerServices listener;
+    SetPlayerWeaponServices(&listener);
+    cAudioManager& audio = cAudioManager::Instance();
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        cGun* gun = MakeGun(8, 64, false);
+        ASSERT_NE(gun, nullptr);
+        listener.mListener = c.mListener;
+        audio.ClearPostedEvents();
+        ASSERT_TRUE(Shoot(*gun));
+        gun->Update(1.0f / 30.0f);
+        int32_t shots = 0, flyBys = 0;
+        for (int32_t i = 0; i < audio.GetPostedEventCount(); ++i) {
+            const std::string kind = audio.GetPostedEvent(i)->GetKind();
+            shots += kind == "Shot" ? 1 : 0;
+            flyBys += kind == "BulletBy" ? 1 : 0;
+        }
+        EXPECT_EQ(shots, 1) << "eight pellets, one shot sound";
+        EXPECT_EQ(flyBys, c.mFlyBys) << "one fly-by test a shot";
+        Environment().ResetBullets();
+    }
+    SetPlayerWeaponServices(nullptr);
+}
+
+TEST_F(GunTest, ThePropsFlagsKeepTheRicochetSoundsLoadedWhileBothAreSet) {
+    cGun* gun = MakeGun(1, 12, false);
+    ASSERT_NE(gun, nullptr);
+    cAudioManager& audio = cAudioManager::Instance();
+    const int32_t before = audio.GetPropAudioUsers(cGun::RICOCHET_BANK);
+    tPropTransform& record = *gun->GetOwner()->mTransform;
+    // The prop's own update sets 0x10 once it stands; 0x20 is the prop's to give.
+    const uint32_t steps[] = {0, 0x20, 0x20, 0};
+    const bool loaded[] = {false, true, true, false};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        record.mFlag2 = (record.mFlag2 & ~cGun::FLAG2_RICOCHETS) | steps[i];
+        gun->Update(1.0f / 30.0f);
+        ASSERT_NE(record.mFlag2 & 0x10, 0u);
+        EXPECT_EQ(gun->IsRicochetBankLoaded(), loaded[i]) << i;
+        EXPECT_EQ(audio.GetPropAudioUsers(cGun::RICOCHET_BANK), before + (loaded[i] ? 1 : 0)) << i;
+    }
+}
+
+TEST_F(GunTest, OnlyALocalPlayersOwnShotWearsTheGunAndTheHUDShowsThePlayersWear) {
+    struct tCase {
+        const char* mWhat;
+        bool mHeld, mGunship;
+        bool mUsesDurability, mWears;
+    };
+    const tCase cases[] = {
+        {"a player's gun", true, false, true, true},
+        {"a gunship's gun nobody holds", false, true, false, false},
+        {"a gunship's gun in a player's hands", true, true, false, false},
+        {"a gun nobody holds", false, false, false, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        cGun* gun = MakeGun(1, 12, false, c.mGunship);
+        ASSERT_NE(gun, nullptr);
+        if (c.mHeld) gun->mParentLink.mParent.SetActor(mPlayer);
+        EXPECT_EQ(gun->UsesDurability(), c.mUsesDurability);
+        EXPECT_EQ(gun->ShotWearsGun(), c.mWears);
+        gun->mParentLink.mParent.Clear();
+    }
+}
+
 TEST(GunTwoMachines, AShotSentOnOneMachineFiresTheSameBulletOnBoth) {
     const bool ownFactory = cGameObjectFactory::Instance() == nullptr;
     if (ownFactory) cGameObjectFactory::CreateInstance();
@@ -292,6 +383,57 @@ TEST(GunTwoMachines, AShotSentOnOneMachineFiresTheSameBulletOnBoth) {
         }
         EXPECT_FLOAT_EQ(flight[cTwoSceneSession::HOST], flight[cTwoSceneSession::CLIENT]);
         EXPECT_GT(flight[cTwoSceneSession::HOST], 0.0f);
+        for (int32_t machine : machines) session.As(machine, [&] { environment(machine).DestroyAllObjects(); });
+    }
+    if (ownFactory) cGameObjectFactory::DestroyInstance();
+}
+
+TEST(GunTwoMachines, AGunsLinkedPropsWrittenOnOneMachineLinkTheSamePropsOnTheOther) {
+    const bool ownFactory = cGameObjectFactory::Instance() == nullptr;
+    if (ownFactory) cGameObjectFactory::CreateInstance();
+    {
+        cTwoSceneSession session;
+        const int32_t machines[] = {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT};
+        auto item = testsupport::MakeItem<cFirearmItem>("TestLinkedGun");
+        auto environment = [&session](int32_t machine) -> cEnvironmentManager& {
+            return *session.Scene(machine).GetAIManager()->GetEnvironmentManager();
+        };
+        // The gun, its child and its partner, made alike with the same ids on both machines.
+        constexpr int32_t NUM_PROPS = 3;
+        cDynamicProp* props[2][NUM_PROPS] = {};
+        for (int32_t machine : machines) {
+            session.As(machine, [&] {
+                environment(machine).Init();
+                for (int32_t i = 0; i < NUM_PROPS; ++i) {
+                    tDynamicPropParams params;
+                    params.mName = "TestLinkedGun";
+                    params.mItem = item.get();
+                    props[machine][i] = environment(machine).CreateDynamicProp(params);
+                    if (props[machine][i] != nullptr) props[machine][i]->mTransform->mInstanceId = 0x500 + i;
+                }
+            });
+            for (cDynamicProp* prop : props[machine]) ASSERT_TRUE(prop != nullptr && prop->GetExtension() != nullptr);
+        }
+        auto gunOf = [&props](int32_t machine) { return props[machine][0]->GetExtension()->AsGun(); };
+        ASSERT_NE(gunOf(cTwoSceneSession::HOST), nullptr);
+        gunOf(cTwoSceneSession::HOST)->SetLinkedPropB(props[cTwoSceneSession::HOST][1]);
+        gunOf(cTwoSceneSession::HOST)->SetHeldProp(props[cTwoSceneSession::HOST][2]);
+        uint8_t bytes[128] = {};
+        uint32_t written = 0;
+        session.As(cTwoSceneSession::HOST, [&] {
+            cAIMemoryStream writing(bytes, sizeof(bytes), false);
+            EXPECT_TRUE(gunOf(cTwoSceneSession::HOST)->SerializeChildren(writing, written, 0));
+        });
+        session.As(cTwoSceneSession::CLIENT, [&] {
+            cAIMemoryStream reading(bytes, written, true);
+            uint32_t cursor = 0;
+            EXPECT_TRUE(gunOf(cTwoSceneSession::CLIENT)->SerializeChildren(reading, cursor, 0));
+            EXPECT_EQ(cursor, written);
+        });
+        cGun* client = gunOf(cTwoSceneSession::CLIENT);
+        EXPECT_EQ(client->GetLinkedPropB(), props[cTwoSceneSession::CLIENT][1]);
+        EXPECT_EQ(client->GetHeldProp(), props[cTwoSceneSession::CLIENT][2]);
+        EXPECT_EQ(client->GetLinkedPropA(), nullptr);
         for (int32_t machine : machines) session.As(machine, [&] { environment(machine).DestroyAllObjects(); });
     }
     if (ownFactory) cGameObjectFactory::DestroyInstance();

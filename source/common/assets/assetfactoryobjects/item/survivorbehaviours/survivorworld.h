@@ -94,28 +94,24 @@ public:
     virtual cProp* GetHeldProp(const cGameActor* actor);
     // Anything in the actor's hold slots.
     virtual bool HoldsAnything(const cGameActor* actor);
-    // neutral until combat
     virtual bool IsGun(const cProp* prop) {
         (void)prop;
         return false;
     }
     // A prop that counts as a weapon in a player's hands.
-    // neutral until combat
     virtual bool CountsAsWeapon(const cProp* prop) {
         (void)prop;
         return false;
     }
-    // neutral until combat
     virtual float GetRateOfFire(const cProp* prop) {
         (void)prop;
         return 0.0f;
     }
-    // neutral until combat
     virtual bool HasAmmunition(const cProp* prop) {
         (void)prop;
         return false;
     }
-    virtual void ResetReload(cProp* prop) { (void)prop; }  // neutral until combat
+    virtual void ResetReload(cProp* prop) { (void)prop; }
     virtual float GetPropHealth(const cProp* prop) {
         (void)prop;
         return 0.0f;
@@ -136,7 +132,6 @@ public:
         return tLineOfFireHit();
     }
     // Fills the shot record of a shot of the NPC's weapon.
-    // neutral until combat
     virtual void FillShot(cGunShotFiredBroadcastEvent& event, cGameActor* npc, cProp* weapon) {
         (void)event;
         (void)npc;
