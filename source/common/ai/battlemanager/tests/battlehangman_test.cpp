@@ -2,6 +2,8 @@
 // the noose from its first registration to its end or suspension and keeps it above the ground, follows
 // the registered boss's noose grapple, reshapes the hits between the boss and the players, and performs
 // the disarm its event carries (on both machines of a session too).
+#include "source/common/ai/battlemanager/battlehangman.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +16,6 @@
 #include "library/physicslib/common/particlechainobject.h"
 #include "library/renderlib/common/boneslots.h"
 #include "source/common/ai/aimanager.h"
-#include "source/common/ai/battlemanager/battlehangman.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -48,7 +49,8 @@ std::vector<tSent>& Sent() {
 }
 void RecordSent(cScene*, const cBroadcastEvent& event) {
     tSent sent{event.mBroadcastType, -1, COORD3(0.0f, 0.0f, 0.0f), false};
-    if (const auto* detach = dynamic_cast<const cPlayerAttachToObjectDataBroadcastEvent*>(&event)) sent.mState = detach->mState;
+    if (const auto* detach = dynamic_cast<const cPlayerAttachToObjectDataBroadcastEvent*>(&event))
+        sent.mState = detach->mState;
     if (const auto* disarm = dynamic_cast<const cHangmanDisarmBroadcastEvent*>(&event)) {
         sent.mImpulse = disarm->mImpulseVelocity;
         sent.mWithImpulse = disarm->mPlayEffect;
@@ -239,15 +241,24 @@ TEST_F(BattleHangmanTest, TheHitRulesBetweenTheBossAndThePlayers) {
         bool mDisarmed;
     } cases[] = {
         {"an object on the boss", &player, boss, thrown, 0, NOTHING, true, 0, 0, 20.0f, false, true, false, 36, false},
-        {"the boss's grapple hit on a batsman", boss, &player, nullptr, 4, BAT, true, 0, 0, 0.0f, false, false, false, 36, true},
-        {"the boss's grapple hit on a crate carrier", boss, &player, nullptr, 4, CRATE, true, 0, 0, 20.0f, true, false, false, 36, false},
-        {"the boss's grapple hit on empty hands", boss, &player, nullptr, 4, NOTHING, true, 0, 0, 20.0f, true, false, false, 36, false},
-        {"the boss's other hit on a batsman", boss, &player, nullptr, 3, BAT, true, 0, 0, 20.0f, true, false, false, 36, false},
-        {"a counted player hit on the boss", &player, boss, nullptr, 7, NOTHING, true, 0, 0, 20.0f, true, false, false, 7, false},
-        {"a repeated player hit on the boss", &player, boss, nullptr, 7, NOTHING, false, 0, 0, 20.0f, true, false, false, 36, false},
-        {"an NPC's grapple hit on a boss hit twice", &npc, boss, nullptr, 4, NOTHING, true, 2, 0, 20.0f, false, false, false, 36, false},
-        {"an NPC's grapple hit on a boss hit once", &npc, boss, nullptr, 4, NOTHING, true, 1, 0, 20.0f, true, false, false, 36, false},
-        {"the boss on a victim in state 480", boss, &player, nullptr, 3, NOTHING, true, 0, 480, 10.0f, false, false, true, 36, false},
+        {"the boss's grapple hit on a batsman", boss, &player, nullptr, 4, BAT, true, 0, 0, 0.0f, false, false, false,
+         36, true},
+        {"the boss's grapple hit on a crate carrier", boss, &player, nullptr, 4, CRATE, true, 0, 0, 20.0f, true, false,
+         false, 36, false},
+        {"the boss's grapple hit on empty hands", boss, &player, nullptr, 4, NOTHING, true, 0, 0, 20.0f, true, false,
+         false, 36, false},
+        {"the boss's other hit on a batsman", boss, &player, nullptr, 3, BAT, true, 0, 0, 20.0f, true, false, false, 36,
+         false},
+        {"a counted player hit on the boss", &player, boss, nullptr, 7, NOTHING, true, 0, 0, 20.0f, true, false, false,
+         7, false},
+        {"a repeated player hit on the boss", &player, boss, nullptr, 7, NOTHING, false, 0, 0, 20.0f, true, false,
+         false, 36, false},
+        {"an NPC's grapple hit on a boss hit twice", &npc, boss, nullptr, 4, NOTHING, true, 2, 0, 20.0f, false, false,
+         false, 36, false},
+        {"an NPC's grapple hit on a boss hit once", &npc, boss, nullptr, 4, NOTHING, true, 1, 0, 20.0f, true, false,
+         false, 36, false},
+        {"the boss on a victim in state 480", boss, &player, nullptr, 3, NOTHING, true, 0, 480, 10.0f, false, false,
+         true, 36, false},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mWhat);
