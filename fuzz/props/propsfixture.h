@@ -347,7 +347,7 @@ public:
     }
     ~cLauncherVehicleRig() { Clear(); }
     // The queue empty again, so every input starts alike.
-    void Clear() { mVehicle->mProjectileQueue.SetChild(nullptr); }
+    void Clear() { mVehicle->mProjectileQueue.SetCurrent(nullptr); }
     cWeaponizedVehicle& Vehicle() { return *mVehicle; }
     cDynamicProp* Rocket() { return mRocket; }
 

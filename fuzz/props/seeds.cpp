@@ -240,7 +240,7 @@ bool WriteHugeConfigure(const std::string& path) {
 // A launcher queue as the vehicle writes it: empty, and holding its rocket.
 bool WriteLauncherQueue(const std::string& path, fuzzprops::cPropsWorld& world, bool loaded) {
     fuzzprops::cLauncherVehicleRig rig(world.Manager());
-    if (loaded) rig.Vehicle().mProjectileQueue.SetChild(rig.Rocket());
+    if (loaded) rig.Vehicle().mProjectileQueue.SetCurrent(rig.Rocket());
     uint8_t buffer[16] = {};
     cAIMemoryStream stream(buffer, sizeof(buffer), false);
     uint32_t cursor = 0;

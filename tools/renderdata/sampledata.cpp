@@ -750,6 +750,17 @@ tModelFile SharedPropModel(const char* texture) {
     return model;
 }
 
+// The effects archive is the particle system's source of effect definitions: it carries the sample
+// effects as its effect records, one entry each.
+tModelFile EffectsModel(const char* texture) {
+    tModelFile model = SharedPropModel(texture);
+    for (const tParticleEffectFile& effect : SampleParticleFile().mEffects) {
+        model.mSceneRecords.push_back({effect.mName, modelarchive::SCENE_PARTICLE_EFFECT});
+        model.mEntries.push_back({effect.mName, ParticleEffectRecord(effect), false});
+    }
+    return model;
+}
+
 // The one-part skeleton rows that are not characters: a root and the node it carries (the camera's
 // eye, the prop's attachment, the stage's mark).
 tModelFile OnePartSkeleton(const char* row) {
@@ -769,8 +780,7 @@ tModelFile OnePartSkeleton(const char* row) {
 const char* const SAMPLE_WEAPON_BANKS[] = {"SamplePlank",  "SampleNailedPlank",     "SampleFirework",
                                            "SampleBarrel", "SampleExplosiveBarrel", "SampleCart",
                                            "SampleBall",   "TeddyBearSentryGun",    "AirHorn",
-                                           "SampleDart",
-                                           "SampleSpike"};
+                                           "SampleDart",   "SampleSpike",           "SampleLauncher"};
 
 // An archive of one entry.
 bool WriteArchive(const std::string& path, const char* name, tBytes bytes) {
@@ -790,7 +800,10 @@ tModelFile SampleOnePartSkeleton(const char* row) { return OnePartSkeleton(row);
 // survivor bank).
 bool WriteSharedSampleAssets(const std::string& root) {
     for (const tSharedProp& prop : SAMPLE_SHARED_PROPS) {
-        if (prop.mModel != nullptr && !WriteModelFile(root + "/" + prop.mModel, SharedPropModel(prop.mTexture)))
+        const bool effects = prop.mModel != nullptr && std::string(prop.mModel) == "data/models/effects.big";
+        if (prop.mModel != nullptr &&
+            !WriteModelFile(root + "/" + prop.mModel,
+                            effects ? EffectsModel(prop.mTexture) : SharedPropModel(prop.mTexture)))
             return false;
         std::vector<tNamedImage> textures{SolidTexture(prop.mTexture, prop.mColour)};
         // The effects set is the decals' shared texture set too.

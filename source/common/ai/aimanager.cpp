@@ -39,6 +39,7 @@
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/achievementmanager/achievementmanager.h"
+#include "source/common/storage/gamedata.h"
 #include "source/common/ai/missiontimerdisplay/missiontimerdisplay.h"
 #include "source/common/ai/moralemanager/moralemanager.h"
 #include "source/common/ai/npcai/npcai.h"
@@ -809,6 +810,9 @@ void cAIManager::WriteDebugText(int32_t viewKind) {
     for (cAIInterface* listener = mListeners; listener; listener = listener->mNext) {
         listener->DebugText(viewKind, &cursor, 0.012192148f);
     }
+    // The achievement manager is the process's, outside the listeners: its collection display.
+    const cGameData* data = cGameData::Instance();
+    cAchievementManager::DrawCollectionDebug(data != nullptr ? data->GetTracker() : nullptr);
 }
 
 void cAIManager::ShutdownLevelManagers() {

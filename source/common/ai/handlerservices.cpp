@@ -50,9 +50,12 @@ bool cHandlerServices::IsPortableItem(const cDynamicProp* prop) {
     return prop && AsItem<cPortableItem>(prop->mItemDef) != nullptr;
 }
 
-bool cHandlerServices::LaunchFromGun(cDynamicProp* prop, int32_t, const tProjectileInfo&) {
+bool cHandlerServices::LaunchFromGun(cDynamicProp* prop, int32_t nextInstanceId, const tProjectileInfo& info) {
     cDynamicPropExtension* extension = prop ? prop->GetExtension() : nullptr;
-    return extension && extension->AsProjectileLaunchingGun() != nullptr;
+    cProjectileLaunchingGun* gun = extension ? extension->AsProjectileLaunchingGun() : nullptr;
+    if (!gun) return false;
+    gun->Launch(info, nextInstanceId);
+    return true;
 }
 
 void cHandlerServices::RequestVehicleFlip(cDynamicProp* prop) {
@@ -60,11 +63,11 @@ void cHandlerServices::RequestVehicleFlip(cDynamicProp* prop) {
     if (cVehicle* vehicle = extension ? extension->AsVehicle() : nullptr) vehicle->RequestRighting();
 }
 
-bool cHandlerServices::LaunchFromLauncher(cDynamicProp* prop, int32_t, const tProjectileInfo&) {
+bool cHandlerServices::LaunchFromLauncher(cDynamicProp* prop, int32_t nextInstanceId, const tProjectileInfo& info) {
     cDynamicPropExtension* extension = prop ? prop->GetExtension() : nullptr;
     cProjectileLauncher* launcher = extension ? extension->AsProjectileLauncher() : nullptr;
     if (!launcher) return false;
-    launcher->NoteShot();
+    launcher->Launch(info, nextInstanceId);
     return true;
 }
 

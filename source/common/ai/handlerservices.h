@@ -12,6 +12,7 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/aiinterface.h"
 #include "source/common/ai/avmanager/avevent.h"
+#include "source/common/ai/weaponmanager/projectileinfo.h"
 #include "source/common/core/broadcastevents.h"
 
 class cAIManager;
@@ -54,17 +55,6 @@ enum class ePropExtension : int32_t {
     BASIC_MOBILE,
     CARRIED_OBJECT,
     COMBO_STATION,
-};
-
-// A projectile launch: who launches, and where and how the projectile leaves.
-struct tProjectileInfo {
-    cGameActor* mActor = nullptr;
-    COORD3 mPosition{0.0f, 0.0f, 0.0f};
-    QUAT mRotation;
-    COORD3 mVelocity{0.0f, 0.0f, 0.0f};
-    COORD3 mSpin{0.0f, 0.0f, 0.0f};
-    COORD3 mTarget{0.0f, 0.0f, 0.0f};
-    void Init() { *this = tProjectileInfo{}; }
 };
 
 // A trigger volume made at run time, as the creation event describes it.
@@ -315,7 +305,7 @@ public:
     virtual void RunPropOpCode(cDynamicProp*, int32_t) {}
     virtual void ThrowPropFromActor(cGameActor*, cDynamicProp*, float) {}
     // Launchers of projectiles, tried in this order; false when the prop has no such object.
-    // A projectile-launching gun and a launcher take the shot (a launcher counts it down).
+    // A projectile-launching gun and a launcher launch their queued projectile.
     virtual bool LaunchFromGun(cDynamicProp* prop, int32_t, const tProjectileInfo&);
     virtual bool LaunchFromLauncher(cDynamicProp* prop, int32_t, const tProjectileInfo&);
     // The vehicle weapons' projectiles belong to combat (13).

@@ -5,6 +5,7 @@
 
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/interface/bossminigameinterface.h"
+#include "source/common/ai/interface/kcminigameinterface.h"
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/core/calltrace.h"
 
@@ -39,6 +40,8 @@ bool CreatePlayerInterfaceObjects(cScene* scene, cPlayerInterfaceObject* objects
                 objects[i] = new (MAP_AI, 0, MEM_PERM) cPlayerInterface(scene);
             else if (i == BOSS_MINIGAME_OBJECT_INDEX)
                 objects[i] = new (MAP_AI, 0, MEM_PERM) cBossMinigameInterface();
+            else if (i == KC_MINIGAME_OBJECT_INDEX)
+                objects[i] = new (MAP_AI, 0, MEM_PERM) cKCMinigameInterface();
             else
                 objects[i] = new (MAP_AI, 0, MEM_PERM) cPlayerInterfaceObject(i);
         }

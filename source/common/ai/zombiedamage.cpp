@@ -12,6 +12,7 @@
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -199,6 +200,13 @@ void cZombieHitServices::OnZombiePropContact(cZombieInfo& zombie, const void* ow
 void cZombieHitServices::OnPropHitZombie(cProp* prop, cZombieInfo& zombie, const COORD3& point) {
     cAIManager* ai = AIOf(zombie);
     if (ai != nullptr) ai->OnNotify155(prop, &zombie, reinterpret_cast<tAIWord>(&point));
+}
+
+void cZombieHitServices::OnPushedObjectHit(cZombieInfo& zombie, const tZombiePushableContact& pushable) {
+    cAIManager* ai = AIOf(zombie);
+    cPrestigePointsManager* prestige = ai != nullptr ? ai->GetPrestigePointsManager() : nullptr;
+    const cProp* object = pushable.mPushable != nullptr ? pushable.mPushable->GetOwner() : pushable.mSource;
+    if (prestige != nullptr) prestige->OnPushedObjectHitZombie(pushable.mDriver, object, &zombie, zombie.mHealth);
 }
 
 void cZombieHitServices::TellVehicleHit(const tZombieVehicleContact& vehicle, tHitInfo& hit) {
@@ -481,6 +489,7 @@ bool cZombieInfo::OnPushableContact(const tZombiePushableContact& pushable, cons
     hit.mImpactDirection = direction;
     hit.mHitMagnitude = impulse;
     services.ProcessHit(*this, hit);
+    services.OnPushedObjectHit(*this, pushable);
     if (pushable.mDriverAlive) RumbleDriver(*pushable.mDriver, running ? PUSHABLE_RUN_RUMBLE : PUSHABLE_RUMBLE);
     return true;
 }

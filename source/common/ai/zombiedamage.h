@@ -244,6 +244,8 @@ public:
     // The AI events a prop contact raises: the contact list's reaction ran, and a prop's blow ended.
     virtual void OnZombiePropContact(cZombieInfo& zombie, const void* owner, int32_t value, const COORD3& point);
     virtual void OnPropHitZombie(cProp* prop, cZombieInfo& zombie, const COORD3& point);
+    // A pushed object has struck the zombie: the prestige manager records it for the kill.
+    virtual void OnPushedObjectHit(cZombieInfo& zombie, const tZombiePushableContact& pushable);
     // The 50 points of a vehicle-launch kill.
     virtual void AwardPoints(cZombieInfo&, int32_t /*points*/) {}  // neutral until missions
     // Whether the zombie is among this frame's picks of the low-frequency pool: its zombie manager's

@@ -709,6 +709,9 @@ void LogTestBossState(const char* name) {
           static_cast<double>(mover.mTarget.z), mover.mArrived ? 1 : 0, mover.mStuck ? 1 : 0,
           static_cast<double>(stuckFor), plan.mCount, plan.mCursor, plan.mFinished ? " finished" : "",
           mover.mPathRequests, bosses ? bosses->GetSearchCount() : 0, logic ? logic->GetExecuteCount() : -1);
+    // The locomotion definition the mover chose last, from the kind's definition file: its chooser id.
+    const tBossLocoDef* loco = mover.GetCurrentLocoDef();
+    dbLog("[BOSS] %s locomotion: locodef %d, id %d\n", name, mover.mCurrentLocoDef, loco != nullptr ? loco->mId : -1);
     // What the boss's sight and clearance tests find in the physics world: the local player seen
     // (-1 without one) and the room two metres to each side.
     const cGameActor* player = scene ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
@@ -750,6 +753,26 @@ bool KillTestNPC(const char* name) {
     npc->GetStatusInfo().SetHealth(0.0f);
     goals->RequestGoalDead({}, __FILE__, __LINE__);
     dbLog("[ACTOR] NPC %s killed\n", name);
+    return true;
+}
+
+// "hitnpc <name> <damage>": the local player's blow on the NPC of that name, sent as the game's
+// actor-hit event, so every listener of a player's blow on an NPC hears it.
+bool HitTestNPC(const char* name, float damage) {
+    cScene* scene = GameScene();
+    cBroadcastManager* broadcasts = GameBroadcasts();
+    cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+    cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
+    cGameActor* player = scene ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    if (!npc || !player || !broadcasts || !(damage >= 0.0f)) return false;
+    constexpr int32_t TEST_HIT_KIND = 3;
+    cActorHitActorBroadcastEvent hit;
+    hit.mAttacker = player;
+    hit.mVictim = npc;
+    hit.mAttackType = TEST_HIT_KIND;
+    hit.mDamage = damage;
+    hit.mContactPoint = npc->GetPosition();
+    broadcasts->Broadcast(hit, __FILE__, __LINE__);
     return true;
 }
 
@@ -1700,6 +1723,37 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
               words[1], gun->mTotalAmmunition, gun->mLastShotTime, gun->GetShotCount(), ray.mStart.x, ray.mStart.y,
               ray.mStart.z, gun->mAimDirection.x, gun->mAimDirection.y, gun->mAimDirection.z,
               prop->mDurability);
+        return true;
+    }
+    if (Is(command, "getlauncher") && count >= 2) {
+        // "getlauncher <prop>": the launcher's projectiles left and the id of the one queued (-1 for none).
+        cDynamicProp* prop = FindDynamicProp(words[1]);
+        cDynamicPropExtension* behaviour = prop ? prop->GetExtension() : nullptr;
+        const cProjectileLauncher* launcher = behaviour ? behaviour->AsProjectileLauncher() : nullptr;
+        if (!launcher) {
+            SendError("launcher not found");
+            return true;
+        }
+        const cDynamicProp* queued = launcher->mQueue.GetCurrent();
+        dbLog("[WEAPONS] Launcher %s: %d left, queued %d, ready %d\n", words[1], launcher->GetAmmunition(),
+              queued ? queued->GetInstanceId() : -1, launcher->mQueue.CanLaunch() ? 1 : 0);
+        return true;
+    }
+    if (Is(command, "triggerweapon") && count >= 2) {
+        // "triggerweapon <player>": the player's held weapon fires as an attack that triggers it does.
+        int32_t index = -1;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        cDynamicProp* held = player ? player->GetStatusInfo().GetHeldObject() : nullptr;
+        cDynamicPropExtension* behaviour = held ? held->GetExtension() : nullptr;
+        cPlayerWeapon* weapon = behaviour ? behaviour->AsPlayerWeapon() : nullptr;
+        if (!weapon) {
+            SendError("weapon not found");
+            return true;
+        }
+        tAttackInfo attack;
+        attack.mTriggerWeapon = true;
+        weapon->FireAttack(player, attack);
+        dbLog("[WEAPONS] Player %d triggers %s\n", index, held->GetName());
         return true;
     }
     if (Is(command, "weaponaim") && count >= 2) {
@@ -3397,6 +3451,9 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             SendError("boss not found");
     } else if (Is(command, "killnpc") && count >= 2) {
         if (!KillTestNPC(words[1])) SendError("npc not found");
+    } else if (Is(command, "hitnpc") && count >= 3) {
+        float damage = 0.0f;
+        if (!ParseFloat(words[2], &damage) || !HitTestNPC(words[1], damage)) SendError("npc not found");
     } else if (Is(command, "getnpcdeath") && count >= 2) {
         LogTestNPCDeath(words[1]);
     } else if (Is(command, "getnpcstatus") && count >= 2) {

@@ -24,6 +24,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/gameservices.h"
 #include "source/common/ai/interface/bossminigameinterface.h"
+#include "source/common/ai/interface/kcminigameinterface.h"
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/playerinterface.h"
@@ -868,4 +869,8 @@ cPlayerTargetFinder* cScene::GetTargetFinder() const {
 
 cBossMinigameInterface* cScene::GetBossMinigameInterface() const {
     return static_cast<cBossMinigameInterface*>(mPlayerInterface[BOSS_MINIGAME_OBJECT_INDEX]);
+}
+
+cKCMinigameInterface* cScene::GetKCMinigameInterface() const {
+    return static_cast<cKCMinigameInterface*>(mPlayerInterface[KC_MINIGAME_OBJECT_INDEX]);
 }

@@ -34,6 +34,7 @@ class cGameActor;
 class cPlayerInterfaceObject;
 class cPlayerInterface;
 class cBossMinigameInterface;
+class cKCMinigameInterface;
 class cPlayerTargetFinder;
 class cLightingManager;
 class cParticleLighting;
@@ -308,6 +309,7 @@ public:
     cPlayerTargetFinder* GetTargetFinder() const;
     // The player-interface object that drives the boss battles' button minigame.
     cBossMinigameInterface* GetBossMinigameInterface() const;
+    cKCMinigameInterface* GetKCMinigameInterface() const;
     // The debug rays and points the ejection and clearance steps record.
     cDebugMarkerList& GetDebugMarkers() { return mDebugMarkers; }
 

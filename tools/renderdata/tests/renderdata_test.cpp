@@ -441,29 +441,33 @@ TEST(RenderSampleData, ThePokerBankHoldsTheSeatedAnimations) {
     for (const char* name : SAMPLE_POKER_ANIMATIONS) EXPECT_NE(fullBody.GetFileDataByName(name, &size), nullptr) << name;
 }
 
-TEST(RenderSampleData, TheParticleFileLoadsEveryEffectWithTheMissingEffectFirst) {
+TEST(RenderSampleData, TheParticleFileAndTheEffectsArchiveLoadEveryEffectWithTheMissingEffectFirst) {
     testsupport::cTempFolder folder;
     ASSERT_TRUE(WriteSampleData(folder.Path()));
-    tBytes image = ReadAll(folder.File(SAMPLE_PARTICLE_FILE_PATH));
-    cBigFile archive;
-    ASSERT_TRUE(archive.SetBuffer("sample.qzp", image.data(), image.size(), false, false));
-    int32_t count = 0;
-    cParticleEffect* effects = LoadParticleEffects(archive, &count);
-    ASSERT_NE(effects, nullptr);
     const tParticleFile sample = SampleParticleFile();
-    ASSERT_EQ(count, static_cast<int32_t>(sample.mEffects.size()));
-    EXPECT_STREQ(effects[0].mName, "missing_effect");
-    for (int32_t i = 0; i < count; ++i) {
-        EXPECT_EQ(effects[i].mName, sample.mEffects[i].mName);
-        EXPECT_EQ(effects[i].mNumEmitters, static_cast<int32_t>(sample.mEffects[i].mEmitters.size()));
-        EXPECT_GT(effects[i].mParticleLife, 0.0f);
-        EXPECT_GT(effects[i].mBurstLength, 0);
+    // The effects archive, a model the game loads at start, carries the same records among its meshes.
+    for (const char* path : {SAMPLE_PARTICLE_FILE_PATH, "data/models/effects.big"}) {
+        SCOPED_TRACE(path);
+        tBytes image = ReadAll(folder.File(path));
+        cBigFile archive;
+        ASSERT_TRUE(archive.SetBuffer(path, image.data(), image.size(), false, false));
+        int32_t count = 0;
+        cParticleEffect* effects = LoadParticleEffects(archive, &count);
+        ASSERT_NE(effects, nullptr);
+        ASSERT_EQ(count, static_cast<int32_t>(sample.mEffects.size()));
+        EXPECT_STREQ(effects[0].mName, "missing_effect");
+        for (int32_t i = 0; i < count; ++i) {
+            EXPECT_EQ(effects[i].mName, sample.mEffects[i].mName);
+            EXPECT_EQ(effects[i].mNumEmitters, static_cast<int32_t>(sample.mEffects[i].mEmitters.size()));
+            EXPECT_GT(effects[i].mParticleLife, 0.0f);
+            EXPECT_GT(effects[i].mBurstLength, 0);
+        }
+        // Point, box, ring and line emitters, in that order.
+        const uint8_t shapes[] = {particlefile::SHAPE_POINT, particlefile::SHAPE_BOX, particlefile::SHAPE_RING,
+                                  particlefile::SHAPE_LINE};
+        for (int32_t i = 0; i < 4 && i < count; ++i) EXPECT_EQ(effects[i].mEmitters[0].mShapeType, shapes[i]);
+        DestroyParticleEffects(effects);
     }
-    // Point, box, ring and line emitters, in that order.
-    const uint8_t shapes[] = {particlefile::SHAPE_POINT, particlefile::SHAPE_BOX, particlefile::SHAPE_RING,
-                              particlefile::SHAPE_LINE};
-    for (int32_t i = 0; i < 4 && i < count; ++i) EXPECT_EQ(effects[i].mEmitters[0].mShapeType, shapes[i]);
-    DestroyParticleEffects(effects);
     // Every texture an emitter names is in the sample data: one of the system textures the render object
     // loads at start, found by its name, or another file, loaded by its path.
     const std::vector<std::string> systemTextures = {"missing", "trans100", "trans50", "trans25", "trans12", "trans0"};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/core/config.h"
 #include "source/common/storage/playerdatatracker.h"
@@ -107,6 +108,39 @@ void cAchievementManager::FormatCollectionLines(const int32_t (&counts)[NUM_COLL
         std::snprintf(lines[n], sizeof(lines[n]), LINES[n].mFormat, counts[n], LINES[n].mCapacity);
     std::snprintf(lines[NUM_COLLECTION_LINES], sizeof(lines[NUM_COLLECTION_LINES]), "Last:  %s",
                   last != nullptr ? last : "");
+}
+
+bool gCollectionDebug = false;
+
+void cAchievementManager::CountCollections(const cPlayerDataTracker& tracker, int32_t (&counts)[NUM_COLLECTION_LINES]) {
+    const cPlayerDataTracker::tLifetimeStatistics& lists = tracker.mStatistics;
+    auto front = [](const auto& list) {
+        int32_t count = 0;
+        for (const int32_t entry : list) {
+            if (entry == 0) break;
+            ++count;
+        }
+        return count;
+    };
+    const int32_t all[NUM_COLLECTION_LINES] = {front(lists.mGroup1),       front(lists.mGroup2),       front(lists.mGroup3),
+                                               front(lists.mGroup4),       front(lists.mGroup5),       front(lists.mGroup6),
+                                               front(lists.mGroup7),       front(lists.mGroup8First),  front(lists.mGroup8Second),
+                                               front(lists.mGroup9),       front(lists.mGroup11)};
+    std::copy(std::begin(all), std::end(all), std::begin(counts));
+}
+
+void cAchievementManager::DrawCollectionDebug(const cPlayerDataTracker* tracker) {
+    cDebugRender* render = gCollectionDebug && tracker != nullptr ? GetDebugRender() : nullptr;
+    if (render == nullptr) return;
+    int32_t counts[NUM_COLLECTION_LINES] = {};
+    CountCollections(*tracker, counts);
+    char lines[NUM_COLLECTION_LINES + 1][64];
+    FormatCollectionLines(counts, nullptr, lines);
+    for (int32_t n = 0; n < NUM_COLLECTION_LINES; ++n)
+        render->DrawText(COLLECTION_X, COLLECTION_Y + COLLECTION_STEP * static_cast<float>(n), 1.0f, 1.0f, 1.0f, 1.0f,
+                         lines[n], 0.0f, false, 1.0f);
+    render->DrawText(COLLECTION_X, COLLECTION_LAST_Y, 1.0f, 1.0f, 1.0f, 1.0f, lines[NUM_COLLECTION_LINES], 0.0f, false,
+                     1.0f);
 }
 
 bool cAchievementManager::HasAchievement(int32_t id) const {

@@ -8,6 +8,9 @@
 
 class cPlayerDataTracker;
 
+// The debug switch of the collection display.
+extern bool gCollectionDebug;
+
 // What the periodic check reads of the local player's progress and of the game around it.
 struct tAchievementProgress {
     int32_t mMaskedZombiesNearby = 0;
@@ -101,6 +104,12 @@ public:
     static constexpr int32_t NUM_COLLECTION_LINES = 11;
     static void FormatCollectionLines(const int32_t (&counts)[NUM_COLLECTION_LINES], const char* last,
                                       char (&lines)[NUM_COLLECTION_LINES + 1][64]);
+    // The filled entries at the front of each of the record's collection lists, in the display's order:
+    // counting stops at the first empty entry or at the list's end.
+    static void CountCollections(const cPlayerDataTracker& tracker, int32_t (&counts)[NUM_COLLECTION_LINES]);
+    // The collection display, drawn while its debug switch is on. The record names no last collected
+    // item, so its line shows none.
+    static void DrawCollectionDebug(const cPlayerDataTracker* tracker);
 
 private:
     cAchievementManager() { ClearCardCategories(); }

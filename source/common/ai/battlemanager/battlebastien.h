@@ -1,10 +1,35 @@
-// The battle of the players against Bastien. Its own rules grow here; until then it runs on the battle interface's
-// defaults: it is started, loads its file, waits for its registered bosses and ends with them.
+// The battle of the players against Bastien (index 0): the chef in its first boss slot, the seven props
+// of his kitchen by name, the flag he sets while he stands in his retreat pose, and the end of his
+// grapple's minigame, which it hands to his logic's block. The rest runs on the battle interface's
+// defaults: it is started, loads its file, waits for its registered boss and ends with him.
 #pragma once
+
+#include <cstdint>
 
 #include "source/common/ai/battlemanager/battleinterface.h"
 
+class cBossNode;
+
 class cBattleBastien : public cBattleInterface {
 public:
+    static constexpr int32_t INDEX = 0;
+    static constexpr const char* BOSS_NAME = "boss_chef";
+    static constexpr int32_t NUM_PROPS = 7;
+    static constexpr int32_t GRAPPLE_FOOD_PROP = 6;
+    static const char* const PROP_NAMES[NUM_PROPS];
+
     explicit cBattleBastien(const tBattleRecord& record);
+
+    void RegisterBosses() override;
+    void OnStart() override { mRetreated = false; }
+    // The boss minigame ended (3 broken free, 4 held): the chef's grapple phase takes the mode.
+    void OnBossGrappleEnd(tAIWord player, tAIWord boss, tAIWord mode) override;
+
+    // The kitchen prop of the slot, null outside 0 to 6 or when it is not in the world.
+    cDynamicProp* GetProp(int32_t slot) const { return slot >= 0 && slot < NUM_PROPS ? GetWeapon(slot) : nullptr; }
+    // A boss node's index in the loaded node list and back; -1 and null for none.
+    int32_t NodeIndexOf(const void* levelNode) const;
+    const cBossNode* NodeAt(int32_t index) const;
+
+    bool mRetreated = false;
 };

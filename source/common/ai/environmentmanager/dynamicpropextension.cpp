@@ -377,3 +377,8 @@ cKCTrain* GameObjectAsKCTrain(const cDynamicProp* object) {
     cDynamicPropExtension* behaviour = object != nullptr ? object->GetExtension() : nullptr;
     return behaviour != nullptr ? behaviour->AsKCTrain() : nullptr;
 }
+
+const cPrestigePointInfoItem* cDynamicPropExtension::GetPrestigeRule() const {
+    const cBaseItem* item = mOwnerProp != nullptr ? mOwnerProp->mItemDef : nullptr;
+    return item != nullptr ? item->GetPrestigeRule() : nullptr;
+}

@@ -20,7 +20,7 @@ class cPropNetState;
 struct tPropSendTracking;
 struct tPropSyncEntry;
 struct tPathRecord;
-struct tPrestigeRule;
+class cPrestigePointInfoItem;
 
 // The game object classes by type id, each with its type query, the name it reports and its direct
 // base among them (NONE: it derives from the extension base itself).
@@ -325,10 +325,10 @@ public:
     virtual tPathRecord* GetTrack() { return nullptr; }
     // The object the behaviour stands linked to (the combat code compares two props' links).
     virtual const void* GetLink() const { return nullptr; }
-    // What the behaviour answers as an object attached to another prop: a value, its prestige rules,
-    // its element record.
+    // What the behaviour answers as an object attached to another prop: a value, its prestige rules
+    // (those of its prop's item definition), its element record.
     virtual int32_t GetAttachedValue() const { return 0; }
-    virtual const tPrestigeRule* GetPrestigeRule() const { return nullptr; }
+    virtual const cPrestigePointInfoItem* GetPrestigeRule() const;
     virtual const tElementRecord* GetElementRecord() const { return nullptr; }
     // The three values of a prop's send information that travel to the peers' copies.
     struct tNetworkInfo {

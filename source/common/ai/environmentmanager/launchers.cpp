@@ -16,7 +16,16 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
+#include "library/physicslib/common/physicslib.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/thememanager/thememanager.h"
+#include "source/common/ai/weaponmanager/launchsolver.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
+#include "source/common/assets/assetfactoryobjects/item/infoitems.h"
+#include "source/common/assets/assetfactoryobjects/item/item_local.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/attackinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/storage/playerdatatracker.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
@@ -61,23 +70,74 @@ bool ReadCount(cSerializeStream& stream, uint32_t& cursor, int32_t& count, int32
 
 }  // namespace
 
-// ---- Child-prop link ----
+// ---- Launching ----
 
-void tChildPropLink::Load(uint32_t itemNameHash, int32_t count, int32_t ownerInstanceId) {
-    mAmmunition.mItemNameHash = itemNameHash;
-    mAmmunition.mCount = count;
-    mAmmunition.mCountLeft = count;
-    mAmmunition.mOwnerInstanceId = ownerInstanceId;
+namespace {
+
+constexpr const char* LAUNCHER_SOURCE = "ai/weaponmanager/projectile/projectilelauncher";
+constexpr const char* LAUNCHING_GUN_SOURCE = "ai/weaponmanager/gun/projectilelaunchinggun";
+constexpr float FALLBACK_GRAVITY_Y = -9.81f;
+
+cBroadcastManager* BroadcastsOf(const cDynamicProp* prop) {
+    cScene* scene = prop != nullptr ? prop->mScene : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
 }
 
-void tChildPropLink::DestroyChild() {
-    cDynamicProp* child = mChild.Get();
-    if (child != nullptr && child->GetEnvironment() != nullptr) child->GetEnvironment()->DestroyPropByPointer(child);
-    mChild.Clear();
+cWeaponManager* WeaponsOf(const cDynamicProp* prop) {
+    cScene* scene = prop != nullptr ? prop->mScene : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? static_cast<cWeaponManager*>(ai->GetMember(AI_MEMBER_WEAPON_MANAGER)) : nullptr;
 }
 
-bool tChildPropLink::Serialize(cSerializeStream& stream, uint32_t& cursor) {
-    return ReadCount(stream, cursor, mAmmunition.mCountLeft, mAmmunition.mCount, "tChildPropLink");
+COORD3 PositionOf(const cDynamicProp* prop) {
+    return prop != nullptr && prop->mTransform != nullptr ? prop->mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
+}
+
+bool IsZero(const COORD3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+
+float WorldGravityY() {
+    const COORD3 gravity = gLibPhysics != nullptr ? gLibPhysics->GetGravity() : COORD3(0.0f, 0.0f, 0.0f);
+    return gravity.y < 0.0f ? gravity.y : FALLBACK_GRAVITY_Y;
+}
+
+// The rotation whose +z runs along the direction with its +y as near the up axis as it can.
+QUAT LookRotation(const COORD3& direction, const COORD3& up) {
+    const COORD3 forward = Unit(direction);
+    if (forward.LengthSquared() <= 0.0f) return QUAT();
+    COORD3 side = Unit(Cross(up, forward));
+    if (side.LengthSquared() <= 0.0f) side = COORD3(1.0f, 0.0f, 0.0f);
+    const COORD3 top = Cross(forward, side);
+    return MATRIX44::FromAxes(side, top, forward, COORD3(0.0f, 0.0f, 0.0f)).ToQuat().GetNormalized();
+}
+
+void SendLaunch(cDynamicProp* launcher, cGameActor* shooter, int32_t nextId, const COORD3& position,
+                const QUAT& rotation, const COORD3& velocity, const COORD3& spin, const char* source, int32_t line) {
+    cBroadcastManager* broadcasts = BroadcastsOf(launcher);
+    if (broadcasts == nullptr) return;
+    cLaunchProjectileBroadcastEvent event;
+    event.Set(shooter, launcher, nextId, position, rotation, velocity, spin);
+    broadcasts->Broadcast(event, source, line);
+}
+
+}  // namespace
+
+void ProjectileLauncherFire(const tProjectileInfo& info, int32_t routingMode) {
+    cDynamicProp* projectile = info.mProjectile;
+    if (projectile == nullptr || info.mActor == nullptr) return;
+    if (!IsZero(info.mPosition)) projectile->SetPosition(info.mPosition);
+    if (!(info.mRotation == QUAT())) projectile->SetRotation(info.mRotation);
+    cBroadcastManager* broadcasts = BroadcastsOf(projectile);
+    if (broadcasts == nullptr) return;
+    cPropThrownBroadcastEvent thrown;
+    thrown.mRoutingMode = routingMode;
+    thrown.mThrower = tEventObjectRef{tEventObjectRef::KIND_ACTOR, info.mActor};
+    thrown.mProp = projectile;
+    thrown.mPosition = PositionOf(projectile);
+    thrown.mRotation = projectile->mTransform != nullptr ? projectile->mTransform->mRotation : QUAT();
+    thrown.mVelocity = info.mVelocity;
+    thrown.mSpin = info.mSpin;
+    broadcasts->Broadcast(thrown, LAUNCHER_SOURCE, __LINE__);
 }
 
 // ---- Projectile launchers ----
@@ -88,6 +148,10 @@ void cProjectileLauncher::Init() {
     mCamera.Reset();
     mLastFireTime = 0.0f;
     mSecondTime = 0.0f;
+    mFirePending = false;
+    mPendingShooter = tActorHandle();
+    mHasAttack = false;
+    mLeadEvent = nullptr;
     cPlayerWeapon::Init();
 }
 
@@ -98,10 +162,187 @@ const cBaseItem* cProjectileLauncher::SetItemDefinition(const cBaseItem* definit
 }
 
 void cProjectileLauncher::Equip(int32_t value) {
+    mQueueLoaded = true;
     if (mLauncherItem != nullptr)
-        mAmmunition.Load(HashName(mLauncherItem->mPropToThrow.GetText()), mLauncherItem->mNumberOfThrowables,
-                         mOwnerProp->GetInstanceId());
+        mQueue.Init(mOwnerProp->GetEnvironment(), mLauncherItem->mPropToThrow.GetText(),
+                    mLauncherItem->mNumberOfThrowables, mOwnerProp->GetInstanceId());
     cPlayerWeapon::Equip(value);
+}
+
+bool cProjectileLauncher::IsAnyItem(const int32_t* kinds, int32_t count) const {
+    for (int32_t i = 0; i < count; ++i)
+        if (IsItem(kinds[i])) return true;
+    return false;
+}
+
+void cProjectileLauncher::RequestFire(cGameActor* shooter, const tAttackInfo* attack) {
+    mFirePending = true;
+    mPendingShooter = tActorHandle::Of(shooter);
+    mHasAttack = attack != nullptr;
+    if (attack != nullptr) mAttack = *attack;
+    mLeadEvent = attack != nullptr && IsAnyItem(LEAD_ITEMS, 4) ? attack->mEvent : nullptr;
+}
+
+void cProjectileLauncher::Update(float seconds) {
+    cPlayerWeapon::Update(seconds);
+    cDynamicProp* launcher = GetOwner();
+    if (!mQueueLoaded && launcher != nullptr && launcher->CheckFlag2(tPropFlags::FLAG2_READY)) Equip(0);
+    const bool hidden = launcher == nullptr || launcher->IsHidden() != 0;
+    // The next projectile shows on the launcher a moment after a launch, once it is loaded.
+    if (mLauncherItem != nullptr && mLauncherItem->mAttachAndShowNextProjectile && !hidden &&
+        mShownProjectile.Get() == nullptr && (mQueue.IsUnlimited() || mQueue.GetRemaining() > 0) &&
+        GetClockSeconds() - mLastFireTime > SHOW_NEXT_SECONDS) {
+        cDynamicProp* next = mQueue.GetCurrent();
+        if (next != nullptr && next->CheckFlag2(tPropFlags::FLAG2_READY)) {
+            mShownProjectile = tPropHandle::Of(next);
+            mShownHidden = true;
+        }
+    }
+    if (mFirePending) {
+        mFirePending = false;
+        FireQueued(mPendingShooter.Get(), mHasAttack ? &mAttack : nullptr);
+    }
+    // The shown projectile sits on the launcher and is hidden and shown with it.
+    if (cDynamicProp* shown = mShownProjectile.Get()) {
+        if (launcher != nullptr && launcher->mTransform != nullptr) {
+            shown->SetPosition(launcher->mTransform->mPosition);
+            shown->SetRotation(launcher->mTransform->mRotation);
+        }
+        if (hidden != mShownHidden) {
+            shown->SetVisible(!hidden);
+            mShownHidden = hidden;
+        }
+    }
+}
+
+void cProjectileLauncher::OnPropRemoved(cDynamicProp* removed) {
+    cPlayerWeapon::OnPropRemoved(removed);
+    if (removed != nullptr && mShownProjectile.Get() == removed) mShownProjectile.Clear();
+    mQueue.Forget(removed);
+}
+
+void cProjectileLauncher::ComputeLaunch(tProjectileInfo& info, const tAttackInfo* attack) {
+    cDynamicProp* launcher = GetOwner();
+    cGameActor* shooter = info.mActor;
+    const COORD3 launcherPosition = PositionOf(launcher);
+    const cPortableItem* projectileItem =
+        info.mProjectile != nullptr ? AsItem<cPortableItem>(info.mProjectile->mItemDef) : nullptr;
+    const float heading = shooter != nullptr ? shooter->GetHeading() : 0.0f;
+    const COORD3 facing(std::sin(heading), 0.0f, std::cos(heading));
+    if (shooter != nullptr && projectileItem != nullptr && IsHostileShotNPC(*shooter)) {
+        // A hostile NPC launches along its aim at the item's angle.
+        info.mPosition = launcherPosition;
+        COORD3 aim = Unit(shooter->GetStatusInfo().mAimDirection);
+        if (aim.LengthSquared() <= 0.0f) aim = facing;
+        info.mVelocity = GetBazookaNpcLaunchVelocity(aim, projectileItem->mThrowAngleDegrees) * projectileItem->mThrowForce;
+        return;
+    }
+    if (attack != nullptr && attack->mLobAtZombieAhead && projectileItem != nullptr) {
+        info.mPosition = launcherPosition;
+        COORD3 toward(0.0f, 1.0f, 0.0f);
+        const cZombieInfo* zombie = AimThrowAtNearestZombie(
+            shooter != nullptr && shooter->mGameScene != nullptr ? shooter->mGameScene->GetZombieManager() : nullptr,
+            shooter != nullptr ? shooter->GetPosition() : launcherPosition, heading, launcherPosition, &toward);
+        const COORD3 target = zombie != nullptr ? zombie->GetPosition() : COORD3(0.0f, 0.0f, 0.0f);
+        ComputeLobVelocity(*projectileItem, launcherPosition, zombie != nullptr ? &target : nullptr, facing,
+                           &info.mVelocity);
+        return;
+    }
+    if (info.mProjectile == nullptr || shooter == nullptr || projectileItem == nullptr) return;
+
+    // The muzzle: the launcher where the hand holds it, facing along the holder.
+    const COORD3 muzzle = launcherPosition;
+    const QUAT orientation = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), heading, false);
+    const COORD3 forward = orientation.RotateVector(COORD3(0.0f, 0.0f, 1.0f));
+    const COORD3 up = orientation.RotateVector(COORD3(0.0f, 1.0f, 0.0f));
+
+    cWeaponManager* weapons = WeaponsOf(launcher);
+    const bool rangeMode = weapons != nullptr && weapons->IsRangeMode();
+    const bool local = shooter->mGameScene != nullptr &&
+                       shooter->GetPlayerIndex() == shooter->mGameScene->GetLocalUserPlayer() && shooter->IsPlayer();
+    const cThemeManager* themes = itemlocal::ThemeManager();
+    const float themeBonus =
+        themes != nullptr ? themes->GetBestBonus(projectileItem, &cThemeItem::mIncreasedThrowForcePercentage) : 0.0f;
+    const cPlayerDataTracker* tracker = local ? itemlocal::PlayerDataTracker() : nullptr;
+    const float progressBonus = tracker != nullptr ? tracker->GetThrowingProgressionFactor() : 0.0f;
+    // No launcher item charges: the charge term stays out.
+    const float speed = ComputeLaunchSpeed(projectileItem->mThrowForce, themeBonus, progressBonus, rangeMode, false, 0.0f);
+    dbLog("%.3f = 1.f + %.3f + %.3f\n", 1.0f + themeBonus + progressBonus, themeBonus, progressBonus);
+
+    COORD3 target = muzzle + forward * DEFAULT_AIM_DISTANCE;
+    bool ownLaunch = false;
+    if (IsAnyItem(OWN_LAUNCH_ITEMS, 2)) {
+        // The item's own launch: along the holder's aim at the item's angle.
+        info.mVelocity = GetBazookaNpcLaunchVelocity(forward, projectileItem->mThrowAngleDegrees) * speed;
+        target = muzzle + forward;
+        ownLaunch = true;
+    } else if (rangeMode && weapons != nullptr) {
+        target = weapons->GetAim().mAimPoint;
+    } else {
+        COORD3 toward(0.0f, 0.0f, 0.0f);
+        const cZombieInfo* zombie =
+            attack != nullptr && attack->mThrowAtClosestZombie
+                ? AimThrowAtNearestZombie(shooter->mGameScene != nullptr ? shooter->mGameScene->GetZombieManager() : nullptr,
+                                          shooter->GetPosition(), heading, muzzle, &toward)
+                : nullptr;
+        if (zombie != nullptr) target = zombie->GetPosition();
+    }
+    const COORD3 offset = target - muzzle;
+    const COORD3 direction = Unit(offset);
+    if (!ownLaunch) {
+        const bool lob = mLauncherItem != nullptr && mLauncherItem->mUseLobProjectilePhysics;
+        info.mVelocity = ComputeLaunchVelocity(offset, forward, speed, lob, rangeMode,
+                                               projectileItem->mThrowAngleDegrees, WorldGravityY());
+    }
+    info.mPosition = muzzle;
+    info.mRotation = rangeMode || IsAnyItem(LOOKING_ITEMS, 2) ? LookRotation(direction, up) : orientation;
+    info.mSpin = info.mRotation.RotateVector(projectileItem->mThrowSpin);
+}
+
+void cProjectileLauncher::FireQueued(cGameActor* shooter, const tAttackInfo* attack) {
+    cDynamicProp* projectile = mQueue.GetCurrent();
+    if (!mQueue.CanLaunch()) return;
+    tProjectileInfo info;
+    info.Init();
+    info.mProjectile = projectile;
+    info.mActor = shooter;
+    ComputeLaunch(info, attack);
+    const COORD3 position = IsZero(info.mPosition) ? PositionOf(GetOwner()) : info.mPosition;
+    int32_t nextId = -1;
+    cEnvironmentManager* environment = GetOwner()->GetEnvironment();
+    if ((mQueue.IsUnlimited() || mQueue.GetRemaining() >= 2) && environment != nullptr)
+        nextId = environment->AllocateDynamicInstanceId(PROP_SHARED_OWNER);
+    SendLaunch(GetOwner(), shooter, nextId, position, info.mRotation, info.mVelocity, info.mSpin, LAUNCHER_SOURCE,
+               __LINE__);
+}
+
+void cProjectileLauncher::Launch(const tProjectileInfo& info, int32_t nextInstanceId) {
+    cGameActor* shooter = info.mActor;
+    cDynamicProp* projectile = mQueue.TakeNext(nextInstanceId);
+    if (projectile == nullptr) return;
+    if (mLauncherItem != nullptr && mLauncherItem->mAttachAndShowNextProjectile) mShownProjectile.Clear();
+    cDynamicProp* launcher = GetOwner();
+    cScene* scene = launcher->mScene;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (ai != nullptr && shooter != nullptr)
+        ai->GetHandlerServices().SetRenderLayerBits(projectile, shooter->GetPlayerIndex(), LAUNCHED_RENDER_LAYER, false);
+    if (projectile->mTransform != nullptr) projectile->mTransform->mFlag2 |= LAUNCHED_FLAG2;
+    tProjectileInfo launch = info;
+    launch.mProjectile = projectile;
+    ProjectileLauncherFire(launch, BROADCAST_LOCAL_ONLY);
+    mLastFireTime = GetClockSeconds();
+    ++mShotCount;
+    static bool said = false;
+    if (!said) {
+        said = true;
+        dbLog("[WEAPONS] Launcher %s launched %s-%d, %d left, next id %d\n", launcher->GetName(), projectile->GetName(),
+              projectile->GetInstanceId(), mQueue.GetRemaining(), nextInstanceId);
+    }
+    // The last projectile gone, the launcher breaks.
+    if (!mQueue.IsUnlimited() && mQueue.GetRemaining() <= 0) {
+        launcher->mDurability = 0.0f;
+        launcher->Destroy();
+    }
 }
 
 float cProjectileLauncher::GetFillLevel() const {
@@ -116,16 +357,34 @@ bool cProjectileLauncher::IsReadyToFire() const {
     return !(reload > 0.0f && GetClockSeconds() - mLastFireTime < reload);
 }
 
-void cProjectileLauncher::NoteShot() {
-    ++mShotCount;
-    if (mAmmunition.mAmmunition.mCountLeft > 0) --mAmmunition.mAmmunition.mCountLeft;
-    mLastFireTime = GetClockSeconds();
-}
-
 bool cProjectileLauncher::SerializeState(cSerializeStream& stream, uint32_t& cursor) {
     if (!cPlayerWeapon::SerializeState(stream, cursor)) return false;
     const int32_t maximum = mLauncherItem != nullptr ? mLauncherItem->mNumberOfThrowables : -1;
-    return ReadCount(stream, cursor, mAmmunition.mAmmunition.mCountLeft, maximum, "cProjectileLauncher");
+    int32_t count = mQueue.GetRemaining();
+    if (!ReadCount(stream, cursor, count, maximum, "cProjectileLauncher")) return false;
+    mQueue.SetRemaining(count);
+    return true;
+}
+
+// ---- The fireworks bazooka's cycle ----
+
+// The cycle's index is the variant of the bazooka's two timed effects (keys 7 and 18); the item records
+// carry no keyed attachment effects to spawn, so the index is what every machine keeps in step.
+void cFireworksBazooka::StepCycle() { mCycleIndex = (mCycleIndex + 1) % NUM_CYCLE_STEPS; }
+
+void cFireworksBazooka::FireQueued(cGameActor* shooter, const tAttackInfo* attack) {
+    cProjectileLauncher::FireQueued(shooter, attack);
+    StepCycle();
+}
+
+void cFireworksBazooka::Launch(const tProjectileInfo& info, int32_t nextInstanceId) {
+    cProjectileLauncher::Launch(info, nextInstanceId);
+    // The shooter's own machine stepped the cycle as it fired.
+    const cGameActor* shooter = info.mActor;
+    const cScene* scene = GetOwner() != nullptr ? GetOwner()->mScene : nullptr;
+    const bool elsewhere = shooter != nullptr && (shooter->IsRemote() || (shooter->IsPlayer() && scene != nullptr &&
+                                                                          shooter->GetPlayerIndex() != scene->GetLocalUserPlayer()));
+    if (elsewhere) StepCycle();
 }
 
 // ---- Guns ----
@@ -150,10 +409,62 @@ bool cGun::SerializeState(cSerializeStream& stream, uint32_t& cursor) {
     return ReadCount(stream, cursor, mState, mTotalAmmunition, "cGun");
 }
 
+// ---- The projectile-launching gun ----
+
 void cProjectileLaunchingGun::Equip(int32_t value) {
-    // The firearm items name no projectile record of their own yet: the magazine stays empty.
-    mMagazine.Load(0, 0, mOwnerProp->GetInstanceId());
+    mMagazineLoaded = true;
+    const cBaseItem* item = mOwnerProp->mItemDef;
+    const cPlayerWeaponItem* weapon = item != nullptr ? item->As<cPlayerWeaponItem>() : nullptr;
+    const cGunProjectileInfoItem* projectile = weapon != nullptr ? weapon->FindInfo<cGunProjectileInfoItem>() : nullptr;
+    if (projectile != nullptr)
+        mMagazine.Init(mOwnerProp->GetEnvironment(), projectile->mPropToShoot.GetText(), cProjectileQueue::UNLIMITED,
+                       mOwnerProp->GetInstanceId());
     cGun::Equip(value);
+}
+
+void cProjectileLaunchingGun::Update(float seconds) {
+    if (!mMagazineLoaded && GetOwner() != nullptr && GetOwner()->CheckFlag2(tPropFlags::FLAG2_READY)) Equip(0);
+    if (IsFireRequested()) FireQueued();
+    cGun::Update(seconds);
+}
+
+void cProjectileLaunchingGun::OnPropRemoved(cDynamicProp* removed) {
+    cGun::OnPropRemoved(removed);
+    mMagazine.Forget(removed);
+}
+
+void cProjectileLaunchingGun::FireQueued() {
+    cGameActor* holder = GetParentActor();
+    cDynamicProp* gun = GetOwner();
+    cScene* scene = gun != nullptr ? gun->mScene : nullptr;
+    cEnvironmentManager* environment = gun != nullptr ? gun->GetEnvironment() : nullptr;
+    if (mMagazine.CanLaunch() && holder != nullptr && scene != nullptr && environment != nullptr &&
+        holder->GetPlayerIndex() == scene->GetLocalUserPlayer()) {
+        const int32_t nextId = environment->AllocateDynamicInstanceId(PROP_SHARED_OWNER);
+        SendLaunch(gun, holder, nextId, COORD3(0.0f, 0.0f, 0.0f), QUAT(), COORD3(0.0f, 0.0f, 0.0f),
+                   COORD3(0.0f, 0.0f, 0.0f), LAUNCHING_GUN_SOURCE, __LINE__);
+    }
+    ClearFireRequest();
+}
+
+void cProjectileLaunchingGun::Launch(const tProjectileInfo& info, int32_t nextInstanceId) {
+    cDynamicProp* projectile = mMagazine.TakeNext(nextInstanceId);
+    if (projectile == nullptr) return;
+    tProjectileInfo launch = info;
+    launch.mProjectile = projectile;
+    // From the muzzle along the gun's aim at the projectile's throw force.
+    COORD3 direction;
+    GetMuzzle(launch.mPosition, &direction);
+    const cPortableItem* item = AsItem<cPortableItem>(projectile->mItemDef);
+    const float speed = item != nullptr ? item->mThrowForce : 0.0f;
+    launch.mVelocity = Unit(mAimDirection) * speed;
+    launch.mRotation = QUAT();
+    ProjectileLauncherFire(launch, BROADCAST_LOCAL_ONLY);
+    cScene* scene = GetOwner()->mScene;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (ai != nullptr && info.mActor != nullptr)
+        ai->GetHandlerServices().SetRenderLayerBits(projectile, info.mActor->GetPlayerIndex(),
+                                                    cProjectileLauncher::LAUNCHED_RENDER_LAYER, false);
 }
 
 // ---- Fireworks bazooka aim ----

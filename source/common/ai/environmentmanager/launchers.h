@@ -1,11 +1,14 @@
-// The launchers and guns among the carried props: the child prop each holds as its ammunition, the
-// ammunition they load, their fill level and readiness, their state for the peers, and the fireworks
-// bazooka's aim.
+// The launchers and guns among the carried props: the queue of projectiles each holds, the shot that
+// goes out as the launch event and the launch every machine makes of it, their fill level and state for
+// the peers, and the fireworks bazooka's aim.
 #pragma once
 
 #include <cstdint>
 
 #include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/environmentmanager/projectileclothing.h"
+#include "source/common/ai/weaponmanager/projectileinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/attackinfo.h"
 #include "source/common/ai/weaponmanager/shotray.h"
 #include "source/common/ai/zombieinfo.h"
 
@@ -13,41 +16,6 @@ class cPlayerActor;
 class cProjectileLauncherItem;
 class cWeaponManager;
 class cZombieInfo;
-
-// The second prop a game object owns (a launcher's loaded projectile, a gun's magazine): it dies with
-// the link.
-struct tChildPropLink {
-    struct tAmmunition {
-        uint32_t mItemNameHash = 0;
-        int32_t mCount = 0;
-        int32_t mCountLeft = 0;
-        int32_t mOwnerInstanceId = -1;
-    };
-
-    tChildPropLink() = default;
-    ~tChildPropLink() { DestroyChild(); }
-    tChildPropLink(const tChildPropLink&) = delete;
-    tChildPropLink& operator=(const tChildPropLink&) = delete;
-
-    void Load(uint32_t itemNameHash, int32_t count, int32_t ownerInstanceId);
-    void SetChild(cDynamicProp* child) { mChild = tPropHandle::Of(child); }
-    cDynamicProp* GetChild() const { return mChild.Get(); }
-    // Hands the child prop to its manager's destruction and forgets it.
-    void DestroyChild();
-    void Reset() {
-        DestroyChild();
-        mAmmunition = tAmmunition();
-    }
-    // The count left through a save or a peer's stream; a reading stream refuses a negative count and
-    // one above the loaded count.
-    bool Serialize(cSerializeStream& stream, uint32_t& cursor);
-
-    int32_t mContext = 0;
-    tAmmunition mAmmunition;
-
-private:
-    tPropHandle mChild;
-};
 
 // The camera a launcher aims with while it is held; reset to its start values (InitCameraInfo).
 struct tCameraInfo {
@@ -71,28 +39,65 @@ struct tLaunchRecord {
     void Clear() { *this = tLaunchRecord(); }
 };
 
+// Fires a launch on this machine: the projectile placed where the launch says (a zero position or the
+// identity rotation leaves it where it is) and thrown by the shooter with the launch's velocity and
+// spin, in the routing mode given. Nothing without a projectile or a shooter.
+void ProjectileLauncherFire(const tProjectileInfo& info, int32_t routingMode);
+
 class cProjectileLauncher : public cPlayerWeapon {
     GM_BUILT_GAMEOBJECT_CLASS(cProjectileLauncher, cPlayerWeapon, GAMEOBJECT_PROJECTILE_LAUNCHER)
 
 public:
+    // The next projectile shows on the launcher this long after a launch.
+    static constexpr float SHOW_NEXT_SECONDS = 0.3f;
+    // A launched projectile's FLAG2 mark and its render layer for the shooter.
+    static constexpr uint32_t LAUNCHED_FLAG2 = 0x4000000;
+    static constexpr int32_t LAUNCHED_RENDER_LAYER = 2;
+    // The point aimed at without a target, this far along the muzzle.
+    static constexpr float DEFAULT_AIM_DISTANCE = 10.0f;
+    // The item kinds whose attack's event leads the launch, that aim through the item's own launch, and
+    // whose projectile looks along its flight.
+    static constexpr int32_t LEAD_ITEMS[4] = {1, 88, 293, 304};
+    static constexpr int32_t OWN_LAUNCH_ITEMS[2] = {77, 133};
+    static constexpr int32_t LOOKING_ITEMS[2] = {226, 295};
+
     explicit cProjectileLauncher(cDynamicProp* owner, int32_t type = TYPE_ID) : cPlayerWeapon(owner, type) {}
     void Init() override;
     const cBaseItem* SetItemDefinition(const cBaseItem* definition) override;
-    // Loads the ammunition the launcher's item names, then the base's equip.
+    // Fills the queue with the projectiles the launcher's item names, then the base's equip.
     void Equip(int32_t value) override;
-    // The smaller of the ammunition left over the item's maximum and the prop's health; a maximum
+    // The base's step (the queue filled once, when nothing equipped the launcher); the next projectile
+    // shown; a requested shot fired; the shown projectile hidden and shown with the launcher.
+    void Update(float seconds) override;
+    // The shown projectile and the queue's hidden one are forgotten when that prop goes.
+    void OnPropRemoved(cDynamicProp* removed) override;
+    // An attack that triggers the held weapon asks for a shot.
+    void FireAttack(cGameActor* actor, const tAttackInfo& attack) override { RequestFire(actor, &attack); }
+
+    // The shot waits for the next update, with its shooter and a copy of the attack.
+    virtual void RequestFire(cGameActor* shooter, const tAttackInfo* attack);
+    // Where, how fast and turned how the projectile leaves, into the launch.
+    virtual void ComputeLaunch(tProjectileInfo& info, const tAttackInfo* attack);
+    // The shot of this machine's shooter: with a loaded projectile to spare, the launch goes out as the
+    // launch event (with the id of the projectile after it while two or more remain).
+    virtual void FireQueued(cGameActor* shooter, const tAttackInfo* attack);
+    // Every machine's launch of the event: the queue's projectile flies, the next is spawned under the
+    // event's id, and an empty queue breaks the launcher.
+    virtual void Launch(const tProjectileInfo& info, int32_t nextInstanceId);
+
+    // The smaller of the projectiles left over the item's maximum and the prop's health; a maximum
     // of 0 or less counts as empty.
     float GetFillLevel() const;
-    // False while the item's reload time has not passed since the last shot.
+    // False while the item's reload time has not passed since the last launch.
     bool IsReadyToFire() const;
-    // A shot: the count goes down and the reload time starts.
-    void NoteShot();
     bool SerializeState(cSerializeStream& stream, uint32_t& cursor) override;
-    int32_t GetAmmunition() const { return mAmmunition.mAmmunition.mCountLeft; }
-    void SetAmmunition(int32_t count) { mAmmunition.mAmmunition.mCountLeft = count; }
+    int32_t GetAmmunition() const { return mQueue.GetRemaining(); }
+    void SetAmmunition(int32_t count) { mQueue.SetRemaining(count); }
     const cProjectileLauncherItem* GetLauncherItem() const { return mLauncherItem; }
+    cDynamicProp* GetShownProjectile() const { return mShownProjectile.Get(); }
+    bool IsFirePending() const { return mFirePending; }
 
-    tChildPropLink mAmmunition;
+    cProjectileQueue mQueue;
     tLaunchRecord mLaunch;
     tCameraInfo mCamera;
     uint8_t mReady = 1;
@@ -100,6 +105,18 @@ public:
     int32_t mShotCount = 0;
     float mLastFireTime = 0.0f;
     float mSecondTime = 0.0f;
+
+protected:
+    bool IsAnyItem(const int32_t* kinds, int32_t count) const;
+    tPropHandle mShownProjectile;
+    bool mFirePending = false;
+    tActorHandle mPendingShooter;
+    tAttackInfo mAttack;
+    bool mHasAttack = false;
+    // The attack's animation event when it leads the launch; null for none.
+    const void* mLeadEvent = nullptr;
+    bool mShownHidden = false;
+    bool mQueueLoaded = false;
 
 private:
     const cProjectileLauncherItem* mLauncherItem = nullptr;
@@ -111,14 +128,24 @@ class cFireworksBazooka : public cProjectileLauncher {
 public:
     static constexpr int32_t START_NODE = 15;
     static constexpr int32_t HAND_NODE = 9;
+    static constexpr int32_t NUM_CYCLE_STEPS = 6;
 
     explicit cFireworksBazooka(cDynamicProp* owner) : cProjectileLauncher(owner, TYPE_ID) { mReady = 0; }
     void Init() override {
         cProjectileLauncher::Init();
         mFireFlag = 0;
     }
+    // The shot, then the next step of the firework cycle here.
+    void FireQueued(cGameActor* shooter, const tAttackInfo* attack) override;
+    // The launch; a shooter driven on another machine steps the cycle here as its machine did.
+    void Launch(const tProjectileInfo& info, int32_t nextInstanceId) override;
+    int32_t GetCycleIndex() const { return mCycleIndex; }
 
     COORD3 mTarget{0.0f, 0.0f, 0.0f};
+
+private:
+    void StepCycle();
+    int32_t mCycleIndex = 0;
 };
 
 class cClusterLauncher : public cProjectileLauncher {
@@ -198,6 +225,7 @@ public:
     void PlayFlyBy();
     bool IsRicochetBankLoaded() const { return mRicochetBankLoaded; }
     bool IsFireRequested() const { return mFireRequest; }
+    void ClearFireRequest() { mFireRequest = false; }
     bool NeedsReload() const { return mNeedsReload; }
     int32_t GetShotCount() const { return mShotCount; }
     int32_t GetPelletsPerShot() const { return mPelletsPerShot; }
@@ -264,10 +292,22 @@ class cProjectileLaunchingGun : public cGun {
 
 public:
     explicit cProjectileLaunchingGun(cDynamicProp* owner) : cGun(owner, TYPE_ID) {}
+    // Fills the magazine with the projectile the gun's item throws, then the gun's equip.
     void Equip(int32_t value) override;
+    // A stored shot launches a projectile instead of bullets; the rest is the gun's step.
+    void Update(float seconds) override;
+    void OnPropRemoved(cDynamicProp* removed) override;
+    // The holder of this machine fires: with a loaded projectile to spare, the launch event goes out. The
+    // gun's stored shot is spent either way.
+    void FireQueued();
+    // Every machine's launch: the magazine's projectile leaves from the muzzle along the gun's aim.
+    void Launch(const tProjectileInfo& info, int32_t nextInstanceId);
 
-    tChildPropLink mMagazine;
+    cProjectileQueue mMagazine;
     uint8_t mReady = 1;
+
+private:
+    bool mMagazineLoaded = false;
 };
 
 // The shot's sound at the gun ("%sShot" of its item's audio name) and the local player holder's rumble.

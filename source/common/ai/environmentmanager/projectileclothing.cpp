@@ -4,7 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/core/config.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -24,29 +30,104 @@ cProjectileClothingServices& GetProjectileClothingServices() { return *gServices
 
 float cProjectileClothingServices::GetHeading(const cGameActor& actor) { return actor.GetHeading(); }
 
-bool cProjectileQueue::Add(cDynamicProp* prop) {
-    if (prop == nullptr || mCount >= CAPACITY) return false;
-    mProps[(mFirst + mCount) % CAPACITY] = tPropHandle::Of(prop);
-    ++mCount;
-    return true;
+// The explosive takes its definition's damage: no prop keeps a largest damage of its own.
+void cProjectileClothingServices::Fire(const tProjectileInfo& info, cDynamicProp& projectile, float) {
+    tProjectileInfo launch = info;
+    launch.mProjectile = &projectile;
+    ProjectileLauncherFire(launch, BROADCAST_NORMAL);
 }
 
-cDynamicProp* cProjectileQueue::TakeNext() {
-    while (mCount > 0) {
-        tPropHandle handle = mProps[mFirst];
-        mProps[mFirst].Clear();
-        mFirst = (mFirst + 1) % CAPACITY;
-        --mCount;
-        if (cDynamicProp* prop = handle.Get()) return prop;
-    }
-    return nullptr;
+// ---- The projectile queue ----
+
+namespace {
+
+constexpr const char* QUEUE_SOURCE = "ai/weaponmanager/projectile/projectilequeue";
+
+}  // namespace
+
+void cProjectileQueue::Init(cEnvironmentManager* environment, const char* itemName, int32_t count,
+                            int32_t ownerInstanceId) {
+    Destroy();
+    mEnvironment = environment;
+    mItemName = itemName != nullptr ? itemName : "";
+    mRemaining = mInitial = count;
+    if (mEnvironment == nullptr || mItemName[0] == '\0' || mEnvironment->FindItemToSpawn(mItemName) == nullptr) return;
+    const int32_t owner = GetPropInstanceIdOwner(ownerInstanceId);
+    const int32_t id = MakePropInstanceId(owner, mEnvironment->PeekNextInstanceId(owner));
+    if (mEnvironment->IsLevelUnloading()) return;
+    mCurrent = tPropHandle::Of(SpawnNext(id));
+    if (cDynamicProp* first = mCurrent.Get()) first->mTransform->mFlag2 |= SPAWNED_OWNER_FLAG;
 }
+
+cDynamicProp* cProjectileQueue::SpawnNext(int32_t instanceId) {
+    if (mEnvironment == nullptr || mItemName[0] == '\0') return nullptr;
+    tPropSpawnRequest request;
+    request.Set(mItemName, COORD3(0.0f, 0.0f, 0.0f), SPAWN_FLAGS, 0);
+    request.mBreakableSpawnCategory = SPAWN_CATEGORY;
+    request.mPropState = SPAWN_STATE;
+    if (instanceId != -1) request.SetFromInstanceId(instanceId);
+    const int32_t id = mEnvironment->RequestSpawnProp(request, QUEUE_SOURCE, __LINE__);
+    cDynamicProp* prop = id != -1 ? mEnvironment->GetDynamicPropByInstanceId(id) : nullptr;
+    if (prop == nullptr || prop->mTransform == nullptr) return nullptr;
+    // Hidden and held still at the origin until it is launched.
+    prop->mTransform->mFlag |= QUEUED_FLAG;
+    prop->SetVisible(false);
+    prop->FreezeAll(prop->mScene);
+    return prop;
+}
+
+cDynamicProp* cProjectileQueue::TakeNext(int32_t nextInstanceId) {
+    cDynamicProp* prop = mCurrent.Get();
+    if (prop == nullptr) return nullptr;
+    const bool unlimited = IsUnlimited();
+    if (!unlimited) --mRemaining;
+    mCurrent.Clear();
+    if (unlimited || mRemaining > 0) mCurrent = tPropHandle::Of(SpawnNext(nextInstanceId));
+    prop->SetVisible(true);
+    if (prop->mTransform != nullptr) prop->mTransform->mFlag &= ~(TAKEN_CLEARED_FLAG | QUEUED_FLAG);
+    if (cDynamicPropExtension* extension = prop->GetExtension()) extension->mParentLink.Clear();
+    prop->UnfreezeAll(prop->mScene);
+    return prop;
+}
+
+cProjectileQueue& cProjectileQueue::operator=(cProjectileQueue&& other) noexcept {
+    if (this == &other) return *this;
+    Destroy();
+    mEnvironment = other.mEnvironment;
+    mCurrent = other.mCurrent;
+    mItemName = other.mItemName;
+    mRemaining = other.mRemaining;
+    mInitial = other.mInitial;
+    other.mCurrent.Clear();
+    return *this;
+}
+
+void cProjectileQueue::Destroy() {
+    cDynamicProp* prop = mCurrent.Get();
+    mCurrent.Clear();
+    cEnvironmentManager* environment = prop != nullptr ? prop->GetEnvironment() : nullptr;
+    if (environment != nullptr) environment->DestroyPropByPointer(prop);
+}
+
+void cProjectileQueue::Forget(const cDynamicProp* prop) {
+    if (prop != nullptr && mCurrent.Get() == prop) mCurrent.Clear();
+}
+
+bool cProjectileQueue::IsUnlimited() const { return mRemaining == UNLIMITED || gConfig.infinite_prop_durability; }
+
+bool cProjectileQueue::CanLaunch() const {
+    const cDynamicProp* prop = mCurrent.Get();
+    if (prop == nullptr || !prop->CheckFlag2(tPropFlags::FLAG2_READY)) return false;
+    return IsUnlimited() || mRemaining - 1 >= 0;
+}
+
+// ---- The costume fireball ----
 
 bool tProjectileClothing::Launch(cGameActor& actor) {
     const cBaseItem* fireball = gServices->FindItem(FIREBALL);
     if (fireball == nullptr || fireball->As<cExplosiveItem>() == nullptr) return false;
     if (fireball->As<cPlayerWeaponItem>() == nullptr) return false;
-    cDynamicProp* projectile = mQueue.TakeNext();
+    cDynamicProp* projectile = mQueue.TakeNext(-1);
     if (projectile == nullptr) return false;
 
     // Turned to the wearer's heading about the up axis, and flying straight: no gravity.
@@ -63,6 +144,7 @@ bool tProjectileClothing::Launch(cGameActor& actor) {
 
     tProjectileInfo info;
     info.Init();
+    info.mProjectile = projectile;
     info.mActor = &actor;
     info.mPosition = start;
     info.mRotation = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), heading, false);

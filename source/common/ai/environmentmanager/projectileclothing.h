@@ -10,22 +10,64 @@
 class cBaseItem;
 class cGameActor;
 
-// Prepared projectile props waiting to be launched, oldest first. A prop destroyed meanwhile is
-// skipped.
+class cEnvironmentManager;
+
+// The projectiles of a launcher, a projectile-launching gun, a weaponised vehicle or a costume: one
+// hidden prop spawned in advance (the next to fly) and the count still to come. Every machine spawns
+// its own copy of each projectile under the id the launch event names, so the queues agree.
 class cProjectileQueue {
 public:
-    static constexpr int32_t CAPACITY = 8;
-    // False when the queue is full.
-    bool Add(cDynamicProp* prop);
-    // The oldest prop still standing, taken off the queue; null when there is none.
-    cDynamicProp* TakeNext();
-    int32_t GetCount() const { return mCount; }
-    void Clear() { *this = cProjectileQueue(); }
+    static constexpr int32_t UNLIMITED = 99999;
+    // A queued projectile's transform flag: kept hidden in the queue.
+    static constexpr uint32_t QUEUED_FLAG = 0x2000000;
+    // The transform flag a taken projectile loses.
+    static constexpr uint32_t TAKEN_CLEARED_FLAG = 0x1000000;
+    // The owner-record flag of the first projectile spawned.
+    static constexpr uint32_t SPAWNED_OWNER_FLAG = 0x4000000;
+    // The spawn request's words after the position.
+    static constexpr uint32_t SPAWN_FLAGS = 6;
+    static constexpr int32_t SPAWN_CATEGORY = -2;
+    static constexpr int32_t SPAWN_STATE = 1;
+
+    cProjectileQueue() = default;
+    // Destroying a queue destroys its hidden projectile.
+    virtual ~cProjectileQueue() { Destroy(); }
+    cProjectileQueue(const cProjectileQueue&) = delete;
+    cProjectileQueue& operator=(const cProjectileQueue&) = delete;
+    // A queue taken over destroys the projectile it held; the one it takes leaves the other queue.
+    cProjectileQueue(cProjectileQueue&& other) noexcept { *this = static_cast<cProjectileQueue&&>(other); }
+    cProjectileQueue& operator=(cProjectileQueue&& other) noexcept;
+
+    // Takes the item name (owned by the item definition) and the count, and spawns the first projectile
+    // under the owner's next id; nothing is spawned for a name that finds no item or while the
+    // environment refuses new props.
+    void Init(cEnvironmentManager* environment, const char* itemName, int32_t count, int32_t ownerInstanceId);
+    // A hidden projectile under that id (-1: a new local id); null when the item cannot be spawned.
+    cDynamicProp* SpawnNext(int32_t instanceId);
+    // The current projectile, made visible, detached and free to move, with the next one spawned under
+    // the given id while any remain; null without a current projectile.
+    cDynamicProp* TakeNext(int32_t nextInstanceId);
+    // The hidden projectile goes through the environment manager.
+    void Destroy();
+    // A prop that goes away is no longer the current projectile.
+    void Forget(const cDynamicProp* prop);
+
+    bool IsUnlimited() const;
+    // The current projectile is loaded (its low four FLAG2 bits set) and one more may fly.
+    bool CanLaunch() const;
+    cDynamicProp* GetCurrent() const { return mCurrent.Get(); }
+    void SetCurrent(cDynamicProp* prop) { mCurrent = tPropHandle::Of(prop); }
+    const char* GetItemName() const { return mItemName; }
+    int32_t GetRemaining() const { return mRemaining; }
+    int32_t GetInitial() const { return mInitial; }
+    void SetRemaining(int32_t count) { mRemaining = count; }
 
 private:
-    tPropHandle mProps[CAPACITY];
-    int32_t mFirst = 0;
-    int32_t mCount = 0;
+    cEnvironmentManager* mEnvironment = nullptr;
+    tPropHandle mCurrent;
+    const char* mItemName = "";
+    int32_t mRemaining = 0;
+    int32_t mInitial = 0;
 };
 
 // What the launch asks of the item table, the actor's skeleton, the physics kit and the launcher. The
@@ -41,7 +83,7 @@ public:
     virtual bool GetBoneWorldPosition(const cGameActor&, int32_t, COORD3&) { return false; }
     virtual void SetGravityFactor(cDynamicProp&, float) {}
     // The launcher fires the projectile, which carries its own largest damage.
-    virtual void Fire(const tProjectileInfo&, cDynamicProp&, float /*maxDamage*/) {}  // neutral until combat
+    virtual void Fire(const tProjectileInfo& info, cDynamicProp& projectile, float maxDamage);
 };
 void SetProjectileClothingServices(cProjectileClothingServices* services);
 cProjectileClothingServices& GetProjectileClothingServices();

@@ -21,7 +21,7 @@ class cDynamicPropExtension;
 struct tCollisionDefinition;
 struct tElementRecord;
 struct tPathRecord;
-struct tPrestigeRule;
+class cPrestigePointInfoItem;
 struct tCollisionDescription;
 
 // The prop's instance record, kept by the prop's owner and handed to the prop.
@@ -160,7 +160,7 @@ public:
     // answer is not none (empty slots skipped): its value (0 when none answers), its prestige rules,
     // its element record (a shared record of zeros when none answers).
     static int32_t QueryAttachedObjects(const cProp* object);
-    static const tPrestigeRule* FindAttachedPrestigeRule(const cProp* object);
+    static const cPrestigePointInfoItem* FindAttachedPrestigeRule(const cProp* object);
     static const tElementRecord& FindAttachedElementRecord(const cProp* object);
     // A held prop follows its holder's bone for the prop's hold bone; nothing unless the game object
     // is linked to an actor whose skeleton has that bone.

@@ -46,8 +46,8 @@ int32_t cProp::QueryAttachedObjects(const cProp* object) {
         object, [](const cDynamicPropExtension& attached) { return attached.GetAttachedValue(); });
 }
 
-const tPrestigeRule* cProp::FindAttachedPrestigeRule(const cProp* object) {
-    return FirstAttachedAnswer<const tPrestigeRule*>(
+const cPrestigePointInfoItem* cProp::FindAttachedPrestigeRule(const cProp* object) {
+    return FirstAttachedAnswer<const cPrestigePointInfoItem*>(
         object, [](const cDynamicPropExtension& attached) { return attached.GetPrestigeRule(); });
 }
 

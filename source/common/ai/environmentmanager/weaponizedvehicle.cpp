@@ -18,7 +18,7 @@ cWeaponizedVehicle::cWeaponizedVehicle(cDynamicProp* owner, int32_t type) : cVeh
 
 cWeaponizedVehicle::~cWeaponizedVehicle() {
     UnloadAudioBank();
-    mProjectileQueue.DestroyChild();
+    mProjectileQueue.Destroy();
 }
 
 void cWeaponizedVehicle::Update(float seconds) {
@@ -98,19 +98,20 @@ void cWeaponizedVehicle::TakeWeaponDefinition(const cBaseItem* definition) {
 void cWeaponizedVehicle::SpawnAttachments(int32_t argument) {
     cVehicle::SpawnAttachments(argument);
     if (mWeaponItem == nullptr || mWeaponItem->mLauncherPropToThrow.GetLength() == 0) return;
-    mProjectileQueue.Load(HashName(mWeaponItem->mLauncherPropToThrow.GetText()), mWeaponItem->mLauncherNumberOfThrowables,
-                          mOwnerProp->GetInstanceId());
+    mProjectileQueue.Init(mOwnerProp->GetEnvironment(), mWeaponItem->mLauncherPropToThrow.GetText(),
+                          mWeaponItem->mLauncherNumberOfThrowables, mOwnerProp->GetInstanceId());
 }
 
 void cWeaponizedVehicle::OnPropRemoved(cDynamicProp* removed) {
     if (removed != nullptr && removed == mTrackedProp) mTrackedProp = nullptr;
+    mProjectileQueue.Forget(removed);
     cVehicle::OnPropRemoved(removed);
 }
 
 bool cWeaponizedVehicle::SerializeChildren(cSerializeStream& stream, uint32_t& cursor, int32_t argument) {
     if (!cVehicle::SerializeChildren(stream, cursor, argument)) return false;
     if (!stream.IsReading()) {
-        const cDynamicProp* queued = mProjectileQueue.GetChild();
+        const cDynamicProp* queued = mProjectileQueue.GetCurrent();
         uint32_t count = queued != nullptr ? 1u : 0u;
         if (!SerializeU32(stream, cursor, count)) return false;
         if (count == 0) return true;
@@ -140,6 +141,6 @@ bool cWeaponizedVehicle::SerializeChildren(cSerializeStream& stream, uint32_t& c
         return false;
     }
     if (!MayTakeChild(*environment, *prop)) return false;
-    mProjectileQueue.SetChild(prop);
+    mProjectileQueue.SetCurrent(prop);
     return true;
 }

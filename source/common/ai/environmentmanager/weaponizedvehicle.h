@@ -26,8 +26,10 @@ public:
     // definition (the state alone is what a reset clears).
     void Reset() override;
     const cBaseItem* SetItemDefinition(const cBaseItem* definition) override;
-    // The launcher's queue takes the prop to throw, its count and the owner's instance id.
+    // The launcher's queue takes the prop to throw, its count and the owner's instance id, and spawns its
+    // first prop.
     void SpawnAttachments(int32_t argument) override;
+    // The tracked prop and the queue's hidden one are forgotten when that prop goes.
     void OnPropRemoved(cDynamicProp* removed) override;
     // The attached children, then the queue: its count and, while above 0, its prop's instance id
     // (-1 for none). A read prop joins the queue only when it is the prop the launcher throws.
@@ -35,7 +37,7 @@ public:
 
     const cWeaponizedVehicleItem* GetWeaponItem() const { return mWeaponItem; }
     const cBaseItem* GetWeaponDefinition() const { return mWeaponDefinition; }
-    cDynamicProp* GetQueuedProp() const { return mProjectileQueue.GetChild(); }
+    cDynamicProp* GetQueuedProp() const { return mProjectileQueue.GetCurrent(); }
     // A launched prop joins the list of props the vehicle keeps an eye on; false when it is full.
     bool AddLaunchedProp(cDynamicProp* prop, float timeToLive, bool launching, float launchDelay) {
         return mLaunchList.Add(prop, timeToLive, launching, launchDelay);
@@ -55,8 +57,8 @@ public:
     uint8_t mWeaponFlagA = 0;
     uint8_t mWeaponFlagB = 0;
     int32_t mWeaponCount = 0;
-    // The launcher's queue holds one prop at a time.
-    tChildPropLink mProjectileQueue;
+    // The launcher's queue: its next prop, hidden, and the count left.
+    cProjectileQueue mProjectileQueue;
     cDynamicProp* mTrackedProp = nullptr;
     int32_t mWeaponValue = 0;
 

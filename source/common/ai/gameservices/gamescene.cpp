@@ -10,6 +10,11 @@ cScene* GetGameServicesScene() {
     return game != nullptr ? game->GetGameScene() : nullptr;
 }
 
+cAIManager* GetGameServicesAI() {
+    cScene* scene = GetGameServicesScene();
+    return scene != nullptr ? scene->GetAIManager() : nullptr;
+}
+
 cCameraDirector* GetGameCameraDirector() {
     cScene* scene = GetGameServicesScene();
     return scene != nullptr ? scene->GetCameraDirector() : nullptr;

@@ -1,11 +1,14 @@
 // What the process-wide answers read of the game scene when the question names no object of it.
 #pragma once
 
+class cAIManager;
 class cCameraDirector;
 class cScene;
 
 // The game's scene, null before the game has one.
 cScene* GetGameServicesScene();
+// The game scene's AI manager; none without a game scene.
+cAIManager* GetGameServicesAI();
 // The game scene's minigame manager runs a minigame (its running type stands for the minigame's own
 // object, which the minigame rules will bring).
 bool IsGameMinigameRunning();

@@ -56,6 +56,7 @@
 #include "source/common/ai/gameservices/achievementservices.h"
 #include "source/common/ai/gameservices/hudmessageworld.h"
 #include "source/common/ai/gameservices/prestigeawardworld.h"
+#include "source/common/ai/gameservices/moraleworld.h"
 #include "source/common/ai/gameservices/tutorialworld.h"
 #include "source/common/ai/gameservices/shotworldservices.h"
 #include "source/common/ai/gameservices/survivorworldservices.h"
@@ -159,6 +160,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallSafeHouseWorld();
         // The NPC party's players, NPCs, locators, clock and records.
         InstallNPCPartyWorld();
+        // The survivors' morale: the party, the survivors' command record and the leave event.
+        InstallMoraleWorld();
     }
     // The records are built once the character definitions are in.
     if (cAIManager* ai = scene.GetAIManager())
@@ -216,6 +219,7 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemoveMoraleWorld();
         RemoveSafeHouseWorld();
         RemoveNPCPartyWorld();
         RemoveAchievementServices();

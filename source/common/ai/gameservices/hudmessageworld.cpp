@@ -16,18 +16,13 @@ namespace {
 cGameHudMessageWorld gHudMessages;
 constexpr int32_t SPECIAL_MISSION_TYPE = 5;
 
-cAIManager* GameAI() {
-    cScene* scene = GetGameServicesScene();
-    return scene != nullptr ? scene->GetAIManager() : nullptr;
-}
-
 const cTimeManager* Clock() {
-    cAIManager* ai = GameAI();
+    cAIManager* ai = GetGameServicesAI();
     return ai != nullptr ? ai->GetTimeManager() : nullptr;
 }
 
 cMissionManager* Missions() {
-    cAIManager* ai = GameAI();
+    cAIManager* ai = GetGameServicesAI();
     return ai != nullptr ? ai->GetMissionManager() : nullptr;
 }
 
@@ -49,7 +44,7 @@ int32_t cGameHudMessageWorld::GetWholeSeconds() {
 }
 
 int32_t cGameHudMessageWorld::GetCurrentLevel() {
-    cAIManager* ai = GameAI();
+    cAIManager* ai = GetGameServicesAI();
     const cLevel* level = ai != nullptr ? ai->GetLevel() : nullptr;
     return level != nullptr ? level->GetLevelId() : LEVEL_NONE;
 }

@@ -23,13 +23,8 @@ namespace {
 
 cGameTutorialWorld gWorld;
 
-cAIManager* GameAI() {
-    cScene* scene = GetGameServicesScene();
-    return scene != nullptr ? scene->GetAIManager() : nullptr;
-}
-
 cTimeManager* Clock() {
-    cAIManager* ai = GameAI();
+    cAIManager* ai = GetGameServicesAI();
     return ai != nullptr ? ai->GetTimeManager() : nullptr;
 }
 
@@ -43,7 +38,7 @@ bool cGameTutorialWorld::IsGameOver() {
 }
 
 int32_t cGameTutorialWorld::GetCurrentLevel() {
-    cAIManager* ai = GameAI();
+    cAIManager* ai = GetGameServicesAI();
     const cLevel* level = ai != nullptr ? ai->GetLevel() : nullptr;
     return level != nullptr ? level->GetLevelId() : LEVEL_NONE;
 }
@@ -58,7 +53,7 @@ int32_t cGameTutorialWorld::GetLocalPlayer() {
 bool cGameTutorialWorld::MayClosePage(int32_t opener) { return IsHostOrOffline() || opener == GetLocalPlayer(); }
 
 void cGameTutorialWorld::ShowHeadsUpMessage(int32_t stringId, float seconds) {
-    cAIManager* ai = GameAI();
+    cAIManager* ai = GetGameServicesAI();
     cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr;
     if (av == nullptr) return;
     // The HUD message feed's entry: the text, no icon, kind 4 and how long it stays.
@@ -68,7 +63,7 @@ void cGameTutorialWorld::ShowHeadsUpMessage(int32_t stringId, float seconds) {
 }
 
 void cGameTutorialWorld::SendPageStep(int32_t action, int32_t player, int32_t id, int32_t value, float seconds) {
-    cAIManager* ai = GameAI();
+    cAIManager* ai = GetGameServicesAI();
     cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
     if (broadcasts == nullptr) return;
     tTutorialInfo info;

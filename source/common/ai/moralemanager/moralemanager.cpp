@@ -3,9 +3,11 @@
 #include "source/common/ai/moralemanager/moralemanager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "library/systemlib/common/debug.h"
+#include "source/common/assets/levelnames.h"
 
 namespace {
 
@@ -47,18 +49,40 @@ float cMoraleManager::ScaleDamage(float damage, bool diva) {
     return damage * 2.0f;
 }
 
-tMoraleCommand cMoraleManager::CommandTowards(int32_t code, cGameActor* survivor, cGameActor* target) {
+tMoraleCommand cMoraleManager::CommandTowardsPoint(int32_t code, cGameActor* survivor, const COORD3& to) {
     tMoraleCommand command;
     command.mCode = code;
     command.mSurvivor = survivor;
-    command.mTarget = target;
     cMoraleWorld* world = GetWorld();
-    if (world != nullptr && survivor != nullptr && target != nullptr) {
+    if (world != nullptr && survivor != nullptr) {
         const COORD3 from = world->GetPosition(survivor);
-        const COORD3 to = world->GetPosition(target);
         command.mHeading = std::atan2(to.x - from.x, to.z - from.z);
     }
     return command;
+}
+
+tMoraleCommand cMoraleManager::CommandTowards(int32_t code, cGameActor* survivor, cGameActor* target) {
+    cMoraleWorld* world = GetWorld();
+    if (world == nullptr || target == nullptr) {
+        tMoraleCommand command;
+        command.mCode = code;
+        command.mSurvivor = survivor;
+        return command;
+    }
+    tMoraleCommand command = CommandTowardsPoint(code, survivor, world->GetPosition(target));
+    command.mTarget = target;
+    return command;
+}
+
+void cMoraleManager::SendToParty(int32_t code, const cGameActor* skipA, const cGameActor* skipB, cGameActor* target,
+                                 const COORD3* to) {
+    cMoraleWorld* world = GetWorld();
+    cGameActor* party[MAX_SURVIVORS] = {};
+    const int32_t count = std::min(world->GetPartyMembers(party, MAX_SURVIVORS), MAX_SURVIVORS);
+    for (int32_t n = 0; n < count; ++n) {
+        if (party[n] == nullptr || party[n] == skipA || party[n] == skipB) continue;
+        world->SendCommand(to != nullptr ? CommandTowardsPoint(code, party[n], *to) : CommandTowards(code, party[n], target));
+    }
 }
 
 void cMoraleManager::OnMoraleHit(cGameActor* attacker, cGameActor* survivor, int32_t hitKind, float damage) {
@@ -93,10 +117,87 @@ void cMoraleManager::OnMoraleHit(cGameActor* attacker, cGameActor* survivor, int
         }
     }
     world->SetHitBy(survivor, attacker, HIT_BY_DISTANCE, 1.0f);
+    SendToParty(COMMAND_PARTY_HIT, survivor, nullptr, attacker, nullptr);
+}
+
+void cMoraleManager::OnActorStruckZombie(cGameActor* attacker, cZombieInfo* zombie) {
+    cMoraleWorld* world = GetWorld();
+    if (world == nullptr || attacker == nullptr || zombie == nullptr || !world->IsSurvivor(attacker)) return;
+    const COORD3 at = world->GetZombiePosition(zombie);
+    world->SendCommand(CommandTowardsPoint(COMMAND_STRUCK_ZOMBIE, attacker, at));
+    SendToParty(COMMAND_PARTY_STRUCK_ZOMBIE, attacker, nullptr, nullptr, &at);
+}
+
+void cMoraleManager::OnReactionHit(cGameActor* attacker, cGameActor* victim, int32_t hitKind) {
+    cMoraleWorld* world = GetWorld();
+    if (world == nullptr || attacker == nullptr || victim == nullptr || world->IsDead(victim) ||
+        world->IsInSpecialState(victim) || world->ExcludesReactions(victim))
+        return;
+    if (hitKind == FOLLOWER_HIT_KIND && world->FollowsOtherThan(attacker, victim))
+        world->SetStateValue(attacker, FOLLOWER_STRUCK_STATE);
+    world->SendCommand(CommandTowards(COMMAND_NPC_HIT, victim, attacker));
+    SendToParty(COMMAND_PARTY_NPC_HIT, victim, attacker, attacker, nullptr);
+    if (world->IsSurvivor(attacker) && world->Random() > SURVIVOR_HIT_BY_ABOVE)
+        world->SetHitBy(victim, attacker, HIT_BY_DISTANCE, 1.0f);
+}
+
+void cMoraleManager::OnAnimationCue(int32_t cue, cGameActor* actor) {
+    cMoraleWorld* world = GetWorld();
+    if (world == nullptr || actor == nullptr || (cue != CUE_FIRST && cue != CUE_SECOND) || !world->IsSurvivor(actor))
+        return;
+    tMoraleReactionValues values;
+    values.mSeconds = CUE_SECONDS;
+    SendReaction(CUE_REACTION, actor, values);
+}
+
+void cMoraleManager::OnPartyCue(bool second) {
+    cMoraleWorld* world = GetWorld();
+    cGameActor* player = world != nullptr ? world->GetLocalPlayer() : nullptr;
+    if (player == nullptr) return;
+    const COORD3 at = world->GetPosition(player);
+    cGameActor* party[MAX_SURVIVORS] = {};
+    const int32_t count = std::min(world->GetPartyMembers(party, MAX_SURVIVORS), MAX_SURVIVORS);
+    cGameActor* nearest = nullptr;
+    float best = 0.0f;
+    for (int32_t n = 0; n < count; ++n) {
+        if (party[n] == nullptr) continue;
+        const float distance = (world->GetPosition(party[n]) - at).LengthSquared();
+        if (nearest == nullptr || distance < best) {
+            nearest = party[n];
+            best = distance;
+        }
+    }
+    if (nearest != nullptr)
+        SendReaction(second ? PARTY_CUE_SECOND_REACTION : PARTY_CUE_FIRST_REACTION, nearest, tMoraleReactionValues());
+}
+
+void cMoraleManager::OnPartyWideCue() {
+    cMoraleWorld* world = GetWorld();
+    if (world == nullptr) return;
+    const int32_t level = world->GetCurrentLevel();
+    if (level == LEVEL_SAFEHOUSE || level == LEVEL_PROLOGUE_SAFEHOUSE) return;
     cGameActor* party[MAX_SURVIVORS] = {};
     const int32_t count = std::min(world->GetPartyMembers(party, MAX_SURVIVORS), MAX_SURVIVORS);
     for (int32_t n = 0; n < count; ++n)
-        if (party[n] != nullptr && party[n] != survivor) world->SendCommand(CommandTowards(COMMAND_PARTY_HIT, party[n], attacker));
+        if (party[n] != nullptr) SendReaction(PARTY_WIDE_REACTION, party[n], tMoraleReactionValues());
+}
+
+void cMoraleManager::OnWeaponHitObjectA(tAIWord attacker, tAIWord victim, tAIWord, tAIWord hitKind, tAIWord damage,
+                                        tAIWord) {
+    cMoraleWorld* world = GetWorld();
+    auto* struck = reinterpret_cast<cGameActor*>(victim);
+    if (world == nullptr || struck == nullptr || !world->IsSurvivor(struck)) return;
+    OnMoraleHit(reinterpret_cast<cGameActor*>(attacker), struck, static_cast<int32_t>(hitKind),
+                std::bit_cast<float>(static_cast<uint32_t>(damage)));
+}
+
+void cMoraleManager::OnNotify66(cGameActor* attacker, cGameActor* victim, cProp*, int32_t hitKind, float,
+                                const COORD3*) {
+    OnReactionHit(attacker, victim, hitKind);
+}
+
+void cMoraleManager::OnNotify61(cGameActor* killer, cZombieInfo* zombie, cProp*, cZombieInfo*, tAIWord) {
+    OnActorStruckZombie(killer, zombie);
 }
 
 int32_t cMoraleManager::GetReactionCommand(int32_t type) {
@@ -110,6 +211,7 @@ bool cMoraleManager::SendReaction(int32_t type, cGameActor* survivor, const tMor
     if (world == nullptr || survivor == nullptr || !world->IsSurvivor(survivor)) return false;
     if (type != REACTION_ANY_SURVIVOR && !world->HasReactionFlag(survivor)) return false;
     tMoraleCommand command = CommandTowards(GetReactionCommand(type), survivor, world->GetLocalPlayer());
+    command.mSeconds = values.mSeconds;
     switch (type) {
         case 0: command.mValue = world->GetHeldItemWorth(survivor); break;
         case 9:

@@ -9,6 +9,7 @@
 #include "source/common/ai/placeholdermanager.h"
 
 class cGameActor;
+class cZombieInfo;
 
 // A reaction for a survivor's command queue.
 struct tMoraleCommand {
@@ -17,6 +18,7 @@ struct tMoraleCommand {
     cGameActor* mTarget = nullptr;
     float mHeading = 0.0f;  // towards the target: atan2 of the x and z differences
     int32_t mValue = 0;
+    float mSeconds = 0.0f;  // how long a reaction plays; 0: as long as the logic decides
 };
 
 // A survivor's morale: hurt grows with each hit and stays, anger grows with hard hits and fades.
@@ -31,6 +33,7 @@ struct tMoraleReactionValues {
     cGameActor* mActor = nullptr;
     float mAngle = 0.0f;
     float mRatios[2] = {};
+    float mSeconds = 0.0f;
 };
 
 // What the morale rules ask of the survivors, their party and the game.
@@ -70,6 +73,12 @@ public:
     virtual void SendLeave(cGameActor* survivor) = 0;
     // The NPC's hit-by record: who hit it, from how far, with what weight.
     virtual void SetHitBy(cGameActor* npc, cGameActor* attacker, float distance, float weight) = 0;
+    virtual COORD3 GetZombiePosition(const cZombieInfo* zombie) = 0;
+    // The NPC follows a target other than that actor, or has its follow flag set.
+    virtual bool FollowsOtherThan(const cGameActor* npc, const cGameActor* other) = 0;
+    // The NPC's state value, which its logic reads.
+    virtual void SetStateValue(cGameActor* npc, int32_t value) = 0;
+    virtual int32_t GetCurrentLevel() = 0;
 };
 
 class cMoraleManager : public cPlaceholderManager {
@@ -89,6 +98,24 @@ public:
     // The commands the morale events send.
     static constexpr int32_t COMMAND_HIT = 4;
     static constexpr int32_t COMMAND_PARTY_HIT = 17;
+    static constexpr int32_t COMMAND_STRUCK_ZOMBIE = 9;
+    static constexpr int32_t COMMAND_PARTY_STRUCK_ZOMBIE = 19;
+    static constexpr int32_t COMMAND_NPC_HIT = 20;
+    static constexpr int32_t COMMAND_PARTY_NPC_HIT = 21;
+    // An NPC's blow of hit kind 4 on another than it follows sets the striker's state value 3.
+    static constexpr int32_t FOLLOWER_HIT_KIND = 4;
+    static constexpr int32_t FOLLOWER_STRUCK_STATE = 3;
+    // A survivor's blow makes itself the victim's hit-by only above this random number.
+    static constexpr float SURVIVOR_HIT_BY_ABOVE = 0.4f;
+    // The cues: two animation cues that make a survivor react (type 10) for 2 s, the two party cues
+    // and the party-wide one.
+    static constexpr int32_t CUE_FIRST = 53;
+    static constexpr int32_t CUE_SECOND = 59;
+    static constexpr int32_t CUE_REACTION = 10;
+    static constexpr float CUE_SECONDS = 2.0f;
+    static constexpr int32_t PARTY_CUE_FIRST_REACTION = 15;
+    static constexpr int32_t PARTY_CUE_SECOND_REACTION = 14;
+    static constexpr int32_t PARTY_WIDE_REACTION = 16;
 
     static void SetDefaultWorld(cMoraleWorld* world) { sDefaultWorld = world; }
     void SetWorld(cMoraleWorld* world) { mWorld = world; }
@@ -104,9 +131,33 @@ public:
     // no reactions of that type.
     bool SendReaction(int32_t type, cGameActor* survivor, const tMoraleReactionValues& values);
     static int32_t GetReactionCommand(int32_t type);
+    // An actor struck a zombie: a survivor turns to it (command 9), the rest of the party takes note (19).
+    void OnActorStruckZombie(cGameActor* attacker, cZombieInfo* zombie);
+    // An NPC struck another: the victim turns to the striker (20), the party takes note (21) and a
+    // survivor's blow may make the striker the victim's hit-by.
+    void OnReactionHit(cGameActor* attacker, cGameActor* victim, int32_t hitKind);
+    // An NPC animation cue on a survivor: cues 53 and 59 play reaction 10 for 2 s.
+    void OnAnimationCue(int32_t cue, cGameActor* actor);
+    // A party cue: the party member nearest the local player reacts (the first cue 15, the second 14).
+    void OnPartyCue(bool second);
+    // The party-wide cue: every member reacts (16), except in the two safe-house levels.
+    void OnPartyWideCue();
+
+    // The game's events: a player's blow on an NPC is a morale hit, an NPC's blow on an NPC a reaction
+    // hit, a killing blow on a zombie the struck-zombie reaction.
+    void OnWeaponHitObjectA(tAIWord attacker, tAIWord victim, tAIWord prop, tAIWord hitKind, tAIWord damage,
+                            tAIWord contact) override;
+    void OnNotify66(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitKind, float damage,
+                    const COORD3* point) override;
+    void OnNotify61(cGameActor* killer, cZombieInfo* zombie, cProp* weapon, cZombieInfo* other, tAIWord details) override;
 
 private:
     tMoraleCommand CommandTowards(int32_t code, cGameActor* survivor, cGameActor* target);
+    tMoraleCommand CommandTowardsPoint(int32_t code, cGameActor* survivor, const COORD3& to);
+    // Each party member but the two given gets the command, turned towards the point when one is
+    // given, else towards the target.
+    void SendToParty(int32_t code, const cGameActor* skipA, const cGameActor* skipB, cGameActor* target,
+                     const COORD3* to);
     static inline cMoraleWorld* sDefaultWorld = nullptr;
     cMoraleWorld* mWorld = nullptr;
 };

@@ -22,6 +22,7 @@
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/npcai/assignments/npcaibastienlogic.h"
 #include "source/common/ai/npcai/assignments/npcaidivalogic.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/assignments/npcaiaccompanylogic.h"
@@ -154,7 +155,9 @@ cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
     // whose own states come later rest on the base in Idle.
     for (int32_t kind = 0; kind < NUM_LOGIC_LISTENERS; ++kind) {
         cNPCAIBossLogic*& logic = mBossLogics[kind];
-        if (kind == cNPCAIDivaLogic::KIND)
+        if (kind == cNPCAIBastienLogic::KIND)
+            logic = new cNPCAIBastienLogic(scene);
+        else if (kind == cNPCAIDivaLogic::KIND)
             logic = new cNPCAIDivaLogic(scene);
         else if (kind == cNPCAIMechanicLogic::KIND_A || kind == cNPCAIMechanicLogic::KIND_B)
             logic = new cNPCAIMechanicLogic(scene);

@@ -14,6 +14,10 @@
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
+#include "source/common/assets/assetfactory.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/storage/gamedata.h"
@@ -56,28 +60,45 @@ const cBaseItem* ParentItem(const cBaseItem* item) {
 }  // namespace
 
 const cPrestigePointInfoItem* cPrestigePointsManager::GetRuleObject(const cBaseItem* item) {
-    if (item == nullptr) return nullptr;
-    for (int32_t place = 0; place < cBaseItem::NUM_COMPONENT_PLACES; ++place) {
-        const cBaseItem* component = item->GetComponent(place);
-        if (const cPrestigePointInfoItem* rule =
-                component != nullptr ? component->As<cPrestigePointInfoItem>() : nullptr)
-            return rule;
-    }
-    return item->As<cPrestigePointInfoItem>();
+    return item != nullptr ? item->GetPrestigeRule() : nullptr;
 }
 
 int32_t cPrestigePointsManager::GetRuleAmount(const cBaseItem* item, int32_t condition, float* delay) {
     const cPrestigePointInfoItem* rule = GetRuleObject(item);
-    if (rule == nullptr) return 0;
-    int32_t best = 0;
-    for (int32_t n = 0; n < cPrestigePointInfoItem::NUM_RULES; ++n) {
-        if (rule->mRewardCondition[n] != condition || rule->mButtonRequired[n] != -1 ||
-            rule->mChooserRequired[n] != -1 || rule->mComboSeqCounterRequired[n] != -1 || rule->mPoints[n] <= best)
-            continue;
-        best = rule->mPoints[n];
-        if (delay != nullptr) *delay = rule->mDelay[n];
-    }
-    return best;
+    constexpr int32_t ANY = -1;
+    return rule != nullptr ? rule->Match(condition, delay, ANY, ANY, ANY) : 0;
+}
+
+void cPrestigePointsManager::BuildLauncherMap(cProtoAssetFactory* items) {
+    for (tLauncherPair& pair : mLaunchers) pair = tLauncherPair();
+    mNumLauncherPairs = 0;
+    if (items == nullptr) return;
+    auto add = [&](const cBaseItem* launcher, const cStringName& launched) {
+        if (mNumLauncherPairs >= MAX_LAUNCHER_PAIRS || launched.GetLength() == 0) return;
+        const cBaseItem* projectile = AsItem<cBaseItem>(items->FindByHash(HashName(launched.GetText()), nullptr));
+        if (projectile != nullptr && FindLauncher(projectile) == nullptr)
+            mLaunchers[mNumLauncherPairs++] = tLauncherPair{projectile, launcher};
+    };
+    // The launchers first, then the bikes that carry rules of their own.
+    for (cAssetFactoryObject* object = items->GetRoot(); object != nullptr;
+         object = cProtoAssetFactory::NextInWalk(object, nullptr))
+        if (const cProjectileLauncherItem* launcher = AsItem<cProjectileLauncherItem>(object))
+            add(launcher, launcher->mPropToThrow);
+    for (cAssetFactoryObject* object = items->GetRoot(); object != nullptr;
+         object = cProtoAssetFactory::NextInWalk(object, nullptr))
+        if (const cBikeItem* bike = AsItem<cBikeItem>(object); bike != nullptr && GetRuleObject(bike) != nullptr)
+            add(bike, bike->mLauncherPropToThrow);
+}
+
+const cBaseItem* cPrestigePointsManager::FindLauncher(const cBaseItem* projectile) const {
+    for (int32_t n = 0; n < mNumLauncherPairs; ++n)
+        if (projectile != nullptr && mLaunchers[n].mProjectile == projectile) return mLaunchers[n].mLauncher;
+    return nullptr;
+}
+
+const cBaseItem* cPrestigePointsManager::RuledItem(const cBaseItem* item) const {
+    const cBaseItem* launcher = item != nullptr && GetRuleObject(item) == nullptr ? FindLauncher(item) : nullptr;
+    return launcher != nullptr ? launcher : item;
 }
 
 float cPrestigePointsManager::GetComboMultiplier(const cBaseItem* item, bool* owned) const {
@@ -183,7 +204,8 @@ void cPrestigePointsManager::PayPushedRecords(const cZombieInfo* zombie, const C
 
 void cPrestigePointsManager::PayWeaponRule(const tPrestigeKill& kill, const COORD3& at, float bonus) {
     cPrestigeAwardWorld* world = GetWorld();
-    const cBaseItem* item = world->GetItem(kill.mWeapon);
+    // The weapon's own rules, else those of the launcher that fired it, else its parent's.
+    const cBaseItem* item = RuledItem(world->GetItem(kill.mWeapon));
     if (item != nullptr && GetRuleObject(item) == nullptr && ParentItem(item) != nullptr) item = ParentItem(item);
     if (item == nullptr || IsPaid(item)) return;
     int32_t amount = 0;
@@ -332,7 +354,7 @@ void cPrestigePointsManager::OnPushedObjectHitZombie(const cGameActor* actor, co
                                                      float health) {
     cPrestigeAwardWorld* world = GetWorld();
     if (world == nullptr || zombie == nullptr || actor == nullptr || !world->IsLocalPlayer(actor)) return;
-    const cBaseItem* item = world->GetItem(object);
+    const cBaseItem* item = RuledItem(world->GetItem(object));
     if (item == nullptr) return;
     bool known = false;
     for (int32_t n = 0; n < mNumPushed; ++n) known = known || (mPushed[n].mZombie == zombie && mPushed[n].mItem == item);
@@ -391,6 +413,7 @@ void cPrestigePointsManager::FlushAtPlayEnd() {
 }
 
 void cPrestigePointsManager::Init() {
+    BuildLauncherMap(cItemManager::Instance());
     mHasPending = false;
     mPending = tPendingAward();
     for (tPushedRecord& record : mPushed) record = tPushedRecord();

@@ -76,11 +76,11 @@ void cPrestigePointsManager::AwardPointsWithAttributeBonus(int32_t kind, const C
     ++mAwards;
 }
 
-const tPrestigeRule* FindChildPrestigeRule(const cAssetFactoryObject* record) {
+const cPrestigePointInfoItem* FindChildPrestigeRule(const cAssetFactoryObject* record) {
     // The children of an item definition are definitions of the item forest themselves.
     for (const cAssetFactoryObject* child = record != nullptr ? record->GetFirstChild() : nullptr; child != nullptr;
          child = child->GetNextSibling()) {
-        if (const tPrestigeRule* rule = static_cast<const cBaseItem*>(child)->GetPrestigeRule()) return rule;
+        if (const cPrestigePointInfoItem* rule = static_cast<const cBaseItem*>(child)->GetPrestigeRule()) return rule;
     }
     return nullptr;
 }

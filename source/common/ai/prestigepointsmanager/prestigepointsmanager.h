@@ -12,6 +12,7 @@ class cBaseItem;
 class cDynamicProp;
 class cGameActor;
 class cPlayerDataTracker;
+class cProtoAssetFactory;
 class cPrestigePointInfoItem;
 class cVehicle;
 class cZombieInfo;
@@ -108,40 +109,9 @@ public:
                                          const COORD3& point) = 0;
 };
 
-// The prestige-point rules an item's attached object carries: four rules as six arrays of four.
-struct tPrestigeRule {
-    static constexpr int32_t NUM_RULES = 4;
-    static constexpr int32_t ANY = -1;  // a filter that matches any value
-    int32_t mSecondFilter[NUM_RULES] = {ANY, ANY, ANY, ANY};
-    int32_t mFirstFilter[NUM_RULES] = {ANY, ANY, ANY, ANY};
-    int32_t mThirdFilter[NUM_RULES] = {ANY, ANY, ANY, ANY};
-    int32_t mEventKey[NUM_RULES] = {};
-    int32_t mPoints[NUM_RULES] = {};
-    float mMultipliers[NUM_RULES] = {1.0f, 1.0f, 1.0f, 1.0f};
-
-    // The points of the best rule for the event key whose three filters pass the values: more points
-    // than any earlier rule (a tie keeps the earlier; 0 or fewer never win). The winner's multiplier
-    // is written out; with no winner the result is 0 and the multiplier is left as it was.
-    int32_t Match(int32_t eventKey, float* outMultiplier, int32_t first, int32_t second, int32_t third) const {
-        auto passes = [](int32_t filter, int32_t value) { return filter == ANY || filter == value; };
-        int32_t best = 0;
-        int32_t winner = -1;
-        for (int32_t n = 0; n < NUM_RULES; ++n) {
-            if (mEventKey[n] != eventKey || !passes(mFirstFilter[n], first) || !passes(mSecondFilter[n], second) ||
-                !passes(mThirdFilter[n], third))
-                continue;
-            if (mPoints[n] <= best) continue;
-            best = mPoints[n];
-            winner = n;
-        }
-        if (winner >= 0 && outMultiplier != nullptr) *outMultiplier = mMultipliers[winner];
-        return best;
-    }
-};
-
 // The first prestige rules among the definition's children (first child, then each next sibling);
 // null for no definition or when no child carries any.
-const tPrestigeRule* FindChildPrestigeRule(const cAssetFactoryObject* record);
+const cPrestigePointInfoItem* FindChildPrestigeRule(const cAssetFactoryObject* record);
 
 // Points awarded per item, keyed by item id, with their sum.
 struct tPrestigeTally {
@@ -267,6 +237,18 @@ public:
     // The item's combo card multiplier when the player owns its card, else 1; the card's ownership.
     float GetComboMultiplier(const cBaseItem* item, bool* owned) const;
 
+    // The launchers of the items they fire, so that a projectile's kill pays by its launcher's rules:
+    // each projectile and cluster launcher's "PropToThrow", and each bike with rules of its own and a
+    // launched item ("LAUNCHER_PropToThrow"), while fewer than ten pairs exist.
+    static constexpr int32_t MAX_LAUNCHER_PAIRS = 10;
+    struct tLauncherPair {
+        const cBaseItem* mProjectile = nullptr;
+        const cBaseItem* mLauncher = nullptr;
+    };
+    void BuildLauncherMap(cProtoAssetFactory* items);
+    const cBaseItem* FindLauncher(const cBaseItem* projectile) const;
+    int32_t GetLauncherPairCount() const { return mNumLauncherPairs; }
+
     const tPendingAward& GetPendingAward() const { return mPending; }
     int32_t GetPushedRecordCount() const { return mNumPushed; }
     int32_t GetPaidCount() const { return mNumPaid; }
@@ -347,6 +329,10 @@ private:
     int32_t mNumPushed = 0;
     const cBaseItem* mPaid[PAID_SET_SIZE] = {};
     int32_t mNumPaid = 0;
+    tLauncherPair mLaunchers[MAX_LAUNCHER_PAIRS];
+    int32_t mNumLauncherPairs = 0;
+    // An item's own rules, else its launcher's: the item whose rules a kill with it reads.
+    const cBaseItem* RuledItem(const cBaseItem* item) const;
     cGiantDiceThrownForPP mDice;
 
 public:

@@ -3,11 +3,13 @@
 // display's lines.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "source/common/ai/achievementmanager/achievementmanager.h"
 #include "source/common/core/config.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -151,6 +153,20 @@ TEST_F(AchievementChecks, TheCollectionDisplaysLines) {
     EXPECT_STREQ(lines[5], "Combo  49 / 49");
     EXPECT_STREQ(lines[10], "Stores  98 / 98");
     EXPECT_STREQ(lines[11], "Last:  Baseball");
+
+    // The counts are the filled entries at the front of each list: a gap ends the count, a full list
+    // counts to its end, and the eleventh line skips the group between the outfits and the stores.
+    auto tracker = std::make_unique<cPlayerDataTracker>();
+    tracker->mStatistics = {};
+    tracker->mStatistics.mGroup1[0] = tracker->mStatistics.mGroup1[1] = 7;
+    tracker->mStatistics.mGroup1[3] = 7;
+    for (int32_t& entry : tracker->mStatistics.mGroup3) entry = 1;
+    tracker->mStatistics.mGroup10[0] = 5;
+    tracker->mStatistics.mGroup11[0] = 9;
+    int32_t counted[cAchievementManager::NUM_COLLECTION_LINES] = {};
+    cAchievementManager::CountCollections(*tracker, counted);
+    EXPECT_EQ(std::vector<int32_t>(std::begin(counted), std::end(counted)),
+              (std::vector<int32_t>{2, 0, 8, 0, 0, 0, 0, 0, 0, 0, 1}));
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // arithmetic with the diva's scaling, the fading anger and the reaction table.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <vector>
 
 #include "source/common/ai/moralemanager/moralemanager.h"
+#include "source/common/assets/levelnames.h"
 
 namespace {
 
@@ -60,7 +62,15 @@ public:
         mHitByDistance = distance;
         mHitByWeight = weight;
     }
+    COORD3 GetZombiePosition(const cZombieInfo*) override { return mZombieAt; }
+    bool FollowsOtherThan(const cGameActor*, const cGameActor*) override { return mFollowsOther; }
+    void SetStateValue(cGameActor* npc, int32_t value) override { mStateValues.push_back({npc, value}); }
+    int32_t GetCurrentLevel() override { return mLevel; }
     cGameActor* Attacker() { return reinterpret_cast<cGameActor*>(&mAttacker); }
+    COORD3 mZombieAt{0.0f, 0.0f, 1.0f};
+    bool mFollowsOther = false;
+    std::vector<std::pair<cGameActor*, int32_t>> mStateValues;
+    int32_t mLevel = 1;
 
     tSurvivor mSurvivors[3];
     int32_t mAttacker = 0, mPlayer = 0;
@@ -230,6 +240,121 @@ TEST_F(MoraleManager, TheReactionTableSendsItsCommandsTowardsTheLocalPlayer) {
     EXPECT_TRUE(mManager.SendReaction(10, mWorld.Actor(0), values));
     EXPECT_FALSE(mManager.SendReaction(10, mWorld.Attacker(), values)) << "no survivor";
     EXPECT_EQ(mWorld.mCommands.size(), 1u);
+}
+
+// The party's reactions to blows: who gets which command, turned which way, and the hit-by record.
+TEST_F(MoraleManager, BlowsOnZombiesAndOnNPCsTurnTheStruckAndTellTheParty) {
+    auto codes = [&] {
+        std::vector<std::pair<int32_t, cGameActor*>> out;
+        for (const tMoraleCommand& command : mWorld.mCommands) out.push_back({command.mCode, command.mSurvivor});
+        return out;
+    };
+    // A survivor's blow on a zombie: it turns to the zombie, the others take note.
+    mManager.OnActorStruckZombie(mWorld.Actor(1), reinterpret_cast<cZombieInfo*>(&mWorld.mZombieAt));
+    using tCodes = std::vector<std::pair<int32_t, cGameActor*>>;
+    EXPECT_EQ(codes(), (tCodes{{9, mWorld.Actor(1)}, {19, mWorld.Actor(0)}, {19, mWorld.Actor(2)}}));
+    EXPECT_NEAR(mWorld.mCommands[0].mHeading, 0.0f, 1e-5f) << "the zombie stands ahead";
+    mWorld.mCommands.clear();
+    mManager.OnActorStruckZombie(mWorld.Attacker(), reinterpret_cast<cZombieInfo*>(&mWorld.mZombieAt));
+    EXPECT_TRUE(mWorld.mCommands.empty()) << "no survivor struck";
+
+    // An NPC's blow on a survivor: 20 to the victim, 21 to the rest but the striker.
+    struct tCase {
+        const char* mWhat;
+        cGameActor* mAttacker;
+        int32_t mKind;
+        bool mFollowsOther;
+        float mRandom;
+        tCodes mCodes;
+        bool mStateSet, mHitBy;
+    };
+    cGameActor* a0 = mWorld.Actor(0);
+    cGameActor* a1 = mWorld.Actor(1);
+    cGameActor* a2 = mWorld.Actor(2);
+    const tCase cases[] = {
+        {"an outsider's blow", mWorld.Attacker(), 3, false, 0.9f, {{20, a0}, {21, a1}, {21, a2}}, false, false},
+        {"kind 4 on another than it follows", mWorld.Attacker(), 4, true, 0.9f, {{20, a0}, {21, a1}, {21, a2}}, true, false},
+        {"kind 3 on another than it follows", mWorld.Attacker(), 3, true, 0.9f, {{20, a0}, {21, a1}, {21, a2}}, false, false},
+        {"a survivor's blow above 0.4", a2, 3, false, 0.41f, {{20, a0}, {21, a1}}, false, true},
+        {"a survivor's blow at 0.4", a2, 3, false, 0.4f, {{20, a0}, {21, a1}}, false, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        mWorld.mCommands.clear();
+        mWorld.mStateValues.clear();
+        mWorld.mHitBy = {nullptr, nullptr};
+        mWorld.mFollowsOther = c.mFollowsOther;
+        mWorld.mRandom = c.mRandom;
+        mManager.OnReactionHit(c.mAttacker, a0, c.mKind);
+        EXPECT_EQ(codes(), c.mCodes);
+        EXPECT_EQ(mWorld.mCommands[0].mTarget, c.mAttacker);
+        EXPECT_EQ(mWorld.mStateValues.size(), c.mStateSet ? 1u : 0u);
+        if (c.mStateSet) {
+            EXPECT_EQ(mWorld.mStateValues[0], std::make_pair(c.mAttacker, 3));
+        }
+        EXPECT_EQ(mWorld.mHitBy.second, c.mHitBy ? c.mAttacker : nullptr);
+    }
+    mWorld.mCommands.clear();
+    mWorld.mSurvivors[0].mDead = true;
+    mManager.OnReactionHit(mWorld.Attacker(), a0, 3);
+    EXPECT_TRUE(mWorld.mCommands.empty()) << "a dead victim";
+}
+
+TEST_F(MoraleManager, CuesMakeSurvivorsReact) {
+    // Cues 53 and 59 on a survivor: reaction 10 (command 12) for 2 s, even without the reaction flag.
+    mWorld.mSurvivors[0].mReactions = false;
+    for (int32_t cue : {52, 53, 59}) mManager.OnAnimationCue(cue, mWorld.Actor(0));
+    mManager.OnAnimationCue(53, mWorld.Attacker());
+    ASSERT_EQ(mWorld.mCommands.size(), 2u);
+    EXPECT_EQ(mWorld.mCommands[0].mCode, 12);
+    EXPECT_FLOAT_EQ(mWorld.mCommands[0].mSeconds, 2.0f);
+
+    // The party cues go to the member nearest the local player (at the origin); reactions 15 and 14
+    // both send command 3.
+    mWorld.mCommands.clear();
+    mWorld.mSurvivors[0].mReactions = true;
+    mWorld.mSurvivors[0].mAt = COORD3(5.0f, 0.0f, 0.0f);
+    mWorld.mSurvivors[1].mAt = COORD3(0.0f, 0.0f, 2.0f);
+    mWorld.mSurvivors[2].mAt = COORD3(3.0f, 0.0f, 0.0f);
+    mManager.OnPartyCue(false);
+    mManager.OnPartyCue(true);
+    ASSERT_EQ(mWorld.mCommands.size(), 2u);
+    for (const tMoraleCommand& command : mWorld.mCommands) {
+        EXPECT_EQ(command.mSurvivor, mWorld.Actor(1));
+        EXPECT_EQ(command.mCode, 3);
+    }
+
+    // The party-wide cue: every member (16: command 15), none in the two safe houses.
+    const struct {
+        int32_t mLevel;
+        size_t mCommands;
+    } levels[] = {{1, 3u}, {LEVEL_SAFEHOUSE, 0u}, {LEVEL_PROLOGUE_SAFEHOUSE, 0u}};
+    for (const auto& c : levels) {
+        mWorld.mCommands.clear();
+        mWorld.mLevel = c.mLevel;
+        mManager.OnPartyWideCue();
+        EXPECT_EQ(mWorld.mCommands.size(), c.mCommands) << c.mLevel;
+    }
+}
+
+// The game's events reach the rules: a player's blow on a survivor is a morale hit (damage as a
+// float word), on anyone else nothing; an NPC's blow a reaction hit; a kill the struck-zombie reaction.
+TEST_F(MoraleManager, TheGamesHitEventsReachTheRules) {
+    const tAIWord damage = static_cast<tAIWord>(std::bit_cast<uint32_t>(20.0f));
+    mManager.OnWeaponHitObjectA(reinterpret_cast<tAIWord>(mWorld.Attacker()),
+                                reinterpret_cast<tAIWord>(mWorld.GetLocalPlayer()), 0, 3, damage, 0);
+    EXPECT_TRUE(mWorld.mCommands.empty());
+    mManager.OnWeaponHitObjectA(reinterpret_cast<tAIWord>(mWorld.Attacker()), reinterpret_cast<tAIWord>(mWorld.Actor(0)),
+                                0, 3, damage, 0);
+    EXPECT_EQ(mWorld.mSurvivors[0].mMorale.mHitCount, 1);
+    mWorld.mCommands.clear();
+    mManager.OnNotify66(mWorld.Attacker(), mWorld.Actor(0), nullptr, 3, 5.0f, nullptr);
+    ASSERT_FALSE(mWorld.mCommands.empty());
+    EXPECT_EQ(mWorld.mCommands[0].mCode, 20);
+    mWorld.mCommands.clear();
+    mManager.OnNotify61(mWorld.Actor(1), reinterpret_cast<cZombieInfo*>(&mWorld.mZombieAt), nullptr, nullptr, 0);
+    ASSERT_FALSE(mWorld.mCommands.empty());
+    EXPECT_EQ(mWorld.mCommands[0].mCode, 9);
 }
 
 }  // namespace

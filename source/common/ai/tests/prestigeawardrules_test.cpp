@@ -12,6 +12,8 @@
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/itemmanager.h"
+#include "source/common/assets/tests/testfamily.h"
 #include "source/common/core/config.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -69,7 +71,9 @@ public:
     bool HasLocalCarrier(const cProp*) override { return mCarried; }
     bool IsHeldBy(const cProp*, const cGameActor*) override { return mHeld; }
     bool IsInFlight(const cProp*) override { return mFlying; }
-    int32_t EvaluateWeaponKill(const cBaseItem*, const tPrestigeKill&, bool ownItem, bool* combo, float* delay) override {
+    int32_t EvaluateWeaponKill(const cBaseItem* item, const tPrestigeKill&, bool ownItem, bool* combo,
+                               float* delay) override {
+        mEvaluated = item;
         mOwnItem = ownItem;
         *combo = mWeaponCombo;
         *delay = mWeaponDelay;
@@ -88,6 +92,7 @@ public:
     tSkillMoveStanding mSkill;
     int32_t mEffectKind = -1;
     bool mOwnItem = false;
+    const cBaseItem* mEvaluated = nullptr;
     int32_t GetActionAnimState(const cGameActor*) override { return mAnimState; }
     bool GetNodePosition(const cProp*, int32_t node, COORD3* at) override {
         *at = mNode;
@@ -575,6 +580,63 @@ TEST_F(PrestigeAwardRules, TheSledgehammersBlowOnTheMachinesSweetSpotStartsTheTe
                   c.mStarts);
         EXPECT_EQ(world.mStarts, c.mStarts ? 1 : 0);
     }
+}
+
+// The launchers of the definitions: a projectile's kill and push pay by its launcher's rules.
+TEST_F(PrestigeAwardRules, TheLauncherMapLinksEachLaunchedItemToItsLauncher) {
+    testfamily::cFamilyFixture family;
+    cItemManager items;
+    std::string text =
+        "cPlayerWeaponItem Bolt { }\ncPlayerWeaponItem Rocket { }\ncPlayerWeaponItem Flare { }\n"
+        "cProjectileLauncherItem Crossbow { PropToThrow = \"Bolt\"\n"
+        "  cPrestigePointInfoItem CrossbowPrestige { RewardCondition0 = 14\n PrestigePointsAwarded0 = 30 } }\n"
+        "cProjectileLauncherItem Empty { PropToThrow = \"Nothing\" }\n"
+        "cBikeItem RuledBike { LAUNCHER_PropToThrow = \"Rocket\"\n"
+        "  cPrestigePointInfoItem BikePrestige { RewardCondition0 = 3\n PrestigePointsAwarded0 = 5 } }\n"
+        "cBikeItem BareBike { LAUNCHER_PropToThrow = \"Flare\" }\n";
+    for (int32_t n = 0; n < 12; ++n)
+        text += "cPlayerWeaponItem Shot" + std::to_string(n) + " { }\ncClusterLauncherItem Cluster" +
+                std::to_string(n) + " { PropToThrow = \"Shot" + std::to_string(n) + "\" }\n";
+    const char* cursor = text.c_str();
+    ASSERT_TRUE(items.ParseFile(text.c_str(), &cursor, nullptr, 0, "launchers_test.txt"));
+    auto named = [&](const char* name) { return AsItem<cBaseItem>(items.FindByName(name, nullptr)); };
+    mManager.BuildLauncherMap(&items);
+    EXPECT_EQ(mManager.GetLauncherPairCount(), cPrestigePointsManager::MAX_LAUNCHER_PAIRS);
+    const struct {
+        const char* mLaunched;
+        const char* mLauncher;  // null: none
+    } cases[] = {
+        {"Bolt", "Crossbow"},
+        {"Shot0", "Cluster0"},
+        {"Shot8", "Cluster8"},
+        {"Shot9", nullptr},  // the eleventh pair finds no room
+        {"Rocket", nullptr},  // the bikes come after the launchers
+        {"Flare", nullptr},
+        {"Crossbow", nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mManager.FindLauncher(named(c.mLaunched)), c.mLauncher != nullptr ? named(c.mLauncher) : nullptr)
+            << c.mLaunched;
+
+    // Without the clusters the bike with rules of its own links its launched item; the bare one does not.
+    cItemManager few;
+    const std::string short_text = text.substr(0, text.find("cPlayerWeaponItem Shot0"));
+    cursor = short_text.c_str();
+    ASSERT_TRUE(few.ParseFile(short_text.c_str(), &cursor, nullptr, 0, "launchers_test.txt"));
+    mManager.BuildLauncherMap(&few);
+    auto fewNamed = [&](const char* name) { return AsItem<cBaseItem>(few.FindByName(name, nullptr)); };
+    EXPECT_EQ(mManager.GetLauncherPairCount(), 2);
+    EXPECT_EQ(mManager.FindLauncher(fewNamed("Rocket")), fewNamed("RuledBike"));
+    EXPECT_EQ(mManager.FindLauncher(fewNamed("Flare")), nullptr);
+
+    // A bolt pushed into a dead zombie pays the crossbow's rule; its kill is the crossbow's to evaluate.
+    mManager.OnPushedObjectHitZombie(mWorld.Local(), mWorld.PropOf(fewNamed("Bolt")), mWorld.Zombie(), 0.0f);
+    EXPECT_EQ(mWorld.Amounts(), (std::vector<int32_t>{30}));
+    mWorld.mWeaponAmount = 10;
+    mManager.EvaluateKill(Kill(fewNamed("Bolt")));
+    EXPECT_EQ(mWorld.mEvaluated, fewNamed("Crossbow"));
+    mManager.BuildLauncherMap(nullptr);
+    EXPECT_EQ(mManager.GetLauncherPairCount(), 0);
 }
 
 TEST(PrestigeDebugPage, TheLinesNameTheTrackersProgress) {

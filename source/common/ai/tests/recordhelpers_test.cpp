@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "source/common/ai/bulkactoraimanager/bulkactoraimanager.h"
@@ -198,20 +199,20 @@ TEST(EffectVariant, EachFireworkOrLightSwordCallDrawsOnceAndSprayPaintWithoutAPr
 }
 
 TEST(PrestigeRule, TheFirstOfTheHighestApplyingRulesWinsAndNothingBelowOnePoint) {
-    // Rule n: key, first, second, third filter, points, multiplier.
+    // Rule n: condition, chooser, button and combo-counter requirements, points, delay.
     struct tRuleRow {
         int32_t mKey, mFirst, mSecond, mThird, mPoints;
         float mMultiplier;
     };
     auto make = [](std::vector<tRuleRow> rows) {
-        tPrestigeRule rules;
+        auto rules = std::make_unique<cPrestigePointInfoItem>();
         for (size_t n = 0; n < rows.size() && n < 4; ++n) {
-            rules.mEventKey[n] = rows[n].mKey;
-            rules.mFirstFilter[n] = rows[n].mFirst;
-            rules.mSecondFilter[n] = rows[n].mSecond;
-            rules.mThirdFilter[n] = rows[n].mThird;
-            rules.mPoints[n] = rows[n].mPoints;
-            rules.mMultipliers[n] = rows[n].mMultiplier;
+            rules->mRewardCondition[n] = rows[n].mKey;
+            rules->mChooserRequired[n] = rows[n].mFirst;
+            rules->mButtonRequired[n] = rows[n].mSecond;
+            rules->mComboSeqCounterRequired[n] = rows[n].mThird;
+            rules->mPoints[n] = rows[n].mPoints;
+            rules->mDelay[n] = rows[n].mMultiplier;
         }
         return rules;
     };
@@ -235,7 +236,7 @@ TEST(PrestigeRule, TheFirstOfTheHighestApplyingRulesWinsAndNothingBelowOnePoint)
     };
     for (const auto& c : cases) {
         float multiplier = 9.0f;
-        EXPECT_EQ(make(c.mRules).Match(7, &multiplier, 2, 3, 4), c.mPoints) << c.mWhat;
+        EXPECT_EQ(make(c.mRules)->Match(7, &multiplier, 2, 3, 4), c.mPoints) << c.mWhat;
         EXPECT_FLOAT_EQ(multiplier, c.mMultiplier) << c.mWhat;
     }
 }
@@ -243,13 +244,13 @@ TEST(PrestigeRule, TheFirstOfTheHighestApplyingRulesWinsAndNothingBelowOnePoint)
 // An item definition that carries prestige rules, or none.
 class cRuleCarryingItem : public cWeaponInfoExtensionItem {
 public:
-    explicit cRuleCarryingItem(const tPrestigeRule* rule) : mRule(rule) {}
-    const tPrestigeRule* GetPrestigeRule() const override { return mRule; }
-    const tPrestigeRule* mRule;
+    explicit cRuleCarryingItem(const cPrestigePointInfoItem* rule) : mRule(rule) {}
+    const cPrestigePointInfoItem* GetPrestigeRule() const override { return mRule; }
+    const cPrestigePointInfoItem* mRule;
 };
 
 TEST(PrestigeRule, AChildWalkFindsTheFirstChildCarryingRulesInSiblingOrder) {
-    const tPrestigeRule first, second;
+    const cPrestigePointInfoItem first, second;
     cRuleCarryingItem parent(&first);  // the record's own rules are not a child's
     cRuleCarryingItem bare(nullptr), carrying(&first), later(&second);
     EXPECT_EQ(FindChildPrestigeRule(nullptr), nullptr);

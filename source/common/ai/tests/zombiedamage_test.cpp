@@ -43,6 +43,9 @@ public:
         mHits.push_back(hit);
         return 1;
     }
+    // The pushed object's record for the prestige manager follows the hit it dealt.
+    void OnPushedObjectHit(cZombieInfo&, const tZombiePushableContact&) override { mPushedAfter.push_back(mHits.size()); }
+    std::vector<size_t> mPushedAfter;
     void Broadcast(cZombieInfo&, cBroadcastEvent& event, int32_t) override {
         mBroadcasts.push_back(event.mBroadcastType);
         if (event.mBroadcastType == cZombieHealthChangeBroadcastEvent::TYPE)
@@ -266,6 +269,7 @@ TEST_F(ZombieHits, PushableContactsGiveTheTabledDamageReactionAndImpulse) {
     };
     for (const tCase& c : cases) {
         mServices.mHits.clear();
+        mServices.mPushedAfter.clear();
         cZombieInfo& zombie = Zombie(0);
         tZombiePushableContact pushable;
         pushable.mDriver = Player();
@@ -278,6 +282,7 @@ TEST_F(ZombieHits, PushableContactsGiveTheTabledDamageReactionAndImpulse) {
         pushable.mPosition = COORD3(0.0f, 0.0f, -2.0f);
         EXPECT_TRUE(zombie.OnPushableContact(pushable, COORD3(0.0f, 1.0f, -0.5f))) << c.mWhat;
         ASSERT_EQ(mServices.mHits.size(), 1u) << c.mWhat;
+        EXPECT_EQ(mServices.mPushedAfter, std::vector<size_t>{1u}) << c.mWhat;
         const tHitInfo& hit = mServices.mHits[0];
         EXPECT_EQ(hit.mAttackType, 9) << c.mWhat;
         EXPECT_EQ(hit.mReaction, c.mReaction) << c.mWhat;

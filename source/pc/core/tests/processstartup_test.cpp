@@ -5123,6 +5123,65 @@ TEST_F(ProcessTest, AHeldSampleFireworkThatExplodesBreaksThroughThePlayerAI) {
     EXPECT_TRUE(broke) << output;
 }
 
+// The sample player holding the sample launcher fires it as an attack that triggers the weapon does: the
+// shot goes out as "LaunchProjectile", whose handler launches the queued sample firework, which flies from
+// the launcher, and the launcher queues the next under the id the event named.
+TEST_F(ProcessTest, TheSamplePlayerFiresTheSampleLauncherAndItsQueuedFireworkFlies) {
+    cHarnessRun run(*this, 700);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
+    ok = ok && run.Send("connect\n");
+    const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
+    ok = ok && AwaitSampleIdleRelease(run, empty) && run.Send("spawnprop SampleLauncher\n");
+    bool made = false;
+    for (int32_t asks = 0; ok && asks < 100 && !made; ++asks) {
+        made = HasProp(run, "SampleLauncher");
+        if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const bool held = made && SendUntilLogged(run, "giveitem SampleLauncher\ngetinventory\n", "items SampleLauncher");
+    const std::string state = "[WEAPONS] Launcher SampleLauncher: ";
+    auto readState = [&run, &state](int32_t* left, int32_t* queued, int32_t* ready) {
+        const std::string log = run.Log();
+        const size_t at = log.rfind(state);
+        return at != std::string::npos && std::sscanf(log.c_str() + at + state.size(), "%d left, queued %d, ready %d",
+                                                      left, queued, ready) == 3;
+    };
+    int32_t left = -1, queued = -1, ready = 0;
+    const bool loaded = held && SendUntil(run, "getlauncher SampleLauncher\n", [&]() {
+                            return readState(&left, &queued, &ready) && ready == 1;
+                        });
+    const std::string launched = "[WEAPONS] Launcher SampleLauncher launched SampleFirework-";
+    const bool fired = loaded && run.Send("triggerweapon 0\n") && run.AwaitLog(launched);
+    int32_t projectile = -1, remaining = -1, next = -2;
+    const std::string& log = run.Log();
+    const bool parsed = fired && std::sscanf(log.c_str() + log.find(launched) + launched.size(), "%d, %d left, next id %d",
+                                             &projectile, &remaining, &next) == 3;
+    // The firework leaves the launcher: its distance from the camera changes while it flies.
+    const std::string distance = "[PROPS] Distance to " + std::to_string(projectile) + ": ";
+    auto readDistance = [&run, &distance](float* value) {
+        const std::string text = run.Log();
+        const size_t at = text.rfind(distance);
+        return at != std::string::npos && std::sscanf(text.c_str() + at + distance.size(), "%f", value) == 1;
+    };
+    float start = 0.0f;
+    const std::string ask = "getpropdistance " + std::to_string(projectile) + "\n";
+    const bool placed = parsed && SendUntil(run, ask, [&]() { return readDistance(&start); });
+    float later = start;
+    const bool flew = placed && SendUntil(run, ask, [&]() { return readDistance(&later) && std::fabs(later - start) > 0.25f; });
+    const bool requeued = parsed && SendUntil(run, "getlauncher SampleLauncher\n", [&]() {
+                              return readState(&left, &queued, &ready) && left == 1 && queued == next;
+                          });
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok && held) << output;
+    EXPECT_TRUE(loaded) << output;
+    ASSERT_TRUE(fired && parsed) << output;
+    EXPECT_NE(output.find("is a SampleLauncher(SampleLauncher)"), std::string::npos) << "the launch event's handler";
+    EXPECT_EQ(remaining, 1) << output;
+    EXPECT_GE(next, 0) << "two remained, so the event names the next projectile";
+    EXPECT_TRUE(placed && flew) << output;
+    EXPECT_TRUE(requeued) << output;
+}
+
 // A sample firework set off beside a sample zombie and a sample crate explodes on its next update:
 // one explosion goes out through the AI manager, the crate takes the blast's damage once and the
 // zombie the explosion's hit, which takes health off it.
@@ -6132,6 +6191,52 @@ TEST_F(ProcessTest, TheSampleDivaOutsideABattleIdlesAtTheGateWithoutAState) {
     }
 }
 
+// The Bastien battle started for a test on his level ("setparam BossBattle Bastien"), with the
+// broadcast log on: the sample chef spawned in range of player 0's start is registered in its first
+// boss slot, driven by his boss logic (id 30, the boss goal), passive for his start time, and then
+// rates his states: his state changes go out from the logic, his throw creates its prop, and his
+// mover chooses a locodef of his definition file ("getbossstate").
+TEST_F(ProcessTest, TheSampleChefInHisBattleArbitratesHisStatesAndThrows) {
+    UseOwnGameFolder("main_menu_level = LEVEL_FOOD_BARN\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Bastien\n") &&
+         run.AwaitLog("[BATTLE] Battle 0 ready");
+    ok = ok && run.Send("spawnnpc 1 boss_chef 32 6 28\n") &&
+         run.AwaitLog("[BATTLE] Battle 0 boss 0 registered: boss_chef");
+    const std::string thrown = "OUT: PropCreationRequest (Normal): npcaibossstateinfo";
+    ok = ok && run.AwaitLog(thrown);
+    const std::string commandLine = "[ACTOR] NPC boss_chef command: ";
+    ok = ok && run.Send("getnpccommand boss_chef\n") && run.AwaitLog(commandLine);
+    const std::string locomotion = "[BOSS] boss_chef locomotion: locodef ";
+    ok = ok && run.Send("getbossstate boss_chef\n") && run.AwaitLog(locomotion);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    const size_t command = output.find(commandLine);
+    EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
+    EXPECT_NE(output.find("[BOSS] boss_chef state info: kind 0, state "), std::string::npos) << output;
+    // Idle first, then a state of his own arbitration, each from the logic; the throw's prop after them.
+    const size_t first = output.find("OUT: BossStateChange (Normal): npcaibosslogic");
+    ASSERT_NE(first, std::string::npos) << output;
+    const size_t second = output.find("OUT: BossStateChange (Normal): npcaibosslogic", first + 1);
+    ASSERT_NE(second, std::string::npos) << output;
+    EXPECT_LT(second, output.find(thrown)) << output;
+    // The throw: ThrowProp entered through the event, the wind-up's cue, then one of his throw props.
+    EXPECT_LT(output.find("mNewState=25", second), output.find(thrown)) << output;
+    EXPECT_NE(output.find("mAudioString=RerodiRange"), std::string::npos) << output;
+    EXPECT_NE(output.find("ItemDef=BastienThrow", output.find(thrown)), std::string::npos) << output;
+    int32_t locodef = -1, id = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find(locomotion), "[BOSS] boss_chef locomotion: locodef %d, id %d",
+                          &locodef, &id),
+              2)
+        << output;
+    EXPECT_GE(locodef, 0);
+    EXPECT_GE(id, 0) << "a definition of the chef's file";
+}
+
 // ---- The automated player in the running sample level ----
 
 // "auto_vardo start" through the harness hands the hero to the automated player, and "setstate 3"
@@ -7085,6 +7190,22 @@ TEST_F(ProcessTest, TheAchievementCheckWaitsForThePlatformThenGrantsTheKillChain
     for (const char* other : {",2,", ",3,", ",4,"}) EXPECT_EQ(granted.find(other), std::string::npos) << granted;
 }
 
+// A sample survivor struck by the local player ("hitnpc", the game's actor-hit event) takes its morale
+// hit: it turns to the player (command 4 written on its command record); a blow of no damage changes
+// nothing.
+TEST_F(ProcessTest, ASampleSurvivorStruckByThePlayerTurnsToHim) {
+    cHarnessRun run(*this, 900);
+    const std::string turned = "[MORALE] SampleSurvivor takes command 4\n";
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() &&
+              run.Send("connect\nspawnnpc 1 SampleSurvivor 0 1 4\n") &&
+              run.AwaitLog("CharacterManager: FinishActorRegistration() on actor ");
+    ok = ok && run.Send("hitnpc SampleSurvivor 0\nhitnpc SampleSurvivor 10\n") && run.AwaitLog(turned);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_EQ(output.find(turned), output.rfind(turned)) << "the blow of no damage sends nothing\n" << output;
+}
+
 // The sample level's start has the casino state clear its machines' rounds, and the economy values,
 // made at start-up with the save's ECONOMY sub-stream, go out with slot 0 and come back over a new
 // game's table: a value set through the harness, the key count, the purchases and the first visit.
@@ -7767,7 +7888,7 @@ TEST_F(ProcessTest, TheFrontEndPlaysTheTitleCinematicAndLeavingItEndsIt) {
 // Played through the harness over running gameplay, the sample cinematic carries a copy of the sample
 // crate on its prop rig's first slot ("getproprig"), fades the picture to black and back ("getcinematic"
 // reads the vignette's radius and alpha) and sends its title card's event to the front end. A point light
-// rides the same bone ("getproprigfx"), a knock plays where the crate is, and for their windows the first
+// and the effects archive's sparks ride the same bone ("getproprigfx"), a knock plays where the crate is, and for their windows the first
 // zone's barrel is hidden and its crate fades ("getzoneinstance"), both given back after.
 TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsItsTitleCard) {
     UseOwnGameFolder("disable_mainmenu_scene = false\nskip_cinematics = false\n");
@@ -7786,7 +7907,7 @@ TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsIt
     std::string rigText;
     float firstX = -1.0f, lastX = -1.0f;
     std::vector<float> fx;
-    float firstLightX = -1.0f, lastLightX = -1.0f;
+    float firstLightX = -1.0f, lastLightX = -1.0f, firstSparksX = -1.0f, lastSparksX = -1.0f;
     std::vector<float> barrel, crate;
     bool barrelHidden = false;
     float lowestCrateAlpha = 2.0f;
@@ -7801,11 +7922,15 @@ TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsIt
             if (firstX < 0.0f) firstX = rig[1];
             lastX = rig[1];
         }
-        // The light on the same bone.
+        // The light and the sparks on the same bone.
         ok = ok && run.AskValues(ok, replies, "getproprigfx\n", "proprigfx:", fx) && fx.size() == 8;
         if (ok && fx[0] >= 0.0f) {
             if (firstLightX < 0.0f) firstLightX = fx[1];
             lastLightX = fx[1];
+        }
+        if (ok && fx[4] == 1.0f) {
+            if (firstSparksX < 0.0f) firstSparksX = fx[5];
+            lastSparksX = fx[5];
         }
         // The first zone's barrel hidden and its crate faded for their windows.
         ok = ok && run.AskValues(ok, replies, "getzoneinstance barrel_01\n", "zoneinstance:", barrel) &&
@@ -7830,9 +7955,11 @@ TEST_F(ProcessTest, TheSampleCinematicCarriesACrateFadesToBlackAndBackAndSendsIt
         << output;
     EXPECT_LT(output.find("[CINEMATIC] Front-end event CinematicTitleCardStart_variation1 12\n"),
               output.find("[CINEMATIC] Front-end event CinematicTitleCardEnd_variation1 12\n"));
-    // The point light follows the bone as the crate does.
+    // The point light and the sparks follow the bone as the crate does.
     EXPECT_GE(firstLightX, 0.0f) << output;
     EXPECT_GT(lastLightX, firstLightX + 0.5f) << output;
+    EXPECT_GE(firstSparksX, 0.0f) << output;
+    EXPECT_GT(lastSparksX, firstSparksX + 0.5f) << output;
     // The barrel is shown again and the crate opaque once their windows are over.
     EXPECT_TRUE(barrelHidden) << output;
     EXPECT_EQ(barrel.size() == 4 ? barrel[2] : -1.0f, 0.0f) << output;

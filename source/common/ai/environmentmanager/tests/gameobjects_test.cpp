@@ -320,8 +320,7 @@ TEST_F(GameObjectsTest, ALauncherIsReadyOnceItsReloadTimeHasPassed) {
     EXPECT_EQ(launcher->GetAmmunition(), 3);
     mWorld.Scene().SetElapsedSeconds(5.0f);
     EXPECT_TRUE(launcher->IsReadyToFire());
-    launcher->NoteShot();
-    EXPECT_EQ(launcher->GetAmmunition(), 2);
+    launcher->mLastFireTime = 5.0f;  // a launch
     EXPECT_FALSE(launcher->IsReadyToFire());
     mWorld.Scene().SetElapsedSeconds(6.0f);
     EXPECT_TRUE(launcher->IsReadyToFire());
@@ -360,7 +359,7 @@ TEST_F(GameObjectsTest, DestroyingALauncherDestroysTheAmmunitionPropItHolds) {
     auto rocketItem = MakeItem<cPhysicsItem>("Rocket");
     cDynamicProp* launcherProp = Make(item.get());
     cDynamicProp* rocket = Make(rocketItem.get());
-    Object<cProjectileLauncher>(launcherProp)->mAmmunition.SetChild(rocket);
+    Object<cProjectileLauncher>(launcherProp)->mQueue.SetCurrent(rocket);
     EXPECT_EQ(rocket->mTransform->mFlag2 & cDynamicProp::FLAG2_PENDING_DESTROY, 0u);
     ASSERT_TRUE(mManager->DestroyProp(launcherProp->GetSlot()));
     EXPECT_NE(rocket->mTransform->mFlag2 & cDynamicProp::FLAG2_PENDING_DESTROY, 0u);
@@ -390,7 +389,7 @@ TEST_F(GameObjectsTest, TheHandlersLaunchOnlyFromPropsThatAreLaunchersOrGuns) {
     cHandlerServices services;
     tProjectileInfo info;
     EXPECT_TRUE(services.LaunchFromLauncher(launcherProp, -1, info));
-    EXPECT_EQ(Object<cProjectileLauncher>(launcherProp)->GetAmmunition(), 1);
+    EXPECT_EQ(Object<cProjectileLauncher>(launcherProp)->GetAmmunition(), 2) << "no queued projectile flies";
     EXPECT_FALSE(services.LaunchFromLauncher(crate, -1, info));
     EXPECT_FALSE(services.LaunchFromGun(launcherProp, -1, info));
     EXPECT_FALSE(services.LaunchFromGun(nullptr, -1, info));

@@ -1,6 +1,6 @@
 // The costume fireball: launched only with its definition and a queued projectile, straight along the
 // wearer's heading from the hand at 5 x the speed scale, carrying 80 x the damage scale, both scales
-// back to 1 after; the queue skips props that are gone; the event checks state, value and player.
+// back to 1 after; a queued prop that is gone launches nothing; the event checks state, value and player.
 #include "source/common/ai/environmentmanager/projectileclothing.h"
 
 #include <gtest/gtest.h>
@@ -58,6 +58,11 @@ protected:
         for (int32_t i = 0; i < tProjectileClothing::NUM_PLAYERS; ++i)
             *GetProjectileClothing(i) = tProjectileClothing();
     }
+    // The queue holding one prepared projectile.
+    static void Queue(tProjectileClothing& record, cDynamicProp* projectile) {
+        record.mQueue.SetCurrent(projectile);
+        record.mQueue.SetRemaining(1);
+    }
     void TearDown() override {
         for (int32_t i = 0; i < tProjectileClothing::NUM_PLAYERS; ++i)
             *GetProjectileClothing(i) = tProjectileClothing();
@@ -82,14 +87,14 @@ TEST_F(ProjectileClothingTest, NothingIsLaunchedWithoutTheDefinitionOrAQueuedPro
     tProjectileClothing& record = *GetProjectileClothing(0);
     record.mDamageScale = 2.0f;
     record.mSpeedScale = 3.0f;
-    record.mQueue.Add(MakeProjectile());
+    Queue(record, MakeProjectile());
     EXPECT_FALSE(record.Launch(*mActor));  // no "Fireball"
-    EXPECT_EQ(record.mQueue.GetCount(), 1);
+    EXPECT_EQ(record.mQueue.GetRemaining(), 1);
     auto plain = MakeItem<cPlayerWeaponItem>("Fireball");
     mLauncher.mFireball = plain.get();
     EXPECT_FALSE(record.Launch(*mActor));  // no explosive part
     mLauncher.mFireball = mFireballItem.get();
-    record.mQueue.Clear();
+    record.mQueue.Destroy();
     EXPECT_FALSE(record.Launch(*mActor));  // an empty queue
     EXPECT_EQ(record.mDamageScale, 2.0f);
     EXPECT_EQ(record.mSpeedScale, 3.0f);
@@ -105,9 +110,10 @@ TEST_F(ProjectileClothingTest, TheFireballFliesStraightAlongTheHeadingAndTheScal
     record.mAttackValue = 7.0f;
     cDynamicProp* first = MakeProjectile();
     cDynamicProp* second = MakeProjectile();
-    record.mQueue.Add(first);
-    record.mQueue.Add(second);
+    Queue(record, first);
     ASSERT_TRUE(record.Launch(*mActor));
+    EXPECT_EQ(record.mQueue.GetRemaining(), 0);
+    Queue(record, second);
     ASSERT_TRUE(record.Launch(*mActor));
     ASSERT_EQ(mLauncher.mShots.size(), 2u);
     const auto& shot = mLauncher.mShots[0];
@@ -133,24 +139,20 @@ TEST_F(ProjectileClothingTest, TheFireballFliesStraightAlongTheHeadingAndTheScal
     EXPECT_NEAR(facing.x, 1.0f, 1e-5f);
 }
 
-TEST_F(ProjectileClothingTest, TheQueueSkipsPropsThatAreGone) {
-    cProjectileQueue queue;
+TEST_F(ProjectileClothingTest, AQueuedPropThatIsGoneLaunchesNothing) {
+    tProjectileClothing& record = *GetProjectileClothing(0);
+    mLauncher.mFireball = mFireballItem.get();
     cDynamicProp* gone = MakeProjectile();
-    cDynamicProp* kept = MakeProjectile();
-    EXPECT_FALSE(queue.Add(nullptr));
-    queue.Add(gone);
-    queue.Add(kept);
+    Queue(record, gone);
     mManager->DestroyProp(gone->GetSlot());
-    EXPECT_EQ(queue.TakeNext(), kept);
-    EXPECT_EQ(queue.TakeNext(), nullptr);
-    for (int32_t i = 0; i < cProjectileQueue::CAPACITY; ++i) EXPECT_TRUE(queue.Add(kept));
-    EXPECT_FALSE(queue.Add(kept));
+    EXPECT_FALSE(record.Launch(*mActor));
+    EXPECT_TRUE(mLauncher.mShots.empty());
 }
 
 TEST_F(ProjectileClothingTest, TheAttackEventLaunchesOnlyInItsStateForAPlayer) {
     mLauncher.mFireball = mFireballItem.get();
     for (int32_t i = 0; i < tProjectileClothing::NUM_PLAYERS; ++i)
-        GetProjectileClothing(i)->mQueue.Add(MakeProjectile());
+        Queue(*GetProjectileClothing(i), MakeProjectile());
     struct tCase {
         int32_t mPlayer;
         int32_t mState;

@@ -22,6 +22,7 @@
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/ai/weaponmanager/heldweaponprops.h"
+#include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/aitarget.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -39,13 +40,13 @@ public:
     tPathRecord* GetTrack() override { return mTrack; }
     const void* GetLink() const override { return mLink; }
     int32_t GetAttachedValue() const override { return mValue; }
-    const tPrestigeRule* GetPrestigeRule() const override { return mRule; }
+    const cPrestigePointInfoItem* GetPrestigeRule() const override { return mRule; }
     const tElementRecord* GetElementRecord() const override { return mElement; }
 
     tPathRecord* mTrack = nullptr;
     const void* mLink = nullptr;
     int32_t mValue = 0;
-    const tPrestigeRule* mRule = nullptr;
+    const cPrestigePointInfoItem* mRule = nullptr;
     const tElementRecord* mElement = nullptr;
 };
 
@@ -76,7 +77,7 @@ protected:
 };
 
 TEST_F(PropBehaviourQueries, TheFirstOfTheFourSlotsWhoseAttachedObjectAnswersGivesTheAnswer) {
-    const tPrestigeRule rule;
+    const cPrestigePointInfoItem rule;
     const tElementRecord fire{3}, ice{5};
     cAnsweringObject& owner = MakeObject(5);
     cAnsweringObject& silent = MakeObject();

@@ -104,11 +104,11 @@ TEST_F(WeaponizedVehicleTest, AResetClearsTheWeaponStateButKeepsTheWeaponAndRuns
 TEST_F(WeaponizedVehicleTest, TheQueuedPropTravelsThroughTheStreamAndDiesWithTheVehicle) {
     cWeaponizedVehicle& from = Make(mItem.get());
     from.SpawnAttachments(0);
-    EXPECT_EQ(from.mProjectileQueue.mAmmunition.mItemNameHash, HashName("Rocket"));
-    EXPECT_EQ(from.mProjectileQueue.mAmmunition.mCount, 3);
-    EXPECT_EQ(from.mProjectileQueue.mAmmunition.mOwnerInstanceId, from.GetOwner()->GetInstanceId());
+    EXPECT_STREQ(from.mProjectileQueue.GetItemName(), "Rocket");
+    EXPECT_EQ(from.mProjectileQueue.GetInitial(), 3);
+    EXPECT_EQ(from.mProjectileQueue.GetRemaining(), 3);
     cDynamicProp* rocket = MakeProp(mRocket.get());
-    from.mProjectileQueue.SetChild(rocket);
+    from.mProjectileQueue.SetCurrent(rocket);
 
     uint8_t bytes[32] = {};
     cAIMemoryStream writer(bytes, sizeof(bytes), false);
@@ -118,7 +118,7 @@ TEST_F(WeaponizedVehicleTest, TheQueuedPropTravelsThroughTheStreamAndDiesWithThe
     ASSERT_EQ(cursor, 9u);
     EXPECT_EQ(bytes[1], 1u);
     const uint32_t written = cursor;
-    from.mProjectileQueue.SetChild(nullptr);
+    from.mProjectileQueue.SetCurrent(nullptr);
 
     cWeaponizedVehicle& to = Make(mItem.get());
     cAIMemoryStream reader(bytes, written, true);

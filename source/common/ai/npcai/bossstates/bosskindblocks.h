@@ -151,13 +151,33 @@ constexpr int32_t BOSS_NO_ID = -1;
 constexpr int32_t BOSS_NO_ANIM_STATE = 891;
 constexpr int32_t BOSS_MAX_ANIM_STATE = 891;
 
+// The chef's block, which has no replay operations. The steered pan and the nodes are held by the
+// prop's instance id and the nodes' indices in the battle's node list, so that a prop or node that has
+// gone reads as none.
 struct cNPCAIBastienStateData : tBossKindBlock<cNPCAIBastienStateData, false> {
+    static constexpr int32_t NO_WEAPON = 5;
+    static constexpr int32_t NUM_KITCHEN_NODES = 8;
     tBossTimeRecord mTimeRecord;
-    tBossTimer mTimers[2];
-    int32_t mCount = 5;
-    COORD3 mPosition{1.0e20f, 1.0e20f, 1.0e20f};
-    bool mApproach = false;
+    int32_t mReady = 0;
+    int32_t mNode = BOSS_NO_ID;  // the GetBetterPosition or Retreat node
+    COORD3 mDestination{1.0e20f, 1.0e20f, 1.0e20f};
+    tBossTimer mRetreatWatch;
+    tBossTimer mBulletWatch;
+    int32_t mThrowWeapon = NO_WEAPON;
+    int32_t mSteeredProp = BOSS_NO_ID;
     bool mHitReactionBlock = false;
+    bool mSteering = false;
+    bool mGrabPending = false;
+    int32_t mGrabVariant = 0;
+    COORD3 mReleasePosition{1.0e20f, 1.0e20f, 1.0e20f};
+    float mReleaseHeading = 0.0f;
+    bool mZombieClearout = false;
+    bool mApproach = false;  // also the surrounded latch of the throw
+    bool mDodge = false;
+    int32_t mGrapplePhase = 0;
+    int32_t mKitchenCount = 0;
+    int32_t mKitchenNodes[NUM_KITCHEN_NODES] = {BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID,
+                                                BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID};
 };
 
 struct cNPCAIGrellStateData : tBossKindBlock<cNPCAIGrellStateData, false> {

@@ -17,7 +17,7 @@ class cComboCardItem;
 class cProp;
 class cZombieInfo;
 struct tHitInfo;
-struct tPrestigeRule;
+class cPrestigePointInfoItem;
 
 // Where a blow comes from: an actor (kind 1) or another source (kind 2).
 struct tHitSource {
@@ -173,9 +173,9 @@ public:
 
     // The definition's combo card, for the items that make a combination weapon.
     virtual cComboCardItem* GetComboCard() const { return nullptr; }
-    // The prestige-point rules the definition carries for the item it belongs to; none until the
-    // definitions that carry such rules are read.
-    virtual const tPrestigeRule* GetPrestigeRule() const { return nullptr; }
+    // The prestige-point rules the definition carries: the first of its component places that holds
+    // a prestige info item, else the definition itself when it is one; none otherwise.
+    virtual const cPrestigePointInfoItem* GetPrestigeRule() const;
 
     // The type query of every item class by name: whether the definition is of the class (HashName of
     // its name) or derives from it; each class's declarations chain it to its base's.

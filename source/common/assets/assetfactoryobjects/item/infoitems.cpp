@@ -132,6 +132,32 @@ bool IsAttachedToZombie(const cZombieInfo* zombie, const cProp* prop) {
 
 }  // namespace
 
+const cPrestigePointInfoItem* cBaseItem::GetPrestigeRule() const {
+    for (int32_t place = 0; place < NUM_COMPONENT_PLACES; ++place) {
+        const cBaseItem* component = GetComponent(place);
+        if (const cPrestigePointInfoItem* rule = component != nullptr ? component->As<cPrestigePointInfoItem>() : nullptr)
+            return rule;
+    }
+    return As<cPrestigePointInfoItem>();
+}
+
+int32_t cPrestigePointInfoItem::Match(int32_t condition, float* delay, int32_t chooser, int32_t button,
+                                      int32_t comboCounter) const {
+    auto passes = [](int32_t required, int32_t value) { return required == -1 || required == value; };
+    int32_t best = 0;
+    int32_t winner = -1;
+    for (int32_t rule = 0; rule < NUM_RULES; ++rule) {
+        if (mRewardCondition[rule] != condition || !passes(mChooserRequired[rule], chooser) ||
+            !passes(mButtonRequired[rule], button) || !passes(mComboSeqCounterRequired[rule], comboCounter) ||
+            mPoints[rule] <= best)
+            continue;
+        best = mPoints[rule];
+        winner = rule;
+    }
+    if (winner >= 0 && delay != nullptr) *delay = mDelay[winner];
+    return best;
+}
+
 void cPrestigePointInfoItem::GetAttackAward(tAttackAward* award, cGameActor* killer, const cZombieInfo* zombie,
                                             const tHitInfo* hit, const cProp* prop, float* delay,
                                             const cPlayerWeaponItem* weapon) const {

@@ -240,6 +240,11 @@ public:
     // rules, multiplied by the combo card's multiplier. Gives the winning rule's delay.
     void GetAttackAward(tAttackAward* award, cGameActor* killer, const cZombieInfo* zombie, const tHitInfo* hit,
                         const cProp* prop, float* delay, const cPlayerWeaponItem* weapon) const;
+    // The points of the best rule for the condition whose three requirements are "any" (-1) or equal
+    // to the values given: more points than any earlier rule (a tie keeps the earlier; 0 or fewer
+    // never win). The winner's delay is written out; with no winner the result is 0 and the delay
+    // is left as it was.
+    int32_t Match(int32_t condition, float* delay, int32_t chooser, int32_t button, int32_t comboCounter) const;
     // The condition a kill (or a hit that did not kill) of that attack kind meets.
     static int32_t GetRewardCondition(int32_t attackKind, float zombieHealth, bool propAttachedToZombie);
 

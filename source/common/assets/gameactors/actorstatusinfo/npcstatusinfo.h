@@ -39,6 +39,17 @@ struct tPostedReaction {
     int32_t mEventKind = 0;
 };
 
+// The last reaction command the morale rules wrote for a survivor, and how many they wrote: the
+// survivor logic reads its command from here.
+struct tSurvivorCommandRecord {
+    int32_t mCode = 0;
+    cGameActor* mTarget = nullptr;
+    float mHeading = 0.0f;
+    int32_t mValue = 0;
+    float mSeconds = 0.0f;
+    int32_t mWritten = 0;
+};
+
 struct tSurvivorStatus {
     // The friend states.
     static constexpr int32_t FRIEND_REUNION = 0;
@@ -85,6 +96,7 @@ struct tSurvivorStatus {
     tTargetingSettings mTargeting;
     tPostedReaction mReaction;
     int32_t mReactionsPosted = 0;
+    tSurvivorCommandRecord mMoraleCommand;
     // A linked object whose flag keeps a hostile-by-turns survivor calm.
     bool mLinkedObjectFlag = false;
     // A party-object link of a joined NPC.

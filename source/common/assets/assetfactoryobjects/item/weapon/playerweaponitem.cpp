@@ -101,6 +101,8 @@ void cPlayerWeaponItem::CollectInfoExtensions() {
 
 bool cPlayerWeaponItem::HasBounceRecord() const { return FindInfo<cBouncableInfoItem>() != nullptr; }
 
+bool cPlayerWeaponItem::HasProjectileRecord() const { return FindInfo<cGunProjectileInfoItem>() != nullptr; }
+
 void cPlayerWeaponItem::ResolveAnimBank() {
     if (mAnimBankName == nullptr) return;
     char name[cBaseItem::MAX_NAME_LENGTH + 1];

@@ -121,6 +121,8 @@ public:
     const cAttachedToZombieInfoItem& GetAttachedToZombieInfo() const;
     // A bouncable info among the info extensions makes the weapon's props bounce on from zombie to zombie.
     bool HasBounceRecord() const override;
+    // A gun projectile info among the info extensions makes a firearm launch props instead of bullets.
+    bool HasProjectileRecord() const override;
     cBaseItem* GetInfoExtension(int32_t index) const {
         return index >= 0 && index < MAX_INFO_EXTENSIONS ? mInfoExtensions[index] : nullptr;
     }
