@@ -1,23 +1,250 @@
 #include "source/common/ai/battlemanager/battlehangman.h"
 
+#include <cfloat>
+#include <cmath>
+
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/environmentmanager/hangmannooserig.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/npcaibossutil.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/camera/cameradirector.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
+
+namespace {
+
+constexpr float START_X = -203.6f;
+constexpr float START_Z = 90.5f;
+constexpr float START_HEADING = -2.7f;
+// The framing's second offset vector stands higher than the director's default.
+constexpr float CAMERA_SECOND_EYE_HEIGHT = 1.4326f;
+
+const char* const BOSS_NAME = "boss_hangman";
+const char* const WEAPON_NAMES[] = {"HangmanBillyClub", "HangmanGun"};
+
+bool IsIdle(const cGameActor* actor) {
+    const auto* human = dynamic_cast<const cHumanActor*>(actor);
+    return human != nullptr && human->IsInIdleState();
+}
+
+bool IsFinite(const COORD3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+cBroadcastManager* BroadcastsOf(cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+}
+
+// The hits every target candidate landed on the boss in the window before now, from any distance.
+int32_t CountRecentHitsAll(const cGameActor* boss, float now, float window) {
+    const cNPCStatusInfo* status = boss->GetNPCStatusInfo();
+    if (status == nullptr) return 0;
+    int32_t count = 0;
+    for (const tBossTargetCandidate& candidate : status->mBossStateInfo.mCandidates)
+        count += candidate.mFirstList.CountInRange(now - window, now, 0.0f, FLT_MAX);
+    return count;
+}
+
+bool IsHitAttackerPlayer(const tHitInfo& hit) { return hit.mAttacker != nullptr && hit.mAttacker->IsPlayer(); }
+
+}  // namespace
+
+cBattleHangman::cBattleHangman(cScene* scene) : cBattleInterface(scene) { PresetPlayerStart(); }
+
+cBattleHangman::cBattleHangman(const tBattleRecord& record) : cBattleInterface(record) { PresetPlayerStart(); }
 
 cBattleHangman::~cBattleHangman() { DestroyNoose(); }
 
-void cBattleHangman::OnStart() {
-    if (mNoose == nullptr) mNoose = new cHangmanNooseRig();
-    mNoose->mDisabled = 1;
-    mNoose->mHolder = nullptr;
-    mNoose->mTarget = nullptr;
+void cBattleHangman::PresetPlayerStart() {
+    // The battle file's start node, when it has one, moves it.
+    mPlayerStartPos[0] = COORD3(START_X, gHangmanBossTuning.mHangmanGroundHeight, START_Z);
+    mPlayerStartHeading[0] = START_HEADING;
 }
+
+void cBattleHangman::ResetBattle() {
+    mGrappleActive = false;
+    mGrappleFrames = 0;
+    mGrappleVictim.Clear();
+    mBossGrappleState = 0;
+    mLastBossHitType = NO_HIT_TYPE;
+    mKilledByType4 = false;
+    mLastObjectHitTime = -1.0f;
+}
+
+void cBattleHangman::GetBattleCameraSettings(tBattleCameraParams* settings) {
+    if (settings == nullptr) return;
+    settings->mYawOffset = 0.3491f;
+    settings->mDistance = 1.8288f;
+    settings->mTargetOffsets[0] = settings->mTargetOffsets[1] = COORD3(0.0f, 0.9144f, 0.0f);
+    settings->mEyeOffsets[0] = COORD3(0.0f, 0.5182f, 0.0f);
+    settings->mEyeOffsets[1] = COORD3(0.0f, CAMERA_SECOND_EYE_HEIGHT, 0.0f);
+}
+
+bool cBattleHangman::IsBoss(const cGameActor* actor) const {
+    return actor != nullptr && actor == GetBossActor(BOSS_SLOT);
+}
+
+void cBattleHangman::RegisterBosses() {
+    RegisterBoss(BOSS_NAME, BOSS_SLOT);
+    // A missing prop leaves its slot empty; an empty slot does not hold up the battle's readiness.
+    for (int32_t i = WEAPON_CLUB; i <= WEAPON_GUN; ++i)
+        if (GetWeapon(i) == nullptr) RegisterBossWeapon(WEAPON_NAMES[i], i, false, false);
+    if (mNoose != nullptr) return;
+    mNoose = new cHangmanNooseRig();
+    mNoose->KeepAbove(gHangmanBossTuning.mHangmanGroundHeight);
+    mNoose->mHidden = 1;
+    mNoose->mDisabled = 1;
+    dbLog("[BATTLE] Battle %d noose made: %d ropes, ground %.2f\n", mIndex, cHangmanNooseRig::NUM_ROPES,
+          mNoose->mGroundHeight);
+}
+
+void cBattleHangman::OnReadyHost() { GiveWeaponToBoss(BOSS_SLOT, WEAPON_CLUB, false); }
 
 void cBattleHangman::UpdateBattle(float dt) {
     if (mNoose != nullptr) mNoose->Step(dt);
+    cGameActor* boss = GetBossActor(BOSS_SLOT);
+    if (mGrappleActive && boss != nullptr) ++mGrappleFrames;
+    if (boss != nullptr && !boss->GetStatusInfo().IsAlive() && mLastBossHitType == tHitInfo::HIT_TYPE_GRAPPLE &&
+        !mKilledByType4) {
+        mKilledByType4 = true;
+        dbLog("[BATTLE] Battle %d boss killed by a grapple hit\n", mIndex);
+    }
+}
+
+void cBattleHangman::PostUpdateBattle(float) {
+    // neutral until battles: the battle ropes' segment drawing, with the noose's draw modes and its shadow pass.
+    // neutral until bosses: the hangman logic's debug display, on the host or offline.
 }
 
 void cBattleHangman::OnEnd() { DestroyNoose(); }
 
+void cBattleHangman::OnSuspend() { DestroyNoose(); }
+
 void cBattleHangman::DestroyNoose() {
     delete mNoose;
     mNoose = nullptr;
+}
+
+// ---- The noose grapple ----
+
+void cBattleHangman::OnBossGrappleStart(tAIWord victim, tAIWord boss) {
+    cGameActor* bossActor = reinterpret_cast<cGameActor*>(boss);
+    if (!IsBoss(bossActor)) return;
+    cGameActor* victimActor = reinterpret_cast<cGameActor*>(victim);
+    mBossGrappleState = GRAPPLE_STATE_HELD;
+    mGrappleActive = true;
+    mGrappleFrames = 0;
+    mGrappleVictim = tActorHandle::Of(victimActor);
+    cCameraDirector* director = GetScene() != nullptr ? GetScene()->GetCameraDirector() : nullptr;
+    if (director != nullptr && victimActor != nullptr) director->UpdateBattleCamera(victimActor, bossActor);
+}
+
+void cBattleHangman::OnBossGrappleEnd(tAIWord, tAIWord boss, tAIWord how) {
+    cGameActor* bossActor = reinterpret_cast<cGameActor*>(boss);
+    if (!IsBoss(bossActor)) return;
+    mBossGrappleState = static_cast<int32_t>(how);
+    mGrappleActive = false;
+    mGrappleFrames = 0;
+}
+
+// ---- Hits ----
+
+void cBattleHangman::OnHit(tHitInfo& hit) {
+    cGameActor* boss = GetBossActor(BOSS_SLOT);
+    const bool onBoss = boss != nullptr && hit.mVictim == boss;
+    const bool byBoss = boss != nullptr && hit.mAttacker == boss;
+    if (onBoss && hit.mSource != nullptr) {
+        mLastObjectHitTime = Now();
+        hit.mReactionBlocked = true;
+        hit.mCausesReaction = false;
+        return;
+    }
+    if (byBoss && hit.mVictim != nullptr && hit.mAttackType == tHitInfo::HIT_TYPE_GRAPPLE &&
+        CanBeDisarmed(hit.mVictim) && RequestDisarm(hit.mVictim, true)) {
+        hit.mDamage = 0.0f;
+        hit.mCausesReaction = false;
+    }
+    if (mHitCounts && IsHitAttackerPlayer(hit) && onBoss && boss->GetStatusInfo().IsAlive())
+        mLastBossHitType = hit.mAttackType;
+    if (onBoss && !IsHitAttackerPlayer(hit) && hit.mAttackType == tHitInfo::HIT_TYPE_GRAPPLE) {
+        if (CountRecentHitsAll(boss, Now(), RECENT_HIT_WINDOW) > 1) hit.mCausesReaction = false;
+    }
+    if (byBoss && hit.mVictim != nullptr &&
+        hit.mVictim->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER) == ANIM_STATE_HALF_DAMAGE) {
+        hit.mDamage *= 0.5f;
+        hit.mForceDamage = true;
+        hit.mCausesReaction = false;
+        const cScene* scene = GetScene();
+        cCameraDirector* director = scene != nullptr ? scene->GetCameraDirector() : nullptr;
+        if (director != nullptr && hit.mVictim == scene->GetPlayer(scene->GetLocalUserPlayer()))
+            director->SetMode(CAMERA_REACTION_MODE);
+    }
+}
+
+// ---- The disarm ----
+
+bool cBattleHangman::CanBeDisarmed(const cGameActor* actor) {
+    const cDynamicProp* held = actor != nullptr ? actor->GetStatusInfo().GetHeldObject() : nullptr;
+    cDynamicPropExtension* extension = held != nullptr ? held->GetExtension() : nullptr;
+    // A held weapon, whatever its use at the moment, is what the boss knocks away.
+    return extension != nullptr && extension->AsPlayerWeapon() != nullptr;
+}
+
+COORD3 cBattleHangman::DisarmImpulse(float heading) {
+    return COORD3(DISARM_PUSH * std::sin(heading), DISARM_LIFT, DISARM_PUSH * std::cos(heading));
+}
+
+bool cBattleHangman::RequestDisarm(cGameActor* victim, bool withImpulse) {
+    if (victim == nullptr || victim->GetStatusInfo().GetHeldObject() == nullptr) return false;
+    if (withImpulse && !CanBeDisarmed(victim)) return false;
+    cBroadcastManager* broadcasts = BroadcastsOf(GetScene());
+    if (broadcasts == nullptr) return false;
+    cHangmanDisarmBroadcastEvent event;
+    event.mActor = victim;
+    event.mPlayEffect = withImpulse;
+    event.mImpulseVelocity = withImpulse ? DisarmImpulse(victim->GetHeading()) : COORD3(0.0f, 0.0f, 0.0f);
+    broadcasts->Broadcast(event, __FILE__, __LINE__);
+    return true;
+}
+
+void cBattleHangman::PerformDisarm(cGameActor* victim, const COORD3& impulse, bool withImpulse) {
+    cScene* scene = GetScene();
+    cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+    // The event comes from a peer: an actor out of play or a push that is no number is dropped.
+    if (victim == nullptr || actors == nullptr || actors->GetActorIndex(victim) < 0 || !IsFinite(impulse)) {
+        dbLog("[BATTLE] HangmanDisarm: victim out of play or impulse not finite, dropped\n");
+        return;
+    }
+    cDynamicProp* held = victim->GetStatusInfo().GetHeldObject();
+    if (held == nullptr) return;
+    const bool idle = IsIdle(victim);
+    if (!idle) {
+        if (cBroadcastManager* broadcasts = BroadcastsOf(scene)) {
+            cPlayerAttachToObjectDataBroadcastEvent detach;
+            detach.Set(victim, held, 4, false);
+            broadcasts->Broadcast(detach, __FILE__, __LINE__);
+        }
+        held->SetLinearVelocity(impulse);
+    }
+    if (withImpulse) {
+        // neutral until game audio: the victim's disarm sound and rumble are the AV manager's.
+        if (cAIManager* ai = scene->GetAIManager()) {
+            const COORD3 at = held->mTransform != nullptr ? held->mTransform->mPosition : victim->GetPosition();
+            ai->SpawnEffect(DISARM_EFFECT, held, 0, at.x, at.y, at.z, 0, held->GetInstanceId());
+        }
+    }
+    if (!idle && !victim->GetStatusInfo().HasAnimRequest())
+        BossUtilRequestActionAt(victim, ANIM_STATE_DISARMED, victim->GetPosition(), victim->GetHeading(),
+                                DISARMED_ACTION_PRIORITY);
+    dbLog("[BATTLE] Battle %d disarmed actor %d of %s\n", mIndex, actors->GetActorIndex(victim),
+          held->GetName() != nullptr ? held->GetName() : "?");
 }

@@ -1,25 +1,86 @@
-// The hangman battle: the players against the hangman, who catches his victims with a noose. The
-// battle owns the noose's rope rig for as long as it runs; the "HangmanNooseAction" event drives it.
+// The hangman battle: the players against the hangman, who fights with a billy club and a gun, catches
+// his victims with a noose and knocks weapons out of their hands. The battle registers the boss and his
+// two weapons, owns the noose's rope rig while it runs, follows the noose grapple, reshapes the hits
+// between the boss and the players and performs the disarm on every machine.
 #pragma once
 
 #include "source/common/ai/battlemanager/battleinterface.h"
 
 class cBattleHangman : public cBattleInterface {
 public:
-    explicit cBattleHangman(cScene* scene) : cBattleInterface(scene) {}
-    explicit cBattleHangman(const tBattleRecord& record) : cBattleInterface(record) {}
+    static constexpr int32_t BOSS_SLOT = 0;
+    static constexpr int32_t WEAPON_CLUB = 0;
+    static constexpr int32_t WEAPON_GUN = 1;
+    static constexpr int32_t NO_HIT_TYPE = 36;
+    // A victim in this animation state takes half the boss's damage.
+    static constexpr int32_t ANIM_STATE_HALF_DAMAGE = 480;
+    static constexpr int32_t ANIM_STATE_DISARMED = 519;
+    static constexpr int32_t DISARMED_ACTION_PRIORITY = 10;
+    static constexpr int32_t DISARM_EFFECT = 43;
+    static constexpr int32_t CAMERA_REACTION_MODE = 4;
+    static constexpr int32_t GRAPPLE_STATE_HELD = 1;
+    // How far back a non-player's grapple hit on the boss looks for the boss's other recent hits.
+    static constexpr float RECENT_HIT_WINDOW = 2.0f;
+    static constexpr float DISARM_PUSH = 5.0f;
+    static constexpr float DISARM_LIFT = 4.0f;
+
+    explicit cBattleHangman(cScene* scene);
+    explicit cBattleHangman(const tBattleRecord& record);
     ~cBattleHangman() override;
 
-    // Makes the rope rig once, switched off and with no actors until the boss logic takes it up.
-    void OnStart() override;
-    // The rig steps every frame while it exists.
+    bool UsesGrappleMeter() override { return true; }
+    bool UsesBattleCamera() override { return true; }
+    void GetBattleCameraSettings(tBattleCameraParams* settings) override;
+    // The boss, then each weapon whose prop is there yet; the noose once per start.
+    void RegisterBosses() override;
+    // The boss's slot is taken once he is found and his kind known once his AI has him: the battle
+    // waits on both.
+    bool CheckRegistration() override {
+        return mBosses[BOSS_SLOT].mUsed && mBosses[BOSS_SLOT].mBossKind != tBattleBossSlot::KIND_NONE;
+    }
+    void OnReadyHost() override;
     void UpdateBattle(float dt) override;
-    // The rig goes with the battle's end.
+    void PostUpdateBattle(float value) override;
+    // The rig goes with the battle's end and with its suspension.
     void OnEnd() override;
+    void OnSuspend() override;
+    void OnHit(tHitInfo& hit) override;
     cHangmanNooseRig* GetNooseRig() override { return mNoose; }
 
-private:
-    void DestroyNoose();
+    // The noose grapple as the boss minigame reports it; a boss other than the registered one is ignored.
+    void OnBossGrappleStart(tAIWord victim, tAIWord boss) override;
+    void OnBossGrappleEnd(tAIWord victim, tAIWord boss, tAIWord how) override;
 
+    // ---- The disarm ----
+    // The actor holds a weapon it could be disarmed of.
+    static bool CanBeDisarmed(const cGameActor* actor);
+    // Sends the disarm to every machine; false when the victim holds nothing (or, with the impulse,
+    // nothing disarmable).
+    bool RequestDisarm(cGameActor* victim, bool withImpulse);
+    // The disarm as every machine performs it, from its event.
+    void PerformDisarm(cGameActor* victim, const COORD3& impulse, bool withImpulse);
+    // The push a disarmed weapon gets: forwards along the victim's heading and up.
+    static COORD3 DisarmImpulse(float heading);
+
+    cGameActor* GetGrappleVictim() const { return mGrappleVictim.Get(); }
+
+    // ---- Fields ----
     cHangmanNooseRig* mNoose = nullptr;
+    bool mGrappleActive = false;
+    int32_t mGrappleFrames = 0;
+    tActorHandle mGrappleVictim;
+    // The boss's grapple of its victim: 0 none, 1 holding, then how it ended (3 or 4).
+    int32_t mBossGrappleState = 0;
+    int32_t mLastBossHitType = NO_HIT_TYPE;
+    bool mKilledByType4 = false;
+    // The scene time of the last object hit on the boss (the base's per-slot times pace the damage).
+    float mLastObjectHitTime = -1.0f;
+
+protected:
+    void ResetBattle() override;
+
+private:
+    void PresetPlayerStart();
+    void DestroyNoose();
+    bool IsBoss(const cGameActor* actor) const;
 };

@@ -203,6 +203,7 @@ void cBattleInterface::Reset() {
     for (tZombieHandle& enemy : mWorldEnemies) enemy.Clear();
     ClearWeaponsAndSlots();
     for (float& time : mLastObjectHitTime) time = 0.0f;
+    ResetBattle();
 }
 
 float cBattleInterface::Now() const { return mScene != nullptr ? mScene->GetElapsedSeconds() : 0.0f; }
@@ -653,6 +654,12 @@ bool cBattleInterface::RegisterBoss(const char* name, int32_t slotIndex) {
         CopyActorIntoSlot(slot);
         dbLog("[BATTLE] Battle %d boss %d registered: %s, kind %d\n", mIndex, slotIndex, name, kind);
         OnBossRegistered(actor, slotIndex);
+    } else if (slot.mBossKind == tBattleBossSlot::KIND_NONE && kind != tBattleBossSlot::KIND_NONE &&
+               slot.mActor.Get() == actor) {
+        // Found before its AI took it over: its kind counts from then, else the battle would be won
+        // at once with a boss that never counted as alive.
+        slot.mBossKind = kind;
+        dbLog("[BATTLE] Battle %d boss %d is kind %d\n", mIndex, slotIndex, kind);
     } else if (slot.mBossKind == kind && slot.mActor.Get() == nullptr) {
         // Back after a suspend: the boss takes up where it was left.
         slot.mActor = tActorHandle::Of(actor);

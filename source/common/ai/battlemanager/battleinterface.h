@@ -319,6 +319,8 @@ public:
     float Now() const;
 
 protected:
+    // A battle's own fields back to their start values, after the base's.
+    virtual void ResetBattle() {}
     int32_t CurrentLevelId() const;
     void BroadcastEndDelta(float delta);
 

@@ -58,6 +58,26 @@ cHangmanNooseRig::~cHangmanNooseRig() {
     }
 }
 
+namespace {
+
+COORD3* RaiseToGround(COORD3* out, void* data, const COORD3& position, const COORD3&) {
+    const float ground = static_cast<const cHangmanNooseRig*>(data)->mGroundHeight;
+    *out = position;
+    if (out->y < ground) out->y = ground;
+    return out;
+}
+
+}  // namespace
+
+void cHangmanNooseRig::KeepAbove(float height) {
+    mGroundHeight = height;
+    for (cParticleChainObject* rope : mRopes) {
+        if (rope == nullptr) continue;
+        rope->mProjectParticle = RaiseToGround;
+        rope->mProjectParticleData = this;
+    }
+}
+
 void cHangmanNooseRig::PlaceAnchors(bool full) {
     if (mHolder == nullptr || mTarget == nullptr) return;
     cHangmanNooseRigServices& services = GetHangmanNooseRigServices();

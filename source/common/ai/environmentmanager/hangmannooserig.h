@@ -64,6 +64,9 @@ public:
     // launch whose direction or speed is not finite (it would make the hook and every rope NaN).
     bool ApplyAction(int32_t action, cGameActor* first, cGameActor* second, const COORD3& direction, float speed);
 
+    // From now on no rope point the step moves goes below the height: one that would is raised to it.
+    void KeepAbove(float height);
+
     // The ropes in their step order: hands, loop, twirl, throw, bound, leash.
     cParticleChainObject* GetRope(int32_t index) const {
         return index >= 0 && index < NUM_ROPES ? mRopes[index] : nullptr;
@@ -87,6 +90,9 @@ public:
     int32_t mPointsPerUnit = 30;
     int32_t mMode = MODE_IDLE;
     uint8_t mDisabled = 0;
+    // The battle's drawing leaves a hidden noose out.
+    uint8_t mHidden = 0;
+    float mGroundHeight = 0.0f;
     cGameActor* mHolder = nullptr;
     cGameActor* mTarget = nullptr;
 

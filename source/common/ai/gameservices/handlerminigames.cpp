@@ -1,6 +1,7 @@
 // The game's answers of the handler services about minigames: the running minigame's shared steps,
 // the arena the minigame levels share and where the zombies they mark stand.
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battlehangman.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -98,6 +99,14 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
     }
     if (step == eMinigameStep::TEST_OF_STRENGTH) {
         RunTestOfStrength(args.mActors[0], args.mProps[0]);
+        return;
+    }
+    if (step == eMinigameStep::HANGMAN_DISARM) {
+        // The running hangman battle performs it here, as on every machine; never asked again.
+        cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+        cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+        auto* hangman = dynamic_cast<cBattleHangman*>(battles != nullptr ? battles->GetFirstActiveBattle() : nullptr);
+        if (hangman != nullptr) hangman->PerformDisarm(args.mActors[0], args.mVectors[0], args.mValues[0] != 0);
         return;
     }
     cHandlerServices::RunMinigameStep(step, args);

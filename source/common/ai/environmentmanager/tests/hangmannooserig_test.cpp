@@ -174,11 +174,11 @@ void DeliverNooseAction(gametest::cGameWorld& world, cHangmanNooseActionBroadcas
 TEST_F(HangmanNooseRigTest, TheRunningHangmanBattlesRigTakesTheNooseEventsAndSteps) {
     cBattleManager& battles = *mWorld.Scene().GetAIManager()->GetBattleManager();
     cBattleHangman battle(&mWorld.Scene());
-    battle.OnStart();
+    battle.RegisterBosses();
     cHangmanNooseRig* rig = battle.GetNooseRig();
     ASSERT_NE(rig, nullptr);
     EXPECT_EQ(rig->mDisabled, 1) << "made switched off";
-    battle.OnStart();
+    battle.RegisterBosses();
     EXPECT_EQ(battle.GetNooseRig(), rig) << "made once";
     battles.mBattles[cBattleManager::BATTLE_HANGMAN] = &battle;
 
@@ -198,6 +198,7 @@ TEST_F(HangmanNooseRigTest, TheRunningHangmanBattlesRigTakesTheNooseEventsAndSte
     DeliverNooseAction(mWorld, launch);
     EXPECT_EQ(rig->mMode, cHangmanNooseRig::MODE_LAUNCHED);
 
+    battle.mReady = true;  // as with its boss there
     battles.Update(0.1f);
     EXPECT_EQ(static_cast<cPinnedRope*>(rig->mThrowRope)->mSteps, 1) << "the running battle steps its rig";
     battles.EndBattleByIndex(cBattleManager::BATTLE_HANGMAN);

@@ -1,0 +1,369 @@
+// The hangman battle on a game scene: it waits only on its boss when the weapon props are missing, owns
+// the noose from its first registration to its end or suspension and keeps it above the ground, follows
+// the registered boss's noose grapple, reshapes the hits between the boss and the players, and performs
+// the disarm its event carries (on both machines of a session too).
+#include "source/common/ai/battlemanager/battlehangman.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "library/physicslib/common/particlechainobject.h"
+#include "library/renderlib/common/boneslots.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/hangmannooserig.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/gameservices/gameservices.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/tests/factoryscope.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/level.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+// What the scene's broadcast manager sent: the type, the detach's state, the disarm's impulse and flag.
+struct tSent {
+    int32_t mType;
+    int32_t mState;
+    COORD3 mImpulse;
+    bool mWithImpulse;
+};
+std::vector<tSent>& Sent() {
+    static std::vector<tSent> sent;
+    return sent;
+}
+void RecordSent(cScene*, const cBroadcastEvent& event) {
+    tSent sent{event.mBroadcastType, -1, COORD3(0.0f, 0.0f, 0.0f), false};
+    if (const auto* detach = dynamic_cast<const cPlayerAttachToObjectDataBroadcastEvent*>(&event))
+        sent.mState = detach->mState;
+    if (const auto* disarm = dynamic_cast<const cHangmanDisarmBroadcastEvent*>(&event)) {
+        sent.mImpulse = disarm->mImpulseVelocity;
+        sent.mWithImpulse = disarm->mPlayEffect;
+    }
+    Sent().push_back(sent);
+}
+int32_t CountSent(int32_t type) {
+    int32_t count = 0;
+    for (const tSent& sent : Sent()) count += sent.mType == type ? 1 : 0;
+    return count;
+}
+
+constexpr int32_t HANGMAN = cBattleManager::BATTLE_HANGMAN;
+constexpr int32_t HANGMAN_LEVEL = 42;
+
+class cBossCharacter : public cNPCItem {
+public:
+    explicit cBossCharacter(const char* name) {
+        SetName(name, static_cast<int32_t>(std::strlen(name)));
+        SetNameHash(HashName(name));
+        mBossType = 5;
+    }
+};
+
+class BattleHangmanTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mWorld.Scene().GetAIManager()->GetLevel()->SetLevel(HANGMAN_LEVEL, 0, 0, 0, 0);
+        Sent().clear();
+        mWorld.Broadcasts().SetSendObserver(RecordSent);
+    }
+    void TearDown() override { mWorld.Broadcasts().SetSendObserver(nullptr); }
+    cBattleManager& Battles() { return *mWorld.Scene().GetAIManager()->GetBattleManager(); }
+    cBattleHangman& Hangman() { return *static_cast<cBattleHangman*>(Battles().mBattles[HANGMAN]); }
+    cNPCActor* SpawnBoss(cNPCItem* definition = nullptr, int32_t slot = 2) {
+        tSpawnNPCRequest request;
+        request.mCharacter = definition != nullptr ? definition : &mBossDefinition;
+        request.mRequestedSlot = slot;
+        cNPCActor* boss = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+        if (boss != nullptr) boss->mControlState = 2;
+        return boss;
+    }
+    void Frame(float dt) {
+        mWorld.Scene().SetElapsedSeconds(mWorld.Scene().GetElapsedSeconds() + dt);
+        Battles().Update(dt);
+    }
+    cDynamicProp* Hold(cGameActor& actor, const cBaseItem* item, const char* name) {
+        cDynamicProp* prop = mWorld.MakeProp(name, item);
+        if (prop != nullptr) actor.GetStatusInfo().SetHeldObjectByBone(prop, BONE_RIGHT_HAND_PROP);
+        return prop;
+    }
+
+    testsupport::tGameObjectFactoryScope mFactory;
+    gametest::cGameWorld mWorld;
+    cGameServices mServices{mWorld.Scene()};
+    cBossCharacter mBossDefinition{"boss_hangman"};
+    std::unique_ptr<cPlayerWeaponItem> mBat = testsupport::MakeItem<cPlayerWeaponItem>("BaseballBat");
+    std::unique_ptr<cUtilityItem> mCrate = testsupport::MakeItem<cUtilityItem>("Crate");
+};
+
+// Without the club's and the gun's props the battle waits on its boss alone, gives nothing to it and
+// readies once it is there; the noose is made once, hidden, switched off, and goes with the end and
+// with a suspension.
+TEST_F(BattleHangmanTest, WaitsOnlyOnItsBossAndOwnsTheNooseFromItsFirstRegistrationToItsEnd) {
+    cBattleHangman& battle = Hangman();
+    EXPECT_TRUE(battle.UsesGrappleMeter());
+    EXPECT_TRUE(battle.UsesBattleCamera());
+    EXPECT_NEAR(battle.mPlayerStartPos[0].x, -203.6f, 1e-4f);
+    EXPECT_NEAR(battle.mPlayerStartPos[0].y, gHangmanBossTuning.mHangmanGroundHeight, 1e-4f);
+    EXPECT_NEAR(battle.mPlayerStartHeading[0], -2.7f, 1e-4f);
+    Battles().StartBattle(HANGMAN, 1);
+    cHangmanNooseRig* noose = battle.GetNooseRig();
+    ASSERT_NE(noose, nullptr);
+    EXPECT_EQ(noose->mHidden, 1);
+    EXPECT_EQ(noose->mDisabled, 1);
+    EXPECT_FLOAT_EQ(noose->mGroundHeight, -7.4f);
+    Frame(0.1f);
+    EXPECT_FALSE(battle.mReady) << "no boss yet";
+    EXPECT_EQ(battle.GetNooseRig(), noose) << "made once";
+    // Spawned before its AI takes it over, as the running game's are: its kind counts once it does.
+    cNPCActor* boss = SpawnBoss();
+    ASSERT_NE(boss, nullptr);
+    boss->mControlState = 0;
+    Frame(0.1f);
+    EXPECT_EQ(battle.mBosses[0].mBossKind, tBattleBossSlot::KIND_NONE);
+    EXPECT_FALSE(battle.mReady);
+    boss->mControlState = 2;
+    Frame(0.1f);
+    EXPECT_TRUE(battle.mReady);
+    EXPECT_EQ(battle.mBosses[0].mBossKind, 5);
+    EXPECT_EQ(battle.GetPlayersOutcome(), cBattleInterface::OUTCOME_UNDECIDED) << "the boss is alive";
+    EXPECT_EQ(battle.GetWeapon(cBattleHangman::WEAPON_CLUB), nullptr);
+    EXPECT_EQ(battle.GetWeapon(cBattleHangman::WEAPON_GUN), nullptr);
+    Battles().OnProfileReset();
+    EXPECT_EQ(battle.mState, cBattleInterface::STATE_SUSPENDED);
+    EXPECT_EQ(battle.GetNooseRig(), nullptr) << "gone with the suspension";
+    Battles().OnWorldReady();
+    Frame(0.1f);
+    ASSERT_NE(battle.GetNooseRig(), nullptr) << "made again by the next registration";
+    Battles().EndBattleByIndex(HANGMAN);
+    EXPECT_EQ(battle.GetNooseRig(), nullptr);
+}
+
+// A point pushed below the ground and left to fall is raised to it on the next step, on every rope.
+TEST_F(BattleHangmanTest, TheNoosesPointsNeverFallBelowTheGround) {
+    Battles().StartBattle(HANGMAN, 1);
+    cHangmanNooseRig* noose = Hangman().GetNooseRig();
+    ASSERT_NE(noose, nullptr);
+    const float ground = noose->mGroundHeight;
+    for (int32_t r = 0; r < cHangmanNooseRig::NUM_ROPES; ++r) {
+        cParticleChainObject* rope = noose->GetRope(r);
+        for (int32_t i = 0; i < rope->GetNumParticles(); ++i)
+            if (!rope->IsPinned(i)) rope->SetParticlePosition(i, COORD3(0.0f, ground - 3.0f, 0.0f));
+    }
+    for (int32_t frame = 0; frame < 3; ++frame) noose->Step(1.0f / 30.0f);
+    for (int32_t r = 0; r < cHangmanNooseRig::NUM_ROPES; ++r) {
+        const cParticleChainObject* rope = noose->GetRope(r);
+        for (int32_t i = 0; i < rope->GetNumParticles(); ++i) {
+            COORD3 at;
+            rope->GetParticlePosition(at, i);
+            if (!rope->IsPinned(i)) EXPECT_GE(at.y, ground - 1e-4f) << "rope " << r << " point " << i;
+        }
+    }
+    Battles().EndBattleByIndex(HANGMAN);
+}
+
+// The grapple events of the registered boss start and end the grapple; another boss's are ignored.
+TEST_F(BattleHangmanTest, TheRegisteredBossesGrappleIsFollowedAndAnotherBossesIgnored) {
+    cNPCActor* boss = SpawnBoss();
+    ASSERT_NE(boss, nullptr);
+    cBattleHangman& battle = Hangman();
+    Battles().StartBattle(HANGMAN, 1);
+    Frame(0.1f);
+    ASSERT_EQ(battle.GetBossActor(0), boss);
+    gametest::cTestActor victim(mWorld);
+    gametest::cTestActor other(mWorld);
+    const auto word = [](const void* actor) { return reinterpret_cast<tAIWord>(actor); };
+    Battles().OnBossGrappleStart(word(&victim), word(&other));
+    EXPECT_FALSE(battle.mGrappleActive);
+    Battles().OnBossGrappleStart(word(&victim), word(boss));
+    EXPECT_TRUE(battle.mGrappleActive);
+    EXPECT_EQ(battle.GetGrappleVictim(), &victim);
+    EXPECT_EQ(battle.mBossGrappleState, 1);
+    Frame(0.1f);
+    Frame(0.1f);
+    EXPECT_EQ(battle.mGrappleFrames, 2);
+    Battles().OnBossGrappleEnd(word(&victim), word(&other), 3);
+    EXPECT_TRUE(battle.mGrappleActive);
+    Battles().OnBossGrappleEnd(word(&victim), word(boss), 4);
+    EXPECT_FALSE(battle.mGrappleActive);
+    EXPECT_EQ(battle.mGrappleFrames, 0);
+    EXPECT_EQ(battle.mBossGrappleState, 4);
+    Battles().EndBattleByIndex(HANGMAN);
+}
+
+// The hit rules between the boss and the players, one hit each.
+TEST_F(BattleHangmanTest, TheHitRulesBetweenTheBossAndThePlayers) {
+    cNPCActor* boss = SpawnBoss();
+    ASSERT_NE(boss, nullptr);
+    boss->GetStatusInfo().SetHealth(100.0f);
+    // Running, so that the disarm its event carries is performed here.
+    cBattleHangman& battle = Hangman();
+    Battles().StartBattle(HANGMAN, 1);
+    ASSERT_EQ(battle.GetBossActor(0), boss);
+    cPlayerActor& player = *mWorld.ActivePlayer(0);
+    player.SetHeading(0.0f);
+    cBossCharacter helper("helper");
+    cNPCActor* npcActor = SpawnBoss(&helper, 3);
+    ASSERT_NE(npcActor, nullptr);
+    cNPCActor& npc = *npcActor;
+    cDynamicProp* thrown = mWorld.MakeProp("Brick");
+    enum eHeld { NOTHING, BAT, CRATE };
+    struct tCase {
+        const char* mWhat;
+        cGameActor* mAttacker;
+        cGameActor* mVictim;
+        cProp* mSource;
+        int32_t mType;
+        eHeld mHeld;
+        bool mCounts;
+        int32_t mRecentHits;  // landed on the boss before the hit
+        int32_t mVictimState;
+        float mDamage;  // after the rules, of 20
+        bool mReaction;
+        bool mFirstFlag;
+        bool mSecondFlag;
+        int32_t mLastBossHitType;
+        bool mDisarmed;
+    } cases[] = {
+        {"an object on the boss", &player, boss, thrown, 0, NOTHING, true, 0, 0, 20.0f, false, true, false, 36, false},
+        {"the boss's grapple hit on a batsman", boss, &player, nullptr, 4, BAT, true, 0, 0, 0.0f, false, false, false,
+         36, true},
+        {"the boss's grapple hit on a crate carrier", boss, &player, nullptr, 4, CRATE, true, 0, 0, 20.0f, true, false,
+         false, 36, false},
+        {"the boss's grapple hit on empty hands", boss, &player, nullptr, 4, NOTHING, true, 0, 0, 20.0f, true, false,
+         false, 36, false},
+        {"the boss's other hit on a batsman", boss, &player, nullptr, 3, BAT, true, 0, 0, 20.0f, true, false, false, 36,
+         false},
+        {"a counted player hit on the boss", &player, boss, nullptr, 7, NOTHING, true, 0, 0, 20.0f, true, false, false,
+         7, false},
+        {"a repeated player hit on the boss", &player, boss, nullptr, 7, NOTHING, false, 0, 0, 20.0f, true, false,
+         false, 36, false},
+        {"an NPC's grapple hit on a boss hit twice", &npc, boss, nullptr, 4, NOTHING, true, 2, 0, 20.0f, false, false,
+         false, 36, false},
+        {"an NPC's grapple hit on a boss hit once", &npc, boss, nullptr, 4, NOTHING, true, 1, 0, 20.0f, true, false,
+         false, 36, false},
+        {"the boss on a victim in state 480", boss, &player, nullptr, 3, NOTHING, true, 0, 480, 10.0f, false, false,
+         true, 36, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        battle.mLastBossHitType = cBattleHangman::NO_HIT_TYPE;
+        battle.mLastObjectHitTime = -1.0f;
+        mWorld.Scene().SetElapsedSeconds(10.0f);
+        player.GetStatusInfo().ClearHandSlots();
+        cDynamicProp* held = c.mHeld == BAT     ? Hold(player, mBat.get(), "BaseballBat")
+                             : c.mHeld == CRATE ? Hold(player, mCrate.get(), "Crate")
+                                                : nullptr;
+        tTimedEntryList& landed = boss->GetNPCStatusInfo()->mBossStateInfo.mCandidates[0].mFirstList;
+        landed = tTimedEntryList();
+        for (int32_t i = 0; i < c.mRecentHits; ++i) landed.Add(9.5f, 5.0f, 3, 1.0f);
+        c.mVictim->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)->mCurrentState = c.mVictimState;
+        tHitInfo hit;
+        hit.mAttacker = c.mAttacker;
+        hit.mVictim = c.mVictim;
+        hit.mSource = c.mSource;
+        hit.mAttackType = c.mType;
+        hit.mDamage = 20.0f;
+        hit.mCausesReaction = true;
+        battle.mHitCounts = c.mCounts;
+        Sent().clear();
+        battle.OnHit(hit);
+        EXPECT_FLOAT_EQ(hit.mDamage, c.mDamage);
+        EXPECT_EQ(hit.mCausesReaction, c.mReaction);
+        EXPECT_EQ(hit.mReactionBlocked, c.mFirstFlag);
+        EXPECT_EQ(hit.mForceDamage, c.mSecondFlag);
+        EXPECT_EQ(battle.mLastBossHitType, c.mLastBossHitType);
+        EXPECT_EQ(battle.mLastObjectHitTime, c.mSource != nullptr ? 10.0f : -1.0f);
+        // Sent with the push along heading 0, and performed here: the weapon's detach follows.
+        EXPECT_EQ(CountSent(cHangmanDisarmBroadcastEvent::TYPE), c.mDisarmed ? 1 : 0);
+        EXPECT_EQ(CountSent(cPlayerAttachToObjectDataBroadcastEvent::TYPE), c.mDisarmed ? 1 : 0);
+        if (c.mDisarmed && !Sent().empty()) {
+            EXPECT_NEAR(Sent()[0].mImpulse.y, 4.0f, 1e-4f);
+            EXPECT_NEAR(Sent()[0].mImpulse.z, 5.0f, 1e-4f);
+            EXPECT_TRUE(Sent()[0].mWithImpulse);
+        }
+        player.GetStatusInfo().ClearHandSlots();
+        (void)held;
+        c.mVictim->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)->mCurrentState = 0;
+    }
+    Battles().EndBattleByIndex(HANGMAN);
+}
+
+// The boss dying after a counted grapple hit of a player marks it once, until the next reset.
+TEST_F(BattleHangmanTest, TheBossKilledAfterAPlayersGrappleHitIsMarkedUntilTheReset) {
+    cNPCActor* boss = SpawnBoss();
+    ASSERT_NE(boss, nullptr);
+    boss->GetStatusInfo().SetHealth(100.0f);
+    cBattleHangman battle(&mWorld.Scene());
+    battle.mBosses[0] = {true, tActorHandle::Of(boss), 5};
+    gametest::cTestActor player(mWorld);
+    tHitInfo hit;
+    hit.mAttacker = &player;
+    hit.mVictim = boss;
+    hit.mAttackType = 4;
+    battle.mHitCounts = true;
+    battle.OnHit(hit);
+    battle.UpdateBattle(0.1f);
+    EXPECT_FALSE(battle.mKilledByType4) << "alive";
+    boss->GetStatusInfo().SetHealth(0.0f);
+    battle.UpdateBattle(0.1f);
+    EXPECT_TRUE(battle.mKilledByType4);
+    battle.Reset();
+    EXPECT_FALSE(battle.mKilledByType4);
+    EXPECT_EQ(battle.mLastBossHitType, 36);
+}
+
+// The disarm as its event performs it: the weapon's detach and the victim's disarmed action; an actor
+// out of play or a push that is no number is dropped with a log line. Without the impulse the disarm
+// takes whatever is held; with nothing held there is none.
+TEST_F(BattleHangmanTest, TheDisarmEventDetachesAndDropsWhatIsNotInPlay) {
+    cBattleHangman& battle = Hangman();
+    Battles().StartBattle(HANGMAN, 1);
+    cPlayerActor* player = mWorld.ActivePlayer(0);
+    cDynamicProp* bat = Hold(*player, mBat.get(), "BaseballBat");
+    ASSERT_NE(bat, nullptr);
+    gametest::cTestActor outside(mWorld);
+    Hold(outside, mBat.get(), "BaseballBat");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Sent().clear();
+    testing::internal::CaptureStdout();
+    battle.PerformDisarm(&outside, COORD3(0.0f, 4.0f, 5.0f), true);
+    battle.PerformDisarm(player, COORD3(nan, 4.0f, 5.0f), true);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_NE(log.find("HangmanDisarm: victim out of play or impulse not finite, dropped"), std::string::npos) << log;
+    battle.PerformDisarm(player, COORD3(0.0f, 4.0f, 5.0f), true);
+    ASSERT_EQ(Sent().size(), 2u);
+    EXPECT_EQ(Sent()[0].mType, cPlayerAttachToObjectDataBroadcastEvent::TYPE);
+    EXPECT_EQ(Sent()[0].mState, 4) << "the detach";
+    EXPECT_EQ(Sent()[1].mType, cActorScriptInfoBroadcastEvent::TYPE) << "the disarmed action";
+    player->GetStatusInfo().ClearHandSlots();
+    Hold(*player, mCrate.get(), "Crate");
+    Sent().clear();
+    EXPECT_FALSE(battle.RequestDisarm(player, true)) << "a crate is no weapon";
+    EXPECT_TRUE(battle.RequestDisarm(player, false));
+    ASSERT_GE(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].mType, cHangmanDisarmBroadcastEvent::TYPE);
+    EXPECT_FALSE(Sent()[0].mWithImpulse);
+    EXPECT_EQ(Sent()[0].mImpulse.y, 0.0f);
+    player->GetStatusInfo().ClearHandSlots();
+    EXPECT_FALSE(battle.RequestDisarm(player, false)) << "nothing held";
+    Battles().EndBattleByIndex(HANGMAN);
+}
+
+}  // namespace
