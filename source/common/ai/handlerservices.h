@@ -279,10 +279,10 @@ public:
     virtual int32_t GetExtensionKind(const cDynamicProp*) { return -1; }
     virtual cDynamicProp* CreateItem(cScene* scene, const cPropCreationRequestBroadcastEvent& request);
     // The object the actor holds, and whether the prop is in one of its two hand slots: the player's
-    // inventory (12) and the NPCs' hold (14) answer these.
+    // inventory and the NPCs' hold answer these.
     virtual cProp* GetHeldObject(cGameActor*) { return nullptr; }
     virtual bool IsInHandSlot(cGameActor*, const cProp*) { return false; }
-    // Whether the held prop's behaviour object exists with its busy field clear; the player AI (12)
+    // Whether the held prop's behaviour object exists with its busy field clear; the player AI
     // answers this.
     virtual bool IsBehaviourIdle(const cProp*) { return false; }
     // A ridden pushable lets its rider go.
@@ -290,16 +290,16 @@ public:
     virtual void SetThrower(cDynamicProp*, cGameActor*) {}
     // The prop's throw operation (its extension's when it has one).
     virtual void ThrowProp(cDynamicProp*, const tEventObjectRef&, const COORD3&, const COORD3&) {}
-    // The thrower's throw routine takes the prop: the player (12) and the zombies (11) answer this.
+    // The thrower's throw routine takes the prop: the player and the zombies answer this.
     virtual void HandToThrower(cGameActor*, cZombieInfo*, cDynamicProp*) {}
     virtual bool IsPortableItem(const cDynamicProp* prop);
     virtual float GetThrowForce(const cDynamicProp* prop, cGameActor* thrower);
-    // The item's preparation of a launch; the weapons of combat (13) answer this.
+    // The item's preparation of a launch; the weapons of combat answer this.
     virtual void PrepareLaunch(cDynamicProp*) {}  // neutral until combat
-    // The thrown-object game object and its release from the actor belong to combat (13).
+    // The thrown-object game object and its release from the actor belong to combat.
     virtual void SetThrownObjectOwner(cDynamicProp*, cGameActor*) {}  // neutral until combat
     // A prop's render bits are the player marks of its control record, which the game answers; the
-    // render classes belong to scene rendering (23).
+    // render classes belong to scene rendering.
     virtual void SetRenderLayerBits(cDynamicProp*, int32_t, int32_t, bool) {}
     virtual void SetActorFixedRenderClass(cDynamicProp*) {}
     virtual void RunPropOpCode(cDynamicProp*, int32_t) {}
@@ -308,7 +308,7 @@ public:
     // A projectile-launching gun and a launcher launch their queued projectile.
     virtual bool LaunchFromGun(cDynamicProp* prop, int32_t, const tProjectileInfo&);
     virtual bool LaunchFromLauncher(cDynamicProp* prop, int32_t, const tProjectileInfo&);
-    // The vehicle weapons' projectiles belong to combat (13).
+    // The vehicle weapons' projectiles belong to combat.
     // neutral until combat
     virtual bool LaunchFromVehicleWeapon(cDynamicProp*, int32_t, const tProjectileInfo&) { return false; }
     // Whether the prop has its control record (the game answers this), and whether its game object
@@ -320,20 +320,20 @@ public:
     virtual void SwapPropState(cDynamicProp*) {}
     virtual void DetachLinkedPart(cDynamicProp*) {}
     // A peer's attach offset stays with this prop's attachment record, not the shared definition; the
-    // players' attachment manager (12) answers this.
+    // players' attachment manager answers this.
     virtual void SetAttachment(cDynamicProp*, int32_t, const COORD3&, const QUAT&) {}
     // The gun object of combat keeps the reload counters.
     virtual void ClearGunReloadCounters(cDynamicProp*) {}
     // A vehicle is put back on its wheels by its next update; any other prop is left alone.
     virtual void RequestVehicleFlip(cDynamicProp* prop);
     // A used-up prop: its timed object, its value (0 none) and its leaving the actor's inventory; the
-    // player's inventory (12) answers these.
+    // player's inventory answers these.
     virtual void FinishTimedObject(cDynamicProp*) {}
     virtual tAIWord GetPortableValue(const cDynamicProp*) { return 0; }
     virtual void OnPropRemoved(cGameActor*, cDynamicProp*) {}
     // A player weapon's activation (kind 1) or its end (kind 0).
     virtual void Activate(cDynamicProp*, int32_t, cScene*, int32_t) {}
-    // The spray can's two spray operations belong to the player's weapons (12).
+    // The spray can's two spray operations belong to the player's weapons.
     virtual void Spray(cDynamicProp*, int32_t, float) {}
     virtual void RestartKeyedTimer(cDynamicProp*, int32_t) {}
     virtual void ClearKeyedTimer(cDynamicProp*, int32_t) {}
@@ -343,13 +343,13 @@ public:
     virtual void ActivateDelayed(cDynamicProp*) {}
     // A poker table seats the actor (its Use); other props take no engagement here.
     virtual void EngageActor(cDynamicProp* prop, cGameActor* actor);
-    // The player AI (12) answers this.
+    // The player AI answers this.
     virtual void DisengagePlayer(cGameActor*, cDynamicProp*) {}
-    // The prop's audio object; audio (24) answers this.
+    // The prop's audio object; audio answers this.
     virtual void SetPropAudioADSR(cDynamicProp*, int32_t, bool) {}  // neutral until game audio
 
     // ---- Inventory ----
-    // The player's inventory (12) answers this.
+    // The player's inventory answers this.
     virtual void SetInventoryChanged() {}
 
     // ---- Physics ----
@@ -357,7 +357,7 @@ public:
     virtual void GetGroupForPair(cPhysicsObject*, cPhysicsObject*, float) {}
     // The thrower's physics proxy, or the zombie's physics object, and the prop into one group.
     virtual void GroupThrowerWithProp(cGameActor*, cZombieInfo*, cDynamicProp*, float) {}
-    // The physics objects keep no motion-state field of their own; the player's weapons (12) that
+    // The physics objects keep no motion-state field of their own; the player's weapons that
     // need it answer this.
     virtual void ClearMotionState(cPhysicsObject*) {}
     virtual void UpdateCollisionFilterOnEntity(cPhysicsObject*) {}
@@ -376,7 +376,7 @@ public:
                                  const tPropCollidedSnapshot&) {  // neutral until combat
         return false;
     }
-    // Audio (24) answers these two.
+    // Audio answers these two.
     virtual int32_t GetActorAudioRole(const cGameActor*) { return 0; }  // neutral until game audio
     virtual void PlayImpactSound(int32_t, const COORD3&, int32_t) {}    // neutral until game audio
 
@@ -385,7 +385,7 @@ public:
     virtual int32_t GetZoneStaticPropCount(int32_t) { return 0; }
     virtual cProp* GetZoneStaticProp(int32_t, int32_t) { return nullptr; }
     virtual uint32_t GetStaticPropRecordFlags(const cProp*) { return 0; }
-    // The destroyed meshes a static prop has, and its switch to them: scene rendering (23) answers
+    // The destroyed meshes a static prop has, and its switch to them: scene rendering answers
     // these (static props keep no destroyed meshes until then).
     virtual int32_t GetCollisionMeshCount(const cProp*) { return 0; }
     virtual int32_t GetRenderMeshCount(const cProp*) { return 0; }
@@ -394,7 +394,7 @@ public:
     virtual COORD3 GetViewportCameraPosition(int32_t) { return COORD3(0.0f, 0.0f, 0.0f); }
     // The arena level, or the minigame of that number running.
     virtual bool IsActiveOrMinigameRunning(int32_t minigame);
-    // The minigames' rules (19) answer these two.
+    // The minigames' rules answer these two.
     virtual void TellMinigameTriggerVolume(cGameActor*, cTriggerVolumeProp*) {}  // neutral until minigames
     virtual void TellMinigamePropUsed(cDynamicProp*) {}                          // neutral until minigames
     // Puts the objects of a minigame back where it starts them (the game's answer arms the droppers).
@@ -427,7 +427,7 @@ public:
     virtual void NotifyAVDoorUsed(cDynamicProp*, cGameActor*) {}
 
     // ---- Actors ----
-    // The actors' animation requests and pass speed; the game actors (10) answer these.
+    // The actors' animation requests and pass speed; the game actors answer these.
     virtual void SetAnimRequest(cGameActor*, int32_t, cDynamicProp*, const COORD3&, float, int32_t) {}
     virtual void SetPositionAndHeading(cGameActor*, const COORD3&, float) {}
     virtual void SetPassSpeedFactor(cGameActor*, float) {}
@@ -437,16 +437,16 @@ public:
     // ---- Trigger volumes ----
     // False when the streaming world's pool is empty.
     virtual bool CreateTriggerVolume(const tTriggerVolumeSetup&) { return false; }
-    // Missions (18) answer this.
+    // Missions answer this.
     virtual uint32_t GetMissionObjectClassHash(const cMissionAction*) { return 0; }
     virtual int32_t GetTriggerVolumeItemKind(const cTriggerVolumeProp*) { return 0; }
     virtual void RunTriggerVolumeAction(cTriggerVolumeProp*, cGameActor*, int32_t) {}
 
     // ---- Zombies, session ----
-    // Unless said otherwise, the zombies (11) answer what this section and the next ask of zombies,
-    // ragdolls, grapples, battles, enemy banks and spawn points, the online session (30) what they ask
-    // of the session, combat (13) the hits and reactions, the player (12) the player's status, prestige
-    // and weapons, the minigames' rules (19) the minigames, and audio (24) the sounds and listener.
+    // Unless said otherwise, the zombies answer what this section and the next ask of zombies,
+    // ragdolls, grapples, battles, enemy banks and spawn points, the online session what they ask
+    // of the session, combat the hits and reactions, the player the player's status, prestige
+    // and weapons, the minigames' rules the minigames, and audio the sounds and listener.
     virtual void SetOnFire(cZombieInfo*, float, cBaseItem*, cGameActor*) {}
     virtual void Freeze(cZombieInfo*, float, float, float) {}
     virtual void PropSyncCheck(const cPropSyncCheckBroadcastEvent&) {}  // neutral until online sessions
@@ -468,7 +468,7 @@ public:
     // A latched zombie lets go of what it latched onto.
     virtual void EndZombieLatch(cZombieInfo*) {}
     // The part of a prop stuck into something that the prop names; null when it names none. Combat
-    // (13) answers this and the next.
+    // answers this and the next.
     virtual cDynamicProp* GetStuckPart(cDynamicProp*) { return nullptr; }  // neutral until combat
     virtual void NoteWeaponStuckInZombie(cGameActor*) {}
     // The prop's attach operation onto a zombie's bone, at an offset and rotation and a locator.
@@ -497,7 +497,7 @@ public:
     virtual void ReleaseRagdoll(cZombieInfo*) {}
     virtual void PinRagdollBone(cZombieInfo*, int32_t, cDynamicProp*, const COORD3&, float) {}
     // Whether a pinning prop has an attachable part and its holder is idle: asked only together, and
-    // of the holder's state; the game actors (10) answer both.
+    // of the holder's state; the game actors answer both.
     virtual bool HasAttachablePart(const cDynamicProp*) { return false; }
     virtual bool IsParentIdle(const cDynamicProp*) { return false; }
     virtual void NoteZombieStuckToWeapon(cGameActor*, cZombieInfo*) {}
@@ -517,7 +517,7 @@ public:
     virtual bool GetZombieBoneMatrix(const cZombieInfo*, int32_t, MATRIX44*) { return false; }
     virtual bool GetZombieRenderMatrix(const cZombieInfo*, MATRIX44*) { return false; }
     virtual float GetZombieRenderHeading(const cZombieInfo* zombie);
-    // The zombies' impaling (11) answers this.
+    // The zombies' impaling answers this.
     virtual bool GetPropModelNodeAxis(const cDynamicProp*, int32_t, COORD3*) { return false; }
     // The name hash of the prop's item definition, 0 without one.
     virtual uint32_t GetItemNameHash(const cDynamicProp* prop);
@@ -568,7 +568,7 @@ public:
     virtual int32_t GetArbitrarySliceIndex(int32_t) { return -1; }        // neutral until combat
     virtual bool IsGameShowEventComplete() { return false; }
     // Pushables, holders, slot machines and queen bees as the zombie events use them; the game answers
-    // the holders and the slot machine's zombie user, the zombies (11) the releasing object and the
+    // the holders and the slot machine's zombie user, the zombies the releasing object and the
     // zombie animation. A real queen bee takes its change first (ApplyQueenBeeChange), so the bee record
     // stays none for every other prop.
     virtual bool IsSlotMachine(const cDynamicProp* prop);
@@ -624,7 +624,7 @@ public:
     virtual cDynamicProp* SpawnZombieItem(const tPropSpawnRequest& request);
     // A prop made on every machine at the reference prop (the game answers it).
     virtual cDynamicProp* SpawnReplacementProp(const char*, cDynamicProp*, int32_t) { return nullptr; }
-    // The zombies' props (11) answer these two.
+    // The zombies' props answer these two.
     virtual void SetAttachmentValue(cDynamicProp*, int32_t) {}
     virtual void MarkEnemyItem(cDynamicProp*) {}
     virtual int32_t GetBattleState(int32_t) { return 0; }
@@ -637,7 +637,7 @@ public:
         int32_t mEffect = 0;
     };
     virtual bool HasExplosivePart(const cDynamicProp*) { return false; }
-    // The explosive's kind, radius and attachment effect: combat's explosions (13) answer this.
+    // The explosive's kind, radius and attachment effect: combat's explosions answer this.
     virtual tExplosiveInfo GetExplosiveInfo(const cDynamicProp*) { return tExplosiveInfo{}; }  // neutral until combat
     // The AV manager's near or far explosion post effect.
     virtual void PlayExplosionPostEffect(bool near);
@@ -646,7 +646,7 @@ public:
     virtual COORD3 GetListenerPosition() { return COORD3(0.0f, 0.0f, 0.0f); }  // neutral until game audio
     virtual void PostTinnitus(int32_t) {}  // neutral until game audio
     virtual float GetSceneTime();
-    // The player's inventory (12) answers this.
+    // The player's inventory answers this.
     virtual void HandlePropExpired(cGameActor*, cDynamicProp*) {}
 
     // ---- Actors and their controllers ----

@@ -275,7 +275,9 @@ void cCineDoorEvent::OnStart() {
 }
 
 void cCineDoorEvent::OnEnd() {
-    if (cCinematicPropRig* rig = EventRig()) rig->ReleaseProp(mPropBone - 1);
+    // Only the slot this event filled: with no door found it holds another event's prop.
+    if (mSlot != NO_SLOT)
+        if (cCinematicPropRig* rig = EventRig()) rig->ReleaseProp(mSlot);
     cDynamicProp* door = mDoor.Get();
     cDynamicPropExtension* extension = door != nullptr ? door->GetExtension() : nullptr;
     if (extension != nullptr) {
@@ -408,7 +410,7 @@ void cCineStaticPropTransparency::OnEnd() {
 }
 
 void cCinePropTransparency::OnStart() {
-    mProp = nullptr;
+    mProp.Clear();
     cGame* game = cGame::Instance();
     cScene* scene = game != nullptr ? game->GetGameScene() : nullptr;
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
@@ -416,11 +418,12 @@ void cCinePropTransparency::OnStart() {
     if (environment == nullptr) return;
     char name[128];
     GetPropInstanceName(name, sizeof(name));
-    mProp = environment->FindPropByName(HashName(name));
+    mProp = tPropHandle::Of(environment->FindPropByName(HashName(name)));
 }
 
 void cCinePropTransparency::Update(float fraction) {
-    if (mProp != nullptr) mProp->mFadeAlpha = CineLerp(mTransparencyStart, mTransparencyEnd, fraction);
+    if (cDynamicProp* prop = mProp.Get())
+        prop->mFadeAlpha = CineLerp(mTransparencyStart, mTransparencyEnd, fraction);
 }
 
 // ---- The screen ----

@@ -152,7 +152,7 @@ public:
     void OnStart() override;
     // The prop's fade factor moves from the start transparency to the end one.
     void Update(float fraction) override;
-    void OnEnd() override { mProp = nullptr; }
+    void OnEnd() override { mProp.Clear(); }
     // The name the prop is found by; cut to the buffer.
     void GetPropInstanceName(char* buffer, size_t size) const;
 
@@ -168,7 +168,7 @@ public:
     cStringName mUniqueNameID;
     float mTransparencyStart = 0.0f;
     float mTransparencyEnd = 0.0f;
-    cProp* mProp = nullptr;
+    tPropHandle mProp;  // a handle: the prop copy it fades can be destroyed by its own event meanwhile
 };
 
 // A static prop of the streamed zones fades across the window and is fully opaque after it. The zone

@@ -489,7 +489,7 @@ bool SendTestPartyEvent(const char* const* words, int32_t count) {
     event.mActors[0] = FindTestNPC(words[2]);
     event.mActors[1] = FindPlayer(0);
     int32_t value = 0;
-    if (count >= 4) ParseInt(words[3], &value);
+    if (count >= 4 && !ParseInt(words[3], &value)) return false;
     event.mBitlist = value;
     event.mIsPartyBuff = value != 0;
     event.mActorName = static_cast<int32_t>(HashName(words[2]));
@@ -764,7 +764,7 @@ bool HitTestNPC(const char* name, float damage) {
     cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
     cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
     cGameActor* player = scene ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
-    if (!npc || !player || !broadcasts || !(damage >= 0.0f)) return false;
+    if (!npc || !player || !broadcasts || !std::isfinite(damage) || damage < 0.0f) return false;
     constexpr int32_t TEST_HIT_KIND = 3;
     cActorHitActorBroadcastEvent hit;
     hit.mAttacker = player;
@@ -3408,7 +3408,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         cBroadcastManager* broadcasts = GameBroadcasts();
         cPlayerActor* player = FindPlayer(0);
         if (!ParseFloat(words[1], &point.x) || !ParseFloat(words[2], &point.y) || !ParseFloat(words[3], &point.z) ||
-            !broadcasts || !player) {
+            !std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z) || !broadcasts || !player) {
             SendError("bad arguments");
             return;
         }

@@ -245,7 +245,7 @@ TEST_F(CineEventObjectsTest, UpdatesMoveFromStartToEndByTheFraction) {
     EXPECT_STREQ(name, "Crate_07");
     transparency->OnStart();
     transparency->Update(0.5f);
-    EXPECT_EQ(transparency->mProp, nullptr);
+    EXPECT_EQ(transparency->mProp.Get(), nullptr);
 }
 
 TEST_F(CineEventObjectsTest, SkyAndFogWriteTheCurrentLightingValuesAcrossTheirWindow) {

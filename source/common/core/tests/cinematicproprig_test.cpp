@@ -319,6 +319,8 @@ TEST_F(CinematicPropRig, LentItemsGoBackWhereTheyWereAndHiddenItemsAreShownAgain
         bool mLent;
     };
     for (const tCase& c : {tCase{"SampleGate", true}, tCase{"MissionKey", false} /* a prop, but no door */}) {
+        // Without a door the slot may hold another event's prop, which the event's end leaves there.
+        if (!c.mLent) mRig->AttachItem(key, 1, false);
         cCineDoorPropEvent door;
         door.mDoorName.Set(c.mName);
         door.mPropBone = 2;
@@ -326,7 +328,8 @@ TEST_F(CinematicPropRig, LentItemsGoBackWhereTheyWereAndHiddenItemsAreShownAgain
         EXPECT_EQ(mRig->GetSlotProp(1) == gate, c.mLent) << c.mName;
         PoseAt(1.0f);
         door.OnEnd();
-        EXPECT_EQ(mRig->GetSlotProp(1), nullptr) << c.mName;
+        EXPECT_EQ(mRig->GetSlotProp(1), c.mLent ? nullptr : key) << c.mName;
+        if (!c.mLent) mRig->ReleaseProp(1);
         EXPECT_TRUE(Near(gate->mTransform->mPosition, COORD3(5.0f, 0.0f, 5.0f))) << c.mName;
     }
     gate->SetExtension(nullptr);

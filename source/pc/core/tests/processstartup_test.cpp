@@ -3759,17 +3759,22 @@ bool HasProp(const tRun& run, const std::string& name) {
     return values != nullptr && std::strncmp(values, "player not found", 16) == 0;
 }
 
+// Asks for a prop by name until the running game has it (up to 100 asks, 50 ms apart).
+template <typename tRun>
+bool AwaitProp(const tRun& run, const std::string& name) {
+    for (int32_t asks = 0; asks < 100; ++asks) {
+        if (HasProp(run, name)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 // Waits for the sample idle, played once as the level starts, to spawn its traffic cone and a frame
 // later let go of whatever the hands hold: two rounds through the interpreter, each at least a frame,
 // after the cone stands. False when the cone never stands or the interpreter stops answering.
 template <typename tRun>
 bool AwaitSampleIdleRelease(const tRun& run, const std::string& empty) {
-    bool cone = false;
-    for (int32_t asks = 0; asks < 100 && !cone; ++asks) {
-        cone = HasProp(run, "SampleTrafficCone");
-        if (!cone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    bool ok = cone;
+    bool ok = AwaitProp(run, "SampleTrafficCone");
     for (int32_t round = 1; ok && round <= 2; ++round)
         ok = SendUntil(run, "getinventory\n", [&run, &empty, round]() {
             const std::string log = run.Log();
@@ -3778,6 +3783,14 @@ bool AwaitSampleIdleRelease(const tRun& run, const std::string& empty) {
             return seen >= static_cast<size_t>(round);
         });
     return ok;
+}
+
+// Spawns a sample item once the sample idle has let go of the hands, and gives it to player 0: true when
+// the inventory names it.
+template <typename tRun>
+bool SpawnAndHoldSampleItem(const tRun& run, const std::string& empty, const std::string& name) {
+    return AwaitSampleIdleRelease(run, empty) && run.Send("spawnprop " + name + "\n") && AwaitProp(run, name) &&
+           SendUntilLogged(run, "giveitem " + name + "\ngetinventory\n", "items " + name);
 }
 
 // Where the crate the plank's swing meets stands from the player, who faces +z.
@@ -3789,10 +3802,8 @@ const char* const EMPTY_HANDS_LINE = "[INVENTORY] player 0: count 0, current 0, 
 // stands or the interpreter stops answering.
 template <typename tRun>
 bool SpawnSamplePlank(const tRun& run) {
-    bool plank = AwaitSampleIdleRelease(run, EMPTY_HANDS_LINE) && run.Send("spawnprop SamplePlank\n");
-    for (int32_t asks = 0; plank && asks < 100 && !(plank = HasProp(run, "SamplePlank")); ++asks)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return plank;
+    return AwaitSampleIdleRelease(run, EMPTY_HANDS_LINE) && run.Send("spawnprop SamplePlank\n") &&
+           AwaitProp(run, "SamplePlank");
 }
 
 // Player 0's position through the interpreter.
@@ -4742,12 +4753,8 @@ TEST_F(ProcessTest, ABulletOfAGunThatSeversCutsTheLimbItStrikesOffASampleZombie)
     cHarnessRun run(*this, 900);
     tHarnessZombie zombie;
     const bool found = ConnectToUpdatingZombie(run, &zombie);
-    bool gun = found && run.Send("spawnprop SampleCleaverPistol\n");
-    bool made = false;
-    for (int32_t asks = 0; gun && asks < 100 && !made; ++asks) {
-        made = HasProp(run, "SampleCleaverPistol");
-        if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const bool made =
+        found && run.Send("spawnprop SampleCleaverPistol\n") && AwaitProp(run, "SampleCleaverPistol");
     std::string replies;
     const char* fired =
         made ? AwaitNamedReply(run, "shootzombie SampleCleaverPistol 0\n", "bullet", &replies, "shot not made")
@@ -5107,13 +5114,7 @@ TEST_F(ProcessTest, AHeldSampleFireworkThatExplodesBreaksThroughThePlayerAI) {
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
-    ok = ok && AwaitSampleIdleRelease(run, empty) && run.Send("spawnprop SampleFirework\n");
-    bool made = false;
-    for (int32_t asks = 0; ok && asks < 100 && !made; ++asks) {
-        made = HasProp(run, "SampleFirework");
-        if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    const bool held = made && SendUntilLogged(run, "giveitem SampleFirework\ngetinventory\n", "items SampleFirework");
+    const bool held = ok && SpawnAndHoldSampleItem(run, empty, "SampleFirework");
     const bool broke =
         held && SendUntilLogged(run, "explodeprop SampleFirework\n", "[PlayerAI] Player 0's SampleFirework breaks");
     const std::string& output = run.Output();
@@ -5131,13 +5132,7 @@ TEST_F(ProcessTest, TheSamplePlayerFiresTheSampleLauncherAndItsQueuedFireworkFli
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect();
     ok = ok && run.Send("connect\n");
     const std::string empty = "[INVENTORY] player 0: count 0, current 0, hidden 0, items \n";
-    ok = ok && AwaitSampleIdleRelease(run, empty) && run.Send("spawnprop SampleLauncher\n");
-    bool made = false;
-    for (int32_t asks = 0; ok && asks < 100 && !made; ++asks) {
-        made = HasProp(run, "SampleLauncher");
-        if (!made) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    const bool held = made && SendUntilLogged(run, "giveitem SampleLauncher\ngetinventory\n", "items SampleLauncher");
+    const bool held = ok && SpawnAndHoldSampleItem(run, empty, "SampleLauncher");
     const std::string state = "[WEAPONS] Launcher SampleLauncher: ";
     auto readState = [&run, &state](int32_t* left, int32_t* queued, int32_t* ready) {
         const std::string log = run.Log();
