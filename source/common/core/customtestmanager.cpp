@@ -1750,7 +1750,8 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
             SendError("weapon not found");
             return true;
         }
-        tAttackInfo attack;
+        // Kept like an attack event's own record: a launcher holds on to it until its shot goes out.
+        static tAttackInfo attack;
         attack.mTriggerWeapon = true;
         weapon->FireAttack(player, attack);
         dbLog("[WEAPONS] Player %d triggers %s\n", index, held->GetName());

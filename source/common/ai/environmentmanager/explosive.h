@@ -105,17 +105,18 @@ public:
     tExplosiveInfo mInfo;
     tValueKey mValueKeys[5];
     int32_t mCounters[NUM_COUNTERS] = {};
-    uint8_t mFlagByte = 0;
     COORD3 mTargetPoint{0.0f, 0.0f, 0.0f};
 
 private:
+    // Ordered so that no padding falls between them: the carried weapons keep to the common pool.
+    tActorHandle mThrower;
     float mDefaultFuse = 0.0f;
     float mFuse = 0.0f;
-    tActorHandle mThrower;
     int32_t mFuseState = FUSE_IDLE;
     COORD3 mPoints[NUM_POINTS] = {};
     int16_t mLured[MAX_LURED] = {NO_LURED_ZOMBIE, NO_LURED_ZOMBIE, NO_LURED_ZOMBIE, NO_LURED_ZOMBIE, NO_LURED_ZOMBIE};
     uint8_t mLuredCount = 0;
+    uint8_t mFlagByte = 0;
     void LureZombies();
     void ReleaseLuredZombies();
 };

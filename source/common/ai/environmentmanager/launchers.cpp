@@ -150,7 +150,7 @@ void cProjectileLauncher::Init() {
     mSecondTime = 0.0f;
     mFirePending = false;
     mPendingShooter = tActorHandle();
-    mHasAttack = false;
+    mAttack = nullptr;
     mLeadEvent = nullptr;
     cPlayerWeapon::Init();
 }
@@ -178,8 +178,7 @@ bool cProjectileLauncher::IsAnyItem(const int32_t* kinds, int32_t count) const {
 void cProjectileLauncher::RequestFire(cGameActor* shooter, const tAttackInfo* attack) {
     mFirePending = true;
     mPendingShooter = tActorHandle::Of(shooter);
-    mHasAttack = attack != nullptr;
-    if (attack != nullptr) mAttack = *attack;
+    mAttack = attack;
     mLeadEvent = attack != nullptr && IsAnyItem(LEAD_ITEMS, 4) ? attack->mEvent : nullptr;
 }
 
@@ -200,7 +199,7 @@ void cProjectileLauncher::Update(float seconds) {
     }
     if (mFirePending) {
         mFirePending = false;
-        FireQueued(mPendingShooter.Get(), mHasAttack ? &mAttack : nullptr);
+        FireQueued(mPendingShooter.Get(), mAttack);
     }
     // The shown projectile sits on the launcher and is hidden and shown with it.
     if (cDynamicProp* shown = mShownProjectile.Get()) {

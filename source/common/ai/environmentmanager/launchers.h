@@ -109,12 +109,13 @@ public:
 protected:
     bool IsAnyItem(const int32_t* kinds, int32_t count) const;
     tPropHandle mShownProjectile;
-    bool mFirePending = false;
     tActorHandle mPendingShooter;
-    tAttackInfo mAttack;
-    bool mHasAttack = false;
+    // The pending shot's attack: the attack event's own record, which lives as long as its state graph
+    // (held by reference so the carried weapons keep to the common pool); null for none.
+    const tAttackInfo* mAttack = nullptr;
     // The attack's animation event when it leads the launch; null for none.
     const void* mLeadEvent = nullptr;
+    bool mFirePending = false;
     bool mShownHidden = false;
     bool mQueueLoaded = false;
 

@@ -222,6 +222,7 @@ public:
     int32_t mWeaponValue = 0;
     float mWeaponTime = 0.0f;
     int32_t mWeaponCounter = 0;
+    int32_t mBreakableCategory = -1;
 
 protected:
     // The hit sweep of a free projectile weapon over the frame.
@@ -239,7 +240,6 @@ private:
     tPropHandle mHeldProp;
     tPropHandle mLinkedPropB;
     tPropHandle mLinkedPropA;
-    int32_t mBreakableCategory = -1;
     const cBaseItem* mBreakableItem = nullptr;
     const cBaseItem* mPendingLeftover = nullptr;
 };

@@ -1,5 +1,6 @@
 // The mercenary states headless on the fake world: a scripted squad member runs the game's handlers
 // through the state machine driver; tables give the states entered, the keys and the barks.
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -395,8 +396,8 @@ TEST_F(MercStatesTest, ACarriedExplosiveIsHitAroundAndThrownOffBehind) {
     for (const auto& enemy : enemies) {
         cDynamicProp& plain = *testsupport::MakeNamedProp(environment, "Plain", COORD3(0.0f, 0.0f, 0.0f));
         cDynamicProp& carried = *testsupport::MakeNamedProp(environment, "Carried", COORD3(0.0f, 0.0f, 0.0f));
-        cExplosive explosive{&carried};
-        carried.SetExtension(&explosive);
+        auto explosive = std::make_unique<cExplosive>(&carried);
+        carried.SetExtension(explosive.get());
         cZombieInfo& zombie = Make(1, enemy.mBodyType, enemy.mState);
         zombie.SetMoveRequest(true, 0x0000AAAA, 0.0f, false);
         ASSERT_TRUE(zombie.AttachProp(&plain));
@@ -418,6 +419,7 @@ TEST_F(MercStatesTest, ACarriedExplosiveIsHitAroundAndThrownOffBehind) {
         zombie.DetachProp(&carried);
         zombie.DetachProp(&plain);
         carried.SetExtension(nullptr);
+        explosive.reset();  // a weapon goes before its prop, as the prop's own release of it has it
         environment.DestroyProp(carried.GetSlot());
         environment.DestroyProp(plain.GetSlot());
     }

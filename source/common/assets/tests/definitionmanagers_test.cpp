@@ -94,12 +94,12 @@ TEST(DefinitionClassTables, HoldEveryFamilyInIndexOrder) {
 TEST(DefinitionClassTables, AFileNamingAClassNotBuiltFailsItsParse) {
     cFamilyFixture family;
     cAssertRecorder::Clear();
-    // Every mission class is built now; some of the cinematics' events are not yet.
-    cProtoAssetFactory cinematics(CINEMATIC_CLASSES, CINEMATIC_CLASS_COUNT);
-    const char* text = "cCinePropAnim Swing1 { Time = 1 }\n";
+    // Every mission and cinematic class is built now; one item class is not yet.
+    cProtoAssetFactory items(ITEM_CLASSES, ITEM_CLASS_COUNT);
+    const char* text = "cSurvivorBehaviourItem Wander1 { }\n";
     const char* cursor = text;
-    EXPECT_FALSE(cinematics.ParseFile(text, &cursor, nullptr, 0, "cinematic_test.txt"));
-    EXPECT_EQ(cinematics.GetRoot(), nullptr);
+    EXPECT_FALSE(items.ParseFile(text, &cursor, nullptr, 0, "items_test.txt"));
+    EXPECT_EQ(items.GetRoot(), nullptr);
     cAssertRecorder::Clear();
 }
 
