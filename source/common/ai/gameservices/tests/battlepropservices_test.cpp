@@ -57,8 +57,10 @@ TEST_F(BattlePropServicesTest, TheHangmansRigTakesItsEventsAndPinsItsRealRopesAt
     cBattleManager& battles = *Scene().GetAIManager()->GetBattleManager();
     cBattleHangman battle(&Scene());
     battle.OnStart();
+    battle.RegisterBosses();  // the noose is made as the battle registers its boss
     battle.mState = cBattleInterface::STATE_RUNNING;
     battles.mBattles[cBattleManager::BATTLE_HANGMAN] = &battle;
+    ASSERT_NE(battle.GetNooseRig(), nullptr);
     cHangmanNooseRig& rig = *battle.GetNooseRig();
     for (int32_t i = 0; i < cHangmanNooseRig::NUM_ROPES; ++i) ASSERT_NE(rig.GetRope(i), nullptr) << i;
 
