@@ -229,8 +229,11 @@ void cBattleHangman::PerformDisarm(cGameActor* victim, const COORD3& impulse, bo
     const bool idle = IsIdle(victim);
     if (!idle) {
         if (cBroadcastManager* broadcasts = BroadcastsOf(scene)) {
+            // Every machine performs the disarm from its own event, so each detaches only its own
+            // copy: a peer's late detach would knock a weapon taken up again out of the hand.
             cPlayerAttachToObjectDataBroadcastEvent detach;
             detach.Set(victim, held, 4, false);
+            detach.mRoutingMode = BROADCAST_LOCAL_ONLY;
             broadcasts->Broadcast(detach, __FILE__, __LINE__);
         }
         held->SetLinearVelocity(impulse);
@@ -245,6 +248,6 @@ void cBattleHangman::PerformDisarm(cGameActor* victim, const COORD3& impulse, bo
     if (!idle && !victim->GetStatusInfo().HasAnimRequest())
         BossUtilRequestActionAt(victim, ANIM_STATE_DISARMED, victim->GetPosition(), victim->GetHeading(),
                                 DISARMED_ACTION_PRIORITY);
-    dbLog("[BATTLE] Battle %d disarmed actor %d of %s\n", mIndex, actors->GetActorIndex(victim),
-          held->GetName() != nullptr ? held->GetName() : "?");
+    dbLog("[BATTLE] Battle %d disarmed actor %d of %s%s\n", mIndex, actors->GetActorIndex(victim),
+          held->GetName() != nullptr ? held->GetName() : "?", withImpulse ? ", effect 43" : "");
 }

@@ -21,7 +21,9 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/hangmannooserig.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/gameservices/gameservices.h"
+#include "source/common/ai/gameservices/tests/propsession.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/tests/factoryscope.h"
@@ -364,6 +366,95 @@ TEST_F(BattleHangmanTest, TheDisarmEventDetachesAndDropsWhatIsNotInPlay) {
     player->GetStatusInfo().ClearHandSlots();
     EXPECT_FALSE(battle.RequestDisarm(player, false)) << "nothing held";
     Battles().EndBattleByIndex(HANGMAN);
+}
+
+// Both machines of a session run the battle: the boss's grapple hit on the host's player 0, who holds
+// a bat on both, sends the disarm, and each machine performs it once on its own copy: the bat leaves
+// the hand, with the effect at it.
+TEST(BattleHangmanSession, TheBossesGrappleHitDisarmsThePlayerOnBothMachines) {
+    using gametest::cTwoSceneSession;
+    constexpr int32_t HOST = cTwoSceneSession::HOST;
+    constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
+    std::unique_ptr<cPlayerWeaponItem> batItem = testsupport::MakeItem<cPlayerWeaponItem>("BaseballBat");
+    cBossCharacter definition{"boss_hangman"};
+    gametest::cPropSession props({batItem.get()});
+    cTwoSceneSession& session = props.Session();
+    const int32_t batId = props.SpawnOnBoth("BaseballBat", COORD3(1.0f, 0.0f, 2.0f));
+    ASSERT_GE(batId, 0);
+    std::unique_ptr<cGameServices> services[2];
+    cGameActor* players[2] = {};
+    cNPCActor* boss = nullptr;
+    auto battles = [&](int32_t machine) { return session.Scene(machine).GetAIManager()->GetBattleManager(); };
+    for (int32_t machine : {HOST, CLIENT}) {
+        session.As(machine, [&] {
+            cScene& scene = session.Scene(machine);
+            services[machine] = std::make_unique<cGameServices>(scene);
+            scene.GetAIManager()->GetLevel()->SetLevel(HANGMAN_LEVEL, 0, 0, 0, 0);
+            battles(machine)->StartBattle(HANGMAN, 1);
+            cPlayerActor* player = scene.GetActorManager()->GetPlayer(0);
+            player->ResetForPlayer(0);
+            player->mRole = ROLE_PLAYER;
+            player->SetInactive(false);
+            player->SetHeading(0.0f);
+            if (machine == CLIENT) player->MarkRemote();
+            players[machine] = player;
+        });
+    }
+    session.As(HOST, [&] {
+        tSpawnNPCRequest request;
+        request.mCharacter = &definition;
+        request.mRequestedSlot = 2;
+        boss = session.Scene(HOST).GetActorManager()->SpawnNPC(request);
+        ASSERT_NE(boss, nullptr);
+        boss->mControlState = 2;
+        battles(HOST)->Update(0.1f);
+    });
+    auto* hangman = static_cast<cBattleHangman*>(battles(HOST)->mBattles[HANGMAN]);
+    ASSERT_EQ(hangman->GetBossActor(0), boss);
+    for (int32_t machine : {HOST, CLIENT}) {
+        session.As(machine, [&] {
+            // Taken into the right hand, as a pickup gives it.
+            cDynamicProp* bat = props.Prop(machine, batId);
+            bat->mAttachBone = BONE_RIGHT_HAND_PROP;
+            session.Scene(machine).GetAIManager()->GetAttachmentManager()->OnActorTakesObject(players[machine], bat);
+        });
+    }
+    for (int32_t machine : {HOST, CLIENT})
+        session.As(machine, [&] {
+            EXPECT_EQ(players[machine]->GetStatusInfo().GetHeldObject(), props.Prop(machine, batId)) << machine;
+        });
+
+    testing::internal::CaptureStdout();
+    session.As(HOST, [&] {
+        tHitInfo hit;
+        hit.mAttacker = boss;
+        hit.mVictim = players[HOST];
+        hit.mAttackType = tHitInfo::HIT_TYPE_GRAPPLE;
+        hit.mDamage = 20.0f;
+        hit.mCausesReaction = true;
+        hangman->OnHit(hit);
+        EXPECT_EQ(hit.mDamage, 0.0f);
+        EXPECT_FALSE(hit.mCausesReaction);
+    });
+    session.Pump();
+    const std::string log = testing::internal::GetCapturedStdout();
+    for (int32_t machine : {HOST, CLIENT}) {
+        session.As(machine, [&] {
+            cDynamicProp* bat = props.Prop(machine, batId);
+            EXPECT_EQ(players[machine]->GetStatusInfo().GetHeldObject(), nullptr) << "out of the hand on " << machine;
+            EXPECT_EQ(bat->GetParentAsActor(), nullptr) << machine;
+        });
+    }
+    size_t disarms = 0;
+    for (size_t at = log.find("disarmed actor 0 of BaseballBat, effect 43"); at != std::string::npos;
+         at = log.find("disarmed actor 0 of BaseballBat, effect 43", at + 1))
+        ++disarms;
+    EXPECT_EQ(disarms, 2u) << "once on each machine\n" << log;
+    for (int32_t machine : {HOST, CLIENT})
+        session.As(machine, [&] {
+            battles(machine)->EndBattleByIndex(HANGMAN);
+            services[machine].reset();
+        });
 }
 
 }  // namespace
