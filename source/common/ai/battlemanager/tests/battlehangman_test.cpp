@@ -368,6 +368,93 @@ TEST_F(BattleHangmanTest, TheDisarmEventDetachesAndDropsWhatIsNotInPlay) {
     Battles().EndBattleByIndex(HANGMAN);
 }
 
+// The two hangman events as a peer may send them, with the battle running: a noose action outside the
+// seven or an attach without its actors changes nothing, a launch that is no number is refused and
+// leaves every point finite; a disarm of an unresolved actor is dropped with its log line, and one
+// whose push was sent as no number arrives finite and takes the weapon out of the hand as a sound one.
+TEST_F(BattleHangmanTest, ThePeersNooseAndDisarmEventsAreBoundedResolvedAndFinite) {
+    Battles().StartBattle(HANGMAN, 1);
+    cHangmanNooseRig* noose = Hangman().GetNooseRig();
+    ASSERT_NE(noose, nullptr);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct tNooseCase {
+        const char* mWhat;
+        int32_t mAction;
+        COORD3 mDirection;
+        float mSpeed;
+        int32_t mMode;
+        float mHookSpeed;
+    } const nooseCases[] = {
+        {"an action past the seven", 7, {0.0f, 0.0f, 1.0f}, 5.0f, cHangmanNooseRig::MODE_IDLE, 0.0f},
+        {"a negative action", -1, {0.0f, 0.0f, 1.0f}, 5.0f, cHangmanNooseRig::MODE_IDLE, 0.0f},
+        {"an attach without its actors", cHangmanNooseRig::ACTION_ATTACH, {}, 0.0f, cHangmanNooseRig::MODE_IDLE, 0.0f},
+        {"a launch towards no number", cHangmanNooseRig::ACTION_LAUNCH, {nan, 0.0f, 1.0f}, 5.0f,
+         cHangmanNooseRig::MODE_IDLE, 0.0f},
+        {"a launch at an endless speed", cHangmanNooseRig::ACTION_LAUNCH, {0.0f, 0.0f, 1.0f}, inf,
+         cHangmanNooseRig::MODE_IDLE, 0.0f},
+        {"a sound launch", cHangmanNooseRig::ACTION_LAUNCH, {0.0f, 0.0f, 2.0f}, 5.0f, cHangmanNooseRig::MODE_LAUNCHED,
+         5.0f},
+    };
+    for (const tNooseCase& c : nooseCases) {
+        cHangmanNooseActionBroadcastEvent event;
+        event.mAction = c.mAction;
+        event.mLaunchDirection = c.mDirection;
+        event.mLaunchSpeed = c.mSpeed;
+        mWorld.Broadcasts().Broadcast(event, __FILE__, __LINE__);
+        EXPECT_EQ(noose->mMode, c.mMode) << c.mWhat;
+        EXPECT_EQ(noose->mHolder, nullptr) << c.mWhat;
+        EXPECT_NEAR(noose->mHookVelocity.Length(), c.mHookSpeed, 1e-4f) << c.mWhat;
+    }
+    for (int32_t frame = 0; frame < 2; ++frame) Frame(1.0f / 30.0f);
+    for (int32_t r = 0; r < cHangmanNooseRig::NUM_ROPES; ++r) {
+        const cParticleChainObject* rope = noose->GetRope(r);
+        for (int32_t i = 0; i < rope->GetNumParticles(); ++i) {
+            COORD3 at;
+            rope->GetParticlePosition(at, i);
+            EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) << r << "," << i;
+        }
+    }
+
+    cPlayerActor* player = mWorld.ActivePlayer(0);
+    player->mRole = ROLE_PLAYER;
+    cDynamicProp* bat = mWorld.MakeProp("BaseballBat", mBat.get());
+    ASSERT_NE(bat, nullptr);
+    bat->mAttachBone = BONE_RIGHT_HAND_PROP;
+    mWorld.Scene().GetAIManager()->GetAttachmentManager()->OnActorTakesObject(player, bat);
+    ASSERT_EQ(player->GetStatusInfo().GetHeldObject(), bat);
+    struct tDisarmCase {
+        const char* mWhat;
+        cGameActor* mVictim;
+        COORD3 mImpulse;
+        bool mDropped;
+    } const disarmCases[] = {
+        {"an actor that did not resolve", nullptr, {0.0f, 4.0f, 5.0f}, true},
+        // The push travels packed, which carries only numbers: it arrives finite.
+        {"a push sent as no number", player, {0.0f, nan, 5.0f}, false},
+        {"a push sent endless", player, {inf, 4.0f, 5.0f}, false},
+        {"a sound disarm", player, {0.0f, 4.0f, 5.0f}, false},
+    };
+    for (const tDisarmCase& c : disarmCases) {
+        if (player->GetStatusInfo().GetHeldObject() == nullptr)
+            mWorld.Scene().GetAIManager()->GetAttachmentManager()->OnActorTakesObject(player, bat);
+        ASSERT_EQ(player->GetStatusInfo().GetHeldObject(), bat) << c.mWhat;
+        cHangmanDisarmBroadcastEvent event;
+        event.mActor = c.mVictim;
+        event.mPlayEffect = true;
+        event.mImpulseVelocity = c.mImpulse;
+        testing::internal::CaptureStdout();
+        mWorld.Broadcasts().Broadcast(event, __FILE__, __LINE__);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find("HangmanDisarm: victim out of play or impulse not finite, dropped") != std::string::npos,
+                  c.mDropped)
+            << c.mWhat << "\n"
+            << log;
+        EXPECT_EQ(player->GetStatusInfo().GetHeldObject() == bat, c.mDropped) << c.mWhat;
+    }
+    Battles().EndBattleByIndex(HANGMAN);
+}
+
 // Both machines of a session run the battle: the boss's grapple hit on the host's player 0, who holds
 // a bat on both, sends the disarm, and each machine performs it once on its own copy: the bat leaves
 // the hand, with the effect at it.
