@@ -179,6 +179,48 @@ TEST_F(BattleHangmanTest, TheNoosesPointsNeverFallBelowTheGround) {
     Battles().EndBattleByIndex(HANGMAN);
 }
 
+// The noose's drawing: the ropes each draw mode draws, with both ends or without the last links, as
+// segments of the noose's width along each link; a hidden noose draws nothing.
+TEST_F(BattleHangmanTest, TheNooseDrawsTheRopesOfItsDrawModeAsSegmentsOfItsWidth) {
+    cBattleHangman& battle = Hangman();
+    Battles().StartBattle(HANGMAN, 1);
+    cHangmanNooseRig* noose = battle.GetNooseRig();
+    ASSERT_NE(noose, nullptr);
+    EXPECT_EQ(battle.DrawNoose(), 0) << "made hidden";
+    noose->mHidden = 0;
+    // Links: hands 41, loop 24, twirl 17, throw 119, bound 119, leash 17.
+    struct tCase {
+        int32_t mMode;
+        bool mBothEnds;
+        int32_t mSegments;
+    } const cases[] = {
+        {cHangmanNooseRig::MODE_IDLE, true, 65},       {cHangmanNooseRig::MODE_LAUNCHED, true, 184},
+        {cHangmanNooseRig::MODE_TWIRLING, true, 82},   {cHangmanNooseRig::MODE_BOUND, true, 184},
+        {cHangmanNooseRig::MODE_LEASHED, true, 82},    {cHangmanNooseRig::MODE_IDLE, false, 63},
+        {cHangmanNooseRig::MODE_LAUNCHED, false, 181}, {cHangmanNooseRig::MODE_LEASHED, false, 79},
+    };
+    for (const tCase& c : cases) {
+        noose->mMode = c.mMode;
+        battle.mNooseDrawBothEnds = c.mBothEnds;
+        EXPECT_EQ(battle.DrawNoose(), c.mSegments) << "mode " << c.mMode << ", both ends " << c.mBothEnds;
+    }
+    // The first segment lies along the hands rope's first link, 0.13 wide.
+    battle.mNooseDrawBothEnds = true;
+    ASSERT_GT(battle.DrawNoose(), 0);
+    COORD3 from, to;
+    noose->GetRope(0)->GetParticlePosition(from, 0);
+    noose->GetRope(0)->GetParticlePosition(to, 1);
+    const MATRIX44& first = battle.GetNooseSegments()[0];
+    EXPECT_NEAR(first.TransformVector(COORD3(1.0f, 0.0f, 0.0f)).Length(), 0.13f, 1e-5f);
+    EXPECT_NEAR(first.TransformVector(COORD3(0.0f, 1.0f, 0.0f)).Length(), 0.13f, 1e-5f);
+    const COORD3 along = first.TransformVector(COORD3(0.0f, 0.0f, 1.0f));
+    EXPECT_NEAR((along - (to - from)).Length(), 0.0f, 1e-5f);
+    EXPECT_NEAR((first.GetTranslation() - from).Length(), 0.0f, 1e-5f);
+    noose->mHidden = 1;
+    EXPECT_EQ(battle.DrawNoose(), 0);
+    Battles().EndBattleByIndex(HANGMAN);
+}
+
 // The grapple events of the registered boss start and end the grapple; another boss's are ignored.
 TEST_F(BattleHangmanTest, TheRegisteredBossesGrappleIsFollowedAndAnotherBossesIgnored) {
     cNPCActor* boss = SpawnBoss();
