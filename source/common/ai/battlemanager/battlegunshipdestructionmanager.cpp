@@ -84,7 +84,7 @@ void cBattleGunshipDestructionManager::TriggerBlast(int32_t point) {
     if (!IsBlastPoint(point)) return;
     cAIManager* ai = AIOf(mBattle.GetScene());
     cLevel* level = ai != nullptr ? ai->GetLevel() : nullptr;
-    cZoneManager* zones = level != nullptr ? level->GetZoneManager() : nullptr;
+    cZoneManager* zones = mZones != nullptr ? mZones : level != nullptr ? level->GetZoneManager() : nullptr;
     if (zones != nullptr) zones->RunNamedDestruction(BLAST_NAMES[point]);
     mBlastPending[point] = 0;
     dbLog("[BATTLE] Battle %d blast %d (%s) destroyed its scenery\n", mBattle.mIndex, point, BLAST_NAMES[point]);

@@ -9,6 +9,7 @@
 
 class cBattleInterface;
 class cSerializeStream;
+class cZoneManager;
 
 class cBattleGunshipDestructionManager {
 public:
@@ -52,10 +53,14 @@ public:
     COORD3 GetBlastPoint(int32_t point) const;
     int32_t CountDestroyed() const;
 
+    // The zone manager the named destructions go to: the level's, unless one is given (tests do).
+    void SetZoneManager(cZoneManager* zones) { mZones = zones; }
+
     int32_t mCurrentBlast = NO_BLAST;
     uint8_t mBlastPending[NUM_BLAST_POINTS] = {};
     tDestroyed mDestroyed[NUM_DESTROYED];
 
 private:
     cBattleInterface& mBattle;
+    cZoneManager* mZones = nullptr;
 };
