@@ -9,7 +9,9 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/npcai/assignments/npcaibosslogic.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcai/util/bosssupport.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -86,6 +88,8 @@ void cBattleGunship::ResetBattle() {
     InitBattleState();
     for (tBreakable& breakable : mBreakables) breakable = tBreakable();
     mOrbit = tOrbit();
+    mPartners[PARTNER_HAND_GUN].Clear();
+    mPartners[PARTNER_FLARE].Clear();
     mDestruction.Reset();
     mOrbitLogged = -1;
 }
@@ -178,7 +182,11 @@ void cBattleGunship::FindBattleNodes() {
 }
 
 void cBattleGunship::OnWeaponRegistered(cDynamicProp* prop, int32_t index) {
-    if (index != WEAPON_GUNSHIP || prop == nullptr) return;
+    if (prop == nullptr) return;
+    // The boss's animations draw and holster the hand gun and show the flare through these slots.
+    if (index == WEAPON_HAND_GUN) mPartners[PARTNER_HAND_GUN] = tPropHandle::Of(prop);
+    if (index == WEAPON_FLARE) mPartners[PARTNER_FLARE] = tPropHandle::Of(prop);
+    if (index != WEAPON_GUNSHIP) return;
     mOrbit.mAngle = ORBIT_START_ANGLE;
     mOrbit.mProp = tPropHandle::Of(prop);
     if (prop->mTransform != nullptr) prop->mTransform->mVisibleDistance = GUNSHIP_VISIBLE_DISTANCE;
@@ -191,6 +199,8 @@ void cBattleGunship::OnReadyHost() {
 }
 
 void cBattleGunship::OnEnd() {
+    mPartners[PARTNER_HAND_GUN].Clear();
+    mPartners[PARTNER_FLARE].Clear();
     if (cDynamicProp* gunship = GetGunship(); gunship != nullptr && gunship->mTransform != nullptr)
         gunship->mTransform->mFlag &= ~GUNSHIP_FLAG_CLEARED_AT_END;
     cAIManager* ai = AIOf(GetScene());
@@ -409,11 +419,22 @@ void cBattleGunship::OnHitOnBoss(tHitInfo& hit, cGameActor* boss) {
     const tVodevidaBossTuning& tuning = gVodevidaBossTuning;
     const bool listedSource = hit.mSource != nullptr && IsActorOfListedKinds(hit.mSource);
     if (listedSource) hit.mDamage *= tuning.mGloveWeaponDamageMod;
-    // neutral until bosses: the boss's state groups (33 vulnerable, 6 guarded), his invulnerable time
-    // and his logic's target are the boss logic's; until then he is never vulnerable nor invulnerable.
+    // neutral until bosses: the boss's state groups (33 vulnerable, 6 guarded) and his invulnerable
+    // time are the boss logic's; until then he is never vulnerable, guarded nor invulnerable.
     if (ShowsAnimEvent(boss, IGNORE_HITS_ANIM_EVENT)) {
         hit.mIgnored = true;
         return;
+    }
+    // His current target's blows with anything but the listed weapons are blocked.
+    cAIManager* ai = AIOf(GetScene());
+    const cNPCAI* npcAI = ai != nullptr ? static_cast<const cNPCAI*>(ai->GetMember(AI_MEMBER_NPC_AI)) : nullptr;
+    const cNPCAIBossLogic* logic = npcAI != nullptr ? npcAI->GetBossLogic(BOSS_KEY) : nullptr;
+    const cGameActor* target = logic != nullptr ? logic->GetTarget() : nullptr;
+    if (hit.mAttackType != tHitInfo::HIT_TYPE_GRAPPLE && hit.mSource != nullptr && !listedSource &&
+        target != nullptr && hit.mAttacker == target) {
+        hit.mAttackType = HIT_TYPE_BLOCKED;
+        hit.mDamage = 0.0f;
+        hit.mCausesReaction = false;
     }
 }
 

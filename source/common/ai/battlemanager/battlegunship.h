@@ -23,6 +23,8 @@ public:
     static constexpr int32_t WEAPON_HAND_GUN = 1;
     static constexpr int32_t WEAPON_FLARE = 2;
     static constexpr int32_t NUM_BOSS_WEAPONS = 8;
+    static constexpr int32_t PARTNER_HAND_GUN = 1;
+    static constexpr int32_t PARTNER_FLARE = 2;
     static constexpr int32_t MAX_NODES_LOOKED_AT = 80;
     static constexpr int32_t MAX_TYPE0_NODES = 8;
     static constexpr int32_t MAX_NODE_LIST = 80;

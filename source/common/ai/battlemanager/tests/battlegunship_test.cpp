@@ -63,10 +63,11 @@ int32_t CountSent(int32_t type) {
 
 class cBossCharacter : public cNPCItem {
 public:
-    explicit cBossCharacter(const char* name) {
+    explicit cBossCharacter(const char* name, int32_t bossType = 14, int32_t npcType = 0) {
         SetName(name, static_cast<int32_t>(std::strlen(name)));
         SetNameHash(HashName(name));
-        mBossType = 14;
+        mBossType = bossType;
+        mNPCType = npcType;
     }
 };
 
@@ -109,16 +110,19 @@ protected:
         for (const char* name : WEAPONS)
             if (cDynamicProp* prop = mWorld.MakeProp(name, mCrate.get()))
                 prop->mTransform->mFlag2 |= cBattleInterface::WEAPON_CREATED_BITS;
-        tSpawnNPCRequest request;
-        request.mCharacter = &mBossDefinition;
-        request.mRequestedSlot = 2;
-        cNPCActor* boss = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+        cNPCActor* boss = Spawn(&mBossDefinition, 2);
         ASSERT_NE(boss, nullptr);
         boss->mControlState = 2;
         Battles().StartBattle(GUNSHIP, 1);
         Frame(0.0f);
         for (int32_t i = 0; i < 8; ++i) EXPECT_NE(Gunship().GetWeapon(i), nullptr) << WEAPONS[i];
         ASSERT_TRUE(Gunship().mReady);
+    }
+    cNPCActor* Spawn(cNPCItem* definition, int32_t slot) {
+        tSpawnNPCRequest request;
+        request.mCharacter = definition;
+        request.mRequestedSlot = slot;
+        return mWorld.Scene().GetActorManager()->SpawnNPC(request);
     }
     void Frame(float dt) {
         mWorld.Scene().SetElapsedSeconds(mWorld.Scene().GetElapsedSeconds() + dt);
@@ -131,6 +135,7 @@ protected:
     cGameServices mServices{mWorld.Scene()};
     cZoneManager mZones;
     cBossCharacter mBossDefinition{"cast_vodevida_boss"};
+    cBossCharacter mSurvivorDefinition{"SampleSurvivor", 25, 2};
     std::unique_ptr<cUtilityItem> mCrate = testsupport::MakeItem<cUtilityItem>("Crate");
 };
 
@@ -251,6 +256,10 @@ TEST_F(BattleGunshipTest, TheGunshipCirclesAtItsRadiusAndHeightOnceEveryThirtySi
     ASSERT_NE(ship, nullptr);
     EXPECT_EQ(battle.GetWeapon(0), ship);
     EXPECT_FLOAT_EQ(ship->mTransform->mVisibleDistance, 2000.0f);
+    // The boss's animations find the hand gun and the flare in the partner slots while it runs.
+    EXPECT_EQ(battle.mPartners[1].Get(), battle.GetWeapon(1));
+    EXPECT_EQ(battle.mPartners[2].Get(), battle.GetWeapon(2));
+    ASSERT_NE(battle.mPartners[1].Get(), nullptr);
     Frame(9.0f);
     const COORD3 quarter = cBattleGunship::OrbitPosition(cBattleGunship::ORBIT_START_ANGLE + 3.14159265f / 2.0f);
     EXPECT_NEAR(ship->mTransform->mPosition.x, quarter.x, 1e-2f) << "a quarter turn in 9 s";
@@ -259,7 +268,11 @@ TEST_F(BattleGunshipTest, TheGunshipCirclesAtItsRadiusAndHeightOnceEveryThirtySi
     EXPECT_NEAR(battle.mOrbit.mAngle - cBattleGunship::ORBIT_START_ANGLE, 2.0f * 3.14159265f, 1e-3f);
     EXPECT_NEAR(battle.mOrbit.mHeading, battle.mOrbit.mAngle - 3.14159265f / 2.0f, 1e-5f);
     EXPECT_NEAR(battle.mOrbit.mBank, 10.0f * 3.14159265f / 180.0f, 1e-5f);
+    ship->mTransform->mFlag |= cBattleGunship::GUNSHIP_FLAG_CLEARED_AT_END;
     Battles().EndBattleByIndex(GUNSHIP);
+    EXPECT_EQ(ship->mTransform->mFlag & cBattleGunship::GUNSHIP_FLAG_CLEARED_AT_END, 0u);
+    EXPECT_EQ(battle.mPartners[1].Get(), nullptr);
+    EXPECT_EQ(battle.mPartners[2].Get(), nullptr);
 }
 
 // A watched breakable that breaks goes off at once and, after half a second, sends its scenery
@@ -330,6 +343,54 @@ TEST_F(BattleGunshipTest, KeepInAreaClampsIntoTheAreasBoxAtThePointsHeight) {
         EXPECT_FLOAT_EQ(out.y, point.y) << c.mWhat;
     }
     battle.mAllowableZone = nullptr;
+}
+
+// The boss's blows: the direction is the bearing from him for a throw-off, else that bearing less the
+// victim's heading; a survivor under AI control takes twice the damage. A hit between two others is
+// left alone.
+TEST_F(BattleGunshipTest, TheBossesBlowsTakeTheirDirectionAndHitASurvivorTwiceAsHard) {
+    gVodevidaBossTuning.mVsSurvivorDamageMod = 2.0f;
+    cBattleGunship& battle = Gunship();
+    StartReady();
+    cGameActor* boss = battle.GetBossActor(0);
+    ASSERT_NE(boss, nullptr);
+    boss->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+    gametest::cTestActor player(mWorld);
+    player.SetPosition(COORD3(3.0f, 0.0f, 3.0f));  // a bearing of a quarter of pi
+    player.SetHeading(1.0f);
+    cNPCActor* survivor = Spawn(&mSurvivorDefinition, 3);
+    ASSERT_NE(survivor, nullptr);
+    survivor->mControlState = 0;
+    survivor->SetPosition(COORD3(0.0f, 0.0f, -4.0f));  // a bearing of pi
+    survivor->SetHeading(0.0f);
+    const float quarter = 3.14159265f / 4.0f;
+    struct tCase {
+        const char* mWhat;
+        cGameActor* mAttacker;
+        cGameActor* mVictim;
+        int32_t mType;
+        float mDirection;
+        float mDamage;
+    };
+    const tCase cases[] = {
+        {"a throw-off takes the bearing", boss, &player, tHitInfo::HIT_TYPE_THROWN_OFF, quarter, 10.0f},
+        {"another blow the bearing less the heading", boss, &player, 2, quarter - 1.0f, 10.0f},
+        {"a survivor under AI control, twice", boss, survivor, 2, 3.14159265f, 20.0f},
+        {"not the boss's", &player, survivor, 2, 0.5f, 10.0f},
+    };
+    for (const tCase& c : cases) {
+        tHitInfo hit;
+        hit.mAttacker = c.mAttacker;
+        hit.mVictim = c.mVictim;
+        hit.mAttackType = c.mType;
+        hit.mDamage = 10.0f;
+        hit.mHitDirection = 0.5f;
+        battle.OnHit(hit);
+        EXPECT_NEAR(std::fabs(hit.mHitDirection), std::fabs(c.mDirection), 1e-4f) << c.mWhat;
+        EXPECT_FLOAT_EQ(hit.mDamage, c.mDamage) << c.mWhat;
+        EXPECT_EQ(hit.mAttackType, c.mType) << c.mWhat;
+    }
+    Battles().EndBattleByIndex(GUNSHIP);
 }
 
 // The nearest point still to go off within the radius; 0 when none is.
