@@ -29,6 +29,8 @@
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/tests/twoscenesession.h"
+#include "source/common/online/onlinesession.h"
 
 namespace {
 
@@ -40,13 +42,24 @@ struct tSent {
     int32_t mType;
     int32_t mAction;
     int32_t mIndex;
+    const cScene* mScene;
+    std::string mName;
+    COORD3 mPosition;
+    COORD3 mVelocity;
 };
 std::vector<tSent>& Sent() {
     static std::vector<tSent> sent;
     return sent;
 }
-void RecordSent(cScene*, const cBroadcastEvent& event) {
-    tSent sent{event.mBroadcastType, -1, -1};
+void RecordSent(cScene* scene, const cBroadcastEvent& event) {
+    tSent sent{event.mBroadcastType, -1, -1, scene, "", COORD3(0, 0, 0), COORD3(0, 0, 0)};
+    if (const auto* launch = dynamic_cast<const cCreateAndLaunchPropBroadcastEvent*>(&event)) {
+        const cBaseItem* item = launch->mRequest.mParams.mItemDefinition;
+        sent.mName = item != nullptr && item->GetName() != nullptr ? item->GetName() : "";
+        sent.mPosition = launch->mRequest.mParams.mPosition;
+        // The launch handler's speed.
+        sent.mVelocity = launch->mDirection * 15.0f;
+    }
     if (const auto* geo = dynamic_cast<const cGunshipDestroyGeoBroadcastEvent*>(&event)) {
         sent.mAction = geo->mAction;
         sent.mIndex = geo->mGeoIndex;
@@ -55,11 +68,24 @@ void RecordSent(cScene*, const cBroadcastEvent& event) {
         sent.mIndex = destroyed->mPropId;
     Sent().push_back(sent);
 }
-int32_t CountSent(int32_t type) {
+int32_t CountSent(int32_t type, const cScene* scene = nullptr) {
     int32_t count = 0;
-    for (const tSent& sent : Sent()) count += sent.mType == type ? 1 : 0;
+    for (const tSent& sent : Sent()) count += sent.mType == type && (scene == nullptr || sent.mScene == scene) ? 1 : 0;
     return count;
 }
+
+// The three debris items, in an item manager of the test's own.
+struct tDebrisItems {
+    tDebrisItems() {
+        for (auto& item : mItems) mManager.AddTopLevel(item.get());
+        cItemManager::SetInstance(&mManager);
+    }
+    ~tDebrisItems() { cItemManager::SetInstance(nullptr); }
+    std::unique_ptr<cUtilityItem> mItems[3] = {testsupport::MakeItem<cUtilityItem>("debris_a"),
+                                               testsupport::MakeItem<cUtilityItem>("debris_b"),
+                                               testsupport::MakeItem<cUtilityItem>("debris_c")};
+    testsupport::cBorrowedItems mManager;
+};
 
 class cBossCharacter : public cNPCItem {
 public:
@@ -393,6 +419,40 @@ TEST_F(BattleGunshipTest, TheBossesBlowsTakeTheirDirectionAndHitASurvivorTwiceAs
     Battles().EndBattleByIndex(GUNSHIP);
 }
 
+// A blast offline: ten debris props in the cycle of the three names, each one metre out from the blast
+// point, thrown up at ten to ninety degrees at 7 to 10 m/s, with the effect and the sound at the point.
+TEST_F(BattleGunshipTest, ABlastThrowsTenDebrisPropsOutFromItsPoint) {
+    tDebrisItems items;
+    cBattleGunship& battle = Gunship();
+    StartReady();
+    Sent().clear();
+    battle.Blast(7);
+    const COORD3 point = battle.GetBlastPoint(7);
+    std::vector<std::string> names;
+    for (const tSent& sent : Sent()) {
+        if (sent.mType != cCreateAndLaunchPropBroadcastEvent::TYPE) continue;
+        names.push_back(sent.mName);
+        const COORD3 out = sent.mPosition - point;
+        EXPECT_NEAR(std::hypot(out.x, out.z), 1.0f, 1e-4f);
+        EXPECT_NEAR(out.y, 0.0f, 1e-4f);
+        const float speed = sent.mVelocity.Length();
+        EXPECT_GE(speed, 7.0f - 1e-3f);
+        EXPECT_LE(speed, 10.0f + 1e-3f);
+        const float pitch = std::asin(sent.mVelocity.y / speed);
+        EXPECT_GE(pitch, 10.0f * 3.14159265f / 180.0f - 1e-3f);
+        // Thrown the way it was placed out.
+        EXPECT_GT(out.x * sent.mVelocity.x + out.z * sent.mVelocity.z, -1e-4f);
+    }
+    const std::vector<std::string> cycle = {"debris_a", "debris_b", "debris_c", "debris_a", "debris_b",
+                                            "debris_c", "debris_a", "debris_b", "debris_c", "debris_a"};
+    EXPECT_EQ(names, cycle);
+    Sent().clear();
+    battle.Blast(0);
+    battle.Blast(15);
+    EXPECT_EQ(CountSent(cCreateAndLaunchPropBroadcastEvent::TYPE), 0) << "no point, no blast";
+    Battles().EndBattleByIndex(GUNSHIP);
+}
+
 // The nearest point still to go off within the radius; 0 when none is.
 TEST_F(BattleGunshipTest, TheNearestBlastPointIsThePendingOneWithinTheRadius) {
     cBattleGunship& battle = Gunship();
@@ -436,6 +496,77 @@ TEST_F(BattleGunshipTest, TheGunshipStepReachesTheRunningBattleByAction) {
     battle.StartTrail(COORD3(nan, 0.0f, 0.0f), COORD3(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(battle.mTrailNext, 1) << "a trail that is no number is not started";
     Battles().EndBattleByIndex(GUNSHIP);
+}
+
+// Two machines over loopback, both running the battle: the host's blast event goes off on both, and
+// the debris launches go out from the host alone, ten in all; a destruction record read into the
+// joining client destroys the same static props there.
+TEST(BattleGunshipCoop, ABlastThrowsItsDebrisOnceAndAJoinerReplaysTheRecord) {
+    using gametest::cTwoSceneSession;
+    tDebrisItems items;
+    cTwoSceneSession session;
+    cGameServices hostServices{session.Scene(cTwoSceneSession::HOST)};
+    cGameServices clientServices{session.Scene(cTwoSceneSession::CLIENT)};
+    const auto manager = [&](int32_t machine) { return session.Scene(machine).GetAIManager()->GetBattleManager(); };
+    const auto gunship = [&](int32_t machine) {
+        return static_cast<cBattleGunship*>(manager(machine)->mBattles[GUNSHIP]);
+    };
+    cZoneManager zones[2];
+    SetActiveOnlineUser(tOnlineUser{true, true, 1});
+    for (int32_t machine : {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT}) {
+        session.As(machine, [&] {
+            session.Scene(machine).GetAIManager()->GetLevel()->SetLevel(GUNSHIP_LEVEL, 0, 0, 0, 0);
+            gunship(machine)->mDestruction.SetZoneManager(&zones[machine]);
+            manager(machine)->StartBattle(GUNSHIP, 1);
+        });
+        session.Broadcasts(machine).SetSendObserver(RecordSent);
+    }
+    session.Pump();
+    Sent().clear();
+    cGunshipDestroyGeoBroadcastEvent blast;
+    blast.SetKind0(9);
+    session.Send(cTwoSceneSession::HOST, blast);
+    session.Pump();
+    EXPECT_EQ(CountSent(cCreateAndLaunchPropBroadcastEvent::TYPE, &session.Scene(cTwoSceneSession::HOST)), 10);
+    EXPECT_EQ(CountSent(cCreateAndLaunchPropBroadcastEvent::TYPE, &session.Scene(cTwoSceneSession::CLIENT)), 0)
+        << "the client's blast throws nothing of its own";
+
+    // The host's record after two blasts and a broken static prop, read by the client as it joins.
+    cBattleGunship& host = *gunship(cTwoSceneSession::HOST);
+    session.As(cTwoSceneSession::HOST, [&] {
+        host.DestroyBlast(3);
+        host.DestroyBlast(12);
+        host.mDestruction.AddDestroyed(900, 1, 0);
+    });
+    const uint32_t size = cBattleInterface::RECORD_SIZE + cBattleGunshipDestructionManager::SERIALISED_SIZE;
+    std::vector<uint8_t> bytes(size);
+    uint32_t cursor = 0;
+    session.As(cTwoSceneSession::HOST, [&] {
+        cAIMemoryStream writer(bytes.data(), size, false);
+        ASSERT_TRUE(host.Serialise(&writer, &cursor, 0));
+    });
+    Sent().clear();
+    session.As(cTwoSceneSession::CLIENT, [&] {
+        cAIMemoryStream reader(bytes.data(), size, true);
+        cursor = 0;
+        ASSERT_TRUE(gunship(cTwoSceneSession::CLIENT)->Serialise(&reader, &cursor, cBattleInterface::APPLY_FLAG));
+    });
+    EXPECT_EQ(zones[cTwoSceneSession::CLIENT].GetDestructionRuns(), 2);
+    EXPECT_STREQ(zones[cTwoSceneSession::CLIENT].GetLastDestructionName(), "blast_12");
+    std::vector<int32_t> replayed;
+    for (const tSent& sent : Sent())
+        if (sent.mType == cStaticPropDestroyedBroadcastEvent::TYPE &&
+            sent.mScene == &session.Scene(cTwoSceneSession::CLIENT))
+            replayed.push_back(sent.mIndex);
+    EXPECT_EQ(replayed, std::vector<int32_t>{900});
+    for (int32_t machine : {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT}) {
+        session.Broadcasts(machine).SetSendObserver(nullptr);
+        session.As(machine, [&] {
+            manager(machine)->EndBattleByIndex(GUNSHIP);
+            gunship(machine)->mDestruction.SetZoneManager(nullptr);
+        });
+    }
+    SetActiveOnlineUser(tOnlineUser{});
 }
 
 }  // namespace
