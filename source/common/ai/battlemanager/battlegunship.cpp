@@ -13,6 +13,7 @@
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcai/util/bosssupport.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -118,6 +119,15 @@ void cBattleGunship::InitBattleState() {
 
 void cBattleGunship::PrepareData() {
     LoadBattleData(mBattleFile);
+    OnStart();
+}
+
+void cBattleGunship::OnStart() {
+    // Its data is in: a reload or a resume shows the destroyed scenery again.
+    cAssetManager* assets = cAssetManager::Instance();
+    if (assets != nullptr && mAnimBank[0] != '\0')
+        dbLog("[BATTLE] Battle %d bank %s %s\n", mIndex, mAnimBank,
+              assets->IsPathBankLoaded(mAnimBank) ? "loaded" : "not loaded");
     mDestruction.ReplayDestruction();
 }
 

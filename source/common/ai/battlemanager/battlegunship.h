@@ -72,6 +72,8 @@ public:
     void OnEnd() override;
     void UpdateBattle(float dt) override;
     void PostUpdateBattle(float value) override;
+    // Start and resume (and a reload) replay the destruction record once the data is in.
+    void OnStart() override;
     void PrepareData() override;
     void InitBattleState() override;
     void OnHit(tHitInfo& hit) override;

@@ -6203,8 +6203,8 @@ TEST_F(ProcessTest, TheHangmanBattleMakesItsNooseAndRegistersTheSampleHangman) {
     EXPECT_EQ(output.find("[BATTLE] Battle 5 result:"), std::string::npos) << output;
 }
 
-// The gunship battle started for a test on its level ("setparam BossBattle Vodevida Gunship"): it
-// loads its file, takes the gunship its file places as weapon 0, and registers the sample Vodevida
+// The gunship battle started for a test on its level ("setparam BossBattle Vodevida Gunship"): it loads
+// its file and its bank, takes the gunship its file places as weapon 0, and registers the sample Vodevida
 // spawned into it as its boss with the battle still running ("getbattle"). It waits for its boss's
 // kind, which his AI gives him, before it flies the gunship, and is never won by a boss without one.
 TEST_F(ProcessTest, TheGunshipBattleTakesItsGunshipAndRegistersTheSampleVodevida) {
@@ -6226,6 +6226,7 @@ TEST_F(ProcessTest, TheGunshipBattleTakesItsGunshipAndRegistersTheSampleVodevida
     const size_t loaded = output.find("[BATTLE] Battle 15 data loaded from data/datafile/battles/battle_gunship.txt");
     ASSERT_NE(loaded, std::string::npos) << output;
     EXPECT_LT(loaded, output.find("[BATTLE] Battle 15 gunship registered: VodevidaGunship"));
+    EXPECT_NE(output.find("[BATTLE] Battle 15 bank data/anim/battle/vodevida.big loaded"), std::string::npos) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 15 placed player 0 at 3.00, 0.00, 3.00"), std::string::npos) << output;
     EXPECT_EQ(output.find("battle_gunship.txt cannot"), std::string::npos) << output;
     int32_t index = -1, state = -1;
