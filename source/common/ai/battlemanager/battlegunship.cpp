@@ -229,7 +229,9 @@ void cBattleGunship::UpdateBattle(float dt) {
 }
 
 void cBattleGunship::PostUpdateBattle(float) {
-    // neutral until bosses: the boss logic's debug display, the blast point labels and the zone display.
+    if (!IsHostOrOffline()) return;
+    // neutral until bosses: the boss logic's debug display and the blast point labels are the logic's.
+    if (gVodevidaBossTuning.mShowZoneDebug) DebugDrawBattleZones(*this);
 }
 
 COORD3 cBattleGunship::OrbitPosition(float angle) {

@@ -6,6 +6,7 @@
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battleinterface.h"
+#include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
@@ -41,16 +42,6 @@ cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager(
 cBroadcastManager* BroadcastsOf(cScene* scene) {
     cAIManager* ai = AIOf(scene);
     return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
-}
-
-template <typename T>
-bool Field(cSerializeStream& stream, uint32_t& cursor, T& value, uint32_t flags) {
-    static_assert(sizeof(T) == 4 || sizeof(T) == 1, "fields of the record are words or bytes");
-    uint8_t bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    if (!stream.SerializeBlock(cursor, bytes, sizeof(T), flags)) return false;
-    std::memcpy(&value, bytes, sizeof(T));
-    return true;
 }
 
 }  // namespace
@@ -161,12 +152,12 @@ bool cBattleGunshipDestructionManager::Serialise(cSerializeStream* stream, uint3
     std::memcpy(records, mDestroyed, sizeof(records));
     std::memcpy(pending, mBlastPending, sizeof(pending));
     for (tDestroyed& record : records) {
-        if (!Field(*stream, *cursor, record.mId, flags) || !Field(*stream, *cursor, record.mCollision, flags) ||
-            !Field(*stream, *cursor, record.mRender, flags))
+        if (!SerialiseBattleField(*stream, *cursor, record.mId, flags) || !SerialiseBattleField(*stream, *cursor, record.mCollision, flags) ||
+            !SerialiseBattleField(*stream, *cursor, record.mRender, flags))
             return false;
     }
     for (uint8_t& byte : pending)
-        if (!Field(*stream, *cursor, byte, flags)) return false;
+        if (!SerialiseBattleField(*stream, *cursor, byte, flags)) return false;
     if (!reading) return true;
     // From a save or a peer: pending bytes are 0 or 1 and a record is free (-1) or holds an instance id.
     bool valid = true;
