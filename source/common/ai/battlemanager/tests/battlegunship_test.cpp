@@ -304,6 +304,7 @@ TEST_F(BattleGunshipTest, TheGunshipCirclesAtItsRadiusAndHeightOnceEveryThirtySi
 // A watched breakable that breaks goes off at once and, after half a second, sends its scenery
 // destruction once; an unwatched one, or one before the battle runs, does nothing.
 TEST_F(BattleGunshipTest, ABrokenBreakableBlastsAtOnceAndDestroysItsSceneryOnceHalfASecondLater) {
+    tDebrisItems items;
     cBattleGunship& battle = Gunship();
     ASSERT_TRUE(battle.WatchBreakable(77, 3));
     battle.OnBreakableBroken(77);
@@ -313,7 +314,10 @@ TEST_F(BattleGunshipTest, ABrokenBreakableBlastsAtOnceAndDestroysItsSceneryOnceH
     EXPECT_FALSE(battle.WatchBreakable(78, 0)) << "point 0 is no point";
     battle.OnBreakableBroken(12345);
     Frame(0.1f);
+    Sent().clear();
     battle.OnBreakableBroken(77);
+    EXPECT_EQ(CountSent(cCreateAndLaunchPropBroadcastEvent::TYPE), 10) << "its blast at once";
+    EXPECT_EQ(Zones().GetDestructionRuns(), 0) << "its scenery later";
     EXPECT_EQ(battle.mBreakables[0].mPropId, -1);
     EXPECT_GT(battle.mBreakables[0].mTime, 0.0f);
     Sent().clear();
@@ -327,11 +331,14 @@ TEST_F(BattleGunshipTest, ABrokenBreakableBlastsAtOnceAndDestroysItsSceneryOnceH
     EXPECT_EQ(geoSent(), 0) << "before the delay";
     Frame(0.3f);
     EXPECT_EQ(geoSent(), 1);
+    EXPECT_EQ(Zones().GetDestructionRuns(), 1) << "the event destroys the scenery here too";
+    EXPECT_STREQ(Zones().GetLastDestructionName(), "blast_03");
     EXPECT_EQ(battle.mBreakables[0].mBlastPoint, 0);
     EXPECT_FLOAT_EQ(battle.mBreakables[0].mTime, -1.0f);
     Frame(0.3f);
     Frame(1.0f);
     EXPECT_EQ(geoSent(), 1) << "once";
+    EXPECT_EQ(Zones().GetDestructionRuns(), 1) << "once";
     Battles().EndBattleByIndex(GUNSHIP);
 }
 
