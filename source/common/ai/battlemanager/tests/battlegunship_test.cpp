@@ -259,7 +259,8 @@ TEST_F(BattleGunshipTest, ASaveAfterThreeBlastsReplaysExactlyThoseAndEveryRecord
 }
 
 // The orbit's figures: 243.843 m out and 67.057 m above the centre at every angle, heading a quarter
-// turn behind the angle, and a full turn in 36 s of frames.
+// turn behind the angle, and a full turn in 36 s of frames; the end clears the gunship's flag, gives
+// up the partners and takes the explosions' props.
 TEST_F(BattleGunshipTest, TheGunshipCirclesAtItsRadiusAndHeightOnceEveryThirtySixSeconds) {
     EXPECT_NEAR(800.0f * FOOT, 243.843f, 1e-3f);
     EXPECT_NEAR(220.0f * FOOT, 67.057f, 1e-3f);
@@ -295,7 +296,16 @@ TEST_F(BattleGunshipTest, TheGunshipCirclesAtItsRadiusAndHeightOnceEveryThirtySi
     EXPECT_NEAR(battle.mOrbit.mHeading, battle.mOrbit.mAngle - 3.14159265f / 2.0f, 1e-5f);
     EXPECT_NEAR(battle.mOrbit.mBank, 10.0f * 3.14159265f / 180.0f, 1e-5f);
     ship->mTransform->mFlag |= cBattleGunship::GUNSHIP_FLAG_CLEARED_AT_END;
+    // The end takes the explosions' props and leaves the rest.
+    cDynamicProp* explosions[] = {mWorld.MakeProp("GunshipMajorExplosion", mCrate.get()),
+                                  mWorld.MakeProp("GunshipMinorExplosion", mCrate.get())};
+    cDynamicProp* crate = mWorld.MakeProp("GunshipCrate", mCrate.get());
     Battles().EndBattleByIndex(GUNSHIP);
+    for (cDynamicProp* explosion : explosions) {
+        ASSERT_NE(explosion, nullptr);
+        EXPECT_NE(explosion->mTransform->mFlag2 & cDynamicProp::FLAG2_PENDING_DESTROY, 0u);
+    }
+    EXPECT_EQ(crate->mTransform->mFlag2 & cDynamicProp::FLAG2_PENDING_DESTROY, 0u);
     EXPECT_EQ(ship->mTransform->mFlag & cBattleGunship::GUNSHIP_FLAG_CLEARED_AT_END, 0u);
     EXPECT_EQ(battle.mPartners[1].Get(), nullptr);
     EXPECT_EQ(battle.mPartners[2].Get(), nullptr);
