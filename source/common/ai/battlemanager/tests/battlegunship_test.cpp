@@ -18,7 +18,9 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/gameservices/gameservices.h"
 #include "source/common/ai/handlerservices.h"
+#include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bosssupport.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/tests/factoryscope.h"
 #include "source/common/ai/zonemanager/zonemanager.h"
@@ -389,9 +391,9 @@ TEST_F(BattleGunshipTest, KeepInAreaClampsIntoTheAreasBoxAtThePointsHeight) {
 }
 
 // The boss's blows: the direction is the bearing from him for a throw-off, else that bearing less the
-// victim's heading; a survivor under AI control takes twice the damage. A hit between two others is
-// left alone.
-TEST_F(BattleGunshipTest, TheBossesBlowsTakeTheirDirectionAndHitASurvivorTwiceAsHard) {
+// victim's heading; a survivor under AI control takes twice the damage. A glove's blow on him deals
+// 0.4 of its damage. A hit between two others is left alone.
+TEST_F(BattleGunshipTest, TheBossesHitRulesHoldTheirCases) {
     gVodevidaBossTuning.mVsSurvivorDamageMod = 2.0f;
     cBattleGunship& battle = Gunship();
     StartReady();
@@ -407,24 +409,34 @@ TEST_F(BattleGunshipTest, TheBossesBlowsTakeTheirDirectionAndHitASurvivorTwiceAs
     survivor->SetPosition(COORD3(0.0f, 0.0f, -4.0f));  // a bearing of pi
     survivor->SetHeading(0.0f);
     const float quarter = 3.14159265f / 4.0f;
+    // A glove, of the first listed kind, and a plain crate.
+    gVodevidaBossTuning.mGloveWeaponDamageMod = 0.4f;
+    cDynamicProp* glove = mWorld.MakeProp("Glove", mCrate.get());
+    ASSERT_NE(glove, nullptr);
+    glove->mNameHash = GetItemKindHash(LISTED_GLOVE_KINDS[0]);
+    cDynamicProp* crate = mWorld.MakeProp("Crate", mCrate.get());
     struct tCase {
         const char* mWhat;
         cGameActor* mAttacker;
         cGameActor* mVictim;
+        cDynamicProp* mSource;
         int32_t mType;
         float mDirection;
         float mDamage;
     };
     const tCase cases[] = {
-        {"a throw-off takes the bearing", boss, &player, tHitInfo::HIT_TYPE_THROWN_OFF, quarter, 10.0f},
-        {"another blow the bearing less the heading", boss, &player, 2, quarter - 1.0f, 10.0f},
-        {"a survivor under AI control, twice", boss, survivor, 2, 3.14159265f, 20.0f},
-        {"not the boss's", &player, survivor, 2, 0.5f, 10.0f},
+        {"a throw-off takes the bearing", boss, &player, nullptr, tHitInfo::HIT_TYPE_THROWN_OFF, quarter, 10.0f},
+        {"another blow the bearing less the heading", boss, &player, nullptr, 2, quarter - 1.0f, 10.0f},
+        {"a survivor under AI control, twice", boss, survivor, nullptr, 2, 3.14159265f, 20.0f},
+        {"not the boss's", &player, survivor, nullptr, 2, 0.5f, 10.0f},
+        {"a glove on the boss deals 0.4", &player, boss, glove, 2, 0.5f, 4.0f},
+        {"a crate on the boss, from no target of his", &player, boss, crate, 2, 0.5f, 10.0f},
     };
     for (const tCase& c : cases) {
         tHitInfo hit;
         hit.mAttacker = c.mAttacker;
         hit.mVictim = c.mVictim;
+        hit.mSource = c.mSource;
         hit.mAttackType = c.mType;
         hit.mDamage = 10.0f;
         hit.mHitDirection = 0.5f;
