@@ -1,5 +1,6 @@
 // The morale rules' questions answered by the game scene: its NPC registry and party, the actors, the
-// level, the one random generator, the survivors' command record and the party broadcast.
+// level, the one random generator, the survivors' status (morale record, flags, hit-by record and
+// command record) and the party broadcast.
 #include "source/common/ai/gameservices/moraleworld.h"
 
 #include <algorithm>
@@ -10,11 +11,11 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
-#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"

@@ -360,7 +360,8 @@ TEST_F(MoraleManager, CuesMakeSurvivorsReact) {
 }
 
 // The game's events reach the rules: a player's blow on a survivor is a morale hit (damage as a
-// float word), on anyone else nothing; an NPC's blow a reaction hit; a kill the struck-zombie reaction.
+// float word), on anyone else nothing; an NPC's blow a reaction hit; a kill the struck-zombie reaction;
+// a zombie's blow clears the hit-by record, and the cue events make the survivors react.
 TEST_F(MoraleManager, TheGamesHitEventsReachTheRules) {
     const tAIWord damage = static_cast<tAIWord>(std::bit_cast<uint32_t>(20.0f));
     mManager.OnWeaponHitObjectA(reinterpret_cast<tAIWord>(mWorld.Attacker()),
