@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -76,6 +78,23 @@ bool ShowsAnimEvent(const cGameActor* actor, uint32_t hash) {
         if (human->HasAnimEventOnController(controller, hash)) return true;
     return false;
 }
+
+// A reading stream that keeps a copy of every block it hands over.
+class cKeptReadStream : public cSerializeStream {
+public:
+    explicit cKeptReadStream(cSerializeStream& source) : mSource(source) {}
+    bool SerializeBlock(uint32_t& cursor, uint8_t* data, uint32_t size, uint32_t flags) override {
+        if (!mSource.SerializeBlock(cursor, data, size, flags)) return false;
+        mBytes.insert(mBytes.end(), data, data + size);
+        return true;
+    }
+    bool IsReading() const override { return true; }
+    uint64_t GetCapacity() const override { return mSource.GetCapacity(); }
+    std::vector<uint8_t> mBytes;
+
+private:
+    cSerializeStream& mSource;
+};
 
 }  // namespace
 
@@ -475,20 +494,18 @@ bool cBattleGunship::Serialise(cSerializeStream* stream, uint32_t* cursor, uint3
     if (stream == nullptr || cursor == nullptr) return false;
     if (!stream->IsReading())
         return cBattleInterface::Serialise(stream, cursor, flags) && mDestruction.Serialise(stream, cursor, flags);
-    // Both parts are checked before either is taken, so a bad destruction record leaves the base too.
-    const uint32_t start = *cursor;
-    const uint32_t checkFlags = flags & ~APPLY_FLAG;
-    if (!cBattleInterface::Serialise(stream, cursor, checkFlags) || !mDestruction.Serialise(stream, cursor, checkFlags))
-        return false;
-    if (!(flags & APPLY_FLAG)) return true;
-    const uint32_t end = *cursor;
-    uint32_t at = start;
+    // Both parts are checked before either is taken, so a bad destruction record leaves the base's part
+    // too: the base's bytes are kept as they are read (a stream is read once, in order) and taken only
+    // once the destruction record has been read good.
+    cKeptReadStream kept(*stream);
+    if (!cBattleInterface::Serialise(&kept, cursor, flags & ~APPLY_FLAG)) return false;
+    if (!(flags & APPLY_FLAG)) return mDestruction.Serialise(stream, cursor, flags);
     const bool wasRunning = mState == STATE_RUNNING;
-    // The record first: a battle resumed by the base's read replays what it says.
-    uint32_t records = start + RECORD_SIZE;
-    if (!mDestruction.Serialise(stream, &records, flags)) return false;
-    if (!cBattleInterface::Serialise(stream, &at, flags)) return false;
-    *cursor = end;
+    // The destruction record first: a battle resumed by the base's read replays what it says.
+    if (!mDestruction.Serialise(stream, cursor, flags)) return false;
+    cAIMemoryStream again(kept.mBytes.data(), static_cast<uint32_t>(kept.mBytes.size()), true);
+    uint32_t at = 0;
+    if (!cBattleInterface::Serialise(&again, &at, flags)) return false;
     if (wasRunning && mState == STATE_RUNNING) mDestruction.ReplayDestruction();
     return true;
 }
