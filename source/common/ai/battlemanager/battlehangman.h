@@ -88,7 +88,8 @@ public:
     bool mKilledByType4 = false;
     // The scene time of the last object hit on the boss (the base's per-slot times pace the damage).
     float mLastObjectHitTime = -1.0f;
-    // The noose's ends are drawn both; the segments of its last drawing, room for every link made with it.
+    // Whether the drawing takes each rope's last link too (the noose draws both ends); the segments of its
+    // last drawing, with room for every link made with the noose.
     bool mNooseDrawBothEnds = true;
     int32_t mNooseSegmentCount = 0;
     std::vector<MATRIX44> mNooseSegments;
