@@ -779,6 +779,27 @@ bool HitTestNPC(const char* name, float damage) {
     return true;
 }
 
+// The NPC of that name lands a hit of the type on the local player, processed as his attack's hits are
+// (the running battle's hit rules among them); logs what the processing left of it.
+bool HitTestPlayerByNPC(const char* name, int32_t attackType, float damage) {
+    cScene* scene = GameScene();
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+    cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
+    cGameActor* player = scene ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    if (!npc || !player || !ai) return false;
+    tHitInfo hit;
+    hit.mAttacker = npc;
+    hit.mVictim = player;
+    hit.mAttackType = attackType;
+    hit.mDamage = damage;
+    hit.mContactPoint = player->GetPosition();
+    ai->ProcessHit(hit);
+    dbLog("[ACTOR] NPC %s hit the player: type %d, damage %.1f, reaction %d\n", name, hit.mAttackType, hit.mDamage,
+          hit.mCausesReaction ? 1 : 0);
+    return true;
+}
+
 // Logs whether the NPC of that name reported its death and the main state it plays or walks to.
 void LogTestNPCDeath(const char* name) {
     cScene* scene = GameScene();
@@ -3458,6 +3479,15 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "hitnpc") && count >= 3) {
         float damage = 0.0f;
         if (!ParseFloat(words[2], &damage) || !HitTestNPC(words[1], damage)) SendError("npc not found");
+    } else if (Is(command, "npchitplayer") && count >= 4) {
+        // "npchitplayer <npc> <attack type> <damage>"
+        int32_t attackType = 0;
+        float damage = 0.0f;
+        if (!ParseInt(words[2], &attackType) || attackType < 0 || attackType > EVENT_ATTACK_TYPE_NONE ||
+            !ParseFloat(words[3], &damage) || !std::isfinite(damage) || damage < 0.0f)
+            SendError("bad arguments");
+        else if (!HitTestPlayerByNPC(words[1], attackType, damage))
+            SendError("npc not found");
     } else if (Is(command, "getnpcdeath") && count >= 2) {
         LogTestNPCDeath(words[1]);
     } else if (Is(command, "getnpcstatus") && count >= 2) {

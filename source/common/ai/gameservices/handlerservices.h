@@ -305,6 +305,9 @@ public:
     cProp* GetHeldObject(cGameActor* actor) override;
     bool IsInHandSlot(cGameActor* actor, const cProp* prop) override;
     void DetachHeldObject(cGameActor* actor) override;
+    // A prop let go of (detach actions 4 and 5) starts from the holder's hand: it is placed at its hold
+    // bone while the holder still holds it.
+    void AttachToActor(cDynamicProp* prop, cGameActor* actor) override;
     void GiveToAttachmentManager(cGameActor* actor, cDynamicProp* prop) override;
 
     // ---- Combo stations and the garage (handlercombo.cpp) ----

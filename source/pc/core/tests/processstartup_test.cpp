@@ -3803,7 +3803,7 @@ const char* const EMPTY_HANDS_LINE = "[INVENTORY] player 0: count 0, current 0, 
 template <typename tRun>
 bool SpawnSamplePlank(const tRun& run) {
     return AwaitSampleIdleRelease(run, EMPTY_HANDS_LINE) && run.Send("spawnprop SamplePlank\n") &&
-           AwaitProp(run, "SamplePlank");
+           AwaitProp(run, "SampleNailedPlank");
 }
 
 // Player 0's position through the interpreter.
@@ -6207,6 +6207,37 @@ TEST_F(ProcessTest, TheHangmanBattleMakesItsNooseRegistersTheSampleHangmanAndBec
     EXPECT_EQ(state, 1) << "running";
     EXPECT_EQ(isReady, 1);
     EXPECT_EQ(output.find("[BATTLE] Battle 5 result:"), std::string::npos) << output;
+}
+
+// In the same battle, once ready and the sample idle has let go of the hands, player 0 takes a sample
+// nailed plank ("spawnprop", "giveitem"), and the hangman's grapple hit on him ("npchitplayer", type 4)
+// deals nothing and sends the disarm, which the game performs: the effect at the plank, the plank out
+// of his hand.
+TEST_F(ProcessTest, TheHangmansGrappleHitDisarmsThePlayerOfHisPlank) {
+    UseOwnGameFolder("main_menu_level = LEVEL_SOUTH_PLAZA\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Hangman\n") &&
+         run.AwaitLog("[BATTLE] Battle 5 noose made: ");
+    ok = ok && run.Send("spawnnpc 1 boss_hangman 2 0 3\n") && run.AwaitLog("[BATTLE] Battle 5 ready");
+    ok = ok && SpawnAndHoldSampleItem(run, EMPTY_HANDS_LINE, "SampleNailedPlank");
+    const std::string hit = "[ACTOR] NPC boss_hangman hit the player: ";
+    ok = ok && run.Send("npchitplayer boss_hangman 4 20\n") && run.AwaitLog(hit);
+    const std::string disarmed = "[BATTLE] Battle 5 disarmed actor 0 of SampleNailedPlank, effect 43";
+    const bool performed = ok && run.AwaitLog(disarmed);
+    const bool emptied = performed && SendUntil(run, "getinventory\n", [&run, &disarmed]() {
+        const std::string log = run.Log();
+        return log.find(EMPTY_HANDS_LINE, log.find(disarmed)) != std::string::npos;
+    });
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(performed) << output;
+    EXPECT_TRUE(emptied) << "the plank left the hand\n" << output;
+    EXPECT_NE(output.find(hit + "type 4, damage 0.0, reaction 0"), std::string::npos) << output;
+    EXPECT_LT(output.find("OUT: HangmanDisarm"), output.find(disarmed)) << output;
 }
 
 // The gunship battle started for a test on its level ("setparam BossBattle Vodevida Gunship"): it loads
