@@ -13,6 +13,7 @@
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropeffects.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
@@ -330,6 +331,7 @@ void cProjectileLauncher::Launch(const tProjectileInfo& info, int32_t nextInstan
     launch.mProjectile = projectile;
     ProjectileLauncherFire(launch, BROADCAST_LOCAL_ONLY);
     mLastFireTime = GetClockSeconds();
+    PlayShotAudio(*launcher, shooter);
     ++mShotCount;
     static bool said = false;
     if (!said) {
@@ -367,9 +369,20 @@ bool cProjectileLauncher::SerializeState(cSerializeStream& stream, uint32_t& cur
 
 // ---- The fireworks bazooka's cycle ----
 
-// The cycle's index is the variant of the bazooka's two timed effects (keys 7 and 18); the item records
-// carry no keyed attachment effects to spawn, so the index is what every machine keeps in step.
-void cFireworksBazooka::StepCycle() { mCycleIndex = (mCycleIndex + 1) % NUM_CYCLE_STEPS; }
+// The cycle's index is what every machine keeps in step; the effect spawner takes no variant of an
+// effect, so each step restarts the item's two keyed effects as they are.
+void cFireworksBazooka::StepCycle() {
+    mCycleIndex = (mCycleIndex + 1) % NUM_CYCLE_STEPS;
+    cDynamicProp* prop = GetOwner();
+    if (prop == nullptr || prop->mTransform == nullptr) return;
+    const int32_t player = GetWeaponEffectPlayer(*this);
+    cPropEffectServices& effects = GetPropEffectServices();
+    for (int32_t n = 0; n < 2; ++n) {
+        prop->StopEffectByCode(CYCLE_EFFECT_KEYS[n]);
+        const int32_t effect = GetGunEffectId(*prop, CYCLE_EFFECT_KEYS[n]);
+        mCycleEffects[n] = effect != 0 ? effects.SpawnEffect(*prop, effect, prop->mTransform->mPosition, player) : -1;
+    }
+}
 
 void cFireworksBazooka::FireQueued(cGameActor* shooter, const tAttackInfo* attack) {
     cProjectileLauncher::FireQueued(shooter, attack);

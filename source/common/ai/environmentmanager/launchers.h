@@ -141,11 +141,16 @@ public:
     // The launch; a shooter driven on another machine steps the cycle here as its machine did.
     void Launch(const tProjectileInfo& info, int32_t nextInstanceId) override;
     int32_t GetCycleIndex() const { return mCycleIndex; }
+    // The item's two effects each step restarts (its prop effects under these keys).
+    static constexpr int32_t CYCLE_EFFECT_KEYS[2] = {7, 18};
+    int32_t GetCycleEffectHandle(int32_t n) const { return mCycleEffects[n]; }
 
     COORD3 mTarget{0.0f, 0.0f, 0.0f};
 
 private:
+    // The next step of the cycle and its effects, restarted at the launcher.
     void StepCycle();
+    int32_t mCycleEffects[2] = {-1, -1};
     int32_t mCycleIndex = 0;
 };
 
@@ -313,8 +318,12 @@ private:
 
 // The shot's sound at the gun ("%sShot" of its item's audio name) and the local player holder's rumble.
 void PlayShotAudio(cDynamicProp& gun);
+// The same sound for a weapon fired by the holder given (a launcher's shooter); only a firearm rumbles.
+void PlayShotAudio(cDynamicProp& weapon, cGameActor* holder);
 // The effect id of the firearm's prop effect under that key; 0 for none.
 int32_t GetGunEffectId(const cDynamicProp& gun, int32_t key);
+// The player a weapon's effects are tagged with: its holding player's index, else the local player's.
+int32_t GetWeaponEffectPlayer(const cPlayerWeapon& weapon);
 
 // The launch velocity of a player's fireworks rocket: facing is the holder's facing, aim the player's
 // aim vector (all three components 1e20 while unset, read as length 8).
