@@ -227,6 +227,17 @@ tModelFile SampleStaticProp() {
     return model;
 }
 
+const char* const SAMPLE_WEAPON_PATH = "data/models/weapons/sampleweapon.big";
+
+tModelFile SampleWeapon() {
+    tModelFile model = SampleStaticProp();
+    // The grip (the right hand's hold, type 9) halfway up the back face, the launch point (type 15) in
+    // front of it at the same height.
+    model.mLocators.push_back(Locator("grip", 9, 0.0f, 0.5f, -0.5f, 0));
+    model.mLocators.push_back(Locator("muzzle", 15, 0.0f, 0.5f, 0.5f, 0));
+    return model;
+}
+
 const char* const SAMPLE_CART_PATH = "data/models/environment/props/cart.big";
 
 tModelFile SampleCart() {
@@ -989,9 +1000,10 @@ bool WriteSampleData(const std::string& root) {
     if (!WriteModelFile(root + "/" + SAMPLE_ANIMATED_SIGN_PATH, SampleAnimatedSign())) return false;
     if (!WriteModelFile(root + "/" + SAMPLE_CART_PATH, SampleCart())) return false;
     if (!WriteModelFile(root + "/" + SAMPLE_VAN_PATH, SampleVan())) return false;
+    if (!WriteModelFile(root + "/" + SAMPLE_WEAPON_PATH, SampleWeapon())) return false;
     // The props' texture sets beside their models (a prop made at run time takes its model's set):
     // the zones' floor image under the name their material draws, so they look as before.
-    for (const char* model : {SAMPLE_MODEL_PATHS[0], SAMPLE_CART_PATH, SAMPLE_VAN_PATH}) {
+    for (const char* model : {SAMPLE_MODEL_PATHS[0], SAMPLE_CART_PATH, SAMPLE_VAN_PATH, SAMPLE_WEAPON_PATH}) {
         std::string set = root + "/" + model;
         set.replace(set.size() - 4, 4, ".tex");
         if (!WriteTextureSet(set, {Named("zone_floor", CommonFloorTexture())})) return false;

@@ -250,8 +250,8 @@ void cProjectileLauncher::ComputeLaunch(tProjectileInfo& info, const tAttackInfo
     }
     if (info.mProjectile == nullptr || shooter == nullptr || projectileItem == nullptr) return;
 
-    // The muzzle: the launcher where the hand holds it, facing along the holder.
-    const COORD3 muzzle = launcherPosition;
+    // The muzzle: the launcher's launch node where its model has one, facing along the holder.
+    const COORD3 muzzle = GetWeaponMuzzle(launcher);
     const QUAT orientation = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), heading, false);
     const COORD3 forward = orientation.RotateVector(COORD3(0.0f, 0.0f, 1.0f));
     const COORD3 up = orientation.RotateVector(COORD3(0.0f, 1.0f, 0.0f));
@@ -497,10 +497,14 @@ COORD3 GetBazookaNpcLaunchVelocity(const COORD3& nodeAxis, float launchAngleDegr
 
 // ---- The gun's shot ----
 
-COORD3 cGun::GetMuzzlePosition() const {
-    const cDynamicProp* prop = GetOwner();
-    return prop != nullptr && prop->mTransform != nullptr ? prop->mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
+COORD3 GetWeaponMuzzle(cDynamicProp* weapon) {
+    if (weapon == nullptr || weapon->mTransform == nullptr) return COORD3(0.0f, 0.0f, 0.0f);
+    if (weapon->FindModelNode(LOCATORTYPE_PROJECTILE_LAUNCH_POSITION, cProp::ANY_NAME) == nullptr)
+        return weapon->mTransform->mPosition;
+    return weapon->GetNodeWorldPosition(LOCATORTYPE_PROJECTILE_LAUNCH_POSITION, cProp::ANY_NAME);
 }
+
+COORD3 cGun::GetMuzzlePosition() const { return GetWeaponMuzzle(GetOwner()); }
 
 namespace {
 

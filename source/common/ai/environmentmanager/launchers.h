@@ -322,6 +322,8 @@ void PlayShotAudio(cDynamicProp& gun);
 void PlayShotAudio(cDynamicProp& weapon, cGameActor* holder);
 // The effect id of the firearm's prop effect under that key; 0 for none.
 int32_t GetGunEffectId(const cDynamicProp& gun, int32_t key);
+// Where a weapon's shots leave it: its model's launch node in the world, else the prop's position.
+COORD3 GetWeaponMuzzle(cDynamicProp* weapon);
 // The player a weapon's effects are tagged with: its holding player's index, else the local player's.
 int32_t GetWeaponEffectPlayer(const cPlayerWeapon& weapon);
 
