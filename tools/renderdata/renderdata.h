@@ -241,8 +241,8 @@ bool WriteModelFile(const std::string& path, const tModelFile& model);
 // that give a pushable its two bodies; written under SAMPLE_CART_PATH.
 tModelFile SampleCart();
 extern const char* const SAMPLE_CART_PATH;
-// The sample weapons' model: the static prop's box with a grip (locator type 9) and a launch point
-// (type 15); written under SAMPLE_WEAPON_PATH.
+// The sample weapons' model: a hand-sized box with a grip (locator type 9) and a launch point (type
+// 15); written under SAMPLE_WEAPON_PATH.
 tModelFile SampleWeapon();
 extern const char* const SAMPLE_WEAPON_PATH;
 // The sample van: a box whose bounding box record is its chassis, four wheel locators and the wheel

@@ -230,11 +230,18 @@ tModelFile SampleStaticProp() {
 const char* const SAMPLE_WEAPON_PATH = "data/models/weapons/sampleweapon.big";
 
 tModelFile SampleWeapon() {
-    tModelFile model = SampleStaticProp();
-    // The grip (the right hand's hold, type 9) halfway up the back face, the launch point (type 15) in
-    // front of it at the same height.
-    model.mLocators.push_back(Locator("grip", 9, 0.0f, 0.5f, -0.5f, 0));
-    model.mLocators.push_back(Locator("muzzle", 15, 0.0f, 0.5f, 0.5f, 0));
+    tModelFile model;
+    model.mMaterials.push_back(Material("zone_floor"));
+    model.mNodes.push_back(Node("weapon_root", -1, 0.0f, 0.0f, 0.0f));
+    // A hand-sized box, so that a held weapon stays clear of the line its shots take from the holder.
+    const float lo[3] = {-0.05f, 0.0f, -0.15f}, hi[3] = {0.05f, 0.15f, 0.15f};
+    model.mMeshes.push_back(BoxMesh("weapon", lo, hi, 0, 0));
+    tModelMeshFile collision = BoxMesh("weapon_collision", lo, hi, -1, 0);
+    collision.mCollision = true;
+    model.mMeshes.push_back(collision);
+    // The grip (the right hand's hold, type 9) on the back face, the launch point (type 15) on the front.
+    model.mLocators.push_back(Locator("grip", 9, 0.0f, 0.075f, -0.15f, 0));
+    model.mLocators.push_back(Locator("muzzle", 15, 0.0f, 0.075f, 0.15f, 0));
     return model;
 }
 
