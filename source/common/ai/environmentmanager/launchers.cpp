@@ -336,8 +336,10 @@ void cProjectileLauncher::Launch(const tProjectileInfo& info, int32_t nextInstan
     static bool said = false;
     if (!said) {
         said = true;
-        dbLog("[WEAPONS] Launcher %s launched %s-%d, %d left, next id %d\n", launcher->GetName(), projectile->GetName(),
-              projectile->GetInstanceId(), mQueue.GetRemaining(), nextInstanceId);
+        const COORD3 from = PositionOf(projectile);
+        dbLog("[WEAPONS] Launcher %s launched %s-%d, %d left, next id %d, from %.3f %.3f %.3f\n", launcher->GetName(),
+              projectile->GetName(), projectile->GetInstanceId(), mQueue.GetRemaining(), nextInstanceId, from.x, from.y,
+              from.z);
     }
     // The last projectile gone, the launcher breaks.
     if (!mQueue.IsUnlimited() && mQueue.GetRemaining() <= 0) {

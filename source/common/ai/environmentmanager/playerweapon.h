@@ -88,8 +88,8 @@ public:
     static constexpr float ATTRACTION_RADIUS_SQ = 225.0f;
     static constexpr int32_t ATTRACTION_WEIGHT = 100;
     // An attack window that triggers the held weapon instead of striking asks it to fire with its
-    // attack record. The weapon manager (combat and weapons) gives each weapon its firing; until it is
-    // built a weapon does nothing here.
+    // attack record: a launcher queues the shot; guns fire through the shot event their holder's logic
+    // sends, and other weapons have no firing, so the base does nothing.
     virtual void FireAttack(cGameActor* actor, const tAttackInfo& attack) { (void)actor, (void)attack; }
     // The holder's attack gains focus and loses it: a weapon that follows its own swings (a charged
     // blow, a combo counter) hears both; the weapon classes that do give their own.

@@ -59,6 +59,8 @@ cDynamicProp* FindAttachedObject(cDynamicProp& weapon, const cZombieInfo& zombie
 // ---- Sticking ----
 
 bool cPlayerWeapon::CanStickInZombie(cZombieInfo* zombie, const cGameActor* attacker) {
+    // The zombie's own flag keeps every weapon out of it.
+    if (zombie != nullptr && zombie->IsFlag45Bit0()) return false;
     if (mWeaponItem == nullptr || zombie == nullptr || IsAttachedToZombie()) return IsNamed(*mOwnerProp, "Intestine");
     const cAttachedToZombieInfoItem& stick = mWeaponItem->GetAttachedToZombieInfo();
     if (IsBodyType22To26(*zombie)) {

@@ -884,6 +884,23 @@ TEST_F(PlayerWeaponStick, AWeaponSticksOnlyWhereItsItemItsFlightAndTheZombieLetI
         }
         weapon->mParentLink.mParent.Clear();
     }
+    // A zombie whose flags byte has bit 0 takes no weapon, not even an intestine.
+    mZombie.mBodyType = 0;
+    mZombie.mRemovedLimbs = 0;
+    mZombie.mFlag45 |= 0x1;
+    for (const char* name : {"Knife", "Intestine"}) {
+        SCOPED_TRACE(name);
+        cPlayerWeapon* weapon = MakeSticking(name, 0, false, 30);
+        ASSERT_NE(weapon, nullptr);
+        weapon->GetOwner()->mFlightBits |= 0x1;
+        mStickServices.mSent.clear();
+        cPlayerWeapon::tStickContact contact;
+        contact.mDirection = COORD3(0.0f, 0.0f, -1.0f);
+        contact.mBone = 10;
+        EXPECT_FALSE(weapon->TryStickInZombie(&mZombie, nullptr, contact));
+        EXPECT_TRUE(mStickServices.mSent.empty());
+    }
+    mZombie.mFlag45 &= static_cast<uint8_t>(~0x1);
     ReleaseWorld();
 }
 
