@@ -382,7 +382,8 @@ void cFireworksBazooka::StepCycle() {
     for (int32_t n = 0; n < 2; ++n) {
         prop->StopEffectByCode(CYCLE_EFFECT_KEYS[n]);
         const int32_t effect = GetGunEffectId(*prop, CYCLE_EFFECT_KEYS[n]);
-        mCycleEffects[n] = effect != 0 ? effects.SpawnEffect(*prop, effect, prop->mTransform->mPosition, player) : -1;
+        // Timed effects: they end by themselves, so the bazooka keeps no handle of them.
+        if (effect != 0) effects.SpawnEffect(*prop, effect, prop->mTransform->mPosition, player);
     }
 }
 

@@ -143,14 +143,12 @@ public:
     int32_t GetCycleIndex() const { return mCycleIndex; }
     // The item's two effects each step restarts (its prop effects under these keys).
     static constexpr int32_t CYCLE_EFFECT_KEYS[2] = {7, 18};
-    int32_t GetCycleEffectHandle(int32_t n) const { return mCycleEffects[n]; }
 
     COORD3 mTarget{0.0f, 0.0f, 0.0f};
 
 private:
     // The next step of the cycle and its effects, restarted at the launcher.
     void StepCycle();
-    int32_t mCycleEffects[2] = {-1, -1};
     int32_t mCycleIndex = 0;
 };
 
