@@ -1759,8 +1759,12 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
             return true;
         }
         const cDynamicProp* queued = launcher->mQueue.GetCurrent();
-        dbLog("[WEAPONS] Launcher %s: %d left, queued %d, ready %d\n", words[1], launcher->GetAmmunition(),
-              queued ? queued->GetInstanceId() : -1, launcher->mQueue.CanLaunch() ? 1 : 0);
+        // Where its shots leave it and where the launcher itself stands.
+        const COORD3 point = GetWeaponMuzzle(prop);
+        const COORD3 at = prop->mTransform ? prop->mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
+        dbLog("[WEAPONS] Launcher %s: %d left, queued %d, ready %d, launch point %.3f %.3f %.3f, at %.3f %.3f %.3f\n",
+              words[1], launcher->GetAmmunition(), queued ? queued->GetInstanceId() : -1,
+              launcher->mQueue.CanLaunch() ? 1 : 0, point.x, point.y, point.z, at.x, at.y, at.z);
         return true;
     }
     if (Is(command, "triggerweapon") && count >= 2) {

@@ -5147,9 +5147,17 @@ TEST_F(ProcessTest, TheSamplePlayerFiresTheSampleLauncherAndItsQueuedFireworkFli
     const std::string launched = "[WEAPONS] Launcher SampleLauncher launched SampleFirework-";
     const bool fired = loaded && run.Send("triggerweapon 0\n") && run.AwaitLog(launched);
     int32_t projectile = -1, remaining = -1, next = -2;
+    COORD3 from, point, at;
     const std::string& log = run.Log();
-    const bool parsed = fired && std::sscanf(log.c_str() + log.find(launched) + launched.size(), "%d, %d left, next id %d",
-                                             &projectile, &remaining, &next) == 3;
+    // The launch point and the launcher's place as the last state before the shot gave them.
+    const size_t before = fired ? log.rfind(state, log.find(launched)) : std::string::npos;
+    const size_t pointAt = before != std::string::npos ? log.find("launch point ", before) : std::string::npos;
+    const bool placedPoint = pointAt != std::string::npos &&
+                             std::sscanf(log.c_str() + pointAt, "launch point %f %f %f, at %f %f %f", &point.x,
+                                         &point.y, &point.z, &at.x, &at.y, &at.z) == 6;
+    const bool parsed = fired && std::sscanf(log.c_str() + log.find(launched) + launched.size(),
+                                             "%d, %d left, next id %d, from %f %f %f", &projectile, &remaining, &next,
+                                             &from.x, &from.y, &from.z) == 6;
     // The firework leaves the launcher: its distance from the camera changes while it flies.
     const std::string distance = "[PROPS] Distance to " + std::to_string(projectile) + ": ";
     auto readDistance = [&run, &distance](float* value) {
@@ -5175,6 +5183,10 @@ TEST_F(ProcessTest, TheSamplePlayerFiresTheSampleLauncherAndItsQueuedFireworkFli
     EXPECT_GE(next, 0) << "two remained, so the event names the next projectile";
     EXPECT_TRUE(placed && flew) << output;
     EXPECT_TRUE(requeued) << output;
+    // The firework leaves from the launcher model's launch point, not from the launcher's own place.
+    ASSERT_TRUE(placedPoint) << output;
+    EXPECT_LT((from - point).Length(), 0.05f) << output;
+    EXPECT_GT((point - at).Length(), 0.1f) << output;
 }
 
 // A sample firework set off beside a sample zombie and a sample crate explodes on its next update:
