@@ -79,6 +79,12 @@ uint32_t NameHashOf(const cGameActor* npc) {
     const cNPCItem* item = npc != nullptr ? npc->GetSpawnCharacter() : nullptr;
     return item != nullptr ? item->GetNameHash() : 0;
 }
+// A warp, as the game places actors: the character proxy goes with the actor.
+void Place(cGameActor* npc, const COORD3& at, float heading) {
+    npc->SetHeading(heading);
+    npc->SetPosition(at);
+    npc->GetController().Warp(at, heading);
+}
 bool IsZero(const COORD3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 void Send(cScene* scene, cBroadcastEvent& event, int32_t routing, int32_t line) {
     cBroadcastManager* broadcasts = BroadcastsOf(scene);
@@ -155,8 +161,7 @@ void cMissionSpawnNPC::SendExecute(cScene* scene, cMission* mission, int32_t pla
 }
 
 void cMissionSpawnNPC::PlaceNPC(cScene* scene, cNPCActor* npc) const {
-    npc->SetHeading(mRotation);
-    npc->SetPosition(mSpawnPoint);
+    Place(npc, mSpawnPoint, mRotation);
     if (cNPCStatusInfo* status = npc->GetNPCStatusInfo()) {
         status->mOwnSpot = mSpawnPoint;
         status->mSurvivor.SetActivity(mDefaultBehaviour, scene != nullptr ? scene->GetElapsedSeconds() : 0.0f);
@@ -184,8 +189,7 @@ void cMissionSpawnNPC::Execute(cScene* scene, const cMissionActionExecuteBroadca
         cNPCPartyManager* party = PartyOf(scene);
         if (party != nullptr && party->IsMember(npc)) return;
         if (mUseRotationAndLocationIfSpawned) {
-            npc->SetHeading(mRotation);
-            npc->SetPosition(mSpawnPoint);
+            Place(npc, mSpawnPoint, mRotation);
             if (cNPCStatusInfo* status = npc->GetNPCStatusInfo()) status->mOwnSpot = mSpawnPoint;
         }
         SurvivorStatusOf(npc).SetActivity(mDefaultBehaviour, scene->GetElapsedSeconds());
@@ -352,8 +356,7 @@ void cMissionSetNPCScriptedAction::SendExecute(cScene* scene, cMission* mission,
         // The scene's two characters are set in their places for it, and nothing more happens.
         const auto place = [scene](cNPCActor* npc, const COORD3& at) {
             if (npc == nullptr) return;
-            npc->SetPosition(at);
-            npc->SetHeading(1.5f);
+            Place(npc, at, 1.5f);
         };
         place(FindMissionNPC(scene, mNPCName, false), COORD3(-10.591f, -1.2f, 9.361f));
         cStringName ravede;

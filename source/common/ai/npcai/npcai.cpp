@@ -250,8 +250,8 @@ void cNPCAI::Update(float dt) {
     for (tActorCommand& command : mCommands) command.Reset();
     ReplayRemoteNPCs();
     RunLogics();
-    ApplyCommands();
     UpdateScriptedArrivals();
+    ApplyCommands();
     RecoverOffMeshNPCs();
 }
 
@@ -275,6 +275,7 @@ const tNPCMissionLogic* cNPCAI::FindMissionLogic(const cGameActor* npc) const {
 
 void cNPCAI::UpdateScriptedArrivals() {
     cActorManager* actors = Actors(GetScene());
+
     if (actors == nullptr) return;
     for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot) {
         tNPCMissionLogic& record = mMissionLogic[slot];
@@ -290,8 +291,12 @@ void cNPCAI::UpdateScriptedArrivals() {
             record.mScriptedAction = nullptr;
             continue;
         }
+        // Near its point the NPC stands while the nudge carries it there, whatever its own behaviours
+        // would have it do.
         const COORD3& nudge = record.mSteeringNudge;
-        npc->SetPosition(COORD3(at.x + nudge.x, at.y + nudge.y, at.z + nudge.z));
+        mCommands[slot].Reset();
+        mCommands[slot].mType = GOAL_IDLE;
+        npc->GetController().Warp(COORD3(at.x + nudge.x, at.y + nudge.y, at.z + nudge.z), npc->GetHeading());
     }
 }
 

@@ -236,8 +236,9 @@ private:
     int32_t mRoundRobinIndex = 0;
     bool mEnablePending[NUM_NPC_SLOTS] = {};
     tNPCMissionLogic mMissionLogic[NUM_NPC_SLOTS];
-    // The scripted goto's arrival: while the NPC stands within the radius of its point the action is
-    // told each frame, and the nudge it answers moves the NPC on.
+    // The scripted goto's arrival, between the logic pass and the commands: while the NPC stands within
+    // the radius of its point the action is told each frame, and the NPC stands while the nudge it
+    // answers moves it on.
     void UpdateScriptedArrivals();
 
 public:

@@ -6939,7 +6939,7 @@ TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
 // action's step is performed, once, after the spawn.
 TEST_F(ProcessTest, TheSampleMissionSpawnsTheSurvivorAndWalksItToItsPoint) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() &&
+    bool ok = run.AwaitLog("[MISSION] Mission SampleSurvivorMission started") && run.Connect() &&
               run.Send("connect\nmissionevent SampleSurvivorCall\n") &&
               run.AwaitLog("[EXECUTE] SampleSurvivorArrived\n");
     const std::string& output = run.Output();
