@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -22,6 +23,7 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/serializeguard.h"
 #include "source/common/storage/gamedata.h"
@@ -267,6 +269,26 @@ cMissionAction* StepOverPassedNodes(cMissionAction* node, int32_t bound) {
         node = at->GetNextNode(nullptr);
     }
     return node;
+}
+
+bool LeadsToSpentLoopNode(cMissionAction* node, int32_t bound) {
+    cMissionDialogueNode* reached = cMissionDialogueNode::Of(StepOverPassedNodes(node, bound));
+    cMissionDialogue* dialogue = reached != nullptr ? reached->AsDialogue() : nullptr;
+    return dialogue != nullptr && dialogue->IsSpentLoopNode();
+}
+
+bool SendStartTalking(cScene* scene, cGameActor* player, cGameActor* npc) {
+    const cNPCStatusInfo* status = npc != nullptr ? npc->GetNPCStatusInfo() : nullptr;
+    cMissionManager* missions = MissionsOf(scene);
+    cAIManager* ai = AIOf(scene);
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (status == nullptr || status->mMissionDialogue == nullptr || missions == nullptr || broadcasts == nullptr)
+        return false;
+    if (LeadsToSpentLoopNode(status->mMissionDialogue, missions->GetMissionObjectBound())) return false;
+    cMissionTriggerBroadcastEvent talk;
+    talk.Set(player, npc);
+    broadcasts->Broadcast(talk, __FILE__, __LINE__);
+    return true;
 }
 
 cMissionAction* cMissionDialogueCondition::GetNextNode(cGameActor* actor) {

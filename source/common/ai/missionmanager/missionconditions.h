@@ -191,3 +191,10 @@ cMissionAction* StepOverPassedNodes(cMissionAction* node, int32_t bound);
 int32_t CountTreeObjects(const cAssetFactoryObject* root);
 // The next object after this one in a depth-first walk of the root's tree; none at its end.
 cAssetFactoryObject* NextInTree(const cAssetFactoryObject* at, const cAssetFactoryObject* root);
+
+// Whether the conversation from this node leads (over passed condition nodes) to a loop node that has
+// nothing left to say.
+bool LeadsToSpentLoopNode(cMissionAction* node, int32_t bound);
+// A player starts talking to an NPC: the host hears of it (a MissionTrigger of kind 1) unless the
+// NPC's conversation leads to a spent loop node or it has none; false when nothing was sent.
+bool SendStartTalking(cScene* scene, cGameActor* player, cGameActor* npc);
