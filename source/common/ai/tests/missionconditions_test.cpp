@@ -176,6 +176,8 @@ TEST_F(MissionConditions, ALoopingNodeRestartsAtItsFirstLineOnEveryPlay) {
     EXPECT_TRUE(loop->mRun);
     EXPECT_FALSE(loop->IsDone()) << "a looping node is never done";
     EXPECT_TRUE(loop->IsSpentLoopNode());
+    EXPECT_TRUE(LeadsToSpentLoopNode(loop, Missions().GetMissionObjectBound()));
+    EXPECT_FALSE(LeadsToSpentLoopNode(Missions().FindDialogueNode("After"), Missions().GetMissionObjectBound()));
     loop->mLine = 7;
     EXPECT_EQ(loop->GetReactionAnim(), -1);
     EXPECT_EQ(loop->GetDialogue(), 0);
@@ -237,6 +239,32 @@ TEST_F(MissionConditions, ARandomDelayNodeWaitsBeforeItStartsAgain) {
     EXPECT_GE(node->mNextAllowedStart, now + 120);
     EXPECT_LE(node->mNextAllowedStart, now + 479);
     EXPECT_FALSE(node->CanStart());
+}
+
+// The node's line index and done flag travel with the mission; a line read outside the five reads
+// as the first.
+TEST_F(MissionConditions, ADialogueNodeKeepsItsLineThroughASave) {
+    LoadMissions("cMissionDefinition D { cMissionDialogue Lines { } }\n");
+    auto* node = cMissionDialogueNode::Of(Missions().FindDialogueNode("Lines"))->AsDialogue();
+    node->mLine = 3;
+    node->mDone = true;
+    missiontest::cMemoryStream stream;
+    uint32_t cursor = 0;
+    ASSERT_TRUE(node->Serialise(&stream, &cursor, 0));
+    node->mLine = 0;
+    node->mDone = false;
+    stream.mReading = true;
+    cursor = 0;
+    ASSERT_TRUE(node->Serialise(&stream, &cursor, 0));
+    EXPECT_EQ(node->mLine, 3);
+    EXPECT_TRUE(node->mDone);
+    stream.mBytes[1] = 9;  // the line index's low byte
+    cursor = 0;
+    ASSERT_TRUE(node->Serialise(&stream, &cursor, 0));
+    EXPECT_EQ(node->mLine, 0);
+    stream.mBytes.resize(3);
+    cursor = 0;
+    EXPECT_FALSE(node->Serialise(&stream, &cursor, 0)) << "a short record";
 }
 
 }  // namespace

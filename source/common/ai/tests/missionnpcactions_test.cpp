@@ -18,6 +18,8 @@
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/actormanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -231,6 +233,39 @@ cMissionDefinition K { cMissionOnEnter KStart { cMissionKillNPC Kills { NPCName 
     Status().SetHealth(50.0f);
     Run("K");
     EXPECT_LE(Status().GetHealth(), 0.0f);
+}
+
+// The spawn of an absent NPC: one event with the slot, the point, the behaviour and the goto point;
+// a name longer than the event's field is cut to 31 characters and terminated.
+std::vector<cSpawnNPCBroadcastEvent>& Spawns() {
+    static std::vector<cSpawnNPCBroadcastEvent> spawns;
+    return spawns;
+}
+void KeepSpawn(cScene*, const tBroadcastMessage&, cBroadcastEvent* event) {
+    Spawns().push_back(*static_cast<cSpawnNPCBroadcastEvent*>(event));
+}
+
+TEST_F(MissionNPCActions, AnAbsentNPCIsSpawnedByOneEventWithItsNameCut) {
+    const std::string name(40, 'n');
+    const std::string text = "cMissionDefinition S { cMissionOnEnter SStart { cMissionSpawnNPC Spawns { NPCName = \"" +
+                             name + "\" SpawnPoint = \"2,0,3\" Rotation = 1 DefaultBehaviour = \"Flee\" "
+                                    "GotoPoint = \"4,0,4\" } } }\n";
+    LoadInto(mWorld.Scene(), text.c_str());
+    cBroadcastManager& broadcasts = *mWorld.Scene().GetAIManager()->GetBroadcastManager();
+    const auto saved = broadcasts.GetHandler(cSpawnNPCBroadcastEvent::TYPE);
+    broadcasts.SetHandler(cSpawnNPCBroadcastEvent::TYPE, KeepSpawn);
+    Spawns().clear();
+    Run("S");
+    broadcasts.SetHandler(cSpawnNPCBroadcastEvent::TYPE, saved);
+    ASSERT_EQ(Spawns().size(), 1u);
+    const cSpawnNPCBroadcastEvent& spawn = Spawns()[0];
+    EXPECT_EQ(std::string(spawn.mName), name.substr(0, 31));
+    EXPECT_EQ(spawn.mIndexToUse, 1) << "the first free slot";
+    EXPECT_EQ(spawn.mPosition, COORD3(2.0f, 0.0f, 3.0f));
+    EXPECT_FLOAT_EQ(spawn.mHeading, 1.0f);
+    EXPECT_EQ(spawn.mDefaultBehaviour, 9);
+    EXPECT_EQ(spawn.mGoToPoint, COORD3(4.0f, 0.0f, 4.0f));
+    EXPECT_EQ(Missions().GetPendingAction(0), Find<cMissionSpawnNPC>("Spawns")) << "it waits for the NPC";
 }
 
 }  // namespace
