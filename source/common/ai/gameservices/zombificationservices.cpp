@@ -95,4 +95,4 @@ bool cGameZombificationServices::HasRoomForZombieBody() const {
     return renderer != nullptr && renderer->HasFreeSurvivorSlot();
 }
 
-bool cGameZombificationServices::IsSwitchedOff() const { return cMissionSurvivorZombification::sBlocked; }
+bool cGameZombificationServices::IsSwitchedOff() const { return cMissionSurvivorZombification::IsBlocked(); }

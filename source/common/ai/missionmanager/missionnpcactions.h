@@ -213,6 +213,7 @@ public:
     int32_t mNPCCustomEvent = 0;
     // The program-wide switch; set, the survivors' deaths raise no zombies.
     static bool sBlocked;
+    static bool IsBlocked() { return sBlocked; }
 };
 
 #undef GM_MISSION_NPC_ACTION
