@@ -6172,8 +6172,9 @@ TEST_F(ProcessTest, TheSampleDivaInHerBattleEntersIdleThroughHerLogicsStateChang
 
 // The hangman battle started for a test on its level ("setparam BossBattle Hangman"): its file's start
 // node replaces its own far-off start for player 0, it makes its noose at its first registration, and
-// the sample hangman spawned into it is registered as its boss with the battle still running.
-TEST_F(ProcessTest, TheHangmanBattleMakesItsNooseAndRegistersTheSampleHangman) {
+// the sample hangman spawned into it, in control state 2 from his NPC AI, is registered as its boss of
+// kind 5, which readies the battle with its weapon props missing; he lives, so it runs on unwon.
+TEST_F(ProcessTest, TheHangmanBattleMakesItsNooseRegistersTheSampleHangmanAndBecomesReady) {
     UseOwnGameFolder("main_menu_level = LEVEL_SOUTH_PLAZA\n");
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
@@ -6182,24 +6183,29 @@ TEST_F(ProcessTest, TheHangmanBattleMakesItsNooseAndRegistersTheSampleHangman) {
          run.AwaitLog("[BATTLE] Battle 5 noose made: ");
     ok = ok && run.Send("spawnnpc 1 boss_hangman 2 0 3\n") &&
          run.AwaitLog("[BATTLE] Battle 5 boss 0 registered: boss_hangman, kind ");
+    const bool readied = ok && run.AwaitLog("[BATTLE] Battle 5 ready");
     std::string replies;
-    const char* reply = ok ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
+    const char* reply = readied ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
     const std::string battle = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : "";
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
     ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(readied) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 5 data loaded from data/datafile/battles/battle_hangman.txt"),
               std::string::npos)
         << output;
     EXPECT_NE(output.find("[BATTLE] Battle 5 placed player 0 at 3.00, 0.00, 3.00"), std::string::npos) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 5 noose made: 6 ropes, ground -7.40"), std::string::npos) << output;
     EXPECT_EQ(output.find("battle_hangman.txt cannot"), std::string::npos) << output;
-    int32_t index = -1, state = -1;
-    ASSERT_EQ(std::sscanf(battle.c_str(), "%d,%d", &index, &state), 2) << replies;
+    const bool kindAtOnce =
+        output.find("[BATTLE] Battle 5 boss 0 registered: boss_hangman, kind 5") != std::string::npos;
+    EXPECT_TRUE(kindAtOnce || output.find("[BATTLE] Battle 5 boss 0 is kind 5") != std::string::npos) << output;
+    int32_t index = -1, state = -1, isReady = -1;
+    ASSERT_EQ(std::sscanf(battle.c_str(), "%d,%d,%d", &index, &state, &isReady), 3) << replies;
     EXPECT_EQ(index, 5);
     EXPECT_EQ(state, 1) << "running";
-    // It waits for its boss's kind, which his AI gives him, and is never won with a boss that has none.
+    EXPECT_EQ(isReady, 1);
     EXPECT_EQ(output.find("[BATTLE] Battle 5 result:"), std::string::npos) << output;
 }
 
@@ -7247,20 +7253,41 @@ TEST_F(ProcessTest, TheAchievementCheckWaitsForThePlatformThenGrantsTheKillChain
     for (const char* other : {",2,", ",3,", ",4,"}) EXPECT_EQ(granted.find(other), std::string::npos) << granted;
 }
 
-// A sample survivor struck by the local player ("hitnpc", the game's actor-hit event) takes its morale
-// hit: it turns to the player (command 4 written on its command record); a blow of no damage changes
-// nothing.
-TEST_F(ProcessTest, ASampleSurvivorStruckByThePlayerTurnsToHim) {
+// A sample survivor in the player's party struck by the local player ("hitnpc", the game's actor-hit
+// event) takes its morale hit: it turns to the player (command 4 written on its command record) and
+// its record gathers hurt and anger; a blow of no damage changes nothing. A go-to order then reaches
+// it as a party cue.
+TEST_F(ProcessTest, ASampleSurvivorStruckByThePlayerTurnsToHimAndGathersHurtAndAnger) {
     cHarnessRun run(*this, 900);
     const std::string turned = "[MORALE] SampleSurvivor takes command 4\n";
+    const std::string morale = "[ACTOR] NPC SampleSurvivor morale: ";
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() &&
               run.Send("connect\nspawnnpc 1 SampleSurvivor 0 1 4\n") &&
-              run.AwaitLog("CharacterManager: FinishActorRegistration() on actor ");
-    ok = ok && run.Send("hitnpc SampleSurvivor 0\nhitnpc SampleSurvivor 10\n") && run.AwaitLog(turned);
+              run.AwaitLog("CharacterManager: FinishActorRegistration() on actor ") &&
+              run.Send("leadnpc SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor follows player");
+    ok = ok && run.Send("hitnpc SampleSurvivor 0\nhitnpc SampleSurvivor 10\n") && run.AwaitLog(turned) &&
+         run.Send("getnpcstatus SampleSurvivor\n") && run.AwaitLog(morale);
+    // The player's go-to order is a party cue: the member nearest him acknowledges it (command 3).
+    ok = ok && run.Send("partygoto 0 0 0\n") && run.AwaitLog("[MORALE] SampleSurvivor takes command 3\n");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
     EXPECT_EQ(output.find(turned), output.rfind(turned)) << "the blow of no damage sends nothing\n" << output;
+    float hurt = 0.0f;
+    float anger = 0.0f;
+    int hits = 0;
+    int active = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find(morale) + morale.size(), "hurt %f, anger %f, hits %d, active %d",
+                          &hurt, &anger, &hits, &active),
+              4)
+        << output;
+    EXPECT_EQ(hits, 1) << output;
+    EXPECT_EQ(active, 1) << output;
+    // A blow of 10 on its 150 health: hurt 0.073, anger 0.019 (halved with a zombie within 9).
+    EXPECT_GT(hurt, 0.03f) << output;
+    EXPECT_LT(hurt, 0.09f) << output;
+    EXPECT_GT(anger, 0.005f) << output;
+    EXPECT_LT(anger, 0.025f) << output;
 }
 
 // The sample level's start has the casino state clear its machines' rounds, and the economy values,
