@@ -387,6 +387,8 @@ public:
 
     // ---- Missions and levels (handlermissions.cpp) ----
     void EndTheatreVisit(bool watchedCompletely) override;
+    // The NPC has nothing more to say for a mission.
+    void ClearMissionDialogue(cGameActor* npc) override;
     void SetMissionRunning(cMission* mission, int32_t player, bool succeeded, bool first, bool second) override;
     // The skills and key items of this machine's progress record (its story list of 64).
     bool HasSkill(int32_t player, int32_t skill) override;

@@ -7013,7 +7013,7 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
 // performed in order; the automated player's "set_mission" finds it among the manager's missions.
 TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[MISSION] Missions loaded: 7 missions of module 0 from 8 definitions") &&
+    bool ok = run.AwaitLog("[MISSION] Missions loaded: 8 missions of module 0 from 9 definitions") &&
               run.AwaitLog("[EXECUTE] SampleFirstStepB\n") && run.Connect() && run.Send("connect\n");
     std::string replies;
     const bool named =
@@ -7033,6 +7033,30 @@ TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     EXPECT_LT(first, second) << output;
     EXPECT_EQ(output.find("[EXECUTE] SampleFirstStepA\n", first + 1), std::string::npos) << "performed once";
     EXPECT_EQ(output.find("Mission SampleLaterMission started"), std::string::npos) << "the third day's waits";
+}
+
+// The sample survivor's mission, called by its event, spawns the survivor by the camera's room and
+// gives it its conversation; its scripted action walks it to the point beside it, and on arrival the
+// action's step is performed, once, after the spawn.
+TEST_F(ProcessTest, TheSampleMissionSpawnsTheSurvivorAndWalksItToItsPoint) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[MISSION] Mission SampleSurvivorMission started") && run.Connect() &&
+              run.Send("connect\nmissionevent SampleSurvivorCall\n") &&
+              run.AwaitLog("[EXECUTE] SampleSurvivorArrived\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+    const size_t spawned = output.find("[MISSION] SpawnNPC SampleSurvivorSpawn: SampleSurvivor spawned at 0.00 1.00 4.00\n");
+    const size_t walk = output.find("[EXECUTE] SampleSurvivorWalk\n");
+    const size_t reached = output.find("[MISSION] SampleSurvivor reached the goto point of SampleSurvivorWalk\n");
+    const size_t arrived = output.find("[EXECUTE] SampleSurvivorArrived\n");
+    ASSERT_NE(spawned, std::string::npos) << output;
+    EXPECT_LT(spawned, walk) << output;
+    EXPECT_LT(walk, reached) << output;
+    EXPECT_LT(reached, arrived) << output;
+    EXPECT_EQ(output.find("[EXECUTE] SampleSurvivorArrived\n", arrived + 1), std::string::npos) << "once";
+    // The spawn runs its children without its conversation.
+    EXPECT_EQ(output.find("[EXECUTE] SampleSurvivorLine\n"), std::string::npos) << output;
 }
 
 // The sample's guide mission (type 15, no story mission running) points the arrow at its goal on the
