@@ -776,6 +776,19 @@ bool HitTestNPC(const char* name, float damage) {
     return true;
 }
 
+// "blobhit <player>": a grabbing blob (blob type 23) hits that player, sent as the game's blob-hit event.
+bool BlobHitTestPlayer(int32_t index) {
+    constexpr int32_t GRABBING_BLOB_TYPE = 23;
+    cBroadcastManager* broadcasts = GameBroadcasts();
+    cPlayerActor* player = FindPlayer(index);
+    if (!player || !broadcasts) return false;
+    cBlobHitActorBroadcastEvent hit;
+    hit.mActor = player;
+    hit.mBlobType = GRABBING_BLOB_TYPE;
+    broadcasts->Broadcast(hit, __FILE__, __LINE__);
+    return true;
+}
+
 // Logs whether the NPC of that name reported its death and the main state it plays or walks to.
 void LogTestNPCDeath(const char* name) {
     cScene* scene = GameScene();
@@ -3455,6 +3468,9 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "hitnpc") && count >= 3) {
         float damage = 0.0f;
         if (!ParseFloat(words[2], &damage) || !HitTestNPC(words[1], damage)) SendError("npc not found");
+    } else if (Is(command, "blobhit") && count >= 2) {
+        int32_t index = -1;
+        if (!ParseInt(words[1], &index) || !BlobHitTestPlayer(index)) SendError("player not found");
     } else if (Is(command, "getnpcdeath") && count >= 2) {
         LogTestNPCDeath(words[1]);
     } else if (Is(command, "getnpcstatus") && count >= 2) {

@@ -31,10 +31,12 @@ class cPlayerAttributes;
 class cPlayerActor;
 class cNPCActor;
 class cGameActor;
-class cPlayerInterfaceObject;
+class cInterface;
 class cPlayerInterface;
 class cBossMinigameInterface;
 class cKCMinigameInterface;
+class cKCCrankGameInterface;
+class cBlobWiggleGameInterface;
 class cPlayerTargetFinder;
 class cLightingManager;
 class cParticleLighting;
@@ -310,6 +312,8 @@ public:
     // The player-interface object that drives the boss battles' button minigame.
     cBossMinigameInterface* GetBossMinigameInterface() const;
     cKCMinigameInterface* GetKCMinigameInterface() const;
+    cKCCrankGameInterface* GetKCCrankGameInterface() const;
+    cBlobWiggleGameInterface* GetBlobWiggleGameInterface() const;
     // The debug rays and points the ejection and clearance steps record.
     cDebugMarkerList& GetDebugMarkers() { return mDebugMarkers; }
 
@@ -318,7 +322,7 @@ private:
 
     cSceneStateRunner mStateRunner;
     cDebugMarkerList mDebugMarkers;
-    cPlayerInterfaceObject* mPlayerInterface[14] = {};
+    cInterface* mPlayerInterface[14] = {};
     cSceneRenderContext* mRenderContext = nullptr;
     cAIManager* mAIManager = nullptr;
     cAIManager* mAIManagerOverride = nullptr;
