@@ -67,7 +67,7 @@ public:
             mAV.push_back({event.mId, hud.mState, hud.mPresses, hud.mFraction});
         }
     }
-    void PlaySound(const char* name) override { mSounds.emplace_back(name); }
+    void PlaySound(const char* name) override { mSounds.push_back(name); }
     void Send(cBroadcastEvent& event, const char*, int32_t) override {
         if (event.mBroadcastType == cKCBroadcastEvent::TYPE) mKC.push_back(static_cast<cKCBroadcastEvent&>(event));
     }
@@ -85,8 +85,8 @@ public:
         }
     }
     bool Played(const char* sound) const {
-        for (const std::string& name : mSounds)
-            if (name == sound) return true;
+        for (const char* name : mSounds)
+            if (std::string(name) == sound) return true;
         return false;
     }
     int32_t LastAVState() const { return mAV.empty() ? -1 : mAV.back().mState; }
@@ -98,7 +98,7 @@ public:
     std::vector<int32_t> mRandoms;
     int32_t mDraws = 0;
     std::vector<tAV> mAV;
-    std::vector<std::string> mSounds;
+    std::vector<const char*> mSounds;
     std::vector<cKCBroadcastEvent> mKC;
     std::vector<std::string> mTexts;
 };
@@ -126,7 +126,7 @@ protected:
         game.mStick[0] = game.mStick[1] = 0.0f;
     }
 
-    cGameTestWorld mWorld;
+    gametest::cGameWorld mWorld;
     cPlayerActor* mPlayer = nullptr;
     cPlayerActor* mBoss = nullptr;
     tKCBossTuning mSavedKC;
@@ -168,6 +168,8 @@ TEST_F(ButtonGames, WiggleCountingCountsCrossingsAndFlicksOutsideTheRadiusOnly) 
     // A stick inside the radius, and a dead actor, count nothing and leave the stored sample.
     cScripted<cBlobWiggleGameInterface> game(&mWorld.Scene());
     tWiggleState state;
+    Status().mButtonMinigame.mStickSample[0] = 1.0f;
+    Status().mButtonMinigame.mStickSample[1] = 0.0f;
     game.mStick[0] = 0.1f;
     game.mStick[1] = 0.1f;
     EXPECT_FALSE(game.CountWiggles(*mPlayer, state));
