@@ -2,7 +2,8 @@
 // interface, zone-streaming helpers, environment props, the battles' button games), each updated,
 // reset and rendered. Object 0 is the target finder (source/common/ai/interface/playertargetfinder.h),
 // object 1 the player interface (source/common/ai/interface/playerinterface.h), 5 to 10 and 12 the
-// button games (source/common/ai/interface/buttongames.h).
+// battles' button games (source/common/ai/interface/buttongame.h and the headers beside it); the diva
+// fireworks game (7) is still a stand-in.
 #pragma once
 
 #include <cstdint>

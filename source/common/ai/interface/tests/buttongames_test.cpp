@@ -13,6 +13,7 @@
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/interface/bossminigameinterface.h"
+#include "source/common/ai/interface/divagames/divagames.h"
 #include "source/common/ai/interface/kccrankgameinterface.h"
 #include "source/common/ai/interface/kcminigameinterface.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
@@ -45,6 +46,7 @@ public:
         mAV.reserve(4096);
         mSounds.reserve(256);
         mKC.reserve(256);
+        mCodes.reserve(4096);
     }
     float Now() const override { return mNow; }
     bool IsPaused() const override { return mPaused; }
@@ -65,11 +67,22 @@ public:
             const auto& hud = static_cast<const tAVGrappleHudEvent&>(event).mHud;
             EXPECT_EQ(hud.mIcon * 10000 + hud.mFirst * 1000 + hud.mSecond * 100 + hud.mValue * 10 + hud.mStep, 45510);
             mAV.push_back({event.mId, hud.mState, hud.mPresses, hud.mFraction});
+        } else if (event.mId == tAVDivaIceEvent::ID) {
+            const auto& ice = static_cast<const tAVDivaIceEvent&>(event);
+            mAV.push_back({event.mId, ice.mState, ice.mScore, static_cast<float>(ice.mPercent)});
+        } else if (event.mId == tAVDivaWireEvent::ID) {
+            const auto& wire = static_cast<const tAVDivaWireEvent&>(event);
+            mAV.push_back({event.mId, wire.mState, wire.mGroup * 10 + wire.mSlot, wire.mFraction});
         }
     }
     void PlaySound(const char* name) override { mSounds.push_back(name); }
     void Send(cBroadcastEvent& event, const char*, int32_t) override {
         if (event.mBroadcastType == cKCBroadcastEvent::TYPE) mKC.push_back(static_cast<cKCBroadcastEvent&>(event));
+        if (event.mBroadcastType == cDivaMinigameBroadcastEvent::TYPE) {
+            const auto& diva = static_cast<cDivaMinigameBroadcastEvent&>(event);
+            EXPECT_EQ(diva.mTimeLeft, -1.0f);
+            mCodes.push_back(diva.mMiniGameState);
+        }
     }
     int32_t Random(int32_t n) override {
         ++mDraws;
@@ -100,6 +113,7 @@ public:
     std::vector<tAV> mAV;
     std::vector<const char*> mSounds;
     std::vector<cKCBroadcastEvent> mKC;
+    std::vector<int32_t> mCodes;
     std::vector<std::string> mTexts;
 };
 
@@ -445,6 +459,131 @@ TEST_F(ButtonGames, TheBlobGameWantsTwentyFiveWigglesInThreeSecondsAndStampsTheS
     EXPECT_FALSE(game.IsRunning());
 }
 
+// ---- The diva games ----
+
+// Codes other than the repeated "finished", in order.
+std::vector<int32_t> Results(const std::vector<int32_t>& codes) {
+    std::vector<int32_t> out;
+    for (int32_t code : codes)
+        if (code != DIVA_CODE_FINISHED && code != DIVA_CODE_GOOD) out.push_back(code);
+    return out;
+}
+
+TEST_F(ButtonGames, TheIceGameIsWonOnlyStrictlyInsideItsWindowAndSaysFinishedUntilReset) {
+    const tDivaBossTuning saved = gDivaBossTuning;
+    gDivaBossTuning.mDivaIceDecay = 0.0f;
+    struct tCase {
+        int32_t mPresses;
+        bool mAlwaysWin;
+        int32_t mResult;
+    };
+    for (const tCase& c : {tCase{14, false, DIVA_CODE_LOST}, tCase{15, false, DIVA_CODE_WON},
+                           tCase{16, false, DIVA_CODE_LOST}, tCase{0, false, DIVA_CODE_LOST},
+                           tCase{0, true, DIVA_CODE_WON}}) {
+        gDivaBossTuning.mDivaAlwaysWinMinigame = c.mAlwaysWin;
+        cScripted<cDivaIceGameInterface> game(&mWorld.Scene());
+        game.Start(mPlayer);
+        for (int32_t press = 0; press < c.mPresses; ++press) {
+            game.Press(PLAYERBUTTON_MINIGAME_OK);
+            game.Frames(1);
+        }
+        EXPECT_FLOAT_EQ(game.mScore, 5.0f * static_cast<float>(c.mPresses)) << c.mPresses;
+        game.Frames(160);
+        EXPECT_EQ(Results(game.mCodes), std::vector<int32_t>{c.mResult}) << c.mPresses << " presses";
+        int32_t good = 0;
+        for (int32_t code : game.mCodes) good += code == DIVA_CODE_GOOD ? 1 : 0;
+        EXPECT_EQ(good, c.mPresses);
+        EXPECT_EQ(game.LastAVState(), 1);
+        // Finished every frame past the end, until the battle resets the game.
+        const size_t sent = game.mCodes.size();
+        game.Frames(3);
+        EXPECT_EQ(game.mCodes.size(), sent + 3);
+        EXPECT_EQ(game.mCodes.back(), DIVA_CODE_FINISHED);
+        game.Reset();
+        game.Frames(3);
+        EXPECT_EQ(game.mCodes.size(), sent + 3);
+    }
+    gDivaBossTuning = saved;
+}
+
+TEST_F(ButtonGames, TheWireGameReadsStickDirectionsAndMatchesGesturesFromAnyStart) {
+    struct tCase {
+        float mX, mY;
+        int32_t mDirection;
+    };
+    for (const tCase& c : {tCase{0, 1, 0}, tCase{1, 0, 1}, tCase{0, -1, 2}, tCase{-1, 0, 3}, tCase{0.1f, 0.1f, 4},
+                           tCase{0.7f, 0.7f, 5}, tCase{0.3f, 0.95f, 0}, tCase{-0.99f, -0.3f, 3}})
+        EXPECT_EQ(cDivaWireGameInterface::DirectionOf(c.mX, c.mY), c.mDirection) << c.mX << ", " << c.mY;
+    // A full turn right (type 0) from each start; the other way (type 1) is no match for it.
+    for (int32_t start = 0; start < 4; ++start) {
+        cDivaWireGameInterface game;
+        game.PushDirection(4);
+        for (int32_t k = 0; k < 4; ++k) game.PushDirection((start + k) % 4);
+        EXPECT_TRUE(game.GestureMatches(0)) << start;
+        EXPECT_FALSE(game.GestureMatches(1)) << start;
+    }
+    cDivaWireGameInterface game;
+    for (int32_t direction : {3, 3, 2, 5, 1}) game.PushDirection(direction);
+    EXPECT_TRUE(game.GestureMatches(2)) << "repeats and between-directions are not pushed";
+}
+
+class WireGame : public ButtonGames {
+protected:
+    // Plays window k: waits for it, then draws the steps one a frame (none for a lift); then waits
+    // until the game has moved past it.
+    void Play(cScripted<cDivaWireGameInterface>& game, int32_t k, const std::vector<int32_t>& steps) {
+        const cDivaWireGameInterface::tWindow& window = game.mWindows[k];
+        while (game.mNow + FRAME < window.mStart) game.Frames(1);
+        game.mStick[0] = game.mStick[1] = 0.0f;
+        game.Frames(1);
+        for (int32_t step : steps) {
+            constexpr float STICK[4][2] = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
+            game.mStick[0] = step < 4 ? STICK[step][0] : 0.0f;
+            game.mStick[1] = step < 4 ? STICK[step][1] : 0.0f;
+            game.Frames(1);
+        }
+        game.mStick[0] = game.mStick[1] = 0.0f;
+        while (game.mIndex == k && game.mEndTime < 0.0f) game.Frames(1);
+    }
+};
+
+TEST_F(WireGame, GesturesInEveryWindowWinAndThreeFailedWindowsLoseAtOnce) {
+    // The gesture of each window by its type (lifts draw nothing).
+    const std::vector<int32_t> BY_TYPE[5] = {{0, 1, 2, 3}, {0, 3, 2, 1}, {3, 2, 1}, {1, 2, 3, 0}, {0, 3, 2, 1, 0}};
+    cScripted<cDivaWireGameInterface> game(&mWorld.Scene());
+    game.Start(mPlayer);
+    for (int32_t k = 0; k < cDivaWireGameInterface::NUM_WINDOWS; ++k) {
+        const auto& window = game.mWindows[k];
+        Play(game, k, window.mLift ? std::vector<int32_t>{} : BY_TYPE[window.mType]);
+    }
+    EXPECT_EQ(game.mFails, 0);
+    EXPECT_EQ(Results(game.mCodes),
+              (std::vector<int32_t>{DIVA_CODE_WIRE_CUE_EARLY, DIVA_CODE_WIRE_CUE_LATE, DIVA_CODE_WON}));
+    int32_t passed = 0;
+    for (const tAV& av : game.mAV) passed += av.mState == 2 ? 1 : 0;
+    EXPECT_EQ(passed, 9);
+    game.Frames(2);
+    EXPECT_EQ(game.mCodes.back(), DIVA_CODE_FINISHED);
+
+    // The stick resting in the centre, and a turn begun before the window opened, fail their windows:
+    // the third failed window loses at once.
+    cScripted<cDivaWireGameInterface> lost(&mWorld.Scene());
+    lost.Start(mPlayer);
+    lost.mStick[0] = 1.0f;  // right, then up, drawn before window 0 opens
+    lost.Frames(5);
+    lost.mStick[0] = 0.0f;
+    lost.mStick[1] = 1.0f;
+    lost.Frames(5);
+    Play(lost, 0, {3, 2});
+    Play(lost, 1, {4, 4, 4});
+    Play(lost, 2, {});
+    EXPECT_EQ(lost.mIndex, cDivaWireGameInterface::LOST_INDEX);
+    EXPECT_EQ(Results(lost.mCodes), (std::vector<int32_t>{DIVA_CODE_WINDOW_FAILED, DIVA_CODE_WINDOW_FAILED,
+                                                           DIVA_CODE_WIRE_CUE_EARLY, DIVA_CODE_WINDOW_FAILED,
+                                                           DIVA_CODE_WIRE_CUE_LATE, DIVA_CODE_LOST}));
+    EXPECT_EQ(lost.LastAVState(), 4);
+}
+
 // ---- The scene's objects ----
 
 TEST_F(ButtonGames, TheSceneMakesEachGameInItsSlotAndUpdatesTheWireBeforeTheFireworks) {
@@ -463,7 +602,11 @@ TEST_F(ButtonGames, APlayedGameAllocatesNothing) {
     cScripted<cBossMinigameInterface> boss(&mWorld.Scene());
     cScripted<cBlobWiggleGameInterface> blob(&mWorld.Scene());
     cScripted<cKCCrankGameInterface> crank(&mWorld.Scene());
+    cScripted<cDivaIceGameInterface> ice(&mWorld.Scene());
+    cScripted<cDivaWireGameInterface> wire(&mWorld.Scene());
     const uint64_t before = GetAllocationCount();
+    ice.Start(mPlayer);
+    wire.Start(mPlayer);
     kc.Start(mBoss, mPlayer);
     boss.Start(mPlayer, 10, 2.0f);
     blob.Start(mPlayer);
@@ -476,6 +619,11 @@ TEST_F(ButtonGames, APlayedGameAllocatesNothing) {
         boss.Frames(1);
         blob.Frames(1);
         crank.Frames(1);
+        ice.Press(PLAYERBUTTON_MINIGAME_OK);
+        ice.Frames(1);
+        wire.mStick[0] = std::sin(static_cast<float>(frame));
+        wire.mStick[1] = std::cos(static_cast<float>(frame));
+        wire.Frames(1);
     }
     EXPECT_EQ(GetAllocationCount() - before, 0u);
     EXPECT_GT(crank.mKC.size(), 3u);
