@@ -24,6 +24,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/gameservices.h"
 #include "source/common/ai/interface/bossminigameinterface.h"
+#include "source/common/ai/interface/divagames/divagames.h"
 #include "source/common/ai/interface/kccrankgameinterface.h"
 #include "source/common/ai/interface/kcminigameinterface.h"
 #include "source/common/ai/interface/playertargetfinder.h"
@@ -881,6 +882,14 @@ cKCCrankGameInterface* cScene::GetKCCrankGameInterface() const {
 
 cBlobWiggleGameInterface* cScene::GetBlobWiggleGameInterface() const {
     return static_cast<cBlobWiggleGameInterface*>(mPlayerInterface[BLOB_WIGGLE_OBJECT_INDEX]);
+}
+
+cDivaIceGameInterface* cScene::GetDivaIceGameInterface() const {
+    return static_cast<cDivaIceGameInterface*>(mPlayerInterface[DIVA_ICE_OBJECT_INDEX]);
+}
+
+cDivaWireGameInterface* cScene::GetDivaWireGameInterface() const {
+    return static_cast<cDivaWireGameInterface*>(mPlayerInterface[DIVA_WIRE_OBJECT_INDEX]);
 }
 
 cKCMinigameInterface* cScene::GetKCMinigameInterface() const {

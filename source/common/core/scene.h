@@ -37,6 +37,8 @@ class cBossMinigameInterface;
 class cKCMinigameInterface;
 class cKCCrankGameInterface;
 class cBlobWiggleGameInterface;
+class cDivaIceGameInterface;
+class cDivaWireGameInterface;
 class cPlayerTargetFinder;
 class cLightingManager;
 class cParticleLighting;
@@ -314,6 +316,8 @@ public:
     cKCMinigameInterface* GetKCMinigameInterface() const;
     cKCCrankGameInterface* GetKCCrankGameInterface() const;
     cBlobWiggleGameInterface* GetBlobWiggleGameInterface() const;
+    cDivaIceGameInterface* GetDivaIceGameInterface() const;
+    cDivaWireGameInterface* GetDivaWireGameInterface() const;
     // The debug rays and points the ejection and clearance steps record.
     cDebugMarkerList& GetDebugMarkers() { return mDebugMarkers; }
 

@@ -593,6 +593,8 @@ TEST_F(ButtonGames, TheSceneMakesEachGameInItsSlotAndUpdatesTheWireBeforeTheFire
     EXPECT_EQ(scene.GetKCCrankGameInterface()->GetIndex(), 6);
     EXPECT_EQ(scene.GetBossMinigameInterface()->GetIndex(), 10);
     EXPECT_EQ(scene.GetBlobWiggleGameInterface()->GetIndex(), 12);
+    EXPECT_EQ(scene.GetDivaWireGameInterface()->GetIndex(), 8);
+    EXPECT_EQ(scene.GetDivaIceGameInterface()->GetIndex(), 9);
     const std::vector<int32_t> order(INTERFACE_UPDATE_ORDER, INTERFACE_UPDATE_ORDER + NUM_UPDATED_INTERFACE_OBJECTS);
     EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 8, 7, 9, 10, 11, 12, 13}));
 }
