@@ -48,7 +48,7 @@ bool IsNamed(const cProp* prop, uint32_t hash) {
 }
 
 bool IsChair(const cProp* prop) {
-    char name[16];
+    char name[24];
     for (int32_t i = 0; i < cBattleHighRollers::NUM_CHAIRS; ++i) {
         std::snprintf(name, sizeof(name), "Chair_%d", i);
         if (IsNamed(prop, HashName(name))) return true;

@@ -6203,6 +6203,46 @@ TEST_F(ProcessTest, TheHangmanBattleMakesItsNooseAndRegistersTheSampleHangman) {
     EXPECT_EQ(output.find("[BATTLE] Battle 5 result:"), std::string::npos) << output;
 }
 
+// The Grell battle started for a test on its level ("setparam BossBattle Grell"): the sample Grell its
+// file places is registered, and the host makes the eighteen zombies that stand posed in his arena.
+TEST_F(ProcessTest, TheGrellBattleMakesTheEighteenPosedZombiesOfItsArena) {
+    UseOwnGameFolder("main_menu_level = LEVEL_UNDERGROUND\n");
+    cHarnessRun run(*this, 3000);
+    const tBattleRun battle = RunBossBattle(run, "Grell", "[BATTLE] Battle 2 posed zombies created: ");
+    std::string replies;
+    const char* zombies = battle.mLevelReady ? AwaitNamedReply(run, "getnumactivezombies\n", "numactivezombies", &replies)
+                                             : nullptr;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(battle.mLevelReady) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 2 boss 0 registered: boss_grell, kind 1"), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 2 posed zombies created: 18 of 18 missing"), std::string::npos) << output;
+    EXPECT_EQ(output.find("battle_grell.txt cannot"), std::string::npos) << output;
+    ASSERT_NE(zombies, nullptr) << replies;
+    int32_t index = -1, state = -1;
+    ASSERT_EQ(std::sscanf(battle.mBattle.c_str(), "%d,%d", &index, &state), 2) << battle.mReplies;
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(state, 1) << "running";
+}
+
+// The magicians' battle started for a test on its level: both magicians its file places are
+// registered, and the two show doors it places are opened by the battle's step.
+TEST_F(ProcessTest, TheMagiciansBattleRegistersBothMagiciansAndOpensItsShowDoors) {
+    UseOwnGameFolder("main_menu_level = LEVEL_MAREMONT_CASINO\n");
+    cHarnessRun run(*this, 3000);
+    const tBattleRun battle = RunBossBattle(run, "Magicians", "[BATTLE] Battle 8 show door ShowDoor3: state ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(battle.mLevelReady) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 8 magician nodes: 3 chaser, 1 bomber"), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 8 boss 0 registered: boss_magician1, kind 6"), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 8 boss 1 registered: boss_magician2, kind 7"), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 8 show door ShowDoor1: state "), std::string::npos) << output;
+    EXPECT_EQ(output.find("battle_highrollers.txt cannot"), std::string::npos) << output;
+}
+
 // Outside any battle the same diva only idles at the battle gate: her logic writes the boss goal's
 // idle request and sends no state change, so she has no state.
 TEST_F(ProcessTest, TheSampleDivaOutsideABattleIdlesAtTheGateWithoutAState) {
