@@ -859,6 +859,8 @@ const char* const SAMPLE_ZOMBIE_SKELETON_PARTS[4] = {"fullbody", "root", "upperb
 // The minigames' female protester comes last: the arena loads her set for every minigame.
 const char* const SAMPLE_ZOMBIE_SETS[5] = {"zombie_fat", "zombie_skinny", "looter", "mercenary",
                                            "zombie_protester_female"};
+// The soldiers who stand posed in the Grell battle's arena, in the same archive.
+const char* const SAMPLE_BATTLE_ZOMBIE_SETS[] = {"soldier"};
 
 tModelFile SampleZombieSetModel(const std::string& set, int32_t level) {
     tModelFile model;
@@ -928,12 +930,17 @@ bool MakeSampleZombieSetImage(const std::string& set, tBytes* image) {
 
 bool MakeSampleZombieArchive(tBytes* image) {
     std::vector<bigpack::tEntry> entries;
-    for (const char* set : SAMPLE_ZOMBIE_SETS) {
+    const auto add = [&entries](const char* set) {
         bigpack::tEntry entry;
         entry.mName = std::string(set) + ".big";
         if (!MakeSampleZombieSetImage(set, &entry.mBytes)) return false;
         entries.push_back(std::move(entry));
-    }
+        return true;
+    };
+    for (const char* set : SAMPLE_ZOMBIE_SETS)
+        if (!add(set)) return false;
+    for (const char* set : SAMPLE_BATTLE_ZOMBIE_SETS)
+        if (!add(set)) return false;
     return bigpack::MakeArchiveImage(entries, image);
 }
 

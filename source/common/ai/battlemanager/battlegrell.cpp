@@ -183,7 +183,8 @@ void cBattleGrell::SpawnPosedZombies() {
         entry.mZombie = tZombieHandle::Of(zombie);
         made += zombie != nullptr ? 1 : 0;
     }
-    dbLog("[BATTLE] Battle %d posed zombies created: %d of %d missing\n", mIndex, made, missing);
+    // A creation that fails is tried again next frame: only what was made is told.
+    if (made > 0) dbLog("[BATTLE] Battle %d posed zombies created: %d of %d missing\n", mIndex, made, missing);
 }
 
 void cBattleGrell::PoseZombie(int32_t index, cZombieInfo* zombie) {

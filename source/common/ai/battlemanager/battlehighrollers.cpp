@@ -95,6 +95,7 @@ void cBattleHighRollers::ResetBattle() {
     }
     mChaserLastThrownHitTime = -1.0f;
     mChaserIndexValue = 0;
+    mShowDoorState[0] = mShowDoorState[1] = -1;
 }
 
 void cBattleHighRollers::GetBattleCameraSettings(tBattleCameraParams* settings) {
@@ -151,22 +152,27 @@ void cBattleHighRollers::OnReady() {
     }
 }
 
-void cBattleHighRollers::DriveShowDoor(uint32_t nameHash, int32_t openCommand) {
+void cBattleHighRollers::DriveShowDoor(int32_t which, uint32_t nameHash, int32_t openCommand) {
     cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
     cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
     cDynamicProp* prop = environment != nullptr ? environment->FindPropByNameHash(nameHash, false) : nullptr;
     cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
     cDoor* door = extension != nullptr ? extension->AsDoor() : nullptr;
-    if (door == nullptr || door->GetState() != DOOR_CLOSED) return;
-    door->SetState(openCommand);
-    door->SetState(DOOR_SET_OPEN_FLAG);
+    if (door == nullptr) return;
+    if (door->GetState() == DOOR_CLOSED) {
+        door->SetState(openCommand);
+        door->SetState(DOOR_SET_OPEN_FLAG);
+    }
+    // Each change is told once: a door not ready yet takes the commands when it is.
+    if (door->GetState() == mShowDoorState[which]) return;
+    mShowDoorState[which] = door->GetState();
     dbLog("[BATTLE] Battle %d show door %s: state %d\n", mIndex, prop->GetName() != nullptr ? prop->GetName() : "?",
           door->GetState());
 }
 
 void cBattleHighRollers::UpdateBattle(float) {
-    DriveShowDoor(SHOW_DOOR_1_HASH, DOOR_OPEN_POSITIVE_INSTANT);
-    DriveShowDoor(SHOW_DOOR_3_HASH, DOOR_OPEN_NEGATIVE_INSTANT);
+    DriveShowDoor(0, SHOW_DOOR_1_HASH, DOOR_OPEN_POSITIVE_INSTANT);
+    DriveShowDoor(1, SHOW_DOOR_3_HASH, DOOR_OPEN_NEGATIVE_INSTANT);
 }
 
 void cBattleHighRollers::PostUpdateBattle(float) {

@@ -80,6 +80,8 @@ public:
     // his index value.
     float mChaserLastThrownHitTime = -1.0f;
     int32_t mChaserIndexValue = 0;
+    // The show doors' states last told (-1: none yet).
+    int32_t mShowDoorState[2] = {-1, -1};
 
 protected:
     void ResetBattle() override;
@@ -87,7 +89,7 @@ protected:
 private:
     void FindMagicianNodes();
     int32_t MagicianSlotOf(const cGameActor* actor) const;
-    void DriveShowDoor(uint32_t nameHash, int32_t openCommand);
+    void DriveShowDoor(int32_t which, uint32_t nameHash, int32_t openCommand);
     // A thrown weapon knocks the player down on every machine.
     void KnockDown(cGameActor* player, const cGameActor* attacker);
 };

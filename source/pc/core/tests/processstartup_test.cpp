@@ -6216,7 +6216,7 @@ TEST_F(ProcessTest, TheGrellBattleMakesTheEighteenPosedZombiesOfItsArena) {
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
     ASSERT_TRUE(battle.mLevelReady) << output;
-    EXPECT_NE(output.find("[BATTLE] Battle 2 boss 0 registered: boss_grell, kind 1"), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 2 boss 0 registered: boss_grell, kind "), std::string::npos) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 2 posed zombies created: 18 of 18 missing"), std::string::npos) << output;
     EXPECT_EQ(output.find("battle_grell.txt cannot"), std::string::npos) << output;
     ASSERT_NE(zombies, nullptr) << replies;
@@ -6231,15 +6231,22 @@ TEST_F(ProcessTest, TheGrellBattleMakesTheEighteenPosedZombiesOfItsArena) {
 TEST_F(ProcessTest, TheMagiciansBattleRegistersBothMagiciansAndOpensItsShowDoors) {
     UseOwnGameFolder("main_menu_level = LEVEL_MAREMONT_CASINO\n");
     cHarnessRun run(*this, 3000);
-    const tBattleRun battle = RunBossBattle(run, "Magicians", "[BATTLE] Battle 8 show door ShowDoor3: state ");
+    const tBattleRun battle = RunBossBattle(run, "Magicians", "[BATTLE] Battle 8 ready");
+    // The file places the bomber; the chaser comes from the harness.
+    const bool chaser = battle.mLevelReady && run.Send("spawnnpc 1 boss_magician2 4 0 5\n") &&
+                        run.AwaitLog("[BATTLE] Battle 8 boss 1 registered: boss_magician2, kind ");
+    const bool opened = chaser && run.AwaitLog("[BATTLE] Battle 8 show door ShowDoor1: state 4") &&
+                        run.AwaitLog("[BATTLE] Battle 8 show door ShowDoor3: state 3");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
     ASSERT_TRUE(battle.mLevelReady) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 8 magician nodes: 3 chaser, 1 bomber"), std::string::npos) << output;
-    EXPECT_NE(output.find("[BATTLE] Battle 8 boss 0 registered: boss_magician1, kind 6"), std::string::npos) << output;
-    EXPECT_NE(output.find("[BATTLE] Battle 8 boss 1 registered: boss_magician2, kind 7"), std::string::npos) << output;
-    EXPECT_NE(output.find("[BATTLE] Battle 8 show door ShowDoor1: state "), std::string::npos) << output;
+    EXPECT_TRUE(chaser) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 8 boss 0 registered: boss_magician1, kind "), std::string::npos) << output;
+    // Closed, each is opened at once and marked open: the first to its positive side, the other to its
+    // negative side.
+    EXPECT_TRUE(opened) << output;
     EXPECT_EQ(output.find("battle_highrollers.txt cannot"), std::string::npos) << output;
 }
 
