@@ -6,6 +6,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/launchers.h"
@@ -42,10 +43,6 @@ cBroadcastManager* BroadcastsOf(cScene* scene) {
     return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
 }
 
-// A prop is the named one by its own name or its item's.
-bool IsNamed(const cProp* prop, uint32_t hash) {
-    return prop != nullptr && (prop->mNameHash == hash || prop->GetItemNameHash() == hash);
-}
 
 bool IsPlayer(const cGameActor* actor) { return actor != nullptr && actor->IsPlayer(); }
 
@@ -295,7 +292,7 @@ void cBattleGrell::OnHit(tHitInfo& hit) {
     if (onBoss && bossStatus.IsInAnimStateSet53()) {
         hit.mCausesReaction = false;
         mFeed.mQueuedAction = false;
-    } else if (onBoss && IsNamed(hit.mWeaponProp, GRENADE_HASH)) {
+    } else if (onBoss && IsPropNamed(hit.mWeaponProp, GRENADE_HASH)) {
         if (IsPlayer(hit.mAttacker)) {
             if (bossStatus.IsAlive()) mGrenadeHitBoss = true;
             hit.mDamage = GRENADE_DAMAGE;
@@ -326,7 +323,7 @@ void cBattleGrell::OnHit(tHitInfo& hit) {
     }
     if (onBoss) {
         if (tGrellBattleFeed* feed = GetFeed())
-            feed->mSpecialHit = IsNamed(hit.mWeaponProp, MOLOTOV_HASH) ? 0 : GetSpecialHitMark(hit);
+            feed->mSpecialHit = IsPropNamed(hit.mWeaponProp, MOLOTOV_HASH) ? 0 : GetSpecialHitMark(hit);
     }
 }
 
@@ -373,7 +370,7 @@ void cBattleGrell::OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, 
         }
     }
     if (damage > 0.0f) {
-        if (feed->mDamageWindow.mElapsed < feed->mDamageWindow.mLength) {
+        if (feed->mDamageWindow.Running()) {
             ++feed->mWindowHitCount;
             feed->mWindowDamageSum += damage;
         } else {

@@ -13,6 +13,7 @@ struct tGrellBattleFeed {
     struct tTimer {
         float mElapsed = 0.0f;
         float mLength = 0.0f;
+        bool Running() const { return mElapsed < mLength; }
         void Restart(float length) {
             mElapsed = 0.0f;
             mLength = length;
@@ -151,15 +152,7 @@ public:
     bool mBossKilled = false;
     bool mKilledAfterGrenade = false;
     float mAimHeading = 0.0f;
-    struct tTimer {
-        float mElapsed = 0.0f;
-        float mLength = 0.0f;
-        bool Running() const { return mElapsed < mLength; }
-        void Restart(float length) {
-            mElapsed = 0.0f;
-            mLength = length;
-        }
-    };
+    using tTimer = tGrellBattleFeed::tTimer;
     tTimer mGunHitTimer{0.0f, GUN_HIT_WINDOW};
     tTimer mPlayerHitTimer{0.0f, PLAYER_HIT_WINDOW};
     tGrellBattleFeed mFeed;

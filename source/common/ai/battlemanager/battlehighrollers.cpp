@@ -7,6 +7,7 @@
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/door.h"
@@ -43,15 +44,12 @@ cBroadcastManager* BroadcastsOf(cScene* scene) {
     return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
 }
 
-bool IsNamed(const cProp* prop, uint32_t hash) {
-    return prop != nullptr && (prop->mNameHash == hash || prop->GetItemNameHash() == hash);
-}
 
 bool IsChair(const cProp* prop) {
     char name[24];
     for (int32_t i = 0; i < cBattleHighRollers::NUM_CHAIRS; ++i) {
         std::snprintf(name, sizeof(name), "Chair_%d", i);
-        if (IsNamed(prop, HashName(name))) return true;
+        if (IsPropNamed(prop, HashName(name))) return true;
     }
     return false;
 }
@@ -294,7 +292,7 @@ void cBattleHighRollers::OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIW
     cGameActor* player = ActorOf(victim);
     if (boss == nullptr || player == nullptr) return;
     const bool bazookaShot =
-        boss == GetBossActor(BOMBER_SLOT) && IsNamed(reinterpret_cast<const cProp*>(object), BAZOOKA_SHOT_HASH);
+        boss == GetBossActor(BOMBER_SLOT) && IsPropNamed(reinterpret_cast<const cProp*>(object), BAZOOKA_SHOT_HASH);
     if (bazookaShot || CurrentState(boss) == BAZOOKA_ANIM_STATE) NPCAIPlayAudio(player, BAZOOKA_HIT_SOUND, 0.0f);
 }
 

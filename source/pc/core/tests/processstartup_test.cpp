@@ -2398,8 +2398,8 @@ TEST_F(ProcessTest, TheFrontEndTakesTheMainMenuCameraRagdollsComeThroughTheReade
 }
 
 // The main menu's level load resolves its zombie sets, tuning and pre-posed idles from the sample data:
-// four sets (two of zombies, the mercenary's and the looter's), the menu's own tuning and the four
-// distinct idles of their animation sets.
+// five sets (two of zombies, the soldiers', the mercenary's and the looter's), the menu's own tuning and
+// the four distinct idles of their animation sets.
 TEST_F(ProcessTest, TheSampleLevelLoadsItsZombieSetsTuningAndIdles) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=600", &output), 0) << output;
@@ -2412,7 +2412,7 @@ TEST_F(ProcessTest, TheSampleLevelLoadsItsZombieSetsTuningAndIdles) {
                           &sets, tuning, &idles),
               3)
         << output.substr(at, 100);
-    EXPECT_EQ(sets, 4);
+    EXPECT_EQ(sets, 5);
     EXPECT_STREQ(tuning, "SampleMenuZombieTuning");
     EXPECT_EQ(idles, 4);
 }
