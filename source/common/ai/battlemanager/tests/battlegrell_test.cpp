@@ -21,11 +21,13 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/gameservices/gameservices.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/tests/factoryscope.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/level.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/actormanager.h"
@@ -319,6 +321,35 @@ TEST_F(BattleGrellFightTest, TheFightsHitRules) {
         EXPECT_EQ(battle.mGrenadeHitBoss, c.mGrenadeHit) << c.mWhat;
     }
     mPlayer->mActiveAnimEventCount = 0;
+}
+
+// While he reloads (his boss state 12) a gun hit does not stagger him, unless he plays state 40.
+TEST_F(BattleGrellFightTest, AReloadingBossIsNotStaggeredByTheGun) {
+    constexpr int32_t GRELL_KIND = 1;
+    cNPCAIBossStateInfo& info = mBoss->GetNPCStatusInfo()->mBossStateInfo;
+    tBossStateDef& reload = BossStateDefTable[GRELL_KIND][cBattleGrell::BOSS_STATE_RELOAD];
+    reload.mKind = GRELL_KIND;
+    reload.mState = cBattleGrell::BOSS_STATE_RELOAD;
+    const struct {
+        bool mReloading;
+        int32_t mAnimState;
+        int32_t mType;
+        bool mReaction;
+    } cases[] = {{true, 0, 4, false}, {true, 40, 4, true}, {true, 0, 3, true}, {false, 0, 4, true}};
+    for (const auto& c : cases) {
+        info.Reset(GRELL_KIND);
+        if (c.mReloading) info.EnterState(&reload, 1.0f);
+        SetState(mBoss, c.mAnimState);
+        tHitInfo hit;
+        hit.mAttacker = mPlayer;
+        hit.mVictim = mBoss;
+        hit.mAttackType = c.mType;
+        hit.mDamage = 20.0f;
+        hit.mCausesReaction = true;
+        Grell().OnHit(hit);
+        EXPECT_EQ(hit.mCausesReaction, c.mReaction) << c.mReloading << " " << c.mAnimState << " " << c.mType;
+    }
+    ResetBossDefinitionsForTest();
 }
 
 // The hit's special mark reaches Grell's logic, but a molotov's never does.
