@@ -123,8 +123,10 @@ public:
     void OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* object, int32_t hitType, float damage,
                             const COORD3* point) override;
     void OnPropThrown(tAIWord thrower, tAIWord prop) override;
-    // The boss's grenade went off; its cue, and the end of the animation goal it cued.
+    // An explosive went off (its owner, the explosive).
+    void OnNotify132(tAIWord owner, tAIWord) override { OnExplosiveDetonated(reinterpret_cast<cGameActor*>(owner)); }
     void OnExplosiveDetonated(const cGameActor* owner);
+    // The boss's cue, and the end of the animation goal it cued.
     void OnActorCue(const cGameActor* actor);
     void OnActorAnimGoalDone(const cGameActor* actor);
 

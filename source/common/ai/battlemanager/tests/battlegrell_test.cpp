@@ -427,6 +427,23 @@ TEST_F(BattleGrellFightTest, TheFourthQuickPlayerHitIsAStreak) {
     }
 }
 
+// The grenade the boss throws is in flight until an explosive of his goes off; another's changes nothing.
+TEST_F(BattleGrellFightTest, TheBossesGrenadeIsInFlightUntilHisExplosiveGoesOff) {
+    tGrellBattleFeed& feed = Grell().mFeed;
+    cDynamicProp* grenade = mWorld.MakeProp("GrellGrenade");
+    Battles().OnPropThrown(Word(mPlayer), Word(grenade));
+    EXPECT_FALSE(feed.mPropInFlight) << "not his throw";
+    Battles().OnPropThrown(Word(mBoss), Word(grenade));
+    EXPECT_TRUE(feed.mPropInFlight);
+    EXPECT_TRUE(feed.mPropThrown);
+    EXPECT_EQ(feed.mThrownProp.Get(), grenade);
+    Battles().OnNotify132(Word(mPlayer), 0);
+    EXPECT_TRUE(feed.mPropInFlight) << "not his explosive";
+    Battles().OnNotify132(Word(mBoss), 0);
+    EXPECT_FALSE(feed.mPropInFlight);
+    EXPECT_EQ(feed.mThrownProp.Get(), nullptr);
+}
+
 // The damage the logic counts against its cap, and its window of recent damage.
 TEST_F(BattleGrellFightTest, TheDamageCapCutsTheCountedDamage) {
     tGrellBattleFeed& feed = Grell().mFeed;
