@@ -30,6 +30,7 @@
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/level.h"
 #include "source/common/camera/cameradirector.h"
+#include "source/common/camera/cameramanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -442,6 +443,36 @@ TEST_F(BattleGrellFightTest, TheBossesGrenadeIsInFlightUntilHisExplosiveGoesOff)
     Battles().OnNotify132(Word(mBoss), 0);
     EXPECT_FALSE(feed.mPropInFlight);
     EXPECT_EQ(feed.mThrownProp.Get(), nullptr);
+}
+
+// The end of the animation goal the boss's cue armed cuts the camera two frames later, unless the
+// local player plays the event that keeps the camera; an end without a cue does nothing.
+TEST_F(BattleGrellFightTest, TheCuedGoalsEndCutsTheCameraTwoFramesLater) {
+    cBattleGrell& battle = Grell();
+    const cCameraDirector* director = mWorld.Scene().GetCameraDirector();
+    ASSERT_NE(director, nullptr);
+    ASSERT_NE(director->GetCameraManager(), nullptr);
+    battle.OnActorAnimGoalDone(mBoss);
+    EXPECT_EQ(battle.mSnapCountdown, 0) << "no cue";
+    battle.OnActorCue(mPlayer);
+    battle.OnActorAnimGoalDone(mBoss);
+    EXPECT_EQ(battle.mSnapCountdown, 0) << "not his cue";
+    mPlayer->mActiveAnimEvents[0] = cBattleGrell::ANIM_EVENT_NO_SNAP;
+    mPlayer->mActiveAnimEventCount = 1;
+    battle.OnActorCue(mBoss);
+    battle.OnActorAnimGoalDone(mBoss);
+    EXPECT_EQ(battle.mSnapCountdown, 0) << "the player keeps the camera";
+    EXPECT_FALSE(battle.mCueArmed);
+    mPlayer->mActiveAnimEventCount = 0;
+    battle.OnActorCue(mBoss);
+    battle.OnActorAnimGoalDone(mBoss);
+    EXPECT_EQ(battle.mSnapCountdown, 2);
+    Frame(0.1f);
+    EXPECT_EQ(battle.mSnapCountdown, 1);
+    EXPECT_FALSE(director->GetCameraManager()->IsSnapPending());
+    Frame(0.1f);
+    EXPECT_EQ(battle.mSnapCountdown, 0);
+    EXPECT_TRUE(director->GetCameraManager()->IsSnapPending());
 }
 
 // The damage the logic counts against its cap, and its window of recent damage.
