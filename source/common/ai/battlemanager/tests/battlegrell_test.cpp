@@ -34,6 +34,7 @@
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/tests/twoscenesession.h"
 #include "source/common/online/onlinesession.h"
 
 namespace {
@@ -241,6 +242,86 @@ TEST_F(BattleGrellTest, AClientPosesTheZombiesItKnowsAtOnceAndSendsNothing) {
     EXPECT_EQ(CountPosed(battle), cBattleGrell::NUM_POSED);
     EXPECT_TRUE(Sent().empty());
     SetOnlineSessionState(true, nullptr);
+}
+
+// Two machines over loopback: the host makes the eighteen, which reach the client; each pose the host
+// sends poses the client's own zombie; the suspension on the host fades them out on both.
+TEST(BattleGrellSession, TheHostsZombiesArePosedAndFadedOnBothMachines) {
+    using gametest::cTwoSceneSession;
+    testsupport::tGameObjectFactoryScope factory;
+    cTwoSceneSession session;
+    constexpr int32_t HOST = cTwoSceneSession::HOST;
+    constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
+    std::unique_ptr<cGameServices> services[2];
+    cBossCharacter boss("boss_grell");
+    const auto manager = [&](int32_t machine) { return session.Scene(machine).GetAIManager()->GetBattleManager(); };
+    const auto grell = [&](int32_t machine) -> cBattleGrell& {
+        return *static_cast<cBattleGrell*>(manager(machine)->mBattles[GRELL]);
+    };
+    const auto frame = [&](int32_t machine) {
+        session.As(machine, [&] {
+            cScene& scene = session.Scene(machine);
+            scene.SetElapsedSeconds(scene.GetElapsedSeconds() + 0.1f);
+            manager(machine)->Update(0.1f);
+        });
+        session.Pump();
+    };
+    const auto posed = [&](int32_t machine) { return cBattleGrell::NUM_POSED - grell(machine).CountUnposed(); };
+    const auto made = [&](int32_t machine) {
+        int32_t count = 0;
+        for (int32_t i = 0; i < cBattleGrell::NUM_POSED; ++i)
+            count += grell(machine).GetPosedEntry(i).mZombie.Get() != nullptr ? 1 : 0;
+        return count;
+    };
+    const auto giveAI = [&](int32_t machine) {
+        session.As(machine, [&] {
+            cZombieManager& zombies = *session.Scene(machine).GetZombieManager();
+            for (int32_t i = 0; i < zombies.GetNumZombies(); ++i)
+                if (cZombieInfo* zombie = zombies.GetZombieInfo(i); zombie != nullptr && zombie->IsInUse())
+                    zombie->SetUpdating(true, &session.Scene(machine));
+        });
+    };
+    SetActiveOnlineUser(tOnlineUser{true, true, 1});
+    for (int32_t machine : {HOST, CLIENT}) {
+        session.As(machine, [&] {
+            cScene& scene = session.Scene(machine);
+            services[machine] = std::make_unique<cGameServices>(scene);
+            scene.GetAIManager()->GetLevel()->SetLevel(GRELL_LEVEL, 0, 0, 0, 0);
+            ASSERT_TRUE(testsupport::PrepareZombiePools(*scene.GetZombieManager()));
+            tSpawnNPCRequest request;
+            request.mCharacter = &boss;
+            request.mRequestedSlot = 2;
+            cNPCActor* actor = scene.GetActorManager()->SpawnNPC(request);
+            ASSERT_NE(actor, nullptr);
+            actor->mControlState = 2;
+            manager(machine)->StartBattle(GRELL, 1);
+        });
+    }
+    frame(HOST);
+    frame(CLIENT);
+    ASSERT_TRUE(grell(HOST).mReady);
+    EXPECT_EQ(made(HOST), cBattleGrell::NUM_POSED);
+    EXPECT_EQ(made(CLIENT), 0) << "a client makes none of its own";
+    giveAI(HOST);
+    giveAI(CLIENT);
+    frame(HOST);
+    EXPECT_EQ(posed(HOST), cBattleGrell::NUM_POSED);
+    EXPECT_EQ(made(CLIENT), cBattleGrell::NUM_POSED) << "each pose names the client's own zombie";
+    EXPECT_EQ(posed(CLIENT), cBattleGrell::NUM_POSED);
+    std::vector<cZombieInfo*> clientZombies;
+    for (int32_t i = 0; i < cBattleGrell::NUM_POSED; ++i) {
+        cZombieInfo* zombie = grell(CLIENT).GetPosedEntry(i).mZombie.Get();
+        ASSERT_NE(zombie, nullptr);
+        ASSERT_NE(zombie->mBodyPart, nullptr);
+        zombie->mBodyPart->mFadeTimer = 5.0f;
+        clientZombies.push_back(zombie);
+    }
+    for (int32_t machine : {HOST, CLIENT}) session.As(machine, [&] { manager(machine)->OnProfileReset(); });
+    session.Pump();
+    EXPECT_EQ(made(HOST), 0);
+    EXPECT_EQ(made(CLIENT), 0);
+    for (const cZombieInfo* zombie : clientZombies) EXPECT_FLOAT_EQ(zombie->mBodyPart->mFadeTimer, 0.0f) << "faded";
+    SetActiveOnlineUser(tOnlineUser{});
 }
 
 class BattleGrellFightTest : public BattleGrellTest {
