@@ -1019,6 +1019,16 @@ bool WriteSampleData(const std::string& root) {
     if (!MakeSampleDefaultBank(&bank) || !WriteBytes(root + "/" + SAMPLE_DEFAULT_BANK_PATH, bank)) return false;
     if (!MakeSamplePistolBank(&bank) || !WriteBytes(root + "/" + SAMPLE_PISTOL_BANK_PATH, bank)) return false;
     if (!MakeSamplePokerBank(&bank) || !WriteBytes(root + "/" + SAMPLE_POKER_BANK_PATH, bank)) return false;
+    // The Grell and magicians battles' banks: the sample walk swaying in place, one move each.
+    for (const char* battle : {"grell", "highrollers"}) {
+        tAnimBankFile battleBank;
+        tBytes sway;
+        if (!MakeAnimation(SampleActorChannelMove(SampleCharacterWalk(), 0), &sway)) return false;
+        battleBank.mChannels[0].push_back({std::string(battle) + "_idle_Anim.anm", sway});
+        if (!MakeAnimBankImage(battleBank, &bank) ||
+            !WriteBytes(root + "/data/anim/battle/" + battle + ".big", bank))
+            return false;
+    }
     if (!WriteParticleFile(root + "/" + SAMPLE_PARTICLE_FILE_PATH, SampleParticleFile())) return false;
     if (!WriteSharedSampleAssets(root)) return false;
     // The arena levels' spectators.
