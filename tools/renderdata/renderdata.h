@@ -561,6 +561,9 @@ extern const char* const SAMPLE_POKER_BANK_PATH;
 constexpr int32_t NUM_SAMPLE_POKER_ANIMATIONS = 3;
 extern const char* const SAMPLE_POKER_ANIMATIONS[NUM_SAMPLE_POKER_ANIMATIONS];
 bool MakeSamplePokerBank(tBytes* image);
+// The gunship battle's bank, loaded with its battle data: one animation in place.
+extern const char* const SAMPLE_VODEVIDA_BANK_PATH;
+bool MakeSampleVodevidaBank(tBytes* image);
 
 // The cinematic skeletons the camera and stage tracks play on: one camera track (rotation, translation
 // and the field of view) on the camera's first node, a rotation and a translation on the stage's.

@@ -1019,6 +1019,7 @@ bool WriteSampleData(const std::string& root) {
     if (!MakeSampleDefaultBank(&bank) || !WriteBytes(root + "/" + SAMPLE_DEFAULT_BANK_PATH, bank)) return false;
     if (!MakeSamplePistolBank(&bank) || !WriteBytes(root + "/" + SAMPLE_PISTOL_BANK_PATH, bank)) return false;
     if (!MakeSamplePokerBank(&bank) || !WriteBytes(root + "/" + SAMPLE_POKER_BANK_PATH, bank)) return false;
+    if (!MakeSampleVodevidaBank(&bank) || !WriteBytes(root + "/" + SAMPLE_VODEVIDA_BANK_PATH, bank)) return false;
     // The Grell and magicians battles' banks: the sample walk swaying in place, one move each.
     for (const char* battle : {"grell", "highrollers"}) {
         tAnimBankFile battleBank;
