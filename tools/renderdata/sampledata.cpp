@@ -882,6 +882,8 @@ const char* const SAMPLE_ZOMBIE_SKELETON_PARTS[4] = {"fullbody", "root", "upperb
 // The minigames' female protester comes last: the arena loads her set for every minigame.
 const char* const SAMPLE_ZOMBIE_SETS[5] = {"zombie_fat", "zombie_skinny", "looter", "mercenary",
                                            "zombie_protester_female"};
+// The soldiers who stand posed in the Grell battle's arena, in the same archive.
+const char* const SAMPLE_BATTLE_ZOMBIE_SETS[] = {"soldier"};
 
 tModelFile SampleZombieSetModel(const std::string& set, int32_t level) {
     tModelFile model;
@@ -951,12 +953,17 @@ bool MakeSampleZombieSetImage(const std::string& set, tBytes* image) {
 
 bool MakeSampleZombieArchive(tBytes* image) {
     std::vector<bigpack::tEntry> entries;
-    for (const char* set : SAMPLE_ZOMBIE_SETS) {
+    const auto add = [&entries](const char* set) {
         bigpack::tEntry entry;
         entry.mName = std::string(set) + ".big";
         if (!MakeSampleZombieSetImage(set, &entry.mBytes)) return false;
         entries.push_back(std::move(entry));
-    }
+        return true;
+    };
+    for (const char* set : SAMPLE_ZOMBIE_SETS)
+        if (!add(set)) return false;
+    for (const char* set : SAMPLE_BATTLE_ZOMBIE_SETS)
+        if (!add(set)) return false;
     return bigpack::MakeArchiveImage(entries, image);
 }
 
@@ -1037,6 +1044,16 @@ bool WriteSampleData(const std::string& root) {
     if (!MakeSamplePistolBank(&bank) || !WriteBytes(root + "/" + SAMPLE_PISTOL_BANK_PATH, bank)) return false;
     if (!MakeSamplePokerBank(&bank) || !WriteBytes(root + "/" + SAMPLE_POKER_BANK_PATH, bank)) return false;
     if (!MakeSampleVodevidaBank(&bank) || !WriteBytes(root + "/" + SAMPLE_VODEVIDA_BANK_PATH, bank)) return false;
+    // The Grell and magicians battles' banks: the sample walk swaying in place, one move each.
+    for (const char* battle : {"grell", "highrollers"}) {
+        tAnimBankFile battleBank;
+        tBytes sway;
+        if (!MakeAnimation(SampleActorChannelMove(SampleCharacterWalk(), 0), &sway)) return false;
+        battleBank.mChannels[0].push_back({std::string(battle) + "_idle_Anim.anm", sway});
+        if (!MakeAnimBankImage(battleBank, &bank) ||
+            !WriteBytes(root + "/data/anim/battle/" + battle + ".big", bank))
+            return false;
+    }
     if (!WriteParticleFile(root + "/" + SAMPLE_PARTICLE_FILE_PATH, SampleParticleFile())) return false;
     if (!WriteSharedSampleAssets(root)) return false;
     // The arena levels' spectators.

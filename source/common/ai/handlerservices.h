@@ -463,8 +463,8 @@ public:
     // The active user's zombie synchronisation checker compares a peer's zombies with the local ones.
     virtual void CompareZombieSync(const cZombieSyncCheckBroadcastEvent&) {}
     // The running battle's count of pose places (0 without a battle), and its posing of a zombie.
-    virtual int32_t GetActiveBattlePoseCount() { return 0; }   // neutral until battles
-    virtual void PoseZombieInBattle(cZombieInfo*, int32_t) {}  // neutral until battles
+    virtual int32_t GetActiveBattlePoseCount() { return 0; }
+    virtual void PoseZombieInBattle(cZombieInfo*, int32_t) {}
     // A latched zombie lets go of what it latched onto.
     virtual void EndZombieLatch(cZombieInfo*) {}
     // The part of a prop stuck into something that the prop names; null when it names none. Combat

@@ -138,6 +138,12 @@ void GrellPosedZombieHandler(cScene* owner, const tBroadcastMessage& envelope, c
     auto* posed = static_cast<cGrellPosedZombieBroadcastEvent*>(event);
     cHandlerServices* services = Services(owner);
     if (!services || !InPlay(posed->mZombie)) return;
+    // Only the host poses the battle's zombies: another user's pose is dropped.
+    const int32_t sender = posed->GetHeaderUser();
+    if (sender != GetSessionHostUser() && !(IsHostOrOffline() && sender == owner->GetLocalUserPlayer())) {
+        dbLog("GrellPosedZombie: a pose from user %d, who is not the host; dropped\n", sender);
+        return;
+    }
     // The index is a peer's: only a place the running battle has.
     if (posed->mPosedIndex < 0 || posed->mPosedIndex >= services->GetActiveBattlePoseCount()) return;
     services->PoseZombieInBattle(posed->mZombie, posed->mPosedIndex);

@@ -36,6 +36,7 @@ extern uint8_t gBattleReloading;
     X(OnBossGrappleStart, tAIWord, tAIWord)                                                \
     X(OnBossGrappleEnd, tAIWord, tAIWord, tAIWord)                                         \
     X(OnPropThrown, tAIWord, tAIWord)                                                      \
+    X(OnNotify132, tAIWord, tAIWord)                                                       \
     X(OnStaticPropDestroyed, tAIWord, tAIWord, tAIWord)                                    \
     X(OnVehiclePropHit, tAIWord, tAIWord, tAIWord, tAIWord)                                \
     X(OnPropHitStatic, cVehicle*, cVehicle*, const tPhysicsContact*)                       \

@@ -205,3 +205,7 @@ int32_t cBattleRope::Draw(bool lastSegmentToo) {
     mSegmentsHidden = mHidden || drawn == 0;
     return drawn;
 }
+
+bool IsPropNamed(const cProp* prop, uint32_t nameHash) {
+    return prop != nullptr && (prop->mNameHash == nameHash || prop->GetItemNameHash() == nameHash);
+}

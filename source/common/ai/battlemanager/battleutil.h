@@ -17,6 +17,7 @@ class cModel;
 class cNavMesh;
 class cParticleChainObject;
 class cPathFinder;
+class cProp;
 class cScene;
 class cWorkSpace;
 struct tPathRecord;
@@ -56,6 +57,8 @@ void SetActorFixedRenderClass(cDynamicProp* prop);
 // Sets the battle's mark (0x40) in the prop's item state flags; the flags after it.
 constexpr uint32_t PROP_ITEM_BATTLE_MARK = 0x40;
 uint32_t MarkPropItemFlag(cDynamicProp* prop);
+// The prop is the named one by its own name's hash or its item's; false for none.
+bool IsPropNamed(const cProp* prop, uint32_t nameHash);
 
 // The bone's world matrix in the model's pose; the identity for a model without a skeleton and for a
 // bone outside it.

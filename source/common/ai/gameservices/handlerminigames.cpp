@@ -1,6 +1,7 @@
 // The game's answers of the handler services about minigames: the running minigame's shared steps,
 // the arena the minigame levels share and where the zombies they mark stand.
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battlegrell.h"
 #include "source/common/ai/battlemanager/battlegunship.h"
 #include "source/common/ai/battlemanager/battlehangman.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
@@ -377,6 +378,23 @@ int32_t cGameHandlerServices::GetBattleState(int32_t index) {
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
     const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
     return battles != nullptr ? battles->GetBattleState(index) : 0;
+}
+
+namespace {
+cBattleGrell* RunningGrellBattle(cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+    cBattleInterface* running = battles != nullptr ? battles->GetFirstActiveBattle() : nullptr;
+    return dynamic_cast<cBattleGrell*>(running);
+}
+}  // namespace
+
+int32_t cGameHandlerServices::GetActiveBattlePoseCount() {
+    return RunningGrellBattle(mScene) != nullptr ? cBattleGrell::NUM_POSED : 0;
+}
+
+void cGameHandlerServices::PoseZombieInBattle(cZombieInfo* zombie, int32_t index) {
+    if (cBattleGrell* grell = RunningGrellBattle(mScene)) grell->PoseZombie(index, zombie);
 }
 
 bool cGameHandlerServices::IsBattleActive(int32_t entry) {

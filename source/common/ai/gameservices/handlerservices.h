@@ -445,6 +445,10 @@ public:
     // The battle manager's running battle sits at that entry of its list.
     bool IsBattleActive(int32_t entry) override;
     int32_t GetBattleState(int32_t index) override;
+    // The running Grell battle's posed zombies: how many places it has (none while it does not run),
+    // and its pose of one of them.
+    int32_t GetActiveBattlePoseCount() override;
+    void PoseZombieInBattle(cZombieInfo* zombie, int32_t index) override;
     COORD3 GetZombiePosition(const cZombieInfo* zombie) override;
 
     // ---- Zombie grapples and held zombies (handlergrapples.cpp) ----

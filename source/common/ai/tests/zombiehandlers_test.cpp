@@ -261,6 +261,12 @@ TEST_F(ZombieHandlers, FadingPosingSyncChecksAndTargetChangesTakeOnlyWhatThePeer
     posed.mPosedIndex = 2;
     Deliver(CLIENT, posed);
     EXPECT_EQ(mZombies[CLIENT].mPosedAt, 2);
+    // Only the host poses: a pose another user sent is dropped.
+    mZombies[CLIENT].mPosedAt = -1;
+    posed.mPosedIndex = 1;
+    posed.StampHeader(cTwoSceneSession::UserOf(CLIENT), 0);
+    Deliver(CLIENT, posed);
+    EXPECT_EQ(mZombies[CLIENT].mPosedAt, -1);
 
     cZombieSyncCheckBroadcastEvent check;
     for (int32_t action : {3, 2, 0}) {

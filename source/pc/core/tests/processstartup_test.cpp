@@ -2398,8 +2398,8 @@ TEST_F(ProcessTest, TheFrontEndTakesTheMainMenuCameraRagdollsComeThroughTheReade
 }
 
 // The main menu's level load resolves its zombie sets, tuning and pre-posed idles from the sample data:
-// four sets (two of zombies, the mercenary's and the looter's), the menu's own tuning and the four
-// distinct idles of their animation sets.
+// five sets (two of zombies, the soldiers', the mercenary's and the looter's), the menu's own tuning and
+// the four distinct idles of their animation sets.
 TEST_F(ProcessTest, TheSampleLevelLoadsItsZombieSetsTuningAndIdles) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=600", &output), 0) << output;
@@ -2412,7 +2412,7 @@ TEST_F(ProcessTest, TheSampleLevelLoadsItsZombieSetsTuningAndIdles) {
                           &sets, tuning, &idles),
               3)
         << output.substr(at, 100);
-    EXPECT_EQ(sets, 4);
+    EXPECT_EQ(sets, 5);
     EXPECT_STREQ(tuning, "SampleMenuZombieTuning");
     EXPECT_EQ(idles, 4);
 }
@@ -6271,6 +6271,53 @@ TEST_F(ProcessTest, TheHangmansGrappleHitDisarmsThePlayerOfHisPlank) {
     EXPECT_TRUE(emptied) << "the plank left the hand\n" << output;
     EXPECT_NE(output.find(hit + "type 4, damage 0.0, reaction 0"), std::string::npos) << output;
     EXPECT_LT(output.find("OUT: HangmanDisarm"), output.find(disarmed)) << output;
+}
+
+// The Grell battle started for a test on its level ("setparam BossBattle Grell"): the sample Grell its
+// file places is registered, and the host makes the eighteen zombies that stand posed in his arena.
+TEST_F(ProcessTest, TheGrellBattleMakesTheEighteenPosedZombiesOfItsArena) {
+    UseOwnGameFolder("main_menu_level = LEVEL_UNDERGROUND\n");
+    cHarnessRun run(*this, 3000);
+    const tBattleRun battle = RunBossBattle(run, "Grell", "[BATTLE] Battle 2 posed zombies created: ");
+    std::string replies;
+    const char* zombies = battle.mLevelReady ? AwaitNamedReply(run, "getnumactivezombies\n", "numactivezombies", &replies)
+                                             : nullptr;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(battle.mLevelReady) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 2 boss 0 registered: boss_grell, kind "), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 2 posed zombies created: 18 of 18 missing"), std::string::npos) << output;
+    EXPECT_EQ(output.find("battle_grell.txt cannot"), std::string::npos) << output;
+    ASSERT_NE(zombies, nullptr) << replies;
+    int32_t index = -1, state = -1;
+    ASSERT_EQ(std::sscanf(battle.mBattle.c_str(), "%d,%d", &index, &state), 2) << battle.mReplies;
+    EXPECT_EQ(index, 2);
+    EXPECT_EQ(state, 1) << "running";
+}
+
+// The magicians' battle started for a test on its level: both magicians its file places are
+// registered, and the two show doors it places are opened by the battle's step.
+TEST_F(ProcessTest, TheMagiciansBattleRegistersBothMagiciansAndOpensItsShowDoors) {
+    UseOwnGameFolder("main_menu_level = LEVEL_MAREMONT_CASINO\n");
+    cHarnessRun run(*this, 3000);
+    const tBattleRun battle = RunBossBattle(run, "Magicians", "[BATTLE] Battle 8 ready");
+    // The file places the bomber; the chaser comes from the harness.
+    const bool chaser = battle.mLevelReady && run.Send("spawnnpc 1 boss_magician2 4 0 5\n") &&
+                        run.AwaitLog("[BATTLE] Battle 8 boss 1 registered: boss_magician2, kind ");
+    const bool opened = chaser && run.AwaitLog("[BATTLE] Battle 8 show door ShowDoor1: state 4") &&
+                        run.AwaitLog("[BATTLE] Battle 8 show door ShowDoor3: state 3");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(battle.mLevelReady) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 8 magician nodes: 3 chaser, 1 bomber"), std::string::npos) << output;
+    EXPECT_TRUE(chaser) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 8 boss 0 registered: boss_magician1, kind "), std::string::npos) << output;
+    // Closed, each is opened at once and marked open: the first to its positive side, the other to its
+    // negative side.
+    EXPECT_TRUE(opened) << output;
+    EXPECT_EQ(output.find("battle_highrollers.txt cannot"), std::string::npos) << output;
 }
 
 // The gunship battle started for a test on its level ("setparam BossBattle Vodevida Gunship"): it loads
