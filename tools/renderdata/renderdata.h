@@ -561,6 +561,15 @@ extern const char* const SAMPLE_POKER_BANK_PATH;
 constexpr int32_t NUM_SAMPLE_POKER_ANIMATIONS = 3;
 extern const char* const SAMPLE_POKER_ANIMATIONS[NUM_SAMPLE_POKER_ANIMATIONS];
 bool MakeSamplePokerBank(tBytes* image);
+// The train chase's bank: "subway_traincar01~prop.anm", the prop skeleton's root carried round a
+// circle of SAMPLE_TRAIN_LOOP_RADIUS about the origin once every SAMPLE_TRAIN_LOOP_SECONDS, its forward
+// axis (local -x) along the way it goes.
+extern const char* const SAMPLE_TRAIN_BANK_PATH;
+extern const char* const SAMPLE_TRAIN_CLIP;
+constexpr float SAMPLE_TRAIN_LOOP_RADIUS = 30.0f;
+constexpr float SAMPLE_TRAIN_LOOP_SECONDS = 20.0f;
+tAnimationFile SampleTrainLoopTrack();
+bool MakeSampleTrainBank(tBytes* image);
 
 // The cinematic skeletons the camera and stage tracks play on: one camera track (rotation, translation
 // and the field of view) on the camera's first node, a rotation and a translation on the stage's.

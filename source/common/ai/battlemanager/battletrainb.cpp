@@ -1,3 +1,462 @@
 #include "source/common/ai/battlemanager/battletrainb.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/animatedsetpiece/animatedsetpiece.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/assets/assetmanager.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
+#include "source/common/core/serializeguard.h"
+#include "source/common/online/onlinesession.h"
+
+namespace {
+
+constexpr const char* CAR_NAMES[cBattleTrainB::NUM_CARS] = {"KCTrain01", "KCTrain02", "KCTrain03", "KCTrain04",
+                                                             "KCTrain05"};
+constexpr const char* GUN_NAME = "ThugGun";
+constexpr const char* PRELOAD_NAMES[] = {"PreloadTrainThrowTank", "PreloadTrainThrowPalette",
+                                         "PreloadTrainThrowGarbageBag"};
+constexpr float NO_ZONE_CAP = 1e20f;
+// The on-train rectangles: scale and the least height above the floor.
+constexpr float ON_TRAIN_SCALES[3] = {0.85f, 0.975f, 1.2f};
+constexpr float ON_TRAIN_HEIGHTS[3] = {0.0f, 1.5f, 2.5f};
+
+float HorizontalDistance2(const COORD3& a, const COORD3& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return dx * dx + dz * dz;
+}
+
+// A word of the saved record, little-endian as every field of the streams.
+bool FloatField(cSerializeStream& stream, uint32_t& cursor, float& value, uint32_t flags) {
+    uint8_t bytes[sizeof(float)];
+    std::memcpy(bytes, &value, sizeof(float));
+    if (!stream.SerializeBlock(cursor, bytes, sizeof(float), flags)) return false;
+    std::memcpy(&value, bytes, sizeof(float));
+    return true;
+}
+
+const cGameActor* PlayerAt(const cScene* scene, int32_t slot) {
+    return scene != nullptr && slot >= 0 ? scene->GetPlayer(slot) : nullptr;
+}
+
+}  // namespace
+
 cBattleTrainB::cBattleTrainB(const tBattleRecord& record) : cBattleInterface(record) {}
+
+void cBattleTrainB::ResetBattle() {
+    const tTrainBossTuning& tuning = gTrainBossTuning;
+    mOutcome = OUTCOME_UNDECIDED;
+    mLoseFlag = false;
+    mSpare = false;
+    mLastSpeedEventTime = 0.0f;
+    mSpeed = mTargetSpeed = tuning.mIntialSpeed * tuning.mAnimSpeed;
+    mAnimTime = tuning.mStartTime;
+    mLastCarPos = COORD3(0.0f, 0.0f, 0.0f);
+    for (cLevelBossNode*& zone : mZones) zone = nullptr;
+    mZoneCount = 0;
+    mCruisePhase = 0;
+    mCruiseTimer = mSparksTimer = mTickerTimer = mFarBehindTimer = tIntervalTimer();
+    mRumbleTimer = tIntervalTimer();
+    mRumbleTimer.mLimit = RUMBLE_FIRST;
+    for (tIntervalTimer& timer : mKnockOffTimer) timer = tIntervalTimer();
+    for (tIntervalTimer& timer : mJumpBoostTimer) timer = tIntervalTimer();
+    mTrain = tTrainRecord();
+    mSpeedEvents = 0;
+}
+
+// ---- The rules ----
+
+int32_t cBattleTrainB::SignedZoneDifference(int32_t trainZone, int32_t playerZone, int32_t count) {
+    if (count < 1) return 0;
+    const int32_t behind = ((trainZone - playerZone) % count + count) % count;
+    const int32_t ahead = ((playerZone - trainZone) % count + count) % count;
+    return ahead < behind ? -ahead : behind;
+}
+
+float cBattleTrainB::ModeSpeed(int32_t mode) {
+    const tTrainBossTuning& t = gTrainBossTuning;
+    switch (mode) {
+        case TRAIN_SPEED_LOSE: return t.mLoseSpeed;
+        case TRAIN_SPEED_IN_AIR: return t.mInAirSpeed;
+        case TRAIN_SPEED_VERY_FAST: return t.mVeryFastSpeed;
+        case TRAIN_SPEED_FAST: return t.mFastSpeed;
+        case TRAIN_SPEED_VERY_FAR_BEHIND: return t.mVeryFarBehindSpeed;
+        case TRAIN_SPEED_FAR_BEHIND: return t.mFarBehindSpeed;
+        case TRAIN_SPEED_BEHIND: return t.mBehindSpeed;
+        case TRAIN_SPEED_SLOWDOWN: return t.mSlowdownSpeed;
+        case TRAIN_SPEED_RAMP: return t.mRampSpeed;
+        default: return t.mDefaultSpeed;
+    }
+}
+
+cBattleTrainB::tChaseChoice cBattleTrainB::ChooseMode(const tChaseFrame& frame, bool loseFlag) {
+    const tTrainBossTuning& t = gTrainBossTuning;
+    const int32_t count = frame.mZoneCount;
+    // Without a train zone there is no zone arithmetic this frame: nobody counts as near or far.
+    const bool zones = count >= 1 && frame.mTrainZone >= 0;
+    tChaseChoice choice;
+    bool anyNear = false, veryFast = false, fast = false, inAir = false;
+    int32_t pickD = count;
+    float pickDistance2 = NO_ZONE_CAP;
+    COORD3 forward(frame.mCarForward.x, 0.0f, frame.mCarForward.z);
+    const float forwardLength = std::sqrt(Dot(forward, forward));
+    for (const tChasePlayer& player : frame.mPlayers) {
+        if (!zones || !player.mPresent || player.mZone < 0) continue;
+        const int32_t d = SignedZoneDifference(frame.mTrainZone, player.mZone, count);
+        if (d > t.mMaxZonesBeforeLose && !t.mDisableWinOrLoseBattle) choice.mSetLoseFlag = true;
+        if (std::abs(d) < t.mMaxZonesBeforeEnd) anyNear = true;
+        const float distance2 = HorizontalDistance2(player.mPosition, frame.mCarPosition);
+        if (d < pickD || distance2 < pickDistance2) {
+            pickD = d;
+            pickDistance2 = distance2;
+        }
+        COORD3 to(player.mPosition.x - frame.mCarPosition.x, 0.0f, player.mPosition.z - frame.mCarPosition.z);
+        const float toLength = std::sqrt(Dot(to, to));
+        float angle = 0.0f;
+        if (toLength > 0.0f && forwardLength > 0.0f)
+            angle = std::acos(std::clamp(Dot(to, forward) / (toLength * forwardLength), -1.0f, 1.0f));
+        if (d < 0 || (angle < VERY_FAST_ANGLE && d <= 1))
+            veryFast = true;
+        else if (angle < FAST_ANGLE && d <= 1)
+            fast = true;
+        if (player.mPosition.y > t.mTrainGroundHeight + IN_AIR_MARGIN && std::abs(d) <= 1) inAir = true;
+    }
+    if (zones && !anyNear && !t.mDisableWinOrLoseBattle) {
+        choice.mLost = true;
+        return choice;
+    }
+    const bool lose = loseFlag || choice.mSetLoseFlag;
+    if (lose)
+        choice.mMode = TRAIN_SPEED_LOSE;
+    else if (veryFast)
+        choice.mMode = TRAIN_SPEED_VERY_FAST;
+    else if (fast)
+        choice.mMode = TRAIN_SPEED_FAST;
+    else if (inAir)
+        choice.mMode = TRAIN_SPEED_IN_AIR;
+    else if (pickD >= 5)
+        choice.mMode = TRAIN_SPEED_VERY_FAR_BEHIND;
+    else if (pickD < 3) {
+        if (pickD > 0 && pickDistance2 > t.mCruiseDist * t.mCruiseDist)
+            choice.mMode = TRAIN_SPEED_BEHIND;
+        else if (frame.mRampFlag && frame.mElapsed > RAMP_AFTER)
+            choice.mMode = TRAIN_SPEED_RAMP;
+        else
+            choice.mMode = TRAIN_SPEED_DEFAULT;
+    } else
+        choice.mMode = TRAIN_SPEED_FAR_BEHIND;
+    choice.mTarget = ModeSpeed(choice.mMode);
+    if (choice.mMode == TRAIN_SPEED_DEFAULT) {
+        const float distance = std::sqrt(pickDistance2);
+        const float near = std::clamp(1.0f - (distance - DEFAULT_BAND_NEAR) / DEFAULT_BAND_WIDTH, 0.0f, 1.0f);
+        choice.mTarget += DEFAULT_BAND_BONUS * near;
+    }
+    return choice;
+}
+
+void cBattleTrainB::ApplyCruiseCycle(tChaseChoice& choice, int32_t recordedMode, float elapsed) {
+    const tTrainBossTuning& t = gTrainBossTuning;
+    if (elapsed < CRUISE_AFTER) {
+        mCruisePhase = 0;
+        mCruiseTimer.Restart(t.mCruiseTime);
+        if (choice.mMode == TRAIN_SPEED_RAMP) {
+            choice.mMode = TRAIN_SPEED_DEFAULT;
+            choice.mTarget = t.mDefaultSpeed;
+        }
+        return;
+    }
+    if (recordedMode == TRAIN_SPEED_DEFAULT || recordedMode == TRAIN_SPEED_SLOWDOWN || recordedMode == TRAIN_SPEED_RAMP) {
+        if (mCruisePhase == 0) {
+            mCruisePhase = 1;
+            mCruiseTimer.Restart(t.mInitCruiseTime);
+        } else if (mCruiseTimer.Expired()) {
+            if (mCruisePhase == 1) {
+                mCruisePhase = 2;
+                mCruiseTimer.Restart(t.mSlowdownTime);
+            } else {
+                mCruisePhase = 1;
+                mCruiseTimer.Restart(t.mCruiseTime);
+            }
+        }
+    } else {
+        mCruisePhase = 0;
+        mCruiseTimer.Restart(t.mCruiseTime);
+    }
+    if (mCruisePhase == 2) {
+        choice.mMode = TRAIN_SPEED_SLOWDOWN;
+        choice.mTarget = t.mSlowdownSpeed;
+    }
+}
+
+float cBattleTrainB::EasyFactor(int32_t mode, float elapsed) {
+    const tTrainBossTuning& t = gTrainBossTuning;
+    const bool eased = mode == TRAIN_SPEED_DEFAULT || mode == TRAIN_SPEED_IN_AIR || mode == TRAIN_SPEED_SLOWDOWN ||
+                       mode == TRAIN_SPEED_RAMP;
+    if (!eased || elapsed <= t.mStartEasyTime) return 1.0f;
+    const float span = t.mEasyTime - t.mStartEasyTime;
+    const float f = span > 0.0f ? std::clamp((elapsed - t.mStartEasyTime) / span, 0.0f, 1.0f) : 1.0f;
+    return (1.0f - t.mEasyRelSpeed) * (1.0f - f) + t.mEasyRelSpeed;
+}
+
+float cBattleTrainB::SpeedStep(int32_t previousMode, int32_t mode) {
+    const float step = gTrainBossTuning.mDefaultAccel;
+    return previousMode == TRAIN_SPEED_RAMP && mode == TRAIN_SPEED_DEFAULT ? 2.0f * step : step;
+}
+
+float cBattleTrainB::MeasuredSpeed(const COORD3& from, const COORD3& to, float dt, float last) {
+    if (!(dt > 0.0f)) return last;
+    const COORD3 moved = to - from;
+    return std::sqrt(Dot(moved, moved)) / dt;
+}
+
+bool cBattleTrainB::IsOnTrain(const COORD3& point, const COORD3& carPosition, const QUAT& carRotation) {
+    const tTrainBossTuning& t = gTrainBossTuning;
+    QUAT inverse = carRotation;
+    inverse.x = -inverse.x;
+    inverse.y = -inverse.y;
+    inverse.z = -inverse.z;
+    const COORD3 local = inverse.RotateVector(point - carPosition);
+    const float height = point.y - carPosition.y + t.mTrainHeightOffset;
+    for (int32_t i = 0; i < 3; ++i) {
+        const bool inside = std::fabs(local.x) <= t.mTrainLength * ON_TRAIN_SCALES[i] &&
+                            std::fabs(local.z) <= t.mTrainWidth * ON_TRAIN_SCALES[i];
+        if (inside && height > ON_TRAIN_HEIGHTS[i] && height < ON_TRAIN_CEILING) return true;
+    }
+    return false;
+}
+
+// ---- The battle ----
+
+cAnimatedSetPiece* cBattleTrainB::GetSetPiece() const {
+    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetAnimatedSetPiece() : nullptr;
+}
+
+bool cBattleTrainB::Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) {
+    if (!cBattleInterface::Serialise(stream, cursor, flags)) return false;
+    float time = mAnimTime, speed = mSpeed;
+    if (!FloatField(*stream, *cursor, time, flags) || !FloatField(*stream, *cursor, speed, flags)) return false;
+    if (!stream->IsReading()) return true;
+    if (!std::isfinite(time) || !std::isfinite(speed)) {
+        dbLog("[BATTLE] Battle %d: a chase record with a time or speed that is no number; refused\n", mIndex);
+        return false;
+    }
+    // As the base's: a record read without the apply flag is only checked.
+    if ((flags & APPLY_FLAG) == 0) return true;
+    mAnimTime = time;
+    mSpeed = speed;
+    return true;
+}
+
+void cBattleTrainB::RegisterBosses() {
+    RegisterBoss("Train1", 0);
+    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    for (int32_t i = 0; i <= WEAPON_GUN && environment != nullptr; ++i) {
+        if (mWeapons[i].Get() != nullptr) continue;
+        cDynamicProp* prop = environment->FindPropByName(HashName(i < NUM_CARS ? CAR_NAMES[i] : GUN_NAME));
+        if (prop == nullptr) continue;
+        // Held by the battle as a boss weapon is, but left in view.
+        if (prop->mTransform != nullptr) prop->mTransform->mFlag &= ~cDynamicProp::FLAG_INTERACTIVE;
+        SetActorFixedRenderClass(prop);
+        mWeapons[i] = tPropHandle::Of(prop);
+        OnWeaponRegistered(prop, i);
+    }
+    for (int32_t i = 0; i < 3; ++i) RegisterBossWeapon(PRELOAD_NAMES[i], WEAPON_GUN + 1 + i, false, false);
+}
+
+void cBattleTrainB::OnReady() {
+    const tTrainBossTuning& t = gTrainBossTuning;
+    if (IsHostOrOffline()) GiveWeaponToBoss(0, WEAPON_GUN, false);
+    mTrain.mNoShootUntil = Now() + t.mNoShootTime;
+    cAnimatedSetPiece* setPiece = GetSetPiece();
+    int32_t attached = 0;
+    for (int32_t car = 0; car < NUM_CARS && setPiece != nullptr; ++car)
+        if (cDynamicProp* prop = GetCar(car)) attached += setPiece->AttachToSetPiece(prop, TRAIN_PLAYER, car, 0) ? 1 : 0;
+    bool bound = false;
+    if (setPiece != nullptr) {
+        bound = setPiece->BindAnimation(TRAIN_PLAYER, TRAIN_CLIP, mAnimTime, true);
+        setPiece->SetSpeed(mSpeed);
+        setPiece->UpdateAnimatedSetPiece(0.0f);
+    }
+    dbLog("[BATTLE] Battle %d train: %d cars on the set piece, %s %s, length %.2f\n", mIndex, attached, TRAIN_CLIP,
+          bound ? "bound" : "not found", setPiece != nullptr ? setPiece->GetLength(TRAIN_PLAYER) : 0.0f);
+    mTickerTimer.Restart(TICKER_FIRST);
+    mFarBehindTimer.Restart(FAR_BEHIND_FIRST);
+}
+
+void cBattleTrainB::OnEnd() {
+    if (cAssetManager* assets = cAssetManager::Instance()) assets->UnloadBank(cAssetManager::BANK_GROUP_ENEMY, 0);
+}
+
+void cBattleTrainB::FindZones() {
+    mZoneCount = FindNodes(TRAIN_BOSS_KIND, ZONE_NODE_TYPE, mZones, MAX_ZONES);
+    std::sort(mZones, mZones + mZoneCount, [](const cLevelBossNode* a, const cLevelBossNode* b) {
+        return a->mObject->mId > b->mObject->mId;
+    });
+}
+
+int32_t cBattleTrainB::NearestZone(const COORD3& point) const {
+    int32_t nearest = -1;
+    float best = NO_ZONE_CAP;
+    for (int32_t i = 0; i < mZoneCount; ++i) {
+        const COORD3 to = mZones[i]->mObject->mLocation - point;
+        const float distance = Dot(to, to);
+        if (distance < best) {
+            best = distance;
+            nearest = i;
+        }
+    }
+    return nearest;
+}
+
+void cBattleTrainB::AdvanceTimers(float dt) {
+    for (tIntervalTimer* timer : {&mCruiseTimer, &mRumbleTimer, &mSparksTimer, &mTickerTimer, &mFarBehindTimer})
+        timer->Advance(dt);
+    for (int32_t i = 0; i < NUM_PLAYERS; ++i) {
+        mKnockOffTimer[i].Advance(dt);
+        mJumpBoostTimer[i].Advance(dt);
+    }
+}
+
+void cBattleTrainB::UpdateBattle(float dt) {
+    if (mZoneCount == 0) FindZones();
+    AdvanceTimers(dt);
+    if (IsHostOrOffline())
+        UpdateHostSpeed(dt);
+    else
+        UpdateClientSpeed(dt);
+    if (mOutcome == OUTCOME_UNDECIDED) TestOnTrain();
+}
+
+void cBattleTrainB::UpdateHostSpeed(float dt) {
+    const tTrainBossTuning& t = gTrainBossTuning;
+    const cDynamicProp* car = GetCar(0);
+    const COORD3 carPosition = car != nullptr && car->mTransform != nullptr ? car->mTransform->mPosition : mLastCarPos;
+    const QUAT carRotation = car != nullptr && car->mTransform != nullptr ? car->mTransform->mRotation : QUAT();
+    tChaseFrame frame;
+    frame.mZoneCount = mZoneCount;
+    frame.mCarPosition = carPosition;
+    frame.mCarForward = carRotation.RotateVector(COORD3(-1.0f, 0.0f, 0.0f));
+    frame.mElapsed = mElapsed;
+    if (mZoneCount >= 1) {
+        mTrain.mTrainZone = NearestZone(carPosition);
+        frame.mTrainZone = mTrain.mTrainZone;
+        // No train zone this frame: no ramp flag to read.
+        mTrain.mRampFlag = mTrain.mTrainZone >= 0 && mZones[mTrain.mTrainZone]->mObject->mSubId != 0;
+        for (int32_t p = 0; p < NUM_PLAYERS; ++p) {
+            const cGameActor* player = PlayerAt(GetScene(), p);
+            if (player == nullptr || !player->IsActive()) continue;
+            mTrain.mPlayerZones[p] = NearestZone(player->GetPosition());
+            frame.mPlayers[p] = {true, mTrain.mPlayerZones[p], player->GetPosition()};
+        }
+    }
+    frame.mRampFlag = mTrain.mRampFlag;
+    tChaseChoice choice = ChooseMode(frame, mLoseFlag);
+    if (choice.mSetLoseFlag) mLoseFlag = true;
+    if (choice.mLost) {
+        if (mOutcome != OUTCOME_LOST) dbLog("[BATTLE] Battle %d: every player is too far behind the train\n", mIndex);
+        mOutcome = OUTCOME_LOST;
+        return;
+    }
+    ApplyCruiseCycle(choice, mTrain.mMode, mElapsed);
+    if (choice.mMode != mTrain.mMode) {
+        mTrain.mPreviousMode = mTrain.mMode;
+        mTrain.mMode = choice.mMode;
+    }
+    const float step = SpeedStep(mTrain.mPreviousMode, mTrain.mMode);
+    if (choice.mMode != TRAIN_SPEED_VERY_FAR_BEHIND && choice.mMode != TRAIN_SPEED_FAR_BEHIND)
+        mFarBehindTimer.Restart(FAR_BEHIND_RESTART);
+    const float target = choice.mTarget * EasyFactor(choice.mMode, mElapsed);
+    const float old = mSpeed;
+    mSpeed = std::max(mSpeed + std::clamp(target - mSpeed, -step, step), cAnimatedSetPiece::MIN_SPEED);
+    mTrain.mMeasuredSpeed = MeasuredSpeed(mLastCarPos, carPosition, dt, mTrain.mMeasuredSpeed);
+    mTrain.mSpeedFactor = mSpeed;
+    mLastCarPos = carPosition;
+    mTargetSpeed = target;
+    cAnimatedSetPiece* setPiece = GetSetPiece();
+    mAnimTime = setPiece != nullptr ? setPiece->GetCurrentTime(TRAIN_PLAYER) : 0.0f;
+    const float now = Now();
+    if (std::fabs(old - mSpeed) > SPEED_EVENT_CHANGE || now - mLastSpeedEventTime >= SPEED_EVENT_INTERVAL) {
+        cBossBattleActionBroadcastEvent event;
+        event.SetSpeed(mAnimTime, mSpeed * t.mAnimSpeed, target * t.mAnimSpeed);
+        cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+        if (cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr)
+            broadcasts->Broadcast(event, __FILE__, __LINE__);
+        // The host's own set piece plays at the speed it sends.
+        SetTiming(event.mTime, event.mSpeed, event.mTargetSpeed);
+        mLastSpeedEventTime = now;
+        if (mSpeedEvents++ == 0)
+            dbLog("[BATTLE] Battle %d train speed: mode %d, speed %.3f, target %.3f, time %.2f\n", mIndex,
+                  mTrain.mMode, event.mSpeed, event.mTargetSpeed, mAnimTime);
+    }
+}
+
+void cBattleTrainB::SetTiming(float time, float speed, float targetSpeed) {
+    if (!std::isfinite(time) || !std::isfinite(speed) || !std::isfinite(targetSpeed)) return;
+    if (IsHostOrOffline()) {
+        if (cAnimatedSetPiece* setPiece = GetSetPiece()) setPiece->SetSpeed(speed);
+        return;
+    }
+    mAnimTime = time;
+    mSpeed = speed;
+    mTargetSpeed = targetSpeed;
+}
+
+void cBattleTrainB::UpdateClientSpeed(float dt) {
+    cAnimatedSetPiece* setPiece = GetSetPiece();
+    if (setPiece == nullptr) return;
+    const float duration = setPiece->GetLength(TRAIN_PLAYER);
+    const float diff = mAnimTime - setPiece->GetCurrentTime(TRAIN_PLAYER);
+    if (std::fabs(diff) > RESYNC_THRESHOLD) {
+        setPiece->SetTime(TRAIN_PLAYER, std::min(mAnimTime, duration));
+        setPiece->SetSpeed(mSpeed);
+        setPiece->UpdateAnimatedSetPiece(0.0f);
+    } else {
+        setPiece->SetSpeed(mSpeed + std::clamp(diff, -RESYNC_CORRECTION, RESYNC_CORRECTION));
+    }
+    const float step = gTrainBossTuning.mDefaultAccel;
+    mSpeed += std::clamp(mTargetSpeed - mSpeed, -step, step);
+    mAnimTime += mSpeed * dt;
+    // Without a clip there is no length to wrap at: the time goes on as it is.
+    if (duration > 0.0f && mAnimTime >= duration) mAnimTime = std::fmod(mAnimTime, duration);
+}
+
+void cBattleTrainB::TestOnTrain() {
+    const cGameActor* player = PlayerAt(GetScene(), GetScene() != nullptr ? GetScene()->GetLocalUserPlayer() : -1);
+    if (player == nullptr) return;
+    const COORD3 at = player->GetPosition();
+    const cDynamicProp* nearest = nullptr;
+    float best = NO_ZONE_CAP;
+    for (int32_t car = 0; car < NUM_CARS; ++car) {
+        const cDynamicProp* prop = GetCar(car);
+        if (prop == nullptr || prop->mTransform == nullptr) continue;
+        const float distance = HorizontalDistance2(at, prop->mTransform->mPosition);
+        if (distance < best) {
+            best = distance;
+            nearest = prop;
+        }
+    }
+    if (nearest == nullptr || !IsOnTrain(at, nearest->mTransform->mPosition, nearest->mTransform->mRotation)) return;
+    mOutcome = OUTCOME_WON;
+    dbLog("[BATTLE] Battle %d: the local player is on the train\n", mIndex);
+}
+
+int32_t cBattleTrainB::GetPlayersOutcome() {
+    if (gTrainBossTuning.mDisableWinOrLoseBattle) return OUTCOME_UNDECIDED;
+    if (mOutcome == OUTCOME_LOST) return OUTCOME_LOST;
+    if (mOutcome == OUTCOME_UNDECIDED) return OUTCOME_UNDECIDED;
+    return IsHostOrOffline() ? OUTCOME_WON : OUTCOME_WON_ON_CLIENT;
+}
