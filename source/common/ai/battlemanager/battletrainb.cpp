@@ -272,10 +272,12 @@ void cBattleTrainB::RegisterBosses() {
         if (prop->mTransform != nullptr) prop->mTransform->mFlag &= ~cDynamicProp::FLAG_INTERACTIVE;
         SetActorFixedRenderClass(prop);
         mWeapons[i] = tPropHandle::Of(prop);
+        dbLog("[BATTLE] Battle %d weapon %d registered: %s\n", mIndex, i, prop->GetName());
         OnWeaponRegistered(prop, i);
     }
     for (int32_t i = 0; i < 3; ++i) RegisterBossWeapon(PRELOAD_NAMES[i], WEAPON_GUN + 1 + i, false, false);
 }
+
 
 void cBattleTrainB::OnReady() {
     const tTrainBossTuning& t = gTrainBossTuning;

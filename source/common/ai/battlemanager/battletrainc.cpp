@@ -44,6 +44,7 @@ void cBattleTrainC::ResetBattle() {
     mDone = false;
     mReadyByte = false;
     mScrolled = false;
+    mScrollTime = 0.0f;
     mShakeTimer = tIntervalTimer();
 }
 
@@ -93,6 +94,8 @@ bool cBattleTrainC::CheckRegistration() {
 
 void cBattleTrainC::OnStart() {
     mDone = false;
+    mScrolled = false;
+    mScrollTime = 0.0f;
     mShakeTimer = tIntervalTimer();
 }
 
@@ -107,6 +110,7 @@ void cBattleTrainC::UpdateBattle(float dt) {
     const float base = NextBaseX(!mScrolled, first != nullptr && first->mTransform != nullptr
                                                  ? first->mTransform->mPosition.x
                                                  : gTrainBossTuning.mTraincTunnelStartX);
+    if (!mScrolled) dbLog("[BATTLE] Battle %d tunnel 1 scrolls from x %.2f\n", mIndex, base);
     mScrolled = true;
     for (int32_t k = 0; k < NUM_TUNNELS; ++k)
         if (cDynamicProp* tunnel = mTunnels[k].Get()) {
@@ -115,6 +119,12 @@ void cBattleTrainC::UpdateBattle(float dt) {
             at.x += gTrainBossTuning.mTraincTunnelSpeed * dt;
             PlaceTunnel(*tunnel, at, true);
         }
+    // Once, a second into the scroll: where the first tunnel has got to.
+    const bool secondPassed = mScrollTime < 1.0f && mScrollTime + dt >= 1.0f;
+    mScrollTime += dt;
+    if (secondPassed && mTunnels[0].Get() != nullptr && mTunnels[0].Get()->mTransform != nullptr)
+        dbLog("[BATTLE] Battle %d tunnel 1 at x %.2f after %.3f s\n", mIndex, mTunnels[0].Get()->mTransform->mPosition.x,
+              mScrollTime);
     mShakeTimer.Advance(dt);
     if (mShakeTimer.Expired()) {
         if (cCameraDirector* director = GetScene() != nullptr ? GetScene()->GetCameraDirector() : nullptr)

@@ -41,6 +41,7 @@ public:
     bool mDone = false;
     bool mReadyByte = false;
     bool mScrolled = false;
+    float mScrollTime = 0.0f;
     tIntervalTimer mShakeTimer;
     MATRIX44 mPreviousView;
 
