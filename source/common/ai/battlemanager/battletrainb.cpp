@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
@@ -12,6 +13,10 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/camera/cameradirector.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -74,6 +79,7 @@ void cBattleTrainB::ResetBattle() {
     for (tIntervalTimer& timer : mJumpBoostTimer) timer = tIntervalTimer();
     mTrain = tTrainRecord();
     mSpeedEvents = 0;
+    mSparksEffect = -1;
 }
 
 // ---- The rules ----
@@ -341,6 +347,116 @@ void cBattleTrainB::UpdateBattle(float dt) {
     else
         UpdateClientSpeed(dt);
     if (mOutcome == OUTCOME_UNDECIDED) TestOnTrain();
+    UpdateEffects();
+}
+
+void cBattleTrainB::UpdateEffects() {
+    const tTrainBossTuning& t = gTrainBossTuning;
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    cCameraDirector* director = scene != nullptr ? scene->GetCameraDirector() : nullptr;
+    // The rumble: the nearer the local player is to a car, the stronger.
+    const cGameActor* local = PlayerAt(scene, scene != nullptr ? scene->GetLocalUserPlayer() : -1);
+    if (mOutcome == OUTCOME_UNDECIDED && mRumbleTimer.Expired() && local != nullptr) {
+        float nearest = NO_ZONE_CAP;
+        for (int32_t car = 0; car < NUM_CARS; ++car)
+            if (const cDynamicProp* prop = GetCar(car); prop != nullptr && prop->mTransform != nullptr)
+                nearest = std::min(nearest, HorizontalDistance2(local->GetPosition(), prop->mTransform->mPosition));
+        const float distance = std::sqrt(nearest);
+        if (distance < t.mNearDist) {
+            const float span = t.mNearDist - RUMBLE_NEAR;
+            const float strength =
+                span > 0.0f ? 1.0f - std::min(std::max(distance - RUMBLE_NEAR, 0.0f), span) / span : 1.0f;
+            const float amplitude = RandomFloatRange(0.005f, 0.01f) * strength;
+            const float turn = RandomFloatRange(-30.0f, 30.0f) * 3.14159265f / 180.0f;
+            const float length = RandomFloatRange(0.5f, 2.0f);
+            const float period = RandomFloatRange(0.05f, 0.1f);
+            if (director != nullptr)
+                director->AddShake(COORD3(amplitude * std::cos(turn), amplitude * std::sin(turn), 0.0f), length, period);
+            mRumbleTimer.Restart(length);
+        }
+    }
+    if (!IsHostOrOffline() || ai == nullptr) return;
+    if (mSparksTimer.Expired()) {
+        if (const cDynamicProp* car = GetCar(0); car != nullptr && car->mTransform != nullptr) {
+            if (mSparksEffect >= 0) ai->StopEffect(mSparksEffect);
+            const float side = RandomFloatRange(0.0f, 1.0f) < 0.5f ? -1.0f : 1.0f;
+            const QUAT& rotation = car->mTransform->mRotation;
+            const COORD3 at = car->mTransform->mPosition +
+                              rotation.RotateVector(COORD3(t.mTrainLength * 1.05f, -1.45f, side * t.mTrainWidth * 0.8f));
+            mSparksEffect = ai->SpawnNamedEffect(SPARKS_EFFECT, nullptr, at, 0);
+            if (mSparksEffect >= 0) ai->SetEffectTransform(mSparksEffect, rotation, at);
+        }
+        mSparksTimer.Restart(RandomFloatRange(3.0f, 7.0f));
+    }
+    cBroadcastManager* broadcasts = ai->GetBroadcastManager();
+    if (broadcasts == nullptr) return;
+    if (mTickerTimer.Expired()) {
+        cTickerBroadcastEvent ticker;
+        ticker.Set(TICKER_STRINGS[RandomFloatRange(0.0f, 1.0f) < 0.5f ? 0 : 1], TICKER_DURATION);
+        broadcasts->Broadcast(ticker, __FILE__, __LINE__);
+        mTickerTimer.Restart(TICKER_INTERVAL);
+    }
+    if (mFarBehindTimer.Expired()) {
+        cBossBattleActionBroadcastEvent message;
+        message.SetMessage(FAR_BEHIND_MESSAGE, 0);
+        broadcasts->Broadcast(message, __FILE__, __LINE__);
+        mFarBehindTimer.Restart(FAR_BEHIND_INTERVAL);
+    }
+}
+
+COORD3 cBattleTrainB::KnockImpulse(const COORD3& from, const COORD3& player, int32_t hitType) {
+    const tTrainBossTuning& t = gTrainBossTuning;
+    const float force = hitType == HIT_EXPLOSION ? t.mExplosionForce : t.mShotForce;
+    COORD3 direction(player.x - from.x, 0.0f, player.z - from.z);
+    const float length = std::sqrt(Dot(direction, direction));
+    const float heading = std::atan2(direction.x, direction.z);
+    COORD3 side = HeadingSideVector(heading);
+    if (heading >= 0.0f) side = side * -1.0f;
+    // A push from the player's own place has no direction: the side alone.
+    const COORD3 unit = length > 0.0f ? direction * (1.0f / length) : COORD3(0.0f, 0.0f, 0.0f);
+    return side * force + unit * (force * 0.3f);
+}
+
+COORD3 cBattleTrainB::KnockOff(int32_t playerSlot, int32_t hitType, const COORD3& point) {
+    if (playerSlot < 0 || playerSlot >= NUM_PLAYERS || gTrainBossTuning.mDisableKnockoff) return COORD3(0, 0, 0);
+    cGameActor* player = GetScene() != nullptr ? GetScene()->GetPlayer(playerSlot) : nullptr;
+    cVehicle* vehicle = player != nullptr ? player->GetController().GetVehicle() : nullptr;
+    cDynamicProp* body = vehicle != nullptr ? vehicle->GetOwner() : nullptr;
+    if (body == nullptr || body->GetPhysicsObject() == nullptr) return COORD3(0, 0, 0);
+    tIntervalTimer& timer = mKnockOffTimer[playerSlot];
+    if (timer.mLimit > 0.0f && !timer.Expired()) return COORD3(0, 0, 0);
+    timer.Restart(KNOCK_OFF_COOLDOWN);
+    const cDynamicProp* car = GetCar(0);
+    const COORD3 from =
+        hitType == HIT_SHOT_FROM_TRAIN && car != nullptr && car->mTransform != nullptr ? car->mTransform->mPosition : point;
+    const COORD3 impulse = KnockImpulse(from, player->GetPosition(), hitType);
+    body->GetPhysicsObject()->ApplyLinearImpulse(impulse);
+    if (cCameraDirector* director = GetScene()->GetCameraDirector()) {
+        if (hitType == HIT_EXPLOSION)
+            director->AddShake(COORD3(0.08f, 0.0f, 0.0f), 0.7f, 0.1f);
+        else
+            director->AddShake(COORD3(0.03f, 0.0f, 0.0f), 0.5f, 0.1f);
+    }
+    dbLog("[BATTLE] Battle %d knocks player %d's vehicle by a hit of type %d\n", mIndex, playerSlot, hitType);
+    return impulse;
+}
+
+void cBattleTrainB::OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* object, int32_t hitType,
+                                       float, const COORD3* point) {
+    if (attacker == nullptr || object == nullptr || victim == nullptr || !victim->IsActive() || point == nullptr) return;
+    KnockOff(victim->GetPlayerIndex(), hitType, *point);
+}
+
+void cBattleTrainB::OnHit(tHitInfo& hit) {
+    // The thugs' own blows are none of the chase's business.
+    const bool thug = (hit.mAttackerZombie != nullptr && hit.mAttackerZombie->IsBodyType23To26()) ||
+                      (hit.mVictimZombie != nullptr && hit.mVictimZombie->IsBodyType23To26());
+    if (thug) {
+        hit.mIgnored = true;
+        return;
+    }
+    if (hit.mSecondKind == HIT_EXPLOSION) hit.mAttackType = HIT_EXPLOSION;
 }
 
 void cBattleTrainB::UpdateHostSpeed(float dt) {

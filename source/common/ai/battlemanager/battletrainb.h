@@ -51,6 +51,18 @@ public:
     static constexpr float TICKER_FIRST = 15.0f;
     static constexpr float FAR_BEHIND_FIRST = 30.0f;
     static constexpr float RUMBLE_FIRST = 5.0f;
+    static constexpr float RUMBLE_NEAR = 7.0f;
+    static constexpr float TICKER_INTERVAL = 10.0f;
+    static constexpr float TICKER_DURATION = 3.0f;
+    static constexpr int32_t TICKER_STRINGS[2] = {85518, 85519};
+    static constexpr float FAR_BEHIND_INTERVAL = 15.0f;
+    static constexpr int32_t FAR_BEHIND_MESSAGE = 4;
+    static constexpr const char* SPARKS_EFFECT = "trainsparks_env_dc_2";
+    static constexpr float KNOCK_OFF_COOLDOWN = 5.0f;
+    static constexpr int32_t HIT_EXPLOSION = 15;
+    static constexpr int32_t HIT_SHOT_FROM_TRAIN = 4;
+    static constexpr int32_t HIT_BY_HELD_PROP = 3;
+    static constexpr uint32_t PROP_HELD_KNOCKS = 0x2000;
 
     // One player as the speed control sees it: present with a zone (-1: none) and a place.
     struct tChasePlayer {
@@ -116,6 +128,17 @@ public:
     // The host's step and the client's, each of one frame.
     void UpdateHostSpeed(float dt);
     void UpdateClientSpeed(float dt);
+    // The host's sparks, ticker and far-behind message, and every machine's rumble, by their timers.
+    void UpdateEffects();
+    // The player's vehicle knocked by a hit of the type at the point, once in the knock-off cooldown:
+    // the impulse it was given (zero when none was).
+    COORD3 KnockOff(int32_t playerSlot, int32_t hitType, const COORD3& point);
+    // The impulse a knock gives: the side at right angles to the horizontal direction of the push (from
+    // the point to the player), by the force, plus the direction by 0.3 of it.
+    static COORD3 KnockImpulse(const COORD3& from, const COORD3& player, int32_t hitType);
+    void OnHit(tHitInfo& hit) override;
+    void OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* object, int32_t hitType, float damage,
+                            const COORD3* point) override;
     // The local player on any car sets the outcome to won.
     void TestOnTrain();
     cAnimatedSetPiece* GetSetPiece() const;
@@ -147,6 +170,7 @@ public:
     } mTrain;
     // Speed events sent, and the outcome last logged.
     int32_t mSpeedEvents = 0;
+    int32_t mSparksEffect = -1;
 
 protected:
     void ResetBattle() override;

@@ -24,6 +24,8 @@
 #include "source/common/ai/battlemanager/battletrainc.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/tests/factoryscope.h"
 #include "source/common/assets/level.h"
@@ -191,9 +193,18 @@ std::vector<cBossBattleActionBroadcastEvent>& SentSpeeds() {
     static std::vector<cBossBattleActionBroadcastEvent> sent;
     return sent;
 }
+std::vector<int32_t>& SentOthers() {
+    static std::vector<int32_t> sent;
+    return sent;
+}
 void RecordSent(cScene*, const cBroadcastEvent& event) {
-    if (const auto* action = dynamic_cast<const cBossBattleActionBroadcastEvent*>(&event))
-        if (action->mAction == 9) SentSpeeds().push_back(*action);
+    const auto* action = dynamic_cast<const cBossBattleActionBroadcastEvent*>(&event);
+    if (action != nullptr && action->mAction == 9)
+        SentSpeeds().push_back(*action);
+    else if (action != nullptr && action->mAction == 4)
+        SentOthers().push_back(action->mMessageType == 4 ? -4 : -1);
+    else if (const auto* ticker = dynamic_cast<const cTickerBroadcastEvent*>(&event))
+        SentOthers().push_back(ticker->mDuration == 3.0f ? ticker->mString : -1);
 }
 
 class TrainBattles : public ::testing::Test {
@@ -213,6 +224,7 @@ protected:
         SetPiece().SetAnimBanks(&mBanks);
         SetPiece().SetModel(mSkeleton);
         SentSpeeds().clear();
+        SentOthers().clear();
         mWorld.Broadcasts().SetSendObserver(RecordSent);
     }
     void TearDown() override {
@@ -427,6 +439,71 @@ TEST_F(TrainBattles, AClientFollowsTheHostsAnimationTime) {
     chase.SetTiming(12.0f, -3.0f, 9.0f);
     EXPECT_NEAR(chase.mAnimTime, 0.4025f, 1e-4f);
     EXPECT_FLOAT_EQ(SetPiece().GetSpeed(), cAnimatedSetPiece::MIN_SPEED);
+}
+
+// The host's ticker and far-behind message go out when their timers run out and start again with
+// their intervals; a client sends neither. A knock pushes the player's vehicle sideways and away from
+// the hit, harder for an explosion, at most once in five seconds; the thugs' hits are ignored and a hit
+// whose second kind is an explosion becomes one.
+TEST_F(TrainBattles, TheHostsMessagesAndTheKnockOffsKeepToTheirTimers) {
+    cChase& chase = Battle<cChase>(cBattleManager::BATTLE_TRAIN_CHASE);
+    chase.mTickerTimer = {10.0f, 10.0f};
+    chase.mFarBehindTimer = {15.0f, 15.0f};
+    chase.mSparksTimer = {0.0f, 1.0f};
+    chase.UpdateEffects();
+    ASSERT_EQ(SentOthers().size(), 2u);
+    EXPECT_TRUE(SentOthers()[0] == 85518 || SentOthers()[0] == 85519) << SentOthers()[0];
+    EXPECT_EQ(SentOthers()[1], -4) << "message 4, the far-behind one";
+    EXPECT_FLOAT_EQ(chase.mTickerTimer.mLimit, 10.0f);
+    EXPECT_FLOAT_EQ(chase.mFarBehindTimer.mLimit, 15.0f);
+    chase.UpdateEffects();
+    EXPECT_EQ(SentOthers().size(), 2u) << "until they run out again";
+    SetOnlineSessionState(false, nullptr);
+    chase.mTickerTimer = {10.0f, 10.0f};
+    chase.UpdateEffects();
+    EXPECT_EQ(SentOthers().size(), 2u) << "a client sends no ticker";
+    SetOnlineSessionState(true, nullptr);
+
+    // Away from the point, plus the side at right angles to that, flipped for a heading that is not
+    // negative: from -z the push is +z (heading 0) with its side +x; from -x it is +x with its side -z.
+    struct tCase {
+        COORD3 mFrom;
+        int32_t mType;
+        COORD3 mImpulse;
+    } cases[] = {{COORD3(0, 0, -10), 15, COORD3(2000, 0, 600)},
+                 {COORD3(0, 0, -10), 3, COORD3(1000, 0, 300)},
+                 {COORD3(-10, 0, 0), 3, COORD3(300, 0, -1000)},
+                 {COORD3(0, 0, 0), 3, COORD3(1000, 0, 0)}};
+    for (const tCase& c : cases) {
+        const COORD3 impulse = cChase::KnockImpulse(c.mFrom, COORD3(0, 0, 0), c.mType);
+        ExpectNear(impulse, c.mImpulse, 0.5f, "impulse");
+    }
+    cPlayerActor* player = mWorld.ActivePlayer(0);
+    EXPECT_EQ(Dot(chase.KnockOff(0, 3, COORD3(0, 0, 0)), COORD3(1, 1, 1)), 0.0f) << "on foot: nothing to knock";
+    cDynamicProp* bike = mWorld.MakeProp("bike");
+    cPhysicsObject body;
+    bike->mPhysicsObject = &body;
+    cVehicle vehicle(bike);
+    player->GetController().SetVehicle(&vehicle);
+    const COORD3 at = player->GetPosition() - COORD3(0, 0, 10);
+    EXPECT_GT(chase.KnockOff(0, 15, at).Length(), 1000.0f);
+    EXPECT_EQ(chase.KnockOff(0, 15, at).Length(), 0.0f) << "within the cooldown";
+    chase.mKnockOffTimer[0].Advance(4.9f);
+    EXPECT_EQ(chase.KnockOff(0, 3, at).Length(), 0.0f);
+    chase.mKnockOffTimer[0].Advance(0.1f);
+    EXPECT_GT(chase.KnockOff(0, 3, at).Length(), 1000.0f) << "five seconds on";
+    gTrainBossTuning.mDisableKnockoff = true;
+    chase.mKnockOffTimer[0].Advance(5.0f);
+    EXPECT_EQ(chase.KnockOff(0, 3, at).Length(), 0.0f) << "switched off";
+    player->GetController().SetVehicle(nullptr);
+    bike->mPhysicsObject = nullptr;
+
+    tHitInfo hit{};
+    hit.mAttackType = 2;
+    hit.mSecondKind = 15;
+    chase.OnHit(hit);
+    EXPECT_EQ(hit.mAttackType, 15);
+    EXPECT_FALSE(hit.mIgnored);
 }
 
 // The cruise cycle, frame by frame on a scripted run: nothing before 30 s (and a ramp is the default),
