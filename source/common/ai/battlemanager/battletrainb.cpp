@@ -285,6 +285,50 @@ void cBattleTrainB::RegisterBosses() {
 }
 
 
+void cBattleTrainB::OnReadyHost() {
+    for (int32_t i = 0; i < NUM_THROWERS; ++i) {
+        cZombieInfo* thrower = GetWorldEnemy(i);
+        if (thrower == nullptr) continue;
+        thrower->SetRendered(true);
+        thrower->SetUpdating(true, GetScene());
+        thrower->SetPhysicsLayer(THROWER_PHYSICS_LAYER);
+    }
+}
+
+COORD3 cBattleTrainB::OnCar(const COORD3& carPosition, const QUAT& carRotation, const COORD3& offset) {
+    return carPosition + carRotation.RotateVector(offset);
+}
+
+float cBattleTrainB::CarHeading(const QUAT& carRotation) {
+    const COORD3 forward = carRotation.RotateVector(COORD3(0.0f, 0.0f, 1.0f));
+    return std::atan2(forward.x, forward.z);
+}
+
+void cBattleTrainB::PlaceThrowers() {
+    const cDynamicProp* car = GetCar(0);
+    if (car == nullptr || car->mTransform == nullptr) return;
+    const tTrainBossTuning& t = gTrainBossTuning;
+    const COORD3 offsets[NUM_THROWERS] = {t.mTrain02ActorOffset, t.mTrain03ActorOffset, t.mTrain04ActorOffset,
+                                          t.mTrain05ActorOffset};
+    const float turns[NUM_THROWERS] = {t.mTrain02ActorRotationOffset, t.mTrain03ActorRotationOffset,
+                                       t.mTrain04ActorRotationOffset, t.mTrain05ActorRotationOffset};
+    const COORD3 at = car->mTransform->mPosition;
+    const QUAT& rotation = car->mTransform->mRotation;
+    const float heading = CarHeading(rotation);
+    for (int32_t i = 0; i < NUM_THROWERS; ++i) {
+        cZombieInfo* thrower = GetWorldEnemy(i);
+        if (thrower == nullptr) continue;
+        thrower->SetPosition(OnCar(at, rotation, offsets[i]), true);
+        thrower->SetHeading(heading + turns[i]);
+    }
+    // The throws themselves are the train thrower logic's, which the host runs once it exists.
+    if (IsHostOrOffline()) return;
+    if (cGameActor* gunner = GetBossActor(0)) {
+        gunner->SetPosition(OnCar(at, rotation, t.mTrainGunnerActorOffset - COORD3(0.0f, GUNNER_DROP, 0.0f)));
+        gunner->SetHeading(heading + t.mTrainGunnerActorRotationOffset);
+    }
+}
+
 void cBattleTrainB::OnReady() {
     const tTrainBossTuning& t = gTrainBossTuning;
     if (IsHostOrOffline()) GiveWeaponToBoss(0, WEAPON_GUN, false);
@@ -342,6 +386,7 @@ void cBattleTrainB::AdvanceTimers(float dt) {
 void cBattleTrainB::UpdateBattle(float dt) {
     if (mZoneCount == 0) FindZones();
     AdvanceTimers(dt);
+    PlaceThrowers();
     if (IsHostOrOffline())
         UpdateHostSpeed(dt);
     else

@@ -63,6 +63,9 @@ public:
     static constexpr int32_t HIT_SHOT_FROM_TRAIN = 4;
     static constexpr int32_t HIT_BY_HELD_PROP = 3;
     static constexpr uint32_t PROP_HELD_KNOCKS = 0x2000;
+    static constexpr int32_t NUM_THROWERS = 4;
+    static constexpr uint32_t THROWER_PHYSICS_LAYER = 3;
+    static constexpr float GUNNER_DROP = 2.5f;
 
     // One player as the speed control sees it: present with a zone (-1: none) and a place.
     struct tChasePlayer {
@@ -117,6 +120,7 @@ public:
         cBattleInterface::PrepareData();
         SpawnWorldEnemies();
     }
+    void OnReadyHost() override;
     void OnReady() override;
     void OnEnd() override;
     void UpdateBattle(float dt) override;
@@ -128,6 +132,12 @@ public:
     // The host's step and the client's, each of one frame.
     void UpdateHostSpeed(float dt);
     void UpdateClientSpeed(float dt);
+    // The four throwers stand on car 0 at their offsets, facing its heading turned by their own; a
+    // client places the gunner too.
+    void PlaceThrowers();
+    // Where a rider at an offset of the car stands, and its heading turned by the offset's.
+    static COORD3 OnCar(const COORD3& carPosition, const QUAT& carRotation, const COORD3& offset);
+    static float CarHeading(const QUAT& carRotation);
     // The host's sparks, ticker and far-behind message, and every machine's rumble, by their timers.
     void UpdateEffects();
     // The player's vehicle knocked by a hit of the type at the point, once in the knock-off cooldown:

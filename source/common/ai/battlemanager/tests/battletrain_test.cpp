@@ -186,6 +186,26 @@ TEST(TrainChaseRules, TheOnTrainTestHoldsItsRectanglesAndHeights) {
     EXPECT_FALSE(cChase::IsOnTrain(car + COORD3(8.0f, 0.5f, 0.0f), car, turned));
 }
 
+// The throwers ride car 0 at their offsets turned with the car, facing its heading plus their own turn.
+TEST(TrainChaseRules, TheThrowersStandAtTheirOffsetsTurnedWithTheCar) {
+    const COORD3 car(10.0f, 2.0f, -4.0f);
+    const QUAT quarter = QUAT::FromAxisAngle(COORD3(0, 1, 0), 0.5f * PI_F, false);
+    struct tCase {
+        QUAT mRotation;
+        COORD3 mOffset, mAt;
+        float mHeading;
+    } cases[] = {{QUAT(), COORD3(7.4f, -1.3f, 2.1f), COORD3(17.4f, 0.7f, -1.9f), 0.0f},
+                 {quarter, COORD3(7.4f, -1.3f, 2.1f), COORD3(12.1f, 0.7f, -11.4f), 0.5f * PI_F},
+                 {quarter, COORD3(0.0f, 0.0f, 1.0f), COORD3(11.0f, 2.0f, -4.0f), 0.5f * PI_F}};
+    for (const tCase& c : cases) {
+        const COORD3 at = cChase::OnCar(car, c.mRotation, c.mOffset);
+        EXPECT_NEAR(at.x, c.mAt.x, 1e-4f);
+        EXPECT_NEAR(at.y, c.mAt.y, 1e-4f);
+        EXPECT_NEAR(at.z, c.mAt.z, 1e-4f);
+        EXPECT_NEAR(cChase::CarHeading(c.mRotation), c.mHeading, 1e-5f);
+    }
+}
+
 // ---- The set piece and the battles on a game scene ----
 
 void RecordSent(cScene*, const cBroadcastEvent& event);
