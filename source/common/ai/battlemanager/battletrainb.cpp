@@ -391,7 +391,10 @@ void cBattleTrainB::UpdateBattle(float dt) {
         UpdateHostSpeed(dt);
     else
         UpdateClientSpeed(dt);
-    if (mOutcome == OUTCOME_UNDECIDED) TestOnTrain();
+    if (mOutcome == OUTCOME_UNDECIDED) {
+        JumpBoost();
+        TestOnTrain();
+    }
     UpdateEffects();
 }
 
@@ -484,6 +487,30 @@ COORD3 cBattleTrainB::KnockOff(int32_t playerSlot, int32_t hitType, const COORD3
             director->AddShake(COORD3(0.03f, 0.0f, 0.0f), 0.5f, 0.1f);
     }
     dbLog("[BATTLE] Battle %d knocks player %d's vehicle by a hit of type %d\n", mIndex, playerSlot, hitType);
+    return impulse;
+}
+
+COORD3 cBattleTrainB::JumpBoost() {
+    cScene* scene = GetScene();
+    const int32_t slot = scene != nullptr ? scene->GetLocalUserPlayer() : -1;
+    cGameActor* player = scene != nullptr && slot >= 0 && slot < NUM_PLAYERS ? scene->GetPlayer(slot) : nullptr;
+    if (player == nullptr) return COORD3(0, 0, 0);
+    cVehicle* vehicle = player->GetController().GetVehicle();
+    cDynamicProp* owner = vehicle != nullptr ? vehicle->GetOwner() : nullptr;
+    cPhysicsObject* body = owner != nullptr ? owner->GetPhysicsObject() : nullptr;
+    tIntervalTimer& timer = mJumpBoostTimer[slot];
+    if (body == nullptr || player->GetPosition().y <= gTrainBossTuning.mTrainGroundHeight + JUMP_BOOST_HEIGHT) {
+        timer.Restart(JUMP_BOOST_TIME);
+        return COORD3(0, 0, 0);
+    }
+    if (timer.Expired()) return COORD3(0, 0, 0);
+    const COORD3 velocity = body->GetLinearVelocity();
+    COORD3 along(velocity.x, 0.0f, velocity.z);
+    const float speed = std::sqrt(Dot(along, along));
+    // Standing still across the ground there is no way to push it along.
+    if (speed <= 0.0f || Dot(velocity, velocity) <= JUMP_BOOST_MIN_SPEED * JUMP_BOOST_MIN_SPEED) return COORD3(0, 0, 0);
+    const COORD3 impulse = along * (gTrainBossTuning.mJumpBoost / speed);
+    body->ApplyLinearImpulse(impulse);
     return impulse;
 }
 

@@ -66,6 +66,9 @@ public:
     static constexpr int32_t NUM_THROWERS = 4;
     static constexpr uint32_t THROWER_PHYSICS_LAYER = 3;
     static constexpr float GUNNER_DROP = 2.5f;
+    static constexpr float JUMP_BOOST_TIME = 3.0f;
+    static constexpr float JUMP_BOOST_MIN_SPEED = 30.0f / 3.6f;
+    static constexpr float JUMP_BOOST_HEIGHT = 1.0f;
 
     // One player as the speed control sees it: present with a zone (-1: none) and a place.
     struct tChasePlayer {
@@ -149,6 +152,9 @@ public:
     void OnHit(tHitInfo& hit) override;
     void OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* object, int32_t hitType, float damage,
                             const COORD3* point) override;
+    // The local player's vehicle, in the air above the ground and fast, gets a push along its way until
+    // its timer runs out: the impulse given (zero when none).
+    COORD3 JumpBoost();
     // The local player on any car sets the outcome to won.
     void TestOnTrain();
     cAnimatedSetPiece* GetSetPiece() const;

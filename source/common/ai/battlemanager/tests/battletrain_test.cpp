@@ -515,6 +515,16 @@ TEST_F(TrainBattles, TheHostsMessagesAndTheKnockOffsKeepToTheirTimers) {
     gTrainBossTuning.mDisableKnockoff = true;
     chase.mKnockOffTimer[0].Advance(5.0f);
     EXPECT_EQ(chase.KnockOff(0, 3, at).Length(), 0.0f) << "switched off";
+    // The jump boost's timer starts over while the player is on the ground; in the air a vehicle that
+    // does not move gets no push.
+    player->SetPosition(COORD3(0.0f, -8.0f, 0.0f));
+    chase.mJumpBoostTimer[0] = {9.0f, 3.0f};
+    EXPECT_EQ(chase.JumpBoost().Length(), 0.0f);
+    EXPECT_FLOAT_EQ(chase.mJumpBoostTimer[0].mElapsed, 0.0f);
+    EXPECT_FLOAT_EQ(chase.mJumpBoostTimer[0].mLimit, 3.0f);
+    player->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(chase.JumpBoost().Length(), 0.0f) << "standing still";
+    EXPECT_FLOAT_EQ(chase.mJumpBoostTimer[0].mElapsed, 0.0f) << "kept running in the air";
     player->GetController().SetVehicle(nullptr);
     bike->mPhysicsObject = nullptr;
 
