@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
     cBossBattleActionBroadcastEvent answer;
     answer.SetEnemies(7, enemies, 5);
     written += WriteUnit(folder + "/battle_enemies_answer", answer, 0.0f);
+    // The train's timing the host sends through the chase.
+    cBossBattleActionBroadcastEvent timing;
+    timing.SetSpeed(3.5f, 0.85f, 1.1f);
+    written += WriteUnit(folder + "/battle_train_timing", timing, 0.0f);
     cSyncPointBroadcastEvent sync(2, 1);
     written += WriteUnit(folder + "/sync_point", sync, 0.0f);
     std::printf("%d seeds written to %s\n", written, folder.c_str());

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "library/physicslib/common/contactlistener.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -518,6 +519,20 @@ void cBattleTrainB::OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim,
                                        float, const COORD3* point) {
     if (attacker == nullptr || object == nullptr || victim == nullptr || !victim->IsActive() || point == nullptr) return;
     KnockOff(victim->GetPlayerIndex(), hitType, *point);
+}
+
+void cBattleTrainB::OnVehiclePropHit(tAIWord vehicleWord, tAIWord propWord, tAIWord reportWord, tAIWord) {
+    const cVehicle* vehicle = reinterpret_cast<const cVehicle*>(vehicleWord);
+    const cDynamicProp* prop = reinterpret_cast<const cDynamicProp*>(propWord);
+    const tCollisionReport* report = reinterpret_cast<const tCollisionReport*>(reportWord);
+    cGameActor* driver = vehicle != nullptr ? vehicle->GetDriver() : nullptr;
+    if (driver == nullptr || !driver->IsActive() || prop == nullptr || prop->mTransform == nullptr || report == nullptr)
+        return;
+    if ((prop->mTransform->mFlag & PROP_HELD_KNOCKS) == 0) return;
+    const cDynamicPropExtension* extension = prop->GetExtension();
+    const cGameActor* holder = extension != nullptr ? extension->GetParentActor() : nullptr;
+    if (holder == nullptr || holder->mControlState != 2) return;
+    KnockOff(driver->GetPlayerIndex(), HIT_BY_HELD_PROP, report->mPosition);
 }
 
 void cBattleTrainB::OnHit(tHitInfo& hit) {

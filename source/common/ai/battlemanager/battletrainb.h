@@ -150,6 +150,9 @@ public:
     // the point to the player), by the force, plus the direction by 0.3 of it.
     static COORD3 KnockImpulse(const COORD3& from, const COORD3& player, int32_t hitType);
     void OnHit(tHitInfo& hit) override;
+    // A vehicle struck by a prop that an actor in control state 2 holds, marked for it: the driver is
+    // knocked.
+    void OnVehiclePropHit(tAIWord vehicle, tAIWord prop, tAIWord report, tAIWord) override;
     void OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* object, int32_t hitType, float damage,
                             const COORD3* point) override;
     // The local player's vehicle, in the air above the ground and fast, gets a push along its way until
