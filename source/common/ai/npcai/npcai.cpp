@@ -545,6 +545,8 @@ void cNPCAI::OnNotify66(cGameActor* attacker, cGameActor* victim, cProp* prop, i
 
 void cNPCAI::OnCharacterRegistered(cGameActor* actor) {
     if (actor == nullptr) return;
+    // Set at every registration, so a slot that held a boss gives its next NPC the plain state.
+    if (actor->IsNPC()) actor->mControlState = IsBoss(*actor) ? CONTROL_STATE_BOSS : CONTROL_STATE_NPC;
     if (IsBoss(*actor)) {
         const int32_t kind = BossKindOf(*actor);
         if (cNPCAIBossLogic* logic = GetBossLogic(kind)) {

@@ -59,6 +59,10 @@ constexpr eNPCLogicSlot NPC_LOGIC_RESET_ORDER[NUM_NPC_LOGICS] = {
 class cNPCAI : public cPlaceholderManager {
 public:
     static constexpr int32_t NUM_LOGIC_LISTENERS = 25;  // one boss logic per boss kind
+    // The control state an NPC's AI logic reports: 2 for a boss its boss logic drives, which the
+    // actor's IsPlayerControlState2 and the battles' boss registration read; 0 for every other NPC.
+    static constexpr int32_t CONTROL_STATE_NPC = 0;
+    static constexpr int32_t CONTROL_STATE_BOSS = 2;
     static constexpr int32_t NUM_COMMANDS = NUM_NPC_SLOTS;
     static constexpr int32_t NUM_PATH_FINDERS = 2;
     static constexpr int32_t PATH_FINDER_EVERYONE = 0;

@@ -116,12 +116,14 @@ TEST_F(ActorHandlers, SpawnNPCOfControlStateTwoAttractsLessAndComesWithItsProp) 
     cDynamicProp* props[2] = {};
     CreateEverywhere("Cleaver", props);
     Services().mHeldPropToSpawn = props[CLIENT];
-    Actors().GetNPC(3)->mControlState = 2;
+    // A boss's definition: his registration puts him in control state 2.
+    mBoss.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
     cSpawnNPCBroadcastEvent spawn("cast_vodevida", COORD3(0.0f, 0.0f, 0.0f), 0.0f, 1);
     spawn.mIndexToUse = 3;
     spawn.SetSpawnWithDurability("Cleaver", 40.0f, 1, 12);
     Deliver(CLIENT, spawn);
     EXPECT_EQ(Actors().GetNPC(3)->GetSpawnCharacter(), &mBoss);
+    EXPECT_TRUE(Actors().GetNPC(3)->IsPlayerControlState2());
     EXPECT_EQ(Services().mAttractions, std::vector<std::string>{"100,3,0"});
     EXPECT_EQ(Services().mSpawnedPropName, "Cleaver");
     EXPECT_EQ(Services().mSetPropHealth, 40.0f);

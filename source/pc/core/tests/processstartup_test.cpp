@@ -6172,8 +6172,9 @@ TEST_F(ProcessTest, TheSampleDivaInHerBattleEntersIdleThroughHerLogicsStateChang
 
 // The hangman battle started for a test on its level ("setparam BossBattle Hangman"): its file's start
 // node replaces its own far-off start for player 0, it makes its noose at its first registration, and
-// the sample hangman spawned into it is registered as its boss with the battle still running.
-TEST_F(ProcessTest, TheHangmanBattleMakesItsNooseAndRegistersTheSampleHangman) {
+// the sample hangman spawned into it, in control state 2 from his NPC AI, is registered as its boss of
+// kind 5, which readies the battle with its weapon props missing; he lives, so it runs on unwon.
+TEST_F(ProcessTest, TheHangmanBattleMakesItsNooseRegistersTheSampleHangmanAndBecomesReady) {
     UseOwnGameFolder("main_menu_level = LEVEL_SOUTH_PLAZA\n");
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
@@ -6182,24 +6183,29 @@ TEST_F(ProcessTest, TheHangmanBattleMakesItsNooseAndRegistersTheSampleHangman) {
          run.AwaitLog("[BATTLE] Battle 5 noose made: ");
     ok = ok && run.Send("spawnnpc 1 boss_hangman 2 0 3\n") &&
          run.AwaitLog("[BATTLE] Battle 5 boss 0 registered: boss_hangman, kind ");
+    const bool readied = ok && run.AwaitLog("[BATTLE] Battle 5 ready");
     std::string replies;
-    const char* reply = ok ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
+    const char* reply = readied ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
     const std::string battle = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : "";
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
     ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(readied) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 5 data loaded from data/datafile/battles/battle_hangman.txt"),
               std::string::npos)
         << output;
     EXPECT_NE(output.find("[BATTLE] Battle 5 placed player 0 at 3.00, 0.00, 3.00"), std::string::npos) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 5 noose made: 6 ropes, ground -7.40"), std::string::npos) << output;
     EXPECT_EQ(output.find("battle_hangman.txt cannot"), std::string::npos) << output;
-    int32_t index = -1, state = -1;
-    ASSERT_EQ(std::sscanf(battle.c_str(), "%d,%d", &index, &state), 2) << replies;
+    const bool kindAtOnce =
+        output.find("[BATTLE] Battle 5 boss 0 registered: boss_hangman, kind 5") != std::string::npos;
+    EXPECT_TRUE(kindAtOnce || output.find("[BATTLE] Battle 5 boss 0 is kind 5") != std::string::npos) << output;
+    int32_t index = -1, state = -1, isReady = -1;
+    ASSERT_EQ(std::sscanf(battle.c_str(), "%d,%d,%d", &index, &state, &isReady), 3) << replies;
     EXPECT_EQ(index, 5);
     EXPECT_EQ(state, 1) << "running";
-    // It waits for its boss's kind, which his AI gives him, and is never won with a boss that has none.
+    EXPECT_EQ(isReady, 1);
     EXPECT_EQ(output.find("[BATTLE] Battle 5 result:"), std::string::npos) << output;
 }
 

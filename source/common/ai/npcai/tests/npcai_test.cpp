@@ -343,6 +343,8 @@ TEST_F(NPCAI, EventReactions) {
     ASSERT_NE(boss, nullptr);
     AI().OnCharacterRegistered(boss);
     EXPECT_EQ(AI().GetBossLogic(6)->GetKind(), 6);
+    // ...and his logic reports control state 2, which makes him AI-controlled for the battles.
+    EXPECT_TRUE(boss->IsPlayerControlState2());
     // 116: a boss going lets go of every held prop of its list, all eight, and its logic is reset.
     tNPCAIPart& part = boss->GetNPCStatusInfo()->mAIPart;
     for (int32_t i = 0; i < tNPCAIPart::NUM_HELD_PROP_IDS; ++i) part.mHeldPropIds[i] = 900 + i;
@@ -358,7 +360,11 @@ TEST_F(NPCAI, EventReactions) {
     cNPCActor* tammy = Spawn(2, cNPCItem::NPC_TYPE_SURVIVOR, 25, "srv_tammy");
     ASSERT_NE(tammy, nullptr);
     AI().OnCharacterRegistered(tammy);
+    // A survivor, even one in a slot whose last actor was a boss, is registered in control state 0.
+    survivor->mControlState = cNPCAI::CONTROL_STATE_BOSS;
     AI().OnCharacterRegistered(survivor);
+    EXPECT_FALSE(survivor->IsPlayerControlState2());
+    EXPECT_TRUE(survivor->IsPlayerControlState0());
     EXPECT_TRUE(tammy->GetNPCStatusInfo()->mAIPart.mSpecial);
     EXPECT_TRUE(tammy->GetNPCStatusInfo()->mAIPart.mSpecialSecond);
     EXPECT_FALSE(survivor->GetNPCStatusInfo()->mAIPart.mSpecial);
