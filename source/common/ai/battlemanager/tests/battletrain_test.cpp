@@ -31,6 +31,7 @@
 #include "source/common/assets/level.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/tests/twoscenesession.h"
 #include "source/common/online/onlinesession.h"
 #include "tools/renderdata/renderdata.h"
 
@@ -616,6 +617,83 @@ TEST_F(TrainBattles, TheBoardsTunnelsScrollAndWrapUntilItsTriggerVolume) {
     Battles().EndBattleByIndex(19);
     for (cDynamicProp* tunnel : tunnels) tunnel->mPhysicsObject = nullptr;
     decoy->mPhysicsObject = nullptr;
+}
+
+// Two machines over loopback: the host's speed events keep the client's set piece within the
+// resynchronisation threshold of the host's through a run of frames; a client 2 s behind jumps to the
+// host's time at the next event, one 1 s behind catches up by speed alone.
+TEST(TrainChaseSession, TheHostsSpeedEventsKeepTheClientsTrainInStep) {
+    GetAnimDecompressionBufferManager().CreateSizePool(4, 4096);
+    renderdata::tBytes model, bank;
+    ASSERT_TRUE(renderdata::MakeModelImage(renderdata::SampleOnePartSkeleton("prop"), &model));
+    ASSERT_TRUE(renderdata::MakeSampleTrainBank(&bank));
+    cSubmitRender& render = cSubmitRender::Instance();
+    const cModel* skeleton =
+        render.GetModel(render.CreateModel(model.data(), static_cast<uint32_t>(model.size()), "prop.big", 0, 0));
+    ASSERT_NE(skeleton, nullptr);
+    cAnimBankManager banks;
+    banks.Init(tAnimBankBudgets());
+    ASSERT_TRUE(banks.Load("kc_train_b.big", 0, 0, 0, 0, nullptr, bank.data(), static_cast<uint32_t>(bank.size()), nullptr));
+    {
+        gametest::cTwoSceneSession session;
+        using gametest::cTwoSceneSession;
+        cAnimatedSetPiece* pieces[2];
+        cChase* chases[2];
+        for (int32_t machine : {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT}) {
+            cAIManager* ai = session.Scene(machine).GetAIManager();
+            pieces[machine] = ai->GetAnimatedSetPiece();
+            pieces[machine]->SetAnimBanks(&banks);
+            pieces[machine]->SetModel(skeleton);
+            ASSERT_TRUE(pieces[machine]->BindAnimation(0, renderdata::SAMPLE_TRAIN_CLIP, 1.2f, true));
+            chases[machine] = static_cast<cChase*>(ai->GetBattleManager()->mBattles[cBattleManager::BATTLE_TRAIN_CHASE]);
+        }
+        cChase& host = *chases[cTwoSceneSession::HOST];
+        cChase& client = *chases[cTwoSceneSession::CLIENT];
+        float seconds = 0.0f;
+        const auto frame = [&](float dt) {
+            seconds += dt;
+            session.As(cTwoSceneSession::HOST, [&] {
+                session.Scene(cTwoSceneSession::HOST).SetElapsedSeconds(seconds);
+                host.UpdateHostSpeed(dt);
+                pieces[cTwoSceneSession::HOST]->UpdateAnimatedSetPiece(dt);
+            });
+            session.Pump();
+            session.As(cTwoSceneSession::CLIENT, [&] {
+                client.UpdateClientSpeed(dt);
+                pieces[cTwoSceneSession::CLIENT]->UpdateAnimatedSetPiece(dt);
+            });
+        };
+        const auto gap = [&] {
+            return pieces[cTwoSceneSession::HOST]->GetCurrentTime(0) - pieces[cTwoSceneSession::CLIENT]->GetCurrentTime(0);
+        };
+        client.mSpeed = client.mTargetSpeed = 0.0f;
+        for (int32_t i = 0; i < 90; ++i) {
+            frame(1.0f / 30.0f);
+            EXPECT_LT(std::fabs(gap()), cChase::RESYNC_THRESHOLD) << "frame " << i;
+        }
+        EXPECT_NEAR(client.mTargetSpeed, host.mTargetSpeed * gTrainBossTuning.mAnimSpeed, 1e-5f)
+            << "the client took the host's speeds";
+        EXPECT_GT(client.mSpeed, 0.0f);
+        // 2 s behind: the next event jumps the client to the host's time.
+        pieces[cTwoSceneSession::CLIENT]->SetTime(0, pieces[cTwoSceneSession::HOST]->GetCurrentTime(0) - 2.0f);
+        host.mLastSpeedEventTime = -1.0f;
+        frame(1.0f / 30.0f);
+        EXPECT_LT(std::fabs(gap()), 0.1f) << "jumped";
+        // 1 s behind: the client plays faster by at most 0.75 until it has caught up.
+        pieces[cTwoSceneSession::CLIENT]->SetTime(0, pieces[cTwoSceneSession::HOST]->GetCurrentTime(0) - 1.0f);
+        host.mLastSpeedEventTime = -1.0f;
+        frame(1.0f / 30.0f);
+        EXPECT_GT(gap(), 0.9f) << "no jump for a second's gap";
+        EXPECT_LE(pieces[cTwoSceneSession::CLIENT]->GetSpeed(), client.mSpeed + cChase::RESYNC_CORRECTION + 1e-5f);
+        EXPECT_GT(pieces[cTwoSceneSession::CLIENT]->GetSpeed(), client.mSpeed + 0.5f);
+        for (int32_t machine : {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT}) {
+            pieces[machine]->Reset();
+            pieces[machine]->SetAnimBanks(nullptr);
+            pieces[machine]->SetModel(nullptr);
+        }
+    }
+    render.Clear();
+    GetAnimDecompressionBufferManager().Clear();
 }
 
 }  // namespace
