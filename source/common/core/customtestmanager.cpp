@@ -536,6 +536,9 @@ void LogTestNPCStatus(const char* name) {
     const COORD3& settle = npcStatus->mSettleOffset;
     dbLog("[ACTOR] NPC %s activity %d, settle offset %.3f %.3f %.3f\n", name, npcStatus->mSurvivor.mActivity,
           static_cast<double>(settle.x), static_cast<double>(settle.y), static_cast<double>(settle.z));
+    const tSurvivorMorale& morale = npcStatus->mSurvivor.mMorale;
+    dbLog("[ACTOR] NPC %s morale: hurt %.4f, anger %.4f, hits %d, active %d\n", name, static_cast<double>(morale.mHurt),
+          static_cast<double>(morale.mAnger), morale.mHitCount, npcStatus->mSurvivor.mMoraleActive ? 1 : 0);
 }
 
 // The NPC of that name is told to stand at its own spot there, as a survivor left to wait.

@@ -1,16 +1,21 @@
 // The morale rules' questions answered by the game scene: its NPC registry and party, the actors, the
-// level, the one random generator, the survivors' command record and the party broadcast.
+// level, the one random generator, the survivors' status (morale record, flags, hit-by record and
+// command record) and the party broadcast.
 #include "source/common/ai/gameservices/moraleworld.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
@@ -26,6 +31,7 @@ cGameMoraleWorld gWorld;
 
 // The animation event that holds a survivor's morale back while it plays.
 constexpr uint32_t STEADYING_EVENT = 0xc02d7259;
+constexpr float NO_TARGET_DISTANCE = 1.0e9f;
 
 const char* CharacterName(const cGameActor* actor) {
     const cNPCItem* item = actor != nullptr ? actor->GetSpawnCharacter() : nullptr;
@@ -62,14 +68,25 @@ bool cGameMoraleWorld::IsInSpecialState(const cGameActor* actor) {
     return actor != nullptr && actor->IsBusyWithSpecialState();
 }
 
-// The survivor behaviours that keep a survivor out of reactions are the survivor logic's.
-bool cGameMoraleWorld::ExcludesReactions(const cGameActor*) { return false; }  // neutral until npc ai
+// A survivor whose survivor logic is suspended reads no commands: it takes no reactions.
+bool cGameMoraleWorld::ExcludesReactions(const cGameActor* actor) {
+    const cNPCStatusInfo* status = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
+    return status != nullptr && status->mAIPart.mSurvivorLogicSuspended;
+}
 
-// The survivors carry no morale record, and their definitions no morale switch, until the survivor logic.
-tSurvivorMorale* cGameMoraleWorld::GetMorale(cGameActor*) { return nullptr; }  // neutral until npc ai
+// The record lives in the survivor's status; only a definition that enables morale takes part.
+tSurvivorMorale* cGameMoraleWorld::GetMorale(cGameActor* survivor) {
+    cNPCStatusInfo* status = survivor != nullptr ? survivor->GetNPCStatusInfo() : nullptr;
+    cNPCItem* item = survivor != nullptr && survivor->IsSurvivorNPC() ? survivor->GetCharacterDefinition() : nullptr;
+    const cSurvivorItem* definition = item != nullptr ? item->As<cSurvivorItem>() : nullptr;
+    return status != nullptr && definition != nullptr && definition->mMoraleEnabled ? &status->mSurvivor.mMorale
+                                                                                     : nullptr;
+}
 
-// The taken-over and morale-active status flags are set by the NPC logic and the cinematics.
-bool cGameMoraleWorld::IsMoraleActive(const cGameActor*) { return false; }  // neutral until npc ai
+bool cGameMoraleWorld::IsMoraleActive(const cGameActor* survivor) {
+    const cNPCStatusInfo* status = survivor != nullptr ? survivor->GetNPCStatusInfo() : nullptr;
+    return status != nullptr && !status->mSurvivor.mTakenOver && status->mSurvivor.mMoraleActive;
+}
 
 bool cGameMoraleWorld::PlaysSteadyingEvent(const cGameActor* survivor) {
     return survivor != nullptr && survivor->HasActiveAnimEvent(STEADYING_EVENT);
@@ -88,14 +105,30 @@ bool cGameMoraleWorld::IsNamed(const cGameActor* actor, const char* name) {
     return own != nullptr && name != nullptr && std::strcmp(own, name) == 0;
 }
 
-// The target records that name the nearest tracked target are the NPC logic's.
-float cGameMoraleWorld::GetNearestTargetDistance(const cGameActor*) { return 1.0e9f; }  // neutral until npc ai
+// The nearest of the targets the survivor's perception tracks (the zombies, the hostile NPCs and the
+// tracked actor); far away with none.
+float cGameMoraleWorld::GetNearestTargetDistance(const cGameActor* survivor) {
+    const cNPCStatusInfo* status = survivor != nullptr ? survivor->GetNPCStatusInfo() : nullptr;
+    float nearest = NO_TARGET_DISTANCE;
+    if (status == nullptr) return nearest;
+    const cPerceptionList& perceived = status->GetPerceptionList();
+    for (int32_t n = 0; n < perceived.GetCount(); ++n)
+        if (const tPerceptionCandidate* candidate = perceived.GetCandidate(n))
+            nearest = std::min(nearest, std::sqrt(std::max(candidate->mDistanceSquared, 0.0f)));
+    return nearest;
+}
 
-// The reaction flag is the survivor logic's.
-bool cGameMoraleWorld::HasReactionFlag(const cGameActor*) { return false; }  // neutral until npc ai
+bool cGameMoraleWorld::HasReactionFlag(const cGameActor* survivor) {
+    const cNPCStatusInfo* status = survivor != nullptr ? survivor->GetNPCStatusInfo() : nullptr;
+    return status != nullptr && status->mSurvivor.mTakesReactions;
+}
 
-// The worth of a survivor's held item is read by the survivor logic's hand-over.
-int32_t cGameMoraleWorld::GetHeldItemWorth(const cGameActor*) { return 0; }  // neutral until npc ai
+// The held item's worth is the points its use pays.
+int32_t cGameMoraleWorld::GetHeldItemWorth(const cGameActor* survivor) {
+    const cDynamicProp* held = survivor != nullptr ? survivor->GetStatusInfo().GetHeldObject() : nullptr;
+    const cBaseItem* item = held != nullptr ? held->mItemDef : nullptr;
+    return item != nullptr ? cPrestigePointsManager::GetItemPointsValue(item) : 0;
+}
 
 COORD3 cGameMoraleWorld::GetPosition(const cGameActor* actor) {
     return actor != nullptr ? actor->GetPosition() : COORD3(0.0f, 0.0f, 0.0f);
@@ -116,8 +149,8 @@ void cGameMoraleWorld::SendCommand(const tMoraleCommand& command) {
     if (status == nullptr) return;
     tSurvivorCommandRecord& record = status->mSurvivor.mMoraleCommand;
     const int32_t written = record.mWritten + 1;
-    record = tSurvivorCommandRecord{command.mCode, command.mTarget, command.mHeading, command.mValue, command.mSeconds,
-                                    written};
+    record = tSurvivorCommandRecord{command.mCode, tActorHandle::Of(command.mTarget), command.mHeading, command.mValue,
+                                    command.mSeconds, written};
     dbLog("[MORALE] %s takes command %d\n", CharacterName(command.mSurvivor) != nullptr ? CharacterName(command.mSurvivor) : "?",
           command.mCode);
 }
@@ -132,8 +165,21 @@ void cGameMoraleWorld::SendLeave(cGameActor* survivor) {
     broadcasts->Broadcast(event, "moralemanager", __LINE__);
 }
 
-// The hit-by record of an NPC is the NPC logic's.
-void cGameMoraleWorld::SetHitBy(cGameActor*, cGameActor*, float, float) {}  // neutral until npc ai
+void cGameMoraleWorld::SetHitBy(cGameActor* npc, cGameActor* attacker, float distance, float weight) {
+    cNPCStatusInfo* status = npc != nullptr ? npc->GetNPCStatusInfo() : nullptr;
+    if (status == nullptr) return;
+    tHitByRecord& record = status->mSurvivor.mHitBy;
+    record.mAttacker = tActorHandle::Of(attacker);
+    record.mDistance = distance;
+    record.mWeight = weight;
+}
+
+void cGameMoraleWorld::ClearHitBy(cGameActor* npc, int32_t value) {
+    cNPCStatusInfo* status = npc != nullptr ? npc->GetNPCStatusInfo() : nullptr;
+    if (status == nullptr) return;
+    status->mSurvivor.mHitBy = tHitByRecord();
+    status->mSurvivor.mHitBy.mValue = value;
+}
 
 COORD3 cGameMoraleWorld::GetZombiePosition(const cZombieInfo* zombie) {
     return zombie != nullptr ? zombie->GetPosition() : COORD3(0.0f, 0.0f, 0.0f);
@@ -144,8 +190,13 @@ bool cGameMoraleWorld::FollowsOtherThan(const cGameActor* npc, const cGameActor*
     return status != nullptr && status->mSurvivor.mFollowTarget != nullptr && status->mSurvivor.mFollowTarget != other;
 }
 
-// The NPC's state value is read by its logic.
-void cGameMoraleWorld::SetStateValue(cGameActor*, int32_t) {}  // neutral until npc ai
+// The survivor state word its logic reads, as the level's events set it.
+void cGameMoraleWorld::SetStateValue(cGameActor* npc, int32_t value) {
+    cNPCStatusInfo* status = npc != nullptr ? npc->GetNPCStatusInfo() : nullptr;
+    if (status == nullptr) return;
+    status->mAIPart.mSurvivorState = value;
+    status->mAIPart.mSurvivorStateFlag = false;
+}
 
 int32_t cGameMoraleWorld::GetCurrentLevel() {
     const cLevel* level = cLevel::Instance();

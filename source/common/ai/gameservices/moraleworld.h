@@ -28,6 +28,7 @@ public:
     void SendCommand(const tMoraleCommand& command) override;
     void SendLeave(cGameActor* survivor) override;
     void SetHitBy(cGameActor* npc, cGameActor* attacker, float distance, float weight) override;
+    void ClearHitBy(cGameActor* npc, int32_t value) override;
     COORD3 GetZombiePosition(const cZombieInfo* zombie) override;
     bool FollowsOtherThan(const cGameActor* npc, const cGameActor* other) override;
     void SetStateValue(cGameActor* npc, int32_t value) override;

@@ -6,7 +6,9 @@
 #include <bit>
 #include <cmath>
 
+#include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/debug.h"
+#include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/assets/levelnames.h"
 
 namespace {
@@ -27,11 +29,28 @@ constexpr tReactionRow REACTIONS[] = {{0, 10},  {1, 14},  {2, 1},   {3, 2},   {5
                                       {11, 16}, {12, 8},  {13, 17}, {14, 3},  {15, 3},  {16, 15}, {17, 18},
                                       {18, 7},  {19, 5},  {20, 6},  {21, 23}};
 
+constexpr float HURT_COLOUR[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+constexpr float STANDING_COLOUR[4] = {1.0f, 1.0f, 0.0f, 1.0f};
+constexpr float REST_COLOUR[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+
+void DrawBars(cDebugRender* render, const COORD3& at, const tMoraleBars& bars) {
+    COORD3 from = at + COORD3(0.0f, cMoraleManager::BAR_HEAD_HEIGHT, 0.0f);
+    const float* colours[3] = {HURT_COLOUR, STANDING_COLOUR, REST_COLOUR};
+    const float lengths[3] = {bars.mHurt, bars.mStanding, bars.mRest};
+    for (int32_t n = 0; n < 3; ++n) {
+        const COORD3 to = from + COORD3(0.0f, lengths[n], 0.0f);
+        if (lengths[n] > 0.0f) render->DrawLineSimple(from, to, colours[n], 0.0f, 0);
+        from = to;
+    }
+}
+
 }  // namespace
 
 void cMoraleManager::Update(float frameTime) {
     cMoraleWorld* world = GetWorld();
     if (world == nullptr) return;
+    cDebugRender* render = GetDebugRender();
+    if (render != nullptr && !render->AreLinesEnabled()) render = nullptr;
     cGameActor* survivors[MAX_SURVIVORS] = {};
     const int32_t count = std::min(world->GetSurvivors(survivors, MAX_SURVIVORS), MAX_SURVIVORS);
     for (int32_t n = 0; n < count; ++n) {
@@ -39,7 +58,17 @@ void cMoraleManager::Update(float frameTime) {
         if (morale == nullptr) continue;
         const float rate = world->IsNamed(survivors[n], DIVA) ? DIVA_RECOVERY_RATE : RECOVERY_RATE;
         morale->mAnger = std::max(0.0f, morale->mAnger - rate * frameTime);
+        if (render != nullptr) DrawBars(render, world->GetPosition(survivors[n]), GetBars(*morale));
     }
+}
+
+tMoraleBars cMoraleManager::GetBars(const tSurvivorMorale& morale) {
+    tMoraleBars bars;
+    bars.mHurt = std::clamp(morale.mHurt, 0.0f, 1.0f);
+    const float standing = std::clamp(std::max(morale.mHurt, morale.mAnger), 0.0f, 1.0f);
+    bars.mStanding = standing - bars.mHurt;
+    bars.mRest = 1.0f - standing;
+    return bars;
 }
 
 float cMoraleManager::ScaleDamage(float damage, bool diva) {
@@ -199,6 +228,22 @@ void cMoraleManager::OnNotify66(cGameActor* attacker, cGameActor* victim, cProp*
 void cMoraleManager::OnNotify61(cGameActor* killer, cZombieInfo* zombie, cProp*, cZombieInfo*, tAIWord) {
     OnActorStruckZombie(killer, zombie);
 }
+
+void cMoraleManager::OnNPCHurt(cZombieInfo*, cGameActor* victim, int32_t hitKind) {
+    cMoraleWorld* world = GetWorld();
+    if (world != nullptr && victim != nullptr) world->ClearHitBy(victim, hitKind);
+}
+
+void cMoraleManager::OnNotify108(tAIWord hit) {
+    if (const auto* particle = reinterpret_cast<const cCombatManager::tParticleHit*>(hit))
+        OnAnimationCue(particle->mKind, particle->mActor);
+}
+
+void cMoraleManager::OnNotify112(cGameActor*) { OnPartyCue(false); }
+
+void cMoraleManager::OnNotify113(cGameActor*, tAIWord) { OnPartyCue(true); }
+
+void cMoraleManager::OnNotify211() { OnPartyWideCue(); }
 
 int32_t cMoraleManager::GetReactionCommand(int32_t type) {
     for (const tReactionRow& row : REACTIONS)

@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "source/common/ai/placeholdermanager.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 
 class cGameActor;
 class cZombieInfo;
@@ -21,12 +22,6 @@ struct tMoraleCommand {
     float mSeconds = 0.0f;  // how long a reaction plays; 0: as long as the logic decides
 };
 
-// A survivor's morale: hurt grows with each hit and stays, anger grows with hard hits and fades.
-struct tSurvivorMorale {
-    float mHurt = 0.0f;
-    float mAnger = 0.0f;
-    int32_t mHitCount = 0;
-};
 
 // What SendReaction's record carries besides its type.
 struct tMoraleReactionValues {
@@ -73,12 +68,22 @@ public:
     virtual void SendLeave(cGameActor* survivor) = 0;
     // The NPC's hit-by record: who hit it, from how far, with what weight.
     virtual void SetHitBy(cGameActor* npc, cGameActor* attacker, float distance, float weight) = 0;
+    // The NPC's hit-by record keeps the value and names no actor (distance 100000, weight 1).
+    virtual void ClearHitBy(cGameActor* npc, int32_t value) = 0;
     virtual COORD3 GetZombiePosition(const cZombieInfo* zombie) = 0;
     // The NPC follows a target other than that actor, or has its follow flag set.
     virtual bool FollowsOtherThan(const cGameActor* npc, const cGameActor* other) = 0;
     // The NPC's state value, which its logic reads.
     virtual void SetStateValue(cGameActor* npc, int32_t value) = 0;
     virtual int32_t GetCurrentLevel() = 0;
+};
+
+// The morale's debug bar above a survivor's head, in three parts of one bar of height 1: the hurt, then
+// up to the larger of hurt and anger, then the rest.
+struct tMoraleBars {
+    float mHurt = 0.0f;
+    float mStanding = 0.0f;
+    float mRest = 1.0f;
 };
 
 class cMoraleManager : public cPlaceholderManager {
@@ -121,8 +126,10 @@ public:
     void SetWorld(cMoraleWorld* world) { mWorld = world; }
     cMoraleWorld* GetWorld() const { return mWorld != nullptr ? mWorld : sDefaultWorld; }
 
-    // Anger fades each frame.
+    // Anger fades each frame; with debug lines on, each survivor's morale bar shows at its head.
     void Update(float frameTime) override;
+    static tMoraleBars GetBars(const tSurvivorMorale& morale);
+    static constexpr float BAR_HEAD_HEIGHT = 1.9f;
     // A survivor is hit: it turns to the attacker, its morale takes the hit and it may leave.
     void OnMoraleHit(cGameActor* attacker, cGameActor* survivor, int32_t hitKind, float damage);
     // The damage the morale counts: the diva's larger.
@@ -150,6 +157,14 @@ public:
     void OnNotify66(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitKind, float damage,
                     const COORD3* point) override;
     void OnNotify61(cGameActor* killer, cZombieInfo* zombie, cProp* weapon, cZombieInfo* other, tAIWord details) override;
+    // A zombie's blow on an NPC clears its hit-by record; a decal ray's hit on an actor is an
+    // animation cue of the ray's kind; the party's follow and go-to orders are the two party cues and
+    // the player's level-up the party-wide one.
+    void OnNPCHurt(cZombieInfo* zombie, cGameActor* victim, int32_t hitKind) override;
+    void OnNotify108(tAIWord hit) override;
+    void OnNotify112(cGameActor* player) override;
+    void OnNotify113(cGameActor* player, tAIWord point) override;
+    void OnNotify211() override;
 
 private:
     tMoraleCommand CommandTowards(int32_t code, cGameActor* survivor, cGameActor* target);

@@ -143,6 +143,7 @@ bool cNPCPartyManager::Join(cGameActor* actor) {
         status->SetGroupMode(1);
     ++mMemberCount;
     SetPartyState(actor, 1);
+    SetMoraleActive(actor, true);
     if (mMemberCount == PARTY_OF_EIGHT && world != nullptr) world->AwardAchievement(ACHIEVEMENT_PARTY_OF_EIGHT);
     UpdateChainLeader();
     return true;
@@ -158,7 +159,16 @@ bool cNPCPartyManager::AddMember(cGameActor* actor) {
     return true;
 }
 
+// A member's morale is tested, and it takes the party's reactions, only while it is in the party.
+void cNPCPartyManager::SetMoraleActive(cGameActor* actor, bool active) {
+    if (cNPCStatusInfo* status = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr) {
+        status->mSurvivor.mMoraleActive = active;
+        status->mSurvivor.mTakesReactions = active;
+    }
+}
+
 void cNPCPartyManager::RemoveAt(int32_t index) {
+    SetMoraleActive(mMembers[index].mActor.Get(), false);
     for (int32_t i = index; i + 1 < mMemberCount; ++i) mMembers[i] = mMembers[i + 1];
     mMembers[mMemberCount - 1] = tPartyMemberRecord();
     --mMemberCount;

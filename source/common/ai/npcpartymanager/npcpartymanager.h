@@ -352,6 +352,7 @@ private:
     void Drop(cGameActor* actor, bool clearPartyState);
     float SceneSeconds() const;
     void RemoveAt(int32_t index);
+    static void SetMoraleActive(cGameActor* actor, bool active);
     void UpdateChainLeader();
     void UpdateFocus(float seconds);
     void UpdateOncePerSecond();

@@ -79,11 +79,17 @@ void cPrestigePointsManager::BuildLauncherMap(cProtoAssetFactory* items) {
         if (projectile != nullptr && FindLauncher(projectile) == nullptr)
             mLaunchers[mNumLauncherPairs++] = tLauncherPair{projectile, launcher};
     };
-    // The launchers first, then the bikes that carry rules of their own.
+    // The launchers and the guns that shoot a projectile of their own with rules of their own first,
+    // then the bikes that carry rules of their own.
     for (cAssetFactoryObject* object = items->GetRoot(); object != nullptr;
-         object = cProtoAssetFactory::NextInWalk(object, nullptr))
-        if (const cProjectileLauncherItem* launcher = AsItem<cProjectileLauncherItem>(object))
+         object = cProtoAssetFactory::NextInWalk(object, nullptr)) {
+        if (const cProjectileLauncherItem* launcher = AsItem<cProjectileLauncherItem>(object)) {
             add(launcher, launcher->mPropToThrow);
+        } else if (const cFirearmItem* gun = AsItem<cFirearmItem>(object); gun != nullptr && GetRuleObject(gun) != nullptr) {
+            if (const cGunProjectileInfoItem* projectile = gun->FindInfo<cGunProjectileInfoItem>())
+                add(gun, projectile->mPropToShoot);
+        }
+    }
     for (cAssetFactoryObject* object = items->GetRoot(); object != nullptr;
          object = cProtoAssetFactory::NextInWalk(object, nullptr))
         if (const cBikeItem* bike = AsItem<cBikeItem>(object); bike != nullptr && GetRuleObject(bike) != nullptr)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/moralemanager/moralemanager.h"
 #include "source/common/assets/levelnames.h"
 
@@ -62,6 +63,7 @@ public:
         mHitByDistance = distance;
         mHitByWeight = weight;
     }
+    void ClearHitBy(cGameActor* npc, int32_t value) override { mCleared.push_back({npc, value}); }
     COORD3 GetZombiePosition(const cZombieInfo*) override { return mZombieAt; }
     bool FollowsOtherThan(const cGameActor*, const cGameActor*) override { return mFollowsOther; }
     void SetStateValue(cGameActor* npc, int32_t value) override { mStateValues.push_back({npc, value}); }
@@ -70,6 +72,7 @@ public:
     COORD3 mZombieAt{0.0f, 0.0f, 1.0f};
     bool mFollowsOther = false;
     std::vector<std::pair<cGameActor*, int32_t>> mStateValues;
+    std::vector<std::pair<cGameActor*, int32_t>> mCleared;
     int32_t mLevel = 1;
 
     tSurvivor mSurvivors[3];
@@ -193,6 +196,25 @@ TEST_F(MoraleManager, AngerFadesAtEachSurvivorsRate) {
     EXPECT_FLOAT_EQ(mWorld.mSurvivors[0].mMorale.mAnger, 0.45f);
     EXPECT_FLOAT_EQ(mWorld.mSurvivors[1].mMorale.mAnger, 0.48f);
     EXPECT_FLOAT_EQ(mWorld.mSurvivors[2].mMorale.mAnger, 0.0f);
+}
+
+// The debug bar's three parts always make one bar of height 1, whatever the record holds.
+TEST(MoraleBars, TheBarSplitsIntoHurtTheLargerOfHurtAndAngerAndTheRest) {
+    struct tCase {
+        float mHurt, mAnger, mBars[3];
+    } cases[] = {
+        {0.0f, 0.0f, {0.0f, 0.0f, 1.0f}},  {0.25f, 0.5f, {0.25f, 0.25f, 0.5f}}, {0.5f, 0.25f, {0.5f, 0.0f, 0.5f}},
+        {1.5f, 0.2f, {1.0f, 0.0f, 0.0f}},  {0.3f, 2.0f, {0.3f, 0.7f, 0.0f}},    {-1.0f, -1.0f, {0.0f, 0.0f, 1.0f}},
+    };
+    for (const tCase& c : cases) {
+        tSurvivorMorale morale;
+        morale.mHurt = c.mHurt;
+        morale.mAnger = c.mAnger;
+        const tMoraleBars bars = cMoraleManager::GetBars(morale);
+        EXPECT_FLOAT_EQ(bars.mHurt, c.mBars[0]) << c.mHurt << " " << c.mAnger;
+        EXPECT_FLOAT_EQ(bars.mStanding, c.mBars[1]) << c.mHurt << " " << c.mAnger;
+        EXPECT_FLOAT_EQ(bars.mRest, c.mBars[2]) << c.mHurt << " " << c.mAnger;
+    }
 }
 
 TEST_F(MoraleManager, TheReactionTableSendsItsCommandsTowardsTheLocalPlayer) {
@@ -338,7 +360,8 @@ TEST_F(MoraleManager, CuesMakeSurvivorsReact) {
 }
 
 // The game's events reach the rules: a player's blow on a survivor is a morale hit (damage as a
-// float word), on anyone else nothing; an NPC's blow a reaction hit; a kill the struck-zombie reaction.
+// float word), on anyone else nothing; an NPC's blow a reaction hit; a kill the struck-zombie reaction;
+// a zombie's blow clears the hit-by record, and the cue events make the survivors react.
 TEST_F(MoraleManager, TheGamesHitEventsReachTheRules) {
     const tAIWord damage = static_cast<tAIWord>(std::bit_cast<uint32_t>(20.0f));
     mManager.OnWeaponHitObjectA(reinterpret_cast<tAIWord>(mWorld.Attacker()),
@@ -355,6 +378,32 @@ TEST_F(MoraleManager, TheGamesHitEventsReachTheRules) {
     mManager.OnNotify61(mWorld.Actor(1), reinterpret_cast<cZombieInfo*>(&mWorld.mZombieAt), nullptr, nullptr, 0);
     ASSERT_FALSE(mWorld.mCommands.empty());
     EXPECT_EQ(mWorld.mCommands[0].mCode, 9);
+
+    // A zombie's blow clears the victim's hit-by record with the blow's kind.
+    mManager.OnNPCHurt(nullptr, mWorld.Actor(2), 7);
+    ASSERT_EQ(mWorld.mCleared.size(), 1u);
+    EXPECT_EQ(mWorld.mCleared[0], std::make_pair(mWorld.Actor(2), 7));
+
+    // The cues' events, each with the command it ends in: a decal ray's hit of kind 53 on a survivor
+    // (12), of another kind nothing; the follow and go-to orders (3 to the nearest member); the
+    // level-up (15 to every member).
+    const auto codesAfter = [this](auto raise) {
+        mWorld.mCommands.clear();
+        raise();
+        std::vector<int32_t> codes;
+        for (const tMoraleCommand& command : mWorld.mCommands) codes.push_back(command.mCode);
+        return codes;
+    };
+    cCombatManager::tParticleHit ray;
+    ray.mActor = mWorld.Actor(0);
+    ray.mKind = cMoraleManager::CUE_FIRST;
+    EXPECT_EQ(codesAfter([&] { mManager.OnNotify108(reinterpret_cast<tAIWord>(&ray)); }), std::vector<int32_t>{12});
+    ray.mKind = 1;
+    EXPECT_TRUE(codesAfter([&] { mManager.OnNotify108(reinterpret_cast<tAIWord>(&ray)); }).empty());
+    EXPECT_TRUE(codesAfter([&] { mManager.OnNotify108(0); }).empty());
+    EXPECT_EQ(codesAfter([&] { mManager.OnNotify112(nullptr); }), std::vector<int32_t>{3});
+    EXPECT_EQ(codesAfter([&] { mManager.OnNotify113(nullptr, 0); }), std::vector<int32_t>{3});
+    EXPECT_EQ(codesAfter([&] { mManager.OnNotify211(); }), (std::vector<int32_t>{15, 15, 15}));
 }
 
 }  // namespace

@@ -593,7 +593,11 @@ TEST_F(PrestigeAwardRules, TheLauncherMapLinksEachLaunchedItemToItsLauncher) {
         "cProjectileLauncherItem Empty { PropToThrow = \"Nothing\" }\n"
         "cBikeItem RuledBike { LAUNCHER_PropToThrow = \"Rocket\"\n"
         "  cPrestigePointInfoItem BikePrestige { RewardCondition0 = 3\n PrestigePointsAwarded0 = 5 } }\n"
-        "cBikeItem BareBike { LAUNCHER_PropToThrow = \"Flare\" }\n";
+        "cBikeItem BareBike { LAUNCHER_PropToThrow = \"Flare\" }\n"
+        "cPlayerWeaponItem Nail { }\ncPlayerWeaponItem Pellet { }\n"
+        "cFirearmItem NailGun { cGunProjectileInfoItem NailGunShot { PropToShoot = \"Nail\" }\n"
+        "  cPrestigePointInfoItem NailGunPrestige { RewardCondition0 = 14\n PrestigePointsAwarded0 = 20 } }\n"
+        "cFirearmItem BareGun { cGunProjectileInfoItem BareGunShot { PropToShoot = \"Pellet\" } }\n";
     for (int32_t n = 0; n < 12; ++n)
         text += "cPlayerWeaponItem Shot" + std::to_string(n) + " { }\ncClusterLauncherItem Cluster" +
                 std::to_string(n) + " { PropToThrow = \"Shot" + std::to_string(n) + "\" }\n";
@@ -607,9 +611,10 @@ TEST_F(PrestigeAwardRules, TheLauncherMapLinksEachLaunchedItemToItsLauncher) {
         const char* mLauncher;  // null: none
     } cases[] = {
         {"Bolt", "Crossbow"},
+        {"Nail", "NailGun"},  // the guns in the launchers' walk
         {"Shot0", "Cluster0"},
-        {"Shot8", "Cluster8"},
-        {"Shot9", nullptr},  // the eleventh pair finds no room
+        {"Shot7", "Cluster7"},
+        {"Shot8", nullptr},  // the eleventh pair finds no room
         {"Rocket", nullptr},  // the bikes come after the launchers
         {"Flare", nullptr},
         {"Crossbow", nullptr},
@@ -625,9 +630,12 @@ TEST_F(PrestigeAwardRules, TheLauncherMapLinksEachLaunchedItemToItsLauncher) {
     ASSERT_TRUE(few.ParseFile(short_text.c_str(), &cursor, nullptr, 0, "launchers_test.txt"));
     mManager.BuildLauncherMap(&few);
     auto fewNamed = [&](const char* name) { return AsItem<cBaseItem>(few.FindByName(name, nullptr)); };
-    EXPECT_EQ(mManager.GetLauncherPairCount(), 2);
+    // A gun with rules of its own links the projectile it shoots; one without rules does not.
+    EXPECT_EQ(mManager.GetLauncherPairCount(), 3);
     EXPECT_EQ(mManager.FindLauncher(fewNamed("Rocket")), fewNamed("RuledBike"));
     EXPECT_EQ(mManager.FindLauncher(fewNamed("Flare")), nullptr);
+    EXPECT_EQ(mManager.FindLauncher(fewNamed("Nail")), fewNamed("NailGun"));
+    EXPECT_EQ(mManager.FindLauncher(fewNamed("Pellet")), nullptr);
 
     // A bolt pushed into a dead zombie pays the crossbow's rule; its kill is the crossbow's to evaluate.
     mManager.OnPushedObjectHitZombie(mWorld.Local(), mWorld.PropOf(fewNamed("Bolt")), mWorld.Zombie(), 0.0f);

@@ -7310,20 +7310,41 @@ TEST_F(ProcessTest, TheAchievementCheckWaitsForThePlatformThenGrantsTheKillChain
     for (const char* other : {",2,", ",3,", ",4,"}) EXPECT_EQ(granted.find(other), std::string::npos) << granted;
 }
 
-// A sample survivor struck by the local player ("hitnpc", the game's actor-hit event) takes its morale
-// hit: it turns to the player (command 4 written on its command record); a blow of no damage changes
-// nothing.
-TEST_F(ProcessTest, ASampleSurvivorStruckByThePlayerTurnsToHim) {
+// A sample survivor in the player's party struck by the local player ("hitnpc", the game's actor-hit
+// event) takes its morale hit: it turns to the player (command 4 written on its command record) and
+// its record gathers hurt and anger; a blow of no damage changes nothing. A go-to order then reaches
+// it as a party cue.
+TEST_F(ProcessTest, ASampleSurvivorStruckByThePlayerTurnsToHimAndGathersHurtAndAnger) {
     cHarnessRun run(*this, 900);
     const std::string turned = "[MORALE] SampleSurvivor takes command 4\n";
+    const std::string morale = "[ACTOR] NPC SampleSurvivor morale: ";
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() &&
               run.Send("connect\nspawnnpc 1 SampleSurvivor 0 1 4\n") &&
-              run.AwaitLog("CharacterManager: FinishActorRegistration() on actor ");
-    ok = ok && run.Send("hitnpc SampleSurvivor 0\nhitnpc SampleSurvivor 10\n") && run.AwaitLog(turned);
+              run.AwaitLog("CharacterManager: FinishActorRegistration() on actor ") &&
+              run.Send("leadnpc SampleSurvivor\n") && run.AwaitLog("[ACTOR] NPC SampleSurvivor follows player");
+    ok = ok && run.Send("hitnpc SampleSurvivor 0\nhitnpc SampleSurvivor 10\n") && run.AwaitLog(turned) &&
+         run.Send("getnpcstatus SampleSurvivor\n") && run.AwaitLog(morale);
+    // The player's go-to order is a party cue: the member nearest him acknowledges it (command 3).
+    ok = ok && run.Send("partygoto 0 0 0\n") && run.AwaitLog("[MORALE] SampleSurvivor takes command 3\n");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
     EXPECT_EQ(output.find(turned), output.rfind(turned)) << "the blow of no damage sends nothing\n" << output;
+    float hurt = 0.0f;
+    float anger = 0.0f;
+    int hits = 0;
+    int active = 0;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find(morale) + morale.size(), "hurt %f, anger %f, hits %d, active %d",
+                          &hurt, &anger, &hits, &active),
+              4)
+        << output;
+    EXPECT_EQ(hits, 1) << output;
+    EXPECT_EQ(active, 1) << output;
+    // A blow of 10 on its 150 health: hurt 0.073, anger 0.019 (halved with a zombie within 9).
+    EXPECT_GT(hurt, 0.03f) << output;
+    EXPECT_LT(hurt, 0.09f) << output;
+    EXPECT_GT(anger, 0.005f) << output;
+    EXPECT_LT(anger, 0.025f) << output;
 }
 
 // The sample level's start has the casino state clear its machines' rounds, and the economy values,

@@ -333,6 +333,8 @@ public:
         v(PROPERTY_BOOL, "KnockedDownByGuns", mKnockedDownByGuns, false);
         v(PROPERTY_BOOL, "IsNotAutoFacing", mIsNotAutoFacing, false);
         v(PROPERTY_BOOL, "StaysPutOnIdle", mStaysPutOnIdle, false);
+        // The survivor gathers hurt and anger and may lose heart and leave the party.
+        v(PROPERTY_BOOL, "MoraleEnabled", mMoraleEnabled, false);
         v(PROPERTY_BOOL, "UseInvertedMeleeLogicWithGuns", mUseInvertedMeleeLogicWithGuns, false);
         v(PROPERTY_BOOL, "IsBossSurvivor", mIsBossSurvivor, false);
         v(PROPERTY_FLOAT, "HeadTrackingRange", mHeadTrackingRange, 80.0f);
@@ -352,6 +354,7 @@ public:
     bool mIsNOTUpSkirtSafe = false;
     bool mDefectsCowardly = false;
     bool mClearPrejoinWhenHitByPlayer = false;
+    bool mMoraleEnabled = false;
     int32_t mIdleChooser = 0;
     tPerception mOwn;
     int32_t mLocatedPrestigePoints = 5000;

@@ -40,14 +40,31 @@ struct tPostedReaction {
 };
 
 // The last reaction command the morale rules wrote for a survivor, and how many they wrote: the
-// survivor logic reads its command from here.
+// survivor logic reads its command from here. The target is held by handle: the command outlives the
+// frame it was written in.
 struct tSurvivorCommandRecord {
     int32_t mCode = 0;
-    cGameActor* mTarget = nullptr;
+    tActorHandle mTarget;
     float mHeading = 0.0f;
     int32_t mValue = 0;
     float mSeconds = 0.0f;
     int32_t mWritten = 0;
+};
+
+// A survivor's morale: hurt grows with each hit and stays, anger grows with hard hits and fades.
+struct tSurvivorMorale {
+    float mHurt = 0.0f;
+    float mAnger = 0.0f;
+    int32_t mHitCount = 0;
+};
+
+// Who last hit the NPC, from how far and with what weight; the value a cleared record keeps.
+struct tHitByRecord {
+    static constexpr float CLEARED_DISTANCE = 100000.0f;
+    tActorHandle mAttacker;
+    float mDistance = CLEARED_DISTANCE;
+    float mWeight = 1.0f;
+    int32_t mValue = 0;
 };
 
 struct tSurvivorStatus {
@@ -97,6 +114,14 @@ struct tSurvivorStatus {
     tPostedReaction mReaction;
     int32_t mReactionsPosted = 0;
     tSurvivorCommandRecord mMoraleCommand;
+    // The morale record and the flags the morale rules read: the survivor is held by a cinematic or
+    // a mission (taken over), its morale is tested (set while it is in the party), and it takes
+    // reactions other than the fidget (set with the morale-active flag).
+    tSurvivorMorale mMorale;
+    bool mTakenOver = false;
+    bool mMoraleActive = false;
+    bool mTakesReactions = false;
+    tHitByRecord mHitBy;
     // A linked object whose flag keeps a hostile-by-turns survivor calm.
     bool mLinkedObjectFlag = false;
     // A party-object link of a joined NPC.
