@@ -81,6 +81,16 @@ int main(int argc, char** argv) {
     cBossBattleActionBroadcastEvent timing;
     timing.SetSpeed(3.5f, 0.85f, 1.1f);
     written += WriteUnit(folder + "/battle_train_timing", timing, 0.0f);
+    // The gunship's three actions: a blast, its scenery, a barrage trail.
+    cGunshipDestroyGeoBroadcastEvent blast;
+    blast.SetKind0(4);
+    written += WriteUnit(folder + "/gunship_blast", blast, 0.0f);
+    cGunshipDestroyGeoBroadcastEvent scenery;
+    scenery.SetKind1(14);
+    written += WriteUnit(folder + "/gunship_scenery", scenery, 0.0f);
+    cGunshipDestroyGeoBroadcastEvent trail;
+    trail.SetTrail(COORD3(1.0f, 20.0f, 2.0f), COORD3(3.0f, 0.0f, 4.0f));
+    written += WriteUnit(folder + "/gunship_trail", trail, 0.0f);
     cSyncPointBroadcastEvent sync(2, 1);
     written += WriteUnit(folder + "/sync_point", sync, 0.0f);
     std::printf("%d seeds written to %s\n", written, folder.c_str());

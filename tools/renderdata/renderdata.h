@@ -570,6 +570,9 @@ constexpr float SAMPLE_TRAIN_LOOP_RADIUS = 30.0f;
 constexpr float SAMPLE_TRAIN_LOOP_SECONDS = 20.0f;
 tAnimationFile SampleTrainLoopTrack();
 bool MakeSampleTrainBank(tBytes* image);
+// The gunship battle's bank, loaded with its battle data: one animation in place.
+extern const char* const SAMPLE_VODEVIDA_BANK_PATH;
+bool MakeSampleVodevidaBank(tBytes* image);
 
 // The cinematic skeletons the camera and stage tracks play on: one camera track (rotation, translation
 // and the field of view) on the camera's first node, a rotation and a translation on the stage's.

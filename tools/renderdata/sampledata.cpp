@@ -1013,6 +1013,7 @@ bool WriteSampleData(const std::string& root) {
     if (!MakeSamplePistolBank(&bank) || !WriteBytes(root + "/" + SAMPLE_PISTOL_BANK_PATH, bank)) return false;
     if (!MakeSamplePokerBank(&bank) || !WriteBytes(root + "/" + SAMPLE_POKER_BANK_PATH, bank)) return false;
     if (!MakeSampleTrainBank(&bank) || !WriteBytes(root + "/" + SAMPLE_TRAIN_BANK_PATH, bank)) return false;
+    if (!MakeSampleVodevidaBank(&bank) || !WriteBytes(root + "/" + SAMPLE_VODEVIDA_BANK_PATH, bank)) return false;
     if (!WriteParticleFile(root + "/" + SAMPLE_PARTICLE_FILE_PATH, SampleParticleFile())) return false;
     if (!WriteSharedSampleAssets(root)) return false;
     // The arena levels' spectators.

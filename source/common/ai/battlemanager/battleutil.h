@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <memory>
 
+#include <cstring>
+
 #include "library/systemlib/common/math.h"
+#include "source/common/core/serializeguard.h"
 
 class cDynamicProp;
 class cGameActor;
@@ -17,6 +20,18 @@ class cPathFinder;
 class cScene;
 class cWorkSpace;
 struct tPathRecord;
+
+// One word or byte of a battle's saved record through the stream (read back into the value on a
+// reading stream). Words travel little-endian, as every field of the streams does.
+template <typename T>
+bool SerialiseBattleField(cSerializeStream& stream, uint32_t& cursor, T& value, uint32_t flags) {
+    static_assert(sizeof(T) == 4 || sizeof(T) == 1, "fields of the record are words or bytes");
+    uint8_t bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    if (!stream.SerializeBlock(cursor, bytes, sizeof(T), flags)) return false;
+    std::memcpy(&value, bytes, sizeof(T));
+    return true;
+}
 
 // The horizontal unit vector at right angles to a heading's direction (sin h, 0, cos h).
 COORD3 HeadingSideVector(float heading);

@@ -49,7 +49,7 @@ namespace {
 // Logged once the main-menu level's mission has brought its zombies in.
 const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 8 alive after 8 creations from 8 mission spawns";
 // Logged once the AI manager's start-up has read the sample boss definition files.
-const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 3 files read, 0 refused, 6 locodefs kept\n";
+const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 4 files read, 0 refused, 6 locodefs kept\n";
 
 // clang-format off
 const std::vector<std::string> STARTUP_STEPS = {
@@ -809,8 +809,8 @@ TEST_F(ProcessTest, TheStartUpReadsTheSampleBossDefinitionsOnce) {
 }
 
 // A chef file cut inside an entry, as a loose file that stands in for the archive's: the read of that
-// file ends at the cut, which is logged with the path and the last key, the helicopter's and the
-// diva's files are read as before and the run shuts down cleanly.
+// file ends at the cut, which is logged with the path and the last key, the helicopter's, the
+// diva's and Vodevida's files are read as before and the run shuts down cleanly.
 TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
     UseOwnGameFolder("");
     namespace fs = std::filesystem;
@@ -822,7 +822,7 @@ TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
     std::ofstream(data / "datafile" / "battles" / "boss_chef.txt")
         << "bossdef boss_chef\n{\n    statedef Idle { min_time = 0.5 max_time =";
     bool found = false;
-    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 2 files read, 1 refused, 1 locodefs kept\n", &found);
+    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 3 files read, 1 refused, 1 locodefs kept\n", &found);
     EXPECT_TRUE(found) << output;
     EXPECT_NE(output.find("[BOSS] \"data/datafile/battles/boss_chef.txt\": the file ends before the value of "
                           "\"max_time\"; the rest of the file is ignored\n"),
@@ -6289,6 +6289,58 @@ INSTANTIATE_TEST_SUITE_P(
                       tTrainBattleCase{"Train Battle", "LEVEL_BOSSBATTLE_TRAIN", 19, "battle_trainc.txt",
                                        "[BATTLE] Battle 19 tunnel 1 at x "}),
     [](const ::testing::TestParamInfo<tTrainBattleCase>& info) { return std::to_string(info.param.mIndex); });
+
+// The gunship battle started for a test on its level ("setparam BossBattle Vodevida Gunship"): it loads
+// its file and its bank, takes the gunship its file places as weapon 0 and the sample Vodevida spawned
+// into it as its boss, and once ready flies the gunship on its orbit, 243.843 m out from the orbit's
+// centre and 67.057 m above it, ten degrees a second; "getbattle" finds the battle running.
+TEST_F(ProcessTest, TheGunshipBattleRegistersVodevidaAndFliesItsGunshipOnItsOrbit) {
+    UseOwnGameFolder("main_menu_level = LEVEL_ROOFTOP_ZOVUZIR\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam BossBattle Vodevida Gunship\n") &&
+         run.AwaitLog("[BATTLE] Battle 15 gunship registered: VodevidaGunship");
+    ok = ok && run.Send("spawnnpc 1 cast_vodevida_boss 2 0 5\n") && run.AwaitLog("[BATTLE] Battle 15 ready");
+    const std::string orbit = "[BATTLE] Battle 15 gunship at ";
+    ok = ok && run.AwaitLog(orbit, 2);
+    std::string replies;
+    const char* reply = ok ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
+    const std::string battle = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : "";
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    const size_t loaded = output.find("[BATTLE] Battle 15 data loaded from data/datafile/battles/battle_gunship.txt");
+    ASSERT_NE(loaded, std::string::npos) << output;
+    EXPECT_LT(loaded, output.find("[BATTLE] Battle 15 gunship registered: VodevidaGunship"));
+    EXPECT_NE(output.find("[BATTLE] Battle 15 bank data/anim/battle/vodevida.big loaded"), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 15 placed player 0 at 3.00, 0.00, 3.00"), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 15 boss 0 registered: cast_vodevida_boss"), std::string::npos) << output;
+    EXPECT_EQ(output.find("battle_gunship.txt cannot"), std::string::npos) << output;
+    int32_t index = -1, state = -1, isReady = -1;
+    ASSERT_EQ(std::sscanf(battle.c_str(), "%d,%d,%d", &index, &state, &isReady), 3) << replies;
+    EXPECT_EQ(index, 15);
+    EXPECT_EQ(state, 1) << "running";
+    EXPECT_EQ(isReady, 1);
+    EXPECT_EQ(output.find("[BATTLE] Battle 15 result:"), std::string::npos) << "Vodevida is alive\n" << output;
+    // The first two lines of the orbit, a second apart: both on the circle, the angle ten degrees on.
+    float at[2][4] = {};
+    size_t from = 0;
+    for (auto& line : at) {
+        from = output.find(orbit, from);
+        ASSERT_NE(from, std::string::npos) << output;
+        ASSERT_EQ(std::sscanf(output.c_str() + from + orbit.size(), "%f, %f, %f, orbit angle %f", &line[0], &line[1],
+                              &line[2], &line[3]),
+                  4)
+            << output.substr(from, 96);
+        from += orbit.size();
+        EXPECT_NEAR(std::hypot(line[0] - 134.0f, line[2] + 212.0f), 243.843f, 0.05f);
+        EXPECT_NEAR(line[1] - 50.0f, 67.057f, 0.01f);
+    }
+    EXPECT_NE(at[0][0], at[1][0]) << "moving";
+    EXPECT_NEAR(at[1][3] - at[0][3], 10.0f * 3.14159265f / 180.0f, 0.02f) << "ten degrees a second";
+}
 
 // Outside any battle the same diva only idles at the battle gate: her logic writes the boss goal's
 // idle request and sends no state change, so she has no state.
