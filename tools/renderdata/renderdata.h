@@ -591,7 +591,11 @@ constexpr float SAMPLE_PROP_TRACK_START[3] = {0.0f, 1.0f, 4.0f};
 constexpr float SAMPLE_PROP_TRACK_END[3] = {2.0f, 1.0f, 4.0f};
 tAnimationFile SamplePropRigTrack();
 // The one-part skeleton of a row that is no character ("camera", "prop", "stage"): a root and the
-// node it carries, with the camera's and the stage's channel descriptions.
+// node it carries, with the camera's and the stage's channel descriptions. The prop's has
+// SAMPLE_PROP_SKELETON_BONES bones, so a train's five cars each ride one: bones 2.. stand
+// SAMPLE_TRAIN_CAR_SPACING apart along the root's +x (behind a car that faces -x), bone 2 one spacing out.
+constexpr int32_t SAMPLE_PROP_SKELETON_BONES = 5;
+constexpr float SAMPLE_TRAIN_CAR_SPACING = 8.0f;
 tModelFile SampleOnePartSkeleton(const char* row);
 // The title cinematic's animation archive: "001_z_approach~cameras.anm", a slow move over the main menu
 // level with its field-of-view channel, and "001_z_approach~stage.anm", the stage standing still, both

@@ -293,6 +293,8 @@ void cBattleTrainB::OnReadyHost() {
         thrower->SetRendered(true);
         thrower->SetUpdating(true, GetScene());
         thrower->SetPhysicsLayer(THROWER_PHYSICS_LAYER);
+        // Held in place on the car, as a posed zombie is.
+        thrower->mFlags |= cZombieInfo::FLAG_GRAPPLING;
     }
 }
 

@@ -24,6 +24,7 @@
 #include "source/common/ai/battlemanager/battletrainc.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
@@ -311,12 +312,13 @@ TEST_F(TrainBattles, TheSetPieceSamplesTheTrainClipAndCarriesPropsOnItsBones) {
     ASSERT_TRUE(piece.AttachToSetPiece(root, 0, 0, 0));
     ASSERT_TRUE(piece.AttachToSetPiece(offset, 0, 1, cAnimatedSetPiece::SLOT_APPLY_OFFSET));
     ASSERT_TRUE(piece.AttachToSetPiece(stored, 0, 0, cAnimatedSetPiece::SLOT_STORED_TRANSFORM));
-    ASSERT_TRUE(piece.AttachToSetPiece(outside, 0, 4, 0));
+    ASSERT_TRUE(piece.AttachToSetPiece(outside, 0, renderdata::SAMPLE_PROP_SKELETON_BONES, 0));
     EXPECT_TRUE(piece.AttachToSetPiece(root, 0, 0, 0)) << "its own slot again";
     EXPECT_EQ(root->mPhysicsRecordFlags & cDynamicProp::PHYSICS_RECORD_IN_RIG, cDynamicProp::PHYSICS_RECORD_IN_RIG);
     EXPECT_FLOAT_EQ(root->mPhysicsRecordValue, cDynamicProp::PHYSICS_RECORD_RIG_VALUE);
     EXPECT_NE(root->GetDynamicTransform()->mFlag3 & cAnimatedSetPiece::FLAG3_ON_SET_PIECE, 0u);
-    EXPECT_TRUE(piece.AttachToSetPiece(mWorld.MakeProp("fifth"), 0, 0, 0));
+    cDynamicProp* last = mWorld.MakeProp("last car");
+    EXPECT_TRUE(piece.AttachToSetPiece(last, 0, renderdata::SAMPLE_PROP_SKELETON_BONES - 1, 0));
     EXPECT_FALSE(piece.AttachToSetPiece(mWorld.MakeProp("sixth"), 0, 0, 0)) << "five slots";
 
     piece.SetSpeed(2.0f);
@@ -330,6 +332,10 @@ TEST_F(TrainBattles, TheSetPieceSamplesTheTrainClipAndCarriesPropsOnItsBones) {
     ExpectNear(offset->mTransform->mPosition,
                LoopAt(3.0f) + root->mTransform->mRotation.RotateVector(COORD3(0, 1, 0)), 0.05f, "the offset on its bone");
     ExpectNear(stored->mTransform->mPosition, COORD3(7, 7, 7), 1e-4f, "the stored transform");
+    const float behind = renderdata::SAMPLE_TRAIN_CAR_SPACING * (renderdata::SAMPLE_PROP_SKELETON_BONES - 2);
+    ExpectNear(last->mTransform->mPosition,
+               LoopAt(3.0f) + root->mTransform->mRotation.RotateVector(COORD3(behind, 0, 0)), 0.05f,
+               "the last car behind the first");
     ExpectNear(outside->mTransform->mPosition, COORD3(-5, 0, 0), 1e-4f, "a bone outside the skeleton");
 
     piece.UpdateAnimatedSetPiece(9.0f);
@@ -526,6 +532,37 @@ TEST_F(TrainBattles, TheHostsMessagesAndTheKnockOffsKeepToTheirTimers) {
     player->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
     EXPECT_EQ(chase.JumpBoost().Length(), 0.0f) << "standing still";
     EXPECT_FLOAT_EQ(chase.mJumpBoostTimer[0].mElapsed, 0.0f) << "kept running in the air";
+
+    // A prop that strikes the vehicle knocks its driver only when it carries the knocking flag and an
+    // actor in control state 2 holds it.
+    gTrainBossTuning.mDisableKnockoff = false;
+    EXPECT_TRUE(vehicle.SetPassengerSeat(player, 0));
+    cDynamicProp* club = mWorld.MakeProp("club");
+    ASSERT_NE(club, nullptr);
+    testsupport::cTestGameObject clubObject(club);
+    club->SetExtension(&clubObject);
+    cPlayerActor* holder = mWorld.ActivePlayer(1);
+    tCollisionReport report;
+    report.mPosition = at;
+    struct tHeldCase {
+        bool mFlag;
+        bool mHeld;
+        int32_t mControlState;
+        bool mKnocks;
+    } held[] = {{true, true, 2, true}, {false, true, 2, false}, {true, false, 2, false}, {true, true, 0, false}};
+    for (const tHeldCase& c : held) {
+        club->mTransform->mFlag = c.mFlag ? cChase::PROP_HELD_KNOCKS : 0u;
+        club->GetExtension()->mParentLink.mParent.Clear();
+        if (c.mHeld) club->GetExtension()->mParentLink.mParent.SetActor(holder);
+        holder->mControlState = c.mControlState;
+        chase.mKnockOffTimer[0] = tIntervalTimer();
+        chase.OnVehiclePropHit(reinterpret_cast<tAIWord>(&vehicle), reinterpret_cast<tAIWord>(club),
+                               reinterpret_cast<tAIWord>(&report), 0);
+        EXPECT_EQ(chase.mKnockOffTimer[0].mLimit > 0.0f, c.mKnocks)
+            << "flag " << c.mFlag << ", held " << c.mHeld << ", state " << c.mControlState;
+    }
+    club->SetExtension(nullptr);
+    holder->mControlState = 0;
     player->GetController().SetVehicle(nullptr);
     bike->mPhysicsObject = nullptr;
 
@@ -535,6 +572,20 @@ TEST_F(TrainBattles, TheHostsMessagesAndTheKnockOffsKeepToTheirTimers) {
     chase.OnHit(hit);
     EXPECT_EQ(hit.mAttackType, 15);
     EXPECT_FALSE(hit.mIgnored);
+}
+
+// The host's ready wakes the throwers on the train: updating, rendered and held in place.
+TEST_F(TrainBattles, TheHostsReadyWakesTheThrowersHeldInPlace) {
+    cZombieManager& zombies = *mWorld.Scene().GetZombieManager();
+    ASSERT_TRUE(testsupport::PrepareZombiePools(zombies));
+    cZombieInfo* thrower = testsupport::MakePoolZombie(zombies, &mWorld.Scene(), COORD3(), 24, false);
+    ASSERT_NE(thrower, nullptr);
+    cChase& chase = Battle<cChase>(cBattleManager::BATTLE_TRAIN_CHASE);
+    chase.mWorldEnemies[0] = tZombieHandle::Of(thrower);
+    chase.OnReadyHost();
+    EXPECT_NE(thrower->mFlags & cZombieInfo::FLAG_GRAPPLING, 0u);
+    EXPECT_NE(thrower->GetUpdateInfo(), nullptr) << "updating";
+    chase.mWorldEnemies[0] = tZombieHandle();
 }
 
 // The cruise cycle, frame by frame on a scripted run: nothing before 30 s (and a ramp is the default),
