@@ -14,6 +14,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
@@ -23,6 +24,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/rumble.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/serializeguard.h"
 #include "source/common/online/onlinesession.h"
@@ -338,8 +340,14 @@ void cBattleTrainB::OnReady() {
     mTrain.mNoShootUntil = Now() + t.mNoShootTime;
     cAnimatedSetPiece* setPiece = GetSetPiece();
     int32_t attached = 0;
-    for (int32_t car = 0; car < NUM_CARS && setPiece != nullptr; ++car)
-        if (cDynamicProp* prop = GetCar(car)) attached += setPiece->AttachToSetPiece(prop, TRAIN_PLAYER, car, 0) ? 1 : 0;
+    const int32_t local = GetScene() != nullptr ? GetScene()->GetLocalUserPlayer() : -1;
+    for (int32_t car = 0; car < NUM_CARS; ++car) {
+        cDynamicProp* prop = GetCar(car);
+        if (prop == nullptr) continue;
+        // Each machine draws the cars as its own player's.
+        if (prop->mControl != nullptr) SetRenderLayerBits(*prop->mControl, local, CAR_RENDER_MARK, true);
+        if (setPiece != nullptr) attached += setPiece->AttachToSetPiece(prop, TRAIN_PLAYER, car, 0) ? 1 : 0;
+    }
     bool bound = false;
     if (setPiece != nullptr) {
         bound = setPiece->BindAnimation(TRAIN_PLAYER, TRAIN_CLIP, mAnimTime, true);
@@ -489,6 +497,9 @@ COORD3 cBattleTrainB::KnockOff(int32_t playerSlot, int32_t hitType, const COORD3
         else
             director->AddShake(COORD3(0.03f, 0.0f, 0.0f), 0.5f, 0.1f);
     }
+    // Only this machine's pad shakes, and only for its own player.
+    if (hitType == HIT_EXPLOSION && playerSlot == GetScene()->GetLocalUserPlayer() && player->mControllerIndex >= 0)
+        StartRumble(player->mControllerIndex, KNOCK_RUMBLE, false);
     dbLog("[BATTLE] Battle %d knocks player %d's vehicle by a hit of type %d\n", mIndex, playerSlot, hitType);
     return impulse;
 }

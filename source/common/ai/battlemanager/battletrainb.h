@@ -59,6 +59,8 @@ public:
     static constexpr int32_t FAR_BEHIND_MESSAGE = 4;
     static constexpr const char* SPARKS_EFFECT = "trainsparks_env_dc_2";
     static constexpr float KNOCK_OFF_COOLDOWN = 5.0f;
+    static constexpr int32_t KNOCK_RUMBLE = 9;
+    static constexpr uint32_t CAR_RENDER_MARK = 2;
     static constexpr int32_t HIT_EXPLOSION = 15;
     static constexpr int32_t HIT_SHOT_FROM_TRAIN = 4;
     static constexpr int32_t HIT_BY_HELD_PROP = 3;

@@ -24,6 +24,7 @@
 #include "source/common/ai/battlemanager/battletrainc.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/tests/testgameobject.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/hitinfo.h"
@@ -31,6 +32,7 @@
 #include "source/common/ai/tests/factoryscope.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/rumble.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
 #include "source/common/online/onlinesession.h"
@@ -368,13 +370,19 @@ TEST_F(TrainBattles, TheChaseCarriesItsCarsOnTheClipAndSendsItsSpeed) {
     for (int32_t i = 0; i < 5; ++i) {
         cars[i] = mWorld.MakeProp(names[i]);
         cars[i]->mTransform->mFlag2 |= cBattleInterface::WEAPON_CREATED_BITS;
+        ASSERT_NE(cars[i]->mControl, nullptr);
+        *cars[i]->mControl |= 0x3u << 9;  // another player's mark, which the chase clears
     }
     // The local player well away from the train, which is then never boarded.
     mWorld.ActivePlayer(0)->SetPosition(COORD3(200.0f, 0.0f, 200.0f));
     Battles().StartBattle(cBattleManager::BATTLE_TRAIN_CHASE, 1);
     Frame(0.0f);
     ASSERT_TRUE(chase.mReady);
-    for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(chase.GetCar(i), cars[i]);
+    for (int32_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(chase.GetCar(i), cars[i]);
+        // Drawn as the local player's, whatever marks the car had.
+        EXPECT_EQ(*cars[i]->mControl & CONTROL_MARK_BITS, 0x10u << (2 * mWorld.Scene().GetLocalUserPlayer())) << i;
+    }
     EXPECT_NEAR(SetPiece().GetLength(0), renderdata::SAMPLE_TRAIN_LOOP_SECONDS, 1e-3f);
     EXPECT_NEAR(SetPiece().GetCurrentTime(0), 1.2f, 1e-4f);
     ExpectNear(cars[0]->mTransform->mPosition, LoopAt(1.2f), 0.05f, "car 0 on the root at the start time");
@@ -513,7 +521,15 @@ TEST_F(TrainBattles, TheHostsMessagesAndTheKnockOffsKeepToTheirTimers) {
     cVehicle vehicle(bike);
     player->GetController().SetVehicle(&vehicle);
     const COORD3 at = player->GetPosition() - COORD3(0, 0, 10);
+    // An explosion also shakes the local player's pad.
+    CreateRumbleDefinitions();
+    SetRumbleOff(false);
+    player->mControllerIndex = 1;
     EXPECT_GT(chase.KnockOff(0, 15, at).Length(), 1000.0f);
+    EXPECT_TRUE(IsRumblePlaying(1, cChase::KNOCK_RUMBLE));
+    StopAllRumble();
+    SetRumbleOff(true);
+    DestroyRumbleDefinitions();
     EXPECT_EQ(chase.KnockOff(0, 15, at).Length(), 0.0f) << "within the cooldown";
     chase.mKnockOffTimer[0].Advance(4.9f);
     EXPECT_EQ(chase.KnockOff(0, 3, at).Length(), 0.0f);
