@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
     cBossBattleActionBroadcastEvent answer;
     answer.SetEnemies(7, enemies, 5);
     written += WriteUnit(folder + "/battle_enemies_answer", answer, 0.0f);
+    // The train's timing the host sends through the chase.
+    cBossBattleActionBroadcastEvent timing;
+    timing.SetSpeed(3.5f, 0.85f, 1.1f);
+    written += WriteUnit(folder + "/battle_train_timing", timing, 0.0f);
     // The hangman battle's noose actions, each with the fields its action carries, and its disarm.
     for (int32_t action = 0; action <= 6; ++action) {
         cHangmanNooseActionBroadcastEvent noose;

@@ -565,6 +565,15 @@ extern const char* const SAMPLE_POKER_BANK_PATH;
 constexpr int32_t NUM_SAMPLE_POKER_ANIMATIONS = 3;
 extern const char* const SAMPLE_POKER_ANIMATIONS[NUM_SAMPLE_POKER_ANIMATIONS];
 bool MakeSamplePokerBank(tBytes* image);
+// The train chase's bank: "subway_traincar01~prop.anm", the prop skeleton's root carried round a
+// circle of SAMPLE_TRAIN_LOOP_RADIUS about the origin once every SAMPLE_TRAIN_LOOP_SECONDS, its forward
+// axis (local -x) along the way it goes.
+extern const char* const SAMPLE_TRAIN_BANK_PATH;
+extern const char* const SAMPLE_TRAIN_CLIP;
+constexpr float SAMPLE_TRAIN_LOOP_RADIUS = 30.0f;
+constexpr float SAMPLE_TRAIN_LOOP_SECONDS = 20.0f;
+tAnimationFile SampleTrainLoopTrack();
+bool MakeSampleTrainBank(tBytes* image);
 // The gunship battle's bank, loaded with its battle data: one animation in place.
 extern const char* const SAMPLE_VODEVIDA_BANK_PATH;
 bool MakeSampleVodevidaBank(tBytes* image);
@@ -586,7 +595,11 @@ constexpr float SAMPLE_PROP_TRACK_START[3] = {0.0f, 1.0f, 4.0f};
 constexpr float SAMPLE_PROP_TRACK_END[3] = {2.0f, 1.0f, 4.0f};
 tAnimationFile SamplePropRigTrack();
 // The one-part skeleton of a row that is no character ("camera", "prop", "stage"): a root and the
-// node it carries, with the camera's and the stage's channel descriptions.
+// node it carries, with the camera's and the stage's channel descriptions. The prop's has
+// SAMPLE_PROP_SKELETON_BONES bones, so a train's five cars each ride one: bones 2.. stand
+// SAMPLE_TRAIN_CAR_SPACING apart along the root's +x (behind a car that faces -x), bone 2 one spacing out.
+constexpr int32_t SAMPLE_PROP_SKELETON_BONES = 5;
+constexpr float SAMPLE_TRAIN_CAR_SPACING = 8.0f;
 tModelFile SampleOnePartSkeleton(const char* row);
 // The title cinematic's animation archive: "001_z_approach~cameras.anm", a slow move over the main menu
 // level with its field-of-view channel, and "001_z_approach~stage.anm", the stage standing still, both

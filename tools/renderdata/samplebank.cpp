@@ -251,6 +251,54 @@ bool MakeSamplePokerBank(tBytes* image) {
     return MakeAnimBankImage(bank, image);
 }
 
+// ---- The train chase's bank ----
+
+const char* const SAMPLE_TRAIN_BANK_PATH = "data/anim/battle/kc_train_b.big";
+const char* const SAMPLE_TRAIN_CLIP = "subway_traincar01~prop.anm";
+
+namespace {
+
+constexpr int32_t TRAIN_LOOP_FRAMES = static_cast<int32_t>(SAMPLE_TRAIN_LOOP_SECONDS * 30.0f) + 1;
+
+float TrainLoopAngle(float time) { return 6.2831853f * time / SAMPLE_TRAIN_LOOP_SECONDS; }
+
+void TrainLoopTranslation(float time, int32_t, float* t) {
+    const float angle = TrainLoopAngle(time);
+    t[0] = SAMPLE_TRAIN_LOOP_RADIUS * std::sin(angle);
+    t[1] = 0.0f;
+    t[2] = SAMPLE_TRAIN_LOOP_RADIUS * std::cos(angle);
+}
+
+// The car's forward axis (its local -x) along the loop's direction of travel.
+void TrainLoopRotation(float time, int32_t, float* q) {
+    const float half = 0.5f * (TrainLoopAngle(time) + 3.14159265f);
+    q[0] = 0.0f;
+    q[1] = std::sin(half);
+    q[2] = 0.0f;
+    q[3] = std::cos(half);
+}
+
+}  // namespace
+
+tAnimationFile SampleTrainLoopTrack() {
+    tAnimationFile file;
+    file.mSkeletonKey = SAMPLE_PROP_SKELETON_KEY;
+    file.mFrameRate = 30.0f;
+    file.mNumFrames = TRAIN_LOOP_FRAMES;
+    file.mTracks.push_back(SampleAnimTrack(0, ANIM_TRACK_PACKED_TRANSLATION, TRAIN_LOOP_FRAMES, 30.0f, 10,
+                                           TrainLoopTranslation));
+    file.mTracks.push_back(SampleAnimTrack(0, ANIM_TRACK_ROTATION, TRAIN_LOOP_FRAMES, 30.0f, 10, TrainLoopRotation));
+    return file;
+}
+
+bool MakeSampleTrainBank(tBytes* image) {
+    tAnimBankFile bank;
+    tBytes clip;
+    if (!MakeAnimation(SampleTrainLoopTrack(), &clip)) return false;
+    bank.mChannels[0].push_back({SAMPLE_TRAIN_CLIP, clip});
+    return MakeAnimBankImage(bank, image);
+}
+
 const char* const SAMPLE_VODEVIDA_BANK_PATH = "data/anim/battle/vodevida.big";
 
 bool MakeSampleVodevidaBank(tBytes* image) {

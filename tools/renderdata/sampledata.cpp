@@ -790,6 +790,11 @@ tModelFile OnePartSkeleton(const char* row) {
     tModelFile model;
     model.mNodes.push_back(Node("root", -1, 0.0f, 0.0f, 0.0f));
     model.mNodes.push_back(Node(row, 0, 0.0f, 0.0f, 0.0f));
+    // The prop rig carries a train of five cars: three more bones behind the first two, along its +x.
+    if (std::string(row) == "prop")
+        for (int32_t car = 2; car < SAMPLE_PROP_SKELETON_BONES; ++car)
+            model.mNodes.push_back(Node(("car" + std::to_string(car)).c_str(), 0,
+                                        SAMPLE_TRAIN_CAR_SPACING * static_cast<float>(car - 1), 0.0f, 0.0f));
     // The cinematic tracks play on the camera's and the stage's skeletons.
     if (std::string(row) == "camera") model.mEntries.push_back({"_ANIMCHANNELINFO_", SampleCameraChannelInfo(), false});
     if (std::string(row) == "stage") model.mEntries.push_back({"_ANIMCHANNELINFO_", SampleStageChannelInfo(), false});
@@ -1043,6 +1048,7 @@ bool WriteSampleData(const std::string& root) {
     if (!MakeSampleDefaultBank(&bank) || !WriteBytes(root + "/" + SAMPLE_DEFAULT_BANK_PATH, bank)) return false;
     if (!MakeSamplePistolBank(&bank) || !WriteBytes(root + "/" + SAMPLE_PISTOL_BANK_PATH, bank)) return false;
     if (!MakeSamplePokerBank(&bank) || !WriteBytes(root + "/" + SAMPLE_POKER_BANK_PATH, bank)) return false;
+    if (!MakeSampleTrainBank(&bank) || !WriteBytes(root + "/" + SAMPLE_TRAIN_BANK_PATH, bank)) return false;
     if (!MakeSampleVodevidaBank(&bank) || !WriteBytes(root + "/" + SAMPLE_VODEVIDA_BANK_PATH, bank)) return false;
     // The Grell and magicians battles' banks: the sample walk swaying in place, one move each.
     for (const char* battle : {"grell", "highrollers"}) {

@@ -466,6 +466,18 @@ void BossBattleActionHandler(cScene* owner, const tBroadcastMessage& envelope, c
             }
             break;
         case 9:
+            // The train's timing comes from a peer: only finite values, and a client takes it only from
+            // the host.
+            if (!std::isfinite(action->mTime) || !std::isfinite(action->mSpeed) ||
+                !std::isfinite(action->mTargetSpeed)) {
+                dbLog("BossBattleAction: a train timing that is no number; dropped\n");
+                return;
+            }
+            if (!IsHostOrOffline() && action->GetHeaderUser() != GetSessionHostUser()) {
+                dbLog("BossBattleAction: a train timing from user %d, who is not the host; dropped\n",
+                      action->GetHeaderUser());
+                return;
+            }
             if (cBattleInterface* battle = battles->GetBattle(BATTLE_WITH_TIMING))
                 battle->SetTiming(action->mTime, action->mSpeed, action->mTargetSpeed);
             break;

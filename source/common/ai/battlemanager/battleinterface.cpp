@@ -104,9 +104,7 @@ cEnvironmentManager* EnvironmentOf(cScene* scene) {
 void ClearSetPieces(cScene* scene) {
     cAIManager* ai = AIOf(scene);
     cAnimatedSetPiece* pieces = ai != nullptr ? ai->GetAnimatedSetPiece() : nullptr;
-    if (pieces == nullptr) return;
-    for (int32_t entry = 0; entry < 3; ++entry)
-        for (int32_t point = 0; point < 3; ++point) pieces->DetachPoint(entry, point);
+    if (pieces != nullptr) pieces->Reset();
 }
 
 // A phantom of no size at the point, in the physics world.

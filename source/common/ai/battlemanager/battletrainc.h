@@ -1,10 +1,50 @@
-// The battle of the battle on the train. Its own rules grow here; until then it runs on the battle interface's
-// defaults: it is started, loads its file, waits for its registered bosses and ends with them.
+// The fight on board the train: the train stands still while five tunnel pieces scroll past it, the
+// camera shakes now and then, and a trigger volume ends the fight, won.
 #pragma once
 
 #include "source/common/ai/battlemanager/battleinterface.h"
+#include "source/common/ai/battlemanager/battleutil.h"
 
 class cBattleTrainC : public cBattleInterface {
 public:
+    static constexpr int32_t NUM_TUNNELS = 5;
+    static constexpr float SHAKE_INTERVAL = 2.0f;
+    static constexpr float SHAKE_DURATION = 1.0f;
+    static constexpr float SHAKE_PERIOD = 0.1f;
+    static constexpr float SHAKE_AMPLITUDE = 0.004f;
+    static constexpr const char* SHAKE_SOUND = "TrainShake";
+    // Out of the ordinary physics: the value of its transform record, the flag it loses.
+    static constexpr float TUNNEL_RECORD_VALUE = 9999.0f;
+    static constexpr uint32_t TUNNEL_CLEARED_FLAG = 0x80000;
+
     explicit cBattleTrainC(const tBattleRecord& record);
+
+    void RegisterBosses() override;
+    bool CheckRegistration() override;
+    void OnStart() override;
+    void PrepareData() override;
+    void UpdateBattle(float dt) override;
+    void PostUpdateBattle(float dt) override;
+    void OnReady() override { mReadyByte = false; }
+    void OnTriggerVolume(tAIWord, tAIWord) override { mDone = true; }
+    int32_t GetPlayersOutcome() override { return mDone ? OUTCOME_WON : OUTCOME_UNDECIDED; }
+    float GetEndDelay() override { return 0.0f; }
+
+    cDynamicProp* GetTunnel(int32_t k) const { return k >= 0 && k < NUM_TUNNELS ? mTunnels[k].Get() : nullptr; }
+    // Where tunnel k (0..4) stands along the scroll from the base x.
+    static COORD3 TunnelPosition(float baseX, int32_t k);
+    // The scroll's base: the start on the first frame, else tunnel 1's x, less one tunnel length once it
+    // has run a length past the start.
+    static float NextBaseX(bool first, float tunnelOneX);
+
+    tPropHandle mTunnels[NUM_TUNNELS];
+    bool mDone = false;
+    bool mReadyByte = false;
+    bool mScrolled = false;
+    float mScrollTime = 0.0f;
+    tIntervalTimer mShakeTimer;
+    MATRIX44 mPreviousView;
+
+protected:
+    void ResetBattle() override;
 };

@@ -137,3 +137,16 @@ private:
     int32_t mNumLinks = 0;
     std::unique_ptr<MATRIX44[]> mLinks;
 };
+
+// A timer of elapsed and limit seconds, expired once the elapsed time reaches the limit; a restart with
+// a limit starts it over.
+struct tIntervalTimer {
+    float mElapsed = 0.0f;
+    float mLimit = 0.0f;
+    void Advance(float dt) { mElapsed += dt; }
+    bool Expired() const { return mElapsed >= mLimit; }
+    void Restart(float limit) {
+        mElapsed = 0.0f;
+        mLimit = limit;
+    }
+};

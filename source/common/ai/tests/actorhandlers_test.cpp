@@ -46,10 +46,44 @@ public:
     void TakeEnemies(const int32_t*, int32_t count) override { mEnemies = count; }
     void OnEnd() override { ++mEnds; }
     void SwitchPhase(bool on) override { mPhase = on ? 1 : 0; }
+    void SetTiming(float time, float, float) override {
+        ++mTimings;
+        mTime = time;
+    }
+    int32_t mTimings = 0;
+    float mTime = 0.0f;
     int32_t mEnemies = -1;
     int32_t mEnds = 0;
     int32_t mPhase = -1;
 };
+
+// The train's timing reaches the chase on a client only from the host's user and only with numbers.
+TEST_F(ActorHandlers, TheTrainsTimingReachesTheChaseOnlyFromTheHostAndOnlyAsNumbers) {
+    cBattleManager* battles = Ai().GetBattleManager();
+    ASSERT_NE(battles, nullptr);
+    cRecordingBattle chase(&mSession.Scene(CLIENT));
+    cBattleInterface* saved = battles->mBattles[cBattleManager::BATTLE_TRAIN_CHASE];
+    battles->mBattles[cBattleManager::BATTLE_TRAIN_CHASE] = &chase;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct tCase {
+        int32_t mUser;
+        float mTime, mSpeed, mTarget;
+        bool mTaken;
+    } cases[] = {{0, 3.0f, 0.8f, 0.9f, true},  {1, 4.0f, 0.8f, 0.9f, false}, {0, nan, 0.8f, 0.9f, false},
+                 {0, 5.0f, inf, 0.9f, false},  {0, 5.0f, 0.8f, -inf, false}, {0, 6.0f, 0.0f, 0.0f, true}};
+    int32_t taken = 0;
+    for (const tCase& c : cases) {
+        cBossBattleActionBroadcastEvent timing;
+        timing.SetSpeed(c.mTime, c.mSpeed, c.mTarget);
+        timing.StampHeader(c.mUser, 0);
+        Deliver(CLIENT, timing);
+        taken += c.mTaken ? 1 : 0;
+        EXPECT_EQ(chase.mTimings, taken) << c.mUser << " " << c.mTime;
+        if (c.mTaken) EXPECT_EQ(chase.mTime, c.mTime);
+    }
+    battles->mBattles[cBattleManager::BATTLE_TRAIN_CHASE] = saved;
+}
 
 TEST_F(ActorHandlers, DestroyNPCRemovesTheListedOrAllButTheBossAndDropsAListOverTen) {
     cNPCActor* boss = Spawn(mBoss, 0);

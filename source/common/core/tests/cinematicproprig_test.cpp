@@ -74,7 +74,7 @@ protected:
 
 TEST_F(CinematicPropRig, SlotsCarryTheirPropsByTheRowsBonesAndLetThemGo) {
     const int32_t bones = mRig->GetSlotCount();
-    ASSERT_EQ(bones, 2) << "the one-part skeleton: a root and its bone";
+    ASSERT_EQ(bones, renderdata::SAMPLE_PROP_SKELETON_BONES) << "the prop skeleton: a root, its bone and the cars'";
     cDynamicProp* follower = mWorld.MakeProp("follower");
     cDynamicProp* offset = mWorld.MakeProp("offset");
     cDynamicProp* still = mWorld.MakeProp("still");

@@ -6242,6 +6242,87 @@ TEST_F(ProcessTest, TheHangmanBattleMakesItsNooseRegistersTheSampleHangmanAndBec
     EXPECT_EQ(output.find("[BATTLE] Battle 5 result:"), std::string::npos) << output;
 }
 
+// The three train battles, each started for a test on its level ("setparam BossBattle <name>"): the
+// platform, which places no world enemies, is cleared at once; the chase carries its five cars on the
+// animated set piece, which plays the train's clip from the bank our tools wrote, and its host sends the
+// train's speed; the board registers its five tunnels and scrolls them at the tunnel speed.
+struct tTrainBattleCase {
+    const char* mName;
+    const char* mLevel;
+    int32_t mIndex;
+    const char* mFile;
+    const char* mShown;  // what shows the battle at work
+};
+
+class TrainBattleTest : public ProcessTest, public ::testing::WithParamInterface<tTrainBattleCase> {};
+
+TEST_P(TrainBattleTest, TheTrainBattleStartsOnItsLevelAndRuns) {
+    const tTrainBattleCase& c = GetParam();
+    UseOwnGameFolder(std::string("main_menu_level = ") + c.mLevel + "\n");
+    cHarnessRun run(*this, 3000);
+    const std::string ready = "[BATTLE] Battle " + std::to_string(c.mIndex) + " ready";
+    const tBattleRun battle = RunBossBattle(run, c.mName, ready.c_str());
+    const bool shown = battle.mLevelReady && run.AwaitLog(c.mShown);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(battle.mLevelReady) << output;
+    const std::string prefix = "[BATTLE] Battle " + std::to_string(c.mIndex);
+    EXPECT_NE(output.find(prefix + " (" + c.mName + ") started, for a test"), std::string::npos) << output;
+    EXPECT_NE(output.find(prefix + " data loaded from data/datafile/battles/" + c.mFile), std::string::npos) << output;
+    EXPECT_EQ(output.find(std::string(c.mFile) + " cannot"), std::string::npos) << output;
+    ASSERT_TRUE(shown) << c.mShown << "\n" << output;
+    if (c.mIndex == 17) {
+        // Nothing to fight: won at once, its result with no delay.
+        EXPECT_NE(output.find(prefix + " result: outcome 0, status 0, player 0"), std::string::npos) << output;
+        return;
+    }
+    int32_t index = -1, state = -1, isReady = -1, outcome = -1;
+    ASSERT_EQ(std::sscanf(battle.mBattle.c_str(), "%d,%d,%d,%d", &index, &state, &isReady, &outcome), 4)
+        << battle.mReplies;
+    EXPECT_EQ(index, c.mIndex);
+    EXPECT_EQ(state, 1) << "running";
+    EXPECT_EQ(outcome, 2) << "undecided";
+    if (c.mIndex == 18) {
+        // The clip's length came from the bank, the cars ride it, and the speed went out at its rate.
+        EXPECT_NE(output.find(prefix + " train: 5 cars on the set piece, subway_traincar01~prop.anm bound, length "
+                                       "20.00"),
+                  std::string::npos)
+            << output;
+        float speed = 0.0f, target = 0.0f, time = 0.0f;
+        int32_t mode = -1;
+        const size_t at = output.find(prefix + " train speed: ");
+        ASSERT_NE(at, std::string::npos) << output;
+        ASSERT_EQ(std::sscanf(output.c_str() + at + prefix.size(), " train speed: mode %d, speed %f, target %f, time %f",
+                              &mode, &speed, &target, &time),
+                  4)
+            << output;
+        EXPECT_GT(speed, 0.0f);
+        EXPECT_GT(time, 1.2f) << "the set piece's time moved on from the start time";
+        return;
+    }
+    // The tunnels moved at the tunnel speed from the start.
+    float from = 0.0f, to = 0.0f, seconds = 0.0f;
+    const size_t start = output.find(prefix + " tunnel 1 scrolls from x ");
+    const size_t later = output.find(prefix + " tunnel 1 at x ");
+    ASSERT_NE(start, std::string::npos) << output;
+    ASSERT_NE(later, std::string::npos) << output;
+    ASSERT_EQ(std::sscanf(output.c_str() + start + prefix.size(), " tunnel 1 scrolls from x %f", &from), 1);
+    ASSERT_EQ(std::sscanf(output.c_str() + later + prefix.size(), " tunnel 1 at x %f after %f s", &to, &seconds), 2);
+    EXPECT_FLOAT_EQ(from, -300.0f);
+    EXPECT_NEAR(to - from, 31.3f * seconds, 0.5f) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Battles, TrainBattleTest,
+    ::testing::Values(tTrainBattleCase{"Train Platform", "LEVEL_UNDERGROUND", 17, "battle_traina.txt",
+                                       "[BATTLE] Battle 17 result: outcome 0"},
+                      tTrainBattleCase{"Train Chase", "LEVEL_UNDERGROUND", 18, "battle_trainb.txt",
+                                       "[BATTLE] Battle 18 train speed: "},
+                      tTrainBattleCase{"Train Battle", "LEVEL_BOSSBATTLE_TRAIN", 19, "battle_trainc.txt",
+                                       "[BATTLE] Battle 19 tunnel 1 at x "}),
+    [](const ::testing::TestParamInfo<tTrainBattleCase>& info) { return std::to_string(info.param.mIndex); });
+
 // In the same battle, once ready and the sample idle has let go of the hands, player 0 takes a sample
 // nailed plank ("spawnprop", "giveitem"), and the hangman's grapple hit on him ("npchitplayer", type 4)
 // deals nothing and sends the disarm, which the game performs: the effect at the plank, the plank out

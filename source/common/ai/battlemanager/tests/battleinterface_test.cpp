@@ -510,7 +510,8 @@ TEST_F(BattleManagerTest, TheManagerSavesTheTwentyTwoRecordsInOrder) {
     cAICountingStream counting;
     uint32_t cursor = 0;
     EXPECT_TRUE(Battles().Serialise(&counting, &cursor, 0));
-    EXPECT_EQ(counting.mTotal, 22u * cBattleInterface::RECORD_SIZE + 783u);
+    // The train chase adds its animation time and speed to its record; the gunship battle its own.
+    EXPECT_EQ(counting.mTotal, 22u * cBattleInterface::RECORD_SIZE + 791u);
     uint8_t bytes[5 * cBattleInterface::RECORD_SIZE] = {};
     cAIMemoryStream small(bytes, sizeof(bytes), false);
     cursor = 0;

@@ -418,12 +418,15 @@ TEST_F(HelicopterTest, AnimationsRideTheSetPieceWithTheCompanionsAndTheCooldownR
     cPhysicsObject body;
     mProp->mPhysicsObject = &body;
     mHelicopter->PlayAnimation("battle_helicopter_idle~prop.anm", true);
-    const cAnimatedSetPiece::tEntry* entry = mSetPiece.GetEntry(0);
-    EXPECT_EQ(entry->mPoints[0].mProp.Get(), mProp);
-    EXPECT_EQ(entry->mPoints[0].mMode, 1);
-    EXPECT_EQ(entry->mPoints[2].mProp.Get(), mStriker);
-    EXPECT_EQ(entry->mPoints[2].mMode, 2);
-    EXPECT_EQ(entry->mPoints[1].mProp.Get(), mOther);
+    const auto point = [&](int32_t at) { return mSetPiece.FindPoint(0, at); };
+    ASSERT_NE(point(0), nullptr);
+    ASSERT_NE(point(1), nullptr);
+    ASSERT_NE(point(2), nullptr);
+    EXPECT_EQ(point(0)->mProp.Get(), mProp);
+    EXPECT_EQ(point(0)->mFlags, 1u);
+    EXPECT_EQ(point(2)->mProp.Get(), mStriker);
+    EXPECT_EQ(point(2)->mFlags, 2u);
+    EXPECT_EQ(point(1)->mProp.Get(), mOther);
     EXPECT_NE(mProp->GetDynamicTransform()->mFlag3 & cAnimatedSetPiece::FLAG3_ON_SET_PIECE, 0u);
     EXPECT_TRUE(mHelicopter->mAnimPlaying);
     EXPECT_TRUE(mHelicopter->mAnimFlag);
@@ -432,11 +435,12 @@ TEST_F(HelicopterTest, AnimationsRideTheSetPieceWithTheCompanionsAndTheCooldownR
 
     mHelicopter->OnBulletHit(mShooter.get(), mProp, At(COORD3(0, 1.5f, 1)), 0.0f);
     mHelicopter->StopAnimation();
-    EXPECT_EQ(entry->mPoints[0].mProp.Get(), nullptr);
+    EXPECT_EQ(point(0), nullptr);
     EXPECT_EQ(mProp->GetDynamicTransform()->mFlag3 & cAnimatedSetPiece::FLAG3_ON_SET_PIECE, 0u);
-    EXPECT_EQ(entry->mPoints[1].mProp.Get(), nullptr);
+    EXPECT_EQ(point(1), nullptr);
 
-    // The animation plays through this frame (no lengths yet): the cooldown runs its 6 s, then stops.
+    // No bank holds the animation here, so it has no length and plays through this frame: the cooldown
+    // runs its 6 s, then stops.
     mHelicopter->PlayAnimation("battle_helicopter_idle~prop.anm", false);
     mHelicopter->Update(6.0f);
     EXPECT_FALSE(mHelicopter->mAnimPlaying);
