@@ -54,6 +54,25 @@ bool IsPointInTriangle(const COORD3& a, const COORD3& b, const COORD3& c, const 
     return s > 0.0f && t > 0.0f && s + t < 1.0f;
 }
 
+// The same test with the triangle's edges inside: a polygon's ear triangles share their diagonals,
+// and a point on one stands in the polygon.
+bool IsPointOnOrInTriangle(const COORD3& a, const COORD3& b, const COORD3& c, const COORD3& p) {
+    const COORD3 e0 = b - a;
+    const COORD3 e1 = c - a;
+    const COORD3 e2 = p - a;
+    const float d00 = Dot(e0, e0);
+    const float d01 = Dot(e0, e1);
+    const float d11 = Dot(e1, e1);
+    const float d20 = Dot(e2, e0);
+    const float d21 = Dot(e2, e1);
+    const float denominator = d00 * d11 - d01 * d01;
+    if (denominator == 0.0f) return false;
+    const float k = 1.0f / denominator;
+    const float s = (d00 * d21 - d20 * d01) * k;
+    const float t = (d20 * d11 - d21 * d01) * k;
+    return s >= 0.0f && t >= 0.0f && s + t <= 1.0f;
+}
+
 float RandomUnit(int32_t generator) {
     return static_cast<float>(Rand(generator)) / static_cast<float>(RandMax(generator));
 }
@@ -275,7 +294,7 @@ bool cPolygon::ContainsPoint(const COORD3& point, float tolerance) const {
         const COORD3& a = mVertices[t[0]];
         const COORD3& b = mVertices[t[1]];
         const COORD3& c = mVertices[t[2]];
-        if (!IsPointInTriangle(a, b, c, point)) continue;
+        if (!IsPointOnOrInTriangle(a, b, c, point)) continue;
         // The plane's normal points up, so that the height counts above the polygon.
         COORD3 normal = Cross(c - a, b - a);
         if (normal.LengthSquared() <= 0.0f) continue;

@@ -1,0 +1,186 @@
+// The mission manager's ties to the world: where the players start, placing them as a level has
+// loaded, and which named area the local player stands in.
+#include <cstdio>
+
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/handlersupport.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/assets/gameactors/actorcontroller/actorcontroller.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/layoutobjects.h"
+#include "source/common/assets/layoutshapes.h"
+#include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/core/formation.h"
+#include "source/common/core/scene.h"
+
+namespace {
+constexpr float START_DEGREES_TO_RADIANS = 0.017453292f;
+// The height tolerance of the area test: the polygon's outline decides, not the player's height.
+constexpr float AREA_HEIGHT_TOLERANCE = 9999.0f;
+constexpr int32_t NUM_START_SLOTS = 4;
+
+const cSpawnPoint* FindMarker(const cScene* scene, const char* name) {
+    const cLayoutObjectManager* layout = scene != nullptr ? scene->GetLayoutObjectManager() : nullptr;
+    if (layout == nullptr || name == nullptr || name[0] == '\0') return nullptr;
+    const uint32_t wanted = HashName(name);
+    for (cAssetFactoryObject* object = layout->GetNextObject(cSpawnPoint::TYPE, nullptr); object != nullptr;
+         object = layout->GetNextObject(cSpawnPoint::TYPE, object)) {
+        const char* objectName = object->GetName();
+        if (objectName != nullptr && HashName(objectName) == wanted) return static_cast<const cSpawnPoint*>(object);
+    }
+    return nullptr;
+}
+
+bool IsZero(const COORD3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+}  // namespace
+
+int32_t cMissionManager::sAreaScanIndex = 0;
+
+const cSpawnPoint* cMissionManager::GetPlayerStartPosition(int32_t slot, tStartPlacement& out) const {
+    out = tStartPlacement{};
+    if (!IsZero(mStartPositionOverride)) {
+        out.mPosition = mStartPositionOverride;
+        out.mRadius = 0.0f;
+        out.mApplyLimit = true;
+        return nullptr;
+    }
+    const cSpawnPoint* marker = FindMarker(mScene, mStartLocationName);
+    if (marker == nullptr) marker = FindMarker(mScene, "Start");
+    if (marker == nullptr) {
+        dbLog("No spawn position for the level have been found\n");
+        return nullptr;
+    }
+    // A slot outside the marker's four takes the first.
+    const int32_t set = slot >= 0 && slot < cSpawnPoint::NUM_POSITIONS ? slot : 0;
+    out.mPosition = marker->mLocation[set];
+    out.mHeading = marker->mRotation[set] * START_DEGREES_TO_RADIANS;
+    out.mPitch = marker->mCameraPitch[set] * START_DEGREES_TO_RADIANS;
+    out.mRadius = marker->mRegionRadius;
+    out.mApplyLimit = !marker->mDontApplyLimit;
+    return marker;
+}
+
+void cMissionManager::GetStartPoint(COORD3& position) const {
+    tStartPlacement start;
+    GetPlayerStartPosition(0, start);
+    position = start.mPosition;
+}
+
+void cMissionManager::PlacePlayers(bool gameShowFlow) {
+    const int32_t local = mScene != nullptr ? mScene->GetLocalUserPlayer() : 0;
+    if (gameShowFlow) {
+        for (int32_t i = 0; i < NUM_START_SLOTS; ++i) {
+            cGameActor* player = mScene != nullptr ? mScene->GetPlayer(i) : nullptr;
+            if (player == nullptr) continue;
+            tStartPlacement start;
+            GetPlayerStartPosition(i, start);
+            player->SetPosition(start.mPosition);
+            player->SetHeading(start.mHeading);
+            player->mPlaced[0] = player->mPlaced[1] = true;
+        }
+        mStartPositionOverride = COORD3(0.0f, 0.0f, 0.0f);
+        mDirty = true;
+        return;
+    }
+    tStartPlacement start;
+    const bool overridden = !IsZero(mStartPositionOverride);
+    const cSpawnPoint* marker = GetPlayerStartPosition(0, start);
+    cInitialActorFormation* formation = mScene != nullptr ? mScene->GetFormation() : nullptr;
+    if (formation != nullptr) {
+        formation->Init(start.mPosition, start.mRadius, start.mHeading, start.mHeading, start.mPitch, true);
+        for (int32_t i = 0; i < NUM_START_SLOTS; ++i) {
+            cGameActor* player = mScene->GetPlayer(i);
+            if (player == nullptr || player->mRole != ROLE_PLAYER || player->IsInactive()) continue;
+            const int32_t slot = formation->GetFirstFreeSlot();
+            if (slot < 0 || !formation->AddActor(player, slot)) continue;
+            formation->PlaceActor(player);
+            // The override alone names no camera placement.
+            if (i == local && (marker != nullptr || !overridden)) formation->AimCameraAtActor(player);
+        }
+    }
+    if (marker != nullptr) {
+        dbLog("[MISSION] Players placed at the start marker %s (%.2f, %.2f, %.2f)\n", marker->GetName(),
+              start.mPosition.x, start.mPosition.y, start.mPosition.z);
+    }
+    mStartPositionOverride = COORD3(0.0f, 0.0f, 0.0f);
+    mDirty = true;
+}
+
+void cMissionManager::OnLevelAboutToChange() {
+    mCurrentAreaId = 0;
+    mCurrentRegionId = 0;
+    mAreaPolygonCount = 0;
+    mAreaRegionCount = 0;
+    for (const cPolygon*& polygon : mAreaPolygons) polygon = nullptr;
+    for (const cPolygon*& region : mAreaRegions) region = nullptr;
+    sAreaScanIndex = 0;
+}
+
+void cMissionManager::CollectAreaObjects() {
+    mAreaPolygonCount = 0;
+    mAreaRegionCount = 0;
+    const cLayoutObjectManager* layout = mScene != nullptr ? mScene->GetLayoutObjectManager() : nullptr;
+    if (layout == nullptr) return;
+    // The small polygons first, then the large ones.
+    const uint32_t kinds[2] = {cPolygonSmall::TYPE, cPolygonLarge::TYPE};
+    for (uint32_t kind : kinds) {
+        for (cAssetFactoryObject* object = layout->GetNextObject(kind, nullptr); object != nullptr;
+             object = layout->GetNextObject(kind, object)) {
+            const cPolygon* polygon = static_cast<const cPolygon*>(object);
+            if (polygon->mText != 0) {
+                if (mAreaPolygonCount < MAX_AREA_POLYGONS) mAreaPolygons[mAreaPolygonCount++] = polygon;
+            } else if (polygon->mLevelRegionText != 0) {
+                if (mAreaRegionCount < MAX_AREA_REGIONS) mAreaRegions[mAreaRegionCount++] = polygon;
+            }
+        }
+    }
+    dbLog("[MISSION] Area tracking: %d areas, %d regions\n", mAreaPolygonCount, mAreaRegionCount);
+}
+
+bool cMissionManager::AreaContains(const cPolygon& polygon, const COORD3& point) {
+    const COORD3 centre = polygon.GetCenter();
+    const float dx = point.x - centre.x, dy = point.y - centre.y, dz = point.z - centre.z;
+    const float radius = polygon.GetRadius();
+    if (dx * dx + dy * dy + dz * dz >= radius * radius) return false;
+    return polygon.ContainsPoint(point, AREA_HEIGHT_TOLERANCE);
+}
+
+void cMissionManager::RaiseAreaEntered(int32_t id, int32_t kind) {
+    ++mAreaNotifications;
+    mLastAreaId = id;
+    mLastAreaKind = kind;
+    dbLog("[MISSION] Area entered %d (%d)\n", id, kind);
+}
+
+void cMissionManager::UpdateAreaTracking() {
+    if (IsSafeHouseLevelKind(GetCurrentLevelId())) return;
+    cGameActor* player = mScene != nullptr ? mScene->GetPlayer(mScene->GetLocalUserPlayer()) : nullptr;
+    if (player == nullptr) return;
+    const COORD3 at = player->GetPosition();
+    if (sAreaScanIndex < 0 || sAreaScanIndex >= MAX_AREA_POLYGONS) {
+        // The sweep over the 64 places ends: this frame finds nothing.
+        sAreaScanIndex = 0;
+    } else if (sAreaScanIndex < mAreaPolygonCount && mAreaPolygons[sAreaScanIndex] != nullptr &&
+               AreaContains(*mAreaPolygons[sAreaScanIndex], at)) {
+        const int32_t id = mAreaPolygons[sAreaScanIndex]->mText;
+        if (id != mCurrentAreaId) {
+            mCurrentAreaId = id;
+            RaiseAreaEntered(id, 1);
+        }
+        return;
+    } else {
+        ++sAreaScanIndex;
+    }
+    mCurrentAreaId = 0;
+    for (int32_t i = 0; i < mAreaRegionCount; ++i) {
+        if (mAreaRegions[i] == nullptr || !AreaContains(*mAreaRegions[i], at)) continue;
+        const int32_t id = mAreaRegions[i]->mLevelRegionText;
+        if (id != mCurrentRegionId) {
+            mCurrentRegionId = id;
+            RaiseAreaEntered(id, 0);
+        }
+        return;
+    }
+    if (player->GetController().GetVehicle() == nullptr) mCurrentRegionId = 0;
+}
