@@ -586,6 +586,8 @@ void NotifyLevelReady(void*) {
     cScene* scene = game ? game->GetGameScene() : nullptr;
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
     if (ai == nullptr) return;
+    // A debug jump the settings ask for is made once, before the level's missions look at the clock.
+    if (cMissionManager* missions = ai->GetMissionManager()) missions->ApplyPendingJump();
     ai->OnLevelReady();
     // The players the level ready let in go to their starts.
     if (cMissionManager* missions = ai->GetMissionManager())

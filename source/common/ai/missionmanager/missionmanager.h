@@ -434,6 +434,20 @@ public:
     // A level is about to change: the area tracking forgets the level's areas.
     void OnLevelAboutToChange();
 
+    // ---- The debug jump and the tutorial skip ----
+    // The clock goes to the mission's start, the player's level to what that time asks, and the
+    // earlier missions of the module are completed silently; nothing for an unknown name.
+    void JumpToMission(const char* name);
+    // The mission, its prerequisite and the missions under it succeed silently (finished ones stay).
+    void CompleteMissionTree(cMission* mission);
+    // The pending mission name of the settings, once, as the game scene starts.
+    void ApplyPendingJump();
+    // The level the jump raises the player to: StartTime x 35 / (4 x 86400) in 64 bits.
+    static int32_t JumpTargetLevel(int32_t startTime);
+    void SkipTutorials();
+    // The store's spawns are done and the level's mission objects set up.
+    bool IsLevelReadyForMissions() const;
+
     // ---- Which named area the local player stands in ----
     static constexpr int32_t MAX_AREA_POLYGONS = 64;
     static constexpr int32_t MAX_AREA_REGIONS = 4;
@@ -481,6 +495,9 @@ private:
     cScene* mScene = nullptr;
     COORD3 mZombieHoldingPosition;
     void RaiseAreaEntered(int32_t id, int32_t kind);
+    void CompleteMissionTreeAt(cMission* mission, bool* sent);
+    // A MissionTrigger result of that kind for the mission, silent, without releasing its NPCs.
+    void SendSilentResult(cMission* mission, int32_t kind, int32_t player);
     int32_t mCurrentAreaId = 0;
     int32_t mCurrentRegionId = 0;
     const cPolygon* mAreaPolygons[MAX_AREA_POLYGONS] = {};

@@ -4,6 +4,8 @@
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/ai/handlersupport.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/assets/gameactors/actorcontroller/actorcontroller.h"
@@ -12,7 +14,11 @@
 #include "source/common/assets/layoutshapes.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/core/formation.h"
+#include "source/common/core/config.h"
 #include "source/common/core/scene.h"
+#include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 constexpr float START_DEGREES_TO_RADIANS = 0.017453292f;
@@ -183,4 +189,128 @@ void cMissionManager::UpdateAreaTracking() {
         return;
     }
     if (player->GetController().GetVehicle() == nullptr) mCurrentRegionId = 0;
+}
+
+int32_t cMissionManager::JumpTargetLevel(int32_t startTime) {
+    // In 64 bits: a StartTime above 61 million seconds overflows the product in 32.
+    return static_cast<int32_t>(static_cast<int64_t>(startTime) * 35 / (4 * 86400));
+}
+
+namespace {
+constexpr int32_t TRIGGER_SUCCEEDED = 3;
+constexpr int32_t TRIGGER_FAILED = 4;
+}  // namespace
+
+void cMissionManager::SendSilentResult(cMission* mission, int32_t kind, int32_t player) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr || mission == nullptr) return;
+    cMissionTriggerBroadcastEvent result;
+    result.SetMission(player, kind, mission, 0, 1);
+    broadcasts->Broadcast(result, __FILE__, __LINE__);
+}
+
+void cMissionManager::CompleteMissionTree(cMission* mission) {
+    // The result travels as a broadcast, so a mission's state may not have changed by the time a link
+    // leads back to it: each mission is sent once.
+    bool sent[MAX_MISSION_RECORDS] = {};
+    CompleteMissionTreeAt(mission, sent);
+}
+
+void cMissionManager::CompleteMissionTreeAt(cMission* mission, bool* sent) {
+    if (mission == nullptr || mission->mState == MISSION_STATE_SUCCEEDED || mission->mState == MISSION_STATE_FAILED)
+        return;
+    int32_t index = -1;
+    for (int32_t i = 0; i < mMissionCount && index < 0; ++i)
+        if (mMissions[i] == mission) index = i;
+    if (index < 0 || sent[index]) return;
+    sent[index] = true;
+    const int32_t player = mScene != nullptr ? mScene->GetLocalUserPlayer() : 0;
+    SendSilentResult(mission, TRIGGER_SUCCEEDED, player);
+    if (mission->mDefinition == nullptr) return;
+    CompleteMissionTreeAt(mission->mDefinition->mPrerequisiteMission, sent);
+    for (int32_t i = 0; i < mMissionCount; ++i) {
+        cMission* child = mMissions[i];
+        if (child->mDefinition != nullptr && child->mDefinition->mParentMission == mission)
+            CompleteMissionTreeAt(child, sent);
+    }
+}
+
+void cMissionManager::JumpToMission(const char* name) {
+    cMission* mission = FindMission(name);
+    if (mission == nullptr || mission->mDefinition == nullptr) {
+        dbLog("[MISSION] Debug jump: no mission %s\n", name != nullptr ? name : "(none)");
+        return;
+    }
+    cMissionDefinition& definition = *mission->mDefinition;
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    if (cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr) clock->SetTime(definition.mStartTime);
+    definition.mExplicitStart = true;
+    const int32_t target = ChooseModule() == 1 ? 0 : JumpTargetLevel(definition.mStartTime);
+    int32_t playerLevel = -1;
+    if (cPlayerDataTracker* tracker = cGameData::Instance() != nullptr ? cGameData::Instance()->GetTracker() : nullptr) {
+        while (tracker->mLevel <= target && tracker->mLevel < 50) {
+            const int32_t before = tracker->mLevel;
+            tracker->LevelUp(true);
+            if (tracker->mLevel == before) break;
+        }
+        playerLevel = tracker->mLevel;
+    }
+    const int32_t player = mScene != nullptr ? mScene->GetLocalUserPlayer() : 0;
+    if (mission->mState == MISSION_STATE_INACTIVE) {
+        CompleteMissionTree(definition.mPrerequisiteMission);
+        if (definition.mFailPrerequisiteMission != nullptr)
+            SendSilentResult(definition.mFailPrerequisiteMission, TRIGGER_FAILED, player);
+        for (int32_t i = 0; i < mMissionCount; ++i) {
+            cMission* other = mMissions[i];
+            const cMissionDefinition* earlier = other->mDefinition;
+            if (other == mission || earlier == nullptr) continue;
+            const int32_t type = other->mKind;
+            const bool storyType = (type >= 1 && type <= 5) || type == 8 || type == 9 || type == 14 || type == 15;
+            if (!storyType || earlier->mStartTime >= definition.mStartTime || earlier->mModule != mCurrentModule)
+                continue;
+            const bool finished = other->mState == MISSION_STATE_SUCCEEDED || other->mState == MISSION_STATE_FAILED;
+            if (!finished && !earlier->mDontAutoCompleteOnDebugJump)
+                SendSilentResult(other, TRIGGER_SUCCEEDED, player);
+            for (int32_t j = i + 1; j < mMissionCount; ++j) {
+                cMission* child = mMissions[j];
+                if (child->mDefinition != nullptr && child->mDefinition->mParentMission == other)
+                    SendSilentResult(child, TRIGGER_SUCCEEDED, player);
+            }
+            other->ApplyLevelFlags();
+        }
+    }
+    const cMission* case13 = FindMission("Case1-3");
+    if (case13 != nullptr && (case13->mState == MISSION_STATE_SUCCEEDED || case13->mState == MISSION_STATE_FAILED))
+        mStoryBytes[2] = 1;
+    mission->ApplyLevelFlags();
+    definition.mRemoveBeforeShip = false;
+    dbLog("[MISSION] Debug jump to %s (StartTime %d, level target %d, player level %d)\n", name, definition.mStartTime,
+          target, playerLevel);
+}
+
+void cMissionManager::ApplyPendingJump() {
+    if (gConfig.DefaultMission[0] == '\0') return;
+    char name[sizeof(gConfig.DefaultMission)];
+    SafeStrCopy(name, gConfig.DefaultMission, sizeof(name));
+    gConfig.DefaultMission[0] = '\0';
+    JumpToMission(name);
+}
+
+void cMissionManager::SkipTutorials() {
+    const char* succeeded[] = {"Tutorial1", "Tutorial2_Mirel"};
+    for (const char* name : succeeded)
+        if (cMission* mission = FindMission(name)) mission->mState = MISSION_STATE_SUCCEEDED;
+    if (cMission* mission = FindMission("Tutorial2_FailState")) mission->mState = MISSION_STATE_FAILED;
+    mDirty = true;
+}
+
+bool cMissionManager::IsLevelReadyForMissions() const {
+    for (int32_t i = 0; i < MAX_PENDING_ACTIONS; ++i) {
+        const cMissionAction* action = mPendingActions[i];
+        if (action == nullptr) continue;
+        const uint32_t type = action->GetType();
+        if (type == HashName("cMissionSpawnItem") || type == HashName("cMissionSpawnNPC")) return false;
+    }
+    return mMissionObjectsBusy == 0;
 }

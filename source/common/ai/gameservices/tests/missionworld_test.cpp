@@ -142,3 +142,12 @@ TEST_F(MissionWorld, OnlySixtyFourPolygonsAreTracked) {
     Missions(world).CollectAreaObjects();
     EXPECT_EQ(Missions(world).GetAreaPolygonCount(), cMissionManager::MAX_AREA_POLYGONS);
 }
+
+TEST_F(MissionWorld, TheJumpsLevelTargetIsTheStartTimesShareOfThirtyFiveLevelsOverFourDaysWithoutOverflow) {
+    struct tCase {
+        int32_t mStartTime, mTarget;
+    } cases[] = {
+        {0, 0}, {2 * 86400, 17}, {3 * 86400, 26}, {4 * 86400, 35}, {70000000, 7089}, {2147483647, 217482},
+    };
+    for (const tCase& c : cases) EXPECT_EQ(cMissionManager::JumpTargetLevel(c.mStartTime), c.mTarget) << c.mStartTime;
+}
