@@ -314,3 +314,41 @@ bool cMissionManager::IsLevelReadyForMissions() const {
     }
     return mMissionObjectsBusy == 0;
 }
+
+bool cMissionManager::RegisterSpawnAction(cMissionAction* action, uint32_t npcNameHash) {
+    if (action == nullptr) return false;
+    bool laterTookName = false;
+    for (int32_t i = NUM_SPAWNER_ENTRIES - 1; i >= 0; --i) {
+        const tSpawnerEntry& entry = mSpawners[i];
+        if (entry.mAction == nullptr) continue;
+        if (entry.mAction == action) return !laterTookName;
+        if (npcNameHash != 0 && entry.mNPCNameHash == npcNameHash) laterTookName = true;
+    }
+    for (tSpawnerEntry& entry : mSpawners) {
+        if (entry.mAction != nullptr) continue;
+        entry.mAction = action;
+        entry.mLevel = GetCurrentLevelId();
+        entry.mNPCNameHash = npcNameHash;
+        return true;
+    }
+    return true;
+}
+
+cMissionAction* cMissionManager::UnregisterSpawnAction(const cMissionAction* action) {
+    if (action == nullptr) return nullptr;
+    uint32_t name = 0;
+    for (int32_t i = 0; i < NUM_SPAWNER_ENTRIES; ++i) {
+        if (mSpawners[i].mAction != action) continue;
+        name = mSpawners[i].mNPCNameHash;
+        for (int32_t j = i; j + 1 < NUM_SPAWNER_ENTRIES; ++j) mSpawners[j] = mSpawners[j + 1];
+        mSpawners[NUM_SPAWNER_ENTRIES - 1] = tSpawnerEntry();
+        break;
+    }
+    if (name == 0) return nullptr;
+    const int32_t level = GetCurrentLevelId();
+    for (int32_t i = NUM_SPAWNER_ENTRIES - 1; i >= 0; --i) {
+        const tSpawnerEntry& entry = mSpawners[i];
+        if (entry.mAction != nullptr && entry.mNPCNameHash == name && entry.mLevel == level) return entry.mAction;
+    }
+    return nullptr;
+}
