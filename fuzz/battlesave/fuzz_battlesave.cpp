@@ -1,6 +1,7 @@
 // Fuzz target of the battles' saved records: any bytes as the battle manager's 22 records read with
-// the apply flag, as a save or a peer's sync hands them over. Nothing may crash or read past the
-// bytes, and a battle whose record is refused keeps what it had.
+// the apply flag, as a save or a peer's sync hands them over (the gunship's record carries its
+// destruction record after it). Nothing may crash or read past the bytes, and a battle whose record
+// is refused keeps what it had.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "fuzz/fuzzsupport.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/battlemanager/battlegunship.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -19,9 +21,18 @@ cBattleManager& Battles() {
     return *world->Scene().GetAIManager()->GetBattleManager();
 }
 
+constexpr int32_t GUNSHIP = 15;
+
+// Where the record of a battle ends in the manager's bytes.
+uint32_t RecordEnd(int32_t battle) {
+    uint32_t end = static_cast<uint32_t>(battle + 1) * cBattleInterface::RECORD_SIZE;
+    if (battle >= GUNSHIP) end += cBattleGunshipDestructionManager::SERIALISED_SIZE;
+    return end;
+}
+
 // The records of every battle as written now.
 std::vector<uint8_t> Written(cBattleManager& battles) {
-    std::vector<uint8_t> bytes(cBattleManager::NUM_BATTLE_SLOTS * cBattleInterface::RECORD_SIZE);
+    std::vector<uint8_t> bytes(RecordEnd(cBattleManager::NUM_BATTLE_SLOTS - 1));
     cAIMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
     uint32_t cursor = 0;
     battles.Serialise(&stream, &cursor, 0);
@@ -41,11 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t cursor = 0;
     const bool read = battles.Serialise(&stream, &cursor, cBattleInterface::APPLY_FLAG);
     fuzzsupport::Check(cursor <= bytes.size());
-    const uint32_t whole = cursor / cBattleInterface::RECORD_SIZE;
+    int32_t whole = 0;
+    while (whole < cBattleManager::NUM_BATTLE_SLOTS && RecordEnd(whole) <= cursor) ++whole;
     if (!read) {
-        // The battles after the last whole record are as they were.
+        // The battles after the one refused are as they were.
         const std::vector<uint8_t> after = Written(battles);
-        const size_t from = static_cast<size_t>(whole + 1) * cBattleInterface::RECORD_SIZE;
+        const size_t from = whole < cBattleManager::NUM_BATTLE_SLOTS ? RecordEnd(whole) : after.size();
         if (from < after.size())
             fuzzsupport::Check(std::memcmp(after.data() + from, before.data() + from, after.size() - from) == 0);
     }

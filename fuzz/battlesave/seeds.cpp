@@ -1,5 +1,6 @@
 // Writes the seed corpus of the battle save fuzz target with the battles' own writer: the 22 records
-// of a fresh run, and of a run with a suspended battle whose bosses are stored.
+// of a fresh run, and of a run with a suspended battle whose bosses are stored and a gunship fight's
+// destruction record.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "fuzz/fuzzsupport.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/battlemanager/battlegunship.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -22,8 +24,13 @@ int main(int argc, char** argv) {
             cBattleInterface* diva = battles.GetBattle(4);
             diva->mState = cBattleInterface::STATE_SUSPENDED;
             diva->mBosses[0] = {true, {}, 3, 80.0f, COORD3(1.0f, 0.0f, 2.0f), 1.5f, false, true};
+            // A gunship fight with a blast gone off and a static prop destroyed.
+            auto* gunship = static_cast<cBattleGunship*>(battles.GetBattle(15));
+            gunship->mDestruction.mBlastPending[3] = 0;
+            gunship->mDestruction.AddDestroyed(7, 0, -1);
         }
-        std::vector<uint8_t> bytes(cBattleManager::NUM_BATTLE_SLOTS * cBattleInterface::RECORD_SIZE);
+        std::vector<uint8_t> bytes(cBattleManager::NUM_BATTLE_SLOTS * cBattleInterface::RECORD_SIZE +
+                                   cBattleGunshipDestructionManager::SERIALISED_SIZE);
         cAIMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
         uint32_t cursor = 0;
         if (!battles.Serialise(&stream, &cursor, 0)) return 1;

@@ -77,6 +77,27 @@ int main(int argc, char** argv) {
     cBossBattleActionBroadcastEvent answer;
     answer.SetEnemies(7, enemies, 5);
     written += WriteUnit(folder + "/battle_enemies_answer", answer, 0.0f);
+    // The hangman battle's noose actions, each with the fields its action carries, and its disarm.
+    for (int32_t action = 0; action <= 6; ++action) {
+        cHangmanNooseActionBroadcastEvent noose;
+        noose.Set(action);
+        if (action == 3) noose.SetLaunch(COORD3(0.0f, 0.5f, 1.0f), 6.0f);
+        written += WriteUnit(folder + "/hangman_noose_" + std::to_string(action), noose, 0.0f);
+    }
+    cHangmanDisarmBroadcastEvent disarm;
+    disarm.mImpulseVelocity = COORD3(3.5f, 4.0f, -3.5f);
+    disarm.mPlayEffect = true;
+    written += WriteUnit(folder + "/hangman_disarm", disarm, 0.0f);
+    // The gunship's three actions: a blast, its scenery, a barrage trail.
+    cGunshipDestroyGeoBroadcastEvent blast;
+    blast.SetKind0(4);
+    written += WriteUnit(folder + "/gunship_blast", blast, 0.0f);
+    cGunshipDestroyGeoBroadcastEvent scenery;
+    scenery.SetKind1(14);
+    written += WriteUnit(folder + "/gunship_scenery", scenery, 0.0f);
+    cGunshipDestroyGeoBroadcastEvent trail;
+    trail.SetTrail(COORD3(1.0f, 20.0f, 2.0f), COORD3(3.0f, 0.0f, 4.0f));
+    written += WriteUnit(folder + "/gunship_trail", trail, 0.0f);
     cSyncPointBroadcastEvent sync(2, 1);
     written += WriteUnit(folder + "/sync_point", sync, 0.0f);
     std::printf("%d seeds written to %s\n", written, folder.c_str());

@@ -241,6 +241,10 @@ bool WriteModelFile(const std::string& path, const tModelFile& model);
 // that give a pushable its two bodies; written under SAMPLE_CART_PATH.
 tModelFile SampleCart();
 extern const char* const SAMPLE_CART_PATH;
+// The sample weapons' model: a hand-sized box with a grip (locator type 9) and a launch point (type
+// 15); written under SAMPLE_WEAPON_PATH.
+tModelFile SampleWeapon();
+extern const char* const SAMPLE_WEAPON_PATH;
 // The sample van: a box whose bounding box record is its chassis, four wheel locators and the wheel
 // bones of the "MenuVan" placement; written under SAMPLE_VAN_PATH.
 tModelFile SampleVan();
@@ -561,6 +565,9 @@ extern const char* const SAMPLE_POKER_BANK_PATH;
 constexpr int32_t NUM_SAMPLE_POKER_ANIMATIONS = 3;
 extern const char* const SAMPLE_POKER_ANIMATIONS[NUM_SAMPLE_POKER_ANIMATIONS];
 bool MakeSamplePokerBank(tBytes* image);
+// The gunship battle's bank, loaded with its battle data: one animation in place.
+extern const char* const SAMPLE_VODEVIDA_BANK_PATH;
+bool MakeSampleVodevidaBank(tBytes* image);
 
 // The cinematic skeletons the camera and stage tracks play on: one camera track (rotation, translation
 // and the field of view) on the camera's first node, a rotation and a translation on the stage's.

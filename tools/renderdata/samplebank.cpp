@@ -251,4 +251,15 @@ bool MakeSamplePokerBank(tBytes* image) {
     return MakeAnimBankImage(bank, image);
 }
 
+const char* const SAMPLE_VODEVIDA_BANK_PATH = "data/anim/battle/vodevida.big";
+
+bool MakeSampleVodevidaBank(tBytes* image) {
+    tAnimBankFile bank;
+    tBytes idle;
+    // The gunship battle's bank: the sample character's walk, in place.
+    if (!MakeAnimation(SampleActorChannelMove(SampleCharacterWalk(), 0), &idle)) return false;
+    bank.mChannels[0].push_back({"VodevidaIdle_Anim.anm", idle});
+    return MakeAnimBankImage(bank, image);
+}
+
 }  // namespace renderdata

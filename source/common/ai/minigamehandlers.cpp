@@ -875,6 +875,14 @@ void GunshipDestroyGeoHandler(cScene* owner, const tBroadcastMessage& envelope, 
         if (InTable(*services, eStep::GUNSHIP, gunship->mGeoIndex, "GunshipDestroyGeo"))
             Run(owner, eStep::GUNSHIP, Values({gunship->mAction, gunship->mGeoIndex}));
     } else if (gunship->mAction == 2) {
+        // The trail's ends come from a peer: ends that are no numbers are dropped.
+        const COORD3& a = gunship->mTrailBegin;
+        const COORD3& b = gunship->mTrailEnd;
+        if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(a.z) || !std::isfinite(b.x) ||
+            !std::isfinite(b.y) || !std::isfinite(b.z)) {
+            dbLog("GunshipDestroyGeo: a trail point is not a number, dropped\n");
+            return;
+        }
         tMinigameStepArgs args = Values({2});
         args.mVectors[0] = gunship->mTrailBegin;
         args.mVectors[1] = gunship->mTrailEnd;

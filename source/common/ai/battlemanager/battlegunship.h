@@ -1,7 +1,11 @@
-// The battle of the players against the Vodevida gunship. Its own rules grow here; until then it runs on the battle interface's
-// defaults: it is started, loads its file, waits for its registered bosses and ends with them.
+// The battle of the players against Vodevida, who fights on the ground while his gunship circles the
+// area and its barrages break the scenery. The battle flies the gunship on its orbit, finds the nodes
+// and zones the boss logic reads, watches the breakable props whose blasts destroy scenery after a
+// short delay, keeps the record of what was destroyed (replayed after a reload or for a late joiner),
+// draws the barrage trails, keeps the boss in his area and reshapes the hits on and by him.
 #pragma once
 
+#include "source/common/ai/battlemanager/battlegunshipdestructionmanager.h"
 #include "source/common/ai/battlemanager/battleinterface.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 
@@ -11,9 +15,96 @@ class cBattleGunship : public cBattleInterface {
 public:
     static constexpr int32_t NUM_ZONE_GROUP_ZONES = 6;
     static constexpr int32_t NUM_SMALL_GROUP_ZONES = 4;
+    static constexpr int32_t NUM_BREAKABLES = 8;
+    static constexpr int32_t NUM_TRAILS = 8;
+    static constexpr int32_t BOSS_SLOT = 0;
+    static constexpr int32_t BOSS_KEY = 14;
+    static constexpr int32_t WEAPON_GUNSHIP = 0;
+    static constexpr int32_t WEAPON_HAND_GUN = 1;
+    static constexpr int32_t WEAPON_FLARE = 2;
+    static constexpr int32_t NUM_BOSS_WEAPONS = 8;
+    static constexpr int32_t PARTNER_HAND_GUN = 1;
+    static constexpr int32_t PARTNER_FLARE = 2;
+    static constexpr int32_t MAX_NODES_LOOKED_AT = 80;
+    static constexpr int32_t MAX_TYPE0_NODES = 8;
+    static constexpr int32_t MAX_NODE_LIST = 80;
+    static constexpr float ORBIT_START_ANGLE = -2.35621f;
+    static constexpr float GUNSHIP_VISIBLE_DISTANCE = 2000.0f;
+    static constexpr uint32_t GUNSHIP_FLAG_CLEARED_AT_END = 0x1000000u;
+    static constexpr int32_t BLAST_EFFECT = 362;
+    // The hit types the boss's rules read and give.
+    static constexpr int32_t HIT_TYPE_BLOCKED = 13;
+    static constexpr int32_t STATE_GROUP_VULNERABLE = 33;
+    static constexpr int32_t STATE_GROUP_GUARDED = 6;
+    static constexpr uint32_t IGNORE_HITS_ANIM_EVENT = 0xDB77FE17u;
+
+    struct tBreakable {
+        int32_t mPropId = -1;
+        int32_t mBlastPoint = 0;
+        float mTime = -1.0f;
+    };
+    struct tOrbit {
+        float mAngle = ORBIT_START_ANGLE;
+        float mHeading = 0.0f;
+        float mBank = 0.0f;
+        tPropHandle mProp;
+    };
+    struct tTrail {
+        COORD3 mStart{0.0f, 0.0f, 0.0f};
+        COORD3 mEnd{0.0f, 0.0f, 0.0f};
+        float mElapsed = 0.0f;
+        uint8_t mActive = 0;
+        int32_t mEffect = -1;
+        int32_t mSound = -1;
+    };
+    // Where the gunship stands at an orbit angle, and how it is turned: its heading about the up axis,
+    // then a roll by the bank about its forward axis.
+    static COORD3 OrbitPosition(float angle);
+    static QUAT OrbitRotation(float heading, float bank);
 
     explicit cBattleGunship(const tBattleRecord& record);
+    ~cBattleGunship() override;
 
+    void RegisterBosses() override;
+    bool CheckRegistration() override;
+    void OnWeaponRegistered(cDynamicProp* prop, int32_t index) override;
+    void OnReadyHost() override;
+    void OnEnd() override;
+    void UpdateBattle(float dt) override;
+    void PostUpdateBattle(float value) override;
+    // Start and resume (and a reload) replay the destruction record once the data is in.
+    void OnStart() override;
+    void PrepareData() override;
+    void InitBattleState() override;
+    void OnHit(tHitInfo& hit) override;
+    // The base record, then the destruction record; a record read into the running battle is replayed.
+    bool Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) override;
+    void OnStaticPropDestroyed(tAIWord prop, tAIWord collision, tAIWord render) override;
+
+    // A watched breakable prop broke: its blast goes off now and its scenery goes after the delay.
+    void OnBreakableBroken(int32_t propInstanceId);
+    // The destruction record starts again.
+    void OnDestructionReset() { mDestruction.Reset(); }
+
+    // ---- What the boss logic and the broadcast receiver ask ----
+    COORD3 GetBlastPoint(int32_t point) const { return mDestruction.GetBlastPoint(point); }
+    // The nearest point still to go off within the horizontal radius of (x, z); 0 for none.
+    static int32_t NearestBlastPoint(const cBattleGunshipDestructionManager& manager, float x, float z, float radius);
+    // True (out the point) inside the allowed area or without one; else out is the point clamped into
+    // the area's corners' box in the battle's frame, at the point's height, and the answer is false.
+    bool KeepInArea(const COORD3& point, COORD3& out) const;
+    void KeepBossInArea();
+    // Watches a breakable prop for the blast point; false when all eight are watched.
+    bool WatchBreakable(int32_t propInstanceId, int32_t blastPoint);
+    void Blast(int32_t point);
+    void DestroyBlast(int32_t point);
+    void StartTrail(const COORD3& start, const COORD3& end);
+    cDynamicProp* GetGunship() const { return mOrbit.mProp.Get(); }
+
+    // ---- Fields ----
+    tBreakable mBreakables[NUM_BREAKABLES];
+    cBattleGunshipDestructionManager mDestruction{*this};
+    tOrbit mOrbit;
     // The zones the battle's logic and its shells sort points by; null holders are no zone.
     tCylinderZone mBarrageZone;
     tCylinderZone mSafeZone;
@@ -22,4 +113,37 @@ public:
     const cMarkedZone* mFirstZoneGroup[NUM_ZONE_GROUP_ZONES] = {};
     const cMarkedZone* mSecondZoneGroup[NUM_ZONE_GROUP_ZONES] = {};
     const cMarkedZone* mSmallZoneGroup[NUM_SMALL_GROUP_ZONES] = {};
+    // The key-14 nodes: the first of types 0, 1, 4 and 2, every one of types 3, 5 and 6, and the lists
+    // found by type (type 0 up to eight, one each of types 5, 11 and 1).
+    cLevelBossNode* mFirstType0 = nullptr;
+    cLevelBossNode* mFirstType1 = nullptr;
+    cLevelBossNode* mFirstType4 = nullptr;
+    cLevelBossNode* mFirstType2 = nullptr;
+    cLevelBossNode* mType3Nodes[MAX_NODE_LIST] = {};
+    int32_t mNumType3 = 0;
+    cLevelBossNode* mType5Nodes[MAX_NODE_LIST] = {};
+    int32_t mNumType5 = 0;
+    cLevelBossNode* mType6Nodes[MAX_NODE_LIST] = {};
+    int32_t mNumType6 = 0;
+    cLevelBossNode* mType0List[MAX_TYPE0_NODES] = {};
+    int32_t mNumType0List = 0;
+    cLevelBossNode* mType5Node = nullptr;
+    cLevelBossNode* mType11Node = nullptr;
+    cLevelBossNode* mType1Node = nullptr;
+    int32_t mTrailNext = 0;
+    tTrail mTrails[NUM_TRAILS];
+
+protected:
+    void ResetBattle() override;
+
+private:
+    void FindBattleNodes();
+    void StepOrbit(float dt);
+    void StepBreakables();
+    void StepTrails(float dt);
+    void StopTrail(tTrail& trail);
+    void OnHitOnBoss(tHitInfo& hit, cGameActor* boss);
+    void OnHitByBoss(tHitInfo& hit, cGameActor* boss);
+    // The whole second of the battle whose orbit was last logged.
+    int32_t mOrbitLogged = -1;
 };

@@ -73,17 +73,6 @@ bool WaitingLogsOn() { return gLoadLog != 0 && gFinal == 0; }
 bool IsNetworkClient() { return !IsHostOrOffline(); }
 bool IsSessionConnected() { return GetConnectedMesh() != nullptr; }
 
-template <typename T>
-bool Field(cSerializeStream& stream, uint32_t& cursor, T& value, uint32_t flags) {
-    static_assert(sizeof(T) == 4 || sizeof(T) == 1, "fields of the record are words or bytes");
-    uint8_t bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    // Words travel little-endian, as every field of the streams does.
-    if (!stream.SerializeBlock(cursor, bytes, sizeof(T), flags)) return false;
-    std::memcpy(&value, bytes, sizeof(T));
-    return true;
-}
-
 // One slot as it travels: the byte fields as bytes.
 struct tSlotRecord {
     uint8_t mUsed = 0;
@@ -1050,16 +1039,16 @@ bool cBattleInterface::Serialise(cSerializeStream* stream, uint32_t* cursor, uin
         }
     }
     uint8_t missionStarted = mMissionStarted ? 1 : 0;
-    if (!Field(*stream, *cursor, state, flags)) return false;
+    if (!SerialiseBattleField(*stream, *cursor, state, flags)) return false;
     for (tSlotRecord& slot : slots) {
-        if (!Field(*stream, *cursor, slot.mUsed, flags) || !Field(*stream, *cursor, slot.mBossKind, flags) ||
-            !Field(*stream, *cursor, slot.mHealth, flags) || !Field(*stream, *cursor, slot.mDead, flags) ||
-            !Field(*stream, *cursor, slot.mPosition[0], flags) || !Field(*stream, *cursor, slot.mPosition[1], flags) ||
-            !Field(*stream, *cursor, slot.mPosition[2], flags) || !Field(*stream, *cursor, slot.mHeading, flags) ||
-            !Field(*stream, *cursor, slot.mExtra, flags))
+        if (!SerialiseBattleField(*stream, *cursor, slot.mUsed, flags) || !SerialiseBattleField(*stream, *cursor, slot.mBossKind, flags) ||
+            !SerialiseBattleField(*stream, *cursor, slot.mHealth, flags) || !SerialiseBattleField(*stream, *cursor, slot.mDead, flags) ||
+            !SerialiseBattleField(*stream, *cursor, slot.mPosition[0], flags) || !SerialiseBattleField(*stream, *cursor, slot.mPosition[1], flags) ||
+            !SerialiseBattleField(*stream, *cursor, slot.mPosition[2], flags) || !SerialiseBattleField(*stream, *cursor, slot.mHeading, flags) ||
+            !SerialiseBattleField(*stream, *cursor, slot.mExtra, flags))
             return false;
     }
-    if (!Field(*stream, *cursor, missionStarted, flags)) return false;
+    if (!SerialiseBattleField(*stream, *cursor, missionStarted, flags)) return false;
     if (!reading) return true;
     // A record from a save or a peer is checked whole before anything of it is taken.
     bool valid = state >= STATE_IDLE && state <= STATE_ENDED && IsByte(missionStarted);

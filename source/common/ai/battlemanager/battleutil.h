@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <memory>
 
+#include <cstring>
+
 #include "library/systemlib/common/math.h"
+#include "source/common/core/serializeguard.h"
 
 class cDynamicProp;
 class cGameActor;
@@ -17,6 +20,18 @@ class cPathFinder;
 class cScene;
 class cWorkSpace;
 struct tPathRecord;
+
+// One word or byte of a battle's saved record through the stream (read back into the value on a
+// reading stream). Words travel little-endian, as every field of the streams does.
+template <typename T>
+bool SerialiseBattleField(cSerializeStream& stream, uint32_t& cursor, T& value, uint32_t flags) {
+    static_assert(sizeof(T) == 4 || sizeof(T) == 1, "fields of the record are words or bytes");
+    uint8_t bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    if (!stream.SerializeBlock(cursor, bytes, sizeof(T), flags)) return false;
+    std::memcpy(&value, bytes, sizeof(T));
+    return true;
+}
 
 // The horizontal unit vector at right angles to a heading's direction (sin h, 0, cos h).
 COORD3 HeadingSideVector(float heading);
@@ -82,6 +97,11 @@ bool FindNearestMeshPoint(const cNavMesh& mesh, const COORD3& point, COORD3* out
 // joins them.
 constexpr float DEBUG_PATH_LIFT = 0.03048f;
 int32_t FindDebugPath(cPathFinder& finder, cWorkSpace& space, const COORD3& from, const COORD3& to, tPathRecord* path);
+
+// The placement of one rope segment from `from` to `to`: its axis along the link and scaled to its
+// length, rolled from a fixed axis, its other two axes `width` long. False, with nothing written, for a
+// link of no length.
+bool PlaceRopeSegment(const COORD3& from, const COORD3& to, float width, MATRIX44* out);
 
 // A rope of a point chain drawn as a row of segments, one per link, 0.6 apart.
 class cBattleRope {

@@ -1,6 +1,7 @@
 // The game's answers of the handler services about minigames: the running minigame's shared steps,
 // the arena the minigame levels share and where the zombies they mark stand.
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battlegunship.h"
 #include "source/common/ai/battlemanager/battlehangman.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/economyai/economyai.h"
@@ -107,6 +108,17 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
         cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
         auto* hangman = dynamic_cast<cBattleHangman*>(battles != nullptr ? battles->GetFirstActiveBattle() : nullptr);
         if (hangman != nullptr) hangman->PerformDisarm(args.mActors[0], args.mVectors[0], args.mValues[0] != 0);
+        return;
+    }
+    if (step == eMinigameStep::GUNSHIP) {
+        // The running gunship battle receives it by action: a blast, its scenery destroyed, a trail.
+        cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+        cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+        auto* gunship = dynamic_cast<cBattleGunship*>(battles != nullptr ? battles->GetFirstActiveBattle() : nullptr);
+        if (gunship == nullptr) return;
+        if (args.mValues[0] == 0) gunship->Blast(args.mValues[1]);
+        if (args.mValues[0] == 1) gunship->DestroyBlast(args.mValues[1]);
+        if (args.mValues[0] == 2) gunship->StartTrail(args.mVectors[0], args.mVectors[1]);
         return;
     }
     cHandlerServices::RunMinigameStep(step, args);
@@ -231,6 +243,7 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
 
 int32_t cGameHandlerServices::GetMinigameTableSize(eMinigameStep step) {
     if (step == eMinigameStep::PIKE) return cMiniGamePike::NUM_DROP_POINTS;
+    if (step == eMinigameStep::GUNSHIP) return cBattleGunshipDestructionManager::NUM_BLAST_POINTS;
     if (step == eMinigameStep::GALLERY_INDEX) return cMiniGameShootingGallery::NUM_STATIONS;
     if (step == eMinigameStep::LAWNMOWER_INDEX) return cMiniGameLawnmower::NUM_DROPPERS;
     if (step == eMinigameStep::TANK_TAKE_TARGET) return cMiniGameTank::NUM_STATUES;

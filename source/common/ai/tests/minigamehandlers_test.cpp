@@ -170,6 +170,26 @@ TEST_F(MinigameHandlers, APeersIndexOutsideItsTableRunsNothing) {
     }
 }
 
+// A gunship trail from a peer runs with both ends numbers; an end that is no number drops the event.
+TEST_F(MinigameHandlers, AGunshipTrailWhoseEndsAreNoNumbersIsDropped) {
+    mStory[CLIENT].mBattle = true;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct tCase {
+        COORD3 mBegin, mEnd;
+        int32_t mSteps;
+    };
+    const tCase cases[] = {{{1, 20, 2}, {3, 0, 4}, 1}, {{nan, 20, 2}, {3, 0, 4}, 0}, {{1, 20, 2}, {3, inf, 4}, 0},
+                           {{1, 20, -inf}, {3, 0, nan}, 0}};
+    for (const tCase& c : cases) {
+        mStory[CLIENT].mSteps.clear();
+        cGunshipDestroyGeoBroadcastEvent trail;
+        trail.SetTrail(c.mBegin, c.mEnd);
+        Deliver(CLIENT, trail);
+        EXPECT_EQ(mStory[CLIENT].Steps(eStep::GUNSHIP), c.mSteps) << c.mBegin.x << " " << c.mEnd.y;
+    }
+}
+
 // The pike's decisions count only from the host, a player's progress only from that player's machine.
 TEST_F(MinigameHandlers, APikeEventCountsOnlyFromTheMachineThatMayDecideIt) {
     mStory[CLIENT].mTableSize = 9;

@@ -576,6 +576,13 @@ bool cZoneManager::DestroyInstanceByName(const char* name) {
     return false;
 }
 
+bool cZoneManager::RunNamedDestruction(const char* name) {
+    if (name == nullptr || name[0] == '\0') return false;
+    std::snprintf(mLastDestructionName, sizeof(mLastDestructionName), "%s", name);
+    ++mDestructionRuns;
+    return false;
+}
+
 bool cZoneManager::QueueFileLoad(uint32_t levelCounter, int32_t row, int32_t priority, int32_t resultKind,
                                  const char* fileName, int32_t readHeap) {
     cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance();

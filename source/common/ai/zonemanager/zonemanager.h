@@ -81,6 +81,12 @@ public:
     bool SetInstanceHidden(const char* name);
     bool ClearInstanceHidden(const char* name);
     bool DestroyInstanceByName(const char* name);
+    // The level's destruction group of the name. The zone data names no groups, so nothing is
+    // destroyed: the name is kept and counted, and the answer is false.
+    static constexpr int32_t DESTRUCTION_NAME_SIZE = 32;
+    bool RunNamedDestruction(const char* name);
+    const char* GetLastDestructionName() const { return mLastDestructionName; }
+    int32_t GetDestructionRuns() const { return mDestructionRuns; }
 
     int32_t GetNumZones() const { return mZoneList.mCount; }
     const tZoneRecord* GetZoneRecord(int32_t zone) const;
@@ -134,6 +140,8 @@ public:
     int32_t GetPendingZoneValue() const { return mPendingZoneValue; }
 
     int32_t mWorkUpdates = 0;
+    char mLastDestructionName[DESTRUCTION_NAME_SIZE] = {};
+    int32_t mDestructionRuns = 0;
     float mLevelBounds[6] = {-256.0f, -64.0f, -256.0f, 256.0f, 64.0f, 256.0f};
     int32_t mZoneUpdates = 0;
     int32_t mApplies = 0;

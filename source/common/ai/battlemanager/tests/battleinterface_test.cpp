@@ -504,12 +504,13 @@ TEST_F(BattleManagerTest, TheBattleRecordRoundTripsAndAMalformedOneIsRefused) {
     applied.End();
 }
 
-// The manager serialises all 22 in order: 22 records, and a failing one stops the rest.
+// The manager serialises all 22 in order: 22 records (the gunship's with its destruction record after
+// it), and a failing one stops the rest.
 TEST_F(BattleManagerTest, TheManagerSavesTheTwentyTwoRecordsInOrder) {
     cAICountingStream counting;
     uint32_t cursor = 0;
     EXPECT_TRUE(Battles().Serialise(&counting, &cursor, 0));
-    EXPECT_EQ(counting.mTotal, 22u * cBattleInterface::RECORD_SIZE);
+    EXPECT_EQ(counting.mTotal, 22u * cBattleInterface::RECORD_SIZE + 783u);
     uint8_t bytes[5 * cBattleInterface::RECORD_SIZE] = {};
     cAIMemoryStream small(bytes, sizeof(bytes), false);
     cursor = 0;

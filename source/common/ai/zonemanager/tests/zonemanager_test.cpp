@@ -596,6 +596,25 @@ TEST_F(ZoneManagerTest, InstancesAreHiddenAndDestroyedByName) {
     EXPECT_FALSE(mManager.DestroyInstanceByName("window_01"));
 }
 
+// A named destruction: the zone data names no destruction groups, so the name is kept and counted and
+// nothing of the zones changes, even with an instance of that very name.
+TEST_F(ZoneManagerTest, ANamedDestructionIsRecordedAndDestroysNothing) {
+    zonewrite::tZone zone = SimpleZone();
+    zone.mInstances.push_back(zonewrite::MakeInstance("blast_03", "door"));
+    WriteLevel({zone});
+    mManager.Update(0x1u, true);
+    mManager.Update(0x1u, true);
+    const int32_t count = mManager.GetZone(0)->GetNumStaticProps();
+    EXPECT_FALSE(mManager.RunNamedDestruction("blast_03"));
+    EXPECT_FALSE(mManager.RunNamedDestruction(""));
+    EXPECT_FALSE(mManager.RunNamedDestruction(nullptr));
+    EXPECT_STREQ(mManager.GetLastDestructionName(), "blast_03");
+    EXPECT_EQ(mManager.GetDestructionRuns(), 1) << "an empty name runs nothing";
+    EXPECT_EQ(mManager.GetZone(0)->GetNumStaticProps(), count);
+    for (int32_t i = 0; i < count; ++i)
+        EXPECT_EQ(mManager.GetZone(0)->GetContents().mInstances[i].mFlags & ZONE_INSTANCE_DESTROYED, 0u) << i;
+}
+
 TEST_F(ZoneManagerTest, UnloadTakesTheVolumesBackAndReportsLighting) {
     zonewrite::tZone zone = SimpleZone();
     tConvexVolume volume{};
