@@ -36,7 +36,10 @@ bool IsInsideOrOnXZ(const COORD3& a, const COORD3& b, const COORD3& c, const COO
 
 }  // namespace
 
-bool IsPointInTriangle(const COORD3& a, const COORD3& b, const COORD3& c, const COORD3& p) {
+namespace {
+// The barycentric test; with the edges inside, a point on a shared diagonal of a polygon's ear
+// triangles stands in the polygon.
+bool TriangleHolds(const COORD3& a, const COORD3& b, const COORD3& c, const COORD3& p, bool edgesInside) {
     const COORD3 e0 = b - a;
     const COORD3 e1 = c - a;
     const COORD3 e2 = p - a;
@@ -51,26 +54,17 @@ bool IsPointInTriangle(const COORD3& a, const COORD3& b, const COORD3& c, const 
     const float k = 1.0f / denominator;
     const float s = (d00 * d21 - d20 * d01) * k;
     const float t = (d20 * d11 - d21 * d01) * k;
+    if (edgesInside) return s >= 0.0f && t >= 0.0f && s + t <= 1.0f;
     return s > 0.0f && t > 0.0f && s + t < 1.0f;
 }
+}  // namespace
 
-// The same test with the triangle's edges inside: a polygon's ear triangles share their diagonals,
-// and a point on one stands in the polygon.
+bool IsPointInTriangle(const COORD3& a, const COORD3& b, const COORD3& c, const COORD3& p) {
+    return TriangleHolds(a, b, c, p, false);
+}
+
 bool IsPointOnOrInTriangle(const COORD3& a, const COORD3& b, const COORD3& c, const COORD3& p) {
-    const COORD3 e0 = b - a;
-    const COORD3 e1 = c - a;
-    const COORD3 e2 = p - a;
-    const float d00 = Dot(e0, e0);
-    const float d01 = Dot(e0, e1);
-    const float d11 = Dot(e1, e1);
-    const float d20 = Dot(e2, e0);
-    const float d21 = Dot(e2, e1);
-    const float denominator = d00 * d11 - d01 * d01;
-    if (denominator == 0.0f) return false;
-    const float k = 1.0f / denominator;
-    const float s = (d00 * d21 - d20 * d01) * k;
-    const float t = (d20 * d11 - d21 * d01) * k;
-    return s >= 0.0f && t >= 0.0f && s + t <= 1.0f;
+    return TriangleHolds(a, b, c, p, true);
 }
 
 float RandomUnit(int32_t generator) {
