@@ -323,15 +323,7 @@ public:
     struct tSpawnerEntry {
         cMissionAction* mAction = nullptr;
         int32_t mLevel = LEVEL_COUNT;
-        // The name hash of the NPC the action spawns, as its registration gave it.
-        uint32_t mNPCNameHash = 0;
     };
-    // A spawn action spawned its NPC: false when a later registration took the NPC's name; a new
-    // action is kept with the current level (true as well when the registry is full and keeps nothing).
-    bool RegisterSpawnAction(cMissionAction* action, uint32_t npcNameHash);
-    // The action leaves the registry (the later entries move down); the last remaining action for
-    // the same NPC in this level, or none.
-    cMissionAction* UnregisterSpawnAction(const cMissionAction* action);
     tSpawnerEntry mSpawners[NUM_SPAWNER_ENTRIES];
     // A spawn action not registered yet is appended (not when all entries are taken) and allowed; a
     // registered one is refused once a spawn of the same NPC was registered after it.

@@ -151,28 +151,3 @@ TEST_F(MissionWorld, TheJumpsLevelTargetIsTheStartTimesShareOfThirtyFiveLevelsOv
     };
     for (const tCase& c : cases) EXPECT_EQ(cMissionManager::JumpTargetLevel(c.mStartTime), c.mTarget) << c.mStartTime;
 }
-
-TEST_F(MissionWorld, TheSpawnerRegistryKeepsEachActionOnceAndTheLatestActionOfAnNPCWins) {
-    gametest::cGameWorld world;
-    cMissionManager& missions = Missions(world);
-    cMissionAction first, second, other;
-    const uint32_t jo = HashName("srv_jo"), al = HashName("srv_al");
-    EXPECT_TRUE(missions.RegisterSpawnAction(&first, jo));
-    EXPECT_TRUE(missions.RegisterSpawnAction(&first, jo));  // the same action: kept once
-    EXPECT_EQ(missions.mSpawners[1].mAction, nullptr);
-    EXPECT_TRUE(missions.RegisterSpawnAction(&other, al));
-    EXPECT_TRUE(missions.RegisterSpawnAction(&second, jo));
-    EXPECT_FALSE(missions.RegisterSpawnAction(&first, jo));  // a later action took the NPC
-    EXPECT_TRUE(missions.RegisterSpawnAction(&second, jo));
-    // Leaving: the later entries move down, the first action takes the NPC back.
-    EXPECT_EQ(missions.UnregisterSpawnAction(&second), &first);
-    EXPECT_EQ(missions.mSpawners[1].mAction, &other);
-    EXPECT_EQ(missions.mSpawners[2].mAction, nullptr);
-    EXPECT_EQ(missions.UnregisterSpawnAction(&first), nullptr);
-    EXPECT_EQ(missions.mSpawners[0].mAction, &other);
-    // A full registry keeps nothing more and still answers true.
-    cMissionAction filler[cMissionManager::NUM_SPAWNER_ENTRIES];
-    for (cMissionAction& action : filler) missions.RegisterSpawnAction(&action, 0);
-    EXPECT_TRUE(missions.RegisterSpawnAction(&first, jo));
-    for (const cMissionManager::tSpawnerEntry& entry : missions.mSpawners) EXPECT_NE(entry.mAction, &first);
-}
