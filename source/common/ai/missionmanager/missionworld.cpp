@@ -74,7 +74,7 @@ void cMissionManager::GetStartPoint(COORD3& position) const {
 }
 
 void cMissionManager::PlacePlayers(bool gameShowFlow) {
-    const int32_t local = mScene != nullptr ? mScene->GetLocalUserPlayer() : 0;
+    // The camera keeps its own placement behind the player: the marker's camera aim is not taken yet.
     if (gameShowFlow) {
         for (int32_t i = 0; i < NUM_START_SLOTS; ++i) {
             cGameActor* player = mScene != nullptr ? mScene->GetPlayer(i) : nullptr;
@@ -90,7 +90,6 @@ void cMissionManager::PlacePlayers(bool gameShowFlow) {
         return;
     }
     tStartPlacement start;
-    const bool overridden = !IsZero(mStartPositionOverride);
     const cSpawnPoint* marker = GetPlayerStartPosition(0, start);
     cInitialActorFormation* formation = mScene != nullptr ? mScene->GetFormation() : nullptr;
     if (formation != nullptr) {
@@ -101,8 +100,6 @@ void cMissionManager::PlacePlayers(bool gameShowFlow) {
             const int32_t slot = formation->GetFirstFreeSlot();
             if (slot < 0 || !formation->AddActor(player, slot)) continue;
             formation->PlaceActor(player);
-            // The override alone names no camera placement.
-            if (i == local && (marker != nullptr || !overridden)) formation->AimCameraAtActor(player);
         }
     }
     if (marker != nullptr) {
