@@ -36,7 +36,10 @@ bool IsInsideOrOnXZ(const COORD3& a, const COORD3& b, const COORD3& c, const COO
 
 }  // namespace
 
-bool IsPointInTriangle(const COORD3& a, const COORD3& b, const COORD3& c, const COORD3& p) {
+namespace {
+// The barycentric test; with the edges inside, a point on a shared diagonal of a polygon's ear
+// triangles stands in the polygon.
+bool TriangleHolds(const COORD3& a, const COORD3& b, const COORD3& c, const COORD3& p, bool edgesInside) {
     const COORD3 e0 = b - a;
     const COORD3 e1 = c - a;
     const COORD3 e2 = p - a;
@@ -51,7 +54,17 @@ bool IsPointInTriangle(const COORD3& a, const COORD3& b, const COORD3& c, const 
     const float k = 1.0f / denominator;
     const float s = (d00 * d21 - d20 * d01) * k;
     const float t = (d20 * d11 - d21 * d01) * k;
+    if (edgesInside) return s >= 0.0f && t >= 0.0f && s + t <= 1.0f;
     return s > 0.0f && t > 0.0f && s + t < 1.0f;
+}
+}  // namespace
+
+bool IsPointInTriangle(const COORD3& a, const COORD3& b, const COORD3& c, const COORD3& p) {
+    return TriangleHolds(a, b, c, p, false);
+}
+
+bool IsPointOnOrInTriangle(const COORD3& a, const COORD3& b, const COORD3& c, const COORD3& p) {
+    return TriangleHolds(a, b, c, p, true);
 }
 
 float RandomUnit(int32_t generator) {
@@ -275,7 +288,7 @@ bool cPolygon::ContainsPoint(const COORD3& point, float tolerance) const {
         const COORD3& a = mVertices[t[0]];
         const COORD3& b = mVertices[t[1]];
         const COORD3& c = mVertices[t[2]];
-        if (!IsPointInTriangle(a, b, c, point)) continue;
+        if (!IsPointOnOrInTriangle(a, b, c, point)) continue;
         // The plane's normal points up, so that the height counts above the polygon.
         COORD3 normal = Cross(c - a, b - a);
         if (normal.LengthSquared() <= 0.0f) continue;

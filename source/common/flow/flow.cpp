@@ -586,7 +586,12 @@ void NotifyLevelReady(void*) {
     cScene* scene = game ? game->GetGameScene() : nullptr;
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
     if (ai == nullptr) return;
+    // A debug jump the settings ask for is made once, before the level's missions look at the clock.
+    if (cMissionManager* missions = ai->GetMissionManager()) missions->ApplyPendingJump();
     ai->OnLevelReady();
+    // The players the level ready let in go to their starts.
+    if (cMissionManager* missions = ai->GetMissionManager())
+        missions->PlacePlayers(cFlow::Instance() != nullptr && cFlow::Instance()->IsGameshowFlowActive());
     if (cCasinoState* casino = ai->GetCasinoState()) casino->OnLevelReady();
 }
 // A level starts loading: the active missions run their level-loading containers.
@@ -594,7 +599,10 @@ void NotifyLevelLoading(void*) {
     cGame* game = cGame::Instance();
     cScene* scene = game ? game->GetGameScene() : nullptr;
     cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
-    if (cMissionManager* missions = ai ? ai->GetMissionManager() : nullptr) missions->OnLevelLoading();
+    if (cMissionManager* missions = ai ? ai->GetMissionManager() : nullptr) {
+        missions->OnLevelAboutToChange();
+        missions->OnLevelLoading();
+    }
 }
 // The game state manager's sync points travel as SyncPoint events under its own token: the point
 // completes when this machine's SyncPoint handler calls the callback back. Without a game scene to

@@ -135,9 +135,15 @@ void AnswerLevelPropServices(tLevelServices& services) {
         if (forward != nullptr) *forward = look;
         if (target != nullptr) *target = eye;
     };
-    // The player's start position is the mission manager's (missions, 18): until it gives one the
-    // level starts streaming around the origin.
-    services.mGetStartPosition = nullptr;
+    // The level streams in around the players' start, which the mission manager knows.
+    services.mGetStartPosition = [](void* context, COORD3* position) {
+        const cScene* scene = context != nullptr ? static_cast<cLevel*>(context)->GetScene() : nullptr;
+        const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+        if (missions == nullptr || position == nullptr) return false;
+        missions->GetStartPoint(*position);
+        return true;
+    };
     // A level without a zone mask of its own takes the mission manager's flag word of that level.
     services.mGetDefaultZoneMask = [](void* context, int32_t levelId) {
         const cScene* scene = context != nullptr ? static_cast<cLevel*>(context)->GetScene() : nullptr;

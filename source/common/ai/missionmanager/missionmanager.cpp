@@ -446,12 +446,12 @@ void cMissionManager::UpdateStore(float frameTime) {
         UpdateStartQueue();
     }
     {
-        // The area tracking comes with the world hooks.
         cTimedStep step("cMissionManager::UpdateStore(ms)");
         tGuideExit exits[MAX_GUIDE_EXITS];
         tGuideArrowView view;
         FillGuideView(view, exits, MAX_GUIDE_EXITS);
         mGuideArrow->Update(view);
+        UpdateAreaTracking();
     }
 }
 
@@ -513,9 +513,13 @@ void cMissionManager::UpdateActiveMissions(float frameTime) {
 }
 
 void cMissionManager::OnLevelReady() {
-    // The level-start positions, the watched props, the radio and the area tracking come with the
-    // world hooks.
+    // The watched props stay only across a co-op join's level start.
+    if (mKeepWatchedProps != 0)
+        mKeepWatchedProps = 0;
+    else
+        for (tPropHandle& watched : mWatchedProps) watched = tPropHandle();
     for (int32_t i = 0; i < mActiveList.mCount; ++i) mActiveList.mEntries[i]->OnLevelReady();
+    CollectAreaObjects();
 }
 
 void cMissionManager::OnLevelLoading() {

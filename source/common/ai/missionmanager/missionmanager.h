@@ -20,6 +20,8 @@ class cAssetFactoryObject;
 class cDoor;
 class cDynamicProp;
 class cScene;
+class cPolygon;
+class cSpawnPoint;
 
 // A mission list kept in the story's order: types 11 and 12 first, then the story missions, then type
 // 5, then the survivor missions by deadline.
@@ -434,6 +436,64 @@ public:
     // Until missions start and run their triggers, the level start performs the zombie spawns of the
     // kept missions' start triggers, once; returns the creations sent.
     int32_t RunStartZombieSpawns(cScene* scene) const;
+    // ---- Where the players start ----
+    // One slot's start: position, the slot's number, heading and pitch in radians, the marker's region
+    // radius and whether its limit applies.
+    struct tStartPlacement {
+        COORD3 mPosition{0.0f, 0.0f, 0.0f};
+        int32_t mValue = 0;
+        float mHeading = 0.0f;
+        float mPitch = 0.0f;
+        float mRadius = 1.5f;
+        bool mApplyLimit = false;
+    };
+    // The start override, else the marker named by the start location, else "Start"; the marker
+    // used (none for the override or when no marker stands, which is logged and gives the origin).
+    const cSpawnPoint* GetPlayerStartPosition(int32_t slot, tStartPlacement& out) const;
+    // Slot 0's start position.
+    void GetStartPoint(COORD3& position) const;
+    // A saved or scripted start that beats the marker once; cleared by the placement.
+    COORD3 mStartPositionOverride{0.0f, 0.0f, 0.0f};
+    // The players go to their starts as the level has loaded: the game-show flows put each player on
+    // its slot, the others fill the scene's formation from slot 0.
+    void PlacePlayers(bool gameShowFlow);
+    // A level is about to change: the area tracking forgets the level's areas.
+    void OnLevelAboutToChange();
+
+    // ---- The debug jump and the tutorial skip ----
+    // The clock goes to the mission's start, the player's level to what that time asks, and the
+    // earlier missions of the module are completed silently; nothing for an unknown name.
+    void JumpToMission(const char* name);
+    // The mission, its prerequisite and the missions under it succeed silently (finished ones stay).
+    void CompleteMissionTree(cMission* mission);
+    // The pending mission name of the settings, once, as the game scene starts.
+    void ApplyPendingJump();
+    // The level the jump raises the player to: StartTime x 35 / (4 x 86400) in 64 bits.
+    static int32_t JumpTargetLevel(int32_t startTime);
+    void SkipTutorials();
+    // The store's spawns are done and the level's mission objects set up.
+    bool IsLevelReadyForMissions() const;
+
+    // ---- Which named area the local player stands in ----
+    static constexpr int32_t MAX_AREA_POLYGONS = 64;
+    static constexpr int32_t MAX_AREA_REGIONS = 4;
+    // The level's polygons with an area id (then, without one, those with a region id).
+    void CollectAreaObjects();
+    // One polygon a frame; a region search when it misses.
+    void UpdateAreaTracking();
+    // Tested alone: whether the point stands in the polygon the way the area tracking asks.
+    static bool AreaContains(const cPolygon& polygon, const COORD3& point);
+    int32_t GetCurrentAreaId() const { return mCurrentAreaId; }
+    int32_t GetCurrentRegionId() const { return mCurrentRegionId; }
+    int32_t GetAreaPolygonCount() const { return mAreaPolygonCount; }
+    int32_t GetAreaRegionCount() const { return mAreaRegionCount; }
+    // The scan's polygon index, shared by the program as the game's is.
+    static int32_t sAreaScanIndex;
+    // The area-entered notifications raised: how many, and the last (id, 1 for an area, 0 a region).
+    int32_t GetAreaNotificationCount() const { return mAreaNotifications; }
+    int32_t GetLastAreaNotificationId() const { return mLastAreaId; }
+    int32_t GetLastAreaNotificationKind() const { return mLastAreaKind; }
+
     int32_t GetResolveCount() const { return mResolveCount; }
     int32_t GetCaseTableCount() const { return mCaseTableCount; }
 
@@ -460,6 +520,19 @@ private:
 
     cScene* mScene = nullptr;
     COORD3 mZombieHoldingPosition;
+    void RaiseAreaEntered(int32_t id, int32_t kind);
+    void CompleteMissionTreeAt(cMission* mission, bool* sent);
+    // A MissionTrigger result of that kind for the mission, silent, without releasing its NPCs.
+    void SendSilentResult(cMission* mission, int32_t kind, int32_t player);
+    int32_t mCurrentAreaId = 0;
+    int32_t mCurrentRegionId = 0;
+    const cPolygon* mAreaPolygons[MAX_AREA_POLYGONS] = {};
+    int32_t mAreaPolygonCount = 0;
+    const cPolygon* mAreaRegions[MAX_AREA_REGIONS] = {};
+    int32_t mAreaRegionCount = 0;
+    int32_t mAreaNotifications = 0;
+    int32_t mLastAreaId = 0;
+    int32_t mLastAreaKind = 0;
     cQueue<tRadioCall> mRadioQueues[NUM_RADIO_LEVELS];
     int32_t mPlayingRadioLevel = 0;
     int32_t mDoorIds[NUM_DOOR_RECORDS] = {};

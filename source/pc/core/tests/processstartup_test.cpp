@@ -8452,3 +8452,29 @@ TEST_F(ProcessTest, TheAttachedCamerasFramePlayerZeroTheHeldPlankPlacesTheRangeC
     ASSERT_GE(grappleCamera.size(), 3u);
     EXPECT_EQ(grappleCamera.substr(grappleCamera.size() - 3), ",4,") << grappleCamera;
 }
+
+TEST_F(ProcessTest, TheMainMenuLevelPlacesThePlayerAtItsStartMarkerAndTellsTheAreaItStandsIn) {
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=120", &output), 0) << output;
+    EXPECT_EQ(output.find("No spawn position for the level have been found"), std::string::npos) << output;
+    const size_t placed = output.find("[MISSION] Players placed at the start marker Start (0.00, 0.00, 0.00)");
+    ASSERT_NE(placed, std::string::npos) << output;
+    EXPECT_NE(output.find("Actor added at index 0 is at (0.00, 0.00, 0.00)"), std::string::npos) << output;
+    // The player starts on MenuFloor, the sample's area 7.
+    EXPECT_NE(output.find("[MISSION] Area entered 7 (1)", placed), std::string::npos) << output;
+}
+
+TEST_F(ProcessTest, ADebugJumpStartsTheNamedMissionWithTheEarlierOnesOfTheModuleCompleted) {
+    UseOwnGameFolder("DefaultMission = SampleLaterMission\n");
+    std::string output;
+    ASSERT_EQ(RunGame("", "--headless --frames=150", &output), 0) << output;
+    // The third day's mission: level target 259200 x 35 / (4 x 86400) = 26, the player raised past it.
+    const size_t jump = output.find("[MISSION] Debug jump to SampleLaterMission (StartTime 259200, level target 26, "
+                                    "player level 27)");
+    ASSERT_NE(jump, std::string::npos) << output;
+    for (const char* earlier : {"SampleFirstMission", "SampleWatchMission", "SampleReachMission", "SampleEventMission"}) {
+        const size_t done = output.find(std::string("[MISSION] Mission ") + earlier + " succeeded");
+        EXPECT_LT(done, jump) << earlier << "\n" << output;
+    }
+    EXPECT_NE(output.find("[MISSION] Mission SampleLaterMission started (type 3)", jump), std::string::npos) << output;
+}
