@@ -8,7 +8,11 @@
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/npcai/pathrecord.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/pathfinding/navmesh.h"
@@ -199,4 +203,12 @@ int32_t cBattleRope::Draw(bool lastSegmentToo) {
     }
     mSegmentsHidden = mHidden || drawn == 0;
     return drawn;
+}
+
+cDoor* FindBattleDoor(const cScene* scene, const char* name) {
+    const cAIManager* ai = scene != nullptr && name != nullptr ? scene->GetAIManager() : nullptr;
+    const cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    const cDynamicProp* prop = environment != nullptr ? environment->FindPropByNameHash(HashName(name), false) : nullptr;
+    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    return extension != nullptr ? extension->AsDoor() : nullptr;
 }

@@ -11,6 +11,7 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/core/serializeguard.h"
 
+class cDoor;
 class cDynamicProp;
 class cGameActor;
 class cModel;
@@ -129,3 +130,6 @@ private:
     int32_t mNumLinks = 0;
     std::unique_ptr<MATRIX44[]> mLinks;
 };
+
+// The door of the named prop in the scene, null when the prop is missing or has no door part.
+cDoor* FindBattleDoor(const cScene* scene, const char* name);
