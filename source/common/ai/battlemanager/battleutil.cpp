@@ -18,6 +18,8 @@
 #include "source/common/ai/pathfinding/navmesh.h"
 #include "source/common/ai/pathfinding/pathfinder.h"
 #include "source/common/assets/assetmanager.h"
+#include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/levelobjects.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
@@ -211,4 +213,21 @@ cDoor* FindBattleDoor(const cScene* scene, const char* name) {
     const cDynamicProp* prop = environment != nullptr ? environment->FindPropByNameHash(HashName(name), false) : nullptr;
     cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
     return extension != nullptr ? extension->AsDoor() : nullptr;
+}
+
+int32_t BattleNodeIndexOf(const cScene* scene, const void* levelNode) {
+    const cBattleAssetManager* assets = scene != nullptr ? scene->GetBattleAssetManager() : nullptr;
+    if (assets == nullptr || levelNode == nullptr) return -1;
+    const tSpawnedList& nodes = assets->GetList(cBattleAssetManager::SPAWNED_BOSS_NODES);
+    for (int32_t i = 0; i < nodes.mCount; ++i)
+        if (nodes.mObjects[i] == levelNode) return i;
+    return -1;
+}
+
+const cBossNode* BattleNodeAt(const cScene* scene, int32_t index) {
+    const cBattleAssetManager* assets = scene != nullptr ? scene->GetBattleAssetManager() : nullptr;
+    if (assets == nullptr || index < 0) return nullptr;
+    const tSpawnedList& nodes = assets->GetList(cBattleAssetManager::SPAWNED_BOSS_NODES);
+    if (index >= nodes.mCount || nodes.mObjects[index] == nullptr) return nullptr;
+    return static_cast<const cLevelBossNode*>(nodes.mObjects[index])->mObject;
 }
