@@ -19,7 +19,7 @@ bool cBattlePharmacy::IsLeftAlone(const cDoor& door, int32_t row) {
 }
 
 void cBattlePharmacy::UpdateBattle(float) {
-    // neutral until missions: the zone nodes' volume pairs, the mode and the claim have no writer yet.
+    // The looters' mode stays 0 and the battle claims none of them: nothing sets either while it runs.
     for (int32_t i = 0; i < NUM_DOORS; ++i) {
         cDoor* door = FindBattleDoor(GetScene(), DOOR_NAMES[i]);
         if (door == nullptr || IsLeftAlone(*door, i)) continue;
