@@ -35,6 +35,11 @@ void cBattleBastien::RegisterBosses() {
     for (int32_t slot = 0; slot < NUM_PROPS; ++slot) RegisterBossWeapon(PROP_NAMES[slot], slot, false, false);
 }
 
+void cBattleBastien::OnReadyHost() {
+    for (int32_t prop = GRAPPLE_FOOD_PROP; prop >= 1; --prop) GiveWeaponToBoss(0, prop, true);
+    GiveWeaponToBoss(0, 0, false);
+}
+
 void cBattleBastien::OnBossGrappleEnd(tAIWord player, tAIWord boss, tAIWord mode) {
     (void)player;
     const auto* actor = reinterpret_cast<const cGameActor*>(boss);
