@@ -77,6 +77,17 @@ int main(int argc, char** argv) {
     cBossBattleActionBroadcastEvent answer;
     answer.SetEnemies(7, enemies, 5);
     written += WriteUnit(folder + "/battle_enemies_answer", answer, 0.0f);
+    // The hangman battle's noose actions, each with the fields its action carries, and its disarm.
+    for (int32_t action = 0; action <= 6; ++action) {
+        cHangmanNooseActionBroadcastEvent noose;
+        noose.Set(action);
+        if (action == 3) noose.SetLaunch(COORD3(0.0f, 0.5f, 1.0f), 6.0f);
+        written += WriteUnit(folder + "/hangman_noose_" + std::to_string(action), noose, 0.0f);
+    }
+    cHangmanDisarmBroadcastEvent disarm;
+    disarm.mImpulseVelocity = COORD3(3.5f, 4.0f, -3.5f);
+    disarm.mPlayEffect = true;
+    written += WriteUnit(folder + "/hangman_disarm", disarm, 0.0f);
     // The gunship's three actions: a blast, its scenery, a barrage trail.
     cGunshipDestroyGeoBroadcastEvent blast;
     blast.SetKind0(4);

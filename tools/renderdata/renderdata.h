@@ -241,6 +241,10 @@ bool WriteModelFile(const std::string& path, const tModelFile& model);
 // that give a pushable its two bodies; written under SAMPLE_CART_PATH.
 tModelFile SampleCart();
 extern const char* const SAMPLE_CART_PATH;
+// The sample weapons' model: a hand-sized box with a grip (locator type 9) and a launch point (type
+// 15); written under SAMPLE_WEAPON_PATH.
+tModelFile SampleWeapon();
+extern const char* const SAMPLE_WEAPON_PATH;
 // The sample van: a box whose bounding box record is its chassis, four wheel locators and the wheel
 // bones of the "MenuVan" placement; written under SAMPLE_VAN_PATH.
 tModelFile SampleVan();

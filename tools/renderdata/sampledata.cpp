@@ -214,16 +214,39 @@ const char* const SAMPLE_MODEL_PATHS[5] = {
     "data/models/environment/props/glasscase.big", "data/models/environment/zone_floor.big",
     "data/models/environment/skybox.big"};
 
-tModelFile SampleStaticProp() {
+namespace {
+
+// A prop model of one box on a root node, drawn and colliding alike: "<name>_root", "<name>" and
+// "<name>_collision".
+tModelFile BoxPropModel(const std::string& name, const float lo[3], const float hi[3]) {
     tModelFile model;
     model.mMaterials.push_back(Material("zone_floor"));
-    model.mNodes.push_back(Node("crate_root", -1, 0.0f, 0.0f, 0.0f));
-    const float lo[3] = {-0.5f, 0.0f, -0.5f}, hi[3] = {0.5f, 1.0f, 0.5f};
-    model.mMeshes.push_back(BoxMesh("crate", lo, hi, 0, 0));
-    tModelMeshFile collision = BoxMesh("crate_collision", lo, hi, -1, 0);
+    model.mNodes.push_back(Node((name + "_root").c_str(), -1, 0.0f, 0.0f, 0.0f));
+    model.mMeshes.push_back(BoxMesh(name.c_str(), lo, hi, 0, 0));
+    tModelMeshFile collision = BoxMesh((name + "_collision").c_str(), lo, hi, -1, 0);
     collision.mCollision = true;
     model.mMeshes.push_back(collision);
+    return model;
+}
+
+}  // namespace
+
+tModelFile SampleStaticProp() {
+    const float lo[3] = {-0.5f, 0.0f, -0.5f}, hi[3] = {0.5f, 1.0f, 0.5f};
+    tModelFile model = BoxPropModel("crate", lo, hi);
     model.mLocators.push_back(Locator("effect_top", 1, 0.0f, 1.0f, 0.0f, 0));
+    return model;
+}
+
+const char* const SAMPLE_WEAPON_PATH = "data/models/weapons/sampleweapon.big";
+
+tModelFile SampleWeapon() {
+    // A hand-sized box, so that a held weapon stays clear of the line its shots take from the holder.
+    const float lo[3] = {-0.05f, 0.0f, -0.15f}, hi[3] = {0.05f, 0.15f, 0.15f};
+    tModelFile model = BoxPropModel("weapon", lo, hi);
+    // The grip (the right hand's hold, type 9) on the back face, the launch point (type 15) on the front.
+    model.mLocators.push_back(Locator("grip", 9, 0.0f, 0.075f, -0.15f, 0));
+    model.mLocators.push_back(Locator("muzzle", 15, 0.0f, 0.075f, 0.15f, 0));
     return model;
 }
 
@@ -989,9 +1012,10 @@ bool WriteSampleData(const std::string& root) {
     if (!WriteModelFile(root + "/" + SAMPLE_ANIMATED_SIGN_PATH, SampleAnimatedSign())) return false;
     if (!WriteModelFile(root + "/" + SAMPLE_CART_PATH, SampleCart())) return false;
     if (!WriteModelFile(root + "/" + SAMPLE_VAN_PATH, SampleVan())) return false;
+    if (!WriteModelFile(root + "/" + SAMPLE_WEAPON_PATH, SampleWeapon())) return false;
     // The props' texture sets beside their models (a prop made at run time takes its model's set):
     // the zones' floor image under the name their material draws, so they look as before.
-    for (const char* model : {SAMPLE_MODEL_PATHS[0], SAMPLE_CART_PATH, SAMPLE_VAN_PATH}) {
+    for (const char* model : {SAMPLE_MODEL_PATHS[0], SAMPLE_CART_PATH, SAMPLE_VAN_PATH, SAMPLE_WEAPON_PATH}) {
         std::string set = root + "/" + model;
         set.replace(set.size() - 4, 4, ".tex");
         if (!WriteTextureSet(set, {Named("zone_floor", CommonFloorTexture())})) return false;

@@ -922,7 +922,7 @@ public:
     virtual void SetAbsTransPosition(cGameActor*, const COORD3&) {}
     virtual void ClearScriptedFlag(cGameActor*) {}                             // neutral until bosses
     virtual void LinkPartnerState(cGameActor*, cGameActor*, int32_t, bool) {}  // neutral until bosses
-    virtual void ClearMissionDialogue(cGameActor*) {}                          // neutral until missions
+    virtual void ClearMissionDialogue(cGameActor*) {}
     // Whether the actor's audio plays, and the audio event the NPC voices after a delay.
     virtual bool IsActorAudioOn(const cGameActor*) { return true; }     // neutral until game audio
     virtual void PlayNPCAudioEvent(cGameActor*, const char*, float) {}

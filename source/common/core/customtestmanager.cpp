@@ -779,6 +779,27 @@ bool HitTestNPC(const char* name, float damage) {
     return true;
 }
 
+// The NPC of that name lands a hit of the type on the local player, processed as his attack's hits are
+// (the running battle's hit rules among them); logs what the processing left of it.
+bool HitTestPlayerByNPC(const char* name, int32_t attackType, float damage) {
+    cScene* scene = GameScene();
+    cAIManager* ai = scene ? scene->GetAIManager() : nullptr;
+    cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+    cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
+    cGameActor* player = scene ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    if (!npc || !player || !ai) return false;
+    tHitInfo hit;
+    hit.mAttacker = npc;
+    hit.mVictim = player;
+    hit.mAttackType = attackType;
+    hit.mDamage = damage;
+    hit.mContactPoint = player->GetPosition();
+    ai->ProcessHit(hit);
+    dbLog("[ACTOR] NPC %s hit the player: type %d, damage %.1f, reaction %d\n", name, hit.mAttackType, hit.mDamage,
+          hit.mCausesReaction ? 1 : 0);
+    return true;
+}
+
 // Logs whether the NPC of that name reported its death and the main state it plays or walks to.
 void LogTestNPCDeath(const char* name) {
     cScene* scene = GameScene();
@@ -1738,8 +1759,12 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
             return true;
         }
         const cDynamicProp* queued = launcher->mQueue.GetCurrent();
-        dbLog("[WEAPONS] Launcher %s: %d left, queued %d, ready %d\n", words[1], launcher->GetAmmunition(),
-              queued ? queued->GetInstanceId() : -1, launcher->mQueue.CanLaunch() ? 1 : 0);
+        // Where its shots leave it and where the launcher itself stands.
+        const COORD3 point = GetWeaponMuzzle(prop);
+        const COORD3 at = prop->mTransform ? prop->mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
+        dbLog("[WEAPONS] Launcher %s: %d left, queued %d, ready %d, launch point %.3f %.3f %.3f, at %.3f %.3f %.3f\n",
+              words[1], launcher->GetAmmunition(), queued ? queued->GetInstanceId() : -1,
+              launcher->mQueue.CanLaunch() ? 1 : 0, point.x, point.y, point.z, at.x, at.y, at.z);
         return true;
     }
     if (Is(command, "triggerweapon") && count >= 2) {
@@ -3458,6 +3483,15 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "hitnpc") && count >= 3) {
         float damage = 0.0f;
         if (!ParseFloat(words[2], &damage) || !HitTestNPC(words[1], damage)) SendError("npc not found");
+    } else if (Is(command, "npchitplayer") && count >= 4) {
+        // "npchitplayer <npc> <attack type> <damage>"
+        int32_t attackType = 0;
+        float damage = 0.0f;
+        if (!ParseInt(words[2], &attackType) || attackType < 0 || attackType > EVENT_ATTACK_TYPE_NONE ||
+            !ParseFloat(words[3], &damage) || !std::isfinite(damage) || damage < 0.0f)
+            SendError("bad arguments");
+        else if (!HitTestPlayerByNPC(words[1], attackType, damage))
+            SendError("npc not found");
     } else if (Is(command, "getnpcdeath") && count >= 2) {
         LogTestNPCDeath(words[1]);
     } else if (Is(command, "getnpcstatus") && count >= 2) {

@@ -563,6 +563,16 @@ bool cPlayerDataTracker::HasSkill(int32_t skillId) const {
     return false;
 }
 
+bool cPlayerDataTracker::RemoveSkill(int32_t skillId) {
+    bool removed = false;
+    for (tSkillSlot& slot : mSkillSlots) {
+        if (slot.mSkillId != skillId || skillId == 0) continue;
+        slot = tSkillSlot{0, 0};
+        removed = true;
+    }
+    return removed;
+}
+
 bool cPlayerDataTracker::IsValid() const {
     if (mLevel < MIN_LEVEL || mLevel > MAX_LEVEL) return false;
     if (mCombatLevel < 1 || mCombatLevel > MAX_COMBAT_LEVEL) return false;

@@ -155,6 +155,8 @@ public:
     static constexpr int32_t MONEY_REASON_COUNTED = 1;
     void AddMoney(int32_t amount, int32_t reason, bool set);
     bool HasSkill(int32_t skillId) const;
+    // Every slot holding the skill is emptied; false when none held it.
+    bool RemoveSkill(int32_t skillId);
     // The combo-hint skill: owned, or granted by the special flag.
     static constexpr int32_t COMBO_HINT_SKILL = 85019;
     bool HasSpecialSkill() const { return HasSkill(COMBO_HINT_SKILL) || mSpecialSkillFlag != 0; }

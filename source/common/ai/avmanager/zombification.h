@@ -51,7 +51,7 @@ public:
     // A connected network game whose user allows zombification together: the partner is read too.
     virtual bool UsesCoopRules() const { return false; }  // neutral until online sessions
     // The mission switch that turns zombification off.
-    virtual bool IsSwitchedOff() const { return false; }  // neutral until missions
+    virtual bool IsSwitchedOff() const { return false; }
     virtual bool HasRoomForZombieBody() const { return false; }
     // The survivor's logic: its zombify-on-death flag, its zombification marker (-1 none) and its
     // special flag.

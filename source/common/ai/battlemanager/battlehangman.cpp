@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "library/systemlib/common/debug.h"
+#include "library/physicslib/common/particlechainobject.h"
+#include "library/renderlib/common/debugrender.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
@@ -103,6 +106,13 @@ void cBattleHangman::RegisterBosses() {
     mNoose->KeepAbove(gHangmanBossTuning.mHangmanGroundHeight);
     mNoose->mHidden = 1;
     mNoose->mDisabled = 1;
+    // Room for every link of every rope, so that the drawing never allocates.
+    size_t links = 0;
+    for (int32_t r = 0; r < cHangmanNooseRig::NUM_ROPES; ++r)
+        if (const cParticleChainObject* rope = mNoose->GetRope(r))
+            links += static_cast<size_t>(rope->GetNumParticles() > 1 ? rope->GetNumParticles() - 1 : 0);
+    mNooseSegments.assign(links, MATRIX44());
+    mNooseSegmentCount = 0;
     dbLog("[BATTLE] Battle %d noose made: %d ropes, ground %.2f\n", mIndex, cHangmanNooseRig::NUM_ROPES,
           mNoose->mGroundHeight);
 }
@@ -121,8 +131,43 @@ void cBattleHangman::UpdateBattle(float dt) {
 }
 
 void cBattleHangman::PostUpdateBattle(float) {
-    // neutral until battles: the battle ropes' segment drawing, with the noose's draw modes and its shadow pass.
+    DrawNoose();
+    // neutral until battles: the segments' model instances and their second draw into the shadow buffer.
     // neutral until bosses: the hangman logic's debug display, on the host or offline.
+}
+
+bool cBattleHangman::DrawModeDrawsRope(int32_t drawMode, int32_t rope) {
+    switch (rope) {
+        case 0:
+        case 1: return true;  // the hands rope and the loop
+        case 2: return drawMode == cHangmanNooseRig::MODE_TWIRLING;
+        case 3: return drawMode == cHangmanNooseRig::MODE_LAUNCHED;
+        case 4: return drawMode == cHangmanNooseRig::MODE_BOUND;
+        case 5: return drawMode == cHangmanNooseRig::MODE_LEASHED;
+        default: return false;
+    }
+}
+
+int32_t cBattleHangman::DrawNoose() {
+    mNooseSegmentCount = 0;
+    if (mNoose == nullptr || mNoose->mHidden != 0) return 0;
+    cDebugRender* debug = gFinal == 0 ? GetDebugRender() : nullptr;
+    static const float NOOSE_COLOUR[4] = {0.8f, 0.7f, 0.5f, 1.0f};
+    const size_t room = mNooseSegments.size();
+    for (int32_t r = 0; r < cHangmanNooseRig::NUM_ROPES; ++r) {
+        const cParticleChainObject* rope = mNoose->GetRope(r);
+        if (rope == nullptr || !DrawModeDrawsRope(mNoose->mMode, r)) continue;
+        const int32_t links = rope->GetNumParticles() - (mNooseDrawBothEnds ? 1 : 2);
+        for (int32_t i = 0; i < links && static_cast<size_t>(mNooseSegmentCount) < room; ++i) {
+            COORD3 from, to;
+            rope->GetParticlePosition(from, i);
+            rope->GetParticlePosition(to, i + 1);
+            if (!PlaceRopeSegment(from, to, mNoose->mSegmentScale, &mNooseSegments[mNooseSegmentCount])) continue;
+            if (debug != nullptr) debug->DrawLineSimple(from, to, NOOSE_COLOUR, 0.0f, 0);
+            ++mNooseSegmentCount;
+        }
+    }
+    return mNooseSegmentCount;
 }
 
 void cBattleHangman::OnEnd() { DestroyNoose(); }
@@ -132,6 +177,7 @@ void cBattleHangman::OnSuspend() { DestroyNoose(); }
 void cBattleHangman::DestroyNoose() {
     delete mNoose;
     mNoose = nullptr;
+    mNooseSegmentCount = 0;
 }
 
 // ---- The noose grapple ----
@@ -229,8 +275,11 @@ void cBattleHangman::PerformDisarm(cGameActor* victim, const COORD3& impulse, bo
     const bool idle = IsIdle(victim);
     if (!idle) {
         if (cBroadcastManager* broadcasts = BroadcastsOf(scene)) {
+            // Every machine performs the disarm from its own event, so each detaches only its own
+            // copy: a peer's late detach would knock a weapon taken up again out of the hand.
             cPlayerAttachToObjectDataBroadcastEvent detach;
             detach.Set(victim, held, 4, false);
+            detach.mRoutingMode = BROADCAST_LOCAL_ONLY;
             broadcasts->Broadcast(detach, __FILE__, __LINE__);
         }
         held->SetLinearVelocity(impulse);
@@ -245,6 +294,6 @@ void cBattleHangman::PerformDisarm(cGameActor* victim, const COORD3& impulse, bo
     if (!idle && !victim->GetStatusInfo().HasAnimRequest())
         BossUtilRequestActionAt(victim, ANIM_STATE_DISARMED, victim->GetPosition(), victim->GetHeading(),
                                 DISARMED_ACTION_PRIORITY);
-    dbLog("[BATTLE] Battle %d disarmed actor %d of %s\n", mIndex, actors->GetActorIndex(victim),
-          held->GetName() != nullptr ? held->GetName() : "?");
+    dbLog("[BATTLE] Battle %d disarmed actor %d of %s%s\n", mIndex, actors->GetActorIndex(victim),
+          held->GetName() != nullptr ? held->GetName() : "?", withImpulse ? ", effect 43" : "");
 }

@@ -4,6 +4,8 @@
 // between the boss and the players and performs the disarm on every machine.
 #pragma once
 
+#include <vector>
+
 #include "source/common/ai/battlemanager/battleinterface.h"
 
 class cBattleHangman : public cBattleInterface {
@@ -64,6 +66,17 @@ public:
 
     cGameActor* GetGrappleVictim() const { return mGrappleVictim.Get(); }
 
+    // ---- The noose's drawing ----
+    // Whether the draw mode (the noose's mode, 1 to 4; 0 while it only hangs from the hands) draws the
+    // rope of that index: the hands rope and the loop always, the throw rope while launched, the twirl
+    // rope while twirling, the bound rope while bound and the leash rope while leashed.
+    static bool DrawModeDrawsRope(int32_t drawMode, int32_t rope);
+    // Places a segment of the noose's width between each pair of adjacent points of the ropes its draw
+    // mode draws (a rope's last link only with both ends drawn); none while the noose is hidden.
+    // Answers the segments placed, kept in mNooseSegments.
+    int32_t DrawNoose();
+    const MATRIX44* GetNooseSegments() const { return mNooseSegments.data(); }
+
     // ---- Fields ----
     cHangmanNooseRig* mNoose = nullptr;
     bool mGrappleActive = false;
@@ -75,6 +88,11 @@ public:
     bool mKilledByType4 = false;
     // The scene time of the last object hit on the boss (the base's per-slot times pace the damage).
     float mLastObjectHitTime = -1.0f;
+    // Whether the drawing takes each rope's last link too (the noose draws both ends); the segments of its
+    // last drawing, with room for every link made with the noose.
+    bool mNooseDrawBothEnds = true;
+    int32_t mNooseSegmentCount = 0;
+    std::vector<MATRIX44> mNooseSegments;
 
 protected:
     void ResetBattle() override;

@@ -166,6 +166,21 @@ int32_t FindDebugPath(cPathFinder& finder, cWorkSpace& space, const COORD3& from
 
 // ---- The rope ----
 
+bool PlaceRopeSegment(const COORD3& from, const COORD3& to, float width, MATRIX44* out) {
+    const COORD3 along = to - from;
+    const float length = along.Length();
+    if (!(length > 0.0f) || out == nullptr) return false;
+    const COORD3 axis = along / length;
+    // A link along the roll axis has no roll from it (its cross product vanishes): the second axis
+    // gives it one.
+    COORD3 side = Cross(ROLL_AXIS, axis);
+    if (!(side.Length() > 1e-6f)) side = Cross(SECOND_ROLL_AXIS, axis);
+    side = side / side.Length();
+    const COORD3 up = Cross(axis, side);
+    *out = MATRIX44::FromAxes(side * width, up * width, axis * length, from);
+    return true;
+}
+
 cBattleRope::cBattleRope(float length, int32_t segments) : mChain(std::make_unique<cParticleChainObject>()) {
     mChain->BuildChain(length, segments);
     const int32_t points = mChain->GetNumParticles();
@@ -189,18 +204,8 @@ int32_t cBattleRope::Draw(bool lastSegmentToo) {
         COORD3 from, to;
         mChain->GetParticlePosition(from, i);
         mChain->GetParticlePosition(to, i + 1);
-        const COORD3 along = to - from;
-        const float length = along.Length();
-        if (!(length > 0.0f)) continue;
+        if (!PlaceRopeSegment(from, to, 1.0f, &mLinks[i])) continue;
         if (debug != nullptr) debug->DrawLineSimple(from, to, ROPE_COLOUR, 0.0f, 0);
-        const COORD3 axis = along / length;
-        // A link along the roll axis has no roll from it (its cross product vanishes): the second
-        // axis gives it one.
-        COORD3 side = Cross(ROLL_AXIS, axis);
-        if (!(side.Length() > 1e-6f)) side = Cross(SECOND_ROLL_AXIS, axis);
-        side = side / side.Length();
-        const COORD3 up = Cross(axis, side);
-        mLinks[i] = MATRIX44::FromAxes(side, up, axis * length, from);
         ++drawn;
     }
     mSegmentsHidden = mHidden || drawn == 0;

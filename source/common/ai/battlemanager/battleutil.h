@@ -100,6 +100,11 @@ bool FindNearestMeshPoint(const cNavMesh& mesh, const COORD3& point, COORD3* out
 constexpr float DEBUG_PATH_LIFT = 0.03048f;
 int32_t FindDebugPath(cPathFinder& finder, cWorkSpace& space, const COORD3& from, const COORD3& to, tPathRecord* path);
 
+// The placement of one rope segment from `from` to `to`: its axis along the link and scaled to its
+// length, rolled from a fixed axis, its other two axes `width` long. False, with nothing written, for a
+// link of no length.
+bool PlaceRopeSegment(const COORD3& from, const COORD3& to, float width, MATRIX44* out);
+
 // A rope of a point chain drawn as a row of segments, one per link, 0.6 apart.
 class cBattleRope {
 public:

@@ -5,6 +5,9 @@
 
 #include "source/common/ai/placeholdermanager.h"
 
+class cGameActor;
+class cMissionDialogue;
+
 // A line waiting to be spoken: who speaks it (user players 0 to 3, or another speaker) and the line.
 struct tQueuedDialogueLine {
     int32_t mSpeaker = -1;
@@ -30,7 +33,24 @@ public:
     const tQueuedDialogueLine& GetQueuedLine(int32_t n) const { return mQueuedLines[n]; }
     void ClearQueue() { mNumQueuedLines = 0; }
 
+    // A conversation node to play for the player with its speaker (none: the line has no speaker
+    // actor). The manager keeps the latest; how it plays the lines comes with it.
+    void QueueDialogueNode(cGameActor* player, cMissionDialogue* node, cGameActor* speaker) {
+        mQueuedPlayer = player;
+        mQueuedNode = node;
+        mQueuedSpeaker = speaker;
+        ++mQueuedNodeCount;
+    }
+    cMissionDialogue* GetQueuedNode() const { return mQueuedNode; }
+    cGameActor* GetQueuedSpeaker() const { return mQueuedSpeaker; }
+    cGameActor* GetQueuedPlayer() const { return mQueuedPlayer; }
+    int32_t GetQueuedNodeCount() const { return mQueuedNodeCount; }
+
 private:
     tQueuedDialogueLine mQueuedLines[MAX_QUEUED_LINES];
     int32_t mNumQueuedLines = 0;
+    cGameActor* mQueuedPlayer = nullptr;
+    cMissionDialogue* mQueuedNode = nullptr;
+    cGameActor* mQueuedSpeaker = nullptr;
+    int32_t mQueuedNodeCount = 0;
 };

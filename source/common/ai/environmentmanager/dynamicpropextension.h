@@ -344,6 +344,8 @@ public:
         int32_t mOwner = 4;
         int32_t mSender = 4;
         bool mActive = false;
+        // A weapon's flight that has not ended (a thrown weapon sticks into what it strikes).
+        bool mInFlight = false;
     };
     virtual void FillNetworkInfo(tNetworkInfo& out) const;
     // A peer's record: a health that is not finite or lies outside 0..the item's maximum, or a use

@@ -53,14 +53,16 @@ int32_t GetGunEffectId(const cDynamicProp& gun, int32_t key) {
     return 0;
 }
 
-void PlayShotAudio(cDynamicProp& gun) {
-    const cFirearmItem* firearm = FirearmOf(gun);
-    cGameActor* holder = GunHolder(gun);
+void PlayShotAudio(cDynamicProp& gun) { PlayShotAudio(gun, GunHolder(gun)); }
+
+void PlayShotAudio(cDynamicProp& weapon, cGameActor* holder) {
+    const cPhysicsItem* item = weapon.mItemDef != nullptr ? weapon.mItemDef->As<cPhysicsItem>() : nullptr;
+    const cFirearmItem* firearm = FirearmOf(weapon);
     char name[cAudioEvent::NAME_LENGTH];
-    std::snprintf(name, sizeof(name), "%sShot", firearm != nullptr ? PooledText(firearm->mAudioItemName) : "");
-    const COORD3 position = PositionOf(gun);
+    std::snprintf(name, sizeof(name), "%sShot", item != nullptr ? PooledText(item->mAudioItemName) : "");
+    const COORD3 position = PositionOf(weapon);
     cAudioEvent event(name);
-    event.SetAsset(name, firearm != nullptr ? PooledText(firearm->mAudioFilename) : "");
+    event.SetAsset(name, item != nullptr ? PooledText(item->mAudioFilename) : "");
     event.SetPosition(position);
     event.SetFloat("Distance", std::sqrt((GetPlayerWeaponServices().GetListenerPosition() - position).LengthSquared()));
     event.SetString("SubMixPostfix", cAudioManager::GetActorAudioRole(holder));
@@ -90,12 +92,14 @@ void cGun::UpdateRicochetBank() {
     }
 }
 
-int32_t cGun::GetEffectPlayer() const {
-    const cGameActor* holder = GetParentActor();
+int32_t GetWeaponEffectPlayer(const cPlayerWeapon& weapon) {
+    const cGameActor* holder = weapon.GetParentActor();
     if (holder != nullptr && holder->IsPlayer()) return holder->GetPlayerIndex();
-    const cDynamicProp* prop = GetOwner();
+    const cDynamicProp* prop = weapon.GetOwner();
     return prop != nullptr && prop->mScene != nullptr ? prop->mScene->GetLocalUserPlayer() : 0;
 }
+
+int32_t cGun::GetEffectPlayer() const { return GetWeaponEffectPlayer(*this); }
 
 void cGun::SpawnEventFlash() {
     cDynamicProp* prop = GetOwner();

@@ -13,6 +13,7 @@
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropeffects.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
@@ -249,8 +250,8 @@ void cProjectileLauncher::ComputeLaunch(tProjectileInfo& info, const tAttackInfo
     }
     if (info.mProjectile == nullptr || shooter == nullptr || projectileItem == nullptr) return;
 
-    // The muzzle: the launcher where the hand holds it, facing along the holder.
-    const COORD3 muzzle = launcherPosition;
+    // The muzzle: the launcher's launch node where its model has one, facing along the holder.
+    const COORD3 muzzle = GetWeaponMuzzle(launcher);
     const QUAT orientation = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), heading, false);
     const COORD3 forward = orientation.RotateVector(COORD3(0.0f, 0.0f, 1.0f));
     const COORD3 up = orientation.RotateVector(COORD3(0.0f, 1.0f, 0.0f));
@@ -330,12 +331,15 @@ void cProjectileLauncher::Launch(const tProjectileInfo& info, int32_t nextInstan
     launch.mProjectile = projectile;
     ProjectileLauncherFire(launch, BROADCAST_LOCAL_ONLY);
     mLastFireTime = GetClockSeconds();
+    PlayShotAudio(*launcher, shooter);
     ++mShotCount;
     static bool said = false;
     if (!said) {
         said = true;
-        dbLog("[WEAPONS] Launcher %s launched %s-%d, %d left, next id %d\n", launcher->GetName(), projectile->GetName(),
-              projectile->GetInstanceId(), mQueue.GetRemaining(), nextInstanceId);
+        const COORD3 from = PositionOf(projectile);
+        dbLog("[WEAPONS] Launcher %s launched %s-%d, %d left, next id %d, from %.3f %.3f %.3f\n", launcher->GetName(),
+              projectile->GetName(), projectile->GetInstanceId(), mQueue.GetRemaining(), nextInstanceId, from.x, from.y,
+              from.z);
     }
     // The last projectile gone, the launcher breaks.
     if (!mQueue.IsUnlimited() && mQueue.GetRemaining() <= 0) {
@@ -367,9 +371,21 @@ bool cProjectileLauncher::SerializeState(cSerializeStream& stream, uint32_t& cur
 
 // ---- The fireworks bazooka's cycle ----
 
-// The cycle's index is the variant of the bazooka's two timed effects (keys 7 and 18); the item records
-// carry no keyed attachment effects to spawn, so the index is what every machine keeps in step.
-void cFireworksBazooka::StepCycle() { mCycleIndex = (mCycleIndex + 1) % NUM_CYCLE_STEPS; }
+// The cycle's index is what every machine keeps in step; the effect spawner takes no variant of an
+// effect, so each step restarts the item's two keyed effects as they are.
+void cFireworksBazooka::StepCycle() {
+    mCycleIndex = (mCycleIndex + 1) % NUM_CYCLE_STEPS;
+    cDynamicProp* prop = GetOwner();
+    if (prop == nullptr || prop->mTransform == nullptr) return;
+    const int32_t player = GetWeaponEffectPlayer(*this);
+    cPropEffectServices& effects = GetPropEffectServices();
+    for (int32_t n = 0; n < 2; ++n) {
+        prop->StopEffectByCode(CYCLE_EFFECT_KEYS[n]);
+        const int32_t effect = GetGunEffectId(*prop, CYCLE_EFFECT_KEYS[n]);
+        // Timed effects: they end by themselves, so the bazooka keeps no handle of them.
+        if (effect != 0) effects.SpawnEffect(*prop, effect, prop->mTransform->mPosition, player);
+    }
+}
 
 void cFireworksBazooka::FireQueued(cGameActor* shooter, const tAttackInfo* attack) {
     cProjectileLauncher::FireQueued(shooter, attack);
@@ -484,10 +500,14 @@ COORD3 GetBazookaNpcLaunchVelocity(const COORD3& nodeAxis, float launchAngleDegr
 
 // ---- The gun's shot ----
 
-COORD3 cGun::GetMuzzlePosition() const {
-    const cDynamicProp* prop = GetOwner();
-    return prop != nullptr && prop->mTransform != nullptr ? prop->mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
+COORD3 GetWeaponMuzzle(cDynamicProp* weapon) {
+    if (weapon == nullptr || weapon->mTransform == nullptr) return COORD3(0.0f, 0.0f, 0.0f);
+    if (weapon->FindModelNode(LOCATORTYPE_PROJECTILE_LAUNCH_POSITION, cProp::ANY_NAME) == nullptr)
+        return weapon->mTransform->mPosition;
+    return weapon->GetNodeWorldPosition(LOCATORTYPE_PROJECTILE_LAUNCH_POSITION, cProp::ANY_NAME);
 }
+
+COORD3 cGun::GetMuzzlePosition() const { return GetWeaponMuzzle(GetOwner()); }
 
 namespace {
 

@@ -141,10 +141,13 @@ public:
     // The launch; a shooter driven on another machine steps the cycle here as its machine did.
     void Launch(const tProjectileInfo& info, int32_t nextInstanceId) override;
     int32_t GetCycleIndex() const { return mCycleIndex; }
+    // The item's two effects each step restarts (its prop effects under these keys).
+    static constexpr int32_t CYCLE_EFFECT_KEYS[2] = {7, 18};
 
     COORD3 mTarget{0.0f, 0.0f, 0.0f};
 
 private:
+    // The next step of the cycle and its effects, restarted at the launcher.
     void StepCycle();
     int32_t mCycleIndex = 0;
 };
@@ -313,8 +316,14 @@ private:
 
 // The shot's sound at the gun ("%sShot" of its item's audio name) and the local player holder's rumble.
 void PlayShotAudio(cDynamicProp& gun);
+// The same sound for a weapon fired by the holder given (a launcher's shooter); only a firearm rumbles.
+void PlayShotAudio(cDynamicProp& weapon, cGameActor* holder);
 // The effect id of the firearm's prop effect under that key; 0 for none.
 int32_t GetGunEffectId(const cDynamicProp& gun, int32_t key);
+// Where a weapon's shots leave it: its model's launch node in the world, else the prop's position.
+COORD3 GetWeaponMuzzle(cDynamicProp* weapon);
+// The player a weapon's effects are tagged with: its holding player's index, else the local player's.
+int32_t GetWeaponEffectPlayer(const cPlayerWeapon& weapon);
 
 // The launch velocity of a player's fireworks rocket: facing is the holder's facing, aim the player's
 // aim vector (all three components 1e20 while unset, read as length 8).

@@ -31,9 +31,9 @@ public:
     // Whether the scene's AI manager has a weapon manager: item tests answer false without one.
     virtual bool HasWeaponManager(const cScene& scene);
     // The actor's animation-group query (the value the weapon's bank is requested with): the game
-    // answers it with the bank rows' half. Combat's weapon animations answer the pending move and the
-    // hit notice below; the player's hold answers the detach and the release. The game answers the
-    // breakable spawns (gameservices).
+    // answers it with the bank rows' half, the pending move with the actor's status. Combat's weapon
+    // animations answer the hit notice below; the player's hold answers the detach and the release. The
+    // game answers the breakable spawns (gameservices).
     virtual int32_t GetAnimationGroup(const cGameActor&) { return 0; }
     // The actor's pending weapon move becomes -1.
     virtual void ClearPendingWeaponMove(cGameActor&) {}
@@ -41,6 +41,8 @@ public:
     virtual void DetachFromActor(cGameActor&, cDynamicProp&) {}
     // The prop leaves the actor's hold slots.
     virtual void ReleaseHeldObject(cGameActor&, cDynamicProp&) {}
+    // The actor takes the prop into its attachment entries and the hold slot of its attach bone.
+    virtual void AttachItemToActor(cGameActor&, cDynamicProp&) {}
     // The actor slot the hit sweep looks at (0..13): null for an empty slot or an inactive actor.
     virtual cGameActor* GetSweepActor(const cScene& scene, int32_t slot);
     virtual COORD3 GetActorPosition(const cGameActor& actor);
@@ -86,8 +88,8 @@ public:
     static constexpr float ATTRACTION_RADIUS_SQ = 225.0f;
     static constexpr int32_t ATTRACTION_WEIGHT = 100;
     // An attack window that triggers the held weapon instead of striking asks it to fire with its
-    // attack record. The weapon manager (combat and weapons) gives each weapon its firing; until it is
-    // built a weapon does nothing here.
+    // attack record: a launcher queues the shot; guns fire through the shot event their holder's logic
+    // sends, and other weapons have no firing, so the base does nothing.
     virtual void FireAttack(cGameActor* actor, const tAttackInfo& attack) { (void)actor, (void)attack; }
     // The holder's attack gains focus and loses it: a weapon that follows its own swings (a charged
     // blow, a combo counter) hears both; the weapon classes that do give their own.
@@ -164,6 +166,24 @@ public:
     static constexpr float LEFTOVER_HEIGHT = 0.3048037f;
     static constexpr uint32_t LEFTOVER_REQUEST_FLAGS = 5;
     virtual void ReleaseLinkedProp(cGameActor*) {}
+
+    // ---- The linked props: the parent this weapon is part of, the child and the partner ----
+    // The prop of the item's first linked-prop name becomes the child, placed at its holder (the partner,
+    // else this weapon); a child that is a weapon takes the partner and this weapon as its parent.
+    void SpawnChild();
+    // The prop of the item's second linked-prop name becomes the partner, placed at this weapon.
+    void SpawnPartner();
+    // The partner link; a partner that is a weapon records this weapon as its parent.
+    void SetPartner(cDynamicProp* partner);
+    void ClearPartner();
+    // The actor takes the partner into its hands, or lets go of it and leaves it to the world.
+    void GivePartnerToActor(cGameActor* actor);
+    void TakePartnerFromActor(cGameActor* actor);
+    cDynamicProp* GetParentProp() const { return GetLinkedPropA(); }
+    cDynamicProp* GetChildProp() const { return GetLinkedPropB(); }
+    cDynamicProp* GetPartnerProp() const { return GetHeldProp(); }
+    // A partner the actor took stays out of the physics world until it is released.
+    static constexpr uint32_t FLAG_PARTNER_KEPT = 0x100000;
 
     // ---- Stuck in zombies ----
     // Where a weapon struck a zombie: the point, the direction it travelled and the struck bone as the

@@ -9,11 +9,14 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
+#include "source/common/ai/environmentmanager/propflags.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/savestream.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zombiepropregistry.h"
 #include "source/common/ai/zombiequeries.h"
+#include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -56,6 +59,8 @@ cDynamicProp* FindAttachedObject(cDynamicProp& weapon, const cZombieInfo& zombie
 // ---- Sticking ----
 
 bool cPlayerWeapon::CanStickInZombie(cZombieInfo* zombie, const cGameActor* attacker) {
+    // The zombie's own flag keeps every weapon out of it.
+    if (zombie != nullptr && zombie->IsFlag45Bit0()) return false;
     if (mWeaponItem == nullptr || zombie == nullptr || IsAttachedToZombie()) return IsNamed(*mOwnerProp, "Intestine");
     const cAttachedToZombieInfoItem& stick = mWeaponItem->GetAttachedToZombieInfo();
     if (IsBodyType22To26(*zombie)) {
@@ -232,12 +237,105 @@ void cPlayerWeapon::FillNetworkInfo(tNetworkInfo& out) const {
     const cPlayerWeapon* parent = WeaponOf(GetLinkedPropA());
     if (parent != nullptr && parent->GetHeldProp() == mOwnerProp) return;
     // The parent's own part only: links a peer or a save set up may run in a circle.
-    const cPlayerWeapon* reported = parent != nullptr && GetHeldProp() != nullptr ? parent : this;
+    const bool viaParent = parent != nullptr && GetHeldProp() != nullptr;
+    const cPlayerWeapon* reported = viaParent ? parent : this;
+    // The part in flight is this one: the parent carries its flight for the record.
+    if (viaParent) {
+        cDynamicProp* parentProp = GetLinkedPropA();
+        parentProp->mFlightBits = static_cast<uint8_t>((parentProp->mFlightBits & ~IN_FLIGHT) |
+                                                       (mOwnerProp->mFlightBits & IN_FLIGHT));
+    }
     out.mActive = reported->IsActiveWeapon();
+    out.mInFlight = (reported->mOwnerProp->mFlightBits & IN_FLIGHT) != 0;
     reported->cPortableProp::FillNetworkInfo(out);
 }
 
 bool cPlayerWeapon::ApplyNetworkInfo(const tNetworkInfo& info) {
+    // The child is the part that flies for a weapon that is no one's part.
+    if (cDynamicProp* child = GetLinkedPropB(); child != nullptr && GetLinkedPropA() == nullptr)
+        child->mFlightBits =
+            static_cast<uint8_t>((child->mFlightBits & ~IN_FLIGHT) | (info.mInFlight ? IN_FLIGHT : 0));
     if (info.mActive && !IsActiveWeapon()) Activate();
     return cPortableProp::ApplyNetworkInfo(info);
+}
+
+// ---- The linked props ----
+
+namespace {
+
+// A prop of the name at the holder's place; null for an empty name or a spawn that fails.
+cDynamicProp* SpawnLinkedProp(const char* name, const cDynamicProp& holder) {
+    cEnvironmentManager* environment = holder.GetEnvironment();
+    if (name == nullptr || name[0] == '\0' || environment == nullptr || holder.mTransform == nullptr) return nullptr;
+    tPropSpawnRequest request;
+    request.Set(name, holder.mTransform->mPosition, 0, 0);
+    const int32_t id = environment->RequestSpawnProp(request, __FILE__, __LINE__);
+    cDynamicProp* prop = id != -1 ? environment->GetDynamicPropByInstanceId(id) : nullptr;
+    if (prop == nullptr) dbLog("cPlayerWeapon: linked prop %s of %s could not be spawned\n", name, holder.GetName());
+    return prop != nullptr && prop->mTransform != nullptr ? prop : nullptr;
+}
+
+cPlayerWeapon* MutableWeaponOf(cDynamicProp* prop) {
+    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    return extension != nullptr ? extension->AsPlayerWeapon() : nullptr;
+}
+
+}  // namespace
+
+void cPlayerWeapon::SpawnChild() {
+    const cSecondaryPropInfoItem* info = mOwnerProp->mItemDef != nullptr ? mOwnerProp->mItemDef->GetFirstLinkedProp() : nullptr;
+    if (info == nullptr) return;
+    cDynamicProp* partner = GetHeldProp();
+    cDynamicProp* child = SpawnLinkedProp(info->mSecondaryPropAssetName.GetText(), partner != nullptr ? *partner : *mOwnerProp);
+    if (child == nullptr || child == mOwnerProp) return;
+    SetLinkedPropB(child);
+    child->mTransform->mFlag &= ~tPropFlags::FLAG_HIGHLIGHTED;
+    if (cPlayerWeapon* weapon = MutableWeaponOf(child)) {
+        weapon->SetHeldProp(partner);
+        weapon->SetLinkedPropA(mOwnerProp);
+    }
+}
+
+void cPlayerWeapon::SpawnPartner() {
+    const cOverridePrimaryPropInfoItem* info =
+        mOwnerProp->mItemDef != nullptr ? mOwnerProp->mItemDef->GetSecondLinkedProp() : nullptr;
+    if (info == nullptr) return;
+    cDynamicProp* partner = SpawnLinkedProp(info->mPrimaryPropAssetName.GetText(), *mOwnerProp);
+    if (partner == nullptr || partner == mOwnerProp) return;
+    if (MutableWeaponOf(partner) == nullptr) {
+        SetHeldProp(partner);
+        return;
+    }
+    partner->mTransform->mFlag &= ~tPropFlags::FLAG_HIGHLIGHTED;
+    SetPartner(partner);
+}
+
+void cPlayerWeapon::SetPartner(cDynamicProp* partner) {
+    // A weapon is never its own partner: the links would report it through itself.
+    if (partner == mOwnerProp) return;
+    SetHeldProp(partner);
+    if (cPlayerWeapon* weapon = MutableWeaponOf(partner)) weapon->SetLinkedPropA(mOwnerProp);
+}
+
+void cPlayerWeapon::ClearPartner() {
+    cPlayerWeapon* weapon = MutableWeaponOf(GetHeldProp());
+    if (weapon != nullptr && weapon->GetLinkedPropA() == mOwnerProp) weapon->SetLinkedPropA(nullptr);
+    SetHeldProp(nullptr);
+}
+
+void cPlayerWeapon::GivePartnerToActor(cGameActor* actor) {
+    cDynamicProp* partner = GetHeldProp();
+    if (partner == nullptr || actor == nullptr) return;
+    GetPlayerWeaponServices().AttachItemToActor(*actor, *partner);
+    partner->mResetTime = partner->mScene != nullptr ? partner->mScene->GetElapsedSeconds() : 0.0f;
+    // The partner's weapon leaves its active state as it goes into the hands.
+    if (cPlayerWeapon* weapon = MutableWeaponOf(partner)) weapon->Deactivate();
+    if (partner->mTransform != nullptr) partner->mTransform->mFlag &= ~FLAG_PARTNER_KEPT;
+}
+
+void cPlayerWeapon::TakePartnerFromActor(cGameActor* actor) {
+    cDynamicProp* partner = GetHeldProp();
+    if (partner == nullptr || actor == nullptr) return;
+    partner->ReleaseFromCarrier(actor);
+    GetPlayerWeaponServices().DetachFromActor(*actor, *partner);
 }

@@ -9,9 +9,8 @@
 #include "source/common/core/scene.h"
 
 // Left neutral here: giving props to the minigame interface (the minigame rules answer it; the hamstro
-// ball's balls are answered with the minigames), the prop's bone
-// attachment and the special portable and item data queries (the player's inventory), and the basic
-// mobile and carried props, whose game objects are not built.
+// ball's balls are answered with the minigames), the special portable and item data queries (the
+// player's inventory), and the basic mobile and carried props, whose game objects are not built.
 
 cAVManager* cGameHandlerServices::SceneAVManager() const {
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
@@ -51,6 +50,11 @@ void cGameHandlerServices::DetachHeldObject(cGameActor* actor) {
     }
     cHumanStatusInfo& status = actor->GetStatusInfo();
     status.ReleaseHeldObject(status.GetHeldObject());
+}
+
+void cGameHandlerServices::AttachToActor(cDynamicProp* prop, cGameActor* actor) {
+    if (prop == nullptr || actor == nullptr || GetPropHolder(prop) != actor) return;
+    prop->AlignToHolder();
 }
 
 void cGameHandlerServices::GiveToAttachmentManager(cGameActor* actor, cDynamicProp* prop) {

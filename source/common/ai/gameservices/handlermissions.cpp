@@ -8,6 +8,7 @@
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/cinematic/cinematicmanager.h"
@@ -85,6 +86,10 @@ bool cGameHandlerServices::ExecuteMissionAction(cMissionAction* action, cScene* 
 
 uint32_t cGameHandlerServices::GetMissionObjectClassHash(const cMissionAction* object) {
     return object != nullptr ? object->GetType() : 0;
+}
+
+void cGameHandlerServices::ClearMissionDialogue(cGameActor* npc) {
+    if (cNPCStatusInfo* status = npc != nullptr ? npc->GetNPCStatusInfo() : nullptr) status->mMissionDialogue = nullptr;
 }
 
 void cGameHandlerServices::EndTheatreVisit(bool watchedCompletely) {

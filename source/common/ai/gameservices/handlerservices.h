@@ -305,6 +305,9 @@ public:
     cProp* GetHeldObject(cGameActor* actor) override;
     bool IsInHandSlot(cGameActor* actor, const cProp* prop) override;
     void DetachHeldObject(cGameActor* actor) override;
+    // A prop let go of (detach actions 4 and 5) starts from the holder's hand: it is placed at its hold
+    // bone while the holder still holds it.
+    void AttachToActor(cDynamicProp* prop, cGameActor* actor) override;
     void GiveToAttachmentManager(cGameActor* actor, cDynamicProp* prop) override;
 
     // ---- Combo stations and the garage (handlercombo.cpp) ----
@@ -384,6 +387,8 @@ public:
 
     // ---- Missions and levels (handlermissions.cpp) ----
     void EndTheatreVisit(bool watchedCompletely) override;
+    // The NPC has nothing more to say for a mission.
+    void ClearMissionDialogue(cGameActor* npc) override;
     void SetMissionRunning(cMission* mission, int32_t player, bool succeeded, bool first, bool second) override;
     // The skills and key items of this machine's progress record (its story list of 64).
     bool HasSkill(int32_t player, int32_t skill) override;

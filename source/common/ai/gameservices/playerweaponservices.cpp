@@ -2,6 +2,7 @@
 #include "source/common/ai/gameservices/playerweaponservices.h"
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/interface/playerinterface.h"
@@ -45,6 +46,14 @@ void cGamePlayerWeaponServices::DetachFromActor(cGameActor& actor, cDynamicProp&
 
 void cGamePlayerWeaponServices::ReleaseHeldObject(cGameActor& actor, cDynamicProp& prop) {
     actor.GetStatusInfo().ReleaseHeldObject(&prop);
+}
+
+void cGamePlayerWeaponServices::ClearPendingWeaponMove(cGameActor& actor) {
+    actor.GetStatusInfo().mPendingWeaponMove = -1;
+}
+
+void cGamePlayerWeaponServices::AttachItemToActor(cGameActor& actor, cDynamicProp& prop) {
+    if (cAttachmentManager* attachments = ActorAttachments(&actor)) attachments->OnActorTakesObject(&actor, &prop);
 }
 
 int32_t cGamePlayerWeaponServices::GetRunningMinigame() {

@@ -20,6 +20,10 @@ public:
     // The prop leaves the actor's attachment entries and hold slots.
     void DetachFromActor(cGameActor& actor, cDynamicProp& prop) override;
     void ReleaseHeldObject(cGameActor& actor, cDynamicProp& prop) override;
+    // The actor's status keeps the pending move.
+    void ClearPendingWeaponMove(cGameActor& actor) override;
+    // The attachment manager of the actor's scene takes the prop into the actor's hands.
+    void AttachItemToActor(cGameActor& actor, cDynamicProp& prop) override;
     // The game scene's minigame manager's current minigame.
     int32_t GetRunningMinigame() override;
     // On the controller slot the actor plays at; nothing for an actor at none.

@@ -8,6 +8,7 @@
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/ai/weaponmanager/shotinfo.h"
+#include "source/common/ai/weaponmanager/shotray.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetmanager.h"
@@ -107,4 +108,24 @@ void cGameSurvivorWorld::FillShot(cGunShotFiredBroadcastEvent& event, cGameActor
     cShotInfo shot;
     cShotInfo::InitFromActor(shot, *npc, *gun, nullptr, nullptr);
     shot.FillEvent(event);
+}
+
+tLineOfFireHit cGameSurvivorWorld::CastLineOfFire(cGameActor* npc, cProp* weapon, float range) {
+    tLineOfFireHit line;
+    cDynamicProp* prop = weapon != nullptr && weapon->IsDynamic() ? static_cast<cDynamicProp*>(weapon) : nullptr;
+    if (prop == nullptr || prop->mTransform == nullptr || !std::isfinite(range) || range <= 0.0f) return line;
+    const COORD3 from = GetWeaponMuzzle(prop);
+    const COORD3 forward = prop->mTransform->mRotation.RotateVector(COORD3(0.0f, 0.0f, 1.0f));
+    tShotHit hits[LINE_OF_FIRE_HITS];
+    const int32_t count = ShotRayCastAllHits(from, from + forward * range, prop->GetPhysicsObject(), hits, LINE_OF_FIRE_HITS);
+    for (int32_t i = 0; i < count; ++i) {
+        const tShotTarget target = ClassifyShotHit(hits[i].mCollidable);
+        // The shooter's own body is behind its muzzle, not in its line.
+        if (target.mKind == SHOT_HIT_ACTOR && target.mObject == npc) continue;
+        line.mHit = true;
+        if (target.mKind == SHOT_HIT_ACTOR) line.mActor = static_cast<cGameActor*>(target.mObject);
+        if (target.mKind == SHOT_HIT_ZOMBIE) line.mZombie = static_cast<cZombieInfo*>(target.mObject);
+        break;
+    }
+    return line;
 }

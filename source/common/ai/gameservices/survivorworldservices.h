@@ -23,6 +23,11 @@ public:
     bool HasAmmunition(const cProp* prop) override;
     void ResetReload(cProp* prop) override;
     void FillShot(cGunShotFiredBroadcastEvent& event, cGameActor* npc, cProp* weapon) override;
+    // The first thing the shot world meets from the weapon's launch point along its forward axis, the
+    // shooter's own body left out. The physics objects carry no mark of letting shots through and no kind
+    // bits, so a hit prop or wall stops the line.
+    static constexpr int32_t LINE_OF_FIRE_HITS = 4;
+    tLineOfFireHit CastLineOfFire(cGameActor* npc, cProp* weapon, float range) override;
 };
 
 void InstallSurvivorWorld();

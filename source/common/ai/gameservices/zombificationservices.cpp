@@ -1,5 +1,6 @@
 // The zombification test's answers, from the scene's level, players, trigger volumes and zombies.
 #include "source/common/ai/gameservices/zombificationservices.h"
+#include "source/common/ai/missionmanager/missionnpcactions.h"
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
@@ -93,3 +94,5 @@ bool cGameZombificationServices::HasRoomForZombieBody() const {
     const cZombieRenderer* renderer = zombies != nullptr ? zombies->GetRenderer() : nullptr;
     return renderer != nullptr && renderer->HasFreeSurvivorSlot();
 }
+
+bool cGameZombificationServices::IsSwitchedOff() const { return cMissionSurvivorZombification::IsBlocked(); }

@@ -25,8 +25,10 @@ public:
     float RandomFraction() const override;
     // The level's zombie renderer has a free zombified-survivor slot.
     bool HasRoomForZombieBody() const override;
+    // The missions' switch that keeps dead survivors from rising.
+    bool IsSwitchedOff() const override;
     // Left to the base until their subsystems answer: the online session and its co-op rule (online,
-    // 31); the mission switch that turns zombification off (missions, 18); the survivor logic's zombify-on-death flag,
+    // 31); the survivor logic's zombify-on-death flag,
     // marker and special flag (NPC AI, 14); the zombie manager's clearing of the safe zone (zombies, 11).
 
 private:

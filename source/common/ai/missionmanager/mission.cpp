@@ -8,7 +8,11 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -369,8 +373,15 @@ void cMission::Stop() {
         for (cMissionAction* child = block->GetFirstAction(); child != nullptr; child = child->GetNextAction())
             if (cMissionObjective* objective = cMissionObjective::Of(child)) objective->Deactivate();
     }
-    // The spawned NPCs' mission dialogue is cleared by the NPC actions, which come with them.
+    // The NPCs this mission gave a conversation have nothing more to say for it.
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cActorManager* actors = mScene != nullptr ? mScene->GetActorManager() : nullptr;
+    for (int32_t slot = 0; ai != nullptr && actors != nullptr && slot < NUM_NPC_SLOTS; ++slot) {
+        cNPCActor* npc = actors->GetNPC(slot);
+        const cNPCStatusInfo* status = npc != nullptr ? npc->GetNPCStatusInfo() : nullptr;
+        if (status != nullptr && status->mMissionDialogue != nullptr && FindOwningMission(status->mMissionDialogue) == this)
+            ai->GetHandlerServices().ClearMissionDialogue(npc);
+    }
     if (cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr) clock->mPaused = false;
 }
 

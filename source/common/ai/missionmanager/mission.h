@@ -10,6 +10,8 @@
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/missionmanager/missionactions.h"
+#include "source/common/ai/missionmanager/missionconditions.h"
+#include "source/common/ai/missionmanager/missionnpcactions.h"
 #include "source/common/ai/missionmanager/missionobjectives.h"
 #include "source/common/ai/missionmanager/missionstateactions.h"
 #include "source/common/ai/missionmanager/missiontriggers.h"
@@ -230,26 +232,6 @@ public:
     tSurvivorRequest mRequest;
     bool mSatisfied = false;
     int32_t mCompletions = 0;
-};
-
-// A mission dialogue: the four names it speaks with, the NPC its action spawns (a "cMissionSpawnNPC"
-// child; empty for none) and the mission that owns it.
-class cMissionDialogue : public cMissionAction {
-public:
-    static constexpr uint32_t TYPE = HashName("cMissionDialogue");
-    static constexpr int32_t NUM_NAMES = 4;
-    uint32_t GetType() const override { return TYPE; }
-    // Dialogue runs through the dialogue nodes, which come with them.
-    void SendExecute(cScene*, cMission*, int32_t) override {}
-    uint32_t mNameHashes[NUM_NAMES] = {};
-    cStringName mSpawnedNPC;
-    cMission* mOwner = nullptr;
-
-    bool Names(uint32_t nameHash) const {
-        for (uint32_t hash : mNameHashes)
-            if (hash != 0 && hash == nameHash) return true;
-        return mSpawnedNPC.GetLength() > 0 && HashName(mSpawnedNPC.GetText()) == nameHash;
-    }
 };
 
 // The guide route table: the fixed chains of levels that lead from one city level to another. A route

@@ -159,18 +159,17 @@ GM_MISSION_TRIGGER_CLASS(cMissionOnSuccess)
 // clang-format off
 #define GM_MISSION_LEAST_CLASSES(X)                                                                                \
     X(cMissionAdjustZombieSpawn) X(cMissionZombieRemoval) X(cMissionRaiseDialog) X(cMissionShowCaseFileScreen)     \
-    X(cMissionSpawnNPC) X(cMissionDestroyNPC) X(cMissionSpawnItem) X(cMissionSpawnZombieCrate)                     \
-    X(cMissionSetNPCScriptedAction) X(cMissionDialogueCondition) X(cMissionChangeNPCState) X(cMissionPhoneCall)    \
-    X(cMissionCondition) X(cMissionCinematic) X(cMissionTeleportPlayer) X(cMissionKillNPC)   \
-    X(cMissionSetActiveAudioScene) X(cMissionSetAudioParam) X(cMissionSetNPCFollowItem) X(cMissionSendAudioEvent) \
+    X(cMissionSpawnItem) X(cMissionSpawnZombieCrate)                     \
+    X(cMissionPhoneCall)    \
+    X(cMissionCinematic) X(cMissionTeleportPlayer)   \
+    X(cMissionSetActiveAudioScene) X(cMissionSetAudioParam) X(cMissionSendAudioEvent) \
     X(cMissionSetVardoState)              \
     X(cMissionSetCamera) X(cMissionSetLookAtCamera) X(cMissionStartNotification)  \
     X(cMissionKXRMatch) \
     X(cMissionNPCAmbientDialogSequencer) X(cMissionAmbientNPCDialog)    \
     X(cMissionSendCommandToProp) X(cMissionSendEvent) X(cMissionFadeUp) X(cMissionFadeDown) X(cMissionStartEffect) \
     X(cMissionPropSpawnRestrictions) X(cMissionZombieFactory) X(cMissionAdjustZombieTuning)                        \
-    X(cMissionPawnShopAddItem) \
-    X(cMissionSurvivorZombification)
+    X(cMissionPawnShopAddItem)
 // clang-format on
 #define GM_MISSION_LEAST_CLASS(name)                                                  \
     class name : public cMissionAction {                                              \

@@ -236,6 +236,7 @@ cMission* cMissionManager::AddMission(cMissionDefinition* definition) {
     mOwned[mMissionCount] = true;
     mMissions[mMissionCount++] = mission;
     mission->Init();
+    RegisterDialoguesOf(mission);
     return mission;
 }
 

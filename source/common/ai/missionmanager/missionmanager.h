@@ -329,6 +329,32 @@ public:
         int32_t mLevel = LEVEL_COUNT;
     };
     tSpawnerEntry mSpawners[NUM_SPAWNER_ENTRIES];
+    // A spawn action not registered yet is appended (not when all entries are taken) and allowed; a
+    // registered one is refused once a spawn of the same NPC was registered after it.
+    bool RegisterSpawnAction(cMissionAction* action, int32_t level);
+    void UnregisterSpawnAction(const cMissionAction* action);
+    // The newest registered spawn of the NPC on the level; none for none.
+    cMissionAction* FindLatestSpawnAction(uint32_t npcNameHash, int32_t level) const;
+    // The mission's spawn action of the NPC (the last in its tree); none for none.
+    cMissionAction* FindSpawnAction(const cMission* mission, const char* npcName) const;
+
+    // ---- The conversation nodes ----
+    // The first dialogue node of the kept missions with that name, else the first dialogue-condition
+    // node; none for none.
+    cMissionAction* FindDialogueNode(const char* name) const;
+    // In the active mission of that name, the first node child of the last spawn action of the NPC.
+    cMissionAction* FindSpawnedNPCDialogue(const char* missionName, const char* npcName);
+    // Both node classes: the filter with which a spawn action runs its children without its
+    // conversation.
+    static bool IsDialogueNode(const cMissionAction* object);
+    // How many steps a walk over the kept missions' objects can take: their number.
+    int32_t GetMissionObjectBound() const;
+    // The ring of the last mission event names the actions sent.
+    void NoteSentEvent(uint32_t nameHash);
+    bool WasEventSentRecently(uint32_t nameHash) const;
+    // The dialogue nodes of a mission's tree take their mission, NPC and scene, and are registered
+    // for the automated player's follower.
+    void RegisterDialoguesOf(cMission* mission);
     int32_t GetWatchedPropCount() const;
 
     // ---- The clothing collection tracker ----

@@ -22,6 +22,7 @@
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/missionmanager/missionnpcactions.h"
 #include "source/common/ai/npcai/assignments/npcaibastienlogic.h"
 #include "source/common/ai/npcai/assignments/npcaidivalogic.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
@@ -249,8 +250,54 @@ void cNPCAI::Update(float dt) {
     for (tActorCommand& command : mCommands) command.Reset();
     ReplayRemoteNPCs();
     RunLogics();
+    UpdateScriptedArrivals();
     ApplyCommands();
     RecoverOffMeshNPCs();
+}
+
+tNPCMissionLogic* cNPCAI::GetMissionLogic(cGameActor* npc) {
+    const cActorManager* actors = Actors(GetScene());
+    const int32_t slot = actors != nullptr && npc != nullptr ? actors->GetNPCIndex(npc) : -1;
+    if (slot < 0 || slot >= NUM_NPC_SLOTS) return nullptr;
+    tNPCMissionLogic& record = mMissionLogic[slot];
+    if (!record.IsFor(npc)) {
+        record = tNPCMissionLogic();
+        record.mActor = tActorHandle::Of(npc);
+    }
+    return &record;
+}
+
+const tNPCMissionLogic* cNPCAI::FindMissionLogic(const cGameActor* npc) const {
+    for (const tNPCMissionLogic& record : mMissionLogic)
+        if (record.IsFor(npc)) return &record;
+    return nullptr;
+}
+
+void cNPCAI::UpdateScriptedArrivals() {
+    cActorManager* actors = Actors(GetScene());
+
+    if (actors == nullptr) return;
+    for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot) {
+        tNPCMissionLogic& record = mMissionLogic[slot];
+        cNPCActor* npc = actors->GetNPC(slot);
+        if (record.mScriptedAction == nullptr || npc == nullptr || !record.IsFor(npc) || npc->IsRemote()) continue;
+        const COORD3 at = npc->GetPosition();
+        const float dx = record.mGotoPoint.x - at.x, dz = record.mGotoPoint.z - at.z;
+        const float radius = tNPCMissionLogic::SCRIPTED_ARRIVAL_RADIUS;
+        if (dx * dx + dz * dz >= radius * radius) continue;
+        cMissionSetNPCScriptedAction* action = record.mScriptedAction;
+        record.mSteeringNudge = COORD3(0.0f, 0.0f, 0.0f);
+        if (action->OnArrival(GetScene(), npc, record.mGotoPoint)) {
+            record.mScriptedAction = nullptr;
+            continue;
+        }
+        // Near its point the NPC stands while the nudge carries it there, whatever its own behaviours
+        // would have it do.
+        const COORD3& nudge = record.mSteeringNudge;
+        mCommands[slot].Reset();
+        mCommands[slot].mType = GOAL_IDLE;
+        npc->GetController().Warp(COORD3(at.x + nudge.x, at.y + nudge.y, at.z + nudge.z), npc->GetHeading());
+    }
 }
 
 cWorkSpace* cNPCAI::GetAgentWorkSpace(const cGameActor* actor) const {

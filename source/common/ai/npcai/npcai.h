@@ -239,6 +239,17 @@ private:
     cWorkSpace* mNPCWorkSpaces[NUM_NPC_SLOTS] = {};
     int32_t mRoundRobinIndex = 0;
     bool mEnablePending[NUM_NPC_SLOTS] = {};
+    tNPCMissionLogic mMissionLogic[NUM_NPC_SLOTS];
+    // The scripted goto's arrival, between the logic pass and the commands: while the NPC stands within
+    // the radius of its point the action is told each frame, and the NPC stands while the nudge it
+    // answers moves it on.
+    void UpdateScriptedArrivals();
+
+public:
+    // The mission record of the NPC in that slot, made fresh for it when it held another's; none for
+    // a slot outside the ten or no NPC.
+    tNPCMissionLogic* GetMissionLogic(cGameActor* npc);
+    const tNPCMissionLogic* FindMissionLogic(const cGameActor* npc) const;
 };
 
 // The path finders' obstacle phantom, in the physics world while the NPC AI exists; null otherwise.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/npcai/pathrecord.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 
@@ -183,4 +184,20 @@ protected:
     void SendClearPendingHit(cGameActor& actor, const char* sourceFile, int32_t line) const;
 
     tAILogicContext mContext;
+};
+
+// What the missions ask of one NPC's logic: a scripted goto point with the action told of the arrival,
+// the steering nudge that action gives, and whether the NPC may attack. A record names its NPC by
+// handle, so a slot's next NPC does not inherit it.
+class cMissionSetNPCScriptedAction;
+struct tNPCMissionLogic {
+    // Within this of its scripted goto point the survivor's own walk has stopped (its spot arrival is
+    // 1 or 3 plus the settle's travel); from there the nudge carries it the rest of the way.
+    static constexpr float SCRIPTED_ARRIVAL_RADIUS = 3.0f;
+    tActorHandle mActor;
+    COORD3 mGotoPoint{0.0f, 0.0f, 0.0f};
+    COORD3 mSteeringNudge{0.0f, 0.0f, 0.0f};
+    cMissionSetNPCScriptedAction* mScriptedAction = nullptr;
+    bool mAttacksDisabled = false;
+    bool IsFor(const cGameActor* actor) const { return actor != nullptr && mActor.Get() == actor; }
 };

@@ -332,16 +332,15 @@ protected:
     virtual bool IsFollowRecordBusy(const cGameActor& npc) const;
     virtual bool ArePlayersWithinRangeOf(const COORD3& point, float range) const;
     // The NPC's engaged byte, its prompt-hidden byte, its character's follow mode and its active
-    // dialogue request (kind, 0 for none, and the request's name). The survivors' dialogue requests
-    // and these bytes belong to the missions and survivors, not built: until then no NPC is engaged
-    // or hides the prompt, the follow mode is 0 and no request is active.
-    virtual bool IsNPCEngaged(const cGameActor& npc) const { return (void)npc, false; }
-    virtual bool IsNPCPromptHidden(const cGameActor& npc) const { return (void)npc, false; }
+    // dialogue request (kind, 0 for none, and the request's name). A mission conversation makes the
+    // NPC engaged while the dialogue manager holds one of its lines, hides the prompt once it leads to
+    // a spent loop node, and otherwise asks to talk (kind 5, named by its node). The survivors' own
+    // requests and follow modes come with the survivors: until then the follow mode is 0.
+    virtual bool IsNPCEngaged(const cGameActor& npc) const;
+    virtual bool IsNPCPromptHidden(const cGameActor& npc) const;
     virtual int32_t GetFollowMode(const cGameActor& npc) const { return (void)npc, 0; }
-    virtual int32_t GetDialogueRequest(const cGameActor& npc, const char** name) const {
-        (void)npc, (void)name;
-        return 0;
-    }
+    virtual int32_t GetDialogueRequest(const cGameActor& npc, const char** name) const;
+    static constexpr int32_t REQUEST_TALK = 5;
     // The nearby downed partner whose revive the held prop serves (none: no revive), whether the
     // partner's status answers its revive test, and the main controller's transition test.
     virtual cGameActor* FindRevivablePartner(const cGameActor& actor) const;

@@ -15,6 +15,8 @@
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/dialoguemanager/dialoguemanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerai/playeraipushablelogic.h"
 #include "source/common/ai/playerai/playeraivehiclelogic.h"
@@ -77,6 +79,36 @@ void cPlayerAI::BuildPrompt(cPlayerActor& player) {
     cGameActor* npc = status.GetLinkedActor();
     if (npc != nullptr && !npc->IsRemote() && !IsDialogueQueued() && BuildLinkedActorPrompt(player, *npc)) return;
     BuildTargetPrompt(player);
+}
+
+namespace {
+cMissionAction* ConversationOf(const cGameActor& npc) {
+    const cNPCStatusInfo* status = npc.GetNPCStatusInfo();
+    return status != nullptr ? status->mMissionDialogue : nullptr;
+}
+}  // namespace
+
+bool cPlayerAI::IsNPCEngaged(const cGameActor& npc) const {
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cDialogueManager* dialogue = ai != nullptr ? ai->GetDialogueManager() : nullptr;
+    const cMissionDialogue* playing = dialogue != nullptr && dialogue->IsLineQueued() ? dialogue->GetQueuedNode() : nullptr;
+    return playing != nullptr && dialogue->GetQueuedSpeaker() == &npc;
+}
+
+bool cPlayerAI::IsNPCPromptHidden(const cGameActor& npc) const {
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    cMissionAction* node = ConversationOf(npc);
+    return node != nullptr && missions != nullptr && LeadsToSpentLoopNode(node, missions->GetMissionObjectBound());
+}
+
+int32_t cPlayerAI::GetDialogueRequest(const cGameActor& npc, const char** name) const {
+    cMissionAction* node = ConversationOf(npc);
+    if (node == nullptr || IsNPCPromptHidden(npc)) return 0;
+    if (name != nullptr) *name = node->GetName();
+    return REQUEST_TALK;
 }
 
 bool cPlayerAI::BuildLinkedActorPrompt(cGameActor& actor, cGameActor& npc) {

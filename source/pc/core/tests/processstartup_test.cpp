@@ -3803,7 +3803,7 @@ const char* const EMPTY_HANDS_LINE = "[INVENTORY] player 0: count 0, current 0, 
 template <typename tRun>
 bool SpawnSamplePlank(const tRun& run) {
     return AwaitSampleIdleRelease(run, EMPTY_HANDS_LINE) && run.Send("spawnprop SamplePlank\n") &&
-           AwaitProp(run, "SamplePlank");
+           AwaitProp(run, "SampleNailedPlank");
 }
 
 // Player 0's position through the interpreter.
@@ -5147,9 +5147,17 @@ TEST_F(ProcessTest, TheSamplePlayerFiresTheSampleLauncherAndItsQueuedFireworkFli
     const std::string launched = "[WEAPONS] Launcher SampleLauncher launched SampleFirework-";
     const bool fired = loaded && run.Send("triggerweapon 0\n") && run.AwaitLog(launched);
     int32_t projectile = -1, remaining = -1, next = -2;
+    COORD3 from, point, at;
     const std::string& log = run.Log();
-    const bool parsed = fired && std::sscanf(log.c_str() + log.find(launched) + launched.size(), "%d, %d left, next id %d",
-                                             &projectile, &remaining, &next) == 3;
+    // The launch point and the launcher's place as the last state before the shot gave them.
+    const size_t before = fired ? log.rfind(state, log.find(launched)) : std::string::npos;
+    const size_t pointAt = before != std::string::npos ? log.find("launch point ", before) : std::string::npos;
+    const bool placedPoint = pointAt != std::string::npos &&
+                             std::sscanf(log.c_str() + pointAt, "launch point %f %f %f, at %f %f %f", &point.x,
+                                         &point.y, &point.z, &at.x, &at.y, &at.z) == 6;
+    const bool parsed = fired && std::sscanf(log.c_str() + log.find(launched) + launched.size(),
+                                             "%d, %d left, next id %d, from %f %f %f", &projectile, &remaining, &next,
+                                             &from.x, &from.y, &from.z) == 6;
     // The firework leaves the launcher: its distance from the camera changes while it flies.
     const std::string distance = "[PROPS] Distance to " + std::to_string(projectile) + ": ";
     auto readDistance = [&run, &distance](float* value) {
@@ -5175,6 +5183,10 @@ TEST_F(ProcessTest, TheSamplePlayerFiresTheSampleLauncherAndItsQueuedFireworkFli
     EXPECT_GE(next, 0) << "two remained, so the event names the next projectile";
     EXPECT_TRUE(placed && flew) << output;
     EXPECT_TRUE(requeued) << output;
+    // The firework leaves from the launcher model's launch point, not from the launcher's own place.
+    ASSERT_TRUE(placedPoint) << output;
+    EXPECT_LT((from - point).Length(), 0.05f) << output;
+    EXPECT_GT((point - at).Length(), 0.1f) << output;
 }
 
 // A sample firework set off beside a sample zombie and a sample crate explodes on its next update:
@@ -6209,6 +6221,37 @@ TEST_F(ProcessTest, TheHangmanBattleMakesItsNooseRegistersTheSampleHangmanAndBec
     EXPECT_EQ(output.find("[BATTLE] Battle 5 result:"), std::string::npos) << output;
 }
 
+// In the same battle, once ready and the sample idle has let go of the hands, player 0 takes a sample
+// nailed plank ("spawnprop", "giveitem"), and the hangman's grapple hit on him ("npchitplayer", type 4)
+// deals nothing and sends the disarm, which the game performs: the effect at the plank, the plank out
+// of his hand.
+TEST_F(ProcessTest, TheHangmansGrappleHitDisarmsThePlayerOfHisPlank) {
+    UseOwnGameFolder("main_menu_level = LEVEL_SOUTH_PLAZA\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Hangman\n") &&
+         run.AwaitLog("[BATTLE] Battle 5 noose made: ");
+    ok = ok && run.Send("spawnnpc 1 boss_hangman 2 0 3\n") && run.AwaitLog("[BATTLE] Battle 5 ready");
+    ok = ok && SpawnAndHoldSampleItem(run, EMPTY_HANDS_LINE, "SampleNailedPlank");
+    const std::string hit = "[ACTOR] NPC boss_hangman hit the player: ";
+    ok = ok && run.Send("npchitplayer boss_hangman 4 20\n") && run.AwaitLog(hit);
+    const std::string disarmed = "[BATTLE] Battle 5 disarmed actor 0 of SampleNailedPlank, effect 43";
+    const bool performed = ok && run.AwaitLog(disarmed);
+    const bool emptied = performed && SendUntil(run, "getinventory\n", [&run, &disarmed]() {
+        const std::string log = run.Log();
+        return log.find(EMPTY_HANDS_LINE, log.find(disarmed)) != std::string::npos;
+    });
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(performed) << output;
+    EXPECT_TRUE(emptied) << "the plank left the hand\n" << output;
+    EXPECT_NE(output.find(hit + "type 4, damage 0.0, reaction 0"), std::string::npos) << output;
+    EXPECT_LT(output.find("OUT: HangmanDisarm"), output.find(disarmed)) << output;
+}
+
 // The gunship battle started for a test on its level ("setparam BossBattle Vodevida Gunship"): it loads
 // its file and its bank, takes the gunship its file places as weapon 0 and the sample Vodevida spawned
 // into it as its boss, and once ready flies the gunship on its orbit, 243.843 m out from the orbit's
@@ -7005,7 +7048,7 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
 // performed in order; the automated player's "set_mission" finds it among the manager's missions.
 TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[MISSION] Missions loaded: 7 missions of module 0 from 8 definitions") &&
+    bool ok = run.AwaitLog("[MISSION] Missions loaded: 8 missions of module 0 from 9 definitions") &&
               run.AwaitLog("[EXECUTE] SampleFirstStepB\n") && run.Connect() && run.Send("connect\n");
     std::string replies;
     const bool named =
@@ -7025,6 +7068,30 @@ TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     EXPECT_LT(first, second) << output;
     EXPECT_EQ(output.find("[EXECUTE] SampleFirstStepA\n", first + 1), std::string::npos) << "performed once";
     EXPECT_EQ(output.find("Mission SampleLaterMission started"), std::string::npos) << "the third day's waits";
+}
+
+// The sample survivor's mission, called by its event, spawns the survivor by the camera's room and
+// gives it its conversation; its scripted action walks it to the point beside it, and on arrival the
+// action's step is performed, once, after the spawn.
+TEST_F(ProcessTest, TheSampleMissionSpawnsTheSurvivorAndWalksItToItsPoint) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[MISSION] Mission SampleSurvivorMission started") && run.Connect() &&
+              run.Send("connect\nmissionevent SampleSurvivorCall\n") &&
+              run.AwaitLog("[EXECUTE] SampleSurvivorArrived\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+    const size_t spawned = output.find("[MISSION] SpawnNPC SampleSurvivorSpawn: SampleSurvivor spawned at 0.00 1.00 4.00\n");
+    const size_t walk = output.find("[EXECUTE] SampleSurvivorWalk\n");
+    const size_t reached = output.find("[MISSION] SampleSurvivor reached the goto point of SampleSurvivorWalk\n");
+    const size_t arrived = output.find("[EXECUTE] SampleSurvivorArrived\n");
+    ASSERT_NE(spawned, std::string::npos) << output;
+    EXPECT_LT(spawned, walk) << output;
+    EXPECT_LT(walk, reached) << output;
+    EXPECT_LT(reached, arrived) << output;
+    EXPECT_EQ(output.find("[EXECUTE] SampleSurvivorArrived\n", arrived + 1), std::string::npos) << "once";
+    // The spawn runs its children without its conversation.
+    EXPECT_EQ(output.find("[EXECUTE] SampleSurvivorLine\n"), std::string::npos) << output;
 }
 
 // The sample's guide mission (type 15, no story mission running) points the arrow at its goal on the

@@ -21,7 +21,9 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/hangmannooserig.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/gameservices/gameservices.h"
+#include "source/common/ai/gameservices/tests/propsession.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/tests/factoryscope.h"
@@ -174,6 +176,48 @@ TEST_F(BattleHangmanTest, TheNoosesPointsNeverFallBelowTheGround) {
             if (!rope->IsPinned(i)) EXPECT_GE(at.y, ground - 1e-4f) << "rope " << r << " point " << i;
         }
     }
+    Battles().EndBattleByIndex(HANGMAN);
+}
+
+// The noose's drawing: the ropes each draw mode draws, with both ends or without the last links, as
+// segments of the noose's width along each link; a hidden noose draws nothing.
+TEST_F(BattleHangmanTest, TheNooseDrawsTheRopesOfItsDrawModeAsSegmentsOfItsWidth) {
+    cBattleHangman& battle = Hangman();
+    Battles().StartBattle(HANGMAN, 1);
+    cHangmanNooseRig* noose = battle.GetNooseRig();
+    ASSERT_NE(noose, nullptr);
+    EXPECT_EQ(battle.DrawNoose(), 0) << "made hidden";
+    noose->mHidden = 0;
+    // Links: hands 41, loop 24, twirl 17, throw 119, bound 119, leash 17.
+    struct tCase {
+        int32_t mMode;
+        bool mBothEnds;
+        int32_t mSegments;
+    } const cases[] = {
+        {cHangmanNooseRig::MODE_IDLE, true, 65},       {cHangmanNooseRig::MODE_LAUNCHED, true, 184},
+        {cHangmanNooseRig::MODE_TWIRLING, true, 82},   {cHangmanNooseRig::MODE_BOUND, true, 184},
+        {cHangmanNooseRig::MODE_LEASHED, true, 82},    {cHangmanNooseRig::MODE_IDLE, false, 63},
+        {cHangmanNooseRig::MODE_LAUNCHED, false, 181}, {cHangmanNooseRig::MODE_LEASHED, false, 79},
+    };
+    for (const tCase& c : cases) {
+        noose->mMode = c.mMode;
+        battle.mNooseDrawBothEnds = c.mBothEnds;
+        EXPECT_EQ(battle.DrawNoose(), c.mSegments) << "mode " << c.mMode << ", both ends " << c.mBothEnds;
+    }
+    // The first segment lies along the hands rope's first link, 0.13 wide.
+    battle.mNooseDrawBothEnds = true;
+    ASSERT_GT(battle.DrawNoose(), 0);
+    COORD3 from, to;
+    noose->GetRope(0)->GetParticlePosition(from, 0);
+    noose->GetRope(0)->GetParticlePosition(to, 1);
+    const MATRIX44& first = battle.GetNooseSegments()[0];
+    EXPECT_NEAR(first.TransformVector(COORD3(1.0f, 0.0f, 0.0f)).Length(), 0.13f, 1e-5f);
+    EXPECT_NEAR(first.TransformVector(COORD3(0.0f, 1.0f, 0.0f)).Length(), 0.13f, 1e-5f);
+    const COORD3 along = first.TransformVector(COORD3(0.0f, 0.0f, 1.0f));
+    EXPECT_NEAR((along - (to - from)).Length(), 0.0f, 1e-5f);
+    EXPECT_NEAR((first.GetTranslation() - from).Length(), 0.0f, 1e-5f);
+    noose->mHidden = 1;
+    EXPECT_EQ(battle.DrawNoose(), 0);
     Battles().EndBattleByIndex(HANGMAN);
 }
 
@@ -364,6 +408,182 @@ TEST_F(BattleHangmanTest, TheDisarmEventDetachesAndDropsWhatIsNotInPlay) {
     player->GetStatusInfo().ClearHandSlots();
     EXPECT_FALSE(battle.RequestDisarm(player, false)) << "nothing held";
     Battles().EndBattleByIndex(HANGMAN);
+}
+
+// The two hangman events as a peer may send them, with the battle running: a noose action outside the
+// seven or an attach without its actors changes nothing, a launch that is no number is refused and
+// leaves every point finite; a disarm of an unresolved actor is dropped with its log line, and one
+// whose push was sent as no number arrives finite and takes the weapon out of the hand as a sound one.
+TEST_F(BattleHangmanTest, ThePeersNooseAndDisarmEventsAreBoundedResolvedAndFinite) {
+    Battles().StartBattle(HANGMAN, 1);
+    cHangmanNooseRig* noose = Hangman().GetNooseRig();
+    ASSERT_NE(noose, nullptr);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct tNooseCase {
+        const char* mWhat;
+        int32_t mAction;
+        COORD3 mDirection;
+        float mSpeed;
+        int32_t mMode;
+        float mHookSpeed;
+    } const nooseCases[] = {
+        {"an action past the seven", 7, {0.0f, 0.0f, 1.0f}, 5.0f, cHangmanNooseRig::MODE_IDLE, 0.0f},
+        {"a negative action", -1, {0.0f, 0.0f, 1.0f}, 5.0f, cHangmanNooseRig::MODE_IDLE, 0.0f},
+        {"an attach without its actors", cHangmanNooseRig::ACTION_ATTACH, {}, 0.0f, cHangmanNooseRig::MODE_IDLE, 0.0f},
+        {"a launch towards no number", cHangmanNooseRig::ACTION_LAUNCH, {nan, 0.0f, 1.0f}, 5.0f,
+         cHangmanNooseRig::MODE_IDLE, 0.0f},
+        {"a launch at an endless speed", cHangmanNooseRig::ACTION_LAUNCH, {0.0f, 0.0f, 1.0f}, inf,
+         cHangmanNooseRig::MODE_IDLE, 0.0f},
+        {"a sound launch", cHangmanNooseRig::ACTION_LAUNCH, {0.0f, 0.0f, 2.0f}, 5.0f, cHangmanNooseRig::MODE_LAUNCHED,
+         5.0f},
+    };
+    for (const tNooseCase& c : nooseCases) {
+        cHangmanNooseActionBroadcastEvent event;
+        event.mAction = c.mAction;
+        event.mLaunchDirection = c.mDirection;
+        event.mLaunchSpeed = c.mSpeed;
+        mWorld.Broadcasts().Broadcast(event, __FILE__, __LINE__);
+        EXPECT_EQ(noose->mMode, c.mMode) << c.mWhat;
+        EXPECT_EQ(noose->mHolder, nullptr) << c.mWhat;
+        EXPECT_NEAR(noose->mHookVelocity.Length(), c.mHookSpeed, 1e-4f) << c.mWhat;
+    }
+    for (int32_t frame = 0; frame < 2; ++frame) Frame(1.0f / 30.0f);
+    for (int32_t r = 0; r < cHangmanNooseRig::NUM_ROPES; ++r) {
+        const cParticleChainObject* rope = noose->GetRope(r);
+        for (int32_t i = 0; i < rope->GetNumParticles(); ++i) {
+            COORD3 at;
+            rope->GetParticlePosition(at, i);
+            EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) << r << "," << i;
+        }
+    }
+
+    cPlayerActor* player = mWorld.ActivePlayer(0);
+    player->mRole = ROLE_PLAYER;
+    cDynamicProp* bat = mWorld.MakeProp("BaseballBat", mBat.get());
+    ASSERT_NE(bat, nullptr);
+    bat->mAttachBone = BONE_RIGHT_HAND_PROP;
+    mWorld.Scene().GetAIManager()->GetAttachmentManager()->OnActorTakesObject(player, bat);
+    ASSERT_EQ(player->GetStatusInfo().GetHeldObject(), bat);
+    struct tDisarmCase {
+        const char* mWhat;
+        cGameActor* mVictim;
+        COORD3 mImpulse;
+        bool mDropped;
+    } const disarmCases[] = {
+        {"an actor that did not resolve", nullptr, {0.0f, 4.0f, 5.0f}, true},
+        // The push travels packed, which carries only numbers: it arrives finite.
+        {"a push sent as no number", player, {0.0f, nan, 5.0f}, false},
+        {"a push sent endless", player, {inf, 4.0f, 5.0f}, false},
+        {"a sound disarm", player, {0.0f, 4.0f, 5.0f}, false},
+    };
+    for (const tDisarmCase& c : disarmCases) {
+        if (player->GetStatusInfo().GetHeldObject() == nullptr)
+            mWorld.Scene().GetAIManager()->GetAttachmentManager()->OnActorTakesObject(player, bat);
+        ASSERT_EQ(player->GetStatusInfo().GetHeldObject(), bat) << c.mWhat;
+        cHangmanDisarmBroadcastEvent event;
+        event.mActor = c.mVictim;
+        event.mPlayEffect = true;
+        event.mImpulseVelocity = c.mImpulse;
+        testing::internal::CaptureStdout();
+        mWorld.Broadcasts().Broadcast(event, __FILE__, __LINE__);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find("HangmanDisarm: victim out of play or impulse not finite, dropped") != std::string::npos,
+                  c.mDropped)
+            << c.mWhat << "\n"
+            << log;
+        EXPECT_EQ(player->GetStatusInfo().GetHeldObject() == bat, c.mDropped) << c.mWhat;
+    }
+    Battles().EndBattleByIndex(HANGMAN);
+}
+
+// Both machines of a session run the battle: the boss's grapple hit on the host's player 0, who holds
+// a bat on both, sends the disarm, and each machine performs it once on its own copy: the bat leaves
+// the hand, with the effect at it.
+TEST(BattleHangmanSession, TheBossesGrappleHitDisarmsThePlayerOnBothMachines) {
+    using gametest::cTwoSceneSession;
+    constexpr int32_t HOST = cTwoSceneSession::HOST;
+    constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
+    std::unique_ptr<cPlayerWeaponItem> batItem = testsupport::MakeItem<cPlayerWeaponItem>("BaseballBat");
+    cBossCharacter definition{"boss_hangman"};
+    gametest::cPropSession props({batItem.get()});
+    cTwoSceneSession& session = props.Session();
+    const int32_t batId = props.SpawnOnBoth("BaseballBat", COORD3(1.0f, 0.0f, 2.0f));
+    ASSERT_GE(batId, 0);
+    std::unique_ptr<cGameServices> services[2];
+    cGameActor* players[2] = {};
+    cNPCActor* boss = nullptr;
+    auto battles = [&](int32_t machine) { return session.Scene(machine).GetAIManager()->GetBattleManager(); };
+    for (int32_t machine : {HOST, CLIENT}) {
+        session.As(machine, [&] {
+            cScene& scene = session.Scene(machine);
+            services[machine] = std::make_unique<cGameServices>(scene);
+            scene.GetAIManager()->GetLevel()->SetLevel(HANGMAN_LEVEL, 0, 0, 0, 0);
+            battles(machine)->StartBattle(HANGMAN, 1);
+            cPlayerActor* player = scene.GetActorManager()->GetPlayer(0);
+            player->ResetForPlayer(0);
+            player->mRole = ROLE_PLAYER;
+            player->SetInactive(false);
+            player->SetHeading(0.0f);
+            if (machine == CLIENT) player->MarkRemote();
+            players[machine] = player;
+        });
+    }
+    session.As(HOST, [&] {
+        tSpawnNPCRequest request;
+        request.mCharacter = &definition;
+        request.mRequestedSlot = 2;
+        boss = session.Scene(HOST).GetActorManager()->SpawnNPC(request);
+        ASSERT_NE(boss, nullptr);
+        boss->mControlState = 2;
+        battles(HOST)->Update(0.1f);
+    });
+    auto* hangman = static_cast<cBattleHangman*>(battles(HOST)->mBattles[HANGMAN]);
+    ASSERT_EQ(hangman->GetBossActor(0), boss);
+    for (int32_t machine : {HOST, CLIENT}) {
+        session.As(machine, [&] {
+            // Taken into the right hand, as a pickup gives it.
+            cDynamicProp* bat = props.Prop(machine, batId);
+            bat->mAttachBone = BONE_RIGHT_HAND_PROP;
+            session.Scene(machine).GetAIManager()->GetAttachmentManager()->OnActorTakesObject(players[machine], bat);
+        });
+    }
+    for (int32_t machine : {HOST, CLIENT})
+        session.As(machine, [&] {
+            EXPECT_EQ(players[machine]->GetStatusInfo().GetHeldObject(), props.Prop(machine, batId)) << machine;
+        });
+
+    testing::internal::CaptureStdout();
+    session.As(HOST, [&] {
+        tHitInfo hit;
+        hit.mAttacker = boss;
+        hit.mVictim = players[HOST];
+        hit.mAttackType = tHitInfo::HIT_TYPE_GRAPPLE;
+        hit.mDamage = 20.0f;
+        hit.mCausesReaction = true;
+        hangman->OnHit(hit);
+        EXPECT_EQ(hit.mDamage, 0.0f);
+        EXPECT_FALSE(hit.mCausesReaction);
+    });
+    session.Pump();
+    const std::string log = testing::internal::GetCapturedStdout();
+    for (int32_t machine : {HOST, CLIENT}) {
+        session.As(machine, [&] {
+            cDynamicProp* bat = props.Prop(machine, batId);
+            EXPECT_EQ(players[machine]->GetStatusInfo().GetHeldObject(), nullptr) << "out of the hand on " << machine;
+            EXPECT_EQ(bat->GetParentAsActor(), nullptr) << machine;
+        });
+    }
+    size_t disarms = 0;
+    for (size_t at = log.find("disarmed actor 0 of BaseballBat, effect 43"); at != std::string::npos;
+         at = log.find("disarmed actor 0 of BaseballBat, effect 43", at + 1))
+        ++disarms;
+    EXPECT_EQ(disarms, 2u) << "once on each machine\n" << log;
+    for (int32_t machine : {HOST, CLIENT})
+        session.As(machine, [&] {
+            battles(machine)->EndBattleByIndex(HANGMAN);
+            services[machine].reset();
+        });
 }
 
 }  // namespace

@@ -9,10 +9,13 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropeffects.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propflags.h"
 #include "source/common/ai/gameservices/tests/propsession.h"
@@ -133,11 +136,17 @@ TEST_F(LauncherTest, AShotOnOneMachineLaunchesTheSameProjectileOnBothAndTheLastB
     EXPECT_EQ(launchers[CLIENT]->mQueue.GetCurrent()->GetInstanceId(), firstId) << "both queues agree";
 
     // A projectile not yet loaded does not fire.
+    cAudioManager& audio = cAudioManager::Instance();
+    audio.ClearPostedEvents();
     Fire(*launchers[HOST]);
     EXPECT_EQ(launchers[HOST]->GetAmmunition(), 2);
+    EXPECT_EQ(audio.GetPostedEventCount(), 0);
     for (int32_t machine : {HOST, CLIENT}) MakeReady(launchers[machine]->mQueue.GetCurrent());
 
     Fire(*launchers[HOST]);
+    int32_t shots = 0;
+    for (int32_t i = 0; i < audio.GetPostedEventCount(); ++i) shots += audio.GetPostedEvent(i)->GetKind() == std::string("Shot");
+    EXPECT_EQ(shots, 2) << "each machine sounds its launch once";
     for (int32_t machine : {HOST, CLIENT}) {
         SCOPED_TRACE(machine);
         cDynamicProp* flying = Prop(machine, firstId);
@@ -163,7 +172,31 @@ TEST_F(LauncherTest, AShotOnOneMachineLaunchesTheSameProjectileOnBothAndTheLastB
     }
 }
 
+namespace {
+
+// The effects the bazooka starts, counted by id.
+class cCountingEffects : public cPropEffectServices {
+public:
+    int32_t SpawnEffect(cDynamicProp&, int32_t effectId, const COORD3&, int32_t player) override {
+        (void)player;
+        mSpawned.push_back(effectId);
+        return static_cast<int32_t>(mSpawned.size());
+    }
+    std::vector<int32_t> mSpawned;
+};
+
+}  // namespace
+
 TEST_F(LauncherTest, TheBazookasCycleStepsAlikeOnBothMachines) {
+    // Its two keyed effects restart with each step; an effect under another key stays.
+    mBazookaItem->mPropEffects[0].mOnCondition = 7;
+    mBazookaItem->mPropEffects[0].mPyroEffect = 40;
+    mBazookaItem->mPropEffects[1].mOnCondition = 18;
+    mBazookaItem->mPropEffects[1].mPyroEffect = 41;
+    mBazookaItem->mPropEffects[2].mOnCondition = 12;
+    mBazookaItem->mPropEffects[2].mPyroEffect = 42;
+    cCountingEffects effects;
+    SetPropEffectServices(&effects);
     const int32_t id = SpawnOnBoth("FireworksBazooka", COORD3(0.0f, 1.0f, 0.0f));
     ASSERT_NE(id, -1);
     cFireworksBazooka* bazookas[2] = {};
@@ -184,6 +217,12 @@ TEST_F(LauncherTest, TheBazookasCycleStepsAlikeOnBothMachines) {
     EXPECT_EQ(seen[HOST], expected);
     EXPECT_EQ(seen[CLIENT], expected);
     EXPECT_EQ(bazookas[HOST]->GetAmmunition(), cProjectileQueue::UNLIMITED);
+    SetPropEffectServices(nullptr);
+    // Seven shots on two machines, two effects a step.
+    ASSERT_EQ(effects.mSpawned.size(), 28u);
+    for (size_t n = 0; n < effects.mSpawned.size(); ++n) {
+        EXPECT_EQ(effects.mSpawned[n], n % 2 == 0 ? 40 : 41) << n;
+    }
 }
 
 // The gun fires only for a holder of this machine; its shot is spent either way, and both machines launch

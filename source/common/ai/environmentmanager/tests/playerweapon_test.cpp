@@ -9,10 +9,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "library/physicslib/common/physicsobject.h"
+#include "library/systemlib/common/asyncfilesystem.h"
+#include "library/systemlib/common/datafilemanager.h"
+#include "library/systemlib/common/filesystem.h"
+#include "library/systemlib/common/thread.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/explosive.h"
@@ -36,6 +41,8 @@
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
+#include "library/systemlib/testing/testsupport.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace {
 
@@ -462,6 +469,65 @@ TEST_F(PlayerWeaponTest, TheBankIsRequestedInTheGroupsRowsOnceAndReleasedOnce) {
     cAssetManager::Destroy();
 }
 
+// A bank another weapon of the player loaded already counts one use for each weapon that asks, once per
+// weapon, and each release gives one back; the row stays loaded for the weapon that loaded it.
+TEST_F(PlayerWeaponTest, ALoadedBankGainsOneUseAWeaponAndLosesItOnRelease) {
+    testsupport::cTempFolder folder;
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    const char* path = "data/anim/weapon/Chainsaw.big";
+    std::filesystem::create_directories("data/anim/weapon");
+    // The bank loads from the folder through the game's file system.
+    InitThreads();
+    ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
+    ASSERT_TRUE(cFileSystem::CreateFileInfoCache(256, 0));
+    ASSERT_NE(cDataFileManager::CreateInstance("data/missing.big"), nullptr);
+    renderdata::tBytes walk;
+    ASSERT_TRUE(renderdata::MakeAnimation(renderdata::SampleCharacterWalk(), &walk));
+    renderdata::tAnimBankFile file;
+    file.mChannels[0].push_back({"swing", walk});
+    ASSERT_TRUE(renderdata::WriteAnimBankFile(path, file));
+    cAssetManager::Create();
+    cAssetManager& assets = *cAssetManager::Instance();
+    const int32_t row = cAssetManager::CUSTOM_ROWS_PER_PLAYER;  // player 1's first row
+    ASSERT_TRUE(assets.RequestCustomRow(row, path));
+    ASSERT_TRUE(assets.LoadCustomRowAnimation(row, path, 6, 0));
+    ASSERT_EQ(assets.FindWeaponAnimBank(1, path), row);
+
+    cStringName bank;
+    bank.Set(path, static_cast<int32_t>(std::strlen(path)));
+    auto item = MakeItem<cPlayerWeaponItem>("Chainsaw");
+    item->mAnimBankName = &bank;
+    cPlayerWeapon* first = MakeWeapon(item.get());
+    cPlayerWeapon* second = MakeWeapon(item.get());
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    struct tStep {
+        cPlayerWeapon* mWeapon;
+        bool mRequest;
+        int32_t mUses;
+    };
+    const tStep table[] = {
+        {first, true, 1}, {first, true, 1},  // once per weapon
+        {second, true, 2}, {first, false, 1}, {first, false, 1},  // released once
+        {second, false, 0},
+    };
+    for (size_t n = 0; n < std::size(table); ++n) {
+        if (table[n].mRequest)
+            table[n].mWeapon->RequestAnimations(1, 0);
+        else
+            table[n].mWeapon->ReleaseAnimations();
+        EXPECT_EQ(assets.GetWeaponAnimBankRefs(row), table[n].mUses) << n;
+    }
+    EXPECT_EQ(assets.GetCustomRow(row)->mState, cAssetManager::CUSTOM_ROW_LOADED);
+    ReleaseWorld();
+    item->mAnimBankName = nullptr;
+    cAssetManager::Destroy();
+    cDataFileManager::DestroyInstance();
+    cFileSystem::Shutdown();
+    ShutdownThreads();
+    std::filesystem::current_path(saved);
+}
+
 TEST_F(PlayerWeaponTest, APickupClaimsTheItemModelSlotOfItsNameAndTheDropGivesTheUseBack) {
     cAssetManager* assets = cAssetManager::Create();
     cStringName bank;
@@ -818,6 +884,23 @@ TEST_F(PlayerWeaponStick, AWeaponSticksOnlyWhereItsItemItsFlightAndTheZombieLetI
         }
         weapon->mParentLink.mParent.Clear();
     }
+    // A zombie whose flags byte has bit 0 takes no weapon, not even an intestine.
+    mZombie.mBodyType = 0;
+    mZombie.mRemovedLimbs = 0;
+    mZombie.mFlag45 |= 0x1;
+    for (const char* name : {"Knife", "Intestine"}) {
+        SCOPED_TRACE(name);
+        cPlayerWeapon* weapon = MakeSticking(name, 0, false, 30);
+        ASSERT_NE(weapon, nullptr);
+        weapon->GetOwner()->mFlightBits |= 0x1;
+        mStickServices.mSent.clear();
+        cPlayerWeapon::tStickContact contact;
+        contact.mDirection = COORD3(0.0f, 0.0f, -1.0f);
+        contact.mBone = 10;
+        EXPECT_FALSE(weapon->TryStickInZombie(&mZombie, nullptr, contact));
+        EXPECT_TRUE(mStickServices.mSent.empty());
+    }
+    mZombie.mFlag45 &= static_cast<uint8_t>(~0x1);
     ReleaseWorld();
 }
 

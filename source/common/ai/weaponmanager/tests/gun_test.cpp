@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "library/renderlib/common/model.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/broadcastmanager.h"
@@ -23,7 +25,13 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/gameservices/survivorworldservices.h"
+#include "source/common/ai/physics/actorproxies.h"
+#include "source/common/ai/physics/worldcollisionlistener.h"
+#include "source/common/ai/tests/lonezombie.h"
+#include "source/common/ai/weaponmanager/tests/scriptedshotworld.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -96,6 +104,96 @@ TEST_F(GunTest, AStoredShotFiresOnceWithAllItsPelletsOnTheNextUpdate) {
     gun->Update(1.0f / 30.0f);
     EXPECT_EQ(gun->GetShotCount(), 8) << "the stored shot fires once";
     EXPECT_TRUE(Shoot(*gun)) << "the next shot is taken once the last one fired";
+}
+
+// A gun nobody holds fires from its model's launch point pulled back along its aim, or from the prop
+// itself when its model has none; a launcher launches from the same point.
+TEST_F(GunTest, AnUnheldGunsMuzzleIsItsLaunchPointPulledBackAlongItsAim) {
+    testsupport::cPropModelBuilder withNode;
+    withNode.Bone("root", -1, COORD3(0.0f, 0.0f, 0.0f))
+        .Locator(LOCATORTYPE_PROJECTILE_LAUNCH_POSITION, HashName("muzzle"), COORD3(0.0f, 0.5f, 0.5f));
+    testsupport::cPropModelBuilder withoutNode;
+    withoutNode.Bone("root", -1, COORD3(0.0f, 0.0f, 0.0f));
+    const cModel models[2] = {withNode.Build(), withoutNode.Build()};
+    struct tCase {
+        const char* mWhat;
+        const cModel* mModel;
+        COORD3 mMuzzle;  // the prop stands at (2, 0, 3), turned a quarter about y, aiming along +x
+    };
+    const tCase cases[] = {
+        {"a launch point", &models[0], COORD3(2.5f - cGun::UNHELD_MUZZLE_PULL_BACK, 0.5f, 3.0f)},
+        {"no launch point", &models[1], COORD3(2.0f - cGun::UNHELD_MUZZLE_PULL_BACK, 0.0f, 3.0f)},
+        {"no model", nullptr, COORD3(2.0f - cGun::UNHELD_MUZZLE_PULL_BACK, 0.0f, 3.0f)},
+    };
+    std::vector<std::unique_ptr<cTransModel>> instances;
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        cGun* gun = MakeGun(1, 12, false);
+        ASSERT_NE(gun, nullptr);
+        cDynamicProp* prop = gun->GetOwner();
+        if (c.mModel != nullptr) {
+            instances.push_back(std::make_unique<cTransModel>(c.mModel));
+            prop->mModelInstance = instances.back().get();
+        }
+        prop->SetPosition(COORD3(2.0f, 0.0f, 3.0f));
+        prop->SetRotation(QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 0.5f * PI, false));
+        gun->mAimDirection = COORD3(1.0f, 0.0f, 0.0f);
+        COORD3 muzzle, direction;
+        gun->GetMuzzle(muzzle, &direction);
+        EXPECT_NEAR(muzzle.x, c.mMuzzle.x, 1e-4f);
+        EXPECT_NEAR(muzzle.y, c.mMuzzle.y, 1e-4f);
+        EXPECT_NEAR(muzzle.z, c.mMuzzle.z, 1e-4f);
+        const COORD3 launch = GetWeaponMuzzle(prop);
+        EXPECT_NEAR(launch.x - muzzle.x, cGun::UNHELD_MUZZLE_PULL_BACK, 1e-4f);
+        prop->mModelInstance = nullptr;
+    }
+}
+
+// A survivor's line of fire runs from its gun's launch point along the gun's forward axis for the range
+// and meets the first thing past the shooter's own body: a zombie or an actor is named, anything else
+// only stops the line.
+TEST_F(GunTest, ASurvivorsLineOfFireMeetsTheFirstThingPastItsOwnBody) {
+    cGun* gun = MakeGun(1, 12, false);
+    ASSERT_NE(gun, nullptr);
+    cDynamicProp* prop = gun->GetOwner();
+    prop->SetPosition(COORD3(0.0f, 1.0f, 0.0f));
+    testsupport::cLoneZombie zombie;
+    zombie.Renew(&mWorld->Scene(), 0);
+    cZombieProxyObject zombieBody, ownBody;
+    zombieBody.mProxyOwner = &zombie;
+    ownBody.mType = PLAYER_PROXY_TYPE;
+    ownBody.mProxyOwner = mPlayer;
+    cPhysicsObject wall;
+    wall.mType = cWorldCollisionListener::TYPE_STATIC;
+    struct tCase {
+        const char* mWhat;
+        std::vector<cPhysicsObject*> mAlong;
+        bool mHit;
+        bool mZombie;
+    };
+    const tCase cases[] = {
+        {"a clear line", {}, false, false},
+        {"the shooter's own body only", {&ownBody}, false, false},
+        {"its own body, then the zombie", {&ownBody, &zombieBody}, true, true},
+        {"a wall before the zombie", {&wall, &zombieBody}, true, false},
+    };
+    cGameSurvivorWorld world;
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        testsupport::cScriptedShotWorld shots;
+        for (size_t n = 0; n < c.mAlong.size(); ++n) shots.Add(0.1f * static_cast<float>(n + 1), c.mAlong[n]);
+        const tLineOfFireHit line = world.CastLineOfFire(mPlayer, prop, 20.0f);
+        EXPECT_EQ(line.mHit, c.mHit);
+        EXPECT_EQ(line.mZombie, c.mZombie ? &zombie : nullptr);
+        ASSERT_EQ(shots.mRays.size(), 1u);
+        EXPECT_NEAR(shots.mRays[0].mTo.z - shots.mRays[0].mFrom.z, 20.0f, 1e-4f) << "along the gun's forward axis";
+    }
+    // No range, no line.
+    testsupport::cScriptedShotWorld shots;
+    shots.Add(0.5f, &zombieBody);
+    EXPECT_FALSE(world.CastLineOfFire(mPlayer, prop, 0.0f).mHit);
+    EXPECT_FALSE(world.CastLineOfFire(mPlayer, prop, std::numeric_limits<float>::quiet_NaN()).mHit);
+    EXPECT_TRUE(shots.mRays.empty());
 }
 
 TEST_F(GunTest, TheItemsCountsAreBoundedAndTheClipWrapsOrAsksForAReload) {

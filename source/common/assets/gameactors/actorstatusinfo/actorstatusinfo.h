@@ -615,6 +615,8 @@ public:
     // shot reads them, the NPC's logic keeps them.
     COORD3 mAimDirection{0.0f, 0.0f, 1.0f};
     float mAimError = 0.0f;
+    // The weapon move the player's record keeps pending; a weapon that leaves its active state drops it (-1).
+    int32_t mPendingWeaponMove = -1;
     bool mMainStateMarker = false;
     // What a finished registration starts the actor's animation from: the hash of its character's name,
     // and a marker (set by whoever places the actor into a scripted start) asking for the spawn state

@@ -156,6 +156,8 @@ public:
     int32_t mPlayerIndex = NO_PLAYER;
     bool mWantsCompany = false;
     cGameActor* mInteractionSurvivor = nullptr;
+    // A conversation asks the player to hand over what it holds.
+    bool mHandOverRequest = false;
     // ---- Health record (the player health manager keeps these) ----
     // Set when the health ran out; stays set until the actor is reset.
     bool mDead = false;

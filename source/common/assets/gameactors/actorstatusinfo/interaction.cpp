@@ -9,6 +9,7 @@
 #include "library/systemlib/common/timer.h"
 #include "library/renderlib/common/boneslots.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombieinfo.h"
@@ -426,10 +427,13 @@ bool cNPCStatusInfo::CanFollowWithItem(const cGameActor* other) const {
     if (other == nullptr || mActor == nullptr || mActor->mSkeletonKind != FOLLOW_ITEM_SKELETON) return false;
     const cDynamicProp* held = other->GetStatusInfo().GetHeldObject();
     if (held == nullptr || held->GetPhysicsObject() == nullptr) return false;
-    // The held part's item record and the missions' item check (and the progress record's rating of
-    // the item) answer the rest once the props' item records and the missions run; until then no item
-    // leads.
-    return false;
+    // The item a mission told the NPC to follow leads it; the held part's item record and the progress
+    // record's rating of the item come with the props' item records.
+    const cNPCItem* definition = mActor->GetSpawnCharacter();
+    const cNPCPersistentInfo* record = definition != nullptr ? definition->mPersistentInfo : nullptr;
+    const cBaseItem* item = held->mItemDef;
+    return record != nullptr && record->mFollowItemName[0] != '\0' && item != nullptr && item->GetName() != nullptr &&
+           HashName(item->GetName()) == HashName(record->mFollowItemName);
 }
 
 bool cNPCStatusInfo::CanLeadActor(const cGameActor* other) const {

@@ -157,6 +157,9 @@ void cNPCStatusInfo::Reset() {
     ResetSurvivorLogic();
     mIndependent = mAlwaysFace = mHoldFlag = mGreetingRequest = mActivityHook = mReactionHeadingSet = false;
     mReturnToParty = false;
+    mMissionDialogue = nullptr;
+    mScriptedActionName[0] = '\0';
+    mInvulnerableToGrapples = false;
     mOwnSpot = mSettleOffset = mGroupCentre = mGroupLookPoint = COORD3(0.0f, 0.0f, 0.0f);
     mReactionHeading = mRegroupTimer = 0.0f;
     mGroupSpacing[0] = mGroupSpacing[1] = 0.0f;

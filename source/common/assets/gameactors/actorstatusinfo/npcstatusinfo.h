@@ -13,6 +13,7 @@
 #include "source/common/assets/gameactors/aitarget.h"
 
 class cAILogic;
+class cMissionAction;
 class cGameActor;
 class cZombieInfo;
 
@@ -560,6 +561,15 @@ public:
     COORD3 mSettleOffset{0.0f, 0.0f, 0.0f};
     // A survivor a zombification cutscene spared goes back to the party it was taken from.
     bool mReturnToParty = false;
+
+    // ---- What the missions set ----
+    // The node of the NPC's conversation a player starts at (none: the NPC has nothing to say), the
+    // scripted action whose goto point it walks to (by name; empty once there) and whether zombies
+    // may grapple it.
+    static constexpr int32_t SCRIPTED_ACTION_NAME_LENGTH = 32;
+    cMissionAction* mMissionDialogue = nullptr;
+    char mScriptedActionName[SCRIPTED_ACTION_NAME_LENGTH] = {};
+    bool mInvulnerableToGrapples = false;
     // What the survivor logic has kept of this survivor, as a new survivor starts: no target and no
     // look for one yet, no waiting hold, no catch-up, nothing to look at.
     void ResetSurvivorLogic();

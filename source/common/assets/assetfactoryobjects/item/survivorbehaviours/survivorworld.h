@@ -123,8 +123,7 @@ public:
         (void)survivor;
         return false;
     }
-    // The ray from the weapon's muzzle along its forward axis.
-    // neutral until combat
+    // The ray from the weapon's muzzle along its forward axis; the game casts it through the shot world.
     virtual tLineOfFireHit CastLineOfFire(cGameActor* npc, cProp* weapon, float range) {
         (void)npc;
         (void)weapon;

@@ -1,0 +1,270 @@
+// The numbered tests of the action tree's conditions and of the conversation's condition nodes, their
+// effects, and the walk from node to node.
+#include "source/common/ai/missionmanager/missionconditions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/tests/missionfixture.h"
+#include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/assets/level.h"
+#include "source/common/assets/levelnames.h"
+#include "source/common/core/tests/gametestworld.h"
+#include "source/common/storage/playerdatatracker.h"
+
+namespace {
+
+using missiontest::cFactoryScope;
+using missiontest::Executed;
+using missiontest::LoadInto;
+
+// Two missions to test against: Won has succeeded, Running is active.
+constexpr const char* MISSIONS = R"(
+cMissionDefinition Won { }
+cMissionDefinition Running { }
+cMissionDefinition Idle { }
+)";
+
+class MissionConditions : public testing::Test {
+protected:
+    void SetUp() override {
+        mWorld.Scene().GetAIManager()->GetLevel()->SetLevel(LEVEL_MAIN_MENU, 0, 0, 0, 0);
+        mTracker.mMoney = 500;
+        mTracker.AddSkill(85001, true);
+        mTracker.AddSkill(42, true);
+    }
+    void TearDown() override {
+        Missions().ClearMissions();
+        mWorld.Scene().GetMissionObjectManager()->DeleteAll();
+        gMissionActionExecutionLevel = 0;
+    }
+    cMissionManager& Missions() { return *mWorld.Scene().GetAIManager()->GetMissionManager(); }
+    void LoadMissions(const char* text) {
+        LoadInto(mWorld.Scene(), text);
+        if (cMission* won = Missions().FindMission("Won")) won->mState = MISSION_STATE_SUCCEEDED;
+        if (cMission* running = Missions().FindMission("Running")) {
+            running->mState = MISSION_STATE_ACTIVE;
+            running->mActive = true;
+        }
+    }
+    tMissionTestContext Context() {
+        tMissionTestContext context;
+        context.mScene = &mWorld.Scene();
+        context.mTracker = &mTracker;
+        return context;
+    }
+    template <typename F>
+    std::string Logged(F&& run) {
+        testing::internal::CaptureStdout();
+        run();
+        return testing::internal::GetCapturedStdout();
+    }
+
+    cFactoryScope mFactory;
+    gametest::cGameWorld mWorld;
+    cPlayerDataTracker mTracker;
+};
+
+struct tCase {
+    int32_t mCode;
+    const char* mParameter;
+    bool mExpected;
+};
+
+// Each code with a case that holds and one that does not; missing things are false except where the
+// test asks for absence (codes 5, 10 and 14).
+TEST_F(MissionConditions, ConditionCodesHoldAsTheirTableSays) {
+    LoadMissions(MISSIONS);
+    Missions().NoteSentEvent(HashName("Heard"));
+    const tCase cases[] = {
+        {0, "42", true},        {0, "43", false},      {0, "0", false},         {1, "43", true},
+        {1, "42", false},       {2, "Crowbar", false}, {3, "Idle", true},       {3, "Running", false},
+        {3, "Nobody", false},   {4, "1", false},       {5, "NoSuchProp", true}, {6, "Won", true},
+        {6, "Running", false},  {7, "Won", false},     {8, "Won", true},        {8, "Idle", false},
+        {9, "Running", true},   {9, "Idle", false},    {10, "Crowbar", true},   {11, "Heard", true},
+        {11, "Unheard", false}, {12, "", false},       {13, "MAIN_MENU", true}, {13, "CROWN_POINT", false},
+        {14, "CROWN_POINT", true}, {14, "MAIN_MENU", false}, {15, "Idle", true}, {15, "Won", false},
+        {15, "Nobody", false},  {16, "Won", false},    {-1, "Won", false},
+    };
+    for (const tCase& c : cases)
+        EXPECT_EQ(TestMissionCondition(Context(), c.mCode, c.mParameter), c.mExpected)
+            << "code " << c.mCode << " " << c.mParameter;
+}
+
+TEST_F(MissionConditions, DialogueConditionCodesHoldAsTheirTableSays) {
+    LoadMissions(MISSIONS);
+    Missions().NoteSentEvent(HashName("Heard"));
+    const tCase cases[] = {
+        {0, "", false},           {10, "500", true},      {10, "501", false},     {14, "NoSuchProp", true},
+        {15, "", true},           {18, "Heard", true},    {18, "Unheard", false}, {21, "42", true},
+        {21, "0", false},         {21, "43", false},      {22, "Won", false},     {23, "Won", true},
+        {23, "Running", false},   {17, "Nobody", false},  {20, "Nobody", false},  {1, "0", false},
+        {26, "Won", false},
+    };
+    for (const tCase& c : cases)
+        EXPECT_EQ(TestDialogueCondition(Context(), c.mCode, c.mParameter, ""), c.mExpected)
+            << "code " << c.mCode << " " << c.mParameter;
+    mTracker.RemoveSkill(85001);
+    EXPECT_FALSE(TestDialogueCondition(Context(), 15, "", ""));
+}
+
+// A condition whose test fails raises nothing and runs nothing; one that holds runs its children.
+TEST_F(MissionConditions, AConditionRunsItsChildrenOnlyWhileItsTestHolds) {
+    LoadMissions(R"(
+cMissionDefinition Running { }
+cMissionDefinition Guarded { cMissionOnEnter GuardedStart {
+  cMissionCondition WhileRunning { Condition = 9 ConditionParamater = "Running" cMissionAction Ran { } }
+  cMissionCondition WhileIdle { Condition = 9 ConditionParamater = "Guarded" cMissionAction NotRan { } } } }
+)");
+    const std::string log =
+        Logged([&] { Missions().FindMission("Guarded")->RunTriggers(0, HashName("cMissionOnEnter")); });
+    EXPECT_EQ(Executed(log), (std::vector<std::string>{"WhileRunning", "Ran"})) << log;
+}
+
+// The conversation below a spawn: a passed condition (code 0) leads to its next sibling; a test that
+// fails leads into its children; a looping node leads back to its outermost condition.
+constexpr const char* TREE = R"(
+cMissionDefinition Talk { cMissionOnEnter TalkStart { cMissionSpawnNPC TalkSpawn { NPCName = "srv"
+  cMissionDialogueCondition Passed { DialogueCondition = 0 }
+  cMissionDialogueCondition Rich { DialogueCondition = 10 ConditionParameter1 = "1000"
+    cMissionDialogueCondition Poor { DialogueCondition = 10 ConditionParameter1 = "2000"
+      cMissionDialogue Loop { LoopThisNode = "true" } } }
+  cMissionDialogue After { } } } }
+)";
+
+TEST_F(MissionConditions, TheNodeWalkStepsOverPassedNodesAndIntoFailedTests) {
+    LoadMissions(TREE);
+    cMissionManager& missions = Missions();
+    auto node = [&](const char* name) { return cMissionDialogueNode::Of(missions.FindDialogueNode(name)); };
+    ASSERT_NE(node("Passed"), nullptr);
+    for (const char* name : {"Passed", "Rich", "Poor", "Loop", "After"}) node(name)->mTracker = &mTracker;
+    EXPECT_TRUE(node("Passed")->IsDone()) << "code 0 is passed from the start";
+    EXPECT_EQ(node("Passed")->GetNextNode(nullptr), node("Rich"));
+    EXPECT_EQ(StepOverPassedNodes(node("Passed"), missions.GetMissionObjectBound()), node("Rich"));
+    // 500 in the wallet: Rich's test fails, so its first child; Poor's too, so the loop.
+    EXPECT_EQ(node("Rich")->GetNextNode(nullptr), node("Poor"));
+    EXPECT_EQ(node("Poor")->GetNextNode(nullptr), node("Loop"));
+    EXPECT_EQ(node("Loop")->GetNextNode(nullptr), node("Rich")) << "the outermost condition above it";
+    EXPECT_EQ(node("After")->GetNextNode(nullptr), nullptr);
+    EXPECT_EQ(missions.FindDialogueNode("NoNode"), nullptr);
+    // The mission's conversation for the NPC starts at its first node while the mission runs.
+    EXPECT_EQ(missions.FindSpawnedNPCDialogue("Talk", "srv"), nullptr) << "not active";
+    missions.FindMission("Talk")->mActive = true;
+    EXPECT_EQ(missions.FindSpawnedNPCDialogue("Talk", "srv"), node("Passed"));
+    EXPECT_EQ(missions.FindSpawnedNPCDialogue("Talk", "other"), nullptr);
+    // Registered for the follower with its NPC and mission.
+    ASSERT_GE(missions.GetDialogueCount(), 2);
+    EXPECT_TRUE(missions.GetDialogue(0)->Names(HashName("srv")));
+    EXPECT_EQ(missions.GetDialogue(0)->mOwner, missions.FindMission("Talk"));
+}
+
+// A loop node played restarts at its first line, and after its first play counts as spent where it
+// stands last under a condition with no first line.
+TEST_F(MissionConditions, ALoopingNodeRestartsAtItsFirstLineOnEveryPlay) {
+    LoadMissions(TREE);
+    auto* loop = cMissionDialogueNode::Of(Missions().FindDialogueNode("Loop"))->AsDialogue();
+    loop->mTracker = &mTracker;
+    EXPECT_FALSE(loop->IsSpentLoopNode());
+    loop->NextLine();
+    loop->NextLine();
+    loop->Play(nullptr);
+    EXPECT_EQ(loop->mLine, 0);
+    EXPECT_TRUE(loop->mRun);
+    EXPECT_FALSE(loop->IsDone()) << "a looping node is never done";
+    EXPECT_TRUE(loop->IsSpentLoopNode());
+    EXPECT_TRUE(LeadsToSpentLoopNode(loop, Missions().GetMissionObjectBound()));
+    EXPECT_FALSE(LeadsToSpentLoopNode(Missions().FindDialogueNode("After"), Missions().GetMissionObjectBound()));
+    loop->mLine = 7;
+    EXPECT_EQ(loop->GetReactionAnim(), -1);
+    EXPECT_EQ(loop->GetDialogue(), 0);
+}
+
+// A long run of passed conditions is walked in a loop: no stack grows with the tree.
+TEST_F(MissionConditions, ALongChainOfPassedNodesIsWalkedWithoutRecursion) {
+    std::string text = "cMissionDefinition Long { cMissionOnEnter LongStart { cMissionSpawnNPC LongSpawn {\n";
+    for (int32_t n = 0; n < 3000; ++n) text += "cMissionDialogueCondition P" + std::to_string(n) + " { }\n";
+    text += "cMissionDialogue End { } } } }\n";
+    LoadMissions(text.c_str());
+    cMissionAction* first = Missions().FindDialogueNode("P0");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(StepOverPassedNodes(first, Missions().GetMissionObjectBound()), Missions().FindDialogueNode("End"));
+}
+
+TEST_F(MissionConditions, EffectsTakeMoneyNeverBelowZeroAndTheKeyItemOnce) {
+    LoadMissions(R"(
+cMissionDefinition Pay { cMissionOnEnter PayStart { cMissionSpawnNPC PaySpawn { NPCName = "srv"
+  cMissionDialogueCondition Price { DialogueCondition = 10 ConditionParameter1 = "800" }
+  cMissionDialogueCondition Key { DialogueCondition = 15 }
+  cMissionDialogueCondition Again { DialogueCondition = 18 ConditionParameter1 = "Heard" mLooping = "true" } } } }
+)");
+    auto node = [&](const char* name) {
+        auto* found = cMissionDialogueNode::Of(Missions().FindDialogueNode(name))->AsCondition();
+        found->mTracker = &mTracker;
+        return found;
+    };
+    cGameActor* player = mWorld.Scene().GetPlayer(0);
+    node("Price")->ApplyEffects(player);
+    EXPECT_EQ(mTracker.mMoney, 0) << "500 held, 800 asked";
+    EXPECT_TRUE(node("Price")->IsDone());
+    node("Key")->ApplyEffects(player);
+    EXPECT_FALSE(mTracker.HasSkill(85001));
+    EXPECT_TRUE(node("Key")->IsDone());
+    node("Again")->ApplyEffects(player);
+    EXPECT_FALSE(node("Again")->IsDone()) << "a looping node is armed again";
+}
+
+TEST_F(MissionConditions, ANodeThatLoopsJoinsAndLeadsFailsItsParse) {
+    cMissionObjectManager* objects = mWorld.Scene().GetMissionObjectManager();
+    const char* text = "cMissionDialogue Bad { LoopThisNode = \"true\" JoinVardoAfter = \"true\" "
+                       "LeadVardoAfter = \"true\" }\n";
+    const char* cursor = text;
+    bool parsed = true;
+    const std::string log = Logged([&] { parsed = objects->ParseFile(text, &cursor, nullptr, 0, "missions.txt"); });
+    EXPECT_NE(log.find("Something has gone wrong parsing [Bad] in file missions.txt"), std::string::npos) << log;
+    (void)parsed;
+}
+
+// With a random delay a node just offered waits 120 to 479 game seconds before it may start again.
+TEST_F(MissionConditions, ARandomDelayNodeWaitsBeforeItStartsAgain) {
+    LoadMissions("cMissionDefinition D { cMissionDialogue Delayed { RandomDelay = \"true\" } }\n");
+    auto* node = cMissionDialogueNode::Of(Missions().FindDialogueNode("Delayed"))->AsDialogue();
+    ASSERT_NE(node, nullptr);
+    const int32_t now = Missions().GetGameSeconds();
+    node->mNextAllowedStart = now - 1;
+    EXPECT_TRUE(node->CanStart());
+    EXPECT_GE(node->mNextAllowedStart, now + 120);
+    EXPECT_LE(node->mNextAllowedStart, now + 479);
+    EXPECT_FALSE(node->CanStart());
+}
+
+// The node's line index and done flag travel with the mission; a line read outside the five reads
+// as the first.
+TEST_F(MissionConditions, ADialogueNodeKeepsItsLineThroughASave) {
+    LoadMissions("cMissionDefinition D { cMissionDialogue Lines { } }\n");
+    auto* node = cMissionDialogueNode::Of(Missions().FindDialogueNode("Lines"))->AsDialogue();
+    node->mLine = 3;
+    node->mDone = true;
+    missiontest::cMemoryStream stream;
+    uint32_t cursor = 0;
+    ASSERT_TRUE(node->Serialise(&stream, &cursor, 0));
+    node->mLine = 0;
+    node->mDone = false;
+    stream.mReading = true;
+    cursor = 0;
+    ASSERT_TRUE(node->Serialise(&stream, &cursor, 0));
+    EXPECT_EQ(node->mLine, 3);
+    EXPECT_TRUE(node->mDone);
+    stream.mBytes[1] = 9;  // the line index's low byte
+    cursor = 0;
+    ASSERT_TRUE(node->Serialise(&stream, &cursor, 0));
+    EXPECT_EQ(node->mLine, 0);
+    stream.mBytes.resize(3);
+    cursor = 0;
+    EXPECT_FALSE(node->Serialise(&stream, &cursor, 0)) << "a short record";
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+// The NPC actions on fixture NPCs: names to codes, the spawner registry and the destroy's restore, the
+// state changes, the scripted walk's arrival and the zombification switch.
+#include "source/common/ai/missionmanager/missionnpcactions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/npcai/npcai.h"
+#include "source/common/ai/tests/missionfixture.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/level.h"
+#include "source/common/assets/levelnames.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+using missiontest::cFactoryScope;
+using missiontest::Executed;
+using missiontest::LoadInto;
+
+class cSurvivor : public cSurvivorItem {
+public:
+    explicit cSurvivor(const char* name) {
+        SetName(name, static_cast<int32_t>(std::char_traits<char>::length(name)));
+        SetNameHash(HashName(name));
+        mNPCType = NPC_TYPE_SURVIVOR;
+    }
+};
+
+class MissionNPCActions : public testing::Test {
+protected:
+    void SetUp() override {
+        mWorld.Scene().GetAIManager()->GetLevel()->SetLevel(LEVEL_MAIN_MENU, 0, 0, 0, 0);
+        tSpawnNPCRequest request;
+        request.mCharacter = &mCharacter;
+        request.mRequestedSlot = 0;
+        mNPC = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+        ASSERT_NE(mNPC, nullptr);
+    }
+    void TearDown() override {
+        Missions().ClearMissions();
+        mWorld.Scene().GetMissionObjectManager()->DeleteAll();
+        gMissionActionExecutionLevel = 0;
+        cMissionSurvivorZombification::sBlocked = false;
+    }
+    cMissionManager& Missions() { return *mWorld.Scene().GetAIManager()->GetMissionManager(); }
+    cNPCAI& NPCAI() { return *static_cast<cNPCAI*>(mWorld.Scene().GetAIManager()->GetMember(AI_MEMBER_NPC_AI)); }
+    cNPCStatusInfo& Status() { return *mNPC->GetNPCStatusInfo(); }
+    template <typename T>
+    T* Find(const char* name) {
+        for (int32_t m = 0; m < Missions().GetMissionCount(); ++m) {
+            const cAssetFactoryObject* root = Missions().GetMissionDefinition(m);
+            for (cAssetFactoryObject* at = const_cast<cAssetFactoryObject*>(root); at != nullptr; at = NextInTree(at, root))
+                if (at->GetNameHash() == HashName(name) && at->GetType() == T::TYPE) return static_cast<T*>(at);
+        }
+        return nullptr;
+    }
+    // Runs the start trigger of the mission of that name, for player 0; the actions performed.
+    std::vector<std::string> Run(const char* mission) {
+        testing::internal::CaptureStdout();
+        Missions().FindMission(mission)->RunTriggers(0, HashName("cMissionOnEnter"));
+        return Executed(testing::internal::GetCapturedStdout());
+    }
+
+    cFactoryScope mFactory;
+    gametest::cGameWorld mWorld;
+    cSurvivor mCharacter{"srv"};
+    cNPCActor* mNPC = nullptr;
+};
+
+TEST_F(MissionNPCActions, BehaviourAndStateNamesBecomeCodes) {
+    LoadInto(mWorld.Scene(), R"(
+cMissionDefinition Names { cMissionOnEnter NamesStart {
+  cMissionSpawnNPC Follows { DefaultBehaviour = "Follow" }
+  cMissionSpawnNPC Boss { DefaultBehaviour = "BossBattle" }
+  cMissionSpawnNPC Lower { DefaultBehaviour = "follow" }
+  cMissionSpawnNPC Unknown { DefaultBehaviour = "Dance" }
+  cMissionSpawnNPC Unnamed { }
+  cMissionSetNPCScriptedAction Excited { ScriptedActionName = "mirelEXCITED" }
+  cMissionSetNPCScriptedAction NoState { ScriptedActionName = "NoSuchState" }
+  cMissionSetNPCScriptedAction Empty { }
+  cMissionChangeNPCState NoBehaviour { Behaviour = "idle" } } }
+)");
+    const std::pair<const char*, int32_t> behaviours[] = {
+        {"Follows", 1}, {"Boss", 25}, {"Lower", 14}, {"Unknown", 14}, {"Unnamed", 14}};
+    for (const auto& [name, code] : behaviours) EXPECT_EQ(Find<cMissionSpawnNPC>(name)->mDefaultBehaviour, code) << name;
+    EXPECT_EQ(Find<cMissionSetNPCScriptedAction>("Excited")->mScriptedState, 320);
+    EXPECT_EQ(Find<cMissionSetNPCScriptedAction>("NoState")->mScriptedState, 891);
+    EXPECT_EQ(Find<cMissionSetNPCScriptedAction>("Empty")->mScriptedState, 891);
+    EXPECT_EQ(Find<cMissionChangeNPCState>("NoBehaviour")->mBehaviour, -1);
+}
+
+// Two spawns of one NPC: the older is refused once the newer has run; the newer's destroy puts the NPC
+// back where the older left it, with its behaviour.
+constexpr const char* TWO_SPAWNS = R"(
+cMissionDefinition Older { cMissionOnEnter OlderStart { cMissionSpawnNPC OlderSpawn { NPCName = "srv"
+  UseRotationAndLocationIfSpawned = "true" SpawnPoint = "1,0,1" Rotation = 0.5 DefaultBehaviour = "Wander" } } }
+cMissionDefinition Newer { cMissionOnEnter NewerStart { cMissionSpawnNPC NewerSpawn { NPCName = "srv"
+  UseRotationAndLocationIfSpawned = "true" SpawnPoint = "5,0,5" Rotation = 1.5 DefaultBehaviour = "Hide" } }
+  cMissionOnEnd NewerEnd { cMissionDestroyNPC NewerGone { NPCName = "srv" } } }
+)";
+
+TEST_F(MissionNPCActions, TheRegistryRefusesAnOlderSpawnAndTheDestroyRestoresIt) {
+    LoadInto(mWorld.Scene(), TWO_SPAWNS);
+    Run("Older");
+    EXPECT_EQ(mNPC->GetPosition(), COORD3(1.0f, 0.0f, 1.0f));
+    Run("Newer");
+    EXPECT_EQ(mNPC->GetPosition(), COORD3(5.0f, 0.0f, 5.0f));
+    EXPECT_EQ(Status().mSurvivor.mActivity, 10);
+    Run("Older");
+    EXPECT_EQ(mNPC->GetPosition(), COORD3(5.0f, 0.0f, 5.0f)) << "refused: the newer stands";
+    testing::internal::CaptureStdout();
+    Missions().FindMission("Newer")->RunTriggers(0, HashName("cMissionOnEnd"));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(mNPC->GetPosition(), COORD3(1.0f, 0.0f, 1.0f));
+    EXPECT_FLOAT_EQ(mNPC->GetHeading(), 0.5f);
+    EXPECT_EQ(Status().mSurvivor.mActivity, 24);
+    EXPECT_EQ(Status().mOwnSpot, COORD3(1.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(mNPC->IsActive()) << "restored, not removed";
+}
+
+TEST_F(MissionNPCActions, AFullRegistryStillAllowsTheSpawn) {
+    LoadInto(mWorld.Scene(), TWO_SPAWNS);
+    cMissionAction* older = Find<cMissionSpawnNPC>("OlderSpawn");
+    cMissionAction* newer = Find<cMissionSpawnNPC>("NewerSpawn");
+    cMissionManager& missions = Missions();
+    EXPECT_TRUE(missions.RegisterSpawnAction(older, 3));
+    EXPECT_TRUE(missions.RegisterSpawnAction(newer, 3));
+    EXPECT_FALSE(missions.RegisterSpawnAction(older, 3));
+    EXPECT_TRUE(missions.RegisterSpawnAction(newer, 3));
+    EXPECT_EQ(missions.FindLatestSpawnAction(HashName("srv"), 3), newer);
+    EXPECT_EQ(missions.FindLatestSpawnAction(HashName("srv"), 4), nullptr) << "another level's";
+    missions.UnregisterSpawnAction(newer);
+    EXPECT_EQ(missions.FindLatestSpawnAction(HashName("srv"), 3), older);
+    for (auto& entry : missions.mSpawners) entry = {older, 3};
+    EXPECT_TRUE(missions.RegisterSpawnAction(newer, 3)) << "full: allowed, not kept";
+    EXPECT_EQ(missions.FindLatestSpawnAction(HashName("srv"), 3), older);
+}
+
+// Each row a change action's properties and what the NPC holds after it.
+TEST_F(MissionNPCActions, StateChangesApplyOnlyWhatTheyName) {
+    struct tCase {
+        const char* mProperties;
+        int32_t mActivityBefore;
+        int32_t mActivity;
+        bool mVulnerable;
+        bool mGrappleProof;
+    } cases[] = {
+        {"", 14, 14, true, false},
+        {"Behaviour = \"Flee\"", 14, 9, true, false},
+        {"Behaviour = \"Follow\"", 21, 21, true, false},
+        {"Behaviour = \"Flee\"", 21, 9, true, false},
+        {"SurvivorInvulnerableToDamage = \"true\"", 14, 14, false, false},
+        {"SurvivorInvulnerableToDamage = \"true\" SurvivorVULNERABLEToDamage = \"true\"", 14, 14, true, false},
+        {"InvulnerableToGrapples = \"true\"", 14, 14, true, true},
+    };
+    for (const tCase& c : cases) {
+        const std::string text = std::string("cMissionDefinition Change { cMissionOnEnter ChangeStart { "
+                                             "cMissionChangeNPCState Changes { NPCName = \"srv\" ") +
+                                 c.mProperties + " } } }\n";
+        LoadInto(mWorld.Scene(), text.c_str());
+        Status().mSurvivor.mActivity = c.mActivityBefore;
+        Status().mVulnerable = true;
+        tNPCMissionLogic* logic = NPCAI().GetMissionLogic(mNPC);
+        ASSERT_NE(logic, nullptr);
+        logic->mAttacksDisabled = true;
+        Run("Change");
+        EXPECT_EQ(Status().mSurvivor.mActivity, c.mActivity) << c.mProperties;
+        EXPECT_EQ(Status().mVulnerable, c.mVulnerable) << c.mProperties;
+        EXPECT_EQ(Status().mInvulnerableToGrapples, c.mGrappleProof) << c.mProperties;
+        EXPECT_FALSE(logic->mAttacksDisabled) << c.mProperties;
+    }
+}
+
+// The walk ends within 0.05 of the point (0.04 counts); farther the nudge points on by 0.05. Once
+// there, the children run.
+TEST_F(MissionNPCActions, TheScriptedWalkArrivesWithinItsToleranceAndRunsItsChildren) {
+    LoadInto(mWorld.Scene(), R"(
+cMissionDefinition Walk { cMissionOnEnter WalkStart { cMissionSetNPCScriptedAction Walks { NPCName = "srv"
+  GotoPoint = "4,0,0" SnapToState = "false" cMissionAction There { } } } }
+)");
+    auto* walk = Find<cMissionSetNPCScriptedAction>("Walks");
+    mNPC->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Run("Walk"), (std::vector<std::string>{"Walks"}));
+    EXPECT_EQ(Status().mSurvivor.mActivity, NPC_BEHAVIOUR_GOTO_POINT);
+    EXPECT_STREQ(Status().mScriptedActionName, "Walks");
+    tNPCMissionLogic* logic = NPCAI().GetMissionLogic(mNPC);
+    EXPECT_EQ(logic->mScriptedAction, walk);
+    EXPECT_EQ(logic->mGotoPoint, COORD3(4.0f, 0.0f, 0.0f));
+
+    mNPC->SetPosition(COORD3(3.94f, 0.0f, 0.0f));
+    EXPECT_FALSE(walk->OnArrival(&mWorld.Scene(), mNPC, COORD3(4.0f, 0.0f, 0.0f)));
+    EXPECT_NEAR(logic->mSteeringNudge.x, 0.05f, 1e-6f);
+    EXPECT_NEAR(logic->mSteeringNudge.z, 0.0f, 1e-6f);
+    EXPECT_FALSE(walk->OnArrival(&mWorld.Scene(), mNPC, COORD3(3.0f, 0.0f, 0.0f))) << "another point";
+    mNPC->SetPosition(COORD3(3.96f, 0.0f, 0.0f));
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(walk->OnArrival(&mWorld.Scene(), mNPC, COORD3(4.0f, 0.0f, 0.0f)));
+    EXPECT_EQ(Executed(testing::internal::GetCapturedStdout()), (std::vector<std::string>{"There"}));
+    EXPECT_TRUE(walk->mReached);
+    EXPECT_STREQ(Status().mScriptedActionName, "");
+}
+
+TEST_F(MissionNPCActions, TheZombificationSwitchFollowsItsEvent) {
+    LoadInto(mWorld.Scene(), R"(
+cMissionDefinition Z { cMissionOnEnter ZStart { cMissionSurvivorZombification Block { NPCCustomEvent = 1 } } }
+cMissionDefinition A { cMissionOnEnter AStart { cMissionSurvivorZombification Allow { NPCCustomEvent = 2 } } }
+cMissionDefinition O { cMissionOnEnter OStart { cMissionSurvivorZombification Other { NPCCustomEvent = 3 } } }
+)");
+    Run("Z");
+    EXPECT_TRUE(cMissionSurvivorZombification::sBlocked);
+    Run("O");
+    EXPECT_TRUE(cMissionSurvivorZombification::sBlocked);
+    Run("A");
+    EXPECT_FALSE(cMissionSurvivorZombification::sBlocked);
+}
+
+TEST_F(MissionNPCActions, FollowItemAndKillReachTheNamedNPCOnly) {
+    LoadInto(mWorld.Scene(), R"(
+cMissionDefinition K { cMissionOnEnter KStart { cMissionKillNPC Kills { NPCName = "srv" }
+  cMissionKillNPC Nobody { NPCName = "none" } } }
+)");
+    Status().SetHealth(50.0f);
+    Run("K");
+    EXPECT_LE(Status().GetHealth(), 0.0f);
+}
+
+// The spawn of an absent NPC: one event with the slot, the point, the behaviour and the goto point;
+// a name longer than the event's field is cut to 31 characters and terminated.
+std::vector<cSpawnNPCBroadcastEvent>& Spawns() {
+    static std::vector<cSpawnNPCBroadcastEvent> spawns;
+    return spawns;
+}
+void KeepSpawn(cScene*, const tBroadcastMessage&, cBroadcastEvent* event) {
+    Spawns().push_back(*static_cast<cSpawnNPCBroadcastEvent*>(event));
+}
+
+TEST_F(MissionNPCActions, AnAbsentNPCIsSpawnedByOneEventWithItsNameCut) {
+    const std::string name(40, 'n');
+    const std::string text = "cMissionDefinition S { cMissionOnEnter SStart { cMissionSpawnNPC Spawns { NPCName = \"" +
+                             name + "\" SpawnPoint = \"2,0,3\" Rotation = 1 DefaultBehaviour = \"Flee\" "
+                                    "GotoPoint = \"4,0,4\" } } }\n";
+    LoadInto(mWorld.Scene(), text.c_str());
+    cBroadcastManager& broadcasts = *mWorld.Scene().GetAIManager()->GetBroadcastManager();
+    const auto saved = broadcasts.GetHandler(cSpawnNPCBroadcastEvent::TYPE);
+    broadcasts.SetHandler(cSpawnNPCBroadcastEvent::TYPE, KeepSpawn);
+    Spawns().clear();
+    Run("S");
+    broadcasts.SetHandler(cSpawnNPCBroadcastEvent::TYPE, saved);
+    ASSERT_EQ(Spawns().size(), 1u);
+    const cSpawnNPCBroadcastEvent& spawn = Spawns()[0];
+    EXPECT_EQ(std::string(spawn.mName), name.substr(0, 31));
+    EXPECT_EQ(spawn.mIndexToUse, 1) << "the first free slot";
+    EXPECT_EQ(spawn.mPosition, COORD3(2.0f, 0.0f, 3.0f));
+    EXPECT_FLOAT_EQ(spawn.mHeading, 1.0f);
+    EXPECT_EQ(spawn.mDefaultBehaviour, 9);
+    EXPECT_EQ(spawn.mGoToPoint, COORD3(4.0f, 0.0f, 4.0f));
+    EXPECT_EQ(Missions().GetPendingAction(0), Find<cMissionSpawnNPC>("Spawns")) << "it waits for the NPC";
+}
+
+}  // namespace
