@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "source/common/ai/battlemanager/tests/battlecharacters.h"
+
 #include <cstring>
 #include <vector>
 
@@ -27,25 +29,11 @@ void Record(cScene*, const cBroadcastEvent& event) {
         Attached().push_back(attach->mProp);
 }
 
-class cChef : public cNPCItem {
-public:
-    cChef() {
-        SetName("boss_chef", 9);
-        SetNameHash(HashName("boss_chef"));
-        mBossType = 0;
-    }
-};
-
 TEST(BattleBastienTest, TheChefIsHandedHisKitchenFromTheGrappleFoodDownToThePan) {
     testsupport::tGameObjectFactoryScope factory;
     gametest::cGameWorld world;
-    cChef definition;
-    tSpawnNPCRequest request;
-    request.mCharacter = &definition;
-    request.mRequestedSlot = 2;
-    cNPCActor* chef = world.Scene().GetActorManager()->SpawnNPC(request);
-    ASSERT_NE(chef, nullptr);
-    chef->mControlState = 2;
+    battletest::cCharacter definition("boss_chef", 0);
+    ASSERT_NE(battletest::SpawnNPC(world, definition, 2, 2), nullptr);
     cDynamicProp* props[cBattleBastien::NUM_PROPS] = {};
     for (int32_t i = 0; i < cBattleBastien::NUM_PROPS; ++i) props[i] = world.MakeProp(cBattleBastien::PROP_NAMES[i]);
     cBattleBastien battle(tBattleRecord{&world.Scene(), "Bastien", cBattleBastien::INDEX, 28});

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "source/common/ai/battlemanager/tests/battlecharacters.h"
+
 #include <cstring>
 
 #include "source/common/ai/hitinfo.h"
@@ -15,25 +17,13 @@
 
 namespace {
 
-class cCharacter : public cNPCItem {
-public:
-    explicit cCharacter(const char* name) {
-        SetName(name, static_cast<int32_t>(std::strlen(name)));
-        SetNameHash(HashName(name));
-    }
-};
+using battletest::cCharacter;
 
 class BattleDeviantTest : public ::testing::Test {
 protected:
     cNPCActor* Spawn(cNPCItem& definition, int32_t slot, int32_t controlState) {
-        tSpawnNPCRequest request;
-        request.mCharacter = &definition;
-        request.mRequestedSlot = slot;
-        cNPCActor* actor = mWorld.Scene().GetActorManager()->SpawnNPC(request);
-        if (actor != nullptr) {
-            actor->mControlState = controlState;
-            actor->GetStatusInfo().SetHealth(100.0f);
-        }
+        cNPCActor* actor = battletest::SpawnNPC(mWorld, definition, slot, controlState);
+        if (actor != nullptr) actor->GetStatusInfo().SetHealth(100.0f);
         return actor;
     }
     tBattleRecord Record() {

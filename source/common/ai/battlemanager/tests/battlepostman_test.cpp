@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "source/common/ai/battlemanager/tests/battlecharacters.h"
+
 #include <cstring>
 
 #include "library/systemlib/common/hash.h"
@@ -17,24 +19,14 @@
 
 namespace {
 
-class cCharacter : public cNPCItem {
-public:
-    explicit cCharacter(const char* name) {
-        SetName(name, static_cast<int32_t>(std::strlen(name)));
-        SetNameHash(HashName(name));
-    }
-};
+using battletest::cCharacter;
 
 TEST(BattlePostmanTest, TheBombIsHeldHiddenAndShotsDoNothingWhileSwitchedOff) {
     testsupport::tGameObjectFactoryScope factory;
     gametest::cGameWorld world;
     cCharacter definition{"boss_postman"};
-    tSpawnNPCRequest request;
-    request.mCharacter = &definition;
-    request.mRequestedSlot = 2;
-    cNPCActor* boss = world.Scene().GetActorManager()->SpawnNPC(request);
+    cNPCActor* boss = battletest::SpawnNPC(world, definition, 2, 2);
     ASSERT_NE(boss, nullptr);
-    boss->mControlState = 2;
     cBattlePostman battle(tBattleRecord{&world.Scene(), "Postman", cBattlePostman::INDEX, 39});
     cDynamicProp* shotgun = world.MakeProp("PostmanShotgun");
     ASSERT_NE(shotgun, nullptr);

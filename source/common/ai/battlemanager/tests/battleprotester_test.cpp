@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "source/common/ai/battlemanager/tests/battlecharacters.h"
+
 #include <cstring>
 
 #include "library/systemlib/common/hash.h"
@@ -15,22 +17,13 @@
 
 namespace {
 
-class cCharacter : public cNPCItem {
-public:
-    explicit cCharacter(const char* name) {
-        SetName(name, static_cast<int32_t>(std::strlen(name)));
-        SetNameHash(HashName(name));
-    }
-};
+using battletest::cCharacter;
 
 TEST(BattleProtesterTest, TheBossesBlowsInState586OnActiveVictimsAreIgnored) {
     testsupport::tGameObjectFactoryScope factory;
     gametest::cGameWorld world;
     cCharacter definition{"boss_protester"};
-    tSpawnNPCRequest request;
-    request.mCharacter = &definition;
-    request.mRequestedSlot = 2;
-    cNPCActor* boss = world.Scene().GetActorManager()->SpawnNPC(request);
+    cNPCActor* boss = battletest::SpawnNPC(world, definition, 2, 0);
     ASSERT_NE(boss, nullptr);
     tBattleRecord record;
     record.mScene = &world.Scene();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "source/common/ai/battlemanager/tests/battlecharacters.h"
+
 #include <cstring>
 
 #include "library/systemlib/common/hash.h"
@@ -17,13 +19,7 @@
 
 namespace {
 
-class cCharacter : public cNPCItem {
-public:
-    explicit cCharacter(const char* name) {
-        SetName(name, static_cast<int32_t>(std::strlen(name)));
-        SetNameHash(HashName(name));
-    }
-};
+using battletest::cCharacter;
 
 class BattleTundraTest : public testing::Test {
 protected:
@@ -72,16 +68,8 @@ TEST_F(BattleTundraTest, TheMeatIsLaidOutOnceAndNotAfterAResume) {
 TEST_F(BattleTundraTest, TheSurvivorIsSparedWhileHisHealthIsLow) {
     cCharacter otto{"srv_otto"};
     cCharacter other{"srv_other"};
-    auto spawn = [&](cNPCItem& definition, int32_t slot) {
-        tSpawnNPCRequest request;
-        request.mCharacter = &definition;
-        request.mRequestedSlot = slot;
-        cNPCActor* actor = mWorld.Scene().GetActorManager()->SpawnNPC(request);
-        if (actor != nullptr) actor->mControlState = 2;
-        return actor;
-    };
-    cNPCActor* survivor = spawn(otto, 2);
-    cNPCActor* stranger = spawn(other, 3);
+    cNPCActor* survivor = battletest::SpawnNPC(mWorld, otto, 2, 2);
+    cNPCActor* stranger = battletest::SpawnNPC(mWorld, other, 3, 2);
     ASSERT_NE(survivor, nullptr);
     ASSERT_NE(stranger, nullptr);
     struct tCase {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "source/common/ai/battlemanager/tests/battlecharacters.h"
+
 #include <cstring>
 
 #include "library/systemlib/common/hash.h"
@@ -18,24 +20,14 @@
 
 namespace {
 
-class cCharacter : public cNPCItem {
-public:
-    explicit cCharacter(const char* name) {
-        SetName(name, static_cast<int32_t>(std::strlen(name)));
-        SetNameHash(HashName(name));
-    }
-};
+using battletest::cCharacter;
 
 class BattleTwinsTest : public testing::Test {
 protected:
     void SetUp() override {
         for (int32_t i = 0; i < 2; ++i) {
-            tSpawnNPCRequest request;
-            request.mCharacter = &mDefinitions[i];
-            request.mRequestedSlot = 2 + i;
-            mTwins[i] = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+            mTwins[i] = battletest::SpawnNPC(mWorld, mDefinitions[i], 2 + i, 2);
             ASSERT_NE(mTwins[i], nullptr);
-            mTwins[i]->mControlState = 2;
             mTwins[i]->GetStatusInfo().SetHealth(100.0f);
             mBattle.mBosses[i] = {true, tActorHandle::Of(mTwins[i]), 12 + i};
             mBattle.mBosses[i].mHealth = 100.0f;
