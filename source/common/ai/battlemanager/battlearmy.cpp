@@ -1,3 +1,109 @@
 #include "source/common/ai/battlemanager/battlearmy.h"
 
+#include <cmath>
+
+#include "library/systemlib/common/debug.h"
+#include "source/common/ai/battlemanager/battleutil.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/levelobjects.h"
+#include "source/common/assets/worldobjects.h"
+#include "source/common/core/scene.h"
+
+const char* const cBattleArmy::BOSS_NAMES[NUM_HELICOPTERS] = {"boss_army_helicopter_1", "boss_army_helicopter_2",
+                                                              "boss_army_helicopter_3"};
+const char* const cBattleArmy::WEAPON_NAMES[NUM_ARMY_WEAPONS] = {
+    "ArmyHelicopter1", "ArmyHelicopter2", "ArmyHelicopter3", "HelicopterMiniGun1",
+    "HelicopterMiniGun2", "HelicopterMiniGun3", "army_ac130"};
+
+namespace {
+float HeadingOf(const cDynamicProp& prop) {
+    if (prop.mTransform == nullptr) return 0.0f;
+    const QUAT& q = prop.mTransform->mRotation;
+    return std::atan2(2.0f * (q.x * q.z + q.w * q.y), 1.0f - 2.0f * (q.x * q.x + q.y * q.y));
+}
+}  // namespace
+
 cBattleArmy::cBattleArmy(const tBattleRecord& record) : cBattleInterface(record) {}
+
+void cBattleArmy::ResetBattle() {
+    mOrbitAngle = 0.0f;
+    mGoalNode = -1;
+    mReached = false;
+}
+
+void cBattleArmy::RegisterBosses() {
+    for (int32_t i = 0; i < NUM_HELICOPTERS; ++i) RegisterBoss(BOSS_NAMES[i], i);
+    for (int32_t i = 0; i < NUM_ARMY_WEAPONS; ++i)
+        if (GetWeapon(i) == nullptr) RegisterBossWeapon(WEAPON_NAMES[i], i, false, false);
+    if (mGoalNode >= 0) return;
+    cLevelBossNode* goal = nullptr;
+    if (FindNodes(NODE_KIND, NODE_TYPE_GOAL, &goal, 1) == 1) mGoalNode = BattleNodeIndexOf(GetScene(), goal);
+}
+
+bool cBattleArmy::CheckRegistration() {
+    for (int32_t i = 0; i < NUM_HELICOPTERS; ++i)
+        if (!mBosses[i].mUsed) return false;
+    for (int32_t i = 0; i < NUM_ARMY_WEAPONS; ++i)
+        if (GetWeapon(i) == nullptr) return false;
+    return true;
+}
+
+void cBattleArmy::OnBossRegistered(cGameActor* actor, int32_t slot) {
+    if (actor == nullptr || slot < 0 || slot >= NUM_HELICOPTERS) return;
+    actor->GetStatusInfo().SetHealth(GUNNER_HEALTH);
+    mBosses[slot].mHealth = GUNNER_HEALTH;
+}
+
+void cBattleArmy::OnReadyHost() {
+    // neutral until bosses: each gunner logic's index, helicopter and route nodes (key 22, type 3), and
+    // the helicopter's minigun component and seat.
+    for (int32_t i = 0; i < NUM_HELICOPTERS; ++i) GiveWeaponToBoss(i, WEAPON_FIRST_MINIGUN + i, false);
+}
+
+float cBattleArmy::AdvanceOrbit(float angle, float dt) {
+    float next = angle + ORBIT_SPEED * dt;
+    if (!std::isfinite(next)) return 0.0f;
+    next = std::fmod(next + PI, TWO_PI);
+    if (next < 0.0f) next += TWO_PI;
+    next -= PI;
+    return next >= PI ? -PI : next;
+}
+
+COORD3 cBattleArmy::OrbitPosition(float angle) {
+    return COORD3(ORBIT_CENTRE.x + std::sin(angle) * ORBIT_RADIUS, ORBIT_CENTRE.y,
+                  ORBIT_CENTRE.z + std::cos(angle) * ORBIT_RADIUS);
+}
+
+COORD3 cBattleArmy::GunnerSeat(const COORD3& helicopter, float heading) {
+    // Headings run from +z towards +x: the offset's x is the helicopter's right, its z its forward.
+    const float s = std::sin(heading), c = std::cos(heading);
+    return COORD3(helicopter.x + GUNNER_OFFSET.x * c + GUNNER_OFFSET.z * s, helicopter.y + GUNNER_OFFSET.y,
+                  helicopter.z - GUNNER_OFFSET.x * s + GUNNER_OFFSET.z * c);
+}
+
+void cBattleArmy::UpdateBattle(float dt) {
+    for (int32_t i = 0; i < NUM_HELICOPTERS; ++i) {
+        cGameActor* gunner = GetBossActor(i);
+        const cDynamicProp* helicopter = GetWeapon(WEAPON_FIRST_HELICOPTER + i);
+        if (gunner == nullptr || helicopter == nullptr || helicopter->mTransform == nullptr) continue;
+        const float heading = HeadingOf(*helicopter);
+        gunner->SetAnimFrame(GunnerSeat(helicopter->mTransform->mPosition, heading), heading + GUNNER_ANGLE);
+    }
+    mOrbitAngle = AdvanceOrbit(mOrbitAngle, dt);
+    if (cDynamicProp* gunship = GetWeapon(WEAPON_GUNSHIP)) {
+        gunship->SetPosition(OrbitPosition(mOrbitAngle));
+        gunship->SetRotation(QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), OrbitHeading(mOrbitAngle), false));
+    }
+    const cBossNode* goal = BattleNodeAt(GetScene(), mGoalNode);
+    const cScene* scene = GetScene();
+    const cGameActor* player = scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    if (mReached || goal == nullptr || player == nullptr) return;
+    const COORD3 d = player->GetPosition() - goal->mLocation;
+    if (d.x * d.x + d.y * d.y + d.z * d.z <= goal->mRadius * goal->mRadius) {
+        mReached = true;
+        dbLog("[BATTLE] Battle %d goal node reached\n", mIndex);
+    }
+}

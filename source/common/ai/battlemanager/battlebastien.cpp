@@ -1,6 +1,7 @@
 #include "source/common/ai/battlemanager/battlebastien.h"
 
 #include "library/systemlib/common/debug.h"
+#include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
@@ -34,6 +35,11 @@ void cBattleBastien::RegisterBosses() {
     for (int32_t slot = 0; slot < NUM_PROPS; ++slot) RegisterBossWeapon(PROP_NAMES[slot], slot, false, false);
 }
 
+void cBattleBastien::OnReadyHost() {
+    for (int32_t prop = GRAPPLE_FOOD_PROP; prop >= 1; --prop) GiveWeaponToBoss(0, prop, true);
+    GiveWeaponToBoss(0, 0, false);
+}
+
 void cBattleBastien::OnBossGrappleEnd(tAIWord player, tAIWord boss, tAIWord mode) {
     (void)player;
     const auto* actor = reinterpret_cast<const cGameActor*>(boss);
@@ -48,19 +54,6 @@ void cBattleBastien::OnBossGrappleEnd(tAIWord player, tAIWord boss, tAIWord mode
     if (block != nullptr) block->mGrapplePhase = end;
 }
 
-int32_t cBattleBastien::NodeIndexOf(const void* levelNode) const {
-    const cBattleAssetManager* assets = GetScene() != nullptr ? GetScene()->GetBattleAssetManager() : nullptr;
-    if (assets == nullptr || levelNode == nullptr) return -1;
-    const tSpawnedList& nodes = assets->GetList(cBattleAssetManager::SPAWNED_BOSS_NODES);
-    for (int32_t i = 0; i < nodes.mCount; ++i)
-        if (nodes.mObjects[i] == levelNode) return i;
-    return -1;
-}
+int32_t cBattleBastien::NodeIndexOf(const void* levelNode) const { return BattleNodeIndexOf(GetScene(), levelNode); }
 
-const cBossNode* cBattleBastien::NodeAt(int32_t index) const {
-    const cBattleAssetManager* assets = GetScene() != nullptr ? GetScene()->GetBattleAssetManager() : nullptr;
-    if (assets == nullptr || index < 0) return nullptr;
-    const tSpawnedList& nodes = assets->GetList(cBattleAssetManager::SPAWNED_BOSS_NODES);
-    if (index >= nodes.mCount || nodes.mObjects[index] == nullptr) return nullptr;
-    return static_cast<const cLevelBossNode*>(nodes.mObjects[index])->mObject;
-}
+const cBossNode* cBattleBastien::NodeAt(int32_t index) const { return BattleNodeAt(GetScene(), index); }

@@ -22,6 +22,9 @@ public:
 
     void RegisterBosses() override;
     void OnStart() override { mRetreated = false; }
+    bool UsesGrappleMeter() override { return true; }
+    // His kitchen props from the grapple food down to the throwing pan go to him marked, the pan unmarked.
+    void OnReadyHost() override;
     // The boss minigame ended (3 broken free, 4 held): the chef's grapple phase takes the mode.
     void OnBossGrappleEnd(tAIWord player, tAIWord boss, tAIWord mode) override;
 

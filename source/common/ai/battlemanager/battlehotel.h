@@ -1,4 +1,4 @@
-// The hotel battle: a fight against the world enemies its file places. Its other rules grow here.
+// The hotel battle: a fight against the world enemies its file places, ended at full speed.
 #pragma once
 
 #include "source/common/ai/battlemanager/battleinterface.h"
@@ -6,4 +6,5 @@
 class cBattleHotel : public cWorldEnemyBattle {
 public:
     explicit cBattleHotel(const tBattleRecord& record);
+    float GetEndTimeScale() override { return 1.0f; }
 };

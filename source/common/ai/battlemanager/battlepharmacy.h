@@ -1,9 +1,31 @@
-// The pharmacy battle: a fight against the world enemies its file places. Its other rules grow here.
+// The pharmacy battle: a fight against the world enemies its file places, in a store whose four doors
+// are held in their state every frame unless they were broken or forced open; ended at full speed.
 #pragma once
+
+#include <cstdint>
 
 #include "source/common/ai/battlemanager/battleinterface.h"
 
+class cDoor;
+
 class cBattlePharmacy : public cWorldEnemyBattle {
 public:
+    static constexpr int32_t INDEX = 11;
+    static constexpr int32_t NUM_DOORS = 4;
+    // The store's doors, the command each is sent, and the state in which a broken or forced door is
+    // left alone.
+    static const char* const DOOR_NAMES[NUM_DOORS];
+    static const int32_t DOOR_COMMANDS[NUM_DOORS];
+    static const int32_t DOOR_OPEN_STATES[NUM_DOORS];
+    // A prop transform flag of a door broken open.
+    static constexpr uint32_t PROP_FLAG_BROKEN = 0x4000000;
+    // The door's forced bit among its prop's spawn bits.
+    static constexpr uint32_t PROP_SPAWN_FORCED = 0x2;
+
     explicit cBattlePharmacy(const tBattleRecord& record);
+
+    void UpdateBattle(float dt) override;
+    float GetEndTimeScale() override { return 1.0f; }
+    // Whether the door of this row is left alone: in its open state and broken or forced.
+    static bool IsLeftAlone(const cDoor& door, int32_t row);
 };

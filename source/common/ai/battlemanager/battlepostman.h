@@ -1,10 +1,30 @@
-// The battle of the players against the postman. Its own rules grow here; until then it runs on the battle interface's
-// defaults: it is started, loads its file, waits for its registered bosses and ends with them.
+// The battle of the players against the postman: the boss in slot 0 with his shotgun, which he is
+// handed on the host, and his mail bomb held hidden until he throws it. His shots do nothing while the
+// shot-damage switch is off.
 #pragma once
+
+#include <cstdint>
 
 #include "source/common/ai/battlemanager/battleinterface.h"
 
 class cBattlePostman : public cBattleInterface {
 public:
+    static constexpr int32_t INDEX = 12;
+    static constexpr const char* BOSS_NAME = "boss_postman";
+    static constexpr int32_t BOSS_SLOT = 0;
+    static constexpr int32_t WEAPON_SHOTGUN = 0;
+    static constexpr int32_t WEAPON_MAILBOMB = 1;
+    static constexpr int32_t NUM_POSTMAN_WEAPONS = 2;
+    static constexpr int32_t HIT_TYPE_SHOT = 4;
+    static const char* const WEAPON_NAMES[NUM_POSTMAN_WEAPONS];
+
     explicit cBattlePostman(const tBattleRecord& record);
+
+    void RegisterBosses() override;
+    bool CheckRegistration() override;
+    void OnStart() override { mLastShotTime = 0.0f; }
+    void OnReadyHost() override { GiveWeaponToBoss(BOSS_SLOT, WEAPON_SHOTGUN, false); }
+    void OnHit(tHitInfo& hit) override;
+
+    float mLastShotTime = 0.0f;
 };

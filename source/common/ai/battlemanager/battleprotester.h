@@ -1,10 +1,24 @@
-// The battle of the players against the protester. Its own rules grow here; until then it runs on the battle interface's
-// defaults: it is started, loads its file, waits for its registered bosses and ends with them.
+// The battle of the players against the protester: the boss in slot 0 with his shard knife, which he
+// is handed on the host, and his blows landing in his animation state 586 left without effect.
 #pragma once
+
+#include <cstdint>
 
 #include "source/common/ai/battlemanager/battleinterface.h"
 
 class cBattleProtester : public cBattleInterface {
 public:
+    static constexpr int32_t INDEX = 13;
+    static constexpr const char* BOSS_NAME = "boss_protester";
+    static constexpr const char* KNIFE_NAME = "ProtesterShardKnife";
+    static constexpr int32_t BOSS_SLOT = 0;
+    static constexpr int32_t WEAPON_KNIFE = 0;
+    static constexpr int32_t ANIM_STATE_NO_BLOW = 586;
+
     explicit cBattleProtester(const tBattleRecord& record);
+
+    void RegisterBosses() override;
+    bool CheckRegistration() override { return mBosses[BOSS_SLOT].mUsed && GetWeapon(WEAPON_KNIFE) != nullptr; }
+    void OnReadyHost() override { GiveWeaponToBoss(BOSS_SLOT, WEAPON_KNIFE, false); }
+    void OnHit(tHitInfo& hit) override;
 };

@@ -1,3 +1,74 @@
 #include "source/common/ai/battlemanager/battletwins.h"
 
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
+
+const char* const cBattleTwins::BOSS_NAMES[NUM_TWINS] = {"boss_twinsilver", "boss_twingold"};
+const char* const cBattleTwins::WEAPON_NAMES[NUM_TWIN_WEAPONS] = {"TwinsBlackKatana", "TwinsWhiteKatana",
+                                                                  "TwinsBlackPainting", "TwinsWhitePainting"};
+
 cBattleTwins::cBattleTwins(const tBattleRecord& record) : cBattleInterface(record) {}
+
+void cBattleTwins::RegisterBosses() {
+    for (int32_t i = 0; i < NUM_TWINS; ++i) RegisterBoss(BOSS_NAMES[i], i);
+    for (int32_t i = 0; i < NUM_TWIN_WEAPONS; ++i)
+        if (GetWeapon(i) == nullptr) RegisterBossWeapon(WEAPON_NAMES[i], i, false, false);
+}
+
+bool cBattleTwins::CheckRegistration() {
+    for (int32_t i = 0; i < NUM_TWINS; ++i)
+        if (!mBosses[i].mUsed) return false;
+    for (int32_t i = 0; i < NUM_TWIN_WEAPONS; ++i)
+        if (GetWeapon(i) == nullptr) return false;
+    return true;
+}
+
+void cBattleTwins::OnReadyHost() {
+    GiveWeaponToBoss(SILVER_SLOT, 0, false);
+    GiveWeaponToBoss(GOLD_SLOT, 1, false);
+}
+
+bool cBattleTwins::IsTwinBeaten(int32_t slot) const {
+    if (slot < 0 || slot >= NUM_TWINS) return false;
+    const tBattleBossSlot& twin = mBosses[slot];
+    return twin.mUsed && twin.mBossKind != tBattleBossSlot::KIND_NONE && !IsAlive(twin);
+}
+
+int32_t cBattleTwins::GetPlayersOutcome() {
+    // A client waits for the host's result.
+    if (!IsHostOrOffline()) return OUTCOME_UNDECIDED;
+    if (IsTwinBeaten(SILVER_SLOT) || IsTwinBeaten(GOLD_SLOT)) return OUTCOME_WON;
+    return cBattleInterface::GetPlayersOutcome();
+}
+
+void cBattleTwins::OnEnd() {
+    if (!IsHostOrOffline()) return;
+    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+    cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    if (missions == nullptr) return;
+    const int32_t value = mPlayerScore[0] < mPlayerScore[1] ? 1 : 0;
+    if (IsTwinBeaten(GOLD_SLOT))
+        missions->SendEventToMissions("TwinsGoldKilled", value);
+    else if (IsTwinBeaten(SILVER_SLOT))
+        missions->SendEventToMissions("TwinsSilverKilled", value);
+}
+
+void cBattleTwins::OnHit(tHitInfo& hit) {
+    const cGameActor* silver = GetBossActor(SILVER_SLOT);
+    const cGameActor* gold = GetBossActor(GOLD_SLOT);
+    auto isTwin = [&](const cGameActor* actor) { return actor != nullptr && (actor == silver || actor == gold); };
+    if (isTwin(hit.mAttacker) && isTwin(hit.mVictim)) {
+        hit.mIgnored = true;
+        hit.mCausesReaction = false;
+        return;
+    }
+    // neutral until bosses: the twins' shared guard test on hits on an active victim.
+    // The debug switches name the twins by their weapons' colours: black is slot 0's, white slot 1's.
+    if ((gTwinsBossTuning.mDebugKillBlack && hit.mVictim != nullptr && hit.mVictim == silver) ||
+        (gTwinsBossTuning.mDebugKillWhite && hit.mVictim != nullptr && hit.mVictim == gold))
+        hit.mDamage = DEBUG_KILL_DAMAGE;
+}

@@ -8,12 +8,18 @@
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/npcai/pathrecord.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/pathfinding/navmesh.h"
 #include "source/common/ai/pathfinding/pathfinder.h"
 #include "source/common/assets/assetmanager.h"
+#include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/levelobjects.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
@@ -208,4 +214,29 @@ int32_t cBattleRope::Draw(bool lastSegmentToo) {
 
 bool IsPropNamed(const cProp* prop, uint32_t nameHash) {
     return prop != nullptr && (prop->mNameHash == nameHash || prop->GetItemNameHash() == nameHash);
+}
+
+cDoor* FindBattleDoor(const cScene* scene, const char* name) {
+    const cAIManager* ai = scene != nullptr && name != nullptr ? scene->GetAIManager() : nullptr;
+    const cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    const cDynamicProp* prop = environment != nullptr ? environment->FindPropByNameHash(HashName(name), false) : nullptr;
+    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    return extension != nullptr ? extension->AsDoor() : nullptr;
+}
+
+int32_t BattleNodeIndexOf(const cScene* scene, const void* levelNode) {
+    const cBattleAssetManager* assets = scene != nullptr ? scene->GetBattleAssetManager() : nullptr;
+    if (assets == nullptr || levelNode == nullptr) return -1;
+    const tSpawnedList& nodes = assets->GetList(cBattleAssetManager::SPAWNED_BOSS_NODES);
+    for (int32_t i = 0; i < nodes.mCount; ++i)
+        if (nodes.mObjects[i] == levelNode) return i;
+    return -1;
+}
+
+const cBossNode* BattleNodeAt(const cScene* scene, int32_t index) {
+    const cBattleAssetManager* assets = scene != nullptr ? scene->GetBattleAssetManager() : nullptr;
+    if (assets == nullptr || index < 0) return nullptr;
+    const tSpawnedList& nodes = assets->GetList(cBattleAssetManager::SPAWNED_BOSS_NODES);
+    if (index >= nodes.mCount || nodes.mObjects[index] == nullptr) return nullptr;
+    return static_cast<const cLevelBossNode*>(nodes.mObjects[index])->mObject;
 }

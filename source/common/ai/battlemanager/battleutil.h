@@ -11,6 +11,8 @@
 #include "library/systemlib/common/math.h"
 #include "source/common/core/serializeguard.h"
 
+class cBossNode;
+class cDoor;
 class cDynamicProp;
 class cGameActor;
 class cModel;
@@ -150,3 +152,9 @@ struct tIntervalTimer {
         mLimit = limit;
     }
 };
+
+// The door of the named prop in the scene, null when the prop is missing or has no door part.
+cDoor* FindBattleDoor(const cScene* scene, const char* name);
+// A boss node's index in the scene's loaded boss node list and back; -1 and null for none.
+int32_t BattleNodeIndexOf(const cScene* scene, const void* levelNode);
+const cBossNode* BattleNodeAt(const cScene* scene, int32_t index);

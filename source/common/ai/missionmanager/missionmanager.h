@@ -104,6 +104,11 @@ public:
     // the prerequisite list's; true once one took it.
     bool SendEventToMissions(uint32_t eventHash, void* object);
     bool SendEventToMissions(const char* name) { return name != nullptr && SendEventToMissions(HashName(name), nullptr); }
+    // An event that carries a value (a battle's ending); the value is kept for its readers.
+    bool SendEventToMissions(const char* name, int32_t value) {
+        mLastEventValue = value;
+        return SendEventToMissions(name);
+    }
 
     // ---- The pending-action table ----
     // The entry's index; MAX_PENDING_ACTIONS (nothing stored) when full.
@@ -179,6 +184,7 @@ public:
     // The last mission event sent, and how many were.
     uint32_t GetLastMissionEventHash() const { return mLastEventHash; }
     int32_t GetMissionEventCount() const { return mEventCount; }
+    int32_t GetLastMissionEventValue() const { return mLastEventValue; }
     // The two completion steps once every mission of the file is added.
     void ResolveLinks();
     void BuildCaseTable();
@@ -570,6 +576,7 @@ private:
     int32_t mCaseTableCount = 0;
     uint32_t mLastEventHash = 0;
     int32_t mEventCount = 0;
+    int32_t mLastEventValue = 0;
     int32_t mLastReleasedInteractionId = -1;
     int32_t mReleasedInteractionIds = 0;
     char mLevelName[LEVEL_NAME_LENGTH] = {};

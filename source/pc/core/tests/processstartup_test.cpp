@@ -6520,6 +6520,41 @@ TEST_F(ProcessTest, TheSampleChefInHisBattleArbitratesHisStatesAndThrows) {
     EXPECT_GE(id, 0) << "a definition of the chef's file";
 }
 
+// The tundra battle started for a test on its level ("setparam BossBattle Tundra"): the sample tiger
+// spawned beside player 0's start is registered in its first boss slot and the battle, offline, lays
+// out one HunkOfMeat for it; "getbattle" finds the battle running, neither won nor slowing.
+TEST_F(ProcessTest, TheTundraBattleRegistersTheSampleTigerAndLaysOutItsMeatOnce) {
+    UseOwnGameFolder("main_menu_level = LEVEL_ZOVUZIR_CASINO\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam BossBattle Tundra\n") && run.AwaitLog("[BATTLE] Battle 14 ready");
+    ok = ok && run.Send("spawnnpc 1 boss_tundra_t1 32 6 24\n") &&
+         run.AwaitLog("[BATTLE] Battle 14 boss 0 registered: boss_tundra_t1") &&
+         run.AwaitLog("[BATTLE] Battle 14 meat requested: id ");
+    std::string replies;
+    const char* reply = ok ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
+    const std::string battle = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : std::string();
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 14 data loaded from data/datafile/battles/battle_tundra.txt"),
+              std::string::npos)
+        << output;
+    const std::string meat = "[BATTLE] Battle 14 meat requested: id ";
+    const size_t made = output.find(meat);
+    int32_t id = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + made + meat.size(), "%d", &id), 1) << output;
+    EXPECT_GE(id, 0) << "the meat's item is in the sample data";
+    EXPECT_EQ(output.find(meat, made + 1), std::string::npos) << "made once";
+    int32_t index = -1, state = -1, isReady = -1, outcome = -1;
+    ASSERT_EQ(std::sscanf(battle.c_str(), "%d,%d,%d,%d", &index, &state, &isReady, &outcome), 4) << replies;
+    EXPECT_EQ(index, 14);
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(outcome, 2) << "undecided while the tiger stands untamed";
+}
+
 // ---- The automated player in the running sample level ----
 
 // "auto_vardo start" through the harness hands the hero to the automated player, and "setstate 3"

@@ -1,0 +1,93 @@
+// The army battle: the gunship's orbit wraps into [-pi, pi) and faces along its circle, a gunner sits at
+// his offset on his helicopter, and the battle is won once the local player stands within the goal
+// node's radius, whatever the helicopters' state.
+#include "source/common/ai/battlemanager/battlearmy.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/tests/testfamily.h"
+#include "source/common/core/scene.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+void ExpectNear(const COORD3& got, const COORD3& want) {
+    EXPECT_NEAR(got.x, want.x, 1e-3f);
+    EXPECT_NEAR(got.y, want.y, 1e-3f);
+    EXPECT_NEAR(got.z, want.z, 1e-3f);
+}
+
+TEST(BattleArmyTest, TheGunshipCirclesWrappedAndTheGunnersSitAtTheirOffset) {
+    struct tCase {
+        float mAngle;
+        float mDt;
+        float mExpected;
+    };
+    const tCase cases[] = {
+        {0.0f, 1.0f, 0.261799f},
+        {0.0f, 0.0f, 0.0f},
+        {3.0f, 1.0f, 3.261799f - 6.2831855f},       // past pi wraps to the negative side
+        {-3.14159265f, 0.0f, -3.14159265f},          // -pi is kept
+        {3.14159265f, 0.0f, -3.14159265f},           // pi itself reads as -pi
+        {0.0f, 48.0f, 0.0f},                         // two whole turns
+        {NAN, 1.0f, 0.0f},                           // a broken angle starts over
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mAngle);
+        const float next = cBattleArmy::AdvanceOrbit(c.mAngle, c.mDt);
+        EXPECT_GE(next, -3.14159265f);
+        EXPECT_LT(next, 3.14159265f);
+        EXPECT_NEAR(next, c.mExpected, 1e-3f);
+    }
+    ExpectNear(cBattleArmy::OrbitPosition(0.0f), COORD3(-103.0f, 60.0f, -35.0f));
+    ExpectNear(cBattleArmy::OrbitPosition(1.5707964f), COORD3(47.0f, 60.0f, -185.0f));
+    EXPECT_NEAR(cBattleArmy::OrbitHeading(1.5707964f), 0.0f, 1e-6f) << "along the circle";
+    ExpectNear(cBattleArmy::GunnerSeat(COORD3(10.0f, 5.0f, 20.0f), 0.0f), COORD3(10.1f, 3.75f, 20.4f));
+    // A quarter turn takes the helicopter's forward to +x and its right to -z.
+    ExpectNear(cBattleArmy::GunnerSeat(COORD3(10.0f, 5.0f, 20.0f), 1.5707964f), COORD3(10.4f, 3.75f, 19.9f));
+}
+
+class BattleArmyGoalTest : public testing::Test {
+protected:
+    void TearDown() override { mBattle.UnloadBattleData(); }
+    testfamily::cFamilyFixture mFamily;
+    gametest::cGameWorld mWorld;
+    cBattleArmy mBattle{tBattleRecord{&mWorld.Scene(), "Army", cBattleArmy::INDEX, 42}};
+};
+
+TEST_F(BattleArmyGoalTest, ReachingTheGoalNodeWinsWithoutAnyHelicopter) {
+    const std::string text = R"(
+        cBossNode Route { Boss = "boss_army_1" Type = 3 Location = "0,0,0" }
+        cBossNode Goal { Boss = "boss_army_1" Type = 5 Location = "20,0,0" Radius = 4 }
+    )";
+    const char* cursor = text.c_str();
+    ASSERT_TRUE(mWorld.Scene().GetBattleAssetManager()->ParseFile(text.c_str(), &cursor, nullptr, 0, "army.txt"));
+    mBattle.LoadBattleData("data/datafile/battles/absent.txt");
+    mBattle.RegisterBosses();
+    EXPECT_EQ(mBattle.mGoalNode, 1) << "the node's index in the loaded list";
+    EXPECT_FALSE(mBattle.CheckRegistration()) << "the gunners and their props are not there";
+    cPlayerActor* player = mWorld.ActivePlayer(0);
+    struct tStep {
+        COORD3 mPosition;
+        bool mReached;
+    };
+    const tStep steps[] = {{{0.0f, 0.0f, 0.0f}, false}, {{15.9f, 0.0f, 0.0f}, false}, {{16.0f, 0.0f, 0.0f}, true},
+                           {{0.0f, 0.0f, 0.0f}, true}};
+    for (const tStep& step : steps) {
+        player->SetPosition(step.mPosition);
+        mBattle.UpdateBattle(0.1f);
+        EXPECT_EQ(mBattle.mReached, step.mReached) << step.mPosition.x;
+        EXPECT_EQ(mBattle.GetPlayersOutcome(),
+                  step.mReached ? cBattleInterface::OUTCOME_WON : cBattleInterface::OUTCOME_UNDECIDED);
+    }
+    EXPECT_FLOAT_EQ(mBattle.GetEndTimeScale(), 1.0f);
+    mBattle.Reset();
+    EXPECT_FALSE(mBattle.mReached);
+    EXPECT_EQ(mBattle.mGoalNode, -1);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The twins battle: beating either twin wins it, the missions hear which twin fell (gold first) with
+// whether player 0 scored below player 1, and hits between the twins are ignored.
+#include "source/common/ai/battlemanager/battletwins.h"
+
+#include <gtest/gtest.h>
+
+#include "source/common/ai/battlemanager/tests/battlecharacters.h"
+
+#include <cstring>
+
+#include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/tests/factoryscope.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/tests/gametestworld.h"
+
+namespace {
+
+using battletest::cCharacter;
+
+class BattleTwinsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (int32_t i = 0; i < 2; ++i) {
+            mTwins[i] = battletest::SpawnNPC(mWorld, mDefinitions[i], 2 + i, 2);
+            ASSERT_NE(mTwins[i], nullptr);
+            mTwins[i]->GetStatusInfo().SetHealth(100.0f);
+            mBattle.mBosses[i] = {true, tActorHandle::Of(mTwins[i]), 12 + i};
+            mBattle.mBosses[i].mHealth = 100.0f;
+        }
+        mBattle.mReady = true;
+    }
+    cMissionManager& Missions() { return *mWorld.Scene().GetAIManager()->GetMissionManager(); }
+
+    testsupport::tGameObjectFactoryScope mFactory;
+    gametest::cGameWorld mWorld;
+    cCharacter mDefinitions[2] = {cCharacter{"boss_twinsilver"}, cCharacter{"boss_twingold"}};
+    cNPCActor* mTwins[2] = {};
+    cBattleTwins mBattle{tBattleRecord{&mWorld.Scene(), "Twins", cBattleTwins::INDEX, 47}};
+};
+
+TEST_F(BattleTwinsTest, EitherTwinBeatenWinsAndTheMissionsHearWhichFell) {
+    struct tCase {
+        const char* mWhat;
+        bool mSilverBeaten;
+        bool mGoldBeaten;
+        int32_t mScores[2];
+        int32_t mOutcome;
+        const char* mEvent;  // null: none sent
+        int32_t mValue;
+    };
+    const tCase cases[] = {
+        {"both standing", false, false, {0, 0}, cBattleInterface::OUTCOME_UNDECIDED, nullptr, 0},
+        {"silver beaten, player 0 behind", true, false, {1, 3}, cBattleInterface::OUTCOME_WON, "TwinsSilverKilled", 1},
+        {"gold beaten, player 0 ahead", false, true, {3, 1}, cBattleInterface::OUTCOME_WON, "TwinsGoldKilled", 0},
+        {"both beaten: gold is named", true, true, {2, 2}, cBattleInterface::OUTCOME_WON, "TwinsGoldKilled", 0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        mBattle.mBosses[0].mDead = c.mSilverBeaten;
+        mBattle.mBosses[1].mDead = c.mGoldBeaten;
+        mBattle.mPlayerScore[0] = c.mScores[0];
+        mBattle.mPlayerScore[1] = c.mScores[1];
+        EXPECT_EQ(mBattle.GetPlayersOutcome(), c.mOutcome);
+        const int32_t before = Missions().GetMissionEventCount();
+        mBattle.OnEnd();
+        EXPECT_EQ(Missions().GetMissionEventCount(), before + (c.mEvent != nullptr ? 1 : 0));
+        if (c.mEvent == nullptr) continue;
+        EXPECT_EQ(Missions().GetLastMissionEventHash(), HashName(c.mEvent));
+        EXPECT_EQ(Missions().GetLastMissionEventValue(), c.mValue);
+    }
+    // A twin never registered is not beaten.
+    mBattle.mBosses[0] = tBattleBossSlot();
+    EXPECT_FALSE(mBattle.IsTwinBeaten(0));
+    EXPECT_FALSE(mBattle.IsTwinBeaten(2));
+}
+
+TEST_F(BattleTwinsTest, HitsBetweenTheTwinsAreIgnoredAndTheDebugSwitchesKill) {
+    gametest::cTestActor player(mWorld);
+    struct tCase {
+        const char* mWhat;
+        cGameActor* mAttacker;
+        cGameActor* mVictim;
+        bool mKillBlack;
+        bool mKillWhite;
+        bool mIgnored;
+        float mDamage;
+    };
+    const tCase cases[] = {
+        {"silver on gold", mTwins[0], mTwins[1], false, false, true, 20.0f},
+        {"gold on silver", mTwins[1], mTwins[0], false, false, true, 20.0f},
+        {"a player on silver", &player, mTwins[0], false, false, false, 20.0f},
+        {"kill black: silver", &player, mTwins[0], true, false, false, 10000.0f},
+        {"kill black spares gold", &player, mTwins[1], true, false, false, 20.0f},
+        {"kill white: gold", &player, mTwins[1], false, true, false, 10000.0f},
+        {"a twin on the player", mTwins[0], &player, true, true, false, 20.0f},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        gTwinsBossTuning.mDebugKillBlack = c.mKillBlack;
+        gTwinsBossTuning.mDebugKillWhite = c.mKillWhite;
+        tHitInfo hit;
+        hit.mAttacker = c.mAttacker;
+        hit.mVictim = c.mVictim;
+        hit.mDamage = 20.0f;
+        hit.mCausesReaction = true;
+        mBattle.OnHit(hit);
+        EXPECT_EQ(hit.mIgnored, c.mIgnored);
+        EXPECT_FLOAT_EQ(hit.mDamage, c.mDamage);
+    }
+    gTwinsBossTuning.mDebugKillBlack = false;
+    gTwinsBossTuning.mDebugKillWhite = false;
+}
+
+}  // namespace
