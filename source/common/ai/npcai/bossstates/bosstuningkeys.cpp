@@ -1387,6 +1387,11 @@ constexpr tBossTuningCheck BOSS_TUNING_CHECKS[] = {
     {eBossTuningList::Mascot, "MASCOT_JUMP_DISTANCE_THRESHOLD", eBossTuningRule::Positive},
     {eBossTuningList::Mascot, "MASCOT_JUMP_TARGET_DISTANCE_THRESHOLD", eBossTuningRule::Positive},
     {eBossTuningList::KC, "crank_next_button_time", eBossTuningRule::Positive},
+    {eBossTuningList::Diva, "DIVA_FIREWORKS_BUTTON_LEAD_TIME", eBossTuningRule::Positive},
+    {eBossTuningList::Diva, "DIVA_WIRE_GESTURE_WINDOW_LENGTH", eBossTuningRule::Positive},
+    // A fireworks game's beats and track divide by its speed, which starts at the first and is capped by the second.
+    {eBossTuningList::Diva, "DIVA_FIREWORKS_INIT_SPEED", eBossTuningRule::Positive},
+    {eBossTuningList::Diva, "DIVA_FIREWORKS_MAX_SPEED", eBossTuningRule::Positive},
     // Counts.
     {eBossTuningList::Chef, "pan_max_ammo", eBossTuningRule::Count},
     {eBossTuningList::Chef, "dishes_max_ammo", eBossTuningRule::Count},
