@@ -8,7 +8,7 @@
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/playerinterface.h"
 
-class cCounterGame : public cPlayerInterfaceObject {
+class cCounterGame : public cInterface {
 public:
     static constexpr int32_t NUM_ENTRIES = 10;
     static constexpr int32_t NUM_ROWS = tAVCounterTrackEvent::NUM_ROWS;
@@ -39,7 +39,7 @@ public:
     };
     using tRows = int32_t[NUM_ROWS][4];
 
-    cCounterGame(cScene* scene, int32_t index) : cPlayerInterfaceObject(index), mScene(scene) {}
+    cCounterGame(cScene* scene, int32_t index) : cInterface(index), mScene(scene) {}
 
     // The five rows from the ten entries, entry i in row i mod 5: nothing while paused or at a negative
     // speed; an entry further than the track's end leaves its row as it was.

@@ -1016,7 +1016,7 @@ public:
     virtual cDynamicProp* FindBallOfPlayer(int32_t) { return nullptr; }
     // neutral until game audio
     virtual void PostAudioMessageWithValues(const char*, const char*, int32_t, const char*, int32_t) {}
-    virtual void SetKCPartner(cGameActor*, cGameActor*) {}  // neutral until minigames
+    virtual void SetKCPartner(cGameActor*, cGameActor*) {}
     // The battle manager's active battle is that entry of the battle list.
     virtual bool IsBattleActive(int32_t) { return false; }
     // The running minigame's two result values.
@@ -1053,8 +1053,8 @@ public:
     virtual void SetMicroGamePlayerBits(cDynamicProp*, int32_t, int32_t) {}  // neutral until minigames
     virtual void ClearMicroGamePlayerBits(cDynamicProp*) {}                  // neutral until minigames
     virtual void SetActorUpVector(cGameActor*) {}
-    virtual void SetPairing(cGameActor*, cGameActor*, bool) {}                // neutral until minigames
-    virtual void LinkBattlePair(cGameActor*, cGameActor*) {}                  // neutral until minigames
+    virtual void SetPairing(cGameActor*, cGameActor*, bool) {}
+    virtual void LinkBattlePair(cGameActor*, cGameActor*) {}
     virtual void CallGiantWheelSync(const cGiantWheelSyncBroadcastEvent&) {}
     virtual void CallGateHackSync(const cGateHackSyncBroadcastEvent&) {}
     virtual void StoreMicroGameLevel(int32_t, int32_t) {}

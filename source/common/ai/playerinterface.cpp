@@ -5,6 +5,8 @@
 
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/interface/bossminigameinterface.h"
+#include "source/common/ai/interface/divagames/divagames.h"
+#include "source/common/ai/interface/kccrankgameinterface.h"
 #include "source/common/ai/interface/kcminigameinterface.h"
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/core/calltrace.h"
@@ -24,11 +26,14 @@ const char* const kRenderNames[NUM_PLAYER_INTERFACE_OBJECTS] = {
 };
 }  // namespace
 
-void cPlayerInterfaceObject::Update(float) { TraceServiceCall(kUpdateNames[mIndex % NUM_PLAYER_INTERFACE_OBJECTS]); }
+// The diva wire game (8) before the fireworks (7).
+const int32_t INTERFACE_UPDATE_ORDER[NUM_UPDATED_INTERFACE_OBJECTS] = {1, 2, 3, 4, 5, 6, 8, 7, 9, 10, 11, 12, 13};
 
-void cPlayerInterfaceObject::Render(int32_t) { TraceServiceCall(kRenderNames[mIndex % NUM_PLAYER_INTERFACE_OBJECTS]); }
+void cInterface::Update(float) { TraceServiceCall(kUpdateNames[mIndex % NUM_PLAYER_INTERFACE_OBJECTS]); }
 
-bool CreatePlayerInterfaceObjects(cScene* scene, cPlayerInterfaceObject* objects[NUM_PLAYER_INTERFACE_OBJECTS]) {
+void cInterface::Render(int32_t) { TraceServiceCall(kRenderNames[mIndex % NUM_PLAYER_INTERFACE_OBJECTS]); }
+
+bool CreatePlayerInterfaceObjects(cScene* scene, cInterface* objects[NUM_PLAYER_INTERFACE_OBJECTS]) {
     bool all = true;
     for (int32_t i = 0; i < NUM_PLAYER_INTERFACE_OBJECTS; ++i) {
         if (i == TARGET_FINDER_OBJECT_INDEX) {
@@ -39,18 +44,26 @@ bool CreatePlayerInterfaceObjects(cScene* scene, cPlayerInterfaceObject* objects
             if (i == PLAYER_INTERFACE_OBJECT_INDEX)
                 objects[i] = new (MAP_AI, 0, MEM_PERM) cPlayerInterface(scene);
             else if (i == BOSS_MINIGAME_OBJECT_INDEX)
-                objects[i] = new (MAP_AI, 0, MEM_PERM) cBossMinigameInterface();
+                objects[i] = new (MAP_AI, 0, MEM_PERM) cBossMinigameInterface(scene);
             else if (i == KC_MINIGAME_OBJECT_INDEX)
-                objects[i] = new (MAP_AI, 0, MEM_PERM) cKCMinigameInterface();
+                objects[i] = new (MAP_AI, 0, MEM_PERM) cKCMinigameInterface(scene);
+            else if (i == KC_CRANK_OBJECT_INDEX)
+                objects[i] = new (MAP_AI, 0, MEM_PERM) cKCCrankGameInterface(scene);
+            else if (i == DIVA_WIRE_OBJECT_INDEX)
+                objects[i] = new (MAP_AI, 0, MEM_PERM) cDivaWireGameInterface(scene);
+            else if (i == DIVA_ICE_OBJECT_INDEX)
+                objects[i] = new (MAP_AI, 0, MEM_PERM) cDivaIceGameInterface(scene);
+            else if (i == BLOB_WIGGLE_OBJECT_INDEX)
+                objects[i] = new (MAP_AI, 0, MEM_PERM) cBlobWiggleGameInterface(scene);
             else
-                objects[i] = new (MAP_AI, 0, MEM_PERM) cPlayerInterfaceObject(i);
+                objects[i] = new (MAP_AI, 0, MEM_PERM) cInterface(i);
         }
         all = all && objects[i];
     }
     return all;
 }
 
-void DestroyPlayerInterfaceObjects(cPlayerInterfaceObject* objects[NUM_PLAYER_INTERFACE_OBJECTS]) {
+void DestroyPlayerInterfaceObjects(cInterface* objects[NUM_PLAYER_INTERFACE_OBJECTS]) {
     for (int32_t i = 0; i < NUM_PLAYER_INTERFACE_OBJECTS; ++i) {
         delete objects[i];
         objects[i] = nullptr;

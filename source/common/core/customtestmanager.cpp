@@ -800,6 +800,19 @@ bool HitTestPlayerByNPC(const char* name, int32_t attackType, float damage) {
     return true;
 }
 
+// "blobhit <player>": a grabbing blob (blob type 23) hits that player, sent as the game's blob-hit event.
+bool BlobHitTestPlayer(int32_t index) {
+    constexpr int32_t GRABBING_BLOB_TYPE = 23;
+    cBroadcastManager* broadcasts = GameBroadcasts();
+    cPlayerActor* player = FindPlayer(index);
+    if (!player || !broadcasts) return false;
+    cBlobHitActorBroadcastEvent hit;
+    hit.mActor = player;
+    hit.mBlobType = GRABBING_BLOB_TYPE;
+    broadcasts->Broadcast(hit, __FILE__, __LINE__);
+    return true;
+}
+
 // Logs whether the NPC of that name reported its death and the main state it plays or walks to.
 void LogTestNPCDeath(const char* name) {
     cScene* scene = GameScene();
@@ -3492,6 +3505,9 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
             SendError("bad arguments");
         else if (!HitTestPlayerByNPC(words[1], attackType, damage))
             SendError("npc not found");
+    } else if (Is(command, "blobhit") && count >= 2) {
+        int32_t index = -1;
+        if (!ParseInt(words[1], &index) || !BlobHitTestPlayer(index)) SendError("player not found");
     } else if (Is(command, "getnpcdeath") && count >= 2) {
         LogTestNPCDeath(words[1]);
     } else if (Is(command, "getnpcstatus") && count >= 2) {

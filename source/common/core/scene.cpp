@@ -24,6 +24,8 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/gameservices.h"
 #include "source/common/ai/interface/bossminigameinterface.h"
+#include "source/common/ai/interface/divagames/divagames.h"
+#include "source/common/ai/interface/kccrankgameinterface.h"
 #include "source/common/ai/interface/kcminigameinterface.h"
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/physics/worldphysics.h"
@@ -396,8 +398,8 @@ float cScene::ComputeHour() const {
 
 void cScene::UpdateSubObjects(float dt) {
     // The first object, the interaction-target table, is updated in the main update.
-    for (int32_t i = 1; i < NUM_PLAYER_INTERFACE_OBJECTS; ++i) {
-        if (mPlayerInterface[i]) mPlayerInterface[i]->Update(dt);
+    for (int32_t index : INTERFACE_UPDATE_ORDER) {
+        if (mPlayerInterface[index]) mPlayerInterface[index]->Update(dt);
     }
 }
 
@@ -552,6 +554,9 @@ void cScene::Reset() {
     if (mFormation) mFormation->Reset();
     if (mZombieMeter) mZombieMeter->Reset();
     ClearInputs();
+    for (cInterface* object : mPlayerInterface) {
+        if (object) object->Reset();
+    }
     if (oldFlags & RESET_LEVEL_CHANGE) {
         BaseReset();
         if (mRenderContext) mRenderContext->ResetFrameState();
@@ -869,6 +874,22 @@ cPlayerTargetFinder* cScene::GetTargetFinder() const {
 
 cBossMinigameInterface* cScene::GetBossMinigameInterface() const {
     return static_cast<cBossMinigameInterface*>(mPlayerInterface[BOSS_MINIGAME_OBJECT_INDEX]);
+}
+
+cKCCrankGameInterface* cScene::GetKCCrankGameInterface() const {
+    return static_cast<cKCCrankGameInterface*>(mPlayerInterface[KC_CRANK_OBJECT_INDEX]);
+}
+
+cBlobWiggleGameInterface* cScene::GetBlobWiggleGameInterface() const {
+    return static_cast<cBlobWiggleGameInterface*>(mPlayerInterface[BLOB_WIGGLE_OBJECT_INDEX]);
+}
+
+cDivaIceGameInterface* cScene::GetDivaIceGameInterface() const {
+    return static_cast<cDivaIceGameInterface*>(mPlayerInterface[DIVA_ICE_OBJECT_INDEX]);
+}
+
+cDivaWireGameInterface* cScene::GetDivaWireGameInterface() const {
+    return static_cast<cDivaWireGameInterface*>(mPlayerInterface[DIVA_WIRE_OBJECT_INDEX]);
 }
 
 cKCMinigameInterface* cScene::GetKCMinigameInterface() const {

@@ -31,10 +31,14 @@ class cPlayerAttributes;
 class cPlayerActor;
 class cNPCActor;
 class cGameActor;
-class cPlayerInterfaceObject;
+class cInterface;
 class cPlayerInterface;
 class cBossMinigameInterface;
 class cKCMinigameInterface;
+class cKCCrankGameInterface;
+class cBlobWiggleGameInterface;
+class cDivaIceGameInterface;
+class cDivaWireGameInterface;
 class cPlayerTargetFinder;
 class cLightingManager;
 class cParticleLighting;
@@ -310,6 +314,10 @@ public:
     // The player-interface object that drives the boss battles' button minigame.
     cBossMinigameInterface* GetBossMinigameInterface() const;
     cKCMinigameInterface* GetKCMinigameInterface() const;
+    cKCCrankGameInterface* GetKCCrankGameInterface() const;
+    cBlobWiggleGameInterface* GetBlobWiggleGameInterface() const;
+    cDivaIceGameInterface* GetDivaIceGameInterface() const;
+    cDivaWireGameInterface* GetDivaWireGameInterface() const;
     // The debug rays and points the ejection and clearance steps record.
     cDebugMarkerList& GetDebugMarkers() { return mDebugMarkers; }
 
@@ -318,7 +326,7 @@ private:
 
     cSceneStateRunner mStateRunner;
     cDebugMarkerList mDebugMarkers;
-    cPlayerInterfaceObject* mPlayerInterface[14] = {};
+    cInterface* mPlayerInterface[14] = {};
     cSceneRenderContext* mRenderContext = nullptr;
     cAIManager* mAIManager = nullptr;
     cAIManager* mAIManagerOverride = nullptr;

@@ -77,6 +77,22 @@ public:
     tGrappleHudEvent mHud;
 };
 
+// AV event 68: the KC counter game's prompt: a state (0 new prompt, 1 counting down, 2 prompt won, 3
+// wrong press or window missed, 4 game over), the HUD's constant 3, the prompt (0 to 2), the button
+// (0 A, 1 B, 2 X, 3 Y) and the fraction of the button's window left.
+class tAVKCCounterEvent : public tAVEvent {
+public:
+    static constexpr int32_t ID = 68;
+    static constexpr int32_t HUD_CONSTANT = 3;
+    tAVKCCounterEvent(int32_t state, int32_t prompt, int32_t button, float fraction)
+        : tAVEvent(ID), mState(state), mPrompt(prompt), mButton(button), mFraction(fraction) {}
+    int32_t mState;
+    int32_t mConstant = HUD_CONSTANT;
+    int32_t mPrompt;
+    int32_t mButton;
+    float mFraction;
+};
+
 // AV event 76: the counter game's track, a mode (0 show, 1 clear) and five rows of {row state (0
 // plain, 1 highlighted, 2 about to pass, 3 passed or empty), entry index, button value, track position}.
 class tAVCounterTrackEvent : public tAVEvent {

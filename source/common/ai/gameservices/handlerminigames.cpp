@@ -8,6 +8,9 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/gameservices/prestigeawardworld.h"
+#include "source/common/ai/interface/bossminigameinterface.h"
+#include "source/common/ai/interface/kccrankgameinterface.h"
+#include "source/common/ai/interface/kcminigameinterface.h"
 #include "source/common/ai/minigamemanager/minigamebiketutorial.h"
 #include "source/common/ai/minigamemanager/minigamebountyhunter.h"
 #include "source/common/ai/minigamemanager/minigameelkhorn.h"
@@ -31,9 +34,9 @@
 #include "source/common/storage/playerdatatracker.h"
 
 // Left neutral here: the other minigames' own steps and tables (but the microgame kinds' table) and profile flags
-// (the minigame rules answer them), the battles' pairings and partners (the battle sequences) and the microgame props'
-// player render bits (scene rendering). The microgame booths' start and stop, price
-// and queries answer in the shared services.
+// (the minigame rules answer them) and the microgame props' player render bits (scene rendering). The KC pair, the
+// crank and the grabbing blob reach the scene's button games. The microgame booths' start and stop, price and
+// queries answer in the shared services.
 
 namespace {
 
@@ -92,6 +95,27 @@ cDynamicProp* cGameHandlerServices::FindBallOfPlayer(int32_t player) {
     return world != nullptr && id >= 0 ? world->GetProp(mScene, id) : nullptr;
 }
 
+void cGameHandlerServices::SetKCPartner(cGameActor* player, cGameActor* boss) {
+    if (player != nullptr) player->GetStatusInfo().mButtonMinigame.mKCPartner = tActorHandle::Of(boss);
+}
+
+void cGameHandlerServices::SetPairing(cGameActor* boss, cGameActor* player, bool on) {
+    for (cGameActor* actor : {boss, player})
+        if (actor != nullptr) actor->GetStatusInfo().mButtonMinigame.mKCGame = on;
+}
+
+void cGameHandlerServices::LinkBattlePair(cGameActor* boss, cGameActor* player) {
+    if (cKCMinigameInterface* game = mScene != nullptr ? mScene->GetKCMinigameInterface() : nullptr)
+        game->Start(boss, player);
+}
+
+void cGameHandlerServices::TellBlobTracker(cGameActor* actor) {
+    cBlobWiggleGameInterface* game = mScene != nullptr ? mScene->GetBlobWiggleGameInterface() : nullptr;
+    if (actor == nullptr || game == nullptr) return;
+    actor->GetStatusInfo().mButtonMinigame.mBlobStruggle = true;
+    game->Start(actor);
+}
+
 void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameStepArgs& args) {
     if (step == eMinigameStep::BOSS_MINIGAME) {
         BossUtilApplyBossMinigame(mScene, args.mActors[0], args.mActors[1], args.mValues[0], args.mValues[1] != 0,
@@ -119,6 +143,18 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
         if (args.mValues[0] == 0) gunship->Blast(args.mValues[1]);
         if (args.mValues[0] == 1) gunship->DestroyBlast(args.mValues[1]);
         if (args.mValues[0] == 2) gunship->StartTrail(args.mVectors[0], args.mVectors[1]);
+        return;
+    }
+    if (step == eMinigameStep::KC_PROMPT || step == eMinigameStep::KC_BUTTON_START ||
+        step == eMinigameStep::KC_BUTTON_END) {
+        cKCCrankGameInterface* crank = mScene != nullptr ? mScene->GetKCCrankGameInterface() : nullptr;
+        if (crank == nullptr) return;
+        if (step == eMinigameStep::KC_PROMPT)
+            crank->Start(args.mActors[0]);
+        else if (step == eMinigameStep::KC_BUTTON_START)
+            crank->BeginCranking();
+        else
+            crank->End();
         return;
     }
     cHandlerServices::RunMinigameStep(step, args);

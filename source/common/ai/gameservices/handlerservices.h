@@ -415,6 +415,13 @@ public:
     // start is the handler's own StartMiniGame. The booths' start and stop stay the base's; a
     // microgame animation event reaches the economy AI.
     void RunMinigameStep(eMinigameStep step, const tMinigameStepArgs& args) override;
+    // The KC counter game's pair: the player's counter opponent, both actors' in-counter-game byte,
+    // and the counter game started for the boss and the player.
+    void SetKCPartner(cGameActor* player, cGameActor* boss) override;
+    void SetPairing(cGameActor* boss, cGameActor* player, bool on) override;
+    void LinkBattlePair(cGameActor* boss, cGameActor* player) override;
+    // A grabbing blob puts the player into its struggle and the blob game.
+    void TellBlobTracker(cGameActor* actor) override;
     // The microgame kinds' table is the economy AI's sixteen slots; the others stay neutral.
     int32_t GetMinigameTableSize(eMinigameStep step) override;
     // The lawnmower's and the bike tutorial's droppers are armed again.

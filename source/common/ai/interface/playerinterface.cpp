@@ -129,7 +129,7 @@ void cPlayerInterface::tActionRecord::Reset() {
     mThresholdFired = 1;
 }
 
-cPlayerInterface::cPlayerInterface(cScene* scene) : cPlayerInterfaceObject(PLAYER_INTERFACE_OBJECT_INDEX), mScene(scene) {
+cPlayerInterface::cPlayerInterface(cScene* scene) : cInterface(PLAYER_INTERFACE_OBJECT_INDEX), mScene(scene) {
     Init();
 }
 
@@ -161,7 +161,7 @@ const cPlayerInterface::tActionRecord* cPlayerInterface::Record(int32_t slot, in
 // ---- The frame ----
 
 void cPlayerInterface::Update(float dt) {
-    cPlayerInterfaceObject::Update(dt);
+    cInterface::Update(dt);
     ++mUpdateCount;
     if (mScene != nullptr) mNow = mScene->GetElapsedSeconds();
     // Shut until a slot holds it open this frame.
@@ -458,6 +458,20 @@ void cPlayerInterface::GetLookStick(const cGameActor* actor, float* x, float* y)
     const int32_t slot = SlotOf(actor);
     const float vx = slot >= 0 ? cController::GetAnalog(LOOK_STICK_X_COMMAND, slot, nullptr) : 0.0f;
     const float vy = slot >= 0 ? -cController::GetAnalog(LOOK_STICK_Y_COMMAND, slot, nullptr) : 0.0f;
+    if (x != nullptr) *x = vx;
+    if (y != nullptr) *y = vy;
+}
+
+void cPlayerInterface::GetLeftStick(const cGameActor* actor, float* x, float* y) const {
+    const int32_t slot = SlotOf(actor);
+    float vx = 0.0f, vy = 0.0f;
+    if (slot >= 0 && IsValidSlot(slot) && mScriptedMove[slot].mOn) {
+        vx = mScriptedMove[slot].mRight;
+        vy = mScriptedMove[slot].mForward;
+    } else if (slot >= 0) {
+        vx = cController::GetAnalog(MOVE_STICK.mX, slot, nullptr);
+        vy = -cController::GetAnalog(MOVE_STICK.mY, slot, nullptr);
+    }
     if (x != nullptr) *x = vx;
     if (y != nullptr) *y = vy;
 }

@@ -20,7 +20,7 @@ struct COORD3;
 // set while a slot holds the menu open this frame.
 bool IsPlayerQuickMenuOpen();
 
-class cPlayerInterface : public cPlayerInterfaceObject {
+class cPlayerInterface : public cInterface {
 public:
     static constexpr int32_t NUM_PLAYER_SLOTS = 16;
     static constexpr int32_t NUM_ACTIONS = PLAYERBUTTON_COUNT;
@@ -96,6 +96,8 @@ public:
     float GetSlotValueA(const cGameActor* actor) const;
     float GetSlotValueB(const cGameActor* actor) const;
     void GetLookStick(const cGameActor* actor, float* x, float* y) const;
+    // The move stick as the button games read it: x, and y up (a scripted move stands in for the pad).
+    void GetLeftStick(const cGameActor* actor, float* x, float* y) const;
     int32_t ChooseSkillMove(cGameActor* actor);
 
     // ---- Named action queries (the action number goes to the optional out-parameter) ----

@@ -105,7 +105,7 @@ int32_t cPlayerTargetFinder::GetUsableCooldown(int32_t player, int32_t slot) con
 
 // ---- The frame ----
 
-cPlayerTargetFinder::cPlayerTargetFinder(cScene* scene) : cPlayerInterfaceObject(OBJECT_INDEX), mScene(scene) {}
+cPlayerTargetFinder::cPlayerTargetFinder(cScene* scene) : cInterface(OBJECT_INDEX), mScene(scene) {}
 
 void cPlayerTargetFinder::Init() {
     for (tList& list : mLists) list.Clear();
@@ -113,7 +113,7 @@ void cPlayerTargetFinder::Init() {
 }
 
 void cPlayerTargetFinder::Update(float dt) {
-    cPlayerInterfaceObject::Update(dt);
+    cInterface::Update(dt);
     for (tList& list : mLists) list.Clear();
     if (IsSearchAllowed()) FindTargets();
     ++mFrameCounter;

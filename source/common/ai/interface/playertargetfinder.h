@@ -17,7 +17,7 @@ class cGameActor;
 class cScene;
 struct cRayCastHit;
 
-class cPlayerTargetFinder : public cPlayerInterfaceObject {
+class cPlayerTargetFinder : public cInterface {
 public:
     static constexpr int32_t OBJECT_INDEX = 0;
     static constexpr int32_t MAX_ENTRIES = 20;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/interface/bossminigameinterface.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/pushable.h"
@@ -436,7 +437,20 @@ bool cPlayerAIOnFootLogic::HandleScriptedState(cGameActor&, tActorCommand&) { re
 bool cPlayerAIOnFootLogic::RowTouchPickUps(cGameActor&, tActorCommand&) { return false; }
 
 bool cPlayerAIOnFootLogic::HandleGrappleStruggle(cGameActor& actor, tActorCommand& command) {
-    if (!actor.GetStatusInfo().IsInAnimStateSet305()) return false;
+    cHumanStatusInfo& status = actor.GetStatusInfo();
+    if (status.mButtonMinigame.mBlobStruggle) {
+        // A grabbing blob holds the player while its game runs; once it has ended (won or lost) the
+        // struggle is over.
+        cScene* scene = actor.GetGameScene();
+        const cBlobWiggleGameInterface* blob = scene != nullptr ? scene->GetBlobWiggleGameInterface() : nullptr;
+        if (blob != nullptr && blob->GetActor() == &actor && blob->IsRunning()) {
+            WriteStand(command, Memory(actor));
+            command.mIdle.mBump = true;
+            return true;
+        }
+        status.mButtonMinigame.mBlobStruggle = false;
+    }
+    if (!status.IsInAnimStateSet305()) return false;
     for (int32_t action = ACTION_STRUGGLE_FIRST; action <= ACTION_STRUGGLE_LAST; ++action) {
         if (!IsActionHeld(actor, action)) continue;
         WriteStand(command, Memory(actor));

@@ -3363,6 +3363,27 @@ TEST_F(ProcessTest, SampleZombiesSetOnFireFrozenOrElectrifiedBurnOutFreezeSolidO
 
 }  // namespace
 
+// A grabbing blob's hit through the interpreter ("blobhit", the game's blob-hit event of blob type 23)
+// starts the blob game for player 0, whose on-foot logic holds it in the struggle (row 9) while the game
+// runs; without a wiggle the game fails at its end and the player stands again.
+TEST_F(ProcessTest, AGrabbingBlobPutsPlayerZeroIntoTheBlobGameAndItsStruggleUntilTheGameEnds) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    const std::string standing = "[PlayerAI] Player 0 command: logic 7, goal idle, row 34;";
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", standing);
+    ok = ok && run.Send("blobhit 0\n") && run.AwaitLog("[BUTTONGAME] blob wiggle: start, player 0");
+    const std::string struggling = "[PlayerAI] Player 0 command: logic 7, goal idle, row 9;";
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", struggling);
+    ok = ok && run.AwaitLog("[BUTTONGAME] blob wiggle: failed, player 0");
+    const size_t ended = run.Log().find("[BUTTONGAME] blob wiggle: failed, player 0");
+    ok = ok && SendUntil(run, "getplayercommand 0\n", [&run, &standing, ended]() {
+             return ended != std::string::npos && run.Log().find(standing, ended) != std::string::npos;
+         });
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+}
+
 // The move stick held forward through the harness's input ("playerstick", the player interface's own
 // stick) drives player 0: the on-foot logic runs it, and its main animation controller leaves the state
 // it stood in for the one the run goal asks for.

@@ -1386,6 +1386,7 @@ constexpr tBossTuningCheck BOSS_TUNING_CHECKS[] = {
     {eBossTuningList::MagicianOne, "shot_count", eBossTuningRule::AtLeastTwo},
     {eBossTuningList::Mascot, "MASCOT_JUMP_DISTANCE_THRESHOLD", eBossTuningRule::Positive},
     {eBossTuningList::Mascot, "MASCOT_JUMP_TARGET_DISTANCE_THRESHOLD", eBossTuningRule::Positive},
+    {eBossTuningList::KC, "crank_next_button_time", eBossTuningRule::Positive},
     // Counts.
     {eBossTuningList::Chef, "pan_max_ammo", eBossTuningRule::Count},
     {eBossTuningList::Chef, "dishes_max_ammo", eBossTuningRule::Count},

@@ -273,14 +273,14 @@ void BossUtilApplyBossMinigame(cScene* scene, cGameActor* boss, cGameActor* play
                 if (rules)
                     driver->Start(player, wiggles, time);
                 else
-                    driver->Reset();
+                    driver->ResetUnlimited();
             }
             if (ai != nullptr) ai->OnBossGrappleStart(playerWord, bossWord);
         }
         ShowHeldObject(*player, false);
     } else if (state == MINIGAME_END_WON || state == MINIGAME_END_LOST) {
         if (ai != nullptr) ai->OnBossGrappleEnd(playerWord, bossWord, state);
-        if (driver != nullptr) driver->Stop();
+        if (driver != nullptr) driver->End();
         boss->GetStatusInfo().mButtonMinigame.mBossGame = false;
         playerStatus.mButtonMinigame.mBossGame = false;
         ShowHeldObject(*player, true);

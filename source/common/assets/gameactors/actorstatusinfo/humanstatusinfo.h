@@ -745,6 +745,15 @@ public:
         tActorHandle mKCPartner;
         tActorHandle mBoss;
         float mLooterTime = 0.0f;
+        // The wiggle games' last left-stick sample (x, then y up), set to (1, 0) when one starts.
+        float mStickSample[2] = {1.0f, 0.0f};
+        // The crank animation's speed warp (1 when idle) and the byte that stops the crank game.
+        float mCrankSpeedWarp = 1.0f;
+        bool mInterrupted = false;
+        // The blob struggle: set by a grabbing blob, left by the on-foot logic when the blob game has
+        // ended; the stamp the blob game writes at its end.
+        bool mBlobStruggle = false;
+        float mStruggleTime = 0.0f;
     };
     tButtonMinigameStatus mButtonMinigame;
     // Until when (scene seconds) a boss stays in the collision group its utilities asked for; 0 for none.
