@@ -160,8 +160,11 @@ TEST_F(MissionConditions, TheZombiesNearTestCountsOnlyLivingZombiesStrictlyInsid
     context.mActor = player;
     auto near = [&] { return TestDialogueCondition(context, 9, "", ""); };
     EXPECT_TRUE(near()) << "no zombie";
-    cZombieInfo* first = testsupport::MakePoolZombie(zombies, &mWorld.Scene(), at + COORD3(3.9f, 0.0f, 0.0f), 0, false);
-    cZombieInfo* second = testsupport::MakePoolZombie(zombies, &mWorld.Scene(), at + COORD3(4.0f, 0.0f, 0.0f), 0, false);
+    auto make = [&](float x) {
+        return testsupport::MakePoolZombie(zombies, &mWorld.Scene(), at + COORD3(x, 0.0f, 0.0f), 0, false);
+    };
+    cZombieInfo* first = make(3.9f);
+    cZombieInfo* second = make(4.0f);
     ASSERT_TRUE(first != nullptr && second != nullptr);
     EXPECT_TRUE(near()) << "one inside, one on the edge";
     second->StorePosition(at + COORD3(0.0f, 0.0f, -1.0f));
