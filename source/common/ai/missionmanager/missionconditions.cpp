@@ -19,6 +19,7 @@
 #include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/levelnames.h"
@@ -30,6 +31,10 @@
 #include "source/common/storage/playerdatatracker.h"
 
 namespace {
+
+// A conversation may go on while fewer than this many living zombies stand this close to the actor.
+constexpr float ZOMBIES_NEAR_RADIUS = 4.0f;
+constexpr int32_t ZOMBIES_NEAR_LIMIT = 2;
 
 cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }
 cMissionManager* MissionsOf(cScene* scene) {
@@ -64,6 +69,17 @@ bool HasItemNamed(cScene* scene, int32_t player, const char* name) {
     cAIManager* ai = AIOf(scene);
     const cInventoryManager* inventory = ai != nullptr ? ai->GetInventoryManager() : nullptr;
     return inventory != nullptr && IsNamed(name) && inventory->HasItemNamed(player, name);
+}
+bool HoldsKeyItem(cScene* scene, cGameActor* actor) {
+    cAIManager* ai = AIOf(scene);
+    const cInventoryManager* inventory = ai != nullptr ? ai->GetInventoryManager() : nullptr;
+    const tInventoryInfo* record = inventory != nullptr ? inventory->GetInventoryInfo(actor) : nullptr;
+    if (record == nullptr) return false;
+    for (int32_t i = 0; i < tInventoryInfo::NUM_SLOTS; ++i) {
+        const cDynamicProp* item = record->GetItem(i);
+        if (item != nullptr && IsKeyItem(item->mItemDef)) return true;
+    }
+    return false;
 }
 int32_t CurrentLevel(cScene* scene) {
     cMissionManager* missions = MissionsOf(scene);
@@ -201,14 +217,20 @@ bool TestDialogueCondition(const tMissionTestContext& context, int32_t code, con
             const int32_t id = IdOf(first);
             return id >= 1 && tracker != nullptr && tracker->HasSkill(id);
         }
+        case 8: return HoldsKeyItem(scene, actor);
+        case 9: {
+            if (actor == nullptr) return false;
+            const cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr;
+            return zombies == nullptr || zombies->CountLivingZombiesNear(actor->GetPosition(), ZOMBIES_NEAR_RADIUS) <
+                                             ZOMBIES_NEAR_LIMIT;
+        }
         case 22:
         case 23: {
             const cMission* mission = FindNamedMission(scene, first);
             return mission != nullptr && (code == 22 ? mission->IsFailed() : mission->IsSucceeded());
         }
-        // 5, 6, 8, 9, 11, 13 and 25 read the held props' extra item records, the key-item flag of item
-        // definitions, the zombies near the actor and the attachment manager's item check, which come
-        // with the props' item records; until then they are false, as a missing thing is.
+        // 5, 6, 11, 13 and 25 read the held props' extra item records and the attachment manager's item
+        // check, which come with the props' item records; until then they are false, as a missing thing is.
         default: return false;
     }
 }

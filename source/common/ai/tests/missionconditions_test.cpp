@@ -8,9 +8,15 @@
 #include <string>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/tests/missionfixture.h"
+#include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -110,6 +116,64 @@ TEST_F(MissionConditions, DialogueConditionCodesHoldAsTheirTableSays) {
             << "code " << c.mCode << " " << c.mParameter;
     mTracker.RemoveSkill(85001);
     EXPECT_FALSE(TestDialogueCondition(Context(), 15, "", ""));
+}
+
+// Code 8 holds once any slot of the actor's inventory holds a key item; another item is not one.
+TEST_F(MissionConditions, TheKeyItemTestLooksThroughTheActorsInventory) {
+    cAIManager& ai = *mWorld.Scene().GetAIManager();
+    cEnvironmentManager& environment = *ai.GetEnvironmentManager();
+    cInventoryManager& inventory = *ai.GetInventoryManager();
+    inventory.OnLevelRestart();  // the records take their players
+    auto crate = testsupport::MakeItem<cPhysicsItem>("Crate");
+    auto key = testsupport::MakeItem<cKeyItem>("Key");
+    auto make = [&](cBaseItem* item) {
+        tDynamicPropParams params;
+        params.mItem = item;
+        params.mInstanceId = environment.AllocateLocalInstanceId();
+        return environment.CreateDynamicProp(params);
+    };
+    cDynamicProp* crateProp = make(crate.get());
+    cDynamicProp* keyProp = make(key.get());
+    ASSERT_TRUE(crateProp != nullptr && keyProp != nullptr);
+    tMissionTestContext context = Context();
+    context.mActor = mWorld.Scene().GetPlayer(0);
+    ASSERT_EQ(context.mActor->GetStatusInfo().GetPlayerIndex(), 0);
+    EXPECT_FALSE(TestDialogueCondition(context, 8, "", "")) << "empty";
+    inventory.GetSlot(0, 0)->mItem = tPropHandle::Of(crateProp);
+    EXPECT_FALSE(TestDialogueCondition(context, 8, "", "")) << "a crate";
+    inventory.GetSlot(0, 3)->mItem = tPropHandle::Of(keyProp);
+    EXPECT_TRUE(TestDialogueCondition(context, 8, "", "")) << "a key in a later slot";
+    context.mActor = mWorld.Scene().GetPlayer(1);
+    EXPECT_FALSE(TestDialogueCondition(context, 8, "", "")) << "another player's inventory";
+    inventory.GetSlot(0, 0)->mItem.Clear();
+    inventory.GetSlot(0, 3)->mItem.Clear();
+}
+
+// Code 9 holds while fewer than two living zombies stand strictly within 4.0 of the actor.
+TEST_F(MissionConditions, TheZombiesNearTestCountsOnlyLivingZombiesStrictlyInside) {
+    cZombieManager& zombies = *mWorld.Scene().GetZombieManager();
+    ASSERT_TRUE(testsupport::PrepareZombiePools(zombies));
+    cGameActor* player = mWorld.Scene().GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    const COORD3 at = player->GetPosition();
+    tMissionTestContext context = Context();
+    context.mActor = player;
+    auto near = [&] { return TestDialogueCondition(context, 9, "", ""); };
+    EXPECT_TRUE(near()) << "no zombie";
+    auto make = [&](float x) {
+        return testsupport::MakePoolZombie(zombies, &mWorld.Scene(), at + COORD3(x, 0.0f, 0.0f), 0, false);
+    };
+    cZombieInfo* first = make(3.9f);
+    cZombieInfo* second = make(4.0f);
+    ASSERT_TRUE(first != nullptr && second != nullptr);
+    EXPECT_TRUE(near()) << "one inside, one on the edge";
+    second->StorePosition(at + COORD3(0.0f, 0.0f, -1.0f));
+    EXPECT_FALSE(near()) << "two inside";
+    second->GetPriorityCalcInfo()->Set(tZombiePriorityCalcInfo::DEAD, true);
+    EXPECT_TRUE(near()) << "the dead one does not count";
+    context.mActor = nullptr;
+    EXPECT_FALSE(near()) << "no actor";
+    zombies.ClearCreatedZombies();
 }
 
 // A condition whose test fails raises nothing and runs nothing; one that holds runs its children.
