@@ -12,6 +12,7 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/battlemanager/battlegunship.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/battlemanager/battletrainb.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -22,11 +23,13 @@ cBattleManager& Battles() {
 }
 
 constexpr int32_t GUNSHIP = 15;
+constexpr int32_t TRAIN_CHASE = 18;
 
-// Where the record of a battle ends in the manager's bytes.
+// Where the record of a battle ends in the manager's bytes: the gunship's and the chase's are longer.
 uint32_t RecordEnd(int32_t battle) {
     uint32_t end = static_cast<uint32_t>(battle + 1) * cBattleInterface::RECORD_SIZE;
     if (battle >= GUNSHIP) end += cBattleGunshipDestructionManager::SERIALISED_SIZE;
+    if (battle >= TRAIN_CHASE) end += cBattleTrainB::SERIALISED_EXTRA;
     return end;
 }
 

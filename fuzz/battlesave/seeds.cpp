@@ -1,6 +1,6 @@
 // Writes the seed corpus of the battle save fuzz target with the battles' own writer: the 22 records
 // of a fresh run, and of a run with a suspended battle whose bosses are stored and a gunship fight's
-// destruction record.
+// destruction record; the gunship's and the chase's records are longer than the others.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/battlemanager/battlegunship.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/battlemanager/battletrainb.h"
 #include "source/common/core/tests/gametestworld.h"
 
 int main(int argc, char** argv) {
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
             gunship->mDestruction.AddDestroyed(7, 0, -1);
         }
         std::vector<uint8_t> bytes(cBattleManager::NUM_BATTLE_SLOTS * cBattleInterface::RECORD_SIZE +
-                                   cBattleGunshipDestructionManager::SERIALISED_SIZE);
+                                   cBattleGunshipDestructionManager::SERIALISED_SIZE + cBattleTrainB::SERIALISED_EXTRA);
         cAIMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
         uint32_t cursor = 0;
         if (!battles.Serialise(&stream, &cursor, 0)) return 1;

@@ -466,14 +466,13 @@ void BossBattleActionHandler(cScene* owner, const tBroadcastMessage& envelope, c
             }
             break;
         case 9:
-            // The train's timing comes from a peer: only finite values, and a client takes it only from
-            // the host.
+            // The train's timing comes from a peer: only finite values, and only the host's.
             if (!std::isfinite(action->mTime) || !std::isfinite(action->mSpeed) ||
                 !std::isfinite(action->mTargetSpeed)) {
                 dbLog("BossBattleAction: a train timing that is no number; dropped\n");
                 return;
             }
-            if (!IsHostOrOffline() && action->GetHeaderUser() != GetSessionHostUser()) {
+            if (!IsSentByHost(owner, *action)) {
                 dbLog("BossBattleAction: a train timing from user %d, who is not the host; dropped\n",
                       action->GetHeaderUser());
                 return;

@@ -28,6 +28,9 @@ inline cHandlerServices* Services(cScene* owner) {
     return ai ? &ai->GetHandlerServices() : nullptr;
 }
 
+// Whether the session host sent the event, or this machine when it hosts or plays offline.
+bool IsSentByHost(cScene* owner, const cBroadcastEvent& event);
+
 // Shows or hides a prop through its hidden flag.
 void SetPropHidden(cDynamicProp* prop, bool hidden);
 

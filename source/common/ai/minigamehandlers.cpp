@@ -134,6 +134,12 @@ void SendPropAction(cScene* owner, cDynamicProp* prop, cGameActor* actor) {
 
 }  // namespace
 
+bool IsSentByHost(cScene* owner, const cBroadcastEvent& event) {
+    const int32_t sender = event.GetHeaderUser();
+    return sender == GetSessionHostUser() ||
+           (IsHostOrOffline() && owner != nullptr && sender == owner->GetLocalUserPlayer());
+}
+
 bool IsOwnMinigameScore(int32_t senderUser, int32_t localUser, int32_t scorer) {
     // This machine's own events, the scorer's own machine, and the host, whose minigames decide some scores.
     return senderUser == localUser || senderUser == scorer || senderUser == GetSessionHostUser();
@@ -263,7 +269,7 @@ void ShootingGalleryHandler(cScene* owner, const tBroadcastMessage& envelope, cB
     if (!Running(owner, MINIGAME_GALLERY)) return;
     if (type < 0 || type > 7) return;
     // The host decides the stations and the specials; a freed gun counts only from its own machine.
-    const bool fromHost = sender == GetSessionHostUser() || (IsHostOrOffline() && sender == owner->GetLocalUserPlayer());
+    const bool fromHost = IsSentByHost(owner, *event);
     if (type == 7 ? sender != gallery->mIDX : !fromHost) {
         dbPrintf("ShootingGalleryEvent: kind %d from user %d for %d refused\n", type, sender, gallery->mIDX);
         return;
@@ -306,7 +312,7 @@ void BountyHunterHandler(cScene* owner, const tBroadcastMessage& envelope, cBroa
     const auto* bounty = static_cast<const cMinigameBountyHunterBroadcastEvent*>(event);
     // The host decides the waves, the pit and the jackpot; a jackpot hit comes from its hitter's machine.
     const int32_t sender = event->GetHeaderUser();
-    const bool fromHost = sender == GetSessionHostUser() || (IsHostOrOffline() && sender == owner->GetLocalUserPlayer());
+    const bool fromHost = IsSentByHost(owner, *event);
     const bool hostKind = bounty->mType == 0 || bounty->mType == 2 || bounty->mType == 4;
     if (hostKind ? !fromHost : bounty->mType == 3 && sender != bounty->mIndex) {
         dbPrintf("MinigameBountyHunterEvent: kind %d from user %d refused\n", bounty->mType, sender);
@@ -356,7 +362,7 @@ bool IsBallDecision(cScene* owner, const cHamstroBallActionBroadcastEvent& ball)
     constexpr int32_t NUM_BOUNCERS = 11;
     constexpr int32_t NO_CARRIER = 4;
     const int32_t sender = ball.GetHeaderUser();
-    const bool fromHost = sender == GetSessionHostUser() || (IsHostOrOffline() && sender == owner->GetLocalUserPlayer());
+    const bool fromHost = IsSentByHost(owner, ball);
     bool valid = false;
     switch (ball.mAction) {
         case 2: valid = ball.mBumperInfoIndex >= 0 && ball.mBumperInfoIndex < NUM_BOUNCERS; break;
@@ -871,6 +877,11 @@ void GunshipDestroyGeoHandler(cScene* owner, const tBroadcastMessage& envelope, 
     cHandlerServices* services = Services(owner);
     const auto* gunship = static_cast<const cGunshipDestroyGeoBroadcastEvent*>(event);
     if (!services || !services->IsBattleActive(BATTLE_GUNSHIP)) return;
+    // Only the host's gunship blasts, destroys and trails.
+    if (!IsSentByHost(owner, *event)) {
+        dbLog("GunshipDestroyGeo: an action from user %d, who is not the host; dropped\n", event->GetHeaderUser());
+        return;
+    }
     if (gunship->mAction == 0 || gunship->mAction == 1) {
         if (InTable(*services, eStep::GUNSHIP, gunship->mGeoIndex, "GunshipDestroyGeo"))
             Run(owner, eStep::GUNSHIP, Values({gunship->mAction, gunship->mGeoIndex}));

@@ -139,9 +139,8 @@ void GrellPosedZombieHandler(cScene* owner, const tBroadcastMessage& envelope, c
     cHandlerServices* services = Services(owner);
     if (!services || !InPlay(posed->mZombie)) return;
     // Only the host poses the battle's zombies: another user's pose is dropped.
-    const int32_t sender = posed->GetHeaderUser();
-    if (sender != GetSessionHostUser() && !(IsHostOrOffline() && sender == owner->GetLocalUserPlayer())) {
-        dbLog("GrellPosedZombie: a pose from user %d, who is not the host; dropped\n", sender);
+    if (!IsSentByHost(owner, *posed)) {
+        dbLog("GrellPosedZombie: a pose from user %d, who is not the host; dropped\n", posed->GetHeaderUser());
         return;
     }
     // The index is a peer's: only a place the running battle has.

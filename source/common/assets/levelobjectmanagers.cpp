@@ -415,6 +415,7 @@ static void SpawnEach(cBattleAssetManager& battle, int32_t list, tPlace place,
 
 void cBattleAssetManager::Spawn() {
     // Props and NPCs are made once for the session: the host's creations reach the clients.
+    mSentNPCSlots = 0;
     if (IsHostOrOffline()) {
         for (cAssetFactoryObject* object = GetNextObject(cItemPlacement::TYPE, nullptr); object != nullptr;
              object = GetNextObject(cItemPlacement::TYPE, object))
@@ -524,8 +525,11 @@ void cBattleAssetManager::SpawnItemPlacement(const cItemPlacement& placement) {
             if (battles != nullptr && !battles->AcceptsActorName(name)) return;
         }
         const cActorManager* actors = mScene != nullptr ? mScene->GetActorManager() : nullptr;
-        const int32_t slot = actors != nullptr ? actors->FindFreeNPCSlot() : -1;
-        cSpawnNPCBroadcastEvent event(slot, 0, NPC_SPAWN_KIND, name, 0, 0.0f);
+        const int32_t slot = actors != nullptr ? actors->FindFreeNPCSlot(mSentNPCSlots) : -1;
+        if (slot >= 0) mSentNPCSlots |= 1u << slot;
+        // The slot goes out as the player slot, as the placement has always sent it, and as the slot to
+        // use: left at 0 there, every NPC of the file asked for slot 0 and all but the first were dropped.
+        cSpawnNPCBroadcastEvent event(slot, 0, NPC_SPAWN_KIND, name, slot, 0.0f);
         event.mPosition = position;
         broadcasts->Broadcast(event, __FILE__, __LINE__);
         return;

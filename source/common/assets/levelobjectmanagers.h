@@ -165,4 +165,7 @@ private:
     cScene* mScene;
     bool mLoaded = false;
     tSpawnedList mLists[SPAWNED_LIST_COUNT];
+    // The NPC slots this spawn pass has sent spawns for: the spawns land later, so the free-slot search
+    // alone would give every NPC placement of the file the same slot.
+    uint32_t mSentNPCSlots = 0;
 };

@@ -257,9 +257,9 @@ bool cActorManager::IsUsableNPCSlot(int32_t slot) const {
            (characters == nullptr || !characters->FindRegistration(npc, nullptr));
 }
 
-int32_t cActorManager::FindFreeNPCSlot() const {
+int32_t cActorManager::FindFreeNPCSlot(uint32_t skippedSlots) const {
     for (int32_t i = 0; i < NUM_NPC_SLOTS; ++i) {
-        if (IsUsableNPCSlot(i)) return i;
+        if ((skippedSlots & (1u << i)) == 0 && IsUsableNPCSlot(i)) return i;
     }
     return -1;
 }

@@ -69,7 +69,8 @@ public:
     cNPCActor* FindNPCByObject(const cNPCItem* character) const;
     cNPCActor* FindNPCByNameHash(uint32_t nameHash, bool loadedOnly) const;
     cNPCActor* FindNPCByName(const char* name, bool loadedOnly) const;
-    int32_t FindFreeNPCSlot() const;
+    // The first usable NPC slot whose bit the mask does not hold; -1 when none is left.
+    int32_t FindFreeNPCSlot(uint32_t skippedSlots = 0) const;
     cPlayerActor* FindNearestPlayer(const COORD3& point, float& distanceSquared) const;
     bool IsInMainCameraView(const cSceneObject* object) const;
 

@@ -196,6 +196,7 @@ void cBattleGrell::PoseZombie(int32_t index, cZombieInfo* zombie) {
     zombie->SetPosition(row.mPosition, true);
     zombie->SetDesiredHeading(row.mHeading, true);
     zombie->mFlags |= POSED_ZOMBIE_FLAG;
+    if (CountUnposed() == 0) dbLog("[BATTLE] Battle %d posed zombies: all %d posed\n", mIndex, NUM_POSED);
 }
 
 void cBattleGrell::RemovePosedZombies() {

@@ -347,7 +347,8 @@ void cBattleGunship::StartTrail(const COORD3& start, const COORD3& end) {
 bool cBattleGunship::WatchBreakable(int32_t propInstanceId, int32_t blastPoint) {
     if (propInstanceId < 0 || !cBattleGunshipDestructionManager::IsBlastPoint(blastPoint)) return false;
     for (tBreakable& breakable : mBreakables) {
-        if (breakable.mPropId != -1) continue;
+        // A broken one keeps its slot until its delayed destruction has gone out.
+        if (breakable.mPropId != -1 || (breakable.mBlastPoint != 0 && breakable.mTime > 0.0f)) continue;
         breakable = {propInstanceId, blastPoint, -1.0f};
         return true;
     }

@@ -26,6 +26,8 @@ enum tTrainSpeedMode : int32_t {
 class cBattleTrainB : public cBattleInterface {
 public:
     static constexpr int32_t NUM_CARS = 5;
+    // The chase's own bytes after the base record: its clip time and speed.
+    static constexpr uint32_t SERIALISED_EXTRA = 8;
     static constexpr int32_t NUM_PLAYERS = 4;
     static constexpr int32_t MAX_ZONES = 64;
     static constexpr int32_t ZONE_NODE_TYPE = 4;

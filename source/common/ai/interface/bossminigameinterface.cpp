@@ -78,6 +78,9 @@ void cBossMinigameInterface::Update(float dt) {
         PostHud(HUD_RUNNING);
         CountWiggles(*actor, mWiggles);
         if (mWiggles.mCounted >= mWigglesRequired) mTimeLeft = 0.0f;
+    } else if (mWigglesRequired == 0) {
+        // Nothing to wiggle: the grab is won at once rather than waiting on a clock nothing runs.
+        mTimeLeft = 0.0f;
     }
     WriteBattleTimeLeft(mTimeLeft > 0.0f ? mTimeLeft : 0.0f);
     if (!(mTimeLeft > 0.0f) && mWigglesRequired >= 0) End();

@@ -113,17 +113,23 @@ void SetDialogueNode(cNPCActor* npc, cMissionAction* node) {
 bool cMissionManager::RegisterSpawnAction(cMissionAction* action, int32_t level) {
     if (action == nullptr || action->GetType() != cMissionSpawnNPC::TYPE) return false;
     const uint32_t name = HashName(static_cast<const cMissionSpawnNPC*>(action)->mNPCName.GetText());
+    // A loaded registry can hold gaps (an action its save named and this game lacks): every entry is
+    // looked at, and a new action goes after the last one, so later entries stay the later spawns.
     int32_t at = -1;
     int32_t used = 0;
-    for (int32_t i = 0; i < NUM_SPAWNER_ENTRIES && mSpawners[i].mAction != nullptr; ++i, ++used)
-        if (mSpawners[i].mAction == action) at = i;
+    for (int32_t i = 0; i < NUM_SPAWNER_ENTRIES; ++i) {
+        if (mSpawners[i].mAction == nullptr) continue;
+        if (mSpawners[i].mAction == action && at < 0) at = i;
+        used = i + 1;
+    }
     if (at < 0) {
         // A full registry still lets the spawn happen; it is only not remembered.
         if (used < NUM_SPAWNER_ENTRIES) mSpawners[used] = {action, level};
         return true;
     }
-    for (int32_t i = at + 1; i < used; ++i)
-        if (HashName(static_cast<const cMissionSpawnNPC*>(mSpawners[i].mAction)->mNPCName.GetText()) == name)
+    for (int32_t i = at + 1; i < NUM_SPAWNER_ENTRIES; ++i)
+        if (mSpawners[i].mAction != nullptr &&
+            HashName(static_cast<const cMissionSpawnNPC*>(mSpawners[i].mAction)->mNPCName.GetText()) == name)
             return false;
     return true;
 }

@@ -741,6 +741,8 @@ void cNPCAI::OnLevelTransitionFinishing() {
     }
     for (cPathFinder* finder : mPathFinders)
         if (finder != nullptr) finder->ClearRequests();
+    // A scripted action belongs to the missions of the level it was given on: none outlives it.
+    for (tNPCMissionLogic& record : mMissionLogic) record = tNPCMissionLogic();
     if (cAssetManager* assets = cAssetManager::Instance()) assets->UnloadGroup(RESET_BANK_GROUP);
 }
 
@@ -752,6 +754,7 @@ void cNPCAI::OnLevelRestart() {
         npc->ResetAnimControllers();
         npc->GetStatusInfo().Reset();
     }
+    for (tNPCMissionLogic& record : mMissionLogic) record = tNPCMissionLogic();
 }
 
 // The boss logics hear the level-ready notice from the AI manager's list, where they stand right

@@ -142,6 +142,14 @@ TEST_F(MissionNPCActions, AFullRegistryStillAllowsTheSpawn) {
     EXPECT_EQ(missions.FindLatestSpawnAction(HashName("srv"), 4), nullptr) << "another level's";
     missions.UnregisterSpawnAction(newer);
     EXPECT_EQ(missions.FindLatestSpawnAction(HashName("srv"), 3), older);
+    // A loaded registry with a gap before its entry: the entry is still found, and no copy is added.
+    for (auto& entry : missions.mSpawners) entry = {};
+    missions.mSpawners[2] = {newer, 3};
+    EXPECT_TRUE(missions.RegisterSpawnAction(older, 3));
+    EXPECT_EQ(missions.mSpawners[3].mAction, older) << "after the last entry, not in the gap";
+    EXPECT_TRUE(missions.RegisterSpawnAction(older, 3));
+    EXPECT_EQ(missions.mSpawners[4].mAction, nullptr) << "kept once";
+    EXPECT_FALSE(missions.RegisterSpawnAction(newer, 3)) << "a later spawn of the same NPC stands after it";
     for (auto& entry : missions.mSpawners) entry = {older, 3};
     EXPECT_TRUE(missions.RegisterSpawnAction(newer, 3)) << "full: allowed, not kept";
     EXPECT_EQ(missions.FindLatestSpawnAction(HashName("srv"), 3), older);

@@ -69,7 +69,9 @@ std::vector<tSent>& Sent() {
 void RecordSent(cScene* scene, const cBroadcastEvent& event) {
     if (event.mBroadcastType == cSpawnNPCBroadcastEvent::TYPE) {
         const auto& spawn = static_cast<const cSpawnNPCBroadcastEvent&>(event);
-        Sent().push_back({spawn.TYPE, spawn.mName, spawn.mPosition, spawn.mDefaultBehaviour, -1, 0, 0.0f, 0, 0});
+        // An NPC's record keeps its slot where a prop's keeps its instance id.
+        Sent().push_back(
+            {spawn.TYPE, spawn.mName, spawn.mPosition, spawn.mDefaultBehaviour, spawn.mIndexToUse, 0, 0.0f, 0, 0});
     } else if (event.mBroadcastType == cPropCreationRequestBroadcastEvent::TYPE) {
         // What every machine makes the prop from: the request rebuilt from its bytes.
         uint8_t bytes[512] = {};
@@ -173,6 +175,9 @@ TEST_F(BattlePlacementsTest, TheHostSpawnsEveryDefinedPlacementWithItsDetails) {
     EXPECT_EQ(Sent()[2].mValue, cBattleAssetManager::NPC_SPAWN_KIND);
     EXPECT_EQ(Sent()[3].mName, "Survivor");
     EXPECT_EQ(Sent()[3].mPosition, COORD3(-1.0f, 0.0f, -1.0f));
+    // Neither NPC has spawned when the other is sent, yet each is sent for a slot of its own.
+    EXPECT_EQ(Sent()[2].mInstanceId, 0);
+    EXPECT_EQ(Sent()[3].mInstanceId, 1);
     EXPECT_EQ(Environment().GetLinkedWaypointCount(), 1);
 }
 

@@ -346,7 +346,8 @@ TEST_F(CharacterRegistration, DeregisteringWhileTheModelLoadsDefersUntilTheLoads
 
 // The finish starts the actor's animation: the spawn state with its sub-state when its status info is
 // marked for it (after the registration's reset, before the finish), else a survivor's idle for an NPC in
-// control state 0 and the default idle otherwise; the record keeps the hash of the character's name.
+// control state 0 and the default idle otherwise (a boss, whom the registration puts in control state 2);
+// the record keeps the hash of the character's name.
 TEST_F(CharacterRegistration, TheFinishStartsTheMarkedSpawnStateTheSurvivorsIdleOrTheDefault) {
     struct tCase {
         bool mMarker;
@@ -354,23 +355,27 @@ TEST_F(CharacterRegistration, TheFinishStartsTheMarkedSpawnStateTheSurvivorsIdle
         int32_t mState;
         int32_t mSubState;
     };
-    for (const tCase& c : {tCase{true, 0, 536, 21}, tCase{true, 1, 536, 21}, tCase{false, 0, 677, 0},
-                           tCase{false, 1, 62, 0}}) {
+    for (const tCase& c : {tCase{true, 0, 536, 21}, tCase{true, 2, 536, 21}, tCase{false, 0, 677, 0},
+                           tCase{false, 2, 62, 0}}) {
         SCOPED_TRACE(testing::Message() << "marker " << c.mMarker << ", control state " << c.mControlState);
-        cNPCActor* npc = Npc(0, Info(0, "", ROW_LARGE));
+        gametest::cTestCharacter& info = Info(0, "", ROW_LARGE);
+        const int32_t npcType = info.mNPCType;
+        if (c.mControlState == 2) info.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
+        cNPCActor* npc = Npc(0, info);
         npc->mLastMessage[0] = npc->mLastMessage[1] = 0;
         ASSERT_TRUE(Register(npc));
         cActorStatusInfo::tSpawnAnimation& start = npc->GetStatusInfo().mSpawnAnimation;
         EXPECT_EQ(start.mNameHash, 0u) << "the registration's reset clears the record";
         start.mMarker = c.mMarker;
-        npc->mControlState = c.mControlState;
         ASSERT_TRUE(PumpUntil([&] { return Characters().GetNumDeferredRegistrations() == 0; }, false, true));
+        EXPECT_EQ(npc->mControlState, c.mControlState);
         EXPECT_EQ(npc->mLastMessage[0], c.mState);
         EXPECT_EQ(npc->mLastMessage[1], 3);
         EXPECT_EQ(start.mSubState, c.mSubState);
         EXPECT_EQ(start.mNameHash, HashName("HeavyOne"));
         EXPECT_TRUE(Characters().DeregisterActor(npc, 0));
         npc->mControlState = 0;
+        info.mNPCType = npcType;
     }
 }
 

@@ -3824,7 +3824,7 @@ const char* const EMPTY_HANDS_LINE = "[INVENTORY] player 0: count 0, current 0, 
 template <typename tRun>
 bool SpawnSamplePlank(const tRun& run) {
     return AwaitSampleIdleRelease(run, EMPTY_HANDS_LINE) && run.Send("spawnprop SamplePlank\n") &&
-           AwaitProp(run, "SampleNailedPlank");
+           AwaitProp(run, "SamplePlank");
 }
 
 // Player 0's position through the interpreter.
@@ -6360,6 +6360,8 @@ TEST_F(ProcessTest, TheGrellBattleMakesTheEighteenPosedZombiesOfItsArena) {
     UseOwnGameFolder("main_menu_level = LEVEL_UNDERGROUND\n");
     cHarnessRun run(*this, 3000);
     const tBattleRun battle = RunBossBattle(run, "Grell", "[BATTLE] Battle 2 posed zombies created: ");
+    // Each takes its pose once its AI is up, through the host's pose event.
+    const bool posed = battle.mLevelReady && run.AwaitLog("[BATTLE] Battle 2 posed zombies: all 18 posed");
     std::string replies;
     const char* zombies = battle.mLevelReady ? AwaitNamedReply(run, "getnumactivezombies\n", "numactivezombies", &replies)
                                              : nullptr;
@@ -6369,6 +6371,7 @@ TEST_F(ProcessTest, TheGrellBattleMakesTheEighteenPosedZombiesOfItsArena) {
     ASSERT_TRUE(battle.mLevelReady) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 2 boss 0 registered: boss_grell, kind "), std::string::npos) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 2 posed zombies created: 18 of 18 missing"), std::string::npos) << output;
+    EXPECT_TRUE(posed) << output;
     EXPECT_EQ(output.find("battle_grell.txt cannot"), std::string::npos) << output;
     ASSERT_NE(zombies, nullptr) << replies;
     int32_t index = -1, state = -1;
@@ -6383,9 +6386,9 @@ TEST_F(ProcessTest, TheMagiciansBattleRegistersBothMagiciansAndOpensItsShowDoors
     UseOwnGameFolder("main_menu_level = LEVEL_MAREMONT_CASINO\n");
     cHarnessRun run(*this, 3000);
     const tBattleRun battle = RunBossBattle(run, "Magicians", "[BATTLE] Battle 8 ready");
-    // The file places the bomber; the chaser comes from the harness.
-    const bool chaser = battle.mLevelReady && run.Send("spawnnpc 1 boss_magician2 4 0 5\n") &&
-                        run.AwaitLog("[BATTLE] Battle 8 boss 1 registered: boss_magician2, kind ");
+    // The file places both, each in an NPC slot of its own.
+    const bool chaser =
+        battle.mLevelReady && run.AwaitLog("[BATTLE] Battle 8 boss 1 registered: boss_magician2, kind ");
     const bool opened = chaser && run.AwaitLog("[BATTLE] Battle 8 show door ShowDoor1: state 4") &&
                         run.AwaitLog("[BATTLE] Battle 8 show door ShowDoor3: state 3");
     const std::string& output = run.Output();
