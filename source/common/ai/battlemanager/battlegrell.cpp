@@ -38,11 +38,6 @@ constexpr float FLOOR_B = -7.502f;
 constexpr float FLOOR_C = -7.494f;
 constexpr QUAT LYING{-0.01f, -0.634f, 0.68f, 0.365f};
 
-cBroadcastManager* BroadcastsOf(cScene* scene) {
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
-}
-
 
 bool IsPlayer(const cGameActor* actor) { return actor != nullptr && actor->IsPlayer(); }
 
@@ -164,7 +159,7 @@ void cBattleGrell::SpawnPosedZombies() {
     for (const tPosedEntry& entry : mPosed) missing += entry.mZombie.Get() == nullptr ? 1 : 0;
     if (missing == 0 || !PosedSendAllowed(missing)) return;
     cScene* scene = GetScene();
-    cBroadcastManager* broadcasts = BroadcastsOf(scene);
+    cBroadcastManager* broadcasts = BattleBroadcasts(scene);
     if (broadcasts == nullptr) return;
     int32_t made = 0;
     for (int32_t i = 0; i < NUM_POSED; ++i) {
@@ -200,7 +195,7 @@ void cBattleGrell::PoseZombie(int32_t index, cZombieInfo* zombie) {
 }
 
 void cBattleGrell::RemovePosedZombies() {
-    cBroadcastManager* broadcasts = IsHostOrOffline() ? BroadcastsOf(GetScene()) : nullptr;
+    cBroadcastManager* broadcasts = IsHostOrOffline() ? BattleBroadcasts(GetScene()) : nullptr;
     int32_t faded = 0;
     for (tPosedEntry& entry : mPosed) {
         if (cZombieInfo* zombie = entry.mZombie.Get(); zombie != nullptr && broadcasts != nullptr) {
@@ -227,7 +222,7 @@ void cBattleGrell::UpdateBattle(float dt) {
     const bool host = IsHostOrOffline();
     const int32_t unposed = CountUnposed();
     const bool sendPoses = host && unposed > 0 && PosedSendAllowed(unposed);
-    cBroadcastManager* broadcasts = BroadcastsOf(GetScene());
+    cBroadcastManager* broadcasts = BattleBroadcasts(GetScene());
     for (int32_t i = 0; i < NUM_POSED; ++i) {
         tPosedEntry& entry = mPosed[i];
         cZombieInfo* zombie = entry.mZombie.Get();

@@ -1,4 +1,5 @@
 #include "source/common/ai/battlemanager/battlegunship.h"
+#include "source/common/ai/battlemanager/battleutil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,11 +51,6 @@ const char* const TRAIL_SUBMIX = "SubMixPostfix";
 bool IsFinite(const COORD3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }
-
-cBroadcastManager* BroadcastsOf(cScene* scene) {
-    cAIManager* ai = AIOf(scene);
-    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
-}
 
 // The first node of a type among those looked at.
 cLevelBossNode* FirstOfType(cLevelBossNode* const* nodes, int32_t count, int32_t type) {
@@ -287,7 +283,7 @@ void cBattleGunship::StepOrbit(float dt) {
 
 void cBattleGunship::StepBreakables() {
     const float now = Now();
-    cBroadcastManager* broadcasts = BroadcastsOf(GetScene());
+    cBroadcastManager* broadcasts = BattleBroadcasts(GetScene());
     for (tBreakable& breakable : mBreakables) {
         if (breakable.mBlastPoint == 0 || breakable.mTime <= 0.0f) continue;
         if (now <= breakable.mTime + gVodevidaBossTuning.mBreakableDelayTime) continue;

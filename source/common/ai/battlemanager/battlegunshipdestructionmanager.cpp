@@ -39,11 +39,6 @@ const char* const BLAST_NAMES[cBattleGunshipDestructionManager::NUM_BLAST_POINTS
 
 cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }
 
-cBroadcastManager* BroadcastsOf(cScene* scene) {
-    cAIManager* ai = AIOf(scene);
-    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
-}
-
 }  // namespace
 
 void cBattleGunshipDestructionManager::Reset() {
@@ -96,7 +91,7 @@ int32_t cBattleGunshipDestructionManager::AddDestroyed(int32_t id, int32_t colli
 void cBattleGunshipDestructionManager::ReplayDestruction() {
     for (int32_t k = 1; k < NUM_BLAST_POINTS; ++k)
         if (mBlastPending[k] == 0) TriggerBlast(k);
-    cBroadcastManager* broadcasts = BroadcastsOf(mBattle.GetScene());
+    cBroadcastManager* broadcasts = BattleBroadcasts(mBattle.GetScene());
     if (broadcasts == nullptr) return;
     // Normal routing: each machine's replay acts on its own props.
     for (const tDestroyed& record : mDestroyed) {
@@ -112,7 +107,7 @@ void cBattleGunshipDestructionManager::ReplayDestruction() {
 void cBattleGunshipDestructionManager::SpawnDebris(int32_t point) {
     cScene* scene = mBattle.GetScene();
     cAIManager* ai = AIOf(scene);
-    cBroadcastManager* broadcasts = BroadcastsOf(scene);
+    cBroadcastManager* broadcasts = BattleBroadcasts(scene);
     cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
     // Every machine runs the blast; the debris reaches them all through the launch event, so only the
     // host (or an offline game) sends it.

@@ -42,11 +42,6 @@ bool IsIdle(const cGameActor* actor) {
 
 bool IsFinite(const COORD3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-cBroadcastManager* BroadcastsOf(cScene* scene) {
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
-}
-
 // The hits every target candidate landed on the boss in the window before now, from any distance.
 int32_t CountRecentHitsAll(const cGameActor* boss, float now, float window) {
     const cNPCStatusInfo* status = boss->GetNPCStatusInfo();
@@ -252,7 +247,7 @@ COORD3 cBattleHangman::DisarmImpulse(float heading) {
 bool cBattleHangman::RequestDisarm(cGameActor* victim, bool withImpulse) {
     if (victim == nullptr || victim->GetStatusInfo().GetHeldObject() == nullptr) return false;
     if (withImpulse && !CanBeDisarmed(victim)) return false;
-    cBroadcastManager* broadcasts = BroadcastsOf(GetScene());
+    cBroadcastManager* broadcasts = BattleBroadcasts(GetScene());
     if (broadcasts == nullptr) return false;
     cHangmanDisarmBroadcastEvent event;
     event.mActor = victim;
@@ -274,7 +269,7 @@ void cBattleHangman::PerformDisarm(cGameActor* victim, const COORD3& impulse, bo
     if (held == nullptr) return;
     const bool idle = IsIdle(victim);
     if (!idle) {
-        if (cBroadcastManager* broadcasts = BroadcastsOf(scene)) {
+        if (cBroadcastManager* broadcasts = BattleBroadcasts(scene)) {
             // Every machine performs the disarm from its own event, so each detaches only its own
             // copy: a peer's late detach would knock a weapon taken up again out of the hand.
             cPlayerAttachToObjectDataBroadcastEvent detach;

@@ -39,11 +39,6 @@ constexpr float DEGREES = 0.017453292f;
 // A player in these states is not knocked down again.
 constexpr int32_t UNKNOCKABLE_STATES[] = {383, 78, 627, 150};
 
-cBroadcastManager* BroadcastsOf(cScene* scene) {
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
-}
-
 
 bool IsChair(const cProp* prop) {
     char name[24];
@@ -263,7 +258,7 @@ void cBattleHighRollers::OnHit(tHitInfo& hit) {
 
 void cBattleHighRollers::KnockDown(cGameActor* player, const cGameActor* attacker) {
     cScene* scene = GetScene();
-    cBroadcastManager* broadcasts = BroadcastsOf(scene);
+    cBroadcastManager* broadcasts = BattleBroadcasts(scene);
     if (player->GetStatusInfo().GetVehicle() != nullptr) BossUtilExitVehicle(player);
     const COORD3 at = player->GetPosition();
     const COORD3 from = attacker != nullptr ? attacker->GetPosition() : at;

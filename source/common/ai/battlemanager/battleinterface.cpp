@@ -91,10 +91,6 @@ cBattleManager* BattlesOf(cScene* scene) {
     cAIManager* ai = AIOf(scene);
     return ai != nullptr ? ai->GetBattleManager() : nullptr;
 }
-cBroadcastManager* BroadcastsOf(cScene* scene) {
-    cAIManager* ai = AIOf(scene);
-    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
-}
 cEnvironmentManager* EnvironmentOf(cScene* scene) {
     cAIManager* ai = AIOf(scene);
     return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
@@ -274,7 +270,7 @@ void cBattleInterface::ReleaseBossAIState() {
         BossUtilClearAnimPartner(boss, nullptr);
     }
     cActorManager* actors = mScene != nullptr ? mScene->GetActorManager() : nullptr;
-    cBroadcastManager* broadcasts = BroadcastsOf(mScene);
+    cBroadcastManager* broadcasts = BattleBroadcasts(mScene);
     for (int32_t i = 0; actors != nullptr && i < NUM_ACTORS; ++i) {
         cGameActor* actor = actors->GetActor(i);
         if (actor == nullptr || IsAIControlledNPC(actor)) continue;
@@ -545,7 +541,7 @@ void cBattleInterface::DrawDebugPath(cDebugRender* debug) const {
 }
 
 void cBattleInterface::BroadcastEndDelta(float delta) {
-    cBroadcastManager* broadcasts = BroadcastsOf(mScene);
+    cBroadcastManager* broadcasts = BattleBroadcasts(mScene);
     if (broadcasts == nullptr) {
         mEndTime = Now() - delta;
         return;
@@ -557,7 +553,7 @@ void cBattleInterface::BroadcastEndDelta(float delta) {
 }
 
 void cBattleInterface::BroadcastBattleAction(int32_t status, int32_t playerId) {
-    cBroadcastManager* broadcasts = BroadcastsOf(mScene);
+    cBroadcastManager* broadcasts = BattleBroadcasts(mScene);
     if (broadcasts == nullptr) return;
     cBossBattleActionBroadcastEvent result;
     result.SetCompletion(mIndex, status, playerId);
@@ -677,7 +673,7 @@ void cBattleInterface::RegisterBossWeapon(const char* name, int32_t index, bool 
 
 void cBattleInterface::GiveWeaponToBoss(int32_t slot, int32_t weaponIndex, bool flag) {
     if (!IsHostOrOffline() || GetBossActor(slot) == nullptr || GetWeapon(weaponIndex) == nullptr) return;
-    cBroadcastManager* broadcasts = BroadcastsOf(mScene);
+    cBroadcastManager* broadcasts = BattleBroadcasts(mScene);
     if (broadcasts == nullptr) return;
     cPlayerAttachToObjectDataBroadcastEvent attach;
     attach.Set(GetBossActor(slot), GetWeapon(weaponIndex), 0, flag);
@@ -946,7 +942,7 @@ void cBattleInterface::SpawnWorldEnemies() {
     for (int32_t& score : mPlayerScore) score = 0;
     if (IsSessionConnected()) mLoadWorldEnemyCoop = true;
     if (!IsHostOrOffline()) {
-        cBroadcastManager* broadcasts = BroadcastsOf(mScene);
+        cBroadcastManager* broadcasts = BattleBroadcasts(mScene);
         if (broadcasts == nullptr) return;
         cBossBattleActionBroadcastEvent ask;
         ask.SetKind2(mIndex);
@@ -955,7 +951,7 @@ void cBattleInterface::SpawnWorldEnemies() {
     }
     cLevelBossNode* nodes[NUM_WORLD_ENEMIES];
     const cBattleAssetManager* assets = mScene != nullptr ? mScene->GetBattleAssetManager() : nullptr;
-    cBroadcastManager* broadcasts = BroadcastsOf(mScene);
+    cBroadcastManager* broadcasts = BattleBroadcasts(mScene);
     for (tZombieHandle& enemy : mWorldEnemies) enemy.Clear();
     if (assets == nullptr || broadcasts == nullptr) return;
     // The first twelve world-enemy nodes, whatever boss they name.
@@ -989,7 +985,7 @@ void cBattleInterface::HandleBattleEvent(const cBossBattleActionBroadcastEvent& 
     int32_t indices[NUM_WORLD_ENEMIES] = {};
     const int32_t count = CountWorldEnemies();
     for (int32_t i = 0; i < count; ++i) indices[i] = mWorldEnemies[i].Get()->GetZombieIndex();
-    if (cBroadcastManager* broadcasts = BroadcastsOf(mScene)) {
+    if (cBroadcastManager* broadcasts = BattleBroadcasts(mScene)) {
         cBossBattleActionBroadcastEvent answer;
         answer.SetEnemies(mIndex, indices, count);
         broadcasts->Broadcast(answer, __FILE__, __LINE__);

@@ -216,6 +216,11 @@ bool IsPropNamed(const cProp* prop, uint32_t nameHash) {
     return prop != nullptr && (prop->mNameHash == nameHash || prop->GetItemNameHash() == nameHash);
 }
 
+cBroadcastManager* BattleBroadcasts(cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+}
+
 cDoor* FindBattleDoor(const cScene* scene, const char* name) {
     const cAIManager* ai = scene != nullptr && name != nullptr ? scene->GetAIManager() : nullptr;
     const cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;

@@ -12,6 +12,7 @@
 #include "source/common/core/serializeguard.h"
 
 class cBossNode;
+class cBroadcastManager;
 class cDoor;
 class cDynamicProp;
 class cGameActor;
@@ -153,6 +154,8 @@ struct tIntervalTimer {
     }
 };
 
+// The scene's broadcast manager, null without a scene or an AI manager.
+cBroadcastManager* BattleBroadcasts(cScene* scene);
 // The door of the named prop in the scene, null when the prop is missing or has no door part.
 cDoor* FindBattleDoor(const cScene* scene, const char* name);
 // A boss node's index in the scene's loaded boss node list and back; -1 and null for none.
