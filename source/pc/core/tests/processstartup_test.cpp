@@ -3384,6 +3384,22 @@ TEST_F(ProcessTest, AGrabbingBlobPutsPlayerZeroIntoTheBlobGameAndItsStruggleUnti
     EXPECT_TRUE(ok) << output;
 }
 
+// The scene's fireworks game started for player 0 through the interpreter ("divafireworks", as the Diva
+// battle starts it) with a speed of 0 takes the start speed instead, runs its ten notes in the scene's
+// update and, with no button pressed, misses all six button notes and is lost.
+TEST_F(ProcessTest, TheFireworksGameRunsItsNotesInTheRunningGameAndIsLostWithoutAPress) {
+    cHarnessRun run(*this, 1800);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 7");
+    ok = ok && run.Send("divafireworks 0 0\n") &&
+         run.AwaitLog("[BUTTONGAME] diva fireworks: speed 0 refused, taking 1.9") &&
+         run.AwaitLog("[BUTTONGAME] diva fireworks: start, player 0, speed 1.90");
+    ok = ok && run.AwaitLog("[BUTTONGAME] diva fireworks: lost, player 0, hits 0, fails 6");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+}
+
 // The move stick held forward through the harness's input ("playerstick", the player interface's own
 // stick) drives player 0: the on-foot logic runs it, and its main animation controller leaves the state
 // it stood in for the one the run goal asks for.
