@@ -128,6 +128,13 @@ int main(int argc, char** argv) {
         cBossMinigameBroadcastEvent grab(nullptr, nullptr, state, state == 0, state == 0 ? 12 : -1, 4.0f, false);
         written += WriteUnit(folder + "/boss_minigame_" + std::to_string(state), grab, 0.0f);
     }
+    // The KC Overtime battle's firework attacks, each type and one past them.
+    for (int32_t type = 0; type <= 3; ++type) {
+        cKCFireworksBroadcastEvent fireworks;
+        fireworks.mFireworksType = type;
+        fireworks.mLocation = COORD3(-0.2f, 10.2f, -26.6f);
+        written += WriteUnit(folder + "/kc_fireworks_" + std::to_string(type), fireworks, 0.0f);
+    }
     cSyncPointBroadcastEvent sync(2, 1);
     written += WriteUnit(folder + "/sync_point", sync, 0.0f);
     std::printf("%d seeds written to %s\n", written, folder.c_str());

@@ -123,7 +123,7 @@ void cBattleKC::ResetBattle() {
     mDropTimer = 0.0f;
     mWinchLoopPlaying = mWinchSlipPlaying = false;
     mFeed = tKCBattleFeed{};
-    mLoggedHud = -1;
+    mLoggedSeconds = -1;
 }
 
 // ---- The rules of the timer ----
@@ -286,10 +286,11 @@ void cBattleKC::UpdateBattle(float dt) {
         hud.mValues[0] = 0;
         hud.mValues[1] = static_cast<int32_t>(std::min(percent, 100.0f));
         PostAV(hud);
-        if (hud.mValues[1] != mLoggedHud) {
-            dbLog("[BATTLE] Battle %d hang-time HUD (AV 71): %d, %.1f s left\n", mIndex, hud.mValues[1],
-                  static_cast<double>(mHangTime));
-            mLoggedHud = hud.mValues[1];
+        // Logged once a whole second of the timer has gone.
+        const int32_t seconds = static_cast<int32_t>(mHangTime);
+        if (seconds != mLoggedSeconds) {
+            dbLog("[BATTLE] Battle %d hang timer %d s, HUD (AV 71) %d\n", mIndex, seconds, hud.mValues[1]);
+            mLoggedSeconds = seconds;
         }
     }
 }

@@ -166,8 +166,8 @@ public:
     bool mNodesAssigned = false;
     bool mFireworksActive = false;
     tKCBattleFeed mFeed;
-    // The last hang-time HUD value logged: the log follows its changes.
-    int32_t mLoggedHud = -1;
+    // The whole seconds of the hang timer last logged.
+    int32_t mLoggedSeconds = -1;
 
 protected:
     void ResetBattle() override;

@@ -6417,6 +6417,32 @@ TEST_F(ProcessTest, TheMagiciansBattleRegistersBothMagiciansAndOpensItsShowDoors
     EXPECT_EQ(output.find("battle_highrollers.txt cannot"), std::string::npos) << output;
 }
 
+// The KC Overtime battle started for a test on its level ("setparam BossBattle KC Overtime"): the sample
+// KC its file places is registered, its four launchers are found, the screens' movies do not open (no
+// decoder), and its hang timer falls from 300 s, the HUD record posted with its share of twice that.
+TEST_F(ProcessTest, TheKCOvertimeBattleRunsItsHangTimerOnItsLevel) {
+    UseOwnGameFolder("main_menu_level = LEVEL_KCOT_BATTLE\n");
+    cHarnessRun run(*this, 3000);
+    const tBattleRun battle = RunBossBattle(run, "KC Overtime", "[BATTLE] Battle 16 hang timer 299 s, HUD (AV 71) 49");
+    const bool fell = battle.mLevelReady && run.AwaitLog("[BATTLE] Battle 16 hang timer 298 s, HUD (AV 71) 49");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(battle.mLevelReady) << output;
+    EXPECT_TRUE(fell) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 16 boss 0 registered: boss_kc, kind "), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 16 screen movie data/movies/battle/kc_women_lowered.bik does not open"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 16 hang timer started: 300.0 s"), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 16 fireworks: 4 launchers"), std::string::npos) << output;
+    EXPECT_EQ(output.find("battle_kc.txt cannot"), std::string::npos) << output;
+    int32_t index = -1, state = -1;
+    ASSERT_EQ(std::sscanf(battle.mBattle.c_str(), "%d,%d", &index, &state), 2) << battle.mReplies;
+    EXPECT_EQ(index, 16);
+    EXPECT_EQ(state, 1) << "running";
+}
+
 // The gunship battle started for a test on its level ("setparam BossBattle Vodevida Gunship"): it loads
 // its file and its bank, takes the gunship its file places as weapon 0 and the sample Vodevida spawned
 // into it as its boss, and once ready flies the gunship on its orbit, 243.843 m out from the orbit's
