@@ -246,7 +246,10 @@ void cBattleKC::SetCrankTriggerActive(bool active) {
 void cBattleKC::UpdateBattle(float dt) {
     if (mLauncherCount < 0) FindLaunchers();
     if (!mNodesAssigned) AssignGroups();
-    if (mCrankTrigger < 0 && FindCrankTrigger() != nullptr) SetCrankTriggerActive(true);
+    if (mCrankTrigger < 0 && FindCrankTrigger() != nullptr) {
+        SetCrankTriggerActive(true);
+        dbLog("[BATTLE] Battle %d crank trigger %s found\n", mIndex, CRANK_TRIGGER_NAME);
+    }
     UpdateCrank(dt);
     if (mNodesAssigned) {
         for (tKCFireworkGroup& group : mGroups)

@@ -11,13 +11,17 @@
 #include <vector>
 
 #include "source/common/ai/avmanager/avevent.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/camera/cameradirector.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/tests/twoscenesession.h"
 
 namespace {
 
@@ -362,6 +366,32 @@ TEST_F(KCFireworksTest, AClientMakesNoExplosionAndADamagingLauncherNone) {
         mBattle->StartFireworks(0);
         Frames(40);
         EXPECT_EQ(mBattle->mExplosions, c.explosions) << c.host << c.damaging;
+    }
+}
+
+// Two machines over loopback, the battle running on both: a good crank press sent on one adds the
+// same hang time on both.
+TEST(BattleKCSession, ACrankPressOnOneMachineAddsTheSameHangTimeOnBoth) {
+    gametest::cTwoSceneSession session;
+    constexpr int32_t MACHINES[2] = {gametest::cTwoSceneSession::HOST, gametest::cTwoSceneSession::CLIENT};
+    cBattleKC* battles[2] = {};
+    for (int32_t machine : MACHINES) {
+        session.As(machine, [&] {
+            cBattleManager* manager = session.Scene(machine).GetAIManager()->GetBattleManager();
+            battles[machine] = static_cast<cBattleKC*>(manager->GetBattle(cBattleManager::BATTLE_KC));
+            ASSERT_NE(battles[machine], nullptr);
+            battles[machine]->mState = cBattleInterface::STATE_RUNNING;
+            battles[machine]->mHangTime = 100.0f;
+        });
+    }
+    ASSERT_NE(battles[1], nullptr);
+    cKCBroadcastEvent press;
+    press.SetKind1(session.Scene(gametest::cTwoSceneSession::CLIENT).GetPlayer(1), 3, 0.3f);
+    session.Send(gametest::cTwoSceneSession::CLIENT, press);
+    session.Pump();
+    for (int32_t machine : MACHINES) {
+        EXPECT_FLOAT_EQ(battles[machine]->mHangTime, 102.0f) << machine;
+        battles[machine]->mState = cBattleInterface::STATE_IDLE;
     }
 }
 
