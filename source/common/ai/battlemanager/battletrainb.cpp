@@ -336,6 +336,11 @@ void cBattleTrainB::PlaceThrowers() {
 
 void cBattleTrainB::OnReady() {
     const tTrainBossTuning& t = gTrainBossTuning;
+    // The train actor rides the set piece: its proxy's filter is found again for its new state.
+    if (cGameActor* train = GetBossActor(0)) {
+        train->mControlState = TRAIN_CONTROL_STATE;
+        train->UpdateProxyCollisionFilter();
+    }
     if (IsHostOrOffline()) GiveWeaponToBoss(0, WEAPON_GUN, false);
     mTrain.mNoShootUntil = Now() + t.mNoShootTime;
     cAnimatedSetPiece* setPiece = GetSetPiece();

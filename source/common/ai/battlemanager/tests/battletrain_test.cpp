@@ -30,7 +30,9 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/tests/factoryscope.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/level.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/rumble.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -43,6 +45,16 @@ namespace {
 constexpr float PI_F = 3.14159265f;
 
 using cChase = cBattleTrainB;
+
+// The chase's train actor.
+class cTrainCharacter : public cNPCItem {
+public:
+    cTrainCharacter() {
+        SetName("Train1", 6);
+        SetNameHash(HashName("Train1"));
+        mBossType = 1;
+    }
+};
 
 // ---- The chase's rules ----
 
@@ -373,11 +385,21 @@ TEST_F(TrainBattles, TheChaseCarriesItsCarsOnTheClipAndSendsItsSpeed) {
         ASSERT_NE(cars[i]->mControl, nullptr);
         *cars[i]->mControl |= 0x3u << 9;  // another player's mark, which the chase clears
     }
+    // The train actor, a boss as registered.
+    tSpawnNPCRequest request;
+    cTrainCharacter trainDefinition;
+    request.mCharacter = &trainDefinition;
+    request.mRequestedSlot = 2;
+    cNPCActor* train = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+    ASSERT_NE(train, nullptr);
+    train->mControlState = 2;
     // The local player well away from the train, which is then never boarded.
     mWorld.ActivePlayer(0)->SetPosition(COORD3(200.0f, 0.0f, 200.0f));
     Battles().StartBattle(cBattleManager::BATTLE_TRAIN_CHASE, 1);
     Frame(0.0f);
     ASSERT_TRUE(chase.mReady);
+    ASSERT_EQ(chase.GetBossActor(0), train);
+    EXPECT_EQ(train->mControlState, cChase::TRAIN_CONTROL_STATE) << "riding the set piece";
     for (int32_t i = 0; i < 5; ++i) {
         EXPECT_EQ(chase.GetCar(i), cars[i]);
         // Drawn as the local player's, whatever marks the car had.
