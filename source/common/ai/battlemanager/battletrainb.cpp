@@ -127,7 +127,9 @@ cBattleTrainB::tChaseChoice cBattleTrainB::ChooseMode(const tChaseFrame& frame, 
         if (d > t.mMaxZonesBeforeLose && !t.mDisableWinOrLoseBattle) choice.mSetLoseFlag = true;
         if (std::abs(d) < t.mMaxZonesBeforeEnd) anyNear = true;
         const float distance2 = HorizontalDistance2(player.mPosition, frame.mCarPosition);
-        if (d < pickD || distance2 < pickDistance2) {
+        // Fewest zones behind first, the nearer of equals next: taking either alone would let a player
+        // nearer the car but more zones behind take the pick or not by slot order.
+        if (d < pickD || (d == pickD && distance2 < pickDistance2)) {
             pickD = d;
             pickDistance2 = distance2;
         }

@@ -116,6 +116,13 @@ TEST(TrainChaseRules, TheModeIsTheFirstRuleThatMatches) {
         {"everybody six or more behind", {Player(6, 180, 90), Player(-7, 180, 90)}, false, 10, true, 0, -1.0f, false},
         {"the nearest pick is the one fewest zones behind", {Player(4, 180, 60), Player(2, 180, 30)}, false, 10, false,
          TRAIN_SPEED_DEFAULT, 1.21f, false},
+        // Zones first, whatever the slot order: a player nearer the car but more zones behind is not the pick.
+        {"the nearer player further behind comes second", {Player(2, 180, 30), Player(4, 180, 25)}, false, 10, false,
+         TRAIN_SPEED_DEFAULT, 1.21f, false},
+        {"the nearer player further behind comes first", {Player(4, 180, 25), Player(2, 180, 30)}, false, 10, false,
+         TRAIN_SPEED_DEFAULT, 1.21f, false},
+        {"of two as many zones behind the nearer", {Player(1, 180, 30), Player(1, 180, 20)}, false, 10, false,
+         TRAIN_SPEED_DEFAULT, 1.41f, false},
         {"a player without a zone takes no part", {{true, -1, COORD3(0, 0, 0)}, Player(5, 180, 60)}, false, 10, false,
          TRAIN_SPEED_VERY_FAR_BEHIND, 0.35f, false},
     };
