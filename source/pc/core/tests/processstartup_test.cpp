@@ -6369,14 +6369,16 @@ TEST_F(ProcessTest, TheGrellBattleMakesAndPosesTheEighteenZombiesOfItsArena) {
     cHarnessRun run(*this, 3000);
     const tBattleRun battle = RunBossBattle(run, "Grell", "[BATTLE] Battle 2 posed zombies created: ");
     // No sample ground lies under the arena, so the creating send's spawn finder puts the eighteen in
-    // its fallback row (x from 16 m, 2 m apart, on z 0); a zombie takes the update info that its pose
-    // waits for only within the zombie manager's near distance of a player or in view. Player 0 walks
-    // the row, standing by each half in turn.
+    // its fallback row (along +x from the origin, 2 m apart, on z 0; x 16 to 50 on today's sample); a
+    // zombie takes the update info that its pose waits for only within the zombie manager's near
+    // distance (10 m) of a player or in view. Player 0 walks the row, standing by each part in turn.
     const std::string allPosed = "[BATTLE] Battle 2 posed zombies: all 18 posed";
-    const bool posed = battle.mLevelReady && SendInTurnUntil(run, {"setplayerpos 0 23 0 1\n", "setplayerpos 0 43 0 1\n"},
-                                                             [&run, &allPosed]() {
-                                                                 return run.Log().find(allPosed) != std::string::npos;
-                                                             });
+    const bool posed =
+        battle.mLevelReady &&
+        SendInTurnUntil(run,
+                        {"setplayerpos 0 15 0 1\n", "setplayerpos 0 30 0 1\n", "setplayerpos 0 45 0 1\n",
+                         "setplayerpos 0 60 0 1\n"},
+                        [&run, &allPosed]() { return run.Log().find(allPosed) != std::string::npos; });
     std::string replies;
     const char* zombies = battle.mLevelReady ? AwaitNamedReply(run, "getnumactivezombies\n", "numactivezombies", &replies)
                                              : nullptr;
