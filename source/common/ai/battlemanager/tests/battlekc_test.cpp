@@ -395,4 +395,38 @@ TEST(BattleKCSession, ACrankPressOnOneMachineAddsTheSameHangTimeOnBoth) {
     }
 }
 
+// The same attack run on two loopback machines: only the host makes the launchers' explosions.
+TEST(BattleKCSession, OnlyTheHostMakesAnAttacksExplosions) {
+    class cCountedKC : public cBattleKC {
+    public:
+        using cBattleKC::cBattleKC;
+        void SpawnExplosion(const COORD3&) override { ++mExplosions; }
+        int32_t StartSpray(const tKCFirework&) override { return -1; }
+        int32_t mExplosions = 0;
+    };
+    gametest::cTwoSceneSession session;
+    constexpr int32_t MACHINES[2] = {gametest::cTwoSceneSession::HOST, gametest::cTwoSceneSession::CLIENT};
+    cBossNode nodes[2];
+    std::unique_ptr<cLevelBossNode> levelNodes[2];
+    for (int32_t k = 0; k < 2; ++k) {
+        nodes[k].mId = k;
+        nodes[k].mSubId = 1;
+        nodes[k].mTargetLocation = COORD3(0.0f, 1.0f, 0.0f);
+        levelNodes[k] = std::make_unique<cLevelBossNode>(&nodes[k]);
+    }
+    std::unique_ptr<cCountedKC> battles[2];
+    for (int32_t machine : MACHINES) {
+        session.As(machine, [&] {
+            battles[machine] = std::make_unique<cCountedKC>(&session.Scene(machine));
+            for (int32_t k = 0; k < 2; ++k) battles[machine]->mLaunchers[k] = levelNodes[k].get();
+            battles[machine]->mLauncherCount = 2;
+            battles[machine]->UpdateBattle(1.0f / 30.0f);
+            battles[machine]->StartFireworks(0);
+            for (int32_t frame = 0; frame < 40; ++frame) battles[machine]->UpdateBattle(1.0f / 30.0f);
+        });
+    }
+    EXPECT_EQ(battles[gametest::cTwoSceneSession::HOST]->mExplosions, 2);
+    EXPECT_EQ(battles[gametest::cTwoSceneSession::CLIENT]->mExplosions, 0);
+}
+
 }  // namespace
