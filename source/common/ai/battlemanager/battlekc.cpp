@@ -21,6 +21,7 @@
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
+#include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/audio/audiomanager.h"
@@ -117,7 +118,7 @@ void cBattleKC::ResetBattle() {
     mHangPoint = COORD3(0.0f, 0.0f, 0.0f);
     mCameraMode = CAMERA_NORMAL;
     mCrankUser.Clear();
-    mCrankTrigger = -1;
+    mCrankTriggerFound = false;
     mCrankResetTime = 0.0f;
     mCrankResetLength = CRANK_RESET_LENGTH;
     mDropTimer = 0.0f;
@@ -229,7 +230,7 @@ void cBattleKC::OnReady() {
         crank->PlayAnimation(CRANK_ANIMATION_KEY, 1, 0, static_cast<uint32_t>(CRANK_ANIMATION), false);
         mPartners[CRANK_PARTNER] = tPropHandle::Of(crank);
     }
-    if (mCrankTrigger >= 0) SetCrankTriggerActive(true);
+    if (mCrankTriggerFound) SetCrankTriggerActive(true);
 }
 
 void cBattleKC::HoldCrankInPlace() {
@@ -246,7 +247,8 @@ void cBattleKC::SetCrankTriggerActive(bool active) {
 void cBattleKC::UpdateBattle(float dt) {
     if (mLauncherCount < 0) FindLaunchers();
     if (!mNodesAssigned) AssignGroups();
-    if (mCrankTrigger < 0 && FindCrankTrigger() != nullptr) {
+    if (!mCrankTriggerFound && FindCrankTrigger() != nullptr) {
+        mCrankTriggerFound = true;
         SetCrankTriggerActive(true);
         dbLog("[BATTLE] Battle %d crank trigger %s found\n", mIndex, CRANK_TRIGGER_NAME);
     }
@@ -308,7 +310,7 @@ void cBattleKC::PostUpdateBattle(float dt) {
 
 void cBattleKC::UpdateCrank(float dt) {
     cDynamicProp* crank = GetWeapon(WEAPON_CRANK);
-    if (crank == nullptr || mCrankTrigger < 0) {
+    if (crank == nullptr || !mCrankTriggerFound) {
         UpdateWinchSounds();
         return;
     }
@@ -728,16 +730,14 @@ void cBattleKC::SendMissionEvent(const char* name) {
 }
 
 cTriggerVolumeProp* cBattleKC::FindCrankTrigger() {
+    // The battle file's volumes are the battle data's; a level's own are the environment's.
     cScene* scene = GetScene();
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (scene == nullptr) return nullptr;
+    if (cBattleAssetManager* data = scene->GetBattleAssetManager())
+        if (cTriggerVolumeProp* trigger = data->FindSpawnedTriggerVolume(CRANK_TRIGGER_NAME)) return trigger;
+    cAIManager* ai = scene->GetAIManager();
     cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
-    if (environment == nullptr) return nullptr;
-    cTriggerVolumeProp* trigger = mCrankTrigger >= 0 ? environment->GetTriggerVolume(mCrankTrigger) : nullptr;
-    if (trigger == nullptr || trigger->mNameHash != HashName(CRANK_TRIGGER_NAME)) {
-        trigger = environment->FindTriggerVolume(CRANK_TRIGGER_NAME);
-        mCrankTrigger = trigger != nullptr ? trigger->mIndex : -1;
-    }
-    return trigger;
+    return environment != nullptr ? environment->FindTriggerVolume(CRANK_TRIGGER_NAME) : nullptr;
 }
 
 int32_t cBattleKC::StartSpray(const tKCFirework& item) {

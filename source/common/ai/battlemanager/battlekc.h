@@ -145,7 +145,7 @@ public:
     float mHangTime = 0.0f;
     COORD3 mHangPoint{0.0f, 0.0f, 0.0f};
     tActorHandle mCrankUser;
-    int32_t mCrankTrigger = -1;  // the trigger volume's registry index, once found
+    bool mCrankTriggerFound = false;
     float mCrankResetTime = 0.0f;
     float mCrankResetLength = CRANK_RESET_LENGTH;
     float mDropTimer = 0.0f;
