@@ -6438,7 +6438,8 @@ TEST_F(ProcessTest, TheMagiciansBattleRegistersBothMagiciansAndOpensItsShowDoors
 }
 
 // The KC Overtime battle started for a test on its level ("setparam BossBattle KC Overtime"): the sample
-// KC its file places finishes registering once his cinematic skeleton is in, his four launchers are
+// KC its file places finishes registering once his cinematic skeleton is in, so do the two hostages it
+// places, his four launchers are
 // found, the screens' movies do not open (no decoder), and his hang timer falls from 300 s, the HUD record
 // posted with its share of twice that; with KC alive the battle is still running, not won.
 TEST_F(ProcessTest, TheKCOvertimeBattleRunsItsHangTimerOnItsLevel) {
@@ -6453,6 +6454,9 @@ TEST_F(ProcessTest, TheKCOvertimeBattleRunsItsHangTimerOnItsLevel) {
     EXPECT_NE(output.find("[BATTLE] Battle 16 boss 0 registered: boss_kc, kind "), std::string::npos) << output;
     EXPECT_NE(output.find("[LOAD] Skeleton \"cineplayer\" loaded asynchronously"), std::string::npos) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 16 boss 0 is kind 17"), std::string::npos) << output;
+    // The hostages in their slots, posed on the rope.
+    EXPECT_NE(output.find("[BATTLE] Battle 16 boss 1 registered: cast_mirel"), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 16 boss 2 registered: cast_ravede"), std::string::npos) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 16 screen movie data/movies/battle/kc_women_lowered.bik does not open"),
               std::string::npos)
         << output;
