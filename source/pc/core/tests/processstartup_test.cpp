@@ -6555,6 +6555,30 @@ TEST_F(ProcessTest, TheTundraBattleRegistersTheSampleTigerAndLaysOutItsMeatOnce)
     EXPECT_EQ(outcome, 2) << "undecided while the tiger stands untamed";
 }
 
+// The ultimate fan's battle started for a test on its level ("setparam BossBattle Ultimate Fan"): the
+// fan and his motorbike its file places are registered, the host seats him on the bike once the battle
+// is ready, and its first step places the bike with him riding it; "getbattle" finds it running.
+TEST_F(ProcessTest, TheUltimateFanBattleSeatsTheFanOnHisBike) {
+    UseOwnGameFolder("main_menu_level = LEVEL_GLIMMER_EXTERIOR\n");
+    cHarnessRun run(*this, 3000);
+    const tBattleRun battle = RunBossBattle(run, "Ultimate Fan", "[BATTLE] Battle 21 bike placed at ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(battle.mLevelReady) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 21 boss 0 registered: boss_ultimatefan, kind "), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 21 bike registered: UltimateFanBike"), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 21 boss boards the bike in seat 0"), std::string::npos) << output;
+    EXPECT_NE(output.find(", ridden by boss_ultimatefan"), std::string::npos) << output;
+    EXPECT_EQ(output.find("battle_ultimatefan.txt cannot"), std::string::npos) << output;
+    int32_t index = -1, state = -1, isReady = -1;
+    ASSERT_EQ(std::sscanf(battle.mBattle.c_str(), "%d,%d,%d", &index, &state, &isReady), 3) << battle.mReplies;
+    EXPECT_EQ(index, 21);
+    EXPECT_EQ(state, 1) << "running";
+    EXPECT_EQ(isReady, 1);
+}
+
 // ---- The automated player in the running sample level ----
 
 // "auto_vardo start" through the harness hands the hero to the automated player, and "setstate 3"
