@@ -145,7 +145,8 @@ void cBattleUltimateFan::PrepareData() {
 }
 
 bool cBattleUltimateFan::CheckRegistration() {
-    if (GetBikeVehicle() != nullptr) return true;
+    // Ready without its boss, the battle would never seat him: it waits for him as for the bike.
+    if (GetBikeVehicle() != nullptr && IsAlive(mBosses[BOSS_SLOT])) return true;
     if (gLoadLog != 0 && gFinal == 0) dbPrintf("WAITING: cBattleUltimateFan::CheckRegistration() failed!\n");
     return false;
 }
@@ -315,6 +316,7 @@ void cBattleUltimateFan::OnVehicleHitVehicle(cVehicle* a, cVehicle* b, const tCo
         tFanVehicleCrash crash;
         crash.mBikeSpeed = std::fabs(Dot(bikeVelocity, normal));
         crash.mOtherSpeed = std::fabs(Dot(otherVelocity, normal));
+        crash.mNormal = normal;
         crash.mBossDodging = IsInBossState(boss, BOSS_STATE_DODGE);
         crash.mBossInterrupted = IsInterrupted(boss);
         crash.mBossOnBike = boss != nullptr && bike->IsSeated(boss);

@@ -96,8 +96,11 @@ public:
     explicit cBattleUltimateFan(const tBattleRecord& record);
 
     void RegisterBosses() override;
+    // A start prepares the data as a resume does: the bike is placed on the first step after either.
+    void OnStart() override { mPlaceBike = true; }
     void PrepareData() override;
     void OnSuspend() override { mPlaceBike = false; }
+    // The bike with its vehicle object, and the boss there to ride it.
     bool CheckRegistration() override;
     void OnReadyHost() override;
     void OnReady() override;

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "source/common/ai/battlemanager/tests/battlecharacters.h"
+#include "library/physicslib/common/contactlistener.h"
+#include "library/physicslib/common/physicsobject.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/tests/factoryscope.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -162,8 +167,27 @@ TEST(UltimateFanRules, TheBikeRunningIntoAnActor) {
     }
 }
 
+struct tSentImpact {
+    const cDynamicProp* mProp;
+    float mDamage;
+    COORD3 mPush;
+};
+std::vector<tSentImpact>& SentImpacts() {
+    static std::vector<tSentImpact> sent;
+    return sent;
+}
+void RecordSent(cScene*, const cBroadcastEvent& event) {
+    if (const auto* impact = dynamic_cast<const cUltimateFanActionBroadcastEvent*>(&event))
+        SentImpacts().push_back({impact->mProp, impact->mDamage, impact->mSecondPoint});
+}
+
 class BattleUltimateFanTest : public testing::Test {
 protected:
+    void SetUp() override {
+        SentImpacts().clear();
+        mWorld.Broadcasts().SetSendObserver(RecordSent);
+    }
+    void TearDown() override { mWorld.Broadcasts().SetSendObserver(nullptr); }
     testsupport::tGameObjectFactoryScope mFactory;
     gametest::cGameWorld mWorld;
     cBattleUltimateFan mBattle{tBattleRecord{&mWorld.Scene(), "Ultimate Fan", 21, 29}};
@@ -220,6 +244,74 @@ TEST_F(BattleUltimateFanTest, WithoutItsBikeTheBattleWaitsAndThePlacementFollows
     mBattle.Reset();
     EXPECT_FALSE(mBattle.mPlaceBike);
     mBattle.UnloadBattleData();
+}
+
+// Scripted contacts between the boss's bike and driven vehicles, as the contact slot delivers them:
+// the velocities of sides A and B go with vehicles A and B, whichever of them is the bike.
+TEST_F(BattleUltimateFanTest, TheBikesContactsWithDrivenVehiclesAreJudgedForTheBikesSide) {
+    cCharacter fan{cBattleUltimateFan::BOSS_NAME, 19};
+    cNPCActor* boss = battletest::SpawnNPC(mWorld, fan, 2, 2);
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(mBattle.RegisterBoss(cBattleUltimateFan::BOSS_NAME, cBattleUltimateFan::BOSS_SLOT));
+    cDynamicProp* bikeProp = mWorld.MakeProp("UltimateFanBike");
+    cDynamicProp* carProp = mWorld.MakeProp("car");
+    cDynamicProp* vanProp = mWorld.MakeProp("van");
+    ASSERT_NE(bikeProp, nullptr);
+    ASSERT_NE(carProp, nullptr);
+    ASSERT_NE(vanProp, nullptr);
+    cPhysicsObject bodies[3];
+    cVehicle bike(bikeProp), car(carProp), van(vanProp);
+    cDynamicProp* props[3] = {bikeProp, carProp, vanProp};
+    cVehicle* vehicles[3] = {&bike, &car, &van};
+    for (int32_t i = 0; i < 3; ++i) {
+        props[i]->mPhysicsObject = &bodies[i];
+        props[i]->SetExtension(vehicles[i]);
+    }
+    mBattle.mWeapons[cBattleUltimateFan::WEAPON_BIKE] = tPropHandle::Of(bikeProp);
+    ASSERT_TRUE(bike.SetPassengerSeat(boss, 0));
+    ASSERT_TRUE(car.SetPassengerSeat(mWorld.ActivePlayer(0), 0));
+    ASSERT_TRUE(van.SetPassengerSeat(mWorld.ActivePlayer(1), 0));
+    const float half = std::sqrt(0.5f);
+    struct tCase {
+        const char* mWhat;
+        cVehicle* mA;
+        cVehicle* mB;
+        COORD3 mVelocityA, mVelocityB;
+        bool mCollided;
+        const cDynamicProp* mStruck;  // none: no impact sent
+        float mDamage;
+        float mPushX;
+    };
+    const tCase cases[] = {
+        {"head-on at equal speeds", &bike, &car, {10, 0, 0}, {-10, 0, 0}, true, nullptr, 0.0f, 0.0f},
+        // 3 x 10 m/s; 500 x 10 along the normal, turned.
+        {"the bike as A, faster", &bike, &car, {10, 0, 0}, {0, 0, 0}, true, carProp, 30.0f, 5000.0f * half},
+        {"the same car again within its gap", &bike, &car, {10, 0, 0}, {0, 0, 0}, true, nullptr, 0.0f, 0.0f},
+        {"the bike as B, faster", &van, &bike, {0, 0, 0}, {8, 0, 0}, true, vanProp, 24.0f, 4000.0f * half},
+        {"two vehicles without the bike", &car, &van, {10, 0, 0}, {0, 0, 0}, false, nullptr, 0.0f, 0.0f},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        SentImpacts().clear();
+        mBattle.mBikeCollided = false;
+        tCollisionReport report;
+        report.mPosition = COORD3(1.0f, 0.5f, 0.0f);
+        report.mNormal = COORD3(1.0f, 0.0f, 0.0f);
+        report.mVelocityA = c.mVelocityA;
+        report.mVelocityB = c.mVelocityB;
+        mBattle.OnVehicleHitVehicle(c.mA, c.mB, report);
+        EXPECT_EQ(mBattle.mBikeCollided, c.mCollided);
+        ASSERT_EQ(SentImpacts().size(), c.mStruck != nullptr ? 1u : 0u);
+        if (c.mStruck == nullptr) continue;
+        EXPECT_EQ(SentImpacts()[0].mProp, c.mStruck);
+        EXPECT_NEAR(SentImpacts()[0].mDamage, c.mDamage, NEAR);
+        EXPECT_NEAR(SentImpacts()[0].mPush.x, c.mPushX, 0.01f);
+        EXPECT_NEAR(SentImpacts()[0].mPush.z, -c.mPushX, 0.01f);
+    }
+    for (cDynamicProp* prop : props) {
+        prop->SetExtension(nullptr);
+        prop->mPhysicsObject = nullptr;
+    }
 }
 
 }  // namespace

@@ -266,6 +266,18 @@ TEST_F(VehicleTest, ASeatCountFromDataIsClampedToOneToFour) {
     }
 }
 
+TEST_F(VehicleTest, ARiderOutlivingItsVehicleKeepsNoPointerToIt) {
+    cVehicle& vehicle = Make(true);
+    ASSERT_TRUE(vehicle.AddPassenger(Player(0)));
+    Player(0)->GetStatusInfo().mVehicle = &vehicle;
+    Player(0)->GetStatusInfo().mLastVehicle = &vehicle;
+    Player(1)->GetStatusInfo().mVehicle = &vehicle;  // not seated: not the vehicle's to clear
+    mVehicles.pop_back();
+    EXPECT_EQ(Player(0)->GetStatusInfo().mVehicle, nullptr);
+    EXPECT_EQ(Player(0)->GetStatusInfo().mLastVehicle, nullptr);
+    Player(1)->GetStatusInfo().mVehicle = nullptr;
+}
+
 TEST_F(VehicleTest, PassengersFillTheSeatsInOrderAndASurvivorStartsAtSeatOne) {
     cVehicle& vehicle = Make(true);
     EXPECT_TRUE(vehicle.AddPassenger(Player(0)));
