@@ -214,16 +214,18 @@ cVehicle::~cVehicle() {
         mOwnerProp->mPhysicsObject = nullptr;
     DeleteVehicleDrivetrain(mDrivetrain);
     ReleaseAudioRecord();
-    // Riders outlive a vehicle that goes with its world: none may keep it as the vehicle it sits in.
+    // Leaving the vehicle ends any spin and its effects.
+    mSpinState = SPIN_NONE;
+    for (int32_t i = 0; i < 6; ++i) mEffectHandles[i] = -1;
+}
+
+void cVehicle::ForgetRiders() {
     for (cGameActor* rider : mSeats) {
         if (rider == nullptr) continue;
         cHumanStatusInfo& status = rider->GetStatusInfo();
         if (status.mVehicle == this) status.mVehicle = nullptr;
         if (status.mLastVehicle == this) status.mLastVehicle = nullptr;
     }
-    // Leaving the vehicle ends any spin and its effects.
-    mSpinState = SPIN_NONE;
-    for (int32_t i = 0; i < 6; ++i) mEffectHandles[i] = -1;
 }
 
 void cVehicle::ReleasePhysicsObject(cScene* world) {

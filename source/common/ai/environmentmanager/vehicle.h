@@ -365,6 +365,9 @@ public:
     void PlaceActorInSeat(cGameActor* actor, int32_t seat);
     void BeginEnter(cGameActor* actor);
     void FinishEnter(cGameActor* actor);
+    // The vehicle goes while its riders stay (its world unloads): none keeps it as the vehicle it sits
+    // in or sat in last.
+    void ForgetRiders();
     // Leaving; answers the seat the actor had, -1 when it sat in none.
     int32_t RemovePassenger(cGameActor* actor, bool force);
     bool WasLastEjected() const { return mLastEjected; }

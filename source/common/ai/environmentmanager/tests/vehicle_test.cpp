@@ -272,9 +272,10 @@ TEST_F(VehicleTest, ARiderOutlivingItsVehicleKeepsNoPointerToIt) {
     Player(0)->GetStatusInfo().mVehicle = &vehicle;
     Player(0)->GetStatusInfo().mLastVehicle = &vehicle;
     Player(1)->GetStatusInfo().mVehicle = &vehicle;  // not seated: not the vehicle's to clear
-    mVehicles.pop_back();
+    vehicle.ForgetRiders();
     EXPECT_EQ(Player(0)->GetStatusInfo().mVehicle, nullptr);
     EXPECT_EQ(Player(0)->GetStatusInfo().mLastVehicle, nullptr);
+    EXPECT_EQ(Player(1)->GetStatusInfo().mVehicle, &vehicle);
     Player(1)->GetStatusInfo().mVehicle = nullptr;
 }
 
