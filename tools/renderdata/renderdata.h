@@ -306,6 +306,9 @@ const char* SampleCharacterRowName(int32_t kind);
 bool SampleCharacterRigs(int32_t kind, tModelFile rigs[NUM_SAMPLE_CHARACTER_PARTS]);
 // "data/skeleton/playerfullbody.big" and so on; empty for a kind or part without one.
 std::string SampleCharacterPath(int32_t kind, int32_t part);
+// The kind's cinematic row, one file holding the full-body rig: "data/skeleton/cineplayer.big" and so
+// on; empty for a kind without one.
+std::string SampleCinematicPath(int32_t kind);
 bool WriteSampleCharacter(const std::string& root);
 // The sample survivor's model (the player rig's full body) and texture set, written as
 // SAMPLE_SURVIVOR_NAME + ".big" and ".tex" into the folder: the files a character slot loads by name.

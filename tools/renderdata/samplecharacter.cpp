@@ -427,6 +427,11 @@ std::string SampleCharacterPath(int32_t kind, int32_t part) {
     return std::string("data/skeleton/") + row + SAMPLE_CHARACTER_PART_FILES[part];
 }
 
+std::string SampleCinematicPath(int32_t kind) {
+    const char* row = SampleCharacterRowName(kind);
+    return row != nullptr ? std::string("data/skeleton/cine") + row + ".big" : std::string();
+}
+
 bool MakeSampleActorBank(const std::vector<std::string>& animations, tBytes* image) {
     tBytes walk[NUM_ANIM_BANK_CHANNELS];
     if (animations.empty() || !MakeSampleActorChannelMoves(SampleCharacterWalk(), walk)) return false;
@@ -442,6 +447,8 @@ bool WriteSampleCharacter(const std::string& root) {
         if (!SampleCharacterRigs(kind, rigs)) return false;
         for (int32_t part = 0; part < NUM_SAMPLE_CHARACTER_PARTS; ++part)
             if (!WriteModelFile(root + "/" + SampleCharacterPath(kind, part), rigs[part])) return false;
+        // A placed actor loads its cinematic row beside its gameplay one, and waits for it.
+        if (!WriteModelFile(root + "/" + SampleCinematicPath(kind), rigs[SAMPLE_PART_FULL_BODY])) return false;
     }
     return true;
 }

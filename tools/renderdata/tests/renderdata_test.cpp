@@ -522,7 +522,19 @@ TEST(RenderSampleData, TheSampleCharacterRigsLoadWithEveryBoneWhereTheSlotTableP
     cSubmitRender& render = cSubmitRender::Instance();
     EXPECT_EQ(SampleCharacterPath(8, SAMPLE_PART_UPPER_BODY), "data/skeleton/longcloakupperbdy.big");
     EXPECT_EQ(SampleCharacterPath(1, SAMPLE_PART_FULL_BODY), "");
+    EXPECT_EQ(SampleCinematicPath(0), "data/skeleton/cineplayer.big");
+    EXPECT_EQ(SampleCinematicPath(1), "");
     for (int32_t kind : SAMPLE_CHARACTER_KINDS) {
+        {
+            // The cinematic row is the full-body rig again, in one file.
+            const std::string path = SampleCinematicPath(kind);
+            const tBytes bytes = ReadAll(folder.File(path));
+            ASSERT_FALSE(bytes.empty()) << path;
+            const cModel* cine =
+                render.GetModel(render.CreateModel(bytes.data(), static_cast<uint32_t>(bytes.size()), path.c_str(), 0, 0));
+            ASSERT_NE(cine, nullptr) << path;
+            EXPECT_EQ(cine->GetNumNodes(), SampleCharacterBoneCount(kind)) << path;
+        }
         const cModel* rigs[NUM_SAMPLE_CHARACTER_PARTS] = {};
         for (int32_t part = 0; part < NUM_SAMPLE_CHARACTER_PARTS; ++part) {
             const std::string path = SampleCharacterPath(kind, part);

@@ -6438,19 +6438,25 @@ TEST_F(ProcessTest, TheMagiciansBattleRegistersBothMagiciansAndOpensItsShowDoors
 }
 
 // The KC Overtime battle started for a test on its level ("setparam BossBattle KC Overtime"): the sample
-// KC its file places is registered, its four launchers are found, the screens' movies do not open (no
-// decoder), and its hang timer falls from 300 s, the HUD record posted with its share of twice that.
+// KC its file places finishes registering once his cinematic skeleton is in, so do the two hostages it
+// places, his four launchers are
+// found, the screens' movies do not open (no decoder), and his hang timer falls from 300 s, the HUD record
+// posted with its share of twice that; with KC alive the battle is still running, not won.
 TEST_F(ProcessTest, TheKCOvertimeBattleRunsItsHangTimerOnItsLevel) {
     UseOwnGameFolder("main_menu_level = LEVEL_KCOT_BATTLE\n");
     cHarnessRun run(*this, 3000);
-    const tBattleRun battle = RunBossBattle(run, "KC Overtime", "[BATTLE] Battle 16 hang timer 299 s, HUD (AV 71) 49");
-    const bool fell = battle.mLevelReady && run.AwaitLog("[BATTLE] Battle 16 hang timer 298 s, HUD (AV 71) 49");
+    const tBattleRun battle = RunBossBattle(run, "KC Overtime", "[BATTLE] Battle 16 hang timer 298 s, HUD (AV 71) 49");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
     ASSERT_TRUE(battle.mLevelReady) << output;
-    EXPECT_TRUE(fell) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 16 hang timer 299 s, HUD (AV 71) 49"), std::string::npos) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 16 boss 0 registered: boss_kc, kind "), std::string::npos) << output;
+    EXPECT_NE(output.find("[LOAD] Skeleton \"cineplayer\" loaded asynchronously"), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 16 boss 0 is kind 17"), std::string::npos) << output;
+    // The hostages in their slots, posed on the rope.
+    EXPECT_NE(output.find("[BATTLE] Battle 16 boss 1 registered: cast_mirel"), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 16 boss 2 registered: cast_ravede"), std::string::npos) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 16 screen movie data/movies/battle/kc_women_lowered.bik does not open"),
               std::string::npos)
         << output;
@@ -6458,6 +6464,7 @@ TEST_F(ProcessTest, TheKCOvertimeBattleRunsItsHangTimerOnItsLevel) {
     EXPECT_NE(output.find("[BATTLE] Battle 16 fireworks: 4 launchers"), std::string::npos) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 16 crank trigger KCCrankGameTrigger found"), std::string::npos) << output;
     EXPECT_EQ(output.find("battle_kc.txt cannot"), std::string::npos) << output;
+    EXPECT_EQ(output.find("[BATTLE] Battle 16 result:"), std::string::npos) << "KC is alive\n" << output;
     int32_t index = -1, state = -1;
     ASSERT_EQ(std::sscanf(battle.mBattle.c_str(), "%d,%d", &index, &state), 2) << battle.mReplies;
     EXPECT_EQ(index, 16);
