@@ -852,6 +852,11 @@ void UltimateFanHandler(cScene* owner, const tBroadcastMessage& envelope, cBroad
     if (!IsFor(envelope, event, cUltimateFanActionBroadcastEvent::TYPE)) return;
     const auto* fan = static_cast<const cUltimateFanActionBroadcastEvent*>(event);
     if (fan->mAction != 0) return;
+    // Only the host judges the bike's crashes; an impact from any other machine is not taken.
+    if (!IsSentByHost(owner, *event)) {
+        dbLog("UltimateFanAction: an impact not sent by the host, dropped\n");
+        return;
+    }
     // The prop, points and damage come from a peer: an unknown prop, a point that is no number or a
     // damage that is none or negative is dropped.
     if (fan->mProp == nullptr || !IsFinitePoint(fan->mFirstPoint) || !IsFinitePoint(fan->mSecondPoint) ||

@@ -94,9 +94,23 @@ cBattleKC::cBattleKC(const tBattleRecord& record) : cBattleInterface(record) {
 
 cBattleKC::~cBattleKC() {
     // The winch and the launchers fall silent with the battle.
+    SilenceWinch();
+    for (tKCFirework& item : mFireworks) item.mSound = -1;
+}
+
+void cBattleKC::SilenceWinch() {
+    // Posted straight to the audio manager: the destructor calls this too, where no override may run.
     if (mWinchLoopPlaying) cAudioManager::Instance().PostByName("WinchLoopStop");
     if (mWinchSlipPlaying) cAudioManager::Instance().PostByName("WinchSlipStop");
-    for (tKCFirework& item : mFireworks) item.mSound = -1;
+    mWinchLoopPlaying = mWinchSlipPlaying = false;
+}
+
+void cBattleKC::CloseScreenMovies() {
+    StopScreenMovie();
+    for (int32_t& movie : mMovies) {
+        if (movie >= 0) CloseMovie(movie);
+        movie = -1;
+    }
 }
 
 void cBattleKC::ResetBattle() {
@@ -194,17 +208,18 @@ void cBattleKC::OnEnd() {
     tAVEventData crank(AV_CRANK);
     crank.mValues[0] = 0;
     PostAV(crank);
-    StopScreenMovie();
-    for (int32_t& movie : mMovies) {
-        if (movie >= 0) CloseMovie(movie);
-        movie = -1;
-    }
+    CloseScreenMovies();
+    SilenceWinch();
     DestroyRope();
     if (mHangTime < 0.0f) SendMissionEvent("Mirel_Ravede_Eaten");
 }
 
 void cBattleKC::OnSuspend() {
     DestroyRope();
+    // The reset forgets the movies and the winch's sounds: close and stop them first, or they would play on
+    // unowned; the next start opens the movies again.
+    CloseScreenMovies();
+    SilenceWinch();
     ResetBattle();
 }
 
@@ -383,7 +398,14 @@ void cBattleKC::PlayScreenMovie(int32_t index, bool loop) {
         StopScreenMovie();
     }
     // A movie that failed to open is skipped; one that gives no texture is not bound.
-    if (mMovies[index] < 0 || !StartMovie(mMovies[index])) return;
+    if (mMovies[index] < 0) return;
+    if (!StartMovie(mMovies[index])) {
+        // Retrying it each frame would restart it and assert again: the screen keeps its texture instead.
+        StopMovie(mMovies[index]);
+        CloseMovie(mMovies[index]);
+        mMovies[index] = -1;
+        return;
+    }
     mMoviePlaying = true;
     mMovie = index;
     mMovieLoops = loop;

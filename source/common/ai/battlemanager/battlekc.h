@@ -134,6 +134,8 @@ public:
     void StopFireworks();
     void PlayScreenMovie(int32_t index, bool loop);
     void StopScreenMovie();
+    void CloseScreenMovies();
+    void SilenceWinch();
 
     // The groups by their node group number, and their kinds.
     tKCFireworkGroup& Group(int32_t nodeGroup) { return mGroups[nodeGroup]; }

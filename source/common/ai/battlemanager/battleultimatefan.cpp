@@ -13,6 +13,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/contactpayload.h"
+#include "source/common/ai/handlersupport.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
@@ -35,8 +36,6 @@ cVehicle* VehicleOf(const cDynamicProp* prop) {
 }
 
 COORD3 PlaceOf(const cVehicle& vehicle) { return vehicle.GetWorldMatrix().TransformPoint(COORD3(0.0f, 0.0f, 0.0f)); }
-
-bool IsFinite(const COORD3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool IsInterrupted(const cGameActor* actor) {
     return actor != nullptr && actor->GetStatusInfo().IsInAnimStateSet21();
@@ -307,7 +306,7 @@ void cBattleUltimateFan::OnVehicleHitVehicle(cVehicle* a, cVehicle* b, const tCo
     cDynamicProp* bikeProp = bike->GetOwner();
     if (otherProp == nullptr || bikeProp == nullptr) return;
     const COORD3 normal = report.mNormal;
-    if (!IsFinite(normal) || !IsFinite(report.mPosition)) return;
+    if (!IsFinitePoint(normal) || !IsFinitePoint(report.mPosition)) return;
     cGameActor* driver = other->GetDriver();
     cGameActor* boss = GetBossActor(BOSS_SLOT);
     if (driver != nullptr && driver->IsActive() && !driver->IsDown()) {
@@ -332,7 +331,8 @@ void cBattleUltimateFan::OnVehicleHitVehicle(cVehicle* a, cVehicle* b, const tCo
         const COORD3& at = report.mPosition;
         if (ai != nullptr) ai->SpawnEffect(IMPACT_EFFECT, boss, 0, at.x, at.y, at.z, 0, -1);
         if (result.mOutcome == tFanVehicleCrashResult::BIKE_HARDER) {
-            cBroadcastManager* broadcasts = BattleBroadcasts(GetScene());
+            // Every machine sees the contact; the host alone sends the impact, so it is applied once.
+            cBroadcastManager* broadcasts = IsHostOrOffline() ? BattleBroadcasts(GetScene()) : nullptr;
             if (broadcasts != nullptr) {
                 cUltimateFanActionBroadcastEvent impact;
                 impact.Set(otherProp, at, result.mBikeDamage, result.mPush);
@@ -359,7 +359,8 @@ void cBattleUltimateFan::OnVehicleHitVehicle(cVehicle* a, cVehicle* b, const tCo
         return;
     }
     if (!TakeDamageTime(otherProp)) return;
-    otherProp->ApplyDamage(DRIVERLESS_DAMAGE, &report.mPosition);
+    // The damage goes out to every machine from the host's call; the push is each machine's own.
+    if (IsHostOrOffline()) otherProp->ApplyDamage(DRIVERLESS_DAMAGE, &report.mPosition);
     if (cPhysicsObject* body = otherProp->GetPhysicsObject()) {
         const COORD3 impulse = RotateByHeading(normal * (body->GetMass() * 0.5f), PUSH_TURN);
         body->ApplyPointImpulse(impulse, report.mPosition);
