@@ -5,7 +5,9 @@
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/assets/levelobjects.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/worldobjects.h"
+#include "source/common/core/scene.h"
 
 const char* const cBattlePharmacy::DOOR_NAMES[NUM_DOORS] = {"RoysMart", "RoysMart1", "RoysMart2", "RoysMart3"};
 const int32_t cBattlePharmacy::DOOR_COMMANDS[NUM_DOORS] = {7, 6, 6, 7};
@@ -53,6 +55,30 @@ void cBattlePharmacy::RegisterBosses() {
             if (zones[i] != nullptr && zones[i]->mObject != nullptr) pair.mVolumes[i] = VolumeOfZone(*zones[i]->mObject);
         if (found > 0) dbLog("[BATTLE] Battle %d volume pair %d: %d zones\n", mIndex, type, found);
     }
+}
+
+int32_t cBattlePharmacy::DrawZones(const COORD3& point, cZoneDebugDrawer& drawer) const {
+    int32_t drawn = 0;
+    for (int32_t type = 0; type < 2; ++type) {
+        cLevelMarkedZone* zones[ZONES_PER_PAIR] = {};
+        const int32_t found = FindZonesOfType(ZONE_KIND, type, zones, ZONES_PER_PAIR);
+        for (int32_t i = 0; i < found; ++i) {
+            if (zones[i] == nullptr || zones[i]->mObject == nullptr) continue;
+            const bool inside = VolumeOfZone(*zones[i]->mObject).Contains(point);
+            zones[i]->mObject->DebugDraw(inside ? ZONE_INSIDE_COLOUR : ZONE_OUTSIDE_COLOUR, drawer);
+            ++drawn;
+        }
+    }
+    return drawn;
+}
+
+void cBattlePharmacy::PostUpdateBattle(float) {
+    if (!gBattleDebug.mBossNodes) return;
+    const cScene* scene = GetScene();
+    const cGameActor* player = scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    if (player == nullptr) return;
+    cDebugRenderZoneDrawer drawer;
+    DrawZones(player->GetPosition(), drawer);
 }
 
 void cBattlePharmacy::UpdateBattle(float) {

@@ -9,6 +9,7 @@
 
 class cDoor;
 class cMarkedZone;
+class cZoneDebugDrawer;
 
 class cBattlePharmacy : public cWorldEnemyBattle {
 public:
@@ -35,7 +36,13 @@ public:
     void InitBattleState() override;
     void RegisterBosses() override;
     void UpdateBattle(float dt) override;
+    // With the boss-node display on, each zone node drawn bright while the local player is inside it.
+    void PostUpdateBattle(float value) override;
     float GetEndTimeScale() override { return 1.0f; }
+    static constexpr uint32_t ZONE_INSIDE_COLOUR = 0xFF40FF40u;
+    static constexpr uint32_t ZONE_OUTSIDE_COLOUR = 0xFF808080u;
+    // Draws the zone nodes, each in its colour for the point; answers how many.
+    int32_t DrawZones(const COORD3& point, cZoneDebugDrawer& drawer) const;
     // Whether the door of this row is left alone: in its open state and broken or forced.
     static bool IsLeftAlone(const cDoor& door, int32_t row);
     // A zone node's shape: its circle, or its four corners, with the band of its height above its first
