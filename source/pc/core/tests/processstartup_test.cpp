@@ -6614,90 +6614,79 @@ TEST_F(ProcessTest, TheMilitiaBattleAdmitsOnlyItsFrontRowOnItsFirstVisit) {
 
 // A smaller battle started for a test on its level ("setparam BossBattle <name>"): its file's sample
 // bosses and weapons are placed, each boss named ("<slot> registered: <name>") is registered before the
-// battle is made ready, and "getbattle" finds it running. The reply, or nothing.
-template <typename tRun>
-std::string RunSmallBattle(tRun& run, const char* name, int32_t index, const std::vector<std::string>& registered,
-                           std::string* output) {
-    const std::string prefix = "[BATTLE] Battle " + std::to_string(index) + " ";
-    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
-    ok = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos &&
-         run.Send(std::string("connect\nsetparam BossBattle ") + name + "\n") && run.AwaitLog(prefix + "ready");
-    std::string replies;
-    const char* reply = ok ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
-    const std::string battle = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : std::string();
-    const bool finished = run.Finish() == 0;
-    *output = run.Output();
-    if (!finished) return std::string();
-    const size_t ready = output->find(prefix + "ready");
-    for (const std::string& line : registered)
-        if (output->find(prefix + "boss " + line) >= ready) return std::string();
-    return battle;
-}
+// battle is made ready, and "getbattle" finds it running. The reply, or nothing; the run's output is
+// kept.
+class SmallBattleProcessTest : public ProcessTest {
+protected:
+    std::string RunSmallBattle(const char* level, const char* name, int32_t index,
+                               const std::vector<std::string>& registered) {
+        UseOwnGameFolder(std::string("main_menu_level = ") + level + "\n");
+        cHarnessRun run(*this, 3000);
+        const std::string prefix = "[BATTLE] Battle " + std::to_string(index) + " ";
+        bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+        ok = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos &&
+             run.Send(std::string("connect\nsetparam BossBattle ") + name + "\n") && run.AwaitLog(prefix + "ready");
+        std::string replies;
+        const char* reply = ok ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
+        const std::string battle = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : std::string();
+        const bool finished = run.Finish() == 0;
+        mOutput = run.Output();
+        if (!finished) return std::string();
+        const size_t ready = mOutput.find(prefix + "ready");
+        for (const std::string& line : registered)
+            if (mOutput.find(prefix + "boss " + line) >= ready) return std::string();
+        return battle;
+    }
+    std::string mOutput;
+};
 
 // The Deviant in his chapel level: the deviant and the survivor he courts in their slots, and his
 // chainsaw, before the battle is ready; running and undecided.
-TEST_F(ProcessTest, TheDeviantBattleRegistersTheDeviantAndHisSurvivor) {
-    UseOwnGameFolder("main_menu_level = LEVEL_GLIMMER_EXTERIOR\n");
-    cHarnessRun run(*this, 3000);
-    std::string output;
-    const std::string battle =
-        RunSmallBattle(run, "Deviant", 3, {"0 registered: boss_sexdeviant", "1 registered: srv_danni"}, &output);
-    EXPECT_EQ(battle.compare(0, 5, "3,1,1"), 0) << battle << "\n" << output;
+TEST_F(SmallBattleProcessTest, TheDeviantBattleRegistersTheDeviantAndHisSurvivor) {
+    const std::string battle = RunSmallBattle("LEVEL_GLIMMER_EXTERIOR", "Deviant", 3,
+                                              {"0 registered: boss_sexdeviant", "1 registered: srv_danni"});
+    EXPECT_EQ(battle.compare(0, 5, "3,1,1"), 0) << battle << "\n" << mOutput;
 }
 
 // The Protester in his casino with his shard knife; running.
-TEST_F(ProcessTest, TheProtesterBattleRegistersTheProtester) {
-    UseOwnGameFolder("main_menu_level = LEVEL_CORVANE_CASINO\n");
-    cHarnessRun run(*this, 3000);
-    std::string output;
-    const std::string battle = RunSmallBattle(run, "Protester", 13, {"0 registered: boss_protester"}, &output);
-    EXPECT_EQ(battle.compare(0, 6, "13,1,1"), 0) << battle << "\n" << output;
+TEST_F(SmallBattleProcessTest, TheProtesterBattleRegistersTheProtester) {
+    const std::string battle =
+        RunSmallBattle("LEVEL_CORVANE_CASINO", "Protester", 13, {"0 registered: boss_protester"});
+    EXPECT_EQ(battle.compare(0, 6, "13,1,1"), 0) << battle << "\n" << mOutput;
 }
 
 // The Postman at Crown Point with his shotgun and his preloaded, hidden mail bomb; running.
-TEST_F(ProcessTest, ThePostmanBattleRegistersThePostman) {
-    UseOwnGameFolder("main_menu_level = LEVEL_CROWN_POINT\n");
-    cHarnessRun run(*this, 3000);
-    std::string output;
-    const std::string battle = RunSmallBattle(run, "Postman", 12, {"0 registered: boss_postman"}, &output);
-    EXPECT_EQ(battle.compare(0, 6, "12,1,1"), 0) << battle << "\n" << output;
+TEST_F(SmallBattleProcessTest, ThePostmanBattleRegistersThePostman) {
+    const std::string battle = RunSmallBattle("LEVEL_CROWN_POINT", "Postman", 12, {"0 registered: boss_postman"});
+    EXPECT_EQ(battle.compare(0, 6, "12,1,1"), 0) << battle << "\n" << mOutput;
 }
 
 // The Twins in their casino: both twins, their katanas and paintings; running and undecided.
-TEST_F(ProcessTest, TheTwinsBattleRegistersBothTwins) {
-    UseOwnGameFolder("main_menu_level = LEVEL_ZOVUZIR_CASINO\n");
-    cHarnessRun run(*this, 3000);
-    std::string output;
-    const std::string battle =
-        RunSmallBattle(run, "Twins", 20, {"0 registered: boss_twinsilver", "1 registered: boss_twingold"}, &output);
-    EXPECT_EQ(battle.compare(0, 6, "20,1,1"), 0) << battle << "\n" << output;
+TEST_F(SmallBattleProcessTest, TheTwinsBattleRegistersBothTwins) {
+    const std::string battle = RunSmallBattle("LEVEL_ZOVUZIR_CASINO", "Twins", 20,
+                                              {"0 registered: boss_twinsilver", "1 registered: boss_twingold"});
+    EXPECT_EQ(battle.compare(0, 6, "20,1,1"), 0) << battle << "\n" << mOutput;
 }
 
 // The Army in the prologue: the three gunners with their helicopters, miniguns and gunship; running.
-TEST_F(ProcessTest, TheArmyBattleRegistersItsThreeGunners) {
-    UseOwnGameFolder("main_menu_level = LEVEL_PROLOGUE\n");
-    cHarnessRun run(*this, 3000);
-    std::string output;
-    const std::string battle = RunSmallBattle(run, "Army", 1,
-                                              {"0 registered: boss_army_helicopter_1", "1 registered: boss_army_helicopter_2",
-                                               "2 registered: boss_army_helicopter_3"},
-                                              &output);
-    EXPECT_EQ(battle.compare(0, 5, "1,1,1"), 0) << battle << "\n" << output;
+TEST_F(SmallBattleProcessTest, TheArmyBattleRegistersItsThreeGunners) {
+    const std::string battle =
+        RunSmallBattle("LEVEL_PROLOGUE", "Army", 1,
+                       {"0 registered: boss_army_helicopter_1", "1 registered: boss_army_helicopter_2",
+                        "2 registered: boss_army_helicopter_3"});
+    EXPECT_EQ(battle.compare(0, 5, "1,1,1"), 0) << battle << "\n" << mOutput;
 }
 
 // The Pharmacy at Crown Point: its file's four zone nodes fill its two volume pairs; it places no world
 // enemies, so once ready it is won at once.
-TEST_F(ProcessTest, ThePharmacyBattleIsReadyAndWonWithoutWorldEnemies) {
-    UseOwnGameFolder("main_menu_level = LEVEL_CROWN_POINT\n");
-    cHarnessRun run(*this, 3000);
-    std::string output;
-    const std::string battle = RunSmallBattle(run, "Pharmacy", 11, {}, &output);
-    EXPECT_EQ(battle.compare(0, 6, "11,1,1"), 0) << battle << "\n" << output;
-    EXPECT_NE(output.find("[BATTLE] Battle 11 data loaded from data/datafile/battles/battle_pharmacy.txt"),
+TEST_F(SmallBattleProcessTest, ThePharmacyBattleIsReadyAndWonWithoutWorldEnemies) {
+    const std::string battle = RunSmallBattle("LEVEL_CROWN_POINT", "Pharmacy", 11, {});
+    EXPECT_EQ(battle.compare(0, 6, "11,1,1"), 0) << battle << "\n" << mOutput;
+    EXPECT_NE(mOutput.find("[BATTLE] Battle 11 data loaded from data/datafile/battles/battle_pharmacy.txt"),
               std::string::npos)
-        << output;
+        << mOutput;
     for (const char* line : {"[BATTLE] Battle 11 volume pair 0: 2 zones", "[BATTLE] Battle 11 volume pair 1: 2 zones"})
-        EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+        EXPECT_NE(mOutput.find(line), std::string::npos) << line << "\n" << mOutput;
 }
 
 // ---- The automated player in the running sample level ----
