@@ -1,6 +1,6 @@
 // Fuzz target of the battles' saved records: any bytes as the battle manager's 22 records read with
-// the apply flag, as a save or a peer's sync hands them over (the gunship's record carries its
-// destruction record after it). Nothing may crash or read past the bytes, and a battle whose record
+// the apply flag, as a save or a peer's sync hands them over (the militia's record carries its four
+// spawn bytes after it, the gunship's its destruction record). Nothing may crash or read past the bytes, and a battle whose record
 // is refused keeps what it had.
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/battlemanager/battlegunship.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/battlemanager/battlemilitia.h"
 #include "source/common/ai/battlemanager/battletrainb.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -22,12 +23,15 @@ cBattleManager& Battles() {
     return *world->Scene().GetAIManager()->GetBattleManager();
 }
 
+constexpr int32_t MILITIA = 10;
 constexpr int32_t GUNSHIP = 15;
 constexpr int32_t TRAIN_CHASE = 18;
 
-// Where the record of a battle ends in the manager's bytes: the gunship's and the chase's are longer.
+// Where the record of a battle ends in the manager's bytes: the militia's, the gunship's and the
+// chase's are longer.
 uint32_t RecordEnd(int32_t battle) {
     uint32_t end = static_cast<uint32_t>(battle + 1) * cBattleInterface::RECORD_SIZE;
+    if (battle >= MILITIA) end += cBattleMilitia::SERIALISED_EXTRA;
     if (battle >= GUNSHIP) end += cBattleGunshipDestructionManager::SERIALISED_SIZE;
     if (battle >= TRAIN_CHASE) end += cBattleTrainB::SERIALISED_EXTRA;
     return end;

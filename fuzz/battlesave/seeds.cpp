@@ -1,6 +1,7 @@
 // Writes the seed corpus of the battle save fuzz target with the battles' own writer: the 22 records
 // of a fresh run, and of a run with a suspended battle whose bosses are stored and a gunship fight's
-// destruction record; the gunship's and the chase's records are longer than the others.
+// destruction record and a militia's spawn bytes; the militia's, the gunship's and the chase's records
+// are longer than the others.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "source/common/ai/aistreams.h"
 #include "source/common/ai/battlemanager/battlegunship.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/battlemanager/battlemilitia.h"
 #include "source/common/ai/battlemanager/battletrainb.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -29,9 +31,13 @@ int main(int argc, char** argv) {
             auto* gunship = static_cast<cBattleGunship*>(battles.GetBattle(15));
             gunship->mDestruction.mBlastPending[3] = 0;
             gunship->mDestruction.AddDestroyed(7, 0, -1);
+            // A militia between visits, a back-row man due.
+            auto* militia = static_cast<cBattleMilitia*>(battles.GetBattle(cBattleMilitia::INDEX));
+            militia->mSpawnAllowed[2] = true;
         }
         std::vector<uint8_t> bytes(cBattleManager::NUM_BATTLE_SLOTS * cBattleInterface::RECORD_SIZE +
-                                   cBattleGunshipDestructionManager::SERIALISED_SIZE + cBattleTrainB::SERIALISED_EXTRA);
+                                   cBattleMilitia::SERIALISED_EXTRA + cBattleGunshipDestructionManager::SERIALISED_SIZE +
+                                   cBattleTrainB::SERIALISED_EXTRA);
         cAIMemoryStream stream(bytes.data(), static_cast<uint32_t>(bytes.size()), false);
         uint32_t cursor = 0;
         if (!battles.Serialise(&stream, &cursor, 0)) return 1;

@@ -2,6 +2,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/battlemanager/battleutil.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
@@ -40,10 +41,28 @@ void cBattleBastien::OnReadyHost() {
     GiveWeaponToBoss(0, 0, false);
 }
 
+void cBattleBastien::OnReady() {
+    if (cDynamicProp* pan = GetProp(THROWING_PAN_PROP)) {
+        pan->SetThrowKind(PAN_THROW_KIND);
+        pan->mThrowValueB = PAN_THROW_VALUE;
+    }
+    // neutral until bosses: the chef logic's re-arming with every weapon, the pan as his main one.
+}
+
+void cBattleBastien::UpdateBattle(float) {
+    const cGameActor* chef = GetBossActor(0);
+    if (chef != nullptr && !mGrabbed && !chef->GetStatusInfo().IsAlive()) mBeaten = true;
+}
+
+void cBattleBastien::OnBossGrappleStart(tAIWord, tAIWord boss) {
+    if (ActorOf(boss) != nullptr && ActorOf(boss) == GetBossActor(0)) mGrabbed = true;
+}
+
 void cBattleBastien::OnBossGrappleEnd(tAIWord player, tAIWord boss, tAIWord mode) {
     (void)player;
     const auto* actor = reinterpret_cast<const cGameActor*>(boss);
     if (actor == nullptr || actor != GetBossActor(0)) return;
+    mGrabbed = false;
     const int32_t end = static_cast<int32_t>(mode);
     if (end != 3 && end != 4) {
         dbLog("[BATTLE] Battle %d: a boss minigame end of mode %d is ignored\n", mIndex, end);

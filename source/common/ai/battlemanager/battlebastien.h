@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "source/common/ai/battlemanager/battleinterface.h"
+#include "source/common/ai/battlemanager/battleutil.h"
 
 class cBossNode;
 
@@ -16,17 +17,33 @@ public:
     static constexpr const char* BOSS_NAME = "boss_chef";
     static constexpr int32_t NUM_PROPS = 7;
     static constexpr int32_t GRAPPLE_FOOD_PROP = 6;
+    static constexpr int32_t THROWING_PAN_PROP = 1;
+    static constexpr int32_t PAN_THROW_KIND = 22;
+    static constexpr int32_t PAN_THROW_VALUE = 10;
     static const char* const PROP_NAMES[NUM_PROPS];
 
     explicit cBattleBastien(const tBattleRecord& record);
 
     void RegisterBosses() override;
-    void OnStart() override { mRetreated = false; }
+    void OnStart() override {
+        mRetreated = false;
+        mGrabbed = mBeaten = false;
+    }
+    // The throwing pan is thrown as its own kind.
+    void OnReady() override;
+    // Beaten counts only while the chef holds nobody.
+    void UpdateBattle(float dt) override;
     bool UsesGrappleMeter() override { return true; }
+    bool UsesBattleCamera() override { return true; }
+    // Framed from 75 degrees and 50 down, 3.0 away.
+    void GetBattleCameraSettings(tBattleCameraParams* settings) override {
+        SetBattleFraming(settings, 1.308997f, -0.872665f, 3.0f, 1.3f, 2.5f);
+    }
     // His kitchen props from the grapple food down to the throwing pan go to him marked, the pan unmarked.
     void OnReadyHost() override;
     // The boss minigame ended (3 broken free, 4 held): the chef's grapple phase takes the mode.
     void OnBossGrappleEnd(tAIWord player, tAIWord boss, tAIWord mode) override;
+    void OnBossGrappleStart(tAIWord player, tAIWord boss) override;
 
     // The kitchen prop of the slot, null outside 0 to 6 or when it is not in the world.
     cDynamicProp* GetProp(int32_t slot) const { return slot >= 0 && slot < NUM_PROPS ? GetWeapon(slot) : nullptr; }
@@ -35,4 +52,6 @@ public:
     const cBossNode* NodeAt(int32_t index) const;
 
     bool mRetreated = false;
+    bool mGrabbed = false;
+    bool mBeaten = false;
 };

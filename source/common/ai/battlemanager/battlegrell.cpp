@@ -39,11 +39,6 @@ constexpr float FLOOR_C = -7.494f;
 constexpr QUAT LYING{-0.01f, -0.634f, 0.68f, 0.365f};
 
 
-bool IsPlayer(const cGameActor* actor) { return actor != nullptr && actor->IsPlayer(); }
-
-int32_t CurrentState(const cGameActor* actor) { return actor->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER); }
-
-cGameActor* ActorOf(tAIWord word) { return reinterpret_cast<cGameActor*>(word); }
 float FloatOf(tAIWord word) { return std::bit_cast<float>(static_cast<uint32_t>(word)); }
 
 // Whether a connected session's send buffer holds that many more messages this frame.
@@ -135,10 +130,6 @@ bool cBattleGrell::IsBoss(const cGameActor* actor) const {
 }
 
 tGrellBattleFeed* cBattleGrell::GetFeed() { return GetBossActor(BOSS_SLOT) != nullptr ? &mFeed : nullptr; }
-
-uint8_t cBattleGrell::GetSpecialHitMark(const tHitInfo&) const {
-    return 0;  // neutral until combat: the hit record carries no special-hit mark yet.
-}
 
 // ---- The posed zombies ----
 

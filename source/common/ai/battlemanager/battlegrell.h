@@ -145,8 +145,6 @@ public:
 
     // The record the battle feeds his logic; null without a boss.
     tGrellBattleFeed* GetFeed();
-    // The combat side's marks on a hit: its special-hit mark (a thrown weapon's among others).
-    virtual uint8_t GetSpecialHitMark(const tHitInfo& hit) const;
 
     // ---- Fields ----
     int32_t mGunHitCount = 0;

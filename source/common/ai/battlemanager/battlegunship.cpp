@@ -1,5 +1,6 @@
 #include "source/common/ai/battlemanager/battlegunship.h"
 #include "source/common/ai/battlemanager/battleutil.h"
+#include "source/common/ai/handlersupport.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,8 +48,6 @@ const char* const GROUND_BREAK_SOUND = "GunshipBattleGroundBreak";
 const char* const TRAIL_SOUND = "GunshipBombFly";
 const char* const TRAIL_SOUND_BANK = "fx_gunship";
 const char* const TRAIL_SUBMIX = "SubMixPostfix";
-
-bool IsFinite(const COORD3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }
 
@@ -323,7 +322,7 @@ void cBattleGunship::StopTrail(tTrail& trail) {
 }
 
 void cBattleGunship::StartTrail(const COORD3& start, const COORD3& end) {
-    if (!IsFinite(start) || !IsFinite(end)) return;
+    if (!IsFinitePoint(start) || !IsFinitePoint(end)) return;
     tTrail& trail = mTrails[mTrailNext];
     StopTrail(trail);
     trail.mStart = start;

@@ -8,6 +8,7 @@
 #include "library/renderlib/common/debugrender.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battleutil.h"
+#include "source/common/ai/handlersupport.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
@@ -39,8 +40,6 @@ bool IsIdle(const cGameActor* actor) {
     const auto* human = dynamic_cast<const cHumanActor*>(actor);
     return human != nullptr && human->IsInIdleState();
 }
-
-bool IsFinite(const COORD3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // The hits every target candidate landed on the boss in the window before now, from any distance.
 int32_t CountRecentHitsAll(const cGameActor* boss, float now, float window) {
@@ -261,7 +260,7 @@ void cBattleHangman::PerformDisarm(cGameActor* victim, const COORD3& impulse, bo
     cScene* scene = GetScene();
     cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
     // The event comes from a peer: an actor out of play or a push that is no number is dropped.
-    if (victim == nullptr || actors == nullptr || actors->GetActorIndex(victim) < 0 || !IsFinite(impulse)) {
+    if (victim == nullptr || actors == nullptr || actors->GetActorIndex(victim) < 0 || !IsFinitePoint(impulse)) {
         dbLog("[BATTLE] HangmanDisarm: victim out of play or impulse not finite, dropped\n");
         return;
     }

@@ -49,9 +49,6 @@ bool IsChair(const cProp* prop) {
     return false;
 }
 
-bool IsPlayer(const cGameActor* actor) { return actor != nullptr && actor->IsPlayer(); }
-int32_t CurrentState(const cGameActor* actor) { return actor->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER); }
-cGameActor* ActorOf(tAIWord word) { return reinterpret_cast<cGameActor*>(word); }
 
 // What a thrown weapon's definition says one attack deals; false for a prop that is no weapon.
 bool GetWeaponDamageValue(const cProp* weapon, float* value) {
@@ -146,11 +143,8 @@ void cBattleHighRollers::OnReady() {
 }
 
 void cBattleHighRollers::DriveShowDoor(int32_t which, uint32_t nameHash, int32_t openCommand) {
-    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
-    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
-    cDynamicProp* prop = environment != nullptr ? environment->FindPropByNameHash(nameHash, false) : nullptr;
-    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
-    cDoor* door = extension != nullptr ? extension->AsDoor() : nullptr;
+    const cDynamicProp* prop = nullptr;
+    cDoor* door = FindBattleDoor(GetScene(), nameHash, &prop);
     if (door == nullptr) return;
     if (door->GetState() == DOOR_CLOSED) {
         door->SetState(openCommand);
@@ -171,10 +165,6 @@ void cBattleHighRollers::UpdateBattle(float) {
 void cBattleHighRollers::PostUpdateBattle(float) {
     if (!IsHostOrOffline()) return;
     // neutral until bosses: each magician logic's debug display, for the logics that exist.
-}
-
-uint8_t cBattleHighRollers::GetSpecialHitMark(const tHitInfo&) const {
-    return 0;  // neutral until combat: the hit record carries no special-hit mark yet.
 }
 
 bool cBattleHighRollers::HasBlastRecord(const tHitInfo&) const {

@@ -65,9 +65,7 @@ public:
     // The boss is in control, looking for a better place or idle, and does not face the actor within
     // its peripheral vision.
     static bool IsUnawareOf(const cGameActor* boss, const cGameActor* actor);
-    // The combat side's marks on a hit: its special-hit mark (a thrown weapon's among others), and
-    // whether an explosion's blast delivered it.
-    virtual uint8_t GetSpecialHitMark(const tHitInfo& hit) const;
+    // Whether an explosion's blast delivered a hit.
     virtual bool HasBlastRecord(const tHitInfo& hit) const;
 
     // ---- Fields ----

@@ -197,6 +197,14 @@ int32_t cBattleInterface::CurrentLevelId() const {
     return level != nullptr ? level->GetLevelId() : LEVEL_NONE_ID;
 }
 
+bool tBattleVolume::Contains(const COORD3& point) const {
+    if (!mUsed) return false;
+    if (mHasHeight && (point.y < mBottom || point.y > mTop)) return false;
+    if (!mIsCircle) return IsPointInPolygonXZ(point, mCorners, NUM_CORNERS);
+    const float dx = point.x - mCentreX, dz = point.z - mCentreZ;
+    return dx * dx + dz * dz <= mRadius * mRadius;
+}
+
 bool cBattleInterface::IsInBattleLevel() const { return CurrentLevelId() == mLevelId; }
 
 cGameActor* cBattleInterface::GetBossActor(int32_t slot) const {
@@ -350,7 +358,9 @@ void cBattleInterface::Resume() {
 void cBattleInterface::LoadBattleData(const char* file) {
     InitBattleState();
     if (!mDataLoaded) {
-        if (cBattleAssetManager* assets = mScene != nullptr ? mScene->GetBattleAssetManager() : nullptr)
+        // A battle with no file for its level runs on its base data.
+        cBattleAssetManager* assets = mScene != nullptr ? mScene->GetBattleAssetManager() : nullptr;
+        if (assets != nullptr && file != nullptr && file[0] != '\0')
             assets->Load(file, mAnimBank[0] != '\0' ? mAnimBank : nullptr, !mMissionStarted);
         if (cBattleManager* battles = BattlesOf(mScene)) battles->RegisterBattle(this);
         PlaceBattleData();
@@ -580,19 +590,24 @@ int32_t cBattleInterface::GetPlayersOutcome() {
 }
 
 bool cBattleInterface::CheckBossesReady() {
+    bool used[NUM_BOSS_SLOTS];
+    for (int32_t i = 0; i < NUM_BOSS_SLOTS; ++i) used[i] = mBosses[i].mUsed;
+    return CheckBossesReadyFor(used, "");
+}
+
+bool cBattleInterface::CheckBossesReadyFor(const bool awaited[NUM_BOSS_SLOTS], const char* who) {
     const bool log = WaitingLogsOn();
     for (int32_t i = 0; i < NUM_BOSS_SLOTS; ++i) {
-        const tBattleBossSlot& slot = mBosses[i];
-        if (!slot.mUsed) continue;
-        const cGameActor* actor = slot.mActor.Get();
+        if (!awaited[i]) continue;
+        const cGameActor* actor = mBosses[i].mActor.Get();
         if (actor == nullptr) {
-            if (log) dbPrintf("WAITING: boss actor(%d) is NULL!\n", i);
+            if (log) dbPrintf("WAITING: %sboss actor(%d) is NULL!\n", who, i);
             return false;
         }
         if (!IsActorLoadedByAllPlayers(actor)) {
             const cNPCItem* definition = actor->GetCharacterDefinition();
             const char* name = definition != nullptr && definition->GetName() != nullptr ? definition->GetName() : "null";
-            if (log) dbPrintf("WAITING: boss actor(%d - %s) is not loaded by all!\n", i, name);
+            if (log) dbPrintf("WAITING: %sboss actor(%d - %s) is not loaded by all!\n", who, i, name);
             return false;
         }
     }
@@ -603,12 +618,12 @@ bool cBattleInterface::CheckBossesReady() {
         if ((flag2 & WEAPON_CREATED_BITS) == WEAPON_CREATED_BITS) continue;
         weapon->Update(WEAPON_CREATION_STEP);
         if (log)
-            dbPrintf("WAITING: boss weapon(%d - %s) isn't created completely (flag1=0x%x flag2=0x%x)\n", i,
+            dbPrintf("WAITING: %sboss weapon(%d - %s) isn't created completely (flag1=0x%x flag2=0x%x)\n", who, i,
                      weapon->GetName(), weapon->mTransform->mFlag, flag2);
         return false;
     }
     if (!CheckRegistration()) {
-        if (log) dbPrintf("WAITING: CheckRegistration() failed!\n");
+        if (log) dbPrintf("WAITING: %sCheckRegistration() failed!\n", who);
         return false;
     }
     return true;

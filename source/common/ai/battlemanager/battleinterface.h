@@ -37,16 +37,17 @@ struct tBattleDebugSwitches {
 };
 extern tBattleDebugSwitches gBattleDebug;
 
-// A battle's volume: an upright box over the ground, with a height band unless it has none.
+// A battle's volume, the shape of a zone node over the ground: the circle of a radius round a centre,
+// or the four-cornered area of its corners (x, z pairs in order), with a height band unless it has none.
 struct tBattleVolume {
+    static constexpr int32_t NUM_CORNERS = 4;
     bool mUsed = false;
-    float mMinX = 0.0f, mMaxX = 0.0f, mMinZ = 0.0f, mMaxZ = 0.0f;
+    bool mIsCircle = false;
+    float mCentreX = 0.0f, mCentreZ = 0.0f, mRadius = 0.0f;
+    float mCorners[NUM_CORNERS * 2] = {};
     bool mHasHeight = false;
     float mBottom = 0.0f, mTop = 0.0f;
-    bool Contains(const COORD3& point) const {
-        if (!mUsed || point.x < mMinX || point.x > mMaxX || point.z < mMinZ || point.z > mMaxZ) return false;
-        return !mHasHeight || (point.y >= mBottom && point.y <= mTop);
-    }
+    bool Contains(const COORD3& point) const;
 };
 // Two volumes; a point is in the pair when it is in either.
 struct tBattleVolumePair {
@@ -229,6 +230,10 @@ public:
     virtual bool CheckRegistration() { return true; }
     virtual bool CheckBossesReady();
     virtual void OnHit(tHitInfo&) {}
+    // The combat side's special-hit mark on a hit (a thrown weapon's among others).
+    virtual uint8_t GetSpecialHitMark(const tHitInfo&) const {
+        return 0;  // neutral until combat: the hit record carries no special-hit mark yet.
+    }
     virtual int32_t GetPlayersOutcome();
     virtual float GetEndDelay() { return 2.0f; }
     virtual float GetEndTimeScale() { return 0.5f; }
@@ -323,6 +328,8 @@ protected:
     virtual void ResetBattle() {}
     int32_t CurrentLevelId() const;
     void BroadcastEndDelta(float delta);
+    // The readiness test over the awaited slots, its waiting lines naming the battle by `who`.
+    bool CheckBossesReadyFor(const bool awaited[NUM_BOSS_SLOTS], const char* who);
 
 private:
     void ReleaseBossAIState();

@@ -2,7 +2,11 @@
 
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/npcai/bossstates/bosskindblocks.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
 
 const char* const cBattlePostman::WEAPON_NAMES[NUM_POSTMAN_WEAPONS] = {"PostmanShotgun", "PreloadPostmanMailbomb"};
 
@@ -23,13 +27,31 @@ bool cBattlePostman::CheckRegistration() {
 }
 
 void cBattlePostman::OnHit(tHitInfo& hit) {
-    const cGameActor* boss = GetBossActor(BOSS_SLOT);
+    cGameActor* boss = GetBossActor(BOSS_SLOT);
     if (boss == nullptr || hit.mAttacker != boss || hit.mVictim == nullptr || hit.mVictim == boss) return;
     if (hit.mAttackType != HIT_TYPE_SHOT) return;
     if (gPostmanBossTuning.mDisableShotDamage) {
         hit.mIgnored = true;
         hit.mCausesReaction = false;
         hit.mDamage = 0.0f;
+        return;
     }
-    // neutral until bosses: the multishot count, read from the postman logic's shot counter.
+    if (hit.mVictim->GetStatusInfo().IsInAnimStateSet156()) return;
+    cNPCStatusInfo* npc = boss->GetNPCStatusInfo();
+    auto* record =
+        npc != nullptr ? static_cast<cNPCAIPostmanStateData*>(npc->mBossStateInfo.GetKindBlock(BOSS_KIND)) : nullptr;
+    // Only a shot the logic has fired since the last one counts: the pellets of one blast count once.
+    const float counter = record != nullptr ? record->mShotCounter : mLastShotTime;
+    if (counter == mLastShotTime) return;
+    if (counter - mLastShotTime > SHOT_COUNT_RESTART) mShotCount = 0;
+    mLastShotTime = counter;
+    ++mShotCount;
+    hit.mAttackType = HIT_TYPE_COUNTED_SHOT;
+    hit.mCausesReaction = true;
+    if (mShotCount < gPostmanBossTuning.mNumShotsInMultishot) return;
+    // The multishot knocks the victim down, and the count starts over.
+    mShotCount = 0;
+    if (record != nullptr) record->mMultishotTime = Now();
+    hit.mAttackType = HIT_TYPE_KNOCKDOWN;
+    hit.mDamage *= gPostmanBossTuning.mKnockdownShotMultiplier;
 }

@@ -1,6 +1,8 @@
 #include "source/common/ai/battlemanager/battletwins.h"
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battleutil.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcai/bosstuning.h"
@@ -25,6 +27,37 @@ bool cBattleTwins::CheckRegistration() {
     for (int32_t i = 0; i < NUM_TWIN_WEAPONS; ++i)
         if (GetWeapon(i) == nullptr) return false;
     return true;
+}
+
+void cBattleTwins::ResetBattle() {
+    mTimer = 0.0f;
+    for (int32_t i = 0; i < NUM_LISTED_NODES; ++i) mNodes12x4[i] = mNodes13x7[i] = -1;
+    mNode13x4 = -1;
+}
+
+void cBattleTwins::FindNodeList(int32_t kind, int32_t type, int32_t* out, int32_t max) const {
+    cLevelBossNode* nodes[NUM_LISTED_NODES] = {};
+    const int32_t found = FindNodes(kind, type, nodes, max < NUM_LISTED_NODES ? max : NUM_LISTED_NODES);
+    for (int32_t i = 0; i < max; ++i) out[i] = i < found ? BattleNodeIndexOf(GetScene(), nodes[i]) : -1;
+}
+
+void cBattleTwins::OnStart() {
+    FindNodeList(12, 4, mNodes12x4, NUM_LISTED_NODES);
+    FindNodeList(13, 7, mNodes13x7, NUM_LISTED_NODES);
+}
+
+void cBattleTwins::UpdateBattle(float dt) {
+    mTimer += dt;
+    if (mNode13x4 < 0) FindNodeList(13, 4, &mNode13x4, 1);
+}
+
+void cBattleTwins::OnReady() {
+    for (int32_t i = WEAPON_FIRST_PAINTING; i < NUM_TWIN_WEAPONS; ++i) {
+        cDynamicProp* painting = GetWeapon(i);
+        if (painting == nullptr) continue;
+        painting->SetThrowKind(PAINTING_THROW_KIND);
+        painting->mThrowValueB = PAINTING_THROW_VALUE;
+    }
 }
 
 void cBattleTwins::OnReadyHost() {

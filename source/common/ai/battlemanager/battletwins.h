@@ -15,6 +15,13 @@ public:
     static constexpr int32_t NUM_TWINS = 2;
     static constexpr int32_t NUM_TWIN_WEAPONS = 4;
     static constexpr float DEBUG_KILL_DAMAGE = 10000.0f;
+    static constexpr int32_t WEAPON_FIRST_PAINTING = 2;
+    // The paintings are thrown as this kind, with this value.
+    static constexpr int32_t PAINTING_THROW_KIND = 34;
+    static constexpr int32_t PAINTING_THROW_VALUE = 10;
+    // The boss node lists, held as indices into the loaded node list: five each of (12, 4) and (13, 7)
+    // found at the start, and the one of (13, 4) found once while the battle runs.
+    static constexpr int32_t NUM_LISTED_NODES = 5;
     static const char* const BOSS_NAMES[NUM_TWINS];
     static const char* const WEAPON_NAMES[NUM_TWIN_WEAPONS];
 
@@ -25,7 +32,9 @@ public:
     bool UsesBattleCamera() override { return true; }
     // Each twin gets his katana (weapon 0 to slot 0, weapon 1 to slot 1).
     void OnReadyHost() override;
-    void UpdateBattle(float dt) override { mTimer += dt; }
+    void OnStart() override;
+    void OnReady() override;
+    void UpdateBattle(float dt) override;
     void OnEnd() override;
     void OnHit(tHitInfo& hit) override;
     int32_t GetPlayersOutcome() override;
@@ -34,7 +43,14 @@ public:
     bool IsTwinBeaten(int32_t slot) const;
 
     float mTimer = 0.0f;
+    int32_t mNodes12x4[NUM_LISTED_NODES];
+    int32_t mNodes13x7[NUM_LISTED_NODES];
+    int32_t mNode13x4 = -1;
 
 protected:
-    void ResetBattle() override { mTimer = 0.0f; }
+    void ResetBattle() override;
+
+private:
+    // Up to five nodes of the key and type, as indices (-1 past those found).
+    void FindNodeList(int32_t kind, int32_t type, int32_t* out, int32_t max) const;
 };

@@ -21,6 +21,7 @@
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/camera/cameradirector.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -216,18 +217,37 @@ bool IsPropNamed(const cProp* prop, uint32_t nameHash) {
     return prop != nullptr && (prop->mNameHash == nameHash || prop->GetItemNameHash() == nameHash);
 }
 
+void SetBattleFraming(tBattleCameraParams* settings, float heading, float pitch, float distance, float height,
+                      float offset) {
+    if (settings == nullptr) return;
+    settings->mYawOffset = heading;
+    settings->mPitch = pitch;
+    settings->mDistance = distance;
+    settings->mTargetOffsets[0] = settings->mTargetOffsets[1] = COORD3(0.0f, height, 0.0f);
+    settings->mEyeOffsets[0] = settings->mEyeOffsets[1] = COORD3(0.0f, offset, 0.0f);
+}
+
 cBroadcastManager* BattleBroadcasts(cScene* scene) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
 }
 
 cDoor* FindBattleDoor(const cScene* scene, const char* name) {
-    const cAIManager* ai = scene != nullptr && name != nullptr ? scene->GetAIManager() : nullptr;
+    return name != nullptr ? FindBattleDoor(scene, HashName(name)) : nullptr;
+}
+
+cDoor* FindBattleDoor(const cScene* scene, uint32_t nameHash, const cDynamicProp** found) {
+    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     const cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
-    const cDynamicProp* prop = environment != nullptr ? environment->FindPropByNameHash(HashName(name), false) : nullptr;
+    const cDynamicProp* prop = environment != nullptr ? environment->FindPropByNameHash(nameHash, false) : nullptr;
+    if (found != nullptr) *found = prop;
     cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
     return extension != nullptr ? extension->AsDoor() : nullptr;
 }
+
+int32_t CurrentState(const cGameActor* actor) { return actor->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER); }
+
+bool IsPlayer(const cGameActor* actor) { return actor != nullptr && actor->IsPlayer(); }
 
 int32_t BattleNodeIndexOf(const cScene* scene, const void* levelNode) {
     const cBattleAssetManager* assets = scene != nullptr ? scene->GetBattleAssetManager() : nullptr;

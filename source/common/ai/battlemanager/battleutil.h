@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/aiinterface.h"
 #include "source/common/core/serializeguard.h"
 
 class cBossNode;
@@ -23,6 +24,7 @@ class cPathFinder;
 class cProp;
 class cScene;
 class cWorkSpace;
+struct tBattleCameraParams;
 struct tPathRecord;
 
 // One word or byte of a battle's saved record through the stream (read back into the value on a
@@ -154,10 +156,21 @@ struct tIntervalTimer {
     }
 };
 
+// A battle's framing of its camera: heading and pitch (radians), distance, the height of the two points
+// it frames and of the two offsets it looks from; nothing for no record.
+void SetBattleFraming(tBattleCameraParams* settings, float heading, float pitch, float distance, float height,
+                      float offset);
+
 // The scene's broadcast manager, null without a scene or an AI manager.
 cBroadcastManager* BattleBroadcasts(cScene* scene);
-// The door of the named prop in the scene, null when the prop is missing or has no door part.
+// The door of the named prop in the scene, null when the prop is missing or has no door part; by the
+// name's hash, the prop found written to `prop` when asked.
 cDoor* FindBattleDoor(const cScene* scene, const char* name);
+cDoor* FindBattleDoor(const cScene* scene, uint32_t nameHash, const cDynamicProp** prop = nullptr);
+// The battles' notifications carry actors as words; the actor's state on its main animation controller.
+inline cGameActor* ActorOf(tAIWord word) { return reinterpret_cast<cGameActor*>(word); }
+int32_t CurrentState(const cGameActor* actor);
+bool IsPlayer(const cGameActor* actor);
 // A boss node's index in the scene's loaded boss node list and back; -1 and null for none.
 int32_t BattleNodeIndexOf(const cScene* scene, const void* levelNode);
 const cBossNode* BattleNodeAt(const cScene* scene, int32_t index);

@@ -2,7 +2,9 @@
 // are written by hand, the step copies them, and the tests answer from them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "source/common/ai/tests/squadtestworld.h"
 #include "source/common/assets/assetmanagers/zombieroutines.h"
@@ -346,8 +348,15 @@ TEST_F(ZombieSquadTest, TheBattleVolumesDecideALootersPursuitAndHold) {
     mBehaviour.mRangeChase = 20.0f;
     cBattleInterface battle(Scene());
     battle.mMode = zombiesquad::BATTLE_MODE_SQUAD;
+    // A four-cornered yard ten metres across with a band from -1 to 3.
     tBattleVolume& yard = battle.mVolumePairs[0].mVolumes[0];
-    yard = {true, -5.0f, 5.0f, -5.0f, 5.0f, true, -1.0f, 3.0f};
+    yard = tBattleVolume();
+    yard.mUsed = true;
+    const float corners[] = {-5.0f, -5.0f, 5.0f, -5.0f, 5.0f, 5.0f, -5.0f, 5.0f};
+    std::copy(std::begin(corners), std::end(corners), yard.mCorners);
+    yard.mHasHeight = true;
+    yard.mBottom = -1.0f;
+    yard.mTop = 3.0f;
     mSquadServices.mBattleIndex = zombiesquad::BATTLE_LOOTERS;
     mSquadServices.mBattle = &battle;
     EXPECT_TRUE(IsInBattleVolume(battle, COORD3(1.0f, 0.0f, 1.0f)));

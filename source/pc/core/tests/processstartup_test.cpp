@@ -6661,6 +6661,120 @@ TEST_F(ProcessTest, TheUltimateFanBattleSeatsTheFanOnHisBike) {
     EXPECT_EQ(outcome, 2) << "undecided while the fan rides";
 }
 
+// The militia battle started for a test on its first level ("setparam BossBattle Militia"): the visit
+// admits the front row only (spawn bytes 1100), so of the four men its battle file places the back row
+// is kept out; the battle is made ready once both front-row men are registered, and "getbattle" finds
+// it running and undecided, the back row never having come.
+TEST_F(ProcessTest, TheMilitiaBattleAdmitsOnlyItsFrontRowOnItsFirstVisit) {
+    UseOwnGameFolder("main_menu_level = LEVEL_GLIMMER_EXTERIOR\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam BossBattle Militia\n") &&
+         run.AwaitLog("[BATTLE] Battle 10 visit to level index 0: spawn 1100") &&
+         run.AwaitLog("[BATTLE] Battle 10 ready");
+    std::string replies;
+    const char* reply = ok ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
+    const std::string battle = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : std::string();
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 10 data loaded from data/datafile/battles/battle_militia.txt"),
+              std::string::npos)
+        << output;
+    for (const char* line : {"[BATTLE] Battle 10 keeps boss_militiamen1 out: not due",
+                             "[BATTLE] Battle 10 keeps boss_militiamen2 out: not due"})
+        EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+    const size_t ready = output.find("[BATTLE] Battle 10 ready");
+    for (const char* line : {"[BATTLE] Battle 10 boss 0 registered: boss_militiamen3",
+                             "[BATTLE] Battle 10 boss 1 registered: boss_militiamen4"})
+        EXPECT_LT(output.find(line), ready) << line << "\n" << output;
+    EXPECT_EQ(output.find("[BATTLE] Battle 10 boss 2 registered"), std::string::npos) << output;
+    int32_t index = -1, state = -1, isReady = -1, outcome = -1;
+    ASSERT_EQ(std::sscanf(battle.c_str(), "%d,%d,%d,%d", &index, &state, &isReady, &outcome), 4) << replies;
+    EXPECT_EQ(index, 10);
+    EXPECT_EQ(state, 1);
+    EXPECT_EQ(outcome, 2) << "undecided while the back row has never come";
+}
+
+// A smaller battle started for a test on its level ("setparam BossBattle <name>"): its file's sample
+// bosses and weapons are placed, each boss named ("<slot> registered: <name>") is registered before the
+// battle is made ready, and "getbattle" finds it running. The reply, or nothing; the run's output is
+// kept.
+class SmallBattleProcessTest : public ProcessTest {
+protected:
+    std::string RunSmallBattle(const char* level, const char* name, int32_t index,
+                               const std::vector<std::string>& registered) {
+        UseOwnGameFolder(std::string("main_menu_level = ") + level + "\n");
+        cHarnessRun run(*this, 3000);
+        const std::string prefix = "[BATTLE] Battle " + std::to_string(index) + " ";
+        bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+        ok = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos &&
+             run.Send(std::string("connect\nsetparam BossBattle ") + name + "\n") && run.AwaitLog(prefix + "ready");
+        std::string replies;
+        const char* reply = ok ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
+        const std::string battle = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : std::string();
+        const bool finished = run.Finish() == 0;
+        mOutput = run.Output();
+        if (!finished) return std::string();
+        const size_t ready = mOutput.find(prefix + "ready");
+        for (const std::string& line : registered)
+            if (mOutput.find(prefix + "boss " + line) >= ready) return std::string();
+        return battle;
+    }
+    std::string mOutput;
+};
+
+// The Deviant in his chapel level: the deviant and the survivor he courts in their slots, and his
+// chainsaw, before the battle is ready; running and undecided.
+TEST_F(SmallBattleProcessTest, TheDeviantBattleRegistersTheDeviantAndHisSurvivor) {
+    const std::string battle = RunSmallBattle("LEVEL_GLIMMER_EXTERIOR", "Deviant", 3,
+                                              {"0 registered: boss_sexdeviant", "1 registered: srv_danni"});
+    EXPECT_EQ(battle.compare(0, 5, "3,1,1"), 0) << battle << "\n" << mOutput;
+}
+
+// The Protester in his casino with his shard knife; running.
+TEST_F(SmallBattleProcessTest, TheProtesterBattleRegistersTheProtester) {
+    const std::string battle =
+        RunSmallBattle("LEVEL_CORVANE_CASINO", "Protester", 13, {"0 registered: boss_protester"});
+    EXPECT_EQ(battle.compare(0, 6, "13,1,1"), 0) << battle << "\n" << mOutput;
+}
+
+// The Postman at Crown Point with his shotgun and his preloaded, hidden mail bomb; running.
+TEST_F(SmallBattleProcessTest, ThePostmanBattleRegistersThePostman) {
+    const std::string battle = RunSmallBattle("LEVEL_CROWN_POINT", "Postman", 12, {"0 registered: boss_postman"});
+    EXPECT_EQ(battle.compare(0, 6, "12,1,1"), 0) << battle << "\n" << mOutput;
+}
+
+// The Twins in their casino: both twins, their katanas and paintings; running and undecided.
+TEST_F(SmallBattleProcessTest, TheTwinsBattleRegistersBothTwins) {
+    const std::string battle = RunSmallBattle("LEVEL_ZOVUZIR_CASINO", "Twins", 20,
+                                              {"0 registered: boss_twinsilver", "1 registered: boss_twingold"});
+    EXPECT_EQ(battle.compare(0, 6, "20,1,1"), 0) << battle << "\n" << mOutput;
+}
+
+// The Army in the prologue: the three gunners with their helicopters, miniguns and gunship; running.
+TEST_F(SmallBattleProcessTest, TheArmyBattleRegistersItsThreeGunners) {
+    const std::string battle =
+        RunSmallBattle("LEVEL_PROLOGUE", "Army", 1,
+                       {"0 registered: boss_army_helicopter_1", "1 registered: boss_army_helicopter_2",
+                        "2 registered: boss_army_helicopter_3"});
+    EXPECT_EQ(battle.compare(0, 5, "1,1,1"), 0) << battle << "\n" << mOutput;
+}
+
+// The Pharmacy at Crown Point: its file's four zone nodes fill its two volume pairs; it places no world
+// enemies, so once ready it is won at once.
+TEST_F(SmallBattleProcessTest, ThePharmacyBattleIsReadyAndWonWithoutWorldEnemies) {
+    const std::string battle = RunSmallBattle("LEVEL_CROWN_POINT", "Pharmacy", 11, {});
+    EXPECT_EQ(battle.compare(0, 6, "11,1,1"), 0) << battle << "\n" << mOutput;
+    EXPECT_NE(mOutput.find("[BATTLE] Battle 11 data loaded from data/datafile/battles/battle_pharmacy.txt"),
+              std::string::npos)
+        << mOutput;
+    for (const char* line : {"[BATTLE] Battle 11 volume pair 0: 2 zones", "[BATTLE] Battle 11 volume pair 1: 2 zones"})
+        EXPECT_NE(mOutput.find(line), std::string::npos) << line << "\n" << mOutput;
+}
+
 // ---- The automated player in the running sample level ----
 
 // "auto_vardo start" through the harness hands the hero to the automated player, and "setstate 3"

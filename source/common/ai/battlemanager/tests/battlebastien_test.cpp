@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "source/common/camera/cameradirector.h"
+
 #include "source/common/ai/battlemanager/tests/battlecharacters.h"
 
 #include <cstring>
@@ -46,6 +48,36 @@ TEST(BattleBastienTest, TheChefIsHandedHisKitchenFromTheGrappleFoodDownToThePan)
     const std::vector<const cDynamicProp*> expected = {props[6], props[5], props[4], props[3],
                                                        props[2], props[1], props[0]};
     EXPECT_EQ(Attached(), expected);
+    battle.OnReady();
+    EXPECT_EQ(props[cBattleBastien::THROWING_PAN_PROP]->mThrowKind, 22);
+    EXPECT_EQ(props[cBattleBastien::THROWING_PAN_PROP]->mThrowValueB, 10);
+}
+
+// The chef's fall counts as beaten only while he holds nobody; the framing is his own.
+TEST(BattleBastienTest, TheChefIsBeatenOnlyWhenHeHoldsNobody) {
+    testsupport::tGameObjectFactoryScope factory;
+    gametest::cGameWorld world;
+    battletest::cCharacter definition("boss_chef", 0);
+    cNPCActor* chef = battletest::SpawnNPC(world, definition, 2, 2);
+    ASSERT_NE(chef, nullptr);
+    cBattleBastien battle(tBattleRecord{&world.Scene(), "Bastien", cBattleBastien::INDEX, 28});
+    battle.RegisterBosses();
+    battle.OnStart();
+    const tAIWord word = reinterpret_cast<tAIWord>(static_cast<cGameActor*>(chef));
+    battle.OnBossGrappleStart(0, word);
+    chef->GetStatusInfo().SetHealth(0.0f);
+    battle.UpdateBattle(0.0f);
+    EXPECT_FALSE(battle.mBeaten) << "he holds a player";
+    battle.OnBossGrappleEnd(0, word, 3);
+    battle.UpdateBattle(0.0f);
+    EXPECT_TRUE(battle.mBeaten);
+    tBattleCameraParams framing;
+    battle.GetBattleCameraSettings(&framing);
+    EXPECT_NEAR(framing.mYawOffset, 1.308997f, 1e-5f);
+    EXPECT_NEAR(framing.mPitch, -0.872665f, 1e-5f);
+    EXPECT_FLOAT_EQ(framing.mDistance, 3.0f);
+    EXPECT_FLOAT_EQ(framing.mTargetOffsets[1].y, 1.3f);
+    EXPECT_FLOAT_EQ(framing.mEyeOffsets[0].y, 2.5f);
 }
 
 }  // namespace

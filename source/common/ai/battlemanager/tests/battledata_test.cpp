@@ -5,12 +5,15 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/battlemanager/battlepharmacy.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/tests/zombiepools.h"
 #include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/worldobjects.h"
 #include "source/common/assets/tests/testfamily.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
@@ -300,6 +303,45 @@ TEST(BattleWorldEnemyExchange, TheClientGetsEverySpawnedEnemyFromTheHost) {
         for (int32_t machine : {gametest::cTwoSceneSession::HOST, gametest::cTwoSceneSession::CLIENT})
             session.As(machine, [&] { battles[machine]->UnloadBattleData(); });
     }
+}
+
+// The pharmacy's file's zone nodes of its key fill its two volume pairs by type (zones of another key
+// or type are not taken), and each zone is drawn bright while the point is inside it.
+TEST(BattlePharmacyZonesTest, TheZoneNodesFillTheVolumePairsAndDrawByThePlayer) {
+    testfamily::cFamilyFixture family;
+    gametest::cGameWorld world;
+    ASSERT_TRUE(Parse(*world.Scene().GetBattleAssetManager(), R"(
+        cBossNode Origin { Type = 8 Location = "0,0,0" }
+        cMarkedZone AisleA { Boss = "boss_thug" Point0 = "0,0,0" CircleRadius = 2 Type = 0 Height = 3 }
+        cMarkedZone AisleB { Boss = "boss_thug" Point0 = "10,0,0" Point1 = "12,0,0" Point2 = "12,0,2"
+                             Point3 = "10,0,2" Type = 0 }
+        cMarkedZone Back { Boss = "boss_thug" Point0 = "20,0,0" CircleRadius = 1 Type = 1 }
+        cMarkedZone Other { Boss = "boss_postman" Point0 = "0,0,0" CircleRadius = 50 Type = 1 }
+        cMarkedZone Stray { Boss = "boss_thug" Point0 = "0,0,0" CircleRadius = 50 Type = 2 }
+    )"));
+    cBattlePharmacy pharmacy(tBattleRecord{&world.Scene(), "Pharmacy", cBattlePharmacy::INDEX, 39});
+    pharmacy.LoadBattleData("data/datafile/battles/absent.txt");
+    ASSERT_TRUE(pharmacy.mDataLoaded);
+    pharmacy.RegisterBosses();
+    struct tCase {
+        COORD3 mPoint;
+        bool mInPair0, mInPair1;
+    } cases[] = {{{1, 1, 0}, true, false}, {{11, 9, 1}, true, false}, {{20, 0, 0.5f}, false, true}, {{5, 0, 5}, false, false}};
+    for (const tCase& c : cases) {
+        EXPECT_EQ(pharmacy.mVolumePairs[0].Contains(c.mPoint), c.mInPair0) << c.mPoint.x;
+        EXPECT_EQ(pharmacy.mVolumePairs[1].Contains(c.mPoint), c.mInPair1) << c.mPoint.x;
+    }
+    EXPECT_FALSE(pharmacy.mVolumePairs[1].mVolumes[1].mUsed) << "one zone of type 1";
+    struct cColours : cZoneDebugDrawer {
+        void DrawLine(const COORD3&, const COORD3&, uint32_t colour) override { mColours.push_back(colour); }
+        void DrawText(const COORD3&, const char*, uint32_t) override {}
+        std::vector<uint32_t> mColours;
+    } drawer;
+    EXPECT_EQ(pharmacy.DrawZones(COORD3(1, 1, 0), drawer), 3);
+    ASSERT_FALSE(drawer.mColours.empty());
+    EXPECT_EQ(drawer.mColours.front(), cBattlePharmacy::ZONE_INSIDE_COLOUR) << "the first aisle holds the point";
+    EXPECT_EQ(drawer.mColours.back(), cBattlePharmacy::ZONE_OUTSIDE_COLOUR);
+    pharmacy.UnloadBattleData();
 }
 
 }  // namespace

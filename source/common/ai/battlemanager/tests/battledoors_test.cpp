@@ -17,6 +17,7 @@
 #include "source/common/ai/tests/factoryscope.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/layoutobjects.h"
+#include "source/common/assets/worldobjects.h"
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
@@ -121,6 +122,38 @@ TEST_F(BattleDoorsTest, TheStoreDoorsAreHeldUnlessBrokenOrForcedInTheirOpenState
     doors[1]->GetOwner()->mTransform->mFlag &= ~cDoor::FLAG_OPEN_OVERRIDE;
     pharmacy.UpdateBattle(0.1f);
     EXPECT_TRUE(Flagged(*doors[1])) << "commanded again";
+}
+
+// The pharmacy's zone nodes become its volumes: a circle zone by its radius round its first point, a
+// four-corner zone by its corners, each with the band of its height above its first point (none at 0).
+TEST(BattlePharmacyZonesTest, AZoneNodeBecomesAVolumeOfItsShape) {
+    cMarkedZone circle;
+    circle.mPoints[0] = COORD3(10.0f, 1.0f, 0.0f);
+    circle.mCircleRadius = 2.0f;
+    circle.mHeight = 3.0f;
+    cMarkedZone quad;
+    const COORD3 corners[] = {{0, 0, 0}, {4, 0, 0}, {4, 0, 2}, {0, 0, 2}};
+    for (int32_t i = 0; i < 4; ++i) quad.mPoints[i] = corners[i];
+    const tBattleVolume round = cBattlePharmacy::VolumeOfZone(circle);
+    const tBattleVolume square = cBattlePharmacy::VolumeOfZone(quad);
+    struct tCase {
+        const char* mWhat;
+        const tBattleVolume* mVolume;
+        COORD3 mPoint;
+        bool mInside;
+    };
+    const tCase cases[] = {
+        {"circle centre", &round, {10, 2, 0}, true},
+        {"circle edge", &round, {12, 2, 0}, true},
+        {"beyond the radius", &round, {12.5f, 2, 0}, false},
+        {"below the band", &round, {10, 0.5f, 0}, false},
+        {"above the band", &round, {10, 4.5f, 0}, false},
+        {"inside the corners", &square, {2, 0, 1}, true},
+        {"outside the corners", &square, {5, 0, 1}, false},
+        {"no band: any height", &square, {2, 50, 1}, true},
+    };
+    for (const tCase& c : cases) EXPECT_EQ(c.mVolume->Contains(c.mPoint), c.mInside) << c.mWhat;
+    EXPECT_FALSE(tBattleVolume().Contains(COORD3(0, 0, 0))) << "an unused volume holds nothing";
 }
 
 }  // namespace

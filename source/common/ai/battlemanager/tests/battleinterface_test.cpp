@@ -510,8 +510,9 @@ TEST_F(BattleManagerTest, TheManagerSavesTheTwentyTwoRecordsInOrder) {
     cAICountingStream counting;
     uint32_t cursor = 0;
     EXPECT_TRUE(Battles().Serialise(&counting, &cursor, 0));
-    // The train chase adds its animation time and speed to its record; the gunship battle its own.
-    EXPECT_EQ(counting.mTotal, 22u * cBattleInterface::RECORD_SIZE + 791u);
+    // The train chase adds its animation time and speed to its record, the militia its four spawn
+    // bytes; the gunship battle its own.
+    EXPECT_EQ(counting.mTotal, 22u * cBattleInterface::RECORD_SIZE + 791u + 4u);
     uint8_t bytes[5 * cBattleInterface::RECORD_SIZE] = {};
     cAIMemoryStream small(bytes, sizeof(bytes), false);
     cursor = 0;

@@ -1,5 +1,6 @@
 // The postman battle: the preloaded mail bomb is held hidden and the shotgun is not, registration waits
-// for both, and with the shot-damage switch off the boss's shots do nothing.
+// for both, and with the shot-damage switch off the boss's shots do nothing; his new shots count, and
+// every third knocks down.
 #include "source/common/ai/battlemanager/battlepostman.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,10 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/npcai/bossstates/bosskindblocks.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/ai/tests/factoryscope.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/core/actormanager.h"
@@ -21,25 +25,29 @@ namespace {
 
 using battletest::cCharacter;
 
-TEST(BattlePostmanTest, TheBombIsHeldHiddenAndShotsDoNothingWhileSwitchedOff) {
-    testsupport::tGameObjectFactoryScope factory;
-    gametest::cGameWorld world;
-    cCharacter definition{"boss_postman"};
-    cNPCActor* boss = battletest::SpawnNPC(world, definition, 2, 2);
-    ASSERT_NE(boss, nullptr);
-    cBattlePostman battle(tBattleRecord{&world.Scene(), "Postman", cBattlePostman::INDEX, 39});
-    cDynamicProp* shotgun = world.MakeProp("PostmanShotgun");
+class BattlePostmanTest : public ::testing::Test {
+protected:
+    testsupport::tGameObjectFactoryScope mFactory;
+    gametest::cGameWorld mWorld;
+    cCharacter mDefinition{"boss_postman"};
+    cNPCActor* mBoss = battletest::SpawnNPC(mWorld, mDefinition, 2, 2);
+    cBattlePostman mBattle{tBattleRecord{&mWorld.Scene(), "Postman", cBattlePostman::INDEX, 39}};
+};
+
+TEST_F(BattlePostmanTest, TheBombIsHeldHiddenAndShotsDoNothingWhileSwitchedOff) {
+    ASSERT_NE(mBoss, nullptr);
+    cDynamicProp* shotgun = mWorld.MakeProp("PostmanShotgun");
     ASSERT_NE(shotgun, nullptr);
-    battle.RegisterBosses();
-    EXPECT_FALSE(battle.CheckRegistration()) << "the bomb is not there yet";
-    cDynamicProp* bomb = world.MakeProp("PreloadPostmanMailbomb");
+    mBattle.RegisterBosses();
+    EXPECT_FALSE(mBattle.CheckRegistration()) << "the bomb is not there yet";
+    cDynamicProp* bomb = mWorld.MakeProp("PreloadPostmanMailbomb");
     ASSERT_NE(bomb, nullptr);
-    battle.RegisterBosses();
-    EXPECT_TRUE(battle.CheckRegistration());
+    mBattle.RegisterBosses();
+    EXPECT_TRUE(mBattle.CheckRegistration());
     EXPECT_EQ(bomb->IsHidden(), 1);
     EXPECT_EQ(shotgun->IsHidden(), 0);
 
-    gametest::cTestActor player(world);
+    gametest::cTestActor player(mWorld);
     struct tCase {
         const char* mWhat;
         cGameActor* mAttacker;
@@ -48,9 +56,9 @@ TEST(BattlePostmanTest, TheBombIsHeldHiddenAndShotsDoNothingWhileSwitchedOff) {
         bool mIgnored;
     };
     const tCase cases[] = {
-        {"a shot while switched off", boss, 4, true, true},
-        {"a shot while on", boss, 4, false, false},
-        {"another blow while off", boss, 2, true, false},
+        {"a shot while switched off", mBoss, 4, true, true},
+        {"a shot while on", mBoss, 4, false, false},
+        {"another blow while off", mBoss, 2, true, false},
         {"a player's shot while off", &player, 4, true, false},
     };
     for (const tCase& c : cases) {
@@ -58,15 +66,54 @@ TEST(BattlePostmanTest, TheBombIsHeldHiddenAndShotsDoNothingWhileSwitchedOff) {
         gPostmanBossTuning.mDisableShotDamage = c.mDisabled;
         tHitInfo hit;
         hit.mAttacker = c.mAttacker;
-        hit.mVictim = c.mAttacker == boss ? static_cast<cGameActor*>(&player) : boss;
+        hit.mVictim = c.mAttacker == mBoss ? static_cast<cGameActor*>(&player) : mBoss;
         hit.mAttackType = c.mType;
         hit.mDamage = 15.0f;
         hit.mCausesReaction = true;
-        battle.OnHit(hit);
+        mBattle.OnHit(hit);
         EXPECT_EQ(hit.mIgnored, c.mIgnored);
         EXPECT_FLOAT_EQ(hit.mDamage, c.mIgnored ? 0.0f : 15.0f);
     }
     gPostmanBossTuning.mDisableShotDamage = false;
+}
+
+// A shot counts only when the logic's shot counter moved on since the last counted one; counted shots
+// stagger, the third a knockdown with the multiplier that the logic notes the time of; a counter that
+// jumped by more than 60 starts the count over.
+TEST_F(BattlePostmanTest, NewShotsCountAndEveryThirdKnocksDown) {
+    ASSERT_NE(mBoss, nullptr);
+    mBattle.RegisterBosses();
+    mBattle.OnStart();
+    auto* record = static_cast<cNPCAIPostmanStateData*>(
+        mBoss->GetNPCStatusInfo()->mBossStateInfo.GetKindBlock(cBattlePostman::BOSS_KIND));
+    ASSERT_NE(record, nullptr);
+    gametest::cTestActor player(mWorld);
+    const float multiplier = gPostmanBossTuning.mKnockdownShotMultiplier;
+    gPostmanBossTuning.mKnockdownShotMultiplier = 2.0f;
+    struct tShot {
+        float mCounter;
+        int32_t mType;
+        float mDamage;
+    };
+    const tShot shots[] = {{1, 5, 10}, {1, 4, 10}, {2, 5, 10}, {3, 7, 20}, {4, 5, 10},
+                           {70, 5, 10}, {71, 5, 10}, {72, 7, 20}};
+    for (const tShot& shot : shots) {
+        SCOPED_TRACE(shot.mCounter);
+        record->mShotCounter = shot.mCounter;
+        record->mMultishotTime = -1.0f;
+        tHitInfo hit;
+        hit.mAttacker = mBoss;
+        hit.mVictim = &player;
+        hit.mAttackType = cBattlePostman::HIT_TYPE_SHOT;
+        hit.mDamage = 10.0f;
+        hit.mCausesReaction = false;
+        mBattle.OnHit(hit);
+        EXPECT_EQ(hit.mAttackType, shot.mType);
+        EXPECT_FLOAT_EQ(hit.mDamage, shot.mDamage);
+        EXPECT_EQ(hit.mCausesReaction, shot.mType != 4);
+        EXPECT_EQ(record->mMultishotTime >= 0.0f, shot.mType == 7);
+    }
+    gPostmanBossTuning.mKnockdownShotMultiplier = multiplier;
 }
 
 }  // namespace

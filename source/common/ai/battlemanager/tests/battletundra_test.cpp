@@ -1,5 +1,6 @@
 // The tundra battle: the missions hear how it ended, tamed it is won whatever the tiger's health, the
-// meat is laid out once and not after a resume, and the survivor is spared while his health is low.
+// meat is laid out once and not after a resume, and the survivor is spared while his health is low;
+// over loopback the host alone makes the meat and decides the twins.
 #include "source/common/ai/battlemanager/battletundra.h"
 
 #include <gtest/gtest.h>
@@ -7,15 +8,24 @@
 #include "source/common/ai/battlemanager/tests/battlecharacters.h"
 
 #include <cstring>
+#include <memory>
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/battlemanager/battletwins.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/tests/factoryscope.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/core/actormanager.h"
+#include "source/common/assets/level.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/tests/twoscenesession.h"
+#include "source/common/online/onlinesession.h"
 
 namespace {
 
@@ -96,6 +106,73 @@ TEST_F(BattleTundraTest, TheSurvivorIsSparedWhileHisHealthIsLow) {
         mBattle.OnHit(hit);
         EXPECT_FLOAT_EQ(hit.mDamage, c.mExpected);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Two machines over loopback, each with the tiger and the twins spawned: the meat is made by the host
+// alone; with the silver twin beaten on both, the host decides the twins' battle won while the client
+// stays undecided.
+TEST(BattleSmallSession, TheHostAloneMakesTheMeatAndDecidesTheTwins) {
+    using gametest::cTwoSceneSession;
+    testsupport::tGameObjectFactoryScope factory;
+    cTwoSceneSession session;
+    constexpr int32_t HOST = cTwoSceneSession::HOST;
+    constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
+    cCharacter characters[] = {cCharacter("boss_tundra_t1", 3), cCharacter("boss_twinsilver", 12),
+                               cCharacter("boss_twingold", 13)};
+    const auto manager = [&](int32_t machine) { return session.Scene(machine).GetAIManager()->GetBattleManager(); };
+    const auto tundra = [&](int32_t machine) {
+        return static_cast<cBattleTundra*>(manager(machine)->mBattles[cBattleTundra::INDEX]);
+    };
+    const auto twins = [&](int32_t machine) { return manager(machine)->mBattles[cBattleTwins::INDEX]; };
+    cNPCActor* silver[2] = {};
+    const std::unique_ptr<cUtilityItem> meat = testsupport::MakeItem<cUtilityItem>(cBattleTundra::MEAT_NAME);
+    testsupport::cBorrowedItems items;
+    items.AddTopLevel(meat.get());
+    cItemManager::SetInstance(&items);
+    SetActiveOnlineUser(tOnlineUser{true, true, 1});
+    for (int32_t machine : {HOST, CLIENT}) {
+        session.As(machine, [&] {
+            cScene& scene = session.Scene(machine);
+            scene.GetAIManager()->GetLevel()->SetLevel(47, 0, 0, 0, 0);
+            for (int32_t i = 0; i < 3; ++i) {
+                tSpawnNPCRequest request;
+                request.mCharacter = &characters[i];
+                request.mRequestedSlot = 2 + i;
+                cNPCActor* actor = scene.GetActorManager()->SpawnNPC(request);
+                ASSERT_NE(actor, nullptr);
+                actor->mControlState = 2;
+                actor->GetStatusInfo().SetHealth(100.0f);
+                if (i == 1) silver[machine] = actor;
+            }
+            manager(machine)->StartBattle(cBattleTundra::INDEX, 1);
+        });
+        session.Pump();
+    }
+    EXPECT_GE(tundra(HOST)->mMeatId, 0) << "the host lays out the meat";
+    EXPECT_EQ(tundra(CLIENT)->mMeatId, -1) << "the client makes none of its own";
+    const auto meats = [&](int32_t machine) {
+        const cEnvironmentManager* environment = session.Scene(machine).GetAIManager()->GetEnvironmentManager();
+        return environment->FindPropByName(HashName(cBattleTundra::MEAT_NAME)) != nullptr;
+    };
+    EXPECT_TRUE(meats(HOST));
+    EXPECT_TRUE(meats(CLIENT)) << "the client sees the host's";
+    for (int32_t machine : {HOST, CLIENT}) {
+        session.As(machine, [&] {
+            manager(machine)->EndBattleByIndex(cBattleTundra::INDEX);
+            manager(machine)->StartBattle(cBattleTwins::INDEX, 1);
+            silver[machine]->GetStatusInfo().SetHealth(0.0f);
+        });
+    }
+    session.As(HOST, [&] { EXPECT_EQ(twins(HOST)->GetPlayersOutcome(), cBattleInterface::OUTCOME_WON); });
+    session.As(CLIENT, [&] { EXPECT_EQ(twins(CLIENT)->GetPlayersOutcome(), cBattleInterface::OUTCOME_UNDECIDED); });
+    for (int32_t machine : {HOST, CLIENT})
+        session.As(machine, [&] { manager(machine)->EndBattleByIndex(cBattleTwins::INDEX); });
+    SetActiveOnlineUser(tOnlineUser{});
+    cItemManager::SetInstance(nullptr);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/tests/factoryscope.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -114,6 +115,23 @@ TEST_F(BattleTwinsTest, HitsBetweenTheTwinsAreIgnoredAndTheDebugSwitchesKill) {
     }
     gTwinsBossTuning.mDebugKillBlack = false;
     gTwinsBossTuning.mDebugKillWhite = false;
+}
+
+}  // namespace
+
+namespace {
+
+// Once ready both paintings are thrown as their own kind; the katanas keep theirs.
+TEST_F(BattleTwinsTest, ThePaintingsAreThrownAsTheirOwnKind) {
+    cDynamicProp* props[cBattleTwins::NUM_TWIN_WEAPONS] = {};
+    for (int32_t i = 0; i < cBattleTwins::NUM_TWIN_WEAPONS; ++i) props[i] = mWorld.MakeProp(cBattleTwins::WEAPON_NAMES[i]);
+    mBattle.RegisterBosses();
+    mBattle.OnReady();
+    for (int32_t i = 0; i < cBattleTwins::NUM_TWIN_WEAPONS; ++i) {
+        const bool painting = i >= cBattleTwins::WEAPON_FIRST_PAINTING;
+        EXPECT_EQ(props[i]->mThrowKind, painting ? 34 : 0) << i;
+        EXPECT_EQ(props[i]->mThrowValueB, painting ? 10 : 0) << i;
+    }
 }
 
 }  // namespace

@@ -285,6 +285,10 @@ struct cNPCAIPostmanStateData : tBossKindBlock<cNPCAIPostmanStateData, true> {
     tBossTimer mTimer;
     float mScale = 1.0f;
     float mTime = -1.0f;
+    // Outside the replay: the shots the postman logic has fired, and when his last multishot knocked
+    // its victim down (-1 never), which the postman battle reads and notes.
+    float mShotCounter = 0.0f;
+    float mMultishotTime = -1.0f;
     template <class S, class V>
     static void Fields(S& s, V& v) {
         v(s.mTimer), v(s.mScale), v(s.mTime);
@@ -298,6 +302,16 @@ struct cNPCAIMilitiaStateData : tBossKindBlock<cNPCAIMilitiaStateData, true> {
     float mTime = -1.0f;
     int32_t mValue = 3;
     int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
+    // What the militia battle hands each man, outside the replay: his boss slot, when he starts (0 or
+    // less: not yet set), and in the first level his two ranges with their squares.
+    int32_t mSlotIndex = -1;
+    float mStartTime = 0.0f;
+    float mRanges[2] = {0.0f, 0.0f};
+    float mRangesSquared[2] = {0.0f, 0.0f};
+    // What the militia logic says of him: his hits may take full reactions, and his shots leave a
+    // vehicle's body alone.
+    bool mFullReactions = false;
+    bool mSparesVehicles = false;
     template <class S, class V>
     static void Fields(S& s, V& v) {
         v(s.mDamage), v(s.mTimers), v(s.mScale), v(s.mTime), v(s.mValue), v(s.mIds);
