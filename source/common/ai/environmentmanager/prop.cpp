@@ -424,7 +424,8 @@ MATRIX44 cProp::GetLocatorMatrix(int32_t locator, const MATRIX44* world, bool /*
     const MATRIX44 local = MATRIX44::FromQuatTranslation(record->mRotation, record->mTranslation);
     MATRIX44 result;
     if (record->mBone < 0 || record->mBone >= mModelInstance->GetNumNodes()) {
-        MATRIX44::Multiply(own, local, result);
+        // A locator on no bone is read in the frame asked for as well, not always in the prop's own.
+        MATRIX44::Multiply(world ? *world : own, local, result);
         return result;
     }
     // The pose is rebuilt every time it is asked for, so the bone is always this frame's.

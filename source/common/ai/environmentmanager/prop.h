@@ -165,6 +165,8 @@ public:
     // A held prop follows its holder's bone for the prop's hold bone; nothing unless the game object
     // is linked to an actor whose skeleton has that bone.
     void AlignToHolder();
+    // The holder's bone for the prop's hold bone, in the world; false where AlignToHolder does nothing.
+    bool GetHolderBoneMatrix(MATRIX44& out);
     // The vehicle weapon's factor of a vehicle behaviour for the top speed of its vehicle record.
     static float GetVehicleWeaponSpeedFactor(const cDynamicPropExtension* behaviour);
     // The transform record the prop carries, which the camera reads; null without one.
