@@ -250,6 +250,8 @@ tModelFile SampleWeapon() {
     // hand's frame: the grip turns that back, and the weapon points along the hand.
     model.mLocators.back().mRotation[0] = 0.70710677f;
     model.mLocators.back().mRotation[3] = 0.70710677f;
+    // A prop is held by the locator of its hold type that goes by the prop's hold name, none by default.
+    model.mLocators.back().mNameHash = 0;
     model.mLocators.push_back(Locator("muzzle", 15, 0.0f, 0.075f, 0.15f, 0));
     return model;
 }

@@ -459,6 +459,12 @@ bool cPlayerWeapon::FollowHolder() {
         AlignToHand(hand);
     else
         mOwnerProp->SetPosition(holder->GetPosition());
+    // Placed each frame, the body must not carry what the world's steps gave it in between.
+    if (body != nullptr) {
+        cPropPhysicsKit& kit = GetPropPhysicsKit();
+        kit.SetLinearVelocity(*body, COORD3(0.0f, 0.0f, 0.0f));
+        kit.SetAngularVelocity(*body, COORD3(0.0f, 0.0f, 0.0f));
+    }
     return true;
 }
 

@@ -470,6 +470,14 @@ MATRIX44 cProp::GripFromLocator(const MATRIX44& locator) const {
     return grip;
 }
 
+bool cProp::HasHoldLocator() const {
+    const cDynamicProp* dynamic = dynamic_cast<const cDynamicProp*>(this);
+    const int32_t key = dynamic != nullptr ? dynamic->mAttachLocatorType : 0;
+    const int32_t layer = dynamic != nullptr ? dynamic->mCarryKind : cDynamicProp::LAYER_DEFAULT;
+    const uint32_t name = dynamic != nullptr ? dynamic->mAttachLocatorName : 0;
+    return FindModelNode(GetHoldLocatorType(key, layer), name) != nullptr;
+}
+
 MATRIX44& cProp::GetHoldLocatorMatrix(MATRIX44& out) {
     const cDynamicProp* dynamic = dynamic_cast<const cDynamicProp*>(this);
     const int32_t key = dynamic != nullptr ? dynamic->mAttachLocatorType : 0;

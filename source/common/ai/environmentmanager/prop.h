@@ -194,6 +194,8 @@ public:
     // the prop's own matrix when the model has no such locator. A prop that is not dynamic has no hold
     // values and takes the default key.
     MATRIX44& GetHoldLocatorMatrix(MATRIX44& out);
+    // Whether the model has that locator.
+    bool HasHoldLocator() const;
     // A locator's matrix turned into the grip that places the prop on a holding bone.
     MATRIX44 GripFromLocator(const MATRIX44& locator) const;
     void SetPosition(const COORD3& position);

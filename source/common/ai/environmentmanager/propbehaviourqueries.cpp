@@ -65,9 +65,11 @@ bool cProp::GetHolderBoneMatrix(MATRIX44& out) {
     if (holder == nullptr) return false;
     const cDynamicProp& prop = *static_cast<cDynamicProp*>(this);
     // The hold bone is a bone id; the holder's skeleton kind says which of its bones that is.
-    const int32_t bone = holder->FindBoneIndex(prop.mAttachBone);
-    if (holder->FindBoneMatrix(bone) == nullptr) return false;
-    holder->GetObjectNodeWorldMatrix(out, bone, false, 0);
+    // The pose the holder last built, which its drawing holds the prop on too: building it again here,
+    // in the middle of the frame, would disturb what the holder's own update made of it.
+    const MATRIX44* bone = holder->FindBoneMatrix(holder->FindBoneIndex(prop.mAttachBone));
+    if (bone == nullptr) return false;
+    out = *bone;
     return true;
 }
 
