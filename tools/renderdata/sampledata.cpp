@@ -246,6 +246,12 @@ tModelFile SampleWeapon() {
     tModelFile model = BoxPropModel("weapon", lo, hi);
     // The grip (the right hand's hold, type 9) on the back face, the launch point (type 15) on the front.
     model.mLocators.push_back(Locator("grip", 9, 0.0f, 0.075f, -0.15f, 0));
+    // The model carries no axes flag, so its hold locators are read a quarter turn about x from the
+    // hand's frame: the grip turns that back, and the weapon points along the hand.
+    model.mLocators.back().mRotation[0] = 0.70710677f;
+    model.mLocators.back().mRotation[3] = 0.70710677f;
+    // A prop is held by the locator of its hold type that goes by the prop's hold name, none by default.
+    model.mLocators.back().mNameHash = 0;
     model.mLocators.push_back(Locator("muzzle", 15, 0.0f, 0.075f, 0.15f, 0));
     return model;
 }

@@ -29,6 +29,7 @@
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/slotmachinehuge.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/environmentmanager/weaponizedvehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -68,6 +69,15 @@ bool cHandlerServices::LaunchFromLauncher(cDynamicProp* prop, int32_t nextInstan
     cProjectileLauncher* launcher = extension ? extension->AsProjectileLauncher() : nullptr;
     if (!launcher) return false;
     launcher->Launch(info, nextInstanceId);
+    return true;
+}
+
+bool cHandlerServices::LaunchFromVehicleWeapon(cDynamicProp* prop, int32_t nextInstanceId,
+                                               const tProjectileInfo& info) {
+    cDynamicPropExtension* extension = prop ? prop->GetExtension() : nullptr;
+    cWeaponizedVehicle* vehicle = extension ? extension->AsWeaponizedVehicle() : nullptr;
+    if (!vehicle) return false;
+    vehicle->Launch(info, nextInstanceId);
     return true;
 }
 
@@ -116,6 +126,12 @@ int32_t cHandlerServices::SpawnTimedOnActor(cAIManager& ai, int32_t id, int32_t 
     return effects ? effects->SpawnTimed(id, static_cast<uint32_t>(actorIndex), nullptr, actor, nullptr, locator,
                                          COORD3(0.0f, 0.0f, 0.0f), true, 0, -1, nullptr, propId)
                    : -1;
+}
+
+bool cHandlerServices::StartPropEffect(cAIManager& ai, int32_t id, int32_t actorIndex, cDynamicProp* prop,
+                                       int32_t locator, int32_t subLocator, const tPropCollidedSnapshot&) {
+    return prop != nullptr &&
+           ai.SpawnEffectOnProp(id, static_cast<uint32_t>(actorIndex), prop, locator, subLocator, nullptr) >= 0;
 }
 
 bool cHandlerServices::IsRemote(const cGameActor* actor) { return actor && actor->IsRemote(); }

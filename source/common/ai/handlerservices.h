@@ -308,9 +308,8 @@ public:
     // A projectile-launching gun and a launcher launch their queued projectile.
     virtual bool LaunchFromGun(cDynamicProp* prop, int32_t, const tProjectileInfo&);
     virtual bool LaunchFromLauncher(cDynamicProp* prop, int32_t, const tProjectileInfo&);
-    // The vehicle weapons' projectiles belong to combat.
-    // neutral until combat
-    virtual bool LaunchFromVehicleWeapon(cDynamicProp*, int32_t, const tProjectileInfo&) { return false; }
+    // A weaponised vehicle launches its queued projectile.
+    virtual bool LaunchFromVehicleWeapon(cDynamicProp* prop, int32_t, const tProjectileInfo&);
     // Whether the prop has its control record (the game answers this), and whether its game object
     // takes render bits (scene rendering, 23).
     virtual bool HasRenderOwner(const cDynamicProp*) { return false; }
@@ -370,12 +369,11 @@ public:
                                         int32_t locator, int32_t propId);
     virtual int32_t SpawnTimedOnActor(cAIManager& ai, int32_t id, int32_t actorIndex, cGameActor* actor,
                                       int32_t locator, int32_t propId);
-    // The effect that follows a weapon from its collision snapshot: the effect spawner places effects by
-    // hit records, not snapshots; the weapons' effects answer this.
-    virtual bool StartPropEffect(cAIManager&, int32_t, int32_t, cDynamicProp*, int32_t, int32_t,
-                                 const tPropCollidedSnapshot&) {  // neutral until combat
-        return false;
-    }
+    // The effect that follows a weapon: a timed effect on the prop at its locator and sub-locator; the
+    // spawner places an effect on a prop by the prop's own points, so the collision snapshot adds nothing.
+    // Whether it started.
+    virtual bool StartPropEffect(cAIManager& ai, int32_t id, int32_t actorIndex, cDynamicProp* prop, int32_t locator,
+                                 int32_t subLocator, const tPropCollidedSnapshot&);
     // Audio answers these two.
     virtual int32_t GetActorAudioRole(const cGameActor*) { return 0; }  // neutral until game audio
     virtual void PlayImpactSound(int32_t, const COORD3&, int32_t) {}    // neutral until game audio

@@ -626,6 +626,15 @@ int32_t cZombieInfo::GetSkeletonBoneCount() const {
     return skeleton != nullptr ? skeleton->GetNumNodes() : 0;
 }
 
+int32_t cZombieInfo::GetSkeletonBoneParent(int32_t bone) const {
+    const cZombieAssetAnimManager* anims = AnimsOf(mScene);
+    const cModel* skeleton = anims != nullptr ? anims->GetSkeleton() : nullptr;
+    const tModelNode* node = skeleton != nullptr && bone >= 0 && bone < skeleton->GetNumNodes() ? skeleton->GetNode(bone)
+                                                                                              : nullptr;
+    // A parent that is not an earlier bone of the skeleton would let a walk up it go round.
+    return node != nullptr && node->mParent >= 0 && node->mParent < bone ? node->mParent : -1;
+}
+
 bool cZombieInfo::GetPoseBoneMatrix(int32_t bone, MATRIX44* out) const {
     if (out == nullptr || bone < 0 || bone >= GetSkeletonBoneCount()) return false;
     const MATRIX44* matrix = mPoseBuffer != nullptr && bone < mPoseBuffer->GetNumBones() ? GetBoneMatrix(bone) : nullptr;

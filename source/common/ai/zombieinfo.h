@@ -1013,6 +1013,8 @@ public:
     // A bone's world matrix from the zombie's own pose, else the render matrix; false for a bone
     // outside the skeleton.
     bool GetPoseBoneMatrix(int32_t bone, MATRIX44* out) const;
+    // A bone's parent in that skeleton; -1 for the root and for a bone outside it.
+    int32_t GetSkeletonBoneParent(int32_t bone) const;
     // The body placed at the zombie and facing its heading, or stopped.
     void PlaceBody();
     void StopBody();

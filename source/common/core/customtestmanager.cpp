@@ -1758,7 +1758,8 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
     }
     if (Is(command, "getgun") && count >= 2) {
         // "getgun <prop>": the gun's ammunition, when it last fired (scene seconds), its shot count and
-        // where its shot starts and goes, and the durability its shots wear.
+        // where its shot starts and goes, the durability its shots wear, where the gun is and where its
+        // holder stands (the gun's own place when nobody holds it).
         cDynamicProp* prop = FindDynamicProp(words[1]);
         cDynamicPropExtension* behaviour = prop ? prop->GetExtension() : nullptr;
         const cGun* gun = behaviour ? behaviour->AsGun() : nullptr;
@@ -1767,11 +1768,14 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
             return true;
         }
         const tShotRay& ray = gun->mShotRay;
+        const COORD3 at = prop->mTransform != nullptr ? prop->mTransform->mPosition : COORD3(0.0f, 0.0f, 0.0f);
+        const cGameActor* holder = gun->GetParentActor();
+        const COORD3 holderAt = holder != nullptr ? holder->GetPosition() : at;
         dbLog("[PlayerAI] Gun %s: ammunition %d, last shot %.3f, shots %d, muzzle %.3f %.3f %.3f, aim %.3f %.3f %.3f, "
-              "durability %.3f\n",
+              "durability %.3f, at %.3f %.3f %.3f, holder %.3f %.3f %.3f\n",
               words[1], gun->mTotalAmmunition, gun->mLastShotTime, gun->GetShotCount(), ray.mStart.x, ray.mStart.y,
               ray.mStart.z, gun->mAimDirection.x, gun->mAimDirection.y, gun->mAimDirection.z,
-              prop->mDurability);
+              prop->mDurability, at.x, at.y, at.z, holderAt.x, holderAt.y, holderAt.z);
         return true;
     }
     if (Is(command, "getlauncher") && count >= 2) {

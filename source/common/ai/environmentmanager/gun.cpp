@@ -149,13 +149,14 @@ bool cGun::UsesDurability() const {
     const cFirearmItem* firearm = prop != nullptr ? FirearmOf(*prop) : nullptr;
     if (firearm != nullptr && firearm->mIsGunship) return false;
     if (holder == nullptr || GetAttachInfo().mZombie != nullptr) return false;
-    return true;
+    return holder->mActorKind != UNWORN_HOLDER_KIND;
 }
 
 bool cGun::ShotWearsGun() const {
     const cDynamicProp* prop = GetOwner();
     const cGameActor* holder = GetParentActor();
-    if (prop == nullptr || holder == nullptr || !holder->IsPlayer() || holder->IsSurvivorNPC() || holder->IsRemote())
+    if (prop == nullptr || holder == nullptr || !holder->IsPlayer() || holder->IsSurvivorNPC() || holder->IsRemote() ||
+        holder->mActorKind == UNWORN_HOLDER_KIND)
         return false;
     const cFirearmItem* firearm = FirearmOf(*prop);
     return GetAttachInfo().mZombie == nullptr && (firearm == nullptr || !firearm->mIsGunship);

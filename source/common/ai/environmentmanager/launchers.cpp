@@ -20,6 +20,7 @@
 #include "library/physicslib/common/physicslib.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/thememanager/thememanager.h"
+#include "source/common/ai/weaponmanager/heldweaponprops.h"
 #include "source/common/ai/weaponmanager/launchsolver.h"
 #include "source/common/ai/weaponmanager/weaponmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
@@ -28,6 +29,9 @@
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/storage/playerdatatracker.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/animation/animstatecontroller.h"
+#include "source/common/animation/animstateworkspace.h"
+#include "source/common/animation/events/attackevent.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
@@ -198,6 +202,7 @@ void cProjectileLauncher::Update(float seconds) {
             mShownHidden = true;
         }
     }
+    FollowHolder();
     if (mFirePending) {
         mFirePending = false;
         FireQueued(mPendingShooter.Get(), mAttack);
@@ -220,6 +225,30 @@ void cProjectileLauncher::OnPropRemoved(cDynamicProp* removed) {
     if (removed != nullptr && mShownProjectile.Get() == removed) mShownProjectile.Clear();
     mQueue.Forget(removed);
 }
+
+namespace {
+
+// The animations' frame rate, which turns frames past an event into seconds.
+constexpr float ANIM_FRAMES_PER_SECOND = 30.0f;
+// The controller whose animation carries the attack events of a launch.
+constexpr int32_t LEAD_CONTROLLER = 3;
+
+// The hold bone as the lead event's start poses it, and how long the animation has run since then;
+// false (the hand and lead kept) while the controller plays nothing or the skeleton lacks the bone.
+bool HandAtLeadEvent(cGameActor& shooter, const cDynamicProp& launcher, const cAnimEvent& event, MATRIX44& hand,
+                     float& lead) {
+    const cAnimStateController* controller = shooter.GetAnimController(LEAD_CONTROLLER);
+    const cAnimStateWorkspace* workspace = controller != nullptr ? controller->GetCurrentWorkspace() : nullptr;
+    const float frames = workspace != nullptr ? workspace->GetLayerLength(0) : 0.0f;
+    const int32_t bone = shooter.FindBoneIndex(launcher.mAttachBone);
+    if (!(frames > 0.0f) || shooter.FindBoneMatrix(bone) == nullptr) return false;
+    const float start = event.mTime / frames;
+    shooter.SamplePoseAtTime(hand, bone, start, nullptr, true);
+    lead = (workspace->mTime - start) * frames / ANIM_FRAMES_PER_SECOND;
+    return true;
+}
+
+}  // namespace
 
 void cProjectileLauncher::ComputeLaunch(tProjectileInfo& info, const tAttackInfo* attack) {
     cDynamicProp* launcher = GetOwner();
@@ -250,9 +279,21 @@ void cProjectileLauncher::ComputeLaunch(tProjectileInfo& info, const tAttackInfo
     }
     if (info.mProjectile == nullptr || shooter == nullptr || projectileItem == nullptr) return;
 
-    // The muzzle: the launcher's launch node where its model has one, facing along the holder.
-    const COORD3 muzzle = GetWeaponMuzzle(launcher);
-    const QUAT orientation = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), heading, false);
+    // The hand frame: the launcher held by its grip in the shooter's hand (for an attack whose event
+    // leads the launch, the hand as it was at that event), the muzzle its launch node there, turned as
+    // that node. Without the hand, the launch node where the launcher stands, facing along the shooter.
+    COORD3 muzzle = GetWeaponMuzzle(launcher);
+    QUAT orientation = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), heading, false);
+    MATRIX44 hand;
+    float lead = 0.0f;
+    if (launcher->GetParentAsActor() == shooter && launcher->GetHolderBoneMatrix(hand)) {
+        if (mLeadEvent != nullptr) HandAtLeadEvent(*shooter, *launcher, *mLeadEvent, hand, lead);
+        const MATRIX44 frame = HeldPropMatrix(*launcher, hand);
+        const MATRIX44 node =
+            launcher->GetNodeMatrix(LOCATORTYPE_PROJECTILE_LAUNCH_POSITION, cProp::ANY_NAME, &frame, true);
+        muzzle = node.GetTranslation();
+        orientation = node.ToQuat().GetNormalized();
+    }
     const COORD3 forward = orientation.RotateVector(COORD3(0.0f, 0.0f, 1.0f));
     const COORD3 up = orientation.RotateVector(COORD3(0.0f, 1.0f, 0.0f));
 
@@ -276,6 +317,8 @@ void cProjectileLauncher::ComputeLaunch(tProjectileInfo& info, const tAttackInfo
         info.mVelocity = GetBazookaNpcLaunchVelocity(forward, projectileItem->mThrowAngleDegrees) * speed;
         target = muzzle + forward;
         ownLaunch = true;
+        // Launched late, the projectile starts where it would be had it left at the event.
+        muzzle = muzzle + info.mVelocity * lead;
     } else if (rangeMode && weapons != nullptr) {
         target = weapons->GetAim().mAimPoint;
     } else {
@@ -653,6 +696,7 @@ void cGun::ClearShotState() {
 
 void cGun::Reset() {
     ClearShotState();
+    mOwnMuzzle = false;
     cPlayerWeapon::Reset();
 }
 
@@ -698,11 +742,27 @@ bool cGun::ProcessShotEvent(cGameActor* shooter, cZombieInfo* shooterZombie, con
 
 void cGun::GetMuzzle(COORD3& position, COORD3* direction) const {
     cGameActor* holder = GetHoldingActor();
+    cDynamicProp* prop = GetOwner();
+    const bool node =
+        prop != nullptr && prop->FindModelNode(LOCATORTYPE_PROJECTILE_LAUNCH_POSITION, cProp::ANY_NAME) != nullptr;
     COORD3 forward = Unit(mAimDirection);
-    if (holder != nullptr) {
+    MATRIX44 hand;
+    if (holder != nullptr && !mOwnMuzzle && node && prop->GetHolderBoneMatrix(hand)) {
+        // Read from the hand, not from where the prop was last placed, so that this frame's pose counts.
+        const MATRIX44 frame = HeldPropMatrix(*prop, hand);
+        position = prop->GetNodeMatrix(LOCATORTYPE_PROJECTILE_LAUNCH_POSITION, cProp::ANY_NAME, &frame, true)
+                       .GetTranslation();
+        const COORD3 along = Unit(frame.TransformVector(COORD3(0.0f, 0.0f, 1.0f)));
+        if (along.LengthSquared() > 0.0f) forward = along;
+        if (!IsHostileShotNPC(*holder)) {
+            // The shot starts on the holder's body line, so that nothing between body and hand stops it.
+            const COORD3 offset = position - holder->GetPosition();
+            position = position - forward * std::sqrt(offset.x * offset.x + offset.z * offset.z);
+        }
+    } else if (holder != nullptr && (!node || !mOwnMuzzle)) {
         const float heading = holder->GetHeading();
         forward = COORD3(std::sin(heading), 0.0f, std::cos(heading));
-        // No muzzle node on the models yet: five feet above the holder, along its facing.
+        // No muzzle node (or no hand to hold it): five feet above the holder, along its facing.
         position = holder->GetPosition() + COORD3(0.0f, NO_MUZZLE_HEIGHT, 0.0f);
     } else {
         position = GetMuzzlePosition() - forward * UNHELD_MUZZLE_PULL_BACK;
@@ -794,6 +854,7 @@ void cGun::Update(float seconds) {
         UpdateAim();
     }
     if (mNeedsReload && holder != nullptr && holder->HasActiveAnimEvent(RELOAD_DONE_EVENT)) CompleteReload();
+    if (!mOwnMuzzle) FollowHolder();
 }
 
 void cGun::ForgetShotTarget(int32_t kind, const void* object) {

@@ -12,6 +12,7 @@
 #include "source/common/ai/weaponmanager/shotray.h"
 #include "source/common/ai/zombieinfo.h"
 
+class cAnimEvent;
 class cPlayerActor;
 class cProjectileLauncherItem;
 class cWeaponManager;
@@ -114,7 +115,7 @@ protected:
     // (held by reference so the carried weapons keep to the common pool); null for none.
     const tAttackInfo* mAttack = nullptr;
     // The attack's animation event when it leads the launch; null for none.
-    const void* mLeadEvent = nullptr;
+    const cAnimEvent* mLeadEvent = nullptr;
     bool mFirePending = false;
     bool mShownHidden = false;
     bool mQueueLoaded = false;
@@ -212,9 +213,17 @@ public:
                           const COORD3& direction, float aimError);
     // The muzzle into the record, then the shot computed from it.
     const tShotRay& PrepareShot();
-    // The muzzle: held, the holder's aim point on its body line; unheld, behind the muzzle node; without
-    // the node, five feet above the holder along its facing.
+    // The muzzle: held, the muzzle node where the holder's hand holds the gun by its grip, along the
+    // gun's forward axis and pulled back onto the holder's body line (a hostile NPC's stays at the node);
+    // unheld or with the own-muzzle flag, behind the muzzle node; held without the node or the hand, five
+    // feet above the holder along its facing.
     void GetMuzzle(COORD3& position, COORD3* direction) const;
+    // While set, the muzzle is taken from the gun's own nodes even while it is held, and the gun is not
+    // moved into the hand. Cleared by Reset.
+    void SetMuzzleFromOwnNodes(bool on) { mOwnMuzzle = on; }
+    bool IsMuzzleFromOwnNodes() const { return mOwnMuzzle; }
+    // The holder kind whose shots neither wear the gun nor show its wear.
+    static constexpr int32_t UNWORN_HOLDER_KIND = 11;
     // One bullet of the shot (a pellet skips the fly-by and the flash): counted, the clip spent, recoil.
     void FireBullet(bool extraPellet);
     void UpdateAim();
@@ -282,6 +291,7 @@ private:
     bool mRicochetBankLoaded = false;
 
     bool mFireRequest = false;
+    bool mOwnMuzzle = false;
     bool mNeedsReload = false;
     bool mRequiresReload = false;
     int32_t mPelletsPerShot = 1;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "library/physicslib/common/collisiongroupmanager.h"
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
@@ -17,6 +19,7 @@
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/weaponmanager/heldweaponprops.h"
 #include "source/common/ai/zombieeventsmanager/zombieattractionlist.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
@@ -24,6 +27,7 @@
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
@@ -436,6 +440,32 @@ void cPlayerWeapon::SweepForActors(float seconds) {
         velocity = normal * (2.0f * m) - velocity;
         SetLinearVelocity(velocity);
     }
+}
+
+void cPlayerWeapon::AlignToHand(const MATRIX44& hand) { AlignPropToHand(*mOwnerProp, hand); }
+
+bool cPlayerWeapon::FollowHolder() {
+    cGameActor* holder = GetParentActor();
+    if (holder == nullptr) return false;
+    cPhysicsObject* body = mOwnerProp->cProp::GetPhysicsObject();
+    // Refreshed while held, the group outlives the hold by its lifetime; the release keeps the two
+    // apart a while longer anyway.
+    if (body != nullptr && holder->mProxy != nullptr && gCollisionGroupManager != nullptr)
+        gCollisionGroupManager->GetGroupForPair(body, holder->mProxy, HOLDER_GROUP_SECONDS, nullptr);
+    const cHumanActor* human = dynamic_cast<const cHumanActor*>(holder);
+    MATRIX44 hand;
+    if ((human == nullptr || !human->IsCinematicPlaying()) && body != nullptr && holder->GetPoseBuildCount() > 0 &&
+        mOwnerProp->GetHolderBoneMatrix(hand))
+        AlignToHand(hand);
+    else
+        mOwnerProp->SetPosition(holder->GetPosition());
+    // Placed each frame, the body must not carry what the world's steps gave it in between.
+    if (body != nullptr) {
+        cPropPhysicsKit& kit = GetPropPhysicsKit();
+        kit.SetLinearVelocity(*body, COORD3(0.0f, 0.0f, 0.0f));
+        kit.SetAngularVelocity(*body, COORD3(0.0f, 0.0f, 0.0f));
+    }
+    return true;
 }
 
 void cPlayerWeapon::ChangeCollisionFilter(uint32_t keep, uint32_t add) {

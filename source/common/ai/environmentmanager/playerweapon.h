@@ -135,6 +135,13 @@ public:
     bool ApplyNetworkInfo(const tNetworkInfo& info) override;
 
     // ---- What the base adds ----
+    // The owner prop is put in the hand: its hold node on the hand matrix, turned with it.
+    void AlignToHand(const MATRIX44& hand);
+    // While an actor holds the weapon: the held body and the holder's proxy share a collision group, so
+    // the body never pushes its holder, and the prop follows the holder's hold bone; without the bone
+    // (or while a cinematic plays) it stands at the holder's position. False when no actor holds it.
+    bool FollowHolder();
+    static constexpr float HOLDER_GROUP_SECONDS = 5.0f;
     virtual void Activate();
     virtual void Deactivate();
     // The weapon's animation bank; the request itself belongs to the weapon classes.
@@ -202,9 +209,14 @@ public:
     static constexpr int32_t BLEED_REACTION = 50;
     // Whether the weapon may go into the zombie; a stuck or component-less weapon only as an intestine.
     bool CanStickInZombie(cZombieInfo* zombie, const cGameActor* attacker);
-    // The side the weapon sticks on (-1 refuses) and its place on the bone.
+    // The side the weapon sticks on (-1 refuses) and its place on the bone. The bone comes in as the
+    // struck one; a weapon that attaches to bones walks it up to one whose class it accepts.
     int32_t ComputeStickTransform(const cZombieInfo& zombie, const tStickContact& contact, QUAT& rotation,
-                                  COORD3& position) const;
+                                  COORD3& position, int32_t& bone) const;
+    // Whether the weapon's bone class mode lets it go on a bone of that class: mode 1 every class, mode 0
+    // the body's main bones, any other none.
+    bool AcceptsBoneClass(int32_t boneClass) const;
+    static constexpr int32_t PAST_ROOT_BONE = 4;
     // Sends the attachment to every machine when the weapon may stick: true when it went.
     bool TryStickInZombie(cZombieInfo* zombie, cGameActor* attacker, const tStickContact& contact);
     // The attack code's call when a prop strikes a zombie (swung or thrown): a player weapon tries to

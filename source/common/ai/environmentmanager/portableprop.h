@@ -52,6 +52,10 @@ public:
     // The bones of the zombie skeleton: an attach point outside them is refused. None until the
     // skeleton is loaded.
     virtual int32_t GetZombieBoneCount(const cZombieInfo&) { return 0; }
+    // A bone's parent in the zombie skeleton (-1 for the root), and its world matrix in the zombie's
+    // pose (false for a bone outside the skeleton).
+    virtual int32_t GetZombieBoneParent(const cZombieInfo&, int32_t) { return -1; }
+    virtual bool GetZombieBoneMatrix(const cZombieInfo&, int32_t, MATRIX44&) { return false; }
     virtual bool IsZombieLocallyOwned(const cZombieInfo&) { return true; }
     // Whether the zombie's data lets it hold props (its flag 0x100).
     virtual bool CanZombieHoldProps(const cZombieInfo&) { return true; }

@@ -424,7 +424,8 @@ MATRIX44 cProp::GetLocatorMatrix(int32_t locator, const MATRIX44* world, bool /*
     const MATRIX44 local = MATRIX44::FromQuatTranslation(record->mRotation, record->mTranslation);
     MATRIX44 result;
     if (record->mBone < 0 || record->mBone >= mModelInstance->GetNumNodes()) {
-        MATRIX44::Multiply(own, local, result);
+        // A locator on no bone is read in the frame asked for as well, not always in the prop's own.
+        MATRIX44::Multiply(world ? *world : own, local, result);
         return result;
     }
     // The pose is rebuilt every time it is asked for, so the bone is always this frame's.
@@ -467,6 +468,14 @@ MATRIX44 cProp::GripFromLocator(const MATRIX44& locator) const {
     }
     grip.Invert();
     return grip;
+}
+
+bool cProp::HasHoldLocator() const {
+    const cDynamicProp* dynamic = dynamic_cast<const cDynamicProp*>(this);
+    const int32_t key = dynamic != nullptr ? dynamic->mAttachLocatorType : 0;
+    const int32_t layer = dynamic != nullptr ? dynamic->mCarryKind : cDynamicProp::LAYER_DEFAULT;
+    const uint32_t name = dynamic != nullptr ? dynamic->mAttachLocatorName : 0;
+    return FindModelNode(GetHoldLocatorType(key, layer), name) != nullptr;
 }
 
 MATRIX44& cProp::GetHoldLocatorMatrix(MATRIX44& out) {

@@ -165,6 +165,8 @@ public:
     // A held prop follows its holder's bone for the prop's hold bone; nothing unless the game object
     // is linked to an actor whose skeleton has that bone.
     void AlignToHolder();
+    // The holder's bone for the prop's hold bone, in the world; false where AlignToHolder does nothing.
+    bool GetHolderBoneMatrix(MATRIX44& out);
     // The vehicle weapon's factor of a vehicle behaviour for the top speed of its vehicle record.
     static float GetVehicleWeaponSpeedFactor(const cDynamicPropExtension* behaviour);
     // The transform record the prop carries, which the camera reads; null without one.
@@ -192,6 +194,8 @@ public:
     // the prop's own matrix when the model has no such locator. A prop that is not dynamic has no hold
     // values and takes the default key.
     MATRIX44& GetHoldLocatorMatrix(MATRIX44& out);
+    // Whether the model has that locator.
+    bool HasHoldLocator() const;
     // A locator's matrix turned into the grip that places the prop on a holding bone.
     MATRIX44 GripFromLocator(const MATRIX44& locator) const;
     void SetPosition(const COORD3& position);

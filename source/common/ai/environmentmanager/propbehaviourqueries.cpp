@@ -59,17 +59,23 @@ const tElementRecord& cProp::FindAttachedElementRecord(const cProp* object) {
     return found != nullptr ? *found : NO_ELEMENT;
 }
 
-void cProp::AlignToHolder() {
+bool cProp::GetHolderBoneMatrix(MATRIX44& out) {
     cDynamicPropExtension* behaviour = GameObjectOf(this);
     cGameActor* holder = behaviour != nullptr ? behaviour->mParentLink.mParent.GetActor() : nullptr;
-    if (holder == nullptr) return;
-    cDynamicProp& prop = *static_cast<cDynamicProp*>(this);
+    if (holder == nullptr) return false;
+    const cDynamicProp& prop = *static_cast<cDynamicProp*>(this);
     // The hold bone is a bone id; the holder's skeleton kind says which of its bones that is.
-    const int32_t bone = holder->FindBoneIndex(prop.mAttachBone);
-    if (holder->FindBoneMatrix(bone) == nullptr) return;
+    // The pose the holder last built, which its drawing holds the prop on too: building it again here,
+    // in the middle of the frame, would disturb what the holder's own update made of it.
+    const MATRIX44* bone = holder->FindBoneMatrix(holder->FindBoneIndex(prop.mAttachBone));
+    if (bone == nullptr) return false;
+    out = *bone;
+    return true;
+}
+
+void cProp::AlignToHolder() {
     MATRIX44 world;
-    holder->GetObjectNodeWorldMatrix(world, bone, false, 0);
-    AlignPropToHand(prop, world);
+    if (GetHolderBoneMatrix(world)) AlignPropToHand(*static_cast<cDynamicProp*>(this), world);
 }
 
 float cProp::GetVehicleWeaponSpeedFactor(const cDynamicPropExtension* behaviour) {

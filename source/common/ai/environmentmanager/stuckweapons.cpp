@@ -1,6 +1,8 @@
 // A weapon in a zombie: whether it may stick and where, the attachment sent to every machine, the
 // damage it keeps dealing there, and the links to the weapon's other props that a save or a peer carries.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -82,8 +84,29 @@ bool cPlayerWeapon::CanStickInZombie(cZombieInfo* zombie, const cGameActor* atta
     return false;
 }
 
+bool cPlayerWeapon::AcceptsBoneClass(int32_t boneClass) const {
+    const cAttachedToZombieInfoItem& stick =
+        mWeaponItem != nullptr ? mWeaponItem->GetAttachedToZombieInfo() : cAttachedToZombieInfoItem::Default();
+    if (stick.mStickableArea == 1) return true;
+    if (stick.mStickableArea != 0) return false;
+    static constexpr int32_t MAIN_BONES[] = {2, 4, 5, 6, 7, 9, 10, 16, 17, 23, 26};
+    return std::find(std::begin(MAIN_BONES), std::end(MAIN_BONES), boneClass) != std::end(MAIN_BONES);
+}
+
+namespace {
+
+COORD3 UnitOr(const COORD3& v, const COORD3& fallback) {
+    const float length = std::sqrt(v.LengthSquared());
+    return length > 0.0f && std::isfinite(length) ? v * (1.0f / length) : fallback;
+}
+
+// How far either way of the contact the stick axis is looked along for its nearest point to the bone.
+constexpr float STICK_AXIS_REACH = 10.0f;
+
+}  // namespace
+
 int32_t cPlayerWeapon::ComputeStickTransform(const cZombieInfo& zombie, const tStickContact& contact, QUAT& rotation,
-                                             COORD3& position) const {
+                                             COORD3& position, int32_t& bone) const {
     rotation = QUAT();
     position = COORD3(0.0f, 0.0f, 0.0f);
     const cAttachedToZombieInfoItem& stick =
@@ -100,6 +123,36 @@ int32_t cPlayerWeapon::ComputeStickTransform(const cZombieInfo& zombie, const tS
             return u == STICK_BOUND_MODE_3 || u == -STICK_BOUND_MODE_3 ? -1 : 0;
         default:
             break;
+    }
+    if (stick.mStickArbitrarily) {
+        cGameObjectServices& services = GetGameObjectServices();
+        // The skeleton's bones number their classes; each parent is an earlier bone, so the walk ends.
+        int32_t walked = bone;
+        while (walked >= 0 && !AcceptsBoneClass(walked)) walked = services.GetZombieBoneParent(zombie, walked);
+        bone = walked >= 0 ? walked : PAST_ROOT_BONE;
+        const bool ownAxis = IsNamed(*mOwnerProp, "Lance") || IsNamed(*mOwnerProp, "Arrow");
+        const COORD3 travel = ownAxis ? GetWorldMatrix().TransformVector(COORD3(0.0f, 0.0f, 1.0f)) : contact.mDirection;
+        const COORD3 axis = UnitOr(travel, COORD3(0.0f, 0.0f, 1.0f));
+        const COORD3 side = UnitOr(Cross(axis, COORD3(0.0f, -1.0f, 0.0f)), COORD3(0.0f, 0.0f, 1.0f));
+        const COORD3 third = Cross(axis, side);
+        MATRIX44 boneWorld = MATRIX44::MakeTranslation(zombie.GetPosition());
+        services.GetZombieBoneMatrix(zombie, bone, boneWorld);
+        const int32_t parent = services.GetZombieBoneParent(zombie, bone);
+        MATRIX44 parentWorld = MATRIX44::MakeTranslation(zombie.GetPosition());
+        if (parent >= 0) services.GetZombieBoneMatrix(zombie, parent, parentWorld);
+        float s = 0.0f, t = 0.0f;
+        const COORD3 from = contact.mPoint - axis * STICK_AXIS_REACH;
+        const COORD3 to = contact.mPoint + axis * STICK_AXIS_REACH;
+        ClosestPointsOfSegments(from, to, boneWorld.GetTranslation(), parentWorld.GetTranslation(), s, t);
+        const MATRIX44 frame = MATRIX44::FromAxes(side, third, axis, from + (to - from) * s);
+        // The weapon rides on the walked bone: the frame is kept in that bone's own.
+        MATRIX44 toBone = boneWorld;
+        toBone.Invert();
+        MATRIX44 local;
+        MATRIX44::Multiply(toBone, frame, local);
+        rotation = local.ToQuat().GetNormalized();
+        position = local.GetTranslation();
+        return 0;
     }
     if (IsNamed(*mOwnerProp, "Pylon")) {
         const int32_t body = zombie.mBodyType;
@@ -119,7 +172,7 @@ bool cPlayerWeapon::TryStickInZombie(cZombieInfo* zombie, cGameActor* attacker, 
     if (bone >= services.GetZombieBoneCount(*zombie)) return false;
     QUAT rotation;
     COORD3 position;
-    const int32_t side = ComputeStickTransform(*zombie, contact, rotation, position);
+    const int32_t side = ComputeStickTransform(*zombie, contact, rotation, position, bone);
     if (side < 0) return false;
     const cAttachedToZombieInfoItem& stick =
         mWeaponItem != nullptr ? mWeaponItem->GetAttachedToZombieInfo() : cAttachedToZombieInfoItem::Default();

@@ -2,6 +2,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicpropeffects.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
@@ -143,4 +144,17 @@ bool cWeaponizedVehicle::SerializeChildren(cSerializeStream& stream, uint32_t& c
     if (!MayTakeChild(*environment, *prop)) return false;
     mProjectileQueue.SetCurrent(prop);
     return true;
+}
+
+void cWeaponizedVehicle::Launch(const tProjectileInfo& info, int32_t nextInstanceId) {
+    cDynamicProp* projectile = mProjectileQueue.TakeNext(nextInstanceId);
+    if (projectile == nullptr) return;
+    tProjectileInfo launch = info;
+    launch.mProjectile = projectile;
+    ProjectileLauncherFire(launch, BROADCAST_LOCAL_ONLY);
+    cScene* scene = mOwnerProp->mScene;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (ai != nullptr && info.mActor != nullptr)
+        ai->GetHandlerServices().SetRenderLayerBits(projectile, info.mActor->GetPlayerIndex(),
+                                                    cProjectileLauncher::LAUNCHED_RENDER_LAYER, false);
 }

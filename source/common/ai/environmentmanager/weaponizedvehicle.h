@@ -34,6 +34,9 @@ public:
     // The attached children, then the queue: its count and, while above 0, its prop's instance id
     // (-1 for none). A read prop joins the queue only when it is the prop the launcher throws.
     bool SerializeChildren(cSerializeStream& stream, uint32_t& cursor, int32_t argument) override;
+    // Every machine's launch of a launch event naming the vehicle: the queued prop flies as the event
+    // says, drawn for the shooter on the launched layer, and the next one is spawned under the event's id.
+    void Launch(const tProjectileInfo& info, int32_t nextInstanceId);
 
     const cWeaponizedVehicleItem* GetWeaponItem() const { return mWeaponItem; }
     const cBaseItem* GetWeaponDefinition() const { return mWeaponDefinition; }

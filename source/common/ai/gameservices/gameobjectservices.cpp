@@ -44,6 +44,14 @@ bool cGameGameObjectServices::IsMinigameRunning() { return IsGameMinigameRunning
 
 int32_t cGameGameObjectServices::GetZombieBoneCount(const cZombieInfo& zombie) { return zombie.GetSkeletonBoneCount(); }
 
+int32_t cGameGameObjectServices::GetZombieBoneParent(const cZombieInfo& zombie, int32_t bone) {
+    return zombie.GetSkeletonBoneParent(bone);
+}
+
+bool cGameGameObjectServices::GetZombieBoneMatrix(const cZombieInfo& zombie, int32_t bone, MATRIX44& out) {
+    return zombie.GetPoseBoneMatrix(bone, &out);
+}
+
 bool cGameGameObjectServices::CanZombieHoldProps(const cZombieInfo& zombie) {
     return !zombie.GetUpdating() || zombie.GetUpdateInfo() != nullptr;
 }

@@ -15,6 +15,8 @@ public:
     void SetCollisionLayer(cPhysicsObject& body, int32_t layer) override;
     // The zombie skeleton's bones, so props attach to the bones it has.
     int32_t GetZombieBoneCount(const cZombieInfo& zombie) override;
+    int32_t GetZombieBoneParent(const cZombieInfo& zombie, int32_t bone) override;
+    bool GetZombieBoneMatrix(const cZombieInfo& zombie, int32_t bone, MATRIX44& out) override;
     // A zombie updating without an update info has no list to keep the prop in.
     bool CanZombieHoldProps(const cZombieInfo& zombie) override;
     // The zombie's network authority is the scene's local player (zombieownershipservices.cpp).

@@ -6,10 +6,18 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 
-void AlignPropToHand(cDynamicProp& prop, const MATRIX44& bone) {
+MATRIX44 HeldPropMatrix(cDynamicProp& prop, const MATRIX44& bone) {
+    // Without its hold locator the prop's origin goes on the bone: the locator's stand-in, the prop's
+    // own world matrix, would turn each placing into the next one's grip.
+    if (!prop.HasHoldLocator()) return bone;
     MATRIX44 hold;
     MATRIX44 world;
     MATRIX44::Multiply(bone, prop.GripFromLocator(prop.GetHoldLocatorMatrix(hold)), world);
+    return world;
+}
+
+void AlignPropToHand(cDynamicProp& prop, const MATRIX44& bone) {
+    const MATRIX44 world = HeldPropMatrix(prop, bone);
     prop.SetPosition(world.GetTranslation());
     prop.SetRotation(world.ToQuat());
     prop.CopyPhysicsPose();

@@ -11,6 +11,9 @@ class cDynamicPropExtension;
 // put on the bone: the prop takes the position and rotation of bone x grip, and its record follows
 // its physics body.
 void AlignPropToHand(cDynamicProp& prop, const MATRIX44& bone);
+// Where that puts the prop: bone x grip, the frame its own nodes are read in while it is held; the bone
+// itself for a prop whose model lacks its hold locator.
+MATRIX44 HeldPropMatrix(cDynamicProp& prop, const MATRIX44& bone);
 
 // A vehicle weapon's factor for a speed value: the vehicle's speed as a share of it, at most 1, while
 // a wheel touches the ground; 0 in the air, for a speed value of 0 or less, and for a behaviour that is

@@ -4501,16 +4501,18 @@ TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
     struct tGun {
         int32_t mAmmunition = -1, mShots = -1;
         float mLastShot = 0.0f, mDurability = -1.0f;
-        COORD3 mMuzzle{0.0f, 0.0f, 0.0f}, mAim{0.0f, 0.0f, 0.0f};
+        COORD3 mMuzzle{0.0f, 0.0f, 0.0f}, mAim{0.0f, 0.0f, 0.0f}, mAt{0.0f, 0.0f, 0.0f}, mHolder{0.0f, 0.0f, 0.0f};
     };
     auto readGun = [&run, &gunLine](tGun* gun) {
         const std::string log = run.Log();
         const size_t at = log.rfind(gunLine);
         return at != std::string::npos &&
                std::sscanf(log.c_str() + at + gunLine.size(),
-                           "%d, last shot %f, shots %d, muzzle %f %f %f, aim %f %f %f, durability %f",
+                           "%d, last shot %f, shots %d, muzzle %f %f %f, aim %f %f %f, durability %f, at %f %f %f, "
+                           "holder %f %f %f",
                            &gun->mAmmunition, &gun->mLastShot, &gun->mShots, &gun->mMuzzle.x, &gun->mMuzzle.y,
-                           &gun->mMuzzle.z, &gun->mAim.x, &gun->mAim.y, &gun->mAim.z, &gun->mDurability) == 10;
+                           &gun->mMuzzle.z, &gun->mAim.x, &gun->mAim.y, &gun->mAim.z, &gun->mDurability, &gun->mAt.x,
+                           &gun->mAt.y, &gun->mAt.z, &gun->mHolder.x, &gun->mHolder.y, &gun->mHolder.z) == 16;
     };
     tGun aimed;
     const bool aiming = held && SendUntil(run, "getgun SamplePistol\n", [&readGun, &aimed]() {
@@ -4524,7 +4526,8 @@ TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
     }
     const COORD3 spot = aimed.mMuzzle + aimed.mAim * 4.0f;
     char place[128];
-    std::snprintf(place, sizeof(place), "setactivezombiepos 0 %.3f %.3f %.3f\n", spot.x, spot.y - 1.5240185f, spot.z);
+    // On the ground its holder stands on.
+    std::snprintf(place, sizeof(place), "setactivezombiepos 0 %.3f %.3f %.3f\n", spot.x, aimed.mHolder.y, spot.z);
     const bool placed = found && run.Send(place);
     float lastShot = 0.0f;
     const bool fired = placed && run.Send("playerbutton 0 29 1\n") &&
@@ -4556,6 +4559,14 @@ TEST_F(ProcessTest, APlayerHoldingTheSamplePistolFiresItThroughTheOnFootChain) {
     ASSERT_TRUE(cone && pistol) << output;
     EXPECT_TRUE(held) << output;
     EXPECT_TRUE(aiming && placed) << output;
+    // The held pistol sits in its holder's hand, and its shot starts from its muzzle there at the hand's
+    // height rather than five feet above the holder.
+    const float reach = std::hypot(aimed.mAt.x - aimed.mHolder.x, aimed.mAt.z - aimed.mHolder.z);
+    EXPECT_LT(reach, 1.0f) << output;
+    EXPECT_GT(aimed.mAt.y - aimed.mHolder.y, 0.3f) << output;
+    EXPECT_LT(aimed.mAt.y - aimed.mHolder.y, 2.0f) << output;
+    EXPECT_NEAR(aimed.mMuzzle.y, aimed.mAt.y, 0.3f) << output;
+    EXPECT_GT(std::fabs(aimed.mMuzzle.y - aimed.mHolder.y - 1.5240185f), 0.01f) << output;
     EXPECT_TRUE(fired) << output;
     EXPECT_TRUE(stood) << output;
     EXPECT_NE(output.find("[PlayerAI] Player 0 action 29 held\n"), std::string::npos) << output;

@@ -18,6 +18,8 @@
 #include "source/common/audio/audiomanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propflags.h"
+#include "source/common/ai/environmentmanager/weaponizedvehicle.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/ai/gameservices/tests/propsession.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/core/broadcastevents.h"
@@ -45,7 +47,11 @@ protected:
         mGunProjectile->mPropToShoot.Set("TestRocket", 10);
         mGunItem->AddChild(mGunProjectile.get());
         mGunItem->Finalise();
-        StartSession({mRocket.get(), mLauncherItem.get(), mBazookaItem.get(), mGunItem.get()});
+        mRocketCar = testsupport::MakeItem<cBikeItem>("TestRocketBike");
+        mRocketCar->mLauncherPropToThrow.Set("TestRocket");
+        mRocketCar->mLauncherNumberOfThrowables = 3;
+        mRocketCar->mNumberOfSeats = 1;
+        StartSession({mRocket.get(), mLauncherItem.get(), mBazookaItem.get(), mGunItem.get(), mRocketCar.get()});
     }
     // The launcher both machines have under one id, its queue filled on each.
     cProjectileLauncher* Launcher(int32_t machine, int32_t id) {
@@ -74,6 +80,7 @@ protected:
     std::unique_ptr<cProjectileLauncherItem> mBazookaItem;
     std::unique_ptr<cGunProjectileInfoItem> mGunProjectile;
     std::unique_ptr<cFirearmItem> mGunItem;
+    std::unique_ptr<cBikeItem> mRocketCar;
 };
 
 TEST_F(LauncherTest, TheQueueHandsOutItsHiddenProjectileAndCountsDown) {
@@ -301,6 +308,41 @@ TEST_F(LauncherTest, TheLaunchLeavesTheLauncherStraightOrLobbedAtTheThrowForce) 
         EXPECT_NEAR(Dot(level, forward), level.Length(), 1e-3f) << "along the facing";
         EXPECT_EQ(info.mVelocity.y > 1e-3f, c.mLobbed) << "only the lob rises";
         EXPECT_NEAR(info.mSpin.Length(), 1.0f, 1e-5f);
+    }
+}
+
+// A launch event naming a weaponised vehicle (a bike: a plain vehicle definition makes a plain vehicle)
+// launches the vehicle's queued projectile on both machines and spawns the same next one there.
+TEST_F(LauncherTest, ALaunchNamingAWeaponisedVehicleLaunchesItsQueuedProjectileOnBoth) {
+    const int32_t id = SpawnOnBoth("TestRocketBike", COORD3(1.0f, 1.0f, 1.0f));
+    ASSERT_NE(id, -1);
+    cWeaponizedVehicle* vehicles[2] = {};
+    for (int32_t machine : {HOST, CLIENT}) {
+        cDynamicPropExtension* behaviour = Prop(machine, id)->GetExtension();
+        vehicles[machine] = behaviour != nullptr ? behaviour->AsWeaponizedVehicle() : nullptr;
+        ASSERT_NE(vehicles[machine], nullptr) << machine;
+        mSession->As(machine, [&] { vehicles[machine]->SpawnAttachments(0); });
+        ASSERT_NE(vehicles[machine]->GetQueuedProp(), nullptr) << machine;
+    }
+    const int32_t firstId = vehicles[HOST]->GetQueuedProp()->GetInstanceId();
+    ASSERT_EQ(vehicles[CLIENT]->GetQueuedProp()->GetInstanceId(), firstId);
+    int32_t nextId = -1;
+    mSession->As(HOST, [&] {
+        nextId = Environment(HOST).AllocateDynamicInstanceId(PROP_SHARED_OWNER);
+        cLaunchProjectileBroadcastEvent event;
+        event.Set(Shooter(HOST), vehicles[HOST]->GetOwner(), nextId, COORD3(1.0f, 2.0f, 1.0f), QUAT(),
+                  COORD3(0.0f, 0.0f, 33.0f), COORD3(0.0f, 0.0f, 0.0f));
+        mSession->Scene(HOST).GetAIManager()->GetBroadcastManager()->Broadcast(event, __FILE__, __LINE__);
+    });
+    mSession->Pump();
+    for (int32_t machine : {HOST, CLIENT}) {
+        SCOPED_TRACE(machine);
+        cDynamicProp* flying = Prop(machine, firstId);
+        ASSERT_NE(flying, nullptr);
+        EXPECT_EQ(flying->IsHidden(), 0);
+        ASSERT_NE(vehicles[machine]->GetQueuedProp(), nullptr);
+        EXPECT_EQ(vehicles[machine]->GetQueuedProp()->GetInstanceId(), nextId);
+        EXPECT_EQ(vehicles[machine]->mProjectileQueue.GetRemaining(), 2);
     }
 }
 

@@ -764,19 +764,34 @@ struct tSent {
     int32_t mType;
     int32_t mBone, mSide;
     COORD3 mOffset;
+    QUAT mRotation;
 };
 
 // The zombie's skeleton, and what the weapon sends and hits, recorded.
 class cStickServices : public cGameObjectServices {
 public:
     int32_t GetZombieBoneCount(const cZombieInfo&) override { return 40; }
+    // A chain of bones 20 -> 18 -> 16 -> 3 -> root; bone n stands at (0, n / 16, 0), unturned.
+    int32_t GetZombieBoneParent(const cZombieInfo&, int32_t bone) override {
+        switch (bone) {
+            case 20: return 18;
+            case 18: return 16;
+            case 16: return 3;
+            default: return -1;
+        }
+    }
+    bool GetZombieBoneMatrix(const cZombieInfo&, int32_t bone, MATRIX44& out) override {
+        out = MATRIX44::MakeTranslation(COORD3(0.0f, static_cast<float>(bone) / 16.0f, 0.0f));
+        return true;
+    }
     void Broadcast(cDynamicProp&, cBroadcastEvent& event) override {
-        tSent sent{event.mBroadcastType, -1, -1, COORD3(0.0f, 0.0f, 0.0f)};
+        tSent sent{event.mBroadcastType, -1, -1, COORD3(0.0f, 0.0f, 0.0f), QUAT()};
         if (event.mBroadcastType == cAttachPropToZombieBroadcastEvent::TYPE) {
             auto& attach = static_cast<cAttachPropToZombieBroadcastEvent&>(event);
             sent.mBone = attach.mBoneAttachedTo;
             sent.mSide = attach.mWeaponStuckInZombieLocatorInstance;
             sent.mOffset = attach.mTranslation;
+            sent.mRotation = attach.mQuat;
         }
         mSent.push_back(sent);
     }
@@ -901,6 +916,48 @@ TEST_F(PlayerWeaponStick, AWeaponSticksOnlyWhereItsItemItsFlightAndTheZombieLetI
         EXPECT_TRUE(mStickServices.mSent.empty());
     }
     mZombie.mFlag45 &= static_cast<uint8_t>(~0x1);
+    ReleaseWorld();
+}
+
+// A weapon that attaches to bones walks from the struck bone up to one of a class it accepts (past the
+// root: bone 4), and sits on it where its travel through the contact passes nearest the bone's segment,
+// pointing along that travel.
+TEST_F(PlayerWeaponStick, ABoneAttachingWeaponWalksUpToABoneItAcceptsAndPointsAlongItsTravel) {
+    struct tCase {
+        const char* mWhat;
+        int32_t mArea, mStruck, mExpectedBone;
+    };
+    const tCase cases[] = {
+        {"the main bones: up to the first", 0, 20, 16},
+        {"the main bones: struck on one", 0, 9, 9},
+        {"every bone", 1, 20, 20},
+        {"no bone: past the root", 2, 20, cPlayerWeapon::PAST_ROOT_BONE},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        cPlayerWeapon* weapon = MakeSticking("Knife", 0, false, 30);
+        ASSERT_NE(weapon, nullptr);
+        mSticks.back()->mStickArbitrarily = true;
+        mSticks.back()->mStickableArea = c.mArea;
+        weapon->GetOwner()->mFlightBits |= 0x1;
+        mZombie.mBodyType = 0;
+        mStickServices.mSent.clear();
+        cPlayerWeapon::tStickContact contact;
+        contact.mPoint = COORD3(0.5f, 0.5f, 0.0f);
+        contact.mDirection = COORD3(-1.0f, 0.0f, 0.0f);
+        contact.mBone = c.mStruck;
+        ASSERT_TRUE(weapon->TryStickInZombie(&mZombie, nullptr, contact));
+        ASSERT_EQ(mStickServices.mSent.size(), 1u);
+        const tSent& sent = mStickServices.mSent[0];
+        EXPECT_EQ(sent.mBone, c.mExpectedBone);
+        EXPECT_EQ(sent.mSide, 0);
+        // The travel runs along -x at height 0.5, which every bone segment here (upright at x = z = 0)
+        // meets nearest at (0, 0.5, 0); the weapon's forward axis turns onto the travel.
+        const float boneHeight = static_cast<float>(c.mExpectedBone) / 16.0f;
+        EXPECT_NEAR((sent.mOffset - COORD3(0.0f, 0.5f - boneHeight, 0.0f)).Length(), 0.0f, 1e-4f);
+        const COORD3 along = sent.mRotation.RotateVector(COORD3(0.0f, 0.0f, 1.0f));
+        EXPECT_NEAR((along - contact.mDirection).Length(), 0.0f, 1e-4f);
+    }
     ReleaseWorld();
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <iterator>
@@ -16,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "library/physicslib/common/collisiongroupmanager.h"
+#include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
@@ -147,6 +150,81 @@ TEST_F(GunTest, AnUnheldGunsMuzzleIsItsLaunchPointPulledBackAlongItsAim) {
         EXPECT_NEAR(launch.x - muzzle.x, cGun::UNHELD_MUZZLE_PULL_BACK, 1e-4f);
         prop->mModelInstance = nullptr;
     }
+}
+
+// A held gun is read where the hand holds it by its grip: its muzzle node in that frame, along the
+// gun's forward axis, pulled back onto the holder's body line; with the own-muzzle flag it fires from
+// its own nodes as an unheld gun does. Its update puts it in the hand, and its body then shares a
+// collision group with the holder's proxy, so that it never pushes him.
+TEST_F(GunTest, AHeldGunIsReadFromTheHandThatHoldsItAndFollowsIt) {
+    cGun* gun = MakeGun(1, 12, false, false);
+    ASSERT_NE(gun, nullptr);
+    cDynamicProp* prop = gun->GetOwner();
+    testsupport::cPropModelBuilder builder;
+    builder.Bone("root", -1, COORD3(0.0f, 0.0f, 0.0f))
+        .Locator(GetHoldLocatorType(0, prop->mCarryKind), prop->mAttachLocatorName, COORD3(0.0f, 0.0f, -0.15f))
+        .Locator(LOCATORTYPE_PROJECTILE_LAUNCH_POSITION, HashName("muzzle"), COORD3(0.0f, 0.0f, 0.15f))
+        .Flags(cModel::FLAG_AXES);
+    const cModel model = builder.Build();
+    cTransModel instance(&model);
+    prop->mModelInstance = &instance;
+    prop->mAttachBone = BONE_RIGHT_HAND_PROP;
+    prop->SetPosition(COORD3(7.0f, 0.0f, 7.0f));
+    gun->mAimDirection = COORD3(1.0f, 0.0f, 0.0f);
+    gun->mParentLink.mParent.SetActor(mPlayer);
+    // The hand is posed turned a quarter about y: the gun points along the hand, its muzzle 0.3 on
+    // from the grip.
+    auto* player = static_cast<cPlayerActor*>(mPlayer);
+    MATRIX44 unused;
+    player->GetObjectNodeWorldMatrix(unused, player->FindBoneIndex(BONE_ROOT), false, 0);
+    player->mUseStoredPose = true;
+    MATRIX44 pose = MatrixFromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 0.5f * PI);
+    pose.SetTranslation(COORD3(1.0f, 1.2f, 0.0f));
+    const int32_t bone = player->FindBoneIndex(BONE_RIGHT_HAND_PROP);
+    ASSERT_NE(player->FindBoneMatrix(bone), nullptr);
+    player->GetPoseBuffer()->GetMatrices()[bone] = pose;
+    MATRIX44 hand;
+    player->GetObjectNodeWorldMatrix(hand, bone, false, 0);
+    const COORD3 along = hand.TransformVector(COORD3(0.0f, 0.0f, 1.0f));
+    const COORD3 node = hand.TransformPoint(COORD3(0.0f, 0.0f, 0.3f));
+    const COORD3 feet = player->GetPosition();
+    const float toBody = std::hypot(node.x - feet.x, node.z - feet.z);
+    struct tCase {
+        const char* mWhat;
+        bool mOwnMuzzle;
+        COORD3 mMuzzle, mDirection;
+    };
+    const tCase cases[] = {
+        // The node where the hand holds the gun, pulled back along the gun onto the holder's upright line.
+        {"held", false, node - along * toBody, along},
+        // The prop left at (7, 0, 7) unturned: its node, back along the aim.
+        {"own muzzle", true, COORD3(7.0f - cGun::UNHELD_MUZZLE_PULL_BACK, 0.0f, 7.15f), COORD3(1.0f, 0.0f, 0.0f)},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        gun->SetMuzzleFromOwnNodes(c.mOwnMuzzle);
+        COORD3 muzzle, direction;
+        gun->GetMuzzle(muzzle, &direction);
+        EXPECT_NEAR((muzzle - c.mMuzzle).Length(), 0.0f, 1e-4f) << muzzle.x << " " << muzzle.y << " " << muzzle.z;
+        EXPECT_NEAR((direction - c.mDirection).Length(), 0.0f, 1e-4f);
+    }
+    gun->SetMuzzleFromOwnNodes(false);
+    cCollisionGroupManager groups;
+    gCollisionGroupManager = &groups;
+    cPhysicsObject body(1, 1, 0);
+    cZombieProxyObject proxy;
+    prop->mPhysicsObject = &body;
+    player->mProxy = &proxy;
+    gun->Update(1.0f / 30.0f);
+    EXPECT_NE(body.mGroupBits & proxy.mGroupBits, 0u) << "the held body leaves its holder out";
+    player->mProxy = nullptr;
+    // The stand-in body keeps no pose of its own: the prop's record says where the hand put it.
+    prop->mPhysicsObject = nullptr;
+    const COORD3 grip = prop->GetNodeWorldPosition(GetHoldLocatorType(0, prop->mCarryKind), cProp::ANY_NAME);
+    EXPECT_NEAR((grip - hand.GetTranslation()).Length(), 0.0f, 1e-4f) << "the grip is in the hand";
+    gCollisionGroupManager = nullptr;
+    prop->mModelInstance = nullptr;
+    gun->mParentLink.mParent.Clear();
 }
 
 // A survivor's line of fire runs from its gun's launch point along the gun's forward axis for the range
@@ -403,23 +481,27 @@ TEST_F(GunTest, OnlyALocalPlayersOwnShotWearsTheGunAndTheHUDShowsThePlayersWear)
     struct tCase {
         const char* mWhat;
         bool mHeld, mGunship;
+        int32_t mHolderKind;
         bool mUsesDurability, mWears;
     };
     const tCase cases[] = {
-        {"a player's gun", true, false, true, true},
-        {"a gunship's gun nobody holds", false, true, false, false},
-        {"a gunship's gun in a player's hands", true, true, false, false},
-        {"a gun nobody holds", false, false, false, false},
+        {"a player's gun", true, false, 0, true, true},
+        {"a gunship's gun nobody holds", false, true, 0, false, false},
+        {"a gunship's gun in a player's hands", true, true, 0, false, false},
+        {"a gun nobody holds", false, false, 0, false, false},
+        {"a gun in the hands of the unworn holder kind", true, false, cGun::UNWORN_HOLDER_KIND, false, false},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mWhat);
         cGun* gun = MakeGun(1, 12, false, c.mGunship);
         ASSERT_NE(gun, nullptr);
         if (c.mHeld) gun->mParentLink.mParent.SetActor(mPlayer);
+        mPlayer->mActorKind = c.mHolderKind;
         EXPECT_EQ(gun->UsesDurability(), c.mUsesDurability);
         EXPECT_EQ(gun->ShotWearsGun(), c.mWears);
         gun->mParentLink.mParent.Clear();
     }
+    mPlayer->mActorKind = 0;
 }
 
 TEST(GunTwoMachines, AShotSentOnOneMachineFiresTheSameBulletOnBoth) {
