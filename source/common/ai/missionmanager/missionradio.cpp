@@ -418,3 +418,4 @@ void cMissionManager::OnPartnerCallEnded() {
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
     if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->PostEvent(AV_RADIO_QUIET);
 }
+

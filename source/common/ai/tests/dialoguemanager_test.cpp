@@ -21,7 +21,10 @@
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/actormanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/tests/missionfixture.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/tests/twoscenesession.h"
 
 namespace {
 
@@ -238,6 +241,51 @@ TEST_F(DialogueManager, CommentsFollowTheirGroupAndWaitSeventyFiveStorySeconds) 
     EXPECT_FALSE(Dialogue().OfferComment(mNPC, source)) << "74 story seconds later";
     clock.mSeconds = 75;
     EXPECT_TRUE(Dialogue().OfferComment(mNPC, source));
+}
+
+// The host runs a conversation node; its record reaches the client, and both machines play the same
+// two lines in the same order.
+TEST(DialogueTwoMachines, OneConversationPlaysOnBothMachines) {
+    missiontest::cFactoryScope factory;
+    gametest::cTwoSceneSession session;
+    ASSERT_TRUE(cFEStringTable::SetTable(TEXTS, 3));
+    missiontest::LoadOnBothMachines(session, R"(
+cMissionDefinition Talking { MissionType = 8 Duration = 36000 WaitUntilEnd = "true"
+  cMissionDialogue Line { Dialogue0 = 101 Dialogue1 = 102 } }
+)");
+    const auto node = [&](int32_t machine) {
+        return static_cast<cMissionDialogue*>(
+            session.Scene(machine).GetAIManager()->GetMissionManager()->FindDialogueNode("Line"));
+    };
+    const auto dialogue = [&](int32_t machine) { return session.Scene(machine).GetAIManager()->GetDialogueManager(); };
+    ASSERT_NE(node(0), nullptr);
+    ASSERT_NE(node(1), nullptr);
+    session.As(gametest::cTwoSceneSession::HOST, [&] {
+        node(0)->TryExecute(&session.Scene(0), node(0)->mOwner, 0);
+    });
+    missiontest::RunBothMachines(session, 2);
+    testing::internal::CaptureStdout();
+    for (int32_t machine : {0, 1}) {
+        ASSERT_EQ(dialogue(machine)->GetQueuedNode(), node(machine)) << machine;
+        session.As(machine, [&] {
+            for (int32_t frame = 0; frame < 40; ++frame) dialogue(machine)->Update(0.1f);
+        });
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    cFEStringTable::SetTable(nullptr, 0);
+    size_t at = 0;
+    // Each machine: the first line, the second, the end.
+    for (int32_t machine = 0; machine < 2; ++machine)
+        for (const char* line : {"[DIALOGUE] Subtitle 101,", "[DIALOGUE] Subtitle 102,", "[DIALOGUE] Conversation Line ended"}) {
+            at = log.find(line, at);
+            ASSERT_NE(at, std::string::npos) << machine << " " << line << "\n" << log;
+        }
+    for (int32_t machine : {0, 1}) {
+        session.As(machine, [&] {
+            session.Scene(machine).GetAIManager()->GetMissionManager()->ClearMissions();
+            session.Scene(machine).GetMissionObjectManager()->DeleteAll();
+        });
+    }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/tests/missionfixture.h"
@@ -189,6 +191,33 @@ TEST_F(MissionRadio, AnAnsweredCallIsAnnouncedWhenItFinishes) {
     EXPECT_TRUE(Call("High")->mDone);
     EXPECT_TRUE(mMission->mFlags & cMission::FLAG_ANNOUNCED);
     EXPECT_EQ(Missions().GetPlayingRadioLevel(), 0);
+}
+
+TEST_F(MissionRadio, ACallEventFromAPeerIsCheckedBeforeItPlays) {
+    Missions().QueueMissionCall(mMission, Call("High"));
+    struct tCase {
+        int32_t mKind;
+        int32_t mPlayer;
+        const char* mCall;
+        bool mPlayed;
+    } cases[] = {{0, 0, "High", false}, {4, 0, "High", false}, {1, 4, "High", false}, {1, -1, "High", false},
+                 {1, 0, "NoSuchCall", false}, {1, 0, "High", true}};
+    for (const tCase& c : cases) {
+        cWalkieTalkieBroadcastEvent event;
+        event.SetCall(c.mPlayer, "Calling", c.mCall);
+        event.mAction = c.mKind;
+        event.mUserPlayer = c.mPlayer;
+        tBroadcastMessage envelope;
+        envelope.Init(cWalkieTalkieBroadcastEvent::TYPE, BROADCAST_NORMAL, 1, 0.0f, 0.0f, 0.0f, true);
+        testing::internal::CaptureStdout();
+        mWorld.Broadcasts().Dispatch(envelope, &event);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find("[RADIO] Call High played for player 0") != std::string::npos, c.mPlayed)
+            << c.mKind << " " << c.mPlayer << " " << c.mCall << "\n" << log;
+        EXPECT_EQ(log.find("dropped") != std::string::npos, !c.mPlayed) << log;
+    }
+    EXPECT_EQ(States(2), std::vector<int32_t>{cMissionManager::RADIO_STATE_TAKEN}) << "answered";
+    EXPECT_EQ(Missions().GetPlayingRadioLevel(), 2);
 }
 
 }  // namespace
