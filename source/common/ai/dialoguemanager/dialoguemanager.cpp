@@ -476,8 +476,7 @@ void cDialogueManager::OnMissionTriggerSet(tAIWord playerWord, tAIWord npcWord, 
     }
     if (dialogue == nullptr || dialogue->IsSpentLoopNode()) return;
     const int32_t playerIndex = player->GetPlayerIndex();
-    dbLog("[DIALOGUE] Player %d talks to %s: %s\n", playerIndex, NodeName(dialogue),
-          status->mMissionDialogue != nullptr ? status->mMissionDialogue->GetName() : "");
+    dbLog("[DIALOGUE] Player %d talks: %s\n", playerIndex, NodeName(dialogue));
     // The node's record plays it on every machine; the character goes on from the node after it.
     dialogue->TryExecute(scene, dialogue->mOwner, playerIndex);
     status->mMissionDialogue = dialogue->Play(player);

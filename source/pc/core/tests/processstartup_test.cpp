@@ -7255,24 +7255,25 @@ TEST_F(ProcessTest, TalkingToTheSampleSurvivorPlaysItsTwoLinesInOrder) {
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok) << output;
-    const size_t sent = output.find("[DIALOGUE] Talk to SampleSurvivor sent: 1\n");
+    const size_t talks = output.find("[DIALOGUE] Player 0 talks: SampleSurvivorLine\n");
     const size_t played = output.find("[EXECUTE] SampleSurvivorLine\n");
     const size_t first = output.find("[DIALOGUE] Subtitle 81901,");
     const size_t second = output.find("[DIALOGUE] Subtitle 81902,");
     const size_t ended = output.find("[DIALOGUE] Conversation SampleSurvivorLine ended\n");
-    ASSERT_NE(sent, std::string::npos) << output;
-    EXPECT_LT(sent, played) << output;
+    ASSERT_NE(talks, std::string::npos) << output;
+    EXPECT_NE(output.find("[DIALOGUE] Talk to SampleSurvivor sent: 1\n"), std::string::npos) << output;
+    EXPECT_LT(talks, played) << output;
     EXPECT_LT(played, first) << output;
     EXPECT_LT(first, second) << output;
     EXPECT_LT(second, ended) << output;
     EXPECT_EQ(output.find("[DIALOGUE] Subtitle 81901,", first + 1), std::string::npos) << "each line once";
 }
 
-// The sample radio mission's call, put on the radio by its event, rings on the high level once the
-// radio has been quiet for five seconds.
-TEST_F(ProcessTest, TheSampleRadioMissionsCallRings) {
+// The sample survivor mission's radio call, put on the radio by its event, rings on the high level
+// once the radio has been quiet for five seconds.
+TEST_F(ProcessTest, TheSampleMissionsRadioCallRings) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[MISSION] Mission SampleRadioMission started") && run.Connect() &&
+    bool ok = run.AwaitLog("[MISSION] Mission SampleSurvivorMission started") && run.Connect() &&
               run.Send("connect\nmissionevent SampleRadioCall\n") &&
               run.AwaitLog("[RADIO] Call SampleRadioCall rings on level 2\n");
     const std::string& output = run.Output();
