@@ -297,7 +297,7 @@ public:
     void ClearPartnerCalls();
     tRadioCall GetCurrentRadioCall() const;
     bool IsRadioBusy() const { const int32_t level = GetActiveQueueLevel(); return level == 2 || level == 3; }
-    int32_t GetMissedCallLevel() const;
+    int32_t GetMissedCallLevel() const { return FrontLevelInState(RADIO_STATE_MISSED); }
     bool HasMissedCall() const;
     void AnnounceTakenCalls();
     void DropUntakenCalls();
@@ -324,7 +324,9 @@ public:
     // Calls rung, and the level of the last (a ring's notice has no listener of its own yet).
     int32_t mRingCount = 0;
     int32_t mLastRingLevel = 0;
-    int32_t GetActiveQueueLevel() const;
+    int32_t GetActiveQueueLevel() const { return FrontLevelInState(RADIO_STATE_RINGING); }
+    // The highest level among 3, 2, 1 whose front entry is in that state; 0 for none.
+    int32_t FrontLevelInState(int32_t state) const;
     bool IsTopQueueNonEmpty() const { return GetRadioCallCount(3) > 0; }
     bool HasQueuedEntries() const;
 

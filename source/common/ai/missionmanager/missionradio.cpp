@@ -123,12 +123,6 @@ cMissionManager::tRadioCall cMissionManager::GetCurrentRadioCall() const {
     return tRadioCall();
 }
 
-int32_t cMissionManager::GetMissedCallLevel() const {
-    for (int32_t level = 3; level >= 1; --level)
-        if (GetRadioCallCount(level) > 0 && GetRadioCall(level, 0).mState == RADIO_STATE_MISSED) return level;
-    return 0;
-}
-
 bool cMissionManager::HasMissedCall() const {
     for (int32_t level = 0; level < NUM_RADIO_LEVELS; ++level)
         for (int32_t i = 0; i < GetRadioCallCount(level); ++i)

@@ -34,14 +34,7 @@ const std::string TEXT_10(10, 'b');
 const std::string TEXT_100(100, 'c');
 const tFEStringEntry TEXTS[] = {{101, TEXT_27.c_str()}, {102, TEXT_10.c_str()}, {103, TEXT_100.c_str()}};
 
-class cSurvivor : public cSurvivorItem {
-public:
-    explicit cSurvivor(const char* name) {
-        SetName(name, static_cast<int32_t>(std::char_traits<char>::length(name)));
-        SetNameHash(HashName(name));
-        mNPCType = NPC_TYPE_SURVIVOR;
-    }
-};
+using missiontest::cSurvivor;
 
 // What the audio-visual side was told: the event ids in order, and each subtitle's text.
 class cAVRecorder : public cAVListener {
