@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "fuzz/fuzzsupport.h"
@@ -135,6 +136,12 @@ int main(int argc, char** argv) {
         fireworks.mLocation = COORD3(-0.2f, 10.2f, -26.6f);
         written += WriteUnit(folder + "/kc_fireworks_" + std::to_string(type), fireworks, 0.0f);
     }
+    // The bike's impact on a struck prop: one as the battle sends it, one whose damage is no number.
+    cUltimateFanActionBroadcastEvent impact;
+    impact.Set(nullptr, COORD3(1.0f, 0.5f, 2.0f), 30.0f, COORD3(1767.8f, 0.0f, -1767.8f));
+    written += WriteUnit(folder + "/ultimatefan_impact", impact, 0.0f);
+    impact.Set(nullptr, COORD3(1.0f, 0.5f, 2.0f), std::numeric_limits<float>::quiet_NaN(), COORD3(0.0f, 0.0f, 0.0f));
+    written += WriteUnit(folder + "/ultimatefan_impact_nan", impact, 0.0f);
     cSyncPointBroadcastEvent sync(2, 1);
     written += WriteUnit(folder + "/sync_point", sync, 0.0f);
     std::printf("%d seeds written to %s\n", written, folder.c_str());

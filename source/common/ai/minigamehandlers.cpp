@@ -852,6 +852,13 @@ void UltimateFanHandler(cScene* owner, const tBroadcastMessage& envelope, cBroad
     if (!IsFor(envelope, event, cUltimateFanActionBroadcastEvent::TYPE)) return;
     const auto* fan = static_cast<const cUltimateFanActionBroadcastEvent*>(event);
     if (fan->mAction != 0) return;
+    // The prop, points and damage come from a peer: an unknown prop, a point that is no number or a
+    // damage that is none or negative is dropped.
+    if (fan->mProp == nullptr || !IsFinitePoint(fan->mFirstPoint) || !IsFinitePoint(fan->mSecondPoint) ||
+        !std::isfinite(fan->mDamage) || fan->mDamage < 0.0f) {
+        dbLog("UltimateFanAction: an impact without its prop or with a point or damage out of range, dropped\n");
+        return;
+    }
     tMinigameStepArgs args;
     args.mProps[0] = fan->mProp;
     args.mVectors[0] = fan->mFirstPoint;

@@ -26,6 +26,7 @@
 #include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/weaponmanager/zombiedamagecollector.h"
 #include "source/common/ai/zombieinfo.h"
@@ -304,6 +305,9 @@ bool cEnvironmentManager::DestroyProp(int32_t slot) {
         decals->RemoveDecalsOnObject(prop->GetPhysicsObject());
     prop->ReleasePhysics(GetScene(), true);
     prop->Unload(GetScene(), false, 0, 0);
+    // Its riders outlive a vehicle: none may keep it as the vehicle it sits in.
+    if (cDynamicPropExtension* extension = prop->GetExtension())
+        if (cVehicle* vehicle = extension->AsVehicle()) vehicle->ForgetRiders();
     prop->ReleaseExtension();
     prop->~cDynamicProp();
     memset(static_cast<void*>(mDynamicPropPool + sizeof(cDynamicProp) * static_cast<size_t>(slot)), 0,

@@ -219,6 +219,15 @@ cVehicle::~cVehicle() {
     for (int32_t i = 0; i < 6; ++i) mEffectHandles[i] = -1;
 }
 
+void cVehicle::ForgetRiders() {
+    for (cGameActor* rider : mSeats) {
+        if (rider == nullptr) continue;
+        cHumanStatusInfo& status = rider->GetStatusInfo();
+        if (status.mVehicle == this) status.mVehicle = nullptr;
+        if (status.mLastVehicle == this) status.mLastVehicle = nullptr;
+    }
+}
+
 void cVehicle::ReleasePhysicsObject(cScene* world) {
     if (mDrivetrain != nullptr && mDrivetrain->mPhysicsObject != nullptr) {
         if (mOwnerProp->mPhysicsObject == mDrivetrain->mPhysicsObject) mOwnerProp->mPhysicsObject = nullptr;
@@ -986,6 +995,40 @@ float cVehicle::GetHeading() const {
     return std::atan2(forward.x, forward.z);
 }
 
+COORD3 cVehicle::GetLocalOffsetTo(const COORD3& point) const {
+    MATRIX44 inverse;
+    GetInverseMatrix(GetWorldMatrix(), inverse);
+    return inverse.TransformPoint(point);
+}
+
+COORD3 cVehicle::GetExitPosition(int32_t seat) const {
+    const MATRIX44 world = GetWorldMatrix();
+    const cVehicleItem* item = GetDefinition();
+    if (item == nullptr || !IsValidSeat(seat) || seat >= cVehicleItem::NUM_SEATS)
+        return world.TransformPoint(COORD3(0.0f, 0.0f, 0.0f));
+    COORD3 local = item->mSeats[seat];
+    local.x += local.x < 0.0f ? -EXIT_SIDE_DISTANCE : EXIT_SIDE_DISTANCE;
+    return world.TransformPoint(local);
+}
+
+tVehicleDamageCurve cVehicle::GetDamageCurve(bool victimOnGround) const {
+    tVehicleDamageCurve curve;
+    const cVehicleItem* item = GetDefinition();
+    if (item == nullptr) return curve;
+    // The definition's two actor curves: the boss one for a victim that stands, the survivor one for a
+    // victim lying on the ground.
+    if (victimOnGround) {
+        curve.mThresholdKmh = item->mDamageSURVMinSpeed;
+        curve.mFactor = item->mDamageSURVPerKMH;
+        curve.mBase = item->mDamageSURVFlat;
+    } else {
+        curve.mThresholdKmh = item->mDamageBOSSMinSpeed;
+        curve.mFactor = item->mDamageBOSSPerKMH;
+        curve.mBase = item->mDamageBOSSFlat;
+    }
+    return curve;
+}
+
 float cVehicle::GetPitch() const {
     const COORD3 forward = GetWorldMatrix().TransformVector(COORD3(0.0f, 0.0f, 1.0f));
     return std::atan2(forward.y, std::sqrt(forward.x * forward.x + forward.z * forward.z));
@@ -1157,15 +1200,19 @@ void cVehicle::SetOwnerClaim(int32_t player, uint32_t claim, bool clearOthers) {
     SetRenderLayerBits(*mOwnerProp->mControl, player, claim, clearOthers);
 }
 
+const cVehicleItem* cVehicle::GetDefinition() const {
+    // The vehicle keeps its definition once its body is made; before that the prop's is the same.
+    if (mItem != nullptr) return mItem;
+    const cBaseItem* definition = GetOwner() != nullptr ? GetOwner()->mItemDef : nullptr;
+    return definition != nullptr && definition->IsA("cVehicleItem") ? static_cast<const cVehicleItem*>(definition)
+                                                                     : nullptr;
+}
+
 bool cVehicle::GetSeatWorldPosition(int32_t seat, COORD3* out) const {
     if (out == nullptr) return false;
     *out = COORD3(0.0f, 0.0f, 0.0f);
     if (!IsValidSeat(seat) || seat >= cVehicleItem::NUM_SEATS) return false;
-    // The vehicle keeps its definition once its body is made; before that the prop's is the same.
-    const cVehicleItem* item = mItem;
-    const cBaseItem* definition = GetOwner() != nullptr ? GetOwner()->mItemDef : nullptr;
-    if (item == nullptr && definition != nullptr && definition->IsA("cVehicleItem"))
-        item = static_cast<const cVehicleItem*>(definition);
+    const cVehicleItem* item = GetDefinition();
     if (item == nullptr) return false;
     *out = GetWorldMatrix().TransformPoint(item->mSeats[seat]);
     return true;

@@ -105,6 +105,18 @@ public:
 void SetVehicleServices(cVehicleServices* services);
 cVehicleServices& GetVehicleServices();
 
+// How hard a vehicle hits an actor at a speed: the base, and the factor for every km/h past the
+// threshold. Speeds are the body's in metres per second.
+struct tVehicleDamageCurve {
+    float mThresholdKmh = 0.0f;
+    float mFactor = 0.0f;
+    float mBase = 0.0f;
+    float Evaluate(float speed) const {
+        const float over = speed * 3.6f - mThresholdKmh;
+        return mBase + mFactor * (over > 0.0f ? over : 0.0f);
+    }
+};
+
 // The prop state followed by the driver's steer, throttle and brake.
 class cVehicleNetState : public cPropNetState {
 public:
@@ -353,6 +365,9 @@ public:
     void PlaceActorInSeat(cGameActor* actor, int32_t seat);
     void BeginEnter(cGameActor* actor);
     void FinishEnter(cGameActor* actor);
+    // The vehicle goes while its riders stay (its world unloads): none keeps it as the vehicle it sits
+    // in or sat in last.
+    void ForgetRiders();
     // Leaving; answers the seat the actor had, -1 when it sat in none.
     int32_t RemovePassenger(cGameActor* actor, bool force);
     bool WasLastEjected() const { return mLastEjected; }
@@ -367,6 +382,15 @@ public:
     float GetHeading() const;
     // The nose's angle above the horizontal plane, positive when it points up.
     float GetPitch() const;
+    // A world point in the vehicle's own frame (forward is +z): in front when z is positive.
+    COORD3 GetLocalOffsetTo(const COORD3& point) const;
+    // Where the rider of a seat steps out: beside the seat, on its side of the vehicle, in the world;
+    // the vehicle's own place for a seat it has not or without a definition.
+    static constexpr float EXIT_SIDE_DISTANCE = 1.0f;
+    COORD3 GetExitPosition(int32_t seat) const;
+    // The definition's curve for a victim standing or one on the ground; a vehicle without a
+    // definition deals nothing.
+    tVehicleDamageCurve GetDamageCurve(bool victimOnGround) const;
     // The industrial, security and postal carts.
     bool IsCart() const;
     // Ready for a rider: its prop has its item definition (one whose item is switched off has none).
@@ -476,6 +500,8 @@ protected:
     bool mLastEjected = false;
 
 private:
+    // The vehicle's own definition, or its prop's before the body is made; none for another kind.
+    const cVehicleItem* GetDefinition() const;
     void DrawReadout();
     // The actor's body as a seated one, or back to its own motion after leaving.
     void SeatActorBody(cGameActor& actor);

@@ -5,6 +5,7 @@
 #include "source/common/ai/battlemanager/battlegunship.h"
 #include "source/common/ai/battlemanager/battlehangman.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/battlemanager/battleultimatefan.h"
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/gameservices/handlerservices.h"
@@ -133,6 +134,14 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
         cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
         auto* hangman = dynamic_cast<cBattleHangman*>(battles != nullptr ? battles->GetFirstActiveBattle() : nullptr);
         if (hangman != nullptr) hangman->PerformDisarm(args.mActors[0], args.mVectors[0], args.mValues[0] != 0);
+        return;
+    }
+    if (step == eMinigameStep::FAN_HIT) {
+        // The bike's blow on the struck prop, on every machine: its damage at the contact and its push.
+        cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+        cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+        auto* fan = dynamic_cast<cBattleUltimateFan*>(battles != nullptr ? battles->GetFirstActiveBattle() : nullptr);
+        if (fan != nullptr) fan->ApplyBikeImpact(args.mProps[0], args.mVectors[0], args.mFloat, args.mVectors[1]);
         return;
     }
     if (step == eMinigameStep::GUNSHIP) {

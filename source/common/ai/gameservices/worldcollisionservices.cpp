@@ -5,6 +5,8 @@
 
 #include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/battlemanager/battleultimatefan.h"
 #include "source/common/ai/environmentmanager/bike.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
@@ -44,6 +46,13 @@ cDynamicProp* GetOwningProp(const cPhysicsObject* object) {
 
 bool IsFixedInPlaceItem(const cBaseItem* item) {
     return IsItemDispenserItem(item) || IsVendingMachineItem(item) || IsClothingDispenserItem(item);
+}
+
+void* cGameWorldCollisionServices::GetBattleVehicle() {
+    cAIManager* ai = mScene.GetAIManager();
+    const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+    const auto* fan = dynamic_cast<const cBattleUltimateFan*>(battles != nullptr ? battles->GetActiveBattle() : nullptr);
+    return fan != nullptr ? fan->GetBattleVehicle() : nullptr;
 }
 
 bool cGameWorldCollisionServices::IsFixedInPlaceProp(cPhysicsObject* object) {

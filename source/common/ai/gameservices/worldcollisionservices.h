@@ -18,8 +18,9 @@ public:
     explicit cGameWorldCollisionServices(cScene& scene) : mScene(scene) {}
 
     bool IsFixedInPlaceProp(cPhysicsObject* prop) override;
-    // Battles are not built yet: no battle vehicle is ever made immovable.
-    void* GetBattleVehicle() override { return nullptr; }  // neutral until battles
+    // The running battle's vehicle that the contacts leave unmoved: the ultimate fan's bike, once he is
+    // ready on it; none otherwise.
+    void* GetBattleVehicle() override;
     // Whether the player rides what it holds: the player character's to answer, still neutral.
     bool IsRidingHeldObject(cPhysicsObject*) override { return false; }
     // The zombie behind a character proxy, and what its record says; the pending ragdoll a touch sets

@@ -31,7 +31,7 @@ public:
     // A dispenser or vending machine, or a prop marked as attached.
     virtual bool IsFixedInPlaceProp(cPhysicsObject* /*prop*/) { return false; }
     // The vehicle (an object owner) of a running kind-21 battle whose boss is ready; null otherwise.
-    virtual void* GetBattleVehicle() { return nullptr; }  // neutral until battles
+    virtual void* GetBattleVehicle() { return nullptr; }
     virtual bool IsRidingHeldObject(cPhysicsObject* /*player*/) { return false; }
     virtual void* GetZombie(cPhysicsObject* /*object*/) { return nullptr; }
     // The zombie plays one of the three get-up animations, has a body and its ragdoll waits (state 2).

@@ -190,6 +190,38 @@ TEST_F(MinigameHandlers, AGunshipTrailWhoseEndsAreNoNumbersIsDropped) {
     }
 }
 
+// The bike's impact comes from a peer: its step runs only for a known prop, finite points and a damage
+// that is a number and not negative.
+TEST_F(MinigameHandlers, ABikeImpactOfNoPropOrPointsOrDamageOutOfRangeIsDropped) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    alignas(8) char struck[8] = {};
+    cDynamicProp* prop = reinterpret_cast<cDynamicProp*>(struck);
+    struct tCase {
+        cDynamicProp* mProp;
+        COORD3 mPoint, mPush;
+        float mDamage;
+        int32_t mSteps;
+    };
+    const tCase cases[] = {{prop, {1, 0, 2}, {30, 0, -5}, 20.0f, 1}, {prop, {1, 0, 2}, {0, 0, 0}, 0.0f, 1},
+                           {nullptr, {1, 0, 2}, {30, 0, -5}, 20.0f, 0}, {prop, {nan, 0, 2}, {30, 0, -5}, 20.0f, 0},
+                           {prop, {1, 0, 2}, {30, inf, -5}, 20.0f, 0}, {prop, {1, 0, 2}, {30, 0, -5}, -1.0f, 0},
+                           {prop, {1, 0, 2}, {30, 0, -5}, nan, 0},     {prop, {1, 0, 2}, {30, 0, -5}, inf, 0}};
+    for (const tCase& c : cases) {
+        mStory[CLIENT].mSteps.clear();
+        cUltimateFanActionBroadcastEvent impact;
+        impact.Set(c.mProp, c.mPoint, c.mDamage, c.mPush);
+        Deliver(CLIENT, impact);
+        ASSERT_EQ(mStory[CLIENT].Steps(eStep::FAN_HIT), c.mSteps) << c.mPoint.x << " " << c.mPush.y << " " << c.mDamage;
+        if (c.mSteps == 0) continue;
+        const tMinigameStepArgs& args = mStory[CLIENT].mSteps.back().mArgs;
+        EXPECT_EQ(args.mProps[0], prop);
+        EXPECT_EQ(args.mVectors[0].z, c.mPoint.z);
+        EXPECT_EQ(args.mVectors[1].x, c.mPush.x);
+        EXPECT_EQ(args.mFloat, c.mDamage);
+    }
+}
+
 // The pike's decisions count only from the host, a player's progress only from that player's machine.
 TEST_F(MinigameHandlers, APikeEventCountsOnlyFromTheMachineThatMayDecideIt) {
     mStory[CLIENT].mTableSize = 9;

@@ -6618,6 +6618,42 @@ TEST_F(ProcessTest, TheTundraBattleRegistersTheSampleTigerAndLaysOutItsMeatOnce)
     EXPECT_EQ(outcome, 2) << "undecided while the tiger stands untamed";
 }
 
+// The ultimate fan's battle started for a test on its level ("setparam BossBattle Ultimate Fan"): the
+// motorbike its file places is registered and the battle waits for the fan; the sample fan spawned
+// into it is registered as its boss, the host seats him on the bike as the battle becomes ready, and
+// its first step places the bike with him riding it; "getbattle" finds it running and ready.
+TEST_F(ProcessTest, TheUltimateFanBattleSeatsTheFanOnHisBike) {
+    UseOwnGameFolder("main_menu_level = LEVEL_GLIMMER_EXTERIOR\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam BossBattle Ultimate Fan\n") &&
+         run.AwaitLog("[BATTLE] Battle 21 bike registered: UltimateFanBike");
+    ok = ok && run.Send("spawnnpc 1 boss_ultimatefan 6 0 6\n") && run.AwaitLog("[BATTLE] Battle 21 ready") &&
+         run.AwaitLog("[BATTLE] Battle 21 bike placed at ");
+    std::string replies;
+    const char* reply = ok ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
+    const std::string battle = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : "";
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 21 data loaded from data/datafile/battles/battle_ultimatefan.txt"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 21 boss 0 registered: boss_ultimatefan, kind "), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 21 boss boards the bike in seat 0"), std::string::npos) << output;
+    EXPECT_NE(output.find(", ridden by boss_ultimatefan"), std::string::npos) << output;
+    EXPECT_EQ(output.find("battle_ultimatefan.txt cannot"), std::string::npos) << output;
+    int32_t index = -1, state = -1, isReady = -1, outcome = -1;
+    ASSERT_EQ(std::sscanf(battle.c_str(), "%d,%d,%d,%d", &index, &state, &isReady, &outcome), 4) << replies;
+    EXPECT_EQ(index, 21);
+    EXPECT_EQ(state, 1) << "running";
+    EXPECT_EQ(isReady, 1);
+    EXPECT_EQ(outcome, 2) << "undecided while the fan rides";
+}
+
 // ---- The automated player in the running sample level ----
 
 // "auto_vardo start" through the harness hands the hero to the automated player, and "setstate 3"

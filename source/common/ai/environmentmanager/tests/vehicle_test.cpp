@@ -266,6 +266,19 @@ TEST_F(VehicleTest, ASeatCountFromDataIsClampedToOneToFour) {
     }
 }
 
+TEST_F(VehicleTest, ARiderOutlivingItsVehicleKeepsNoPointerToIt) {
+    cVehicle& vehicle = Make(true);
+    ASSERT_TRUE(vehicle.AddPassenger(Player(0)));
+    Player(0)->GetStatusInfo().mVehicle = &vehicle;
+    Player(0)->GetStatusInfo().mLastVehicle = &vehicle;
+    Player(1)->GetStatusInfo().mVehicle = &vehicle;  // not seated: not the vehicle's to clear
+    vehicle.ForgetRiders();
+    EXPECT_EQ(Player(0)->GetStatusInfo().mVehicle, nullptr);
+    EXPECT_EQ(Player(0)->GetStatusInfo().mLastVehicle, nullptr);
+    EXPECT_EQ(Player(1)->GetStatusInfo().mVehicle, &vehicle);
+    Player(1)->GetStatusInfo().mVehicle = nullptr;
+}
+
 TEST_F(VehicleTest, PassengersFillTheSeatsInOrderAndASurvivorStartsAtSeatOne) {
     cVehicle& vehicle = Make(true);
     EXPECT_TRUE(vehicle.AddPassenger(Player(0)));
@@ -833,3 +846,53 @@ TEST(VehicleNetState, RoundTripsItsInputsAfterTheBaseAndRefusesShortOrBadRecords
 }
 
 }  // namespace
+
+TEST_F(VehicleTest, LocalOffsetExitPositionAndDamageCurves) {
+    mItem->mSeats[0] = COORD3(0.4f, 1.0f, 0.0f);
+    mItem->mSeats[1] = COORD3(-0.4f, 1.0f, -0.5f);
+    cVehicle& vehicle = Make(true);
+    // Turned a quarter to the right about up and moved: local forward (+z) points along world +x.
+    vehicle.GetOwner()->mTransform->mPosition = COORD3(10.0f, 0.0f, 5.0f);
+    vehicle.GetOwner()->mTransform->mRotation = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), 1.5707964f, false);
+    struct tOffsetCase {
+        COORD3 mPoint;
+        COORD3 mLocal;
+    };
+    for (const tOffsetCase& c : {tOffsetCase{COORD3(13.0f, 0.0f, 5.0f), COORD3(0.0f, 0.0f, 3.0f)},
+                                 tOffsetCase{COORD3(8.0f, 1.0f, 5.0f), COORD3(0.0f, 1.0f, -2.0f)},
+                                 tOffsetCase{COORD3(10.0f, 0.0f, 4.0f), COORD3(1.0f, 0.0f, 0.0f)}}) {
+        const COORD3 local = vehicle.GetLocalOffsetTo(c.mPoint);
+        EXPECT_NEAR(local.x, c.mLocal.x, 1e-4f);
+        EXPECT_NEAR(local.y, c.mLocal.y, 1e-4f);
+        EXPECT_NEAR(local.z, c.mLocal.z, 1e-4f);
+    }
+    // Each seat steps out on its own side; a seat the vehicle has not answers the vehicle's place.
+    struct tExitCase {
+        int32_t mSeat;
+        COORD3 mWorld;
+    };
+    for (const tExitCase& c : {tExitCase{0, COORD3(10.0f, 1.0f, 3.6f)}, tExitCase{1, COORD3(9.5f, 1.0f, 6.4f)},
+                               tExitCase{2, COORD3(10.0f, 0.0f, 5.0f)}, tExitCase{-1, COORD3(10.0f, 0.0f, 5.0f)}}) {
+        const COORD3 exit = vehicle.GetExitPosition(c.mSeat);
+        EXPECT_NEAR(exit.x, c.mWorld.x, 1e-4f) << c.mSeat;
+        EXPECT_NEAR(exit.y, c.mWorld.y, 1e-4f) << c.mSeat;
+        EXPECT_NEAR(exit.z, c.mWorld.z, 1e-4f) << c.mSeat;
+    }
+    // base + factor x max(0, speed x 3.6 - threshold): the standing victim's curve and the grounded one's.
+    mItem->mDamageBOSSMinSpeed = 20.0f;
+    mItem->mDamageBOSSPerKMH = 2.0f;
+    mItem->mDamageBOSSFlat = 25.0f;
+    mItem->mDamageSURVMinSpeed = 5.0f;
+    mItem->mDamageSURVPerKMH = 1.0f;
+    mItem->mDamageSURVFlat = 40.0f;
+    struct tCurveCase {
+        bool mOnGround;
+        float mSpeed;
+        float mDamage;
+    };
+    for (const tCurveCase& c : {tCurveCase{false, 0.0f, 25.0f}, tCurveCase{false, 5.0f, 25.0f},
+                                tCurveCase{false, 10.0f, 57.0f}, tCurveCase{true, 1.0f, 40.0f},
+                                tCurveCase{true, 10.0f, 71.0f}})
+        EXPECT_NEAR(vehicle.GetDamageCurve(c.mOnGround).Evaluate(c.mSpeed), c.mDamage, 1e-3f)
+            << c.mOnGround << " " << c.mSpeed;
+}
