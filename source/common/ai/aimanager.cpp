@@ -1234,3 +1234,26 @@ void cAIManager::UpdateRemoteMeleeAttack(cGameActor* actor, const tAttackInfo& a
     if (cCombatManager* combat = GetCombatManager(); combat != nullptr && actor != nullptr)
         combat->ProcessRemoteLimbSwing(actor, attack);
 }
+
+// ---- The AI manager's phone notices reach the radio ----
+
+void cAIManager::OnPhonePickedUp(int32_t, cGameActor* actor) {
+    if (cMissionManager* missions = GetMissionManager()) missions->OnRadioUsed(true, actor);
+}
+
+void cAIManager::OnPhonePutDown(int32_t, cGameActor* actor) {
+    if (cMissionManager* missions = GetMissionManager()) missions->OnCallFinished(false, actor);
+}
+
+void cAIManager::OnAnswerPhone(int32_t, cGameActor*) {
+    cMissionManager* missions = GetMissionManager();
+    if (missions != nullptr && missions->GetActiveQueueLevel() != 0) missions->AnswerCall(missions->GetCurrentRadioCall());
+}
+
+void cAIManager::OnHangUpPhone(int32_t, cGameActor* actor) {
+    if (cMissionManager* missions = GetMissionManager()) missions->OnRadioUsed(false, actor);
+}
+
+void cAIManager::OnUserWantsToBringUpThePhone(cGameActor* actor) {
+    if (cMissionManager* missions = GetMissionManager()) missions->OnRadioPickedUp(actor);
+}

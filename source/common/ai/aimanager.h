@@ -449,16 +449,15 @@ public:
     virtual void OnUseTargetOffered(cGameActor* actor, cSceneObject* object, cSceneObject* linked) {
         (void)actor, (void)object, (void)linked;
     }
-    // An animation picked up or put down the actor's phone (value 1 and 0). The player AI's phone
-    // (player character) answers these; nothing happens until it is built.
-    virtual void OnPhonePickedUp(int32_t value, cGameActor* actor) { (void)value, (void)actor; }
-    virtual void OnPhonePutDown(int32_t value, cGameActor* actor) { (void)value, (void)actor; }
+    // An animation picked up or put down the actor's phone (value 1 and 0): the radio is taken out,
+    // and the call it played has finished.
+    virtual void OnPhonePickedUp(int32_t value, cGameActor* actor);
+    virtual void OnPhonePutDown(int32_t value, cGameActor* actor);
     // The player's phone: a call answered or hung up (player 1, the actor), and the user asking to
-    // bring the phone up. The mission system's call queues answer these; nothing happens until they
-    // are built.
-    virtual void OnAnswerPhone(int32_t player, cGameActor* actor) { (void)player, (void)actor; }
-    virtual void OnHangUpPhone(int32_t player, cGameActor* actor) { (void)player, (void)actor; }
-    virtual void OnUserWantsToBringUpThePhone(cGameActor* actor) { (void)actor; }
+    // bring the phone up: the radio takes the ringing call, is put away, or is picked up to listen.
+    virtual void OnAnswerPhone(int32_t player, cGameActor* actor);
+    virtual void OnHangUpPhone(int32_t player, cGameActor* actor);
+    virtual void OnUserWantsToBringUpThePhone(cGameActor* actor);
     // The looter minigame's notice of how the player came out of it (1 won, 0 not). The looter minigame
     // (minigames and casino games) answers it; nothing happens until it is built.
     virtual void OnLooterNotice(cGameActor* actor, int32_t value) { (void)actor, (void)value; }

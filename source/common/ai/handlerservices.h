@@ -860,7 +860,7 @@ public:
     // ---- Cinematics ----
     // The player's status and the mission manager answer the mission context, the cinematic flag, the
     // zombies' preparation and the mission prop.
-    virtual bool IsInMissionContext(cGameActor*) { return false; }  // neutral until missions
+    virtual bool IsInMissionContext(cGameActor*) { return false; }
     virtual bool HasSecondCinematicFlag(cGameActor*) { return false; }
     // The scene's cinematic manager runs the cinematics.
     virtual bool IsCinematicLoaded();

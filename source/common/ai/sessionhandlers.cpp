@@ -8,6 +8,9 @@
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/broadcasthandlers.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/dialoguemanager/dialoguemanager.h"
+#include "source/common/ai/missionmanager/missionconditions.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -372,9 +375,54 @@ void LevelTransitionHandler(cScene* owner, const tBroadcastMessage& envelope, cB
         default: break;
     }
 }
+// A radio call answered and played, ended, or played again from a radio line, on every machine. The
+// names come from a peer: a kind outside 1 to 3, a player outside 0 to 3, or names that find no call
+// of a loaded mission drop the event.
+void WalkieTalkieHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event) {
+    if (!IsFor(envelope, event, cWalkieTalkieBroadcastEvent::TYPE) || !owner) return;
+    cAIManager* ai = AI(owner);
+    cMissionManager* missions = ai ? ai->GetMissionManager() : nullptr;
+    cDialogueManager* dialogue = ai ? ai->GetDialogueManager() : nullptr;
+    if (!missions || !dialogue) return;
+    auto* call = static_cast<cWalkieTalkieBroadcastEvent*>(event);
+    if (call->mAction < 1 || call->mAction > 3 || !IsPlayerIndex(call->mUserPlayer)) {
+        dbPrintf("WalkieTalkie %d for player %d: out of range, dropped\n", call->mAction, call->mUserPlayer);
+        return;
+    }
+    if (call->mAction == 2) {
+        dialogue->EndConversation(call->mUserPlayer);
+        if (cAVManager* av = ai->GetAVManager()) av->PostEvent(cMissionManager::AV_RADIO_MISSED);
+        return;
+    }
+    call->mMissionName[cWalkieTalkieBroadcastEvent::NAME_LENGTH - 1] = '\0';
+    call->mPhoneNodeName[cWalkieTalkieBroadcastEvent::NAME_LENGTH - 1] = '\0';
+    cMissionAction* phone = missions->FindPhoneCall(call->mPhoneNodeName, call->mMissionName);
+    if (!phone) {
+        dbPrintf("WalkieTalkie: no call %s of mission %s, dropped\n", call->mPhoneNodeName, call->mMissionName);
+        return;
+    }
+    if (call->mAction == 3) {
+        dialogue->EndConversation(call->mUserPlayer);
+    } else {
+        cMissionManager::tRadioCall entry = missions->GetCurrentRadioCall();
+        if (entry.mCall != phone) {
+            entry.mMission = missions->FindMission(call->mMissionName);
+            entry.mCall = phone;
+        }
+        missions->AnswerCall(entry);
+    }
+    // The call's first conversation node plays from its first line, or from the radio line.
+    cMissionDialogue* node = nullptr;
+    for (cMissionAction* child = phone->GetFirstAction(); child && !node; child = child->GetNextAction())
+        if (child->GetType() == cMissionDialogue::TYPE) node = static_cast<cMissionDialogue*>(child);
+    const int32_t first = call->mAction == 3 ? call->mResumeDialogIndex : node ? node->mDialogue[0] : 0;
+    dialogue->StartCall(owner->GetPlayer(call->mUserPlayer), node, first);
+    dbLog("[RADIO] Call %s played for player %d\n", phone->GetName(), call->mUserPlayer);
+}
 }  // namespace
 
 void RegisterSessionHandlers(tHandlerTable table) {
+    table[cWalkieTalkieBroadcastEvent::TYPE] = WalkieTalkieHandler;
     table[cHostBootBroadcastEvent::TYPE] = HostBootHandler;
     table[cSyncRandomSeedsBroadcastEvent::TYPE] = SyncRandomSeedsHandler;
     table[cDayNightTransitionBroadcastEvent::TYPE] = DayNightTransitionHandler;

@@ -49,6 +49,7 @@
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/missionmanager/missionconditions.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
@@ -3641,6 +3642,19 @@ void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t cou
         const bool taken = missions->SendEventToMissions(words[1]);
         dbLog("[MISSION] Event %s sent: taken %d\n", words[1], taken ? 1 : 0);
         Send("mission_event");
+    } else if (Is(command, "talknpc")) {
+        // The local player talks to the named character, through the path the talk press takes.
+        cScene* scene = GameScene();
+        cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+        cGameActor* npc = actors != nullptr && count >= 2 ? actors->FindNPCByName(words[1], false) : nullptr;
+        cGameActor* player = scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+        if (npc == nullptr || player == nullptr) {
+            SendError(count < 2 ? "talknpc <name>" : "npc not found");
+            return;
+        }
+        const bool sent = SendStartTalking(scene, player, npc);
+        dbLog("[DIALOGUE] Talk to %s sent: %d\n", words[1], sent ? 1 : 0);
+        Send("talk_npc");
     } else if (Is(command, "getmissions")) {
         const char* values[MAX_MISSION_REPORTS];
         for (int32_t i = 0; i < mMissionReportCount; ++i) values[i] = GetMissionReport(i);

@@ -148,7 +148,7 @@ public:
     virtual cGameActor* GetPlayerActor(int32_t player);
     // The local player's held explosive is defused.
     virtual void DefuseHeldExplosive();
-    virtual void FlushDialogueQueue() {}  // neutral until missions
+    virtual void FlushDialogueQueue() {}
     virtual void SetAnimState(cGameActor*, int32_t, int32_t) {}
     virtual void SetCameraMode(int32_t) {}
     virtual void ResetViewport(int32_t, const COORD3&) {}  // neutral until cameras

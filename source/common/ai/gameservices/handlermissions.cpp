@@ -43,6 +43,13 @@ void cGameHandlerServices::AwardAchievement(cGameActor* actor, int32_t achieveme
     AwardLocalPlayerAchievement(actor, achievement);
 }
 
+bool cGameHandlerServices::IsInMissionContext(cGameActor* actor) {
+    cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    return missions != nullptr && missions->IsRingingFor(actor);
+}
+
 // A mission's result, as the host decided it, with its release-NPCs and silent flags.
 void cGameHandlerServices::SetMissionRunning(cMission* mission, int32_t player, bool succeeded, bool releaseNPCs,
                                              bool silent) {

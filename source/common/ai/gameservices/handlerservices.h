@@ -389,6 +389,8 @@ public:
     void EndTheatreVisit(bool watchedCompletely) override;
     // The NPC has nothing more to say for a mission.
     void ClearMissionDialogue(cGameActor* npc) override;
+    // A radio call rings for the actor: it is the local player and a call's entry rings.
+    bool IsInMissionContext(cGameActor* actor) override;
     void SetMissionRunning(cMission* mission, int32_t player, bool succeeded, bool first, bool second) override;
     // The skills and key items of this machine's progress record (its story list of 64).
     bool HasSkill(int32_t player, int32_t skill) override;

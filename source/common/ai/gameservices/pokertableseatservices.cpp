@@ -3,6 +3,7 @@
 #include "source/common/ai/gameservices/pokertableseatservices.h"
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/safehousemanager/safehousemanager.h"
@@ -71,6 +72,13 @@ cGameActor* cGamePokerTableServices::FindNpcByName(const char* name) {
     cScene* scene = mEnvironment.GetScene();
     cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
     return actors != nullptr ? actors->FindNPCByName(name, false) : nullptr;
+}
+
+void cGamePokerTableServices::FlushDialogueQueue() {
+    cScene* scene = mEnvironment.GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (cDialogueManager* dialogue = ai != nullptr ? ai->GetDialogueManager() : nullptr)
+        dialogue->DropQueuedConversations();
 }
 
 void InstallPokerTableSeatServices() {

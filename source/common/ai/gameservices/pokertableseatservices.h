@@ -29,6 +29,8 @@ public:
     cGameActor* FindNpcByName(const char* name) override;
     // The camera director's mode: the table's set-up asks for the poker mode.
     void SetCameraMode(int32_t mode) override;
+    // The table's set-up drops the queued conversations.
+    void FlushDialogueQueue() override;
 };
 
 // The seat services and the table set-up's services, in and out together.

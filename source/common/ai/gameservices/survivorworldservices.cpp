@@ -4,7 +4,11 @@
 
 #include <cmath>
 
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/missionmanager/missionconditions.h"
+#include "source/common/ai/missionmanager/missionnpcactions.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/ai/weaponmanager/shotinfo.h"
@@ -128,4 +132,30 @@ tLineOfFireHit cGameSurvivorWorld::CastLineOfFire(cGameActor* npc, cProp* weapon
         break;
     }
     return line;
+}
+
+namespace {
+cDialogueManager* GameDialogue() {
+    const cScene* scene = GameScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetDialogueManager() : nullptr;
+}
+}  // namespace
+
+bool cGameSurvivorWorld::DialogueQueueSpawnsNPC(uint32_t npcNameHash) {
+    const cDialogueManager* dialogue = GameDialogue();
+    const cMissionDialogue* node = dialogue != nullptr ? dialogue->GetQueuedNode() : nullptr;
+    // Up from the node over its condition nodes to the spawn action that gave it.
+    for (const cAssetFactoryObject* at = node; at != nullptr; at = at->GetParent()) {
+        if (at->GetType() == cMissionSpawnNPC::TYPE) {
+            const auto* spawn = static_cast<const cMissionSpawnNPC*>(at);
+            return HashName(spawn->mNPCName.GetText()) == npcNameHash;
+        }
+        if (at != node && at->GetType() != cMissionDialogueCondition::TYPE) return false;
+    }
+    return false;
+}
+
+void cGameSurvivorWorld::PlayDialogue(int32_t, int32_t line) {
+    if (cDialogueManager* dialogue = GameDialogue()) dialogue->QueueSubtitleLine(nullptr, line);
 }

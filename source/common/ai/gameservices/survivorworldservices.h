@@ -28,6 +28,10 @@ public:
     // bits, so a hit prop or wall stops the line.
     static constexpr int32_t LINE_OF_FIRE_HITS = 4;
     tLineOfFireHit CastLineOfFire(cGameActor* npc, cProp* weapon, float range) override;
+    // The spawn action above the front conversation's node, read from the dialogue manager's ring.
+    bool DialogueQueueSpawnsNPC(uint32_t npcNameHash) override;
+    // A survivor's line joins the dialogue manager's subtitle lines.
+    void PlayDialogue(int32_t speaker, int32_t line) override;
 };
 
 void InstallSurvivorWorld();

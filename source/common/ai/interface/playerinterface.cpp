@@ -657,10 +657,13 @@ bool cPlayerInterface::CanUsePhone(const cGameActor* actor) const {
     if (gameType == GAME_TYPE_ARENA || gameType == GAME_TYPE_ARENA_COOP) return false;
     const cHumanStatusInfo& status = actor->GetStatusInfo();
     if (status.mRequestedMoveId != NO_SKILL_MOVE || status.mAimRequested) return false;
-    // The mission manager's change time and queues, the tutorial chapter, the AI manager's busy
-    // states and the status info's free sets come with missions, the AI manager and the status
-    // rules; until they report, the phone stays closed.
-    return false;
+    // At least 2 s after the radio's last change, with a call on it. The tutorial chapter, the AI
+    // manager's busy states and the status info's free sets join this test with the tutorials, the
+    // AI manager and the status rules.
+    const cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    return missions != nullptr && mNow - missions->GetLastChangeTime() >= PHONE_CHANGE_SECONDS &&
+           missions->HasQueuedEntries();
 }
 
 // ---- Scripted writers ----

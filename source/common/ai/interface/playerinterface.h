@@ -24,6 +24,8 @@ class cPlayerInterface : public cInterface {
 public:
     static constexpr int32_t NUM_PLAYER_SLOTS = 16;
     static constexpr int32_t NUM_ACTIONS = PLAYERBUTTON_COUNT;
+    // The phone opens this long after the radio's last change.
+    static constexpr float PHONE_CHANGE_SECONDS = 2.0f;
     // The last press time of a reset record: no window reaches back to it.
     static constexpr float CLEARED_PRESS_TIME = -9999.0f;
     static constexpr int32_t NO_SKILL_MOVE = 17;

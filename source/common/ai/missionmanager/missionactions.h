@@ -160,7 +160,6 @@ GM_MISSION_TRIGGER_CLASS(cMissionOnSuccess)
 #define GM_MISSION_LEAST_CLASSES(X)                                                                                \
     X(cMissionAdjustZombieSpawn) X(cMissionZombieRemoval) X(cMissionRaiseDialog) X(cMissionShowCaseFileScreen)     \
     X(cMissionSpawnItem) X(cMissionSpawnZombieCrate)                     \
-    X(cMissionPhoneCall)    \
     X(cMissionCinematic) X(cMissionTeleportPlayer)   \
     X(cMissionSetActiveAudioScene) X(cMissionSetAudioParam) X(cMissionSendAudioEvent) \
     X(cMissionSetVardoState)              \
@@ -180,6 +179,34 @@ GM_MISSION_TRIGGER_CLASS(cMissionOnSuccess)
     };
 GM_MISSION_LEAST_CLASSES(GM_MISSION_LEAST_CLASS)
 #undef GM_MISSION_LEAST_CLASS
+
+// A radio call: it waits in the mission manager's radio levels until the player answers; then its
+// content runs.
+class cMissionPhoneCall : public cMissionAction {
+public:
+    static constexpr uint32_t TYPE = HashName("cMissionPhoneCall");
+
+    cMissionPhoneCall() { ApplyPropertyDefaults(*this); }
+    uint32_t GetType() const override { return TYPE; }
+    void RegisterProperties() override {
+        cMissionAction::RegisterProperties();
+        RegisterDeclaredProperties(*this);
+    }
+    // Unless answered, the call joins the radio: priority 1 when high, else 0.
+    void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
+    int32_t GetPriority() const { return mHighPriority ? 1 : 0; }
+
+    template <typename V>
+    void DeclareProperties(V& v) {
+        v(PROPERTY_BOOL, "HighPriority", mHighPriority, false);
+        v(PROPERTY_BOOL, "DeactivateOnLevelTransition", mDeactivateOnLevelTransition, false);
+    }
+    bool mHighPriority = false;
+    bool mDeactivateOnLevelTransition = false;
+    bool mAnswered = false;
+    // Set when the drop of optional calls took it off the radio.
+    bool mSkipped = false;
+};
 
 // Creates zombies of one type at a point, when that point is free.
 class cMissionSpawnZombie : public cMissionAction {

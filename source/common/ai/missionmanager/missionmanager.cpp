@@ -416,8 +416,9 @@ void cMissionManager::UpdateStore(float frameTime) {
         UpdateActiveMissions(frameTime);
     }
     {
-        // The radio calls come with their own change.
         cTimedStep step("cMissionMan::Phone");
+        UpdateRadioCalls();
+        UpdateRadioTimeouts();
     }
     {
         cTimedStep step("cMissionMan::List");
@@ -611,13 +612,7 @@ void cMissionManager::EndMission(cMission* mission) {
     if (mission == nullptr) return;
     mission->Stop();
     // Calls of finished missions are no longer rung.
-    for (cQueue<tRadioCall>& queue : mRadioQueues) {
-        const int32_t count = queue.Used();
-        for (int32_t i = 0; i < count; ++i) {
-            const tRadioCall call = queue.Dequeue();
-            if (call.mMission == nullptr || !call.mMission->IsFinished()) queue.Enqueue(call);
-        }
-    }
+    PurgeFinishedCalls();
     mActiveList.Remove(mission);
     mission->mActive = false;
     RemovePendingTimersOf(mission);

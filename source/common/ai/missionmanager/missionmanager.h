@@ -264,11 +264,69 @@ public:
         if (level >= 0 && level < NUM_RADIO_LEVELS) mPlayingRadioLevel = level;
     }
     // ---- The calls the phone answers ----
-    // The scene time of the last mission change; the highest level (3 to 1) whose front entry rings
+    // The scene time of the last radio activity; the highest level (3 to 1) whose front entry rings
     // (0 for none); whether level 3 holds an entry; whether any level does.
     float mLastChangeTime = 0.0f;
     float GetLastChangeTime() const { return mLastChangeTime; }
-    int32_t GetActiveQueueLevel() const;
+    // ---- The radio ----
+    // Entry states: none, waiting, taken (answered), ringing or in progress, missed (put away ringing).
+    static constexpr int32_t RADIO_STATE_NONE = 0;
+    static constexpr int32_t RADIO_STATE_WAITING = 1;
+    static constexpr int32_t RADIO_STATE_TAKEN = 2;
+    static constexpr int32_t RADIO_STATE_MISSED = 4;
+    static constexpr float RADIO_RING_AFTER = 5.0f;
+    static constexpr float RADIO_LOW_RING_AFTER = 10.0f;
+    static constexpr float RADIO_PAUSE = 4.0f;
+    static constexpr float RADIO_LOW_TIMEOUT = 6.0f;
+    static constexpr float RADIO_HIGH_TIMEOUT = 20.0f;
+    static constexpr float RADIO_PARTNER_TIMEOUT = 30.0f;
+    static constexpr float RADIO_BACK_WINDOW = 120.0f;
+    static constexpr int32_t RADIO_FIRST_LINE = 81800;
+    static constexpr int32_t RADIO_LINE_COUNT = 3;
+    static constexpr int32_t RADIO_LINE_DRAWS = 5;
+    static constexpr int32_t AV_RADIO_MISSED = 91;
+    static constexpr int32_t AV_RADIO_QUIET = 92;
+    // A mission's call joins the level of its priority (0: level 1, 1: level 2, else level 0, never
+    // rung) unless queued already; nothing without a local player. False when refused.
+    bool QueueMissionCall(cMission* mission, cMissionAction* call);
+    bool QueueMissionCall(cMission* mission, cMissionAction* call, int32_t priority);
+    // A co-op partner calls: it rings at once when the radio is free.
+    void QueuePartnerCall();
+    // The player answered the ringing call.
+    void AnswerCall(const tRadioCall& entry);
+    void ClearPartnerCalls();
+    tRadioCall GetCurrentRadioCall() const;
+    bool IsRadioBusy() const { const int32_t level = GetActiveQueueLevel(); return level == 2 || level == 3; }
+    int32_t GetMissedCallLevel() const { return FrontLevelInState(RADIO_STATE_MISSED); }
+    bool HasMissedCall() const;
+    void AnnounceTakenCalls();
+    void DropUntakenCalls();
+    virtual void ReplayRadioCalls();
+    // Calls marked to be dropped leave levels 1 and 2, each marked skipped.
+    void DropOptionalCalls();
+    // The ringing step of the store update.
+    void UpdateRadioCalls();
+    void PurgeFinishedCalls();
+    // The ring time-outs (while a call rings for the local player).
+    void UpdateRadioTimeouts();
+    // The reactions: the radio taken out (on) or put away, a call finished, the radio picked up to
+    // listen, the partner's call ended, and any activity that delays the next ring.
+    void OnRadioUsed(bool on, cGameActor* player);
+    void OnCallFinished(bool interrupted, cGameActor* actor);
+    void OnRadioPickedUp(cGameActor* actor);
+    void OnPartnerCallEnded();
+    void NoteRadioActivity();
+    // The radio's picked-up notice, at most once each half second per actor.
+    void OnIncomingCall(cGameActor* actor) override { OnRadioPickedUp(actor); }
+    // Whether a call rings for the actor (the local player).
+    bool IsRingingFor(const cGameActor* actor) const;
+    uint8_t mRadioAllowed = 1;
+    // Calls rung, and the level of the last (a ring's notice has no listener of its own yet).
+    int32_t mRingCount = 0;
+    int32_t mLastRingLevel = 0;
+    int32_t GetActiveQueueLevel() const { return FrontLevelInState(RADIO_STATE_RINGING); }
+    // The highest level among 3, 2, 1 whose front entry is in that state; 0 for none.
+    int32_t FrontLevelInState(int32_t state) const;
     bool IsTopQueueNonEmpty() const { return GetRadioCallCount(3) > 0; }
     bool HasQueuedEntries() const;
 
@@ -540,6 +598,16 @@ private:
     int32_t mLastAreaId = 0;
     int32_t mLastAreaKind = 0;
     cQueue<tRadioCall> mRadioQueues[NUM_RADIO_LEVELS];
+    // Level 1 put back grouped by state: 3, 1, 2, 4, 0, each in its order.
+    void ResortLowLevel();
+    void RaiseRadioRinging(int32_t level);
+    void AnnounceMission(cMission* mission);
+    bool IsAnnounceable(const cMission* mission) const;
+    float RadioNow() const;
+    cGameActor* LocalRadioPlayer() const;
+    // The WalkieTalkie event for the call of the level, with a radio line when one is due; true when
+    // one went out.
+    bool SendCallEvent(int32_t level, bool withLine);
     int32_t mPlayingRadioLevel = 0;
     int32_t mDoorIds[NUM_DOOR_RECORDS] = {};
     int32_t mDoorStates[NUM_DOOR_RECORDS] = {};

@@ -133,9 +133,9 @@ void cMissionManager::ClearRadioQueues() {
     mPlayingRadioLevel = 0;
 }
 
-int32_t cMissionManager::GetActiveQueueLevel() const {
+int32_t cMissionManager::FrontLevelInState(int32_t state) const {
     for (int32_t level = 3; level >= 1; --level)
-        if (GetRadioCallCount(level) > 0 && GetRadioCall(level, 0).mState == RADIO_STATE_RINGING) return level;
+        if (GetRadioCallCount(level) > 0 && GetRadioCall(level, 0).mState == state) return level;
     return 0;
 }
 

@@ -429,8 +429,11 @@ bool cPlayerAI::IsMinigameArena() const {
 float cPlayerAI::RandomUnit() { return RandomFloat(1.0f); }
 
 int32_t cPlayerAI::GetMissionState() const {
-    // The mission manager's state is the missions' (2 and 3 let a call start), which keep none yet.
-    return 0;
+    // The radio level that rings (2 and 3 let a call start).
+    cScene* scene = GetScene();
+    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    return missions != nullptr ? missions->GetActiveQueueLevel() : 0;
 }
 
 bool cPlayerAI::IsFrontEndSaveFlagSet() const {

@@ -241,8 +241,10 @@ float cPlayerAI::PromptNow() const {
 }
 
 bool cPlayerAI::IsDialogueQueued() const {
-    // The dialogue manager keeps no queue counters yet (missions and survivors): nothing is queued.
-    return false;
+    cScene* scene = GetScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cDialogueManager* dialogue = ai != nullptr ? ai->GetDialogueManager() : nullptr;
+    return dialogue != nullptr && dialogue->IsDialoguePending();
 }
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/missionmanager/missionconditions.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propqueries.h"
@@ -357,6 +358,13 @@ bool cPlayerAIPushableLogic::HandleSurvivorInteraction(cGameActor& actor, tActor
             }
         }
         return false;
+    }
+    // A character with a mission conversation talks: the host hears of it and runs the node.
+    if (const cNPCStatusInfo* talker = npc->GetNPCStatusInfo();
+        talker != nullptr && talker->mMissionDialogue != nullptr && SendStartTalking(SceneFor(actor), &actor, npc)) {
+        ResetAction(actor, ACTION_USE);
+        command.mType = GOAL_IDLE;
+        return true;
     }
     if (HasFollowRecord(*npc) && other.IsInAnimStateSet37()) {
         if (IsFollowRecordBusy(*npc)) return false;

@@ -2,6 +2,7 @@
 // level resets, the combo station, the poker seats, incoming calls and the walkie-talkie's end.
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -72,10 +73,12 @@ void cPlayerAI::OnIncomingCall(cGameActor* object) {
     if (cGameActor* caller = GetIncomingCaller(object)) OnPhoneCallStart(true, caller);
 }
 
-cGameActor* cPlayerAI::GetIncomingCaller(cGameActor*) const {
-    // Whether an object is calling, and who calls, are the phone's questions (missions and the
-    // phone); until they are asked nothing calls.
-    return nullptr;
+cGameActor* cPlayerAI::GetIncomingCaller(cGameActor* object) const {
+    // The radio rings for the local player: the call is its own.
+    cScene* scene = GetScene();
+    const cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    return missions != nullptr && missions->IsRingingFor(object) ? object : nullptr;
 }
 
 bool cPlayerAI::EndWalkieTalkieCall(int32_t playerIndex) {

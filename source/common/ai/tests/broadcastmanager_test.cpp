@@ -369,7 +369,7 @@ TEST(BroadcastHandlerTable, EveryTypeHasAHandlerAndTheEmptyOnesShareOne) {
         EXPECT_EQ(table[type] == EmptyBroadcastHandler, empty) << type;
     }
     for (int32_t type : {1, 9, 39, 107, 111}) EXPECT_FALSE(IsStandInBroadcastHandler(table[type])) << type;
-    EXPECT_TRUE(IsStandInBroadcastHandler(table[cWalkieTalkieBroadcastEvent::TYPE]));
+    EXPECT_FALSE(IsStandInBroadcastHandler(table[cWalkieTalkieBroadcastEvent::TYPE]));
 }
 
 TEST_F(BroadcastManager, DispatchNeedsAnEventAndAHandler) {

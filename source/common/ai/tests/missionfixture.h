@@ -12,6 +12,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/assets/assetclasses.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/assets/levelobjectmanagers.h"
@@ -34,6 +35,16 @@ public:
 
 private:
     bool mOwn;
+};
+
+// A survivor character of that name, for the NPCs the tests spawn.
+class cSurvivor : public cSurvivorItem {
+public:
+    explicit cSurvivor(const char* name) {
+        SetName(name, static_cast<int32_t>(std::char_traits<char>::length(name)));
+        SetNameHash(HashName(name));
+        mNPCType = NPC_TYPE_SURVIVOR;
+    }
 };
 
 // Parses the text into the scene's mission object manager and hands the definitions of the manager's

@@ -27,15 +27,7 @@ namespace {
 using missiontest::cFactoryScope;
 using missiontest::Executed;
 using missiontest::LoadInto;
-
-class cSurvivor : public cSurvivorItem {
-public:
-    explicit cSurvivor(const char* name) {
-        SetName(name, static_cast<int32_t>(std::char_traits<char>::length(name)));
-        SetNameHash(HashName(name));
-        mNPCType = NPC_TYPE_SURVIVOR;
-    }
-};
+using missiontest::cSurvivor;
 
 class MissionNPCActions : public testing::Test {
 protected:

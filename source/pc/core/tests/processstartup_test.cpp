@@ -7474,6 +7474,47 @@ TEST_F(ProcessTest, TheSampleMissionSpawnsTheSurvivorAndWalksItToItsPoint) {
     EXPECT_EQ(output.find("[EXECUTE] SampleSurvivorLine\n"), std::string::npos) << output;
 }
 
+// The player talks to the sample survivor once its mission has brought it in: the host runs the
+// conversation node the survivor has reached, and its two lines play with their subtitles in order
+// before the conversation ends.
+TEST_F(ProcessTest, TalkingToTheSampleSurvivorPlaysItsTwoLinesInOrder) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[MISSION] Mission SampleSurvivorMission started") && run.Connect() &&
+              run.Send("connect\nmissionevent SampleSurvivorCall\n") &&
+              run.AwaitLog("[MISSION] SpawnNPC SampleSurvivorSpawn: SampleSurvivor spawned") &&
+              run.Send("talknpc SampleSurvivor\n") && run.AwaitLog("[DIALOGUE] Conversation SampleSurvivorLine ended\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+    const size_t talks = output.find("[DIALOGUE] Player 0 talks: SampleSurvivorLine\n");
+    const size_t played = output.find("[EXECUTE] SampleSurvivorLine\n");
+    const size_t first = output.find("[DIALOGUE] Subtitle 81901,");
+    const size_t second = output.find("[DIALOGUE] Subtitle 81902,");
+    const size_t ended = output.find("[DIALOGUE] Conversation SampleSurvivorLine ended\n");
+    ASSERT_NE(talks, std::string::npos) << output;
+    EXPECT_NE(output.find("[DIALOGUE] Talk to SampleSurvivor sent: 1\n"), std::string::npos) << output;
+    EXPECT_LT(talks, played) << output;
+    EXPECT_LT(played, first) << output;
+    EXPECT_LT(first, second) << output;
+    EXPECT_LT(second, ended) << output;
+    EXPECT_EQ(output.find("[DIALOGUE] Subtitle 81901,", first + 1), std::string::npos) << "each line once";
+}
+
+// The sample survivor mission's radio call, put on the radio by its event, rings on the high level
+// once the radio has been quiet for five seconds.
+TEST_F(ProcessTest, TheSampleMissionsRadioCallRings) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[MISSION] Mission SampleSurvivorMission started") && run.Connect() &&
+              run.Send("connect\nmissionevent SampleRadioCall\n") &&
+              run.AwaitLog("[RADIO] Call SampleRadioCall rings on level 2\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+    const size_t queued = output.find("[RADIO] Call SampleRadioCall queued on level 2\n");
+    ASSERT_NE(queued, std::string::npos) << output;
+    EXPECT_LT(queued, output.find("[RADIO] Call SampleRadioCall rings on level 2\n")) << output;
+}
+
 // The sample's guide mission (type 15, no story mission running) points the arrow at its goal on the
 // room's floor: the goal is in this level, so the straight path reaches it and the arrow shows, drawn in
 // the main view, each draw adding its node to the frame, on the null device and on the GL device.

@@ -148,12 +148,11 @@ public:
         return GetSurvivorRecord(GetSurvivorItem(actor));
     }
     // Whether a spawn action in the mission chain at the front of the dialogue queue names the NPC.
-    // neutral until missions
     virtual bool DialogueQueueSpawnsNPC(uint32_t npcNameHash) {
         (void)npcNameHash;
         return false;
     }
-    // neutral until missions
+    // A survivor's line spoken with its speaker.
     virtual void PlayDialogue(int32_t speaker, int32_t line) {
         (void)speaker;
         (void)line;
