@@ -8,9 +8,9 @@
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/animatedsetpiece/animatedsetpiece.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
-#include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/handlersupport.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"

@@ -1,12 +1,11 @@
 // The AI manager's effect services: the ways game code starts, moves and stops particle effects
-// through the effect spawner and the particle manager it runs on.
+// through the effect spawner and the particle manager it runs on, and the point lights battles ask for.
 #include <cmath>
 #include <cstring>
 
+#include "library/renderlib/common/particleeffectmanager.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
-
-#include "library/renderlib/common/particleeffectmanager.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/dialoguemanager/dialoguemanager.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "library/physicslib/common/particlechainobject.h"
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
@@ -15,18 +16,16 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/physics/worldphysics.h"
-#include "library/physicslib/common/physicsproxyobject.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
-#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 
 const char* const cBattleHelicopter::WEAPON_NAMES[NUM_HELICOPTER_WEAPONS] = {"GetawayHelicopter", "HelicopterMiniGun",
-                                                                            "crane_arm", "crane_swivel"};
+                                                                             "crane_arm", "crane_swivel"};
 
 namespace {
 
@@ -88,14 +87,6 @@ bool SegmentStrikesProxy(const COORD3& from, const COORD3& to, const cGameActor&
     return false;
 }
 
-bool ShowsAnimEvent(const cGameActor* actor, uint32_t hash) {
-    const auto* human = dynamic_cast<const cHumanActor*>(actor);
-    if (human == nullptr) return false;
-    for (int32_t controller = 0; controller < cGameActor::NUM_ANIM_CONTROLLERS; ++controller)
-        if (human->HasAnimEventOnController(controller, hash)) return true;
-    return false;
-}
-
 }  // namespace
 
 cBattleHelicopter::cBattleHelicopter(const tBattleRecord& record) : cBattleInterface(record) {}
@@ -138,6 +129,8 @@ void cBattleHelicopter::RegisterBosses() {
         if (prop == nullptr) continue;
         mWeapons[index] = tPropHandle::Of(prop);
         OnWeaponRegistered(prop, index);
+        dbLog("[BATTLE] Battle %d weapon %d registered: %s%s\n", mIndex, index, WEAPON_NAMES[index],
+              index == WEAPON_HELICOPTER && GetHelicopterVehicle() == nullptr ? " (no helicopter in it)" : "");
     }
 }
 
@@ -188,15 +181,11 @@ void cBattleHelicopter::SetControlWord(uint32_t clear, uint32_t set) {
 
 void cBattleHelicopter::OnReadyHost() { SetControlWord(CONTROL_CLEARED_AT_READY, CONTROL_SET_AT_READY); }
 
-void cBattleHelicopter::PrepareData() {
-    cBattleInterface::PrepareData();
+void cBattleHelicopter::OnStart() {
     cAssetManager* assets = cAssetManager::Instance();
     if (assets != nullptr && mAnimBank[0] != '\0')
         dbLog("[BATTLE] Battle %d bank %s %s\n", mIndex, mAnimBank,
               assets->IsPathBankLoaded(mAnimBank) ? "loaded" : "not loaded");
-}
-
-void cBattleHelicopter::OnStart() {
     mHelpTimer.Restart(gHelicopterBossTuning.mHelpInitialDelay);
     mLightKind = LIGHT_NONE;
     mLightId = -1;
@@ -309,8 +298,8 @@ COORD3 cBattleHelicopter::CableAnchor() const {
     const tHelicopterBossTuning& tuning = gHelicopterBossTuning;
     const cDynamicProp* arm = GetWeapon(WEAPON_CRANE_ARM);
     if (arm == nullptr || arm->mTransform == nullptr) return LocalToWorld(tuning.mWinchPosition);
-    const QUAT turn = QUAT::Multiply(arm->mTransform->mRotation,
-                                     QUAT::FromAxisAngle(UP_AXIS, tuning.mCraneRotOffset, false));
+    const QUAT turn =
+        QUAT::Multiply(arm->mTransform->mRotation, QUAT::FromAxisAngle(UP_AXIS, tuning.mCraneRotOffset, false));
     return arm->mTransform->mPosition + turn.RotateVector(tuning.mCraneHookLocator);
 }
 
@@ -320,8 +309,8 @@ void cBattleHelicopter::StepCable(const cDynamicProp& helicopter, float dt) {
     cParticleChainObject& chain = mCable->GetChain();
     const int32_t last = chain.GetNumParticles() - 1;
     if (last < 1) return;
-    chain.SetParticlePosition(0, helicopter.mTransform->mPosition +
-                                     helicopter.mTransform->mRotation.RotateVector(tuning.mHeliHookLocator));
+    chain.SetParticlePosition(
+        0, helicopter.mTransform->mPosition + helicopter.mTransform->mRotation.RotateVector(tuning.mHeliHookLocator));
     chain.SetParticlePosition(last, CableAnchor());
     mCable->Update(tuning.mCableDamping * dt);
     COORD3 hook, lowest;
@@ -354,21 +343,23 @@ COORD3 cBattleHelicopter::ConstrainCablePoint(const COORD3& point, const COORD3&
 COORD3* cBattleHelicopter::ConstrainCablePointCallback(COORD3* out, void* battle, const COORD3& point,
                                                        const COORD3& previous) {
     if (out == nullptr) return nullptr;
-    *out = battle != nullptr ? static_cast<const cBattleHelicopter*>(battle)->ConstrainCablePoint(point, previous) : point;
+    *out =
+        battle != nullptr ? static_cast<const cBattleHelicopter*>(battle)->ConstrainCablePoint(point, previous) : point;
     return out;
 }
 
 bool cBattleHelicopter::GetCableLowestPoint(COORD3* out) const {
     if (mCable == nullptr || out == nullptr) return false;
     cParticleChainObject& chain = mCable->GetChain();
-    if (chain.GetNumParticles() < 1) return false;
-    chain.GetParticlePosition(*out, 0);
-    for (int32_t i = 1; i < chain.GetNumParticles(); ++i) {
+    bool found = false;
+    for (int32_t i = 0; i < chain.GetNumParticles(); ++i) {
+        if (chain.IsPinned(i)) continue;
         COORD3 point;
         chain.GetParticlePosition(point, i);
-        if (point.y < out->y) *out = point;
+        if (!found || point.y < out->y) *out = point;
+        found = true;
     }
-    return true;
+    return found;
 }
 
 void cBattleHelicopter::StepHelp(float dt) {
@@ -396,8 +387,8 @@ void cBattleHelicopter::PostUpdateBattle(float) {
 int32_t cBattleHelicopter::FindPlayerCollision(cGameActor* player) const {
     const tHelicopterBossTuning& tuning = gHelicopterBossTuning;
     if (player == nullptr) return STRUCK_NONE;
-    const bool craneExempt =
-        player->GetStatusInfo().GetCurrentAnimState() == CRANE_EXEMPT_ANIM_STATE && ShowsAnimEvent(player, CRANE_EXEMPT_ANIM_EVENT);
+    const bool craneExempt = player->GetStatusInfo().GetCurrentAnimState() == CRANE_EXEMPT_ANIM_STATE &&
+                             ShowsAnimEventOnAnyController(player, CRANE_EXEMPT_ANIM_EVENT);
     const cDynamicProp* arm = GetWeapon(WEAPON_CRANE_ARM);
     if (tuning.mCraneColl && !craneExempt && arm != nullptr && ProxyOverlaps(*player, arm->mPhysicsObject))
         return STRUCK_CRANE;
@@ -447,7 +438,10 @@ bool cBattleHelicopter::CollidePlayer(cGameActor* player, int32_t struck) {
     hit.mContactPoint = at;
     ProcessOwnHit(hit);
     dbLog("[BATTLE] Battle %d player %d struck by the %s: %.0f, type %d\n", mIndex, player->GetPlayerIndex(),
-          struck == STRUCK_CRANE ? "crane" : struck == STRUCK_HELICOPTER ? "helicopter" : "cable", damage, type);
+          struck == STRUCK_CRANE        ? "crane"
+          : struck == STRUCK_HELICOPTER ? "helicopter"
+                                        : "cable",
+          damage, type);
     return true;
 }
 

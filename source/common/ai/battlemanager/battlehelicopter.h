@@ -47,8 +47,7 @@ public:
     // The cable once, the gunner and the four props, every frame until all are there.
     void RegisterBosses() override;
     bool CheckRegistration() override;
-    // The file, then whether its bank came with it.
-    void PrepareData() override;
+    // The help timer and the alarm start over; the log says whether the bank came with the file.
     void OnStart() override;
     void OnEnd() override;
     void OnSuspend() override;
@@ -70,7 +69,7 @@ public:
     // The chain's point callback: the battle is the data; without one the new point stays.
     static COORD3* ConstrainCablePointCallback(COORD3* out, void* battle, const COORD3& point, const COORD3& previous);
     cBattleRope* GetCable() const { return mCable.get(); }
-    // The cable's lowest point (the one of least height); false without a cable.
+    // The lowest of the cable's hanging points (its ends are held); false without a cable or with none.
     bool GetCableLowestPoint(COORD3* out) const;
 
     // ---- The players' collisions ----

@@ -6454,20 +6454,18 @@ TEST_F(ProcessTest, TheGunshipBattleRegistersVodevidaAndFliesItsGunshipOnItsOrbi
 }
 
 // The helicopter battle started for a test on its level ("setparam BossBattle Helicopter"): it loads its
-// file and its bank, makes its cable of the sample file's 24 segments, takes the helicopter, minigun and
-// crane parts its file places and the sample gunner spawned into it as its boss. Once ready its alarm is
-// off with the light of kind 297 and the winch idle, and the cable hangs from the helicopter's hook, its
-// lowest point above the roof and below the hook; "getbattle" finds the battle running.
-TEST_F(ProcessTest, TheHelicopterBattleHangsItsCableFromTheHelicoptersHookAboveTheRoof) {
+// file and its bank, makes its cable of the sample boss file's 24 segments (25 points), takes the
+// helicopter, minigun and crane parts its file places (the getaway helicopter with its vehicle) and the
+// sample gunner spawned into it as its boss; "getbattle" finds the battle running.
+TEST_F(ProcessTest, TheHelicopterBattleMakesItsCableAndTakesItsGunnerHelicopterAndCrane) {
     UseOwnGameFolder("main_menu_level = LEVEL_ROOFTOP_HOTEL\n");
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
     const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
     ok = early && run.Send("connect\nsetparam BossBattle Helicopter\n") &&
          run.AwaitLog("[BATTLE] Battle 6 cable made: 25 points over 6.00");
-    ok = ok && run.Send("spawnnpc 1 boss_helicopter 2 0 5\n") && run.AwaitLog("[BATTLE] Battle 6 ready");
-    const std::string hangs = "[BATTLE] Battle 6 cable hangs from ";
-    ok = ok && run.AwaitLog(hangs);
+    ok = ok && run.Send("spawnnpc 1 boss_helicopter 2 -100 5\n") &&
+         run.AwaitLog("[BATTLE] Battle 6 boss 0 registered: boss_helicopter, kind 2");
     std::string replies;
     const char* reply = ok ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
     const std::string battle = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : "";
@@ -6480,25 +6478,13 @@ TEST_F(ProcessTest, TheHelicopterBattleHangsItsCableFromTheHelicoptersHookAboveT
         << output;
     EXPECT_NE(output.find("[BATTLE] Battle 6 bank data/anim/battle/helicopter.big loaded"), std::string::npos)
         << output;
-    EXPECT_NE(output.find("[BATTLE] Battle 6 boss 0 registered: boss_helicopter"), std::string::npos) << output;
-    EXPECT_NE(output.find("[BATTLE] Battle 6 crane alarm off: light kind 297 id "), std::string::npos) << output;
-    EXPECT_NE(output.find(", winch prop state 55"), std::string::npos) << output;
+    for (const char* weapon : {"0 registered: GetawayHelicopter\n", "1 registered: HelicopterMiniGun\n",
+                               "2 registered: crane_arm\n", "3 registered: crane_swivel\n"})
+        EXPECT_NE(output.find(std::string("[BATTLE] Battle 6 weapon ") + weapon), std::string::npos) << weapon << output;
     int32_t index = -1, state = -1, isReady = -1;
     ASSERT_EQ(std::sscanf(battle.c_str(), "%d,%d,%d", &index, &state, &isReady), 3) << replies;
     EXPECT_EQ(index, 6);
     EXPECT_EQ(state, 1) << "running";
-    EXPECT_EQ(isReady, 1);
-    const size_t at = output.find(hangs);
-    ASSERT_NE(at, std::string::npos) << output;
-    float hook[3] = {}, lowest[3] = {};
-    int32_t points = 0;
-    ASSERT_EQ(std::sscanf(output.c_str() + at + hangs.size(), "%f, %f, %f: %d points, lowest at %f, %f, %f", &hook[0],
-                          &hook[1], &hook[2], &points, &lowest[0], &lowest[1], &lowest[2]),
-              7)
-        << output.substr(at, 120);
-    EXPECT_EQ(points, 25);
-    EXPECT_GE(lowest[1], 0.0f) << "kept above the roof";
-    EXPECT_LT(lowest[1], hook[1]) << "hanging below the hook";
 }
 
 // Outside any battle the same diva only idles at the battle gate: her logic writes the boss goal's

@@ -19,6 +19,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/animatedsetpiece/animatedsetpiece.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/battlemanager/tests/battlecharacters.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/helicopter.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
@@ -26,17 +27,17 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/tests/factoryscope.h"
-#include "source/common/assets/level.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
+#include "source/common/assets/level.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
 #include "source/common/online/onlinesession.h"
-#include "tools/renderdata/renderdata.h"
 #include "source/common/render/protolightmanager.h"
+#include "tools/renderdata/renderdata.h"
 
 namespace {
 
@@ -62,15 +63,6 @@ int32_t CountSent(int32_t type) {
     for (const tSent& sent : Sent()) count += sent.mType == type ? 1 : 0;
     return count;
 }
-
-class cBossCharacter : public cNPCItem {
-public:
-    explicit cBossCharacter(const char* name) {
-        SetName(name, static_cast<int32_t>(std::strlen(name)));
-        SetNameHash(HashName(name));
-        mBossType = 2;
-    }
-};
 
 void ExpectNear(const COORD3& a, const COORD3& b, const char* what, float tolerance = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, tolerance) << what;
@@ -136,7 +128,7 @@ protected:
     gametest::cGameWorld mWorld;
     cGameServices mServices{mWorld.Scene()};
     cProtoLightManager mLights{16};
-    cBossCharacter mBossDefinition{"boss_helicopter"};
+    battletest::cCharacter mBossDefinition{"boss_helicopter", 2};
     std::unique_ptr<cHelicopterItem> mHelicopterItem = testsupport::MakeItem<cHelicopterItem>("GetawayHelicopterItem");
     std::unique_ptr<cUtilityItem> mCrate = testsupport::MakeItem<cUtilityItem>("Crate");
     std::unique_ptr<cHelicopter> mOwnVehicle;
@@ -163,12 +155,11 @@ TEST_F(BattleHelicopterTest, ACablePointStopsAtThePadsHeightOnThePadAndAtTheRoof
         {"off the roof", {-5, -3, 10}, {-4, 1, 10}, {-5, -3, 10}},
         {"from off the roof", {1, -1, 1}, {-2, 0.5f, 40}, {0, 0, 33}},
     };
-    for (const tCase& c : cases)
-        ExpectNear(battle.ConstrainCablePoint(c.mPoint, c.mPrevious), c.mExpected, c.mWhat);
+    for (const tCase& c : cases) ExpectNear(battle.ConstrainCablePoint(c.mPoint, c.mPrevious), c.mExpected, c.mWhat);
     battle.mOrigin = COORD3(100.0f, 50.0f, -20.0f);
     const COORD3 o = battle.mOrigin;
-    ExpectNear(battle.ConstrainCablePoint(o + COORD3(40, -0.2f, 20), o + COORD3(41, 0.5f, 21)), o + COORD3(41, 0.4f, 21),
-               "in the battle's frame");
+    ExpectNear(battle.ConstrainCablePoint(o + COORD3(40, -0.2f, 20), o + COORD3(41, 0.5f, 21)),
+               o + COORD3(41, 0.4f, 21), "in the battle's frame");
     COORD3 out;
     const COORD3 falling(40, -0.2f, 20);
     cBattleHelicopter::ConstrainCablePointCallback(&out, nullptr, falling, falling);
@@ -231,11 +222,16 @@ TEST_F(BattleHelicopterTest, TheAlarmKeepsOneLightOfItsKindAndTheEndTakesItAway)
         ASSERT_GE(battle.mLightId, 0);
         EXPECT_TRUE(mLights.IsLightActive(battle.mLightId));
         if (!s.mNewLight) EXPECT_EQ(battle.mLightId, id) << "the same light";
-        if (s.mNewLight && id >= 0) EXPECT_FALSE(mLights.IsLightActive(id) && id != battle.mLightId) << "the old one went";
+        if (s.mNewLight && id >= 0)
+            EXPECT_FALSE(mLights.IsLightActive(id) && id != battle.mLightId) << "the old one went";
         id = battle.mLightId;
     }
     EXPECT_EQ(mLights.FindLight(HashName("lightflashred_env_c_1")), id);
+    // Player 0's mark on the helicopter is 2 while the battle runs, 1 after it.
+    ASSERT_NE(mHelicopter->mControl, nullptr);
+    EXPECT_EQ(*mHelicopter->mControl & 0x7F8u, 0x10u);
     Battles().EndBattleByIndex(HELICOPTER);
+    EXPECT_EQ(*mHelicopter->mControl & 0x7F8u, 0x8u);
     EXPECT_FALSE(mLights.IsLightActive(id));
     EXPECT_EQ(battle.mLightId, -1);
     EXPECT_EQ(battle.GetCable(), nullptr);
@@ -336,8 +332,10 @@ TEST_F(BattleHelicopterTest, TheGunnersHitsAreReshapedByTheirType) {
         float mExpectedDamage;
         bool mReaction;
         float mDistance;
-    } cases[] = {{true, 4, false, 2, 30.0f, true, 2.0f},   {true, 4, true, 2, 0.0f, false, 2.0f},
-                 {true, 14, false, 14, 30.0f, true, 6.0f}, {true, 9, false, 9, 30.0f, true, 2.0f},
+    } cases[] = {{true, 4, false, 2, 30.0f, true, 2.0f},
+                 {true, 4, true, 2, 0.0f, false, 2.0f},
+                 {true, 14, false, 14, 30.0f, true, 6.0f},
+                 {true, 9, false, 9, 30.0f, true, 2.0f},
                  {false, 4, false, 4, 30.0f, true, 2.0f}};
     for (const tCase& c : cases) {
         gHelicopterBossTuning.mDisableBulletDamage = c.mNoBullets;
@@ -407,7 +405,8 @@ TEST(BattleHelicopterCoop, TheHostsAlarmAndPlacementReachBothMachines) {
     ASSERT_TRUE(renderdata::MakeSampleTrainBank(&bank));
     cAnimBankManager banks;
     banks.Init(tAnimBankBudgets());
-    ASSERT_TRUE(banks.Load("helicopter.big", 0, 0, 0, 0, nullptr, bank.data(), static_cast<uint32_t>(bank.size()), nullptr));
+    ASSERT_TRUE(
+        banks.Load("helicopter.big", 0, 0, 0, 0, nullptr, bank.data(), static_cast<uint32_t>(bank.size()), nullptr));
     testsupport::tGameObjectFactoryScope factory;
     std::unique_ptr<cUtilityItem> crate = testsupport::MakeItem<cUtilityItem>("Crate");
     {
@@ -435,8 +434,8 @@ TEST(BattleHelicopterCoop, TheHostsAlarmAndPlacementReachBothMachines) {
                 }
                 helicopters[machine] = made[cBattleHelicopter::WEAPON_HELICOPTER];
                 arms[machine] = made[cBattleHelicopter::WEAPON_CRANE_ARM];
-                battles[machine] =
-                    static_cast<cBattleHelicopter*>(ai->GetBattleManager()->mBattles[cBattleManager::BATTLE_HELICOPTER]);
+                battles[machine] = static_cast<cBattleHelicopter*>(
+                    ai->GetBattleManager()->mBattles[cBattleManager::BATTLE_HELICOPTER]);
                 battles[machine]->RegisterBosses();
             });
             ASSERT_NE(battles[machine]->GetWeapon(cBattleHelicopter::WEAPON_CRANE_ARM), nullptr);
@@ -453,8 +452,8 @@ TEST(BattleHelicopterCoop, TheHostsAlarmAndPlacementReachBothMachines) {
             session.Pump();
             for (int32_t machine : {cTwoSceneSession::HOST, cTwoSceneSession::CLIENT}) {
                 EXPECT_EQ(battles[machine]->mLightKind, step.mKind) << machine << " " << step.mAction;
-                EXPECT_EQ(lights[machine].FindLight(HashName(step.mKind == 298 ? "lightflashgrn_env_c_1"
-                                                                               : "lightflashred_env_c_1")),
+                EXPECT_EQ(lights[machine].FindLight(
+                              HashName(step.mKind == 298 ? "lightflashgrn_env_c_1" : "lightflashred_env_c_1")),
                           battles[machine]->mLightId);
             }
         }
