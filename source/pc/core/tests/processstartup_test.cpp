@@ -2027,18 +2027,25 @@ bool AskZombie(const tRun& run, int32_t index, tHarnessZombie* zombie) {
                                             &zombie->mState, &zombie->mHealth, &zombie->mFullState) == 6;
 }
 
-// Sends the command until the check holds (a zombie walks; a throw may miss it, and a zombie that is
-// busy reacting to a blow takes no other).
+// Sends the commands in turn until the check holds (a zombie walks; a throw may miss it, and a zombie
+// that is busy reacting to a blow takes no other).
 template <typename tRun, typename tCheck>
-bool SendUntil(const tRun& run, const std::string& command, tCheck check) {
+bool SendInTurnUntil(const tRun& run, std::initializer_list<std::string> commands, tCheck check) {
     for (int32_t sends = 0; sends < 10; ++sends) {
-        if (!run.Send(command)) return false;
-        for (int32_t waits = 0; waits < 10; ++waits) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (check()) return true;
+        for (const std::string& command : commands) {
+            if (!run.Send(command)) return false;
+            for (int32_t waits = 0; waits < 10; ++waits) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (check()) return true;
+            }
         }
     }
     return false;
+}
+
+template <typename tRun, typename tCheck>
+bool SendUntil(const tRun& run, const std::string& command, tCheck check) {
+    return SendInTurnUntil(run, {command}, check);
 }
 
 template <typename tRun>
@@ -3379,6 +3386,22 @@ TEST_F(ProcessTest, AGrabbingBlobPutsPlayerZeroIntoTheBlobGameAndItsStruggleUnti
     ok = ok && SendUntil(run, "getplayercommand 0\n", [&run, &standing, ended]() {
              return ended != std::string::npos && run.Log().find(standing, ended) != std::string::npos;
          });
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+}
+
+// The scene's fireworks game started for player 0 through the interpreter ("divafireworks", as the Diva
+// battle starts it) with a speed of 0 takes the start speed instead, runs its ten notes in the scene's
+// update and, with no button pressed, misses all six button notes and is lost.
+TEST_F(ProcessTest, TheFireworksGameRunsItsNotesInTheRunningGameAndIsLostWithoutAPress) {
+    cHarnessRun run(*this, 1800);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 7");
+    ok = ok && run.Send("divafireworks 0 0\n") &&
+         run.AwaitLog("[BUTTONGAME] diva fireworks: speed 0 refused, taking 1.9") &&
+         run.AwaitLog("[BUTTONGAME] diva fireworks: start, player 0, speed 1.90");
+    ok = ok && run.AwaitLog("[BUTTONGAME] diva fireworks: lost, player 0, hits 0, fails 6");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     EXPECT_TRUE(ok) << output;
@@ -6355,11 +6378,23 @@ TEST_F(ProcessTest, TheHangmansGrappleHitDisarmsThePlayerOfHisPlank) {
 }
 
 // The Grell battle started for a test on its level ("setparam BossBattle Grell"): the sample Grell its
-// file places is registered, and the host makes the eighteen zombies that stand posed in his arena.
-TEST_F(ProcessTest, TheGrellBattleMakesTheEighteenPosedZombiesOfItsArena) {
+// file places is registered, and the host makes the eighteen zombies of his arena, each posed by the
+// pose event the host sends once the zombie updates.
+TEST_F(ProcessTest, TheGrellBattleMakesAndPosesTheEighteenZombiesOfItsArena) {
     UseOwnGameFolder("main_menu_level = LEVEL_UNDERGROUND\n");
     cHarnessRun run(*this, 3000);
     const tBattleRun battle = RunBossBattle(run, "Grell", "[BATTLE] Battle 2 posed zombies created: ");
+    // No sample ground lies under the arena, so the creating send's spawn finder puts the eighteen in
+    // its fallback row (along +x from the origin, 2 m apart, on z 0; x 16 to 50 on today's sample); a
+    // zombie takes the update info that its pose waits for only within the zombie manager's near
+    // distance (10 m) of a player or in view. Player 0 walks the row, standing by each part in turn.
+    const std::string allPosed = "[BATTLE] Battle 2 posed zombies: all 18 posed";
+    const bool posed =
+        battle.mLevelReady &&
+        SendInTurnUntil(run,
+                        {"setplayerpos 0 15 0 1\n", "setplayerpos 0 30 0 1\n", "setplayerpos 0 45 0 1\n",
+                         "setplayerpos 0 60 0 1\n"},
+                        [&run, &allPosed]() { return run.Log().find(allPosed) != std::string::npos; });
     std::string replies;
     const char* zombies = battle.mLevelReady ? AwaitNamedReply(run, "getnumactivezombies\n", "numactivezombies", &replies)
                                              : nullptr;
@@ -6367,6 +6402,7 @@ TEST_F(ProcessTest, TheGrellBattleMakesTheEighteenPosedZombiesOfItsArena) {
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
     ASSERT_TRUE(battle.mLevelReady) << output;
+    EXPECT_TRUE(posed) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 2 boss 0 registered: boss_grell, kind "), std::string::npos) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 2 posed zombies created: 18 of 18 missing"), std::string::npos) << output;
     EXPECT_EQ(output.find("battle_grell.txt cannot"), std::string::npos) << output;
@@ -6399,6 +6435,33 @@ TEST_F(ProcessTest, TheMagiciansBattleRegistersBothMagiciansAndOpensItsShowDoors
     // negative side.
     EXPECT_TRUE(opened) << output;
     EXPECT_EQ(output.find("battle_highrollers.txt cannot"), std::string::npos) << output;
+}
+
+// The KC Overtime battle started for a test on its level ("setparam BossBattle KC Overtime"): the sample
+// KC its file places is registered, its four launchers are found, the screens' movies do not open (no
+// decoder), and its hang timer falls from 300 s, the HUD record posted with its share of twice that.
+TEST_F(ProcessTest, TheKCOvertimeBattleRunsItsHangTimerOnItsLevel) {
+    UseOwnGameFolder("main_menu_level = LEVEL_KCOT_BATTLE\n");
+    cHarnessRun run(*this, 3000);
+    const tBattleRun battle = RunBossBattle(run, "KC Overtime", "[BATTLE] Battle 16 hang timer 299 s, HUD (AV 71) 49");
+    const bool fell = battle.mLevelReady && run.AwaitLog("[BATTLE] Battle 16 hang timer 298 s, HUD (AV 71) 49");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(battle.mLevelReady) << output;
+    EXPECT_TRUE(fell) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 16 boss 0 registered: boss_kc, kind "), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 16 screen movie data/movies/battle/kc_women_lowered.bik does not open"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 16 hang timer started: 300.0 s"), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 16 fireworks: 4 launchers"), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 16 crank trigger KCCrankGameTrigger found"), std::string::npos) << output;
+    EXPECT_EQ(output.find("battle_kc.txt cannot"), std::string::npos) << output;
+    int32_t index = -1, state = -1;
+    ASSERT_EQ(std::sscanf(battle.mBattle.c_str(), "%d,%d", &index, &state), 2) << battle.mReplies;
+    EXPECT_EQ(index, 16);
+    EXPECT_EQ(state, 1) << "running";
 }
 
 // The gunship battle started for a test on its level ("setparam BossBattle Vodevida Gunship"): it loads
