@@ -82,6 +82,23 @@ int main(int argc, char** argv) {
     cBossBattleActionBroadcastEvent timing;
     timing.SetSpeed(3.5f, 0.85f, 1.1f);
     written += WriteUnit(folder + "/battle_train_timing", timing, 0.0f);
+    // The helicopter battle's crane alarm, on and off, and its two placements: one of an animation no
+    // bank holds and one whose places are no numbers.
+    for (int32_t action : {5, 6}) {
+        cBossBattleActionBroadcastEvent alarm;
+        alarm.mAction = action;
+        alarm.mBattleType = 6;
+        written += WriteUnit(folder + "/battle_crane_alarm_" + std::to_string(action), alarm, 0.0f);
+    }
+    const QUAT turn(0.0f, 0.247404f, 0.0f, 0.968912f);
+    cBossBattleActionBroadcastEvent place;
+    place.SetHeli("no_such_animation", COORD3(4.0f, 6.0f, 14.0f), turn);
+    written += WriteUnit(folder + "/battle_heli_place", place, 0.0f);
+    cBossBattleActionBroadcastEvent placeWithCrane;
+    placeWithCrane.SetHeliAndCrane("helicopter_idle_Anim.anm", COORD3(4.0f, 6.0f, 14.0f), turn,
+                                   COORD3(std::numeric_limits<float>::quiet_NaN(), 0.5f, 4.0f),
+                                   QUAT(0.0f, 0.0f, 0.0f, std::numeric_limits<float>::infinity()));
+    written += WriteUnit(folder + "/battle_heli_place_crane", placeWithCrane, 0.0f);
     // The hangman battle's noose actions, each with the fields its action carries, and its disarm.
     for (int32_t action = 0; action <= 6; ++action) {
         cHangmanNooseActionBroadcastEvent noose;

@@ -1,12 +1,18 @@
 // The AI manager's effect services: the ways game code starts, moves and stops particle effects
-// through the effect spawner and the particle manager it runs on.
+// through the effect spawner and the particle manager it runs on, and the point lights battles ask for.
+#include <cmath>
 #include <cstring>
 
 #include "library/renderlib/common/particleeffectmanager.h"
+#include "library/systemlib/common/debug.h"
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/effectspawner/effectspawner.h"
+#include "source/common/ai/effectspawner/effecttable.h"
+#include "source/common/assets/level.h"
+#include "source/common/render/protolightmanager.h"
 
 cEffectSpawner* cAIManager::GetEffectSpawner() const { return GameMember<cEffectSpawner>(AI_MEMBER_EFFECT_SPAWNER); }
 cAVManager* cAIManager::GetAVManager() const { return GameMember<cAVManager>(AI_MEMBER_AV_MANAGER); }
@@ -81,4 +87,42 @@ void cAIManager::StopEffect(int32_t handle) {
 
 void cAIManager::SetEffectParam(int32_t handle, float value) {
     if (cEffectSpawner* effects = GetEffectSpawner()) effects->GetParticleManager().SetStopRepeatTime(handle, value);
+}
+
+namespace {
+// A requested light shines as the debug light does: no kind names a colour or reach of its own yet.
+constexpr float REQUESTED_LIGHT_PARAMETER = 10.0f;
+constexpr float REQUESTED_LIGHT_RANGE = 10.0f;
+}  // namespace
+
+int32_t cAIManager::RequestLight(int32_t kind, const COORD3& position, const QUAT&) {
+    if (kind < 1 || kind > cEffectSpawner::NUM_EFFECTS || EFFECT_PARTICLE_NAMES[kind] == nullptr) return -1;
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z)) return -1;
+    const uint32_t name = HashName(EFFECT_PARTICLE_NAMES[kind]);
+    const COORD4 white(1.0f, 1.0f, 1.0f, 1.0f);
+    int32_t id = -1;
+    if (mLightManager != nullptr) {
+        tLightDesc desc;
+        desc.mNameHash = name;
+        desc.mPosition = position;
+        desc.mBaseColour = desc.mColour = white;
+        desc.mParameter = REQUESTED_LIGHT_PARAMETER;
+        desc.mRange = REQUESTED_LIGHT_RANGE;
+        id = mLightManager->AddLight(desc);
+        if (id >= 0) mLightManager->BuildLightConstantSet(id);
+    } else if (cLevel* level = GetLevel(); level != nullptr && level->GetLightManager() != nullptr) {
+        id = level->AddPointLight(name, position, white, REQUESTED_LIGHT_PARAMETER, REQUESTED_LIGHT_RANGE, 0);
+    }
+    dbLog("[AI] light of kind %d at %.2f, %.2f, %.2f: id %d\n", kind, position.x, position.y, position.z, id);
+    return id;
+}
+
+void cAIManager::RemoveLight(int32_t id) {
+    if (id < 0) return;
+    if (mLightManager != nullptr) {
+        mLightManager->RemoveLight(id);
+        return;
+    }
+    cLevel* level = GetLevel();
+    if (level != nullptr) level->RemovePointLight(id);
 }

@@ -31,6 +31,7 @@ class cPathRequestScheduler;
 class cWeaponManager;
 class cEnvironmentManager;
 class cLevel;
+class cProtoLightManager;
 class cMissionManager;
 class cComboGarageManager;
 class cInventoryManager;
@@ -379,6 +380,17 @@ public:
     // The effect id whose particle name is the name (at most 40 characters compared); 0 for none.
     virtual int32_t FindEffectId(const char* name);
 
+    // ---- Lights the battles ask for ----
+    // A point light of a light kind (an effect id, 1 to 370) at the place, in the level's light manager:
+    // its id, or -1 for a kind outside the table, a place that is no number or a level without lights.
+    // A point light has no direction: the rotation is taken and not kept.
+    virtual int32_t RequestLight(int32_t kind, const COORD3& position, const QUAT& rotation);
+    // An id that is not a light of the level's changes nothing.
+    virtual void RemoveLight(int32_t id);
+    // The lights go to this manager instead of the level's (a scene whose level streams no world); null
+    // gives them back to the level.
+    void SetLightManager(cProtoLightManager* lights) { mLightManager = lights; }
+
     // The line being spoken: five words and its kind (4: none).
     struct tCurrentSpeech {
         int32_t mWords[5] = {};
@@ -548,6 +560,7 @@ private:
     uint32_t mZombieRandomizerSeed = 0;
     uint32_t mRenderRandomizerSeed = 0;
     int32_t mMinigameRoll = 0;
+    cProtoLightManager* mLightManager = nullptr;
     bool mLocalControllerWithoutDevice = false;
     tZombieContactSource mZombieContacts = nullptr;
     tCurrentSpeech mCurrentSpeech;

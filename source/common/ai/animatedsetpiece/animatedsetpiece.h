@@ -96,10 +96,11 @@ public:
     // The slot an entry's point is, null for none.
     const tSlot* FindPoint(int32_t entry, int32_t point) const;
     const tSlot& GetSlot(int32_t slot) const { return mSlots[slot < 0 ? 0 : slot >= NUM_SLOTS ? NUM_SLOTS - 1 : slot]; }
+    // The clip of a name hash in the banks, in the channel order every lookup takes; false for none.
+    bool FindClip(uint32_t nameHash, tAnimation* out) const;
 
 private:
     static bool IsEntry(int32_t entry) { return entry >= 0 && entry < NUM_ENTRIES; }
-    bool FindClip(uint32_t nameHash, tAnimation* out) const;
     void FreeSlot(tSlot& slot);
     // The poser on the model, made on first use; null without a model with a channel description.
     cAnimationPoser* Poser();

@@ -65,15 +65,6 @@ int32_t AllOfType(cLevelBossNode* const* nodes, int32_t count, int32_t type, cLe
     return found;
 }
 
-// The event on any of the actor's animation controllers.
-bool ShowsAnimEvent(const cGameActor* actor, uint32_t hash) {
-    const auto* human = dynamic_cast<const cHumanActor*>(actor);
-    if (human == nullptr) return false;
-    for (int32_t controller = 0; controller < cGameActor::NUM_ANIM_CONTROLLERS; ++controller)
-        if (human->HasAnimEventOnController(controller, hash)) return true;
-    return false;
-}
-
 // A reading stream that keeps a copy of every block it hands over.
 class cKeptReadStream : public cSerializeStream {
 public:
@@ -448,7 +439,7 @@ void cBattleGunship::OnHitOnBoss(tHitInfo& hit, cGameActor* boss) {
     if (listedSource) hit.mDamage *= tuning.mGloveWeaponDamageMod;
     // neutral until bosses: the boss's state groups (33 vulnerable, 6 guarded) and his invulnerable
     // time are the boss logic's; until then he is never vulnerable, guarded nor invulnerable.
-    if (ShowsAnimEvent(boss, IGNORE_HITS_ANIM_EVENT)) {
+    if (ShowsAnimEventOnAnyController(boss, IGNORE_HITS_ANIM_EVENT)) {
         hit.mIgnored = true;
         return;
     }

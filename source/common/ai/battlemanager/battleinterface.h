@@ -244,9 +244,10 @@ public:
     virtual void HandleBattleEvent(const cBossBattleActionBroadcastEvent& event);
     // The host's answer (action 3): the client takes the enemies at those indices.
     virtual void TakeEnemies(const int32_t* zombieIndices, int32_t count);
-    virtual void SwitchPhase(bool) {}
-    virtual void PlaceHelicopter(uint32_t, const COORD3&, const QUAT&) {}
-    virtual void PlaceCrane(const COORD3&, const QUAT&) {}
+    // The helicopter battle's crane alarm (on or off) and its placement of the helicopter, with the crane
+    // too when asked.
+    virtual void SetCraneAlarm(bool) {}
+    virtual void PlaceHelicopter(uint32_t, const COORD3&, const QUAT&, const COORD3&, const QUAT&, bool) {}
     virtual void SetTiming(float, float, float) {}
     virtual void SetThrowDirection(float) {}
     // The noose rope rig the battle owns; only the hangman battle has one.

@@ -21,6 +21,7 @@
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/scene.h"
 
@@ -264,4 +265,12 @@ const cBossNode* BattleNodeAt(const cScene* scene, int32_t index) {
     const tSpawnedList& nodes = assets->GetList(cBattleAssetManager::SPAWNED_BOSS_NODES);
     if (index >= nodes.mCount || nodes.mObjects[index] == nullptr) return nullptr;
     return static_cast<const cLevelBossNode*>(nodes.mObjects[index])->mObject;
+}
+
+bool ShowsAnimEventOnAnyController(const cGameActor* actor, uint32_t hash) {
+    const auto* human = dynamic_cast<const cHumanActor*>(actor);
+    if (human == nullptr) return false;
+    for (int32_t controller = 0; controller < cGameActor::NUM_ANIM_CONTROLLERS; ++controller)
+        if (human->HasAnimEventOnController(controller, hash)) return true;
+    return false;
 }

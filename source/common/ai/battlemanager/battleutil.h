@@ -56,6 +56,10 @@ bool IsPointInPolygonXZ(const COORD3& point, const float* vertices, int32_t coun
 constexpr float REACH_FACING_HALF_ANGLE = 1.0471976f;
 bool IsInReachAndFacing(const cGameActor* actor, const cGameActor* target, float reach, bool needFlag);
 
+// The animation event is active on any of the actor's animation controllers; false for an actor that
+// is none or has no controllers.
+bool ShowsAnimEventOnAnyController(const cGameActor* actor, uint32_t hash);
+
 // The render class the per-frame render-class update leaves alone: boss weapons and battle props.
 constexpr int32_t FIXED_RENDER_CLASS = 4;
 void SetActorFixedRenderClass(cDynamicProp* prop);

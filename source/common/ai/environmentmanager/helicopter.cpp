@@ -176,6 +176,8 @@ void cHelicopter::ResetHelicopterState() {
     mSmokeEffect = -1;
     mKiller.Clear();
     mKillNoted = false;
+    mCableLink = nullptr;
+    mWithCrane = false;
     if (mOwnerProp != nullptr && mOwnerProp->mTransform != nullptr) mOwnerProp->mTransform->mFlag |= FLAG_HELICOPTER;
 }
 
@@ -316,6 +318,12 @@ void cHelicopter::StopAnimation() {
         if (mCompanion2.Get() != nullptr) setPiece->DetachPoint(mAnimChannel, 1);
     }
     mAnimPlaying = false;
+}
+
+void cHelicopter::StopEffects() {
+    if (mSmokeEffect != -1) GetHelicopterServices().StopEffect(mScene, mSmokeEffect);
+    mSmokeEffect = -1;
+    mSmokeEffectId = 0;
 }
 
 void cHelicopter::SetCompanions(cDynamicProp* first, cDynamicProp* second, bool mode) {

@@ -10,6 +10,7 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 
 class cAnimatedSetPiece;
+class cBattleRope;
 class cHelicopter;
 
 // What the helicopter asks of the battles, the set piece, actors, effects, its audio and the render
@@ -139,6 +140,14 @@ public:
     void SetTargetActor(cGameActor* target) { mTarget = tActorHandle::Of(target); }
     void SetGun(cDynamicProp* gun) { mGun = tPropHandle::Of(gun); }
     void SetCompanions(cDynamicProp* first, cDynamicProp* second, bool mode);
+    // The cable the helicopter battle hangs from the hook; the battle owns it and clears the link before
+    // it destroys it.
+    void SetCableLink(cBattleRope* cable) { mCableLink = cable; }
+    cBattleRope* GetCableLink() const { return mCableLink; }
+    // Its running effects stop (the smoke starts again with the next health step).
+    void StopEffects();
+    // Whether the crane rides the set piece with it, as the last placement said.
+    bool mWithCrane = false;
     void StartShooting();
     void ResetShooting();
     bool IsShooting() const { return mShootState == SHOOT_SHOOTING; }
@@ -204,6 +213,7 @@ public:
     uint16_t mSmokeEffectId = 0;
     int32_t mSmokeEffect = -1;
     tActorHandle mKiller;
+    cBattleRope* mCableLink = nullptr;
     // Effect 52 and the killer belong to the hit that ends a life, once.
     bool mKillNoted = false;
 

@@ -74,7 +74,8 @@ struct tChefBossTuning {
 };
 inline tChefBossTuning gChefBossTuning;
 
-// The helicopter (kind 2); the helicopter prop reads its gun, accuracy, shot, winch and hit-box values.
+// The helicopter (kind 2); the helicopter prop reads its gun, accuracy, shot, winch and hit-box values, the
+// helicopter battle its cable, roof, light, camera and help values (with the battle's defaults).
 struct tHelicopterBossTuning {
     bool mDisable = false;
     bool mDisableShoot = false;
@@ -96,12 +97,12 @@ struct tHelicopterBossTuning {
     float mCraneRotOffset = 0.0f;
     float mGunnerAngle = 1.5707964f;
     float mHeliGunRotation = 0.0f;
-    float mCableDamping = 0.0f;
+    float mCableDamping = 0.975f;
     float mLevelWidth = 33.0f;
     float mLevelLength = 55.0f;
     float mCableLength = 6.0f;
-    float mPadWidth = 0.0f;
-    float mPadHeight = 0.0f;
+    float mPadWidth = 20.0f;
+    float mPadHeight = 0.4f;
     float mAttackTimeout = 5.0f;
     float mInitAttackTimeout = 7.0f;
     float mMinLagRate = 0.0f;
@@ -134,19 +135,19 @@ struct tHelicopterBossTuning {
     float mKnockBackDist = 0.0f;
     float mKnockBackSpeed = 0.0f;
     float mShotBackDist = 0.0f;
-    float mHelpRepeateRate = 0.0f;
-    float mHelpInitialDelay = 0.0f;
+    float mHelpRepeateRate = 20.0f;
+    float mHelpInitialDelay = 30.0f;
     COORD3 mAnimPosOffset = {30.8f, -0.4f, 14.0f};
     COORD3 mRelAnimPosOffset = {0.0f, 0.0f, 0.0f};
     COORD3 mCranePosOffset = {1.3f, -1.74f, 0.3f};
     COORD3 mGunnerOffset = {0.1f, -1.25f, 1.1f};
-    COORD3 mHeliHookLocator = {0.0f, 0.0f, 0.0f};
-    COORD3 mCraneHookLocator = {0.0f, 0.0f, 0.0f};
+    COORD3 mHeliHookLocator = {-1.2f, -1.95f, 0.01f};
+    COORD3 mCraneHookLocator = {1.0f, 0.0f, 6.0f};
     COORD3 mHeliGunOffset = {0.0f, 0.0f, 0.0f};
     COORD3 mWinchPosition = {-137.7f, 71.6f, 42.1f};
-    COORD3 mLightPosition = {0.0f, 0.0f, 0.0f};
-    COORD3 mCameraPosition = {0.0f, 0.0f, 0.0f};
-    COORD3 mCameraTarget = {0.0f, 0.0f, 0.0f};
+    COORD3 mLightPosition = {-134.956f, 72.678f, 41.665f};
+    COORD3 mCameraPosition = {-137.2f, 73.0f, 38.0f};
+    COORD3 mCameraTarget = {-133.2f, 73.9f, 39.8f};
     COORD3 mRotorBoxCentre = {0.0f, 1.5f, 1.0f};
     COORD3 mBattleCenter = {-158.1f, 48.9f, 60.6f};
     // The entries no key line reaches: a second "winch_position", then the hit boxes, health and

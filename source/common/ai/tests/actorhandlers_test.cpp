@@ -45,7 +45,7 @@ public:
     using cBattleInterface::cBattleInterface;
     void TakeEnemies(const int32_t*, int32_t count) override { mEnemies = count; }
     void OnEnd() override { ++mEnds; }
-    void SwitchPhase(bool on) override { mPhase = on ? 1 : 0; }
+    void SetCraneAlarm(bool on) override { mPhase = on ? 1 : 0; }
     void SetTiming(float time, float, float) override {
         ++mTimings;
         mTime = time;

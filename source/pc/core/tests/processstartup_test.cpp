@@ -6534,6 +6534,40 @@ TEST_F(ProcessTest, TheGunshipBattleRegistersVodevidaAndFliesItsGunshipOnItsOrbi
     EXPECT_NEAR(at[1][3] - at[0][3], 10.0f * 3.14159265f / 180.0f, 0.02f) << "ten degrees a second";
 }
 
+// The helicopter battle started for a test on its level ("setparam BossBattle Helicopter"): it loads its
+// file and its bank, makes its cable of the sample boss file's 24 segments (25 points), takes the
+// helicopter, minigun and crane parts its file places (the getaway helicopter with its vehicle) and the
+// sample gunner spawned into it as its boss; "getbattle" finds the battle running.
+TEST_F(ProcessTest, TheHelicopterBattleMakesItsCableAndTakesItsGunnerHelicopterAndCrane) {
+    UseOwnGameFolder("main_menu_level = LEVEL_ROOFTOP_HOTEL\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam BossBattle Helicopter\n") &&
+         run.AwaitLog("[BATTLE] Battle 6 cable made: 25 points over 6.00");
+    ok = ok && run.Send("spawnnpc 1 boss_helicopter 2 -100 5\n") &&
+         run.AwaitLog("[BATTLE] Battle 6 boss 0 registered: boss_helicopter, kind 2");
+    std::string replies;
+    const char* reply = ok ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
+    const std::string battle = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : "";
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 6 data loaded from data/datafile/battles/battle_helicopter.txt"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 6 bank data/anim/battle/helicopter.big loaded"), std::string::npos)
+        << output;
+    for (const char* weapon : {"0 registered: GetawayHelicopter\n", "1 registered: HelicopterMiniGun\n",
+                               "2 registered: crane_arm\n", "3 registered: crane_swivel\n"})
+        EXPECT_NE(output.find(std::string("[BATTLE] Battle 6 weapon ") + weapon), std::string::npos) << weapon << output;
+    int32_t index = -1, state = -1, isReady = -1;
+    ASSERT_EQ(std::sscanf(battle.c_str(), "%d,%d,%d", &index, &state, &isReady), 3) << replies;
+    EXPECT_EQ(index, 6);
+    EXPECT_EQ(state, 1) << "running";
+}
+
 // Outside any battle the same diva only idles at the battle gate: her logic writes the boss goal's
 // idle request and sends no state change, so she has no state.
 TEST_F(ProcessTest, TheSampleDivaOutsideABattleIdlesAtTheGateWithoutAState) {
