@@ -405,11 +405,6 @@ void cScene::UpdateSubObjects(float dt) {
 }
 
 void cScene::DrawView(cRenderView& view) {
-    struct tDrawnViewScope {
-        cRenderView*& mSlot;
-        ~tDrawnViewScope() { mSlot = nullptr; }
-    } drawnView{mDrawnView};
-    mDrawnView = &view;
     const int32_t viewKind = view.GetKind();
     const int32_t number = view.GetViewNumber();
     if (number >= 0 && number < MAX_DRAWN_VIEWS) ++mViewDraws[number];

@@ -207,9 +207,6 @@ public:
     // How often the scene was drawn into view n (0 to 17), and a log line of every view it was drawn into.
     int32_t GetViewDrawCount(int32_t view) const { return view >= 0 && view < MAX_DRAWN_VIEWS ? mViewDraws[view] : 0; }
     void LogViewDraws() const;
-    // The view the scene is drawing into, while its draw runs (null between draws): what the members'
-    // render steps draw into beyond their view kind.
-    cRenderView* GetDrawnView() const { return mDrawnView; }
     void PostRender(int32_t viewKind) override;
     void ClearInputs() override;
     // Every device's action records back to ready, with no value and a time long past.
@@ -364,7 +361,6 @@ private:
     bool mUpdatePhase = false;
     static constexpr int32_t MAX_DRAWN_VIEWS = 18;
     int32_t mViewDraws[MAX_DRAWN_VIEWS] = {};
-    cRenderView* mDrawnView = nullptr;
     tInputActionRecord mInputRecords[NUM_INPUT_DEVICES][NUM_INPUT_ACTIONS];
     float mMainMenuSeconds = MAIN_MENU_START_SECONDS;
     float mHour = 0.0f;

@@ -1,5 +1,7 @@
 #include "source/common/ai/battlemanager/battlemascot.h"
 
+#include "source/common/ai/hitinfo.h"
+
 const char* const cBattleMascot::WEAPON_NAMES[NUM_WEAPONS] = {
     "MascotFlameThrowerLeft", "MascotFlameThrowerRight", "MascotMaskWeapon",         "MascotMurderballLauncher",
     "MascotMaskOnPlayer",     "MascotSpitballGunPreload", "MascotWaterGunPreload"};
@@ -21,4 +23,22 @@ void cBattleMascot::InitBattleState() {
 
 void cBattleMascot::OnReadyHost() {
     for (const tHandOver& give : HAND_OVER) GiveWeaponToBoss(0, give.mWeapon, give.mFlag);
+}
+
+bool cBattleMascot::IsFireProofAttack(int32_t attackCode) {
+    return attackCode == 11 || (attackCode >= 14 && attackCode <= 19) || attackCode == 55 || attackCode == 56;
+}
+
+void cBattleMascot::OnHit(tHitInfo& hit) {
+    const cGameActor* boss = GetBossActor(0);
+    if (boss == nullptr || hit.mVictim != boss) return;
+    if (hit.mAttacker == boss) {
+        hit.mIgnored = true;
+        return;
+    }
+    // neutral until bosses: the other hit types on the boss give the mascot logic its hit notice and angle.
+    if (hit.mAttacker != nullptr && hit.mAttackType == HIT_FIRE && IsFireProofAttack(hit.mAttackId)) {
+        hit.mAttackType = HIT_NO_EFFECT;
+        hit.mCausesReaction = false;
+    }
 }

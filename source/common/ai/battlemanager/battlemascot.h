@@ -32,6 +32,12 @@ public:
     void RegisterBosses() override;
     void InitBattleState() override;
     void OnReadyHost() override;
+    // The hits on the boss: its own blows on itself are ignored; its fire-proof attacks (the burn's attack
+    // codes) reach it as hit type 13 without a reaction.
+    void OnHit(tHitInfo& hit) override;
+    static constexpr int32_t HIT_FIRE = 16;
+    static constexpr int32_t HIT_NO_EFFECT = 13;
+    static bool IsFireProofAttack(int32_t attackCode);
 
     struct tMaskedActor {
         tActorHandle mActor;

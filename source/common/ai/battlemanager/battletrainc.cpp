@@ -97,7 +97,7 @@ void cBattleTrainC::NearestTwoTunnels(const COORD3* const (&centres)[NUM_TUNNELS
 int32_t cBattleTrainC::DrawTunnelBlur() {
     if (!gTrainBossTuning.mTraincEnableBlur) return 0;
     cScene* scene = GetScene();
-    cRenderView* view = scene != nullptr ? scene->GetDrawnView() : nullptr;
+    cRenderView* view = scene != nullptr ? cRenderView::GetDrawing() : nullptr;
     cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
     if (view == nullptr || view->GetViewNumber() != cRenderView::MAIN_VIEW || constants == nullptr) return 0;
     const MATRIX44 current = view->GetCamera().GetViewMatrix();

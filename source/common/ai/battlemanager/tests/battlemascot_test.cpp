@@ -11,6 +11,7 @@
 
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/hitinfo.h"
 #include "source/common/ai/tests/factoryscope.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -30,7 +31,8 @@ TEST(BattleMascotTest, TheMascotTakesItsWeaponsInItsOwnOrderWithTheirFlags) {
     testsupport::tGameObjectFactoryScope factory;
     gametest::cGameWorld world;
     battletest::cCharacter definition(cBattleMascot::BOSS_NAME, 0);
-    ASSERT_NE(battletest::SpawnNPC(world, definition, 2, 2), nullptr);
+    cGameActor* mascot = battletest::SpawnNPC(world, definition, 2, 2);
+    ASSERT_NE(mascot, nullptr);
     cDynamicProp* props[cBattleMascot::NUM_WEAPONS] = {};
     // The water gun preload is not in the world at first: it is looked for again on the next call.
     auto make = [&](int32_t i) {
@@ -58,6 +60,39 @@ TEST(BattleMascotTest, TheMascotTakesItsWeaponsInItsOwnOrderWithTheirFlags) {
     const std::vector<std::pair<const cDynamicProp*, bool>> expected = {
         {props[1], false}, {props[0], false}, {props[2], true}, {props[4], true}, {props[3], true}};
     EXPECT_EQ(Given(), expected);
+
+    // Hits on the boss: its own are ignored; fire of the fire-proof attack codes does nothing to it.
+    cGameActor* other = world.ActivePlayer(0);
+    struct tCase {
+        const char* mWhat;
+        bool mFromBoss, mOnBoss;
+        int32_t mType, mCode;
+        bool mIgnored;
+        int32_t mTypeAfter;
+        bool mReaction;
+    } cases[] = {
+        {"its own blow", true, true, 16, 11, true, 16, true},
+        {"fire, code 11", false, true, 16, 11, false, 13, false},
+        {"fire, code 14", false, true, 16, 14, false, 13, false},
+        {"fire, code 19", false, true, 16, 19, false, 13, false},
+        {"fire, code 56", false, true, 16, 56, false, 13, false},
+        {"fire, code 20", false, true, 16, 20, false, 16, true},
+        {"fire, code 12", false, true, 16, 12, false, 16, true},
+        {"fire on another", true, false, 16, 11, false, 16, true},
+    };
+    for (const tCase& c : cases) {
+        tHitInfo hit;
+        hit.Clear();
+        hit.mAttacker = c.mFromBoss ? mascot : other;
+        hit.mVictim = c.mOnBoss ? mascot : other;
+        hit.mAttackType = c.mType;
+        hit.mAttackId = c.mCode;
+        hit.mCausesReaction = true;
+        battle.OnHit(hit);
+        EXPECT_EQ(hit.mIgnored, c.mIgnored) << c.mWhat;
+        EXPECT_EQ(hit.mAttackType, c.mTypeAfter) << c.mWhat;
+        EXPECT_EQ(hit.mCausesReaction, c.mReaction) << c.mWhat;
+    }
     for (const cBattleMascot::tMaskedActor& entry : battle.mMaskedActors) {
         EXPECT_EQ(entry.mActor.Get(), nullptr);
         EXPECT_FLOAT_EQ(entry.mExpiry, -1.0f);
