@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "library/renderlib/common/dynamictextureset.h"
+#include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/rendertargets.h"
 #include "library/renderlib/common/shaderconstantset.h"
@@ -955,6 +956,17 @@ bool cProtoShaderConstantManager::PushVelocityMatrices(const MATRIX44& currentPr
     return EndAndPush(SCSID_VELOCITY_MATRICES);
 }
 void cProtoShaderConstantManager::PopVelocityMatrices() { PopAndRelease(SCSID_VELOCITY_MATRICES); }
+
+bool cProtoShaderConstantManager::DrawModelWithVelocity(cModel& model, const MATRIX44& currentProjectionView,
+                                                        const MATRIX44& previousProjectionView,
+                                                        const MATRIX44& previousWorld) {
+    if (!PushVelocityMatrices(currentProjectionView, model.mWorldMatrix, previousProjectionView, previousWorld, nullptr,
+                              0))
+        return false;
+    model.Draw(model.GetPoseBuffer(), 0, false, 0, 0, false, 0, VELOCITY_DRAW_MODE, 0);
+    PopVelocityMatrices();
+    return true;
+}
 
 bool cProtoShaderConstantManager::PushLuminanceToExposure() {
     const cLightingSettings& settings = gCurrentLightingSettings;

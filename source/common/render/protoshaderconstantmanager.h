@@ -11,6 +11,7 @@ class cSubmitRender;
 class cScene;
 class cRenderView;
 class cCameraRecord;
+class cModel;
 struct tSceneMirror;
 
 // The 85 constant names the manager registers, in their order.
@@ -178,6 +179,13 @@ public:
                               const MATRIX44& previousProjectionView, const MATRIX44& previousWorld, const COORD4* rows,
                               int32_t rowCount);
     void PopVelocityMatrices();
+    // The pass type a model draws with for the velocity pass.
+    static constexpr int32_t VELOCITY_DRAW_MODE = 1;
+    // Draws the model once more for the velocity pass, its world matrix taken as the current one: the
+    // velocity constants pushed around the draw and popped after it. False, drawing nothing, when the
+    // constants are refused.
+    bool DrawModelWithVelocity(cModel& model, const MATRIX44& currentProjectionView,
+                               const MATRIX44& previousProjectionView, const MATRIX44& previousWorld);
     bool PushLuminanceToExposure();
     void PopLuminanceToExposure();
     bool PushColorBlendFactor(float r, float g, float b, float a);

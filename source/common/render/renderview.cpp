@@ -212,7 +212,10 @@ void cRenderView::RenderSubjects() {
         render.SetPassParameters(mRenderSettings.mPairs);
         render.GetLayerStackTop().mLayer = mCameraIndex;
         const bool pushed = constants != nullptr && constants->PushViewConstants(*this);
-        subject->DrawView(*this);
+        {
+            const tDrawingScope drawing(*this);
+            subject->DrawView(*this);
+        }
         if (pushed) constants->PopViewConstants();
         render.ResetPassParameters();
         if (gDebugTextureHandle != -1) {

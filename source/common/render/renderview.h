@@ -44,6 +44,16 @@ public:
     static constexpr int32_t NUM_VIEWS = 18;
     static constexpr int32_t MAIN_VIEW = 14;
     static constexpr int32_t MAX_SUBJECTS = 2;
+    // The view whose subjects are drawing into it now (null between draws): what a subject's members
+    // draw into beyond the view kind they are told. The scope marks a view for the length of its draw.
+    static cRenderView* GetDrawing() { return sDrawing; }
+    struct tDrawingScope {
+        explicit tDrawingScope(cRenderView& view) : mPrevious(sDrawing) { sDrawing = &view; }
+        ~tDrawingScope() { sDrawing = mPrevious; }
+        tDrawingScope(const tDrawingScope&) = delete;
+        tDrawingScope& operator=(const tDrawingScope&) = delete;
+        cRenderView* mPrevious;
+    };
     static constexpr float DEFAULT_ASPECT = 1.3333334f;
     static constexpr float MIN_FIELD_OF_VIEW = 1.0f;
     static constexpr float MAX_FIELD_OF_VIEW = 150.0f;
@@ -183,6 +193,7 @@ public:
     uint32_t mFlags = 0;
 
 protected:
+    static inline cRenderView* sDrawing = nullptr;
     void UpdateForSubject(cSceneBase* subject);
     // The render object's current target, viewport and camera record become the view's, the layer value
     // 0, and with a frustum, the culling frustum that one.

@@ -49,7 +49,10 @@ constexpr int32_t MAX_OBJECT_LINKS = 25;
 // Every present subject draws the view, in slot order.
 void DrawSubjects(cSceneBase* const (&subjects)[cRenderView::MAX_SUBJECTS], cRenderView& view) {
     for (cSceneBase* subject : subjects)
-        if (subject != nullptr) subject->DrawView(view);
+        if (subject != nullptr) {
+            const cRenderView::tDrawingScope drawing(view);
+            subject->DrawView(view);
+        }
 }
 constexpr COORD3 FACE_LOOKS[cEnvMapRenderView::NUM_FACES] = {{1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f},
                                                              {0.0f, 1.0f, 0.0f}, {0.0f, -1.0f, 0.0f},

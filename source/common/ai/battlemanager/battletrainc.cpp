@@ -5,15 +5,19 @@
 
 #include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/scene.h"
+#include "source/common/render/protoshaderconstantmanager.h"
+#include "source/common/render/renderview.h"
 
 namespace {
 
@@ -46,6 +50,9 @@ void cBattleTrainC::ResetBattle() {
     mScrolled = false;
     mScrollTime = 0.0f;
     mShakeTimer = tIntervalTimer();
+    mPreviousViewValid = false;
+    mFrameTime = 0.0f;
+    mBlurDraws = 0;
 }
 
 COORD3 cBattleTrainC::TunnelPosition(float baseX, int32_t k) {
@@ -59,6 +66,71 @@ float cBattleTrainC::NextBaseX(bool first, float tunnelOneX) {
     if (first) return tuning.mTraincTunnelStartX;
     return tunnelOneX > tuning.mTraincTunnelStartX + tuning.mTraincTunnelLength ? tunnelOneX - tuning.mTraincTunnelLength
                                                                                  : tunnelOneX;
+}
+
+MATRIX44 cBattleTrainC::BlurPreviousView(const MATRIX44& previousView, float dt) {
+    MATRIX44 moved;
+    MATRIX44::Multiply(previousView,
+                       MATRIX44::MakeTranslation(COORD3(-dt * gTrainBossTuning.mTraincTunnelSpeed, 0.0f, 0.0f)), moved);
+    return moved;
+}
+
+void cBattleTrainC::NearestTwoTunnels(const COORD3* const (&centres)[NUM_TUNNELS], const COORD3& from,
+                                      int32_t (&nearest)[2]) {
+    nearest[0] = nearest[1] = -1;
+    float best[2] = {0.0f, 0.0f};
+    for (int32_t k = 0; k < NUM_TUNNELS; ++k) {
+        if (centres[k] == nullptr) continue;
+        const float d = (*centres[k] - from).LengthSquared();
+        if (nearest[0] < 0 || d < best[0]) {
+            nearest[1] = nearest[0];
+            best[1] = best[0];
+            nearest[0] = k;
+            best[0] = d;
+        } else if (nearest[1] < 0 || d < best[1]) {
+            nearest[1] = k;
+            best[1] = d;
+        }
+    }
+}
+
+int32_t cBattleTrainC::DrawTunnelBlur() {
+    if (!gTrainBossTuning.mTraincEnableBlur) return 0;
+    cScene* scene = GetScene();
+    cRenderView* view = scene != nullptr ? cRenderView::GetDrawing() : nullptr;
+    cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
+    if (view == nullptr || view->GetViewNumber() != cRenderView::MAIN_VIEW || constants == nullptr) return 0;
+    const MATRIX44 current = view->GetCamera().GetViewMatrix();
+    if (!mPreviousViewValid) mPreviousView = current;
+    MATRIX44 projection;
+    view->GetProjection(projection);
+    MATRIX44 currentProjectionView;
+    MATRIX44 previousProjectionView;
+    MATRIX44::Multiply(projection, current, currentProjectionView);
+    MATRIX44::Multiply(projection, BlurPreviousView(mPreviousView, mFrameTime), previousProjectionView);
+    mPreviousView = current;
+    mPreviousViewValid = true;
+
+    const COORD3* centres[NUM_TUNNELS] = {};
+    for (int32_t k = 0; k < NUM_TUNNELS; ++k) {
+        const cDynamicProp* tunnel = mTunnels[k].Get();
+        if (tunnel != nullptr && tunnel->mTransform != nullptr && tunnel->mModelInstance != nullptr)
+            centres[k] = &tunnel->mTransform->mPosition;
+    }
+    const cPlayerActor* player = scene->GetPlayer(scene->GetLocalUserPlayer());
+    int32_t nearest[2];
+    NearestTwoTunnels(centres, player != nullptr ? player->GetPosition() : view->GetCamera().mPosition, nearest);
+    int32_t drawn = 0;
+    for (const int32_t k : nearest) {
+        if (k < 0) continue;
+        cModel& model = *mTunnels[k].Get()->mModelInstance;
+        if (constants->DrawModelWithVelocity(model, currentProjectionView, previousProjectionView, model.mWorldMatrix))
+            ++drawn;
+    }
+    if (drawn > 0 && mBlurDraws == 0)
+        dbLog("[BATTLE] Battle %d draws %d tunnels again for the motion blur\n", mIndex, drawn);
+    mBlurDraws += drawn;
+    return drawn;
 }
 
 void cBattleTrainC::RegisterBosses() {
@@ -106,6 +178,7 @@ void cBattleTrainC::PrepareData() {
 }
 
 void cBattleTrainC::UpdateBattle(float dt) {
+    mFrameTime = dt;
     cDynamicProp* first = mTunnels[0].Get();
     const float base = NextBaseX(!mScrolled, first != nullptr && first->mTransform != nullptr
                                                  ? first->mTransform->mPosition.x
@@ -135,6 +208,7 @@ void cBattleTrainC::UpdateBattle(float dt) {
 }
 
 void cBattleTrainC::PostUpdateBattle(float) {
+    DrawTunnelBlur();
     cDebugRender* debug = gLoadLog != 0 && gFinal == 0 ? GetDebugRender() : nullptr;
     if (debug == nullptr) return;
     const float half = gTrainBossTuning.mTraincTunnelLength * 0.5f;

@@ -36,6 +36,14 @@ public:
     // The scroll's base: the start on the first frame, else tunnel 1's x, less one tunnel length once it
     // has run a length past the start.
     static float NextBaseX(bool first, float tunnelOneX);
+    // The blur's previous view: last frame's view matrix moved back along x by the tunnels' run over dt,
+    // so the still tunnels read as moving at the scroll's speed.
+    static MATRIX44 BlurPreviousView(const MATRIX44& previousView, float dt);
+    // The two tunnels nearest the point (-1 where fewer are present), nearest first.
+    static void NearestTwoTunnels(const COORD3* const (&centres)[NUM_TUNNELS], const COORD3& from,
+                                  int32_t (&nearest)[2]);
+    // The tunnels drawn again in the velocity pass of the view being drawn (the main view only).
+    int32_t DrawTunnelBlur();
 
     tPropHandle mTunnels[NUM_TUNNELS];
     bool mDone = false;
@@ -44,6 +52,9 @@ public:
     float mScrollTime = 0.0f;
     tIntervalTimer mShakeTimer;
     MATRIX44 mPreviousView;
+    bool mPreviousViewValid = false;
+    float mFrameTime = 0.0f;
+    int32_t mBlurDraws = 0;
 
 protected:
     void ResetBattle() override;

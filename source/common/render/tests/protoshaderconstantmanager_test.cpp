@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "library/renderlib/common/dynamictextureset.h"
+#include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/renderlib/testing/rendertesting.h"
@@ -646,6 +647,28 @@ TEST_F(ShaderConstants, SingleSetsCarryTheirValuesUnderTheirIds) {
     ExpectCoord(previous + 5, rows[5], "last block row");
     EXPECT_NE(previous, rows) << "copied into the frame's memory";
     mManager->PopVelocityMatrices();
+}
+
+// A model drawn again for the velocity pass takes its own world as the current one and the previous
+// matrices given, and leaves the stack as it found it.
+TEST_F(ShaderConstants, AModelDrawnForTheVelocityPassCarriesItsMatricesAndPopsThem) {
+    cModel model(1, 1);
+    model.mWorldMatrix = MATRIX44::MakeTranslation(COORD3(4, 5, 6));
+    const MATRIX44 current = MATRIX44::MakeScale(COORD3(2, 2, 2));
+    const MATRIX44 previous = MATRIX44::MakeTranslation(COORD3(-3.13f, 0, 0));
+    const MATRIX44 previousWorld = MATRIX44::MakeTranslation(COORD3(7, 8, 9));
+    const int32_t depth = Stack().GetDepth();
+    ASSERT_TRUE(mManager->DrawModelWithVelocity(model, current, previous, previousWorld));
+    EXPECT_EQ(Stack().GetDepth(), depth);
+    const struct {
+        const char* mName;
+        COORD4 mFirstRow;
+    } rows[] = {{"gCurrProjectionViewMatrix", {2, 0, 0, 0}},
+                {"gCurrWorldMatrix", {1, 0, 0, 4}},
+                {"gPrevProjectionViewMatrix", {1, 0, 0, -3.13f}},
+                {"gPrevWorldMatrix", {1, 0, 0, 7}}};
+    for (const auto& row : rows) ExpectCoord(NodeConstant(LastNode(), row.mName), row.mFirstRow, row.mName, 1e-6f);
+    EXPECT_EQ(cAssertRecorder::Count(), 0u);
 }
 
 TEST_F(ShaderConstants, The8x8SampleRunsRowByRowOverTheTargetAndBackBuffer) {

@@ -708,6 +708,9 @@ TEST_F(TrainBattles, TheBoardsTunnelsScrollAndWrapUntilItsTriggerVolume) {
         EXPECT_NEAR(tunnels[4]->mTransform->mPosition.x, c.mExpected + 480.0f, 1e-3f) << c.mFirstX;
     }
     EXPECT_EQ(board.GetPlayersOutcome(), cBattleInterface::OUTCOME_UNDECIDED);
+    gTrainBossTuning.mTraincEnableBlur = true;
+    EXPECT_EQ(board.DrawTunnelBlur(), 0) << "no view is being drawn";
+    gTrainBossTuning.mTraincEnableBlur = false;
     Battles().OnTriggerVolume(0, 0);
     EXPECT_EQ(board.GetPlayersOutcome(), cBattleInterface::OUTCOME_WON);
     Battles().EndBattleByIndex(19);
@@ -793,3 +796,37 @@ TEST(TrainChaseSession, TheHostsSpeedEventsKeepTheClientsTrainInStep) {
 }
 
 }  // namespace
+
+// The board's motion blur: the previous view moves back along x by the tunnels' run over the frame, so a
+// point the tunnel now covers was seen that far behind; the two tunnels nearest the player draw again.
+TEST(TrainBoardBlur, ThePreviousViewRunsBackAlongTheScrollAndTheTwoNearestTunnelsDraw) {
+    MATRIX44 view = MATRIX44::MakeTranslation(COORD3(1.0f, 2.0f, 3.0f));
+    const MATRIX44 moved = cBattleTrainC::BlurPreviousView(view, 0.1f);
+    const COORD3 seen = moved.TransformPoint(COORD3(10.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(seen.x, 10.0f - 3.13f + 1.0f, 1e-4f);
+    EXPECT_NEAR(seen.y, 2.0f, 1e-5f);
+    EXPECT_NEAR(seen.z, 3.0f, 1e-5f);
+    EXPECT_TRUE(cBattleTrainC::BlurPreviousView(view, 0.0f).Equals(view)) << "no frame time, no run";
+
+    const COORD3 at[5] = {{-300, 0, 0}, {-180, 0, 0}, {-60, 0, 0}, {60, 0, 0}, {180, 0, 0}};
+    struct tCase {
+        const char* mWhat;
+        bool mPresent[5];
+        float mX;
+        int32_t mFirst, mSecond;
+    } cases[] = {
+        {"all present", {true, true, true, true, true}, 50.0f, 3, 2},
+        {"nearest later in the list", {true, true, true, true, true}, 170.0f, 4, 3},
+        {"the nearest missing", {true, true, true, false, true}, 50.0f, 2, 4},
+        {"one present", {false, true, false, false, false}, 50.0f, 1, -1},
+        {"none", {false, false, false, false, false}, 50.0f, -1, -1},
+    };
+    for (const tCase& c : cases) {
+        const COORD3* centres[5] = {};
+        for (int32_t k = 0; k < 5; ++k) centres[k] = c.mPresent[k] ? &at[k] : nullptr;
+        int32_t nearest[2];
+        cBattleTrainC::NearestTwoTunnels(centres, COORD3(c.mX, 0.0f, 0.0f), nearest);
+        EXPECT_EQ(nearest[0], c.mFirst) << c.mWhat;
+        EXPECT_EQ(nearest[1], c.mSecond) << c.mWhat;
+    }
+}
