@@ -391,3 +391,20 @@ TEST_F(MissionWorld, ACinematicsPostActionGivesThePlayerTheMissionPropItNames) {
     services.GiveMissionManagerProp(2, 99999);
     EXPECT_EQ(missions.GetPlayerProp(2), nullptr);
 }
+
+TEST_F(MissionWorld, AnActorAboutToUseADestroyedPropLetsGoOfIt) {
+    gametest::cGameWorld world;
+    cEnvironmentManager& environment = *world.Scene().GetAIManager()->GetEnvironmentManager();
+    cGameActor* player = world.ActivePlayer(0);
+    cDynamicProp* kept = world.MakeProp("Kept");
+    cDynamicProp* gone = world.MakeProp("Gone");
+    ASSERT_TRUE(kept != nullptr && gone != nullptr);
+    player->GetStatusInfo().mUseTarget = gone;
+    world.ActivePlayer(1)->GetStatusInfo().mUseTarget = kept;
+    int32_t slot = -1;
+    for (int32_t i = 0; i < cEnvironmentManager::NUM_PROP_SLOTS && slot < 0; ++i)
+        if (environment.GetPropInSlot(i) == gone) slot = i;
+    ASSERT_TRUE(environment.DestroyProp(slot));
+    EXPECT_EQ(player->GetStatusInfo().mUseTarget, nullptr);
+    EXPECT_EQ(world.Scene().GetPlayer(1)->GetStatusInfo().mUseTarget, kept);
+}
