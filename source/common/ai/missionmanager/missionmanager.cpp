@@ -196,6 +196,12 @@ void cMissionManager::ResetStory() {
     mHeldPlayer = 4;
     mStoryAbandoned = false;
     mSurvivorZombificationBlocked = false;
+    mHeldCinematicAction = nullptr;
+    mPendingPickupProp.Clear();
+    mPendingPickupActor = nullptr;
+    mPendingPickupDue = false;
+    mShockwaveRate = 0.0f;
+    mStartPositionOverride = COORD3(0.0f, 0.0f, 0.0f);
     ClearRadioQueues();
     ClearDoorMemory();
     ClearSpawners();
@@ -456,9 +462,9 @@ void cMissionManager::UpdateStore(float frameTime) {
         FillGuideView(view, exits, MAX_GUIDE_EXITS);
         mGuideArrow->Update(view);
         UpdateShockwave(frameTime);
+        FinishPendingPickup();
         UpdateAreaTracking();
     }
-    FinishPendingPickup();
 }
 
 void cMissionManager::SendManage(cMission* mission, int32_t action) {
