@@ -414,5 +414,7 @@ void cBattleGrell::OnActorAnimGoalDone(const cGameActor* actor) {
     cScene* scene = GetScene();
     cGameActor* player = scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
     if (player == nullptr || !player->HasActiveAnimEvent(ANIM_EVENT_NO_SNAP)) mSnapCountdown = SNAP_FRAMES;
-    // neutral until bosses: OnBossCueDone (boss, local player) has no slot among the AI events yet.
+    // The boss's cue is done (boss, local player).
+    if (cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr)
+        ai->OnNotify78(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(player));
 }

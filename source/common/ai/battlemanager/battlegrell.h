@@ -126,7 +126,10 @@ public:
     // An explosive went off (its owner, the explosive).
     void OnNotify132(tAIWord owner, tAIWord) override { OnExplosiveDetonated(reinterpret_cast<cGameActor*>(owner)); }
     void OnExplosiveDetonated(const cGameActor* owner);
-    // The boss's cue, and the end of the animation goal it cued.
+    // The boss's cue, and the end of the animation goal it cued; the end tells the game the boss's
+    // cue is done.
+    void OnNotify77(tAIWord actor, tAIWord, tAIWord) override { OnActorCue(reinterpret_cast<cGameActor*>(actor)); }
+    void OnNotify186(tAIWord actor) override { OnActorAnimGoalDone(reinterpret_cast<cGameActor*>(actor)); }
     void OnActorCue(const cGameActor* actor);
     void OnActorAnimGoalDone(const cGameActor* actor);
 

@@ -35,12 +35,14 @@ extern uint8_t gBattleReloading;
     X(OnDivaMinigameAction1, tAIWord, tAIWord)                                             \
     X(OnBossGrappleStart, tAIWord, tAIWord)                                                \
     X(OnBossGrappleEnd, tAIWord, tAIWord, tAIWord)                                         \
+    X(OnNotify77, tAIWord, tAIWord, tAIWord)                                               \
     X(OnPropThrown, tAIWord, tAIWord)                                                      \
     X(OnNotify132, tAIWord, tAIWord)                                                       \
     X(OnStaticPropDestroyed, tAIWord, tAIWord, tAIWord)                                    \
     X(OnVehiclePropHit, tAIWord, tAIWord, tAIWord, tAIWord)                                \
     X(OnPropHitStatic, cVehicle*, cVehicle*, const tPhysicsContact*)                       \
     X(OnVehicleHitActor, cVehicle*, cGameActor*, tAIWord)                                  \
+    X(OnNotify186, tAIWord)                                                                \
     X(OnTriggerVolumeEntered, tAIWord, tAIWord)
 
 class cBattleManager : public cPlaceholderManager {

@@ -127,7 +127,9 @@ cBattleTrainB::tChaseChoice cBattleTrainB::ChooseMode(const tChaseFrame& frame, 
         if (d > t.mMaxZonesBeforeLose && !t.mDisableWinOrLoseBattle) choice.mSetLoseFlag = true;
         if (std::abs(d) < t.mMaxZonesBeforeEnd) anyNear = true;
         const float distance2 = HorizontalDistance2(player.mPosition, frame.mCarPosition);
-        if (d < pickD || distance2 < pickDistance2) {
+        // Fewest zones behind first, the nearer of equals next: taking either alone would let a player
+        // nearer the car but more zones behind take the pick or not by slot order.
+        if (d < pickD || (d == pickD && distance2 < pickDistance2)) {
             pickD = d;
             pickDistance2 = distance2;
         }
@@ -336,6 +338,11 @@ void cBattleTrainB::PlaceThrowers() {
 
 void cBattleTrainB::OnReady() {
     const tTrainBossTuning& t = gTrainBossTuning;
+    // The train actor rides the set piece: its proxy's filter is found again for its new state.
+    if (cGameActor* train = GetBossActor(0)) {
+        train->mControlState = TRAIN_CONTROL_STATE;
+        train->UpdateProxyCollisionFilter();
+    }
     if (IsHostOrOffline()) GiveWeaponToBoss(0, WEAPON_GUN, false);
     mTrain.mNoShootUntil = Now() + t.mNoShootTime;
     cAnimatedSetPiece* setPiece = GetSetPiece();

@@ -33,6 +33,8 @@ public:
     static constexpr int32_t ZONE_NODE_TYPE = 4;
     static constexpr int32_t TRAIN_BOSS_KIND = 15;
     static constexpr int32_t WEAPON_GUN = 5;
+    // The train actor's control state while it rides the set piece.
+    static constexpr int32_t TRAIN_CONTROL_STATE = 3;
     static constexpr const char* TRAIN_CLIP = "subway_traincar01~prop.anm";
     static constexpr int32_t TRAIN_PLAYER = 0;
     // The built-in constants of the speed control.

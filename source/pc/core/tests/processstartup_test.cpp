@@ -2027,18 +2027,25 @@ bool AskZombie(const tRun& run, int32_t index, tHarnessZombie* zombie) {
                                             &zombie->mState, &zombie->mHealth, &zombie->mFullState) == 6;
 }
 
-// Sends the command until the check holds (a zombie walks; a throw may miss it, and a zombie that is
-// busy reacting to a blow takes no other).
+// Sends the commands in turn until the check holds (a zombie walks; a throw may miss it, and a zombie
+// that is busy reacting to a blow takes no other).
 template <typename tRun, typename tCheck>
-bool SendUntil(const tRun& run, const std::string& command, tCheck check) {
+bool SendInTurnUntil(const tRun& run, std::initializer_list<std::string> commands, tCheck check) {
     for (int32_t sends = 0; sends < 10; ++sends) {
-        if (!run.Send(command)) return false;
-        for (int32_t waits = 0; waits < 10; ++waits) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (check()) return true;
+        for (const std::string& command : commands) {
+            if (!run.Send(command)) return false;
+            for (int32_t waits = 0; waits < 10; ++waits) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (check()) return true;
+            }
         }
     }
     return false;
+}
+
+template <typename tRun, typename tCheck>
+bool SendUntil(const tRun& run, const std::string& command, tCheck check) {
+    return SendInTurnUntil(run, {command}, check);
 }
 
 template <typename tRun>
@@ -6355,11 +6362,23 @@ TEST_F(ProcessTest, TheHangmansGrappleHitDisarmsThePlayerOfHisPlank) {
 }
 
 // The Grell battle started for a test on its level ("setparam BossBattle Grell"): the sample Grell its
-// file places is registered, and the host makes the eighteen zombies that stand posed in his arena.
-TEST_F(ProcessTest, TheGrellBattleMakesTheEighteenPosedZombiesOfItsArena) {
+// file places is registered, and the host makes the eighteen zombies of his arena, each posed by the
+// pose event the host sends once the zombie updates.
+TEST_F(ProcessTest, TheGrellBattleMakesAndPosesTheEighteenZombiesOfItsArena) {
     UseOwnGameFolder("main_menu_level = LEVEL_UNDERGROUND\n");
     cHarnessRun run(*this, 3000);
     const tBattleRun battle = RunBossBattle(run, "Grell", "[BATTLE] Battle 2 posed zombies created: ");
+    // No sample ground lies under the arena, so the creating send's spawn finder puts the eighteen in
+    // its fallback row (along +x from the origin, 2 m apart, on z 0; x 16 to 50 on today's sample); a
+    // zombie takes the update info that its pose waits for only within the zombie manager's near
+    // distance (10 m) of a player or in view. Player 0 walks the row, standing by each part in turn.
+    const std::string allPosed = "[BATTLE] Battle 2 posed zombies: all 18 posed";
+    const bool posed =
+        battle.mLevelReady &&
+        SendInTurnUntil(run,
+                        {"setplayerpos 0 15 0 1\n", "setplayerpos 0 30 0 1\n", "setplayerpos 0 45 0 1\n",
+                         "setplayerpos 0 60 0 1\n"},
+                        [&run, &allPosed]() { return run.Log().find(allPosed) != std::string::npos; });
     std::string replies;
     const char* zombies = battle.mLevelReady ? AwaitNamedReply(run, "getnumactivezombies\n", "numactivezombies", &replies)
                                              : nullptr;
@@ -6367,6 +6386,7 @@ TEST_F(ProcessTest, TheGrellBattleMakesTheEighteenPosedZombiesOfItsArena) {
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
     ASSERT_TRUE(battle.mLevelReady) << output;
+    EXPECT_TRUE(posed) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 2 boss 0 registered: boss_grell, kind "), std::string::npos) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 2 posed zombies created: 18 of 18 missing"), std::string::npos) << output;
     EXPECT_EQ(output.find("battle_grell.txt cannot"), std::string::npos) << output;

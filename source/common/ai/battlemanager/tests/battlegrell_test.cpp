@@ -527,26 +527,32 @@ TEST_F(BattleGrellFightTest, TheBossesGrenadeIsInFlightUntilHisExplosiveGoesOff)
 }
 
 // The end of the animation goal the boss's cue armed cuts the camera two frames later, unless the
-// local player plays the event that keeps the camera; an end without a cue does nothing.
+// local player plays the event that keeps the camera, and tells the game the cue is done (the camera
+// goes back to its default mode); an end without a cue does nothing. Both come through the game's events.
 TEST_F(BattleGrellFightTest, TheCuedGoalsEndCutsTheCameraTwoFramesLater) {
     cBattleGrell& battle = Grell();
-    const cCameraDirector* director = mWorld.Scene().GetCameraDirector();
+    cCameraDirector* director = mWorld.Scene().GetCameraDirector();
     ASSERT_NE(director, nullptr);
     ASSERT_NE(director->GetCameraManager(), nullptr);
-    battle.OnActorAnimGoalDone(mBoss);
+    auto cue = [&](const cGameActor* actor) { Battles().OnNotify77(Word(actor), 0, 0); };
+    auto goalDone = [&](const cGameActor* actor) { Battles().OnNotify186(Word(actor)); };
+    director->SetMode(cCameraDirector::MODE_WATCH);
+    goalDone(mBoss);
     EXPECT_EQ(battle.mSnapCountdown, 0) << "no cue";
-    battle.OnActorCue(mPlayer);
-    battle.OnActorAnimGoalDone(mBoss);
+    cue(mPlayer);
+    goalDone(mBoss);
     EXPECT_EQ(battle.mSnapCountdown, 0) << "not his cue";
+    EXPECT_EQ(director->GetMode(), cCameraDirector::MODE_WATCH) << "no cue done";
     mPlayer->mActiveAnimEvents[0] = cBattleGrell::ANIM_EVENT_NO_SNAP;
     mPlayer->mActiveAnimEventCount = 1;
-    battle.OnActorCue(mBoss);
-    battle.OnActorAnimGoalDone(mBoss);
+    cue(mBoss);
+    goalDone(mBoss);
     EXPECT_EQ(battle.mSnapCountdown, 0) << "the player keeps the camera";
     EXPECT_FALSE(battle.mCueArmed);
+    EXPECT_EQ(director->GetMode(), director->GetDefaultMode()) << "the cue is done all the same";
     mPlayer->mActiveAnimEventCount = 0;
-    battle.OnActorCue(mBoss);
-    battle.OnActorAnimGoalDone(mBoss);
+    cue(mBoss);
+    goalDone(mBoss);
     EXPECT_EQ(battle.mSnapCountdown, 2);
     Frame(0.1f);
     EXPECT_EQ(battle.mSnapCountdown, 1);

@@ -30,7 +30,9 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/tests/factoryscope.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/level.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/rumble.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -43,6 +45,16 @@ namespace {
 constexpr float PI_F = 3.14159265f;
 
 using cChase = cBattleTrainB;
+
+// The chase's train actor.
+class cTrainCharacter : public cNPCItem {
+public:
+    cTrainCharacter() {
+        SetName("Train1", 6);
+        SetNameHash(HashName("Train1"));
+        mBossType = 1;
+    }
+};
 
 // ---- The chase's rules ----
 
@@ -104,6 +116,13 @@ TEST(TrainChaseRules, TheModeIsTheFirstRuleThatMatches) {
         {"everybody six or more behind", {Player(6, 180, 90), Player(-7, 180, 90)}, false, 10, true, 0, -1.0f, false},
         {"the nearest pick is the one fewest zones behind", {Player(4, 180, 60), Player(2, 180, 30)}, false, 10, false,
          TRAIN_SPEED_DEFAULT, 1.21f, false},
+        // Zones first, whatever the slot order: a player nearer the car but more zones behind is not the pick.
+        {"the nearer player further behind comes second", {Player(2, 180, 30), Player(4, 180, 25)}, false, 10, false,
+         TRAIN_SPEED_DEFAULT, 1.21f, false},
+        {"the nearer player further behind comes first", {Player(4, 180, 25), Player(2, 180, 30)}, false, 10, false,
+         TRAIN_SPEED_DEFAULT, 1.21f, false},
+        {"of two as many zones behind the nearer", {Player(1, 180, 30), Player(1, 180, 20)}, false, 10, false,
+         TRAIN_SPEED_DEFAULT, 1.41f, false},
         {"a player without a zone takes no part", {{true, -1, COORD3(0, 0, 0)}, Player(5, 180, 60)}, false, 10, false,
          TRAIN_SPEED_VERY_FAR_BEHIND, 0.35f, false},
     };
@@ -373,11 +392,21 @@ TEST_F(TrainBattles, TheChaseCarriesItsCarsOnTheClipAndSendsItsSpeed) {
         ASSERT_NE(cars[i]->mControl, nullptr);
         *cars[i]->mControl |= 0x3u << 9;  // another player's mark, which the chase clears
     }
+    // The train actor, a boss as registered.
+    tSpawnNPCRequest request;
+    cTrainCharacter trainDefinition;
+    request.mCharacter = &trainDefinition;
+    request.mRequestedSlot = 2;
+    cNPCActor* train = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+    ASSERT_NE(train, nullptr);
+    train->mControlState = 2;
     // The local player well away from the train, which is then never boarded.
     mWorld.ActivePlayer(0)->SetPosition(COORD3(200.0f, 0.0f, 200.0f));
     Battles().StartBattle(cBattleManager::BATTLE_TRAIN_CHASE, 1);
     Frame(0.0f);
     ASSERT_TRUE(chase.mReady);
+    ASSERT_EQ(chase.GetBossActor(0), train);
+    EXPECT_EQ(train->mControlState, cChase::TRAIN_CONTROL_STATE) << "riding the set piece";
     for (int32_t i = 0; i < 5; ++i) {
         EXPECT_EQ(chase.GetCar(i), cars[i]);
         // Drawn as the local player's, whatever marks the car had.
