@@ -102,6 +102,39 @@ int main(int argc, char** argv) {
     cGunshipDestroyGeoBroadcastEvent trail;
     trail.SetTrail(COORD3(1.0f, 20.0f, 2.0f), COORD3(3.0f, 0.0f, 4.0f));
     written += WriteUnit(folder + "/gunship_trail", trail, 0.0f);
+    // The button games' events: the KC counter's pairing and phases, the crank's codes, each diva
+    // game's codes (a start, a hit, a miss, a result, finished) and a boss grab's start and end. The
+    // actors travel as none, the receiver resolving nobody.
+    for (int32_t phase : {0, 3, 4, 5, 6}) {
+        cKCBroadcastEvent counter;
+        counter.Set(nullptr, nullptr, phase, phase == 0);
+        written += WriteUnit(folder + "/kc_counter_" + std::to_string(phase), counter, 0.0f);
+    }
+    for (int32_t code = 1; code <= 5; ++code) {
+        cKCBroadcastEvent crank;
+        crank.SetKind1(nullptr, code, code == 3 ? 0.25f : -1.0f);
+        written += WriteUnit(folder + "/kc_crank_" + std::to_string(code), crank, 0.0f);
+    }
+    for (int32_t action = 0; action <= 2; ++action) {
+        for (int32_t code : {2, 3, 5, 6, 7, 9, 14, 19}) {
+            cDivaMinigameBroadcastEvent diva;
+            if (action == 0) diva.SetKind0(nullptr, code, -1.0f);
+            if (action == 1) diva.SetKind1(nullptr, code, -1.0f);
+            if (action == 2) diva.SetKind2(nullptr, code, -1.0f);
+            written += WriteUnit(folder + "/diva_" + std::to_string(action) + "_" + std::to_string(code), diva, 0.0f);
+        }
+    }
+    for (int32_t state : {0, 1}) {
+        cBossMinigameBroadcastEvent grab(nullptr, nullptr, state, state == 0, state == 0 ? 12 : -1, 4.0f, false);
+        written += WriteUnit(folder + "/boss_minigame_" + std::to_string(state), grab, 0.0f);
+    }
+    // The KC Overtime battle's firework attacks, each type and one past them.
+    for (int32_t type = 0; type <= 3; ++type) {
+        cKCFireworksBroadcastEvent fireworks;
+        fireworks.mFireworksType = type;
+        fireworks.mLocation = COORD3(-0.2f, 10.2f, -26.6f);
+        written += WriteUnit(folder + "/kc_fireworks_" + std::to_string(type), fireworks, 0.0f);
+    }
     cSyncPointBroadcastEvent sync(2, 1);
     written += WriteUnit(folder + "/sync_point", sync, 0.0f);
     std::printf("%d seeds written to %s\n", written, folder.c_str());

@@ -1050,8 +1050,8 @@ bool WriteSampleData(const std::string& root) {
     if (!MakeSamplePokerBank(&bank) || !WriteBytes(root + "/" + SAMPLE_POKER_BANK_PATH, bank)) return false;
     if (!MakeSampleTrainBank(&bank) || !WriteBytes(root + "/" + SAMPLE_TRAIN_BANK_PATH, bank)) return false;
     if (!MakeSampleVodevidaBank(&bank) || !WriteBytes(root + "/" + SAMPLE_VODEVIDA_BANK_PATH, bank)) return false;
-    // The Grell and magicians battles' banks: the sample walk swaying in place, one move each.
-    for (const char* battle : {"grell", "highrollers"}) {
+    // The Grell, magicians and KC Overtime battles' banks: the sample walk swaying in place, one move each.
+    for (const char* battle : {"grell", "highrollers", "kc"}) {
         tAnimBankFile battleBank;
         tBytes sway;
         if (!MakeAnimation(SampleActorChannelMove(SampleCharacterWalk(), 0), &sway)) return false;

@@ -5,6 +5,7 @@
 
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/interface/bossminigameinterface.h"
+#include "source/common/ai/interface/divagames/divafireworks.h"
 #include "source/common/ai/interface/divagames/divagames.h"
 #include "source/common/ai/interface/kccrankgameinterface.h"
 #include "source/common/ai/interface/kcminigameinterface.h"
@@ -49,6 +50,8 @@ bool CreatePlayerInterfaceObjects(cScene* scene, cInterface* objects[NUM_PLAYER_
                 objects[i] = new (MAP_AI, 0, MEM_PERM) cKCMinigameInterface(scene);
             else if (i == KC_CRANK_OBJECT_INDEX)
                 objects[i] = new (MAP_AI, 0, MEM_PERM) cKCCrankGameInterface(scene);
+            else if (i == DIVA_FIREWORKS_OBJECT_INDEX)
+                objects[i] = new (MAP_AI, 0, MEM_PERM) cDivaFireworksGameInterface(scene);
             else if (i == DIVA_WIRE_OBJECT_INDEX)
                 objects[i] = new (MAP_AI, 0, MEM_PERM) cDivaWireGameInterface(scene);
             else if (i == DIVA_ICE_OBJECT_INDEX)

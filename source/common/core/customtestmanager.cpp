@@ -44,6 +44,7 @@
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/handlersupport.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/interface/divagames/divafireworks.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
@@ -810,6 +811,17 @@ bool BlobHitTestPlayer(int32_t index) {
     hit.mActor = player;
     hit.mBlobType = GRABBING_BLOB_TYPE;
     broadcasts->Broadcast(hit, __FILE__, __LINE__);
+    return true;
+}
+
+// "divafireworks <player> <speed>": the scene's fireworks game starts for that player, as the Diva
+// battle starts it; the game itself judges the speed.
+bool StartTestDivaFireworks(int32_t index, float speed) {
+    cScene* scene = GameScene();
+    cPlayerActor* player = FindPlayer(index);
+    cDivaFireworksGameInterface* game = scene ? scene->GetDivaFireworksGameInterface() : nullptr;
+    if (!player || !game) return false;
+    game->Start(player, speed);
     return true;
 }
 
@@ -3508,6 +3520,11 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "blobhit") && count >= 2) {
         int32_t index = -1;
         if (!ParseInt(words[1], &index) || !BlobHitTestPlayer(index)) SendError("player not found");
+    } else if (Is(command, "divafireworks") && count >= 3) {
+        int32_t index = -1;
+        float speed = 0.0f;
+        if (!ParseInt(words[1], &index) || !ParseFloat(words[2], &speed) || !StartTestDivaFireworks(index, speed))
+            SendError("player not found");
     } else if (Is(command, "getnpcdeath") && count >= 2) {
         LogTestNPCDeath(words[1]);
     } else if (Is(command, "getnpcstatus") && count >= 2) {

@@ -24,6 +24,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/gameservices/gameservices.h"
 #include "source/common/ai/interface/bossminigameinterface.h"
+#include "source/common/ai/interface/divagames/divafireworks.h"
 #include "source/common/ai/interface/divagames/divagames.h"
 #include "source/common/ai/interface/kccrankgameinterface.h"
 #include "source/common/ai/interface/kcminigameinterface.h"
@@ -890,6 +891,10 @@ cDivaIceGameInterface* cScene::GetDivaIceGameInterface() const {
 
 cDivaWireGameInterface* cScene::GetDivaWireGameInterface() const {
     return static_cast<cDivaWireGameInterface*>(mPlayerInterface[DIVA_WIRE_OBJECT_INDEX]);
+}
+
+cDivaFireworksGameInterface* cScene::GetDivaFireworksGameInterface() const {
+    return static_cast<cDivaFireworksGameInterface*>(mPlayerInterface[DIVA_FIREWORKS_OBJECT_INDEX]);
 }
 
 cKCMinigameInterface* cScene::GetKCMinigameInterface() const {

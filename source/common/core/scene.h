@@ -39,6 +39,7 @@ class cKCCrankGameInterface;
 class cBlobWiggleGameInterface;
 class cDivaIceGameInterface;
 class cDivaWireGameInterface;
+class cDivaFireworksGameInterface;
 class cPlayerTargetFinder;
 class cLightingManager;
 class cParticleLighting;
@@ -318,6 +319,7 @@ public:
     cBlobWiggleGameInterface* GetBlobWiggleGameInterface() const;
     cDivaIceGameInterface* GetDivaIceGameInterface() const;
     cDivaWireGameInterface* GetDivaWireGameInterface() const;
+    cDivaFireworksGameInterface* GetDivaFireworksGameInterface() const;
     // The debug rays and points the ejection and clearance steps record.
     cDebugMarkerList& GetDebugMarkers() { return mDebugMarkers; }
 

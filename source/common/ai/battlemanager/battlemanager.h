@@ -54,6 +54,7 @@ public:
     static constexpr int32_t BATTLE_HANGMAN = 5;
     static constexpr int32_t BATTLE_HELICOPTER = 6;
     static constexpr int32_t BATTLE_HOTEL = 7;
+    static constexpr int32_t BATTLE_KC = 16;
     static constexpr int32_t BATTLE_TRAIN_CHASE = 18;
     static constexpr int32_t OUTCOME_UNDECIDED = cBattleInterface::OUTCOME_UNDECIDED;
 

@@ -929,6 +929,7 @@ struct tThugBossTuning {
 inline tThugBossTuning gThugBossTuning;
 
 // KC (kind 17).
+// The KC Overtime battle's keys take the defaults the battle gives them.
 struct tKCBossTuning {
     bool mEnable = true;
     bool mAlwaysUseHurrahAttack = false;
@@ -946,11 +947,11 @@ struct tKCBossTuning {
     int32_t mMinigameNumButtonEvents = 3;
     int32_t mMinigameWinButtonEvents = 3;
     int32_t mMinigameTieButtonEvents = 2;
-    int32_t mRopeSegments = 0;
-    int32_t mNumFireworkCycles = 0;
-    int32_t mNumFireworkCyclesCircular = 0;
+    int32_t mRopeSegments = 1;
+    int32_t mNumFireworkCycles = 3;
+    int32_t mNumFireworkCyclesCircular = 1;
     int32_t mNumFireworkDoublehalfCycles = 0;
-    int32_t mNumFireworkSprayCycles = 0;
+    int32_t mNumFireworkSprayCycles = 6;
     int32_t mMidgroupNumCycles = 0;
     float mMaxHeightDiff = 0.7f;
     float mCoverMaxRange = 0.0f;
@@ -1023,7 +1024,7 @@ struct tKCBossTuning {
     float mKcMaxHealth = 5000.0f;
     float mHealthPercentBeforeFireworks = 1.0f;
     float mHealthPercentBeforeGun = -0.4f;
-    float mKcBattleStartRotation = 0.0f;
+    float mKcBattleStartRotation = -1.5f;
     float mTimeBeforeKickWinch = 12.0f;
     float mWinchCooldownTime = 0.0f;
     float mWinchKickNodeRange = 0.0f;
@@ -1032,29 +1033,29 @@ struct tKCBossTuning {
     float mWinchMinigameMaxRange = 0.0f;
     float mWinchMinigameRotation = 0.0f;
     float mWinchThrowRotation = 0.0f;
-    float mDamageTakenByElkhorn = 0.0f;
+    float mDamageTakenByElkhorn = 10.0f;
     float mElkhornKnockdownCooldownTime = 0.0f;
     float mChanceToKnockdownTaunt = 0.5f;
     float mMinHeight = 12.1f;
     float mPlayerMaxHeight = 13.65f;
     float mMaxTimeBelowMinHeight = 4.5f;
-    float mRavedeHangRotation = 0.0f;
+    float mRavedeHangRotation = 1.0f;
     float mMirelHangRotation = 0.0f;
     float mMinHangHeight = 0.0f;
-    float mMaxHangHeight = 0.0f;
+    float mMaxHangHeight = 5.0f;
     float mLowerHangRate = 0.0f;
     float mRaiseHangRate = 0.0f;
     float mDropHangRate = 0.0f;
     float mDamageBeforeBreakGrapple = 75.0f;
-    float mRopeLength = 0.0f;
+    float mRopeLength = 10.0f;
     float mRopeInitialScale = 0.0f;
     float mRopeScaleMultiplier = 0.0f;
     float mRopeHeightMultiplier = 0.0f;
-    float mTimeOfEffect = 0.0f;
-    float mTimeOfEffectOfSpray = 0.0f;
-    float mTimeBetweenFireworks = 0.0f;
-    float mTimeBetweenFireworksCircular = 0.0f;
-    float mTimeBetweenSprayFireworks = 0.0f;
+    float mTimeOfEffect = 0.8f;
+    float mTimeOfEffectOfSpray = 2.5f;
+    float mTimeBetweenFireworks = 1.0f;
+    float mTimeBetweenFireworksCircular = 0.65f;
+    float mTimeBetweenSprayFireworks = 1.5f;
     float mFireworkChanceToUseFireworks = 0.0f;
     float mFireworkTryFireworksCooldown = 0.0f;
     float mCrankNextButtonTime = 0.5f;
@@ -1062,22 +1063,22 @@ struct tKCBossTuning {
     float mCrankPropRotationY = 0.0f;
     float mCrankPropRotationZ = 0.0f;
     float mCrankRotation = 0.0f;
-    float mCrankTimeMultiplier = 0.0f;
+    float mCrankTimeMultiplier = 2.0f;
     float mCrankMaxSpeedWarp = 2.0f;
     float mCrankMinSpeedWarp = 1.0f;
     COORD3 mShootmodeCutsceneStartPos = {0.0f, 0.0f, 0.0f};
     COORD3 mShootmodeCutscenePlayerStartPos = {0.0f, 0.0f, 0.0f};
-    COORD3 mKcBattleStartPosition = {0.0f, 0.0f, 0.0f};
+    COORD3 mKcBattleStartPosition = {14.7f, 12.5f, -30.3f};
     COORD3 mWinchMinigameStartPos = {-23.4f, 12.3f, -15.6f};
     COORD3 mWinchThrowStartPos = {0.0f, 0.0f, 0.0f};
-    COORD3 mRavedeHangPosition = {0.0f, 0.0f, 0.0f};
-    COORD3 mMirelHangPosition = {0.0f, 0.0f, 0.0f};
-    COORD3 mRopePosition = {0.0f, 0.0f, 0.0f};
+    COORD3 mRavedeHangPosition = {0.0f, 4.0f, -26.56f};
+    COORD3 mMirelHangPosition = {-20.0f, 4.0f, -15.3f};
+    COORD3 mRopePosition = {-0.22f, 10.2f, -26.59f};
     COORD3 mFireworkMidLocation = {0.0f, 0.0f, 0.0f};
     COORD3 mFireworkLeftLocation = {14.7f, 12.3f, -23.1f};
     COORD3 mFireworkRightLocation = {-14.7f, 12.3f, -21.3f};
     COORD3 mFireworkBackLocation = {0.0f, 0.0f, 0.0f};
-    COORD3 mCrankPropPosition = {0.0f, 0.0f, 0.0f};
+    COORD3 mCrankPropPosition = {-0.24f, 13.0f, -29.175f};
     COORD3 mCrankAnimTransitionPosition = {0.0f, 0.0f, 0.0f};
     COORD3 mCrankAnimPosition = {0.0f, 0.0f, 0.0f};
     // A repeated name that no key line reaches.

@@ -3391,6 +3391,22 @@ TEST_F(ProcessTest, AGrabbingBlobPutsPlayerZeroIntoTheBlobGameAndItsStruggleUnti
     EXPECT_TRUE(ok) << output;
 }
 
+// The scene's fireworks game started for player 0 through the interpreter ("divafireworks", as the Diva
+// battle starts it) with a speed of 0 takes the start speed instead, runs its ten notes in the scene's
+// update and, with no button pressed, misses all six button notes and is lost.
+TEST_F(ProcessTest, TheFireworksGameRunsItsNotesInTheRunningGameAndIsLostWithoutAPress) {
+    cHarnessRun run(*this, 1800);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    ok = ok && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 command: logic 7");
+    ok = ok && run.Send("divafireworks 0 0\n") &&
+         run.AwaitLog("[BUTTONGAME] diva fireworks: speed 0 refused, taking 1.9") &&
+         run.AwaitLog("[BUTTONGAME] diva fireworks: start, player 0, speed 1.90");
+    ok = ok && run.AwaitLog("[BUTTONGAME] diva fireworks: lost, player 0, hits 0, fails 6");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(ok) << output;
+}
+
 // The move stick held forward through the harness's input ("playerstick", the player interface's own
 // stick) drives player 0: the on-foot logic runs it, and its main animation controller leaves the state
 // it stood in for the one the run goal asks for.
@@ -6419,6 +6435,33 @@ TEST_F(ProcessTest, TheMagiciansBattleRegistersBothMagiciansAndOpensItsShowDoors
     // negative side.
     EXPECT_TRUE(opened) << output;
     EXPECT_EQ(output.find("battle_highrollers.txt cannot"), std::string::npos) << output;
+}
+
+// The KC Overtime battle started for a test on its level ("setparam BossBattle KC Overtime"): the sample
+// KC its file places is registered, its four launchers are found, the screens' movies do not open (no
+// decoder), and its hang timer falls from 300 s, the HUD record posted with its share of twice that.
+TEST_F(ProcessTest, TheKCOvertimeBattleRunsItsHangTimerOnItsLevel) {
+    UseOwnGameFolder("main_menu_level = LEVEL_KCOT_BATTLE\n");
+    cHarnessRun run(*this, 3000);
+    const tBattleRun battle = RunBossBattle(run, "KC Overtime", "[BATTLE] Battle 16 hang timer 299 s, HUD (AV 71) 49");
+    const bool fell = battle.mLevelReady && run.AwaitLog("[BATTLE] Battle 16 hang timer 298 s, HUD (AV 71) 49");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(battle.mLevelReady) << output;
+    EXPECT_TRUE(fell) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 16 boss 0 registered: boss_kc, kind "), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 16 screen movie data/movies/battle/kc_women_lowered.bik does not open"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 16 hang timer started: 300.0 s"), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 16 fireworks: 4 launchers"), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 16 crank trigger KCCrankGameTrigger found"), std::string::npos) << output;
+    EXPECT_EQ(output.find("battle_kc.txt cannot"), std::string::npos) << output;
+    int32_t index = -1, state = -1;
+    ASSERT_EQ(std::sscanf(battle.mBattle.c_str(), "%d,%d", &index, &state), 2) << battle.mReplies;
+    EXPECT_EQ(index, 16);
+    EXPECT_EQ(state, 1) << "running";
 }
 
 // The gunship battle started for a test on its level ("setparam BossBattle Vodevida Gunship"): it loads

@@ -43,8 +43,10 @@ void cDivaGameInterface::SendCode(int32_t action, int32_t code, int32_t line) {
     cDivaMinigameBroadcastEvent event;
     if (action == cDivaIceGameInterface::ACTION)
         event.SetKind0(mActor.Get(), code, -1.0f);
-    else
+    else if (action == cDivaWireGameInterface::ACTION)
         event.SetKind2(mActor.Get(), code, -1.0f);
+    else
+        event.SetKind1(mActor.Get(), code, -1.0f);
     Send(event, SOURCE_FILE, line);
 }
 

@@ -13,6 +13,7 @@
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/interface/bossminigameinterface.h"
+#include "source/common/ai/interface/divagames/divafireworks.h"
 #include "source/common/ai/interface/divagames/divagames.h"
 #include "source/common/ai/interface/kccrankgameinterface.h"
 #include "source/common/ai/interface/kcminigameinterface.h"
@@ -47,6 +48,7 @@ public:
         mSounds.reserve(256);
         mKC.reserve(256);
         mCodes.reserve(4096);
+        mTracks.reserve(1024);
     }
     float Now() const override { return mNow; }
     bool IsPaused() const override { return mPaused; }
@@ -73,6 +75,8 @@ public:
         } else if (event.mId == tAVDivaWireEvent::ID) {
             const auto& wire = static_cast<const tAVDivaWireEvent&>(event);
             mAV.push_back({event.mId, wire.mState, wire.mGroup * 10 + wire.mSlot, wire.mFraction});
+        } else if (event.mId == tAVCounterTrackEvent::ID) {
+            mTracks.push_back(static_cast<const tAVCounterTrackEvent&>(event));
         }
     }
     void PlaySound(const char* name) override { mSounds.push_back(name); }
@@ -114,6 +118,7 @@ public:
     std::vector<const char*> mSounds;
     std::vector<cKCBroadcastEvent> mKC;
     std::vector<int32_t> mCodes;
+    std::vector<tAVCounterTrackEvent> mTracks;
     std::vector<std::string> mTexts;
 };
 
@@ -584,6 +589,161 @@ TEST_F(WireGame, GesturesInEveryWindowWinAndThreeFailedWindowsLoseAtOnce) {
     EXPECT_EQ(lost.LastAVState(), 4);
 }
 
+class FireworksGame : public ButtonGames {
+protected:
+    FireworksGame() : mSaved(gDivaBossTuning) {}
+    ~FireworksGame() override { gDivaBossTuning = mSaved; }
+
+    // A press of some buttons at an offset from a note's beat; no buttons is no press.
+    struct tPress {
+        int32_t mNote;
+        std::vector<int32_t> mActions;
+        float mOffset;
+    };
+    // Plays the presses in order, then runs the game to its end.
+    void Play(cScripted<cDivaFireworksGameInterface>& game, const std::vector<tPress>& presses) {
+        for (const tPress& press : presses) {
+            const float at = game.mNotes[press.mNote].mBeat + press.mOffset;
+            while (game.mNow + FRAME < at) game.Frames(1);
+            for (int32_t action : press.mActions) game.Press(action);
+            game.Frames(1);
+        }
+        for (int32_t frame = 0; frame < 600 && game.mEndTime < 0.0f; ++frame) game.Frames(1);
+    }
+    tDivaBossTuning mSaved;
+};
+
+constexpr int32_t A = PLAYERBUTTON_MINIGAME_A, B = PLAYERBUTTON_MINIGAME_B, X = PLAYERBUTTON_MINIGAME_X,
+                  Y = PLAYERBUTTON_MINIGAME_Y;
+
+TEST_F(FireworksGame, EachNoteIsHitOnlyByItsButtonInsideItsWindowAndTwoFailsLose) {
+    // The button notes are 2 A, 4 X, 6 A, 7 X, 8 Y, 9 X; the rests between are skipped without input.
+    const std::vector<tPress> RIGHT = {{2, {A}, 0}, {4, {X}, 0}, {6, {A}, 0}, {7, {X}, 0}, {8, {Y}, 0}, {9, {X}, 0}};
+    struct tCase {
+        const char* what;
+        std::vector<tPress> presses;
+        bool alwaysSucceed;
+        std::vector<int32_t> codes;
+        int32_t hits, fails;
+    } cases[] = {
+        {"every note on its beat", RIGHT, false, {9, 11, 9, 11, 12, 11, 6}, 6, 0},
+        {"late inside the window", {{2, {A}, 0.15f}, {4, {X}, -0.15f}, {6, {A}, 0}, {7, {X}, 0}, {8, {Y}, 0}, {9, {X}, 0}},
+         false, {9, 11, 9, 11, 12, 11, 6}, 6, 0},
+        {"one wrong button", {{2, {B}, 0}, {4, {X}, 0}, {6, {A}, 0}, {7, {X}, 0}, {8, {Y}, 0}, {9, {X}, 0}}, false,
+         {14, 15, 11, 9, 11, 12, 11, 6}, 5, 1},
+        {"the right button early", {{2, {A}, -0.5f}, {4, {X}, 0}, {6, {A}, 0}, {7, {X}, 0}, {8, {Y}, 0}, {9, {X}, 0}},
+         false, {14, 14, 11, 9, 11, 12, 11, 6}, 5, 1},
+        {"two buttons at once, then one unplayed",
+         {{2, {A}, 0}, {4, {A, X}, 0}, {7, {X}, 0}, {8, {Y}, 0}, {9, {X}, 0}}, false,
+         {9, 16, 4, 14, 13, 11, 12, 11, 7}, 4, 2},
+        {"no press at all", {}, false, {14, 13, 16, 13, 14, 13, 16, 13, 17, 13, 16, 13, 7}, 0, 6},
+        {"always succeeding", {{2, {Y}, -0.5f}, {4, {B}, 0}, {6, {A}, 0}, {7, {X}, 0}, {8, {Y}, 0}, {9, {X}, 0}}, true,
+         {9, 11, 9, 11, 12, 11, 6}, 6, 0},
+    };
+    for (const tCase& c : cases) {
+        gDivaBossTuning.mDivaFireworksAlwaysSucceed = c.alwaysSucceed;
+        cScripted<cDivaFireworksGameInterface> game(&mWorld.Scene());
+        game.Start(mPlayer, 1.9f);
+        Play(game, c.presses);
+        EXPECT_EQ(Results(game.mCodes), c.codes) << c.what;
+        EXPECT_EQ(game.mHits, c.hits) << c.what;
+        EXPECT_EQ(game.mFails, c.fails) << c.what;
+        int32_t right = 0, wrong = 0;
+        for (const char* sound : game.mSounds) {
+            right += std::string(sound) == "HudCorrectButtonDiva" ? 1 : 0;
+            wrong += std::string(sound) == "HudWrongButtonDiva" ? 1 : 0;
+        }
+        EXPECT_EQ(right, c.hits) << c.what;
+        EXPECT_LE(wrong, c.fails) << c.what << ": an unplayed note makes no sound";
+        // Finished every frame past the end, until the battle resets the game.
+        const size_t sent = game.mCodes.size();
+        game.Frames(3);
+        EXPECT_EQ(game.mCodes.size(), sent + 3) << c.what;
+        EXPECT_EQ(game.mCodes.back(), DIVA_CODE_FINISHED) << c.what;
+        game.Reset();
+        game.Frames(3);
+        EXPECT_EQ(game.mCodes.size(), sent + 3) << c.what;
+    }
+}
+
+TEST_F(FireworksGame, TheBeatsFollowTheSpeedAndASpeedThatIsNoPositiveNumberTakesTheStartSpeed) {
+    struct tCase {
+        float speed, taken;
+    } cases[] = {{2.5f, 2.5f},     {1.0f, 1.0f},        {0.0f, 1.9f},
+                 {-1.0f, 1.9f},    {std::nanf(""), 1.9f}, {INFINITY, 1.9f}};
+    for (const tCase& c : cases) {
+        cScripted<cDivaFireworksGameInterface> game(&mWorld.Scene());
+        game.Start(mPlayer, c.speed);
+        EXPECT_FLOAT_EQ(game.mSpeed, c.taken) << c.speed;
+        for (int32_t i = 0; i < cDivaFireworksGameInterface::NUM_NOTES; ++i) {
+            const auto& note = game.mNotes[i];
+            EXPECT_NEAR(note.mBeat, game.mNow + 2.5f + static_cast<float>(i) / c.taken, 1e-4f) << c.speed << " note " << i;
+            EXPECT_NEAR(note.mJudgeEnd - note.mJudgeStart, 0.4f, 1e-4f);
+        }
+    }
+    cScripted<cDivaFireworksGameInterface> idle(&mWorld.Scene());
+    idle.Start(nullptr, 2.0f);
+    idle.Frames(3);
+    EXPECT_TRUE(idle.mCodes.empty());
+    EXPECT_TRUE(idle.mTracks.empty());
+}
+
+TEST_F(FireworksGame, TheTrackLaysTheNotesOnFiveLanesByTheirLead) {
+    struct tCase {
+        const char* what;
+        float lead, speed;
+        int32_t button;
+        bool hit, missed, reported;
+        int32_t lane[4];  // note 7, in lane 2; unchanged is the {9, 9, 9, 9} it starts as
+    } cases[] = {
+        {"2.5 s ahead at speed 1", 2.5f, 1.0f, 2, false, false, false, {0, 7, 2, 100}},
+        {"due now", 0.0f, 1.0f, 2, false, false, false, {0, 7, 2, 10}},
+        {"twice the speed", 1.0f, 2.0f, 3, false, false, false, {0, 7, 3, 82}},
+        {"beyond the end", 2.6f, 1.0f, 2, false, false, false, {9, 9, 9, 9}},
+        {"past the line", -1.0f, 1.0f, 2, false, false, false, {3, 7, 2, 0}},
+        {"reported", 1.0f, 1.0f, 2, true, false, true, {3, 7, 2, 0}},
+        {"a rest", 1.0f, 1.0f, 4, false, false, false, {3, 7, 4, 46}},
+        {"hit", 1.0f, 1.0f, 2, true, false, false, {1, 7, 2, 46}},
+        {"missed", 1.0f, 1.0f, 2, false, true, false, {2, 7, 2, 46}},
+    };
+    for (const tCase& c : cases) {
+        cScripted<cDivaFireworksGameInterface> game(&mWorld.Scene());
+        // The other notes lie beyond the track and leave their lanes alone.
+        for (auto& note : game.mNotes) note.mBeat = game.mNow + 10.0f;
+        auto& note = game.mNotes[7];
+        note.mBeat = game.mNow + c.lead;
+        note.mButton = c.button;
+        note.mHit = c.hit;
+        note.mMissed = c.missed;
+        note.mReported = c.reported;
+        game.mSpeed = c.speed;
+        cDivaFireworksGameInterface::tLanes lanes;
+        for (auto& lane : lanes)
+            for (int32_t& value : lane) value = 9;
+        game.FillTrackLanes(lanes, game.mNow);
+        for (int32_t k = 0; k < 4; ++k) EXPECT_EQ(lanes[2][k], c.lane[k]) << c.what << " value " << k;
+        EXPECT_EQ(lanes[1][0], 9) << c.what;
+    }
+    // In play: the note just left shows missed once, then done; the clear empties every lane.
+    cScripted<cDivaFireworksGameInterface> game(&mWorld.Scene());
+    game.Start(mPlayer, 1.9f);
+    game.Frames(1);
+    ASSERT_EQ(game.mTracks.size(), 1u);
+    EXPECT_EQ(game.mTracks[0].mMode, 0);
+    while (game.mIndex == 2) game.Frames(1);
+    const auto& missed = game.mTracks.back();
+    EXPECT_EQ(missed.mRows[2][0], 2);
+    EXPECT_EQ(missed.mRows[2][1], 2);
+    game.Frames(1);
+    EXPECT_EQ(game.mTracks.back().mRows[2][0], 3);
+    game.ClearTrack();
+    EXPECT_EQ(game.mTracks.back().mMode, 1);
+    for (int32_t i = 0; i < 5; ++i) {
+        const int32_t want[4] = {3, i, 0, 0};
+        for (int32_t k = 0; k < 4; ++k) EXPECT_EQ(game.mTracks.back().mRows[i][k], want[k]) << i;
+    }
+}
+
 // ---- The scene's objects ----
 
 TEST_F(ButtonGames, TheSceneMakesEachGameInItsSlotAndUpdatesTheWireBeforeTheFireworks) {
@@ -595,6 +755,7 @@ TEST_F(ButtonGames, TheSceneMakesEachGameInItsSlotAndUpdatesTheWireBeforeTheFire
     EXPECT_EQ(scene.GetBlobWiggleGameInterface()->GetIndex(), 12);
     EXPECT_EQ(scene.GetDivaWireGameInterface()->GetIndex(), 8);
     EXPECT_EQ(scene.GetDivaIceGameInterface()->GetIndex(), 9);
+    EXPECT_EQ(scene.GetDivaFireworksGameInterface()->GetIndex(), 7);
     const std::vector<int32_t> order(INTERFACE_UPDATE_ORDER, INTERFACE_UPDATE_ORDER + NUM_UPDATED_INTERFACE_OBJECTS);
     EXPECT_EQ(order, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 8, 7, 9, 10, 11, 12, 13}));
 }
@@ -606,7 +767,9 @@ TEST_F(ButtonGames, APlayedGameAllocatesNothing) {
     cScripted<cKCCrankGameInterface> crank(&mWorld.Scene());
     cScripted<cDivaIceGameInterface> ice(&mWorld.Scene());
     cScripted<cDivaWireGameInterface> wire(&mWorld.Scene());
+    cScripted<cDivaFireworksGameInterface> fireworks(&mWorld.Scene());
     const uint64_t before = GetAllocationCount();
+    fireworks.Start(mPlayer, 1.9f);
     ice.Start(mPlayer);
     wire.Start(mPlayer);
     kc.Start(mBoss, mPlayer);
@@ -626,8 +789,11 @@ TEST_F(ButtonGames, APlayedGameAllocatesNothing) {
         wire.mStick[0] = std::sin(static_cast<float>(frame));
         wire.mStick[1] = std::cos(static_cast<float>(frame));
         wire.Frames(1);
+        if (frame % 7 == 0) fireworks.Press(frame % 14 == 0 ? A : X);
+        fireworks.Frames(1);
     }
     EXPECT_EQ(GetAllocationCount() - before, 0u);
+    EXPECT_GT(fireworks.mTracks.size(), 80u);
     EXPECT_GT(crank.mKC.size(), 3u);
 }
 
