@@ -159,7 +159,7 @@ void PropWeCareAboutHandler(cScene* owner, const tBroadcastMessage& envelope, cB
     cMissionManager* missions = ai ? ai->GetMissionManager() : nullptr;
     cDynamicProp* prop = static_cast<cDynamicPropBroadcastEvent*>(event)->mProp;
     if (!missions || !prop || !prop->mTransform) return;
-    if (missions->WatchProp(prop)) prop->mTransform->mFlag |= tPropFlags::FLAG_KEPT_IN_SYNC;
+    missions->WatchProp(prop);
 }
 
 // A weapon animation bank for a player's slot streams in through the level's streaming loader, which

@@ -147,6 +147,10 @@ public:
     void ResetStats();
     const tBroadcastEventMetrics* GetMetrics() const { return mMetrics; }
 
+    // A new level starts the zombies' fallback spawn position over at the origin.
+    void ResetFallbackSpawnPosition() { mFallbackSpawnPosition = COORD3(0.0f, 0.0f, 0.0f); }
+    const COORD3& GetFallbackSpawnPosition() const { return mFallbackSpawnPosition; }
+
 private:
     void Trace(cBroadcastEvent& event, const char* sourceFile, int32_t line);
 

@@ -869,7 +869,7 @@ public:
     virtual bool IsExclusiveCinematicPlaying();
     virtual void RequestCinematicSkip();
     virtual void SkipCinematic();
-    virtual void GiveMissionManagerProp(int32_t, int32_t) {}  // neutral until missions
+    virtual void GiveMissionManagerProp(int32_t, int32_t) {}
 
     // ---- Actors, NPCs and combat ----
     // The NPC definition of that name among the item objects; null without one.

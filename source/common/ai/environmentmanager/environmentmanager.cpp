@@ -357,6 +357,13 @@ void cEnvironmentManager::ForgetPropInActorGoals(const cProp* prop) {
         if (cActorComponents* goals = GetActorComponents(actors->GetPlayer(player))) goals->OnPropDestroyed(prop);
     for (int32_t npc = 0; npc < NUM_NPC_SLOTS; ++npc)
         if (cActorComponents* goals = GetActorComponents(actors->GetNPC(npc))) goals->OnPropDestroyed(prop);
+    // An actor about to use the prop lets go of it: the next target search finds another.
+    for (int32_t i = 0; i < NUM_ACTORS; ++i) {
+        cGameActor* actor = actors->GetActor(i);
+        if (actor == nullptr || actor->GetStatusInfo().mUseTarget != prop) continue;
+        actor->GetStatusInfo().mUseTarget = nullptr;
+        actor->GetStatusInfo().mUseTargetObject = nullptr;
+    }
 }
 
 void cEnvironmentManager::OnNotify183(void* object) {

@@ -39,6 +39,17 @@ void cGameHandlerServices::RecordSkill(int32_t, int32_t skill) {
     if (cPlayerDataTracker* tracker = Tracker()) tracker->AddSkill(skill, false);
 }
 
+void cGameHandlerServices::GiveMissionManagerProp(int32_t player, int32_t propInstanceId) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    const cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    if (missions == nullptr || environment == nullptr) return;
+    cDynamicProp* prop = environment->GetDynamicPropByInstanceId(propInstanceId);
+    if (prop == nullptr) return;
+    missions->SetPlayerProp(player, prop);
+    dbLog("[MISSION] Player %d is given the mission prop %d\n", player, propInstanceId);
+}
+
 void cGameHandlerServices::AwardAchievement(cGameActor* actor, int32_t achievement) {
     AwardLocalPlayerAchievement(actor, achievement);
 }

@@ -395,6 +395,8 @@ public:
     // The skills and key items of this machine's progress record (its story list of 64).
     bool HasSkill(int32_t player, int32_t skill) override;
     void RecordSkill(int32_t player, int32_t skill) override;
+    // A cinematic's post action hands the player the prop it names as the player's mission prop.
+    void GiveMissionManagerProp(int32_t player, int32_t propInstanceId) override;
     // The local player's achievements.
     void AwardAchievement(cGameActor* actor, int32_t achievement) override;
     // An objective's outcome: its flag set and its own step run, when the objective is one of the

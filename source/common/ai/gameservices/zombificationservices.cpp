@@ -95,4 +95,4 @@ bool cGameZombificationServices::HasRoomForZombieBody() const {
     return renderer != nullptr && renderer->HasFreeSurvivorSlot();
 }
 
-bool cGameZombificationServices::IsSwitchedOff() const { return cMissionSurvivorZombification::IsBlocked(); }
+bool cGameZombificationServices::IsSwitchedOff() const { return cMissionSurvivorZombification::IsBlocked(mScene); }

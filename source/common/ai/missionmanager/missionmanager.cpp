@@ -1,5 +1,6 @@
 // The mission manager's lists, its store update and the start and end of missions.
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/environmentmanager/propflags.h"
 
 #include <cstdio>
 
@@ -194,6 +195,13 @@ void cMissionManager::ResetStory() {
     mHeldScriptedAction = nullptr;
     mHeldPlayer = 4;
     mStoryAbandoned = false;
+    mSurvivorZombificationBlocked = false;
+    mHeldCinematicAction = nullptr;
+    mPendingPickupProp.Clear();
+    mPendingPickupActor = nullptr;
+    mPendingPickupDue = false;
+    mShockwaveRate = 0.0f;
+    mStartPositionOverride = COORD3(0.0f, 0.0f, 0.0f);
     ClearRadioQueues();
     ClearDoorMemory();
     ClearSpawners();
@@ -330,6 +338,8 @@ bool cMissionManager::WatchProp(cDynamicProp* prop) {
         slot = tPropHandle::Of(prop);
         // A prop outside the environment's slots cannot be held by handle.
         if (!slot.IsSet()) return false;
+        // Every machine keeps a watched prop alike.
+        if (prop->mTransform != nullptr) prop->mTransform->mFlag |= tPropFlags::FLAG_KEPT_IN_SYNC;
         return true;
     }
     return false;
@@ -452,6 +462,8 @@ void cMissionManager::UpdateStore(float frameTime) {
         tGuideArrowView view;
         FillGuideView(view, exits, MAX_GUIDE_EXITS);
         mGuideArrow->Update(view);
+        UpdateShockwave(frameTime);
+        FinishPendingPickup();
         UpdateAreaTracking();
     }
 }
@@ -511,16 +523,6 @@ void cMissionManager::UpdateActiveMissions(float frameTime) {
     mPlayerKilled = false;
     for (int32_t i = 0; i < mActiveList.mCount; ++i) mActiveList.mEntries[i]->RunPlayerKilledTriggers();
     for (int32_t i = 0; i < mPrerequisiteList.mCount; ++i) mPrerequisiteList.mEntries[i]->RunPlayerKilledTriggers();
-}
-
-void cMissionManager::OnLevelReady() {
-    // The watched props stay only across a co-op join's level start.
-    if (mKeepWatchedProps != 0)
-        mKeepWatchedProps = 0;
-    else
-        for (tPropHandle& watched : mWatchedProps) watched = tPropHandle();
-    for (int32_t i = 0; i < mActiveList.mCount; ++i) mActiveList.mEntries[i]->OnLevelReady();
-    CollectAreaObjects();
 }
 
 void cMissionManager::OnLevelLoading() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -17,6 +18,10 @@
 #include "source/common/ai/missionmanager/mission.h"
 
 class cAssetFactoryObject;
+class cCharacterManager;
+class cCinematic;
+class cGameActor;
+class cProp;
 class cDoor;
 class cDynamicProp;
 class cScene;
@@ -521,8 +526,86 @@ public:
     // The players go to their starts as the level has loaded: the game-show flows put each player on
     // its slot, the others fill the scene's formation from slot 0.
     void PlacePlayers(bool gameShowFlow);
-    // A level is about to change: the area tracking forgets the level's areas.
+    // The negotiated level change to the level's spawn point of that name, asked for the player.
+    void RequestLevelChange(int32_t player, int32_t level, const char* spawnPoint);
+    // The camera of the start: behind the player along the marker's heading, or at the marker's own
+    // camera; without a marker it starts over.
+    void AimStartCamera(const cSpawnPoint* marker, const tStartPlacement& start);
+    // A level is about to change: the zombies' level state goes, a ringing radio call is put away,
+    // the AV manager hears of it and the area tracking forgets the level's areas.
     void OnLevelAboutToChange();
+    // The level-ready steps beside the missions' own: level-start positions, the radio, the safe-house
+    // flags of the last case, the co-op bike, the zombies about the local player and the area lists.
+    static constexpr float LEVEL_START_ZOMBIE_CLEAR_RADIUS = 5.0f;
+    // The co-op bike a client's second player rides in the bike battle, by name.
+    static constexpr int32_t COOP_BIKE_BATTLE = 18;
+    static constexpr const char* COOP_BIKE_ITEM = "MercenaryBike";
+    static constexpr const char* COOP_BIKE_NAME = "P2MercBike3";
+    // Whether the level start makes the second player's bike: the bike battle runs, this machine is a
+    // client, player 1 stands and rides nothing, and no bike of that name is there yet.
+    static bool WantsCoopBike(bool battleRunning, bool hostOrOffline, bool playerExists, bool playerRides,
+                              bool bikeExists) {
+        return battleRunning && !hostOrOffline && playerExists && !playerRides && !bikeExists;
+    }
+    // The bike made for player 1, or none; a prop without a vehicle goes again.
+    cDynamicProp* MakeCoopBike();
+    // Set by the level ready: radio calls may play.
+    uint8_t mRadioAllowed = 0;
+    float mLastRadioActivity = 0.0f;
+    // The bike the level start takes back to nothing.
+    cDynamicProp* mBikeValue = nullptr;
+    // "Case6-4" was among the active missions at the last level ready.
+    bool mCase64Active = false;
+    // Whether a radio call rings for the local player: the active level holds a ringing front entry.
+    bool IsRadioCallRinging() const { return GetActiveQueueLevel() != 0; }
+
+    // ---- Cinematic holds and the tutorial skip ----
+    // The opening cinematic: skipped early by a player who owns the combo-hint skill, the tutorials
+    // are skipped with it.
+    static constexpr const char* OPENING_CINEMATIC = "002_vardo_green";
+    static constexpr float TUTORIAL_SKIP_FRACTION = 0.9f;
+    static bool SkipsTutorials(bool hasSkill, const char* cinematicName, float playedFraction) {
+        return hasSkill && cinematicName != nullptr && std::strcmp(cinematicName, OPENING_CINEMATIC) == 0 &&
+               playedFraction < TUTORIAL_SKIP_FRACTION;
+    }
+    void OnCinematicEnd(const cCinematic* cinematic) override;
+    // A cinematic action waiting for the end of its cinematic.
+    cMissionAction* mHeldCinematicAction = nullptr;
+    uint8_t mSpareByte = 0;
+
+    // ---- The medicine pickup ----
+    static constexpr int32_t MEDICINE_ITEM = 85001;
+    static constexpr int32_t AV_EVENT_ITEM_TAKEN = 19;
+    static constexpr int32_t AV_EVENT_LEVEL_CHANGE = 92;
+    // When set, the AV manager hears nothing of the items taken.
+    static inline bool sQuietItemPickups = false;
+    void OnPlayerTookObject(cGameActor* actor, cProp* prop) override;
+    // The taken prop leaves the world at the end of the next store update.
+    void FinishPendingPickup();
+    cDynamicProp* GetPendingPickupProp() const { return mPendingPickupProp.Get(); }
+
+    // ---- The shockwave ----
+    static constexpr float SHOCKWAVE_SECONDS = 3.5f;
+    static constexpr float SHOCKWAVE_DAMAGE = 500.0f;
+    static constexpr float SHOCKWAVE_HIT_VALUE = 50.0f;
+    static constexpr int32_t SHOCKWAVE_HIT_TYPE = 15;
+    static constexpr const char* SHOCKWAVE_ATTACKER = "srv_jeanna";
+    // Zombies whose index is not a multiple of the divisor lose a limb first; below 1 counts as 1.
+    static inline int32_t sShockwaveLimbDivisor = 2;
+    static bool ShockwaveTakesLimb(int32_t zombieIndex, int32_t divisor) {
+        const int32_t d = divisor < 1 ? 1 : divisor;
+        return zombieIndex % d != 0;
+    }
+    // The elapsed time keeps its value: a second start goes on from there.
+    void StartShockwave(float x, float y, float z, float rate);
+    void UpdateShockwave(float frameTime);
+    float GetShockwaveRate() const { return mShockwaveRate; }
+    float GetShockwaveElapsed() const { return mShockwaveElapsed; }
+    float GetShockwaveRadius() const { return mShockwaveElapsed * mShockwaveRate; }
+    int32_t GetShockwaveHits() const { return mShockwaveHits; }
+
+    // Set by a survivor-zombification action: dead survivors do not rise as zombies.
+    bool mSurvivorZombificationBlocked = false;
 
     // ---- The debug jump and the tutorial skip ----
     // The clock goes to the mission's start, the player's level to what that time asks, and the
@@ -535,8 +618,11 @@ public:
     // The level the jump raises the player to: StartTime x 35 / (4 x 86400) in 64 bits.
     static int32_t JumpTargetLevel(int32_t startTime);
     void SkipTutorials();
-    // The store's spawns are done and the level's mission objects set up.
+    // The store's spawns are done, no NPC waits for its character and the level's mission objects
+    // are set up.
     bool IsLevelReadyForMissions() const;
+    // Whether the actor's character registration waits to be finished.
+    static bool IsCharacterBeingSetUp(const cCharacterManager& characters, const cGameActor* actor);
 
     // ---- Which named area the local player stands in ----
     static constexpr int32_t MAX_AREA_POLYGONS = 64;
@@ -551,8 +637,8 @@ public:
     int32_t GetCurrentRegionId() const { return mCurrentRegionId; }
     int32_t GetAreaPolygonCount() const { return mAreaPolygonCount; }
     int32_t GetAreaRegionCount() const { return mAreaRegionCount; }
-    // The scan's polygon index, shared by the program as the game's is.
-    static int32_t sAreaScanIndex;
+    // The scan's polygon index into this manager's list.
+    int32_t GetAreaScanIndex() const { return mAreaScanIndex; }
     // The area-entered notifications raised: how many, and the last (id, 1 for an area, 0 a region).
     int32_t GetAreaNotificationCount() const { return mAreaNotifications; }
     int32_t GetLastAreaNotificationId() const { return mLastAreaId; }
@@ -590,6 +676,14 @@ private:
     void SendSilentResult(cMission* mission, int32_t kind, int32_t player);
     int32_t mCurrentAreaId = 0;
     int32_t mCurrentRegionId = 0;
+    int32_t mAreaScanIndex = 0;
+    tPropHandle mPendingPickupProp;
+    cGameActor* mPendingPickupActor = nullptr;
+    bool mPendingPickupDue = false;
+    COORD3 mShockwaveCentre{0.0f, 0.0f, 0.0f};
+    float mShockwaveRate = 0.0f;
+    float mShockwaveElapsed = 0.0f;
+    int32_t mShockwaveHits = 0;
     const cPolygon* mAreaPolygons[MAX_AREA_POLYGONS] = {};
     int32_t mAreaPolygonCount = 0;
     const cPolygon* mAreaRegions[MAX_AREA_REGIONS] = {};

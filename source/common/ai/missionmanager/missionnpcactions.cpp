@@ -12,6 +12,7 @@
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/missionmanager/missionconditions.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/missionmanager/missiontriggers.h"
 #include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/pokergamemanager/pokergamemanager.h"
@@ -480,9 +481,14 @@ void cMissionSetNPCFollowItem::Execute(cScene* scene, const cMissionActionExecut
 
 // ---- cMissionSurvivorZombification ----
 
-bool cMissionSurvivorZombification::sBlocked = false;
+bool cMissionSurvivorZombification::IsBlocked(cScene* scene) {
+    const cMissionManager* missions = MissionManagerOf(scene);
+    return missions != nullptr && missions->mSurvivorZombificationBlocked;
+}
 
-void cMissionSurvivorZombification::Execute(cScene*, const cMissionActionExecuteBroadcastEvent&) {
-    if (mNPCCustomEvent == 1) sBlocked = true;
-    if (mNPCCustomEvent == 2) sBlocked = false;
+void cMissionSurvivorZombification::Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent&) {
+    cMissionManager* missions = MissionManagerOf(scene);
+    if (missions == nullptr) return;
+    if (mNPCCustomEvent == 1) missions->mSurvivorZombificationBlocked = true;
+    if (mNPCCustomEvent == 2) missions->mSurvivorZombificationBlocked = false;
 }

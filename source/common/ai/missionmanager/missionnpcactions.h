@@ -211,9 +211,9 @@ public:
         v(PROPERTY_INT, "NPCCustomEvent", mNPCCustomEvent, 0);
     }
     int32_t mNPCCustomEvent = 0;
-    // The program-wide switch; set, the survivors' deaths raise no zombies.
-    static bool sBlocked;
-    static bool IsBlocked() { return sBlocked; }
+    // The switch is the scene's mission manager's, so a new game starts without it; set, the
+    // survivors' deaths raise no zombies.
+    static bool IsBlocked(cScene* scene);
 };
 
 #undef GM_MISSION_NPC_ACTION

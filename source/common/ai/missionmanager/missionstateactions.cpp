@@ -20,7 +20,6 @@ namespace {
 
 constexpr int32_t SECONDS_PER_HOUR = 3600;
 constexpr int32_t SECONDS_PER_MINUTE = 60;
-constexpr int32_t OPERATION_LEVEL_CHANGE = 0;
 constexpr int32_t BATTLE_EVENT_ANNOUNCE = 2;
 
 cTimeManager* ClockOf(cScene* scene) {
@@ -143,16 +142,8 @@ bool cMissionLoadLevel::ParseSpecialProperty() {
 }
 
 void cMissionLoadLevel::Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) {
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
-    if (broadcasts == nullptr) return;
-    tLevelSwitchInfo level;
-    level.mLevel = mLevel;
-    // The request keeps the spawn point cut to its field and terminated.
-    level.mSpawnPoint = mLevelSpawnPoint.GetText() != nullptr ? mLevelSpawnPoint.GetText() : "";
-    cNegotiateOperationBroadcastEvent request;
-    request.SetRequest(record.mPlayerId, OPERATION_LEVEL_CHANGE, &level, false);
-    broadcasts->Broadcast(request, __FILE__, __LINE__);
+    if (cMissionManager* missions = MissionManagerOf(scene))
+        missions->RequestLevelChange(record.mPlayerId, mLevel, mLevelSpawnPoint.GetText());
 }
 
 void cMissionLoadAnimBank::Execute(cScene*, const cMissionActionExecuteBroadcastEvent&) {

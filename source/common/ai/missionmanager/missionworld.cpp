@@ -1,5 +1,6 @@
 // The mission manager's ties to the world: where the players start, placing them as a level has
 // loaded, and which named area the local player stands in.
+#include <cmath>
 #include <cstdio>
 
 #include "library/systemlib/common/debug.h"
@@ -17,6 +18,24 @@
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 #include "source/common/ai/timemanager/timemanager.h"
+#include "library/audiolib/common/audioevent.h"
+#include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/hitinfo.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
+#include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetmanager.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
+#include "source/common/assets/itemmanager.h"
+#include "source/common/audio/audiomanager.h"
+#include "source/common/camera/cameradirector.h"
+#include "source/common/cinematic/cinematicmanager.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/render/charactermanager.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -25,6 +44,8 @@ constexpr float START_DEGREES_TO_RADIANS = 0.017453292f;
 // The height tolerance of the area test: the polygon's outline decides, not the player's height.
 constexpr float AREA_HEIGHT_TOLERANCE = 9999.0f;
 constexpr int32_t NUM_START_SLOTS = 4;
+constexpr float START_CAMERA_FOV = 43.0f;
+constexpr float START_CAMERA_BLEND = 1.0f;
 
 const cSpawnPoint* FindMarker(const cScene* scene, const char* name) {
     const cLayoutObjectManager* layout = scene != nullptr ? scene->GetLayoutObjectManager() : nullptr;
@@ -41,7 +62,6 @@ const cSpawnPoint* FindMarker(const cScene* scene, const char* name) {
 bool IsZero(const COORD3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 }  // namespace
 
-int32_t cMissionManager::sAreaScanIndex = 0;
 
 const cSpawnPoint* cMissionManager::GetPlayerStartPosition(int32_t slot, tStartPlacement& out) const {
     out = tStartPlacement{};
@@ -73,8 +93,27 @@ void cMissionManager::GetStartPoint(COORD3& position) const {
     position = start.mPosition;
 }
 
+void cMissionManager::AimStartCamera(const cSpawnPoint* marker, const tStartPlacement& start) {
+    cCameraDirector* director = mScene != nullptr ? mScene->GetCameraDirector() : nullptr;
+    if (director == nullptr) return;
+    if (marker == nullptr) {
+        // An override without a marker: the camera starts over from its own placement.
+        director->Reset();
+        return;
+    }
+    if (IsZero(marker->mHoboCam)) {
+        // Behind the player, looking the way the player faces.
+        director->SnapView(start.mHeading + PI, -start.mPitch);
+        return;
+    }
+    const float c = std::cos(start.mPitch);
+    const COORD3 along(std::sin(start.mHeading) * c, std::sin(start.mPitch), std::cos(start.mHeading) * c);
+    director->CutToFixedCamera(marker->mHoboCam, marker->mHoboCam + along, COORD3(0.0f, 1.0f, 0.0f),
+                               START_CAMERA_FOV, START_CAMERA_BLEND, true);
+}
+
 void cMissionManager::PlacePlayers(bool gameShowFlow) {
-    // The camera keeps its own placement behind the player: the marker's camera aim is not taken yet.
+    const int32_t local = mScene != nullptr ? mScene->GetLocalUserPlayer() : 0;
     if (gameShowFlow) {
         for (int32_t i = 0; i < NUM_START_SLOTS; ++i) {
             cGameActor* player = mScene != nullptr ? mScene->GetPlayer(i) : nullptr;
@@ -84,6 +123,9 @@ void cMissionManager::PlacePlayers(bool gameShowFlow) {
             player->SetPosition(start.mPosition);
             player->SetHeading(start.mHeading);
             player->mPlaced[0] = player->mPlaced[1] = true;
+            if (i == local)
+                if (cCameraDirector* director = mScene->GetCameraDirector())
+                    director->SnapView(start.mHeading + PI, -start.mPitch);
         }
         mStartPositionOverride = COORD3(0.0f, 0.0f, 0.0f);
         mDirty = true;
@@ -102,6 +144,8 @@ void cMissionManager::PlacePlayers(bool gameShowFlow) {
             formation->PlaceActor(player);
         }
     }
+    const bool overrideUsed = marker == nullptr && !IsZero(mStartPositionOverride);
+    if (marker != nullptr || overrideUsed) AimStartCamera(marker, start);
     if (marker != nullptr) {
         dbLog("[MISSION] Players placed at the start marker %s (%.2f, %.2f, %.2f)\n", marker->GetName(),
               start.mPosition.x, start.mPosition.y, start.mPosition.z);
@@ -110,14 +154,42 @@ void cMissionManager::PlacePlayers(bool gameShowFlow) {
     mDirty = true;
 }
 
+namespace {
+constexpr int32_t OPERATION_LEVEL_CHANGE = 0;
+}  // namespace
+
+void cMissionManager::RequestLevelChange(int32_t player, int32_t level, const char* spawnPoint) {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    if (broadcasts == nullptr) return;
+    tLevelSwitchInfo request;
+    request.mLevel = level;
+    // The request keeps the spawn point cut to its field and terminated.
+    request.mSpawnPoint = spawnPoint != nullptr ? spawnPoint : "";
+    cNegotiateOperationBroadcastEvent negotiate;
+    negotiate.SetRequest(player, OPERATION_LEVEL_CHANGE, &request, false);
+    broadcasts->Broadcast(negotiate, __FILE__, __LINE__);
+}
+
 void cMissionManager::OnLevelAboutToChange() {
+    if (cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr) zombies->ResetLevelState();
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cGameActor* local = mScene != nullptr ? mScene->GetPlayer(mScene->GetLocalUserPlayer()) : nullptr;
+    const bool ringing = local != nullptr && IsRadioCallRinging();
+    // The ringing call is put away (off) before the level goes.
+    if (ringing && ai != nullptr) ai->OnCinematicStartingAlt(false, local);
+    if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->PostEvent(AV_EVENT_LEVEL_CHANGE);
+    if (cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr)
+        broadcasts->ResetFallbackSpawnPosition();
+    dbLog("[MISSION] Level about to change: zombie level state reset, radio %s, AV event %d\n",
+          ringing ? "put away" : "quiet", AV_EVENT_LEVEL_CHANGE);
     mCurrentAreaId = 0;
     mCurrentRegionId = 0;
     mAreaPolygonCount = 0;
     mAreaRegionCount = 0;
     for (const cPolygon*& polygon : mAreaPolygons) polygon = nullptr;
     for (const cPolygon*& region : mAreaRegions) region = nullptr;
-    sAreaScanIndex = 0;
+    mAreaScanIndex = 0;
 }
 
 void cMissionManager::CollectAreaObjects() {
@@ -161,19 +233,19 @@ void cMissionManager::UpdateAreaTracking() {
     cGameActor* player = mScene != nullptr ? mScene->GetPlayer(mScene->GetLocalUserPlayer()) : nullptr;
     if (player == nullptr) return;
     const COORD3 at = player->GetPosition();
-    if (sAreaScanIndex < 0 || sAreaScanIndex >= MAX_AREA_POLYGONS) {
+    if (mAreaScanIndex < 0 || mAreaScanIndex >= MAX_AREA_POLYGONS) {
         // The sweep over the 64 places ends: this frame finds nothing.
-        sAreaScanIndex = 0;
-    } else if (sAreaScanIndex < mAreaPolygonCount && mAreaPolygons[sAreaScanIndex] != nullptr &&
-               AreaContains(*mAreaPolygons[sAreaScanIndex], at)) {
-        const int32_t id = mAreaPolygons[sAreaScanIndex]->mText;
+        mAreaScanIndex = 0;
+    } else if (mAreaScanIndex < mAreaPolygonCount && mAreaPolygons[mAreaScanIndex] != nullptr &&
+               AreaContains(*mAreaPolygons[mAreaScanIndex], at)) {
+        const int32_t id = mAreaPolygons[mAreaScanIndex]->mText;
         if (id != mCurrentAreaId) {
             mCurrentAreaId = id;
             RaiseAreaEntered(id, 1);
         }
         return;
     } else {
-        ++sAreaScanIndex;
+        ++mAreaScanIndex;
     }
     mCurrentAreaId = 0;
     for (int32_t i = 0; i < mAreaRegionCount; ++i) {
@@ -309,5 +381,206 @@ bool cMissionManager::IsLevelReadyForMissions() const {
         const uint32_t type = action->GetType();
         if (type == HashName("cMissionSpawnItem") || type == HashName("cMissionSpawnNPC")) return false;
     }
+    const cActorManager* actors = mScene != nullptr ? mScene->GetActorManager() : nullptr;
+    const cCharacterManager* characters = cAssetManager::GetCharacterManager();
+    for (int32_t i = 0; actors != nullptr && characters != nullptr && i < NUM_ACTORS; ++i) {
+        const cGameActor* actor = actors->GetActor(i);
+        if (actor != nullptr && actor->IsNPC() && IsCharacterBeingSetUp(*characters, actor)) return false;
+    }
     return mMissionObjectsBusy == 0;
+}
+
+bool cMissionManager::IsCharacterBeingSetUp(const cCharacterManager& characters, const cGameActor* actor) {
+    // The actor is set up once its deferred registration has finished.
+    const int32_t first = characters.GetFirstDeferredRegistration();
+    for (int32_t n = 0; n < characters.GetNumDeferredRegistrations(); ++n) {
+        const tDeferredRegistration& entry = characters.GetDeferredRegistration(first + n);
+        if (entry.mActor == actor && entry.mMode == tDeferredRegistration::MODE_FINISH) return true;
+    }
+    return false;
+}
+
+// ---- The level ready ----
+
+void cMissionManager::OnLevelReady() {
+    mBikeValue = nullptr;
+    for (int32_t i = 0; i < NUM_START_SLOTS; ++i)
+        if (cGameActor* player = mScene != nullptr ? mScene->GetPlayer(i) : nullptr)
+            player->mSpawnPosition = player->GetPosition();
+    // The watched props stay only across a co-op join's level start.
+    if (mKeepWatchedProps != 0)
+        mKeepWatchedProps = 0;
+    else
+        for (tPropHandle& watched : mWatchedProps) watched = tPropHandle();
+    mRadioAllowed = 1;
+    mCase64Active = false;
+    const uint32_t case64 = HashName("Case6-4");
+    for (int32_t i = 0; i < mActiveList.mCount; ++i) {
+        cMission* mission = mActiveList.mEntries[i];
+        mission->OnLevelReady();
+        if (mission->GetNameHash() == case64) mCase64Active = true;
+    }
+    // The player AI keeps no flag the last case's safe-house start would clear: it is only noted.
+    if (mCase64Active && IsSafeHouseLevelKind(GetCurrentLevelId())) dbLog("[MISSION] Case6-4 runs in the safe house\n");
+    MakeCoopBike();
+    cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+    cGameActor* local = mScene != nullptr ? mScene->GetPlayer(mScene->GetLocalUserPlayer()) : nullptr;
+    const bool clears = zombies != nullptr && local != nullptr && IsHostOrOffline();
+    if (clears) zombies->DestroyZombiesInRadius(local->GetPosition(), LEVEL_START_ZOMBIE_CLEAR_RADIUS, false);
+    CollectAreaObjects();
+    const float now = mScene != nullptr ? mScene->GetElapsedSeconds() : 0.0f;
+    mRadioPauseTime = mLastRadioActivity = now;
+    mGuideArrow->RequestRecalculate();
+    dbLog("[MISSION] Level ready: radio allowed, %s, guide arrow recalculates\n",
+          clears ? "zombies within 5 of the player removed" : "no zombie clear");
+}
+
+cDynamicProp* cMissionManager::MakeCoopBike() {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    cGameActor* rider = mScene != nullptr ? mScene->GetPlayer(1) : nullptr;
+    const bool running = battles != nullptr && battles->IsBattleRunning(COOP_BIKE_BATTLE);
+    const bool rides = rider != nullptr && rider->GetStatusInfo().GetVehicle() != nullptr;
+    const bool exists = environment != nullptr && environment->FindPropByNameString(COOP_BIKE_NAME) != nullptr;
+    if (environment == nullptr || !WantsCoopBike(running, IsHostOrOffline(), rider != nullptr, rides, exists))
+        return nullptr;
+    cItemManager* items = cItemManager::Instance();
+    const cBaseItem* item =
+        items != nullptr ? static_cast<const cBaseItem*>(items->FindByHash(HashName(COOP_BIKE_ITEM), nullptr)) : nullptr;
+    if (item == nullptr) return nullptr;
+    tDynamicPropParams params;
+    params.mPosition = rider->GetPosition();
+    params.mPosition.y += 1.0f;
+    params.mItem = item;
+    params.mName = COOP_BIKE_NAME;
+    cDynamicProp* bike = environment->CreateDynamicProp(params);
+    if (bike == nullptr) return nullptr;
+    cVehicle* vehicle = bike->GetExtension() != nullptr ? bike->GetExtension()->AsVehicle() : nullptr;
+    if (vehicle == nullptr) {
+        environment->DestroyPropByPointer(bike);
+        return nullptr;
+    }
+    if (vehicle->HasFreeSeat())
+        if (cBroadcastManager* broadcasts = ai->GetBroadcastManager()) {
+            cPlayerAttachmentToVehicleBroadcastEvent mount;
+            mount.mActor = rider;
+            mount.mProp = bike;
+            broadcasts->Broadcast(mount, __FILE__, __LINE__);
+        }
+    dbLog("[MISSION] The co-op bike %s is made for player 1\n", COOP_BIKE_NAME);
+    return bike;
+}
+
+// ---- The end of a cinematic ----
+
+void cMissionManager::OnCinematicEnd(const cCinematic* cinematic) {
+    if (cinematic == nullptr) return;
+    // The mission camera is the missions' camera actions', which keep none yet: nothing to reset.
+    const cPlayerDataTracker* tracker = cGameData::Instance() != nullptr ? cGameData::Instance()->GetTracker() : nullptr;
+    const cCinematicManager* cinematics = mScene != nullptr ? mScene->GetCinematicManager() : nullptr;
+    const float played = cinematics != nullptr ? cinematics->GetPlayedFraction() : 1.0f;
+    if (SkipsTutorials(tracker != nullptr && tracker->HasSpecialSkill(), cinematic->GetPlayedName(), played)) {
+        SkipTutorials();
+        RequestLevelChange(mScene != nullptr ? mScene->GetLocalUserPlayer() : 0, GetCurrentLevelId(), "Start");
+        dbLog("[MISSION] %s skipped at %.2f: the tutorials are skipped\n", cinematic->GetPlayedName(), played);
+        return;
+    }
+    if (cMissionAction* held = mHeldScriptedAction) {
+        const int32_t player = mHeldPlayer;
+        held->ExecuteChildren(mScene, FindOwningMission(held), player, nullptr);
+        // The children may have set a new hold: that one stays.
+        if (mHeldScriptedAction == held) {
+            mHeldScriptedAction = nullptr;
+            mHeldPlayer = 4;
+        }
+    }
+    if (mHeldCinematicAction != nullptr) {
+        mHeldCinematicAction->mDone = true;
+        mHeldCinematicAction = nullptr;
+    }
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    if (cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr) clock->mPaused = false;
+    mSpareByte = 0;
+    dbLog("[MISSION] Cinematic %s ended: the missions' holds are released\n", cinematic->GetPlayedName());
+}
+
+// ---- The medicine pickup ----
+
+void cMissionManager::OnPlayerTookObject(cGameActor* actor, cProp* object) {
+    if (actor == nullptr || object == nullptr || !actor->IsPlayer()) return;
+    cDynamicProp* prop = static_cast<cDynamicProp*>(object->AsDynamicProp());
+    const cKeyItem* key = prop != nullptr && prop->mItemDef != nullptr ? prop->mItemDef->As<cKeyItem>() : nullptr;
+    if (key == nullptr) return;
+    const int32_t id = key->mKeyItemID;
+    if (cPlayerDataTracker* tracker = cGameData::Instance() != nullptr ? cGameData::Instance()->GetTracker() : nullptr)
+        tracker->AddSkill(id, false);
+    if (id == MEDICINE_ITEM) {
+        cAudioEvent find("VardoFindQuellix");
+        find.SetHash("ContextInstance", cAudioManager::GetActorAudioRole(actor));
+        find.SetBool("IsRemote", actor->IsRemote());
+        find.SetPosition(actor->GetPosition());
+        cAudioManager::Instance().PostEvent(find, 0);
+        const char* name = prop->GetName();
+        SendEventToMissions(name != nullptr ? HashName(name) : 0u, nullptr);
+    }
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    if (!sQuietItemPickups)
+        if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr)
+            av->PostEventWithData(0, actor, id, AV_EVENT_ITEM_TAKEN);
+    mPendingPickupProp = tPropHandle::Of(prop);
+    mPendingPickupActor = actor;
+    mPendingPickupDue = true;
+    dbLog("[MISSION] Player took item %d: it is used up at the next store update\n", id);
+}
+
+void cMissionManager::FinishPendingPickup() {
+    if (!mPendingPickupDue) return;
+    mPendingPickupDue = false;
+    cDynamicProp* prop = mPendingPickupProp.Get();
+    cGameActor* actor = mPendingPickupActor;
+    mPendingPickupProp.Clear();
+    mPendingPickupActor = nullptr;
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    // A prop gone meanwhile has nothing left to use up.
+    if (ai == nullptr || prop == nullptr) return;
+    ai->NotifyPropReleased(actor, prop, 0);
+    if (cEnvironmentManager* environment = ai->GetEnvironmentManager()) environment->DestroyPropByPointer(prop);
+    if (cInventoryManager* inventory = ai->GetInventoryManager()) inventory->RefreshHeldItem(actor);
+}
+
+// ---- The shockwave ----
+
+void cMissionManager::StartShockwave(float x, float y, float z, float rate) {
+    mShockwaveCentre = COORD3(x, y, z);
+    mShockwaveRate = rate;
+}
+
+void cMissionManager::UpdateShockwave(float frameTime) {
+    if (mShockwaveRate == 0.0f) return;
+    mShockwaveElapsed += frameTime;
+    const float radius = mShockwaveElapsed * mShockwaveRate;
+    cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cActorManager* actors = mScene != nullptr ? mScene->GetActorManager() : nullptr;
+    cGameActor* attacker = actors != nullptr ? actors->FindNPCByName(SHOCKWAVE_ATTACKER, false) : nullptr;
+    const int32_t count = zombies != nullptr && ai != nullptr ? zombies->GetZombieCapacity() : 0;
+    for (int32_t i = 0; i < count; ++i) {
+        cZombieInfo* zombie = zombies->GetZombieInfo(i);
+        if (zombie == nullptr || !zombie->IsInUse() || !(zombie->mHealth > 0.0f)) continue;
+        if ((zombie->GetPosition() - mShockwaveCentre).Length() >= radius) continue;
+        if (ShockwaveTakesLimb(zombie->GetZombieIndex(), sShockwaveLimbDivisor)) zombie->RemoveLimb(0, true);
+        tHitInfo hit;
+        hit.mAttacker = attacker;
+        hit.mVictimZombie = zombie;
+        hit.mAttackType = SHOCKWAVE_HIT_TYPE;
+        hit.mDamage = SHOCKWAVE_DAMAGE;
+        hit.mRerodiHitDistance = SHOCKWAVE_HIT_VALUE;
+        hit.mRerodiHitAirTime = SHOCKWAVE_HIT_VALUE;
+        hit.mCausesReaction = true;
+        hit.mForceDamage = true;
+        ai->ProcessHit(hit);
+        ++mShockwaveHits;
+    }
+    if (mShockwaveElapsed > SHOCKWAVE_SECONDS) mShockwaveRate = 0.0f;
 }

@@ -9,6 +9,7 @@
 #include "source/common/ai/environmentmanager/dispensers.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/environmentmanager/microgame.h"
 #include "source/common/ai/environmentmanager/pawnshopdisplay.h"
 #include "source/common/ai/environmentmanager/pokertable.h"
@@ -432,8 +433,11 @@ bool cPlayerAIOnFootLogic::HandleDropForItem(cGameActor& actor, tActorCommand& c
     const float now = Now();
     if (IsActionPressed(actor, ACTION_DROP_ITEM, true) && CanUseInventory(actor)) memory.mItemPressTime = now;
     if (memory.mItemPressTime < 0.0f || now - memory.mItemPressTime > ITEM_PRESS_SECONDS) return false;
-    // No prop is reserved for the actor yet (the held prop the missions keep is not built).
     if (held == nullptr || !CanUseInventory(actor)) return false;
+    // The prop the missions keep for the player stays in the hands.
+    const cAIManager* ai = AIOf(mContext.mScene);
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    if (missions != nullptr && held == missions->GetPlayerProp(actor.GetPlayerIndex())) return false;
     PutDownProp(actor, command, held, true);
     return true;
 }

@@ -43,7 +43,6 @@ protected:
         Missions().ClearMissions();
         mWorld.Scene().GetMissionObjectManager()->DeleteAll();
         gMissionActionExecutionLevel = 0;
-        cMissionSurvivorZombification::sBlocked = false;
     }
     cMissionManager& Missions() { return *mWorld.Scene().GetAIManager()->GetMissionManager(); }
     cNPCAI& NPCAI() { return *static_cast<cNPCAI*>(mWorld.Scene().GetAIManager()->GetMember(AI_MEMBER_NPC_AI)); }
@@ -218,11 +217,11 @@ cMissionDefinition A { cMissionOnEnter AStart { cMissionSurvivorZombification Al
 cMissionDefinition O { cMissionOnEnter OStart { cMissionSurvivorZombification Other { NPCCustomEvent = 3 } } }
 )");
     Run("Z");
-    EXPECT_TRUE(cMissionSurvivorZombification::sBlocked);
+    EXPECT_TRUE(Missions().mSurvivorZombificationBlocked);
     Run("O");
-    EXPECT_TRUE(cMissionSurvivorZombification::sBlocked);
+    EXPECT_TRUE(Missions().mSurvivorZombificationBlocked);
     Run("A");
-    EXPECT_FALSE(cMissionSurvivorZombification::sBlocked);
+    EXPECT_FALSE(Missions().mSurvivorZombificationBlocked);
 }
 
 TEST_F(MissionNPCActions, FollowItemAndKillReachTheNamedNPCOnly) {

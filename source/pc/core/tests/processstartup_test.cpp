@@ -8549,6 +8549,11 @@ TEST_F(ProcessTest, TheFrontEndPlaysTheTitleCinematicAndLeavingItEndsIt) {
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
     EXPECT_TRUE(read) << replies;
+    // The missions hear of the end and let go of what they held for it.
+    EXPECT_NE(output.find("[MISSION] Cinematic 001_z_approach ended: the missions' holds are released",
+                          output.find("[CINEMATIC] The end of 001_z_approach is announced\n")),
+              std::string::npos)
+        << output;
     EXPECT_TRUE(ended) << output;
     EXPECT_LT(output.find("[CINEMATIC] 001_z_approach ends at "),
               output.find("[CINEMATIC] The end of 001_z_approach is announced\n"));
@@ -8794,11 +8799,20 @@ TEST_F(ProcessTest, TheAttachedCamerasFramePlayerZeroTheHeldPlankPlacesTheRangeC
     EXPECT_EQ(grappleCamera.substr(grappleCamera.size() - 3), ",4,") << grappleCamera;
 }
 
-TEST_F(ProcessTest, TheMainMenuLevelPlacesThePlayerAtItsStartMarkerAndTellsTheAreaItStandsIn) {
+// The level's start is a level change: the missions' steps run before its load and as it is ready,
+// then the player goes to the start marker and the area tracking finds him on the sample floor.
+TEST_F(ProcessTest, TheMainMenuLevelsStartRunsTheLevelChangeStepsPlacesThePlayerAtItsStartMarkerAndTellsItsArea) {
     std::string output;
     ASSERT_EQ(RunGame("", "--headless --frames=120", &output), 0) << output;
     EXPECT_EQ(output.find("No spawn position for the level have been found"), std::string::npos) << output;
-    const size_t placed = output.find("[MISSION] Players placed at the start marker Start (0.00, 0.00, 0.00)");
+    const size_t changing =
+        output.find("[MISSION] Level about to change: zombie level state reset, radio quiet, AV event 92");
+    ASSERT_NE(changing, std::string::npos) << output;
+    const size_t ready = output.find(
+        "[MISSION] Level ready: radio allowed, zombies within 5 of the player removed, guide arrow recalculates",
+        changing);
+    ASSERT_NE(ready, std::string::npos) << output;
+    const size_t placed = output.find("[MISSION] Players placed at the start marker Start (0.00, 0.00, 0.00)", ready);
     ASSERT_NE(placed, std::string::npos) << output;
     EXPECT_NE(output.find("Actor added at index 0 is at (0.00, 0.00, 0.00)"), std::string::npos) << output;
     // The player starts on MenuFloor, the sample's area 7.
@@ -8818,4 +8832,25 @@ TEST_F(ProcessTest, ADebugJumpStartsTheNamedMissionWithTheEarlierOnesOfTheModule
         EXPECT_LT(done, jump) << earlier << "\n" << output;
     }
     EXPECT_NE(output.find("[MISSION] Mission SampleLaterMission started (type 3)", jump), std::string::npos) << output;
+}
+
+// Player 0 takes the sample medicine ("spawnprop", "giveitem"): the missions learn its id and use the
+// bottle up at their next store update, so the game has it no more.
+TEST_F(ProcessTest, TheSampleMedicineAPlayerTakesIsLearnedAndUsedUp) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const bool bottle = ok && AwaitSampleIdleRelease(run, EMPTY_HANDS_LINE) && run.Send("spawnprop SampleQuellix\n") &&
+                        AwaitProp(run, "SampleQuellix");
+    const bool taken = bottle && run.Send("giveitem SampleQuellix\n") &&
+                       run.AwaitLog("[MISSION] Player took item 85001: it is used up at the next store update\n");
+    bool gone = false;
+    for (int32_t asks = 0; taken && asks < 100 && !gone; ++asks) {
+        gone = !HasProp(run, "SampleQuellix");
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(bottle) << output;
+    ASSERT_TRUE(taken) << output;
+    EXPECT_TRUE(gone) << output;
 }
