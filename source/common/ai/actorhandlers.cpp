@@ -396,9 +396,8 @@ void SetActorAbsTransModePositionHandler(cScene* owner, const tBroadcastMessage&
 // ---- Boss battles and boss states ----
 
 bool IsFinitePlacement(const COORD3& position, const QUAT& rotation) {
-    return std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z) &&
-           std::isfinite(rotation.x) && std::isfinite(rotation.y) && std::isfinite(rotation.z) &&
-           std::isfinite(rotation.w);
+    return IsFinitePoint(position) && std::isfinite(rotation.x) && std::isfinite(rotation.y) &&
+           std::isfinite(rotation.z) && std::isfinite(rotation.w);
 }
 
 // The battle a peer names, when the table has it; a type past the table is logged.
@@ -464,30 +463,40 @@ void BossBattleActionHandler(cScene* owner, const tBroadcastMessage& envelope, c
         }
         case 5:
         case 6:
-            if (cBattleInterface* battle = battles->GetBattle(BATTLE_WITH_HELICOPTER))
-                battle->SetCraneAlarm(action->mAction == 5);
-            break;
         case 7:
-        case 8: {
-            // The placement comes from a peer: its animation must be one the set piece can play and every
-            // place and turn a number.
-            const bool withCrane = action->mAction == 8;
-            if (!IsFinitePlacement(action->mHeliPos, action->mHeliRot) ||
-                (withCrane && !IsFinitePlacement(action->mCranePos, action->mCraneRot))) {
-                dbLog("BossBattleAction: a helicopter placement that is no number; dropped\n");
+        case 8:
+            // The helicopter's logic runs on the host: its alarm and placements are taken from it alone.
+            if (!IsSentByHost(owner, *action)) {
+                dbLog("BossBattleAction: a helicopter action from user %d, who is not the host; dropped\n",
+                      action->GetHeaderUser());
                 return;
             }
-            cAnimatedSetPiece* setPiece = ai->GetAnimatedSetPiece();
-            tAnimation clip;
-            if (setPiece == nullptr || !setPiece->FindClip(action->mAnimHash, &clip)) {
-                dbLog("BossBattleAction: helicopter animation 0x%08x names no animation; dropped\n", action->mAnimHash);
-                return;
+            if (action->mAction == 5 || action->mAction == 6) {
+                if (cBattleInterface* battle = battles->GetBattle(BATTLE_WITH_HELICOPTER))
+                    battle->SetCraneAlarm(action->mAction == 5);
+                break;
             }
-            if (cBattleInterface* battle = battles->GetBattle(BATTLE_WITH_HELICOPTER))
-                battle->PlaceHelicopter(action->mAnimHash, action->mHeliPos, action->mHeliRot, action->mCranePos,
-                                        action->mCraneRot, withCrane);
+            {
+                // The placement comes from a peer: its animation must be one the set piece can play and every
+                // place and turn a number.
+                const bool withCrane = action->mAction == 8;
+                if (!IsFinitePlacement(action->mHeliPos, action->mHeliRot) ||
+                    (withCrane && !IsFinitePlacement(action->mCranePos, action->mCraneRot))) {
+                    dbLog("BossBattleAction: a helicopter placement that is no number; dropped\n");
+                    return;
+                }
+                cAnimatedSetPiece* setPiece = ai->GetAnimatedSetPiece();
+                tAnimation clip;
+                if (setPiece == nullptr || !setPiece->FindClip(action->mAnimHash, &clip)) {
+                    dbLog("BossBattleAction: helicopter animation 0x%08x names no animation; dropped\n",
+                          action->mAnimHash);
+                    return;
+                }
+                if (cBattleInterface* battle = battles->GetBattle(BATTLE_WITH_HELICOPTER))
+                    battle->PlaceHelicopter(action->mAnimHash, action->mHeliPos, action->mHeliRot, action->mCranePos,
+                                            action->mCraneRot, withCrane);
+            }
             break;
-        }
         case 9:
             // The train's timing comes from a peer: only finite values, and only the host's.
             if (!std::isfinite(action->mTime) || !std::isfinite(action->mSpeed) ||

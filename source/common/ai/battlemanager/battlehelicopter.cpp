@@ -19,6 +19,7 @@
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -423,7 +424,8 @@ bool cBattleHelicopter::CollidePlayer(cGameActor* player, int32_t struck) {
         type = tHitInfo::HIT_TYPE_KNOCKBACK;
     }
     if (cHelicopter* vehicle = GetHelicopterVehicle()) vehicle->StopEffects();
-    const COORD3 winch = gHelicopterBossTuning.mWinchPosition;
+    // The winch stands where the cable's end is drawn: in the battle's frame.
+    const COORD3 winch = LocalToWorld(gHelicopterBossTuning.mWinchPosition);
     const COORD3 at = player->GetPosition();
     const float heading = std::atan2(winch.x - at.x, winch.z - at.z);
     player->SetAnimFrame(at, heading);
@@ -501,8 +503,8 @@ void cBattleHelicopter::SetCraneAlarm(bool on) {
         mLightId = ai->RequestLight(kind, tuning.mLightPosition, identity);
         if (mLightId >= 0) {
             mLightKind = kind;
-            // neutral until game audio: the "CraneAlarm" sound when the alarm goes on with the helicopter and
-            // the swivel there.
+            if (on && GetWeapon(WEAPON_HELICOPTER) != nullptr && GetWeapon(WEAPON_CRANE_SWIVEL) != nullptr)
+                cAudioManager::Instance().PostByName("CraneAlarm");
         }
     }
     mWinchState = on ? WINCH_ON : WINCH_OFF;

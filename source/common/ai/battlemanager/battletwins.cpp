@@ -13,7 +13,7 @@ const char* const cBattleTwins::BOSS_NAMES[NUM_TWINS] = {"boss_twinsilver", "bos
 const char* const cBattleTwins::WEAPON_NAMES[NUM_TWIN_WEAPONS] = {"TwinsBlackKatana", "TwinsWhiteKatana",
                                                                   "TwinsBlackPainting", "TwinsWhitePainting"};
 
-cBattleTwins::cBattleTwins(const tBattleRecord& record) : cBattleInterface(record) {}
+cBattleTwins::cBattleTwins(const tBattleRecord& record) : cBattleInterface(record) { ResetBattle(); }
 
 void cBattleTwins::RegisterBosses() {
     for (int32_t i = 0; i < NUM_TWINS; ++i) RegisterBoss(BOSS_NAMES[i], i);

@@ -40,6 +40,18 @@ void cDialogueManager::Init() {
     mLineTime = mLineElapsed = mGapTimer = mSubtitleTimer = 0.0f;
     mCurrentText = 0;
     mSubtitleShowing = false;
+    // A new scene starts with no line up, no active lists and no remembered commenters.
+    mLineShowing = false;
+    mQueuedNodeCount = 0;
+    for (int32_t p = 0; p < NUM_PLAYERS; ++p) {
+        mActiveCounts[p] = 0;
+        for (cMissionDialogue*& node : mActive[p]) node = nullptr;
+    }
+    for (int32_t i = 0; i < MAX_COMMENTERS; ++i) {
+        mCommenters[i].Clear();
+        mCommentTimes[i] = 0;
+    }
+    mNextCommenter = 0;
 }
 
 // ---- Line timing ----
@@ -119,7 +131,7 @@ bool cDialogueManager::QueueLine(int32_t speaker, uint32_t line) {
 bool cDialogueManager::QueueDialogueNode(cGameActor* player, cMissionDialogue* node, cGameActor* listener) {
     for (int32_t i = 0; i < mQueue.Used(); ++i) {
         const tQueuedDialogueLine& queued = mQueue.At(i);
-        if (queued.mPlayer == player && queued.mNode == node && queued.mListener == listener) return false;
+        if (queued.mPlayer.Get() == player && queued.mNode == node && queued.mListener.Get() == listener) return false;
     }
     if (mQueue.Full()) {
         dbLog("[DIALOGUE] The conversation ring is full; %s is not queued\n", NodeName(node));
@@ -129,9 +141,9 @@ bool cDialogueManager::QueueDialogueNode(cGameActor* player, cMissionDialogue* n
     tQueuedDialogueLine entry;
     entry.mSpeaker = PlayerIndexOf(player);
     entry.mLine = node != nullptr ? static_cast<uint32_t>(node->GetDialogue()) : 0;
-    entry.mPlayer = player;
+    entry.mPlayer = tActorHandle::Of(player);
     entry.mNode = node;
-    entry.mListener = listener;
+    entry.mListener = tActorHandle::Of(listener);
     mQueue.Enqueue(entry);
     ++mQueuedNodeCount;
     if (node != nullptr && !IsInActiveList(node)) AddActive(entry.mSpeaker, node);
@@ -225,12 +237,13 @@ void cDialogueManager::AdvanceConversation(int32_t) {
     const tQueuedDialogueLine entry = mQueue.Dequeue();
     PostReset();
     mFlags &= ~FLAG_SKIP_PROMPT;
-    mQueue.Clear();
-    mLineShowing = false;
+    // The queue is emptied; each dropped conversation leaves its player's list too, or the list would
+    // keep it for good.
+    DropQueuedConversations();
     mLineElapsed = 0.0f;
     RemoveActive(entry.mSpeaker, entry.mNode);
     dbLog("[DIALOGUE] Conversation %s ended\n", NodeName(entry.mNode));
-    SendClosingEffects(entry, IsTooFar(entry.mListener));
+    SendClosingEffects(entry, IsTooFar(entry.mListener.Get()));
 }
 
 void cDialogueManager::ResetConversations() {
@@ -298,7 +311,7 @@ void cDialogueManager::UpdateSubtitleLine(float frameTime) {
         av->PostEventWithData(0, line.mObject, line.mText, SPEECH_KIND);
     mCurrentText = line.mText;
     mSubtitleShowing = true;
-    mSubtitleTimer = static_cast<float>(TextLength(line.mText) / 6) * 0.45f + 1.0f;
+    mSubtitleTimer = static_cast<float>(line.mSeconds);
 }
 
 void cDialogueManager::UpdateConversation(float frameTime) {
@@ -335,7 +348,7 @@ void cDialogueManager::NextConversationLine() {
         return;
     }
     // The line's own speaker when it names an active character, else the listener.
-    const cGameActor* speaker = entry.mListener;
+    const cGameActor* speaker = entry.mListener.Get();
     int32_t speakerId = 0;
     if (node != nullptr) {
         const uint32_t hash = node->GetSpeaker();
@@ -359,7 +372,7 @@ void cDialogueManager::CloseEntry(const tQueuedDialogueLine& entry) {
     mQueue.Dequeue();
     mLineShowing = false;
     RemoveActive(closed.mSpeaker, closed.mNode);
-    SendClosingEffects(closed, IsTooFar(closed.mListener));
+    SendClosingEffects(closed, IsTooFar(closed.mListener.Get()));
     mLineTime = 0.0f;
     mLineElapsed = 0.0f;
     mCurrentText = 0;
@@ -370,7 +383,8 @@ void cDialogueManager::CloseEntry(const tQueuedDialogueLine& entry) {
 
 void cDialogueManager::SendClosingEffects(const tQueuedDialogueLine& entry, bool tooFar) {
     const cMissionDialogue* node = entry.mNode;
-    cGameActor* player = entry.mPlayer != nullptr ? entry.mPlayer : LocalPlayer();
+    cGameActor* listener = entry.mListener.Get();
+    cGameActor* player = entry.mPlayer.Get() != nullptr ? entry.mPlayer.Get() : LocalPlayer();
     cScene* scene = GetScene();
     cAIManager* ai = AIOf(scene);
     cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
@@ -389,8 +403,8 @@ void cDialogueManager::SendClosingEffects(const tQueuedDialogueLine& entry, bool
         broadcasts->Broadcast(request, __FILE__, __LINE__);
     };
     bool joined = false;
-    if (node->mJoinVardoAfter && mayJoin(entry.mListener)) {
-        join(entry.mListener);
+    if (node->mJoinVardoAfter && mayJoin(listener)) {
+        join(listener);
         joined = true;
     }
     cActorManager* actors = scene->GetActorManager();
@@ -405,10 +419,10 @@ void cDialogueManager::SendClosingEffects(const tQueuedDialogueLine& entry, bool
         refresh.mAction = 3;
         broadcasts->Broadcast(refresh, __FILE__, __LINE__);
     }
-    if (node->mLeadVardoAfter && entry.mListener != nullptr && !tooFar) {
+    if (node->mLeadVardoAfter && listener != nullptr && !tooFar) {
         // The landed lead request: the player takes the character along.
         cAttachToNPCBroadcastEvent lead;
-        lead.Set(player, entry.mListener, false, false);
+        lead.Set(player, listener, false, false);
         broadcasts->Broadcast(lead, __FILE__, __LINE__);
     }
 }
@@ -436,14 +450,14 @@ bool cDialogueManager::OfferComment(const cGameActor* actor, const tCommentSourc
     const int32_t now = ai != nullptr ? static_cast<int32_t>(ai->GetGameClockSeconds()) : 0;
     int32_t slot = -1;
     for (int32_t i = 0; i < MAX_COMMENTERS; ++i)
-        if (mCommenters[i] == actor) slot = i;
+        if (mCommenters[i].Get() == actor) slot = i;
     if (slot >= 0 && now - mCommentTimes[slot] < COMMENT_SPACING) return false;
     const int32_t line = ChooseComment(source);
     if (line == 0) return false;
     if (slot < 0) {
         slot = mNextCommenter;
         mNextCommenter = (mNextCommenter + 1) % MAX_COMMENTERS;
-        mCommenters[slot] = actor;
+        mCommenters[slot] = tActorHandle::Of(const_cast<cGameActor*>(actor));
     }
     mCommentTimes[slot] = now;
     if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr)

@@ -9,6 +9,7 @@
 
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/templates/queue.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/placeholdermanager.h"
 
 class cGameActor;
@@ -16,13 +17,14 @@ class cMissionDialogue;
 
 // A conversation waiting or playing: the player it is queued for (user players 0 to 3, else -1) with
 // its actor, the node and the character that listens (the node's speaker when it has one). A plain
-// line (QueueLine) carries only the player index and a line.
+// line (QueueLine) carries only the player index and a line. The actors are held as handles: one
+// removed while its conversation waits reads as none.
 struct tQueuedDialogueLine {
     int32_t mSpeaker = -1;
     uint32_t mLine = 0;
-    cGameActor* mPlayer = nullptr;
+    tActorHandle mPlayer;
     cMissionDialogue* mNode = nullptr;
-    cGameActor* mListener = nullptr;
+    tActorHandle mListener;
 };
 
 // A short subtitle line: who says it (an actor or a mission object), its text and its whole seconds.
@@ -100,8 +102,8 @@ public:
     bool QueueDialogueNode(cGameActor* player, cMissionDialogue* node, cGameActor* listener);
     // The front conversation's node, listener and player (none while none is queued).
     cMissionDialogue* GetQueuedNode() const { return mQueue.Empty() ? nullptr : mQueue.At(0).mNode; }
-    cGameActor* GetQueuedSpeaker() const { return mQueue.Empty() ? nullptr : mQueue.At(0).mListener; }
-    cGameActor* GetQueuedPlayer() const { return mQueue.Empty() ? nullptr : mQueue.At(0).mPlayer; }
+    cGameActor* GetQueuedSpeaker() const { return mQueue.Empty() ? nullptr : mQueue.At(0).mListener.Get(); }
+    cGameActor* GetQueuedPlayer() const { return mQueue.Empty() ? nullptr : mQueue.At(0).mPlayer.Get(); }
     int32_t GetQueuedNodeCount() const { return mQueuedNodeCount; }
     // Every conversation taken off without audio-visual events, each leaving its player's list.
     void DropQueuedConversations();
@@ -191,7 +193,7 @@ private:
     cMissionDialogue* mActive[NUM_PLAYERS][MAX_ACTIVE_DIALOGUES] = {};
     int32_t mActiveCounts[NUM_PLAYERS] = {};
     // The characters that commented and the story second they did.
-    const cGameActor* mCommenters[MAX_COMMENTERS] = {};
+    tActorHandle mCommenters[MAX_COMMENTERS] = {};
     int32_t mCommentTimes[MAX_COMMENTERS] = {};
     int32_t mNextCommenter = 0;
     uint32_t mRandom = 0x2545F491u;

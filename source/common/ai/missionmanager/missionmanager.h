@@ -325,6 +325,7 @@ public:
     void OnIncomingCall(cGameActor* actor) override { OnRadioPickedUp(actor); }
     // Whether a call rings for the actor (the local player).
     bool IsRingingFor(const cGameActor* actor) const;
+    // Whether radio calls may play; the level ready sets it again.
     uint8_t mRadioAllowed = 1;
     // Calls rung, and the level of the last (a ring's notice has no listener of its own yet).
     int32_t mRingCount = 0;
@@ -549,8 +550,6 @@ public:
     }
     // The bike made for player 1, or none; a prop without a vehicle goes again.
     cDynamicProp* MakeCoopBike();
-    // Set by the level ready: radio calls may play.
-    uint8_t mRadioAllowed = 0;
     float mLastRadioActivity = 0.0f;
     // The bike the level start takes back to nothing.
     cDynamicProp* mBikeValue = nullptr;

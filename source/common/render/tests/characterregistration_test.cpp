@@ -58,9 +58,7 @@ protected:
         std::filesystem::current_path(mFolder.Path());
         ASSERT_TRUE(renderdata::WriteSampleSurvivor(mFolder.Path()));
         ASSERT_TRUE(renderdata::WriteSampleCharacter(mFolder.Path()));
-        // The cinematic large row is one file: the large row's body serves.
-        std::filesystem::copy_file(mFolder.Path() + "/" + renderdata::SampleCharacterPath(ROW_LARGE, 0),
-                                   mFolder.Path() + "/data/skeleton/cinelarge.big");
+        // The sample character's writer gives each row its cinematic file ("cinelarge.big" among them).
         InitThreads();
         ASSERT_NE(CreateAsyncFileSystem(288), nullptr);
         mRender = std::make_unique<rendertesting::cNullRenderObject>();
