@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/battlemanager/battleinterface.h"
 #include "source/common/ai/battlemanager/battleutil.h"
@@ -23,6 +24,8 @@
 #include "source/common/ai/npcai/util/npcaibossutil.h"
 #include "source/common/ai/weaponmanager/shotinfo.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/animation/animstatecontroller.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/aitarget.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -64,6 +67,24 @@ bool Faces(const cGameActor* boss, const COORD3& point, float tolerance) {
     return std::fabs(WrapAngle(HeadingBetween(boss->GetPosition(), point) - boss->GetHeading())) < tolerance;
 }
 bool IsValid(const COORD3& point) { return point.x != BOSS_INVALID_COORD; }
+// A zombie in this state is no one to shoot at.
+constexpr int32_t ZOMBIE_STATE_DOWN = 6;
+// The three headings the grab tries for a clear throw, from his own: ahead, then either side.
+constexpr float GRAB_HEADINGS[] = {0.0f, 1.5707964f, -1.5707964f};
+constexpr float GRAB_RAISE = 0.762f;
+constexpr float GRAB_PITCH = -0.8f;
+constexpr float GRAB_LENGTH = 12.0f;
+constexpr float GRAB_WIDTH = 0.5f;
+// The pending hit of this type breaks any mad burst.
+constexpr int32_t HEAVY_HIT = 11;
+// A melee blow without a weapon.
+constexpr int32_t BARE_MELEE_HIT = 7;
+
+float NormalizedTime(const cGameActor* actor) {
+    const cAnimStateController* controller =
+        actor != nullptr ? actor->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER) : nullptr;
+    return controller != nullptr ? controller->GetNormalizedTime() : 0.0f;
+}
 
 // Animation-state set 41 as the enemy-seen cue reads it, and the states it also keeps quiet in.
 constexpr int32_t QUIET_STATES[] = {33, 149, 235, 259, 277, 670};
@@ -189,6 +210,8 @@ void cNPCAIGrellLogic::FindWeapons(cGameActor* boss) {
     cEnvironmentManager* environment = mActiveScene->GetAIManager()->GetEnvironmentManager();
     if (block->mMachineGun.Get() == nullptr && environment != nullptr)
         block->mMachineGun = tPropHandle::Of(environment->FindPropByName(HashName(MACHINE_GUN_NAME)));
+    if (block->mHandGun.Get() == nullptr && environment != nullptr)
+        block->mHandGun = tPropHandle::Of(environment->FindPropByName(HashName(HAND_GUN_NAME)));
     cDynamicProp* gun = block->mMachineGun.Get();
     if (block->mGunInHand || gun == nullptr || !gun->IsReady() || boss->IsRemote()) return;
     if (cBroadcastManager* broadcasts = BattleBroadcasts(mActiveScene)) {
@@ -257,8 +280,10 @@ void cNPCAIGrellLogic::UpdateZombieMode(cGameActor* boss) {
             const cPerceptionList& list = npc->GetPerceptionList();
             for (int32_t i = 0; i < list.GetCount(); ++i) {
                 cZombieInfo* candidate = list.GetCandidate(i)->mZombie.Get();
-                if (candidate == nullptr || candidate->IsDead()) continue;
-                const float d = DistanceSquared(boss->GetPosition(), candidate->GetPosition());
+                if (candidate == nullptr || candidate->IsDead() || candidate->mHealth <= 0.0f ||
+                    candidate->GetState() == ZOMBIE_STATE_DOWN)
+                    continue;
+                const float d = FlatDistanceSq(boss->GetPosition(), candidate->GetPosition());
                 if (!block->mZombie.IsSet() || d < best) {
                     block->mZombie = tZombieHandle::Of(candidate);
                     best = d;
@@ -344,6 +369,17 @@ void cNPCAIGrellLogic::AdvanceTimers(cGameActor* boss, float dt) {
         Restart(sw[SW_BURST_PAUSE], 1.5f);
     else
         sw[SW_BURST_PAUSE].mElapsed += dt;
+    // Stopwatch 16 measures how long the line of fire has stayed blocked on one aim target.
+    const cGameActor* aimActor = IsZombieMode() ? nullptr : mTarget;
+    const bool aimChanged = block->mAimActor.Get() != aimActor || block->mAimZombie.mZombie != block->mZombie.mZombie ||
+                            block->mAimZombie.mGeneration != block->mZombie.mGeneration;
+    if (aimChanged) {
+        Restart(sw[SW_AIM_BLOCKED], 1.0f);
+        block->mAimActor = tActorHandle::Of(const_cast<cGameActor*>(aimActor));
+        block->mAimZombie = block->mZombie;
+    } else if (state == STATE_SHOOT && !block->mLineOfFire) {
+        sw[SW_AIM_BLOCKED].mElapsed += dt;
+    }
     if (IsMeleeStrike(status.GetCurrentAnimState()) && status.mPendingHit && boss->HasActiveAnimEvent(EVENT_HIT_SHIELD))
         BossUtilClearPendingHit(boss);
     if (status.IsInAnimStateSet123() && boss->HasActiveAnimEvent(EVENT_ROLL_DONE))
@@ -367,6 +403,11 @@ void cNPCAIGrellLogic::Update(cGameActor* actor, float dt) {
     UpdateZombieMode(actor);
     UpdateTargetSnapshot(dt);
     AdvanceTimers(actor, dt);
+    // A zombie target that changed under him starts the burst over.
+    if (!IsZombieModeSteady()) {
+        Restart(block->mTimers[SW_BURST], 0.7f);
+        Restart(block->mTimers[SW_BURST_PAUSE], 1.5f);
+    }
     if (block->mRefreshAim) {
         block->mRefreshedAim = GetTargetPoint();
         block->mRefreshAim = false;
@@ -765,6 +806,141 @@ void cNPCAIGrellLogic::FireMachineGun(cGameActor* boss, tActorCommand* command, 
     ++block->mShotCount;
 }
 
+void cNPCAIGrellLogic::StartShootMadly(cGameActor* boss, tActorCommand* command, bool kneeling) {
+    Data* block = Block();
+    if (boss == nullptr || block == nullptr || command == nullptr) return;
+    float heading = boss->GetHeading();
+    int32_t anim = ANIM_SHOOT_MADLY_KNEELING;
+    if (!kneeling) {
+        Restart(block->mTimers[SW_SHOOT_PAUSE], 0.7f);
+        // Standing, he sweeps along the arena's own axis, turned with his battle.
+        const cBattleInterface* battle = GrellBattle();
+        heading = std::atan2(1.0f, 0.0f) - (battle != nullptr ? battle->mHeading : 0.0f);
+        anim = ANIM_SHOOT_MADLY;
+    }
+    boss->GetStatusInfo().mAimHeading = heading;
+    cBossGoal::tParams& request = command->RequestAnimState(anim);
+    request.mHeading = heading;
+    request.mMaxTurn = 3.14159265f;
+    request.mTurnToTarget = true;
+    request.mForce = !IsAnim(boss, anim) && !tActorCommand::IsAnimStateDesired(boss, anim);
+}
+
+// ---- The grapple ----
+
+bool cNPCAIGrellLogic::CheckGrab(const cGameActor* boss) const {
+    const Data* block = Block();
+    return boss != nullptr && block != nullptr && mTarget != nullptr && !block->mGrabMade &&
+           IsAnim(mTarget, TARGET_POSED);
+}
+
+void cNPCAIGrellLogic::GrabDownedTarget(cGameActor* boss, bool headingFound, tActorCommand* command) {
+    Data* block = Block();
+    if (boss == nullptr || block == nullptr || command == nullptr || mTarget == nullptr) return;
+    // Only a target still posed for it can be grabbed.
+    if (!IsAnim(mTarget, TARGET_POSED)) return;
+    BossUtilRequestAction(mTarget, TARGET_GRABBED, mTarget->GetPosition(), mTarget->GetHeading(), 0.0f,
+                          SCRIPTED_FLAGS);
+    mStateInfo->mHeldActor = tActorHandle::Of(mTarget);
+    cBossGoal::tParams& request = command->RequestAnimState(ANIM_GRAB);
+    request.mForce = !IsAnim(boss, ANIM_GRAB) && !tActorCommand::IsAnimStateDesired(boss, ANIM_GRAB);
+    BossUtilClearPendingHit(boss);
+    BossUtilClearPendingHit(mTarget);
+    block->mGrabMade = true;
+    block->mHeadingFound = headingFound;
+    ++block->mActionCount;
+}
+
+bool cNPCAIGrellLogic::FindClearFireHeading(const cGameActor* boss, const COORD3& from, float* out) const {
+    if (boss == nullptr || out == nullptr) return false;
+    const COORD3 start = from + COORD3(0.0f, GRAB_RAISE, 0.0f);
+    const float flat = std::cos(GRAB_PITCH) * GRAB_LENGTH;
+    for (float offset : GRAB_HEADINGS) {
+        const float heading = WrapAngle(boss->GetHeading() + offset);
+        const COORD3 end = start + COORD3(std::sin(heading) * flat, std::sin(GRAB_PITCH) * GRAB_LENGTH,
+                                          std::cos(heading) * flat);
+        if (IsClearCapsule(mActiveScene, start, end, GRAB_WIDTH * 0.5f, true)) {
+            *out = heading;
+            return true;
+        }
+    }
+    return false;
+}
+
+void cNPCAIGrellLogic::StartScriptedThrow(cGameActor* boss, tActorCommand* command) {
+    Data* block = Block();
+    if (boss == nullptr || block == nullptr || mTarget == nullptr) return;
+    (void)command;
+    BossUtilRequestPartnerAction(mTarget, boss, TARGET_THROWN, ANIM_HOLD, mTarget->GetPosition(),
+                                 mTarget->GetHeading(), SCRIPTED_FLAGS);
+    mStateInfo->mHeldActor = tActorHandle::Of(mTarget);
+    // His battle throws the held target the way the grab found clear.
+    if (!boss->IsRemote()) {
+        if (cBroadcastManager* broadcasts = BattleBroadcasts(mActiveScene)) {
+            cBossBattleActionBroadcastEvent action;
+            action.SetThrowDir(block->mThrowHeading);
+            action.mBattleType = BATTLE_INDEX;
+            broadcasts->Broadcast(action, SOURCE_FILE, __LINE__);
+        }
+    }
+    if (cDynamicProp* gun = block->mMachineGun.Get()) gun->SetVisible(false);
+    block->mScriptedDone = true;
+}
+
+void cNPCAIGrellLogic::ResetStunnedTarget(cGameActor* actor) {
+    if (actor == nullptr) return;
+    cHumanStatusInfo& status = actor->GetStatusInfo();
+    status.mScriptedHold = false;
+    // The proxy collides as a free actor again.
+    if (actor->mProxy != nullptr) {
+        actor->mProxy->mMask = RELEASED_FILTER;
+        actor->UpdateProxyCollisionFilter();
+    }
+    BossUtilClearPendingHit(actor);
+}
+
+void cNPCAIGrellLogic::ReleaseTarget(cGameActor* boss) {
+    (void)boss;
+    if (mTarget != nullptr) ResetStunnedTarget(mTarget);
+}
+
+bool cNPCAIGrellLogic::IsZombieCluster(const cZombieInfo* zombie) const {
+    const Data* block = Block();
+    if (zombie == nullptr || block == nullptr || mActor == nullptr) return false;
+    if (!Elapsed(block->mTimers[SW_CLUSTER])) return false;
+    const cNPCStatusInfo* npc = mActor->GetNPCStatusInfo();
+    if (npc == nullptr) return false;
+    const cPerceptionList& list = npc->GetPerceptionList();
+    int32_t near = 0;
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        const cZombieInfo* other = list.GetCandidate(i)->mZombie.Get();
+        if (other == nullptr || other == zombie || other->IsDead()) continue;
+        if (FlatDistanceSq(other->GetPosition(), zombie->GetPosition()) <= CLUSTER_RADIUS_SQ && ++near >= 2)
+            return true;
+    }
+    return false;
+}
+
+void cNPCAIGrellLogic::OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType,
+                                        tAIWord damage, tAIWord detail) {
+    cBattleInterface* battle = GrellBattle();
+    if (battle == nullptr) return;
+    cNPCAIBossLogic::OnPlayerKnockedA(attacker, victim, weapon, hitType, damage, detail);
+    const auto* boss = reinterpret_cast<const cGameActor*>(attacker);
+    if (boss == nullptr || boss != mActor || CurrentStateId() != STATE_MELEE) return;
+    if (static_cast<int32_t>(hitType) != BARE_MELEE_HIT || weapon != 0) return;
+    const auto* at = reinterpret_cast<const COORD3*>(detail);
+    const auto* player = reinterpret_cast<const cGameActor*>(victim);
+    cAudioEvent event("GrellGunHitBody");
+    event.SetPosition(at != nullptr ? *at : (player != nullptr ? player->GetPosition() : boss->GetPosition()));
+    cAudioManager::Instance().PostEvent(event, 0);
+}
+
+void cNPCAIGrellLogic::Reset() {
+    cNPCAIBossLogic::Reset();
+    mTargetPosed = false;
+}
+
 // ---- The frame's overrides ----
 
 void cNPCAIGrellLogic::SetNextState(int32_t state) {
@@ -797,10 +973,11 @@ void cNPCAIGrellLogic::OnStateChange(int32_t oldState, int32_t newState) {
     Data* block = Block();
     if (block == nullptr) return;
     if (oldState == STATE_SCRIPTED && newState != STATE_SCRIPTED) {
-        if (mTarget != nullptr) {
-            cHumanStatusInfo& target = mTarget->GetStatusInfo();
-            target.mPendingHit = false;
-        }
+        // Whatever ended the grapple, the held target gets its control back.
+        if (cGameActor* held = mStateInfo->mHeldActor.Get()) ResetStunnedTarget(held);
+        mStateInfo->mHeldActor = tActorHandle();
+        block->mGrabMade = false;
+        block->mHeadingFound = false;
         BossUtilClearScriptInfo(mActor);
         BossUtilClearScriptInfo(mTarget);
         block->mScriptedCount = 0;
@@ -1190,6 +1367,7 @@ int32_t cNPCAIGrellLogic::RunCover(cGameActor* actor, tActorCommand* command) {
     if (TryGetBetterPosition(actor, &proposed)) {
         SetNextState(STATE_GET_BETTER_POSITION);
     } else if (TryCoverShoot(actor, &proposed)) {
+        block->mShootRequested = true;
         return proposed;
     } else if (TryRunToPoint(actor, &proposed)) {
         block->mNewPoint = true;
@@ -1204,44 +1382,92 @@ int32_t cNPCAIGrellLogic::RunMelee(cGameActor* actor, tActorCommand* command) {
     int32_t next = STATE_MELEE;
     if (TryReactToHit(actor, &next)) return next;
     if (block->mGrapplePhase >= 1) return STATE_SCRIPTED;
+    const cHumanStatusInfo& status = actor->GetStatusInfo();
+    if (IsAnim(actor, ANIM_MELEE) && NormalizedTime(actor) < 0.02f) ++block->mMeleeStrikes;
     const COORD3 point = GetTargetPoint();
     if (mTarget == nullptr || IsStateTimedOut() || !SameHeight(point, actor->GetPosition()) ||
-        FlatDistanceSq(point, actor->GetPosition()) > MELEE_RANGE_SQ)
+        FlatDistanceSq(point, actor->GetPosition()) > MELEE_REACH_SQ)
         return GetDefaultState();
-    if (actor->GetStatusInfo().IsInAnimStateSet123()) {
+    if (status.IsInAnimStateSet123()) {
         command->RequestAnimState(ANIM_AIM);
         return GetDefaultState();
+    }
+    if (IsAnim(actor, ANIM_TURNING)) {
+        command->RequestAnimState(ANIM_AIM);
+        return STATE_MELEE;
     }
     if (!Faces(actor, point, 1.0472f)) {
         PathMove(actor, command, point);
         return STATE_MELEE;
     }
+    command->RequestAnimState(ANIM_AIM);
     if (IsZombieMode()) {
         if (IsAnimDone(actor, ANIM_MELEE)) return GetDefaultState();
         FaceAimPoint(actor, command, ANIM_MELEE);
         return STATE_MELEE;
     }
-    if (TryCharge(actor, &next)) return STATE_CHARGE;
-    command->RequestAnimState(ANIM_MELEE).mTarget = mTarget;
-    return STATE_MELEE;
+    const bool downOrPosed = IsTargetDownOrPosed(mTarget);
+    // A target still reeling from a blow is left to fall first.
+    if (mTarget->GetStatusInfo().IsInAnimStateSet21() && !downOrPosed) return STATE_MELEE;
+    if (IsMeleeStrike(status.GetCurrentAnimState()) && !downOrPosed) {
+        command->RequestAnimState(ANIM_MELEE).mTarget = mTarget;
+        return STATE_MELEE;
+    }
+    if (CheckGrab(actor)) {
+        float heading = 0.0f;
+        const bool found = FindClearFireHeading(actor, mTarget->GetPosition(), &heading);
+        if (found) block->mThrowHeading = heading;
+        GrabDownedTarget(actor, found, command);
+        return STATE_SCRIPTED;
+    }
+    if (!TryCharge(actor, &next)) {
+        command->RequestAnimState(ANIM_MELEE).mTarget = mTarget;
+        return STATE_MELEE;
+    }
+    return STATE_CHARGE;
 }
 
 int32_t cNPCAIGrellLogic::RunCharge(cGameActor* actor, tActorCommand* command) {
+    Data* block = Block();
     command->RequestAnimState(ANIM_AIM);
     int32_t exit = STATE_CHARGE;
     const COORD3 point = GetTargetPoint();
-    const cHumanStatusInfo& target = mTarget != nullptr ? mTarget->GetStatusInfo() : actor->GetStatusInfo();
     if (!TryReactToHit(actor, &exit) && !TryMelee(actor, &exit)) {
-        if (mTarget == nullptr || (!target.IsInAnimStateSet249() && !IsAnim(mTarget, TARGET_POSED)) ||
-            !SameHeight(point, actor->GetPosition()) ||
+        const bool downed = mTarget != nullptr && (mTarget->GetStatusInfo().IsInAnimStateSet249() ||
+                                                   IsAnim(mTarget, TARGET_POSED));
+        if (!downed || !SameHeight(point, actor->GetPosition()) ||
             FlatDistanceSq(point, actor->GetPosition()) > ENGAGE_RANGE * ENGAGE_RANGE || !Faces(actor, point, FIRE_CONE))
             exit = STATE_COVER;
     }
     if (exit == STATE_CHARGE) {
-        if (!IsAtPoint(actor, point)) PathMove(actor, command, point);
+        if (IsFirstFrame()) {
+            Restart(block->mTimers[SW_CHARGE], CHARGE_SECONDS);
+            mTargetPosed = false;
+        }
+        if (Elapsed(block->mTimers[SW_CHARGE])) {
+            Restart(block->mTimers[SW_CHASE_PAUSE], 5.5f);
+            BossUtilClearScriptInfo(mTarget);
+            return GetDefaultState();
+        }
+        // The downed target is held down in its posed animation for the grab, once.
+        const bool rising = IsAnim(mTarget, TARGET_KNOCKED_DOWN) && NormalizedTime(mTarget) > 0.9f;
+        if (!mTargetPosed && (rising || mTarget->HasActiveAnimEvent(EVENT_POSE))) {
+            BossUtilRequestActionInPlace(mTarget, TARGET_POSED, POSE_FLAGS);
+            mTargetPosed = true;
+        }
+        if (FlatDistanceSq(point, actor->GetPosition()) <= 1.3225f)
+            FaceAimPoint(actor, command, ANIM_AIM);
+        else
+            PathMove(actor, command, point);
         return STATE_CHARGE;
     }
-    BossUtilClearPartnerScriptInfo(actor, mTarget);
+    // The target is let up: no longer posed.
+    mTargetPosed = false;
+    if (mTarget != nullptr) {
+        BossUtilClearPartnerScriptInfo(actor, mTarget);
+        BossUtilRequestAction(mTarget, TARGET_RELEASED, mTarget->GetPosition(), mTarget->GetHeading(), 0.0f,
+                              POSE_FLAGS);
+    }
     command->RequestAnimState(ANIM_AIM);
     return exit;
 }
@@ -1250,19 +1476,47 @@ int32_t cNPCAIGrellLogic::RunShoot(cGameActor* actor, tActorCommand* command) {
     Data* block = Block();
     const bool entering = IsFirstFrame();
     if (entering && !actor->GetStatusInfo().IsInAnimStateSet49()) block->mFirstShot = true;
+    // On his way somewhere, he keeps looking for the line of fire anew.
+    const int32_t standing = GetDefaultState();
+    if (standing == STATE_RUN_TO_POINT || standing == STATE_RELOAD) Restart(block->mTimers[SW_LINE_OF_FIRE], 0.1f);
     int32_t next = STATE_SHOOT;
     if (CheckInterrupts(actor, &next)) return next;
     if (IsStateTimedOut()) return GetDefaultState();
     const bool burstOver = entering || Elapsed(block->mTimers[SW_BURST]);
     if (Elapsed(block->mTimers[SW_RELOAD_WAIT]) && burstOver && NeedsReload(actor, &next)) return next;
-    if (!Elapsed(block->mTimers[SW_SHOOT_PAUSE]) && !IsZombieMode()) return GetDefaultState();
+    if (mStateInfo->mLogicRecords.mThrow.mPropsCreated <= 0 && block->mGunInHand &&
+        block->mActionCount >= RELOAD_ACTIONS && Elapsed(block->mTimers[SW_RELOAD_WAIT]) && burstOver)
+        return GetDefaultState();
+    const bool atZombie = IsZombieMode();
+    if (!Elapsed(block->mTimers[SW_SHOOT_PAUSE]) && !atZombie && !block->mShootRequested) return GetDefaultState();
     const COORD3 point = GetTargetPoint();
+    if (IsAnim(actor, ANIM_TURNING)) {
+        command->RequestAnimState(ANIM_AIM);
+        return STATE_SHOOT;
+    }
     if (!Faces(actor, point, 1.0472f)) {
         PathMove(actor, command, point);
         return STATE_SHOOT;
     }
     command->RequestAnimState(ANIM_AIM);
-    if (!IsZombieMode()) {
+    if (!Elapsed(block->mTimers[SW_SHOOT_HOLD]) || !Elapsed(block->mTimers[SW_FACE]) ||
+        (!atZombie && IsAnim(mTarget, TARGET_KNOCKED_DOWN))) {
+        block->mFirstShot = true;
+        FaceAimPoint(actor, command, ANIM_AIM);
+        return STATE_SHOOT;
+    }
+    int32_t proposed = 0;
+    // A crowd of zombies round the one he shoots at earns a grenade.
+    if (atZombie && IsZombieCluster(GetChosenZombie()) && burstOver && TryThrowGrenade(actor, &proposed))
+        return proposed;
+    // A line of fire blocked this long: a grenade, or a pause and on.
+    if (Elapsed(block->mTimers[SW_AIM_BLOCKED])) {
+        Restart(block->mTimers[SW_AIM_BLOCKED], 1.0f);
+        if (TryThrowGrenade(actor, &proposed)) return proposed;
+        Restart(block->mTimers[SW_SHOOT_PAUSE], 1.0f);
+        return GetDefaultState();
+    }
+    if (!atZombie) {
         const float distanceSq = FlatDistanceSq(point, actor->GetPosition());
         if (distanceSq < CLOSE_RANGE * CLOSE_RANGE && SameHeight(point, actor->GetPosition()) &&
             block->mTargetZone != 3 && Elapsed(block->mTimers[SW_CLOSE]))
@@ -1270,10 +1524,12 @@ int32_t cNPCAIGrellLogic::RunShoot(cGameActor* actor, tActorCommand* command) {
         if (block->mTargetZone != 3 && distanceSq > SHOOT_MAX * SHOOT_MAX) return GetDefaultState();
     }
     if (Elapsed(block->mTimers[SW_BURST_PAUSE])) {
+        block->mShootRequested = false;
         if (block->mFirstShot && IsAnim(actor, ANIM_FIRE)) {
             block->mFirstShot = false;
             ++block->mActionCount;
         }
+        Restart(block->mTimers[SW_FIRE_RESET], 0.0f);
         FireMachineGun(actor, command, false);
         return STATE_SHOOT;
     }
@@ -1284,30 +1540,46 @@ int32_t cNPCAIGrellLogic::RunShoot(cGameActor* actor, tActorCommand* command) {
 
 int32_t cNPCAIGrellLogic::RunShootMadly(cGameActor* actor, tActorCommand* command) {
     Data* block = Block();
-    if (actor->GetStatusInfo().GetHealth() <= 0.0f) {
+    cHumanStatusInfo& status = actor->GetStatusInfo();
+    if (status.GetHealth() <= 0.0f) {
         EndShootMadly(actor);
         return STATE_DEAD;
     }
     int32_t next = STATE_SHOOT_MADLY;
     if (TryReactToHit(actor, &next)) {
-        if (block->mMadShootingChosen || Elapsed(block->mTimers[SW_HIT_RECOVERY])) {
+        // A burst he chose himself gives way to any hit; a point's burst only once he has recovered,
+        // or to a heavy blow.
+        if (block->mMadShootingChosen || Elapsed(block->mTimers[SW_HIT_RECOVERY]) ||
+            status.mRequestedReaction == HEAVY_HIT) {
             EndShootMadly(actor);
             return next;
         }
         BossUtilClearPendingHit(actor);
     }
-    if (IsFirstFrame()) {
-        BossUtilClearScriptInfo(actor);
-        Restart(block->mTimers[SW_BATTLE_CRY], 4.68f);
-        block->mMadness = true;
-    } else if (!IsAnim(actor, ANIM_SHOOT_MADLY) && !IsAnim(actor, ANIM_SHOOT_MADLY_KNEELING) &&
-               IsAnimDone(actor, ANIM_SHOOT_MADLY)) {
+    if (Elapsed(block->mTimers[SW_HIT_RECOVERY]) && actor->HasActiveAnimEvent(EVENT_MADNESS_DONE)) {
         EndShootMadly(actor);
         return GetDefaultState();
     }
-    cBossGoal::tParams& request = command->RequestAnimState(ANIM_SHOOT_MADLY);
-    request.mHeading = actor->GetHeading();
-    request.mTurnToTarget = true;
+    if (IsFirstFrame()) {
+        BossUtilClearScriptInfo(actor);
+        block->mBurstDone = false;
+        if (!block->mMadShootingChosen && TryMelee(actor, &next)) return next;
+        PlayBossAudioCue(actor, "RerodiGrellBattleCry");
+        Restart(block->mTimers[SW_BATTLE_CRY], 4.68f);
+        block->mMadness = true;
+    }
+    if (IsAnimDone(actor, ANIM_SHOOT_MADLY)) block->mBurstDone = true;
+    if (block->mBurstDone && IsAnim(actor, ANIM_SHOOT_MADLY)) {
+        EndShootMadly(actor);
+        return GetDefaultState();
+    }
+    if (IsAnim(actor, ANIM_SHOOT_MADLY_KNEELING) || IsAnim(actor, ANIM_SHOOT_MADLY)) {
+        cBossGoal::tParams& request = command->RequestAnimState(status.GetCurrentAnimState());
+        request.mHeading = actor->GetHeading();
+        request.mTurnToTarget = true;
+        return STATE_SHOOT_MADLY;
+    }
+    StartShootMadly(actor, command, false);
     return STATE_SHOOT_MADLY;
 }
 
@@ -1321,23 +1593,67 @@ int32_t cNPCAIGrellLogic::RunScripted(cGameActor* actor, tActorCommand* command)
     if (actor->GetStatusInfo().GetHealth() <= 0.0f || TryReactToHit(actor, &next)) {
         BossUtilClearScriptInfo(actor);
         if (cDynamicProp* gun = block->mMachineGun.Get()) gun->SetVisible(true);
+        block->mGrabMade = false;
+        block->mHeadingFound = false;
         BossUtilClearPartnerScriptInfo(actor, mTarget);
         block->mGrapplePhase = 0;
         return actor->GetStatusInfo().GetHealth() <= 0.0f ? STATE_DEAD : next;
     }
-    if (block->mGrapplePhase == 1) {
-        if (IsAnimDone(actor, ANIM_GRAB)) {
-            // The hold fails: the grab's cue, and the fight goes on from the next point.
-            PlayBossAudioCue(actor, "RerodiVardoHealthLoss");
-            block->mForcedPoint = true;
-            block->mGrapplePhase = 0;
-            if (CheckPointEvents(actor, &next)) return next;
-            return GetDefaultState();
-        }
-        command->RequestAnimState(ANIM_GRAB);
-        return STATE_SCRIPTED;
+    if (tActorCommand::IsAnimStateDesired(actor, ANIM_HOLD) && actor->HasActiveAnimEvent(EVENT_HOLD_DONE)) {
+        BossUtilClearAnimPartner(actor, mTarget);
+        BossUtilClearScriptInfo(actor);
     }
-    block->mGrapplePhase = 0;
-    command->RequestAnimState(ANIM_AIM);
-    return GetDefaultState();
+    switch (block->mGrapplePhase) {
+        case 1:
+            if (IsAnim(actor, ANIM_GRAB) && IsAnimDone(actor, ANIM_GRAB)) {
+                FaceAimPoint(actor, command, ANIM_AIM);
+                BossUtilClearScriptInfo(mTarget);
+                BossUtilClearPendingHit(mTarget);
+                ReleaseTarget(actor);
+                if (block->mHeadingFound && mTarget != nullptr && mTarget->IsPlayer() &&
+                    IsFacingTowards(mTarget, actor, GRAB_FACING)) {
+                    block->mGrapplePhase = 2;
+                    block->mGrappleStart = mClock;
+                    return STATE_SCRIPTED;
+                }
+                // The hold fails: the grab's cue, and the fight goes on from the next point.
+                PlayBossAudioCue(actor, "RerodiVardoHealthLoss");
+                block->mForcedPoint = true;
+                block->mGrapplePhase = 0;
+                if (CheckPointEvents(actor, &next)) return next;
+                return GetDefaultState();
+            }
+            command->RequestAnimState(ANIM_GRAB);
+            return STATE_SCRIPTED;
+        case 2:
+            FaceAimPoint(actor, command, ANIM_AIM);
+            if (mClock - block->mGrappleStart > HOLD_START_SECONDS) {
+                StartScriptedThrow(actor, command);
+                block->mGrapplePhase = 3;
+                block->mGrappleStart = mClock;
+                BossUtilBeginBossMinigame(actor, mTarget, false, 0, 0.0f, false);
+            }
+            return STATE_SCRIPTED;
+        case 3:
+            if (IsAnimDone(actor, ANIM_HOLD)) {
+                BossUtilClearPartnerScriptInfo(actor, mTarget);
+                BossUtilClearPendingHit(actor);
+                BossUtilClearPendingHit(mTarget);
+                BossUtilEndBossMinigame(actor, mTarget, false);
+                if (cDynamicProp* gun = block->mMachineGun.Get()) gun->SetVisible(true);
+                block->mGrapplePhase = 0;
+                command->RequestAnimState(ANIM_AIM);
+                block->mPointEvents[1] = true;
+                if (CheckPointEvents(actor, &next)) return next;
+                block->mGrabMade = false;
+                block->mHeadingFound = false;
+                return GetDefaultState();
+            }
+            if (IsAnim(actor, ANIM_HOLD)) command->RequestAnimState(ANIM_HOLD);
+            return STATE_SCRIPTED;
+        default:
+            block->mGrapplePhase = 0;
+            command->RequestAnimState(ANIM_AIM);
+            return GetDefaultState();
+    }
 }

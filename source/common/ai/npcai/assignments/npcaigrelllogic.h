@@ -135,13 +135,25 @@ public:
     static constexpr float SIGHT_RAISE = 0.9144f;
     static constexpr float SIGHT_WIDTH = 0.45f;
     static constexpr uint32_t RELEASED_FILTER = 0x0131F9DBu;
+    static constexpr float MELEE_REACH_SQ = 2.7225f;
+    static constexpr float CHARGE_SECONDS = 7.0f;
+    static constexpr float HOLD_START_SECONDS = 0.1f;
+    static constexpr float GRAB_FACING = 0.5236f;
+    static constexpr int32_t SCRIPTED_FLAGS = 10;
+    static constexpr int32_t POSE_FLAGS = 8;
+    static constexpr uint32_t EVENT_POSE = 0xBBF5984Au;
+    static constexpr uint32_t EVENT_HOLD_DONE = 0x02396B57u;
+    static constexpr uint32_t EVENT_MADNESS_DONE = 0x4BA97215u;
     // The arena's fixed points, in world coordinates (no battle transform).
     static constexpr COORD3 FALLBACK_POINT{-6000.0f, 0.0f, 9999.0f};
     static constexpr COORD3 RUN_TO_DEFAULT{239.9f, -7.5f, -250.8f};
     static constexpr float NO_THROW_X = 248.0f;
     static constexpr float NO_THROW_Z = -262.3f;
+    // The path his own events name.
+    static constexpr const char* SOURCE_FILE = "npc/assignments/npcaigrelllogic";
     static constexpr const char* MACHINE_GUN_NAME = "GrellMachineGun";
     static constexpr const char* GRENADE_NAME = "GrellGrenade";
+    static constexpr const char* HAND_GUN_NAME = "GrellHandGun";
 
     using cNPCAIBossLogic::cNPCAIBossLogic;
 
@@ -153,6 +165,10 @@ public:
     // The framework's default-state slot is his SetNextState.
     void SetDefaultState(int32_t state) override { SetNextState(state); }
     void SetNextState(int32_t state);
+    // A hit he dealt a player: in his battle, a bare-handed melee blow sounds on the body it struck.
+    void OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
+                          tAIWord detail) override;
+    void Reset() override;
 
     // ---- Zones, points and zombie mode ----
     // The band of the point's z in the running Grell battle's frame: above 19 is 3, above -19 is 2,
@@ -218,6 +234,24 @@ public:
     void MarkRunDone();
     void SpawnGrenade(cGameActor* boss);
     void FireMachineGun(cGameActor* boss, tActorCommand* command, bool aimOnly);
+    // Mad shooting: standing, along the battle's fixed direction; kneeling, straight up.
+    void StartShootMadly(cGameActor* boss, tActorCommand* command, bool kneeling);
+
+    // ---- The grapple ----
+    // A target posed for the grab that he has not grabbed yet.
+    bool CheckGrab(const cGameActor* boss) const;
+    // The grab of the posed target: its grabbed action, his grab animation, one more action.
+    void GrabDownedTarget(cGameActor* boss, bool headingFound, tActorCommand* command);
+    // The first of his three throw headings whose line from the point is clear.
+    bool FindClearFireHeading(const cGameActor* boss, const COORD3& from, float* out) const;
+    // The hold: the paired animations, the partner kept, his battle told, the machine gun hidden.
+    void StartScriptedThrow(cGameActor* boss, tActorCommand* command);
+    // The target let go: its control and collision back, its pending hit gone.
+    void ReleaseTarget(cGameActor* boss);
+    void ResetStunnedTarget(cGameActor* actor);
+    // Two other live zombies within 1.5811 of the zombie, on the ground.
+    bool IsZombieCluster(const cZombieInfo* zombie) const;
+    bool IsTargetPosed() const { return mTargetPosed; }
 
     // ---- The states ----
     int32_t RunIdle(cGameActor* actor, tActorCommand* command);
@@ -259,4 +293,7 @@ private:
     bool IsAnim(const cGameActor* actor, int32_t state) const;
     bool IsAnimDone(const cGameActor* actor, int32_t state) const;
     int32_t CountList(int32_t list) const;
+
+    // Charge has put the downed target into its posed animation.
+    bool mTargetPosed = false;
 };

@@ -271,6 +271,19 @@ struct cNPCAIGrellStateData : tBossKindBlock<cNPCAIGrellStateData, false> {
     bool mLineOfFire = false;
     bool mShotLine = false;
     bool mRefreshAim = false;
+    // The hand gun's prop; the grapple's grab and the heading it found; the mad burst's end; the
+    // melee strikes; a shot Cover asked for.
+    tPropHandle mHandGun;
+    bool mGrabMade = false;
+    bool mHeadingFound = false;
+    bool mBurstDone = false;
+    int32_t mMeleeStrikes = 0;
+    bool mShootRequested = false;
+    // The heading the grab found clear, told to his battle as the throw's direction.
+    float mThrowHeading = 0.0f;
+    // Whom he aimed at last frame, to tell a changed aim target.
+    tActorHandle mAimActor;
+    tZombieHandle mAimZombie;
 };
 
 struct cNPCAIHelicopterStateData : tBossKindBlock<cNPCAIHelicopterStateData, true> {

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
@@ -23,6 +24,8 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
+#include "source/common/audio/audiomanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/assets/tests/testfamily.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
@@ -52,6 +55,11 @@ protected:
         return value * range;
     }
 };
+
+std::vector<int32_t>* gSent = nullptr;
+void RecordSent(cScene*, const cBroadcastEvent& event) {
+    if (gSent != nullptr) gSent->push_back(event.mBroadcastType);
+}
 
 bool Parse(cProtoAssetFactory& factory, const std::string& text) {
     const char* cursor = text.c_str();
@@ -106,8 +114,11 @@ protected:
         ASSERT_NE(Main(mBoss), nullptr);
         ASSERT_NE(Main(mPlayer), nullptr);
         Fresh();
+        gSent = &mSent;
+        mWorld.Broadcasts().SetSendObserver(RecordSent);
     }
     void TearDown() override {
+        gSent = nullptr;
         ResetBossDefinitionsForTest();
         mBattle->UnloadBattleData();
     }
@@ -122,6 +133,19 @@ protected:
     static void Anim(cGameActor* actor, int32_t state) {
         Main(actor)->mCurrentState = state;
         Main(actor)->mDesiredState = state;
+    }
+    // The animation current and at its end, or just begun.
+    static void AnimAt(cGameActor* actor, int32_t state, float normalizedTime) {
+        Anim(actor, state);
+        cAnimStateWorkspace* workspace = Main(actor)->GetCurrentWorkspace();
+        ASSERT_NE(workspace, nullptr);
+        workspace->mTime = normalizedTime;
+        workspace->mPreviousTime = normalizedTime;
+    }
+    bool WasSent(int32_t type) const {
+        for (int32_t t : mSent)
+            if (t == type) return true;
+        return false;
     }
     // The boss and target as they stand after the set-up, with every stopwatch run out and a
     // gun, grenades and the enemy in sight.
@@ -171,6 +195,7 @@ protected:
     cGameActor* mPlayer = nullptr;
     cTestGrell mLogic{&mWorld.Scene()};
     tActorCommand mCommand;
+    std::vector<int32_t> mSent;
 };
 
 }  // namespace
@@ -515,4 +540,139 @@ TEST_F(GrellLogicTest, ConsumingShotsNeverLeavesLessThanAnEmptyMagazine) {
         EXPECT_EQ(mLogic.IsOutOfAmmo(), c.mOut);
         EXPECT_FALSE(Block()->mReloadPending);
     }
+}
+
+// The grapple: a target Charge posed is grabbed from within reach (one more action). When the grab
+// ends with a clear heading and the player facing him, he takes the hold after a tenth of a second:
+// the paired animations, the throw told to his battle (BossBattleAction) and his machine gun hidden.
+// A target that cannot be held (not facing him) makes him play the grab's cue and end at phase 0.
+TEST_F(GrellLogicTest, TheGrabOfAPosedTargetTakesTheHoldOrEndsWithTheGrabsCue) {
+    const int32_t battleAction = cBossBattleActionBroadcastEvent::TYPE;
+    for (bool facing : {true, false}) {
+        SCOPED_TRACE(facing ? "the player faces him" : "the player looks away");
+        Fresh();
+        Block()->mGrabMade = false;
+        Place(mPlayer, {0.0f, 0.0f, 1.0f});
+        mPlayer->SetHeading(facing ? 3.1415927f : 0.0f);
+        Anim(mPlayer, Logic::TARGET_POSED);
+        Enter(Logic::STATE_MELEE);
+        Info().mDefaultState = Logic::STATE_COVER;
+        ASSERT_EQ(Run(Logic::STATE_MELEE), Logic::STATE_SCRIPTED);
+        EXPECT_TRUE(Block()->mGrabMade);
+        EXPECT_EQ(Block()->mActionCount, 1);
+        EXPECT_EQ(mCommand.mBoss.mState, Logic::ANIM_GRAB);
+        EXPECT_EQ(Info().mHeldActor.Get(), mPlayer);
+        // The grab plays out.
+        Enter(Logic::STATE_SCRIPTED);
+        Info().mStateChanged = true;
+        AnimAt(mBoss, Logic::ANIM_GRAB, 0.2f);
+        EXPECT_EQ(Run(Logic::STATE_SCRIPTED), Logic::STATE_SCRIPTED);
+        EXPECT_EQ(Block()->mGrapplePhase, 1);
+        Info().mStateChanged = false;
+        AnimAt(mBoss, Logic::ANIM_GRAB, 1.0f);
+        cAudioManager::Instance().ClearPostedEvents();
+        mSent.clear();
+        const int32_t state = Run(Logic::STATE_SCRIPTED);
+        bool cue = false;
+        for (int32_t i = 0; i < cAudioManager::Instance().GetPostedEventCount(); ++i)
+            cue = cue || std::string(cAudioManager::Instance().GetPostedEvent(i)->GetKind()) == "RerodiVardoHealthLoss";
+        if (!facing) {
+            EXPECT_TRUE(cue);
+            EXPECT_EQ(Block()->mGrapplePhase, 0);
+            EXPECT_NE(state, Logic::STATE_SCRIPTED);
+            continue;
+        }
+        EXPECT_FALSE(cue);
+        ASSERT_EQ(state, Logic::STATE_SCRIPTED);
+        ASSERT_EQ(Block()->mGrapplePhase, 2);
+        // The hold starts only once a tenth of a second has passed.
+        EXPECT_EQ(Run(Logic::STATE_SCRIPTED), Logic::STATE_SCRIPTED);
+        EXPECT_EQ(Block()->mGrapplePhase, 2);
+        EXPECT_FALSE(WasSent(battleAction));
+        Block()->mGrappleStart -= 0.2f;
+        EXPECT_EQ(Run(Logic::STATE_SCRIPTED), Logic::STATE_SCRIPTED);
+        EXPECT_EQ(Block()->mGrapplePhase, 3);
+        EXPECT_TRUE(WasSent(battleAction));
+        EXPECT_TRUE(Block()->mScriptedDone);
+        // Leaving the grapple gives the target its control back.
+        mLogic.OnStateChange(Logic::STATE_SCRIPTED, Logic::STATE_COVER);
+        EXPECT_EQ(Block()->mGrapplePhase, 0);
+        EXPECT_EQ(Info().mHeldActor.Get(), nullptr);
+        EXPECT_FALSE(Block()->mGrabMade);
+    }
+    cAudioManager::Instance().ClearPostedEvents();
+}
+
+// Charge poses a downed target once, as its knock-down nears its end, and gives up for Cover when
+// the target stands up again or out of reach.
+TEST_F(GrellLogicTest, ChargePosesTheDownedTargetOnceAndLeavesForCoverWhenItRises) {
+    const struct {
+        const char* mName;
+        int32_t mTargetAnim;
+        float mTime;
+        float mDistance;
+        int32_t mState;
+        bool mPosed;
+    } cases[] = {
+        {"knocked down, early", Logic::TARGET_KNOCKED_DOWN, 0.5f, 3.0f, Logic::STATE_CHARGE, false},
+        {"knocked down, near its end", Logic::TARGET_KNOCKED_DOWN, 0.95f, 3.0f, Logic::STATE_CHARGE, true},
+        {"standing again", Logic::ANIM_AIM, 0.5f, 3.0f, Logic::STATE_COVER, false},
+        {"knocked down beyond 4.75", Logic::TARGET_KNOCKED_DOWN, 0.95f, 5.0f, Logic::STATE_COVER, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Fresh();
+        Place(mPlayer, {0.0f, 0.0f, c.mDistance});
+        AnimAt(mPlayer, c.mTargetAnim, c.mTime);
+        Enter(Logic::STATE_CHARGE);
+        Info().mStateChanged = true;
+        Info().mDefaultState = Logic::STATE_COVER;
+        mSent.clear();
+        EXPECT_EQ(Run(Logic::STATE_CHARGE), c.mState);
+        EXPECT_EQ(mLogic.IsTargetPosed(), c.mPosed);
+    }
+    // Posed once only: the next frame asks nothing more of the target.
+    Info().mStateChanged = false;
+    Fresh();
+    Place(mPlayer, {0.0f, 0.0f, 3.0f});
+    AnimAt(mPlayer, Logic::TARGET_KNOCKED_DOWN, 0.95f);
+    Enter(Logic::STATE_CHARGE);
+    Info().mStateChanged = true;
+    Run(Logic::STATE_CHARGE);
+    ASSERT_TRUE(mLogic.IsTargetPosed());
+    Info().mStateChanged = false;
+    mSent.clear();
+    EXPECT_EQ(Run(Logic::STATE_CHARGE), Logic::STATE_CHARGE);
+    EXPECT_TRUE(mSent.empty());
+}
+
+// A zombie with two others standing within 1.5811 of it on the ground is a cluster; one is not, nor
+// is any while stopwatch 5 runs.
+TEST_F(GrellLogicTest, AZombieClusterNeedsTwoOthersCloseBy) {
+    testsupport::cLoneZombie first, second, third;
+    cPerceptionList& list = mBoss->GetNPCStatusInfo()->GetPerceptionList();
+    const struct {
+        const char* mName;
+        COORD3 mThird;
+        float mClusterWait;
+        bool mCluster;
+    } cases[] = {
+        {"two within reach, one high above", {0.0f, 9.0f, 6.5f}, 0.0f, true},
+        {"the third too far", {0.0f, 0.0f, 7.7f}, 0.0f, false},
+        {"stopwatch 5 running", {0.0f, 0.0f, 6.5f}, 4.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Fresh();
+        first.StorePosition(COORD3(0.0f, 0.0f, 5.0f));
+        second.StorePosition(COORD3(1.0f, 0.0f, 5.0f));
+        third.StorePosition(c.mThird);
+        list.Clear();
+        list.AddZombie(&first, 25.0f, 1.0f, first.GetPosition());
+        list.AddZombie(&second, 26.0f, 1.0f, second.GetPosition());
+        list.AddZombie(&third, 42.0f, 1.0f, third.GetPosition());
+        Block()->mTimers[Logic::SW_CLUSTER].mLimit = c.mClusterWait;
+        EXPECT_EQ(mLogic.IsZombieCluster(&first), c.mCluster);
+    }
+    list.Clear();
 }
