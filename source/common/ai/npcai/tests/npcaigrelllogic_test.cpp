@@ -676,3 +676,41 @@ TEST_F(GrellLogicTest, AZombieClusterNeedsTwoOthersCloseBy) {
     }
     list.Clear();
 }
+
+// A blow he deals a player sounds on the body at the contact point only when it is a bare-handed
+// melee blow (type 7, no weapon) struck in Melee while his battle runs.
+TEST_F(GrellLogicTest, HisBareHandedMeleeBlowSoundsOnTheBodyOnlyInHisBattle) {
+    int weaponProp = 0;
+    const COORD3 contact(0.5f, 1.2f, 1.0f);
+    const struct {
+        const char* mName;
+        int32_t mState;
+        int32_t mHitType;
+        bool mWeapon;
+        bool mBattleRuns;
+        bool mSounds;
+    } cases[] = {
+        {"a bare-handed blow in Melee", Logic::STATE_MELEE, 7, false, true, true},
+        {"another hit type", Logic::STATE_MELEE, 3, false, true, false},
+        {"with a weapon prop", Logic::STATE_MELEE, 7, true, true, false},
+        {"outside Melee", Logic::STATE_COVER, 7, false, true, false},
+        {"his battle not running", Logic::STATE_MELEE, 7, false, false, false},
+    };
+    cAudioManager& audio = cAudioManager::Instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Fresh();
+        Enter(c.mState);
+        mBattle->mState = c.mBattleRuns ? cBattleInterface::STATE_RUNNING : cBattleInterface::STATE_IDLE;
+        audio.ClearPostedEvents();
+        mLogic.OnPlayerKnockedA(reinterpret_cast<tAIWord>(mBoss), reinterpret_cast<tAIWord>(mPlayer),
+                                c.mWeapon ? reinterpret_cast<tAIWord>(&weaponProp) : 0, c.mHitType, 0,
+                                reinterpret_cast<tAIWord>(&contact));
+        const cAudioEvent* sound = nullptr;
+        for (int32_t i = 0; i < audio.GetPostedEventCount(); ++i)
+            if (std::string(audio.GetPostedEvent(i)->GetKind()) == "GrellGunHitBody") sound = audio.GetPostedEvent(i);
+        EXPECT_EQ(sound != nullptr, c.mSounds);
+    }
+    mBattle->mState = cBattleInterface::STATE_RUNNING;
+    audio.ClearPostedEvents();
+}
