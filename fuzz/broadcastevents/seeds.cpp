@@ -99,6 +99,19 @@ int main(int argc, char** argv) {
                                    COORD3(std::numeric_limits<float>::quiet_NaN(), 0.5f, 4.0f),
                                    QUAT(0.0f, 0.0f, 0.0f, std::numeric_limits<float>::infinity()));
     written += WriteUnit(folder + "/battle_heli_place_crane", placeWithCrane, 0.0f);
+    // Grell's throw of the held target as his logic tells his battle, one with a direction that is no
+    // number, and a shot of his machine gun as his driver sends it.
+    cBossBattleActionBroadcastEvent grellThrow;
+    grellThrow.SetThrowDir(1.5707964f);
+    grellThrow.mBattleType = 2;
+    written += WriteUnit(folder + "/battle_grell_throw", grellThrow, 0.0f);
+    grellThrow.SetThrowDir(std::numeric_limits<float>::quiet_NaN());
+    written += WriteUnit(folder + "/battle_grell_throw_nan", grellThrow, 0.0f);
+    cGunShotFiredBroadcastEvent grellShot;
+    grellShot.mShotStartPosition = COORD3(2.0f, 1.4f, 3.0f);
+    grellShot.mShotEndPosition = COORD3(2.5f, 1.2f, 12.0f);
+    grellShot.mShotSpread = 0.15f;
+    written += WriteUnit(folder + "/gun_shot_grell", grellShot, 0.0f);
     // The hangman battle's noose actions, each with the fields its action carries, and its disarm.
     for (int32_t action = 0; action <= 6; ++action) {
         cHangmanNooseActionBroadcastEvent noose;

@@ -513,6 +513,11 @@ void BossBattleActionHandler(cScene* owner, const tBroadcastMessage& envelope, c
                 battle->SetTiming(action->mTime, action->mSpeed, action->mTargetSpeed);
             break;
         case 10:
+            // The throw direction comes from a peer: one that is no number turns no throw.
+            if (!std::isfinite(action->mThrowDir)) {
+                dbLog("BossBattleAction: a throw direction that is no number; dropped\n");
+                return;
+            }
             if (cBattleInterface* battle = battles->GetBattle(BATTLE_WITH_THROW)) battle->SetThrowDirection(action->mThrowDir);
             break;
         case 11:

@@ -25,6 +25,7 @@
 #include "source/common/ai/missionmanager/missionnpcactions.h"
 #include "source/common/ai/npcai/assignments/npcaibastienlogic.h"
 #include "source/common/ai/npcai/assignments/npcaidivalogic.h"
+#include "source/common/ai/npcai/assignments/npcaigrelllogic.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/assignments/npcaiaccompanylogic.h"
 #include "source/common/ai/npcai/assignments/npcaidefaultlogic.h"
@@ -158,6 +159,8 @@ cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
         cNPCAIBossLogic*& logic = mBossLogics[kind];
         if (kind == cNPCAIBastienLogic::KIND)
             logic = new cNPCAIBastienLogic(scene);
+        else if (kind == cNPCAIGrellLogic::KIND)
+            logic = new cNPCAIGrellLogic(scene);
         else if (kind == cNPCAIDivaLogic::KIND)
             logic = new cNPCAIDivaLogic(scene);
         else if (kind == cNPCAIMechanicLogic::KIND_A || kind == cNPCAIMechanicLogic::KIND_B)

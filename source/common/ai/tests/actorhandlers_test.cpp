@@ -50,6 +50,12 @@ public:
         ++mTimings;
         mTime = time;
     }
+    void SetThrowDirection(float direction) override {
+        ++mThrows;
+        mThrowDirection = direction;
+    }
+    int32_t mThrows = 0;
+    float mThrowDirection = 0.0f;
     int32_t mTimings = 0;
     float mTime = 0.0f;
     int32_t mEnemies = -1;
@@ -230,6 +236,26 @@ TEST_F(ActorHandlers, BossBattleActionsReachOnlyBattlesOfTheTable) {
     EXPECT_EQ(Ai().Count("91"), 1);
     battles->mBattles[3] = nullptr;
     battles->mBattles[6] = nullptr;
+}
+
+// The Grell battle takes the direction of its boss's throw as a number only.
+TEST_F(ActorHandlers, TheGrellBattleTakesItsThrowDirectionOnlyAsANumber) {
+    cBattleManager* battles = Ai().GetBattleManager();
+    ASSERT_NE(battles, nullptr);
+    cRecordingBattle grell(&mSession.Scene(CLIENT));
+    cBattleInterface* saved = battles->mBattles[2];
+    battles->mBattles[2] = &grell;
+    cBossBattleActionBroadcastEvent toss;
+    toss.SetThrowDir(1.5f);
+    Deliver(CLIENT, toss);
+    EXPECT_EQ(grell.mThrows, 1);
+    EXPECT_EQ(grell.mThrowDirection, 1.5f);
+    for (float odd : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        toss.SetThrowDir(odd);
+        Deliver(CLIENT, toss);
+    }
+    EXPECT_EQ(grell.mThrows, 1) << "a direction that is no number turns no throw";
+    battles->mBattles[2] = saved;
 }
 
 TEST_F(ActorHandlers, NPCPartyEventsKeepTheMembersTheirFlagsAndTheirModes) {

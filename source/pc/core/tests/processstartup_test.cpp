@@ -8854,3 +8854,32 @@ TEST_F(ProcessTest, TheSampleMedicineAPlayerTakesIsLearnedAndUsedUp) {
     ASSERT_TRUE(taken) << output;
     EXPECT_TRUE(gone) << output;
 }
+
+// The Grell battle started for a test on its level ("setparam BossBattle Grell"), with the broadcast
+// log on: the sample Grell its file places is driven by his own logic (id 30, the boss goal). Its first
+// frame enters Idle through the logic's BossStateChange, and his logic takes up the machine gun laid by
+// him (PlayerAttachToObjectData sent by his logic), which the state info read-out shows as kind 1.
+TEST_F(ProcessTest, TheSampleGrellRunsHisOwnLogicAndTakesUpHisMachineGun) {
+    UseOwnGameFolder("main_menu_level = LEVEL_UNDERGROUND\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Grell\n") &&
+         run.AwaitLog("[BATTLE] Battle 2 boss 0 registered: boss_grell");
+    const std::string attach = "OUT: PlayerAttachToObjectData (Normal): npcaigrelllogic";
+    ok = ok && run.AwaitLog(attach);
+    const std::string idle = "[BOSS] boss_grell state info: kind 1, state 0,";
+    ok = ok && SendUntilLogged(run, "getbossstate boss_grell\n", idle);
+    const std::string commandLine = "[ACTOR] NPC boss_grell command: ";
+    ok = ok && run.Send("getnpccommand boss_grell\n") && run.AwaitLog(commandLine);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    const size_t command = output.find(commandLine);
+    EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
+    // Idle is entered by the logic's own event, before the read-out shows it.
+    const size_t sent = output.find("OUT: BossStateChange (Normal): npcaibosslogic");
+    ASSERT_NE(sent, std::string::npos) << output;
+    EXPECT_LT(sent, output.find(idle)) << output;
+}

@@ -12,6 +12,8 @@
 
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/zombiehandle.h"
 
 // The boss replay record's stream: little-endian words appended by the writer; the reader is a
 // bounded cursor over bytes that may come from anywhere, and answers false rather than read past them.
@@ -180,19 +182,108 @@ struct cNPCAIBastienStateData : tBossKindBlock<cNPCAIBastienStateData, false> {
                                                 BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID};
 };
 
+// Grell's block: his stopwatches by number, the stopwatches his operations name by their use, his
+// weapons, zones, node lists and points, the zombie he turns on (held by handle, so that a reused
+// zombie record is never his), his throw bookkeeping and his flags. The nodes are kept as indices in
+// the scene's loaded boss node list, so that a list unloaded with its battle reads as empty.
 struct cNPCAIGrellStateData : tBossKindBlock<cNPCAIGrellStateData, false> {
     static constexpr int32_t NUM_TIMERS = 28;
-    static constexpr int32_t NUM_WORDS = 20;
-    static constexpr int32_t NUM_POSITIONS = 7;
+    static constexpr int32_t MAX_NODES = 20;
+    static constexpr int32_t NUM_LISTS = 3;
+    static constexpr int32_t NOT_GATHERED = -1;
     tBossTimer mTimers[NUM_TIMERS];
+    // The stopwatches named by their use.
+    tBossTimer mSecure;
+    tBossTimer mFacing;
+    tBossTimer mGrenadeCooldown;
+    tBossTimer mThrowRecovery;
+    tBossTimer mMove;
+    tBossTimer mCover;
+    tBossTimer mRunPhase;
+    tBossTimer mReload;
     tBossTimeRecord mTimeRecord;
-    int32_t mWords[4][NUM_WORDS] = {};
-    COORD3 mPositions[NUM_POSITIONS] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f},
-                                        {1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f},
-                                        {1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f},
-                                        {1.0e20f, 1.0e20f, 1.0e20f}};
-    int32_t mValues[3] = {11, 62, 20};
-    int32_t mCounts[3] = {-1, -1, -1};
+    // Zones of the target and of the boss, 0 to 3.
+    int32_t mTargetZone = 0;
+    int32_t mBossZone = 0;
+    // The zombie he turns on, and the frame before's.
+    tZombieHandle mZombie;
+    tZombieHandle mPreviousZombie;
+    tZombieHandle mStompZombie;
+    bool mZombieAttack = false;
+    bool mPreviousZombieAttack = false;
+    // Weapons: the machine gun's prop, whether it is in his hand, the hand gun's readiness and the
+    // shots of the magazine.
+    tPropHandle mMachineGun;
+    bool mGunInHand = false;
+    bool mHandGunReady = false;
+    int32_t mShots = 0;
+    int32_t mShotCount = 0;
+    // The node lists (kind key 1; types 1, 2 and 6), their counts, the chosen nodes.
+    int32_t mNodes[NUM_LISTS][MAX_NODES] = {};
+    int32_t mCounts[NUM_LISTS] = {NOT_GATHERED, NOT_GATHERED, NOT_GATHERED};
+    int32_t mDestinationNode = -1;
+    int32_t mCoverNode = -1;
+    int32_t mFarNode = -1;
+    int32_t mPatrolNode = -1;
+    int32_t mCurrentNode = -1;
+    int32_t mReachedNode = -1;
+    COORD3 mReloadPoint{1.0e20f, 1.0e20f, 1.0e20f};
+    COORD3 mSnapshot{1.0e20f, 1.0e20f, 1.0e20f};
+    COORD3 mRefreshedAim{1.0e20f, 1.0e20f, 1.0e20f};
+    COORD3 mCoverAnchor{1.0e20f, 1.0e20f, 1.0e20f};
+    COORD3 mGrenadeTarget{1.0e20f, 1.0e20f, 1.0e20f};
+    float mLastThrowTime = -1.0e20f;
+    float mMinThrowInterval = 0.0f;
+    // Counters.
+    int32_t mActionCount = 0;
+    int32_t mScriptedCount = 0;
+    int32_t mStompCount = 0;
+    int32_t mScriptedValue = 0;
+    int32_t mRunAnimation = 0;
+    int32_t mGrapplePhase = 0;
+    float mGrappleStart = 0.0f;
+    // Flags.
+    bool mEnemySeen = false;
+    bool mAlert = false;
+    bool mGrenadeReady = true;
+    bool mDodge = false;
+    bool mThrowPending = false;
+    bool mMoving = false;
+    bool mBlockOverride = false;
+    bool mCoverBytes[2] = {};
+    bool mNewDestination = false;
+    bool mNewPoint = false;
+    bool mReloadPending = false;
+    bool mScriptedDone = false;
+    bool mStompDone = false;
+    bool mStomp = false;
+    bool mMadness = false;
+    bool mReaction = false;
+    bool mRunRequest = false;
+    bool mRunDone = false;
+    bool mDeathPlayed = false;
+    bool mPointActionPending = false;
+    bool mMadShootingChosen = false;
+    bool mFirstShot = false;
+    bool mForcedPoint = false;
+    bool mPointEvents[3] = {};  // reached, left, the third
+    int32_t mPointKind = 0;
+    bool mLineOfFire = false;
+    bool mShotLine = false;
+    bool mRefreshAim = false;
+    // The hand gun's prop; the grapple's grab and the heading it found; the mad burst's end; the
+    // melee strikes; a shot Cover asked for.
+    tPropHandle mHandGun;
+    bool mGrabMade = false;
+    bool mHeadingFound = false;
+    bool mBurstDone = false;
+    int32_t mMeleeStrikes = 0;
+    bool mShootRequested = false;
+    // The heading the grab found clear, told to his battle as the throw's direction.
+    float mThrowHeading = 0.0f;
+    // Whom he aimed at last frame, to tell a changed aim target.
+    tActorHandle mAimActor;
+    tZombieHandle mAimZombie;
 };
 
 struct cNPCAIHelicopterStateData : tBossKindBlock<cNPCAIHelicopterStateData, true> {
