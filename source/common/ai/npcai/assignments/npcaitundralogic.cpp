@@ -372,7 +372,8 @@ void cNPCAITundraLogic::MoveStep(cGameActor* actor, tActorCommand* command) {
     if (mMover != nullptr) mMover->Update();
     const int32_t state = CurrentStateId();
     const bool restart = (state == STATE_RELENT || state == STATE_MELEE || state == STATE_CHARGE) &&
-                         mNPCStatus != nullptr && actor->HasActiveAnimEvent(EVENT_POUNCE);
+                         actor->GetStatusInfo().mNpcMode == cBossMover::BOSS_NPC_MODE &&
+                         actor->HasActiveAnimEvent(EVENT_POUNCE);
     command->RequestAnimState(ANIM_LOCOMOTION).mForce = restart;
 }
 
@@ -520,8 +521,9 @@ int32_t cNPCAITundraLogic::RunReactToHit(cGameActor* actor, tActorCommand* comma
         }
         const int32_t previous = mStateInfo->GetPreviousStateId();
         if (previous == STATE_RELENT || previous == STATE_MELEE) return STATE_CHARGE;
-        mStateInfo->RevertState(actor, mClock, false);
-        return STATE_REACT_TO_HIT;
+        // The revert swaps the two states; answering the state it went back to lets the change run its
+        // own steps instead of holding ReactToHit for one more frame.
+        return mStateInfo->RevertState(actor, mClock, false);
     }
     cBossGoal::tParams& request = command->RequestAnimState(ANIM_HIT);
     request.mNetworkSync = true;
@@ -868,8 +870,10 @@ void cNPCAITundraLogic::OnObjectCollision(tAIWord actorWord, tAIWord object, tAI
     cScene* scene = tiger->GetGameScene();
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     if (ai == nullptr) return;
-    tHitInfo hit(nullptr, tiger, rider, prop, RAM_HIT_TYPE, HeadingBetween(rider->GetPosition(), tiger->GetPosition()),
-                 BossUtilGetBonePosition(tiger, RAM_BONE));
+    // The rider strikes, not the vehicle as a weapon: a source prop would have the hit's damage taken
+    // from the vehicle's item instead of "vehicle_damange".
+    tHitInfo hit(nullptr, tiger, rider, nullptr, RAM_HIT_TYPE,
+                 HeadingBetween(rider->GetPosition(), tiger->GetPosition()), BossUtilGetBonePosition(tiger, RAM_BONE));
     hit.mDamage = Tuning().mVehicleDamange;
     ai->ProcessHit(hit);
 }

@@ -164,10 +164,13 @@ public:
     int32_t GetAreaNodeCount() const { return mAreaCount; }
     int32_t GetPerchNodeCount() const { return mPerchCount; }
 
-private:
     // The pounce kinds' wind-up and flight: 4 after the flight, 3 after the wind-up, 2 while running.
     int32_t ExecutePounce(cGameActor* actor, tActorCommand* command, int32_t windup, int32_t flight);
+    // The state a pounce's result leads to: the maul or Relent after the flight, Melee (Charge for the
+    // high kind) after a wind-up that never landed.
     int32_t PounceOutcome(int32_t result, bool high) const;
+
+private:
     bool IsFoodListenerActive() const;
     void HoldStart(cGameActor* actor, tActorCommand* command);
     float TimeInState() const;

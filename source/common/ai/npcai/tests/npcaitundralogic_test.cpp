@@ -17,6 +17,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
@@ -24,6 +25,7 @@
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/levelobjectmanagers.h"
@@ -32,6 +34,7 @@
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/online/onlinesession.h"
 
 namespace {
 
@@ -228,6 +231,7 @@ TEST_F(TundraLogicTest, TheScoreTableChoosesFromTheCurrentState) {
 // named "srv_otto" never scores as a target.
 TEST_F(TundraLogicTest, TheTigerHoldsUntilItsStartAndLeavesTheSurvivorAlone) {
     Enter(CHARGE);
+    Place(mPlayer, {0.0f, 0.0f, 20.0f});
     EXPECT_EQ(Run(CHARGE), IDLE);
     EXPECT_EQ(mCommand.mBoss.mState, Logic::ANIM_LOCOMOTION);
     SetNow(NOW + 2.5f);
@@ -278,17 +282,18 @@ TEST_F(TundraLogicTest, RelentChoosesAPerchAndTheFirstFitZombie) {
         EXPECT_FLOAT_EQ(perch.z, 29.0f);
         if (c.mChosen) {
             zombie.TakeOutOfPlay();
-            zombie.Renew(&mWorld.Scene());
+            zombie.TakeInUse(0, 0);
             EXPECT_EQ(Block()->mPrey.Get(), nullptr) << "a reused record is not the prey";
         }
         seen.Clear();
     }
-    Place(mBoss, {0.0f, 0.0f, 0.0f});
-    mBattle->UnloadBattleData();
-    tActorCommand command;
+    // Once the battle stops, its markers are let go: no perch at all.
+    mBattle->mState = cBattleInterface::STATE_IDLE;
     mLogic.Update(mBoss, 0.0f);
+    EXPECT_EQ(mLogic.GetPerchNodeCount(), 0);
     mLogic.FindPerchAndPrey(mBoss);
-    EXPECT_EQ(Block()->mPositions[cNPCAITundraStateData::PERCH_POINT].x, BOSS_INVALID_COORD) << "no perch at all";
+    EXPECT_EQ(Block()->mPositions[cNPCAITundraStateData::PERCH_POINT].x, BOSS_INVALID_COORD);
+    mBattle->mState = cBattleInterface::STATE_RUNNING;
 }
 
 // A let-go ready prop joins the food once, up to 30; a pick-up or a removal takes it off; no battle, no
@@ -403,5 +408,171 @@ TEST_F(TundraLogicTest, FireHitsAndTheQuietAfterAHitReaction) {
         EXPECT_EQ(Block()->mDamage.CountInWindow(100.0f, 0.0f, 1.0e20f), c.mEntries);
         EXPECT_EQ(Block()->mFire, c.mFire);
     }
+    cItemManager::SetInstance(nullptr);
+}
+
+namespace {
+// A vehicle whose driver the test seats.
+class cRammingVehicle : public cVehicle {
+public:
+    using cVehicle::cVehicle;
+    void Seat(cGameActor* driver) { mSeats[0] = driver; }
+};
+}  // namespace
+
+// A vehicle with a rider that strikes the tiger hurts it only when faster than "fast_vehicle_speed";
+// one at that speed, one without a rider, or one striking a tiger already reacting to a hit does not,
+// nor does a ram seen on a machine that does not drive the tiger (it is hurt once, by its driver).
+TEST_F(TundraLogicTest, OnlyAFastRiddenVehicleHurtsTheTigerItRams) {
+    const std::unique_ptr<cVehicleItem> car = testsupport::MakeItem<cVehicleItem>("Car");
+    tDynamicPropParams params;
+    params.mItem = car.get();
+    cEnvironmentManager* environment = mWorld.Scene().GetAIManager()->GetEnvironmentManager();
+    cDynamicProp* prop = environment->CreateDynamicProp(params);
+    ASSERT_NE(prop, nullptr);
+    cRammingVehicle vehicle(prop);
+    prop->SetExtension(&vehicle);
+    cActorManager* actors = mWorld.Scene().GetActorManager();
+    ASSERT_NE(actors->GetPlayer(1), nullptr);
+    struct tCase {
+        const char* mName;
+        float mSpeed;  // metres a second
+        bool mRider;
+        int32_t mState;
+        bool mRemote;
+        bool mHurt;
+    };
+    const tCase cases[] = {
+        {"fast, ridden", 7.0f, true, CHARGE, false, true},
+        {"at the limit", 6.0f, true, CHARGE, false, false},
+        {"fast, no rider", 7.0f, false, CHARGE, false, false},
+        {"fast, in a hit reaction", 7.0f, true, HIT, false, false},
+        {"fast, ridden, the tiger driven elsewhere", 7.0f, true, CHARGE, true, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Enter(c.mState);
+        mBoss->GetStatusInfo().SetHealth(600.0f);
+        vehicle.mLinearVelocity = COORD3(0.0f, 0.0f, c.mSpeed);
+        vehicle.Seat(c.mRider ? mPlayer : nullptr);
+        mBoss->SetOwner(*actors->GetPlayer(c.mRemote ? 1 : 0));
+        ASSERT_EQ(mBoss->IsRemote(), c.mRemote);
+        mLogic.OnObjectCollision(reinterpret_cast<tAIWord>(mBoss), reinterpret_cast<tAIWord>(prop), 0);
+        EXPECT_EQ(mBoss->GetStatusInfo().GetHealth() < 600.0f, c.mHurt) << mBoss->GetStatusInfo().GetHealth();
+    }
+    mBoss->SetOwner(*actors->GetPlayer(0));
+    vehicle.Seat(nullptr);
+    prop->SetExtension(nullptr);
+}
+
+// A pounce lands on the wind-up's event with the target within "pounce_dist" and "pounce_angle"; the
+// maul follows the flight only when the target then faces the tiger within "maul_angle", else Relent.
+// Without the event the wind-up goes on; one that ends unlanded gives Melee (Charge for a high pounce).
+TEST_F(TundraLogicTest, APounceMaulsOnlyATargetThatFacesTheTiger) {
+    struct tCase {
+        const char* mName;
+        float mTargetHeading;
+        bool mMaul;
+    };
+    const tCase cases[] = {
+        {"facing the tiger", PI, true},
+        {"just inside the maul angle", PI - 0.2f, true},
+        {"beyond the maul angle", PI - 0.4f, false},
+        {"turned away", 0.0f, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Enter(POUNCE);
+        Place(mPlayer, {0.0f, 0.0f, 2.5f});
+        mPlayer->SetHeading(c.mTargetHeading);
+        mLogic.SetAnim(Logic::ANIM_GROUND_WINDUP, 0.4f);
+        mBoss->mActiveAnimEvents[0] = Logic::EVENT_POUNCE;
+        mBoss->mActiveAnimEventCount = 1;
+        mCommand.Reset();
+        EXPECT_EQ(mLogic.ExecutePounce(mBoss, &mCommand, Logic::ANIM_GROUND_WINDUP, Logic::ANIM_GROUND_FLIGHT), 2);
+        EXPECT_EQ(mCommand.mBoss.mState, Logic::ANIM_GROUND_FLIGHT) << "landed: the flight starts";
+        EXPECT_EQ(Block()->mMaul, c.mMaul);
+        EXPECT_EQ(mLogic.PounceOutcome(4, false), c.mMaul ? MAUL : RELENT);
+    }
+    // Out of "pounce_dist", or without the event, the wind-up is asked again and nothing lands.
+    for (const bool event : {true, false}) {
+        SCOPED_TRACE(event ? "too far" : "no event");
+        Block()->mMaul = false;
+        Place(mPlayer, {0.0f, 0.0f, event ? 4.0f : 2.5f});
+        mPlayer->SetHeading(PI);
+        mBoss->mActiveAnimEventCount = event ? 1 : 0;
+        mCommand.Reset();
+        EXPECT_EQ(mLogic.ExecutePounce(mBoss, &mCommand, Logic::ANIM_GROUND_WINDUP, Logic::ANIM_GROUND_FLIGHT), 2);
+        EXPECT_EQ(mCommand.mBoss.mState, Logic::ANIM_GROUND_WINDUP);
+        EXPECT_FALSE(Block()->mMaul);
+    }
+    mBoss->mActiveAnimEventCount = 0;
+    EXPECT_EQ(mLogic.PounceOutcome(3, false), MELEE);
+    EXPECT_EQ(mLogic.PounceOutcome(3, true), CHARGE);
+    EXPECT_EQ(mLogic.PounceOutcome(2, false), POUNCE);
+}
+
+// At the end of 710 (within 0.01): a set relent byte gives Relent and is cleared; after Relent or Melee
+// the tiger charges; after any other state it goes back to that state. Before the end it keeps 710.
+TEST_F(TundraLogicTest, AHitReactionEndsByWhatCameBefore) {
+    struct tCase {
+        const char* mName;
+        int32_t mBefore;
+        bool mRelent;
+        float mTime;
+        int32_t mNext;
+    };
+    const tCase cases[] = {
+        {"the relent byte", CHARGE, true, 0.995f, RELENT},
+        {"after Relent", RELENT, false, 0.995f, CHARGE},
+        {"after Melee", MELEE, false, 1.0f, CHARGE},
+        {"after Charge: back to it", CHARGE, false, 0.995f, CHARGE},
+        {"after Idle: back to it", IDLE, false, 0.995f, IDLE},
+        {"not yet at the end", IDLE, false, 0.98f, HIT},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Enter(c.mBefore);
+        Enter(HIT);
+        ASSERT_EQ(Info().GetPreviousStateId(), c.mBefore);
+        Block()->mRelent = c.mRelent;
+        Block()->mScripted = true;
+        mLogic.SetAnim(Logic::ANIM_HIT, c.mTime);
+        mCommand.Reset();
+        EXPECT_EQ(mLogic.RunReactToHit(mBoss, &mCommand), c.mNext);
+        EXPECT_FALSE(Block()->mScripted);
+        if (c.mNext == HIT) {
+            EXPECT_EQ(mCommand.mBoss.mState, Logic::ANIM_HIT);
+            EXPECT_TRUE(Block()->mRelent == c.mRelent);
+        } else {
+            EXPECT_FALSE(Block()->mRelent);
+        }
+        if (c.mNext == c.mBefore && !c.mRelent) EXPECT_EQ(Info().GetCurrentStateId(), c.mBefore) << "reverted";
+    }
+}
+
+// On a client the food listeners leave the list alone: the host's list is the one the tiger eats from,
+// so each let-go, pick-up or removal counts once in a session.
+TEST_F(TundraLogicTest, OnAClientTheFoodListenersDoNothing) {
+    const std::unique_ptr<cUtilityItem> meat = testsupport::MakeItem<cUtilityItem>("HunkOfMeat");
+    testsupport::cBorrowedItems items;
+    items.AddTopLevel(meat.get());
+    cItemManager::SetInstance(&items);
+    const int32_t id = SpawnProp(*meat, {0.0f, 0.0f, 6.0f});
+    cProp* prop = mWorld.Scene().GetAIManager()->GetEnvironmentManager()->GetPropByInstanceId(id);
+    ASSERT_NE(prop, nullptr);
+    tBossFoodTracker& food = Block()->mFood;
+    food.Clear();
+    SetOnlineSessionState(false, nullptr);
+    mLogic.OnNotify23(mPlayer, prop);
+    EXPECT_EQ(food.mCount, 0) << "a client lists no food";
+    SetOnlineSessionState(true, nullptr);
+    mLogic.OnNotify23(mPlayer, prop);
+    ASSERT_EQ(food.mCount, 1);
+    SetOnlineSessionState(false, nullptr);
+    mLogic.OnNotify46(prop);
+    mLogic.OnPlayerTookObject(mPlayer, prop);
+    EXPECT_EQ(food.mCount, 1) << "nor takes any off";
+    SetOnlineSessionState(true, nullptr);
     cItemManager::SetInstance(nullptr);
 }
