@@ -6,6 +6,8 @@
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/npcai/bossstates/bosskindblocks.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -30,6 +32,24 @@ void cBattleTundra::OnBossRegistered(cGameActor* actor, int32_t slot) {
     request.Set(MEAT_NAME, MEAT_POSITION, 0, 0);
     mMeatId = environment->RequestSpawnProp(request, __FILE__, __LINE__);
     dbLog("[BATTLE] Battle %d meat requested: id %d\n", mIndex, mMeatId);
+    LayOutFood(actor, mMeatId);
+}
+
+bool cBattleTundra::LayOutFood(cGameActor* tiger, int32_t id) {
+    cNPCStatusInfo* npc = tiger != nullptr ? tiger->GetNPCStatusInfo() : nullptr;
+    auto* block = npc != nullptr ? static_cast<cNPCAITundraStateData*>(npc->mBossStateInfo.GetKindBlock(TIGER_KIND))
+                                 : nullptr;
+    if (block == nullptr) return false;
+    block->mFoodPresent = false;
+    // A refused spawn lays out nothing, and a full list takes no more.
+    tBossFoodTracker& food = block->mFood;
+    if (id < 0 || food.mCount < 0 || food.mCount >= tBossFoodTracker::CAPACITY) return false;
+    for (int32_t i = 0; i < food.mCount; ++i)
+        if (food.mIds[i] == id) return false;
+    food.mIds[food.mCount++] = id;
+    block->mFoodPresent = true;
+    dbLog("[BATTLE] Battle %d food %d laid out for the tiger (%d listed)\n", mIndex, id, food.mCount);
+    return true;
 }
 
 bool cBattleTundra::WantsMeat() const {

@@ -39,6 +39,10 @@ public:
 
     // Whether registering the tiger lays out the meat: not after a resume, nor twice, nor on a client.
     bool WantsMeat() const;
+    // The food set-up: the spawned prop's id joins the list of food the tiger may eat, held in its
+    // block; false (and no food present) for a refused spawn or a full list.
+    static constexpr int32_t TIGER_KIND = 3;
+    bool LayOutFood(cGameActor* tiger, int32_t id);
 
     bool mTamed = false;
     bool mResumed = false;

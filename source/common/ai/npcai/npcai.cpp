@@ -33,6 +33,7 @@
 #include "source/common/ai/npcai/assignments/npcaiminigamelogic.h"
 #include "source/common/ai/npcai/assignments/npcairescuewaitinglogic.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
+#include "source/common/ai/npcai/assignments/npcaitundralogic.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorgrapplelogic.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorlogic.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
@@ -165,6 +166,8 @@ cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
             logic = new cNPCAIDivaLogic(scene);
         else if (kind == cNPCAIMechanicLogic::KIND_A || kind == cNPCAIMechanicLogic::KIND_B)
             logic = new cNPCAIMechanicLogic(scene);
+        else if (kind == cNPCAITundraLogic::KIND)
+            logic = new cNPCAITundraLogic(scene);
         else
             logic = new cNPCAIBossStandInLogic(scene);
     }

@@ -49,7 +49,7 @@ namespace {
 // Logged once the main-menu level's mission has brought its zombies in.
 const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 8 alive after 8 creations from 8 mission spawns";
 // Logged once the AI manager's start-up has read the sample boss definition files.
-const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 4 files read, 0 refused, 6 locodefs kept\n";
+const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 5 files read, 0 refused, 6 locodefs kept\n";
 
 // clang-format off
 const std::vector<std::string> STARTUP_STEPS = {
@@ -822,7 +822,7 @@ TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
     std::ofstream(data / "datafile" / "battles" / "boss_chef.txt")
         << "bossdef boss_chef\n{\n    statedef Idle { min_time = 0.5 max_time =";
     bool found = false;
-    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 3 files read, 1 refused, 1 locodefs kept\n", &found);
+    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 4 files read, 1 refused, 1 locodefs kept\n", &found);
     EXPECT_TRUE(found) << output;
     EXPECT_NE(output.find("[BOSS] \"data/datafile/battles/boss_chef.txt\": the file ends before the value of "
                           "\"max_time\"; the rest of the file is ignored\n"),
@@ -6637,16 +6637,29 @@ TEST_F(ProcessTest, TheSampleChefInHisBattleArbitratesHisStatesAndThrows) {
 
 // The tundra battle started for a test on its level ("setparam BossBattle Tundra"): the sample tiger
 // spawned beside player 0's start is registered in its first boss slot and the battle, offline, lays
-// out one HunkOfMeat for it; "getbattle" finds the battle running, neither won nor slowing.
+// out one HunkOfMeat for it, which joins the tiger's food; "getbattle" finds the battle running,
+// neither won nor slowing. The tiger's own logic drives it (the boss goal of logic 30): it holds in Idle
+// for its start delay, then its score table takes it out of Idle, each change a BossStateChange.
 TEST_F(ProcessTest, TheTundraBattleRegistersTheSampleTigerAndLaysOutItsMeatOnce) {
     UseOwnGameFolder("main_menu_level = LEVEL_ZOVUZIR_CASINO\n");
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
     const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
-    ok = early && run.Send("connect\nsetparam BossBattle Tundra\n") && run.AwaitLog("[BATTLE] Battle 14 ready");
+    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Tundra\n") &&
+         run.AwaitLog("[BATTLE] Battle 14 ready");
     ok = ok && run.Send("spawnnpc 1 boss_tundra_t1 32 6 24\n") &&
          run.AwaitLog("[BATTLE] Battle 14 boss 0 registered: boss_tundra_t1") &&
          run.AwaitLog("[BATTLE] Battle 14 meat requested: id ");
+    const std::string stateLine = "[BOSS] boss_tundra_t1 state info: kind 3, state ";
+    const auto leftIdle = [&run, &stateLine]() {
+        const std::string& log = run.Log();
+        for (size_t at = log.find(stateLine); at != std::string::npos; at = log.find(stateLine, at + 1))
+            if (log.compare(at + stateLine.size(), 2, "0,") != 0) return true;
+        return false;
+    };
+    const bool fought = ok && SendUntil(run, "getbossstate boss_tundra_t1\n", leftIdle);
+    const std::string commandLine = "[ACTOR] NPC boss_tundra_t1 command: ";
+    const bool commanded = fought && run.Send("getnpccommand boss_tundra_t1\n") && run.AwaitLog(commandLine);
     std::string replies;
     const char* reply = ok ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
     const std::string battle = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : std::string();
@@ -6668,6 +6681,18 @@ TEST_F(ProcessTest, TheTundraBattleRegistersTheSampleTigerAndLaysOutItsMeatOnce)
     EXPECT_EQ(index, 14);
     EXPECT_EQ(state, 1);
     EXPECT_EQ(outcome, 2) << "undecided while the tiger stands untamed";
+    EXPECT_NE(output.find("[BATTLE] Battle 14 food " + std::to_string(id) + " laid out for the tiger (1 listed)"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("OUT: PropCreationRequest"), std::string::npos) << output;
+    ASSERT_TRUE(fought) << "the tiger's score table took it out of Idle\n" << output;
+    ASSERT_TRUE(commanded) << output;
+    const size_t command = output.find(commandLine);
+    EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
+    // The first answer is Idle, held through the start delay; a later one is the tiger's chosen state.
+    const size_t first = output.find(stateLine);
+    EXPECT_EQ(output.compare(first + stateLine.size(), 2, "0,"), 0) << output;
+    EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic"), std::string::npos) << output;
 }
 
 // The ultimate fan's battle started for a test on its level ("setparam BossBattle Ultimate Fan"): the

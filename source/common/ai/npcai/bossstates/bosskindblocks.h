@@ -296,16 +296,44 @@ struct cNPCAIHelicopterStateData : tBossKindBlock<cNPCAIHelicopterStateData, tru
     }
 };
 
+// The tiger's block. The replayed part: the damage history (hits on the tiger: amount, time,
+// attacker distance), the food props it may eat, a value, the food it goes for and two points (the
+// chosen perch point, then its physics position copied after every frame). The rest lives on the
+// driving machine only; the prey is a zombie handle, so a freed or reused record reads as none.
 struct cNPCAITundraStateData : tBossKindBlock<cNPCAITundraStateData, true> {
+    static constexpr int32_t PERCH_POINT = 0;
+    static constexpr int32_t PHYSICS_POSITION = 1;
+    enum ePounceKind : int32_t { POUNCE_GROUND, POUNCE_HIGH, POUNCE_LEAP };
     tDamageHistory mDamage;
     tBossFoodTracker mFood;
     int32_t mValue = 3;
-    int32_t mChosenId = BOSS_NO_ID;
+    int32_t mChosenId = BOSS_NO_ID;  // the food prop of the current meal
     COORD3 mPositions[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
     template <class S, class V>
     static void Fields(S& s, V& v) {
         v(s.mDamage), v(s.mFood), v(s.mValue), v(s.mChosenId), v(s.mPositions);
     }
+    tZombieHandle mPrey;
+    float mPhysicsHeading = 0.0f;
+    bool mRelent = false;    // set by the hit handling: the next reaction ends in Relent
+    bool mScripted = false;  // a meal is under way
+    bool mIdleOverride = false;
+    bool mHitPending = false;
+    bool mChanged = false;  // cleared on every state change
+    bool mStarted = false;
+    float mStartTime = 0.0f;
+    float mRunningTime = 0.0f;
+    bool mPushedOut = false;
+    bool mFoodPresent = false;  // the battle laid out food for the tiger
+    COORD3 mFoodPosition{1.0e20f, 1.0e20f, 1.0e20f};
+    bool mFoodIsMeat = false;
+    bool mFoodEaten = false;
+    bool mMaul = false;
+    bool mEscaped = false;
+    int32_t mPounceKind = POUNCE_GROUND;
+    COORD3 mPounceAim{1.0e20f, 1.0e20f, 1.0e20f};
+    bool mFire = false;
+    float mLastHitReactionTime = -1.0e20f;
 };
 
 struct cNPCAIProtesterStateData : tBossKindBlock<cNPCAIProtesterStateData, false> {
