@@ -8860,8 +8860,8 @@ TEST_F(ProcessTest, TheSampleMedicineAPlayerTakesIsLearnedAndUsedUp) {
 // A survivor following the local player rides in the sample van with him. The player gets in through
 // his vehicle logic ("settarget", "pressaction"); the sample survivor, spawned three metres from the van
 // and led by him ("leadnpc"), asks its vehicle logic (id 21) for a seat, and the van seats it beside the
-// driver ("getnpcvehicle"), its command the vehicle logic's ("getnpccommand"). When the player steps out
-// ("playerleavevehicle"), the survivor asks to be let out through the first clear exit of the van.
+// driver ("getnpcvehicle"), its command the vehicle logic's vehicle goal ("getnpccommand"). When the player
+// steps out ("playerleavevehicle"), the survivor asks to be let out through the first clear exit of the van.
 TEST_F(ProcessTest, TheSampleSurvivorBoardsTheSampleVanItsLeaderDrivesAndGetsOutWhenHeDoes) {
     cHarnessRun run(*this, 1500);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
@@ -8881,7 +8881,7 @@ TEST_F(ProcessTest, TheSampleSurvivorBoardsTheSampleVanItsLeaderDrivesAndGetsOut
     const bool asked = ok && SendUntilLogged(run, "getnpccommand SampleSurvivor\n", board);
     const std::string seat = "[ACTOR] NPC SampleSurvivor vehicle: MenuVan, seat 1, seat state ";
     const bool seated = asked && SendUntilLogged(run, "getnpcvehicle SampleSurvivor\n", seat);
-    const std::string command = "[ACTOR] NPC SampleSurvivor command: logic 21, goal ";
+    const std::string command = "[ACTOR] NPC SampleSurvivor command: logic 21, goal vehicle;";
     const bool riding = seated && SendUntil(run, "getnpccommand SampleSurvivor\n", [&run, &command, &seat]() {
         const std::string log = run.Log();
         return log.find(command, log.find(seat)) != std::string::npos;

@@ -113,5 +113,6 @@ TEST_F(SurvivorPutDown, ABlockedFrontWithAFreeBackPutsTheObjectDownBehind) {
     EXPECT_EQ(mLogic.mRays, 0);
     EXPECT_EQ(held.mType, GOAL_PUTDOWN);
     EXPECT_FALSE(mPlayer->GetStatusInfo().mPutDownBehind);
+    EXPECT_EQ(mPlayer->GetStatusInfo().mGrapple.GetHeldZombie(), &zombie) << "only a zombie held by the actor goes";
     mPlayer->GetStatusInfo().mGrapple.SetGrappledZombie(nullptr);
 }
