@@ -674,12 +674,12 @@ public:
     virtual void PlayAudioMessage(cGameActor*, const char*) {}  // neutral until game audio
 
     // ---- Vehicles ----
-    // The game answers the vehicle of a prop, its seats and their positions. The exit, the body's
-    // seat operation and the passenger update come with the vehicle logics of combat.
+    // The game answers the vehicle of a prop, its seats and their positions, the exit, the seat
+    // operation (seat, seat id, count, leaving) and the passenger update that seats a rider.
     virtual cVehicle* GetVehicle(cDynamicProp*) { return nullptr; }
-    virtual void VehicleExit(cVehicle*, const COORD3&) {}                                // neutral until combat
-    virtual void VehicleSeatOperation(cVehicle*, int32_t, int32_t, int32_t, int32_t) {}  // neutral until combat
-    virtual void VehiclePassengerUpdate(cVehicle*, cGameActor*) {}                       // neutral until combat
+    virtual void VehicleExit(cVehicle*, const COORD3&) {}
+    virtual void VehicleSeatOperation(cVehicle*, int32_t, int32_t, int32_t, int32_t) {}
+    virtual void VehiclePassengerUpdate(cVehicle*, cGameActor*) {}
     // The vehicle's own position of a seat; false when it has none.
     virtual bool GetSeatPosition(cVehicle*, int32_t, COORD3*) { return false; }
     virtual void AttachToSeat(cVehicle*, cGameActor*, int32_t) {}

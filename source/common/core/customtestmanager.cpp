@@ -35,6 +35,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/microgame.h"
@@ -923,6 +924,40 @@ bool DriveTestVehicle(const char* propWord, const char* zombieWord) {
     const COORD3 side = TowardsPlayer(*zombie, *player);
     prop->SetPosition(zombie->GetPosition() + side * TEST_DRIVE_DISTANCE + COORD3(0.0f, TEST_DRIVE_HEIGHT, 0.0f));
     prop->Launch(side * -TEST_DRIVE_SPEED, COORD3(0.0f, 0.0f, 0.0f));
+    return true;
+}
+
+// ---- The survivors' rides ----
+
+// The vehicle an NPC of that name sits in (its prop's name, "none"), the seat it holds there (-1 for
+// none) and its seat state, to the harness and the log.
+void LogTestNPCVehicle(const char* name) {
+    cScene* scene = GameScene();
+    cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
+    cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
+    if (npc == nullptr) return;
+    const cVehicle* vehicle = npc->GetStatusInfo().mVehicle;
+    const cDynamicProp* owner = vehicle != nullptr ? vehicle->GetOwner() : nullptr;
+    const int32_t seat = vehicle != nullptr && vehicle->IsSeated(npc) ? vehicle->GetSeatOfActor(npc) : -1;
+    dbLog("[ACTOR] NPC %s vehicle: %s, seat %d, seat state %d\n", name,
+          owner != nullptr && owner->GetName() != nullptr ? owner->GetName() : "none", seat,
+          npc->GetController().mVehicleState);
+}
+
+// Player 0 steps out of the vehicle it sits in, beside its seat, as its vehicle logic asks when the
+// way by the door is blocked ("PlayerEnterExitVehicle" action 6).
+bool TestPlayerLeavesVehicle() {
+    cPlayerActor* player = FindPlayer(0);
+    cBroadcastManager* broadcasts = GameBroadcasts();
+    cVehicle* vehicle = player != nullptr ? player->GetStatusInfo().mVehicle : nullptr;
+    if (vehicle == nullptr || broadcasts == nullptr) return false;
+    cPlayerEnterExitVehicleBroadcastEvent leave;
+    leave.mActor = player;
+    leave.mProp = vehicle->GetOwner();
+    leave.mAction = 6;
+    leave.mSeatIndex = vehicle->GetSeatOfActor(player);
+    leave.mSeatPosition = vehicle->GetExitPosition(leave.mSeatIndex);
+    broadcasts->Broadcast(leave, __FILE__, __LINE__);
     return true;
 }
 
@@ -3497,6 +3532,10 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         LogTestNPCGoal(words[1]);
     } else if (Is(command, "getnpccommand") && count >= 2) {
         LogTestNPCCommand(words[1]);
+    } else if (Is(command, "getnpcvehicle") && count >= 2) {
+        LogTestNPCVehicle(words[1]);
+    } else if (Is(command, "playerleavevehicle")) {
+        if (!TestPlayerLeavesVehicle()) SendError("player not in a vehicle");
     } else if (Is(command, "getnpcregistry") && count >= 2) {
         LogTestNPCRegistry(words[1]);
     } else if (Is(command, "getbossstate") && count >= 2) {

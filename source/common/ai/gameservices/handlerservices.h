@@ -290,6 +290,15 @@ public:
     // The definition's seat, placed by the vehicle prop's world matrix.
     bool GetSeatPosition(cVehicle* vehicle, int32_t seat, COORD3* position) override;
     void AttachToSeat(cVehicle* vehicle, cGameActor* actor, int32_t seat) override;
+    // A rider getting out: the driving input comes to rest; the rider keeps its seat until its get-out
+    // has played (the seat goes with the handler's removal after it).
+    void VehicleExit(cVehicle* vehicle, const COORD3& velocity) override;
+    // Getting in (leaving 0): the seat's occupant not yet placed in it is placed; leaving gives the
+    // seat back through the removal that follows. A seat the vehicle has not does nothing.
+    void VehicleSeatOperation(cVehicle* vehicle, int32_t seat, int32_t seatId, int32_t count, int32_t leaving) override;
+    // The rider takes its place in its seat (the first free one when it holds none): seated body,
+    // seated state and the ride under way. Nothing when no seat is free.
+    void VehiclePassengerUpdate(cVehicle* vehicle, cGameActor* actor) override;
 
     // ---- Holding, pushables, mobile and carried props (handlerholding.cpp) ----
     cGameActor* GetPropHolder(const cDynamicProp* prop) override;

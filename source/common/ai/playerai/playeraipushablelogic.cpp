@@ -21,6 +21,8 @@
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/minigamemanager/minigamewheelbarrow.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/npcai/assignments/npcaisurvivorlogic.h"
+#include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/pathfinding/clearline.h"
 #include "source/common/ai/playerai/playeraionfootlogic.h"
 #include "source/common/ai/timemanager/timemanager.h"
@@ -249,12 +251,19 @@ bool cPlayerAIPushableLogic::HandleGrabPushable(cGameActor& actor, tActorCommand
     }
     cDynamicProp* held = status.GetHeldProp();
     if (held != nullptr && status.mCarrying) {
-        // A two-handed carry goes down in front of the actor first; the grab waits for it.
-        const COORD3 forward = actor.GetObjectForwardVector();
-        command.mType = GOAL_PUTDOWN;
-        command.mPutDown.mTarget = held;
-        command.mPutDown.mDirection = forward;
-        command.mPutDown.mByte = true;
+        // A two-handed carry goes down first, in front or, when the front is blocked, behind the
+        // actor (the survivor logic's put-down checks); the grab waits for it.
+        cAIManager* ai = AIOf(SceneFor(actor));
+        auto* npcAI = ai != nullptr ? static_cast<cNPCAI*>(ai->GetMember(AI_MEMBER_NPC_AI)) : nullptr;
+        auto* survivors = npcAI != nullptr ? static_cast<cNPCAISurvivorLogic*>(npcAI->GetLogic(NPC_LOGIC_SURVIVOR)) : nullptr;
+        if (survivors != nullptr) {
+            survivors->WritePutDown(&actor, &command, held, true);
+        } else {
+            command.mType = GOAL_PUTDOWN;
+            command.mPutDown.mTarget = held;
+            command.mPutDown.mDirection = actor.GetObjectForwardVector();
+            command.mPutDown.mByte = true;
+        }
         status.mGrab.mTime = now;
         status.mDropForGrab = true;
         return true;

@@ -8907,4 +8907,54 @@ TEST_F(ProcessTest, TheSampleGrellRunsHisOwnLogicAndTakesUpHisMachineGun) {
     const size_t sent = output.find("OUT: BossStateChange (Normal): npcaibosslogic");
     ASSERT_NE(sent, std::string::npos) << output;
     EXPECT_LT(sent, output.find(idle)) << output;
+// ---- Survivors riding with their leader in the running game ----
+
+// A survivor following the local player rides in the sample van with him. The player gets in through
+// his vehicle logic ("settarget", "pressaction"); the sample survivor, spawned three metres from the van
+// and led by him ("leadnpc"), asks its vehicle logic (id 21) for a seat, and the van seats it beside the
+// driver ("getnpcvehicle"), its command the vehicle logic's vehicle goal ("getnpccommand"). When the player
+// steps out ("playerleavevehicle"), the survivor asks to be let out through the first clear exit of the van.
+TEST_F(ProcessTest, TheSampleSurvivorBoardsTheSampleVanItsLeaderDrivesAndGetsOutWhenHeDoes) {
+    cHarnessRun run(*this, 1500);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    bool van = false;
+    for (int32_t asks = 0; ok && asks < 100 && !van; ++asks) {
+        van = HasProp(run, "SampleVan");
+        if (!van) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && van && run.AwaitLog("[PlayerAI] Logic pass: ");
+    ok = ok && run.Send("spawnnpc 1 SampleSurvivor 29 6 16\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("leadnpc SampleSurvivor\n") &&
+         run.AwaitLog("[ACTOR] NPC SampleSurvivor follows player");
+    ok = ok && run.Send("settarget 0 SampleVan\npressaction 0 6\n");
+    const bool entered = ok && SendUntilLogged(run, "getplayercommand 0\n", "[PlayerAI] Player 0 vehicle MenuVan: action ");
+    ok = entered && run.Send("pressaction 0 6 0\n");
+    const std::string board = "[NPCAI] NPC SampleSurvivor vehicle MenuVan: action 0, line 136\n";
+    const bool asked = ok && SendUntilLogged(run, "getnpccommand SampleSurvivor\n", board);
+    const std::string seat = "[ACTOR] NPC SampleSurvivor vehicle: MenuVan, seat 1, seat state ";
+    const bool seated = asked && SendUntilLogged(run, "getnpcvehicle SampleSurvivor\n", seat);
+    const std::string command = "[ACTOR] NPC SampleSurvivor command: logic 21, goal vehicle;";
+    const bool riding = seated && SendUntil(run, "getnpccommand SampleSurvivor\n", [&run, &command, &seat]() {
+        const std::string log = run.Log();
+        return log.find(command, log.find(seat)) != std::string::npos;
+    });
+    ok = riding && run.Send("playerleavevehicle\n");
+    const std::string leave = "[NPCAI] NPC SampleSurvivor vehicle MenuVan: action ";
+    const bool left = ok && SendUntil(run, "getnpccommand SampleSurvivor\n", [&run, &leave]() {
+        const std::string log = run.Log();
+        return log.find(leave + "1, line 273\n") != std::string::npos ||
+               log.find(leave + "6, line 279\n") != std::string::npos;
+    });
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(van) << output;
+    EXPECT_TRUE(entered) << output;
+    EXPECT_TRUE(asked) << output;
+    EXPECT_TRUE(seated) << output;
+    EXPECT_TRUE(riding) << output;
+    EXPECT_TRUE(left) << output;
+    // It asked for no seat once it had one: the boarding requests stop when the van has seated it.
+    const size_t firstSeat = output.find(seat);
+    ASSERT_NE(firstSeat, std::string::npos) << output;
+    EXPECT_EQ(output.find(board, firstSeat + seat.size()), std::string::npos) << output;
 }

@@ -206,7 +206,9 @@ bool cAILogic::CheckVehicleExit(cGameActor* actor, tActorCommand* command) {
         command->mType = GOAL_DEAD;
         return true;
     }
-    int32_t& ride = actor->GetController().mVehicleState;
+    // The thrown-out ride, not the seat state: a rider sitting in its seat (1 or 2 there) is not
+    // thrown out.
+    int32_t& ride = status.mVehicleUse.mForcedExit;
     if (ride == 0 || status.IsInAnimStateSet376()) return false;
     if (!status.IsInAnimStateSet173() && status.GetHealth() > 0.0f) {
         command->mType = GOAL_EJECTED;

@@ -154,15 +154,25 @@ TEST_F(AILogicSteps, LeavingAVehicleEjectsTheLivingAndTakesOutTheRest) {
     for (const tCase& c : cases) {
         gConfig.enable_prolog_experience = c.mProlog;
         mNPC->GetStatusInfo().SetHealth(c.mHealth);
-        mNPC->GetController().mVehicleState = c.mRide;
+        mNPC->GetStatusInfo().mVehicleUse.mForcedExit = c.mRide;
         PutInState(*mNPC, c.mState);
         tActorCommand command;
         EXPECT_EQ(mLogic.CheckVehicleExit(mNPC, &command), c.mResult) << c.mRide << " in " << c.mState;
         EXPECT_EQ(command.mType, c.mType) << c.mRide << " in " << c.mState;
         EXPECT_EQ(command.mEjected.mFly, c.mFly) << c.mRide << " in " << c.mState;
-        EXPECT_EQ(mNPC->GetController().mVehicleState, c.mRideAfter) << c.mRide << " in " << c.mState;
+        EXPECT_EQ(mNPC->GetStatusInfo().mVehicleUse.mForcedExit, c.mRideAfter) << c.mRide << " in " << c.mState;
     }
     gConfig.enable_prolog_experience = false;
+    mNPC->GetStatusInfo().mVehicleUse.mForcedExit = 0;
+    // A rider sitting in its seat, getting in or riding, is not thrown out by its seat state.
+    mNPC->GetStatusInfo().SetHealth(100.0f);
+    PutInState(*mNPC, 62);
+    for (int32_t seated : {1, 2}) {
+        mNPC->GetController().mVehicleState = seated;
+        tActorCommand command;
+        EXPECT_FALSE(mLogic.CheckVehicleExit(mNPC, &command)) << seated;
+        EXPECT_EQ(command.mType, GOAL_NONE) << seated;
+    }
     mNPC->GetController().mVehicleState = 0;
 }
 

@@ -109,6 +109,50 @@ TEST_F(HandlerVehiclesTest, TheSeatEventsPutAnActorIntoTheVehicleAndBesideItAgai
     EXPECT_EQ(mDriver->GetController().mVehicleState, 6);
 }
 
+// Getting in asks for any seat (event 2, action 0 and seat -1): the vehicle gives one and every peer
+// hears which; the get-in's end (action 2) seats the actor for the ride, once; the get-out's end
+// (action 3) gives the seat back.
+TEST_F(HandlerVehiclesTest, TheGetInsEndSeatsTheActorForTheRideAndTheGetOutsEndLetsItGo) {
+    cDynamicProp* prop = mProps->Make(mCar.get(), COORD3(3.0f, 0.0f, -2.0f), 1);
+    ASSERT_NE(prop, nullptr);
+    cVehicle& vehicle = mProps->Extend<cVehicle>(*prop);
+    vehicle.SetNumSeats(2);
+    EnterExit(prop, 0, -1);
+    ASSERT_TRUE(vehicle.IsSeated(mDriver));
+    EXPECT_EQ(mDriver->GetStatusInfo().mVehicle, &vehicle);
+    EXPECT_EQ(mDriver->GetController().mVehicleState, 1) << "getting in";
+    EXPECT_EQ(mDriver->GetController().GetVehicle(), nullptr) << "not in its seat before the get-in ends";
+
+    for (int32_t round = 0; round < 2; ++round) {
+        EnterExit(prop, 2, vehicle.GetSeatOfActor(mDriver));
+        EXPECT_EQ(mDriver->GetController().GetVehicle(), &vehicle) << round;
+        EXPECT_EQ(mDriver->GetController().mVehicleState, cVehicle::VEHICLE_STATE_GETTING_IN) << round;
+        EXPECT_EQ(vehicle.CountOccupants(), 1) << round;
+    }
+    // A passenger update for an actor with no seat takes the first free one.
+    cPlayerActor* other = mWorld->Scene().GetPlayer(1);
+    ASSERT_NE(other, nullptr);
+    Services().VehiclePassengerUpdate(&vehicle, other);
+    EXPECT_TRUE(vehicle.IsSeated(other));
+    cPlayerActor* third = mWorld->Scene().GetPlayer(2);
+    Services().VehiclePassengerUpdate(&vehicle, third);
+    EXPECT_FALSE(vehicle.IsSeated(third)) << "no seat is left";
+    EXPECT_EQ(third->GetController().GetVehicle(), nullptr);
+    vehicle.RemovePassenger(other, true);
+
+    // Getting out (action 1) lets the driving input rest and keeps the seat until the get-out ends.
+    vehicle.mThrottle = 1.0f;
+    vehicle.mSteerInput = 0.5f;
+    EnterExit(prop, 1, vehicle.GetSeatOfActor(mDriver));
+    EXPECT_EQ(vehicle.mThrottle, 0.0f);
+    EXPECT_EQ(vehicle.mSteerInput, 0.0f);
+    EXPECT_TRUE(vehicle.IsSeated(mDriver));
+    EnterExit(prop, 3, vehicle.GetSeatOfActor(mDriver));
+    EXPECT_FALSE(vehicle.IsSeated(mDriver));
+    EXPECT_EQ(mDriver->GetStatusInfo().mVehicle, nullptr);
+    EXPECT_EQ(mDriver->GetController().GetVehicle(), nullptr);
+}
+
 TEST_F(HandlerVehiclesTest, ASeatsPositionIsTheDefinitionsSeatWhereTheVehicleStands) {
     cDynamicProp* prop = mProps->Make(mCar.get(), COORD3(3.0f, 0.0f, -2.0f), 1);
     ASSERT_NE(prop, nullptr);

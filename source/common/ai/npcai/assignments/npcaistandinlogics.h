@@ -86,8 +86,6 @@ private:
         name(cScene* scene, int32_t id) : cNPCAIStandInLogic(scene, id) {}              \
     };
 
-// Vehicle passengers, riders of pushable props and poker players.
-GM_NPC_STAND_IN_LOGIC(cNPCAIVehicleLogic)
-GM_NPC_STAND_IN_LOGIC(cNPCAIRidePushableLogic)
+// Poker players.
 GM_NPC_STAND_IN_LOGIC(cNPCAIPokerLogic)
 #undef GM_NPC_STAND_IN_LOGIC

@@ -10,6 +10,7 @@
 #include "source/common/ai/commonai/assignments/aionfootlogic.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
 
+class cDynamicProp;
 class cNPCStatusInfo;
 class cPhysicsObject;
 class cSurvivorItem;
@@ -150,8 +151,28 @@ public:
         bool mHeldOrAttachedProp = false;
     };
 
+    // ---- Put-down space checks (the players' carry, pushable and on-foot steps call them) ----
+    static constexpr float PUT_DOWN_RAISE = 0.35f;
+    static constexpr float FRONT_RAY_LENGTH = 1.2f;
+    static constexpr float FRONT_RAY_TURN = 0.34906585f;  // 20 degrees
+    static constexpr float PUT_DOWN_RAY_LENGTH = 1.55f;
+    static constexpr float PUT_DOWN_RAY_TURN = 0.5235988f;  // 30 degrees
+    // The carried survivor's put-down modes: turned a quarter, reversed.
+    static constexpr int32_t PUT_DOWN_MODE_SIDE = 1;
+    static constexpr int32_t PUT_DOWN_MODE_BACK = 3;
+    // Three short rays from the carrier's hips ahead (turned by the carried survivor's put-down mode)
+    // and 20 degrees to either side: true when none meets anything that stops it.
+    bool CanPutDownInFront(cGameActor* carried, cGameActor* carrier);
+    // The put-down command for the object, along the actor's forward vector; when the front is blocked
+    // and the back free, with the put-down-behind flag set. An actor holding a zombie skips the rays
+    // and lets the zombie go.
+    void WritePutDown(cGameActor* actor, tActorCommand* command, cDynamicProp* object, bool value);
+
 protected:
     bool Step(cGameActor* actor, tActorCommand* command) override;
+    // A ray of the put-down checks meets something that stops it: a hit on a prop held or attached to a
+    // parent, or on a prop marked to let rays through, does not.
+    virtual bool IsPutDownRayBlocked(const COORD3& from, const COORD3& to);
     // The closest hit of a ray through the physics world.
     virtual tSightHit CastSightRay(const COORD3& from, const COORD3& to);
     // Whether the survivor holds a gun (its held prop's game object answers the gun query).

@@ -285,6 +285,10 @@ public:
     // When the survivors' persistent records are restored.
     void OnRestore();
 
+    // How a carrier puts this survivor down: 1 turns the put-down direction a quarter, 3 reverses it,
+    // anything else keeps it. No definition key sets it: every survivor keeps the direction.
+    int32_t mPutDownMode = 0;
+
     template <typename V>
     void DeclareProperties(V& v) {
         v(PROPERTY_BOOL, "CanFollow", mCanFollow, true);

@@ -133,6 +133,7 @@ void cHumanStatusInfo::Reset() {
     mReticleAimPoint = COORD3{0.0f, 0.0f, 0.0f};
     mReticleZombie.Clear();
     mVehicleUse = tVehicleUseStatus{};
+    mPutDownBehind = false;
     mPath.Clear();
     mNearby = tNearbyZombieScan{};
     mChasers.mCount = mChasers.mAssigned = mChasers.mAttackersAllowed = 0;

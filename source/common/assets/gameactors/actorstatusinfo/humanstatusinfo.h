@@ -399,6 +399,8 @@ public:
         bool mMobileMount = false;
     };
     tVehicleUseStatus mVehicleUse;
+    // The last put-down went behind the actor: its front was blocked and its back free.
+    bool mPutDownBehind = false;
     // The interface action may start: whenever the actor may act.
     bool CanStartInterfaceAction() const { return CanAct(); }
     // The jump and fall state sets that count as carrying for the logics' steps.

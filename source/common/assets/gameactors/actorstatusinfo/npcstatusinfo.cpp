@@ -147,8 +147,19 @@ void cNPCStatusInfo::ResetSurvivorLogic() {
     mSpotWaitStamp = 0.0f;
 }
 
+void cNPCStatusInfo::ResetVehicleRecord() {
+    mBoardingBlock = mExitSlot = 0;
+    mExitPosition = mGunnerAimPoint = COORD3(0.0f, 0.0f, 0.0f);
+    mGunnerAimWeight = 0.0f;
+    mGunnerAimSet = false;
+    mGunnerAim = TRANSFORM();
+    mGunnerNextShotTime = -1.0f;
+    mMountRequest = mDismountRequest = mRideOnce = false;
+}
+
 void cNPCStatusInfo::Reset() {
     cHumanStatusInfo::Reset();
+    ResetVehicleRecord();
     mSurvivor = tSurvivorStatus{};
     mAIPart = tNPCAIPart{};
     mLeader.Clear();

@@ -617,6 +617,27 @@ public:
     // Every member's leader link cleared, members who lead groups of their own disbanded in turn.
     void DisbandGroup();
 
+    // ---- The vehicle and ride-pushable logics' record ----
+    // While not 0 the survivor boards no vehicle.
+    int32_t mBoardingBlock = 0;
+    // The exit the last clear exit search took: its index in the vehicle's layout and its point.
+    int32_t mExitSlot = 0;
+    COORD3 mExitPosition{0.0f, 0.0f, 0.0f};
+    // The gunner riding with a gun: how far it has raised its aim (0 to 1), where it aims (with the
+    // flag that one is set), its aim relative to the vehicle and when its next shot is due (negative:
+    // not chosen yet).
+    float mGunnerAimWeight = 0.0f;
+    COORD3 mGunnerAimPoint{0.0f, 0.0f, 0.0f};
+    bool mGunnerAimSet = false;
+    TRANSFORM mGunnerAim;
+    float mGunnerNextShotTime = -1.0f;
+    // The asks to get onto and off the leader's pushable, each consumed by the frame that reads it,
+    // and the one-shot flag the ride goal takes once.
+    bool mMountRequest = false;
+    bool mDismountRequest = false;
+    bool mRideOnce = false;
+    void ResetVehicleRecord();
+
 private:
     // The notice timer, the hit and alarm countdowns, the tracked actor's grace and the speed value.
     void UpdateSurvivorTimers(float elapsed);
