@@ -12,8 +12,10 @@
 // value that is not one. Reader 5 is a peer's "LaunchProjectile" for the fixture's launcher, through
 // its handler: the launcher's count never goes below nothing. Reader 6 is a save's or a peer's linked
 // props of the fixture's gun (a player weapon): a link names nothing or another prop of the fixture.
-// Whatever the bytes, no zombie loses a limb outside its eight, and every health and durability stays a
-// number.
+// Readers 7 and 8 are a peer's "LaunchProjectile" and "GunShotFired" naming the fixture's weaponised
+// vehicle: its queue's count never goes below nothing, and its shot flies no bullet with a value that is
+// not a number. Whatever the bytes, no zombie loses a limb outside its eight, and every health and
+// durability stays a number.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -31,8 +33,10 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/environmentmanager/weaponizedvehicle.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/ai/weaponmanager/zombiedamagecollector.h"
+#include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -49,7 +53,9 @@ constexpr int32_t READER_DAMAGE = 3;
 constexpr int32_t READER_SHOT = 4;
 constexpr int32_t READER_LAUNCH = 5;
 constexpr int32_t READER_WEAPON_LINKS = 6;
-constexpr int32_t NUM_READERS = 7;
+constexpr int32_t READER_VEHICLE_LAUNCH = 7;
+constexpr int32_t READER_VEHICLE_SHOT = 8;
+constexpr int32_t NUM_READERS = 9;
 constexpr int32_t ATTACKER_IS_ZOMBIE = 3;
 constexpr int32_t NUM_ZOMBIES = 4;
 constexpr int32_t NUM_PROPS = 3;
@@ -57,6 +63,7 @@ constexpr int32_t NUM_PROPS = 3;
 constexpr int32_t FIRST_PROP_ID = 4242;
 constexpr int32_t GUN_ID = FIRST_PROP_ID + NUM_PROPS;
 constexpr int32_t LAUNCHER_ID = GUN_ID + 1;
+constexpr int32_t VEHICLE_ID = LAUNCHER_ID + 1;
 constexpr int32_t GUN_PELLETS = 3;
 constexpr int32_t GUN_BULLETS_PER_CLIP = 4;
 // The count the collector holds before each read: a refused record must leave it.
@@ -71,6 +78,8 @@ struct tWorld {
     std::unique_ptr<cProjectileLauncherItem> mLauncherItem;
     cGun* mGun = nullptr;
     cProjectileLauncher* mLauncher = nullptr;
+    std::unique_ptr<cWeaponizedVehicleItem> mVehicleItem;
+    cWeaponizedVehicle* mVehicle = nullptr;
 };
 
 // The prop of the item with the instance id, and its game object.
@@ -108,6 +117,15 @@ tWorld& World() {
         if (cDynamicPropExtension* launcher =
                 MakeWeapon(*made.mGame, "FuzzLauncher", made.mLauncherItem.get(), LAUNCHER_ID))
             made.mLauncher = launcher->AsProjectileLauncher();
+        // A vehicle whose mount mimics the fixture's gun and throws the fixture's props.
+        made.mVehicleItem = testsupport::MakeItem<cWeaponizedVehicleItem>("FuzzGunCar");
+        made.mVehicleItem->mNumberOfSeats = 1;
+        made.mVehicleItem->mFireWeaponToMimic.Set("FuzzGun");
+        made.mVehicleItem->mLauncherPropToThrow.Set("FuzzProp");
+        made.mVehicleItem->mLauncherNumberOfThrowables = 3;
+        if (cDynamicPropExtension* vehicle =
+                MakeWeapon(*made.mGame, "FuzzGunCar", made.mVehicleItem.get(), VEHICLE_ID))
+            made.mVehicle = vehicle->AsWeaponizedVehicle();
         return &made;
     }();
     return *world;
@@ -117,7 +135,8 @@ bool IsFixtureProp(const tWorld& world, const cDynamicProp* prop) {
     for (const cDynamicProp* candidate : world.mProps)
         if (candidate == prop) return true;
     return (world.mGun != nullptr && world.mGun->GetOwner() == prop) ||
-           (world.mLauncher != nullptr && world.mLauncher->GetOwner() == prop);
+           (world.mLauncher != nullptr && world.mLauncher->GetOwner() == prop) ||
+           (world.mVehicle != nullptr && world.mVehicle->GetOwner() == prop);
 }
 
 void ReadCollector(tWorld& world, uint8_t* data, uint32_t size) {
@@ -260,6 +279,26 @@ void ReadLaunch(tWorld& world, const uint8_t* data, uint32_t size) {
     Check(launcher->GetAmmunition() >= 0);
 }
 
+void ReadVehicleLaunch(tWorld& world, const uint8_t* data, uint32_t size) {
+    cWeaponizedVehicle* vehicle = world.mVehicle;
+    if (vehicle == nullptr) return;
+    vehicle->mProjectileQueue.SetRemaining(1);
+    Deliver<cLaunchProjectileBroadcastEvent>(world, data, size, vehicle->GetOwner());
+    Check(vehicle->mProjectileQueue.GetRemaining() >= 0);
+}
+
+void ReadVehicleShot(tWorld& world, const uint8_t* data, uint32_t size) {
+    cWeaponizedVehicle* vehicle = world.mVehicle;
+    if (vehicle == nullptr) return;
+    cEnvironmentManager& environment = *world.mGame->Scene().GetAIManager()->GetEnvironmentManager();
+    environment.ResetBullets();
+    Deliver<cGunShotFiredBroadcastEvent>(world, data, size, vehicle->GetOwner());
+    for (int32_t i = 0; i < cEnvironmentManager::NUM_BULLETS; ++i)
+        if (const cBullet* bullet = environment.GetBullet(i); bullet != nullptr && bullet->IsLive())
+            Check(std::isfinite(bullet->GetFlightTime()) && IsFinite(bullet->GetPosition()));
+    environment.ResetBullets();
+}
+
 void ReadWeaponLinks(tWorld& world, uint8_t* data, uint32_t size) {
     cGun* gun = world.mGun;
     if (gun == nullptr) return;
@@ -291,11 +330,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ReadWeaponLinks(world, input.data(), length);
         return 0;
     }
-    if (reader == READER_SHOT || reader == READER_LAUNCH) {
+    if (reader == READER_SHOT || reader == READER_LAUNCH || reader == READER_VEHICLE_LAUNCH ||
+        reader == READER_VEHICLE_SHOT) {
         if (reader == READER_SHOT)
             ReadShot(world, input.data(), length);
-        else
+        else if (reader == READER_LAUNCH)
             ReadLaunch(world, input.data(), length);
+        else if (reader == READER_VEHICLE_LAUNCH)
+            ReadVehicleLaunch(world, input.data(), length);
+        else
+            ReadVehicleShot(world, input.data(), length);
         CheckPool(world);
         return 0;
     }

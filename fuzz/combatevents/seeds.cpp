@@ -4,7 +4,7 @@
 // body), the bullet that struck a prop, and the zombie damage events (by an actor with limbs to lose, by
 // a zombie) as their senders fill them; a gun's shot (the fixture's gun stands in for the gun the
 // event names none of) and a launch with and without a next projectile; a gun's linked props naming two
-// of the fixture's props.
+// of the fixture's props; a launch and a shot naming the fixture's weaponised vehicle.
 #include <string>
 
 #include "fuzz/fuzzsupport.h"
@@ -24,6 +24,8 @@ constexpr uint8_t READER_DAMAGE = 3;
 constexpr uint8_t READER_SHOT = 4;
 constexpr uint8_t READER_LAUNCH = 5;
 constexpr uint8_t READER_WEAPON_LINKS = 6;
+constexpr uint8_t READER_VEHICLE_LAUNCH = 7;
+constexpr uint8_t READER_VEHICLE_SHOT = 8;
 constexpr int32_t EXPLOSION_ATTACK_TYPE = 15;
 
 // The event's bytes as a peer's unit carries them after its envelope: the header byte and the fields.
@@ -110,7 +112,10 @@ int main(int argc, char** argv) {
         event.Set(nullptr, nullptr, launch.mNextId, COORD3(0.0f, 1.5f, 0.0f), QUAT(), COORD3(0.0f, 4.0f, 12.0f),
                   COORD3(0.0f, 1.0f, 0.0f));
         ok = WriteEvent(folder + "/" + launch.mName, READER_LAUNCH, event) && ok;
+        // The same launch from the vehicle (the target's fixture names it).
+        ok = WriteEvent(folder + "/vehicle_" + launch.mName, READER_VEHICLE_LAUNCH, event) && ok;
     }
+    ok = WriteEvent(folder + "/vehicle_shot", READER_VEHICLE_SHOT, shot) && ok;
     {
         // The portable prop's part (no children, no part mask, no piece), then child, partner and parent.
         uint8_t bytes[64] = {};

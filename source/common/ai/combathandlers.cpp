@@ -11,6 +11,7 @@
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/environmentmanager/weaponizedvehicle.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/actormanager.h"
@@ -318,7 +319,8 @@ void GunShotFiredHandler(cScene* /*owner*/, const tBroadcastMessage& envelope, c
     const auto& shot = *static_cast<cGunShotFiredBroadcastEvent*>(event);
     cDynamicPropExtension* behaviour = shot.mProp != nullptr ? shot.mProp->GetExtension() : nullptr;
     cGun* gun = behaviour != nullptr ? behaviour->AsGun() : nullptr;
-    if (gun == nullptr) {
+    cWeaponizedVehicle* vehicle = gun == nullptr && behaviour != nullptr ? behaviour->AsWeaponizedVehicle() : nullptr;
+    if (gun == nullptr && vehicle == nullptr) {
         dbLog("GunShotFired: the shot names no gun, dropped\n");
         return;
     }
@@ -331,6 +333,11 @@ void GunShotFiredHandler(cScene* /*owner*/, const tBroadcastMessage& envelope, c
     }
     cGameActor* shooter = shot.mShooter.mKind == tEventObjectRef::KIND_ACTOR ? shot.mShooter.mActor : nullptr;
     cZombieInfo* zombie = shot.mShooter.mKind == tEventObjectRef::KIND_ZOMBIE ? shot.mShooter.mZombie : nullptr;
+    if (vehicle != nullptr) {
+        // A vehicle's mount fires its bullet here, on every machine, as the shooter's machine aimed it.
+        vehicle->ProcessShotEvent(shooter, shot.mShotStartPosition, shot.mShotEndPosition, shot.mShotDirection);
+        return;
+    }
     gun->ProcessShotEvent(shooter, zombie, shot.mShotStartPosition, shot.mShotEndPosition, shot.mShotDirection,
                           shot.mShotSpread);
 }

@@ -36,6 +36,7 @@
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/environmentmanager/proppass.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/microgame.h"
@@ -1453,6 +1454,27 @@ bool cCustomTestManager::HandleCameraCommand(const char* command, const char* co
         dbLog("[CINEMATIC] Prop rig slot %d: %s\n", slot, text);
         const char* values[] = {text};
         SendNamed("proprig", values, 1);
+        return true;
+    }
+    if (Is(command, "getdynamicprops")) {
+        // "getdynamicprops [prop]": how many props the last prop pass updated, and whether the named
+        // prop is among them (-1 without one).
+        cEnvironmentManager* environment = GameEnvironment();
+        if (environment == nullptr) {
+            SendError("no environment");
+            return true;
+        }
+        int32_t active = -1;
+        if (count >= 2) {
+            cDynamicProp* prop = FindDynamicProp(words[1]);
+            if (prop != nullptr && prop->mTransform != nullptr)
+                active = (prop->mTransform->mFlag2 & tPropPass::FLAG2_ACTIVE) != 0 ? 1 : 0;
+        }
+        char text[64];
+        std::snprintf(text, sizeof(text), "%d,%d", environment->GetNumUpdatingProps(), active);
+        dbLog("[PROPS] Dynamic props updating: %s\n", text);
+        const char* values[] = {text};
+        SendNamed("dynamicprops", values, 1);
         return true;
     }
     if (Is(command, "getzoneinstance") && count >= 2) {

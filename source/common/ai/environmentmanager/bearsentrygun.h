@@ -8,6 +8,7 @@
 
 class cBearSentryGun;
 class cBullet;
+class cGunShotFiredBroadcastEvent;
 
 // What the sentry asks of the combat side (its target, the line query, the firing step, the shot)
 // and of the audio. The game answers the line query through the physics world
@@ -16,16 +17,21 @@ class cBullet;
 class cSentryGunServices {
 public:
     virtual ~cSentryGunServices() = default;
-    // The scene's target actor; null when there is none.
-    virtual cGameActor* GetTargetActor(cBearSentryGun&) { return nullptr; }  // neutral until combat
+    // The actor the gun aims at: its target record's actor; null when there is none.
+    virtual cGameActor* GetTargetActor(cBearSentryGun& gun);
     // A point at most the radius from the centre.
     virtual COORD3 RandomPointAround(const COORD3& centre, float radius);
     // The first obstacle on the line; false when the line is clear.
     virtual bool FindFirstObstacle(cBearSentryGun&, const COORD3&, const COORD3&, COORD3&) { return false; }
-    // The gun's own steps: before its aim, whether it reports a target, and its firing.
-    virtual void PreAim(cBearSentryGun&) {}  // neutral until combat
+    // The gun's own steps: before its aim (the target record judged), whether it reports a target, and
+    // its firing step.
+    virtual void PreAim(cBearSentryGun& gun);
     virtual bool HasTarget(cBearSentryGun& gun);
-    virtual void UpdateFiring(cBearSentryGun&, float) {}  // neutral until combat
+    virtual void UpdateFiring(cBearSentryGun& gun, float seconds);
+    // Whether this machine sends the gun's shots: the owner of its prop, the host for the shared owner.
+    virtual bool OwnsShots(const cBearSentryGun& gun);
+    // The shot out to every machine, through the broadcast manager.
+    virtual void SendShotEvent(cBearSentryGun& gun, cGunShotFiredBroadcastEvent& event);
     // A bullet from the owner prop for its thrower and holder along the hit query.
     virtual void FireBullet(cBullet&, cBearSentryGun&, cGameActor*, cGameActor*, const tGunHitQuery&, float) {}
     // The item's sound prefix; empty without one.
@@ -50,6 +56,9 @@ public:
     static constexpr float AIM_RADIUS = 0.05f;
     static constexpr float AIM_LENGTH = 203.20247f;  // two thirds of 304.8037
     static constexpr int32_t BREAK_KIND = 3;
+    // The firing step aims only after this much activity.
+    static constexpr float AIM_AFTER_SECONDS = 0.75f;
+    enum : int32_t { TARGET_NONE = 0, TARGET_ACTOR = 1, TARGET_ZOMBIE = 2 };
 
     explicit cBearSentryGun(cDynamicProp* owner);
     ~cBearSentryGun() override;
@@ -66,6 +75,21 @@ public:
     void GetMuzzle(COORD3& position, COORD3* direction);
     void TakeHit();
     void Fire();
+    // One firing tick: off, the gun goes quiet (animations paused, activity 0, no scan sound); on, a
+    // shot goes out whenever the fire rate allows and, after 0.75 s of activity, the gun aims each tick.
+    void UpdateFiring(float seconds, bool off);
+    // The fire rate r is above 0 and more than 1 / r seconds passed since the last shot.
+    bool IsFireReady() const;
+    // A zombie that is not dead, or a boss NPC that is not down; no target is none.
+    bool IsTargetValid() const;
+    // The shot of this gun as every machine's gun handler takes it: from the muzzle to the aim end.
+    void SendShot();
+    void SetTarget(cGameActor* actor);
+    void SetTarget(cZombieInfo* zombie);
+    cGameActor* GetTargetRecordActor() const;
+    cZombieInfo* GetTargetRecordZombie() const;
+    float GetActiveTime() const { return mActiveTime; }
+    bool IsTargetLost() const { return mTargetLost != 0; }
     void Aim();
     void ComputeAim();
 
@@ -78,6 +102,13 @@ public:
     float mScanTime = 0.0f;
     float mTalkTime = 0.0f;
     int32_t mScanSound = -1;
+    // The target record, the activity of the firing step and the flag that asks the owner for a new
+    // target (never cleared here).
+    int32_t mTargetKind = TARGET_NONE;
+    tActorHandle mTargetActor;
+    tZombieHandle mTargetZombie;
+    float mActiveTime = 0.0f;
+    int32_t mTargetLost = 0;
 
 private:
     void ClearSentryFields();

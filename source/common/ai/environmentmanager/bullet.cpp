@@ -10,6 +10,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/weaponizedvehicle.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
@@ -40,8 +41,9 @@ constexpr float ACTOR_HEAD_HEIGHT = 1.8288f;
 // Two feet up a protected hostile NPC: where the height check looks for it.
 const COORD3 PROTECTED_AIM_RISE(0.0f, 2.0f * 0.3048037f, 0.0f);
 
+// A vehicle's mount fires with the weapon it mimics.
 const cFirearmItem* FirearmOf(const cDynamicProp* prop) {
-    return prop != nullptr && prop->mItemDef != nullptr ? prop->mItemDef->As<cFirearmItem>() : nullptr;
+    return GetShotFirearm(prop);
 }
 
 cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }

@@ -794,7 +794,7 @@ void cDynamicProp::ResetState() {
     cProp::Reset();
     if (mExtension != nullptr) mExtension->ClearLinks();
     if (tDynamicPropTransform* record = GetDynamicTransform()) {
-        record->mReserved = 0;
+        record->mStreamPriority = 0;
         record->mFlag = RESET_FLAGS;
         record->mFlag2 = 0;
         for (int32_t& id : record->mIds) id = -1;

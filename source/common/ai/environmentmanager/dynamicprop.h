@@ -186,6 +186,13 @@ public:
     float GetHeight() const;
     float GetPhysicsHeight() const;
     void SetActive(bool active);
+    // The prop pass's proximity notices, handed to the game object.
+    void NotifyProximityEnter(cGameActor* actor) {
+        if (mExtension != nullptr) mExtension->OnProximityEnter(actor, 0);
+    }
+    void NotifyProximityLeave() {
+        if (mExtension != nullptr) mExtension->OnProximityLeave();
+    }
     // An actor takes the prop, or lets it go: game object first, else the prop's own steps.
     void OnTaken(cGameActor* actor);
     void ResetCarryState(cGameActor* actor);

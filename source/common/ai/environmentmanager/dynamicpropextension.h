@@ -264,6 +264,9 @@ public:
     virtual MATRIX44* GetRenderTransformBuffer() { return nullptr; }
     virtual int32_t GetRenderTransformCount() const { return 0; }
     virtual void SetActive(bool active);
+    // The local player came within reach of the prop, or went beyond it again (the prop pass's notices).
+    virtual void OnProximityEnter(cGameActor*, int32_t) {}
+    virtual void OnProximityLeave() {}
     virtual uint64_t GetHiddenMeshMask() const { return 0; }
     virtual void OnModelReady() {}
     virtual MATRIX44 GetWorldMatrix() const;

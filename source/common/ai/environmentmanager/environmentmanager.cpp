@@ -23,6 +23,8 @@
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
+#include "source/common/ai/environmentmanager/dynamicpropphysics.h"
+#include "source/common/ai/environmentmanager/proppass.h"
 #include "source/common/ai/environmentmanager/proputilities.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
@@ -40,6 +42,7 @@
 #include "source/common/cinematic/cinematicproprig.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/config.h"
 #include "source/common/core/calltrace.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
@@ -472,14 +475,69 @@ void cEnvironmentManager::Update(float seconds) {
 
 void cEnvironmentManager::UpdateDynamicProps(float seconds) {
     TrimDestroyList();
+    // The marked props are counted afresh each pass.
+    mNumMarkedProps = 0;
+    mOldestMarkedSlot = -1;
+    tPropPassFrame frame;
+    cPropPassServices& services = GetPropPassServices();
+    services.GetFrame(*this, frame);
+    const float radius = GetPropActivationRadius(frame.mArena, frame.mCinematic);
+    const bool notices = !frame.mArena && frame.mLocalPlayer != nullptr && !gConfig.load_all_weapon_anims;
+    int32_t active = 0;
     // A prop's frame may destroy props: each slot is read as it is reached.
     for (int32_t slot = 0; slot < NUM_PROP_SLOTS; ++slot) {
         cProp* prop = mProps[slot];
         if (prop == nullptr || prop->AsDynamicProp() == nullptr || prop->mTransform == nullptr) continue;
-        const uint32_t flag2 = prop->mTransform->mFlag2;
-        if ((flag2 & cDynamicProp::FLAG2_ACTIVE) == 0 || (flag2 & cDynamicProp::FLAG2_PENDING_DESTROY) != 0) continue;
-        static_cast<cDynamicProp*>(prop)->Tick(seconds);
+        auto* dynamic = static_cast<cDynamicProp*>(prop);
+        tDynamicPropTransform& record = *dynamic->GetDynamicTransform();
+        // A prop waiting to be destroyed is neither woken nor updated again.
+        if ((record.mFlag2 & tPropPass::FLAG2_TAKES_PART) != 0 &&
+            (record.mFlag2 & cDynamicProp::FLAG2_PENDING_DESTROY) == 0) {
+            const bool now = IsPropActiveThisFrame(record, frame.mCamera, radius);
+            if (now != ((record.mFlag2 & tPropPass::FLAG2_ACTIVE) != 0)) {
+                dynamic->SetActive(now);
+                if (now)
+                    record.mFlag2 |= tPropPass::FLAG2_ACTIVE;
+                else
+                    record.mFlag2 &= ~tPropPass::FLAG2_ACTIVE;
+            }
+            if (now) {
+                ++active;
+                const cPhysicsObject* object = dynamic->GetPhysicsObject();
+                if (object != nullptr && GetPropPhysicsKit().IsActive(*object))
+                    record.mFlag2 |= tPropPass::FLAG2_BODY_AWAKE;
+                else
+                    record.mFlag2 &= ~tPropPass::FLAG2_BODY_AWAKE;
+                dynamic->Tick(seconds);
+                // The prop's own frame may have taken it out of its slot.
+                if (mProps[slot] != prop) continue;
+            }
+            if (notices && (record.mFlag3 & tPropPass::FLAG3_PROXIMITY) != 0 &&
+                (record.mFlag2 & tPropPass::FLAG2_PARENT_IS_ACTOR) == 0) {
+                switch (GetPropProximityNotice(record, frame.mLocalPosition)) {
+                    case ePropProximity::ENTER: dynamic->NotifyProximityEnter(frame.mLocalPlayer); break;
+                    case ePropProximity::LEAVE: dynamic->NotifyProximityLeave(); break;
+                    case ePropProximity::NONE: break;
+                }
+            }
+        }
+        if ((record.mFlag & tPropPass::FLAG_MARKED) != 0 && (record.mFlag3 & tPropPass::FLAG3_NOT_MARKED) == 0) {
+            ++mNumMarkedProps;
+            const cProp* oldest = GetOldestMarkedProp();
+            if ((record.mFlag & tPropPass::FLAG_FIXED_PRIORITY) == 0 &&
+                (oldest == nullptr || prop->mHighlightTime < oldest->mHighlightTime))
+                mOldestMarkedSlot = slot;
+        }
     }
+    const tTicks start = ReadTimer();
+    for (cProp* prop : mProps) {
+        if (prop == nullptr || prop->AsDynamicProp() == nullptr || prop->mTransform == nullptr) continue;
+        tDynamicPropTransform& record = *static_cast<cDynamicProp*>(prop)->GetDynamicTransform();
+        record.mStreamPriority = ComputePropPassPriority(record, frame);
+    }
+    mNumUpdatingProps = active;
+    services.RecordCounters(TimerDeltaSeconds(start, ReadTimer()) * 1000.0f, active);
+    if (frame.mShowCount) services.DrawCount(active);
     // After the props: a shot fired by a prop's frame flies from this frame on.
     UpdateBullets(seconds);
 }

@@ -164,9 +164,19 @@ public:
     // (the destroy list trimmed first), the timed-prop list run, the frame list's sub-manager updated,
     // then the prop table's end-of-frame step.
     void Update(float seconds) override;
-    // Every prop that takes part in the frame (FLAG2_ACTIVE) runs its frame once; then the bullets fly
-    // and the damage collector applies what they did to zombies.
+    // The frame's prop pass: the props that take part in activation wake within the frame's radius of
+    // the view (or always, unless hidden, by their flags) and run their frame; the local player's
+    // proximity notices; every prop's streaming priority, timed into its chart; then the bullets fly and
+    // the damage collector applies what they did to zombies.
     void UpdateDynamicProps(float seconds);
+    // How many props the last pass updated.
+    int32_t GetNumUpdatingProps() const { return mNumUpdatingProps; }
+    // The marked props the last pass counted, and the one marked longest ago (null for none); props
+    // with the fixed streaming priority are counted but never remembered.
+    int32_t GetNumMarkedProps() const { return mNumMarkedProps; }
+    cProp* GetOldestMarkedProp() const {
+        return mOldestMarkedSlot >= 0 && mOldestMarkedSlot < NUM_PROP_SLOTS ? mProps[mOldestMarkedSlot] : nullptr;
+    }
     // Dying props and the collision-ignore pairs move on; then the theatre sign.
     void EndOfFrame();
     tEnvironmentFrameList& GetFrameList() { return mFrameList; }
@@ -536,6 +546,9 @@ private:
     cBullet* mBullets[NUM_BULLETS] = {};
     tBulletOwner mBulletOwner;
     cZombieDamageCollector* mDamageCollector = nullptr;
+    int32_t mNumUpdatingProps = 0;
+    int32_t mNumMarkedProps = 0;
+    int32_t mOldestMarkedSlot = -1;
 
 public:
     const tWorldObjectTable<MAX_WAYPOINTS>& GetWaypoints() const { return mWaypoints; }

@@ -220,6 +220,50 @@ void cProjectileLauncher::Update(float seconds) {
     }
 }
 
+// ---- The cluster launcher ----
+
+void cClusterLauncher::Reset() {
+    cProjectileLauncher::Reset();
+    mHitCount = 0;
+    for (tClusterHit& hit : mHits) hit = tClusterHit();
+    mClusterItem = nullptr;
+}
+
+const cBaseItem* cClusterLauncher::SetItemDefinition(const cBaseItem* definition) {
+    mClusterItem = AsItem<cClusterLauncherItem>(definition);
+    return cProjectileLauncher::SetItemDefinition(definition);
+}
+
+void cClusterLauncher::RequestFire(cGameActor* shooter, const tAttackInfo* attack) {
+    cDynamicProp* projectile = GetReferencedProp();
+    cDynamicPropExtension* behaviour = projectile != nullptr ? projectile->GetExtension() : nullptr;
+    if (cPlayerWeapon* weapon = behaviour != nullptr ? behaviour->AsPlayerWeapon() : nullptr)
+        weapon->SetLauncherProp(GetOwner());
+    cProjectileLauncher::RequestFire(shooter, attack);
+}
+
+void cClusterLauncher::Update(float seconds) {
+    AgeHits(seconds);
+    const bool pending = mFirePending;
+    // The launch takes the queue's projectile: the one that was referenced gets the command.
+    cDynamicProp* projectile = GetReferencedProp();
+    const tPropHandle referenced = tPropHandle::Of(projectile);
+    cProjectileLauncher::Update(seconds);
+    projectile = referenced.Get();
+    if (!pending || projectile == nullptr) return;
+    cDynamicPropExtension* behaviour = projectile->GetExtension();
+    if (behaviour != nullptr && behaviour->AsPortableProp() != nullptr)
+        projectile->SendPortableCommand(FIRED_COMMAND, 0, -1);
+}
+
+void cClusterLauncher::AgeHits(float seconds) {
+    for (tClusterHit& hit : mHits) {
+        if (!(hit.mTime > 0.0f)) continue;
+        hit.mTime -= seconds;
+        if (hit.mTime < 0.0f) hit = tClusterHit();
+    }
+}
+
 void cProjectileLauncher::OnPropRemoved(cDynamicProp* removed) {
     cPlayerWeapon::OnPropRemoved(removed);
     if (removed != nullptr && mShownProjectile.Get() == removed) mShownProjectile.Clear();

@@ -153,11 +153,49 @@ private:
     int32_t mCycleIndex = 0;
 };
 
+class cClusterLauncherItem;
+
+// One recent hit of the cluster weapon, kept while its time lasts.
+struct tClusterHit {
+    uint32_t mFirst = 0;
+    uint32_t mSecond = 0;
+    float mTime = 0.0f;
+    uint8_t mFlag = 0;
+};
+
 class cClusterLauncher : public cProjectileLauncher {
     GM_BUILT_GAMEOBJECT_CLASS(cClusterLauncher, cProjectileLauncher, GAMEOBJECT_CLUSTER_LAUNCHER)
 
 public:
+    static constexpr int32_t NUM_HITS = 32;
+    // The command the referenced projectile gets after a pending fire.
+    static constexpr int32_t FIRED_COMMAND = 2;
+
     explicit cClusterLauncher(cDynamicProp* owner) : cProjectileLauncher(owner, TYPE_ID) {}
+    // The launcher's reset, then the hit count, every hit record and the item's cluster part cleared.
+    void Reset() override;
+    // The item's cluster part (none for an item that is no cluster launcher), then the launcher's.
+    const cBaseItem* SetItemDefinition(const cBaseItem* definition) override;
+    // The projectile about to fly learns its launcher, then the launcher's request.
+    void RequestFire(cGameActor* shooter, const tAttackInfo* attack) override;
+    // The hit memory ages, then the launcher's step; a fire that was pending tells the projectile.
+    void Update(float seconds) override;
+    // Records with time left lose the time step; one that falls below 0 is cleared whole. A record at
+    // exactly 0 keeps its words: its users read a time of 0 or less as empty.
+    void AgeHits(float seconds);
+
+    int32_t GetHitCount() const { return mHitCount; }
+    const tClusterHit& GetHit(int32_t index) const { return mHits[index >= 0 && index < NUM_HITS ? index : 0]; }
+    tClusterHit& Hit(int32_t index) { return mHits[index >= 0 && index < NUM_HITS ? index : 0]; }
+    const cClusterLauncherItem* GetClusterItem() const { return mClusterItem; }
+
+    int32_t mHitCount = 0;
+
+private:
+    // The projectile the launcher works with: the queue's next.
+    cDynamicProp* GetReferencedProp() const { return mQueue.GetCurrent(); }
+    tClusterHit mHits[NUM_HITS];
+    const cClusterLauncherItem* mClusterItem = nullptr;
 };
 
 // The line a gun's shot is tested along: from the muzzle to the aim end.

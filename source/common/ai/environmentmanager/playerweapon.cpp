@@ -620,6 +620,10 @@ void cPlayerWeapon::RequestAnimations(int32_t group, int32_t) {
     if (freeRow >= 0 && assets->RequestCustomRow(freeRow, bank)) record->mFlag3 |= FLAG3_ANIMS_REQUESTED;
 }
 
+void cPlayerWeapon::OnProximityEnter(cGameActor* actor, int32_t value) {
+    RequestAnimations(actor != nullptr ? GetPlayerWeaponServices().GetAnimationGroup(*actor) : 0, value);
+}
+
 void cPlayerWeapon::ReleaseAnimations() {
     tDynamicPropTransform* record = mOwnerProp->GetDynamicTransform();
     if (gConfig.load_all_weapon_anims || record == nullptr || (record->mFlag3 & FLAG3_ANIMS_REQUESTED) == 0) return;

@@ -147,6 +147,9 @@ public:
     // The weapon's animation bank; the request itself belongs to the weapon classes.
     virtual void RequestAnimations(int32_t group, int32_t value);
     virtual void ReleaseAnimations();
+    // The local player near the weapon asks for its animation bank; gone again, he gives it back.
+    void OnProximityEnter(cGameActor* actor, int32_t value) override;
+    void OnProximityLeave() override { ReleaseAnimations(); }
     // The item model slot of the weapon's name: a held one counts one more use, else one is taken and
     // the claim broadcast; the drop gives the use back.
     void ClaimModelSlot(cAssetManager& assets, int32_t player, const char* name);
@@ -246,6 +249,9 @@ public:
     void SetHeldProp(cDynamicProp* prop) { mHeldProp = tPropHandle::Of(prop); }
     void SetLinkedPropA(cDynamicProp* prop) { mLinkedPropA = tPropHandle::Of(prop); }
     void SetLinkedPropB(cDynamicProp* prop) { mLinkedPropB = tPropHandle::Of(prop); }
+    // The launcher that fires this weapon as its projectile, recorded before each fire.
+    void SetLauncherProp(cDynamicProp* launcher) { mLauncherProp = tPropHandle::Of(launcher); }
+    cDynamicProp* GetLauncherProp() const { return mLauncherProp.Get(); }
     int32_t GetBreakableCategory() const { return mBreakableCategory; }
     const cBaseItem* GetBreakableItem() const { return mBreakableItem; }
 
@@ -272,6 +278,7 @@ private:
     tPropHandle mHeldProp;
     tPropHandle mLinkedPropB;
     tPropHandle mLinkedPropA;
+    tPropHandle mLauncherProp;
     const cBaseItem* mBreakableItem = nullptr;
     const cBaseItem* mPendingLeftover = nullptr;
 };

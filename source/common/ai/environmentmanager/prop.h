@@ -28,7 +28,8 @@ struct tCollisionDescription;
 struct tPropTransform {
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
     QUAT mRotation;
-    int32_t mReserved = 0;
+    // The streaming priority the prop pass gives the prop each frame.
+    int32_t mStreamPriority = 0;
     uint32_t mFlag = 0;
     uint32_t mFlag2 = 0;
     int32_t mIds[6] = {-1, -1, -1, -1, -1, -1};

@@ -58,6 +58,7 @@
 #include "source/common/ai/gameservices/prestigeawardworld.h"
 #include "source/common/ai/gameservices/moraleworld.h"
 #include "source/common/ai/gameservices/tutorialworld.h"
+#include "source/common/ai/gameservices/proppassservices.h"
 #include "source/common/ai/gameservices/shotworldservices.h"
 #include "source/common/ai/gameservices/survivorworldservices.h"
 #include "source/common/ai/gameservices/zombiemeter.h"
@@ -162,6 +163,8 @@ cGameServices::cGameServices(cScene& scene) : mScene(scene) {
         InstallNPCPartyWorld();
         // The survivors' morale: the party, the survivors' command record and the leave event.
         InstallMoraleWorld();
+        // The dynamic prop pass's view, modes and streaming inputs.
+        InstallPropPassServices();
     }
     // The records are built once the character definitions are in.
     if (cAIManager* ai = scene.GetAIManager())
@@ -219,6 +222,7 @@ cGameServices::~cGameServices() {
     delete mWorldCollision;
     mWorldCollision = nullptr;
     if (--gInstalled == 0) {
+        RemovePropPassServices();
         RemoveMoraleWorld();
         RemoveSafeHouseWorld();
         RemoveNPCPartyWorld();

@@ -8,6 +8,7 @@
 #include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/environmentmanager/weaponizedvehicle.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/avmanager/avevent.h"
@@ -687,6 +688,11 @@ bool cPlayerAIVehicleLogic::HandleRideSeatProp(cGameActor& actor, tActorCommand&
 }
 
 // ---- The game's answers ----
+
+bool cPlayerAIVehicleLogic::FireVehicleWeapon(cGameActor& actor, tActorCommand&) {
+    if (actor.GetStatusInfo().mVehicle != nullptr) cWeaponizedVehicle::TryFire(actor);
+    return false;
+}
 
 bool cPlayerAIVehicleLogic::IsActionPressed(const cGameActor& actor, int32_t action, bool consume) {
     cScene* scene = SceneFor(actor);

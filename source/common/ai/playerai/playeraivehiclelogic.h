@@ -172,13 +172,8 @@ protected:
     // The audio events of the key, the refusal and the blocked exit. Game audio answers these once
     // built: until then they are logged.
     virtual void PlaySound(const cGameActor& actor, const char* name);
-    // The weaponised-vehicle fire step of the weapon manager, not built (combat and weapons): until
-    // then it takes no frame.
-    virtual bool FireVehicleWeapon(cGameActor& actor, tActorCommand& command) {
-        (void)actor;
-        (void)command;
-        return false;
-    }
+    // The weaponised vehicle the actor rides fires while fire is held; the step never takes the frame.
+    virtual bool FireVehicleWeapon(cGameActor& actor, tActorCommand& command);
     // The scripted animation state of an actor under scripted control (891 when not). The human status
     // keeps no scripted state record yet; the mission scripts (missions and story clock) set it once
     // built: until then no rider is under scripted control.

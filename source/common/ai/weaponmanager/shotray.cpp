@@ -127,6 +127,23 @@ COORD3 CastShotRay(cScene* scene, tShotRay& ray, const cGun* gun) {
     return output;
 }
 
+COORD3 CastShotRay(cScene* scene, tShotRay& ray, const cPhysicsObject* ignore, int32_t limit) {
+    limit = limit < 1 ? 1 : limit > MAX_BULLET_PUNCH_THROUGH ? MAX_BULLET_PUNCH_THROUGH : limit;
+    if (CloseMuzzleGuard(scene, ray)) limit = 1;
+    for (int32_t i = 0; i < MAX_BULLET_PUNCH_THROUGH; ++i) {
+        ray.mHits[i] = tShotHit();
+        ray.mTargets[i] = tShotTarget();
+    }
+    const int32_t count = ShotRayCastAllHits(ray.mStart, ray.mEnd, ignore, ray.mHits, limit);
+    if (count == 0) return ray.mEnd;
+    const COORD3 span = ray.mEnd - ray.mStart;
+    for (int32_t i = 0; i < count; ++i) {
+        ray.mHitPoints[i] = ray.mStart + span * ray.mHits[i].mFraction;
+        ray.mTargets[i] = ClassifyShotHit(ray.mHits[i].mCollidable);
+    }
+    return ray.mStart + span * ray.mHits[count - 1].mFraction;
+}
+
 bool IsHostileShotNPC(const cGameActor& actor) {
     const cNPCItem* definition = actor.IsNPC() ? actor.GetCharacterDefinition() : nullptr;
     return definition != nullptr && definition->mNPCType == cNPCItem::NPC_TYPE_BOSS_RERODIPATH;

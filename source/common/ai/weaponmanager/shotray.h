@@ -52,6 +52,9 @@ int32_t ShotHitLimit(const cGun* gun);
 // Casts the record from its start to its end: fills its hits, points and targets, and gives the point
 // where the shot stops (the last hit it may take, else the end).
 COORD3 CastShotRay(cScene* scene, tShotRay& ray, const cGun* gun);
+// The same for a shot of no held gun (a vehicle's mount): the object's body is passed through and at
+// most limit hits (kept within 1..10) are taken.
+COORD3 CastShotRay(cScene* scene, tShotRay& ray, const cPhysicsObject* ignore, int32_t limit);
 // The limb (0 the head, 1 to 4 the limbs) whose bone segment lies nearest the point; 8 for none, also
 // when every limb is lost.
 int32_t FindShotLimb(const cZombieInfo& zombie, const COORD3& point);

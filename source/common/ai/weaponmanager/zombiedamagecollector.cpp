@@ -11,6 +11,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/weaponizedvehicle.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/hitinfo.h"
@@ -83,8 +84,9 @@ constexpr int32_t NO_LIMB = 8;
 constexpr float SEVER_LIMB_RADIUS = 0.5f;
 constexpr int32_t FIRST_UNSEVERED_BODY_TYPE = 32;
 
+// A vehicle's mount fires with the weapon it mimics.
 const cFirearmItem* FirearmOf(const cDynamicProp* prop) {
-    return prop != nullptr && prop->mItemDef != nullptr ? prop->mItemDef->As<cFirearmItem>() : nullptr;
+    return GetShotFirearm(prop);
 }
 
 bool IsGunNamed(const cDynamicProp* gun, const char* name) {

@@ -8957,4 +8957,44 @@ TEST_F(ProcessTest, TheSampleSurvivorBoardsTheSampleVanItsLeaderDrivesAndGetsOut
     const size_t firstSeat = output.find(seat);
     ASSERT_NE(firstSeat, std::string::npos) << output;
     EXPECT_EQ(output.find(board, firstSeat + seat.size()), std::string::npos) << output;
+// ---- The prop pass and the vehicle weapon in the running sample level ----
+
+// The frame's prop pass wakes the sample crate put beside the camera and counts it among the props it
+// updates ("getdynamicprops" reads the pass's count and the crate's active flag); moved 40 m away it
+// sleeps. Player 0, seated in the sample van as the vehicle logic seats him, reaches the van's fire step
+// each frame, and the van, which carries no weapon, fires nothing.
+TEST_F(ProcessTest, ThePropPassWakesTheCrateBesideTheViewAndTheSeatedPlayerReachesTheVansFireStep) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    ok = ok && AwaitProp(run, "SampleVan") && run.AwaitLog("[PlayerAI] Logic pass: ");
+    std::string replies;
+    std::vector<float> eye;
+    ok = ok && run.AskValues(ok, replies, "getcamera\n", "camera:", eye) && eye.size() >= 3;
+    constexpr int32_t CRATE = 0x8001;
+    // Asks until the crate's flag reads as wanted; the pass's count of that frame comes with it.
+    auto await = [&](int32_t wanted, std::vector<float>& values) {
+        for (int32_t asks = 0; ok && asks < 100; ++asks) {
+            if (!run.AskValues(ok, replies, "getdynamicprops " + std::to_string(CRATE) + "\n", "dynamicprops:", values))
+                return false;
+            if (values.size() >= 2 && static_cast<int32_t>(values[1]) == wanted) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    char line[128];
+    std::vector<float> near, far;
+    if (ok) std::snprintf(line, sizeof(line), "setproppos %d %f %f %f\n", CRATE, eye[0] + 2.0f, eye[1], eye[2] + 2.0f);
+    const bool woke = ok && run.Send(line) && await(1, near);
+    if (ok) std::snprintf(line, sizeof(line), "setproppos %d %f %f %f\n", CRATE, eye[0] + 40.0f, 0.5f, eye[2]);
+    const bool slept = woke && run.Send(line) && await(0, far);
+    // The seated player's frames reach the fire step of the van he rides.
+    ok = ok && run.Send("settarget 0 SampleVan\npressaction 0 6\n");
+    const bool fireStep = ok && run.AwaitLog("[WEAPONS] Vehicle MenuVan has no weapon: riding it fires nothing");
+    ok = ok && run.Send("pressaction 0 6 0\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(woke) << output;
+    EXPECT_GE(near[0], 1.0f) << "the crate is among the props the pass updates";
+    EXPECT_TRUE(slept) << output;
+    EXPECT_TRUE(fireStep) << output;
 }

@@ -11,6 +11,7 @@
 #include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
+#include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/environmentmanager/tests/propmodelbuilder.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
@@ -226,3 +227,109 @@ TEST_F(BearSentryGunTest, AGunWithHealthOneBreaksOnTheNextHitAndGoesIdle) {
 }
 
 }  // namespace
+
+// The firing step with the services' own steps, shots caught before they go out.
+class cShotCatcher : public cRecordingSentryServices {
+public:
+    void UpdateFiring(cBearSentryGun& gun, float seconds) override { cSentryGunServices::UpdateFiring(gun, seconds); }
+    void PreAim(cBearSentryGun& gun) override { cSentryGunServices::PreAim(gun); }
+    cGameActor* GetTargetActor(cBearSentryGun& gun) override { return cSentryGunServices::GetTargetActor(gun); }
+    void SendShotEvent(cBearSentryGun&, cGunShotFiredBroadcastEvent& event) override {
+        mSent.push_back(event.mProp);
+        mSentTarget = event.mTarget.mKind;
+    }
+    std::vector<const cDynamicProp*> mSent;
+    int32_t mSentTarget = -1;
+};
+
+class SentryFiringTest : public BearSentryGunTest {
+protected:
+    void SetUp() override {
+        BearSentryGunTest::SetUp();
+        SetSentryGunServices(&mCatcher);
+        mWorld.Scene().SetElapsedSeconds(10.0f);
+    }
+    // Ticks of dt seconds of scene time; each shot counts as processed where it was sent.
+    int32_t Run(float dt, int32_t ticks) {
+        const size_t before = mCatcher.mSent.size();
+        for (int32_t i = 0; i < ticks; ++i) {
+            mWorld.Scene().SetElapsedSeconds(mWorld.Scene().GetElapsedSeconds() + dt);
+            const size_t sent = mCatcher.mSent.size();
+            mGun->UpdateFiring(dt, false);
+            if (mCatcher.mSent.size() != sent) mGun->mLastShotTime = mWorld.Scene().GetElapsedSeconds();
+        }
+        return static_cast<int32_t>(mCatcher.mSent.size() - before);
+    }
+    cShotCatcher mCatcher;
+};
+
+TEST_F(SentryFiringTest, FiresAtItsRateWhateverTheTickAndNeverAtRateZero) {
+    ASSERT_NE(mGun, nullptr);
+    struct tCase {
+        float mRate, mTick;
+        int32_t mTicks, mLeast, mMost;
+    } cases[] = {
+        // Two seconds of ticks: never two shots within a quarter second, yet one every tick past it.
+        {4.0f, 0.05f, 40, 6, 8},
+        {4.0f, 0.01f, 200, 7, 8},
+        {4.0f, 0.3f, 7, 7, 7},
+        {0.0f, 0.05f, 40, 0, 0},
+        {-2.0f, 0.05f, 40, 0, 0},
+    };
+    for (const tCase& c : cases) {
+        mItem->mFiringRate = c.mRate;
+        mGun->mLastShotTime = mWorld.Scene().GetElapsedSeconds();
+        const int32_t shots = Run(c.mTick, c.mTicks);
+        EXPECT_GE(shots, c.mLeast) << "rate " << c.mRate << " tick " << c.mTick;
+        EXPECT_LE(shots, c.mMost) << "rate " << c.mRate << " tick " << c.mTick;
+    }
+    EXPECT_EQ(mCatcher.mSentTarget, tEventObjectRef::KIND_NONE);
+    EXPECT_EQ(mCatcher.mSent.back(), mGun->GetOwner());
+}
+
+TEST_F(SentryFiringTest, OnlyTheMachineThatOwnsThePropSendsItsShots) {
+    ASSERT_NE(mGun, nullptr);
+    mItem->mFiringRate = 100.0f;
+    cDynamicProp* prop = mGun->GetOwner();
+    ASSERT_NE(prop->mControl, nullptr);
+    mWorld.Scene().SetLocalUserPlayer(0);
+    struct tCase {
+        uint32_t mOwner;
+        bool mSends;
+    } cases[] = {{0, true}, {1, false}, {CONTROL_NOBODY_PLAYER, true}};
+    for (const tCase& c : cases) {
+        *prop->mControl = (*prop->mControl & ~CONTROL_OWNER_BITS) | c.mOwner;
+        mGun->mLastShotTime = 0.0f;
+        EXPECT_EQ(Run(0.1f, 1), c.mSends ? 1 : 0) << "owner " << c.mOwner;
+    }
+}
+
+TEST_F(SentryFiringTest, AimsOnlyAfterThreeQuartersOfASecondAndWaitsAgainOnceSwitchedOff) {
+    ASSERT_NE(mGun, nullptr);
+    mGun->SetTarget(mTarget.get());
+    mGun->mAimDirection = COORD3(1.0f, 0.0f, 0.0f);
+    Run(0.25f, 3);
+    EXPECT_EQ(mGun->mAimDirection, COORD3(1.0f, 0.0f, 0.0f)) << "0.75 s is not yet more than 0.75 s";
+    Run(0.25f, 1);
+    EXPECT_EQ(mGun->mAimDirection, COORD3(0.0f, 0.0f, 1.0f)) << "aimed at the target ahead";
+    mGun->UpdateFiring(0.1f, true);
+    EXPECT_EQ(mGun->GetActiveTime(), 0.0f);
+    EXPECT_NE(mGun->GetOwner()->mTransform->mFlag & tPropFlags::FLAG_ANIM_PAUSED, 0u);
+    mGun->mAimDirection = COORD3(1.0f, 0.0f, 0.0f);
+    Run(0.25f, 3);
+    EXPECT_EQ(mGun->mAimDirection, COORD3(1.0f, 0.0f, 0.0f));
+}
+
+TEST_F(SentryFiringTest, ALostTargetIsFlaggedOnTheNextAimingTickAndNeverCleared) {
+    ASSERT_NE(mGun, nullptr);
+    // The actor is no boss: never a valid target.
+    mGun->SetTarget(mTarget.get());
+    EXPECT_FALSE(mGun->IsTargetValid());
+    Run(0.5f, 1);
+    EXPECT_FALSE(mGun->IsTargetLost()) << "no aim yet, no judgement";
+    Run(0.5f, 1);
+    EXPECT_TRUE(mGun->IsTargetLost());
+    mGun->SetTarget(static_cast<cGameActor*>(nullptr));
+    Run(0.5f, 2);
+    EXPECT_TRUE(mGun->IsTargetLost());
+}

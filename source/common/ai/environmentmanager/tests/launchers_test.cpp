@@ -51,7 +51,12 @@ protected:
         mRocketCar->mLauncherPropToThrow.Set("TestRocket");
         mRocketCar->mLauncherNumberOfThrowables = 3;
         mRocketCar->mNumberOfSeats = 1;
-        StartSession({mRocket.get(), mLauncherItem.get(), mBazookaItem.get(), mGunItem.get(), mRocketCar.get()});
+        mBomblet = testsupport::MakeItem<cPlayerWeaponItem>("TestBomblet");
+        mClusterItem = testsupport::MakeItem<cClusterLauncherItem>("TestCluster");
+        mClusterItem->mPropToThrow.Set("TestBomblet", 11);
+        mClusterItem->mNumberOfThrowables = 3;
+        StartSession({mRocket.get(), mLauncherItem.get(), mBazookaItem.get(), mGunItem.get(), mRocketCar.get(),
+                      mBomblet.get(), mClusterItem.get()});
     }
     // The launcher both machines have under one id, its queue filled on each.
     cProjectileLauncher* Launcher(int32_t machine, int32_t id) {
@@ -81,6 +86,8 @@ protected:
     std::unique_ptr<cGunProjectileInfoItem> mGunProjectile;
     std::unique_ptr<cFirearmItem> mGunItem;
     std::unique_ptr<cBikeItem> mRocketCar;
+    std::unique_ptr<cPlayerWeaponItem> mBomblet;
+    std::unique_ptr<cClusterLauncherItem> mClusterItem;
 };
 
 TEST_F(LauncherTest, TheQueueHandsOutItsHiddenProjectileAndCountsDown) {
@@ -344,6 +351,51 @@ TEST_F(LauncherTest, ALaunchNamingAWeaponisedVehicleLaunchesItsQueuedProjectileO
         EXPECT_EQ(vehicles[machine]->GetQueuedProp()->GetInstanceId(), nextId);
         EXPECT_EQ(vehicles[machine]->mProjectileQueue.GetRemaining(), 2);
     }
+}
+
+TEST_F(LauncherTest, TheClusterLauncherKeepsItsPartAgesItsHitsAndHandsItselfToItsProjectile) {
+    const int32_t id = SpawnOnBoth("TestCluster", COORD3(0.0f, 1.0f, 0.0f));
+    cDynamicProp* prop = Prop(HOST, id);
+    ASSERT_NE(prop, nullptr);
+    cClusterLauncher* cluster = prop->GetExtension() != nullptr ? prop->GetExtension()->AsClusterLauncher() : nullptr;
+    ASSERT_NE(cluster, nullptr);
+    EXPECT_STREQ(cluster->GetTypeName(), "ClusterLauncher");
+    EXPECT_EQ(cluster->GetClusterItem(), mClusterItem.get());
+    // Ageing: a record below 0 is cleared whole; one at 0, or aged to exactly 0, keeps its words.
+    struct tCase {
+        float mTime, mTick, mAfter;
+        bool mKept;
+    } cases[] = {{0.1f, 0.2f, 0.0f, false}, {0.0f, 0.2f, 0.0f, true}, {0.5f, 0.25f, 0.25f, true},
+                 {0.25f, 0.25f, 0.0f, true}, {-1.0f, 0.2f, -1.0f, true}};
+    for (const tCase& c : cases) {
+        tClusterHit& hit = cluster->Hit(3);
+        hit = tClusterHit{7, 9, c.mTime, 1};
+        cluster->AgeHits(c.mTick);
+        EXPECT_FLOAT_EQ(hit.mTime, c.mAfter) << c.mTime << " - " << c.mTick;
+        EXPECT_EQ(hit.mFirst == 7 && hit.mSecond == 9 && hit.mFlag == 1, c.mKept) << c.mTime << " - " << c.mTick;
+    }
+    // A reset clears the count, every record and the part; an item that is no cluster launcher has none.
+    cluster->mHitCount = 4;
+    cluster->Hit(31) = tClusterHit{1, 2, 3.0f, 1};
+    cluster->Reset();
+    EXPECT_EQ(cluster->mHitCount, 0);
+    EXPECT_EQ(cluster->GetHit(31).mFirst + cluster->GetHit(31).mSecond, 0u);
+    EXPECT_EQ(cluster->GetHit(31).mTime, 0.0f);
+    EXPECT_EQ(cluster->GetClusterItem(), nullptr);
+    cluster->SetItemDefinition(mLauncherItem.get());
+    EXPECT_EQ(cluster->GetClusterItem(), nullptr);
+    cluster->SetItemDefinition(mClusterItem.get());
+    EXPECT_EQ(cluster->GetClusterItem(), mClusterItem.get());
+    // Before its fire the projectile learns which launcher throws it.
+    mSession->As(HOST, [&] { cluster->Equip(0); });
+    cDynamicProp* bomblet = cluster->mQueue.GetCurrent();
+    ASSERT_NE(bomblet, nullptr);
+    cPlayerWeapon* weapon = bomblet->GetExtension() != nullptr ? bomblet->GetExtension()->AsPlayerWeapon() : nullptr;
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->GetLauncherProp(), nullptr);
+    mSession->As(HOST, [&] { cluster->RequestFire(Shooter(HOST), nullptr); });
+    EXPECT_EQ(weapon->GetLauncherProp(), prop);
+    EXPECT_TRUE(cluster->IsFirePending());
 }
 
 TEST_F(LauncherTest, ARemovedPropLeavesTheLaunchersQueue) {

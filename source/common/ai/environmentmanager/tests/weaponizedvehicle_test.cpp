@@ -14,7 +14,12 @@
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/audio/audiomanager.h"
+#include "source/common/core/broadcastevents.h"
+#include "source/common/core/config.h"
+#include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/vehicleinputtable.h"
+#include "source/common/assets/gameactors/gameactor.h"
 
 namespace {
 
@@ -85,18 +90,21 @@ TEST_F(WeaponizedVehicleTest, AnswersBothQueriesAndMimicsTheNamedWeapon) {
 
 TEST_F(WeaponizedVehicleTest, AResetClearsTheWeaponStateButKeepsTheWeaponAndRunsTheVehicleReset) {
     cWeaponizedVehicle& vehicle = Make(mItem.get());
-    vehicle.mWeaponState = 3;
-    vehicle.mWeaponTimer = 2.0f;
-    vehicle.mWeaponFlagA = vehicle.mWeaponFlagB = 1;
-    vehicle.mWeaponCount = 5;
+    vehicle.mFirePoint = 3;
+    vehicle.mLastShotTime = 2.0f;
+    vehicle.mAlternate = 1;
+    vehicle.mSequentialCounter = 5;
+    vehicle.mRemainingShots = 1;
     vehicle.mThrottle = 0.5f;
     ASSERT_TRUE(vehicle.AddContact(&vehicle));
     vehicle.Reset();
-    EXPECT_EQ(vehicle.mWeaponState, 0);
-    EXPECT_EQ(vehicle.mWeaponTimer, 0.0f);
-    EXPECT_EQ(vehicle.mWeaponFlagA + vehicle.mWeaponFlagB, 0);
-    EXPECT_EQ(vehicle.mWeaponCount, 0);
-    EXPECT_EQ(vehicle.mWeaponResetTime, mWorld.Scene().GetElapsedSeconds());
+    EXPECT_EQ(vehicle.mFirePoint, 0);
+    EXPECT_EQ(vehicle.mLastShotTime, 0.0f);
+    EXPECT_EQ(vehicle.mAlternate, 0);
+    EXPECT_EQ(vehicle.mSequentialCounter, 0);
+    EXPECT_EQ(vehicle.mFireUpTime, mWorld.Scene().GetElapsedSeconds());
+    // The mimicked weapon names no clip: its shots never run out.
+    EXPECT_EQ(vehicle.mRemainingShots, cWeaponizedVehicle::UNLIMITED_SHOTS);
     EXPECT_EQ(vehicle.mThrottle, 0.0f) << "the vehicle's own state is reset too";
     EXPECT_EQ(vehicle.GetWeaponDefinition(), mShotgun.get()) << "the weapon survives the reset";
 }
@@ -205,6 +213,207 @@ TEST_F(WeaponizedVehicleTest, LaunchedPropsAreFlungOnlyAfterTheVehiclesFirstTwoS
     const float delay = vehicle.GetLaunchList().GetEntry(0).mLaunchDelay;
     EXPECT_GE(delay, 4.0f);
     EXPECT_LE(delay, 8.0f);
+}
+
+// The vehicle weapon's services, recorded: which points fired, what was launched, the recoil.
+class cRecordingVehicleWeapon : public cWeaponizedVehicleServices {
+public:
+    bool IsFireHeld(cGameActor&) override { return mHeld; }
+    bool IsFirePressed(cGameActor&) override { return false; }
+    void SendShot(cWeaponizedVehicle& vehicle, cGunShotFiredBroadcastEvent& event) override {
+        mShotPoints.push_back(vehicle.mFirePoint);
+        mShotStart = event.mShotStartPosition;
+        mShotEnd = event.mShotEndPosition;
+    }
+    void SendLaunch(cWeaponizedVehicle&, cLaunchProjectileBroadcastEvent& event) override {
+        mLaunchIds.push_back(event.mNewPropRawInstanceId);
+        mLaunchVelocity = event.mVelocity;
+    }
+    void ApplyImpulse(cWeaponizedVehicle&, const COORD3& impulse, const COORD3& point) override {
+        mImpulses.push_back(impulse);
+        mImpulsePoint = point;
+    }
+    void SpawnTimedEffect(cWeaponizedVehicle&, int32_t effect, int32_t, int32_t slot, int32_t) override {
+        mEffects.push_back(effect * 100 + slot);
+    }
+    int32_t Random(int32_t n) override { return mRandom.empty() ? 0 : mRandom[mNextRandom++ % mRandom.size()] % n; }
+    // The points of each shot since the last call.
+    std::vector<int32_t> TakePoints() {
+        std::vector<int32_t> points;
+        points.swap(mShotPoints);
+        return points;
+    }
+
+    bool mHeld = false;
+    std::vector<int32_t> mShotPoints, mLaunchIds, mEffects, mRandom;
+    size_t mNextRandom = 0;
+    COORD3 mShotStart{0.0f, 0.0f, 0.0f}, mShotEnd{0.0f, 0.0f, 0.0f}, mLaunchVelocity{0.0f, 0.0f, 0.0f};
+    COORD3 mImpulsePoint{0.0f, 0.0f, 0.0f};
+    std::vector<COORD3> mImpulses;
+};
+
+class VehicleFiringTest : public WeaponizedVehicleTest {
+protected:
+    void SetUp() override {
+        WeaponizedVehicleTest::SetUp();
+        SetWeaponizedVehicleServices(&mServices);
+        mRider = std::make_unique<cGameActor>(&mWorld.Scene());
+        mItem->mLauncherNumberOfThrowables = 0;
+        mItem->mLauncherPropToThrow.Set("");
+        mWorld.Scene().SetElapsedSeconds(10.0f);
+    }
+    void TearDown() override {
+        SetWeaponizedVehicleServices(nullptr);
+        gConfig.infinite_prop_durability = false;
+        WeaponizedVehicleTest::TearDown();
+    }
+    cWeaponizedVehicle& Armed(int32_t mode, int32_t points) {
+        mItem->mGeneralFiringMode = mode;
+        mItem->mGeneralNumberOfFirePoints = points;
+        cWeaponizedVehicle& vehicle = Make(mItem.get());
+        mRider->GetStatusInfo().mVehicle = &vehicle;
+        return vehicle;
+    }
+    // Fire held for that long in ticks; the shots fired.
+    int32_t Hold(float seconds, float tick) {
+        mServices.mHeld = true;
+        const size_t before = mServices.mShotPoints.size() + mServices.mLaunchIds.size();
+        for (float t = 0.0f; t < seconds - 1e-4f; t += tick) {
+            mWorld.Scene().SetElapsedSeconds(mWorld.Scene().GetElapsedSeconds() + tick);
+            cWeaponizedVehicle::TryFire(*mRider);
+        }
+        return static_cast<int32_t>(mServices.mShotPoints.size() + mServices.mLaunchIds.size() - before);
+    }
+
+    cRecordingVehicleWeapon mServices;
+    std::unique_ptr<cGameActor> mRider;
+};
+
+TEST_F(VehicleFiringTest, EachFiringModeFiresItsPointsShotByShot) {
+    using tShots = std::vector<std::vector<int32_t>>;
+    struct tCase {
+        int32_t mMode, mPoints;
+        std::vector<int32_t> mRandom;
+        tShots mShots;
+    } cases[] = {
+        {0, 3, {}, {{0, 1, 2}, {0, 1, 2}}},
+        {1, 3, {}, {{0}, {1}, {2}, {0}}},
+        {2, 4, {2, 7, 0}, {{2}, {3}, {0}}},
+        // From construction the odd points fire first, then the even ones.
+        {3, 4, {}, {{1, 3}, {0, 2}, {1, 3}}},
+        {3, 1, {}, {{}, {0}, {}}},
+        {5, 3, {}, {{}, {}}},
+        {0, 0, {}, {{}}},
+    };
+    for (const tCase& c : cases) {
+        cWeaponizedVehicle& vehicle = Armed(c.mMode, c.mPoints);
+        mServices.mRandom = c.mRandom;
+        mServices.mNextRandom = 0;
+        tShots shots;
+        for (size_t i = 0; i < c.mShots.size(); ++i) {
+            vehicle.Fire(*mRider, 0.0f);
+            shots.push_back(mServices.TakePoints());
+        }
+        EXPECT_EQ(shots, c.mShots) << "mode " << c.mMode << " with " << c.mPoints << " points";
+    }
+}
+
+TEST_F(VehicleFiringTest, APointOutsideTheVehiclesPointsOrAShotWithoutAShooterSendsNothing) {
+    cWeaponizedVehicle& vehicle = Armed(0, 2);
+    for (int32_t point : {-1, 2, 40}) vehicle.FireFromPoint(mRider.get(), point);
+    vehicle.FireFromPoint(nullptr, 1);
+    EXPECT_TRUE(mServices.TakePoints().empty());
+    vehicle.FireFromPoint(mRider.get(), 1);
+    EXPECT_EQ(mServices.TakePoints(), std::vector<int32_t>{1});
+    // Along the point's forward axis as far as the mimicked weapon reaches; its two effects by default.
+    EXPECT_FLOAT_EQ((mServices.mShotEnd - mServices.mShotStart).Length(), mShotgun->mMaxBulletDistance);
+    EXPECT_EQ(mServices.mEffects, (std::vector<int32_t>{23 * 100 + 15, 152 * 100 + 16}));
+}
+
+TEST_F(VehicleFiringTest, HeldFireShootsAtTheWeaponsRateOrThreeTimesASecondAndSpendsTheShots) {
+    struct tCase {
+        float mRate;
+        int32_t mLeast, mMost;
+    } cases[] = {{0.0f, 3, 3}, {-1.0f, 3, 3}, {10.0f, 9, 10}};
+    for (const tCase& c : cases) {
+        mShotgun->mFiringRate = c.mRate;
+        Armed(1, 1);
+        const int32_t shots = Hold(1.0f, 0.01f);
+        EXPECT_GE(shots, c.mLeast) << c.mRate;
+        EXPECT_LE(shots, c.mMost) << c.mRate;
+    }
+    mShotgun->mFiringRate = 0.0f;
+    cWeaponizedVehicle& vehicle = Armed(1, 1);
+    vehicle.mRemainingShots = 2;
+    EXPECT_EQ(Hold(2.0f, 0.05f), 2) << "the last shot spent, the vehicle stops";
+    EXPECT_EQ(vehicle.mRemainingShots, 0);
+    gConfig.infinite_prop_durability = true;
+    vehicle.mRemainingShots = 1;
+    EXPECT_EQ(Hold(1.0f, 0.05f), 3);
+    EXPECT_EQ(vehicle.mRemainingShots, 1) << "never spent while durability is infinite";
+    // Released, the hold starts again from now.
+    mServices.mHeld = false;
+    cWeaponizedVehicle::TryFire(*mRider);
+    EXPECT_FLOAT_EQ(vehicle.mFireUpTime, mWorld.Scene().GetElapsedSeconds());
+}
+
+TEST_F(VehicleFiringTest, ALauncherSendsItsProjectileWithTheVehiclesSpeedAndNoNextIdForTheLast) {
+    mItem->mLauncherPropToThrow.Set("Rocket");
+    mItem->mLauncherNumberOfThrowables = 2;
+    mItem->mGeneralIgnorePitch = true;
+    cWeaponizedVehicle& vehicle = Armed(0, 1);
+    vehicle.SpawnAttachments(0);
+    cDynamicProp* queued = MakeProp(mRocket.get());
+    vehicle.mProjectileQueue.SetCurrent(queued);
+    queued->mTransform->mFlag2 |= tPropFlags::FLAG2_READY;
+    ASSERT_EQ(vehicle.mProjectileQueue.GetRemaining(), 2);
+    vehicle.mLinearVelocity = COORD3(2.0f, 5.0f, 0.0f);
+    vehicle.Fire(*mRider, 0.0f);
+    vehicle.mProjectileQueue.SetRemaining(1);
+    vehicle.Fire(*mRider, 0.0f);
+    ASSERT_EQ(mServices.mLaunchIds.size(), 2u);
+    EXPECT_NE(mServices.mLaunchIds[0], -1);
+    EXPECT_EQ(mServices.mLaunchIds[1], -1);
+    EXPECT_EQ(mServices.mLaunchVelocity, COORD3(2.0f, 0.0f, 33.0f)) << "no pitch, forward at 33";
+    EXPECT_TRUE(mServices.TakePoints().empty()) << "a launch fires no bullets";
+}
+
+TEST_F(VehicleFiringTest, TheWheelchairTankKicksBackByItsHoldAndClearsItsFeedbackWithoutATime) {
+    auto tank = MakeItem<cWeaponizedVehicleItem>("WheelchairTank");
+    tank->mFireWeaponToMimic.Set("Shotgun");
+    tank->mNumberOfSeats = 1;
+    tank->mGeneralNumberOfFirePoints = 2;
+    tank->mMinFiringImpulse = 10.0f;
+    tank->mMaxFiringImpulse = 30.0f;
+    tank->mTimeToMaxImpulse = 2.0f;
+    tank->mFiringOffset = COORD3(0.0f, 1.0f, 0.0f);
+    cWeaponizedVehicle& vehicle = Make(tank.get());
+    struct tCase {
+        float mHold, mImpulse;
+    } cases[] = {{0.0f, -2.5f}, {1.0f, -5.0f}, {5.0f, -7.5f}, {-1.0f, -2.5f}};
+    for (const tCase& c : cases) {
+        vehicle.Fire(*mRider, c.mHold);
+        ASSERT_FALSE(mServices.mImpulses.empty());
+        EXPECT_EQ(mServices.mImpulses.back(), COORD3(0.0f, 0.0f, c.mImpulse)) << c.mHold;
+    }
+    EXPECT_EQ(mServices.mImpulsePoint, vehicle.GetOwner()->mTransform->mPosition + COORD3(0.0f, 1.0f, 0.0f));
+    // Without a time to the full impulse the driver's feedback stops instead.
+    tVehicleInputTable& table = mWorld.Scene().GetVehicleInputTable();
+    tank->mTimeToMaxImpulse = 0.0f;
+    vehicle.mInputSlot = 2;
+    table.SetFeedback(0, 2, 1, 0.5f);
+    table.SetFeedback(1, 2, 1, 0.5f);
+    const size_t kicks = mServices.mImpulses.size();
+    vehicle.Fire(*mRider, 1.0f);
+    EXPECT_EQ(mServices.mImpulses.size(), kicks);
+    EXPECT_EQ(table.mFeedbackOn[0][2] + table.mFeedbackOn[1][2], 0);
+    // Nobody drives (slot -1) and a definition without fire points: nothing is written, nothing kicks.
+    vehicle.mInputSlot = -1;
+    vehicle.Fire(*mRider, 1.0f);
+    tank->mGeneralNumberOfFirePoints = 0;
+    tank->mTimeToMaxImpulse = 2.0f;
+    vehicle.Fire(*mRider, 1.0f);
+    EXPECT_EQ(mServices.mImpulses.size(), kicks);
 }
 
 }  // namespace
