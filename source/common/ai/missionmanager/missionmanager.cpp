@@ -181,6 +181,7 @@ void cMissionManager::Reset() {
     mPlayerKilled = false;
     mStoryIntact = true;
     mNextHourlyRecheck = 0;
+    mPlayerFactor = 1.0f;
     mDirty = true;
 }
 
