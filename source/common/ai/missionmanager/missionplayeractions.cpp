@@ -24,6 +24,7 @@
 #include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/tutorialmanager/tutorialmanager.h"
+#include "source/common/animation/animstatenames.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
@@ -323,6 +324,8 @@ constexpr tBikePart BIKE_PARTS[] = {{"Wheel", "WheelPlaced"},
                                     {"Battery", "BatteryPlaced"},
                                     {"BikeForks", "BikeForksPlaced"}};
 constexpr const char* NO_PARTS_PLACED = "NoPartsPlaced";
+constexpr const char* KNOWLEDGE_STATE = "KnowledgeGainedReaction";
+constexpr int32_t KNOWLEDGE_HEADING_MODE = 72;
 struct tGiftLocator {
     const char* mItem;
     const char* mLocator;
@@ -551,6 +554,8 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
                 playerE->GetStatusInfo().SetHealth(REVIVED_HEALTH);
             break;
         case 7:
+            // The actor puts its own idle in place of the casual one for a player-controlled actor.
+            if (playerL != nullptr) playerL->RequestAnimState(CASUAL_IDLE_STATE, IDLE_LAYER);
             if (playerL != nullptr && tracker != nullptr) {
                 cPlayerHealthChangeBroadcastEvent health;
                 health.Set(playerL, tracker->GetMaxHealth());
@@ -631,6 +636,15 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
                 cGameActor* npc = actors->GetNPC(slot);
                 if (npc != nullptr && npc->IsPlayer()) SetAttacksDisabled(npc, disabled);
             }
+            break;
+        }
+        case 39: {
+            const int32_t state = FindAnimStateNoCase(mItem.GetText());
+            if (playerE == nullptr || !IsAnimStateId(state)) break;
+            const bool knowledge = SameText(FindAnimStateName(state), KNOWLEDGE_STATE);
+            const COORD3 at = playerE->GetPosition();
+            playerE->GetStatusInfo().SetAnimRequest(state, knowledge ? playerE : nullptr, nullptr,
+                                                    knowledge ? KNOWLEDGE_HEADING_MODE : 0, at.x, at.y, at.z, 0.0f, 0);
             break;
         }
         case 41: SetZovuzirPower(scene, false); break;

@@ -8854,3 +8854,25 @@ TEST_F(ProcessTest, TheSampleMedicineAPlayerTakesIsLearnedAndUsedUp) {
     ASSERT_TRUE(taken) << output;
     EXPECT_TRUE(gone) << output;
 }
+
+// The sample gift mission's event, once the sample idle has let go of the hands: its player-state
+// switch gives the local player the sample plank, which the inventory then names; its raised dialog
+// shows the key-item message, and its call goes on the radio's high level and rings there.
+TEST_F(ProcessTest, TheSampleGiftMissionGivesTheLocalPlayerItsItem) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const bool free = ok && AwaitSampleIdleRelease(run, EMPTY_HANDS_LINE);
+    const bool given = free && run.Send("missionevent SamplePlayerGift\n") &&
+                       run.AwaitLog("[MISSION] SampleGiftPlank: player 0 is given SamplePlank\n");
+    const bool held = given && SendUntilLogged(run, "getinventory\n", "items SamplePlank");
+    const bool rings = held && run.AwaitLog("[RADIO] Call SampleGiftCall rings on level 2\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(free) << output;
+    EXPECT_TRUE(given) << output;
+    EXPECT_TRUE(held) << output;
+    EXPECT_NE(output.find("[MISSION] SampleGiftNotice: key item message 85014\n"), std::string::npos) << output;
+    EXPECT_TRUE(rings) << output;
+    const size_t queued = output.find("[RADIO] Call SampleGiftCall queued on level 2\n");
+    EXPECT_LT(queued, output.find("[RADIO] Call SampleGiftCall rings on level 2\n")) << output;
+}
