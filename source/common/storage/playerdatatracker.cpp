@@ -975,3 +975,23 @@ void cPlayerDataTracker::SetAttackBars(int32_t bars) {
 void cPlayerDataTracker::SetRangedBars(int32_t bars) {
     mSecondTuningLevel = HoldTo("Ranged attack bars", bars, 1, MAX_RANGED_BARS);
 }
+
+int32_t cPlayerDataTracker::AddCountedThing(const char* name) {
+    if (name == nullptr || name[0] == '\0') return 0;
+    const int32_t size = static_cast<int32_t>(std::size(mStatistics.mGroup11));
+    const int32_t used = AddNumberedId(static_cast<int32_t>(HashName(name)), mStatistics.mGroup11, size);
+    if (used == size) gServices->AwardAchievement(COUNTED_THINGS_ACHIEVEMENT);
+    return used;
+}
+
+int32_t cPlayerDataTracker::AddCounterEntry(int32_t id) {
+    if (id == 0) return 0;  // 0 marks a free entry
+    const int32_t size = static_cast<int32_t>(std::size(mStatistics.mGroup9));
+    const int32_t used = AddNumberedId(id, mStatistics.mGroup9, size);
+    if (used > COUNTER_PASSED_AT) gServices->AwardAchievement(COUNTER_PASSED_ACHIEVEMENT);
+    if (used == size) {
+        gServices->AwardAchievement(COUNTER_FULL_ACHIEVEMENT);
+        SetProgressFlag(COUNTER_FULL_FLAG, 1);
+    }
+    return used;
+}

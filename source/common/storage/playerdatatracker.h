@@ -514,6 +514,16 @@ public:
     void SetInventorySlots(int32_t slots);
     void SetAttackBars(int32_t bars);
     void SetRangedBars(int32_t bars);
+    // The achievement counters: a counted thing (by name) joins the 98-entry list once, and a full list
+    // earns achievement 34; an id joins the 89-entry counter once, more than 9 earn achievement 21 and
+    // a full counter achievement 22 and progress flag 16. Both answer the entries used.
+    static constexpr int32_t COUNTED_THINGS_ACHIEVEMENT = 34;
+    static constexpr int32_t COUNTER_PASSED_ACHIEVEMENT = 21;
+    static constexpr int32_t COUNTER_PASSED_AT = 9;
+    static constexpr int32_t COUNTER_FULL_ACHIEVEMENT = 22;
+    static constexpr int32_t COUNTER_FULL_FLAG = 16;
+    int32_t AddCountedThing(const char* name);
+    int32_t AddCounterEntry(int32_t id);
     // While set, the AI's requests to its listeners are refused with the front end's error sound.
     uint8_t mRequestBlock = 0;
     uint8_t mZovuzirPower = 0;  // not stored: the save streams keep their fixed layout

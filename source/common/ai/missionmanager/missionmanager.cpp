@@ -182,6 +182,7 @@ void cMissionManager::Reset() {
     mStoryIntact = true;
     mNextHourlyRecheck = 0;
     mPlayerFactor = 1.0f;
+    mLastHandOverTime = NO_HAND_OVER_TIME;
     mDirty = true;
 }
 

@@ -168,6 +168,9 @@ public:
     // ---- The switches of the player-state action ----
     // The damage factor of survivor victims (1.0 after a reset).
     float mPlayerFactor = 1.0f;
+    // The game-clock second of Mirel's last hand-over; far in the past until she makes one.
+    static constexpr float NO_HAND_OVER_TIME = -1.0e9f;
+    float mLastHandOverTime = NO_HAND_OVER_TIME;
     // The flag the front-end synchroniser consults.
     bool mFrontEndSyncFlag = false;
     // Set while a level starts; quitting to the menu clears it.

@@ -11,9 +11,14 @@
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/combogaragemanager/combogaragemanager.h"
 #include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propqueries.h"
+#include "source/common/ai/environmentmanager/slotmachine.h"
+#include "source/common/ai/environmentmanager/slotmachinehuge.h"
+#include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/hitinfo.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
@@ -26,6 +31,7 @@
 #include "source/common/ai/tutorialmanager/tutorialmanager.h"
 #include "source/common/animation/animstatenames.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -36,6 +42,7 @@
 #include "source/common/core/controller.h"
 #include "source/common/core/playerattributes.h"
 #include "source/common/core/scene.h"
+#include "source/common/core/telemetrymanager.h"
 #include "source/common/fe/femanager.h"
 #include "source/common/flow/flow.h"
 #include "source/common/online/onlinesession.h"
@@ -97,8 +104,8 @@ void cMissionRaiseDialog::Execute(cScene* scene, const cMissionActionExecuteBroa
         return;
     }
     if (mKeyItem != 0) {
-        dbLog("[MISSION] %s: key item message %d\n", NameOf(*this), mKeyItem);
         PostValueEvent(scene, AV_KEY_ITEM, mKeyItem);
+        dbLog("[MISSION] %s: key item message %d\n", NameOf(*this), mKeyItem);
     } else if (mMissionMessage != 0) {
         if (mUseSmallSlate)
             PostValueEvent(scene, AV_SMALL_SLATE, mMissionMessage);
@@ -308,6 +315,7 @@ constexpr COORD3 MIREL_PLACE{-10.613f, -1.02f, 9.882f};
 constexpr const char* RESCUED_TOGETHER[] = {"srv_lulu", "srv_tamara", "srv_anim", "srv_skylar", "srv_kristopher"};
 constexpr int32_t SURVIVOR_STATE_DIVA = 7;
 constexpr int32_t QUIT_FLOW = 2;
+constexpr uint32_t QUIT_CONTROLLER_STATE = 4;
 constexpr int32_t AUTO_VARDO_MODES[][2] = {{13, AutoVardo::MODE_MISSION_MASTER}, {14, AutoVardo::MODE_ZOMBIE_KILLER},
                                            {15, AutoVardo::MODE_ITEM_PICKER},    {16, AutoVardo::MODE_EXPLORER},
                                            {62, AutoVardo::MODE_COOP_PLAYER},    {63, AutoVardo::MODE_COOP_VEHICLE}};
@@ -402,11 +410,74 @@ void Broadcast(cScene* scene, cBroadcastEvent& event, int32_t line) {
         broadcasts->Broadcast(event, "missionplayeractions", line);
 }
 
+cDynamicProp* AsDynamic(cProp* prop) { return prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr; }
+
+// The power flag, then every machine the power feeds shows its new screen.
 void SetZovuzirPower(cScene* scene, bool on) {
     cPlayerDataTracker* tracker = LocalTracker();
     if (tracker != nullptr) tracker->SetZovuzirPower(on);
+    cAIManager* ai = AIOf(scene);
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    for (int32_t slot = 0; environment != nullptr && slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot) {
+        cDynamicProp* prop = AsDynamic(environment->GetPropInSlot(slot));
+        cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+        if (extension == nullptr) continue;
+        if (cSlotMachine* machine = extension->AsSlotMachine()) {
+            if (machine->GetItemDefinition() != nullptr && machine->GetItemDefinition()->mPoweredByZovuzir)
+                machine->RefreshMeshes();
+        } else if (cSlotMachineHuge* huge = extension->AsSlotMachineHuge()) {
+            if (huge->GetItemDefinition() != nullptr && huge->GetItemDefinition()->mPoweredByZovuzir) huge->RefreshMeshes();
+        }
+    }
     cAudioManager::Instance().PostByName(on ? "ZovuzirPowerON" : "ZovuzirPowerOFF");
-    (void)scene;
+}
+
+// The value the held item's animation reads; a held prop is marked for it. With empty hands only the
+// value 1 is kept.
+void SetHeldItemAnimation(cGameActor* actor, int32_t value) {
+    if (actor == nullptr) return;
+    cHumanStatusInfo& status = actor->GetStatusInfo();
+    cDynamicProp* held = status.GetHeldObject();
+    if (held == nullptr && value != 1) return;
+    status.mHeldItemAnimation = value;
+    if (held != nullptr && held->mTransform != nullptr)
+        held->mTransform->mFlag2 |= cMissionSetVardoState::TRANSFORM_HELD_ANIMATION;
+}
+
+// Every live prop of that name that nobody holds falls free.
+void ReleaseNamedProps(cScene* scene, uint32_t nameHash) {
+    cAIManager* ai = AIOf(scene);
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    if (environment == nullptr) return;
+    for (int32_t slot = 0; slot < cEnvironmentManager::NUM_PROP_SLOTS; ++slot) {
+        cDynamicProp* prop = AsDynamic(environment->GetPropInSlot(slot));
+        if (prop == nullptr || prop->mNameHash != nameHash || !prop->CheckFlag2(cMissionSetVardoState::TRANSFORM_LIVE))
+            continue;
+        if (!prop->IsHeldOrAttached()) environment->OnPropHit(nullptr, prop, 0.0f, 0, 0);
+    }
+}
+
+// The garage's own bike, made on every machine alike when the garage stands empty.
+void CreateGarageBike(cScene* scene) {
+    cAIManager* ai = AIOf(scene);
+    cComboGarageManager* garage = ai != nullptr ? ai->GetComboGarageManager() : nullptr;
+    if (garage == nullptr || garage->GetVehicle() != nullptr) return;
+    garage->SpawnComboBike(cMissionSetVardoState::GARAGE_BIKE, cMissionSetVardoState::GARAGE_BIKE_MODE, true);
+}
+
+// The zombie that grapples the player strikes it once at once.
+void HitByGrapplingZombie(cScene* scene, cGameActor* player) {
+    cAIManager* ai = AIOf(scene);
+    cZombieInfo* zombie = player != nullptr ? player->GetStatusInfo().mGrapple.GetGrapplingZombie() : nullptr;
+    if (ai == nullptr || zombie == nullptr) return;
+    tHitInfo hit(nullptr, player, zombie, nullptr, cMissionSetVardoState::GRAPPLE_HIT_ATTACK, 0.0f);
+    hit.mOriginalAttackType = cMissionSetVardoState::GRAPPLE_HIT_ATTACK;
+    hit.mReaction = cMissionSetVardoState::GRAPPLE_HIT_REACTION;
+    hit.mDeathReaction = cMissionSetVardoState::GRAPPLE_HIT_REACTION;
+    hit.mDamage = cMissionSetVardoState::GRAPPLE_HIT_DAMAGE;
+    hit.mContactPoint = COORD3(0.0f, 0.0f, 0.0f);
+    hit.mImpactDirection = COORD3(0.0f, 0.0f, 0.0f);
+    ai->ProcessHit(hit);
 }
 }  // namespace
 
@@ -543,6 +614,15 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
                 if (inventory != nullptr) inventory->DropCurrentItem(first);
             }
             break;
+        case 4:
+            // Mirel is let go by whoever carries her.
+            if (cGameActor* mirel = actors != nullptr ? actors->FindNPCByName("cast_mirel", false) : nullptr)
+                if (cGameActor* carrier = mirel->GetStatusInfo().mCarrier.Get()) {
+                    cAttachToNPCBroadcastEvent detach;
+                    detach.SetKind2(carrier, mirel);
+                    Broadcast(scene, detach, __LINE__);
+                }
+            break;
         case 5:
             gConfig.zombie_attack_disabled = 1;
             SetZombieAttackFlags(playerE, false, true, false);
@@ -584,6 +664,10 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
             for (const auto& row : AUTO_VARDO_MODES)
                 if (row[0] == mVardoState) SetAutomatedMode(scene, row[1]);
             break;
+        case 17:
+            // The seat is taken on the player's own machine, once the frame's other actions are done.
+            if (v == local && missions != nullptr) missions->AddPendingAction(this);
+            break;
         case 18: PlaceGift(scene, playerE); break;
         case 19:
             if (tracker != nullptr) tracker->UnlockComboCard(v);
@@ -622,6 +706,7 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
         case 33:
             if (tracker != nullptr) tracker->AddSkill(v, false);
             break;
+        case 34: SetHeldItemAnimation(playerE, v); break;
         case 35:
             if (inventory != nullptr && playerL != nullptr) inventory->DropAllItems(playerL);
             break;
@@ -647,6 +732,7 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
                                                     knowledge ? KNOWLEDGE_HEADING_MODE : 0, at.x, at.y, at.z, 0.0f, 0);
             break;
         }
+        case 40: ReleaseNamedProps(scene, HashName(mItem.GetText())); break;
         case 41: SetZovuzirPower(scene, false); break;
         case 42: SetZovuzirPower(scene, true); break;
         case 43:
@@ -655,6 +741,14 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
             break;
         case 45:
             if (missions != nullptr) missions->mVariantSwapDisabled = true;
+            break;
+        case 46: CreateGarageBike(scene); break;
+        case 47:
+            if (cTelemetryManager* telemetry = ai != nullptr ? ai->GetTelemetryManager() : nullptr; telemetry && playerL) {
+                char text[16];
+                std::snprintf(text, sizeof(text), "%d", v);
+                telemetry->ReportPosition(mItem.GetText(), playerL->GetPosition(), text, "", "");
+            }
             break;
         case 48:
             if (party != nullptr) party->StoreParty();
@@ -700,11 +794,13 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
         case 61: SendBikePartEvent(scene, playerE); break;
         case 64: gAutoVardoEnd = true; break;
         case 65:
+            cAudioManager::Instance().GetZombience().Clear();
             cAudioManager::Instance().PostByName("QuitGame");
             if (missions != nullptr) {
                 missions->mPendingMissionName[0] = '\0';
                 missions->mLevelStartFlag = false;
             }
+            cController::SetState(QUIT_CONTROLLER_STATE);
             cTimeManager::SetMissionStoryHalt(false);
             if (cFlow* flow = cFlow::Instance()) flow->SetFlow(QUIT_FLOW);
             break;
@@ -731,6 +827,7 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
             if (missions != nullptr) missions->mPlayerFactor = static_cast<float>(v) * PLAYER_FACTOR_SCALE;
             break;
         case 71: MarkSurvivor(scene, mItem.GetText(), cNPCPersistentInfo::STATE_DEAD); break;
+        case 72: HitByGrapplingZombie(scene, playerE); break;
         case 73:
             if (tracker != nullptr) tracker->AddPrestigePoints(v, 0);
             break;
@@ -756,5 +853,28 @@ void cMissionSetVardoState::Execute(cScene* scene, const cMissionActionExecuteBr
 }
 
 void cMissionSetVardoState::UpdatePending(cScene* scene, float) {
-    if (cMissionManager* missions = MissionManagerOf(scene)) missions->RemovePendingAction(this);
+    cMissionManager* missions = MissionManagerOf(scene);
+    if (missions != nullptr) missions->RemovePendingAction(this);
+    if (mVardoState == 17 && scene != nullptr) SeatInVehicle(scene, scene->GetPlayer(scene->GetLocalUserPlayer()));
+}
+
+void cMissionSetVardoState::SeatInVehicle(cScene* scene, cGameActor* player) {
+    cAIManager* ai = AIOf(scene);
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    cDynamicProp* prop = environment != nullptr ? environment->FindPropByNameString(mItem.GetText()) : nullptr;
+    if (prop == nullptr || player == nullptr) return;
+    cVehicle* vehicle = prop->GetExtension() != nullptr ? prop->GetExtension()->AsVehicle() : nullptr;
+    if (vehicle == nullptr || !vehicle->HasFreeSeat() || vehicle->HasOccupantInTransition() ||
+        player->GetStatusInfo().GetVehicle() != nullptr)
+        return;
+    if (cGameActor* carried = player->GetStatusInfo().mCarriedActor.Get()) {
+        cAttachToNPCBroadcastEvent detach;
+        detach.SetKind2(player, carried);
+        Broadcast(scene, detach, __LINE__);
+    }
+    cPlayerAttachmentToVehicleBroadcastEvent seat;
+    seat.mActor = player;
+    seat.mProp = prop;
+    dbLog("[MISSION] %s: player %d takes a seat in %s\n", NameOf(*this), player->GetPlayerIndex(), prop->GetName());
+    Broadcast(scene, seat, __LINE__);
 }

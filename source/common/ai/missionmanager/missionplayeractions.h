@@ -169,6 +169,13 @@ public:
     static constexpr uint32_t GIVE_FLAGS = 0x0001;
     static constexpr uint32_t GIVE_FLAGS_BROKEN_BIKE = 0x8001;
     static constexpr float PLAYER_FACTOR_SCALE = 0.01f;
+    // Code 46: the garage's own bike and the mode it is made in.
+    static constexpr const char* GARAGE_BIKE = "UltimateFanBike";
+    static constexpr int32_t GARAGE_BIKE_MODE = 3;
+    // Code 72: the grappling zombie's blow.
+    static constexpr int32_t GRAPPLE_HIT_ATTACK = 29;
+    static constexpr int32_t GRAPPLE_HIT_REACTION = 27;
+    static constexpr float GRAPPLE_HIT_DAMAGE = 1.0f;
     // The tracker's ranges the size codes are held to.
     static constexpr int32_t MIN_HEALTH_BLOCKS = 4;
     static constexpr int32_t MAX_HEALTH_BLOCKS = 12;
@@ -203,6 +210,8 @@ private:
     void PlaceGift(cScene* scene, cGameActor* player);
     void AbandonStory(cScene* scene);
     void SendBikePartEvent(cScene* scene, cGameActor* player);
+    // Code 17: the player takes a free seat of the named prop's vehicle, letting go of a carried NPC.
+    void SeatInVehicle(cScene* scene, cGameActor* player);
 };
 
 #undef GM_MISSION_PLAYER_ACTION_KIND

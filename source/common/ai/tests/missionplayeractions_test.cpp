@@ -14,10 +14,15 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/avmanager/avmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/gameservices/hitservices.h"
+#include "source/common/ai/gameservices/slotmachineservices.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/missionmanager/missionplayeractions.h"
 #include "source/common/ai/playerai/playerai.h"
 #include "source/common/ai/playerai/playeraiautovardo.h"
+#include "source/common/ai/playerai/playeraipushablelogic.h"
 #include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/ai/tests/missionfixture.h"
 #include "source/common/ai/timemanager/timemanager.h"
@@ -25,6 +30,7 @@
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
+#include "source/common/core/controller.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/fe/femanager.h"
 #include "source/common/storage/gamedata.h"
@@ -46,7 +52,9 @@ public:
     void PostAVEvent(int32_t id, const int32_t* values, int32_t count, const COORD3*) override {
         mEvents.emplace_back(id, count > 0 ? values[0] : 0);
     }
+    void AwardAchievement(int32_t achievement) override { mAwards.push_back(achievement); }
     std::vector<tEvent> mEvents;
+    std::vector<int32_t> mAwards;
 };
 
 constexpr const char* MISSIONS = R"(
@@ -72,6 +80,7 @@ protected:
         mPlayer = mWorld.ActivePlayer(0);
         mWorld.Scene().SetLocalUserPlayer(0);
         mSavedConfig = gConfig;
+        mSavedControllerState = cController::GetState();
         gAutoVardoFinished = gAutoVardoEnd = false;
         cAchievementManager::Instance().Clear();
         cFEManager::ClearEvents();
@@ -83,6 +92,7 @@ protected:
         cPlayerDataTracker::SetSpeedLevel(0);
         cTimeManager::SetMissionStoryHalt(false);
         gConfig = mSavedConfig;
+        cController::SetState(mSavedControllerState);
         gAutoVardoFinished = gAutoVardoEnd = false;
         cAchievementManager::Instance().Clear();
         Missions().ClearMissions();
@@ -113,6 +123,7 @@ protected:
     cPlayerDataTracker mSavedTracker;
     cPlayerDataTrackerServices* mSavedServices = nullptr;
     tConfig mSavedConfig;
+    uint32_t mSavedControllerState = 0;
     cGameActor* mPlayer = nullptr;
 };
 
@@ -201,7 +212,11 @@ TEST_F(MissionPlayerActions, EachCodeChangesWhatItsRowSays) {
         {33, 85030, nullptr, [&](auto&) { EXPECT_TRUE(t.HasSkill(85030)); }},
         {43, 0, [&] { Status().mInteractionsDisabled = true; }, [&](auto&) { EXPECT_FALSE(Status().mInteractionsDisabled); }},
         {44, 0, nullptr, [&](auto&) { EXPECT_TRUE(Status().mInteractionsDisabled); }},
-        {42, 0, nullptr, [&](auto&) { EXPECT_TRUE(t.IsZovuzirPowerOn()); }},
+        {42, 0, nullptr,
+         [&](auto&) {
+             EXPECT_TRUE(t.IsZovuzirPowerOn());
+             EXPECT_TRUE(cGameSlotMachineServices().IsZovuzirPowerOn()) << "the machines read the same flag";
+         }},
         {41, 0, [&] { t.SetZovuzirPower(true); }, [&](auto&) { EXPECT_FALSE(t.IsZovuzirPowerOn()); }},
         {45, 0, nullptr, [&](auto&) { EXPECT_TRUE(Missions().mVariantSwapDisabled); }},
         {52, 0, nullptr, [&](auto&) { EXPECT_EQ(t.mRequestBlock, 1); }},
@@ -233,7 +248,18 @@ TEST_F(MissionPlayerActions, EachCodeChangesWhatItsRowSays) {
              EXPECT_TRUE(gConfig.zombie_logic_disabled);
              EXPECT_TRUE(Clock().mStopped);
          }},
-        {70, 50, nullptr, [&](auto&) { EXPECT_FLOAT_EQ(Missions().mPlayerFactor, 0.5f); }},
+        {70, 50, nullptr,
+         [&](auto&) {
+             EXPECT_FLOAT_EQ(Missions().mPlayerFactor, 0.5f);
+             EXPECT_FLOAT_EQ(cGameHitServices(&mWorld.Scene()).GetSurvivorDamageFactor(), 0.5f)
+                 << "survivor victims' damage is scaled by it";
+         }},
+        {65, 0, [&] { std::strcpy(Missions().mPendingMissionName, "Next"); cTimeManager::SetMissionStoryHalt(true); },
+         [&](auto&) {
+             EXPECT_EQ(cController::GetState(), 4u);
+             EXPECT_STREQ(Missions().mPendingMissionName, "");
+             EXPECT_FALSE(cTimeManager::IsStoryHalted());
+         }},
         {74, 0, nullptr, [&](auto&) { EXPECT_TRUE(Missions().mFrontEndSyncFlag); }},
         {75, 0, [&] { Missions().mFrontEndSyncFlag = true; }, [&](auto&) { EXPECT_FALSE(Missions().mFrontEndSyncFlag); }},
         {79, 0, nullptr, [&](auto&) { EXPECT_EQ(t.GetCollectibleFlag("TunDra"), 1); }},
@@ -517,6 +543,126 @@ TEST_F(MissionPlayerActions, AnsweringAHighPriorityCallRunsItsContent) {
     EXPECT_TRUE(Missions().AnswerCallByName(0, "Urgent", "Calls"));
     EXPECT_TRUE(gAutoVardoEnd) << "the call's first child ran";
     EXPECT_EQ(mRecorder.mEvents.back(), tEvent(cMissionManager::AV_RADIO_QUIET, 0));
+}
+
+// ---- Codes that act on props and seats ----
+
+bool IsInTable(cMissionManager& missions, const cMissionAction* action) {
+    for (int32_t i = 0; i < cMissionManager::MAX_PENDING_ACTIONS; ++i)
+        if (missions.GetPendingAction(i) == action) return true;
+    return false;
+}
+
+// Only the machine whose player the value names waits for the seat; its first update leaves the
+// table whether or not a seat was found.
+TEST_F(MissionPlayerActions, TheSeatCodeWaitsForItsFirstUpdateOnlyOnThatPlayersMachine) {
+    cMissionSetVardoState seat;
+    seat.mVardoState = 17;
+    seat.mItem.Set("NoSuchBike");
+    cMissionActionExecuteBroadcastEvent record;
+    record.Set(&seat, nullptr, 0);
+    seat.mValue = 1;
+    seat.Execute(&mWorld.Scene(), record);
+    EXPECT_FALSE(IsInTable(Missions(), &seat)) << "another player's seat";
+    seat.mValue = 0;
+    seat.Execute(&mWorld.Scene(), record);
+    EXPECT_TRUE(IsInTable(Missions(), &seat));
+    seat.UpdatePending(&mWorld.Scene(), 0.1f);
+    EXPECT_FALSE(IsInTable(Missions(), &seat)) << "no prop of that name: it leaves all the same";
+    EXPECT_EQ(mPlayer->GetStatusInfo().GetVehicle(), nullptr);
+}
+
+// Live props of the name fall free; a prop of another name, one not in the world and a held one stay.
+TEST_F(MissionPlayerActions, ReleasingByNameLetsGoOfEveryLooseLivePropOfThatName) {
+    cDynamicProp* loose[] = {mWorld.MakeProp("SampleCrate"), mWorld.MakeProp("SampleCrate")};
+    cDynamicProp* other = mWorld.MakeProp("SampleBarrel");
+    cDynamicProp* gone = mWorld.MakeProp("SampleCrate");
+    cDynamicProp* held = mWorld.MakeProp("SampleCrate");
+    for (cDynamicProp* prop : {loose[0], loose[1], other, gone, held}) {
+        ASSERT_TRUE(prop != nullptr && prop->mTransform != nullptr);
+        if (prop != gone) prop->mTransform->mFlag2 |= cDynamicProp::FLAG2_IN_WORLD;
+    }
+    gone->mTransform->mFlag2 &= ~cDynamicProp::FLAG2_IN_WORLD;
+    Status().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(held);
+    const auto released = [](const cDynamicProp* prop) {
+        int32_t kind = 0, b = 0;
+        float a = 0.0f, c = 0.0f;
+        bool flag = false;
+        cGameActor* target = nullptr;
+        prop->GetThrowState(kind, a, b, flag, c, target);
+        return kind == cEnvironmentManager::RELEASED_STATE;
+    };
+    Run(40, 0, "SampleCrate");
+    EXPECT_TRUE(released(loose[0]) && released(loose[1]));
+    EXPECT_FALSE(released(other));
+    EXPECT_FALSE(released(gone));
+    EXPECT_EQ(Status().GetHeldObject(), held);
+    Status().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND].Clear();
+}
+
+// The held item's animation value; a held prop is marked; with empty hands only 1 is taken.
+TEST_F(MissionPlayerActions, TheHeldItemAnimationValueMarksTheHeldProp) {
+    Run(34, 2);
+    EXPECT_EQ(Status().mHeldItemAnimation, 0) << "empty hands keep only 1";
+    Run(34, 1);
+    EXPECT_EQ(Status().mHeldItemAnimation, 1);
+    cDynamicProp* prop = mWorld.MakeProp("SamplePlank");
+    ASSERT_TRUE(prop != nullptr && prop->mTransform != nullptr);
+    Status().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(prop);
+    Run(34, 3);
+    EXPECT_EQ(Status().mHeldItemAnimation, 3);
+    EXPECT_NE(prop->mTransform->mFlag2 & cMissionSetVardoState::TRANSFORM_HELD_ANIMATION, 0u);
+    Status().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND].Clear();
+}
+
+// Without a grappling zombie nothing strikes the player.
+TEST_F(MissionPlayerActions, TheGrappleBlowNeedsAGrapplingZombie) {
+    Status().SetHealth(50.0f);
+    Run(72);
+    EXPECT_FLOAT_EQ(Status().GetHealth(), 50.0f);
+}
+
+// ---- The tracker's achievement counters and Mirel's hand-over clock ----
+
+TEST_F(MissionPlayerActions, TheCountersAwardTheirAchievementsAtTheirMarks) {
+    *mTracker = mSavedTracker;
+    for (int32_t& entry : mTracker->mStatistics.mGroup11) entry = 0;
+    for (int32_t& entry : mTracker->mStatistics.mGroup9) entry = 0;
+    mRecorder.mAwards.clear();
+    EXPECT_EQ(mTracker->AddCountedThing("Thing0"), 1);
+    EXPECT_EQ(mTracker->AddCountedThing("Thing0"), 1) << "counted once";
+    EXPECT_EQ(mTracker->AddCountedThing(""), 0);
+    for (int32_t n = 1; n < 97; ++n) mTracker->AddCountedThing(("Thing" + std::to_string(n)).c_str());
+    EXPECT_TRUE(mRecorder.mAwards.empty());
+    EXPECT_EQ(mTracker->AddCountedThing("Thing97"), 98);
+    EXPECT_EQ(mRecorder.mAwards, std::vector<int32_t>{34});
+
+    mRecorder.mAwards.clear();
+    for (int32_t id = 1; id <= 9; ++id) mTracker->AddCounterEntry(id);
+    EXPECT_TRUE(mRecorder.mAwards.empty()) << "nine do not pass 9";
+    EXPECT_EQ(mTracker->AddCounterEntry(10), 10);
+    EXPECT_EQ(mRecorder.mAwards, std::vector<int32_t>{21});
+    for (int32_t id = 11; id <= 89; ++id) mTracker->AddCounterEntry(id);
+    EXPECT_EQ(mRecorder.mAwards.back(), 22);
+    EXPECT_EQ(mTracker->GetProgressFlag(16), 1);
+    EXPECT_EQ(mTracker->AddCounterEntry(0), 0) << "0 is a free entry, never an id";
+}
+
+class cHandOverProbe : public cPlayerAIPushableLogic {
+public:
+    using cPlayerAIPushableLogic::cPlayerAIPushableLogic;
+    using cPlayerAIPushableLogic::GetLastHandOverTime;
+    using cPlayerAIPushableLogic::SetLastHandOverTime;
+};
+
+TEST_F(MissionPlayerActions, MirelsHandOverClockIsTheMissionManagers) {
+    cHandOverProbe logic(&mWorld.Scene(), 0);
+    EXPECT_LE(logic.GetLastHandOverTime(), -cPlayerAIPushableLogic::MIREL_HAND_OVER_SPACING) << "none yet";
+    logic.SetLastHandOverTime(3600.0f);
+    EXPECT_FLOAT_EQ(Missions().mLastHandOverTime, 3600.0f);
+    EXPECT_FLOAT_EQ(cHandOverProbe(&mWorld.Scene(), 1).GetLastHandOverTime(), 3600.0f) << "one clock for all";
+    Missions().Reset();
+    EXPECT_LE(logic.GetLastHandOverTime(), -cPlayerAIPushableLogic::MIREL_HAND_OVER_SPACING);
 }
 
 }  // namespace

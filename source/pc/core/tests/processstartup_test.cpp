@@ -8866,6 +8866,10 @@ TEST_F(ProcessTest, TheSampleGiftMissionGivesTheLocalPlayerItsItem) {
                        run.AwaitLog("[MISSION] SampleGiftPlank: player 0 is given SamplePlank\n");
     const bool held = given && SendUntilLogged(run, "getinventory\n", "items SamplePlank");
     const bool rings = held && run.AwaitLog("[RADIO] Call SampleGiftCall rings on level 2\n");
+    // The harness's view of the radio: a call rang, on the high level, with the gift's call in front.
+    std::string replies, radio;
+    std::vector<float> values;
+    const bool asked = rings && run.AskValues(true, replies, "getradio\n", "radio:", values, &radio);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(free) << output;
@@ -8873,6 +8877,11 @@ TEST_F(ProcessTest, TheSampleGiftMissionGivesTheLocalPlayerItsItem) {
     EXPECT_TRUE(held) << output;
     EXPECT_NE(output.find("[MISSION] SampleGiftNotice: key item message 85014\n"), std::string::npos) << output;
     EXPECT_TRUE(rings) << output;
+    ASSERT_TRUE(asked) << output;
+    ASSERT_EQ(values.size(), 3u) << radio;
+    EXPECT_GE(values[0], 1.0f) << radio;
+    EXPECT_EQ(values[1], 2.0f) << radio;
+    EXPECT_NE(radio.find("SampleGiftCall"), std::string::npos) << radio;
     const size_t queued = output.find("[RADIO] Call SampleGiftCall queued on level 2\n");
     EXPECT_LT(queued, output.find("[RADIO] Call SampleGiftCall rings on level 2\n")) << output;
 }

@@ -354,6 +354,8 @@ public:
     bool mMissionMarked = false;
     // The player is talking on the radio.
     bool mOnRadio = false;
+    // The value the held item's animation reads.
+    int32_t mHeldItemAnimation = 0;
     // The last reaction asked for: kind and value (-1: none).
     int32_t mRequestedReaction = -1;
     float mRequestedReactionValue = 0.0f;
