@@ -82,6 +82,9 @@ protected:
         mSavedConfig = gConfig;
         mSavedControllerState = cController::GetState();
         gAutoVardoFinished = gAutoVardoEnd = false;
+        // Awards are kept here, not offered to a platform.
+        mSavedAchievementServices = cAchievementManager::Instance().GetServices();
+        cAchievementManager::Instance().SetServices(nullptr);
         cAchievementManager::Instance().Clear();
         cFEManager::ClearEvents();
     }
@@ -95,6 +98,7 @@ protected:
         cController::SetState(mSavedControllerState);
         gAutoVardoFinished = gAutoVardoEnd = false;
         cAchievementManager::Instance().Clear();
+        cAchievementManager::Instance().SetServices(mSavedAchievementServices);
         Missions().ClearMissions();
         mWorld.Scene().GetMissionObjectManager()->DeleteAll();
         if (mOwnData) cGameData::Destroy();
@@ -124,6 +128,7 @@ protected:
     cPlayerDataTrackerServices* mSavedServices = nullptr;
     tConfig mSavedConfig;
     uint32_t mSavedControllerState = 0;
+    cAchievementServices* mSavedAchievementServices = nullptr;
     cGameActor* mPlayer = nullptr;
 };
 
@@ -171,7 +176,7 @@ TEST_F(MissionPlayerActions, EachCodeChangesWhatItsRowSays) {
          [&](auto& e) {
              EXPECT_TRUE(cAchievementManager::Instance().HasAchievement(30));
              EXPECT_EQ(t.GetProgressFlag(10), 1);
-             EXPECT_TRUE(has(e, {19, 50662})) << "flag 10's message";
+             EXPECT_TRUE(has(e, {19, 50685})) << "flag 10's message";
          }},
         {12, 5, [&] { gAutoVardoFinished = true; },
          [&](auto&) {
@@ -267,6 +272,7 @@ TEST_F(MissionPlayerActions, EachCodeChangesWhatItsRowSays) {
     for (const tCase& c : cases) {
         SCOPED_TRACE("code " + std::to_string(c.mCode) + " value " + std::to_string(c.mValue));
         *mTracker = mSavedTracker;
+        cAchievementManager::Instance().Clear();
         Clock().mGameOver = Clock().mOvertimeFailed = Clock().mStopped = false;
         Clock().mEndingType = 0;
         if (c.mPrepare) c.mPrepare();
@@ -282,7 +288,9 @@ TEST_F(MissionPlayerActions, TheAutomatedPlayersModesClearItsFinishedFlag) {
         EXPECT_FALSE(gAutoVardoFinished) << code;
         cAIManager* ai = mWorld.Scene().GetAIManager();
         cPlayerAI* players = cPlayerAI::Of(*ai);
-        if (AutoVardo* vardo = players != nullptr ? AutoVardoOf(*players) : nullptr) EXPECT_EQ(vardo->mMode, mode) << code;
+        AutoVardo* vardo = players != nullptr ? AutoVardoOf(*players) : nullptr;
+        ASSERT_NE(vardo, nullptr);
+        EXPECT_EQ(vardo->mMode, mode) << code;
     }
 }
 
