@@ -7462,7 +7462,7 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
 // performed in order; the automated player's "set_mission" finds it among the manager's missions.
 TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[MISSION] Missions loaded: 8 missions of module 0 from 9 definitions") &&
+    bool ok = run.AwaitLog("[MISSION] Missions loaded: 9 missions of module 0 from 10 definitions") &&
               run.AwaitLog("[EXECUTE] SampleFirstStepB\n") && run.Connect() && run.Send("connect\n");
     std::string replies;
     const bool named =
