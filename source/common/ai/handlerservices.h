@@ -981,7 +981,8 @@ public:
     // the end of the theatre visit.
     virtual bool FireItemTrigger(uint32_t, int32_t) { return false; }        // the game fires them
     virtual void SetMissionRunning(cMission*, int32_t, bool, bool, bool) {}
-    virtual void RunMissionObject(cMissionAction*, int32_t) {}               // neutral until missions
+    // The remark a sequencer chose, for one player of its audience.
+    virtual void RunMissionObject(cMissionAction*, int32_t) {}
     virtual bool IsActorActive(const cGameActor* actor) { return actor != nullptr; }
     // The safe house's rooms for a player's walk between its areas.
     virtual void MoveSafehousePlayer(int32_t, int32_t, int32_t) {}

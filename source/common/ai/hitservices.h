@@ -48,7 +48,7 @@ public:
     virtual float SumThemeBonus140(const cGameActor*) { return 0.0f; }
     virtual float GetBestThemeBonus(const cProp*) { return 0.0f; }
     virtual float GetThemeBonus136(const cProp*) { return 0.0f; }
-    virtual float GetSurvivorDamageFactor() { return 1.0f; }      // neutral until missions
+    virtual float GetSurvivorDamageFactor() { return 1.0f; }
     virtual int32_t GetNPCPartySize() { return 0; }
     // The actor's boss kind; 0 for an actor that is no boss.
     virtual int32_t GetBossType(const cGameActor*) { return 0; }

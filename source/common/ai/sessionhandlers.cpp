@@ -13,6 +13,7 @@
 #include "source/common/ai/missionmanager/missionconditions.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/flow/gamestatemanager.h"
@@ -389,7 +390,9 @@ void WalkieTalkieHandler(cScene* owner, const tBroadcastMessage& envelope, cBroa
         dbPrintf("WalkieTalkie %d for player %d: out of range, dropped\n", call->mAction, call->mUserPlayer);
         return;
     }
+    cGameActor* talker = owner->GetPlayer(call->mUserPlayer);
     if (call->mAction == 2) {
+        if (talker) talker->GetStatusInfo().mOnRadio = false;
         dialogue->EndConversation(call->mUserPlayer);
         if (cAVManager* av = ai->GetAVManager()) av->PostEvent(cMissionManager::AV_RADIO_MISSED);
         return;
@@ -411,6 +414,7 @@ void WalkieTalkieHandler(cScene* owner, const tBroadcastMessage& envelope, cBroa
         }
         missions->AnswerCall(entry);
     }
+    if (talker) talker->GetStatusInfo().mOnRadio = true;
     // The call's first conversation node plays from its first line, or from the radio line.
     cMissionDialogue* node = nullptr;
     for (cMissionAction* child = phone->GetFirstAction(); child && !node; child = child->GetNextAction())

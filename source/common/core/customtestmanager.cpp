@@ -3703,6 +3703,24 @@ void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t cou
         const bool taken = missions->SendEventToMissions(words[1]);
         dbLog("[MISSION] Event %s sent: taken %d\n", words[1], taken ? 1 : 0);
         Send("mission_event");
+    } else if (Is(command, "getradio")) {
+        // "getradio": the calls rung so far, the level of the last, and the call at its front.
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+        if (missions == nullptr) {
+            SendError("no level");
+            return;
+        }
+        const int32_t level = missions->mLastRingLevel;
+        const cMissionAction* call =
+            missions->GetRadioCallCount(level) > 0 ? missions->GetRadioCall(level, 0).mCall : nullptr;
+        char numbers[2][16];
+        std::snprintf(numbers[0], sizeof(numbers[0]), "%d", missions->mRingCount);
+        std::snprintf(numbers[1], sizeof(numbers[1]), "%d", level);
+        const char* values[] = {numbers[0], numbers[1], call != nullptr && call->GetName() ? call->GetName() : "NULL"};
+        SendNamed("radio", values, 3);
+        dbLog("[RADIO] rung %s, last level %s, front %s\n", numbers[0], numbers[1], values[2]);
     } else if (Is(command, "talknpc")) {
         // The local player talks to the named character, through the path the talk press takes.
         cScene* scene = GameScene();

@@ -54,7 +54,26 @@ public:
     // Every event sent since the program started.
     static int64_t GetEventsSent() { return mEventsSent; }
 
+    // ---- The HUD requests the missions make, kept until the in-game screens take them ----
+    // The black background behind the HUD, on or off.
+    static void SetBlackBackground(bool on) { mBlackBackground = on; }
+    static bool IsBlackBackgroundOn() { return mBlackBackground; }
+    // The slate message in its colour: the last one asked for (text id 0: none).
+    static void ShowColouredSlate(int32_t textId, int32_t colour) {
+        mSlateText = textId;
+        mSlateColour = colour;
+    }
+    static int32_t GetSlateText() { return mSlateText; }
+    static int32_t GetSlateColour() { return mSlateColour; }
+    // The player panel's refresh, counted.
+    static void RefreshPlayerPanel() { ++mPanelRefreshes; }
+    static int32_t GetPanelRefreshCount() { return mPanelRefreshes; }
+
 private:
+    static inline bool mBlackBackground = false;
+    static inline int32_t mSlateText = 0;
+    static inline int32_t mSlateColour = 0;
+    static inline int32_t mPanelRefreshes = 0;
     static inline tMessage mQueue[MESSAGE_QUEUE_CAPACITY];
     static inline int32_t mCount = 0;
     static inline int32_t mCurrentScreen = NO_SCREEN;

@@ -540,6 +540,7 @@ void cPlayerDataTracker::AddMoney(int32_t amount, int32_t reason, bool set) {
         return;
     }
     mMoney = AddClamped(mMoney, amount);
+    GetServices().PostAVEvent(AV_EVENT_MONEY, &amount, 1, nullptr);
     if (amount < 0) {
         mMoneySpent = AddClamped(mMoneySpent, -static_cast<int64_t>(amount));
         return;
@@ -899,6 +900,98 @@ int32_t cPlayerDataTracker::AddNumberedId(int32_t id, int32_t* ids, int32_t coun
             present = true;
         }
         used += ids[n] != 0;
+    }
+    return used;
+}
+
+// ---- The missions' player-state operations ----
+
+namespace {
+// The messages of progress flags 8 to 16.
+constexpr int32_t FIRST_MESSAGE_FLAG = 8;
+constexpr int32_t PROGRESS_FLAG_MESSAGES[] = {85014, 50662, 50685, 50721, 50684, 50689, 50633, 50688, 50695};
+constexpr int32_t NUM_FLAG_MESSAGES = static_cast<int32_t>(std::size(PROGRESS_FLAG_MESSAGES));
+constexpr int32_t FIRST_CLEARED_FLAG = 1;
+constexpr int32_t LAST_CLEARED_FLAG = 4;
+
+// The value held to [low, high]; a value outside is said in the log.
+int32_t HoldTo(const char* what, int32_t value, int32_t low, int32_t high) {
+    if (value >= low && value <= high) return value;
+    const int32_t held = value < low ? low : high;
+    dbLog("[TRACKER] %s %d is outside %d..%d; %d is kept\n", what, value, low, high, held);
+    return held;
+}
+}  // namespace
+
+bool cPlayerDataTracker::UnlockSkillEntry(int32_t index) {
+    if (index < 0 || index >= NUM_SKILL_ROWS) return false;
+    mSkillTable[index].mOwned = 1;
+    return true;
+}
+
+bool cPlayerDataTracker::UnlockListEntry(int32_t index) {
+    if (index < 0 || index >= NUM_COMBO_ENTRIES) return false;
+    mComboEntries[index].mValues[0] = 1;
+    return true;
+}
+
+bool cPlayerDataTracker::SetLevel(int32_t level) {
+    if (level < MIN_LEVEL || level >= MAX_LEVEL) {
+        dbLog("[TRACKER] Level %d is outside %d..%d; the level stays %d\n", level, MIN_LEVEL, MAX_LEVEL - 1, mLevel);
+        return false;
+    }
+    mLevel = level;
+    mPrestigePoints = GetProgressionTable()[level - 1][COLUMN_NEXT_LEVEL_POINTS];
+    return true;
+}
+
+int32_t cPlayerDataTracker::GetProgressFlagMessage(int32_t index) {
+    const int32_t row = index - FIRST_MESSAGE_FLAG;
+    return row >= 0 && row < NUM_FLAG_MESSAGES ? PROGRESS_FLAG_MESSAGES[row] : 0;
+}
+
+bool cPlayerDataTracker::SetProgressFlag(int32_t index, uint8_t value) {
+    if (index < 0 || index >= NUM_PROGRESS_FLAGS) return false;
+    if (index >= FIRST_CLEARED_FLAG && index <= LAST_CLEARED_FLAG) value = 0;
+    const bool raised = mProgressFlags[index] == 0 && value != 0;
+    mProgressFlags[index] = value;
+    const int32_t message = GetProgressFlagMessage(index);
+    if (raised && message != 0) GetServices().PostAVEvent(AV_EVENT_PROGRESS_MESSAGE, &message, 1, nullptr);
+    return true;
+}
+
+void cPlayerDataTracker::SetHealthBlocks(int32_t blocks) {
+    mHealthBlocks = HoldTo("Health blocks", blocks, 4, MAX_HEALTH_BARS);
+}
+
+void cPlayerDataTracker::SetInventorySlots(int32_t slots) {
+    mCount = HoldTo("Inventory slots", slots, 4, MAX_INVENTORY_SLOTS);
+}
+
+void cPlayerDataTracker::SetAttackBars(int32_t bars) {
+    mCombatLevel = HoldTo("Attack bars", bars, 1, MAX_ATTACK_BARS);
+}
+
+void cPlayerDataTracker::SetRangedBars(int32_t bars) {
+    mSecondTuningLevel = HoldTo("Ranged attack bars", bars, 1, MAX_RANGED_BARS);
+}
+
+int32_t cPlayerDataTracker::AddCountedThing(const char* name) {
+    if (name == nullptr || name[0] == '\0') return 0;
+    const int32_t size = static_cast<int32_t>(std::size(mStatistics.mGroup11));
+    const int32_t used = AddNumberedId(static_cast<int32_t>(HashName(name)), mStatistics.mGroup11, size);
+    if (used == size) gServices->AwardAchievement(COUNTED_THINGS_ACHIEVEMENT);
+    return used;
+}
+
+int32_t cPlayerDataTracker::AddCounterEntry(int32_t id) {
+    if (id == 0) return 0;  // 0 marks a free entry
+    const int32_t size = static_cast<int32_t>(std::size(mStatistics.mGroup9));
+    const int32_t used = AddNumberedId(id, mStatistics.mGroup9, size);
+    if (used > COUNTER_PASSED_AT) gServices->AwardAchievement(COUNTER_PASSED_ACHIEVEMENT);
+    if (used == size) {
+        gServices->AwardAchievement(COUNTER_FULL_ACHIEVEMENT);
+        SetProgressFlag(COUNTER_FULL_FLAG, 1);
     }
     return used;
 }

@@ -153,6 +153,8 @@ public:
     // the spent or earned total follows it, and reason 1 also counts towards the third total. The
     // money never goes below 0 and no total wraps past the largest amount.
     static constexpr int32_t MONEY_REASON_COUNTED = 1;
+    // An amount added (not set) is shown through this AV event with the amount.
+    static constexpr int32_t AV_EVENT_MONEY = 97;
     void AddMoney(int32_t amount, int32_t reason, bool set);
     bool HasSkill(int32_t skillId) const;
     // Every slot holding the skill is emptied; false when none held it.
@@ -489,6 +491,42 @@ public:
     // games as the achievements they count do.
     int32_t* CollectedItemHashes() { return mStatistics.mGroup6; }
     uint8_t mSpecialItemFlag = 0;  // set by the special-item skills; not stored
+
+    // ---- The missions' player-state operations ----
+    // The placed flag of the gift of exactly that name (the collectibles' table); false for no row.
+    bool MarkGiftPlaced(const char* name) { return SetCollectibleFlag(name); }
+    // The slot machines' power; the caller refreshes the powered props and sounds the switch.
+    void SetZovuzirPower(bool on) { mZovuzirPower = on ? 1 : 0; }
+    bool IsZovuzirPowerOn() const { return mZovuzirPower != 0; }
+    // Entries 0..14 of the skill table, 0..49 of the unlock list; other indexes are ignored.
+    bool UnlockSkillEntry(int32_t index);
+    bool UnlockListEntry(int32_t index);
+    // Levels 1..49: the level and the points at which it begins. Other levels are ignored (logged):
+    // 0 or less would read before the progression table.
+    bool SetLevel(int32_t level);
+    // One of the 24 progress flags; indexes 1..4 are always stored as 0. A flag going from clear to set
+    // raises AV event 19 with its row's message (rows 8..16). False for an index outside the flags.
+    static constexpr int32_t AV_EVENT_PROGRESS_MESSAGE = 19;
+    static int32_t GetProgressFlagMessage(int32_t index);
+    bool SetProgressFlag(int32_t index, uint8_t value);
+    // The size values the missions set, held to their ranges (logged when a value was outside).
+    void SetHealthBlocks(int32_t blocks);
+    void SetInventorySlots(int32_t slots);
+    void SetAttackBars(int32_t bars);
+    void SetRangedBars(int32_t bars);
+    // The achievement counters: a counted thing (by name) joins the 98-entry list once, and a full list
+    // earns achievement 34; an id joins the 89-entry counter once, more than 9 earn achievement 21 and
+    // a full counter achievement 22 and progress flag 16. Both answer the entries used.
+    static constexpr int32_t COUNTED_THINGS_ACHIEVEMENT = 34;
+    static constexpr int32_t COUNTER_PASSED_ACHIEVEMENT = 21;
+    static constexpr int32_t COUNTER_PASSED_AT = 9;
+    static constexpr int32_t COUNTER_FULL_ACHIEVEMENT = 22;
+    static constexpr int32_t COUNTER_FULL_FLAG = 16;
+    int32_t AddCountedThing(const char* name);
+    int32_t AddCounterEntry(int32_t id);
+    // While set, the AI's requests to its listeners are refused with the front end's error sound.
+    uint8_t mRequestBlock = 0;
+    uint8_t mZovuzirPower = 0;  // not stored: the save streams keep their fixed layout
 
     // ---- Loading-screen messages ----
     struct tLoadingMessageEntry {

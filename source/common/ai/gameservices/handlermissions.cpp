@@ -6,6 +6,7 @@
 #include "source/common/ai/gameservices/playerdatatrackerservices.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/missionmanager/missionplayeractions.h"
 #include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
@@ -69,6 +70,16 @@ void cGameHandlerServices::SetMissionRunning(cMission* mission, int32_t player, 
         mission->Succeed(player, releaseNPCs, silent);
     else
         mission->Fail(player, releaseNPCs, silent);
+}
+
+// A remark the host chose for this player: its sequencer starts it (the handler asks once per player
+// for the whole audience).
+void cGameHandlerServices::RunMissionObject(cMissionAction* object, int32_t player) {
+    if (object == nullptr || object->GetType() != cMissionAmbientNPCDialog::TYPE) return;
+    cMissionAction* parent = cMissionAction::AsAction(object->GetParent());
+    if (parent == nullptr || parent->GetType() != cMissionNPCAmbientDialogSequencer::TYPE) return;
+    static_cast<cMissionNPCAmbientDialogSequencer*>(parent)->StartRemark(
+        mScene, static_cast<cMissionAmbientNPCDialog*>(object), player);
 }
 
 void cGameHandlerServices::RunObjective(cMissionAction* object, cMission* mission, int32_t player, bool succeeded) {

@@ -12,6 +12,7 @@
 #include "source/common/online/onlinesession.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/proptracker/proptracker.h"
 #include "source/common/ai/thememanager/thememanager.h"
@@ -151,6 +152,12 @@ int32_t cGameHitServices::GetNPCPartySize() {
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
     const cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr;
     return party != nullptr ? party->GetMemberCount() : 0;
+}
+
+float cGameHitServices::GetSurvivorDamageFactor() {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    return missions != nullptr ? missions->mPlayerFactor : 1.0f;
 }
 
 int32_t cGameHitServices::GetBossType(const cGameActor* actor) {

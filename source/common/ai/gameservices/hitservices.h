@@ -18,6 +18,8 @@ public:
     bool IsOnlineCoop() override;
     // The scene's NPC party: its member count.
     int32_t GetNPCPartySize() override;
+    // The mission manager's player factor (1.0 after a reset; the missions' player-state switch sets it).
+    float GetSurvivorDamageFactor() override;
     // "BossType" of a boss NPC's character; 0 for any other actor.
     int32_t GetBossType(const cGameActor* actor) override;
     // The scene's active themes: the damage a player is spared, and the best and the bullet bonus of

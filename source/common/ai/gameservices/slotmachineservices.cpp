@@ -35,6 +35,12 @@ float cGameSlotMachineServices::GetPlayerHealth() {
     return tracker != nullptr ? tracker->mHealth : 0.0f;
 }
 
+bool cGameSlotMachineServices::IsZovuzirPowerOn() {
+    const cGameData* data = cGameData::Instance();
+    const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;
+    return tracker != nullptr && tracker->IsZovuzirPowerOn();
+}
+
 bool cGameSlotMachineServices::IsLocalPlayer(const cGameActor* actor) {
     return actor != nullptr && actor == LocalPlayer();
 }

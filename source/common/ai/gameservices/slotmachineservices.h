@@ -10,6 +10,8 @@ class cGameSlotMachineServices : public cSlotMachineServices {
 public:
     // The player data tracker's health; 0 without the game data.
     float GetPlayerHealth() override;
+    // The tracker's power flag for the machines the power feeds (the missions switch it).
+    bool IsZovuzirPowerOn() override;
     // Whether the actor is the game scene's local player.
     bool IsLocalPlayer(const cGameActor* actor) override;
     bool IsRemote(const cGameActor* actor) override;
@@ -31,8 +33,7 @@ public:
     bool JoinCollisionGroup(cZombieInfo& zombie, cDynamicProp& machine) override;
     void ReleaseCollisionGroup(cZombieInfo& zombie, cDynamicProp& machine) override;
     // Left neutral:
-    // - IsZovuzirPowerOn, CountGamblingAttributes, SumGamblingBonus: the player's powers and
-    //   attributes (player character, 12).
+    // - CountGamblingAttributes, SumGamblingBonus: the player's attributes (player character, 12).
     // - LoadPack, UnloadPack, CreateScreen, ShowScreen, SendScreenValue, DestroyScreen,
     //   PushScreenTexture, PopScreenTexture: the front end's packs, screens and layers (front end, 27–29).
     // - GetListenerPosition, GetAudioNameHash, GetPropSoundPhase, GetLoadDistanceSq,

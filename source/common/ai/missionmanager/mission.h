@@ -13,6 +13,7 @@
 #include "source/common/ai/missionmanager/missionconditions.h"
 #include "source/common/ai/missionmanager/missionnpcactions.h"
 #include "source/common/ai/missionmanager/missionobjectives.h"
+#include "source/common/ai/missionmanager/missionplayeractions.h"
 #include "source/common/ai/missionmanager/missionstateactions.h"
 #include "source/common/ai/missionmanager/missiontriggers.h"
 #include "source/common/assets/levelnames.h"

@@ -158,14 +158,12 @@ GM_MISSION_TRIGGER_CLASS(cMissionOnSuccess)
 // performs nothing yet.
 // clang-format off
 #define GM_MISSION_LEAST_CLASSES(X)                                                                                \
-    X(cMissionAdjustZombieSpawn) X(cMissionZombieRemoval) X(cMissionRaiseDialog) X(cMissionShowCaseFileScreen)     \
+    X(cMissionAdjustZombieSpawn) X(cMissionZombieRemoval) X(cMissionShowCaseFileScreen)     \
     X(cMissionSpawnItem) X(cMissionSpawnZombieCrate)                     \
     X(cMissionCinematic) X(cMissionTeleportPlayer)   \
     X(cMissionSetActiveAudioScene) X(cMissionSetAudioParam) X(cMissionSendAudioEvent) \
-    X(cMissionSetVardoState)              \
     X(cMissionSetCamera) X(cMissionSetLookAtCamera) X(cMissionStartNotification)  \
     X(cMissionKXRMatch) \
-    X(cMissionNPCAmbientDialogSequencer) X(cMissionAmbientNPCDialog)    \
     X(cMissionSendCommandToProp) X(cMissionSendEvent) X(cMissionFadeUp) X(cMissionFadeDown) X(cMissionStartEffect) \
     X(cMissionPropSpawnRestrictions) X(cMissionZombieFactory) X(cMissionAdjustZombieTuning)                        \
     X(cMissionPawnShopAddItem)

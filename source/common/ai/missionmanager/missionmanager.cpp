@@ -181,6 +181,8 @@ void cMissionManager::Reset() {
     mPlayerKilled = false;
     mStoryIntact = true;
     mNextHourlyRecheck = 0;
+    mPlayerFactor = 1.0f;
+    mLastHandOverTime = NO_HAND_OVER_TIME;
     mDirty = true;
 }
 

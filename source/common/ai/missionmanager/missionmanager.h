@@ -165,6 +165,21 @@ public:
     void SetStoryIntact(bool intact) { mStoryIntact = intact; }
     bool mStoryAbandoned = false;
     bool mPlayerKilled = false;
+    // ---- The switches of the player-state action ----
+    // The damage factor of survivor victims (1.0 after a reset).
+    float mPlayerFactor = 1.0f;
+    // The game-clock second of Mirel's last hand-over; far in the past until she makes one.
+    static constexpr float NO_HAND_OVER_TIME = -1.0e9f;
+    float mLastHandOverTime = NO_HAND_OVER_TIME;
+    // The flag the front-end synchroniser consults.
+    bool mFrontEndSyncFlag = false;
+    // Set while a level starts; quitting to the menu clears it.
+    bool mLevelStartFlag = false;
+    // The level's variant swap is off until the next level starts.
+    bool mVariantSwapDisabled = false;
+    // The mission to start when the game starts next; quitting to the menu empties it.
+    static constexpr int32_t PENDING_MISSION_NAME_LENGTH = 64;
+    char mPendingMissionName[PENDING_MISSION_NAME_LENGTH] = {};
     // Set by a player-killed trigger: the audio-visual manager drops its next pending kind-6 reaction.
     bool mDropNextKind6Reaction = false;
     bool mDirty = false;
@@ -264,6 +279,10 @@ public:
     // The "cMissionPhoneCall" object of that name in the tree of the mission of that name; none when
     // either is unknown.
     cMissionAction* FindPhoneCall(const char* callName, const char* missionName);
+    // The call of that name answered by the player: its queue entry taken; a high-priority call rings
+    // its answer, ends the player's conversation and runs its first child. AV event 92 in every case a
+    // call was found. False when no call was found.
+    bool AnswerCallByName(int32_t player, const char* callName, const char* missionName);
     int32_t GetPlayingRadioLevel() const { return mPlayingRadioLevel; }
     void SetPlayingRadioLevel(int32_t level) {
         if (level >= 0 && level < NUM_RADIO_LEVELS) mPlayingRadioLevel = level;

@@ -150,11 +150,16 @@ cMissionAction* cMissionManager::FindPhoneCall(const char* callName, const char*
     cMission* mission = FindMission(missionName);
     if (mission == nullptr || mission->mDefinition == nullptr) return nullptr;
     const uint32_t callHash = HashName(callName);
-    // Depth first through the mission's tree.
+    // Depth first through the mission's tree; a name two calls share names none.
+    cMissionAction* found = nullptr;
+    int32_t count = 0;
     cAssetFactoryObject* object = mission->mDefinition->GetFirstChild();
     while (object != nullptr) {
         cMissionAction* action = cMissionAction::AsAction(object);
-        if (action->GetType() == cMissionPhoneCall::TYPE && action->GetNameHash() == callHash) return action;
+        if (action->GetType() == cMissionPhoneCall::TYPE && action->GetNameHash() == callHash) {
+            found = action;
+            ++count;
+        }
         if (object->GetFirstChild() != nullptr) {
             object = object->GetFirstChild();
             continue;
@@ -164,7 +169,7 @@ cMissionAction* cMissionManager::FindPhoneCall(const char* callName, const char*
         if (object == nullptr || object == mission->mDefinition) break;
         object = object->GetNextSibling();
     }
-    return nullptr;
+    return count == 1 ? found : nullptr;
 }
 
 // ---- The door memory ----

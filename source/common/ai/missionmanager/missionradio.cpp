@@ -413,3 +413,24 @@ void cMissionManager::OnPartnerCallEnded() {
     if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->PostEvent(AV_RADIO_QUIET);
 }
 
+
+bool cMissionManager::AnswerCallByName(int32_t player, const char* callName, const char* missionName) {
+    cMission* mission = FindMission(missionName);
+    cMissionAction* call = mission != nullptr ? FindPhoneCall(callName, missionName) : nullptr;
+    if (call == nullptr) return false;
+    tRadioCall entry;
+    entry.mMission = mission;
+    entry.mCall = call;
+    AnswerCall(entry);
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    const cMissionPhoneCall* phone = AsPhoneCall(call);
+    if (phone != nullptr && phone->mHighPriority) {
+        cAudioManager::Instance().PostByName("CelPhoneRingAnswer");
+        if (cDialogueManager* dialogue = ai != nullptr ? ai->GetDialogueManager() : nullptr)
+            dialogue->EndConversation(player);
+        if (cMissionAction* first = call->GetFirstAction()) first->TryExecute(mScene, mission, player);
+    }
+    if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->PostEvent(AV_RADIO_QUIET);
+    dbLog("[RADIO] Call %s answered by player %d\n", call->GetName(), player);
+    return true;
+}

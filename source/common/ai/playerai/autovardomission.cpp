@@ -31,6 +31,8 @@ cMission* gAutoVardoFollowedMission = nullptr;
 cSurvivorRequestObject* gAutoVardoPendingSurvivorRequest = nullptr;
 cMissionObjective* gAutoVardoJoinObjective = nullptr;
 int32_t gAutoVardoMoneyTarget = 0;
+bool gAutoVardoFinished = false;
+bool gAutoVardoEnd = false;
 
 namespace {
 

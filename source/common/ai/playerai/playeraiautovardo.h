@@ -45,6 +45,10 @@ extern cMission* gAutoVardoFollowedMission;
 extern cSurvivorRequestObject* gAutoVardoPendingSurvivorRequest;
 extern cMissionObjective* gAutoVardoJoinObjective;
 extern int32_t gAutoVardoMoneyTarget;
+// The missions' marks for the test run: the finished flag (cleared when a mission sets a mode) and the
+// end flag.
+extern bool gAutoVardoFinished;
+extern bool gAutoVardoEnd;
 
 // The sum of money a survivor's request names (kind 10): the first run of ASCII digits in the name,
 // read without the locale and held at the largest int32. False when the name holds no digit.

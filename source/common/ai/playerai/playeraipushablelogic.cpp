@@ -571,8 +571,15 @@ bool cPlayerAIPushableLogic::HasNoType5Mission() {
     return missions == nullptr || missions->HasNoType5Mission();
 }
 int32_t cPlayerAIPushableLogic::GetMissionCallState() { return 0; }
-float cPlayerAIPushableLogic::GetLastHandOverTime() { return -MIREL_HAND_OVER_SPACING; }
-void cPlayerAIPushableLogic::SetLastHandOverTime(float) {}
+float cPlayerAIPushableLogic::GetLastHandOverTime() {
+    const cAIManager* ai = mContext.mScene != nullptr ? mContext.mScene->GetAIManager() : nullptr;
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
+    return missions != nullptr ? missions->mLastHandOverTime : -MIREL_HAND_OVER_SPACING;
+}
+void cPlayerAIPushableLogic::SetLastHandOverTime(float time) {
+    cAIManager* ai = mContext.mScene != nullptr ? mContext.mScene->GetAIManager() : nullptr;
+    if (cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr) missions->mLastHandOverTime = time;
+}
 bool cPlayerAIPushableLogic::HasHandOverSkill() {
     const cGameData* data = cGameData::Instance();
     const cPlayerDataTracker* tracker = data != nullptr ? data->GetTracker() : nullptr;

@@ -138,8 +138,8 @@ protected:
     virtual bool IsLoadedByAllPlayers(const cGameActor& npc);
     virtual bool ArePlayersWithinRange(const COORD3& point, float range);
     // The missions' side of Mirel's steps: whether a mission of type 5 runs, the call state, the last
-    // hand-over's game time, and the hand-over's skill (85001) in the player data tracker. Until the
-    // mission manager keeps them, the call state is 0 and no hand-over happened.
+    // hand-over's game time (the mission manager's hand-over clock), and the hand-over's skill (85001)
+    // in the player data tracker. Until the mission manager keeps the call state it is 0.
     virtual bool HasNoType5Mission();
     virtual int32_t GetMissionCallState();
     virtual float GetLastHandOverTime();

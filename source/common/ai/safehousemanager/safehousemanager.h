@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 #include "source/common/ai/placeholdermanager.h"
 #include "source/common/assets/assetfactoryobjects/item/survivorbehaviours/survivorworld.h"
 
@@ -301,6 +302,11 @@ public:
     void SetRoomFillingEnabled(bool on) { mRoomFillingEnabled = on ? 1 : 0; }
     void SetNoRoomLogic(bool on) { mNoRoomLogic = on ? 1 : 0; }
     void SetQuickRescue(bool on) { mQuickRescue = on ? 1 : 0; }
+    // The missions' switches: room 0 is not populated; the one switch of the player-state action's
+    // code 77; the gift prop placed last (the next placement puts it on its locator).
+    uint8_t mNoRoomZeroPopulation = 0;
+    uint8_t mMissionSwitch = 0;
+    tPropHandle mCurrentGift;
     static int32_t GetRoomCapacity() { return sRoomCapacity; }
     static void SetRoomCapacity(int32_t capacity) { sRoomCapacity = capacity; }
 

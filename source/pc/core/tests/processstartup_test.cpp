@@ -7487,7 +7487,7 @@ TEST_F(ProcessTest, TheGameShowPlayersUpdateRunsInTheSampleLevelOnceItsSwitchIsO
 // performed in order; the automated player's "set_mission" finds it among the manager's missions.
 TEST_F(ProcessTest, TheSampleMissionStartsAndPerformsItsActionsInOrder) {
     cHarnessRun run(*this, 900);
-    bool ok = run.AwaitLog("[MISSION] Missions loaded: 8 missions of module 0 from 9 definitions") &&
+    bool ok = run.AwaitLog("[MISSION] Missions loaded: 9 missions of module 0 from 10 definitions") &&
               run.AwaitLog("[EXECUTE] SampleFirstStepB\n") && run.Connect() && run.Send("connect\n");
     std::string replies;
     const bool named =
@@ -8997,4 +8997,33 @@ TEST_F(ProcessTest, ThePropPassWakesTheCrateBesideTheViewAndTheSeatedPlayerReach
     EXPECT_GE(near[0], 1.0f) << "the crate is among the props the pass updates";
     EXPECT_TRUE(slept) << output;
     EXPECT_TRUE(fireStep) << output;
+// The sample gift mission's event, once the sample idle has let go of the hands: its player-state
+// switch gives the local player the sample plank, which the inventory then names; its raised dialog
+// shows the key-item message, and its call goes on the radio's high level and rings there.
+TEST_F(ProcessTest, TheSampleGiftMissionGivesTheLocalPlayerItsItem) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const bool free = ok && AwaitSampleIdleRelease(run, EMPTY_HANDS_LINE);
+    const bool given = free && run.Send("missionevent SamplePlayerGift\n") &&
+                       run.AwaitLog("[MISSION] SampleGiftPlank: player 0 is given SamplePlank\n");
+    const bool held = given && SendUntilLogged(run, "getinventory\n", "items SamplePlank");
+    const bool rings = held && run.AwaitLog("[RADIO] Call SampleGiftCall rings on level 2\n");
+    // The harness's view of the radio: a call rang, on the high level, with the gift's call in front.
+    std::string replies, radio;
+    std::vector<float> values;
+    const bool asked = rings && run.AskValues(true, replies, "getradio\n", "radio:", values, &radio);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(free) << output;
+    EXPECT_TRUE(given) << output;
+    EXPECT_TRUE(held) << output;
+    EXPECT_NE(output.find("[MISSION] SampleGiftNotice: key item message 85014\n"), std::string::npos) << output;
+    EXPECT_TRUE(rings) << output;
+    ASSERT_TRUE(asked) << output;
+    ASSERT_EQ(values.size(), 3u) << radio;
+    EXPECT_GE(values[0], 1.0f) << radio;
+    EXPECT_EQ(values[1], 2.0f) << radio;
+    EXPECT_NE(radio.find("SampleGiftCall"), std::string::npos) << radio;
+    const size_t queued = output.find("[RADIO] Call SampleGiftCall queued on level 2\n");
+    EXPECT_LT(queued, output.find("[RADIO] Call SampleGiftCall rings on level 2\n")) << output;
 }

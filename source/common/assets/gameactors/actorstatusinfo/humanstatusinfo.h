@@ -341,6 +341,21 @@ public:
     bool mPushPending = false;
     // A player's prestige awards are refused while a mission action holds this set.
     bool mNoPrestige = false;
+    // ---- The switches the missions' player-state action sets (their readers own their effect) ----
+    bool mAttacksDisabled = false;
+    // Set when an item disabled the attacks; a mission that disables them clears it.
+    bool mAttacksDisabledByItem = false;
+    bool mInteractionsDisabled = false;
+    // The item dropped last was dropped by a mission.
+    bool mMissionDrop = false;
+    // The three zombie-attack switches: (on, off, on) normally, (off, on, off) while zombies may not attack.
+    bool mZombieAttackFlags[3] = {true, false, true};
+    // The one survivor a mission marks (the safe house reads it).
+    bool mMissionMarked = false;
+    // The player is talking on the radio.
+    bool mOnRadio = false;
+    // The value the held item's animation reads.
+    int32_t mHeldItemAnimation = 0;
     // The last reaction asked for: kind and value (-1: none).
     int32_t mRequestedReaction = -1;
     float mRequestedReactionValue = 0.0f;
