@@ -3315,6 +3315,23 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         cPlayerAttachToObjectDataBroadcastEvent drop;
         drop.Set(player, current, 4, true);
         ai->GetBroadcastManager()->Broadcast(drop, "customtestmanager", __LINE__);
+    } else if (Is(command, "getpropparent") && count >= 2) {
+        // "getpropparent <prop>": the player whose hands hold the prop (-1: no player), its
+        // parent-is-actor bit and its held-collision bit.
+        const cDynamicProp* prop = FindDynamicProp(words[1]);
+        const cDynamicPropExtension* extension = prop ? prop->GetExtension() : nullptr;
+        const tDynamicPropTransform* transform = prop ? prop->GetDynamicTransform() : nullptr;
+        if (!extension || !transform) {
+            SendError("prop not found");
+            return;
+        }
+        const cGameActor* parent = extension->GetParentActor();
+        char player[16], actorBit[4], collision[4];
+        std::snprintf(player, sizeof(player), "%d", parent && parent->IsPlayer() ? parent->GetPlayerIndex() : -1);
+        std::snprintf(actorBit, sizeof(actorBit), "%d", (transform->mFlag2 & tPropFlags::FLAG2_PARENT_IS_ACTOR) ? 1 : 0);
+        std::snprintf(collision, sizeof(collision), "%d", (transform->mFlag3 & tPropFlags::FLAG3_HELD_COLLISION) ? 1 : 0);
+        const char* values[] = {player, actorBit, collision};
+        SendNamed("propparent", values, 3);
     } else if (Is(command, "getinventory")) {
         // "getinventory [player]": the record's count, current slot, hidden byte and items, to the
         // harness and the log.

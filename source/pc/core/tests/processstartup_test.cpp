@@ -8854,3 +8854,28 @@ TEST_F(ProcessTest, TheSampleMedicineAPlayerTakesIsLearnedAndUsedUp) {
     ASSERT_TRUE(taken) << output;
     EXPECT_TRUE(gone) << output;
 }
+
+// The sample plank given to player 0 hangs on him: it reads as an actor's prop and keeps its
+// collision. Dropped, it hangs on no one and both marks are gone.
+TEST_F(ProcessTest, AGivenSamplePlankHangsOnThePlayerUntilDropped) {
+    cHarnessRun run(*this, 2000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    ok = ok && SpawnAndHoldSampleItem(run, EMPTY_HANDS_LINE, "SamplePlank");
+    const auto parent = [&run]() {
+        std::string replies;
+        const char* values = AwaitNamedReply(run, "getpropparent SamplePlank\n", "propparent", &replies);
+        return values != nullptr ? std::string(values, std::strcspn(values, "\r\n")) : std::string("none");
+    };
+    const std::string held = ok ? parent() : "none";
+    ok = ok && run.Send("dropitem\n");
+    std::string dropped = "none";
+    for (int32_t asks = 0; ok && asks < 100 && dropped != "-1,0,0"; ++asks) {
+        dropped = parent();
+        if (dropped != "-1,0,0") std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_EQ(held, "0,1,1") << output;
+    EXPECT_EQ(dropped, "-1,0,0") << output;
+}
