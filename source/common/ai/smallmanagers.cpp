@@ -239,6 +239,48 @@ int32_t cFoodAndDrinkManager::DrawEffect() {
     return type;
 }
 
+float cFoodAndDrinkManager::GetBaseDuration(int32_t type) const {
+    if (type == 1) return mTuning[1];
+    if (type == 2) return mTuning[2];
+    return type >= 3 && type <= NUM_EFFECT_TYPES ? mSixties[type - 3] : 0.0f;
+}
+
+bool cFoodAndDrinkManager::GiveEffect(cGameActor* actor, int32_t type) {
+    if (actor == nullptr || type < 0 || type > NUM_EFFECT_TYPES) return false;
+    cActorStatusInfo& status = actor->GetStatusInfo();
+    // The players' skills carry no levels to stretch an effect with.
+    constexpr float factor = 1.0f;
+    if (type == 0) {
+        if (Rand(0) % 10 != 0) {
+            status.StartTimedState(mTuning[0] * factor, static_cast<int32_t>(ALTERNATIVE_STATE_VALUE * factor),
+                                   tTimedState{}.mKind);
+            return false;
+        }
+        type = DrawEffect();
+    }
+    EndTimedState(actor);
+    const float duration = GetBaseDuration(type) * factor;
+    for (tStatusEffect& effect : status.mStatusEffects) {
+        if (effect.mId != type) continue;
+        effect.mTime = std::max(effect.mTime, duration);
+        // The queen bee's effect stays as it started.
+        if (type != 2) ApplyEffect(actor, type, false);
+        return true;
+    }
+    for (tStatusEffect& effect : status.mStatusEffects) {
+        if (effect.mId != tStatusEffect::FREE) continue;
+        effect = {type, duration};
+        ApplyEffect(actor, type, false);
+        return true;
+    }
+    return false;
+}
+
+void cFoodAndDrinkManager::ApplyEffect(cGameActor* actor, int32_t type, bool restoring) {
+    dbLog("[EFFECTS] Effect %d of player %d %s\n", type, actor != nullptr ? actor->GetPlayerIndex() : -1,
+          restoring ? "restored" : "started");
+}
+
 void cFoodAndDrinkManager::EndEffect(int32_t type, cGameActor* actor) {
     dbLog("[EFFECTS] Effect %d of player %d ended\n", type, actor != nullptr ? actor->GetPlayerIndex() : -1);
 }
@@ -299,8 +341,11 @@ bool cFoodAndDrinkManager::Serialise(cSerializeStream* stream, uint32_t* cursor,
         }
         EndAllEffects(actor);
         // Each slot as saved, so a gap stays where it was.
-        for (int32_t i = 0; i < count; ++i)
-            if (record[i].mId != tStatusEffect::FREE) effects[i] = record[i];
+        for (int32_t i = 0; i < count; ++i) {
+            if (record[i].mId == tStatusEffect::FREE) continue;
+            effects[i] = record[i];
+            ApplyEffect(actor, record[i].mId, true);
+        }
     }
     *cursor = at;
     return true;

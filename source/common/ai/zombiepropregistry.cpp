@@ -121,7 +121,7 @@ void cZombieInfo::DetachProp(cDynamicProp* prop) {
     mPartMask &= ~uncovered;
     if (cPhysicsObject* body = prop->GetPhysicsObject()) body->SetMotionType(MOTION_SPHERE_INERTIA);
     if (prop->mTransform != nullptr) prop->mTransform->mFlag |= PROP_FLAG_LET_GO;
-    if (cDynamicPropExtension* extension = prop->GetExtension()) extension->mParentLink.mParent.Clear();
+    if (cDynamicPropExtension* extension = prop->GetExtension()) extension->ClearParent();
     if (mBodyPart != nullptr && mBodyPart->mHeldProp == prop) mBodyPart->mHeldProp = nullptr;
     if (mUpdateInfo != nullptr) {
         if (mUpdateInfo->mHeldProp == prop) mUpdateInfo->mHeldProp = nullptr;

@@ -31,6 +31,7 @@
 #include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/economyai/economyai.h"
+#include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
 #include "source/common/ai/environmentmanager/bullet.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
@@ -3372,6 +3373,54 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         cPlayerAttachToObjectDataBroadcastEvent drop;
         drop.Set(player, current, 4, true);
         ai->GetBroadcastManager()->Broadcast(drop, "customtestmanager", __LINE__);
+    } else if (Is(command, "getpropparent") && count >= 2) {
+        // "getpropparent <prop>": the player whose hands hold the prop (-1: no player), its
+        // parent-is-actor bit and its held-collision bit.
+        const cDynamicProp* prop = FindDynamicProp(words[1]);
+        const cDynamicPropExtension* extension = prop ? prop->GetExtension() : nullptr;
+        const tDynamicPropTransform* transform = prop ? prop->GetDynamicTransform() : nullptr;
+        if (!extension || !transform) {
+            SendError("prop not found");
+            return;
+        }
+        const cGameActor* parent = extension->GetParentActor();
+        char player[16], actorBit[4], collision[4];
+        std::snprintf(player, sizeof(player), "%d", parent && parent->IsPlayer() ? parent->GetPlayerIndex() : -1);
+        std::snprintf(actorBit, sizeof(actorBit), "%d", (transform->mFlag2 & tPropFlags::FLAG2_PARENT_IS_ACTOR) ? 1 : 0);
+        std::snprintf(collision, sizeof(collision), "%d", (transform->mFlag3 & tPropFlags::FLAG3_HELD_COLLISION) ? 1 : 0);
+        const char* values[] = {player, actorBit, collision};
+        SendNamed("propparent", values, 3);
+    } else if ((Is(command, "giveeffect") && count >= 2) || Is(command, "geteffects")) {
+        // "giveeffect <type>": the local player is given the timed effect (0: a random one) as an
+        // eaten food gives it. "geteffects": the local player's eight slots, "type:seconds" each.
+        cScene* scene = GameScene();
+        cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+        auto* effects =
+            ai != nullptr ? static_cast<cFoodAndDrinkManager*>(ai->GetMember(AI_MEMBER_FOOD_AND_DRINK_MANAGER)) : nullptr;
+        cGameActor* player = scene != nullptr ? scene->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+        if (effects == nullptr || player == nullptr) {
+            SendError("no level");
+            return;
+        }
+        if (Is(command, "giveeffect")) {
+            int32_t type = 0;
+            if (!ParseInt(words[1], &type)) {
+                SendError("bad effect type");
+                return;
+            }
+            const bool given = effects->GiveEffect(player, type);
+            dbLog("[EFFECTS] Effect %s given to the local player: %d\n", words[1], given ? 1 : 0);
+            Send(given ? "effect_given" : "effect_not_given");
+            return;
+        }
+        char slots[cActorStatusInfo::NUM_STATUS_EFFECTS][24];
+        const char* values[cActorStatusInfo::NUM_STATUS_EFFECTS];
+        for (int32_t i = 0; i < cActorStatusInfo::NUM_STATUS_EFFECTS; ++i) {
+            const tStatusEffect& slot = player->GetStatusInfo().mStatusEffects[i];
+            std::snprintf(slots[i], sizeof(slots[i]), "%d:%.2f", slot.mId, slot.mTime);
+            values[i] = slots[i];
+        }
+        SendNamed("effects", values, cActorStatusInfo::NUM_STATUS_EFFECTS);
     } else if (Is(command, "getinventory")) {
         // "getinventory [player]": the record's count, current slot, hidden byte and items, to the
         // harness and the log.

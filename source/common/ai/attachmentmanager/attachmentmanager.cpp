@@ -6,6 +6,8 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
+#include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/environmentmanager/propflags.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
@@ -17,6 +19,10 @@
 using tEntry = tActorAttachments::tEntry;
 
 namespace {
+
+// The rope between poles: the item kind whose props stay linked to what they hang on.
+constexpr int32_t VELVET_ROPE_KIND = 332;
+static_assert(FindItemKind(HashName("VelvetRope")) == VELVET_ROPE_KIND);
 
 cDynamicProp* DynamicOf(cProp* prop) {
     return prop != nullptr && prop->IsDynamic() ? static_cast<cDynamicProp*>(prop) : nullptr;
@@ -170,26 +176,35 @@ void cAttachmentManager::OnActorCarryStart(cGameActor* actor, cGameActor* other)
 void cAttachmentManager::OnActorTakesObject(cGameActor* actor, cDynamicProp* prop) {
     tActorAttachments* attachments = GetAttachments(actor);
     if (attachments == nullptr || prop == nullptr) return;
-    const int32_t free = FreeEntryFor(*attachments, tActorAttachments::KIND_PROP, prop, nullptr, false);
-    if (free < 0) return;
+    // Held already or no room in the list: no new entry, but the prop still goes into the hand.
+    const int32_t free =
+        FindAttachment(actor, prop) ? -1 : FreeEntryFor(*attachments, tActorAttachments::KIND_PROP, prop, nullptr, false);
     cDynamicPropExtension* extension = prop->GetExtension();
-    // A prop hanging on another prop comes off it first.
-    if (extension != nullptr) {
-        if (cDynamicProp* parent = extension->mParentLink.mParent.GetProp()) DetachDynamicProps(parent, prop);
+    if (free >= 0 && extension != nullptr) {
+        // Out of another actor's hands, or off the prop it hangs on, before this entry is written.
+        cGameActor* holder = extension->GetParentActor();
+        if (holder != nullptr && holder != actor) {
+            OnPendingPickup(holder, prop);
+        } else if (cDynamicProp* parent = extension->mParentLink.mParent.GetProp()) {
+            DetachDynamicProps(parent, prop);
+            // A rope keeps its remaining props linked to its poles.
+            if (cDynamicPropExtension* own = IsActorOfKind(parent, VELVET_ROPE_KIND) ? parent->GetExtension() : nullptr)
+                own->NotifyChildren();
+        }
         extension->NotifyChildren();
+        tEntry& entry = attachments->mEntries[free];
+        entry.mProp = tPropHandle::Of(prop);
+        entry.mKind = tActorAttachments::KIND_PROP;
+        extension->SetParent(actor);
     }
-    tEntry& entry = attachments->mEntries[free];
-    entry.mProp = tPropHandle::Of(prop);
-    entry.mKind = tActorAttachments::KIND_PROP;
-    if (extension != nullptr) extension->mParentLink.mParent.SetActor(actor);
     SetHeldObjectByBone(actor, prop);
 }
 
 void cAttachmentManager::AttachLinked(cGameActor* actor, cDynamicProp* object, int32_t kind) {
     tActorAttachments* attachments = GetAttachments(actor);
     if (attachments == nullptr || object == nullptr) return;
-    const bool single = kind == tActorAttachments::KIND_VEHICLE || kind == tActorAttachments::KIND_PUSHABLE;
-    const int32_t free = FreeEntryFor(*attachments, kind, object, nullptr, single);
+    // One object of each of these kinds at a time.
+    const int32_t free = FreeEntryFor(*attachments, kind, object, nullptr, true);
     if (free < 0) return;
     tEntry& entry = attachments->mEntries[free];
     entry.mProp = tPropHandle::Of(object);
@@ -200,19 +215,19 @@ void cAttachmentManager::AttachLinked(cGameActor* actor, cDynamicProp* object, i
         case tActorAttachments::KIND_VEHICLE: {
             // A vehicle another actor already parents keeps that parent.
             if (extension != nullptr && actor->mRole == ROLE_PLAYER && extension->GetParentActor() == nullptr)
-                extension->mParentLink.mParent.SetActor(actor);
+                extension->SetParent(actor);
             status.mAttachedVehicle = entry.mProp;
             status.mDrive = cActorStatusInfo::tDriveRecord{};
             break;
         }
         case tActorAttachments::KIND_PUSHABLE:
             status.mAttachedPushable = entry.mProp;
-            if (extension != nullptr) extension->mParentLink.mParent.SetActor(actor);
+            if (extension != nullptr) extension->SetParent(actor);
             SetHeldObjectByBone(actor, object);
             break;
         case tActorAttachments::KIND_ROLLABLE:
         case tActorAttachments::KIND_CANNON:
-            if (extension != nullptr) extension->mParentLink.mParent.SetActor(actor);
+            if (extension != nullptr) extension->SetParent(actor);
             (kind == tActorAttachments::KIND_ROLLABLE ? status.mAttachedRollable : status.mAttachedCannon) = entry.mProp;
             break;
         default: break;
@@ -275,7 +290,7 @@ void cAttachmentManager::OnPendingPickup(cGameActor* actor, cDynamicProp* prop) 
         attachments != nullptr && prop != nullptr ? FindEntry(*attachments, tActorAttachments::KIND_PROP, prop, nullptr) : nullptr;
     if (entry == nullptr) return;
     *entry = tEntry{};
-    if (cDynamicPropExtension* extension = prop->GetExtension()) extension->mParentLink.mParent.Clear();
+    if (cDynamicPropExtension* extension = prop->GetExtension()) extension->ClearParent();
     ReleaseHeldObject(actor, prop);
 }
 
@@ -288,7 +303,7 @@ void cAttachmentManager::DetachLinked(cGameActor* actor, cDynamicProp* object, i
     cDynamicPropExtension* extension = object->GetExtension();
     switch (kind) {
         case tActorAttachments::KIND_VEHICLE: {
-            if (extension != nullptr && extension->GetParentActor() == actor) extension->mParentLink.mParent.Clear();
+            if (extension != nullptr && extension->GetParentActor() == actor) extension->ClearParent();
             status.mAttachedVehicle.Clear();
             if (status.mVehicle != nullptr && extension != nullptr && status.mVehicle == extension->AsVehicle())
                 status.mVehicle = nullptr;
@@ -297,13 +312,13 @@ void cAttachmentManager::DetachLinked(cGameActor* actor, cDynamicProp* object, i
             break;
         }
         case tActorAttachments::KIND_PUSHABLE:
-            if (extension != nullptr) extension->mParentLink.mParent.Clear();
+            if (extension != nullptr) extension->ClearParent();
             status.mAttachedPushable.Clear();
             ReleaseHeldObject(actor, object);
             break;
         case tActorAttachments::KIND_ROLLABLE:
         case tActorAttachments::KIND_CANNON:
-            if (extension != nullptr) extension->mParentLink.mParent.Clear();
+            if (extension != nullptr) extension->ClearParent();
             (kind == tActorAttachments::KIND_ROLLABLE ? status.mAttachedRollable : status.mAttachedCannon).Clear();
             break;
         default: break;

@@ -40,9 +40,11 @@ public:
     // Players 0..3, then NPC slots 0..9; null for an empty slot or without a scene.
     virtual cGameActor* GetActor(int32_t index) const;
 
-    // ---- Attaching (each refused when the entry exists, when all 25 are used, or, for actors,
-    // vehicles and pushables, while another object of that kind is attached) ----
+    // ---- Attaching (each refused when the entry exists, when all 25 are used, or, for every kind
+    // but held props, while another object of that kind is attached) ----
     void OnActorCarryStart(cGameActor* actor, cGameActor* other) override;
+    // A prop another actor holds leaves that actor's entries first, one hanging on a prop comes off
+    // it; the prop goes into the hold slot of its attach bone even when no entry could be written.
     void OnActorTakesObject(cGameActor* actor, cDynamicProp* prop);
     void OnActorAttachVehicle(cGameActor* actor, cDynamicProp* vehicle);
     void OnActorAttachPushable(cGameActor* actor, cDynamicProp* pushable);

@@ -126,7 +126,7 @@ void cCannon::Leave(cGameActor& actor) {
     cCannonServices& services = GetCannonServices();
     services.RefreshHeldItem(actor);
     services.SetProxyCollision(actor, RELEASED_PROXY_FILTER, false);
-    mParentLink.mParent.Clear();
+    ClearParent();
 }
 
 void cCannon::Take(cGameActor& actor) {

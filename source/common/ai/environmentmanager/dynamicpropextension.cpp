@@ -346,8 +346,40 @@ int32_t cDynamicPropExtension::GetAnimationSpeed() const {
     return bits >= 256 ? bits - 512 : bits;
 }
 
+cGameActor* tParentLink::GetUsableActor() const {
+    cGameActor* actor = mParent.GetActor();
+    return actor != nullptr && actor->GetStatusInfo().mAttachedPushable.Get() != nullptr ? actor : nullptr;
+}
+
+void cDynamicPropExtension::SetParent(cGameActor* parent) {
+    if (parent == nullptr) {
+        ClearParent();
+        return;
+    }
+    mParentLink.mParent.SetActor(parent);
+    tDynamicPropTransform* transform = mOwnerProp != nullptr ? mOwnerProp->GetDynamicTransform() : nullptr;
+    if (transform == nullptr) return;
+    const bool ridden = AsVehicle() != nullptr || AsCannon() != nullptr || AsRollable() != nullptr ||
+                        (AsPushable() != nullptr && mParentLink.GetUsableActor() != nullptr);
+    if (ridden)
+        transform->mFlag3 &= ~tPropFlags::FLAG3_HELD_COLLISION;
+    else
+        transform->mFlag3 |= tPropFlags::FLAG3_HELD_COLLISION;
+    transform->mFlag2 |= tPropFlags::FLAG2_PARENT_IS_ACTOR;
+    transform->mVisibility = cDynamicProp::FULL_VISIBILITY;
+}
+
+void cDynamicPropExtension::ClearParent() {
+    mParentLink.mParent.Clear();
+    tDynamicPropTransform* transform = mOwnerProp != nullptr ? mOwnerProp->GetDynamicTransform() : nullptr;
+    if (transform == nullptr) return;
+    transform->mFlag3 &= ~tPropFlags::FLAG3_HELD_COLLISION;
+    transform->mFlag2 &= ~tPropFlags::FLAG2_PARENT_IS_ACTOR;
+}
+
 void cDynamicPropExtension::ClearLinks() {
-    mParentLink.Clear();
+    ClearParent();
+    mParentLink.mChild.Clear();
     tParentLink* slots = GetAttachSlots();
     const int32_t count = GetNumAttachSlots();
     for (int32_t i = 0; slots != nullptr && i < count; ++i) slots[i].Clear();

@@ -172,6 +172,8 @@ struct tObjectReference {
 struct tParentLink {
     tObjectReference mParent;
     tObjectReference mChild;
+    // The parent actor when its status holds a pushable (the actor pushing it); null otherwise.
+    cGameActor* GetUsableActor() const;
     void Clear() {
         mParent.Clear();
         mChild.Clear();
@@ -389,7 +391,13 @@ public:
     // Values below 512 go into the nine bits, so 256..511 read back as -256..-1; larger are ignored.
     void SetAnimationSpeed(uint32_t value);
     int32_t GetAnimationSpeed() const;
-    // Clears the parent link and every attachment slot record.
+    // The actor that holds, drives, rides or pushes the prop. The prop reads as the actor's
+    // (parent-is-actor bit) and shows at full visibility; it keeps its collision unless it is a
+    // vehicle, a cannon, a rollable or a pushable its actor pushes. Null is ClearParent.
+    void SetParent(cGameActor* parent);
+    // The parent link gone, with the parent-is-actor and collision bits.
+    void ClearParent();
+    // Clears the parent link (as ClearParent) and every attachment slot record.
     void ClearLinks();
     // Re-announces every prop in the attachment slots to the AI manager; the slot count.
     int32_t NotifyChildren();

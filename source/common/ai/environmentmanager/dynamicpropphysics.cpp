@@ -732,7 +732,9 @@ void cDynamicProp::ResetCarryLayer() {
 
 void cDynamicProp::DetachFromParent(cDynamicProp* parent) {
     if (mExtension == nullptr || mTransform == nullptr) return;
-    mExtension->mParentLink.Clear();
+    // The marks of an actor's prop go with the link, so none is left on a loose prop.
+    mExtension->ClearParent();
+    mExtension->mParentLink.mChild.Clear();
     mTransform->mFlag &= ~FLAG_ATTACHED_AT_CREATION;
     mAttachLocatorType = 0;
     mAttachLocatorName = 0;

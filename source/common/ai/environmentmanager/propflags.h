@@ -42,4 +42,7 @@ struct tPropFlags {
     static constexpr uint32_t FLAG3_NO_FADE_IN = 0x1;
     static constexpr uint32_t FLAG3_INITIAL = 0x4;
     static constexpr uint32_t FLAG3_PHYSICS_EXISTS = 0x20;
+    // Set while an actor's held prop keeps its collision; what an actor drives, rides, mans or
+    // pushes goes without it, and so does a prop nobody holds.
+    static constexpr uint32_t FLAG3_HELD_COLLISION = 0x2;
 };

@@ -244,7 +244,7 @@ cEnvironmentManager::eAttachmentRelease cEnvironmentManager::GetReleaseKind(cDyn
 
 void cEnvironmentManager::ReleaseAttachment(eAttachmentRelease kind, const cGameActor* actor, cDynamicProp& prop) {
     (void)kind, (void)actor;
-    if (cDynamicPropExtension* extension = prop.GetExtension()) extension->mParentLink.mParent.Clear();
+    if (cDynamicPropExtension* extension = prop.GetExtension()) extension->ClearParent();
 }
 
 void cEnvironmentManager::ForgetProxy(const cPhysicsObject* proxy) {

@@ -507,7 +507,7 @@ void cRollable::Leave(cGameActor& actor) {
     cRollableServices& services = GetRollableServices();
     services.RefreshHeldItem(actor);
     services.SetProxyCollision(actor, RELEASED_PROXY_FILTER, false);
-    mParentLink.mParent.Clear();
+    ClearParent();
     services.OnActorLeft(actor, *this);
 }
 

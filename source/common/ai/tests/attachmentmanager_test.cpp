@@ -106,9 +106,12 @@ TEST_F(AttachmentManager, EachKindKeepsItsEntryAndStatusLinkInStep) {
             EXPECT_EQ(status.mDrive.mFlags[0], 1);
             EXPECT_EQ(status.mDrive.mStart, COORD3(0.0f, 0.0f, 0.0f));
         }
+        EXPECT_NE(object->mTransform->mFlag2 & tPropFlags::FLAG2_PARENT_IS_ACTOR, 0u);
         (mManager.*c.detach)(&mPlayer, object);
         EXPECT_EQ(Used(mPlayer), 0);
         EXPECT_EQ(object->GetExtension()->GetParentActor(), nullptr);
+        EXPECT_EQ(object->mTransform->mFlag2 & tPropFlags::FLAG2_PARENT_IS_ACTOR, 0u);
+        EXPECT_EQ(object->GetDynamicTransform()->mFlag3 & tPropFlags::FLAG3_HELD_COLLISION, 0u);
         if (c.link != nullptr) {
             EXPECT_EQ((status.*c.link).Get(), nullptr);
         }
@@ -118,15 +121,18 @@ TEST_F(AttachmentManager, EachKindKeepsItsEntryAndStatusLinkInStep) {
 }
 
 TEST_F(AttachmentManager, FullListsAndSingleKindsRefuse) {
-    // Actors, vehicles and pushables one at a time: the second waits for the first to go.
+    // Actors, vehicles, pushables and kinds 5 and 6 one at a time: the second waits for the first to go.
     for (auto [attach, detach] :
          {std::pair{&cAttachmentManager::OnActorAttachVehicle, &cAttachmentManager::OnActorDetachVehicle},
-          std::pair{&cAttachmentManager::OnActorAttachPushable, &cAttachmentManager::OnActorDetachPushable}}) {
+          std::pair{&cAttachmentManager::OnActorAttachPushable, &cAttachmentManager::OnActorDetachPushable},
+          std::pair{&cAttachmentManager::OnActorAttachKind5, &cAttachmentManager::OnActorDetachKind5},
+          std::pair{&cAttachmentManager::OnActorAttachKind6, &cAttachmentManager::OnActorDetachKind6}}) {
         cDynamicProp* first = Make("First");
         cDynamicProp* second = Make("Second");
         (mManager.*attach)(&mPlayer, first);
         (mManager.*attach)(&mPlayer, second);
         EXPECT_EQ(Used(mPlayer), 1);
+        EXPECT_EQ(second->GetExtension()->GetParentActor(), nullptr);
         (mManager.*detach)(&mPlayer, first);
         (mManager.*attach)(&mPlayer, second);
         EXPECT_EQ(Entries(mPlayer).mEntries[0].mProp.Get(), second);
@@ -146,7 +152,7 @@ TEST_F(AttachmentManager, FullListsAndSingleKindsRefuse) {
     EXPECT_FALSE(other.GetStatusInfo().mCarried);
     EXPECT_EQ(mPlayer.GetStatusInfo().mCarriedActor.Get(), nullptr);
 
-    // Props are many at a time, up to 25: the 26th changes nothing, not even a hold slot.
+    // Props are many at a time, up to 25: the 26th gets no entry and no parent, but is in the hand.
     std::vector<cDynamicProp*> props;
     for (int32_t i = 0; i < tActorAttachments::NUM_ENTRIES; ++i) {
         props.push_back(Make("Prop"));
@@ -156,8 +162,9 @@ TEST_F(AttachmentManager, FullListsAndSingleKindsRefuse) {
     mPlayer.GetStatusInfo().ClearHandSlots();
     cDynamicProp* extra = Make("Extra");
     mManager.OnActorTakesObject(&mPlayer, extra);
-    EXPECT_EQ(mPlayer.GetStatusInfo().GetHeldObject(), nullptr);
+    EXPECT_EQ(mPlayer.GetStatusInfo().GetHeldObject(), extra);
     EXPECT_EQ(extra->GetExtension()->GetParentActor(), nullptr);
+    EXPECT_EQ(extra->mTransform->mFlag2 & tPropFlags::FLAG2_PARENT_IS_ACTOR, 0u);
     EXPECT_FALSE(mManager.FindAttachment(&mPlayer, extra));
     EXPECT_TRUE(mManager.FindAttachment(&mPlayer, props[24]));
 
@@ -165,6 +172,62 @@ TEST_F(AttachmentManager, FullListsAndSingleKindsRefuse) {
     cGameActor stranger(&mWorld.Scene());
     mManager.OnActorTakesObject(&stranger, extra);
     EXPECT_EQ(Used(stranger), 0);
+}
+
+TEST_F(AttachmentManager, AParentActorMarksThePropAndOnlyHeldPropsKeepTheirCollision) {
+    struct tCase {
+        int32_t type;
+        bool pushing;  // the parent's status holds a pushable
+        bool collides;
+    } const cases[] = {
+        {GAMEOBJECT_NONE, false, true},           {GAMEOBJECT_GUN, false, true},
+        {GAMEOBJECT_VEHICLE, false, false},       {GAMEOBJECT_BIKE, false, false},
+        {GAMEOBJECT_WHEELCHAIR_BIKE, false, false}, {GAMEOBJECT_ZOMBIE_TANK, false, false},
+        {GAMEOBJECT_CANNON, false, false},        {GAMEOBJECT_ROLLABLE, false, false},
+        {GAMEOBJECT_PUSHABLE, false, true},       {GAMEOBJECT_PUSHABLE, true, false},
+    };
+    cActorStatusInfo& status = mPlayer.GetStatusInfo();
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << (c.pushing ? " pushed" : ""));
+        cDynamicProp* prop = Make("Thing", c.type);
+        status.mAttachedPushable = c.pushing ? tPropHandle::Of(prop) : tPropHandle();
+        tDynamicPropTransform& transform = *prop->GetDynamicTransform();
+        transform.mFlag3 |= tPropFlags::FLAG3_HELD_COLLISION;  // a stale bit goes where it must
+        prop->GetExtension()->SetParent(&mPlayer);
+        EXPECT_EQ(prop->GetExtension()->GetParentActor(), &mPlayer);
+        EXPECT_NE(transform.mFlag2 & tPropFlags::FLAG2_PARENT_IS_ACTOR, 0u);
+        EXPECT_EQ((transform.mFlag3 & tPropFlags::FLAG3_HELD_COLLISION) != 0, c.collides);
+        EXPECT_EQ(transform.mVisibility, cDynamicProp::FULL_VISIBILITY);
+        prop->GetExtension()->ClearParent();
+        EXPECT_EQ(prop->GetExtension()->GetParentActor(), nullptr);
+        EXPECT_EQ(transform.mFlag2 & tPropFlags::FLAG2_PARENT_IS_ACTOR, 0u);
+        EXPECT_EQ(transform.mFlag3 & tPropFlags::FLAG3_HELD_COLLISION, 0u);
+        prop->GetExtension()->SetParent(&mPlayer);
+        prop->GetExtension()->SetParent(nullptr);  // null clears as ClearParent does
+        EXPECT_EQ(transform.mFlag2 & tPropFlags::FLAG2_PARENT_IS_ACTOR, 0u);
+        EXPECT_EQ(transform.mFlag3 & tPropFlags::FLAG3_HELD_COLLISION, 0u);
+    }
+    status.mAttachedPushable.Clear();
+}
+
+TEST_F(AttachmentManager, TakingAPropOutOfAnotherActorsHandsMovesIt) {
+    cDynamicProp* bat = Make("Bat");
+    mManager.OnActorTakesObject(&mNPC, bat);
+    ASSERT_TRUE(mManager.FindAttachment(&mNPC, bat));
+    ASSERT_EQ(mNPC.GetStatusInfo().GetHeldObject(), bat);
+
+    mManager.OnActorTakesObject(&mPlayer, bat);
+    EXPECT_FALSE(mManager.FindAttachment(&mNPC, bat));
+    EXPECT_EQ(Used(mNPC), 0);
+    EXPECT_EQ(mNPC.GetStatusInfo().GetHeldObject(), nullptr);
+    EXPECT_TRUE(mManager.FindAttachment(&mPlayer, bat));
+    EXPECT_EQ(mPlayer.GetStatusInfo().GetHeldObject(), bat);
+    EXPECT_EQ(bat->GetExtension()->GetParentActor(), &mPlayer);
+    EXPECT_NE(bat->mTransform->mFlag2 & tPropFlags::FLAG2_PARENT_IS_ACTOR, 0u);
+
+    // Taken again by the actor that holds it: one entry still.
+    mManager.OnActorTakesObject(&mPlayer, bat);
+    EXPECT_EQ(Used(mPlayer), 1);
 }
 
 TEST_F(AttachmentManager, PropToPropLinksComeOffBeforeAnActorTakesTheChild) {

@@ -555,6 +555,119 @@ TEST_F(SmallManagers, TheEffectRecordKeepsTheSlotsInPlaceAndABadOneAppliesNothin
     clear();
 }
 
+// An effects manager of the scene that notes what it starts and ends.
+class cNotingEffects : public cFoodAndDrinkManager {
+public:
+    using cFoodAndDrinkManager::cFoodAndDrinkManager;
+    void ApplyEffect(cGameActor*, int32_t type, bool restoring) override { mApplied.push_back({type, restoring}); }
+    void EndEffect(int32_t type, cGameActor*) override { mEnded.push_back(type); }
+    std::vector<std::pair<int32_t, bool>> mApplied;
+    std::vector<int32_t> mEnded;
+};
+
+// A named type goes into its running slot or the first free one, for its base time, and ends a running
+// timed state; a full list gives nothing, an unknown type changes nothing.
+TEST_F(SmallManagers, GivingAnEffectStartsItOrStretchesTheOneRunning) {
+    cNotingEffects effects(&mWorld.Scene());
+    cGameActor* player = Player(0);
+    cActorStatusInfo& status = player->GetStatusInfo();
+    struct tSlot {
+        int32_t mType;
+        float mTime;
+    };
+    const struct {
+        std::vector<tSlot> mBefore;
+        int32_t mType;
+        bool mGiven;
+        int32_t mSlot;  // where the type runs after, -1 none
+        float mTime;
+        bool mApplied;
+    } cases[] = {
+        {{}, 1, true, 0, 10.0f, true},
+        {{{4, 3.0f}}, 2, true, 1, 360.0f, true},
+        {{{5, 3.0f}, {7, 1.0f}}, 7, true, 1, 60.0f, true},
+        {{{7, 100.0f}}, 7, true, 0, 100.0f, true},
+        {{{2, 5.0f}}, 2, true, 0, 360.0f, false},  // the queen bee's effect is not started again
+        {{{1, 1.0f}, {1, 1.0f}, {1, 1.0f}, {1, 1.0f}, {1, 1.0f}, {1, 1.0f}, {1, 1.0f}, {1, 1.0f}}, 3, false, -1, 0.0f,
+         false},
+        {{}, 9, false, -1, 0.0f, false},
+        {{}, -1, false, -1, 0.0f, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.mType << " over " << c.mBefore.size());
+        for (tStatusEffect& slot : status.mStatusEffects) slot = tStatusEffect{};
+        for (size_t i = 0; i < c.mBefore.size(); ++i) status.mStatusEffects[i] = {c.mBefore[i].mType, c.mBefore[i].mTime};
+        status.mTimedState.mActive = true;
+        effects.mApplied.clear();
+        EXPECT_EQ(effects.GiveEffect(player, c.mType), c.mGiven);
+        EXPECT_EQ(status.mTimedState.mActive, c.mType < 1 || c.mType > 8) << "a known type ends the timed state";
+        if (c.mSlot >= 0) {
+            EXPECT_EQ(status.mStatusEffects[c.mSlot].mId, c.mType);
+            EXPECT_FLOAT_EQ(status.mStatusEffects[c.mSlot].mTime, c.mTime);
+        }
+        EXPECT_EQ(effects.mApplied.size(), c.mApplied ? 1u : 0u);
+    }
+    for (tStatusEffect& slot : status.mStatusEffects) slot = tStatusEffect{};
+    status.mTimedState = tTimedState{};
+}
+
+// A random give starts the alternative timed state (180 s, value 3) or takes the deck's next type;
+// over many gives both happen, and the timed state far more often.
+TEST_F(SmallManagers, ARandomGiveMostlyStartsTheTimedStateElseDrawsFromTheDeck) {
+    cNotingEffects effects(&mWorld.Scene());
+    cGameActor* player = Player(0);
+    cActorStatusInfo& status = player->GetStatusInfo();
+    int32_t timed = 0;
+    int32_t drawn = 0;
+    for (int32_t give = 0; give < 200; ++give) {
+        for (tStatusEffect& slot : status.mStatusEffects) slot = tStatusEffect{};
+        status.mTimedState = tTimedState{};
+        effects.mApplied.clear();
+        const int32_t next = effects.mSlots[effects.mDeckPosition];
+        if (effects.GiveEffect(player, 0)) {
+            ++drawn;
+            EXPECT_EQ(status.mStatusEffects[0].mId, next);
+            EXPECT_FALSE(status.mTimedState.mActive);
+            ASSERT_EQ(effects.mApplied.size(), 1u);
+        } else {
+            ++timed;
+            EXPECT_TRUE(status.mTimedState.mActive);
+            EXPECT_NEAR(status.mTimedState.mEnd - status.mTimedState.mStart, 180.0f, 0.01f);
+            EXPECT_EQ(status.mTimedState.mValue, 3);
+            EXPECT_EQ(status.mStatusEffects[0].mId, tStatusEffect::FREE);
+            EXPECT_TRUE(effects.mApplied.empty());
+        }
+    }
+    EXPECT_GT(drawn, 0);
+    EXPECT_GT(timed, drawn * 3);
+    for (tStatusEffect& slot : status.mStatusEffects) slot = tStatusEffect{};
+    status.mTimedState = tTimedState{};
+}
+
+// A load ends what ran, then starts each saved effect again as restored.
+TEST_F(SmallManagers, ALoadedEffectRecordRestartsEachSavedEffectAsRestored) {
+    cNotingEffects effects(&mWorld.Scene());
+    tStatusEffect* slots = Player(mWorld.Scene().GetLocalUserPlayer())->GetStatusInfo().mStatusEffects;
+    for (int32_t i = 0; i < cActorStatusInfo::NUM_STATUS_EFFECTS; ++i) slots[i] = tStatusEffect{};
+    slots[1] = {4, 20.0f};
+    slots[5] = {6, 8.0f};
+    uint8_t saved[cFoodAndDrinkManager::EFFECT_RECORD_SIZE] = {};
+    cAIMemoryStream out(saved, sizeof(saved), false);
+    uint32_t cursor = 0;
+    ASSERT_TRUE(effects.Serialise(&out, &cursor, 0));
+    slots[1] = tStatusEffect{};
+    slots[5] = tStatusEffect{};
+    slots[0] = {3, 1.0f};
+    cAIMemoryStream in(saved, sizeof(saved), true);
+    cursor = 0;
+    ASSERT_TRUE(effects.Serialise(&in, &cursor, 0));
+    EXPECT_EQ(effects.mEnded, (std::vector<int32_t>{3}));
+    EXPECT_EQ(effects.mApplied, (std::vector<std::pair<int32_t, bool>>{{4, true}, {6, true}}));
+    EXPECT_EQ(slots[0].mId, tStatusEffect::FREE);
+    EXPECT_EQ(slots[5].mId, 6);
+    for (int32_t i = 0; i < cActorStatusInfo::NUM_STATUS_EFFECTS; ++i) slots[i] = tStatusEffect{};
+}
+
 // Eight draws give each type once; the deck is then shuffled and starts again.
 TEST_F(SmallManagers, TheEffectDeckGivesEachTypeOnceInEightDraws) {
     cFoodAndDrinkManager& food = Member<cFoodAndDrinkManager>(AI_MEMBER_FOOD_AND_DRINK_MANAGER);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
 #include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/launchers.h"
@@ -234,6 +235,13 @@ void cHealthEvent::EatFood(cGameActor* actor) const {
     const float after = std::min(maximum, before + bonus);
     change.mCurrentHealth = after;
     animevents::SendFromActor(actor, change, __FILE__, __LINE__);
+    // A food that names an effect gives it to the player who eats it, on that player's machine.
+    if (record->mFoodEffect != -1 && actor->mRole == ROLE_PLAYER && animevents::IsLocalActor(actor)) {
+        cAIManager* ai = animevents::AIManagerOf(animevents::SceneOf(actor));
+        auto* effects = ai != nullptr ? static_cast<cFoodAndDrinkManager*>(ai->GetMember(AI_MEMBER_FOOD_AND_DRINK_MANAGER))
+                                      : nullptr;
+        if (effects != nullptr) effects->GiveEffect(actor, record->mFoodEffect);
+    }
     if (actor->IsSurvivorNPC()) {
         // The items mark no food as special yet, and a drink's drunkenness is the NPC status info's.
         cAIManager::tNPCNotification notification;

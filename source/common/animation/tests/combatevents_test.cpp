@@ -206,7 +206,10 @@ TEST_F(CombatEvents, AMealRaisesHealthToTheMaximumAndItsFractionsNeedAMaximum) {
     cDynamicProp* prop = testsupport::MakeNamedProp(environment, "Juice", COORD3(0.0f, 0.0f, 0.0f));
     cFoodItem juice;
     juice.mHealthBoost = 30.0f;
+    juice.mFoodEffect = 5;
     prop->mItemDef = &juice;
+    const int32_t role = mLocal.mRole;
+    mLocal.mRole = ROLE_PLAYER;
     mLocal.GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(prop);
     cHealthEvent meal;
     meal.mBooseHealthFromFood = true;
@@ -219,6 +222,12 @@ TEST_F(CombatEvents, AMealRaisesHealthToTheMaximumAndItsFractionsNeedAMaximum) {
         EXPECT_EQ(Sent()[1].mState, 4) << "the food is let go";
         Sent().clear();
     }
+    // The juice's effect runs once, however often it is drunk, for its base time.
+    const tStatusEffect* effects = mLocal.GetStatusInfo().mStatusEffects;
+    EXPECT_EQ(effects[0].mId, 5);
+    EXPECT_FLOAT_EQ(effects[0].mTime, 60.0f);
+    EXPECT_EQ(effects[1].mId, tStatusEffect::FREE);
+    mLocal.mRole = role;
     mLocal.GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND].Clear();
     prop->mItemDef = nullptr;
 

@@ -9026,4 +9026,75 @@ TEST_F(ProcessTest, TheSampleGiftMissionGivesTheLocalPlayerItsItem) {
     EXPECT_NE(radio.find("SampleGiftCall"), std::string::npos) << radio;
     const size_t queued = output.find("[RADIO] Call SampleGiftCall queued on level 2\n");
     EXPECT_LT(queued, output.find("[RADIO] Call SampleGiftCall rings on level 2\n")) << output;
+// The sample plank given to player 0 hangs on him: it reads as an actor's prop and keeps its
+// collision. Dropped, it hangs on no one and both marks are gone.
+TEST_F(ProcessTest, AGivenSamplePlankHangsOnThePlayerUntilDropped) {
+    cHarnessRun run(*this, 2000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    ok = ok && SpawnAndHoldSampleItem(run, EMPTY_HANDS_LINE, "SamplePlank");
+    const auto parent = [&run]() {
+        std::string replies;
+        const char* values = AwaitNamedReply(run, "getpropparent SamplePlank\n", "propparent", &replies);
+        return values != nullptr ? std::string(values, std::strcspn(values, "\r\n")) : std::string("none");
+    };
+    const std::string held = ok ? parent() : "none";
+    ok = ok && run.Send("dropitem\n");
+    std::string dropped = "none";
+    for (int32_t asks = 0; ok && asks < 100 && dropped != "-1,0,0"; ++asks) {
+        dropped = parent();
+        if (dropped != "-1,0,0") std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_EQ(held, "0,1,1") << output;
+    EXPECT_EQ(dropped, "-1,0,0") << output;
+}
+
+// An effect given to the local player sits in its first slot and counts down with the frames; a save
+// of the game (the AI save order through the game data) ends it and starts it again as restored, in
+// the slot it was saved from.
+TEST_F(ProcessTest, ALocalPlayersTimedEffectCountsDownAndComesBackFromASave) {
+    cHarnessRun run(*this, 2000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const auto slots = [&run]() {
+        std::string replies;
+        const char* values = AwaitNamedReply(run, "geteffects\n", "effects", &replies);
+        return values != nullptr ? std::string(values, std::strcspn(values, "\r\n")) : std::string();
+    };
+    // The first slot's type and time, -1 and 0 when the reply did not come.
+    const auto first = [](const std::string& reply, float* seconds) {
+        int32_t type = -1;
+        *seconds = 0.0f;
+        if (std::sscanf(reply.c_str(), "%d:%f", &type, seconds) != 2) type = -1;
+        return type;
+    };
+    ok = ok && run.Send("giveeffect 5\n") && run.AwaitLog("[EFFECTS] Effect 5 given to the local player: 1");
+    float given = 0.0f, later = 0.0f, restored = 0.0f;
+    const int32_t givenType = ok ? first(slots(), &given) : -1;
+    int32_t laterType = -1;
+    for (int32_t asks = 0; ok && asks < 100; ++asks) {
+        laterType = first(slots(), &later);
+        if (laterType != 5 || later < given) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const bool saved = ok && run.Send("missionsave\n") && run.AwaitLog("[MISSION] Save of slot 0:");
+    const std::string after = saved ? slots() : std::string();
+    const int32_t restoredType = first(after, &restored);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok && saved) << output;
+    EXPECT_EQ(givenType, 5) << output;
+    EXPECT_LE(given, 60.0f);
+    EXPECT_GT(given, 55.0f);
+    EXPECT_EQ(laterType, 5);
+    EXPECT_LT(later, given) << "the effect counts down";
+    const size_t ended = output.find("[EFFECTS] Effect 5 of player 0 ended");
+    const size_t back = output.find("[EFFECTS] Effect 5 of player 0 restored");
+    ASSERT_NE(back, std::string::npos) << output;
+    EXPECT_LT(ended, back) << "what ran ends before the saved effect comes back";
+    EXPECT_EQ(restoredType, 5) << after;
+    EXPECT_GT(restored, 0.0f) << after;
+    EXPECT_LE(restored, later) << after;
+    EXPECT_NE(after.find(",-1:"), std::string::npos) << "the other slots stay free: " << after;
 }
