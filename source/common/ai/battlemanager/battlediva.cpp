@@ -79,6 +79,9 @@ void cBattleDiva::ResetBattle() {
     }
     mBossShow = false;
     mWireSteps = 0;
+    mLocalInBattle = false;
+    mLocalResult = -1;
+    mBossOffset = COORD3(0.0f, 0.0f, 0.0f);
 }
 
 // ---- Set-up ----
@@ -187,23 +190,21 @@ void cBattleDiva::FrameCamera(cGameActor* actor) {
 
 void cBattleDiva::OnReady() {
     cGameActor* player = LocalPlayer();
-    if (player != nullptr) player->GetStatusInfo().mButtonMinigame.mInDivaBattle = true;
+    mLocalInBattle = player != nullptr;
     SendAttach(ATTACH_HIDE);
     BuildSchedule(PlayerIndexOf(player), Now());
     FrameCamera(player);
     SetBossShow(true);
     PostAV(AV_STAGE_ON);
-    if (cNPCAIDivaStateData* record = DivaRecord()) record->mOffset = BOSS_OFFSET;
+    mBossOffset = BOSS_OFFSET;
     dbLog("[BATTLE] Battle %d diva games scheduled from %.1f s, every %.1f s\n", mIndex,
           static_cast<double>(gDivaBossTuning.mDivaIntroTime),
           static_cast<double>(gDivaBossTuning.mDivaFireworksScheduleTime));
 }
 
 void cBattleDiva::OnEnd() {
-    if (cGameActor* player = LocalPlayer()) {
-        player->GetStatusInfo().mButtonMinigame.mInDivaBattle = false;
-        player->GetStatusInfo().ClearAnimRequest();
-    }
+    mLocalInBattle = false;
+    if (cGameActor* player = LocalPlayer()) player->GetStatusInfo().ClearAnimRequest();
     SendAttach(ATTACH_SHOW);
     mCameraFree = true;
     cScene* scene = GetScene();
@@ -305,7 +306,7 @@ void cBattleDiva::HandleCommon(cGameActor* actor, int32_t code) {
         // An actor that is no player counts for no one.
         if (index >= 0) (code == CODE_WON ? mWins : mLosses)[index] += 1;
         if (local) {
-            actor->GetStatusInfo().mButtonMinigame.mDivaResult = code == CODE_WON ? 0 : 1;
+            mLocalResult = code == CODE_WON ? 0 : 1;
             PlaySound(code == CODE_WON ? "DivaGameWin" : "DivaGameLose");
         }
         dbLog("[BATTLE] Battle %d diva game %s by player %d: wins %d, losses %d\n", mIndex,

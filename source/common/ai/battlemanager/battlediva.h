@@ -117,6 +117,12 @@ public:
     tScheduleEntry mSchedule[NUM_PLAYERS][NUM_ENTRIES];
     // The HUD's boss-show flag as the battle last set it.
     bool mBossShow = false;
+    // What the battle keeps for the local player and the diva's logic beyond her flag bytes: the player
+    // is in the battle, the result of its last diva game (0 won, 1 lost, -1 none), and where the diva
+    // hangs from her position.
+    bool mLocalInBattle = false;
+    int32_t mLocalResult = -1;
+    COORD3 mBossOffset{0.0f, 0.0f, 0.0f};
     // The wire's steps since the battle was ready, and the count last logged.
     int32_t mWireSteps = 0;
 

@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "library/systemlib/common/debug.h"
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/hitinfo.h"
-#include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -23,9 +24,9 @@
 
 namespace {
 
-constexpr int32_t MASCOT_KIND = 8;
 constexpr uint32_t HAT_HASH = HashName(cBattleMascot::HAT_NAME);
 constexpr uint32_t WATER_GUN_HASH = HashName("WaterGun");
+constexpr uint32_t PAINTBALL_HASH = HashName(cBattleMascot::PAINTBALL_NAME);
 constexpr float HALF_TURN = 3.14159265f;
 
 float Bearing(const cGameActor& from, const cGameActor& to) {
@@ -70,20 +71,37 @@ void cBattleMascot::RegisterBosses() {
 
 void cBattleMascot::InitBattleState() {
     for (tMaskedActor& entry : mMaskedActors) entry = tMaskedActor();
+    mFlameTests = 0;
+    mFeed = tMascotBattleFeed{};
+}
+
+void cBattleMascot::OnWeaponRegistered(cDynamicProp* prop, int32_t index) {
+    if (prop == nullptr || index < 0 || index >= NUM_WEAPONS) return;
+    // The sprays, the mask and the launcher are what the mascot's animation events switch and fire.
+    if (index < NUM_PARTNER_WEAPONS) mPartners[index] = tPropHandle::Of(prop);
+    dbLog("[BATTLE] Battle %d weapon %d registered: %s\n", mIndex, index, WEAPON_NAMES[index]);
+}
+
+void cBattleMascot::OnReady() {
+    // A battle started again keeps its registered weapons: their partner slots are filled anew.
+    for (int32_t i = 0; i < NUM_PARTNER_WEAPONS; ++i) mPartners[i] = mWeapons[i];
+}
+
+void cBattleMascot::OnEnd() {
+    DropExpiredHats();
+    for (int32_t i = 0; i < NUM_PARTNER_WEAPONS; ++i) mPartners[i].Clear();
 }
 
 void cBattleMascot::OnReadyHost() {
     for (const tHandOver& give : HAND_OVER) GiveWeaponToBoss(BOSS_SLOT, give.mWeapon, give.mFlag);
 }
 
-cNPCAIMascotStateData* cBattleMascot::MascotRecord() const {
-    cGameActor* boss = GetBossActor(BOSS_SLOT);
-    cNPCStatusInfo* npc = boss != nullptr ? boss->GetNPCStatusInfo() : nullptr;
-    return npc != nullptr ? static_cast<cNPCAIMascotStateData*>(npc->mBossStateInfo.GetKindBlock(MASCOT_KIND))
-                          : nullptr;
-}
-
 bool cBattleMascot::IsHostOrOffline() const { return ::IsHostOrOffline(); }
+
+void cBattleMascot::ProcessBattleHit(tHitInfo& hit) {
+    cScene* scene = GetScene();
+    if (cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr) ai->ProcessHit(hit);
+}
 
 void cBattleMascot::Broadcast(cBroadcastEvent& event, int32_t line) {
     if (cBroadcastManager* broadcasts = BattleBroadcasts(GetScene())) broadcasts->Broadcast(event, __FILE__, line);
@@ -98,11 +116,10 @@ void cBattleMascot::UpdateBattle(float) {
 }
 
 int32_t cBattleMascot::BurnPlayersInFlame() {
-    const cNPCAIMascotStateData* record = MascotRecord();
+    const tMascotBattleFeed* record = &mFeed;
     cScene* scene = GetScene();
     cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    if (record == nullptr || actors == nullptr || ai == nullptr) return 0;
+    if (actors == nullptr) return 0;
     // neutral until battles: the flamethrower model's kind-5 node test, which props answer once their
     // models carry node kinds; until then a registered flamethrower always burns.
     const cDynamicProp* flamethrower = GetWeapon(WEAPON_FLAME_RIGHT);
@@ -131,9 +148,14 @@ int32_t cBattleMascot::BurnPlayersInFlame() {
         // The flamethrower's own id marks the burn, then its strength and a clear word.
         hit.mAttackId = flamethrower != nullptr ? flamethrower->GetInstanceId() : -1;
         hit.mContextWord = static_cast<int32_t>(FLAME_HIT_VALUE);
-        ai->ProcessHit(hit);
+        ProcessBattleHit(hit);
         ++burnt;
     }
+    // Logged at the first test and then once a second of tests.
+    if (mFlameTests++ % 30 == 0)
+        dbLog("[BATTLE] Battle %d flame zone test %d: at %.2f, %.2f, %.2f, heading %.2f, %d burnt\n", mIndex,
+              mFlameTests, static_cast<double>(zone.mCentreX), static_cast<double>(zone.mBaseHeight),
+              static_cast<double>(zone.mCentreZ), static_cast<double>(zone.mHeadingOffset), burnt);
     return burnt;
 }
 
@@ -151,7 +173,7 @@ void cBattleMascot::OnHit(tHitInfo& hit) {
         return;
     }
     if (hit.mVictim == boss && hit.mAttacker != nullptr) {
-        cNPCAIMascotStateData* record = MascotRecord();
+        tMascotBattleFeed* record = &mFeed;
         switch (hit.mAttackType) {
             case HIT_FIRE:
                 if (IsFireProofAttack(hit.mAttackId)) {
@@ -171,10 +193,8 @@ void cBattleMascot::OnHit(tHitInfo& hit) {
                     (hit.mAttacker->GetStatusInfo().IsInAnimStateSet158() || hit.mAttackType == HIT_COUNTED)) {
                     const float angle = AngleDifference(Bearing(*boss, *hit.mAttacker), boss->GetHeading());
                     hit.mHitDirection = angle;
-                    if (record != nullptr) {
-                        record->mHitAngle = angle;
-                        record->mHitNotice = true;
-                    }
+                    record->mHitAngle = angle;
+                    record->mHitNotice = true;
                 }
                 break;
         }
@@ -210,7 +230,82 @@ void cBattleMascot::OnBossHitsVictim(tHitInfo& hit) {
         apply = false;
     }
     if (!apply) return;
-    // neutral until battles: the victim's attached object takes the blow too once the status names it.
+    // neutral until combat: the victim's attached object would take the blow as well; the status's
+    // attached-object slot holds scene objects, never a dynamic prop, until combat attaches one there.
+}
+
+// ---- The charge and the paintball ----
+
+void cBattleMascot::OnBossContact(cGameActor* actor, tAIWord contact, const COORD3* position, const COORD3*) {
+    cGameActor* boss = GetBossActor(BOSS_SLOT);
+    const auto* other = reinterpret_cast<const cPhysicsObject*>(contact);
+    if (mState != STATE_RUNNING || boss == nullptr || actor != boss || other == nullptr || position == nullptr) return;
+    // The charge's first moments only start it moving; nothing it touches then is struck.
+    if (!IsInBossState(boss, BOSS_STATE_CHARGE) || TimeInBossState(boss, BOSS_STATE_CHARGE) < CHARGE_CONTACT_DELAY)
+        return;
+    if (other->mType == CONTACT_WORLD) {
+        if (position->y > boss->GetPosition().y + CHARGE_ABOVE_FEET) mFeed.mChargeContactResult = 0;
+        return;
+    }
+    if (other->mType != CONTACT_PLAYER && other->mType != CONTACT_NPC) return;
+    mFeed.mChargeContactResult = 1;
+    const auto* proxy = dynamic_cast<const cPhysicsProxyObject*>(other);
+    auto* victim = proxy != nullptr ? static_cast<cGameActor*>(proxy->mProxyOwner) : nullptr;
+    if (victim != nullptr && victim != boss) ChargeStrikes(boss, victim, *position);
+}
+
+void cBattleMascot::ChargeStrikes(cGameActor* boss, cGameActor* victim, const COORD3& position) {
+    cHumanStatusInfo& status = victim->GetStatusInfo();
+    if (victim->IsPlayer() && status.mButtonMinigame.mBossGame) {
+        // Ending the hat game unmasks the player through the grapple end that follows.
+        cBossMinigameBroadcastEvent end(boss, victim, GAME_END, true, 0, 0.0f, true);
+        Broadcast(end, __LINE__);
+    } else {
+        Unmask(victim);
+    }
+    // neutral until bosses: the queued boss action, which no boss utility forces yet, has nothing to clear.
+    status.ClearAnimRequest();
+    const tMascotBossTuning& tuning = gMascotBossTuning;
+    const COORD3 at = victim->GetPosition();
+    const COORD3 from = boss->GetPosition();
+    tHitInfo hit;
+    hit.Clear();
+    hit.mAttacker = boss;
+    hit.mVictim = victim;
+    hit.mAttackType = HIT_KNOCKDOWN;
+    hit.mContactPoint = position;
+    hit.mReactionBlocked = true;
+    hit.mCausesReaction = true;
+    hit.mRerodiHitDistance = tuning.mMascotChargeRerodiHitDistFt * METRES_PER_FOOT;
+    hit.mRerodiHitAirTime = tuning.mMascotChargeRerodiHitAirtime;
+    hit.mHitDirection = std::atan2(at.x - from.x, at.z - from.z);
+    ProcessBattleHit(hit);
+    dbLog("[BATTLE] Battle %d charge knocked down actor %d\n", mIndex, victim->mIndex);
+}
+
+void cBattleMascot::OnPropHitActors(cGameActor*, cProp* prop, cGameActor* const* actors, int32_t count, float) {
+    cGameActor* boss = GetBossActor(BOSS_SLOT);
+    if (mState != STATE_RUNNING || boss == nullptr || actors == nullptr || count <= 0 ||
+        !IsPropNamed(prop, PAINTBALL_HASH))
+        return;
+    const cBaseItem* item = GetPropItem(prop);
+    const cWeaponItem* weapon = item != nullptr ? item->As<cWeaponItem>() : nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        cGameActor* victim = actors[i];
+        if (victim == nullptr) continue;
+        tHitInfo hit;
+        hit.Clear();
+        hit.mAttacker = boss;
+        hit.mVictim = victim;
+        hit.mSource = prop;
+        hit.mAttackType = HIT_KNOCKDOWN;
+        hit.mCausesReaction = true;
+        hit.mContactPoint = victim->GetPosition();
+        hit.mDamage = weapon != nullptr ? weapon->GetAttackDamage(tHitSource{tHitSource::KIND_ACTOR, boss}, &hit, prop,
+                                                                  nullptr, hit.mContactPoint)
+                                        : 0.0f;
+        ProcessBattleHit(hit);
+    }
 }
 
 // ---- The mask ----
@@ -236,8 +331,7 @@ void cBattleMascot::MaskLands(cGameActor* attacker, cGameActor* victim, int32_t 
     // The hat, the headwear and the wiggle game reach every machine through their broadcasts: only the
     // host (or an offline game) sends them, so that a co-op game gets one hat.
     const bool host = IsHostOrOffline();
-    cNPCAIMascotStateData* record = MascotRecord();
-    if (host && record != nullptr) record->mHatLanded = true;
+    if (host) mFeed.mHatLanded = true;
     cHumanStatusInfo& status = victim->GetStatusInfo();
     if (!status.IsAlive()) return;
     const tMascotBossTuning& tuning = gMascotBossTuning;

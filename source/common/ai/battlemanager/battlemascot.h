@@ -11,7 +11,18 @@
 #include "source/common/ai/battlemanager/battleutil.h"
 
 class cBroadcastEvent;
-struct cNPCAIMascotStateData;
+
+// What the battle and the mascot's logic share: the battle tells it of a counted blow and the side it
+// came from, what its charge struck (0 something above its feet, 1 an actor, -1 nothing yet) and that
+// the mask landed; the logic tells the battle where its flame burns, and which way.
+struct tMascotBattleFeed {
+    bool mHitNotice = false;
+    float mHitAngle = 0.0f;
+    int32_t mChargeContactResult = -1;
+    bool mHatLanded = false;
+    COORD3 mFlamePoint{0.0f, 0.0f, 0.0f};
+    COORD3 mFlameDirection{0.0f, 0.0f, 1.0f};
+};
 
 class cBattleMascot : public cBattleInterface {
 public:
@@ -49,6 +60,18 @@ public:
     static constexpr int32_t ATTACH_HIDE = 9;
     static constexpr int32_t ATTACH_DROP = 5;
     static constexpr int32_t GAME_START = 1;
+    static constexpr int32_t GAME_END = 4;
+    // The charge's contacts: the world (kind 1) and the two actor proxies (players 8, NPCs 4096); the
+    // charge strikes only after its first half second, and a world contact counts only above the feet.
+    static constexpr uint32_t CONTACT_WORLD = 1;
+    static constexpr uint32_t CONTACT_PLAYER = 8;
+    static constexpr uint32_t CONTACT_NPC = 4096;
+    static constexpr float CHARGE_CONTACT_DELAY = 0.5f;
+    static constexpr float CHARGE_ABOVE_FEET = 0.2f;
+    static constexpr float METRES_PER_FOOT = 0.3048037f;
+    static constexpr const char* PAINTBALL_NAME = "MascotPaintBall";
+    // The props the mascot's animation events take from the battle's partner list, by weapon index.
+    static constexpr int32_t NUM_PARTNER_WEAPONS = 4;
     static constexpr float HAT_DESTROY_DAMAGE = 1000.0f;
 
     explicit cBattleMascot(const tBattleRecord& record);
@@ -58,7 +81,9 @@ public:
     void InitBattleState() override;
     void OnReadyHost() override;
     void UpdateBattle(float dt) override;
-    void OnEnd() override { DropExpiredHats(); }
+    void OnWeaponRegistered(cDynamicProp* prop, int32_t index) override;
+    void OnReady() override;
+    void OnEnd() override;
     void OnSuspend() override { DropExpiredHats(); }
     // The hits on and by the boss: its own blows on itself are ignored; its fire-proof attacks (the
     // burn's attack codes) reach it as hit type 13 without a reaction; a counted blow tells its logic
@@ -75,6 +100,10 @@ public:
     void OnBossDamagedNPC(cGameActor* attacker, cGameActor* victim, cProp* object, int32_t type, float damage,
                           const COORD3* point) override;
     void OnBossGrappleEnd(tAIWord victim, tAIWord boss, tAIWord how) override;
+    // The boss's body touching something: while it charges, an actor it runs into is knocked down.
+    void OnBossContact(cGameActor* actor, tAIWord contact, const COORD3* position, const COORD3* normal) override;
+    // A thrown prop struck the listed actors: the mascot's paintball knocks each one down.
+    void OnPropHitActors(cGameActor* source, cProp* prop, cGameActor* const* actors, int32_t count, float value);
     void MaskLands(cGameActor* attacker, cGameActor* victim, int32_t type, const COORD3& point);
     // The hat off the actor, thrown away behind it; only a worn "MascotMaskHat" is thrown.
     void Unmask(cGameActor* actor);
@@ -82,19 +111,23 @@ public:
     int32_t BurnPlayersInFlame();
     void ExpireHats();
     void DropExpiredHats();
-    cNPCAIMascotStateData* MascotRecord() const;
 
     struct tMaskedActor {
         tActorHandle mActor;
         float mExpiry = -1.0f;
     };
     tMaskedActor mMaskedActors[NUM_MASKED_ACTORS];
+    // The flame zone's tests since the data was loaded.
+    int32_t mFlameTests = 0;
+    tMascotBattleFeed mFeed;
 
 protected:
-    // The host test, a seam for the tests.
+    // The seams the tests script: the host test and the AI manager's processing of a hit.
     virtual bool IsHostOrOffline() const;
+    virtual void ProcessBattleHit(tHitInfo& hit);
 
 private:
     void Broadcast(cBroadcastEvent& event, int32_t line);
     cDynamicProp* WornHat(const cGameActor* actor) const;
+    void ChargeStrikes(cGameActor* boss, cGameActor* victim, const COORD3& position);
 };

@@ -158,12 +158,12 @@ TEST_F(BattleDivaTest, TheHostStartsFiveFireworksGamesWithRisingSpeedAndTheClien
     mWorld.Scene().SetElapsedSeconds(10.0f);
     mBattle->RegisterBosses();
     mBattle->OnReady();
-    EXPECT_TRUE(mPlayer->GetStatusInfo().mButtonMinigame.mInDivaBattle);
+    EXPECT_TRUE(mBattle->mLocalInBattle);
     EXPECT_FALSE(mBattle->mCameraFree);
     EXPECT_TRUE(mBattle->mBossShow);
     EXPECT_EQ(mBattle->mAV, std::vector<int32_t>{cBattleDiva::AV_STAGE_ON});
     ASSERT_NE(Record(), nullptr);
-    EXPECT_FLOAT_EQ(Record()->mOffset.y, 0.75f);
+    EXPECT_FLOAT_EQ(mBattle->mBossOffset.y, 0.75f);
     ASSERT_FALSE(Sent().empty());
     EXPECT_EQ(Sent()[0].mType, cPlayerAttachToObjectDataBroadcastEvent::TYPE);
     EXPECT_EQ(Sent()[0].mCode, cBattleDiva::ATTACH_HIDE);
@@ -197,7 +197,7 @@ TEST_F(BattleDivaTest, TheHostStartsFiveFireworksGamesWithRisingSpeedAndTheClien
     // The end undoes the set-up.
     Sent().clear();
     mBattle->OnEnd();
-    EXPECT_FALSE(mPlayer->GetStatusInfo().mButtonMinigame.mInDivaBattle);
+    EXPECT_FALSE(mBattle->mLocalInBattle);
     EXPECT_TRUE(mBattle->mCameraFree);
     EXPECT_FALSE(mBattle->mBossShow);
     EXPECT_EQ(mBattle->mAV.back(), cBattleDiva::AV_STAGE_OFF);
@@ -299,14 +299,14 @@ TEST_F(BattleDivaTest, TheGamesCodesSetTheBytesCountPerPlayerAndLightTheStage) {
     mBattle->mSounds.clear();
     Event(cBattleDiva::GAME_FIREWORKS, mPlayer, cBattleDiva::CODE_WON);
     EXPECT_EQ(mBattle->mWins[0], 1);
-    EXPECT_EQ(mPlayer->GetStatusInfo().mButtonMinigame.mDivaResult, 0);
+    EXPECT_EQ(mBattle->mLocalResult, 0);
     EXPECT_EQ(mBattle->mEffects.size(), 6u);
     EXPECT_EQ(mBattle->mSounds, (std::vector<std::string>{"DivaGameWin", "DivaGameSuccess", "DivaGameSuccess",
                                                           "DivaGameSuccess", "DivaGameSuccess", "DivaGameSuccess",
                                                           "DivaGameSuccess"}));
     Event(cBattleDiva::GAME_ICE, mPlayer, cBattleDiva::CODE_LOST);
     EXPECT_EQ(mBattle->mLosses[0], 1);
-    EXPECT_EQ(mPlayer->GetStatusInfo().mButtonMinigame.mDivaResult, 1);
+    EXPECT_EQ(mBattle->mLocalResult, 1);
     EXPECT_EQ(mBattle->mEffects.back(), (tEffect{291, 31.0f})) << "the ice game's nodes";
     mBattle->mEffects.clear();
     mBattle->mSounds.clear();
@@ -317,7 +317,7 @@ TEST_F(BattleDivaTest, TheGamesCodesSetTheBytesCountPerPlayerAndLightTheStage) {
     EXPECT_EQ(mBattle->mLosses[1], 1);
     EXPECT_TRUE(mBattle->mEffects.empty());
     EXPECT_TRUE(mBattle->mSounds.empty());
-    EXPECT_EQ(mOther->GetStatusInfo().mButtonMinigame.mDivaResult, -1);
+    EXPECT_EQ(mBattle->mLocalResult, 1) << "another's result is its own";
     for (cGameActor* stray : {static_cast<cGameActor*>(nullptr), mDiva}) {
         Event(cBattleDiva::GAME_FIREWORKS, stray, cBattleDiva::CODE_WON);
         Event(cBattleDiva::GAME_ICE, stray, cBattleDiva::CODE_LOST);

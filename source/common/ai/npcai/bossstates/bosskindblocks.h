@@ -263,14 +263,6 @@ struct cNPCAIMascotStateData : tBossKindBlock<cNPCAIMascotStateData, true> {
     int32_t mValue = 3;
     int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
     COORD3 mPositions[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
-    // What the mascot's battle tells its logic (a hit and the side it came from, what the charge struck,
-    // that the mask landed) and reads of it (where its flame burns, and which way); not replayed.
-    bool mHitNotice = false;
-    float mHitAngle = 0.0f;
-    int32_t mChargeContactResult = -1;
-    bool mHatLanded = false;
-    COORD3 mFlamePoint{0.0f, 0.0f, 0.0f};
-    COORD3 mFlameDirection{0.0f, 0.0f, 1.0f};
     template <class S, class V>
     static void Fields(S& s, V& v) {
         v(s.mValue), v(s.mIds), v(s.mPositions);
@@ -395,8 +387,6 @@ struct cNPCAIKCStateData : tBossKindBlock<cNPCAIKCStateData, false> {
 // Four flag bytes the diva battle sets, one word in the replay.
 struct cNPCAIDivaStateData : tBossKindBlock<cNPCAIDivaStateData, true> {
     bool mFlags[4] = {};
-    // Where the battle holds her on her wire, from her position; set by the battle, not replayed.
-    COORD3 mOffset{0.0f, 0.0f, 0.0f};
     template <class S, class V>
     static void Fields(S& s, V& v) {
         v(s.mFlags);

@@ -754,10 +754,6 @@ public:
         // ended; the stamp the blob game writes at its end.
         bool mBlobStruggle = false;
         float mStruggleTime = 0.0f;
-        // Set while the player is in the diva's battle; the result of its last diva game (0 won, 1 lost,
-        // -1 none yet).
-        bool mInDivaBattle = false;
-        int32_t mDivaResult = -1;
     };
     tButtonMinigameStatus mButtonMinigame;
     // Until when (scene seconds) a boss stays in the collision group its utilities asked for; 0 for none.
