@@ -25,6 +25,12 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/tests/twoscenesession.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/gameservices/gameservices.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/online/onlinesession.h"
 
 namespace {
 
@@ -362,6 +368,66 @@ TEST_F(BattleDivaTest, AnotherPlayersFireworksStartStartsTheLocalGameAtTheLocalS
     EXPECT_EQ(fireworks->GetActor(), mPlayer);
     Event(cBattleDiva::GAME_FIREWORKS, mPlayer, cBattleDiva::CODE_FINISHED_TOO);
     EXPECT_EQ(fireworks->GetActor(), nullptr);
+}
+
+// Two machines over loopback, the battle running on both: the host's fireworks start for its own player
+// starts the client's own game too, at the client's speed, and each player's results count on both.
+TEST(BattleDivaSession, AFireworksStartReachesTheOtherMachineAndTheResultsCountOnBoth) {
+    using gametest::cTwoSceneSession;
+    testsupport::tGameObjectFactoryScope factory;
+    cTwoSceneSession session;
+    constexpr int32_t HOST = cTwoSceneSession::HOST;
+    constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
+    cGameServices hostServices{session.Scene(HOST)};
+    cGameServices clientServices{session.Scene(CLIENT)};
+    battletest::cCharacter definition(cBattleDiva::BOSS_NAME, 18);
+    SetActiveOnlineUser(tOnlineUser{true, true, 1});
+    cBattleDiva* battles[2] = {};
+    cGameActor* players[2][2] = {};
+    const float speeds[2] = {1.9f, 2.5f};
+    for (int32_t machine : {HOST, CLIENT}) {
+        session.As(machine, [&] {
+            cScene& scene = session.Scene(machine);
+            tSpawnNPCRequest request;
+            request.mCharacter = &definition;
+            request.mRequestedSlot = 2;
+            cNPCActor* diva = scene.GetActorManager()->SpawnNPC(request);
+            ASSERT_NE(diva, nullptr);
+            diva->mControlState = 2;
+            for (int32_t i = 0; i < 2; ++i) players[machine][i] = scene.GetActorManager()->GetPlayer(i);
+            battles[machine] =
+                static_cast<cBattleDiva*>(scene.GetAIManager()->GetBattleManager()->mBattles[cBattleDiva::INDEX]);
+            battles[machine]->RegisterBosses();
+            battles[machine]->mState = cBattleInterface::STATE_RUNNING;
+            battles[machine]->mFireworksSpeed = speeds[machine];
+        });
+        ASSERT_NE(battles[machine], nullptr);
+        ASSERT_NE(players[machine][1], nullptr);
+    }
+    cDivaMinigameBroadcastEvent start;
+    start.SetKind1(players[HOST][0], cBattleDiva::CODE_START, -1.0f);
+    session.Send(HOST, start);
+    session.Pump();
+    for (int32_t machine : {HOST, CLIENT}) {
+        const cDivaFireworksGameInterface* fireworks = session.Scene(machine).GetDivaFireworksGameInterface();
+        ASSERT_NE(fireworks, nullptr);
+        EXPECT_EQ(fireworks->GetActor(), players[machine][machine]) << "each machine's own player plays";
+        EXPECT_FLOAT_EQ(fireworks->mSpeed, speeds[machine]) << machine;
+    }
+    cDivaMinigameBroadcastEvent won;
+    won.SetKind1(players[HOST][0], cBattleDiva::CODE_WON, -1.0f);
+    session.Send(HOST, won);
+    cDivaMinigameBroadcastEvent lost;
+    lost.SetKind1(players[CLIENT][1], cBattleDiva::CODE_LOST, -1.0f);
+    session.Send(CLIENT, lost);
+    session.Pump();
+    for (int32_t machine : {HOST, CLIENT}) {
+        EXPECT_EQ(battles[machine]->mWins[0], 1) << machine;
+        EXPECT_EQ(battles[machine]->mLosses[1], 1) << machine;
+        EXPECT_EQ(battles[machine]->mWins[1] + battles[machine]->mLosses[0], 0) << machine;
+        battles[machine]->mState = cBattleInterface::STATE_IDLE;
+    }
+    SetActiveOnlineUser(tOnlineUser{});
 }
 
 }  // namespace
