@@ -593,4 +593,55 @@ TEST(BattleMascotSession, TheMaskMakesOneHatOnBothMachinesAndTheVictimsOwnWiggle
     cItemManager::SetInstance(nullptr);
 }
 
+// Two machines over loopback, both players in the flame on both: the burn runs on every machine, and
+// each player's health comes out the same on both machines, no burn taken twice.
+TEST(BattleMascotSession, TheFlameBurnsEveryPlayerOnEveryMachineAndNoOneTwice) {
+    using gametest::cTwoSceneSession;
+    testsupport::tGameObjectFactoryScope factory;
+    cTwoSceneSession session;
+    constexpr int32_t HOST = cTwoSceneSession::HOST;
+    constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
+    cGameServices hostServices{session.Scene(HOST)};
+    cGameServices clientServices{session.Scene(CLIENT)};
+    battletest::cCharacter definition(cBattleMascot::BOSS_NAME, 8);
+    SetActiveOnlineUser(tOnlineUser{true, true, 1});
+    cBattleMascot* battles[2] = {};
+    cGameActor* players[2][2] = {};
+    for (int32_t machine : {HOST, CLIENT}) {
+        session.As(machine, [&] {
+            cScene& scene = session.Scene(machine);
+            tSpawnNPCRequest request;
+            request.mCharacter = &definition;
+            request.mRequestedSlot = 2;
+            cNPCActor* mascot = scene.GetActorManager()->SpawnNPC(request);
+            ASSERT_NE(mascot, nullptr);
+            mascot->mControlState = 2;
+            for (int32_t i = 0; i < 2; ++i) {
+                players[machine][i] = scene.GetActorManager()->GetPlayer(i);
+                ASSERT_NE(players[machine][i], nullptr);
+                players[machine][i]->GetStatusInfo().SetHealth(100.0f);
+                players[machine][i]->SetPosition(COORD3(10.0f + 0.1f * static_cast<float>(i), 0.0f, 10.5f));
+            }
+            battles[machine] = static_cast<cBattleMascot*>(
+                scene.GetAIManager()->GetBattleManager()->mBattles[cBattleMascot::INDEX]);
+            battles[machine]->RegisterBosses();
+            battles[machine]->mState = cBattleInterface::STATE_RUNNING;
+            battles[machine]->mFeed.mFlamePoint = COORD3(10.0f, 0.0f, 10.0f);
+            battles[machine]->mFeed.mFlameDirection = COORD3(0.0f, 0.0f, 1.0f);
+        });
+        ASSERT_NE(battles[machine], nullptr);
+    }
+    for (int32_t machine : {HOST, CLIENT})
+        session.As(machine, [&] { EXPECT_EQ(battles[machine]->BurnPlayersInFlame(), 2) << machine; });
+    session.Pump();
+    for (int32_t i = 0; i < 2; ++i) {
+        const float host = players[HOST][i]->GetStatusInfo().GetHealth();
+        const float client = players[CLIENT][i]->GetStatusInfo().GetHealth();
+        EXPECT_FLOAT_EQ(host, client) << "player " << i;
+        EXPECT_FLOAT_EQ(host, 100.0f) << "player " << i << ": a burn without an attacker carries no damage";
+    }
+    for (int32_t machine : {HOST, CLIENT}) battles[machine]->mState = cBattleInterface::STATE_IDLE;
+    SetActiveOnlineUser(tOnlineUser{});
+}
+
 }  // namespace
