@@ -159,6 +159,18 @@ int main(int argc, char** argv) {
         cBossMinigameBroadcastEvent grab(nullptr, nullptr, state, state == 0, state == 0 ? 12 : -1, 4.0f, false);
         written += WriteUnit(folder + "/boss_minigame_" + std::to_string(state), grab, 0.0f);
     }
+    // The diva battle's games with codes past their range, and the mascot's hat game started and ended
+    // by the charge, local-only as the battle sends them.
+    for (int32_t code : {-1, 0, 21, 1000}) {
+        cDivaMinigameBroadcastEvent diva;
+        diva.SetKind1(nullptr, code, -1.0f);
+        written += WriteUnit(folder + "/diva_range_" + std::to_string(code + 1), diva, 0.0f);
+    }
+    for (int32_t state : {1, 4}) {
+        cBossMinigameBroadcastEvent hat(nullptr, nullptr, state, true, state == 1 ? 30 : 0, state == 1 ? 5.0f : 0.0f,
+                                        true);
+        written += WriteUnit(folder + "/mascot_hat_game_" + std::to_string(state), hat, 0.0f);
+    }
     // The KC Overtime battle's firework attacks, each type and one past them.
     for (int32_t type = 0; type <= 3; ++type) {
         cKCFireworksBroadcastEvent fireworks;

@@ -9097,4 +9097,75 @@ TEST_F(ProcessTest, ALocalPlayersTimedEffectCountsDownAndComesBackFromASave) {
     EXPECT_GT(restored, 0.0f) << after;
     EXPECT_LE(restored, later) << after;
     EXPECT_NE(after.find(",-1:"), std::string::npos) << "the other slots stay free: " << after;
+// The diva battle started for a test on her level ("setparam BossBattle Diva"): its first registration
+// hangs her wire and finds the stage's effect nodes in its file, its set-up schedules the local player's
+// fireworks games, the diva spawned under her battle's name is registered as its boss of kind 18, and
+// the wire goes on stepping while the battle runs undecided.
+TEST_F(ProcessTest, TheDivaBattleHangsItsWireFindsItsStageAndRegistersTheDiva) {
+    UseOwnGameFolder("main_menu_level = LEVEL_FOOD_BARN\n");
+    cHarnessRun run(*this, 3000);
+    const tBattleRun battle = RunBossBattle(run, "Diva", "[BATTLE] Battle 4 ready");
+    bool ok = battle.mLevelReady && run.Send("spawnnpc 1 boss_diva 32 6 24\n") &&
+              run.AwaitLog("[BATTLE] Battle 4 boss 0 registered: boss_diva, kind 18");
+    const bool stepping = ok && run.AwaitLog("[BATTLE] Battle 4 wire step 61: ");
+    std::string replies;
+    const char* reply = stepping ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
+    const std::string state = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : "";
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(stepping) << output;
+    const size_t made = output.find("[BATTLE] Battle 4 wire made: 36 points over 3.50");
+    ASSERT_NE(made, std::string::npos) << output;
+    EXPECT_LT(made, output.find("[BATTLE] Battle 4 ready"));
+    for (const char* nodes : {"type 0: 2", "type 1: 2", "type 2: 2", "type 4: 2", "type 5: 4"})
+        EXPECT_NE(output.find(std::string("[BATTLE] Battle 4 stage nodes of ") + nodes), std::string::npos)
+            << nodes << "\n"
+            << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 4 diva games scheduled from 8.0 s, every 20.5 s"), std::string::npos)
+        << output;
+    int32_t index = -1, running = -1, isReady = -1;
+    ASSERT_EQ(std::sscanf(state.c_str(), "%d,%d,%d", &index, &running, &isReady), 3) << replies;
+    EXPECT_EQ(index, 4);
+    EXPECT_EQ(running, 1);
+    EXPECT_EQ(isReady, 1);
+    EXPECT_EQ(output.find("[BATTLE] Battle 4 result:"), std::string::npos) << output;
+}
+
+// The mascot battle started for a test on its level ("setparam BossBattle Mascot"): it takes the seven
+// weapons its file places, the mascot spawned under its battle's name is registered as its boss of kind
+// 8, and from then on the battle tests its flame's zone every frame for players to burn.
+TEST_F(ProcessTest, TheMascotBattleRegistersTheMascotAndTestsItsFlameEveryFrame) {
+    UseOwnGameFolder("main_menu_level = LEVEL_CRESTFIELD\n");
+    cHarnessRun run(*this, 3000);
+    const tBattleRun battle = RunBossBattle(run, "Mascot", "[BATTLE] Battle 9 ready");
+    bool ok = battle.mLevelReady && run.Send("spawnnpc 1 boss_mascot 8 0 8\n") &&
+              run.AwaitLog("[BATTLE] Battle 9 boss 0 registered: boss_mascot, kind 8");
+    const bool tested = ok && run.AwaitLog("[BATTLE] Battle 9 flame zone test 31: ");
+    std::string replies;
+    const char* reply = tested ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
+    const std::string state = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : "";
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(tested) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 9 data loaded from data/datafile/battles/battle_mascot.txt"),
+              std::string::npos)
+        << output;
+    EXPECT_LT(output.find("[BATTLE] Battle 9 boss 0 registered: boss_mascot"),
+              output.find("[BATTLE] Battle 9 flame zone test 1: "));
+    // The seven weapons its file places, each under its own index.
+    for (const char* weapon :
+         {"0 registered: MascotFlameThrowerLeft\n", "1 registered: MascotFlameThrowerRight\n",
+          "2 registered: MascotMaskWeapon\n", "3 registered: MascotMurderballLauncher\n",
+          "4 registered: MascotMaskOnPlayer\n", "5 registered: MascotSpitballGunPreload\n",
+          "6 registered: MascotWaterGunPreload\n"})
+        EXPECT_NE(output.find(std::string("[BATTLE] Battle 9 weapon ") + weapon), std::string::npos) << weapon << output;
+    int32_t index = -1, running = -1, isReady = -1;
+    ASSERT_EQ(std::sscanf(state.c_str(), "%d,%d,%d", &index, &running, &isReady), 3) << replies;
+    EXPECT_EQ(index, 9);
+    EXPECT_EQ(running, 1);
+    EXPECT_EQ(isReady, 1);
 }
