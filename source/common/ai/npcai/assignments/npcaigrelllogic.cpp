@@ -5,6 +5,7 @@
 
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "library/systemlib/common/debug.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battleinterface.h"
 #include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/broadcastmanager.h"
@@ -14,23 +15,22 @@
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/handlersupport.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
-#include "source/common/ai/pathfinding/pathfinder.h"
-#include "source/common/ai/aimanager.h"
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/bosssight.h"
 #include "source/common/ai/npcai/util/npcaiaudioutil.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
+#include "source/common/ai/pathfinding/pathfinder.h"
 #include "source/common/ai/weaponmanager/shotinfo.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/animstatecontroller.h"
-#include "source/common/audio/audiomanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/aitarget.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/worldobjects.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 
@@ -59,9 +59,7 @@ float HeadingBetween(const COORD3& from, const COORD3& to) {
     const float dx = to.x - from.x, dz = to.z - from.z;
     return dx == 0.0f && dz == 0.0f ? 0.0f : std::atan2(dx, dz);
 }
-bool SameHeight(const COORD3& a, const COORD3& b) {
-    return std::fabs(a.y - b.y) < cNPCAIGrellLogic::SAME_HEIGHT;
-}
+bool SameHeight(const COORD3& a, const COORD3& b) { return std::fabs(a.y - b.y) < cNPCAIGrellLogic::SAME_HEIGHT; }
 // Whether the boss faces the point within the tolerance.
 bool Faces(const cGameActor* boss, const COORD3& point, float tolerance) {
     return std::fabs(WrapAngle(HeadingBetween(boss->GetPosition(), point) - boss->GetHeading())) < tolerance;
@@ -427,8 +425,7 @@ bool cNPCAIGrellLogic::TryMelee(cGameActor* boss, int32_t* out) {
     const Data* block = Block();
     if (boss == nullptr || mTarget == nullptr || block == nullptr) return false;
     if (boss->GetStatusInfo().IsInAnimState40()) return false;
-    if (!IsZombieMode() &&
-        (mTarget->GetStatusInfo().IsInAnimStateSet21() || !Elapsed(block->mTimers[SW_CLOSE])))
+    if (!IsZombieMode() && (mTarget->GetStatusInfo().IsInAnimStateSet21() || !Elapsed(block->mTimers[SW_CLOSE])))
         return false;
     const COORD3 point = GetTargetPoint();
     if (!SameHeight(point, boss->GetPosition()) || FlatDistanceSq(point, boss->GetPosition()) > MELEE_RANGE_SQ)
@@ -460,8 +457,7 @@ bool cNPCAIGrellLogic::TryChase(cGameActor* boss, int32_t* out) {
 bool cNPCAIGrellLogic::TryCharge(cGameActor* boss, int32_t* out) {
     const Data* block = Block();
     if (boss == nullptr || mTarget == nullptr || block == nullptr) return false;
-    if (IsZombieMode() || !Elapsed(block->mTimers[SW_CHASE_PAUSE]) || block->mBlockOverride ||
-        block->mTargetZone <= 1)
+    if (IsZombieMode() || !Elapsed(block->mTimers[SW_CHASE_PAUSE]) || block->mBlockOverride || block->mTargetZone <= 1)
         return false;
     const COORD3 point = GetTargetPoint();
     if (!SameHeight(point, boss->GetPosition()) ||
@@ -573,8 +569,7 @@ bool cNPCAIGrellLogic::IsOutOfAmmo() const {
 
 bool cNPCAIGrellLogic::IsTargetDownOrPosed(const cGameActor* actor) const {
     if (actor == nullptr) return false;
-    const tBossTargetCandidate* candidate =
-        mStateInfo != nullptr ? mStateInfo->FindCandidate(actor) : nullptr;
+    const tBossTargetCandidate* candidate = mStateInfo != nullptr ? mStateInfo->FindCandidate(actor) : nullptr;
     return (candidate != nullptr && candidate->mDown.IsTrue()) || IsAnim(actor, TARGET_POSED);
 }
 
@@ -602,7 +597,8 @@ bool cNPCAIGrellLogic::CheckInterrupts(cGameActor* boss, int32_t* inOutState) {
 bool cNPCAIGrellLogic::CheckPointEvents(cGameActor* boss, int32_t* out) {
     Data* block = Block();
     if (boss == nullptr || block == nullptr) return false;
-    const bool any = block->mPointEvents[0] || block->mPointEvents[1] || (block->mPointEvents[2] && block->mPointKind == 11);
+    const bool any =
+        block->mPointEvents[0] || block->mPointEvents[1] || (block->mPointEvents[2] && block->mPointKind == 11);
     if (!any) {
         block->mForcedPoint = false;
         return false;
@@ -639,8 +635,7 @@ bool cNPCAIGrellLogic::NeedsReload(cGameActor* boss, int32_t* out) {
     if (grenadesLeft && (!block->mGunInHand || block->mActionCount <= RELOAD_ACTIONS - 1)) return false;
     if (!IsTargetDownOrPosed(mTarget)) {
         int32_t state = 0;
-        if (Elapsed(block->mTimers[SW_RELOAD_WAIT]) &&
-            DistanceSquared(GetTargetPoint(), boss->GetPosition()) <= 9.0f &&
+        if (Elapsed(block->mTimers[SW_RELOAD_WAIT]) && DistanceSquared(GetTargetPoint(), boss->GetPosition()) <= 9.0f &&
             (TryShoot(boss, &state) || TryChase(boss, &state)))
             return false;
     }
@@ -699,8 +694,7 @@ int32_t cNPCAIGrellLogic::ChooseFarNode(cGameActor* boss) {
         const float d = DistanceSquared(at, node->mLocation);
         if (bothTop) {
             if (top && (best < 0 || d > bestSq)) best = index, bestSq = d;
-        } else if (!top && d > 16.0f && DistanceSquared(target, node->mLocation) > 64.0f &&
-                   (best < 0 || d < bestSq)) {
+        } else if (!top && d > 16.0f && DistanceSquared(target, node->mLocation) > 64.0f && (best < 0 || d < bestSq)) {
             best = index, bestSq = d;
         }
     }
@@ -839,8 +833,7 @@ void cNPCAIGrellLogic::GrabDownedTarget(cGameActor* boss, bool headingFound, tAc
     if (boss == nullptr || block == nullptr || command == nullptr || mTarget == nullptr) return;
     // Only a target still posed for it can be grabbed.
     if (!IsAnim(mTarget, TARGET_POSED)) return;
-    BossUtilRequestAction(mTarget, TARGET_GRABBED, mTarget->GetPosition(), mTarget->GetHeading(), 0.0f,
-                          SCRIPTED_FLAGS);
+    BossUtilRequestAction(mTarget, TARGET_GRABBED, mTarget->GetPosition(), mTarget->GetHeading(), 0.0f, SCRIPTED_FLAGS);
     mStateInfo->mHeldActor = tActorHandle::Of(mTarget);
     cBossGoal::tParams& request = command->RequestAnimState(ANIM_GRAB);
     request.mForce = !IsAnim(boss, ANIM_GRAB) && !tActorCommand::IsAnimStateDesired(boss, ANIM_GRAB);
@@ -857,8 +850,8 @@ bool cNPCAIGrellLogic::FindClearFireHeading(const cGameActor* boss, const COORD3
     const float flat = std::cos(GRAB_PITCH) * GRAB_LENGTH;
     for (float offset : GRAB_HEADINGS) {
         const float heading = WrapAngle(boss->GetHeading() + offset);
-        const COORD3 end = start + COORD3(std::sin(heading) * flat, std::sin(GRAB_PITCH) * GRAB_LENGTH,
-                                          std::cos(heading) * flat);
+        const COORD3 end =
+            start + COORD3(std::sin(heading) * flat, std::sin(GRAB_PITCH) * GRAB_LENGTH, std::cos(heading) * flat);
         if (IsClearCapsule(mActiveScene, start, end, GRAB_WIDTH * 0.5f, true)) {
             *out = heading;
             return true;
@@ -871,8 +864,8 @@ void cNPCAIGrellLogic::StartScriptedThrow(cGameActor* boss, tActorCommand* comma
     Data* block = Block();
     if (boss == nullptr || block == nullptr || mTarget == nullptr) return;
     (void)command;
-    BossUtilRequestPartnerAction(mTarget, boss, TARGET_THROWN, ANIM_HOLD, mTarget->GetPosition(),
-                                 mTarget->GetHeading(), SCRIPTED_FLAGS);
+    BossUtilRequestPartnerAction(mTarget, boss, TARGET_THROWN, ANIM_HOLD, mTarget->GetPosition(), mTarget->GetHeading(),
+                                 SCRIPTED_FLAGS);
     mStateInfo->mHeldActor = tActorHandle::Of(mTarget);
     // His battle throws the held target the way the grab found clear.
     if (!boss->IsRemote()) {
@@ -1433,10 +1426,11 @@ int32_t cNPCAIGrellLogic::RunCharge(cGameActor* actor, tActorCommand* command) {
     int32_t exit = STATE_CHARGE;
     const COORD3 point = GetTargetPoint();
     if (!TryReactToHit(actor, &exit) && !TryMelee(actor, &exit)) {
-        const bool downed = mTarget != nullptr && (mTarget->GetStatusInfo().IsInAnimStateSet249() ||
-                                                   IsAnim(mTarget, TARGET_POSED));
+        const bool downed =
+            mTarget != nullptr && (mTarget->GetStatusInfo().IsInAnimStateSet249() || IsAnim(mTarget, TARGET_POSED));
         if (!downed || !SameHeight(point, actor->GetPosition()) ||
-            FlatDistanceSq(point, actor->GetPosition()) > ENGAGE_RANGE * ENGAGE_RANGE || !Faces(actor, point, FIRE_CONE))
+            FlatDistanceSq(point, actor->GetPosition()) > ENGAGE_RANGE * ENGAGE_RANGE ||
+            !Faces(actor, point, FIRE_CONE))
             exit = STATE_COVER;
     }
     if (exit == STATE_CHARGE) {

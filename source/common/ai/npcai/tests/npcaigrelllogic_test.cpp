@@ -24,10 +24,10 @@
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
-#include "source/common/audio/audiomanager.h"
-#include "source/common/core/broadcastevents.h"
 #include "source/common/assets/tests/testfamily.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -72,7 +72,8 @@ class GrellLogicTest : public testing::Test {
 protected:
     void SetUp() override {
         cScene& scene = mWorld.Scene();
-        mBattle = static_cast<cBattleInterface*>(scene.GetAIManager()->GetBattleManager()->GetBattle(Logic::BATTLE_INDEX));
+        mBattle =
+            static_cast<cBattleInterface*>(scene.GetAIManager()->GetBattleManager()->GetBattle(Logic::BATTLE_INDEX));
         ASSERT_NE(mBattle, nullptr);
         ASSERT_TRUE(Parse(*scene.GetBattleAssetManager(), R"(
             cBossNode CoverA { Boss = "boss_grell" Type = 1 SubID = 0 Location = "-5,0,2" IsRetreatNode = "true" }
@@ -232,9 +233,11 @@ TEST_F(GrellLogicTest, TheInterruptsFireInTheirOrder) {
         int32_t mResult;  // NONE: no interrupt
     };
     const tCase cases[] = {
-        {"a roll holds the state, dead or not", Logic::STATE_COVER, 123, 0.0f, true, 1, true, 1.0f, 37, Logic::STATE_COVER},
+        {"a roll holds the state, dead or not", Logic::STATE_COVER, 123, 0.0f, true, 1, true, 1.0f, 37,
+         Logic::STATE_COVER},
         {"no health: Dead before a hit", Logic::STATE_COVER, 37, 0.0f, true, 1, true, 1.0f, 37, Logic::STATE_DEAD},
-        {"a hit before the grapple", Logic::STATE_COVER, 37, 400.0f, true, 1, true, 1.0f, 37, Logic::STATE_REACT_TO_HIT},
+        {"a hit before the grapple", Logic::STATE_COVER, 37, 400.0f, true, 1, true, 1.0f, 37,
+         Logic::STATE_REACT_TO_HIT},
         {"the grapple before the reload hold", Logic::STATE_COVER, 40, 400.0f, false, 1, true, 1.0f, 37,
          Logic::STATE_SCRIPTED},
         {"reloading holds the state", Logic::STATE_COVER, 40, 400.0f, false, 0, true, 1.0f, 37, Logic::STATE_COVER},
@@ -262,7 +265,9 @@ TEST_F(GrellLogicTest, TheInterruptsFireInTheirOrder) {
         int32_t state = c.mState;
         const bool fired = mLogic.CheckInterrupts(mBoss, &state);
         EXPECT_EQ(fired, c.mResult != NONE);
-        if (c.mResult != NONE) EXPECT_EQ(state, c.mResult);
+        if (c.mResult != NONE) {
+            EXPECT_EQ(state, c.mResult);
+        }
     }
 }
 
@@ -467,8 +472,12 @@ TEST_F(GrellLogicTest, PointEventsSendHimToReloadOrOnAndANoReloadPointIsARefused
         EXPECT_EQ(mLogic.CheckPointEvents(mBoss, &state), c.mState != NONE);
         EXPECT_EQ(state, c.mState);
         EXPECT_FALSE(Block()->mPointEvents[1]) << "the event is taken";
-        if (c.mState == NONE) EXPECT_FALSE(Block()->mPointActionPending);
-        if (c.mState == Logic::STATE_RELOAD) EXPECT_EQ(Block()->mReloadPoint, COORD3(-8.0f, 0.0f, 0.0f));
+        if (c.mState == NONE) {
+            EXPECT_FALSE(Block()->mPointActionPending);
+        }
+        if (c.mState == Logic::STATE_RELOAD) {
+            EXPECT_EQ(Block()->mReloadPoint, COORD3(-8.0f, 0.0f, 0.0f));
+        }
     }
     // The reload point: the nearest beyond 6 of the refreshed aim point.
     const struct {
@@ -713,4 +722,50 @@ TEST_F(GrellLogicTest, HisBareHandedMeleeBlowSoundsOnTheBodyOnlyInHisBattle) {
     }
     mBattle->mState = cBattleInterface::STATE_RUNNING;
     audio.ClearPostedEvents();
+}
+
+// Shooting: a crowd round the zombie he shoots at earns it a grenade; a line of fire blocked for a
+// second earns the target one, or, with the grenade not ready, a pause and the default state; else
+// the burst fires.
+TEST_F(GrellLogicTest, ShootThrowsAtACrowdOrALongBlockedLineAndElseFires) {
+    testsupport::cLoneZombie zombies[3];
+    cPerceptionList& list = mBoss->GetNPCStatusInfo()->GetPerceptionList();
+    const struct {
+        const char* mName;
+        int32_t mZombies;      // 0: the player is the aim
+        float mBlockedLimit;   // stopwatch 16: 0 has run out
+        float mCooldownLimit;  // the grenade cooldown: 0 has run out
+        int32_t mState;
+        int32_t mAnim;  // NONE: not checked
+    } cases[] = {
+        {"the line blocked a second", 0, 0.0f, 0.0f, Logic::STATE_THROW_PROP, NONE},
+        {"the line blocked, the grenade cooling", 0, 0.0f, 5.0f, Logic::STATE_COVER, NONE},
+        {"the line fresh", 0, 1.0f, 0.0f, Logic::STATE_SHOOT, Logic::ANIM_FIRE},
+        {"a crowd round the zombie", 3, 1.0f, 0.0f, Logic::STATE_THROW_PROP, NONE},
+        {"a zombie alone", 1, 1.0f, 0.0f, Logic::STATE_SHOOT, Logic::ANIM_FIRE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Fresh();
+        list.Clear();
+        for (int32_t i = 0; i < c.mZombies; ++i) {
+            zombies[i].StorePosition(COORD3(0.5f * i, 0.0f, 9.0f));
+            list.AddZombie(&zombies[i], 81.0f, 1.0f, zombies[i].GetPosition());
+        }
+        Block()->mZombie = c.mZombies > 0 ? tZombieHandle::Of(&zombies[0]) : tZombieHandle();
+        Block()->mZombieAttack = c.mZombies > 0;
+        Block()->mTimers[Logic::SW_AIM_BLOCKED].mLimit = c.mBlockedLimit;
+        Block()->mGrenadeCooldown.mLimit = c.mCooldownLimit;
+        Block()->mTimers[Logic::SW_HIT_RECOVERY].mLimit = 0.0f;
+        Enter(Logic::STATE_SHOOT);
+        Info().mDefaultState = Logic::STATE_COVER;
+        EXPECT_EQ(Run(Logic::STATE_SHOOT), c.mState);
+        if (c.mAnim != NONE) {
+            EXPECT_EQ(mCommand.mBoss.mState, c.mAnim);
+        }
+        if (c.mState == Logic::STATE_COVER) {
+            EXPECT_EQ(Block()->mTimers[Logic::SW_SHOOT_PAUSE].mLimit, 1.0f);
+        }
+    }
+    list.Clear();
 }
