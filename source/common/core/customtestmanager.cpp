@@ -946,23 +946,6 @@ void LogTestNPCVehicle(const char* name) {
           npc->GetController().mVehicleState);
 }
 
-// Player 0 steps out of the vehicle it sits in, beside its seat, as its vehicle logic asks when the
-// way by the door is blocked ("PlayerEnterExitVehicle" action 6).
-bool TestPlayerLeavesVehicle() {
-    cPlayerActor* player = FindPlayer(0);
-    cBroadcastManager* broadcasts = GameBroadcasts();
-    cVehicle* vehicle = player != nullptr ? player->GetStatusInfo().mVehicle : nullptr;
-    if (vehicle == nullptr || broadcasts == nullptr) return false;
-    cPlayerEnterExitVehicleBroadcastEvent leave;
-    leave.mActor = player;
-    leave.mProp = vehicle->GetOwner();
-    leave.mAction = 6;
-    leave.mSeatIndex = vehicle->GetSeatOfActor(player);
-    leave.mSeatPosition = vehicle->GetExitPosition(leave.mSeatIndex);
-    broadcasts->Broadcast(leave, __FILE__, __LINE__);
-    return true;
-}
-
 }  // namespace
 
 bool SpawnWeaponAhead(int32_t index, int32_t player) {
@@ -3605,8 +3588,6 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         LogTestNPCCommand(words[1]);
     } else if (Is(command, "getnpcvehicle") && count >= 2) {
         LogTestNPCVehicle(words[1]);
-    } else if (Is(command, "playerleavevehicle")) {
-        if (!TestPlayerLeavesVehicle()) SendError("player not in a vehicle");
     } else if (Is(command, "getnpcregistry") && count >= 2) {
         LogTestNPCRegistry(words[1]);
     } else if (Is(command, "getbossstate") && count >= 2) {

@@ -15,7 +15,9 @@ cProxyShapeTest::~cProxyShapeTest() {
         mHolder.mShapeFactory->ReleaseShape(mHolder.mRecord->mName);
 }
 
-bool cProxyShapeTest::IsReady() const { return mMade && mHolder.mRecord != nullptr && mHolder.mRecord->mShape != nullptr; }
+bool cProxyShapeTest::IsReady() const {
+    return mMade && mHolder.mRecord != nullptr && mHolder.mRecord->mShape != nullptr;
+}
 
 bool cProxyShapeTest::IsPathFree(const COORD3& from, const COORD3& to, cGameActor* actor,
                                  const cPhysicsObject* ignored) const {

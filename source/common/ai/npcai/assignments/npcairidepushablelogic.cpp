@@ -27,7 +27,8 @@ cDynamicProp* RiddenPushable(const cNPCStatusInfo& npc) {
 
 COORD3 cNPCAIRidePushableLogic::GetRidePoint(const cDynamicProp& pushable) {
     if (pushable.mTransform == nullptr) return RIDE_POINT;
-    const MATRIX44 world = MATRIX44::FromQuatTranslation(pushable.mTransform->mRotation, pushable.mTransform->mPosition);
+    const MATRIX44 world =
+        MATRIX44::FromQuatTranslation(pushable.mTransform->mRotation, pushable.mTransform->mPosition);
     return world.TransformPoint(RIDE_POINT);
 }
 
@@ -94,7 +95,8 @@ bool cNPCAIRidePushableLogic::KeepRiding(cGameActor* actor, tActorCommand* comma
 
 bool cNPCAIRidePushableLogic::IsOccupied(const cDynamicProp& pushable, const cGameActor& asking) const {
     const cDynamicPropExtension* extension = pushable.GetExtension();
-    const cPushable* cart = extension != nullptr ? const_cast<cDynamicPropExtension*>(extension)->AsPushable() : nullptr;
+    const cPushable* cart =
+        extension != nullptr ? const_cast<cDynamicPropExtension*>(extension)->AsPushable() : nullptr;
     if (cart != nullptr && cart->GetRider() != nullptr) return true;
     const cScene* scene = SceneFor(asking);
     const cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;

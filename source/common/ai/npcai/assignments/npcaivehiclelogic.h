@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
-#include "source/common/ai/npcai/assignments/npcaisurvivorlogic.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
+#include "source/common/ai/npcai/assignments/npcaisurvivorlogic.h"
 
 class cGun;
 class cVehicle;
@@ -44,7 +44,7 @@ public:
     static constexpr float AIM_TURN = -0.2617994f;  // -15 degrees about the up axis
     static constexpr int32_t AIM_BONE = 16;
     static constexpr float AIM_REACH = 0.64f;
-    static constexpr float AIM_MOVE_RATE = 0.8f;       // metres per second
+    static constexpr float AIM_MOVE_RATE = 0.8f;        // metres per second
     static constexpr float AIM_TURN_RATE = 0.7853982f;  // 45 degrees per second
     // While a party member plays one of these (getting in), no gunner shoots.
     static constexpr int32_t STATE_GETTING_IN = 137;

@@ -1,5 +1,7 @@
 // The vehicle and ride-pushable logics over a survivor following player 0 in a game scene, with a real
 // vehicle and a pushable prop; the physics tests and the shot intervals are the test's own.
+#include "source/common/ai/npcai/assignments/npcaivehiclelogic.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,7 +18,6 @@
 #include "source/common/ai/gameservices/tests/handlertestprops.h"
 #include "source/common/ai/npcai/assignments/npcairidepushablelogic.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorlogic.h"
-#include "source/common/ai/npcai/assignments/npcaivehiclelogic.h"
 #include "source/common/ai/playerai/playeraivehiclelogic.h"
 #include "source/common/ai/tests/factoryscope.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -379,8 +380,8 @@ TEST_F(NPCVehicleLogics, TheGunnersFirstShotComesOneIntervalAfterItSeesItsTarget
         float mNow;
         size_t mShots;
         float mWeight;
-    } frames[] = {{10.0f, 0, 0.4f}, {10.5f, 0, 0.8f}, {10.99f, 0, 1.0f}, {11.01f, 1, 1.0f}, {11.5f, 1, 1.0f},
-                  {12.02f, 2, 1.0f}};
+    } frames[] = {{10.0f, 0, 0.4f},  {10.5f, 0, 0.8f}, {10.99f, 0, 1.0f},
+                  {11.01f, 1, 1.0f}, {11.5f, 1, 1.0f}, {12.02f, 2, 1.0f}};
     for (const tFrame& f : frames) {
         mWorld->Scene().SetElapsedSeconds(f.mNow);
         const size_t before = gSent.size();
