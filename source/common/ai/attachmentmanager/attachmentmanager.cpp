@@ -7,8 +7,8 @@
 #include "source/common/ai/broadcasthandlers.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
-#include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/environmentmanager/propflags.h"
+#include "source/common/ai/environmentmanager/propnametables.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
@@ -177,8 +177,9 @@ void cAttachmentManager::OnActorTakesObject(cGameActor* actor, cDynamicProp* pro
     tActorAttachments* attachments = GetAttachments(actor);
     if (attachments == nullptr || prop == nullptr) return;
     // Held already or no room in the list: no new entry, but the prop still goes into the hand.
-    const int32_t free =
-        FindAttachment(actor, prop) ? -1 : FreeEntryFor(*attachments, tActorAttachments::KIND_PROP, prop, nullptr, false);
+    const int32_t free = FindAttachment(actor, prop)
+                             ? -1
+                             : FreeEntryFor(*attachments, tActorAttachments::KIND_PROP, prop, nullptr, false);
     cDynamicPropExtension* extension = prop->GetExtension();
     if (free >= 0 && extension != nullptr) {
         // Out of another actor's hands, or off the prop it hangs on, before this entry is written.

@@ -180,11 +180,16 @@ TEST_F(AttachmentManager, AParentActorMarksThePropAndOnlyHeldPropsKeepTheirColli
         bool pushing;  // the parent's status holds a pushable
         bool collides;
     } const cases[] = {
-        {GAMEOBJECT_NONE, false, true},           {GAMEOBJECT_GUN, false, true},
-        {GAMEOBJECT_VEHICLE, false, false},       {GAMEOBJECT_BIKE, false, false},
-        {GAMEOBJECT_WHEELCHAIR_BIKE, false, false}, {GAMEOBJECT_ZOMBIE_TANK, false, false},
-        {GAMEOBJECT_CANNON, false, false},        {GAMEOBJECT_ROLLABLE, false, false},
-        {GAMEOBJECT_PUSHABLE, false, true},       {GAMEOBJECT_PUSHABLE, true, false},
+        {GAMEOBJECT_NONE, false, true},
+        {GAMEOBJECT_GUN, false, true},
+        {GAMEOBJECT_VEHICLE, false, false},
+        {GAMEOBJECT_BIKE, false, false},
+        {GAMEOBJECT_WHEELCHAIR_BIKE, false, false},
+        {GAMEOBJECT_ZOMBIE_TANK, false, false},
+        {GAMEOBJECT_CANNON, false, false},
+        {GAMEOBJECT_ROLLABLE, false, false},
+        {GAMEOBJECT_PUSHABLE, false, true},
+        {GAMEOBJECT_PUSHABLE, true, false},
     };
     cActorStatusInfo& status = mPlayer.GetStatusInfo();
     for (const tCase& c : cases) {

@@ -588,7 +588,11 @@ TEST_F(SmallManagers, GivingAnEffectStartsItOrStretchesTheOneRunning) {
         {{{5, 3.0f}, {7, 1.0f}}, 7, true, 1, 60.0f, true},
         {{{7, 100.0f}}, 7, true, 0, 100.0f, true},
         {{{2, 5.0f}}, 2, true, 0, 360.0f, false},  // the queen bee's effect is not started again
-        {{{1, 1.0f}, {1, 1.0f}, {1, 1.0f}, {1, 1.0f}, {1, 1.0f}, {1, 1.0f}, {1, 1.0f}, {1, 1.0f}}, 3, false, -1, 0.0f,
+        {{{1, 1.0f}, {1, 1.0f}, {1, 1.0f}, {1, 1.0f}, {1, 1.0f}, {1, 1.0f}, {1, 1.0f}, {1, 1.0f}},
+         3,
+         false,
+         -1,
+         0.0f,
          false},
         {{}, 9, false, -1, 0.0f, false},
         {{}, -1, false, -1, 0.0f, false},
@@ -596,7 +600,8 @@ TEST_F(SmallManagers, GivingAnEffectStartsItOrStretchesTheOneRunning) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.mType << " over " << c.mBefore.size());
         for (tStatusEffect& slot : status.mStatusEffects) slot = tStatusEffect{};
-        for (size_t i = 0; i < c.mBefore.size(); ++i) status.mStatusEffects[i] = {c.mBefore[i].mType, c.mBefore[i].mTime};
+        for (size_t i = 0; i < c.mBefore.size(); ++i)
+            status.mStatusEffects[i] = {c.mBefore[i].mType, c.mBefore[i].mTime};
         status.mTimedState.mActive = true;
         effects.mApplied.clear();
         EXPECT_EQ(effects.GiveEffect(player, c.mType), c.mGiven);

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "source/common/ai/aimanager.h"
-#include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
-#include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/launchers.h"
+#include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
+#include "source/common/ai/prestigepointsmanager/prestigepointsmanager.h"
 #include "source/common/ai/thememanager/thememanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/events/eventsupport_local.h"
@@ -238,8 +238,9 @@ void cHealthEvent::EatFood(cGameActor* actor) const {
     // A food that names an effect gives it to the player who eats it, on that player's machine.
     if (record->mFoodEffect != -1 && actor->mRole == ROLE_PLAYER && animevents::IsLocalActor(actor)) {
         cAIManager* ai = animevents::AIManagerOf(animevents::SceneOf(actor));
-        auto* effects = ai != nullptr ? static_cast<cFoodAndDrinkManager*>(ai->GetMember(AI_MEMBER_FOOD_AND_DRINK_MANAGER))
-                                      : nullptr;
+        auto* effects = ai != nullptr
+                            ? static_cast<cFoodAndDrinkManager*>(ai->GetMember(AI_MEMBER_FOOD_AND_DRINK_MANAGER))
+                            : nullptr;
         if (effects != nullptr) effects->GiveEffect(actor, record->mFoodEffect);
     }
     if (actor->IsSurvivorNPC()) {
