@@ -620,6 +620,11 @@ void cPlayerWeapon::RequestAnimations(int32_t group, int32_t) {
     if (freeRow >= 0 && assets->RequestCustomRow(freeRow, bank)) record->mFlag3 |= FLAG3_ANIMS_REQUESTED;
 }
 
+cDynamicProp* cPlayerWeapon::GetLauncherProp() const {
+    const cEnvironmentManager* environment = mLauncherId != -1 ? mOwnerProp->GetEnvironment() : nullptr;
+    return environment != nullptr ? environment->GetDynamicPropByInstanceId(mLauncherId) : nullptr;
+}
+
 void cPlayerWeapon::OnProximityEnter(cGameActor* actor, int32_t value) {
     RequestAnimations(actor != nullptr ? GetPlayerWeaponServices().GetAnimationGroup(*actor) : 0, value);
 }
