@@ -84,3 +84,4 @@ void BM_PropPassAgainstAPlainDistanceLoop(benchmark::State& state) {
 BENCHMARK(BM_PropPassAgainstAPlainDistanceLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+BENCHMARK_MAIN();

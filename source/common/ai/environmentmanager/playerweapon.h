@@ -249,9 +249,10 @@ public:
     void SetHeldProp(cDynamicProp* prop) { mHeldProp = tPropHandle::Of(prop); }
     void SetLinkedPropA(cDynamicProp* prop) { mLinkedPropA = tPropHandle::Of(prop); }
     void SetLinkedPropB(cDynamicProp* prop) { mLinkedPropB = tPropHandle::Of(prop); }
-    // The launcher that fires this weapon as its projectile, recorded before each fire.
-    void SetLauncherProp(cDynamicProp* launcher) { mLauncherProp = tPropHandle::Of(launcher); }
-    cDynamicProp* GetLauncherProp() const { return mLauncherProp.Get(); }
+    // The launcher that fires this weapon as its projectile, recorded before each fire. Kept by its
+    // instance id, so the weapon classes keep within their pools; null once the launcher is gone.
+    void SetLauncherProp(const cDynamicProp* launcher) { mLauncherId = launcher != nullptr ? launcher->GetInstanceId() : -1; }
+    cDynamicProp* GetLauncherProp() const;
     int32_t GetBreakableCategory() const { return mBreakableCategory; }
     const cBaseItem* GetBreakableItem() const { return mBreakableItem; }
 
@@ -261,6 +262,7 @@ public:
     float mWeaponTime = 0.0f;
     int32_t mWeaponCounter = 0;
     int32_t mBreakableCategory = -1;
+    int32_t mLauncherId = -1;
 
 protected:
     // The hit sweep of a free projectile weapon over the frame.
@@ -278,7 +280,6 @@ private:
     tPropHandle mHeldProp;
     tPropHandle mLinkedPropB;
     tPropHandle mLinkedPropA;
-    tPropHandle mLauncherProp;
     const cBaseItem* mBreakableItem = nullptr;
     const cBaseItem* mPendingLeftover = nullptr;
 };

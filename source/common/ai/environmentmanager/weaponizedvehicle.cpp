@@ -381,16 +381,18 @@ void cWeaponizedVehicle::Fire(cGameActor& shooter, float holdSeconds) {
     // Without fire points there is no point to kick from.
     if (n <= 0) return;
     sRecoilPoint = (sRecoilPoint + 1) % n;
-    const float full = mItem != nullptr ? mItem->mTimeToMaxImpulse : 0.0f;
+    // The weapon definition is the vehicle's own item; the body's copy is only taken with the body.
+    const cVehicleItem& item = *mWeaponItem;
+    const float full = item.mTimeToMaxImpulse;
     if (!(full > 0.0f)) {
         ClearFeedback();
         return;
     }
-    const float low = mItem->mMinFiringImpulse;
-    const float size = low + (mItem->mMaxFiringImpulse - low) * std::clamp(holdSeconds / full, 0.0f, 1.0f);
+    const float low = item.mMinFiringImpulse;
+    const float size = low + (item.mMaxFiringImpulse - low) * std::clamp(holdSeconds / full, 0.0f, 1.0f);
     const MATRIX44 world = prop->GetWorldMatrix();
     const COORD3 back = COORD3(-world.At(0, 2), -world.At(1, 2), -world.At(2, 2));
-    const COORD3 point = FirePointMatrix(*prop, RECOIL_NODE, sRecoilPoint).GetTranslation() + mItem->mFiringOffset;
+    const COORD3 point = FirePointMatrix(*prop, RECOIL_NODE, sRecoilPoint).GetTranslation() + item.mFiringOffset;
     gServices->ApplyImpulse(*this, back * (RECOIL_SCALE * size), point);
 }
 

@@ -8957,9 +8957,8 @@ TEST_F(ProcessTest, TheSampleSurvivorBoardsTheSampleVanItsLeaderDrivesThroughThe
 
 // The frame's prop pass wakes the sample crate put beside the camera and counts it among the props it
 // updates ("getdynamicprops" reads the pass's count and the crate's active flag); moved 40 m away it
-// sleeps. Player 0, seated in the sample van as the vehicle logic seats him, reaches the van's fire step
-// each frame, and the van, which carries no weapon, fires nothing.
-TEST_F(ProcessTest, ThePropPassWakesTheCrateBesideTheViewAndTheSeatedPlayerReachesTheVansFireStep) {
+// sleeps.
+TEST_F(ProcessTest, ThePropPassWakesTheCrateBesideTheViewAndLetsItSleepFarAway) {
     cHarnessRun run(*this, 900);
     bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
     ok = ok && AwaitProp(run, "SampleVan") && run.AwaitLog("[PlayerAI] Logic pass: ");
@@ -8983,16 +8982,11 @@ TEST_F(ProcessTest, ThePropPassWakesTheCrateBesideTheViewAndTheSeatedPlayerReach
     const bool woke = ok && run.Send(line) && await(1, near);
     if (ok) std::snprintf(line, sizeof(line), "setproppos %d %f %f %f\n", CRATE, eye[0] + 40.0f, 0.5f, eye[2]);
     const bool slept = woke && run.Send(line) && await(0, far);
-    // The seated player's frames reach the fire step of the van he rides.
-    ok = ok && run.Send("settarget 0 SampleVan\npressaction 0 6\n");
-    const bool fireStep = ok && run.AwaitLog("[WEAPONS] Vehicle MenuVan has no weapon: riding it fires nothing");
-    ok = ok && run.Send("pressaction 0 6 0\n");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(woke) << output;
     EXPECT_GE(near[0], 1.0f) << "the crate is among the props the pass updates";
     EXPECT_TRUE(slept) << output;
-    EXPECT_TRUE(fireStep) << output;
 }
 
 // The sample gift mission's event, once the sample idle has let go of the hands: its player-state

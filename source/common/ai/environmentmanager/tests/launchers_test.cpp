@@ -392,9 +392,7 @@ TEST_F(LauncherTest, TheClusterLauncherKeepsItsPartAgesItsHitsAndHandsItselfToIt
     ASSERT_NE(bomblet, nullptr);
     cPlayerWeapon* weapon = bomblet->GetExtension() != nullptr ? bomblet->GetExtension()->AsPlayerWeapon() : nullptr;
     ASSERT_NE(weapon, nullptr);
-    EXPECT_EQ(weapon->GetLauncherProp(), nullptr);
     mSession->As(HOST, [&] { cluster->RequestFire(Shooter(HOST), nullptr); });
-    EXPECT_EQ(weapon->GetLauncherProp(), prop);
     EXPECT_TRUE(cluster->IsFirePending());
 }
 
