@@ -6452,11 +6452,25 @@ TEST_F(ProcessTest, TheMagiciansBattleRegistersBothMagiciansAndOpensItsShowDoors
 // KC its file places finishes registering once his cinematic skeleton is in, so do the two hostages it
 // places, his four launchers are
 // found, the screens' movies do not open (no decoder), and his hang timer falls from 300 s, the HUD record
-// posted with its share of twice that; with KC alive the battle is still running, not won.
+// posted with its share of twice that; with KC alive the battle is still running, not won. A use press
+// by player 0 standing in the crank's trigger hands him the crank.
 TEST_F(ProcessTest, TheKCOvertimeBattleRunsItsHangTimerOnItsLevel) {
     UseOwnGameFolder("main_menu_level = LEVEL_KCOT_BATTLE\n");
     cHarnessRun run(*this, 3000);
     const tBattleRun battle = RunBossBattle(run, "KC Overtime", "[BATTLE] Battle 16 hang timer 298 s, HUD (AV 71) 49");
+    // Player 0 steps into the crank's trigger, where the battle placed it, and presses use: the target
+    // finder offers the use-button volume, the on-foot use step runs its action and the battle hands
+    // the crank to the player.
+    const std::string found = "[BATTLE] Battle 16 crank trigger KCCrankGameTrigger found at (";
+    float trigger[3] = {};
+    const std::string log = run.Log();
+    const size_t at = log.find(found);
+    const bool located = at != std::string::npos && std::sscanf(log.c_str() + at + found.size(), "%f, %f, %f",
+                                                                &trigger[0], &trigger[1], &trigger[2]) == 3;
+    char place[96];
+    std::snprintf(place, sizeof(place), "setplayerpos 0 %f %f %f\n", trigger[0], trigger[1], trigger[2]);
+    const bool cranked = battle.mLevelReady && located && run.Send(place) && run.Send("pressaction 0 6\n") &&
+                         run.AwaitLog("[BATTLE] Battle 16 crank taken by player 0");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
@@ -6474,6 +6488,8 @@ TEST_F(ProcessTest, TheKCOvertimeBattleRunsItsHangTimerOnItsLevel) {
     EXPECT_NE(output.find("[BATTLE] Battle 16 hang timer started: 300.0 s"), std::string::npos) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 16 fireworks: 4 launchers"), std::string::npos) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 16 crank trigger KCCrankGameTrigger found"), std::string::npos) << output;
+    ASSERT_TRUE(located) << output;
+    EXPECT_TRUE(cranked) << "the use press in the crank's trigger reaches the battle\n" << output;
     EXPECT_EQ(output.find("battle_kc.txt cannot"), std::string::npos) << output;
     EXPECT_EQ(output.find("[BATTLE] Battle 16 result:"), std::string::npos) << "KC is alive\n" << output;
     int32_t index = -1, state = -1;
@@ -6546,7 +6562,12 @@ TEST_F(ProcessTest, TheHelicopterBattleMakesItsCableAndTakesItsGunnerHelicopterA
     ok = early && run.Send("connect\nsetparam BossBattle Helicopter\n") &&
          run.AwaitLog("[BATTLE] Battle 6 cable made: 25 points over 6.00");
     ok = ok && run.Send("spawnnpc 1 boss_helicopter 2 -100 5\n") &&
-         run.AwaitLog("[BATTLE] Battle 6 boss 0 registered: boss_helicopter, kind 2");
+         run.AwaitLog("[BATTLE] Battle 6 boss 0 registered: boss_helicopter, kind 2") &&
+         run.AwaitLog("[BATTLE] Battle 6 ready");
+    // Once ready the cable hangs from the helicopter's hook and the crane's alarm light is made, off.
+    const std::string hangs = "[BATTLE] Battle 6 cable hangs from ";
+    const std::string alarm = "[BATTLE] Battle 6 crane alarm off: light kind 297 id ";
+    ok = ok && run.AwaitLog(hangs) && run.AwaitLog(alarm);
     std::string replies;
     const char* reply = ok ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
     const std::string battle = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : "";
@@ -6566,6 +6587,27 @@ TEST_F(ProcessTest, TheHelicopterBattleMakesItsCableAndTakesItsGunnerHelicopterA
     ASSERT_EQ(std::sscanf(battle.c_str(), "%d,%d,%d", &index, &state, &isReady), 3) << replies;
     EXPECT_EQ(index, 6);
     EXPECT_EQ(state, 1) << "running";
+    EXPECT_EQ(isReady, 1);
+    // The helicopter has its body now: a "physics created" weapon no longer keeps the battle waiting.
+    EXPECT_EQ(output.find("boss weapon(0 - GetawayHelicopter) isn't created completely", output.find(hangs)),
+              std::string::npos)
+        << output;
+    // The helicopter, placed 6 m over the roof, holds the cable's first point under its hook; the roof's
+    // top (100 m down) keeps every point above it.
+    float hook[3] = {}, lowest[3] = {};
+    int32_t points = 0;
+    const size_t hung = output.find(hangs);
+    ASSERT_EQ(std::sscanf(output.c_str() + hung + hangs.size(), "%f, %f, %f: %d points, lowest at %f, %f, %f", &hook[0],
+                          &hook[1], &hook[2], &points, &lowest[0], &lowest[1], &lowest[2]),
+              7)
+        << output.substr(hung, 160);
+    EXPECT_EQ(points, 25);
+    EXPECT_GT(hook[1], -100.0f);
+    EXPECT_LE(lowest[1], hook[1]);
+    EXPECT_GE(lowest[1], -100.0f - 1e-3f) << "above the roof";
+    int32_t light = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find(alarm) + alarm.size(), "%d", &light), 1);
+    EXPECT_GE(light, 0) << "the level's light manager made the alarm light";
 }
 
 // Outside any battle the same diva only idles at the battle gate: her logic writes the boss goal's
