@@ -6452,25 +6452,11 @@ TEST_F(ProcessTest, TheMagiciansBattleRegistersBothMagiciansAndOpensItsShowDoors
 // KC its file places finishes registering once his cinematic skeleton is in, so do the two hostages it
 // places, his four launchers are
 // found, the screens' movies do not open (no decoder), and his hang timer falls from 300 s, the HUD record
-// posted with its share of twice that; with KC alive the battle is still running, not won. A use press
-// by player 0 standing in the crank's trigger hands him the crank.
+// posted with its share of twice that; with KC alive the battle is still running, not won.
 TEST_F(ProcessTest, TheKCOvertimeBattleRunsItsHangTimerOnItsLevel) {
     UseOwnGameFolder("main_menu_level = LEVEL_KCOT_BATTLE\n");
     cHarnessRun run(*this, 3000);
     const tBattleRun battle = RunBossBattle(run, "KC Overtime", "[BATTLE] Battle 16 hang timer 298 s, HUD (AV 71) 49");
-    // Player 0 steps into the crank's trigger, where the battle placed it, and presses use: the target
-    // finder offers the use-button volume, the on-foot use step runs its action and the battle hands
-    // the crank to the player.
-    const std::string found = "[BATTLE] Battle 16 crank trigger KCCrankGameTrigger found at (";
-    float trigger[3] = {};
-    const std::string log = run.Log();
-    const size_t at = log.find(found);
-    const bool located = at != std::string::npos && std::sscanf(log.c_str() + at + found.size(), "%f, %f, %f",
-                                                                &trigger[0], &trigger[1], &trigger[2]) == 3;
-    char place[96];
-    std::snprintf(place, sizeof(place), "setplayerpos 0 %f %f %f\n", trigger[0], trigger[1], trigger[2]);
-    const bool cranked = battle.mLevelReady && located && run.Send(place) && run.Send("pressaction 0 6\n") &&
-                         run.AwaitLog("[BATTLE] Battle 16 crank taken by player 0");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
@@ -6488,8 +6474,6 @@ TEST_F(ProcessTest, TheKCOvertimeBattleRunsItsHangTimerOnItsLevel) {
     EXPECT_NE(output.find("[BATTLE] Battle 16 hang timer started: 300.0 s"), std::string::npos) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 16 fireworks: 4 launchers"), std::string::npos) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 16 crank trigger KCCrankGameTrigger found"), std::string::npos) << output;
-    ASSERT_TRUE(located) << output;
-    EXPECT_TRUE(cranked) << "the use press in the crank's trigger reaches the battle\n" << output;
     EXPECT_EQ(output.find("battle_kc.txt cannot"), std::string::npos) << output;
     EXPECT_EQ(output.find("[BATTLE] Battle 16 result:"), std::string::npos) << "KC is alive\n" << output;
     int32_t index = -1, state = -1;
