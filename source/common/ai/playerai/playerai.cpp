@@ -35,6 +35,7 @@
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/animstatecontroller.h"
+#include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -276,10 +277,11 @@ void cPlayerAI::PrePhysicsUpdate(float dt) {
 void cPlayerAI::OnInteractionTargetChanged(cGameActor* actor, tAIWord prop, tAIWord object) {
     if (!actor) return;
     cHumanStatusInfo& status = actor->GetStatusInfo();
-    // The registry index of a target object that is a trigger volume, -1 for none: only the registry's own
-    // volumes count, and the object is compared, never cast.
+    // The index of a target object that is a trigger volume, -1 for none: only the registry's own volumes
+    // and then the running battle's count, and the object is compared, never cast.
+    constexpr int32_t MAX_BATTLE_VOLUMES = cBattleAssetManager::LIST_CAPACITIES[cBattleAssetManager::SPAWNED_TRIGGER_VOLUMES];
     const auto volumeIndexOf = [this](const void* target) {
-        for (int32_t index = 0; target != nullptr && index < cEnvironmentManager::MAX_TRIGGER_VOLUMES; ++index) {
+        for (int32_t index = 0; target != nullptr && index < cEnvironmentManager::MAX_TRIGGER_VOLUMES + MAX_BATTLE_VOLUMES; ++index) {
             const cTriggerVolumeProp* volume = ResolveTriggerVolume(index);
             if (volume != nullptr && static_cast<const void*>(volume) == target) return index;
         }
