@@ -265,7 +265,9 @@ void cBattleKC::UpdateBattle(float dt) {
     if (!mCrankTriggerFound && FindCrankTrigger() != nullptr) {
         mCrankTriggerFound = true;
         SetCrankTriggerActive(true);
-        dbLog("[BATTLE] Battle %d crank trigger %s found\n", mIndex, CRANK_TRIGGER_NAME);
+        const COORD3& at = FindCrankTrigger()->mPosition;
+        dbLog("[BATTLE] Battle %d crank trigger %s found at (%.2f, %.2f, %.2f)\n", mIndex, CRANK_TRIGGER_NAME,
+              double(at.x), double(at.y), double(at.z));
     }
     UpdateCrank(dt);
     if (mNodesAssigned) {
@@ -466,6 +468,7 @@ void cBattleKC::OnCrankTriggerUsed(cGameActor* actor) {
     if (actor == nullptr) return;
     const cHumanStatusInfo& status = actor->GetStatusInfo();
     if (status.IsInAnimStateSet21() || !status.IsInteractionAllowed(nullptr) || status.HasAnimRequest()) return;
+    dbLog("[BATTLE] Battle %d crank taken by player %d\n", mIndex, actor->GetPlayerIndex());
     mCameraMode = CAMERA_CRANK;
     SendCrankStart(actor);
     if (cDynamicProp* crank = GetWeapon(WEAPON_CRANK))

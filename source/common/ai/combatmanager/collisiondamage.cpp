@@ -191,6 +191,11 @@ void cCombatManager::OnPropHitStatic(cVehicle* a, cVehicle* b, const tPhysicsCon
     OnVehiclesCollide(a, b, ReadContactPayload(*contact).mPosition);
 }
 
+void cCombatManager::OnVehicleHitActor(cVehicle* vehicle, cGameActor* actor, tAIWord report) {
+    if (const tCollisionReport* contact = From<const tCollisionReport>(report))
+        HitActorWithVehicle(vehicle, actor, contact->mPosition);
+}
+
 void cCombatManager::OnPropHitActor(tAIWord thrown, tAIWord struck, tAIWord report) {
     const tCollisionReport* contact = From<const tCollisionReport>(report);
     if (contact == nullptr) return;

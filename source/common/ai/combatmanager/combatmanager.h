@@ -381,7 +381,7 @@ public:
     virtual bool IsVehicleAssembled(const cVehicle* vehicle) const { return vehicle != nullptr; }
     // The vehicle's speed in km/h (virtual so that a test sets it).
     virtual float GetVehicleSpeedKmh(const cVehicle* vehicle) const;
-    // AI events 102, 106, 130, 149, 150, 154 and 157 as the contacts and hits raise them.
+    // AI events 102, 106, 130, 149, 150, 152, 154 and 157 as the contacts and hits raise them.
     void OnNotify102(tAIWord actor, tAIWord prop, tAIWord weapon, tAIWord attack, tAIWord impulse,
                      tAIWord point) override;
     void OnNotify106(tAIWord actor, tAIWord carried, tAIWord prop, tAIWord point) override;
@@ -389,6 +389,8 @@ public:
     void OnPropHitStatic(cVehicle* a, cVehicle* b, const tPhysicsContact* contact) override;
     void OnPropHitActor(tAIWord thrown, tAIWord struck, tAIWord report) override;
     void OnNotify157(tAIWord object, tAIWord rideable, tAIWord point) override;
+    // A vehicle that struck an actor, with the contact's collision report.
+    void OnVehicleHitActor(cVehicle* vehicle, cGameActor* actor, tAIWord report) override;
     void OnMeleeHitProp(cGameActor* actor, cDynamicProp* prop, cDynamicProp* weapon, const tAttackInfo* attack,
                         const COORD3& point, const COORD3& impulse);
     void OnCarriedObjectHitProp(cGameActor* actor, cDynamicProp* carried, cDynamicProp* prop, const COORD3& point);

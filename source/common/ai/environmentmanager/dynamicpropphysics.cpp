@@ -9,6 +9,7 @@
 
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
+#include "library/renderlib/common/modelarchive.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
@@ -383,6 +384,23 @@ int32_t cDynamicProp::GatherDynamicCollisionDescriptions(tCollisionDescription* 
     if (mExtension != nullptr && mExtension->AsHelicopter() != nullptr) {
         for (int32_t i = 0; i < model->GetNumMeshes(); ++i)
             if (model->GetMesh(i)->mCollision) add(i);
+        // A loaded model keeps its collision meshes in a list of their own, outside the drawn ones.
+        const tModelArchiveData* archive = model->GetArchiveData();
+        const int32_t collisionMeshes =
+            archive != nullptr && archive->mCollisionMeshes != nullptr ? archive->mNumCollisionMeshes : 0;
+        for (int32_t i = 0; i < collisionMeshes; ++i) {
+            if (count >= capacity) {
+                full = true;
+                break;
+            }
+            tCollisionDescription& description = out[count++];
+            description = tCollisionDescription{};
+            description.mShapeType = COLLISION_SHAPE_MESH;
+            description.mShapeKind = shapeKind;
+            description.mSource = &archive->mCollisionMeshes[i];
+            description.mPosition = mTransform->mPosition;
+            description.mRotation = mTransform->mRotation;
+        }
     } else if (mExtension != nullptr && mExtension->AsPushable() != nullptr && model->GetNumMeshes() > 1) {
         // A pushable is pushed by its own body: without it the prop gets no physics at all.
         const int32_t push = FindModelMeshIndex(*model, "COL_PUSHShape");
@@ -428,8 +446,11 @@ cPhysicsObject* cDynamicProp::CreateDynamicPhysics(cScene* world, const char* na
     for (int32_t i = 0; i < count; ++i) {
         tCollisionDescription& description = descriptions[i];
         char objectName[3 * NAME_LENGTH];
+        // A mesh of the collision list has no drawn index: it names its body by its own record.
         const tModelMesh* mesh =
-            model != nullptr && description.mMeshIndex >= 0 ? model->GetMesh(description.mMeshIndex) : nullptr;
+            model != nullptr && description.mMeshIndex >= 0 ? model->GetMesh(description.mMeshIndex)
+            : description.mShapeType == COLLISION_SHAPE_MESH ? static_cast<const tModelMesh*>(description.mSource)
+                                                             : nullptr;
         char meshName[16];
         std::snprintf(meshName, sizeof(meshName), "%08x", mesh != nullptr ? mesh->mNameHash : 0u);
         // An appliance's tread body carries the prop's name as well, so that each appliance's is its own.

@@ -57,6 +57,20 @@ float TimeStampAge(const cDynamicProp& prop) {
 
 cGameActorProxyServices gServices;
 
+void RaiseVehicleHitActor(cVehicle* vehicle, cGameActor* actor, const tObjectInteractionInput& event) {
+    if (vehicle == nullptr || actor == nullptr) return;
+    // The vehicle carries its own riders; it never runs them over.
+    for (int32_t seat = 0; seat < MAX_VEHICLE_SEATS; ++seat)
+        if (vehicle->GetSeatOccupant(seat) == actor) return;
+    cScene* scene = SceneOf(actor);
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (ai == nullptr) return;
+    tCollisionReport report;
+    report.mPosition = event.mPosition;
+    report.mNormal = event.mNormal;
+    ai->OnVehicleHitActor(vehicle, actor, reinterpret_cast<tAIWord>(&report));
+}
+
 }  // namespace
 
 float cGameActorProxyServices::GetSceneTime(cGameActor* actor) {
@@ -224,6 +238,15 @@ void cGameActorProxyServices::OnActorProxyContact(cGameActor* actor, cPhysicsObj
     // Running into a prop is a bump; whether it hurts is the combat side's to decide.
     if (cDynamicProp* prop = ai != nullptr ? GetOwningProp(other) : nullptr)
         ai->OnNotify10(reinterpret_cast<tAIWord>(actor), reinterpret_cast<tAIWord>(prop), 0);
+}
+
+void cGameActorProxyServices::OnVehiclePush(cVehicle* vehicle, cGameActor* actor, const tObjectInteractionInput& event) {
+    RaiseVehicleHitActor(vehicle, actor, event);
+}
+
+void cGameActorProxyServices::OnVehiclePushSpecial(cVehicle* vehicle, cGameActor* actor,
+                                                   const tObjectInteractionInput& event) {
+    RaiseVehicleHitActor(vehicle, actor, event);
 }
 
 void cGameActorProxyServices::Broadcast(cGameActor* actor, cBroadcastEvent& event, const char* sourceFile,

@@ -21,6 +21,10 @@ public:
     // The running battle hears of a contact that became a hit.
     void OnActorProxyContact(cGameActor* actor, cPhysicsObject* other, const COORD3& position,
                              const COORD3& normal) override;
+    // A vehicle that shoves an actor's proxy has struck the actor: the AI event of a vehicle hitting an
+    // actor, with the contact as a collision report.
+    void OnVehiclePush(cVehicle* vehicle, cGameActor* actor, const tObjectInteractionInput& event) override;
+    void OnVehiclePushSpecial(cVehicle* vehicle, cGameActor* actor, const tObjectInteractionInput& event) override;
     void Broadcast(cGameActor* actor, cBroadcastEvent& event, const char* sourceFile, int32_t line) override;
     bool SendPortableCommand(cProp* prop, int32_t command, int32_t value, int32_t pieceCount) override;
     void ApplyDamage(cProp* prop, float damage) override;

@@ -19,6 +19,7 @@
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
@@ -99,7 +100,8 @@ int32_t cPlayerTargetFinder::GetPropCooldown(int32_t player, int32_t slot) const
 }
 
 int32_t cPlayerTargetFinder::GetUsableCooldown(int32_t player, int32_t slot) const {
-    return player >= 0 && player < NUM_PLAYERS && slot >= 0 && slot < NUM_USABLE_SLOTS ? mUsableCooldowns[player][slot]
+    return player >= 0 && player < NUM_PLAYERS && slot >= 0 && slot < NUM_USABLE_SLOTS + NUM_SCENE_USABLES
+               ? mUsableCooldowns[player][slot]
                                                                                        : 0;
 }
 
@@ -232,7 +234,7 @@ void cPlayerTargetFinder::GatherActors(const tPlayerView& player, const COORD3& 
 void cPlayerTargetFinder::GatherUsables(const tPlayerView& player) {
     tList& list = mLists[KIND_USABLE - 1];
     uint8_t* cooldowns = mUsableCooldowns[player.mPlayerIndex & (NUM_PLAYERS - 1)];
-    for (int32_t slot = 0; slot < NUM_USABLE_SLOTS; ++slot) {
+    for (int32_t slot = 0; slot < NUM_USABLE_SLOTS + NUM_SCENE_USABLES; ++slot) {
         tUsableView view;
         if (!ReadUsable(slot, player, view) || !view.mLive || !view.mInteractive || !view.mObject) continue;
         if (cooldowns[slot] > 0) {
@@ -440,7 +442,14 @@ bool cPlayerTargetFinder::ReadProp(int32_t slot, const tPlayerView& player, cons
 bool cPlayerTargetFinder::ReadUsable(int32_t slot, const tPlayerView& player, tUsableView& out) const {
     cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
     cEnvironmentManager* environment = ai ? ai->GetEnvironmentManager() : nullptr;
-    cTriggerVolumeProp* volume = environment ? environment->GetTriggerVolume(slot) : nullptr;
+    cTriggerVolumeProp* volume = nullptr;
+    if (slot < NUM_USABLE_SLOTS) {
+        volume = environment ? environment->GetTriggerVolume(slot) : nullptr;
+    } else if (const cBattleAssetManager* battle = mScene ? mScene->GetBattleAssetManager() : nullptr) {
+        const tSpawnedList& spawned = battle->GetList(cBattleAssetManager::SPAWNED_TRIGGER_VOLUMES);
+        const int32_t index = slot - NUM_USABLE_SLOTS;
+        volume = index < spawned.mCount ? static_cast<cTriggerVolumeProp*>(spawned.mObjects[index]) : nullptr;
+    }
     const cTriggerVolume* definition = volume ? volume->GetTriggerDefinition() : nullptr;
     if (!definition) return false;
     // A trigger volume with a use button is a usable object: its action type is the object's type,

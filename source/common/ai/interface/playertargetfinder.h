@@ -24,6 +24,9 @@ public:
     static constexpr int32_t NUM_PLAYERS = 4;
     static constexpr int32_t NUM_PROP_SLOTS = 2048;
     static constexpr int32_t NUM_USABLE_SLOTS = 75;
+    // The scene's own usable objects after the environment's slots: the running battle's spawned
+    // trigger volumes, numbered on from NUM_USABLE_SLOTS.
+    static constexpr int32_t NUM_SCENE_USABLES = 25;
     static constexpr int32_t NUM_NPC_SLOTS = 10;
     static constexpr int32_t MAX_COOLDOWN = 10;
     // The reach point ahead of the actor, the margin of its proxy box, and the two points that bound
@@ -244,7 +247,7 @@ private:
     tPropView mPropViews[MAX_ENTRIES];
     tUsableView mUsableViews[MAX_ENTRIES];
     uint8_t mPropCooldowns[NUM_PLAYERS][NUM_PROP_SLOTS] = {};
-    uint8_t mUsableCooldowns[NUM_PLAYERS][NUM_USABLE_SLOTS] = {};
+    uint8_t mUsableCooldowns[NUM_PLAYERS][NUM_USABLE_SLOTS + NUM_SCENE_USABLES] = {};
     uint32_t mFrameCounter = 0;
     uint32_t mSearchCount = 0;
     float mAngleOffsetDegrees = 0.0f;

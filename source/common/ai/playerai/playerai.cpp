@@ -26,6 +26,7 @@
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
@@ -34,6 +35,7 @@
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/animstatecontroller.h"
+#include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -275,8 +277,26 @@ void cPlayerAI::PrePhysicsUpdate(float dt) {
 void cPlayerAI::OnInteractionTargetChanged(cGameActor* actor, tAIWord prop, tAIWord object) {
     if (!actor) return;
     cHumanStatusInfo& status = actor->GetStatusInfo();
+    // The index of a target object that is a trigger volume, -1 for none: only the registry's own volumes
+    // and then the running battle's count, and the object is compared, never cast.
+    constexpr int32_t MAX_BATTLE_VOLUMES = cBattleAssetManager::LIST_CAPACITIES[cBattleAssetManager::SPAWNED_TRIGGER_VOLUMES];
+    const auto volumeIndexOf = [this](const void* target) {
+        for (int32_t index = 0; target != nullptr && index < cEnvironmentManager::MAX_TRIGGER_VOLUMES + MAX_BATTLE_VOLUMES; ++index) {
+            const cTriggerVolumeProp* volume = ResolveTriggerVolume(index);
+            if (volume != nullptr && static_cast<const void*>(volume) == target) return index;
+        }
+        return -1;
+    };
+    const int32_t before = volumeIndexOf(status.mUseTargetObject);
     status.mUseTarget = reinterpret_cast<cDynamicProp*>(prop);
     status.mUseTargetObject = reinterpret_cast<const void*>(object);
+    // A use-button volume is a target only while the player stands in it: it becomes the volume the
+    // use step runs, and stops being it when the target moves on (a volume set otherwise is kept).
+    const int32_t after = volumeIndexOf(status.mUseTargetObject);
+    if (after >= 0)
+        status.mTriggerVolume = after;
+    else if (before >= 0 && status.mTriggerVolume == before)
+        status.mTriggerVolume = -1;
 }
 
 void cPlayerAI::OnNotify47(cProp* prop) {

@@ -21,6 +21,7 @@
 #include "source/common/ai/playerai/playeraipushablelogic.h"
 #include "source/common/ai/playerai/playeraivehiclelogic.h"
 #include "source/common/animation/animstatecontroller.h"
+#include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -330,5 +331,14 @@ bool cPlayerAI::GarageAcceptsFor(cGameActor& actor, const cVehicle& vehicle) con
 cTriggerVolumeProp* cPlayerAI::ResolveTriggerVolume(int32_t index) const {
     cAIManager* ai = AI();
     const cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
-    return environment != nullptr && index >= 0 ? environment->GetTriggerVolume(index) : nullptr;
+    if (index < cEnvironmentManager::MAX_TRIGGER_VOLUMES)
+        return environment != nullptr && index >= 0 ? environment->GetTriggerVolume(index) : nullptr;
+    // The running battle's spawned volumes are numbered on after the environment's, as the target finder
+    // offers them; an index past its list is none.
+    const cScene* scene = GetScene();
+    const cBattleAssetManager* battle = scene != nullptr ? scene->GetBattleAssetManager() : nullptr;
+    if (battle == nullptr) return nullptr;
+    const tSpawnedList& spawned = battle->GetList(cBattleAssetManager::SPAWNED_TRIGGER_VOLUMES);
+    const int32_t slot = index - cEnvironmentManager::MAX_TRIGGER_VOLUMES;
+    return slot < spawned.mCount ? static_cast<cTriggerVolumeProp*>(spawned.mObjects[slot]) : nullptr;
 }

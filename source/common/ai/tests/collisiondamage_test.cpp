@@ -13,6 +13,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/combatmanager/combatmanager.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/physics/actorproxylistener.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/playerweapon.h"
@@ -233,6 +234,111 @@ TEST_F(CollisionDamageTest, AVehicleStrikingAPropDamagesBothByItsRulesAndStampsI
         }
         if (c.mDriven) vehicle->RemovePassenger(mWorld.ActivePlayer(0), true);
     }
+}
+
+// The vehicle-hits-actor event as the actor proxy raises it, with its contact report: above the
+// threshold speed the actor takes a "vehicle" hit from the driver, turned from the vehicle to the
+// actor; the vehicle takes its own damage once in the rate limit; an event without a report is none.
+TEST_F(CollisionDamageTest, AVehicleStrikingAnActorHitsItAboveItsThresholdAndDamagesItselfOnceInTheLimit) {
+    auto car = MakeItem<cVehicleItem>("Car");
+    car->mSelfDamageMinSpeedRequired = 5.0f;
+    car->mVehicleTopSpeed = 100.0f;
+    car->mSelfDamageMaxDmgForZombies = 4.0f;
+    car->mDamageBOSSMinSpeed = 25.0f;
+    car->mDamageBOSSFlat = 30.0f;
+    struct tCase {
+        const char* mWhat;
+        float mSpeed;
+        bool mReport;
+        std::vector<float> mTimes;
+        size_t mHits;
+        size_t mSelfDamages;
+        float mSelfDamage;
+    } cases[] = {
+        // Two contacts 1.0 s apart: both hit the actor, the vehicle is damaged once.
+        {"a fast vehicle", 50.0f, true, {10.0f, 11.0f}, 2, 1, 2.0f},
+        {"exactly at the threshold", 25.0f, true, {10.0f}, 0, 1, 1.0f},
+        {"a slow vehicle only damages itself", 10.0f, true, {10.0f}, 0, 1, 0.4f},
+        {"no contact report", 50.0f, false, {10.0f}, 0, 0, 0.0f},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        mCombat->Init();
+        mCombat->mDamages.clear();
+        mCombat->mHits.clear();
+        mCombat->mSpeed = c.mSpeed;
+        cDynamicProp* carProp = mWorld.MakeProp("Car", car.get());
+        cVehicle* vehicle = carProp->GetExtension() != nullptr ? carProp->GetExtension()->AsVehicle() : nullptr;
+        ASSERT_NE(vehicle, nullptr);
+        cGameActor* driver = mWorld.ActivePlayer(0);
+        ASSERT_TRUE(vehicle->SetPassengerSeat(driver, 0));
+        vehicle->mPosition = COORD3(0.0f, 0.0f, 0.0f);
+        cGameActor actor(&mWorld.Scene());
+        actor.SetPosition(COORD3(-3.0f, 0.0f, 0.0f));
+        tCollisionReport report;
+        report.mPosition = COORD3(-1.0f, 0.5f, 0.0f);
+        for (float time : c.mTimes) {
+            At(time);
+            mCombat->OnVehicleHitActor(vehicle, &actor, c.mReport ? reinterpret_cast<tAIWord>(&report) : 0);
+        }
+        ASSERT_EQ(mCombat->mHits.size(), c.mHits);
+        for (const tHitInfo& hit : mCombat->mHits) {
+            EXPECT_EQ(hit.mVictim, &actor);
+            EXPECT_EQ(hit.mAttacker, driver);
+            EXPECT_EQ(hit.mSource, carProp);
+            EXPECT_EQ(hit.mAttackType, cCombatManager::VEHICLE_ATTACK_TYPE);
+            EXPECT_FLOAT_EQ(hit.mDamage, 30.0f);
+            EXPECT_FLOAT_EQ(hit.mHitDirection, std::atan2(-1.0f, 0.0f));
+            EXPECT_FLOAT_EQ(hit.mContactPoint.x, -1.0f);
+        }
+        ASSERT_EQ(mCombat->mDamages.size(), c.mSelfDamages);
+        for (const auto& damage : mCombat->mDamages) {
+            EXPECT_EQ(damage.mProp, "Car");
+            EXPECT_FLOAT_EQ(damage.mAmount, c.mSelfDamage);
+        }
+        vehicle->RemovePassenger(driver, true);
+    }
+}
+
+// The contact path: a vehicle shoving an actor's proxy, plainly or while the actor gets in or out,
+// raises the vehicle-hits-actor event with the contact point, which the combat manager turns into the
+// hit; the vehicle's own rider, whose proxy it carries, is never struck by it.
+TEST_F(CollisionDamageTest, AVehicleShovingAnActorsProxyHitsTheActorButNeverItsOwnRider) {
+    auto car = MakeItem<cVehicleItem>("Car");
+    car->mDamageBOSSMinSpeed = 25.0f;
+    car->mDamageBOSSFlat = 30.0f;
+    mCombat->mSpeed = 50.0f;
+    cDynamicProp* carProp = mWorld.MakeProp("Car", car.get());
+    cVehicle* vehicle = carProp->GetExtension() != nullptr ? carProp->GetExtension()->AsVehicle() : nullptr;
+    ASSERT_NE(vehicle, nullptr);
+    cGameActor* driver = mWorld.ActivePlayer(0);
+    ASSERT_TRUE(vehicle->SetPassengerSeat(driver, 0));
+    cGameActor actor(&mWorld.Scene());
+    actor.SetPosition(COORD3(-3.0f, 0.0f, 0.0f));
+    // The recording manager listens last, behind the scene's own.
+    cAIInterface* tail = mWorld.Scene().GetAIManager()->GetListeners();
+    ASSERT_NE(tail, nullptr);
+    while (tail->mNext != nullptr) tail = tail->mNext;
+    tail->mNext = mCombat.get();
+    tObjectInteractionInput contact;
+    contact.mPosition = COORD3(-1.0f, 0.5f, 0.0f);
+    contact.mNormal = COORD3(-1.0f, 0.0f, 0.0f);
+    At(10.0f);
+    GetActorProxyServices().OnVehiclePush(vehicle, &actor, contact);
+    At(12.0f);
+    GetActorProxyServices().OnVehiclePushSpecial(vehicle, &actor, contact);
+    GetActorProxyServices().OnVehiclePush(vehicle, driver, contact);
+    GetActorProxyServices().OnVehiclePushSpecial(vehicle, driver, contact);
+    tail->mNext = nullptr;
+    ASSERT_EQ(mCombat->mHits.size(), 2u);
+    for (const tHitInfo& hit : mCombat->mHits) {
+        EXPECT_EQ(hit.mVictim, &actor);
+        EXPECT_EQ(hit.mAttacker, driver);
+        EXPECT_EQ(hit.mAttackType, cCombatManager::VEHICLE_ATTACK_TYPE);
+        EXPECT_FLOAT_EQ(hit.mContactPoint.x, -1.0f);
+        EXPECT_FLOAT_EQ(hit.mContactPoint.y, 0.5f);
+    }
+    vehicle->RemovePassenger(driver, true);
 }
 
 TEST_F(CollisionDamageTest, ABulletHitDamagesTheStruckPropByTheGunsDataAndARecordItCannotResolveDoesNothing) {

@@ -6546,7 +6546,12 @@ TEST_F(ProcessTest, TheHelicopterBattleMakesItsCableAndTakesItsGunnerHelicopterA
     ok = early && run.Send("connect\nsetparam BossBattle Helicopter\n") &&
          run.AwaitLog("[BATTLE] Battle 6 cable made: 25 points over 6.00");
     ok = ok && run.Send("spawnnpc 1 boss_helicopter 2 -100 5\n") &&
-         run.AwaitLog("[BATTLE] Battle 6 boss 0 registered: boss_helicopter, kind 2");
+         run.AwaitLog("[BATTLE] Battle 6 boss 0 registered: boss_helicopter, kind 2") &&
+         run.AwaitLog("[BATTLE] Battle 6 ready");
+    // Once ready the cable hangs from the helicopter's hook and the crane's alarm light is made, off.
+    const std::string hangs = "[BATTLE] Battle 6 cable hangs from ";
+    const std::string alarm = "[BATTLE] Battle 6 crane alarm off: light kind 297 id ";
+    ok = ok && run.AwaitLog(hangs) && run.AwaitLog(alarm);
     std::string replies;
     const char* reply = ok ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
     const std::string battle = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : "";
@@ -6566,6 +6571,27 @@ TEST_F(ProcessTest, TheHelicopterBattleMakesItsCableAndTakesItsGunnerHelicopterA
     ASSERT_EQ(std::sscanf(battle.c_str(), "%d,%d,%d", &index, &state, &isReady), 3) << replies;
     EXPECT_EQ(index, 6);
     EXPECT_EQ(state, 1) << "running";
+    EXPECT_EQ(isReady, 1);
+    // The helicopter has its body now: a "physics created" weapon no longer keeps the battle waiting.
+    EXPECT_EQ(output.find("boss weapon(0 - GetawayHelicopter) isn't created completely", output.find(hangs)),
+              std::string::npos)
+        << output;
+    // The helicopter, placed 6 m over the roof, holds the cable's first point under its hook; the roof's
+    // top (100 m down) keeps every point above it.
+    float hook[3] = {}, lowest[3] = {};
+    int32_t points = 0;
+    const size_t hung = output.find(hangs);
+    ASSERT_EQ(std::sscanf(output.c_str() + hung + hangs.size(), "%f, %f, %f: %d points, lowest at %f, %f, %f", &hook[0],
+                          &hook[1], &hook[2], &points, &lowest[0], &lowest[1], &lowest[2]),
+              7)
+        << output.substr(hung, 160);
+    EXPECT_EQ(points, 25);
+    EXPECT_GT(hook[1], -100.0f);
+    EXPECT_LE(lowest[1], hook[1]);
+    EXPECT_GE(lowest[1], -100.0f - 1e-3f) << "above the roof";
+    int32_t light = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find(alarm) + alarm.size(), "%d", &light), 1);
+    EXPECT_GE(light, 0) << "the level's light manager made the alarm light";
 }
 
 // Outside any battle the same diva only idles at the battle gate: her logic writes the boss goal's

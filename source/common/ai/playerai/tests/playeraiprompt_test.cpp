@@ -365,3 +365,39 @@ TEST_F(InteractionPrompt, WithoutATargetTheVolumeNamesItselfOrShowsTheTextItsLog
     game.UpdateInteractionPrompt();
     EXPECT_STREQ(game.GetPrompt().mText, "booth");
 }
+
+// The target finder's use-button volume becomes the volume the use step runs while it is the target;
+// a volume named otherwise (a walk-in or an accepted action) outlives a target change, and an object
+// that is no registered volume names none.
+TEST_F(InteractionPrompt, AUseButtonVolumeAsTheTargetIsTheVolumeTheUseStepRuns) {
+    cTriggerVolume crank, walkIn;
+    crank.mInteractButton = true;
+    const int32_t crankIndex = Environment().RegisterTriggerVolume(&crank, COORD3(0.0f, 0.0f, 0.0f), nullptr);
+    const int32_t walkInIndex = Environment().RegisterTriggerVolume(&walkIn, COORD3(5.0f, 0.0f, 0.0f), nullptr);
+    ASSERT_GE(crankIndex, 0);
+    ASSERT_GE(walkInIndex, 0);
+    const tAIWord crankWord = reinterpret_cast<tAIWord>(Environment().GetTriggerVolume(crankIndex));
+    int32_t stray = 0;
+    const tAIWord strayWord = reinterpret_cast<tAIWord>(&stray);
+    cPlayerAI& game = *cPlayerAI::Of(*mWorld.Scene().GetAIManager());
+    cHumanStatusInfo& status = Status(0);
+    struct tStep {
+        const char* mWhat;
+        int32_t mSetBefore;  // -2: leave as it is
+        tAIWord mObject;
+        int32_t mVolume;
+    } steps[] = {
+        {"the volume becomes the target", -1, crankWord, crankIndex},
+        {"the target moves off it", -2, 0, -1},
+        {"a walk-in volume stays over no target", walkInIndex, 0, walkInIndex},
+        {"the use volume takes over", -2, crankWord, crankIndex},
+        {"a walk-in volume named while the use volume is the target", walkInIndex, 0, walkInIndex},
+        {"an object that is no volume", -1, strayWord, -1},
+    };
+    for (const tStep& step : steps) {
+        if (step.mSetBefore != -2) status.mTriggerVolume = step.mSetBefore;
+        game.OnInteractionTargetChanged(Player(0), 0, step.mObject);
+        EXPECT_EQ(status.mTriggerVolume, step.mVolume) << step.mWhat;
+        EXPECT_EQ(status.mUseTargetObject, reinterpret_cast<const void*>(step.mObject)) << step.mWhat;
+    }
+}
