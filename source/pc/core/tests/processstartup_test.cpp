@@ -9015,6 +9015,27 @@ TEST_F(ProcessTest, ThePropPassWakesTheCrateBesideTheViewAndLetsItSleepFarAway) 
     EXPECT_TRUE(slept) << output;
 }
 
+// The sample crate (instance 0x8001) put on the van's door side ("setproppos") blocks the seat path,
+// so player 0 takes the seat at once (5) instead of getting in by the door; seated, his vehicle logic
+// tries the van's weapon every frame, and the sample van carries no weapon item: riding it fires
+// nothing (said once a run).
+TEST_F(ProcessTest, TheLocalPlayerTakesTheBlockedSampleVanSeatAtOnceAndRidingItFiresNothing) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[LOAD] Item placements: ") && run.Connect() && run.Send("connect\n");
+    ok = ok && AwaitProp(run, "SampleVan") && run.AwaitLog("[PlayerAI] Logic pass: ");
+    // The van stands at (26, 6, 16) unturned; its door side's seat point is 1.68 m along its right.
+    ok = ok && run.Send("setproppos 32769 27.68 6.7 16\nsettarget 0 SampleVan\npressaction 0 6\n");
+    const std::string enter = "[PlayerAI] Player 0 vehicle MenuVan: action ";
+    const bool sent = ok && SendUntilLogged(run, "getplayercommand 0\n", enter);
+    ok = sent && run.Send("pressaction 0 6 0\n");
+    const bool fired = ok && run.AwaitLog("[WEAPONS] Vehicle MenuVan has no weapon: riding it fires nothing\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(sent) << output;
+    EXPECT_NE(output.find(enter + "5, line 395"), std::string::npos) << output;
+    EXPECT_TRUE(fired) << output;
+}
+
 // The sample gift mission's event, once the sample idle has let go of the hands: its player-state
 // switch gives the local player the sample plank, which the inventory then names; its raised dialog
 // shows the key-item message, and its call goes on the radio's high level and rings there.
