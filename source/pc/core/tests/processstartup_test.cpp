@@ -4452,7 +4452,7 @@ TEST_F(ProcessTest, TheDirectorRunsTheMainMenuModeAndADoorUseCutsToTheFixedCamer
     ok = ok && run.AskValues(ok, replies, "getcamera\n", "camera:", menu, &menuName);
     // Once the level is ready and the logics drive the players.
     ok = ok && run.AwaitLog("[PlayerAI] Logic pass: ");
-    ok = ok && run.Send("setplayerpos 0 20 0 22.5\nsettarget 0 SampleDoor\npressaction 0 3\n");
+    ok = ok && run.Send("setplayerpos 0 8 0 10.5\nsettarget 0 SampleDoor\npressaction 0 3\n");
     const bool cut = ok && run.AwaitLog("[CAMERA] Camera director: mode 41 entered from 28");
     ok = ok && run.Send("pressaction 0 3 0\n");
     std::vector<float> fixed;
