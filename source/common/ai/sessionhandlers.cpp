@@ -231,6 +231,8 @@ void MissionTriggerHandler(cScene* owner, const tBroadcastMessage& envelope, cBr
             break;
         }
         case 5:
+            // A remark is started by the host's sequencer; a peer's word for one is not taken.
+            if (!SentByHost(*event, "MissionTrigger")) return;
             if (!trigger->mMissionAction) return;
             if (!everyPlayer) {
                 services->RunMissionObject(trigger->mMissionAction, player);

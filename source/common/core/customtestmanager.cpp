@@ -932,18 +932,19 @@ bool DriveTestVehicle(const char* propWord, const char* zombieWord) {
 // ---- The survivors' rides ----
 
 // The vehicle an NPC of that name sits in (its prop's name, "none"), the seat it holds there (-1 for
-// none) and its seat state, to the harness and the log.
-void LogTestNPCVehicle(const char* name) {
+// none) and its seat state, to the log; false without an NPC of that name.
+bool LogTestNPCVehicle(const char* name) {
     cScene* scene = GameScene();
     cActorManager* actors = scene ? scene->GetActorManager() : nullptr;
     cNPCActor* npc = actors ? actors->FindNPCByName(name, true) : nullptr;
-    if (npc == nullptr) return;
+    if (npc == nullptr) return false;
     const cVehicle* vehicle = npc->GetStatusInfo().mVehicle;
     const cDynamicProp* owner = vehicle != nullptr ? vehicle->GetOwner() : nullptr;
     const int32_t seat = vehicle != nullptr && vehicle->IsSeated(npc) ? vehicle->GetSeatOfActor(npc) : -1;
     dbLog("[ACTOR] NPC %s vehicle: %s, seat %d, seat state %d\n", name,
           owner != nullptr && owner->GetName() != nullptr ? owner->GetName() : "none", seat,
           npc->GetController().mVehicleState);
+    return true;
 }
 
 }  // namespace
@@ -3587,7 +3588,7 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
     } else if (Is(command, "getnpccommand") && count >= 2) {
         LogTestNPCCommand(words[1]);
     } else if (Is(command, "getnpcvehicle") && count >= 2) {
-        LogTestNPCVehicle(words[1]);
+        if (!LogTestNPCVehicle(words[1])) SendError("npc not found");
     } else if (Is(command, "getnpcregistry") && count >= 2) {
         LogTestNPCRegistry(words[1]);
     } else if (Is(command, "getbossstate") && count >= 2) {

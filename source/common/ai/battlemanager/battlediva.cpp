@@ -73,10 +73,7 @@ void cBattleDiva::ResetBattle() {
         mLosses[i] = mWins[i] = 0;
         for (tScheduleEntry& entry : mSchedule[i]) entry = tScheduleEntry{};
     }
-    for (int32_t list = 0; list < NUM_NODE_LISTS; ++list) {
-        mNodeCounts[list] = 0;
-        for (cLevelBossNode*& node : mNodes[list]) node = nullptr;
-    }
+    ForgetNodes();
     mBossShow = false;
     mWireSteps = 0;
     mLocalInBattle = false;
@@ -213,9 +210,21 @@ void cBattleDiva::OnEnd() {
     SetBossShow(false);
     PostAV(AV_STAGE_OFF);
     DestroyWire();
+    ForgetNodes();
 }
 
-void cBattleDiva::OnSuspend() { DestroyWire(); }
+void cBattleDiva::OnSuspend() {
+    DestroyWire();
+    // A resumed battle finds its nodes again in the data it reloads.
+    ForgetNodes();
+}
+
+void cBattleDiva::ForgetNodes() {
+    for (int32_t list = 0; list < NUM_NODE_LISTS; ++list) {
+        mNodeCounts[list] = 0;
+        for (cLevelBossNode*& node : mNodes[list]) node = nullptr;
+    }
+}
 
 void cBattleDiva::DestroyWire() { mWire.reset(); }
 

@@ -112,6 +112,8 @@ public:
     float mFireworksSpeed = 0.0f;
     std::unique_ptr<cBattleRope> mWire;
     COORD3 mWireTop{0.0f, 0.0f, 0.0f};
+    // Filled by RegisterBosses from the battle's loaded boss nodes, forgotten when the battle ends or is
+    // suspended.
     cLevelBossNode* mNodes[NUM_NODE_LISTS][MAX_NODES] = {};
     int32_t mNodeCounts[NUM_NODE_LISTS] = {};
     tScheduleEntry mSchedule[NUM_PLAYERS][NUM_ENTRIES];
@@ -143,6 +145,8 @@ private:
     void SetModeByte(int32_t which, bool value);
     void FrameCamera(cGameActor* actor);
     void SendAttach(int32_t value);
+    // The node lists point into the scene's loaded boss nodes, which go with the battle's data.
+    void ForgetNodes();
     void DestroyWire();
     cGameActor* LocalPlayer() const;
 };

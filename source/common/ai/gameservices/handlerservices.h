@@ -408,9 +408,10 @@ public:
     void GiveMissionManagerProp(int32_t player, int32_t propInstanceId) override;
     // The local player's achievements.
     void AwardAchievement(cGameActor* actor, int32_t achievement) override;
+    // The remark a sequencer chose, started for one player of its audience.
+    void RunMissionObject(cMissionAction* object, int32_t player) override;
     // An objective's outcome: its flag set and its own step run, when the objective is one of the
     // mission's blocks' children.
-    void RunMissionObject(cMissionAction* object, int32_t player) override;
     void RunObjective(cMissionAction* objective, cMission* mission, int32_t player, bool succeeded) override;
     // The host's ending, already checked by the handler: the clock starts it on this machine.
     void SetClockEnding(int32_t endingType, bool asLevel, int32_t level, const char* cinematicName) override;

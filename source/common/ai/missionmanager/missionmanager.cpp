@@ -183,6 +183,9 @@ void cMissionManager::Reset() {
     mNextHourlyRecheck = 0;
     mPlayerFactor = 1.0f;
     mLastHandOverTime = NO_HAND_OVER_TIME;
+    // The switches the player-state actions leave for the front end and the next level start over too.
+    mFrontEndSyncFlag = mLevelStartFlag = mVariantSwapDisabled = false;
+    mPendingMissionName[0] = '\0';
     mDirty = true;
 }
 

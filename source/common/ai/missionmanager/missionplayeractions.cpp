@@ -2,6 +2,7 @@
 #include "source/common/ai/missionmanager/missionplayeractions.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "library/frontendlib/common/festringtable.h"
@@ -266,7 +267,8 @@ void cMissionNPCAmbientDialogSequencer::UpdatePending(cScene* scene, float frame
     cMissionAmbientNPCDialog* remark = nullptr;
     for (int32_t attempt = 0; attempt < PICK_TRIES; ++attempt) {
         const int32_t draw = dialogue != nullptr ? const_cast<cDialogueManager*>(dialogue)->Random() : 0;
-        remark = GetRemark((draw < 0 ? -draw : draw) % mDialogCount);
+        // Taken as unsigned, so that any draw (the most negative one too) gives an index in range.
+        remark = GetRemark(static_cast<int32_t>(static_cast<uint32_t>(draw) % static_cast<uint32_t>(mDialogCount)));
         if (remark != mLastFinished) break;
     }
     if (remark == nullptr || !AreSpeakersAvailable(scene)) {

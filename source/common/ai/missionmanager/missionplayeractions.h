@@ -21,7 +21,7 @@ class cGameActor;
         RegisterDeclaredProperties(*this);             \
     }
 
-// One piece of the interface: a named front-end dialog, a full-screen tutorial, or the first of the
+// One interface request: a named front-end dialog, a full-screen tutorial, or the first of the
 // key-item, slate, time-slate, ticker and HUD-switch messages that is set.
 class cMissionRaiseDialog : public cMissionAction {
 public:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -169,6 +170,17 @@ TEST_F(MissionObjects, AnActionSkippedInCoopRunsOfflineOnly) {
     testing::internal::CaptureStdout();
     Missions().FindMission("Coop")->RunTriggers(0, cMissionOnEnter::TYPE);
     EXPECT_EQ(Executed(testing::internal::GetCapturedStdout()), (std::vector<std::string>{"Solo"}));
+}
+
+TEST_F(MissionObjects, AResetClearsTheSwitchesThePlayerStateActionsLeave) {
+    cMissionManager& missions = Missions();
+    missions.mFrontEndSyncFlag = missions.mLevelStartFlag = missions.mVariantSwapDisabled = true;
+    std::snprintf(missions.mPendingMissionName, sizeof(missions.mPendingMissionName), "%s", "Case1-1");
+    missions.Reset();
+    EXPECT_FALSE(missions.mFrontEndSyncFlag);
+    EXPECT_FALSE(missions.mLevelStartFlag);
+    EXPECT_FALSE(missions.mVariantSwapDisabled);
+    EXPECT_STREQ(missions.mPendingMissionName, "");
 }
 
 TEST_F(MissionObjects, ThePendingTableStoresUpdatesCountsAndClearsByClass) {

@@ -54,6 +54,18 @@ TEST_F(SessionStory, AMissionTriggerActsOnlyForOneOfTheFourPlayersOrEveryPlayer)
         Deliver(CLIENT, trigger);
         EXPECT_EQ(mStory[CLIENT].mOrder, c.mOrder) << c.mAction << " for " << c.mPlayer;
     }
+    // The host's decisions are not taken from another peer: a mission's start and a remark.
+    for (const int32_t action : {3, 5}) {
+        mStory[CLIENT].mOrder.clear();
+        cMissionTriggerBroadcastEvent trigger;
+        trigger.mAction = action;
+        trigger.mPlayerId = 1;
+        trigger.mMission = FakeMission();
+        trigger.mMissionAction = FakeAction(0);
+        trigger.StampHeader(cTwoSceneSession::UserOf(CLIENT), 0);
+        Deliver(CLIENT, trigger);
+        EXPECT_TRUE(mStory[CLIENT].mOrder.empty()) << action;
+    }
     // A started and a stopped mission, each told to the AI once, with its state.
     ASSERT_EQ(StoryAI(CLIENT).Count("OnMissionStateChanged"), 2);
     const auto* changed = StoryAI(CLIENT).Find("OnMissionStateChanged");

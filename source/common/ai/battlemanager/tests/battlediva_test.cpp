@@ -157,6 +157,26 @@ TEST_F(BattleDivaTest, TheWireHangsStraightDownAndItsTopFollowsItsRest) {
     EXPECT_EQ(mBattle->GetWire(), nullptr);
 }
 
+// The stage nodes go with the battle's data, so neither an end nor a suspension keeps pointers to them.
+TEST_F(BattleDivaTest, EndingOrSuspendingForgetsTheStageNodes) {
+    for (const bool suspend : {false, true}) {
+        GiveStageNodes();
+        if (suspend) {
+            mBattle->OnSuspend();
+        } else {
+            mBattle->OnEnd();
+        }
+        for (int32_t list = 0; list < cBattleDiva::NUM_NODE_LISTS; ++list) {
+            EXPECT_EQ(mBattle->NodeCount(list), 0) << (suspend ? "suspend" : "end") << " list " << list;
+            for (const cLevelBossNode* node : mBattle->mNodes[list]) EXPECT_EQ(node, nullptr);
+        }
+        // A stage effect afterwards plays at no node of the old data.
+        mBattle->mEffects.clear();
+        Event(cBattleDiva::GAME_ICE, mPlayer, 6);
+        EXPECT_TRUE(mBattle->mEffects.empty());
+    }
+}
+
 TEST_F(BattleDivaTest, TheHostStartsFiveFireworksGamesWithRisingSpeedAndTheClientNone) {
     cDynamicProp* held = mWorld.MakeProp("SampleCrate");
     ASSERT_NE(held, nullptr);

@@ -97,6 +97,12 @@ bool IsMeleeStrike(int32_t state) {
     return false;
 }
 
+// A scene being built or torn down may have no AI manager yet.
+cEnvironmentManager* EnvironmentOf(cScene& scene) {
+    cAIManager* ai = scene.GetAIManager();
+    return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+}
+
 }  // namespace
 
 // ---- Reading the bound boss ----
@@ -205,7 +211,7 @@ bool cNPCAIGrellLogic::IsTargetInFront(const cGameActor* boss) const {
 void cNPCAIGrellLogic::FindWeapons(cGameActor* boss) {
     Data* block = Block();
     if (block == nullptr || mActiveScene == nullptr) return;
-    cEnvironmentManager* environment = mActiveScene->GetAIManager()->GetEnvironmentManager();
+    cEnvironmentManager* environment = EnvironmentOf(*mActiveScene);
     if (block->mMachineGun.Get() == nullptr && environment != nullptr)
         block->mMachineGun = tPropHandle::Of(environment->FindPropByName(HashName(MACHINE_GUN_NAME)));
     if (block->mHandGun.Get() == nullptr && environment != nullptr)
@@ -765,7 +771,7 @@ void cNPCAIGrellLogic::MarkRunDone() {
 void cNPCAIGrellLogic::SpawnGrenade(cGameActor* boss) {
     Data* block = Block();
     if (boss == nullptr || block == nullptr || mActiveScene == nullptr) return;
-    cEnvironmentManager* environment = mActiveScene->GetAIManager()->GetEnvironmentManager();
+    cEnvironmentManager* environment = EnvironmentOf(*mActiveScene);
     if (environment == nullptr) return;
     tPropSpawnRequest request;
     request.Set(GRENADE_NAME, boss->GetPosition() + COORD3(0.0f, 1.0f, 0.0f), 0, 0);
@@ -929,9 +935,9 @@ void cNPCAIGrellLogic::OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIWor
     cAudioManager::Instance().PostEvent(event, 0);
 }
 
-void cNPCAIGrellLogic::Reset() {
-    cNPCAIBossLogic::Reset();
-    mTargetPosed = false;
+bool cNPCAIGrellLogic::IsTargetPosed() const {
+    const Data* block = Block();
+    return block != nullptr && block->mTargetPosed;
 }
 
 // ---- The frame's overrides ----
@@ -1436,7 +1442,7 @@ int32_t cNPCAIGrellLogic::RunCharge(cGameActor* actor, tActorCommand* command) {
     if (exit == STATE_CHARGE) {
         if (IsFirstFrame()) {
             Restart(block->mTimers[SW_CHARGE], CHARGE_SECONDS);
-            mTargetPosed = false;
+            block->mTargetPosed = false;
         }
         if (Elapsed(block->mTimers[SW_CHARGE])) {
             Restart(block->mTimers[SW_CHASE_PAUSE], 5.5f);
@@ -1445,9 +1451,9 @@ int32_t cNPCAIGrellLogic::RunCharge(cGameActor* actor, tActorCommand* command) {
         }
         // The downed target is held down in its posed animation for the grab, once.
         const bool rising = IsAnim(mTarget, TARGET_KNOCKED_DOWN) && NormalizedTime(mTarget) > 0.9f;
-        if (!mTargetPosed && (rising || mTarget->HasActiveAnimEvent(EVENT_POSE))) {
+        if (!block->mTargetPosed && (rising || mTarget->HasActiveAnimEvent(EVENT_POSE))) {
             BossUtilRequestActionInPlace(mTarget, TARGET_POSED, POSE_FLAGS);
-            mTargetPosed = true;
+            block->mTargetPosed = true;
         }
         if (FlatDistanceSq(point, actor->GetPosition()) <= 1.3225f)
             FaceAimPoint(actor, command, ANIM_AIM);
@@ -1456,7 +1462,7 @@ int32_t cNPCAIGrellLogic::RunCharge(cGameActor* actor, tActorCommand* command) {
         return STATE_CHARGE;
     }
     // The target is let up: no longer posed.
-    mTargetPosed = false;
+    if (block != nullptr) block->mTargetPosed = false;
     if (mTarget != nullptr) {
         BossUtilClearPartnerScriptInfo(actor, mTarget);
         BossUtilRequestAction(mTarget, TARGET_RELEASED, mTarget->GetPosition(), mTarget->GetHeading(), 0.0f,

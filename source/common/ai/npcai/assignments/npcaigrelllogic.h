@@ -168,7 +168,6 @@ public:
     // A hit he dealt a player: in his battle, a bare-handed melee blow sounds on the body it struck.
     void OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
                           tAIWord detail) override;
-    void Reset() override;
 
     // ---- Zones, points and zombie mode ----
     // The band of the point's z in the running Grell battle's frame: above 19 is 3, above -19 is 2,
@@ -251,7 +250,8 @@ public:
     void ResetStunnedTarget(cGameActor* actor);
     // Two other live zombies within 1.5811 of the zombie, on the ground.
     bool IsZombieCluster(const cZombieInfo* zombie) const;
-    bool IsTargetPosed() const { return mTargetPosed; }
+    // Whether Charge has posed this Grell's downed target (his own block keeps it).
+    bool IsTargetPosed() const;
 
     // ---- The states ----
     int32_t RunIdle(cGameActor* actor, tActorCommand* command);
@@ -293,7 +293,4 @@ private:
     bool IsAnim(const cGameActor* actor, int32_t state) const;
     bool IsAnimDone(const cGameActor* actor, int32_t state) const;
     int32_t CountList(int32_t list) const;
-
-    // Charge has put the downed target into its posed animation.
-    bool mTargetPosed = false;
 };

@@ -83,7 +83,7 @@ bool cNPCAIRidePushableLogic::Dismount(cGameActor* actor, tActorCommand* command
 
 bool cNPCAIRidePushableLogic::KeepRiding(cGameActor* actor, tActorCommand* command) {
     cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
-    if (npc == nullptr || command == nullptr || npc->mRiddenPushable == nullptr) return false;
+    if (npc == nullptr || command == nullptr || RiddenPushable(*npc) == nullptr) return false;
     command->mType = GOAL_RIDEPUSHABLE;
     command->mRidePushable = cRidePushableGoal::tParams{};
     command->mRidePushable.mThird = npc->mRideOnce;

@@ -258,6 +258,8 @@ struct cNPCAIGrellStateData : tBossKindBlock<cNPCAIGrellStateData, false> {
     bool mStompDone = false;
     bool mStomp = false;
     bool mMadness = false;
+    // Charge has put the downed target into its posed animation.
+    bool mTargetPosed = false;
     bool mReaction = false;
     bool mRunRequest = false;
     bool mRunDone = false;

@@ -653,6 +653,9 @@ TEST_F(GrellLogicTest, ChargePosesTheDownedTargetOnceAndLeavesForCoverWhenItRise
     mSent.clear();
     EXPECT_EQ(Run(Logic::STATE_CHARGE), Logic::STATE_CHARGE);
     EXPECT_TRUE(mSent.empty());
+    // The pose is this Grell's: a fresh block (another Grell on the same shared logic) has posed no one.
+    Block()->Reset();
+    EXPECT_FALSE(mLogic.IsTargetPosed());
 }
 
 // A zombie with two others standing within 1.5811 of it on the ground is a cluster; one is not, nor

@@ -478,8 +478,12 @@ TEST_F(NPCVehicleLogics, TheRideRequestsAreConsumedWhetherOrNotTheSurvivorGetsOn
     ASSERT_EQ(gSent.size(), 1u);
     EXPECT_EQ(gSent[0].mAction, cNPCAIRidePushableLogic::ATTACH_DISMOUNT);
     EXPECT_EQ(gSent[0].mLine, cNPCAIRidePushableLogic::LINE_DISMOUNT);
-    Status().mRiddenPushable = nullptr;
+    // A ridden address the leader no longer pushes (the cart let go or gone) keeps no ride going.
     mPlayer->GetStatusInfo().mAttachedPushable.Clear();
+    tActorCommand stale;
+    EXPECT_FALSE(ride.KeepRiding(mNPC, &stale));
+    EXPECT_NE(stale.mType, GOAL_RIDEPUSHABLE);
+    Status().mRiddenPushable = nullptr;
 }
 
 TEST_F(NPCVehicleLogics, ThePushablesRidePointIsInItsOwnFrame) {

@@ -134,6 +134,13 @@ void cHumanStatusInfo::Reset() {
     mReticleZombie.Clear();
     mVehicleUse = tVehicleUseStatus{};
     mPutDownBehind = false;
+    // The missions' player-state switches start over with the actor, as at construction.
+    mAttacksDisabled = mAttacksDisabledByItem = mInteractionsDisabled = false;
+    mMissionDrop = mMissionMarked = mOnRadio = false;
+    mZombieAttackFlags[0] = true;
+    mZombieAttackFlags[1] = false;
+    mZombieAttackFlags[2] = true;
+    mHeldItemAnimation = 0;
     mPath.Clear();
     mNearby = tNearbyZombieScan{};
     mChasers.mCount = mChasers.mAssigned = mChasers.mAttackersAllowed = 0;

@@ -181,6 +181,26 @@ TEST_F(ActorStatusInfo, StatusEffectsKeepTheLongerTimeAndRefuseAFullTable) {
     for (const tStatusEffect& effect : status.mStatusEffects) EXPECT_EQ(effect.mId, tStatusEffect::FREE);
 }
 
+TEST_F(ActorStatusInfo, AResetBringsTheMissionSwitchesBackToTheirStart) {
+    cHumanStatusInfo& status = Status();
+    status.mAttacksDisabled = status.mAttacksDisabledByItem = status.mInteractionsDisabled = true;
+    status.mMissionDrop = status.mMissionMarked = status.mOnRadio = true;
+    status.mZombieAttackFlags[0] = status.mZombieAttackFlags[2] = false;
+    status.mZombieAttackFlags[1] = true;
+    status.mHeldItemAnimation = 5;
+    status.Reset();
+    EXPECT_FALSE(status.mAttacksDisabled);
+    EXPECT_FALSE(status.mAttacksDisabledByItem);
+    EXPECT_FALSE(status.mInteractionsDisabled);
+    EXPECT_FALSE(status.mMissionDrop);
+    EXPECT_FALSE(status.mMissionMarked);
+    EXPECT_FALSE(status.mOnRadio);
+    EXPECT_TRUE(status.mZombieAttackFlags[0]);
+    EXPECT_FALSE(status.mZombieAttackFlags[1]);
+    EXPECT_TRUE(status.mZombieAttackFlags[2]);
+    EXPECT_EQ(status.mHeldItemAnimation, 0);
+}
+
 TEST_F(ActorStatusInfo, TheMoverRampsItsPushOverItsDurationAndAZeroDurationPushesOnce) {
     cHumanStatusInfo& status = Status();
     status.StartMover(COORD3(4.0f, 0.0f, 0.0f), 2.0f);
