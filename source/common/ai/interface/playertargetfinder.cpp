@@ -439,17 +439,21 @@ bool cPlayerTargetFinder::ReadProp(int32_t slot, const tPlayerView& player, cons
     return true;
 }
 
+cTriggerVolumeProp* cPlayerTargetFinder::GetUsableVolume(const cEnvironmentManager* environment,
+                                                         const cBattleAssetManager* battle, int32_t slot) {
+    if (slot < 0) return nullptr;
+    if (slot < NUM_USABLE_SLOTS) return environment ? environment->GetTriggerVolume(slot) : nullptr;
+    if (battle == nullptr) return nullptr;
+    const tSpawnedList& spawned = battle->GetList(cBattleAssetManager::SPAWNED_TRIGGER_VOLUMES);
+    const int32_t index = slot - NUM_USABLE_SLOTS;
+    return index < spawned.mCount ? static_cast<cTriggerVolumeProp*>(spawned.mObjects[index]) : nullptr;
+}
+
 bool cPlayerTargetFinder::ReadUsable(int32_t slot, const tPlayerView& player, tUsableView& out) const {
     cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
     cEnvironmentManager* environment = ai ? ai->GetEnvironmentManager() : nullptr;
-    cTriggerVolumeProp* volume = nullptr;
-    if (slot < NUM_USABLE_SLOTS) {
-        volume = environment ? environment->GetTriggerVolume(slot) : nullptr;
-    } else if (const cBattleAssetManager* battle = mScene ? mScene->GetBattleAssetManager() : nullptr) {
-        const tSpawnedList& spawned = battle->GetList(cBattleAssetManager::SPAWNED_TRIGGER_VOLUMES);
-        const int32_t index = slot - NUM_USABLE_SLOTS;
-        volume = index < spawned.mCount ? static_cast<cTriggerVolumeProp*>(spawned.mObjects[index]) : nullptr;
-    }
+    cTriggerVolumeProp* volume =
+        GetUsableVolume(environment, mScene ? mScene->GetBattleAssetManager() : nullptr, slot);
     const cTriggerVolume* definition = volume ? volume->GetTriggerDefinition() : nullptr;
     if (!definition) return false;
     // A trigger volume with a use button is a usable object: its action type is the object's type,

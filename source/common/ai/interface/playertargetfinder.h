@@ -13,8 +13,11 @@
 #include "source/common/ai/interface/playerdebugmenus.h"
 #include "source/common/ai/playerinterface.h"
 
+class cBattleAssetManager;
+class cEnvironmentManager;
 class cGameActor;
 class cScene;
+class cTriggerVolumeProp;
 struct cRayCastHit;
 
 class cPlayerTargetFinder : public cInterface {
@@ -27,6 +30,12 @@ public:
     // The scene's own usable objects after the environment's slots: the running battle's spawned
     // trigger volumes, numbered on from NUM_USABLE_SLOTS.
     static constexpr int32_t NUM_SCENE_USABLES = 25;
+    // The trigger volume of a usable slot in that numbering: the environment's below NUM_USABLE_SLOTS,
+    // then the battle's spawned list; none for a negative slot or one past either list. Every reader
+    // of a player's trigger-volume index resolves it here, so an index the finder gave names the same
+    // volume everywhere.
+    static cTriggerVolumeProp* GetUsableVolume(const cEnvironmentManager* environment,
+                                               const cBattleAssetManager* battle, int32_t slot);
     static constexpr int32_t NUM_NPC_SLOTS = 10;
     static constexpr int32_t MAX_COOLDOWN = 10;
     // The reach point ahead of the actor, the margin of its proxy box, and the two points that bound

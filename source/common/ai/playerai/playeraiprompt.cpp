@@ -15,6 +15,7 @@
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/dialoguemanager/dialoguemanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/playerai/playerai.h"
@@ -330,15 +331,9 @@ bool cPlayerAI::GarageAcceptsFor(cGameActor& actor, const cVehicle& vehicle) con
 
 cTriggerVolumeProp* cPlayerAI::ResolveTriggerVolume(int32_t index) const {
     cAIManager* ai = AI();
-    const cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
-    if (index < cEnvironmentManager::MAX_TRIGGER_VOLUMES)
-        return environment != nullptr && index >= 0 ? environment->GetTriggerVolume(index) : nullptr;
-    // The running battle's spawned volumes are numbered on after the environment's, as the target finder
-    // offers them; an index past its list is none.
     const cScene* scene = GetScene();
-    const cBattleAssetManager* battle = scene != nullptr ? scene->GetBattleAssetManager() : nullptr;
-    if (battle == nullptr) return nullptr;
-    const tSpawnedList& spawned = battle->GetList(cBattleAssetManager::SPAWNED_TRIGGER_VOLUMES);
-    const int32_t slot = index - cEnvironmentManager::MAX_TRIGGER_VOLUMES;
-    return slot < spawned.mCount ? static_cast<cTriggerVolumeProp*>(spawned.mObjects[slot]) : nullptr;
+    // The running battle's spawned volumes are numbered on after the environment's, as the target
+    // finder offers them.
+    return cPlayerTargetFinder::GetUsableVolume(ai != nullptr ? ai->GetEnvironmentManager() : nullptr,
+                                                scene != nullptr ? scene->GetBattleAssetManager() : nullptr, index);
 }

@@ -17,6 +17,7 @@
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/interface/playerinterface.h"
+#include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/minigamemanager/minigamewheelbarrow.h"
@@ -628,8 +629,10 @@ void cPlayerAIPushableLogic::HangUpPhone(cGameActor& actor) {
 int32_t cPlayerAIPushableLogic::LeavingStateToward62(const cGameActor&) { return STATE_RELEASE; }
 cTriggerVolumeProp* cPlayerAIPushableLogic::ResolveTriggerVolume(int32_t index) {
     cAIManager* ai = AIOf(mContext.mScene);
-    const cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
-    return environment != nullptr && index >= 0 ? environment->GetTriggerVolume(index) : nullptr;
+    // The player AI's numbering: the running battle's volumes follow the environment's.
+    const cScene* scene = mContext.mScene;
+    return cPlayerTargetFinder::GetUsableVolume(ai != nullptr ? ai->GetEnvironmentManager() : nullptr,
+                                                scene != nullptr ? scene->GetBattleAssetManager() : nullptr, index);
 }
 
 bool cPlayerAIPushableLogic::RunVolumeAction(cTriggerVolumeProp& volume, cGameActor& actor) {

@@ -10,6 +10,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
+#include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/levelobjectmanagers.h"
@@ -205,6 +206,43 @@ TEST_F(BattlePlacementsTest, AClientSpawnsNoPlacementButStillMakesTheGameObjects
         EXPECT_EQ(spawned->mPosition, c.mPosition) << c.mName;
     }
     ASSERT_EQ(mBattle.GetList(cBattleAssetManager::SPAWNED_TRIGGER_VOLUMES).mCount, 1);
+}
+
+// A player's trigger-volume index names the environment's volumes below 75 and the battle's spawned
+// volumes from 75 on, in their file's order; an index past either list, or a battle index with no
+// battle, names none.
+TEST_F(BattlePlacementsTest, TheBattlesTriggerVolumesAreNumberedOnFromTheEnvironmentsSlots) {
+    cTriggerVolume level;
+    const int32_t levelIndex = Environment().RegisterTriggerVolume(&level, COORD3(0.0f, 0.0f, 0.0f), nullptr);
+    ASSERT_GE(levelIndex, 0);
+    Load(R"(
+        cTriggerVolume First { Location = "1,0,1" }
+        cTriggerVolume Second { Location = "2,0,2" })");
+    const cTriggerVolumeProp* first = mBattle.FindSpawnedTriggerVolume("First");
+    const cTriggerVolumeProp* second = mBattle.FindSpawnedTriggerVolume("Second");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    constexpr int32_t FROM = cPlayerTargetFinder::NUM_USABLE_SLOTS;
+    static_assert(FROM == cEnvironmentManager::MAX_TRIGGER_VOLUMES, "battle volumes follow the environment's");
+    struct tCase {
+        int32_t mIndex;
+        bool mWithBattle;
+        const cTriggerVolumeProp* mVolume;
+    };
+    const tCase cases[] = {
+        {-1, true, nullptr},
+        {levelIndex, true, Environment().GetTriggerVolume(levelIndex)},
+        {levelIndex, false, Environment().GetTriggerVolume(levelIndex)},
+        {FROM - 1, true, nullptr},
+        {FROM, true, first},
+        {FROM + 1, true, second},
+        {FROM + 2, true, nullptr},
+        {FROM, false, nullptr},
+    };
+    for (const tCase& c : cases)
+        EXPECT_EQ(cPlayerTargetFinder::GetUsableVolume(&Environment(), c.mWithBattle ? &mBattle : nullptr, c.mIndex),
+                  c.mVolume)
+            << c.mIndex << (c.mWithBattle ? "" : " without a battle");
 }
 
 TEST_F(BattlePlacementsTest, ALinkedVolumeTakesTheCentreOnlyOfAShapeOfItsName) {

@@ -6452,13 +6452,28 @@ TEST_F(ProcessTest, TheMagiciansBattleRegistersBothMagiciansAndOpensItsShowDoors
 // KC its file places finishes registering once his cinematic skeleton is in, so do the two hostages it
 // places, his four launchers are
 // found, the screens' movies do not open (no decoder), and his hang timer falls from 300 s, the HUD record
-// posted with its share of twice that; with KC alive the battle is still running, not won.
+// posted with its share of twice that; with KC alive the battle is still running, not won. Player 0
+// standing in the crank's trigger volume and pressing use takes the crank.
 TEST_F(ProcessTest, TheKCOvertimeBattleRunsItsHangTimerOnItsLevel) {
     UseOwnGameFolder("main_menu_level = LEVEL_KCOT_BATTLE\n");
     cHarnessRun run(*this, 3000);
     const tBattleRun battle = RunBossBattle(run, "KC Overtime", "[BATTLE] Battle 16 hang timer 298 s, HUD (AV 71) 49");
+    // Player 0 stands in the crank's trigger, where the battle found it, and presses use: the use step
+    // hands him to the battle, which starts the crank game.
+    const std::string found = "[BATTLE] Battle 16 crank trigger KCCrankGameTrigger found at (";
+    const std::string log = run.Log();
+    const size_t at = log.find(found);
+    float trigger[3] = {};
+    bool cranked = battle.mPlaced && at != std::string::npos &&
+                   std::sscanf(log.c_str() + at + found.size(), "%f, %f, %f", &trigger[0], &trigger[1], &trigger[2]) == 3;
+    char place[96];
+    std::snprintf(place, sizeof(place), "setplayerpos 0 %f %f %f\n", trigger[0], trigger[1], trigger[2]);
+    // Held, the use button is down on the first frame the finder has made the trigger his use volume.
+    cranked = cranked && run.Send(std::string(place) + "playerbutton 0 6 1\n") &&
+              run.AwaitLog("[BATTLE] Battle 16 crank taken by player 0") && run.Send("playerbutton 0 6 0\n");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
+    EXPECT_TRUE(cranked) << output;
     ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
     ASSERT_TRUE(battle.mLevelReady) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 16 hang timer 299 s, HUD (AV 71) 49"), std::string::npos) << output;
