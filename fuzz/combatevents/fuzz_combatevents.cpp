@@ -74,6 +74,8 @@ struct tWorld {
     std::unique_ptr<gametest::cGameWorld> mGame;
     std::vector<std::unique_ptr<testsupport::cLoneZombie>> mZombies;
     cDynamicProp* mProps[NUM_PROPS] = {};
+    // The props made for the gun, the launcher and the vehicle, whatever game object each got.
+    std::vector<cDynamicProp*> mWeaponProps;
     std::unique_ptr<cFirearmItem> mGunItem;
     std::unique_ptr<cProjectileLauncherItem> mLauncherItem;
     cGun* mGun = nullptr;
@@ -82,11 +84,12 @@ struct tWorld {
     cWeaponizedVehicle* mVehicle = nullptr;
 };
 
-// The prop of the item with the instance id, and its game object.
-cDynamicPropExtension* MakeWeapon(gametest::cGameWorld& game, const char* name, const cBaseItem* item, int32_t id) {
-    cDynamicProp* prop = game.MakeProp(name, item);
+// The prop of the item with the instance id, kept among the world's props, and its game object.
+cDynamicPropExtension* MakeWeapon(tWorld& world, const char* name, const cBaseItem* item, int32_t id) {
+    cDynamicProp* prop = world.mGame->MakeProp(name, item);
     if (prop == nullptr || prop->mTransform == nullptr) return nullptr;
     prop->mTransform->mInstanceId = id;
+    world.mWeaponProps.push_back(prop);
     return prop->GetExtension();
 }
 
@@ -110,12 +113,12 @@ tWorld& World() {
         made.mGunItem->mRequiresReload = true;
         made.mGunItem->mIsGunship = true;
         made.mGunItem->mBaseBulletDamage = 10.0f;
-        if (cDynamicPropExtension* gun = MakeWeapon(*made.mGame, "FuzzGun", made.mGunItem.get(), GUN_ID))
+        if (cDynamicPropExtension* gun = MakeWeapon(made, "FuzzGun", made.mGunItem.get(), GUN_ID))
             made.mGun = gun->AsGun();
         made.mLauncherItem = testsupport::MakeItem<cProjectileLauncherItem>("FuzzLauncher");
         made.mLauncherItem->mNumberOfThrowables = 3;
         if (cDynamicPropExtension* launcher =
-                MakeWeapon(*made.mGame, "FuzzLauncher", made.mLauncherItem.get(), LAUNCHER_ID))
+                MakeWeapon(made, "FuzzLauncher", made.mLauncherItem.get(), LAUNCHER_ID))
             made.mLauncher = launcher->AsProjectileLauncher();
         // A vehicle whose mount mimics the fixture's gun and throws the fixture's props.
         made.mVehicleItem = testsupport::MakeItem<cWeaponizedVehicleItem>("FuzzGunCar");
@@ -124,7 +127,7 @@ tWorld& World() {
         made.mVehicleItem->mLauncherPropToThrow.Set("FuzzProp");
         made.mVehicleItem->mLauncherNumberOfThrowables = 3;
         if (cDynamicPropExtension* vehicle =
-                MakeWeapon(*made.mGame, "FuzzGunCar", made.mVehicleItem.get(), VEHICLE_ID))
+                MakeWeapon(made, "FuzzGunCar", made.mVehicleItem.get(), VEHICLE_ID))
             made.mVehicle = vehicle->AsWeaponizedVehicle();
         return &made;
     }();
@@ -132,11 +135,13 @@ tWorld& World() {
 }
 
 bool IsFixtureProp(const tWorld& world, const cDynamicProp* prop) {
+    // A weapon's prop counts even when its game object is not the kind the fixture asked for: a
+    // peer may name any prop of the scene, and the vehicle's may be a plain vehicle.
     for (const cDynamicProp* candidate : world.mProps)
         if (candidate == prop) return true;
-    return (world.mGun != nullptr && world.mGun->GetOwner() == prop) ||
-           (world.mLauncher != nullptr && world.mLauncher->GetOwner() == prop) ||
-           (world.mVehicle != nullptr && world.mVehicle->GetOwner() == prop);
+    for (const cDynamicProp* candidate : world.mWeaponProps)
+        if (candidate == prop) return true;
+    return false;
 }
 
 void ReadCollector(tWorld& world, uint8_t* data, uint32_t size) {

@@ -128,5 +128,19 @@ int main(int argc, char** argv) {
         for (uint32_t& word : words) written = written && SerializeU32(stream, cursor, word);
         ok = written && WriteSeed(folder + "/weapon_links", READER_WEAPON_LINKS, bytes, cursor) && ok;
     }
+    {
+        // The partner is the vehicle's prop (after the three props, the gun and the launcher), the
+        // child an id of no prop, with a break generation and a mesh index from the found input.
+        uint8_t bytes[64] = {};
+        cAIMemoryStream stream(bytes, sizeof(bytes), false);
+        uint32_t cursor = 0;
+        uint8_t children = 0;
+        uint32_t words[] = {0u, 0u, 0x60000000u, 0xC8100040u, static_cast<uint32_t>(FIRST_PROP_ID - 100),
+                            static_cast<uint32_t>(FIRST_PROP_ID + 5), 0xFFFFFFFFu};
+        bool written = SerializeU8(stream, cursor, children);
+        for (uint32_t& word : words) written = written && SerializeU32(stream, cursor, word);
+        ok = written &&
+             WriteSeed(folder + "/weapon_links_vehicle_partner", READER_WEAPON_LINKS, bytes, cursor) && ok;
+    }
     return ok ? 0 : 1;
 }
