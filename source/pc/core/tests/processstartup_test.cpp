@@ -1999,12 +1999,13 @@ TEST_F(ProcessTest, TheSampleDivaOrderedAcrossTheFloorAsksTheBossesFinderAndFoll
 }
 
 // Starts the minigame of the type in the running sample level through the harness and waits for its
-// finish: whether it finished.
+// finish: whether it finished. The commands given are sent once it has started.
 template <typename tRun>
-bool PlayMinigame(tRun& run, int32_t type, std::string* replies) {
+bool PlayMinigame(tRun& run, int32_t type, std::string* replies, const std::string& once = "") {
     const bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
     const std::string start = "startminigame " + std::to_string(type) + "\n";
-    const bool started = ok && AwaitNamedReply(run, start, "minigame_started", replies) != nullptr;
+    bool started = ok && AwaitNamedReply(run, start, "minigame_started", replies) != nullptr;
+    started = started && (once.empty() || run.Send(once));
     return started && AwaitMinigameFinished(run, replies) && run.AwaitLog("[Minigame] " + std::to_string(type) + " finished");
 }
 
@@ -5684,7 +5685,9 @@ TEST_F(ProcessTest, TheHamstroBallsCarrierScoresOnABouncerThatFiresThrowsAndRais
     UseOwnGameFolder("override_minigame_duration = true\nminigame_duration = 8\n");
     cHarnessRun run(*this, 3000);
     std::string replies;
-    const bool done = PlayMinigame(run, 3, &replies);
+    // The view stands far from the arena here, beyond the prop pass's reach of the balls: once the game
+    // has started it is put over the first bouncer.
+    const bool done = PlayMinigame(run, 3, &replies, "setfixedcamera 32 12 68 32 6 76\nsetcamera StationaryCam\n");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(done) << replies << output;
@@ -8970,6 +8973,9 @@ TEST_F(ProcessTest, TheSampleSurvivorBoardsTheSampleVanItsLeaderDrivesThroughThe
     std::string replies;
     const char* unknown = ok ? AwaitNamedReply(run, "getnpcvehicle Nobody\n", "error", &replies) : nullptr;
     const std::string unknownError = unknown != nullptr ? std::string(unknown, std::strcspn(unknown, "\n")) : "";
+    // The menu camera stands beyond the prop pass's reach of the van: the view is put beside it.
+    ok = ok && run.Send("setfixedcamera 26 8 8 26 6 16\nsetcamera StationaryCam\n") &&
+         run.AwaitLog("[CAMERA] Main view camera set to StationaryCam under camera mode 1: found");
     ok = ok && run.Send("spawnnpc 1 SampleSurvivor 29 6 16\n") &&
          run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor") && run.Send("leadnpc SampleSurvivor\n") &&
          run.AwaitLog("[ACTOR] NPC SampleSurvivor follows player");
