@@ -538,3 +538,39 @@ TEST_F(GunshipControllersTest, TheCoordinatorAlternatesItsStrikesAfterTheirCoold
 }
 
 }  // namespace
+
+namespace {
+
+// The boss's call for a single shell is taken only when neither pick finds anyone and it is allowed;
+// it is forgotten after the update either way.
+TEST_F(GunshipControllersTest, AnOffTargetCallDropsOneShellWhenNobodyIsInTheBarrageZone) {
+    mPlayer->GetStatusInfo().mHealth = 100.0f;
+    mPlayer->SetPosition(COORD3(10, 0, 0));
+    struct tCase {
+        const char* mWhat;
+        float mBarrageRadius;  // 0: no barrage zone
+        bool mDisabled;
+        size_t mShells;
+    };
+    const tCase cases[] = {
+        {"nobody to pick", 0.0f, false, 1},
+        {"not allowed", 0.0f, true, 0},
+        {"someone to pick: the phases go on", 50.0f, false, 0},
+    };
+    for (const tCase& c : cases) {
+        Battle().mBarrageZone = tCylinderZone{0, -10, 0, c.mBarrageRadius};
+        gVodevidaBossTuning.mDisableOffTargetBarrage = c.mDisabled;
+        cGunshipCoordinator coordinator;
+        coordinator.RequestOffTargetStrike(mPlayer);
+        coordinator.Update(0.1f);
+        EXPECT_EQ(Pending(coordinator.mBarrage).size(), c.mShells) << c.mWhat;
+        EXPECT_FALSE(coordinator.mOffTargetRequest) << c.mWhat;
+        EXPECT_EQ(coordinator.mOffTargetActor.Get(), nullptr) << c.mWhat;
+        if (c.mShells == 1) {
+            EXPECT_EQ(coordinator.mBarrage.mRequest.mMode, cGunshipBarrage::MODE_SINGLE);
+            EXPECT_EQ(coordinator.mBarrage.mRequest.mTargetActor.Get(), mPlayer);
+        }
+    }
+}
+
+}  // namespace
