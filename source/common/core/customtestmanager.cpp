@@ -1659,7 +1659,8 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         // turning with it).
         int32_t index = -1;
         float heading = 0.0f;
-        cPlayerActor* player = ParseInt(words[1], &index) && ParseFloat(words[2], &heading) ? FindPlayer(index) : nullptr;
+        cPlayerActor* player =
+            ParseInt(words[1], &index) && ParseFloat(words[2], &heading) ? FindPlayer(index) : nullptr;
         if (!player) {
             SendError("player not found");
             return true;
@@ -1672,7 +1673,8 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         // animation controller so far.
         int32_t index = -1;
         cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
-        const cAnimStateController* main = player ? player->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER) : nullptr;
+        const cAnimStateController* main =
+            player ? player->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER) : nullptr;
         if (!main) {
             SendError("player not found");
             return true;
