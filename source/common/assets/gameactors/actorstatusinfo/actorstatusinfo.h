@@ -659,6 +659,9 @@ public:
     static constexpr float PROTECTION_DAY_SECONDS = 4.5f;
     float mProtectionTimer = 0.0f;
     COORD3 mProtectionPoint{0.0f, 0.0f, 0.0f};
+    // Seconds the actor has walked against an obstacle; negative during the cool-down after it
+    // stepped over one, counted back to 0 each frame.
+    float mBlockedTime = 0.0f;
     void SelectDayNightTuning();
     // ---- Co-op replication ----
     // The values the animation goal record carries; the next received record snaps the replica while
