@@ -34,6 +34,7 @@
 #include "source/common/ai/npcai/assignments/npcairescuewaitinglogic.h"
 #include "source/common/ai/npcai/assignments/npcairidepushablelogic.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
+#include "source/common/ai/npcai/assignments/npcaiprotesterlogic.h"
 #include "source/common/ai/npcai/assignments/npcaitundralogic.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorgrapplelogic.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorlogic.h"
@@ -170,6 +171,8 @@ cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
             logic = new cNPCAIMechanicLogic(scene);
         else if (kind == cNPCAITundraLogic::KIND)
             logic = new cNPCAITundraLogic(scene);
+        else if (kind == cNPCAIProtesterLogic::KIND)
+            logic = new cNPCAIProtesterLogic(scene);
         else
             logic = new cNPCAIBossStandInLogic(scene);
     }

@@ -167,6 +167,9 @@ public:
     cBattleInterface* GetActiveBattle() const;
     // That battle only when it is the battle of the index (a second running battle is not looked at).
     cBattleInterface* GetActiveBattleWithIndex(int32_t index) const;
+    // Inside the polygon of the bound protester's area corners; false without an actor, a running
+    // battle or corners.
+    bool IsInBattleArea(const cGameActor* actor) const;
 
     int32_t GetKind() const { return mBossKind; }
     // Bound by the NPC AI when a boss NPC of the kind is added.

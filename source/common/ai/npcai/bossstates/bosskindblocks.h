@@ -338,10 +338,37 @@ struct cNPCAITundraStateData : tBossKindBlock<cNPCAITundraStateData, true> {
     float mLastHitReactionTime = -1.0e20f;
 };
 
+// The protester's block, which has no replay operations and travels to no peer. His node groups are
+// kept as indices in the scene's loaded boss node list, so that a list unloaded with its battle reads
+// as empty; the object hidden during a grab is held by handle, so that a prop gone meanwhile is none.
 struct cNPCAIProtesterStateData : tBossKindBlock<cNPCAIProtesterStateData, false> {
-    tDamageHistory mDamage[2];
-    int32_t mRecordCounts[4] = {};
-    COORD3 mPositions[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
+    static constexpr int32_t MAX_NODES = 22;
+    enum eNodeGroup : int32_t { GROUP_POSITION, GROUP_HIDING, GROUP_AREA, NUM_GROUPS };
+    COORD3 mTargetMark{1.0e20f, 1.0e20f, 1.0e20f};
+    COORD3 mPositionGoal{1.0e20f, 1.0e20f, 1.0e20f};
+    float mHideHeading = 0.0f;
+    COORD3 mApproachPoint{1.0e20f, 1.0e20f, 1.0e20f};
+    COORD3 mJumpPoint{1.0e20f, 1.0e20f, 1.0e20f};
+    COORD3 mReleasePoint{1.0e20f, 1.0e20f, 1.0e20f};
+    float mReleaseHeading = 0.0f;
+    float mChargePhaseTime = 0.0f;
+    bool mChargeVariant = false;
+    bool mFacingEachOther = false;
+    tPropHandle mHiddenHeldObject;
+    int32_t mChargePhase = 0;   // 1 run, 2 grab, 3 finish, 4 stop, 5 hold, 6 done
+    int32_t mChargeResult = 0;  // 0 none, 3 finished on a hit target, 4 stopped, 5 grabbed
+    bool mTargetCarrying = false;
+    COORD3 mFlankPoints[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
+    int32_t mChasePhase = 0;
+    int32_t mMeleeCount = 0;
+    int32_t mDodgeVariant = 0;
+    int32_t mRelentPhase = 0;  // 1 running, 3 hidden, 5 jumping out, 6 done
+    float mRelentPhaseTime = 0.0f;
+    bool mJumped = false;
+    int32_t mNodeCounts[NUM_GROUPS] = {};
+    int32_t mNodes[NUM_GROUPS][MAX_NODES] = {};
+    tDamageHistory mHitsTaken;  // hits on him: amount, time, attacker distance
+    tDamageHistory mHitsDealt;  // his hits on players: amount, time, victim distance
 };
 
 struct cNPCAIHangmanStateData : tBossKindBlock<cNPCAIHangmanStateData, false> {
