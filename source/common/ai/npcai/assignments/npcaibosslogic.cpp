@@ -2,7 +2,6 @@
 // that other NPC logics call as well.
 #include "source/common/ai/npcai/assignments/npcaibosslogic.h"
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -10,14 +9,10 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
-#include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/broadcastmanager.h"
-#include "source/common/ai/npcai/assignments/npcaiprotesterlogic.h"
-#include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 #include "source/common/ai/npcai/bossstates/bosssortorders.h"
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
-#include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -131,21 +126,6 @@ cBattleInterface* cNPCAIBossLogic::GetActiveBattleWithIndex(int32_t index) const
     if (battle == nullptr) return nullptr;
     cAIManager* ai = GetScene()->GetAIManager();
     return ai->GetBattleManager()->GetBattleIndex(battle) == index ? battle : nullptr;
-}
-
-bool cNPCAIBossLogic::IsInBattleArea(const cGameActor* actor) const {
-    if (actor == nullptr || mStateInfo == nullptr || GetActiveBattle() == nullptr) return false;
-    const auto* block =
-        static_cast<const cNPCAIProtesterStateData*>(mStateInfo->GetKindBlock(cNPCAIProtesterLogic::KIND));
-    if (block == nullptr) return false;
-    using Data = cNPCAIProtesterStateData;
-    const int32_t count = std::clamp(block->mNodeCounts[Data::GROUP_AREA], 0, Data::MAX_NODES);
-    if (count == 0) return false;
-    const cScene* scene = mActiveScene != nullptr ? mActiveScene : GetScene();
-    const cBossNode* corners[Data::MAX_NODES] = {};
-    for (int32_t i = 0; i < count; ++i) corners[i] = BattleNodeAt(scene, block->mNodes[Data::GROUP_AREA][i]);
-    // A corner unloaded with its battle leaves no polygon.
-    return IsPointInNodePolygon(actor->GetPosition(), corners, count);
 }
 
 // ---- The frame ----

@@ -159,22 +159,6 @@ bool cNPCAIProtesterLogic::IsShotAt() const {
            block->mHitsTaken.SumInWindow(HIT_WINDOW, Tuning().mProtesterChargeRange, NO_LIMIT) > 0.0f;
 }
 
-float cNPCAIProtesterLogic::SumRecentAll(float window, float minDistance, float maxDistance) const {
-    if (mStateInfo == nullptr) return 0.0f;
-    float sum = 0.0f;
-    for (const tBossTargetCandidate& candidate : mStateInfo->mCandidates)
-        sum += candidate.mFirstList.SumInRange(mClock - window, mClock, minDistance, maxDistance);
-    return sum;
-}
-
-int32_t cNPCAIProtesterLogic::CountRecentHitsAll(float window, float minDistance, float maxDistance) const {
-    if (mStateInfo == nullptr) return 0;
-    int32_t count = 0;
-    for (const tBossTargetCandidate& candidate : mStateInfo->mCandidates)
-        count += candidate.mFirstList.CountInRange(mClock - window, mClock, minDistance, maxDistance);
-    return count;
-}
-
 float cNPCAIProtesterLogic::TimeSinceSeen(const cGameActor* actor) {
     const tBossTargetCandidate* candidate = mStateInfo != nullptr ? mStateInfo->FindCandidate(actor) : nullptr;
     if (candidate == nullptr || !candidate->mVisible.IsTrue()) return -1.0f;
@@ -189,9 +173,9 @@ float cNPCAIProtesterLogic::TimeOutOfSight(const cGameActor* actor) {
 
 COORD3 cNPCAIProtesterLogic::NodePosition(int32_t group, int32_t slot, const COORD3& fallback) const {
     const Data* block = Block();
-    if (block == nullptr || slot < 0 || slot >= std::clamp(block->mNodeCounts[group], 0, Data::MAX_NODES))
+    if (block == nullptr || slot < 0 || slot >= std::clamp(block->mNodeCounts[group], 0, Data::MAX_GROUP_NODES))
         return fallback;
-    const cBossNode* node = BattleNodeAt(mActiveScene, block->mNodes[group][slot]);
+    const cBossNode* node = BattleNodeAt(mActiveScene, block->mNodeGroups[group][slot]);
     return node != nullptr ? node->mLocation : fallback;
 }
 
@@ -206,16 +190,16 @@ void cNPCAIProtesterLogic::FindBattleNodes() {
     Data* block = Block();
     if (block == nullptr) return;
     const cBattleInterface* battle = GetActiveBattle();
-    constexpr int32_t KEYS[Data::NUM_GROUPS] = {NODE_POSITION, NODE_HIDING, NODE_AREA};
-    for (int32_t group = 0; group < Data::NUM_GROUPS; ++group) {
+    constexpr int32_t KEYS[Data::NUM_NODE_GROUPS] = {NODE_POSITION, NODE_HIDING, NODE_AREA};
+    for (int32_t group = 0; group < Data::NUM_NODE_GROUPS; ++group) {
         block->mNodeCounts[group] = 0;
-        for (int32_t& slot : block->mNodes[group]) slot = BOSS_NO_ID;
+        for (int32_t& slot : block->mNodeGroups[group]) slot = BOSS_NO_ID;
         if (battle == nullptr) continue;
-        cLevelBossNode* found[Data::MAX_NODES] = {};
-        const int32_t count = battle->FindNodes(KIND, KEYS[group], found, Data::MAX_NODES);
+        cLevelBossNode* found[Data::MAX_GROUP_NODES] = {};
+        const int32_t count = battle->FindNodes(KIND, KEYS[group], found, Data::MAX_GROUP_NODES);
         for (int32_t i = 0; i < count; ++i) {
             const int32_t index = BattleNodeIndexOf(mActiveScene, found[i]);
-            if (index >= 0) block->mNodes[group][block->mNodeCounts[group]++] = index;
+            if (index >= 0) block->mNodeGroups[group][block->mNodeCounts[group]++] = index;
         }
     }
 }
@@ -230,7 +214,7 @@ void cNPCAIProtesterLogic::Reset() {
 void cNPCAIProtesterLogic::Update(cGameActor* actor, float dt) {
     Data* block = Block();
     if (block == nullptr || actor == nullptr) return;
-    if (block->mNodeCounts[Data::GROUP_POSITION] <= 0) FindBattleNodes();
+    if (block->mNodeCounts[Data::POSITION_NODES] <= 0) FindBattleNodes();
     if (std::isfinite(dt)) {
         block->mHitsTaken.mCurrentTime += dt;
         block->mHitsDealt.mCurrentTime += dt;
@@ -433,11 +417,11 @@ bool cNPCAIProtesterLogic::IsInFixedHideArea() const {
 int32_t cNPCAIProtesterLogic::FindNearestPositionNode(const cGameActor* actor) const {
     const Data* block = Block();
     if (actor == nullptr || block == nullptr) return 0;
-    const int32_t count = std::clamp(block->mNodeCounts[Data::GROUP_POSITION], 0, Data::MAX_NODES);
+    const int32_t count = std::clamp(block->mNodeCounts[Data::POSITION_NODES], 0, Data::MAX_GROUP_NODES);
     int32_t nearest = 0;
     float best = NO_LIMIT;
     for (int32_t i = 0; i < count; ++i) {
-        const cBossNode* node = BattleNodeAt(mActiveScene, block->mNodes[Data::GROUP_POSITION][i]);
+        const cBossNode* node = BattleNodeAt(mActiveScene, block->mNodeGroups[Data::POSITION_NODES][i]);
         if (node == nullptr) continue;
         const float distance = Distance3D(node->mLocation, actor->GetPosition());
         if (distance < best) {
@@ -452,9 +436,10 @@ COORD3 cNPCAIProtesterLogic::FindHidePoint(const cGameActor* actor, float minDis
     if (heading != nullptr) *heading = 0.0f;
     const Data* block = Block();
     if (actor == nullptr || block == nullptr) return UNSET;
-    const int32_t count = std::clamp(block->mNodeCounts[Data::GROUP_HIDING], 0, Data::MAX_NODES);
-    const cBossNode* nodes[Data::MAX_NODES] = {};
-    for (int32_t i = 0; i < count; ++i) nodes[i] = BattleNodeAt(mActiveScene, block->mNodes[Data::GROUP_HIDING][i]);
+    const int32_t count = std::clamp(block->mNodeCounts[Data::HIDING_NODES], 0, Data::MAX_GROUP_NODES);
+    const cBossNode* nodes[Data::MAX_GROUP_NODES] = {};
+    for (int32_t i = 0; i < count; ++i)
+        nodes[i] = BattleNodeAt(mActiveScene, block->mNodeGroups[Data::HIDING_NODES][i]);
     const cBossNode* node = FindNearestNode(actor->GetPosition(), nodes, count, minDistance, HIDE_SEARCH_LIMIT);
     if (node == nullptr) return UNSET;
     if (heading != nullptr) *heading = IsSet(node->mRotation) && node->mRotation.y < 1.0e19f ? node->mRotation.y : 0.0f;
@@ -464,8 +449,9 @@ COORD3 cNPCAIProtesterLogic::FindHidePoint(const cGameActor* actor, float minDis
 bool cNPCAIProtesterLogic::ShouldClearoutFromHits() const {
     // The reach is the swing reach the game started with: a file value does not move it.
     const float reach = gProtesterMeleeRangeCopy;
-    return SumRecentAll(CLEAROUT_WINDOW, 0.0f, reach) >= CLEAROUT_DAMAGE ||
-           CountRecentHitsAll(CLEAROUT_WINDOW, 0.0f, reach) >= CLEAROUT_HITS;
+    if (mTargeting == nullptr) return false;
+    return mTargeting->SumRecentAll(CLEAROUT_WINDOW, 0.0f, reach) >= CLEAROUT_DAMAGE ||
+           mTargeting->CountRecentHitsAll(CLEAROUT_WINDOW, 0.0f, reach) >= CLEAROUT_HITS;
 }
 
 // ---- The arbitration ----
@@ -786,12 +772,12 @@ int32_t cNPCAIProtesterLogic::RunGetBetterPosition(cGameActor* actor, tActorComm
     const bool ambush = Tuning().mProtesterUseAmbush;
     const int32_t q = FindNearestPositionNode(mTarget);
     const COORD3 destination = NodePosition(
-        Data::GROUP_POSITION, TableEntry(ambush ? AMBUSH_DESTINATION : DESTINATION, q), mTarget->GetPosition());
+        Data::POSITION_NODES, TableEntry(ambush ? AMBUSH_DESTINATION : DESTINATION, q), mTarget->GetPosition());
     block->mTargetMark = mTarget->GetPosition();
     if (IsFirstFrame()) block->mPositionGoal = destination;
     const COORD3 goal = ambush ? block->mPositionGoal : destination;
     // An empty look-out slot leaves him looking at the target.
-    const COORD3 lookOut = NodePosition(Data::GROUP_POSITION, TableEntry(LOOK_OUT, q), mTarget->GetPosition());
+    const COORD3 lookOut = NodePosition(Data::POSITION_NODES, TableEntry(LOOK_OUT, q), mTarget->GetPosition());
     const float h = HeadingBetween(actor->GetPosition(), lookOut);
     const bool ok = ambush ? MoveTowards(goal, h, actor, command, ANIM_LOCOMOTION, UNSET)
                            : MoveFacingActor(goal, mTarget, actor, command, ANIM_LOCOMOTION, UNSET);
@@ -811,17 +797,17 @@ int32_t cNPCAIProtesterLogic::RunChase(cGameActor* actor, tActorCommand* command
     const COORD3 target = mTarget->GetPosition();
     if (IsFirstFrame()) {
         const int32_t d = FindNearestPositionNode(mTarget);
-        block->mFlankPoints[0] = NodePosition(Data::GROUP_POSITION, TableEntry(FLANK_1, d), target);
+        block->mFlankPoints[0] = NodePosition(Data::POSITION_NODES, TableEntry(FLANK_1, d), target);
         block->mChasePhase = 1;
         // Without nodes 4 and 5 the axis runs along z.
-        const COORD3 from = NodePosition(Data::GROUP_POSITION, 4, UNSET);
-        const COORD3 to = NodePosition(Data::GROUP_POSITION, 5, UNSET);
+        const COORD3 from = NodePosition(Data::POSITION_NODES, 4, UNSET);
+        const COORD3 to = NodePosition(Data::POSITION_NODES, 5, UNSET);
         COORD3 u(0.0f, 0.0f, 1.0f);
         if (IsSet(from) && IsSet(to) && !(from == to)) u = Unit(to - from);
         const float a = mTarget->GetHeading();
         const bool along = std::sin(a) * u.x + std::cos(a) * u.z > 0.0f;
         block->mFlankPoints[1] =
-            NodePosition(Data::GROUP_POSITION, TableEntry(along ? FLANK_2_ALONG : FLANK_2_AGAINST, d), target);
+            NodePosition(Data::POSITION_NODES, TableEntry(along ? FLANK_2_ALONG : FLANK_2_AGAINST, d), target);
     }
     if (mMover != nullptr) mMover->mApproachMode = 2;
     if (IsShotAt()) block->mChasePhase = 3;
@@ -842,7 +828,7 @@ int32_t cNPCAIProtesterLogic::RunRelent(cGameActor* actor, tActorCommand* comman
     Data* block = Block();
     const tProtesterBossTuning& tuning = Tuning();
     if (IsFirstFrame()) {
-        if (std::clamp(block->mNodeCounts[Data::GROUP_HIDING], 0, Data::MAX_NODES) == 0) {
+        if (std::clamp(block->mNodeCounts[Data::HIDING_NODES], 0, Data::MAX_GROUP_NODES) == 0) {
             command->RequestAnimState(ANIM_LOCOMOTION);
             return STATE_IDLE;
         }
@@ -923,7 +909,8 @@ int32_t cNPCAIProtesterLogic::RunRelent(cGameActor* actor, tActorCommand* comman
             const float dx = near.x - mTarget->GetPosition().x, dz = near.z - mTarget->GetPosition().z;
             const float s = dx * dx + dz * dz;
             const float hidden = mClock - block->mRelentPhaseTime;
-            const bool early = hidden <= RELENT_EARLY_SECONDS && CountRecentHitsAll(hidden, -1.0f, NO_LIMIT) > 0;
+            const bool early = hidden <= RELENT_EARLY_SECONDS && mTargeting != nullptr &&
+                               mTargeting->CountRecentHitsAll(hidden, -1.0f, NO_LIMIT) > 0;
             if (!IsInBattleArea(mTarget) && !early) return STATE_RELENT;
             // The squared distance is held against the range itself, as the fight was tuned.
             if ((hidden <= RELENT_EARLY_SECONDS || !(s < tuning.mProtesterChargeRange)) &&
@@ -1137,11 +1124,11 @@ void cNPCAIProtesterLogic::OnWeaponHitObjectB(cGameActor* attacker, cGameActor* 
 void cNPCAIProtesterLogic::DebugDisplay(cZoneDebugDrawer& drawer) {
     const Data* block = Block();
     if (mClock == 0.0f || block == nullptr) return;
-    const int32_t count = std::clamp(block->mNodeCounts[Data::GROUP_AREA], 0, Data::MAX_NODES);
+    const int32_t count = std::clamp(block->mNodeCounts[Data::AREA_NODES], 0, Data::MAX_GROUP_NODES);
     const uint32_t colour = IsInBattleArea(mTarget) ? AREA_INSIDE_COLOUR : AREA_OUTSIDE_COLOUR;
     for (int32_t i = 0; i < count; ++i) {
-        const cBossNode* from = BattleNodeAt(mActiveScene, block->mNodes[Data::GROUP_AREA][i]);
-        const cBossNode* to = BattleNodeAt(mActiveScene, block->mNodes[Data::GROUP_AREA][(i + 1) % count]);
+        const cBossNode* from = BattleNodeAt(mActiveScene, block->mNodeGroups[Data::AREA_NODES][i]);
+        const cBossNode* to = BattleNodeAt(mActiveScene, block->mNodeGroups[Data::AREA_NODES][(i + 1) % count]);
         if (from != nullptr && to != nullptr) drawer.DrawLine(from->mLocation, to->mLocation, colour);
     }
 }

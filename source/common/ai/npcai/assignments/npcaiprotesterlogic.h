@@ -166,9 +166,6 @@ public:
 private:
     // Within the last 5 seconds he took damage from at least "protester_charge_range" away.
     bool IsShotAt() const;
-    // Every candidate's hits on the protester of the last window seconds from attackers within the band.
-    float SumRecentAll(float window, float minDistance, float maxDistance) const;
-    int32_t CountRecentHitsAll(float window, float minDistance, float maxDistance) const;
     // Seconds the actor has been in sight without a break (-1 while out of sight or without a record),
     // and seconds out of sight (-1 while in sight or without a record).
     float TimeSinceSeen(const cGameActor* actor);

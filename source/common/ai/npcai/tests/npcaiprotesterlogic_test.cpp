@@ -111,9 +111,9 @@ protected:
         mPlayer = mLogic.GetTarget();
         ASSERT_NE(mPlayer, nullptr);
         ASSERT_NE(Block(), nullptr);
-        ASSERT_EQ(Block()->mNodeCounts[Data::GROUP_POSITION], 7);
-        ASSERT_EQ(Block()->mNodeCounts[Data::GROUP_HIDING], 2);
-        ASSERT_EQ(Block()->mNodeCounts[Data::GROUP_AREA], 4);
+        ASSERT_EQ(Block()->mNodeCounts[Data::POSITION_NODES], 7);
+        ASSERT_EQ(Block()->mNodeCounts[Data::HIDING_NODES], 2);
+        ASSERT_EQ(Block()->mNodeCounts[Data::AREA_NODES], 4);
     }
     void TearDown() override {
         gProtesterBossTuning = mSavedTuning;
