@@ -2,11 +2,12 @@
 // battle area (-30..30 on both axes), seven position nodes and two hiding places parsed into the
 // battle's lists, and the player as his target. The score table from each state, the holds of the
 // battle's first seconds and of "disable", the dodge variants, the charge that stops or grabs and the
-// target given back as it ends, and the hidden protester's jump-out test.
+// target given back as it ends, the hidden protester's jump-out test and an empty look-out slot.
 #include "source/common/ai/npcai/assignments/npcaiprotesterlogic.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "library/systemlib/common/timer.h"
@@ -15,6 +16,7 @@
 #include "source/common/ai/battlemanager/battleprotester.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/bossstates/bosskindblocks.h"
+#include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/animation/animstatecontroller.h"
@@ -358,4 +360,20 @@ TEST_F(ProtesterLogicTest, TheHiddenProtesterComesOutBesideANearTarget) {
             EXPECT_FLOAT_EQ(Block()->mHideHeading, -1.5f) << "the heading of the place beside the target";
         }
     }
+}
+
+// With fewer position nodes than the tables name, an empty slot stands for the target's position: an
+// ambush from near node 0 goes to node 1 and, its look-out node 4 missing, looks at the target.
+TEST_F(ProtesterLogicTest, AnEmptyLookOutSlotLeavesHimFacingTheTarget) {
+    Block()->mNodeCounts[Data::POSITION_NODES] = 2;
+    Place(mPlayer, {-9.0f, 0.0f, -9.0f});
+    Place(mBoss, {0.0f, 0.0f, 0.0f});
+    Enter(Logic::STATE_GET_BETTER_POSITION);
+    Info().mStateChanged = true;
+    Run(Logic::STATE_GET_BETTER_POSITION);
+    const cBossMover& mover = Info().mMover;
+    EXPECT_FLOAT_EQ(Block()->mPositionGoal.x, 10.0f) << "node 1, the ambush destination from node 0";
+    EXPECT_FLOAT_EQ(Block()->mPositionGoal.z, -10.0f);
+    EXPECT_FLOAT_EQ(mover.mTarget.x, 10.0f);
+    EXPECT_NEAR(mover.mTargetHeading, std::atan2(-9.0f, -9.0f), 1e-5f) << "towards the target";
 }
