@@ -467,7 +467,6 @@ int32_t cNPCAIProtesterLogic::RunState(int32_t state, cGameActor* actor, tActorC
     if (battle != nullptr && battle->mElapsed < BATTLE_START_GRACE) {
         HoldFacing(mTarget, actor, command, ANIM_LOCOMOTION);
         RequestFacingTarget(actor, command, ANIM_LOCOMOTION, false);
-        command->mBoss.mTurnToTarget = false;
         return STATE_IDLE;
     }
     if (!IsFirstFrame()) {
