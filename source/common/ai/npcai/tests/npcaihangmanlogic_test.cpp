@@ -181,10 +181,12 @@ TEST_F(HangmanLogicTest, TheCommonTestAnswersInItsOrder) {
     ASSERT_TRUE(mLogic.CheckTransitions(mBoss, next));
     EXPECT_EQ(next, Logic::STATE_REACT_TO_HIT);
     mBoss->GetStatusInfo().mPendingHit = false;
-    // Three metres off and unarmed inside no area: nothing holds but Shoot, which needs sight.
+    // Three metres off and unarmed inside his area: nothing holds but Shoot, which needs sight.
+    Place(mBoss, {0.0f, 0.0f, 0.0f});
+    Place(mPlayer, {0.0f, 0.0f, 3.0f});
     Block()->mTargetInSight = false;
     Block()->mTargetInArea = true;
-    EXPECT_FALSE(mLogic.CheckTransitions(mBoss, next));
+    EXPECT_FALSE(mLogic.CheckTransitions(mBoss, next)) << next;
 }
 
 TEST_F(HangmanLogicTest, TheBattlesFirstFiveSecondsHoldHimUnlessHeIsHit) {
