@@ -164,8 +164,10 @@ bool cNPCAIHangmanLogic::TargetLiesOnGround() const {
 
 void cNPCAIHangmanLogic::SendRopeAction(int32_t action, cGameActor* first, cGameActor* second, const COORD3& direction,
                                         float speed, int32_t line) {
-    cBroadcastManager* broadcasts = BattleBroadcasts(mActiveScene);
-    if (broadcasts == nullptr || mActor == nullptr || mActor->IsRemote()) return;
+    // From the boss's driver only, through his own scene.
+    if (mActor == nullptr || mActor->IsRemote()) return;
+    cBroadcastManager* broadcasts = BattleBroadcasts(mActor->GetGameScene());
+    if (broadcasts == nullptr) return;
     cHangmanNooseActionBroadcastEvent event;
     event.Set(action);
     event.mActors[0] = first;
@@ -176,8 +178,9 @@ void cNPCAIHangmanLogic::SendRopeAction(int32_t action, cGameActor* first, cGame
 }
 
 void cNPCAIHangmanLogic::SendAttach(cGameActor* actor, cDynamicProp* prop, int32_t value, int32_t line) {
-    cBroadcastManager* broadcasts = BattleBroadcasts(mActiveScene);
-    if (broadcasts == nullptr || prop == nullptr || mActor == nullptr || mActor->IsRemote()) return;
+    if (prop == nullptr || mActor == nullptr || mActor->IsRemote()) return;
+    cBroadcastManager* broadcasts = BattleBroadcasts(mActor->GetGameScene());
+    if (broadcasts == nullptr) return;
     cPlayerAttachToObjectDataBroadcastEvent event;
     event.Set(actor, prop, value, true);
     broadcasts->Broadcast(event, SOURCE, line);
