@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "library/systemlib/common/timer.h"
@@ -13,10 +15,15 @@
 #include "source/common/ai/battlemanager/battlehangman.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/hangmannooserig.h"
+#include "source/common/ai/environmentmanager/propspawnrequest.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/tests/testfamily.h"
@@ -31,8 +38,12 @@ using Logic = cNPCAIHangmanLogic;
 constexpr float NOW = 100.0f;
 
 std::vector<int32_t>* gSent = nullptr;
+// The attach events' props and values, in the order sent.
+std::vector<std::pair<const cDynamicProp*, int32_t>>* gAttached = nullptr;
 void RecordSent(cScene*, const cBroadcastEvent& event) {
     if (gSent != nullptr) gSent->push_back(event.mBroadcastType);
+    if (const auto* attach = dynamic_cast<const cPlayerAttachToObjectDataBroadcastEvent*>(&event))
+        if (gAttached != nullptr) gAttached->push_back({attach->mProp, attach->mState});
 }
 
 // The hangman at the origin facing +z, registered as the boss of the running hangman battle, well
@@ -66,10 +77,12 @@ protected:
         ASSERT_NE(mPlayer, nullptr);
         ASSERT_NE(Block(), nullptr);
         gSent = &mSent;
+        gAttached = &mAttached;
         mWorld.Broadcasts().SetSendObserver(RecordSent);
     }
     void TearDown() override {
         gSent = nullptr;
+        gAttached = nullptr;
         gHangmanBossTuning = mSavedTuning;
         mBattle->mState = cBattleInterface::STATE_IDLE;
     }
@@ -103,7 +116,16 @@ protected:
     cNPCActor* mBoss = nullptr;
     cGameActor* mPlayer = nullptr;
     tActorCommand mCommand;
+    // A prop of the item beside the hangman.
+    cDynamicProp* SpawnProp(cUtilityItem& item) {
+        cEnvironmentManager* environment = mWorld.Scene().GetAIManager()->GetEnvironmentManager();
+        tPropSpawnRequest request;
+        request.Set(item.GetName(), COORD3(1.0f, 0.0f, 0.0f), 0, 0);
+        return environment->GetDynamicPropByInstanceId(environment->RequestSpawnProp(request, __FILE__, __LINE__));
+    }
+
     std::vector<int32_t> mSent;
+    std::vector<std::pair<const cDynamicProp*, int32_t>> mAttached;
     tHangmanBossTuning mSavedTuning;
 };
 
@@ -253,4 +275,42 @@ TEST_F(HangmanLogicTest, TheMinigameEndsInEscapeOrHanging) {
     mBoss->GetStatusInfo().mAnimRequest.mState = tActorCommand::NO_ANIM_STATE;
     EXPECT_EQ(Run(Logic::STATE_SCRIPTED), Logic::STATE_RELENT);
     EXPECT_TRUE(Block()->mShortIdle);
+}
+
+// The battle's club carries the noose and its gun is the prop he throws: he takes each into his hand
+// by letting go of the other first (attach 5, then 3), and only the thrown prop is released.
+TEST_F(HangmanLogicTest, TheHandSwapLetsGoFirstAndTakesTheOtherProp) {
+    const std::unique_ptr<cUtilityItem> clubItem = testsupport::MakeItem<cUtilityItem>("HangmanBillyClub");
+    const std::unique_ptr<cUtilityItem> gunItem = testsupport::MakeItem<cUtilityItem>("HangmanGun");
+    testsupport::cBorrowedItems items;
+    items.AddTopLevel(clubItem.get());
+    items.AddTopLevel(gunItem.get());
+    cItemManager::SetInstance(&items);
+    cDynamicProp* club = SpawnProp(*clubItem);
+    cDynamicProp* gun = SpawnProp(*gunItem);
+    ASSERT_NE(club, nullptr);
+    ASSERT_NE(gun, nullptr);
+    mBattle->mWeapons[cBattleHangman::WEAPON_CLUB] = tPropHandle::Of(club);
+    mBattle->mWeapons[cBattleHangman::WEAPON_GUN] = tPropHandle::Of(gun);
+    *Block() = cNPCAIHangmanStateData();
+    Block()->mNooseCooldown.mLimit = 0.0f;
+    mLogic.BindBattleProps(mBoss);
+    EXPECT_EQ(Block()->mNooseProp.Get(), club);
+    EXPECT_EQ(Block()->mThrowProp.Get(), gun);
+    EXPECT_EQ(Block()->mHeldProp.Get(), club) << "the noose is in his hand from the start";
+    EXPECT_FLOAT_EQ(Block()->mNooseCooldown.mLimit, gHangmanBossTuning.mNooseCooldownTime);
+    mAttached.clear();
+    mLogic.HoldThrowProp(mBoss);
+    ASSERT_EQ(mAttached.size(), 2u);
+    EXPECT_EQ(mAttached[0], std::make_pair(static_cast<const cDynamicProp*>(club), 5));
+    EXPECT_EQ(mAttached[1], std::make_pair(static_cast<const cDynamicProp*>(gun), 3));
+    EXPECT_EQ(Block()->mHeldProp.Get(), gun);
+    mLogic.HoldThrowProp(mBoss);
+    EXPECT_EQ(mAttached.size(), 2u) << "held already";
+    mLogic.HoldNoose(mBoss);
+    ASSERT_EQ(mAttached.size(), 4u);
+    EXPECT_EQ(mAttached[2], std::make_pair(static_cast<const cDynamicProp*>(gun), 5));
+    EXPECT_EQ(mAttached[3], std::make_pair(static_cast<const cDynamicProp*>(club), 3));
+    EXPECT_EQ(Block()->mHeldProp.Get(), club);
+    cItemManager::SetInstance(nullptr);
 }
