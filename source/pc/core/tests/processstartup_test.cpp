@@ -9314,3 +9314,46 @@ TEST_F(ProcessTest, APlayersHeadingIsKeptWrappedWithItsBodyAndItsControllersStep
     EXPECT_GE(updates1, updates0);
     EXPECT_GT(updates2, updates1) << "the main controller stood for 200 ms";
 }
+
+// The hangman battle started for a test on its level ("setparam BossBattle Hangman") with the sample
+// hangman a metre from player 0's start: the battle made its noose at its first registration, and his
+// own logic drives him (the boss goal of logic 30). He holds in Idle through the battle's first five
+// seconds, then his transition test takes him to the player within his swing's reach, each change a
+// BossStateChange.
+TEST_F(ProcessTest, TheSampleHangmanRunsHisOwnGraphInHisBattle) {
+    UseOwnGameFolder("main_menu_level = LEVEL_SOUTH_PLAZA\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Hangman\n") &&
+         run.AwaitLog("[BATTLE] Battle 5 noose made: ");
+    ok = ok && run.Send("spawnnpc 1 boss_hangman 2 0 3\n") && run.AwaitLog("[BATTLE] Battle 5 ready");
+    const std::string stateLine = "[BOSS] boss_hangman state info: kind 5, state ";
+    const auto leftIdle = [&run, &stateLine]() {
+        const std::string& log = run.Log();
+        for (size_t at = log.find(stateLine); at != std::string::npos; at = log.find(stateLine, at + 1))
+            if (log.compare(at + stateLine.size(), 2, "0,") != 0) return true;
+        return false;
+    };
+    const bool fought = ok && SendUntil(run, "getbossstate boss_hangman\n", leftIdle);
+    const std::string commandLine = "[ACTOR] NPC boss_hangman command: ";
+    const bool commanded = fought && run.Send("getnpccommand boss_hangman\n") && run.AwaitLog(commandLine);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 5 noose made: 6 ropes, ground -7.40"), std::string::npos) << output;
+    ASSERT_TRUE(fought) << "his transition test took him out of Idle\n" << output;
+    ASSERT_TRUE(commanded) << output;
+    const size_t command = output.find(commandLine);
+    EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
+    const size_t first = output.find(stateLine);
+    EXPECT_EQ(output.compare(first + stateLine.size(), 2, "0,"), 0) << "Idle through the grace\n" << output;
+    EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic"), std::string::npos) << output;
+    // His file is read with the others, none refused.
+    const std::string definitions = "[BOSS] Boss definitions: ";
+    const size_t read = output.find(definitions);
+    ASSERT_NE(read, std::string::npos) << output;
+    const std::string counts = output.substr(read, output.find('\n', read) - read);
+    EXPECT_NE(counts.find(" files read, 0 refused"), std::string::npos) << counts;
+}

@@ -16,15 +16,16 @@
 #include "library/physicslib/common/particlechainobject.h"
 #include "library/renderlib/common/boneslots.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/hangmannooserig.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
-#include "source/common/ai/attachmentmanager/attachmentmanager.h"
 #include "source/common/ai/gameservices/gameservices.h"
 #include "source/common/ai/gameservices/tests/propsession.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/npcai/assignments/npcaihangmanlogic.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/tests/factoryscope.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -431,11 +432,23 @@ TEST_F(BattleHangmanTest, ThePeersNooseAndDisarmEventsAreBoundedResolvedAndFinit
         {"an action past the seven", 7, {0.0f, 0.0f, 1.0f}, 5.0f, cHangmanNooseRig::MODE_IDLE, 0.0f},
         {"a negative action", -1, {0.0f, 0.0f, 1.0f}, 5.0f, cHangmanNooseRig::MODE_IDLE, 0.0f},
         {"an attach without its actors", cHangmanNooseRig::ACTION_ATTACH, {}, 0.0f, cHangmanNooseRig::MODE_IDLE, 0.0f},
-        {"a launch towards no number", cHangmanNooseRig::ACTION_LAUNCH, {nan, 0.0f, 1.0f}, 5.0f,
-         cHangmanNooseRig::MODE_IDLE, 0.0f},
-        {"a launch at an endless speed", cHangmanNooseRig::ACTION_LAUNCH, {0.0f, 0.0f, 1.0f}, inf,
-         cHangmanNooseRig::MODE_IDLE, 0.0f},
-        {"a sound launch", cHangmanNooseRig::ACTION_LAUNCH, {0.0f, 0.0f, 2.0f}, 5.0f, cHangmanNooseRig::MODE_LAUNCHED,
+        {"a launch towards no number",
+         cHangmanNooseRig::ACTION_LAUNCH,
+         {nan, 0.0f, 1.0f},
+         5.0f,
+         cHangmanNooseRig::MODE_IDLE,
+         0.0f},
+        {"a launch at an endless speed",
+         cHangmanNooseRig::ACTION_LAUNCH,
+         {0.0f, 0.0f, 1.0f},
+         inf,
+         cHangmanNooseRig::MODE_IDLE,
+         0.0f},
+        {"a sound launch",
+         cHangmanNooseRig::ACTION_LAUNCH,
+         {0.0f, 0.0f, 2.0f},
+         5.0f,
+         cHangmanNooseRig::MODE_LAUNCHED,
          5.0f},
     };
     for (const tNooseCase& c : nooseCases) {
@@ -587,3 +600,57 @@ TEST(BattleHangmanSession, TheBossesGrappleHitDisarmsThePlayerOnBothMachines) {
 }
 
 }  // namespace
+
+// The hangman's logic on the host drives the rope of both machines' battles through "HangmanNooseAction":
+// in use, launched along a direction and back at rest, each only when his own machine's rope is not in
+// that state already.
+TEST(BattleHangmanSession, TheRopeOfBothMachinesFollowsTheHangmansNooseActions) {
+    using gametest::cTwoSceneSession;
+    constexpr int32_t HOST = cTwoSceneSession::HOST;
+    constexpr int32_t CLIENT = cTwoSceneSession::CLIENT;
+    gametest::cNamed<cNPCItem> definition{"boss_hangman"};
+    definition.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
+    definition.mBossType = cNPCAIHangmanLogic::KIND;
+    gametest::cPropSession props({});
+    cTwoSceneSession& session = props.Session();
+    auto battles = [&](int32_t machine) { return session.Scene(machine).GetAIManager()->GetBattleManager(); };
+    auto rig = [&](int32_t machine) {
+        return static_cast<cBattleHangman*>(battles(machine)->mBattles[HANGMAN])->GetNooseRig();
+    };
+    for (int32_t machine : {HOST, CLIENT})
+        session.As(machine, [&] {
+            session.Scene(machine).GetAIManager()->GetLevel()->SetLevel(HANGMAN_LEVEL, 0, 0, 0, 0);
+            battles(machine)->StartBattle(HANGMAN, 1);
+        });
+    cNPCActor* boss = nullptr;
+    cNPCAIHangmanLogic logic(&session.Scene(HOST));
+    session.As(HOST, [&] {
+        tSpawnNPCRequest request;
+        request.mCharacter = &definition;
+        request.mRequestedSlot = 2;
+        boss = session.Scene(HOST).GetActorManager()->SpawnNPC(request);
+        ASSERT_NE(boss, nullptr);
+        logic.SetKind(cNPCAIHangmanLogic::KIND);
+        ASSERT_TRUE(logic.BindBoss(boss));
+    });
+    for (int32_t machine : {HOST, CLIENT}) {
+        ASSERT_NE(rig(machine), nullptr) << machine;
+        EXPECT_TRUE(rig(machine)->IsAtRest()) << machine;
+    }
+    session.As(HOST, [&] { logic.SetNooseInUse(); });
+    session.Pump();
+    for (int32_t machine : {HOST, CLIENT}) EXPECT_FALSE(rig(machine)->IsAtRest()) << machine;
+    session.As(HOST, [&] {
+        cHangmanNooseActionBroadcastEvent launch;
+        launch.SetLaunch(COORD3(0.0f, 0.0f, 1.0f), 40.0f);
+        session.Scene(HOST).GetAIManager()->GetBroadcastManager()->Broadcast(launch, __FILE__, __LINE__);
+    });
+    session.Pump();
+    for (int32_t machine : {HOST, CLIENT}) EXPECT_EQ(rig(machine)->mMode, cHangmanNooseRig::MODE_LAUNCHED) << machine;
+    session.As(HOST, [&] {
+        logic.SetNooseAtRest();
+        logic.SetNooseAtRest();  // at rest already on his machine: nothing more goes out
+    });
+    session.Pump();
+    for (int32_t machine : {HOST, CLIENT}) EXPECT_TRUE(rig(machine)->IsAtRest()) << machine;
+}

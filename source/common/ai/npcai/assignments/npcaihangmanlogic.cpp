@@ -71,6 +71,14 @@ bool IsZombieOutOfPlay(const cZombieInfo* zombie) {
     return state == 5 || state == 6 || state == 10 || state == 21;
 }
 
+// His swings and clearouts: the attack animations his hits do not interrupt.
+bool IsInAttackAnim(const cGameActor* actor) {
+    const int32_t state = actor->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER);
+    for (int32_t attack : {46, 229, 238, 258, 275, 282, 283})
+        if (state == attack) return true;
+    return false;
+}
+
 bool IsBusy(const cGameActor* actor) { return actor != nullptr && actor->GetStatusInfo().mBusy != 0; }
 
 bool RidesVehicle(const cGameActor* actor) {
@@ -156,8 +164,10 @@ bool cNPCAIHangmanLogic::TargetLiesOnGround() const {
 
 void cNPCAIHangmanLogic::SendRopeAction(int32_t action, cGameActor* first, cGameActor* second, const COORD3& direction,
                                         float speed, int32_t line) {
-    cBroadcastManager* broadcasts = BattleBroadcasts(mActiveScene);
-    if (broadcasts == nullptr || mActor == nullptr || mActor->IsRemote()) return;
+    // From the boss's driver only, through his own scene.
+    if (mActor == nullptr || mActor->IsRemote()) return;
+    cBroadcastManager* broadcasts = BattleBroadcasts(mActor->GetGameScene());
+    if (broadcasts == nullptr) return;
     cHangmanNooseActionBroadcastEvent event;
     event.Set(action);
     event.mActors[0] = first;
@@ -168,8 +178,9 @@ void cNPCAIHangmanLogic::SendRopeAction(int32_t action, cGameActor* first, cGame
 }
 
 void cNPCAIHangmanLogic::SendAttach(cGameActor* actor, cDynamicProp* prop, int32_t value, int32_t line) {
-    cBroadcastManager* broadcasts = BattleBroadcasts(mActiveScene);
-    if (broadcasts == nullptr || prop == nullptr || mActor == nullptr || mActor->IsRemote()) return;
+    if (prop == nullptr || mActor == nullptr || mActor->IsRemote()) return;
+    cBroadcastManager* broadcasts = BattleBroadcasts(mActor->GetGameScene());
+    if (broadcasts == nullptr) return;
     cPlayerAttachToObjectDataBroadcastEvent event;
     event.Set(actor, prop, value, true);
     broadcasts->Broadcast(event, SOURCE, line);
@@ -538,11 +549,11 @@ bool cNPCAIHangmanLogic::ShouldShoot(cGameActor* actor, int32_t& next) {
             HeightDifference() < tuning.mMaxHeightDifForMelee)
             return false;
     }
-    // The target's incapacitated condition, and for two seconds after it.
+    // Not while the target is incapacitated, nor within two seconds of it (its down clock).
     if (const tBossTargetCandidate* candidate = mStateInfo->FindCandidate(mTarget)) {
-        if (candidate->mDown.IsTrue() || mClock - candidate->mDown.mTrueTime < 2.0f) {
-            if (candidate->mDown.mTrueTime > 0.0f) return false;
-        }
+        const tBossConditionClock& down = candidate->mDown;
+        const float since = down.mTrueTime > 0.0f ? mClock - down.mTrueTime : NO_SECONDS;
+        if (down.IsTrue() || since < 2.0f) return false;
     }
     if (!armed && block->mTargetInArea) return false;
     next = STATE_SHOOT;
@@ -844,13 +855,11 @@ int32_t cNPCAIHangmanLogic::RunMelee(cGameActor* actor, tActorCommand* command) 
         HoldGround(actor, command);
         return STATE_MELEE;
     }
-    const cHumanStatusInfo& status = actor->GetStatusInfo();
-    if (status.IsInAnimStateSet46() || status.IsInAnimStateSet229())
-        Restart(block->mIdle, Tuning().mIdleAfterMeleeTime);
+    if (IsInAttackAnim(actor)) Restart(block->mIdle, Tuning().mIdleAfterMeleeTime);
     if (tActorCommand::IsAnimStateFinishing(actor, ANIM_SWING)) return STATE_IDLE;
-    if (mAnimState == ANIM_SWING && mDesiredAnimState == ANIM_SWING) {
-        // The swing is re-aimed only while its animation allows it.
-        if (!actor->HasActiveAnimEvent(EVENT_REAIM) && command != nullptr) command->RequestAnimState(ANIM_SWING);
+    // A swing under way is re-aimed only while its animation allows it.
+    if (mAnimState == ANIM_SWING && mDesiredAnimState == ANIM_SWING && !actor->HasActiveAnimEvent(EVENT_REAIM)) {
+        if (command != nullptr) command->RequestAnimState(ANIM_SWING);
         return STATE_MELEE;
     }
     if (!IsFacingTowards(actor, mTarget, MELEE_FACING_ANGLE)) {
@@ -974,7 +983,7 @@ int32_t cNPCAIHangmanLogic::RunReactToHit(cGameActor* actor, tActorCommand* comm
         Restart(block->mHitChain, Tuning().mTrackDamageTime);
         int32_t next = STATE_CLEAROUT;
         if (ShouldClearoutFromHits() && ShouldClearout(actor, next)) return STATE_CLEAROUT;
-        const bool swinging = status.IsInAnimStateSet46() || status.IsInAnimStateSet229();
+        const bool swinging = IsInAttackAnim(actor);
         if (swinging && (actor->HasActiveAnimEvent(EVENT_SWING_IGNORES_HITS_A) ||
                          actor->HasActiveAnimEvent(EVENT_SWING_IGNORES_HITS_B))) {
             BossUtilClearPendingHit(actor);
@@ -1247,7 +1256,7 @@ int32_t cNPCAIHangmanLogic::RunInteraction(cGameActor* actor, tActorCommand* com
     };
     if (block->mTargetCaughtAnim) {
         if (command != nullptr) command->RequestAnimState(ANIM_LOCOMOTION);
-    } else if (block->mWalkingUp) {
+    } else {
         if (!block->mApproachBlocked) {
             const COORD3 raised = actor->GetPosition() + UP * APPROACH_HEIGHT;
             const COORD3 targetRaised = mTarget->GetPosition() + UP * APPROACH_HEIGHT;
