@@ -34,6 +34,8 @@
 #include "source/common/ai/npcai/assignments/npcairescuewaitinglogic.h"
 #include "source/common/ai/npcai/assignments/npcairidepushablelogic.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
+#include "source/common/ai/npcai/assignments/npcaihelicopterlogic.h"
+#include "source/common/ai/npcai/assignments/npcaiarmylogic.h"
 #include "source/common/ai/npcai/assignments/npcaitundralogic.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorgrapplelogic.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorlogic.h"
@@ -170,6 +172,10 @@ cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
             logic = new cNPCAIMechanicLogic(scene);
         else if (kind == cNPCAITundraLogic::KIND)
             logic = new cNPCAITundraLogic(scene);
+        else if (kind == cNPCAIHelicopterLogic::KIND)
+            logic = new cNPCAIHelicopterLogic(scene);
+        else if (cNPCAIArmyLogic::IsArmyKind(kind))
+            logic = new cNPCAIArmyLogic(scene);
         else
             logic = new cNPCAIBossStandInLogic(scene);
     }
