@@ -13,11 +13,16 @@
 #include "source/common/ai/npcai/util/npcaibossutil.h"
 #include "source/common/ai/weaponmanager/shotinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/worldobjects.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 
 namespace {
 constexpr float MIN_GUN_DIRECTION_LENGTH = 1e-20f;
+// A node's point that its file left unset (or that is no number) moves nothing.
+bool IsSetPoint(const COORD3& point) {
+    return point != BOSS_INVALID_POSITION && std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
+}
 }  // namespace
 
 cNPCAIArmyStateData* cNPCAIArmyLogic::Block() const {
@@ -68,6 +73,21 @@ bool cNPCAIArmyLogic::PlayLoop(const char* animation, const cNPCAIArmyStateData:
         prop->SetRotation(QUAT::FromEuler(placement->mAngles.x, placement->mAngles.y, placement->mAngles.z));
     }
     vehicle->PlayAnimation(animation, false);
+    return true;
+}
+
+bool cNPCAIArmyLogic::PlaceHelicopter(const char* effectName, const cBossNode* node) {
+    cHelicopter* vehicle = Helicopter();
+    cDynamicProp* prop = vehicle != nullptr ? vehicle->GetOwner() : nullptr;
+    if (prop == nullptr || prop->IsHidden()) return false;
+    if (node != nullptr) {
+        // A node without "Location" would send the helicopter off to the unset point, and one without
+        // "Rotation" would turn it by no angles at all: each is left out on its own.
+        if (IsSetPoint(node->mLocation)) prop->SetPosition(node->mLocation);
+        if (IsSetPoint(node->mRotation))
+            prop->SetRotation(QUAT::FromEuler(node->mRotation.x, node->mRotation.y, node->mRotation.z));
+    }
+    vehicle->PlayAnimation(effectName, false);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "source/common/ai/npcai/assignments/npcaibosslogic.h"
 #include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 
+class cBossNode;
 class cHelicopter;
 
 class cNPCAIArmyLogic : public cNPCAIBossLogic {
@@ -34,6 +35,9 @@ public:
     // Starts the loop on the helicopter, placed first when a placement is given; false without a
     // helicopter or while it still plays.
     bool PlayLoop(const char* animation, const cNPCAIArmyStateData::tPlacement* placement);
+    // Plays the effect on the helicopter, moved first to the node's place and turned by its three
+    // angles when a node is given; false without a helicopter or while it is hidden.
+    bool PlaceHelicopter(const char* effectName, const cBossNode* node);
 
     // The bound gunner's block; null without one (kind 24 keeps none).
     cNPCAIArmyStateData* Block() const;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -36,6 +37,7 @@
 #include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/worldobjects.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -476,7 +478,8 @@ TEST_F(HelicopterLogicTest, TheAlarmGoesOnWhenTheWinchTimerRunsOutAndOnlyThenThe
 
 // The army gunner (kind 22) on his helicopter: the loop starts at its place unless the helicopter still
 // plays; he fires only when the gun is aimed, the gunner firing and the target strictly nearer than
-// "ambient_fire_dist"; only players are seen.
+// "ambient_fire_dist"; only players are seen. A placement by node moves and turns the helicopter, each
+// only when the node sets it, then plays the effect.
 TEST_F(HelicopterLogicTest, TheArmyGunnerHoversInHisLoopAndFiresOnlyAimedFiringAndInRange) {
     cBattleInterface* army = Battles().GetBattle(cBattleManager::BATTLE_ARMY);
     ASSERT_NE(army, nullptr);
@@ -527,6 +530,31 @@ TEST_F(HelicopterLogicTest, TheArmyGunnerHoversInHisLoopAndFiresOnlyAimedFiringA
         EXPECT_EQ(SentOf(cGunShotFiredBroadcastEvent::TYPE).size(), c.mFires ? 1u : 0u) << c.mDistance;
     }
     EXPECT_FALSE(logic.IsTargetVisible(mBoss)) << "an NPC";
+
+    // A placement by node: an unset location or rotation leaves that part as it was.
+    struct tNodeCase {
+        const char* mWhat;
+        bool mLocation, mRotation;
+    } nodes[] = {{"both", true, true}, {"no location", false, true}, {"no rotation", true, false}};
+    for (const tNodeCase& c : nodes) {
+        mHelicopter->SetPosition(COORD3(1.0f, 2.0f, 3.0f));
+        mHelicopter->SetRotation(QUAT(0.0f, 0.0f, 0.0f, 1.0f));
+        cBossNode node;
+        if (c.mLocation) node.mLocation = COORD3(7.0f, 8.0f, 9.0f);
+        if (c.mRotation) node.mRotation = COORD3(0.0f, 1.0f, 0.0f);
+        Vehicle().mAnimPlaying = false;
+        EXPECT_TRUE(logic.PlaceHelicopter("battle_army_effect~prop.anm", &node)) << c.mWhat;
+        EXPECT_NEAR(mHelicopter->mTransform->mPosition.x, c.mLocation ? 7.0f : 1.0f, 1e-4f) << c.mWhat;
+        EXPECT_NEAR(mHelicopter->mTransform->mRotation.y, c.mRotation ? std::sin(0.5f) : 0.0f, 1e-4f) << c.mWhat;
+    }
+    mHelicopter->SetPosition(COORD3(1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(logic.PlaceHelicopter("battle_army_effect~prop.anm", nullptr)) << "the effect alone";
+    EXPECT_NEAR(mHelicopter->mTransform->mPosition.x, 1.0f, 1e-4f);
+    mHelicopter->mTransform->mFlag2 |= cDynamicProp::FLAG2_HIDDEN;
+    EXPECT_FALSE(logic.PlaceHelicopter("battle_army_effect~prop.anm", nullptr)) << "hidden";
+    mHelicopter->mTransform->mFlag2 &= ~cDynamicProp::FLAG2_HIDDEN;
+    block->mHelicopter.Clear();
+    EXPECT_FALSE(logic.PlaceHelicopter("battle_army_effect~prop.anm", nullptr)) << "no helicopter";
     army->mState = 0;
     army->mDataLoaded = false;
 }
