@@ -19,6 +19,7 @@ void cSceneObject::Reset() {
     mBasis[0] = COORD3(1.0f, 0.0f, 0.0f);
     mBasis[1] = COORD3(0.0f, 1.0f, 0.0f);
     mBasis[2] = COORD3(0.0f, 0.0f, 1.0f);
+    mAuxVector = mBoundsCentre = mBoundsExtents = COORD3(0.0f, 0.0f, 0.0f);
 }
 
 void cSceneObject::SetPosition(const COORD3& position) {
@@ -27,6 +28,7 @@ void cSceneObject::SetPosition(const COORD3& position) {
         return;
     }
     mRecords[0].mPosition = position;
+    mRecords[0].mFlag = 1;
 }
 
 MATRIX44 cSceneObject::GetTransform() const {

@@ -32,6 +32,22 @@ public:
     // An invalid position is refused with an assertion and the old one kept.
     void SetPosition(const COORD3& position);
     MATRIX44 GetTransform() const;
+    // A vector the object keeps for its owner; storing it marks the transform changed.
+    virtual void SetAuxVector(const COORD3& vector) {
+        mAuxVector = vector;
+        mRecords[0].mFlag = 1;
+    }
+    virtual COORD3 GetAuxVector() const { return mAuxVector; }
+    // The bounding volume: its centre and extents (the vertical extent is the radius rendering uses).
+    void SetBounds(const COORD3& centre, const COORD3& extents) {
+        mBoundsCentre = centre;
+        mBoundsExtents = extents;
+    }
+    virtual COORD3 GetBoundsCentre() const { return mBoundsCentre; }
+    virtual COORD3 GetBoundsExtents() const { return mBoundsExtents; }
+    // Set whenever the position, the heading or the auxiliary vector changes; the reset clears it.
+    bool IsTransformDirty() const { return mRecords[0].mFlag != 0; }
+    void ClearTransformDirty() { mRecords[0].mFlag = 0; }
 
     // Replay: the object writes its state (0 nothing, 1 a change, 2 a full state), shows a state between
     // two recorded ones, shows that it has no recorded state, or shows itself as it is.
@@ -55,4 +71,7 @@ protected:
     uint8_t mFlag = 1;
     tSceneTransformRecord mRecords[2];
     COORD3 mBasis[3];
+    COORD3 mAuxVector{0.0f, 0.0f, 0.0f};
+    COORD3 mBoundsCentre{0.0f, 0.0f, 0.0f};
+    COORD3 mBoundsExtents{0.0f, 0.0f, 0.0f};
 };

@@ -12,6 +12,8 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/helicopter.h"
+#include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/assignments/npcaibosslogic.h"
 #include "source/common/ai/npcai/bosstuning.h"
@@ -339,6 +341,32 @@ bool cBattleGunship::WatchBreakable(int32_t propInstanceId, int32_t blastPoint) 
         return true;
     }
     return false;
+}
+
+int32_t cBattleGunship::QueueGeoDestruction(int32_t index, int32_t propInstanceId) {
+    if (propInstanceId < 0 || !cBattleGunshipDestructionManager::IsBlastPoint(index)) return -1;
+    for (int32_t i = 0; i < NUM_BREAKABLES; ++i) {
+        const tBreakable& breakable = mBreakables[i];
+        if (breakable.mBlastPoint == index && (breakable.mPropId != -1 || breakable.mTime > 0.0f)) return i;
+    }
+    for (int32_t i = 0; i < NUM_BREAKABLES; ++i) {
+        tBreakable& breakable = mBreakables[i];
+        if (breakable.mPropId != -1 || (breakable.mBlastPoint != 0 && breakable.mTime > 0.0f)) continue;
+        breakable = {propInstanceId, index, -1.0f};
+        return i;
+    }
+    return -1;
+}
+
+cDynamicProp* cBattleGunship::GetGunnerProp() const {
+    cDynamicProp* gunship = GetGunship();
+    cDynamicPropExtension* behaviour = gunship != nullptr ? gunship->GetExtension() : nullptr;
+    if (behaviour == nullptr) return nullptr;
+    if (behaviour->AsGun() != nullptr) return gunship;
+    const cHelicopter* helicopter = behaviour->AsHelicopter();
+    cDynamicProp* gun = helicopter != nullptr ? helicopter->mGun.Get() : nullptr;
+    cDynamicPropExtension* mounted = gun != nullptr ? gun->GetExtension() : nullptr;
+    return mounted != nullptr && mounted->AsGun() != nullptr ? gun : nullptr;
 }
 
 void cBattleGunship::OnBreakableBroken(int32_t propInstanceId) {

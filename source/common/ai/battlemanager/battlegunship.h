@@ -16,6 +16,7 @@ public:
     static constexpr int32_t NUM_ZONE_GROUP_ZONES = 6;
     static constexpr int32_t NUM_SMALL_GROUP_ZONES = 4;
     static constexpr int32_t NUM_BREAKABLES = 8;
+    static constexpr int32_t BATTLE_INDEX = 15;
     static constexpr int32_t NUM_TRAILS = 8;
     static constexpr int32_t BOSS_SLOT = 0;
     static constexpr int32_t BOSS_KEY = 14;
@@ -100,6 +101,19 @@ public:
     void DestroyBlast(int32_t point);
     void StartTrail(const COORD3& start, const COORD3& end);
     cDynamicProp* GetGunship() const { return mOrbit.mProp.Get(); }
+    // The actor the air strikes are made by, which owns their explosions: the boss, who calls them.
+    cGameActor* GetGunshipActor() const { return GetBossActor(BOSS_SLOT); }
+    // The gun the gunship's gunner fires: the gunship prop's own gun, else the gun its helicopter
+    // mounts; null without either.
+    cDynamicProp* GetGunnerProp() const;
+    // A breakable piece of the roof (1 to 14) is still there while its blast has not gone off.
+    bool IsBreakablePresent(int32_t index) const {
+        return cBattleGunshipDestructionManager::IsBlastPoint(index) && mDestruction.mBlastPending[index] == 1;
+    }
+    // A shell's explosion that takes a breakable piece with it: the pair waits in the slot that already
+    // holds the piece, else in the first free one; the slot, -1 when all eight are taken or the pair
+    // names no piece or no prop.
+    int32_t QueueGeoDestruction(int32_t index, int32_t propInstanceId);
 
     // ---- Fields ----
     tBreakable mBreakables[NUM_BREAKABLES];

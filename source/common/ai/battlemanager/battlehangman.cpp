@@ -53,6 +53,14 @@ int32_t CountRecentHitsAll(const cGameActor* boss, float now, float window) {
 
 bool IsHitAttackerPlayer(const tHitInfo& hit) { return hit.mAttacker != nullptr && hit.mAttacker->IsPlayer(); }
 
+// The boss's hangman block, where his logic reads the minigame's result.
+cNPCAIHangmanStateData* HangmanBlockOf(cGameActor* boss) {
+    cNPCStatusInfo* status = boss != nullptr ? boss->GetNPCStatusInfo() : nullptr;
+    return status != nullptr
+               ? static_cast<cNPCAIHangmanStateData*>(status->mBossStateInfo.GetKindBlock(cBattleHangman::BOSS_KIND))
+               : nullptr;
+}
+
 }  // namespace
 
 cBattleHangman::cBattleHangman(cScene* scene) : cBattleInterface(scene) { PresetPlayerStart(); }
@@ -184,6 +192,8 @@ void cBattleHangman::OnBossGrappleStart(tAIWord victim, tAIWord boss) {
     mGrappleActive = true;
     mGrappleFrames = 0;
     mGrappleVictim = tActorHandle::Of(victimActor);
+    if (cNPCAIHangmanStateData* block = HangmanBlockOf(bossActor))
+        block->mMinigameResult = cNPCAIHangmanStateData::MINIGAME_RUNNING;
     cCameraDirector* director = GetScene() != nullptr ? GetScene()->GetCameraDirector() : nullptr;
     if (director != nullptr && victimActor != nullptr) director->UpdateBattleCamera(victimActor, bossActor);
 }
@@ -194,6 +204,17 @@ void cBattleHangman::OnBossGrappleEnd(tAIWord, tAIWord boss, tAIWord how) {
     mBossGrappleState = static_cast<int32_t>(how);
     mGrappleActive = false;
     mGrappleFrames = 0;
+    if (cNPCAIHangmanStateData* block = HangmanBlockOf(bossActor)) block->mMinigameResult = mBossGrappleState;
+}
+
+float cBattleHangman::TimeSinceBossHit() const {
+    return mLastObjectHitTime < 0.0f ? NO_HIT_SECONDS : Now() - mLastObjectHitTime;
+}
+
+bool cBattleHangman::StartGrapplePose(cGameActor* target, cGameActor* boss) {
+    if (target == nullptr || boss == nullptr || !IsBoss(boss)) return false;
+    return BossUtilRequestPartnerAction(boss, target, GRAPPLE_POSE_BOSS, GRAPPLE_POSE_VICTIM, target->GetPosition(),
+                                        target->GetHeading(), GRAPPLE_POSE_FLAGS);
 }
 
 // ---- Hits ----

@@ -21,6 +21,11 @@ public:
     static constexpr int32_t DISARM_EFFECT = 43;
     static constexpr int32_t CAMERA_REACTION_MODE = 4;
     static constexpr int32_t GRAPPLE_STATE_HELD = 1;
+    static constexpr int32_t BOSS_KIND = 5;
+    // The noose's hold: the boss's and the victim's animations and the request's flags.
+    static constexpr int32_t GRAPPLE_POSE_BOSS = 228;
+    static constexpr int32_t GRAPPLE_POSE_VICTIM = 480;
+    static constexpr int32_t GRAPPLE_POSE_FLAGS = 10;
     // How far back a non-player's grapple hit on the boss looks for the boss's other recent hits.
     static constexpr float RECENT_HIT_WINDOW = 2.0f;
     static constexpr float DISARM_PUSH = 5.0f;
@@ -65,6 +70,17 @@ public:
     static COORD3 DisarmImpulse(float heading);
 
     cGameActor* GetGrappleVictim() const { return mGrappleVictim.Get(); }
+
+    // ---- What the hangman's logic takes from the battle ----
+    static constexpr float NO_HIT_SECONDS = 1.0e20f;
+    // The noose hangs from the billy club he is handed at the start; the gun is the prop he throws.
+    cDynamicProp* GetNooseProp() const { return GetWeapon(WEAPON_CLUB); }
+    cDynamicProp* GetThrowProp() const { return GetWeapon(WEAPON_GUN); }
+    // Seconds since the last object hit on the boss; 1e20 without one (or once cleared).
+    float TimeSinceBossHit() const;
+    void ClearBossHitTime() { mLastObjectHitTime = -1.0f; }
+    // The pair's grapple pose: only for the battle's own boss, and both actors given.
+    bool StartGrapplePose(cGameActor* target, cGameActor* boss);
 
     // ---- The noose's drawing ----
     // Whether the draw mode (the noose's mode, 1 to 4; 0 while it only hangs from the hands) draws the

@@ -187,3 +187,10 @@ bool cHangmanNooseRig::ApplyAction(int32_t action, cGameActor* first, cGameActor
         default: return false;
     }
 }
+
+COORD3 cHangmanNooseRig::GetEndPosition() const {
+    if (mThrowRope == nullptr || mThrowRope->GetNumParticles() < 1) return mHookPosition;
+    COORD3 end;
+    mThrowRope->GetParticlePosition(end, LastPoint(*mThrowRope));
+    return end;
+}

@@ -67,6 +67,14 @@ public:
     // From now on no rope point the step moves goes below the height: one that would is raised to it.
     void KeepAbove(float height);
 
+    // At rest after the disable action (as made), in use after the enable action.
+    bool IsAtRest() const { return mDisabled != 0; }
+    // The throw rope's last point: where the thrown noose is.
+    COORD3 GetEndPosition() const;
+    // The hangman's hold on the rope and the bound rope's sample parameter, kept for its step.
+    void SetHoldFlag(bool hold) { mHoldFlag = hold; }
+    bool GetHoldFlag() const { return mHoldFlag; }
+
     // The ropes in their step order: hands, loop, twirl, throw, bound, leash.
     cParticleChainObject* GetRope(int32_t index) const {
         return index >= 0 && index < NUM_ROPES ? mRopes[index] : nullptr;
@@ -95,6 +103,8 @@ public:
     float mGroundHeight = 0.0f;
     cGameActor* mHolder = nullptr;
     cGameActor* mTarget = nullptr;
+    bool mHoldFlag = false;
+    float mBoundSampleParameter = 0.05f;
 
 private:
     bool CanAnchor() const { return mDisabled == 0 && mHolder != nullptr && mTarget != nullptr; }

@@ -36,7 +36,14 @@
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
 #include "source/common/ai/npcai/assignments/npcaihelicopterlogic.h"
 #include "source/common/ai/npcai/assignments/npcaiarmylogic.h"
+#include "source/common/ai/npcai/assignments/npcaiprotesterlogic.h"
 #include "source/common/ai/npcai/assignments/npcaitundralogic.h"
+#include "source/common/ai/npcai/assignments/npcaihangmanlogic.h"
+#include "source/common/ai/npcai/assignments/npcaimagicianlogic.h"
+#include "source/common/ai/npcai/assignments/npcaideviantlogic.h"
+#include "source/common/ai/npcai/assignments/npcaipostmanlogic.h"
+#include "source/common/ai/npcai/assignments/npcaimilitialogic.h"
+#include "source/common/ai/npcai/assignments/npcaitwinsduallogic.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorgrapplelogic.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorlogic.h"
 #include "source/common/ai/npcai/assignments/npcaivehiclelogic.h"
@@ -176,6 +183,20 @@ cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
             logic = new cNPCAIHelicopterLogic(scene);
         else if (cNPCAIArmyLogic::IsArmyKind(kind))
             logic = new cNPCAIArmyLogic(scene);
+        else if (kind == cNPCAIProtesterLogic::KIND)
+            logic = new cNPCAIProtesterLogic(scene);
+        else if (kind == cNPCAIHangmanLogic::KIND)
+            logic = new cNPCAIHangmanLogic(scene);
+        else if (kind == cNPCAIMagicianLogic::KIND_BOMBER || kind == cNPCAIMagicianLogic::KIND_CHASER)
+            logic = new cNPCAIMagicianLogic(scene);
+        else if (kind == cNPCAIDeviantLogic::KIND)
+            logic = new cNPCAIDeviantLogic(scene);
+        else if (kind == cNPCAIPostmanLogic::KIND)
+            logic = new cNPCAIPostmanLogic(scene);
+        else if (kind == cNPCAIMilitiaLogic::KIND)
+            logic = new cNPCAIMilitiaLogic(scene);
+        else if (kind == cNPCAITwinsDualLogic::KIND_FIRST || kind == cNPCAITwinsDualLogic::KIND_SECOND)
+            logic = new cNPCAITwinsDualLogic(scene);
         else
             logic = new cNPCAIBossStandInLogic(scene);
     }

@@ -54,6 +54,7 @@ void cScaleSurvivorEvent::OnActorGainFocus(cGameActor* actor) const {
     if (npc == nullptr) return;
     tSurvivorScale& scale = npc->mScale;
     scale.mCurrent = actor->GetScale().y;
+    scale.mOverride = true;
     scale.mTarget = mTargetScale;
     if (mRestoreScale) {
         const cNPCItem* character = actor->GetCharacterDefinition();

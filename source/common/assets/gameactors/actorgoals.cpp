@@ -266,7 +266,7 @@ tAnimGoalSync::eSend tAnimGoalSync::DecideSend(const tAnimGoalRecord& fresh, boo
             Current() = fresh;
             send = SEND_CHANGED;
         } else {
-            mSendTimer = std::max(0.0f, mSendTimer - frameTime);
+            CountDownAnimGoalTimer(frameTime);
             return SEND_NONE;
         }
     } else {
@@ -278,7 +278,7 @@ tAnimGoalSync::eSend tAnimGoalSync::DecideSend(const tAnimGoalRecord& fresh, boo
     return send;
 }
 
-void tAnimGoalSync::AdvanceSequence() {
+void tAnimGoalSync::IncrementAnimGoalSequence() {
     const uint32_t sequence = (static_cast<uint32_t>(GetSequence()) + 1u) & 0x1Fu;
     mFlags = (mFlags & ~PEER_VALUE_MASK) | (sequence << PEER_VALUE_SHIFT);
 }

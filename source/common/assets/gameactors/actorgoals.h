@@ -2,6 +2,7 @@
 // reports to its network peers with the test of when it must be sent again.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
@@ -313,8 +314,11 @@ struct tAnimGoalSync {
     // sent, and stored as the current record; once due the record is sent as it is. A send sets the
     // interval and the timer.
     eSend DecideSend(const tAnimGoalRecord& fresh, bool requestPending, float frameTime);
-    // The sequence goes on by one (modulo 32) with each record handed to the session.
-    void AdvanceSequence();
+    // The sequence (bits 13 to 17) goes on by one (modulo 32) with each record handed to the session;
+    // the other bits stay.
+    void IncrementAnimGoalSequence();
+    // The send timer counts down by the frame time and stops at 0.
+    void CountDownAnimGoalTimer(float frameTime) { mSendTimer = std::max(0.0f, mSendTimer - frameTime); }
     // The receive side: the buffer a received record goes into (bit 12 set: the first), and the
     // switch to it once applied. Take answers the record to apply, or null when none is waiting.
     tAnimGoalRecord& ReceiveBuffer() { return mRecords[(mFlags & FLAG_LAST_SENT) != 0 ? 0 : 1]; }

@@ -12,6 +12,7 @@
 #include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/boneremap.h"
 #include "library/renderlib/common/boneslots.h"
+#include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
@@ -28,19 +29,34 @@
 #include "source/common/core/replay.h"
 #include "source/common/core/scene.h"
 
-
 namespace {
 
-constexpr float TURNS_PER_RADIAN = 0.15915494f;
 const COORD3 WORLD_UP(0.0f, 1.0f, 0.0f);
 
-// The fractional turns of a heading, wrapped into -0.5..0.5.
-float WrapTurns(float turns) {
-    float t = turns - std::trunc(turns);
+// Headings are worked in turns (radians / 2pi). FracTurns keeps the part after the whole turns (towards
+// zero); NormTurns brings a difference of two such parts (within -2..2) into -0.5..0.5.
+float FracTurns(float turns) { return turns - std::trunc(turns); }
+
+float NormTurns(float t) {
+    if (t > 1.0f) t -= 1.0f;
+    if (t < -1.0f) t += 1.0f;
     if (t > 0.5f) t -= 1.0f;
     if (t < -0.5f) t += 1.0f;
     return t;
 }
+
+// A heading in radians wrapped into -pi..pi.
+float WrapHeading(float radians) { return TWO_PI * NormTurns(FracTurns(radians / TWO_PI)); }
+
+// The shortest-turn blend from a towards b (radians), not wrapped again.
+float BlendHeading(float a, float b, float t) {
+    const float d = NormTurns(FracTurns(b / TWO_PI) - FracTurns(a / TWO_PI));
+    return a + d * t * TWO_PI;
+}
+
+// The line of the heading display, in the debug renderer's colours (r, g, b, a).
+constexpr float HEADING_OLD_COLOUR[4] = {1.0f, 1.0f, 0.0f, 1.0f};
+constexpr float HEADING_NEW_COLOUR[4] = {0.0f, 1.0f, 0.0f, 1.0f};
 
 // The yaw a root rotation carries: its angle about its axis, negated for an axis that points down.
 float YawOf(const QUAT& rotation) {
@@ -266,6 +282,8 @@ void cGameActor::Reset() {
     cSceneObject::Reset();
     mInactive = true;
     mRebuildStoredPose = mUseStoredPose = mStoredPoseHeld = false;
+    mCinematicKeepsControllers = mControllersPaused = false;
+    mOwnAnimation = true;
     mStoredPoseRemap = nullptr;
     mStoredPoser = nullptr;
     mStoredRootMatrix = MATRIX44{};
@@ -339,6 +357,8 @@ void cGameActor::Update(float dt) {
     ++mActiveUpdates;
     const bool paused = mAnimationPause > 0.0f;
     if (paused) mAnimationPause = mAnimationPause > dt ? mAnimationPause - dt : 0.0f;
+    mControllersPaused = paused;
+    StepControllers(dt);
     if (mUseStoredPose) {
         // A stored pose leads: the actor follows its root, and the controllers stand.
         if (!mStoredPoseHeld && mStoredPoser != nullptr && mPoseBuffer != nullptr) {
@@ -352,8 +372,6 @@ void cGameActor::Update(float dt) {
             }
         }
     } else if (!paused) {
-        for (int32_t index : CONTROLLER_UPDATE_ORDER)
-            if (mControllers[index] != nullptr) mControllers[index]->Update(dt);
         CollectActiveEvents();
         GatherRootPose();
         mPrevRootMotion = mRootMotion;
@@ -367,10 +385,18 @@ void cGameActor::Update(float dt) {
         }
         ApplyRootMotion();
     }
-    // The scene heading is the animation frame's heading plus the yaw the animation's root carries.
-    float yaw = 0.0f;
-    if (mRootPoser != nullptr && mRootPoser->GetJointCount() > 1) yaw = YawOf(mRootPoser->GetJoints()[1].mRotation);
-    mHeading = WrapAngle(mAnimHeading + yaw);
+    // The scene heading is the animation frame's heading plus the turn the animation's root carries.
+    HeadingFromRootBone();
+}
+
+void cGameActor::StepControllers(float dt) {
+    if (mUseStoredPose && !mCinematicKeepsControllers) return;
+    if (mControllersPaused) return;
+    for (int32_t index : CONTROLLER_UPDATE_ORDER) {
+        // Controller 0 belongs to actors built with the full set.
+        if (index == UPPER_BODY_ANIM_CONTROLLER && !mHasUpperBodyLayer) continue;
+        if (mControllers[index] != nullptr) mControllers[index]->Update(dt);
+    }
 }
 
 const cAnimEvent* cGameActor::FindActiveAnimEvent(uint32_t hash, int32_t controller) const {
@@ -400,12 +426,38 @@ void cGameActor::LateAnimationUpdate(float) {
 }
 
 void cGameActor::SetHeading(float heading) {
+    // A heading that is no number would spread into the pose, the proxy and every replay frame.
     if (!std::isfinite(heading)) return;
-    const float oldTurns = WrapTurns(mHeading * TURNS_PER_RADIAN);
-    const float newTurns = WrapTurns(heading * TURNS_PER_RADIAN);
-    mHeading = newTurns * TWO_PI;
-    const float change = WrapTurns(newTurns - oldTurns);
-    mAnimHeading = WrapTurns((mAnimHeading + change * TWO_PI) * TURNS_PER_RADIAN) * TWO_PI;
+    cDebugRender* debug = sShowHeading ? GetDebugRender() : nullptr;
+    if (debug != nullptr)
+        debug->DrawLine(GetPosition(), GetPosition() + GetObjectForwardVector() * HEADING_LINE_LENGTH,
+                        HEADING_OLD_COLOUR, HEADING_OLD_COLOUR, 0.0f, 0);
+    const float n = FracTurns(heading / TWO_PI);
+    const float delta = NormTurns(n - FracTurns(mHeading / TWO_PI));
+    mHeading = TWO_PI * NormTurns(n);
+    mRecords[0].mFlag = 1;
+    // The body turns with the heading, so that the pose keeps its offset from it.
+    mAnimHeading = WrapHeading(mAnimHeading + TWO_PI * delta);
+    if (debug != nullptr)
+        debug->DrawLine(GetPosition(), GetPosition() + GetObjectForwardVector() * HEADING_LINE_LENGTH,
+                        HEADING_NEW_COLOUR, HEADING_NEW_COLOUR, 0.0f, 0);
+}
+
+void cGameActor::HeadingFromRootBone() {
+    float turn = 0.0f;
+    if (mRootPoser != nullptr && mRootPoser->GetJointCount() > 1) {
+        const COORD3 forward(0.0f, 0.0f, 1.0f);
+        const COORD3 turned = mRootPoser->GetJoints()[1].mRotation.RotateVector(forward);
+        const float length = turned.Length();
+        if (length > 1e-6f && std::isfinite(length)) {
+            turn = std::acos(std::clamp(Dot(forward, turned) / length, -1.0f, 1.0f));
+            // The axis that carries the forward axis onto the turned one points down for a turn to the
+            // right.
+            if (Cross(forward, turned).y < 0.0f) turn = -turn;
+        }
+    }
+    mHeading = WrapHeading(mAnimHeading + turn);
+    mRecords[0].mFlag = 1;
 }
 
 COORD3 cGameActor::GetObjectForwardVector() const {
@@ -766,7 +818,7 @@ bool cGameActor::PoseForZombie(void* actor, const MATRIX44& world, int32_t boneI
 
 // ---- Render copies and replays ----
 
-void cGameActor::MakeStateRecord(tActorStateRecord& record) const {
+void cGameActor::CaptureState(tActorStateRecord& record) const {
     record.mInactive = mInactive;
     record.mPosition = GetPosition();
     record.mHeading = mHeading;
@@ -776,28 +828,23 @@ void cGameActor::MakeStateRecord(tActorStateRecord& record) const {
     record.mRootTranslation = mRootMotion.mTranslation;
 }
 
-void cGameActor::ApplyStateRecords(const tActorStateRecord& a, const tActorStateRecord& b, float f) {
-    const auto lerp = [f](const COORD3& x, const COORD3& y) { return x + (y - x) * f; };
-    const auto turn = [f](float x, float y) {
-        const float from = x * TURNS_PER_RADIAN;
-        return (from + f * WrapTurns(y * TURNS_PER_RADIAN - from)) * TWO_PI;
-    };
-    mRenderHidden = a.mInactive && b.mInactive;
+void cGameActor::BlendState(const tActorStateRecord& a, const tActorStateRecord& b, float f) {
+    const auto lerp = [f](const COORD3& x, const COORD3& y) { return x * (1.0f - f) + y * f; };
+    mRenderHidden = a.mInactive || b.mInactive;
     mRenderPosition = lerp(a.mPosition, b.mPosition);
-    mRenderHeading = turn(a.mHeading, b.mHeading);
+    mRenderHeading = BlendHeading(a.mHeading, b.mHeading, f);
     const COORD3 up = lerp(a.mUpAxis, b.mUpAxis);
     mRenderUpAxis = up.LengthSquared() > 1e-12f ? COORD3::SafeNormalize(up) : COORD3(0.0f, 0.0f, 1.0f);
-    mRenderAnimHeading = turn(a.mAnimHeading, b.mAnimHeading);
+    mRenderAnimHeading = BlendHeading(a.mAnimHeading, b.mAnimHeading, f);
     mRenderRoot.mRotation = QUAT::Slerp(a.mRootRotation, b.mRootRotation, f).GetNormalized();
-    mRenderRoot.mTranslation = COORD3(0.0f, a.mRootTranslation.y + (b.mRootTranslation.y - a.mRootTranslation.y) * f,
-                                      0.0f);
+    mRenderRoot.mTranslation = COORD3(0.0f, a.mRootTranslation.y * (1.0f - f) + b.mRootTranslation.y * f, 0.0f);
     mRenderScale = GetScale();
 }
 
 void cGameActor::CaptureRenderState() {
     tActorStateRecord record;
-    MakeStateRecord(record);
-    ApplyStateRecords(record, record, 1.0f);
+    CaptureState(record);
+    BlendState(record, record, 1.0f);
     for (cAnimStateController* controller : mControllers)
         if (controller != nullptr) controller->MirrorLocalToRemote();
 }
@@ -815,7 +862,7 @@ uint32_t cGameActor::GetReplayRecordBytes() const {
 int32_t cGameActor::WriteReplay(cReplayPacket& packet, int32_t) {
     if (mInactive) return REPLAY_WROTE_CHANGE;
     tActorStateRecord record;
-    MakeStateRecord(record);
+    CaptureState(record);
     const float words[13] = {record.mPosition.x,     record.mPosition.y,     record.mPosition.z,
                              record.mHeading,        record.mUpAxis.x,       record.mUpAxis.y,
                              record.mUpAxis.z,       record.mAnimHeading,    record.mRootRotation.x,
@@ -836,7 +883,7 @@ void cGameActor::PlayReplay(cReplayPacket& earlier, cReplayPacket& later, float 
         return;
     }
     const float f = std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 0.0f;
-    ApplyStateRecords(a, b, f);
+    BlendState(a, b, f);
     for (cAnimStateController* controller : mControllers)
         if (controller != nullptr && !controller->ReadReplaySnapshots(earlier, later, f)) {
             dbLog("[ACTOR] A controller's replay part did not read back; the frame is skipped\n");

@@ -45,8 +45,10 @@ struct tLimbState {
     float mWeight = 0.0f;
 };
 
-// The live state an actor's render copies are made from, and the replays record: the inactive flag,
-// position, heading, up axis, animation heading, root rotation and root translation.
+// The snapshot of an actor's movement state that its render copies are blended from, and the replays
+// record: the valid flag (the actor active), position, heading, direction (the up axis), body heading
+// (the animation heading), orientation (the root rotation) and the scalar (the root's height; its other
+// two components are not kept).
 struct tActorStateRecord {
     bool mInactive = false;
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
@@ -93,20 +95,35 @@ public:
     void Reset() override;
     // The owner's reset of the actor's gameplay state (status, controller, heading, placement).
     virtual void ResetActor();
-    // The controllers, 2, 1, 3 and then 0, with the same elapsed time; then the root motion and the
-    // heading it carries. Nothing while inactive or while the animation is paused.
+    // The controllers' step, then the root motion and the heading it carries. Nothing while inactive;
+    // the controllers stand while the animation is paused.
     virtual void Update(float dt);
+    // The controllers 2, 1, 3, then 0 (built with the full set only) with the same elapsed time; nothing
+    // while a cinematic supplies the pose and does not keep the actor's controllers running.
+    virtual void StepControllers(float dt);
+    // The actor's own controllers drive its pose exactly when no cinematic does; the new value.
+    virtual bool SyncOwnAnimationFlag() {
+        mOwnAnimation = !mUseStoredPose;
+        return mOwnAnimation;
+    }
+    bool HasOwnAnimation() const { return mOwnAnimation; }
     virtual void Render(void* renderContext);
     virtual void PreRender(void* renderContext);
     virtual void SetDormant(bool dormant);
     // The inactive flag: an inactive actor's update, render and replay steps do nothing.
     virtual void SetInactive(bool inactive) { mInactive = inactive; }
     bool IsInactive() const { return mInactive; }
-    // In turns: the new heading is wrapped into -pi..pi and the animation frame turns by the same
-    // wrapped change.
+    // In turns: the new heading is wrapped into -pi..pi and the body (animation) heading turns by the
+    // same wrapped change; the transform is marked changed. A heading that is not finite is refused.
+    // With the heading display on, a line 6 feet long along the forward direction before and after.
     virtual void SetHeading(float heading);
+    // The heading from the body heading and the turn the root bone carries about the up axis.
+    void HeadingFromRootBone();
+    // The program-wide heading display (no settings key: switched by development code and tests).
+    static inline bool sShowHeading = false;
+    static constexpr float HEADING_LINE_LENGTH = 6.0f * 0.3048037f;
     virtual void SetScale(const COORD3& scale) { mRecords[0].mScale = scale; }
-    const COORD3& GetScale() const { return mRecords[0].mScale; }
+    virtual COORD3 GetScale() const { return mRecords[0].mScale; }
     void SetUpAxis(const COORD3& up) { mUpAxis = up; }
     const COORD3& GetUpAxis() const { return mUpAxis; }
     virtual void PostUpdate(float dt);
@@ -318,8 +335,11 @@ public:
     // ---- Render copies and replays ----
     // The live state into the render copies at blend 1; the controllers mirror their workspaces.
     virtual void CaptureRenderState();
-    void MakeStateRecord(tActorStateRecord& record) const;
-    void ApplyStateRecords(const tActorStateRecord& a, const tActorStateRecord& b, float f);
+    void CaptureState(tActorStateRecord& record) const;
+    // The render copies from two snapshots at a factor (0 the first, 1 the second): shown when both
+    // are valid; positions, the scalar and the direction (normalised; (0, 0, 1) for none) linearly,
+    // headings the short way round without wrapping the result again, orientations by slerp.
+    void BlendState(const tActorStateRecord& a, const tActorStateRecord& b, float f);
     bool IsRenderHidden() const { return mRenderHidden; }
     const COORD3& GetRenderPosition() const { return mRenderPosition; }
     float GetRenderHeading() const { return mRenderHeading; }
@@ -404,7 +424,11 @@ public:
     // A stored (cinematic) pose replaces the controllers while used; its poser and remap belong to
     // whoever set them. Held: its time is not advanced.
     bool mRebuildStoredPose = false;
+    // Set while a cinematic supplies the actor's pose; the cinematic may keep the actor's own
+    // controllers running meanwhile.
     bool mUseStoredPose = false;
+    bool mCinematicKeepsControllers = false;
+    bool mOwnAnimation = true;
     bool mStoredPoseHeld = false;
     cAnimationPoser* mStoredPoser = nullptr;
     cBoneRemap* mStoredPoseRemap = nullptr;
@@ -449,6 +473,8 @@ protected:
     TRANSFORM mRootMotion;
     TRANSFORM mPrevRootMotion;
     bool mFirstUpdate = true;
+    // This update's animation pause: the controllers stand.
+    bool mControllersPaused = false;
     cAnimationPoseBuffer* mPoseBuffer = nullptr;
     cAnimationPoseBuffer* mPoseBuffer2 = nullptr;
     cAnimationPoser* mRootPoser = nullptr;

@@ -233,6 +233,36 @@ void cHumanActor::Update(float dt) {
     mHiddenInPasses = false;
 }
 
+void cHumanActor::StepControllers(float dt) {
+    GetStatusInfo().Update(dt);
+    cGameActor::StepControllers(dt);
+}
+
+bool cHumanActor::CanStepOver(const cDynamicPropExtension* other, cPhysicsObject* body) {
+    if (other != nullptr && other->Is(GAMEOBJECT_DOOR)) return false;
+    if (body == nullptr) return false;
+    float& blocked = GetStatusInfo().mBlockedTime;
+    if (blocked < 0.0f) return false;
+    float box[6];
+    body->GetAabb(box, 0.0f);
+    const float feet = GetPosition().y;
+    float height = box[4] - box[1];
+    // An obstacle off the ground is measured from the feet to its top.
+    if (box[1] > feet) height += box[1] - feet;
+    if (!(height < STEP_OVER_MAX_HEIGHT)) return false;
+    if (height < STEP_OVER_FREE_HEIGHT) return true;
+    const float wait = (height - STEP_OVER_FREE_HEIGHT) / (STEP_OVER_MAX_HEIGHT - STEP_OVER_FREE_HEIGHT) *
+                           (STEP_OVER_MAX_WAIT - STEP_OVER_MIN_WAIT) +
+                       STEP_OVER_MIN_WAIT;
+    if (!(blocked > wait)) return false;
+    blocked = STEP_OVER_COOL_DOWN;
+    UpdateProxyCollisionFilter();
+    body->UpdateCollisionFilter(false);
+    return true;
+}
+
+float GetNegHalfExtent(const cHumanActor& actor) { return -0.5f * actor.GetHeight(); }
+
 void cHumanActor::UpdateStatusInfo(float dt) {
     if (!IsInactive()) mController.Update(dt);
     // Stale grapple and held-zombie links are freed every frame.
@@ -673,10 +703,9 @@ void cPlayerActor::Update(float dt) {
         const cWeaponAim& aim = weapons->GetAim();
         SetHeading(AimedHeading(GetHeading(), aim.mHeading, aim.mSmoothing, GetStatusInfo().GetHealth()));
     }
+    // The status info's own frame runs in the controllers' step: without it the count of the zombies
+    // chasing this player would never clear, and after twelve reports none would chase it.
     cHumanActor::Update(dt);
-    // The status info's own frame, as an NPC runs it from its update: without it the count of the
-    // zombies chasing this player would never clear, and after twelve reports none would chase it.
-    if (!IsInactive()) GetStatusInfo().Update(dt);
 }
 
 void cPlayerActor::ResetForPlayer(int32_t playerIndex) {
@@ -753,16 +782,15 @@ void cNPCActor::Reset() {
     if (mComponents != nullptr) mComponents->ResetGoals();
     GetStatusInfo().Reset();
     mOwnerIndex = 0;
+    mNetworkId = 0;
     mLocalPlayerAtSpawn = mGameScene != nullptr ? mGameScene->GetLocalUserPlayer() : 0;
+    mPendingSync = false;
     mReaddProxy = false;
 }
 
 void cNPCActor::Update(float dt) {
     cHumanActor::Update(dt);
-    if (!IsInactive()) {
-        mNPCStatusInfo.Update(dt);
-        mNPCStatusInfo.UpdateMotion(dt);
-    }
+    if (!IsInactive()) mNPCStatusInfo.UpdateMotion(dt);
     if (!mReaddProxy) return;
     mReaddProxy = false;
     UpdateProxyCollisionFilter();
@@ -795,5 +823,19 @@ void cNPCActor::SetCharacterDefinition(cNPCItem* definition) {
 
 float cNPCActor::GetHeight() const {
     const cNPCItem* definition = GetCharacterDefinition();
-    return definition != nullptr && definition->mHeight > 0.0f ? definition->mHeight : DEFAULT_HEIGHT;
+    // A height of nothing, below nothing or no number would give the proxy no body and put the feet
+    // offset anywhere: the standard one stands in.
+    if (definition == nullptr || !std::isfinite(definition->mHeight) || !(definition->mHeight > 0.0f))
+        return DEFAULT_HEIGHT;
+    return definition->mHeight;
 }
+
+COORD3 cNPCActor::GetScale() const {
+    const cNPCItem* definition = GetCharacterDefinition();
+    if (definition == nullptr) return cHumanActor::GetScale();
+    const tSurvivorScale& driven = mNPCStatusInfo.mScale;
+    if (IsSurvivorNPC() && driven.mOverride) return COORD3(driven.mCurrent, driven.mCurrent, driven.mCurrent);
+    return COORD3(definition->mScaleFactors[0], definition->mScaleFactors[1], definition->mScaleFactors[2]);
+}
+
+bool cNPCActor::IsScaleUnlocked() const { return !mNPCStatusInfo.mScale.mOverride; }

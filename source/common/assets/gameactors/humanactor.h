@@ -37,7 +37,16 @@ public:
     static constexpr float OPACITY_NEAR = 0.3f;
     // Frames shorter than this keep the old velocity: dividing by them gives nothing sound.
     static constexpr float VELOCITY_MIN_ELAPSED = 1.0e-6f;
-    static constexpr float DEFAULT_HEIGHT = 1.8288222f;
+    // The standard human height: 6 feet in metres.
+    static constexpr float DEFAULT_HEIGHT = 1.8288f;
+    // The step-over test: lower obstacles pass at once, higher ones never; between them the actor must
+    // have walked against one for a time growing from 1 to 2 seconds with its height, and then cools
+    // down for a second.
+    static constexpr float STEP_OVER_FREE_HEIGHT = 0.2f;
+    static constexpr float STEP_OVER_MAX_HEIGHT = 1.5f;
+    static constexpr float STEP_OVER_MIN_WAIT = 1.0f;
+    static constexpr float STEP_OVER_MAX_WAIT = 2.0f;
+    static constexpr float STEP_OVER_COOL_DOWN = -1.0f;
     // The survivor NPCs' casual idle.
     static constexpr int32_t CASUAL_IDLE = 62;
     static constexpr int32_t SURVIVOR_CASUAL_IDLE = 677;
@@ -58,6 +67,12 @@ public:
     // Layer states, face layer, velocity, components, the game-actor update, status info, significant
     // position, head look-at, opacity.
     void Update(float dt) override;
+    // The status info's per-frame step first, then the controllers.
+    void StepControllers(float dt) override;
+    // Whether the character proxy may pass through the obstacle (a game object and its body): never
+    // a door; by the obstacle's top above the feet and the time the actor has walked against it. A
+    // pass starts the cool-down and has the proxy's and the body's collision filters evaluated again.
+    bool CanStepOver(const cDynamicPropExtension* other, cPhysicsObject* body);
     // Parks the proxy (keyframed, still, filter 0) or lets it collide by the actor's state.
     void SetInactive(bool inactive) override;
     // A free slot is inactive; a spawned one plays.
@@ -373,6 +388,9 @@ protected:
     QUAT mHeadLookTarget;
 };
 
+// The offset from an actor's centre down to its feet: minus half its height.
+float GetNegHalfExtent(const cHumanActor& actor);
+
 // Who simulates an actor, as the co-op session asks it: the player whose machine plays it.
 class cActorOwnership {
 public:
@@ -387,6 +405,8 @@ public:
     // The owner becomes the user player of the owner actor.
     virtual void SetOwner(const cGameActor& owner) = 0;
     virtual bool CanChangeOwner() const = 0;
+    // Whether the actor's scale follows its definition (no animation event drives it).
+    virtual bool IsScaleUnlocked() const = 0;
 };
 
 // The character of one user player. Its remote flag is mNotLocallyControlled.
@@ -456,8 +476,8 @@ public:
     // Not while another actor carries the NPC.
     bool CanChangeOwner() const override { return GetStatusInfo().mPartner.Get() == nullptr; }
 
-    // The human reset, then the components and the status; owned by player 0, the local user player
-    // from the scene.
+    // The human reset, then the components and the status; owned by player 0 with network word 0,
+    // the local user player from the scene and no synchronisation pending.
     void Reset() override;
     // The human update; then the proxy's collision filter is evaluated again when asked for.
     void Update(float dt) override;
@@ -466,7 +486,15 @@ public:
     int32_t GetPlayerIndex() const override { return GetOwnerIndex(); }
     cNPCItem* GetCharacterDefinition() const override { return mSpawnCharacter; }
     cActorComponents* GetComponents() override { return mComponents; }
+    // The definition's "Height" when it gives a sound one (finite and above 0), else the standard.
     float GetHeight() const override;
+    // The definition's scale; a survivor whose scale an animation event drives answers that scale on
+    // every axis.
+    COORD3 GetScale() const override;
+    bool IsScaleUnlocked() const override;
+    int32_t GetNetworkId() const { return mNetworkId; }
+    // Set by the co-op synchronisation writer for a record still to go; the reset clears it.
+    bool mPendingSync = false;
     // The definition fills the slot and activates it with its scale; null frees it: inactive, scale
     // (1, 1, 1) and local user player 0.
     void SetCharacterDefinition(cNPCItem* definition);
@@ -482,5 +510,6 @@ private:
     cNPCStatusInfo mNPCStatusInfo;
     cActorComponents* mComponents = nullptr;
     int32_t mOwnerIndex = 0;
+    int32_t mNetworkId = 0;
     bool mReaddProxy = false;
 };

@@ -88,7 +88,7 @@ bool cHumanActor::SendAnimGoalUpdate(float frameTime) {
         senderKind = cOnlineAI::ANIM_GOAL_SENDER_NPC;
     else
         return false;
-    mAnimGoalSync.AdvanceSequence();
+    mAnimGoalSync.IncrementAnimGoalSequence();
     uint8_t bytes[tAnimGoalRecord::WIRE_SIZE];
     record.Write(bytes);
     return online->SendAnimGoal(senderKind, mIndex, bytes, tAnimGoalRecord::WIRE_SIZE);

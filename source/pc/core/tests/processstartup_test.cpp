@@ -49,7 +49,7 @@ namespace {
 // Logged once the main-menu level's mission has brought its zombies in.
 const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 8 alive after 8 creations from 8 mission spawns";
 // Logged once the AI manager's start-up has read the sample boss definition files.
-const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 6 files read, 0 refused, 6 locodefs kept\n";
+const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 7 files read, 0 refused, 6 locodefs kept\n";
 
 // clang-format off
 const std::vector<std::string> STARTUP_STEPS = {
@@ -809,8 +809,8 @@ TEST_F(ProcessTest, TheStartUpReadsTheSampleBossDefinitionsOnce) {
 }
 
 // A chef file cut inside an entry, as a loose file that stands in for the archive's: the read of that
-// file ends at the cut, which is logged with the path and the last key, the helicopter's, the
-// diva's and Vodevida's files are read as before and the run shuts down cleanly.
+// file ends at the cut, which is logged with the path and the last key, the other kinds' files
+// are read as before and the run shuts down cleanly.
 TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
     UseOwnGameFolder("");
     namespace fs = std::filesystem;
@@ -822,7 +822,7 @@ TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
     std::ofstream(data / "datafile" / "battles" / "boss_chef.txt")
         << "bossdef boss_chef\n{\n    statedef Idle { min_time = 0.5 max_time =";
     bool found = false;
-    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 5 files read, 1 refused, 1 locodefs kept\n", &found);
+    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 6 files read, 1 refused, 1 locodefs kept\n", &found);
     EXPECT_TRUE(found) << output;
     EXPECT_NE(output.find("[BOSS] \"data/datafile/battles/boss_chef.txt\": the file ends before the value of "
                           "\"max_time\"; the rest of the file is ignored\n"),
@@ -6855,6 +6855,49 @@ TEST_F(SmallBattleProcessTest, TheProtesterBattleRegistersTheProtester) {
     EXPECT_EQ(battle.compare(0, 6, "13,1,1"), 0) << battle << "\n" << mOutput;
 }
 
+// The protester battle started for a test on its level ("setparam BossBattle Protester"), with the
+// broadcast log on: the sample protester its file places is driven by his own logic (the boss goal of
+// logic 30), enters Idle and, past the battle's first 2 seconds, rates his candidates, which take him
+// out of Idle towards the player; each change is a BossStateChange from the logic.
+TEST_F(ProcessTest, TheSampleProtesterInHisBattleRatesHisCandidates) {
+    UseOwnGameFolder("main_menu_level = LEVEL_CORVANE_CASINO\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Protester\n") &&
+         run.AwaitLog("[BATTLE] Battle 13 ready");
+    // A state of his own: neither none (-1, before his first frame) nor Idle.
+    const std::string stateLine = "[BOSS] boss_protester state info: kind 4, state ";
+    const auto leftIdle = [&run, &stateLine]() {
+        const std::string& log = run.Log();
+        for (size_t at = log.find(stateLine); at != std::string::npos; at = log.find(stateLine, at + 1))
+            if (log.compare(at + stateLine.size(), 2, "0,") != 0 && log.compare(at + stateLine.size(), 2, "-1") != 0)
+                return true;
+        return false;
+    };
+    const bool rated = ok && SendUntil(run, "getbossstate boss_protester\n", leftIdle);
+    const std::string commandLine = "[ACTOR] NPC boss_protester command: ";
+    const bool commanded = rated && run.Send("getnpccommand boss_protester\n") && run.AwaitLog(commandLine);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 13 data loaded from data/datafile/battles/battle_protester.txt"),
+              std::string::npos)
+        << output;
+    EXPECT_LT(output.find("[BATTLE] Battle 13 boss 0 registered: boss_protester"),
+              output.find("[BATTLE] Battle 13 ready"))
+        << output;
+    ASSERT_TRUE(rated) << "his ratings took him out of Idle\n" << output;
+    ASSERT_TRUE(commanded) << output;
+    const size_t command = output.find(commandLine);
+    EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
+    // Idle entered first, then a state of his own rating, each from the logic.
+    const size_t first = output.find("OUT: BossStateChange (Normal): npcaibosslogic");
+    ASSERT_NE(first, std::string::npos) << output;
+    EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic", first + 1), std::string::npos) << output;
+}
+
 // The Postman at Crown Point with his shotgun and his preloaded, hidden mail bomb; running.
 TEST_F(SmallBattleProcessTest, ThePostmanBattleRegistersThePostman) {
     const std::string battle = RunSmallBattle("LEVEL_CROWN_POINT", "Postman", 12, {"0 registered: boss_postman"});
@@ -9280,4 +9323,36 @@ TEST_F(ProcessTest, TheSampleArmyGunnerRunsTheArmysLogic) {
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
     ASSERT_TRUE(ok) << output;
+}
+
+// Player 0 in the sample level: a heading of 7 radians is stored wrapped (7 - 2pi) with the body heading
+// turned by the same change, both within -pi..pi, and the main controller steps every frame. (The
+// player's own logic faces him again afterwards, so only the first reply is read for the turn.)
+TEST_F(ProcessTest, APlayersHeadingIsKeptWrappedWithItsBodyAndItsControllersStepEachFrame) {
+    cHarnessRun run(*this, 2000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const auto heading = [&run](float* h, float* body, int32_t* updates) {
+        std::string replies;
+        const char* values = AwaitNamedReply(run, "getplayerheading 0\n", "playerheading", &replies);
+        return values != nullptr && std::sscanf(values, "%f,%f,%d", h, body, updates) == 3;
+    };
+    float h0 = 0.0f, body0 = 0.0f, h1 = 0.0f, body1 = 0.0f, h2 = 0.0f, body2 = 0.0f;
+    int32_t updates0 = 0, updates1 = 0, updates2 = 0;
+    ok = ok && heading(&h0, &body0, &updates0) && run.Send("setplayerheading 0 7.0\n");
+    ok = ok && heading(&h1, &body1, &updates1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ok = ok && heading(&h2, &body2, &updates2);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    const auto wrap = [](float a) { return std::remainder(a, 6.2831855f); };
+    EXPECT_NEAR(h1, 7.0f - 6.2831855f, 0.05f) << h0 << " " << body0 << " " << h1 << " " << body1;
+    // The body kept its offset from the heading through the turn.
+    EXPECT_NEAR(wrap((body1 - h1) - (body0 - h0)), 0.0f, 0.05f) << body0 << " " << body1;
+    for (float angle : {h0, body0, h1, body1, h2, body2}) {
+        EXPECT_GE(angle, -3.1416f);
+        EXPECT_LE(angle, 3.1416f);
+    }
+    EXPECT_GE(updates1, updates0);
+    EXPECT_GT(updates2, updates1) << "the main controller stood for 200 ms";
 }

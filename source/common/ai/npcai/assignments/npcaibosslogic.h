@@ -168,6 +168,16 @@ public:
     // That battle only when it is the battle of the index (a second running battle is not looked at).
     cBattleInterface* GetActiveBattleWithIndex(int32_t index) const;
 
+    // ---- Support operations several boss logics share ----
+    // Down on the ground: in animation-state set 156 or 249, or playing state 848 or 853. Narrow, not
+    // getting up as well (not in set 173); wide, also getting up (set 173) or playing state 847.
+    static bool IsActorInAnimStateSets(const cGameActor* actor, bool wide);
+    // More than the seconds have passed since the current state was entered.
+    bool IsStateTimeAbove(float seconds) const;
+    // The actor stands inside the polygon of the protester's area corners; false without an actor, a
+    // running battle or corners.
+    bool IsInBattleArea(const cGameActor* actor) const;
+
     int32_t GetKind() const { return mBossKind; }
     // Bound by the NPC AI when a boss NPC of the kind is added.
     void SetKind(int32_t kind) { mBossKind = kind; }

@@ -352,20 +352,130 @@ struct cNPCAITundraStateData : tBossKindBlock<cNPCAITundraStateData, true> {
     float mLastHitReactionTime = -1.0e20f;
 };
 
+// The protester's block, which has no replay operations and travels to no peer. His node groups are
+// kept as indices in the scene's loaded boss node list, so that a list unloaded with its battle reads
+// as empty; the object hidden during a grab is held by handle, so that a prop gone meanwhile is none.
 struct cNPCAIProtesterStateData : tBossKindBlock<cNPCAIProtesterStateData, false> {
-    tDamageHistory mDamage[2];
-    int32_t mRecordCounts[4] = {};
-    COORD3 mPositions[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
+    // The node groups of the running battle: position nodes, hiding nodes and the area corners (in
+    // polygon order), each of at most 22 level nodes.
+    static constexpr int32_t MAX_GROUP_NODES = 22;
+    enum eNodeGroup : int32_t { POSITION_NODES, HIDING_NODES, AREA_NODES, NUM_NODE_GROUPS };
+    COORD3 mTargetMark{1.0e20f, 1.0e20f, 1.0e20f};
+    COORD3 mPositionGoal{1.0e20f, 1.0e20f, 1.0e20f};
+    float mHideHeading = 0.0f;
+    COORD3 mApproachPoint{1.0e20f, 1.0e20f, 1.0e20f};
+    COORD3 mJumpPoint{1.0e20f, 1.0e20f, 1.0e20f};
+    COORD3 mReleasePoint{1.0e20f, 1.0e20f, 1.0e20f};
+    float mReleaseHeading = 0.0f;
+    float mChargePhaseTime = 0.0f;
+    bool mChargeVariant = false;
+    bool mFacingEachOther = false;
+    tPropHandle mHiddenHeldObject;
+    int32_t mChargePhase = 0;   // 1 run, 2 grab, 3 finish, 4 stop, 5 hold, 6 done
+    int32_t mChargeResult = 0;  // 0 none, 3 finished on a hit target, 4 stopped, 5 grabbed
+    bool mTargetCarrying = false;
+    COORD3 mFlankPoints[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
+    int32_t mChasePhase = 0;
+    int32_t mMeleeCount = 0;
+    int32_t mDodgeVariant = 0;
+    int32_t mRelentPhase = 0;  // 1 running, 3 hidden, 5 jumping out, 6 done
+    float mRelentPhaseTime = 0.0f;
+    bool mJumped = false;
+    int32_t mNodeCounts[NUM_NODE_GROUPS] = {};
+    int32_t mNodeGroups[NUM_NODE_GROUPS][MAX_GROUP_NODES] = {};
+    tDamageHistory mHitsTaken;  // hits on him: amount, time, attacker distance
+    tDamageHistory mHitsDealt;  // his hits on players: amount, time, victim distance
 };
 
+// A running total with an optional cap (below 0: none) and the amount its last add took.
+struct tCappedAccumulator {
+    float mTotal = 0.0f;
+    float mCap = -1.0f;
+    float mLast = 0.0f;
+    // Adds nothing once the cap is reached and only the remainder where the amount would pass it;
+    // answers (and keeps) the amount actually added.
+    float Add(float amount) {
+        if (mCap >= 0.0f && mTotal >= mCap) amount = 0.0f;
+        else if (mCap >= 0.0f && mTotal + amount > mCap) amount = mCap - mTotal;
+        mLast = amount;
+        mTotal += amount;
+        return amount;
+    }
+};
+
+// The hangman's block: his stopwatches, the damage he took, his hit history, the battle's props and
+// nodes he uses, the phase of his noose and his flags. The props are held by handle, so that a prop
+// gone with its battle reads as none, and the nodes by their indices in the scene's loaded boss node
+// list, so that a list unloaded with its battle reads as empty.
 struct cNPCAIHangmanStateData : tBossKindBlock<cNPCAIHangmanStateData, false> {
-    static constexpr int32_t NUM_TIMERS = 16;
-    tBossTimer mTimers[NUM_TIMERS];
-    tBossTimeRecord mTimeRecords[2];
-    tDamageHistory mDamage;
-    int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
-    COORD3 mPositions[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
-    int32_t mGroups[3][4] = {};
+    static constexpr int32_t MAX_NODES = 32;
+    // The minigame result: running, won by the target, lost by the target.
+    static constexpr int32_t MINIGAME_RUNNING = 1;
+    static constexpr int32_t MINIGAME_WON = 3;
+    static constexpr int32_t MINIGAME_LOST = 4;
+    enum eNoosePhase : int32_t { PHASE_NONE, PHASE_THROWN, PHASE_SWUNG, PHASE_CAUGHT, PHASE_LIFTED };
+    tBossTimer mCatchDelay;
+    tBossTimer mLandingDelay;
+    tBossTimer mShootCooldown;
+    tBossTimer mWindup;
+    tBossTimer mNooseCooldown;
+    tBossTimer mNooseFlight;
+    tBossTimer mPullBack;
+    tBossTimer mHitChain;
+    tBossTimer mIdle;
+    tBossTimer mChase;
+    tBossTimer mCaughtDelay;
+    tBossTimer mRandomClearoutCooldown;
+    tBossTimer mThrownPropFlight;
+    tBossTimer mInteractionTime;
+    tBossTimer mRelentCooldown;
+    tCappedAccumulator mDamageTaken;
+    tCappedAccumulator mSentryGunDamage;
+    int32_t mSentryGun = BOSS_NO_ID;
+    tDamageHistory mHitHistory;
+    int32_t mMinigameResult = 0;
+    bool mNoosePickupPending = false;
+    tPropHandle mHeldProp;
+    tPropHandle mThrowProp;
+    tPropHandle mNooseProp;
+    int32_t mPositionNodes[MAX_NODES] = {};
+    int32_t mThrowingNode = BOSS_NO_ID;
+    int32_t mPositionNodeCount = -1;
+    int32_t mHitChainCount = 0;
+    float mHitChainDamage = 0.0f;
+    int32_t mNoosePhase = PHASE_NONE;
+    bool mNoosePhaseChanged = false;
+    bool mDeathStarted = false;
+    bool mTargetInSight = false;
+    bool mThrowPending = false;
+    bool mNooseCaught = false;
+    bool mClearoutPending = false;
+    bool mZombieClearout = false;
+    COORD3 mZombiePoint{0.0f, 0.0f, 0.0f};
+    bool mTauntPending = false;
+    bool mNooseFlying = false;
+    bool mTargetFacesHangman = false;
+    bool mPullingBack = false;
+    bool mMinigameWon = false;
+    bool mMinigameLost = false;
+    bool mRelentPending = false;
+    bool mYankStarted = false;
+    bool mTargetCaughtAnim = false;
+    bool mWalkingUp = false;
+    bool mApproachBlocked = false;
+    bool mLifting = false;
+    bool mYankDone = false;
+    bool mNooseAfterRelent = false;
+    bool mRelentAfterScripted = false;
+    bool mClearoutFromWindup = false;
+    bool mTargetInArea = false;
+    bool mHangmanInArea = false;
+    bool mThrowPropAway = false;
+    bool mShortIdle = false;
+    COORD3 mAimPoint{1.0e20f, 1.0e20f, 1.0e20f};
+    COORD3 mPreviousRopeEnd{1.0e20f, 1.0e20f, 1.0e20f};
+    int32_t mAreaNodeCount = 0;
+    int32_t mAreaNodes[MAX_NODES] = {};
 };
 
 struct cBomberBossData : tBossKindBlock<cBomberBossData, true> {
@@ -410,6 +520,12 @@ struct cDeviantBossData : tBossKindBlock<cDeviantBossData, true> {
                                     {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}},
                                     {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}}};
     int32_t mValue = 4;
+    // Outside the replay: the two squared ranges the deviant asks for, their committed copies and
+    // roots, and whether the ask is still to be committed.
+    float mRangesSquared[2] = {0.0f, 0.0f};
+    float mCommittedRangesSquared[2] = {0.0f, 0.0f};
+    float mRanges[2] = {0.0f, 0.0f};
+    bool mRangeFlag = false;
     template <class S, class V>
     static void Fields(S& s, V& v) {
         v(s.mTimers), v(s.mPositionGroups[0]), v(s.mPositionGroups[1]), v(s.mPositionGroups[2]), v(s.mValue);
@@ -447,6 +563,14 @@ struct cNPCAIMilitiaStateData : tBossKindBlock<cNPCAIMilitiaStateData, true> {
     // vehicle's body alone.
     bool mFullReactions = false;
     bool mSparesVehicles = false;
+    // Outside the replay: his weapon record's object, and the nodes his battle hands him with the one
+    // he has chosen (-1 none) and its flag.
+    static constexpr int32_t MAX_NODES = 16;
+    tPropHandle mWeapon;
+    int32_t mNodeCount = 0;
+    COORD3 mNodePositions[MAX_NODES] = {};
+    int32_t mChosenNode = -1;
+    bool mNodeFlag = false;
     template <class S, class V>
     static void Fields(S& s, V& v) {
         v(s.mDamage), v(s.mTimers), v(s.mScale), v(s.mTime), v(s.mValue), v(s.mIds);
@@ -455,9 +579,23 @@ struct cNPCAIMilitiaStateData : tBossKindBlock<cNPCAIMilitiaStateData, true> {
 
 // One block serves both twins.
 struct cNPCAITwinsStateData : tBossKindBlock<cNPCAITwinsStateData, false> {
+    // Who last struck each twin (0 first, 1 second) and when (below 0: no stamp).
+    static constexpr int32_t NUM_TIMED_SLOTS = 2;
+    struct tTimedSlot {
+        tActorHandle mActor;
+        float mTime = -1.0f;
+    };
+    // The painting a twin is throwing: the held object, its index and its two points.
+    struct tPaintingThrow {
+        tPropHandle mHeldObject;
+        int32_t mIndex = -1;
+        COORD3 mPoints[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
+    };
     tDamageHistory mDamage[2];
     int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
     COORD3 mPositions[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
+    tTimedSlot mTimedSlots[NUM_TIMED_SLOTS];
+    tPaintingThrow mPaintingThrow;
 };
 
 struct cNPCAIVodevidaStateData : tBossKindBlock<cNPCAIVodevidaStateData, true> {

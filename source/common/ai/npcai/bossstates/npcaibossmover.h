@@ -292,6 +292,8 @@ struct tBossLocoNeed {
 
 class cBossMover {
 public:
+    // The point kept after the progress record (the remembered steer point), as the twins read it.
+    COORD3 GetSparePoint() const { return mRememberedSteerPoint; }
     static constexpr float ARRIVAL_DISTANCE = 0.6096074f;   // 2 feet
     static constexpr float STOP_TURN_ANGLE = 2.3561945f;    // 135 degrees
     static constexpr float PIVOT_ANGLE = 0.34906587f;       // 20 degrees

@@ -878,3 +878,23 @@ tBossTargetCandidate* cNPCAIBossStateInfo::FindCandidate(const cGameActor* actor
     if (slot < 0 || slot >= NUM_BOSS_CANDIDATES || mCandidates[slot].mIdentity != slot) return nullptr;
     return &mCandidates[slot];
 }
+
+// ---- The hits on the boss over all candidates ----
+
+int32_t cBossTargeting::CountRecentHitsAll(float window, float minDistance, float maxDistance) const {
+    if (mOwner == nullptr) return 0;
+    const float now = mOwner->mClock;
+    int32_t count = 0;
+    for (const tBossTargetCandidate& candidate : mOwner->mCandidates)
+        count += candidate.mFirstList.CountInRange(now - window, now, minDistance, maxDistance);
+    return count;
+}
+
+float cBossTargeting::SumRecentAll(float window, float minDistance, float maxDistance) const {
+    if (mOwner == nullptr) return 0.0f;
+    const float now = mOwner->mClock;
+    float sum = 0.0f;
+    for (const tBossTargetCandidate& candidate : mOwner->mCandidates)
+        sum += candidate.mFirstList.SumInRange(now - window, now, minDistance, maxDistance);
+    return sum;
+}

@@ -71,6 +71,11 @@ struct cBossTargeting {
     tActorHandle mTarget;
     float mTimeChosen = 0.0f;
     cNPCAIBossStateInfo* mOwner = nullptr;
+
+    // Over every candidate, the hits on the boss in the window before the owner's clock from attackers
+    // at a distance in [min, max] (both ends kept): how many, and their damage summed. 0 without an owner.
+    int32_t CountRecentHitsAll(float window, float minDistance, float maxDistance) const;
+    float SumRecentAll(float window, float minDistance, float maxDistance) const;
 };
 
 // The record's sizes, in bytes.

@@ -43,6 +43,12 @@ TEST(TargetTracker, WeightsTimesAndTheSameActor) {
     EXPECT_FLOAT_EQ(tracker.mHiddenTime, 0.0f);
     tracker.UpdateSeenAt(0.1f, COORD3(0, 0, 10));
     EXPECT_EQ(tracker.mSmoothed, COORD3(0, 0, 9)) << "half way with weight 0.5";
+    // A weight written past 1 follows exactly, never beyond.
+    tracker.mWeight = 2.5f;
+    tracker.UpdateSeenAt(0.1f, COORD3(0, 0, 10));
+    EXPECT_EQ(tracker.mSmoothed, COORD3(0, 0, 10));
+    tracker.mWeight = 0.5f;
+    tracker.mSmoothed = COORD3(0, 0, 9);
     // The bulk actor AI's rate per second: 0.5 a second over 0.5 s moves a quarter of the way.
     tracker.FollowAt(0.5f, COORD3(0, 0, 13));
     EXPECT_EQ(tracker.mSmoothed, COORD3(0, 0, 10));

@@ -39,14 +39,17 @@ void tTargetTracker::Update(float seconds, bool visible) {
     }
     mHiddenTime += seconds;
     mVisibleTime = 0.0f;
-    mSmoothed = mSmoothed * (1.0f - mWeight) + mLastSeen * mWeight;
+    // The weight is a public field a logic may write: outside 0 to 1 the error would grow each update.
+    const float weight = ClampF(mWeight, 0.0f, 1.0f);
+    mSmoothed = mSmoothed * (1.0f - weight) + mLastSeen * weight;
 }
 
 void tTargetTracker::UpdateSeenAt(float seconds, const COORD3& seen) {
     mLastSeen = seen;
     mVisibleTime += seconds;
     mHiddenTime = 0.0f;
-    mSmoothed = mSmoothed * (1.0f - mWeight) + mLastSeen * mWeight;
+    const float weight = ClampF(mWeight, 0.0f, 1.0f);
+    mSmoothed = mSmoothed * (1.0f - weight) + mLastSeen * weight;
 }
 
 void tTargetTracker::FollowAt(float seconds, const COORD3& seen) {

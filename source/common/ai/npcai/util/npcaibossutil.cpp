@@ -217,6 +217,13 @@ bool BossUtilEndBossMinigame(cGameActor* boss, cGameActor* player, bool flag) {
     return SendFromDriver(*boss, event, __LINE__);
 }
 
+bool BossUtilPostBossMinigame(cGameActor* boss, cGameActor* player, int32_t state, int32_t presses, float time,
+                              int32_t secondFlag) {
+    if (boss == nullptr || player == nullptr) return false;
+    cBossMinigameBroadcastEvent event(boss, player, state, false, presses, time, secondFlag != 0);
+    return SendFromDriver(*boss, event, __LINE__);
+}
+
 bool BossUtilExitVehicle(cGameActor* actor) {
     if (actor == nullptr) return false;
     cVehicle* vehicle = actor->GetStatusInfo().mVehicle;

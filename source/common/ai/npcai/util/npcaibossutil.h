@@ -75,6 +75,10 @@ bool BossUtilBeginBossMinigame(cGameActor* boss, cGameActor* player, bool rules,
                                bool localOnly);
 // "BossMinigame" state 3 with the flag, else 4; both bit fields set, no wiggles, no time.
 bool BossUtilEndBossMinigame(cGameActor* boss, cGameActor* player, bool flag);
+// "BossMinigame" with the values as given: the state, the presses, the time and the second bit field
+// (the first clear).
+bool BossUtilPostBossMinigame(cGameActor* boss, cGameActor* player, int32_t state, int32_t presses, float time,
+                              int32_t secondFlag);
 // "PlayerEnterExitVehicle" with value 3 for the vehicle the actor uses.
 bool BossUtilExitVehicle(cGameActor* actor);
 

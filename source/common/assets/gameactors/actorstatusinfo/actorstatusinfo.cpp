@@ -106,6 +106,7 @@ float cActorStatusInfo::Now() const {
 
 void cActorStatusInfo::Reset() {
     mTimeInAnimStateSet650 = 0.0f;
+    mBlockedTime = 0.0f;
     mChaserCount = 0;
     mAttackerCount = 0;
     mReplicated = tReplicatedStatus{};
@@ -188,6 +189,7 @@ void cActorStatusInfo::Reset() {
 void cActorStatusInfo::Update(float elapsed) {
     mChaserCount = 0;
     if (mProtectionTimer > 0.0f) mProtectionTimer = std::max(0.0f, mProtectionTimer - elapsed);
+    if (mBlockedTime < 0.0f) mBlockedTime = std::min(0.0f, mBlockedTime + elapsed);
     mTimeInAnimStateSet650 = IsInAnimStateSet650() ? mTimeInAnimStateSet650 + elapsed : 0.0f;
     AdvanceWarperTimers(mWarp.mPose, elapsed);
     if (AsHumanStatusInfo() != nullptr && !IsNPC()) UpdateStatusTimer();

@@ -615,6 +615,8 @@ public:
     // shot reads them, the NPC's logic keeps them.
     COORD3 mAimDirection{0.0f, 0.0f, 1.0f};
     float mAimError = 0.0f;
+    // Set on the actor whose gunship lays a line of shells: its shells land in the melee zone too.
+    bool mShellsIgnoreMeleeZone = false;
     // The weapon move the player's record keeps pending; a weapon that leaves its active state drops it (-1).
     int32_t mPendingWeaponMove = -1;
     bool mMainStateMarker = false;
@@ -657,6 +659,9 @@ public:
     static constexpr float PROTECTION_DAY_SECONDS = 4.5f;
     float mProtectionTimer = 0.0f;
     COORD3 mProtectionPoint{0.0f, 0.0f, 0.0f};
+    // Seconds the actor has walked against an obstacle; negative during the cool-down after it
+    // stepped over one, counted back to 0 each frame.
+    float mBlockedTime = 0.0f;
     void SelectDayNightTuning();
     // ---- Co-op replication ----
     // The values the animation goal record carries; the next received record snaps the replica while

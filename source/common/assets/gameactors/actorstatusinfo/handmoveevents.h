@@ -61,6 +61,8 @@ struct tHandMoveEventStatus {
 
 // A survivor's scale while a scaling event plays (the y component of its scale).
 struct tSurvivorScale {
+    // Set by the survivor-scale event: the actor's scale is then (mCurrent, mCurrent, mCurrent).
+    bool mOverride = false;
     float mCurrent = 1.0f;
     float mTarget = 1.0f;
     float mStep = 0.0f;

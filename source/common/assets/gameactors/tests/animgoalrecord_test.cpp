@@ -262,7 +262,7 @@ TEST(AnimGoalSend, TheSequenceRunsModuloThirtyTwoInBitsThirteenToSeventeen) {
     tAnimGoalSync sync;
     sync.mFlags = 0xFFFC1FFFu;  // everything but the sequence
     for (int32_t i = 1; i <= 33; ++i) {
-        sync.AdvanceSequence();
+        sync.IncrementAnimGoalSequence();
         EXPECT_EQ(sync.GetSequence(), i % 32);
     }
     EXPECT_EQ(sync.mFlags & ~tAnimGoalSync::PEER_VALUE_MASK, 0xFFFC1FFFu);
