@@ -6,6 +6,9 @@
 #include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/helicopter.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/levelobjects.h"
@@ -58,9 +61,34 @@ void cBattleArmy::OnBossRegistered(cGameActor* actor, int32_t slot) {
 }
 
 void cBattleArmy::OnReadyHost() {
-    // neutral until bosses: each gunner logic's index, helicopter and route nodes (key 22, type 3), and
-    // the helicopter's minigun component and seat.
+    // neutral until bosses: each gunner logic's route nodes (key 22, type 3).
     for (int32_t i = 0; i < NUM_HELICOPTERS; ++i) GiveWeaponToBoss(i, WEAPON_FIRST_MINIGUN + i, false);
+}
+
+void cBattleArmy::OnReady() {
+    // Every machine runs the gunners' logics: each gets its helicopter, its loop and the loop's place,
+    // where the helicopter stands as the battle starts; the helicopter gets its gunner and gun.
+    for (int32_t i = 0; i < NUM_HELICOPTERS; ++i) {
+        cGameActor* gunner = GetBossActor(i);
+        cDynamicProp* helicopter = GetWeapon(WEAPON_FIRST_HELICOPTER + i);
+        cDynamicPropExtension* extension = helicopter != nullptr ? helicopter->GetExtension() : nullptr;
+        if (cHelicopter* vehicle = extension != nullptr ? extension->AsHelicopter() : nullptr) {
+            vehicle->SetGunner(gunner);
+            vehicle->SetGun(GetWeapon(WEAPON_FIRST_MINIGUN + i));
+        }
+        cNPCStatusInfo* npc = gunner != nullptr ? gunner->GetNPCStatusInfo() : nullptr;
+        cBossKindBlock* kindBlock = npc != nullptr ? npc->mBossStateInfo.GetKindBlock(mBosses[i].mBossKind) : nullptr;
+        auto* block = static_cast<cNPCAIArmyStateData*>(kindBlock);
+        if (block == nullptr) continue;
+        block->mHelicopter = tPropHandle::Of(helicopter);
+        const int32_t loop = i % cNPCAIArmyStateData::NUM_LOOPS;
+        block->mLoopIndex = loop;
+        if (helicopter != nullptr && helicopter->mTransform != nullptr && !block->mPlaced[loop]) {
+            block->mPlacements[loop].mPosition = helicopter->mTransform->mPosition;
+            block->mPlacements[loop].mAngles = COORD3(0.0f, HeadingOf(*helicopter), 0.0f);
+            block->mPlaced[loop] = true;
+        }
+    }
 }
 
 float cBattleArmy::AdvanceOrbit(float angle, float dt) {

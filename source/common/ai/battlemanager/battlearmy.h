@@ -37,6 +37,7 @@ public:
     bool CheckRegistration() override;
     void OnBossRegistered(cGameActor* actor, int32_t slot) override;
     void OnReadyHost() override;
+    void OnReady() override;
     void UpdateBattle(float dt) override;
     int32_t GetPlayersOutcome() override { return mReached ? OUTCOME_WON : OUTCOME_UNDECIDED; }
     float GetEndTimeScale() override { return 1.0f; }

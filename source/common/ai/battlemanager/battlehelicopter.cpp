@@ -14,7 +14,9 @@
 #include "source/common/ai/environmentmanager/helicopter.h"
 #include "source/common/ai/environmentmanager/propcontrolword.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/actorstatusinfo.h"
@@ -32,6 +34,7 @@ namespace {
 
 const char* const BOSS_NAME = "boss_helicopter";
 const char* const WINCH_NAME = "HelicopterBattleWinch";
+constexpr int32_t HELICOPTER_BOSS_KIND = 2;
 const COORD3 UP_AXIS(0.0f, 1.0f, 0.0f);
 // The swivel's attach offset once the crane is placed with the helicopter.
 constexpr float SWIVEL_ATTACH_YAW = 2.73f;
@@ -198,11 +201,11 @@ void cBattleHelicopter::OnReady() {
     cDynamicProp* swivel = GetWeapon(WEAPON_CRANE_SWIVEL);
     if (cHelicopter* vehicle = GetHelicopterVehicle()) {
         vehicle->SetCableLink(mCable.get());
-        // neutral until bosses: the helicopter logic's current target becomes the helicopter's.
+        // The helicopter logic gives the gun its target every frame; the battle seats the gunner at it.
         vehicle->SetGun(GetWeapon(WEAPON_MINIGUN));
+        vehicle->SetGunner(GetBossActor(BOSS_SLOT));
         vehicle->SetCompanions(arm, swivel, vehicle->mWithCrane);
     }
-    // neutral until bosses: the helicopter logic hears that its gunner holds the minigun.
     mHelpTimer.Restart(tuning.mHelpInitialDelay);
     for (cDynamicProp* part : {arm, swivel})
         if (part != nullptr && part->mTransform != nullptr) part->mTransform->mFlag |= 0x1u;
@@ -253,6 +256,8 @@ void cBattleHelicopter::UpdateBattle(float dt) {
 void cBattleHelicopter::SeatGunner(const cDynamicProp& helicopter) {
     cGameActor* gunner = GetBossActor(BOSS_SLOT);
     if (gunner == nullptr || helicopter.mTransform == nullptr) return;
+    if (cHelicopter* vehicle = GetHelicopterVehicle(); vehicle != nullptr && vehicle->GetGunner() != gunner)
+        vehicle->SetGunner(gunner);
     const tHelicopterBossTuning& tuning = gHelicopterBossTuning;
     const QUAT& rotation = helicopter.mTransform->mRotation;
     const COORD3 forward = rotation.RotateVector(COORD3(0.0f, 0.0f, 1.0f));
@@ -508,8 +513,19 @@ void cBattleHelicopter::SetCraneAlarm(bool on) {
         }
     }
     mWinchState = on ? WINCH_ON : WINCH_OFF;
-    // neutral until bosses: the helicopter logic's winch timer restarts with winch_cooldown when the alarm
-    // goes off.
+    // The alarm going off starts the helicopter logic's winch timer again; it turns the alarm on when
+    // the timer runs out.
+    if (!on) {
+        cGameActor* gunner = GetBossActor(BOSS_SLOT);
+        cNPCStatusInfo* npc = gunner != nullptr ? gunner->GetNPCStatusInfo() : nullptr;
+        cBossKindBlock* kindBlock = npc != nullptr ? npc->mBossStateInfo.GetKindBlock(HELICOPTER_BOSS_KIND) : nullptr;
+        auto* block = static_cast<cNPCAIHelicopterStateData*>(kindBlock);
+        if (block != nullptr) {
+            block->mTimer.mElapsed = 0.0f;
+            block->mTimer.mLimit = gHelicopterBossTuning.mWinchCooldown;
+            block->mAlarmSent = false;
+        }
+    }
     dbLog("[BATTLE] Battle %d crane alarm %s: light kind %d id %d, winch %s state %d\n", mIndex, on ? "on" : "off",
           mLightKind, mLightId, FindNamedProp(GetScene(), WINCH_NAME) != nullptr ? "prop" : "(no prop)", mWinchState);
 }

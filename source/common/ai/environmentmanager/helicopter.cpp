@@ -178,6 +178,8 @@ void cHelicopter::ResetHelicopterState() {
     mKillNoted = false;
     mCableLink = nullptr;
     mWithCrane = false;
+    mGunner.Clear();
+    mPlayingSounds = 0;
     if (mOwnerProp != nullptr && mOwnerProp->mTransform != nullptr) mOwnerProp->mTransform->mFlag |= FLAG_HELICOPTER;
 }
 
@@ -355,6 +357,7 @@ void cHelicopter::StartShooting() {
     mShootState = SHOOT_WARMING_UP;
     mShotCount = 0;
     PlayGunSound(GUN_SOUND_BURST);
+    mPlayingSounds |= 1u << GUN_SOUND_BURST;
 }
 
 void cHelicopter::ResetShooting() {
@@ -363,6 +366,26 @@ void cHelicopter::ResetShooting() {
 }
 
 bool cHelicopter::IsOnTarget() const { return std::fabs(mDesiredYaw - mGunYaw) < ON_TARGET; }
+
+bool cHelicopter::IsGunnerReady() const {
+    return mShootState == SHOOT_RESTING && GetHelicopterServices().GetClockSeconds(mScene) > mRestStart + mShootDelay;
+}
+
+bool cHelicopter::IsSoundPlaying(int32_t slot) const {
+    return slot >= 0 && slot < 32 && (mPlayingSounds & (1u << slot)) != 0;
+}
+
+void cHelicopter::StartSound(int32_t slot) {
+    if (slot < 0 || slot >= 32 || slot == SOUND_SLOT_NONE || IsSoundPlaying(slot)) return;
+    mPlayingSounds |= 1u << slot;
+    PlayGunSound(slot);
+}
+
+void cHelicopter::StopSound(int32_t slot) {
+    if (!IsSoundPlaying(slot)) return;
+    mPlayingSounds &= ~(1u << slot);
+    StopGunSound(slot);
+}
 
 void cHelicopter::PlayGunSound(int32_t type) {
     GetHelicopterServices().PlayGunSound(*mOwnerProp, type, GetNamedPoint(POINT_ROTOR));

@@ -86,6 +86,7 @@ public:
     static constexpr uint32_t FLAG2_LIGHT_PROP = 0x4000000;
     static constexpr int32_t GUN_SOUND_BURST = 2;
     static constexpr int32_t GUN_SOUND_SMOKE = 0;
+    static constexpr int32_t SOUND_SLOT_NONE = 10;
     static constexpr float SWEEP_RESTART = 0.9f;
 
     // The last received state, double-buffered.
@@ -156,6 +157,23 @@ public:
     void PlayGunSound(int32_t type);
     void StopGunSound(int32_t type);
     void SetNoCollide() { SetCollisionLayer(LAYER_NO_COLLIDE); }
+    // ---- What the helicopter and army logics read of the gunner and the flight ----
+    // The actor seated at the gun, whose shots the gunner's bursts are; the battle seats him.
+    void SetGunner(cGameActor* gunner) { mGunner = tActorHandle::Of(gunner); }
+    cGameActor* GetGunner() const { return mGunner.Get(); }
+    cDynamicProp* GetGun() const { return mGun.Get(); }
+    // A played animation still runs: no other starts until it has played out or is stopped.
+    bool IsBusy() const { return mAnimPlaying; }
+    // A hit that counted shakes the crew for as long as the hit timer runs.
+    bool IsReacting() const { return mHitTimer > 0; }
+    // Resting, and the shot delay after the last burst has passed.
+    bool IsGunnerReady() const;
+    int32_t GetShotCount() const { return mShotCount; }
+    // A sound slot plays once: slot 10, and a slot already playing, are not started again; a slot
+    // that does not play is not stopped.
+    void StartSound(int32_t slot);
+    void StopSound(int32_t slot);
+    bool IsSoundPlaying(int32_t slot) const;
     COORD3 GetNamedPoint(int32_t type) const;
     // The unit vector from the gun's muzzle to the aim point.
     void DirectionToTarget(COORD3& out) const;
@@ -216,6 +234,9 @@ public:
     cBattleRope* mCableLink = nullptr;
     // Effect 52 and the killer belong to the hit that ends a life, once.
     bool mKillNoted = false;
+    tActorHandle mGunner;
+    // The sound slots 0 to 31 started and not stopped, one bit each.
+    uint32_t mPlayingSounds = 0;
 
 private:
     void DrawDebugInfo();

@@ -34,6 +34,8 @@
 #include "source/common/ai/npcai/assignments/npcairescuewaitinglogic.h"
 #include "source/common/ai/npcai/assignments/npcairidepushablelogic.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
+#include "source/common/ai/npcai/assignments/npcaihelicopterlogic.h"
+#include "source/common/ai/npcai/assignments/npcaiarmylogic.h"
 #include "source/common/ai/npcai/assignments/npcaiprotesterlogic.h"
 #include "source/common/ai/npcai/assignments/npcaitundralogic.h"
 #include "source/common/ai/npcai/assignments/npcaihangmanlogic.h"
@@ -177,6 +179,10 @@ cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
             logic = new cNPCAIMechanicLogic(scene);
         else if (kind == cNPCAITundraLogic::KIND)
             logic = new cNPCAITundraLogic(scene);
+        else if (kind == cNPCAIHelicopterLogic::KIND)
+            logic = new cNPCAIHelicopterLogic(scene);
+        else if (cNPCAIArmyLogic::IsArmyKind(kind))
+            logic = new cNPCAIArmyLogic(scene);
         else if (kind == cNPCAIProtesterLogic::KIND)
             logic = new cNPCAIProtesterLogic(scene);
         else if (kind == cNPCAIHangmanLogic::KIND)

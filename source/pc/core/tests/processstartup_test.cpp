@@ -49,7 +49,7 @@ namespace {
 // Logged once the main-menu level's mission has brought its zombies in.
 const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 8 alive after 8 creations from 8 mission spawns";
 // Logged once the AI manager's start-up has read the sample boss definition files.
-const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 6 files read, 0 refused, 6 locodefs kept\n";
+const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 7 files read, 0 refused, 6 locodefs kept\n";
 
 // clang-format off
 const std::vector<std::string> STARTUP_STEPS = {
@@ -822,7 +822,7 @@ TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
     std::ofstream(data / "datafile" / "battles" / "boss_chef.txt")
         << "bossdef boss_chef\n{\n    statedef Idle { min_time = 0.5 max_time =";
     bool found = false;
-    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 5 files read, 1 refused, 1 locodefs kept\n", &found);
+    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 6 files read, 1 refused, 1 locodefs kept\n", &found);
     EXPECT_TRUE(found) << output;
     EXPECT_NE(output.find("[BOSS] \"data/datafile/battles/boss_chef.txt\": the file ends before the value of "
                           "\"max_time\"; the rest of the file is ignored\n"),
@@ -9281,6 +9281,48 @@ TEST_F(ProcessTest, TheMascotBattleRegistersTheMascotAndTestsItsFlameEveryFrame)
     EXPECT_EQ(index, 9);
     EXPECT_EQ(running, 1);
     EXPECT_EQ(isReady, 1);
+}
+
+// The helicopter battle started for a test on its level ("setparam BossBattle Helicopter"), with the
+// broadcast log on: the sample gunner spawned into it is driven by the helicopter's own logic (id 30,
+// the boss goal); its first frame enters Idle through the logic's BossStateChange, and the helicopter
+// announces its first move as BossBattleAction from the logic.
+TEST_F(ProcessTest, TheSampleHelicopterRunsItsOwnLogicAndAnnouncesItsMoves) {
+    UseOwnGameFolder("main_menu_level = LEVEL_ROOFTOP_HOTEL\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Helicopter\n") &&
+         run.AwaitLog("[BATTLE] Battle 6 cable made: ");
+    ok = ok && run.Send("spawnnpc 1 boss_helicopter 2 -100 5\n") && run.AwaitLog("[BATTLE] Battle 6 ready");
+    const std::string move = "OUT: BossBattleAction (Normal): npcaihelicopterlogic";
+    ok = ok && run.AwaitLog("[BOSS] Helicopter bound: its battle opens in the winch") && run.AwaitLog(move);
+    const std::string commandLine = "[ACTOR] NPC boss_helicopter command: logic 30, goal bossgoal";
+    ok = ok && SendUntilLogged(run, "getnpccommand boss_helicopter\n", commandLine);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic"), std::string::npos) << output;
+}
+
+// The army battle started for a test on its level ("setparam BossBattle Army"), with the broadcast log
+// on: the first sample gunner its file places is driven by the army's logic (id 30, the boss goal),
+// which enters Idle through its BossStateChange.
+TEST_F(ProcessTest, TheSampleArmyGunnerRunsTheArmysLogic) {
+    UseOwnGameFolder("main_menu_level = LEVEL_PROLOGUE\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Army\n") &&
+         run.AwaitLog("[BATTLE] Battle 1 ready");
+    const std::string commandLine = "[ACTOR] NPC boss_army_helicopter_1 command: logic 30, goal bossgoal";
+    ok = ok && SendUntilLogged(run, "getnpccommand boss_army_helicopter_1\n", commandLine);
+    ok = ok && run.AwaitLog("OUT: BossStateChange (Normal): npcaibosslogic");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
 }
 
 // Player 0 in the sample level: a heading of 7 radians is stored wrapped (7 - 2pi) with the body heading

@@ -288,7 +288,12 @@ struct cNPCAIGrellStateData : tBossKindBlock<cNPCAIGrellStateData, false> {
     tZombieHandle mAimZombie;
 };
 
+// The helicopter's block. The replayed part: the damage history, the winch timer (the crane's alarm
+// goes on when it runs out; the alarm going off starts it again) and two ids. The rest lives on the
+// driving machine only: the helicopter prop, its bursts, the winch flag and where it flies.
 struct cNPCAIHelicopterStateData : tBossKindBlock<cNPCAIHelicopterStateData, true> {
+    // Positions: -1 none, 0 A, 1 B, 2 held by the crane's winch.
+    enum : int32_t { POSITION_NONE = -1, POSITION_A = 0, POSITION_B = 1, POSITION_WINCH = 2 };
     tDamageHistory mDamage;
     tBossTimer mTimer;
     int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
@@ -296,6 +301,15 @@ struct cNPCAIHelicopterStateData : tBossKindBlock<cNPCAIHelicopterStateData, tru
     static void Fields(S& s, V& v) {
         v(s.mDamage), v(s.mTimer), v(s.mIds);
     }
+    tPropHandle mHelicopter;
+    int32_t mShotsHere = 0;  // bursts started from the current position
+    int32_t mShotLimit = 0;  // bursts allowed there before a move is preferred
+    bool mWinch = false;
+    int32_t mPosition = POSITION_NONE;
+    int32_t mPreviousPosition = POSITION_NONE;
+    int32_t mHoldCount = 0;  // repositioning steps the helicopter stays put after a move
+    float mStartTime = 0.0f;
+    bool mAlarmSent = false;  // the alarm of the running winch timer went out
 };
 
 // The tiger's block. The replayed part: the damage history (hits on the tiger: amount, time,
@@ -664,13 +678,25 @@ struct cNPCAIUltimateFanStateData : tBossKindBlock<cNPCAIUltimateFanStateData, t
 };
 
 // One block serves the two army kinds that have one.
+// The army helicopter, its loop and where the loop starts live on the driving machine only; the army
+// battle gives them.
 struct cNPCAIArmyStateData : tBossKindBlock<cNPCAIArmyStateData, true> {
+    static constexpr int32_t NUM_LOOPS = 2;
+    // A place and three turns (radians about x, y and z) of the helicopter prop.
+    struct tPlacement {
+        COORD3 mPosition{0.0f, 0.0f, 0.0f};
+        COORD3 mAngles{0.0f, 0.0f, 0.0f};
+    };
     int32_t mWords[2] = {};
     int32_t mId = BOSS_NO_ID;
     template <class S, class V>
     static void Fields(S& s, V& v) {
         v(s.mWords), v(s.mId);
     }
+    tPropHandle mHelicopter;
+    int32_t mLoopIndex = 0;  // 0 or 1: which loop animation the helicopter hovers in
+    tPlacement mPlacements[NUM_LOOPS];
+    bool mPlaced[NUM_LOOPS] = {};
 };
 
 // The blocks in their table order; kinds 20, 21 and 24 have none.
