@@ -159,14 +159,13 @@ GM_MISSION_TRIGGER_CLASS(cMissionOnSuccess)
 // clang-format off
 #define GM_MISSION_LEAST_CLASSES(X)                                                                                \
     X(cMissionAdjustZombieSpawn) X(cMissionZombieRemoval) X(cMissionShowCaseFileScreen)     \
-    X(cMissionSpawnItem) X(cMissionSpawnZombieCrate)                     \
+    X(cMissionSpawnZombieCrate)                     \
     X(cMissionCinematic) X(cMissionTeleportPlayer)   \
     X(cMissionSetActiveAudioScene) X(cMissionSetAudioParam) X(cMissionSendAudioEvent) \
     X(cMissionSetCamera) X(cMissionSetLookAtCamera) X(cMissionStartNotification)  \
     X(cMissionKXRMatch) \
-    X(cMissionSendCommandToProp) X(cMissionSendEvent) X(cMissionFadeUp) X(cMissionFadeDown) X(cMissionStartEffect) \
-    X(cMissionPropSpawnRestrictions) X(cMissionZombieFactory) X(cMissionAdjustZombieTuning)                        \
-    X(cMissionPawnShopAddItem)
+    X(cMissionSendEvent) X(cMissionFadeUp) X(cMissionFadeDown) X(cMissionStartEffect) \
+    X(cMissionZombieFactory) X(cMissionAdjustZombieTuning)
 // clang-format on
 #define GM_MISSION_LEAST_CLASS(name)                                                  \
     class name : public cMissionAction {                                              \

@@ -211,6 +211,8 @@ void cMissionManager::ResetStory() {
     ClearDoorMemory();
     ClearSpawners();
     mStoryBytes[0] = mStoryBytes[1] = mStoryBytes[2] = 0;
+    mPropSwitch = 0;
+    mPropSwitchMode = 0;
     mStoryInt = 0;
     mStoryNote = 0;
     mMissionObjectsBusy = 1;

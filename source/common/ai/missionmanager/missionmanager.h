@@ -393,6 +393,10 @@ public:
     // The story's values the record keeps; their meaning belongs to the parts that set them.
     char mStartLocationName[START_LOCATION_LENGTH] = {};
     uint8_t mStoryBytes[3] = {};
+    // The prop switch and its mode (0, 1 or 2): while on with mode 1 or 2, props play their effects of
+    // trigger code 26.
+    uint8_t mPropSwitch = 0;
+    int32_t mPropSwitchMode = 0;
     uint8_t mSavedByte = 0;
     int32_t mStoryNote = 0;
     int32_t mStoryInt = 0;
