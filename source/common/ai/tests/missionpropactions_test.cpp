@@ -15,6 +15,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/missionmanager/missionobjectives.h"
 #include "source/common/ai/tests/missionfixture.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/level.h"
@@ -246,6 +247,34 @@ cMissionDefinition Other { }
     EXPECT_NE(Missions().FindMission("Other")->mFlags & cMission::FLAG_FAIL_REQUEST, 0u);
     EXPECT_EQ(Environment().GetFreeSlotTop(), propsBefore) << "no trophy flag: nothing spawned";
     EXPECT_EQ(Missions().GetShockwaveRate(), 0.0f) << "a rate of 0 leaves the shockwave off";
+}
+
+TEST_F(MissionPropActions, MissionCommandsReopenAnActionRevealAnObjectiveStopTheCratesAndCompleteAMission) {
+    LoadInto(mWorld.Scene(), R"(
+cMissionDefinition Steps { cMissionOnEnter StepsStart {
+  cMissionSendCommandToProp Reopen { PropName = "Finished" PropCommand = 42 }
+  cMissionSendCommandToProp Reveal { TargetNPCName = "Target" PropCommand = 44 Value = "TargetHidden" }
+  cMissionSendCommandToProp StopCrates { PropCommand = 6 }
+  cMissionSendCommandToProp Complete { PropName = "Target" PropCommand = 29 } }
+  cMissionAction Finished { }
+  cMissionSpawnZombieCrate Crate { } }
+cMissionDefinition Target { Duration = 86400 cMissionObjective TargetObjectives {
+  cMissionObjectiveEvent TargetHidden { EventString = "Never" HideFromFE = "true" } } }
+)");
+    auto* finished = Find<cMissionAction>("Finished");
+    finished->mDone = true;
+    const int32_t crate = Missions().AddPendingAction(Find<cMissionSpawnZombieCrate>("Crate"));
+    ASSERT_NE(Missions().GetPendingAction(crate), nullptr);
+    auto* hidden = Find<cMissionObjectiveEvent>("TargetHidden");
+    ASSERT_NE(hidden, nullptr);
+    ASSERT_TRUE(hidden->mHidden);
+    cMission* target = Missions().FindMission("Target");
+    const int32_t stateBefore = target->mState;
+    Run("Steps");
+    EXPECT_FALSE(finished->mDone) << "it can run again";
+    EXPECT_FALSE(hidden->mHidden);
+    EXPECT_EQ(Missions().GetPendingAction(crate), nullptr) << "every crate stops";
+    EXPECT_NE(target->mState, stateBefore) << "the success was sent and handled";
 }
 
 TEST_F(MissionPropActions, TheValueReadsASignAndTheDigitsBeforeTheFirstOtherCharacter) {
