@@ -7,6 +7,7 @@
 
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
@@ -459,6 +460,8 @@ void cMissionSendCommandToProp::RunManagerCommand(cScene* scene, const cMissionA
             return;
         }
         case 19: {
+            if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr)
+                av->PostEvent(cAVManager::AV_EVENT_PROP_DROPPED);
             cVehicle* vehicle = localPlayer != nullptr ? localPlayer->GetStatusInfo().mVehicle : nullptr;
             if (vehicle == nullptr) return;
             cPlayerEnterExitVehicleBroadcastEvent leave;

@@ -13,6 +13,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/missionmanager/missionobjectives.h"
@@ -33,7 +34,7 @@ using missiontest::LoadInto;
 constexpr const char* ITEMS = R"(
 cFoodItem TestBurger { FoodType = 1 }
 cFoodItem TestSoda { FoodType = 0 }
-cFirearmItem TestPistol { }
+cFirearmItem TestPistol { UniqueItem = "true" }
 )";
 
 class MissionPropActions : public testing::Test {
@@ -112,12 +113,25 @@ cMissionDefinition Spawns { cMissionOnEnter SpawnsStart {
     EXPECT_EQ(Pend(), tNames{}) << "the action left the pending table";
 }
 
-TEST_F(MissionPropActions, ACoopOnlySpawnRaisesNothingOffline) {
+TEST_F(MissionPropActions, ACoopOnlySpawnRaisesNothingOfflineAndAUniqueItemACarriedOneStops) {
     LoadInto(mWorld.Scene(), R"(
 cMissionDefinition Coop { cMissionOnEnter CoopStart { cMissionSpawnItem CoopCrate { ItemName = "TestBurger" CoopOnly = "true" } } }
+cMissionDefinition Unique { cMissionOnEnter UniqueStart { cMissionSpawnItem SecondPistol { ItemName = "TestPistol" } } }
 )");
     EXPECT_EQ(Run("Coop"), tNames{});
     EXPECT_EQ(Named("CoopCrate"), nullptr);
+    cInventoryManager& inventory = *mWorld.Scene().GetAIManager()->GetInventoryManager();
+    inventory.Init();
+    inventory.OnLevelRestart();
+    tInventoryInfo& carried = *inventory.GetRecord(1);
+    const auto* pistol = static_cast<const cBaseItem*>(mItems.FindByName("TestPistol", nullptr));
+    ASSERT_TRUE(carried.InsertItemAtIndex(0, mWorld.MakeProp("FirstPistol", pistol)));
+    EXPECT_EQ(Run("Unique"), tNames{}) << "player 1 carries one";
+    EXPECT_EQ(Named("SecondPistol"), nullptr);
+    carried.mSlots[0].mItem = tPropHandle();
+    carried.mCount = 0;
+    EXPECT_EQ(Run("Unique"), tNames{"SecondPistol"});
+    EXPECT_NE(Named("SecondPistol"), nullptr);
 }
 
 TEST_F(MissionPropActions, ARotationThatIsNoTurnBecomesTheIdentityAndAnyOtherIsMadeUnitLength) {
