@@ -291,6 +291,13 @@ cMissionDefinition Target { Duration = 86400 cMissionObjective TargetObjectives 
     EXPECT_NE(target->mState, stateBefore) << "the success was sent and handled";
 }
 
+TEST_F(MissionPropActions, DoorCommandsGiveTheDoorStatesOfTheirTableAndOtherCommandsNone) {
+    const std::pair<int32_t, int32_t> table[] = {{8, 0},  {9, 3},  {10, 4}, {11, 5},  {12, 2},  {13, 6},  {14, 7},
+                                                 {22, 8}, {23, 9}, {32, 1}, {37, -1}, {38, -1}, {20, -1}, {0, -1}};
+    for (const auto& [command, state] : table)
+        EXPECT_EQ(cMissionSendCommandToProp::DoorStateOf(command), state) << command;
+}
+
 TEST_F(MissionPropActions, TheValueReadsASignAndTheDigitsBeforeTheFirstOtherCharacter) {
     cMissionSendCommandToProp action;
     const std::pair<const char*, int32_t> cases[] = {{"250", 250},
