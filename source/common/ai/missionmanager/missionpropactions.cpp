@@ -63,8 +63,8 @@ const char* NameOf(const cDynamicProp& prop) { return prop.GetName() != nullptr 
 
 // The prop creation request of a mission's spawn: the parameters, the item's own texture unless one is
 // named, and the fields every mission spawn sends.
-void SendCreation(cScene* scene, cEnvironmentManager& environment, cPropCreationParams& params, cBaseItem& item,
-                  int32_t category, int32_t textureSubType, uint32_t requestFields, bool physicsOff, int32_t line) {
+void SendCreation(cEnvironmentManager& environment, cPropCreationParams& params, cBaseItem& item, int32_t category,
+                  int32_t textureSubType, uint32_t requestFields, bool physicsOff, int32_t line) {
     cPropCreationRequestBroadcastEvent request;
     request.SetFromParams(params);
     request.mType = cMissionSpawnItem::KIND;
@@ -77,7 +77,6 @@ void SendCreation(cScene* scene, cEnvironmentManager& environment, cPropCreation
         request.mPropState = cMissionSpawnItem::PHYSICS_OFF;
     }
     request.mRoutingMode = BROADCAST_LOCAL_ONLY;
-    (void)scene;
     environment.SendCreationRequest(request, __FILE__, line);
 }
 
@@ -139,7 +138,7 @@ void cMissionSpawnItem::Execute(cScene* scene, const cMissionActionExecuteBroadc
     if (mNonInteractableProp) params.mFlags |= CREATION_NOT_INTERACTIVE;
     if (mIsStatic) params.mFlags |= CREATION_STATIC;
     if (mFixOnPlacement) params.mFlags |= CREATION_FIXED;
-    SendCreation(scene, *environment, params, *item, mSpawnPropFromCategory, mTextureSubType, REQUEST_FIELDS,
+    SendCreation(*environment, params, *item, mSpawnPropFromCategory, mTextureSubType, REQUEST_FIELDS,
                  mDisablePhysicsOnInitialPlacement, __LINE__);
     dbLog("[MISSION] %s: spawns %s as 0x%x\n", GetName(), item->GetName() != nullptr ? item->GetName() : "?",
           static_cast<uint32_t>(params.mInstanceId));
@@ -212,10 +211,16 @@ void cMissionSendCommandToProp::SendExecute(cScene* scene, cMission* mission, in
 }
 
 bool cMissionSendCommandToProp::Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) {
-    if (!cMissionAction::Serialise(stream, cursor, flags)) return false;
-    uint8_t executed = mExecuted ? 1 : 0;
-    if (!stream->SerializeBlock(*cursor, &executed, 1, flags)) return false;
-    if (stream->IsReading()) mExecuted = executed != 0;
+    if (stream == nullptr || cursor == nullptr) return false;
+    uint8_t bytes[2] = {static_cast<uint8_t>(mDone ? 1 : 0), static_cast<uint8_t>(mExecuted ? 1 : 0)};
+    for (uint8_t& byte : bytes)
+        if (!stream->SerializeBlock(*cursor, &byte, 1, flags)) return false;
+    if (stream->IsReading()) {
+        mDone = bytes[0] != 0;
+        mExecuted = bytes[1] != 0;
+    }
+    for (cMissionAction* child = GetFirstAction(); child != nullptr; child = child->GetNextAction())
+        if (!child->Serialise(stream, cursor, flags)) return false;
     return true;
 }
 
@@ -530,7 +535,7 @@ void cMissionSendCommandToProp::RestoreTrophies(cScene* scene) {
             params.mItemDefinition = item;
             params.mName.Set(name);
             params.mFlags = cMissionSpawnItem::CREATION_NOT_INTERACTIVE;
-            SendCreation(scene, *environment, params, *item, -1, -1, 0x80, true, __LINE__);
+            SendCreation(*environment, params, *item, -1, -1, 0x80, true, __LINE__);
         }
     }
     cAIManager* ai = AIOf(scene);

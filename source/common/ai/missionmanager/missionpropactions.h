@@ -136,7 +136,7 @@ public:
     // Nothing once a run-once command has run.
     void SendExecute(cScene* scene, cMission* mission, int32_t player) override;
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
-    // The common done flag and the children, then the executed flag.
+    // The common done flag, the executed flag, then the children.
     bool Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) override;
     // "Value" as a number: an optional sign and the decimal digits before the first other character.
     int32_t GetValueNumber() const;
