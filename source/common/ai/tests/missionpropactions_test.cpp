@@ -22,6 +22,7 @@
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/tests/twoscenesession.h"
 #include "source/common/economy/economyvalues.h"
 
 namespace {
@@ -312,6 +313,53 @@ TEST_F(MissionPropActions, TheValueReadsASignAndTheDigitsBeforeTheFirstOtherChar
         action.mValue.Set(text);
         EXPECT_EQ(action.GetValueNumber(), number) << text;
     }
+}
+
+// ---- Two machines ----
+
+// In an online co-op game a co-op-only spawn raised by the host is performed on both machines, each
+// making the prop under the action's name; the client raises nothing itself.
+TEST(MissionPropActionsTwoMachines, ACoopOnlySpawnTheHostRaisesIsMadeOnBothMachines) {
+    cFactoryScope factory;
+    cItemManager items;
+    cItemManager::SetInstance(&items);
+    const char* cursor = ITEMS;
+    ASSERT_TRUE(items.ParseFile(ITEMS, &cursor, nullptr, 0, "items.txt"));
+    {
+        gametest::cTwoSceneSession session;
+        missiontest::LoadOnBothMachines(session, R"(
+cMissionDefinition Coop { cMissionOnEnter CoopStart { cMissionSpawnItem CoopCrate { ItemName = "TestBurger" CoopOnly = "true" } } }
+)");
+        const auto crate = [&session](int32_t machine) {
+            return session.Scene(machine).GetAIManager()->GetEnvironmentManager()->FindPropByNameHash(
+                HashName("CoopCrate"), true);
+        };
+        const auto start = [&session](int32_t machine) {
+            session.As(machine, [&] {
+                session.Scene(machine).GetAIManager()->GetMissionManager()->FindMission("Coop")->RunTriggers(
+                    0, HashName("cMissionOnEnter"));
+                session.Pump();
+            });
+        };
+        testing::internal::CaptureStdout();
+        start(gametest::cTwoSceneSession::CLIENT);
+        std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(crate(gametest::cTwoSceneSession::HOST), nullptr) << log;
+        EXPECT_EQ(crate(gametest::cTwoSceneSession::CLIENT), nullptr) << log;
+        testing::internal::CaptureStdout();
+        start(gametest::cTwoSceneSession::HOST);
+        session.As(gametest::cTwoSceneSession::CLIENT, [&] { session.Pump(); });
+        log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(crate(gametest::cTwoSceneSession::HOST), nullptr) << log;
+        EXPECT_NE(crate(gametest::cTwoSceneSession::CLIENT), nullptr) << log;
+        for (int32_t machine : {gametest::cTwoSceneSession::HOST, gametest::cTwoSceneSession::CLIENT})
+            session.As(machine, [&] {
+                session.Scene(machine).GetAIManager()->GetMissionManager()->ClearMissions();
+                session.Scene(machine).GetMissionObjectManager()->DeleteAll();
+            });
+    }
+    gMissionActionExecutionLevel = 0;
+    cItemManager::SetInstance(nullptr);
 }
 
 }  // namespace
