@@ -20,8 +20,10 @@
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/missionmanager/missionnpcactions.h"
 #include "source/common/ai/missionmanager/missionobjectives.h"
+#include "source/common/ai/missionmanager/missionzombieactions.h"
 #include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/levelnames.h"
@@ -493,6 +495,9 @@ void cMissionSendCommandToProp::RunManagerCommand(cScene* scene, const cMissionA
             return;
         }
         case 28: RestoreTrophies(scene); return;
+        case 30:
+            if (cZombieManager* zombies = scene->GetZombieManager()) zombies->ClearMissionSpawnPercentage();
+            return;
         case 31:
         case 34:
         case 46: {

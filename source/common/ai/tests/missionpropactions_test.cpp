@@ -17,7 +17,9 @@
 #include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/missionmanager/missionobjectives.h"
+#include "source/common/ai/missionmanager/missionzombieactions.h"
 #include "source/common/ai/tests/missionfixture.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/itemmanager.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
@@ -244,7 +246,8 @@ cMissionDefinition Commands { cMissionOnEnter CommandsStart {
   cMissionSendCommandToProp ThirdStory { PropCommand = 46 Value = "1x" }
   cMissionSendCommandToProp FailOther { PropCommand = 43 Value = "Other" }
   cMissionSendCommandToProp NoTrophies { PropCommand = 28 }
-  cMissionSendCommandToProp Shockless { PropCommand = 25 Value = "0" } } }
+  cMissionSendCommandToProp Shockless { PropCommand = 25 Value = "0" }
+  cMissionSendCommandToProp NoZombies { PropCommand = 30 } } }
 cMissionDefinition Other { }
 )");
     cDynamicProp* counter = mWorld.MakeProp("Counter");
@@ -252,6 +255,9 @@ cMissionDefinition Other { }
     cDynamicProp* plain = mWorld.MakeProp("Plain");
     const uint32_t flags = plain->mTransform->mFlag;
     const int32_t propsBefore = Environment().GetFreeSlotTop();
+    cZombieManager& zombies = *mWorld.Scene().GetZombieManager();
+    zombies.AddMissionSpawnPercentage(19);
+    ASSERT_GT(zombies.GetMissionSpawnPercentage(), 0);
     Run("Commands");
     EXPECT_EQ(counter->mReaction, 0x400u | 1u) << "1023 + 2 wraps to 1; the higher bits stay";
     EXPECT_EQ(plain->mTransform->mFlag, flags | cMissionSendCommandToProp::FLAG_DISABLED)
@@ -262,6 +268,7 @@ cMissionDefinition Other { }
     EXPECT_NE(Missions().FindMission("Other")->mFlags & cMission::FLAG_FAIL_REQUEST, 0u);
     EXPECT_EQ(Environment().GetFreeSlotTop(), propsBefore) << "no trophy flag: nothing spawned";
     EXPECT_EQ(Missions().GetShockwaveRate(), 0.0f) << "a rate of 0 leaves the shockwave off";
+    EXPECT_EQ(zombies.GetMissionSpawnPercentage(), 0);
 }
 
 TEST_F(MissionPropActions, MissionCommandsReopenAnActionRevealAnObjectiveStopTheCratesAndCompleteAMission) {

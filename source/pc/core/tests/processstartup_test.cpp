@@ -9275,3 +9275,22 @@ TEST_F(ProcessTest, TheSampleCrateDropSpawnsANamedCrateWhoseReadyFrameMarksItAnd
     EXPECT_STREQ(item, "SampleDoor");
     EXPECT_TRUE(doorState == 3 || doorState == 5) << door;
 }
+
+// The watch mission's event "SampleZombieActions" runs its zombie factory in the running game: the
+// sample warehouse is stocked from the first pool with the three fat and two skinny zombies it asks
+// for, every one at a free point of the warehouse's floor, between the factory's start and end lines.
+TEST_F(ProcessTest, TheSampleZombieFactoryStocksTheSampleWarehouse) {
+    cHarnessRun run(*this, 3000);
+    const bool ready = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const bool stocked = ready && run.Send("missionevent SampleZombieActions\n") &&
+                         run.AwaitLog("(Created 5 zombies)\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ready) << output;
+    ASSERT_TRUE(stocked) << output;
+    ExpectInOrder(output, {"[EXECUTE] SampleZombieFactory\n", "START: cMissionZombieFactory::CreateZombiesCallback()",
+                           "StockWithZombies type 0 mCount 3\n", "StockWithZombies type 2 mCount 2\n",
+                           "END: cMissionZombieFactory::CreateZombiesCallback()"});
+    EXPECT_EQ(output.find("Couldn't find a valid zombie spawn position"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Failed to find warehouse"), std::string::npos) << output;
+}
