@@ -189,6 +189,21 @@ cMissionDefinition Lift { cMissionOnEnter LiftStart {
     EXPECT_TRUE(Environment().KillBannedProp(mWorld.MakeProp("ParkBurger", burger)));
 }
 
+TEST_F(MissionPropActions, TheRestrictionTableHoldsThirtyTwoEntriesOfNamesUnderSixtyFourCharacters) {
+    cEnvironmentManager& environment = Environment();
+    const std::string longest(63, 'x');
+    EXPECT_FALSE(environment.AddBannedItemClass((longest + "y").c_str(), cEnvironmentManager::ANY_PLAYER, 1))
+        << "a name it cannot hold whole is not stored";
+    EXPECT_TRUE(environment.AddBannedItemClass(longest.c_str(), cEnvironmentManager::ANY_PLAYER, 1));
+    while (environment.AddBannedItemClass("cFoodItem", cEnvironmentManager::ANY_PLAYER, 2)) {
+    }
+    EXPECT_EQ(environment.GetNumBannedItemClasses(), 32);
+    environment.RemoveBannedItemClass("cFoodItem", cEnvironmentManager::ANY_PLAYER, 3);
+    EXPECT_EQ(environment.GetNumBannedItemClasses(), 32) << "only the entries of the named level go";
+    environment.RemoveBannedItemClass("cFoodItem", cEnvironmentManager::ANY_PLAYER, 2);
+    EXPECT_EQ(environment.GetNumBannedItemClasses(), 1);
+}
+
 TEST_F(MissionPropActions, APriceSetTwiceKeepsOneKeyAndAFiftyFirstKeyIsDropped) {
     const bool own = GetEconomyValues() == nullptr;
     cEconomyValues* values = own ? cEconomyValues::Create() : GetEconomyValues();
