@@ -15,6 +15,7 @@
 #include "source/common/ai/environmentmanager/simpleworldobjects.h"
 #include "source/common/ai/environmentmanager/slotmachine.h"
 #include "source/common/ai/environmentmanager/vehicle.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
@@ -368,6 +369,10 @@ void cMissionSendCommandToProp::RunPropCommand(cScene* scene, cDynamicProp& prop
             prop.mReaction = (prop.mReaction & ~COUNTER_MASK) | added;
             return;
         }
+        case 4:
+            // Thrown as the boss events throw what an actor holds: with the holder's own strength.
+            if (ai != nullptr) ai->GetHandlerServices().ThrowPropFromActor(prop.GetParentAsActor(), &prop, -1.0f);
+            return;
         case 16: prop.StopAllEffects(); return;
         case 17:
         case 21: {

@@ -13,6 +13,7 @@
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
@@ -312,6 +313,36 @@ cMissionDefinition Target { Duration = 86400 cMissionObjective TargetObjectives 
     EXPECT_FALSE(hidden->mHidden);
     EXPECT_EQ(Missions().GetPendingAction(crate), nullptr) << "every crate stops";
     EXPECT_NE(target->mState, stateBefore) << "the success was sent and handled";
+}
+
+// The throw the prop command asks of the broadcast handlers' services.
+class cThrowRecorder : public cHandlerServices {
+public:
+    void ThrowPropFromActor(cGameActor* actor, cDynamicProp* prop, float strength) override {
+        mActor = actor;
+        mProp = prop;
+        mStrength = strength;
+    }
+    cGameActor* mActor = reinterpret_cast<cGameActor*>(1);
+    cDynamicProp* mProp = nullptr;
+    float mStrength = 0.0f;
+};
+
+TEST_F(MissionPropActions, TheThrowCommandThrowsThePropFromItsHolderWithTheHoldersOwnStrength) {
+    LoadInto(mWorld.Scene(), R"(
+cMissionDefinition Throw { cMissionOnEnter ThrowStart { cMissionSendCommandToProp ThrowIt { PropName = "Thrown" PropCommand = 4 } } }
+)");
+    cDynamicProp* thrown = mWorld.MakeProp("Thrown");
+    cAIManager& ai = *mWorld.Scene().GetAIManager();
+    cHandlerServices* before = &ai.GetHandlerServices();
+    cThrowRecorder recorder;
+    ai.SetHandlerServices(&recorder);
+    // Performed as every machine performs the host's record.
+    Find<cMissionSendCommandToProp>("ThrowIt")->Execute(&mWorld.Scene(), cMissionActionExecuteBroadcastEvent());
+    ai.SetHandlerServices(before);
+    EXPECT_EQ(recorder.mProp, thrown);
+    EXPECT_EQ(recorder.mActor, nullptr) << "nobody holds it";
+    EXPECT_EQ(recorder.mStrength, -1.0f);
 }
 
 TEST_F(MissionPropActions, DoorCommandsGiveTheDoorStatesOfTheirTableAndOtherCommandsNone) {
