@@ -3,6 +3,7 @@
 
 #include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/missionmanager/missionactions.h"
+#include "source/common/ai/missionmanager/missionpropactions.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"

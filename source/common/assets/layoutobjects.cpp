@@ -179,7 +179,8 @@ int32_t cZombieWarehouse::StockWithZombies(cScene* scene, const tZombieStockRequ
 
     const auto spawn = [&](const cLayoutShape* shape, const COORD3* point, int32_t kind, int32_t count) {
         return SpawnZombies(scene, shape, point, request.mBodyTypes[kind], count, request.mChanceFlag2,
-                            request.mChanceFlag4, passThrough1, passThrough2, BROADCAST_NORMAL);
+                            request.mChanceFlag4, passThrough1, passThrough2,
+                            request.mLocalOnly ? BROADCAST_LOCAL_ONLY : BROADCAST_NORMAL, request.mPool);
     };
     int32_t sent = 0;
 
@@ -256,7 +257,7 @@ int32_t cZombieWarehouse::StockWithZombies(cScene* scene, const tZombieStockRequ
 
 int32_t cZombieWarehouse::SpawnZombies(cScene* scene, const cLayoutShape* shape, const COORD3* point, int32_t bodyType,
                                        int32_t count, int32_t chanceFlag2, int32_t chanceFlag4, int32_t passThrough1,
-                                       int32_t passThrough2, int32_t routing) {
+                                       int32_t passThrough2, int32_t routing, int32_t pool) {
     // A body type indexes the zombie manager's tables: one outside them cannot be loaded.
     const cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr;
     if (bodyType < 0 || bodyType > MAX_BODY_TYPE || zombies == nullptr || !zombies->IsBodyTypeLoaded(bodyType)) {
@@ -310,6 +311,7 @@ int32_t cZombieWarehouse::SpawnZombies(cScene* scene, const cLayoutShape* shape,
             position, heading, bodyType, flags,
             (static_cast<uint64_t>(static_cast<uint32_t>(passThrough2)) << 32) | static_cast<uint32_t>(passThrough1), 0,
             0);
+        if (pool >= 0 && pool < cZombieManager::SHARED_POOL) event.mCreatingPlayer = pool;
         event.mRoutingMode = routing;
         broadcasts->Broadcast(event, __FILE__, __LINE__);
         ++sent;

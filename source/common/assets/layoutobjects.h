@@ -288,6 +288,10 @@ struct tZombieStockRequest {
     // Percent chances of creation flags 2 and 4 for each zombie.
     int32_t mChanceFlag2 = 0;
     int32_t mChanceFlag4 = 0;
+    // The player whose pool the zombies come from (0 to 3); -1 for the shared pool.
+    int32_t mPool = -1;
+    // Made on this machine alone: every machine stocks the warehouse itself, from the same seeds.
+    bool mLocalOnly = false;
 };
 
 // The physics world's answer whether the zombie spawn probe box placed at a point overlaps anything.
@@ -321,7 +325,7 @@ public:
     // free position is found) at the shared holding position. Returns the creations sent.
     int32_t SpawnZombies(cScene* scene, const cLayoutShape* shape, const COORD3* point, int32_t bodyType, int32_t count,
                          int32_t chanceFlag2, int32_t chanceFlag4, int32_t passThrough1, int32_t passThrough2,
-                         int32_t routing);
+                         int32_t routing, int32_t pool = -1);
     // The shape's GetRandomPoint with u and v drawn from generator 4, u first.
     static COORD3 GetRandomPointInShape(const cLayoutShape& shape);
 

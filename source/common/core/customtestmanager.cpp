@@ -33,6 +33,7 @@
 #include "source/common/ai/economyai/economyai.h"
 #include "source/common/ai/foodanddrinkmanager/foodanddrinkmanager.h"
 #include "source/common/ai/environmentmanager/bullet.h"
+#include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -3407,6 +3408,25 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         std::snprintf(collision, sizeof(collision), "%d", (transform->mFlag3 & tPropFlags::FLAG3_HELD_COLLISION) ? 1 : 0);
         const char* values[] = {player, actorBit, collision};
         SendNamed("propparent", values, 3);
+    } else if (Is(command, "getnamedprop") && count >= 2) {
+        // "getnamedprop <instance name>": the prop of that instance name (as the missions name the props
+        // they spawn): its item, its state bits and its door state (-1 for a prop that is no door).
+        cEnvironmentManager* environment = GameEnvironment();
+        const cDynamicProp* prop = environment != nullptr ? environment->FindPropByNameHash(HashName(words[1]), true)
+                                                          : nullptr;
+        if (prop == nullptr) {
+            SendError("prop not found");
+            return;
+        }
+        const cDynamicPropExtension* extension = prop->GetExtension();
+        const cDoor* door = extension != nullptr ? const_cast<cDynamicPropExtension*>(extension)->AsDoor() : nullptr;
+        char stateBits[16], doorState[16];
+        std::snprintf(stateBits, sizeof(stateBits), "%d", prop->mStateBits);
+        std::snprintf(doorState, sizeof(doorState), "%d", door != nullptr ? door->GetState() : -1);
+        const char* item = prop->mItemDef != nullptr && prop->mItemDef->GetName() != nullptr ? prop->mItemDef->GetName()
+                                                                                           : "none";
+        const char* values[] = {item, stateBits, doorState};
+        SendNamed("namedprop", values, 3);
     } else if ((Is(command, "giveeffect") && count >= 2) || Is(command, "geteffects")) {
         // "giveeffect <type>": the local player is given the timed effect (0: a random one) as an
         // eaten food gives it. "geteffects": the local player's eight slots, "type:seconds" each.

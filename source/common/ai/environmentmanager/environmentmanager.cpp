@@ -34,6 +34,7 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/ai/zonemanager/propinstancerenderer.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -821,29 +822,48 @@ cDynamicProp* cEnvironmentManager::SpawnReplacementProp(cDynamicProp*& out, cons
     return prop;
 }
 
-bool cEnvironmentManager::AddBannedItemClass(const char* className, int32_t player) {
-    if (className == nullptr) return false;
+bool cEnvironmentManager::AddBannedItemClass(const char* className, int32_t player, int32_t level) {
+    if (className == nullptr || className[0] == '\0' || strlen(className) >= sizeof(tBannedItemClass::mClassName))
+        return false;
     for (tBannedItemClass& record : mBannedItemClasses) {
         if (record.mClassName[0] != '\0') continue;
         SafeStrCopy(record.mClassName, className, sizeof(record.mClassName));
         record.mPlayer = player;
+        record.mLevel = level;
         return true;
     }
     return false;
 }
 
-void cEnvironmentManager::RemoveBannedItemClass(const char* className, int32_t player) {
+void cEnvironmentManager::RemoveBannedItemClass(const char* className, int32_t player, int32_t level) {
     for (tBannedItemClass& record : mBannedItemClasses)
-        if (className != nullptr && record.mPlayer == player && strcmp(record.mClassName, className) == 0)
+        if (className != nullptr && record.mClassName[0] != '\0' && record.mPlayer == player &&
+            record.mLevel == level && strcmp(record.mClassName, className) == 0)
             record = tBannedItemClass();
+}
+
+int32_t cEnvironmentManager::GetNumBannedItemClasses() const {
+    int32_t count = 0;
+    for (const tBannedItemClass& record : mBannedItemClasses) count += record.mClassName[0] != '\0' ? 1 : 0;
+    return count;
+}
+
+bool cEnvironmentManager::IsBanInForce(const tBannedItemClass& record) const {
+    if (record.mClassName[0] == '\0') return false;
+    if (record.mLevel == ANY_LEVEL) return record.mPlayer == GetLocalPlayerIndex();
+    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+    const cLevel* level = ai != nullptr ? ai->GetLevel() : nullptr;
+    return level != nullptr && level->GetLevelId() == record.mLevel;
 }
 
 namespace {
 bool MatchesBannedClass(const cDynamicProp& prop, const char* className) {
     const cBaseItem* item = prop.mItemDef;
     if (item == nullptr || className == nullptr) return false;
-    if (strcmp(className, "cFoodItem") == 0) return item->HasFoodRecord();
-    if (strcmp(className, "cDrinkItem") == 0) return item->HasFullDrinkRecord();
+    // The game's food definitions carry their food data themselves; a drink is food of type 0.
+    const cFoodItem* food = AsItem<cFoodItem>(item);
+    if (strcmp(className, "cFoodItem") == 0) return item->HasFoodRecord() || food != nullptr;
+    if (strcmp(className, "cDrinkItem") == 0) return item->HasFullDrinkRecord() || (food != nullptr && food->IsDrink());
     if (strcmp(className, "cFirearmItem") == 0) return item->IsA("cFirearmItem");
     return false;
 }
@@ -861,7 +881,7 @@ bool cEnvironmentManager::OnThrownPropHitZombie(cGameActor* thrower, cDynamicPro
 bool cEnvironmentManager::KillBannedProp(cDynamicProp* prop) {
     if (prop == nullptr || mNoBanCheck || sBanSwitch) return false;
     for (const tBannedItemClass& record : mBannedItemClasses) {
-        if (record.mClassName[0] == '\0' || record.mPlayer != GetLocalPlayerIndex()) continue;
+        if (!IsBanInForce(record)) continue;
         if (!MatchesBannedClass(*prop, record.mClassName)) continue;
         KillProp(prop, 0.0f, false, true);
         return true;

@@ -284,9 +284,14 @@ public:
     // Sends the creation event of a spawn request: the id the prop will have, or -1 (nothing sent, no
     // id used) for an unknown item. The source file and line go with the event into the trace.
     int32_t RequestSpawnProp(const tPropSpawnRequest& request, const char* sourceFile, int32_t line);
-    // Props of a banned class ("cFoodItem", "cDrinkItem" or "cFirearmItem") are removed for that player.
-    bool AddBannedItemClass(const char* className, int32_t player);
-    void RemoveBannedItemClass(const char* className, int32_t player);
+    // Props of a banned class ("cFoodItem", "cDrinkItem" or "cFirearmItem") are removed for that player,
+    // or, for an entry of a level, on that level while it is the current one. A name of 64 characters
+    // or more is not stored; false when nothing was stored.
+    static constexpr int32_t ANY_LEVEL = -1;
+    static constexpr int32_t ANY_PLAYER = -1;
+    bool AddBannedItemClass(const char* className, int32_t player, int32_t level = ANY_LEVEL);
+    void RemoveBannedItemClass(const char* className, int32_t player, int32_t level = ANY_LEVEL);
+    int32_t GetNumBannedItemClasses() const;
     // True when the new prop matched a ban of the active player and was killed.
     bool KillBannedProp(cDynamicProp* prop);
     void KillBannedProps(const char* className);
@@ -646,7 +651,10 @@ private:
     struct tBannedItemClass {
         char mClassName[64];
         int32_t mPlayer;
+        int32_t mLevel;  // ANY_LEVEL: a player's ban
     };
+    // Whether the entry applies to a prop made here now.
+    bool IsBanInForce(const tBannedItemClass& record) const;
     static constexpr int32_t MAX_BANNED_ITEM_CLASSES = 32;
     tBannedItemClass mBannedItemClasses[MAX_BANNED_ITEM_CLASSES] = {};
     cChartzCounter* mRenderCounter = nullptr;

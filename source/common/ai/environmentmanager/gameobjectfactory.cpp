@@ -42,6 +42,7 @@
 #include "source/common/ai/environmentmanager/bouncable.h"
 #include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/missionmanager/mission.h"
+#include "source/common/ai/missionmanager/missionpropactions.h"
 #include "source/common/animation/dlcstategraphmanager.h"
 #include "source/common/animation/stategraphclasstypes.h"
 #include "source/common/assets/assetfactory.h"

@@ -21,6 +21,7 @@
 #include "source/common/ai/minigamemanager/minigamepike.h"
 #include "source/common/ai/minigamemanager/minigameshootinggallery.h"
 #include "source/common/ai/minigamemanager/minigametank.h"
+#include "source/common/ai/missionmanager/missionzombieactions.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -343,28 +344,24 @@ int32_t cGameHandlerServices::DrawFactoryZombieClass() {
     return drawn >= 0 && drawn < tFactorySpawnList::NUM_CLASSES ? drawn : 0;
 }
 
-void cGameHandlerServices::ExecuteFactorySpawnList(const cMissionActionExecuteBroadcastEvent&, const tFactorySpawnList& list) {
+// The minigame's factory is a mission factory made for the list: eight kinds a time, performed as the
+// mission action is.
+void cGameHandlerServices::ExecuteFactorySpawnList(const cMissionActionExecuteBroadcastEvent& execute,
+                                                   const tFactorySpawnList& list) {
     cLayoutObjectManager* layout = mScene != nullptr ? mScene->GetLayoutObjectManager() : nullptr;
-    cAssetFactoryObject* object = layout != nullptr && list.mWarehouse != nullptr
-                                      ? layout->FindByHash(HashName(list.mWarehouse), nullptr)
-                                      : nullptr;
+    const cAssetFactoryObject* object = layout != nullptr && list.mWarehouse != nullptr
+                                            ? layout->FindByHash(HashName(list.mWarehouse), nullptr)
+                                            : nullptr;
     if (object == nullptr || object->GetType() != cZombieWarehouse::TYPE) {
         dbLog("[Minigame] no zombie warehouse \"%s\" to stock\n", list.mWarehouse != nullptr ? list.mWarehouse : "");
         return;
     }
-    auto* warehouse = static_cast<cZombieWarehouse*>(object);
-    // A stock request holds eight kinds: the list goes in as many requests as it needs.
-    int32_t sent = 0;
     for (int32_t first = 0; first < list.mNumEntries && first < tFactorySpawnList::NUM_CLASSES;
-         first += tZombieStockRequest::NUM_KINDS) {
-        tZombieStockRequest request;
-        for (int32_t k = 0; k < tZombieStockRequest::NUM_KINDS && first + k < list.mNumEntries; ++k) {
-            request.mBodyTypes[k] = list.mEntries[first + k].mClass;
-            request.mCounts[k] = list.mEntries[first + k].mCount;
-        }
-        sent += warehouse->StockWithZombies(mScene, request, 0, 0);
+         first += cMissionZombieFactory::NUM_KINDS) {
+        cMissionZombieFactory factory;
+        factory.SetFromSpawnList(list, first);
+        factory.Execute(mScene, execute);
     }
-    dbLog("[Minigame] warehouse \"%s\" stocked: %d creations\n", list.mWarehouse, sent);
 }
 
 bool cGameHandlerServices::IsGameShowEventComplete() {

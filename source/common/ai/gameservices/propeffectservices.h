@@ -1,5 +1,5 @@
 // The game's answers to what the props' effect slots ask beyond their base answers: the animation
-// state of the actor a prop hangs on. One set serves every scene.
+// state of the actor a prop hangs on and the missions' prop switch. One set serves every scene.
 #pragma once
 
 #include "source/common/ai/environmentmanager/dynamicpropeffects.h"
@@ -10,6 +10,8 @@ public:
     bool IsInAnimStateSet138(const cGameActor& actor) override;
     // The actor's grapple holds a zombie that updates, animated, and was not let go.
     bool IsHoldingUpdatingZombie(const cGameActor& actor) override;
+    // The game scene's mission manager's prop switch and its mode.
+    bool IsMissionPropSwitchOn(int32_t& mode) override;
 };
 
 void InstallPropEffectServices();

@@ -16,6 +16,7 @@
 #include "source/common/ai/missionmanager/missionplayeractions.h"
 #include "source/common/ai/missionmanager/missionstateactions.h"
 #include "source/common/ai/missionmanager/missiontriggers.h"
+#include "source/common/ai/missionmanager/missionzombieactions.h"
 #include "source/common/assets/levelnames.h"
 
 class cDynamicProp;

@@ -158,15 +158,12 @@ GM_MISSION_TRIGGER_CLASS(cMissionOnSuccess)
 // performs nothing yet.
 // clang-format off
 #define GM_MISSION_LEAST_CLASSES(X)                                                                                \
-    X(cMissionAdjustZombieSpawn) X(cMissionZombieRemoval) X(cMissionShowCaseFileScreen)     \
-    X(cMissionSpawnItem) X(cMissionSpawnZombieCrate)                     \
+    X(cMissionShowCaseFileScreen)     \
     X(cMissionCinematic) X(cMissionTeleportPlayer)   \
     X(cMissionSetActiveAudioScene) X(cMissionSetAudioParam) X(cMissionSendAudioEvent) \
     X(cMissionSetCamera) X(cMissionSetLookAtCamera) X(cMissionStartNotification)  \
     X(cMissionKXRMatch) \
-    X(cMissionSendCommandToProp) X(cMissionSendEvent) X(cMissionFadeUp) X(cMissionFadeDown) X(cMissionStartEffect) \
-    X(cMissionPropSpawnRestrictions) X(cMissionZombieFactory) X(cMissionAdjustZombieTuning)                        \
-    X(cMissionPawnShopAddItem)
+    X(cMissionSendEvent) X(cMissionFadeUp) X(cMissionFadeDown) X(cMissionStartEffect)
 // clang-format on
 #define GM_MISSION_LEAST_CLASS(name)                                                  \
     class name : public cMissionAction {                                              \
@@ -204,57 +201,4 @@ public:
     bool mAnswered = false;
     // Set when the drop of optional calls took it off the radio.
     bool mSkipped = false;
-};
-
-// Creates zombies of one type at a point, when that point is free.
-class cMissionSpawnZombie : public cMissionAction {
-public:
-    static constexpr uint32_t TYPE = HashName("cMissionSpawnZombie");
-    static constexpr uint32_t FLAG_GAS = 2;
-    static constexpr uint32_t FLAG_QUEEN_INFECTED = 4;
-    static constexpr uint32_t FLAG_DEAD = 8;
-    static constexpr uint32_t FLAG_CORPSE_MUNCHERS = 1024;
-
-    cMissionSpawnZombie() { ApplyPropertyDefaults(*this); }
-    uint32_t GetType() const override { return TYPE; }
-    void RegisterProperties() override {
-        cMissionAction::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
-    // A type name outside the zombie type table keeps type 0.
-    bool ParseSpecialProperty() override;
-    // Until the zombie actions are built the level start makes these zombies (RunStartZombieSpawns).
-    void SendExecute(cScene*, cMission*, int32_t) override {}
-
-    template <typename V>
-    void DeclareProperties(V& v) {
-        v(PROPERTY_VECTOR, "SpawnPoint", mSpawnPoint, COORD3());
-        v(PROPERTY_FLOAT, "Rotation", mRotation, 0.0f);
-        v(PROPERTY_STRING, "ZombieType", mZombieTypeName, "");
-        v(PROPERTY_INT, "NumberOfZombies", mNumberOfZombies, 1);
-        v(PROPERTY_BOOL, "GasZombie", mGasZombie, false);
-        v(PROPERTY_BOOL, "SpawnDeadZombie", mSpawnDeadZombie, false);
-        v(PROPERTY_BOOL, "QueenInfected", mQueenInfected, false);
-        v(PROPERTY_BOOL, "SpawnCorpseMunchers", mSpawnCorpseMunchers, false);
-        v(PROPERTY_INT, "ZombieVariation", mZombieVariation, 0);
-        v(PROPERTY_INT64, "SpecifyZombie", mSpecifyZombie, int64_t{0});
-    }
-
-    // Creates the zombies (local only, pool 0); returns how many were made. Nothing when the point is
-    // taken.
-    int32_t Execute(cScene* scene) const;
-    using cMissionAction::Execute;
-    uint32_t GetCreationFlags() const;
-
-    COORD3 mSpawnPoint;
-    float mRotation = 0.0f;
-    cStringName mZombieTypeName;
-    int32_t mZombieType = 0;
-    int32_t mNumberOfZombies = 1;
-    bool mGasZombie = false;
-    bool mSpawnDeadZombie = false;
-    bool mQueenInfected = false;
-    bool mSpawnCorpseMunchers = false;
-    int32_t mZombieVariation = 0;
-    int64_t mSpecifyZombie = 0;
 };

@@ -15,6 +15,7 @@
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/cinematic/cinematicmanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -211,6 +212,8 @@ void cMissionManager::ResetStory() {
     ClearDoorMemory();
     ClearSpawners();
     mStoryBytes[0] = mStoryBytes[1] = mStoryBytes[2] = 0;
+    mPropSwitch = 0;
+    mPropSwitchMode = 0;
     mStoryInt = 0;
     mStoryNote = 0;
     mMissionObjectsBusy = 1;
@@ -236,6 +239,29 @@ void cMissionManager::DeleteMissions(bool definitionsLive) {
     ClearLists();
     for (cMission*& key : mKeyMissions) key = nullptr;
     mCaseCount = mSpecialCount = 0;
+    // The zombie manager must not keep reading a tuning action whose mission data goes.
+    if (cZombieManager* zombies = mScene != nullptr ? mScene->GetZombieManager() : nullptr)
+        zombies->SetMissionTuning(nullptr);
+}
+
+// ---- The level's zombies from the missions' spawns ----
+
+void cMissionManager::NoteMissionZombieSpawn(int32_t created) {
+    ++mLevelZombieSpawns;
+    mLevelZombieCreations += created > 0 ? created : 0;
+}
+
+void cMissionManager::OnZombieLevelReady() {
+    mLevelZombieSpawns = mLevelZombieCreations = 0;
+    mLevelZombiesLogged = false;
+}
+
+void cMissionManager::LogLevelZombies(cScene* scene) {
+    if (mLevelZombiesLogged || mLevelZombieSpawns == 0) return;
+    mLevelZombiesLogged = true;
+    cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr;
+    dbLog("[AI] Level zombies: %d alive after %d creations from %d mission spawns\n",
+          zombies != nullptr ? zombies->GetNumAliveZombies() : 0, mLevelZombieCreations, mLevelZombieSpawns);
 }
 
 cMission* cMissionManager::AddMission(cMissionDefinition* definition) {
@@ -471,6 +497,7 @@ void cMissionManager::UpdateStore(float frameTime) {
         FinishPendingPickup();
         UpdateAreaTracking();
     }
+    LogLevelZombies(mScene);
 }
 
 void cMissionManager::SendManage(cMission* mission, int32_t action) {

@@ -12,6 +12,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/missionmanager/missionpropactions.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/core/broadcastevents.h"

@@ -1,6 +1,7 @@
 // The mission objects, their execution on host and client, the definition, and the mission manager's
 // lists, waiting list, start queue and store update.
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/missionmanager/missionpropactions.h"
 
 #include <gtest/gtest.h>
 
@@ -78,8 +79,11 @@ TEST_F(MissionObjects, EveryClassOfTheTableIsMadeAnswersItsOwnNameAndRegistersTh
         ASSERT_NE(object, nullptr) << entry.mName;
         EXPECT_EQ(object->GetType(), HashName(entry.mName)) << entry.mName;
         ASSERT_GE(RegisterObjectProperties(object), 3) << entry.mName;
-        // The zombie-count objective registers its own three before the common ones.
-        const int32_t first = object->GetType() == cMissionObjectiveKillZombies::TYPE ? 3 : 0;
+        // The zombie-count objective registers its own three before the common ones, the pawn-shop
+        // price its own two.
+        const int32_t first = object->GetType() == cMissionObjectiveKillZombies::TYPE ? 3
+                              : object->GetType() == cMissionPawnShopAddItem::TYPE    ? 2
+                                                                                      : 0;
         for (int32_t i = 0; i < 3; ++i)
             EXPECT_EQ(GetAssetProperty(first + i)->mNameHash, HashNameNoCase(common[i])) << entry.mName << " " << i;
         cProtoAssetFactory::DestroyTree(object);

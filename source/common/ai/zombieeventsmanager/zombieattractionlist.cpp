@@ -5,6 +5,7 @@
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/missionmanager/missionzombieactions.h"
 #include "source/common/ai/zombieeventsmanager/zombieeventsmanager.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
@@ -72,10 +73,20 @@ cGameActor* cZombieAttractionList::GetNPC(int32_t slot) const {
 }
 
 int32_t cZombieAttractionList::GetSurvivorMaximum() const {
-    // A mission's zombie tuning would override this; missions carry no such tuning yet.
     const cZombieManager* zombies = GetScene() != nullptr ? GetScene()->GetZombieManager() : nullptr;
+    if (const cMissionAdjustZombieTuning* mission =
+            cMissionAdjustZombieTuning::Of(zombies != nullptr ? zombies->GetMissionTuning() : nullptr))
+        return mission->mMaxAttractorsForSurvivor;
     const cZombieLevelTuningItem* tuning = zombies != nullptr ? zombies->GetLevelTuning() : nullptr;
     return tuning != nullptr ? tuning->mMaxAttractorsForSurvivor : DEFAULT_SURVIVOR_MAXIMUM;
+}
+
+void cZombieAttractionList::SetSurvivorMaximums(int32_t maximum) {
+    for (int32_t n = 0; n < mCount; ++n) {
+        tEntry& entry = mEntries[n];
+        if (entry.mTarget.mKind == tZombieTarget::KIND_ACTOR && entry.mRadiusSq == SURVIVOR_RADIUS_SQ)
+            entry.mMaximum = maximum;
+    }
 }
 
 // ---- Entries ----

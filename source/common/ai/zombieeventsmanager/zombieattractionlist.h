@@ -104,6 +104,8 @@ public:
     bool IsGhostMode() const { return mGhostMode; }
     // The survivors' cap: an active mission tuning's, else the level tuning's, else 15.
     int32_t GetSurvivorMaximum() const;
+    // Every registered character's cap (the survivors' entries) becomes the maximum.
+    void SetSurvivorMaximums(int32_t maximum);
 
 protected:
     // The updating zombies the list offers to; the scene's zombie manager unless a test gives its own.

@@ -9399,3 +9399,58 @@ TEST_F(ProcessTest, TheSampleHangmanRunsHisOwnGraphInHisBattle) {
     const std::string counts = output.substr(read, output.find('\n', read) - read);
     EXPECT_NE(counts.find(" files read, 0 refused"), std::string::npos) << counts;
 }
+
+// The sample gift mission's crate event: its spawn action makes a sample crate under the action's own
+// name, and on the frame the crate is ready its two commands run: the crate takes the mission mark in
+// its state bits, and the sample door opens to its negative side (state 3, or opening towards it, 5).
+TEST_F(ProcessTest, TheSampleCrateDropSpawnsANamedCrateWhoseReadyFrameMarksItAndOpensTheSampleDoor) {
+    cHarnessRun run(*this, 2000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    ok = ok && run.AwaitLog("[MISSION] Mission SampleGiftMission started") && run.Send("missionevent SampleCrateDrop\n") &&
+         run.AwaitLog("[MISSION] SampleMissionCrate: spawns SampleCrate as 0x");
+    const bool ready = ok && run.AwaitLog("[MISSION] SampleMissionCrate: its prop is ready; the children run\n");
+    const bool opened = ready && run.AwaitLog("[MISSION] SampleDoorOpen: door MenuDoor command 9 sets state 3");
+    std::string replies;
+    const auto values = [&run, &replies](const char* name) {
+        const char* reply = AwaitNamedReply(run, (std::string("getnamedprop ") + name + "\n").c_str(), "namedprop",
+                                            &replies);
+        return reply != nullptr ? std::string(reply, std::strcspn(reply, "\r\n")) : std::string("none");
+    };
+    const std::string crate = opened ? values("SampleMissionCrate") : "none";
+    const std::string door = opened ? values("MenuDoor") : "none";
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(ready) << output;
+    EXPECT_TRUE(opened) << output;
+    const size_t mark = output.find("[MISSION] SampleMissionCrateMark: command 26 to SampleMissionCrate\n");
+    EXPECT_LT(output.find("[MISSION] SampleMissionCrate: its prop is ready"), mark) << output;
+    char item[64] = {};
+    int32_t stateBits = 0, doorState = -2;
+    ASSERT_EQ(std::sscanf(crate.c_str(), "%63[^,],%d,%d", item, &stateBits, &doorState), 3) << replies;
+    EXPECT_STREQ(item, "SampleCrate");
+    EXPECT_NE(stateBits & 0x40, 0) << crate;
+    EXPECT_EQ(doorState, -1) << "the crate is no door";
+    ASSERT_EQ(std::sscanf(door.c_str(), "%63[^,],%d,%d", item, &stateBits, &doorState), 3) << replies;
+    EXPECT_STREQ(item, "SampleDoor");
+    EXPECT_TRUE(doorState == 3 || doorState == 5) << door;
+}
+
+// The watch mission's event "SampleZombieActions" runs its zombie factory in the running game: the
+// sample warehouse is stocked from the first pool with the three fat and two skinny zombies it asks
+// for, every one at a free point of the warehouse's floor, between the factory's start and end lines.
+TEST_F(ProcessTest, TheSampleZombieFactoryStocksTheSampleWarehouse) {
+    cHarnessRun run(*this, 3000);
+    const bool ready = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const bool stocked = ready && run.Send("missionevent SampleZombieActions\n") &&
+                         run.AwaitLog("(Created 5 zombies)\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ready) << output;
+    ASSERT_TRUE(stocked) << output;
+    ExpectInOrder(output, {"[EXECUTE] SampleZombieFactory\n", "START: cMissionZombieFactory::CreateZombiesCallback()",
+                           "StockWithZombies type 0 mCount 3\n", "StockWithZombies type 2 mCount 2\n",
+                           "END: cMissionZombieFactory::CreateZombiesCallback()"});
+    EXPECT_EQ(output.find("Couldn't find a valid zombie spawn position"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Failed to find warehouse"), std::string::npos) << output;
+}

@@ -215,6 +215,7 @@ bool cZombieManager::AddUpdatingZombie(cZombieInfo* zombie) {
 
 void cZombieManager::LoadLevel() {
     ReleaseAll();
+    mMissionSpawnPercentage = 0;
     LoadZombieSets();
     if (mAnimManager != nullptr) mAnimManager->Reset();
     if (mPhysicsManager != nullptr) mPhysicsManager->Reset(false);
@@ -761,7 +762,21 @@ void cZombieManager::DestroyZombieNow(int32_t index) {
     }
 }
 
+void cZombieManager::RemoveZombiesInRadius(const COORD3& centre, float radius, bool includeEnemies) {
+    if (!IsHostOrOffline()) return;
+    DestroyZombiesNear(centre, radius, includeEnemies, true);
+}
+
+void cZombieManager::AddMissionSpawnPercentage(int32_t points) {
+    const int64_t sum = static_cast<int64_t>(mMissionSpawnPercentage) + points;
+    mMissionSpawnPercentage = sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
+}
+
 void cZombieManager::DestroyZombiesInRadius(const COORD3& centre, float radius, bool includeEnemies) {
+    DestroyZombiesNear(centre, radius, includeEnemies, false);
+}
+
+void cZombieManager::DestroyZombiesNear(const COORD3& centre, float radius, bool includeEnemies, bool spareDead) {
     if (mZombies == nullptr || !(radius > 0.0f)) return;
     const float radiusSq = radius * radius;
     const int32_t queued = mNumDestroyRequests;
@@ -770,6 +785,7 @@ void cZombieManager::DestroyZombiesInRadius(const COORD3& centre, float radius, 
         if (zombie.GetPriorityCalcInfo()->Has(tZombiePriorityCalcInfo::FREE)) continue;
         if (zombie.GetDeadReckonInfo()->mFlags & tZombieDeadReckonInfo::SPARED) continue;
         if (!includeEnemies && IsEnemyBody(zombie.mBodyType)) continue;
+        if (spareDead && zombie.IsDead()) continue;
         const COORD3& at = zombie.GetPosition();
         const float dx = at.x - centre.x, dy = at.y - centre.y, dz = at.z - centre.z;
         if (dx * dx + dy * dy + dz * dz >= radiusSq) continue;

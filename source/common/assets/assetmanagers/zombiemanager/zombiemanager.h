@@ -279,6 +279,14 @@ public:
     // 3 destroy quietly, 4 wait for the release handshake.
     void RequestDestroyZombie(int32_t index, int32_t kind);
     void DestroyZombiesInRadius(const COORD3& centre, float radius, bool includeEnemies);
+    // A mission's removal, on the host or offline only: as DestroyZombiesInRadius, with the dead left
+    // where they lie.
+    void RemoveZombiesInRadius(const COORD3& centre, float radius, bool includeEnemies);
+    // The missions' spawn percentage: the chance in 100 that a crate's zombie is made without creation
+    // flag 2; cleared as each level loads and by a mission's command.
+    int32_t GetMissionSpawnPercentage() const { return mMissionSpawnPercentage; }
+    void AddMissionSpawnPercentage(int32_t points);
+    void ClearMissionSpawnPercentage() { mMissionSpawnPercentage = 0; }
     // The zombies in use with health above zero strictly within the radius of the point (in three
     // dimensions).
     int32_t CountLivingZombiesNear(const COORD3& centre, float radius) const;
@@ -589,7 +597,8 @@ public:
     const cZombieLevelTuningItem* GetLevelTuning() const { return mLevelTuning; }
     const cAssetFactoryObject* GetMissionTuning() const { return mMissionTuning; }
     void SetMissionTuning(const cAssetFactoryObject* tuning) { mMissionTuning = tuning; }
-    // The share of updating zombies that may wander: the level tuning's, else 0.1.
+    // The share of updating zombies that may wander: the mission tuning's, else the level tuning's, else
+    // 0.1.
     float GetWanderingZombies() const;
     // Empties the set table, the special behaviours and the tuning.
     void ClearZombieSets();
@@ -782,6 +791,7 @@ private:
     cZombieBehaviourItem* mQueenInfectedBehaviour = nullptr;
     const cZombieLevelTuningItem* mLevelTuning = nullptr;
     const cAssetFactoryObject* mMissionTuning = nullptr;
+    int32_t mMissionSpawnPercentage = 0;
     tPrePosedIdleAnimations* mPrePosedIdleAnimations = nullptr;
     tZombieIdleSources mIdleSources{FindZombieIdleAnimation, nullptr};
     cZombieSpawnPlacer mSpawnPlacer;
@@ -800,6 +810,7 @@ private:
     static uint32_t ChecksumStep(uint32_t crc, int32_t signedIndex);
     bool IsLocalPool(int32_t pool) const;
     int32_t LocalPool() const;
+    void DestroyZombiesNear(const COORD3& centre, float radius, bool includeEnemies, bool spareDead);
     void StopRendering(cZombieInfo& zombie);
     void StopUpdating(cZombieInfo& zombie);
     void ReleaseZombieResources(cZombieInfo& zombie);

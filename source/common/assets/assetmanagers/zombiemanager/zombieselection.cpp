@@ -11,6 +11,7 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/missionmanager/missionzombieactions.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/physics/actorproxies.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
@@ -108,9 +109,9 @@ void cZombieManager::GatherSelectionInputs(tSelectionInputs& inputs) const {
     inputs.mMissionOverrideDisabled = gConfig.disable_mission_override_for_num_updating_zombie ||
                                       levelId == LEVEL_ARENA_MINIGAMES ||
                                       (minigames != nullptr && minigames->GetCurrentMiniGame() == MINIGAME_HORDE);
-    // The running mission's zombie tuning action answers its updating number; until the mission
-    // actions are built no mission adjusts it.
-    inputs.mMissionMaxUpdating = -1;
+    // The running mission's zombie tuning action answers its updating number.
+    const cMissionAdjustZombieTuning* tuning = cMissionAdjustZombieTuning::Of(mMissionTuning);
+    inputs.mMissionMaxUpdating = tuning != nullptr ? tuning->mMaxNumUpdatingZombies : -1;
     // The minigame manager answers whether all players count; until it does only the local one does.
     inputs.mAllPlayersCount = false;
     inputs.mOnlineCoop = IsNetworkGame();

@@ -7,6 +7,7 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/missionmanager/missionzombieactions.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/itemmanager.h"
@@ -69,6 +70,8 @@ cZombieClassItem* cZombieManager::GetZombieSetItem(int32_t set) const {
 }
 
 float cZombieManager::GetWanderingZombies() const {
+    if (const cMissionAdjustZombieTuning* mission = cMissionAdjustZombieTuning::Of(mMissionTuning))
+        return mission->mWanderingZombies;
     return mLevelTuning != nullptr ? mLevelTuning->mWanderingZombies : DEFAULT_WANDERING_ZOMBIES;
 }
 
