@@ -119,8 +119,8 @@ void DestroyNPCHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadc
 // ---- Grapples between zombies and actors ----
 
 constexpr int32_t SYNC_BONE_RELEASED = 34;
-constexpr int32_t LIMB_CALLBACK_GRAPPLE = 1;
-constexpr int32_t LIMB_CALLBACK_SECOND = 2;
+constexpr int32_t LIMB_CALLBACK_GRAPPLE = cHandlerServices::LIMB_CALLBACK_GRAPPLE;
+constexpr int32_t LIMB_CALLBACK_SECOND = cHandlerServices::LIMB_CALLBACK_SECOND;
 constexpr int32_t ATTACKER_KIND_ACTOR = 1;
 constexpr int32_t MAX_STUCK_PROPS = 16;
 

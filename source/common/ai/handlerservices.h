@@ -948,8 +948,11 @@ public:
     virtual void PutAwayCurrentItem(cGameActor*) {}
     virtual void RefreshHeldItem(cGameActor*, int32_t) {}
     // ---- Grapples between zombies and actors (the zombie records' side) ----
-    // The zombie tears a limb row off, with the limb callback of that kind.
+    // The zombie tears a limb row off, with the limb callback of that kind: the grapple's torn arms
+    // are flung, the second grapple's torn head is pinned to the holder's hand.
     // The zombies, the player's status and the NPC status answer the grapples.
+    static constexpr int32_t LIMB_CALLBACK_GRAPPLE = 1;
+    static constexpr int32_t LIMB_CALLBACK_SECOND = 2;
     virtual void SpawnSeveredLimb(cZombieInfo*, cGameActor*, int32_t, int32_t) {}
     // A desired state locked by the grapple, so the zombie's own rules keep it.
     virtual void LockZombieDesiredState(cZombieInfo*, int32_t) {}

@@ -10,6 +10,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/handlerservices.h"
+#include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/assetmanagers/zombieroutines.h"
 #include "source/common/core/scene.h"
 
@@ -67,6 +68,12 @@ void cZombieInfo::TakeInUse(int32_t bodyType, int32_t variation) {
          tZombiePriorityCalcInfo::BODYTYPE_MASK) |
         ((static_cast<uint32_t>(variation) << tZombiePriorityCalcInfo::VARIATION_SHIFT) &
          tZombiePriorityCalcInfo::VARIATION_MASK);
+}
+
+void cZombieInfo::SetType(int32_t type) {
+    mBodyType = type;
+    const cZombieManager* manager = mScene != nullptr ? mScene->GetZombieManager() : nullptr;
+    mTypeRecord = manager != nullptr ? manager->GetZombieGroup(type) : nullptr;
 }
 
 void cZombieInfo::MarkFree() {
@@ -320,4 +327,50 @@ cZombieInfo* cZombieRecordArray::TakeInUse(int32_t index, int32_t bodyType, int3
     zombie->Reset();
     zombie->TakeInUse(bodyType, variation);
     return zombie;
+}
+
+// ---- Small record operations ----
+
+void cZombieInfo::SetBodyFlagBit2(int32_t value) {
+    constexpr uint8_t BIT2 = 0x4;
+    if (mUpdateInfo == nullptr) return;
+    mUpdateInfo->mFlagByte1 = static_cast<uint8_t>((mUpdateInfo->mFlagByte1 & ~BIT2) | ((value & 1) != 0 ? BIT2 : 0));
+}
+
+bool cZombieInfo::IsHeldOrRagdoll() const {
+    const int32_t state = GetState();
+    if (state == ZOMBIESTATE_SLOTFONDLING || state == ZOMBIESTATE_HELDBYACTOR || state == ZOMBIESTATE_RAGDOLL ||
+        mDesiredState == ZOMBIESTATE_HELDBYACTOR)
+        return true;
+    return mUpdateInfo != nullptr && (mUpdateInfo->mGrabbingActor != nullptr || mUpdateInfo->mHoldingActor != nullptr);
+}
+
+bool cZombieInfo::IsAtHolderGroundHeight() const {
+    if (mUpdateInfo == nullptr || !mUpdateInfo->mSpecialAnimation) return false;
+    for (uint32_t hash : HOLDER_GROUND_HEIGHT_ANIMATIONS)
+        if (mUpdateInfo->mCurrentAnimation == hash) return true;
+    return false;
+}
+
+void tZombieBoundsInfo::Init() {
+    mBoxMin = COORD3(0.0f, 0.0f, 0.0f);
+    mBoxMax = COORD3(0.0f, 0.0f, 0.0f);
+    mCellSize = GRID_CELL_SIZE;
+    mInverseCellSize = 1.0f / GRID_CELL_SIZE;
+    mWord = 0;
+    mIndexes[0] = mIndexes[1] = -1;
+    mWords[0] = mWords[1] = 0;
+    mIndex = -1;
+    for (tReferenceBlock& block : mReferences) {
+        block.mWords[0] = block.mWords[1] = 0;
+        block.mFlag = 0;
+        block.mWord = 0;
+        block.mValues[0] = block.mValues[1] = 0.0f;
+        block.mPoint = COORD3(0.0f, 0.0f, 0.0f);
+        block.mTail[0] = block.mTail[1] = 0.0f;
+    }
+    mActive = 1;
+    mSecondFlag = 0;
+    mThirdPoint = COORD3(0.0f, 0.0f, 0.0f);
+    mValues[0] = mValues[1] = 0.0f;
 }

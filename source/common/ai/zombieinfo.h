@@ -25,6 +25,7 @@ class cProp;
 class cScene;
 class cZombieAnimSetItem;
 class cZombieBehaviourItem;
+class cZombieClassItem;
 class cZombieInfo;
 class cFrustumArray;
 struct tZombieAnimController;
@@ -167,6 +168,18 @@ struct tZombieDeadReckonInfo {
     tZombieDeadReckonSnapshot& GetCurrentSnapshot() { return mSnapshots[(mFlags & CURRENT_SNAPSHOT) != 0 ? 1 : 0]; }
     const tZombieDeadReckonSnapshot& GetCurrentSnapshot() const {
         return mSnapshots[(mFlags & CURRENT_SNAPSHOT) != 0 ? 1 : 0];
+    }
+    // The frames left before the zombie is sent again (bits 13-17).
+    int32_t GetSendDelay() const {
+        return static_cast<int32_t>((mFlags & SEND_COUNTDOWN_MASK) >> SEND_COUNTDOWN_SHIFT);
+    }
+    void SetSendDelay(int32_t frames) {
+        mFlags = (mFlags & ~SEND_COUNTDOWN_MASK) |
+                 ((static_cast<uint32_t>(frames) << SEND_COUNTDOWN_SHIFT) & SEND_COUNTDOWN_MASK);
+    }
+    // One frame off the send delay; at 0 the word stays as it is (the field never wraps to 31).
+    void DecrementSendDelay() {
+        if (GetSendDelay() != 0) SetSendDelay(GetSendDelay() - 1);
     }
 };
 
@@ -374,6 +387,8 @@ struct tZombieUpdateInfo : tZombieBodyPart {
     const cZombieAnimSetItem* mOverrideAnimSet = nullptr;
     int32_t mAttachBone = 0;     // the holder's bone a held zombie hangs from
     bool mHoldReleased = false;  // the holder let go
+    // Set while a scripted animation of the zombie (a slip among them) plays.
+    bool mSpecialAnimation = false;
     // ---- end of the body and animation fields ----
     // ---- What the hits, damage and reactions keep here ----
     static constexpr uint8_t FLAG2_LIMB_CUT = 0x1;
@@ -727,6 +742,39 @@ struct tZombieBodyTypeInfo {
     float mGroundOffset = 0.0f;  // the height of the physics body's centre above the feet
 };
 
+// A zombie slot's bounds: its box, kept snapped to a half-metre grid, and the two cached reference
+// points that the zombie's moves shift. The zombie manager makes one for each of its 600 slots.
+struct tZombieBoundsInfo {
+    static constexpr int32_t NUM_RECORDS = 600;
+    static constexpr float GRID_CELL_SIZE = 0.5f;
+    struct tReferenceBlock {
+        int32_t mWords[2];
+        uint8_t mFlag;
+        int32_t mWord;
+        float mValues[2];
+        COORD3 mPoint;
+        float mTail[2];
+    };
+    COORD3 mBoxMin;
+    COORD3 mBoxMax;
+    float mCellSize;
+    float mInverseCellSize;
+    int32_t mWord;
+    int32_t mSpare;  // left as the allocation made it
+    int32_t mIndexes[2];
+    int32_t mWords[2];
+    int32_t mIndex;
+    tReferenceBlock mReferences[2];
+    uint8_t mActive;
+    uint8_t mSecondFlag;
+    COORD3 mThirdPoint;
+    float mValues[2];
+    int32_t mLast;  // left as the allocation made it
+
+    // The start values of every field but the two left alone.
+    void Init();
+};
+
 // The record the driver clears before each change: the can-leave handler of the state left fills it
 // and the enter handler of the next state reads it.
 struct tZombieTransition {
@@ -776,6 +824,10 @@ public:
     }
     bool IsMercenaryOrLooter() const { return IsLooter() || IsBodyType23To26(); }
     bool IsGasZombie() const { return mBodyType == BODYTYPE_GAS_ZOMBIE; }
+    // The type index as given; the type record is the zombie manager's of that index for 0 to 31,
+    // record 0 for 32 to 35, none for any other value (and none without a manager).
+    void SetType(int32_t type);
+    const cZombieClassItem* GetTypeRecord() const { return mTypeRecord; }
 
     // ---- The state word ----
     // The current state (57 none; also without a priority-calc record).
@@ -916,8 +968,26 @@ public:
     static constexpr float PREEMPTIVE_PERIOD = 0.37f;
     int32_t mReactionVariant = 0;
     void ResetToIdleState();
-    // 0 no render model, 1 a render model, 2 fading, 3 the fade has finished.
-    int32_t AdvanceFade(cScene* scene);
+    // 0 no render model, 1 a render model, 2 fading, 3 the fade has finished (2 seconds of the
+    // manager's frame time).
+    int32_t StepFadeTimer(cScene* scene);
+    // Bit 2 of the body's first flag byte := bit 0 of the value; nothing without a body.
+    void SetBodyFlagBit2(int32_t value);
+    // In states 54, 25 or 2, asked for 25, or linked by a grapple: the network send pass sends such a
+    // zombie only once it is dead.
+    bool IsHeldOrRagdoll() const;
+    // A scripted animation plays whose zombie stands at its holder's feet height.
+    bool IsAtHolderGroundHeight() const;
+    static constexpr uint32_t HOLDER_GROUND_HEIGHT_ANIMATIONS[] = {0x0D9B173Cu, 0x2AB8EEE8u, 0x2E380CC7u, 0x51EB84E2u,
+                                                                   0x5ECA5A22u, 0xA8166277u, 0xF3FB33E9u};
+    // What a severed limb does once its piece is released: flung sideways from the zombie it came
+    // from, or pinned to the hand of the actor controlling the object that zombie rides.
+    static void SeveredLimbFlingCallback(cZombieInfo* source, cZombieInfo* limb);
+    static void SeveredLimbPinCallback(cZombieInfo* source, cZombieInfo* limb);
+    static constexpr float SEVERED_LIMB_FLING_IMPULSE = 150.0f;
+    static constexpr int32_t SEVERED_LIMB_PIN_RAGDOLL_BONE = 15;
+    static constexpr int32_t SEVERED_LIMB_PIN_ACTOR_BONE = 44;
+    static constexpr float SEVERED_LIMB_PIN_STRENGTH = 0.5f;
     // Takes another zombie's place: its position, look, health, animation and pose.
     void CopyFrom(cZombieInfo& other, bool takeState);
     // The animation record back to its pool, with the instances it holds.
@@ -1467,7 +1537,9 @@ public:
     uint8_t mRemovedLimbs = 0;
     float mHeading = 0.0f;
     float mFreezeEndTime = 0.0f;
+    // The type index (the BodyType, -1 none) and its record in the zombie manager's type table.
     int32_t mBodyType = -1;
+    const cZombieClassItem* mTypeRecord = nullptr;
     const tZombieBodyTypeInfo* mBodyTypeInfo = nullptr;
     uint64_t mPartMask = 0;
     float mHeightOffset = 0.0f;

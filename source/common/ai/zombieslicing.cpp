@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/physicslib/common/ragdollphysicsobject.h"
 #include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/clipinfomanager.h"
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/physics/zombieragdoll.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
@@ -163,6 +165,38 @@ void cZombieInfo::SpawnSeveredLimb(cGameActor* source, int32_t row, tSeveredLimb
           flying ? "a flying piece" : "removed with blood");
     cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
     if (ai != nullptr) ai->OnZombieLimbSevered(source, other, this);
+}
+
+void cZombieInfo::SeveredLimbFlingCallback(cZombieInfo* source, cZombieInfo* limb) {
+    if (source == nullptr || limb == nullptr || !source->GetUpdating()) return;
+    cZombieRagdoll* ragdoll = limb->GetRagdoll();
+    if (ragdoll == nullptr) return;
+    constexpr float TWO_PI = 6.2831853f;
+    const float angle = std::fmod(source->GetHeading() - 1.5707964f, TWO_PI);
+    const COORD3 turned =
+        QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), angle, false).RotateVector(COORD3(0.0f, 0.0f, 1.0f));
+    COORD3 direction;
+    turned.GetNormalized(direction);
+    const COORD3 impulse = direction * SEVERED_LIMB_FLING_IMPULSE;
+    // A ragdoll not in the world yet takes the push as it enters it.
+    if (ragdoll->mState == cZombieRagdoll::STATE_PENDING || ragdoll->mRagdoll == nullptr) {
+        ragdoll->mPush = impulse;
+        ragdoll->mPushPending = true;
+        return;
+    }
+    ragdoll->mRagdoll->ApplyLinearImpulseToBone(impulse, 0);
+}
+
+void cZombieInfo::SeveredLimbPinCallback(cZombieInfo* source, cZombieInfo* limb) {
+    if (source == nullptr || limb == nullptr || source->GetUpdateInfo() == nullptr) return;
+    cDynamicProp* linked = source->GetUpdateInfo()->mRideProp;
+    if (linked == nullptr || linked->GetEmbeddedRecord() == nullptr) return;
+    cDynamicPropExtension* controller = linked->GetExtension();
+    cGameActor* actor = controller != nullptr ? controller->GetParentActor() : nullptr;
+    cZombieRagdoll* ragdoll = limb->GetRagdoll();
+    if (actor == nullptr || ragdoll == nullptr) return;
+    ragdoll->PinToActorBone(actor, SEVERED_LIMB_PIN_RAGDOLL_BONE, SEVERED_LIMB_PIN_ACTOR_BONE,
+                            SEVERED_LIMB_PIN_STRENGTH);
 }
 
 // ---- Slicing ----

@@ -97,7 +97,7 @@ bool cZombieInfo::UpdateBehaviour(cScene* scene, float dt) {
         note(ZOMBIE_STEP_DRAW_DEBUG);
         return false;
     }
-    const int32_t fade = AdvanceFade(scene);
+    const int32_t fade = StepFadeTimer(scene);
     if (fade == 3) {
         if (manager != nullptr) manager->RequestDestroyZombie(mZombieIndex, DESTROY_REASON_FADED);
         return false;
@@ -123,7 +123,7 @@ bool cZombieInfo::UpdateBehaviour(cScene* scene, float dt) {
     return false;
 }
 
-int32_t cZombieInfo::AdvanceFade(cScene* scene) {
+int32_t cZombieInfo::StepFadeTimer(cScene* scene) {
     if (mUpdateInfo == nullptr) return 0;
     if (mUpdateInfo->mFadeTimer < 0.0f) return mUpdateInfo->mRenderModelSlot >= 0 ? 1 : 0;
     const cZombieManager* manager = ManagerOf(scene);
@@ -503,6 +503,7 @@ void cZombieInfo::CopyFrom(cZombieInfo& other, bool takeState) {
     mStatusFlags = static_cast<uint8_t>((mStatusFlags & ~STATUS_CRAWLER) | (other.mStatusFlags & STATUS_CRAWLER));
     SetHeading(other.mHeading);
     mBodyType = other.mBodyType;
+    mTypeRecord = other.mTypeRecord;
     mBodyTypeInfo = other.mBodyTypeInfo;
     if (mZombiePriorityCalcInfo != nullptr)
         mZombiePriorityCalcInfo->mStateWord =

@@ -586,6 +586,12 @@ public:
 
 uint32_t NameHash(const char* name) { return HashName(name); }
 
+// The four held objects the combo-station categories tell apart, hashed once at start-up.
+const uint32_t HELD_UTILITY_CART_HASH = NameHash("UtilityCart");
+const uint32_t HELD_WHEEL_CHAIR_HASH = NameHash("WheelChair");
+const uint32_t HELD_LAWNMOWER_HASH = NameHash("Lawnmower");
+const uint32_t HELD_BULL_SKULL_HASH = NameHash("BullSkull");
+
 // The held item's value of one field; the default without a held object or item.
 template <typename tField>
 int32_t HeldItemValue(const cFacts& facts, tField field, int32_t fallback) {
@@ -757,13 +763,13 @@ int32_t PlacePropsComboStation(const cFacts& facts) {
     if (!facts.Object(CHOOSER_OBJECT_SCRIPT_TARGET, target) || !target.mComboStation) return 0;
     if (!facts.Object(CHOOSER_OBJECT_HELD, held) || !held.mHasPhysicsPart) return 0;
     int32_t value = held.mHasItem ? held.mPutdown : 0;
-    if (held.mPartNameHash == NameHash("UtilityCart"))
+    if (held.mPartNameHash == HELD_UTILITY_CART_HASH)
         value = 7;
-    else if (held.mPartNameHash == NameHash("WheelChair"))
+    else if (held.mPartNameHash == HELD_WHEEL_CHAIR_HASH)
         value = 8;
-    else if (held.mPartNameHash == NameHash("Lawnmower"))
+    else if (held.mPartNameHash == HELD_LAWNMOWER_HASH)
         value = 9;
-    else if (held.mPartNameHash == NameHash("BullSkull"))
+    else if (held.mPartNameHash == HELD_BULL_SKULL_HASH)
         value = 10;
     if (value == 5 || value == 6 || value > 12) return 0;
     if (value == 11) return 6;
@@ -776,7 +782,7 @@ int32_t PickupPropComboStation(const cFacts& facts) {
     if (!facts.Object(CHOOSER_OBJECT_USE_TARGET, offered) || !offered.mComboStation) return 0;
     tChooserObject prop;
     if (!facts.Object(CHOOSER_OBJECT_COMBO_SLOT, prop)) return 0;
-    if (prop.mPartNameHash == NameHash("BullSkull")) return 14;
+    if (prop.mPartNameHash == HELD_BULL_SKULL_HASH) return 14;
     return prop.mHasItem ? prop.mPickup : 0;
 }
 
@@ -884,7 +890,7 @@ tCategoryValue cCategoryChooser::ComputeValue(cGameActor* actor, const cAnimStat
         }
         case 26: {
             if (!f.Flag(CHOOSER_WORD_PUTDOWN_GOAL)) return value(0);
-            if (hasHeld && held.mPartNameHash == NameHash("UtilityCart"))
+            if (hasHeld && held.mPartNameHash == HELD_UTILITY_CART_HASH)
                 return value(held.mHasItem ? held.mPutdown : 0);
             tChooserObject object;
             return value(f.Object(CHOOSER_OBJECT_PUTDOWN_GOAL, object) && object.mHasItem ? object.mPutdown : 0);

@@ -103,6 +103,7 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
 #include "source/common/core/game.h"
+#include "source/common/core/replay.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetry.h"
 #include "source/common/debugmenu/debugmenu.h"
@@ -1686,6 +1687,67 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         std::snprintf(updates, sizeof(updates), "%d", main->GetUpdateCount());
         const char* values[] = {heading, body, updates};
         SendNamed("playerheading", values, 3);
+        return true;
+    }
+    if (Is(command, "getreplay") && count >= 3) {
+        // "getreplay <player> <distance>": of the scene's recorded frames, the newest two in a row that
+        // hold the player's full record and place him at least the distance apart; the player is shown
+        // at each of them and half-way between, through his own replay reader: "replay:" the three
+        // positions.
+        int32_t index = -1;
+        float apart = 0.0f;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        cScene* scene = cGame::Instance() ? cGame::Instance()->GetGameScene() : nullptr;
+        const cReplayBuffer* buffer = scene ? scene->GetReplayBuffer() : nullptr;
+        if (!player || !buffer || !ParseFloat(words[2], &apart)) {
+            SendError("bad arguments");
+            return true;
+        }
+        const uint64_t bits = player->GetRegistration();
+        const auto shown = [&](const tReplayEntry& a, const tReplayEntry& b, float fraction, COORD3* at) {
+            cReplayPacket earlier, later;
+            earlier.View(a.mData, a.mLength);
+            later.View(b.mData, b.mLength);
+            if (!earlier.Seek(bits) || !later.Seek(bits)) return false;
+            player->PlayReplay(earlier, later, fraction);
+            *at = player->GetRenderPosition();
+            return true;
+        };
+        const auto full = [&](const tReplayEntry& entry) {
+            return entry.mValid && bits != 0 && (entry.mKeyBits & bits) == bits;
+        };
+        const int32_t entries = REPLAY_ENTRY_COUNT;
+        int32_t later = -1, recorded = 0, withPlayer = 0;
+        COORD3 a, b, middle;
+        bool found = false;
+        for (int32_t step = 1; step <= entries && !found; ++step) {
+            const int32_t at = (buffer->GetTail() - step + entries) % entries;
+            const tReplayEntry& entry = buffer->GetEntry(at);
+            if (!entry.mValid) break;
+            ++recorded;
+            if (!full(entry)) continue;
+            ++withPlayer;
+            if (later >= 0) {
+                const tReplayEntry& next = buffer->GetEntry(later);
+                found = shown(entry, next, 0.0f, &a) && shown(entry, next, 1.0f, &b) && (b - a).Length() >= apart &&
+                        shown(entry, next, 0.5f, &middle);
+            }
+            later = at;
+        }
+        if (!found) {
+            char what[96];
+            std::snprintf(what, sizeof(what), "no replay frames (%d recorded, %d with the player)", recorded, withPlayer);
+            SendError(what);
+            return true;
+        }
+        char text[9][32];
+        const float numbers[9] = {a.x, a.y, a.z, b.x, b.y, b.z, middle.x, middle.y, middle.z};
+        const char* values[9];
+        for (int32_t i = 0; i < 9; ++i) {
+            std::snprintf(text[i], sizeof(text[i]), "%f", numbers[i]);
+            values[i] = text[i];
+        }
+        SendNamed("replay", values, 9);
         return true;
     }
     if (Is(command, "getplayeranimstate") && count >= 2) {

@@ -148,18 +148,43 @@ uint32_t cReplayPacket::GetTotalDataLength() const {
 
 bool cReplayPacket::Seek(uint64_t idBits) {
     const uint32_t low = static_cast<uint32_t>(idBits), high = static_cast<uint32_t>(idBits >> 32);
-    uint32_t header = 0;
-    while (mBuffer && static_cast<uint64_t>(header) + REPLAY_HEADER_SIZE <= mCapacity) {
-        const uint32_t next = ReadWord(header + 8);
+    // Walked in 64 bits: a recorded size near 2^32 must end the walk, not wrap it back to the start.
+    uint64_t header = 0;
+    while (mBuffer && header + REPLAY_HEADER_SIZE <= mCapacity) {
+        const uint32_t at = static_cast<uint32_t>(header);
+        const uint32_t next = ReadWord(at + 8);
         if (next == 0) return false;
-        if (ReadWord(header) == low && ReadWord(header + 4) == high) {
-            mHeader = header;
-            mPosition = header + REPLAY_HEADER_SIZE;
+        if (ReadWord(at) == low && ReadWord(at + 4) == high) {
+            mHeader = at;
+            mPosition = at + REPLAY_HEADER_SIZE;
             return true;
         }
-        header += REPLAY_HEADER_SIZE + next;
+        header += REPLAY_HEADER_SIZE + static_cast<uint64_t>(next);
     }
     return false;
+}
+
+bool cReplayPacket::NextBlock() {
+    if (!mBuffer || static_cast<uint64_t>(mHeader) + REPLAY_HEADER_SIZE > mCapacity) {
+        mPosition = mCapacity;
+        return false;
+    }
+    const uint32_t size = ReadWord(mHeader + 8);
+    // The closing header (or an empty block) stays current: the position returns to its data start.
+    if (size == 0) {
+        mPosition = mHeader + REPLAY_HEADER_SIZE;
+        return true;
+    }
+    const uint64_t next = static_cast<uint64_t>(mHeader) + REPLAY_HEADER_SIZE + size;
+    // The next header must lie within the packet for its data to be read.
+    if (next + REPLAY_HEADER_SIZE > mCapacity) {
+        dbLog("[REPLAY] A recorded block runs past the packet's end; the read stops there\n");
+        mPosition = mCapacity;
+        return false;
+    }
+    mHeader = static_cast<uint32_t>(next);
+    mPosition = mHeader + REPLAY_HEADER_SIZE;
+    return true;
 }
 
 bool cReplayPacket::Read(void* data, uint32_t length) {

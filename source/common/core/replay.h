@@ -21,7 +21,8 @@ enum : int32_t { REPLAY_REASON_FRAME = 0, REPLAY_REASON_NOW = 1 };
 
 // A chain of records {id low, id high, offset to the next header, reserved} and the object's bytes,
 // ended by a header whose next offset is 0; little-endian 32-bit words. A writer owns its buffer; a
-// reader is a view over a recorded copy. Writes past the capacity are refused, never made.
+// reader is a view over a recorded copy. Writes past the capacity are refused, never made; reads never
+// pass it either, whatever sizes a recorded copy claims.
 class cReplayPacket {
 public:
     cReplayPacket() = default;
@@ -48,6 +49,10 @@ public:
 
     // Reading: finds the object's record by both id words, walking the chain from the start.
     bool Seek(uint64_t idBits);
+    // Reading: on to the next record's data, or back to this record's data start when it has none (the
+    // closing header). A size that leads past the packet ends the read there: false, and nothing more
+    // reads.
+    bool NextBlock();
     bool Read(void* data, uint32_t length);
     bool ReadU32(uint32_t* value);
     bool ReadFloat(float* value);

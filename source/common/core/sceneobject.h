@@ -55,6 +55,8 @@ public:
     virtual void PlayReplay(cReplayPacket& /*earlier*/, cReplayPacket& /*later*/, float /*fraction*/) {}
     virtual void PlayReplayNoState() {}
     virtual void PlayReplayLive() {}
+    // Moves a reader past the object's record; nothing to skip here.
+    virtual bool SkipReplayRecord(float /*frameTime*/, cReplayPacket&) { return true; }
 
     cSceneBase* GetScene() const { return mScene; }
     int32_t GetKind() const { return mKind; }

@@ -223,8 +223,10 @@ void cGameHandlerServices::AddZombieAttraction(cGameActor* actor, float radius, 
     list->Add(actor, radius * radius, static_cast<int32_t>(maximum), static_cast<int32_t>(flag));
 }
 
-void cGameHandlerServices::SpawnSeveredLimb(cZombieInfo* zombie, cGameActor* actor, int32_t row, int32_t) {
-    // The callback kinds name the grapple's fling and pin of the torn limb, which the actors' grapple
-    // handling answers once it is built; until then the piece flies without one.
-    if (zombie != nullptr) zombie->SpawnSeveredLimb(actor, row, nullptr, nullptr);
+void cGameHandlerServices::SpawnSeveredLimb(cZombieInfo* zombie, cGameActor* actor, int32_t row, int32_t callback) {
+    if (zombie == nullptr) return;
+    const tSeveredLimbCallback chosen = callback == LIMB_CALLBACK_GRAPPLE  ? &cZombieInfo::SeveredLimbFlingCallback
+                                        : callback == LIMB_CALLBACK_SECOND ? &cZombieInfo::SeveredLimbPinCallback
+                                                                           : nullptr;
+    zombie->SpawnSeveredLimb(actor, row, chosen, nullptr);
 }

@@ -87,6 +87,14 @@ bool cGameZombieRagdollServices::GetPropNodeMatrix(cDynamicProp* prop, int32_t, 
     return true;
 }
 
+bool cGameZombieRagdollServices::GetActorBoneMatrix(cGameActor* actor, int32_t bone, MATRIX44& out) {
+    if (actor == nullptr || !actor->IsActive()) return false;
+    const MATRIX44* matrix = actor->FindBoneMatrix(actor->FindBoneIndex(bone));
+    if (matrix == nullptr) return false;
+    out = *matrix;
+    return true;
+}
+
 float cGameZombieRagdollServices::Random(float max) { return GetZombieDownStateServices().RandomFloat(max); }
 
 void cGameZombieRagdollServices::OnRagdollStarted(cZombieInfo* zombie) {

@@ -113,6 +113,7 @@ void cZombieRagdoll::Reset() {
     Release();
     if (mBoneBody) UnpinPropBone();
     if (mPointBody) UnpinPoint();
+    if (mPinBody) UnpinActorBone();
     if (mRagdoll) mRagdoll->RemoveFromWorld();
     mState = STATE_FREE;
     mPinTimer = 0.0f;
@@ -163,6 +164,57 @@ void cZombieRagdoll::PinToPoint(cDynamicProp* prop, float time, int32_t ragdollB
     mPointTimer = time;
     mPointNode = propNode;
     mPointLocal = localPoint;
+}
+
+namespace {
+
+MATRIX44 BodyMatrix(const physics::cBody* body) {
+    const physics::tTransform t = physics::GetTransform(body);
+    return MATRIX44::FromQuatTranslation(QUAT(t.rotation.x, t.rotation.y, t.rotation.z, t.rotation.w),
+                                         COORD3(t.position.x, t.position.y, t.position.z));
+}
+
+}  // namespace
+
+void cZombieRagdoll::PinToActorBone(cGameActor* actor, int32_t ragdollBone, int32_t actorBone, float strength) {
+    if (actor == nullptr || !mRagdoll || mRagdoll->GetRagdoll() == nullptr) return;
+    const int32_t bone = RagdollFindBone(ragdollBone);
+    MATRIX44 holder;
+    if (bone < 0 || !gServices->GetActorBoneMatrix(actor, actorBone, holder)) return;
+    if (mPinBody) UnpinActorBone();
+    mPinBody = mRagdoll->GetRagdoll()->GetBody(bone);
+    if (mPinBody == nullptr) return;
+    MATRIX44 inverse;
+    GetInverseMatrix(holder, inverse);
+    MATRIX44::Multiply(inverse, BodyMatrix(mPinBody), mPinOffset);
+    physics::SetMotion(mPinBody, physics::eMotion::FIXED);
+    mPinActor = actor;
+    mPinActorBone = actorBone;
+    mPinStrength = std::clamp(strength, 0.0f, 1.0f);
+}
+
+void cZombieRagdoll::UnpinActorBone() {
+    if (mPinBody) physics::SetMotion(mPinBody, physics::eMotion::DYNAMIC);
+    mPinBody = nullptr;
+    mPinActor = nullptr;
+    mPinActorBone = -1;
+    mPinStrength = 0.0f;
+}
+
+void cZombieRagdoll::FollowActorBone() {
+    MATRIX44 holder;
+    // An actor that lost its pose (or its bone) lets the body go.
+    if (!gServices->GetActorBoneMatrix(mPinActor, mPinActorBone, holder)) {
+        UnpinActorBone();
+        return;
+    }
+    MATRIX44 target;
+    MATRIX44::Multiply(holder, mPinOffset, target);
+    const physics::tTransform now = physics::GetTransform(mPinBody);
+    const COORD3 from(now.position.x, now.position.y, now.position.z);
+    const COORD3 p = from + (target.GetTranslation() - from) * mPinStrength;
+    const QUAT q = target.ToQuat();
+    physics::SetTransform(mPinBody, physics::tTransform{{p.x, p.y, p.z}, {q.x, q.y, q.z, q.w}});
 }
 
 void cZombieRagdoll::UnpinPoint() {
@@ -305,6 +357,7 @@ void cZombieRagdoll::Update(float dt) {
         if (mPointTimer <= 0.0f) UnpinPoint();
         return;
     }
+    if (mPinBody) FollowActorBone();
     mLifeTimer -= dt;
     if (mLifeTimer <= 0.0f || (mLifeTimer < GetLifeTime() && mRagdoll->IsAtRest())) End();
 }

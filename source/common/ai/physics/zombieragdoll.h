@@ -11,6 +11,7 @@
 
 class cBroadcastEvent;
 class cDynamicProp;
+class cGameActor;
 class cPhysicsObject;
 class cRagdollPhysicsObject;
 class cScene;
@@ -44,6 +45,8 @@ public:
     virtual void OnRagdollStarted(cZombieInfo* /*zombie*/) {}
     // A random value in 0 to max.
     virtual float Random(float max) { return max * 0.5f; }
+    // The world matrix of the actor's bone (a bone id) in its last pose; false when it has no such bone.
+    virtual bool GetActorBoneMatrix(cGameActor* /*actor*/, int32_t /*bone*/, MATRIX44& /*out*/) { return false; }
 };
 void SetZombieRagdollServices(cZombieRagdollServices* services);
 // The services hear that a ragdoll started for the zombie.
@@ -100,6 +103,16 @@ public:
     // The body is held at a point of the prop's node for the time.
     void PinToPoint(cDynamicProp* prop, float time, int32_t ragdollBone, int32_t propNode, const COORD3& localPoint);
     void UnpinPoint();
+    // The ragdoll bone's body is keyed to the actor's bone (a bone id), keeping the offset it has from
+    // that bone now; each update moves it the strength's share of the way to where the offset puts it,
+    // until the ragdoll settles or is reset. Nothing for a bone either side lacks.
+    void PinToActorBone(cGameActor* actor, int32_t ragdollBone, int32_t actorBone, float strength);
+    void UnpinActorBone();
+    // The stored reference point.
+    COORD3* GetReferencePoint(COORD3* out) const {
+        *out = mPosition;
+        return out;
+    }
     // A joint to the object, made at the next update.
     void PinWithJoint(cPhysicsObject* object, const tJointCinfo& description, float time);
     // The ragdoll bone of an animation bone or its nearest ancestor the ragdoll has, -1 when none.
@@ -178,6 +191,11 @@ public:
     physics::cBody* mPointBody = nullptr;
     int32_t mPointNode = 0;
     COORD3 mPointLocal{0.0f, 0.0f, 0.0f};
+    cGameActor* mPinActor = nullptr;
+    physics::cBody* mPinBody = nullptr;
+    int32_t mPinActorBone = -1;
+    float mPinStrength = 0.0f;
+    MATRIX44 mPinOffset;  // the body in the actor bone's frame
     MATRIX44 mPoseMatrix;
     // An animation asked for the ragdoll (it goes limp whatever the hit rules say), and the push it
     // starts with.
@@ -186,5 +204,6 @@ public:
 
 private:
     void UpdateJointPin(float dt);
+    void FollowActorBone();
     void End();
 };

@@ -169,6 +169,34 @@ TEST_F(ZombieEventsManagerTest, HazardAreasBurnOncePerAreaAndSkipTinyAreasAndOth
     }
 }
 
+TEST_F(ZombieEventsManagerTest, TheSlipKindsAskAChasingOrWanderingZombieToSlip) {
+    struct tCase {
+        int32_t mKind;
+        float mRadiusSq;
+        int32_t mState;
+        bool mSlips;
+    };
+    const tCase cases[] = {
+        {1, 4.0f, ZOMBIESTATE_CHASE, true},    {2, 4.0f, ZOMBIESTATE_WANDER, true}, {5, 4.0f, ZOMBIESTATE_CHASE, true},
+        {11, 4.0f, ZOMBIESTATE_CHASE, true},   {16, 4.0f, ZOMBIESTATE_CHASE, true}, {6, 4.0f, ZOMBIESTATE_CHASE, true},
+        {24, 4.0f, ZOMBIESTATE_CHASE, true},   {4, 4.0f, ZOMBIESTATE_CHASE, false}, {3, 4.0f, ZOMBIESTATE_CHASE, false},
+        {11, 0.29f, ZOMBIESTATE_CHASE, false}, {11, 4.0f, ZOMBIESTATE_IDLE, false},
+    };
+    for (const tCase& c : cases) {
+        mEvents.GetHazardAreas().Clear();
+        mEvents.GetHazardAreas().Add(c.mKind, {1.0f, 0.0f, 0.0f, c.mRadiusSq, 0.0f});
+        cZombieInfo* zombie = MakeZombie(4, COORD3(0.5f, 0.0f, 0.0f), c.mState, true);
+        ASSERT_NE(zombie, nullptr);
+        ASSERT_NE(zombie->GetUpdateInfo(), nullptr);
+        zombie->GetUpdateInfo()->mSlipPending = false;
+        mEvents.Update(0.0f);
+        EXPECT_EQ(zombie->GetUpdateInfo()->mSlipPending, c.mSlips) << c.mKind << " " << c.mRadiusSq;
+        zombie->SetUpdating(false, &Scene());
+        Zombies().ClearUpdatingZombies();
+    }
+    cZombieEventsManager::RequestZombieSlip(nullptr);  // none: nothing to ask
+}
+
 TEST_F(ZombieEventsManagerTest, DistantDeadBodiesGoSixAPassAndTheLastZombieIsExaminedToo) {
     mPlayer.SetPosition(COORD3(0.0f, 0.0f, 0.0f));
     // Pool 0's indices come first, so the walk meets them in its first 50.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -438,6 +439,112 @@ TEST(ZombieRecord, MoveRequestsGoToTheUpdateInfoAndRefuseANaNHeading) {
     zombie.mUpdateInfo = nullptr;
     zombie.SetMoveRequest(false, 2, 0.0f, false);
     EXPECT_EQ(request.mAnimation, 0xBEEFu);
+}
+
+TEST(ZombieRecord, HeldStatesGrappleLinksAndTheHolderHeightAnimations) {
+    cZombieTestWorld world;
+    cZombieInfo& zombie = world.Spawn(4);
+    cGameActor holder(&world.Scene());
+    struct tCase {
+        const char* mName;
+        int32_t mState;
+        int32_t mDesired;
+        bool mHeldByLink;
+        bool mHeld;
+    };
+    const tCase cases[] = {
+        {"slot machine", ZOMBIESTATE_SLOTFONDLING, ZOMBIESTATE_IDLE, false, true},
+        {"held by an actor", ZOMBIESTATE_HELDBYACTOR, ZOMBIESTATE_IDLE, false, true},
+        {"ragdoll", ZOMBIESTATE_RAGDOLL, ZOMBIESTATE_IDLE, false, true},
+        {"asked to be held", ZOMBIESTATE_CHASE, ZOMBIESTATE_HELDBYACTOR, false, true},
+        {"grapple link", ZOMBIESTATE_CHASE, ZOMBIESTATE_CHASE, true, true},
+        {"chasing", ZOMBIESTATE_CHASE, ZOMBIESTATE_CHASE, false, false},
+        {"dead", ZOMBIESTATE_DEAD, ZOMBIESTATE_DEAD, false, false},
+    };
+    for (const tCase& c : cases) {
+        zombie.GetPriorityCalcInfo()->SetState(c.mState);
+        zombie.SetDesiredState(c.mDesired, false);
+        world.UpdateInfo(4).mHoldingActor = c.mHeldByLink ? &holder : nullptr;
+        EXPECT_EQ(zombie.IsHeldOrRagdoll(), c.mHeld) << c.mName;
+    }
+    world.UpdateInfo(4).mHoldingActor = nullptr;
+    world.UpdateInfo(4).mGrabbingActor = &holder;
+    EXPECT_TRUE(zombie.IsHeldOrRagdoll());
+    world.UpdateInfo(4).mGrabbingActor = nullptr;
+
+    // Only while a scripted animation plays, and only for the seven animations.
+    tZombieUpdateInfo& info = world.UpdateInfo(4);
+    for (uint32_t hash : cZombieInfo::HOLDER_GROUND_HEIGHT_ANIMATIONS) {
+        info.mCurrentAnimation = hash;
+        info.mSpecialAnimation = false;
+        EXPECT_FALSE(zombie.IsAtHolderGroundHeight()) << hash;
+        info.mSpecialAnimation = true;
+        EXPECT_TRUE(zombie.IsAtHolderGroundHeight()) << hash;
+    }
+    info.mCurrentAnimation = 0x0D9B173Du;
+    EXPECT_FALSE(zombie.IsAtHolderGroundHeight());
+
+    // Bit 2 of the body's flag byte follows bit 0 of the value; the other bits stay.
+    info.mFlagByte1 = 0xF3;
+    zombie.SetBodyFlagBit2(3);
+    EXPECT_EQ(info.mFlagByte1, 0xF7);
+    zombie.SetBodyFlagBit2(2);
+    EXPECT_EQ(info.mFlagByte1, 0xF3);
+    zombie.mUpdateInfo = nullptr;
+    EXPECT_FALSE(zombie.IsAtHolderGroundHeight());
+    zombie.SetBodyFlagBit2(1);  // no body: nothing to change
+}
+
+TEST(ZombieRecord, TheSendDelayCountsDownInItsFiveBitsAndStopsAtZero) {
+    struct tCase {
+        uint32_t mFlags;
+        uint32_t mExpected;
+    };
+    constexpr uint32_t OTHERS = ~tZombieDeadReckonInfo::SEND_COUNTDOWN_MASK;
+    const tCase cases[] = {
+        {OTHERS, OTHERS},               // 0: the whole word unchanged
+        {OTHERS | (1u << 13), OTHERS},  // 1 to 0, bits 0-12 and 18-31 kept
+        {OTHERS | (31u << 13), OTHERS | (30u << 13)},
+        {16u << 13, 15u << 13},
+    };
+    for (const tCase& c : cases) {
+        tZombieDeadReckonInfo record;
+        record.mFlags = c.mFlags;
+        record.DecrementSendDelay();
+        EXPECT_EQ(record.mFlags, c.mExpected) << std::hex << c.mFlags;
+    }
+}
+
+TEST(ZombieRecord, BoundsRecordsStartOnTheHalfMetreGridWithNoIndexes) {
+    tZombieBoundsInfo bounds;
+    std::memset(static_cast<void*>(&bounds), 0xA5, sizeof(bounds));
+    bounds.Init();
+    EXPECT_EQ(bounds.mBoxMin, COORD3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(bounds.mBoxMax, COORD3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(bounds.mCellSize, 0.5f);
+    EXPECT_EQ(bounds.mInverseCellSize, 2.0f);
+    EXPECT_EQ(bounds.mWord, 0);
+    EXPECT_EQ(bounds.mIndexes[0], -1);
+    EXPECT_EQ(bounds.mIndexes[1], -1);
+    EXPECT_EQ(bounds.mWords[0], 0);
+    EXPECT_EQ(bounds.mWords[1], 0);
+    EXPECT_EQ(bounds.mIndex, -1);
+    for (const tZombieBoundsInfo::tReferenceBlock& block : bounds.mReferences) {
+        EXPECT_EQ(block.mWords[0], 0);
+        EXPECT_EQ(block.mWords[1], 0);
+        EXPECT_EQ(block.mFlag, 0);
+        EXPECT_EQ(block.mWord, 0);
+        EXPECT_EQ(block.mValues[0], 0.0f);
+        EXPECT_EQ(block.mValues[1], 0.0f);
+        EXPECT_EQ(block.mPoint, COORD3(0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(block.mTail[0], 0.0f);
+        EXPECT_EQ(block.mTail[1], 0.0f);
+    }
+    EXPECT_EQ(bounds.mActive, 1);
+    EXPECT_EQ(bounds.mSecondFlag, 0);
+    EXPECT_EQ(bounds.mThirdPoint, COORD3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(bounds.mValues[0], 0.0f);
+    EXPECT_EQ(bounds.mValues[1], 0.0f);
 }
 
 }  // namespace

@@ -150,6 +150,26 @@ TEST_F(ZombieNetworkTest, TheHostsZombieIsFollowedOnTheClientWithOwnersAgreed) {
     EXPECT_GT(client->GetPosition().x, 2.5f);
 }
 
+TEST_F(ZombieNetworkTest, AHeldZombieIsSentOnlyOnceItIsDead) {
+    cZombieInfo* host = Make(cTwoSceneSession::HOST, true);
+    ASSERT_NE(host, nullptr);
+    Frame(cTwoSceneSession::HOST);
+    ASSERT_EQ(host->GetOwner(), 0);
+    cGameActor* holder = mSession.Scene(cTwoSceneSession::HOST).GetPlayer(0);
+    ASSERT_NE(holder, nullptr);
+    host->GetUpdateInfo()->mGrabbingActor = holder;
+    const int32_t before = mSession.ZombieDeadReckonsSentBy(cTwoSceneSession::HOST);
+    // Held by a grapple link, nothing is sent however long the interval runs.
+    for (int32_t frame = 0; frame < 40; ++frame) Frame(cTwoSceneSession::HOST);
+    EXPECT_EQ(mSession.ZombieDeadReckonsSentBy(cTwoSceneSession::HOST), before);
+    // Dead and still held, it is sent again within one interval.
+    host->GetPriorityCalcInfo()->SetState(ZOMBIESTATE_DEAD);
+    host->SetDesiredState(ZOMBIESTATE_DEAD, false);
+    for (int32_t frame = 0; frame <= cZombieManager::SEND_INTERVAL_FRAMES; ++frame) Frame(cTwoSceneSession::HOST);
+    EXPECT_GT(mSession.ZombieDeadReckonsSentBy(cTwoSceneSession::HOST), before);
+    host->GetUpdateInfo()->mGrabbingActor = nullptr;
+}
+
 TEST_F(ZombieNetworkTest, CrossingClaimsAreSettledByOwnershipKind) {
     struct tCase {
         int32_t mHostKind;

@@ -187,6 +187,39 @@ TEST_F(ZombieSets, ANewZombieTakesItsDrawnBehaviourAndAnimationSetAndAQueenInfec
     EXPECT_EQ(infected->GetAnimSetItem(), Find<cZombieAnimSetItem>("QueenSet"));
 }
 
+TEST_F(ZombieSets, SetTypeKeepsTheIndexAndTakesTheTypeRecordByTheGroupRule) {
+    Zombies().LoadZombieSets();
+    ASSERT_TRUE(testsupport::PrepareZombiePools(Zombies()));
+    tZombieCreateRequest request;
+    request.mPool = cZombieManager::SHARED_POOL;
+    request.mSet = 9;
+    cZombieInfo* zombie = Zombies().CreateZombie(request);
+    ASSERT_NE(zombie, nullptr);
+    cZombieClassItem* fat = Find<cZombieClassItem>("zombie_fat");
+    cZombieClassItem* cop = Find<cZombieClassItem>("zombie_cop");
+    ASSERT_NE(fat, nullptr);
+    // The creation gives the zombie the record of its set.
+    EXPECT_EQ(zombie->GetTypeRecord(), cop);
+    struct tCase {
+        int32_t mType;
+        const cZombieClassItem* mRecord;
+    };
+    const tCase cases[] = {{0, fat}, {9, cop}, {1, nullptr}, {33, fat}, {35, fat}, {36, nullptr}, {-1, nullptr}};
+    for (const tCase& c : cases) {
+        zombie->SetType(c.mType);
+        EXPECT_EQ(zombie->mBodyType, c.mType);
+        EXPECT_EQ(zombie->GetTypeRecord(), c.mRecord) << c.mType;
+    }
+    // The manager's 600 bounds records are made with it, each initialised.
+    for (int32_t slot : {0, 599}) {
+        ASSERT_NE(Zombies().GetBoundsInfo(slot), nullptr);
+        EXPECT_EQ(Zombies().GetBoundsInfo(slot)->mInverseCellSize, 2.0f);
+        EXPECT_EQ(Zombies().GetBoundsInfo(slot)->mIndex, -1);
+    }
+    EXPECT_EQ(Zombies().GetBoundsInfo(600), nullptr);
+    EXPECT_EQ(Zombies().GetBoundsInfo(-1), nullptr);
+}
+
 // The idles' animations: a fixed length per hash, none for hash 102.
 bool ScriptedIdleAnimation(uint32_t hash, tAnimation* out) {
     static const uint8_t BYTES[4] = {};

@@ -304,6 +304,45 @@ TEST_F(ZombieSevering, AnArmComesOffAsASecondZombieFallingAsAPartialRagdollAndSe
     EXPECT_EQ(Zombies().GetCreatedCount(), after);
 }
 
+TEST_F(ZombieSevering, TheFlingPushesThePieceSidewaysFromItsZombieAndThePinNeedsARiddenProp) {
+    cZombieInfo& zombie = Make();
+    const int32_t created = Zombies().GetCreatedCount();
+    zombie.SpawnSeveredLimb(&mSource, ZOMBIE_LIMB_LEFT_ARM, nullptr, nullptr);
+    cZombieInfo* piece = LastCreated(created);
+    ASSERT_NE(piece, nullptr);
+    mMade.push_back(piece);
+    cZombieRagdoll* ragdoll = piece->GetRagdoll();
+    ASSERT_NE(ragdoll, nullptr);
+    // This world's pool slots have no physics object: the push waits on the slot for its bodies.
+    struct tCase {
+        float mHeading;
+        COORD3 mDirection;  // the forward axis turned by the heading less a quarter turn
+    };
+    const float pi = 3.14159265f;
+    for (const tCase& c : {tCase{pi / 2.0f, COORD3(0.0f, 0.0f, 1.0f)}, tCase{pi, COORD3(1.0f, 0.0f, 0.0f)},
+                           tCase{0.0f, COORD3(-1.0f, 0.0f, 0.0f)}}) {
+        zombie.SetHeading(c.mHeading);
+        ragdoll->mPush = COORD3(0.0f, 0.0f, 0.0f);
+        ragdoll->mPushPending = false;
+        cZombieInfo::SeveredLimbFlingCallback(&zombie, piece);
+        EXPECT_TRUE(ragdoll->mPushPending) << c.mHeading;
+        EXPECT_NEAR(ragdoll->mPush.x, 150.0f * c.mDirection.x, 1e-3f) << c.mHeading;
+        EXPECT_NEAR(ragdoll->mPush.y, 0.0f, 1e-3f) << c.mHeading;
+        EXPECT_NEAR(ragdoll->mPush.z, 150.0f * c.mDirection.z, 1e-3f) << c.mHeading;
+    }
+    // A zombie that no longer updates flings nothing; one that rides nothing pins nothing.
+    ragdoll->mPushPending = false;
+    zombie.MarkUpdating(false);
+    cZombieInfo::SeveredLimbFlingCallback(&zombie, piece);
+    EXPECT_FALSE(ragdoll->mPushPending);
+    zombie.MarkUpdating(true);
+    cZombieInfo::SeveredLimbPinCallback(&zombie, piece);
+    EXPECT_EQ(ragdoll->mPinBody, nullptr);
+    cZombieInfo::SeveredLimbFlingCallback(nullptr, piece);
+    cZombieInfo::SeveredLimbPinCallback(&zombie, nullptr);
+    piece->ReleaseSeveredPiece();
+}
+
 TEST_F(ZombieSevering, APieceWhoseParentWasFreedOnlyDropsItsLink) {
     cZombieInfo& zombie = Make();
     const int32_t created = Zombies().GetCreatedCount();

@@ -264,7 +264,14 @@ TEST(ZombieUpdate, BehaviourStopsEarlyAndFadesToADestroyRequest) {
                               tCase{2.0f, -1, 3}}) {
         zombie.GetUpdateInfo()->mFadeTimer = each.mTimer;
         zombie.GetUpdateInfo()->mRenderModelSlot = each.mSlot;
-        EXPECT_EQ(zombie.AdvanceFade(&world.Scene()), each.mResult) << each.mTimer;
+        EXPECT_EQ(zombie.StepFadeTimer(&world.Scene()), each.mResult) << each.mTimer;
+    }
+    // After a manager frame of half a second the fade steps by it: 1.5 reaches 2.0 and is over, 1.25 is not.
+    world.Zombies().UpdateZombies(0.5f);
+    for (const tCase& each : {tCase{1.5f, -1, 3}, tCase{1.25f, -1, 2}}) {
+        zombie.GetUpdateInfo()->mFadeTimer = each.mTimer;
+        EXPECT_EQ(zombie.StepFadeTimer(&world.Scene()), each.mResult) << each.mTimer;
+        EXPECT_FLOAT_EQ(zombie.GetUpdateInfo()->mFadeTimer, each.mTimer + 0.5f);
     }
     zombie.GetUpdateInfo()->mFadeTimer = 2.0f;
     EXPECT_FALSE(zombie.UpdateBehaviour(&world.Scene(), 0.25f));

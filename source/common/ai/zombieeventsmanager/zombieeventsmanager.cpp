@@ -343,6 +343,7 @@ void cZombieEventsManager::ApplyHazardKind(int32_t kind) {
             if (kind == HAZARD_NO_EFFECT) continue;
             if (kind != HAZARD_BURNING) {
                 zombie->GetUpdateInfo()->mInHazardArea = true;
+                RequestZombieSlip(zombie);
                 continue;
             }
             zombie->mHealth -= BURN_DAMAGE;
@@ -352,6 +353,10 @@ void cZombieEventsManager::ApplyHazardKind(int32_t kind) {
                 SetOnFire(*zombie, RandomFloatRange(BURN_MIN_SECONDS, BURN_MAX_SECONDS));
         }
     }
+}
+
+void cZombieEventsManager::RequestZombieSlip(cZombieInfo* zombie) {
+    if (zombie != nullptr && zombie->GetUpdateInfo() != nullptr) zombie->GetUpdateInfo()->mSlipPending = true;
 }
 
 void cZombieEventsManager::UpdateHazards() {

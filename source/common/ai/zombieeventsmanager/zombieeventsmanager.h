@@ -63,7 +63,11 @@ public:
     static constexpr float BURN_MAX_SECONDS = 70.0f;
     static constexpr int32_t HAZARD_BURNING = 3;
     static constexpr int32_t HAZARD_NO_EFFECT = 8;
+    // The slip kinds, in the order each frame handles them.
     static constexpr int32_t HAZARD_FLAG_KINDS[] = {1, 2, 5, 11, 16, 6, 24};
+    // The callback of the slip kinds, once for each of their areas that holds the zombie: its slipping
+    // state starts on its next chase or wander step. Nothing for none or a zombie without a body.
+    static void RequestZombieSlip(cZombieInfo* zombie);
     static constexpr float MERCENARY_ALERT_DISTANCE_SQ = 15.2402f;
     static constexpr uint32_t ALERTING_PROP_FLAG = 0x200000;
     static constexpr int32_t MERCENARY_ALERT_STATE = 30;

@@ -875,6 +875,8 @@ int32_t cGameActor::WriteReplay(cReplayPacket& packet, int32_t) {
 }
 
 void cGameActor::PlayReplay(cReplayPacket& earlier, cReplayPacket& later, float fraction) {
+    // A cinematic supplies the pose: nothing of the record is read.
+    if (mUseStoredPose) return;
     tActorStateRecord a, b;
     const bool readEarlier = ReadStateRecord(earlier, a);
     const bool readLater = ReadStateRecord(later, b);
@@ -891,7 +893,7 @@ void cGameActor::PlayReplay(cReplayPacket& earlier, cReplayPacket& later, float 
         }
 }
 
-bool cGameActor::SkipRecord(cReplayPacket& packet) {
+bool cGameActor::SkipReplayRecord(float, cReplayPacket& packet) {
     float word = 0.0f;
     for (uint32_t i = 0; i < REPLAY_RECORD_BYTES / 4; ++i)
         if (!packet.ReadFloat(&word)) return false;

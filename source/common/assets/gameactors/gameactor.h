@@ -350,10 +350,11 @@ public:
     // (answers REPLAY_WROTE_CHANGE), else REPLAY_WROTE_KEY.
     int32_t WriteReplay(cReplayPacket& packet, int32_t reason) override;
     // Reads one record of each frame, checking every value; a record that does not read back whole
-    // leaves the render copies as they were.
+    // leaves the render copies as they were. Nothing is read while a cinematic supplies the pose.
     void PlayReplay(cReplayPacket& earlier, cReplayPacket& later, float fraction) override;
-    // Past one record as WriteReplay makes it; false when the packet ends first.
-    virtual bool SkipRecord(cReplayPacket& packet);
+    // Past one record as WriteReplay makes it (the frame time is not used); false when the packet ends
+    // first.
+    bool SkipReplayRecord(float frameTime, cReplayPacket& packet) override;
     // The bytes of one record this actor writes.
     virtual uint32_t GetReplayRecordBytes() const;
     int32_t CountControllers() const;

@@ -610,12 +610,12 @@ void cHumanActor::CaptureRenderState() {
     mRenderControlId = mControlId;
 }
 
-uint32_t cHumanActor::EncodeIdentity(uint32_t callerBits, int32_t kind, int32_t controlId) {
+uint32_t cHumanActor::EncodeAnimWord(uint32_t callerBits, int32_t kind, int32_t controlId) {
     const uint32_t kept = callerBits & ~0x7FFEu;  // bit 0 and bits 15..31
     return kept | (static_cast<uint32_t>(kind & 0xFF) << 1) | (static_cast<uint32_t>(ControlIdBits(controlId)) << 9);
 }
 
-void cHumanActor::DecodeIdentity(uint32_t word, int32_t& kind, int32_t& controlId) {
+void cHumanActor::DecodeAnimWord(uint32_t word, int32_t& kind, int32_t& controlId) {
     kind = static_cast<int32_t>((word >> 1) & 0xFF);
     const int32_t id = static_cast<int32_t>((word >> 9) & 0x3F);
     controlId = id > MAX_CONTROL_ID ? -1 : id;
@@ -625,23 +625,26 @@ uint32_t cHumanActor::GetReplayRecordBytes() const { return cGameActor::GetRepla
 
 int32_t cHumanActor::WriteReplay(cReplayPacket& packet, int32_t reason) {
     const int32_t result = cGameActor::WriteReplay(packet, reason);
-    if (result == REPLAY_WROTE_KEY) packet.WriteU32(EncodeIdentity(0, mRole, mControlId));
+    if (result == REPLAY_WROTE_KEY) packet.WriteU32(EncodeAnimWord(0, mRole, mControlId));
     return result;
 }
 
 void cHumanActor::PlayReplay(cReplayPacket& earlier, cReplayPacket& later, float fraction) {
     if (mUseStoredPose) return;
     cGameActor::PlayReplay(earlier, later, fraction);
+    // The word ends the record: a record that read back whole has exactly its 4 bytes left.
+    const bool whole = earlier.GetRecordBytesLeft() == 4;
     uint32_t earlierWord = 0, laterWord = 0;
     const bool read = earlier.ReadU32(&earlierWord);
     later.ReadU32(&laterWord);
-    if (!read || mRenderHidden) return;
-    DecodeIdentity(earlierWord, mRenderKind, mRenderControlId);
+    if (whole && read && !mRenderHidden) DecodeAnimWord(earlierWord, mRenderKind, mRenderControlId);
+    // Both readers go on to the next object's record.
+    earlier.NextBlock();
+    later.NextBlock();
 }
 
-bool cHumanActor::SkipRecord(cReplayPacket& packet) {
-    uint32_t word = 0;
-    return cGameActor::SkipRecord(packet) && packet.ReadU32(&word);
+bool cHumanActor::SkipReplayRecord(float frameTime, cReplayPacket& packet) {
+    return cGameActor::SkipReplayRecord(frameTime, packet) && packet.NextBlock();
 }
 
 // ---- Player and NPC actors ----

@@ -101,7 +101,8 @@ public:
     void CaptureRenderState() override;
     int32_t WriteReplay(cReplayPacket& packet, int32_t reason) override;
     void PlayReplay(cReplayPacket& earlier, cReplayPacket& later, float fraction) override;
-    bool SkipRecord(cReplayPacket& packet) override;
+    // The game actor's skip, then on to the next record's data (past the animation word).
+    bool SkipReplayRecord(float frameTime, cReplayPacket& packet) override;
     uint32_t GetReplayRecordBytes() const override;
     // ---- Limb IK on the built pose ----
     // The flagged limbs of the pose bent towards their targets, then the head look-at.
@@ -242,10 +243,10 @@ public:
     COORD3 mIKFootWorld[2] = {};
     MATRIX44 mIKRoot;
 
-    // The identity word: the caller's bit 0 and bits 15..31, the kind in bits 1..8 and the control id
-    // in bits 9..14.
-    static uint32_t EncodeIdentity(uint32_t callerBits, int32_t kind, int32_t controlId);
-    static void DecodeIdentity(uint32_t word, int32_t& kind, int32_t& controlId);
+    // The packed animation word: the caller's bit 0 and bits 15..31, the kind (the 8-bit value) in bits
+    // 1..8 and the control id (the 6-bit index, -1 as 63) in bits 9..14; an index above 15 reads as -1.
+    static uint32_t EncodeAnimWord(uint32_t callerBits, int32_t kind, int32_t controlId);
+    static void DecodeAnimWord(uint32_t word, int32_t& kind, int32_t& controlId);
     // The character proxy in the scene's physics world, and the overlap phantom when there is none yet.
     void CreateCharacterProxy(int32_t heap) override;
     physics::cPhantom* GetPhantom() const { return mPhantom; }

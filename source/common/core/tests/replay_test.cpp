@@ -86,6 +86,65 @@ TEST(ReplayPacket, RecordsChainSixteenByteHeadersToATerminator) {
     EXPECT_FALSE(view.Seek(0x40));
 }
 
+TEST(ReplayPacket, AnEmptyBlockStaysOpenAndNextBlockWalksSizesFortyAndZero) {
+    cReplayPacket packet;
+    ASSERT_TRUE(packet.Create(256));
+    // Closed with nothing written, the block stays where it was and the next write starts at its data.
+    ASSERT_TRUE(packet.BeginRecord(0x5));
+    packet.EndRecord();
+    EXPECT_EQ(packet.GetTotalDataLength(), 0u);
+    ASSERT_TRUE(packet.BeginRecord(0x6));
+    const std::vector<uint8_t> forty(40, 9);
+    ASSERT_TRUE(packet.Write(forty.data(), 40));
+    packet.EndRecord();
+    const uint8_t* data = packet.GetData();
+    EXPECT_EQ(Word(data, 0), 0x6u);
+    EXPECT_EQ(Word(data, 8), 40u);
+    EXPECT_EQ(Word(data, 16), 0x09090909u);
+    EXPECT_EQ(Word(data, 16 + 40 + 8), 0u);  // the closing block's size
+
+    cReplayPacket view;
+    view.View(data, packet.GetTotalDataLength());
+    ASSERT_TRUE(view.Seek(0x6));
+    // Past the 40 bytes to the closing block's data start, and staying there.
+    for (int32_t step = 0; step < 2; ++step) {
+        EXPECT_TRUE(view.NextBlock()) << step;
+        EXPECT_EQ(view.GetRecordBytesLeft(), 0u) << step;
+        uint32_t value = 1;
+        EXPECT_FALSE(view.ReadU32(&value)) << "the packet ends at the closing block's data start";
+    }
+}
+
+TEST(ReplayPacket, ARecordedSizeLeadingOutsideThePacketEndsTheRead) {
+    cReplayPacket packet;
+    ASSERT_TRUE(packet.Create(256));
+    ASSERT_TRUE(packet.BeginRecord(0x6));
+    packet.WriteU32(7);
+    packet.EndRecord();
+    ASSERT_TRUE(packet.BeginRecord(0x7));
+    packet.WriteU32(8);
+    packet.EndRecord();
+    std::vector<uint8_t> bytes(packet.GetData(), packet.GetData() + packet.GetTotalDataLength());
+    struct tCase {
+        uint32_t mSize;
+        const char* mName;
+    };
+    // Past the end, and so large that 16 + size wraps a 32-bit offset back onto the first block.
+    for (const tCase& c : {tCase{200u, "past the end"}, tCase{0xFFFFFFF0u, "wrapping"}}) {
+        SCOPED_TRACE(c.mName);
+        for (int32_t i = 0; i < 4; ++i) bytes[8 + i] = static_cast<uint8_t>(c.mSize >> (8 * i));
+        cReplayPacket view;
+        view.View(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        testsupport::cFinalSwitch quiet(0);
+        EXPECT_FALSE(view.Seek(0x7));
+        ASSERT_TRUE(view.Seek(0x6));
+        EXPECT_FALSE(view.NextBlock());
+        uint32_t value = 0;
+        EXPECT_FALSE(view.ReadU32(&value));
+        EXPECT_EQ(view.GetRecordBytesLeft(), 0u);
+    }
+}
+
 TEST(ReplayPacket, WritesPastTheCapacityAreRefused) {
     cReplayPacket packet;
     ASSERT_TRUE(packet.Create(64));

@@ -9454,3 +9454,36 @@ TEST_F(ProcessTest, TheSampleZombieFactoryStocksTheSampleWarehouse) {
     EXPECT_EQ(output.find("Couldn't find a valid zombie spawn position"), std::string::npos) << output;
     EXPECT_EQ(output.find("Failed to find warehouse"), std::string::npos) << output;
 }
+
+// ---- The scene's replay of the running sample level ----
+
+// The scene records every frame: player 0 walking on the sample level (his stick held forward,
+// "playerstick") leaves two recorded frames in a row apart, and his replay reader shows him half-way
+// between them ("getreplay": the newest such pair, shown at 0, 1 and 0.5).
+TEST_F(ProcessTest, TheRecordedSampleLevelPlaysTheWalkingPlayerBackBetweenTwoRecordedFrames) {
+    cHarnessRun run(*this, 1000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    ok = ok && run.Send("playerstick 0 0 1 1\n");
+    std::string replies;
+    float v[9] = {};
+    bool found = false;
+    // Asked until the walk has been recorded (a busy machine runs fewer frames per ask).
+    for (int32_t asks = 0; ok && asks < 100 && !found; ++asks) {
+        const char* reply = AwaitNamedReply(run, "getreplay 0 0.01\n", "replay", &replies, "no replay frames");
+        found = reply != nullptr && std::sscanf(reply, "%f,%f,%f,%f,%f,%f,%f,%f,%f", &v[0], &v[1], &v[2], &v[3], &v[4],
+                                                &v[5], &v[6], &v[7], &v[8]) == 9;
+        if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ok = ok && run.Send("playerstick 0 0 0 0\n");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(found) << replies;
+    const COORD3 earlier(v[0], v[1], v[2]), later(v[3], v[4], v[5]);
+    EXPECT_GE((later - earlier).Length(), 0.01f) << replies;
+    for (int32_t axis = 0; axis < 3; ++axis) {
+        EXPECT_GE(v[6 + axis], std::min(v[axis], v[3 + axis]) - 1e-4f) << axis << " " << replies;
+        EXPECT_LE(v[6 + axis], std::max(v[axis], v[3 + axis]) + 1e-4f) << axis << " " << replies;
+        EXPECT_NEAR(v[6 + axis], 0.5f * (v[axis] + v[3 + axis]), 1e-3f) << axis << " " << replies;
+    }
+}

@@ -36,6 +36,15 @@ public:
         out = MATRIX44::MakeTranslation(COORD3(3.0f, 4.0f, 5.0f));
         return true;
     }
+    bool GetActorBoneMatrix(cGameActor* actor, int32_t bone, MATRIX44& out) override {
+        mActorBone = bone;
+        if (actor == nullptr || !mActorHasBone) return false;
+        out = MATRIX44::MakeTranslation(mActorBoneAt);
+        return true;
+    }
+    bool mActorHasBone = true;
+    COORD3 mActorBoneAt{1.0f, 2.0f, 3.0f};
+    int32_t mActorBone = -1;
     int32_t mMiniGame = 11;
     bool mArena = false, mListed = false, mGround = false;
     int32_t mFadeOuts = 0, mJoined = 0, mLeft = 0, mReaction = -1, mNode = -1;
@@ -201,6 +210,50 @@ TEST_F(ZombieRagdoll, APropBonePinHoldsTheBoneOnTheNodeForItsTime) {
     EXPECT_EQ(mSlot->mBone, 30);
     EXPECT_EQ(mSlot->mBoneNode, 1);
     EXPECT_FLOAT_EQ(mSlot->mLifeTimer, 5.0f) << "the life runs only for a free ragdoll";
+}
+
+TEST_F(ZombieRagdoll, AnActorBonePinKeepsTheBodysOffsetAndFollowsByItsStrength) {
+    mSlot->Activate();
+    // The services answer for the actor; it is never looked into here.
+    auto* actor = reinterpret_cast<cGameActor*>(&mServices);
+    const int32_t bone = mSlot->RagdollFindBone(15);
+    ASSERT_GE(bone, 0);
+    physics::cBody* body = mInfo->mInstance->GetBody(bone);
+    const physics::tVector start = physics::GetTransform(body).position;
+    mSlot->PinToActorBone(actor, 15, 44, 0.5f);
+    ASSERT_EQ(mSlot->mPinBody, body);
+    EXPECT_EQ(mServices.mActorBone, 44);
+    EXPECT_EQ(physics::GetMotion(body), physics::eMotion::FIXED);
+    // The bone moves 2 along x: the body, keeping its offset, goes half of the way in one update.
+    mServices.mActorBoneAt = COORD3(3.0f, 2.0f, 3.0f);
+    mSlot->Update(1.0f / 30.0f);
+    const physics::tVector moved = physics::GetTransform(body).position;
+    EXPECT_NEAR(moved.x, start.x + 1.0f, 1e-4f);
+    EXPECT_NEAR(moved.y, start.y, 1e-4f);
+    EXPECT_NEAR(moved.z, start.z, 1e-4f);
+    EXPECT_LT(mSlot->mLifeTimer, 5.5f) << "the pinned ragdoll's life runs on";
+    // An actor that no longer answers lets the body go.
+    mServices.mActorHasBone = false;
+    mSlot->Update(1.0f / 30.0f);
+    EXPECT_EQ(mSlot->mPinBody, nullptr);
+    EXPECT_EQ(physics::GetMotion(body), physics::eMotion::DYNAMIC);
+    // Nothing for no actor, a bone the ragdoll lacks, or an actor without the bone; a reset lets go.
+    mSlot->PinToActorBone(actor, 15, 44, 0.5f);
+    EXPECT_EQ(mSlot->mPinBody, nullptr);
+    mServices.mActorHasBone = true;
+    mSlot->PinToActorBone(nullptr, 15, 44, 0.5f);
+    mSlot->PinToActorBone(actor, -1, 44, 0.5f);
+    EXPECT_EQ(mSlot->mPinBody, nullptr);
+    mSlot->PinToActorBone(actor, 15, 44, 0.5f);
+    ASSERT_NE(mSlot->mPinBody, nullptr);
+    mSlot->Reset();
+    EXPECT_EQ(mSlot->mPinBody, nullptr);
+    EXPECT_EQ(physics::GetMotion(body), physics::eMotion::DYNAMIC);
+
+    mSlot->mPosition = COORD3(4.0f, 5.0f, 6.0f);
+    COORD3 reference;
+    EXPECT_EQ(mSlot->GetReferencePoint(&reference), &reference);
+    EXPECT_EQ(reference, COORD3(4.0f, 5.0f, 6.0f));
 }
 
 TEST_F(ZombieRagdoll, BonesMapToTheNearestAncestorTheRagdollHas) {

@@ -119,6 +119,9 @@ cZombieManager::cZombieManager(cScene* scene) : mScene(scene) {
     mClipInfos = new (MAP_RENDER, 0, MEM_PERM)
         cClipInfoManager(GetRefTableCapacity(eRefTable::ClipInfos), &cZombieInfo::InitialiseClipInfo);
     CreateResourcePools();
+    mBoundsInfo = new (MAP_AI, 0, MEM_PERM) tZombieBoundsInfo[tZombieBoundsInfo::NUM_RECORDS];
+    if (mBoundsInfo != nullptr)
+        for (int32_t slot = 0; slot < tZombieBoundsInfo::NUM_RECORDS; ++slot) mBoundsInfo[slot].Init();
 }
 
 cZombieManager::~cZombieManager() {
@@ -130,6 +133,7 @@ cZombieManager::~cZombieManager() {
     delete mRenderManager;
     delete mPhysicsManager;
     delete mAnimManager;
+    delete[] mBoundsInfo;
 }
 
 void cZombieManager::Update(float dt) {
@@ -549,6 +553,7 @@ cZombieInfo* cZombieManager::CreateZombie(const tZombieCreateRequest& request) {
     mPoolPopChecksum[request.mPool] = ChecksumStep(mPoolPopChecksum[request.mPool], index);
 
     cZombieInfo* zombie = mZombies->TakeInUse(index, set, variation);
+    zombie->SetType(set);
     ResetZombieCreationRecord(mCreationRecords[index]);
     tZombiePriorityCalcInfo* calc = zombie->GetPriorityCalcInfo();
     calc->Set(tZombiePriorityCalcInfo::VARIATION_MASK, false);

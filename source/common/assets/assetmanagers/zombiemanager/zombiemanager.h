@@ -363,6 +363,12 @@ public:
     // A zombie kind's group: the set item of its set, whose attack damage its blows deal (0 to 31 their
     // own, 32 to 35 set 0's); null otherwise.
     const cZombieClassItem* GetZombieGroup(int32_t kind) const { return GetZombieSetItem(kind); }
+    // The bounds records, one for each of the 600 slots, made and initialised with the manager; null
+    // outside them.
+    tZombieBoundsInfo* GetBoundsInfo(int32_t slot) const {
+        return mBoundsInfo != nullptr && slot >= 0 && slot < tZombieBoundsInfo::NUM_RECORDS ? &mBoundsInfo[slot]
+                                                                                            : nullptr;
+    }
 
     // ---- Zombie stepping and low-frequency checks (zombiestepping.cpp) ----
     // Eleven pools of updating zombies keyed to their states: each frame a few members of each pool
@@ -717,6 +723,7 @@ public:
     // ---- end of targets, probes and the debug drawing ----
 
 private:
+    tZombieBoundsInfo* mBoundsInfo = nullptr;
     int32_t mDebugDrawCount = 0;
     int32_t mLedgeProbeCount = 0;
     // The job passes of the frame, one in flight at a time.

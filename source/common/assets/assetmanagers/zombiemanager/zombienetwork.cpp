@@ -40,24 +40,6 @@ void SetReceivedKind(tInfo& record, int32_t kind) {
 tSnapshot& IncomingSnapshot(tInfo& record) {
     return record.mSnapshots[(record.mFlags & tInfo::CURRENT_SNAPSHOT) != 0 ? 0 : 1];
 }
-int32_t SendCountdown(const tInfo& record) {
-    return static_cast<int32_t>((record.mFlags & tInfo::SEND_COUNTDOWN_MASK) >> tInfo::SEND_COUNTDOWN_SHIFT);
-}
-void SetSendCountdown(tInfo& record, int32_t frames) {
-    record.mFlags = (record.mFlags & ~tInfo::SEND_COUNTDOWN_MASK) |
-                    ((static_cast<uint32_t>(frames) << tInfo::SEND_COUNTDOWN_SHIFT) & tInfo::SEND_COUNTDOWN_MASK);
-}
-
-// A zombie held, in a ragdoll or in states 54 or 25 (or asked for 25) keeps what it has: nobody
-// claims it and nothing about it is sent.
-bool IsHeldStill(const cZombieInfo& zombie) {
-    const int32_t state = zombie.GetState();
-    if (state == ZOMBIESTATE_SLOTFONDLING || state == ZOMBIESTATE_HELDBYACTOR || state == ZOMBIESTATE_RAGDOLL ||
-        zombie.GetDesiredState() == ZOMBIESTATE_HELDBYACTOR)
-        return true;
-    const tZombieUpdateInfo* info = zombie.GetUpdateInfo();
-    return info != nullptr && (info->mGrabbingActor != nullptr || info->mHoldingActor != nullptr);
-}
 
 bool IsMountedBattleRunning(cScene* scene) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
@@ -215,7 +197,8 @@ void cZombieManager::UpdateNetworkOwnership(float dt) {
             }
         }
         if ((r.mFlags & tInfo::BACKOFF) != 0) {
-            if (IsHeldStill(zombie)) {
+            // A zombie held or in a ragdoll keeps what it has: nobody claims it.
+            if (zombie.IsHeldOrRagdoll()) {
                 r.mBackoffTimer = AUTHORITY_SECONDS;
             } else {
                 r.mBackoffTimer -= dt;
@@ -253,10 +236,10 @@ void cZombieManager::SendDeadReckoning() {
         if (GetPoolOfZombie(zombie->GetZombieIndex()) == SHARED_POOL) continue;
         const tSnapshot& snapshot = record->GetCurrentSnapshot();
         if (snapshot.mAnimation == 0 || snapshot.GetSenderOwner() != (local & 0x3)) continue;
-        if (zombie->GetState() != ZOMBIESTATE_DEAD && IsHeldStill(*zombie)) continue;
-        const int32_t countdown = SendCountdown(*record);
-        if (countdown != 0) {
-            SetSendCountdown(*record, countdown - 1);
+        // Nothing about a held zombie is sent until it dies.
+        if (zombie->GetState() != ZOMBIESTATE_DEAD && zombie->IsHeldOrRagdoll()) continue;
+        if (record->GetSendDelay() != 0) {
+            record->DecrementSendDelay();
             continue;
         }
         dbPrintfDisabled("SEND: Zombie(%d %s L%c R%c) ... DR(%s L%c)\n", zombie->GetZombieIndex(),
@@ -266,7 +249,7 @@ void cZombieManager::SendDeadReckoning() {
         synchroniser.QueueZombieDeadReckoning(zombie->GetZombieIndex(), snapshot);
         // What a turn is measured from before it is sent again early.
         if (tZombieUpdateInfo* info = zombie->GetUpdateInfo()) info->mSentFacing = info->mFacing;
-        SetSendCountdown(*record, SEND_INTERVAL_FRAMES);
+        record->SetSendDelay(SEND_INTERVAL_FRAMES);
     }
 }
 

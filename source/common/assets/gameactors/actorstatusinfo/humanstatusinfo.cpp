@@ -230,6 +230,18 @@ const tItemAction* cHumanStatusInfo::GetCurrentItemAction(bool remote) const {
     return GetItemAction(mHeldItem, mCurrentAction);
 }
 
+int32_t cHumanStatusInfo::GetHeldItemAnimState(int32_t* out) const {
+    constexpr int32_t NO_STATE = 891;  // ANIMSTATE_MAX
+    constexpr int32_t NO_ACTION = 95;  // PLAYERBUTTON_NONE
+    const cDynamicProp* held = GetHeldProp();
+    if (held == nullptr || held->mItemDef == nullptr || mCurrentAction < 0) return NO_STATE;
+    // Only a player weapon's definition has an action table.
+    const tItemAction* action = GetItemAction(held->mItemDef, mCurrentAction);
+    if (action == nullptr || action->mButton == NO_ACTION || action->mRequiredState == NO_STATE) return NO_STATE;
+    if (out != nullptr) *out = 0;
+    return action->mDesiredState;
+}
+
 void cHumanStatusInfo::StartState(int32_t state, const COORD3& position, float heading, int32_t blend,
                                   int32_t priority) {
     SetAnimRequest(state, nullptr, nullptr, 0, position.x, position.y, position.z, heading, 0);

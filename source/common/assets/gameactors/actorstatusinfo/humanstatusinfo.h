@@ -504,6 +504,10 @@ public:
     // The item action that supplies a weapon blend: the one performed, else, for an actor this machine
     // drives (remote false) with a current action, that action of the held item; null for none.
     const tItemAction* GetCurrentItemAction(bool remote) const;
+    // The animation state the held item's current action plays (its second state), with 0 into out;
+    // ANIMSTATE_MAX when the hands and the third slot hold nothing, the held item has no action table,
+    // no action is current, or the action is missing, no action (95) or starts from no state.
+    int32_t GetHeldItemAnimState(int32_t* out) const;
 
     // ---- What the idle, movement and turning goals read and write ----
     // The player talks on the phone (the player AI sets and clears it).

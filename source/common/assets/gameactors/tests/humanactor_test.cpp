@@ -409,18 +409,20 @@ TEST(HumanActorReplay, TheIdentityWordKeepsKindAndControlIdAndTheCallersBits) {
     const tCase cases[] = {{1, 0, 0}, {2, 3, 3}, {1, 15, 15}, {1, 16, 16 > 15 ? -1 : 16}, {0, -1, -1}, {2, 62, -1}};
     for (const tCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mKind << " " << c.mControlId);
-        const uint32_t word = cHumanActor::EncodeIdentity(0x80000001u, c.mKind, c.mControlId);
+        const uint32_t word = cHumanActor::EncodeAnimWord(0x80000001u, c.mKind, c.mControlId);
         EXPECT_EQ(word & 0xFFFF8001u, 0x80000001u);
         int32_t kind = -5, control = -5;
-        cHumanActor::DecodeIdentity(word, kind, control);
+        cHumanActor::DecodeAnimWord(word, kind, control);
         EXPECT_EQ(kind, c.mKind);
         EXPECT_EQ(control, c.mReadId);
     }
-    EXPECT_EQ((cHumanActor::EncodeIdentity(0, 1, -1) >> 9) & 0x3F, 63u);
+    EXPECT_EQ((cHumanActor::EncodeAnimWord(0, 1, -1) >> 9) & 0x3F, 63u);
 }
 
-// A packet with one actor's record; the reader views what the writer made.
+// A packet with one actor's record and another object's after it; the reader views what the writer
+// made.
 struct tRecorded {
+    static constexpr uint32_t NEXT_RECORD_WORD = 0x600DF00Du;
     cReplayPacket mWriter;
     cReplayPacket mReader;
     int32_t mResult = 0;
@@ -431,6 +433,10 @@ struct tRecorded {
         mResult = actor.WriteReplay(mWriter, REPLAY_REASON_FRAME);
         mWriter.EndRecord();
         mBytes = mWriter.GetTotalDataLength();
+        // Another object's record after the actor's.
+        mWriter.BeginRecord(9);
+        mWriter.WriteU32(NEXT_RECORD_WORD);
+        mWriter.EndRecord();
         mReader.View(mWriter.GetData(), mWriter.GetTotalDataLength());
     }
 };
@@ -462,27 +468,43 @@ TEST(HumanActorReplay, ARecordIsSkippedAsWrittenAndReadsBackChecked) {
         uint32_t length = 0;
         std::memcpy(&length, recorded.mWriter.GetData() + 8, 4);
         EXPECT_EQ(length, c.mRecordBytes);
+        // The game actor's skip leaves exactly the animation word of the record.
         ASSERT_TRUE(recorded.mReader.Seek(7));
-        EXPECT_TRUE(actor.SkipRecord(recorded.mReader));
-        // Exactly the record: the closing header follows.
-        for (int32_t word = 0; word < 3; ++word) {
-            uint32_t value = 1;
-            EXPECT_TRUE(recorded.mReader.ReadU32(&value));
-            EXPECT_EQ(value, 0u) << word;
-        }
+        EXPECT_TRUE(actor.cGameActor::SkipReplayRecord(0.0f, recorded.mReader));
+        EXPECT_EQ(recorded.mReader.GetRecordBytesLeft(), 4u);
+        // The human's skip goes on to the next record's data.
+        ASSERT_TRUE(recorded.mReader.Seek(7));
+        EXPECT_TRUE(actor.SkipReplayRecord(0.0f, recorded.mReader));
+        uint32_t next = 0;
+        EXPECT_TRUE(recorded.mReader.ReadU32(&next));
+        EXPECT_EQ(next, tRecorded::NEXT_RECORD_WORD);
 
         cFakeHuman shown(c.mKind, c.mUpperBody);
         cReplayPacket earlier, later;
-        earlier.View(recorded.mWriter.GetData(), recorded.mBytes);
-        later.View(recorded.mWriter.GetData(), recorded.mBytes);
+        earlier.View(recorded.mWriter.GetData(), recorded.mWriter.GetTotalDataLength());
+        later.View(recorded.mWriter.GetData(), recorded.mWriter.GetTotalDataLength());
         ASSERT_TRUE(earlier.Seek(7) && later.Seek(7));
         shown.PlayReplay(earlier, later, 0.5f);
+        // Both readers moved on to the next object's record.
+        for (cReplayPacket* reader : {&earlier, &later}) {
+            uint32_t word = 0;
+            EXPECT_TRUE(reader->ReadU32(&word));
+            EXPECT_EQ(word, tRecorded::NEXT_RECORD_WORD);
+        }
         EXPECT_EQ(shown.GetRenderPosition(), COORD3(1.0f, 2.0f, 3.0f));
         EXPECT_NEAR(shown.GetRenderHeading(), 0.5f, 1e-5f);
         EXPECT_EQ(shown.GetRenderRoot().mTranslation.x, 0.0f);
         EXPECT_EQ(shown.GetRenderRoot().mTranslation.z, 0.0f);
         EXPECT_EQ(shown.mRenderKind, ROLE_PLAYER);
         EXPECT_EQ(shown.mRenderControlId, 2);
+
+        // While a cinematic supplies the pose nothing is read.
+        cFakeHuman cinematic(c.mKind, c.mUpperBody);
+        cinematic.mUseStoredPose = true;
+        ASSERT_TRUE(earlier.Seek(7) && later.Seek(7));
+        cinematic.PlayReplay(earlier, later, 0.5f);
+        EXPECT_EQ(cinematic.GetRenderPosition(), COORD3(0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(earlier.GetRecordBytesLeft(), c.mRecordBytes);
     }
 }
 
