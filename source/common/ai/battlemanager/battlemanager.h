@@ -42,6 +42,7 @@ extern uint8_t gBattleReloading;
     X(OnVehiclePropHit, tAIWord, tAIWord, tAIWord, tAIWord)                                \
     X(OnPropHitStatic, cVehicle*, cVehicle*, const tPhysicsContact*)                       \
     X(OnVehicleHitActor, cVehicle*, cGameActor*, tAIWord)                                  \
+    X(OnBulletHitProp, tAIWord, tAIWord)                                                   \
     X(OnNotify186, tAIWord)                                                                \
     X(OnTriggerVolumeEntered, tAIWord, tAIWord)
 

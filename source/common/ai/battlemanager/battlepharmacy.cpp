@@ -4,8 +4,8 @@
 #include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
-#include "source/common/assets/levelobjects.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/levelobjects.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/core/scene.h"
 
@@ -41,6 +41,23 @@ tBattleVolume cBattlePharmacy::VolumeOfZone(const cMarkedZone& zone) {
     return volume;
 }
 
+void cBattlePharmacy::LogVolume(int32_t pair, int32_t slot, const tBattleVolume& volume) const {
+    if (!volume.mUsed) return;
+    auto d = [](float value) { return static_cast<double>(value); };
+    if (volume.mIsCircle) {
+        dbLog("[BATTLE] Battle %d volume pair %d zone %d: circle at (%.2f, %.2f) radius %.2f, height %.2f..%.2f\n",
+              mIndex, pair, slot, d(volume.mCentreX), d(volume.mCentreZ), d(volume.mRadius), d(volume.mBottom),
+              d(volume.mTop));
+        return;
+    }
+    const float* c = volume.mCorners;
+    dbLog(
+        "[BATTLE] Battle %d volume pair %d zone %d: corners (%.2f, %.2f) (%.2f, %.2f) (%.2f, %.2f) (%.2f, %.2f), "
+        "height %.2f..%.2f\n",
+        mIndex, pair, slot, d(c[0]), d(c[1]), d(c[2]), d(c[3]), d(c[4]), d(c[5]), d(c[6]), d(c[7]), d(volume.mBottom),
+        d(volume.mTop));
+}
+
 void cBattlePharmacy::InitBattleState() {
     for (tBattleVolumePair& pair : mVolumePairs) pair = tBattleVolumePair();
 }
@@ -52,8 +69,11 @@ void cBattlePharmacy::RegisterBosses() {
         cLevelMarkedZone* zones[ZONES_PER_PAIR] = {};
         const int32_t found = FindZonesOfType(ZONE_KIND, type, zones, ZONES_PER_PAIR);
         for (int32_t i = 0; i < found; ++i)
-            if (zones[i] != nullptr && zones[i]->mObject != nullptr) pair.mVolumes[i] = VolumeOfZone(*zones[i]->mObject);
-        if (found > 0) dbLog("[BATTLE] Battle %d volume pair %d: %d zones\n", mIndex, type, found);
+            if (zones[i] != nullptr && zones[i]->mObject != nullptr)
+                pair.mVolumes[i] = VolumeOfZone(*zones[i]->mObject);
+        if (found <= 0) continue;
+        dbLog("[BATTLE] Battle %d volume pair %d: %d zones\n", mIndex, type, found);
+        for (int32_t i = 0; i < found; ++i) LogVolume(type, i, pair.mVolumes[i]);
     }
 }
 

@@ -51,4 +51,8 @@ public:
 
 protected:
     void ResetBattle() override { InitBattleState(); }
+
+private:
+    // One volume's place in the world, for the log.
+    void LogVolume(int32_t pair, int32_t slot, const tBattleVolume& volume) const;
 };

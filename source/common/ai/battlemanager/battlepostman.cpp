@@ -1,12 +1,19 @@
 #include "source/common/ai/battlemanager/battlepostman.h"
 
+#include <cmath>
+
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
 
 const char* const cBattlePostman::WEAPON_NAMES[NUM_POSTMAN_WEAPONS] = {"PostmanShotgun", "PreloadPostmanMailbomb"};
 
@@ -14,7 +21,8 @@ cBattlePostman::cBattlePostman(const tBattleRecord& record) : cBattleInterface(r
 
 void cBattlePostman::RegisterBosses() {
     RegisterBoss(BOSS_NAME, BOSS_SLOT);
-    if (GetWeapon(WEAPON_SHOTGUN) == nullptr) RegisterBossWeapon(WEAPON_NAMES[WEAPON_SHOTGUN], WEAPON_SHOTGUN, false, false);
+    if (GetWeapon(WEAPON_SHOTGUN) == nullptr)
+        RegisterBossWeapon(WEAPON_NAMES[WEAPON_SHOTGUN], WEAPON_SHOTGUN, false, false);
     if (GetWeapon(WEAPON_MAILBOMB) != nullptr) return;
     RegisterBossWeapon(WEAPON_NAMES[WEAPON_MAILBOMB], WEAPON_MAILBOMB, false, false);
     // The preloaded bomb stays out of sight until the boss throws a copy of it.
@@ -54,4 +62,21 @@ void cBattlePostman::OnHit(tHitInfo& hit) {
     if (record != nullptr) record->mMultishotTime = Now();
     hit.mAttackType = HIT_TYPE_KNOCKDOWN;
     hit.mDamage *= gPostmanBossTuning.mKnockdownShotMultiplier;
+}
+
+void cBattlePostman::OnBulletHitProp(tAIWord shooter, tAIWord record) {
+    const auto* hit = reinterpret_cast<const tBulletHitRecord*>(record);
+    const cGameActor* boss = GetBossActor(BOSS_SLOT);
+    if (hit == nullptr || boss == nullptr || reinterpret_cast<const cGameActor*>(shooter) != boss) return;
+    // Every machine hears of the bullet, and the damage event reaches every machine: one sends it.
+    if (!IsHostOrOffline()) return;
+    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    cDynamicProp* prop = environment != nullptr ? environment->GetDynamicPropByInstanceId(hit->mHitPropId) : nullptr;
+    cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
+    // A vehicle without its physics body is not in play; a resting one still takes the shot.
+    if (extension == nullptr || extension->AsVehicle() == nullptr || prop->GetPhysicsObject() == nullptr) return;
+    const COORD3& point = hit->mPosition;
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return;
+    prop->ApplyDamage(gPostmanBossTuning.mVehicleShotDamage, &point);
 }

@@ -1,7 +1,7 @@
 // The battle of the players against the postman: the boss in slot 0 with his shotgun, which he is
 // handed on the host, and his mail bomb held hidden until he throws it. His shots do nothing while the
 // shot-damage switch is off; otherwise each new shot on a standing victim staggers it, and every few
-// make a multishot that knocks it down.
+// make a multishot that knocks it down. His shots on a vehicle damage its body.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,9 @@ public:
     }
     void OnReadyHost() override { GiveWeaponToBoss(BOSS_SLOT, WEAPON_SHOTGUN, false); }
     void OnHit(tHitInfo& hit) override;
+    // A bullet that struck a prop (the shooter, the bullet's hit record): the boss's shot on a vehicle
+    // with its body in play damages it by the tuned amount at the hit point.
+    void OnBulletHitProp(tAIWord shooter, tAIWord record) override;
 
     // The postman logic's shot counter at the last counted shot, and the shots counted towards the
     // next multishot.

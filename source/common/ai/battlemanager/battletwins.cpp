@@ -1,8 +1,10 @@
 #include "source/common/ai/battlemanager/battletwins.h"
 
+#include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/environmentmanager/prop.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcai/bosstuning.h"
@@ -33,6 +35,10 @@ void cBattleTwins::ResetBattle() {
     mTimer = 0.0f;
     for (int32_t i = 0; i < NUM_LISTED_NODES; ++i) mNodes12x4[i] = mNodes13x7[i] = -1;
     mNode13x4 = -1;
+    for (int32_t i = 0; i < NUM_TWINS; ++i) {
+        mPaintingHitTimes[i] = -1.0f;
+        mPaintingHitActors[i].Clear();
+    }
 }
 
 void cBattleTwins::FindNodeList(int32_t kind, int32_t type, int32_t* out, int32_t max) const {
@@ -104,4 +110,27 @@ void cBattleTwins::OnHit(tHitInfo& hit) {
     if ((gTwinsBossTuning.mDebugKillBlack && hit.mVictim != nullptr && hit.mVictim == silver) ||
         (gTwinsBossTuning.mDebugKillWhite && hit.mVictim != nullptr && hit.mVictim == gold))
         hit.mDamage = DEBUG_KILL_DAMAGE;
+}
+
+void cBattleTwins::OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* object, int32_t hitType,
+                                      float damage, const COORD3*) {
+    if (attacker == nullptr || victim == nullptr || object == nullptr || !(damage > 0.0f) || hitType == HIT_TYPE_THROWN)
+        return;
+    constexpr uint32_t painting = HashName(PAINTING_HIT_PROP);
+    if (object->mNameHash != painting && object->GetItemNameHash() != painting) return;
+    int32_t index = -1;
+    if (victim == GetBossActor(SILVER_SLOT))
+        index = SILVER_SLOT;
+    else if (victim == GetBossActor(GOLD_SLOT))
+        index = GOLD_SLOT;
+    if (index < 0) return;
+    mPaintingHitTimes[index] = Now();
+    mPaintingHitActors[index] = tActorHandle::Of(attacker);
+}
+
+cGameActor* cBattleTwins::GetPaintingHit(int32_t index, float* seconds) const {
+    cGameActor* actor =
+        index >= 0 && index < NUM_TWINS && mPaintingHitTimes[index] >= 0.0f ? mPaintingHitActors[index].Get() : nullptr;
+    if (seconds != nullptr) *seconds = actor != nullptr ? Now() - mPaintingHitTimes[index] : NO_PAINTING_HIT_SECONDS;
+    return actor;
 }

@@ -19,6 +19,10 @@ public:
     // The paintings are thrown as this kind, with this value.
     static constexpr int32_t PAINTING_THROW_KIND = 34;
     static constexpr int32_t PAINTING_THROW_VALUE = 10;
+    // A player's blow with this prop on a twin is remembered for that twin; a throw of it is not.
+    static constexpr const char* PAINTING_HIT_PROP = "Painting3";
+    static constexpr int32_t HIT_TYPE_THROWN = 3;
+    static constexpr float NO_PAINTING_HIT_SECONDS = 1.0e20f;
     // The boss node lists, held as indices into the loaded node list: five each of (12, 4) and (13, 7)
     // found at the start, and the one of (13, 4) found once while the battle runs.
     static constexpr int32_t NUM_LISTED_NODES = 5;
@@ -38,6 +42,13 @@ public:
     void OnEnd() override;
     void OnHit(tHitInfo& hit) override;
     int32_t GetPlayersOutcome() override;
+    // A player's hit on a boss, after it was applied.
+    void OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* object, int32_t hitType, float damage,
+                            const COORD3* point) override;
+
+    // The actor that last hit the twin of that index (0 slot 0's, 1 slot 1's) with the painting, and the
+    // seconds since; null and 1e20 when none has or the actor is gone.
+    cGameActor* GetPaintingHit(int32_t index, float* seconds) const;
 
     // The twin in that slot was registered and is beaten.
     bool IsTwinBeaten(int32_t slot) const;
@@ -46,6 +57,9 @@ public:
     int32_t mNodes12x4[NUM_LISTED_NODES];
     int32_t mNodes13x7[NUM_LISTED_NODES];
     int32_t mNode13x4 = -1;
+    // Per twin: when a painting last hit him (-1 never) and who struck.
+    float mPaintingHitTimes[NUM_TWINS];
+    tActorHandle mPaintingHitActors[NUM_TWINS];
 
 protected:
     void ResetBattle() override;

@@ -6921,14 +6921,25 @@ TEST_F(SmallBattleProcessTest, TheArmyBattleRegistersItsThreeGunners) {
 }
 
 // The Pharmacy at Crown Point: its file's four zone nodes fill its two volume pairs; it places no world
-// enemies, so once ready it is won at once.
+// enemies, so once ready it is won at once. The pairs stand where the looters look for them: each zone
+// is moved from the battle's frame (origin at 2,0,3, unturned) into the world, its circle or its four
+// corners with its height band, before the pair is built; the aisles fill pair 0, the back room pair 1.
 TEST_F(SmallBattleProcessTest, ThePharmacyBattleIsReadyAndWonWithoutWorldEnemies) {
     const std::string battle = RunSmallBattle("LEVEL_CROWN_POINT", "Pharmacy", 11, {});
     EXPECT_EQ(battle.compare(0, 6, "11,1,1"), 0) << battle << "\n" << mOutput;
     EXPECT_NE(mOutput.find("[BATTLE] Battle 11 data loaded from data/datafile/battles/battle_pharmacy.txt"),
               std::string::npos)
         << mOutput;
-    for (const char* line : {"[BATTLE] Battle 11 volume pair 0: 2 zones", "[BATTLE] Battle 11 volume pair 1: 2 zones"})
+    for (const char* line : {
+             "[BATTLE] Battle 11 volume pair 0: 2 zones",
+             "[BATTLE] Battle 11 volume pair 1: 2 zones",
+             "[BATTLE] Battle 11 volume pair 0 zone 0: circle at (2.00, 9.00) radius 3.00, height 0.00..4.00",
+             "[BATTLE] Battle 11 volume pair 0 zone 1: corners (-4.00, 11.00) (0.00, 11.00) (0.00, 15.00) "
+             "(-4.00, 15.00), height 0.00..4.00",
+             "[BATTLE] Battle 11 volume pair 1 zone 0: circle at (6.00, 17.00) radius 2.00, height 0.00..4.00",
+             "[BATTLE] Battle 11 volume pair 1 zone 1: corners (8.00, 11.00) (12.00, 11.00) (12.00, 15.00) "
+             "(8.00, 15.00), height 0.00..4.00",
+         })
         EXPECT_NE(mOutput.find(line), std::string::npos) << line << "\n" << mOutput;
 }
 

@@ -4,18 +4,17 @@
 
 #include <gtest/gtest.h>
 
-#include "source/common/ai/battlemanager/tests/battlecharacters.h"
-
 #include <cstring>
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/tests/battlecharacters.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/tests/factoryscope.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
-#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -124,7 +123,8 @@ namespace {
 // Once ready both paintings are thrown as their own kind; the katanas keep theirs.
 TEST_F(BattleTwinsTest, ThePaintingsAreThrownAsTheirOwnKind) {
     cDynamicProp* props[cBattleTwins::NUM_TWIN_WEAPONS] = {};
-    for (int32_t i = 0; i < cBattleTwins::NUM_TWIN_WEAPONS; ++i) props[i] = mWorld.MakeProp(cBattleTwins::WEAPON_NAMES[i]);
+    for (int32_t i = 0; i < cBattleTwins::NUM_TWIN_WEAPONS; ++i)
+        props[i] = mWorld.MakeProp(cBattleTwins::WEAPON_NAMES[i]);
     mBattle.RegisterBosses();
     mBattle.OnReady();
     for (int32_t i = 0; i < cBattleTwins::NUM_TWIN_WEAPONS; ++i) {
@@ -132,6 +132,61 @@ TEST_F(BattleTwinsTest, ThePaintingsAreThrownAsTheirOwnKind) {
         EXPECT_EQ(props[i]->mThrowKind, painting ? 34 : 0) << i;
         EXPECT_EQ(props[i]->mThrowValueB, painting ? 10 : 0) << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A player's blow with the painting on a twin is remembered for that twin with the time; a thrown
+// painting, another prop, a blow without damage or one on someone else is not, and a later blow
+// takes the place of an earlier one.
+TEST_F(BattleTwinsTest, APaintingBlowOnATwinIsRememberedForThatTwin) {
+    gametest::cTestActor player(mWorld);
+    gametest::cTestActor other(mWorld);
+    cDynamicProp* painting = mWorld.MakeProp("Painting3");
+    cDynamicProp* bat = mWorld.MakeProp("BaseballBat");
+    ASSERT_NE(painting, nullptr);
+    ASSERT_NE(bat, nullptr);
+    float seconds = 0.0f;
+    EXPECT_EQ(mBattle.GetPaintingHit(0, &seconds), nullptr) << "none yet";
+    EXPECT_FLOAT_EQ(seconds, 1.0e20f);
+    struct tCase {
+        const char* mWhat;
+        cGameActor* mAttacker;
+        cGameActor* mVictim;
+        cDynamicProp* mProp;
+        int32_t mType;
+        float mDamage;
+        cGameActor* mSilverHitBy;  // what each twin's record names afterwards
+        cGameActor* mGoldHitBy;
+    };
+    const tCase cases[] = {
+        {"thrown at silver", &player, mTwins[0], painting, 3, 20.0f, nullptr, nullptr},
+        {"a bat on silver", &player, mTwins[0], bat, 2, 20.0f, nullptr, nullptr},
+        {"no damage on silver", &player, mTwins[0], painting, 2, 0.0f, nullptr, nullptr},
+        {"on someone else", &player, &other, painting, 2, 20.0f, nullptr, nullptr},
+        {"a blow on silver", &player, mTwins[0], painting, 2, 20.0f, &player, nullptr},
+        {"a blow on gold", &other, mTwins[1], painting, 2, 20.0f, &player, &other},
+        {"a later blow on silver", &other, mTwins[0], painting, 5, 20.0f, &other, &other},
+    };
+    float now = 1.0f;
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        mWorld.Scene().SetElapsedSeconds(now);
+        const COORD3 point(0.0f, 1.0f, 0.0f);
+        mBattle.OnWeaponHitObjectB(c.mAttacker, c.mVictim, c.mProp, c.mType, c.mDamage, &point);
+        mWorld.Scene().SetElapsedSeconds(now + 0.5f);
+        for (int32_t twin = 0; twin < 2; ++twin) {
+            cGameActor* expected = twin == 0 ? c.mSilverHitBy : c.mGoldHitBy;
+            EXPECT_EQ(mBattle.GetPaintingHit(twin, &seconds), expected) << twin;
+            if (expected != nullptr && c.mVictim == mTwins[twin] && c.mAttacker == expected) {
+                EXPECT_FLOAT_EQ(seconds, 0.5f) << twin;
+            }
+        }
+        now += 1.0f;
+    }
+    EXPECT_EQ(mBattle.GetPaintingHit(2, &seconds), nullptr) << "no third twin";
 }
 
 }  // namespace
