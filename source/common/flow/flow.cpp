@@ -115,13 +115,12 @@ void ConnectLevelToAssets(cScene* scene) {
         cZombieManager* zombies = GameZombies();
         if (zombies == nullptr) return;
         zombies->AllocateZombies();
-        // The level's zombies come from its missions' spawns, made once the zombie array is there; their
-        // count starts over for the level.
+        // The level's zombies come from its missions' spawns, made once the zombie array is there.
         cScene* scene = cGame::Instance() != nullptr ? cGame::Instance()->GetGameScene() : nullptr;
         cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
         cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
         if (missions == nullptr || zombies->GetZombieCapacity() == 0) return;
-        missions->OnZombieLevelReady();
+        missions->RunStartZombieSpawns(scene);
     };
     services.mCompleteZombieLevelStart = [](void*) {
         if (cZombieManager* zombies = GameZombies()) zombies->CompleteLevelStart();

@@ -244,26 +244,6 @@ void cMissionManager::DeleteMissions(bool definitionsLive) {
         zombies->SetMissionTuning(nullptr);
 }
 
-// ---- The level's zombies from the missions' spawns ----
-
-void cMissionManager::NoteMissionZombieSpawn(int32_t created) {
-    ++mLevelZombieSpawns;
-    mLevelZombieCreations += created > 0 ? created : 0;
-}
-
-void cMissionManager::OnZombieLevelReady() {
-    mLevelZombieSpawns = mLevelZombieCreations = 0;
-    mLevelZombiesLogged = false;
-}
-
-void cMissionManager::LogLevelZombies(cScene* scene) {
-    if (mLevelZombiesLogged || mLevelZombieSpawns == 0) return;
-    mLevelZombiesLogged = true;
-    cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr;
-    dbLog("[AI] Level zombies: %d alive after %d creations from %d mission spawns\n",
-          zombies != nullptr ? zombies->GetNumAliveZombies() : 0, mLevelZombieCreations, mLevelZombieSpawns);
-}
-
 cMission* cMissionManager::AddMission(cMissionDefinition* definition) {
     if (definition == nullptr) return nullptr;
     if (!(mMissionCount < (MAX_MISSIONS - 1))) {
@@ -497,7 +477,6 @@ void cMissionManager::UpdateStore(float frameTime) {
         FinishPendingPickup();
         UpdateAreaTracking();
     }
-    LogLevelZombies(mScene);
 }
 
 void cMissionManager::SendManage(cMission* mission, int32_t action) {

@@ -526,14 +526,9 @@ public:
     // Deletes the missions the load made and forgets every record and dialogue (the mission file is
     // handed over again).
     void ClearMissions();
-    // ---- The level's zombies from the missions' spawns ----
-    // A zombie spawn action's creations on this machine.
-    void NoteMissionZombieSpawn(int32_t created);
-    // The level's zombie array is there: its count of spawns starts over.
-    void OnZombieLevelReady();
-    // Once a level, at the end of the first update whose missions' spawns ran: "[AI] Level zombies: ..."
-    // with the living zombies, the creations and the spawns.
-    void LogLevelZombies(cScene* scene);
+    // Until missions start and run their triggers, the level start performs the zombie spawns of the
+    // kept missions' start triggers, once; returns the creations sent.
+    int32_t RunStartZombieSpawns(cScene* scene) const;
     // ---- Where the players start ----
     // One slot's start: position, the slot's number, heading and pitch in radians, the marker's region
     // radius and whether its limit applies.
@@ -697,9 +692,6 @@ private:
 
     cScene* mScene = nullptr;
     COORD3 mZombieHoldingPosition;
-    int32_t mLevelZombieSpawns = 0;
-    int32_t mLevelZombieCreations = 0;
-    bool mLevelZombiesLogged = false;
     void RaiseAreaEntered(int32_t id, int32_t kind);
     void CompleteMissionTreeAt(cMission* mission, bool* sent);
     // A MissionTrigger result of that kind for the mission, silent, without releasing its NPCs.

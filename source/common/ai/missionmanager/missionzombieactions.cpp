@@ -98,9 +98,41 @@ uint32_t cMissionSpawnZombie::GetCreationFlags() const {
     return flags;
 }
 
-void cMissionSpawnZombie::Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent&) {
-    const int32_t created = Spawn(scene);
-    if (cMissionManager* missions = MissionsOf(scene)) missions->NoteMissionZombieSpawn(created);
+void cMissionSpawnZombie::SendExecute(cScene* scene, cMission* mission, int32_t player) {
+    // The level start made these zombies already, for this start of the mission.
+    if (mMadeAtLevelStart) {
+        mMadeAtLevelStart = false;
+        return;
+    }
+    cMissionAction::SendExecute(scene, mission, player);
+}
+
+void cMissionSpawnZombie::Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent&) { Spawn(scene); }
+
+// The level's zombies are made as its zombie array is ready, before the missions start: the start
+// triggers' spawns are performed here once, and a mission that has not started skips them at its start.
+int32_t cMissionManager::RunStartZombieSpawns(cScene* scene) const {
+    int32_t spawns = 0, sent = 0;
+    for (int32_t m = 0; m < mMissionCount; ++m) {
+        const cMission* mission = mMissions[m];
+        cAssetFactoryObject* definition = mission != nullptr ? mission->mDefinition : nullptr;
+        for (cAssetFactoryObject* trigger = definition != nullptr ? definition->GetFirstChild() : nullptr;
+             trigger != nullptr; trigger = trigger->GetNextSibling()) {
+            if (trigger->GetType() != cMissionOnEnter::TYPE) continue;
+            for (cAssetFactoryObject* action = trigger->GetFirstChild(); action != nullptr;
+                 action = action->GetNextSibling()) {
+                if (action->GetType() != cMissionSpawnZombie::TYPE) continue;
+                auto* spawn = static_cast<cMissionSpawnZombie*>(action);
+                ++spawns;
+                sent += spawn->Spawn(scene);
+                if (mission->mState == cMission::STATE_WAITING) spawn->mMadeAtLevelStart = true;
+            }
+        }
+    }
+    cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr;
+    dbLog("[AI] Level zombies: %d alive after %d creations from %d mission spawns\n",
+          zombies != nullptr ? zombies->GetNumAliveZombies() : 0, sent, spawns);
+    return sent;
 }
 
 int32_t cMissionSpawnZombie::SpawnZombifiedSurvivor(cScene* scene) const {

@@ -43,6 +43,8 @@ public:
 
     // A type name outside the zombie type table keeps type 0.
     bool ParseSpecialProperty() override;
+    // Nothing is raised for the start whose zombies the level start made.
+    void SendExecute(cScene* scene, cMission* mission, int32_t player) override;
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
 
     template <typename V>
@@ -85,6 +87,8 @@ public:
     uint32_t mSurvivorToTargetName = 0;
     bool mSpawnZombifiedSurvivor = false;
     uint32_t mSurvivorToZombify = 0;
+    // Set by the level start for a mission that has not started: its start then raises nothing.
+    bool mMadeAtLevelStart = false;
 
 private:
     // The zombified survivor's creation: 1 when made, 0 when refused, -1 when there is no zombifiable

@@ -131,7 +131,7 @@ cMissionDefinition Names { cMissionOnEnter NamesStart {
 
 // A start trigger's spawns make their zombies from pool 0 where the point is free, with the creation
 // flags of their switches (a survivor to zombify that does not exist leaves the ordinary spawn); a
-// taken point or a type outside the table makes none, and the level's line counts what the spawns made.
+// taken point or a type outside the table makes none. The level start makes them first, and counts them.
 TEST_F(MissionZombieActions, SpawnsMakeTheirZombiesWhereThePointIsFree) {
     LoadInto(Scene(), R"(
 cMissionDefinition Spawns { cMissionOnEnter SpawnsStart {
@@ -141,8 +141,13 @@ cMissionDefinition Spawns { cMissionOnEnter SpawnsStart {
 } })");
     EXPECT_EQ(Find<cMissionSpawnZombie>("Two")->GetCreationFlags(), 2u | 4u);
     EXPECT_EQ(Find<cMissionSpawnZombie>("One")->GetCreationFlags(), 8u | 1024u);
-    Missions().OnZombieLevelReady();
-    Start("Spawns");
+    // The level start makes them before the mission starts; the start then raises nothing for them.
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Missions().RunStartZombieSpawns(&Scene()), 3);
+    const std::string line = testing::internal::GetCapturedStdout();
+    EXPECT_NE(line.find("[AI] Level zombies: 3 alive after 3 creations from 2 mission spawns"), std::string::npos)
+        << line;
+    EXPECT_EQ(Start("Spawns").find("[EXECUTE]"), std::string::npos);
     std::vector<tMade> made = InUse(Zombies());
     ASSERT_EQ(made.size(), 3u);
     int32_t skinny = 0;
@@ -151,22 +156,19 @@ cMissionDefinition Spawns { cMissionOnEnter SpawnsStart {
         if (m.mBodyType == 2) ++skinny;
     }
     EXPECT_EQ(skinny, 2);
-    testing::internal::CaptureStdout();
-    Missions().LogLevelZombies(&Scene());
-    Missions().LogLevelZombies(&Scene());
-    const std::string line = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(CountOf(line, "[AI] Level zombies: "), 1) << line;
-    EXPECT_NE(line.find("after 3 creations from 2 mission spawns"), std::string::npos) << line;
+    // A later start performs them.
+    Start("Spawns");
+    EXPECT_EQ(InUse(Zombies()).size(), 6u);
 
     gProbeOverlaps = true;
     Start("Spawns");
-    EXPECT_EQ(InUse(Zombies()).size(), 3u) << "the points are taken";
+    EXPECT_EQ(InUse(Zombies()).size(), 6u) << "the points are taken";
     gProbeOverlaps = false;
     for (int32_t outside : {-1, 32, 40}) {
         Find<cMissionSpawnZombie>("One")->mZombieType = outside;
         Find<cMissionSpawnZombie>("Two")->mZombieType = outside;
         Start("Spawns");
-        EXPECT_EQ(InUse(Zombies()).size(), 3u) << outside;
+        EXPECT_EQ(InUse(Zombies()).size(), 6u) << outside;
     }
 }
 

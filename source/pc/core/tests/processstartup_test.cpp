@@ -9452,7 +9452,8 @@ TEST_F(ProcessTest, TheSampleCrateDropSpawnsANamedCrateWhoseReadyFrameMarksItAnd
 // for, every one at a free point of the warehouse's floor, between the factory's start and end lines.
 TEST_F(ProcessTest, TheSampleZombieFactoryStocksTheSampleWarehouse) {
     cHarnessRun run(*this, 3000);
-    const bool ready = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const bool ready = run.AwaitLog("[MISSION] Mission SampleWatchMission started") && run.Connect() &&
+                       run.Send("connect\n");
     const bool stocked = ready && run.Send("missionevent SampleZombieActions\n") &&
                          run.AwaitLog("(Created 5 zombies)\n");
     const std::string& output = run.Output();

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/ai/minigamemanager/minigamehattrick.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/config.h"
 #include "source/common/core/controller.h"
@@ -296,6 +299,37 @@ TEST_F(HatTrickArena, TheFactorysPopulationLooksForTheNamedWarehouse) {
     BroadcastMiniGameEvent(&mWorld.Scene(), create, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_NE(log.find("[Minigame] no zombie warehouse \"NoSuchWarehouse\" to stock"), std::string::npos) << log;
+}
+
+// A level with the warehouse gets the population through the mission zombie factory: every zombie of
+// it from the first pool, with the factory's start and end lines.
+TEST_F(HatTrickArena, TheFactorysPopulationStocksTheNamedWarehouseThroughTheMissionFactory) {
+    // The layout's objects come from the game object factory.
+    const bool ownFactory = cGameObjectFactory::Instance() == nullptr;
+    if (ownFactory) cGameObjectFactory::CreateInstance();
+    cZombieManager& zombies = *mWorld.Scene().GetZombieManager();
+    ASSERT_TRUE(testsupport::PrepareZombiePools(zombies));
+    const char* layout = R"(cZombieWarehouse Headache_warehouse { cLineSegment HeadacheFloor { } })";
+    const char* cursor = layout;
+    ASSERT_TRUE(mWorld.Scene().GetLayoutObjectManager()->ParseFile(layout, &cursor, nullptr, 0, "layout.txt"));
+    cMinigameZombieFactoryCreateBroadcastEvent create;
+    create.Set(0, "Headache_warehouse", 12);
+    testing::internal::CaptureStdout();
+    BroadcastMiniGameEvent(&mWorld.Scene(), create, BROADCAST_LOCAL_ONLY, __FILE__, __LINE__);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("START: cMissionZombieFactory::CreateZombiesCallback()"), std::string::npos) << log;
+    EXPECT_NE(log.find("(Created 12 zombies)"), std::string::npos) << log;
+    int32_t made = 0;
+    for (int32_t i = 0; i < zombies.GetZombieCapacity(); ++i) {
+        const cZombieInfo* zombie = zombies.GetZombieInfo(i);
+        if (zombie == nullptr || !zombie->IsInUse()) continue;
+        EXPECT_EQ(zombies.GetPoolOfZombie(i), 0) << i;
+        ++made;
+    }
+    EXPECT_EQ(made, 12);
+    mWorld.Scene().GetLayoutObjectManager()->DeleteAll();
+    zombies.UnloadLevel();
+    if (ownFactory) cGameObjectFactory::DestroyInstance();
 }
 
 int32_t gActivations[2] = {};
