@@ -1716,6 +1716,39 @@ bool cCustomTestManager::HandlePlayerCommand(const char* command, const char* co
         SendNamed("replay", values, 9);
         return true;
     }
+    if (Is(command, "setplayerheading") && count >= 3) {
+        // "setplayerheading <player> <radians>": the heading set as the game sets it (wrapped, the body
+        // turning with it).
+        int32_t index = -1;
+        float heading = 0.0f;
+        cPlayerActor* player =
+            ParseInt(words[1], &index) && ParseFloat(words[2], &heading) ? FindPlayer(index) : nullptr;
+        if (!player) {
+            SendError("player not found");
+            return true;
+        }
+        player->SetHeading(heading);
+        return true;
+    }
+    if (Is(command, "getplayerheading") && count >= 2) {
+        // "getplayerheading <player>": the heading, the body heading, and the updates of the main
+        // animation controller so far.
+        int32_t index = -1;
+        cPlayerActor* player = ParseInt(words[1], &index) ? FindPlayer(index) : nullptr;
+        const cAnimStateController* main =
+            player ? player->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER) : nullptr;
+        if (!main) {
+            SendError("player not found");
+            return true;
+        }
+        char heading[32], body[32], updates[16];
+        std::snprintf(heading, sizeof(heading), "%f", player->GetHeading());
+        std::snprintf(body, sizeof(body), "%f", player->GetAnimHeading());
+        std::snprintf(updates, sizeof(updates), "%d", main->GetUpdateCount());
+        const char* values[] = {heading, body, updates};
+        SendNamed("playerheading", values, 3);
+        return true;
+    }
     if (Is(command, "getplayeranimstate") && count >= 2) {
         // "getplayeranimstate <player>": the state the player's main animation controller plays and the
         // one it is asked for.

@@ -11,8 +11,8 @@
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "library/renderlib/common/animationposebuffer.h"
 #include "library/renderlib/common/boneremap.h"
-#include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/boneslots.h"
+#include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/model.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
@@ -28,7 +28,6 @@
 #include "source/common/core/config.h"
 #include "source/common/core/replay.h"
 #include "source/common/core/scene.h"
-
 
 namespace {
 
@@ -838,8 +837,7 @@ void cGameActor::BlendState(const tActorStateRecord& a, const tActorStateRecord&
     mRenderUpAxis = up.LengthSquared() > 1e-12f ? COORD3::SafeNormalize(up) : COORD3(0.0f, 0.0f, 1.0f);
     mRenderAnimHeading = BlendHeading(a.mAnimHeading, b.mAnimHeading, f);
     mRenderRoot.mRotation = QUAT::Slerp(a.mRootRotation, b.mRootRotation, f).GetNormalized();
-    mRenderRoot.mTranslation =
-        COORD3(0.0f, a.mRootTranslation.y * (1.0f - f) + b.mRootTranslation.y * f, 0.0f);
+    mRenderRoot.mTranslation = COORD3(0.0f, a.mRootTranslation.y * (1.0f - f) + b.mRootTranslation.y * f, 0.0f);
     mRenderScale = GetScale();
 }
 

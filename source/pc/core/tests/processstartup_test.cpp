@@ -9272,3 +9272,35 @@ TEST_F(ProcessTest, TheRecordedSampleLevelPlaysTheWalkingPlayerBackBetweenTwoRec
         EXPECT_NEAR(v[6 + axis], 0.5f * (v[axis] + v[3 + axis]), 1e-3f) << axis << " " << replies;
     }
 }
+
+// Player 0 in the sample level: a heading of 7 radians is stored wrapped (7 - 2pi) with the body heading
+// turned by the same change, both within -pi..pi, and the main controller steps every frame. (The
+// player's own logic faces him again afterwards, so only the first reply is read for the turn.)
+TEST_F(ProcessTest, APlayersHeadingIsKeptWrappedWithItsBodyAndItsControllersStepEachFrame) {
+    cHarnessRun run(*this, 2000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    const auto heading = [&run](float* h, float* body, int32_t* updates) {
+        std::string replies;
+        const char* values = AwaitNamedReply(run, "getplayerheading 0\n", "playerheading", &replies);
+        return values != nullptr && std::sscanf(values, "%f,%f,%d", h, body, updates) == 3;
+    };
+    float h0 = 0.0f, body0 = 0.0f, h1 = 0.0f, body1 = 0.0f, h2 = 0.0f, body2 = 0.0f;
+    int32_t updates0 = 0, updates1 = 0, updates2 = 0;
+    ok = ok && heading(&h0, &body0, &updates0) && run.Send("setplayerheading 0 7.0\n");
+    ok = ok && heading(&h1, &body1, &updates1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ok = ok && heading(&h2, &body2, &updates2);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    const auto wrap = [](float a) { return std::remainder(a, 6.2831855f); };
+    EXPECT_NEAR(h1, 7.0f - 6.2831855f, 0.05f) << h0 << " " << body0 << " " << h1 << " " << body1;
+    // The body kept its offset from the heading through the turn.
+    EXPECT_NEAR(wrap((body1 - h1) - (body0 - h0)), 0.0f, 0.05f) << body0 << " " << body1;
+    for (float angle : {h0, body0, h1, body1, h2, body2}) {
+        EXPECT_GE(angle, -3.1416f);
+        EXPECT_LE(angle, 3.1416f);
+    }
+    EXPECT_GE(updates1, updates0);
+    EXPECT_GT(updates2, updates1) << "the main controller stood for 200 ms";
+}

@@ -108,7 +108,7 @@ TEST(ActorStateBlend, HeadingsTurnTheShortWayAndAreNotWrappedAgain) {
         float mFrom, mTo, mFactor, mExpected;
     };
     const tCase cases[] = {
-        {3.0f, -3.0f, 0.5f, PI_F},                      // through pi, not through 0
+        {3.0f, -3.0f, 0.5f, PI_F},                // through pi, not through 0
         {3.0f, -3.0f, 1.0f, 2.0f * PI_F - 3.0f},  // 3.283: past pi, left so
         {-3.0f, 3.0f, 0.5f, -PI_F},
         {0.5f, 1.5f, 0.25f, 0.75f},
@@ -255,7 +255,7 @@ TEST(ActorStepOver, LowObstaclesPassAtOnceHigherOnesAfterWalkingAgainstThem) {
         {0.5f, 0.85f, 1.51f, true},  // 0.35 high, 0.5 off the ground: its top 0.85 above the feet
         {0.5f, 0.85f, 1.4f, false},
         {0.0f, 1.5f, 100.0f, false},  // never
-        {0.0f, 0.1f, -0.5f, false},  // cooling down
+        {0.0f, 0.1f, -0.5f, false},   // cooling down
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mBottom << ".." << c.mTop << " blocked " << c.mBlocked);

@@ -140,8 +140,11 @@ TEST(GameActorAnimState, RequestsAndForcesReachOnlyControllersZeroToThree) {
         std::vector<std::string> mLayerCalls;
     };
     const tCase cases[] = {
-        {3, false, {}}, {3, true, {"layer1", "layer2"}}, {0, true, {}}, {1, true, {}}, {2, false, {}}, {4, true, {}},
-        {-1, false, {}}, {4, false, {}}, {-1, true, {}},
+        {3, false, {}},  {3, true, {"layer1", "layer2"}},
+        {0, true, {}},   {1, true, {}},
+        {2, false, {}},  {4, true, {}},
+        {-1, false, {}}, {4, false, {}},
+        {-1, true, {}},
     };
     constexpr int32_t STATE = 871;  // "Walk"
     for (const tCase& c : cases) {
