@@ -143,9 +143,12 @@ bool IsLocomotionState(const std::string& state) {
 bool IsSurvivorRunState(const std::string& state) { return state == "SRun" || state == "SRunToIdle"; }
 
 // The states that play their own animation through a chooser of one entry: the walk and run cycle's,
-// the survivors' run and settle, and the attack sequence, whose swing window must play.
+// the survivors' run and settle, the attack sequence, whose swing window must play, and the hangman's
+// noose windup.
+bool IsHangmanNooseState(const std::string& state);
 bool PlaysOwnAnimation(const std::string& state) {
-    return IsLocomotionState(state) || IsSurvivorRunState(state) || state == "AttackSequence";
+    return IsLocomotionState(state) || IsSurvivorRunState(state) || state == "AttackSequence" ||
+           IsHangmanNooseState(state);
 }
 
 // ---- The casual idle's feedback events ----
@@ -297,6 +300,35 @@ void WriteSampleZombieSwing(cGraphText& graph, const std::string& state) {
 }
 // ---- End of the zombies' swing ----
 
+// ---- The hangman's noose windup ----
+// His club-to-noose swap plays once, with the window in which the club leaves his hand; his twirl plays
+// once with the rope's link (one frame, so that it links once) and then its in-use window, so that his windup swings the noose. Each is its
+// chooser's one choice (reference 0). The windows are named by the hashes his logic waits on.
+bool IsHangmanNooseState(const std::string& state) {
+    return state == "HangmanClubToNoose" || state == "HangmanNooseTwirl";
+}
+void WriteSampleHangmanNoose(cGraphText& graph, const std::string& state) {
+    if (!IsHangmanNooseState(state)) return;
+    constexpr uint32_t NOOSE_TAKEN_KEY = 0x75d42df7u;
+    constexpr uint32_t ROPE_LINKED_KEY = 0xb06e94acu;
+    constexpr uint32_t ROPE_IN_USE_KEY = 0x50717cbbu;
+    const auto window = [&graph](uint32_t key, int32_t time, int32_t duration) {
+        graph.Object(2, "cAnimEvent", Number(static_cast<int32_t>(key)));
+        graph.Property(2, "Time", Number(time));
+        graph.Property(2, "Duration", Number(duration));
+        graph.Close(2);
+    };
+    OpenOneShotRef(graph, "0", state + "_Anim.anm");
+    if (state == "HangmanClubToNoose") {
+        window(NOOSE_TAKEN_KEY, 2, 4);
+    } else {
+        window(ROPE_LINKED_KEY, 1, 0);
+        window(ROPE_IN_USE_KEY, 3, 2);
+    }
+    graph.Close(1);
+}
+// ---- End of the hangman's noose windup ----
+
 // ---- The survivors' idle's warpers ----
 // The survivors' idle turns a survivor to its desired heading over its first 20 frames, and plays at a
 // speed of its own, so that survivors idling side by side drift apart. Its animation is its chooser's
@@ -435,6 +467,7 @@ std::string SampleStateGraph() {
         WriteSampleWarpers(graph, name);
         WriteSamplePoseWarpers(graph, name);
         WriteSampleZombieSwing(graph, name);
+        WriteSampleHangmanNoose(graph, name);
         if (name == "CasualIdle") {
             // Walking on into a run is how the idle reaches the run, not through the idle-to-run start.
             graph.Object(1, "cTransitionHint", "CasualIdleRunByWalking");

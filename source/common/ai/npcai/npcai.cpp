@@ -44,6 +44,7 @@
 #include "source/common/ai/npcai/assignments/npcaipostmanlogic.h"
 #include "source/common/ai/npcai/assignments/npcaimilitialogic.h"
 #include "source/common/ai/npcai/assignments/npcaitwinsduallogic.h"
+#include "source/common/ai/npcai/assignments/npcaiultimatefanlogic.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorgrapplelogic.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorlogic.h"
 #include "source/common/ai/npcai/assignments/npcaivehiclelogic.h"
@@ -197,6 +198,8 @@ cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
             logic = new cNPCAIMilitiaLogic(scene);
         else if (kind == cNPCAITwinsDualLogic::KIND_FIRST || kind == cNPCAITwinsDualLogic::KIND_SECOND)
             logic = new cNPCAITwinsDualLogic(scene);
+        else if (kind == cNPCAIUltimateFanLogic::KIND)
+            logic = new cNPCAIUltimateFanLogic(scene);
         else
             logic = new cNPCAIBossStandInLogic(scene);
     }

@@ -9369,10 +9369,10 @@ TEST_F(ProcessTest, APlayersHeadingIsKeptWrappedWithItsBodyAndItsControllersStep
 }
 
 // The hangman battle started for a test on its level ("setparam BossBattle Hangman") with the sample
-// hangman a metre from player 0's start: the battle made its noose at its first registration, and his
+// hangman six metres from player 0's start: the battle made its noose at its first registration, and his
 // own logic drives him (the boss goal of logic 30). He holds in Idle through the battle's first five
-// seconds, then his transition test takes him to the player within his swing's reach, each change a
-// BossStateChange.
+// seconds, then his transition test takes him on, each change a BossStateChange; inside his noose range
+// he winds up, and his twirl's rope link goes out as a HangmanNooseAction.
 TEST_F(ProcessTest, TheSampleHangmanRunsHisOwnGraphInHisBattle) {
     UseOwnGameFolder("main_menu_level = LEVEL_SOUTH_PLAZA\n");
     cHarnessRun run(*this, 3000);
@@ -9380,7 +9380,7 @@ TEST_F(ProcessTest, TheSampleHangmanRunsHisOwnGraphInHisBattle) {
     const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
     ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Hangman\n") &&
          run.AwaitLog("[BATTLE] Battle 5 noose made: ");
-    ok = ok && run.Send("spawnnpc 1 boss_hangman 2 0 3\n") && run.AwaitLog("[BATTLE] Battle 5 ready");
+    ok = ok && run.Send("spawnnpc 1 boss_hangman 3 0 9\n") && run.AwaitLog("[BATTLE] Battle 5 ready");
     const std::string stateLine = "[BOSS] boss_hangman state info: kind 5, state ";
     const auto leftIdle = [&run, &stateLine]() {
         const std::string& log = run.Log();
@@ -9391,6 +9391,7 @@ TEST_F(ProcessTest, TheSampleHangmanRunsHisOwnGraphInHisBattle) {
     const bool fought = ok && SendUntil(run, "getbossstate boss_hangman\n", leftIdle);
     const std::string commandLine = "[ACTOR] NPC boss_hangman command: ";
     const bool commanded = fought && run.Send("getnpccommand boss_hangman\n") && run.AwaitLog(commandLine);
+    const bool roped = commanded && SendUntilLogged(run, "getbossstate boss_hangman\n", "OUT: HangmanNooseAction");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
@@ -9403,6 +9404,8 @@ TEST_F(ProcessTest, TheSampleHangmanRunsHisOwnGraphInHisBattle) {
     const size_t first = output.find(stateLine);
     EXPECT_EQ(output.compare(first + stateLine.size(), 2, "0,"), 0) << "Idle through the grace\n" << output;
     EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic"), std::string::npos) << output;
+    // Out of melee reach and inside his noose range he winds up, and his twirl links the rope.
+    EXPECT_TRUE(roped) << "his windup sent no rope action\n" << output;
     // His file is read with the others, none refused.
     const std::string definitions = "[BOSS] Boss definitions: ";
     const size_t read = output.find(definitions);

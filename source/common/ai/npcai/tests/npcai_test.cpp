@@ -19,6 +19,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
+#include "source/common/ai/npcai/assignments/npcaiultimatefanlogic.h"
 #include "source/common/ai/npcmanager/npcmanager.h"
 #include "source/common/ai/pathfinding/pathfinder.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -108,6 +109,7 @@ TEST_F(NPCAI, LogicsAreBuiltAndResetInTheirOrdersWithTheirIds) {
         EXPECT_EQ(mWorld.Scene().GetAIManager()->GetLogicListener(kind), AI().GetBossLogic(kind));
     }
     EXPECT_EQ(AI().GetBossLogic(cNPCAI::NUM_LOGIC_LISTENERS), nullptr);
+    EXPECT_NE(dynamic_cast<cNPCAIUltimateFanLogic*>(AI().GetBossLogic(cNPCAIUltimateFanLogic::KIND)), nullptr);
     EXPECT_EQ(AI().GetPathFinder(cNPCAI::PATH_FINDER_BOSSES)->GetNumBattlePathNodes(), 200);
     EXPECT_EQ(AI().GetPathFinder(cNPCAI::PATH_FINDER_EVERYONE)->GetNumBattlePathNodes(), 0);
 }
