@@ -265,6 +265,9 @@ float GetNegHalfExtent(const cHumanActor& actor) { return -0.5f * actor.GetHeigh
 
 void cHumanActor::UpdateStatusInfo(float dt) {
     if (!IsInactive()) mController.Update(dt);
+    // The status info keeps where the actor stands: the boss logics' range, facing and sight tests
+    // read it, for the boss and for his targets alike.
+    GetStatusInfo().mPosition = GetPosition();
     // Stale grapple and held-zombie links are freed every frame.
     GetStatusInfo().mGrapple.Update(dt);
 }

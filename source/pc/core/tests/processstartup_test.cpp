@@ -6856,9 +6856,11 @@ TEST_F(SmallBattleProcessTest, TheProtesterBattleRegistersTheProtester) {
 }
 
 // The protester battle started for a test on its level ("setparam BossBattle Protester"), with the
-// broadcast log on: the sample protester its file places is driven by his own logic (the boss goal of
-// logic 30), enters Idle and, past the battle's first 2 seconds, rates his candidates, which take him
-// out of Idle towards the player; each change is a BossStateChange from the logic.
+// broadcast log on: the sample protester its file places lands on the casino's floor ("getnpcpos") and
+// is driven by his own logic (the boss goal of logic 30). He enters Idle and, past the battle's first 2
+// seconds, rates his candidates with player 0 as his target, 12 m off: beyond his taunting band, his
+// first state of his own is a chase (3), not the hiding of a boss fallen out of his area; each change is
+// a BossStateChange from the logic.
 TEST_F(ProcessTest, TheSampleProtesterInHisBattleRatesHisCandidates) {
     UseOwnGameFolder("main_menu_level = LEVEL_CORVANE_CASINO\n");
     cHarnessRun run(*this, 3000);
@@ -6878,10 +6880,38 @@ TEST_F(ProcessTest, TheSampleProtesterInHisBattleRatesHisCandidates) {
     const bool rated = ok && SendUntil(run, "getbossstate boss_protester\n", leftIdle);
     const std::string commandLine = "[ACTOR] NPC boss_protester command: ";
     const bool commanded = rated && run.Send("getnpccommand boss_protester\n") && run.AwaitLog(commandLine);
+    const std::string at = "[ACTOR] NPC boss_protester at ";
+    const bool placed = commanded && run.Send("getnpcpos boss_protester\n") && run.AwaitLog(at);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
     ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(placed) << output;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    int32_t support = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find(at) + at.size(), "%f %f %f support %d", &x, &y, &z, &support), 4)
+        << output;
+    EXPECT_EQ(support, 2) << "he stands on the casino's floor\n" << output;
+    EXPECT_NEAR(y, 0.0f, 0.5f) << output;
+    // His first state of his own, by the read-out and by the logic's event.
+    size_t own = output.find(stateLine);
+    while (own != std::string::npos && (output.compare(own + stateLine.size(), 2, "0,") == 0 ||
+                                        output.compare(own + stateLine.size(), 2, "-1") == 0))
+        own = output.find(stateLine, own + 1);
+    ASSERT_NE(own, std::string::npos) << output;
+    EXPECT_EQ(output.compare(own + stateLine.size(), 2, "3,"), 0) << "a chase first\n" << output;
+    // The logic's state events name no human (his target's events do); past Idle's, the first is the chase.
+    const std::string change = "OUT: BossStateChange (Normal): npcaibosslogic", stateEvent = "Actr=255 mNewState=";
+    std::string chosen;
+    for (size_t event = output.find(change); event != std::string::npos && chosen.empty();
+         event = output.find(change, event + 1)) {
+        const size_t line = output.find('\n', event) + 1, end = output.find('\n', line);
+        const size_t value = output.find(stateEvent, line);
+        if (value == std::string::npos || value > end) continue;
+        const std::string state = output.substr(value + stateEvent.size(), 2);
+        if (state != "0 ") chosen = state;
+    }
+    EXPECT_EQ(chosen, "3 ") << output;
     EXPECT_NE(output.find("[BATTLE] Battle 13 data loaded from data/datafile/battles/battle_protester.txt"),
               std::string::npos)
         << output;
