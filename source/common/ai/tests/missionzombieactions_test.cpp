@@ -289,6 +289,42 @@ cMissionDefinition Crates { cMissionOnEnter CratesStart {
     EXPECT_EQ(Missions().GetPendingActionCount(), 0);
 }
 
+// A crate's zombie gets creation flag 2 unless the draw of 0 to 99 exceeds the missions' spawn
+// percentage: below every draw none gets it, at 99 and above all do.
+TEST_F(MissionZombieActions, ACratesZombiesTakeFlagTwoUnlessTheDrawExceedsTheSpawnPercentage) {
+    ParseLayout(R"(cLineSegment CrateYard { })");
+    LoadInto(Scene(), R"(
+cMissionDefinition Crates { cMissionOnEnter CratesStart {
+  cMissionSpawnZombieCrate Crate { ShapeName = "CrateYard" ZombiesPerSpawnTime = 6 } } })");
+    Start("Crates");
+    auto* crate = Find<cMissionSpawnZombieCrate>("Crate");
+    ASSERT_NE(crate->mShape, nullptr);
+    static std::vector<uint32_t>* gFlags = nullptr;
+    std::vector<uint32_t> flags;
+    gFlags = &flags;
+    mWorld.Broadcasts().SetSendObserver([](cScene*, const cBroadcastEvent& event) {
+        if (event.mBroadcastType == cCreateZombieBroadcastEvent::TYPE)
+            gFlags->push_back(static_cast<const cCreateZombieBroadcastEvent&>(event).mFlags &
+                              cMissionSpawnZombieCrate::FLAG_GAS);
+    });
+    const struct {
+        int32_t mPercentage;
+        uint32_t mFlag;
+    } cases[] = {{-1, 0u}, {99, cMissionSpawnZombieCrate::FLAG_GAS}, {250, cMissionSpawnZombieCrate::FLAG_GAS}};
+    for (const auto& c : cases) {
+        Zombies().ClearMissionSpawnPercentage();
+        Zombies().AddMissionSpawnPercentage(c.mPercentage);
+        flags.clear();
+        EXPECT_EQ(crate->SpawnRound(&Scene()), 6) << c.mPercentage;
+        ASSERT_EQ(flags.size(), 6u) << c.mPercentage;
+        for (uint32_t flag : flags) EXPECT_EQ(flag, c.mFlag) << c.mPercentage;
+        Zombies().DestroyZombiesInRadius(COORD3(0.0f, 0.0f, 0.0f), 1.0e6f, true);
+        Zombies().ProcessDestroyRequests();
+    }
+    mWorld.Broadcasts().SetSendObserver(nullptr);
+    Missions().RemovePendingActionsOfType(cMissionSpawnZombieCrate::TYPE);
+}
+
 // The factory stocks the named warehouse from pool 0 only when it asks for fewer zombies than the pool
 // has free, and logs its start and end; a missing warehouse is logged.
 TEST_F(MissionZombieActions, TheFactoryStocksItsWarehouseWhenThePoolHasRoom) {
