@@ -153,6 +153,8 @@ void cMissionSpawnItem::Execute(cScene* scene, const cMissionActionExecuteBroadc
     cMissionManager* missions = MissionsOf(scene);
     if (missions == nullptr) return;
     mPendingMission = record.mMission;
+    // Raised again while pending, the spawn keeps one entry, so its children run once.
+    missions->RemovePendingAction(this);
     missions->AddPendingAction(this);
 }
 

@@ -1,6 +1,7 @@
 // The zombie actions: spawns, crates, the factory, removal and the mission's zombie tuning.
 #include "source/common/ai/missionmanager/missionzombieactions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "library/systemlib/common/debug.h"
@@ -110,22 +111,30 @@ void cMissionSpawnZombie::SendExecute(cScene* scene, cMission* mission, int32_t 
 void cMissionSpawnZombie::Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent&) { Spawn(scene); }
 
 // The level's zombies are made as its zombie array is ready, before the missions start: the start
-// triggers' spawns are performed here once, and a mission that has not started skips them at its start.
+// triggers' spawns of the missions still waiting to start are performed here once, and such a mission
+// skips them at its start. A mission that ran already made its start zombies then; the gates of a
+// trigger's own run (ignored, done, skipped in co-op) hold here as well.
 int32_t cMissionManager::RunStartZombieSpawns(cScene* scene) const {
+    const auto gated = [](const cMissionAction& action) {
+        return action.mIgnoreAction || action.mDone || (action.mSkipInCoop && IsNetworkGameConnected());
+    };
     int32_t spawns = 0, sent = 0;
     for (int32_t m = 0; m < mMissionCount; ++m) {
         const cMission* mission = mMissions[m];
-        cAssetFactoryObject* definition = mission != nullptr ? mission->mDefinition : nullptr;
+        if (mission == nullptr || mission->mState != cMission::STATE_WAITING) continue;
+        cAssetFactoryObject* definition = mission->mDefinition;
         for (cAssetFactoryObject* trigger = definition != nullptr ? definition->GetFirstChild() : nullptr;
              trigger != nullptr; trigger = trigger->GetNextSibling()) {
             if (trigger->GetType() != cMissionOnEnter::TYPE) continue;
+            if (gated(*static_cast<const cMissionAction*>(trigger))) continue;
             for (cAssetFactoryObject* action = trigger->GetFirstChild(); action != nullptr;
                  action = action->GetNextSibling()) {
                 if (action->GetType() != cMissionSpawnZombie::TYPE) continue;
                 auto* spawn = static_cast<cMissionSpawnZombie*>(action);
+                if (gated(*spawn)) continue;
                 ++spawns;
                 sent += spawn->Spawn(scene);
-                if (mission->mState == cMission::STATE_WAITING) spawn->mMadeAtLevelStart = true;
+                spawn->mMadeAtLevelStart = true;
             }
         }
     }
@@ -217,6 +226,8 @@ int32_t cMissionSpawnZombie::Spawn(cScene* scene) const {
 void cMissionSpawnZombieCrate::Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent&) {
     cMissionManager* missions = MissionsOf(scene);
     if (missions == nullptr) return;
+    // Raised again while pending, the crate keeps one entry: a second would double its timer.
+    missions->RemovePendingAction(this);
     missions->AddPendingAction(this);
     mShape = AsLayoutShape(FindWorldObject(scene, HashName(mShapeName.GetText())));
     mTimer = 0.0f;
@@ -375,7 +386,9 @@ void cMissionZombieRemoval::Execute(cScene* scene, const cMissionActionExecuteBr
 // ---- cMissionAdjustZombieSpawn ----
 
 void cMissionAdjustZombieSpawn::Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent&) {
-    if (cZombieManager* zombies = ZombiesOf(scene)) zombies->AddMissionSpawnPercentage(static_cast<int32_t>(mRate));
+    // A rate from the file that is no number, or beyond any percentage, must not reach the cast.
+    const float rate = std::isfinite(mRate) ? std::clamp(mRate, -MAX_RATE, MAX_RATE) : 0.0f;
+    if (cZombieManager* zombies = ZombiesOf(scene)) zombies->AddMissionSpawnPercentage(static_cast<int32_t>(rate));
     mDone = true;
 }
 
@@ -387,7 +400,7 @@ bool cMissionAdjustZombieTuning::ParseSpecialProperty() {
     for (int32_t& chasing : mAllowableChasingZombies)
         chasing = chasing < 0 ? 0 : chasing > MAX_CHASING ? MAX_CHASING : chasing;
     for (float& radius : mZoneRadii)
-        radius = radius < 0.0f ? 0.0f : radius > MAX_ZONE_RADIUS ? MAX_ZONE_RADIUS : radius;
+        radius = !(radius >= 0.0f) ? 0.0f : std::min(radius, MAX_ZONE_RADIUS);
     return true;
 }
 

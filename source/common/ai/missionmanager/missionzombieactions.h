@@ -213,6 +213,8 @@ public:
         v(PROPERTY_STRING, "ZombieType", mZombieType, "");
         v(PROPERTY_FLOAT, "Rate", mRate, 0.0f);
     }
+    // Far beyond any percentage, and still inside the integer the rate is truncated to.
+    static constexpr float MAX_RATE = 1.0e9f;
     // Read and kept: nothing reads it.
     cStringName mZombieType;
     float mRate = 0.0f;

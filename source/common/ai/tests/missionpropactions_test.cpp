@@ -110,6 +110,13 @@ cMissionDefinition Spawns { cMissionOnEnter SpawnsStart {
     EXPECT_EQ(Missions().GetWatchedProp(0), atOnce);
     // Not ready: the mark waits, frame after frame.
     EXPECT_EQ(Pend(), tNames{});
+    EXPECT_EQ(Missions().GetPendingActionCount(), 1);
+    // Performed again while it waits, the spawn keeps its one entry.
+    testing::internal::CaptureStdout();
+    Find<cMissionSpawnItem>("Later")->Execute(&mWorld.Scene(), cMissionActionExecuteBroadcastEvent());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Pend(), tNames{});
+    EXPECT_EQ(Missions().GetPendingActionCount(), 1);
     EXPECT_EQ(later->mStateBits & cMissionSendCommandToProp::STATE_MISSION_MARK, 0);
     MakeReady(later);
     EXPECT_EQ(Pend(), tNames{"LaterMark"});

@@ -19,6 +19,7 @@
 #include "source/common/assets/layoutobjects.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/core/actormanager.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
 #include "source/common/core/tests/twoscenesession.h"
 
@@ -172,6 +173,39 @@ cMissionDefinition Spawns { cMissionOnEnter SpawnsStart {
     }
 }
 
+// The level start makes only the open start spawns of missions still waiting to start: a mission that
+// ran, succeeded or failed made its zombies when it started, and an ignored or done spawn, or an
+// ignored start trigger, makes none here as at a start.
+TEST_F(MissionZombieActions, TheLevelStartMakesOnlyTheOpenSpawnsOfWaitingMissions) {
+    LoadInto(Scene(), R"(
+cMissionDefinition Waiting { cMissionOnEnter WaitingStart {
+  cMissionSpawnZombie Open { SpawnPoint = "4,0,4" }
+  cMissionSpawnZombie Ignored { SpawnPoint = "5,0,4" IgnoreAction = "true" }
+  cMissionSpawnZombie Spent { SpawnPoint = "6,0,4" }
+  cMissionSpawnZombie Offline { SpawnPoint = "7,0,4" SkipInCoop = "true" }
+} }
+cMissionDefinition Hidden { cMissionOnEnter HiddenStart { IgnoreAction = "true" cMissionSpawnZombie Behind { SpawnPoint = "8,0,4" } } }
+cMissionDefinition Running { cMissionOnEnter RunningStart { cMissionSpawnZombie Ran { SpawnPoint = "9,0,4" } } }
+cMissionDefinition Won { cMissionOnEnter WonStart { cMissionSpawnZombie Wins { SpawnPoint = "10,0,4" } } }
+cMissionDefinition Lost { cMissionOnEnter LostStart { cMissionSpawnZombie Loses { SpawnPoint = "11,0,4" } } })");
+    Find<cMissionSpawnZombie>("Spent")->mDone = true;
+    const struct {
+        const char* mMission;
+        int32_t mState;
+    } ended[] = {{"Running", cMission::STATE_RUNNING},
+                 {"Won", cMission::STATE_SUCCEEDED},
+                 {"Lost", cMission::STATE_FAILED}};
+    for (const auto& e : ended) Missions().FindMission(e.mMission)->mState = e.mState;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Missions().RunStartZombieSpawns(&Scene()), 2) << "Open, and Offline while not connected";
+    testing::internal::GetCapturedStdout();
+    std::vector<tMade> made = InUse(Zombies());
+    EXPECT_EQ(made.size(), 2u);
+    for (const char* name : {"Open", "Offline"}) EXPECT_TRUE(Find<cMissionSpawnZombie>(name)->mMadeAtLevelStart);
+    for (const char* name : {"Ignored", "Spent", "Behind", "Ran", "Wins", "Loses"})
+        EXPECT_FALSE(Find<cMissionSpawnZombie>(name)->mMadeAtLevelStart) << name;
+}
+
 // Zombies sent after a survivor become the events manager's forced targets; once its 64 records are
 // taken the next pair is refused, logged once, and the zombie is still made.
 TEST_F(MissionZombieActions, ASpawnsTargetsGoToTheForcedTargetsUntilTheyAreFull) {
@@ -228,6 +262,11 @@ cMissionDefinition Crates { cMissionOnEnter CratesStart {
     EXPECT_EQ(InUse(Zombies()).size(), 4u) << "two are fewer than three";
     Missions().UpdatePendingActions(2.0f);
     EXPECT_EQ(InUse(Zombies()).size(), 4u) << "four are not below three";
+    // Raised again while pending, a crate keeps its one entry, so its timer runs at the frame's pace.
+    Start("Crates");
+    Missions().UpdatePendingActions(1.0f);
+    EXPECT_EQ(Missions().GetPendingActionCount(), 2);
+    EXPECT_FLOAT_EQ(crate->mTimer, 1.0f);
     // Nothing loaded: every attempt is skipped; a count of none makes no attempt.
     crate->mStartWhenZombiesDropBelow = 1000;
     for (int32_t set = 0; set < cZombieManager::NUM_BODY_TYPES; ++set) Zombies().SetBodyTypeLoaded(set, false);
@@ -248,6 +287,42 @@ cMissionDefinition Crates { cMissionOnEnter CratesStart {
     Missions().RemovePendingActionsOfType(cMissionSpawnZombieCrate::TYPE);
     Missions().UpdatePendingActions(0.0f);
     EXPECT_EQ(Missions().GetPendingActionCount(), 0);
+}
+
+// A crate's zombie gets creation flag 2 unless the draw of 0 to 99 exceeds the missions' spawn
+// percentage: below every draw none gets it, at 99 and above all do.
+TEST_F(MissionZombieActions, ACratesZombiesTakeFlagTwoUnlessTheDrawExceedsTheSpawnPercentage) {
+    ParseLayout(R"(cLineSegment CrateYard { })");
+    LoadInto(Scene(), R"(
+cMissionDefinition Crates { cMissionOnEnter CratesStart {
+  cMissionSpawnZombieCrate Crate { ShapeName = "CrateYard" ZombiesPerSpawnTime = 6 } } })");
+    Start("Crates");
+    auto* crate = Find<cMissionSpawnZombieCrate>("Crate");
+    ASSERT_NE(crate->mShape, nullptr);
+    static std::vector<uint32_t>* gFlags = nullptr;
+    std::vector<uint32_t> flags;
+    gFlags = &flags;
+    mWorld.Broadcasts().SetSendObserver([](cScene*, const cBroadcastEvent& event) {
+        if (event.mBroadcastType == cCreateZombieBroadcastEvent::TYPE)
+            gFlags->push_back(static_cast<const cCreateZombieBroadcastEvent&>(event).mFlags &
+                              cMissionSpawnZombieCrate::FLAG_GAS);
+    });
+    const struct {
+        int32_t mPercentage;
+        uint32_t mFlag;
+    } cases[] = {{-1, 0u}, {99, cMissionSpawnZombieCrate::FLAG_GAS}, {250, cMissionSpawnZombieCrate::FLAG_GAS}};
+    for (const auto& c : cases) {
+        Zombies().ClearMissionSpawnPercentage();
+        Zombies().AddMissionSpawnPercentage(c.mPercentage);
+        flags.clear();
+        EXPECT_EQ(crate->SpawnRound(&Scene()), 6) << c.mPercentage;
+        ASSERT_EQ(flags.size(), 6u) << c.mPercentage;
+        for (uint32_t flag : flags) EXPECT_EQ(flag, c.mFlag) << c.mPercentage;
+        Zombies().DestroyZombiesInRadius(COORD3(0.0f, 0.0f, 0.0f), 1.0e6f, true);
+        Zombies().ProcessDestroyRequests();
+    }
+    mWorld.Broadcasts().SetSendObserver(nullptr);
+    Missions().RemovePendingActionsOfType(cMissionSpawnZombieCrate::TYPE);
 }
 
 // The factory stocks the named warehouse from pool 0 only when it asks for fewer zombies than the pool
@@ -340,6 +415,23 @@ cMissionDefinition Rates { cMissionOnEnter RatesStart {
     EXPECT_EQ(Zombies().GetMissionSpawnPercentage(), 31);
     Zombies().LoadLevel();
     EXPECT_EQ(Zombies().GetMissionSpawnPercentage(), 0) << "a level starts from none";
+    // A rate that is no number adds nothing; one beyond any percentage adds its bound.
+    const struct {
+        float mRate;
+        int32_t mAdded;
+    } rates[] = {{NAN, 0},
+                 {INFINITY, 0},
+                 {-INFINITY, 0},
+                 {1.0e20f, static_cast<int32_t>(cMissionAdjustZombieSpawn::MAX_RATE)},
+                 {-1.0e20f, -static_cast<int32_t>(cMissionAdjustZombieSpawn::MAX_RATE)},
+                 {-3.5f, -3}};
+    for (const auto& r : rates) {
+        Zombies().ClearMissionSpawnPercentage();
+        cMissionAdjustZombieSpawn adjust;
+        adjust.mRate = r.mRate;
+        adjust.Execute(&Scene(), cMissionActionExecuteBroadcastEvent());
+        EXPECT_EQ(Zombies().GetMissionSpawnPercentage(), r.mAdded) << r.mRate;
+    }
 }
 
 // The tuning clamps what it reads; performing it points the zombie manager at it, so the updating
@@ -362,6 +454,13 @@ cMissionDefinition Low { cMissionOnEnter LowStart { cMissionAdjustZombieTuning N
         EXPECT_EQ(tuning->mAllowableChasingZombies[i], chasing[i]) << i;
         EXPECT_FLOAT_EQ(tuning->mZoneRadii[i], zones[i]) << i;
     }
+    // Radii that are no number read as none; the others are held to 0..60.
+    cMissionAdjustZombieTuning radii;
+    const float read[] = {NAN, -5.0f, 1.0e9f, 30.0f};
+    const float held[] = {0.0f, 0.0f, 60.0f, 30.0f};
+    for (int32_t i = 0; i < 4; ++i) radii.mZoneRadii[i] = read[i];
+    EXPECT_TRUE(radii.ParseSpecialProperty());
+    for (int32_t i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(radii.mZoneRadii[i], held[i]) << read[i];
     cZombieAttractionList* attractors = GetZombieAttractionList(&Scene());
     ASSERT_NE(attractors, nullptr);
     const int32_t levelCap = attractors->GetSurvivorMaximum();

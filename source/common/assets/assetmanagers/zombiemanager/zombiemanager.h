@@ -282,8 +282,8 @@ public:
     // A mission's removal, on the host or offline only: as DestroyZombiesInRadius, with the dead left
     // where they lie.
     void RemoveZombiesInRadius(const COORD3& centre, float radius, bool includeEnemies);
-    // The missions' spawn percentage: the chance in 100 that a crate's zombie is made without creation
-    // flag 2; cleared as each level loads and by a mission's command.
+    // The missions' spawn percentage: a crate's zombie gets creation flag 2 unless a draw of 0 to 99
+    // exceeds it; cleared as each level loads and by a mission's command.
     int32_t GetMissionSpawnPercentage() const { return mMissionSpawnPercentage; }
     void AddMissionSpawnPercentage(int32_t points);
     void ClearMissionSpawnPercentage() { mMissionSpawnPercentage = 0; }
