@@ -195,7 +195,7 @@ void cZombieInfo::SeveredLimbPinCallback(cZombieInfo* source, cZombieInfo* limb)
     cGameActor* actor = controller != nullptr ? controller->GetParentActor() : nullptr;
     cZombieRagdoll* ragdoll = limb->GetRagdoll();
     if (actor == nullptr || ragdoll == nullptr) return;
-    ragdoll->PinToActorBone(actor, SEVERED_LIMB_PIN_RAGDOLL_BONE, SEVERED_LIMB_PIN_ACTOR_BONE,
+    ragdoll->PinToActorBone(tActorHandle::Of(actor), SEVERED_LIMB_PIN_RAGDOLL_BONE, SEVERED_LIMB_PIN_ACTOR_BONE,
                             SEVERED_LIMB_PIN_STRENGTH);
 }
 

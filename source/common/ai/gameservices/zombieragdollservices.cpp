@@ -87,7 +87,8 @@ bool cGameZombieRagdollServices::GetPropNodeMatrix(cDynamicProp* prop, int32_t, 
     return true;
 }
 
-bool cGameZombieRagdollServices::GetActorBoneMatrix(cGameActor* actor, int32_t bone, MATRIX44& out) {
+bool cGameZombieRagdollServices::GetActorBoneMatrix(const tActorHandle& handle, int32_t bone, MATRIX44& out) {
+    cGameActor* actor = handle.Get();
     if (actor == nullptr || !actor->IsActive()) return false;
     const MATRIX44* matrix = actor->FindBoneMatrix(actor->FindBoneIndex(bone));
     if (matrix == nullptr) return false;

@@ -18,8 +18,9 @@ public:
     void* GetRollable(cPhysicsObject* object) override;
     void StoreRagdollSpeed(cZombieInfo* zombie, float speed) override;
     bool GetPropNodeMatrix(cDynamicProp* prop, int32_t node, MATRIX44& out) override;
-    // The bone of the actor's last built pose, when the actor plays and its skeleton has the bone.
-    bool GetActorBoneMatrix(cGameActor* actor, int32_t bone, MATRIX44& out) override;
+    // The bone of the actor's last built pose, when the actor is still the one the handle was taken of,
+    // plays, and its skeleton has the bone.
+    bool GetActorBoneMatrix(const tActorHandle& actor, int32_t bone, MATRIX44& out) override;
     float Random(float max) override;
     // The AV manager's death cry for a body that goes limp.
     void OnRagdollStarted(cZombieInfo* zombie) override;

@@ -176,8 +176,8 @@ MATRIX44 BodyMatrix(const physics::cBody* body) {
 
 }  // namespace
 
-void cZombieRagdoll::PinToActorBone(cGameActor* actor, int32_t ragdollBone, int32_t actorBone, float strength) {
-    if (actor == nullptr || !mRagdoll || mRagdoll->GetRagdoll() == nullptr) return;
+void cZombieRagdoll::PinToActorBone(const tActorHandle& actor, int32_t ragdollBone, int32_t actorBone, float strength) {
+    if (!actor.IsSet() || !mRagdoll || mRagdoll->GetRagdoll() == nullptr) return;
     const int32_t bone = RagdollFindBone(ragdollBone);
     MATRIX44 holder;
     if (bone < 0 || !gServices->GetActorBoneMatrix(actor, actorBone, holder)) return;
@@ -196,14 +196,14 @@ void cZombieRagdoll::PinToActorBone(cGameActor* actor, int32_t ragdollBone, int3
 void cZombieRagdoll::UnpinActorBone() {
     if (mPinBody) physics::SetMotion(mPinBody, physics::eMotion::DYNAMIC);
     mPinBody = nullptr;
-    mPinActor = nullptr;
+    mPinActor.Clear();
     mPinActorBone = -1;
     mPinStrength = 0.0f;
 }
 
 void cZombieRagdoll::FollowActorBone() {
     MATRIX44 holder;
-    // An actor that lost its pose (or its bone) lets the body go.
+    // An actor that is gone, or lost its pose (or its bone), lets the body go.
     if (!gServices->GetActorBoneMatrix(mPinActor, mPinActorBone, holder)) {
         UnpinActorBone();
         return;

@@ -8,6 +8,7 @@
 
 #include "library/physicslib/common/physicslib.h"
 #include "library/systemlib/common/math.h"
+#include "source/common/ai/environmentmanager/dynamicpropextension.h"
 
 class cBroadcastEvent;
 class cDynamicProp;
@@ -45,8 +46,9 @@ public:
     virtual void OnRagdollStarted(cZombieInfo* /*zombie*/) {}
     // A random value in 0 to max.
     virtual float Random(float max) { return max * 0.5f; }
-    // The world matrix of the actor's bone (a bone id) in its last pose; false when it has no such bone.
-    virtual bool GetActorBoneMatrix(cGameActor* /*actor*/, int32_t /*bone*/, MATRIX44& /*out*/) { return false; }
+    // The world matrix of the actor's bone (a bone id) in its last pose; false when the actor is gone
+    // (despawned since the handle was taken) or has no such bone.
+    virtual bool GetActorBoneMatrix(const tActorHandle& /*actor*/, int32_t /*bone*/, MATRIX44& /*out*/) { return false; }
 };
 void SetZombieRagdollServices(cZombieRagdollServices* services);
 // The services hear that a ragdoll started for the zombie.
@@ -105,8 +107,8 @@ public:
     void UnpinPoint();
     // The ragdoll bone's body is keyed to the actor's bone (a bone id), keeping the offset it has from
     // that bone now; each update moves it the strength's share of the way to where the offset puts it,
-    // until the ragdoll settles or is reset. Nothing for a bone either side lacks.
-    void PinToActorBone(cGameActor* actor, int32_t ragdollBone, int32_t actorBone, float strength);
+    // until the ragdoll settles or is reset, or the actor is gone. Nothing for a bone either side lacks.
+    void PinToActorBone(const tActorHandle& actor, int32_t ragdollBone, int32_t actorBone, float strength);
     void UnpinActorBone();
     // The stored reference point.
     COORD3* GetReferencePoint(COORD3* out) const {
@@ -191,7 +193,7 @@ public:
     physics::cBody* mPointBody = nullptr;
     int32_t mPointNode = 0;
     COORD3 mPointLocal{0.0f, 0.0f, 0.0f};
-    cGameActor* mPinActor = nullptr;
+    tActorHandle mPinActor;  // looked up again each update: the actor may be despawned meanwhile
     physics::cBody* mPinBody = nullptr;
     int32_t mPinActorBone = -1;
     float mPinStrength = 0.0f;

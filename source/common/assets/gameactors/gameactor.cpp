@@ -446,15 +446,11 @@ void cGameActor::SetHeading(float heading) {
 void cGameActor::HeadingFromRootBone() {
     float turn = 0.0f;
     if (mRootPoser != nullptr && mRootPoser->GetJointCount() > 1) {
-        const COORD3 forward(0.0f, 0.0f, 1.0f);
-        const COORD3 turned = mRootPoser->GetJoints()[1].mRotation.RotateVector(forward);
-        const float length = turned.Length();
-        if (length > 1e-6f && std::isfinite(length)) {
-            turn = std::acos(std::clamp(Dot(forward, turned) / length, -1.0f, 1.0f));
-            // The axis that carries the forward axis onto the turned one points down for a turn to the
-            // right.
-            if (Cross(forward, turned).y < 0.0f) turn = -turn;
-        }
+        const COORD3 turned = mRootPoser->GetJoints()[1].mRotation.RotateVector(COORD3(0.0f, 0.0f, 1.0f));
+        // Only the turn about the up axis is a heading: a root bone that leans or rolls must not turn
+        // the actor. A forward axis carried straight up or down has no turn to read.
+        const float across = std::hypot(turned.x, turned.z);
+        if (across > 1e-6f && std::isfinite(across)) turn = std::atan2(turned.x, turned.z);
     }
     mHeading = WrapHeading(mAnimHeading + turn);
     mRecords[0].mFlag = 1;

@@ -9368,21 +9368,26 @@ TEST_F(ProcessTest, TheSampleArmyGunnerRunsTheArmysLogic) {
 
 // Player 0 in the sample level: a heading of 7 radians is stored wrapped (7 - 2pi) with the body heading
 // turned by the same change, both within -pi..pi, and the main controller steps every frame. (The
-// player's own logic faces him again afterwards, so only the first reply is read for the turn.)
+// player's own logic faces him again afterwards, so the heading is set and read back in one send: the
+// harness runs both lines in the same frame.)
 TEST_F(ProcessTest, APlayersHeadingIsKeptWrappedWithItsBodyAndItsControllersStepEachFrame) {
     cHarnessRun run(*this, 2000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
-    const auto heading = [&run](float* h, float* body, int32_t* updates) {
+    const auto heading = [&run](const std::string& command, float* h, float* body, int32_t* updates) {
         std::string replies;
-        const char* values = AwaitNamedReply(run, "getplayerheading 0\n", "playerheading", &replies);
+        const char* values = AwaitNamedReply(run, command, "playerheading", &replies);
         return values != nullptr && std::sscanf(values, "%f,%f,%d", h, body, updates) == 3;
     };
     float h0 = 0.0f, body0 = 0.0f, h1 = 0.0f, body1 = 0.0f, h2 = 0.0f, body2 = 0.0f;
     int32_t updates0 = 0, updates1 = 0, updates2 = 0;
-    ok = ok && heading(&h0, &body0, &updates0) && run.Send("setplayerheading 0 7.0\n");
-    ok = ok && heading(&h1, &body1, &updates1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ok = ok && heading(&h2, &body2, &updates2);
+    ok = ok && heading("getplayerheading 0\n", &h0, &body0, &updates0);
+    ok = ok && heading("setplayerheading 0 7.0\ngetplayerheading 0\n", &h1, &body1, &updates1);
+    // Asked again until a frame has run: the run's own end bounds the wait, not the wall clock.
+    bool stepped = false;
+    while (ok && !stepped && run.Log().find("Shutdown: begin shutdown") == std::string::npos) {
+        if (!heading("getplayerheading 0\n", &h2, &body2, &updates2)) break;
+        stepped = updates2 > updates1;
+    }
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(ok) << output;
@@ -9395,7 +9400,7 @@ TEST_F(ProcessTest, APlayersHeadingIsKeptWrappedWithItsBodyAndItsControllersStep
         EXPECT_LE(angle, 3.1416f);
     }
     EXPECT_GE(updates1, updates0);
-    EXPECT_GT(updates2, updates1) << "the main controller stood for 200 ms";
+    EXPECT_TRUE(stepped) << "the main controller stood while the game ran: " << updates1 << " " << updates2;
 }
 
 // The hangman battle started for a test on its level ("setparam BossBattle Hangman") with the sample

@@ -22,6 +22,7 @@
 #include "source/common/ai/gameservices/combostationservices.h"
 #include "source/common/ai/gameservices/environmenteventservices.h"
 #include "source/common/ai/gameservices/triggervolumeservices.h"
+#include "source/common/ai/gameservices/zombieragdollservices.h"
 #include "source/common/ai/handlerservices.h"
 #include "source/common/ai/physics/actorproxies.h"
 #include "source/common/ai/physics/actorproxylistener.h"
@@ -249,6 +250,24 @@ TEST_F(ActorServices, BonePositionsComeFromTheBuiltPose) {
         EXPECT_EQ(clothing.GetBoneWorldPosition(Actor(), c.mBone, out), c.mFound);
         ExpectNear(out, c.mFound ? expected : COORD3(9.0f, 9.0f, 9.0f));
     }
+}
+
+// A ragdoll pinned to an actor's bone holds a handle to the actor: the bone is read while the actor is
+// the one the handle was taken of, and once the actor is despawned (its slot's next life) the pin has
+// nothing to follow, so the ragdoll lets the body go.
+TEST_F(ActorServices, ARagdollPinReadsTheActorsBoneUntilTheActorIsDespawned) {
+    cGameZombieRagdollServices services;
+    Actor().SetInactive(false);  // a playing actor
+    const COORD3 placed(2.0f, 1.5f, -1.0f);
+    PoseWith(COORD3(2.0f, 0.0f, -1.0f), 0.3f, BONE_NECK, MATRIX44::MakeTranslation(placed));
+    const tActorHandle handle = tActorHandle::Of(&Actor());
+    MATRIX44 out;
+    ASSERT_TRUE(services.GetActorBoneMatrix(handle, BONE_NECK, out));
+    ExpectNear(out.GetTranslation(), placed);
+    EXPECT_FALSE(services.GetActorBoneMatrix(tActorHandle(), BONE_NECK, out));
+    ++Actor().mGeneration;  // what a despawn does to the actor's slot
+    EXPECT_FALSE(services.GetActorBoneMatrix(handle, BONE_NECK, out));
+    EXPECT_TRUE(services.GetActorBoneMatrix(tActorHandle::Of(&Actor()), BONE_NECK, out)) << "its next life answers";
 }
 
 // Placements and teleports of the props' services go through the actor controller: the actor, its

@@ -36,13 +36,17 @@ public:
         out = MATRIX44::MakeTranslation(COORD3(3.0f, 4.0f, 5.0f));
         return true;
     }
-    bool GetActorBoneMatrix(cGameActor* actor, int32_t bone, MATRIX44& out) override {
+    bool GetActorBoneMatrix(const tActorHandle& actor, int32_t bone, MATRIX44& out) override {
         mActorBone = bone;
-        if (actor == nullptr || !mActorHasBone) return false;
+        mAskedActor = actor;
+        ++mActorAsks;
+        if (!actor.IsSet() || !mActorHasBone) return false;
         out = MATRIX44::MakeTranslation(mActorBoneAt);
         return true;
     }
     bool mActorHasBone = true;
+    tActorHandle mAskedActor;
+    int32_t mActorAsks = 0;
     COORD3 mActorBoneAt{1.0f, 2.0f, 3.0f};
     int32_t mActorBone = -1;
     int32_t mMiniGame = 11;
@@ -215,7 +219,7 @@ TEST_F(ZombieRagdoll, APropBonePinHoldsTheBoneOnTheNodeForItsTime) {
 TEST_F(ZombieRagdoll, AnActorBonePinKeepsTheBodysOffsetAndFollowsByItsStrength) {
     mSlot->Activate();
     // The services answer for the actor; it is never looked into here.
-    auto* actor = reinterpret_cast<cGameActor*>(&mServices);
+    const tActorHandle actor{reinterpret_cast<cGameActor*>(&mServices), 7};
     const int32_t bone = mSlot->RagdollFindBone(15);
     ASSERT_GE(bone, 0);
     physics::cBody* body = mInfo->mInstance->GetBody(bone);
@@ -224,6 +228,8 @@ TEST_F(ZombieRagdoll, AnActorBonePinKeepsTheBodysOffsetAndFollowsByItsStrength) 
     ASSERT_EQ(mSlot->mPinBody, body);
     EXPECT_EQ(mServices.mActorBone, 44);
     EXPECT_EQ(physics::GetMotion(body), physics::eMotion::FIXED);
+    // A life past the settling check, so that the still ragdoll keeps its pin through the updates here.
+    mSlot->mLifeTimer = 50.0f;
     // The bone moves 2 along x: the body, keeping its offset, goes half of the way in one update.
     mServices.mActorBoneAt = COORD3(3.0f, 2.0f, 3.0f);
     mSlot->Update(1.0f / 30.0f);
@@ -231,17 +237,27 @@ TEST_F(ZombieRagdoll, AnActorBonePinKeepsTheBodysOffsetAndFollowsByItsStrength) 
     EXPECT_NEAR(moved.x, start.x + 1.0f, 1e-4f);
     EXPECT_NEAR(moved.y, start.y, 1e-4f);
     EXPECT_NEAR(moved.z, start.z, 1e-4f);
-    EXPECT_LT(mSlot->mLifeTimer, 5.5f) << "the pinned ragdoll's life runs on";
-    // An actor that no longer answers lets the body go.
+    EXPECT_LT(mSlot->mLifeTimer, 50.0f) << "the pinned ragdoll's life runs on";
+    // Each update asks again by the handle taken at the pin, so an actor despawned meanwhile is seen.
+    const int32_t asks = mServices.mActorAsks;
+    mSlot->Update(1.0f / 30.0f);
+    EXPECT_EQ(mServices.mActorAsks, asks + 1);
+    EXPECT_EQ(mServices.mAskedActor.mActor, actor.mActor);
+    EXPECT_EQ(mServices.mAskedActor.mGeneration, 7u);
+    // An actor that no longer answers (gone, or without its pose) lets the body go, and asks stop.
     mServices.mActorHasBone = false;
     mSlot->Update(1.0f / 30.0f);
     EXPECT_EQ(mSlot->mPinBody, nullptr);
+    EXPECT_FALSE(mSlot->mPinActor.IsSet());
     EXPECT_EQ(physics::GetMotion(body), physics::eMotion::DYNAMIC);
+    const int32_t afterLetGo = mServices.mActorAsks;
+    mSlot->Update(1.0f / 30.0f);
+    EXPECT_EQ(mServices.mActorAsks, afterLetGo);
     // Nothing for no actor, a bone the ragdoll lacks, or an actor without the bone; a reset lets go.
     mSlot->PinToActorBone(actor, 15, 44, 0.5f);
     EXPECT_EQ(mSlot->mPinBody, nullptr);
     mServices.mActorHasBone = true;
-    mSlot->PinToActorBone(nullptr, 15, 44, 0.5f);
+    mSlot->PinToActorBone(tActorHandle(), 15, 44, 0.5f);
     mSlot->PinToActorBone(actor, -1, 44, 0.5f);
     EXPECT_EQ(mSlot->mPinBody, nullptr);
     mSlot->PinToActorBone(actor, 15, 44, 0.5f);

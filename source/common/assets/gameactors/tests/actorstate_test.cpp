@@ -62,16 +62,34 @@ TEST(ActorHeading, TheHeadingIsStoredWrappedAndTheBodyTurnsByTheSameChange) {
     }
 }
 
+// Only the root bone's turn about the up axis counts: a lean forward or a roll of the root leaves the
+// heading where its turn puts it, and a root whose forward axis points straight up adds no turn.
 TEST(ActorHeading, TheRootBoneTurnAddsToTheBodyHeadingWithItsSign) {
-    for (float turn : {0.5f, -0.5f, 2.0f, -2.0f}) {
-        SCOPED_TRACE(turn);
+    const COORD3 SIDE(1.0f, 0.0f, 0.0f);
+    const COORD3 FORWARD(0.0f, 0.0f, 1.0f);
+    struct tCase {
+        float mTurn;
+        float mPitch;  // about the side axis, applied before the turn
+        float mRoll;   // about the forward axis, applied before the pitch
+        float mAdded;  // the turn the heading gains
+    };
+    const tCase cases[] = {
+        {0.5f, 0.0f, 0.0f, 0.5f},   {-0.5f, 0.0f, 0.0f, -0.5f}, {2.0f, 0.0f, 0.0f, 2.0f},
+        {-2.0f, 0.0f, 0.0f, -2.0f}, {0.0f, 0.6f, 0.0f, 0.0f},   {0.5f, 0.6f, 0.0f, 0.5f},
+        {-2.0f, -0.9f, 0.4f, -2.0f}, {1.0f, 0.0f, 1.2f, 1.0f},  {0.7f, -PI_F / 2.0f, 0.0f, 0.0f},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "turn " << c.mTurn << ", pitch " << c.mPitch << ", roll " << c.mRoll);
         cHumanActor actor(nullptr, cGameActor::BUILD_KIND_PLAYER, 0, true);
         actor.SetHeading(2.5f);  // body and heading 2.5
         actor.ClearTransformDirty();
         ASSERT_GT(actor.GetRootPoser()->GetJointCount(), 1);
-        actor.GetRootPoser()->GetJoints()[1].mRotation = QUAT::FromAxisAngle(UP, turn, false);
+        const QUAT lean = QUAT::Multiply(QUAT::FromAxisAngle(SIDE, c.mPitch, false),
+                                         QUAT::FromAxisAngle(FORWARD, c.mRoll, false));
+        actor.GetRootPoser()->GetJoints()[1].mRotation =
+            QUAT::Multiply(QUAT::FromAxisAngle(UP, c.mTurn, false), lean);
         actor.HeadingFromRootBone();
-        EXPECT_NEAR(WrapAngle(actor.GetHeading() - (2.5f + turn)), 0.0f, 1e-4f);
+        EXPECT_NEAR(WrapAngle(actor.GetHeading() - (2.5f + c.mAdded)), 0.0f, 1e-4f);
         EXPECT_GE(actor.GetHeading(), -PI_F);
         EXPECT_LE(actor.GetHeading(), PI_F);
         EXPECT_NEAR(actor.GetAnimHeading(), 2.5f, 1e-5f);
