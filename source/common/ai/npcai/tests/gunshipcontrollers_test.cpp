@@ -447,13 +447,17 @@ TEST_F(GunshipControllersTest, TheStrafeChasesItsTargetAndHoldsFireBesideTheBoss
     ExpectNear(mBoss->GetStatusInfo().mAimDirection, way, "from the muzzle to the aim");
     EXPECT_EQ(SentOf(cGunShotFiredBroadcastEvent::TYPE).size(), 2u);
     EXPECT_TRUE(strafe.IsActive());
+    mStandIn.mHost = false;
+    strafe.Update(0.01f);
+    EXPECT_EQ(SentOf(cGunShotFiredBroadcastEvent::TYPE).size(), 2u) << "a client leaves the shot to the host";
+    mStandIn.mHost = true;
 
     SetMeleeZone(5, -5, 15, 5);
     strafe.Update(1.0f);
     EXPECT_EQ(SentOf(cGunShotFiredBroadcastEvent::TYPE).size(), 2u) << "the target is beside the boss";
     Battle().mMeleeZone = nullptr;
     SetTime(107.0f);
-    strafe.Update(5.0f);  // 11.01 seconds in all
+    strafe.Update(5.0f);  // 11.02 seconds in all
     EXPECT_FALSE(strafe.IsActive());
     EXPECT_FALSE(strafe.mWasActive);
     EXPECT_EQ(strafe.mEndTime, 107.0f);
@@ -535,6 +539,22 @@ TEST_F(GunshipControllersTest, TheCoordinatorAlternatesItsStrikesAfterTheirCoold
     mPlayer->SetPosition(COORD3(100, 0, 100));
     coordinator.Update(0.1f);
     EXPECT_FALSE(coordinator.mStrafe.IsActive());
+}
+
+// The coordinator finds the running battle on every update: once the battle ends it holds nothing of
+// it and does nothing, and a battle started again is found again.
+TEST_F(GunshipControllersTest, TheCoordinatorLetsGoOfABattleThatHasEnded) {
+    cGunshipCoordinator coordinator;
+    coordinator.Update(0.1f);
+    EXPECT_EQ(coordinator.mBattle, &Battle());
+    EXPECT_EQ(coordinator.mNextPhase, cGunshipCoordinator::PHASE_STRAFE);
+    Battles().EndBattleByIndex(GUNSHIP);
+    coordinator.Update(0.1f);
+    EXPECT_EQ(coordinator.mBattle, nullptr);
+    EXPECT_EQ(coordinator.mNextPhase, cGunshipCoordinator::PHASE_STRAFE) << "no battle, no phase flip";
+    Battles().StartBattle(GUNSHIP, 1);
+    coordinator.Update(0.1f);
+    EXPECT_EQ(coordinator.mBattle, &Battle());
 }
 
 }  // namespace

@@ -145,13 +145,12 @@ void cGunshipCoordinator::RequestOffTargetStrike(cGameActor* actor) {
 }
 
 void cGunshipCoordinator::Update(float seconds) {
-    cGunshipServices& services = GetGunshipServices();
-    if (mScene == nullptr) mScene = services.GetGameScene();
-    if (mBattle == nullptr && mScene != nullptr) {
-        cAIManager* ai = mScene->GetAIManager();
-        cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
-        mBattle = AsGunshipBattle(battles != nullptr ? battles->GetActiveBattle() : nullptr);
-    }
+    // Looked up afresh each update: a kept pointer would outlive the scene at a level change and keep
+    // a battle that has ended.
+    mScene = GetGunshipServices().GetGameScene();
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+    mBattle = AsGunshipBattle(battles != nullptr ? battles->GetActiveBattle() : nullptr);
     if (mScene == nullptr || mBattle == nullptr || mBattle->GetGunshipActor() == nullptr) return;
     RecordPositions();
     mBarrage.Update(seconds);

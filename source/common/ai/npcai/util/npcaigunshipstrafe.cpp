@@ -71,7 +71,8 @@ void cGunshipStrafe::Update(float seconds) {
     cGun* gun = GetGunner();
     const bool besideBoss = battle != nullptr && target != nullptr &&
                             GetGunshipZoneClass(*battle, target->GetPosition()) == GUNSHIP_ZONE_MELEE;
-    if (owner != nullptr && gun != nullptr && !besideBoss) {
+    // The shot is a broadcast effect of the boss's air support: sent once, by the host or offline.
+    if (owner != nullptr && gun != nullptr && !besideBoss && GetGunshipServices().IsHostOrOffline()) {
         cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
         if (cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr) {
             cShotInfo shot;
