@@ -978,6 +978,28 @@ bool MakeSampleZombieArchive(tBytes* image) {
     return bigpack::MakeArchiveImage(entries, image);
 }
 
+// The helicopter battle's move animations, each name once.
+constexpr const char* SAMPLE_HELICOPTER_MOVES[] = {
+    "battle_helicopter_idle~prop.anm",
+    "battle_helicopter_a_to_b~prop.anm",
+    "battle_helicopter_b_to_a~prop.anm",
+    "battle_helicopter_escape_from_winch_to_vulnerable~prop.anm",
+    "battle_helicopter_idle_pulling_against_winch~prop.anm",
+    "battle_helicopter_attack_recovery_vulnerable_to_a~prop.anm",
+    "battle_helicopter_death~prop.anm",
+    "battle_helicopter_hit_reaction~prop.anm",
+    "battle_helicopter_attack_a_to_a_strafe_around_winch~prop.anm",
+    "battle_helicopter_attack_a_to_b_strafe~prop.anm",
+    "battle_helicopter_attack_a_to_b_strafe_deep~prop.anm",
+    "battle_helicopter_attack_a_to_b_strafe_wide~prop.anm",
+    "battle_helicopter_attack_a_to_b_strafe_close_to_winch~prop.anm",
+    "battle_helicopter_attack_b_to_b_strafe_around_winch~prop.anm",
+    "battle_helicopter_attack_b_to_a_strafe_shallow~prop.anm",
+    "battle_helicopter_attack_b_to_a_strafe~prop.anm",
+    "battle_helicopter_attack_b_to_a_strafe_wide~prop.anm",
+    "battle_helicopter_attack_b_to_a_strafe_close_to_winch~prop.anm",
+};
+
 // Under <root>/data/system/: "missing.qzt" (a magenta and black checker, DXT1), "trans0.qzt",
 // "trans12.qzt", "trans25.qzt", "trans50.qzt" and "trans100.qzt" (white at that percentage of full
 // opacity), "bullseye.qzt" (DXT5 rings), "neutralexposure.qzt" (one mid-grey pixel, the exposure
@@ -1063,6 +1085,10 @@ bool WriteSampleData(const std::string& root) {
         tBytes sway;
         if (!MakeAnimation(SampleActorChannelMove(SampleCharacterWalk(), 0), &sway)) return false;
         battleBank.mChannels[0].push_back({std::string(battle) + "_idle_Anim.anm", sway});
+        // The helicopter's moves play on its set piece: without their clips the battle drops each move,
+        // the helicopter is never busy and announces its hover again every frame.
+        if (std::strcmp(battle, "helicopter") == 0)
+            for (const char* move : SAMPLE_HELICOPTER_MOVES) battleBank.mChannels[0].push_back({move, sway});
         if (!MakeAnimBankImage(battleBank, &bank) ||
             !WriteBytes(root + "/data/anim/battle/" + battle + ".big", bank))
             return false;

@@ -9338,6 +9338,8 @@ TEST_F(ProcessTest, TheSampleHelicopterRunsItsOwnLogicAndAnnouncesItsMoves) {
     ok = ok && run.Send("spawnnpc 1 boss_helicopter 2 -100 5\n") && run.AwaitLog("[BATTLE] Battle 6 ready");
     const std::string move = "OUT: BossBattleAction (Normal): npcaihelicopterlogic";
     ok = ok && run.AwaitLog("[BOSS] Helicopter bound: its battle opens in the winch") && run.AwaitLog(move);
+    // The sample bank has the move's clip: the battle plays it rather than dropping it.
+    ok = ok && run.AwaitLog("[BATTLE] Battle 6 helicopter placed at ");
     const std::string commandLine = "[ACTOR] NPC boss_helicopter command: logic 30, goal bossgoal";
     ok = ok && SendUntilLogged(run, "getnpccommand boss_helicopter\n", commandLine);
     const std::string& output = run.Output();
@@ -9345,6 +9347,11 @@ TEST_F(ProcessTest, TheSampleHelicopterRunsItsOwnLogicAndAnnouncesItsMoves) {
     ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
     ASSERT_TRUE(ok) << output;
     EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic"), std::string::npos) << output;
+    EXPECT_EQ(output.find("names no animation"), std::string::npos) << output;
+    // The played move keeps the helicopter busy: it is not announced again every frame.
+    size_t announced = 0;
+    for (size_t at = output.find(move); at != std::string::npos; at = output.find(move, at + 1)) ++announced;
+    EXPECT_LE(announced, 4u) << output;
 }
 
 // The army battle started for a test on its level ("setparam BossBattle Army"), with the broadcast log

@@ -192,7 +192,9 @@ bool cNPCAIHelicopterLogic::BindProp() {
 }
 
 bool cNPCAIHelicopterLogic::CollectZones() {
+    // No slot keeps a zone of an earlier frame: the battle may have dropped its data since.
     mPositionZoneCount = mAttackZoneCount = 0;
+    for (int32_t i = 0; i < MAX_ZONES; ++i) mPositionZones[i] = mAttackZones[i] = nullptr;
     const cBattleInterface* battle = Battle();
     if (battle == nullptr) return false;
     cLevelMarkedZone* zones[MAX_BATTLE_ZONES] = {};
@@ -253,7 +255,7 @@ int32_t cNPCAIHelicopterLogic::RunState(int32_t state, cGameActor* actor, tActor
     // A file's forced move or zone indexes the tables only in range; anything else forces nothing.
     int32_t forced = tuning.mTargetAnim >= 0 && tuning.mTargetAnim < NUM_MOVES ? tuning.mTargetAnim : NO_MOVE;
     const int32_t debugZone = tuning.mDebugAttackZone;
-    if (debugZone >= 1 && debugZone < MAX_ZONES && mAttackZones[debugZone] != nullptr) {
+    if (debugZone >= 1 && debugZone < mAttackZoneCount && mAttackZones[debugZone] != nullptr) {
         const int32_t move = mAttackZones[debugZone]->mZoneType + 10;
         forced = move >= 0 && move < NUM_MOVES ? move : NO_MOVE;
     }

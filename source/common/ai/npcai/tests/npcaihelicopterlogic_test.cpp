@@ -366,6 +366,32 @@ TEST_F(HelicopterLogicTest, AForcedMoveRunsWhileThePropIsFreeAndOnlyInRange) {
     }
 }
 
+// The zone lists are the battle's of this frame: once a strafe zone leaves the list, "debug_attack_zone"
+// past the new count forces nothing, not the zone an earlier frame held in that slot.
+TEST_F(HelicopterLogicTest, TheDebugZoneIndexesOnlyTheZonesOfThisFrame) {
+    Hovering();
+    gHelicopterBossTuning.mDebugAttackZone = 1;
+    ASSERT_EQ(mLogic.GetAttackZoneCount(), 2);
+    cLevelMarkedZone* zones[Logic::MAX_BATTLE_ZONES] = {};
+    const int32_t count = mBattle->FindZones(Logic::KIND, zones, Logic::MAX_BATTLE_ZONES);
+    cMarkedZone* strafe6 = nullptr;
+    for (int32_t i = 0; i < count; ++i)
+        if (zones[i]->mObject->mZoneType == 6) strafe6 = const_cast<cMarkedZone*>(zones[i]->mObject);
+    ASSERT_NE(strafe6, nullptr);
+    strafe6->mZoneType = -3;  // now a position zone
+    mLogic.Update(mBoss, 0.0f);
+    ASSERT_EQ(mLogic.GetAttackZoneCount(), 1);
+    Sent().clear();
+    mLogic.Block()->mPosition = Data::POSITION_A;
+    tActorCommand command;
+    mLogic.RunState(IDLE, mBoss, &command);
+    for (const tSent& sent : Actions()) {
+        EXPECT_NE(sent.mAnimHash, MoveHash(16));
+        EXPECT_NE(sent.mAnimHash, MoveHash(7)) << "the stale slot's zone";
+    }
+    strafe6->mZoneType = 6;
+}
+
 // A move to a new side draws a shot limit of "max_shoot_from_loc" - 1 drawn plus 2: 2 to 4 with 4.
 // Only A and B index the position matrix.
 TEST_F(HelicopterLogicTest, ANewPositionDrawsAShotLimitOfTwoToFourAndOnlyAAndBMove) {
