@@ -99,6 +99,7 @@ struct tBossFoodTracker {
 // ---- The per-kind blocks ----
 
 class cBossFrameReader;
+class cZoneDebugDrawer;
 
 // The four operations every block shares: destroy, write, read back, show.
 class cBossKindBlock {
@@ -486,6 +487,16 @@ struct cBomberBossData : tBossKindBlock<cBomberBossData, true> {
     COORD3 mPositions[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
     float mLaterTime = 1.0e20f;
     int32_t mAnimState = BOSS_NO_ANIM_STATE;
+    // Outside the replay: where the bomber looks from, and whether he is alerted.
+    COORD3 mEyePoint{0.0f, 0.0f, 0.0f};
+    uint8_t mAlert = 0;
+    static constexpr float CONE_LENGTH = 3.0f;
+    static constexpr int32_t NARROW_CONE_ANIM_STATE = 269;
+    static constexpr uint32_t CONE_ALERT_COLOUR = 0xFFFF4040u;
+    static constexpr uint32_t CONE_CALM_COLOUR = 0xFF40FF40u;
+    // His field of view ("peripheral_vision" degrees, half as wide while he plays the narrowing
+    // state) about the heading: both edges and the middle, each a line from the eye point; 3 lines.
+    int32_t DrawVisionCone(float heading, int32_t animState, cZoneDebugDrawer& drawer) const;
     template <class S, class V>
     static void Fields(S& s, V& v) {
         v(s.mTimer), v(s.mTimeRecord), v(s.mSecondTimer), v(s.mTimes), v(s.mPositions), v(s.mLaterTime),
@@ -498,6 +509,16 @@ struct cChaserBossData : tBossKindBlock<cChaserBossData, true> {
     int32_t mArrays[2][4] = {};
     int32_t mGroup[4] = {};
     int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
+    // Outside the replay: the ambush nodes the chaser rates, as positions.
+    static constexpr int32_t MAX_AMBUSH_NODES = 73;
+    COORD3 mAmbushNodes[MAX_AMBUSH_NODES] = {};
+    int32_t mAmbushNodeCount = 0;
+    static constexpr float MARKER_SIZE = 0.5f;
+    static constexpr uint32_t BOSS_MARKER_COLOUR = 0xFFFFFF40u;
+    static constexpr uint32_t NODE_MARKER_COLOUR = 0xFF40C0FFu;
+    // With "render_ambush_nodes" on, a cross at the boss and at each held node (a count outside the
+    // table is bounded to it): the markers drawn.
+    int32_t DrawAmbushNodes(const COORD3& boss, cZoneDebugDrawer& drawer) const;
     template <class S, class V>
     static void Fields(S& s, V& v) {
         v(s.mTimers), v(s.mArrays[0]), v(s.mArrays[1]), v(s.mGroup), v(s.mIds);
@@ -540,6 +561,19 @@ struct cNPCAIPostmanStateData : tBossKindBlock<cNPCAIPostmanStateData, true> {
     // its victim down (-1 never), which the postman battle reads and notes.
     float mShotCounter = 0.0f;
     float mMultishotTime = -1.0f;
+    // Outside the replay: the throw being prepared: from where, the aim direction, its tilt and the
+    // preparation value shown with it.
+    COORD3 mThrowOrigin{0.0f, 0.0f, 0.0f};
+    COORD3 mAimDirection{0.0f, 0.0f, 1.0f};
+    float mAimElevation = 0.0f;
+    float mPrep = 0.0f;
+    static constexpr int32_t THROW_POINTS = 8;
+    static constexpr float THROW_POINT_STEP = 0.7853982f;  // pi / 4
+    static constexpr uint32_t THROW_COLOUR = 0xFFFF8040u;
+    // With "debug_render" on, eight points round the aim direction, the tilted direction rolled a
+    // quarter of pi further for each, drawn as lines from the throw origin, and "Prep: %.3f" at it:
+    // the lines drawn.
+    int32_t DrawThrow(cZoneDebugDrawer& drawer) const;
     template <class S, class V>
     static void Fields(S& s, V& v) {
         v(s.mTimer), v(s.mScale), v(s.mTime);
@@ -671,6 +705,28 @@ struct cNPCAIUltimateFanStateData : tBossKindBlock<cNPCAIUltimateFanStateData, t
     int32_t mValues[4] = {1, 7, 7, 3};
     int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
     float mFarValue = 3.3e33f;
+    // Outside the replay: the forces that steer the fan, each from its origin along its direction
+    // with its magnitude and label, and two lines of his reckoning (from, to).
+    struct tForce {
+        COORD3 mOrigin{0.0f, 0.0f, 0.0f};
+        COORD3 mDirection{0.0f, 0.0f, 0.0f};
+        float mMagnitude = 0.0f;
+        const char* mLabel = "";
+    };
+    static constexpr int32_t NUM_FORCES = 6;
+    tForce mForces[NUM_FORCES];
+    COORD3 mLines[2][2] = {};
+    static constexpr float STRONG_FORCE = 2.5f;
+    static constexpr float MEDIUM_FORCE = 1.0f;
+    static constexpr uint32_t STRONG_COLOUR = 0xFFFF4040u;
+    static constexpr uint32_t MEDIUM_COLOUR = 0xFFFFFF40u;
+    static constexpr uint32_t WEAK_COLOUR = 0xFF40FF40u;
+    static constexpr uint32_t LINE_COLOUR = 0xFFFFFFFFu;
+    // The colour of a force of that magnitude: above 2.5, above 1, or else.
+    static uint32_t ForceColour(float magnitude);
+    // With "uf_debug_render" on, each force scaled by its magnitude with its label at its tip, then the
+    // two lines: the lines drawn.
+    int32_t DrawForces(cZoneDebugDrawer& drawer) const;
     template <class S, class V>
     static void Fields(S& s, V& v) {
         v(s.mDamage), v(s.mValues), v(s.mIds), v(s.mFarValue);

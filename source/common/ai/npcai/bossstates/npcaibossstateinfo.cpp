@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
+#include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/pathfinding/pathfinder.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
@@ -897,4 +899,64 @@ float cBossTargeting::SumRecentAll(float window, float minDistance, float maxDis
     for (const tBossTargetCandidate& candidate : mOwner->mCandidates)
         sum += candidate.mFirstList.SumInRange(now - window, now, minDistance, maxDistance);
     return sum;
+}
+
+// ---- The blocks' debug pictures ----
+
+namespace {
+
+void DrawCross(const COORD3& at, float size, uint32_t colour, cZoneDebugDrawer& drawer) {
+    drawer.DrawLine(at - COORD3(size, 0.0f, 0.0f), at + COORD3(size, 0.0f, 0.0f), colour);
+    drawer.DrawLine(at - COORD3(0.0f, size, 0.0f), at + COORD3(0.0f, size, 0.0f), colour);
+    drawer.DrawLine(at - COORD3(0.0f, 0.0f, size), at + COORD3(0.0f, 0.0f, size), colour);
+}
+
+}  // namespace
+
+int32_t cBomberBossData::DrawVisionCone(float heading, int32_t animState, cZoneDebugDrawer& drawer) const {
+    float width = gMagicianOneBossTuning.mPeripheralVision * (3.14159265f / 180.0f);
+    if (animState == NARROW_CONE_ANIM_STATE) width *= 0.5f;
+    const uint32_t colour = mAlert != 0 ? CONE_ALERT_COLOUR : CONE_CALM_COLOUR;
+    const float headings[3] = {heading - width * 0.5f, heading, heading + width * 0.5f};
+    for (float edge : headings)
+        drawer.DrawLine(mEyePoint, mEyePoint + COORD3::FromHeadingPitch(edge, 0.0f) * CONE_LENGTH, colour);
+    return 3;
+}
+
+int32_t cChaserBossData::DrawAmbushNodes(const COORD3& boss, cZoneDebugDrawer& drawer) const {
+    if (!gMagicianTwoBossTuning.mRenderAmbushNodes) return 0;
+    DrawCross(boss, MARKER_SIZE, BOSS_MARKER_COLOUR, drawer);
+    const int32_t count = std::clamp(mAmbushNodeCount, 0, MAX_AMBUSH_NODES);
+    for (int32_t i = 0; i < count; ++i) DrawCross(mAmbushNodes[i], MARKER_SIZE, NODE_MARKER_COLOUR, drawer);
+    return count + 1;
+}
+
+int32_t cNPCAIPostmanStateData::DrawThrow(cZoneDebugDrawer& drawer) const {
+    if (!gPostmanBossTuning.mDebugRender) return 0;
+    for (int32_t i = 0; i < THROW_POINTS; ++i) {
+        const COORD3 point =
+            RotateDirectionByAngles(mAimDirection, mAimElevation, THROW_POINT_STEP * static_cast<float>(i));
+        drawer.DrawLine(mThrowOrigin, mThrowOrigin + point, THROW_COLOUR);
+    }
+    char text[32];
+    std::snprintf(text, sizeof(text), "Prep: %.3f", mPrep);
+    drawer.DrawText(mThrowOrigin, text, THROW_COLOUR);
+    return THROW_POINTS;
+}
+
+uint32_t cNPCAIUltimateFanStateData::ForceColour(float magnitude) {
+    if (magnitude > STRONG_FORCE) return STRONG_COLOUR;
+    return magnitude > MEDIUM_FORCE ? MEDIUM_COLOUR : WEAK_COLOUR;
+}
+
+int32_t cNPCAIUltimateFanStateData::DrawForces(cZoneDebugDrawer& drawer) const {
+    if (!gUltimateFanBossTuning.mUfDebugRender) return 0;
+    for (const tForce& force : mForces) {
+        const COORD3 tip = force.mOrigin + force.mDirection * force.mMagnitude;
+        const uint32_t colour = ForceColour(force.mMagnitude);
+        drawer.DrawLine(force.mOrigin, tip, colour);
+        drawer.DrawText(tip, force.mLabel != nullptr ? force.mLabel : "", colour);
+    }
+    for (const auto& line : mLines) drawer.DrawLine(line[0], line[1], LINE_COLOUR);
+    return NUM_FORCES + 2;
 }

@@ -1,11 +1,15 @@
 // The small operations the other boss logics share, on a boss bound to its logic in its running
 // battle: the capped damage total, the melee reach's draw, the hangman's clearout test, the twins' slot
 // table and painting throw, the magicians' target zones, the dead score, the militia's dropped rifle,
-// the deviant's ranges, the time in a state, the down test and the protester's battle area.
+// the deviant's ranges, the time in a state, the down test, the protester's battle area and the
+// blocks' debug pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
@@ -302,4 +306,134 @@ TEST(BossSupportOperations, TheBattleAreaTheStateTimeAndTheDownTest) {
     EXPECT_FALSE(cNPCAIBossLogic::IsActorInAnimStateSets(nullptr, true));
     EXPECT_FALSE(cNPCAIBossLogic::IsActorInAnimStateSets(player, false)) << "standing";
     EXPECT_FALSE(cNPCAIBossLogic::IsActorInAnimStateSets(player, true));
+}
+
+namespace {
+
+// Keeps what a picture draws.
+class cRecordingDrawer : public cZoneDebugDrawer {
+public:
+    struct tLine {
+        COORD3 mFrom, mTo;
+        uint32_t mColour;
+    };
+    void DrawLine(const COORD3& from, const COORD3& to, uint32_t colour) override {
+        mLines.push_back({from, to, colour});
+    }
+    void DrawText(const COORD3&, const char* text, uint32_t) override { mTexts.emplace_back(text); }
+    std::vector<tLine> mLines;
+    std::vector<std::string> mTexts;
+};
+
+struct tPictureCase {
+    const char* mName;
+    std::function<int32_t(cRecordingDrawer&)> mDraw;
+    int32_t mResult;
+    size_t mLines;
+    std::vector<std::string> mTexts;
+};
+
+}  // namespace
+
+TEST(BossSupportOperations, TheBlocksDebugPicturesDrawBehindTheirKeys) {
+    const tMagicianOneBossTuning bomberKeys = gMagicianOneBossTuning;
+    const tMagicianTwoBossTuning chaserKeys = gMagicianTwoBossTuning;
+    const tPostmanBossTuning postmanKeys = gPostmanBossTuning;
+    const tUltimateFanBossTuning fanKeys = gUltimateFanBossTuning;
+    gMagicianOneBossTuning.mPeripheralVision = 120.0f;
+
+    cBomberBossData bomber;
+    bomber.mEyePoint = COORD3(1.0f, 2.0f, 3.0f);
+    cChaserBossData chaser;
+    chaser.mAmbushNodeCount = 100;  // more than the table holds
+    cNPCAIPostmanStateData postman;
+    postman.mAimElevation = 0.3f;
+    postman.mPrep = 0.25f;
+    cNPCAIUltimateFanStateData fan;
+    const float magnitudes[cNPCAIUltimateFanStateData::NUM_FORCES] = {3.0f, 2.5f, 1.5f, 1.0f, 0.5f, 0.0f};
+    for (int32_t i = 0; i < cNPCAIUltimateFanStateData::NUM_FORCES; ++i) {
+        fan.mForces[i].mDirection = COORD3(1.0f, 0.0f, 0.0f);
+        fan.mForces[i].mMagnitude = magnitudes[i];
+        fan.mForces[i].mLabel = "f";
+    }
+
+    const std::vector<tPictureCase> cases = {
+        {"bomber cone", [&](cRecordingDrawer& d) { return bomber.DrawVisionCone(0.0f, 0, d); }, 3, 3, {}},
+        {"chaser off", [&](cRecordingDrawer& d) { return chaser.DrawAmbushNodes(COORD3(), d); }, 0, 0, {}},
+        {"chaser nodes",
+         [&](cRecordingDrawer& d) {
+             gMagicianTwoBossTuning.mRenderAmbushNodes = true;
+             return chaser.DrawAmbushNodes(COORD3(), d);
+         },
+         74,
+         3 * 74,
+         {}},
+        {"postman off", [&](cRecordingDrawer& d) { return postman.DrawThrow(d); }, 0, 0, {}},
+        {"postman throw",
+         [&](cRecordingDrawer& d) {
+             gPostmanBossTuning.mDebugRender = true;
+             return postman.DrawThrow(d);
+         },
+         8,
+         8,
+         {"Prep: 0.250"}},
+        {"fan off", [&](cRecordingDrawer& d) { return fan.DrawForces(d); }, 0, 0, {}},
+        {"fan forces",
+         [&](cRecordingDrawer& d) {
+             gUltimateFanBossTuning.mUfDebugRender = true;
+             return fan.DrawForces(d);
+         },
+         8,
+         8,
+         {"f", "f", "f", "f", "f", "f"}},
+    };
+    for (const tPictureCase& c : cases) {
+        cRecordingDrawer drawer;
+        EXPECT_EQ(c.mDraw(drawer), c.mResult) << c.mName;
+        EXPECT_EQ(drawer.mLines.size(), c.mLines) << c.mName;
+        EXPECT_EQ(drawer.mTexts, c.mTexts) << c.mName;
+    }
+
+    // The cone's edges are half its width off the heading, from the eye point; half as wide in 269.
+    const auto edgeAngle = [&](int32_t animState) {
+        cRecordingDrawer drawer;
+        bomber.DrawVisionCone(0.0f, animState, drawer);
+        const COORD3 edge = drawer.mLines[0].mTo - drawer.mLines[0].mFrom;
+        const COORD3 middle = drawer.mLines[1].mTo - drawer.mLines[1].mFrom;
+        EXPECT_NEAR(edge.Length(), cBomberBossData::CONE_LENGTH, 1e-4f);
+        EXPECT_FLOAT_EQ(drawer.mLines[0].mFrom.y, 2.0f);
+        EXPECT_EQ(drawer.mLines[0].mColour, cBomberBossData::CONE_CALM_COLOUR);
+        return std::acos(std::clamp(Dot(edge, middle) / 9.0f, -1.0f, 1.0f));
+    };
+    EXPECT_NEAR(edgeAngle(0), 1.0471976f, 1e-3f);
+    EXPECT_NEAR(edgeAngle(cBomberBossData::NARROW_CONE_ANIM_STATE), 0.5235988f, 1e-3f);
+    bomber.mAlert = 1;
+    cRecordingDrawer alerted;
+    bomber.DrawVisionCone(0.0f, 0, alerted);
+    EXPECT_EQ(alerted.mLines[0].mColour, cBomberBossData::CONE_ALERT_COLOUR);
+
+    // The postman's eight points go a quarter of pi apart round the aim, all tilted alike.
+    cRecordingDrawer throwLines;
+    postman.DrawThrow(throwLines);
+    for (const auto& line : throwLines.mLines)
+        EXPECT_NEAR(Dot(line.mTo - line.mFrom, postman.mAimDirection), std::cos(0.3f), 1e-4f);
+    const COORD3 first = throwLines.mLines[0].mTo, second = throwLines.mLines[1].mTo, fifth = throwLines.mLines[4].mTo;
+    EXPECT_GT((first - fifth).Length(), (first - second).Length()) << "the fifth point is across the aim";
+
+    // The fan's forces are scaled by their magnitudes and coloured above 2.5, above 1, or else.
+    cRecordingDrawer forces;
+    fan.DrawForces(forces);
+    const uint32_t colours[] = {cNPCAIUltimateFanStateData::STRONG_COLOUR, cNPCAIUltimateFanStateData::MEDIUM_COLOUR,
+                                cNPCAIUltimateFanStateData::MEDIUM_COLOUR, cNPCAIUltimateFanStateData::WEAK_COLOUR,
+                                cNPCAIUltimateFanStateData::WEAK_COLOUR,   cNPCAIUltimateFanStateData::WEAK_COLOUR};
+    for (int32_t i = 0; i < cNPCAIUltimateFanStateData::NUM_FORCES; ++i) {
+        EXPECT_EQ(forces.mLines[i].mColour, colours[i]) << i;
+        EXPECT_FLOAT_EQ(forces.mLines[i].mTo.x, magnitudes[i]) << i;
+    }
+    EXPECT_EQ(forces.mLines[6].mColour, cNPCAIUltimateFanStateData::LINE_COLOUR);
+
+    gMagicianOneBossTuning = bomberKeys;
+    gMagicianTwoBossTuning = chaserKeys;
+    gPostmanBossTuning = postmanKeys;
+    gUltimateFanBossTuning = fanKeys;
 }
