@@ -197,7 +197,8 @@ void cNPCAIVodevidaLogic::OnStateChange(int32_t oldState, int32_t newState) {
     (void)newState;
     mLostSight = false;
     if (oldState != STATE_PARRY || mActor == nullptr) return;
-    cGameActor* partner = mTarget;
+    cGameActor* partner = mActor->GetStatusInfo().mAnimPartner.Get();
+    if (partner == nullptr) partner = mTarget;
     BossUtilEndCollisionGroup(mActor);
     if (partner != nullptr) BossUtilEndCollisionGroup(partner);
     BossUtilClearAnimPartner(mActor, partner);

@@ -516,6 +516,84 @@ TEST_F(VodevidaLogicTest, TheAimBlendsFollowTheLeanAndAfterShootFlags) {
     }
 }
 
+// The handlers' first frames: the death by how he fell, the hit reaction's variant and where it
+// leads (a knockdown makes him vulnerable), the step's variant from the step zone or a draw, the
+// taunt's request cleared, and the get-up's side from where the target stands.
+TEST_F(VodevidaLogicTest, TheHandlersFirstFramesChooseTheirAnimationsAndVariants) {
+    tActorCommand command;
+    auto enterFrom = [&](int32_t previous, int32_t state) {
+        Enter(previous);
+        ApplyBossStateChange(mBoss, nullptr, state, NOW, false, NOW);
+        command.Reset();
+    };
+    struct tDeath {
+        const char* mWhat;
+        int32_t mPrevious;
+        bool mVulnerable;
+        int32_t mAnim;
+    };
+    const tDeath deaths[] = {
+        {"vulnerable", IDLE, true, Logic::ANIM_DEATH_VULNERABLE},
+        {"while shooting", SHOOT, false, Logic::ANIM_DEATH_SHOOTING},
+        {"otherwise", MELEE, false, Logic::ANIM_DEATH},
+    };
+    for (const tDeath& c : deaths) {
+        Data()->VulnerableRequest() = c.mVulnerable;
+        enterFrom(c.mPrevious, DEAD);
+        EXPECT_EQ(mLogic.RunDead(mBoss, &command), DEAD) << c.mWhat;
+        EXPECT_EQ(command.mBoss.mState, c.mAnim) << c.mWhat;
+        EXPECT_TRUE(command.mBoss.mForce) << c.mWhat;
+    }
+    Data()->VulnerableRequest() = false;
+    // The knockdown request: variant 2, vulnerable for "vulnerable_timer", then Vulnerable.
+    Data()->KnockdownRequest() = true;
+    enterFrom(IDLE, HIT);
+    EXPECT_EQ(mLogic.RunReactToHit(mBoss, &command), HIT);
+    EXPECT_EQ(command.mBoss.mState, Logic::ANIM_REACT);
+    EXPECT_EQ(Info().mChosenVariant, 2);
+    EXPECT_TRUE(Data()->VulnerableRequest());
+    EXPECT_FALSE(Data()->KnockdownRequest());
+    EXPECT_EQ(mLogic.mVulnerableWatch.mLimit, gVodevidaBossTuning.mVulnerableTimer);
+    EXPECT_EQ(mLogic.GetDefaultState(), VULNERABLE);
+    // From Vulnerable: variant 3 and back to Vulnerable.
+    Data()->KnockdownRequest() = true;
+    enterFrom(VULNERABLE, HIT);
+    mLogic.RunReactToHit(mBoss, &command);
+    EXPECT_EQ(Info().mChosenVariant, 3);
+    EXPECT_EQ(mLogic.GetDefaultState(), VULNERABLE);
+    // The step's variant: the zone holding the target, else a draw of ten.
+    PlaceTarget({0.0f, 0.0f, 6.5f * FOOT});
+    enterFrom(IDLE, STEP);
+    EXPECT_EQ(mLogic.RunMeleeMove(mBoss, &command), STEP);
+    EXPECT_EQ(Info().mChosenVariant, 0);
+    EXPECT_EQ(command.mBoss.mState, Logic::ANIM_STEP);
+    PlaceTarget({0.0f, 0.0f, 40.0f * FOOT});
+    gDraws = {7};
+    gDrawLimits.clear();
+    enterFrom(IDLE, STEP);
+    mLogic.RunMeleeMove(mBoss, &command);
+    EXPECT_EQ(Info().mChosenVariant, 7);
+    EXPECT_EQ(gDrawLimits, std::vector<int32_t>{10});
+    // The taunt clears its request on entry.
+    mLogic.mTauntRequest = true;
+    enterFrom(IDLE, TAUNT);
+    EXPECT_EQ(mLogic.RunTaunt(mBoss, &command), TAUNT);
+    EXPECT_FALSE(mLogic.mTauntRequest);
+    EXPECT_EQ(command.mBoss.mState, Logic::ANIM_TAUNT);
+    // Vulnerable runs out: the request goes and he gets up towards the target's side.
+    for (const auto& [x, variant] : {std::pair<float, int32_t>{2.0f, 1}, {-2.0f, 0}}) {
+        Place(mPlayer, {x, 0.0f, 1.0f});
+        Data()->VulnerableRequest() = true;
+        mLogic.mVulnerableWatch.mElapsed = 3.0f;
+        mLogic.mVulnerableWatch.mLimit = 2.5f;
+        enterFrom(IDLE, VULNERABLE);
+        EXPECT_EQ(mLogic.RunVulnerable(mBoss, &command), VULNERABLE) << x;
+        EXPECT_FALSE(Data()->VulnerableRequest()) << x;
+        EXPECT_EQ(Info().mChosenVariant, variant) << x;
+        EXPECT_EQ(command.mBoss.mState, Logic::ANIM_GET_UP) << x;
+    }
+}
+
 // A parry left before its grab has played out releases his keyframed body as its end would.
 TEST_F(VodevidaLogicTest, LeavingAParryEarlyReleasesHisBody) {
     Enter(IDLE);
