@@ -26,6 +26,7 @@
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -257,6 +258,57 @@ TEST_F(VodevidaLogicTest, TheScoresOfHisRecordsPickParryMeleeDeadAndTheReaction)
         EXPECT_EQ(mLogic.ScoreMeleeMove(), 5) << c.mWhat;
         EXPECT_EQ(mLogic.ArbitrateState(IDLE), c.mWinner) << c.mWhat;
     }
+}
+
+// The flare's 16 from his records: his gun held in 771, no flare out, the target standing on the roof
+// (the allowable zone) for longer than "VODEVIDA_FLARE_THROW_ON_ROOF_TIMER", not in zone group 2, the
+// gunship outside the orbit arc that bars the throw. Vulnerable 17 takes over from it, Dead 20 from both.
+TEST_F(VodevidaLogicTest, TheFlaresScoreGivesWayToVulnerableAndBothToDeath) {
+    cMarkedZone roof, group2;
+    const COORD3 corners[] = {{-10, -1, -10}, {10, -1, -10}, {10, -1, 10}, {-10, -1, 10}};
+    for (int32_t i = 0; i < cMarkedZone::NUM_POINTS; ++i) roof.mPoints[i] = corners[i];
+    roof.mHeight = 5.0f;
+    group2.mPoints[0] = COORD3(0.0f, -1.0f, 1.0f);
+    group2.mCircleRadius = 0.5f;
+    group2.mHeight = 5.0f;
+    Battle().mAllowableZone = &roof;
+    // Without the flare, Shoot's 2 leads: the target stands on the roof, off the melee platform.
+    cAnimStateController* main = mBoss->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER);
+    ASSERT_NE(main, nullptr);
+    struct tCase {
+        const char* mWhat;
+        int32_t mAnim;
+        float mOrbit;
+        bool mFlareOut;
+        bool mInGroup2;
+        bool mVulnerable;
+        bool mDead;
+        int32_t mFlareScore;
+        int32_t mWinner;
+    };
+    const tCase cases[] = {
+        {"the flare 16", Logic::ANIM_GUN_HOLD, 0.5f, false, false, false, false, 16, FLARE},
+        {"vulnerable 17 over the flare", Logic::ANIM_GUN_HOLD, 0.5f, false, false, true, false, 16, VULNERABLE},
+        {"dead 20 over both", Logic::ANIM_GUN_HOLD, 0.5f, false, false, true, true, 16, DEAD},
+        {"the gunship in the barred arc", Logic::ANIM_GUN_HOLD, 3.0f, false, false, false, false, 0, SHOOT},
+        {"a flare already out", Logic::ANIM_GUN_HOLD, 0.5f, true, false, false, false, 0, SHOOT},
+        {"the target in zone group 2", Logic::ANIM_GUN_HOLD, 0.5f, false, true, false, false, 0, SHOOT},
+        {"not in his gun pose", Logic::ANIM_LOCOMOTION, 0.5f, false, false, false, false, 0, SHOOT},
+    };
+    for (const tCase& c : cases) {
+        Enter(IDLE);
+        PlaceTarget({0.0f, 0.0f, 1.0f});
+        main->mCurrentState = main->mDesiredState = c.mAnim;
+        Battle().mOrbit.mAngle = c.mOrbit;
+        Battle().mSecondZoneGroup[0] = c.mInGroup2 ? &group2 : nullptr;
+        Data()->mFlarePropId = c.mFlareOut ? 7 : BOSS_NO_ID;
+        Data()->VulnerableRequest() = c.mVulnerable;
+        mBoss->GetStatusInfo().mDead = c.mDead;
+        EXPECT_EQ(mLogic.ScoreThrowProp(), c.mFlareScore) << c.mWhat;
+        EXPECT_EQ(mLogic.ArbitrateState(IDLE), c.mWinner) << c.mWhat;
+    }
+    Battle().mAllowableZone = nullptr;
+    Battle().mSecondZoneGroup[0] = nullptr;
 }
 
 // Each handler's answer is fed once to each later handler of the fixed order, never back to an
