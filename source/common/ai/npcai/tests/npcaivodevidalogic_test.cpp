@@ -646,6 +646,35 @@ TEST_F(VodevidaLogicTest, TheHandlersFirstFramesChooseTheirAnimationsAndVariants
     }
 }
 
+// Shoot: a target on the melee platform for longer than "giveup_approach_timer" makes him give up
+// shooting and dodge, unless he dodged within that time; with nobody to shoot he waits in 772.
+TEST_F(VodevidaLogicTest, ShootGivesUpForADodgeWhenSomeoneHoldsThePlatform) {
+    struct tCase {
+        const char* mWhat;
+        float mOnPlatformFor;  // seconds, 0: off it
+        float mDodgedAgo;      // seconds since he left Dodge, 0: never
+        int32_t mResult;
+    };
+    const tCase cases[] = {
+        {"nobody on the platform: the shooting idle", 0.0f, 0.0f, SHOOT},
+        {"on it 3 s: give up and dodge", 3.0f, 0.0f, DODGE},
+        {"on it 1 s: not yet", 1.0f, 0.0f, SHOOT},
+        {"on it 3 s, dodged a second ago", 3.0f, 1.0f, SHOOT},
+    };
+    for (const tCase& c : cases) {
+        Enter(IDLE);
+        Info().mExitTimes[DODGE] = c.mDodgedAgo > 0.0f ? NOW - c.mDodgedAgo : -1.0f;
+        ApplyBossStateChange(mBoss, nullptr, SHOOT, NOW, false, NOW);
+        Info().mStateChanged = false;
+        Target().mInArea.mTrueTime = c.mOnPlatformFor > 0.0f ? NOW : 0.0f;
+        Target().mInArea.mFalseTime = c.mOnPlatformFor > 0.0f ? NOW - c.mOnPlatformFor : NOW;
+        tActorCommand command;
+        EXPECT_EQ(mLogic.RunShoot(mBoss, &command), c.mResult) << c.mWhat;
+        if (c.mResult == SHOOT && c.mOnPlatformFor == 0.0f)
+            EXPECT_EQ(command.mBoss.mState, Logic::ANIM_SHOOT_IDLE) << c.mWhat;
+    }
+}
+
 // A parry left before its grab has played out releases his keyframed body as its end would.
 TEST_F(VodevidaLogicTest, LeavingAParryEarlyReleasesHisBody) {
     Enter(IDLE);
