@@ -9,7 +9,6 @@
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlegunship.h"
-#include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -764,7 +763,7 @@ int32_t cNPCAIVodevidaLogic::RunShoot(cGameActor* actor, tActorCommand* command)
                            now - candidate->mVisible.mTrueTime > tuning.mLoseLosTime;
     // 1. The shots and the reload by the boss's animation events.
     cActorStatusInfo& status = actor->GetStatusInfo();
-    if (ShowsAnimEventOnAnyController(actor, EVENT_SHOT)) {
+    if (actor->HasActiveAnimEvent(EVENT_SHOT)) {
         ++block->mShotCount;
         if (block->mShotCount < tuning.mMaxShots) {
             const int32_t left = tuning.mMaxShots - block->mShotCount;
@@ -773,7 +772,7 @@ int32_t cNPCAIVodevidaLogic::RunShoot(cGameActor* actor, tActorCommand* command)
                 left % 2 == 0 ? tuning.mInbetweenShootIdleTimerMax : tuning.mInbetweenShootIdleTimerMin;
         }
     }
-    if (ShowsAnimEventOnAnyController(actor, EVENT_RELOAD)) {
+    if (actor->HasActiveAnimEvent(EVENT_RELOAD)) {
         block->mShotCount = 0;
         block->mShotWatch.mElapsed = 0.0f;
         block->mShotWatch.mLimit = tuning.mInbetweenShootIdleTimerMin;
@@ -944,6 +943,7 @@ bool cNPCAIVodevidaLogic::IsReady(cGameActor* boss) {
             MeasureLocoTransition(boss, ANIM_DODGE, i, &block->DodgeRecord(i).mTranslation, nullptr);
         for (int32_t i = 0; i < cNPCAIVodevidaStateData::NUM_STEP_ZONES; ++i)
             MeasureLocoTransition(boss, ANIM_STEP, i, &block->StepRecord(i).mTranslation, nullptr);
+        boss->RequestAnimState(ANIM_LOCOMOTION, cGameActor::MAIN_ANIM_CONTROLLER);
         block->StepRecordsMeasured() = true;
     }
     tBossLocoDefBlock& loco = gBossLocoDefs[KIND];
@@ -1131,8 +1131,9 @@ COORD3& cNPCAIVodevidaLogic::GetPointBehindProp(COORD3& point, int32_t propId) {
     if (prop == nullptr || prop->mTransform == nullptr || mActor == nullptr) return point;
     const COORD3 at = prop->mTransform->mPosition;
     const COORD3 boss = mActor->GetPosition();
-    const COORD3 away = Normalised(COORD3(at.x - boss.x, 0.0f, at.z - boss.z));
-    point = at + away;
+    // On the boss's side of the prop, so that his kick sends it away from him.
+    const COORD3 toBoss = Normalised(COORD3(boss.x - at.x, 0.0f, boss.z - at.z));
+    point = at + toBoss;
     return point;
 }
 

@@ -232,7 +232,7 @@ public:
     // one left.
     void GatherCandidateConditionTimes(int32_t& count, float& shortestOff, float& longestOn) const;
     bool IsMeleeSpecialReady() const;
-    // The point one unit beyond the prop, away from the boss; remembers the prop as the kick prop.
+    // The point one unit from the prop on the boss's side; remembers the prop as the kick prop.
     COORD3& GetPointBehindProp(COORD3& point, int32_t propId);
     cDynamicProp* GetFlareProp() const;
     COORD3& GetFlarePosition(COORD3& point) const;

@@ -675,6 +675,44 @@ TEST_F(VodevidaLogicTest, ShootGivesUpForADodgeWhenSomeoneHoldsThePlatform) {
     }
 }
 
+// Shoot counts a shot for each active shot event: the gap before the next is the longer one while an
+// even number of shots is left and the shorter one while an odd number is; the reload's event empties
+// the count and takes the shorter gap.
+TEST_F(VodevidaLogicTest, ShootCountsShotsByTheirEventsAndGapsThemByTheShotsLeft) {
+    struct tCase {
+        const char* mWhat;
+        uint32_t mEvent;
+        int32_t mCountBefore;
+        int32_t mCount;
+        float mGap;
+    };
+    const float longer = gVodevidaBossTuning.mInbetweenShootIdleTimerMax;
+    const float shorter = gVodevidaBossTuning.mInbetweenShootIdleTimerMin;
+    const tCase cases[] = {
+        {"the first of 7: 6 left", Logic::EVENT_SHOT, 0, 1, longer},
+        {"the second: 5 left", Logic::EVENT_SHOT, 1, 2, shorter},
+        {"the sixth: 1 left", Logic::EVENT_SHOT, 5, 6, shorter},
+        {"the seventh: none left, the gap stands", Logic::EVENT_SHOT, 6, 7, 9.0f},
+        {"the reload", Logic::EVENT_RELOAD, 7, 0, shorter},
+        {"no event", 0u, 3, 3, 9.0f},
+    };
+    Enter(IDLE);
+    ApplyBossStateChange(mBoss, nullptr, SHOOT, NOW, false, NOW);
+    Info().mStateChanged = false;
+    for (const tCase& c : cases) {
+        Data()->mShotCount = c.mCountBefore;
+        Data()->mShotWatch.mElapsed = 5.0f;
+        Data()->mShotWatch.mLimit = 9.0f;
+        mBoss->mActiveAnimEvents[0] = c.mEvent;
+        mBoss->mActiveAnimEventCount = c.mEvent != 0u ? 1 : 0;
+        tActorCommand command;
+        mLogic.RunShoot(mBoss, &command);
+        EXPECT_EQ(Data()->mShotCount, c.mCount) << c.mWhat;
+        EXPECT_EQ(Data()->mShotWatch.mLimit, c.mGap) << c.mWhat;
+    }
+    mBoss->mActiveAnimEventCount = 0;
+}
+
 // A parry left before its grab has played out releases his keyframed body as its end would.
 TEST_F(VodevidaLogicTest, LeavingAParryEarlyReleasesHisBody) {
     Enter(IDLE);
