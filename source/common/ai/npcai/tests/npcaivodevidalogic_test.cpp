@@ -23,10 +23,10 @@
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/util/npcaigunshipbarrage.h"
 #include "source/common/ai/tests/factoryscope.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
-#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -499,8 +499,7 @@ TEST(VodevidaThrows, APropReachesHimWithinItsRangeAndFiveFeetOfItsLine) {
         {"thrown away from him, though its tangent is near 0", {0, 1, 0}, {0, 0, -10}, {0, 1, 1}, false},
         {"thrown across him, at right angles", {0, 1, 0}, {10, 0, 0}, {0, 1, 1}, false},
     };
-    for (const tCase& c : cases)
-        EXPECT_EQ(Logic::WillThrowReach(c.mAt, c.mVelocity, c.mBoss), c.mReaches) << c.mWhat;
+    for (const tCase& c : cases) EXPECT_EQ(Logic::WillThrowReach(c.mAt, c.mVelocity, c.mBoss), c.mReaches) << c.mWhat;
 }
 
 // The scores of the hit reaction: none while he is uninterruptible (after a dodge), 18 with the
