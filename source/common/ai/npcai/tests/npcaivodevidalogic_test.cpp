@@ -311,6 +311,24 @@ TEST_F(VodevidaLogicTest, TheFlaresScoreGivesWayToVulnerableAndBothToDeath) {
     Battle().mSecondZoneGroup[0] = nullptr;
 }
 
+// Until he is ready (the gunship battle running, the time past 0) he only faces his target: 785 aimed
+// at it, the mover's arrival at "stop_distance" and its pivot limit "pivot_turn_limit" within pi.
+TEST_F(VodevidaLogicTest, UntilHeIsReadyHeOnlyFacesHisTarget) {
+    Data()->Ready() = false;
+    Enter(MELEE);
+    gVodevidaBossTuning.mPivotTurnLimit = 7.0f;
+    Battles().EndBattleByIndex(GUNSHIP);
+    tActorCommand command;
+    EXPECT_EQ(mLogic.RunState(MELEE, mBoss, &command), IDLE);
+    EXPECT_FALSE(Data()->Ready());
+    EXPECT_EQ(command.mBoss.mState, Logic::ANIM_LOCOMOTION);
+    EXPECT_EQ(command.mBoss.mTarget, mPlayer);
+    ASSERT_NE(mLogic.GetBoundMover(), nullptr);
+    EXPECT_EQ(mLogic.GetBoundMover()->mArrivalDistance, gVodevidaBossTuning.mStopDistance);
+    EXPECT_NEAR(mLogic.GetBoundMover()->mPivotAngle, 3.14159265f, 1e-5f);
+    Battles().StartBattle(GUNSHIP, 1);
+}
+
 // Each handler's answer is fed once to each later handler of the fixed order, never back to an
 // earlier one: a handler that answers a later state lets that state run in the same call.
 TEST_F(VodevidaLogicTest, EachHandlersAnswerFeedsOnlyTheLaterHandlers) {
