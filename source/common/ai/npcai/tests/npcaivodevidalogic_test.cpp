@@ -730,6 +730,32 @@ TEST_F(VodevidaLogicTest, ShootCountsShotsByTheirEventsAndGapsThemByTheShotsLeft
     mBoss->mActiveAnimEventCount = 0;
 }
 
+// The prop he kicks, held by its instance id: the point he walks to is one unit from it on his side,
+// and the id becomes his kick prop; a prop that has gone gives the invalid position. His flare is the
+// prop of his flare id only while it carries the flare flag.
+TEST_F(VodevidaLogicTest, TheKickPointAndTheFlareAreFoundByInstanceId) {
+    cDynamicProp* prop = mWorld.MakeProp("SampleCrate");
+    ASSERT_NE(prop, nullptr);
+    ASSERT_NE(prop->mTransform, nullptr);
+    prop->mTransform->mPosition = COORD3(3.0f, 0.5f, 4.0f);
+    COORD3 point;
+    mLogic.GetPointBehindProp(point, prop->GetInstanceId());
+    EXPECT_NEAR(point.x, 3.0f - 0.6f, 1e-5f);
+    EXPECT_NEAR(point.z, 4.0f - 0.8f, 1e-5f);
+    EXPECT_EQ(Data()->mKickPropId, prop->GetInstanceId());
+    mLogic.GetPointBehindProp(point, prop->GetInstanceId() + 100);
+    EXPECT_EQ(point.x, GUNSHIP_INVALID_POSITION.x) << "no such prop";
+    Data()->mFlarePropId = prop->GetInstanceId();
+    prop->mTransform->mFlag &= ~Logic::FLARE_PROP_FLAG;
+    EXPECT_EQ(mLogic.GetFlareProp(), nullptr) << "not flagged as a flare";
+    prop->mTransform->mFlag |= Logic::FLARE_PROP_FLAG;
+    EXPECT_EQ(mLogic.GetFlareProp(), prop);
+    mLogic.GetFlarePosition(point);
+    EXPECT_EQ(point.x, 3.0f);
+    Data()->mFlarePropId = BOSS_NO_ID;
+    EXPECT_EQ(mLogic.GetFlareProp(), nullptr);
+}
+
 // A parry left before its grab has played out releases his keyframed body as its end would.
 TEST_F(VodevidaLogicTest, LeavingAParryEarlyReleasesHisBody) {
     Enter(IDLE);
