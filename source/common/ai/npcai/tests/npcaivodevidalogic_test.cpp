@@ -75,8 +75,10 @@ int32_t ScriptedDraw(int32_t n) {
 
 std::vector<int32_t>* gSent = nullptr;
 std::vector<std::string>* gSentNames = nullptr;
+std::vector<cPropThrownBroadcastEvent> gThrown;
 void RecordSent(cScene*, const cBroadcastEvent& event) {
     if (gSent != nullptr) gSent->push_back(event.mBroadcastType);
+    if (const auto* thrown = dynamic_cast<const cPropThrownBroadcastEvent*>(&event)) gThrown.push_back(*thrown);
     if (const auto* request = dynamic_cast<const cPropCreationRequestBroadcastEvent*>(&event)) {
         const cBaseItem* item = request->mParams.mItemDefinition;
         if (gSentNames != nullptr && item != nullptr && item->GetName() != nullptr)
@@ -754,6 +756,27 @@ TEST_F(VodevidaLogicTest, TheKickPointAndTheFlareAreFoundByInstanceId) {
     EXPECT_EQ(point.x, 3.0f);
     Data()->mFlarePropId = BOSS_NO_ID;
     EXPECT_EQ(mLogic.GetFlareProp(), nullptr);
+}
+
+// The parry's disarm throws the target's held prop: 5 along the target's heading less a quarter of
+// pi and 3 up, spun by "disarm_ang_velocity" turned by his heading; nothing for empty hands.
+TEST_F(VodevidaLogicTest, TheDisarmThrowsTheHeldPropOffToTheSide) {
+    gThrown.clear();
+    mLogic.DisarmActor(mPlayer);
+    EXPECT_TRUE(gThrown.empty()) << "empty hands";
+    cDynamicProp* prop = mWorld.MakeProp("SampleCrate");
+    ASSERT_NE(prop, nullptr);
+    mPlayer->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(prop);
+    mLogic.DisarmActor(mPlayer);
+    mPlayer->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle();
+    ASSERT_EQ(gThrown.size(), 1u);
+    const cPropThrownBroadcastEvent& thrown = gThrown.front();
+    EXPECT_EQ(thrown.mProp, prop);
+    EXPECT_EQ(thrown.mThrower.mActor, mPlayer);
+    EXPECT_NEAR(thrown.mVelocity.x, -5.0f * std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(thrown.mVelocity.y, 3.0f, 1e-5f);
+    EXPECT_NEAR(thrown.mVelocity.z, 5.0f * std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(thrown.mSpin.x, gVodevidaBossTuning.mDisarmAngVelocity.x, 1e-5f);
 }
 
 // A parry left before its grab has played out releases his keyframed body as its end would.
