@@ -26,6 +26,7 @@
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/actormanager.h"
@@ -777,6 +778,49 @@ TEST_F(VodevidaLogicTest, TheDisarmThrowsTheHeldPropOffToTheSide) {
     EXPECT_NEAR(thrown.mVelocity.y, 3.0f, 1e-5f);
     EXPECT_NEAR(thrown.mVelocity.z, 5.0f * std::sqrt(0.5f), 1e-4f);
     EXPECT_NEAR(thrown.mSpin.x, gVodevidaBossTuning.mDisarmAngVelocity.x, 1e-5f);
+}
+
+// With the battle's gun in his hand, leaning in, the aim blended past 0.9, the gap run out and shots
+// left, he fires: the shot's direction is the unit vector from the gun to where the tracker has the
+// target, 790 is asked for along it and both blends drop to 0.8.
+TEST_F(VodevidaLogicTest, HoldingTheGunHeFiresAlongTheTrackedTargetPoint) {
+    auto gunItem = testsupport::MakeItem<cFirearmItem>("VodevidaHandGun");
+    cDynamicProp* gun = mWorld.MakeProp("VodevidaHandGun", gunItem.get());
+    ASSERT_NE(gun, nullptr);
+    ASSERT_NE(gun->GetExtension(), nullptr);
+    ASSERT_NE(gun->mTransform, nullptr);
+    Battle().mWeapons[cBattleGunship::WEAPON_HAND_GUN] = tPropHandle::Of(gun);
+    gun->GetExtension()->mParentLink.mParent.SetActor(mBoss);
+    gun->mTransform->mPosition = COORD3(0.0f, 1.0f, 0.0f);
+    cMarkedZone roof;
+    const COORD3 corners[] = {{-10, -1, -10}, {10, -1, -10}, {10, -1, 10}, {-10, -1, 10}};
+    for (int32_t i = 0; i < cMarkedZone::NUM_POINTS; ++i) roof.mPoints[i] = corners[i];
+    roof.mHeight = 5.0f;
+    Battle().mAllowableZone = &roof;
+    ASSERT_TRUE(mLogic.HasGunReady());
+    EXPECT_EQ(mLogic.ScoreMelee(), 0) << "no melee with the gun in hand";
+    Enter(IDLE);
+    ApplyBossStateChange(mBoss, nullptr, SHOOT, NOW, false, NOW);
+    Info().mStateChanged = false;
+    PlaceTarget({3.0f, 0.0f, 4.0f});
+    Data()->mShotTracker.mSmoothed = COORD3(3.0f, 1.0f, 4.0f);
+    Data()->mBlends[0] = Data()->mBlends[1] = 0.95f;
+    Data()->mShotWatch.mElapsed = 1.0f;
+    Data()->mShotWatch.mLimit = 0.5f;
+    Data()->mShotCount = 2;
+    mBoss->GetStatusInfo().mBusy = 1;
+    tActorCommand command;
+    EXPECT_EQ(mLogic.RunShoot(mBoss, &command), SHOOT);
+    mBoss->GetStatusInfo().mBusy = 0;
+    Battle().mAllowableZone = nullptr;
+    Battle().mWeapons[cBattleGunship::WEAPON_HAND_GUN] = tPropHandle();
+    EXPECT_EQ(command.mBoss.mState, Logic::ANIM_FIRE);
+    EXPECT_NEAR(Data()->mShotDirection.x, 0.6f, 1e-5f);
+    EXPECT_NEAR(Data()->mShotDirection.z, 0.8f, 1e-5f);
+    EXPECT_NEAR(command.mBoss.mHeading, std::atan2(0.6f, 0.8f), 1e-5f);
+    EXPECT_EQ(Data()->mBlends[0], 0.8f);
+    EXPECT_EQ(Data()->mBlends[1], 0.8f);
+    EXPECT_TRUE(mLogic.mLeanToTarget);
 }
 
 // A parry left before its grab has played out releases his keyframed body as its end would.
