@@ -382,4 +382,30 @@ TEST_F(MissionPresentationActions, TheKXRMatchStartsMinigameFiveWithEveryPlayerR
     minigames.SetBusy(false);
 }
 
+// A machine joining a running match hears LawnmowerEvent kind 2: it prepares the show's interface and
+// joins minigame 5 with the event's time and scores, goes to the show's screen and tells it of the join.
+TEST_F(MissionPresentationActions, TheJoinInProgressEventPreparesAndJoinsTheMatch) {
+    ForgetPacks();
+    cFEPackManager::LoadPack("ingame");
+    cFEManager::ClearEvents();
+    const int32_t scores[cLawnmowerBroadcastEvent::NUM_SCORES] = {1, 2, 3, 4};
+    cLawnmowerBroadcastEvent join(2, 30.0f, scores);
+    join.mRoutingMode = BROADCAST_LOCAL_ONLY;
+    Broadcasts().Broadcast(join, __FILE__, __LINE__);
+    EXPECT_TRUE(cFEPackManager::IsPackLoaded("lwnhud"));
+    EXPECT_FALSE(cFEPackManager::IsPackLoaded("ingame"));
+    EXPECT_EQ(cFESystem::GetScreenSet(), 8);
+    cMiniGameManager& minigames = *mWorld.Scene().GetAIManager()->GetMiniGameManager();
+    EXPECT_EQ(minigames.GetCurrentMiniGame(), 5);
+    EXPECT_TRUE(minigames.IsBusy());
+    EXPECT_TRUE(gKXRMatchRunning);
+    EXPECT_STREQ(cFEManager::GetRequestedScreen(), "GSBikeTutorial");
+    ASSERT_EQ(cFEManager::GetEventCount(), 1);
+    EXPECT_EQ(cFEManager::GetEvent(0).mKind, 3);
+    EXPECT_EQ(cFEManager::GetEvent(0).mHash, HashName("join_in_progress"));
+    EXPECT_EQ(cFEManager::GetEvent(0).mArg, 0);
+    cFEManager::ClearEvents();
+    minigames.SetBusy(false);
+}
+
 }  // namespace
