@@ -164,6 +164,24 @@ TEST_F(MissionCameraActions, TheArrivalCinematicMarksTheSafeHouseAndAHaltedStory
     EXPECT_TRUE(Find<cMissionCinematic>("Play")->mDone);
 }
 
+// The cinematic's origin is the leader of the first member that has one; with no party it is the zero
+// vector.
+TEST_F(MissionCameraActions, TheCinematicsOriginIsWhereThePartysLeaderStands) {
+    Player().SetPosition(COORD3(7.0f, 0.0f, -3.0f));
+    const std::string play =
+        "cMissionDefinition Show { cMissionOnEnter ShowStart { cMissionCinematic Play { CinematicName = \"040_any\" } "
+        "} }\n";
+    Missions().mCinematicOrigin = COORD3(1.0f, 1.0f, 1.0f);
+    Run(play);
+    EXPECT_EQ(Distance(Missions().mCinematicOrigin, COORD3(0.0f, 0.0f, 0.0f)), 0.0f) << "no party";
+    cGameActor* unled = Member("srv_unled", COORD3(30.0f, 0.0f, 30.0f), 1);
+    cGameActor* led = Member("srv_led", COORD3(40.0f, 0.0f, 40.0f), 1);
+    ASSERT_NE(led, nullptr);
+    unled->GetNPCStatusInfo()->mSurvivor.mFollowTarget = nullptr;
+    Run(play);
+    EXPECT_EQ(Distance(Missions().mCinematicOrigin, COORD3(7.0f, 0.0f, -3.0f)), 0.0f) << "the second member's leader";
+}
+
 // Who comes along: not a member walking to its own point; near the reference point (under 12 units);
 // everyone when the reference point is the zero vector.
 TEST_F(MissionCameraActions, APartyMemberComesAlongWhenNearTheReferencePoint) {
