@@ -18,6 +18,7 @@
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/safehousemanager/safehousemanager.h"
 #include "source/common/ai/tests/missionfixture.h"
+#include "source/common/ai/tests/zombiepools.h"
 #include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/layoutobjects.h"
@@ -34,6 +35,14 @@ namespace {
 
 using missiontest::cFactoryScope;
 using missiontest::LoadInto;
+
+std::vector<cZombieHitActorBroadcastEvent>& Hits() {
+    static std::vector<cZombieHitActorBroadcastEvent> hits;
+    return hits;
+}
+void KeepHit(cScene*, const tBroadcastMessage&, cBroadcastEvent* event) {
+    Hits().push_back(*static_cast<cZombieHitActorBroadcastEvent*>(event));
+}
 
 std::vector<cPlayCinematicBroadcastEvent>& Plays() {
     static std::vector<cPlayCinematicBroadcastEvent> plays;
@@ -264,6 +273,31 @@ TEST_F(MissionCameraActions, ATeleportToASpawnPointPlacesThePartyThere) {
     Run("cMissionDefinition Lost { cMissionOnEnter LostStart { cMissionTeleportPlayer Move { SpawnPoint = "
         "\"Nowhere\" Location = \"-5,0,5\" } } }\n");
     EXPECT_LT(Distance(Player().GetPosition(), COORD3(-5.0f, 0.0f, 5.0f)), 5.0f);
+}
+
+// A player a zombie holds is let go before the teleport: a blow from that zombie of attack type 0 and one
+// point of damage.
+TEST_F(MissionCameraActions, ATeleportFreesAGrappledPlayer) {
+    cZombieManager& zombies = *mWorld.Scene().GetZombieManager();
+    ASSERT_TRUE(testsupport::PrepareZombiePools(zombies, 10));
+    tZombieCreateRequest request;
+    request.mPool = cZombieManager::SHARED_POOL;
+    cZombieInfo* zombie = zombies.CreateZombie(request);
+    ASSERT_NE(zombie, nullptr);
+    Player().GetStatusInfo().mGrapple.SetGrapplingZombie(zombie);
+    const cBroadcastManager::tHandler saved = Broadcasts().GetHandler(cZombieHitActorBroadcastEvent::TYPE);
+    Broadcasts().SetHandler(cZombieHitActorBroadcastEvent::TYPE, KeepHit);
+    Hits().clear();
+    Run("cMissionDefinition Free { cMissionOnEnter FreeStart { cMissionTeleportPlayer Move { Location = \"5,0,5\" } } "
+        "}\n");
+    Broadcasts().SetHandler(cZombieHitActorBroadcastEvent::TYPE, saved);
+    Player().GetStatusInfo().mGrapple.SetGrapplingZombie(nullptr);
+    ASSERT_EQ(Hits().size(), 1u);
+    EXPECT_EQ(Hits()[0].mZombie, zombie);
+    EXPECT_EQ(Hits()[0].mActor, &Player());
+    EXPECT_EQ(Hits()[0].mAttackType, 0);
+    EXPECT_FLOAT_EQ(Hits()[0].mDamage, 1.0f);
+    zombies.UnloadLevel();
 }
 
 // The camera turn takes degrees, sets the record's two snap flags and snaps.
