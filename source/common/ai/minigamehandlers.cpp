@@ -523,6 +523,12 @@ void LawnmowerHandler(cScene* owner, const tBroadcastMessage& envelope, cBroadca
             break;
         }
         case 2: {
+            // Only the host tells a joining machine to take over the running match.
+            const int32_t sender = event->GetHeaderUser();
+            if (sender != GetSessionHostUser() && !(IsHostOrOffline() && sender == owner->GetLocalUserPlayer())) {
+                dbPrintf("LawnmowerEvent: kind 2 from user %d refused\n", sender);
+                return;
+            }
             Run(owner, eStep::LAWNMOWER_MISSION_FIRST, {});
             tMinigameStepArgs args = Values(
                 {1, mower->mPlayerScore[0], mower->mPlayerScore[1], mower->mPlayerScore[2], mower->mPlayerScore[3]});

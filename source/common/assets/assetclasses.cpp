@@ -3,6 +3,8 @@
 
 #include "source/common/ai/missionmanager/mission.h"
 #include "source/common/ai/missionmanager/missionactions.h"
+#include "source/common/ai/missionmanager/missioncameraactions.h"
+#include "source/common/ai/missionmanager/missionpresentationactions.h"
 #include "source/common/ai/missionmanager/missionpropactions.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/infoitems.h"

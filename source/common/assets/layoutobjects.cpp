@@ -8,10 +8,15 @@
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/missionmanager/missioncameraactions.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/npcpartymanager/npcpartymanager.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/breakabletable.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/formation.h"
 #include "source/common/core/scene.h"
 
 namespace {
@@ -317,4 +322,29 @@ int32_t cZombieWarehouse::SpawnZombies(cScene* scene, const cLayoutShape* shape,
         ++sent;
     }
     return sent;
+}
+
+// ---- cSpawnPoint ----
+
+void cSpawnPoint::PlaceActors(cGameActor* actor, bool withParty, const COORD3& reference, bool moveAll) const {
+    cScene* scene = actor != nullptr ? actor->GetGameScene() : nullptr;
+    cInitialActorFormation* formation = scene != nullptr ? scene->GetFormation() : nullptr;
+    if (formation == nullptr) return;
+    formation->Init(mLocation[0], mRegionRadius, mRotation[0] * MISSION_DEGREES_TO_RADIANS,
+                    mCameraHeading[0] * MISSION_DEGREES_TO_RADIANS, mCameraPitch[0] * MISSION_DEGREES_TO_RADIANS, true);
+    PlaceInFormation(*formation, actor, actor->GetPlayerIndex());
+    cAIManager* ai = scene->GetAIManager();
+    const cNPCPartyManager* party = withParty && ai != nullptr ? ai->GetNPCPartyManager() : nullptr;
+    for (int32_t i = 0; party != nullptr && i < party->GetMemberCount(); ++i) {
+        cGameActor* member = party->GetMember(i);
+        const cNPCStatusInfo* status = member != nullptr ? member->GetNPCStatusInfo() : nullptr;
+        if (status == nullptr) continue;
+        if (!moveAll) {
+            if (status->mSurvivor.mFollowTarget != actor) continue;
+            if (!IsPartyMemberTaken(status->mSurvivor.mActivity, member->GetPosition(), reference)) continue;
+        }
+        const int32_t slot = formation->GetFirstFreeSlot();
+        if (slot < 0) break;
+        PlaceInFormation(*formation, member, slot);
+    }
 }

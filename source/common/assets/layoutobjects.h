@@ -12,6 +12,8 @@
 #include "source/common/assets/layoutshapes.h"
 #include "source/common/assets/zombiebodytypes.h"
 
+class cGameActor;
+
 class cScene;
 class cBaseItem;
 
@@ -171,6 +173,12 @@ public:
     COORD3 mHoboCam;
     float mRegionRadius = 0.0f;
     bool mDontApplyLimit = false;
+
+    // The actor goes to the formation slot of its player index about the first position; with the
+    // party, the members it leads that are not walking to a point of their own and are near the
+    // reference point (every member when it is the zero vector) follow into the next free slots.
+    // With moveAll every member comes along, whoever leads it and however far it is.
+    void PlaceActors(cGameActor* actor, bool withParty, const COORD3& reference, bool moveAll) const;
 
 private:
     template <typename V>

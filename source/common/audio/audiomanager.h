@@ -154,6 +154,19 @@ public:
     const tNamedPost* GetNamedPost(int32_t index) const;
     void ClearNamedPosts() { mNamedPosts = 0; }
 
+    // A global parameter of the sound behaviour set by its name hash, and the engine paused. Until the
+    // engine plays, the last parameter set is kept and both are counted.
+    void SetGlobalParam(uint32_t nameHash, float value) {
+        mLastGlobalParam = nameHash;
+        mLastGlobalParamValue = value;
+        ++mGlobalParams;
+    }
+    uint32_t GetLastGlobalParam() const { return mLastGlobalParam; }
+    float GetLastGlobalParamValue() const { return mLastGlobalParamValue; }
+    int32_t GetGlobalParamCount() const { return mGlobalParams; }
+    void PauseEngine() { ++mEnginePauses; }
+    int32_t GetEnginePauseCount() const { return mEnginePauses; }
+
     // The audio tuning's named ranges (seconds), such as the delays between survivor calls. Setting a
     // name again replaces its range; false when the table is full or the name is empty or unknown.
     static constexpr int32_t MAX_TUNING_RANGES = 16;
@@ -389,4 +402,8 @@ private:
     cZombienceManager mZombience;
     tCrowdMoodHook mCrowdMood = nullptr;
     int32_t mZombieVocalSetsWanted = 0;
+    uint32_t mLastGlobalParam = 0;
+    float mLastGlobalParamValue = 0.0f;
+    int32_t mGlobalParams = 0;
+    int32_t mEnginePauses = 0;
 };

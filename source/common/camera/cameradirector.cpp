@@ -227,6 +227,8 @@ void cCameraDirector::Reset() {
     mFixedCameraLocked = false;
     mFixedCameraInterruptible = false;
     mResultsEntered = false;
+    mFadeInTime = mFadeOutTime = mLockTime = 0.0f;
+    mNoFadeOut = false;
     mHeading = 0.0f;
     mPitch = 0.0f;
 }
@@ -559,6 +561,25 @@ void cCameraDirector::CutToFixedCamera(const COORD3& eye, const COORD3& look, co
     SetMode(MODE_FIXED);
     mReturnBlend = returnBlend;
     mHoldTime = 0.1f;
+}
+
+void cCameraDirector::SetFixedShot(const COORD3& position, const COORD3& direction, const COORD3& up,
+                                   float fieldOfView, float blend) {
+    CutToFixedCamera(position, direction, up, fieldOfView, mReturnBlend, false);
+    mFixedBlend = blend;
+}
+
+void cCameraDirector::SetFadeOutTime(float seconds) {
+    mFadeOutTime = seconds;
+    mNoFadeOut = seconds < NO_FADE_OUT_BELOW;
+    // The way back to the player camera is the fade-out; without one it cuts.
+    mReturnBlend = mNoFadeOut ? 0.0f : seconds;
+}
+
+void cCameraDirector::SetLockTime(float seconds) {
+    mLockTime = seconds;
+    mHoldTime = seconds;
+    mLeaveAfterHold = true;
 }
 
 void cCameraDirector::RunFixedCamera(bool entered) {

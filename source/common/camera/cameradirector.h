@@ -212,6 +212,22 @@ public:
     bool IsLineClear(const COORD3& start, const COORD3& from, const COORD3& to, int32_t steps, bool cameraFilter,
                      const cGameActor* expected) const;
 
+    // ---- The look-at shot of a mission ----
+    // Its fade-in time, then the shot itself (a view's position, direction and up vector with a field
+    // of view and the blend into it), then its fade-out time and the time it is locked; a fade-out
+    // below NO_FADE_OUT_BELOW seconds sets the no-fade-out flag and the shot cuts back.
+    static constexpr float NO_FADE_OUT_BELOW = 0.01f;
+    void SetFadeInTime(float seconds) { mFadeInTime = seconds; }
+    float GetFadeInTime() const { return mFadeInTime; }
+    void SetFixedShot(const COORD3& position, const COORD3& direction, const COORD3& up, float fieldOfView,
+                      float blend);
+    void SetFadeOutTime(float seconds);
+    float GetFadeOutTime() const { return mFadeOutTime; }
+    // The shot is held for the lock time and then left.
+    void SetLockTime(float seconds);
+    float GetLockTime() const { return mLockTime; }
+    bool IsNoFadeOut() const { return mNoFadeOut; }
+
     // ---- The battle camera ----
     void SetBattleCamera(const COORD3& position, const COORD3& direction, const tBattleCameraParams& params);
     void UpdateBattleCamera(cGameActor* player, cGameActor* other);
@@ -313,6 +329,10 @@ private:
     bool mRescueTiger = false;
     // Mode 5's post effect handle and its once-only steps.
     bool mResultsEntered = false;
+    float mFadeInTime = 0.0f;
+    float mFadeOutTime = 0.0f;
+    float mLockTime = 0.0f;
+    bool mNoFadeOut = false;
     // Kept while there is no manager to hold the view.
     float mHeading = 0.0f;
     float mPitch = 0.0f;

@@ -53,8 +53,11 @@
 #include "source/common/ai/interface/playertargetfinder.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/effectspawner/effectspawner.h"
 #include "source/common/ai/missionmanager/missionconditions.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/missionmanager/missionpresentationactions.h"
+#include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/ai/npcai/assignments/npcaistandinlogics.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/npcai.h"
@@ -3849,6 +3852,25 @@ void cCustomTestManager::HandleBaseCommand(const char* const* words, int32_t cou
         const bool taken = missions->SendEventToMissions(words[1]);
         dbLog("[MISSION] Event %s sent: taken %d\n", words[1], taken ? 1 : 0);
         Send("mission_event");
+    } else if (Is(command, "getmissioneffect")) {
+        // "getmissioneffect <action>": the last effect the named start-effect action started, and whether
+        // the particle manager still runs it ("alive" or "gone"; "none" before it started one).
+        cScene* scene = GameScene();
+        cMissionObjectManager* objects = scene != nullptr ? scene->GetMissionObjectManager() : nullptr;
+        cAssetFactoryObject* object =
+            objects != nullptr && count >= 2 ? objects->FindByHash(HashName(words[1]), nullptr) : nullptr;
+        if (object == nullptr || object->GetType() != cMissionStartEffect::TYPE) {
+            SendError(count < 2 ? "getmissioneffect <action>" : "no such effect action");
+            return;
+        }
+        const int32_t handle = static_cast<const cMissionStartEffect*>(object)->mLastHandle;
+        cAIManager* ai = scene->GetAIManager();
+        cEffectSpawner* effects = ai != nullptr ? ai->GetEffectSpawner() : nullptr;
+        const bool alive = handle != -1 && effects != nullptr && effects->GetParticleManager().IsAlive(handle);
+        char number[16];
+        std::snprintf(number, sizeof(number), "%d", handle);
+        const char* values[] = {number, handle == -1 ? "none" : alive ? "alive" : "gone"};
+        SendNamed("missioneffect", values, 2);
     } else if (Is(command, "getradio")) {
         // "getradio": the calls rung so far, the level of the last, and the call at its front.
         cScene* scene = GameScene();

@@ -54,6 +54,32 @@ public:
     // Every event sent since the program started.
     static int64_t GetEventsSent() { return mEventsSent; }
 
+    // ---- The screens the missions ask for, kept until the menus take them ----
+    // The screen of that name ("GSBikeTutorial"); the last one asked for is kept.
+    static constexpr int32_t SCREEN_NAME_LENGTH = 32;
+    static void GoToScreen(const char* name) {
+        int32_t i = 0;
+        for (; name != nullptr && name[i] != '\0' && i < SCREEN_NAME_LENGTH - 1; ++i) mScreenName[i] = name[i];
+        mScreenName[i] = '\0';
+        ++mScreenRequests;
+    }
+    static const char* GetRequestedScreen() { return mScreenName; }
+    static int32_t GetScreenRequestCount() { return mScreenRequests; }
+    // The title screen shows the registered-trademark title, which chooses the second title cinematic.
+    static void SetRegisteredTrademarkTitle(bool on) { mRegisteredTrademarkTitle = on; }
+    static bool IsRegisteredTrademarkTitle() { return mRegisteredTrademarkTitle; }
+    // A cinematic starts: the front end hears of it, its current screen asked.
+    static void NotifyCinematicStart() { ++mCinematicStarts; }
+    static int32_t GetCinematicStartCount() { return mCinematicStarts; }
+    // A player whose front end holds a screen of its own takes no case-file screen.
+    static constexpr int32_t NUM_PLAYERS = 4;
+    static void SetPlayerBlocked(int32_t player, bool blocked) {
+        if (player >= 0 && player < NUM_PLAYERS) mPlayerBlocked[player] = blocked;
+    }
+    static bool IsPlayerBlocked(int32_t player) {
+        return player >= 0 && player < NUM_PLAYERS && mPlayerBlocked[player];
+    }
+
     // ---- The HUD requests the missions make, kept until the in-game screens take them ----
     // The black background behind the HUD, on or off.
     static void SetBlackBackground(bool on) { mBlackBackground = on; }
@@ -70,6 +96,11 @@ public:
     static int32_t GetPanelRefreshCount() { return mPanelRefreshes; }
 
 private:
+    static inline char mScreenName[SCREEN_NAME_LENGTH] = {};
+    static inline int32_t mScreenRequests = 0;
+    static inline bool mRegisteredTrademarkTitle = false;
+    static inline int32_t mCinematicStarts = 0;
+    static inline bool mPlayerBlocked[NUM_PLAYERS] = {};
     static inline bool mBlackBackground = false;
     static inline int32_t mSlateText = 0;
     static inline int32_t mSlateColour = 0;

@@ -15,8 +15,19 @@ public:
     void Shutdown();
     bool GetSwapButtons() const { return mSwapButtons; }
 
+    // The screen set the front end shows (7 in game, 8 for the KXR match), and the closing of the
+    // screens it has open. Until the screens are built the request is kept and counted.
+    static constexpr int32_t SCREEN_SET_IN_GAME = 7;
+    static constexpr int32_t SCREEN_SET_KXR_MATCH = 8;
+    static void SwitchScreenSet(int32_t screenSet) { mScreenSet = screenSet; }
+    static int32_t GetScreenSet() { return mScreenSet; }
+    static void CloseCurrentScreens() { ++mScreenCloses; }
+    static int32_t GetScreenCloseCount() { return mScreenCloses; }
+
 private:
     bool mSwapButtons;
+    static inline int32_t mScreenSet = SCREEN_SET_IN_GAME;
+    static inline int32_t mScreenCloses = 0;
 };
 
 class cGameOptionsRecord {

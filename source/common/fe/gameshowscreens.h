@@ -14,3 +14,8 @@ void UpdateGameShowScreens(tManager& manager, cMiniGameInterface& current) {
     current.StartPlay();
     dbLog("[Minigame] %d intro and play\n", current.GetType());
 }
+
+// While the televised KXR match runs the game's interface is the show's; the show's screens wait for a
+// player's input while the pending-input flag is set.
+inline bool gKXRMatchRunning = false;
+inline bool gGameShowPendingInput = false;

@@ -44,6 +44,7 @@
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/config.h"
+#include "source/common/fe/fescreen.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/telemetrymanager.h"
@@ -471,6 +472,7 @@ void cFlow::Update(float seconds) {
 void cFlow::LoadFrontEndPack(const char* name) {
     SafeStrCopy(mFrontEndPack, name ? name : "", sizeof(mFrontEndPack));
     dbLog("[FE] Loading pack \"%s\"\n", mFrontEndPack);
+    cFEPackManager::LoadPack(mFrontEndPack);
 }
 
 int32_t FindLevelByNameHash(uint32_t nameHash) {

@@ -147,6 +147,8 @@ public:
     // True when the game scene is to be held this frame.
     bool Update(float seconds);
     bool IsBusy(bool ignorePlayerFlags) const;
+    // The player whose request started the last level (4: none).
+    int32_t GetLastPlayerWhoSwitchedLevel() const { return mStartLevelTag; }
     void EnterHostWaiting(cScene* scene, bool showLoadingScreen);
     // The zombie network step a co-op host runs as a previous game finishes loading; how many ran.
     void RunCoopHostZombieStep(cZombieManager& zombies);

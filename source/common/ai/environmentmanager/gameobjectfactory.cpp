@@ -42,6 +42,8 @@
 #include "source/common/ai/environmentmanager/bouncable.h"
 #include "source/common/ai/environmentmanager/rollable.h"
 #include "source/common/ai/missionmanager/mission.h"
+#include "source/common/ai/missionmanager/missioncameraactions.h"
+#include "source/common/ai/missionmanager/missionpresentationactions.h"
 #include "source/common/ai/missionmanager/missionpropactions.h"
 #include "source/common/animation/dlcstategraphmanager.h"
 #include "source/common/animation/stategraphclasstypes.h"

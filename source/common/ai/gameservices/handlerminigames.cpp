@@ -21,6 +21,7 @@
 #include "source/common/ai/minigamemanager/minigamepike.h"
 #include "source/common/ai/minigamemanager/minigameshootinggallery.h"
 #include "source/common/ai/minigamemanager/minigametank.h"
+#include "source/common/ai/missionmanager/missionpresentationactions.h"
 #include "source/common/ai/missionmanager/missionzombieactions.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
 #include "source/common/ai/zombieinfo.h"
@@ -120,6 +121,16 @@ void cGameHandlerServices::TellBlobTracker(cGameActor* actor) {
 }
 
 void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameStepArgs& args) {
+    // A machine joining the KXR match in progress prepares the show's interface, then starts in join
+    // mode with the running match's time and the four scores.
+    if (step == eMinigameStep::LAWNMOWER_MISSION_FIRST) {
+        cMissionKXRMatch::Prepare(mScene);
+        return;
+    }
+    if (step == eMinigameStep::LAWNMOWER_MISSION_SECOND) {
+        cMissionKXRMatch::Start(mScene, args.mValues[0] != 0, args.mFloat, &args.mValues[1]);
+        return;
+    }
     if (step == eMinigameStep::BOSS_MINIGAME) {
         BossUtilApplyBossMinigame(mScene, args.mActors[0], args.mActors[1], args.mValues[0], args.mValues[1] != 0,
                                   args.mValues[2], args.mFloat, args.mValues[3] != 0);

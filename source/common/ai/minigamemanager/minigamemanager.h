@@ -282,8 +282,21 @@ public:
     void SetMiniGame(int32_t type, cMiniGameInterface* game) {
         if (type >= 0 && type < NUM_MINIGAME_TYPES) mMiniGames[type] = game;
     }
+    // The minigame object of a type switched on or off (the KXR match switches type 5); every type is
+    // off until switched on. Nothing for a type outside 0 to 10.
+    void SetMiniGameSwitchedOn(int32_t type, bool on) {
+        if (type >= 0 && type < NUM_MINIGAME_TYPES) mSwitchedOn[type] = on;
+    }
+    bool IsMiniGameSwitchedOn(int32_t type) const {
+        return type >= 0 && type < NUM_MINIGAME_TYPES && mSwitchedOn[type];
+    }
+    // Set while a mission's match holds the manager.
+    void SetBusy(bool busy) { mBusy = busy; }
+    bool IsBusy() const { return mBusy; }
 
 private:
+    bool mSwitchedOn[NUM_MINIGAME_TYPES] = {};
+    bool mBusy = false;
     // The current minigame while one is current (the type the events are forwarded by).
     cMiniGameInterface* Forwarded() {
         return mCurrentType != MINIGAME_NONE ? GetMiniGameByType(mCurrentType) : nullptr;

@@ -153,28 +153,6 @@ GM_MISSION_TRIGGER_CLASS(cMissionOnFail)
 GM_MISSION_TRIGGER_CLASS(cMissionOnSuccess)
 #undef GM_MISSION_TRIGGER_CLASS
 
-// The classes whose own properties and effects come with the actions, triggers, objectives, conditions
-// and dialogue built later: each answers its own class and takes the common properties; raising one
-// performs nothing yet.
-// clang-format off
-#define GM_MISSION_LEAST_CLASSES(X)                                                                                \
-    X(cMissionShowCaseFileScreen)     \
-    X(cMissionCinematic) X(cMissionTeleportPlayer)   \
-    X(cMissionSetActiveAudioScene) X(cMissionSetAudioParam) X(cMissionSendAudioEvent) \
-    X(cMissionSetCamera) X(cMissionSetLookAtCamera) X(cMissionStartNotification)  \
-    X(cMissionKXRMatch) \
-    X(cMissionSendEvent) X(cMissionFadeUp) X(cMissionFadeDown) X(cMissionStartEffect)
-// clang-format on
-#define GM_MISSION_LEAST_CLASS(name)                                                  \
-    class name : public cMissionAction {                                              \
-    public:                                                                           \
-        static constexpr uint32_t TYPE = HashName(#name);                             \
-        uint32_t GetType() const override { return TYPE; }                            \
-        void SendExecute(cScene*, cMission*, int32_t) override {} /* not built yet */ \
-    };
-GM_MISSION_LEAST_CLASSES(GM_MISSION_LEAST_CLASS)
-#undef GM_MISSION_LEAST_CLASS
-
 // A radio call: it waits in the mission manager's radio levels until the player answers; then its
 // content runs.
 class cMissionPhoneCall : public cMissionAction {

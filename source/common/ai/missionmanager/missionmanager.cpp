@@ -203,6 +203,10 @@ void cMissionManager::ResetStory() {
     mStoryAbandoned = false;
     mSurvivorZombificationBlocked = false;
     mHeldCinematicAction = nullptr;
+    mLastCinematicAction = nullptr;
+    mLastCinematicPlayer = 4;
+    mFadedDown = false;
+    mPendingCaseFileValue = 0;
     mPendingPickupProp.Clear();
     mPendingPickupActor = nullptr;
     mPendingPickupDue = false;
@@ -236,6 +240,8 @@ void cMissionManager::DeleteMissions(bool definitionsLive) {
     mMissionCount = 0;
     mDialogueCount = 0;
     mMainMission = mLastFound = nullptr;
+    // The action objects go with the missions' data.
+    mLastCinematicAction = nullptr;
     ClearLists();
     for (cMission*& key : mKeyMissions) key = nullptr;
     mCaseCount = mSpecialCount = 0;
@@ -636,10 +642,13 @@ void cMissionManager::EndMission(cMission* mission) {
 }
 
 bool cMissionManager::SendEventToMissions(uint32_t eventHash, void*) {
+    // The event's player is this machine's: the door or prop that raises it is the local player's.
+    return SendEventToMissionsFor(eventHash, mScene != nullptr ? mScene->GetLocalUserPlayer() : 0);
+}
+
+bool cMissionManager::SendEventToMissionsFor(uint32_t eventHash, int32_t player) {
     mLastEventHash = eventHash;
     ++mEventCount;
-    // The event's player is this machine's: the door or prop that raises it is the local player's.
-    const int32_t player = mScene != nullptr ? mScene->GetLocalUserPlayer() : 0;
     for (int32_t i = 0; i < mActiveList.mCount; ++i)
         if (mActiveList.mEntries[i]->OfferEvent(eventHash, player, false)) return true;
     for (int32_t i = 0; i < mPrerequisiteList.mCount; ++i)

@@ -108,6 +108,8 @@ public:
     // The one path of a mission event: offered to the active missions, then (when none took it) to
     // the prerequisite list's; true once one took it.
     bool SendEventToMissions(uint32_t eventHash, void* object);
+    // The same for the player who raised the event (a mission action's record's player).
+    bool SendEventToMissionsFor(uint32_t eventHash, int32_t player);
     bool SendEventToMissions(const char* name) { return name != nullptr && SendEventToMissions(HashName(name), nullptr); }
     // An event that carries a value (a battle's ending); the value is kept for its readers.
     bool SendEventToMissions(const char* name, int32_t value) {
@@ -593,6 +595,14 @@ public:
     void OnCinematicEnd(const cCinematic* cinematic) override;
     // A cinematic action waiting for the end of its cinematic.
     cMissionAction* mHeldCinematicAction = nullptr;
+    // The presentation actions' memory: whether a fade-down holds the screen black, the case-file value
+    // the next case-file screen takes (and clears), where the last cinematic started from, and the
+    // cinematic action last started with its player.
+    bool mFadedDown = false;
+    int32_t mPendingCaseFileValue = 0;
+    COORD3 mCinematicOrigin{0.0f, 0.0f, 0.0f};
+    cMissionAction* mLastCinematicAction = nullptr;
+    int32_t mLastCinematicPlayer = 4;
     uint8_t mSpareByte = 0;
 
     // ---- The medicine pickup ----

@@ -299,6 +299,7 @@ public:
     bool IsBoilerRoomEntryPending() const { return mBoilerRoomEntryPending != 0; }
     bool IsFirstArrivalDone() const { return mFirstArrivalDone != 0; }
     void SetArrivalStoryEnabled(bool on) { mArrivalStoryEnabled = on ? 1 : 0; }
+    bool IsArrivalStoryEnabled() const { return mArrivalStoryEnabled != 0; }
     void SetRoomFillingEnabled(bool on) { mRoomFillingEnabled = on ? 1 : 0; }
     void SetNoRoomLogic(bool on) { mNoRoomLogic = on ? 1 : 0; }
     void SetQuickRescue(bool on) { mQuickRescue = on ? 1 : 0; }

@@ -262,6 +262,20 @@ TEST_F(MinigameHandlers, ALawnmowerDropperEventCountsOnlyFromTheHost) {
     }
 }
 
+// A machine takes over the running match (kind 2) only when the host tells it to.
+TEST_F(MinigameHandlers, ALawnmowerJoinEventCountsOnlyFromTheHost) {
+    for (const int32_t sender : {0, 1, 3}) {
+        mStory[CLIENT].mSteps.clear();
+        const int32_t scores[cLawnmowerBroadcastEvent::NUM_SCORES] = {1, 2, 3, 4};
+        cLawnmowerBroadcastEvent mower(2, 30.0f, scores);
+        mower.StampHeader(sender, 0);
+        Deliver(CLIENT, mower);
+        const int32_t runs = sender == 0 ? 1 : 0;
+        EXPECT_EQ(mStory[CLIENT].Steps(eStep::LAWNMOWER_MISSION_FIRST), runs) << sender;
+        EXPECT_EQ(mStory[CLIENT].Steps(eStep::LAWNMOWER_MISSION_SECOND), runs) << sender;
+    }
+}
+
 // The gallery's stations and specials count only from the host, a freed gun only from its own machine,
 // and the kinds that name a player name one of the four.
 TEST_F(MinigameHandlers, AGalleryEventCountsOnlyFromTheMachineThatMayDecideItAndForTheFourPlayers) {

@@ -9576,3 +9576,34 @@ TEST_F(ProcessTest, TheSampleVodevidaRunsHisOwnLogicInTheGunshipBattle) {
     ASSERT_NE(sent, std::string::npos) << output;
     EXPECT_EQ(output.find("[BATTLE] Battle 15 result:"), std::string::npos) << "Vodevida is alive\n" << output;
 }
+
+// ---- The sample mission's presentation ----
+
+// The sample gift mission's event "SamplePresentation" starts its effect, whose handle the particle
+// manager still runs, posts the fade down (113) and then the slow fade up (116) in that order, and
+// takes the player to the sample spawn point MenuSpawnEast (12, 0, 28) of the main-menu layout.
+TEST_F(ProcessTest, TheSampleMissionsPresentationPlaysItsEffectAndFadesAndTeleportsThePlayer) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog("[MISSION] Mission SampleGiftMission started") && run.AwaitLog(LEVEL_ZOMBIES_LINE) &&
+              run.Connect() && run.Send("connect\nmissionevent SamplePresentation\n") &&
+              run.AwaitLog("[MISSION] SamplePresentationTeleport: player 0 teleported to ");
+    std::string replies;
+    const char* effect = ok ? AwaitNamedReply(run, "getmissioneffect SamplePresentationEffect\n", "missioneffect",
+                                              &replies)
+                            : nullptr;
+    const std::string effectReply = effect != nullptr ? std::string(effect, std::strcspn(effect, "\n")) : "";
+    const char* values = ok ? AwaitNamedReply(run, "getplayerinfo 0\n", "playerinfo", &replies) : nullptr;
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    const bool placed = values != nullptr && std::sscanf(values, "%f,%f,%f", &x, &y, &z) == 3;
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_NE(effectReply.find(",alive"), std::string::npos) << effectReply << "\n" << replies;
+    ASSERT_TRUE(placed) << replies;
+    EXPECT_LT(std::hypot(x - 12.0f, z - 28.0f), 2.0f) << x << " " << z << "\n" << output;
+    ExpectInOrder(output, {"[EXECUTE] SamplePresentationEffect\n",
+                           "[MISSION] SamplePresentationEffect: effect 5 started as ",
+                           "[MISSION] SamplePresentationFadeDown: fade down, AV event 113\n",
+                           "[MISSION] SamplePresentationFadeUp: fade up, AV event 116\n",
+                           "[MISSION] SamplePresentationTeleport: player 0 teleported to "});
+}

@@ -539,6 +539,9 @@ public:
     // The actor carrying this one, with the carried flag.
     tActorHandle mCarrier;
     bool mCarried = false;
+    // The two flags a KXR match's start sets on every player; the match's rules read them.
+    static constexpr int32_t NUM_MATCH_FLAGS = 2;
+    bool mMatchFlags[NUM_MATCH_FLAGS] = {};
     // The pushable the actor walks up to before it takes hold.
     tPropHandle mPushableApproach;
     // The drive record a vehicle attachment resets: start point, two flags and a factor.
