@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -467,4 +468,89 @@ TEST_F(DeviantLogicTest, TheDebugDisplayDrawsTheZonesAndStopCirclesBehindTheirKe
     gDeviantBossTuning.mDeviantShowStopDist = true;
     EXPECT_EQ(mLogic.DebugDisplay(circles), 32);
     EXPECT_EQ(circles.mTexts, "run stop dist;charge stop dist;");
+}
+
+// The sector a point lies in (side A at +56.25 degrees, the front, side B at -56.25, 8 feet each; 10
+// feet in front while he runs in Approach) and the taunt kind from the room ahead, the finished route,
+// the facing and the 5-foot line.
+TEST_F(DeviantLogicTest, TheMeleeSectorsAndTheTauntKind) {
+    struct tSector {
+        const char* mName;
+        COORD3 mAt;
+        int32_t mState;
+        int32_t mLoco;
+        int32_t mSector;
+    };
+    const float reach = 8.0f * FOOT;
+    const float side = 56.25f * 0.017453292f;
+    const tSector sectors[] = {
+        {"in front", {0.0f, 0.0f, 1.0f}, IDLE, 0, Data::SECTOR_FRONT},
+        {"to side A",
+         {reach * 0.9f * std::sin(side), 0.0f, reach * 0.9f * std::cos(side)},
+         IDLE,
+         0,
+         Data::SECTOR_SIDE_A},
+        {"to side B",
+         {-reach * 0.9f * std::sin(side), 0.0f, reach * 0.9f * std::cos(side)},
+         IDLE,
+         0,
+         Data::SECTOR_SIDE_B},
+        {"behind", {0.0f, 0.0f, -1.0f}, IDLE, 0, Data::SECTOR_NONE},
+        {"9 feet ahead", {0.0f, 0.0f, 9.0f * FOOT}, IDLE, 0, Data::SECTOR_NONE},
+        {"9 feet ahead, running in Approach", {0.0f, 0.0f, 9.0f * FOOT}, APPROACH, 1, Data::SECTOR_FRONT},
+    };
+    for (const tSector& c : sectors) {
+        SCOPED_TRACE(c.mName);
+        Enter(c.mState);
+        Loco(c.mLoco);
+        mLogic.Update(mBoss, 0.0f);
+        EXPECT_EQ(mLogic.GetMeleeSector(c.mAt), c.mSector);
+    }
+
+    struct tTaunt {
+        const char* mName;
+        bool mRoom, mAfterPatrol;
+        COORD3 mTarget;
+        int32_t mKind;
+    };
+    const tTaunt taunts[] = {
+        {"no room ahead", false, true, {0.0f, 0.0f, 1.0f}, 5},
+        {"a route finished", true, true, {0.0f, 0.0f, 1.0f}, 0},
+        {"ahead within 5 feet", true, false, {0.0f, 0.0f, 1.0f}, 1},
+        {"ahead beyond 5 feet", true, false, {0.0f, 0.0f, 3.0f}, 2},
+        {"behind him", true, false, {0.0f, 0.0f, -3.0f}, 3},
+    };
+    for (const tTaunt& c : taunts) {
+        SCOPED_TRACE(c.mName);
+        Block()->mTauntAfterPatrol = c.mAfterPatrol;
+        mLogic.SetRoomAhead(c.mRoom);
+        Target().mDistanceSq = c.mTarget.z * c.mTarget.z;
+        Place(mPlayer, c.mTarget);
+        EXPECT_EQ(mLogic.GetTauntKind(), c.mKind);
+    }
+}
+
+// Approach's variant word is 1 from exactly the approach range on; his blows of type 11 or 7 away from
+// zone 0 owe a taunt, other types do not.
+TEST_F(DeviantLogicTest, TheApproachVariantAndTheTauntOwedForABlow) {
+    const float approach = 18.0f * FOOT;
+    struct tCase {
+        float mDistanceSq;
+        int32_t mVariant;
+    };
+    for (const tCase& c : {tCase{approach * approach, 1}, tCase{approach * approach * 0.99f, 0}}) {
+        EnterFirstFrame(APPROACH);
+        Target().mDistanceSq = c.mDistanceSq;
+        mLogic.RunApproach(mBoss, &mCommand);
+        EXPECT_EQ(Info().mChosenVariant, c.mVariant) << c.mDistanceSq;
+    }
+    const float damage = 5.0f;
+    const auto word = [](const void* p) { return reinterpret_cast<tAIWord>(p); };
+    const tAIWord amount = static_cast<tAIWord>(std::bit_cast<uint32_t>(damage));
+    const COORD3 at{0.0f, 1.0f, 1.0f};
+    for (int32_t type : {11, 7, 1}) {
+        Block()->mTauntOnHit = false;
+        mLogic.OnPlayerKnockedA(word(mBoss), word(mPlayer), 0, static_cast<tAIWord>(type), amount, word(&at));
+        EXPECT_EQ(Block()->mTauntOnHit, type != 1) << type;
+    }
 }
