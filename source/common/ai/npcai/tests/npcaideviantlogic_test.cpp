@@ -554,3 +554,40 @@ TEST_F(DeviantLogicTest, TheApproachVariantAndTheTauntOwedForABlow) {
         EXPECT_EQ(Block()->mTauntOnHit, type != 1) << type;
     }
 }
+
+// The scene: the partner put at the scene node, the deviant's ranges closed and the kiss stopwatch
+// started; the stopwatch restarts each time it runs out; engaged again, the end part plays out and the
+// ranges open again. Every update also sets his noise and takes his reactions to incoming attacks.
+TEST_F(DeviantLogicTest, TheSceneWithThePartnerClosesAndReopensHisRanges) {
+    cNPCStatusInfo* npc = mBoss->GetNPCStatusInfo();
+    Place(mPlayer, {-20.0f, 0.0f, -20.0f});
+    Target().mDistanceSq = 800.0f;
+    mLogic.Update(mBoss, 0.0f);
+    EXPECT_TRUE(npc->mNoiseMultiplierOn);
+    EXPECT_FLOAT_EQ(npc->mNoiseMultiplier, 0.1f);
+    EXPECT_FALSE(npc->mReactionAllowed);
+    Block()->mMode = Data::MODE_RETREAT;
+    Block()->mScenePending = true;
+    Block()->mEffort = 40.0f;
+    EnterFirstFrame(SCRIPTED);
+    EXPECT_EQ(Run(SCRIPTED), SCRIPTED);
+    EXPECT_FLOAT_EQ(mPartner->GetPosition().x, -25.0f);
+    EXPECT_FLOAT_EQ(mPartner->GetHeading(), 1.5f);
+    EXPECT_FLOAT_EQ(Block()->mEffort, 0.0f);
+    EXPECT_FLOAT_EQ(npc->mInnerRange, 0.0f);
+    EXPECT_FLOAT_EQ(npc->mOuterRangeSquared, 0.0f);
+    EXPECT_FLOAT_EQ(Block()->mKissWatch.mLimit, 2.0f);
+
+    Info().mStateChanged = false;
+    mLogic.Update(mBoss, 2.0f);
+    EXPECT_EQ(Run(SCRIPTED), SCRIPTED);
+    EXPECT_FLOAT_EQ(Block()->mKissWatch.mElapsed, 0.0f) << "run out: restarted";
+
+    Block()->mMode = Data::MODE_ENGAGE;
+    EXPECT_EQ(Run(SCRIPTED), SCRIPTED) << "the end part plays first";
+    AnimAt(mBoss, Logic::ANIM_SCENE_END, 1.0f);
+    EXPECT_EQ(Run(SCRIPTED), IDLE);
+    EXPECT_FALSE(Block()->mScenePending);
+    EXPECT_FLOAT_EQ(npc->mOuterRangeSquared, cNPCStatusInfo::OUTER_RANGE_SQUARED);
+    EXPECT_NEAR(npc->mInnerRange, cNPCStatusInfo::INNER_RANGE, 1e-3f);
+}
