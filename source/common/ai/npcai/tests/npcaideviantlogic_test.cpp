@@ -591,3 +591,45 @@ TEST_F(DeviantLogicTest, TheSceneWithThePartnerClosesAndReopensHisRanges) {
     EXPECT_FLOAT_EQ(npc->mOuterRangeSquared, cNPCStatusInfo::OUTER_RANGE_SQUARED);
     EXPECT_NEAR(npc->mInnerRange, cNPCStatusInfo::INNER_RANGE, 1e-3f);
 }
+
+// Within 8 feet and not blocked the charge fixes its end point and runs at it with the hold flag; a
+// stopping run holds him there, a stationary one ends the charge. Far off without a path, with the
+// target outside zones 1 to 3, he turns to retreat.
+TEST_F(DeviantLogicTest, TheChargeCommitsNearTheTargetAndRetreatsWithoutAWay) {
+    Place(mPlayer, {0.0f, 0.0f, 2.0f});
+    EnterFirstFrame(CHARGE);
+    Loco(1);
+    EXPECT_EQ(Run(CHARGE), CHARGE);
+    EXPECT_TRUE(Block()->mChargeCommitted);
+    EXPECT_EQ(mCommand.mBoss.mState, Logic::ANIM_LOCOMOTION);
+    EXPECT_TRUE(mCommand.mBoss.mForce);
+    EXPECT_FLOAT_EQ(Block()->mChargePoint.z, 2.0f);
+    Info().mStateChanged = false;
+    Place(mPlayer, {0.0f, 0.0f, 5.0f});
+    Loco(2);
+    EXPECT_EQ(Run(CHARGE), CHARGE);
+    EXPECT_FLOAT_EQ(Block()->mChargePoint.z, 2.0f) << "the committed point holds";
+    Loco(0);
+    EXPECT_EQ(Run(CHARGE), IDLE);
+
+    Place(mPlayer, {-20.0f, 0.0f, -20.0f});
+    mLogic.Update(mBoss, 0.0f);
+    EnterFirstFrame(CHARGE);
+    Target().mDistanceSq = 800.0f;
+    EXPECT_EQ(Run(CHARGE), IDLE);
+    EXPECT_EQ(Block()->mMode, Data::MODE_RETREAT);
+}
+
+// Without the battle's chainsaw, or with "DEVIANT_DISABLE_LOGIC", he only holds still.
+TEST_F(DeviantLogicTest, WithoutHisChainsawOrWithTheLogicOffHeHoldsStill) {
+    Place(mPlayer, {0.0f, 0.0f, 1.0f});
+    mLogic.Update(mBoss, 0.0f);
+    Enter(IDLE);
+    EXPECT_EQ(Run(IDLE), MELEE);
+    gDeviantBossTuning.mDeviantDisableLogic = true;
+    EXPECT_EQ(Run(IDLE), IDLE);
+    EXPECT_EQ(mCommand.mBoss.mState, Logic::ANIM_LOCOMOTION);
+    gDeviantBossTuning.mDeviantDisableLogic = false;
+    mBattle->mWeapons[0].Clear();
+    EXPECT_EQ(Run(IDLE), IDLE);
+}
