@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
@@ -632,4 +633,33 @@ TEST_F(DeviantLogicTest, WithoutHisChainsawOrWithTheLogicOffHeHoldsStill) {
     gDeviantBossTuning.mDeviantDisableLogic = false;
     mBattle->mWeapons[0].Clear();
     EXPECT_EQ(Run(IDLE), IDLE);
+}
+
+// The block travels whole in the boss replay; a mode or melee sector outside its range refuses the
+// block and leaves it as it was.
+TEST(DeviantBossData, TheReplayCarriesTheBlockAndRefusesAModeOutOfRange) {
+    Data written;
+    written.mEffort = 42.0f;
+    written.mMode = Data::MODE_RETREAT;
+    written.mMeleeSector = Data::SECTOR_SIDE_B;
+    written.mSectors[1].mOuterRadius = 2.5f;
+    written.mChargePoint = COORD3(1.0f, 2.0f, 3.0f);
+    cBossReplayStream out;
+    written.WriteReplay(out);
+    ASSERT_EQ(out.Size(), written.GetReplayBytes());
+    std::vector<uint8_t> bytes(out.Data(), out.Data() + out.Size());
+    cBossReplayStream a(bytes.data(), bytes.size()), b(bytes.data(), bytes.size());
+    Data read;
+    ASSERT_TRUE(read.LoadReplay(a, b));
+    EXPECT_FLOAT_EQ(read.mEffort, 42.0f);
+    EXPECT_EQ(read.mMode, Data::MODE_RETREAT);
+    EXPECT_EQ(read.mMeleeSector, Data::SECTOR_SIDE_B);
+    EXPECT_FLOAT_EQ(read.mSectors[1].mOuterRadius, 2.5f);
+    EXPECT_FLOAT_EQ(read.mChargePoint.z, 3.0f);
+    // The mode is the third word from the end.
+    bytes[bytes.size() - 12] = 7;
+    cBossReplayStream c(bytes.data(), bytes.size()), d(bytes.data(), bytes.size());
+    Data kept;
+    EXPECT_FALSE(kept.LoadReplay(c, d));
+    EXPECT_EQ(kept.mMode, Data::MODE_ENGAGE);
 }
