@@ -5,6 +5,7 @@
 #include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/environmentmanager/door.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
 const char* const cBattleDeviant::DOOR_NAMES[NUM_DOORS] = {"ChapelDoor", "ChapelDoor1"};
@@ -57,18 +58,18 @@ void cBattleDeviant::OnHit(tHitInfo& hit) {
             const bool freeThrow = hit.mSource != nullptr && hit.mFromObject && hit.mWeaponProp == nullptr;
             if (!freeThrow) {
                 hit.mCausesReaction = false;
-                hit.mDamage = std::min(hit.mDamage, DEVIANT_MAX_BULLET_DAMAGE);
+                hit.mDamage = std::min(hit.mDamage, gDeviantBossTuning.mDeviantMaxBulletDamage);
             }
         } else if (hit.mAttackType == tHitInfo::HIT_TYPE_GRAPPLE) {
             hit.mCausesReaction = false;
-            hit.mDamage = DEVIANT_MAX_BULLET_DAMAGE;
+            hit.mDamage = gDeviantBossTuning.mDeviantMaxBulletDamage;
         }
         return;
     }
     if (InControlState2(hit.mAttacker) && hit.mVictim != nullptr && hit.mVictim == GetBossActor(SURVIVOR_SLOT)) {
         hit.mReactionBlocked = true;
         const bool kiss = hit.mAttackType == HIT_TYPE_KISS;
-        hit.mDamage = kiss ? DEVIANT_KISS_DAMAGE : 0.0f;
+        hit.mDamage = kiss ? gDeviantBossTuning.mDeviantKissDamage : 0.0f;
         hit.mCausesReaction = kiss;
     }
 }

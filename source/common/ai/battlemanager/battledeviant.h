@@ -18,6 +18,8 @@ public:
     static constexpr int32_t WEAPON_CHAINSAW = 0;
     static constexpr float SURVIVOR_HEADING = 1.5707964f;
     static constexpr float THROWN_OFF_REPEAT_DELAY = 0.15f;
+    // The bullet cap and the kiss come from the deviant's tuning ("DEVIANT_MAX_BULLET_DAMAGE",
+    // "DEVIANT_KISS_DAMAGE"); these are their defaults.
     static constexpr float DEVIANT_MAX_BULLET_DAMAGE = 10.0f;
     static constexpr float DEVIANT_KISS_DAMAGE = 1.0f;
     static constexpr int32_t HIT_TYPE_KISS = 13;

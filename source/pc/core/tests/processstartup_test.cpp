@@ -49,7 +49,7 @@ namespace {
 // Logged once the main-menu level's mission has brought its zombies in.
 const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 8 alive after 8 creations from 8 mission spawns";
 // Logged once the AI manager's start-up has read the sample boss definition files.
-const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 8 files read, 0 refused, 6 locodefs kept\n";
+const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 9 files read, 0 refused, 6 locodefs kept\n";
 
 // clang-format off
 const std::vector<std::string> STARTUP_STEPS = {
@@ -822,7 +822,7 @@ TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
     std::ofstream(data / "datafile" / "battles" / "boss_chef.txt")
         << "bossdef boss_chef\n{\n    statedef Idle { min_time = 0.5 max_time =";
     bool found = false;
-    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 7 files read, 1 refused, 1 locodefs kept\n", &found);
+    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 8 files read, 1 refused, 1 locodefs kept\n", &found);
     EXPECT_TRUE(found) << output;
     EXPECT_NE(output.find("[BOSS] \"data/datafile/battles/boss_chef.txt\": the file ends before the value of "
                           "\"max_time\"; the rest of the file is ignored\n"),
@@ -6926,6 +6926,55 @@ TEST_F(ProcessTest, TheSampleProtesterInHisBattleRatesHisCandidates) {
     const size_t first = output.find("OUT: BossStateChange (Normal): npcaibosslogic");
     ASSERT_NE(first, std::string::npos) << output;
     EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic", first + 1), std::string::npos) << output;
+}
+
+// The deviant battle started for a test on its level ("setparam BossBattle Deviant"), with the broadcast
+// log on: the sample deviant is driven by his own logic (the boss goal of logic 30) with his partner in
+// the battle's second slot and his chainsaw as its first weapon. He enters Idle and then rates his
+// states: player 0 stands in his arena's zone 1, farther than his approach range, so his first state of
+// his own is a charge (22); each change is a BossStateChange from the logic.
+TEST_F(ProcessTest, TheSampleDeviantInHisBattleChargesAtThePlayer) {
+    UseOwnGameFolder("main_menu_level = LEVEL_GLIMMER_EXTERIOR\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Deviant\n") &&
+         run.AwaitLog("[BATTLE] Battle 3 ready");
+    const std::string stateLine = "[BOSS] boss_sexdeviant state info: kind 9, state ";
+    const auto leftIdle = [&run, &stateLine]() {
+        const std::string& log = run.Log();
+        for (size_t at = log.find(stateLine); at != std::string::npos; at = log.find(stateLine, at + 1))
+            if (log.compare(at + stateLine.size(), 2, "0,") != 0 && log.compare(at + stateLine.size(), 2, "-1") != 0)
+                return true;
+        return false;
+    };
+    const bool rated = ok && SendUntil(run, "getbossstate boss_sexdeviant\n", leftIdle);
+    const std::string commandLine = "[ACTOR] NPC boss_sexdeviant command: ";
+    const bool commanded = rated && run.Send("getnpccommand boss_sexdeviant\n") && run.AwaitLog(commandLine);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(rated) << "his ratings took him out of Idle\n" << output;
+    ASSERT_TRUE(commanded) << output;
+    const size_t command = output.find(commandLine);
+    EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
+    EXPECT_LT(output.find("[BATTLE] Battle 3 boss 1 registered: srv_danni"), output.find("[BATTLE] Battle 3 ready"))
+        << output;
+    // Idle entered first, then his first state of his own, each from the logic (his target's events
+    // name a human): the charge.
+    const std::string change = "OUT: BossStateChange (Normal): npcaibosslogic", stateEvent = "Actr=255 mNewState=";
+    const size_t first = output.find(change);
+    ASSERT_NE(first, std::string::npos) << output;
+    std::string chosen;
+    for (size_t event = first; event != std::string::npos && chosen.empty(); event = output.find(change, event + 1)) {
+        const size_t line = output.find('\n', event) + 1, end = output.find('\n', line);
+        const size_t value = output.find(stateEvent, line);
+        if (value == std::string::npos || value > end) continue;
+        const std::string state = output.substr(value + stateEvent.size(), 3);
+        if (state != "0 m") chosen = state;
+    }
+    EXPECT_EQ(chosen, "22 ") << "a charge first\n" << output;
 }
 
 // The Postman at Crown Point with his shotgun and his preloaded, hidden mail bomb; running.

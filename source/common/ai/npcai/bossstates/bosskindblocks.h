@@ -537,12 +537,43 @@ struct cNPCAIMascotStateData : tBossKindBlock<cNPCAIMascotStateData, true> {
     }
 };
 
+// The deviant's block: his stopwatches, the three melee sectors rebuilt round him every update, his
+// effort and the flags and points of his taunts, pig-band hits, scene and charge, his engage or retreat
+// mode and the melee sector and variation of his blow.
 struct cDeviantBossData : tBossKindBlock<cDeviantBossData, true> {
-    tBossTimer mTimers[4];
-    COORD3 mPositionGroups[3][2] = {{{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}},
-                                    {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}},
-                                    {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}}};
-    int32_t mValue = 4;
+    static constexpr int32_t MODE_ENGAGE = 0;
+    static constexpr int32_t MODE_RETREAT = 2;
+    static constexpr int32_t SECTOR_SIDE_A = 0;
+    static constexpr int32_t SECTOR_FRONT = 1;
+    static constexpr int32_t SECTOR_SIDE_B = 2;
+    static constexpr int32_t SECTOR_NONE = 4;
+    static constexpr int32_t NUM_SECTORS = 3;
+    static tSectorZone UnsetSector() {
+        tSectorZone sector;
+        sector.mCentreX = sector.mBaseHeight = sector.mCentreZ = 1.0e20f;
+        return sector;
+    }
+    tBossTimer mSpareWatch;
+    tBossTimer mRunEffortWatch;
+    tBossTimer mVulnerableWatch;
+    tBossTimer mKissWatch;
+    // Side A, front, side B: the order GetMeleeSector tries them in.
+    tSectorZone mSectors[NUM_SECTORS] = {UnsetSector(), UnsetSector(), UnsetSector()};
+    float mEffort = 0.0f;
+    int32_t mVulnerableHits = 0;
+    bool mTauntOnHit = false;
+    bool mTauntAfterPatrol = false;
+    bool mPigHit = false;
+    bool mSpareFlag = false;
+    bool mScenePending = false;
+    bool mChargeCommitted = false;
+    bool mSecondSpareFlag = false;
+    COORD3 mSparePoints[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
+    float mSpareValues[2] = {0.0f, 0.0f};
+    COORD3 mChargePoint{1.0e20f, 1.0e20f, 1.0e20f};
+    int32_t mMode = MODE_ENGAGE;
+    int32_t mMeleeSector = SECTOR_NONE;
+    int32_t mMeleeVariation = 0;
     // Outside the replay: the two squared ranges the deviant asks for, their committed copies and
     // roots, and whether the ask is still to be committed.
     float mRangesSquared[2] = {0.0f, 0.0f};
@@ -551,7 +582,11 @@ struct cDeviantBossData : tBossKindBlock<cDeviantBossData, true> {
     bool mRangeFlag = false;
     template <class S, class V>
     static void Fields(S& s, V& v) {
-        v(s.mTimers), v(s.mPositionGroups[0]), v(s.mPositionGroups[1]), v(s.mPositionGroups[2]), v(s.mValue);
+        v(s.mSpareWatch), v(s.mRunEffortWatch), v(s.mVulnerableWatch), v(s.mKissWatch), v(s.mSectors),
+            v(s.mEffort), v(s.mVulnerableHits), v(s.mTauntOnHit), v(s.mTauntAfterPatrol), v(s.mPigHit),
+            v(s.mSpareFlag), v(s.mScenePending), v(s.mChargeCommitted), v(s.mSecondSpareFlag), v(s.mSparePoints[0]),
+            v(s.mSpareValues[0]), v(s.mSparePoints[1]), v(s.mSpareValues[1]), v(s.mChargePoint),
+            v(BossRanged(s.mMode, 0, MODE_RETREAT)), v(BossRanged(s.mMeleeSector, 0, SECTOR_NONE)), v(s.mMeleeVariation);
     }
 };
 

@@ -528,6 +528,13 @@ public:
         mOut.WriteFloat(timer.mElapsed);
         mOut.WriteFloat(timer.mLimit);
     }
+    void operator()(const tSectorZone& sector) {
+        for (float value : {sector.mInnerRadius, sector.mOuterRadius, sector.mArcWidth, sector.mHeadingOffset})
+            mOut.WriteFloat(value);
+        mOut.WriteI32(sector.mUnused);
+        for (float value : {sector.mHeading, sector.mCentreX, sector.mBaseHeight, sector.mCentreZ})
+            mOut.WriteFloat(value);
+    }
     void operator()(const tBossTimeRecord& record) {
         for (float value : record.mValues) mOut.WriteFloat(value);
     }
@@ -566,6 +573,7 @@ public:
     void operator()(const bool (&)[4]) { mBytes += 4; }
     void operator()(const COORD3&) { mBytes += 12; }
     void operator()(const tBossTimer&) { mBytes += 8; }
+    void operator()(const tSectorZone&) { mBytes += 36; }
     void operator()(const tBossTimeRecord&) { mBytes += 12; }
     void operator()(const tDamageHistory&) { mBytes += tDamageHistory::NUM_SLOTS * 12 + 16; }
     void operator()(const tBossFoodTracker&) { mBytes += tBossFoodTracker::CAPACITY * 4 + 8; }
@@ -593,6 +601,13 @@ public:
     }
     void operator()(COORD3& value) { mOk = mOk && mIn.Vector(&value); }
     void operator()(tBossTimer& timer) { mOk = mOk && mIn.Float(&timer.mElapsed) && mIn.Float(&timer.mLimit); }
+    void operator()(tSectorZone& sector) {
+        for (float* value : {&sector.mInnerRadius, &sector.mOuterRadius, &sector.mArcWidth, &sector.mHeadingOffset})
+            (*this)(*value);
+        (*this)(sector.mUnused);
+        for (float* value : {&sector.mHeading, &sector.mCentreX, &sector.mBaseHeight, &sector.mCentreZ})
+            (*this)(*value);
+    }
     void operator()(tBossTimeRecord& record) {
         for (float& value : record.mValues) (*this)(value);
     }

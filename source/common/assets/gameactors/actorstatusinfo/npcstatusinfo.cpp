@@ -194,6 +194,10 @@ void cNPCStatusInfo::Reset() {
     mCarriedHitMeter = 0.0f;
     mCarriedTime = 0.0f;
     mDeathReported = false;
+    mNoiseMultiplierOn = false;
+    mNoiseMultiplier = 1.0f;
+    mReactionAllowed = true;
+    mDefeatAnnounced = false;
     const cNPCItem* definition = mActor != nullptr ? mActor->GetCharacterDefinition() : nullptr;
     const bool survivor = mActor != nullptr && mActor->IsSurvivorNPC();
     mFollowValue = survivor && definition != nullptr && std::strcmp(definition->GetName(), "srv_lulu") == 0

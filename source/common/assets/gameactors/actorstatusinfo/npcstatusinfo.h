@@ -345,6 +345,13 @@ public:
     float mCarriedHitMeter = 0.0f;
     float mCarriedTime = 0.0f;
     bool mDeathReported = false;
+    // The noise the NPC makes is scaled while the switch is on (the deviant sets both every frame).
+    bool mNoiseMultiplierOn = false;
+    float mNoiseMultiplier = 1.0f;
+    // Whether the NPC may react to an incoming attack; the deviant clears it every frame.
+    bool mReactionAllowed = true;
+    // The NPC's defeat has been told to the listeners (once, for the deviant's partner).
+    bool mDefeatAnnounced = false;
     float mFollowValue = 0.0f;
     float mNoticeTimer = 0.0f;
     float mCountdown = 10.0f;
