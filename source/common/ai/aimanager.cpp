@@ -758,7 +758,7 @@ void cAIManager::PrePhysicsUpdate(float dt) {
 }
 
 // The late frame step: the contacts queued meanwhile, the props' late updates, the props' share of
-// the session's synchronisation, and the battles.
+// the session's synchronisation, the local player's animation goal, and the battles.
 void cAIManager::PostPhysicsUpdate(float dt) {
     TraceServiceCall("cAIManager::PostPhysicsUpdate");
     DrainContacts();
@@ -775,6 +775,7 @@ void cAIManager::PostPhysicsUpdate(float dt) {
         }
         if (cOnlineAI* online = GameMember<cOnlineAI>(AI_MEMBER_ONLINE_AI)) online->SyncEnvironment(*environment);
     }
+    if (cOnlineAI* online = GameMember<cOnlineAI>(AI_MEMBER_ONLINE_AI)) online->SendLocalPlayerAnimGoalStep(dt);
     if (cBattleManager* battles = GetBattleManager()) battles->PostPhysicsStep(dt);
 }
 

@@ -96,24 +96,15 @@ void cRateMeter::Tick(uint32_t elapsedMicroseconds) {
 cBroadcastManager::cBroadcastManager(cScene* owner) : mOwner(owner) {
     RegisterBroadcastHandlers(mHandlers);
     if (!gConfig.online_display_event_metrics) return;
-    mMetrics = new (MAP_NETWORK, 0, MEM_PERM) tBroadcastEventMetrics;
-    if (!mMetrics) {
-        dbLog("cBroadcastManager: no memory for the event metrics\n");
+    mStats = new (MAP_NETWORK, 0, MEM_PERM) cBroadcastStats;
+    if (!mStats) {
+        dbLog("cBroadcastManager: no memory for the event statistics\n");
         return;
-    }
-    mMetrics->mGlobal[0].Setup("sent", tBroadcastEventMetrics::GLOBAL_CAPACITY, tBroadcastEventMetrics::WINDOW_MS);
-    mMetrics->mGlobal[1].Setup("received", tBroadcastEventMetrics::GLOBAL_CAPACITY, tBroadcastEventMetrics::WINDOW_MS);
-    for (auto& direction : mMetrics->mTypes) {
-        for (int32_t type = 0; type < NUM_BROADCAST_EVENT_TYPES; ++type) {
-            char label[16];
-            std::snprintf(label, sizeof(label), "%d", type);
-            direction[type].Setup(label, tBroadcastEventMetrics::TYPE_CAPACITY, tBroadcastEventMetrics::WINDOW_MS);
-        }
     }
     mLastMeterTick = ReadTimer();
 }
 
-cBroadcastManager::~cBroadcastManager() { delete mMetrics; }
+cBroadcastManager::~cBroadcastManager() { delete mStats; }
 
 void cBroadcastManager::Init() {
     ClearDestroyBatch();
@@ -207,24 +198,39 @@ void cBroadcastManager::SetUserInSession(int32_t user, bool inSession) {
 // ---- Statistics ----
 
 void cBroadcastManager::CountEventStats(int32_t direction, int32_t type, int32_t bytes) {
-    if (type < 0 || type >= NUM_BROADCAST_EVENT_TYPES || bytes < 0) return;
-    const int32_t side = direction ? 1 : 0;
-    tDirectionStats& stats = mStats[side];
-    ++stats.mEvents;
-    stats.mBytes += static_cast<uint32_t>(bytes);
-    stats.mBytes2 += static_cast<uint32_t>(bytes);
-    ++stats.mTypes[type].mEvents;
-    stats.mTypes[type].mBytes += static_cast<uint32_t>(bytes);
-    ++stats.mTypes[type].mEvents2;
-    if (mMetrics) {
-        mMetrics->mGlobal[side].Add();
-        mMetrics->mTypes[side][type].Add();
+    if (mStats) mStats->Record(direction, type, bytes);
+}
+
+void cBroadcastStats::Reset() {
+    for (int32_t side = 0; side < 2; ++side) {
+        mTotals[side] = tTotals{};
+        mGlobal[side].Setup(side == 0 ? "sent" : "received", GLOBAL_CAPACITY, WINDOW_MS);
+        for (int32_t type = 0; type < NUM_BROADCAST_EVENT_TYPES; ++type) {
+            mTypeRecords[side][type] = tTypeRecord{type, 0, 0};
+            char label[16];
+            std::snprintf(label, sizeof(label), "%d", type);
+            mTypes[side][type].Setup(label, TYPE_CAPACITY, WINDOW_MS);
+        }
     }
 }
 
-void cBroadcastManager::ResetStats() {
-    mStats[0] = tDirectionStats{};
-    mStats[1] = tDirectionStats{};
+void cBroadcastStats::Record(int32_t direction, int32_t type, int32_t bytes) {
+    if (bytes < 0) return;
+    const int32_t side = direction ? 1 : 0;
+    ++mTotals[side].mEvents;
+    mTotals[side].mBytes += bytes;
+    mGlobal[side].Add(static_cast<uint32_t>(bytes));
+    if (type < 0 || type >= NUM_BROADCAST_EVENT_TYPES) return;
+    ++mTypeRecords[side][type].mEvents;
+    mTypeRecords[side][type].mBytes += bytes;
+    mTypes[side][type].Add();
+}
+
+void cBroadcastStats::Tick(uint32_t elapsedMicroseconds) {
+    for (cRateMeter& meter : mGlobal) meter.Tick(elapsedMicroseconds);
+    for (auto& direction : mTypes) {
+        for (cRateMeter& meter : direction) meter.Tick(elapsedMicroseconds);
+    }
 }
 
 // ---- Batches ----
@@ -278,16 +284,11 @@ void cBroadcastManager::FlushPendingMissionActions() {
 
 void cBroadcastManager::UpdateFrame() {
     if (gDestroyBatch.mNumData >= cBulkDestroyZombieBroadcastEvent::NUM_ENTRIES) FlushPendingEvent();
-    ResetStats();
-    if (!mMetrics) return;
+    if (!mStats) return;
     const int64_t now = ReadTimer();
     const float seconds = TimerDeltaSeconds(mLastMeterTick, now);
     mLastMeterTick = now;
-    const uint32_t microseconds = seconds > 0.0f ? static_cast<uint32_t>(seconds * 1.0e6f) : 0u;
-    for (cRateMeter& meter : mMetrics->mGlobal) meter.Tick(microseconds);
-    for (auto& direction : mMetrics->mTypes) {
-        for (cRateMeter& meter : direction) meter.Tick(microseconds);
-    }
+    mStats->Tick(seconds > 0.0f ? static_cast<uint32_t>(seconds * 1.0e6f) : 0u);
 }
 
 // What CanSend of the two batched classes does.

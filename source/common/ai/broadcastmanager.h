@@ -55,11 +55,34 @@ private:
     float mAverage = 0.0f;
 };
 
-// The rate meters, made only when "online_display_event_metrics" is on as the manager is built.
-struct tBroadcastEventMetrics {
+// The event statistics record: the totals and one record per event type in each direction (0 sent,
+// 1 received), each with its rate meter (the totals' meter counts bytes, a type's counts events). The
+// manager makes it only when "online_display_event_metrics" is on as it is built; without it nothing
+// is counted.
+class cBroadcastStats {
+public:
     static constexpr int32_t GLOBAL_CAPACITY = 100;
     static constexpr int32_t TYPE_CAPACITY = 2000;
     static constexpr uint32_t WINDOW_MS = 10000;
+    struct tTotals {
+        int32_t mEvents = 0;
+        int32_t mBytes = 0;
+    };
+    struct tTypeRecord {
+        int32_t mType = 0;
+        int32_t mEvents = 0;
+        int32_t mBytes = 0;
+    };
+
+    cBroadcastStats() { Reset(); }
+    // Counts and bytes to 0, every meter started over; each type record names its type.
+    void Reset();
+    // One event of the type and size in the direction; a type outside the table counts in the totals only.
+    void Record(int32_t direction, int32_t type, int32_t bytes);
+    void Tick(uint32_t elapsedMicroseconds);
+
+    tTotals mTotals[2];
+    tTypeRecord mTypeRecords[2][NUM_BROADCAST_EVENT_TYPES];
     cRateMeter mGlobal[2];                            // sent, received
     cRateMeter mTypes[2][NUM_BROADCAST_EVENT_TYPES];  // sent, received; labelled by type number
 };
@@ -70,19 +93,7 @@ public:
     static constexpr int32_t TRACE_BUFFER_SIZE = 2048;
     using tHandler = void (*)(cScene* owner, const tBroadcastMessage& envelope, cBroadcastEvent* event);
 
-    struct tTypeStats {
-        uint32_t mEvents = 0;
-        uint32_t mBytes = 0;
-        uint32_t mEvents2 = 0;
-    };
-    struct tDirectionStats {
-        uint32_t mEvents = 0;
-        uint32_t mBytes = 0;
-        uint32_t mBytes2 = 0;
-        tTypeStats mTypes[NUM_BROADCAST_EVENT_TYPES];
-    };
-
-    // Fills the handler table and makes the rate meters when they are asked for.
+    // Fills the handler table and makes the statistics record when it is asked for.
     explicit cBroadcastManager(cScene* owner);
     ~cBroadcastManager() override;
     cBroadcastManager(const cBroadcastManager&) = delete;
@@ -124,7 +135,7 @@ public:
     void ResetSequences();
     void SetUserInSession(int32_t user, bool inSession);
 
-    // Once a frame: a full destroy batch goes out; the rate meters step.
+    // Once a frame: a full destroy batch goes out; the statistics' meters step.
     void UpdateFrame();
     // Sends what the destroy batch holds, then clears it.
     void FlushPendingEvent();
@@ -142,10 +153,10 @@ public:
     // The largest trace dump seen by any manager, in bytes.
     static int32_t GetLargestTraceLength();
 
+    // The game object's event path counts each event sent (direction 0) or received (1); nothing
+    // without the statistics record.
     void CountEventStats(int32_t direction, int32_t type, int32_t bytes);
-    const tDirectionStats& GetStats(int32_t direction) const { return mStats[direction ? 1 : 0]; }
-    void ResetStats();
-    const tBroadcastEventMetrics* GetMetrics() const { return mMetrics; }
+    const cBroadcastStats* GetStats() const { return mStats; }
 
     // A new level starts the zombies' fallback spawn position over at the origin.
     void ResetFallbackSpawnPosition() { mFallbackSpawnPosition = COORD3(0.0f, 0.0f, 0.0f); }
@@ -159,8 +170,7 @@ private:
     tHandler mHandlers[NUM_BROADCAST_EVENT_TYPES] = {};
     int32_t mSequences[NUM_USERS] = {};
     bool mUserInSession[NUM_USERS] = {true, true, true, true};
-    tDirectionStats mStats[2];
-    tBroadcastEventMetrics* mMetrics = nullptr;
+    cBroadcastStats* mStats = nullptr;
     int64_t mLastMeterTick = 0;
     // Where a zombie goes when the spawn finder has no point; it moves on 2 along x each time.
     COORD3 mFallbackSpawnPosition{0.0f, 0.0f, 0.0f};

@@ -22,6 +22,7 @@
 #include "source/common/ai/environmentmanager/pawnshopdisplay.h"
 #include "source/common/ai/environmentmanager/pokertable.h"
 #include "source/common/ai/environmentmanager/portableprop.h"
+#include "source/common/ai/environmentmanager/propqueries.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/queenbee.h"
@@ -31,6 +32,7 @@
 #include "source/common/ai/environmentmanager/vehicle.h"
 #include "source/common/ai/environmentmanager/weaponizedvehicle.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/baseitem.h"
@@ -229,6 +231,12 @@ void cHandlerServices::SetUpBehaviours(cNPCItem* definition, cGameActor* npc) {
 bool cHandlerServices::IsInMinigameArena() {
     const cMinigamesAssetManager* arena = mScene ? mScene->GetMinigamesAssetManager() : nullptr;
     return arena && arena->IsActive();
+}
+
+bool cHandlerServices::HoldsNonPickupObject(const cGameActor* actor) {
+    if (cTimeManager::IsStoryHalted() || actor == nullptr) return false;
+    const cDynamicProp* held = actor->GetStatusInfo().GetHeldObject();
+    return held != nullptr && !IsPickupCandidate(held) && !IsInMinigameArena();
 }
 
 bool cHandlerServices::IsKnownMovie(const char* name) { return cFrontendMovieManager::IsKnownMovie(name); }

@@ -1024,6 +1024,9 @@ public:
     // The running minigame's two result values.
     virtual void GetMinigameResults(int32_t*, int32_t*) {}
     virtual bool IsInMinigameArena();
+    // The actor holds an object that is no pickup candidate, outside the minigame arena; never while
+    // the story is halted.
+    bool HoldsNonPickupObject(const cGameActor* actor);
     virtual void NoteMinigameEnded() {}  // neutral until minigames
     virtual bool IsProfileMinigameFinished() { return false; }
     virtual void SetProfileMinigameFinished() {}

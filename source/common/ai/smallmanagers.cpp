@@ -435,19 +435,19 @@ bool cWeaponManager::ActivateOutfitPair(int32_t outfit, const cProp* item) {
     return true;
 }
 
-bool cWeaponManager::RecordWeapon(cGameActor* actor, const cDynamicPropExtension* behaviour) {
-    if (!actor) return false;
-    for (tActorWeapon& pair : mPairs) {
-        if (pair.mActor != actor) continue;
-        pair.mBehaviour = behaviour;
-        return true;
+int32_t cWeaponManager::SetActorWeapon(cGameActor* actor, const cDynamicPropExtension* behaviour) {
+    if (!actor) return -1;
+    for (int32_t i = 0; i < MAX_RECORDED_ACTORS; ++i) {
+        if (mPairs[i].mActor != actor) continue;
+        mPairs[i].mBehaviour = behaviour;
+        return i;
     }
-    for (tActorWeapon& pair : mPairs) {
-        if (pair.mActor) continue;
-        pair = {actor, behaviour};
-        return true;
+    for (int32_t i = 0; i < MAX_RECORDED_ACTORS; ++i) {
+        if (mPairs[i].mActor) continue;
+        mPairs[i] = {actor, behaviour};
+        return i;
     }
-    return false;
+    return -1;
 }
 
 const cDynamicPropExtension* cWeaponManager::GetRecordedWeapon(const cGameActor* actor) const {

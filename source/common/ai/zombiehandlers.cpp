@@ -33,6 +33,7 @@
 #include "source/common/ai/zombiequeries.h"
 #include "source/common/ai/zombiedamage.h"
 #include "source/common/ai/zombieinfo.h"
+#include "source/common/ai/zombieusepair.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -43,7 +44,6 @@ namespace {
 
 constexpr int32_t SESSION_MODE_ALL_PLAYERS = 0;
 constexpr int32_t SESSION_MODE_TWO_PLAYERS = 1;
-constexpr int32_t ACQUIRE_FULL_UPDATE = 1;
 constexpr int32_t ACQUIRE_DESTROY_ALL = 3;
 constexpr int32_t PLAYER_ANY = 4;
 
@@ -333,35 +333,6 @@ cZombieInfo* PeerZombie(cScene* owner, cHandlerServices& services, int32_t index
     return ResolveZombieIndex13(owner, index);
 }
 
-// The one or two zombies whose full update goes out when the damage handler ends, whichever way it ends.
-class cQueuedUpdates {
-public:
-    explicit cQueuedUpdates(cHandlerServices& services) : mServices(services) {}
-    ~cQueuedUpdates() {
-        for (cZombieInfo* zombie : mZombies)
-            if (zombie) mServices.AcquireZombieForUse(zombie, ACQUIRE_FULL_UPDATE);
-    }
-    cQueuedUpdates(const cQueuedUpdates&) = delete;
-    cQueuedUpdates& operator=(const cQueuedUpdates&) = delete;
-    bool Add(cZombieInfo* zombie) {
-        if (!zombie) return false;
-        for (cZombieInfo*& slot : mZombies) {
-            if (slot) continue;
-            slot = zombie;
-            return true;
-        }
-        return false;
-    }
-    void Remove(const cZombieInfo* zombie) {
-        for (cZombieInfo*& slot : mZombies)
-            if (slot == zombie) slot = nullptr;
-    }
-
-private:
-    cHandlerServices& mServices;
-    cZombieInfo* mZombies[2] = {};
-};
-
 COORD3 Transform(const MATRIX44& m, const COORD3& p) {
     return COORD3(m.At(0, 0) * p.x + m.At(0, 1) * p.y + m.At(0, 2) * p.z + m.At(0, 3),
                   m.At(1, 0) * p.x + m.At(1, 1) * p.y + m.At(1, 2) * p.z + m.At(1, 3),
@@ -440,7 +411,7 @@ void ZombieTakingDamageHandler(cScene* owner, const tBroadcastMessage& envelope,
     // A zombie another machine hit while it slept here wakes to what its owner last sent.
     if (!victim->GetUpdating() && !services.IsMinigameRunning(MINIGAME_LAUNCH))
         victim->ActivateFromNetwork(owner);
-    cQueuedUpdates queued(services);
+    tZombieUsePair queued(services);
     tZombieBodyPart* part = victim->mBodyPart;
     if (victim->GetUpdating() && part && victim->mSlotMachine) services.ReleaseZombieFromSlotMachine(victim);
 

@@ -184,6 +184,29 @@ struct tZombieDeadReckonInfo {
 };
 
 
+// A dead-reckoning record copied field by field: the first word, the heading and position, and the
+// whole packed word, every bit of it. The destination.
+inline tZombieDeadReckonSnapshot& CopyZombieSyncRecord(tZombieDeadReckonSnapshot& destination,
+                                                      const tZombieDeadReckonSnapshot& source) {
+    destination.mAnimation = source.mAnimation;
+    destination.mHeading = source.mHeading;
+    destination.mPosition = source.mPosition;
+    destination.mPacked = source.mPacked;
+    return destination;
+}
+
+// A received record goes into the snapshot that is not current (bit 0x1000 set: the first), which a
+// second record before the zombie reads it overwrites; bit 0x400 says one has arrived. The copy.
+inline tZombieDeadReckonSnapshot& StoreReceivedZombieSyncRecord(tZombieDeadReckonInfo& holder,
+                                                               const tZombieDeadReckonSnapshot& record) {
+    tZombieDeadReckonSnapshot& slot =
+        holder.mSnapshots[(holder.mFlags & tZombieDeadReckonInfo::CURRENT_SNAPSHOT) != 0 ? 0 : 1];
+    CopyZombieSyncRecord(slot, record);
+    holder.mFlags |= tZombieDeadReckonInfo::NETWORK_DATA;
+    return slot;
+}
+
+
 // What the hits, the fading, the grapples and the held prop leave on a zombie: the first part of its
 // update info, also kept alone by records that are not fully built.
 struct tZombieBodyPart {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "library/systemlib/common/datafilemanager.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
 #include "library/systemlib/common/memory.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
@@ -17,14 +18,64 @@ uint32_t gColumnNames[BREAKABLE_COLUMNS][BREAKABLE_COLUMN_NAMES] = {};
 int32_t gColumnCounts[BREAKABLE_COLUMNS] = {};
 
 void AddBreakableName(int32_t position, const char* cell) {
-    while (*cell == ' ' || *cell == '\t') ++cell;
     if (*cell == '\0') return;
     const int32_t column = GetBreakableColumn(position);
     if (column < 0 || gColumnCounts[column] >= BREAKABLE_COLUMN_NAMES) return;
     gColumnNames[column][gColumnCounts[column]++] = HashName(cell);
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 }  // namespace
+
+void ReadBreakableNames(const char* text) {
+    if (text == nullptr) return;
+    const char* end = text + std::strlen(text);
+    char cell[MAX_CELL_LENGTH + 1];
+    bool cutLogged = false;
+    bool header = true;
+    for (const char* line = text; line < end;) {
+        const char* lineEnd = line;
+        while (lineEnd < end && *lineEnd != '\n') ++lineEnd;
+        int32_t position = 0;
+        for (const char* at = line; at <= lineEnd;) {
+            while (at < lineEnd && IsBlank(*at)) ++at;
+            const char* start = at;
+            const char* stop = at;
+            bool comment = false;
+            if (at < lineEnd && *at == '"') {
+                start = ++at;
+                while (at < lineEnd && *at != '"') ++at;
+                stop = at;
+                while (at < lineEnd && *at != ',') ++at;
+            } else {
+                while (at < lineEnd && *at != ',' && !(at[0] == '/' && at + 1 < lineEnd && at[1] == '/')) ++at;
+                comment = at < lineEnd && *at == '/';
+                stop = at;
+                while (stop > start && IsBlank(stop[-1])) --stop;
+            }
+            size_t length = static_cast<size_t>(stop - start);
+            if (length > MAX_CELL_LENGTH) {
+                if (!cutLogged) dbLog("breakable.csv: a field of %zu characters cut to %zu\n", length, MAX_CELL_LENGTH);
+                cutLogged = true;
+                length = MAX_CELL_LENGTH;
+            }
+            std::memcpy(cell, start, length);
+            cell[length] = '\0';
+            // A line end after the last field leaves no field of its own.
+            const bool trailing = at >= lineEnd && start == lineEnd && position > 0 && length == 0;
+            if (!trailing) {
+                cEnvironmentManager::AddBreakableCell(cell);
+                if (!header) AddBreakableName(position, cell);
+            }
+            ++position;
+            if (comment) break;
+            at = at + 1;
+        }
+        header = false;
+        line = lineEnd + 1;
+    }
+}
 
 bool LoadBreakableTable() {
     if (gBreakableTableRead) return true;
@@ -33,25 +84,7 @@ bool LoadBreakableTable() {
     uint32_t size = 0;
     char* text = cDataFileManager::Instance()->LoadFile("data/datafile/breakable.csv", MAP_TEMP, 0, MEM_TEMP, 4, &size);
     if (text == nullptr) return false;
-    char cell[MAX_CELL_LENGTH + 1];
-    const char* end = text + std::strlen(text);
-    int32_t position = 0;
-    for (const char* start = text; start <= end;) {
-        const char* stop = start;
-        while (stop < end && *stop != ',' && *stop != '\n') ++stop;
-        size_t length = static_cast<size_t>(stop - start);
-        if (length > 0 && start[length - 1] == '\r') --length;
-        if (length > MAX_CELL_LENGTH) length = MAX_CELL_LENGTH;
-        std::memcpy(cell, start, length);
-        cell[length] = '\0';
-        // A line end after the last cell leaves no cell of its own.
-        if (!(stop == end && length == 0 && start > text && start[-1] == '\n')) {
-            cEnvironmentManager::AddBreakableCell(cell);
-            AddBreakableName(position, cell);
-        }
-        position = (stop < end && *stop == '\n') ? 0 : position + 1;
-        start = stop + 1;
-    }
+    ReadBreakableNames(text);
     operator delete[](text);
     return true;
 }

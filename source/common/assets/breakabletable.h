@@ -7,6 +7,10 @@
 // Reads the file and hands it cell by cell to the environment manager's table; later calls do
 // nothing. False when the file could not be read (the table stays empty and is not read again).
 bool LoadBreakableTable();
+// The file's text: its first line is the header and gives no names; on every other line each
+// comma-separated field (blanks before it skipped, a quoted one to its closing quote, "//" starting a
+// comment to the line end) with text adds its name by its position, cut to 255 characters.
+void ReadBreakableNames(const char* text);
 // Forgets that the table was read and empties it.
 void ResetBreakableTable();
 

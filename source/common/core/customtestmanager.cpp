@@ -674,6 +674,33 @@ void LogTestNPCCommand(const char* name) {
           GetGoalDebugName(goals->mRequestedUpperBodyGoal));
 }
 
+// The broadcast events counted so far in each direction, and those of one type; the statistics record
+// exists only with "online_display_event_metrics" on as the game starts.
+void LogTestEventStats(int32_t type) {
+    cScene* scene = GameScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
+    const cBroadcastStats* stats = broadcasts != nullptr ? broadcasts->GetStats() : nullptr;
+    if (stats == nullptr) {
+        dbLog("[BROADCAST] Event statistics: none kept\n");
+        return;
+    }
+    const bool inTable = type >= 0 && type < NUM_BROADCAST_EVENT_TYPES;
+    // Then every type sent, as type:count.
+    char sentTypes[512] = {};
+    size_t used = 0;
+    for (int32_t each = 0; each < NUM_BROADCAST_EVENT_TYPES && used + 16 < sizeof(sentTypes); ++each) {
+        const int32_t events = stats->mTypeRecords[0][each].mEvents;
+        if (events > 0)
+            used += static_cast<size_t>(std::snprintf(sentTypes + used, sizeof(sentTypes) - used, " %d:%d", each, events));
+    }
+    dbLog("[BROADCAST] Event statistics: sent %d (%d bytes), received %d (%d bytes); type %d sent %d, received %d; "
+          "sent by type%s\n",
+          stats->mTotals[0].mEvents, stats->mTotals[0].mBytes, stats->mTotals[1].mEvents, stats->mTotals[1].mBytes,
+          type, inTable ? stats->mTypeRecords[0][type].mEvents : 0, inTable ? stats->mTypeRecords[1][type].mEvents : 0,
+          sentTypes);
+}
+
 // The NPC manager's registry as it stands, and where the NPC of that name is in it: its entry, its
 // camera-seen meter and its occlusion flag.
 void LogTestNPCRegistry(const char* name) {
@@ -3709,6 +3736,9 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
         if (!LogTestNPCVehicle(words[1])) SendError("npc not found");
     } else if (Is(command, "getnpcregistry") && count >= 2) {
         LogTestNPCRegistry(words[1]);
+    } else if (Is(command, "geteventstats") && count >= 2) {
+        // "geteventstats <type>": the broadcast manager's event statistics, totals and the one type.
+        LogTestEventStats(std::atoi(words[1]));
     } else if (Is(command, "getbossstate") && count >= 2) {
         LogTestBossState(words[1]);
     } else if (Is(command, "bossmove") && count >= 5) {

@@ -7,6 +7,8 @@ public:
     static bool IsLoadingShown() { return mLoadingState == 1 || mLoadingState == 3; }
     static void SetLoadingState(int state) { mLoadingState = state; }
     static int GetLoadingState() { return mLoadingState; }
+    // The loading screen's switch begins: the state starts over.
+    static void BeginLoading() { SetLoadingState(0); }
 
 private:
     static inline int mLoadingState = 0;

@@ -544,7 +544,7 @@ void ActivateLoading(void*, uint32_t, bool) {
     cFEScreenManager::SetLoadingState(2);
     gLoadingFramesToShow = 1;
 }
-void BeginLoading(void*) { cFEScreenManager::SetLoadingState(0); }
+void BeginLoading(void*) { cFEScreenManager::BeginLoading(); }
 // The AI side of a starting level is ready once its subsystems stopped waiting; ready without a scene.
 bool IsAIReady(void*) {
     cGame* game = cGame::Instance();

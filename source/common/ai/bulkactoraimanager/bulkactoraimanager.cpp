@@ -11,8 +11,10 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/level.h"
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
+#include "source/common/fe/fescreenmanager.h"
 
 namespace {
 
@@ -81,6 +83,14 @@ void cBulkActorWorld::SendTargetChange(cZombieInfo* zombie, const cEnemyTargetCh
     change.mRoutingMode = BROADCAST_NORMAL;
     broadcasts->Broadcast(change, __FILE__, __LINE__);
 }
+
+bool cBulkActorWorld::IsLevelLoadComplete() {
+    cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
+    cLevel* level = ai ? ai->GetLevel() : nullptr;
+    return level && level->IsLoadComplete(true, true, true);
+}
+
+void cBulkActorWorld::BeginLoadingScreen() { cFEScreenManager::BeginLoading(); }
 
 void cBulkActorWorld::PostAVEvent(int32_t id) {
     cAIManager* ai = mScene ? mScene->GetAIManager() : nullptr;
@@ -219,7 +229,8 @@ void cBulkActorAIManager::TakeToken(int32_t state) {
 void cBulkActorAIManager::RefillTokens() {
     for (tStateToken& token : mTokens) {
         if (token.mCount < token.mMaximum) {
-            if (token.mRefillTime >= 0.0f && mNow >= token.mRefillTime) {
+            // A refill time of 0 is never due: none was started.
+            if (token.mRefillTime > 0.0f && mNow > token.mRefillTime) {
                 token.mCount += 1;
                 token.mRefillTime = -1.0f;
             }
@@ -669,13 +680,6 @@ void cBulkActorAIManager::FillPermissions(tBulkActor& record) {
 void cBulkActorAIManager::Update(float dt) {
     mNow += dt;
     if (mCountdownA > 0.0f) mCountdownA -= dt;
-    if (mCountdownB > 0.0f) {
-        mCountdownB -= dt;
-        if (mCountdownB <= 0.0f) {
-            mCountdownB = -1.0f;
-            mWorld->TeleportLooters();
-        }
-    }
     RefillTokens();
     AdjustTokens();
     mRoundRobin = (mRoundRobin + 1) % MAX_BULK_ACTORS;
@@ -686,9 +690,18 @@ void cBulkActorAIManager::Update(float dt) {
     ChooseTargets();
     for (tBulkActor& record : mActors)
         if (IsLive(record)) FillPermissions(record);
-    if (mLevelLoad) {
+    if (mCountdownB > 0.0f) {
+        mCountdownB -= dt;
+        if (mCountdownB <= 0.0f) {
+            mCountdownB = -1.0f;
+            mWorld->TeleportLooters();
+            mLevelLoad = true;
+        }
+    }
+    if (mLevelLoad && mWorld->IsLevelLoadComplete()) {
         mLevelLoad = false;
         mWorld->PostAVEvent(AV_EVENT_LEVEL_LOADED);
+        mWorld->BeginLoadingScreen();
     }
 }
 

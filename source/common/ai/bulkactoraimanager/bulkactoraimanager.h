@@ -89,6 +89,10 @@ public:
     virtual void PostAVEvent(int32_t id);
     // Looters are sent back to their places when countdown B runs out.
     virtual void TeleportLooters() {}
+    // The level's load has completed, textures and all (false without a level).
+    virtual bool IsLevelLoadComplete();
+    // The loading screen's switch begins.
+    virtual void BeginLoadingScreen();
     // The debug display: a line of text at the cursor, and a ray from one point to another.
     virtual void DrawDebugLine(const tDebugTextCursor& at, const char* text);
     virtual void DrawDebugRay(const COORD3&, const COORD3&) {}
@@ -181,6 +185,9 @@ public:
 
     // ---- State tokens ----
     const tStateToken* GetToken(int32_t state) const;
+    tStateToken* GetToken(int32_t state) {
+        return const_cast<tStateToken*>(static_cast<const cBulkActorAIManager*>(this)->GetToken(state));
+    }
     bool HasToken(int32_t state) const;
     void TakeToken(int32_t state);
     void RefillTokens();
@@ -243,11 +250,12 @@ public:
     void SetNow(float now) { mNow = now; }
     float GetCountdownA() const { return mCountdownA; }
     float GetCountdownB() const { return mCountdownB; }
-    // The looter teleport runs when this runs out.
+    // The looter teleport runs when this runs out, and the level it leads to is then waited for.
     void SetCountdownB(float seconds) { mCountdownB = seconds; }
     bool HasPhantom() const { return mHasPhantom; }
-    // The next frame after a level load tells the audio-visual side once.
+    // Once the level has loaded, a frame tells the audio-visual side and the loading screen, once.
     void NoteLevelLoaded() { mLevelLoad = true; }
+    bool IsLevelLoadPending() const { return mLevelLoad; }
     int32_t mWanderOverride = -1;
 
     float mTimer = 0.0f;

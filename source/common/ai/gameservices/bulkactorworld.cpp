@@ -2,6 +2,7 @@
 #include "source/common/ai/gameservices/bulkactorworld.h"
 
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/clothingmanager/clothingmanager.h"
 #include "source/common/ai/npcpartymanager/npcpartymanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
@@ -10,6 +11,7 @@
 #include "library/physicslib/common/physicslib.h"
 #include "library/physicslib/common/physicsobject.h"
 #include "library/renderlib/common/boneslots.h"
+#include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/memory.h"
 #include "platform/physics/physics.h"
 #include "source/common/ai/physics/worldphysics.h"
@@ -137,4 +139,11 @@ int32_t cGameBulkActorWorld::GetMissionState(const char* name) {
 bool cGameBulkActorWorld::GetMissionFlag(const char* name) {
     const cMission* mission = FindNamedMission(mScene, name);
     return mission != nullptr && mission->mDefinition != nullptr && mission->mDefinition->mRemoveBeforeShip;
+}
+
+void cGameBulkActorWorld::TeleportLooters() {
+    cAIManager* ai = mScene != nullptr ? mScene->GetAIManager() : nullptr;
+    auto* clothing =
+        ai != nullptr ? static_cast<cClothingManager*>(ai->GetMember(AI_MEMBER_CLOTHING_MANAGER)) : nullptr;
+    if (clothing == nullptr || !clothing->LooterCapture()) dbLog("[BULK] Looter teleport: no local player to take\n");
 }

@@ -39,6 +39,9 @@ public:
     // definition's "REMOVE_BEFORE_SHIP" switch.
     int32_t GetMissionState(const char* name) override;
     bool GetMissionFlag(const char* name) override;
+    // The local player is taken by the looters: the clothing manager's capture moves him to the
+    // "LooterTeleport" locator, strips and resets him.
+    void TeleportLooters() override;
 
 private:
     cPhysicsPhantomObject* mPhantom = nullptr;

@@ -47,6 +47,10 @@ bool cNPCManagerWorld::IsRayBlocked(const COORD3& from, const COORD3& to) {
     return WorldRayCast(&filter, from, to, &hit);
 }
 
+bool cNPCManagerWorld::IsLineOfSightClear(const COORD3& from, const COORD3& to) {
+    return !IsRayBlocked(from, to) && !IsRayBlocked(to, from);
+}
+
 void cNPCManagerWorld::Broadcast(cScene* scene, cBroadcastEvent& event, int32_t line) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
@@ -155,12 +159,35 @@ void cNPCManager::Update(float) {
         for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot) {
             cNPCActor* npc = actors->GetNPC(slot);
             if (npc == nullptr || !npc->IsActive()) continue;
-            UpdateCameraSeenMeter(mSeenMeters[slot], mWorld->IsInMainCameraView(scene, *npc), SEEN_METER_RISE,
-                                  SEEN_METER_FALL);
+            UpdateNPCCameraVisibility(*npc, SEEN_METER_RISE, SEEN_METER_FALL);
         }
     }
     UpdateOcclusion();
     CheckPlayerProximity();
+}
+
+bool cNPCManager::UpdateNPCCameraVisibility(cGameActor& npc, float rise, float fall) {
+    cScene* scene = GetScene();
+    cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+    const int32_t slot = actors != nullptr ? actors->GetNPCIndex(&npc) : -1;
+    if (npc.GetNPCStatusInfo() == nullptr || slot < 0 || slot >= NUM_METERS) return false;
+    bool seen = true;
+    bool tested = false;
+    COORD3 camera;
+    if (npc.IsPlayerControlState2() && mWorld->GetMainCameraPosition(scene, camera)) {
+        const cNPCItem* definition = npc.GetCharacterDefinition();
+        const int32_t kind = definition != nullptr ? definition->mNPCType : -1;
+        COORD3 target = npc.GetStatusInfo().GetPosition();
+        if (kind == RAISED_SIGHT_KIND) target.y += RAISED_SIGHT_HEIGHT;
+        tested = mWorld->IsLineOfSightClear(camera, target);
+        seen = tested;
+        if (!seen && kind == STATE_SEEN_KIND) {
+            const int32_t state = npc.GetStatusInfo().GetCurrentAnimState();
+            seen = state != UNSEEN_STATES[0] && state != UNSEEN_STATES[1];
+        }
+    }
+    UpdateCameraSeenMeter(mSeenMeters[slot], seen, rise, fall);
+    return tested;
 }
 
 void cNPCManager::UpdateOcclusion() {

@@ -19,6 +19,8 @@ public:
     // The main camera's position (viewport 14); false without one.
     virtual bool GetMainCameraPosition(cScene* scene, COORD3& out);
     virtual bool IsInMainCameraView(cScene* scene, const cGameActor& actor);
+    // The world's line of sight between the points: the ray is cast both ways and neither is blocked.
+    virtual bool IsLineOfSightClear(const COORD3& from, const COORD3& to);
     // Whether a ray through the physics world from one point to the other is blocked (the camera
     // kind of query, over the static world and the props).
     virtual bool IsRayBlocked(const COORD3& from, const COORD3& to);
@@ -52,9 +54,21 @@ public:
 
     explicit cNPCManager(cScene* scene) : cPlaceholderManager(scene) {}
 
+    // NPCs of this kind are looked for 5 higher; those of the other are seen outside two states.
+    static constexpr int32_t RAISED_SIGHT_KIND = 2;
+    static constexpr float RAISED_SIGHT_HEIGHT = 5.0f;
+    static constexpr int32_t STATE_SEEN_KIND = 17;
+    static constexpr int32_t UNSEEN_STATES[2] = {346, 347};
+
     void Init() override;
     // The camera-seen meter of every enabled NPC, one occlusion test and the mission-trigger test.
     void Update(float dt) override;
+    // One frame of the NPC's camera-seen meter. An NPC that the player does not control in state 2
+    // counts as seen; one in it is seen while the main camera has a line of sight to its kept
+    // position, or (kind 17) while its controller is outside states 346 and 347. The meter rises or
+    // falls within 0 to 1. The result of the line-of-sight test (false when none ran, and for an actor
+    // without NPC status, whose meter is left alone).
+    bool UpdateNPCCameraVisibility(cGameActor& npc, float rise, float fall);
     void UpdateOcclusion();
     void CheckPlayerProximity();
     // Tests hand in their world; null puts the game's back.

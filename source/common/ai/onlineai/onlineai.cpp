@@ -16,12 +16,30 @@ void cOnlineAI::Update(float dt) {
     if (actors == nullptr) return;
     ++mAnimGoalFrames;
     if (!CanSendAnimGoals()) return;
-    for (int32_t i = 0; i < MAX_USER_PLAYERS; ++i) {
-        cPlayerActor* player = actors->GetPlayer(i);
-        if (player == nullptr || player->mDormant || player->IsRemote() || !player->IsLocalPlayer()) continue;
-        player->SendAnimGoalUpdate(dt);
-    }
     SendNPCAnimGoalUpdates(dt);
+}
+
+void cOnlineAI::SendLocalPlayerAnimGoalStep(float dt) {
+    if (!IsGameplayFlow() || !CanSendAnimGoals()) return;
+    cScene* scene = GetScene();
+    cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
+    cPlayerActor* player = actors != nullptr ? actors->GetPlayer(scene->GetLocalUserPlayer()) : nullptr;
+    if (player == nullptr || player->mDormant || player->IsRemote()) return;
+    player->SendAnimGoalUpdate(dt);
+}
+
+void cOnlineAI::ClearZombieCandidates() {
+    for (tZombieCandidateList& list : mZombieCandidates) list = tZombieCandidateList{};
+}
+
+void cOnlineAI::AddZombieCandidate(cZombieInfo* zombie, float score) {
+    cScene* scene = GetScene();
+    const int32_t player = scene != nullptr ? scene->GetLocalUserPlayer() : 0;
+    if (player < 0 || player >= NUM_PLAYERS) return;
+    tZombieCandidateList& list = mZombieCandidates[player];
+    ++list.mOfferedCount;
+    if (list.mStoredCount >= tZombieCandidateList::MAX_CANDIDATES) return;
+    list.mEntries[list.mStoredCount++] = {zombie, score};
 }
 
 bool cOnlineAI::IsGameplayFlow() const {

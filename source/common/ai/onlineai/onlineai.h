@@ -9,6 +9,7 @@
 class cDynamicProp;
 class cEnvironmentManager;
 class cHumanActor;
+class cZombieInfo;
 
 // One player's props to interact with, as the session shares them: the entries with their two
 // counts, which rise and fall together, and the props the list names besides its entries.
@@ -34,15 +35,30 @@ struct tOnlinePlayerRecord {
     }
 };
 
+// One player's zombies competing to be sent this frame: at most 30 kept, every one offered counted.
+struct tZombieCandidateList {
+    static constexpr int32_t MAX_CANDIDATES = 30;
+    struct tEntry {
+        cZombieInfo* mZombie = nullptr;
+        float mScore = 0.0f;
+    };
+    int32_t mStoredCount = 0;
+    int32_t mOfferedCount = 0;
+    tEntry mEntries[MAX_CANDIDATES];
+};
+
 class cOnlineAI : public cPlaceholderManager {
 public:
     static constexpr int32_t NUM_PLAYERS = 4;
 
     using cPlaceholderManager::cPlaceholderManager;
 
-    // The frame's animation goal records of the actors this machine drives: the local player's, then
-    // the NPCs it owns (SendNPCAnimGoalUpdates).
+    // The frame's animation goal records of the NPCs this machine drives (SendNPCAnimGoalUpdates); the
+    // local player's go out in the AI manager's late frame step (SendLocalPlayerAnimGoalStep).
     void Update(float dt) override;
+    // In the gameplay and game-show flows, while the session may carry the records: the local player's
+    // actor sends its animation goal update.
+    void SendLocalPlayerAnimGoalStep(float dt);
     // Only in the gameplay and game-show flows: for NPC slots 0 to 9 in order, each NPC with a network
     // id that this machine drives and that is not disabled sends its record.
     void SendNPCAnimGoalUpdates(float dt);
@@ -80,6 +96,16 @@ public:
     // The synchroniser's zombie dead-reckoning traffic.
     cZombieSynchroniser& GetZombieSynchroniser() { return mZombieSynchroniser; }
 
+    // ---- Zombie candidates ----
+    // Every player's list empty, both counts 0.
+    void ClearZombieCandidates();
+    // Offered to the local machine's player's list: counted, and kept while there is room.
+    void AddZombieCandidate(cZombieInfo* zombie, float score);
+    // Null outside players 0 to 3.
+    const tZombieCandidateList* GetZombieCandidates(int32_t player) const {
+        return player >= 0 && player < NUM_PLAYERS ? &mZombieCandidates[player] : nullptr;
+    }
+
     // Null outside players 0 to 3.
     tInteractionList* GetInteractionList(int32_t player) {
         return player >= 0 && player < NUM_PLAYERS ? &mInteractionLists[player] : nullptr;
@@ -95,5 +121,6 @@ private:
     bool mAnimGoalSyncSuspended = false;
     tInteractionList mInteractionLists[NUM_PLAYERS];
     tOnlinePlayerRecord mPlayerRecords[NUM_PLAYERS];
+    tZombieCandidateList mZombieCandidates[NUM_PLAYERS];
     cZombieSynchroniser mZombieSynchroniser;
 };

@@ -33,12 +33,16 @@ void cPropNetState::CopyFrom(const cPropNetState& other) {
     mShortForm = other.mShortForm;
 }
 
-void cPropNetState::Fill(int32_t owner, int32_t context, int32_t sequence, int32_t parity, const COORD3& position,
-                         const QUAT& rotation, const COORD3& linearVelocity, const COORD3& angularVelocity) {
+void cPropNetState::SetHeader(int32_t owner, int32_t context, int32_t sequence, int32_t parity) {
     const uint32_t packed = (static_cast<uint32_t>(owner) & 0x7u) | ((static_cast<uint32_t>(context) & 0x3u) << 3) |
                             ((static_cast<uint32_t>(sequence) & 0x1Fu) << 5) |
                             ((static_cast<uint32_t>(parity) & 0x1u) << 10);
     mWord = static_cast<uint16_t>((mWord & 0xF800u) | packed);
+}
+
+void cPropNetState::Fill(int32_t owner, int32_t context, int32_t sequence, int32_t parity, const COORD3& position,
+                         const QUAT& rotation, const COORD3& linearVelocity, const COORD3& angularVelocity) {
+    SetHeader(owner, context, sequence, parity);
     mPosition = position;
     mRotation = rotation;
     mLinearVelocity = linearVelocity;

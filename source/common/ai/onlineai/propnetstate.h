@@ -42,6 +42,9 @@ public:
 
     // The whole packed word first, then position, rotation, both velocities and the short-form byte.
     virtual void CopyFrom(const cPropNetState& other);
+    // The packed word's low eleven bits from the four values, each cut to its width.
+    void SetHeader(int32_t owner, int32_t context, int32_t sequence, int32_t parity);
+    // The header, then the prop's motion.
     void Fill(int32_t owner, int32_t context, int32_t sequence, int32_t parity, const COORD3& position,
               const QUAT& rotation, const COORD3& linearVelocity, const COORD3& angularVelocity);
 

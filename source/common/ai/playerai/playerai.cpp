@@ -493,9 +493,29 @@ void cPlayerAI::Render(int32_t viewKind) {
     (void)viewKind;
     if (gFinal) return;
     DrawLocalPlayerTrace();
+    RenderRemotePlayerPositions();
     // The session's own display, the zombies' awareness spheres and the automated player's status
     // text join here with the online session's display, the zombie debug switches and the automated
     // player.
+}
+
+int32_t cPlayerAI::RenderRemotePlayerPositions() {
+    if (gConfig.RenderRemotePlayerPosition == 0) return 0;
+    cDebugRender* render = GetDebugRender();
+    if (render == nullptr) return 0;
+    float y = REMOTE_POSITION_Y;
+    int32_t lines = 0;
+    for (int32_t index = 0; index < NUM_PLAYERS; ++index) {
+        const cPlayerActor* player = GetPlayer(index);
+        if (player == nullptr || !player->IsRemote()) continue;
+        const COORD3 position = player->GetPosition();
+        char line[64];
+        std::snprintf(line, sizeof(line), REMOTE_POSITION, index, position.x, position.y, position.z);
+        render->DrawText(REMOTE_POSITION_X, y, 0.0f, 1.0f, 0.0f, 1.0f, line, 0.0f, false, 1.0f);
+        y += REMOTE_POSITION_STEP;
+        ++lines;
+    }
+    return lines;
 }
 
 void cPlayerAI::DrawLocalPlayerTrace() {

@@ -66,6 +66,10 @@ public:
     static constexpr const char* TRACE_POSITION = "LOCAL PLAYER POS: %.1f, %.1f, %.1f (Rot: %.1f)";
     static constexpr const char* TRACE_GROUND = "Ground Material: %s (alias=%s)";
     static constexpr const char* HOST_STATUS_TITLE = "Online Host Status:";
+    static constexpr const char* REMOTE_POSITION = "REMOTE PLAYER POS (%d): %.1f, %.1f, %.1f";
+    static constexpr float REMOTE_POSITION_X = 0.04f;
+    static constexpr float REMOTE_POSITION_Y = 0.215f;
+    static constexpr float REMOTE_POSITION_STEP = 0.025f;
     // Whether the local player's input comes to the local player's own slot; the camera manager ignores
     // the stick otherwise. One local player plays with one slot, so it always does.
     bool IsInputRoutedHere() const { return true; }
@@ -115,6 +119,9 @@ public:
     void Init() override;
     void Update(float dt) override;
     void Render(int32_t viewKind) override;
+    // Behind "RenderRemotePlayerPosition": a green line for each remote player's position, one below
+    // the other in player order. The lines queued.
+    int32_t RenderRemotePlayerPositions();
     void DebugText(int32_t viewKind, tDebugTextCursor* cursor, float lineHeight) override;
     void OnLevelReady() override;
     // The target finder's announcement: the prop becomes the actor's use target and the usable object

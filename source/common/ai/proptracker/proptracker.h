@@ -60,6 +60,11 @@ public:
     // tracker takes none. The prop's transform is marked as tracked once it is taken.
     bool TrackProp(tAIWord value, cProp* prop, bool pendingHit = false);
     const tTrackedProp* FindTrackedProp(const cProp* prop) const;
+    // Whether the prop's transform carries the tracked mark: set while the tracker holds it (stuck in
+    // a zombie or a wall, or thrown), cleared when it lets go.
+    static bool IsStuck(const cProp* prop) {
+        return prop != nullptr && prop->mTransform != nullptr && (prop->mTransform->mFlag & PROP_FLAG_TRACKED) != 0;
+    }
     int32_t GetTrackedCount() const { return mCount; }
     // Whether the record's prop may come loose this frame; moves its rest time on, and forgets the
     // pending hit of a prop a portable holder has taken.

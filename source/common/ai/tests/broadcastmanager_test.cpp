@@ -264,6 +264,27 @@ TEST_F(BroadcastManager, FiftyOneZombieDestructionsMakeOneBatchOfFiftyAndANewOne
     EXPECT_EQ(cBroadcastManager::GetDestroyBatch().mNumData, 0);
 }
 
+// The 51st destruction is the first record of the emptied batch; the batch's own next slot handed
+// back keeps what it holds and counts.
+TEST_F(BroadcastManager, TheRefusedDestructionOpensTheEmptiedBatchAndItsOwnSlotAddsInPlace) {
+    Broadcasts().SetHandler(cBulkDestroyZombieBroadcastEvent::TYPE, Record);
+    for (int32_t i = 0; i < 51; ++i) {
+        cDestroyZombieBroadcastEvent event = Destroy(i == 50 ? 2 : 0);
+        event.mPlayerId = i == 50 ? 1 : 0;
+        Send(event);
+    }
+    cBulkDestroyZombieBroadcastEvent& batch = cBroadcastManager::GetDestroyBatch();
+    ASSERT_EQ(batch.mNumData, 1);
+    EXPECT_EQ(batch.mEntries[0].mAction, 2);
+    EXPECT_EQ(batch.mEntries[0].mPlayerId, 1);
+    EXPECT_EQ(batch.mEntries[1].mAction, cDestroyZombieBroadcastEvent::ACTION_NONE);
+    batch.mEntries[1].mAction = 1;
+    EXPECT_TRUE(cBroadcastManager::AppendDestroyZombie(batch.mEntries[1]));
+    EXPECT_EQ(batch.mNumData, 2);
+    EXPECT_EQ(batch.mEntries[1].mAction, 1);
+    EXPECT_EQ(batch.mEntries[1].mPlayerId, EVENT_PLAYER_NONE);
+}
+
 TEST_F(BroadcastManager, LocalAndActionThreeDestructionsGoByThemselves) {
     cDestroyZombieBroadcastEvent local = Destroy();
     local.mRoutingMode = BROADCAST_LOCAL_ONLY;
@@ -538,16 +559,49 @@ TEST(BroadcastRateMeter, RatesPerSecondPeakMinimumAndTheAverageOfTenBuckets) {
 TEST(BroadcastRateMeters, ExistOnlyWhenAskedForAsTheManagerIsBuilt) {
     cGameWorld world;
     gConfig.online_display_event_metrics = 0;
-    EXPECT_EQ(cBroadcastManager(&world.Scene()).GetMetrics(), nullptr);
+    {
+        cBroadcastManager without(&world.Scene());
+        EXPECT_EQ(without.GetStats(), nullptr);
+        without.CountEventStats(0, 38, 12);  // nothing to count into, and no fault
+        without.UpdateFrame();
+    }
     gConfig.online_display_event_metrics = 1;
     cBroadcastManager manager(&world.Scene());
     gConfig.online_display_event_metrics = 0;
-    const tBroadcastEventMetrics* metrics = manager.GetMetrics();
+    const cBroadcastStats* metrics = manager.GetStats();
     ASSERT_NE(metrics, nullptr);
     EXPECT_EQ(metrics->mGlobal[0].GetCapacity(), 100);
     EXPECT_EQ(metrics->mGlobal[1].GetResetInterval(), 10000u);
     EXPECT_EQ(metrics->mTypes[1][157].GetCapacity(), 2000);
     EXPECT_STREQ(metrics->mTypes[0][42].GetLabel(), "42");
+    EXPECT_EQ(metrics->mTypeRecords[1][157].mType, 157);
+}
+
+// Each event counts once in its direction's totals (with its bytes) and once in its type's record; a
+// type outside the table counts in the totals only; the totals' meter takes bytes, a type's events.
+TEST(BroadcastStatistics, CountEventsByDirectionAndTypeAndStartOverOnReset) {
+    cBroadcastStats stats;
+    const struct {
+        int32_t mDirection, mType, mBytes;
+    } events[] = {{0, 38, 12}, {0, 38, 20}, {1, 38, 8}, {1, 157, 4}, {0, 158, 100}, {1, -1, 3}, {0, 5, -1}};
+    for (const auto& event : events) stats.Record(event.mDirection, event.mType, event.mBytes);
+    EXPECT_EQ(stats.mTotals[0].mEvents, 3);
+    EXPECT_EQ(stats.mTotals[0].mBytes, 132);
+    EXPECT_EQ(stats.mTotals[1].mEvents, 3);
+    EXPECT_EQ(stats.mTotals[1].mBytes, 15);
+    EXPECT_EQ(stats.mTypeRecords[0][38].mEvents, 2);
+    EXPECT_EQ(stats.mTypeRecords[0][38].mBytes, 32);
+    EXPECT_EQ(stats.mTypeRecords[1][38].mEvents, 1);
+    EXPECT_EQ(stats.mTypeRecords[1][157].mBytes, 4);
+    EXPECT_EQ(stats.mTypeRecords[0][5].mEvents, 0);
+    stats.Tick(1000000);
+    EXPECT_FLOAT_EQ(stats.mGlobal[0].GetRate(), 132.0f);
+    EXPECT_FLOAT_EQ(stats.mTypes[0][38].GetRate(), 2.0f);
+    stats.Reset();
+    EXPECT_EQ(stats.mTotals[0].mEvents, 0);
+    EXPECT_EQ(stats.mTypeRecords[0][38].mEvents, 0);
+    EXPECT_EQ(stats.mTypeRecords[0][38].mType, 38);
+    EXPECT_FLOAT_EQ(stats.mGlobal[0].GetRate(), 0.0f);
 }
 
 // ---- Two machines ----

@@ -87,7 +87,9 @@ TEST(ClothingOutfitFile, PackagesNameTwoOutfitsEachUntilTheSlotsRunOut) {
     for (int32_t i = 2; i < cClothingTable::NUM_DLC_OUTFITS; ++i) EXPECT_GE(table.RegisterDlcOutfit("More"), 0);
     EXPECT_EQ(table.RegisterDlcOutfit("OneTooMany"), -1);
     table.ResetDlcOutfits();
-    EXPECT_STREQ(table.GetName(159), "DLC not loaded");
+    EXPECT_EQ(table.GetDlcOutfitCount(), 0);
+    for (int32_t i = cClothingTable::FIRST_DLC_OUTFIT; i < cClothingTable::NUM_OUTFITS; ++i)
+        EXPECT_STREQ(table.GetName(i), "DLC not loaded") << i;
     EXPECT_EQ(table.GetEntry(160)->mDefined, 0);
     EXPECT_EQ(table.GetCount(), 0);
 }

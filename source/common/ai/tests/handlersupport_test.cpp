@@ -14,6 +14,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/onlineai/onlineai.h"
+#include "source/common/ai/timemanager/timemanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -385,6 +386,38 @@ TEST(HandlerSupport, AnEmptyObjectReferenceIsMinusTwoMinusOne) {
         const int32_t pick = RandomPick();
         EXPECT_TRUE(pick == 2 || pick == 0 || pick == 15) << pick;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The arena as a test sets it.
+struct cArenaServices : public cHandlerServices {
+    bool IsInMinigameArena() override { return mArena; }
+    bool mArena = false;
+};
+
+// A held object that is no pickup candidate counts outside the arena and while the story runs.
+TEST(HandlerServicesQueries, HoldingANonPickupObjectCountsOnlyOutsideTheArenaWhileTheStoryRuns) {
+    cGameWorld world;
+    cPlayerActor* player = world.ActivePlayer(0);
+    cDynamicProp* crate = world.MakeProp("crate");
+    ASSERT_NE(crate, nullptr);
+    cArenaServices services;
+    EXPECT_FALSE(services.HoldsNonPickupObject(player)) << "nothing held";
+    EXPECT_FALSE(services.HoldsNonPickupObject(nullptr));
+    player->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(crate);
+    const struct {
+        bool mArena, mHalted, mHolds;
+    } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}, {true, true, false}};
+    for (const auto& c : cases) {
+        services.mArena = c.mArena;
+        cTimeManager::SetTestStoryHalt(c.mHalted);
+        EXPECT_EQ(services.HoldsNonPickupObject(player), c.mHolds) << c.mArena << c.mHalted;
+    }
+    cTimeManager::SetTestStoryHalt(false);
+    player->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle();
 }
 
 }  // namespace

@@ -111,6 +111,8 @@ TEST_F(PropTrackerTest, TheTrackerTakesThrownPropsByTheirThrowerAndForgetsRemove
     ASSERT_EQ(tracker.GetTrackedCount(), 3);
     EXPECT_EQ(tracker.FindTrackedProp(props[1])->mValue, reinterpret_cast<tAIWord>(Player(0)));
     EXPECT_TRUE(Flagged(props[1]));
+    EXPECT_TRUE(cPropTracker::IsStuck(props[1]));
+    EXPECT_FALSE(cPropTracker::IsStuck(nullptr));
     tracker.Update(0.5f);
     EXPECT_FLOAT_EQ(tracker.FindTrackedProp(props[2])->mTime, 0.5f);
 
@@ -118,6 +120,7 @@ TEST_F(PropTrackerTest, TheTrackerTakesThrownPropsByTheirThrowerAndForgetsRemove
     EXPECT_EQ(tracker.GetTrackedCount(), 2);
     EXPECT_FALSE(Tracked(props[0]));
     EXPECT_FALSE(Flagged(props[0]));
+    EXPECT_FALSE(cPropTracker::IsStuck(props[0])) << "set and cleared again";
     EXPECT_TRUE(tracker.TrackPropNoValue(props[0]));
     EXPECT_EQ(tracker.FindTrackedProp(props[0])->mValue, 0);
     tPropTransform loose;
@@ -435,6 +438,12 @@ TEST_F(SmallManagers, TheWeaponManagerRecordsFourteenActorsAndForgetsAWeaponLetG
     EXPECT_EQ(recorded, 13) << "the first player keeps its pair";
     EXPECT_FALSE(weapons.RecordWeapon(actors[0].get(), behaviour));
     EXPECT_TRUE(weapons.RecordWeapon(Player(0), behaviour)) << "an actor present is updated";
+    // An actor present keeps its entry; a full table writes nothing.
+    EXPECT_EQ(weapons.SetActorWeapon(actors[5].get(), nullptr), 5);
+    EXPECT_EQ(weapons.GetRecordedWeapon(actors[5].get()), nullptr);
+    EXPECT_EQ(weapons.SetActorWeapon(Player(0), behaviour), 0);
+    EXPECT_EQ(weapons.SetActorWeapon(actors[0].get(), behaviour), -1);
+    EXPECT_EQ(weapons.SetActorWeapon(nullptr, behaviour), -1);
     weapons.OnLevelTransitionFinishing();
     EXPECT_EQ(weapons.GetRecordedWeapon(actors[1].get()), nullptr);
     bat.SetExtension(nullptr);

@@ -17,6 +17,7 @@
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/core/config.h"
+#include "source/common/ai/zombieusepair.h"
 
 namespace {
 
@@ -401,6 +402,40 @@ TEST(ZombieHandlerRules, TheSlicedHalfMirrorsItsAnimationByTheHitTypesTable) {
     EXPECT_EQ(MirrorSlicedAnimation(0x1b44e908, 2), 0xbf9d1312u);
     EXPECT_EQ(MirrorSlicedAnimation(0x11ad3f72, 2), 0x11ad3f72u) << "not in the bone table";
     EXPECT_EQ(MirrorSlicedAnimation(0x9e3f4a79, 2), 0x9e3f4a79u);
+}
+
+// The damage handler's pair: removal answers where the zombie was (0 for an empty pair, 2 when absent),
+// a zombie is held once, and what is left when the handler ends gets its full update.
+TEST(ZombieHandlerRules, TheUsePairRemovesInPlaceHoldsEachZombieOnceAndUpdatesWhatIsLeft) {
+    struct cAcquires : public cHandlerServices {
+        void AcquireZombieForUse(cZombieInfo* zombie, int32_t mode) override {
+            mZombies.push_back(zombie);
+            mModes.push_back(mode);
+        }
+        std::vector<cZombieInfo*> mZombies;
+        std::vector<int32_t> mModes;
+    } services;
+    cZombieInfo a, b, c;
+    {
+        tZombieUsePair pair(services);
+        EXPECT_EQ(pair.Remove(&a), 0);
+        EXPECT_FALSE(pair.Add(nullptr));
+        EXPECT_TRUE(pair.Add(&a));
+        EXPECT_TRUE(pair.Add(&a));
+        EXPECT_EQ(pair.GetCount(), 1);
+        EXPECT_TRUE(pair.Add(&b));
+        EXPECT_FALSE(pair.Add(&c));
+        EXPECT_EQ(pair.Remove(&c), tZombieUsePair::ABSENT);
+        EXPECT_EQ(pair.Remove(nullptr), tZombieUsePair::ABSENT);
+        EXPECT_EQ(pair.Remove(&a), 0);
+        EXPECT_EQ(pair.GetEntry(1), &b) << "the second entry stays where it was";
+        EXPECT_TRUE(pair.Add(&c));
+        EXPECT_EQ(pair.GetEntry(0), &c);
+        EXPECT_EQ(pair.GetEntry(1), &b);
+        EXPECT_EQ(pair.Remove(&b), 1);
+    }
+    EXPECT_EQ(services.mZombies, (std::vector<cZombieInfo*>{&c}));
+    EXPECT_EQ(services.mModes, (std::vector<int32_t>{ACQUIRE_FULL_UPDATE}));
 }
 
 TEST(ZombieHandlerRules, ExplosionProximityIsZeroOneOrHundredByTheTwoScaledRadii) {
@@ -1054,6 +1089,10 @@ public:
     }
     void DestroyPhantom() override { ++mPhantomsDestroyed; }
     void TeleportLooters() override { ++mTeleports; }
+    bool mLoadComplete = true;
+    int32_t mLoadingScreens = 0;
+    bool IsLevelLoadComplete() override { return mLoadComplete; }
+    void BeginLoadingScreen() override { ++mLoadingScreens; }
     std::vector<int32_t> mAVEvents;
     void PostAVEvent(int32_t id) override { mAVEvents.push_back(id); }
     void DrawDebugLine(const tDebugTextCursor&, const char* text) override { mLines.emplace_back(text); }
@@ -1139,6 +1178,9 @@ TEST_F(BulkActors, TokensStartAtTheirMaximaAndRefillOneAtATimeWhenDue) {
     mBulk.RefillTokens();
     EXPECT_FALSE(mBulk.HasToken(34));
     mBulk.SetNow(2.0f);
+    mBulk.RefillTokens();
+    EXPECT_FALSE(mBulk.HasToken(34)) << "due only once the time has passed";
+    mBulk.SetNow(2.01f);
     mBulk.RefillTokens();
     EXPECT_EQ(mBulk.GetToken(34)->mCount, 1);
     EXPECT_EQ(mBulk.GetToken(34)->mRefillTime, -1.0f);
@@ -1320,6 +1362,45 @@ TEST_F(BulkActors, TheFrameAfterALevelLoadPostsTheLevelLoadedEventOnce) {
     mBulk.NoteLevelLoaded();
     RunFrames(3);
     EXPECT_EQ(mWorld.mAVEvents, std::vector<int32_t>{116});
+    EXPECT_EQ(mWorld.mLoadingScreens, 1);
+}
+
+// The teleport leads to a level: its load is waited for before the event and the loading screen.
+TEST_F(BulkActors, TheLooterTeleportWaitsForTheLevelLoadThenTellsItOnce) {
+    mWorld.mLoadComplete = false;
+    mBulk.SetCountdownB(0.05f);
+    RunFrames(3);
+    EXPECT_EQ(mWorld.mTeleports, 1);
+    EXPECT_TRUE(mBulk.IsLevelLoadPending());
+    EXPECT_TRUE(mWorld.mAVEvents.empty());
+    mWorld.mLoadComplete = true;
+    RunFrames(3);
+    EXPECT_EQ(mWorld.mAVEvents, std::vector<int32_t>{116});
+    EXPECT_EQ(mWorld.mLoadingScreens, 1);
+    EXPECT_FALSE(mBulk.IsLevelLoadPending());
+}
+
+// A counter below its maximum starts its refill in the first update and gains one in the first update
+// after the refill time; a maximum lowered below the count clamps it in the next update.
+TEST_F(BulkActors, ARefillCounterStartsItsRefillGainsOneWhenDueAndIsClampedToALowerMaximum) {
+    cBulkActorAIManager::tStateToken* token = mBulk.GetToken(26);
+    ASSERT_NE(token, nullptr);
+    token->mCount = 5;
+    token->mRefillTime = -1.0f;
+    mBulk.SetNow(10.0f);
+    mBulk.RefillTokens();
+    EXPECT_FLOAT_EQ(token->mRefillTime, 13.0f);
+    EXPECT_EQ(token->mCount, 5);
+    mBulk.SetNow(13.5f);
+    mBulk.RefillTokens();
+    EXPECT_EQ(token->mCount, 6);
+    EXPECT_FLOAT_EQ(token->mRefillTime, 16.5f);
+    token->mRefillTime = 0.0f;
+    mBulk.RefillTokens();
+    EXPECT_EQ(token->mCount, 6) << "a refill time of 0 is none";
+    token->mMaximum = 3;
+    mBulk.RefillTokens();
+    EXPECT_EQ(token->mCount, 3);
 }
 
 TEST_F(BulkActors, DebugShotsAreLabelledWithTheTimeAndStartAgainWhenAll32AreUsed) {

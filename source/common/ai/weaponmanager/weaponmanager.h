@@ -156,8 +156,12 @@ public:
     // Each Winchester the player carries stores half as much again.
     void OnNotify166(cGameActor* player) override;
 
-    // An actor already present gets the new value, else the first free pair; false when all are taken.
-    bool RecordWeapon(cGameActor* actor, const cDynamicPropExtension* behaviour);
+    // An actor already present gets the new value in its own entry, else the first free entry takes it;
+    // the entry's index, -1 (nothing written) for no actor or when all 14 hold other actors.
+    int32_t SetActorWeapon(cGameActor* actor, const cDynamicPropExtension* behaviour);
+    bool RecordWeapon(cGameActor* actor, const cDynamicPropExtension* behaviour) {
+        return SetActorWeapon(actor, behaviour) >= 0;
+    }
     const cDynamicPropExtension* GetRecordedWeapon(const cGameActor* actor) const;
     int32_t GetAimMode() const { return mAimMode; }
     bool IsRangeMode() const { return mAimMode != 0; }

@@ -966,7 +966,8 @@ TEST_F(ItemManagerTest, TheBreakableTableIsReadOnceCellByCell) {
 TEST_F(ItemManagerTest, BreakableNamesGoToTheirColumnsByPosition) {
     ResetBreakableTable();
     std::string text;
-    for (int32_t line = 0; line < 11; ++line) {
+    // The header line and eleven more.
+    for (int32_t line = 0; line < 12; ++line) {
         for (int32_t position = 0; position <= 90; ++position)
             text +=
                 (position > 0 ? ", " : "") + std::string("n") + std::to_string(position) + "_" + std::to_string(line);
@@ -983,8 +984,8 @@ TEST_F(ItemManagerTest, BreakableNamesGoToTheirColumnsByPosition) {
         int32_t count = 0;
         const uint32_t* names = GetBreakableColumnNames(c.mColumn, &count);
         ASSERT_EQ(count, BREAKABLE_COLUMN_NAMES) << c.mColumn;  // the eleventh line finds the column full
-        const std::string first = "n" + std::to_string(c.mPosition) + "_0";
-        const std::string last = "n" + std::to_string(c.mPosition) + "_9";
+        const std::string first = "n" + std::to_string(c.mPosition) + "_1";  // the header gives none
+        const std::string last = "n" + std::to_string(c.mPosition) + "_10";
         EXPECT_EQ(names[0], HashName(first.c_str())) << c.mColumn;  // blanks before a name are skipped
         EXPECT_EQ(names[9], HashName(last.c_str())) << c.mColumn;
     }
@@ -992,6 +993,36 @@ TEST_F(ItemManagerTest, BreakableNamesGoToTheirColumnsByPosition) {
     EXPECT_EQ(GetBreakableColumn(49), -1);
     EXPECT_EQ(GetBreakableColumn(90), -1);
     EXPECT_EQ(GetBreakableColumnNames(BREAKABLE_COLUMNS, nullptr), nullptr);
+    ResetBreakableTable();
+}
+
+// Text in positions 0, 12 and 55 names lists 0 and 15 only; an empty field still counts its position;
+// a quoted field runs to its quote, "//" ends the line, and a field too long is cut to 255.
+TEST_F(ItemManagerTest, BreakableNamesSkipTheHeaderCountEmptyFieldsAndStopAtComments) {
+    ResetBreakableTable();
+    std::string row = "Alpha";
+    for (int32_t position = 1; position <= 55; ++position)
+        row += position == 12 ? ",Twelve" : position == 55 ? ",  Fifty five" : ",";
+    const std::string longName(300, 'x');
+    const std::string text = "Head0,Head1\n" + row + "\n\"Quoted, name\" , second // 5th,6th\n" + longName + "\n";
+    ReadBreakableNames(text.c_str());
+    int32_t count = 0;
+    const uint32_t* names = GetBreakableColumnNames(0, &count);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(names[0], HashName("Alpha"));
+    EXPECT_EQ(names[1], HashName("Quoted, name"));
+    EXPECT_EQ(names[2], HashName(longName.substr(0, 255).c_str()));
+    names = GetBreakableColumnNames(15, &count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(names[0], HashName("Fifty five"));
+    names = GetBreakableColumnNames(1, &count);
+    ASSERT_EQ(count, 1) << "the header's second name is none";
+    EXPECT_EQ(names[0], HashName("second"));
+    for (int32_t column = 2; column < BREAKABLE_COLUMNS; ++column) {
+        GetBreakableColumnNames(column, &count);
+        EXPECT_EQ(count, column == 15 ? 1 : 0) << column;
+    }
+    ReadBreakableNames(nullptr);
     ResetBreakableTable();
 }
 

@@ -69,6 +69,11 @@ protected:
     static uint8_t Header(int32_t user, int32_t sequence) { return static_cast<uint8_t>(user * 64 + sequence); }
     int32_t NewDesyncs() const { return GetDesyncReportCount() - mDesyncsBefore; }
 
+    // The event statistics are kept only when asked for as the world's broadcast manager is built.
+    struct tStatisticsOn {
+        tStatisticsOn() { gConfig.online_display_event_metrics = 1; }
+        ~tStatisticsOn() { gConfig.online_display_event_metrics = 0; }
+    } mStatisticsOn;
     cGameWorld mWorld;
     int32_t mDesyncsBefore = 0;
 };
@@ -91,7 +96,9 @@ TEST_F(EventDispatch, OutgoingEventIsDeliveredAsTheCopyRebuiltFromItsOwnBytes) {
     EXPECT_EQ(mesh.mFlags[0] & 0xFFu, 2u);
     EXPECT_EQ((mesh.mFlags[0] >> 8) & 0xFFu, 133u);
     EXPECT_NE(mesh.mFlags[0] & tBroadcastMessage::FLAG_TO_NETWORK, 0u);
-    EXPECT_EQ(mWorld.Broadcasts().GetStats(0).mTypes[133].mEvents, 1u);
+    ASSERT_NE(mWorld.Broadcasts().GetStats(), nullptr);
+    EXPECT_EQ(mWorld.Broadcasts().GetStats()->mTypeRecords[0][133].mEvents, 1);
+    EXPECT_EQ(mWorld.Broadcasts().GetStats()->mTotals[0].mBytes, 2);
     EXPECT_EQ(mWorld.Game().GetDispatchDepth(), 0);
 }
 

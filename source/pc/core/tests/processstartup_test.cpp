@@ -9656,3 +9656,50 @@ TEST_F(ProcessTest, TheSampleMissionsPresentationPlaysItsEffectAndFadesAndTelepo
                            "[MISSION] SamplePresentationFadeUp: fade up, AV event 116\n",
                            "[MISSION] SamplePresentationTeleport: player 0 teleported to "});
 }
+
+// With "online_display_event_metrics" on from the run's own "user.ini", the broadcast manager keeps its
+// event statistics: the sample level's start sends its game-state sync points and the players' clothing,
+// each counted by its type ("geteventstats 107", with every type sent), the types adding up to the
+// totals; the sample survivor spawned beside it, which the player does not control, counts as seen by
+// the camera every frame and is fully seen after 50 frames ("getnpcregistry").
+TEST_F(ProcessTest, TheSampleLevelsEventsAreCountedByTypeAndASpawnedSurvivorIsFullySeen) {
+    UseOwnGameFolder("online_display_event_metrics = true\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\ngeteventstats 107\n");
+    const std::string statistics = "[BROADCAST] Event statistics: sent ";
+    ok = ok && run.AwaitLog(statistics) && run.Send("spawnnpc 1 SampleSurvivor 32 6 24\n") &&
+         run.AwaitLog("[ACTOR] NPC slot 0 spawned SampleSurvivor");
+    // Asked again until 50 frames have run; a run that ends first answers no more.
+    bool seen = false;
+    for (int32_t tries = 0; ok && !seen; ++tries) {
+        ok = run.Send("getnpcregistry SampleSurvivor\n") && run.AwaitLog("[NPC] Registry: count ", tries + 1);
+        seen = run.Log().find("SampleSurvivor at entry 0, seen meter 1.00") != std::string::npos;
+        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok && seen) << output;
+    const size_t at = output.find(statistics);
+    const std::string line = output.substr(at, output.find('\n', at) - at);
+    int32_t sent = 0, sentBytes = 0, received = 0, receivedBytes = 0, type = 0, typeSent = 0, typeReceived = 0;
+    int32_t read = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(),
+                          "[BROADCAST] Event statistics: sent %d (%d bytes), received %d (%d bytes); type %d sent %d, "
+                          "received %d; sent by type%n",
+                          &sent, &sentBytes, &received, &receivedBytes, &type, &typeSent, &typeReceived, &read),
+              7)
+        << line;
+    EXPECT_EQ(type, 107);
+    EXPECT_GE(typeSent, 1) << line;
+    EXPECT_GT(sentBytes, sent) << line;
+    EXPECT_EQ(received, 0) << "no peer: " << line;
+    int32_t listed = 0, sum = 0, each = 0, count = 0, used = 0;
+    for (const char* cursor = line.c_str() + read; std::sscanf(cursor, " %d:%d%n", &each, &count, &used) == 2;
+         cursor += used) {
+        sum += count;
+        if (each == 107) EXPECT_EQ(count, typeSent);
+        ++listed;
+    }
+    EXPECT_GE(listed, 2) << line;
+    EXPECT_EQ(sum, sent) << line;
+}

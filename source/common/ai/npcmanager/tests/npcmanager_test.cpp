@@ -203,6 +203,10 @@ public:
         return mHasCamera;
     }
     bool IsInMainCameraView(cScene*, const cGameActor&) override { return mInView; }
+    bool IsLineOfSightClear(const COORD3& from, const COORD3& to) override {
+        mSightLines.push_back({from, to});
+        return mInView;
+    }
     bool IsRayBlocked(const COORD3& from, const COORD3& to) override {
         mRays.push_back({from, to});
         return mRays.size() == 1 ? mFirstRayBlocked : mSecondRayBlocked;
@@ -234,6 +238,7 @@ public:
     bool mSecondRayBlocked = false;
     int32_t mMission = -1;
     std::vector<tRay> mRays;
+    std::vector<tRay> mSightLines;
     std::vector<std::pair<int32_t, int32_t>> mSent;
     std::vector<std::pair<cGameActor*, cGameActor*>> mTriggered;
     std::vector<tAttach> mAttached;
@@ -259,6 +264,8 @@ TEST_F(NPCManagerUpdate, SeenMetersRiseWhileSeenAndFallOtherwiseWithinZeroAndOne
     cNamed<cNPCItem> alice("cast_alice");
     cNPCActor* npc = SpawnAt(alice, COORD3(0.0f, 0.0f, 5.0f));
     ASSERT_NE(npc, nullptr);
+    // Under the player's control state 2 the camera's line of sight decides.
+    npc->mControlState = 2;
     for (int32_t frame = 0; frame < 3; ++frame) Manager().Update(0.033f);
     EXPECT_NEAR(Meter(npc), 0.06f, 1e-6f);
     mScripted.mInView = false;
@@ -280,6 +287,53 @@ TEST_F(NPCManagerUpdate, SeenMetersRiseWhileSeenAndFallOtherwiseWithinZeroAndOne
     cNPCActor* again = SpawnAt(alice, COORD3(0.0f, 0.0f, 5.0f));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(Meter(again), 0.0f);
+}
+
+// Outside control state 2 an NPC is seen every frame: from 0 it is fully seen after 50 frames, with no
+// sight line asked for. In state 2 the line goes from the camera to the kept position (5 higher for
+// kind 2); kind 17 unseen counts as seen outside states 346 and 347.
+TEST_F(NPCManagerUpdate, CameraVisibilityFollowsTheControlStateTheSightLineAndTheKind) {
+    cNamed<cNPCItem> alice("cast_alice");
+    cNPCActor* npc = SpawnAt(alice, COORD3(0.0f, 0.0f, 5.0f));
+    ASSERT_NE(npc, nullptr);
+    mScripted.mInView = false;
+    for (int32_t frame = 0; frame < 49; ++frame) EXPECT_FALSE(Manager().UpdateNPCCameraVisibility(*npc, 0.02f, 0.05f));
+    EXPECT_LT(Meter(npc), 1.0f);
+    Manager().UpdateNPCCameraVisibility(*npc, 0.02f, 0.05f);
+    EXPECT_NEAR(Meter(npc), 1.0f, 1e-5f);  // fifty steps of 0.02 in single precision
+    Manager().UpdateNPCCameraVisibility(*npc, 0.02f, 0.05f);
+    EXPECT_EQ(Meter(npc), 1.0f);
+    EXPECT_TRUE(mScripted.mSightLines.empty());
+
+    npc->mControlState = 2;
+    mScripted.mCamera = COORD3(1.0f, 2.0f, 3.0f);
+    const struct {
+        int32_t mKind;
+        bool mClear;
+        float mStartMeter;
+        bool mResult;
+        float mMeter;
+        float mTargetY;
+    } cases[] = {
+        {0, true, 0.5f, true, 0.52f, 0.0f},
+        {0, false, 0.5f, false, 0.45f, 0.0f},
+        {0, false, 0.03f, false, 0.0f, 0.0f},
+        {2, true, 0.0f, true, 0.02f, 5.0f},
+        {17, false, 0.5f, false, 0.52f, 0.0f},  // not in state 346 or 347
+    };
+    for (const auto& c : cases) {
+        alice.mNPCType = c.mKind;
+        mScripted.mInView = c.mClear;
+        mScripted.mSightLines.clear();
+        Manager().SetSeenMeter(Actors().GetNPCIndex(npc), c.mStartMeter);
+        EXPECT_EQ(Manager().UpdateNPCCameraVisibility(*npc, 0.02f, 0.05f), c.mResult) << c.mKind;
+        EXPECT_NEAR(Meter(npc), c.mMeter, 1e-6f) << c.mKind;
+        ASSERT_EQ(mScripted.mSightLines.size(), 1u) << c.mKind;
+        EXPECT_FLOAT_EQ(mScripted.mSightLines[0].mFrom.z, 3.0f);
+        EXPECT_FLOAT_EQ(mScripted.mSightLines[0].mTo.y, c.mTargetY) << c.mKind;
+    }
+    alice.mNPCType = 0;
+    npc->mControlState = 0;
 }
 
 TEST_F(NPCManagerUpdate, OcclusionFollowsTheMissionKindDistanceViewAndRayRules) {

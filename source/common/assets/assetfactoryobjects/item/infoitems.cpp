@@ -106,7 +106,6 @@ int32_t cPrestigePointInfoItem::GetRewardCondition(int32_t attackKind, float zom
 
 namespace {
 
-constexpr uint32_t PROP_FLAG_TRACKED = cPropTracker::PROP_FLAG_TRACKED;
 constexpr int32_t MELEE_ATTACK_KIND = 3;
 constexpr int32_t HELD_MELEE_ATTACK_KIND = 5;
 constexpr int32_t CONDITION_HIT = 10;
@@ -164,8 +163,7 @@ void cPrestigePointInfoItem::GetAttackAward(tAttackAward* award, cGameActor* kil
     if (award == nullptr) return;
     *award = tAttackAward();
     int32_t kind = hit != nullptr ? hit->mAttackType : 0;
-    const bool tracked =
-        prop != nullptr && prop->mTransform != nullptr && (prop->mTransform->mFlag & PROP_FLAG_TRACKED);
+    const bool tracked = cPropTracker::IsStuck(prop);
     if (kind == MELEE_ATTACK_KIND && !tracked && IsHeldByActor(killer, prop)) kind = HELD_MELEE_ATTACK_KIND;
     const float health = zombie != nullptr ? zombie->mHealth : 0.0f;
     const int32_t condition = GetRewardCondition(kind, health, IsAttachedToZombie(zombie, prop));

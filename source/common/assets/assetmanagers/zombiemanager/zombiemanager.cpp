@@ -250,6 +250,8 @@ void cZombieManager::ResetLevelState() {
     ClearZombieSets();
     mNumDestroyRequests = 0;
     mFlushDestroyBroadcasts = false;
+    // The destructions gathered for the peers name zombies of the level that ends.
+    cBroadcastManager::ClearDestroyBatch();
     ClearEnemyTags();
     mFadeStarted = false;
     mTooManyWanderers = false;

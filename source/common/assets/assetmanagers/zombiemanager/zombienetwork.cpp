@@ -274,8 +274,7 @@ bool cZombieManager::CacheZombieDeadReckonInfoFromNetwork(int32_t index, const t
     }
     tInfo* record = mZombies != nullptr ? mZombies->Find(index)->GetDeadReckonInfo() : nullptr;
     if (record == nullptr) return false;
-    IncomingSnapshot(*record) = buffer;
-    record->mFlags |= tInfo::NETWORK_DATA;
+    StoreReceivedZombieSyncRecord(*record, buffer);
     return true;
 }
 
