@@ -489,7 +489,7 @@ int32_t cNPCAIChaserLogic::RunMove(cGameActor* actor, tActorCommand* command) {
         }
         return STATE_MOVE;
     }
-    const tBossStateDef* def = mCurrentStateDef;
+    const tBossStateDef* def = mStateInfo->mCurrentState;
     const float lasted = mClock - mStateInfo->mCurrentEnterTime;
     const bool rushing = def != nullptr && def->mMinTime > 0.0f && lasted > def->mMinTime &&
                          (def->mMaxTime <= 0.0f || lasted <= def->mMaxTime);
@@ -620,7 +620,7 @@ int32_t cNPCAIChaserLogic::RunRelent(cGameActor* actor, tActorCommand* command) 
     }
     // Nowhere to flee to: he stands his ground facing the target.
     MoveFacingTarget(actor, command, block.mChosenNode >= 0 ? block.mChosenPosition : actor->GetPosition());
-    const tBossStateDef* def = mCurrentStateDef;
+    const tBossStateDef* def = mStateInfo->mCurrentState;
     const float lasted = mClock - mStateInfo->mCurrentEnterTime;
     if ((def != nullptr && def->mMaxTime > 0.0f && lasted > def->mMaxTime) ||
         DesiredAnimOf(mTarget) == ANIM_TARGET_KNOCKED_DOWN)

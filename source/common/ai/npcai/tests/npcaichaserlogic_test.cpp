@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+#include "source/common/ai/npcai/bosstargetcandidate.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/util/bosssight.h"
 #include "source/common/ai/physics/worldphysics.h"
@@ -32,6 +35,7 @@
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/tests/testfamily.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -641,4 +645,104 @@ TEST_F(ChaserLogicTest, TheEscapeAndClearoutNeedMoreWhileTheBomberIsDead) {
     Block()->Reset();
     mLogic.SetZone(cNPCAIMagicianLogic::ZONE_NONE, NOW - gMagicianOneBossTuning.mZoneDuration - 0.1f);
     EXPECT_TRUE(mLogic.IsEscapeWanted());
+}
+
+// Move: untouched, he goes for the node nearest the player by the approach score; in contact, for the
+// best ambush (a tie goes to the node farther from the player, scored first). At the node his state
+// starts again and the props he bumped are let go; past the statedef's min_time he rushes the player until
+// its max_time, and gives up (Idle) on a player 3 m above him within the taunting distance.
+TEST_F(ChaserLogicTest, MoveGoesToItsNodeWaitsThenRushesThePlayer) {
+    BossStateDefTable[Logic::KIND][MOVE].mMinTime = 2.0f;
+    BossStateDefTable[Logic::KIND][MOVE].mMaxTime = 6.0f;
+    EnterFirstFrame(MOVE);
+    EXPECT_EQ(Run(MOVE), MOVE);
+    EXPECT_EQ(Block()->mChosenNode, 0) << "the node nearest the player";
+    Block()->mDamageDealt.Add(1.0f, 1.0f);
+    Block()->mSeesTarget = false;  // no chase in the taunting band
+    EnterFirstFrame(MOVE);
+    EXPECT_EQ(Run(MOVE), MOVE);
+    ASSERT_EQ(Block()->mChosenNode, 1) << "the ambush at 10 beside the player, tied with the node behind him";
+    EXPECT_FALSE(Block()->mAtMoveNode);
+    EXPECT_FLOAT_EQ(Mover().mTarget.x, 5.0f);
+    EXPECT_FLOAT_EQ(Mover().mTarget.z, 10.0f);
+    EXPECT_EQ(mCommand.mBoss.mState, Logic::ANIM_STANCE);
+    // Arrived, facing the player: the wait begins now.
+    cDynamicProp* crate = mWorld.MakeProp("Crate");
+    ASSERT_NE(crate, nullptr);
+    mLogic.OnNotify10(reinterpret_cast<tAIWord>(mBoss), reinterpret_cast<tAIWord>(crate), 0);
+    Place(mBoss, {5.0f, 0.0f, 10.0f}, std::atan2(-5.0f, 15.0f));
+    SetNow(NOW + 1.0f);
+    EXPECT_EQ(Run(MOVE), MOVE);
+    EXPECT_TRUE(Block()->mAtMoveNode);
+    EXPECT_EQ(Block()->mChosenNode, BOSS_NO_ID);
+    EXPECT_FLOAT_EQ(Info().mCurrentEnterTime, NOW + 1.0f);
+    EXPECT_EQ(mLogic.GetContact(0).mProp.Get(), nullptr);
+    const struct {
+        float mAt;      // seconds after the arrival
+        float mHeight;  // of the player
+        float mAhead;   // of the player along z
+        int32_t mNext;
+        bool mRushes;
+    } steps[] = {{1.5f, 0, 25, MOVE, false},
+                 {3.0f, 0, 25, MOVE, true},
+                 {3.0f, 3.5f, 15, IDLE, true},
+                 {3.0f, 3.5f, 25, MOVE, true},
+                 {7.5f, 0, 25, MOVE, false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.mAt);
+        SetNow(NOW + 1.0f + step.mAt);
+        Place(mPlayer, {0.0f, step.mHeight, step.mAhead});
+        EXPECT_EQ(Run(MOVE), step.mNext);
+        EXPECT_FLOAT_EQ(Mover().mTarget.z, step.mRushes ? step.mAhead : 10.0f);
+    }
+}
+
+// His listener, only while the magicians' battle runs: his hits on a player go to the damage he dealt
+// (the base's log of hits dealt is not kept), with "ChaserChargeHitBody" at the hit point in Charge; any
+// boss's hit makes it the last striker. Hits on him from players and NPCs go to the damage he took; a
+// player's from within "engage_proximity" makes him the engaged magician.
+TEST_F(ChaserLogicTest, HisListenerKeepsTheHitsTakenAndDealtWhileHisBattleRuns) {
+    PutBomber(false);
+    Place(mPlayer, {0.0f, 0.0f, 2.0f});
+    const COORD3 hitPoint(0.5f, 1.0f, 1.5f);
+    const auto amount = [](float value) { return static_cast<tAIWord>(std::bit_cast<uint32_t>(value)); };
+    const auto word = [](const void* pointer) { return reinterpret_cast<tAIWord>(pointer); };
+    cAudioManager& audio = cAudioManager::Instance();
+    const auto sounded = [&audio]() {
+        for (int32_t i = 0; i < audio.GetPostedEventCount(); ++i)
+            if (std::string(audio.GetPostedEvent(i)->GetKind()) == Logic::CHARGE_HIT_SOUND) return true;
+        return false;
+    };
+    const tBossTargetCandidate* candidate = Info().FindCandidate(mPlayer);
+    ASSERT_NE(candidate, nullptr);
+    const int32_t logged = candidate->mSecondList.mNextIndex;
+    for (bool running : {false, true}) {
+        SCOPED_TRACE(running);
+        mBattle->mState = running ? cBattleInterface::STATE_RUNNING : cBattleInterface::STATE_IDLE;
+        Block()->Reset();
+        cNPCAIMagicianLogic::sMemory = tMagicianMemory();
+        audio.ClearPostedEvents();
+        Enter(CHARGE);
+        mLogic.OnPlayerKnockedA(word(mBoss), word(mPlayer), 0, 0, amount(20.0f), word(&hitPoint));
+        EXPECT_FLOAT_EQ(Block()->mDamageDealt.SumInWindow(1.0f, -1.0f, 1e20f), running ? 20.0f : 0.0f);
+        EXPECT_FLOAT_EQ(Block()->mDamageDealt.SumInWindow(1.0f, 2.0f, 2.1f), running ? 20.0f : 0.0f) << "2 m off";
+        EXPECT_EQ(sounded(), running);
+        EXPECT_EQ(cNPCAIMagicianLogic::sMemory.mLastStriker.Get(), running ? mBoss : nullptr);
+        mLogic.OnPlayerKnockedA(word(mBomber), word(mPlayer), 0, 0, amount(5.0f), word(&hitPoint));
+        EXPECT_FLOAT_EQ(Block()->mDamageDealt.SumInWindow(1.0f, -1.0f, 1e20f), running ? 20.0f : 0.0f);
+        EXPECT_EQ(cNPCAIMagicianLogic::sMemory.mLastStriker.Get(), running ? mBomber : nullptr);
+        EXPECT_EQ(candidate->mSecondList.mNextIndex, logged);
+        mLogic.OnWeaponHitObjectB(mPlayer, mBoss, nullptr, 0, 30.0f, nullptr);
+        mLogic.OnBossHitByNPC(nullptr, mBoss, nullptr, 0, 7.0f, nullptr);
+        EXPECT_FLOAT_EQ(Block()->mDamageTaken.SumInWindow(1.0f, -1.0f, 1e20f), running ? 37.0f : 0.0f);
+        EXPECT_EQ(Block()->mDamageTaken.CountInWindow(1.0f, 0.0f, 0.1f), running ? 1 : 0) << "no attacker: 0 m";
+        EXPECT_EQ(cNPCAIMagicianLogic::sMemory.mEngagedMagician.Get(), running ? mBoss : nullptr);
+    }
+    // A hit of his in Move sounds nothing.
+    audio.ClearPostedEvents();
+    Enter(MOVE);
+    mLogic.OnPlayerKnockedA(word(mBoss), word(mPlayer), 0, 0, amount(20.0f), word(&hitPoint));
+    EXPECT_FALSE(sounded());
+    audio.ClearPostedEvents();
+    cNPCAIMagicianLogic::sMemory = tMagicianMemory();
 }
