@@ -746,3 +746,72 @@ TEST_F(ChaserLogicTest, HisListenerKeepsTheHitsTakenAndDealtWhileHisBattleRuns) 
     audio.ClearPostedEvents();
     cNPCAIMagicianLogic::sMemory = tMagicianMemory();
 }
+
+// The short states: Taunt and Clearout empty both damage histories as they begin, ask for their
+// animation once he faces the player and end with it (Clearout in Relent); Vulnerable ends with its
+// animation and clears the vulnerable time, and leaving it empties the damage taken; ReactToHit asks for
+// the hit (the death at no health) and, the reaction over, lets the pending hit go; Dead holds its
+// animation from its first frame.
+TEST_F(ChaserLogicTest, TheShortStatesPlayTheirAnimationsAndEndAsTheyShould) {
+    const auto recordHits = [this]() {
+        TookHit(5.0f, 0.5f, 1.0f);
+        Block()->mDamageDealt.Add(5.0f, 1.0f);
+    };
+    const struct {
+        int32_t mState, mAnim, mAfter;
+    } plays[] = {{TAUNT, Logic::ANIM_TAUNT, IDLE}, {CLEAROUT, Logic::ANIM_CLEAROUT, RELENT}};
+    for (const auto& play : plays) {
+        SCOPED_TRACE(play.mState);
+        Block()->Reset();
+        recordHits();
+        Block()->mChosenNode = 2;
+        EnterFirstFrame(play.mState);
+        EXPECT_EQ(Run(play.mState), play.mState);
+        EXPECT_EQ(Block()->mDamageTaken.CountInWindow(10.0f, -1.0f, 1e20f), 0);
+        EXPECT_EQ(Block()->mDamageDealt.CountInWindow(10.0f, -1.0f, 1e20f), 0);
+        EXPECT_EQ(mCommand.mBoss.mState, play.mAnim) << "facing him already";
+        AnimAt(mBoss, play.mAnim, 0.5f);
+        EXPECT_EQ(Run(play.mState), play.mState);
+        EXPECT_EQ(mCommand.mBoss.mState, play.mAnim);
+        AnimAt(mBoss, play.mAnim, 1.0f);
+        EXPECT_EQ(Run(play.mState), play.mAfter);
+        EXPECT_EQ(mCommand.mBoss.mState, Logic::ANIM_STANCE);
+    }
+    EXPECT_EQ(Block()->mChosenNode, BOSS_NO_ID) << "the sweep lets the node go";
+    // Vulnerable.
+    Block()->mVulnerableTime = NOW - 0.1f;
+    Enter(VULNERABLE);
+    AnimAt(mBoss, 0, 0.0f);
+    EXPECT_EQ(Run(VULNERABLE), VULNERABLE);
+    EXPECT_EQ(mCommand.mBoss.mState, Logic::ANIM_VULNERABLE);
+    AnimAt(mBoss, Logic::ANIM_VULNERABLE, 1.0f);
+    EXPECT_EQ(Run(VULNERABLE), IDLE);
+    EXPECT_FLOAT_EQ(Block()->mVulnerableTime, 0.0f);
+    recordHits();
+    mLogic.OnStateChange(VULNERABLE, IDLE);
+    EXPECT_EQ(Block()->mDamageTaken.CountInWindow(10.0f, -1.0f, 1e20f), 0);
+    EXPECT_EQ(Block()->mDamageDealt.CountInWindow(10.0f, -1.0f, 1e20f), 1) << "only the damage taken";
+    // ReactToHit, alive and at no health.
+    AnimAt(mBoss, 0, 0.0f);
+    for (float health : {50.0f, 0.0f}) {
+        SCOPED_TRACE(health);
+        mBoss->GetStatusInfo().SetHealth(health);
+        mBoss->GetStatusInfo().mPendingHit = true;
+        EnterFirstFrame(HIT);
+        EXPECT_EQ(Run(HIT), HIT);
+        EXPECT_EQ(mCommand.mBoss.mState, health > 0.0f ? Logic::ANIM_HIT : Logic::ANIM_DEATH);
+        EXPECT_TRUE(mCommand.mBoss.mNetworkSync);
+        EXPECT_TRUE(mCommand.mBoss.mDefaultForce);
+        mLogic.SetAnim(0, 0);
+        EXPECT_EQ(Run(HIT), health > 0.0f ? IDLE : DEAD);
+        EXPECT_FALSE(mBoss->GetStatusInfo().mPendingHit);
+    }
+    // Dead.
+    mBoss->GetStatusInfo().mDead = true;
+    EnterFirstFrame(DEAD);
+    EXPECT_EQ(Run(DEAD), DEAD);
+    EXPECT_EQ(mCommand.mBoss.mState, Logic::ANIM_DEATH);
+    EXPECT_TRUE(mCommand.mBoss.mForce);
+    EXPECT_EQ(Run(DEAD), DEAD);
+    EXPECT_FALSE(mCommand.mBoss.mForce);
+}
