@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
@@ -35,6 +36,7 @@
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/tests/testfamily.h"
+#include "source/common/assets/worldobjects.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -563,4 +565,43 @@ TEST_F(BomberLogicTest, ALauncherChaserAndStrikerGoneMidStateReadAsNone) {
     Anim(mPlayer, DOWN_ANIM, DOWN_ANIM);
     Enter(IDLE);
     EXPECT_EQ(mLogic.DesireTaunt(IDLE), 0) << "the striker has gone";
+}
+
+// A boss's hit on a player makes it the last striker (the base magicians' handler, which the chaser
+// keeps; the bomber's own only logs it), and a boss's hit on a magician goes on to the battle, which
+// remembers the attacker by the victim's slot; with the battle stopped neither is taken.
+TEST_F(BomberLogicTest, TheMagiciansRememberTheLastStrikerAndHandBossHitsToTheirBattle) {
+    const auto word = [](const void* pointer) { return reinterpret_cast<tAIWord>(pointer); };
+    mLogic.OnPlayerKnockedA(word(mBoss), word(mPlayer), 0, 1, 0, 0);
+    EXPECT_EQ(cNPCAIMagicianLogic::sMemory.mLastStriker.Get(), nullptr) << "the bomber's own handler";
+    mLogic.cNPCAIMagicianLogic::OnPlayerKnockedA(word(mChaser), word(mPlayer), 0, 1, 0, 0);
+    EXPECT_EQ(cNPCAIMagicianLogic::sMemory.mLastStriker.Get(), mChaser);
+    EXPECT_FLOAT_EQ(cNPCAIMagicianLogic::sMemory.mLastStrikeTime, NOW);
+    mLogic.OnBossHitByBoss(word(mChaser), word(mBoss), 0, 0, 0, 0);
+    EXPECT_EQ(mBattle->mLastAttacker[cBattleHighRollers::BOMBER_SLOT].Get(), mChaser);
+    mBattle->mLastAttacker[cBattleHighRollers::BOMBER_SLOT].Clear();
+    mBattle->mState = cBattleInterface::STATE_IDLE;
+    cNPCAIMagicianLogic::sMemory = tMagicianMemory();
+    mLogic.cNPCAIMagicianLogic::OnPlayerKnockedA(word(mChaser), word(mPlayer), 0, 1, 0, 0);
+    mLogic.OnBossHitByBoss(word(mChaser), word(mBoss), 0, 0, 0, 0);
+    EXPECT_EQ(cNPCAIMagicianLogic::sMemory.mLastStriker.Get(), nullptr);
+    EXPECT_EQ(mBattle->mLastAttacker[cBattleHighRollers::BOMBER_SLOT].Get(), nullptr);
+}
+
+// The zone picture: both circles of 12 segments with a spoke from every third point, then the arena's
+// edges, each bright while the target stands in it.
+TEST_F(BomberLogicTest, TheZonePictureDrawsBothCirclesAndTheArena) {
+    struct cRecordingDrawer : cZoneDebugDrawer {
+        void DrawLine(const COORD3&, const COORD3&, uint32_t colour) override { mColours.push_back(colour); }
+        void DrawText(const COORD3&, const char*, uint32_t) override {}
+        std::vector<uint32_t> mColours;
+    } drawer;
+    mLogic.UpdateTargetZone(mPlayer);
+    ASSERT_EQ(mLogic.GetTargetZone(), cNPCAIMagicianLogic::ZONE_ARENA);
+    EXPECT_EQ(mLogic.DrawZoneDebug(drawer), 2 * (12 + 4) + 4);
+    ASSERT_EQ(drawer.mColours.size(), 36u);
+    EXPECT_EQ(drawer.mColours.front(), cNPCAIMagicianLogic::DEBUG_OUT_OF_ZONE_COLOUR);
+    EXPECT_EQ(drawer.mColours.back(), cNPCAIMagicianLogic::DEBUG_IN_ZONE_COLOUR);
+    mLogic.SetClock(0.0f);
+    EXPECT_EQ(mLogic.DrawZoneDebug(drawer), 0) << "nothing before the logic's first frame";
 }
