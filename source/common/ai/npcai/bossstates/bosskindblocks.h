@@ -479,28 +479,48 @@ struct cNPCAIHangmanStateData : tBossKindBlock<cNPCAIHangmanStateData, false> {
     int32_t mAreaNodes[MAX_NODES] = {};
 };
 
+// The bomber's block: his damage window, his sight of the target, his melee burst, where he last
+// noticed the target and where his next shot aims, his shots, the bone he looks from and his charge
+// and taunt. Every field travels in the replay.
 struct cBomberBossData : tBossKindBlock<cBomberBossData, true> {
-    tBossTimer mTimer;
-    tBossTimeRecord mTimeRecord;
-    tBossTimer mSecondTimer;
-    float mTimes[2] = {-1.0e20f, -1.0e20f};
-    COORD3 mPositions[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
-    float mLaterTime = 1.0e20f;
-    int32_t mAnimState = BOSS_NO_ANIM_STATE;
-    // Outside the replay: where the bomber looks from, and whether he is alerted.
-    COORD3 mEyePoint{0.0f, 0.0f, 0.0f};
-    uint8_t mAlert = 0;
+    bool mInitialised = false;
+    float mDamageWindowTimer = 0.0f;
+    float mDamageWindowLength = 0.0f;
+    float mDamageInWindow = 0.0f;
+    float mDamageCap = 0.0f;
+    float mAllowedDamage = 0.0f;
+    float mOutOfSightTime = 0.0f;
+    float mOutOfSightLimit = 0.0f;
+    int32_t mMeleeCount = 0;
+    float mLastMeleeTime = -1.0e20f;
+    float mMeleeLockedUntil = -1.0e20f;
+    COORD3 mRememberedTargetPosition{1.0e20f, 1.0e20f, 1.0e20f};
+    float mFacingHeading = 0.0f;
+    COORD3 mAimPoint{1.0e20f, 1.0e20f, 1.0e20f};
+    int32_t mShotsFired = 0;
+    int32_t mStaggerShots = 0;
+    bool mFastShot = false;
+    COORD3 mHeadPosition{1.0e20f, 1.0e20f, 1.0e20f};
+    float mHeadHeading = 1.0e20f;
+    bool mTargetNoticed = false;
+    float mChargeStartTime = 0.0f;
+    int32_t mTauntAnimation = BOSS_NO_ANIM_STATE;
     static constexpr float CONE_LENGTH = 3.0f;
     static constexpr int32_t NARROW_CONE_ANIM_STATE = 269;
     static constexpr uint32_t CONE_ALERT_COLOUR = 0xFFFF4040u;
     static constexpr uint32_t CONE_CALM_COLOUR = 0xFF40FF40u;
-    // His field of view ("peripheral_vision" degrees, half as wide while he plays the narrowing
-    // state) about the heading: both edges and the middle, each a line from the eye point; 3 lines.
+    // His field of view ("peripheral_vision" degrees, half as wide while he looks around) about the
+    // heading from his head: both edges and the middle, each a line, bright once he has noticed the
+    // target; 3 lines.
     int32_t DrawVisionCone(float heading, int32_t animState, cZoneDebugDrawer& drawer) const;
     template <class S, class V>
     static void Fields(S& s, V& v) {
-        v(s.mTimer), v(s.mTimeRecord), v(s.mSecondTimer), v(s.mTimes), v(s.mPositions), v(s.mLaterTime),
-            v(BossRanged(s.mAnimState, 0, BOSS_MAX_ANIM_STATE));
+        v(s.mInitialised), v(s.mDamageWindowTimer), v(s.mDamageWindowLength), v(s.mDamageInWindow),
+            v(s.mDamageCap), v(s.mAllowedDamage), v(s.mOutOfSightTime), v(s.mOutOfSightLimit), v(s.mMeleeCount),
+            v(s.mLastMeleeTime), v(s.mMeleeLockedUntil), v(s.mRememberedTargetPosition), v(s.mFacingHeading),
+            v(s.mAimPoint), v(s.mShotsFired), v(s.mStaggerShots), v(s.mFastShot), v(s.mHeadPosition),
+            v(s.mHeadHeading), v(s.mTargetNoticed), v(s.mChargeStartTime),
+            v(BossRanged(s.mTauntAnimation, 0, BOSS_MAX_ANIM_STATE));
     }
 };
 

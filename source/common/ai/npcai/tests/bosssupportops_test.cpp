@@ -350,7 +350,7 @@ TEST(BossSupportOperations, TheBlocksDebugPicturesDrawBehindTheirKeys) {
     gMagicianOneBossTuning.mPeripheralVision = 120.0f;
 
     cBomberBossData bomber;
-    bomber.mEyePoint = COORD3(1.0f, 2.0f, 3.0f);
+    bomber.mHeadPosition = COORD3(1.0f, 2.0f, 3.0f);
     cChaserBossData chaser;
     chaser.mAmbushNodeCount = 100;  // more than the table holds
     cNPCAIPostmanStateData postman;
@@ -414,7 +414,7 @@ TEST(BossSupportOperations, TheBlocksDebugPicturesDrawBehindTheirKeys) {
     };
     EXPECT_NEAR(edgeAngle(0), 1.0471976f, 1e-3f);
     EXPECT_NEAR(edgeAngle(cBomberBossData::NARROW_CONE_ANIM_STATE), 0.5235988f, 1e-3f);
-    bomber.mAlert = 1;
+    bomber.mTargetNoticed = true;
     cRecordingDrawer alerted;
     bomber.DrawVisionCone(0.0f, 0, alerted);
     EXPECT_EQ(alerted.mLines[0].mColour, cBomberBossData::CONE_ALERT_COLOUR);
