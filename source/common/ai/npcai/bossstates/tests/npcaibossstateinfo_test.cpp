@@ -662,6 +662,9 @@ TEST_F(BossReplay, ABlockThatFailsItsChecksLoadsNothingOfTheFrame) {
         {"an animation state of 892", 6, 108, 892u},
         {"a stopwatch that is no number", 10, 0, nan},
         {"a cut block", 14, 976, 0u},
+        {"a charge phase of 5", 7, 824, 5u},
+        {"a chaser node count of 74", 7, 844, 74u},
+        {"a chosen node of 73", 7, 1164, 73u},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mWhat);
