@@ -40,6 +40,7 @@
 #include "source/common/ai/npcai/assignments/npcaitundralogic.h"
 #include "source/common/ai/npcai/assignments/npcaihangmanlogic.h"
 #include "source/common/ai/npcai/assignments/npcaibomberlogic.h"
+#include "source/common/ai/npcai/assignments/npcaichaserlogic.h"
 #include "source/common/ai/npcai/assignments/npcaideviantlogic.h"
 #include "source/common/ai/npcai/assignments/npcaipostmanlogic.h"
 #include "source/common/ai/npcai/assignments/npcaimilitialogic.h"
@@ -190,6 +191,8 @@ cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
             logic = new cNPCAIHangmanLogic(scene);
         else if (kind == cNPCAIBomberLogic::KIND)
             logic = new cNPCAIBomberLogic(scene);
+        else if (kind == cNPCAIChaserLogic::KIND)
+            logic = new cNPCAIChaserLogic(scene);
         else if (kind == cNPCAIDeviantLogic::KIND)
             logic = new cNPCAIDeviantLogic(scene);
         else if (kind == cNPCAIPostmanLogic::KIND)

@@ -49,7 +49,7 @@ namespace {
 // Logged once the main-menu level's mission has brought its zombies in.
 const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 8 alive after 8 creations from 8 mission spawns";
 // Logged once the AI manager's start-up has read the sample boss definition files.
-const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 9 files read, 0 refused, 6 locodefs kept\n";
+const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 10 files read, 0 refused, 6 locodefs kept\n";
 
 // clang-format off
 const std::vector<std::string> STARTUP_STEPS = {
@@ -822,7 +822,7 @@ TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
     std::ofstream(data / "datafile" / "battles" / "boss_chef.txt")
         << "bossdef boss_chef\n{\n    statedef Idle { min_time = 0.5 max_time =";
     bool found = false;
-    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 8 files read, 1 refused, 1 locodefs kept\n", &found);
+    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 9 files read, 1 refused, 1 locodefs kept\n", &found);
     EXPECT_TRUE(found) << output;
     EXPECT_NE(output.find("[BOSS] \"data/datafile/battles/boss_chef.txt\": the file ends before the value of "
                           "\"max_time\"; the rest of the file is ignored\n"),
@@ -9582,4 +9582,53 @@ TEST_F(ProcessTest, TheRecordedSampleLevelPlaysTheWalkingPlayerBackBetweenTwoRec
         EXPECT_LE(v[6 + axis], std::max(v[axis], v[3 + axis]) + 1e-4f) << axis << " " << replies;
         EXPECT_NEAR(v[6 + axis], 0.5f * (v[axis] + v[3 + axis]), 1e-3f) << axis << " " << replies;
     }
+}
+
+// The magicians' battle started for a test on its level ("setparam BossBattle Magicians"), with the
+// broadcast log on: the sample chaser its file places is driven by his own logic (the boss goal of
+// logic 30). Past the battle's first 2 seconds he weighs his desires with player 0 as his target, a few
+// metres off and untouched for longer than "player_contact_timer": his first state of his own is a chase
+// (3), and each change is a BossStateChange from the logic. His file's four scoring nodes are his.
+TEST_F(ProcessTest, TheSampleChaserInTheMagiciansBattleChasesAnUntouchedPlayer) {
+    UseOwnGameFolder("main_menu_level = LEVEL_MAREMONT_CASINO\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Magicians\n") &&
+         run.AwaitLog("[BATTLE] Battle 8 ready");
+    const std::string stateLine = "[BOSS] boss_magician2 state info: kind 7, state ";
+    const auto leftIdle = [&run, &stateLine]() {
+        const std::string& log = run.Log();
+        for (size_t at = log.find(stateLine); at != std::string::npos; at = log.find(stateLine, at + 1))
+            if (log.compare(at + stateLine.size(), 2, "0,") != 0 && log.compare(at + stateLine.size(), 2, "-1") != 0)
+                return true;
+        return false;
+    };
+    const bool desired = ok && SendUntil(run, "getbossstate boss_magician2\n", leftIdle);
+    const std::string commandLine = "[ACTOR] NPC boss_magician2 command: ";
+    const bool commanded = desired && run.Send("getnpccommand boss_magician2\n") && run.AwaitLog(commandLine);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(desired) << "his desires took him out of Idle\n" << output;
+    ASSERT_TRUE(commanded) << output;
+    size_t own = output.find(stateLine);
+    while (own != std::string::npos && (output.compare(own + stateLine.size(), 2, "0,") == 0 ||
+                                        output.compare(own + stateLine.size(), 2, "-1") == 0))
+        own = output.find(stateLine, own + 1);
+    ASSERT_NE(own, std::string::npos) << output;
+    EXPECT_EQ(output.compare(own + stateLine.size(), 2, "3,"), 0) << "a chase first\n" << output;
+    const size_t command = output.find(commandLine);
+    EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
+    const std::string change = "OUT: BossStateChange (Normal): npcaibosslogic", stateEvent = "mNewState=3 ";
+    bool chaseSent = false;
+    for (size_t event = output.find(change); event != std::string::npos && !chaseSent;
+         event = output.find(change, event + 1)) {
+        const size_t line = output.find('\n', event) + 1, end = output.find('\n', line);
+        const size_t value = output.find(stateEvent, line);
+        chaseSent = value != std::string::npos && value < end;
+    }
+    EXPECT_TRUE(chaseSent) << "the chase went out from the logic\n" << output;
+    EXPECT_EQ(output.find("boss_magician2.txt\": "), std::string::npos) << "his file read without error\n" << output;
 }

@@ -524,13 +524,46 @@ struct cBomberBossData : tBossKindBlock<cBomberBossData, true> {
     }
 };
 
+// The chaser's block. The replayed part: his charge and obstacle stopwatches, the damage he took and
+// dealt (amount, time, distance between the two), the charge cooldown and phase, his Move and Relent
+// flags, the nodes he scores (indices in the scene's loaded boss node list, so that a list unloaded
+// with its battle reads as empty) and the node he chose. The prop he keeps bumping into is held by
+// handle outside the replay, so that a prop removed meanwhile reads as none.
 struct cChaserBossData : tBossKindBlock<cChaserBossData, true> {
-    tBossTimer mTimers[4];
-    int32_t mArrays[2][4] = {};
-    int32_t mGroup[4] = {};
-    int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
+    static constexpr int32_t MAX_NODES = 73;
+    static constexpr int32_t NOT_GATHERED = -1;
+    enum eChargePhase : int32_t { CHARGE_NONE, CHARGE_TURN, CHARGE_WINDUP, CHARGE_RUN, CHARGE_STRIKE };
+    float mChargeTimer = 0.0f;
+    float mChargeInterval = 0.0f;
+    float mObstacleTimer = 0.0f;
+    float mObstacleWindow = 0.0f;
+    tDamageHistory mDamageTaken;
+    tDamageHistory mDamageDealt;
+    float mChargeCooldownUntil = 0.0f;
+    bool mSeesTarget = false;
+    int32_t mChargePhase = CHARGE_NONE;
+    bool mAtMoveNode = false;
+    bool mEscapeTaunt = false;
+    float mLastEscapeTauntTime = 0.0f;
+    // Nothing of the game sets it yet: Vulnerable is desired for 0.5 s after it.
+    float mVulnerableTime = 0.0f;
+    int32_t mNodeCount = NOT_GATHERED;
+    int32_t mNodes[MAX_NODES] = {};
+    COORD3 mChargePoint{1.0e20f, 1.0e20f, 1.0e20f};  // the run's goal, then the strike's direction
+    COORD3 mChosenPosition{1.0e20f, 1.0e20f, 1.0e20f};
+    int32_t mChosenNode = BOSS_NO_ID;
+    template <class S, class V>
+    static void Fields(S& s, V& v) {
+        v(s.mChargeTimer), v(s.mChargeInterval), v(s.mObstacleTimer), v(s.mObstacleWindow), v(s.mDamageTaken),
+            v(s.mDamageDealt), v(s.mChargeCooldownUntil), v(s.mSeesTarget),
+            v(BossRanged(s.mChargePhase, CHARGE_NONE, CHARGE_STRIKE)), v(s.mAtMoveNode), v(s.mEscapeTaunt),
+            v(s.mLastEscapeTauntTime), v(s.mVulnerableTime), v(BossRanged(s.mNodeCount, NOT_GATHERED, MAX_NODES)),
+            v(s.mNodes), v(s.mChargePoint), v(s.mChosenPosition),
+            v(BossRanged(s.mChosenNode, BOSS_NO_ID, MAX_NODES - 1));
+    }
+    tPropHandle mBlockingProp;
     // Outside the replay: the ambush nodes the chaser rates, as positions.
-    static constexpr int32_t MAX_AMBUSH_NODES = 73;
+    static constexpr int32_t MAX_AMBUSH_NODES = MAX_NODES;
     COORD3 mAmbushNodes[MAX_AMBUSH_NODES] = {};
     int32_t mAmbushNodeCount = 0;
     static constexpr float MARKER_SIZE = 0.5f;
@@ -539,10 +572,6 @@ struct cChaserBossData : tBossKindBlock<cChaserBossData, true> {
     // With "render_ambush_nodes" on, a cross at the boss and at each held node (a count outside the
     // table is bounded to it): the markers drawn.
     int32_t DrawAmbushNodes(const COORD3& boss, cZoneDebugDrawer& drawer) const;
-    template <class S, class V>
-    static void Fields(S& s, V& v) {
-        v(s.mTimers), v(s.mArrays[0]), v(s.mArrays[1]), v(s.mGroup), v(s.mIds);
-    }
 };
 
 struct cNPCAIMascotStateData : tBossKindBlock<cNPCAIMascotStateData, true> {

@@ -530,7 +530,7 @@ TEST(BossKindBlocks, TwentyBlocksServeEveryKindButThreeTheTwinsAndTheArmySharing
     };
     const tCase cases[] = {
         {0, "chef", 0},          {1, "Grell", 0},     {2, "helicopter", 416}, {3, "tundra", 560},
-        {4, "protester", 0},     {5, "hangman", 0},   {6, "bomber", 112},     {7, "chaser", 88},
+        {4, "protester", 0},     {5, "hangman", 0},   {6, "bomber", 112},     {7, "chaser", 1168},
         {8, "mascot", 36},       {9, "deviant", 108}, {10, "postman", 16},    {11, "militia", 436},
         {12, "twins", 0},        {13, "twins", 0},    {14, "Vodevida", 976},  {15, "train", 116},
         {16, "thug", 0},         {17, "KC", 0},       {18, "diva", 4},        {19, "ultimate fan", 428},
