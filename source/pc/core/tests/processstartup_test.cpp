@@ -6482,7 +6482,8 @@ TEST_F(ProcessTest, TheSampleBomberLeavesIdleByHisDesiresInTheMagiciansBattle) {
     EXPECT_EQ(output.compare(first + stateLine.size(), 2, "0,"), 0) << "Idle through the start delay\n" << output;
     EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic"), std::string::npos) << output;
     EXPECT_NE(output.find("OUT: PlayerAttachToObjectData (Normal): battleinterface"), std::string::npos)
-        << "the launcher handed to him\n" << output;
+        << "the launcher handed to him\n"
+        << output;
 }
 
 // The KC Overtime battle started for a test on its level ("setparam BossBattle KC Overtime"): the sample
