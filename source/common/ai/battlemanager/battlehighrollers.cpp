@@ -82,6 +82,7 @@ void cBattleHighRollers::ResetBattle() {
         mLastAttacker[i].Clear();
         mLastAttackTime[i] = 0.0f;
         mZombieHitTime[i] = -1.0f;
+        mClearoutTime[i] = -1.0f;
     }
     mChaserLastThrownHitTime = -1.0f;
     mChaserIndexValue = 0;

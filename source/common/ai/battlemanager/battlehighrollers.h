@@ -72,6 +72,9 @@ public:
     tActorHandle mLastAttacker[NUM_MAGICIANS];
     float mLastAttackTime[NUM_MAGICIANS] = {};
     float mZombieHitTime[NUM_MAGICIANS] = {-1.0f, -1.0f};
+    // When each magician's clearout was called for (battle seconds, -1: none); a magician leaving its
+    // Clearout sets its own back to -1.
+    float mClearoutTime[NUM_MAGICIANS] = {-1.0f, -1.0f};
     cLevelBossNode* mChaserNodes[NUM_CHASER_NODES] = {};
     cLevelBossNode* mBomberNode[1] = {};
     // What the battle tells the chaser's logic: when a thrown weapon last hit him (scene seconds) and

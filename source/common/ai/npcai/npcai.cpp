@@ -39,7 +39,8 @@
 #include "source/common/ai/npcai/assignments/npcaiprotesterlogic.h"
 #include "source/common/ai/npcai/assignments/npcaitundralogic.h"
 #include "source/common/ai/npcai/assignments/npcaihangmanlogic.h"
-#include "source/common/ai/npcai/assignments/npcaimagicianlogic.h"
+#include "source/common/ai/npcai/assignments/npcaibomberlogic.h"
+#include "source/common/ai/npcai/assignments/npcaichaserlogic.h"
 #include "source/common/ai/npcai/assignments/npcaideviantlogic.h"
 #include "source/common/ai/npcai/assignments/npcaipostmanlogic.h"
 #include "source/common/ai/npcai/assignments/npcaimilitialogic.h"
@@ -189,8 +190,10 @@ cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
             logic = new cNPCAIProtesterLogic(scene);
         else if (kind == cNPCAIHangmanLogic::KIND)
             logic = new cNPCAIHangmanLogic(scene);
-        else if (kind == cNPCAIMagicianLogic::KIND_BOMBER || kind == cNPCAIMagicianLogic::KIND_CHASER)
-            logic = new cNPCAIMagicianLogic(scene);
+        else if (kind == cNPCAIBomberLogic::KIND)
+            logic = new cNPCAIBomberLogic(scene);
+        else if (kind == cNPCAIChaserLogic::KIND)
+            logic = new cNPCAIChaserLogic(scene);
         else if (kind == cNPCAIDeviantLogic::KIND)
             logic = new cNPCAIDeviantLogic(scene);
         else if (kind == cNPCAIPostmanLogic::KIND)

@@ -49,7 +49,7 @@ namespace {
 // Logged once the main-menu level's mission has brought its zombies in.
 const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 8 alive after 8 creations from 8 mission spawns";
 // Logged once the AI manager's start-up has read the sample boss definition files.
-const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 9 files read, 0 refused, 6 locodefs kept\n";
+const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 11 files read, 0 refused, 6 locodefs kept\n";
 
 // clang-format off
 const std::vector<std::string> STARTUP_STEPS = {
@@ -822,7 +822,7 @@ TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
     std::ofstream(data / "datafile" / "battles" / "boss_chef.txt")
         << "bossdef boss_chef\n{\n    statedef Idle { min_time = 0.5 max_time =";
     bool found = false;
-    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 8 files read, 1 refused, 1 locodefs kept\n", &found);
+    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 10 files read, 1 refused, 1 locodefs kept\n", &found);
     EXPECT_TRUE(found) << output;
     EXPECT_NE(output.find("[BOSS] \"data/datafile/battles/boss_chef.txt\": the file ends before the value of "
                           "\"max_time\"; the rest of the file is ignored\n"),
@@ -6451,6 +6451,41 @@ TEST_F(ProcessTest, TheMagiciansBattleRegistersBothMagiciansAndOpensItsShowDoors
     EXPECT_EQ(output.find("battle_highrollers.txt cannot"), std::string::npos) << output;
 }
 
+// The magicians' battle started for a test on its level: the bomber its file places is driven by his
+// own logic (the boss goal of logic 30), which holds him in Idle through the battle's start delay and
+// then takes him out of it by his desires, each change a BossStateChange from the logic; the launcher
+// the file places is the battle's first weapon, handed to him by the host.
+TEST_F(ProcessTest, TheSampleBomberLeavesIdleByHisDesiresInTheMagiciansBattle) {
+    UseOwnGameFolder("main_menu_level = LEVEL_MAREMONT_CASINO\n");
+    cHarnessRun run(*this, 3000);
+    const tBattleRun battle =
+        RunBossBattle(run, "Magicians", "[BATTLE] Battle 8 ready", "setparam online_enable_logging true\n");
+    const std::string stateLine = "[BOSS] boss_magician1 state info: kind 6, state ";
+    const auto leftIdle = [&run, &stateLine]() {
+        const std::string& log = run.Log();
+        for (size_t at = log.find(stateLine); at != std::string::npos; at = log.find(stateLine, at + 1))
+            if (log.compare(at + stateLine.size(), 2, "0,") != 0) return true;
+        return false;
+    };
+    const bool fought = battle.mLevelReady && SendUntil(run, "getbossstate boss_magician1\n", leftIdle);
+    const std::string commandLine = "[ACTOR] NPC boss_magician1 command: ";
+    const bool commanded = fought && run.Send("getnpccommand boss_magician1\n") && run.AwaitLog(commandLine);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(battle.mLevelReady) << output;
+    ASSERT_TRUE(fought) << "the bomber's desires took him out of Idle\n" << output;
+    ASSERT_TRUE(commanded) << output;
+    const size_t command = output.find(commandLine);
+    EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
+    const size_t first = output.find(stateLine);
+    EXPECT_EQ(output.compare(first + stateLine.size(), 2, "0,"), 0) << "Idle through the start delay\n" << output;
+    EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic"), std::string::npos) << output;
+    EXPECT_NE(output.find("OUT: PlayerAttachToObjectData (Normal): battleinterface"), std::string::npos)
+        << "the launcher handed to him\n"
+        << output;
+}
+
 // The KC Overtime battle started for a test on its level ("setparam BossBattle KC Overtime"): the sample
 // KC its file places finishes registering once his cinematic skeleton is in, so do the two hostages it
 // places, his four launchers are
@@ -9702,4 +9737,53 @@ TEST_F(ProcessTest, TheSampleLevelsEventsAreCountedByTypeAndASpawnedSurvivorIsFu
     }
     EXPECT_GE(listed, 2) << line;
     EXPECT_EQ(sum, sent) << line;
+}
+
+// The magicians' battle started for a test on its level ("setparam BossBattle Magicians"), with the
+// broadcast log on: the sample chaser its file places is driven by his own logic (the boss goal of
+// logic 30). Past the battle's first 2 seconds he weighs his desires with player 0 as his target, a few
+// metres off and untouched for longer than "player_contact_timer": his first state of his own is a chase
+// (3), and each change is a BossStateChange from the logic. His file's four scoring nodes are his.
+TEST_F(ProcessTest, TheSampleChaserInTheMagiciansBattleChasesAnUntouchedPlayer) {
+    UseOwnGameFolder("main_menu_level = LEVEL_MAREMONT_CASINO\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Magicians\n") &&
+         run.AwaitLog("[BATTLE] Battle 8 ready");
+    const std::string stateLine = "[BOSS] boss_magician2 state info: kind 7, state ";
+    const auto leftIdle = [&run, &stateLine]() {
+        const std::string& log = run.Log();
+        for (size_t at = log.find(stateLine); at != std::string::npos; at = log.find(stateLine, at + 1))
+            if (log.compare(at + stateLine.size(), 2, "0,") != 0 && log.compare(at + stateLine.size(), 2, "-1") != 0)
+                return true;
+        return false;
+    };
+    const bool desired = ok && SendUntil(run, "getbossstate boss_magician2\n", leftIdle);
+    const std::string commandLine = "[ACTOR] NPC boss_magician2 command: ";
+    const bool commanded = desired && run.Send("getnpccommand boss_magician2\n") && run.AwaitLog(commandLine);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(desired) << "his desires took him out of Idle\n" << output;
+    ASSERT_TRUE(commanded) << output;
+    size_t own = output.find(stateLine);
+    while (own != std::string::npos && (output.compare(own + stateLine.size(), 2, "0,") == 0 ||
+                                        output.compare(own + stateLine.size(), 2, "-1") == 0))
+        own = output.find(stateLine, own + 1);
+    ASSERT_NE(own, std::string::npos) << output;
+    EXPECT_EQ(output.compare(own + stateLine.size(), 2, "3,"), 0) << "a chase first\n" << output;
+    const size_t command = output.find(commandLine);
+    EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
+    const std::string change = "OUT: BossStateChange (Normal): npcaibosslogic", stateEvent = "mNewState=3 ";
+    bool chaseSent = false;
+    for (size_t event = output.find(change); event != std::string::npos && !chaseSent;
+         event = output.find(change, event + 1)) {
+        const size_t line = output.find('\n', event) + 1, end = output.find('\n', line);
+        const size_t value = output.find(stateEvent, line);
+        chaseSent = value != std::string::npos && value < end;
+    }
+    EXPECT_TRUE(chaseSent) << "the chase went out from the logic\n" << output;
+    EXPECT_EQ(output.find("boss_magician2.txt\": "), std::string::npos) << "his file read without error\n" << output;
 }

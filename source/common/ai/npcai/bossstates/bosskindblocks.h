@@ -481,38 +481,90 @@ struct cNPCAIHangmanStateData : tBossKindBlock<cNPCAIHangmanStateData, false> {
     int32_t mAreaNodes[MAX_NODES] = {};
 };
 
+// The bomber's block: his damage window, his sight of the target, his melee burst, where he last
+// noticed the target and where his next shot aims, his shots, the bone he looks from and his charge
+// and taunt. Every field travels in the replay.
 struct cBomberBossData : tBossKindBlock<cBomberBossData, true> {
-    tBossTimer mTimer;
-    tBossTimeRecord mTimeRecord;
-    tBossTimer mSecondTimer;
-    float mTimes[2] = {-1.0e20f, -1.0e20f};
-    COORD3 mPositions[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
-    float mLaterTime = 1.0e20f;
-    int32_t mAnimState = BOSS_NO_ANIM_STATE;
-    // Outside the replay: where the bomber looks from, and whether he is alerted.
-    COORD3 mEyePoint{0.0f, 0.0f, 0.0f};
-    uint8_t mAlert = 0;
+    bool mInitialised = false;
+    float mDamageWindowTimer = 0.0f;
+    float mDamageWindowLength = 0.0f;
+    float mDamageInWindow = 0.0f;
+    float mDamageCap = 0.0f;
+    float mAllowedDamage = 0.0f;
+    float mOutOfSightTime = 0.0f;
+    float mOutOfSightLimit = 0.0f;
+    int32_t mMeleeCount = 0;
+    float mLastMeleeTime = -1.0e20f;
+    float mMeleeLockedUntil = -1.0e20f;
+    COORD3 mRememberedTargetPosition{1.0e20f, 1.0e20f, 1.0e20f};
+    float mFacingHeading = 0.0f;
+    COORD3 mAimPoint{1.0e20f, 1.0e20f, 1.0e20f};
+    int32_t mShotsFired = 0;
+    int32_t mStaggerShots = 0;
+    bool mFastShot = false;
+    COORD3 mHeadPosition{1.0e20f, 1.0e20f, 1.0e20f};
+    float mHeadHeading = 1.0e20f;
+    bool mTargetNoticed = false;
+    float mChargeStartTime = 0.0f;
+    int32_t mTauntAnimation = BOSS_NO_ANIM_STATE;
     static constexpr float CONE_LENGTH = 3.0f;
     static constexpr int32_t NARROW_CONE_ANIM_STATE = 269;
     static constexpr uint32_t CONE_ALERT_COLOUR = 0xFFFF4040u;
     static constexpr uint32_t CONE_CALM_COLOUR = 0xFF40FF40u;
-    // His field of view ("peripheral_vision" degrees, half as wide while he plays the narrowing
-    // state) about the heading: both edges and the middle, each a line from the eye point; 3 lines.
+    // His field of view ("peripheral_vision" degrees, half as wide while he looks around) about the
+    // heading from his head: both edges and the middle, each a line, bright once he has noticed the
+    // target; 3 lines.
     int32_t DrawVisionCone(float heading, int32_t animState, cZoneDebugDrawer& drawer) const;
     template <class S, class V>
     static void Fields(S& s, V& v) {
-        v(s.mTimer), v(s.mTimeRecord), v(s.mSecondTimer), v(s.mTimes), v(s.mPositions), v(s.mLaterTime),
-            v(BossRanged(s.mAnimState, 0, BOSS_MAX_ANIM_STATE));
+        v(s.mInitialised), v(s.mDamageWindowTimer), v(s.mDamageWindowLength), v(s.mDamageInWindow), v(s.mDamageCap),
+            v(s.mAllowedDamage), v(s.mOutOfSightTime), v(s.mOutOfSightLimit), v(s.mMeleeCount), v(s.mLastMeleeTime),
+            v(s.mMeleeLockedUntil), v(s.mRememberedTargetPosition), v(s.mFacingHeading), v(s.mAimPoint),
+            v(s.mShotsFired), v(s.mStaggerShots), v(s.mFastShot), v(s.mHeadPosition), v(s.mHeadHeading),
+            v(s.mTargetNoticed), v(s.mChargeStartTime), v(BossRanged(s.mTauntAnimation, 0, BOSS_MAX_ANIM_STATE));
     }
 };
 
+// The chaser's block. The replayed part: his charge and obstacle stopwatches, the damage he took and
+// dealt (amount, time, distance between the two), the charge cooldown and phase, his Move and Relent
+// flags, the nodes he scores (indices in the scene's loaded boss node list, so that a list unloaded
+// with its battle reads as empty) and the node he chose. The prop he keeps bumping into is held by
+// handle outside the replay, so that a prop removed meanwhile reads as none.
 struct cChaserBossData : tBossKindBlock<cChaserBossData, true> {
-    tBossTimer mTimers[4];
-    int32_t mArrays[2][4] = {};
-    int32_t mGroup[4] = {};
-    int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
+    static constexpr int32_t MAX_NODES = 73;
+    static constexpr int32_t NOT_GATHERED = -1;
+    enum eChargePhase : int32_t { CHARGE_NONE, CHARGE_TURN, CHARGE_WINDUP, CHARGE_RUN, CHARGE_STRIKE };
+    float mChargeTimer = 0.0f;
+    float mChargeInterval = 0.0f;
+    float mObstacleTimer = 0.0f;
+    float mObstacleWindow = 0.0f;
+    tDamageHistory mDamageTaken;
+    tDamageHistory mDamageDealt;
+    float mChargeCooldownUntil = 0.0f;
+    bool mSeesTarget = false;
+    int32_t mChargePhase = CHARGE_NONE;
+    bool mAtMoveNode = false;
+    bool mEscapeTaunt = false;
+    float mLastEscapeTauntTime = 0.0f;
+    // Nothing of the game sets it yet: Vulnerable is desired for 0.5 s after it.
+    float mVulnerableTime = 0.0f;
+    int32_t mNodeCount = NOT_GATHERED;
+    int32_t mNodes[MAX_NODES] = {};
+    COORD3 mChargePoint{1.0e20f, 1.0e20f, 1.0e20f};  // the run's goal, then the strike's direction
+    COORD3 mChosenPosition{1.0e20f, 1.0e20f, 1.0e20f};
+    int32_t mChosenNode = BOSS_NO_ID;
+    template <class S, class V>
+    static void Fields(S& s, V& v) {
+        v(s.mChargeTimer), v(s.mChargeInterval), v(s.mObstacleTimer), v(s.mObstacleWindow), v(s.mDamageTaken),
+            v(s.mDamageDealt), v(s.mChargeCooldownUntil), v(s.mSeesTarget),
+            v(BossRanged(s.mChargePhase, CHARGE_NONE, CHARGE_STRIKE)), v(s.mAtMoveNode), v(s.mEscapeTaunt),
+            v(s.mLastEscapeTauntTime), v(s.mVulnerableTime), v(BossRanged(s.mNodeCount, NOT_GATHERED, MAX_NODES)),
+            v(s.mNodes), v(s.mChargePoint), v(s.mChosenPosition),
+            v(BossRanged(s.mChosenNode, BOSS_NO_ID, MAX_NODES - 1));
+    }
+    tPropHandle mBlockingProp;
     // Outside the replay: the ambush nodes the chaser rates, as positions.
-    static constexpr int32_t MAX_AMBUSH_NODES = 73;
+    static constexpr int32_t MAX_AMBUSH_NODES = MAX_NODES;
     COORD3 mAmbushNodes[MAX_AMBUSH_NODES] = {};
     int32_t mAmbushNodeCount = 0;
     static constexpr float MARKER_SIZE = 0.5f;
@@ -521,10 +573,6 @@ struct cChaserBossData : tBossKindBlock<cChaserBossData, true> {
     // With "render_ambush_nodes" on, a cross at the boss and at each held node (a count outside the
     // table is bounded to it): the markers drawn.
     int32_t DrawAmbushNodes(const COORD3& boss, cZoneDebugDrawer& drawer) const;
-    template <class S, class V>
-    static void Fields(S& s, V& v) {
-        v(s.mTimers), v(s.mArrays[0]), v(s.mArrays[1]), v(s.mGroup), v(s.mIds);
-    }
 };
 
 struct cNPCAIMascotStateData : tBossKindBlock<cNPCAIMascotStateData, true> {

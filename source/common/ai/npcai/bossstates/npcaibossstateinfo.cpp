@@ -931,10 +931,10 @@ void DrawCross(const COORD3& at, float size, uint32_t colour, cZoneDebugDrawer& 
 int32_t cBomberBossData::DrawVisionCone(float heading, int32_t animState, cZoneDebugDrawer& drawer) const {
     float width = gMagicianOneBossTuning.mPeripheralVision * (3.14159265f / 180.0f);
     if (animState == NARROW_CONE_ANIM_STATE) width *= 0.5f;
-    const uint32_t colour = mAlert != 0 ? CONE_ALERT_COLOUR : CONE_CALM_COLOUR;
+    const uint32_t colour = mTargetNoticed ? CONE_ALERT_COLOUR : CONE_CALM_COLOUR;
     const float headings[3] = {heading - width * 0.5f, heading, heading + width * 0.5f};
     for (float edge : headings)
-        drawer.DrawLine(mEyePoint, mEyePoint + COORD3::FromHeadingPitch(edge, 0.0f) * CONE_LENGTH, colour);
+        drawer.DrawLine(mHeadPosition, mHeadPosition + COORD3::FromHeadingPitch(edge, 0.0f) * CONE_LENGTH, colour);
     return 3;
 }
 

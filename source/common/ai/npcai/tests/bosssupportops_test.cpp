@@ -17,7 +17,7 @@
 #include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/npcai/assignments/npcaideviantlogic.h"
 #include "source/common/ai/npcai/assignments/npcaihangmanlogic.h"
-#include "source/common/ai/npcai/assignments/npcaimagicianlogic.h"
+#include "source/common/ai/npcai/assignments/npcaibomberlogic.h"
 #include "source/common/ai/npcai/assignments/npcaimilitialogic.h"
 #include "source/common/ai/npcai/assignments/npcaipostmanlogic.h"
 #include "source/common/ai/npcai/assignments/npcaitwinsduallogic.h"
@@ -185,8 +185,8 @@ TEST(BossSupportOperations, TheMagiciansCirclesWinOverTheirArenaAndAZoneChangeIs
     gMagicianZoneBossTuning.mZone1Radius = 2.0f;
     gMagicianZoneBossTuning.mZone1aCenter = COORD3(30.0f, 0.0f, 0.0f);
     gMagicianZoneBossTuning.mZone1aRadius = 3.0f;
-    cBoundBoss<cNPCAIMagicianLogic> magician(cNPCAIMagicianLogic::KIND_CHASER, cNPCAIMagicianLogic::BATTLE_MAGICIANS,
-                                             R"(
+    cBoundBoss<cNPCAIBomberLogic> magician(cNPCAIMagicianLogic::KIND_BOMBER, cNPCAIMagicianLogic::BATTLE_MAGICIANS,
+                                           R"(
         cBossNode A0 { Boss = "boss_magician2" Type = 4 Location = "-10,0,-10" }
         cBossNode A1 { Boss = "boss_magician2" Type = 4 Location = "10,0,-10" }
         cBossNode A2 { Boss = "boss_magician2" Type = 4 Location = "10,0,10" }
@@ -203,16 +203,23 @@ TEST(BossSupportOperations, TheMagiciansCirclesWinOverTheirArenaAndAZoneChangeIs
         {{15.0f, 0.0f, 15.0f}, -1},  // neither
     };
     for (const tCase& c : cases) {
-        cBoundBoss<cNPCAIMagicianLogic>::Place(player, c.mAt);
+        cBoundBoss<cNPCAIBomberLogic>::Place(player, c.mAt);
         EXPECT_EQ(magician.mLogic.ClassifyTargetZone(player), c.mZone) << c.mAt.x << "," << c.mAt.z;
     }
     EXPECT_EQ(magician.mLogic.ClassifyTargetZone(nullptr), -1);
-    cNPCAIMagicianLogic::sZoneRecord = tMagicianZoneRecord();
-    cBoundBoss<cNPCAIMagicianLogic>::Place(player, COORD3(5.0f, 0.0f, 5.0f));
+    magician.mLogic.Reset();
+    EXPECT_EQ(magician.mLogic.GetTargetZone(), -1);
+    EXPECT_FLOAT_EQ(magician.mLogic.GetZoneChangeTime(), -100000.0f);
+    cBoundBoss<cNPCAIBomberLogic>::Place(player, COORD3(5.0f, 0.0f, 5.0f));
+    tActorCommand command;
+    magician.mLogic.Execute(magician.mBoss, &command);
     magician.mLogic.UpdateTargetZone(player);
-    EXPECT_EQ(cNPCAIMagicianLogic::sZoneRecord.mClass, 1);
-    EXPECT_FLOAT_EQ(cNPCAIMagicianLogic::sZoneRecord.mTime, NOW);
-    EXPECT_FLOAT_EQ(cNPCAIMagicianLogic::sZoneRecord.mPosition.x, 5.0f);
+    EXPECT_EQ(magician.mLogic.GetTargetZone(), 1);
+    EXPECT_FLOAT_EQ(magician.mLogic.GetZoneChangeTime(), NOW);
+    EXPECT_FLOAT_EQ(magician.mLogic.GetTargetLocalPosition().x, 5.0f);
+    // No target is outside every zone.
+    magician.mLogic.UpdateTargetZone(nullptr);
+    EXPECT_EQ(magician.mLogic.GetTargetZone(), -1);
     // Only the battle of the magicians takes their boss-on-boss hits.
     EXPECT_EQ(magician.mLogic.ForwardToBattle(0, 0, 0, 0, 0, 0), 1);
     magician.mBattle->mState = cBattleInterface::STATE_IDLE;
@@ -223,7 +230,7 @@ TEST(BossSupportOperations, TheMagiciansCirclesWinOverTheirArenaAndAZoneChangeIs
 TEST(BossSupportOperations, AnArenaOfNoNodesHoldsNobody) {
     const tMagicianZoneBossTuning saved = gMagicianZoneBossTuning;
     gMagicianZoneBossTuning.mZone1Radius = gMagicianZoneBossTuning.mZone1aRadius = 0.0f;
-    cBoundBoss<cNPCAIMagicianLogic> magician(cNPCAIMagicianLogic::KIND_BOMBER, cNPCAIMagicianLogic::BATTLE_MAGICIANS);
+    cBoundBoss<cNPCAIBomberLogic> magician(cNPCAIMagicianLogic::KIND_BOMBER, cNPCAIMagicianLogic::BATTLE_MAGICIANS);
     EXPECT_EQ(magician.mLogic.ClassifyTargetZone(magician.mWorld.ActivePlayer(0)), -1);
     gMagicianZoneBossTuning = saved;
 }
@@ -343,7 +350,7 @@ TEST(BossSupportOperations, TheBlocksDebugPicturesDrawBehindTheirKeys) {
     gMagicianOneBossTuning.mPeripheralVision = 120.0f;
 
     cBomberBossData bomber;
-    bomber.mEyePoint = COORD3(1.0f, 2.0f, 3.0f);
+    bomber.mHeadPosition = COORD3(1.0f, 2.0f, 3.0f);
     cChaserBossData chaser;
     chaser.mAmbushNodeCount = 100;  // more than the table holds
     cNPCAIPostmanStateData postman;
@@ -407,7 +414,7 @@ TEST(BossSupportOperations, TheBlocksDebugPicturesDrawBehindTheirKeys) {
     };
     EXPECT_NEAR(edgeAngle(0), 1.0471976f, 1e-3f);
     EXPECT_NEAR(edgeAngle(cBomberBossData::NARROW_CONE_ANIM_STATE), 0.5235988f, 1e-3f);
-    bomber.mAlert = 1;
+    bomber.mTargetNoticed = true;
     cRecordingDrawer alerted;
     bomber.DrawVisionCone(0.0f, 0, alerted);
     EXPECT_EQ(alerted.mLines[0].mColour, cBomberBossData::CONE_ALERT_COLOUR);

@@ -38,6 +38,10 @@ COORD3 AlongHeading(float heading, float length) {
 
 void SetBossRayCast(tBossRayCast cast) { gRayCast = cast; }
 
+bool BossRayCast(cPhysicsObject* filter, const COORD3& from, const COORD3& to, cRayCastHit* hit) {
+    return CastRay(filter != nullptr ? filter : SightFilter(), from, to, hit);
+}
+
 bool IsTwoWayClearKind(int32_t kind) { return kind == 6 || kind == 11 || kind == 17; }
 
 bool IsClearLine(cScene* /*scene*/, const COORD3& from, const COORD3& to, bool oneWay, cPhysicsObject* filter) {

@@ -530,7 +530,7 @@ TEST(BossKindBlocks, TwentyBlocksServeEveryKindButThreeTheTwinsAndTheArmySharing
     };
     const tCase cases[] = {
         {0, "chef", 0},          {1, "Grell", 0},     {2, "helicopter", 416}, {3, "tundra", 560},
-        {4, "protester", 0},     {5, "hangman", 0},   {6, "bomber", 68},      {7, "chaser", 88},
+        {4, "protester", 0},     {5, "hangman", 0},   {6, "bomber", 112},     {7, "chaser", 1168},
         {8, "mascot", 36},       {9, "deviant", 232}, {10, "postman", 16},    {11, "militia", 436},
         {12, "twins", 0},        {13, "twins", 0},    {14, "Vodevida", 976},  {15, "train", 116},
         {16, "thug", 0},         {17, "KC", 0},       {18, "diva", 4},        {19, "ultimate fan", 428},
@@ -572,7 +572,8 @@ TEST(BossKindBlocks, TheStateInfosResetResetsEveryBlock) {
     vodevida->mMeleeSpecialWait = 9;
     vodevida->mUninterruptibleAfterDodge = 4.0f;
     kc->mFlag = false;
-    bomber->mAnimState = 12;
+    bomber->mTauntAnimation = 12;
+    bomber->mHeadHeading = 0.5f;
     tundra->mFood.Add(5, true);
     info.Reset(14);
     EXPECT_EQ(vodevida->mMeleeSpecialWait, 1);
@@ -583,8 +584,10 @@ TEST(BossKindBlocks, TheStateInfosResetResetsEveryBlock) {
     EXPECT_TRUE(kc->mFlag);
     EXPECT_EQ(kc->mAnimStates[1], BOSS_NO_ANIM_STATE);
     EXPECT_EQ(kc->mMarkers[0], -99999.0f);
-    EXPECT_EQ(bomber->mAnimState, BOSS_NO_ANIM_STATE);
-    EXPECT_EQ(bomber->mTimes[0], -1.0e20f);
+    EXPECT_EQ(bomber->mTauntAnimation, BOSS_NO_ANIM_STATE);
+    EXPECT_EQ(bomber->mLastMeleeTime, -1.0e20f);
+    EXPECT_EQ(bomber->mHeadHeading, 1.0e20f);
+    EXPECT_EQ(bomber->mRememberedTargetPosition.x, 1.0e20f);
     EXPECT_EQ(tundra->mFood.mCount, 0);
     EXPECT_EQ(tundra->mValue, 3);
     EXPECT_EQ(info.mLocoWarp.mTolerance, 0.0872665f);
@@ -656,7 +659,7 @@ TEST_F(BossReplay, ABlockThatFailsItsChecksLoadsNothingOfTheFrame) {
         {"a damage history's next index of 32", 2, 32 * 12 + 12, 32u},
         {"a damage history's oldest index below 0", 11, 32 * 12 + 8, 0xFFFFFFFFu},
         {"a food tracker of 31", 3, 400 + 120, 31u},
-        {"an animation state of 892", 6, 64, 892u},
+        {"an animation state of 892", 6, 108, 892u},
         {"a stopwatch that is no number", 10, 0, nan},
         {"a cut block", 14, 976, 0u},
         // Vodevida's counts and choices index his tables: a replay keeps them in range.
@@ -664,6 +667,9 @@ TEST_F(BossReplay, ABlockThatFailsItsChecksLoadsNothingOfTheFrame) {
         {"a kick prop id below -1", 14, 32, 0xFFFFFFFEu},
         {"four dodge variants of three", 14, 876, 4u},
         {"a melee combo of 6", 14, 880, 6u},
+        {"a charge phase of 5", 7, 824, 5u},
+        {"a chaser node count of 74", 7, 844, 74u},
+        {"a chosen node of 73", 7, 1164, 73u},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mWhat);
