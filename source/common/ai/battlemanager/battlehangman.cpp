@@ -1,11 +1,13 @@
 #include "source/common/ai/battlemanager/battlehangman.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
 #include "library/systemlib/common/debug.h"
 #include "library/physicslib/common/particlechainobject.h"
 #include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/model.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/handlersupport.h"
@@ -16,14 +18,17 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/renderview.h"
 
 namespace {
 
@@ -115,8 +120,9 @@ void cBattleHangman::RegisterBosses() {
             links += static_cast<size_t>(rope->GetNumParticles() > 1 ? rope->GetNumParticles() - 1 : 0);
     mNooseSegments.assign(links, MATRIX44());
     mNooseSegmentCount = 0;
-    dbLog("[BATTLE] Battle %d noose made: %d ropes, ground %.2f\n", mIndex, cHangmanNooseRig::NUM_ROPES,
-          mNoose->mGroundHeight);
+    MakeNooseModels(links);
+    dbLog("[BATTLE] Battle %d noose made: %d ropes, ground %.2f, %d segment models\n", mIndex,
+          cHangmanNooseRig::NUM_ROPES, mNoose->mGroundHeight, GetNooseModelCount());
 }
 
 void cBattleHangman::OnReadyHost() { GiveWeaponToBoss(BOSS_SLOT, WEAPON_CLUB, false); }
@@ -134,8 +140,71 @@ void cBattleHangman::UpdateBattle(float dt) {
 
 void cBattleHangman::PostUpdateBattle(float) {
     DrawNoose();
-    // neutral until battles: the segments' model instances and their second draw into the shadow buffer.
+    DrawNooseModels();
     // neutral until bosses: the hangman logic's debug display, on the host or offline.
+}
+
+void cBattleHangman::MakeNooseModels(size_t links) {
+    ReleaseNooseModels();
+    cAssetManager* assets = cAssetManager::Instance();
+    const cModel* model = assets != nullptr ? assets->GetSharedModel(NOOSE_LINK_SHARED_MODEL) : nullptr;
+    // Without the level's segment model the noose is placed each frame but draws no model.
+    if (model == nullptr) return;
+    const int32_t textures = assets->GetSharedResourceId(NOOSE_LINK_SHARED_TEXTURES);
+    mNooseModels.reserve(links);
+    for (size_t i = 0; i < links; ++i) {
+        cModel* instance = model->CreateInstance(false);
+        if (instance == nullptr) break;
+        if (textures >= 0) instance->SetTextureSet(textures);
+        mNooseModels.push_back(instance);
+    }
+    mNooseModelId = assets->GetSharedModelId(NOOSE_LINK_SHARED_MODEL);
+}
+
+void cBattleHangman::ReleaseNooseModels() {
+    for (cModel* instance : mNooseModels) delete instance;
+    mNooseModels.clear();
+    mNooseModelId = -1;
+    mNooseShadowPasses = 0;
+}
+
+int32_t cBattleHangman::DrawNooseModels() {
+    const int32_t count = std::min(mNooseSegmentCount, GetNooseModelCount());
+    cRenderView* view = cRenderView::GetDrawing();
+    // The battle's post-update runs in every view that draws the world: the main view's turn draws the
+    // noose once a frame and takes it into the shadow cascades itself.
+    if (count <= 0 || view == nullptr || view->GetViewNumber() != cRenderView::MAIN_VIEW) return 0;
+    const cAssetManager* assets = cAssetManager::Instance();
+    // A level's release frees the segment model: instances of the old one are never drawn.
+    if (assets == nullptr || assets->GetSharedModelId(NOOSE_LINK_SHARED_MODEL) != mNooseModelId) {
+        ReleaseNooseModels();
+        return 0;
+    }
+    constexpr int32_t ALL_SUB_PASSES = 5;
+    auto drawSegments = [&]() {
+        for (int32_t i = 0; i < count; ++i)
+            mNooseModels[i]->DrawWithMatrix(mNooseSegments[i], false, 0, 0, 0, false, ALL_SUB_PASSES);
+    };
+    drawSegments();
+    // The shadow buffer is active while a cascade view draws: the noose goes into each cascade's pass,
+    // and the main view's pass is bound again afterwards.
+    int32_t cascades = 0;
+    const cGame* game = cGame::Instance();
+    for (int32_t n = 0; game != nullptr && n < cRenderView::NUM_VIEWS; ++n) {
+        cRenderView* cascade = game->GetViewport(n);
+        if (cascade == nullptr || cascade == view || cascade->GetKind() != 1 || cascade->IsSuspended()) continue;
+        const bool pushed = cascade->BeginLateDraw();
+        drawSegments();
+        cascade->EndLateDraw(pushed);
+        ++cascades;
+    }
+    if (cascades > 0) view->RestorePass();
+    mNooseShadowPasses = cascades;
+    if (!mNooseDrawLogged) {
+        mNooseDrawLogged = true;
+        dbLog("[BATTLE] Battle %d noose drawn: %d segment models, %d shadow passes\n", mIndex, count, cascades);
+    }
+    return count;
 }
 
 bool cBattleHangman::DrawModeDrawsRope(int32_t drawMode, int32_t rope) {
@@ -180,6 +249,8 @@ void cBattleHangman::DestroyNoose() {
     delete mNoose;
     mNoose = nullptr;
     mNooseSegmentCount = 0;
+    ReleaseNooseModels();
+    mNooseDrawLogged = false;
 }
 
 // ---- The noose grapple ----

@@ -8,6 +8,8 @@
 
 #include "source/common/ai/battlemanager/battleinterface.h"
 
+class cModel;
+
 class cBattleHangman : public cBattleInterface {
 public:
     static constexpr int32_t BOSS_SLOT = 0;
@@ -92,6 +94,14 @@ public:
     // Answers the segments placed, kept in mNooseSegments.
     int32_t DrawNoose();
     const MATRIX44* GetNooseSegments() const { return mNooseSegments.data(); }
+    // The shared segment model and its texture set, loaded with the hangman's level.
+    static constexpr int32_t NOOSE_LINK_SHARED_MODEL = 90;
+    static constexpr int32_t NOOSE_LINK_SHARED_TEXTURES = 7;
+    // The placed segments as model instances, once a frame from the main view's draw, and once more into
+    // each shadow cascade that draws this frame. Answers the instances drawn into the main view; nothing
+    // while no render view draws or the segment model is not loaded.
+    int32_t DrawNooseModels();
+    int32_t GetNooseModelCount() const { return static_cast<int32_t>(mNooseModels.size()); }
 
     // ---- Fields ----
     cHangmanNooseRig* mNoose = nullptr;
@@ -109,6 +119,12 @@ public:
     bool mNooseDrawBothEnds = true;
     int32_t mNooseSegmentCount = 0;
     std::vector<MATRIX44> mNooseSegments;
+    // One instance of the segment model per link, made with the noose from the model of that id; the
+    // shadow cascades the last main-view draw reached.
+    std::vector<cModel*> mNooseModels;
+    int32_t mNooseModelId = -1;
+    int32_t mNooseShadowPasses = 0;
+    bool mNooseDrawLogged = false;
 
 protected:
     void ResetBattle() override;
@@ -116,5 +132,7 @@ protected:
 private:
     void PresetPlayerStart();
     void DestroyNoose();
+    void MakeNooseModels(size_t links);
+    void ReleaseNooseModels();
     bool IsBoss(const cGameActor* actor) const;
 };

@@ -6266,7 +6266,11 @@ TEST_F(ProcessTest, TheHangmanBattleMakesItsNooseRegistersTheSampleHangmanAndBec
               std::string::npos)
         << output;
     EXPECT_NE(output.find("[BATTLE] Battle 5 placed player 0 at 3.00, 0.00, 3.00"), std::string::npos) << output;
-    EXPECT_NE(output.find("[BATTLE] Battle 5 noose made: 6 ropes, ground -7.40"), std::string::npos) << output;
+    const std::string made = "[BATTLE] Battle 5 noose made: 6 ropes, ground -7.40, ";
+    ASSERT_NE(output.find(made), std::string::npos) << output;
+    int32_t segmentModels = 0;
+    EXPECT_EQ(std::sscanf(output.c_str() + output.find(made) + made.size(), "%d segment models", &segmentModels), 1);
+    EXPECT_GT(segmentModels, 0) << "one instance of the level's segment model per link\n" << output;
     EXPECT_EQ(output.find("battle_hangman.txt cannot"), std::string::npos) << output;
     const bool kindAtOnce =
         output.find("[BATTLE] Battle 5 boss 0 registered: boss_hangman, kind 5") != std::string::npos;
@@ -9414,7 +9418,8 @@ TEST_F(ProcessTest, APlayersHeadingIsKeptWrappedWithItsBodyAndItsControllersStep
 // hangman six metres from player 0's start: the battle made its noose at its first registration, and his
 // own logic drives him (the boss goal of logic 30). He holds in Idle through the battle's first five
 // seconds, then his transition test takes him on, each change a BossStateChange; inside his noose range
-// he winds up, and his twirl's rope link goes out as a HangmanNooseAction.
+// he winds up, and his twirl's rope link goes out as a HangmanNooseAction; the rope in use is drawn as
+// instances of the level's segment model, in the main view and in each shadow cascade.
 TEST_F(ProcessTest, TheSampleHangmanRunsHisOwnGraphInHisBattle) {
     UseOwnGameFolder("main_menu_level = LEVEL_SOUTH_PLAZA\n");
     cHarnessRun run(*this, 3000);
@@ -9436,6 +9441,9 @@ TEST_F(ProcessTest, TheSampleHangmanRunsHisOwnGraphInHisBattle) {
     const std::string commandLine = "[ACTOR] NPC boss_hangman command: ";
     const bool commanded = fought && run.Send("getnpccommand boss_hangman\n") && run.AwaitLog(commandLine);
     const bool roped = commanded && SendUntilLogged(run, "getbossstate boss_hangman\n", "OUT: HangmanNooseAction");
+    // In use, the rope shows: its segments draw as models of the level's segment model.
+    const std::string drawnLine = "[BATTLE] Battle 5 noose drawn: ";
+    const bool drawn = roped && SendUntilLogged(run, "getbossstate boss_hangman\n", drawnLine);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
@@ -9453,6 +9461,15 @@ TEST_F(ProcessTest, TheSampleHangmanRunsHisOwnGraphInHisBattle) {
     EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic"), std::string::npos) << output;
     // Out of melee reach and inside his noose range he winds up, and his twirl links the rope.
     EXPECT_TRUE(roped) << "his windup sent no rope action\n" << output;
+    ASSERT_TRUE(drawn) << "the rope in use drew no segment\n" << output;
+    int32_t models = 0, shadows = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find(drawnLine) + drawnLine.size(),
+                          "%d segment models, %d shadow passes", &models, &shadows),
+              2)
+        << output;
+    EXPECT_GT(models, 0);
+    EXPECT_GE(shadows, 0);
+    EXPECT_EQ(output.find("dbAssert"), std::string::npos) << output;
     // His file is read with the others, none refused.
     const std::string definitions = "[BOSS] Boss definitions: ";
     const size_t read = output.find(definitions);

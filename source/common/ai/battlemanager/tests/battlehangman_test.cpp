@@ -602,8 +602,8 @@ TEST(BattleHangmanSession, TheBossesGrappleHitDisarmsThePlayerOnBothMachines) {
 }  // namespace
 
 // The hangman's logic on the host drives the rope of both machines' battles through "HangmanNooseAction":
-// in use, launched along a direction and back at rest, each only when his own machine's rope is not in
-// that state already.
+// in use (shown), launched along a direction and back at rest (hidden), each only when his own machine's
+// rope is not in that state already.
 TEST(BattleHangmanSession, TheRopeOfBothMachinesFollowsTheHangmansNooseActions) {
     using gametest::cTwoSceneSession;
     constexpr int32_t HOST = cTwoSceneSession::HOST;
@@ -639,7 +639,10 @@ TEST(BattleHangmanSession, TheRopeOfBothMachinesFollowsTheHangmansNooseActions) 
     }
     session.As(HOST, [&] { logic.SetNooseInUse(); });
     session.Pump();
-    for (int32_t machine : {HOST, CLIENT}) EXPECT_FALSE(rig(machine)->IsAtRest()) << machine;
+    for (int32_t machine : {HOST, CLIENT}) {
+        EXPECT_FALSE(rig(machine)->IsAtRest()) << machine;
+        EXPECT_EQ(rig(machine)->mHidden, 0) << "the rope in use shows on " << machine;
+    }
     session.As(HOST, [&] {
         cHangmanNooseActionBroadcastEvent launch;
         launch.SetLaunch(COORD3(0.0f, 0.0f, 1.0f), 40.0f);
@@ -652,5 +655,8 @@ TEST(BattleHangmanSession, TheRopeOfBothMachinesFollowsTheHangmansNooseActions) 
         logic.SetNooseAtRest();  // at rest already on his machine: nothing more goes out
     });
     session.Pump();
-    for (int32_t machine : {HOST, CLIENT}) EXPECT_TRUE(rig(machine)->IsAtRest()) << machine;
+    for (int32_t machine : {HOST, CLIENT}) {
+        EXPECT_TRUE(rig(machine)->IsAtRest()) << machine;
+        EXPECT_EQ(rig(machine)->mHidden, 1) << "at rest the rope hides again on " << machine;
+    }
 }
