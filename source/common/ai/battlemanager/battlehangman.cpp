@@ -4,20 +4,22 @@
 #include <cfloat>
 #include <cmath>
 
-#include "library/systemlib/common/debug.h"
 #include "library/physicslib/common/particlechainobject.h"
 #include "library/renderlib/common/debugrender.h"
 #include "library/renderlib/common/model.h"
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battleutil.h"
-#include "source/common/ai/handlersupport.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/hangmannooserig.h"
+#include "source/common/ai/handlersupport.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -88,6 +90,8 @@ void cBattleHangman::ResetBattle() {
     mLastBossHitType = NO_HIT_TYPE;
     mKilledByType4 = false;
     mLastObjectHitTime = -1.0f;
+    mNoosePulling = false;
+    mNoosePullDisarmed = false;
 }
 
 void cBattleHangman::GetBattleCameraSettings(tBattleCameraParams* settings) {
@@ -382,4 +386,71 @@ void cBattleHangman::PerformDisarm(cGameActor* victim, const COORD3& impulse, bo
                                 DISARMED_ACTION_PRIORITY);
     dbLog("[BATTLE] Battle %d disarmed actor %d of %s%s\n", mIndex, actors->GetActorIndex(victim),
           held->GetName() != nullptr ? held->GetName() : "?", withImpulse ? ", effect 43" : "");
+}
+
+// ---- The noose steps ----
+
+COORD3 cBattleHangman::NooseHoldPoint(const COORD3& hand, const COORD3& pullDirection, float bossHeading) {
+    const float length = pullDirection.Length();
+    const COORD3 along = std::isfinite(length) && length > 1e-6f
+                             ? pullDirection / length
+                             : COORD3(std::sin(bossHeading), 0.0f, std::cos(bossHeading));
+    return hand - along * NOOSE_HOLD_BACK;
+}
+
+bool cBattleHangman::PositionVictimForNoose(cGameActor* victim, const COORD3& pullDirection) {
+    cGameActor* boss = GetBossActor(BOSS_SLOT);
+    if (boss == nullptr || victim == nullptr || !victim->GetStatusInfo().HasAnimRequest()) return false;
+    const COORD3 hand = BossUtilGetBonePosition(boss, cHangmanNooseRig::BONE_RIGHT_HAND);
+    const COORD3 point = NooseHoldPoint(hand, pullDirection, boss->GetHeading());
+    cAnimRequest& request = victim->GetStatusInfo().mAnimRequest;
+    const COORD3 from = victim->GetPosition();
+    const float dx = point.x - from.x;
+    const float dz = point.z - from.z;
+    if (dx * dx + dz * dz > 1e-8f) {
+        const float towards = std::atan2(dx, dz);
+        if (std::fabs(WrapAngle(towards - victim->GetHeading())) <= NOOSE_TURN_LIMIT) request.mHeading = towards;
+    }
+    // A request placed nowhere yet stands at the victim's own height.
+    if (request.mPosition.y == cAnimRequest::UNSET) request.mPosition.y = from.y;
+    request.mPosition.x = point.x;
+    request.mPosition.z = point.z;
+    return true;
+}
+
+cBattleHangman::eNoosePull cBattleHangman::UpdateNoosePull(cGameActor* victim, float pull, float dt, bool disarmAsked) {
+    cGameActor* boss = GetBossActor(BOSS_SLOT);
+    const bool pulling = boss != nullptr && victim != nullptr && std::isfinite(pull) && pull > NOOSE_PULL_THRESHOLD;
+    if (!pulling) {
+        if (!mNoosePulling) return PULL_NONE;
+        mNoosePulling = false;
+        mNoosePullDisarmed = false;
+        if (cNPCAIHangmanStateData* block = HangmanBlockOf(boss)) {
+            block->mShootCooldown.mElapsed = 0.0f;
+            block->mShootCooldown.mLimit = gHangmanBossTuning.mShootCooldownTime;
+        }
+        return PULL_ENDED;
+    }
+    mNoosePulling = true;
+    cAnimRequest& request = victim->GetStatusInfo().mAnimRequest;
+    const bool scripted = victim->GetStatusInfo().HasAnimRequest();
+    if (scripted && request.mPosition.y == cAnimRequest::UNSET) request.mPosition = victim->GetPosition();
+    const cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+    const cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    const cDynamicProp* gallows = environment != nullptr && mGallowsPropId >= 0
+                                      ? environment->GetDynamicPropByInstanceId(mGallowsPropId)
+                                      : nullptr;
+    if (gallows != nullptr && gallows->mTransform != nullptr && scripted && std::isfinite(dt) && dt > 0.0f) {
+        const COORD3 to = gallows->mTransform->mPosition - request.mPosition;
+        const float distance = to.Length();
+        const float step = gHangmanBossTuning.mNooseRopeDragSpeed * dt;
+        request.mPosition = distance <= step || !(distance > 0.0f) ? gallows->mTransform->mPosition
+                                                                   : request.mPosition + to * (step / distance);
+    }
+    BossUtilRequestActionAt(boss, ANIM_BOSS_NOOSE_PULL, boss->GetPosition(), victim->GetHeading(), 0);
+    const float height = scripted ? std::max(victim->GetPosition().y, request.mPosition.y) : victim->GetPosition().y;
+    const float rise = height - boss->GetPosition().y;
+    if (!mNoosePullDisarmed && (rise > NOOSE_DISARM_RISE || disarmAsked) && RequestDisarm(victim, false))
+        mNoosePullDisarmed = true;
+    return PULL_LIFTING;
 }
