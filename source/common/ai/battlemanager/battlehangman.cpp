@@ -48,14 +48,10 @@ bool IsIdle(const cGameActor* actor) {
     return human != nullptr && human->IsInIdleState();
 }
 
-// The hits every target candidate landed on the boss in the window before now, from any distance.
-int32_t CountRecentHitsAll(const cGameActor* boss, float now, float window) {
+// The hits every target candidate landed on the boss in the window before his clock, from any distance.
+int32_t CountRecentHitsAll(const cGameActor* boss, float window) {
     const cNPCStatusInfo* status = boss->GetNPCStatusInfo();
-    if (status == nullptr) return 0;
-    int32_t count = 0;
-    for (const tBossTargetCandidate& candidate : status->mBossStateInfo.mCandidates)
-        count += candidate.mFirstList.CountInRange(now - window, now, 0.0f, FLT_MAX);
-    return count;
+    return status != nullptr ? status->mBossStateInfo.mTargeting.CountRecentHitsAll(window, 0.0f, FLT_MAX) : 0;
 }
 
 bool IsHitAttackerPlayer(const tHitInfo& hit) { return hit.mAttacker != nullptr && hit.mAttacker->IsPlayer(); }
@@ -312,7 +308,7 @@ void cBattleHangman::OnHit(tHitInfo& hit) {
     if (mHitCounts && IsHitAttackerPlayer(hit) && onBoss && boss->GetStatusInfo().IsAlive())
         mLastBossHitType = hit.mAttackType;
     if (onBoss && !IsHitAttackerPlayer(hit) && hit.mAttackType == tHitInfo::HIT_TYPE_GRAPPLE) {
-        if (CountRecentHitsAll(boss, Now(), RECENT_HIT_WINDOW) > 1) hit.mCausesReaction = false;
+        if (CountRecentHitsAll(boss, RECENT_HIT_WINDOW) > 1) hit.mCausesReaction = false;
     }
     if (byBoss && hit.mVictim != nullptr &&
         hit.mVictim->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER) == ANIM_STATE_HALF_DAMAGE) {

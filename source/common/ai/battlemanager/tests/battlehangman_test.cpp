@@ -319,6 +319,8 @@ TEST_F(BattleHangmanTest, TheHitRulesBetweenTheBossAndThePlayers) {
         tTimedEntryList& landed = boss->GetNPCStatusInfo()->mBossStateInfo.mCandidates[0].mFirstList;
         landed = tTimedEntryList();
         for (int32_t i = 0; i < c.mRecentHits; ++i) landed.Add(9.5f, 5.0f, 3, 1.0f);
+        // The recent hits are counted on the boss's own clock.
+        boss->GetNPCStatusInfo()->mBossStateInfo.mClock = 10.0f;
         c.mVictim->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)->mCurrentState = c.mVictimState;
         tHitInfo hit;
         hit.mAttacker = c.mAttacker;
