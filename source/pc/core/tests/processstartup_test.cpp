@@ -9566,3 +9566,29 @@ TEST_F(ProcessTest, TheRecordedSampleLevelPlaysTheWalkingPlayerBackBetweenTwoRec
         EXPECT_NEAR(v[6 + axis], 0.5f * (v[axis] + v[3 + axis]), 1e-3f) << axis << " " << replies;
     }
 }
+
+// A one-second exclusive cinematic without an animation archive of its own ("playcinematic
+// sample_pause") over the militia battle, whose two front-row men and the player are posed from the
+// default bank: the bank is read back into its slot at once, the actors let go of it first and bind to
+// it again, nothing is given back at the end, and the game runs on to its own shutdown (no pose reads a
+// freed bank, which the sanitizer would stop).
+TEST_F(ProcessTest, AnExclusiveCinematicWithoutAnArchiveKeepsTheDefaultBankTheActorsArePosedFrom) {
+    UseOwnGameFolder("main_menu_level = LEVEL_GLIMMER_EXTERIOR\nskip_cinematics = false\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    ok = ok && run.Send("connect\nsetparam BossBattle Militia\n") && run.AwaitLog("[BATTLE] Battle 10 ready") &&
+         run.AwaitLog("[ACTOR] Actors drawn in the main view: player 0 NPC slot 0 NPC slot 1");
+    ok = ok && run.Send("playcinematic sample_pause\n") &&
+         run.AwaitLog("[CINEMATIC] The end of sample_pause is announced");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_NE(output.find("Starting exclusive Cinematic:  ...\\artwork\\cinematics\\sample_pause.txt"),
+              std::string::npos)
+        << output;
+    const size_t kept = output.find("[CINEMATIC] Animation archive data/anim/default.big kept");
+    EXPECT_NE(kept, std::string::npos) << output;
+    EXPECT_EQ(output.find("[CINEMATIC] Animation archive data/anim/default.big kept", kept + 1), std::string::npos);
+    EXPECT_EQ(output.find("data/anim/default.big given back"), std::string::npos) << output;
+    EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos) << output;
+}
