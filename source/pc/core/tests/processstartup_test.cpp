@@ -9592,3 +9592,45 @@ TEST_F(ProcessTest, AnExclusiveCinematicWithoutAnArchiveKeepsTheDefaultBankTheAc
     EXPECT_EQ(output.find("data/anim/default.big given back"), std::string::npos) << output;
     EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos) << output;
 }
+
+// The militia battle's second visit: once its front-row men are in the world, slot 0's man is killed
+// ("killnpc") and a one-second exclusive cinematic ("playcinematic sample_pause") suspends the battle;
+// resumed, the visit admits slot 1's man and slot 2's (his partner beaten) and keeps slot 3's out
+// (spawn bytes 0110, his partner still up). While the level streams in again after the cinematic the
+// battle steps on and registers its men, and "getbattle" finds it running and ready.
+TEST_F(ProcessTest, TheMilitiaBattleResumedAfterAnExclusiveCinematicAdmitsTheBeatenMansPartner) {
+    UseOwnGameFolder("main_menu_level = LEVEL_GLIMMER_EXTERIOR\nskip_cinematics = false\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    ok = ok && run.Send("connect\nsetparam BossBattle Militia\n") && run.AwaitLog("[BATTLE] Battle 10 ready") &&
+         run.AwaitLog("[ACTOR] Actors drawn in the main view: player 0 NPC slot 0 NPC slot 1");
+    ok = ok && run.Send("killnpc boss_militiamen3\n") && run.AwaitLog("[ACTOR] NPC boss_militiamen3 killed");
+    ok = ok && run.Send("playcinematic sample_pause\n") &&
+         run.AwaitLog("[CINEMATIC] The end of sample_pause is announced");
+    const std::string visit = "[BATTLE] Battle 10 visit to level index 0: spawn 0110";
+    ok = ok && run.AwaitLog(visit) && run.AwaitLog("[BATTLE] Battle 10 ready", 2);
+    std::string replies;
+    const char* reply = ok ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
+    const std::string battle = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : std::string();
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    const size_t suspended = output.find("[BATTLE] Battle 10 (Militia) suspended");
+    const size_t second = output.find(visit);
+    ASSERT_NE(suspended, std::string::npos) << output;
+    EXPECT_LT(suspended, second) << output;
+    const size_t ready = output.find("[BATTLE] Battle 10 ready", second);
+    ASSERT_NE(ready, std::string::npos) << output;
+    for (const char* line : {"[BATTLE] Battle 10 keeps boss_militiamen3 out: not due",
+                             "[BATTLE] Battle 10 keeps boss_militiamen2 out: not due"})
+        EXPECT_NE(output.find(line, second), std::string::npos) << line << "\n" << output;
+    const size_t registered = output.find("[BATTLE] Battle 10 boss 2 registered: boss_militiamen1", second);
+    EXPECT_LT(registered, ready) << "slot 2's man is due and waited for\n" << output;
+    EXPECT_EQ(output.find("[BATTLE] Battle 10 boss 3 registered"), std::string::npos) << output;
+    int32_t index = -1, state = -1, isReady = -1, outcome = -1;
+    ASSERT_EQ(std::sscanf(battle.c_str(), "%d,%d,%d,%d", &index, &state, &isReady, &outcome), 4) << replies;
+    EXPECT_EQ(index, 10);
+    EXPECT_EQ(state, 1) << "running";
+    EXPECT_EQ(isReady, 1);
+    EXPECT_EQ(outcome, 2) << "undecided: slot 3's man has never come";
+}
