@@ -768,6 +768,10 @@ const tSharedProp SAMPLE_SHARED_PROPS[] = {
     {nullptr, "data/models/weapons/zombie_explodable_upper_body_f.tex", "zombie_explodable_upper_body",
      0xFF806A70u},
     {"data/models/effects.big", "data/models/effects.tex", "effects", 0xFFFFFFFFu},
+    // The hangman's level: his rope's segment and the noose prop.
+    {"data/models/interactables/noose_link.big", "data/models/interactables/noose_link.tex", "noose_link",
+     0xFF8C7350u},
+    {"data/models/interactables/noose.big", "data/models/interactables/noose.tex", "noose", 0xFF8C7350u},
 };
 
 tModelFile SharedPropModel(const char* texture) {
@@ -775,6 +779,17 @@ tModelFile SharedPropModel(const char* texture) {
     model.mMaterials.push_back(Material(texture));
     model.mNodes.push_back(Node("root", -1, 0.0f, 0.0f, 0.0f));
     const float lo[3] = {-0.1f, 0.0f, -0.1f}, hi[3] = {0.1f, 0.2f, 0.1f};
+    model.mMeshes.push_back(BoxMesh(texture, lo, hi, 0, 0));
+    return model;
+}
+
+// A rope segment: a unit box along +z from its origin, a unit wide, which a link's placement scales to
+// the link's length and the rope's width.
+tModelFile RopeSegmentModel(const char* texture) {
+    tModelFile model;
+    model.mMaterials.push_back(Material(texture));
+    model.mNodes.push_back(Node("root", -1, 0.0f, 0.0f, 0.0f));
+    const float lo[3] = {-0.5f, -0.5f, 0.0f}, hi[3] = {0.5f, 0.5f, 1.0f};
     model.mMeshes.push_back(BoxMesh(texture, lo, hi, 0, 0));
     return model;
 }
@@ -835,9 +850,13 @@ tModelFile SampleOnePartSkeleton(const char* row) { return OnePartSkeleton(row);
 bool WriteSharedSampleAssets(const std::string& root) {
     for (const tSharedProp& prop : SAMPLE_SHARED_PROPS) {
         const bool effects = prop.mModel != nullptr && std::string(prop.mModel) == "data/models/effects.big";
+        const bool segment =
+            prop.mModel != nullptr && std::string(prop.mModel) == "data/models/interactables/noose_link.big";
         if (prop.mModel != nullptr &&
             !WriteModelFile(root + "/" + prop.mModel,
-                            effects ? EffectsModel(prop.mTexture) : SharedPropModel(prop.mTexture)))
+                            effects   ? EffectsModel(prop.mTexture)
+                            : segment ? RopeSegmentModel(prop.mTexture)
+                                      : SharedPropModel(prop.mTexture)))
             return false;
         std::vector<tNamedImage> textures{SolidTexture(prop.mTexture, prop.mColour)};
         // The effects set is the decals' shared texture set too.

@@ -360,11 +360,11 @@ void cAnimStateController::ResetTimes() {
     }
 }
 
-void cAnimStateController::ReleaseAnimations() {
+void cAnimStateController::ReleaseAnimations(bool rebind) {
     for (int32_t slot = 0; mWorkspaces != nullptr && slot < NUM_SLOTS; ++slot) {
         if (mSlotNodes[slot] == nullptr) continue;
-        mLocal[slot]->ReleaseAnimations();
-        mRemote[slot]->ReleaseAnimations();
+        mLocal[slot]->ReleaseAnimations(rebind);
+        mRemote[slot]->ReleaseAnimations(rebind);
     }
 }
 

@@ -120,8 +120,9 @@ public:
     void Freeze(float seconds);
     // Time, previous time, hold time and start time of both local workspaces back to 0.
     void ResetTimes();
-    // Every poser of every busy slot's workspaces lets go of its animation, so that banks can unload.
-    void ReleaseAnimations();
+    // Every poser of every busy slot's workspaces lets go of its animation, so that banks can unload;
+    // with rebind, they bind again from the banks resident at their next sample.
+    void ReleaseAnimations(bool rebind = false);
     // Root motion of the current workspace at that time, the time then put back.
     void SampleRootAtTime(float normalizedTime);
 

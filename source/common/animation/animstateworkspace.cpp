@@ -127,7 +127,8 @@ cStateGraphObject* FindStateGraphReference(uint32_t reference) {
     const auto classIndex = static_cast<int32_t>(reference >> 16);
     const auto index = static_cast<int32_t>(reference & 0xFFFF);
     const int32_t used = manager->GetClassUsedCount(classIndex);
-    return index < used ? manager->GetClassObject(classIndex, index) : manager->GetDLCClassObject(classIndex, index - used);
+    return index < used ? manager->GetClassObject(classIndex, index)
+                        : manager->GetDLCClassObject(classIndex, index - used);
 }
 
 int32_t CountControllerPosers(const tAnimStateControllerDesc& desc, int32_t workspaces) {
@@ -241,8 +242,9 @@ void cAnimStateWorkspace::RebindModels(int32_t skeletonKind, const cModel* const
     for (tAnimLayerRequest& request : mLayerRequests) request = tAnimLayerRequest{};
 }
 
-void cAnimStateWorkspace::ReleaseAnimations() {
+void cAnimStateWorkspace::ReleaseAnimations(bool rebind) {
     for (tAnimLayer& layer : mLayers) UnbindLayer(layer);
+    if (rebind) mRebuild = true;
 }
 
 // ---- Layers ----

@@ -141,8 +141,9 @@ public:
     // Binds every poser to the character model of its channel (null leaves it), the pose tag to the
     // kind's model; then Reset, with the requests cleared.
     void RebindModels(int32_t skeletonKind, const cModel* const models[NUM_POSE_CHANNELS]);
-    // Releases the animation bindings, so that banks can unload.
-    void ReleaseAnimations();
+    // Releases the animation bindings, so that banks can unload; with rebind, every layer binds its
+    // animation again from the banks resident at its next sample.
+    void ReleaseAnimations(bool rebind = false);
 
     // ---- Layers ----
     // Copies the requests (a count outside 0 to the layer capacity is held to it), sets the layer count,

@@ -1374,6 +1374,15 @@ bool LoadBankIntoSlot(cAnimBankManager& banks, const char* path, int32_t group, 
 
 }  // namespace
 
+void cCinematicManager::ReleaseActorAnimations(bool rebind) {
+    cActorManager* actors = mScene != nullptr ? mScene->GetActorManager() : nullptr;
+    for (int32_t i = 0; actors != nullptr && i < NUM_ACTORS; ++i) {
+        cGameActor* actor = actors->GetActor(i);
+        for (int32_t c = 0; actor != nullptr && c < cGameActor::NUM_ANIM_CONTROLLERS; ++c)
+            if (cAnimStateController* controller = actor->GetAnimController(c)) controller->ReleaseAnimations(rebind);
+    }
+}
+
 void cCinematicManager::LoadCinematicAnimations(const char* name) {
     if (name == nullptr || name[0] == '\0' || std::strcmp(name, "movie_placeholder") == 0) return;
     char cameras[160];
@@ -1410,9 +1419,20 @@ void cCinematicManager::LoadCinematicAnimations(const char* name) {
     cMemoryNanny::SetEnabled(false);
     bool loaded = false;
     if (exclusive) {
+        // The actors' poses read the bank this one replaces: they let go of it first.
+        ReleaseActorAnimations(false);
         loaded = LoadBankIntoSlot(*banks, path, cAssetManager::BANK_GROUP_DEFAULT, slot);
-        mAnimArchive = slot;
-        mAnimArchiveKind = kind;
+        if (loaded) {
+            mAnimArchive = slot;
+            mAnimArchiveKind = kind;
+        } else {
+            // No archive of its own (or none that reads): the bank it would have replaced goes back at
+            // once, and the cinematic's end has nothing to give back.
+            const char* own = kind == ARCHIVE_POKER ? "data/anim/battle/poker.big" : "data/anim/default.big";
+            ReleaseActorAnimations(true);
+            const bool back = LoadBankIntoSlot(*banks, own, cAssetManager::BANK_GROUP_DEFAULT, slot);
+            dbLog("[CINEMATIC] Animation archive %s %s\n", own, back ? "kept" : "could not be kept");
+        }
         // In a network game the p2p client's data transfer is held while it is mounted; there is no
         // network game until the network transport is built.
     } else {
@@ -1434,8 +1454,18 @@ void cCinematicManager::UnloadCinematicAnimations(bool exclusive) {
         } else {
             const char* path =
                 mAnimArchiveKind == ARCHIVE_POKER ? "data/anim/battle/poker.big" : "data/anim/default.big";
-            const bool back = LoadBankIntoSlot(*banks, path, cAssetManager::BANK_GROUP_DEFAULT, mAnimArchive);
-            dbLog("[CINEMATIC] Animation archive %s %s\n", path, back ? "given back" : "could not be given back");
+            // Poses that took animations from the archive let go of them, and bind again from the bank
+            // given back.
+            ReleaseActorAnimations(true);
+            const int32_t resident = banks->FindBank(cAssetManager::BANK_GROUP_DEFAULT, path);
+            if (resident >= 0 && resident != mAnimArchive) {
+                // Loaded again meanwhile by someone else: it is given back once, never twice.
+                banks->UnloadBank(cAssetManager::BANK_GROUP_DEFAULT, mAnimArchive);
+                dbLog("[CINEMATIC] Animation archive %s resident already in slot %d\n", path, resident);
+            } else {
+                const bool back = LoadBankIntoSlot(*banks, path, cAssetManager::BANK_GROUP_DEFAULT, mAnimArchive);
+                dbLog("[CINEMATIC] Animation archive %s %s\n", path, back ? "given back" : "could not be given back");
+            }
         }
     }
     mAnimArchive = -1;

@@ -265,6 +265,9 @@ public:
     // The animation archive of a cinematic, mounted for its length.
     void LoadCinematicAnimations(const char* name);
     void UnloadCinematicAnimations(bool exclusive);
+    // Every actor's animation controllers let go of their animations (rebind: and bind them again from
+    // the banks resident at their next sample), so that no pose reads a bank the archive swap frees.
+    void ReleaseActorAnimations(bool rebind);
     int32_t GetAnimArchiveSlot() const { return mAnimArchive; }
     int32_t GetAnimArchiveKind() const { return mAnimArchiveKind; }
     const char* GetPendingSpawn(int32_t index) const { return mPendingSpawns[index].GetText(); }

@@ -570,6 +570,11 @@ bool IsAsyncLoadIdle(void*) {
     cZoneAsyncLoader* loader = cZoneAsyncLoader::Instance();
     return loader == nullptr || loader->IsIdle();
 }
+void AdvanceAI(void*, float seconds) {
+    cGame* game = cGame::Instance();
+    cScene* scene = game ? game->GetGameScene() : nullptr;
+    if (cAIManager* ai = scene ? scene->GetAIManager() : nullptr) ai->AdvanceFrame(seconds);
+}
 void UpdateLevelLoad(void*) {
     cLevel* level = GameLevel();
     if (level != nullptr && level->IsLoadInProgress() && !level->IsLoadHeld()) level->UpdateLoad();
@@ -795,6 +800,7 @@ void GameFlowStartUp() {
         world.mIsAsyncLoadIdle = IsAsyncLoadIdle;
         world.mIsPokerLoaded = IsPokerLoaded;
         world.mUpdateLevelLoad = UpdateLevelLoad;
+        world.mAdvanceAI = AdvanceAI;
         world.mBroadcastLevelTransition = BroadcastLevelTransition;
         world.mApplyLevelClothing = ApplyLevelClothing;
         world.mSendSyncPoint = SendGameStateSyncPoint;

@@ -481,6 +481,7 @@ bool GamestateMan::RunCurrentStep(float seconds) {
             mWaitTraceSeconds += seconds;
             const bool loaded = Ask(mWorld.mIsLevelLoaded);
             const bool ready = Ask(mWorld.mIsAIReady);
+            if (loaded && !ready && mWorld.mAdvanceAI) mWorld.mAdvanceAI(mWorld.mContext, seconds);
             if (!loaded || !ready) {
                 if (mWaitTraceDue || mWaitTraceSeconds >= WAIT_TRACE_SECONDS) {
                     dbLog("WAITING: location_load = %c, ai_ready = %c\n", loaded ? 'Y' : 'N', ready ? 'Y' : 'N');

@@ -84,6 +84,10 @@ struct tGamestateWorld {
     void (*mApplyLevelClothing)(void* context, int32_t level) = nullptr;
     // One step of the level's load, every frame (the level steps only while it loads and is not held).
     void (*mUpdateLevelLoad)(void* context) = nullptr;
+    // Outside normal play, each frame STREAMING LEVEL waits on the AI: the AI manager's frame step of the
+    // managers it waits on (the environment and the battles), so that a battle resumed while the scene
+    // is held can find its bosses and become ready.
+    void (*mAdvanceAI)(void* context, float seconds) = nullptr;
     void (*mPostAVEvent)(void* context, int32_t id) = nullptr;
     // The level has streamed in and the AI manager reports it ready: the gameplay managers' level-ready
     // step (the player actors are activated there).

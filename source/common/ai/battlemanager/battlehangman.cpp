@@ -1,29 +1,36 @@
 #include "source/common/ai/battlemanager/battlehangman.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
-#include "library/systemlib/common/debug.h"
 #include "library/physicslib/common/particlechainobject.h"
 #include "library/renderlib/common/debugrender.h"
+#include "library/renderlib/common/model.h"
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battleutil.h"
-#include "source/common/ai/handlersupport.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/hangmannooserig.h"
+#include "source/common/ai/handlersupport.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
+#include "source/common/animation/animstatecontroller.h"
+#include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
+#include "source/common/render/renderview.h"
 
 namespace {
 
@@ -41,14 +48,10 @@ bool IsIdle(const cGameActor* actor) {
     return human != nullptr && human->IsInIdleState();
 }
 
-// The hits every target candidate landed on the boss in the window before now, from any distance.
-int32_t CountRecentHitsAll(const cGameActor* boss, float now, float window) {
+// The hits every target candidate landed on the boss in the window before his clock, from any distance.
+int32_t CountRecentHitsAll(const cGameActor* boss, float window) {
     const cNPCStatusInfo* status = boss->GetNPCStatusInfo();
-    if (status == nullptr) return 0;
-    int32_t count = 0;
-    for (const tBossTargetCandidate& candidate : status->mBossStateInfo.mCandidates)
-        count += candidate.mFirstList.CountInRange(now - window, now, 0.0f, FLT_MAX);
-    return count;
+    return status != nullptr ? status->mBossStateInfo.mTargeting.CountRecentHitsAll(window, 0.0f, FLT_MAX) : 0;
 }
 
 bool IsHitAttackerPlayer(const tHitInfo& hit) { return hit.mAttacker != nullptr && hit.mAttacker->IsPlayer(); }
@@ -83,6 +86,8 @@ void cBattleHangman::ResetBattle() {
     mLastBossHitType = NO_HIT_TYPE;
     mKilledByType4 = false;
     mLastObjectHitTime = -1.0f;
+    mNoosePulling = false;
+    mNoosePullDisarmed = false;
 }
 
 void cBattleHangman::GetBattleCameraSettings(tBattleCameraParams* settings) {
@@ -115,8 +120,9 @@ void cBattleHangman::RegisterBosses() {
             links += static_cast<size_t>(rope->GetNumParticles() > 1 ? rope->GetNumParticles() - 1 : 0);
     mNooseSegments.assign(links, MATRIX44());
     mNooseSegmentCount = 0;
-    dbLog("[BATTLE] Battle %d noose made: %d ropes, ground %.2f\n", mIndex, cHangmanNooseRig::NUM_ROPES,
-          mNoose->mGroundHeight);
+    MakeNooseModels(links);
+    dbLog("[BATTLE] Battle %d noose made: %d ropes, ground %.2f, %d segment models\n", mIndex,
+          cHangmanNooseRig::NUM_ROPES, mNoose->mGroundHeight, GetNooseModelCount());
 }
 
 void cBattleHangman::OnReadyHost() { GiveWeaponToBoss(BOSS_SLOT, WEAPON_CLUB, false); }
@@ -134,8 +140,71 @@ void cBattleHangman::UpdateBattle(float dt) {
 
 void cBattleHangman::PostUpdateBattle(float) {
     DrawNoose();
-    // neutral until battles: the segments' model instances and their second draw into the shadow buffer.
+    DrawNooseModels();
     // neutral until bosses: the hangman logic's debug display, on the host or offline.
+}
+
+void cBattleHangman::MakeNooseModels(size_t links) {
+    ReleaseNooseModels();
+    cAssetManager* assets = cAssetManager::Instance();
+    const cModel* model = assets != nullptr ? assets->GetSharedModel(NOOSE_LINK_SHARED_MODEL) : nullptr;
+    // Without the level's segment model the noose is placed each frame but draws no model.
+    if (model == nullptr) return;
+    const int32_t textures = assets->GetSharedResourceId(NOOSE_LINK_SHARED_TEXTURES);
+    mNooseModels.reserve(links);
+    for (size_t i = 0; i < links; ++i) {
+        cModel* instance = model->CreateInstance(false);
+        if (instance == nullptr) break;
+        if (textures >= 0) instance->SetTextureSet(textures);
+        mNooseModels.push_back(instance);
+    }
+    mNooseModelId = assets->GetSharedModelId(NOOSE_LINK_SHARED_MODEL);
+}
+
+void cBattleHangman::ReleaseNooseModels() {
+    for (cModel* instance : mNooseModels) delete instance;
+    mNooseModels.clear();
+    mNooseModelId = -1;
+    mNooseShadowPasses = 0;
+}
+
+int32_t cBattleHangman::DrawNooseModels() {
+    const int32_t count = std::min(mNooseSegmentCount, GetNooseModelCount());
+    cRenderView* view = cRenderView::GetDrawing();
+    // The battle's post-update runs in every view that draws the world: the main view's turn draws the
+    // noose once a frame and takes it into the shadow cascades itself.
+    if (count <= 0 || view == nullptr || view->GetViewNumber() != cRenderView::MAIN_VIEW) return 0;
+    const cAssetManager* assets = cAssetManager::Instance();
+    // A level's release frees the segment model: instances of the old one are never drawn.
+    if (assets == nullptr || assets->GetSharedModelId(NOOSE_LINK_SHARED_MODEL) != mNooseModelId) {
+        ReleaseNooseModels();
+        return 0;
+    }
+    constexpr int32_t ALL_SUB_PASSES = 5;
+    auto drawSegments = [&]() {
+        for (int32_t i = 0; i < count; ++i)
+            mNooseModels[i]->DrawWithMatrix(mNooseSegments[i], false, 0, 0, 0, false, ALL_SUB_PASSES);
+    };
+    drawSegments();
+    // The shadow buffer is active while a cascade view draws: the noose goes into each cascade's pass,
+    // and the main view's pass is bound again afterwards.
+    int32_t cascades = 0;
+    const cGame* game = cGame::Instance();
+    for (int32_t n = 0; game != nullptr && n < cRenderView::NUM_VIEWS; ++n) {
+        cRenderView* cascade = game->GetViewport(n);
+        if (cascade == nullptr || cascade == view || cascade->GetKind() != 1 || cascade->IsSuspended()) continue;
+        const bool pushed = cascade->BeginLateDraw();
+        drawSegments();
+        cascade->EndLateDraw(pushed);
+        ++cascades;
+    }
+    if (cascades > 0) view->RestorePass();
+    mNooseShadowPasses = cascades;
+    if (!mNooseDrawLogged) {
+        mNooseDrawLogged = true;
+        dbLog("[BATTLE] Battle %d noose drawn: %d segment models, %d shadow passes\n", mIndex, count, cascades);
+    }
+    return count;
 }
 
 bool cBattleHangman::DrawModeDrawsRope(int32_t drawMode, int32_t rope) {
@@ -180,6 +249,8 @@ void cBattleHangman::DestroyNoose() {
     delete mNoose;
     mNoose = nullptr;
     mNooseSegmentCount = 0;
+    ReleaseNooseModels();
+    mNooseDrawLogged = false;
 }
 
 // ---- The noose grapple ----
@@ -237,7 +308,7 @@ void cBattleHangman::OnHit(tHitInfo& hit) {
     if (mHitCounts && IsHitAttackerPlayer(hit) && onBoss && boss->GetStatusInfo().IsAlive())
         mLastBossHitType = hit.mAttackType;
     if (onBoss && !IsHitAttackerPlayer(hit) && hit.mAttackType == tHitInfo::HIT_TYPE_GRAPPLE) {
-        if (CountRecentHitsAll(boss, Now(), RECENT_HIT_WINDOW) > 1) hit.mCausesReaction = false;
+        if (CountRecentHitsAll(boss, RECENT_HIT_WINDOW) > 1) hit.mCausesReaction = false;
     }
     if (byBoss && hit.mVictim != nullptr &&
         hit.mVictim->GetCurrentAnimState(cGameActor::MAIN_ANIM_CONTROLLER) == ANIM_STATE_HALF_DAMAGE) {
@@ -311,4 +382,71 @@ void cBattleHangman::PerformDisarm(cGameActor* victim, const COORD3& impulse, bo
                                 DISARMED_ACTION_PRIORITY);
     dbLog("[BATTLE] Battle %d disarmed actor %d of %s%s\n", mIndex, actors->GetActorIndex(victim),
           held->GetName() != nullptr ? held->GetName() : "?", withImpulse ? ", effect 43" : "");
+}
+
+// ---- The noose steps ----
+
+COORD3 cBattleHangman::NooseHoldPoint(const COORD3& hand, const COORD3& pullDirection, float bossHeading) {
+    const float length = pullDirection.Length();
+    const COORD3 along = std::isfinite(length) && length > 1e-6f
+                             ? pullDirection / length
+                             : COORD3(std::sin(bossHeading), 0.0f, std::cos(bossHeading));
+    return hand - along * NOOSE_HOLD_BACK;
+}
+
+bool cBattleHangman::PositionVictimForNoose(cGameActor* victim, const COORD3& pullDirection) {
+    cGameActor* boss = GetBossActor(BOSS_SLOT);
+    if (boss == nullptr || victim == nullptr || !victim->GetStatusInfo().HasAnimRequest()) return false;
+    const COORD3 hand = BossUtilGetBonePosition(boss, cHangmanNooseRig::BONE_RIGHT_HAND);
+    const COORD3 point = NooseHoldPoint(hand, pullDirection, boss->GetHeading());
+    cAnimRequest& request = victim->GetStatusInfo().mAnimRequest;
+    const COORD3 from = victim->GetPosition();
+    const float dx = point.x - from.x;
+    const float dz = point.z - from.z;
+    if (dx * dx + dz * dz > 1e-8f) {
+        const float towards = std::atan2(dx, dz);
+        if (std::fabs(WrapAngle(towards - victim->GetHeading())) <= NOOSE_TURN_LIMIT) request.mHeading = towards;
+    }
+    // A request placed nowhere yet stands at the victim's own height.
+    if (request.mPosition.y == cAnimRequest::UNSET) request.mPosition.y = from.y;
+    request.mPosition.x = point.x;
+    request.mPosition.z = point.z;
+    return true;
+}
+
+cBattleHangman::eNoosePull cBattleHangman::UpdateNoosePull(cGameActor* victim, float pull, float dt, bool disarmAsked) {
+    cGameActor* boss = GetBossActor(BOSS_SLOT);
+    const bool pulling = boss != nullptr && victim != nullptr && std::isfinite(pull) && pull > NOOSE_PULL_THRESHOLD;
+    if (!pulling) {
+        if (!mNoosePulling) return PULL_NONE;
+        mNoosePulling = false;
+        mNoosePullDisarmed = false;
+        if (cNPCAIHangmanStateData* block = HangmanBlockOf(boss)) {
+            block->mShootCooldown.mElapsed = 0.0f;
+            block->mShootCooldown.mLimit = gHangmanBossTuning.mShootCooldownTime;
+        }
+        return PULL_ENDED;
+    }
+    mNoosePulling = true;
+    cAnimRequest& request = victim->GetStatusInfo().mAnimRequest;
+    const bool scripted = victim->GetStatusInfo().HasAnimRequest();
+    if (scripted && request.mPosition.y == cAnimRequest::UNSET) request.mPosition = victim->GetPosition();
+    const cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+    const cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    const cDynamicProp* gallows = environment != nullptr && mGallowsPropId >= 0
+                                      ? environment->GetDynamicPropByInstanceId(mGallowsPropId)
+                                      : nullptr;
+    if (gallows != nullptr && gallows->mTransform != nullptr && scripted && std::isfinite(dt) && dt > 0.0f) {
+        const COORD3 to = gallows->mTransform->mPosition - request.mPosition;
+        const float distance = to.Length();
+        const float step = gHangmanBossTuning.mNooseRopeDragSpeed * dt;
+        request.mPosition = distance <= step || !(distance > 0.0f) ? gallows->mTransform->mPosition
+                                                                   : request.mPosition + to * (step / distance);
+    }
+    BossUtilRequestActionAt(boss, ANIM_BOSS_NOOSE_PULL, boss->GetPosition(), victim->GetHeading(), 0);
+    const float height = scripted ? std::max(victim->GetPosition().y, request.mPosition.y) : victim->GetPosition().y;
+    const float rise = height - boss->GetPosition().y;
+    if (!mNoosePullDisarmed && (rise > NOOSE_DISARM_RISE || disarmAsked) && RequestDisarm(victim, false))
+        mNoosePullDisarmed = true;
+    return PULL_LIFTING;
 }

@@ -8,6 +8,8 @@
 
 #include "source/common/ai/battlemanager/battleinterface.h"
 
+class cModel;
+
 class cBattleHangman : public cBattleInterface {
 public:
     static constexpr int32_t BOSS_SLOT = 0;
@@ -71,6 +73,33 @@ public:
 
     cGameActor* GetGrappleVictim() const { return mGrappleVictim.Get(); }
 
+    // ---- The noose steps the hangman's logic runs on his driver ----
+    // How far back from his hand, against the pull, the noose holds its victim, and the turn within which
+    // the victim is turned to face it.
+    static constexpr float NOOSE_HOLD_BACK = 0.25f;
+    static constexpr float NOOSE_TURN_LIMIT = 0.7853982f;
+    // The point the noose holds its victim at: 0.25 back from the boss's right hand along the pull
+    // direction; a pull of no length has no direction, and his facing stands for it.
+    static COORD3 NooseHoldPoint(const COORD3& hand, const COORD3& pullDirection, float bossHeading);
+    // Aligns the victim with the hold point: its pending scripted action takes the point's place across
+    // the ground and, when the point lies within 45 degrees of the victim's heading, the heading towards
+    // it. False without the boss, the victim or a pending scripted action of the victim.
+    bool PositionVictimForNoose(cGameActor* victim, const COORD3& pullDirection);
+    // The pull above which the victim is lifted, the rise over the boss at which it is disarmed, and the
+    // boss's pulling animation.
+    static constexpr float NOOSE_PULL_THRESHOLD = 50.0f;
+    static constexpr float NOOSE_DISARM_RISE = 2.0f;
+    static constexpr int32_t ANIM_BOSS_NOOSE_PULL = 244;
+    enum eNoosePull : int32_t { PULL_NONE, PULL_LIFTING, PULL_ENDED };
+    // While the pull is above 50: the victim's scripted position rises towards the gallows prop at the
+    // rope's drag speed, the boss is asked for state 244 with the victim's heading, and a victim risen
+    // more than 2 above the boss (or one the logic asks for) is disarmed once. When a pull ends, the
+    // shoot cool-down restarts with "shoot_cooldown_time" and PULL_ENDED lets the logic choose its next
+    // state.
+    eNoosePull UpdateNoosePull(cGameActor* victim, float pull, float dt, bool disarmAsked);
+    // The gallows prop the pull lifts towards, by instance id (-1: none).
+    void SetGallowsProp(int32_t instanceId) { mGallowsPropId = instanceId; }
+
     // ---- What the hangman's logic takes from the battle ----
     static constexpr float NO_HIT_SECONDS = 1.0e20f;
     // The noose hangs from the billy club he is handed at the start; the gun is the prop he throws.
@@ -92,6 +121,14 @@ public:
     // Answers the segments placed, kept in mNooseSegments.
     int32_t DrawNoose();
     const MATRIX44* GetNooseSegments() const { return mNooseSegments.data(); }
+    // The shared segment model and its texture set, loaded with the hangman's level.
+    static constexpr int32_t NOOSE_LINK_SHARED_MODEL = 90;
+    static constexpr int32_t NOOSE_LINK_SHARED_TEXTURES = 7;
+    // The placed segments as model instances, once a frame from the main view's draw, and once more into
+    // each shadow cascade that draws this frame. Answers the instances drawn into the main view; nothing
+    // while no render view draws or the segment model is not loaded.
+    int32_t DrawNooseModels();
+    int32_t GetNooseModelCount() const { return static_cast<int32_t>(mNooseModels.size()); }
 
     // ---- Fields ----
     cHangmanNooseRig* mNoose = nullptr;
@@ -104,11 +141,21 @@ public:
     bool mKilledByType4 = false;
     // The scene time of the last object hit on the boss (the base's per-slot times pace the damage).
     float mLastObjectHitTime = -1.0f;
+    // The noose pull: the gallows prop's instance id, whether a pull runs and whether it disarmed.
+    int32_t mGallowsPropId = -1;
+    bool mNoosePulling = false;
+    bool mNoosePullDisarmed = false;
     // Whether the drawing takes each rope's last link too (the noose draws both ends); the segments of its
     // last drawing, with room for every link made with the noose.
     bool mNooseDrawBothEnds = true;
     int32_t mNooseSegmentCount = 0;
     std::vector<MATRIX44> mNooseSegments;
+    // One instance of the segment model per link, made with the noose from the model of that id; the
+    // shadow cascades the last main-view draw reached.
+    std::vector<cModel*> mNooseModels;
+    int32_t mNooseModelId = -1;
+    int32_t mNooseShadowPasses = 0;
+    bool mNooseDrawLogged = false;
 
 protected:
     void ResetBattle() override;
@@ -116,5 +163,7 @@ protected:
 private:
     void PresetPlayerStart();
     void DestroyNoose();
+    void MakeNooseModels(size_t links);
+    void ReleaseNooseModels();
     bool IsBoss(const cGameActor* actor) const;
 };

@@ -164,9 +164,14 @@ void cHangmanNooseRig::AnchorLeashRope(bool lastPoint) {
 bool cHangmanNooseRig::ApplyAction(int32_t action, cGameActor* first, cGameActor* second, const COORD3& direction,
                                    float speed) {
     switch (action) {
-        case ACTION_ENABLE: mDisabled = 0; return true;
+        // The rope shows while in use; at rest the noose prop in his hand stands for it.
+        case ACTION_ENABLE:
+            mDisabled = 0;
+            mHidden = 0;
+            return true;
         case ACTION_DISABLE:
             mDisabled = 1;
+            mHidden = 1;
             mHolder = mTarget = nullptr;
             return true;
         case ACTION_ATTACH:

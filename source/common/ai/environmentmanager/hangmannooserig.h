@@ -98,7 +98,8 @@ public:
     int32_t mPointsPerUnit = 30;
     int32_t mMode = MODE_IDLE;
     uint8_t mDisabled = 0;
-    // The battle's drawing leaves a hidden noose out.
+    // The battle's drawing leaves a hidden noose out; the enable action shows it, the disable action
+    // hides it again.
     uint8_t mHidden = 0;
     float mGroundHeight = 0.0f;
     cGameActor* mHolder = nullptr;

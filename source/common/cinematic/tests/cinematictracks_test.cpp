@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -89,17 +90,19 @@ protected:
         GetAnimDecompressionBufferManager().CreateSizePool(16, 4096);
         cSubmitRender::Instance().Clear();
 
-        const char* names[] = {"title.txt", "inside.txt"};
+        const char* names[] = {"title.txt", "inside.txt", "pause.txt"};
         const std::string texts[] = {
             "cCinematic cinematic { Duration = 20\n"
             "  cCineAnim Camera { Time = 5 AnimationName = \"title~cameras\" }\n"
             "  cCineAnim Stage { Time = 5 AnimationName = \"title~stage\" } }\n",
             "cCinematic cinematic { Duration = 20 Exclusive = \"false\"\n"
             "  cCineAnim Camera { AnimationName = \"title~cameras\" } }\n",
+            // An exclusive cinematic without an archive of its own.
+            "cCinematic cinematic { Duration = 1 }\n",
         };
-        tBigFileConstruction* construction = BeginBigFileConstruction("data/cinematics/permanent.big", 2, names);
+        tBigFileConstruction* construction = BeginBigFileConstruction("data/cinematics/permanent.big", 3, names);
         ASSERT_NE(construction, nullptr);
-        for (int i = 0; i < 2; ++i) AddFile(construction, names[i], texts[i]);
+        for (int i = 0; i < 3; ++i) AddFile(construction, names[i], texts[i]);
         ASSERT_TRUE(EndBigFileConstruction(construction, nullptr));
 
         renderdata::tAnimBankFile title;
@@ -310,3 +313,48 @@ TEST_F(CinematicTracksTest, BindingsStopAt25AndMissingAnimationsStillBind) {
 }
 
 }  // namespace
+
+// An exclusive cinematic without an archive of its own keeps the default bank where it was (it is read
+// back at once, and the poses bind to it again), and its end gives nothing back; one with an archive
+// gives the default bank back once, never a second copy of it when it is resident again already.
+TEST_F(CinematicTracksTest, TheDefaultBankIsGivenBackOnceAndKeptByACinematicWithoutAnArchive) {
+    const auto loadsOfDefault = [](const std::string& log) {
+        int32_t count = 0;
+        const std::string line = "cAnimBankManager::Load(data/anim/default.big)";
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+        return count;
+    };
+    const auto copiesOfDefault = [this]() {
+        int32_t count = 0;
+        for (int32_t i = 0; i < mBanks.GetNumSlots(cAssetManager::BANK_GROUP_DEFAULT); ++i) {
+            const cAnimBankSlot* slot = mBanks.GetSlot(cAssetManager::BANK_GROUP_DEFAULT, i);
+            const char* name = slot != nullptr ? slot->GetName() : nullptr;
+            count += name != nullptr && std::strstr(name, "default.big") != nullptr ? 1 : 0;
+        }
+        return count;
+    };
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(mCinematics->StartCinematic(0, "pause"));
+    EXPECT_EQ(mCinematics->GetAnimArchiveSlot(), -1) << "nothing of its own mounted";
+    EXPECT_TRUE(Resident("standing.anm")) << "the default bank stays while it plays";
+    mCinematics->StopCinematic();
+    std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Resident("standing.anm"));
+    EXPECT_EQ(loadsOfDefault(log), 1) << "kept once at the start, nothing at the end\n" << log;
+    EXPECT_EQ(copiesOfDefault(), 1);
+
+    ASSERT_TRUE(mCinematics->StartCinematic(0, "title"));
+    ASSERT_EQ(mCinematics->GetAnimArchiveSlot(), 0);
+    // Someone else reads the default bank again while the archive holds its slot.
+    int32_t again = -1;
+    ASSERT_TRUE(mBanks.Load("data/anim/default.big", cAssetManager::BANK_GROUP_DEFAULT, 0, 0, 0, &again, nullptr, 0,
+                            mBanks.GetSlot(cAssetManager::BANK_GROUP_DEFAULT, 1)));
+    ASSERT_EQ(mBanks.FindBank(cAssetManager::BANK_GROUP_DEFAULT, "data/anim/default.big"), 1);
+    testing::internal::CaptureStdout();
+    mCinematics->StopCinematic();
+    log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(loadsOfDefault(log), 0) << log;
+    EXPECT_EQ(copiesOfDefault(), 1) << "one copy of the default bank";
+    EXPECT_FALSE(Resident("title~cameras.anm")) << "the archive's slot is freed";
+    EXPECT_TRUE(Resident("standing.anm"));
+}

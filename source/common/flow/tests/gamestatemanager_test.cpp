@@ -240,6 +240,39 @@ TEST(GamestateManTest, StreamingWaitsAreTracedAtMostEveryFiveSeconds) {
     EXPECT_EQ(manager.GetCurrentCommand(), GS_STREAMING_LEVEL);
 }
 
+// While STREAMING LEVEL waits on the AI with the level loaded, the AI steps with each frame's time; it
+// steps no more once the AI is ready and the command ends, nor while the level itself is still loading.
+TEST(GamestateManTest, StreamingStepsTheAIWhileItWaitsOnItWithTheLevelLoaded) {
+    struct tState {
+        bool mLoaded = false;
+        int32_t mReadyAfter = 3;
+        float mStepped = 0.0f;
+        int32_t mSteps = 0;
+    };
+    static tState state;
+    state = tState{};
+    GamestateMan manager;
+    tRecorder recorder;
+    tGamestateWorld world = MakeWorld(recorder);
+    world.mIsLevelLoaded = [](void*) { return state.mLoaded; };
+    world.mIsAIReady = [](void*) { return state.mSteps >= state.mReadyAfter; };
+    world.mAdvanceAI = [](void*, float seconds) {
+        state.mStepped += seconds;
+        ++state.mSteps;
+    };
+    manager.SetWorld(world);
+    ASSERT_TRUE(manager.QueueCommand(GS_STREAMING_LEVEL, nullptr, nullptr));
+    for (int32_t frame = 0; frame < 4; ++frame) manager.Update(0.5f);
+    EXPECT_EQ(state.mSteps, 0) << "the level still loads";
+    state.mLoaded = true;
+    for (int32_t frame = 0; frame < 10 && manager.IsBusy(true); ++frame) manager.Update(0.25f);
+    EXPECT_FALSE(manager.IsBusy(true));
+    EXPECT_EQ(state.mSteps, 3);
+    EXPECT_FLOAT_EQ(state.mStepped, 0.75f);
+    manager.Update(0.25f);
+    EXPECT_EQ(state.mSteps, 3) << "ready: normal play steps it";
+}
+
 TEST(GamestateManTest, DayNightHoldsOneSecondAfterItsEndPoint) {
     GamestateMan manager;
     tRecorder recorder;

@@ -6266,7 +6266,11 @@ TEST_F(ProcessTest, TheHangmanBattleMakesItsNooseRegistersTheSampleHangmanAndBec
               std::string::npos)
         << output;
     EXPECT_NE(output.find("[BATTLE] Battle 5 placed player 0 at 3.00, 0.00, 3.00"), std::string::npos) << output;
-    EXPECT_NE(output.find("[BATTLE] Battle 5 noose made: 6 ropes, ground -7.40"), std::string::npos) << output;
+    const std::string made = "[BATTLE] Battle 5 noose made: 6 ropes, ground -7.40, ";
+    ASSERT_NE(output.find(made), std::string::npos) << output;
+    int32_t segmentModels = 0;
+    EXPECT_EQ(std::sscanf(output.c_str() + output.find(made) + made.size(), "%d segment models", &segmentModels), 1);
+    EXPECT_GT(segmentModels, 0) << "one instance of the level's segment model per link\n" << output;
     EXPECT_EQ(output.find("battle_hangman.txt cannot"), std::string::npos) << output;
     const bool kindAtOnce =
         output.find("[BATTLE] Battle 5 boss 0 registered: boss_hangman, kind 5") != std::string::npos;
@@ -9498,7 +9502,8 @@ TEST_F(ProcessTest, APlayersHeadingIsKeptWrappedWithItsBodyAndItsControllersStep
 // hangman six metres from player 0's start: the battle made its noose at its first registration, and his
 // own logic drives him (the boss goal of logic 30). He holds in Idle through the battle's first five
 // seconds, then his transition test takes him on, each change a BossStateChange; inside his noose range
-// he winds up, and his twirl's rope link goes out as a HangmanNooseAction.
+// he winds up, and his twirl's rope link goes out as a HangmanNooseAction; the rope in use is drawn as
+// instances of the level's segment model, in the main view and in each shadow cascade.
 TEST_F(ProcessTest, TheSampleHangmanRunsHisOwnGraphInHisBattle) {
     UseOwnGameFolder("main_menu_level = LEVEL_SOUTH_PLAZA\n");
     cHarnessRun run(*this, 3000);
@@ -9520,6 +9525,9 @@ TEST_F(ProcessTest, TheSampleHangmanRunsHisOwnGraphInHisBattle) {
     const std::string commandLine = "[ACTOR] NPC boss_hangman command: ";
     const bool commanded = fought && run.Send("getnpccommand boss_hangman\n") && run.AwaitLog(commandLine);
     const bool roped = commanded && SendUntilLogged(run, "getbossstate boss_hangman\n", "OUT: HangmanNooseAction");
+    // In use, the rope shows: its segments draw as models of the level's segment model.
+    const std::string drawnLine = "[BATTLE] Battle 5 noose drawn: ";
+    const bool drawn = roped && SendUntilLogged(run, "getbossstate boss_hangman\n", drawnLine);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
@@ -9537,6 +9545,15 @@ TEST_F(ProcessTest, TheSampleHangmanRunsHisOwnGraphInHisBattle) {
     EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic"), std::string::npos) << output;
     // Out of melee reach and inside his noose range he winds up, and his twirl links the rope.
     EXPECT_TRUE(roped) << "his windup sent no rope action\n" << output;
+    ASSERT_TRUE(drawn) << "the rope in use drew no segment\n" << output;
+    int32_t models = 0, shadows = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + output.find(drawnLine) + drawnLine.size(),
+                          "%d segment models, %d shadow passes", &models, &shadows),
+              2)
+        << output;
+    EXPECT_GT(models, 0);
+    EXPECT_GE(shadows, 0);
+    EXPECT_EQ(output.find("dbAssert"), std::string::npos) << output;
     // His file is read with the others, none refused.
     const std::string definitions = "[BOSS] Boss definitions: ";
     const size_t read = output.find(definitions);
@@ -9786,4 +9803,72 @@ TEST_F(ProcessTest, TheSampleChaserInTheMagiciansBattleChasesAnUntouchedPlayer) 
     }
     EXPECT_TRUE(chaseSent) << "the chase went out from the logic\n" << output;
     EXPECT_EQ(output.find("boss_magician2.txt\": "), std::string::npos) << "his file read without error\n" << output;
+}
+
+// A one-second exclusive cinematic without an animation archive of its own ("playcinematic
+// sample_pause") over the militia battle, whose two front-row men and the player are posed from the
+// default bank: the bank is read back into its slot at once, the actors let go of it first and bind to
+// it again, nothing is given back at the end, and the game runs on to its own shutdown (no pose reads a
+// freed bank, which the sanitizer would stop).
+TEST_F(ProcessTest, AnExclusiveCinematicWithoutAnArchiveKeepsTheDefaultBankTheActorsArePosedFrom) {
+    UseOwnGameFolder("main_menu_level = LEVEL_GLIMMER_EXTERIOR\nskip_cinematics = false\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    ok = ok && run.Send("connect\nsetparam BossBattle Militia\n") && run.AwaitLog("[BATTLE] Battle 10 ready") &&
+         run.AwaitLog("[ACTOR] Actors drawn in the main view: player 0 NPC slot 0 NPC slot 1");
+    ok = ok && run.Send("playcinematic sample_pause\n") &&
+         run.AwaitLog("[CINEMATIC] The end of sample_pause is announced");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_NE(output.find("Starting exclusive Cinematic:  ...\\artwork\\cinematics\\sample_pause.txt"),
+              std::string::npos)
+        << output;
+    const size_t kept = output.find("[CINEMATIC] Animation archive data/anim/default.big kept");
+    EXPECT_NE(kept, std::string::npos) << output;
+    EXPECT_EQ(output.find("[CINEMATIC] Animation archive data/anim/default.big kept", kept + 1), std::string::npos);
+    EXPECT_EQ(output.find("data/anim/default.big given back"), std::string::npos) << output;
+    EXPECT_EQ(output.find("AddressSanitizer"), std::string::npos) << output;
+}
+
+// The militia battle's second visit: once its front-row men are in the world, slot 0's man is killed
+// ("killnpc") and a one-second exclusive cinematic ("playcinematic sample_pause") suspends the battle;
+// resumed, the visit admits slot 1's man and slot 2's (his partner beaten) and keeps slot 3's out
+// (spawn bytes 0110, his partner still up). While the level streams in again after the cinematic the
+// battle steps on and registers its men, and "getbattle" finds it running and ready.
+TEST_F(ProcessTest, TheMilitiaBattleResumedAfterAnExclusiveCinematicAdmitsTheBeatenMansPartner) {
+    UseOwnGameFolder("main_menu_level = LEVEL_GLIMMER_EXTERIOR\nskip_cinematics = false\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    ok = ok && run.Send("connect\nsetparam BossBattle Militia\n") && run.AwaitLog("[BATTLE] Battle 10 ready") &&
+         run.AwaitLog("[ACTOR] Actors drawn in the main view: player 0 NPC slot 0 NPC slot 1");
+    ok = ok && run.Send("killnpc boss_militiamen3\n") && run.AwaitLog("[ACTOR] NPC boss_militiamen3 killed");
+    ok = ok && run.Send("playcinematic sample_pause\n") &&
+         run.AwaitLog("[CINEMATIC] The end of sample_pause is announced");
+    const std::string visit = "[BATTLE] Battle 10 visit to level index 0: spawn 0110";
+    ok = ok && run.AwaitLog(visit) && run.AwaitLog("[BATTLE] Battle 10 ready", 2);
+    std::string replies;
+    const char* reply = ok ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
+    const std::string battle = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : std::string();
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    const size_t suspended = output.find("[BATTLE] Battle 10 (Militia) suspended");
+    const size_t second = output.find(visit);
+    ASSERT_NE(suspended, std::string::npos) << output;
+    EXPECT_LT(suspended, second) << output;
+    const size_t ready = output.find("[BATTLE] Battle 10 ready", second);
+    ASSERT_NE(ready, std::string::npos) << output;
+    for (const char* line : {"[BATTLE] Battle 10 keeps boss_militiamen3 out: not due",
+                             "[BATTLE] Battle 10 keeps boss_militiamen2 out: not due"})
+        EXPECT_NE(output.find(line, second), std::string::npos) << line << "\n" << output;
+    const size_t registered = output.find("[BATTLE] Battle 10 boss 2 registered: boss_militiamen1", second);
+    EXPECT_LT(registered, ready) << "slot 2's man is due and waited for\n" << output;
+    EXPECT_EQ(output.find("[BATTLE] Battle 10 boss 3 registered"), std::string::npos) << output;
+    int32_t index = -1, state = -1, isReady = -1, outcome = -1;
+    ASSERT_EQ(std::sscanf(battle.c_str(), "%d,%d,%d,%d", &index, &state, &isReady, &outcome), 4) << replies;
+    EXPECT_EQ(index, 10);
+    EXPECT_EQ(state, 1) << "running";
+    EXPECT_EQ(isReady, 1);
+    EXPECT_EQ(outcome, 2) << "undecided: slot 3's man has never come";
 }

@@ -27,7 +27,9 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/assignments/npcaihangmanlogic.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/npcaibossutil.h"
 #include "source/common/ai/tests/factoryscope.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
@@ -317,6 +319,8 @@ TEST_F(BattleHangmanTest, TheHitRulesBetweenTheBossAndThePlayers) {
         tTimedEntryList& landed = boss->GetNPCStatusInfo()->mBossStateInfo.mCandidates[0].mFirstList;
         landed = tTimedEntryList();
         for (int32_t i = 0; i < c.mRecentHits; ++i) landed.Add(9.5f, 5.0f, 3, 1.0f);
+        // The recent hits are counted on the boss's own clock.
+        boss->GetNPCStatusInfo()->mBossStateInfo.mClock = 10.0f;
         c.mVictim->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER)->mCurrentState = c.mVictimState;
         tHitInfo hit;
         hit.mAttacker = c.mAttacker;
@@ -408,6 +412,127 @@ TEST_F(BattleHangmanTest, TheDisarmEventDetachesAndDropsWhatIsNotInPlay) {
     EXPECT_EQ(Sent()[0].mImpulse.y, 0.0f);
     player->GetStatusInfo().ClearHandSlots();
     EXPECT_FALSE(battle.RequestDisarm(player, false)) << "nothing held";
+    Battles().EndBattleByIndex(HANGMAN);
+}
+
+// The noose holds its victim 0.25 back from the boss's hand against the pull; a pull of no length (or
+// none that is a number) takes his facing. The victim's pending scripted action is placed there across
+// the ground and turned to face it only from within 45 degrees.
+TEST_F(BattleHangmanTest, TheNooseHoldsItsVictimBackFromTheHandAndTurnsItOnlyFromNearby) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const COORD3 hand(1.0f, 2.0f, 3.0f);
+    struct tPointCase {
+        const char* mWhat;
+        COORD3 mPull;
+        float mHeading;
+        COORD3 mPoint;
+    } const pointCases[] = {
+        {"along the pull", {0.0f, 0.0f, 4.0f}, 0.0f, {1.0f, 2.0f, 2.75f}},
+        {"a slanted pull", {3.0f, 0.0f, -4.0f}, 0.0f, {0.85f, 2.0f, 3.2f}},
+        {"no pull: his facing", {0.0f, 0.0f, 0.0f}, 1.5707964f, {0.75f, 2.0f, 3.0f}},
+        {"a pull of no number: his facing", {nan, 0.0f, 1.0f}, 3.1415927f, {1.0f, 2.0f, 3.25f}},
+    };
+    for (const tPointCase& c : pointCases) {
+        const COORD3 at = cBattleHangman::NooseHoldPoint(hand, c.mPull, c.mHeading);
+        EXPECT_NEAR(at.x, c.mPoint.x, 1e-4f) << c.mWhat;
+        EXPECT_NEAR(at.y, c.mPoint.y, 1e-4f) << c.mWhat;
+        EXPECT_NEAR(at.z, c.mPoint.z, 1e-4f) << c.mWhat;
+    }
+
+    cBattleHangman& battle = Hangman();
+    gametest::cTestActor victim(mWorld);
+    EXPECT_FALSE(battle.PositionVictimForNoose(&victim, COORD3(0.0f, 0.0f, 1.0f))) << "no boss";
+    cNPCActor* boss = SpawnBoss();
+    ASSERT_NE(boss, nullptr);
+    Battles().StartBattle(HANGMAN, 1);
+    Frame(0.1f);
+    ASSERT_EQ(battle.GetBossActor(0), boss);
+    boss->SetHeading(0.0f);
+    const COORD3 point = cBattleHangman::NooseHoldPoint(
+        BossUtilGetBonePosition(boss, cHangmanNooseRig::BONE_RIGHT_HAND), COORD3(0.0f, 0.0f, -1.0f), 0.0f);
+    victim.SetPosition(point + COORD3(0.0f, 0.0f, 3.0f));
+    EXPECT_FALSE(battle.PositionVictimForNoose(&victim, COORD3(0.0f, 0.0f, -1.0f))) << "no scripted action";
+    struct tTurnCase {
+        const char* mWhat;
+        float mHeading;
+        float mTurned;
+    } const turnCases[] = {
+        {"facing the point", 3.1415927f, 3.1415927f},
+        {"40 degrees off", 3.1415927f - 0.6981317f, 3.1415927f},
+        {"50 degrees off: not turned", 3.1415927f - 0.8726646f, -99999.0f},
+        {"facing away: not turned", 0.0f, -99999.0f},
+    };
+    for (const tTurnCase& c : turnCases) {
+        victim.SetHeading(c.mHeading);
+        victim.GetStatusInfo().ClearAnimRequest();
+        victim.GetStatusInfo().SetAnimRequest(480, nullptr, nullptr, 0, 0.0f, -99999.0f, 0.0f, -99999.0f, 0);
+        ASSERT_TRUE(battle.PositionVictimForNoose(&victim, COORD3(0.0f, 0.0f, -1.0f))) << c.mWhat;
+        const cAnimRequest& request = victim.GetStatusInfo().mAnimRequest;
+        EXPECT_NEAR(request.mPosition.x, point.x, 1e-4f) << c.mWhat;
+        EXPECT_NEAR(request.mPosition.z, point.z, 1e-4f) << c.mWhat;
+        EXPECT_NEAR(request.mPosition.y, victim.GetPosition().y, 1e-4f) << "its own height: " << c.mWhat;
+        if (c.mTurned == cAnimRequest::UNSET)
+            EXPECT_EQ(request.mHeading, cAnimRequest::UNSET) << c.mWhat;
+        else
+            EXPECT_NEAR(std::fabs(WrapAngle(request.mHeading)), std::fabs(c.mTurned), 1e-3f) << c.mWhat;
+    }
+    victim.GetStatusInfo().ClearAnimRequest();
+    Battles().EndBattleByIndex(HANGMAN);
+}
+
+// The pull above 50 lifts the held victim towards the gallows at the rope's drag speed and asks the boss
+// for his pulling state; once risen more than 2 above him the victim is disarmed, once. A pull that ends
+// restarts his shoot cool-down and hands the next state back to his logic.
+TEST_F(BattleHangmanTest, ThePullLiftsTheVictimTowardsTheGallowsDisarmsItOnceAndRestartsTheShootCooldown) {
+    cBattleHangman& battle = Hangman();
+    cNPCActor* boss = SpawnBoss();
+    ASSERT_NE(boss, nullptr);
+    Battles().StartBattle(HANGMAN, 1);
+    Frame(0.1f);
+    ASSERT_EQ(battle.GetBossActor(0), boss);
+    boss->GetNPCStatusInfo()->mBossStateInfo.Reset(cBattleHangman::BOSS_KIND);
+    boss->SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+    cPlayerActor* player = mWorld.ActivePlayer(0);
+    player->SetPosition(COORD3(0.0f, 0.0f, 2.0f));
+    ASSERT_NE(Hold(*player, mBat.get(), "BaseballBat"), nullptr);
+    player->GetStatusInfo().SetAnimRequest(480, nullptr, nullptr, 0, 0.0f, 0.0f, 2.0f, 0.0f, 0);
+    cDynamicProp* gallows = mWorld.MakeProp("Gallows", mCrate.get());
+    ASSERT_NE(gallows, nullptr);
+    gallows->mTransform->mPosition = COORD3(0.0f, 10.0f, 2.0f);
+    battle.SetGallowsProp(gallows->GetInstanceId());
+    const float dt = 2.0f / gHangmanBossTuning.mNooseRopeDragSpeed;  // two units a step
+
+    EXPECT_EQ(battle.UpdateNoosePull(player, 50.0f, dt, false), cBattleHangman::PULL_NONE) << "50 is no pull";
+    Sent().clear();
+    struct tStep {
+        float mPull;
+        int32_t mResult;
+        float mHeight;  // of the scripted position
+        int32_t mDisarms;
+    } const steps[] = {
+        {60.0f, cBattleHangman::PULL_LIFTING, 2.0f, 0},  // risen 2: not more than 2
+        {60.0f, cBattleHangman::PULL_LIFTING, 4.0f, 1}, {60.0f, cBattleHangman::PULL_LIFTING, 6.0f, 1},  // once a pull
+        {10.0f, cBattleHangman::PULL_ENDED, 6.0f, 1},   {10.0f, cBattleHangman::PULL_NONE, 6.0f, 1},
+    };
+    for (const tStep& step : steps) {
+        EXPECT_EQ(battle.UpdateNoosePull(player, step.mPull, dt, false), step.mResult) << step.mHeight;
+        EXPECT_NEAR(player->GetStatusInfo().mAnimRequest.mPosition.y, step.mHeight, 1e-3f);
+        EXPECT_EQ(CountSent(cHangmanDisarmBroadcastEvent::TYPE), step.mDisarms) << step.mHeight;
+    }
+    EXPECT_GE(CountSent(cActorScriptInfoBroadcastEvent::TYPE), 1) << "the boss's pulling state";
+    const auto* block = static_cast<const cNPCAIHangmanStateData*>(
+        boss->GetNPCStatusInfo()->mBossStateInfo.GetKindBlock(cBattleHangman::BOSS_KIND));
+    ASSERT_NE(block, nullptr);
+    EXPECT_FLOAT_EQ(block->mShootCooldown.mElapsed, 0.0f);
+    EXPECT_FLOAT_EQ(block->mShootCooldown.mLimit, 4.0f);
+    // The logic may ask for the disarm before the rise.
+    player->GetStatusInfo().mAnimRequest.mPosition.y = 0.0f;
+    if (player->GetStatusInfo().GetHeldObject() == nullptr) Hold(*player, mBat.get(), "BaseballBat");
+    Sent().clear();
+    EXPECT_EQ(battle.UpdateNoosePull(player, 60.0f, 0.0f, true), cBattleHangman::PULL_LIFTING);
+    EXPECT_EQ(CountSent(cHangmanDisarmBroadcastEvent::TYPE), 1);
+    player->GetStatusInfo().ClearAnimRequest();
+    player->GetStatusInfo().ClearHandSlots();
     Battles().EndBattleByIndex(HANGMAN);
 }
 
@@ -602,8 +727,8 @@ TEST(BattleHangmanSession, TheBossesGrappleHitDisarmsThePlayerOnBothMachines) {
 }  // namespace
 
 // The hangman's logic on the host drives the rope of both machines' battles through "HangmanNooseAction":
-// in use, launched along a direction and back at rest, each only when his own machine's rope is not in
-// that state already.
+// in use (shown), launched along a direction and back at rest (hidden), each only when his own machine's
+// rope is not in that state already.
 TEST(BattleHangmanSession, TheRopeOfBothMachinesFollowsTheHangmansNooseActions) {
     using gametest::cTwoSceneSession;
     constexpr int32_t HOST = cTwoSceneSession::HOST;
@@ -639,7 +764,10 @@ TEST(BattleHangmanSession, TheRopeOfBothMachinesFollowsTheHangmansNooseActions) 
     }
     session.As(HOST, [&] { logic.SetNooseInUse(); });
     session.Pump();
-    for (int32_t machine : {HOST, CLIENT}) EXPECT_FALSE(rig(machine)->IsAtRest()) << machine;
+    for (int32_t machine : {HOST, CLIENT}) {
+        EXPECT_FALSE(rig(machine)->IsAtRest()) << machine;
+        EXPECT_EQ(rig(machine)->mHidden, 0) << "the rope in use shows on " << machine;
+    }
     session.As(HOST, [&] {
         cHangmanNooseActionBroadcastEvent launch;
         launch.SetLaunch(COORD3(0.0f, 0.0f, 1.0f), 40.0f);
@@ -652,5 +780,8 @@ TEST(BattleHangmanSession, TheRopeOfBothMachinesFollowsTheHangmansNooseActions) 
         logic.SetNooseAtRest();  // at rest already on his machine: nothing more goes out
     });
     session.Pump();
-    for (int32_t machine : {HOST, CLIENT}) EXPECT_TRUE(rig(machine)->IsAtRest()) << machine;
+    for (int32_t machine : {HOST, CLIENT}) {
+        EXPECT_TRUE(rig(machine)->IsAtRest()) << machine;
+        EXPECT_EQ(rig(machine)->mHidden, 1) << "at rest the rope hides again on " << machine;
+    }
 }
