@@ -15,7 +15,9 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/itemclassqueries.h"
 #include "source/common/ai/hitinfo.h"
+#include "source/common/ai/npcai/assignments/npcaimagicianlogic.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/npcaiaudioutil.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
@@ -165,7 +167,13 @@ void cBattleHighRollers::UpdateBattle(float) {
 
 void cBattleHighRollers::PostUpdateBattle(float) {
     if (!IsHostOrOffline()) return;
-    // neutral until bosses: each magician logic's debug display, for the logics that exist.
+    cAIManager* ai = GetScene() != nullptr ? GetScene()->GetAIManager() : nullptr;
+    const cNPCAI* npcAI = ai != nullptr ? static_cast<const cNPCAI*>(ai->GetMember(AI_MEMBER_NPC_AI)) : nullptr;
+    if (npcAI == nullptr) return;
+    // The NPC AI builds a magician logic for each of the two kinds.
+    for (int32_t kind : {cNPCAIMagicianLogic::KIND_BOMBER, cNPCAIMagicianLogic::KIND_CHASER})
+        if (cNPCAIBossLogic* logic = npcAI->GetBossLogic(kind))
+            static_cast<cNPCAIMagicianLogic*>(logic)->DebugDisplay();
 }
 
 bool cBattleHighRollers::HasBlastRecord(const tHitInfo&) const {

@@ -517,11 +517,12 @@ struct cBomberBossData : tBossKindBlock<cBomberBossData, true> {
     int32_t DrawVisionCone(float heading, int32_t animState, cZoneDebugDrawer& drawer) const;
     template <class S, class V>
     static void Fields(S& s, V& v) {
-        v(s.mInitialised), v(s.mDamageWindowTimer), v(s.mDamageWindowLength), v(s.mDamageInWindow), v(s.mDamageCap),
-            v(s.mAllowedDamage), v(s.mOutOfSightTime), v(s.mOutOfSightLimit), v(s.mMeleeCount), v(s.mLastMeleeTime),
-            v(s.mMeleeLockedUntil), v(s.mRememberedTargetPosition), v(s.mFacingHeading), v(s.mAimPoint),
-            v(s.mShotsFired), v(s.mStaggerShots), v(s.mFastShot), v(s.mHeadPosition), v(s.mHeadHeading),
-            v(s.mTargetNoticed), v(s.mChargeStartTime), v(BossRanged(s.mTauntAnimation, 0, BOSS_MAX_ANIM_STATE));
+        v(s.mInitialised), v(s.mDamageWindowTimer), v(s.mDamageWindowLength), v(s.mDamageInWindow),
+            v(s.mDamageCap), v(s.mAllowedDamage), v(s.mOutOfSightTime), v(s.mOutOfSightLimit), v(s.mMeleeCount),
+            v(s.mLastMeleeTime), v(s.mMeleeLockedUntil), v(s.mRememberedTargetPosition), v(s.mFacingHeading),
+            v(s.mAimPoint), v(s.mShotsFired), v(s.mStaggerShots), v(s.mFastShot), v(s.mHeadPosition),
+            v(s.mHeadHeading), v(s.mTargetNoticed), v(s.mChargeStartTime),
+            v(BossRanged(s.mTauntAnimation, 0, BOSS_MAX_ANIM_STATE));
     }
 };
 
