@@ -74,6 +74,17 @@ public:
     bool mSkipInCoop = false;
 };
 
+// The actions' common head: the type, the declared properties' defaults, and the base's properties
+// registered before the action's own.
+#define GM_MISSION_ACTION_KIND(name, base)             \
+    static constexpr uint32_t TYPE = HashName(#name);  \
+    name() { ApplyPropertyDefaults(*this); }           \
+    uint32_t GetType() const override { return TYPE; } \
+    void RegisterProperties() override {               \
+        base::RegisterProperties();                    \
+        RegisterDeclaredProperties(*this);             \
+    }
+
 // The mission recorded in the nearest definition above the object; none without one.
 cMission* FindOwningMission(const cMissionAction* object);
 
@@ -157,14 +168,7 @@ GM_MISSION_TRIGGER_CLASS(cMissionOnSuccess)
 // content runs.
 class cMissionPhoneCall : public cMissionAction {
 public:
-    static constexpr uint32_t TYPE = HashName("cMissionPhoneCall");
-
-    cMissionPhoneCall() { ApplyPropertyDefaults(*this); }
-    uint32_t GetType() const override { return TYPE; }
-    void RegisterProperties() override {
-        cMissionAction::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_MISSION_ACTION_KIND(cMissionPhoneCall, cMissionAction)
     // Unless answered, the call joins the radio: priority 1 when high, else 0.
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
     int32_t GetPriority() const { return mHighPriority ? 1 : 0; }
