@@ -13,6 +13,7 @@
 #include "source/common/assets/assetproperty.h"
 
 class cMission;
+class cMissionManager;
 class cMissionActionExecuteBroadcastEvent;
 class cScene;
 class cSerializeStream;
@@ -40,6 +41,8 @@ public:
     virtual bool ParseSpecialProperty() { return true; }
     // The done flag (one byte), then every child in order; false after the first child that fails.
     virtual bool Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags);
+    // The same with one flag of the class's own (one byte) after the done flag, before the children.
+    bool SerialiseWithFlag(cSerializeStream* stream, uint32_t* cursor, uint32_t flags, bool& flag);
     virtual void Reset() { mDone = false; }
     // The guarded run of this object: on the host or offline (and not "SkipInCoop" in a connected
     // network game) it raises its record; a client does nothing here and performs the record when the
@@ -87,6 +90,9 @@ public:
 
 // The mission recorded in the nearest definition above the object; none without one.
 cMission* FindOwningMission(const cMissionAction* object);
+
+// The mission manager of the scene's AI manager; none without one.
+cMissionManager* MissionManagerOf(cScene* scene);
 
 // The definition of one mission: its scheduling, presentation and reward; its children are the
 // mission's triggers. It is never executed itself.
