@@ -43,6 +43,25 @@ bool cMissionAction::Serialise(cSerializeStream* stream, uint32_t* cursor, uint3
     return true;
 }
 
+bool cMissionAction::SerialiseWithFlag(cSerializeStream* stream, uint32_t* cursor, uint32_t flags, bool& flag) {
+    if (stream == nullptr || cursor == nullptr) return false;
+    uint8_t bytes[2] = {static_cast<uint8_t>(mDone ? 1 : 0), static_cast<uint8_t>(flag ? 1 : 0)};
+    for (uint8_t& byte : bytes)
+        if (!stream->SerializeBlock(*cursor, &byte, 1, flags)) return false;
+    if (stream->IsReading()) {
+        mDone = bytes[0] != 0;
+        flag = bytes[1] != 0;
+    }
+    for (cMissionAction* child = GetFirstAction(); child != nullptr; child = child->GetNextAction())
+        if (!child->Serialise(stream, cursor, flags)) return false;
+    return true;
+}
+
+cMissionManager* MissionManagerOf(cScene* scene) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    return ai != nullptr ? ai->GetMissionManager() : nullptr;
+}
+
 void cMissionAction::EnterExecution() { ++gMissionActionExecutionLevel; }
 
 void cMissionAction::LeaveExecution(cScene* scene) {

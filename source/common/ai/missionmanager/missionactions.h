@@ -13,6 +13,7 @@
 #include "source/common/assets/assetproperty.h"
 
 class cMission;
+class cMissionManager;
 class cMissionActionExecuteBroadcastEvent;
 class cScene;
 class cSerializeStream;
@@ -40,6 +41,8 @@ public:
     virtual bool ParseSpecialProperty() { return true; }
     // The done flag (one byte), then every child in order; false after the first child that fails.
     virtual bool Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags);
+    // The same with one flag of the class's own (one byte) after the done flag, before the children.
+    bool SerialiseWithFlag(cSerializeStream* stream, uint32_t* cursor, uint32_t flags, bool& flag);
     virtual void Reset() { mDone = false; }
     // The guarded run of this object: on the host or offline (and not "SkipInCoop" in a connected
     // network game) it raises its record; a client does nothing here and performs the record when the
@@ -74,8 +77,22 @@ public:
     bool mSkipInCoop = false;
 };
 
+// The actions' common head: the type, the declared properties' defaults, and the base's properties
+// registered before the action's own.
+#define GM_MISSION_ACTION_KIND(name, base)             \
+    static constexpr uint32_t TYPE = HashName(#name);  \
+    name() { ApplyPropertyDefaults(*this); }           \
+    uint32_t GetType() const override { return TYPE; } \
+    void RegisterProperties() override {               \
+        base::RegisterProperties();                    \
+        RegisterDeclaredProperties(*this);             \
+    }
+
 // The mission recorded in the nearest definition above the object; none without one.
 cMission* FindOwningMission(const cMissionAction* object);
+
+// The mission manager of the scene's AI manager; none without one.
+cMissionManager* MissionManagerOf(cScene* scene);
 
 // The definition of one mission: its scheduling, presentation and reward; its children are the
 // mission's triggers. It is never executed itself.
@@ -157,14 +174,7 @@ GM_MISSION_TRIGGER_CLASS(cMissionOnSuccess)
 // content runs.
 class cMissionPhoneCall : public cMissionAction {
 public:
-    static constexpr uint32_t TYPE = HashName("cMissionPhoneCall");
-
-    cMissionPhoneCall() { ApplyPropertyDefaults(*this); }
-    uint32_t GetType() const override { return TYPE; }
-    void RegisterProperties() override {
-        cMissionAction::RegisterProperties();
-        RegisterDeclaredProperties(*this);
-    }
+    GM_MISSION_ACTION_KIND(cMissionPhoneCall, cMissionAction)
     // Unless answered, the call joins the radio: priority 1 when high, else 0.
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
     int32_t GetPriority() const { return mHighPriority ? 1 : 0; }

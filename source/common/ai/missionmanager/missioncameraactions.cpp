@@ -35,23 +35,7 @@
 namespace {
 
 cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }
-cMissionManager* MissionsOf(cScene* scene) {
-    cAIManager* ai = AIOf(scene);
-    return ai != nullptr ? ai->GetMissionManager() : nullptr;
-}
 bool IsZero(const COORD3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
-
-const cSpawnPoint* FindSpawnPoint(const cScene* scene, const char* name) {
-    const cLayoutObjectManager* layout = scene != nullptr ? scene->GetLayoutObjectManager() : nullptr;
-    if (layout == nullptr || name == nullptr || name[0] == '\0') return nullptr;
-    const uint32_t wanted = HashName(name);
-    for (cAssetFactoryObject* object = layout->GetNextObject(cSpawnPoint::TYPE, nullptr); object != nullptr;
-         object = layout->GetNextObject(cSpawnPoint::TYPE, object)) {
-        const char* objectName = object->GetName();
-        if (objectName != nullptr && HashName(objectName) == wanted) return static_cast<const cSpawnPoint*>(object);
-    }
-    return nullptr;
-}
 
 // The ridden vehicle stands on the target, raised by half its height, turned to the heading.
 void MoveVehicle(cVehicle& vehicle, const COORD3& target, float heading) {
@@ -106,7 +90,7 @@ void cMissionCinematic::Execute(cScene* scene, const cMissionActionExecuteBroadc
         return;
     }
     cAIManager* ai = AIOf(scene);
-    cMissionManager* missions = MissionsOf(scene);
+    cMissionManager* missions = MissionManagerOf(scene);
     cFEManager::NotifyCinematicStart();
     if (cTimeManager* clock = ai != nullptr ? ai->GetTimeManager() : nullptr) clock->mPaused = true;
     const cNPCPartyManager* party = ai != nullptr ? ai->GetNPCPartyManager() : nullptr;
@@ -158,13 +142,13 @@ void cMissionTeleportPlayer::Execute(cScene* scene, const cMissionActionExecuteB
         if (cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr)
             broadcasts->Broadcast(release, __FILE__, __LINE__);
     }
-    const cSpawnPoint* spawnPoint = FindSpawnPoint(scene, mSpawnPoint.GetText());
+    const cSpawnPoint* spawnPoint = FindNamedSpawnPoint(scene, mSpawnPoint.GetText());
     const char* spawnName = mSpawnPoint.GetText() != nullptr ? mSpawnPoint.GetText() : "";
     if (spawnPoint == nullptr && spawnName[0] != '\0')
         dbLog("[MISSION] %s: no spawn point %s, the location is taken\n", GetName(), spawnName);
     COORD3 reference = player->GetPosition();
     const cAssetFactoryObject* parent = GetParent();
-    cMissionManager* missions = MissionsOf(scene);
+    cMissionManager* missions = MissionManagerOf(scene);
     if (parent != nullptr && parent->GetType() == cMissionCinematic::TYPE && missions != nullptr)
         reference = missions->mCinematicOrigin;
     if (mMoveAllSurvivors) reference = COORD3(0.0f, 0.0f, 0.0f);

@@ -14,15 +14,6 @@
 class cGameActor;
 class cNPCPartyManager;
 
-#define GM_MISSION_CAMERA_ACTION(name)                 \
-    static constexpr uint32_t TYPE = HashName(#name);  \
-    name() { ApplyPropertyDefaults(*this); }           \
-    uint32_t GetType() const override { return TYPE; } \
-    void RegisterProperties() override {               \
-        cMissionAction::RegisterProperties();          \
-        RegisterDeclaredProperties(*this);             \
-    }
-
 // Degrees to radians, as the camera and spawn-point values are written.
 constexpr float MISSION_DEGREES_TO_RADIANS = 0.017453292f;
 // Party members nearer the reference point than this come along (compared squared).
@@ -42,7 +33,7 @@ bool IsPartyMemberTaken(int32_t activity, const COORD3& memberPosition, const CO
 // Plays a cinematic on every machine that performs it, the clock paused and its origin kept.
 class cMissionCinematic : public cMissionAction {
 public:
-    GM_MISSION_CAMERA_ACTION(cMissionCinematic)
+    GM_MISSION_ACTION_KIND(cMissionCinematic, cMissionAction)
     static constexpr int32_t NAME_LENGTH = 64;
     static constexpr const char* TITLE_CINEMATIC = "002a_qv2_title";
     static constexpr const char* TRADEMARK_TITLE_CINEMATIC = "002b_qv2_title";
@@ -66,7 +57,7 @@ public:
 // Moves the player, its vehicle and the party near it to a spawn point or a place.
 class cMissionTeleportPlayer : public cMissionAction {
 public:
-    GM_MISSION_CAMERA_ACTION(cMissionTeleportPlayer)
+    GM_MISSION_ACTION_KIND(cMissionTeleportPlayer, cMissionAction)
     static constexpr float FORMATION_RADIUS = 4.0f;
     static constexpr int32_t IDLE_LAYER = 3;
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
@@ -90,7 +81,7 @@ public:
 // Turns the gameplay camera to a heading and pitch (degrees) and cuts to it.
 class cMissionSetCamera : public cMissionAction {
 public:
-    GM_MISSION_CAMERA_ACTION(cMissionSetCamera)
+    GM_MISSION_ACTION_KIND(cMissionSetCamera, cMissionAction)
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
     template <typename V>
     void DeclareProperties(V& v) {
@@ -104,7 +95,7 @@ public:
 // A fixed shot from a position looking at a target, on the machine of the player concerned.
 class cMissionSetLookAtCamera : public cMissionAction {
 public:
-    GM_MISSION_CAMERA_ACTION(cMissionSetLookAtCamera)
+    GM_MISSION_ACTION_KIND(cMissionSetLookAtCamera, cMissionAction)
     static constexpr float SHOT_BLEND = 1.0f;
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
     template <typename V>
@@ -124,4 +115,3 @@ public:
     float mFadeOUTDuration = 1.0f;
 };
 
-#undef GM_MISSION_CAMERA_ACTION

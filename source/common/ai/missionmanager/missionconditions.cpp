@@ -37,17 +37,13 @@ constexpr float ZOMBIES_NEAR_RADIUS = 4.0f;
 constexpr int32_t ZOMBIES_NEAR_LIMIT = 2;
 
 cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }
-cMissionManager* MissionsOf(cScene* scene) {
-    cAIManager* ai = AIOf(scene);
-    return ai != nullptr ? ai->GetMissionManager() : nullptr;
-}
 float DistanceSquared(const COORD3& a, const COORD3& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return dx * dx + dy * dy + dz * dz;
 }
 bool IsNamed(const char* text) { return text != nullptr && text[0] != '\0'; }
 cMission* FindNamedMission(cScene* scene, const char* name) {
-    cMissionManager* missions = MissionsOf(scene);
+    cMissionManager* missions = MissionManagerOf(scene);
     return missions != nullptr && IsNamed(name) ? missions->FindMission(name) : nullptr;
 }
 // A parameter read as an id: 0 for no number.
@@ -82,14 +78,14 @@ bool HoldsKeyItem(cScene* scene, cGameActor* actor) {
     return false;
 }
 int32_t CurrentLevel(cScene* scene) {
-    cMissionManager* missions = MissionsOf(scene);
+    cMissionManager* missions = MissionManagerOf(scene);
     return missions != nullptr ? missions->GetCurrentLevelId() : LEVEL_COUNT;
 }
 bool OnLevel(cScene* scene, const char* name) {
     return IsNamed(name) && GetLevelIdFromName(name) == CurrentLevel(scene);
 }
 bool SentRecently(cScene* scene, const char* name) {
-    cMissionManager* missions = MissionsOf(scene);
+    cMissionManager* missions = MissionManagerOf(scene);
     return missions != nullptr && IsNamed(name) && missions->WasEventSentRecently(HashName(name));
 }
 cNPCActor* ActiveNPC(cScene* scene, const char* name) {
@@ -112,7 +108,7 @@ bool RecordInState(cScene* scene, const char* name, int32_t state) {
     return record != nullptr && record->mState == state;
 }
 int32_t GameSeconds(cScene* scene) {
-    cMissionManager* missions = MissionsOf(scene);
+    cMissionManager* missions = MissionManagerOf(scene);
     return missions != nullptr ? missions->GetGameSeconds() : 0;
 }
 
@@ -301,7 +297,7 @@ bool LeadsToSpentLoopNode(cMissionAction* node, int32_t bound) {
 
 bool SendStartTalking(cScene* scene, cGameActor* player, cGameActor* npc) {
     const cNPCStatusInfo* status = npc != nullptr ? npc->GetNPCStatusInfo() : nullptr;
-    cMissionManager* missions = MissionsOf(scene);
+    cMissionManager* missions = MissionManagerOf(scene);
     cAIManager* ai = AIOf(scene);
     cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
     if (status == nullptr || status->mMissionDialogue == nullptr || missions == nullptr || broadcasts == nullptr)

@@ -28,6 +28,9 @@ class cScene;
 class cPolygon;
 class cSpawnPoint;
 
+// The spawn point of the scene's layout whose name hashes as the name does; none for an empty name.
+const cSpawnPoint* FindNamedSpawnPoint(const cScene* scene, const char* name);
+
 // A mission list kept in the story's order: types 11 and 12 first, then the story missions, then type
 // 5, then the survivor missions by deadline.
 struct tSortedMissionList {

@@ -48,10 +48,6 @@ cNPCActor* FindMissionNPC(cScene* scene, const cStringName& name, bool loadedByA
 namespace {
 
 cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }
-cMissionManager* MissionsOf(cScene* scene) {
-    cAIManager* ai = AIOf(scene);
-    return ai != nullptr ? ai->GetMissionManager() : nullptr;
-}
 cBroadcastManager* BroadcastsOf(cScene* scene) {
     cAIManager* ai = AIOf(scene);
     return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
@@ -97,7 +93,7 @@ void Send(cScene* scene, cBroadcastEvent& event, int32_t routing, int32_t line) 
 // The first node of the mission's conversation for the NPC, stepping over condition nodes that have
 // passed.
 cMissionAction* FirstDialogueNode(cScene* scene, const cMission* mission, const cStringName& npcName) {
-    cMissionManager* missions = MissionsOf(scene);
+    cMissionManager* missions = MissionManagerOf(scene);
     if (missions == nullptr || mission == nullptr) return nullptr;
     cMissionAction* node = missions->FindSpawnedNPCDialogue(mission->mName.GetText(), npcName.GetText());
     return StepOverPassedNodes(node, missions->GetMissionObjectBound());
@@ -178,7 +174,7 @@ void cMissionSpawnNPC::PlaceNPC(cScene* scene, cNPCActor* npc) const {
 }
 
 void cMissionSpawnNPC::Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) {
-    cMissionManager* missions = MissionsOf(scene);
+    cMissionManager* missions = MissionManagerOf(scene);
     if (missions == nullptr || record.mMission == nullptr) return;
     cAIManager* ai = AIOf(scene);
     cSafeHouseManager* safeHouse = ai->GetSafeHouseManager();
@@ -240,7 +236,7 @@ void cMissionSpawnNPC::Execute(cScene* scene, const cMissionActionExecuteBroadca
 }
 
 void cMissionSpawnNPC::UpdatePending(cScene* scene, float) {
-    cMissionManager* missions = MissionsOf(scene);
+    cMissionManager* missions = MissionManagerOf(scene);
     cNPCActor* npc = FindMissionNPC(scene, mNPCName, false);
     if (missions == nullptr || npc == nullptr || !IsActorLoadedByAllPlayers(npc)) return;
     if (mOnVardosBike) {
@@ -258,7 +254,7 @@ void cMissionSpawnNPC::UpdatePending(cScene* scene, float) {
 
 void cMissionDestroyNPC::Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) {
     cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
-    cMissionManager* missions = MissionsOf(scene);
+    cMissionManager* missions = MissionManagerOf(scene);
     if (actors == nullptr || missions == nullptr || mNPCName.GetLength() == 0) return;
     const uint32_t name = HashName(mNPCName.GetText());
     for (int32_t slot = 0; slot < NUM_NPC_SLOTS; ++slot) {
@@ -357,7 +353,7 @@ bool cMissionSetNPCScriptedAction::ParseSpecialProperty() {
 }
 
 void cMissionSetNPCScriptedAction::SendExecute(cScene* scene, cMission* mission, int32_t player) {
-    cMissionManager* missions = MissionsOf(scene);
+    cMissionManager* missions = MissionManagerOf(scene);
     cMission* facts = missions != nullptr ? missions->FindMission("TheFacts") : nullptr;
     if (mScriptedState == STATE_MIREL_EXCITED && facts != nullptr && facts->mActive) {
         // The scene's two characters are set in their places for it, and nothing more happens.
@@ -436,17 +432,7 @@ void cMissionSetNPCScriptedAction::Execute(cScene* scene, const cMissionActionEx
 }
 
 bool cMissionSetNPCScriptedAction::Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) {
-    if (stream == nullptr || cursor == nullptr) return false;
-    uint8_t bytes[2] = {static_cast<uint8_t>(mDone ? 1 : 0), static_cast<uint8_t>(mReached ? 1 : 0)};
-    if (!stream->SerializeBlock(*cursor, &bytes[0], 1, flags) || !stream->SerializeBlock(*cursor, &bytes[1], 1, flags))
-        return false;
-    if (stream->IsReading()) {
-        mDone = bytes[0] != 0;
-        mReached = bytes[1] != 0;
-    }
-    for (cMissionAction* child = GetFirstAction(); child != nullptr; child = child->GetNextAction())
-        if (!child->Serialise(stream, cursor, flags)) return false;
-    return true;
+    return SerialiseWithFlag(stream, cursor, flags, mReached);
 }
 
 bool cMissionSetNPCScriptedAction::OnArrival(cScene* scene, cNPCActor* npc, const COORD3& point) {

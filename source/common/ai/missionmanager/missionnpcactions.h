@@ -25,20 +25,11 @@ int32_t FindNPCBehaviour(const char* name);
 // The named NPC of the scene, loaded or not; none without a name or a scene.
 cNPCActor* FindMissionNPC(cScene* scene, const cStringName& name, bool loadedByAll);
 
-#define GM_MISSION_NPC_ACTION(name)                    \
-    static constexpr uint32_t TYPE = HashName(#name);  \
-    name() { ApplyPropertyDefaults(*this); }           \
-    uint32_t GetType() const override { return TYPE; } \
-    void RegisterProperties() override {               \
-        cMissionAction::RegisterProperties();          \
-        RegisterDeclaredProperties(*this);             \
-    }
-
 // Spawns a named NPC at a point, or moves the existing one there; its children run once the NPC is
 // in the world for every player.
 class cMissionSpawnNPC : public cMissionAction {
 public:
-    GM_MISSION_NPC_ACTION(cMissionSpawnNPC)
+    GM_MISSION_ACTION_KIND(cMissionSpawnNPC, cMissionAction)
     // The behaviour name becomes its code; a name outside the table leaves Idle.
     bool ParseSpecialProperty() override;
     // Nothing is raised while the poker table is in use and the local player rides something.
@@ -76,7 +67,7 @@ public:
 // Removes a named NPC, or puts it back where an earlier spawn action of this level left it.
 class cMissionDestroyNPC : public cMissionAction {
 public:
-    GM_MISSION_NPC_ACTION(cMissionDestroyNPC)
+    GM_MISSION_ACTION_KIND(cMissionDestroyNPC, cMissionAction)
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
     template <typename V>
     void DeclareProperties(V& v) {
@@ -88,7 +79,7 @@ public:
 // Kills a named NPC, or sets the state of the item object of that name.
 class cMissionKillNPC : public cMissionAction {
 public:
-    GM_MISSION_NPC_ACTION(cMissionKillNPC)
+    GM_MISSION_ACTION_KIND(cMissionKillNPC, cMissionAction)
     static constexpr int32_t OBJECT_KIND_BOSS_PROP = 7;
     static constexpr int32_t BOSS_PROP_KILLED = 3;
     static constexpr int32_t OBJECT_KILLED = 6;
@@ -104,7 +95,7 @@ public:
 // Changes a named NPC's behaviour, nature, health and flags.
 class cMissionChangeNPCState : public cMissionAction {
 public:
-    GM_MISSION_NPC_ACTION(cMissionChangeNPCState)
+    GM_MISSION_ACTION_KIND(cMissionChangeNPCState, cMissionAction)
     static constexpr int32_t REUNITED = 21;
     bool ParseSpecialProperty() override;
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
@@ -137,7 +128,7 @@ public:
 // there.
 class cMissionSetNPCScriptedAction : public cMissionAction {
 public:
-    GM_MISSION_NPC_ACTION(cMissionSetNPCScriptedAction)
+    GM_MISSION_ACTION_KIND(cMissionSetNPCScriptedAction, cMissionAction)
     static constexpr int32_t STATE_MIREL_EXCITED = 320;
     static constexpr int32_t STATE_NATURE_EVENT_REACTION = 704;
     static constexpr int32_t REACTION_CLEAR_QUEUE = 18;
@@ -188,7 +179,7 @@ public:
 // The item a named NPC follows, and how closely.
 class cMissionSetNPCFollowItem : public cMissionAction {
 public:
-    GM_MISSION_NPC_ACTION(cMissionSetNPCFollowItem)
+    GM_MISSION_ACTION_KIND(cMissionSetNPCFollowItem, cMissionAction)
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
     template <typename V>
     void DeclareProperties(V& v) {
@@ -204,7 +195,7 @@ public:
 // Blocks (1) or allows (2) dead survivors rising as zombies.
 class cMissionSurvivorZombification : public cMissionAction {
 public:
-    GM_MISSION_NPC_ACTION(cMissionSurvivorZombification)
+    GM_MISSION_ACTION_KIND(cMissionSurvivorZombification, cMissionAction)
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
     template <typename V>
     void DeclareProperties(V& v) {
@@ -216,4 +207,3 @@ public:
     static bool IsBlocked(cScene* scene);
 };
 
-#undef GM_MISSION_NPC_ACTION

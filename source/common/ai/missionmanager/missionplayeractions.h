@@ -12,20 +12,11 @@
 
 class cGameActor;
 
-#define GM_MISSION_PLAYER_ACTION_KIND(name)            \
-    static constexpr uint32_t TYPE = HashName(#name);  \
-    name() { ApplyPropertyDefaults(*this); }           \
-    uint32_t GetType() const override { return TYPE; } \
-    void RegisterProperties() override {               \
-        cMissionAction::RegisterProperties();          \
-        RegisterDeclaredProperties(*this);             \
-    }
-
 // One interface request: a named front-end dialog, a full-screen tutorial, or the first of the
 // key-item, slate, time-slate, ticker and HUD-switch messages that is set.
 class cMissionRaiseDialog : public cMissionAction {
 public:
-    GM_MISSION_PLAYER_ACTION_KIND(cMissionRaiseDialog)
+    GM_MISSION_ACTION_KIND(cMissionRaiseDialog, cMissionAction)
     static constexpr int32_t NO_TUTORIAL = 28;
     static constexpr int32_t AV_SAVE_REQUEST = 7;
     static constexpr int32_t AV_KEY_ITEM = 19;
@@ -83,7 +74,7 @@ public:
 // One background remark: a line and its speaker, timed by the length of its text.
 class cMissionAmbientNPCDialog : public cMissionAction {
 public:
-    GM_MISSION_PLAYER_ACTION_KIND(cMissionAmbientNPCDialog)
+    GM_MISSION_ACTION_KIND(cMissionAmbientNPCDialog, cMissionAction)
     static constexpr int32_t LINE_MODE = 4;
     // Only on the machine of the event's player: the line plays and its clock starts.
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
@@ -109,7 +100,7 @@ public:
 // and start radii.
 class cMissionNPCAmbientDialogSequencer : public cMissionAction {
 public:
-    GM_MISSION_PLAYER_ACTION_KIND(cMissionNPCAmbientDialogSequencer)
+    GM_MISSION_ACTION_KIND(cMissionNPCAmbientDialogSequencer, cMissionAction)
     static constexpr int32_t NUM_PLAYERS = 4;
     static constexpr int32_t EVERY_PLAYER = 4;
     static constexpr float AUDIENCE_RADIUS = 10.0f;
@@ -156,7 +147,7 @@ private:
 // progress record, the survivors, the safe house, the mission manager and program-wide switches.
 class cMissionSetVardoState : public cMissionAction {
 public:
-    GM_MISSION_PLAYER_ACTION_KIND(cMissionSetVardoState)
+    GM_MISSION_ACTION_KIND(cMissionSetVardoState, cMissionAction)
     static constexpr int32_t NUM_CODES = 79;
     static constexpr int32_t KEY_ITEM_WITH_SOUND = 85001;
     static constexpr int32_t AV_KEY_ITEM = 19;
@@ -214,4 +205,3 @@ private:
     void SeatInVehicle(cScene* scene, cGameActor* player);
 };
 
-#undef GM_MISSION_PLAYER_ACTION_KIND

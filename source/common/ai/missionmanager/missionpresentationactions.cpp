@@ -38,10 +38,6 @@ namespace {
 constexpr int32_t NUM_PLAYERS = 4;
 
 cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }
-cMissionManager* MissionsOf(cScene* scene) {
-    cAIManager* ai = AIOf(scene);
-    return ai != nullptr ? ai->GetMissionManager() : nullptr;
-}
 cMiniGameManager* MinigamesOf(cScene* scene) {
     cAIManager* ai = AIOf(scene);
     return ai != nullptr ? ai->GetMiniGameManager() : nullptr;
@@ -83,7 +79,7 @@ void cMissionSendAudioEvent::Execute(cScene*, const cMissionActionExecuteBroadca
 
 void cMissionFadeUp::Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) {
     if (mForActivePlayer && !IsLocalPlayer(scene, record.mPlayerId)) return;
-    if (cMissionManager* missions = MissionsOf(scene)) missions->mFadedDown = false;
+    if (cMissionManager* missions = MissionManagerOf(scene)) missions->mFadedDown = false;
     const int32_t event = EventOf(mSlowFade);
     PostAV(scene, event);
     dbLog("[MISSION] %s: fade up, AV event %d\n", GetName(), event);
@@ -91,7 +87,7 @@ void cMissionFadeUp::Execute(cScene* scene, const cMissionActionExecuteBroadcast
 
 void cMissionFadeDown::Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) {
     if (mForActivePlayer && !IsLocalPlayer(scene, record.mPlayerId)) return;
-    if (cMissionManager* missions = MissionsOf(scene)) missions->mFadedDown = true;
+    if (cMissionManager* missions = MissionManagerOf(scene)) missions->mFadedDown = true;
     const int32_t event = EventOf(mInstantFade, mSlowFade);
     PostAV(scene, event);
     dbLog("[MISSION] %s: fade down, AV event %d\n", GetName(), event);
@@ -140,7 +136,7 @@ void cMissionStartEffect::Execute(cScene* scene, const cMissionActionExecuteBroa
 
 void cMissionShowCaseFileScreen::Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent&) {
     if (!IsHostOrOffline()) return;
-    cMissionManager* missions = MissionsOf(scene);
+    cMissionManager* missions = MissionManagerOf(scene);
     cAIManager* ai = AIOf(scene);
     if (missions == nullptr || ai == nullptr) return;
     int32_t caseNumber = mCase;
@@ -176,7 +172,7 @@ void cMissionShowCaseFileScreen::Execute(cScene* scene, const cMissionActionExec
 // ---- Mission events ----
 
 void cMissionSendEvent::Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) {
-    cMissionManager* missions = MissionsOf(scene);
+    cMissionManager* missions = MissionManagerOf(scene);
     const char* name = mValue.GetText();
     if (missions == nullptr || name == nullptr) return;
     if (mDialogManagerOnly) {
@@ -196,17 +192,7 @@ void cMissionStartNotification::ExecuteChildren(cScene* scene, cMission* mission
 }
 
 bool cMissionStartNotification::Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) {
-    if (stream == nullptr || cursor == nullptr) return false;
-    uint8_t bytes[2] = {static_cast<uint8_t>(mDone ? 1 : 0), static_cast<uint8_t>(mStarted ? 1 : 0)};
-    for (uint8_t& byte : bytes)
-        if (!stream->SerializeBlock(*cursor, &byte, 1, flags)) return false;
-    if (stream->IsReading()) {
-        mDone = bytes[0] != 0;
-        mStarted = bytes[1] != 0;
-    }
-    for (cMissionAction* child = GetFirstAction(); child != nullptr; child = child->GetNextAction())
-        if (!child->Serialise(stream, cursor, flags)) return false;
-    return true;
+    return SerialiseWithFlag(stream, cursor, flags, mStarted);
 }
 
 // ---- The KXR match ----

@@ -11,15 +11,6 @@
 #include "source/common/ai/missionmanager/missionactions.h"
 #include "source/common/assets/assetproperty.h"
 
-#define GM_MISSION_PRESENTATION_ACTION(name)           \
-    static constexpr uint32_t TYPE = HashName(#name);  \
-    name() { ApplyPropertyDefaults(*this); }           \
-    uint32_t GetType() const override { return TYPE; } \
-    void RegisterProperties() override {               \
-        cMissionAction::RegisterProperties();          \
-        RegisterDeclaredProperties(*this);             \
-    }
-
 // The AV events of the fades.
 constexpr int32_t AV_EVENT_FADE_DOWN = 113;
 constexpr int32_t AV_EVENT_FADE_UP = 114;
@@ -30,7 +21,7 @@ constexpr int32_t AV_EVENT_INSTANT_FADE_DOWN = 117;
 // The audio scene is read and kept; choosing it has no effect.
 class cMissionSetActiveAudioScene : public cMissionAction {
 public:
-    GM_MISSION_PRESENTATION_ACTION(cMissionSetActiveAudioScene)
+    GM_MISSION_ACTION_KIND(cMissionSetActiveAudioScene, cMissionAction)
     void Execute(cScene*, const cMissionActionExecuteBroadcastEvent&) override {}
     template <typename V>
     void DeclareProperties(V& v) {
@@ -42,7 +33,7 @@ public:
 // Sets a global audio parameter by name.
 class cMissionSetAudioParam : public cMissionAction {
 public:
-    GM_MISSION_PRESENTATION_ACTION(cMissionSetAudioParam)
+    GM_MISSION_ACTION_KIND(cMissionSetAudioParam, cMissionAction)
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
     template <typename V>
     void DeclareProperties(V& v) {
@@ -56,7 +47,7 @@ public:
 // Posts an audio event by name.
 class cMissionSendAudioEvent : public cMissionAction {
 public:
-    GM_MISSION_PRESENTATION_ACTION(cMissionSendAudioEvent)
+    GM_MISSION_ACTION_KIND(cMissionSendAudioEvent, cMissionAction)
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
     template <typename V>
     void DeclareProperties(V& v) {
@@ -68,7 +59,7 @@ public:
 // Fades the screen back in: 116 slowly, else 114.
 class cMissionFadeUp : public cMissionAction {
 public:
-    GM_MISSION_PRESENTATION_ACTION(cMissionFadeUp)
+    GM_MISSION_ACTION_KIND(cMissionFadeUp, cMissionAction)
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
     static int32_t EventOf(bool slowFade) { return slowFade ? AV_EVENT_SLOW_FADE_UP : AV_EVENT_FADE_UP; }
     template <typename V>
@@ -83,7 +74,7 @@ public:
 // Fades the screen to black: 117 at once (before a slow fade), else 115 slowly, else 113.
 class cMissionFadeDown : public cMissionAction {
 public:
-    GM_MISSION_PRESENTATION_ACTION(cMissionFadeDown)
+    GM_MISSION_ACTION_KIND(cMissionFadeDown, cMissionAction)
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
     static int32_t EventOf(bool instantFade, bool slowFade) {
         return instantFade ? AV_EVENT_INSTANT_FADE_DOWN : slowFade ? AV_EVENT_SLOW_FADE_DOWN : AV_EVENT_FADE_DOWN;
@@ -102,7 +93,7 @@ public:
 // Starts a number of effects at a place, each scattered sideways by the noise.
 class cMissionStartEffect : public cMissionAction {
 public:
-    GM_MISSION_PRESENTATION_ACTION(cMissionStartEffect)
+    GM_MISSION_ACTION_KIND(cMissionStartEffect, cMissionAction)
     // The owner of an effect that belongs to no player, so that it can hurt the player.
     static constexpr int32_t NO_PLAYER_OWNER = 4;
     static constexpr int32_t RANDOM_STREAM = 3;
@@ -135,7 +126,7 @@ public:
 // Asks every machine, through the host's negotiation, for the case-file screen of a case and chapter.
 class cMissionShowCaseFileScreen : public cMissionAction {
 public:
-    GM_MISSION_PRESENTATION_ACTION(cMissionShowCaseFileScreen)
+    GM_MISSION_ACTION_KIND(cMissionShowCaseFileScreen, cMissionAction)
     static constexpr int32_t EVENT_TYPE_STORY_END = 6;
     static constexpr int32_t EVENT_TYPE_SPECIAL_FAILED = 9;
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
@@ -155,7 +146,7 @@ public:
 // A named event to the other missions' objectives, or only to the log the dialogue conditions read.
 class cMissionSendEvent : public cMissionAction {
 public:
-    GM_MISSION_PRESENTATION_ACTION(cMissionSendEvent)
+    GM_MISSION_ACTION_KIND(cMissionSendEvent, cMissionAction)
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
     template <typename V>
     void DeclareProperties(V& v) {
@@ -180,7 +171,7 @@ public:
 // Switches the game into and out of the televised KXR match (minigame 5 on the game-show screens).
 class cMissionKXRMatch : public cMissionAction {
 public:
-    GM_MISSION_PRESENTATION_ACTION(cMissionKXRMatch)
+    GM_MISSION_ACTION_KIND(cMissionKXRMatch, cMissionAction)
     static constexpr int32_t OPERATION_PREPARE = 0;
     static constexpr int32_t OPERATION_START = 1;
     static constexpr int32_t OPERATION_END = 2;
@@ -213,4 +204,3 @@ public:
     int32_t mOperation = 1;
 };
 
-#undef GM_MISSION_PRESENTATION_ACTION

@@ -40,10 +40,6 @@
 namespace {
 
 cAIManager* AIOf(cScene* scene) { return scene != nullptr ? scene->GetAIManager() : nullptr; }
-cMissionManager* MissionsOf(cScene* scene) {
-    cAIManager* ai = AIOf(scene);
-    return ai != nullptr ? ai->GetMissionManager() : nullptr;
-}
 cBroadcastManager* BroadcastsOf(cScene* scene) {
     cAIManager* ai = AIOf(scene);
     return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
@@ -150,7 +146,7 @@ void cMissionSpawnItem::Execute(cScene* scene, const cMissionActionExecuteBroadc
         ExecuteChildren(scene, record.mMission, record.mPlayerId, nullptr);
         return;
     }
-    cMissionManager* missions = MissionsOf(scene);
+    cMissionManager* missions = MissionManagerOf(scene);
     if (missions == nullptr) return;
     mPendingMission = record.mMission;
     // Raised again while pending, the spawn keeps one entry, so its children run once.
@@ -160,7 +156,7 @@ void cMissionSpawnItem::Execute(cScene* scene, const cMissionActionExecuteBroadc
 
 void cMissionSpawnItem::UpdatePending(cScene* scene, float) {
     cEnvironmentManager* environment = EnvironmentOf(scene);
-    cMissionManager* missions = MissionsOf(scene);
+    cMissionManager* missions = MissionManagerOf(scene);
     if (environment == nullptr || missions == nullptr) return;
     const cDynamicProp* prop = environment->FindPropByNameHash(HashName(GetName()), true);
     if (prop == nullptr || !prop->IsReady()) return;
@@ -179,7 +175,7 @@ bool cMissionPropSpawnRestrictions::ParseSpecialProperty() {
 void cMissionPropSpawnRestrictions::Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent&) {
     mDone = true;
     cEnvironmentManager* environment = EnvironmentOf(scene);
-    cMissionManager* missions = MissionsOf(scene);
+    cMissionManager* missions = MissionManagerOf(scene);
     if (environment == nullptr) return;
     const char* kind = mPropType.GetText();
     if (!mRemoveProp) {
@@ -216,17 +212,7 @@ void cMissionSendCommandToProp::SendExecute(cScene* scene, cMission* mission, in
 }
 
 bool cMissionSendCommandToProp::Serialise(cSerializeStream* stream, uint32_t* cursor, uint32_t flags) {
-    if (stream == nullptr || cursor == nullptr) return false;
-    uint8_t bytes[2] = {static_cast<uint8_t>(mDone ? 1 : 0), static_cast<uint8_t>(mExecuted ? 1 : 0)};
-    for (uint8_t& byte : bytes)
-        if (!stream->SerializeBlock(*cursor, &byte, 1, flags)) return false;
-    if (stream->IsReading()) {
-        mDone = bytes[0] != 0;
-        mExecuted = bytes[1] != 0;
-    }
-    for (cMissionAction* child = GetFirstAction(); child != nullptr; child = child->GetNextAction())
-        if (!child->Serialise(stream, cursor, flags)) return false;
-    return true;
+    return SerialiseWithFlag(stream, cursor, flags, mExecuted);
 }
 
 int32_t cMissionSendCommandToProp::GetValueNumber() const {
@@ -315,7 +301,7 @@ bool cMissionSendCommandToProp::RunFirstCommands(cScene* scene) {
             return true;
         }
         case 44: {
-            cMissionManager* missions = MissionsOf(scene);
+            cMissionManager* missions = MissionManagerOf(scene);
             cMission* mission = missions != nullptr ? missions->FindMission(mTargetNPCName.GetText()) : nullptr;
             if (mission == nullptr) return true;
             const uint32_t wanted = HashName(mValue.GetText());
@@ -385,7 +371,7 @@ void cMissionSendCommandToProp::RunPropCommand(cScene* scene, cDynamicProp& prop
             return;
         }
         case COMMAND_WATCH_PROP: {
-            cMissionManager* missions = MissionsOf(scene);
+            cMissionManager* missions = MissionManagerOf(scene);
             if (missions != nullptr && missions->WatchProp(&prop) && transform != nullptr)
                 transform->mFlag |= FLAG_WATCHED;
             return;
@@ -448,7 +434,7 @@ void cMissionSendCommandToProp::RunNoPropCommand(cScene* scene) {
             return;
         }
         case 29: {
-            cMissionManager* missions = MissionsOf(scene);
+            cMissionManager* missions = MissionManagerOf(scene);
             cMission* mission = missions != nullptr ? missions->FindMission(mPropName.GetText()) : nullptr;
             if (mission == nullptr || mission->mState == MISSION_STATE_SUCCEEDED) return;
             cMissionTriggerBroadcastEvent succeeded;
@@ -461,7 +447,7 @@ void cMissionSendCommandToProp::RunNoPropCommand(cScene* scene) {
 }
 
 void cMissionSendCommandToProp::RunManagerCommand(cScene* scene, const cMissionActionExecuteBroadcastEvent&) {
-    cMissionManager* missions = MissionsOf(scene);
+    cMissionManager* missions = MissionManagerOf(scene);
     cAIManager* ai = AIOf(scene);
     if (missions == nullptr) return;
     cGameActor* localPlayer = scene->GetPlayer(LocalPlayerIndex(scene));

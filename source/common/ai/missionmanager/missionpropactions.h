@@ -13,15 +13,6 @@
 
 class cDynamicProp;
 
-#define GM_MISSION_PROP_ACTION(name)                   \
-    static constexpr uint32_t TYPE = HashName(#name);  \
-    name() { ApplyPropertyDefaults(*this); }           \
-    uint32_t GetType() const override { return TYPE; } \
-    void RegisterProperties() override {               \
-        cMissionAction::RegisterProperties();          \
-        RegisterDeclaredProperties(*this);             \
-    }
-
 // A zero or non-finite quaternion reads as no turn; any other is made unit length.
 QUAT NormaliseMissionRotation(const QUAT& rotation);
 
@@ -29,7 +20,7 @@ QUAT NormaliseMissionRotation(const QUAT& rotation);
 // children run at once when none needs the prop, else on the frame the prop is ready.
 class cMissionSpawnItem : public cMissionAction {
 public:
-    GM_MISSION_PROP_ACTION(cMissionSpawnItem)
+    GM_MISSION_ACTION_KIND(cMissionSpawnItem, cMissionAction)
     static constexpr uint32_t CREATION_NOT_INTERACTIVE = 0x4;
     static constexpr uint32_t CREATION_STATIC = 0x2000;
     static constexpr uint32_t CREATION_FIXED = 0x10000;
@@ -75,7 +66,7 @@ public:
 // Forbids a kind of prop on a level, or lifts that restriction.
 class cMissionPropSpawnRestrictions : public cMissionAction {
 public:
-    GM_MISSION_PROP_ACTION(cMissionPropSpawnRestrictions)
+    GM_MISSION_ACTION_KIND(cMissionPropSpawnRestrictions, cMissionAction)
     bool ParseSpecialProperty() override;
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
     template <typename V>
@@ -117,7 +108,7 @@ public:
 // One numbered command to a named prop, NPC, mission or the mission manager.
 class cMissionSendCommandToProp : public cMissionAction {
 public:
-    GM_MISSION_PROP_ACTION(cMissionSendCommandToProp)
+    GM_MISSION_ACTION_KIND(cMissionSendCommandToProp, cMissionAction)
     static constexpr int32_t COMMAND_WATCH_PROP = 20;
     static constexpr int32_t COMMAND_DISABLE_PROP = 22;
     static constexpr int32_t COMMAND_ENABLE_PROP = 23;
@@ -169,4 +160,3 @@ private:
     void RestoreTrophies(cScene* scene);
 };
 
-#undef GM_MISSION_PROP_ACTION

@@ -12,17 +12,6 @@
 
 class cTriggerVolumeProp;
 
-// The actions' common head: the type, the declared properties' defaults, and the base's properties
-// registered before the action's own.
-#define GM_MISSION_ACTION_KIND(name, base)                  \
-    static constexpr uint32_t TYPE = HashName(#name);       \
-    name() { ApplyPropertyDefaults(*this); }                \
-    uint32_t GetType() const override { return TYPE; }      \
-    void RegisterProperties() override {                    \
-        base::RegisterProperties();                         \
-        RegisterDeclaredProperties(*this);                  \
-    }
-
 // Sets the story clock to a time of day 0.
 class cMissionSetClock : public cMissionAction {
 public:
@@ -194,4 +183,3 @@ public:
     int32_t mBattle = NO_BATTLE;
 };
 
-#undef GM_MISSION_ACTION_KIND

@@ -54,11 +54,6 @@ bool SerialiseWord(cSerializeStream* stream, uint32_t* cursor, uint32_t flags, T
 
 }  // namespace
 
-cMissionManager* MissionManagerOf(cScene* scene) {
-    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
-    return ai != nullptr ? ai->GetMissionManager() : nullptr;
-}
-
 // ---- The level containers ----
 
 cStringName cMissionLevelContainer::sLevelName;

@@ -15,9 +15,6 @@
 class cMissionManager;
 class cTriggerVolumeProp;
 
-// The mission manager of the scene's AI manager; none without one.
-cMissionManager* MissionManagerOf(cScene* scene);
-
 // The children of a level container run only while its level is the current one.
 class cMissionLevelContainer : public cMissionAction {
 public:

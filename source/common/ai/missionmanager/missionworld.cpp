@@ -47,7 +47,10 @@ constexpr int32_t NUM_START_SLOTS = 4;
 constexpr float START_CAMERA_FOV = 43.0f;
 constexpr float START_CAMERA_BLEND = 1.0f;
 
-const cSpawnPoint* FindMarker(const cScene* scene, const char* name) {
+bool IsZero(const COORD3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+}  // namespace
+
+const cSpawnPoint* FindNamedSpawnPoint(const cScene* scene, const char* name) {
     const cLayoutObjectManager* layout = scene != nullptr ? scene->GetLayoutObjectManager() : nullptr;
     if (layout == nullptr || name == nullptr || name[0] == '\0') return nullptr;
     const uint32_t wanted = HashName(name);
@@ -59,10 +62,6 @@ const cSpawnPoint* FindMarker(const cScene* scene, const char* name) {
     return nullptr;
 }
 
-bool IsZero(const COORD3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
-}  // namespace
-
-
 const cSpawnPoint* cMissionManager::GetPlayerStartPosition(int32_t slot, tStartPlacement& out) const {
     out = tStartPlacement{};
     if (!IsZero(mStartPositionOverride)) {
@@ -71,8 +70,8 @@ const cSpawnPoint* cMissionManager::GetPlayerStartPosition(int32_t slot, tStartP
         out.mApplyLimit = true;
         return nullptr;
     }
-    const cSpawnPoint* marker = FindMarker(mScene, mStartLocationName);
-    if (marker == nullptr) marker = FindMarker(mScene, "Start");
+    const cSpawnPoint* marker = FindNamedSpawnPoint(mScene, mStartLocationName);
+    if (marker == nullptr) marker = FindNamedSpawnPoint(mScene, "Start");
     if (marker == nullptr) {
         dbLog("No spawn position for the level have been found\n");
         return nullptr;

@@ -46,10 +46,6 @@ cBroadcastManager* BroadcastsOf(cScene* scene) {
     return ai != nullptr ? ai->GetBroadcastManager() : nullptr;
 }
 cZombieManager* ZombiesOf(cScene* scene) { return scene != nullptr ? scene->GetZombieManager() : nullptr; }
-cMissionManager* MissionsOf(cScene* scene) {
-    cAIManager* ai = AIOf(scene);
-    return ai != nullptr ? ai->GetMissionManager() : nullptr;
-}
 bool IsNetworkGameConnected() { return GetConnectedMesh() != nullptr; }
 
 // A layout object of the scene's world by name hash; none without a layout.
@@ -224,7 +220,7 @@ int32_t cMissionSpawnZombie::Spawn(cScene* scene) const {
 // ---- cMissionSpawnZombieCrate ----
 
 void cMissionSpawnZombieCrate::Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent&) {
-    cMissionManager* missions = MissionsOf(scene);
+    cMissionManager* missions = MissionManagerOf(scene);
     if (missions == nullptr) return;
     // Raised again while pending, the crate keeps one entry: a second would double its timer.
     missions->RemovePendingAction(this);

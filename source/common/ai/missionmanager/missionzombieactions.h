@@ -20,19 +20,10 @@ struct tFactorySpawnList;
 // zombified survivor's.
 constexpr int32_t ZOMBIFIED_SURVIVOR_TYPE = 32;
 
-#define GM_MISSION_ZOMBIE_ACTION(name)                 \
-    static constexpr uint32_t TYPE = HashName(#name);  \
-    name() { ApplyPropertyDefaults(*this); }           \
-    uint32_t GetType() const override { return TYPE; } \
-    void RegisterProperties() override {               \
-        cMissionAction::RegisterProperties();          \
-        RegisterDeclaredProperties(*this);             \
-    }
-
 // Creates zombies of one type at a point, when that point is free; or the zombie form of a survivor.
 class cMissionSpawnZombie : public cMissionAction {
 public:
-    GM_MISSION_ZOMBIE_ACTION(cMissionSpawnZombie)
+    GM_MISSION_ACTION_KIND(cMissionSpawnZombie, cMissionAction)
     static constexpr uint32_t FLAG_GAS = 2;
     static constexpr uint32_t FLAG_QUEEN_INFECTED = 4;
     static constexpr uint32_t FLAG_DEAD = 8;
@@ -100,7 +91,7 @@ private:
 // zombies are few; it stays pending until a prop command takes the crates away.
 class cMissionSpawnZombieCrate : public cMissionAction {
 public:
-    GM_MISSION_ZOMBIE_ACTION(cMissionSpawnZombieCrate)
+    GM_MISSION_ACTION_KIND(cMissionSpawnZombieCrate, cMissionAction)
     static constexpr int32_t RANDOM_STREAM = 3;
     static constexpr int32_t NUM_CRATE_TYPES = 22;
     static constexpr int32_t ATTEMPTS_PER_ZOMBIE = 22;
@@ -141,7 +132,7 @@ private:
 // Stocks a zombie warehouse with up to eight kinds of zombie, drawn from seeds both machines share.
 class cMissionZombieFactory : public cMissionAction {
 public:
-    GM_MISSION_ZOMBIE_ACTION(cMissionZombieFactory)
+    GM_MISSION_ACTION_KIND(cMissionZombieFactory, cMissionAction)
     static constexpr int32_t NUM_KINDS = 8;
     static constexpr int32_t AI_STREAM = 0;
     static constexpr int32_t ZOMBIE_STREAM = 4;
@@ -190,7 +181,7 @@ private:
 // Removes the zombies around a point.
 class cMissionZombieRemoval : public cMissionAction {
 public:
-    GM_MISSION_ZOMBIE_ACTION(cMissionZombieRemoval)
+    GM_MISSION_ACTION_KIND(cMissionZombieRemoval, cMissionAction)
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
     template <typename V>
     void DeclareProperties(V& v) {
@@ -206,7 +197,7 @@ public:
 // Raises the zombie manager's mission spawn percentage, once.
 class cMissionAdjustZombieSpawn : public cMissionAction {
 public:
-    GM_MISSION_ZOMBIE_ACTION(cMissionAdjustZombieSpawn)
+    GM_MISSION_ACTION_KIND(cMissionAdjustZombieSpawn, cMissionAction)
     void Execute(cScene* scene, const cMissionActionExecuteBroadcastEvent& record) override;
     template <typename V>
     void DeclareProperties(V& v) {
@@ -224,7 +215,7 @@ public:
 // level's.
 class cMissionAdjustZombieTuning : public cMissionAction {
 public:
-    GM_MISSION_ZOMBIE_ACTION(cMissionAdjustZombieTuning)
+    GM_MISSION_ACTION_KIND(cMissionAdjustZombieTuning, cMissionAction)
     static constexpr int32_t NUM_ZONES = 4;
     static constexpr int32_t MAX_CHASING = 10;
     static constexpr float MAX_ZONE_RADIUS = 60.0f;
@@ -260,4 +251,3 @@ public:
     }
 };
 
-#undef GM_MISSION_ZOMBIE_ACTION

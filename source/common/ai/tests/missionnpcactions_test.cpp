@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
@@ -265,6 +266,36 @@ TEST_F(MissionNPCActions, AnAbsentNPCIsSpawnedByOneEventWithItsNameCut) {
     EXPECT_EQ(spawn.mDefaultBehaviour, 9);
     EXPECT_EQ(spawn.mGoToPoint, COORD3(4.0f, 0.0f, 4.0f));
     EXPECT_EQ(Missions().GetPendingAction(0), Find<cMissionSpawnNPC>("Spawns")) << "it waits for the NPC";
+}
+
+// The reached flag is saved after the done flag and before the children, and read back; a save cut
+// short leaves the action as it was.
+TEST(MissionNPCScriptedActionSave, TheReachedFlagStandsBetweenTheDoneFlagAndTheChildren) {
+    cMissionSetNPCScriptedAction walk;
+    cMissionAction step;
+    walk.AddChild(&step);
+    walk.mDone = true;
+    walk.mReached = true;
+    missiontest::cMemoryStream stream;
+    uint32_t cursor = 0;
+    ASSERT_TRUE(walk.Serialise(&stream, &cursor, 0));
+    EXPECT_EQ(stream.mBytes, (std::vector<uint8_t>{1, 1, 0})) << "done, reached, the child's done";
+
+    stream.mBytes = {0, 1, 1};
+    stream.mReading = true;
+    cursor = 0;
+    walk.mReached = false;
+    ASSERT_TRUE(walk.Serialise(&stream, &cursor, 0));
+    EXPECT_FALSE(walk.mDone);
+    EXPECT_TRUE(walk.mReached);
+    EXPECT_TRUE(step.mDone);
+
+    stream.mBytes = {1};
+    cursor = 0;
+    EXPECT_FALSE(walk.Serialise(&stream, &cursor, 0));
+    EXPECT_FALSE(walk.mDone) << "nothing read from a short save";
+    EXPECT_TRUE(walk.mReached);
+    EXPECT_FALSE(walk.Serialise(nullptr, &cursor, 0));
 }
 
 }  // namespace
