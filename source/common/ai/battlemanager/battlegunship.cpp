@@ -237,7 +237,8 @@ void cBattleGunship::UpdateBattle(float dt) {
 
 void cBattleGunship::PostUpdateBattle(float) {
     if (!IsHostOrOffline()) return;
-    // neutral until bosses: the boss logic's debug display and the blast point labels are the logic's.
+    DrawBossDebugDisplay(GetScene(), GetBossActor(BOSS_SLOT), BOSS_KEY);
+    // neutral until bosses: the blast point labels are the logic's.
     if (gVodevidaBossTuning.mShowZoneDebug) DebugDrawBattleZones(*this);
 }
 
