@@ -45,6 +45,7 @@
 #include "source/common/ai/npcai/assignments/npcaimilitialogic.h"
 #include "source/common/ai/npcai/assignments/npcaitwinsduallogic.h"
 #include "source/common/ai/npcai/assignments/npcaiultimatefanlogic.h"
+#include "source/common/ai/npcai/assignments/npcaivodevidalogic.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorgrapplelogic.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorlogic.h"
 #include "source/common/ai/npcai/assignments/npcaivehiclelogic.h"
@@ -200,6 +201,8 @@ cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
             logic = new cNPCAITwinsDualLogic(scene);
         else if (kind == cNPCAIUltimateFanLogic::KIND)
             logic = new cNPCAIUltimateFanLogic(scene);
+        else if (kind == cNPCAIVodevidaLogic::KIND)
+            logic = new cNPCAIVodevidaLogic(scene);
         else
             logic = new cNPCAIBossStandInLogic(scene);
     }

@@ -13,6 +13,8 @@
 #include "library/systemlib/common/math.h"
 #include "library/systemlib/common/stringname.h"
 #include "source/common/ai/environmentmanager/dynamicpropextension.h"
+#include "source/common/ai/npcai/util/bossnodes.h"
+#include "source/common/ai/npcai/util/bosstargettracker.h"
 #include "source/common/ai/zombiehandle.h"
 
 // The boss replay record's stream: little-endian words appended by the writer; the reader is a
@@ -632,27 +634,137 @@ struct cNPCAITwinsStateData : tBossKindBlock<cNPCAITwinsStateData, false> {
     tPaintingThrow mPaintingThrow;
 };
 
+// Vodevida's block: his step and melee sectors with the measured moves that land him, his engagement,
+// his flare and its strike, his shot stopwatch and his gun's aim. The props are held by instance id
+// (-1 none), so that a prop that has gone reads as none. Counts and choices a replay brings back are
+// kept inside their ranges on load, as the logic indexes by them.
 struct cNPCAIVodevidaStateData : tBossKindBlock<cNPCAIVodevidaStateData, true> {
     static constexpr size_t REPLAY_BYTES = 976;
-    static constexpr int32_t NUM_TRANSITIONS = 13;  // three dodges, then the ten step zones
+    static constexpr int32_t NUM_DODGES = 3;
+    static constexpr int32_t NUM_STEP_ZONES = 10;
+    static constexpr int32_t NUM_TRANSITIONS = NUM_DODGES + NUM_STEP_ZONES;  // three dodges, then the steps
+    static constexpr int32_t NUM_SECTORS = 1 + NUM_STEP_ZONES;               // the melee cone, then the steps
+    static constexpr int32_t NUM_MELEE_COMBOS = 6;
+    static constexpr int32_t NUM_NEAR_PROBES = 3;
+    static constexpr int32_t NUM_FAR_PROBES = 10;
+    static constexpr int32_t MAX_PROP_ID = 0xFFFF;  // instance ids are 16-bit
+    static constexpr float NO_TIME = -1.0f;
+    // The engagement choice.
+    enum : int32_t { MELEE_NONE = 0, MELEE_ATTACK = 1, MELEE_KICK_PROP = 2, MELEE_SPECIAL = 3 };
+    // The move request.
+    enum : int32_t { MOVE_TO_POINT = 0, MOVE_WALKING = 1, MOVE_NONE = 2 };
+    // A measured move: the root translation its animation moves the boss by, where that lands him this
+    // frame and whether the platform holds that point.
     struct tTransition {
         COORD3 mTranslation{0.0f, 0.0f, 0.0f};
         COORD3 mLandingPoint{0.0f, 0.0f, 0.0f};
-        int32_t mWords[2] = {};
+        int32_t mAvailable = 0;
+        int32_t mSpare = 0;
     };
-    int32_t mValues[6] = {1, 7, 4, 4, 2, 2};
-    int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
+    // A sector around the boss with whether it holds the target this frame.
+    struct tSector {
+        tSectorZone mZone;
+        bool mContainsTarget = false;
+    };
+    // A probe point round the boss and whether it lies in the allowable zone.
+    struct tProbe {
+        COORD3 mOffset{1.0e20f, 1.0e20f, 1.0e20f};
+        COORD3 mPoint{1.0e20f, 1.0e20f, 1.0e20f};
+        bool mFree = false;
+        float mValue = 0.0f;
+    };
+
+    // ---- Replayed, in image order ----
+    int32_t mMeleeSpecialWait = 1;  // melees before the next special melee
+    int32_t mMeleeType = 7;         // the engagement choice; no choice yet
+    int32_t mBossZoneClass = 4;
+    int32_t mTargetZoneClass = 4;
+    int32_t mMoveRequest = MOVE_NONE;
+    int32_t mMoveFacing = MOVE_NONE;
+    int32_t mFlarePropId = BOSS_NO_ID;
+    int32_t mKickPropId = BOSS_NO_ID;
     tTransition mTransitions[NUM_TRANSITIONS];
-    float mScale = 1.0f;
-    float mTimes[2] = {-1.0f, -1.0f};
-    // The image's first word (its table) and the bytes the Vodevida logic has yet to claim.
-    static constexpr size_t CLAIMED_BYTES = 4 + 6 * 4 + 2 * 4 + NUM_TRANSITIONS * 32 + 4 + 2 * 4;
+    float mAimWeight = 1.0f;
+    float mFlareStrikeTime = NO_TIME;  // -1: no strike due, so a cleared time never passes
+    float mUninterruptibleAfterDodge = NO_TIME;
+    tSector mSectors[NUM_SECTORS];
+    bool mFlags[4] = {};        // ready, step records measured, vulnerable request, exploit
+    bool mRequests[4] = {};     // parry opportunity, flare in flight, flare picked up, knockdown request
+    bool mFlareFlags[4] = {};   // target outside the melee zone, flare aim found, strike owner target, long throw
+    bool mBlendActive[4] = {};  // the two aim blends' active flags
+    int32_t mDodgeVariants = 0;  // available dodges, 0 to 3
+    int32_t mMeleeCombo = 0;     // 0 to 5
+    int32_t mShotCount = 0;
+    tBossTimer mShotWatch;
+    COORD3 mDodgePoint{1.0e20f, 1.0e20f, 1.0e20f};
+    float mDodgeHeading = 0.0f;
+    COORD3 mFlareAimPoint{1.0e20f, 1.0e20f, 1.0e20f};
+    COORD3 mFlareLandingPoint{1.0e20f, 1.0e20f, 1.0e20f};
+    COORD3 mMovePoint{1.0e20f, 1.0e20f, 1.0e20f};
+    float mMoveHeading = 0.0f;
+    float mBlends[2] = {0.0f, 0.0f};
+
+    // ---- Outside the replay ----
+    // The melee cone is the first sector, the step zones the rest.
+    tSector& MeleeCone() { return mSectors[0]; }
+    const tSector& MeleeCone() const { return mSectors[0]; }
+    tSector& StepZone(int32_t index) { return mSectors[1 + index]; }
+    const tSector& StepZone(int32_t index) const { return mSectors[1 + index]; }
+    tTransition& DodgeRecord(int32_t index) { return mTransitions[index]; }
+    tTransition& StepRecord(int32_t index) { return mTransitions[NUM_DODGES + index]; }
+    const tTransition& StepRecord(int32_t index) const { return mTransitions[NUM_DODGES + index]; }
+    bool& Ready() { return mFlags[0]; }
+    bool& StepRecordsMeasured() { return mFlags[1]; }
+    bool& VulnerableRequest() { return mFlags[2]; }
+    bool& Exploit() { return mFlags[3]; }
+    bool& ParryOpportunity() { return mRequests[0]; }
+    bool& FlareInFlight() { return mRequests[1]; }
+    bool& FlarePickedUp() { return mRequests[2]; }
+    bool& KnockdownRequest() { return mRequests[3]; }
+    bool& TargetOutsideMeleeZone() { return mFlareFlags[0]; }
+    bool& FlareAimFound() { return mFlareFlags[1]; }
+    bool& StrikeOwnerIsTarget() { return mFlareFlags[2]; }
+    bool& LongThrow() { return mFlareFlags[3]; }
+    // The Shoot state's aim: the muzzle aim point, the unit aim direction, the pitch and the weight,
+    // and the copy the IK follows with its target point.
+    COORD3 mMuzzleAimPoint{1.0e20f, 1.0e20f, 1.0e20f};
+    COORD3 mAimDirection{0.0f, 0.0f, 1.0f};
+    float mAimPitch = 0.0f;
+    COORD3 mShotDirection{0.0f, 0.0f, 1.0f};
+    COORD3 mIKAimPoint{1.0e20f, 1.0e20f, 1.0e20f};
+    COORD3 mIKTarget{1.0e20f, 1.0e20f, 1.0e20f};
+    float mIKWeight = 0.0f;
+    float mIKTargetWeight = 0.0f;
+    // The target tracker of the shots, the probe points and how many of the near ones are free.
+    tTargetTracker mShotTracker;
+    tProbe mNearProbes[NUM_NEAR_PROBES];
+    tProbe mFarProbes[NUM_FAR_PROBES];
+    int32_t mFreeNearProbes = 0;
+    // The debug index of the breakable piece the quick debug keys pick, and the flare debug record.
+    int32_t mDebugDestructionIndex = 0;
+    bool mFlareDebugActive = false;
+    COORD3 mFlareDebugCentre{1.0e20f, 1.0e20f, 1.0e20f};
+
+    static constexpr size_t CLAIMED_BYTES = 4 + 8 * 4 + NUM_TRANSITIONS * 32 + 3 * 4 + NUM_SECTORS * 36 + 4 * 4 +
+                                            3 * 4 + 8 + 12 + 4 + 3 * 12 + 4 + 2 * 4;
     template <class S, class V>
     static void Fields(S& s, V& v) {
-        v(tBossReserved{4}), v(s.mValues), v(s.mIds);
+        v(tBossReserved{4}), v(s.mMeleeSpecialWait), v(s.mMeleeType), v(s.mBossZoneClass), v(s.mTargetZoneClass);
+        v(s.mMoveRequest), v(s.mMoveFacing);
+        v(BossRanged(s.mFlarePropId, BOSS_NO_ID, MAX_PROP_ID)), v(BossRanged(s.mKickPropId, BOSS_NO_ID, MAX_PROP_ID));
         for (auto& transition : s.mTransitions)
-            v(transition.mTranslation), v(transition.mLandingPoint), v(transition.mWords);
-        v(s.mScale), v(s.mTimes), v(tBossReserved{REPLAY_BYTES - CLAIMED_BYTES});
+            v(transition.mTranslation), v(transition.mLandingPoint), v(transition.mAvailable), v(transition.mSpare);
+        v(s.mAimWeight), v(s.mFlareStrikeTime), v(s.mUninterruptibleAfterDodge);
+        for (auto& sector : s.mSectors) {
+            auto& zone = sector.mZone;
+            v(zone.mInnerRadius), v(zone.mOuterRadius), v(zone.mArcWidth), v(zone.mHeadingOffset);
+            v(sector.mContainsTarget), v(zone.mHeading), v(zone.mCentreX), v(zone.mBaseHeight), v(zone.mCentreZ);
+        }
+        v(s.mFlags), v(s.mRequests), v(s.mFlareFlags), v(s.mBlendActive);
+        v(BossRanged(s.mDodgeVariants, 0, NUM_DODGES)), v(BossRanged(s.mMeleeCombo, 0, NUM_MELEE_COMBOS - 1));
+        v(s.mShotCount), v(s.mShotWatch), v(s.mDodgePoint), v(s.mDodgeHeading);
+        v(s.mFlareAimPoint), v(s.mFlareLandingPoint), v(s.mMovePoint), v(s.mMoveHeading), v(s.mBlends);
+        v(tBossReserved{REPLAY_BYTES - CLAIMED_BYTES});
     }
 };
 

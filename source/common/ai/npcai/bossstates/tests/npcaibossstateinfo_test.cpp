@@ -569,17 +569,17 @@ TEST(BossKindBlocks, TheStateInfosResetResetsEveryBlock) {
     auto* kc = static_cast<cNPCAIKCStateData*>(info.GetKindBlock(17));
     auto* bomber = static_cast<cBomberBossData*>(info.GetKindBlock(6));
     auto* tundra = static_cast<cNPCAITundraStateData*>(info.GetKindBlock(3));
-    vodevida->mValues[0] = 9;
-    vodevida->mTimes[1] = 4.0f;
+    vodevida->mMeleeSpecialWait = 9;
+    vodevida->mUninterruptibleAfterDodge = 4.0f;
     kc->mFlag = false;
     bomber->mAnimState = 12;
     tundra->mFood.Add(5, true);
     info.Reset(14);
-    EXPECT_EQ(vodevida->mValues[0], 1);
-    EXPECT_EQ(vodevida->mValues[5], 2);
-    EXPECT_EQ(vodevida->mIds[1], BOSS_NO_ID);
-    EXPECT_EQ(vodevida->mTimes[1], -1.0f);
-    EXPECT_EQ(vodevida->mScale, 1.0f);
+    EXPECT_EQ(vodevida->mMeleeSpecialWait, 1);
+    EXPECT_EQ(vodevida->mMoveFacing, 2);
+    EXPECT_EQ(vodevida->mKickPropId, BOSS_NO_ID);
+    EXPECT_EQ(vodevida->mUninterruptibleAfterDodge, -1.0f);
+    EXPECT_EQ(vodevida->mAimWeight, 1.0f);
     EXPECT_TRUE(kc->mFlag);
     EXPECT_EQ(kc->mAnimStates[1], BOSS_NO_ANIM_STATE);
     EXPECT_EQ(kc->mMarkers[0], -99999.0f);
@@ -611,7 +611,7 @@ TEST_F(BossReplay, EveryKindsBlockTravelsWithItsFrameWordForWord) {
         size_t mZeroWords;  // the block's words that travel as 0 whatever they held
     };
     const tCase cases[] = {{2, 0},  {3, 0},  {6, 0},  {7, 0},  {8, 0},   {9, 0},  {10, 0},
-                           {11, 0}, {14, 1 + (976 - 464) / 4}, {15, 4}, {18, 0}, {19, 0}, {22, 0}, {23, 0},
+                           {11, 0}, {14, 1 + (976 - 960) / 4}, {15, 4}, {18, 0}, {19, 0}, {22, 0}, {23, 0},
                            {0, 0},  {12, 0}, {17, 0}};
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mKind);
