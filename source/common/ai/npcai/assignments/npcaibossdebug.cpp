@@ -7,7 +7,10 @@
 
 #include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/debug.h"
+#include "source/common/ai/battlemanager/battlegunship.h"
+#include "source/common/ai/npcai/assignments/npcaivodevidalogic.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+#include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/worldobjects.h"
@@ -72,4 +75,92 @@ void cNPCAIBossLogic::DebugTargetInfo(cZoneDebugDrawer& drawer) const {
         else
             drawer.DrawText(at, "NOT TARGET", DEBUG_NOT_TARGET_COLOUR);
     }
+}
+
+// ---- Vodevida ----
+
+namespace {
+
+constexpr const char* TACTIC_NAMES[] = {"tactic = MELEE", "tactic = KICK PROP", "tactic = KICK OFF"};
+constexpr const char* STEP_NAMES[cNPCAIVodevidaStateData::NUM_STEP_ZONES] = {
+    "STEP_FORWARD",   "STEP_LEFT",     "STEP_RIGHT",         "STEP_BACK",         "STEP_ROLL_LEFT",
+    "STEP_ROLL_RIGHT", "STEP_TURN_180", "STEP_FORWARD_RIGHT", "STEP_FORWARD_LEFT", "STEP_ROLL_FORWARD"};
+
+tCylinderZone CircleAt(const COORD3& centre, float radius) {
+    tCylinderZone circle;
+    circle.mCentreX = centre.x;
+    circle.mBaseHeight = centre.y;
+    circle.mCentreZ = centre.z;
+    circle.mRadius = radius;
+    return circle;
+}
+
+float HorizontalDistance(const COORD3& a, const COORD3& b) { return std::hypot(b.x - a.x, b.z - a.z); }
+
+}  // namespace
+
+const char* cNPCAIVodevidaLogic::GetTacticName(int32_t meleeType) {
+    return meleeType >= 1 && meleeType <= 3 ? TACTIC_NAMES[meleeType - 1] : "tactic = UNKNOWN";
+}
+
+const char* cNPCAIVodevidaLogic::GetStepName(int32_t step) {
+    return step >= 0 && step < cNPCAIVodevidaStateData::NUM_STEP_ZONES ? STEP_NAMES[step] : "UNKNOWN";
+}
+
+void cNPCAIVodevidaLogic::DrawBlockDebug(const cNPCAIVodevidaStateData& block, const COORD3& boss,
+                                         cZoneDebugDrawer& drawer) {
+    const tVodevidaBossTuning& tuning = gVodevidaBossTuning;
+    char text[48];
+    if (tuning.mShowTacticDebug)
+        drawer.DrawText(boss + COORD3(0.0f, DEBUG_TEXT_RAISE, 0.0f), GetTacticName(block.mMeleeType),
+                        DEBUG_TEXT_COLOUR);
+    if (tuning.mDrawMeleecone) {
+        const cNPCAIVodevidaStateData::tSector& cone = block.MeleeCone();
+        cone.mZone.DebugDraw(cone.mContainsTarget ? DEBUG_INSIDE_COLOUR : DEBUG_OUTSIDE_COLOUR, "melee trigger",
+                             DEBUG_CONE_RAISE, drawer);
+    }
+    if (tuning.mDrawStepCone)
+        for (int32_t i = 0; i < cNPCAIVodevidaStateData::NUM_STEP_ZONES; ++i) {
+            const cNPCAIVodevidaStateData::tSector& zone = block.StepZone(i);
+            zone.mZone.DebugDraw(zone.mContainsTarget ? DEBUG_INSIDE_COLOUR : DEBUG_STEP_COLOUR, GetStepName(i),
+                                 DEBUG_STEP_RAISE, drawer);
+        }
+    if (tuning.mDrawDodgeCheck)
+        for (int32_t i = 0; i < cNPCAIVodevidaStateData::NUM_DODGES; ++i) {
+            const cNPCAIVodevidaStateData::tTransition& dodge = block.mTransitions[i];
+            const uint32_t colour = dodge.mAvailable != 0 ? DEBUG_INSIDE_COLOUR : DEBUG_OUTSIDE_COLOUR;
+            drawer.DrawLine(boss, dodge.mLandingPoint, colour);
+            std::snprintf(text, sizeof(text), "dodge %d = < %.2f >", i, HorizontalDistance(boss, dodge.mLandingPoint));
+            drawer.DrawText(dodge.mLandingPoint, text, colour);
+        }
+    if (tuning.mDrawStepCheck)
+        for (int32_t i = 0; i < cNPCAIVodevidaStateData::NUM_STEP_ZONES; ++i) {
+            const cNPCAIVodevidaStateData::tTransition& step = block.StepRecord(i);
+            const uint32_t colour = step.mAvailable != 0 ? DEBUG_INSIDE_COLOUR : DEBUG_OUTSIDE_COLOUR;
+            drawer.DrawLine(boss, step.mLandingPoint, colour);
+            drawer.DrawText(step.mLandingPoint, GetStepName(i), colour);
+            std::snprintf(text, sizeof(text), "step < %.2f >", HorizontalDistance(boss, step.mLandingPoint));
+            drawer.DrawText(step.mLandingPoint - COORD3(0.0f, DEBUG_TEXT_LINE, 0.0f), text, colour);
+        }
+}
+
+void cNPCAIVodevidaLogic::DrawFlareDebug(const cNPCAIVodevidaStateData& block, cZoneDebugDrawer& drawer) {
+    const bool aimFound = block.mFlareFlags[1];
+    const uint32_t colour = aimFound ? DEBUG_INSIDE_COLOUR : DEBUG_OUTSIDE_COLOUR;
+    DebugDrawCircleZone(CircleAt(block.mFlareDebugCentre, gVodevidaBossTuning.mFlareThrowRangeThreshold * BOSS_FOOT),
+                        colour, "Long Range Threshold", true, drawer);
+    DebugDrawCircleZone(CircleAt(block.mFlareAimPoint, FLARE_TARGET_RADIUS), colour, "Natural Flare Target", true,
+                        drawer);
+    DebugDrawCircleZone(CircleAt(block.mFlareLandingPoint, FLARE_TARGET_RADIUS), colour, "Adjusted Flare Target", true,
+                        drawer);
+}
+
+void cNPCAIVodevidaLogic::DebugDisplay(cZoneDebugDrawer& drawer) {
+    const cNPCAIVodevidaStateData* block = Block();
+    if (block == nullptr || mActor == nullptr) return;
+    DrawBlockDebug(*block, mActor->GetPosition(), drawer);
+    const cBattleGunship* battle = Battle();
+    if (gVodevidaBossTuning.mDrawFlareDebug && block->mFlareDebugActive && battle != nullptr &&
+        battle->mElapsed >= FLARE_DEBUG_DELAY)
+        DrawFlareDebug(*block, drawer);
 }

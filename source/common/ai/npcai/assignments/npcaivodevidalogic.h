@@ -149,8 +149,26 @@ public:
                             const COORD3* detail) override;
     // A hit on the boss as the notifications hear it: the damage accounting and the requests it makes.
     void OnBossDamagedByPlayer(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage);
-    // The flare targets, while their record is active and the battle has run 3 s.
-    void DebugDisplay();
+    // His own debug picture: his block's under its keys, then the flare targets under
+    // "draw_flare_debug" while their record is active and the battle has run 3 s.
+    void DebugDisplay(cZoneDebugDrawer& drawer) override;
+    // The block's picture about the boss: the tactic ("show_tactic_debug"), the melee cone labelled
+    // "melee trigger" ("draw_meleecone"), the step zones with their names ("draw_step_cone"), each
+    // dodge's landing ("draw_dodge_check") and each step's ("draw_step_check").
+    static void DrawBlockDebug(const cNPCAIVodevidaStateData& block, const COORD3& boss, cZoneDebugDrawer& drawer);
+    // The long-throw circle round its stored point and the natural and adjusted flare targets, in one
+    // colour while the flare aim was found and another otherwise.
+    static void DrawFlareDebug(const cNPCAIVodevidaStateData& block, cZoneDebugDrawer& drawer);
+    // The names of a melee type's tactic and of a step zone; a value outside the table names "UNKNOWN".
+    static const char* GetTacticName(int32_t meleeType);
+    static const char* GetStepName(int32_t step);
+    static constexpr float FLARE_TARGET_RADIUS = 0.6096074f;  // 2 feet
+    static constexpr float FLARE_DEBUG_DELAY = 3.0f;
+    static constexpr float DEBUG_CONE_RAISE = 0.1f;
+    static constexpr float DEBUG_STEP_RAISE = 0.05f;
+    static constexpr uint32_t DEBUG_INSIDE_COLOUR = 0xFF00FF00u;
+    static constexpr uint32_t DEBUG_OUTSIDE_COLOUR = 0xFFFF0000u;
+    static constexpr uint32_t DEBUG_STEP_COLOUR = 0xFF808080u;
 
     // ---- The rating ----
     // The best of the eighteen scores from Idle at 0; a later state only with a strictly higher score.

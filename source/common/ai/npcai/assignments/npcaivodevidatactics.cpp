@@ -98,4 +98,3 @@ void cNPCAIVodevidaLogic::OnBossDamagedByPlayer(cGameActor* attacker, cGameActor
     (void)damage;
 }
 
-void cNPCAIVodevidaLogic::DebugDisplay() {}

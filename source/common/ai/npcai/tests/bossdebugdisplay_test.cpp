@@ -14,6 +14,8 @@
 #include "source/common/ai/battlemanager/battlebastien.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/npcai/assignments/npcaibastienlogic.h"
+#include "source/common/ai/npcai/assignments/npcaivodevidalogic.h"
+#include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
@@ -374,4 +376,132 @@ TEST_F(BossDebugDisplayTest, TheChefsKitchenShowsWhetherHisTargetIsInsideIt) {
     cRecordingDrawer stopped;
     mLogic.DebugDisplay(stopped);
     EXPECT_TRUE(stopped.mLines.empty());
+}
+
+// ---- Vodevida's pictures ----
+
+namespace {
+
+// Vodevida's block with its cone, step zones and moves laid out round a boss at the origin.
+struct tVodevidaPicture {
+    tVodevidaPicture() {
+        saved = gVodevidaBossTuning;
+        block.mMeleeType = cNPCAIVodevidaStateData::MELEE_KICK_PROP;
+        auto sector = [](tSectorZone& zone, float heading) {
+            zone.mInnerRadius = 0.5f;
+            zone.mOuterRadius = 2.0f;
+            zone.mArcWidth = 0.5235988f * 2.0f;  // two whole steps
+            zone.mHeading = heading;
+        };
+        sector(block.MeleeCone().mZone, 0.0f);
+        block.MeleeCone().mContainsTarget = true;
+        for (int32_t i = 0; i < cNPCAIVodevidaStateData::NUM_STEP_ZONES; ++i) {
+            sector(block.StepZone(i).mZone, 0.3f * static_cast<float>(i));
+            block.StepZone(i).mContainsTarget = i == 4;
+        }
+        for (int32_t i = 0; i < cNPCAIVodevidaStateData::NUM_TRANSITIONS; ++i) {
+            block.mTransitions[i].mLandingPoint = COORD3(0.0f, 0.0f, 0.5f * static_cast<float>(i + 1));
+            block.mTransitions[i].mAvailable = i % 2;
+        }
+        block.mFlareDebugActive = true;
+        block.mFlareDebugCentre = COORD3(0.0f, 0.0f, 0.0f);
+        block.mFlareAimPoint = COORD3(5.0f, 0.0f, 5.0f);
+        block.mFlareLandingPoint = COORD3(6.0f, 0.0f, 5.0f);
+    }
+    ~tVodevidaPicture() { gVodevidaBossTuning = saved; }
+    std::vector<uint8_t> Record() const {
+        cBossReplayStream stream;
+        block.WriteReplay(stream);
+        return std::vector<uint8_t>(stream.Data(), stream.Data() + stream.Size());
+    }
+    tVodevidaBossTuning saved;
+    cNPCAIVodevidaStateData block;
+};
+
+}  // namespace
+
+// Each part of the block's picture under its own key, as exact texts; the block's record is the same
+// after every picture.
+TEST(VodevidaDebugDisplay, TheBlocksPictureDrawsEachPartUnderItsKey) {
+    tVodevidaPicture picture;
+    const std::vector<uint8_t> before = picture.Record();
+    const COORD3 boss(0.0f, 0.0f, 0.0f);
+    tVodevidaBossTuning& keys = gVodevidaBossTuning;
+    struct tCase {
+        const char* mName;
+        bool* mKey;
+        size_t mLines;
+        std::vector<std::string> mTexts;
+    } cases[] = {
+        {"nothing", nullptr, 0, {}},
+        {"tactic", &keys.mShowTacticDebug, 0, {"tactic = KICK PROP"}},
+        {"melee cone", &keys.mDrawMeleecone, 2 * 2 + 2, {"melee trigger"}},
+        {"step cone",
+         &keys.mDrawStepCone,
+         10 * (2 * 2 + 2),
+         {"STEP_FORWARD", "STEP_LEFT", "STEP_RIGHT", "STEP_BACK", "STEP_ROLL_LEFT", "STEP_ROLL_RIGHT", "STEP_TURN_180",
+          "STEP_FORWARD_RIGHT", "STEP_FORWARD_LEFT", "STEP_ROLL_FORWARD"}},
+        {"dodge check", &keys.mDrawDodgeCheck, 3, {"dodge 0 = < 0.50 >", "dodge 1 = < 1.00 >", "dodge 2 = < 1.50 >"}},
+        {"step check",
+         &keys.mDrawStepCheck,
+         10,
+         {"STEP_FORWARD",       "step < 2.00 >", "STEP_LEFT",          "step < 2.50 >", "STEP_RIGHT",
+          "step < 3.00 >",      "STEP_BACK",     "step < 3.50 >",      "STEP_ROLL_LEFT", "step < 4.00 >",
+          "STEP_ROLL_RIGHT",    "step < 4.50 >", "STEP_TURN_180",      "step < 5.00 >", "STEP_FORWARD_RIGHT",
+          "step < 5.50 >",      "STEP_FORWARD_LEFT", "step < 6.00 >",  "STEP_ROLL_FORWARD", "step < 6.50 >"}},
+    };
+    for (const tCase& c : cases) {
+        if (c.mKey != nullptr) *c.mKey = true;
+        cRecordingDrawer drawer;
+        cNPCAIVodevidaLogic::DrawBlockDebug(picture.block, boss, drawer);
+        EXPECT_EQ(drawer.mLines.size(), c.mLines) << c.mName;
+        EXPECT_EQ(drawer.Texts(), c.mTexts) << c.mName;
+        if (c.mKey != nullptr) *c.mKey = false;
+    }
+    // Inside and available show in one colour, the rest in another.
+    keys.mDrawStepCone = true;
+    keys.mDrawDodgeCheck = true;
+    cRecordingDrawer coloured;
+    cNPCAIVodevidaLogic::DrawBlockDebug(picture.block, boss, coloured);
+    EXPECT_EQ(coloured.mTexts[4].mColour, cNPCAIVodevidaLogic::DEBUG_INSIDE_COLOUR) << "the target in step zone 4";
+    EXPECT_EQ(coloured.mTexts[3].mColour, cNPCAIVodevidaLogic::DEBUG_STEP_COLOUR);
+    EXPECT_EQ(coloured.mTexts[10].mColour, cNPCAIVodevidaLogic::DEBUG_OUTSIDE_COLOUR) << "dodge 0 unavailable";
+    EXPECT_EQ(coloured.mTexts[11].mColour, cNPCAIVodevidaLogic::DEBUG_INSIDE_COLOUR) << "dodge 1 available";
+    EXPECT_EQ(picture.Record(), before) << "the pictures change nothing";
+
+    // Names looked up by a block value stay inside their tables.
+    const struct {
+        int32_t mValue;
+        const char* mTactic;
+        const char* mStep;
+    } names[] = {{-1, "tactic = UNKNOWN", "UNKNOWN"},       {0, "tactic = UNKNOWN", "STEP_FORWARD"},
+                 {1, "tactic = MELEE", "STEP_LEFT"},        {3, "tactic = KICK OFF", "STEP_BACK"},
+                 {4, "tactic = UNKNOWN", "STEP_ROLL_LEFT"}, {9, "tactic = UNKNOWN", "STEP_ROLL_FORWARD"},
+                 {10, "tactic = UNKNOWN", "UNKNOWN"},       {7, "tactic = UNKNOWN", "STEP_FORWARD_RIGHT"}};
+    for (const auto& n : names) {
+        EXPECT_STREQ(cNPCAIVodevidaLogic::GetTacticName(n.mValue), n.mTactic) << n.mValue;
+        EXPECT_STREQ(cNPCAIVodevidaLogic::GetStepName(n.mValue), n.mStep) << n.mValue;
+    }
+}
+
+// The three flare circles: the long-throw threshold's feet in metres round the stored point, the two
+// targets at two feet, coloured by whether the aim was found.
+TEST(VodevidaDebugDisplay, TheFlareTargetsAreThreeCircles) {
+    tVodevidaPicture picture;
+    const std::vector<uint8_t> before = picture.Record();
+    cRecordingDrawer drawer;
+    cNPCAIVodevidaLogic::DrawFlareDebug(picture.block, drawer);
+    EXPECT_EQ(drawer.Texts(),
+              (std::vector<std::string>{"Long Range Threshold", "Natural Flare Target", "Adjusted Flare Target"}));
+    ASSERT_EQ(drawer.mLines.size(), 36u);
+    EXPECT_NEAR(drawer.mLines[0].mFrom.Length(), 9.144111f, 1e-4f) << "30 feet";
+    EXPECT_NEAR((drawer.mLines[12].mFrom - picture.block.mFlareAimPoint).Length(), 0.6096074f, 1e-5f);
+    EXPECT_NEAR((drawer.mLines[24].mFrom - picture.block.mFlareLandingPoint).Length(), 0.6096074f, 1e-5f);
+    EXPECT_EQ(drawer.mLines[0].mColour, cNPCAIVodevidaLogic::DEBUG_OUTSIDE_COLOUR);
+    picture.block.FlareAimFound() = true;
+    cRecordingDrawer found;
+    cNPCAIVodevidaLogic::DrawFlareDebug(picture.block, found);
+    EXPECT_EQ(found.mLines[0].mColour, cNPCAIVodevidaLogic::DEBUG_INSIDE_COLOUR);
+    picture.block.FlareAimFound() = false;
+    EXPECT_EQ(picture.Record(), before);
 }
