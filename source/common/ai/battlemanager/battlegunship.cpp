@@ -441,6 +441,43 @@ bool cBattleGunship::KeepInArea(const COORD3& point, COORD3& out) const {
     return false;
 }
 
+namespace {
+
+template <size_t N>
+bool IsInAnyZone(const cMarkedZone* const (&zones)[N], const COORD3& point) {
+    for (const cMarkedZone* zone : zones)
+        if (IsPointInMarkedZone(zone, point, true)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool cBattleGunship::IsInAllowableZone(const COORD3& point) const {
+    return IsPointInMarkedZone(mAllowableZone, point, true);
+}
+bool cBattleGunship::IsInZoneGroup1(const COORD3& point) const { return IsInAnyZone(mFirstZoneGroup, point); }
+bool cBattleGunship::IsInZoneGroup2(const COORD3& point) const { return IsInAnyZone(mSecondZoneGroup, point); }
+bool cBattleGunship::IsInZoneGroup3(const COORD3& point) const { return IsInAnyZone(mSmallZoneGroup, point); }
+
+bool cBattleGunship::ClampToAllowableZone(const COORD3& point, COORD3& out) const {
+    out = point;
+    if (mAllowableZone == nullptr || IsPointInQuadZone(mAllowableZone, point, true)) return true;
+    KeepInArea(point, out);
+    return false;
+}
+
+bool cBattleGunship::IsOnPlatform(const COORD3& point) const {
+    COORD3 inside;
+    return ClampToAllowableZone(point, inside);
+}
+
+float cBattleGunship::GetOrbitAngle() const {
+    const float turn = 2.0f * PI;
+    float angle = std::fmod(mOrbit.mAngle, turn);
+    if (angle < 0.0f) angle += turn;
+    return angle;
+}
+
 void cBattleGunship::KeepBossInArea() {
     cGameActor* boss = GetBossActor(BOSS_SLOT);
     if (boss == nullptr) return;

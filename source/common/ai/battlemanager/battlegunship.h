@@ -95,6 +95,22 @@ public:
     // the area's corners' box in the battle's frame, at the point's height, and the answer is false.
     bool KeepInArea(const COORD3& point, COORD3& out) const;
     void KeepBossInArea();
+    // The boss logic's zone tests, each false without its zones (a missing zone holds nothing): the
+    // allowable zone, the two groups of six and the group of four. A zone with a radius is an upright
+    // cylinder over its base, any other a four-corner zone, both with their height.
+    bool IsInAllowableZone(const COORD3& point) const;
+    bool IsInZoneGroup1(const COORD3& point) const;
+    bool IsInZoneGroup2(const COORD3& point) const;
+    bool IsInZoneGroup3(const COORD3& point) const;
+    // As KeepInArea, but the point must lie in the allowable zone with its height to stand.
+    bool ClampToAllowableZone(const COORD3& point, COORD3& out) const;
+    // Whether the boss may land on the point: inside the allowable zone, or anywhere without one.
+    bool IsOnPlatform(const COORD3& point) const;
+    // The boss's hand gun and the flare he throws, the battle's weapons 1 and 2; null without them.
+    cDynamicProp* GetWeaponProp() const { return GetWeapon(WEAPON_HAND_GUN); }
+    cDynamicProp* GetFlareObject() const { return GetWeapon(WEAPON_FLARE); }
+    // The gunship's orbit angle taken into 0 to 2 pi.
+    float GetOrbitAngle() const;
     // Watches a breakable prop for the blast point; false when all eight are watched.
     bool WatchBreakable(int32_t propInstanceId, int32_t blastPoint);
     void Blast(int32_t point);

@@ -9580,3 +9580,30 @@ TEST_F(ProcessTest, TheRecordedSampleLevelPlaysTheWalkingPlayerBackBetweenTwoRec
         EXPECT_NEAR(v[6 + axis], 0.5f * (v[axis] + v[3 + axis]), 1e-3f) << axis << " " << replies;
     }
 }
+
+// The sample Vodevida in the gunship battle ("setparam BossBattle Vodevida Gunship"), with the
+// broadcast log on: his own logic takes him (logic 30, the boss goal), latches ready once the battle
+// runs, and his first frame's BossStateChange comes from the boss logic.
+TEST_F(ProcessTest, TheSampleVodevidaRunsHisOwnLogicInTheGunshipBattle) {
+    UseOwnGameFolder("main_menu_level = LEVEL_ROOFTOP_ZOVUZIR\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Vodevida Gunship\n") &&
+         run.AwaitLog("[BATTLE] Battle 15 gunship registered: VodevidaGunship");
+    ok = ok && run.Send("spawnnpc 1 cast_vodevida_boss 2 0 5\n") && run.AwaitLog("[BATTLE] Battle 15 ready");
+    ok = ok && run.AwaitLog("[BOSS] Vodevida ready at ");
+    const std::string stateLine = "[BOSS] cast_vodevida_boss state info: kind 14, state ";
+    ok = ok && SendUntilLogged(run, "getbossstate cast_vodevida_boss\n", stateLine);
+    const std::string commandLine = "[ACTOR] NPC cast_vodevida_boss command: ";
+    ok = ok && run.Send("getnpccommand cast_vodevida_boss\n") && run.AwaitLog(commandLine);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    const size_t command = output.find(commandLine);
+    EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
+    const size_t sent = output.find("OUT: BossStateChange (Normal): npcaibosslogic");
+    ASSERT_NE(sent, std::string::npos) << output;
+    EXPECT_EQ(output.find("[BATTLE] Battle 15 result:"), std::string::npos) << "Vodevida is alive\n" << output;
+}

@@ -119,6 +119,11 @@ public:
     static constexpr float FREE_TO_ACT_SECONDS = 2.0f;  // the second "block_cooldown_timer", never matched
     static constexpr float QUICK_DEBUG_INTERVAL = 0.5f;
 
+    // The draws of the dodge, combo, step and special-melee choices; tests fix them.
+    static int32_t (*sRandomInt)(int32_t n);
+    // The debug pad's buttons of the quick debug keys; none in a build without a debug pad.
+    static bool (*sDebugButton)(int32_t button);
+
     explicit cNPCAIVodevidaLogic(cScene* scene);
 
     // ---- The frame ----
@@ -173,9 +178,11 @@ public:
     // ---- The rating ----
     // The best of the eighteen scores from Idle at 0; a later state only with a strictly higher score.
     int32_t ArbitrateState(int32_t state);
+    // The rule itself over the scores in the rating order (Idle's first, taken as 0).
+    static int32_t PickState(const int32_t (&scores)[NUM_RATED_STATES]);
     // The current state's handler, its answer fed once to each later handler of the fixed order.
     int32_t RunHandlerChain(int32_t state, cGameActor* actor, tActorCommand* command);
-    int32_t RunHandler(int32_t state, cGameActor* actor, tActorCommand* command);
+    virtual int32_t RunHandler(int32_t state, cGameActor* actor, tActorCommand* command);
     int32_t ScoreReactToHit();
     int32_t ScoreMelee();
     int32_t ScoreClearout();
@@ -243,7 +250,7 @@ public:
     // one left.
     void GatherCandidateConditionTimes(int32_t& count, float& shortestOff, float& longestOn) const;
     bool IsMeleeSpecialReady() const;
-    // The point one unit beyond the prop, away from the boss; remembers the prop as the kick prop.
+    // The point one unit from the prop on the boss's side; remembers the prop as the kick prop.
     COORD3& GetPointBehindProp(COORD3& point, int32_t propId);
     cDynamicProp* GetFlareProp() const;
     COORD3& GetFlarePosition(COORD3& point) const;
@@ -258,6 +265,8 @@ public:
     // The parry's disarm: the actor's held prop thrown off, unless it is gloves.
     void DisarmActor(cGameActor* actor);
     bool WillThrownPropReachBoss(const cProp* prop) const;
+    // The test itself: a prop at the point flying with the velocity reaches the boss's position.
+    static bool WillThrowReach(const COORD3& at, const COORD3& velocity, const COORD3& boss);
     void UpdateQuickDebug();
 
     // ---- The tactics ----
@@ -291,6 +300,7 @@ public:
     bool mProjectileBlockRequest = false;
     bool mRadioOn = false;
     bool mParryBodyHeld = false;  // his body is keyframed by a parry and must be released
+    bool mRelentAllowed = false;
     int32_t mShotMode = 0;
     float mNextRadioTime = 0.0f;
     float mLastOffTargetStrike = 0.0f;
@@ -309,6 +319,8 @@ private:
     bool IsFirstFrame() const;
     // The target's candidate record, null without one.
     const tBossTargetCandidate* TargetCandidate() const;
+    // The target's candidate slot (0 to 13), -1 without one.
+    int32_t TargetSlot() const;
     // Hits of kind 4 within "dodge_time_threshold" and from 2 or farther within the projectile
     // threshold, over the candidates (all or only the target's).
     void CountDodgeHits(const tBossTargetCandidate* only, int32_t& close, int32_t& distant) const;

@@ -659,6 +659,11 @@ TEST_F(BossReplay, ABlockThatFailsItsChecksLoadsNothingOfTheFrame) {
         {"an animation state of 892", 6, 64, 892u},
         {"a stopwatch that is no number", 10, 0, nan},
         {"a cut block", 14, 976, 0u},
+        // Vodevida's counts and choices index his tables: a replay keeps them in range.
+        {"a flare id past 16 bits", 14, 28, 0x10000u},
+        {"a kick prop id below -1", 14, 32, 0xFFFFFFFEu},
+        {"four dodge variants of three", 14, 876, 4u},
+        {"a melee combo of 6", 14, 880, 6u},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mWhat);
