@@ -36,6 +36,7 @@ public:
     void Update(cScene* scene, cBattleGunship* battle, float now);
     // The oldest prop once it has lain longer than the seconds; -1 for none.
     int32_t GetKickCandidate(float now, float seconds) const;
+    bool IsTracked(int32_t propId) const;
 
     tEntry mEntries[CAPACITY];
     int32_t mCount = 0;
@@ -152,6 +153,14 @@ public:
                         const COORD3* detail) override;
     void OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
                             const COORD3* detail) override;
+    // The notifications are heard with a bound block, on the host or offline, in the gunship battle.
+    bool HearsNotifications() const;
+    // The scene seconds of a notification, which may come between two frames of the logic.
+    float EventTime() const;
+    // The prop is the flare, neither held nor hidden.
+    bool IsLoneFlare(const cProp* prop) const;
+    // The flare came to rest: its strike is timed from now and it waits no more.
+    void OnFlareLanded();
     // A hit on the boss as the notifications hear it: the damage accounting and the requests it makes.
     void OnBossDamagedByPlayer(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage);
     // His own debug picture: his block's under its keys, then the flare targets under
