@@ -208,16 +208,20 @@ bool cNPCAIBastienLogic::IsInKitchen(const cGameActor* actor) {
     return IsPointInNodePolygon(actor->GetPosition(), corners, count);
 }
 
-void cNPCAIBastienLogic::DebugDisplay(cZoneDebugDrawer& drawer) {
+int32_t cNPCAIBastienLogic::DebugDisplay(cZoneDebugDrawer& drawer) {
     const cNPCAIBastienStateData* block = Block();
-    if (mClock == 0.0f || block == nullptr) return;
+    if (mClock == 0.0f || block == nullptr) return 0;
     const int32_t count = std::clamp(block->mKitchenCount, 0, cNPCAIBastienStateData::NUM_KITCHEN_NODES);
     const uint32_t colour = IsInKitchen(mTarget) ? ARENA_INSIDE_COLOUR : ARENA_OUTSIDE_COLOUR;
+    int32_t lines = 0;
     for (int32_t i = 0; i < count; ++i) {
         const cBossNode* from = NodeAt(block->mKitchenNodes[i]);
         const cBossNode* to = NodeAt(block->mKitchenNodes[(i + 1) % count]);
-        if (from != nullptr && to != nullptr) drawer.DrawLine(from->mLocation, to->mLocation, colour);
+        if (from == nullptr || to == nullptr) continue;
+        drawer.DrawLine(from->mLocation, to->mLocation, colour);
+        ++lines;
     }
+    return lines;
 }
 
 bool cNPCAIBastienLogic::IsZombieInFront() {

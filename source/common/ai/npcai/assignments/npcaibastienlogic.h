@@ -85,7 +85,7 @@ public:
     // while it does not; nothing while the logic's clock is 0.
     static constexpr uint32_t ARENA_INSIDE_COLOUR = 0xFF00FF00u;
     static constexpr uint32_t ARENA_OUTSIDE_COLOUR = 0xFFFF0000u;
-    void DebugDisplay(cZoneDebugDrawer& drawer) override;
+    int32_t DebugDisplay(cZoneDebugDrawer& drawer) override;
     // The chef hit a player in his battle: the base's damage-dealt accounting, then his cues.
     void OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
                           tAIWord detail) override;

@@ -1,13 +1,12 @@
 // The boss logics' debug display: what the base draws for every kind (the candidates' scores and the
 // clearout circle) and the pass a running battle draws of its boss logic. Nothing here changes the game.
-#include "source/common/ai/npcai/assignments/npcaibosslogic.h"
-
 #include <cmath>
 #include <cstdio>
 
 #include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/battlemanager/battlegunship.h"
+#include "source/common/ai/npcai/assignments/npcaibosslogic.h"
 #include "source/common/ai/npcai/assignments/npcaivodevidalogic.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
@@ -83,7 +82,7 @@ namespace {
 
 constexpr const char* TACTIC_NAMES[] = {"tactic = MELEE", "tactic = KICK PROP", "tactic = KICK OFF"};
 constexpr const char* STEP_NAMES[cNPCAIVodevidaStateData::NUM_STEP_ZONES] = {
-    "STEP_FORWARD",   "STEP_LEFT",     "STEP_RIGHT",         "STEP_BACK",         "STEP_ROLL_LEFT",
+    "STEP_FORWARD",    "STEP_LEFT",     "STEP_RIGHT",         "STEP_BACK",         "STEP_ROLL_LEFT",
     "STEP_ROLL_RIGHT", "STEP_TURN_180", "STEP_FORWARD_RIGHT", "STEP_FORWARD_LEFT", "STEP_ROLL_FORWARD"};
 
 tCylinderZone CircleAt(const COORD3& centre, float radius) {
@@ -107,26 +106,27 @@ const char* cNPCAIVodevidaLogic::GetStepName(int32_t step) {
     return step >= 0 && step < cNPCAIVodevidaStateData::NUM_STEP_ZONES ? STEP_NAMES[step] : "UNKNOWN";
 }
 
-void cNPCAIVodevidaLogic::DrawBlockDebug(const cNPCAIVodevidaStateData& block, const COORD3& boss,
-                                         cZoneDebugDrawer& drawer) {
+int32_t cNPCAIVodevidaLogic::DrawBlockDebug(const cNPCAIVodevidaStateData& block, const COORD3& boss,
+                                            cZoneDebugDrawer& drawer) {
     const tVodevidaBossTuning& tuning = gVodevidaBossTuning;
     char text[48];
+    int32_t lines = 0;
     if (tuning.mShowTacticDebug)
         drawer.DrawText(boss + COORD3(0.0f, DEBUG_TEXT_RAISE, 0.0f), GetTacticName(block.mMeleeType),
                         DEBUG_TEXT_COLOUR);
     if (tuning.mDrawMeleecone) {
         const cNPCAIVodevidaStateData::tSector& cone = block.MeleeCone();
-        cone.mZone.DebugDraw(cone.mContainsTarget ? DEBUG_INSIDE_COLOUR : DEBUG_OUTSIDE_COLOUR, "melee trigger",
-                             DEBUG_CONE_RAISE, drawer);
+        lines += cone.mZone.DebugDraw(cone.mContainsTarget ? DEBUG_INSIDE_COLOUR : DEBUG_OUTSIDE_COLOUR,
+                                      "melee trigger", DEBUG_CONE_RAISE, drawer);
     }
     if (tuning.mDrawStepCone)
         for (int32_t i = 0; i < cNPCAIVodevidaStateData::NUM_STEP_ZONES; ++i) {
             const cNPCAIVodevidaStateData::tSector& zone = block.StepZone(i);
-            zone.mZone.DebugDraw(zone.mContainsTarget ? DEBUG_INSIDE_COLOUR : DEBUG_STEP_COLOUR, GetStepName(i),
-                                 DEBUG_STEP_RAISE, drawer);
+            lines += zone.mZone.DebugDraw(zone.mContainsTarget ? DEBUG_INSIDE_COLOUR : DEBUG_STEP_COLOUR,
+                                          GetStepName(i), DEBUG_STEP_RAISE, drawer);
         }
     if (tuning.mDrawDodgeCheck)
-        for (int32_t i = 0; i < cNPCAIVodevidaStateData::NUM_DODGES; ++i) {
+        for (int32_t i = 0; i < cNPCAIVodevidaStateData::NUM_DODGES; ++i, ++lines) {
             const cNPCAIVodevidaStateData::tTransition& dodge = block.mTransitions[i];
             const uint32_t colour = dodge.mAvailable != 0 ? DEBUG_INSIDE_COLOUR : DEBUG_OUTSIDE_COLOUR;
             drawer.DrawLine(boss, dodge.mLandingPoint, colour);
@@ -134,7 +134,7 @@ void cNPCAIVodevidaLogic::DrawBlockDebug(const cNPCAIVodevidaStateData& block, c
             drawer.DrawText(dodge.mLandingPoint, text, colour);
         }
     if (tuning.mDrawStepCheck)
-        for (int32_t i = 0; i < cNPCAIVodevidaStateData::NUM_STEP_ZONES; ++i) {
+        for (int32_t i = 0; i < cNPCAIVodevidaStateData::NUM_STEP_ZONES; ++i, ++lines) {
             const cNPCAIVodevidaStateData::tTransition& step = block.StepRecord(i);
             const uint32_t colour = step.mAvailable != 0 ? DEBUG_INSIDE_COLOUR : DEBUG_OUTSIDE_COLOUR;
             drawer.DrawLine(boss, step.mLandingPoint, colour);
@@ -142,25 +142,30 @@ void cNPCAIVodevidaLogic::DrawBlockDebug(const cNPCAIVodevidaStateData& block, c
             std::snprintf(text, sizeof(text), "step < %.2f >", HorizontalDistance(boss, step.mLandingPoint));
             drawer.DrawText(step.mLandingPoint - COORD3(0.0f, DEBUG_TEXT_LINE, 0.0f), text, colour);
         }
+    return lines;
 }
 
-void cNPCAIVodevidaLogic::DrawFlareDebug(const cNPCAIVodevidaStateData& block, cZoneDebugDrawer& drawer) {
+int32_t cNPCAIVodevidaLogic::DrawFlareDebug(const cNPCAIVodevidaStateData& block, cZoneDebugDrawer& drawer) {
     const bool aimFound = block.mFlareFlags[1];
     const uint32_t colour = aimFound ? DEBUG_INSIDE_COLOUR : DEBUG_OUTSIDE_COLOUR;
-    DebugDrawCircleZone(CircleAt(block.mFlareDebugCentre, gVodevidaBossTuning.mFlareThrowRangeThreshold * BOSS_FOOT),
-                        colour, "Long Range Threshold", true, drawer);
-    DebugDrawCircleZone(CircleAt(block.mFlareAimPoint, FLARE_TARGET_RADIUS), colour, "Natural Flare Target", true,
-                        drawer);
-    DebugDrawCircleZone(CircleAt(block.mFlareLandingPoint, FLARE_TARGET_RADIUS), colour, "Adjusted Flare Target", true,
-                        drawer);
+    const float threshold = gVodevidaBossTuning.mFlareThrowRangeThreshold * BOSS_FOOT;
+    // One after the other, in this order.
+    int32_t lines =
+        DebugDrawCircleZone(CircleAt(block.mFlareDebugCentre, threshold), colour, "Long Range Threshold", true, drawer);
+    lines += DebugDrawCircleZone(CircleAt(block.mFlareAimPoint, FLARE_TARGET_RADIUS), colour, "Natural Flare Target",
+                                 true, drawer);
+    lines += DebugDrawCircleZone(CircleAt(block.mFlareLandingPoint, FLARE_TARGET_RADIUS), colour,
+                                 "Adjusted Flare Target", true, drawer);
+    return lines;
 }
 
-void cNPCAIVodevidaLogic::DebugDisplay(cZoneDebugDrawer& drawer) {
+int32_t cNPCAIVodevidaLogic::DebugDisplay(cZoneDebugDrawer& drawer) {
     const cNPCAIVodevidaStateData* block = Block();
-    if (block == nullptr || mActor == nullptr) return;
-    DrawBlockDebug(*block, mActor->GetPosition(), drawer);
+    if (block == nullptr || mActor == nullptr) return 0;
+    int32_t lines = DrawBlockDebug(*block, mActor->GetPosition(), drawer);
     const cBattleGunship* battle = Battle();
     if (gVodevidaBossTuning.mDrawFlareDebug && block->mFlareDebugActive && battle != nullptr &&
         battle->mElapsed >= FLARE_DEBUG_DELAY)
-        DrawFlareDebug(*block, drawer);
+        lines += DrawFlareDebug(*block, drawer);
+    return lines;
 }

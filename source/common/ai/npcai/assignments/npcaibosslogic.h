@@ -139,8 +139,12 @@ public:
     // The base's pass: the target scores under "show_boss_target_info" and the clearout circle under
     // "show_boss_clearout_range".
     void DrawBaseDebugDisplay(cZoneDebugDrawer& drawer);
-    // The class's own picture; the base has none, its pass being drawn by the battle before this.
-    virtual void DebugDisplay(cZoneDebugDrawer& drawer) { (void)drawer; }
+    // The class's own picture (the lines drawn); the base has none, its pass being drawn by the battle
+    // before this.
+    virtual int32_t DebugDisplay(cZoneDebugDrawer& drawer) {
+        (void)drawer;
+        return 0;
+    }
     // What a running battle draws of its boss logic, on the host or offline: the base's pass, then the
     // class's own; nothing in the final game. The drawn texts and lines are logged once a run.
     void DrawBattleDebugDisplay(cZoneDebugDrawer& drawer);

@@ -165,14 +165,14 @@ public:
     void OnBossDamagedByPlayer(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage);
     // His own debug picture: his block's under its keys, then the flare targets under
     // "draw_flare_debug" while their record is active and the battle has run 3 s.
-    void DebugDisplay(cZoneDebugDrawer& drawer) override;
+    int32_t DebugDisplay(cZoneDebugDrawer& drawer) override;
     // The block's picture about the boss: the tactic ("show_tactic_debug"), the melee cone labelled
     // "melee trigger" ("draw_meleecone"), the step zones with their names ("draw_step_cone"), each
     // dodge's landing ("draw_dodge_check") and each step's ("draw_step_check").
-    static void DrawBlockDebug(const cNPCAIVodevidaStateData& block, const COORD3& boss, cZoneDebugDrawer& drawer);
+    static int32_t DrawBlockDebug(const cNPCAIVodevidaStateData& block, const COORD3& boss, cZoneDebugDrawer& drawer);
     // The long-throw circle round its stored point and the natural and adjusted flare targets, in one
-    // colour while the flare aim was found and another otherwise.
-    static void DrawFlareDebug(const cNPCAIVodevidaStateData& block, cZoneDebugDrawer& drawer);
+    // colour while the flare aim was found and another otherwise. Both answer the lines drawn.
+    static int32_t DrawFlareDebug(const cNPCAIVodevidaStateData& block, cZoneDebugDrawer& drawer);
     // The names of a melee type's tactic and of a step zone; a value outside the table names "UNKNOWN".
     static const char* GetTacticName(int32_t meleeType);
     static const char* GetStepName(int32_t step);

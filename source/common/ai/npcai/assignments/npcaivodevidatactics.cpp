@@ -1,7 +1,5 @@
 // Vodevida's per-frame tactics and what he hears: the gunship coordinator's frame, the balcony props,
 // the flare's aim and strike, the melee decision, his target score and the flare's notifications.
-#include "source/common/ai/npcai/assignments/npcaivodevidalogic.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +12,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/explosive.h"
 #include "source/common/ai/handlersupport.h"
+#include "source/common/ai/npcai/assignments/npcaivodevidalogic.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
@@ -125,7 +124,8 @@ void cBalconyPropTracker::Update(cScene* scene, cBattleGunship* battle, float no
             const int32_t id = prop != nullptr ? prop->GetInstanceId() : -1;
             COORD3 at;
             if (id < 0 || IsTracked(id) || prop->IsHeldOrAttached() || !PositionOf(prop, at)) continue;
-            if (prop->GetName() != nullptr && HashNameNoCase(prop->GetName()) == HashNameNoCase(NEVER_TRACKED)) continue;
+            if (prop->GetName() != nullptr && HashNameNoCase(prop->GetName()) == HashNameNoCase(NEVER_TRACKED))
+                continue;
             if (GetGunshipZoneClass(*battle, at) != GUNSHIP_ZONE_MELEE) continue;
             mEntries[mCount++] = {id, now};
         }
@@ -254,7 +254,8 @@ void cNPCAIVodevidaLogic::UpdateEngagement() {
                                now - target->mVisible.mTrueTime > FREE_TO_ACT_APPROACH_SECONDS &&
                                battle->IsInAllowableZone(mTarget->GetPosition()) && free;
     // 2.
-    if (block->mTargetZoneClass == GUNSHIP_ZONE_MELEE) block->mMoveRequest = block->mMoveFacing = cNPCAIVodevidaStateData::MOVE_NONE;
+    if (block->mTargetZoneClass == GUNSHIP_ZONE_MELEE)
+        block->mMoveRequest = block->mMoveFacing = cNPCAIVodevidaStateData::MOVE_NONE;
     // 3.
     if (CurrentStateId() == STATE_INTERACTION) return;
     const bool kicks = !tuning.mDisableKickProp;
@@ -352,8 +353,8 @@ void cNPCAIVodevidaLogic::UpdateFlareStrike() {
     if (flare != nullptr && PositionOf(flare, at) && IsHostOrOffline()) {
         cBattleGunship* battle = Battle();
         cGameActor* owner = block->StrikeOwnerIsTarget() ? mTarget
-                            : battle != nullptr              ? battle->GetGunshipActor()
-                                                             : nullptr;
+                            : battle != nullptr          ? battle->GetGunshipActor()
+                                                         : nullptr;
         mCoordinator.RequestLineStrike(at, count, owner);
         if (cDynamicPropExtension* extension = flare->GetExtension())
             if (cExplosive* fuse = extension->AsExplosive()) fuse->SetFuseState(cExplosive::FUSE_IDLE);
@@ -409,7 +410,8 @@ float cNPCAIVodevidaLogic::EventTime() const {
 bool cNPCAIVodevidaLogic::IsLoneFlare(const cProp* prop) const {
     const cNPCAIVodevidaStateData* block = Block();
     if (block == nullptr || prop == nullptr || block->mFlarePropId == BOSS_NO_ID) return false;
-    const auto* dynamic = prop->GetInstanceId() == block->mFlarePropId ? static_cast<const cDynamicProp*>(prop) : nullptr;
+    const auto* dynamic =
+        prop->GetInstanceId() == block->mFlarePropId ? static_cast<const cDynamicProp*>(prop) : nullptr;
     return dynamic != nullptr && GetFlareProp() == dynamic && !dynamic->IsHeldOrAttached() && dynamic->IsHidden() == 0;
 }
 
@@ -475,8 +477,8 @@ void cNPCAIVodevidaLogic::OnBossHitByNPC(cGameActor* attacker, cGameActor* victi
     cNPCAIBossLogic::OnBossHitByNPC(attacker, victim, weapon, hitType, damage, detail);
 }
 
-void cNPCAIVodevidaLogic::OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* weapon,
-                                             int32_t hitType, float damage, const COORD3* detail) {
+void cNPCAIVodevidaLogic::OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType,
+                                             float damage, const COORD3* detail) {
     (void)detail;
     OnBossDamagedByPlayer(attacker, victim, weapon, hitType, damage);
 }
@@ -489,11 +491,11 @@ void cNPCAIVodevidaLogic::OnBossDamagedByPlayer(cGameActor* attacker, cGameActor
     cNPCAIVodevidaStateData* block = Block();
     const int32_t state = CurrentStateId();
     if (hitType == HIT_TYPE_CLOSE && (state == STATE_TAUNT || state == STATE_SHOOT)) mDodgeRequest = true;
-    if (hitType == HIT_TYPE_BLOCKED && weapon != nullptr && attacker == mTarget && victim->GetStatusInfo().GetHealth() > 0.0f)
+    if (hitType == HIT_TYPE_BLOCKED && weapon != nullptr && attacker == mTarget &&
+        victim->GetStatusInfo().GetHealth() > 0.0f)
         block->ParryOpportunity() = true;
     if (state == STATE_VULNERABLE || state == STATE_REACT_TO_HIT || !victim->GetStatusInfo().mHitFlag) return;
     const int32_t category = attacker->GetStatusInfo().GetActionCategory();
     for (int32_t knockdown : KNOCKDOWN_CATEGORIES)
         if (category == knockdown) block->KnockdownRequest() = true;
 }
-

@@ -15,9 +15,9 @@
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/npcai/assignments/npcaibastienlogic.h"
 #include "source/common/ai/npcai/assignments/npcaivodevidalogic.h"
-#include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+#include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
@@ -76,7 +76,7 @@ TEST(BossDebugDrawings, CirclesAndSectorsDrawTheirSegmentsAndLabels) {
         const char* mLabel;
         size_t mLines;
         size_t mTexts;
-    } circles[] = {{0.0f, true, "none", 0, 0},   {-1.0f, true, "none", 0, 0}, {NAN, true, "none", 0, 0},
+    } circles[] = {{0.0f, true, "none", 0, 0},  {-1.0f, true, "none", 0, 0},   {NAN, true, "none", 0, 0},
                    {2.0f, true, "fine", 12, 1}, {2.0f, false, "coarse", 4, 1}, {2.0f, false, nullptr, 4, 0}};
     for (const tCircleCase& c : circles) {
         circle.mRadius = c.mRadius;
@@ -118,8 +118,11 @@ TEST(BossDebugDrawings, CirclesAndSectorsDrawTheirSegmentsAndLabels) {
         float mArcDegrees;
         float mOuter;
         size_t mLines;  // two arcs of the steps and the two ends
-    } sectors[] = {{67.5f, 3.0f, 2 * 3 + 2}, {60.0f, 3.0f, 2 * 2 + 2}, {120.0f, 3.0f, 2 * 4 + 2},
-                   {45.0f, 0.0f, 0},         {45.0f, -2.0f, 0}};
+    } sectors[] = {{67.5f, 3.0f, 2 * 3 + 2},
+                   {60.0f, 3.0f, 2 * 2 + 2},
+                   {120.0f, 3.0f, 2 * 4 + 2},
+                   {45.0f, 0.0f, 0},
+                   {45.0f, -2.0f, 0}};
     for (const tSectorCase& c : sectors) {
         sector.mArcWidth = c.mArcDegrees * 0.017453292f;
         sector.mOuterRadius = c.mOuter;
@@ -278,10 +281,9 @@ TEST_F(BossDebugDisplayTest, TheBasePassDrawsTheScoresAndTheClearoutCircleUnderT
     }
     cRecordingDrawer drawer;
     mLogic.DrawBaseDebugDisplay(drawer);
-    const std::vector<std::string> expected = {"preferred = 0 ",         "score = 37            ",
-                                               "vs Boss = 12          ", "vs Boss excessive = 10",
-                                               "distance score = 30   ", "battle zone = 4      ",
-                                               "PRIMARY TARGET",         "clearout range"};
+    const std::vector<std::string> expected = {
+        "preferred = 0 ",         "score = 37            ", "vs Boss = 12          ", "vs Boss excessive = 10",
+        "distance score = 30   ", "battle zone = 4      ",  "PRIMARY TARGET",         "clearout range"};
     EXPECT_EQ(drawer.Texts(), expected);
     EXPECT_EQ(drawer.mTexts[6].mColour, cNPCAIBossLogic::DEBUG_PRIMARY_COLOUR);
     EXPECT_EQ(drawer.mTexts[7].mColour, cNPCAIBossLogic::DEBUG_CLEAROUT_COLOUR);
@@ -321,8 +323,8 @@ TEST_F(BossDebugDisplayTest, TheTargetInfoMarksTheTopScoredCandidateThatIsNotThe
     onlooker.mScore = 3;
     // A slot naming nobody and the boss himself are not shown.
     const int32_t empty = slotOf(other) == 13 ? 12 : 13;
-    tBossRankEntry ranking[NUM_BOSS_CANDIDATES] = {{slotOf(other), 3.0f}, {empty, 2.0f}, {slotOf(mBoss), 1.0f},
-                                                   {slotOf(mPlayer), 0.0f}};
+    tBossRankEntry ranking[NUM_BOSS_CANDIDATES] = {
+        {slotOf(other), 3.0f}, {empty, 2.0f}, {slotOf(mBoss), 1.0f}, {slotOf(mPlayer), 0.0f}};
     for (int32_t i = 4; i < NUM_BOSS_CANDIDATES; ++i) ranking[i] = {empty, 0.0f};
     std::memcpy(Info().mScoreRanking, ranking, sizeof(ranking));
     cRecordingDrawer drawer;
@@ -445,10 +447,10 @@ TEST(VodevidaDebugDisplay, TheBlocksPictureDrawsEachPartUnderItsKey) {
         {"step check",
          &keys.mDrawStepCheck,
          10,
-         {"STEP_FORWARD",       "step < 2.00 >", "STEP_LEFT",          "step < 2.50 >", "STEP_RIGHT",
-          "step < 3.00 >",      "STEP_BACK",     "step < 3.50 >",      "STEP_ROLL_LEFT", "step < 4.00 >",
-          "STEP_ROLL_RIGHT",    "step < 4.50 >", "STEP_TURN_180",      "step < 5.00 >", "STEP_FORWARD_RIGHT",
-          "step < 5.50 >",      "STEP_FORWARD_LEFT", "step < 6.00 >",  "STEP_ROLL_FORWARD", "step < 6.50 >"}},
+         {"STEP_FORWARD",    "step < 2.00 >",     "STEP_LEFT",     "step < 2.50 >",     "STEP_RIGHT",
+          "step < 3.00 >",   "STEP_BACK",         "step < 3.50 >", "STEP_ROLL_LEFT",    "step < 4.00 >",
+          "STEP_ROLL_RIGHT", "step < 4.50 >",     "STEP_TURN_180", "step < 5.00 >",     "STEP_FORWARD_RIGHT",
+          "step < 5.50 >",   "STEP_FORWARD_LEFT", "step < 6.00 >", "STEP_ROLL_FORWARD", "step < 6.50 >"}},
     };
     for (const tCase& c : cases) {
         if (c.mKey != nullptr) *c.mKey = true;

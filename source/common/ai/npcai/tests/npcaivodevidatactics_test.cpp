@@ -2,8 +2,6 @@
 // player as his target, a melee platform round him and the roof beyond. The flare strike's shells and
 // timing, the off-target strike, the balcony props and his walk to one, his target score, and the
 // flare's notifications, heard once: on the host or offline, in the gunship battle only, on two scenes.
-#include "source/common/ai/npcai/assignments/npcaivodevidalogic.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,6 +17,7 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/npcai/assignments/npcaivodevidalogic.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
@@ -232,7 +231,7 @@ TEST_F(VodevidaTacticsTest, AnOffTargetStrikeComesAfterSevenSecondsOnThePlatform
     struct tStep {
         float mAt;
         bool mRequested;
-    } steps[] = {{NOW + 6.9f, false}, {NOW + 7.1f, true},  {NOW + 8.0f, false},
+    } steps[] = {{NOW + 6.9f, false},  {NOW + 7.1f, true},  {NOW + 8.0f, false},
                  {NOW + 14.0f, false}, {NOW + 14.2f, true}, {NOW + 20.0f, false}};
     for (const tStep& step : steps) {
         inReach.mTrueTime = step.mAt;
@@ -334,6 +333,41 @@ TEST_F(VodevidaTacticsTest, HisTargetScoreFavoursThePlatformThenTheRoof) {
     EXPECT_EQ(own->mScore, -1);
 }
 
+// A player's blow on him, heard on the host in his battle: a close hit in Taunt or Shoot asks for a
+// dodge; a blocked blow with a weapon from his target, while he lives, opens a parry; a knockdown needs
+// his hit flag. Every blow is logged in the attacker's candidate.
+TEST_F(VodevidaTacticsTest, APlayersBlowsAskForADodgeOrAParry) {
+    cProp* weapon = mFight.Environment().GetPropByInstanceId(mFight.SpawnProp("Crate", {1.0f, 0.0f, 1.0f}));
+    ASSERT_NE(weapon, nullptr);
+    struct tCase {
+        const char* mWhat;
+        int32_t mState;
+        int32_t mHitType;
+        bool mWeapon;
+        bool mDodge, mParry;
+    } cases[] = {
+        {"close hit in Taunt", Logic::STATE_TAUNT, 4, false, true, false},
+        {"close hit in Shoot", Logic::STATE_SHOOT, 4, false, true, false},
+        {"close hit in Idle", Logic::STATE_IDLE, 4, false, false, false},
+        {"blocked with a weapon", Logic::STATE_IDLE, 13, true, false, true},
+        {"blocked bare-handed", Logic::STATE_IDLE, 13, false, false, false},
+    };
+    for (const tCase& c : cases) {
+        ApplyBossStateChange(mFight.mBoss, nullptr, c.mState, NOW, false, NOW);
+        mFight.mLogic->mDodgeRequest = false;
+        mFight.Data()->ParryOpportunity() = false;
+        mFight.Data()->KnockdownRequest() = false;
+        mFight.mBoss->GetStatusInfo().mHitFlag = false;
+        const int32_t logged = mFight.Target().mFirstList.CountInRange(0.0f, 1e20f, -1.0f, 1e20f);
+        mFight.mLogic->OnWeaponHitObjectB(mFight.mPlayer, mFight.mBoss, c.mWeapon ? weapon : nullptr, c.mHitType,
+                                          5.0f, nullptr);
+        EXPECT_EQ(mFight.mLogic->mDodgeRequest, c.mDodge) << c.mWhat;
+        EXPECT_EQ(mFight.Data()->ParryOpportunity(), c.mParry) << c.mWhat;
+        EXPECT_FALSE(mFight.Data()->KnockdownRequest()) << c.mWhat << ": no hit flag, no knockdown";
+        EXPECT_EQ(mFight.Target().mFirstList.CountInRange(0.0f, 1e20f, -1.0f, 1e20f), logged + 1) << c.mWhat;
+    }
+}
+
 // ---- The flare's notifications on two machines ----
 
 namespace {
@@ -342,7 +376,8 @@ class VodevidaNotificationsSession : public testing::Test {
 protected:
     void SetUp() override {
         mSavedTuning = gVodevidaBossTuning;
-        for (int32_t machine : {HOST, CLIENT}) mSession.As(machine, [&] { mFights[machine].Start(mSession.Scene(machine)); });
+        for (int32_t machine : {HOST, CLIENT})
+            mSession.As(machine, [&] { mFights[machine].Start(mSession.Scene(machine)); });
     }
     void TearDown() override {
         for (int32_t machine : {HOST, CLIENT}) mSession.As(machine, [&] { mFights[machine].Stop(); });
@@ -400,7 +435,8 @@ TEST_F(VodevidaNotificationsSession, TheFlaresNotificationsActOnceOnTheHostInThe
 
     // Picked up: 3.2 s later, once; the strike is then the target's.
     for (int32_t pickUps = 0; pickUps < 2; ++pickUps)
-        OnBoth([&](tGunshipFight& fight) { fight.mLogic->OnPlayerTookObject(fight.mPlayer, flares[&fight - mFights]); });
+        OnBoth(
+            [&](tGunshipFight& fight) { fight.mLogic->OnPlayerTookObject(fight.mPlayer, flares[&fight - mFights]); });
     EXPECT_NEAR(mFights[HOST].Data()->mFlareStrikeTime, NOW + 1.6f + 3.2f, 1e-4f);
     EXPECT_TRUE(mFights[HOST].Data()->StrikeOwnerIsTarget());
     EXPECT_EQ(mFights[CLIENT].Data()->mFlareStrikeTime, -1.0f);

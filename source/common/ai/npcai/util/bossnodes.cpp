@@ -61,9 +61,9 @@ bool tSectorZone::ContainsPoint(const COORD3& point, float below, float above) c
     return mArcWidth * 0.5f >= std::fabs(a);
 }
 
-void DebugDrawCircleZone(const tCylinderZone& circle, uint32_t colour, const char* label, bool fine,
-                         cZoneDebugDrawer& drawer) {
-    if (!(circle.mRadius > 0.0f) || !std::isfinite(circle.mRadius)) return;
+int32_t DebugDrawCircleZone(const tCylinderZone& circle, uint32_t colour, const char* label, bool fine,
+                            cZoneDebugDrawer& drawer) {
+    if (!(circle.mRadius > 0.0f) || !std::isfinite(circle.mRadius)) return 0;
     const COORD3 centre(circle.mCentreX, circle.mBaseHeight, circle.mCentreZ);
     const int32_t segments = fine ? 12 : 4;
     const float step = fine ? DEBUG_CIRCLE_FINE_STEP : DEBUG_CIRCLE_COARSE_STEP;
@@ -73,10 +73,11 @@ void DebugDrawCircleZone(const tCylinderZone& circle, uint32_t colour, const cha
     };
     for (int32_t k = 0; k < segments; ++k) drawer.DrawLine(point(k), point((k + 1) % segments), colour);
     if (label != nullptr) drawer.DrawText(centre, label, colour);
+    return segments;
 }
 
-void tSectorZone::DebugDraw(uint32_t colour, const char* label, float raise, cZoneDebugDrawer& drawer) const {
-    if (!(mOuterRadius > 0.0f) || !std::isfinite(mOuterRadius) || !std::isfinite(mArcWidth)) return;
+int32_t tSectorZone::DebugDraw(uint32_t colour, const char* label, float raise, cZoneDebugDrawer& drawer) const {
+    if (!(mOuterRadius > 0.0f) || !std::isfinite(mOuterRadius) || !std::isfinite(mArcWidth)) return 0;
     const COORD3 centre(mCentreX, mBaseHeight + raise, mCentreZ);
     const float start = mHeading + mHeadingOffset - mArcWidth * 0.5f;
     const float arc = std::fmax(mArcWidth, 0.0f);
@@ -92,6 +93,7 @@ void tSectorZone::DebugDraw(uint32_t colour, const char* label, float raise, cZo
     drawer.DrawLine(point(mInnerRadius, 0), point(mOuterRadius, 0), colour);
     drawer.DrawLine(point(mInnerRadius, steps), point(mOuterRadius, steps), colour);
     if (label != nullptr) drawer.DrawText(centre, label, colour);
+    return 2 * steps + 2;
 }
 
 bool IsPointInPolygonXZ(const COORD3& point, const COORD3* corners, int32_t count) {
