@@ -108,11 +108,24 @@ void SetSector(tSectorZone& zone, float cone, float inner, float outer, float of
 int32_t (*cNPCAIVodevidaLogic::sRandomInt)(int32_t n) = RandomInt;
 bool (*cNPCAIVodevidaLogic::sDebugButton)(int32_t button) = nullptr;
 
-const int32_t cNPCAIVodevidaLogic::RATED_STATES[NUM_RATED_STATES] = {
-    STATE_IDLE,     STATE_REACT_TO_HIT,     STATE_MELEE,  STATE_CLEAROUT,    STATE_DEAD,          STATE_DODGE,
-    STATE_MOVE,     STATE_MELEE_MOVE,       STATE_RELENT, STATE_APPROACH,    STATE_PROJECTILE_BLOCK,
-    STATE_PARRY,    STATE_INTERACTION,      STATE_MELEE_SPECIAL, STATE_SHOOT, STATE_TAUNT,        STATE_THROW_PROP,
-    STATE_VULNERABLE};
+const int32_t cNPCAIVodevidaLogic::RATED_STATES[NUM_RATED_STATES] = {STATE_IDLE,
+                                                                     STATE_REACT_TO_HIT,
+                                                                     STATE_MELEE,
+                                                                     STATE_CLEAROUT,
+                                                                     STATE_DEAD,
+                                                                     STATE_DODGE,
+                                                                     STATE_MOVE,
+                                                                     STATE_MELEE_MOVE,
+                                                                     STATE_RELENT,
+                                                                     STATE_APPROACH,
+                                                                     STATE_PROJECTILE_BLOCK,
+                                                                     STATE_PARRY,
+                                                                     STATE_INTERACTION,
+                                                                     STATE_MELEE_SPECIAL,
+                                                                     STATE_SHOOT,
+                                                                     STATE_TAUNT,
+                                                                     STATE_THROW_PROP,
+                                                                     STATE_VULNERABLE};
 
 cNPCAIVodevidaLogic::cNPCAIVodevidaLogic(cScene* scene) : cNPCAIBossLogic(scene) {}
 
@@ -359,8 +372,8 @@ int32_t cNPCAIVodevidaLogic::ScoreDodge() {
     int32_t close = 0, distant = 0;
     CountDodgeHits(nullptr, close, distant);
     const tVodevidaBossTuning& tuning = Tuning();
-    const bool pressed = mDodgeRequest || close > tuning.mDodgeHitsThreshold ||
-                         distant > tuning.mVodevidaDodgeHitsThresholdProjectile;
+    const bool pressed =
+        mDodgeRequest || close > tuning.mDodgeHitsThreshold || distant > tuning.mVodevidaDodgeHitsThresholdProjectile;
     if (TimeSinceBossState(mActor, STATE_DODGE) > tuning.mDodgeTimeBetween && pressed) return 13;
     return state == STATE_IDLE && mActor->GetStatusInfo().mPendingHit ? 13 : 0;
 }
@@ -388,8 +401,7 @@ int32_t cNPCAIVodevidaLogic::ScoreRelent() {
     if (CurrentStateId() == STATE_RELENT) return 9;
     const tBossTargetCandidate* candidate = TargetCandidate();
     const float range = Feet(Tuning().mMeleeRelentRange);
-    return mRelentAllowed && IsTargetDowned() && candidate != nullptr && candidate->mDistanceSq < range * range ? 9
-                                                                                                                : 0;
+    return mRelentAllowed && IsTargetDowned() && candidate != nullptr && candidate->mDistanceSq < range * range ? 9 : 0;
 }
 
 int32_t cNPCAIVodevidaLogic::ScoreApproach() {
@@ -430,8 +442,7 @@ int32_t cNPCAIVodevidaLogic::ScoreMeleeSpecial() {
     cNPCAIVodevidaStateData* block = Block();
     if (block == nullptr || Tuning().mDisableMeleeSpecial || HasGunReady()) return 0;
     if (CurrentStateId() == STATE_MELEE_SPECIAL) return 11;
-    return block->MeleeCone().mContainsTarget && block->mMeleeType == cNPCAIVodevidaStateData::MELEE_SPECIAL ? 7
-                                                                                                              : 0;
+    return block->MeleeCone().mContainsTarget && block->mMeleeType == cNPCAIVodevidaStateData::MELEE_SPECIAL ? 7 : 0;
 }
 
 int32_t cNPCAIVodevidaLogic::ScoreShoot() {
@@ -661,8 +672,7 @@ int32_t cNPCAIVodevidaLogic::RunMeleeMove(cGameActor* actor, tActorCommand* comm
     if (mStateInfo == nullptr) return STATE_IDLE;
     if (IsFirstFrame()) {
         const int32_t zone = ChooseStepZone();
-        mStateInfo->mChosenVariant =
-            zone != NO_STEP_ZONE ? zone : sRandomInt(cNPCAIVodevidaStateData::NUM_STEP_ZONES);
+        mStateInfo->mChosenVariant = zone != NO_STEP_ZONE ? zone : sRandomInt(cNPCAIVodevidaStateData::NUM_STEP_ZONES);
     } else if (tActorCommand::IsAnimStateFinishing(actor, ANIM_STEP)) {
         return FaceTarget(actor, command);
     }
@@ -826,8 +836,8 @@ int32_t cNPCAIVodevidaLogic::RunShoot(cGameActor* actor, tActorCommand* command)
             if (ready) {
                 // The shot flies from the gun towards where the tracker has the target.
                 const cDynamicProp* gun = battle->GetWeaponProp();
-                const COORD3 from = gun != nullptr && gun->mTransform != nullptr ? gun->mTransform->mPosition
-                                                                                  : actor->GetPosition();
+                const COORD3 from =
+                    gun != nullptr && gun->mTransform != nullptr ? gun->mTransform->mPosition : actor->GetPosition();
                 block->mShotDirection = Normalised(block->mShotTracker.mSmoothed - from);
                 cBossGoal::tParams& request = command->RequestAnimState(ANIM_FIRE);
                 request.mHeading = std::atan2(block->mShotDirection.x, block->mShotDirection.z);
@@ -870,8 +880,8 @@ int32_t cNPCAIVodevidaLogic::RunThrowFlare(cGameActor* actor, tActorCommand* com
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     cBroadcastManager* broadcasts = ai != nullptr ? ai->GetBroadcastManager() : nullptr;
     if (IsFirstFrame()) {
-        block->LongThrow() = FlatDistance(actor->GetPosition(), block->mFlareLandingPoint) >
-                             Feet(Tuning().mFlareThrowRangeThreshold);
+        block->LongThrow() =
+            FlatDistance(actor->GetPosition(), block->mFlareLandingPoint) > Feet(Tuning().mFlareThrowRangeThreshold);
         cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
         cItemManager* items = cItemManager::Instance();
         auto* item = items != nullptr ? static_cast<cBaseItem*>(items->FindByName(FLARE_ITEM, nullptr)) : nullptr;
@@ -981,12 +991,12 @@ void cNPCAIVodevidaLogic::UpdateStepZones() {
         {t.mStepSideAngleCone2, t.mStepSideMinrange2, t.mStepSideMaxrange2, -t.mStepSideAngleOffset2},
         {t.mVodevidaStep180Angcone, t.mVodevidaStep180Minradius, t.mVodevidaStep180Maxradius,
          t.mVodevidaStep180Angoffset},
-        {t.mVodevidaStepRollForwardAngcone, t.mVodevidaStepRollForwardMinradius,
-         t.mVodevidaStepRollForwardMaxradius, t.mVodevidaStepRollForwardAngoffset},
-        {t.mVodevidaStepForwardSideAngcone, t.mVodevidaStepForwardSideMinradius,
-         t.mVodevidaStepForwardSideMaxradius, t.mVodevidaStepForwardSideAngoffset},
-        {t.mVodevidaStepForwardSideAngcone, t.mVodevidaStepForwardSideMinradius,
-         t.mVodevidaStepForwardSideMaxradius, -t.mVodevidaStepForwardSideAngoffset},
+        {t.mVodevidaStepRollForwardAngcone, t.mVodevidaStepRollForwardMinradius, t.mVodevidaStepRollForwardMaxradius,
+         t.mVodevidaStepRollForwardAngoffset},
+        {t.mVodevidaStepForwardSideAngcone, t.mVodevidaStepForwardSideMinradius, t.mVodevidaStepForwardSideMaxradius,
+         t.mVodevidaStepForwardSideAngoffset},
+        {t.mVodevidaStepForwardSideAngcone, t.mVodevidaStepForwardSideMinradius, t.mVodevidaStepForwardSideMaxradius,
+         -t.mVodevidaStepForwardSideAngoffset},
     };
     for (int32_t i = 0; i < cNPCAIVodevidaStateData::NUM_STEP_ZONES; ++i) {
         cNPCAIVodevidaStateData::tSector& zone = block->StepZone(i);

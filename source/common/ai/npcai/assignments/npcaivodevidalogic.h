@@ -109,6 +109,7 @@ public:
     static constexpr float FLARE_LANDING_NORMAL_UP = 0.70710677f;
     static constexpr int32_t FLARE_ATTACH_VALUE = 3;
     static constexpr const char* FLARE_ITEM = "VodevidaFlare_PlayerVersion";
+    // A flare that can still be picked up (the prop's own flag) is the one he keeps track of.
     static constexpr uint32_t FLARE_PROP_FLAG = 0x80000u;
     static constexpr int32_t FLARE_KIND = 365;
     static constexpr uint32_t RESTORED_COLLISION_FILTER = 0x0031B9DBu;

@@ -23,10 +23,11 @@
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/util/npcaigunshipbarrage.h"
 #include "source/common/ai/tests/factoryscope.h"
+#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/weaponitems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
-#include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -75,8 +76,10 @@ int32_t ScriptedDraw(int32_t n) {
 
 std::vector<int32_t>* gSent = nullptr;
 std::vector<std::string>* gSentNames = nullptr;
+std::vector<cPropThrownBroadcastEvent> gThrown;
 void RecordSent(cScene*, const cBroadcastEvent& event) {
     if (gSent != nullptr) gSent->push_back(event.mBroadcastType);
+    if (const auto* thrown = dynamic_cast<const cPropThrownBroadcastEvent*>(&event)) gThrown.push_back(*thrown);
     if (const auto* request = dynamic_cast<const cPropCreationRequestBroadcastEvent*>(&event)) {
         const cBaseItem* item = request->mParams.mItemDefinition;
         if (gSentNames != nullptr && item != nullptr && item->GetName() != nullptr)
@@ -313,6 +316,24 @@ TEST_F(VodevidaLogicTest, TheFlaresScoreGivesWayToVulnerableAndBothToDeath) {
     Battle().mSecondZoneGroup[0] = nullptr;
 }
 
+// Until he is ready (the gunship battle running, the time past 0) he only faces his target: 785 aimed
+// at it, the mover's arrival at "stop_distance" and its pivot limit "pivot_turn_limit" within pi.
+TEST_F(VodevidaLogicTest, UntilHeIsReadyHeOnlyFacesHisTarget) {
+    Data()->Ready() = false;
+    Enter(MELEE);
+    gVodevidaBossTuning.mPivotTurnLimit = 7.0f;
+    Battles().EndBattleByIndex(GUNSHIP);
+    tActorCommand command;
+    EXPECT_EQ(mLogic.RunState(MELEE, mBoss, &command), IDLE);
+    EXPECT_FALSE(Data()->Ready());
+    EXPECT_EQ(command.mBoss.mState, Logic::ANIM_LOCOMOTION);
+    EXPECT_EQ(command.mBoss.mTarget, mPlayer);
+    ASSERT_NE(mLogic.GetBoundMover(), nullptr);
+    EXPECT_EQ(mLogic.GetBoundMover()->mArrivalDistance, gVodevidaBossTuning.mStopDistance);
+    EXPECT_NEAR(mLogic.GetBoundMover()->mPivotAngle, 3.14159265f, 1e-5f);
+    Battles().StartBattle(GUNSHIP, 1);
+}
+
 // Each handler's answer is fed once to each later handler of the fixed order, never back to an
 // earlier one: a handler that answers a later state lets that state run in the same call.
 TEST_F(VodevidaLogicTest, EachHandlersAnswerFeedsOnlyTheLaterHandlers) {
@@ -501,8 +522,7 @@ TEST(VodevidaThrows, APropReachesHimWithinItsRangeAndFiveFeetOfItsLine) {
         {"thrown away from him, though its tangent is near 0", {0, 1, 0}, {0, 0, -10}, {0, 1, 1}, false},
         {"thrown across him, at right angles", {0, 1, 0}, {10, 0, 0}, {0, 1, 1}, false},
     };
-    for (const tCase& c : cases)
-        EXPECT_EQ(Logic::WillThrowReach(c.mAt, c.mVelocity, c.mBoss), c.mReaches) << c.mWhat;
+    for (const tCase& c : cases) EXPECT_EQ(Logic::WillThrowReach(c.mAt, c.mVelocity, c.mBoss), c.mReaches) << c.mWhat;
 }
 
 // The scores of the hit reaction: none while he is uninterruptible (after a dodge), 18 with the
@@ -713,6 +733,96 @@ TEST_F(VodevidaLogicTest, ShootCountsShotsByTheirEventsAndGapsThemByTheShotsLeft
         EXPECT_EQ(Data()->mShotWatch.mLimit, c.mGap) << c.mWhat;
     }
     mBoss->mActiveAnimEventCount = 0;
+}
+
+// The prop he kicks, held by its instance id: the point he walks to is one unit from it on his side,
+// and the id becomes his kick prop; a prop that has gone gives the invalid position. His flare is the
+// prop of his flare id only while it carries the flare flag.
+TEST_F(VodevidaLogicTest, TheKickPointAndTheFlareAreFoundByInstanceId) {
+    cDynamicProp* prop = mWorld.MakeProp("SampleCrate");
+    ASSERT_NE(prop, nullptr);
+    ASSERT_NE(prop->mTransform, nullptr);
+    prop->mTransform->mPosition = COORD3(3.0f, 0.5f, 4.0f);
+    COORD3 point;
+    mLogic.GetPointBehindProp(point, prop->GetInstanceId());
+    EXPECT_NEAR(point.x, 3.0f - 0.6f, 1e-5f);
+    EXPECT_NEAR(point.z, 4.0f - 0.8f, 1e-5f);
+    EXPECT_EQ(Data()->mKickPropId, prop->GetInstanceId());
+    mLogic.GetPointBehindProp(point, prop->GetInstanceId() + 100);
+    EXPECT_EQ(point.x, GUNSHIP_INVALID_POSITION.x) << "no such prop";
+    Data()->mFlarePropId = prop->GetInstanceId();
+    prop->mTransform->mFlag &= ~Logic::FLARE_PROP_FLAG;
+    EXPECT_EQ(mLogic.GetFlareProp(), nullptr) << "not flagged as a flare";
+    prop->mTransform->mFlag |= Logic::FLARE_PROP_FLAG;
+    EXPECT_EQ(mLogic.GetFlareProp(), prop);
+    mLogic.GetFlarePosition(point);
+    EXPECT_EQ(point.x, 3.0f);
+    Data()->mFlarePropId = BOSS_NO_ID;
+    EXPECT_EQ(mLogic.GetFlareProp(), nullptr);
+}
+
+// The parry's disarm throws the target's held prop: 5 along the target's heading less a quarter of
+// pi and 3 up, spun by "disarm_ang_velocity" turned by his heading; nothing for empty hands.
+TEST_F(VodevidaLogicTest, TheDisarmThrowsTheHeldPropOffToTheSide) {
+    gThrown.clear();
+    mLogic.DisarmActor(mPlayer);
+    EXPECT_TRUE(gThrown.empty()) << "empty hands";
+    cDynamicProp* prop = mWorld.MakeProp("SampleCrate");
+    ASSERT_NE(prop, nullptr);
+    mPlayer->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(prop);
+    mLogic.DisarmActor(mPlayer);
+    mPlayer->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle();
+    ASSERT_EQ(gThrown.size(), 1u);
+    const cPropThrownBroadcastEvent& thrown = gThrown.front();
+    EXPECT_EQ(thrown.mProp, prop);
+    EXPECT_EQ(thrown.mThrower.mActor, mPlayer);
+    EXPECT_NEAR(thrown.mVelocity.x, -5.0f * std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(thrown.mVelocity.y, 3.0f, 1e-5f);
+    EXPECT_NEAR(thrown.mVelocity.z, 5.0f * std::sqrt(0.5f), 1e-4f);
+    EXPECT_NEAR(thrown.mSpin.x, gVodevidaBossTuning.mDisarmAngVelocity.x, 1e-5f);
+}
+
+// With the battle's gun in his hand, leaning in, the aim blended past 0.9, the gap run out and shots
+// left, he fires: the shot's direction is the unit vector from the gun to where the tracker has the
+// target, 790 is asked for along it and both blends drop to 0.8.
+TEST_F(VodevidaLogicTest, HoldingTheGunHeFiresAlongTheTrackedTargetPoint) {
+    auto gunItem = testsupport::MakeItem<cFirearmItem>("VodevidaHandGun");
+    cDynamicProp* gun = mWorld.MakeProp("VodevidaHandGun", gunItem.get());
+    ASSERT_NE(gun, nullptr);
+    ASSERT_NE(gun->GetExtension(), nullptr);
+    ASSERT_NE(gun->mTransform, nullptr);
+    Battle().mWeapons[cBattleGunship::WEAPON_HAND_GUN] = tPropHandle::Of(gun);
+    gun->GetExtension()->mParentLink.mParent.SetActor(mBoss);
+    gun->mTransform->mPosition = COORD3(0.0f, 1.0f, 0.0f);
+    cMarkedZone roof;
+    const COORD3 corners[] = {{-10, -1, -10}, {10, -1, -10}, {10, -1, 10}, {-10, -1, 10}};
+    for (int32_t i = 0; i < cMarkedZone::NUM_POINTS; ++i) roof.mPoints[i] = corners[i];
+    roof.mHeight = 5.0f;
+    Battle().mAllowableZone = &roof;
+    ASSERT_TRUE(mLogic.HasGunReady());
+    EXPECT_EQ(mLogic.ScoreMelee(), 0) << "no melee with the gun in hand";
+    Enter(IDLE);
+    ApplyBossStateChange(mBoss, nullptr, SHOOT, NOW, false, NOW);
+    Info().mStateChanged = false;
+    PlaceTarget({3.0f, 0.0f, 4.0f});
+    Data()->mShotTracker.mSmoothed = COORD3(3.0f, 1.0f, 4.0f);
+    Data()->mBlends[0] = Data()->mBlends[1] = 0.95f;
+    Data()->mShotWatch.mElapsed = 1.0f;
+    Data()->mShotWatch.mLimit = 0.5f;
+    Data()->mShotCount = 2;
+    mBoss->GetStatusInfo().mBusy = 1;
+    tActorCommand command;
+    EXPECT_EQ(mLogic.RunShoot(mBoss, &command), SHOOT);
+    mBoss->GetStatusInfo().mBusy = 0;
+    Battle().mAllowableZone = nullptr;
+    Battle().mWeapons[cBattleGunship::WEAPON_HAND_GUN] = tPropHandle();
+    EXPECT_EQ(command.mBoss.mState, Logic::ANIM_FIRE);
+    EXPECT_NEAR(Data()->mShotDirection.x, 0.6f, 1e-5f);
+    EXPECT_NEAR(Data()->mShotDirection.z, 0.8f, 1e-5f);
+    EXPECT_NEAR(command.mBoss.mHeading, std::atan2(0.6f, 0.8f), 1e-5f);
+    EXPECT_EQ(Data()->mBlends[0], 0.8f);
+    EXPECT_EQ(Data()->mBlends[1], 0.8f);
+    EXPECT_TRUE(mLogic.mLeanToTarget);
 }
 
 // A parry left before its grab has played out releases his keyframed body as its end would.
