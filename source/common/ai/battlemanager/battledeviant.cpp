@@ -7,6 +7,7 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/online/onlinesession.h"
 
 const char* const cBattleDeviant::DOOR_NAMES[NUM_DOORS] = {"ChapelDoor", "ChapelDoor1"};
 const int32_t cBattleDeviant::DOOR_COMMANDS[NUM_DOORS] = {6, 7};
@@ -49,6 +50,10 @@ void cBattleDeviant::UpdateBattle(float) {
         door->SetState(DOOR_COMMANDS[i]);
         door->SetState(cDoor::COMMAND_SET_OPEN_FLAG);
     }
+}
+
+void cBattleDeviant::PostUpdateBattle(float) {
+    if (IsHostOrOffline()) DrawBossDebugDisplay(GetScene(), GetBossActor(BOSS_SLOT), mBosses[BOSS_SLOT].mBossKind);
 }
 
 void cBattleDeviant::OnHit(tHitInfo& hit) {

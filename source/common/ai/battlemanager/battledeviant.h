@@ -37,5 +37,7 @@ public:
     void OnBossRegistered(cGameActor* actor, int32_t slot) override;
     void OnReadyHost() override { GiveWeaponToBoss(BOSS_SLOT, WEAPON_CHAINSAW, false); }
     void UpdateBattle(float dt) override;
+    // On the host or offline, the deviant's boss logic draws its debug display.
+    void PostUpdateBattle(float value) override;
     void OnHit(tHitInfo& hit) override;
 };

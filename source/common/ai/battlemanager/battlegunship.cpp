@@ -237,7 +237,8 @@ void cBattleGunship::UpdateBattle(float dt) {
 
 void cBattleGunship::PostUpdateBattle(float) {
     if (!IsHostOrOffline()) return;
-    // neutral until bosses: the boss logic's debug display and the blast point labels are the logic's.
+    DrawBossDebugDisplay(GetScene(), GetBossActor(BOSS_SLOT), BOSS_KEY);
+    // neutral until bosses: the blast point labels are the logic's.
     if (gVodevidaBossTuning.mShowZoneDebug) DebugDrawBattleZones(*this);
 }
 
@@ -341,6 +342,39 @@ bool cBattleGunship::WatchBreakable(int32_t propInstanceId, int32_t blastPoint) 
         return true;
     }
     return false;
+}
+
+const cLevelBossNode* cBattleGunship::FindNearestRoofNode(const COORD3& point) const {
+    const cLevelBossNode* nearest = nullptr;
+    float best = 0.0f;
+    for (int32_t i = 0; i < std::clamp(mNumType0List, 0, MAX_TYPE0_NODES); ++i) {
+        const cLevelBossNode* node = mType0List[i];
+        if (node == nullptr) continue;
+        const float d = (node->mPosition - point).LengthSquared();
+        if (nearest == nullptr || d < best) {
+            nearest = node;
+            best = d;
+        }
+    }
+    return nearest;
+}
+
+cDynamicProp* cBattleGunship::FindFlareTarget(const COORD3& point, float radius) const {
+    cAIManager* ai = AIOf(GetScene());
+    cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
+    if (environment == nullptr) return nullptr;
+    cDynamicProp* nearest = nullptr;
+    float best = radius * radius;
+    for (const tBreakable& breakable : mBreakables) {
+        cDynamicProp* prop = breakable.mPropId >= 0 ? environment->GetDynamicPropByInstanceId(breakable.mPropId) : nullptr;
+        if (prop == nullptr || prop->mTransform == nullptr) continue;
+        const float d = (prop->mTransform->mPosition - point).LengthSquared();
+        if (d <= best) {
+            nearest = prop;
+            best = d;
+        }
+    }
+    return nearest;
 }
 
 int32_t cBattleGunship::QueueGeoDestruction(int32_t index, int32_t propInstanceId) {

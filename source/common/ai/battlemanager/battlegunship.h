@@ -111,6 +111,11 @@ public:
     cDynamicProp* GetFlareObject() const { return GetWeapon(WEAPON_FLARE); }
     // The gunship's orbit angle taken into 0 to 2 pi.
     float GetOrbitAngle() const;
+    // The roof node (of the key-14 type-0 list) nearest the point; null without one.
+    const cLevelBossNode* FindNearestRoofNode(const COORD3& point) const;
+    // The flare's landing target: the watched breakable prop nearest the point within the radius; null
+    // for none.
+    cDynamicProp* FindFlareTarget(const COORD3& point, float radius) const;
     // Watches a breakable prop for the blast point; false when all eight are watched.
     bool WatchBreakable(int32_t propInstanceId, int32_t blastPoint);
     void Blast(int32_t point);

@@ -20,6 +20,8 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -328,11 +330,48 @@ void cBattleTrainB::PlaceThrowers() {
         thrower->SetPosition(OnCar(at, rotation, offsets[i]), true);
         thrower->SetHeading(heading + turns[i]);
     }
-    // The throws themselves are the train thrower logic's, which the host runs once it exists.
-    if (IsHostOrOffline()) return;
-    if (cGameActor* gunner = GetBossActor(0)) {
-        gunner->SetPosition(OnCar(at, rotation, t.mTrainGunnerActorOffset - COORD3(0.0f, GUNNER_DROP, 0.0f)));
-        gunner->SetHeading(heading + t.mTrainGunnerActorRotationOffset);
+    AttachGunner(GetBossActor(0));
+}
+
+void cBattleTrainB::AttachGunner(cGameActor* gunner) {
+    const cDynamicProp* car = GetCar(0);
+    if (gunner == nullptr || car == nullptr || car->mTransform == nullptr) return;
+    const tTrainBossTuning& t = gTrainBossTuning;
+    const QUAT& rotation = car->mTransform->mRotation;
+    gunner->SetPosition(
+        OnCar(car->mTransform->mPosition, rotation, t.mTrainGunnerActorOffset - COORD3(0.0f, GUNNER_DROP, 0.0f)));
+    // The driving machine's logic turns him from his post; elsewhere he faces along it.
+    if (!IsHostOrOffline() || gunner->IsRemote()) gunner->SetHeading(CarHeading(rotation) + t.mTrainGunnerActorRotationOffset);
+}
+
+void cBattleTrainB::UpdateThrowers(float dt) {
+    cGameActor* gunner = GetBossActor(0);
+    cNPCStatusInfo* npc = gunner != nullptr ? gunner->GetNPCStatusInfo() : nullptr;
+    auto* block = npc != nullptr ? static_cast<cNPCAITrainStateData*>(npc->mBossStateInfo.GetKindBlock(TRAIN_BOSS_KIND))
+                                 : nullptr;
+    const cDynamicProp* car = GetCar(0);
+    if (block == nullptr || car == nullptr || car->mTransform == nullptr || mElapsed < gTrainBossTuning.mNoThrowTime)
+        return;
+    // The nearest present player to car 0 is every thrower's target.
+    cGameActor* target = nullptr;
+    float best = NO_ZONE_CAP;
+    for (int32_t p = 0; p < NUM_PLAYERS; ++p) {
+        cGameActor* player = GetScene() != nullptr ? GetScene()->GetPlayer(p) : nullptr;
+        if (player == nullptr || !player->IsActive()) continue;
+        const float distance = HorizontalDistance2(player->GetPosition(), car->mTransform->mPosition);
+        if (distance < best) best = distance, target = player;
+    }
+    mThrowerLogic.SetContext(GetScene(), this, target);
+    // The gunner's burst holds the throws back, and so does a throw of this frame for the others.
+    bool mayThrow = !block->mFiring;
+    for (int32_t i = 0; i < NUM_THROWERS; ++i) {
+        cZombieInfo* thrower = GetWorldEnemy(i);
+        if (thrower == nullptr || thrower->IsDead() || thrower->IsRemote()) continue;
+        cNPCAITrainStateData::tThrowInfo& info = block->mThrowers[i];
+        info.mMayThrow = mayThrow;
+        const int32_t held = info.mThrowPropId;
+        mThrowerLogic.Update(thrower, info, dt);
+        if (held >= 0 && info.mThrowPropId < 0 && info.mElapsed == 0.0f) mayThrow = false;
     }
 }
 
@@ -345,6 +384,11 @@ void cBattleTrainB::OnReady() {
     }
     if (IsHostOrOffline()) GiveWeaponToBoss(0, WEAPON_GUN, false);
     mTrain.mNoShootUntil = Now() + t.mNoShootTime;
+    if (cGameActor* gunner = GetBossActor(0); gunner != nullptr && gunner->GetNPCStatusInfo() != nullptr) {
+        if (auto* block = static_cast<cNPCAITrainStateData*>(
+                gunner->GetNPCStatusInfo()->mBossStateInfo.GetKindBlock(TRAIN_BOSS_KIND)))
+            for (cNPCAITrainStateData::tThrowInfo& info : block->mThrowers) info.mThrowDelay = t.mThrowMaxCooldownTime;
+    }
     cAnimatedSetPiece* setPiece = GetSetPiece();
     int32_t attached = 0;
     const int32_t local = GetScene() != nullptr ? GetScene()->GetLocalUserPlayer() : -1;
@@ -405,6 +449,7 @@ void cBattleTrainB::UpdateBattle(float dt) {
     if (mZoneCount == 0) FindZones();
     AdvanceTimers(dt);
     PlaceThrowers();
+    if (IsHostOrOffline()) UpdateThrowers(dt);
     if (IsHostOrOffline())
         UpdateHostSpeed(dt);
     else

@@ -6,6 +6,7 @@
 
 #include "source/common/ai/battlemanager/battleinterface.h"
 #include "source/common/ai/battlemanager/battleutil.h"
+#include "source/common/ai/npcai/assignments/npcaitrainthrowerlogic.h"
 
 class cAnimatedSetPiece;
 
@@ -144,6 +145,12 @@ public:
     // The four throwers stand on car 0 at their offsets, facing its heading turned by their own; a
     // client places the gunner too.
     void PlaceThrowers();
+    // The gunner at his post on car 0: "train_gunner_actor_offset", facing the car's heading turned by
+    // "train_gunner_actor_rotation_offset" (the host's logic turns him from there); nothing without car 0.
+    void AttachGunner(cGameActor* gunner);
+    // The driving machine's throwers: one step each of the thrower logic with its record from the
+    // gunner's train block, at the gunner's target.
+    void UpdateThrowers(float dt);
     // Where a rider at an offset of the car stands, and its heading turned by the offset's.
     static COORD3 OnCar(const COORD3& carPosition, const QUAT& carRotation, const COORD3& offset);
     static float CarHeading(const QUAT& carRotation);
@@ -196,6 +203,7 @@ public:
     // Speed events sent, and the outcome last logged.
     int32_t mSpeedEvents = 0;
     int32_t mSparksEffect = -1;
+    cNPCAITrainThrowerLogic mThrowerLogic;
 
 protected:
     void ResetBattle() override;

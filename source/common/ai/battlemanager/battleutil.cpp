@@ -13,6 +13,8 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/npcai/assignments/npcaibosslogic.h"
+#include "source/common/ai/npcai/npcai.h"
 #include "source/common/ai/npcai/pathrecord.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/pathfinding/navmesh.h"
@@ -20,6 +22,7 @@
 #include "source/common/assets/assetmanager.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
+#include "source/common/assets/worldobjects.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/camera/cameradirector.h"
@@ -273,4 +276,13 @@ bool ShowsAnimEventOnAnyController(const cGameActor* actor, uint32_t hash) {
     for (int32_t controller = 0; controller < cGameActor::NUM_ANIM_CONTROLLERS; ++controller)
         if (human->HasAnimEventOnController(controller, hash)) return true;
     return false;
+}
+
+void DrawBossDebugDisplay(cScene* scene, const cGameActor* boss, int32_t kind) {
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    const cNPCAI* npcAI = ai != nullptr ? static_cast<const cNPCAI*>(ai->GetMember(AI_MEMBER_NPC_AI)) : nullptr;
+    cNPCAIBossLogic* logic = npcAI != nullptr ? npcAI->GetBossLogic(kind) : nullptr;
+    if (boss == nullptr || logic == nullptr || logic->GetBoundBoss() != boss) return;
+    cDebugRenderZoneDrawer drawer;
+    logic->DrawBattleDebugDisplay(drawer);
 }

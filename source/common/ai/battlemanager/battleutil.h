@@ -178,3 +178,7 @@ bool IsPlayer(const cGameActor* actor);
 // A boss node's index in the scene's loaded boss node list and back; -1 and null for none.
 int32_t BattleNodeIndexOf(const cScene* scene, const void* levelNode);
 const cBossNode* BattleNodeAt(const cScene* scene, int32_t index);
+// A battle's debug display of one of its bosses: the boss logic of the kind, when bound to that boss,
+// draws the base's pass and then its own through the debug renderer. Callers run it on the host or
+// offline.
+void DrawBossDebugDisplay(cScene* scene, const cGameActor* boss, int32_t kind);

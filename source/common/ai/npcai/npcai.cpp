@@ -47,6 +47,8 @@
 #include "source/common/ai/npcai/assignments/npcaitwinsduallogic.h"
 #include "source/common/ai/npcai/assignments/npcaiultimatefanlogic.h"
 #include "source/common/ai/npcai/assignments/npcaivodevidalogic.h"
+#include "source/common/ai/npcai/assignments/npcaitrainlogic.h"
+#include "source/common/ai/npcai/assignments/npcaithuglogic.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorgrapplelogic.h"
 #include "source/common/ai/npcai/assignments/npcaisurvivorlogic.h"
 #include "source/common/ai/npcai/assignments/npcaivehiclelogic.h"
@@ -206,6 +208,10 @@ cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
             logic = new cNPCAIUltimateFanLogic(scene);
         else if (kind == cNPCAIVodevidaLogic::KIND)
             logic = new cNPCAIVodevidaLogic(scene);
+        else if (kind == cNPCAITrainLogic::KIND)
+            logic = new cNPCAITrainLogic(scene);
+        else if (kind == cNPCAIThugLogic::KIND)
+            logic = new cNPCAIThugLogic(scene);
         else
             logic = new cNPCAIBossStandInLogic(scene);
     }

@@ -6591,6 +6591,37 @@ TEST_F(ProcessTest, TheGunshipBattleRegistersVodevidaAndFliesItsGunshipOnItsOrbi
     EXPECT_NEAR(at[1][3] - at[0][3], 10.0f * 3.14159265f / 180.0f, 0.02f) << "ten degrees a second";
 }
 
+// The boss debug display in the running gunship battle: nothing is drawn of Vodevida's logic until
+// "show_boss_target_info" and "show_boss_clearout_range" are set through "setparam"; then the battle,
+// offline, draws the logic's pass: the score texts of the candidates and the clearout circle round him.
+TEST_F(ProcessTest, TheGunshipBattleDrawsTheBossDebugDisplayBehindItsSettings) {
+    UseOwnGameFolder("main_menu_level = LEVEL_ROOFTOP_ZOVUZIR\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    ok = ok && run.Send("connect\nsetparam BossBattle Vodevida Gunship\n") &&
+         run.AwaitLog("[BATTLE] Battle 15 gunship registered: VodevidaGunship");
+    ok = ok && run.Send("spawnnpc 1 cast_vodevida_boss 2 0 5\n") && run.AwaitLog("[BATTLE] Battle 15 ready");
+    const std::string orbit = "[BATTLE] Battle 15 gunship at ";
+    ok = ok && run.AwaitLog(orbit, 2);
+    const std::string drawn = "[BOSS] Boss kind 14 debug display: ";
+    const bool quiet = ok && run.Log().find(drawn) == std::string::npos;
+    ok = ok && run.Send("setparam show_boss_target_info true\nsetparam show_boss_clearout_range true\n") &&
+         run.AwaitLog(drawn);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    EXPECT_TRUE(quiet) << "drawn before the settings were on\n" << output;
+    int32_t texts = -1, lines = -1;
+    const size_t at = output.find(drawn);
+    ASSERT_EQ(std::sscanf(output.c_str() + at + drawn.size(), "%d texts, %d lines", &texts, &lines), 2)
+        << output.substr(at, 96);
+    // The fine clearout circle is twelve lines; each candidate shown is seven texts, the circle's label one.
+    EXPECT_EQ(lines, 12) << output.substr(at, 96);
+    EXPECT_GE(texts, 7 + 1) << output.substr(at, 96);
+    EXPECT_EQ((texts - 1) % 7, 0) << output.substr(at, 96);
+    EXPECT_EQ(output.find("[BATTLE] Battle 15 result:"), std::string::npos) << output;
+}
+
 // The helicopter battle started for a test on its level ("setparam BossBattle Helicopter"): it loads its
 // file and its bank, makes its cable of the sample boss file's 24 segments (25 points), takes the
 // helicopter, minigun and crane parts its file places (the getaway helicopter with its vehicle) and the

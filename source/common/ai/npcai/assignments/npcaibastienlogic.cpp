@@ -26,6 +26,7 @@
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
+#include "source/common/assets/worldobjects.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -205,6 +206,22 @@ bool cNPCAIBastienLogic::IsInKitchen(const cGameActor* actor) {
     const int32_t count = std::min(block->mKitchenCount, cNPCAIBastienStateData::NUM_KITCHEN_NODES);
     for (int32_t i = 0; i < count; ++i) corners[i] = NodeAt(block->mKitchenNodes[i]);
     return IsPointInNodePolygon(actor->GetPosition(), corners, count);
+}
+
+int32_t cNPCAIBastienLogic::DebugDisplay(cZoneDebugDrawer& drawer) {
+    const cNPCAIBastienStateData* block = Block();
+    if (mClock == 0.0f || block == nullptr) return 0;
+    const int32_t count = std::clamp(block->mKitchenCount, 0, cNPCAIBastienStateData::NUM_KITCHEN_NODES);
+    const uint32_t colour = IsInKitchen(mTarget) ? ARENA_INSIDE_COLOUR : ARENA_OUTSIDE_COLOUR;
+    int32_t lines = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const cBossNode* from = NodeAt(block->mKitchenNodes[i]);
+        const cBossNode* to = NodeAt(block->mKitchenNodes[(i + 1) % count]);
+        if (from == nullptr || to == nullptr) continue;
+        drawer.DrawLine(from->mLocation, to->mLocation, colour);
+        ++lines;
+    }
+    return lines;
 }
 
 bool cNPCAIBastienLogic::IsZombieInFront() {

@@ -81,6 +81,11 @@ public:
     virtual void MoveToNodeFacing(int32_t node, bool useNodeHeading, float heading);
     // The listener: a thrown pan of this logic's chef is steered after the target.
     void OnPropThrown(tAIWord thrower, tAIWord prop) override;
+    // His own picture: the kitchen's edges, in one colour while the target stands inside and another
+    // while it does not; nothing while the logic's clock is 0.
+    static constexpr uint32_t ARENA_INSIDE_COLOUR = 0xFF00FF00u;
+    static constexpr uint32_t ARENA_OUTSIDE_COLOUR = 0xFFFF0000u;
+    int32_t DebugDisplay(cZoneDebugDrawer& drawer) override;
     // The chef hit a player in his battle: the base's damage-dealt accounting, then his cues.
     void OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIWord weapon, tAIWord hitType, tAIWord damage,
                           tAIWord detail) override;

@@ -21,6 +21,7 @@ class cBossMover;
 class cBossNode;
 class cNPCAIBossStateInfo;
 class cNPCStatusInfo;
+class cZoneDebugDrawer;
 
 class cNPCAIBossLogic : public cPlaceholderManager, public cAILogic {
 public:
@@ -133,9 +134,29 @@ public:
     // The notices the NPC AI and the AI manager's list bring; counted for the read-out.
     void OnLevelTransitionFinishing() override { ++mGameplayResetCount; }
     void OnNotify143() override { ++mLevelReadyCount; }
-    // The base's debug display (the target scores and the clearout circle) comes with the boss debug
-    // display of the Vodevida logic; until then the pass draws nothing.
-    void DebugDisplay() {}
+
+    // ---- The debug display (listener slot 3); it changes nothing ----
+    // The base's pass: the target scores under "show_boss_target_info" and the clearout circle under
+    // "show_boss_clearout_range".
+    void DrawBaseDebugDisplay(cZoneDebugDrawer& drawer);
+    // The class's own picture (the lines drawn); the base has none, its pass being drawn by the battle
+    // before this.
+    virtual int32_t DebugDisplay(cZoneDebugDrawer& drawer) {
+        (void)drawer;
+        return 0;
+    }
+    // What a running battle draws of its boss logic, on the host or offline: the base's pass, then the
+    // class's own; nothing in the final game. The drawn texts and lines are logged once a run.
+    void DrawBattleDebugDisplay(cZoneDebugDrawer& drawer);
+    // With a current target, for each scored candidate that is no boss, its place and its score terms
+    // above it, and whether it is the target.
+    void DebugTargetInfo(cZoneDebugDrawer& drawer) const;
+    static constexpr float DEBUG_TEXT_RAISE = 2.0f;
+    static constexpr float DEBUG_TEXT_LINE = 0.15f;  // world units between the lines of one candidate
+    static constexpr uint32_t DEBUG_TEXT_COLOUR = 0xFFFFFFFFu;
+    static constexpr uint32_t DEBUG_PRIMARY_COLOUR = 0xFFFF0000u;    // (1, 0, 0, 1)
+    static constexpr uint32_t DEBUG_NOT_TARGET_COLOUR = 0xFF0000FFu;  // (0, 0, 1, 1)
+    static constexpr uint32_t DEBUG_CLEAROUT_COLOUR = 0xFFF74F00u;    // (0.97, 0.31, 0, 1)
 
     // The boss of this frame and its mover (its state info's, where its logic runs); false, with
     // nothing bound, for an actor without a mover here.
@@ -217,6 +238,7 @@ private:
     int32_t mExecuteCount = 0;
     int32_t mGameplayResetCount = 0;
     int32_t mLevelReadyCount = 0;
+    bool mLoggedDebugDisplay = false;
 };
 
 // The logic of a kind whose own states come later: the whole base, resting in Idle.

@@ -1120,14 +1120,18 @@ void cNPCAIProtesterLogic::OnWeaponHitObjectB(cGameActor* attacker, cGameActor* 
     OnBossHitByNPC(attacker, victim, weapon, hitType, damage, detail);
 }
 
-void cNPCAIProtesterLogic::DebugDisplay(cZoneDebugDrawer& drawer) {
+int32_t cNPCAIProtesterLogic::DebugDisplay(cZoneDebugDrawer& drawer) {
     const Data* block = Block();
-    if (mClock == 0.0f || block == nullptr) return;
+    if (mClock == 0.0f || block == nullptr) return 0;
     const int32_t count = std::clamp(block->mNodeCounts[Data::AREA_NODES], 0, Data::MAX_GROUP_NODES);
     const uint32_t colour = IsInBattleArea(mTarget) ? AREA_INSIDE_COLOUR : AREA_OUTSIDE_COLOUR;
+    int32_t lines = 0;
     for (int32_t i = 0; i < count; ++i) {
         const cBossNode* from = BattleNodeAt(mActiveScene, block->mNodeGroups[Data::AREA_NODES][i]);
         const cBossNode* to = BattleNodeAt(mActiveScene, block->mNodeGroups[Data::AREA_NODES][(i + 1) % count]);
-        if (from != nullptr && to != nullptr) drawer.DrawLine(from->mLocation, to->mLocation, colour);
+        if (from == nullptr || to == nullptr) continue;
+        drawer.DrawLine(from->mLocation, to->mLocation, colour);
+        ++lines;
     }
+    return lines;
 }

@@ -105,7 +105,7 @@ public:
     void OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
                             const COORD3* detail) override;
     // The battle area's edges, in one colour while the target is inside it and another while outside.
-    void DebugDisplay(cZoneDebugDrawer& drawer);
+    int32_t DebugDisplay(cZoneDebugDrawer& drawer) override;
 
     // ---- The arbitration ----
     int32_t ArbitrateState(int32_t state);

@@ -36,6 +36,7 @@ public:
     void Update(cScene* scene, cBattleGunship* battle, float now);
     // The oldest prop once it has lain longer than the seconds; -1 for none.
     int32_t GetKickCandidate(float now, float seconds) const;
+    bool IsTracked(int32_t propId) const;
 
     tEntry mEntries[CAPACITY];
     int32_t mCount = 0;
@@ -153,10 +154,36 @@ public:
                         const COORD3* detail) override;
     void OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
                             const COORD3* detail) override;
+    // The notifications are heard with a bound block, on the host or offline, in the gunship battle.
+    bool HearsNotifications() const;
+    // The scene seconds of a notification, which may come between two frames of the logic.
+    float EventTime() const;
+    // The prop is the flare, neither held nor hidden.
+    bool IsLoneFlare(const cProp* prop) const;
+    // The flare came to rest: its strike is timed from now and it waits no more.
+    void OnFlareLanded();
     // A hit on the boss as the notifications hear it: the damage accounting and the requests it makes.
     void OnBossDamagedByPlayer(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage);
-    // The flare targets, while their record is active and the battle has run 3 s.
-    void DebugDisplay();
+    // His own debug picture: his block's under its keys, then the flare targets under
+    // "draw_flare_debug" while their record is active and the battle has run 3 s.
+    int32_t DebugDisplay(cZoneDebugDrawer& drawer) override;
+    // The block's picture about the boss: the tactic ("show_tactic_debug"), the melee cone labelled
+    // "melee trigger" ("draw_meleecone"), the step zones with their names ("draw_step_cone"), each
+    // dodge's landing ("draw_dodge_check") and each step's ("draw_step_check").
+    static int32_t DrawBlockDebug(const cNPCAIVodevidaStateData& block, const COORD3& boss, cZoneDebugDrawer& drawer);
+    // The long-throw circle round its stored point and the natural and adjusted flare targets, in one
+    // colour while the flare aim was found and another otherwise. Both answer the lines drawn.
+    static int32_t DrawFlareDebug(const cNPCAIVodevidaStateData& block, cZoneDebugDrawer& drawer);
+    // The names of a melee type's tactic and of a step zone; a value outside the table names "UNKNOWN".
+    static const char* GetTacticName(int32_t meleeType);
+    static const char* GetStepName(int32_t step);
+    static constexpr float FLARE_TARGET_RADIUS = 0.6096074f;  // 2 feet
+    static constexpr float FLARE_DEBUG_DELAY = 3.0f;
+    static constexpr float DEBUG_CONE_RAISE = 0.1f;
+    static constexpr float DEBUG_STEP_RAISE = 0.05f;
+    static constexpr uint32_t DEBUG_INSIDE_COLOUR = 0xFF00FF00u;
+    static constexpr uint32_t DEBUG_OUTSIDE_COLOUR = 0xFFFF0000u;
+    static constexpr uint32_t DEBUG_STEP_COLOUR = 0xFF808080u;
 
     // ---- The rating ----
     // The best of the eighteen scores from Idle at 0; a later state only with a strictly higher score.

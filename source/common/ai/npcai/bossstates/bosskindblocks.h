@@ -865,6 +865,33 @@ struct cNPCAITrainStateData : tBossKindBlock<cNPCAITrainStateData, true> {
     };
     tSlot mSlots[NUM_SLOTS];
     float mScale = 1.0f;
+    // Outside the replay: the gunner's sweep and the four throwers' records, kept by the driving
+    // machine only (the slots above carry each thrower's prop id, prop name, delay and origin).
+    tPropHandle mGun;
+    bool mReloadNeeded = false;
+    float mGunCooldownEnd = 0.0f;
+    COORD3 mGunPosition{0.0f, 0.0f, 0.0f};
+    COORD3 mShotDirection{0.0f, 0.0f, 1.0f};
+    bool mFiring = false;
+    COORD3 mAimPoint{0.0f, 0.0f, 0.0f};
+    COORD3 mSweepStart{0.0f, 0.0f, 0.0f};
+    COORD3 mSweepVector{0.0f, 0.0f, 0.0f};
+    float mLead = 0.0f;
+    float mSweepSide = 1.0f;
+    // One thrower zombie's record; side 0 and 1 throw back over the rear, 2 sideways.
+    struct tThrowInfo {
+        int32_t mSide = 0;
+        cStringName mThrowPropName;
+        int32_t mThrowPropId = -1;
+        float mThrowDelay = 0.0f;
+        float mElapsed = 0.0f;
+        bool mThrowing = false;
+        bool mMayThrow = false;
+        COORD3 mOrigin{0.0f, 0.0f, 0.0f};
+        float mHeading = 0.0f;
+        bool mInReach = false;
+    };
+    tThrowInfo mThrowers[NUM_SLOTS] = {{0}, {1}, {2}, {2}};
     template <class S, class V>
     static void Fields(S& s, V& v) {
         for (auto& slot : s.mSlots) v(slot.mId), v(slot.mName), v(slot.mTimer), v(slot.mPosition);
@@ -873,8 +900,15 @@ struct cNPCAITrainStateData : tBossKindBlock<cNPCAITrainStateData, true> {
 };
 
 struct cNPCAIThugStateData : tBossKindBlock<cNPCAIThugStateData, false> {
+    // Burst, cooldown, awareness and delay watches, then the node counts of sub-keys 0, 2 and 6.
+    static constexpr int32_t BURST = 0, COOLDOWN = 1, AWARENESS = 2, DELAY = 3;
     tBossTimer mTimers[4];
     int32_t mIds[3] = {BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID};
+    tPropHandle mGunProp;
+    tPropHandle mGunObject;
+    int32_t mGunPropId = -1;  // asked for, until it is made
+    bool mLineOfSight = false;
+    bool mAware = false;
 };
 
 struct cNPCAIKCStateData : tBossKindBlock<cNPCAIKCStateData, false> {

@@ -275,6 +275,8 @@ TEST_F(VodevidaLogicTest, TheFlaresScoreGivesWayToVulnerableAndBothToDeath) {
     group2.mCircleRadius = 0.5f;
     group2.mHeight = 5.0f;
     Battle().mAllowableZone = &roof;
+    // The target has stood on the roof since long before: no frame saw him off it.
+    for (auto& times : mLogic.mAllowableZoneTimes) times[1] = 0.0f;
     // Without the flare, Shoot's 2 leads: the target stands on the roof, off the melee platform.
     cAnimStateController* main = mBoss->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER);
     ASSERT_NE(main, nullptr);

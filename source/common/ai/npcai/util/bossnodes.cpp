@@ -61,6 +61,41 @@ bool tSectorZone::ContainsPoint(const COORD3& point, float below, float above) c
     return mArcWidth * 0.5f >= std::fabs(a);
 }
 
+int32_t DebugDrawCircleZone(const tCylinderZone& circle, uint32_t colour, const char* label, bool fine,
+                            cZoneDebugDrawer& drawer) {
+    if (!(circle.mRadius > 0.0f) || !std::isfinite(circle.mRadius)) return 0;
+    const COORD3 centre(circle.mCentreX, circle.mBaseHeight, circle.mCentreZ);
+    const int32_t segments = fine ? 12 : 4;
+    const float step = fine ? DEBUG_CIRCLE_FINE_STEP : DEBUG_CIRCLE_COARSE_STEP;
+    const auto point = [&](int32_t k) {
+        const float angle = step * static_cast<float>(k);
+        return centre + COORD3(std::sin(angle) * circle.mRadius, 0.0f, std::cos(angle) * circle.mRadius);
+    };
+    for (int32_t k = 0; k < segments; ++k) drawer.DrawLine(point(k), point((k + 1) % segments), colour);
+    if (label != nullptr) drawer.DrawText(centre, label, colour);
+    return segments;
+}
+
+int32_t tSectorZone::DebugDraw(uint32_t colour, const char* label, float raise, cZoneDebugDrawer& drawer) const {
+    if (!(mOuterRadius > 0.0f) || !std::isfinite(mOuterRadius) || !std::isfinite(mArcWidth)) return 0;
+    const COORD3 centre(mCentreX, mBaseHeight + raise, mCentreZ);
+    const float start = mHeading + mHeadingOffset - mArcWidth * 0.5f;
+    const float arc = std::fmax(mArcWidth, 0.0f);
+    // Whole steps, then the shortened last one (an arc of whole steps, to rounding, has none); an arc
+    // wider than a turn draws no more than a turn.
+    const int32_t steps = static_cast<int32_t>(std::ceil(std::fmin(arc, TWO_PI) / DEBUG_ARC_STEP - 1e-4f));
+    const auto point = [&](float radius, int32_t k) {
+        const float angle = k >= steps ? start + arc : start + DEBUG_ARC_STEP * static_cast<float>(k);
+        return centre + COORD3(std::sin(angle) * radius, 0.0f, std::cos(angle) * radius);
+    };
+    for (const float radius : {mInnerRadius, mOuterRadius})
+        for (int32_t k = 0; k < steps; ++k) drawer.DrawLine(point(radius, k), point(radius, k + 1), colour);
+    drawer.DrawLine(point(mInnerRadius, 0), point(mOuterRadius, 0), colour);
+    drawer.DrawLine(point(mInnerRadius, steps), point(mOuterRadius, steps), colour);
+    if (label != nullptr) drawer.DrawText(centre, label, colour);
+    return 2 * steps + 2;
+}
+
 bool IsPointInPolygonXZ(const COORD3& point, const COORD3* corners, int32_t count) {
     if (corners == nullptr || count < 3) return false;
     bool inside = false;

@@ -29,6 +29,14 @@ struct tCylinderZone {
     bool ContainsPoint(const COORD3& point, float below, float above) const;
 };
 
+// The debug circle of a zone: nothing for a radius not above 0; otherwise line segments round the up
+// axis at the centre's height, 30 degrees apart when fine and 90 otherwise, and the label at the
+// centre (none for null): the lines drawn. Colours are ARGB, as the zone drawer takes them.
+constexpr float DEBUG_CIRCLE_FINE_STEP = 0.5235988f;    // 30 degrees
+constexpr float DEBUG_CIRCLE_COARSE_STEP = 1.5707964f;  // 90 degrees
+int32_t DebugDrawCircleZone(const tCylinderZone& circle, uint32_t colour, const char* label, bool fine,
+                            cZoneDebugDrawer& drawer);
+
 // A ring sector around the axis heading + heading offset, opening by half the arc to each side; its
 // radii are inclusive.
 struct tSectorZone {
@@ -43,6 +51,11 @@ struct tSectorZone {
     float mCentreZ = 0.0f;
 
     bool ContainsPoint(const COORD3& point, float below, float above) const;
+    // Nothing for an outer radius not above 0; otherwise the inner and the outer arc from the axis less
+    // half the arc to the axis plus half, in steps of 30 degrees with the last one shortened, both ends
+    // joined, at the base height plus the raise, and the label (none for null) at the centre: the lines.
+    static constexpr float DEBUG_ARC_STEP = 0.5235988f;  // 30 degrees
+    int32_t DebugDraw(uint32_t colour, const char* label, float raise, cZoneDebugDrawer& drawer) const;
 };
 
 // Whether the edge from (ax, az) to (bx, bz) crosses the ray from the point towards +x. The half-open
