@@ -368,6 +368,7 @@ void cBattleTrainB::UpdateThrowers(float dt) {
         cZombieInfo* thrower = GetWorldEnemy(i);
         if (thrower == nullptr || thrower->IsDead() || thrower->IsRemote()) continue;
         cNPCAITrainStateData::tThrowInfo& info = block->mThrowers[i];
+        info.mSide = THROWER_SIDES[i];
         info.mMayThrow = mayThrow;
         const int32_t held = info.mThrowPropId;
         mThrowerLogic.Update(thrower, info, dt);

@@ -71,6 +71,8 @@ public:
     static constexpr int32_t HIT_BY_HELD_PROP = 3;
     static constexpr uint32_t PROP_HELD_KNOCKS = 0x2000;
     static constexpr int32_t NUM_THROWERS = 4;
+    // The throw side of each thrower: the front pair over the rear, the others sideways.
+    static constexpr int32_t THROWER_SIDES[NUM_THROWERS] = {0, 1, 2, 2};
     static constexpr uint32_t THROWER_PHYSICS_LAYER = 3;
     static constexpr float GUNNER_DROP = 2.5f;
     static constexpr float JUMP_BOOST_TIME = 3.0f;

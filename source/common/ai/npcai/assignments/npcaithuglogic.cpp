@@ -77,13 +77,17 @@ void cNPCAIThugLogic::UpdateGun(cGameActor* actor) {
     cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
     if (environment == nullptr) return;
     if (block->mGunProp.Get() == nullptr) {
+        // A gun he had and lost is asked for again; one asked for and not made yet is waited for.
+        if (block->mGunProp.IsSet()) {
+            block->mGunProp.Clear();
+            block->mGunObject.Clear();
+            block->mGunPropId = -1;
+        }
         if (block->mGunPropId >= 0) {
-            if (cDynamicProp* made = environment->GetDynamicPropByInstanceId(block->mGunPropId)) {
-                block->mGunProp = tPropHandle::Of(made);
-                block->mGunObject = block->mGunProp;
-            } else {
-                block->mGunPropId = -1;
-            }
+            cDynamicProp* made = environment->GetDynamicPropByInstanceId(block->mGunPropId);
+            if (made == nullptr) return;
+            block->mGunProp = tPropHandle::Of(made);
+            block->mGunObject = block->mGunProp;
         }
         if (block->mGunPropId < 0) {
             tPropSpawnRequest request;

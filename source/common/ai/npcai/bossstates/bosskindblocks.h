@@ -891,7 +891,7 @@ struct cNPCAITrainStateData : tBossKindBlock<cNPCAITrainStateData, true> {
         float mHeading = 0.0f;
         bool mInReach = false;
     };
-    tThrowInfo mThrowers[NUM_SLOTS] = {{0}, {1}, {2}, {2}};
+    tThrowInfo mThrowers[NUM_SLOTS];
     template <class S, class V>
     static void Fields(S& s, V& v) {
         for (auto& slot : s.mSlots) v(slot.mId), v(slot.mName), v(slot.mTimer), v(slot.mPosition);
