@@ -119,6 +119,10 @@ void cMissionCinematic::Execute(cScene* scene, const cMissionActionExecuteBroadc
         missions->mCinematicOrigin = origin;
         missions->mLastCinematicAction = this;
         missions->mLastCinematicPlayer = record.mPlayerId;
+        // The actions under the cinematic wait for its end, which runs them for this player.
+        missions->mHeldScriptedAction = this;
+        missions->mHeldPlayer = record.mPlayerId;
+        missions->mHeldCinematicAction = this;
     }
     int32_t player = record.mPlayerId;
     if (mUseLastPlayerWhoSwitchedLevel) {
@@ -184,6 +188,8 @@ void cMissionTeleportPlayer::Execute(cScene* scene, const cMissionActionExecuteB
             const cNPCStatusInfo* npc = member != nullptr ? member->GetNPCStatusInfo() : nullptr;
             if (npc == nullptr || !IsPartyMemberTaken(npc->mSurvivor.mActivity, member->GetPosition(), reference))
                 continue;
+            // Another player's followers stay with their leader, as at a spawn point.
+            if (!mMoveAllSurvivors && npc->mSurvivor.mFollowTarget != player) continue;
             const int32_t slot = formation->GetFirstFreeSlot();
             if (slot < 0) break;
             PlaceInFormation(*formation, member, slot);
