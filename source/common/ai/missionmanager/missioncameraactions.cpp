@@ -223,6 +223,14 @@ void cMissionSetLookAtCamera::Execute(cScene* scene, const cMissionActionExecute
         dbLog("[MISSION] %s: the look-at target is the camera's own position; no shot\n", GetName());
         return;
     }
+    // A value the data file got wrong would carry into the director's blends and the view.
+    const float values[] = {mCameraPosition.x, mCameraPosition.y, mCameraPosition.z, mCameraFOV,
+                            mCameraLockDuration, mFadeINDuration, mFadeOUTDuration};
+    for (const float value : values)
+        if (!std::isfinite(value)) {
+            dbLog("[MISSION] %s: error: the look-at shot has a value that is not a number; no shot\n", GetName());
+            return;
+        }
     cCameraView view;
     view.mPosition = mCameraPosition;
     view.LookAt(mCameraLookAtTarget);

@@ -358,7 +358,8 @@ TEST_F(MissionCameraActions, SetCameraTurnsTheCameraInRadiansAndSnaps) {
 
 // The look-at shot fixes the camera at the position looking at the target; a fade-out of 0 cuts back
 // (the no-fade-out flag), one of 2 s fades; the shot is held for its lock time; a target on the
-// position has no direction and is skipped; another machine's player sees nothing here.
+// position has no direction and is skipped, as is one with a time that is not a number; another
+// machine's player sees nothing here.
 TEST_F(MissionCameraActions, TheLookAtShotFixesTheCameraAndCutsBackWithoutAFadeOut) {
     cCameraDirector& director = *mWorld.Scene().GetCameraDirector();
     struct tCase {
@@ -392,6 +393,23 @@ TEST_F(MissionCameraActions, TheLookAtShotFixesTheCameraAndCutsBackWithoutAFadeO
         EXPECT_EQ(stage.mPosition.y, 3.0f);
         EXPECT_GT(stage.mLook.Length(), 0.5f);
         if (c.mNoFadeOut) EXPECT_FLOAT_EQ(director.GetHoldTime(), 4.0f) << "held for its lock time";
+    }
+    // Each of its times and its field of view must be a number for the shot to be taken.
+    float cMissionSetLookAtCamera::*const times[] = {
+        &cMissionSetLookAtCamera::mCameraFOV, &cMissionSetLookAtCamera::mCameraLockDuration,
+        &cMissionSetLookAtCamera::mFadeINDuration, &cMissionSetLookAtCamera::mFadeOUTDuration};
+    for (float cMissionSetLookAtCamera::*const time : times) {
+        director.Reset();
+        LoadInto(mWorld.Scene(), "cMissionDefinition Look { cMissionOnEnter LookStart { cMissionSetLookAtCamera Shot { "
+                                 "CameraPosition = \"0,3,0\" CameraLookAtTarget = \"0,3,10\" } } }\n");
+        cMissionSetLookAtCamera* shot = Find<cMissionSetLookAtCamera>("Shot");
+        ASSERT_NE(shot, nullptr);
+        shot->*time = std::nanf("");
+        cMissionActionExecuteBroadcastEvent record;
+        record.Set(shot, Missions().GetMission(0), 0);
+        shot->Execute(&mWorld.Scene(), record);
+        EXPECT_NE(director.GetMode(), cCameraDirector::MODE_FIXED);
+        EXPECT_TRUE(std::isfinite(director.GetReturnBlend()));
     }
 }
 
