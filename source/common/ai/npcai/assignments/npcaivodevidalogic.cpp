@@ -838,7 +838,11 @@ int32_t cNPCAIVodevidaLogic::RunShoot(cGameActor* actor, tActorCommand* command)
                 const cDynamicProp* gun = battle->GetWeaponProp();
                 const COORD3 from =
                     gun != nullptr && gun->mTransform != nullptr ? gun->mTransform->mPosition : actor->GetPosition();
-                block->mShotDirection = Normalised(block->mShotTracker.mSmoothed - from);
+                // A tracker not yet following anyone has no point of its own: the target's is taken.
+                const bool tracked = block->mShotTracker.GetActor() != nullptr;
+                const COORD3 aim =
+                    tracked || mTarget == nullptr ? block->mShotTracker.mSmoothed : mTarget->GetPosition();
+                block->mShotDirection = Normalised(aim - from);
                 cBossGoal::tParams& request = command->RequestAnimState(ANIM_FIRE);
                 request.mHeading = std::atan2(block->mShotDirection.x, block->mShotDirection.z);
                 block->mBlends[0] = block->mBlends[1] = FIRE_BLEND;

@@ -803,14 +803,25 @@ TEST_F(VodevidaLogicTest, HoldingTheGunHeFiresAlongTheTrackedTargetPoint) {
     ApplyBossStateChange(mBoss, nullptr, SHOOT, NOW, false, NOW);
     Info().mStateChanged = false;
     PlaceTarget({3.0f, 0.0f, 4.0f});
+    const auto fire = [&](tActorCommand& command) {
+        Data()->mBlends[0] = Data()->mBlends[1] = 0.95f;
+        Data()->mShotWatch.mElapsed = 1.0f;
+        Data()->mShotWatch.mLimit = 0.5f;
+        Data()->mShotCount = 2;
+        mBoss->GetStatusInfo().mBusy = 1;
+        EXPECT_EQ(mLogic.RunShoot(mBoss, &command), SHOOT);
+    };
+    // Not yet following anyone, the tracker's point is no aim: he fires at the target itself.
+    Data()->mShotTracker = tTargetTracker();
+    tActorCommand untracked;
+    fire(untracked);
+    EXPECT_EQ(untracked.mBoss.mState, Logic::ANIM_FIRE);
+    EXPECT_NEAR(Data()->mShotDirection.x / Data()->mShotDirection.z, 0.75f, 1e-5f);
+    EXPECT_GT(Data()->mShotDirection.z, 0.0f);
+    Data()->mShotTracker.mActor = tActorHandle::Of(mPlayer);
     Data()->mShotTracker.mSmoothed = COORD3(3.0f, 1.0f, 4.0f);
-    Data()->mBlends[0] = Data()->mBlends[1] = 0.95f;
-    Data()->mShotWatch.mElapsed = 1.0f;
-    Data()->mShotWatch.mLimit = 0.5f;
-    Data()->mShotCount = 2;
-    mBoss->GetStatusInfo().mBusy = 1;
     tActorCommand command;
-    EXPECT_EQ(mLogic.RunShoot(mBoss, &command), SHOOT);
+    fire(command);
     mBoss->GetStatusInfo().mBusy = 0;
     Battle().mAllowableZone = nullptr;
     Battle().mWeapons[cBattleGunship::WEAPON_HAND_GUN] = tPropHandle();
