@@ -715,13 +715,16 @@ int32_t cNPCAIVodevidaLogic::RunParry(cGameActor* actor, tActorCommand* command)
         mParryBodyHeld = true;
     }
     if (!tActorCommand::IsInAnimState(actor, ANIM_PARRY)) {
-        if (mTarget != nullptr) {
-            BossUtilSetCollisionGroup(actor, mTarget, PARRY_GROUP_SECONDS);
-            BossUtilSetAnimPartner(actor, mTarget, 1, ANIM_PARRY);
-            BossUtilRequestActionInPlace(actor, ANIM_PARRY, PARRY_ACTION_FLAGS);
-            BossUtilRequestActionInPlace(mTarget, ANIM_TARGET_PARRIED, PARRY_ACTION_FLAGS);
-            DisarmActor(mTarget);
+        // With nobody left to grab the parry would never start: he lets his body go and turns away.
+        if (mTarget == nullptr) {
+            RestoreCollision();
+            return FaceTarget(actor, command);
         }
+        BossUtilSetCollisionGroup(actor, mTarget, PARRY_GROUP_SECONDS);
+        BossUtilSetAnimPartner(actor, mTarget, 1, ANIM_PARRY);
+        BossUtilRequestActionInPlace(actor, ANIM_PARRY, PARRY_ACTION_FLAGS);
+        BossUtilRequestActionInPlace(mTarget, ANIM_TARGET_PARRIED, PARRY_ACTION_FLAGS);
+        DisarmActor(mTarget);
         return STATE_PARRY;
     }
     if (tActorCommand::IsAnimStateFinishing(actor, ANIM_PARRY)) {

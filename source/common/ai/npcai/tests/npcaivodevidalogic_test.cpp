@@ -100,6 +100,7 @@ public:
         }
         return cNPCAIVodevidaLogic::RunHandler(state, actor, command);
     }
+    void DropTarget() { mTarget = nullptr; }
     bool mScripted = false;
     std::vector<std::pair<int32_t, int32_t>> mAnswers;
     std::vector<int32_t> mRan;
@@ -848,6 +849,20 @@ TEST_F(VodevidaLogicTest, LeavingAParryEarlyReleasesHisBody) {
         EXPECT_NE(mBoss->mProxy->GetMotionType(), MOTION_KEYFRAMED);
         EXPECT_EQ(mBoss->mProxy->mMask, Logic::RESTORED_COLLISION_FILTER);
     }
+}
+
+// A parry whose target is gone before the grab starts does not wait for it: his body is let go.
+TEST_F(VodevidaLogicTest, AParryWithoutATargetGivesUpAndReleasesHisBody) {
+    Enter(IDLE);
+    ApplyBossStateChange(mBoss, nullptr, PARRY, NOW, false, NOW);
+    tActorCommand command;
+    EXPECT_EQ(mLogic.RunParry(mBoss, &command), PARRY);
+    Info().mStateChanged = false;
+    mLogic.DropTarget();
+    tActorCommand later;
+    EXPECT_NE(mLogic.RunParry(mBoss, &later), PARRY);
+    EXPECT_FALSE(mLogic.mParryBodyHeld);
+    if (mBoss->mProxy != nullptr) EXPECT_EQ(mBoss->mProxy->mMask, Logic::RESTORED_COLLISION_FILTER);
 }
 
 // The flare throw's first frame asks for "VodevidaFlare_PlayerVersion" with a new instance id that
