@@ -125,6 +125,12 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
     // mode with the running match's time and the four scores.
     if (step == eMinigameStep::LAWNMOWER_MISSION_FIRST) {
         cMissionKXRMatch::Prepare(mScene);
+        // The joining machine sees the bikes and takes the ride's zones, as the match's own machines do.
+        cMiniGameManager* minigames = MiniGames(mScene);
+        auto* tutorial = minigames != nullptr ? dynamic_cast<cMiniGameBikeTutorial*>(
+                                                    minigames->GetMiniGameByType(cMiniGameManager::MINIGAME_BIKETUTORIAL))
+                                              : nullptr;
+        if (tutorial != nullptr) tutorial->StartRide();
         return;
     }
     if (step == eMinigameStep::LAWNMOWER_MISSION_SECOND) {
@@ -194,22 +200,6 @@ void cGameHandlerServices::RunMinigameStep(eMinigameStep step, const tMinigameSt
     if (step == eMinigameStep::MICROGAME_ANIM) {
         if (cEconomyAI* economy = Economy(mScene))
             economy->SendToMicroGame(args.mValues[0], static_cast<uint32_t>(args.mValues[1]), args.mValues[2]);
-        return;
-    }
-    // A joining machine has no minigame running yet: the tutorial's start step and its join come first.
-    if (step == eMinigameStep::LAWNMOWER_MISSION_FIRST || step == eMinigameStep::LAWNMOWER_MISSION_SECOND) {
-        cMiniGameManager* minigames = MiniGames(mScene);
-        auto* tutorial = minigames != nullptr ? dynamic_cast<cMiniGameBikeTutorial*>(
-                                                    minigames->GetMiniGameByType(cMiniGameManager::MINIGAME_BIKETUTORIAL))
-                                              : nullptr;
-        if (tutorial == nullptr) return;
-        if (step == eMinigameStep::LAWNMOWER_MISSION_FIRST) {
-            tutorial->StartRide();
-        } else {
-            const int32_t scores[cMiniGameInterface::NUM_PLAYERS] = {args.mValues[1], args.mValues[2], args.mValues[3],
-                                                                      args.mValues[4]};
-            minigames->JoinMiniGame(cMiniGameManager::MINIGAME_BIKETUTORIAL, args.mFloat, scores);
-        }
         return;
     }
     cMiniGameInterface* game = Running(mScene);

@@ -103,6 +103,10 @@ void cMissionCinematic::Execute(cScene* scene, const cMissionActionExecuteBroadc
         missions->mCinematicOrigin = origin;
         missions->mLastCinematicAction = this;
         missions->mLastCinematicPlayer = record.mPlayerId;
+        // The actions under the cinematic wait for its end, which runs them for this player.
+        missions->mHeldScriptedAction = this;
+        missions->mHeldPlayer = record.mPlayerId;
+        missions->mHeldCinematicAction = this;
     }
     int32_t player = record.mPlayerId;
     if (mUseLastPlayerWhoSwitchedLevel) {
@@ -168,6 +172,8 @@ void cMissionTeleportPlayer::Execute(cScene* scene, const cMissionActionExecuteB
             const cNPCStatusInfo* npc = member != nullptr ? member->GetNPCStatusInfo() : nullptr;
             if (npc == nullptr || !IsPartyMemberTaken(npc->mSurvivor.mActivity, member->GetPosition(), reference))
                 continue;
+            // Another player's followers stay with their leader, as at a spawn point.
+            if (!mMoveAllSurvivors && npc->mSurvivor.mFollowTarget != player) continue;
             const int32_t slot = formation->GetFirstFreeSlot();
             if (slot < 0) break;
             PlaceInFormation(*formation, member, slot);
@@ -201,6 +207,14 @@ void cMissionSetLookAtCamera::Execute(cScene* scene, const cMissionActionExecute
         dbLog("[MISSION] %s: the look-at target is the camera's own position; no shot\n", GetName());
         return;
     }
+    // A value the data file got wrong would carry into the director's blends and the view.
+    const float values[] = {mCameraPosition.x, mCameraPosition.y, mCameraPosition.z, mCameraFOV,
+                            mCameraLockDuration, mFadeINDuration, mFadeOUTDuration};
+    for (const float value : values)
+        if (!std::isfinite(value)) {
+            dbLog("[MISSION] %s: error: the look-at shot has a value that is not a number; no shot\n", GetName());
+            return;
+        }
     cCameraView view;
     view.mPosition = mCameraPosition;
     view.LookAt(mCameraLookAtTarget);

@@ -240,8 +240,11 @@ void cMissionManager::DeleteMissions(bool definitionsLive) {
     mMissionCount = 0;
     mDialogueCount = 0;
     mMainMission = mLastFound = nullptr;
-    // The action objects go with the missions' data.
+    // The action objects go with the missions' data, and so do the holds on them.
     mLastCinematicAction = nullptr;
+    mHeldScriptedAction = nullptr;
+    mHeldPlayer = 4;
+    mHeldCinematicAction = nullptr;
     ClearLists();
     for (cMission*& key : mKeyMissions) key = nullptr;
     mCaseCount = mSpecialCount = 0;

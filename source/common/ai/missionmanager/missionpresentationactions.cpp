@@ -265,6 +265,8 @@ void cMissionKXRMatch::End(cScene* scene) {
     cController::SetState(BASE_CONTROLLER_STATE);
     gKXRMatchRunning = false;
     gGameShowPendingInput = false;
+    // The start marked the minigames busy; nothing else gives that back once the match is over.
+    if (cMiniGameManager* minigames = MinigamesOf(scene)) minigames->SetBusy(false);
     dbLog("[MISSION] KXR match ended\n");
 }
 

@@ -26,6 +26,7 @@
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/camera/cameramanager.h"
+#include "source/common/cinematic/cinematic.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -235,6 +236,26 @@ TEST_F(MissionCameraActions, ATeleportInsideACinematicTakesThePartyNearTheCinema
     EXPECT_EQ(Distance(walking->GetPosition(), COORD3(51.0f, 0.0f, 50.0f)), 0.0f) << "walking to its point";
 }
 
+// The actions under a cinematic wait for its end and then run for the cinematic's player; until then the
+// missions are held.
+TEST_F(MissionCameraActions, TheActionsUnderACinematicRunWhenItEnds) {
+    Player().SetPosition(COORD3(100.0f, 0.0f, 100.0f));
+    Run("cMissionDefinition Scene { cMissionOnEnter SceneStart { cMissionCinematic Play {\n"
+        "  CinematicName = \"030_any\"\n"
+        "  cMissionTeleportPlayer Move { Location = \"-20,0,-20\" } } } }\n");
+    ASSERT_EQ(Plays().size(), 1u);
+    EXPECT_EQ(Distance(Player().GetPosition(), COORD3(100.0f, 0.0f, 100.0f)), 0.0f) << "not before the end";
+    EXPECT_EQ(Missions().mHeldScriptedAction, Find<cMissionCinematic>("Play"));
+    EXPECT_EQ(Missions().mHeldPlayer, 0);
+    cCinematic ended;
+    ended.SetPlayedName("030_any");
+    Missions().OnCinematicEnd(&ended);
+    EXPECT_LT(Distance(Player().GetPosition(), COORD3(-20.0f, 0.0f, -20.0f)), 5.0f);
+    EXPECT_EQ(Missions().mHeldScriptedAction, nullptr);
+    EXPECT_EQ(Missions().mHeldPlayer, 4);
+    EXPECT_EQ(Missions().mHeldCinematicAction, nullptr);
+}
+
 // "MoveAllSurvivors" moves every member however far; "TeleportPlayerOnly_YourPartyStaysPut" leaves them
 // all; another machine's player is not moved here.
 TEST_F(MissionCameraActions, MoveAllSurvivorsTakesEveryoneAndStaysPutLeavesThemBehind) {
@@ -257,6 +278,25 @@ TEST_F(MissionCameraActions, MoveAllSurvivorsTakesEveryoneAndStaysPutLeavesThemB
     EXPECT_LT(Distance(Player().GetPosition(), second), 5.0f);
     EXPECT_LT(Distance(far->GetPosition(), second), 5.0f);
     EXPECT_LT(Distance(near->GetPosition(), second), 5.0f);
+}
+
+// Without a spawn point, too, another player's followers stay with their leader unless everyone moves.
+TEST_F(MissionCameraActions, ATeleportLeavesAnotherPlayersFollowers) {
+    cGameActor* other = mWorld.Scene().GetPlayer(1);
+    ASSERT_NE(other, nullptr);
+    Player().SetPosition(COORD3(0.0f, 0.0f, 0.0f));
+    cGameActor* mine = Member("srv_mine", COORD3(2.0f, 0.0f, 0.0f), 1);
+    cGameActor* theirs = Member("srv_theirs", COORD3(0.0f, 0.0f, 2.0f), 1);
+    ASSERT_NE(theirs, nullptr);
+    theirs->GetNPCStatusInfo()->mSurvivor.mFollowTarget = other;
+    Run("cMissionDefinition Mine { cMissionOnEnter MineStart { cMissionTeleportPlayer Move { Location = "
+        "\"40,0,40\" } } }\n");
+    const COORD3 target(40.0f, 0.0f, 40.0f);
+    EXPECT_LT(Distance(mine->GetPosition(), target), 5.0f);
+    EXPECT_EQ(Distance(theirs->GetPosition(), COORD3(0.0f, 0.0f, 2.0f)), 0.0f) << "led by player 1";
+    Run("cMissionDefinition All { cMissionOnEnter AllStart { cMissionTeleportPlayer Move { Location = "
+        "\"-40,0,-40\" MoveAllSurvivors = \"true\" } } }\n");
+    EXPECT_LT(Distance(theirs->GetPosition(), COORD3(-40.0f, 0.0f, -40.0f)), 5.0f);
 }
 
 // A named spawn point places the player and the members it leads; an unknown name uses the location.
@@ -318,7 +358,8 @@ TEST_F(MissionCameraActions, SetCameraTurnsTheCameraInRadiansAndSnaps) {
 
 // The look-at shot fixes the camera at the position looking at the target; a fade-out of 0 cuts back
 // (the no-fade-out flag), one of 2 s fades; the shot is held for its lock time; a target on the
-// position has no direction and is skipped; another machine's player sees nothing here.
+// position has no direction and is skipped, as is one with a time that is not a number; another
+// machine's player sees nothing here.
 TEST_F(MissionCameraActions, TheLookAtShotFixesTheCameraAndCutsBackWithoutAFadeOut) {
     cCameraDirector& director = *mWorld.Scene().GetCameraDirector();
     struct tCase {
@@ -352,6 +393,23 @@ TEST_F(MissionCameraActions, TheLookAtShotFixesTheCameraAndCutsBackWithoutAFadeO
         EXPECT_EQ(stage.mPosition.y, 3.0f);
         EXPECT_GT(stage.mLook.Length(), 0.5f);
         if (c.mNoFadeOut) EXPECT_FLOAT_EQ(director.GetHoldTime(), 4.0f) << "held for its lock time";
+    }
+    // Each of its times and its field of view must be a number for the shot to be taken.
+    float cMissionSetLookAtCamera::*const times[] = {
+        &cMissionSetLookAtCamera::mCameraFOV, &cMissionSetLookAtCamera::mCameraLockDuration,
+        &cMissionSetLookAtCamera::mFadeINDuration, &cMissionSetLookAtCamera::mFadeOUTDuration};
+    for (float cMissionSetLookAtCamera::*const time : times) {
+        director.Reset();
+        LoadInto(mWorld.Scene(), "cMissionDefinition Look { cMissionOnEnter LookStart { cMissionSetLookAtCamera Shot { "
+                                 "CameraPosition = \"0,3,0\" CameraLookAtTarget = \"0,3,10\" } } }\n");
+        cMissionSetLookAtCamera* shot = Find<cMissionSetLookAtCamera>("Shot");
+        ASSERT_NE(shot, nullptr);
+        shot->*time = std::nanf("");
+        cMissionActionExecuteBroadcastEvent record;
+        record.Set(shot, Missions().GetMission(0), 0);
+        shot->Execute(&mWorld.Scene(), record);
+        EXPECT_NE(director.GetMode(), cCameraDirector::MODE_FIXED);
+        EXPECT_TRUE(std::isfinite(director.GetReturnBlend()));
     }
 }
 

@@ -325,7 +325,7 @@ TEST_F(MissionPresentationActions, TheAudioActionsReachTheAudioManager) {
 // Prepare swaps the in-game pack for the show's, switches to screen set 8, sets the level's zone word and
 // switches minigame 5 on; without a start the show's interface stays. End brings the in-game interface
 // back ("ingamep" in the prologue both ways), shows the loading screen, returns the controller to state
-// 1 and clears the match flags; switch off turns minigame 5 off; other operations do nothing.
+// 1 and clears the match and busy flags; switch off turns minigame 5 off; other operations do nothing.
 TEST_F(MissionPresentationActions, TheKXRMatchSwitchesTheInterfaceInAndOut) {
     for (bool prologue : {false, true}) {
         SCOPED_TRACE(prologue ? "prologue" : "story");
@@ -344,7 +344,9 @@ TEST_F(MissionPresentationActions, TheKXRMatchSwitchesTheInterfaceInAndOut) {
         EXPECT_FALSE(gKXRMatchRunning);
 
         gKXRMatchRunning = gGameShowPendingInput = true;
+        minigames.SetBusy(true);
         Run("cMissionDefinition Match { cMissionOnEnter MatchStart { cMissionKXRMatch End { Operation = 2 } } }\n");
+        EXPECT_FALSE(minigames.IsBusy()) << "the match's busy mark goes with it";
         EXPECT_TRUE(cFEPackManager::IsPackLoaded(inGame));
         EXPECT_FALSE(cFEPackManager::IsPackLoaded("lwnhud"));
         EXPECT_FALSE(cFEPackManager::IsPackLoaded(prologue ? "ingame" : "ingamep"));

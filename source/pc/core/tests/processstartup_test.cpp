@@ -9704,8 +9704,21 @@ TEST_F(ProcessTest, TheSampleVodevidaRunsHisOwnLogicInTheGunshipBattle) {
     ASSERT_TRUE(ok) << output;
     const size_t command = output.find(commandLine);
     EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
-    const size_t sent = output.find("OUT: BossStateChange (Normal): npcaibosslogic");
-    ASSERT_NE(sent, std::string::npos) << output;
+    // His logic's own state change for him, NPC 1 (his target's events name a human), in the frame that
+    // made him ready.
+    const std::string readyLine = "[BOSS] Vodevida ready at ";
+    const size_t ready = output.find(readyLine) + readyLine.size();
+    const std::string readyTime = " mTime=" + output.substr(ready, output.find(' ', ready) - ready) + " ";
+    const std::string change = "OUT: BossStateChange (Normal): npcaibosslogic",
+                      stateEvent = "NPC=1 Actr=255 mNewState=";
+    bool sent = false;
+    for (size_t event = output.find(change); event != std::string::npos && !sent;
+         event = output.find(change, event + 1)) {
+        const size_t line = output.find('\n', event) + 1, end = output.find('\n', line);
+        const std::string record = output.substr(line, end - line);
+        sent = record.find(stateEvent) != std::string::npos && record.find(readyTime) != std::string::npos;
+    }
+    EXPECT_TRUE(sent) << "his own state change as he became ready (at" << readyTime << ")\n" << output;
     EXPECT_EQ(output.find("[BATTLE] Battle 15 result:"), std::string::npos) << "Vodevida is alive\n" << output;
 }
 

@@ -524,7 +524,9 @@ int32_t Logic::ArbitrateState(int32_t state) {
         choice.Offer(STATE_RETREAT, 2);
     // Melee
     if (!tuning.mDeviantDisableMelee && !IsInMode17Or18(mActor) && state != STATE_CHARGE && state != STATE_TAUNT) {
-        const bool reach = !retreat && GetMeleeSector(mTarget->GetPosition()) != Data::SECTOR_NONE &&
+        // Dead, he still arbitrates without a target; nothing is in reach then.
+        const bool reach = !retreat && mTarget != nullptr &&
+                           GetMeleeSector(mTarget->GetPosition()) != Data::SECTOR_NONE &&
                            !IsDown(mTarget) && !mBlockedToTarget;
         if (state == STATE_MELEE || reach) choice.Offer(STATE_MELEE, 7);
     }

@@ -715,13 +715,16 @@ int32_t cNPCAIVodevidaLogic::RunParry(cGameActor* actor, tActorCommand* command)
         mParryBodyHeld = true;
     }
     if (!tActorCommand::IsInAnimState(actor, ANIM_PARRY)) {
-        if (mTarget != nullptr) {
-            BossUtilSetCollisionGroup(actor, mTarget, PARRY_GROUP_SECONDS);
-            BossUtilSetAnimPartner(actor, mTarget, 1, ANIM_PARRY);
-            BossUtilRequestActionInPlace(actor, ANIM_PARRY, PARRY_ACTION_FLAGS);
-            BossUtilRequestActionInPlace(mTarget, ANIM_TARGET_PARRIED, PARRY_ACTION_FLAGS);
-            DisarmActor(mTarget);
+        // With nobody left to grab the parry would never start: he lets his body go and turns away.
+        if (mTarget == nullptr) {
+            RestoreCollision();
+            return FaceTarget(actor, command);
         }
+        BossUtilSetCollisionGroup(actor, mTarget, PARRY_GROUP_SECONDS);
+        BossUtilSetAnimPartner(actor, mTarget, 1, ANIM_PARRY);
+        BossUtilRequestActionInPlace(actor, ANIM_PARRY, PARRY_ACTION_FLAGS);
+        BossUtilRequestActionInPlace(mTarget, ANIM_TARGET_PARRIED, PARRY_ACTION_FLAGS);
+        DisarmActor(mTarget);
         return STATE_PARRY;
     }
     if (tActorCommand::IsAnimStateFinishing(actor, ANIM_PARRY)) {
@@ -838,7 +841,11 @@ int32_t cNPCAIVodevidaLogic::RunShoot(cGameActor* actor, tActorCommand* command)
                 const cDynamicProp* gun = battle->GetWeaponProp();
                 const COORD3 from =
                     gun != nullptr && gun->mTransform != nullptr ? gun->mTransform->mPosition : actor->GetPosition();
-                block->mShotDirection = Normalised(block->mShotTracker.mSmoothed - from);
+                // A tracker not yet following anyone has no point of its own: the target's is taken.
+                const bool tracked = block->mShotTracker.GetActor() != nullptr;
+                const COORD3 aim =
+                    tracked || mTarget == nullptr ? block->mShotTracker.mSmoothed : mTarget->GetPosition();
+                block->mShotDirection = Normalised(aim - from);
                 cBossGoal::tParams& request = command->RequestAnimState(ANIM_FIRE);
                 request.mHeading = std::atan2(block->mShotDirection.x, block->mShotDirection.z);
                 block->mBlends[0] = block->mBlends[1] = FIRE_BLEND;

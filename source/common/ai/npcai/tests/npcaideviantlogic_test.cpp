@@ -67,6 +67,7 @@ public:
     void SetBlocked(bool blocked) { mBlockedToTarget = blocked; }
     void SetRoomAhead(bool room) { mRoomAhead = room; }
     void SetLockout(float until) { mHitReactLockoutTime = until; }
+    void DropTarget() { mTarget = nullptr; }
 };
 
 bool Parse(cProtoAssetFactory& factory, const std::string& text) {
@@ -619,6 +620,17 @@ TEST_F(DeviantLogicTest, TheChargeCommitsNearTheTargetAndRetreatsWithoutAWay) {
     Target().mDistanceSq = 800.0f;
     EXPECT_EQ(Run(CHARGE), IDLE);
     EXPECT_EQ(Block()->mMode, Data::MODE_RETREAT);
+}
+
+// Dead, he keeps arbitrating past the first frame even when no target is left.
+TEST_F(DeviantLogicTest, DeadWithoutATargetHeStaysDead) {
+    mBoss->GetStatusInfo().mDead = true;
+    Block()->mMode = Data::MODE_ENGAGE;
+    Enter(DEAD);
+    mLogic.DropTarget();
+    EXPECT_EQ(Run(DEAD), DEAD);
+    EXPECT_EQ(mCommand.mBoss.mState, Logic::ANIM_DEAD);
+    EXPECT_EQ(mLogic.ArbitrateState(IDLE), DEAD);
 }
 
 // Without the battle's chainsaw, or with "DEVIANT_DISABLE_LOGIC", he only holds still.

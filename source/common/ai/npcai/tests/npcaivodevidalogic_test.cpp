@@ -100,6 +100,7 @@ public:
         }
         return cNPCAIVodevidaLogic::RunHandler(state, actor, command);
     }
+    void DropTarget() { mTarget = nullptr; }
     bool mScripted = false;
     std::vector<std::pair<int32_t, int32_t>> mAnswers;
     std::vector<int32_t> mRan;
@@ -805,14 +806,25 @@ TEST_F(VodevidaLogicTest, HoldingTheGunHeFiresAlongTheTrackedTargetPoint) {
     ApplyBossStateChange(mBoss, nullptr, SHOOT, NOW, false, NOW);
     Info().mStateChanged = false;
     PlaceTarget({3.0f, 0.0f, 4.0f});
+    const auto fire = [&](tActorCommand& command) {
+        Data()->mBlends[0] = Data()->mBlends[1] = 0.95f;
+        Data()->mShotWatch.mElapsed = 1.0f;
+        Data()->mShotWatch.mLimit = 0.5f;
+        Data()->mShotCount = 2;
+        mBoss->GetStatusInfo().mBusy = 1;
+        EXPECT_EQ(mLogic.RunShoot(mBoss, &command), SHOOT);
+    };
+    // Not yet following anyone, the tracker's point is no aim: he fires at the target itself.
+    Data()->mShotTracker = tTargetTracker();
+    tActorCommand untracked;
+    fire(untracked);
+    EXPECT_EQ(untracked.mBoss.mState, Logic::ANIM_FIRE);
+    EXPECT_NEAR(Data()->mShotDirection.x / Data()->mShotDirection.z, 0.75f, 1e-5f);
+    EXPECT_GT(Data()->mShotDirection.z, 0.0f);
+    Data()->mShotTracker.mActor = tActorHandle::Of(mPlayer);
     Data()->mShotTracker.mSmoothed = COORD3(3.0f, 1.0f, 4.0f);
-    Data()->mBlends[0] = Data()->mBlends[1] = 0.95f;
-    Data()->mShotWatch.mElapsed = 1.0f;
-    Data()->mShotWatch.mLimit = 0.5f;
-    Data()->mShotCount = 2;
-    mBoss->GetStatusInfo().mBusy = 1;
     tActorCommand command;
-    EXPECT_EQ(mLogic.RunShoot(mBoss, &command), SHOOT);
+    fire(command);
     mBoss->GetStatusInfo().mBusy = 0;
     Battle().mAllowableZone = nullptr;
     Battle().mWeapons[cBattleGunship::WEAPON_HAND_GUN] = tPropHandle();
@@ -839,6 +851,20 @@ TEST_F(VodevidaLogicTest, LeavingAParryEarlyReleasesHisBody) {
         EXPECT_NE(mBoss->mProxy->GetMotionType(), MOTION_KEYFRAMED);
         EXPECT_EQ(mBoss->mProxy->mMask, Logic::RESTORED_COLLISION_FILTER);
     }
+}
+
+// A parry whose target is gone before the grab starts does not wait for it: his body is let go.
+TEST_F(VodevidaLogicTest, AParryWithoutATargetGivesUpAndReleasesHisBody) {
+    Enter(IDLE);
+    ApplyBossStateChange(mBoss, nullptr, PARRY, NOW, false, NOW);
+    tActorCommand command;
+    EXPECT_EQ(mLogic.RunParry(mBoss, &command), PARRY);
+    Info().mStateChanged = false;
+    mLogic.DropTarget();
+    tActorCommand later;
+    EXPECT_NE(mLogic.RunParry(mBoss, &later), PARRY);
+    EXPECT_FALSE(mLogic.mParryBodyHeld);
+    if (mBoss->mProxy != nullptr) EXPECT_EQ(mBoss->mProxy->mMask, Logic::RESTORED_COLLISION_FILTER);
 }
 
 // The flare throw's first frame asks for "VodevidaFlare_PlayerVersion" with a new instance id that
