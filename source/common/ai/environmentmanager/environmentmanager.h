@@ -106,6 +106,13 @@ struct tSHMatrix {
 struct tDynamicPropParams {
     COORD3 mPosition{0.0f, 0.0f, 0.0f};
     QUAT mRotation;
+    // The turn of the placement's orientation about its axis, 2 acos(w).
+    float GetQuaternionAngle() const {
+        COORD3 axis;
+        float angle = 0.0f;
+        mRotation.ToAxisAngle(axis, angle);
+        return angle;
+    }
     int32_t mParent = 0;
     const cBaseItem* mItem = nullptr;
     const char* mName = nullptr;

@@ -215,3 +215,15 @@ TEST_F(cCreationRequestTest, AReplacementPropIsMadeHereHiddenAndFrozenAtItsRefer
 }
 
 }  // namespace
+
+TEST(PropPlacementAngle, TheAngleIsTwiceTheArcCosineOfW) {
+    struct {
+        float halfAngle;  // about the vertical axis
+        float angle;
+    } const cases[] = {{0.0f, 0.0f}, {0.5f, 1.0f}, {1.5707964f, 3.1415927f}};
+    for (const auto& c : cases) {
+        tDynamicPropParams params;
+        params.mRotation = QUAT(0.0f, std::sin(c.halfAngle), 0.0f, std::cos(c.halfAngle));
+        EXPECT_NEAR(params.GetQuaternionAngle(), c.angle, 1e-5f) << c.halfAngle;
+    }
+}

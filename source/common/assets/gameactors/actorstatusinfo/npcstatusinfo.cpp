@@ -590,3 +590,11 @@ bool cNPCStatusInfo::PassesReactionChance() const {
     const float threshold = mReactionChanceAge < REACTION_CHANCE_SETTLE ? 1.0f : draw;
     return mReactionChance > threshold;
 }
+
+bool cNPCStatusInfo::MayStayPut() const {
+    if (mActor != nullptr && mActor->IsPlayerControlState2()) return false;
+    if (mBusyTimer > 0.0f || mPartyFlags[0] || mPartyFlags[1] || mFurtherFlag) return false;
+    cNPCItem* character = mActor != nullptr ? mActor->GetSpawnCharacter() : nullptr;
+    const cSurvivorItem* survivor = character != nullptr ? character->As<cSurvivorItem>() : nullptr;
+    return survivor != nullptr && survivor->mStaysPutOnIdleCopy;
+}

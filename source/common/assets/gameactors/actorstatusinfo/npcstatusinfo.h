@@ -325,6 +325,9 @@ public:
     void StartTurn(float angle);
     cPerceptionList& GetPerceptionList() { return mPerception; }
     const cPerceptionList& GetPerceptionList() const { return mPerception; }
+    // Whether the idle NPC keeps its place: never under player control state 2, while busy, with
+    // either party flag or the further flag; otherwise its survivor's current stays-put flag.
+    bool MayStayPut() const;
 
     // What the survivor behaviours keep of the NPC.
     tSurvivorStatus mSurvivor;
@@ -335,6 +338,11 @@ public:
     // The two boss animation words the boss logics set and the animation choosers read.
     int32_t mBossAnim = 0;
     int32_t mBossAnimSecondary = 0;
+    // What the stays-put query reads besides the survivor: a busy timer (positive while it runs),
+    // the two party flags and a further flag.
+    float mBusyTimer = 0.0f;
+    bool mPartyFlags[2] = {};
+    bool mFurtherFlag = false;
     float mDistanceToLocalPlayer = 0.0f;
     COORD3 mEyeOffset{0.0f, 0.0f, 0.0f};
     float mInnerRangeSquared = INNER_RANGE_SQUARED;
