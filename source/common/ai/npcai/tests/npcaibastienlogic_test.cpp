@@ -21,6 +21,7 @@
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/tests/bosslogicfixture.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
@@ -33,6 +34,10 @@
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
+
+using bosslogictest::AnimAt;
+using bosslogictest::Main;
+using bosslogictest::Place;
 
 using Logic = cNPCAIBastienLogic;
 constexpr int32_t IDLE = Logic::STATE_IDLE;
@@ -62,8 +67,7 @@ void RecordSent(cScene*, const cBroadcastEvent& event) {
 }
 
 bool Parse(cProtoAssetFactory& factory, const std::string& text) {
-    const char* cursor = text.c_str();
-    return factory.ParseFile(text.c_str(), &cursor, nullptr, 0, "battle_bastien.txt");
+    return bosslogictest::Parse(factory, text, "battle_bastien.txt");
 }
 
 // The chef at the origin facing +z, the player ahead of him, in the running Bastien battle whose
@@ -122,12 +126,7 @@ protected:
         ResetBossDefinitionsForTest();
         mBattle->UnloadBattleData();
     }
-    static void Place(cGameActor* actor, const COORD3& at) {
-        actor->GetStatusInfo().mPosition = at;
-        actor->SetPosition(at);
-        actor->SetHeading(0.0f);
-    }
-    cNPCAIBossStateInfo& Info() { return mBoss->GetNPCStatusInfo()->mBossStateInfo; }
+    cNPCAIBossStateInfo& Info() { return bosslogictest::Info(mBoss); }
     cNPCAIBastienStateData* Block() { return mLogic.Block(); }
     tBossTargetCandidate& Target() { return *Info().FindCandidate(mPlayer); }
     // The player at that distance ahead, as his candidate record keeps it.
@@ -139,15 +138,8 @@ protected:
     void Hits(int32_t count, float distance, float damage = 10.0f) {
         for (int32_t i = 0; i < count; ++i) Target().mFirstList.Add(NOW - 1.0f, damage, 1, distance);
     }
-    void Enter(int32_t state, float enteredAt = NOW) {
-        ApplyBossStateChange(mBoss, nullptr, state, enteredAt, false, NOW);
-        Info().mCurrentEnterTime = enteredAt;
-        Info().mStateChanged = false;
-    }
-    int32_t Run(int32_t state) {
-        mCommand.Reset();
-        return mLogic.RunState(state, mBoss, &mCommand);
-    }
+    void Enter(int32_t state, float enteredAt = NOW) { bosslogictest::Enter(mBoss, state, enteredAt, NOW); }
+    int32_t Run(int32_t state) { return bosslogictest::Run(mLogic, mBoss, mCommand, state); }
 
     testfamily::cFamilyFixture mFamily;
     gametest::cGameWorld mWorld;

@@ -22,6 +22,7 @@
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/tests/bosslogicfixture.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstateworkspace.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -36,6 +37,10 @@
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
+
+using bosslogictest::AnimAt;
+using bosslogictest::Main;
+using bosslogictest::Place;
 
 using Logic = cNPCAIDeviantLogic;
 using Data = cDeviantBossData;
@@ -55,10 +60,9 @@ constexpr int32_t PATROL = Logic::STATE_PATROL;
 constexpr float NOW = 100.0f;
 constexpr float FOOT = 0.3048037f;
 
-class cTestDeviant : public cNPCAIDeviantLogic {
+class cTestDeviant : public bosslogictest::tBossLogicProbe<cNPCAIDeviantLogic> {
 public:
-    using cNPCAIDeviantLogic::cNPCAIDeviantLogic;
-    void SetClock(float now) { mClock = now; }
+    using tBossLogicProbe::tBossLogicProbe;
     void SetTargetTime(float at) { mTargetTime = at; }
     void SetZones(int32_t target, int32_t deviant) {
         mTargetZone = target;
@@ -71,8 +75,7 @@ public:
 };
 
 bool Parse(cProtoAssetFactory& factory, const std::string& text) {
-    const char* cursor = text.c_str();
-    return factory.ParseFile(text.c_str(), &cursor, nullptr, 0, "battle_deviant.txt");
+    return bosslogictest::Parse(factory, text, "battle_deviant.txt");
 }
 
 std::string Zone(int32_t type, float x0, float x1) {
@@ -155,45 +158,17 @@ protected:
         request.mRequestedSlot = slot;
         return mWorld.Scene().GetActorManager()->SpawnNPC(request);
     }
-    void SetNow(float now) {
-        cScene& scene = mWorld.Scene();
-        scene.SetClock(SecondsToTicks(now));
-        scene.SetElapsedSeconds(TicksToSeconds(scene.GetClock()));
-        mLogic.SetClock(scene.GetElapsedSeconds());
-    }
-    static void Place(cGameActor* actor, const COORD3& at, float heading = 0.0f) {
-        actor->GetStatusInfo().mPosition = at;
-        actor->SetPosition(at);
-        actor->SetHeading(heading);
-    }
-    cNPCAIBossStateInfo& Info() { return mBoss->GetNPCStatusInfo()->mBossStateInfo; }
+    void SetNow(float now) { mLogic.SetClock(bosslogictest::SetSceneNow(mWorld.Scene(), now)); }
+    cNPCAIBossStateInfo& Info() { return bosslogictest::Info(mBoss); }
     Data* Block() { return mLogic.Block(); }
     tBossTargetCandidate& Target() { return *Info().FindCandidate(mPlayer); }
-    void Enter(int32_t state, float enteredAt = NOW) {
-        ApplyBossStateChange(mBoss, nullptr, state, enteredAt, false, NOW);
-        Info().mCurrentEnterTime = enteredAt;
-        Info().mStateChanged = false;
-    }
+    void Enter(int32_t state, float enteredAt = NOW) { bosslogictest::Enter(mBoss, state, enteredAt, NOW); }
     void EnterFirstFrame(int32_t state) {
         Enter(state);
         Info().mStateChanged = true;
     }
-    int32_t Run(int32_t state) {
-        mCommand.Reset();
-        return mLogic.RunState(state, mBoss, &mCommand);
-    }
+    int32_t Run(int32_t state) { return bosslogictest::Run(mLogic, mBoss, mCommand, state); }
     void Loco(int32_t index) { Info().mMover.mCurrentLocoDef = index; }
-    static cAnimStateController* Main(cGameActor* actor) {
-        return actor->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER);
-    }
-    static void AnimAt(cGameActor* actor, int32_t state, float normalizedTime) {
-        Main(actor)->mCurrentState = state;
-        Main(actor)->mDesiredState = state;
-        cAnimStateWorkspace* workspace = Main(actor)->GetCurrentWorkspace();
-        ASSERT_NE(workspace, nullptr);
-        workspace->mTime = normalizedTime;
-        workspace->mPreviousTime = normalizedTime;
-    }
     void HitByPlayer(int32_t type, const COORD3& at) {
         mLogic.OnWeaponHitObjectB(mPlayer, mBoss, nullptr, type, 1.0f, &at);
     }

@@ -17,6 +17,7 @@
 #include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+#include "source/common/ai/npcai/tests/bosslogicfixture.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -32,6 +33,11 @@
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
+
+using bosslogictest::Anim;
+using bosslogictest::AnimAt;
+using bosslogictest::Main;
+using bosslogictest::Place;
 
 using Logic = cNPCAIGrellLogic;
 using Data = cNPCAIGrellStateData;
@@ -62,8 +68,7 @@ void RecordSent(cScene*, const cBroadcastEvent& event) {
 }
 
 bool Parse(cProtoAssetFactory& factory, const std::string& text) {
-    const char* cursor = text.c_str();
-    return factory.ParseFile(text.c_str(), &cursor, nullptr, 0, "battle_grell.txt");
+    return bosslogictest::Parse(factory, text, "battle_grell.txt");
 }
 
 // Grell at the origin facing +z in the running Grell battle, the player 10 ahead. Cover nodes on
@@ -123,26 +128,7 @@ protected:
         ResetBossDefinitionsForTest();
         mBattle->UnloadBattleData();
     }
-    static void Place(cGameActor* actor, const COORD3& at) {
-        actor->GetStatusInfo().mPosition = at;
-        actor->SetPosition(at);
-        actor->SetHeading(0.0f);
-    }
-    static cAnimStateController* Main(cGameActor* actor) {
-        return actor->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER);
-    }
-    static void Anim(cGameActor* actor, int32_t state) {
-        Main(actor)->mCurrentState = state;
-        Main(actor)->mDesiredState = state;
-    }
     // The animation current and at its end, or just begun.
-    static void AnimAt(cGameActor* actor, int32_t state, float normalizedTime) {
-        Anim(actor, state);
-        cAnimStateWorkspace* workspace = Main(actor)->GetCurrentWorkspace();
-        ASSERT_NE(workspace, nullptr);
-        workspace->mTime = normalizedTime;
-        workspace->mPreviousTime = normalizedTime;
-    }
     bool WasSent(int32_t type) const {
         for (int32_t t : mSent)
             if (t == type) return true;
@@ -172,17 +158,14 @@ protected:
         mBoss->GetStatusInfo().mHealth = 400.0f;
         Place(mPlayer, {0.0f, 0.0f, 10.0f});
     }
-    cNPCAIBossStateInfo& Info() { return mBoss->GetNPCStatusInfo()->mBossStateInfo; }
+    cNPCAIBossStateInfo& Info() { return bosslogictest::Info(mBoss); }
     Data* Block() { return mLogic.Block(); }
     void Enter(int32_t state) {
         ApplyBossStateChange(mBoss, nullptr, state, NOW, false, NOW);
         Info().mCurrentEnterTime = NOW;
         Info().mStateChanged = false;
     }
-    int32_t Run(int32_t state) {
-        mCommand.Reset();
-        return mLogic.RunState(state, mBoss, &mCommand);
-    }
+    int32_t Run(int32_t state) { return bosslogictest::Run(mLogic, mBoss, mCommand, state); }
     const char* NodeName(int32_t index) {
         const cBossNode* node = BattleNodeAt(&mWorld.Scene(), index);
         return node != nullptr ? node->GetName() : "none";

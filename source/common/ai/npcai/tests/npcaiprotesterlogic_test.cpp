@@ -19,6 +19,7 @@
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/tests/bosslogicfixture.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstateworkspace.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -32,6 +33,11 @@
 #include "source/common/core/tests/gametestworld.h"
 
 namespace {
+
+using bosslogictest::Anim;
+using bosslogictest::AnimAt;
+using bosslogictest::Main;
+using bosslogictest::Place;
 
 using Logic = cNPCAIProtesterLogic;
 using Data = cNPCAIProtesterStateData;
@@ -49,20 +55,14 @@ constexpr int32_t CHARGE = Logic::STATE_CHARGE;
 constexpr int32_t DEBUG = Logic::STATE_DEBUG;
 constexpr float NOW = 100.0f;
 
-class cTestProtester : public cNPCAIProtesterLogic {
+class cTestProtester : public bosslogictest::tBossLogicProbe<cNPCAIProtesterLogic> {
 public:
-    using cNPCAIProtesterLogic::cNPCAIProtesterLogic;
-    void SetAnim(int32_t current, float normalizedTime = 0.0f) {
-        mAnimState = mDesiredAnimState = current;
-        mAnimNormalizedTime = normalizedTime;
-    }
-    void SetClock(float now) { mClock = now; }
+    using tBossLogicProbe::tBossLogicProbe;
     void SetFlameThreat(float at) { mLastFlameThreatTime = at; }
 };
 
 bool Parse(cProtoAssetFactory& factory, const std::string& text) {
-    const char* cursor = text.c_str();
-    return factory.ParseFile(text.c_str(), &cursor, nullptr, 0, "battle_protester.txt");
+    return bosslogictest::Parse(factory, text, "battle_protester.txt");
 }
 
 // The protester at the origin facing +z in the running protester battle; the player 5 ahead of him.
@@ -122,43 +122,12 @@ protected:
         ResetBossDefinitionsForTest();
         mBattle->UnloadBattleData();
     }
-    void SetNow(float now) {
-        cScene& scene = mWorld.Scene();
-        scene.SetClock(SecondsToTicks(now));
-        scene.SetElapsedSeconds(TicksToSeconds(scene.GetClock()));
-        mLogic.SetClock(scene.GetElapsedSeconds());
-    }
-    static void Place(cGameActor* actor, const COORD3& at, float heading = 0.0f) {
-        actor->GetStatusInfo().mPosition = at;
-        actor->SetPosition(at);
-        actor->SetHeading(heading);
-    }
-    cNPCAIBossStateInfo& Info() { return mBoss->GetNPCStatusInfo()->mBossStateInfo; }
+    void SetNow(float now) { mLogic.SetClock(bosslogictest::SetSceneNow(mWorld.Scene(), now)); }
+    cNPCAIBossStateInfo& Info() { return bosslogictest::Info(mBoss); }
     Data* Block() { return mLogic.Block(); }
     tBossTargetCandidate& Target() { return *Info().FindCandidate(mPlayer); }
-    void Enter(int32_t state, float enteredAt = NOW) {
-        ApplyBossStateChange(mBoss, nullptr, state, enteredAt, false, NOW);
-        Info().mCurrentEnterTime = enteredAt;
-        Info().mStateChanged = false;
-    }
-    int32_t Run(int32_t state) {
-        mCommand.Reset();
-        return mLogic.RunState(state, mBoss, &mCommand);
-    }
-    static cAnimStateController* Main(cGameActor* actor) {
-        return actor->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER);
-    }
-    static void Anim(cGameActor* actor, int32_t state) {
-        Main(actor)->mCurrentState = state;
-        Main(actor)->mDesiredState = state;
-    }
-    static void AnimAt(cGameActor* actor, int32_t state, float normalizedTime) {
-        Anim(actor, state);
-        cAnimStateWorkspace* workspace = Main(actor)->GetCurrentWorkspace();
-        ASSERT_NE(workspace, nullptr);
-        workspace->mTime = normalizedTime;
-        workspace->mPreviousTime = normalizedTime;
-    }
+    void Enter(int32_t state, float enteredAt = NOW) { bosslogictest::Enter(mBoss, state, enteredAt, NOW); }
+    int32_t Run(int32_t state) { return bosslogictest::Run(mLogic, mBoss, mCommand, state); }
     // The player in sight since the seconds ago.
     void SeenFor(float seconds) {
         Target().mVisible.mFalseTime = NOW - seconds;

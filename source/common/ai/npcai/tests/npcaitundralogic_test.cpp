@@ -22,6 +22,7 @@
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/tests/bosslogicfixture.h"
 #include "source/common/ai/tests/lonezombie.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
@@ -38,6 +39,10 @@
 
 namespace {
 
+using bosslogictest::AnimAt;
+using bosslogictest::Main;
+using bosslogictest::Place;
+
 using Logic = cNPCAITundraLogic;
 constexpr int32_t IDLE = Logic::STATE_IDLE;
 constexpr int32_t DEAD = Logic::STATE_DEAD;
@@ -50,19 +55,10 @@ constexpr int32_t POUNCE = Logic::STATE_MELEE_POUNCE;
 constexpr int32_t MAUL = Logic::STATE_MELEE_SPECIAL;
 constexpr float NOW = 100.0f;
 
-class cTestTundra : public cNPCAITundraLogic {
-public:
-    using cNPCAITundraLogic::cNPCAITundraLogic;
-    void SetAnim(int32_t current, float normalizedTime = 0.0f) {
-        mAnimState = mDesiredAnimState = current;
-        mAnimNormalizedTime = normalizedTime;
-    }
-    void SetClock(float now) { mClock = now; }
-};
+using cTestTundra = bosslogictest::tBossLogicProbe<cNPCAITundraLogic>;
 
 bool Parse(cProtoAssetFactory& factory, const std::string& text) {
-    const char* cursor = text.c_str();
-    return factory.ParseFile(text.c_str(), &cursor, nullptr, 0, "battle_tundra.txt");
+    return bosslogictest::Parse(factory, text, "battle_tundra.txt");
 }
 
 // The tiger at the origin facing +z in the running tundra battle; the player 5 ahead of it.
@@ -125,29 +121,12 @@ protected:
         ResetBossDefinitionsForTest();
         mBattle->UnloadBattleData();
     }
-    void SetNow(float now) {
-        cScene& scene = mWorld.Scene();
-        scene.SetClock(SecondsToTicks(now));
-        scene.SetElapsedSeconds(TicksToSeconds(scene.GetClock()));
-        mLogic.SetClock(scene.GetElapsedSeconds());
-    }
-    static void Place(cGameActor* actor, const COORD3& at) {
-        actor->GetStatusInfo().mPosition = at;
-        actor->SetPosition(at);
-        actor->SetHeading(0.0f);
-    }
-    cNPCAIBossStateInfo& Info() { return mBoss->GetNPCStatusInfo()->mBossStateInfo; }
+    void SetNow(float now) { mLogic.SetClock(bosslogictest::SetSceneNow(mWorld.Scene(), now)); }
+    cNPCAIBossStateInfo& Info() { return bosslogictest::Info(mBoss); }
     cNPCAITundraStateData* Block() { return mLogic.Block(); }
     tBossTargetCandidate& Target() { return *Info().FindCandidate(mPlayer); }
-    void Enter(int32_t state, float enteredAt = NOW) {
-        ApplyBossStateChange(mBoss, nullptr, state, enteredAt, false, NOW);
-        Info().mCurrentEnterTime = enteredAt;
-        Info().mStateChanged = false;
-    }
-    int32_t Run(int32_t state) {
-        mCommand.Reset();
-        return mLogic.RunState(state, mBoss, &mCommand);
-    }
+    void Enter(int32_t state, float enteredAt = NOW) { bosslogictest::Enter(mBoss, state, enteredAt, NOW); }
+    int32_t Run(int32_t state) { return bosslogictest::Run(mLogic, mBoss, mCommand, state); }
     void Hits(int32_t count, float distance) {
         Block()->mDamage.mCurrentTime = NOW;
         for (int32_t i = 0; i < count; ++i) Block()->mDamage.Add(10.0f, distance);
