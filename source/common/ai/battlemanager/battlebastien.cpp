@@ -10,6 +10,7 @@
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/core/scene.h"
+#include "source/common/online/onlinesession.h"
 
 const char* const cBattleBastien::PROP_NAMES[NUM_PROPS] = {
     "BastienPan",
@@ -52,6 +53,10 @@ void cBattleBastien::OnReady() {
 void cBattleBastien::UpdateBattle(float) {
     const cGameActor* chef = GetBossActor(0);
     if (chef != nullptr && !mGrabbed && !chef->GetStatusInfo().IsAlive()) mBeaten = true;
+}
+
+void cBattleBastien::PostUpdateBattle(float) {
+    if (IsHostOrOffline()) DrawBossDebugDisplay(GetScene(), GetBossActor(0), mBosses[0].mBossKind);
 }
 
 void cBattleBastien::OnBossGrappleStart(tAIWord, tAIWord boss) {

@@ -33,6 +33,8 @@ public:
     void OnReady() override;
     // Beaten counts only while the chef holds nobody.
     void UpdateBattle(float dt) override;
+    // On the host or offline, the chef logic's debug display.
+    void PostUpdateBattle(float value) override;
     bool UsesGrappleMeter() override { return true; }
     bool UsesBattleCamera() override { return true; }
     // Framed from 75 degrees and 50 down, 3.0 away.

@@ -6749,6 +6749,22 @@ TEST_F(ProcessTest, TheSampleChefInHisBattleArbitratesHisStatesAndThrows) {
     EXPECT_GE(id, 0) << "a definition of the chef's file";
 }
 
+// The Bastien battle, offline, draws his logic's debug pass: with no setting on, the chef's own
+// picture only, the four edges of the sample kitchen (its type-4 nodes) and no text.
+TEST_F(ProcessTest, TheBastienBattleDrawsTheChefsKitchen) {
+    UseOwnGameFolder("main_menu_level = LEVEL_FOOD_BARN\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    ok = ok && run.Send("connect\nsetparam BossBattle Bastien\n") && run.AwaitLog("[BATTLE] Battle 0 ready");
+    const std::string drawn = "[BOSS] Boss kind 0 debug display: ";
+    ok = ok && run.Send("spawnnpc 1 boss_chef 32 6 28\n") && run.AwaitLog(drawn);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    const size_t at = output.find(drawn);
+    EXPECT_EQ(output.compare(at + drawn.size(), 17, "0 texts, 4 lines\n"), 0) << output.substr(at, 96);
+}
+
 // The tundra battle started for a test on its level ("setparam BossBattle Tundra"): the sample tiger
 // spawned beside player 0's start is registered in its first boss slot and the battle, offline, lays
 // out one HunkOfMeat for it, which joins the tiger's food; "getbattle" finds the battle running,

@@ -7,7 +7,9 @@
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/battlemanager/battlegunship.h"
 #include "source/common/ai/npcai/assignments/npcaibosslogic.h"
+#include "source/common/ai/npcai/assignments/npcaideviantlogic.h"
 #include "source/common/ai/npcai/assignments/npcaivodevidalogic.h"
+#include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
@@ -167,5 +169,27 @@ int32_t cNPCAIVodevidaLogic::DebugDisplay(cZoneDebugDrawer& drawer) {
     if (gVodevidaBossTuning.mDrawFlareDebug && block->mFlareDebugActive && battle != nullptr &&
         battle->mElapsed >= FLARE_DEBUG_DELAY)
         lines += DrawFlareDebug(*block, drawer);
+    return lines;
+}
+
+// ---- The deviant ----
+
+int32_t cNPCAIDeviantLogic::DrawBlockDebug(const cDeviantBossData& block, const COORD3& boss,
+                                           cZoneDebugDrawer& drawer) {
+    const tDeviantBossTuning& tuning = gDeviantBossTuning;
+    int32_t lines = 0;
+    if (tuning.mDeviantShowDebugEffort) {
+        char text[48];
+        std::snprintf(text, sizeof(text), "effort %.1f / %.1f", block.mEffort, tuning.mDeviantEffortMax);
+        drawer.DrawText(boss + COORD3(0.0f, DEBUG_TEXT_RAISE, 0.0f), text, DEBUG_TEXT_COLOUR);
+    }
+    if (tuning.mDeviantShowDebugRanges)
+        for (const tSectorZone& sector : block.mSectors)
+            lines += sector.DebugDraw(sector.mUnused != 0 ? DEBUG_INSIDE_COLOUR : DEBUG_OUTSIDE_COLOUR, nullptr,
+                                      DEBUG_SECTOR_RAISE, drawer);
+    // The circle inside which he walks up to his target rather than charging.
+    if (tuning.mDeviantDrawMeleeCone)
+        lines += DebugDrawCircleZone(CircleAt(boss, tuning.mDeviantMeleeRangeApproach * BOSS_FOOT),
+                                     DEBUG_APPROACH_COLOUR, "melee approach", true, drawer);
     return lines;
 }

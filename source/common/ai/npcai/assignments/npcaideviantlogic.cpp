@@ -1092,5 +1092,7 @@ int32_t Logic::DebugDisplay(cZoneDebugDrawer& drawer) {
             drawer.DrawText(COORD3(centre.x, centre.y, centre.z + radii[c]), labels[c], CIRCLE_COLOUR);
         }
     }
+    const Data* block = Block();
+    if (mActor != nullptr && block != nullptr) lines += DrawBlockDebug(*block, mActor->GetPosition(), drawer);
     return lines;
 }

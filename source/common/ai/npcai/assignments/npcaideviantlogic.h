@@ -108,9 +108,18 @@ public:
     // A player hurt the deviant.
     void OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
                             const COORD3* detail) override;
-    // The zones (the one he stands in green) and his two stopping circles, each behind its key: the
-    // lines drawn.
+    // The zones (the one he stands in green), his two stopping circles and his block's picture, each
+    // behind its key: the lines drawn.
     int32_t DebugDisplay(cZoneDebugDrawer& drawer);
+    // The block's own picture round the deviant, each part behind its key: the effort against its most,
+    // the three melee sectors (one colour while the target is in one), the approach circle: the lines.
+    static int32_t DrawBlockDebug(const cDeviantBossData& block, const COORD3& boss, cZoneDebugDrawer& drawer);
+    static constexpr float DEBUG_TEXT_RAISE = 2.0f;
+    static constexpr float DEBUG_SECTOR_RAISE = 0.1f;
+    static constexpr uint32_t DEBUG_TEXT_COLOUR = 0xFFFFFFFFu;
+    static constexpr uint32_t DEBUG_INSIDE_COLOUR = 0xFF00FF00u;
+    static constexpr uint32_t DEBUG_OUTSIDE_COLOUR = 0xFFFF0000u;
+    static constexpr uint32_t DEBUG_APPROACH_COLOUR = 0xFF00FFFFu;
 
     // ---- The arbitration ----
     int32_t ArbitrateState(int32_t state);

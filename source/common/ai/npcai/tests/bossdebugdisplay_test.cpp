@@ -14,8 +14,10 @@
 #include "source/common/ai/battlemanager/battlebastien.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/npcai/assignments/npcaibastienlogic.h"
+#include "source/common/ai/npcai/assignments/npcaideviantlogic.h"
 #include "source/common/ai/npcai/assignments/npcaivodevidalogic.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
+#include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
@@ -506,4 +508,69 @@ TEST(VodevidaDebugDisplay, TheFlareTargetsAreThreeCircles) {
     EXPECT_EQ(found.mLines[0].mColour, cNPCAIVodevidaLogic::DEBUG_INSIDE_COLOUR);
     picture.block.FlareAimFound() = false;
     EXPECT_EQ(picture.Record(), before);
+}
+
+// ---- The deviant's picture ----
+
+// Each part of the deviant block's picture under its own key, as exact texts; the target stands in the
+// front sector only; the block's record is the same after every picture.
+TEST(DeviantDebugDisplay, TheBlocksPictureDrawsEachPartUnderItsKey) {
+    const tDeviantBossTuning saved = gDeviantBossTuning;
+    tDeviantBossTuning& keys = gDeviantBossTuning;
+    cDeviantBossData block;
+    block.mEffort = 12.34f;
+    for (int32_t i = 0; i < cDeviantBossData::NUM_SECTORS; ++i) {
+        tSectorZone& sector = block.mSectors[i];
+        sector.mOuterRadius = 2.0f;
+        sector.mArcWidth = 0.5235988f * 2.0f;  // two whole steps
+        sector.mHeadingOffset = 0.6f * static_cast<float>(1 - i);
+        sector.mCentreX = sector.mBaseHeight = sector.mCentreZ = 0.0f;
+        sector.mUnused = i == cDeviantBossData::SECTOR_FRONT;
+    }
+    auto record = [&block] {
+        cBossReplayStream stream;
+        block.WriteReplay(stream);
+        return std::vector<uint8_t>(stream.Data(), stream.Data() + stream.Size());
+    };
+    const std::vector<uint8_t> before = record();
+    const COORD3 boss(0.0f, 0.0f, 0.0f);
+    struct tCase {
+        const char* mName;
+        bool* mKey;
+        size_t mLines;
+        std::vector<std::string> mTexts;
+    } cases[] = {
+        {"nothing", nullptr, 0, {}},
+        {"effort", &keys.mDeviantShowDebugEffort, 0, {"effort 12.3 / 75.0"}},
+        {"ranges", &keys.mDeviantShowDebugRanges, 3 * (2 * 2 + 2), {}},
+        {"melee cone", &keys.mDeviantDrawMeleeCone, 12, {"melee approach"}},
+    };
+    for (const tCase& c : cases) {
+        if (c.mKey != nullptr) *c.mKey = true;
+        cRecordingDrawer drawer;
+        EXPECT_EQ(cNPCAIDeviantLogic::DrawBlockDebug(block, boss, drawer), static_cast<int32_t>(c.mLines)) << c.mName;
+        EXPECT_EQ(drawer.mLines.size(), c.mLines) << c.mName;
+        EXPECT_EQ(drawer.Texts(), c.mTexts) << c.mName;
+        if (c.mKey != nullptr) *c.mKey = false;
+    }
+    // The sector holding the target in one colour, the others in another; the circle is the approach
+    // distance's feet in metres.
+    keys.mDeviantShowDebugRanges = true;
+    cRecordingDrawer ranges;
+    cNPCAIDeviantLogic::DrawBlockDebug(block, boss, ranges);
+    EXPECT_EQ(ranges.mLines[0].mColour, cNPCAIDeviantLogic::DEBUG_OUTSIDE_COLOUR) << "side A";
+    EXPECT_EQ(ranges.mLines[6].mColour, cNPCAIDeviantLogic::DEBUG_INSIDE_COLOUR) << "front";
+    EXPECT_EQ(ranges.mLines[12].mColour, cNPCAIDeviantLogic::DEBUG_OUTSIDE_COLOUR) << "side B";
+    keys.mDeviantShowDebugRanges = false;
+    keys.mDeviantDrawMeleeCone = true;
+    cRecordingDrawer circle;
+    cNPCAIDeviantLogic::DrawBlockDebug(block, boss, circle);
+    EXPECT_NEAR(circle.mLines[0].mFrom.Length(), 18.0f * 0.3048037f, 1e-4f);
+    // Sectors not yet built round him draw nothing.
+    keys.mDeviantShowDebugRanges = true;
+    cRecordingDrawer unbuilt;
+    cNPCAIDeviantLogic::DrawBlockDebug(cDeviantBossData(), boss, unbuilt);
+    EXPECT_EQ(unbuilt.mLines.size(), 12u) << "the circle only";
+    EXPECT_EQ(record(), before) << "the pictures change nothing";
+    gDeviantBossTuning = saved;
 }
