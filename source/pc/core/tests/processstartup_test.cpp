@@ -6468,7 +6468,9 @@ TEST_F(ProcessTest, TheSampleBomberLeavesIdleByHisDesiresInTheMagiciansBattle) {
     const auto leftIdle = [&run, &stateLine]() {
         const std::string& log = run.Log();
         for (size_t at = log.find(stateLine); at != std::string::npos; at = log.find(stateLine, at + 1))
-            if (log.compare(at + stateLine.size(), 2, "0,") != 0) return true;
+            // -1 is his state before his first logic frame.
+            if (log.compare(at + stateLine.size(), 2, "0,") != 0 && log.compare(at + stateLine.size(), 2, "-1") != 0)
+                return true;
         return false;
     };
     const bool fought = battle.mLevelReady && SendUntil(run, "getbossstate boss_magician1\n", leftIdle);
@@ -6482,7 +6484,10 @@ TEST_F(ProcessTest, TheSampleBomberLeavesIdleByHisDesiresInTheMagiciansBattle) {
     ASSERT_TRUE(commanded) << output;
     const size_t command = output.find(commandLine);
     EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
-    const size_t first = output.find(stateLine);
+    size_t first = output.find(stateLine);
+    while (first != std::string::npos && output.compare(first + stateLine.size(), 2, "-1") == 0)
+        first = output.find(stateLine, first + 1);
+    ASSERT_NE(first, std::string::npos) << output;
     EXPECT_EQ(output.compare(first + stateLine.size(), 2, "0,"), 0) << "Idle through the start delay\n" << output;
     EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic"), std::string::npos) << output;
     EXPECT_NE(output.find("OUT: PlayerAttachToObjectData (Normal): battleinterface"), std::string::npos)

@@ -433,7 +433,7 @@ bool cNPCAIChaserLogic::ChooseEscapeNode() {
                                     ? BattleNodeAt(mActiveScene, BattleNodeIndexOf(mActiveScene, found[0]))
                                     : nullptr;
         if (node != nullptr) {
-            block->mChosenNode = 0;
+            block->mChosenNode = Data::RETURN_NODE;
             block->mChosenPosition = node->mLocation;
             return true;
         }

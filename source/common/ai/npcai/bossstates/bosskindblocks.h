@@ -534,6 +534,8 @@ struct cBomberBossData : tBossKindBlock<cBomberBossData, true> {
 struct cChaserBossData : tBossKindBlock<cChaserBossData, true> {
     static constexpr int32_t MAX_NODES = 73;
     static constexpr int32_t NOT_GATHERED = -1;
+    // The chosen node when it is the battle's return node: past the table, so never one of his own.
+    static constexpr int32_t RETURN_NODE = MAX_NODES;
     enum eChargePhase : int32_t { CHARGE_NONE, CHARGE_TURN, CHARGE_WINDUP, CHARGE_RUN, CHARGE_STRIKE };
     float mChargeTimer = 0.0f;
     float mChargeInterval = 0.0f;
@@ -561,7 +563,7 @@ struct cChaserBossData : tBossKindBlock<cChaserBossData, true> {
             v(BossRanged(s.mChargePhase, CHARGE_NONE, CHARGE_STRIKE)), v(s.mAtMoveNode), v(s.mEscapeTaunt),
             v(s.mLastEscapeTauntTime), v(s.mVulnerableTime), v(BossRanged(s.mNodeCount, NOT_GATHERED, MAX_NODES)),
             v(s.mNodes), v(s.mChargePoint), v(s.mChosenPosition),
-            v(BossRanged(s.mChosenNode, BOSS_NO_ID, MAX_NODES - 1));
+            v(BossRanged(s.mChosenNode, BOSS_NO_ID, RETURN_NODE));
     }
     tPropHandle mBlockingProp;
     // Outside the replay: the ambush nodes the chaser rates, as positions.

@@ -385,7 +385,7 @@ TEST_F(ChaserLogicTest, EachNodeScoresAsTheRulesGiveAndEachChoiceTakesItsBest) {
     // Out of the arena for more than 2 s in a running battle: straight to the return node, unscored.
     mLogic.SetZone(cNPCAIMagicianLogic::ZONE_NONE, NOW - 2.5f);
     ASSERT_TRUE(mLogic.ChooseEscapeNode());
-    EXPECT_EQ(Block()->mChosenNode, 0);
+    EXPECT_EQ(Block()->mChosenNode, Data::RETURN_NODE) << "marked apart from his own first node";
     EXPECT_FLOAT_EQ(Block()->mChosenPosition.z, -25.0f);
     mLogic.SetZone(cNPCAIMagicianLogic::ZONE_NONE, NOW - 1.5f);
     ASSERT_TRUE(mLogic.ChooseEscapeNode());
@@ -594,6 +594,23 @@ TEST_F(ChaserOneNodeTest, RelentAtTheSameEscapeNodeTwiceEndsInMoveWithTheCooldow
     // Leaving Relent lets the node go.
     mLogic.OnStateChange(RELENT, MOVE);
     EXPECT_EQ(Block()->mChosenNode, BOSS_NO_ID);
+}
+
+// Reaching his own first node, then sent on to the battle's return node, is no repeat of a node: he
+// stays in Relent with no cooldown.
+TEST_F(ChaserLogicTest, RelentAtHisFirstNodeThenTheReturnNodeIsNoRepeat) {
+    mLogic.Update(mBoss, 0.0f);
+    mLogic.SetZone(cNPCAIMagicianLogic::ZONE_NONE, NOW - 2.5f);
+    Block()->mSeesTarget = true;
+    Block()->mChargeCooldownUntil = 0.0f;
+    Block()->mLastEscapeTauntTime = NOW;
+    EnterFirstFrame(RELENT);
+    Block()->mChosenNode = 0;
+    Block()->mChosenPosition = mBoss->GetPosition();
+    mCommand.Reset();
+    EXPECT_EQ(mLogic.RunState(RELENT, mBoss, &mCommand), RELENT);
+    EXPECT_EQ(Block()->mChosenNode, Data::RETURN_NODE);
+    EXPECT_FLOAT_EQ(Block()->mChargeCooldownUntil, 0.0f);
 }
 
 // The escape and clearout tests by hits and damage taken (from 1 m, 2 s ago, none within 0.72 s), the
