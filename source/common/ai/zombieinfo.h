@@ -5,6 +5,7 @@
 // records; others read them, ask for states and mark the update info.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "library/systemlib/common/math.h"
@@ -193,6 +194,12 @@ inline tZombieDeadReckonSnapshot& CopyZombieSyncRecord(tZombieDeadReckonSnapshot
     destination.mPosition = source.mPosition;
     destination.mPacked = source.mPacked;
     return destination;
+}
+
+// A peer's heading or position that is not a finite number would spread into the zombie's facing.
+inline bool IsZombieSyncRecordFinite(const tZombieDeadReckonSnapshot& record) {
+    return std::isfinite(record.mHeading) && std::isfinite(record.mPosition.x) && std::isfinite(record.mPosition.y) &&
+           std::isfinite(record.mPosition.z);
 }
 
 // A received record goes into the snapshot that is not current (bit 0x1000 set: the first), which a

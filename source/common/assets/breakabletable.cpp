@@ -28,51 +28,67 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
+namespace {
+
+// Calls each(position, cell) for every field of the line [line, lineEnd).
+template <typename F>
+void ForEachBreakableField(const char* line, const char* lineEnd, bool& cutLogged, F each) {
+    char cell[MAX_CELL_LENGTH + 1];
+    int32_t position = 0;
+    for (const char* at = line; at <= lineEnd;) {
+        while (at < lineEnd && IsBlank(*at)) ++at;
+        const char* start = at;
+        const char* stop = at;
+        bool comment = false;
+        if (at < lineEnd && *at == '"') {
+            start = ++at;
+            while (at < lineEnd && *at != '"') ++at;
+            stop = at;
+            while (at < lineEnd && *at != ',') ++at;
+        } else {
+            while (at < lineEnd && *at != ',' && !(at[0] == '/' && at + 1 < lineEnd && at[1] == '/')) ++at;
+            comment = at < lineEnd && *at == '/';
+            stop = at;
+            while (stop > start && IsBlank(stop[-1])) --stop;
+        }
+        size_t length = static_cast<size_t>(stop - start);
+        if (length > MAX_CELL_LENGTH) {
+            if (!cutLogged) dbLog("breakable.csv: a field of %zu characters cut to %zu\n", length, MAX_CELL_LENGTH);
+            cutLogged = true;
+            length = MAX_CELL_LENGTH;
+        }
+        std::memcpy(cell, start, length);
+        cell[length] = '\0';
+        // A line end after the last field leaves no field of its own.
+        const bool trailing = at >= lineEnd && start == lineEnd && position > 0 && length == 0;
+        if (!trailing) each(position, cell);
+        ++position;
+        if (comment) break;
+        at = at + 1;
+    }
+}
+
+}  // namespace
+
 void ReadBreakableNames(const char* text) {
     if (text == nullptr) return;
     const char* end = text + std::strlen(text);
-    char cell[MAX_CELL_LENGTH + 1];
     bool cutLogged = false;
     bool header = true;
     for (const char* line = text; line < end;) {
         const char* lineEnd = line;
         while (lineEnd < end && *lineEnd != '\n') ++lineEnd;
-        int32_t position = 0;
-        for (const char* at = line; at <= lineEnd;) {
-            while (at < lineEnd && IsBlank(*at)) ++at;
-            const char* start = at;
-            const char* stop = at;
-            bool comment = false;
-            if (at < lineEnd && *at == '"') {
-                start = ++at;
-                while (at < lineEnd && *at != '"') ++at;
-                stop = at;
-                while (at < lineEnd && *at != ',') ++at;
-            } else {
-                while (at < lineEnd && *at != ',' && !(at[0] == '/' && at + 1 < lineEnd && at[1] == '/')) ++at;
-                comment = at < lineEnd && *at == '/';
-                stop = at;
-                while (stop > start && IsBlank(stop[-1])) --stop;
-            }
-            size_t length = static_cast<size_t>(stop - start);
-            if (length > MAX_CELL_LENGTH) {
-                if (!cutLogged) dbLog("breakable.csv: a field of %zu characters cut to %zu\n", length, MAX_CELL_LENGTH);
-                cutLogged = true;
-                length = MAX_CELL_LENGTH;
-            }
-            std::memcpy(cell, start, length);
-            cell[length] = '\0';
-            // A line end after the last field leaves no field of its own.
-            const bool trailing = at >= lineEnd && start == lineEnd && position > 0 && length == 0;
-            if (!trailing) {
+        // A blank or comment-only line is no row: it neither adds cells nor stands as the header.
+        bool hasText = false;
+        bool quiet = true;
+        ForEachBreakableField(line, lineEnd, quiet, [&](int32_t, const char* cell) { hasText |= *cell != '\0'; });
+        if (hasText) {
+            ForEachBreakableField(line, lineEnd, cutLogged, [&](int32_t position, const char* cell) {
                 cEnvironmentManager::AddBreakableCell(cell);
                 if (!header) AddBreakableName(position, cell);
-            }
-            ++position;
-            if (comment) break;
-            at = at + 1;
+            });
+            header = false;
         }
-        header = false;
         line = lineEnd + 1;
     }
 }

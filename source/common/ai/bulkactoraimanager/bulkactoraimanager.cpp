@@ -223,18 +223,19 @@ void cBulkActorAIManager::TakeToken(int32_t state) {
     if (!found) return;
     tStateToken& token = mTokens[state - FIRST_TOKEN_STATE];
     token.mCount -= 1;
-    if (token.mRefillTime < 0.0f) token.mRefillTime = mNow + token.mInterval;
+    if (token.mRefillTime <= 0.0f) token.mRefillTime = mNow + token.mInterval;
 }
 
 void cBulkActorAIManager::RefillTokens() {
     for (tStateToken& token : mTokens) {
         if (token.mCount < token.mMaximum) {
-            // A refill time of 0 is never due: none was started.
+            // A refill time of 0 or below is none pending (a token taken at clock 0 with no interval
+            // stores 0), so a new one starts rather than the counter never refilling.
             if (token.mRefillTime > 0.0f && mNow > token.mRefillTime) {
                 token.mCount += 1;
                 token.mRefillTime = -1.0f;
             }
-            if (token.mCount < token.mMaximum && token.mRefillTime < 0.0f) token.mRefillTime = mNow + token.mInterval;
+            if (token.mCount < token.mMaximum && token.mRefillTime <= 0.0f) token.mRefillTime = mNow + token.mInterval;
         }
         if (token.mCount > token.mMaximum) token.mCount = token.mMaximum;
     }

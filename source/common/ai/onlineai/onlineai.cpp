@@ -11,6 +11,8 @@
 #include "source/common/online/onlinesession.h"
 
 void cOnlineAI::Update(float dt) {
+    // The candidate lists name last frame's zombies, which may be gone now.
+    ClearZombieCandidates();
     cScene* scene = GetScene();
     cActorManager* actors = scene != nullptr ? scene->GetActorManager() : nullptr;
     if (actors == nullptr) return;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "library/renderlib/common/debugrender.h"
@@ -38,6 +39,10 @@ TEST(OnlineSyncRecords, TheThirtyFirstCandidateIsOnlyCountedAndAClearEmptiesEver
         EXPECT_EQ(online.GetZombieCandidates(player)->mStoredCount, 0) << player;
         EXPECT_EQ(online.GetZombieCandidates(player)->mOfferedCount, 0) << player;
     }
+    EXPECT_EQ(list->mEntries[0].mZombie, nullptr);
+    online.AddZombieCandidate(&zombies[0], 1.0f);
+    online.Update(1.0f / 30.0f);
+    EXPECT_EQ(list->mOfferedCount, 0) << "a new frame starts with empty lists";
     EXPECT_EQ(list->mEntries[0].mZombie, nullptr);
 }
 
@@ -80,6 +85,24 @@ TEST(OnlineSyncRecords, ReceivedRecordsFillTheSlotTheFlagChoosesAndTheLaterOverw
     }
 }
 
+TEST(OnlineSyncRecords, ARecordWithANonFiniteHeadingOrPositionIsRefused) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float mHeading, mX, mY, mZ;
+        bool mFinite;
+    } cases[] = {
+        {1.5f, 1.0f, -2.0f, 3.0f, true}, {nan, 0.0f, 0.0f, 0.0f, false}, {-inf, 0.0f, 0.0f, 0.0f, false},
+        {0.0f, nan, 0.0f, 0.0f, false},  {0.0f, 0.0f, inf, 0.0f, false}, {0.0f, 0.0f, 0.0f, -inf, false},
+    };
+    for (const auto& c : cases) {
+        tZombieDeadReckonSnapshot record;
+        record.mHeading = c.mHeading;
+        record.mPosition = COORD3(c.mX, c.mY, c.mZ);
+        EXPECT_EQ(IsZombieSyncRecordFinite(record), c.mFinite) << c.mHeading << " " << c.mX << " " << c.mY << " " << c.mZ;
+    }
+}
+
 TEST(OnlineSyncRecords, TheStateHeaderCutsEachValueToItsBitsAndKeepsTheTopFive) {
     const struct {
         uint16_t mBefore;
@@ -102,6 +125,14 @@ TEST(OnlineSyncRecords, TheStateHeaderCutsEachValueToItsBitsAndKeepsTheTopFive) 
 // Only player 2 remote: one green line at the first row; none behind the switch.
 TEST(OnlineSyncRecords, ARemotePlayersPositionIsOneGreenLineAtTheFirstRow) {
     cGameWorld world;
+    // Later tests see neither the switch nor the debug render left behind, even after a failed assert.
+    struct tRestore {
+        decltype(gConfig.RenderRemotePlayerPosition) mSwitch = gConfig.RenderRemotePlayerPosition;
+        ~tRestore() {
+            gConfig.RenderRemotePlayerPosition = mSwitch;
+            DestroyDebugRender();
+        }
+    } restore;
     cDebugRender* render = CreateDebugRender();
     ASSERT_NE(render, nullptr);
     cAIManager* ai = world.Scene().GetAIManager();
@@ -130,7 +161,6 @@ TEST(OnlineSyncRecords, ARemotePlayersPositionIsOneGreenLineAtTheFirstRow) {
     EXPECT_FLOAT_EQ(text.mColour[2], 0.0f);
     EXPECT_FLOAT_EQ(text.mColour[3], 1.0f);
     remote->mNotLocallyControlled = false;
-    DestroyDebugRender();
 }
 
 }  // namespace

@@ -1397,7 +1397,11 @@ TEST_F(BulkActors, ARefillCounterStartsItsRefillGainsOneWhenDueAndIsClampedToALo
     EXPECT_FLOAT_EQ(token->mRefillTime, 16.5f);
     token->mRefillTime = 0.0f;
     mBulk.RefillTokens();
-    EXPECT_EQ(token->mCount, 6) << "a refill time of 0 is none";
+    EXPECT_EQ(token->mCount, 6) << "a refill time of 0 is none pending";
+    EXPECT_FLOAT_EQ(token->mRefillTime, 16.5f) << "so a new refill starts";
+    mBulk.SetNow(17.0f);
+    mBulk.RefillTokens();
+    EXPECT_EQ(token->mCount, 7);
     token->mMaximum = 3;
     mBulk.RefillTokens();
     EXPECT_EQ(token->mCount, 3);

@@ -1026,4 +1026,18 @@ TEST_F(ItemManagerTest, BreakableNamesSkipTheHeaderCountEmptyFieldsAndStopAtComm
     ResetBreakableTable();
 }
 
+// Lines before the header and between rows that hold no text are no rows of the table.
+TEST_F(ItemManagerTest, BreakableNamesTakeTheFirstLineWithTextAsTheHeader) {
+    ResetBreakableTable();
+    ReadBreakableNames("// the table\n\n , ,\nHead0,Head1\n\n// none\nAlpha,Beta\n");
+    int32_t count = 0;
+    const uint32_t* names = GetBreakableColumnNames(0, &count);
+    ASSERT_EQ(count, 1) << "the header is not read as names";
+    EXPECT_EQ(names[0], HashName("Alpha"));
+    names = GetBreakableColumnNames(1, &count);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(names[0], HashName("Beta"));
+    ResetBreakableTable();
+}
+
 }  // namespace

@@ -272,6 +272,12 @@ bool cZombieManager::CacheZombieDeadReckonInfoFromNetwork(int32_t index, const t
               index, buffer.GetSenderOwner(), senderUser);
         return false;
     }
+    if (!IsZombieSyncRecordFinite(buffer)) {
+        dbLog("cZombieManager::CacheZombieDeadReckonInfoFromNetwork zombie %d: heading or position from user %d is "
+              "not finite, dropped\n",
+              index, senderUser);
+        return false;
+    }
     tInfo* record = mZombies != nullptr ? mZombies->Find(index)->GetDeadReckonInfo() : nullptr;
     if (record == nullptr) return false;
     StoreReceivedZombieSyncRecord(*record, buffer);
