@@ -326,10 +326,7 @@ void cScene::Update(float dt) {
         mStateRunner.Run();
     }
     cGame* game = cGame::Instance();
-    bool halted = game && game->IsGameHalted();
-    bool bulkBusy = mAIManager && mAIManager->GetBulkActorAIManager().IsBusy();
-    bool loading = cFEScreenManager::IsLoadingShown();
-    bool full = (!loading && !halted) || (loading && bulkBusy);
+    const bool full = RunsFullUpdate();
     UpdateInGameScreen(this, game, full);
     if (!full) {
         if (mCinematicManager && mCinematicManager->GetCurrentCinematic()) mCinematicManager->Update(dt);
@@ -689,6 +686,14 @@ cPlayerAttributes* cScene::GetPlayerAttributes(int32_t index) const {
 void cScene::SetLocalUserPlayer(int32_t index) {
     if (index < 0 || index > 3) return;
     mLocalUserPlayer = index;
+}
+
+bool cScene::RunsFullUpdate() const {
+    const cGame* game = cGame::Instance();
+    const bool halted = game && game->IsGameHalted();
+    const bool bulkBusy = mAIManager && mAIManager->GetBulkActorAIManager().IsBusy();
+    const bool loading = cFEScreenManager::IsLoadingShown();
+    return (!loading && !halted) || (loading && bulkBusy);
 }
 
 bool cScene::IsCinematicActive() const { return mCinematicManager && mCinematicManager->GetCurrentCinematic(); }

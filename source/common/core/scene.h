@@ -260,6 +260,9 @@ public:
     int32_t GetSubLevel() const { return mSubLevel; }
     void SetSubLevel(int32_t subLevel) { mSubLevel = subLevel; }
     bool IsCinematicActive() const;
+    // Whether this frame's update steps the whole world: not while halted or behind a loading screen,
+    // unless the bulk actor manager is busy there.
+    bool RunsFullUpdate() const;
     bool IsExclusiveCinematic() const;
     bool IsBlockingCinematic() const;
     bool IsCinematicSkipping() const;

@@ -573,7 +573,9 @@ bool IsAsyncLoadIdle(void*) {
 void AdvanceAI(void*, float seconds) {
     cGame* game = cGame::Instance();
     cScene* scene = game ? game->GetGameScene() : nullptr;
-    if (cAIManager* ai = scene ? scene->GetAIManager() : nullptr) ai->AdvanceFrame(seconds);
+    // A frame whose scene update steps the whole world has stepped the AI already.
+    if (scene == nullptr || scene->RunsFullUpdate()) return;
+    if (cAIManager* ai = scene->GetAIManager()) ai->AdvanceFrame(seconds);
 }
 void UpdateLevelLoad(void*) {
     cLevel* level = GameLevel();

@@ -159,12 +159,14 @@ void cBattleHangman::MakeNooseModels(size_t links) {
         mNooseModels.push_back(instance);
     }
     mNooseModelId = assets->GetSharedModelId(NOOSE_LINK_SHARED_MODEL);
+    mNooseModelSource = model;
 }
 
 void cBattleHangman::ReleaseNooseModels() {
     for (cModel* instance : mNooseModels) delete instance;
     mNooseModels.clear();
     mNooseModelId = -1;
+    mNooseModelSource = nullptr;
     mNooseShadowPasses = 0;
 }
 
@@ -174,9 +176,11 @@ int32_t cBattleHangman::DrawNooseModels() {
     // The battle's post-update runs in every view that draws the world: the main view's turn draws the
     // noose once a frame and takes it into the shadow cascades itself.
     if (count <= 0 || view == nullptr || view->GetViewNumber() != cRenderView::MAIN_VIEW) return 0;
-    const cAssetManager* assets = cAssetManager::Instance();
-    // A level's release frees the segment model: instances of the old one are never drawn.
-    if (assets == nullptr || assets->GetSharedModelId(NOOSE_LINK_SHARED_MODEL) != mNooseModelId) {
+    cAssetManager* assets = cAssetManager::Instance();
+    // A level's release frees the segment model: instances of the old one are never drawn. A reload can
+    // hand back the same table id, so the model itself must be the one the instances were made from.
+    if (assets == nullptr || assets->GetSharedModelId(NOOSE_LINK_SHARED_MODEL) != mNooseModelId ||
+        assets->GetSharedModel(NOOSE_LINK_SHARED_MODEL) != mNooseModelSource) {
         ReleaseNooseModels();
         return 0;
     }

@@ -154,6 +154,7 @@ public:
     // shadow cascades the last main-view draw reached.
     std::vector<cModel*> mNooseModels;
     int32_t mNooseModelId = -1;
+    const cModel* mNooseModelSource = nullptr;
     int32_t mNooseShadowPasses = 0;
     bool mNooseDrawLogged = false;
 

@@ -669,7 +669,7 @@ TEST_F(BossReplay, ABlockThatFailsItsChecksLoadsNothingOfTheFrame) {
         {"a melee combo of 6", 14, 880, 6u},
         {"a charge phase of 5", 7, 824, 5u},
         {"a chaser node count of 74", 7, 844, 74u},
-        {"a chosen node of 73", 7, 1164, 73u},
+        {"a chosen node of 74", 7, 1164, 74u},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mWhat);
