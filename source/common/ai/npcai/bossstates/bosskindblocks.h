@@ -932,11 +932,83 @@ struct cNPCAIDivaStateData : tBossKindBlock<cNPCAIDivaStateData, true> {
     }
 };
 
+// A vehicle as a boss logic sees it in one frame: its place, heading and two reference points (the
+// front and rear axle centres), and, once its physics body is fully loaded, the body's place and the
+// two points at its sides.
+class cVehicle;
+struct tPropSnapshot {
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    float mHeading = 0.0f;
+    COORD3 mFront{0.0f, 0.0f, 0.0f};
+    COORD3 mRear{0.0f, 0.0f, 0.0f};
+    bool mBodyLoaded = false;
+    COORD3 mBodyPositions[2] = {};
+    COORD3 mBodySides[2] = {};
+    // A null vehicle leaves the snapshot's reset.
+    void Capture(const cVehicle* vehicle);
+};
+
 struct cNPCAIUltimateFanStateData : tBossKindBlock<cNPCAIUltimateFanStateData, true> {
+    static constexpr int32_t NUM_PATHS = 64;
+    static constexpr int32_t NO_PATH = -1;
+    static constexpr int32_t ZONE_UNKNOWN = 7;
+    static constexpr int32_t DONUT_TURNING = 1;
+    static constexpr int32_t DONUT_DRIVING_OFF = 2;
+    static constexpr int32_t DONUT_DONE = 3;
+    static constexpr int32_t DRIVE_FORWARD = 0;
+    static constexpr int32_t DRIVE_REVERSE = 1;
+    static constexpr int32_t DRIVE_DONUT_LEFT = 2;
+    static constexpr int32_t DRIVE_DONUT_RIGHT = 3;
+    static constexpr int32_t DRIVE_IDLE = 4;
+    static constexpr int32_t NUM_PROBES = 6;
+    static constexpr float NO_SPEED = 3.3e33f;
+    // The rider inputs as PostExecute found them.
+    static constexpr int32_t INPUT_THROTTLE = 0, INPUT_BRAKE = 1, INPUT_STEERING = 2, INPUT_WHEELIE = 3;
+
     tDamageHistory mDamage;
-    int32_t mValues[4] = {1, 7, 7, 3};
-    int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
-    float mFarValue = 3.3e33f;
+    bool mOpeningTaunt = true;
+    int32_t mCurrentPath = NO_PATH;
+    int32_t mHomePath = NO_PATH;
+    float mPatrolSpeed = 0.0f;
+    int32_t mTargetZone = ZONE_UNKNOWN;
+    int32_t mFanZone = ZONE_UNKNOWN;
+    bool mReachedArena = false;
+    float mDonutStartHeading = -1.0f;
+    int32_t mDonutPhase = DONUT_DONE;
+    float mDonutLastHeading = 0.0f;  // kept by a reset
+    float mDonutLastSpeed = NO_SPEED;
+    int32_t mDonutHalfTurns = 0;
+    int32_t mDonutHalfTurnsWanted = 0;
+    bool mStuck = false;
+    COORD3 mStuckCheckPosition{0.0f, 0.0f, 0.0f};
+    float mStuckCheckHeading = 0.0f;
+    float mStuckCheckTime = -1.0f;
+    tPropSnapshot mBike;
+    float mLastInputs[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t mDriveMode = DRIVE_FORWARD;  // kept by a reset
+    float mHitSteering = 0.0f;
+    float mTurnSign = 0.0f;
+    float mAvoidSide = 0.0f;
+    int32_t mChargeCount = 0;
+    bool mAwayFromHome = false;
+    bool mRetreatReversed = false;
+    bool mTargetVisible = false;
+    bool mChargeLineClear = false;
+    float mProbeDistances[NUM_PROBES] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    int32_t mBestProbe = 0;
+
+    // The donut's last heading and the drive mode outlive a reset; the rest starts again.
+    void Reset() override {
+        const float lastHeading = mDonutLastHeading;
+        const int32_t driveMode = mDriveMode;
+        *this = cNPCAIUltimateFanStateData();
+        mDonutLastHeading = lastHeading;
+        mDriveMode = driveMode;
+    }
+    // The ray of probe 1 to 6 from the bike snapshot (origin and unit direction); any other index the
+    // bike's position and a zero direction.
+    void ProbeRay(int32_t index, COORD3* origin, COORD3* direction) const;
+
     // Outside the replay: the forces that steer the fan, each from its origin along its direction
     // with its magnitude and label, and two lines of his reckoning (from, to).
     struct tForce {
@@ -959,9 +1031,20 @@ struct cNPCAIUltimateFanStateData : tBossKindBlock<cNPCAIUltimateFanStateData, t
     // With "uf_debug_render" on, each force scaled by its magnitude with its label at its tip, then the
     // two lines: the lines drawn.
     int32_t DrawForces(cZoneDebugDrawer& drawer) const;
+    // A replayed path index outside the 64 records (or -1) fails the frame, as do zones, phases,
+    // modes and probes outside their ranges.
     template <class S, class V>
     static void Fields(S& s, V& v) {
-        v(s.mDamage), v(s.mValues), v(s.mIds), v(s.mFarValue);
+        v(s.mDamage), v(s.mOpeningTaunt), v(BossRanged(s.mCurrentPath, NO_PATH, NUM_PATHS - 1)),
+            v(BossRanged(s.mHomePath, NO_PATH, NUM_PATHS - 1)), v(s.mPatrolSpeed),
+            v(BossRanged(s.mTargetZone, 0, ZONE_UNKNOWN)), v(BossRanged(s.mFanZone, 0, ZONE_UNKNOWN)),
+            v(s.mReachedArena), v(s.mDonutStartHeading), v(BossRanged(s.mDonutPhase, DONUT_TURNING, DONUT_DONE)),
+            v(s.mDonutLastHeading), v(s.mDonutLastSpeed), v(s.mDonutHalfTurns), v(s.mDonutHalfTurnsWanted),
+            v(s.mStuck), v(s.mStuckCheckPosition), v(s.mStuckCheckHeading), v(s.mStuckCheckTime),
+            v(s.mBike.mPosition), v(s.mBike.mHeading), v(s.mBike.mFront), v(s.mBike.mRear), v(s.mLastInputs),
+            v(BossRanged(s.mDriveMode, DRIVE_FORWARD, DRIVE_IDLE)), v(s.mHitSteering), v(s.mTurnSign),
+            v(s.mAvoidSide), v(s.mChargeCount), v(s.mAwayFromHome), v(s.mRetreatReversed), v(s.mTargetVisible),
+            v(s.mChargeLineClear), v(s.mProbeDistances), v(BossRanged(s.mBestProbe, 0, NUM_PROBES));
     }
 };
 

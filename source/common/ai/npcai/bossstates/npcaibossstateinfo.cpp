@@ -916,6 +916,14 @@ float cBossTargeting::SumRecentAll(float window, float minDistance, float maxDis
     return sum;
 }
 
+int32_t cBossTargeting::CountRecentHitsOn(const cGameActor* actor, float window) const {
+    const tBossTargetCandidate* candidate = mOwner != nullptr && actor != nullptr ? mOwner->FindCandidate(actor) : nullptr;
+    if (candidate == nullptr) return 0;
+    const cScene* scene = actor->GetGameScene();
+    const float now = scene != nullptr ? scene->GetElapsedSeconds() : mOwner->mClock;
+    return candidate->mSecondList.CountInRange(now - window, now, -1.0f, 1e20f);
+}
+
 // ---- The blocks' debug pictures ----
 
 namespace {

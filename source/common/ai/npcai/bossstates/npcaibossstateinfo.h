@@ -76,6 +76,9 @@ struct cBossTargeting {
     // at a distance in [min, max] (both ends kept): how many, and their damage summed. 0 without an owner.
     int32_t CountRecentHitsAll(float window, float minDistance, float maxDistance) const;
     float SumRecentAll(float window, float minDistance, float maxDistance) const;
+    // The hits the boss dealt the actor in the window before the scene clock, at any distance; 0 for
+    // an actor without a candidate.
+    int32_t CountRecentHitsOn(const cGameActor* actor, float window) const;
 };
 
 // The record's sizes, in bytes.

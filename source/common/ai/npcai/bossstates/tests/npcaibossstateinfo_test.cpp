@@ -533,7 +533,7 @@ TEST(BossKindBlocks, TwentyBlocksServeEveryKindButThreeTheTwinsAndTheArmySharing
         {4, "protester", 0},     {5, "hangman", 0},   {6, "bomber", 112},     {7, "chaser", 1168},
         {8, "mascot", 36},       {9, "deviant", 232}, {10, "postman", 16},    {11, "militia", 436},
         {12, "twins", 0},        {13, "twins", 0},    {14, "Vodevida", 976},  {15, "train", 116},
-        {16, "thug", 0},         {17, "KC", 0},       {18, "diva", 4},        {19, "ultimate fan", 428},
+        {16, "thug", 0},         {17, "KC", 0},       {18, "diva", 4},        {19, "ultimate fan", 596},
         {20, nullptr, 0},        {21, nullptr, 0},    {22, "army", 12},       {23, "army", 12},
         {24, nullptr, 0},        {25, nullptr, 0},
     };
