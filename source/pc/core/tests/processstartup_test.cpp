@@ -49,7 +49,7 @@ namespace {
 // Logged once the main-menu level's mission has brought its zombies in.
 const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 8 alive after 8 creations from 8 mission spawns";
 // Logged once the AI manager's start-up has read the sample boss definition files.
-const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 13 files read, 0 refused, 6 locodefs kept\n";
+const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 14 files read, 0 refused, 6 locodefs kept\n";
 
 // clang-format off
 const std::vector<std::string> STARTUP_STEPS = {
@@ -822,7 +822,7 @@ TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
     std::ofstream(data / "datafile" / "battles" / "boss_chef.txt")
         << "bossdef boss_chef\n{\n    statedef Idle { min_time = 0.5 max_time =";
     bool found = false;
-    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 12 files read, 1 refused, 1 locodefs kept\n", &found);
+    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 13 files read, 1 refused, 1 locodefs kept\n", &found);
     EXPECT_TRUE(found) << output;
     EXPECT_NE(output.find("[BOSS] \"data/datafile/battles/boss_chef.txt\": the file ends before the value of "
                           "\"max_time\"; the rest of the file is ignored\n"),
@@ -6833,16 +6833,28 @@ TEST_F(ProcessTest, TheTundraBattleRegistersTheSampleTigerAndLaysOutItsMeatOnce)
 // The ultimate fan's battle started for a test on its level ("setparam BossBattle Ultimate Fan"): the
 // motorbike its file places is registered and the battle waits for the fan; the sample fan spawned
 // into it is registered as its boss, the host seats him on the bike as the battle becomes ready, and
-// its first step places the bike with him riding it; "getbattle" finds it running and ready.
+// its first step places the bike with him riding it; "getbattle" finds it running and ready. His logic
+// then rides: his owed opening taunt takes him out of Idle through BossStateChange, and his command is
+// the boss logic's.
 TEST_F(ProcessTest, TheUltimateFanBattleSeatsTheFanOnHisBike) {
     UseOwnGameFolder("main_menu_level = LEVEL_GLIMMER_EXTERIOR\n");
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
     const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
-    ok = early && run.Send("connect\nsetparam BossBattle Ultimate Fan\n") &&
+    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Ultimate Fan\n") &&
          run.AwaitLog("[BATTLE] Battle 21 bike registered: UltimateFanBike");
     ok = ok && run.Send("spawnnpc 1 boss_ultimatefan 6 0 6\n") && run.AwaitLog("[BATTLE] Battle 21 ready") &&
          run.AwaitLog("[BATTLE] Battle 21 bike placed at ");
+    const std::string stateLine = "[BOSS] boss_ultimatefan state info: kind 19, state ";
+    const auto leftIdle = [&run, &stateLine]() {
+        const std::string& log = run.Log();
+        for (size_t at = log.find(stateLine); at != std::string::npos; at = log.find(stateLine, at + 1))
+            if (log.compare(at + stateLine.size(), 2, "0,") != 0) return true;
+        return false;
+    };
+    const bool rode = ok && SendUntil(run, "getbossstate boss_ultimatefan\n", leftIdle);
+    const std::string commandLine = "[ACTOR] NPC boss_ultimatefan command: ";
+    const bool commanded = rode && run.Send("getnpccommand boss_ultimatefan\n") && run.AwaitLog(commandLine);
     std::string replies;
     const char* reply = ok ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
     const std::string battle = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : "";
@@ -6864,6 +6876,12 @@ TEST_F(ProcessTest, TheUltimateFanBattleSeatsTheFanOnHisBike) {
     EXPECT_EQ(state, 1) << "running";
     EXPECT_EQ(isReady, 1);
     EXPECT_EQ(outcome, 2) << "undecided while the fan rides";
+    EXPECT_EQ(output.find("[BOSS] \""), std::string::npos) << "his definition file reads whole\n" << output;
+    ASSERT_TRUE(rode) << "his table took him out of Idle\n" << output;
+    ASSERT_TRUE(commanded) << output;
+    const size_t command = output.find(commandLine);
+    EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
+    EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic"), std::string::npos) << output;
 }
 
 // The militia battle started for a test on its first level ("setparam BossBattle Militia"): the visit
