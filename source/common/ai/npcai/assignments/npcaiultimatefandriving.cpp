@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "library/physicslib/common/physicsobject.h"
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/battlemanager/battleinterface.h"
 #include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -338,6 +339,7 @@ void Logic::LoadArena() {
     const cBattleAssetManager* level = mActiveScene != nullptr ? mActiveScene->GetBattleAssetManager() : nullptr;
     if (battle == nullptr || level == nullptr) return;
     Data* record = Record();
+    const bool readPaths = mPathCount == 0;
     // Each list is read only while it is empty: taken again, the paths would fill further records on
     // every frame of a level without fan nodes.
     if (mPathCount == 0) {
@@ -366,6 +368,13 @@ void Logic::LoadArena() {
         if (mForbiddenPolygons[k].mCount == 0)
             FillPolygonFromPoints(mForbiddenPolygons[k], level, FORBIDDEN_FIRST[k], FORBIDDEN_FIRST[k + 1] - 1);
     }
+    if (readPaths && mPathCount > 0)
+        dbLog(
+            "[BOSS] Ultimate fan arena: %d paths, home path %d, %d fan nodes, zone points %d %d %d %d, forbidden "
+            "points %d %d %d %d\n",
+            mPathCount, record != nullptr ? record->mHomePath : Data::NO_PATH, mFanNodeCount, mZonePolygons[0].mCount,
+            mZonePolygons[1].mCount, mZonePolygons[2].mCount, mZonePolygons[3].mCount, mForbiddenPolygons[0].mCount,
+            mForbiddenPolygons[1].mCount, mForbiddenPolygons[2].mCount, mForbiddenPolygons[3].mCount);
 }
 
 void Logic::FillPolygonFromNodes(tFanPolygon& polygon, const cBattleAssetManager* level, int32_t kind, int32_t type,
