@@ -68,8 +68,10 @@ void tPropSnapshot::Capture(const cVehicle* vehicle) {
     if (prop == nullptr) return;
     mPosition = prop->mTransform != nullptr ? prop->mTransform->mPosition : vehicle->mPosition;
     mHeading = vehicle->GetHeading();
-    mFront = vehicle->GetAxleCentre(1);
-    mRear = vehicle->GetAxleCentre(0);
+    // The axle centres are in the model's space; the probes start from them in the world.
+    const MATRIX44 world = vehicle->GetWorldMatrix();
+    mFront = world.TransformPoint(vehicle->GetAxleCentre(1));
+    mRear = world.TransformPoint(vehicle->GetAxleCentre(0));
     const cPhysicsObject* body = prop->GetPhysicsObject();
     mBodyLoaded = body != nullptr;
     if (!mBodyLoaded) return;

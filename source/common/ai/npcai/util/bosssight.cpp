@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "source/common/ai/npcai/util/bossnodes.h"
+#include "source/common/ai/pathfinding/clearline.h"
 #include "source/common/ai/physics/physicsobjectfactory.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -12,6 +13,7 @@
 namespace {
 
 tBossRayCast gRayCast = nullptr;
+tBossSphereSweep gSphereSweep = nullptr;
 
 bool CastRay(cPhysicsObject* filter, const COORD3& from, const COORD3& to, cRayCastHit* hit) {
     return gRayCast != nullptr ? gRayCast(filter, from, to, hit) : WorldRayCast(filter, from, to, hit);
@@ -40,6 +42,30 @@ void SetBossRayCast(tBossRayCast cast) { gRayCast = cast; }
 
 bool BossRayCast(cPhysicsObject* filter, const COORD3& from, const COORD3& to, cRayCastHit* hit) {
     return CastRay(filter != nullptr ? filter : SightFilter(), from, to, hit);
+}
+
+void SetBossSphereSweep(tBossSphereSweep sweep) { gSphereSweep = sweep; }
+
+namespace {
+
+cPhysicsObject* SweepFilter() {
+    cPhysicsObjectFactory* factory = GetPhysicsObjectFactory();
+    return factory != nullptr ? factory->GetQueryFilter(QUERY_LOCOMOTION) : nullptr;
+}
+
+}  // namespace
+
+bool BossSphereSweep(const COORD3& from, const COORD3& to, float radius, cPhysicsObject* ignore, COORD3* hit) {
+    if (gSphereSweep != nullptr) return gSphereSweep(from, to, radius, hit);
+    cPhysicsObject* const ignored[1] = {ignore};
+    return WorldSphereSweepIgnoring(SweepFilter(), from, to, radius, ignored, ignore != nullptr ? 1 : 0, nullptr,
+                                    nullptr, hit);
+}
+
+float BossGroundHeight(const COORD3& point, float radius, cPhysicsObject* ignore, float depth) {
+    if (gSphereSweep == nullptr) return FindGroundHeight(point, radius, SweepFilter(), nullptr, ignore, depth);
+    COORD3 hit;
+    return gSphereSweep(point, point - UP * depth, radius, &hit) ? hit.y : point.y - depth;
 }
 
 bool IsTwoWayClearKind(int32_t kind) { return kind == 6 || kind == 11 || kind == 17; }

@@ -18,6 +18,16 @@ using tBossRayCast = bool (*)(cPhysicsObject* filter, const COORD3& from, const 
 void SetBossRayCast(tBossRayCast cast);
 // One ray of that cast; a null filter is the world's sight filter.
 bool BossRayCast(cPhysicsObject* filter, const COORD3& from, const COORD3& to, cRayCastHit* hit);
+// The sphere sweep of the vehicle probes and the ground searches: the world physics' sweep through the
+// locomotion filter unless a test puts a scripted one in (null puts the world's back). True on a hit,
+// with the contact point.
+using tBossSphereSweep = bool (*)(const COORD3& from, const COORD3& to, float radius, COORD3* hit);
+void SetBossSphereSweep(tBossSphereSweep sweep);
+// The ignored body (the boss's own vehicle, which the probes start on) never stops the sweep.
+bool BossSphereSweep(const COORD3& from, const COORD3& to, float radius, cPhysicsObject* ignore, COORD3* hit);
+// The height of the first contact of a sphere cast down from the point over the depth; the point's
+// height less the depth without one.
+float BossGroundHeight(const COORD3& point, float radius, cPhysicsObject* ignore, float depth);
 
 // The surface kinds that a line blocked from both sides by the same body still passes.
 bool IsTwoWayClearKind(int32_t kind);
