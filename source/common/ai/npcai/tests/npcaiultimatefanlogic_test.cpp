@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/worldobjects.h"
 #include "source/common/assets/tests/testfamily.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/config.h"
@@ -757,6 +759,41 @@ TEST_F(UltimateFanLogicTest, ReachIsTheArenaOutsideTheForbiddenAreasAndHitsCount
         EXPECT_EQ(Target().mSecondList.mTotal, running ? 20.0f : 0.0f);
     }
     mBattle->mState = cBattleInterface::STATE_RUNNING;
+}
+
+// The lines of the debug display by colour.
+class cColourCounter : public cZoneDebugDrawer {
+public:
+    void DrawLine(const COORD3&, const COORD3&, uint32_t colour) override { ++mLines[colour]; }
+    void DrawText(const COORD3&, const char*, uint32_t) override {}
+    std::map<uint32_t, int32_t> mLines;
+};
+
+TEST_F(UltimateFanLogicTest, TheDebugDisplayDrawsOnlyAfterThreeSecondsOfHisBattleWithItsSwitchOn) {
+    gUltimateFanBossTuning.mUfShowZones = true;
+    Record()->mTargetZone = Logic::ZONE_ARENA;
+    struct tCase {
+        bool mSwitch;
+        float mElapsed;
+        int32_t mLines;
+    };
+    // The arena's outline: four lines in the target's colour.
+    for (const tCase& c : {tCase{false, 10.0f, 0}, tCase{true, 2.9f, 0}, tCase{true, 3.0f, 4}}) {
+        SCOPED_TRACE(c.mElapsed);
+        gUltimateFanBossTuning.mUfDebugRender = c.mSwitch;
+        mBattle->mElapsed = c.mElapsed;
+        cColourCounter drawer;
+        EXPECT_EQ(mLogic.DebugDisplay(drawer), c.mLines);
+        EXPECT_EQ(drawer.mLines.size(), c.mLines > 0 ? 1u : 0u);
+    }
+    // The next point of the current path: a cross and a line to him.
+    gUltimateFanBossTuning.mUfShowZones = false;
+    gUltimateFanBossTuning.mUfDrawPatrolDest = true;
+    cColourCounter none;
+    EXPECT_EQ(mLogic.DebugDisplay(none), 0) << "no current path";
+    OnHomePath();
+    cColourCounter drawer;
+    EXPECT_EQ(mLogic.DebugDisplay(drawer), 3);
 }
 
 // ---- The record in the replay ----
