@@ -488,8 +488,9 @@ int32_t cNPCAIUltimateFanLogic::RunTaunt(cGameActor* actor, tActorCommand* comma
 int32_t cNPCAIUltimateFanLogic::RunReactToHit(cGameActor* actor, tActorCommand* command) {
     Data* record = Record();
     const float time = TimeInState();
-    const float maxTime = mCurrentStateDef != nullptr ? mCurrentStateDef->mMaxTime : tBossStateDef::NO_TIME;
-    const float minTime = mCurrentStateDef != nullptr ? mCurrentStateDef->mMinTime : tBossStateDef::NO_TIME;
+    const tBossStateDef* def = GetBossStateDefOf(actor, STATE_REACT_TO_HIT);
+    const float maxTime = def != nullptr ? def->mMaxTime : tBossStateDef::NO_TIME;
+    const float minTime = def != nullptr ? def->mMinTime : tBossStateDef::NO_TIME;
     const bool afterTaunt = mStateInfo->GetPreviousStateId() == STATE_TAUNT;
     if (!tActorCommand::IsAnimStateFinishing(actor, ANIM_HIT) && (!(maxTime > 0.0f) || !(time > maxTime))) {
         if (IsFirstFrame())
@@ -515,7 +516,8 @@ int32_t cNPCAIUltimateFanLogic::RunReactToHit(cGameActor* actor, tActorCommand* 
 int32_t cNPCAIUltimateFanLogic::RunRetreat(cGameActor* actor, tActorCommand* command) {
     Data* record = Record();
     if (IsFirstFrame()) record->mRetreatReversed = true;
-    const float maxTime = mCurrentStateDef != nullptr ? mCurrentStateDef->mMaxTime : tBossStateDef::NO_TIME;
+    const tBossStateDef* def = GetBossStateDefOf(actor, STATE_RETREAT);
+    const float maxTime = def != nullptr ? def->mMaxTime : tBossStateDef::NO_TIME;
     if (maxTime > 0.0f && TimeInState() > maxTime) return STATE_IDLE;
     const tBossTargetCandidate* candidate = mStateInfo->FindCandidate(mTarget);
     const bool inReach = candidate != nullptr && candidate->mInArea.IsTrue();
@@ -545,8 +547,9 @@ int32_t cNPCAIUltimateFanLogic::RunRetreat(cGameActor* actor, tActorCommand* com
 
 int32_t cNPCAIUltimateFanLogic::RunScripted(cGameActor* actor, tActorCommand* command) {
     Data* record = Record();
-    const float minDist = mCurrentStateDef != nullptr ? mCurrentStateDef->mMinDist : 0.0f;
-    const float maxDist = mCurrentStateDef != nullptr ? mCurrentStateDef->mMaxDist : tBossStateDef::NO_DISTANCE_LIMIT;
+    const tBossStateDef* def = GetBossStateDefOf(actor, STATE_SCRIPTED);
+    const float minDist = def != nullptr ? def->mMinDist : 0.0f;
+    const float maxDist = def != nullptr ? def->mMaxDist : tBossStateDef::NO_DISTANCE_LIMIT;
     const cBossNode* node =
         mTarget != nullptr ? FindNearestNode(TargetPosition(), mFanNodes, mFanNodeCount, 0.0f, maxDist) : nullptr;
     if (node == nullptr || record->mTargetZone == ZONE_ARENA) {

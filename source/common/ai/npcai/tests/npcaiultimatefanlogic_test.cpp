@@ -35,6 +35,7 @@
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/levelobjects.h"
 #include "source/common/assets/worldobjects.h"
 #include "source/common/assets/tests/testfamily.h"
 #include "source/common/core/actormanager.h"
@@ -159,6 +160,8 @@ public:
         mCommand.Reset();
         switch (state) {
             case CHASE: return mLogic.RunChase(mBoss, &mCommand);
+            case RELENT: return mLogic.RunRelent(mBoss, &mCommand);
+            case SCRIPTED: return mLogic.RunScripted(mBoss, &mCommand);
             case HIT: return mLogic.RunReactToHit(mBoss, &mCommand);
             case RETREAT: return mLogic.RunRetreat(mBoss, &mCommand);
             case TAUNT: return mLogic.RunTaunt(mBoss, &mCommand);
@@ -627,6 +630,65 @@ TEST_F(UltimateFanLogicTest, RetreatTurnsThePathBackOnceUntilTheTargetHasBeenOut
     PlacePlayer({0.0f, 0.0f, 10.0f});
     EXPECT_EQ(Run(RETREAT), RETREAT);
     EXPECT_TRUE(Record()->mRetreatReversed);
+}
+
+TEST_F(UltimateFanLogicTest, RelentSteersAwayUntilTheTargetIsBehindAndBeyondTwo) {
+    struct tCase {
+        COORD3 mAt;
+        float mSteering;
+        int32_t mNext;
+    };
+    const tCase cases[] = {
+        {{5.0f, 0.0f, 5.0f}, 1.0f, RELENT},    // ahead to the side of increasing heading
+        {{-5.0f, 0.0f, 5.0f}, -1.0f, RELENT},  // ahead to the other side
+        {{1.0f, 0.0f, -1.0f}, 1.0f, RELENT},   // behind but within 2
+        {{1.0f, 0.0f, -5.0f}, 1.0f, PATROL},   // behind and away
+    };
+    Enter(RELENT, NOW - 1.0f);
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mAt.x + c.mAt.z);
+        PlacePlayer(c.mAt);
+        EXPECT_EQ(Run(RELENT), c.mNext);
+        EXPECT_EQ(mLogic.mInputs.mThrottle, 0.6f);
+        EXPECT_EQ(mLogic.mInputs.mBrake, 0.0f);
+        EXPECT_EQ(mLogic.mInputs.mSteering, c.mSteering);
+    }
+}
+
+TEST_F(UltimateFanLogicTest, TheScriptedTauntRidesToTheFanNodeNearestTheTargetAndShowsThereWhileItStaysOut) {
+    tBossStateDef& def = BossStateDefTable[Logic::KIND][SCRIPTED];
+    def.mMinDist = 3.0f;
+    def.mMaxDist = 40.0f;
+    cBossNode near;
+    near.mLocation = COORD3(0.0f, 0.0f, 20.0f);
+    cBossNode beyond;
+    beyond.mLocation = COORD3(0.0f, 0.0f, 200.0f);
+    mLogic.mFanNodes[0] = &beyond;
+    mLogic.mFanNodes[1] = &near;
+    mLogic.mFanNodeCount = 2;
+    PlacePlayer({0.0f, 0.0f, 25.0f});
+    Record()->mTargetZone = 5;
+    Enter(SCRIPTED, NOW - 1.0f);
+    // Far from the node: he rides at it.
+    EXPECT_EQ(Run(SCRIPTED), SCRIPTED);
+    EXPECT_EQ(mLogic.mInputs.mThrottle, 0.5f);
+    EXPECT_EQ(Record()->mDriveMode, Data::DRIVE_FORWARD);
+    // At the node facing the target: the stop show in variant 7.
+    SetBike({0.0f, 0.0f, 18.0f}, 0.0f, {0.0f, 0.0f, 0.0f});
+    Place(mBoss, {0.0f, 0.0f, 18.0f});
+    EXPECT_EQ(Run(SCRIPTED), SCRIPTED);
+    EXPECT_EQ(Info().mChosenVariant, Logic::VARIANT_TAUNT_CHARGED);
+    EXPECT_EQ(mCommand.mBoss.mState, Logic::ANIM_STOP);
+    // The show played out: back to Patrol.
+    AnimAt(mBoss, Logic::ANIM_STOP, 1.0f);
+    EXPECT_EQ(Run(SCRIPTED), PATROL);
+    // The target back in the arena, or no node within the reach: Patrol.
+    AnimAt(mBoss, Logic::ANIM_RIDE, 0.0f);
+    Record()->mTargetZone = Logic::ZONE_ARENA;
+    EXPECT_EQ(Run(SCRIPTED), PATROL);
+    Record()->mTargetZone = 5;
+    mLogic.mFanNodeCount = 1;
+    EXPECT_EQ(Run(SCRIPTED), PATROL);
 }
 
 TEST_F(UltimateFanLogicTest, AHitReactionAfterTauntEndsInIdleAndOtherwiseInThePreviousState) {
