@@ -1,12 +1,14 @@
 // The ultimate fan's logic on a scripted ultimate fan battle: the fan at the origin seated on a
 // recorded bike (a bike prop whose place, turn and velocity the test sets) facing +z, the player as his
-// target, and a home path and a path of the far type parsed into the battle's list. The arbitration's
+// target, a home path and a path of the far type parsed into the battle's list, and the arena's outline
+// (zone 3) round them. The arbitration's
 // fallback, ties and edges, the charge, taunt, donut, stuck, retreat and hit rules, the replayed path
 // indices, and bike values that stay numbers.
 #include "source/common/ai/npcai/assignments/npcaiultimatefanlogic.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -82,6 +84,10 @@ public:
         ASSERT_TRUE(bosslogictest::Parse(*scene.GetBattleAssetManager(), R"(
             cPatrolPath Home { Boss = "boss_ultimatefan" Type = 0 NumPoints = 2 Point0 = "0,0,20" Point1 = "20,0,20" }
             cPatrolPath Far { Boss = "boss_ultimatefan" Type = 3 NumPoints = 2 Point0 = "-300,0,0" Point1 = "-300,0,20" }
+            cBossNode Arena0 { Boss = "boss_ultimatefan" Type = 4 SubID = 3 Location = "-50,0,-50" }
+            cBossNode Arena1 { Boss = "boss_ultimatefan" Type = 4 SubID = 3 Location = "50,0,-50" }
+            cBossNode Arena2 { Boss = "boss_ultimatefan" Type = 4 SubID = 3 Location = "50,0,50" }
+            cBossNode Arena3 { Boss = "boss_ultimatefan" Type = 4 SubID = 3 Location = "-50,0,50" }
         )",
                                          "battle_ultimatefan.txt"));
         mBattle->LoadBattleData("data/datafile/battles/absent.txt");
@@ -575,19 +581,24 @@ TEST_F(UltimateFanLogicTest, StuckCreditsAHitOrHeavyDamageAndKicksTheBikeTurning
 
 TEST_F(UltimateFanLogicTest, RetreatTurnsThePathBackOnceUntilTheTargetHasBeenOutOfReachOverThreeSeconds) {
     OnHomePath();
-    mLogic.mPaths[0].mDirection = tPatrolPathRecord::FORWARD;
     PlacePlayer({0.0f, 0.0f, 10.0f});
     const auto inReach = [this](bool on, float since) {
         Target().mInArea.mTrueTime = on ? NOW : NOW - since;
         Target().mInArea.mFalseTime = on ? NOW - since : NOW;
     };
-    // Entering counts as reversed already: no turn while the target stays near.
+    const int32_t& direction = mLogic.mPaths[0].mDirection;
+    // Entering counts as reversed already: no turn while the target stays near. (The entry frame
+    // takes up the path, which chooses its direction.)
     inReach(true, 1.0f);
     Enter(RETREAT, NOW, true);
     EXPECT_EQ(Run(RETREAT), RETREAT);
     EXPECT_TRUE(Record()->mRetreatReversed);
-    EXPECT_EQ(mLogic.mPaths[0].mDirection, tPatrolPathRecord::FORWARD);
+    const int32_t chosen = direction;
+    ASSERT_TRUE(chosen == tPatrolPathRecord::FORWARD || chosen == tPatrolPathRecord::BACKWARD);
+    const int32_t turned = chosen == tPatrolPathRecord::FORWARD ? tPatrolPathRecord::BACKWARD : tPatrolPathRecord::FORWARD;
     Info().mStateChanged = false;
+    Run(RETREAT);
+    EXPECT_EQ(direction, chosen);
     // Out of reach for 3 s is not enough; over 3 s clears the mark.
     inReach(false, 3.0f);
     Run(RETREAT);
@@ -595,18 +606,19 @@ TEST_F(UltimateFanLogicTest, RetreatTurnsThePathBackOnceUntilTheTargetHasBeenOut
     inReach(false, 3.5f);
     Run(RETREAT);
     EXPECT_FALSE(Record()->mRetreatReversed);
+    EXPECT_EQ(direction, chosen);
     // Back in reach and within the flee distance: turned back once, and only once.
     inReach(true, 0.5f);
     Run(RETREAT);
     EXPECT_TRUE(Record()->mRetreatReversed);
-    EXPECT_EQ(mLogic.mPaths[0].mDirection, tPatrolPathRecord::BACKWARD);
+    EXPECT_EQ(direction, turned);
     Run(RETREAT);
-    EXPECT_EQ(mLogic.mPaths[0].mDirection, tPatrolPathRecord::BACKWARD);
+    EXPECT_EQ(direction, turned);
     // Beyond the flee distance no turn is made.
     Record()->mRetreatReversed = false;
     PlacePlayer({0.0f, 0.0f, 80.0f});
     Run(RETREAT);
-    EXPECT_EQ(mLogic.mPaths[0].mDirection, tPatrolPathRecord::BACKWARD);
+    EXPECT_EQ(direction, turned);
     // Without a path being followed nothing is turned and nothing breaks.
     Record()->mCurrentPath = Record()->mHomePath = Data::NO_PATH;
     Record()->mRetreatReversed = false;
@@ -671,6 +683,80 @@ TEST_F(UltimateFanLogicTest, WithoutABikeNothingRunsAndTheKickNeverWritesANumber
     EXPECT_EQ(Run(PATROL), PATROL);
     EXPECT_EQ(mLogic.mInputs.mThrottle, 0.0f);
     EXPECT_EQ(mCommand.mType, tActorCommand().mType);
+}
+
+// ---- The frame around the states ----
+
+TEST_F(UltimateFanLogicTest, TheFrameKeepsTheRecordAndTheStatesRunOnlyAsTheTableAndTheFirstFrameSay) {
+    // Update: his zone and the arena reached, the stop variant cleared, the bike snapshot taken.
+    ASSERT_GT(mLogic.mZonePolygons[Logic::ZONE_ARENA].mCount, 0) << "the outline was read";
+    Info().mChosenVariant = Logic::VARIANT_STUCK;
+    SetBike({2.0f, 0.0f, 1.0f}, 0.5f, {0.0f, 0.0f, 0.0f});
+    mLogic.Update(mBoss, 1.0f / 30.0f);
+    EXPECT_EQ(Record()->mFanZone, Logic::ZONE_ARENA);
+    EXPECT_EQ(Record()->mTargetZone, Logic::ZONE_ARENA);
+    EXPECT_TRUE(Record()->mReachedArena);
+    EXPECT_EQ(Info().mChosenVariant, 0);
+    EXPECT_EQ(Record()->mBike.mPosition.x, 2.0f);
+    EXPECT_NEAR(Record()->mBike.mHeading, 0.5f, 1e-5f);
+    // PostExecute keeps the inputs the frame ended with and clears the pending hit.
+    mLogic.mInputs = {0.25f, 0.5f, -1.0f, 1.0f};
+    mBoss->GetStatusInfo().mPendingHit = true;
+    mLogic.PostExecute(mBoss, PATROL);
+    EXPECT_FALSE(mBoss->GetStatusInfo().mPendingHit);
+    const float inputs[4] = {0.25f, 0.5f, -1.0f, 1.0f};
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(Record()->mLastInputs[i], inputs[i]) << i;
+    // RunState: a winner other than the state is answered at once; on a state's first frame the
+    // table is skipped and its runner runs.
+    *Record() = Data();
+    Enter(PATROL, NOW - 1.0f);
+    EXPECT_EQ(mLogic.RunState(PATROL, mBoss, &mCommand), TAUNT) << "the owed opening taunt";
+    Enter(CHARGE, NOW, true);
+    PlacePlayer({0.0f, 0.0f, -10.0f});
+    EXPECT_EQ(mLogic.RunState(CHARGE, mBoss, &mCommand), FACING);
+    EXPECT_EQ(Record()->mChargeCount, 1);
+    // OnStateChange ends any avoiding spin.
+    Record()->mAvoidSide = 1.0f;
+    mLogic.OnStateChange(CHASE, PATROL);
+    EXPECT_EQ(Record()->mAvoidSide, 0.0f);
+}
+
+TEST_F(UltimateFanLogicTest, ReachIsTheArenaOutsideTheForbiddenAreasAndHitsCountOnlyInHisBattle) {
+    tFanPolygon& forbidden = mLogic.mForbiddenPolygons[1];
+    const float corners[4][2] = {{5.0f, 5.0f}, {15.0f, 5.0f}, {15.0f, 15.0f}, {5.0f, 15.0f}};
+    for (int32_t i = 0; i < 4; ++i) {
+        forbidden.mPoints[i][0] = corners[i][0];
+        forbidden.mPoints[i][1] = corners[i][1];
+    }
+    forbidden.mCount = 4;
+    struct tCase {
+        COORD3 mAt;
+        bool mInReach;
+    };
+    for (const tCase& c : {tCase{{0.0f, 0.0f, 10.0f}, true}, tCase{{10.0f, 0.0f, 10.0f}, false},
+                           tCase{{60.0f, 0.0f, 0.0f}, false}}) {
+        SCOPED_TRACE(c.mAt.x);
+        Place(mPlayer, c.mAt);
+        EXPECT_EQ(mLogic.IsTargetInReach(mPlayer), c.mInReach);
+    }
+    EXPECT_FALSE(mLogic.IsTargetInReach(nullptr));
+    mLogic.mZonePolygons[Logic::ZONE_ARENA].Clear();
+    Place(mPlayer, {0.0f, 0.0f, 10.0f});
+    EXPECT_FALSE(mLogic.IsTargetInReach(mPlayer)) << "no outline, no reach";
+    // A player's hit on him and his on a player are taken only while his battle runs.
+    for (const bool running : {true, false}) {
+        SCOPED_TRACE(running);
+        mBattle->mState = running ? cBattleInterface::STATE_RUNNING : cBattleInterface::STATE_IDLE;
+        ClearHits(Target().mFirstList);
+        ClearHits(Target().mSecondList);
+        mLogic.OnWeaponHitObjectB(mPlayer, mBoss, nullptr, 0, 30.0f, nullptr);
+        const float damage = 20.0f;
+        mLogic.OnPlayerKnockedA(reinterpret_cast<tAIWord>(mBoss), reinterpret_cast<tAIWord>(mPlayer), 0, 0,
+                                static_cast<tAIWord>(std::bit_cast<uint32_t>(damage)), 0);
+        EXPECT_EQ(Target().mFirstList.mTotal, running ? 30.0f : 0.0f);
+        EXPECT_EQ(Target().mSecondList.mTotal, running ? 20.0f : 0.0f);
+    }
+    mBattle->mState = cBattleInterface::STATE_RUNNING;
 }
 
 // ---- The record in the replay ----
