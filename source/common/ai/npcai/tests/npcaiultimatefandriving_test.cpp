@@ -72,15 +72,22 @@ bool BoxRay(cPhysicsObject*, const COORD3& from, const COORD3& to, cRayCastHit* 
     return true;
 }
 
-// The bike's body: it keeps its rotation and records what the fan asks of it.
+// The bike's body: it keeps its pose and records what the fan asks of it.
 class cRecordedBody : public cPhysicsObject {
 public:
+    void SetPosition(const COORD3& position) override { mPosition = position; }
+    void SetRotation(const QUAT& rotation) override { mRotation = rotation; }
+    COORD3 GetPosition() const override { return mPosition; }
+    QUAT GetRotation() const override { return mRotation; }
+    void GetTransform(MATRIX44& matrix) const override { matrix = MATRIX44::FromQuatTranslation(mRotation, mPosition); }
     void SetLinearVelocity(const COORD3& velocity) override {
         mVelocity = velocity;
         ++mVelocitySets;
     }
     COORD3 GetLinearVelocity() const override { return mVelocity; }
     void ApplyLinearImpulse(const COORD3& impulse) override { mImpulses.push_back(impulse); }
+    COORD3 mPosition{0.0f, 0.0f, 0.0f};
+    QUAT mRotation;
     COORD3 mVelocity{1.0f, 0.0f, 1.0f};
     int32_t mVelocitySets = 0;
     std::vector<COORD3> mImpulses;
@@ -204,7 +211,8 @@ protected:
     void PlaceBike(const COORD3& at, float heading) {
         mBikeProp->mTransform->mPosition = at;
         mBike->mRotation = QUAT::FromAxisAngle(COORD3(0.0f, 1.0f, 0.0f), heading, false);
-        mBikeProp->mTransform->mRotation = mBike->mRotation;
+        mBikeProp->mTransform->mRotation = mBody.mRotation = mBike->mRotation;
+        mBody.mPosition = at;
         Place(mBoss, at, heading);
         Data& record = *Record();
         record.mBike.mPosition = at;
@@ -652,4 +660,16 @@ TEST_F(UltimateFanDrivingTest, SteeringBoostAndBikeValuesStayFinite) {
          {mLogic.mInputs.mThrottle, mLogic.mInputs.mBrake, mLogic.mInputs.mSteering, mLogic.mInputs.mWheelie})
         EXPECT_TRUE(std::isfinite(input));
     EXPECT_TRUE(std::isfinite(mLogic.BearingTo({nan, 0, 0})));
+}
+
+// The probes start from the bike's front and rear points in the world: a bike without wheel bones
+// has both at its own place, wherever it stands, not at the world's origin.
+TEST_F(UltimateFanDrivingTest, TheBikeSnapshotTakesItsPointsInTheWorld) {
+    PlaceBike({10.0f, 0.5f, 5.0f}, 1.0f);
+    Record()->mBike.Capture(mBike.get());
+    for (const COORD3& point : {Record()->mBike.mFront, Record()->mBike.mRear}) {
+        EXPECT_NEAR(point.x, 10.0f, 1e-5f);
+        EXPECT_NEAR(point.y, 0.5f, 1e-5f);
+        EXPECT_NEAR(point.z, 5.0f, 1e-5f);
+    }
 }
