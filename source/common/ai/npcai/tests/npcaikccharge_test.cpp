@@ -15,6 +15,7 @@
 #include "source/common/ai/battlemanager/battlekc.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 #include "source/common/ai/npcai/bossstates/bosslogic.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
@@ -68,6 +69,9 @@ void RecordSent(cScene*, const cBroadcastEvent& event) {
         sent.mFlags = kc->mAction;
         sent.mTime = kc->mTimeLeft;
         sent.mFlag = kc->mFlag;
+    } else if (const auto* attach = dynamic_cast<const cPlayerAttachToObjectDataBroadcastEvent*>(&event)) {
+        sent.mActor = attach->mActor;
+        sent.mState = attach->mState;
     } else if (const auto* group = dynamic_cast<const cActorActorCollisionGroupBroadcastEvent*>(&event)) {
         sent.mActor = group->mActor;
         sent.mTime = group->mDuration;
@@ -445,16 +449,26 @@ TEST_F(KCChargeTest, ThePairedActionsSendTheStatesPlacesFlagsAndFollowUpsAsTable
     }
 }
 
-// The grab on the game scene: the charge's hit throws, the hold puts the player in front of KC at his
-// height, and with no wall found KC stays where he is when the hold runs out and slams.
+// The grab on the game scene: what the player holds is hidden and he is kept by handle, the hold puts
+// him in front of KC at his height, and with no wall found KC stays where he is when the hold runs out
+// and slams.
 TEST_F(KCChargeTest, TheGrabHoldsThePlayerAndWithoutAWallSlamsInPlace) {
     bosslogictest::Place(mBoss, {0.0f, 0.0f, 0.0f});
     bosslogictest::Place(mPlayer, {0.0f, 0.4f, 2.0f});
+    cDynamicProp* bottle = mWorld.MakeProp("Bottle");
+    ASSERT_NE(bottle, nullptr);
+    mPlayer->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(bottle);
     Block()->mChargeHeading = 0.0f;
     Block()->mWallPoint = COORD3(-50.0f, 0.0f, -50.0f);  // stale, from some earlier grab
     Enter(Logic::STATE_THROW_PLAYER, true);
     EXPECT_EQ(Run(Logic::STATE_THROW_PLAYER), Logic::STATE_THROW_PLAYER);
     EXPECT_FALSE(Block()->mWinchGrab);
+    const std::vector<tSent> attach = Of(cPlayerAttachToObjectDataBroadcastEvent::TYPE);
+    // Hidden first; the victim's action then lets go of it as every scripted action does.
+    ASSERT_FALSE(attach.empty());
+    EXPECT_EQ(attach[0].mActor, mPlayer);
+    EXPECT_EQ(attach[0].mState, Logic::ATTACH_HIDE);
+    EXPECT_EQ(Block()->mGrabbedActor.Get(), mPlayer);
     EXPECT_FLOAT_EQ(mPlayer->GetPosition().y, 0.0f) << "moved to KC's height";
     EXPECT_EQ(ActionsOf(mBoss), std::vector<int32_t>{Logic::ANIM_GRAB_RUN});
     EXPECT_EQ(ActionsOf(mPlayer), std::vector<int32_t>{Logic::ANIM_PLAYER_GRAB_RUN});
