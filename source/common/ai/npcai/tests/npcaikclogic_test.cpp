@@ -485,3 +485,31 @@ TEST_F(KCLogicTest, APlayersBlowIsAStunKickFreefallOrMooseHeadHitByItsMakeUp) {
         EXPECT_EQ(Block()->mDamageTaken, damage);
     }
 }
+
+// Shooting wanted draws the gun, then shoots once facing the target; not wanted, a drawn gun is put
+// away and a stowed one leaves for Idle. Drawing and stowing restart the taunt cooldown.
+TEST_F(KCLogicTest, ShootDrawsShootsAndStowsTheGunByWhetherShootingIsWanted) {
+    struct tCase {
+        const char* mName;
+        bool mWanted, mDrawn;
+        int32_t mNext, mAnim;
+        bool mTauntRestarted;
+    };
+    const tCase cases[] = {
+        {"wanted, stowed: draw", true, false, SHOOT, Logic::ANIM_UNHOLSTER_GUN, true},
+        {"wanted, drawn and facing: shoot", true, true, SHOOT, Logic::ANIM_SHOOT, false},
+        {"not wanted, drawn: stow", false, true, SHOOT, Logic::ANIM_HOLSTER_GUN, true},
+        {"not wanted, stowed: Idle", false, false, IDLE, tActorCommand::NO_ANIM_STATE, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Enter(SHOOT, true);
+        Stow(!c.mDrawn);
+        Block()->mShootWanted = c.mWanted;
+        Block()->Timer(Data::T_TAUNT_COOLDOWN).mElapsed = 2.0f;
+        mCommand.mBoss.mState = tActorCommand::NO_ANIM_STATE;
+        EXPECT_EQ(Run(SHOOT), c.mNext);
+        if (c.mNext == SHOOT) EXPECT_EQ(mCommand.mBoss.mState, c.mAnim);
+        EXPECT_EQ(Block()->Timer(Data::T_TAUNT_COOLDOWN).mElapsed == 0.0f, c.mTauntRestarted);
+    }
+}
