@@ -471,12 +471,21 @@ void cBattleKC::OnKCStopped(cGameActor*) {
 
 void cBattleKC::OnKCTimeLeft(cGameActor*, int32_t) { mHangTime += CrankBonus(mHangTime); }
 
-void cBattleKC::OnKCPairStarted(cGameActor*, cGameActor*) { PlayScreenMovie(MOVIE_LOWERED, true); }
+// While KC's grapple runs, he and his victim carry the KC-minigame mark his logic holds the grapple by.
+void cBattleKC::OnKCPairStarted(cGameActor* player, cGameActor* boss) {
+    PlayScreenMovie(MOVIE_LOWERED, true);
+    if (boss == nullptr || player == nullptr || boss != GetBossActor(SLOT_KC)) return;
+    boss->GetStatusInfo().mButtonMinigame.mKCGame = true;
+    player->GetStatusInfo().mButtonMinigame.mKCGame = true;
+}
 
 void cBattleKC::OnBossGrappleStart(tAIWord, tAIWord) { PlayScreenMovie(MOVIE_LOWERED, true); }
 
-void cBattleKC::OnKCPairEnded(cGameActor*, cGameActor* boss, int32_t phase) {
-    if (boss != nullptr && boss == GetBossActor(SLOT_KC)) mFeed.mCounterPhase = phase;
+void cBattleKC::OnKCPairEnded(cGameActor* player, cGameActor* boss, int32_t phase) {
+    if (boss == nullptr || boss != GetBossActor(SLOT_KC)) return;
+    mFeed.mCounterPhase = phase;
+    boss->GetStatusInfo().mButtonMinigame.mKCGame = false;
+    if (player != nullptr) player->GetStatusInfo().mButtonMinigame.mKCGame = false;
 }
 
 void cBattleKC::OnFireworks(tAIWord type, tAIWord) {

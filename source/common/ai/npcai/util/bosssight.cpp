@@ -42,6 +42,10 @@ bool BossRayCast(cPhysicsObject* filter, const COORD3& from, const COORD3& to, c
     return CastRay(filter != nullptr ? filter : SightFilter(), from, to, hit);
 }
 
+bool BossWorldRayCast(const COORD3& from, const COORD3& to, cRayCastHit* hit) {
+    return CastRay(nullptr, from, to, hit);
+}
+
 bool IsTwoWayClearKind(int32_t kind) { return kind == 6 || kind == 11 || kind == 17; }
 
 bool IsClearLine(cScene* /*scene*/, const COORD3& from, const COORD3& to, bool oneWay, cPhysicsObject* filter) {

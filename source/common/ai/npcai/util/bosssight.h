@@ -18,6 +18,8 @@ using tBossRayCast = bool (*)(cPhysicsObject* filter, const COORD3& from, const 
 void SetBossRayCast(tBossRayCast cast);
 // One ray of that cast; a null filter is the world's sight filter.
 bool BossRayCast(cPhysicsObject* filter, const COORD3& from, const COORD3& to, cRayCastHit* hit);
+// One ray of that cast against the world's whole collision, unfiltered.
+bool BossWorldRayCast(const COORD3& from, const COORD3& to, cRayCastHit* hit);
 
 // The surface kinds that a line blocked from both sides by the same body still passes.
 bool IsTwoWayClearKind(int32_t kind);
