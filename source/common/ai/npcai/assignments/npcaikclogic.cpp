@@ -863,7 +863,12 @@ int32_t Logic::RunShoot(cGameActor* actor, tActorCommand* command) {
 
 int32_t Logic::RunScripted(cGameActor* actor, tActorCommand* command) {
     if (TakeOverRequest(actor, command)) return STATE_SCRIPTED;
-    return Block()->mGrappleWon ? STATE_WINDUP : STATE_IDLE;
+    Data* block = Block();
+    if (!block->mGrappleWon) return STATE_IDLE;
+    if (Node(NODE_WINCH, 0) != nullptr) return STATE_WINDUP;
+    // A won grapple on a stage without a winch has nothing to kick.
+    block->mGrappleWon = false;
+    return STATE_IDLE;
 }
 
 int32_t Logic::RunVulnerable(cGameActor* actor, tActorCommand* command) {
@@ -980,7 +985,7 @@ void Logic::OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIWord weapon, t
               double(point.y), double(point.z));
         cAudioManager::Instance().PostByName("KCMicGrabHitBody");
     }
-    if (mStateInfo->mChosenVariant == MOOSE_HEAD_VARIANT && weapon == 0) {
+    if (mStateInfo->mChosenVariant == HELD_OBJECT_VARIANT && weapon == 0) {
         if (cAVManager* av = mActiveScene != nullptr && mActiveScene->GetAIManager() != nullptr
                                  ? mActiveScene->GetAIManager()->GetAVManager()
                                  : nullptr) {
@@ -1017,15 +1022,6 @@ void Logic::OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* 
 
 // ---- The KC events ----
 
-void Logic::OnKCStarted(cGameActor* actor) { (void)actor; }
-
-void Logic::OnKCStopped(cGameActor* actor) { (void)actor; }
-
-void Logic::OnKCTimeLeft(cGameActor* actor, int32_t timeLeft) {
-    (void)actor;
-    (void)timeLeft;
-}
-
 namespace {
 
 // The KC block of a boss of KC's kind, for the events that name it; null for any other actor.
@@ -1050,12 +1046,6 @@ void Logic::OnKCPairEnded(cGameActor* player, cGameActor* boss, int32_t phase) {
         block->mMinigameResult = phase;
     else
         dbLog("[BOSS] KC's grapple ended with phase %d, outside 3..5: no result kept\n", phase);
-}
-
-void Logic::OnKCPairResult(cGameActor* player, cGameActor* boss, int32_t won) {
-    (void)player;
-    (void)boss;
-    (void)won;
 }
 
 void Logic::OnFireworks(tAIWord type, tAIWord point) {

@@ -131,7 +131,8 @@ public:
     static constexpr int32_t REACTION_THROWN_BACK = 7;
     static constexpr float MINIGAME_TARGET_SCORE = 10000.0f;
     static constexpr int32_t HIT_TYPE_CHARGE = 7;
-    static constexpr int32_t MOOSE_HEAD_VARIANT = 3;
+    // The action variant whose blow lands as a blow with the object KC holds.
+    static constexpr int32_t HELD_OBJECT_VARIANT = 3;
     // The mover as every move of his sets it.
     static constexpr float MOVE_SPEED = 1.0f;
     static constexpr float TURN_SPEED = 0.5235988f;
@@ -214,13 +215,10 @@ public:
                           tAIWord detail) override;
     void OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
                             const COORD3* detail) override;
-    // The KC events: the crank game's start, stop and time, and the grapple pair's start, end and result.
-    void OnKCStarted(cGameActor* actor) override;
-    void OnKCStopped(cGameActor* actor) override;
-    void OnKCTimeLeft(cGameActor* actor, int32_t timeLeft) override;
+    // The KC events: the grapple pair's start clears KC's result and its end keeps it (3 to 5); a
+    // volley holds his winch kicks at once. The crank game's events are the battle's alone.
     void OnKCPairStarted(cGameActor* player, cGameActor* boss) override;
     void OnKCPairEnded(cGameActor* player, cGameActor* boss, int32_t phase) override;
-    void OnKCPairResult(cGameActor* player, cGameActor* boss, int32_t won) override;
     void OnFireworks(tAIWord type, tAIWord point) override;
     // With "debug_render" on, each no-throw zone and the area zone, in one colour while KC stands inside
     // it and another while not: the lines drawn.

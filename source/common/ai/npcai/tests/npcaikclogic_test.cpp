@@ -435,3 +435,81 @@ TEST_F(KCLogicTest, TheGrapplesEndKeepsItsResultForKCOnly) {
     mLogic.OnKCPairEnded(mBoss, mPlayer, 3);
     EXPECT_EQ(Block()->mMinigameResult, 5) << "the player is no KC";
 }
+
+// A player's blow on KC as the attacker's state, KC's opening and the weapon make it: a stun or a kick
+// in the opening, a freefall attack anywhere, a moose head swung in a charge or a sequence; the moose
+// head during his charge throws the player back (reaction 7). The damage counts towards his retreat.
+TEST_F(KCLogicTest, APlayersBlowIsAStunKickFreefallOrMooseHeadHitByItsMakeUp) {
+    cDynamicProp* horn = mWorld.MakeProp("KCElkHorn");
+    cDynamicProp* plank = mWorld.MakeProp("SamplePlank");
+    ASSERT_NE(horn, nullptr);
+    ASSERT_NE(plank, nullptr);
+    struct tCase {
+        const char* mName;
+        int32_t mAttackerAnim;
+        bool mOpening;
+        cDynamicProp* mWeapon;
+        int32_t mBossAnim;
+        bool mStun, mKick, mFreefall, mMoose, mThrownBack;
+    };
+    const tCase cases[] = {
+        {"unarmed in the opening: stun", 0, true, nullptr, Logic::ANIM_HIT, true, false, false, false, false},
+        {"armed in the opening: no stun", 0, true, plank, Logic::ANIM_HIT, false, false, false, false, false},
+        {"unarmed outside the opening: nothing", 0, false, nullptr, Logic::ANIM_HIT, false, false, false, false, false},
+        {"a kick in the opening", Logic::ANIM_PLAYER_KICK, true, nullptr, Logic::ANIM_HIT, false, true, false, false,
+         false},
+        {"a freefall attack outside it", Logic::ANIM_PLAYER_FREEFALL_ATTACK, false, nullptr, Logic::ANIM_HIT, false,
+         false, true, false, false},
+        {"a moose head in a sequence", Logic::ANIM_PLAYER_ATTACK_SEQUENCE, false, horn, Logic::ANIM_HIT, false, false,
+         false, true, false},
+        {"a moose head during the charge: thrown back", Logic::ANIM_PLAYER_ATTACK_CHARGE_IDLE, false, horn,
+         Logic::ANIM_CHARGE, false, false, false, true, true},
+        {"another prop during the charge", Logic::ANIM_PLAYER_ATTACK_SEQUENCE, false, plank, Logic::ANIM_CHARGE, false,
+         false, false, false, false},
+    };
+    float damage = 0.0f;
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        bosslogictest::Anim(mPlayer, c.mAttackerAnim);
+        bosslogictest::Anim(mBoss, c.mBossAnim);
+        mBoss->mActiveAnimEvents[0] = c.mOpening ? Logic::EVENT_OPENING : 0u;
+        mBoss->mActiveAnimEventCount = 1;
+        mPlayer->GetStatusInfo().mRequestedReaction = 0;
+        mLogic.OnWeaponHitObjectB(mPlayer, mBoss, c.mWeapon, 1, 10.0f, nullptr);
+        damage += 10.0f;
+        EXPECT_EQ(Block()->mStunHit, c.mStun);
+        EXPECT_EQ(Block()->mKickHit, c.mKick);
+        EXPECT_EQ(Block()->mFreefallHit, c.mFreefall);
+        EXPECT_EQ(Block()->mMooseHeadHit, c.mMoose);
+        EXPECT_EQ(mPlayer->GetStatusInfo().mRequestedReaction == Logic::REACTION_THROWN_BACK, c.mThrownBack);
+        EXPECT_EQ(Block()->mDamageTaken, damage);
+    }
+}
+
+// Shooting wanted draws the gun, then shoots once facing the target; not wanted, a drawn gun is put
+// away and a stowed one leaves for Idle. Drawing and stowing restart the taunt cooldown.
+TEST_F(KCLogicTest, ShootDrawsShootsAndStowsTheGunByWhetherShootingIsWanted) {
+    struct tCase {
+        const char* mName;
+        bool mWanted, mDrawn;
+        int32_t mNext, mAnim;
+        bool mTauntRestarted;
+    };
+    const tCase cases[] = {
+        {"wanted, stowed: draw", true, false, SHOOT, Logic::ANIM_UNHOLSTER_GUN, true},
+        {"wanted, drawn and facing: shoot", true, true, SHOOT, Logic::ANIM_SHOOT, false},
+        {"not wanted, drawn: stow", false, true, SHOOT, Logic::ANIM_HOLSTER_GUN, true},
+        {"not wanted, stowed: Idle", false, false, IDLE, tActorCommand::NO_ANIM_STATE, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Enter(SHOOT, true);
+        Stow(!c.mDrawn);
+        Block()->mShootWanted = c.mWanted;
+        Block()->Timer(Data::T_TAUNT_COOLDOWN).mElapsed = 2.0f;
+        mCommand.mBoss.mState = tActorCommand::NO_ANIM_STATE;
+        EXPECT_EQ(Run(SHOOT), c.mNext);
+        if (c.mNext == SHOOT) EXPECT_EQ(mCommand.mBoss.mState, c.mAnim);
+        EXPECT_EQ(Block()->Timer(Data::T_TAUNT_COOLDOWN).mElapsed == 0.0f, c.mTauntRestarted);
+    }
+}
