@@ -2,8 +2,6 @@
 // the charge's steps, the wall probe against a scripted ray, the blocked grabs, the slam heading's
 // costs, the paired actions as the events boss and victim are sent, the grapple and winch minigames'
 // results and the winch kicks; and the grab itself followed on the game scene.
-#include "source/common/ai/npcai/assignments/npcaikclogic.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +14,7 @@
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/npcai/assignments/npcaikclogic.h"
 #include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 #include "source/common/ai/npcai/bossstates/bosslogic.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
@@ -112,8 +111,8 @@ protected:
         gKCBossTuning = tKCBossTuning{};
         gKCBossTuning.mMinHeight = -10.0f;  // the stage stands at 0 here
         cScene& scene = mWorld.Scene();
-        mBattle = static_cast<cBattleKC*>(
-            scene.GetAIManager()->GetBattleManager()->GetBattle(cBattleManager::BATTLE_KC));
+        mBattle =
+            static_cast<cBattleKC*>(scene.GetAIManager()->GetBattleManager()->GetBattle(cBattleManager::BATTLE_KC));
         ASSERT_TRUE(bosslogictest::Parse(*scene.GetBattleAssetManager(), R"(
             cMarkedZone Stage { Boss = "boss_kc" Type = 0 Point0 = "0,0,0" CircleRadius = 20 Height = 5 }
             cMarkedZone Pit { Boss = "boss_kc" Type = 1 Point0 = "6,0,6" CircleRadius = 1 Height = 5 }
@@ -166,9 +165,7 @@ protected:
     void Enter(int32_t state, bool first) { bosslogictest::Enter(mBoss, state, NOW, NOW, first); }
     int32_t Run(int32_t state) { return bosslogictest::Run(mLogic, mBoss, mCommand, state); }
     // A static wall that faces KC 0.5 m behind the player (z = 3.5 with the probe from z = 3).
-    void Wall() {
-        gAnswer = {true, &mStatic, 0.5f / 0.75f, COORD3(0.0f, 0.0f, -1.0f)};
-    }
+    void Wall() { gAnswer = {true, &mStatic, 0.5f / 0.75f, COORD3(0.0f, 0.0f, -1.0f)}; }
     // One active animation event on KC (0: none).
     void Event(uint32_t hash) {
         mBoss->mActiveAnimEvents[0] = hash;
@@ -266,10 +263,8 @@ TEST_F(KCChargeTest, AGrabIsBlockedOutsideTheAreaHighAboveOrInANoThrowZone) {
         COORD3 mAt;
         bool mBlocked;
     } const cases[] = {
-        {"on the stage in front of him", {0.0f, 0.0f, 3.0f}, false},
-        {"one metre above", {0.0f, 1.0f, 3.0f}, false},
-        {"more than a metre above", {0.0f, 1.01f, 3.0f}, true},
-        {"off the stage", {0.0f, 0.0f, 25.0f}, true},
+        {"on the stage in front of him", {0.0f, 0.0f, 3.0f}, false}, {"one metre above", {0.0f, 1.0f, 3.0f}, false},
+        {"more than a metre above", {0.0f, 1.01f, 3.0f}, true},      {"off the stage", {0.0f, 0.0f, 25.0f}, true},
         {"in the no-throw zone", {6.0f, 0.0f, 6.5f}, true},
     };
     for (const tCase& c : cases) {
@@ -307,12 +302,10 @@ TEST_F(KCChargeTest, TheChargeStepsAnswerInTheirOrder) {
         {"a wall before it ends the charge at once", false, false, true, false, stunnable - 0.1f, 3.0f,
          Logic::STATE_IDLE, false, true},
         {"a target run away from", false, false, false, false, stoppable, 3.2f, Logic::STATE_IDLE, false, true},
-        {"a near target after the whole run", false, false, false, false, length, 3.0f, Logic::STATE_IDLE, false,
-         true},
+        {"a near target after the whole run", false, false, false, false, length, 3.0f, Logic::STATE_IDLE, false, true},
         {"a near target while the run lasts", false, false, false, false, length - 0.1f, 3.0f, Logic::STATE_CHARGE,
          false, false},
-        {"still turning to face, far away", false, false, false, true, length, 3.2f, Logic::STATE_CHARGE, false,
-         false},
+        {"still turning to face, far away", false, false, false, true, length, 3.2f, Logic::STATE_CHARGE, false, false},
     };
     for (const tCase& c : cases) {
         Enter(Logic::STATE_CHARGE, false);
