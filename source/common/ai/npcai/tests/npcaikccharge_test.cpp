@@ -4,12 +4,15 @@
 // results and the winch kicks; and the grab itself followed on the game scene.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avevent.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/battlemanager/battlekc.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
@@ -95,6 +98,15 @@ bool ScriptedRay(cPhysicsObject*, const COORD3& from, const COORD3& to, cRayCast
     hit->mNormal = gAnswer.mNormal;
     return true;
 }
+
+// The AV hub's events with payload: id and the first two values.
+struct cAVRecorder : cAVListener {
+    void OnAVEvent(const tAVEvent* event) override {
+        if (const tAVEventData* data = event->GetData())
+            mSeen.push_back({event->mId, data->mValues[0], data->mValues[1]});
+    }
+    std::vector<std::array<int32_t, 3>> mSeen;
+};
 
 void ExpectNear(const COORD3& got, const COORD3& want, const std::string& what) {
     EXPECT_NEAR(got.x, want.x, 1e-4f) << what;
@@ -587,6 +599,10 @@ TEST_F(KCChargeTest, TheGrappleBreaksOnlyAboveItsDamage) {
 // The winch grab ends the player's winch game, throws from the right side, and the winch grapple's
 // failed presses cost the clock.
 TEST_F(KCChargeTest, TheWinchGrabThrowsAndItsFailedPressesCostTheClock) {
+    cAVManager* av = mWorld.Scene().GetAIManager()->GetAVManager();
+    ASSERT_NE(av, nullptr);
+    cAVRecorder hub;
+    av->AddListener(&hub);
     Block()->mGrabRequest = true;
     mBoss->SetHeading(0.0f);
     mPlayer->SetHeading(2.0f);  // facing apart: more than 1.9039956 from KC's heading
@@ -600,6 +616,8 @@ TEST_F(KCChargeTest, TheWinchGrabThrowsAndItsFailedPressesCostTheClock) {
     EXPECT_EQ(kc[0].mActor, mPlayer);
     EXPECT_EQ(kc[0].mState, Logic::KC_WINCH_END);
     EXPECT_FLOAT_EQ(kc[0].mTime, -1.0f);
+    av->RemoveListener(&hub);
+    EXPECT_EQ(hub.mSeen, (std::vector<std::array<int32_t, 3>>{{67, 3, 0}})) << "the winch's entry, value 0";
     EXPECT_EQ(ActionsOf(mBoss), std::vector<int32_t>{Logic::ANIM_WINCH_START});
     Info().mStateChanged = false;
     bosslogictest::AnimAt(mBoss, Logic::ANIM_WINCH_START, 1.0f);
