@@ -1,13 +1,23 @@
 // Fuzz target of the event reader: any bytes as one received event data unit. The envelope is read
 // from its wire form, the event is rebuilt from the bytes that follow, and a rebuilt event is dumped
 // as text, as the receive log does. Nothing may read or write outside the unit or the storage.
+// A "KCEvent" or "KCFireworks" unit is then rebuilt once more against the game scene's own actors and
+// handed to the handler the broadcast manager has for it, with the KC Overtime battle running: its
+// hang time stays a number and no firework group holds more launchers than it can.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "fuzz/fuzzsupport.h"
 #include "library/systemlib/common/debug.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battlekc.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/broadcastmanager.h"
 #include "source/common/core/broadcastevents.h"
+#include "source/common/core/scene.h"
+#include "source/common/core/tests/gametestworld.h"
 #include "source/common/online/onlinesession.h"
 
 namespace {
@@ -32,22 +42,54 @@ private:
     char mObjects[16] = {};
 };
 cFuzzReferences gReferences;
-}  // namespace
 
-// The event sources stand alone in this target; the scene's lookups are its own.
-cEventReferences* GetEventReferences(cScene*) { return &gReferences; }
-// Sending is not part of reading: no batch gathers anything here.
-bool BatchDestroyZombie(cScene*, cDestroyZombieBroadcastEvent&) { return true; }
-bool BatchMissionAction(cScene*, cMissionActionExecuteBroadcastEvent&) { return true; }
-// Nor do the sending rules ask a session or a scene: the game is offline.
-bool IsHostOrOffline() { return true; }
-cP2PConnMesh* GetConnectedMesh() { return nullptr; }
-bool HasMinigameManagers(cScene*) { return true; }
-int32_t GetArenaMinigameState(cScene*) { return -1; }
-bool SendSlicedZombieAsBladcycleKill(cScene*, cZombieTakingDamageBroadcastEvent&) { return true; }
+using fuzzsupport::Check;
+
+cBattleKC* Battle(gametest::cGameWorld& world) {
+    cAIManager* ai = world.Scene().GetAIManager();
+    cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
+    return battles != nullptr ? static_cast<cBattleKC*>(battles->GetBattle(16)) : nullptr;
+}
+
+// The offline game scene, its KC Overtime battle running and ready.
+gametest::cGameWorld& World() {
+    static gametest::cGameWorld* world = [] {
+        auto* made = new gametest::cGameWorld();
+        cBattleKC* battle = Battle(*made);
+        if (battle != nullptr) {
+            battle->mState = cBattleInterface::STATE_RUNNING;
+            battle->mReady = true;
+        }
+        return made;
+    }();
+    return *world;
+}
+
+
+// The KC units through their handlers, against the scene's own actors.
+void RunKCHandler(const tBroadcastMessage& envelope, const uint8_t* body, int32_t size) {
+    gametest::cGameWorld& world = World();
+    cScene& scene = world.Scene();
+    scene.SetEventReferences(nullptr);
+    alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE] = {};
+    cBroadcastEvent* event = RebuildBroadcastEvent(&scene, envelope, body, size, storage, sizeof(storage));
+    if (event == nullptr) return;
+    const int32_t type = event->mBroadcastType;
+    if (type == cKCBroadcastEvent::TYPE || type == cKCFireworksBroadcastEvent::TYPE)
+        if (cBroadcastManager::tHandler handler = world.Broadcasts().GetHandler(type)) handler(&scene, envelope, event);
+    DestroyBroadcastEventInPlace(event);
+    if (cBattleKC* battle = Battle(world)) {
+        Check(std::isfinite(battle->mHangTime));
+        for (int32_t group = 0; group < cBattleKC::NUM_GROUPS; ++group)
+            Check(battle->Group(group).mCount >= 0 && battle->Group(group).mCount <= tKCFireworkGroup::MAX_ITEMS);
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::QuietStart();
+    World();
     return 0;
 }
 
@@ -59,13 +101,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t consumed = envelope.ReadFromWire(unit.data(), static_cast<int32_t>(unit.size()));
     if (consumed < 0) return 0;
     alignas(BROADCAST_EVENT_ALIGNMENT) uint8_t storage[BROADCAST_EVENT_BUFFER_SIZE] = {};
+    // The reader's pass resolves through the references above, which nothing dereferences.
+    cScene& scene = World().Scene();
+    scene.SetEventReferences(&gReferences);
+    const int32_t bodySize = static_cast<int32_t>(unit.size()) - consumed;
     cBroadcastEvent* event =
-        RebuildBroadcastEvent(nullptr, envelope, unit.data() + consumed, static_cast<int32_t>(unit.size()) - consumed,
-                              storage, sizeof(storage));
+        RebuildBroadcastEvent(&scene, envelope, unit.data() + consumed, bodySize, storage, sizeof(storage));
     if (!event) return 0;
     char text[2048];
     cPacketBuffer dump(text, sizeof(text) - 1, cPacketBuffer::MODE_TEXT);
     event->DumpText(nullptr, dump);
+    const int32_t type = event->mBroadcastType;
     DestroyBroadcastEventInPlace(event);
+    if (type == cKCBroadcastEvent::TYPE || type == cKCFireworksBroadcastEvent::TYPE)
+        RunKCHandler(envelope, unit.data() + consumed, bodySize);
     return 0;
 }

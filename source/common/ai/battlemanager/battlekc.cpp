@@ -17,8 +17,11 @@
 #include "source/common/ai/environmentmanager/triggervolumeprop.h"
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
+#include "source/common/ai/npcai/bossstates/bosskindblocks.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/assets/levelobjectmanagers.h"
@@ -60,11 +63,6 @@ constexpr uint32_t ELK_HORN_HASHES[] = {HashName("KCElkHorn"),           HashNam
                                         HashName("ElkHorn"),             HashName("MinigameElkHornBlue"),
                                         HashName("MinigameElkHornGreen"), HashName("MinigameElkHornYellow")};
 
-bool IsElkHorn(const cProp* prop) {
-    for (uint32_t hash : ELK_HORN_HASHES)
-        if (IsPropNamed(prop, hash)) return true;
-    return false;
-}
 
 // The node group of each of the six groups, and its kind.
 constexpr int32_t GROUP_KINDS[cBattleKC::NUM_GROUPS] = {tKCFireworkGroup::SWEEP, tKCFireworkGroup::BURST,
@@ -83,6 +81,31 @@ COORD3 AimPoint(const cBossNode& node) {
 }
 
 }  // namespace
+
+bool cBattleKC::IsElkHorn(const cProp* prop) {
+    for (uint32_t hash : ELK_HORN_HASHES)
+        if (IsPropNamed(prop, hash)) return true;
+    return false;
+}
+
+void cBattleKC::InitBossRecord(cGameActor* boss, bool flag) {
+    (void)flag;
+    cNPCStatusInfo* npc = boss != nullptr ? boss->GetNPCStatusInfo() : nullptr;
+    auto* block = npc != nullptr ? static_cast<cNPCAIKCStateData*>(npc->mBossStateInfo.GetKindBlock(SLOT_KC_KIND))
+                                 : nullptr;
+    if (block == nullptr) return;
+    const tKCBossTuning& tuning = gKCBossTuning;
+    block->Restart(cNPCAIKCStateData::T_CHARGE_COOLDOWN, tuning.mChargeCooldownTime);
+    block->Restart(cNPCAIKCStateData::T_KICK_WINCH, tuning.mTimeBeforeKickWinch);
+    block->Restart(cNPCAIKCStateData::T_TARGET_AWAY, tuning.mFireworkmodeCooldownTime);
+}
+
+cNPCAIKCStateData* cBattleKC::KCRecord() const {
+    cGameActor* kc = GetBossActor(SLOT_KC);
+    cNPCStatusInfo* npc = kc != nullptr ? kc->GetNPCStatusInfo() : nullptr;
+    if (npc == nullptr || npc->mBossStateInfo.mKind != SLOT_KC_KIND) return nullptr;
+    return static_cast<cNPCAIKCStateData*>(npc->mBossStateInfo.GetKindBlock(SLOT_KC_KIND));
+}
 
 cBattleKC::cBattleKC(cScene* scene) : cBattleInterface(scene) { ResetBattle(); }
 
@@ -227,8 +250,7 @@ void cBattleKC::DestroyRope() { mRope.reset(); }
 
 void cBattleKC::OnBossRegistered(cGameActor* actor, int32_t slot) {
     if (actor == nullptr || slot != SLOT_KC) return;
-    // neutral until bosses: KC's logic keeps its next action time (now + 1) and its charge and winch-kick
-    // cooldowns itself; the battle holds the firework-mode one it runs out.
+    InitBossRecord(actor, true);
     mFeed.mFireworkModeElapsed = 0.0f;
     mFeed.mFireworkModeLength = gKCBossTuning.mFireworkmodeCooldownTime;
 }
@@ -279,6 +301,8 @@ void cBattleKC::UpdateBattle(float dt) {
         for (const tKCFireworkGroup& group : mGroups) mFireworksActive = mFireworksActive || group.mActive;
         mFeed.mFireworksActive = mFireworksActive;
     }
+    // A volley holds KC's winch kicks while it runs.
+    if (cNPCAIKCStateData* record = KCRecord()) record->mKicksHeld = mFireworksActive;
     UpdateMovie(dt);
     if (!mCrankUser.IsSet() && !gKCBossTuning.mDisableTimerChanging) mHangTime -= dt;
     PoseHostages();
@@ -447,12 +471,21 @@ void cBattleKC::OnKCStopped(cGameActor*) {
 
 void cBattleKC::OnKCTimeLeft(cGameActor*, int32_t) { mHangTime += CrankBonus(mHangTime); }
 
-void cBattleKC::OnKCPairStarted(cGameActor*, cGameActor*) { PlayScreenMovie(MOVIE_LOWERED, true); }
+// While KC's grapple runs, he and his victim carry the KC-minigame mark his logic holds the grapple by.
+void cBattleKC::OnKCPairStarted(cGameActor* player, cGameActor* boss) {
+    PlayScreenMovie(MOVIE_LOWERED, true);
+    if (boss == nullptr || player == nullptr || boss != GetBossActor(SLOT_KC)) return;
+    boss->GetStatusInfo().mButtonMinigame.mKCGame = true;
+    player->GetStatusInfo().mButtonMinigame.mKCGame = true;
+}
 
 void cBattleKC::OnBossGrappleStart(tAIWord, tAIWord) { PlayScreenMovie(MOVIE_LOWERED, true); }
 
-void cBattleKC::OnKCPairEnded(cGameActor*, cGameActor* boss, int32_t phase) {
-    if (boss != nullptr && boss == GetBossActor(SLOT_KC)) mFeed.mCounterPhase = phase;
+void cBattleKC::OnKCPairEnded(cGameActor* player, cGameActor* boss, int32_t phase) {
+    if (boss == nullptr || boss != GetBossActor(SLOT_KC)) return;
+    mFeed.mCounterPhase = phase;
+    boss->GetStatusInfo().mButtonMinigame.mKCGame = false;
+    if (player != nullptr) player->GetStatusInfo().mButtonMinigame.mKCGame = false;
 }
 
 void cBattleKC::OnFireworks(tAIWord type, tAIWord) {
@@ -525,6 +558,11 @@ void cBattleKC::OnHit(tHitInfo& hit) {
         mFeed.mHitThePlayer = false;
     }
     if (onKC) mFeed.mWasHit = flagged;
+    // KC's logic reads the marked blows from his record.
+    if (cNPCAIKCStateData* record = (fromKC || onKC) ? KCRecord() : nullptr) {
+        if (fromKC && hit.mVictim->IsPlayer()) record->mBossFlaggedHit = flagged;
+        if (onKC) record->mPlayerFlaggedHit = flagged;
+    }
 }
 
 bool cBattleKC::HitFlag(const tHitInfo&) const {

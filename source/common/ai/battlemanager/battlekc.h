@@ -10,6 +10,7 @@
 #include "source/common/ai/battlemanager/battleinterface.h"
 
 class cBattleRope;
+struct cNPCAIKCStateData;
 class tAVEvent;
 
 // What the battle and KC's logic share: the battle writes these, KC's logic reads them (and sets the
@@ -64,6 +65,8 @@ public:
     static constexpr int32_t SLOT_KC = 0;
     static constexpr int32_t SLOT_MIREL = 1;
     static constexpr int32_t SLOT_RAVEDE = 2;
+    // The boss kind of KC, whose record the battle writes.
+    static constexpr int32_t SLOT_KC_KIND = 17;
     static constexpr int32_t WEAPON_MICROPHONE = 0;
     static constexpr int32_t WEAPON_GUN = 1;
     static constexpr int32_t WEAPON_CRANK = 2;
@@ -129,6 +132,16 @@ public:
 
     // A negative amount is a drop: a scream, the falling movie once and the winch slipping.
     void AddHangTime(float seconds);
+    // KC's logic moves the clock: the hang time by the seconds.
+    void AdjustClock(float seconds) { AddHangTime(seconds); }
+    // The battle's moose-head props, which hurt KC the same whoever swings them.
+    static bool IsElkHorn(const cProp* prop);
+    // KC's record at his set-up: the charge cooldown, the winch-kick wait and the first wait of the
+    // target away from the stage take their tuned limits, all from 0.
+    static void InitBossRecord(cGameActor* boss, bool flag);
+    // The gun KC draws, and the special prop a player works the winch with (the crank).
+    cDynamicProp* GetGun() const { return GetWeapon(WEAPON_GUN); }
+    cDynamicProp* GetSpecialProp() const { return GetWeapon(WEAPON_CRANK); }
     void OnCrankTriggerUsed(cGameActor* actor);
     void StartFireworks(int32_t type);
     void StopFireworks();
@@ -168,6 +181,8 @@ public:
     bool mNodesAssigned = false;
     bool mFireworksActive = false;
     tKCBattleFeed mFeed;
+    // KC's current grab is the one of a player at the winch.
+    bool mWinchGrab = false;
     // The whole seconds of the hang timer last logged.
     int32_t mLoggedSeconds = -1;
 
@@ -194,6 +209,8 @@ protected:
     virtual bool HitFlag(const tHitInfo& hit) const;
     // KC's boss state is one of those in which a hit on a player leaves the fireworks running.
     virtual bool KCKeepsFireworks() const;
+    // KC's record in his boss state info, null while no KC is registered.
+    cNPCAIKCStateData* KCRecord() const;
 
 private:
     void FindLaunchers();

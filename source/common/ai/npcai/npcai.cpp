@@ -38,6 +38,7 @@
 #include "source/common/ai/npcai/assignments/npcaiarmylogic.h"
 #include "source/common/ai/npcai/assignments/npcaiprotesterlogic.h"
 #include "source/common/ai/npcai/assignments/npcaitundralogic.h"
+#include "source/common/ai/npcai/assignments/npcaikclogic.h"
 #include "source/common/ai/npcai/assignments/npcaihangmanlogic.h"
 #include "source/common/ai/npcai/assignments/npcaibomberlogic.h"
 #include "source/common/ai/npcai/assignments/npcaichaserlogic.h"
@@ -212,6 +213,8 @@ cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
             logic = new cNPCAITrainLogic(scene);
         else if (kind == cNPCAIThugLogic::KIND)
             logic = new cNPCAIThugLogic(scene);
+        else if (kind == cNPCAIKCLogic::KIND)
+            logic = new cNPCAIKCLogic(scene);
         else
             logic = new cNPCAIBossStandInLogic(scene);
     }

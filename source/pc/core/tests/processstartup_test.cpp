@@ -49,7 +49,7 @@ namespace {
 // Logged once the main-menu level's mission has brought its zombies in.
 const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 8 alive after 8 creations from 8 mission spawns";
 // Logged once the AI manager's start-up has read the sample boss definition files.
-const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 14 files read, 0 refused, 6 locodefs kept\n";
+const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 15 files read, 0 refused, 6 locodefs kept\n";
 
 // clang-format off
 const std::vector<std::string> STARTUP_STEPS = {
@@ -822,7 +822,7 @@ TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
     std::ofstream(data / "datafile" / "battles" / "boss_chef.txt")
         << "bossdef boss_chef\n{\n    statedef Idle { min_time = 0.5 max_time =";
     bool found = false;
-    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 13 files read, 1 refused, 1 locodefs kept\n", &found);
+    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 14 files read, 1 refused, 1 locodefs kept\n", &found);
     EXPECT_TRUE(found) << output;
     EXPECT_NE(output.find("[BOSS] \"data/datafile/battles/boss_chef.txt\": the file ends before the value of "
                           "\"max_time\"; the rest of the file is ignored\n"),
@@ -10001,4 +10001,30 @@ TEST_F(ProcessTest, TheSampleTrainGunnerRidesTheChasesTrainAndTheThugRunsHisOwnL
     EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic"), std::string::npos) << output;
     ASSERT_TRUE(placed) << replies;
     EXPECT_GT(std::hypot(x - 0.0f, z - 5.0f), 5.0f) << "still where he was spawned: " << replies;
+}
+
+// A sample KC spawned into the KC Overtime battle ("spawnnpc") with the broadcast log on: he is driven
+// by his own boss logic (logic 30, the boss goal), which finds his stage in the battle's file (its
+// stand, return, retreat, winch and spare nodes, its area and no-throw zones); each of his changes of
+// state is a BossStateChange from the boss logic.
+TEST_F(ProcessTest, TheSampleKCRunsHisOwnLogicOnTheKCOvertimeStage) {
+    UseOwnGameFolder("main_menu_level = LEVEL_KCOT_BATTLE\n");
+    cHarnessRun run(*this, 3000);
+    const tBattleRun battle =
+        RunBossBattle(run, "KC Overtime", "[BATTLE] Battle 16 ready", "setparam online_enable_logging true\n");
+    bool ok = battle.mLevelReady && run.Send("spawnnpc 1 SampleKC 6 -100 9\n") && run.AwaitLog("spawned SampleKC");
+    ok = ok && SendUntilLogged(run, "getbossstate SampleKC\n", "[BOSS] SampleKC state info: kind 17, state ");
+    ok = ok && run.Send("getnpccommand SampleKC\n") && run.AwaitLog("[ACTOR] NPC SampleKC command: ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    const std::string commandLine = "[ACTOR] NPC SampleKC command: ";
+    const size_t command = output.find(commandLine);
+    EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
+    EXPECT_NE(output.find("[BOSS] KC's stage: 2 stand, 2 return, 1 retreat, 1 winch and 1 spare nodes, 1 area and 1 "
+                          "no-throw zones"),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic"), std::string::npos) << output;
 }

@@ -913,14 +913,102 @@ struct cNPCAIThugStateData : tBossKindBlock<cNPCAIThugStateData, false> {
     bool mAware = false;
 };
 
+// KC's block: his twelve stopwatches, the stand node he walks to (by its index in the scene's loaded
+// boss node list), the aim, the charge and slam headings and the wall behind his target, the minigame
+// result the battle hands him, and his flags. The gun prop and the grabbed player are held by handle,
+// so that either gone reads as none.
 struct cNPCAIKCStateData : tBossKindBlock<cNPCAIKCStateData, false> {
     static constexpr int32_t NUM_TIMERS = 12;
     static constexpr float NO_MARKER = -99999.0f;
+    // The stopwatches by their use.
+    enum eTimer : int32_t {
+        T_TARGET_AWAY = 0,
+        T_CHARGE_RUN = 1,
+        T_CHARGE_COOLDOWN = 2,
+        T_TAUNT_COOLDOWN = 3,
+        T_RETURN_HIDING = 4,
+        T_UNUSED = 5,
+        T_GRAB_HOLD = 6,
+        T_CHARGE_OBSTACLE = 7,
+        T_KICK_WINCH = 8,
+        T_SWITCH_PROXY = 9,
+        T_BELOW_STAGE = 10,
+        T_WINDUP = 11,
+    };
     tBossTimer mTimers[NUM_TIMERS];
     int32_t mAnimStates[2] = {BOSS_NO_ANIM_STATE, BOSS_NO_ANIM_STATE};
     float mMarkers[2] = {NO_MARKER, NO_MARKER};
     int32_t mIds[4] = {BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID};
+    // The winch facing flag: true after a reset.
     bool mFlag = true;
+    int32_t mStandNode = BOSS_NO_ID;
+    tTargetTracker mTracker;
+    tPropHandle mGun;
+    float mChargeHeading = 0.0f;
+    float mThrowHeading = 0.0f;
+    COORD3 mWallNormal{0.0f, 0.0f, 0.0f};
+    COORD3 mWallPoint{0.0f, 0.0f, 0.0f};
+    int32_t mMinigameResult = 0;
+    float mWinchHeading = 0.0f;
+    float mDamageTaken = 0.0f;
+    float mGrappleDamage = 0.0f;
+    int32_t mBossWasInArea = -1;
+    int32_t mAreaMarkAtCharge = 0;
+    int32_t mMeleeVariant = -1;
+    int32_t mMinigameFrames = 0;
+    int32_t mShots = 0;
+    int32_t mTauntVariant = -1;
+    bool mClearPath = false;
+    bool mChargeWaiting = false;
+    bool mGrabHit = false;
+    bool mGrabHoldPending = false;
+    bool mSlamNow = false;
+    bool mSlamWallFound = false;
+    bool mGrappleWon = false;
+    bool mChargeWallSeen = false;
+    bool mKicksHeld = false;
+    bool mBossFlaggedHit = false;
+    bool mShootWanted = false;
+    bool mInteractionWanted = false;
+    bool mPlayerFlaggedHit = false;
+    int32_t mVulnerableKind = 0;
+    bool mFreefallHit = false;
+    bool mKickHit = false;
+    bool mStunHit = false;
+    bool mRetreatRequest = false;
+    bool mTargetInArea = false;
+    bool mChargeWallFound = false;
+    bool mChargeFacing = false;
+    bool mWinchGrab = false;
+    bool mGrabRequest = false;
+    bool mWallStun = false;
+    bool mLostGrapple = false;
+    bool mWinchGrabStart = false;
+    bool mKnockdownRelent = false;
+    bool mMooseHeadHit = false;
+    bool mBossInArea = false;
+    bool mWindupApproach = false;
+    tActorHandle mGrabbedActor;
+    // A wall was found behind the target in this grab: the slam and the grapple place the boss at it
+    // only then.
+    bool mGrabWallFound = false;
+    // Where KC stood as he left the stage: a return without a return node comes back there.
+    COORD3 mLeftStageAt{0.0f, 0.0f, 0.0f};
+    // The aim of his shots, the retreat node of this retreat and the landing of this return.
+    COORD3 mAim{0.0f, 0.0f, 1.0f};
+    int32_t mRetreatNode = BOSS_NO_ID;
+    COORD3 mReturnPoint{0.0f, 0.0f, 0.0f};
+    float mReturnHeading = 0.0f;
+
+    bool& WinchFacing() { return mFlag; }
+    tBossTimer& Timer(int32_t index) { return mTimers[index]; }
+    // Run out: the elapsed time has reached the limit.
+    bool RunOut(int32_t index) const { return mTimers[index].mElapsed >= mTimers[index].mLimit; }
+    void Restart(int32_t index) { mTimers[index].mElapsed = 0.0f; }
+    void Restart(int32_t index, float limit) {
+        mTimers[index].mElapsed = 0.0f;
+        mTimers[index].mLimit = limit;
+    }
 };
 
 // Four flag bytes the diva battle sets, one word in the replay.

@@ -68,6 +68,10 @@ float BossGroundHeight(const COORD3& point, float radius, cPhysicsObject* ignore
     return gSphereSweep(point, point - UP * depth, radius, &hit) ? hit.y : point.y - depth;
 }
 
+bool BossWorldRayCast(const COORD3& from, const COORD3& to, cRayCastHit* hit) {
+    return CastRay(nullptr, from, to, hit);
+}
+
 bool IsTwoWayClearKind(int32_t kind) { return kind == 6 || kind == 11 || kind == 17; }
 
 bool IsClearLine(cScene* /*scene*/, const COORD3& from, const COORD3& to, bool oneWay, cPhysicsObject* filter) {

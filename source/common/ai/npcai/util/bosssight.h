@@ -29,6 +29,9 @@ bool BossSphereSweep(const COORD3& from, const COORD3& to, float radius, cPhysic
 // height less the depth without one.
 float BossGroundHeight(const COORD3& point, float radius, cPhysicsObject* ignore, float depth);
 
+// One ray of that cast against the world's whole collision, unfiltered.
+bool BossWorldRayCast(const COORD3& from, const COORD3& to, cRayCastHit* hit);
+
 // The surface kinds that a line blocked from both sides by the same body still passes.
 bool IsTwoWayClearKind(int32_t kind);
 

@@ -232,6 +232,8 @@ void cNPCStatusInfo::Reset() {
     cNPCAIBossStateInfo& bossState = mBossStateInfo;
     bossState.Reset(boss && definition != nullptr ? definition->mBossType : BOSS_KIND_NONE);
     mBossAnim = mBossAnimSecondary = 0;
+    for (bool& flag : mBossReturnFlags) flag = false;
+    mProxySwitch = mHitImmune = false;
     // The events, the blender and the chooser read the boss's mover and records only where its logic
     // runs: a boss driven elsewhere shows them nothing.
     const bool driven = boss && !mActor->IsRemote();

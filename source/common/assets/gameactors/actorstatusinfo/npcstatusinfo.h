@@ -338,6 +338,11 @@ public:
     // The two boss animation words the boss logics set and the animation choosers read.
     int32_t mBossAnim = 0;
     int32_t mBossAnimSecondary = 0;
+    // What a boss's logic sets on itself: three flags while it comes back onto its stage (cleared by
+    // the logic again), the physics proxy switch of its leap off, and hit immunity.
+    bool mBossReturnFlags[3] = {};
+    bool mProxySwitch = false;
+    bool mHitImmune = false;
     // What the stays-put query reads besides the survivor: a busy timer (positive while it runs),
     // the two party flags and a further flag.
     float mBusyTimer = 0.0f;
