@@ -11,10 +11,12 @@
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstateworkspace.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/scene.h"
+#include "source/common/core/tests/gametestworld.h"
 
 namespace bosslogictest {
 
@@ -27,6 +29,15 @@ public:
     void SetAnim(int32_t current, float normalizedTime = 0.0f) {
         this->mAnimState = this->mDesiredAnimState = current;
         this->mAnimNormalizedTime = normalizedTime;
+    }
+};
+
+// A boss's character: the named item, a boss of the kind.
+class cBossCharacter : public gametest::cNamed<cNPCItem> {
+public:
+    cBossCharacter(const char* name, int32_t kind) : cNamed(name) {
+        mNPCType = NPC_TYPE_BOSS_RERODIPATH;
+        mBossType = kind;
     }
 };
 

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,16 +70,6 @@ public:
     void SetZone(int32_t zone, float changedAt) {
         mTargetZone = zone;
         mZoneChangeTime = changedAt;
-    }
-};
-
-class cCharacter : public cNPCItem {
-public:
-    cCharacter(const char* name, int32_t kind) {
-        SetName(name, static_cast<int32_t>(std::strlen(name)));
-        SetNameHash(HashName(name));
-        mNPCType = NPC_TYPE_BOSS_RERODIPATH;
-        mBossType = kind;
     }
 };
 
@@ -195,8 +184,8 @@ protected:
     testfamily::cFamilyFixture mFamily;
     testsupport::tGameObjectFactoryScope mFactory;
     gametest::cGameWorld mWorld;
-    cCharacter mBomberItem{"boss_magician1", cNPCAIMagicianLogic::KIND_BOMBER};
-    cCharacter mChaserItem{"boss_magician2", cNPCAIMagicianLogic::KIND_CHASER};
+    bosslogictest::cBossCharacter mBomberItem{"boss_magician1", cNPCAIMagicianLogic::KIND_BOMBER};
+    bosslogictest::cBossCharacter mChaserItem{"boss_magician2", cNPCAIMagicianLogic::KIND_CHASER};
     std::unique_ptr<cProjectileLauncherItem> mLauncherItem;
     tMagicianOneBossTuning mSavedOne;
     tMagicianTwoBossTuning mSavedTwo;

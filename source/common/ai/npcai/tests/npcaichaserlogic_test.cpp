@@ -9,7 +9,6 @@
 
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -94,16 +93,6 @@ public:
 bool Parse(cProtoAssetFactory& factory, const std::string& text) {
     return bosslogictest::Parse(factory, text, "battle_highrollers.txt");
 }
-
-class cNamedNPC : public cNPCItem {
-public:
-    cNamedNPC(const char* name, int32_t kind) {
-        SetName(name, static_cast<int32_t>(std::strlen(name)));
-        SetNameHash(HashName(name));
-        mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
-        mBossType = kind;
-    }
-};
 
 // The chaser at the origin facing +z in the running magicians' battle; the player 25 ahead of him.
 class ChaserLogicTest : public testing::Test {
@@ -210,8 +199,8 @@ protected:
 
     testfamily::cFamilyFixture mFamily;
     gametest::cGameWorld mWorld;
-    cNamedNPC mChaserItem{"boss_magician2", Logic::KIND};
-    cNamedNPC mBomberItem{"boss_magician1", cNPCAIMagicianLogic::KIND_BOMBER};
+    bosslogictest::cBossCharacter mChaserItem{"boss_magician2", Logic::KIND};
+    bosslogictest::cBossCharacter mBomberItem{"boss_magician1", cNPCAIMagicianLogic::KIND_BOMBER};
     tMagicianTwoBossTuning mSavedTuning;
     tMagicianZoneBossTuning mSavedZone;
     tMagicianOneBossTuning mSavedBomber;
