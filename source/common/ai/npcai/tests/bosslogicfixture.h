@@ -8,6 +8,7 @@
 #include <string>
 
 #include "library/systemlib/common/timer.h"
+#include "source/common/ai/battlemanager/battleinterface.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstateworkspace.h"
@@ -15,6 +16,7 @@
 #include "source/common/assets/assetfactory.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
 
@@ -40,6 +42,21 @@ public:
         mBossType = kind;
     }
 };
+
+// The battle running and ready, elapsed seconds in.
+inline void RunBattle(cBattleInterface& battle, float elapsed) {
+    battle.mState = cBattleInterface::STATE_RUNNING;
+    battle.mReady = true;
+    battle.mElapsed = elapsed;
+}
+
+// The character spawned as an NPC asking for the slot; null when the scene has no room.
+inline cNPCActor* SpawnNPC(cScene& scene, cNPCItem& character, int32_t slot) {
+    tSpawnNPCRequest request;
+    request.mCharacter = &character;
+    request.mRequestedSlot = slot;
+    return scene.GetActorManager()->SpawnNPC(request);
+}
 
 // The battle file's text read as the named battle file.
 inline bool Parse(cProtoAssetFactory& factory, const std::string& text, const char* fileName) {
