@@ -195,15 +195,8 @@ protected:
         )"));
         mBattle->LoadBattleData("data/datafile/battles/absent.txt");
         ASSERT_TRUE(mBattle->mDataLoaded);
-        mBattle->mState = cBattleInterface::STATE_RUNNING;
-        mBattle->mReady = true;
-        mBattle->mElapsed = NOW;
-        mChef.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
-        mChef.mBossType = cNPCAIBastienLogic::KIND;
-        tSpawnNPCRequest request;
-        request.mCharacter = &mChef;
-        request.mRequestedSlot = 0;
-        mBoss = scene.GetActorManager()->SpawnNPC(request);
+        bosslogictest::RunBattle(*mBattle, NOW);
+        mBoss = bosslogictest::SpawnNPC(scene, mChef, 0);
         ASSERT_NE(mBoss, nullptr);
         mBattle->RegisterBosses();
         Place(mWorld.ActivePlayer(0), {0.0f, 0.0f, 6.0f});
@@ -236,7 +229,7 @@ protected:
 
     testfamily::cFamilyFixture mFamily;
     gametest::cGameWorld mWorld;
-    gametest::cNamed<cNPCItem> mChef{"boss_chef"};
+    bosslogictest::cBossCharacter mChef{"boss_chef", cNPCAIBastienLogic::KIND};
     cBattleBastien* mBattle = nullptr;
     cNPCActor* mBoss = nullptr;
     cGameActor* mPlayer = nullptr;
@@ -298,10 +291,7 @@ TEST_F(BossDebugDisplayTest, TheBasePassDrawsTheScoresAndTheClearoutCircleUnderT
 TEST_F(BossDebugDisplayTest, TheTargetInfoMarksTheTopScoredCandidateThatIsNotTheTarget) {
     gConfig.show_boss_target_info = 1;
     gametest::cNamed<cNPCItem> survivor{"srv_onlooker"};
-    tSpawnNPCRequest request;
-    request.mCharacter = &survivor;
-    request.mRequestedSlot = 1;
-    cNPCActor* other = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+    cNPCActor* other = bosslogictest::SpawnNPC(mWorld.Scene(), survivor, 1);
     ASSERT_NE(other, nullptr);
     Place(other, {3.0f, 0.0f, 3.0f});
     tActorCommand command;

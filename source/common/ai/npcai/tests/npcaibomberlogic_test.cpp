@@ -99,9 +99,8 @@ protected:
         )"));
         mBattle->PrepareData();
         ASSERT_NE(mBattle->mBomberNode[0], nullptr);
-        mBattle->mState = cBattleInterface::STATE_RUNNING;
-        mBattle->mDataLoaded = mBattle->mReady = true;
-        mBattle->mElapsed = NOW;
+        bosslogictest::RunBattle(*mBattle, NOW);
+        mBattle->mDataLoaded = true;
         mBoss = Spawn(mBomberItem, 0);
         mChaser = Spawn(mChaserItem, 1);
         ASSERT_NE(mBoss, nullptr);
@@ -145,10 +144,7 @@ protected:
         mBattle->UnloadBattleData();
     }
     cNPCActor* Spawn(cNPCItem& item, int32_t slot) {
-        tSpawnNPCRequest request;
-        request.mCharacter = &item;
-        request.mRequestedSlot = slot;
-        cNPCActor* boss = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+        cNPCActor* boss = bosslogictest::SpawnNPC(mWorld.Scene(), item, slot);
         if (boss != nullptr) boss->mControlState = 2;
         return boss;
     }

@@ -114,9 +114,7 @@ protected:
         ASSERT_TRUE(Parse(*scene.GetBattleAssetManager(), NodeText()));
         mBattle->LoadBattleData("data/datafile/battles/absent.txt");
         ASSERT_TRUE(mBattle->mDataLoaded);
-        mBattle->mState = cBattleInterface::STATE_RUNNING;
-        mBattle->mReady = true;
-        mBattle->mElapsed = NOW;
+        bosslogictest::RunBattle(*mBattle, NOW);
         mBoss = Spawn(mChaserItem, 0);
         ASSERT_NE(mBoss, nullptr);
         mBattle->mBosses[cBattleHighRollers::CHASER_SLOT].mActor = tActorHandle::Of(mBoss);
@@ -163,10 +161,7 @@ protected:
         )";
     }
     cNPCActor* Spawn(cNPCItem& item, int32_t slot) {
-        tSpawnNPCRequest request;
-        request.mCharacter = &item;
-        request.mRequestedSlot = slot;
-        return mWorld.Scene().GetActorManager()->SpawnNPC(request);
+        return bosslogictest::SpawnNPC(mWorld.Scene(), item, slot);
     }
     void SetNow(float now) { mLogic.SetClock(bosslogictest::SetSceneNow(mWorld.Scene(), now)); }
     cNPCAIBossStateInfo& Info() { return bosslogictest::Info(mBoss); }

@@ -56,15 +56,9 @@ protected:
         cScene& scene = mWorld.Scene();
         mBattle = static_cast<cBattleHangman*>(
             scene.GetAIManager()->GetBattleManager()->GetBattle(cBattleManager::BATTLE_HANGMAN));
-        mBattle->mState = cBattleInterface::STATE_RUNNING;
-        mBattle->mDataLoaded = mBattle->mReady = true;
-        mBattle->mElapsed = NOW;
-        mCharacter.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
-        mCharacter.mBossType = Logic::KIND;
-        tSpawnNPCRequest request;
-        request.mCharacter = &mCharacter;
-        request.mRequestedSlot = 0;
-        mBoss = scene.GetActorManager()->SpawnNPC(request);
+        bosslogictest::RunBattle(*mBattle, NOW);
+        mBattle->mDataLoaded = true;
+        mBoss = bosslogictest::SpawnNPC(scene, mCharacter, 0);
         ASSERT_NE(mBoss, nullptr);
         mBattle->RegisterBosses();
         Place(mBoss, {0.0f, 0.0f, 0.0f});
@@ -97,7 +91,7 @@ protected:
     }
 
     testfamily::cFamilyFixture mFamily;
-    gametest::cNamed<cNPCItem> mCharacter{"boss_hangman"};
+    bosslogictest::cBossCharacter mCharacter{"boss_hangman", Logic::KIND};
     gametest::cGameWorld mWorld;
     Logic mLogic{&mWorld.Scene()};
     cBattleHangman* mBattle = nullptr;

@@ -119,12 +119,8 @@ protected:
         scene.GetAIManager()->GetLevel()->SetLevel(GUNSHIP_LEVEL, 0, 0, 0, 0);
         Battles().StartBattle(GUNSHIP, 1);
         ASSERT_EQ(Battle().mState, cBattleInterface::STATE_RUNNING);
-        Battle().mReady = true;
-        Battle().mElapsed = NOW;
-        tSpawnNPCRequest request;
-        request.mCharacter = &mBossDefinition;
-        request.mRequestedSlot = 2;
-        mBoss = scene.GetActorManager()->SpawnNPC(request);
+        bosslogictest::RunBattle(Battle(), NOW);
+        mBoss = bosslogictest::SpawnNPC(scene, mBossDefinition, 2);
         ASSERT_NE(mBoss, nullptr);
         Battle().RegisterBosses();
         ASSERT_EQ(Battle().GetBossActor(cBattleGunship::BOSS_SLOT), mBoss);

@@ -58,10 +58,7 @@ struct tGunshipFight {
         Square(mRoof, 20.0f);
         Battle().mMeleeZone = &mPlatform;
         Battle().mAllowableZone = &mRoof;
-        tSpawnNPCRequest request;
-        request.mCharacter = &mBossDefinition;
-        request.mRequestedSlot = 2;
-        mBoss = scene.GetActorManager()->SpawnNPC(request);
+        mBoss = bosslogictest::SpawnNPC(scene, mBossDefinition, 2);
         ASSERT_NE(mBoss, nullptr);
         Battle().RegisterBosses();
         for (int32_t i = 1; i < 4; ++i) scene.GetActorManager()->GetPlayer(i)->SetInactive(true);
