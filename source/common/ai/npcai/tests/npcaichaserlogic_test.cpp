@@ -160,9 +160,7 @@ protected:
             cBossNode N3 { Boss = "boss_magician2" Type = 1 Location = "0,0,-20" }
         )";
     }
-    cNPCActor* Spawn(cNPCItem& item, int32_t slot) {
-        return bosslogictest::SpawnNPC(mWorld.Scene(), item, slot);
-    }
+    cNPCActor* Spawn(cNPCItem& item, int32_t slot) { return bosslogictest::SpawnNPC(mWorld.Scene(), item, slot); }
     void SetNow(float now) { mLogic.SetClock(bosslogictest::SetSceneNow(mWorld.Scene(), now)); }
     cNPCAIBossStateInfo& Info() { return bosslogictest::Info(mBoss); }
     Data* Block() { return mLogic.Block(); }
