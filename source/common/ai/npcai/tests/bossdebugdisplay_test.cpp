@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "library/systemlib/common/debug.h"
-#include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlebastien.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
@@ -20,6 +19,7 @@
 #include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/tests/bosslogicfixture.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
@@ -160,19 +160,19 @@ TEST(BossDebugDrawings, CirclesAndSectorsDrawTheirSegmentsAndLabels) {
 
 namespace {
 
+using bosslogictest::Place;
+
 bool Parse(cProtoAssetFactory& factory, const std::string& text) {
-    const char* cursor = text.c_str();
-    return factory.ParseFile(text.c_str(), &cursor, nullptr, 0, "battle_bastien.txt");
+    return bosslogictest::Parse(factory, text, "battle_bastien.txt");
 }
 
 constexpr float NOW = 100.0f;
 
 // The chef's logic with its target and clock set by the test.
-class cTestLogic : public cNPCAIBastienLogic {
+class cTestLogic : public bosslogictest::tBossLogicProbe<cNPCAIBastienLogic> {
 public:
-    using cNPCAIBastienLogic::cNPCAIBastienLogic;
+    using tBossLogicProbe::tBossLogicProbe;
     void DropTarget() { mTarget = nullptr; }
-    void SetClock(float clock) { mClock = clock; }
 };
 
 // The chef at the origin in his running battle, his kitchen the square (-4..4, 2..10), the player
@@ -195,22 +195,14 @@ protected:
         )"));
         mBattle->LoadBattleData("data/datafile/battles/absent.txt");
         ASSERT_TRUE(mBattle->mDataLoaded);
-        mBattle->mState = cBattleInterface::STATE_RUNNING;
-        mBattle->mReady = true;
-        mBattle->mElapsed = NOW;
-        mChef.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
-        mChef.mBossType = cNPCAIBastienLogic::KIND;
-        tSpawnNPCRequest request;
-        request.mCharacter = &mChef;
-        request.mRequestedSlot = 0;
-        mBoss = scene.GetActorManager()->SpawnNPC(request);
+        bosslogictest::RunBattle(*mBattle, NOW);
+        mBoss = bosslogictest::SpawnNPC(scene, mChef, 0);
         ASSERT_NE(mBoss, nullptr);
         mBattle->RegisterBosses();
         Place(mWorld.ActivePlayer(0), {0.0f, 0.0f, 6.0f});
         Place(mBoss, {0.0f, 0.0f, 0.0f});
         mLogic.SetKind(cNPCAIBastienLogic::KIND);
-        scene.SetClock(SecondsToTicks(NOW));
-        scene.SetElapsedSeconds(TicksToSeconds(scene.GetClock()));
+        bosslogictest::SetSceneNow(scene, NOW);
         tActorCommand command;
         ASSERT_TRUE(mLogic.Execute(mBoss, &command));
         mPlayer = mLogic.GetTarget();
@@ -225,12 +217,7 @@ protected:
         ResetBossDefinitionsForTest();
         mBattle->UnloadBattleData();
     }
-    static void Place(cGameActor* actor, const COORD3& at) {
-        actor->GetStatusInfo().mPosition = at;
-        actor->SetPosition(at);
-        actor->SetHeading(0.0f);
-    }
-    cNPCAIBossStateInfo& Info() { return mBoss->GetNPCStatusInfo()->mBossStateInfo; }
+    cNPCAIBossStateInfo& Info() { return bosslogictest::Info(mBoss); }
     // The boss's replay record, which takes every part of his state info.
     std::vector<uint8_t> Record() {
         gConfig.enable_boss_replay = 1;
@@ -242,7 +229,7 @@ protected:
 
     testfamily::cFamilyFixture mFamily;
     gametest::cGameWorld mWorld;
-    gametest::cNamed<cNPCItem> mChef{"boss_chef"};
+    bosslogictest::cBossCharacter mChef{"boss_chef", cNPCAIBastienLogic::KIND};
     cBattleBastien* mBattle = nullptr;
     cNPCActor* mBoss = nullptr;
     cGameActor* mPlayer = nullptr;
@@ -304,10 +291,7 @@ TEST_F(BossDebugDisplayTest, TheBasePassDrawsTheScoresAndTheClearoutCircleUnderT
 TEST_F(BossDebugDisplayTest, TheTargetInfoMarksTheTopScoredCandidateThatIsNotTheTarget) {
     gConfig.show_boss_target_info = 1;
     gametest::cNamed<cNPCItem> survivor{"srv_onlooker"};
-    tSpawnNPCRequest request;
-    request.mCharacter = &survivor;
-    request.mRequestedSlot = 1;
-    cNPCActor* other = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+    cNPCActor* other = bosslogictest::SpawnNPC(mWorld.Scene(), survivor, 1);
     ASSERT_NE(other, nullptr);
     Place(other, {3.0f, 0.0f, 3.0f});
     tActorCommand command;

@@ -8,13 +8,17 @@
 #include <string>
 
 #include "library/systemlib/common/timer.h"
+#include "source/common/ai/battlemanager/battleinterface.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstateworkspace.h"
 #include "source/common/assets/assetfactory.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/scene.h"
+#include "source/common/core/tests/gametestworld.h"
 
 namespace bosslogictest {
 
@@ -29,6 +33,30 @@ public:
         this->mAnimNormalizedTime = normalizedTime;
     }
 };
+
+// A boss's character: the named item, a boss of the kind.
+class cBossCharacter : public gametest::cNamed<cNPCItem> {
+public:
+    cBossCharacter(const char* name, int32_t kind) : cNamed(name) {
+        mNPCType = NPC_TYPE_BOSS_RERODIPATH;
+        mBossType = kind;
+    }
+};
+
+// The battle running and ready, elapsed seconds in.
+inline void RunBattle(cBattleInterface& battle, float elapsed) {
+    battle.mState = cBattleInterface::STATE_RUNNING;
+    battle.mReady = true;
+    battle.mElapsed = elapsed;
+}
+
+// The character spawned as an NPC asking for the slot; null when the scene has no room.
+inline cNPCActor* SpawnNPC(cScene& scene, cNPCItem& character, int32_t slot) {
+    tSpawnNPCRequest request;
+    request.mCharacter = &character;
+    request.mRequestedSlot = slot;
+    return scene.GetActorManager()->SpawnNPC(request);
+}
 
 // The battle file's text read as the named battle file.
 inline bool Parse(cProtoAssetFactory& factory, const std::string& text, const char* fileName) {

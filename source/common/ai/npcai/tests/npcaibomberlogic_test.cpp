@@ -9,12 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlehighrollers.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
@@ -27,6 +25,7 @@
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/tests/bosslogicfixture.h"
 #include "source/common/ai/tests/factoryscope.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -43,6 +42,9 @@
 
 namespace {
 
+using bosslogictest::Anim;
+using bosslogictest::Main;
+using bosslogictest::Place;
 using Logic = cNPCAIBomberLogic;
 constexpr int32_t IDLE = Logic::STATE_IDLE;
 constexpr int32_t DEAD = Logic::STATE_DEAD;
@@ -59,10 +61,9 @@ constexpr float NOW = 100.0f;
 constexpr float HALF_TURN = 3.14159265f;
 constexpr int32_t DOWN_ANIM = 376;  // a knocked-down state
 
-class cTestBomber : public cNPCAIBomberLogic {
+class cTestBomber : public bosslogictest::tBossLogicProbe<cNPCAIBomberLogic> {
 public:
-    using cNPCAIBomberLogic::cNPCAIBomberLogic;
-    void SetClock(float now) { mClock = now; }
+    using tBossLogicProbe::tBossLogicProbe;
     // The player is his target whatever the base's scores say of the chaser beside him.
     cGameActor* ChooseTarget() override { return mPlayer; }
     cGameActor* mPlayer = nullptr;
@@ -72,19 +73,8 @@ public:
     }
 };
 
-class cCharacter : public cNPCItem {
-public:
-    cCharacter(const char* name, int32_t kind) {
-        SetName(name, static_cast<int32_t>(std::strlen(name)));
-        SetNameHash(HashName(name));
-        mNPCType = NPC_TYPE_BOSS_RERODIPATH;
-        mBossType = kind;
-    }
-};
-
 bool Parse(cProtoAssetFactory& factory, const std::string& text) {
-    const char* cursor = text.c_str();
-    return factory.ParseFile(text.c_str(), &cursor, nullptr, 0, "battle_highrollers.txt");
+    return bosslogictest::Parse(factory, text, "battle_highrollers.txt");
 }
 
 // The bomber at the origin facing +z in the running magicians' battle, the player 5 ahead of him facing
@@ -109,9 +99,8 @@ protected:
         )"));
         mBattle->PrepareData();
         ASSERT_NE(mBattle->mBomberNode[0], nullptr);
-        mBattle->mState = cBattleInterface::STATE_RUNNING;
-        mBattle->mDataLoaded = mBattle->mReady = true;
-        mBattle->mElapsed = NOW;
+        bosslogictest::RunBattle(*mBattle, NOW);
+        mBattle->mDataLoaded = true;
         mBoss = Spawn(mBomberItem, 0);
         mChaser = Spawn(mChaserItem, 1);
         ASSERT_NE(mBoss, nullptr);
@@ -155,44 +144,20 @@ protected:
         mBattle->UnloadBattleData();
     }
     cNPCActor* Spawn(cNPCItem& item, int32_t slot) {
-        tSpawnNPCRequest request;
-        request.mCharacter = &item;
-        request.mRequestedSlot = slot;
-        cNPCActor* boss = mWorld.Scene().GetActorManager()->SpawnNPC(request);
+        cNPCActor* boss = bosslogictest::SpawnNPC(mWorld.Scene(), item, slot);
         if (boss != nullptr) boss->mControlState = 2;
         return boss;
     }
     void SetNow(float now) {
-        cScene& scene = mWorld.Scene();
-        scene.SetClock(SecondsToTicks(now));
-        scene.SetElapsedSeconds(TicksToSeconds(scene.GetClock()));
-        mLogic.SetClock(scene.GetElapsedSeconds());
-        Info().mClock = scene.GetElapsedSeconds();
+        const float clock = bosslogictest::SetSceneNow(mWorld.Scene(), now);
+        mLogic.SetClock(clock);
+        Info().mClock = clock;
     }
-    static void Place(cGameActor* actor, const COORD3& at, float heading = 0.0f) {
-        actor->GetStatusInfo().mPosition = at;
-        actor->SetPosition(at);
-        actor->SetHeading(heading);
-    }
-    cNPCAIBossStateInfo& Info() { return mBoss->GetNPCStatusInfo()->mBossStateInfo; }
+    cNPCAIBossStateInfo& Info() { return bosslogictest::Info(mBoss); }
     cBomberBossData* Block() { return mLogic.Block(); }
     tBossTargetCandidate& Target() { return *Info().FindCandidate(mPlayer); }
-    void Enter(int32_t state, float enteredAt = NOW) {
-        ApplyBossStateChange(mBoss, nullptr, state, enteredAt, false, NOW);
-        Info().mCurrentEnterTime = enteredAt;
-        Info().mStateChanged = false;
-    }
-    int32_t Run(int32_t state) {
-        mCommand.Reset();
-        return mLogic.RunState(state, mBoss, &mCommand);
-    }
-    static cAnimStateController* Main(cGameActor* actor) {
-        return actor->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER);
-    }
-    static void Anim(cGameActor* actor, int32_t current, int32_t desired) {
-        Main(actor)->mCurrentState = current;
-        Main(actor)->mDesiredState = desired;
-    }
+    void Enter(int32_t state, float enteredAt = NOW) { bosslogictest::Enter(mBoss, state, enteredAt, NOW); }
+    int32_t Run(int32_t state) { return bosslogictest::Run(mLogic, mBoss, mCommand, state); }
     void SeenFor(float seconds) {
         Target().mVisible.mFalseTime = NOW - seconds;
         Target().mVisible.mTrueTime = NOW;
@@ -215,8 +180,8 @@ protected:
     testfamily::cFamilyFixture mFamily;
     testsupport::tGameObjectFactoryScope mFactory;
     gametest::cGameWorld mWorld;
-    cCharacter mBomberItem{"boss_magician1", cNPCAIMagicianLogic::KIND_BOMBER};
-    cCharacter mChaserItem{"boss_magician2", cNPCAIMagicianLogic::KIND_CHASER};
+    bosslogictest::cBossCharacter mBomberItem{"boss_magician1", cNPCAIMagicianLogic::KIND_BOMBER};
+    bosslogictest::cBossCharacter mChaserItem{"boss_magician2", cNPCAIMagicianLogic::KIND_CHASER};
     std::unique_ptr<cProjectileLauncherItem> mLauncherItem;
     tMagicianOneBossTuning mSavedOne;
     tMagicianTwoBossTuning mSavedTwo;
@@ -281,7 +246,7 @@ TEST_F(BomberLogicTest, TheDesireTableChoosesFromTheCurrentState) {
         BossStateDefTable[Logic::KIND][BETTER].mMinDelay = 0.0f;
         Place(mPlayer, {0.0f, 0.0f, c.mDistance}, HALF_TURN);
         Place(mBoss, {0.0f, 0.0f, 0.0f}, c.mFacingAway ? HALF_TURN : 0.0f);
-        Anim(mPlayer, c.mTargetDown ? DOWN_ANIM : 0, c.mTargetDown ? DOWN_ANIM : 0);
+        Anim(mPlayer, c.mTargetDown ? DOWN_ANIM : 0);
         mBoss->GetStatusInfo().mDead = c.mDead;
         mBoss->GetStatusInfo().mPendingHit = c.mPending >= 0.0f;
         mBoss->GetStatusInfo().mRequestedReactionValue = c.mPending;
@@ -396,7 +361,7 @@ TEST_F(BomberLogicTest, AKnockdownOfNoDurationGetsUpOnTheSecondFrame) {
     EXPECT_EQ(Run(VULNERABLE), VULNERABLE);
     EXPECT_EQ(mCommand.mBoss.mState, Logic::ANIM_LYING);
     // Heading for the getting up, he holds the state at 11, and at 8 once the mortal event plays.
-    Anim(mBoss, Logic::ANIM_GETTING_UP, Logic::ANIM_GETTING_UP);
+    Anim(mBoss, Logic::ANIM_GETTING_UP);
     EXPECT_EQ(mLogic.DesireVulnerable(VULNERABLE), 11);
     mBoss->mActiveAnimEvents[0] = Logic::EVENT_MORTAL;
     mBoss->mActiveAnimEventCount = 1;
@@ -548,10 +513,10 @@ TEST_F(BomberLogicTest, ALauncherChaserAndStrikerGoneMidStateReadAsNone) {
     Place(mPlayer, {0.0f, 0.0f, 8.0f}, HALF_TURN);
     cNPCAIMagicianLogic::sMemory.mLastStriker = tActorHandle::Of(mChaser);
     cNPCAIMagicianLogic::sMemory.mLastStrikeTime = NOW - 1.0f;
-    Anim(mPlayer, DOWN_ANIM, DOWN_ANIM);
+    Anim(mPlayer, DOWN_ANIM);
     Enter(IDLE);
     EXPECT_EQ(mLogic.DesireTaunt(IDLE), 7) << "the target down just after a strike";
-    Anim(mPlayer, 0, 0);
+    Anim(mPlayer, 0);
     EXPECT_EQ(mLogic.DesireShoot(IDLE), 6);
     cEnvironmentManager& environment = *mWorld.Scene().GetAIManager()->GetEnvironmentManager();
     ASSERT_TRUE(environment.DestroyPropByPointer(mBattle->GetWeapon(0)));
@@ -562,7 +527,7 @@ TEST_F(BomberLogicTest, ALauncherChaserAndStrikerGoneMidStateReadAsNone) {
     Enter(SHOOT);
     Info().mStateChanged = true;
     EXPECT_EQ(Run(SHOOT), SHOOT) << "the volley's first frame runs without a launcher";
-    Anim(mPlayer, DOWN_ANIM, DOWN_ANIM);
+    Anim(mPlayer, DOWN_ANIM);
     Enter(IDLE);
     EXPECT_EQ(mLogic.DesireTaunt(IDLE), 0) << "the striker has gone";
 }

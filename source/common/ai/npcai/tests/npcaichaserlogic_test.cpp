@@ -9,12 +9,10 @@
 
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "library/physicslib/common/physicsobject.h"
-#include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlehighrollers.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
@@ -26,10 +24,10 @@
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstargetcandidate.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/tests/bosslogicfixture.h"
 #include "source/common/ai/npcai/util/bosssight.h"
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/animation/animstatecontroller.h"
-#include "source/common/animation/animstateworkspace.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/levelobjectmanagers.h"
@@ -42,6 +40,9 @@
 
 namespace {
 
+using bosslogictest::AnimAt;
+using bosslogictest::Main;
+using bosslogictest::Place;
 using Logic = cNPCAIChaserLogic;
 using Data = cChaserBossData;
 constexpr int32_t IDLE = Logic::STATE_IDLE;
@@ -76,14 +77,13 @@ bool BlockedRayCast(cPhysicsObject*, const COORD3& from, const COORD3& to, cRayC
     return false;
 }
 
-class cTestChaser : public cNPCAIChaserLogic {
+class cTestChaser : public bosslogictest::tBossLogicProbe<cNPCAIChaserLogic> {
 public:
-    using cNPCAIChaserLogic::cNPCAIChaserLogic;
+    using tBossLogicProbe::tBossLogicProbe;
     void SetAnim(int32_t current, int32_t desired) {
         mAnimState = current;
         mDesiredAnimState = desired;
     }
-    void SetClock(float now) { mClock = now; }
     void SetZone(int32_t zone, float changedAt) {
         mTargetZone = zone;
         mZoneChangeTime = changedAt;
@@ -91,19 +91,8 @@ public:
 };
 
 bool Parse(cProtoAssetFactory& factory, const std::string& text) {
-    const char* cursor = text.c_str();
-    return factory.ParseFile(text.c_str(), &cursor, nullptr, 0, "battle_highrollers.txt");
+    return bosslogictest::Parse(factory, text, "battle_highrollers.txt");
 }
-
-class cNamedNPC : public cNPCItem {
-public:
-    cNamedNPC(const char* name, int32_t kind) {
-        SetName(name, static_cast<int32_t>(std::strlen(name)));
-        SetNameHash(HashName(name));
-        mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
-        mBossType = kind;
-    }
-};
 
 // The chaser at the origin facing +z in the running magicians' battle; the player 25 ahead of him.
 class ChaserLogicTest : public testing::Test {
@@ -125,9 +114,7 @@ protected:
         ASSERT_TRUE(Parse(*scene.GetBattleAssetManager(), NodeText()));
         mBattle->LoadBattleData("data/datafile/battles/absent.txt");
         ASSERT_TRUE(mBattle->mDataLoaded);
-        mBattle->mState = cBattleInterface::STATE_RUNNING;
-        mBattle->mReady = true;
-        mBattle->mElapsed = NOW;
+        bosslogictest::RunBattle(*mBattle, NOW);
         mBoss = Spawn(mChaserItem, 0);
         ASSERT_NE(mBoss, nullptr);
         mBattle->mBosses[cBattleHighRollers::CHASER_SLOT].mActor = tActorHandle::Of(mBoss);
@@ -173,52 +160,20 @@ protected:
             cBossNode N3 { Boss = "boss_magician2" Type = 1 Location = "0,0,-20" }
         )";
     }
-    cNPCActor* Spawn(cNPCItem& item, int32_t slot) {
-        tSpawnNPCRequest request;
-        request.mCharacter = &item;
-        request.mRequestedSlot = slot;
-        return mWorld.Scene().GetActorManager()->SpawnNPC(request);
-    }
-    void SetNow(float now) {
-        cScene& scene = mWorld.Scene();
-        scene.SetClock(SecondsToTicks(now));
-        scene.SetElapsedSeconds(TicksToSeconds(scene.GetClock()));
-        mLogic.SetClock(scene.GetElapsedSeconds());
-    }
-    static void Place(cGameActor* actor, const COORD3& at, float heading = 0.0f) {
-        actor->GetStatusInfo().mPosition = at;
-        actor->SetPosition(at);
-        actor->SetHeading(heading);
-    }
-    cNPCAIBossStateInfo& Info() { return mBoss->GetNPCStatusInfo()->mBossStateInfo; }
+    cNPCActor* Spawn(cNPCItem& item, int32_t slot) { return bosslogictest::SpawnNPC(mWorld.Scene(), item, slot); }
+    void SetNow(float now) { mLogic.SetClock(bosslogictest::SetSceneNow(mWorld.Scene(), now)); }
+    cNPCAIBossStateInfo& Info() { return bosslogictest::Info(mBoss); }
     Data* Block() { return mLogic.Block(); }
     cBossMover& Mover() { return *GetBossMover(mBoss); }
-    void Enter(int32_t state, float enteredAt = NOW) {
-        ApplyBossStateChange(mBoss, nullptr, state, enteredAt, false, NOW);
-        Info().mCurrentEnterTime = enteredAt;
-        Info().mStateChanged = false;
-    }
+    void Enter(int32_t state, float enteredAt = NOW) { bosslogictest::Enter(mBoss, state, enteredAt, NOW); }
     void EnterFirstFrame(int32_t state) {
         Enter(state);
         Info().mStateChanged = true;
     }
     int32_t Run(int32_t state) {
-        mCommand.Reset();
-        const int32_t next = mLogic.RunState(state, mBoss, &mCommand);
+        const int32_t next = bosslogictest::Run(mLogic, mBoss, mCommand, state);
         Info().mStateChanged = false;
         return next;
-    }
-    static cAnimStateController* Main(cGameActor* actor) {
-        return actor->GetAnimController(cGameActor::MAIN_ANIM_CONTROLLER);
-    }
-    // The actor's main controller in the state at the normalised time (1 to finish it).
-    static void AnimAt(cGameActor* actor, int32_t state, float normalizedTime) {
-        Main(actor)->mCurrentState = state;
-        Main(actor)->mDesiredState = state;
-        cAnimStateWorkspace* workspace = Main(actor)->GetCurrentWorkspace();
-        ASSERT_NE(workspace, nullptr);
-        workspace->mTime = normalizedTime;
-        workspace->mPreviousTime = normalizedTime;
     }
     // A hit on the chaser the seconds ago, from the distance.
     void TookHit(float amount, float secondsAgo, float distance) {
@@ -237,8 +192,8 @@ protected:
 
     testfamily::cFamilyFixture mFamily;
     gametest::cGameWorld mWorld;
-    cNamedNPC mChaserItem{"boss_magician2", Logic::KIND};
-    cNamedNPC mBomberItem{"boss_magician1", cNPCAIMagicianLogic::KIND_BOMBER};
+    bosslogictest::cBossCharacter mChaserItem{"boss_magician2", Logic::KIND};
+    bosslogictest::cBossCharacter mBomberItem{"boss_magician1", cNPCAIMagicianLogic::KIND_BOMBER};
     tMagicianTwoBossTuning mSavedTuning;
     tMagicianZoneBossTuning mSavedZone;
     tMagicianOneBossTuning mSavedBomber;

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlehangman.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
@@ -22,6 +21,7 @@
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/tests/bosslogicfixture.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
@@ -34,6 +34,7 @@
 
 namespace {
 
+using bosslogictest::Place;
 using Logic = cNPCAIHangmanLogic;
 constexpr float NOW = 100.0f;
 
@@ -55,22 +56,15 @@ protected:
         cScene& scene = mWorld.Scene();
         mBattle = static_cast<cBattleHangman*>(
             scene.GetAIManager()->GetBattleManager()->GetBattle(cBattleManager::BATTLE_HANGMAN));
-        mBattle->mState = cBattleInterface::STATE_RUNNING;
-        mBattle->mDataLoaded = mBattle->mReady = true;
-        mBattle->mElapsed = NOW;
-        mCharacter.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
-        mCharacter.mBossType = Logic::KIND;
-        tSpawnNPCRequest request;
-        request.mCharacter = &mCharacter;
-        request.mRequestedSlot = 0;
-        mBoss = scene.GetActorManager()->SpawnNPC(request);
+        bosslogictest::RunBattle(*mBattle, NOW);
+        mBattle->mDataLoaded = true;
+        mBoss = bosslogictest::SpawnNPC(scene, mCharacter, 0);
         ASSERT_NE(mBoss, nullptr);
         mBattle->RegisterBosses();
         Place(mBoss, {0.0f, 0.0f, 0.0f});
         Place(mWorld.ActivePlayer(0), {0.0f, 0.0f, 3.0f});
         mLogic.SetKind(Logic::KIND);
-        scene.SetClock(SecondsToTicks(NOW));
-        scene.SetElapsedSeconds(TicksToSeconds(scene.GetClock()));
+        bosslogictest::SetSceneNow(scene, NOW);
         tActorCommand command;
         mLogic.Execute(mBoss, &command);
         mPlayer = mLogic.GetTarget();
@@ -86,22 +80,10 @@ protected:
         gHangmanBossTuning = mSavedTuning;
         mBattle->mState = cBattleInterface::STATE_IDLE;
     }
-    static void Place(cGameActor* actor, const COORD3& at) {
-        actor->GetStatusInfo().mPosition = at;
-        actor->SetPosition(at);
-        actor->SetHeading(0.0f);
-    }
-    cNPCAIBossStateInfo& Info() { return mBoss->GetNPCStatusInfo()->mBossStateInfo; }
+    cNPCAIBossStateInfo& Info() { return bosslogictest::Info(mBoss); }
     cNPCAIHangmanStateData* Block() { return mLogic.Block(); }
-    void Enter(int32_t state, bool first) {
-        ApplyBossStateChange(mBoss, nullptr, state, NOW, false, NOW);
-        Info().mCurrentEnterTime = NOW;
-        Info().mStateChanged = first;
-    }
-    int32_t Run(int32_t state) {
-        mCommand.Reset();
-        return mLogic.RunState(state, mBoss, &mCommand);
-    }
+    void Enter(int32_t state, bool first) { bosslogictest::Enter(mBoss, state, NOW, NOW, first); }
+    int32_t Run(int32_t state) { return bosslogictest::Run(mLogic, mBoss, mCommand, state); }
     int32_t Count(int32_t type) const {
         int32_t n = 0;
         for (int32_t sent : mSent) n += sent == type ? 1 : 0;
@@ -109,7 +91,7 @@ protected:
     }
 
     testfamily::cFamilyFixture mFamily;
-    gametest::cNamed<cNPCItem> mCharacter{"boss_hangman"};
+    bosslogictest::cBossCharacter mCharacter{"boss_hangman", Logic::KIND};
     gametest::cGameWorld mWorld;
     Logic mLogic{&mWorld.Scene()};
     cBattleHangman* mBattle = nullptr;

@@ -21,6 +21,7 @@
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/tests/bosslogicfixture.h"
 #include "source/common/ai/npcai/util/npcaigunshipbarrage.h"
 #include "source/common/ai/tests/factoryscope.h"
 #include "source/common/animation/animstatecontroller.h"
@@ -36,6 +37,7 @@
 
 namespace {
 
+using bosslogictest::Place;
 using Logic = cNPCAIVodevidaLogic;
 using Block = cNPCAIVodevidaStateData;
 constexpr int32_t GUNSHIP = 15;
@@ -106,16 +108,6 @@ public:
     std::vector<int32_t> mRan;
 };
 
-class cBossCharacter : public cNPCItem {
-public:
-    explicit cBossCharacter(const char* name) {
-        SetName(name, static_cast<int32_t>(std::strlen(name)));
-        SetNameHash(HashName(name));
-        mNPCType = NPC_TYPE_BOSS_RERODIPATH;
-        mBossType = Logic::KIND;
-    }
-};
-
 class VodevidaLogicTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -127,12 +119,8 @@ protected:
         scene.GetAIManager()->GetLevel()->SetLevel(GUNSHIP_LEVEL, 0, 0, 0, 0);
         Battles().StartBattle(GUNSHIP, 1);
         ASSERT_EQ(Battle().mState, cBattleInterface::STATE_RUNNING);
-        Battle().mReady = true;
-        Battle().mElapsed = NOW;
-        tSpawnNPCRequest request;
-        request.mCharacter = &mBossDefinition;
-        request.mRequestedSlot = 2;
-        mBoss = scene.GetActorManager()->SpawnNPC(request);
+        bosslogictest::RunBattle(Battle(), NOW);
+        mBoss = bosslogictest::SpawnNPC(scene, mBossDefinition, 2);
         ASSERT_NE(mBoss, nullptr);
         Battle().RegisterBosses();
         ASSERT_EQ(Battle().GetBossActor(cBattleGunship::BOSS_SLOT), mBoss);
@@ -140,8 +128,7 @@ protected:
         Place(mWorld.ActivePlayer(0), {0.0f, 0.0f, 1.0f});
         Place(mBoss, {0.0f, 0.0f, 0.0f});
         mLogic.SetKind(Logic::KIND);
-        scene.SetClock(SecondsToTicks(NOW));
-        scene.SetElapsedSeconds(TicksToSeconds(scene.GetClock()));
+        bosslogictest::SetSceneNow(scene, NOW);
         tActorCommand command;
         ASSERT_TRUE(mLogic.Execute(mBoss, &command));
         mPlayer = mLogic.GetTarget();
@@ -162,21 +149,12 @@ protected:
         gVodevidaBossTuning = mSavedTuning;
         Battles().EndBattleByIndex(GUNSHIP);
     }
-    static void Place(cGameActor* actor, const COORD3& at, float heading = 0.0f) {
-        actor->GetStatusInfo().mPosition = at;
-        actor->SetPosition(at);
-        actor->SetHeading(heading);
-    }
     cBattleManager& Battles() { return *mWorld.Scene().GetAIManager()->GetBattleManager(); }
     cBattleGunship& Battle() { return *static_cast<cBattleGunship*>(Battles().mBattles[GUNSHIP]); }
-    cNPCAIBossStateInfo& Info() { return mBoss->GetNPCStatusInfo()->mBossStateInfo; }
+    cNPCAIBossStateInfo& Info() { return bosslogictest::Info(mBoss); }
     Block* Data() { return mLogic.Block(); }
     tBossTargetCandidate& Target() { return *Info().FindCandidate(mPlayer); }
-    void Enter(int32_t state) {
-        ApplyBossStateChange(mBoss, nullptr, state, NOW, false, NOW);
-        Info().mCurrentEnterTime = NOW;
-        Info().mStateChanged = false;
-    }
+    void Enter(int32_t state) { bosslogictest::Enter(mBoss, state, NOW, NOW); }
     // The player where the case puts him, the sectors rebuilt round the boss.
     void PlaceTarget(const COORD3& at) {
         Place(mPlayer, at);
@@ -188,7 +166,7 @@ protected:
     tVodevidaBossTuning mSavedTuning;
     testsupport::tGameObjectFactoryScope mFactory;
     gametest::cGameWorld mWorld;
-    cBossCharacter mBossDefinition{"cast_vodevida_boss"};
+    bosslogictest::cBossCharacter mBossDefinition{"cast_vodevida_boss", Logic::KIND};
     cTestVodevida mLogic{&mWorld.Scene()};
     cNPCActor* mBoss = nullptr;
     cGameActor* mPlayer = nullptr;

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "library/physicslib/common/contactlistener.h"
-#include "library/systemlib/common/timer.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlegunship.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
@@ -21,6 +20,7 @@
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/tests/bosslogicfixture.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/tests/factoryscope.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -35,27 +35,14 @@
 
 namespace {
 
+using bosslogictest::Place;
 using Logic = cNPCAIVodevidaLogic;
 using Block = cNPCAIVodevidaStateData;
 constexpr int32_t GUNSHIP = 15;
 constexpr int32_t GUNSHIP_LEVEL = 38;
 constexpr float NOW = 100.0f;
 
-class cTestVodevida : public cNPCAIVodevidaLogic {
-public:
-    using cNPCAIVodevidaLogic::cNPCAIVodevidaLogic;
-    void SetClock(float clock) { mClock = clock; }
-};
-
-class cBossCharacter : public cNPCItem {
-public:
-    explicit cBossCharacter(const char* name) {
-        SetName(name, static_cast<int32_t>(std::strlen(name)));
-        SetNameHash(HashName(name));
-        mNPCType = NPC_TYPE_BOSS_RERODIPATH;
-        mBossType = Logic::KIND;
-    }
-};
+using cTestVodevida = bosslogictest::tBossLogicProbe<cNPCAIVodevidaLogic>;
 
 // One machine's gunship battle: its level, the running battle with the melee platform (-3..3 round the
 // origin, 4 high) inside the roof (-20..20), Vodevida spawned and bound to his logic, the player his
@@ -71,20 +58,16 @@ struct tGunshipFight {
         Square(mRoof, 20.0f);
         Battle().mMeleeZone = &mPlatform;
         Battle().mAllowableZone = &mRoof;
-        tSpawnNPCRequest request;
-        request.mCharacter = &mBossDefinition;
-        request.mRequestedSlot = 2;
-        mBoss = scene.GetActorManager()->SpawnNPC(request);
+        mBoss = bosslogictest::SpawnNPC(scene, mBossDefinition, 2);
         ASSERT_NE(mBoss, nullptr);
         Battle().RegisterBosses();
         for (int32_t i = 1; i < 4; ++i) scene.GetActorManager()->GetPlayer(i)->SetInactive(true);
         Place(mBoss, {0.0f, 0.0f, 0.0f});
         mLogic = std::make_unique<cTestVodevida>(&scene);
         mLogic->SetKind(Logic::KIND);
-        scene.SetClock(SecondsToTicks(NOW));
-        scene.SetElapsedSeconds(TicksToSeconds(scene.GetClock()));
+        bosslogictest::SetSceneNow(scene, NOW);
         // His mover and his first state, as the NPC AI and the host's event would give them a client.
-        mBoss->GetStatusInfo().mBossMover = &mBoss->GetNPCStatusInfo()->mBossStateInfo.mMover;
+        mBoss->GetStatusInfo().mBossMover = &bosslogictest::Info(mBoss).mMover;
         ApplyBossStateChange(mBoss, nullptr, Logic::STATE_IDLE, NOW, false, NOW);
         tActorCommand command;
         // A client's logic waits for the host's events; bound to its boss it hears the notifications.
@@ -101,16 +84,11 @@ struct tGunshipFight {
         for (int32_t i = 0; i < cMarkedZone::NUM_POINTS; ++i) zone.mPoints[i] = corners[i];
         zone.mHeight = 4.0f;
     }
-    static void Place(cGameActor* actor, const COORD3& at) {
-        actor->GetStatusInfo().mPosition = at;
-        actor->SetPosition(at);
-        actor->SetHeading(0.0f);
-    }
     cBattleManager& Battles() { return *mScene->GetAIManager()->GetBattleManager(); }
     cBattleGunship& Battle() { return *static_cast<cBattleGunship*>(Battles().mBattles[GUNSHIP]); }
     cEnvironmentManager& Environment() { return *mScene->GetAIManager()->GetEnvironmentManager(); }
     Block* Data() { return mLogic->Block(); }
-    tBossTargetCandidate& Target() { return *mBoss->GetNPCStatusInfo()->mBossStateInfo.FindCandidate(mPlayer); }
+    tBossTargetCandidate& Target() { return *bosslogictest::Info(mBoss).FindCandidate(mPlayer); }
     // A prop of the named item at the point; its instance id, -1 when none was made.
     int32_t SpawnProp(const char* item, const COORD3& at) {
         tPropSpawnRequest request;
@@ -134,7 +112,7 @@ struct tGunshipFight {
 
     cScene* mScene = nullptr;
     cMarkedZone mPlatform, mRoof;
-    cBossCharacter mBossDefinition{"cast_vodevida_boss"};
+    bosslogictest::cBossCharacter mBossDefinition{"cast_vodevida_boss", Logic::KIND};
     std::unique_ptr<cTestVodevida> mLogic;
     cNPCActor* mBoss = nullptr;
     cGameActor* mPlayer = nullptr;
@@ -282,7 +260,7 @@ TEST_F(VodevidaTacticsTest, TheBalconyTracksPropsButTheDufflebagAndHeWalksToTheO
     // oldest prop, lain past 5 s, comes first.
     const float later = NOW + 6.0f;
     mFight.mLogic->SetClock(later);
-    tGunshipFight::Place(mFight.mPlayer, {15.0f, 0.0f, 0.0f});
+    Place(mFight.mPlayer, {15.0f, 0.0f, 0.0f});
     mFight.Target().mInArea = {later - 3.0f, later - 0.1f};
     mFight.Target().mVisible = {later - 2.0f, later - 0.1f};
     mFight.mLogic->UpdateZoneClasses();
@@ -316,7 +294,7 @@ TEST_F(VodevidaTacticsTest, HisTargetScoreFavoursThePlatformThenTheRoof) {
         int32_t mProximity;
     } cases[] = {{{1.0f, 0.0f, 1.0f}, 60}, {{10.0f, 0.0f, 0.0f}, 30}, {{50.0f, 0.0f, 0.0f}, 0}};
     for (const tCase& c : cases) {
-        tGunshipFight::Place(mFight.mPlayer, c.mAt);
+        Place(mFight.mPlayer, c.mAt);
         candidate.mDistanceSq = c.mAt.x * c.mAt.x + c.mAt.z * c.mAt.z;
         candidate.mVisible = {NOW, NOW - 1.0f};
         mFight.mLogic->cNPCAIBossLogic::ScoreTarget(candidate);
@@ -327,7 +305,7 @@ TEST_F(VodevidaTacticsTest, HisTargetScoreFavoursThePlatformThenTheRoof) {
                                         candidate.mVsBossScore + candidate.mDistanceScore + 1)
             << "no visibility term " << c.mAt.x;
     }
-    tBossTargetCandidate* own = mFight.mBoss->GetNPCStatusInfo()->mBossStateInfo.FindCandidate(mFight.mBoss);
+    tBossTargetCandidate* own = bosslogictest::Info(mFight.mBoss).FindCandidate(mFight.mBoss);
     ASSERT_NE(own, nullptr);
     mFight.mLogic->ScoreTarget(*own);
     EXPECT_EQ(own->mScore, -1);
