@@ -994,7 +994,7 @@ int32_t cNPCAITwinsDualLogic::RunChase(cGameActor* actor, tActorCommand* command
                 status.mAnimRateScale = 2.0f;
                 MoveAndFace(block->mRunUpPoint, actor->GetHeading(), command, ANIM_LOCOMOTION, UNSET);
                 const COORD3 facing = actor->GetObjectForwardVector();
-                const COORD3 along = there - block->mRunUpOrigin;
+                const COORD3 along = there - (IsSet(block->mRunUpOrigin) ? block->mRunUpOrigin : at);
                 if (facing.x * along.x + facing.z * along.z >= 0.0f) return STATE_CHASE;
             }
             command->RequestAnimState(ANIM_LOCOMOTION);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -480,4 +481,32 @@ TEST_F(TwinsLogicTest, TheRingStepsModuloTheNodesFoundAndARunUpAtTheOriginAimsAt
     EXPECT_FLOAT_EQ(point.x, mPlayer->GetPosition().x);
     EXPECT_FLOAT_EQ(point.z, mPlayer->GetPosition().z);
     EXPECT_FALSE(blocked);
+}
+
+// A twin's blow on a player goes into his dealt history and a player's blow on him into his taken one,
+// each with the 3D distance between the two and only for the twin struck or striking, and only while
+// the twins battle runs.
+TEST_F(TwinsLogicTest, HitsAreLoggedForTheTwinInvolvedWhileTheBattleRuns) {
+    const auto damageWord = [](float amount) { return static_cast<tAIWord>(std::bit_cast<uint32_t>(amount)); };
+    const auto word = [](const void* pointer) { return reinterpret_cast<tAIWord>(pointer); };
+    mFirst.OnPlayerKnockedA(word(mSilver), word(mPlayer), 0, 1, damageWord(25.0f), 0);
+    mSecond.OnPlayerKnockedA(word(mSilver), word(mPlayer), 0, 1, damageWord(25.0f), 0);
+    mFirst.OnBossHitByNPC(mPlayer, mGold, nullptr, 1, 40.0f, nullptr);
+    mSecond.OnBossHitByNPC(mPlayer, mGold, nullptr, 1, 40.0f, nullptr);
+    const auto apart = [&](const cGameActor* twin) {
+        const COORD3 d = twin->GetPosition() - mPlayer->GetPosition();
+        return std::sqrt(Dot(d, d));
+    };
+    const tDamageHistory& dealt = BlockOf(mSilver)->mDamage[Data::DAMAGE_DEALT];
+    const tDamageHistory& taken = BlockOf(mGold)->mDamage[Data::DAMAGE_TAKEN];
+    EXPECT_EQ(dealt.CountInWindow(1.0f, apart(mSilver) - 0.01f, apart(mSilver) + 0.01f), 1) << "once, at the distance";
+    EXPECT_FLOAT_EQ(dealt.SumInWindow(1.0f, 0.0f, 100.0f), 25.0f);
+    EXPECT_EQ(taken.CountInWindow(1.0f, apart(mGold) - 0.01f, apart(mGold) + 0.01f), 1);
+    EXPECT_FLOAT_EQ(taken.SumInWindow(1.0f, 0.0f, 100.0f), 40.0f);
+    EXPECT_EQ(BlockOf(mSilver)->mDamage[Data::DAMAGE_TAKEN].CountInWindow(1.0f, 0.0f, 100.0f), 0);
+    EXPECT_EQ(BlockOf(mGold)->mDamage[Data::DAMAGE_DEALT].CountInWindow(1.0f, 0.0f, 100.0f), 0);
+    mBattle->mState = cBattleInterface::STATE_IDLE;
+    mSecond.OnBossHitByNPC(mPlayer, mGold, nullptr, 1, 40.0f, nullptr);
+    mBattle->mState = cBattleInterface::STATE_RUNNING;
+    EXPECT_EQ(taken.CountInWindow(1.0f, 0.0f, 100.0f), 1) << "nothing while the battle is not running";
 }
