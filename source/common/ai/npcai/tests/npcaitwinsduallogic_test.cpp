@@ -510,3 +510,22 @@ TEST_F(TwinsLogicTest, HitsAreLoggedForTheTwinInvolvedWhileTheBattleRuns) {
     mBattle->mState = cBattleInterface::STATE_RUNNING;
     EXPECT_EQ(taken.CountInWindow(1.0f, 0.0f, 100.0f), 1) << "nothing while the battle is not running";
 }
+
+// Every state change bursts the twin's own painting while it is shown (the black one the first twin's):
+// it is hidden, the other twin's stays, and a hidden one is left alone.
+TEST_F(TwinsLogicTest, AStateChangeBurstsTheTwinsOwnPaintingOnce) {
+    cDynamicProp* props[cBattleTwins::NUM_TWIN_WEAPONS] = {};
+    for (int32_t i = 0; i < cBattleTwins::NUM_TWIN_WEAPONS; ++i) props[i] = mWorld.MakeProp(cBattleTwins::WEAPON_NAMES[i]);
+    mBattle->RegisterBosses();
+    cDynamicProp* black = mBattle->GetPaintingProp(cBattleTwins::SILVER_SLOT);
+    cDynamicProp* white = mBattle->GetPaintingProp(cBattleTwins::GOLD_SLOT);
+    ASSERT_EQ(black, props[2]);
+    ASSERT_EQ(white, props[3]);
+    mFirst.OnStateChange(Logic::STATE_MELEE_SPECIAL, IDLE);
+    EXPECT_EQ(black->IsHidden(), 1);
+    EXPECT_EQ(white->IsHidden(), 0);
+    mFirst.OnStateChange(IDLE, Logic::STATE_CHASE);
+    EXPECT_EQ(black->IsHidden(), 1);
+    mSecond.OnStateChange(IDLE, Logic::STATE_CHASE);
+    EXPECT_EQ(white->IsHidden(), 1);
+}
