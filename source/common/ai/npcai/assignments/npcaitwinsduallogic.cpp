@@ -240,8 +240,9 @@ cGameActor* cNPCAITwinsDualLogic::GetLastAttacker(float* seconds) const {
     for (const tBossTargetCandidate& candidate : mStateInfo->mCandidates) {
         cGameActor* actor = CandidateActor(candidate);
         if (actor == nullptr) continue;
-        if (best == nullptr || candidate.mFirstList.mLastTime > latest) {
-            if (best != nullptr || candidate.mFirstList.mLastTime > latest) latest = candidate.mFirstList.mLastTime;
+        // From -1, so the first candidate with an actor is taken even without a hit.
+        if (candidate.mFirstList.mLastTime > latest) {
+            latest = candidate.mFirstList.mLastTime;
             best = actor;
         }
     }

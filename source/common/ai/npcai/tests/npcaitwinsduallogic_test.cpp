@@ -529,3 +529,37 @@ TEST_F(TwinsLogicTest, AStateChangeBurstsTheTwinsOwnPaintingOnce) {
     mSecond.OnStateChange(IDLE, Logic::STATE_CHASE);
     EXPECT_EQ(white->IsHidden(), 1);
 }
+
+// Circling and the attack run wait for the battle's first 10 s unless a player has struck since it
+// began; circling belongs to regroup (not from a chase) and gives way while the last attacker stands
+// close after a recent blow.
+TEST_F(TwinsLogicTest, RelentAndChaseWaitForTheBattlesStartOrAHit) {
+    struct tCase {
+        const char* mName;
+        float mElapsed, mHitAgo;  // -1 no hit
+        float mDistance;
+        int32_t mPhase, mState;
+        int32_t mRelent, mChase;
+    };
+    const tCase cases[] = {
+        {"the first seconds, no hit", 5, -1, 6, 1, IDLE, 0, 0},
+        {"the first seconds, struck since", 5, 1, 6, 1, IDLE, 3, 0},
+        {"regroup later on", 50, -1, 6, 1, IDLE, 3, 0},
+        {"regroup, from a chase", 50, -1, 6, 1, Logic::STATE_CHASE, 0, 7},
+        {"both attacking", 50, -1, 6, 4, IDLE, 0, 7},
+        {"struck lately from close by", 50, 1, 2.5f, 1, IDLE, 0, 0},
+    };
+    Place(mSilver, {0.0f, 0.0f, 0.0f});
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Fresh();
+        mBattle->mElapsed = c.mElapsed;
+        mBattle->mPhase = c.mPhase;
+        Place(mPlayer, {0.0f, 0.0f, c.mDistance}, PI);
+        if (c.mHitAgo >= 0.0f) Target(mSilver).mFirstList.Add(NOW - c.mHitAgo, 10.0f, 0, c.mDistance);
+        bosslogictest::Enter(mSilver, c.mState, NOW - 1.0f, NOW);
+        EXPECT_EQ(mFirst.RateRelent(c.mState), c.mRelent);
+        EXPECT_EQ(mFirst.RateChase(c.mState), c.mChase);
+    }
+    mBattle->mElapsed = NOW;
+}
