@@ -184,7 +184,8 @@ bool cBattleTwins::IsInCornerZone(const COORD3& point) const {
     for (const int32_t* zone : {mNodes12x4, mNodes13x7}) {
         const cBossNode* nodes[NUM_LISTED_NODES] = {};
         bool whole = true;
-        for (int32_t i = 0; i < NUM_LISTED_NODES && whole; ++i) whole = (nodes[i] = BattleNodeAt(GetScene(), zone[i])) != nullptr;
+        for (int32_t i = 0; i < NUM_LISTED_NODES && whole; ++i)
+            whole = (nodes[i] = BattleNodeAt(GetScene(), zone[i])) != nullptr;
         if (whole && IsPointInNodePolygon(point, nodes, NUM_LISTED_NODES)) return true;
     }
     return false;

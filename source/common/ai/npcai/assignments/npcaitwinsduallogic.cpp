@@ -197,7 +197,9 @@ bool cNPCAITwinsDualLogic::IsReactionPending() const {
     return !(reacting && attacking);
 }
 
-bool cNPCAITwinsDualLogic::IsTargetPinnedNow() const { return mTarget != nullptr && IsActorInAnimStateSets(mTarget, true); }
+bool cNPCAITwinsDualLogic::IsTargetPinnedNow() const {
+    return mTarget != nullptr && IsActorInAnimStateSets(mTarget, true);
+}
 
 float cNPCAITwinsDualLogic::PaintingHitAgo() const {
     const cBattleTwins* battle = Battle();
@@ -404,7 +406,8 @@ void cNPCAITwinsDualLogic::StepPairPhase() {
             least(lastCloseBlow, block->mDamage[Data::DAMAGE_DEALT].TimeSinceLastInRange(-NEVER, tuning.mMeleeRange));
     }
     const cGameActor* target = mTarget;
-    const float toFirst = target != nullptr && first != nullptr ? Distance3D(target->GetPosition(), first->GetPosition()) : NEVER;
+    const float toFirst =
+        target != nullptr && first != nullptr ? Distance3D(target->GetPosition(), first->GetPosition()) : NEVER;
     const float toSecond =
         target != nullptr && second != nullptr ? Distance3D(target->GetPosition(), second->GetPosition()) : NEVER;
     const bool oneDown = IsDead(first) || IsDead(second);
@@ -522,7 +525,9 @@ int32_t cNPCAITwinsDualLogic::RunState(int32_t state, cGameActor* actor, tActorC
         case STATE_RELENT: return RunRelent(actor, command);
         case STATE_REACT_TO_HIT: return RunReactToHit(actor, command);
         case STATE_TAUNT: return RunTaunt(actor, command);
-        case STATE_RELOAD: MoveFacing(mTarget->GetPosition(), mTarget, command, ANIM_LOCOMOTION, UNSET); return STATE_RELOAD;
+        case STATE_RELOAD:
+            MoveFacing(mTarget->GetPosition(), mTarget, command, ANIM_LOCOMOTION, UNSET);
+            return STATE_RELOAD;
         case STATE_CLEAROUT: return RunClearout(actor, command);
         case STATE_MELEE: return RunMelee(actor, command);
         case STATE_MELEE_SPECIAL: return RunMeleeSpecial(actor, command);
@@ -670,8 +675,9 @@ int32_t cNPCAITwinsDualLogic::RateChase(int32_t state) {
     GetLastAttacker(&attackerAgo);
     if (battle->mElapsed < 10.0f && !(attackerAgo < battle->mElapsed)) return 0;
     if (state == STATE_CHASE) return block->mAttackStep > Data::STEP_APPROACH || block->mApproachStarted ? 9 : 7;
-    if (battle->TimeSincePinnedChange(mClock) < tuning.mMeleeDuration || battle->IsInCornerZone(mTarget->GetPosition()) ||
-        !BossStateDelayElapsed(mActor, STATE_CHASE) || !BossStateDelayElapsed(mActor, STATE_CHARGE))
+    if (battle->TimeSincePinnedChange(mClock) < tuning.mMeleeDuration ||
+        battle->IsInCornerZone(mTarget->GetPosition()) || !BossStateDelayElapsed(mActor, STATE_CHASE) ||
+        !BossStateDelayElapsed(mActor, STATE_CHARGE))
         return 0;
     const int32_t slot = IsFirstTwin() ? cBattleTwins::SILVER_SLOT : cBattleTwins::GOLD_SLOT;
     if (block->mDamage[Data::DAMAGE_TAKEN].CountInWindow(tuning.mDamageDelay, 1.5f * tuning.mMeleeRange, NEVER) > 0 ||
@@ -750,7 +756,8 @@ COORD3 cNPCAITwinsDualLogic::NextCircleNode() {
             if (distance < least) continue;
             if (distance < anyDistance) anyDistance = distance, any = i;
             const COORD3 to = node - at;
-            if (to.x * facing.x + to.z * facing.z >= 0.0f && distance < frontDistance) frontDistance = distance, front = i;
+            if (to.x * facing.x + to.z * facing.z >= 0.0f && distance < frontDistance)
+                frontDistance = distance, front = i;
         }
         // With every node too near, the nearest one starts the ring.
         const int32_t chosen = front >= 0 ? front : any >= 0 ? any : nearest;
@@ -933,8 +940,8 @@ int32_t cNPCAITwinsDualLogic::RunChase(cGameActor* actor, tActorCommand* command
     const bool carrying = targetStatus.mCarrying;
     const float distance = FlatDistance(at, there);
     const float height = std::fabs(there.y - at.y);
-    bool backstab = distance >= 1.2f * mr && !IsFacingTowards(mTarget, actor, HALF_PI) &&
-                    targetStatus.IsInAnimStateSet298();
+    bool backstab =
+        distance >= 1.2f * mr && !IsFacingTowards(mTarget, actor, HALF_PI) && targetStatus.IsInAnimStateSet298();
     if (!carrying && height > 0.5f) {
         block->mRunUpSkipped = true;
         backstab = false;
@@ -954,7 +961,8 @@ int32_t cNPCAITwinsDualLogic::RunChase(cGameActor* actor, tActorCommand* command
     const float visible = TargetVisibleFor();
     if (!IsSet(block->mRunUpOrigin) && visible > 0.5f) block->mRunUpOrigin = at;
     const float inState = mClock - mStateInfo->mCurrentEnterTime;
-    if (!IsSet(block->mRunUpOrigin) || block->mAttackStep > Data::STEP_APPROACH || (block->mRunUpSkipped && !backstab)) {
+    if (!IsSet(block->mRunUpOrigin) || block->mAttackStep > Data::STEP_APPROACH ||
+        (block->mRunUpSkipped && !backstab)) {
         block->mRunUpPoint = there;
         block->mRunUpBlocked = false;
     } else if (!(g >= 0.0f && g < inState)) {
@@ -971,8 +979,7 @@ int32_t cNPCAITwinsDualLogic::RunChase(cGameActor* actor, tActorCommand* command
                 cRayCastHit hit;
                 const bool clear = !WorldRayCast(nullptr, Raised(at, RAY_RAISE), Raised(there, RAY_RAISE), &hit) ||
                                    hit.mFraction < 0.0f || hit.mFraction > 0.85f;
-                if (clear && (block->mRunUpBlocked ||
-                              static_cast<int32_t>(Rand(0) % 100u) < tuning.mTwinsFlipAttack)) {
+                if (clear && (block->mRunUpBlocked || static_cast<int32_t>(Rand(0) % 100u) < tuning.mTwinsFlipAttack)) {
                     block->mAttackStep = Data::STEP_FLIP;
                     mStateInfo->mChosenVariant = block->mAttackVariant;
                     RequestFacing(command, ANIM_FLIP, PI);
@@ -1161,7 +1168,8 @@ int32_t cNPCAITwinsDualLogic::RunMelee(cGameActor* actor, tActorCommand* command
         const cGameActor* first = battle != nullptr ? battle->GetBossActor(cBattleTwins::SILVER_SLOT) : nullptr;
         const cGameActor* second = battle != nullptr ? battle->GetBossActor(cBattleTwins::GOLD_SLOT) : nullptr;
         const float range = tuning.mMeleeRange;
-        const bool bothClose = IsInDistanceBand(first, mTarget, 0.0f, range) && IsInDistanceBand(second, mTarget, 0.0f, range);
+        const bool bothClose =
+            IsInDistanceBand(first, mTarget, 0.0f, range) && IsInDistanceBand(second, mTarget, 0.0f, range);
         block->mDualTaunt = bothClose && LastHitOnTargetAgo() < 0.5f * tuning.mMeleeDuration &&
                             mClock - battle->mLastDualTaunt > tuning.mMeleeTauntPeriod;
         if (block->mDualTaunt) battle->mLastDualTaunt = mClock;

@@ -720,7 +720,14 @@ struct cNPCAITwinsStateData : tBossKindBlock<cNPCAITwinsStateData, false> {
     static constexpr int32_t DAMAGE_DEALT = 1;  // this twin's hits on players
     static constexpr int32_t MAX_CIRCLE_NODES = 9;
     // The attack's steps.
-    enum : int32_t { STEP_APPROACH = 0, STEP_FLIP = 1, STEP_FINISH = 2, STEP_SUCCESS = 3, STEP_FAIL = 4, STEP_GIGGLE = 5 };
+    enum : int32_t {
+        STEP_APPROACH = 0,
+        STEP_FLIP = 1,
+        STEP_FINISH = 2,
+        STEP_SUCCESS = 3,
+        STEP_FAIL = 4,
+        STEP_GIGGLE = 5
+    };
     tDamageHistory mDamage[2];
     int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
     COORD3 mPositions[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};

@@ -67,7 +67,8 @@ protected:
             cBossNode A2 { Boss = "boss_twinsilver" Type = 4 Location = "60,0,60" }
             cBossNode A3 { Boss = "boss_twinsilver" Type = 4 Location = "55,0,65" }
             cBossNode A4 { Boss = "boss_twinsilver" Type = 4 Location = "50,0,60" }
-        )", "battle_twins.txt"));
+        )",
+                                         "battle_twins.txt"));
         mBattle->LoadBattleData("data/datafile/battles/absent.txt");
         ASSERT_TRUE(mBattle->mDataLoaded);
         mBattle->mState = cBattleInterface::STATE_RUNNING;
@@ -279,7 +280,7 @@ TEST_F(TwinsLogicTest, TheArbitrationTauntsOnceAndBreaksTiesByOrder) {
         int32_t mState;
         float mTauntLeftAgo;  // -1 never
         int32_t mPhase;
-        float mDistance;      // the player ahead of the silver twin
+        float mDistance;  // the player ahead of the silver twin
         bool mPressure;
         bool mGoldDead;
         int32_t mWinner;
@@ -302,7 +303,8 @@ TEST_F(TwinsLogicTest, TheArbitrationTauntsOnceAndBreaksTiesByOrder) {
         Fresh();
         mBattle->mPhase = c.mPhase;
         bosslogictest::Enter(mSilver, c.mState, NOW - 1.0f, NOW);
-        bosslogictest::Info(mSilver).mExitTimes[Logic::STATE_TAUNT] = c.mTauntLeftAgo < 0.0f ? -1.0f : NOW - c.mTauntLeftAgo;
+        bosslogictest::Info(mSilver).mExitTimes[Logic::STATE_TAUNT] =
+            c.mTauntLeftAgo < 0.0f ? -1.0f : NOW - c.mTauntLeftAgo;
         Place(mPlayer, {0.0f, 0.0f, c.mDistance}, PI);
         if (c.mPressure)
             for (int32_t i = 0; i < 4; ++i) Target(mSilver).mFirstList.Add(NOW - 6.0f, 10.0f, 0, 1.0f);
@@ -353,7 +355,7 @@ TEST_F(TwinsLogicTest, TheFlipsStopAtTheTwinsLimitOrEndDistance) {
         bool mCarrying;
         int32_t mFlips;
     };
-    const tCase cases[] = {{true, 5, false, 2}, {true, 3, false, 1},  {false, 5, false, 4},
+    const tCase cases[] = {{true, 5, false, 2},  {true, 3, false, 1}, {false, 5, false, 4},
                            {false, 2, false, 1}, {false, 1, true, 4}, {false, 0.5f, true, 1}};
     gTwinsBossTuning.mTwinsSlideSpeed = 1.3f;
     for (const tCase& c : cases) {
@@ -389,7 +391,7 @@ TEST_F(TwinsLogicTest, TheStompNeedsMutualFacingAndSixMetres) {
         float mDistance, mTwinTurn, mPlayerTurn;
         bool mStomp;
     };
-    const tCase cases[] = {{5, 0, 0, true},    {6.5f, 0, 0, false}, {5, 0.7f, 0, true},
+    const tCase cases[] = {{5, 0, 0, true},      {6.5f, 0, 0, false}, {5, 0.7f, 0, true},
                            {5, 0.85f, 0, false}, {5, 0, 0.7f, true},  {5, 0, -0.85f, false}};
     for (const tCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mDistance << " m, turned " << c.mTwinTurn << " and " << c.mPlayerTurn);
@@ -411,8 +413,8 @@ TEST_F(TwinsLogicTest, TheStompNeedsMutualFacingAndSixMetres) {
 // One twin at a time holds the heavily hit player on his back (his scripted action 848); every state
 // change of the holder lets him up (847), and then the other twin may hold him.
 TEST_F(TwinsLogicTest, TheHoldDownIsExclusiveAndEndsWithEveryStateChange) {
-    const int32_t changes[][2] = {{Logic::STATE_CHASE, IDLE}, {Logic::STATE_CLEAROUT, Logic::STATE_REACT_TO_HIT},
-                                  {IDLE, Logic::STATE_TAUNT}};
+    const int32_t changes[][2] = {
+        {Logic::STATE_CHASE, IDLE}, {Logic::STATE_CLEAROUT, Logic::STATE_REACT_TO_HIT}, {IDLE, Logic::STATE_TAUNT}};
     for (const auto& change : changes) {
         SCOPED_TRACE(change[0]);
         Fresh();
@@ -515,7 +517,8 @@ TEST_F(TwinsLogicTest, HitsAreLoggedForTheTwinInvolvedWhileTheBattleRuns) {
 // it is hidden, the other twin's stays, and a hidden one is left alone.
 TEST_F(TwinsLogicTest, AStateChangeBurstsTheTwinsOwnPaintingOnce) {
     cDynamicProp* props[cBattleTwins::NUM_TWIN_WEAPONS] = {};
-    for (int32_t i = 0; i < cBattleTwins::NUM_TWIN_WEAPONS; ++i) props[i] = mWorld.MakeProp(cBattleTwins::WEAPON_NAMES[i]);
+    for (int32_t i = 0; i < cBattleTwins::NUM_TWIN_WEAPONS; ++i)
+        props[i] = mWorld.MakeProp(cBattleTwins::WEAPON_NAMES[i]);
     mBattle->RegisterBosses();
     cDynamicProp* black = mBattle->GetPaintingProp(cBattleTwins::SILVER_SLOT);
     cDynamicProp* white = mBattle->GetPaintingProp(cBattleTwins::GOLD_SLOT);
