@@ -1,5 +1,7 @@
 #include "source/common/ai/battlemanager/battletwins.h"
 
+#include <cmath>
+
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battleutil.h"
@@ -8,6 +10,9 @@
 #include "source/common/ai/hitinfo.h"
 #include "source/common/ai/missionmanager/missionmanager.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bossnodes.h"
+#include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/worldobjects.h"
 #include "source/common/core/scene.h"
 #include "source/common/online/onlinesession.h"
 
@@ -33,6 +38,11 @@ bool cBattleTwins::CheckRegistration() {
 
 void cBattleTwins::ResetBattle() {
     mTimer = 0.0f;
+    mPhase = 0;
+    mPhaseTime = 0.0f;
+    mTargetPinned = false;
+    mPinnedChangeTime = 0.0f;
+    mLastDualTaunt = 0.0f;
     for (int32_t i = 0; i < NUM_LISTED_NODES; ++i) mNodes12x4[i] = mNodes13x7[i] = -1;
     mNode13x4 = -1;
     for (int32_t i = 0; i < NUM_TWINS; ++i) {
@@ -54,6 +64,7 @@ void cBattleTwins::OnStart() {
 
 void cBattleTwins::UpdateBattle(float dt) {
     mTimer += dt;
+    if (std::isfinite(dt)) mPhaseTime += dt;
     if (mNode13x4 < 0) FindNodeList(13, 4, &mNode13x4, 1);
 }
 
@@ -133,4 +144,49 @@ cGameActor* cBattleTwins::GetPaintingHit(int32_t index, float* seconds) const {
         index >= 0 && index < NUM_TWINS && mPaintingHitTimes[index] >= 0.0f ? mPaintingHitActors[index].Get() : nullptr;
     if (seconds != nullptr) *seconds = actor != nullptr ? Now() - mPaintingHitTimes[index] : NO_PAINTING_HIT_SECONDS;
     return actor;
+}
+
+void cBattleTwins::SetPhase(int32_t phase) {
+    if (phase < 0 || phase > 4 || phase == mPhase) return;
+    mPhase = phase;
+    mPhaseTime = 0.0f;
+}
+
+bool cBattleTwins::IsAttackTurn(int32_t slot) const {
+    if (mPhase == 0 || mPhase == 4) return true;
+    return (mPhase == 2 && slot == SILVER_SLOT) || (mPhase == 3 && slot == GOLD_SLOT);
+}
+
+bool cBattleTwins::IsTargetBetween(const cGameActor* target, float range) const {
+    const cGameActor* first = GetBossActor(SILVER_SLOT);
+    const cGameActor* second = GetBossActor(GOLD_SLOT);
+    if (target == nullptr || first == nullptr || second == nullptr) return false;
+    const COORD3& at = target->GetPosition();
+    const COORD3 a = at - first->GetPosition(), b = at - second->GetPosition();
+    const float la = std::sqrt(Dot(a, a)), lb = std::sqrt(Dot(b, b));
+    if (!(la > range) || !(lb > range)) return false;
+    return Dot(a, b) / (la * lb) < -0.9f;
+}
+
+void cBattleTwins::SetTargetPinned(bool pinned, float clock) {
+    if (pinned == mTargetPinned) return;
+    mTargetPinned = pinned;
+    mPinnedChangeTime = clock;
+}
+
+cDynamicProp* cBattleTwins::GetPaintingProp(int32_t slot) const {
+    return slot == SILVER_SLOT || slot == GOLD_SLOT ? GetWeapon(WEAPON_FIRST_PAINTING + slot) : nullptr;
+}
+
+const cBossNode* cBattleTwins::GetCentreNode() const { return BattleNodeAt(GetScene(), mNode13x4); }
+
+bool cBattleTwins::IsInCornerZone(const COORD3& point) const {
+    for (const int32_t* zone : {mNodes12x4, mNodes13x7}) {
+        const cBossNode* nodes[NUM_LISTED_NODES] = {};
+        bool whole = true;
+        for (int32_t i = 0; i < NUM_LISTED_NODES && whole; ++i)
+            whole = (nodes[i] = BattleNodeAt(GetScene(), zone[i])) != nullptr;
+        if (whole && IsPointInNodePolygon(point, nodes, NUM_LISTED_NODES)) return true;
+    }
+    return false;
 }

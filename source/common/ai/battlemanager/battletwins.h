@@ -7,6 +7,9 @@
 
 #include "source/common/ai/battlemanager/battleinterface.h"
 
+class cBossNode;
+class cDynamicProp;
+
 class cBattleTwins : public cBattleInterface {
 public:
     static constexpr int32_t INDEX = 20;
@@ -53,7 +56,35 @@ public:
     // The twin in that slot was registered and is beaten.
     bool IsTwinBeaten(int32_t slot) const;
 
+    // ---- The pair's shared data, written by the first twin's logic ----
+    // The pair phase: 0 start, 1 regroup, 2 slot 0 attacks, 3 slot 1 attacks, 4 both attack. A change
+    // zeroes the phase time; a value outside 0 to 4 is refused.
+    void SetPhase(int32_t phase);
+    int32_t GetPhase() const { return mPhase; }
+    float GetPhaseTime() const { return mPhaseTime; }
+    // Whether the twin of the slot may attack in this phase: both in 0 and 4, slot 0 in 2, slot 1 in 3.
+    bool IsAttackTurn(int32_t slot) const;
+    // Both twins farther than the range from the target, and their directions to it opposite (cosine
+    // below -0.9); false without both twins or a target.
+    bool IsTargetBetween(const cGameActor* target, float range) const;
+    // The pinned flag with the clock of its change; the time since is 0 while it is set.
+    void SetTargetPinned(bool pinned, float clock);
+    bool IsTargetPinned() const { return mTargetPinned; }
+    float TimeSincePinnedChange(float clock) const { return mTargetPinned ? 0.0f : clock - mPinnedChangeTime; }
+    // The painting of the twin in the slot (the black one slot 0's, the white one slot 1's), or null.
+    cDynamicProp* GetPaintingProp(int32_t slot) const;
+    // The arena's centre node, or null until found.
+    const cBossNode* GetCentreNode() const;
+    // The point lies inside either corner zone's five-node polygon (a zone missing a node counts as none).
+    bool IsInCornerZone(const COORD3& point) const;
+
     float mTimer = 0.0f;
+    int32_t mPhase = 0;
+    float mPhaseTime = 0.0f;
+    bool mTargetPinned = false;
+    float mPinnedChangeTime = 0.0f;
+    float mLastDualTaunt = 0.0f;
+    // The two corner zones are the (12, 4) and (13, 7) lists; the centre node is the (13, 4) one.
     int32_t mNodes12x4[NUM_LISTED_NODES];
     int32_t mNodes13x7[NUM_LISTED_NODES];
     int32_t mNode13x4 = -1;

@@ -7106,6 +7106,60 @@ TEST_F(SmallBattleProcessTest, TheTwinsBattleRegistersBothTwins) {
     EXPECT_EQ(battle.compare(0, 6, "20,1,1"), 0) << battle << "\n" << mOutput;
 }
 
+// The twins battle started for a test on its level ("setparam BossBattle Twins"), with the broadcast log
+// on: both twins its file places are driven by their one logic (the boss goal of logic 30), each entering
+// Idle and then, on his first rated frame, the taunt (11) that each twin plays once a battle before
+// anything else; each change is a BossStateChange from the logic.
+TEST_F(ProcessTest, TheSampleTwinsInTheirBattleTauntFirst) {
+    UseOwnGameFolder("main_menu_level = LEVEL_ZOVUZIR_CASINO\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Twins\n") &&
+         run.AwaitLog("[BATTLE] Battle 20 ready");
+    const auto stateLine = [](const char* twin, int32_t kind) {
+        return std::string("[BOSS] ") + twin + " state info: kind " + std::to_string(kind) + ", state ";
+    };
+    const auto leftIdle = [&run](const std::string& line) {
+        return [&run, line]() {
+            const std::string& log = run.Log();
+            for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+                if (log.compare(at + line.size(), 2, "0,") != 0 && log.compare(at + line.size(), 2, "-1") != 0)
+                    return true;
+            return false;
+        };
+    };
+    const std::string silver = stateLine("boss_twinsilver", 12), gold = stateLine("boss_twingold", 13);
+    const bool rated = ok && SendUntil(run, "getbossstate boss_twinsilver\n", leftIdle(silver)) &&
+                       SendUntil(run, "getbossstate boss_twingold\n", leftIdle(gold));
+    const std::string silverCommand = "[ACTOR] NPC boss_twinsilver command: ";
+    const std::string goldCommand = "[ACTOR] NPC boss_twingold command: ";
+    const bool commanded = rated && run.Send("getnpccommand boss_twinsilver\ngetnpccommand boss_twingold\n") &&
+                           run.AwaitLog(silverCommand) && run.AwaitLog(goldCommand);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(rated) << "their ratings took both out of Idle\n" << output;
+    ASSERT_TRUE(commanded) << output;
+    EXPECT_NE(output.find("[BOSS] Boss definitions: "), std::string::npos) << output;
+    for (const std::string* line : {&silver, &gold}) {
+        size_t own = output.find(*line);
+        while (own != std::string::npos && (output.compare(own + line->size(), 2, "0,") == 0 ||
+                                            output.compare(own + line->size(), 2, "-1") == 0))
+            own = output.find(*line, own + 1);
+        ASSERT_NE(own, std::string::npos) << *line << "\n" << output;
+        EXPECT_EQ(output.compare(own + line->size(), 3, "11,"), 0) << "a taunt first\n" << *line << "\n" << output;
+    }
+    for (const std::string* line : {&silverCommand, &goldCommand})
+        EXPECT_EQ(output.compare(output.find(*line) + line->size(), 25, "logic 30, goal bossgoal; "), 0) << output;
+    // Each twin's Idle, then his taunt: at least four changes from the logic.
+    const std::string change = "OUT: BossStateChange (Normal): npcaibosslogic";
+    int32_t changes = 0;
+    for (size_t at = output.find(change); at != std::string::npos; at = output.find(change, at + 1)) ++changes;
+    EXPECT_GE(changes, 4) << output;
+}
+
 // The Army in the prologue: the three gunners with their helicopters, miniguns and gunship; running.
 TEST_F(SmallBattleProcessTest, TheArmyBattleRegistersItsThreeGunners) {
     const std::string battle =

@@ -77,6 +77,9 @@ struct tDamageHistory {
     void Add(float amount, float distance);
     // Entries with now - window <= time and min <= distance < max.
     int32_t CountInWindow(float window, float minDistance, float maxDistance) const;
+    // Seconds since the latest entry with min <= distance < max: -1 for an empty ring, 1e20 when none
+    // qualifies.
+    float TimeSinceLastInRange(float minDistance, float maxDistance) const;
     // The amounts of those same entries.
     float SumInWindow(float window, float minDistance, float maxDistance) const;
 };
@@ -713,11 +716,63 @@ struct cNPCAITwinsStateData : tBossKindBlock<cNPCAITwinsStateData, false> {
         int32_t mIndex = -1;
         COORD3 mPoints[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
     };
+    static constexpr int32_t DAMAGE_TAKEN = 0;  // players' hits on this twin
+    static constexpr int32_t DAMAGE_DEALT = 1;  // this twin's hits on players
+    static constexpr int32_t MAX_CIRCLE_NODES = 9;
+    // The attack's steps.
+    enum : int32_t {
+        STEP_APPROACH = 0,
+        STEP_FLIP = 1,
+        STEP_FINISH = 2,
+        STEP_SUCCESS = 3,
+        STEP_FAIL = 4,
+        STEP_GIGGLE = 5
+    };
     tDamageHistory mDamage[2];
     int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
     COORD3 mPositions[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
     tTimedSlot mTimedSlots[NUM_TIMED_SLOTS];
     tPaintingThrow mPaintingThrow;
+    // The burst on the twin's painting; handle -1 while none runs.
+    tAttachedEffect mPaintingEffect;
+    // The ring of circle nodes as battle node indices (BOSS_NO_ID past those found), and the circling.
+    int32_t mCircleNodeCount = 0;
+    int32_t mCircleNodes[MAX_CIRCLE_NODES] = {BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID,
+                                              BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID, BOSS_NO_ID};
+    COORD3 mCircleLookPoint = {1.0e20f, 1.0e20f, 1.0e20f};
+    float mCircleEndTime = 0.0f;
+    COORD3 mCircleTarget = {1.0e20f, 1.0e20f, 1.0e20f};
+    int32_t mCircleIndex = -1;
+    bool mCircleClockwise = false;
+    int32_t mCircleSteps = 0;
+    // The flip attack.
+    int32_t mFlipCount = 0;
+    int32_t mAttackVariant = 0;
+    int32_t mAttackStep = STEP_APPROACH;
+    bool mApproachStarted = false;
+    bool mRunUpSkipped = false;
+    bool mRunUpBlocked = false;
+    COORD3 mRunUpOrigin = {1.0e20f, 1.0e20f, 1.0e20f};
+    COORD3 mRunUpPoint = {1.0e20f, 1.0e20f, 1.0e20f};
+    // The melee.
+    int32_t mMeleesSinceDodge = 0;
+    bool mLungeFirst = false;
+    int32_t mMeleeVariant = 0;
+    bool mDualTaunt = false;
+    bool mArrived = false;
+    // The clearout and what follows it.
+    bool mStompChance = false;
+    bool mGiggleChance = false;
+    bool mStomping = false;
+    bool mGiggling = false;
+    COORD3 mPinnedPosition = {1.0e20f, 1.0e20f, 1.0e20f};
+    float mPinnedHeading = 0.0f;
+    bool mMinigamePosted = false;
+    bool mHoldingDown = false;
+    // The taunt and the last knockdown.
+    bool mTauntDone = false;
+    float mTauntEndTime = 0.0f;
+    float mKnockdownTime = 0.0f;
 };
 
 // Vodevida's block: his step and melee sectors with the measured moves that land him, his engagement,

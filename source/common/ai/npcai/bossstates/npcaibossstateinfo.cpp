@@ -78,6 +78,17 @@ int32_t tDamageHistory::CountInWindow(float window, float minDistance, float max
     return count;
 }
 
+float tDamageHistory::TimeSinceLastInRange(float minDistance, float maxDistance) const {
+    if (mNext == mOldest) return -1.0f;
+    float latest = -1.0f;
+    bool found = false;
+    ForEachInWindow(*this, 1.0e30f, minDistance, maxDistance, [&](const tEntry& entry) {
+        if (!found || entry.mTime > latest) latest = entry.mTime;
+        found = true;
+    });
+    return found ? mCurrentTime - latest : 1.0e20f;
+}
+
 float tDamageHistory::SumInWindow(float window, float minDistance, float maxDistance) const {
     float sum = 0.0f;
     ForEachInWindow(*this, window, minDistance, maxDistance, [&](const tEntry& entry) { sum += entry.mAmount; });

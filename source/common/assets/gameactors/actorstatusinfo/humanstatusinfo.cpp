@@ -122,6 +122,8 @@ void cHumanStatusInfo::Reset() {
     mReadyWeaponTime = 0.0f;
     mHitReaction.Reset();
     mPendingHitDeferred = false;
+    mHitImmune = false;
+    mAnimRateScale = 1.0f;
     mHitSource = tActorHandle{};
     mHitSourceIndex = -1;
     mHitSourceTime = mHitTimer = -1.0f;

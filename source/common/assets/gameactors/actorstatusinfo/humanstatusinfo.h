@@ -377,6 +377,10 @@ public:
     // ---- What the AI logics read and write of the pending hit, the interface action and the rides ----
     // Whether hit reactions play at all; a pending hit the actor cannot play yet waits deferred.
     bool mHitReactionsEnabled = true;
+    // Set by a boss logic while its boss must not be hit (lying down, a flip's start), and the rate its
+    // animations play at (1 normal).
+    bool mHitImmune = false;
+    float mAnimRateScale = 1.0f;
     bool mPendingHitDeferred = false;
     // The scene time the pending hit was recorded.
     float mPendingHitTime = 0.0f;
