@@ -470,6 +470,15 @@ bool ShowsSpray(const cDynamicProp* prop) { return prop != nullptr && prop->IsCo
 
 }  // namespace
 
+void cCustomMascotEvent::AttachProps(cGameActor* boss) {
+    if (DrivenLogic(boss) == nullptr || !IsActiveBattle(boss, BATTLE)) return;
+    cBattleInterface* battle = BattleOf(boss, BATTLE);
+    SendAttach(boss, GetPartnerActor(battle, 2), ATTACH_STOWED);
+    SendAttach(boss, GetPartnerActor(battle, 3), ATTACH_STOWED);
+    SendAttach(boss, GetPartnerActor(battle, 0), ATTACH_ARMS);
+    SendAttach(boss, GetPartnerActor(battle, 1), ATTACH_ARMS);
+}
+
 void cCustomMascotEvent::RunSprays(cGameActor* boss, cBattleInterface* battle) const {
     cDynamicProp* left = GetPartnerActor(battle, 0);
     cDynamicProp* right = GetPartnerActor(battle, 1);

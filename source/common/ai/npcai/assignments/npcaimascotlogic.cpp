@@ -33,9 +33,9 @@ using Data = cNPCAIMascotStateData;
 namespace {
 
 constexpr const char* SOURCE = "npc/assignments/npcaimascotlogic";
-constexpr float PI = 3.14159265f;
+constexpr float HALF_TURN = 3.14159265f;
 
-float ClampTurn(float angle) { return std::clamp(angle, -PI, PI); }
+float ClampTurn(float angle) { return std::clamp(angle, -HALF_TURN, HALF_TURN); }
 
 float FlatDistanceSquared(const COORD3& a, const COORD3& b) {
     const float dx = a.x - b.x;
@@ -111,7 +111,8 @@ cDynamicProp* Logic::PartnerProp(int32_t index) const {
 const tMascotBossTuning& Logic::Tuning() const { return gMascotBossTuning; }
 
 bool Logic::IsPlayerInStore() const {
-    const cMissionManager* missions = mActiveScene != nullptr ? mActiveScene->GetMissionManager() : nullptr;
+    const cAIManager* ai = mActiveScene != nullptr ? mActiveScene->GetAIManager() : nullptr;
+    const cMissionManager* missions = ai != nullptr ? ai->GetMissionManager() : nullptr;
     return missions != nullptr && missions->GetCurrentStore() != 0;
 }
 
@@ -530,7 +531,7 @@ int32_t Logic::RunReactToHit(cGameActor* actor, tActorCommand* command) {
         if (block->mSlipped && previous != STATE_VULNERABLE) {
             mStateInfo->mChosenVariant = 2;
             const bool turning = IsCurrentLocoFlagged(actor) || IsWarpTurn();
-            mStateInfo->mSecondVariant = turning && std::fabs(block->mSlipAngle) > PI / 4.0f ? 1 : 0;
+            mStateInfo->mSecondVariant = turning && std::fabs(block->mSlipAngle) > HALF_TURN / 4.0f ? 1 : 0;
             mVulnerableElapsed = 0.0f;
             mVulnerableLimit = Tuning().mMascotSlipVulnerableTimer;
             SetDefaultState(STATE_VULNERABLE);
