@@ -9462,6 +9462,11 @@ TEST_F(ProcessTest, TheMascotBattleRegistersTheMascotAndTestsItsFlameEveryFrame)
     EXPECT_EQ(index, 9);
     EXPECT_EQ(running, 1);
     EXPECT_EQ(isReady, 1);
+    // The mascot's logic reads its arena from the battle's file once.
+    const std::string arena = "[BOSS] Mascot arena: floor node found, 3 patrols, 1 grottos, 1 climbs, "
+                              "2 better positions, 0 jump-up, 1 jump-down\n";
+    EXPECT_NE(output.find(arena), std::string::npos) << output;
+    EXPECT_EQ(output.find(arena), output.rfind("[BOSS] Mascot arena: ")) << output;
 }
 
 // The helicopter battle started for a test on its level ("setparam BossBattle Helicopter"), with the
