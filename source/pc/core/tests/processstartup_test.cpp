@@ -9467,6 +9467,8 @@ TEST_F(ProcessTest, TheMascotBattleRegistersTheMascotAndTestsItsFlameEveryFrame)
                               "2 better positions, 0 jump-up, 1 jump-down\n";
     EXPECT_NE(output.find(arena), std::string::npos) << output;
     EXPECT_EQ(output.find(arena), output.rfind("[BOSS] Mascot arena: ")) << output;
+    // With the player on the lower floor it takes up the low loop.
+    EXPECT_NE(output.find("[BOSS] Mascot patrol 0 taken at point "), std::string::npos) << output;
 }
 
 // The helicopter battle started for a test on its level ("setparam BossBattle Helicopter"), with the

@@ -203,6 +203,8 @@ void Logic::UpdatePatrol(cGameActor* actor) {
         tPatrolPathRecord& record = mPatrols[choice];
         record.FindNearestPoint(position);
         record.mDirection = record.ChooseDirection(position);
+        dbLog("[BOSS] Mascot patrol %d taken at point %d, direction %d\n", choice, record.mCurrentPoint,
+              record.mDirection);
         return;
     }
     if (choice < 0) return;

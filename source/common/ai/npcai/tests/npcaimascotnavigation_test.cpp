@@ -73,13 +73,13 @@ std::string Quad(const std::string& name, int32_t type, float x0, float x1, floa
 }
 
 // The arena: the lower floor at height 0 and the upper at 5, a tolerance of 1; a grotto over x 23..27,
-// z -2..2; patrols 0 low, 1 upper, 2 in the grotto, 3 low with its reference at (1, 0, 1) though its
+// z -2..2; patrols 0 low (a corridor of 2), 1 upper, 2 in the grotto, 3 low with its reference at (1, 0, 1) though its
 // points lie far off, 4 raised; one stair from (-10, 0, 0) up to (-10, 5, 4); a better position below
 // and one above; one jump-up and one jump-down node.
 std::string Arena() {
     return Node("Floor", Logic::NODE_FLOOR, {0, 0, 0}, {0, 5, 0}, 1.0f) + Quad("Grotto", 2, 23, 27, -2, 2) +
-           Path("Low", 1, {{0, 0, 0}, {0, 0, 10}, {0, 0, 20}}) + Path("High", 0, {{0, 5, 40}, {0, 5, 50}}) +
-           Path("Cave", 4, {{25, 0, -1}, {25, 0, 1}}) +
+           Path("Low", 1, {{0, 0, 0}, {0, 0, 10}, {0, 0, 20}}, "Radius = 2") +
+           Path("High", 0, {{0, 5, 40}, {0, 5, 50}}) + Path("Cave", 4, {{25, 0, -1}, {25, 0, 1}}) +
            Path("LowFar", 1, {{60, 0, 0}, {60, 0, 10}}, "UseActivatePoint = \"true\" ActivatePoint = \"1,0,1\"") +
            Path("Raised", 2, {{5, 0, 0}, {5, 0, 10}}) + Path("Stair", 3, {{-10, 0, 0}, {-10, 5, 4}}) +
            Node("BelowSpot", 5, {10, 0, 0}, {10, 5, 2}) + Node("AboveSpot", 5, {10, 5, 10}, {10, 0, 12}) +
@@ -178,6 +178,20 @@ protected:
 };
 
 }  // namespace
+
+// A world whose path finder finds no way anywhere.
+class cNoWayWorld : public cBossMoverWorld {
+public:
+    float GetSceneTime(const cGameActor&) override { return NOW; }
+    void SetProbeBox(std::shared_ptr<cPhysicsPhantomObject>&, const COORD3&, const COORD3&) override {}
+    bool CastProbe(cPhysicsPhantomObject*, const COORD3&, const COORD3&, bool, tBossProbeHit*) override {
+        return false;
+    }
+    void FindBossPath(cGameActor&, const COORD3&, const COORD3&, const tPathRequest&, tPathRecord&) override {}
+    bool SnapToNavMesh(cGameActor&, COORD3&, float, uint8_t) override { return false; }
+    bool IsClearLineBetween(cGameActor&, const COORD3&, const COORD3&, int32_t, float) override { return true; }
+    cGameActor* GetSlotActor(cGameActor&, int32_t) override { return nullptr; }
+};
 
 // The lists' own arena: two floor nodes, a node of another boss, a stair of one point before five
 // whole ones, 18 grottos among other zones, and more better-position and jump nodes than are kept.
@@ -293,6 +307,48 @@ TEST_F(MascotNavigationTest, PatrolChoiceAndAdvance) {
         mLogic->UpdatePatrol(mBoss);
         EXPECT_EQ(low.mCurrentPoint, away < reach ? 2 : 1) << away;
     }
+}
+
+// Idle walks the current patrol, slower within its corridor, or stands with patrols off; Patrol walks
+// it at full speed; Chase runs at the target and gives up to Patrol when the mover finds no way.
+TEST_F(MascotNavigationTest, PatrolWalksAndChase) {
+    using tRunner = int32_t (Logic::*)(cGameActor*, tActorCommand*);
+    struct tCase {
+        const char* mWhat;
+        tRunner mRunner;
+        COORD3 mAt;
+        bool mPatrolOff;
+        int32_t mNext, mAnim;
+        float mSpeed;
+        COORD3 mGoal;
+    };
+    const COORD3 point(0, 0, 10), target(0, 0, 5);
+    const tCase cases[] = {
+        {"Idle in the corridor", &Logic::RunIdle, {1, 0, 5}, false, Logic::STATE_IDLE, 411, 0.6f, point},
+        {"Idle off the path", &Logic::RunIdle, {8, 0, 5}, false, Logic::STATE_IDLE, 411, 1.0f, point},
+        {"Idle with patrols off", &Logic::RunIdle, {8, 0, 5}, true, Logic::STATE_IDLE, 404, -1.0f, point},
+        {"Patrol in the corridor", &Logic::RunPatrol, {1, 0, 5}, false, Logic::STATE_PATROL, 411, 1.0f, point},
+        {"Chase with no way there", &Logic::RunChase, {8, 0, -20}, false, Logic::STATE_PATROL, 891, 1.0f, target},
+        {"Chase at the target", &Logic::RunChase, {0, 0, 4}, false, Logic::STATE_CHASE, 411, 1.0f, target},
+    };
+    cNoWayWorld noWay;
+    cBossMoverWorld* world = GetBossMoverWorld();
+    SetBossMoverWorld(&noWay);
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        gMascotBossTuning.mMascotDisablePatrol = c.mPatrolOff;
+        mLogic->mCurrentPatrol = 0;
+        mLogic->mPatrols[0].mCurrentPoint = 1;
+        Info().mMover.mMoveSpeed = -1.0f;
+        Info().mMover.mTarget = BOSS_INVALID_POSITION;
+        Place(mBoss, c.mAt, 0.0f);
+        Enter(Logic::STATE_IDLE, false);
+        EXPECT_EQ(Run(c.mRunner), c.mNext);
+        EXPECT_EQ(mCommand.mBoss.mState, c.mAnim);
+        EXPECT_FLOAT_EQ(Info().mMover.mMoveSpeed, c.mSpeed);
+        if (c.mSpeed >= 0.0f) EXPECT_EQ(Info().mMover.mTarget, c.mGoal);
+    }
+    SetBossMoverWorld(world);
 }
 
 // The grotto jump tries 0, +45, -45, +90 and -90 degrees from the mascot's heading and takes the
