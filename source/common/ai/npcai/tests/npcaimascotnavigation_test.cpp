@@ -413,6 +413,17 @@ TEST_F(MascotNavigationTest, ArcAndLineCasts) {
         EXPECT_EQ(mLogic->IsJumpArcClear(COORD3(0, 0, 0), COORD3(0, 0, 10)), c.mArcClear);
         EXPECT_EQ(mLogic->IsLineClear(COORD3(0, 0, 0), COORD3(0, 0, 10)), c.mLineClear);
     }
+    // The phantom takes the box of the arc's rays grown by 1 m on every side.
+    mLogic->IsJumpArcClear(COORD3(0, 0, 0), COORD3(0, 0, 10));
+    physics::tVector low, high;
+    physics::GetPhantomAabb(mBattle->mAreaPhantom->mPhantom, low, high);
+    const float raise = 3.0f * FOOT;
+    EXPECT_NEAR(low.x, -1.0f, 1e-4f);
+    EXPECT_NEAR(high.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(low.y, raise - 1.0f, 1e-4f);
+    EXPECT_NEAR(high.y, raise + 5.0f * std::sin(0.7853982f) + 1.0f, 1e-4f);
+    EXPECT_NEAR(low.z, -1.0f, 1e-4f);
+    EXPECT_NEAR(high.z, 5.0f * std::cos(0.61086524f) + 1.0f, 1e-4f);
 }
 
 // A jump up, frame by frame: the run-up to the take-off point 20 feet behind the node, the turn to the
