@@ -562,3 +562,27 @@ TEST_F(MascotNavigationTest, BetterPositionAndNoNodeOnTheMascotsSide) {
     EXPECT_EQ(mLogic->mBetterPositionChoice, -1);
     EXPECT_EQ(Info().mMover.mMoveSpeed, 0.0f) << "it holds where it stands";
 }
+
+// The battle's data read again while the mascot lives (a test battle started anew): the lists drop
+// the objects of the first load, which are gone, and take those of the new one.
+TEST_F(MascotNavigationTest, ArenaIsReadAgainAfterTheBattlesDataIsReloaded) {
+    mBattle->mMissionStarted = false;
+    mBattle->UnloadBattleData();
+    cScene& scene = mWorld->Scene();
+    ASSERT_TRUE(bosslogictest::Parse(
+        *scene.GetBattleAssetManager(),
+        Node("Floor", Logic::NODE_FLOOR, {0, 0, 0}, {0, 7, 0}, 2.0f) + Path("Only", 0, {{0, 7, 0}, {0, 7, 5}}),
+        "battle_mascot.txt"));
+    mBattle->LoadBattleData("data/datafile/battles/absent.txt");
+    mBattle->mState = cBattleInterface::STATE_RUNNING;
+    mLogic->LoadArena();
+    ASSERT_NE(mLogic->mFloorNode, nullptr);
+    EXPECT_EQ(mLogic->mFloorNode->mRadius, 2.0f);
+    EXPECT_EQ(mLogic->mPatrolCount, 1);
+    EXPECT_EQ(mLogic->mClimbCount, 0);
+    EXPECT_EQ(mLogic->mGrottoCount, 0);
+    EXPECT_EQ(mLogic->mBetterPositionNodes[0], nullptr);
+    EXPECT_FALSE(mLogic->mJumpUpLoaded);
+    EXPECT_EQ(mLogic->mJumpDown[0].mNode, nullptr);
+    EXPECT_EQ(mLogic->FloorLevel({0, 6, 0}), Logic::LEVEL_UPPER);
+}
