@@ -9462,6 +9462,13 @@ TEST_F(ProcessTest, TheMascotBattleRegistersTheMascotAndTestsItsFlameEveryFrame)
     EXPECT_EQ(index, 9);
     EXPECT_EQ(running, 1);
     EXPECT_EQ(isReady, 1);
+    // The mascot's logic reads its arena from the battle's file once.
+    const std::string arena = "[BOSS] Mascot arena: floor node found, 3 patrols, 1 grottos, 1 climbs, "
+                              "2 better positions, 0 jump-up, 1 jump-down\n";
+    EXPECT_NE(output.find(arena), std::string::npos) << output;
+    EXPECT_EQ(output.find(arena), output.rfind("[BOSS] Mascot arena: ")) << output;
+    // With the player on the lower floor it takes up the low loop.
+    EXPECT_NE(output.find("[BOSS] Mascot patrol 0 taken at point "), std::string::npos) << output;
 }
 
 // The mascot battle started for a test with the broadcast log on: the mascot spawned into it is driven

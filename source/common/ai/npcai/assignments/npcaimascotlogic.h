@@ -19,6 +19,7 @@ class cDynamicProp;
 class cMarkedZone;
 struct cNPCAIMascotStateData;
 struct tMascotBossTuning;
+struct tShapeCastRay;
 
 // A jump the mascot may take: the node (its "Location" the take-off, its "TargetLocation" the landing),
 // the mascot and the target, and the parts of its last score.
@@ -331,6 +332,20 @@ public:
     int32_t mRecordingMode = RECORD_PATH;
     // Appends a point to the recorded patrol path; false once it holds its 24.
     bool RecordPathPoint(const COORD3& point);
+
+    // ---- The arena's own steps ----
+    // The mover's stop distance and turn limits of a walk, its move kind, and the recovery mode.
+    void SetMoverParameters(int32_t moveKind);
+    void MoveMascot(const COORD3& point, float heading, float speed, int32_t moveKind);
+    bool IsNearCurrentPatrol(const cGameActor* actor) const;
+    // Scores the records for the target and puts them best first, those without a node last.
+    void SortJumps(tMascotJumpRecord* records, int32_t count);
+    // The rays through the battle's query phantom, its box set round them: none hits.
+    bool CastClear(const tShapeCastRay* rays, int32_t count) const;
+    void PlaceMascot(cGameActor* actor, const COORD3& point, float heading);
+    bool IsFirstFrame() const;
+    // Every object the lists hold: a change after a read is logged.
+    int32_t ArenaObjectCount() const;
 
 private:
     void RunQuickDebug(cGameActor* actor);
