@@ -1,8 +1,8 @@
 // The mascot's arena on a scripted mascot battle: its nodes, paths and zones parsed into the battle's
 // lists, the mascot and the player as its target, and boxes in a physics world for the casts through
-// the battle's phantom. The lists read once within their bounds, the floor levels, the patrol choice
-// and advance, the jumps' score order and phases, the grotto jump's search, the arc and line casts,
-// the climb and the better position without a node.
+// the battle's phantom. The lists read once within their bounds and again after a reload, the floor
+// levels, the patrol choice, advance and walks, the chase, the jumps' score order and phases, the
+// grotto jump's search, the arc and line casts, the climb and the better position without a node.
 #include <gtest/gtest.h>
 
 #include <memory>
