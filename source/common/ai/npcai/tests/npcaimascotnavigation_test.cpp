@@ -586,3 +586,48 @@ TEST_F(MascotNavigationTest, ArenaIsReadAgainAfterTheBattlesDataIsReloaded) {
     EXPECT_EQ(mLogic->mJumpDown[0].mNode, nullptr);
     EXPECT_EQ(mLogic->FloorLevel({0, 6, 0}), Logic::LEVEL_UPPER);
 }
+
+// The level changes' priorities from where the mascot and the target stand. With the file's defaults
+// the mascot goes up only by the stairs: the better position and the jump up stay at 1.
+TEST_F(MascotNavigationTest, LevelChangePriorities) {
+    struct tCase {
+        const char* mWhat;
+        COORD3 mMascot, mTarget;
+        bool mAllOn;  // the better position and the jump up switched on
+        int32_t mCurrent, mClimbPhase;
+        int32_t mBetter, mUp, mDown, mGrotto, mClimb;
+    };
+    constexpr int32_t IDLE = Logic::STATE_IDLE;
+    const COORD3 below(0, 0, 0), above(0, 5, 0), grotto(25, 0, 0);
+    const tCase cases[] = {
+        {"target above, defaults", below, above, false, IDLE, 3, 1, 1, 1, 1, 10},
+        {"target above, all on", below, above, true, IDLE, 3, 5, 8, 1, 1, 10},
+        {"both below", below, below, true, IDLE, 3, 1, 1, 1, 1, 1},
+        {"mascot above, target below", above, below, true, IDLE, 3, 5, 1, 9, 1, 1},
+        {"mascot in the grotto", grotto, below, true, IDLE, 3, 1, 1, 1, 16, 1},
+        {"climbing, phase 2", below, below, true, Logic::STATE_CLIMB_UP, 2, 1, 1, 1, 1, 26},
+        {"climbing, phase 1", below, below, true, Logic::STATE_CLIMB_UP, 1, 1, 1, 1, 1, 10},
+        {"in GetBetterPosition", below, below, true, Logic::STATE_GET_BETTER_POSITION, 3, 5, 1, 1, 1, 1},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        gMascotBossTuning.mMascotDisableGetBetterPos = gMascotBossTuning.mMascotDisableJumpUp = !c.mAllOn;
+        Place(mBoss, c.mMascot);
+        Place(mPlayer, c.mTarget);
+        Block().mClimbPhase = c.mClimbPhase;
+        EXPECT_EQ(mLogic->GetBetterPositionPriority(c.mCurrent), c.mBetter);
+        EXPECT_EQ(mLogic->JumpUpPriority(c.mCurrent), c.mUp);
+        EXPECT_EQ(mLogic->JumpDownPriority(c.mCurrent), c.mDown);
+        EXPECT_EQ(mLogic->JumpUtilityPriority(c.mCurrent), c.mGrotto);
+        EXPECT_EQ(mLogic->ClimbUpPriority(c.mCurrent), c.mClimb);
+    }
+    // In its own state each keeps its priority wherever the two stand.
+    EXPECT_EQ(mLogic->JumpUpPriority(Logic::STATE_JUMP_UP), 8);
+    EXPECT_EQ(mLogic->JumpDownPriority(Logic::STATE_JUMP_DOWN), 9);
+    EXPECT_EQ(mLogic->JumpUtilityPriority(Logic::STATE_JUMP_UTILITY), 16);
+    // The whole table with the defaults: below a target above, the mascot takes the stairs.
+    gMascotBossTuning = mSavedTuning;
+    Place(mBoss, below);
+    Place(mPlayer, above);
+    EXPECT_EQ(mLogic->Arbitrate(IDLE), Logic::STATE_CLIMB_UP);
+}
