@@ -257,6 +257,14 @@ TEST_F(MascotLogicTest, TheClearoutShotCountsHitsUpToNowAndDamageUpToASecondBefo
         for (const tHit& hit : c.mHits) Target().mFirstList.Add(NOW - hit.mAgo, hit.mDamage, hit.mKind, 1.0f);
         EXPECT_EQ(mLogic.ShootClearoutPriority(Logic::STATE_IDLE), c.mPriority);
     }
+    // A tie at 22: the mad shot under way (an earlier row) keeps the trigger's clearout shot out.
+    GivePartnerProps();
+    Fresh();
+    for (int32_t i = 0; i < 5; ++i) Target().mFirstList.Add(NOW, 1.0f, 4, 1.0f);
+    int32_t priority = 0;
+    EXPECT_EQ(mLogic.Arbitrate(Logic::STATE_SHOOT_MADLY, &priority), Logic::STATE_SHOOT_MADLY);
+    EXPECT_EQ(priority, 22);
+    EXPECT_EQ(mLogic.Arbitrate(Logic::STATE_IDLE), Logic::STATE_SHOOT_CLEAROUT);
     // Not in the battle's first seconds.
     mBattle->mElapsed = gMascotBossTuning.mMascotMurderballInitialCooldown;
     EXPECT_EQ(mLogic.ShootClearoutPriority(Logic::STATE_IDLE), 1);
