@@ -148,8 +148,19 @@ TEST_F(HandMoveEvents, BossPropsChangeOnlyOnTheHostOrOfflineAndOnlyInTheirBattle
         }
         Sent().clear();
     }
-    cItemManager::SetInstance(savedItems);
     EXPECT_EQ(toyCalls, (std::vector<int32_t>{0, 3}));
+    // The murderball leaves the launcher (the fourth partner) as a paint ball of its own definition.
+    const std::unique_ptr<cUtilityItem> ballItem = testsupport::MakeItem<cUtilityItem>("MascotPaintBall");
+    items.AddTopLevel(ballItem.get());
+    mascotBattle.mPartners[3] = tPropHandle::Of(mSecondProp);
+    cCustomMascotEvent shot;
+    shot.mMurderBall = true;
+    shot.OnActorGainFocus(&mLocal);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].mType, cCreateAndThrowPropBroadcastEvent::TYPE);
+    EXPECT_EQ(Sent()[0].mItem, ballItem.get());
+    Sent().clear();
+    cItemManager::SetInstance(savedItems);
     spray.OnActorGainFocus(&mLocal);
     EXPECT_EQ(TakeSentTypes(), (std::vector<int32_t>{cPropActionBroadcastEvent::TYPE}));
     // A boss driven by another machine is not this machine's to move.

@@ -257,6 +257,14 @@ TEST_F(MascotLogicTest, TheClearoutShotCountsHitsUpToNowAndDamageUpToASecondBefo
         for (const tHit& hit : c.mHits) Target().mFirstList.Add(NOW - hit.mAgo, hit.mDamage, hit.mKind, 1.0f);
         EXPECT_EQ(mLogic.ShootClearoutPriority(Logic::STATE_IDLE), c.mPriority);
     }
+    // A tie at 22: the mad shot under way (an earlier row) keeps the trigger's clearout shot out.
+    GivePartnerProps();
+    Fresh();
+    for (int32_t i = 0; i < 5; ++i) Target().mFirstList.Add(NOW, 1.0f, 4, 1.0f);
+    int32_t priority = 0;
+    EXPECT_EQ(mLogic.Arbitrate(Logic::STATE_SHOOT_MADLY, &priority), Logic::STATE_SHOOT_MADLY);
+    EXPECT_EQ(priority, 22);
+    EXPECT_EQ(mLogic.Arbitrate(Logic::STATE_IDLE), Logic::STATE_SHOOT_CLEAROUT);
     // Not in the battle's first seconds.
     mBattle->mElapsed = gMascotBossTuning.mMascotMurderballInitialCooldown;
     EXPECT_EQ(mLogic.ShootClearoutPriority(Logic::STATE_IDLE), 1);
@@ -441,6 +449,43 @@ TEST_F(MascotLogicTest, ATargetWithoutARecordFailsEveryRangeTest) {
     EXPECT_LT(mLogic.TargetDistanceSquared(), 0.0f);
     EXPECT_EQ(mLogic.RunMelee(mBoss, &command), Logic::STATE_IDLE);
     EXPECT_EQ(mLogic.ShootPriority(Logic::STATE_IDLE), 1);
+}
+
+// After a long chase with the target in sight the mascot asks to burn it when near, else to shoot;
+// a target without a record is asked for nothing.
+TEST_F(MascotLogicTest, ALongChaseAsksForABurnNearAndAShotFar) {
+    const float burn = 20.0f * Logic::FOOT;
+    struct tCase {
+        const char* mName;
+        float mChaseSeconds;
+        bool mVisible;
+        float mDistanceSq;
+        bool mRecord;
+        bool mBurn;
+        bool mShot;
+    };
+    const tCase cases[] = {
+        {"near", 5.0f, true, burn * burn - 0.1f, true, true, false},
+        {"far", 5.0f, true, burn * burn, true, false, true},
+        {"not yet long", 3.0f, true, 1.0f, true, false, false},
+        {"out of sight", 5.0f, false, 1.0f, true, false, false},
+        {"without a record", 5.0f, true, 1.0f, false, false, false},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Fresh();
+        bosslogictest::Enter(mBoss, Logic::STATE_CHASE, NOW - c.mChaseSeconds, NOW);
+        tBossTargetCandidate* record = Info().FindCandidate(mPlayer);
+        ASSERT_NE(record, nullptr);
+        record->mVisible.Update(c.mVisible, NOW);
+        record->mDistanceSq = c.mDistanceSq;
+        const int32_t identity = record->mIdentity;
+        if (!c.mRecord) record->mIdentity = tBossTargetCandidate::NO_IDENTITY;
+        mLogic.Update(mBoss, 1.0f / 30.0f);
+        EXPECT_EQ(Block()->mBurnRequest, c.mBurn);
+        EXPECT_EQ(Block()->mMurderballRequest, c.mShot);
+        record->mIdentity = identity;
+    }
 }
 
 // The quick debug's recorded patrol path takes 24 points and no more.
