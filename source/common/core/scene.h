@@ -252,6 +252,25 @@ public:
 
     cPlayerActor* GetPlayer(int32_t index) const;
     cNPCActor* GetNPC(int32_t index) const;
+    // The surface spots of a kind (wet floors and the like): a position and a squared radius each. The
+    // level's spot data fills them; until it is loaded the lists stay empty.
+    struct tSurfaceSpot {
+        COORD3 mPosition{0.0f, 0.0f, 0.0f};
+        float mRadiusSquared = 0.0f;
+    };
+    static constexpr int32_t NUM_SPOT_KINDS = 32;
+    static constexpr int32_t MAX_SPOTS_PER_KIND = 32;
+    struct tSurfaceSpotList {
+        int32_t mCount = 0;
+        tSurfaceSpot mSpots[MAX_SPOTS_PER_KIND];
+    };
+    // Null for a kind outside the table.
+    const tSurfaceSpotList* GetSurfaceSpots(int32_t kind) const {
+        return kind >= 0 && kind < NUM_SPOT_KINDS ? &mSurfaceSpots[kind] : nullptr;
+    }
+    tSurfaceSpotList* GetSurfaceSpots(int32_t kind) {
+        return kind >= 0 && kind < NUM_SPOT_KINDS ? &mSurfaceSpots[kind] : nullptr;
+    }
     cGameActor* GetPlayerOrNPC(int32_t index, int32_t mode) const;
     cPlayerAttributes* GetPlayerAttributes(int32_t index) const;
     int32_t GetLocalUserPlayer() const { return mLocalUserPlayer; }
@@ -337,6 +356,7 @@ private:
     cAIManager* mAIManagerOverride = nullptr;
     cActorManager* mActorManager = nullptr;
     int32_t mLocalUserPlayer = 0;
+    tSurfaceSpotList mSurfaceSpots[NUM_SPOT_KINDS];
     int32_t mSubLevel = 0;
     cWorldPhysics* mWorldPhysics = nullptr;
     cPlayerAttributes* mPlayerAttributes = nullptr;

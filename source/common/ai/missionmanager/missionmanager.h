@@ -210,6 +210,9 @@ public:
     uint32_t GetLastMissionEventHash() const { return mLastEventHash; }
     int32_t GetMissionEventCount() const { return mEventCount; }
     int32_t GetLastMissionEventValue() const { return mLastEventValue; }
+    // The store the local player stands in, 0 outside every store; the store zones set it.
+    int32_t GetCurrentStore() const { return mCurrentStore; }
+    void SetCurrentStore(int32_t store) { mCurrentStore = store; }
     // The two completion steps once every mission of the file is added.
     void ResolveLinks();
     void BuildCaseTable();
@@ -774,6 +777,7 @@ private:
     uint32_t mLastEventHash = 0;
     int32_t mEventCount = 0;
     int32_t mLastEventValue = 0;
+    int32_t mCurrentStore = 0;
     int32_t mLastReleasedInteractionId = -1;
     int32_t mReleasedInteractionIds = 0;
     char mLevelName[LEVEL_NAME_LENGTH] = {};

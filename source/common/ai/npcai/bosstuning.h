@@ -444,7 +444,7 @@ struct tMascotBossTuning {
     float mMascotFlameMinSideDistFt = 0.0f;
     float mMascotFlameAimDistanceFt = 50.0f;
     float mMascotFlameFireAtIkValue = 0.8f;
-    float mMascotFlameAimOffsetRight = 0.0f;
+    float mMascotFlameAimOffsetRight = -1.2f;
     float mMascotFlameAimOffsetLeft = 1.2f;
     float mMascotPaintballSteerSpeed = 25.0f;
     float mMascotPaintballLaunchPitch = 0.0f;

@@ -40,6 +40,7 @@
 #include "source/common/ai/npcai/assignments/npcaitundralogic.h"
 #include "source/common/ai/npcai/assignments/npcaikclogic.h"
 #include "source/common/ai/npcai/assignments/npcaihangmanlogic.h"
+#include "source/common/ai/npcai/assignments/npcaimascotlogic.h"
 #include "source/common/ai/npcai/assignments/npcaibomberlogic.h"
 #include "source/common/ai/npcai/assignments/npcaichaserlogic.h"
 #include "source/common/ai/npcai/assignments/npcaideviantlogic.h"
@@ -193,6 +194,8 @@ cNPCAI::cNPCAI(cScene* scene) : cPlaceholderManager(scene) {
             logic = new cNPCAIProtesterLogic(scene);
         else if (kind == cNPCAIHangmanLogic::KIND)
             logic = new cNPCAIHangmanLogic(scene);
+        else if (kind == cNPCAIMascotLogic::KIND)
+            logic = new cNPCAIMascotLogic(scene);
         else if (kind == cNPCAIBomberLogic::KIND)
             logic = new cNPCAIBomberLogic(scene);
         else if (kind == cNPCAIChaserLogic::KIND)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "library/systemlib/common/debug.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
@@ -16,6 +17,8 @@
 #include "source/common/ai/minigamemanager/minigamemanager.h"
 #include "source/common/ai/npcai/bossstates/bosslogic.h"
 #include "source/common/animation/animstatecontroller.h"
+#include "source/common/assets/assetfactoryobjects/item/baseitem.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/animation/animstateworkspace.h"
 #include "source/common/animation/events/eventsupport_local.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -426,10 +429,23 @@ float cCustomMascotEvent::WarpTurnStep(float totalTurn) const {
 
 namespace {
 
+// The creation names the item definition, as any spawn request does: without one no machine can make
+// the prop, so an item the data does not define is logged and nothing is sent.
 void CreateAndThrow(cGameActor* boss, const char* name, const COORD3& position, const COORD3& velocity,
                     const COORD3& spin) {
+    cItemManager* items = cItemManager::Instance();
+    cBaseItem* item = items != nullptr ? static_cast<cBaseItem*>(items->FindByName(name, nullptr)) : nullptr;
+    if (item == nullptr) {
+        dbLog("[BOSS] The mascot's throw of \"%s\" is dropped: no item of that name\n", name);
+        return;
+    }
     cCreateAndThrowPropBroadcastEvent create;
     create.mActor = boss;
+    cAIManager* ai = animevents::AIManagerOf(animevents::SceneOf(boss));
+    if (cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr)
+        create.mRequest.mParams.mInstanceId = environment->NewPropInstanceId();
+    create.mRequest.mParams.mItemDefinition = item;
+    create.mRequest.mParams.mRotation = QUAT(0.0f, 0.0f, 0.0f, 1.0f);
     create.mRequest.mParams.mName = cStringName(name);
     create.mRequest.mParams.mPosition = position;
     create.mDirection = velocity;
@@ -469,6 +485,15 @@ void RestartOrClear(cDynamicProp* prop, bool restart) {
 bool ShowsSpray(const cDynamicProp* prop) { return prop != nullptr && prop->IsCode5EffectRunning(); }
 
 }  // namespace
+
+void cCustomMascotEvent::AttachProps(cGameActor* boss) {
+    if (DrivenLogic(boss) == nullptr || !IsActiveBattle(boss, BATTLE)) return;
+    cBattleInterface* battle = BattleOf(boss, BATTLE);
+    SendAttach(boss, GetPartnerActor(battle, 2), ATTACH_STOWED);
+    SendAttach(boss, GetPartnerActor(battle, 3), ATTACH_STOWED);
+    SendAttach(boss, GetPartnerActor(battle, 0), ATTACH_ARMS);
+    SendAttach(boss, GetPartnerActor(battle, 1), ATTACH_ARMS);
+}
 
 void cCustomMascotEvent::RunSprays(cGameActor* boss, cBattleInterface* battle) const {
     cDynamicProp* left = GetPartnerActor(battle, 0);

@@ -91,6 +91,11 @@ public:
     // The turn of a warp turn per update: the wrapped total turn over Duration x 0.033333335; the whole
     // turn at once for a window of no length.
     float WarpTurnStep(float totalTurn) const;
+    // Back in the hands after a shot: the hat and the launcher stowed (attach point 9), the two
+    // flamethrowers on the arms (10); only the driven mascot of a running mascot battle sends them.
+    static constexpr int32_t ATTACH_STOWED = 9;
+    static constexpr int32_t ATTACH_ARMS = 10;
+    static void AttachProps(cGameActor* boss);
     // In the order the flags read, one byte each.
     bool mMurderBall = false;
     bool mFallDown = false;

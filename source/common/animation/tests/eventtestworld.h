@@ -26,6 +26,7 @@ struct tSent {
     bool mFlag = false;                  // PlayerHealthChange
     COORD3 mVelocity{0.0f, 0.0f, 0.0f};  // PropThrown
     const cGameActor* mActor = nullptr;  // the acting actor of the kinds above
+    const cBaseItem* mItem = nullptr;    // CreateAndThrowProp: the item definition it names
 };
 
 inline std::vector<tSent>& Sent() {
@@ -106,6 +107,10 @@ protected:
             const auto& thrown = static_cast<const cPropThrownBroadcastEvent&>(event);
             sent.mVelocity = thrown.mVelocity;
             sent.mActor = thrown.mThrower.mActor;
+        } else if (sent.mType == cCreateAndThrowPropBroadcastEvent::TYPE) {
+            const auto& create = static_cast<const cCreateAndThrowPropBroadcastEvent&>(event);
+            sent.mItem = create.mRequest.mParams.mItemDefinition;
+            sent.mActor = create.mActor;
         }
         Sent().push_back(sent);
     }

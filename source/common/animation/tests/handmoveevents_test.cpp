@@ -7,6 +7,7 @@
 
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
+#include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/environmentmanager/tests/testprops.h"
 #include "source/common/ai/npcai/bossstates/bosslogic.h"
 #include "source/common/ai/playerinterface.h"
@@ -17,6 +18,8 @@
 #include "source/common/animation/events/movementevents.h"
 #include "source/common/animation/stategraphclasses.h"
 #include "source/common/animation/tests/eventtestworld.h"
+#include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
+#include "source/common/assets/itemmanager.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/online/onlinesession.h"
@@ -123,15 +126,41 @@ TEST_F(HandMoveEvents, BossPropsChangeOnlyOnTheHostOrOfflineAndOnlyInTheirBattle
     toys.OnActorGainFocus(&mLocal);
     spray.OnActorGainFocus(&mLocal);
     EXPECT_TRUE(Sent().empty());
-    // On the host five calls drop a toy on the first and the fourth.
+    // On the host, while the data defines no toy, its throw is logged and dropped: nothing is sent.
     SetOnlineSessionState(true, nullptr);
+    toys.OnActorGainFocus(&mLocal);
+    EXPECT_TRUE(Sent().empty());
+    logic.mToyCalls = 0;
+    // With the toy defined, five calls drop one on the first and the fourth, each creation naming
+    // the toy's item definition so that every machine can make it.
+    const std::unique_ptr<cUtilityItem> toyItem = testsupport::MakeItem<cUtilityItem>("DroppedToy");
+    testsupport::cBorrowedItems items;
+    items.AddTopLevel(toyItem.get());
+    cItemManager* savedItems = cItemManager::Instance();
+    cItemManager::SetInstance(&items);
     std::vector<int32_t> toyCalls;
     for (int32_t call = 0; call < 5; ++call) {
         toys.OnActorGainFocus(&mLocal);
-        if (!Sent().empty()) toyCalls.push_back(call);
+        if (!Sent().empty()) {
+            toyCalls.push_back(call);
+            EXPECT_EQ(Sent()[0].mType, cCreateAndThrowPropBroadcastEvent::TYPE);
+            EXPECT_EQ(Sent()[0].mItem, toyItem.get());
+        }
         Sent().clear();
     }
     EXPECT_EQ(toyCalls, (std::vector<int32_t>{0, 3}));
+    // The murderball leaves the launcher (the fourth partner) as a paint ball of its own definition.
+    const std::unique_ptr<cUtilityItem> ballItem = testsupport::MakeItem<cUtilityItem>("MascotPaintBall");
+    items.AddTopLevel(ballItem.get());
+    mascotBattle.mPartners[3] = tPropHandle::Of(mSecondProp);
+    cCustomMascotEvent shot;
+    shot.mMurderBall = true;
+    shot.OnActorGainFocus(&mLocal);
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].mType, cCreateAndThrowPropBroadcastEvent::TYPE);
+    EXPECT_EQ(Sent()[0].mItem, ballItem.get());
+    Sent().clear();
+    cItemManager::SetInstance(savedItems);
     spray.OnActorGainFocus(&mLocal);
     EXPECT_EQ(TakeSentTypes(), (std::vector<int32_t>{cPropActionBroadcastEvent::TYPE}));
     // A boss driven by another machine is not this machine's to move.

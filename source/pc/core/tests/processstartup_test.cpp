@@ -49,7 +49,7 @@ namespace {
 // Logged once the main-menu level's mission has brought its zombies in.
 const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 8 alive after 8 creations from 8 mission spawns";
 // Logged once the AI manager's start-up has read the sample boss definition files.
-const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 15 files read, 0 refused, 6 locodefs kept\n";
+const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 18 files read, 0 refused, 6 locodefs kept\n";
 
 // clang-format off
 const std::vector<std::string> STARTUP_STEPS = {
@@ -822,7 +822,7 @@ TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
     std::ofstream(data / "datafile" / "battles" / "boss_chef.txt")
         << "bossdef boss_chef\n{\n    statedef Idle { min_time = 0.5 max_time =";
     bool found = false;
-    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 14 files read, 1 refused, 1 locodefs kept\n", &found);
+    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 17 files read, 1 refused, 1 locodefs kept\n", &found);
     EXPECT_TRUE(found) << output;
     EXPECT_NE(output.find("[BOSS] \"data/datafile/battles/boss_chef.txt\": the file ends before the value of "
                           "\"max_time\"; the rest of the file is ignored\n"),
@@ -9541,6 +9541,31 @@ TEST_F(ProcessTest, TheMascotBattleRegistersTheMascotAndTestsItsFlameEveryFrame)
     EXPECT_EQ(index, 9);
     EXPECT_EQ(running, 1);
     EXPECT_EQ(isReady, 1);
+    // The mascot's logic reads its arena from the battle's file once.
+    const std::string arena = "[BOSS] Mascot arena: floor node found, 3 patrols, 1 grottos, 1 climbs, "
+                              "2 better positions, 0 jump-up, 1 jump-down\n";
+    EXPECT_NE(output.find(arena), std::string::npos) << output;
+    EXPECT_EQ(output.find(arena), output.rfind("[BOSS] Mascot arena: ")) << output;
+    // With the player on the lower floor it takes up the low loop.
+    EXPECT_NE(output.find("[BOSS] Mascot patrol 0 taken at point "), std::string::npos) << output;
+}
+
+// The mascot battle started for a test with the broadcast log on: the mascot spawned into it is driven
+// by its own logic (id 30, the boss goal), which announces its states through BossStateChange.
+TEST_F(ProcessTest, TheSampleMascotRunsItsOwnLogicInItsBattle) {
+    UseOwnGameFolder("main_menu_level = LEVEL_CRESTFIELD\n");
+    cHarnessRun run(*this, 3000);
+    const tBattleRun battle =
+        RunBossBattle(run, "Mascot", "[BATTLE] Battle 9 ready", "setparam online_enable_logging true\n");
+    bool ok = battle.mLevelReady && run.Send("spawnnpc 1 boss_mascot 8 0 8\n") &&
+              run.AwaitLog("[BATTLE] Battle 9 boss 0 registered: boss_mascot, kind 8");
+    const std::string commandLine = "[ACTOR] NPC boss_mascot command: logic 30, goal bossgoal";
+    ok = ok && SendUntilLogged(run, "getnpccommand boss_mascot\n", commandLine);
+    ok = ok && run.AwaitLog("OUT: BossStateChange (Normal): npcaibosslogic");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
 }
 
 // The helicopter battle started for a test on its level ("setparam BossBattle Helicopter"), with the

@@ -581,13 +581,42 @@ struct cChaserBossData : tBossKindBlock<cChaserBossData, true> {
     int32_t DrawAmbushNodes(const COORD3& boss, cZoneDebugDrawer& drawer) const;
 };
 
+// The mascot's block: what the battle, its animation event and its logic tell each other from frame
+// to frame (the charge result, the slip, the hat, the fall), the single-frame requests PostExecute
+// clears, and the climb in progress. The target travels as a reserved word: a pointer means nothing
+// on the other machine.
 struct cNPCAIMascotStateData : tBossKindBlock<cNPCAIMascotStateData, true> {
-    int32_t mValue = 3;
-    int32_t mIds[2] = {BOSS_NO_ID, BOSS_NO_ID};
-    COORD3 mPositions[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
+    static constexpr int32_t CHARGE_NONE = -1;
+    static constexpr int32_t CHARGE_OBSTACLE = 0;
+    static constexpr int32_t CHARGE_ACTOR = 1;
+    static constexpr int32_t CHARGE_PASSED = 2;
+    static constexpr int32_t CLIMB_DONE = 3;
+    int32_t mChargeResult = CHARGE_NONE;
+    tActorHandle mTarget;
+    bool mTauntPending = false;
+    bool mIsDown = false;
+    bool mSlipped = false;
+    bool mMurderballRequest = false;
+    bool mBurnRequest = false;
+    bool mHitOnPatrol = false;
+    bool mBlossomAfterBurn = false;
+    bool mBlossomAfterGetup = false;
+    bool mHatPending = false;
+    bool mChargePending = false;
+    int32_t mWords[2] = {0, 0};
+    float mSlipAngle = 0.0f;
+    int32_t mClimbPhase = CLIMB_DONE;
+    int32_t mClimbRecord = BOSS_NO_ID;
+    float mClimbPhaseStart = 0.0f;
+    float mClimbHeading = 0.0f;
+    COORD3 mClimbStart{1.0e20f, 1.0e20f, 1.0e20f};
     template <class S, class V>
     static void Fields(S& s, V& v) {
-        v(s.mValue), v(s.mIds), v(s.mPositions);
+        v(BossRanged(s.mChargeResult, CHARGE_NONE, CHARGE_PASSED)), v(tBossReserved{4}), v(s.mTauntPending),
+            v(s.mIsDown), v(s.mSlipped), v(s.mMurderballRequest), v(s.mBurnRequest), v(s.mHitOnPatrol),
+            v(s.mBlossomAfterBurn), v(s.mBlossomAfterGetup), v(s.mHatPending), v(s.mChargePending), v(s.mWords[0]),
+            v(s.mWords[1]), v(s.mSlipAngle), v(BossRanged(s.mClimbPhase, 0, CLIMB_DONE)),
+            v(BossRanged(s.mClimbRecord, BOSS_NO_ID, 3)), v(s.mClimbPhaseStart), v(s.mClimbHeading), v(s.mClimbStart);
     }
 };
 

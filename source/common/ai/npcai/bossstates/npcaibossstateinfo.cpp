@@ -142,6 +142,8 @@ void cNPCAIBossStateInfo::Reset(int32_t kind) {
     mNextState = 0;
     mChosenVariant = 0;
     mDefaultState = 0;
+    mSecondVariant = 0;
+    for (tBossArmAim& aim : mArmAims) aim = tBossArmAim();
     mTargeting = cBossTargeting();
     mTargeting.mOwner = this;
     mMover.Clear();

@@ -98,6 +98,17 @@ constexpr size_t BOSS_REPLAY_FRAME_BYTES = BOSS_REPLAY_GUARD_BYTES + 2 * BOSS_RE
                                            BOSS_REPLAY_MOVER_BYTES + BOSS_REPLAY_LOCO_WARP_BYTES +
                                            BOSS_REPLAY_MOTION_BYTES + BOSS_REPLAY_THROW_BYTES + BOSS_REPLAY_HEADER_BYTES;
 
+// An arm aimed by the animation system's arm IK: where its nozzle is, which way it points, how much
+// of the aim is blended in, and the offset and reach the IK works with.
+struct tBossArmAim {
+    bool mActive = false;
+    COORD3 mNozzle{0.0f, 0.0f, 0.0f};
+    COORD3 mDirection{0.0f, 0.0f, 1.0f};
+    float mWeight = 0.0f;
+    float mOffset = 0.0f;
+    float mReach = 0.0f;
+};
+
 // How a boss state info took a BossStateChange: what the handler did with it.
 enum class eBossStateChangeResult : int32_t { STORED_TARGET, SWAPPED, ENTERED, REFUSED };
 
@@ -156,6 +167,11 @@ public:
     int32_t mNextState = 0;       // the stored next state of the boss-logic base
     int32_t mChosenVariant = 0;   // the logic's chosen variant (the chef's throw weapon)
     int32_t mDefaultState = 0;
+    int32_t mSecondVariant = 0;  // the second value the animation choosers read
+    // The arms the IK aims: the right one first.
+    static constexpr int32_t ARM_RIGHT = 0;
+    static constexpr int32_t ARM_LEFT = 1;
+    tBossArmAim mArmAims[2];
     cBossTargeting mTargeting;
     cBossMover mMover;
     tBossLocoWarpRecord mLocoWarp;

@@ -356,6 +356,8 @@ TEST_F(BossDefinitionLoad, TuningValuesThatBreakTheirChecksKeepTheirDefaults) {
          [] { return gMagicianOneBossTuning.mShotCount; }, 2.0, false},
         {"a jump threshold of 0", "bossdef boss_mascot { MASCOT_JUMP_TARGET_DISTANCE_THRESHOLD = 0 }",
          [] { return gMascotBossTuning.mMascotJumpTargetDistanceThreshold; }, 50.0, true},
+        {"a negative jump distance threshold", "bossdef boss_mascot { MASCOT_JUMP_DISTANCE_THRESHOLD = -5 }",
+         [] { return gMascotBossTuning.mMascotJumpDistanceThreshold; }, 50.0, true},
         {"a fireworks lead time of 0", "bossdef boss_diva { DIVA_FIREWORKS_BUTTON_LEAD_TIME = 0 }",
          [] { return gDivaBossTuning.mDivaFireworksButtonLeadTime; }, tDivaBossTuning{}.mDivaFireworksButtonLeadTime,
          true},

@@ -531,7 +531,7 @@ TEST(BossKindBlocks, TwentyBlocksServeEveryKindButThreeTheTwinsAndTheArmySharing
     const tCase cases[] = {
         {0, "chef", 0},          {1, "Grell", 0},     {2, "helicopter", 416}, {3, "tundra", 560},
         {4, "protester", 0},     {5, "hangman", 0},   {6, "bomber", 112},     {7, "chaser", 1168},
-        {8, "mascot", 36},       {9, "deviant", 232}, {10, "postman", 16},    {11, "militia", 436},
+        {8, "mascot", 88},       {9, "deviant", 232}, {10, "postman", 16},    {11, "militia", 436},
         {12, "twins", 0},        {13, "twins", 0},    {14, "Vodevida", 976},  {15, "train", 116},
         {16, "thug", 0},         {17, "KC", 0},       {18, "diva", 4},        {19, "ultimate fan", 596},
         {20, nullptr, 0},        {21, nullptr, 0},    {22, "army", 12},       {23, "army", 12},
@@ -606,14 +606,14 @@ void EnterStateTwoOfKind(cNPCAIBossStateInfo& info, tBossKind kind) {
 
 // Each kind's frame carries its block last: a frame whose block words are all 1 loads, and written
 // again gives back every word but the ones the block keeps for itself (the train's names, the bytes
-// Vodevida's logic has yet to claim), which travel as 0; the frame's size is the header's and the
-// block's, so a reader that skips by the stated sizes lands on the end.
+// Vodevida's logic has yet to claim, the mascot's target), which travel as 0; the frame's size is the
+// header's and the block's, so a reader that skips by the stated sizes lands on the end.
 TEST_F(BossReplay, EveryKindsBlockTravelsWithItsFrameWordForWord) {
     struct tCase {
         tBossKind mKind;
         size_t mZeroWords;  // the block's words that travel as 0 whatever they held
     };
-    const tCase cases[] = {{2, 0},  {3, 0},  {6, 0},  {7, 0},  {8, 0},   {9, 0},  {10, 0},
+    const tCase cases[] = {{2, 0},  {3, 0},  {6, 0},  {7, 0},  {8, 1},   {9, 0},  {10, 0},
                            {11, 0}, {14, 1 + (976 - 960) / 4}, {15, 4}, {18, 0}, {19, 0}, {22, 0}, {23, 0},
                            {0, 0},  {12, 0}, {17, 0}};
     for (const tCase& c : cases) {
