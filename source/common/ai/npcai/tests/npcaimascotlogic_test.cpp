@@ -26,6 +26,8 @@
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/levelobjects.h"
 #include "source/common/assets/tests/testfamily.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -434,6 +436,33 @@ TEST_F(MascotLogicTest, SideTargetsLieStrictlyWithinTheirBoundsAhead) {
     mLogic.SideTest({-1.0f, 0.0f, 2.0f});
     mLogic.SideTest({-1.0f, 0.0f, 3.0f});
     EXPECT_FLOAT_EQ(mLogic.mRightFlameTarget.mDistance, 2.0f);
+}
+
+// Players count as side targets only on the upper level, whatever the mascot's own level.
+TEST_F(MascotLogicTest, PlayersAreSideTargetsOnlyOnTheUpperLevel) {
+    ASSERT_TRUE(bosslogictest::Parse(*mWorld.Scene().GetBattleAssetManager(),
+                                     "cBossNode Floor { Boss = \"boss_mascot\" Type = 11 Location = \"0,0,0\" "
+                                     "TargetLocation = \"0,5,0\" Radius = 1 }\n",
+                                     "battle_mascot.txt"));
+    mBattle->mDataLoaded = false;
+    mBattle->LoadBattleData("data/datafile/battles/absent.txt");
+    mLogic.LoadArena();
+    ASSERT_NE(mLogic.mFloorNode, nullptr);
+    struct tCase {
+        float mMascotHeight;
+        float mPlayerHeight;
+        bool mFound;
+    };
+    for (const tCase& c : {tCase{0.0f, 5.0f, true}, tCase{0.0f, 0.0f, false}, tCase{5.0f, 5.0f, true},
+                           tCase{5.0f, 0.0f, false}, tCase{0.0f, 2.5f, false}}) {
+        SCOPED_TRACE(testing::Message() << c.mMascotHeight << " " << c.mPlayerHeight);
+        Place(mBoss, {0.0f, c.mMascotHeight, 0.0f});
+        Place(mPlayer, {-1.0f, c.mPlayerHeight, 3.0f});
+        mLogic.FindFlameTargets();
+        EXPECT_EQ(mLogic.mRightFlameTarget.mFound, c.mFound);
+        EXPECT_FALSE(mLogic.mLeftFlameTarget.mFound);
+    }
+    mBattle->UnloadBattleData();
 }
 
 // A target without a candidate record is out of every range: the stop and burn ends, the chase asks
