@@ -341,6 +341,39 @@ TEST_F(MascotLogicTest, PostExecuteClearsTheFrameRequestsAndEndsAChargeThatPasse
     EXPECT_EQ(mLogic.RunVulnerable(mBoss, &command), Logic::STATE_IDLE) << "the spell ran out in Idle";
 }
 
+// The hit reaction picks its variant and the state it returns to from what came before: a slip
+// (unless already vulnerable) lays the mascot down for the slip's spell, a hit on patrol goes back to
+// the patrol, a hit while vulnerable back to the spell.
+TEST_F(MascotLogicTest, TheHitReactionReturnsToWhatTheHitInterrupted) {
+    struct tCase {
+        int32_t mPrevious;
+        bool mSlipped;
+        int32_t mVariant;
+        int32_t mDefault;
+        bool mSpellRestarts;
+    };
+    const tCase cases[] = {{Logic::STATE_IDLE, true, 2, Logic::STATE_VULNERABLE, true},
+                           {Logic::STATE_PATROL, true, 2, Logic::STATE_VULNERABLE, true},
+                           {Logic::STATE_VULNERABLE, true, 0, Logic::STATE_VULNERABLE, false},
+                           {Logic::STATE_PATROL, false, 1, Logic::STATE_PATROL, false},
+                           {Logic::STATE_CHASE, false, 0, Logic::STATE_IDLE, false}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mPrevious << " slipped " << c.mSlipped);
+        Fresh();
+        Enter(c.mPrevious);
+        Enter(Logic::STATE_REACT_TO_HIT, true);
+        Block()->mSlipped = c.mSlipped;
+        mLogic.mVulnerableElapsed = 9.0f;
+        tActorCommand command;
+        EXPECT_EQ(mLogic.RunReactToHit(mBoss, &command), Logic::STATE_REACT_TO_HIT);
+        EXPECT_EQ(Info().mChosenVariant, c.mVariant);
+        EXPECT_EQ(Info().mDefaultState, c.mDefault);
+        EXPECT_EQ(mLogic.mVulnerableElapsed == 0.0f, c.mSpellRestarts);
+        EXPECT_EQ(command.mBoss.mState, Logic::ANIM_HIT);
+        EXPECT_TRUE(command.mBoss.mForce);
+    }
+}
+
 // Leaving any of the three shots puts the hat and the launcher away (9) and the flamethrowers on the
 // arms (10), even into another shot; every change of state switches both flames off.
 TEST_F(MascotLogicTest, LeavingAShotPutsThePropsBackAndEveryChangeSwitchesTheFlamesOff) {
