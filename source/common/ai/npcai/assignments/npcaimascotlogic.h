@@ -13,6 +13,7 @@
 #include "source/common/ai/npcai/util/bosspathrecord.h"
 #include "source/common/assets/worldobjects.h"
 
+class cBattleAssetManager;
 class cBattleInterface;
 class cBattleMascot;
 class cDynamicProp;
@@ -346,6 +347,9 @@ public:
     bool IsFirstFrame() const;
     // Every object the lists hold: a change after a read is logged.
     int32_t ArenaObjectCount() const;
+    // The lists point at objects of an earlier load of the battle's data; then dropped.
+    bool IsArenaStale(const cBattleAssetManager* assets) const;
+    void ClearArena();
 
 private:
     void RunQuickDebug(cGameActor* actor);

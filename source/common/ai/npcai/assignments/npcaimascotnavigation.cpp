@@ -59,6 +59,19 @@ int32_t CountJumps(const tMascotJumpRecord* records, int32_t count) {
     return found;
 }
 
+// Whether the level object is one of the battle's loaded list (its entries are level markers of that
+// object type).
+template <class tLevelObject, class tObject>
+bool IsInSpawnedList(const cBattleAssetManager* assets, int32_t list, const tObject* object) {
+    if (assets == nullptr) return false;
+    const tSpawnedList& spawned = assets->GetList(list);
+    for (int32_t i = 0; spawned.mObjects != nullptr && i < spawned.mCount; ++i) {
+        const auto* entry = static_cast<const tLevelObject*>(spawned.mObjects[i]);
+        if (entry != nullptr && entry->mObject == object) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // ---- Shared steps ----
@@ -77,8 +90,12 @@ void Logic::PlaceMascot(cGameActor* actor, const COORD3& point, float heading) {
 void Logic::LoadArena() {
     const cBattleInterface* battle = GetActiveBattle();
     if (battle == nullptr) return;
-    const int32_t before = ArenaObjectCount();
     const cBattleAssetManager* assets = mActiveScene != nullptr ? mActiveScene->GetBattleAssetManager() : nullptr;
+    if (IsArenaStale(assets)) {
+        dbLog("[BOSS] Mascot arena: the battle's data changed, read again\n");
+        ClearArena();
+    }
+    const int32_t before = ArenaObjectCount();
     if (mFloorNode == nullptr) {
         cLevelBossNode* found = nullptr;
         if (battle->FindNodes(KIND, NODE_FLOOR, &found, 1) > 0 && found != nullptr) mFloorNode = found->mObject;
@@ -135,6 +152,31 @@ void Logic::LoadArena() {
             mFloorNode != nullptr ? "found" : "none", mPatrolCount, mGrottoCount, mClimbCount,
             CountNodes(mBetterPositionNodes, NUM_BETTER_POSITIONS), CountJumps(mJumpUp, NUM_JUMP_UP),
             CountJumps(mJumpDown, NUM_JUMP_DOWN));
+}
+
+// A battle whose data was read again (started anew while the mascot lives) has freed the objects the
+// lists point at; the first held object of each list tells, as the lists are read from one load.
+bool Logic::IsArenaStale(const cBattleAssetManager* assets) const {
+    using Nodes = cLevelBossNode;
+    const int32_t nodes = cBattleAssetManager::SPAWNED_BOSS_NODES;
+    const cBossNode* held[] = {mFloorNode, mBetterPositionNodes[0], mJumpUp[0].mNode, mJumpDown[0].mNode};
+    for (const cBossNode* node : held)
+        if (node != nullptr && !IsInSpawnedList<Nodes>(assets, nodes, node)) return true;
+    return mGrottoCount > 0 &&
+           !IsInSpawnedList<cLevelMarkedZone>(assets, cBattleAssetManager::SPAWNED_MARKED_ZONES, mGrottoZones[0]);
+}
+
+void Logic::ClearArena() {
+    mFloorNode = nullptr;
+    for (const cBossNode*& node : mBetterPositionNodes) node = nullptr;
+    for (tPatrolPathRecord& record : mPatrols) record = tPatrolPathRecord();
+    for (tPatrolPathRecord& record : mClimbs) record = tPatrolPathRecord();
+    for (const cMarkedZone*& zone : mGrottoZones) zone = nullptr;
+    for (tMascotJumpRecord& record : mJumpUp) record = tMascotJumpRecord();
+    for (tMascotJumpRecord& record : mJumpDown) record = tMascotJumpRecord();
+    mPatrolCount = mClimbCount = mGrottoCount = 0;
+    mJumpUpLoaded = mJumpDownLoaded = false;
+    mCurrentPatrol = mBetterPositionChoice = -1;
 }
 
 int32_t Logic::ArenaObjectCount() const {

@@ -1,8 +1,8 @@
 // The mascot's arena on a scripted mascot battle: its nodes, paths and zones parsed into the battle's
 // lists, the mascot and the player as its target, and boxes in a physics world for the casts through
-// the battle's phantom. The lists read once within their bounds, the floor levels, the patrol choice
-// and advance, the jumps' score order and phases, the grotto jump's search, the arc and line casts,
-// the climb and the better position without a node.
+// the battle's phantom. The lists read once within their bounds and again after a reload, the floor
+// levels, the patrol choice, advance and walks, the chase, the jumps' score order and phases, the
+// grotto jump's search, the arc and line casts, the climb and the better position without a node.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -561,4 +561,73 @@ TEST_F(MascotNavigationTest, BetterPositionAndNoNodeOnTheMascotsSide) {
     EXPECT_EQ(Run(&Logic::RunGetBetterPosition), Logic::STATE_IDLE);
     EXPECT_EQ(mLogic->mBetterPositionChoice, -1);
     EXPECT_EQ(Info().mMover.mMoveSpeed, 0.0f) << "it holds where it stands";
+}
+
+// The battle's data read again while the mascot lives (a test battle started anew): the lists drop
+// the objects of the first load, which are gone, and take those of the new one.
+TEST_F(MascotNavigationTest, ArenaIsReadAgainAfterTheBattlesDataIsReloaded) {
+    mBattle->mMissionStarted = false;
+    mBattle->UnloadBattleData();
+    cScene& scene = mWorld->Scene();
+    ASSERT_TRUE(bosslogictest::Parse(
+        *scene.GetBattleAssetManager(),
+        Node("Floor", Logic::NODE_FLOOR, {0, 0, 0}, {0, 7, 0}, 2.0f) + Path("Only", 0, {{0, 7, 0}, {0, 7, 5}}),
+        "battle_mascot.txt"));
+    mBattle->LoadBattleData("data/datafile/battles/absent.txt");
+    mBattle->mState = cBattleInterface::STATE_RUNNING;
+    mLogic->LoadArena();
+    ASSERT_NE(mLogic->mFloorNode, nullptr);
+    EXPECT_EQ(mLogic->mFloorNode->mRadius, 2.0f);
+    EXPECT_EQ(mLogic->mPatrolCount, 1);
+    EXPECT_EQ(mLogic->mClimbCount, 0);
+    EXPECT_EQ(mLogic->mGrottoCount, 0);
+    EXPECT_EQ(mLogic->mBetterPositionNodes[0], nullptr);
+    EXPECT_FALSE(mLogic->mJumpUpLoaded);
+    EXPECT_EQ(mLogic->mJumpDown[0].mNode, nullptr);
+    EXPECT_EQ(mLogic->FloorLevel({0, 6, 0}), Logic::LEVEL_UPPER);
+}
+
+// The level changes' priorities from where the mascot and the target stand. With the file's defaults
+// the mascot goes up only by the stairs: the better position and the jump up stay at 1.
+TEST_F(MascotNavigationTest, LevelChangePriorities) {
+    struct tCase {
+        const char* mWhat;
+        COORD3 mMascot, mTarget;
+        bool mAllOn;  // the better position and the jump up switched on
+        int32_t mCurrent, mClimbPhase;
+        int32_t mBetter, mUp, mDown, mGrotto, mClimb;
+    };
+    constexpr int32_t IDLE = Logic::STATE_IDLE;
+    const COORD3 below(0, 0, 0), above(0, 5, 0), grotto(25, 0, 0);
+    const tCase cases[] = {
+        {"target above, defaults", below, above, false, IDLE, 3, 1, 1, 1, 1, 10},
+        {"target above, all on", below, above, true, IDLE, 3, 5, 8, 1, 1, 10},
+        {"both below", below, below, true, IDLE, 3, 1, 1, 1, 1, 1},
+        {"mascot above, target below", above, below, true, IDLE, 3, 5, 1, 9, 1, 1},
+        {"mascot in the grotto", grotto, below, true, IDLE, 3, 1, 1, 1, 16, 1},
+        {"climbing, phase 2", below, below, true, Logic::STATE_CLIMB_UP, 2, 1, 1, 1, 1, 26},
+        {"climbing, phase 1", below, below, true, Logic::STATE_CLIMB_UP, 1, 1, 1, 1, 1, 10},
+        {"in GetBetterPosition", below, below, true, Logic::STATE_GET_BETTER_POSITION, 3, 5, 1, 1, 1, 1},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        gMascotBossTuning.mMascotDisableGetBetterPos = gMascotBossTuning.mMascotDisableJumpUp = !c.mAllOn;
+        Place(mBoss, c.mMascot);
+        Place(mPlayer, c.mTarget);
+        Block().mClimbPhase = c.mClimbPhase;
+        EXPECT_EQ(mLogic->GetBetterPositionPriority(c.mCurrent), c.mBetter);
+        EXPECT_EQ(mLogic->JumpUpPriority(c.mCurrent), c.mUp);
+        EXPECT_EQ(mLogic->JumpDownPriority(c.mCurrent), c.mDown);
+        EXPECT_EQ(mLogic->JumpUtilityPriority(c.mCurrent), c.mGrotto);
+        EXPECT_EQ(mLogic->ClimbUpPriority(c.mCurrent), c.mClimb);
+    }
+    // In its own state each keeps its priority wherever the two stand.
+    EXPECT_EQ(mLogic->JumpUpPriority(Logic::STATE_JUMP_UP), 8);
+    EXPECT_EQ(mLogic->JumpDownPriority(Logic::STATE_JUMP_DOWN), 9);
+    EXPECT_EQ(mLogic->JumpUtilityPriority(Logic::STATE_JUMP_UTILITY), 16);
+    // The whole table with the defaults: below a target above, the mascot takes the stairs.
+    gMascotBossTuning = mSavedTuning;
+    Place(mBoss, below);
+    Place(mPlayer, above);
+    EXPECT_EQ(mLogic->Arbitrate(IDLE), Logic::STATE_CLIMB_UP);
 }
