@@ -26,6 +26,8 @@
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/levelobjects.h"
 #include "source/common/assets/tests/testfamily.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -339,6 +341,39 @@ TEST_F(MascotLogicTest, PostExecuteClearsTheFrameRequestsAndEndsAChargeThatPasse
     EXPECT_EQ(mLogic.RunVulnerable(mBoss, &command), Logic::STATE_IDLE) << "the spell ran out in Idle";
 }
 
+// The hit reaction picks its variant and the state it returns to from what came before: a slip
+// (unless already vulnerable) lays the mascot down for the slip's spell, a hit on patrol goes back to
+// the patrol, a hit while vulnerable back to the spell.
+TEST_F(MascotLogicTest, TheHitReactionReturnsToWhatTheHitInterrupted) {
+    struct tCase {
+        int32_t mPrevious;
+        bool mSlipped;
+        int32_t mVariant;
+        int32_t mDefault;
+        bool mSpellRestarts;
+    };
+    const tCase cases[] = {{Logic::STATE_IDLE, true, 2, Logic::STATE_VULNERABLE, true},
+                           {Logic::STATE_PATROL, true, 2, Logic::STATE_VULNERABLE, true},
+                           {Logic::STATE_VULNERABLE, true, 0, Logic::STATE_VULNERABLE, false},
+                           {Logic::STATE_PATROL, false, 1, Logic::STATE_PATROL, false},
+                           {Logic::STATE_CHASE, false, 0, Logic::STATE_IDLE, false}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mPrevious << " slipped " << c.mSlipped);
+        Fresh();
+        Enter(c.mPrevious);
+        Enter(Logic::STATE_REACT_TO_HIT, true);
+        Block()->mSlipped = c.mSlipped;
+        mLogic.mVulnerableElapsed = 9.0f;
+        tActorCommand command;
+        EXPECT_EQ(mLogic.RunReactToHit(mBoss, &command), Logic::STATE_REACT_TO_HIT);
+        EXPECT_EQ(Info().mChosenVariant, c.mVariant);
+        EXPECT_EQ(Info().mDefaultState, c.mDefault);
+        EXPECT_EQ(mLogic.mVulnerableElapsed == 0.0f, c.mSpellRestarts);
+        EXPECT_EQ(command.mBoss.mState, Logic::ANIM_HIT);
+        EXPECT_TRUE(command.mBoss.mForce);
+    }
+}
+
 // Leaving any of the three shots puts the hat and the launcher away (9) and the flamethrowers on the
 // arms (10), even into another shot; every change of state switches both flames off.
 TEST_F(MascotLogicTest, LeavingAShotPutsThePropsBackAndEveryChangeSwitchesTheFlamesOff) {
@@ -434,6 +469,33 @@ TEST_F(MascotLogicTest, SideTargetsLieStrictlyWithinTheirBoundsAhead) {
     mLogic.SideTest({-1.0f, 0.0f, 2.0f});
     mLogic.SideTest({-1.0f, 0.0f, 3.0f});
     EXPECT_FLOAT_EQ(mLogic.mRightFlameTarget.mDistance, 2.0f);
+}
+
+// Players count as side targets only on the upper level, whatever the mascot's own level.
+TEST_F(MascotLogicTest, PlayersAreSideTargetsOnlyOnTheUpperLevel) {
+    ASSERT_TRUE(bosslogictest::Parse(*mWorld.Scene().GetBattleAssetManager(),
+                                     "cBossNode Floor { Boss = \"boss_mascot\" Type = 11 Location = \"0,0,0\" "
+                                     "TargetLocation = \"0,5,0\" Radius = 1 }\n",
+                                     "battle_mascot.txt"));
+    mBattle->mDataLoaded = false;
+    mBattle->LoadBattleData("data/datafile/battles/absent.txt");
+    mLogic.LoadArena();
+    ASSERT_NE(mLogic.mFloorNode, nullptr);
+    struct tCase {
+        float mMascotHeight;
+        float mPlayerHeight;
+        bool mFound;
+    };
+    for (const tCase& c : {tCase{0.0f, 5.0f, true}, tCase{0.0f, 0.0f, false}, tCase{5.0f, 5.0f, true},
+                           tCase{5.0f, 0.0f, false}, tCase{0.0f, 2.5f, false}}) {
+        SCOPED_TRACE(testing::Message() << c.mMascotHeight << " " << c.mPlayerHeight);
+        Place(mBoss, {0.0f, c.mMascotHeight, 0.0f});
+        Place(mPlayer, {-1.0f, c.mPlayerHeight, 3.0f});
+        mLogic.FindFlameTargets();
+        EXPECT_EQ(mLogic.mRightFlameTarget.mFound, c.mFound);
+        EXPECT_FALSE(mLogic.mLeftFlameTarget.mFound);
+    }
+    mBattle->UnloadBattleData();
 }
 
 // A target without a candidate record is out of every range: the stop and burn ends, the chase asks
