@@ -80,7 +80,9 @@ protected:
     void SetUp() override {
         mSavedTuning = gKCBossTuning;
         cScene& scene = mWorld.Scene();
-        mBattle = static_cast<cBattleKC*>(scene.GetAIManager()->GetBattleManager()->GetBattle(Logic::BATTLE_INDEX));
+        // The battle manager places the KC battle at its index.
+        mBattle = dynamic_cast<cBattleKC*>(scene.GetAIManager()->GetBattleManager()->GetBattle(Logic::BATTLE_INDEX));
+        ASSERT_NE(mBattle, nullptr);
         const std::string text =
             std::string(R"(
             cMarkedZone KCArea { Boss = "boss_kc" Type = 0 Height = 5 Point0 = "-10,12.3,-10" Point1 = "10,12.3,-10" Point2 = "10,12.3,10" Point3 = "-10,12.3,10" }
