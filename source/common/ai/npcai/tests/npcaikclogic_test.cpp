@@ -324,7 +324,9 @@ TEST_F(KCLogicTest, MeleeVariantsNeverRepeatAvoidTheNearHurrahAndCrashDownOnAHel
         Run(MELEE);
         const int32_t variant = Block()->mMeleeVariant;
         EXPECT_NE(variant, last);
-        if (near) EXPECT_NE(variant, hurrah);
+        if (near) {
+            EXPECT_NE(variant, hurrah);
+        }
         EXPECT_GE(variant, 0);
         EXPECT_LE(variant, 4);
         EXPECT_EQ(Info().mChosenVariant, variant);
@@ -511,7 +513,9 @@ TEST_F(KCLogicTest, ShootDrawsShootsAndStowsTheGunByWhetherShootingIsWanted) {
         Block()->Timer(Data::T_TAUNT_COOLDOWN).mElapsed = 2.0f;
         mCommand.mBoss.mState = tActorCommand::NO_ANIM_STATE;
         EXPECT_EQ(Run(SHOOT), c.mNext);
-        if (c.mNext == SHOOT) EXPECT_EQ(mCommand.mBoss.mState, c.mAnim);
+        if (c.mNext == SHOOT) {
+            EXPECT_EQ(mCommand.mBoss.mState, c.mAnim);
+        }
         EXPECT_EQ(Block()->Timer(Data::T_TAUNT_COOLDOWN).mElapsed == 0.0f, c.mTauntRestarted);
     }
 }
