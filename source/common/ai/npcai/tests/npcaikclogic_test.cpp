@@ -519,3 +519,31 @@ TEST_F(KCLogicTest, ShootDrawsShootsAndStowsTheGunByWhetherShootingIsWanted) {
         EXPECT_EQ(Block()->Timer(Data::T_TAUNT_COOLDOWN).mElapsed == 0.0f, c.mTauntRestarted);
     }
 }
+
+// The retreat node is searched once, on entry: in the band from KC and farther than
+// "retreatnode_min_dist_from_player" from the target; none such ends the retreat on its first pass.
+// The entry clears the damage taken and the request.
+TEST_F(KCLogicTest, RetreatTakesABandNodeClearOfTheTargetOrEndsAtOnce) {
+    struct tCase {
+        const char* mName;
+        COORD3 mTarget;
+        float mMaxSearch;
+        int32_t mNext;
+    };
+    const tCase cases[] = {
+        {"the node clear of the target", COORD3(0.0f, STAGE, 2.0f), 60.0f, RETREAT},
+        {"the target on the node", COORD3(0.0f, STAGE, -9.2f), 60.0f, IDLE},
+        {"the node beyond the band", COORD3(0.0f, STAGE, 2.0f), 5.0f, IDLE},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        gKCBossTuning.mRetreatnodeMaxSearchDist = c.mMaxSearch;
+        Place(mPlayer, c.mTarget);
+        Block()->mDamageTaken = 600.0f;
+        Block()->mRetreatRequest = true;
+        Enter(RETREAT, true);
+        EXPECT_EQ(Run(RETREAT), c.mNext);
+        EXPECT_EQ(Block()->mDamageTaken, 0.0f);
+        EXPECT_FALSE(Block()->mRetreatRequest);
+    }
+}
