@@ -4,10 +4,11 @@
 #include <cmath>
 
 #include "library/physicslib/common/physicsobject.h"
+#include "library/renderlib/common/debugrender.h"
 #include "library/systemlib/common/debug.h"
+#include "source/common/ai/aimanager.h"
 #include "source/common/ai/avmanager/avevent.h"
 #include "source/common/ai/avmanager/avmanager.h"
-#include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlekc.h"
 #include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/broadcastmanager.h"
@@ -24,7 +25,6 @@
 #include "source/common/ai/physics/worldphysics.h"
 #include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
-#include "source/common/assets/worldobjects.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
@@ -44,9 +44,7 @@ COORD3 Turned(const COORD3& offset, float heading) {
     return COORD3(offset.x * c + offset.z * s, offset.y, -offset.x * s + offset.z * c);
 }
 
-bool IsKCMarked(const cGameActor* actor) {
-    return actor != nullptr && actor->GetStatusInfo().mButtonMinigame.mKCGame;
-}
+bool IsKCMarked(const cGameActor* actor) { return actor != nullptr && actor->GetStatusInfo().mButtonMinigame.mKCGame; }
 
 float NodeYaw(const cBossNode* node) { return node->mRotation == BOSS_INVALID_POSITION ? 0.0f : node->mRotation.y; }
 
@@ -86,6 +84,7 @@ int32_t TakeResult(Data& block) {
 }  // namespace
 
 // The pairs in the order of ePair.
+// clang-format off
 const cNPCAIKCLogic::tPairedAction cNPCAIKCLogic::PAIRED_ACTIONS[NUM_PAIRS] = {
     {ANIM_GRAB_RUN, ANIM_PLAYER_GRAB_RUN, HEADING_CHARGE, true, {0.0f, 0.0f, 1.15f}, 26, AFTER_COLLISION_GROUP},
     {ANIM_GRAB_SMASH, ANIM_PLAYER_GRAB_SMASH, HEADING_THROW, true, {0.0f, 0.0f, 0.8f}, 8,
@@ -104,6 +103,7 @@ const cNPCAIKCLogic::tPairedAction cNPCAIKCLogic::PAIRED_ACTIONS[NUM_PAIRS] = {
     {ANIM_WINCH_LOSE, ANIM_PLAYER_WINCH_LOSE, HEADING_WINCH, true, {0.0f, 0.0f, 0.3f}, 10, AFTER_CLEAR_ANIM_PARTNER},
     {ANIM_WINCH_WIN, ANIM_PLAYER_WINCH_WIN, HEADING_WINCH, true, {0.0f, 0.0f, 0.3f}, 10, AFTER_CLEAR_ANIM_PARTNER},
 };
+// clang-format on
 
 // ---- The charge ----
 
@@ -202,7 +202,14 @@ bool cNPCAIKCLogic::ProbeWall(const cGameActor* boss, COORD3* point, COORD3* nor
     direction = direction / std::fmax(length, PROBE_MIN_LENGTH);
     const COORD3 from(target.x, target.y + PROBE_RAISE, target.z);
     const COORD3 to = from + direction * PROBE_LENGTH;
-    cDebugRenderZoneDrawer().DrawLine(from, to, DEBUG_PROBE_COLOUR);
+    // Handed to the debug renderer, which shows it only while its lines are switched on.
+    if (cDebugRender* debug = GetDebugRender()) {
+        const uint32_t c = DEBUG_PROBE_COLOUR;
+        const float rgba[4] = {static_cast<float>((c >> 16) & 0xFFu) / 255.0f,
+                               static_cast<float>((c >> 8) & 0xFFu) / 255.0f, static_cast<float>(c & 0xFFu) / 255.0f,
+                               static_cast<float>(c >> 24) / 255.0f};
+        debug->DrawLineSimple(from, to, rgba, 0.0f, 0);
+    }
     cRayCastHit hit;
     if (!BossWorldRayCast(from, to, &hit) || hit.mObject == nullptr) return false;
     if (hit.mObject->mType != static_cast<uint32_t>(PROBE_STATIC_KIND)) return false;
@@ -315,8 +322,7 @@ int32_t cNPCAIKCLogic::RunThrowPlayerCharge(cGameActor* actor, tActorCommand* co
             block->mGrabWallFound = true;
         }
     }
-    if (block->mSlamWallFound ||
-        (block->RunOut(Data::T_GRAB_HOLD) && IsSettledIn(actor, ANIM_GRAB_RUN))) {
+    if (block->mSlamWallFound || (block->RunOut(Data::T_GRAB_HOLD) && IsSettledIn(actor, ANIM_GRAB_RUN))) {
         block->mSlamWallFound = false;
         block->mSlamNow = true;
     }
@@ -352,8 +358,7 @@ int32_t cNPCAIKCLogic::RunThrowPlayerWinch(cGameActor* actor, tActorCommand* com
         if (cAVManager* av = ai != nullptr ? ai->GetAVManager() : nullptr) av->DispatchEvent(notice);
         block->mWinchGrabStart = true;
         block->mWinchHeading = gKCBossTuning.mWinchThrowRotation;
-        block->WinchFacing() =
-            std::fabs(WrapAngle(actor->GetHeading() - mTarget->GetHeading())) > WINCH_FACING_APART;
+        block->WinchFacing() = std::fabs(WrapAngle(actor->GetHeading() - mTarget->GetHeading())) > WINCH_FACING_APART;
     }
     if (block->mWinchGrabStart) {
         block->mWinchGrabStart = false;
@@ -423,7 +428,8 @@ int32_t cNPCAIKCLogic::RunMinigameWinch(cGameActor* actor, tActorCommand* comman
         return STATE_MINIGAME;
     }
     const int32_t result = TakeResult(*block);
-    if (result == RESULT_PLAYER_WON || result == RESULT_DRAW) StartPairedAction(PAIR_WINCH_LOST_OR_DRAWN, actor, mTarget);
+    if (result == RESULT_PLAYER_WON || result == RESULT_DRAW)
+        StartPairedAction(PAIR_WINCH_LOST_OR_DRAWN, actor, mTarget);
     if (result == RESULT_BOSS_WON) {
         block->mGrappleWon = true;
         StartPairedAction(PAIR_WINCH_WON, actor, mTarget);

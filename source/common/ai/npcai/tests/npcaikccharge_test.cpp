@@ -2,19 +2,22 @@
 // the charge's steps, the wall probe against a scripted ray, the blocked grabs, the slam heading's
 // costs, the paired actions as the events boss and victim are sent, the grapple and winch minigames'
 // results and the winch kicks; and the grab itself followed on the game scene.
-#include "source/common/ai/npcai/assignments/npcaikclogic.h"
-
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "library/physicslib/common/physicsobject.h"
 #include "source/common/ai/aimanager.h"
+#include "source/common/ai/avmanager/avevent.h"
+#include "source/common/ai/avmanager/avmanager.h"
 #include "source/common/ai/battlemanager/battlekc.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/npcai/assignments/npcaikclogic.h"
 #include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 #include "source/common/ai/npcai/bossstates/bosslogic.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
@@ -68,6 +71,9 @@ void RecordSent(cScene*, const cBroadcastEvent& event) {
         sent.mFlags = kc->mAction;
         sent.mTime = kc->mTimeLeft;
         sent.mFlag = kc->mFlag;
+    } else if (const auto* attach = dynamic_cast<const cPlayerAttachToObjectDataBroadcastEvent*>(&event)) {
+        sent.mActor = attach->mActor;
+        sent.mState = attach->mState;
     } else if (const auto* group = dynamic_cast<const cActorActorCollisionGroupBroadcastEvent*>(&event)) {
         sent.mActor = group->mActor;
         sent.mTime = group->mDuration;
@@ -93,6 +99,15 @@ bool ScriptedRay(cPhysicsObject*, const COORD3& from, const COORD3& to, cRayCast
     return true;
 }
 
+// The AV hub's events with payload: id and the first two values.
+struct cAVRecorder : cAVListener {
+    void OnAVEvent(const tAVEvent* event) override {
+        if (const tAVEventData* data = event->GetData())
+            mSeen.push_back({event->mId, data->mValues[0], data->mValues[1]});
+    }
+    std::vector<std::array<int32_t, 3>> mSeen;
+};
+
 void ExpectNear(const COORD3& got, const COORD3& want, const std::string& what) {
     EXPECT_NEAR(got.x, want.x, 1e-4f) << what;
     EXPECT_NEAR(got.y, want.y, 1e-4f) << what;
@@ -108,8 +123,8 @@ protected:
         gKCBossTuning = tKCBossTuning{};
         gKCBossTuning.mMinHeight = -10.0f;  // the stage stands at 0 here
         cScene& scene = mWorld.Scene();
-        mBattle = static_cast<cBattleKC*>(
-            scene.GetAIManager()->GetBattleManager()->GetBattle(cBattleManager::BATTLE_KC));
+        mBattle =
+            static_cast<cBattleKC*>(scene.GetAIManager()->GetBattleManager()->GetBattle(cBattleManager::BATTLE_KC));
         ASSERT_TRUE(bosslogictest::Parse(*scene.GetBattleAssetManager(), R"(
             cMarkedZone Stage { Boss = "boss_kc" Type = 0 Point0 = "0,0,0" CircleRadius = 20 Height = 5 }
             cMarkedZone Pit { Boss = "boss_kc" Type = 1 Point0 = "6,0,6" CircleRadius = 1 Height = 5 }
@@ -162,9 +177,7 @@ protected:
     void Enter(int32_t state, bool first) { bosslogictest::Enter(mBoss, state, NOW, NOW, first); }
     int32_t Run(int32_t state) { return bosslogictest::Run(mLogic, mBoss, mCommand, state); }
     // A static wall that faces KC 0.5 m behind the player (z = 3.5 with the probe from z = 3).
-    void Wall() {
-        gAnswer = {true, &mStatic, 0.5f / 0.75f, COORD3(0.0f, 0.0f, -1.0f)};
-    }
+    void Wall() { gAnswer = {true, &mStatic, 0.5f / 0.75f, COORD3(0.0f, 0.0f, -1.0f)}; }
     // One active animation event on KC (0: none).
     void Event(uint32_t hash) {
         mBoss->mActiveAnimEvents[0] = hash;
@@ -262,10 +275,8 @@ TEST_F(KCChargeTest, AGrabIsBlockedOutsideTheAreaHighAboveOrInANoThrowZone) {
         COORD3 mAt;
         bool mBlocked;
     } const cases[] = {
-        {"on the stage in front of him", {0.0f, 0.0f, 3.0f}, false},
-        {"one metre above", {0.0f, 1.0f, 3.0f}, false},
-        {"more than a metre above", {0.0f, 1.01f, 3.0f}, true},
-        {"off the stage", {0.0f, 0.0f, 25.0f}, true},
+        {"on the stage in front of him", {0.0f, 0.0f, 3.0f}, false}, {"one metre above", {0.0f, 1.0f, 3.0f}, false},
+        {"more than a metre above", {0.0f, 1.01f, 3.0f}, true},      {"off the stage", {0.0f, 0.0f, 25.0f}, true},
         {"in the no-throw zone", {6.0f, 0.0f, 6.5f}, true},
     };
     for (const tCase& c : cases) {
@@ -303,12 +314,10 @@ TEST_F(KCChargeTest, TheChargeStepsAnswerInTheirOrder) {
         {"a wall before it ends the charge at once", false, false, true, false, stunnable - 0.1f, 3.0f,
          Logic::STATE_IDLE, false, true},
         {"a target run away from", false, false, false, false, stoppable, 3.2f, Logic::STATE_IDLE, false, true},
-        {"a near target after the whole run", false, false, false, false, length, 3.0f, Logic::STATE_IDLE, false,
-         true},
+        {"a near target after the whole run", false, false, false, false, length, 3.0f, Logic::STATE_IDLE, false, true},
         {"a near target while the run lasts", false, false, false, false, length - 0.1f, 3.0f, Logic::STATE_CHARGE,
          false, false},
-        {"still turning to face, far away", false, false, false, true, length, 3.2f, Logic::STATE_CHARGE, false,
-         false},
+        {"still turning to face, far away", false, false, false, true, length, 3.2f, Logic::STATE_CHARGE, false, false},
     };
     for (const tCase& c : cases) {
         Enter(Logic::STATE_CHARGE, false);
@@ -445,16 +454,26 @@ TEST_F(KCChargeTest, ThePairedActionsSendTheStatesPlacesFlagsAndFollowUpsAsTable
     }
 }
 
-// The grab on the game scene: the charge's hit throws, the hold puts the player in front of KC at his
-// height, and with no wall found KC stays where he is when the hold runs out and slams.
+// The grab on the game scene: what the player holds is hidden and he is kept by handle, the hold puts
+// him in front of KC at his height, and with no wall found KC stays where he is when the hold runs out
+// and slams.
 TEST_F(KCChargeTest, TheGrabHoldsThePlayerAndWithoutAWallSlamsInPlace) {
     bosslogictest::Place(mBoss, {0.0f, 0.0f, 0.0f});
     bosslogictest::Place(mPlayer, {0.0f, 0.4f, 2.0f});
+    cDynamicProp* bottle = mWorld.MakeProp("Bottle");
+    ASSERT_NE(bottle, nullptr);
+    mPlayer->GetStatusInfo().mHoldSlots[cActorStatusInfo::HOLD_RIGHT_HAND] = tPropHandle::Of(bottle);
     Block()->mChargeHeading = 0.0f;
     Block()->mWallPoint = COORD3(-50.0f, 0.0f, -50.0f);  // stale, from some earlier grab
     Enter(Logic::STATE_THROW_PLAYER, true);
     EXPECT_EQ(Run(Logic::STATE_THROW_PLAYER), Logic::STATE_THROW_PLAYER);
     EXPECT_FALSE(Block()->mWinchGrab);
+    const std::vector<tSent> attach = Of(cPlayerAttachToObjectDataBroadcastEvent::TYPE);
+    // Hidden first; the victim's action then lets go of it as every scripted action does.
+    ASSERT_FALSE(attach.empty());
+    EXPECT_EQ(attach[0].mActor, mPlayer);
+    EXPECT_EQ(attach[0].mState, Logic::ATTACH_HIDE);
+    EXPECT_EQ(Block()->mGrabbedActor.Get(), mPlayer);
     EXPECT_FLOAT_EQ(mPlayer->GetPosition().y, 0.0f) << "moved to KC's height";
     EXPECT_EQ(ActionsOf(mBoss), std::vector<int32_t>{Logic::ANIM_GRAB_RUN});
     EXPECT_EQ(ActionsOf(mPlayer), std::vector<int32_t>{Logic::ANIM_PLAYER_GRAB_RUN});
@@ -580,6 +599,10 @@ TEST_F(KCChargeTest, TheGrappleBreaksOnlyAboveItsDamage) {
 // The winch grab ends the player's winch game, throws from the right side, and the winch grapple's
 // failed presses cost the clock.
 TEST_F(KCChargeTest, TheWinchGrabThrowsAndItsFailedPressesCostTheClock) {
+    cAVManager* av = mWorld.Scene().GetAIManager()->GetAVManager();
+    ASSERT_NE(av, nullptr);
+    cAVRecorder hub;
+    av->AddListener(&hub);
     Block()->mGrabRequest = true;
     mBoss->SetHeading(0.0f);
     mPlayer->SetHeading(2.0f);  // facing apart: more than 1.9039956 from KC's heading
@@ -593,6 +616,8 @@ TEST_F(KCChargeTest, TheWinchGrabThrowsAndItsFailedPressesCostTheClock) {
     EXPECT_EQ(kc[0].mActor, mPlayer);
     EXPECT_EQ(kc[0].mState, Logic::KC_WINCH_END);
     EXPECT_FLOAT_EQ(kc[0].mTime, -1.0f);
+    av->RemoveListener(&hub);
+    EXPECT_EQ(hub.mSeen, (std::vector<std::array<int32_t, 3>>{{67, 3, 0}})) << "the winch's entry, value 0";
     EXPECT_EQ(ActionsOf(mBoss), std::vector<int32_t>{Logic::ANIM_WINCH_START});
     Info().mStateChanged = false;
     bosslogictest::AnimAt(mBoss, Logic::ANIM_WINCH_START, 1.0f);
