@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <set>
 #include <string>
@@ -545,5 +546,37 @@ TEST_F(KCLogicTest, RetreatTakesABandNodeClearOfTheTargetOrEndsAtOnce) {
         EXPECT_EQ(Run(RETREAT), c.mNext);
         EXPECT_EQ(Block()->mDamageTaken, 0.0f);
         EXPECT_FALSE(Block()->mRetreatRequest);
+    }
+}
+
+// KC's blow on a player: one held at the crank asks for the grab unless KC's blow was a flagged one;
+// a charge blow (hit type 7) while he runs his charge marks the grab hit.
+TEST_F(KCLogicTest, KCsBlowOnAHeldPlayerAsksForTheGrabAndHisChargeBlowMarksTheHit) {
+    struct tCase {
+        const char* mName;
+        bool mAtCrank, mFlagged;
+        int32_t mHitType, mBossAnim;
+        bool mGrabRequest, mGrabHit;
+    };
+    const tCase cases[] = {
+        {"a free player", false, false, 1, Logic::ANIM_MELEE, false, false},
+        {"a player at the crank", true, false, 1, Logic::ANIM_MELEE, true, false},
+        {"at the crank, a flagged blow", true, true, 1, Logic::ANIM_MELEE, false, false},
+        {"the charge's blow while charging", false, false, Logic::HIT_TYPE_CHARGE, Logic::ANIM_CHARGE, false, true},
+        {"the charge's blow type outside the run", false, false, Logic::HIT_TYPE_CHARGE, Logic::ANIM_MELEE, false,
+         false},
+    };
+    const float damage = 5.0f;
+    const auto word = [](const void* p) { return reinterpret_cast<tAIWord>(p); };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        AtCrank(mPlayer, c.mAtCrank);
+        bosslogictest::Anim(mBoss, c.mBossAnim);
+        Block()->mBossFlaggedHit = c.mFlagged;
+        Block()->mGrabRequest = Block()->mGrabHit = false;
+        mLogic.OnPlayerKnockedA(word(mBoss), word(mPlayer), 0, static_cast<tAIWord>(c.mHitType),
+                                static_cast<tAIWord>(std::bit_cast<uint32_t>(damage)), 0);
+        EXPECT_EQ(Block()->mGrabRequest, c.mGrabRequest);
+        EXPECT_EQ(Block()->mGrabHit, c.mGrabHit);
     }
 }
