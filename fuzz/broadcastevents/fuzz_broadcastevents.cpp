@@ -2,8 +2,9 @@
 // from its wire form, the event is rebuilt from the bytes that follow, and a rebuilt event is dumped
 // as text, as the receive log does. Nothing may read or write outside the unit or the storage.
 // A "KCEvent" or "KCFireworks" unit is then rebuilt once more against the game scene's own actors and
-// handed to the handler the broadcast manager has for it, with the KC Overtime battle running: its
-// hang time stays a number and no firework group holds more launchers than it can.
+// handed to the handler the broadcast manager has for it, with the KC Overtime battle running and KC
+// in NPC slot 3: its hang time stays a number, no firework group holds more launchers than it can,
+// and KC's record keeps no grapple result but 3 to 5.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,13 @@
 #include "source/common/ai/battlemanager/battlekc.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/npcai/assignments/npcaikclogic.h"
+#include "source/common/ai/npcai/bossstates/bosskindblocks.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/core/actormanager.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
@@ -45,6 +53,8 @@ cFuzzReferences gReferences;
 
 using fuzzsupport::Check;
 
+constexpr int32_t KC_NPC_SLOT = 3;
+
 cBattleKC* Battle(gametest::cGameWorld& world) {
     cAIManager* ai = world.Scene().GetAIManager();
     cBattleManager* battles = ai != nullptr ? ai->GetBattleManager() : nullptr;
@@ -59,6 +69,15 @@ gametest::cGameWorld& World() {
         if (battle != nullptr) {
             battle->mState = cBattleInterface::STATE_RUNNING;
             battle->mReady = true;
+            // KC in NPC slot 3, registered in his boss slot, so that units naming him reach his record.
+            static gametest::cNamed<cNPCItem> kc("boss_kc");
+            kc.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
+            kc.mBossType = cNPCAIKCLogic::KIND;
+            tSpawnNPCRequest request;
+            request.mCharacter = &kc;
+            request.mRequestedSlot = KC_NPC_SLOT;
+            if (cNPCActor* boss = made->Scene().GetActorManager()->SpawnNPC(request))
+                battle->mBosses[cBattleKC::SLOT_KC] = {true, tActorHandle::Of(boss), cNPCAIKCLogic::KIND};
         }
         return made;
     }();
@@ -82,6 +101,15 @@ void RunKCHandler(const tBroadcastMessage& envelope, const uint8_t* body, int32_
         Check(std::isfinite(battle->mHangTime));
         for (int32_t group = 0; group < cBattleKC::NUM_GROUPS; ++group)
             Check(battle->Group(group).mCount >= 0 && battle->Group(group).mCount <= tKCFireworkGroup::MAX_ITEMS);
+        // KC keeps no result but a grapple's (3 to 5), or none.
+        cGameActor* kc = battle->GetBossActor(cBattleKC::SLOT_KC);
+        cNPCStatusInfo* npc = kc != nullptr ? kc->GetNPCStatusInfo() : nullptr;
+        if (const auto* record = npc != nullptr ? static_cast<const cNPCAIKCStateData*>(
+                                                      npc->mBossStateInfo.GetKindBlock(cNPCAIKCLogic::KIND))
+                                                : nullptr)
+            Check(record->mMinigameResult == 0 ||
+                  (record->mMinigameResult >= cNPCAIKCLogic::RESULT_PLAYER_WON &&
+                   record->mMinigameResult <= cNPCAIKCLogic::RESULT_BOSS_WON));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <set>
 #include <string>
@@ -80,7 +81,9 @@ protected:
     void SetUp() override {
         mSavedTuning = gKCBossTuning;
         cScene& scene = mWorld.Scene();
-        mBattle = static_cast<cBattleKC*>(scene.GetAIManager()->GetBattleManager()->GetBattle(Logic::BATTLE_INDEX));
+        // The battle manager places the KC battle at its index.
+        mBattle = dynamic_cast<cBattleKC*>(scene.GetAIManager()->GetBattleManager()->GetBattle(Logic::BATTLE_INDEX));
+        ASSERT_NE(mBattle, nullptr);
         const std::string text =
             std::string(R"(
             cMarkedZone KCArea { Boss = "boss_kc" Type = 0 Height = 5 Point0 = "-10,12.3,-10" Point1 = "10,12.3,-10" Point2 = "10,12.3,10" Point3 = "-10,12.3,10" }
@@ -322,7 +325,9 @@ TEST_F(KCLogicTest, MeleeVariantsNeverRepeatAvoidTheNearHurrahAndCrashDownOnAHel
         Run(MELEE);
         const int32_t variant = Block()->mMeleeVariant;
         EXPECT_NE(variant, last);
-        if (near) EXPECT_NE(variant, hurrah);
+        if (near) {
+            EXPECT_NE(variant, hurrah);
+        }
         EXPECT_GE(variant, 0);
         EXPECT_LE(variant, 4);
         EXPECT_EQ(Info().mChosenVariant, variant);
@@ -509,7 +514,69 @@ TEST_F(KCLogicTest, ShootDrawsShootsAndStowsTheGunByWhetherShootingIsWanted) {
         Block()->Timer(Data::T_TAUNT_COOLDOWN).mElapsed = 2.0f;
         mCommand.mBoss.mState = tActorCommand::NO_ANIM_STATE;
         EXPECT_EQ(Run(SHOOT), c.mNext);
-        if (c.mNext == SHOOT) EXPECT_EQ(mCommand.mBoss.mState, c.mAnim);
+        if (c.mNext == SHOOT) {
+            EXPECT_EQ(mCommand.mBoss.mState, c.mAnim);
+        }
         EXPECT_EQ(Block()->Timer(Data::T_TAUNT_COOLDOWN).mElapsed == 0.0f, c.mTauntRestarted);
+    }
+}
+
+// The retreat node is searched once, on entry: in the band from KC and farther than
+// "retreatnode_min_dist_from_player" from the target; none such ends the retreat on its first pass.
+// The entry clears the damage taken and the request.
+TEST_F(KCLogicTest, RetreatTakesABandNodeClearOfTheTargetOrEndsAtOnce) {
+    struct tCase {
+        const char* mName;
+        COORD3 mTarget;
+        float mMaxSearch;
+        int32_t mNext;
+    };
+    const tCase cases[] = {
+        {"the node clear of the target", COORD3(0.0f, STAGE, 2.0f), 60.0f, RETREAT},
+        {"the target on the node", COORD3(0.0f, STAGE, -9.2f), 60.0f, IDLE},
+        {"the node beyond the band", COORD3(0.0f, STAGE, 2.0f), 5.0f, IDLE},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        gKCBossTuning.mRetreatnodeMaxSearchDist = c.mMaxSearch;
+        Place(mPlayer, c.mTarget);
+        Block()->mDamageTaken = 600.0f;
+        Block()->mRetreatRequest = true;
+        Enter(RETREAT, true);
+        EXPECT_EQ(Run(RETREAT), c.mNext);
+        EXPECT_EQ(Block()->mDamageTaken, 0.0f);
+        EXPECT_FALSE(Block()->mRetreatRequest);
+    }
+}
+
+// KC's blow on a player: one held at the crank asks for the grab unless KC's blow was a flagged one;
+// a charge blow (hit type 7) while he runs his charge marks the grab hit.
+TEST_F(KCLogicTest, KCsBlowOnAHeldPlayerAsksForTheGrabAndHisChargeBlowMarksTheHit) {
+    struct tCase {
+        const char* mName;
+        bool mAtCrank, mFlagged;
+        int32_t mHitType, mBossAnim;
+        bool mGrabRequest, mGrabHit;
+    };
+    const tCase cases[] = {
+        {"a free player", false, false, 1, Logic::ANIM_MELEE, false, false},
+        {"a player at the crank", true, false, 1, Logic::ANIM_MELEE, true, false},
+        {"at the crank, a flagged blow", true, true, 1, Logic::ANIM_MELEE, false, false},
+        {"the charge's blow while charging", false, false, Logic::HIT_TYPE_CHARGE, Logic::ANIM_CHARGE, false, true},
+        {"the charge's blow type outside the run", false, false, Logic::HIT_TYPE_CHARGE, Logic::ANIM_MELEE, false,
+         false},
+    };
+    const float damage = 5.0f;
+    const auto word = [](const void* p) { return reinterpret_cast<tAIWord>(p); };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        AtCrank(mPlayer, c.mAtCrank);
+        bosslogictest::Anim(mBoss, c.mBossAnim);
+        Block()->mBossFlaggedHit = c.mFlagged;
+        Block()->mGrabRequest = Block()->mGrabHit = false;
+        mLogic.OnPlayerKnockedA(word(mBoss), word(mPlayer), 0, static_cast<tAIWord>(c.mHitType),
+                                static_cast<tAIWord>(std::bit_cast<uint32_t>(damage)), 0);
+        EXPECT_EQ(Block()->mGrabRequest, c.mGrabRequest);
+        EXPECT_EQ(Block()->mGrabHit, c.mGrabHit);
     }
 }
