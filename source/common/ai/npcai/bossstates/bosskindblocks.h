@@ -662,6 +662,20 @@ struct cNPCAIPostmanStateData : tBossKindBlock<cNPCAIPostmanStateData, true> {
     // quarter of pi further for each, drawn as lines from the throw origin, and "Prep: %.3f" at it:
     // the lines drawn.
     int32_t DrawThrow(cZoneDebugDrawer& drawer) const;
+    // The postman logic's own, outside the replay. mTimer is the mail bomb warning timer, mTime the
+    // taunt mark (a frame number, 30 a second; -1 none), mScale the animation speed he asks for.
+    bool mReady = false;
+    float mStartTime = 0.0f;
+    COORD3 mMeleeStart{1.0e20f, 1.0e20f, 1.0e20f};
+    tTargetTracker mShotTracker;
+    bool mWarned = false;
+    float mSeenTime = 0.0f;
+    float mUnseenTime = 0.0f;
+    int32_t mNodeIndex = 0;
+    tPropHandle mShotgun;
+    float mShotReadyTime = 0.0f;
+    COORD3 mShotLine[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
+    float mSpread = 0.0f;
     template <class S, class V>
     static void Fields(S& s, V& v) {
         v(s.mTimer), v(s.mScale), v(s.mTime);
