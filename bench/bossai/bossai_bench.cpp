@@ -150,8 +150,7 @@ float ScriptedGround(const std::vector<tBox>& floor, const COORD3& point) {
     float enter = 0.0f;
     COORD3 normal;
     const int32_t box = scriptedboxes::NearestBoxEntered(floor, point, below, &enter, &normal);
-    return box >= 0 ? point.y - enter * cNPCAIMilitiaLogic::GROUND_DEPTH - cNPCAIMilitiaLogic::GROUND_RADIUS
-                    : point.y - cNPCAIMilitiaLogic::GROUND_DEPTH;
+    return point.y - (box >= 0 ? enter : 1.0f) * cNPCAIMilitiaLogic::GROUND_DEPTH;
 }
 
 // The search's questions put to the scripted floor and to the mover, whose finder finds no plan.
@@ -170,12 +169,26 @@ private:
     cBossMover& mMover;
 };
 
+// No way anywhere: no straight line and no plan, so the mover accepts no candidate.
+class cNoWayWorld : public cBenchMoverWorld {
+public:
+    bool IsClearLineBetween(cGameActor&, const COORD3&, const COORD3&, int32_t, float) override { return false; }
+    void FindBossPath(cGameActor&, const COORD3&, const COORD3&, const tPathRequest&, tPathRecord& plan) override {
+        plan.ClearPoints();
+    }
+    int32_t FindAgentPath(cGameActor&, int32_t, const COORD3&, const COORD3&, const tPathRequest&,
+                          tPathRecord& plan) override {
+        plan.ClearPoints();
+        return 3;
+    }
+};
+
 void BM_MilitiaRepositionSearchAgainstItsGroundProbes(benchmark::State& state) {
-    cBenchMoverWorld world;  // no plan: the mover accepts no candidate
+    cNoWayWorld world;
     SetBossMoverWorld(&world);
     std::vector<tBox> floor;
-    for (int32_t i = -4; i < 4; ++i)
-        for (int32_t j = -4; j < 4; ++j)
+    for (int32_t i = -5; i < 5; ++i)
+        for (int32_t j = -5; j < 5; ++j)
             floor.push_back({COORD3(5.0f * static_cast<float>(i), -1.0f, 5.0f * static_cast<float>(j)),
                              COORD3(5.0f * static_cast<float>(i + 1), 0.0f, 5.0f * static_cast<float>(j + 1))});
     cNPCItem character;
@@ -185,7 +198,8 @@ void BM_MilitiaRepositionSearchAgainstItsGroundProbes(benchmark::State& state) {
     boss.GetStatusInfo().mNpcMode = cBossMover::BOSS_NPC_MODE;
     cBossMover mover;
     boss.GetStatusInfo().mBossMover = &mover;
-    boss.SetPosition(COORD3(0.0f, 0.0f, 10.0f));
+    // Away from every candidate, so that none is where he stands.
+    boss.SetPosition(COORD3(0.0f, 0.0f, 18.5f));
     mover.Clear();
     mover.Bind(&boss);
     const COORD3 target(0.0f, 0.0f, 0.0f);
