@@ -6,8 +6,26 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/battlemanager/battlemanager.h"
+#include "source/common/ai/battlemanager/battlepostman.h"
+#include "source/common/ai/environmentmanager/dynamicprop.h"
+#include "source/common/ai/npcai/bossstates/bossdefinitions.h"
+#include "source/common/ai/npcai/bossstates/bosskindblocks.h"
+#include "source/common/ai/npcai/bossstates/bosslogic.h"
+#include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/tests/bosslogicfixture.h"
+#include "source/common/assets/assetfactoryobjects/item/actoritems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
+#include "source/common/assets/gameactors/humanactor.h"
+#include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/tests/testfamily.h"
+#include "source/common/core/actormanager.h"
+#include "source/common/core/scene.h"
+#include "source/common/core/tests/gametestworld.h"
 
 namespace {
 
@@ -158,6 +176,120 @@ TEST(PostmanRules, TheScoresNeverIdleByChoice) {
         {"dead: 12", with([](In& i) { i.mDead = true; }), Logic::STATE_DEAD},
     };
     for (const tCase& c : cases) EXPECT_EQ(Logic::Arbitrate(c.mIn), c.mWinner) << c.mName;
+}
+
+// The postman of a running postman battle: three shooting nodes, two retreat nodes, the arena, his
+// shotgun, and a loaded mail bomb in his pool; the player behind him, in reach.
+class PostmanLogicTest : public testing::Test {
+protected:
+    void SetUp() override {
+        mSavedTuning = gPostmanBossTuning;
+        cScene& scene = mWorld.Scene();
+        mBattle = static_cast<cBattlePostman*>(scene.GetAIManager()->GetBattleManager()->GetBattle(cBattlePostman::INDEX));
+        ASSERT_NE(mBattle, nullptr);
+        ASSERT_TRUE(bosslogictest::Parse(*scene.GetBattleAssetManager(), R"(
+            cBossNode A0 { Boss = "boss_postman" Type = 4 Location = "-20,0,-20" }
+            cBossNode A1 { Boss = "boss_postman" Type = 4 Location = "20,0,-20" }
+            cBossNode A2 { Boss = "boss_postman" Type = 4 Location = "20,0,20" }
+            cBossNode A3 { Boss = "boss_postman" Type = 4 Location = "-20,0,20" }
+            cBossNode S0 { Boss = "boss_postman" Type = 1 Location = "0,0,-1" Rotation = "0,0,0" }
+            cBossNode S1 { Boss = "boss_postman" Type = 1 Location = "0,0,10" Rotation = "0,3.14,0" }
+            cBossNode S2 { Boss = "boss_postman" Type = 1 Location = "0,0,-2" Rotation = "0,0,0" }
+            cBossNode R0 { Boss = "boss_postman" Type = 6 Location = "5,0,5" }
+            cBossNode R1 { Boss = "boss_postman" Type = 6 Location = "-5,0,5" }
+        )",
+                                         "battle_postman.txt"));
+        mBattle->LoadBattleData("data/datafile/battles/absent.txt");
+        ASSERT_TRUE(mBattle->mDataLoaded);
+        mBattle->mState = cBattleInterface::STATE_RUNNING;
+        mBattle->mReady = true;
+        ASSERT_NE(mWorld.MakeProp("PostmanShotgun"), nullptr);
+        mBomb = mWorld.MakeProp("PostmanMailbomb");
+        ASSERT_NE(mBomb, nullptr);
+        mBomb->mTransform->mFlag2 |= 0xF;
+        mItem.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
+        mItem.mBossType = Logic::KIND;
+        tSpawnNPCRequest request;
+        request.mCharacter = &mItem;
+        request.mRequestedSlot = 0;
+        mBoss = scene.GetActorManager()->SpawnNPC(request);
+        ASSERT_NE(mBoss, nullptr);
+        mBattle->RegisterBosses();
+        ASSERT_NE(mBattle->GetWeapon(cBattlePostman::WEAPON_SHOTGUN), nullptr);
+        bosslogictest::Place(mBoss, {0.0f, 0.0f, 0.0f});
+        bosslogictest::Place(mWorld.ActivePlayer(0), {0.0f, 0.0f, -6.0f});
+        for (int32_t state = 0; state < NUM_BOSS_STATES; ++state) {
+            BossStateDefTable[Logic::KIND][state].mKind = Logic::KIND;
+            BossStateDefTable[Logic::KIND][state].mState = state;
+        }
+        BossStateDefTable[Logic::KIND][Logic::STATE_GET_BETTER_POSITION].mMaxAngle = 0.5f;
+        BossStateDefTable[Logic::KIND][Logic::STATE_GET_BETTER_POSITION].mMinDist = 2.0f;
+        BossStateDefTable[Logic::KIND][Logic::STATE_GET_BETTER_POSITION].mMaxDist = 12.0f;
+        mLogic.SetKind(Logic::KIND);
+        SetNow(10.0f);
+        tActorCommand command;
+        ASSERT_TRUE(mLogic.Execute(mBoss, &command));
+        ASSERT_TRUE(mLogic.Block()->mReady);
+        tBossThrowDescription& pool = bosslogictest::Info(mBoss).mLogicRecords.mThrow;
+        pool.mPropIds[0] = mBomb->GetInstanceId();
+        pool.mPropsCreated = pool.mPropsToCreate = 1;
+    }
+    void TearDown() override {
+        gPostmanBossTuning = mSavedTuning;
+        ResetBossDefinitionsForTest();
+        mBattle->UnloadBattleData();
+    }
+    void SetNow(float now) { mLogic.SetClock(bosslogictest::SetSceneNow(mWorld.Scene(), now)); }
+
+    testfamily::cFamilyFixture mFamily;
+    gametest::cGameWorld mWorld;
+    gametest::cNamed<cNPCItem> mItem{"boss_postman"};
+    tPostmanBossTuning mSavedTuning;
+    cBattlePostman* mBattle = nullptr;
+    cNPCActor* mBoss = nullptr;
+    cDynamicProp* mBomb = nullptr;
+    bosslogictest::tBossLogicProbe<Logic> mLogic{&mWorld.Scene()};
+};
+
+// The next node is the cheapest other than node 0 and the current one. The player stands 6 behind him:
+// node 1, 10 ahead of him and facing back, lies beyond him from the target; node 2 lies towards it.
+TEST_F(PostmanLogicTest, TheNextNodeIsTheCheapestButNeverNodeZero) {
+    ASSERT_EQ(mLogic.GetShootingNodeCount(), 3);
+    ASSERT_TRUE(mLogic.BindBoss(mBoss));
+    mLogic.Block()->mNodeIndex = 0;
+    mLogic.ChooseNextShootingNode();
+    EXPECT_EQ(mLogic.Block()->mNodeIndex, 1) << "node 0 would cost least, but is never chosen";
+    mLogic.ChooseNextShootingNode();
+    EXPECT_EQ(mLogic.Block()->mNodeIndex, 2) << "the current one is passed over";
+}
+
+// With the default warning time, the warning comes on the first frame a throw is possible after the
+// entry frame, and the throw (variant 1, its target and timer in the pool) on the next.
+TEST_F(PostmanLogicTest, TheMailBombIsWarnedThenThrownOnTheNextFrame) {
+    cNPCAIBossStateInfo& info = bosslogictest::Info(mBoss);
+    ASSERT_TRUE(mLogic.BindBoss(mBoss));
+    mLogic.Block()->mStartTime = 1.0f;  // past his start delay
+    bosslogictest::Enter(mBoss, Logic::STATE_GET_BETTER_POSITION, 10.0f, 10.0f, true);
+    tActorCommand command;
+    const float dt = 1.0f / 30.0f;
+    std::vector<int32_t> variants;
+    std::vector<bool> warned;
+    for (int32_t frame = 0; frame < 3; ++frame) {
+        mLogic.Update(mBoss, dt);
+        command.Reset();
+        EXPECT_EQ(mLogic.RunState(Logic::STATE_GET_BETTER_POSITION, mBoss, &command), Logic::STATE_GET_BETTER_POSITION);
+        info.mStateChanged = false;
+        variants.push_back(info.mChosenVariant);
+        warned.push_back(mLogic.Block()->mWarned);
+    }
+    EXPECT_EQ(warned, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(variants[2], 1) << "the throw";
+    EXPECT_NE(variants[1], 1);
+    const cBossLogic& records = info.mLogicRecords;
+    // 6 away less 3.048 short of the target, along -z.
+    EXPECT_NEAR(records.mThrow.mTarget.z, -(6.0f - 3.048037f), 1e-3f);
+    EXPECT_GT(records.mMailBombDelay, 1.4f - 1e-4f);
+    EXPECT_LT(records.mMailBombDelay, 3.4f + 1e-4f);
 }
 
 }  // namespace
