@@ -212,7 +212,7 @@ void BM_MilitiaRepositionSearchAgainstItsGroundProbes(benchmark::State& state) {
             cBenchRepositionProbes probes(floor, mover);
             int32_t count = 0;
             const COORD3 goal = cNPCAIMilitiaLogic::SearchReposition(target, boss.GetPosition(), target,
-                                                                      BOSS_INVALID_POSITION, probes, &count);
+                                                                     BOSS_INVALID_POSITION, probes, &count);
             benchmark::DoNotOptimize(goal);
             tried += count;
         }

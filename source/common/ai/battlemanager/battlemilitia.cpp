@@ -18,9 +18,9 @@
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
-#include "source/common/assets/levelobjects.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/levelobjects.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/game.h"
@@ -161,7 +161,8 @@ bool cBattleMilitia::IsOnRooftop(const cGameActor* actor) {
                                          static_cast<int32_t>(MAX_PATH_NODES));
         mPathNodeCount = 0;
         for (int32_t i = 0; i < count; ++i)
-            if (found[i] != nullptr && found[i]->mObject != nullptr) mPathNodes[mPathNodeCount++] = found[i]->mObject->mLocation;
+            if (found[i] != nullptr && found[i]->mObject != nullptr)
+                mPathNodes[mPathNodeCount++] = found[i]->mObject->mLocation;
     }
     if (mPathNodeCount < 3) return false;
     const COORD3 at = actor->GetPosition();

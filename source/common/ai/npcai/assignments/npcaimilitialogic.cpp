@@ -19,8 +19,8 @@
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/launchers.h"
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
-#include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
+#include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstargetcandidate.h"
@@ -91,14 +91,12 @@ void cNPCAIMilitiaLogic::RifleName(int32_t member, bool closeCombat, char* out, 
         std::snprintf(out, static_cast<size_t>(capacity), RIFLE_SNIPING, member + 1);
 }
 
-const char* cNPCAIMilitiaLogic::BladeName(int32_t member) {
-    return member == 0 || member == 3 ? MACHETE : BOWIE_KNIFE;
-}
+const char* cNPCAIMilitiaLogic::BladeName(int32_t member) { return member == 0 || member == 3 ? MACHETE : BOWIE_KNIFE; }
 
 float cNPCAIMilitiaLogic::TrackerWeight(bool riding, bool inClearout, bool closeCombat) {
     const tMilitiaBossTuning& t = Tuning();
-    const float weight = riding       ? t.mShotVehicleLag
-                         : inClearout ? t.mShotClearoutLag
+    const float weight = riding        ? t.mShotVehicleLag
+                         : inClearout  ? t.mShotClearoutLag
                          : closeCombat ? t.mShotTargetLag
                                        : t.mShotSnipeLag;
     return std::clamp(weight, 0.0f, 1.0f);
@@ -616,8 +614,8 @@ void cNPCAIMilitiaLogic::UpdateAimDirection(bool keepPitchOnly) {
     if (!keepPitchOnly && length > 0.0f) {
         const float flat = std::sqrt(direction.x * direction.x + direction.z * direction.z);
         const float heading = std::atan2(direction.x, direction.z);
-        const float offset = std::clamp(AngleDifference(heading, mActor->GetHeading()), -AIM_HEADING_LIMIT,
-                                        AIM_HEADING_LIMIT);
+        const float offset =
+            std::clamp(AngleDifference(heading, mActor->GetHeading()), -AIM_HEADING_LIMIT, AIM_HEADING_LIMIT);
         const float turned = mActor->GetHeading() + offset;
         direction = COORD3(std::sin(turned) * flat, direction.y, std::cos(turned) * flat);
     }
@@ -663,9 +661,8 @@ void cNPCAIMilitiaLogic::UpdateZombieTarget() {
     for (int32_t i = 0; i < seen.GetCount(); ++i) {
         const tPerceptionCandidate* entry = seen.GetCandidate(i);
         cZombieInfo* zombie = entry != nullptr ? entry->mZombie.Get() : nullptr;
-        if (zombie == nullptr || !(zombie->mHealth > 0.0f) || static_cast<int32_t>(zombie->GetKind()) ==
-                                                                    ZOMBIE_SKIPPED_KIND ||
-            !zombie->IsActive())
+        if (zombie == nullptr || !(zombie->mHealth > 0.0f) ||
+            static_cast<int32_t>(zombie->GetKind()) == ZOMBIE_SKIPPED_KIND || !zombie->IsActive())
             continue;
         const COORD3 point = Raised(zombie->GetPosition(), 1.0f);
         const float dx = point.x - target.x, dz = point.z - target.z;
@@ -695,7 +692,9 @@ public:
         return FindGroundHeight(point, cNPCAIMilitiaLogic::GROUND_RADIUS, nullptr, nullptr, nullptr,
                                 cNPCAIMilitiaLogic::GROUND_DEPTH);
     }
-    bool IsClear(const COORD3& from, const COORD3& to) override { return IsClearLine(mScene, from, to, false, nullptr); }
+    bool IsClear(const COORD3& from, const COORD3& to) override {
+        return IsClearLine(mScene, from, to, false, nullptr);
+    }
     bool Accept(const COORD3& candidate) override {
         cBossMover* mover = mLogic.GetBoundMover();
         if (mover == nullptr) return false;
@@ -744,8 +743,7 @@ cBossGoal::tParams& cNPCAIMilitiaLogic::Request(tActorCommand* command, int32_t 
     return command->RequestAnimState(anim);
 }
 
-cBossGoal::tParams& cNPCAIMilitiaLogic::RequestFacing(tActorCommand* command, int32_t anim, float heading,
-                                                      float turn) {
+cBossGoal::tParams& cNPCAIMilitiaLogic::RequestFacing(tActorCommand* command, int32_t anim, float heading, float turn) {
     cBossGoal::tParams& request = command->RequestAnimState(anim);
     request.mHeading = heading;
     request.mMaxTurn = turn;
@@ -778,8 +776,8 @@ void cNPCAIMilitiaLogic::ResetShotDelay() {
     Data* block = Block();
     if (block == nullptr) return;
     const tMilitiaBossTuning& t = Tuning();
-    block->mShotReadyTime =
-        mClock + (IsSniping() ? t.mSnipeShotPrepTime : t.mShotPrepTime) + (TargetDown() ? t.mShotTimeAfterKnockdown : 0.0f);
+    block->mShotReadyTime = mClock + (IsSniping() ? t.mSnipeShotPrepTime : t.mShotPrepTime) +
+                            (TargetDown() ? t.mShotTimeAfterKnockdown : 0.0f);
 }
 
 void cNPCAIMilitiaLogic::ClearGrab() {
@@ -834,14 +832,15 @@ cNPCAIMilitiaLogic::tScoreInputs cNPCAIMilitiaLogic::GatherScoreInputs() const {
     in.mRelentMaxPassed = in.mState == STATE_RELENT && StatePassed(STATE_RELENT, true);
     const float sinceDown = TimeSinceTargetDown();
     in.mDownLongAgo = sinceDown >= t.mClearoutTimeDelay && mClock - block->mTargetDownTime >= t.mClearoutTimeDelay;
-    in.mClearoutChance = !status.mPendingHit && !InState(mAnimState, {ANIM_GRAB_ATTEMPT, ANIM_MELEE, ANIM_SWAP_WEAPONS}) &&
-                         TargetVisible();
+    in.mClearoutChance = !status.mPendingHit &&
+                         !InState(mAnimState, {ANIM_GRAB_ATTEMPT, ANIM_MELEE, ANIM_SWAP_WEAPONS}) && TargetVisible();
     const float window = t.mClearoutTimeLimit;
     const float damage = block->mDamage.SumInWindow(window, -1.0e20f, 1.0e20f);
     const int32_t hits = block->mDamage.CountInWindow(window, -1.0e20f, 1.0e20f);
     in.mClearoutDamage = damage >= t.mClearoutDamageLimit || hits >= t.mClearoutHitLimit;
     in.mShootClearoutDamage = damage >= t.mClearoutDamageLimit2 || hits >= t.mClearoutHitLimit2;
-    in.mGrabHeight = mTarget != nullptr && std::fabs(mTarget->GetPosition().y - mActor->GetPosition().y) <= t.mGrabStabMaxY;
+    in.mGrabHeight =
+        mTarget != nullptr && std::fabs(mTarget->GetPosition().y - mActor->GetPosition().y) <= t.mGrabStabMaxY;
     in.mAttackCount = block->mAttackCount;
     return in;
 }
@@ -919,7 +918,8 @@ int32_t cNPCAIMilitiaLogic::RunDead(cGameActor* boss, tActorCommand* command) {
         block->mNodeFlag = false;
     }
     if (first) {
-        if (block != nullptr && block->mRifle.Get() != nullptr) NPCWeaponUtilSetHeldProp(boss, block->mRifle.Get(), nullptr);
+        if (block != nullptr && block->mRifle.Get() != nullptr)
+            NPCWeaponUtilSetHeldProp(boss, block->mRifle.Get(), nullptr);
         // Once, on the frame he dies: the cue would otherwise start again every frame he lies there.
         if (member >= 1 && member < MAX_MEMBERS) cAudioManager::Instance().PostByName(BATTLE_END_CUE);
     }
@@ -1009,10 +1009,9 @@ int32_t cNPCAIMilitiaLogic::RunShoot(tActorCommand* command) {
     if (mode == 1) {
         visible = ShotTargetVisible();
         const cGameActor* shot = block->mShotTarget.Get();
-        canShoot = !IsSniping() ||
-                   (shot != nullptr && PassesShotTest(mActor->GetPosition(), shot->GetPosition(),
-                                                      ClampedAimHeading(shot->GetPosition()), block->mSlotIndex,
-                                                      t.mMaxShotDist));
+        canShoot = !IsSniping() || (shot != nullptr && PassesShotTest(mActor->GetPosition(), shot->GetPosition(),
+                                                                      ClampedAimHeading(shot->GetPosition()),
+                                                                      block->mSlotIndex, t.mMaxShotDist));
     } else {
         visible = canShoot = mode == 2;
     }
@@ -1027,8 +1026,8 @@ int32_t cNPCAIMilitiaLogic::RunShoot(tActorCommand* command) {
         return STATE_RELENT;
     }
     if (!visible || TargetDown()) ResetShotDelay();
-    if (!Finished(ANIM_SHOOT) && (tActorCommand::IsEnteringAnimState(mActor, ANIM_SHOOT) ||
-                                  tActorCommand::IsInAnimState(mActor, ANIM_SHOOT))) {
+    if (!Finished(ANIM_SHOOT) &&
+        (tActorCommand::IsEnteringAnimState(mActor, ANIM_SHOOT) || tActorCommand::IsInAnimState(mActor, ANIM_SHOOT))) {
         Request(command, ANIM_SHOOT);
         return STATE_SHOOT;
     }
@@ -1082,7 +1081,7 @@ int32_t cNPCAIMilitiaLogic::RunMelee(tActorCommand* command) {
         tClearLineOptions options;
         options.mRadius = SIDESTEP_PROBE_RADIUS;
         if (::IsClearLineBetween(mActiveScene, mActor->GetPosition(), mTarget->GetPosition(), CLEAR_LINE_LOW_PASSAGE,
-                               options)) {
+                                 options)) {
             sidestep = true;
             mStateInfo->mLocoWarp.mSteeringHeading = std::clamp(d * SIDESTEP_GAIN, -1.0f, 1.0f) * 90.0f;
         }
@@ -1188,10 +1187,10 @@ int32_t cNPCAIMilitiaLogic::RunMeleeSpecial(tActorCommand* command) {
 }
 
 int32_t cNPCAIMilitiaLogic::RunMilitiaReactToHit(tActorCommand* command) {
-    const int32_t reaction = InState(mDesiredAnimState, {ANIM_RELOAD, ANIM_SHOOT, ANIM_SHOOT_HIT_REACTION,
-                                                         ANIM_SHOOT_READY, ANIM_TAUNT})
-                                 ? ANIM_SHOOT_HIT_REACTION
-                                 : ANIM_HIT_REACTION;
+    const int32_t reaction =
+        InState(mDesiredAnimState, {ANIM_RELOAD, ANIM_SHOOT, ANIM_SHOOT_HIT_REACTION, ANIM_SHOOT_READY, ANIM_TAUNT})
+            ? ANIM_SHOOT_HIT_REACTION
+            : ANIM_HIT_REACTION;
     if (!Finished(reaction) && !(mStateInfo->mStateChanged == false && mDesiredAnimState != reaction &&
                                  mAnimState != reaction && !mActor->GetStatusInfo().mPendingHit)) {
         cBossGoal::tParams& request = Request(command, reaction);
@@ -1213,7 +1212,8 @@ int32_t cNPCAIMilitiaLogic::RunMilitiaReactToHit(tActorCommand* command) {
 int32_t cNPCAIMilitiaLogic::RunSwapWeapons(tActorCommand* command) {
     Data* block = Block();
     if (mActor->HasActiveAnimEvent(EVENT_LET_GO)) {
-        if (cDynamicProp* held = mActor->GetStatusInfo().GetHeldObject()) NPCWeaponUtilSetHeldProp(mActor, nullptr, held);
+        if (cDynamicProp* held = mActor->GetStatusInfo().GetHeldObject())
+            NPCWeaponUtilSetHeldProp(mActor, nullptr, held);
     }
     if (mActor->HasActiveAnimEvent(EVENT_TAKE_WANTED)) {
         TakeWanted();
@@ -1254,7 +1254,8 @@ int32_t cNPCAIMilitiaLogic::RunClearout(tActorCommand* command) {
     const auto during = [&](int32_t anim) {
         HoldPosition();
         if (mMover != nullptr) mMover->Update();
-        const COORD3 steer = mMover != nullptr && IsSet(mMover->mSteerPoint) ? mMover->mSteerPoint : mTarget->GetPosition();
+        const COORD3 steer =
+            mMover != nullptr && IsSet(mMover->mSteerPoint) ? mMover->mSteerPoint : mTarget->GetPosition();
         RequestFacing(command, anim, HeadingTowards(mActor->GetPosition(), steer),
                       mMover != nullptr ? mMover->mTurnSpeed : t.mTurnSpeed);
     };
@@ -1299,8 +1300,8 @@ int32_t cNPCAIMilitiaLogic::RunClearout(tActorCommand* command) {
         if (mAnimState != ANIM_TURN_AND_SHOOT || attackWindow) {
             if (HoldsProp(block->mRifle.Get())) {
                 ReloadRifle();
-                RequestFacing(command, ANIM_TURN_AND_SHOOT, HeadingTowards(mTarget->GetPosition(), mActor->GetPosition()),
-                              t.mTurnSpeed);
+                RequestFacing(command, ANIM_TURN_AND_SHOOT,
+                              HeadingTowards(mTarget->GetPosition(), mActor->GetPosition()), t.mTurnSpeed);
             } else {
                 block->mWanted = block->mRifle;
                 Hold(command);
@@ -1458,9 +1459,9 @@ int32_t cNPCAIMilitiaLogic::DebugDisplay(cZoneDebugDrawer& drawer) {
                                    node->mRotation.y + node->mRotation.z};
         const float lengths[3] = {1.0f, 100.0f, 100.0f};
         for (int32_t k = 0; k < 3; ++k) {
-            drawer.DrawLine(at, COORD3(at.x + std::sin(headings[k]) * lengths[k], at.y,
-                                       at.z + std::cos(headings[k]) * lengths[k]),
-                            0xFFFFFFFFu);
+            drawer.DrawLine(
+                at, COORD3(at.x + std::sin(headings[k]) * lengths[k], at.y, at.z + std::cos(headings[k]) * lengths[k]),
+                0xFFFFFFFFu);
             ++lines;
         }
     }

@@ -90,7 +90,8 @@ public:
     static constexpr int32_t NUM_TURNS = 9;
     static constexpr int32_t NUM_CANDIDATES = NUM_RADII * NUM_TURNS;
     static constexpr float RADII[NUM_RADII] = {15.0f, 12.0f, 10.0f, 9.0f, 8.0f, 4.0f, 2.0f};
-    static constexpr float TURNS_DEGREES[NUM_TURNS] = {0.0f, 30.0f, -30.0f, 45.0f, -45.0f, 90.0f, -90.0f, 135.0f, -135.0f};
+    static constexpr float TURNS_DEGREES[NUM_TURNS] = {0.0f,  30.0f,  -30.0f, 45.0f,  -45.0f,
+                                                       90.0f, -90.0f, 135.0f, -135.0f};
     static constexpr float SEARCH_RAISE = 6.0f;
     static constexpr float GROUND_RADIUS = 0.6096f;
     static constexpr float GROUND_DEPTH = 160.0f;
@@ -176,10 +177,18 @@ public:
     static int32_t Score(int32_t state, const tScoreInputs& in);
     // Every score in order; a later one wins only when strictly greater.
     static int32_t Arbitrate(const tScoreInputs& in);
-    static constexpr int32_t SCORE_ORDER[13] = {STATE_IDLE,          STATE_DEAD,          STATE_TAUNT,
-                                                STATE_SHOOT,         STATE_MELEE,         STATE_RELOAD,
-                                                STATE_RELENT,        STATE_CLEAROUT,      STATE_REACT_TO_HIT,
-                                                STATE_SWAP_WEAPONS,  STATE_MELEE_SPECIAL, STATE_SHOOT_CLEAROUT,
+    static constexpr int32_t SCORE_ORDER[13] = {STATE_IDLE,
+                                                STATE_DEAD,
+                                                STATE_TAUNT,
+                                                STATE_SHOOT,
+                                                STATE_MELEE,
+                                                STATE_RELOAD,
+                                                STATE_RELENT,
+                                                STATE_CLEAROUT,
+                                                STATE_REACT_TO_HIT,
+                                                STATE_SWAP_WEAPONS,
+                                                STATE_MELEE_SPECIAL,
+                                                STATE_SHOOT_CLEAROUT,
                                                 STATE_GET_BETTER_POSITION};
 
     using cNPCAIBossLogic::cNPCAIBossLogic;

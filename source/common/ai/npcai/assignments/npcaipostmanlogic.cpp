@@ -158,8 +158,7 @@ int32_t cNPCAIPostmanLogic::Score(int32_t state, const tScoreInputs& in) {
         case STATE_REACT_TO_HIT:
             if (in.mBlocked || InState(in.mState, {STATE_DODGE, STATE_CLEAROUT, STATE_SHOOT_CLEAROUT})) return 0;
             if (in.mState == STATE_REACT_TO_HIT && in.mDesired == ANIM_HIT_REACTION) return 9;
-            return in.mPendingHit &&
-                           (in.mReactionKind == REACTION_KIND_NINE || in.mState != STATE_GET_BETTER_POSITION)
+            return in.mPendingHit && (in.mReactionKind == REACTION_KIND_NINE || in.mState != STATE_GET_BETTER_POSITION)
                        ? 9
                        : 0;
         case STATE_SHOOT_CLEAROUT:
@@ -281,7 +280,8 @@ int32_t cNPCAIPostmanLogic::CurrentDodgeSide() const {
     if (mActor == nullptr || mTarget == nullptr) return SIDE_NONE;
     float first = 0.0f, second = 0.0f;
     MeasureSideClearance(mActor, mTarget, DODGE_PROBE_LENGTH, &first, &second, DODGE_CLEARANCE);
-    const float offset = WrapAngle(HeadingTowards(mActor->GetPosition(), mTarget->GetPosition()) - mActor->GetHeading());
+    const float offset =
+        WrapAngle(HeadingTowards(mActor->GetPosition(), mTarget->GetPosition()) - mActor->GetHeading());
     return DodgeSide(offset, first, second, FlatDistance(mActor->GetPosition(), mTarget->GetPosition()));
 }
 
@@ -402,9 +402,9 @@ void cNPCAIPostmanLogic::MoveTo(const COORD3& point, float heading) {
     mMover->mAvoidPlayers = state == STATE_GET_BETTER_POSITION;
     mMover->mLookAheadDistance = t.mGeoTestLength;
     mMover->SetMode(true);
-    mMover->mApproachMode = state == STATE_GET_BETTER_POSITION                                      ? 1
+    mMover->mApproachMode = state == STATE_GET_BETTER_POSITION                                                     ? 1
                             : state == STATE_CLEAROUT || (state == STATE_MELEE && StatePassed(STATE_MELEE, false)) ? 2
-                                                                                                    : 0;
+                                                                                                                   : 0;
     if (mStateInfo != nullptr) mStateInfo->mChosenVariant = 0;
 }
 
@@ -442,8 +442,8 @@ void cNPCAIPostmanLogic::Update(cGameActor* actor, float dt) {
     if (CurrentStateId() == STATE_GET_BETTER_POSITION) mStateInfo->mCurrentEnterTime = mClock;
     // 5.
     block->mShotLine[1] = block->mShotTracker.mSmoothed;
-    block->mShotLine[0] = COORD3(actor->GetPosition().x, actor->GetPosition().y + cGun::NO_MUZZLE_HEIGHT,
-                                 actor->GetPosition().z);
+    block->mShotLine[0] =
+        COORD3(actor->GetPosition().x, actor->GetPosition().y + cGun::NO_MUZZLE_HEIGHT, actor->GetPosition().z);
     if (shotgun != nullptr && shotgun->GetExtension() != nullptr && shotgun->GetExtension()->AsGun() != nullptr)
         shotgun->GetExtension()->AsGun()->GetMuzzle(block->mShotLine[0], nullptr);
 }
@@ -657,9 +657,10 @@ int32_t cNPCAIPostmanLogic::RunMelee(tActorCommand* command) {
     const tPostmanBossTuning& t = Tuning();
     const bool first = mStateInfo->mStateChanged;
     if (first) block->mMeleeStart = mActor->GetPosition();
-    const bool keep = mTarget != nullptr && !StatePassed(STATE_MELEE, true) && !TargetDown() &&
-                      FlatDistance(mActor->GetPosition(), mTarget->GetPosition()) <= t.mMeleeStopDistance &&
-                      (first || std::sqrt(DistanceSq(mActor->GetPosition(), block->mMeleeStart)) <= t.mMeleeStopDistance);
+    const bool keep =
+        mTarget != nullptr && !StatePassed(STATE_MELEE, true) && !TargetDown() &&
+        FlatDistance(mActor->GetPosition(), mTarget->GetPosition()) <= t.mMeleeStopDistance &&
+        (first || std::sqrt(DistanceSq(mActor->GetPosition(), block->mMeleeStart)) <= t.mMeleeStopDistance);
     if (keep) {
         const float heading = HeadingTowards(mActor->GetPosition(), mTarget->GetPosition());
         MoveTo(StatePassed(STATE_MELEE, false) ? mTarget->GetPosition() : mActor->GetPosition(), heading);
@@ -806,10 +807,11 @@ int32_t cNPCAIPostmanLogic::RunGetBetterPosition(tActorCommand* command) {
     cBossLogic& records = mStateInfo->mLogicRecords;
     cAIManager* ai = mActiveScene != nullptr ? mActiveScene->GetAIManager() : nullptr;
     cEnvironmentManager* environment = ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
-    const int32_t newest = records.mThrow.mPropsCreated > 0
-                               ? records.mThrow.mPropIds[std::clamp(records.mThrow.mPropsCreated - 1, 0,
-                                                                    tBossThrowDescription::NUM_PROP_IDS - 1)]
-                               : tBossThrowDescription::NO_PROP_ID;
+    const int32_t newest =
+        records.mThrow.mPropsCreated > 0
+            ? records.mThrow
+                  .mPropIds[std::clamp(records.mThrow.mPropsCreated - 1, 0, tBossThrowDescription::NUM_PROP_IDS - 1)]
+            : tBossThrowDescription::NO_PROP_ID;
     const cDynamicProp* bomb =
         environment != nullptr && newest >= 0 ? environment->GetDynamicPropByInstanceId(newest) : nullptr;
     const bool outsideAngle = mTarget != nullptr && !IsFacingTowards(mActor, mTarget, maxAngle);

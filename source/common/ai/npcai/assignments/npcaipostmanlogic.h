@@ -114,11 +114,10 @@ public:
     };
     static int32_t Score(int32_t state, const tScoreInputs& in);
     static int32_t Arbitrate(const tScoreInputs& in);
-    static constexpr int32_t SCORE_ORDER[12] = {STATE_IDLE,         STATE_DEAD,     STATE_TAUNT,
-                                                STATE_SHOOT,        STATE_MELEE,    STATE_DODGE,
-                                                STATE_RELOAD,       STATE_CLEAROUT, STATE_REACT_TO_HIT,
-                                                STATE_SHOOT_CLEAROUT, STATE_ZOMBIE_CLEAROUT,
-                                                STATE_GET_BETTER_POSITION};
+    static constexpr int32_t SCORE_ORDER[12] = {
+        STATE_IDLE,         STATE_DEAD,           STATE_TAUNT,           STATE_SHOOT,
+        STATE_MELEE,        STATE_DODGE,          STATE_RELOAD,          STATE_CLEAROUT,
+        STATE_REACT_TO_HIT, STATE_SHOOT_CLEAROUT, STATE_ZOMBIE_CLEAROUT, STATE_GET_BETTER_POSITION};
 
     using cNPCAIBossLogic::cNPCAIBossLogic;
 

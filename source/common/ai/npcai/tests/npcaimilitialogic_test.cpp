@@ -42,9 +42,9 @@ TEST(MilitiaRules, WeaponNamesByMemberAndMode) {
         const char* mBlade;
     };
     const tCase cases[] = {
-        {0, false, "MilitiaSniperRifle1", "MilitiaMachete"},   {1, false, "MilitiaSniperRifle2", "MilitiaBowieKnife"},
+        {0, false, "MilitiaSniperRifle1", "MilitiaMachete"},    {1, false, "MilitiaSniperRifle2", "MilitiaBowieKnife"},
         {2, false, "MilitiaSniperRifle3", "MilitiaBowieKnife"}, {3, false, "MilitiaSniperRifle4", "MilitiaMachete"},
-        {0, true, "MilitiaSniperRifle", "MilitiaMachete"},     {2, true, "MilitiaSniperRifle", "MilitiaBowieKnife"},
+        {0, true, "MilitiaSniperRifle", "MilitiaMachete"},      {2, true, "MilitiaSniperRifle", "MilitiaBowieKnife"},
     };
     for (const tCase& c : cases) {
         char rifle[64];
@@ -60,10 +60,11 @@ TEST(MilitiaRules, TrackerWeightsRidingFirstThenClearoutThenMode) {
         bool mRiding, mClearout, mClose;
         float mWeight;
     };
-    const tCase cases[] = {{true, true, true, 0.55f},   {false, true, false, 0.3f}, {false, false, true, 0.13f},
+    const tCase cases[] = {{true, true, true, 0.55f},
+                           {false, true, false, 0.3f},
+                           {false, false, true, 0.13f},
                            {false, false, false, 0.35f}};
-    for (const tCase& c : cases)
-        EXPECT_FLOAT_EQ(Logic::TrackerWeight(c.mRiding, c.mClearout, c.mClose), c.mWeight);
+    for (const tCase& c : cases) EXPECT_FLOAT_EQ(Logic::TrackerWeight(c.mRiding, c.mClearout, c.mClose), c.mWeight);
     gMilitiaBossTuning.mShotVehicleLag = 3.0f;
     EXPECT_FLOAT_EQ(Logic::TrackerWeight(true, false, false), 1.0f) << "clamped to 0..1";
     gMilitiaBossTuning = saved;
@@ -99,8 +100,8 @@ TEST(MilitiaRules, TheAimHeadingIsClampedIntoTheNodeArc) {
         float mHeading, mNode, mStart, mEnd, mClamped;
     };
     const tCase cases[] = {
-        {0.2f, 0.0f, -0.5f, 0.5f, 0.2f},   {1.0f, 0.0f, -0.5f, 0.5f, 0.5f},  {-1.0f, 0.0f, -0.5f, 0.5f, -0.5f},
-        {3.0f, 2.8f, -0.1f, 0.1f, 2.9f},   {-3.0f, 3.0f, -0.5f, 0.5f, -3.0f},  // across pi, inside the arc
+        {0.2f, 0.0f, -0.5f, 0.5f, 0.2f}, {1.0f, 0.0f, -0.5f, 0.5f, 0.5f},   {-1.0f, 0.0f, -0.5f, 0.5f, -0.5f},
+        {3.0f, 2.8f, -0.1f, 0.1f, 2.9f}, {-3.0f, 3.0f, -0.5f, 0.5f, -3.0f},  // across pi, inside the arc
     };
     for (const tCase& c : cases)
         EXPECT_NEAR(Logic::ClampIntoArc(c.mHeading, c.mNode, c.mStart, c.mEnd), c.mClamped, 1e-4f) << c.mHeading;
@@ -116,8 +117,8 @@ TEST(MilitiaRules, ZombieShotsCycleAndRoundsLeft) {
         bool mPending;
         int32_t mRounds;
     };
-    const tCase cases[] = {{5, 0, 1, false, 5}, {5, 4, 1, true, 0}, {6, 1, 2, false, 3},
-                           {5, 7, 1, false, 0}, {5, 0, 0, false, 0}};
+    const tCase cases[] = {
+        {5, 0, 1, false, 5}, {5, 4, 1, true, 0}, {6, 1, 2, false, 3}, {5, 7, 1, false, 0}, {5, 0, 0, false, 0}};
     for (const tCase& c : cases)
         EXPECT_EQ(Logic::RoundsLeft(c.mCapacity, c.mUsed, c.mPerRound, c.mPending), c.mRounds)
             << c.mCapacity << "/" << c.mUsed << "/" << c.mPerRound;
@@ -148,16 +149,16 @@ TEST(MilitiaRules, TheScoresPickTheEarlierOfEqualBests) {
          with([](In& i) { i.mDownLongAgo = i.mClearoutChance = i.mClearoutDamage = true; }), Logic::STATE_RELENT},
         {"a sniper under one hit: ShootClearout 10",
          with([](In& i) { i.mDownLongAgo = i.mShootClearoutDamage = true; }), Logic::STATE_SHOOT_CLEAROUT},
-        {"a sniper never grabs", with([](In& i) { i.mState = Logic::STATE_MELEE, i.mAttackCount = 9, i.mGrabHeight = true; }),
+        {"a sniper never grabs",
+         with([](In& i) { i.mState = Logic::STATE_MELEE, i.mAttackCount = 9, i.mGrabHeight = true; }),
          Logic::STATE_RELENT},
         {"close: Melee 5", with([](In& i) { i.mSniping = false, i.mMeleeReady = true; }), Logic::STATE_MELEE},
-        {"close, after the swings: MeleeSpecial 8",
-         with([](In& i) {
+        {"close, after the swings: MeleeSpecial 8", with([](In& i) {
              i.mSniping = false, i.mState = Logic::STATE_MELEE, i.mAttackCount = 2, i.mGrabHeight = true;
          }),
          Logic::STATE_MELEE_SPECIAL},
-        {"close never ShootClearout", with([](In& i) { i.mSniping = false, i.mDownLongAgo = i.mShootClearoutDamage = true; }),
-         Logic::STATE_RELENT},
+        {"close never ShootClearout",
+         with([](In& i) { i.mSniping = false, i.mDownLongAgo = i.mShootClearoutDamage = true; }), Logic::STATE_RELENT},
         {"close over the limits: Clearout 10",
          with([](In& i) { i.mSniping = false, i.mDownLongAgo = i.mClearoutChance = i.mClearoutDamage = true; }),
          Logic::STATE_CLEAROUT},
@@ -173,7 +174,8 @@ TEST(MilitiaRules, TheScoresPickTheEarlierOfEqualBests) {
          Logic::STATE_TAUNT},
         {"hidden too long: no Shoot", with([](In& i) { i.mAtNodeFacing = i.mHiddenPastShootMax = true; }),
          Logic::STATE_RELENT},
-        {"firing in Shoot: 7", with([](In& i) { i.mState = Logic::STATE_SHOOT, i.mAnim = 429, i.mTauntRecent = i.mTauntBand = true; }),
+        {"firing in Shoot: 7",
+         with([](In& i) { i.mState = Logic::STATE_SHOOT, i.mAnim = 429, i.mTauntRecent = i.mTauntBand = true; }),
          Logic::STATE_SHOOT},
         {"close, moving in Relent: 7 over Melee 5",
          with([](In& i) { i.mSniping = false, i.mState = Logic::STATE_RELENT, i.mMeleeReady = true; }),
@@ -215,7 +217,8 @@ TEST(MilitiaReposition, CandidatesRunThroughRadiiAndTurnsInOrder) {
     cScriptedProbes probes;
     probes.mGround = 100.0f;  // no ground near the boss: every candidate dropped
     int32_t tried = 0;
-    const COORD3 goal = Logic::SearchReposition(target, boss, COORD3(1.0f, 0.0f, 1.0f), BOSS_INVALID_POSITION, probes, &tried);
+    const COORD3 goal =
+        Logic::SearchReposition(target, boss, COORD3(1.0f, 0.0f, 1.0f), BOSS_INVALID_POSITION, probes, &tried);
     EXPECT_EQ(tried, 63);
     ASSERT_EQ(probes.mProbed.size(), 63u);
     EXPECT_FLOAT_EQ(goal.x, 1.0f) << "none accepted: the target's position";
@@ -223,8 +226,8 @@ TEST(MilitiaReposition, CandidatesRunThroughRadiiAndTurnsInOrder) {
         int32_t mIndex;
         float mRadius, mDegrees;
     };
-    const tCase cases[] = {{0, 15, 0}, {1, 15, 30}, {2, 15, -30}, {3, 15, 45}, {4, 15, -45}, {5, 15, 90},
-                           {6, 15, -90}, {7, 15, 135}, {8, 15, -135}, {9, 12, 0}, {62, 2, -135}};
+    const tCase cases[] = {{0, 15, 0},   {1, 15, 30},  {2, 15, -30},  {3, 15, 45}, {4, 15, -45}, {5, 15, 90},
+                           {6, 15, -90}, {7, 15, 135}, {8, 15, -135}, {9, 12, 0},  {62, 2, -135}};
     for (const tCase& c : cases) {
         const COORD3& p = probes.mProbed[static_cast<size_t>(c.mIndex)];
         const float a = c.mDegrees * 0.017453292f;
@@ -276,7 +279,8 @@ protected:
     void SetUp() override {
         mSavedTuning = gMilitiaBossTuning;
         cScene& scene = mWorld.Scene();
-        mBattle = static_cast<cBattleMilitia*>(scene.GetAIManager()->GetBattleManager()->GetBattle(cBattleMilitia::INDEX));
+        mBattle =
+            static_cast<cBattleMilitia*>(scene.GetAIManager()->GetBattleManager()->GetBattle(cBattleMilitia::INDEX));
         ASSERT_NE(mBattle, nullptr);
         ASSERT_TRUE(bosslogictest::Parse(*scene.GetBattleAssetManager(), R"(
             cBossNode S0 { Boss = "boss_militia" Type = 0 Location = "0,0,0" Rotation = "-0.5,0,0.5" }
@@ -290,8 +294,8 @@ protected:
         mBattle->mState = cBattleInterface::STATE_RUNNING;
         mBattle->mReady = true;
         mBattle->mLevelIndex = 0;
-        for (const char* name : {"MilitiaSniperRifle1", "MilitiaSniperRifle2", "MilitiaSniperRifle3",
-                                 "MilitiaMachete", "MilitiaBowieKnife"}) {
+        for (const char* name : {"MilitiaSniperRifle1", "MilitiaSniperRifle2", "MilitiaSniperRifle3", "MilitiaMachete",
+                                 "MilitiaBowieKnife"}) {
             cDynamicProp* prop = mWorld.MakeProp(name);
             ASSERT_NE(prop, nullptr);
             ASSERT_NE(prop->mTransform, nullptr);

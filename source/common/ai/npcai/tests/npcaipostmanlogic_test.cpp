@@ -100,12 +100,9 @@ TEST(PostmanRules, TheBombTimerAndThrowDistance) {
         float mDistance, mMin, mMax, mTimer;
     };
     const tCase cases[] = {
-        {"the short end", 2.0f, 2.0f, 12.0f, 1.4f},
-        {"below the band", 0.5f, 2.0f, 12.0f, 1.4f},
-        {"half way", 7.0f, 2.0f, 12.0f, 2.4f},
-        {"the long end and beyond", 20.0f, 2.0f, 12.0f, 3.4f},
-        {"a band of no width", 7.0f, 5.0f, 5.0f, 1.4f},
-        {"a reversed band", 7.0f, 9.0f, 5.0f, 1.4f},
+        {"the short end", 2.0f, 2.0f, 12.0f, 1.4f},     {"below the band", 0.5f, 2.0f, 12.0f, 1.4f},
+        {"half way", 7.0f, 2.0f, 12.0f, 2.4f},          {"the long end and beyond", 20.0f, 2.0f, 12.0f, 3.4f},
+        {"a band of no width", 7.0f, 5.0f, 5.0f, 1.4f}, {"a reversed band", 7.0f, 9.0f, 5.0f, 1.4f},
     };
     for (const tCase& c : cases) {
         const float timer = Logic::BombTimer(c.mDistance, c.mMin, c.mMax);
@@ -152,7 +149,8 @@ TEST(PostmanRules, TheScoresNeverIdleByChoice) {
         {"out of reach at his node: GetBetterPosition 8 over Shoot", with([](In& i) { i.mAtNodeFacing = true; }),
          Logic::STATE_GET_BETTER_POSITION},
         {"close: Melee 6", with([](In& i) { i.mInReach = true, i.mWithinAttack = true; }), Logic::STATE_MELEE},
-        {"close but the target got up under 3 s ago", with([](In& i) { i.mInReach = true, i.mWithinAttack = true, i.mSinceDown = 2.0f; }),
+        {"close but the target got up under 3 s ago",
+         with([](In& i) { i.mInReach = true, i.mWithinAttack = true, i.mSinceDown = 2.0f; }),
          Logic::STATE_GET_BETTER_POSITION},
         {"hit while moving: Dodge 10", with([](In& i) { i.mLocoCycle = i.mRecentHit = true; }), Logic::STATE_DODGE},
         {"hit, too close to dodge", with([](In& i) { i.mLocoCycle = i.mRecentHit = i.mDodgeBlocked = true; }),
@@ -185,7 +183,8 @@ protected:
     void SetUp() override {
         mSavedTuning = gPostmanBossTuning;
         cScene& scene = mWorld.Scene();
-        mBattle = static_cast<cBattlePostman*>(scene.GetAIManager()->GetBattleManager()->GetBattle(cBattlePostman::INDEX));
+        mBattle =
+            static_cast<cBattlePostman*>(scene.GetAIManager()->GetBattleManager()->GetBattle(cBattlePostman::INDEX));
         ASSERT_NE(mBattle, nullptr);
         ASSERT_TRUE(bosslogictest::Parse(*scene.GetBattleAssetManager(), R"(
             cBossNode A0 { Boss = "boss_postman" Type = 4 Location = "-20,0,-20" }
