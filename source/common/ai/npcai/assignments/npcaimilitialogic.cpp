@@ -1400,12 +1400,7 @@ void cNPCAIMilitiaLogic::OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIW
     auto* hit = reinterpret_cast<cGameActor*>(victim);
     if (boss == nullptr || !boss->IsPlayerControlState2()) return;
     const int32_t type = static_cast<int32_t>(hitType);
-    // Every member's block, not only the one bound last: the taunt and the reaction go to the striker.
-    if (type == 4) {
-        if (cNPCStatusInfo* npc = boss->GetNPCStatusInfo())
-            if (auto* block = static_cast<Data*>(npc->mBossStateInfo.GetKindBlock(KIND))) block->mTime = mClock;
-        if (hit != nullptr) hit->GetStatusInfo().mRequestedReaction = 7;
-    }
+    NoteTauntHit(boss, hit, type);
     if (boss == mActor && CurrentStateId() == STATE_CLEAROUT && type == 7) {
         const auto* at = reinterpret_cast<const COORD3*>(detail);
         cAudioEvent event("MilitiaClearoutHitBody");
@@ -1413,6 +1408,21 @@ void cNPCAIMilitiaLogic::OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIW
         cAudioManager::Instance().PostEvent(event, 0);
         PlayOnBoss("RerodiVardoHealthLoss", 1.0f);
     }
+}
+
+void cNPCAIMilitiaLogic::NoteTauntHit(cGameActor* attacker, cGameActor* victim, int32_t hitType) const {
+    if (attacker == nullptr || hitType != 4 || !attacker->IsPlayerControlState2()) return;
+    // The striker's own block, not the one bound last: any member may be the one who hit.
+    if (cNPCStatusInfo* npc = attacker->GetNPCStatusInfo())
+        if (auto* block = static_cast<Data*>(npc->mBossStateInfo.GetKindBlock(KIND))) block->mTime = mClock;
+    if (victim != nullptr) victim->GetStatusInfo().mRequestedReaction = 7;
+}
+
+void cNPCAIMilitiaLogic::OnBossDamagedNPC(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType,
+                                          float damage, const COORD3* detail) {
+    (void)weapon, (void)damage, (void)detail;
+    if (GetActiveBattleWithIndex(BATTLE_INDEX) == nullptr) return;
+    NoteTauntHit(attacker, victim, hitType);
 }
 
 void cNPCAIMilitiaLogic::OnBossHitByNPC(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType,

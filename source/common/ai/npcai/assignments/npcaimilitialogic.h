@@ -214,6 +214,9 @@ public:
                         const COORD3* detail) override;
     void OnWeaponHitObjectB(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
                             const COORD3* detail) override;
+    // A militiaman hit an NPC.
+    void OnBossDamagedNPC(cGameActor* attacker, cGameActor* victim, cProp* weapon, int32_t hitType, float damage,
+                          const COORD3* detail) override;
 
     static int32_t ScoreDead(const cGameActor* boss);
     // The Dead state: stays Dead.
@@ -264,6 +267,8 @@ private:
     cBossGoal::tParams& RequestFacing(tActorCommand* command, int32_t anim, float heading, float turn);
     cBossGoal::tParams& RequestAgainst(tActorCommand* command, int32_t anim, const cGameActor* actor);
     void ClearGrab();
+    // A hit of type 4 by a militiaman: his own taunt time becomes now and the victim reacts with kind 7.
+    void NoteTauntHit(cGameActor* attacker, cGameActor* victim, int32_t hitType) const;
     void PlayOnBoss(const char* cue, float value) const;
 
     int32_t RunIdle(tActorCommand* command);

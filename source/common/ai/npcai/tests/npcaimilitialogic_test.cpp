@@ -404,4 +404,27 @@ TEST_F(MilitiaLogicTest, TheRepositionOnDamageMovesTheManHurt) {
     EXPECT_FLOAT_EQ(hurt->mArrivalTime, 49.0f);
 }
 
+// A type 4 hit by any man stamps that man's own taunt time and gives the victim reaction 7, whoever the
+// logic ran last; another hit type or a hit outside the battle does nothing.
+TEST_F(MilitiaLogicTest, ATauntHitStampsTheStrikerAndTheVictimReacts) {
+    for (cNPCActor* man : mMen) Frame(man);
+    mMen[0]->mControlState = 2;
+    ASSERT_TRUE(mMen[0]->IsPlayerControlState2());
+    cNPCActor* victim = mMen[1];
+    Frame(mMen[2]);
+    BlockOf(mMen[0])->mTime = -1.0f;
+    BlockOf(mMen[2])->mTime = -1.0f;
+    victim->GetStatusInfo().mRequestedReaction = -1;
+    mLogic.OnBossDamagedNPC(mMen[0], victim, nullptr, 7, 5.0f, nullptr);
+    EXPECT_EQ(victim->GetStatusInfo().mRequestedReaction, -1) << "type 7 is no taunt hit";
+    mLogic.OnBossDamagedNPC(mMen[0], victim, nullptr, 4, 5.0f, nullptr);
+    EXPECT_EQ(victim->GetStatusInfo().mRequestedReaction, 7);
+    EXPECT_FLOAT_EQ(BlockOf(mMen[0])->mTime, 50.0f);
+    EXPECT_FLOAT_EQ(BlockOf(mMen[2])->mTime, -1.0f) << "the man bound last is not the striker";
+    mBattle->mState = cBattleInterface::STATE_IDLE;
+    BlockOf(mMen[0])->mTime = -1.0f;
+    mLogic.OnBossDamagedNPC(mMen[0], victim, nullptr, 4, 5.0f, nullptr);
+    EXPECT_FLOAT_EQ(BlockOf(mMen[0])->mTime, -1.0f) << "only while the militia battle runs";
+}
+
 }  // namespace
