@@ -3,6 +3,9 @@
 // stepping towards the mover's steer point each update. Side by side in the same run, the plain walk
 // it replaces: as many steps that advance within the arrival distance and head straight at the next
 // plan point. Both report microseconds per update; "ratio" is the mover's time over the plain walk's.
+// The militia's reposition search: a search of all 63 candidates (none accepted, so every one is
+// tried), each with its ground probe into a scripted floor of boxes and a mover update, side by side
+// with the same 63 ground probes alone; microseconds per search and the ratio, the search's own cost.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "library/physicslib/common/physicsobject.h"
+#include "source/common/ai/npcai/assignments/npcaimilitialogic.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/pathrecord.h"
@@ -138,8 +142,107 @@ void BM_BossMoverAgainstAPlainPlanWalk(benchmark::State& state) {
     SetBossMoverWorld(nullptr);
 }
 
+constexpr int32_t SEARCHES = 2000;
+
+// A floor of boxes: the ground under a point is the top of the first box the drop enters.
+float ScriptedGround(const std::vector<tBox>& floor, const COORD3& point) {
+    const COORD3 below(point.x, point.y - cNPCAIMilitiaLogic::GROUND_DEPTH, point.z);
+    float enter = 0.0f;
+    COORD3 normal;
+    const int32_t box = scriptedboxes::NearestBoxEntered(floor, point, below, &enter, &normal);
+    return point.y - (box >= 0 ? enter : 1.0f) * cNPCAIMilitiaLogic::GROUND_DEPTH;
+}
+
+// The search's questions put to the scripted floor and to the mover, whose finder finds no plan.
+class cBenchRepositionProbes : public cNPCAIMilitiaLogic::tRepositionProbes {
+public:
+    cBenchRepositionProbes(const std::vector<tBox>& floor, cBossMover& mover) : mFloor(floor), mMover(mover) {}
+    float GroundHeight(const COORD3& point) override { return ScriptedGround(mFloor, point); }
+    bool IsClear(const COORD3&, const COORD3&) override { return true; }
+    bool Accept(const COORD3& candidate) override {
+        mMover.SetMoveTarget(candidate, 0.0f, 1.0f, 0.1745329f);
+        return mMover.Update();
+    }
+
+private:
+    const std::vector<tBox>& mFloor;
+    cBossMover& mMover;
+};
+
+// No way anywhere: no straight line and no plan, so the mover accepts no candidate.
+class cNoWayWorld : public cBenchMoverWorld {
+public:
+    bool IsClearLineBetween(cGameActor&, const COORD3&, const COORD3&, int32_t, float) override { return false; }
+    void FindBossPath(cGameActor&, const COORD3&, const COORD3&, const tPathRequest&, tPathRecord& plan) override {
+        plan.ClearPoints();
+    }
+    int32_t FindAgentPath(cGameActor&, int32_t, const COORD3&, const COORD3&, const tPathRequest&,
+                          tPathRecord& plan) override {
+        plan.ClearPoints();
+        return 3;
+    }
+};
+
+void BM_MilitiaRepositionSearchAgainstItsGroundProbes(benchmark::State& state) {
+    cNoWayWorld world;
+    SetBossMoverWorld(&world);
+    std::vector<tBox> floor;
+    for (int32_t i = -5; i < 5; ++i)
+        for (int32_t j = -5; j < 5; ++j)
+            floor.push_back({COORD3(5.0f * static_cast<float>(i), -1.0f, 5.0f * static_cast<float>(j)),
+                             COORD3(5.0f * static_cast<float>(i + 1), 0.0f, 5.0f * static_cast<float>(j + 1))});
+    cNPCItem character;
+    character.mBossType = cNPCAIMilitiaLogic::KIND;
+    cGameActor boss{nullptr};
+    boss.SetSpawnCharacter(&character);
+    boss.GetStatusInfo().mNpcMode = cBossMover::BOSS_NPC_MODE;
+    cBossMover mover;
+    boss.GetStatusInfo().mBossMover = &mover;
+    // Away from every candidate, so that none is where he stands.
+    boss.SetPosition(COORD3(0.0f, 0.0f, 18.5f));
+    mover.Clear();
+    mover.Bind(&boss);
+    const COORD3 target(0.0f, 0.0f, 0.0f);
+    double searchSeconds = 0.0, probeSeconds = 0.0;
+    int64_t tried = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int32_t i = 0; i < SEARCHES; ++i) {
+            world.mNow += 1.0f / 30.0f;
+            cBenchRepositionProbes probes(floor, mover);
+            int32_t count = 0;
+            const COORD3 goal = cNPCAIMilitiaLogic::SearchReposition(target, boss.GetPosition(), target,
+                                                                     BOSS_INVALID_POSITION, probes, &count);
+            benchmark::DoNotOptimize(goal);
+            tried += count;
+        }
+        const auto middle = std::chrono::steady_clock::now();
+        const COORD3 raised(target.x, target.y + cNPCAIMilitiaLogic::SEARCH_RAISE, target.z);
+        const COORD3 direction(0.0f, 0.0f, 1.0f);
+        for (int32_t i = 0; i < SEARCHES; ++i) {
+            float sum = 0.0f;
+            for (int32_t r = 0; r < cNPCAIMilitiaLogic::NUM_RADII; ++r)
+                for (int32_t t = 0; t < cNPCAIMilitiaLogic::NUM_TURNS; ++t)
+                    sum += ScriptedGround(floor, cNPCAIMilitiaLogic::RepositionCandidate(raised, direction, r, t));
+            benchmark::DoNotOptimize(sum);
+        }
+        const auto end = std::chrono::steady_clock::now();
+        searchSeconds += std::chrono::duration<double>(middle - start).count();
+        probeSeconds += std::chrono::duration<double>(end - middle).count();
+    }
+    const double searches = static_cast<double>(state.iterations()) * SEARCHES;
+    state.counters["search_us"] = searchSeconds * 1e6 / searches;
+    state.counters["probes_only_us"] = probeSeconds * 1e6 / searches;
+    state.counters["ratio"] = probeSeconds > 0.0 ? searchSeconds / probeSeconds : 0.0;
+    state.counters["candidates_per_search"] = searches > 0.0 ? static_cast<double>(tried) / searches : 0.0;
+    boss.GetStatusInfo().mBossMover = nullptr;
+    boss.SetSpawnCharacter(nullptr);
+    SetBossMoverWorld(nullptr);
+}
+
 }  // namespace
 
 BENCHMARK(BM_BossMoverAgainstAPlainPlanWalk)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MilitiaRepositionSearchAgainstItsGroundProbes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

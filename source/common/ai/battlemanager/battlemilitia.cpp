@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,8 +17,10 @@
 #include "source/common/ai/npcai/bossstates/bosstuningkeys.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/assets/levelobjects.h"
 #include "source/common/camera/cameradirector.h"
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/game.h"
@@ -148,6 +151,22 @@ cNPCAIMilitiaStateData* cBattleMilitia::MilitiaRecord(int32_t slot) const {
     cGameActor* man = GetBossActor(slot);
     cNPCStatusInfo* npc = man != nullptr ? man->GetNPCStatusInfo() : nullptr;
     return npc != nullptr ? static_cast<cNPCAIMilitiaStateData*>(npc->mBossStateInfo.GetKindBlock(BOSS_KIND)) : nullptr;
+}
+
+bool cBattleMilitia::IsOnRooftop(const cGameActor* actor) {
+    if (actor == nullptr) return false;
+    if (mPathNodeCount <= 0) {
+        cLevelBossNode* found[MAX_PATH_NODES] = {};
+        const int32_t count = std::clamp(FindNodes(BOSS_KIND, ROOFTOP_NODE_TYPE, found, MAX_PATH_NODES), 0,
+                                         static_cast<int32_t>(MAX_PATH_NODES));
+        mPathNodeCount = 0;
+        for (int32_t i = 0; i < count; ++i)
+            if (found[i] != nullptr && found[i]->mObject != nullptr)
+                mPathNodes[mPathNodeCount++] = found[i]->mObject->mLocation;
+    }
+    if (mPathNodeCount < 3) return false;
+    const COORD3 at = actor->GetPosition();
+    return IsPointInPolygonXZ(at, mPathNodes, mPathNodeCount) && at.y >= mPathNodes[0].y - ROOFTOP_DROP;
 }
 
 void cBattleMilitia::OnBossRegistered(cGameActor*, int32_t slot) {

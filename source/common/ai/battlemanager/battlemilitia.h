@@ -83,6 +83,14 @@ public:
     void SlotName(int32_t slot, char* out, int32_t capacity) const;
     // The militia logic's record of a registered man; null for none.
     cNPCAIMilitiaStateData* MilitiaRecord(int32_t slot) const;
+    // The rooftop: the polygon of the battle's nodes of the militia's kind and type 4 (looked up until
+    // at least one is found). An actor is on it when it stands inside and no lower than the first
+    // node less a foot; fewer than three nodes make no rooftop.
+    static constexpr int32_t ROOFTOP_NODE_TYPE = 4;
+    static constexpr float ROOFTOP_DROP = 0.3048f;
+    bool IsOnRooftop(const cGameActor* actor);
+    // The phase the militia logic reads: the level index (0 the first level).
+    int32_t GetPhase() const { return mLevelIndex; }
 
     int32_t mLevelIndex = 0;
     char mBattleFiles[NUM_LEVELS][NAME_LENGTH] = {};

@@ -59,7 +59,11 @@ void cBattlePostman::OnHit(tHitInfo& hit) {
     if (mShotCount < gPostmanBossTuning.mNumShotsInMultishot) return;
     // The multishot knocks the victim down, and the count starts over.
     mShotCount = 0;
-    if (record != nullptr) record->mMultishotTime = Now();
+    if (record != nullptr) {
+        record->mMultishotTime = Now();
+        // The taunt mark is the frame (30 a second) of the burst that hit.
+        record->mTime = Now() * 30.0f;
+    }
     hit.mAttackType = HIT_TYPE_KNOCKDOWN;
     hit.mDamage *= gPostmanBossTuning.mKnockdownShotMultiplier;
 }

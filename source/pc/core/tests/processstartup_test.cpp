@@ -49,7 +49,7 @@ namespace {
 // Logged once the main-menu level's mission has brought its zombies in.
 const char* const LEVEL_ZOMBIES_LINE = "[AI] Level zombies: 8 alive after 8 creations from 8 mission spawns";
 // Logged once the AI manager's start-up has read the sample boss definition files.
-const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 18 files read, 0 refused, 6 locodefs kept\n";
+const char* const BOSS_DEFINITIONS_LINE = "[BOSS] Boss definitions: 20 files read, 0 refused, 6 locodefs kept\n";
 
 // clang-format off
 const std::vector<std::string> STARTUP_STEPS = {
@@ -822,7 +822,7 @@ TEST_F(ProcessTest, ACutBossDefinitionFileIsLoggedAndTheRunGoesOn) {
     std::ofstream(data / "datafile" / "battles" / "boss_chef.txt")
         << "bossdef boss_chef\n{\n    statedef Idle { min_time = 0.5 max_time =";
     bool found = false;
-    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 17 files read, 1 refused, 1 locodefs kept\n", &found);
+    const std::string output = RunUntilLogged("[BOSS] Boss definitions: 19 files read, 1 refused, 1 locodefs kept\n", &found);
     EXPECT_TRUE(found) << output;
     EXPECT_NE(output.find("[BOSS] \"data/datafile/battles/boss_chef.txt\": the file ends before the value of "
                           "\"max_time\"; the rest of the file is ignored\n"),
@@ -10040,6 +10040,62 @@ TEST_F(ProcessTest, TheMilitiaBattleResumedAfterAnExclusiveCinematicAdmitsTheBea
     EXPECT_EQ(state, 1) << "running";
     EXPECT_EQ(isReady, 1);
     EXPECT_EQ(outcome, 2) << "undecided: slot 3's man has never come";
+}
+
+// The militia battle on its first level with the broadcast log on, and the sample thug spawned into it
+// (he reads only the running battle): the front-row men are driven by their own logic (logic 30, the
+// boss goal) whose first frame's BossStateChange comes from the boss logic, each finds his numbered
+// rifle among the battle file's props, made through PropCreationRequest, and takes it.
+TEST_F(ProcessTest, TheMilitiaMenRunTheirOwnLogicAndTakeTheirRifles) {
+    UseOwnGameFolder("main_menu_level = LEVEL_GLIMMER_EXTERIOR\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Militia\n") &&
+         run.AwaitLog("[BATTLE] Battle 10 ready");
+    ok = ok && run.Send("spawnnpc 1 SampleThug 0 0 -5\n") && run.AwaitLog("spawned SampleThug");
+    const char* const names[2] = {"boss_militiamen3", "SampleThug"};
+    const int32_t kinds[2] = {11, 16};
+    for (int32_t i = 0; i < 2 && ok; ++i) {
+        const std::string name = names[i];
+        ok = SendUntilLogged(run, "getbossstate " + name + "\n",
+                             "[BOSS] " + name + " state info: kind " + std::to_string(kinds[i]) + ", state ");
+        ok = ok && run.Send("getnpccommand " + name + "\n") && run.AwaitLog("[ACTOR] NPC " + name + " command: ");
+    }
+    ok = ok && run.AwaitLog("OUT: PlayerAttachToObjectData (Normal): npcaimilitialogic");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    for (const char* name : names) {
+        const std::string commandLine = std::string("[ACTOR] NPC ") + name + " command: ";
+        const size_t command = output.find(commandLine);
+        ASSERT_NE(command, std::string::npos) << output;
+        EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
+    }
+    EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic"), std::string::npos) << output;
+    EXPECT_NE(output.find("OUT: PropCreationRequest"), std::string::npos) << output;
+}
+
+// The postman battle at Crown Point with the broadcast log on: the postman its file places is driven by
+// his own logic (logic 30, the boss goal), whose first frame's BossStateChange comes from the boss logic.
+TEST_F(ProcessTest, ThePostmanRunsHisOwnLogic) {
+    UseOwnGameFolder("main_menu_level = LEVEL_CROWN_POINT\n");
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Postman\n") &&
+         run.AwaitLog("[BATTLE] Battle 12 ready");
+    ok = ok && SendUntilLogged(run, "getbossstate boss_postman\n", "[BOSS] boss_postman state info: kind 10, state ");
+    const std::string commandLine = "[ACTOR] NPC boss_postman command: ";
+    ok = ok && run.Send("getnpccommand boss_postman\n") && run.AwaitLog(commandLine);
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
+    ASSERT_TRUE(ok) << output;
+    const size_t command = output.find(commandLine);
+    EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
+    EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic"), std::string::npos) << output;
 }
 
 // The sample train gunner spawned into the train chase ("setparam BossBattle Train Chase") with the

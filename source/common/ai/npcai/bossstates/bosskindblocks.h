@@ -694,6 +694,20 @@ struct cNPCAIPostmanStateData : tBossKindBlock<cNPCAIPostmanStateData, true> {
     // quarter of pi further for each, drawn as lines from the throw origin, and "Prep: %.3f" at it:
     // the lines drawn.
     int32_t DrawThrow(cZoneDebugDrawer& drawer) const;
+    // The postman logic's own, outside the replay. mTimer is the mail bomb warning timer, mTime the
+    // taunt mark (a frame number, 30 a second; -1 none), mScale the animation speed he asks for.
+    bool mReady = false;
+    float mStartTime = 0.0f;
+    COORD3 mMeleeStart{1.0e20f, 1.0e20f, 1.0e20f};
+    tTargetTracker mShotTracker;
+    bool mWarned = false;
+    float mSeenTime = 0.0f;
+    float mUnseenTime = 0.0f;
+    int32_t mNodeIndex = 0;
+    tPropHandle mShotgun;
+    float mShotReadyTime = 0.0f;
+    COORD3 mShotLine[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
+    float mSpread = 0.0f;
     template <class S, class V>
     static void Fields(S& s, V& v) {
         v(s.mTimer), v(s.mScale), v(s.mTime);
@@ -725,6 +739,34 @@ struct cNPCAIMilitiaStateData : tBossKindBlock<cNPCAIMilitiaStateData, true> {
     COORD3 mNodePositions[MAX_NODES] = {};
     int32_t mChosenNode = -1;
     bool mNodeFlag = false;
+    // The militia logic's own, outside the replay. mSlotIndex is the member index, mDamage the damage he
+    // took, mValue the clearout phase (3 none chosen), mTime the taunt time, mTimers the grab retry
+    // timer and the glint timer with its period, mIds the rifle's and the blade's instance ids.
+    static constexpr int32_t GRAB_RETRY = 0;
+    static constexpr int32_t GLINT = 1;
+    static constexpr int32_t NO_CLEAROUT_PHASE = 3;
+    bool mReady = false;
+    int32_t mCloseCombat = 0;
+    float mTargetDownTime = 0.0f;
+    int32_t mAttackCount = 0;
+    float mMeleeStartTime = 0.0f;
+    bool mGrabGrouping = false;
+    tTargetTracker mShotTracker;
+    COORD3 mRepositionGoal{1.0e20f, 1.0e20f, 1.0e20f};
+    COORD3 mTargetPosition{1.0e20f, 1.0e20f, 1.0e20f};
+    tPropHandle mRifle;
+    tPropHandle mBlade;
+    tPropHandle mWanted;
+    float mShotReadyTime = 0.0f;
+    float mArrivalTime = 0.0f;
+    int32_t mNode = -1;  // the battle's node index of his shooting node, -1 none
+    tActorHandle mShotTarget;
+    tZombieHandle mZombieTarget;
+    float mZombieSearchTime = 0.0f;
+    int32_t mZombieShotCount = 0;
+    COORD3 mShotLine[2] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
+    tAttachedEffect mGlint;
+    int32_t mPlacedWord = 0;  // 2 while a sniper is pinned to his node, else 0
     template <class S, class V>
     static void Fields(S& s, V& v) {
         v(s.mDamage), v(s.mTimers), v(s.mScale), v(s.mTime), v(s.mValue), v(s.mIds);
