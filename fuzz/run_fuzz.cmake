@@ -4,6 +4,11 @@ file(REMOVE_RECURSE ${CORPUS})
 file(MAKE_DIRECTORY ${CORPUS})
 file(GLOB seeds ${SEEDS}/*)
 file(COPY ${seeds} DESTINATION ${CORPUS})
+# The target's scratch files go to a folder of the run's own, which must be empty when the run ends.
+set(scratch ${CORPUS}-scratch)
+file(REMOVE_RECURSE ${scratch})
+file(MAKE_DIRECTORY ${scratch})
+set(ENV{TMPDIR} ${scratch})
 execute_process(
   COMMAND ${FUZZER} -max_total_time=${SECONDS} -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=10
           -print_final_stats=1 ${CORPUS}
@@ -11,3 +16,8 @@ execute_process(
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "fuzz run failed (${result})")
 endif()
+file(GLOB left ${scratch}/*)
+if(left)
+  message(FATAL_ERROR "fuzz run left files behind: ${left}")
+endif()
+file(REMOVE_RECURSE ${scratch})

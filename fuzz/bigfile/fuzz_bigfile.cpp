@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +20,12 @@
 namespace {
 
 std::string gArchivePath;
+
+// Removes the input's archive file when the input is done, so no run leaves files behind.
+struct tScopedRemove {
+    const std::string& mPath;
+    ~tScopedRemove() { std::remove(mPath.c_str()); }
+};
 
 void ReadEverything(cBigFile& bigFile) {
     const int32_t count = bigFile.GetNumFiles();
@@ -51,9 +58,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzsupport::QuietStart();
     InitThreads();
     CreateAsyncFileSystem(288);
-    char path[64];
-    std::snprintf(path, sizeof(path), "/tmp/gm-fuzz-bigfile-%d.big", static_cast<int>(kernel::GetCurrentThreadId()));
-    gArchivePath = path;
+    // The scratch folder the run is given (TMPDIR), else /tmp.
+    const char* folder = std::getenv("TMPDIR");
+    gArchivePath = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/gm-fuzz-bigfile-" +
+                   std::to_string(static_cast<int>(kernel::GetCurrentThreadId())) + ".big";
     return 0;
 }
 
@@ -75,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The same bytes as a file: a header-only load, then entries read from the file through the
     // registry, decompressed when compressed.
     if (std::FILE* file = std::fopen(gArchivePath.c_str(), "wb")) {
+        const tScopedRemove removeArchive{gArchivePath};
         if (size) std::fwrite(data, 1, size, file);
         std::fclose(file);
         cBigFile loaded;

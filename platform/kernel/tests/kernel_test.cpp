@@ -27,6 +27,12 @@ uint32_t WaitAndCount(void* parameter) {
     return 0;
 }
 
+// Removes a file the test made when the test's scope ends, however it ends.
+struct tScopedRemove {
+    std::string mPath;
+    ~tScopedRemove() { unlink(mPath.c_str()); }
+};
+
 // Waits until the counter reaches the value, or a generous bound passes.
 bool WaitForCount(std::atomic<int>& counter, int value) {
     for (int i = 0; i < 10000 && counter.load() < value; ++i) Sleep(1);
@@ -341,24 +347,31 @@ TEST(KernelInterlocked, OperationsReturnWhatTheGameExpects) {
 
 TEST(KernelInstanceLock, SecondProcessIsRefused) {
     const std::string name = "gm-kernel-test-" + std::to_string(getpid());
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    // The second process is forked before the first takes the lock, so it starts without it.
-    pid_t child = fork();
-    if (child == 0) {
-        char byte;
-        if (read(ready[0], &byte, 1) != 1) _exit(2);
-        _exit(AcquireInstanceLock(name.c_str()) == eInstanceLock::HeldElsewhere ? 0 : 1);
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    const std::string lockPath = std::string(runtime && *runtime ? runtime : "/tmp") + "/" + name + ".lock";
+    {
+        // Releasing the lock keeps its file, as the game's does; the test's own name goes with the test.
+        const tScopedRemove removeLock{lockPath};
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        // The second process is forked before the first takes the lock, so it starts without it.
+        pid_t child = fork();
+        if (child == 0) {
+            char byte;
+            if (read(ready[0], &byte, 1) != 1) _exit(2);
+            _exit(AcquireInstanceLock(name.c_str()) == eInstanceLock::HeldElsewhere ? 0 : 1);
+        }
+        ASSERT_EQ(AcquireInstanceLock(name.c_str()), eInstanceLock::Acquired);
+        ASSERT_EQ(write(ready[1], "x", 1), 1);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(ready[0]);
+        close(ready[1]);
+        EXPECT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "the second process must be told the lock is held";
+        ReleaseInstanceLock();
     }
-    ASSERT_EQ(AcquireInstanceLock(name.c_str()), eInstanceLock::Acquired);
-    ASSERT_EQ(write(ready[1], "x", 1), 1);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(ready[0]);
-    close(ready[1]);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the second process must be told the lock is held";
-    ReleaseInstanceLock();
+    EXPECT_NE(access(lockPath.c_str(), F_OK), 0) << "the test leaves its lock file behind: " << lockPath;
 }
 
 // Only a lock another process holds means another instance runs; a lock that cannot be made says where

@@ -309,6 +309,7 @@ void GamestateMan::StartCommand() {
             if (mWorld.mBroadcastLevelTransition) mWorld.mBroadcastLevelTransition(mWorld.mContext, mStartLevelRecord);
             if (mWorld.mApplyLevelClothing) mWorld.mApplyLevelClothing(mWorld.mContext, mStartLevelId);
             if (mWorld.mLevelLoading) mWorld.mLevelLoading(mWorld.mContext);
+            mLevelRestartDue = true;
             mStartLevelPending = false;
             mStartLevelStep = 0;
             break;
@@ -499,6 +500,10 @@ bool GamestateMan::RunCurrentStep(float seconds) {
             }
             HideLoadScreen();
             FinishCommand();
+            if (mLevelRestartDue) {
+                mLevelRestartDue = false;
+                if (mWorld.mLevelRestart) mWorld.mLevelRestart(mWorld.mContext);
+            }
             if (mWorld.mLevelReady) mWorld.mLevelReady(mWorld.mContext);
             if (mStreamingPostEvent && mWorld.mPostAVEvent)
                 mWorld.mPostAVEvent(mWorld.mContext, AV_EVENT_STREAMING_DONE);

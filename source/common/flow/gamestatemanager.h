@@ -92,6 +92,10 @@ struct tGamestateWorld {
     // The level has streamed in and the AI manager reports it ready: the gameplay managers' level-ready
     // step (the player actors are activated there).
     void (*mLevelReady)(void* context) = nullptr;
+    // The level a START LEVEL began is up, once per level start (not after a cinematic's or a poker
+    // table's streaming), just before the level-ready step: where the AI manager's level-restart
+    // notification goes.
+    void (*mLevelRestart)(void* context) = nullptr;
     // START LEVEL begins loading a level: the missions' level-loading step.
     void (*mLevelLoading)(void* context) = nullptr;
     // The front end's loading screen: asked for with a kind, and taken down.
@@ -236,6 +240,8 @@ private:
     tPlayCinematic mCinematicRecord;
     bool mStreamingPending = false;
     bool mStreamingPostEvent = false;
+    // Set by START LEVEL, cleared when the streaming that follows it raises the level restart.
+    bool mLevelRestartDue = false;
     int32_t mDayNightAction = 3;
     bool mDayNightPending = false;
     float mDayNightHold = 0.0f;

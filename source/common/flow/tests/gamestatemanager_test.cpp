@@ -25,6 +25,8 @@ struct tRecorder {
     bool mHoldSyncPoints = false;
     std::vector<int32_t> mAVEvents;
     int32_t mLevelReadies = 0;
+    // What the end of a streaming raised, in order: 'R' the level restart, 'L' the level ready.
+    std::string mLevelSteps;
     bool mSharedCinematic = false;
 };
 
@@ -45,7 +47,11 @@ tGamestateWorld MakeWorld(tRecorder& recorder) {
         return !static_cast<tRecorder*>(c)->mHoldSyncPoints;
     };
     world.mPostAVEvent = [](void* c, int32_t id) { static_cast<tRecorder*>(c)->mAVEvents.push_back(id); };
-    world.mLevelReady = [](void* c) { ++static_cast<tRecorder*>(c)->mLevelReadies; };
+    world.mLevelReady = [](void* c) {
+        ++static_cast<tRecorder*>(c)->mLevelReadies;
+        static_cast<tRecorder*>(c)->mLevelSteps += 'L';
+    };
+    world.mLevelRestart = [](void* c) { static_cast<tRecorder*>(c)->mLevelSteps += 'R'; };
     world.mIsSharedCinematicPlaying = [](void* c) { return static_cast<tRecorder*>(c)->mSharedCinematic; };
     return world;
 }
@@ -161,6 +167,24 @@ TEST(GamestateManTest, StartLevelWaitsWhileTheLevelLoadsAndStepsItsLoad) {
     EXPECT_GE(load.mSteps, 5);
     // The level was stepped in every frame START LEVEL waited for it.
     EXPECT_GE(framesInStartLevel, 4);
+}
+
+// A level start raises the level restart once, when the level it began is up and before its
+// level-ready step; a later streaming (after a cinematic or a poker table) raises only the level ready.
+TEST(GamestateManTest, ALevelStartRaisesTheLevelRestartOnceWhenItsLevelIsUp) {
+    GamestateMan manager;
+    tRecorder recorder;
+    tGamestateWorld world = MakeWorld(recorder);
+    world.mIsLevelLoaded = [](void*) { return true; };
+    manager.SetWorld(world);
+    manager.StartLevel(nullptr, 28, nullptr, 0);
+    for (int32_t frame = 0; frame < 100 && (frame == 0 || manager.IsBusy(true)); ++frame) manager.Update(0.016f);
+    ASSERT_FALSE(manager.IsBusy(true));
+    EXPECT_EQ(recorder.mLevelSteps, "RL");
+
+    ASSERT_TRUE(manager.QueueCommand(GS_STREAMING_LEVEL, nullptr, nullptr));
+    for (int32_t frame = 0; frame < 100 && (frame == 0 || manager.IsBusy(true)); ++frame) manager.Update(0.016f);
+    EXPECT_EQ(recorder.mLevelSteps, "RLL");
 }
 
 TEST(GamestateManTest, SyncPointsCompleteThroughTheCallbackAndOtherKindsAreIgnored) {
