@@ -70,6 +70,16 @@ public:
     virtual void OnContactRemoved(cPhysicsObject* a, cPhysicsObject* b) = 0;
 };
 
+// A character proxy's contact filter: asked with two bodies whether they may touch.
+class cProxyContactFilter {
+public:
+    cProxyContactFilter() = default;
+    cProxyContactFilter(const cProxyContactFilter&) = delete;
+    cProxyContactFilter& operator=(const cProxyContactFilter&) = delete;
+    virtual ~cProxyContactFilter() = default;
+    virtual bool Allows(cPhysicsObject* a, cPhysicsObject* b) = 0;
+};
+
 // Set while the automated test interpreter runs: mass scaling then leaves alone the contacts of zombie
 // proxies that have no owner.
 extern bool gAutomatedTestSwitch;

@@ -8,6 +8,7 @@
 #include "library/physicslib/common/physicsobject.h"
 #include "platform/physics/characterproxy.h"
 
+class cProxyContactFilter;
 class cProxyListener;
 
 // The game's rigid body class for the third backing: a kit body that answers the support question
@@ -95,6 +96,8 @@ public:
     physics::cCharacterRigidBody* mCharacterRigidBody = nullptr;
     cProxyRigidBody* mRigidBody = nullptr;
     cProxyListener* mOwnedListener = nullptr;
+    // Not owned: the AI that installs it keeps it.
+    cProxyContactFilter* mContactFilter = nullptr;
     physics::cPhantom* mPhantom = nullptr;
     void* mProxyOwner = nullptr;
     bool mActive = true;

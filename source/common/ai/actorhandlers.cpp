@@ -561,7 +561,14 @@ void SetNPCLogicHandler(cScene* owner, const tBroadcastMessage& envelope, cBroad
     switch (logic->mAction) {
         case 0: ai->OnNotify112(actor); break;
         case 1: ai->OnNotify113(actor, Word(&logic->mPoint)); break;
-        case 4: services.ClearScriptedFlag(actor); break;
+        case 4: {
+            services.ClearScriptedFlag(actor);
+            // The survivor stops keeping its place when idle until its item loads again.
+            cNPCItem* character = actor->GetSpawnCharacter();
+            if (cSurvivorItem* survivor = character ? character->As<cSurvivorItem>() : nullptr)
+                survivor->mStaysPutOnIdleCopy = false;
+            break;
+        }
         case 5:
             services.SetAnimRequest(actor, logic->mScriptedAnimState, nullptr, logic->mPoint, logic->mScriptedRot,
                                     logic->mScriptedFlags);

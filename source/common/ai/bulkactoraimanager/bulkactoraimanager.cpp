@@ -10,6 +10,7 @@
 #include "source/common/ai/broadcastmanager.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/assetfactoryobjects/item/zombieitems.h"
+#include "source/common/assets/gameactors/actorstatusinfo/humanstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/level.h"
 #include "source/common/core/config.h"
@@ -703,6 +704,8 @@ void cBulkActorAIManager::Update(float dt) {
         mLevelLoad = false;
         mWorld->PostAVEvent(AV_EVENT_LEVEL_LOADED);
         mWorld->BeginLoadingScreen();
+        if (cGameActor* player = mWorld->GetActor(GetLocalPlayer()))
+            player->GetStatusInfo().mLevelArrivalTime = mNow + LEVEL_ARRIVAL_SECONDS;
     }
 }
 

@@ -117,6 +117,8 @@ public:
     static constexpr int32_t FIRST_TOKEN_STATE = 26;
     static constexpr int32_t NUM_TOKENS = 27;
     static constexpr int32_t UNLIMITED = 9999;
+    // How long past the level load the local player's arrival time lies.
+    static constexpr float LEVEL_ARRIVAL_SECONDS = 4.0f;
     struct tStateToken {
         int32_t mMaximum = UNLIMITED;
         int32_t mCount = 0;

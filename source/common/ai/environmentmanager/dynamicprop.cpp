@@ -991,6 +991,10 @@ bool cDynamicProp::Instantiate(int32_t zone) {
 
 // ---- The alternate-state prop ----
 
+void cDynamicProp::RefreshAfterCreation(int32_t value) {
+    if (mExtension != nullptr) mExtension->SpawnAttachments(value);
+}
+
 bool cDynamicProp::SpawnAlternateProp() {
     // A piece broken off another prop has no alternate; the replacement spawn comes with the
     // creation requests, until then no item names one that is spawned.

@@ -260,6 +260,9 @@ public:
     // The alternate-state prop the item names, spawned hidden with this one; false while the
     // replacement spawn is not there.
     bool SpawnAlternateProp();
+    // Once a requested prop exists: its game object's attachment spawn with the value; a prop without
+    // one keeps no item effect record or named child links yet, so there is nothing more to set up.
+    void RefreshAfterCreation(int32_t value);
     // Swaps the alternate-state prop in: its instance id, or -1 without one.
     int32_t SwitchToAlternateProp();
     void OnAlternatePropRemoved(cDynamicProp* removed);

@@ -381,6 +381,16 @@ void cEnvironmentManager::OnNotify183(void* object) {
     ResetBulletsAimedBy(object);
 }
 
+void cEnvironmentManager::OnPropCreated(tAIWord word, tAIWord value) {
+    const void* object = reinterpret_cast<const void*>(word);
+    if (object == nullptr) return;
+    for (cProp* prop : mProps)
+        if (prop == object) {
+            static_cast<cDynamicProp*>(prop)->RefreshAfterCreation(static_cast<int32_t>(value));
+            return;
+        }
+}
+
 cDynamicProp* cEnvironmentManager::ResolveProp(const tPropHandle& handle) const {
     if (handle.mManager != this || handle.mSlot < 0 || handle.mSlot >= NUM_PROP_SLOTS) return nullptr;
     if (mSlotGenerations[handle.mSlot] != handle.mGeneration) return nullptr;

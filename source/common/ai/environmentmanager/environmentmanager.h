@@ -548,6 +548,8 @@ public:
     void ResetBulletsAimedBy(const void* object);
     // An object left the scene: bullets forget it, and when it is one of the props, so does every list.
     void OnNotify183(void* object) override;
+    // A requested prop was made: it sets itself up (a word that names none of the props is ignored).
+    void OnPropCreated(tAIWord prop, tAIWord value) override;
     cBullet* GetBullet(int32_t index) const { return index >= 0 && index < NUM_BULLETS ? mBullets[index] : nullptr; }
     // Set while every prop is being reset.
     bool mResettingAllProps = false;

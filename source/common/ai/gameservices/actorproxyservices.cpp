@@ -25,6 +25,7 @@
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/assetfactoryobjects/item/simpleitems.h"
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/core/scene.h"
 
@@ -109,6 +110,8 @@ bool cGameActorProxyServices::IsInStateSet(cGameActor* actor, eProxyStateSet set
         case eProxyStateSet::STATE_161_WITH_EVENT: return status.IsInState161WithEvent();
         case eProxyStateSet::CARRYING: return status.mCarrying;
         case eProxyStateSet::CARRYING_ALT: return status.IsCarryingStateAlt();
+        case eProxyStateSet::ANIM_STATE_SET_37: return status.IsInAnimStateSet37();
+        case eProxyStateSet::ANIM_STATE_704: return status.IsInAnimState704();
     }
     return false;
 }
@@ -127,6 +130,14 @@ tProxyActorStatus* cGameActorProxyServices::GetStatus(cGameActor* actor) {
     record.mActorTypeKind = actor->mActorKind;
     const float heading = actor->GetHeading();
     record.mForward = COORD3(std::sin(heading), 0.0f, std::cos(heading));
+    // The actor's mode is kept nowhere yet: the record's own value stands.
+    record.mCarryMode = status.mEvents.mCarryMode;
+    record.mCarriedObject = status.mCarriedObject;
+    if (const cNPCStatusInfo* npc = actor->GetNPCStatusInfo()) {
+        record.mBusyTimer = npc->mBusyTimer;
+        record.mFirstPartyFlag = npc->mPartyFlags[0];
+        record.mBumpDisabled = npc->mBumpDisabled;
+    }
     return &record;
 }
 
@@ -190,6 +201,7 @@ tProxyPropState* cGameActorProxyServices::GetProp(cPhysicsObject* object) {
     state.mTimeStampAge = TimeStampAge(*prop);
     state.mHealth = prop->mDurability;
     state.mSubObject1 = prop->GetPhysicsObjectAt(1);
+    state.mGameObject = extension;
     return &state;
 }
 

@@ -15,6 +15,11 @@
 #include "source/common/core/broadcastevents.h"
 #include "source/common/core/scene.h"
 
+const float* GetGatePoint(const tMiniGameGateRecord& record, int32_t index) {
+    if (index < 0 || index >= record.GetNumPoints()) return nullptr;
+    return &record.mPoints[static_cast<size_t>(index) * 3];
+}
+
 namespace {
 
 cElkhornWorld* gElkhornWorld = nullptr;

@@ -7,9 +7,21 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "library/systemlib/common/hash.h"
 #include "source/common/ai/minigamemanager/minigameinterface.h"
+
+// A gate record of the arena: six header words, then its points of three floats each, one after
+// another. The elkhorn reads points 0 and 1.
+struct tMiniGameGateRecord {
+    static constexpr int32_t NUM_HEADER_WORDS = 6;
+    int32_t mHeader[NUM_HEADER_WORDS] = {};
+    std::vector<float> mPoints;  // three floats a point
+    int32_t GetNumPoints() const { return static_cast<int32_t>(mPoints.size() / 3); }
+};
+// The index-th point's three floats; none for an index outside the record's points.
+const float* GetGatePoint(const tMiniGameGateRecord& record, int32_t index);
 
 // What the elkhorn needs of the arena. Zombies are named by their index in the zombie manager's array,
 // -1 for none; players 0..3 (their objects are numbered 1..4 in the level); a scale's parts are its plate

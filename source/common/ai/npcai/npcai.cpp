@@ -62,6 +62,8 @@
 #include "source/common/assets/gameactors/aitarget.h"
 #include "source/common/ai/pathfinding/pathfinder.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/physics/actorproxylistener.h"
+#include "library/physicslib/common/physicsproxyobject.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/assetmanagers/zombiemanager/zombiemanager.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
@@ -646,10 +648,17 @@ void cNPCAI::OnNotify66(cGameActor* attacker, cGameActor* victim, cProp* prop, i
     SetPendingHitKind(attacker, victim, prop, attackType, damage);
 }
 
+// The filter keeps nothing of its own, so one serves every NPC AI and outlives the proxies that name it.
+static cProxyContactFilter& NPCContactFilter() {
+    static cNPCProxyContactFilter filter;
+    return filter;
+}
+
 void cNPCAI::OnCharacterRegistered(cGameActor* actor) {
     if (actor == nullptr) return;
     // Set at every registration, so a slot that held a boss gives its next NPC the plain state.
     if (actor->IsNPC()) actor->mControlState = IsBoss(*actor) ? CONTROL_STATE_BOSS : CONTROL_STATE_NPC;
+    if (actor->IsNPC() && actor->mProxy != nullptr) actor->mProxy->mContactFilter = &NPCContactFilter();
     if (IsBoss(*actor)) {
         const int32_t kind = BossKindOf(*actor);
         if (cNPCAIBossLogic* logic = GetBossLogic(kind)) {

@@ -160,6 +160,32 @@ cActorProxyListener::cActorProxyListener(cPhysicsProxyObject* proxy) : mProxy(pr
     if (gLibPhysics) gLibPhysics->AddProxyListener(this, proxy);
 }
 
+bool cNPCProxyContactFilter::Allows(cPhysicsObject* a, cPhysicsObject* b) {
+    cGameActor* first = ProxyActor(a);
+    cGameActor* second = ProxyActor(b);
+    if ((first == nullptr) != (second == nullptr)) {
+        const tProxyActorStatus* carrier = gServices->GetStatus(first != nullptr ? first : second);
+        if (carrier != nullptr && carrier->mCarryMode == 1 && carrier->mCarriedObject != nullptr) {
+            // The listener's prop record is one shared buffer: read each answer before the next ask.
+            const tProxyPropState* prop = a != nullptr ? gServices->GetProp(a) : nullptr;
+            const void* carried = prop != nullptr ? prop->mGameObject : nullptr;
+            if (carried == nullptr && b != nullptr) {
+                prop = gServices->GetProp(b);
+                carried = prop != nullptr ? prop->mGameObject : nullptr;
+            }
+            if (carried == carrier->mCarriedObject) return true;
+        }
+    }
+    if (first == nullptr || second == nullptr) return false;
+    const tProxyActorStatus* npc = gServices->GetStatus(first);
+    if (npc == nullptr || npc->mMode == 9 || npc->mBusyTimer > 0.0f) return false;
+    if (!In(first, eProxyStateSet::ANIM_STATE_SET_37) && !In(first, eProxyStateSet::ANIM_STATE_704) &&
+        !In(first, eProxyStateSet::ANIM_STATE_SET_21))
+        return false;
+    if (!npc->mFirstPartyFlag || !second->IsPlayer()) return false;
+    return In(second, eProxyStateSet::ANIM_STATE_SET_298) && npc->mBumpDisabled == 0;
+}
+
 cGameActor* cActorProxyListener::Actor() const {
     return mProxy ? static_cast<cGameActor*>(mProxy->mProxyOwner) : nullptr;
 }

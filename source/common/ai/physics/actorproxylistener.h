@@ -39,6 +39,8 @@ enum class eProxyStateSet : int32_t {
     STATE_161_WITH_EVENT,
     CARRYING,
     CARRYING_ALT,
+    ANIM_STATE_SET_37,
+    ANIM_STATE_704,
 };
 
 // What the listener reads and writes of an actor's status and controller.
@@ -66,6 +68,14 @@ struct tProxyActorStatus {
     void* mRideable = nullptr;
     float mRideCrashThreshold = 0.0f;
     COORD3 mForward{0.0f, 0.0f, 1.0f};
+    // What the NPC proxies' contact filter reads: the carry mode (1 carrying) and what is carried, the
+    // actor's mode, and the NPC status's busy timer, first party flag and bump-disabled word.
+    int32_t mCarryMode = 0;
+    const void* mCarriedObject = nullptr;
+    int32_t mMode = 0;
+    float mBusyTimer = 0.0f;
+    bool mFirstPartyFlag = false;
+    int32_t mBumpDisabled = 0;
 };
 
 // What the listener reads and writes of the zombie behind an object.
@@ -111,6 +121,7 @@ struct tProxyPropState {
     float mTimeStampAge = 0.0f;  // seconds from the prop's time stamp to the level's counter
     float mHealth = 1.0f;
     cPhysicsObject* mSubObject1 = nullptr;
+    const void* mGameObject = nullptr;  // the prop's game object (its extension), what a carrier links
 };
 
 constexpr int32_t MAX_VEHICLE_SEATS = 4;
@@ -178,6 +189,14 @@ public:
 // Process wide; null restores the empty world's answers.
 void SetActorProxyServices(cActorProxyServices* services);
 cActorProxyServices& GetActorProxyServices();
+
+// The filter the NPC AI installs on its NPCs' character proxies: whether two bodies, each perhaps an
+// actor's, may touch. A carrier meets what it carries; otherwise only two actors meet, the first an NPC
+// at ease in the party in one of its open states, the second a moving player.
+class cNPCProxyContactFilter : public cProxyContactFilter {
+public:
+    bool Allows(cPhysicsObject* a, cPhysicsObject* b) override;
+};
 
 class cActorProxyListener : public cProxyListener {
 public:

@@ -1,6 +1,7 @@
 // The player AI's frame: the logic pass of each player, the hand-over to the goal blocks, the
 // local player's steps and the debug displays.
 #include "source/common/ai/playerai/playerai.h"
+#include "source/common/ai/playerai/playerbound.h"
 
 #include "source/common/ai/playerai/playeraiautokxrplayer.h"
 #include "source/common/ai/playerai/playeraiautovardo.h"
@@ -497,6 +498,13 @@ void cPlayerAI::Render(int32_t viewKind) {
     // The session's own display, the zombies' awareness spheres and the automated player's status
     // text join here with the online session's display, the zombie debug switches and the automated
     // player.
+}
+
+bool GetPlayerPositionOfIndex(const cScene& scene, const tPlayerBoundObject& object, COORD3& out) {
+    const cPlayerActor* player = scene.GetPlayer(object.mPlayerIndex);
+    if (player == nullptr) return false;
+    out = player->GetPosition();
+    return true;
 }
 
 int32_t cPlayerAI::RenderRemotePlayerPositions() {

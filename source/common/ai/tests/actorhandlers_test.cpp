@@ -358,6 +358,25 @@ TEST_F(ActorHandlers, SmallActorEventsNeedTheActorsTheyName) {
     EXPECT_FALSE(npc->GetStatusInfo().mPendingHit);
 }
 
+// Kind 4 ends a survivor's keeping its place when idle; the other kinds leave it.
+TEST_F(ActorHandlers, SetNPCLogicKindFourClearsTheSurvivorsStaysPutFlag) {
+    cSurvivorItem survivor;
+    survivor.mStaysPutOnIdleCopy = true;
+    cNPCActor* npc = Spawn(survivor, 1);
+    ASSERT_NE(npc, nullptr);
+    EXPECT_TRUE(npc->GetNPCStatusInfo()->MayStayPut());
+    cSetNPCLogicBroadcastEvent logic;
+    logic.SetKind7(npc);
+    Deliver(CLIENT, logic);
+    EXPECT_TRUE(survivor.mStaysPutOnIdleCopy);
+    logic.SetKind4(npc);
+    Deliver(CLIENT, logic);
+    EXPECT_FALSE(survivor.mStaysPutOnIdleCopy);
+    EXPECT_FALSE(npc->GetNPCStatusInfo()->MayStayPut());
+    logic.SetKind4(Spawn(mOther, 2));
+    Deliver(CLIENT, logic);  // an NPC that is no survivor: nothing to clear
+}
+
 TEST(CarryCameraHeading, BehindThePlayerTurnedByTheCarryKindWithinAHalfTurn) {
     constexpr float PI = 3.14159265f;
     struct tCase {

@@ -1374,8 +1374,11 @@ TEST_F(BulkActors, TheLooterTeleportWaitsForTheLevelLoadThenTellsItOnce) {
     EXPECT_TRUE(mBulk.IsLevelLoadPending());
     EXPECT_TRUE(mWorld.mAVEvents.empty());
     mWorld.mLoadComplete = true;
-    RunFrames(3);
+    mBulk.Update(0.1f);
     EXPECT_EQ(mWorld.mAVEvents, std::vector<int32_t>{116});
+    EXPECT_NEAR(mPlayers[0].GetStatusInfo().mLevelArrivalTime, mBulk.GetNow() + 4.0f, 1e-4f) << "the local player";
+    EXPECT_EQ(mPlayers[1].GetStatusInfo().mLevelArrivalTime, 0.0f);
+    RunFrames(2);
     EXPECT_EQ(mWorld.mLoadingScreens, 1);
     EXPECT_FALSE(mBulk.IsLevelLoadPending());
 }

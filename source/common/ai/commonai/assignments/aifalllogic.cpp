@@ -42,7 +42,8 @@ tLedgeHang MakeLedgeHang(const tLedgeProbeRecord& ledge, float reach, float side
     return hang;
 }
 
-bool cAIFallLogic::FallStep(cGameActor* actor, tActorCommand* command) { return CheckFall(actor, command); }
+// The player logics' fall step is the shared logic's own step: a status that forbids falls keeps them up.
+bool cAIFallLogic::FallStep(cGameActor* actor, tActorCommand* command) { return ExecuteFall(actor, command); }
 
 bool cAIFallLogic::Step(cGameActor* actor, tActorCommand* command) { return ExecuteFall(actor, command); }
 

@@ -90,7 +90,7 @@ public:
 
     cAIFallLogic(cScene* scene, int32_t id) : cPlayerAIStandInLogic(scene, id) {}
 
-    // The player's fall step: the fall check.
+    // The player's fall step: the shared step below.
     virtual bool FallStep(cGameActor* actor, tActorCommand* command);
     // The NPC's fall step: the fall check unless the status forbids falls.
     bool ExecuteFall(cGameActor* actor, tActorCommand* command);

@@ -148,6 +148,7 @@ TEST_F(FallCheck, SuppressedOrForbiddenFallsWriteNothing) {
     Status().mFallCheck.mNoFall = true;
     mCommand = tActorCommand{};
     EXPECT_FALSE(mLogic->ExecuteFall(mNPC, &mCommand));
+    EXPECT_FALSE(mLogic->FallStep(mNPC, &mCommand)) << "the player logics' step is the same";
     Status().mFallCheck.mNoFall = false;
     EXPECT_TRUE(mLogic->ExecuteFall(mNPC, &mCommand));
     EXPECT_EQ(mCommand.mType, GOAL_FALL);

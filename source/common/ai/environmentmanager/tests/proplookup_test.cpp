@@ -197,6 +197,28 @@ TEST_F(PropLookupTest, AVehicleIsFoundNearUpToItsRadiusInSlotOrder) {
     EXPECT_EQ(mManager.FindVehicleNear({0, 20, 0}), nullptr) << "the height counts too";
 }
 
+// A created prop's game object spawns its attachments with the event's value; a word that names none of
+// the props and a prop without a game object are let be.
+TEST_F(PropLookupTest, ACreatedPropsGameObjectSpawnsItsAttachmentsWithTheValue) {
+    class cCountingObject : public cTestGameObject {
+    public:
+        using cTestGameObject::cTestGameObject;
+        void SpawnAttachments(int32_t value) override { mValues.push_back(value); }
+        std::vector<int32_t> mValues;
+    };
+    cDynamicProp* crate = Make();
+    cCountingObject object(crate);
+    crate->SetExtension(&object);
+    mManager.OnPropCreated(reinterpret_cast<tAIWord>(crate), 5);
+    EXPECT_EQ(object.mValues, std::vector<int32_t>{5});
+    int32_t notAProp = 0;
+    mManager.OnPropCreated(reinterpret_cast<tAIWord>(&notAProp), 6);
+    mManager.OnPropCreated(0, 7);
+    EXPECT_EQ(object.mValues, std::vector<int32_t>{5});
+    cDynamicProp* bare = Make();
+    mManager.OnPropCreated(reinterpret_cast<tAIWord>(bare), 8);
+}
+
 TEST_F(PropLookupTest, CorpseAttractorsAreFoundOnlyWithinFourUnits) {
     auto attractor = MakeItem<cZombieLureItem>("Corpse_Attractor");
     attractor->mIsCorpseAttractor = true;

@@ -522,4 +522,18 @@ TEST(ElkhornSession, TheClientsBatchIsCreatedAlikeOnBothAndTrackedOnlyThere) {
     cController::SetState(controllerState);
 }
 
+TEST(ElkhornRules, AGatePointIsOneOfTheRecordsPointsOrNone) {
+    tMiniGameGateRecord gate;
+    gate.mHeader[5] = 7;
+    gate.mPoints = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 9.0f};  // two whole points and a stray float
+    const float* first = GetGatePoint(gate, 0);
+    const float* second = GetGatePoint(gate, 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first[2], 3.0f);
+    EXPECT_EQ(second[0], 4.0f);
+    for (int32_t outside : {-1, 2, 3}) EXPECT_EQ(GetGatePoint(gate, outside), nullptr) << outside;
+    EXPECT_EQ(GetGatePoint(tMiniGameGateRecord(), 0), nullptr);
+}
+
 }  // namespace

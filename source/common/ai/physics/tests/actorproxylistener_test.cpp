@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -508,3 +509,80 @@ TEST_F(ActorProxyListener, ARiddenBikeKeepsATenthsOfTheHeadingAndSideImpulse) {
 }
 
 }  // namespace
+
+// An actor the filter takes for a player.
+class cPlayerLikeActor : public cGameActor {
+public:
+    using cGameActor::cGameActor;
+    bool IsPlayer() const override { return true; }
+};
+
+TEST_F(ActorProxyListener, TheNPCFilterLetsACarrierMeetOnlyWhatItCarries) {
+    cNPCProxyContactFilter filter;
+    int32_t carried = 0;
+    cPhysicsObject* crate = AddBody(mBox, COORD3(5.0f, 0.5f, 0.0f), 2, MOTION_DYNAMIC);
+    cPhysicsObject* other = AddBody(mBox, COORD3(-5.0f, 0.5f, 0.0f), 2, MOTION_DYNAMIC);
+    mServices.props[crate].mGameObject = &carried;
+    mServices.props[other].mGameObject = &mServices;
+    EXPECT_FALSE(filter.Allows(crate, other)) << "two props";
+    EXPECT_FALSE(filter.Allows(mProxy, crate)) << "nothing carried";
+    tProxyActorStatus& status = mServices.statuses[&mActor];
+    status.mCarriedObject = &carried;
+    EXPECT_FALSE(filter.Allows(mProxy, crate)) << "linked but not carrying";
+    status.mCarryMode = 1;
+    EXPECT_TRUE(filter.Allows(mProxy, crate));
+    EXPECT_TRUE(filter.Allows(crate, mProxy));
+    EXPECT_FALSE(filter.Allows(mProxy, other));
+    EXPECT_FALSE(filter.Allows(mProxy, nullptr));
+}
+
+TEST_F(ActorProxyListener, TheNPCFilterLetsAMovingPlayerBumpAPartyNPCAtEase) {
+    cNPCProxyContactFilter filter;
+    cPlayerLikeActor player{nullptr};
+    cGameActor bystander{nullptr};
+    cActorProxyObject* playerProxy = MakeProxy(&player, COORD3(1.0f, 0.0f, 0.0f), false);
+    cActorProxyObject* bystanderProxy = MakeProxy(&bystander, COORD3(-1.0f, 0.0f, 0.0f), true);
+    using S = eProxyStateSet;
+    struct tCase {
+        const char* mName;
+        int32_t mMode;
+        float mBusy;
+        S mOpenState;
+        bool mPartyFlag;
+        bool mPlayerMoving;
+        int32_t mBumpDisabled;
+        bool mBystander;
+        bool mAllowed;
+    } cases[] = {
+        {"at ease in set 37", 0, 0.0f, S::ANIM_STATE_SET_37, true, true, 0, false, true},
+        {"state 704", 0, 0.0f, S::ANIM_STATE_704, true, true, 0, false, true},
+        {"set 21", 0, 0.0f, S::ANIM_STATE_SET_21, true, true, 0, false, true},
+        {"no open state", 0, 0.0f, S::CARRYING, true, true, 0, false, false},
+        {"mode 9", 9, 0.0f, S::ANIM_STATE_SET_37, true, true, 0, false, false},
+        {"busy", 0, 0.5f, S::ANIM_STATE_SET_37, true, true, 0, false, false},
+        {"not in the party", 0, 0.0f, S::ANIM_STATE_SET_37, false, true, 0, false, false},
+        {"player standing", 0, 0.0f, S::ANIM_STATE_SET_37, true, false, 0, false, false},
+        {"bump disabled", 0, 0.0f, S::ANIM_STATE_SET_37, true, true, 1, false, false},
+        {"other is no player", 0, 0.0f, S::ANIM_STATE_SET_37, true, true, 0, true, false},
+    };
+    for (const tCase& c : cases) {
+        mServices.sets.clear();
+        tProxyActorStatus& npc = mServices.statuses[&mActor];
+        npc = tProxyActorStatus();
+        npc.mMode = c.mMode;
+        npc.mBusyTimer = c.mBusy;
+        npc.mFirstPartyFlag = c.mPartyFlag;
+        npc.mBumpDisabled = c.mBumpDisabled;
+        mServices.sets[&mActor].insert(c.mOpenState);
+        cGameActor* second = c.mBystander ? &bystander : static_cast<cGameActor*>(&player);
+        if (c.mPlayerMoving) mServices.sets[second].insert(S::ANIM_STATE_SET_298);
+        EXPECT_EQ(filter.Allows(mProxy, c.mBystander ? bystanderProxy : playerProxy), c.mAllowed) << c.mName;
+    }
+    EXPECT_FALSE(filter.Allows(playerProxy, mProxy)) << "the first body is the NPC's";
+    // The two actors go with the test: their proxies go first.
+    for (cActorProxyObject* proxy : {playerProxy, bystanderProxy}) {
+        mProxies.erase(std::find(mProxies.begin(), mProxies.end(), proxy));
+        gLibPhysics->ReleaseProxy(proxy);
+        delete proxy;
+    }
+}

@@ -15,6 +15,7 @@
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/gameservices/handlerservices.h"
 #include "source/common/ai/minigamemanager/minigamemanager.h"
+#include "source/common/ai/playerai/playerbound.h"
 #include "source/common/ai/playerai/zombiebones.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
@@ -416,4 +417,17 @@ TEST_F(PlayerAI, TheMinigameKindIsTheMinigameManagersCurrentOne) {
         EXPECT_EQ(ai.GetCurrentMiniGameKind(), kind) << current;
     }
     minigames->SetCurrentMiniGame(cMiniGameManager::MINIGAME_NONE);
+}
+
+TEST_F(PlayerAI, APlayerBoundObjectFindsItsPlayersPositionOnlyForAPlayerOfTheScene) {
+    Player(2)->SetPosition(COORD3(3.0f, 1.0f, -4.0f));
+    COORD3 at(9.0f, 9.0f, 9.0f);
+    ASSERT_TRUE(GetPlayerPositionOfIndex(mWorld.Scene(), tPlayerBoundObject{2}, at));
+    EXPECT_EQ(at.x, 3.0f);
+    EXPECT_EQ(at.z, -4.0f);
+    for (int32_t outside : {-1, 4, 99}) {
+        at = COORD3(9.0f, 9.0f, 9.0f);
+        EXPECT_FALSE(GetPlayerPositionOfIndex(mWorld.Scene(), tPlayerBoundObject{outside}, at)) << outside;
+        EXPECT_EQ(at.x, 9.0f);
+    }
 }

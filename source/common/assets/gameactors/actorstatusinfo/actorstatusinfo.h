@@ -665,6 +665,8 @@ public:
     // Seconds the actor has walked against an obstacle; negative during the cool-down after it
     // stepped over one, counted back to 0 each frame.
     float mBlockedTime = 0.0f;
+    // The scene time 4 s past the level load that follows the looter teleport; nothing reads it yet.
+    float mLevelArrivalTime = 0.0f;
     void SelectDayNightTuning();
     // ---- Co-op replication ----
     // The values the animation goal record carries; the next received record snaps the replica while

@@ -348,6 +348,8 @@ public:
     float mBusyTimer = 0.0f;
     bool mPartyFlags[2] = {};
     bool mFurtherFlag = false;
+    // Non-zero: a moving player does not bump the NPC.
+    int32_t mBumpDisabled = 0;
     float mDistanceToLocalPlayer = 0.0f;
     COORD3 mEyeOffset{0.0f, 0.0f, 0.0f};
     float mInnerRangeSquared = INNER_RANGE_SQUARED;
