@@ -488,8 +488,9 @@ int32_t cNPCAIUltimateFanLogic::RunTaunt(cGameActor* actor, tActorCommand* comma
 int32_t cNPCAIUltimateFanLogic::RunReactToHit(cGameActor* actor, tActorCommand* command) {
     Data* record = Record();
     const float time = TimeInState();
-    const float maxTime = mCurrentStateDef != nullptr ? mCurrentStateDef->mMaxTime : tBossStateDef::NO_TIME;
-    const float minTime = mCurrentStateDef != nullptr ? mCurrentStateDef->mMinTime : tBossStateDef::NO_TIME;
+    const tBossStateDef* def = GetBossStateDefOf(actor, STATE_REACT_TO_HIT);
+    const float maxTime = def != nullptr ? def->mMaxTime : tBossStateDef::NO_TIME;
+    const float minTime = def != nullptr ? def->mMinTime : tBossStateDef::NO_TIME;
     const bool afterTaunt = mStateInfo->GetPreviousStateId() == STATE_TAUNT;
     if (!tActorCommand::IsAnimStateFinishing(actor, ANIM_HIT) && (!(maxTime > 0.0f) || !(time > maxTime))) {
         if (IsFirstFrame())
@@ -515,7 +516,8 @@ int32_t cNPCAIUltimateFanLogic::RunReactToHit(cGameActor* actor, tActorCommand* 
 int32_t cNPCAIUltimateFanLogic::RunRetreat(cGameActor* actor, tActorCommand* command) {
     Data* record = Record();
     if (IsFirstFrame()) record->mRetreatReversed = true;
-    const float maxTime = mCurrentStateDef != nullptr ? mCurrentStateDef->mMaxTime : tBossStateDef::NO_TIME;
+    const tBossStateDef* def = GetBossStateDefOf(actor, STATE_RETREAT);
+    const float maxTime = def != nullptr ? def->mMaxTime : tBossStateDef::NO_TIME;
     if (maxTime > 0.0f && TimeInState() > maxTime) return STATE_IDLE;
     const tBossTargetCandidate* candidate = mStateInfo->FindCandidate(mTarget);
     const bool inReach = candidate != nullptr && candidate->mInArea.IsTrue();
@@ -545,8 +547,9 @@ int32_t cNPCAIUltimateFanLogic::RunRetreat(cGameActor* actor, tActorCommand* com
 
 int32_t cNPCAIUltimateFanLogic::RunScripted(cGameActor* actor, tActorCommand* command) {
     Data* record = Record();
-    const float minDist = mCurrentStateDef != nullptr ? mCurrentStateDef->mMinDist : 0.0f;
-    const float maxDist = mCurrentStateDef != nullptr ? mCurrentStateDef->mMaxDist : tBossStateDef::NO_DISTANCE_LIMIT;
+    const tBossStateDef* def = GetBossStateDefOf(actor, STATE_SCRIPTED);
+    const float minDist = def != nullptr ? def->mMinDist : 0.0f;
+    const float maxDist = def != nullptr ? def->mMaxDist : tBossStateDef::NO_DISTANCE_LIMIT;
     const cBossNode* node =
         mTarget != nullptr ? FindNearestNode(TargetPosition(), mFanNodes, mFanNodeCount, 0.0f, maxDist) : nullptr;
     if (node == nullptr || record->mTargetZone == ZONE_ARENA) {
@@ -681,12 +684,31 @@ void cNPCAIUltimateFanLogic::OnWeaponHitObjectB(cGameActor* attacker, cGameActor
     AccumulateDamage(attacker, victim, hitType, damage);
 }
 
-int32_t cNPCAIUltimateFanLogic::DebugDisplay(cZoneDebugDrawer& drawer) {
+namespace {
+
+// Counts the lines it passes on, for the display's answer.
+class cCountingDrawer : public cZoneDebugDrawer {
+public:
+    explicit cCountingDrawer(cZoneDebugDrawer& inner) : mInner(inner) {}
+    void DrawLine(const COORD3& from, const COORD3& to, uint32_t colour) override {
+        ++mLines;
+        mInner.DrawLine(from, to, colour);
+    }
+    void DrawText(const COORD3& at, const char* text, uint32_t colour) override { mInner.DrawText(at, text, colour); }
+    int32_t mLines = 0;
+
+private:
+    cZoneDebugDrawer& mInner;
+};
+
+}  // namespace
+
+int32_t cNPCAIUltimateFanLogic::DebugDisplay(cZoneDebugDrawer& target) {
     const cBattleInterface* battle = GetActiveBattleWithIndex(BATTLE_INDEX);
     const tUltimateFanBossTuning& tuning = Tuning();
     if (battle == nullptr || battle->mElapsed < DEBUG_AFTER_SECONDS || !tuning.mUfDebugRender) return 0;
+    cCountingDrawer drawer(target);
     const Data* record = Record();
-    int32_t lines = 0;
     if (tuning.mUfShowZones) {
         for (int32_t k = 0; k < NUM_POLYGONS; ++k) {
             uint32_t colour = OTHER_ZONE_COLOUR;
@@ -695,20 +717,13 @@ int32_t cNPCAIUltimateFanLogic::DebugDisplay(cZoneDebugDrawer& drawer) {
             else if (record != nullptr && record->mFanZone == k)
                 colour = FAN_ZONE_COLOUR;
             DrawFanPolygon(drawer, mZonePolygons[k], colour);
-            lines += mZonePolygons[k].mCount > 1 ? mZonePolygons[k].mCount : 0;
         }
-        for (const tFanPolygon& forbidden : mForbiddenPolygons) {
-            DrawFanPolygon(drawer, forbidden, FORBIDDEN_COLOUR);
-            lines += forbidden.mCount > 1 ? forbidden.mCount : 0;
-        }
+        for (const tFanPolygon& forbidden : mForbiddenPolygons) DrawFanPolygon(drawer, forbidden, FORBIDDEN_COLOUR);
     }
     const int32_t current = record != nullptr ? record->mCurrentPath : Data::NO_PATH;
     if (tuning.mUfDrawPatrols) {
-        for (int32_t i = 0; i < mPathCount && i < NUM_PATHS; ++i) {
-            if (mPaths[i].GetPath() == nullptr) continue;
-            mPaths[i].DebugDraw(false, i == current, drawer);
-            ++lines;
-        }
+        for (int32_t i = 0; i < mPathCount && i < NUM_PATHS; ++i)
+            if (mPaths[i].GetPath() != nullptr) mPaths[i].DebugDraw(false, i == current, drawer);
     }
     const tPatrolPathRecord* path = CurrentPathRecord();
     if (tuning.mUfDrawPatrolDest && path != nullptr && path->GetPointCount() > 0 && mActor != nullptr) {
@@ -719,7 +734,6 @@ int32_t cNPCAIUltimateFanLogic::DebugDisplay(cZoneDebugDrawer& drawer) {
         drawer.DrawLine(at - COORD3(s, 0.0f, 0.0f), at + COORD3(s, 0.0f, 0.0f), DESTINATION_COLOUR);
         drawer.DrawLine(at - COORD3(0.0f, 0.0f, s), at + COORD3(0.0f, 0.0f, s), DESTINATION_COLOUR);
         drawer.DrawLine(at, mActor->GetPosition(), DESTINATION_COLOUR);
-        lines += 3;
     }
-    return lines;
+    return drawer.mLines;
 }

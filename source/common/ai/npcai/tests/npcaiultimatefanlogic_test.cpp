@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/humanactor.h"
 #include "source/common/assets/levelobjectmanagers.h"
+#include "source/common/assets/levelobjects.h"
+#include "source/common/assets/worldobjects.h"
 #include "source/common/assets/tests/testfamily.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/config.h"
@@ -157,6 +160,8 @@ public:
         mCommand.Reset();
         switch (state) {
             case CHASE: return mLogic.RunChase(mBoss, &mCommand);
+            case RELENT: return mLogic.RunRelent(mBoss, &mCommand);
+            case SCRIPTED: return mLogic.RunScripted(mBoss, &mCommand);
             case HIT: return mLogic.RunReactToHit(mBoss, &mCommand);
             case RETREAT: return mLogic.RunRetreat(mBoss, &mCommand);
             case TAUNT: return mLogic.RunTaunt(mBoss, &mCommand);
@@ -627,6 +632,65 @@ TEST_F(UltimateFanLogicTest, RetreatTurnsThePathBackOnceUntilTheTargetHasBeenOut
     EXPECT_TRUE(Record()->mRetreatReversed);
 }
 
+TEST_F(UltimateFanLogicTest, RelentSteersAwayUntilTheTargetIsBehindAndBeyondTwo) {
+    struct tCase {
+        COORD3 mAt;
+        float mSteering;
+        int32_t mNext;
+    };
+    const tCase cases[] = {
+        {{5.0f, 0.0f, 5.0f}, 1.0f, RELENT},    // ahead to the side of increasing heading
+        {{-5.0f, 0.0f, 5.0f}, -1.0f, RELENT},  // ahead to the other side
+        {{1.0f, 0.0f, -1.0f}, 1.0f, RELENT},   // behind but within 2
+        {{1.0f, 0.0f, -5.0f}, 1.0f, PATROL},   // behind and away
+    };
+    Enter(RELENT, NOW - 1.0f);
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mAt.x + c.mAt.z);
+        PlacePlayer(c.mAt);
+        EXPECT_EQ(Run(RELENT), c.mNext);
+        EXPECT_EQ(mLogic.mInputs.mThrottle, 0.6f);
+        EXPECT_EQ(mLogic.mInputs.mBrake, 0.0f);
+        EXPECT_EQ(mLogic.mInputs.mSteering, c.mSteering);
+    }
+}
+
+TEST_F(UltimateFanLogicTest, TheScriptedTauntRidesToTheFanNodeNearestTheTargetAndShowsThereWhileItStaysOut) {
+    tBossStateDef& def = BossStateDefTable[Logic::KIND][SCRIPTED];
+    def.mMinDist = 3.0f;
+    def.mMaxDist = 40.0f;
+    cBossNode near;
+    near.mLocation = COORD3(0.0f, 0.0f, 20.0f);
+    cBossNode beyond;
+    beyond.mLocation = COORD3(0.0f, 0.0f, 200.0f);
+    mLogic.mFanNodes[0] = &beyond;
+    mLogic.mFanNodes[1] = &near;
+    mLogic.mFanNodeCount = 2;
+    PlacePlayer({0.0f, 0.0f, 25.0f});
+    Record()->mTargetZone = 5;
+    Enter(SCRIPTED, NOW - 1.0f);
+    // Far from the node: he rides at it.
+    EXPECT_EQ(Run(SCRIPTED), SCRIPTED);
+    EXPECT_EQ(mLogic.mInputs.mThrottle, 0.5f);
+    EXPECT_EQ(Record()->mDriveMode, Data::DRIVE_FORWARD);
+    // At the node facing the target: the stop show in variant 7.
+    SetBike({0.0f, 0.0f, 18.0f}, 0.0f, {0.0f, 0.0f, 0.0f});
+    Place(mBoss, {0.0f, 0.0f, 18.0f});
+    EXPECT_EQ(Run(SCRIPTED), SCRIPTED);
+    EXPECT_EQ(Info().mChosenVariant, Logic::VARIANT_TAUNT_CHARGED);
+    EXPECT_EQ(mCommand.mBoss.mState, Logic::ANIM_STOP);
+    // The show played out: back to Patrol.
+    AnimAt(mBoss, Logic::ANIM_STOP, 1.0f);
+    EXPECT_EQ(Run(SCRIPTED), PATROL);
+    // The target back in the arena, or no node within the reach: Patrol.
+    AnimAt(mBoss, Logic::ANIM_RIDE, 0.0f);
+    Record()->mTargetZone = Logic::ZONE_ARENA;
+    EXPECT_EQ(Run(SCRIPTED), PATROL);
+    Record()->mTargetZone = 5;
+    mLogic.mFanNodeCount = 1;
+    EXPECT_EQ(Run(SCRIPTED), PATROL);
+}
+
 TEST_F(UltimateFanLogicTest, AHitReactionAfterTauntEndsInIdleAndOtherwiseInThePreviousState) {
     struct tCase {
         int32_t mPrevious;
@@ -757,6 +821,41 @@ TEST_F(UltimateFanLogicTest, ReachIsTheArenaOutsideTheForbiddenAreasAndHitsCount
         EXPECT_EQ(Target().mSecondList.mTotal, running ? 20.0f : 0.0f);
     }
     mBattle->mState = cBattleInterface::STATE_RUNNING;
+}
+
+// The lines of the debug display by colour.
+class cColourCounter : public cZoneDebugDrawer {
+public:
+    void DrawLine(const COORD3&, const COORD3&, uint32_t colour) override { ++mLines[colour]; }
+    void DrawText(const COORD3&, const char*, uint32_t) override {}
+    std::map<uint32_t, int32_t> mLines;
+};
+
+TEST_F(UltimateFanLogicTest, TheDebugDisplayDrawsOnlyAfterThreeSecondsOfHisBattleWithItsSwitchOn) {
+    gUltimateFanBossTuning.mUfShowZones = true;
+    Record()->mTargetZone = Logic::ZONE_ARENA;
+    struct tCase {
+        bool mSwitch;
+        float mElapsed;
+        int32_t mLines;
+    };
+    // The arena's outline: four lines in the target's colour.
+    for (const tCase& c : {tCase{false, 10.0f, 0}, tCase{true, 2.9f, 0}, tCase{true, 3.0f, 4}}) {
+        SCOPED_TRACE(c.mElapsed);
+        gUltimateFanBossTuning.mUfDebugRender = c.mSwitch;
+        mBattle->mElapsed = c.mElapsed;
+        cColourCounter drawer;
+        EXPECT_EQ(mLogic.DebugDisplay(drawer), c.mLines);
+        EXPECT_EQ(drawer.mLines.size(), c.mLines > 0 ? 1u : 0u);
+    }
+    // The next point of the current path: a cross and a line to him.
+    gUltimateFanBossTuning.mUfShowZones = false;
+    gUltimateFanBossTuning.mUfDrawPatrolDest = true;
+    cColourCounter none;
+    EXPECT_EQ(mLogic.DebugDisplay(none), 0) << "no current path";
+    OnHomePath();
+    cColourCounter drawer;
+    EXPECT_EQ(mLogic.DebugDisplay(drawer), 3);
 }
 
 // ---- The record in the replay ----
