@@ -673,3 +673,22 @@ TEST_F(UltimateFanDrivingTest, TheBikeSnapshotTakesItsPointsInTheWorld) {
         EXPECT_NEAR(point.z, 5.0f, 1e-5f);
     }
 }
+
+// The charge line runs 0.8 above both and needs them within 1 in height; the raised line runs 0.2
+// above its ends, so a kerb below that height does not block it.
+TEST_F(UltimateFanDrivingTest, ChargeLineIsLevelAndRaisedLinesClearALowKerb) {
+    Place(mPlayer, {0, 0, 20});
+    EXPECT_TRUE(mLogic.HasClearChargeLine(mPlayer));
+    Place(mPlayer, {0, 1.5f, 20});
+    EXPECT_FALSE(mLogic.HasClearChargeLine(mPlayer)) << "not level";
+    Place(mPlayer, {0, 0, 20});
+    EXPECT_FALSE(mLogic.HasClearChargeLine(nullptr));
+    gBoxes.push_back({COORD3(-5, 0, 9), COORD3(5, 0.1f, 10)});
+    EXPECT_TRUE(mLogic.IsClearLineRaised({0, 0, 0}, {0, 0, 20}));
+    EXPECT_TRUE(mLogic.HasClearChargeLine(mPlayer));
+    gBoxes.push_back({COORD3(-5, 0.7f, 12), COORD3(5, 0.9f, 13)});
+    EXPECT_TRUE(mLogic.IsClearLineRaised({0, 0, 0}, {0, 0, 20}));
+    EXPECT_FALSE(mLogic.HasClearChargeLine(mPlayer));
+    gBoxes.push_back({COORD3(-5, 0.15f, 14), COORD3(5, 0.25f, 15)});
+    EXPECT_FALSE(mLogic.IsClearLineRaised({0, 0, 0}, {0, 0, 20}));
+}
