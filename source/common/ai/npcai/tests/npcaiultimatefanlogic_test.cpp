@@ -25,6 +25,7 @@
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/environmentmanager.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/ai/environmentmanager/vehicledriving.h"
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
@@ -42,6 +43,7 @@
 #include "source/common/core/config.h"
 #include "source/common/core/scene.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/core/vehicleinputtable.h"
 
 namespace {
 
@@ -856,6 +858,26 @@ TEST_F(UltimateFanLogicTest, TheDebugDisplayDrawsOnlyAfterThreeSecondsOfHisBattl
     OnHomePath();
     cColourCounter drawer;
     EXPECT_EQ(mLogic.DebugDisplay(drawer), 3);
+}
+
+// The inputs reach the bike through the scene's vehicle input table, as the bike reads it: at its
+// slot, or for a bike without one at the entry its NPC rider reads.
+TEST_F(UltimateFanLogicTest, TheRiderInputsReachTheBikeThroughTheVehicleInputTable) {
+    gUltimateFanBossTuning.mWheelieY = 0.75f;
+    const tVehicleInputTable& table = mWorld.Scene().GetVehicleInputTable();
+    for (const int32_t slot : {-1, 5}) {
+        SCOPED_TRACE(slot);
+        mBike->mInputSlot = slot;
+        mLogic.BikeDrive(mBoss, &mCommand, 0.4f, -0.5f, true);
+        EXPECT_EQ(GetVehicleThrottle(mBike.get(), table), 0.4f);
+        EXPECT_EQ(GetVehicleBrake(mBike.get(), table), 0.0f);
+        EXPECT_EQ(GetVehicleSteer(mBike.get(), table), -0.5f);
+        EXPECT_EQ(GetVehicleAxisY(mBike.get(), table), 0.75f);
+        mLogic.BikeDonut(mBoss, &mCommand, 1.0f, false);
+        EXPECT_EQ(GetVehicleBrake(mBike.get(), table), 1.0f);
+        EXPECT_EQ(GetVehicleSteer(mBike.get(), table), 1.0f);
+    }
+    mBike->mInputSlot = -1;
 }
 
 // ---- The record in the replay ----
