@@ -692,3 +692,13 @@ TEST_F(UltimateFanDrivingTest, ChargeLineIsLevelAndRaisedLinesClearALowKerb) {
     gBoxes.push_back({COORD3(-5, 0.15f, 14), COORD3(5, 0.25f, 15)});
     EXPECT_FALSE(mLogic.IsClearLineRaised({0, 0, 0}, {0, 0, 20}));
 }
+
+// A record that starts again while the arena stays read (a new fight with the same logic) takes its
+// home path from the records already read, without reading the paths again.
+TEST_F(UltimateFanDrivingTest, ARecordStartedAgainTakesTheHomePathOfTheArenaRead) {
+    Record()->Reset();
+    ASSERT_EQ(Record()->mHomePath, Data::NO_PATH);
+    mLogic.LoadArena();
+    EXPECT_EQ(Record()->mHomePath, LAST_HOME);
+    EXPECT_EQ(mLogic.mPathCount, 6);
+}
