@@ -6884,8 +6884,9 @@ TEST_F(ProcessTest, TheUltimateFanBattleSeatsTheFanOnHisBike) {
     EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic"), std::string::npos) << output;
     // His arena read once from the battle: the home, side and outer paths, his taunt node, the main
     // arena's outline and one forbidden area of four points.
-    const std::string arena = "[BOSS] Ultimate fan arena: 3 paths, home path 0, 1 fan nodes, zone points 0 0 0 4, "
-                              "forbidden points 4 0 0 0\n";
+    const std::string arena =
+        "[BOSS] Ultimate fan arena: 3 paths, home path 0, 1 fan nodes, zone points 0 0 0 4, "
+        "forbidden points 4 0 0 0\n";
     const size_t read = output.find(arena);
     EXPECT_NE(read, std::string::npos) << output;
     EXPECT_EQ(output.find("[BOSS] Ultimate fan arena: ", read + 1), std::string::npos) << output;

@@ -356,6 +356,11 @@ void Logic::LoadArena() {
             ++mPathCount;
         }
     }
+    // The paths outlive a boss whose record starts again (a new fight, another fan): his record takes
+    // the home path from the records already read, as it would have from their reading.
+    if (!readPaths && record != nullptr && record->mHomePath == Data::NO_PATH)
+        for (int32_t i = 0; i < mPathCount && i < NUM_PATHS; ++i)
+            if (PathTypeAt(*this, i) == PATH_TYPE_HOME) record->mHomePath = i;
     if (mFanNodeCount == 0) {
         for (const cBossNode*& node : mFanNodes) node = nullptr;
         cLevelBossNode* found[NUM_FAN_NODES] = {};

@@ -204,4 +204,36 @@ TEST(BossSightOnThePhysicsWorld, ABoxBetweenTheEndsBlocksTheLine) {
     ResetPhysicsObjectIds();
 }
 
+// The vehicle probes' sweep through the physics world itself: the ignored body (the vehicle's own) does
+// not stop it, the wall beyond does; the ground search finds the top of the floor.
+TEST(BossSightOnThePhysicsWorld, TheSphereSweepPassesItsOwnBodyAndFindsTheGround) {
+    ASSERT_TRUE(CreateLibPhysics(0x1100000));
+    ASSERT_TRUE(gLibPhysics->Setup(false));
+    auto* world = new cWorldPhysics();
+    physics::cShape* shape = physics::CreateBoxShape({0.5f, 0.5f, 0.5f});
+    physics::cShape* slab = physics::CreateBoxShape({20.0f, 0.5f, 20.0f});
+    auto* own = new cPhysicsObject(1, 0x288DB3E, 0);
+    auto* wall = new cPhysicsObject(1, 0x288DB3E, 0);
+    auto* floor = new cPhysicsObject(1, 0x288DB3E, 0);
+    gLibPhysics->CreateRigidBody(shape, COORD3(0, 1, 2.5f), QUAT(), MOTION_FIXED, 0.0f, own, true, false);
+    gLibPhysics->CreateRigidBody(shape, COORD3(0, 1, 5), QUAT(), MOTION_FIXED, 0.0f, wall, true, false);
+    gLibPhysics->CreateRigidBody(slab, COORD3(0, -0.5f, 0), QUAT(), MOTION_FIXED, 0.0f, floor, true, false);
+    SetBossSphereSweep(nullptr);
+    COORD3 hit;
+    ASSERT_TRUE(BossSphereSweep(COORD3(0, 1, 0), COORD3(0, 1, 7), 0.15f, own, &hit));
+    EXPECT_NEAR(hit.z, 4.5f, 0.05f);
+    ASSERT_TRUE(BossSphereSweep(COORD3(0, 1, 0), COORD3(0, 1, 7), 0.15f, nullptr, &hit));
+    EXPECT_NEAR(hit.z, 2.0f, 0.05f) << "unignored, the body stops it";
+    EXPECT_NEAR(BossGroundHeight(COORD3(10, 1.2f, 0), 1.1f, nullptr, 160.0f), 0.0f, 0.05f);
+    for (cPhysicsObject* body : {own, wall, floor}) {
+        gLibPhysics->ReleaseEntity(body, true);
+        delete body;
+    }
+    physics::DestroyShape(shape);
+    physics::DestroyShape(slab);
+    delete world;
+    DestroyLibPhysics();
+    ResetPhysicsObjectIds();
+}
+
 }  // namespace

@@ -673,3 +673,32 @@ TEST_F(UltimateFanDrivingTest, TheBikeSnapshotTakesItsPointsInTheWorld) {
         EXPECT_NEAR(point.z, 5.0f, 1e-5f);
     }
 }
+
+// The charge line runs 0.8 above both and needs them within 1 in height; the raised line runs 0.2
+// above its ends, so a kerb below that height does not block it.
+TEST_F(UltimateFanDrivingTest, ChargeLineIsLevelAndRaisedLinesClearALowKerb) {
+    Place(mPlayer, {0, 0, 20});
+    EXPECT_TRUE(mLogic.HasClearChargeLine(mPlayer));
+    Place(mPlayer, {0, 1.5f, 20});
+    EXPECT_FALSE(mLogic.HasClearChargeLine(mPlayer)) << "not level";
+    Place(mPlayer, {0, 0, 20});
+    EXPECT_FALSE(mLogic.HasClearChargeLine(nullptr));
+    gBoxes.push_back({COORD3(-5, 0, 9), COORD3(5, 0.1f, 10)});
+    EXPECT_TRUE(mLogic.IsClearLineRaised({0, 0, 0}, {0, 0, 20}));
+    EXPECT_TRUE(mLogic.HasClearChargeLine(mPlayer));
+    gBoxes.push_back({COORD3(-5, 0.7f, 12), COORD3(5, 0.9f, 13)});
+    EXPECT_TRUE(mLogic.IsClearLineRaised({0, 0, 0}, {0, 0, 20}));
+    EXPECT_FALSE(mLogic.HasClearChargeLine(mPlayer));
+    gBoxes.push_back({COORD3(-5, 0.15f, 14), COORD3(5, 0.25f, 15)});
+    EXPECT_FALSE(mLogic.IsClearLineRaised({0, 0, 0}, {0, 0, 20}));
+}
+
+// A record that starts again while the arena stays read (a new fight with the same logic) takes its
+// home path from the records already read, without reading the paths again.
+TEST_F(UltimateFanDrivingTest, ARecordStartedAgainTakesTheHomePathOfTheArenaRead) {
+    Record()->Reset();
+    ASSERT_EQ(Record()->mHomePath, Data::NO_PATH);
+    mLogic.LoadArena();
+    EXPECT_EQ(Record()->mHomePath, LAST_HOME);
+    EXPECT_EQ(mLogic.mPathCount, 6);
+}
