@@ -561,7 +561,8 @@ public:
         const cAssetManager* assets = cAssetManager::Instance();
         const int32_t set = assets != nullptr ? assets->GetSharedResourceId(DEFAULT_ICON_TEXTURES) : -1;
         cSubmitRender& render = cSubmitRender::Instance();
-        const int32_t icon = set >= 0 && render.GetTextureSetTextureCount(set) > 0 ? render.GetTextureSetTexture(set, 0) : -1;
+        const int32_t icon =
+            set >= 0 && render.GetTextureSetTextureCount(set) > 0 ? render.GetTextureSetTexture(set, 0) : -1;
         if (icon >= 0) render.AddTextureReference(icon);
         return icon;
     }
