@@ -740,7 +740,7 @@ void cLevel::CreateComponents() {
     mZoneManager = MakeOn<cZoneManager>(heap);
     mZoneServices = MakeOn<cLevelZoneServices>(heap, *this);
     mZoneManager->SetServices(mZoneServices);
-    mStaticPropServices = MakeOn<cGameStaticPropServices>(heap);
+    mStaticPropServices = MakeOn<cGameStaticPropServices>(heap, this);
     SetStaticPropServices(mStaticPropServices);
     mZoneManager->SetHeap(heap);
     mStreamingLoader = MakeOn<cZoneStreamingLoader>(heap);

@@ -25,6 +25,7 @@
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/environmentmanager/staticprop.h"
 #include "source/common/ai/zonemanager/streamingworld.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
 #include "source/common/assets/level.h"
@@ -418,7 +419,8 @@ TEST_F(AssetManagerTest, TheGlobalLoadFillsTheFixedEntriesAndLogsTheBackEnd) {
 }
 
 // The level's streaming world stands in for files it could not load with the shared entries, each
-// answer one reference more, and counts each finished weapon bank on its slot.
+// answer one reference more, and counts each finished weapon bank on its slot; its static props move
+// their texture sets between detail levels.
 TEST_F(AssetManagerTest, TheStreamingStandInsAreTheSharedEntriesAndWeaponBanksBumpTheirSlot) {
     for (const char* path : {"data/models/special/missingprop.big", "data/models/special/missingprop.tex",
                              "data/models/special/weapon_common.tex"})
@@ -463,6 +465,16 @@ TEST_F(AssetManagerTest, TheStreamingStandInsAreTheSharedEntriesAndWeaponBanksBu
     EXPECT_EQ(assets->GetWeaponAnimSlotChanges(28), 0);
     // Without a scene the current player is the first.
     EXPECT_EQ(services.GetCurrentPlayer(), 0);
+
+    // A static prop's change of state moves its set's users to the new detail level.
+    ASSERT_NE(level.GetTextureManager(), nullptr);
+    cStreamingWorldTextureManager& textures = *level.GetTextureManager();
+    textures.AddTextureSetReferences(set, 0, 0xFFFFFFFFu);
+    const int32_t record = textures.FindHandle(TextureName(Render().GetTextureSetTexture(set, 0)).c_str());
+    ASSERT_GE(record, 0);
+    EXPECT_EQ(textures.GetWantedLevel(record), 0);
+    GetStaticPropServices().MoveTextureSet(set, 0, 1);
+    EXPECT_EQ(textures.GetWantedLevel(record), 1);
 }
 
 TEST_F(AssetManagerTest, TheIconComesFromTheStreamedArchiveWhenItsFileIsMissing) {
