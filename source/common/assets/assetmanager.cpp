@@ -777,6 +777,14 @@ void cAssetManager::ReleaseWeaponAnimBankOfSlot(int32_t slot) {
     }
 }
 
+int32_t cAssetManager::GetWeaponAnimSlotChanges(int32_t slot) const {
+    return slot >= 0 && slot < NUM_ITEM_MODEL_SLOTS ? mWeaponAnimSlotChanges[slot] : 0;
+}
+
+void cAssetManager::BumpWeaponAnimSlotChanges(int32_t slot) {
+    if (slot >= 0 && slot < NUM_ITEM_MODEL_SLOTS) ++mWeaponAnimSlotChanges[slot];
+}
+
 bool cAssetManager::ReleaseCustomRow(const char* name) {
     if (name == nullptr || name[0] == '\0') return false;
     const uint32_t hash = HashName(name);

@@ -198,6 +198,10 @@ public:
     bool LoadWeaponAnimBankData(int32_t player, int32_t slot, const void* data, uint32_t size);
     // The bank streamed for that slot value is given up: its row is emptied.
     void ReleaseWeaponAnimBankOfSlot(int32_t slot);
+    // A weapon animation slot's change counter (slots 0 to 27; 0 outside them): it goes up whenever a
+    // bank streamed for the slot is whole, so a weapon on the slot sees that its bank changed.
+    int32_t GetWeaponAnimSlotChanges(int32_t slot) const;
+    void BumpWeaponAnimSlotChanges(int32_t slot);
     const tCustomRow* GetCustomRow(int32_t row) const;
     // The row's request status as the bank debug display prints it, eight characters padded with blanks
     // ("Idle    ", "Issuing ", "Issued  ", "Complete"); "invalid" for any other status.
@@ -348,6 +352,7 @@ private:
     int32_t mNumSkeletonPools = 0;
 
     tCustomRow mCustomRows[NUM_CUSTOM_ROWS];
+    int32_t mWeaponAnimSlotChanges[NUM_ITEM_MODEL_SLOTS] = {};
     void ResetItemModelSlots();
     void TakeRecord(tItemModelRecord& record, uint32_t hash, const char* name);
     tItemModelSlot mItemModelSlots[NUM_ITEM_MODEL_SLOTS];

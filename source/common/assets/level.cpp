@@ -533,9 +533,44 @@ public:
     void ReleaseWeaponAnimationBank(int32_t slot) override {
         if (cAssetManager* assets = cAssetManager::Instance()) assets->ReleaseWeaponAnimBankOfSlot(slot);
     }
-    // The slot's change counter stays neutral until the player weapon object, which reads it.
+    void BumpWeaponAnimationSlot(int32_t slot) override {
+        if (cAssetManager* assets = cAssetManager::Instance()) assets->BumpWeaponAnimSlotChanges(slot);
+    }
+    // The environment manager's current player is the scene's local one.
+    int32_t GetCurrentPlayer() override {
+        const cScene* scene = mLevel.GetScene();
+        return scene != nullptr ? scene->GetLocalUserPlayer() : 0;
+    }
+    // The stand-ins for files that could not be loaded are the asset manager's shared missing-prop
+    // model and default texture set; each answer takes a reference that the row's release gives back.
+    int32_t TakeMissingPropModel() override {
+        const cAssetManager* assets = cAssetManager::Instance();
+        const int32_t model = assets != nullptr ? assets->GetSharedModelId(MISSING_PROP_MODEL) : -1;
+        if (model >= 0) cSubmitRender::Instance().AddReference(model);
+        return model;
+    }
+    int32_t TakeDefaultTextureSet() override {
+        const cAssetManager* assets = cAssetManager::Instance();
+        const int32_t set = assets != nullptr ? assets->GetSharedResourceId(MISSING_PROP_TEXTURES) : -1;
+        if (set >= 0) cSubmitRender::Instance().AddTextureSetReference(set);
+        return set;
+    }
+    // The default icon is the first texture of the shared weapon texture set: an icon pair holds a
+    // single texture, and is released as one.
+    int32_t TakeDefaultIcon() override {
+        const cAssetManager* assets = cAssetManager::Instance();
+        const int32_t set = assets != nullptr ? assets->GetSharedResourceId(DEFAULT_ICON_TEXTURES) : -1;
+        cSubmitRender& render = cSubmitRender::Instance();
+        const int32_t icon =
+            set >= 0 && render.GetTextureSetTextureCount(set) > 0 ? render.GetTextureSetTexture(set, 0) : -1;
+        if (icon >= 0) render.AddTextureReference(icon);
+        return icon;
+    }
 
 private:
+    static constexpr int32_t MISSING_PROP_MODEL = 2;
+    static constexpr int32_t MISSING_PROP_TEXTURES = 2;
+    static constexpr int32_t DEFAULT_ICON_TEXTURES = 4;
     cZombieRenderer* ZombieRenderer() const {
         const cScene* scene = mLevel.GetScene();
         const cZombieManager* zombies = scene != nullptr ? scene->GetZombieManager() : nullptr;
@@ -705,7 +740,7 @@ void cLevel::CreateComponents() {
     mZoneManager = MakeOn<cZoneManager>(heap);
     mZoneServices = MakeOn<cLevelZoneServices>(heap, *this);
     mZoneManager->SetServices(mZoneServices);
-    mStaticPropServices = MakeOn<cGameStaticPropServices>(heap);
+    mStaticPropServices = MakeOn<cGameStaticPropServices>(heap, this);
     SetStaticPropServices(mStaticPropServices);
     mZoneManager->SetHeap(heap);
     mStreamingLoader = MakeOn<cZoneStreamingLoader>(heap);

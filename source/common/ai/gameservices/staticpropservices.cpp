@@ -9,6 +9,7 @@
 #include "library/renderlib/common/shaderconstantset.h"
 #include "library/systemlib/common/debug.h"
 #include "library/systemlib/common/hash.h"
+#include "source/common/ai/zonemanager/streamingworldtexturemanager.h"
 #include "source/common/ai/zonemanager/zone.h"
 #include "source/common/ai/zonemanager/zonefile.h"
 #include "source/common/assets/level.h"
@@ -177,6 +178,11 @@ void cZoneStaticProps::RemoveZone(int32_t zone) {
 void cZoneStaticProps::RemoveAll() {
     for (int32_t i = 0; i < mEnd; ++i) Release(mEntries[i]);
     mEnd = 0;
+}
+
+void cGameStaticPropServices::MoveTextureSet(int32_t handle, int32_t fromState, int32_t toState) {
+    cStreamingWorldTextureManager* textures = mLevel != nullptr ? mLevel->GetTextureManager() : nullptr;
+    if (textures != nullptr && handle >= 0) textures->ChangeSetLevel(handle, fromState, toState);
 }
 
 bool cGameStaticPropServices::GetLevelCameraPosition(COORD3& out) {

@@ -6,6 +6,7 @@
 
 #include "source/common/ai/environmentmanager/staticprop.h"
 
+class cLevel;
 struct tModelInstanceRecord;
 struct tZonePropState;
 
@@ -25,8 +26,13 @@ public:
     void SubmitPose(cTransModel& instance, int32_t mode) override;
     // The main view's eye.
     bool GetLevelCameraPosition(COORD3& out) override;
+    // A prop's change of state moves its texture set's users between the level texture manager's
+    // detail levels; nothing without a level.
+    explicit cGameStaticPropServices(cLevel* level = nullptr) : mLevel(level) {}
+    void MoveTextureSet(int32_t handle, int32_t fromState, int32_t toState) override;
 
 private:
+    cLevel* mLevel = nullptr;
     // Whether each open tint really went on the stack: a refused push is not popped.
     bool mTintPushed[MAX_TINT_DEPTH] = {};
     int32_t mTintDepth = 0;

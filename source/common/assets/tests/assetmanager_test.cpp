@@ -25,7 +25,10 @@
 #include "library/systemlib/common/thread.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/aistreams.h"
+#include "source/common/ai/environmentmanager/staticprop.h"
+#include "source/common/ai/zonemanager/streamingworld.h"
 #include "source/common/ai/zonemanager/zoneasyncloader.h"
+#include "source/common/assets/level.h"
 #include "source/common/assets/levelnames.h"
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/persistentfilecache.h"
@@ -413,6 +416,65 @@ TEST_F(AssetManagerTest, TheGlobalLoadFillsTheFixedEntriesAndLogsTheBackEnd) {
     EXPECT_EQ(log.substr(endAt), expected);
     EXPECT_EQ(assets->GetBackEndEntryCount(), 1);
     EXPECT_TRUE(assets->AreGlobalAssetsLoaded());
+}
+
+// The level's streaming world stands in for files it could not load with the shared entries, each
+// answer one reference more, and counts each finished weapon bank on its slot; its static props move
+// their texture sets between detail levels.
+TEST_F(AssetManagerTest, TheStreamingStandInsAreTheSharedEntriesAndWeaponBanksBumpTheirSlot) {
+    for (const char* path : {"data/models/special/missingprop.big", "data/models/special/missingprop.tex",
+                             "data/models/special/weapon_common.tex"})
+        Touch(path);
+    cAssetManagerScope assets;
+    LoadGlobalAssets(*assets);
+    testsupport::cTestHeap parent(100u * 1024 * 1024, "stand-in test parent heap");
+    tLevelSettings settings;
+    settings.mCreateStreamingWorld = true;
+    settings.mParentHeap = parent.Index();
+    settings.mStartLoaderThreads = false;
+    cLevel level(nullptr, settings);
+    ASSERT_NE(level.GetStreamingWorld(), nullptr);
+    cStreamingWorldServices& services = level.GetStreamingWorld()->Services();
+
+    const int32_t model = assets->GetSharedModelId(2);
+    ASSERT_GE(model, 0);
+    const int32_t modelRefs = Render().GetReferences(model);
+    EXPECT_EQ(services.TakeMissingPropModel(), model);
+    EXPECT_EQ(Render().GetReferences(model), modelRefs + 1);
+
+    const int32_t set = assets->GetSharedResourceId(2);
+    ASSERT_GE(set, 0);
+    const int32_t setRefs = Render().GetTextureSetReferences(set);
+    EXPECT_EQ(services.TakeDefaultTextureSet(), set);
+    EXPECT_EQ(Render().GetTextureSetReferences(set), setRefs + 1);
+
+    // The icon pair holds one texture: the weapon set's, not the set itself.
+    const int32_t icon = Render().GetTextureSetTexture(assets->GetSharedResourceId(4), 0);
+    ASSERT_GE(icon, 0);
+    const int32_t iconRefs = Render().GetTexture(icon)->GetRefCount();
+    EXPECT_EQ(services.TakeDefaultIcon(), icon);
+    EXPECT_EQ(Render().GetTexture(icon)->GetRefCount(), iconRefs + 1);
+
+    services.BumpWeaponAnimationSlot(5);
+    services.BumpWeaponAnimationSlot(5);
+    services.BumpWeaponAnimationSlot(27);
+    for (int32_t outside : {-1, 28}) services.BumpWeaponAnimationSlot(outside);
+    EXPECT_EQ(assets->GetWeaponAnimSlotChanges(5), 2);
+    EXPECT_EQ(assets->GetWeaponAnimSlotChanges(27), 1);
+    EXPECT_EQ(assets->GetWeaponAnimSlotChanges(4), 0);
+    EXPECT_EQ(assets->GetWeaponAnimSlotChanges(28), 0);
+    // Without a scene the current player is the first.
+    EXPECT_EQ(services.GetCurrentPlayer(), 0);
+
+    // A static prop's change of state moves its set's users to the new detail level.
+    ASSERT_NE(level.GetTextureManager(), nullptr);
+    cStreamingWorldTextureManager& textures = *level.GetTextureManager();
+    textures.AddTextureSetReferences(set, 0, 0xFFFFFFFFu);
+    const int32_t record = textures.FindHandle(TextureName(Render().GetTextureSetTexture(set, 0)).c_str());
+    ASSERT_GE(record, 0);
+    EXPECT_EQ(textures.GetWantedLevel(record), 0);
+    GetStaticPropServices().MoveTextureSet(set, 0, 1);
+    EXPECT_EQ(textures.GetWantedLevel(record), 1);
 }
 
 TEST_F(AssetManagerTest, TheIconComesFromTheStreamedArchiveWhenItsFileIsMissing) {
