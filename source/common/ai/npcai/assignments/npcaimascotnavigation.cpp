@@ -318,7 +318,9 @@ int32_t Logic::GetBetterPositionPriority(int32_t current) {
     if (current == STATE_GET_BETTER_POSITION) return 5;
     const bool mascotUp = mActor != nullptr && FloorLevel(mActor->GetPosition()) == LEVEL_UPPER;
     const bool targetUp = mTarget != nullptr && FloorLevel(mTarget->GetPosition()) == LEVEL_UPPER;
-    return mascotUp != targetUp ? 5 : 1;
+    if (mascotUp == targetUp) return 1;
+    // Without a node on the mascot's side the runner would only idle, and be chosen again next frame.
+    return mActor != nullptr && ChooseBetterPositionNode(mActor->GetPosition()) >= 0 ? 5 : 1;
 }
 
 int32_t Logic::ChooseBetterPositionNode(const COORD3& point) const {

@@ -563,6 +563,16 @@ TEST_F(MascotNavigationTest, BetterPositionAndNoNodeOnTheMascotsSide) {
     EXPECT_EQ(Info().mMover.mMoveSpeed, 0.0f) << "it holds where it stands";
 }
 
+// Levels apart, the better position is wanted only while a node stands on the mascot's side.
+TEST_F(MascotNavigationTest, BetterPositionIsNotWantedWithoutANodeOnTheMascotsSide) {
+    gMascotBossTuning.mMascotDisableGetBetterPos = false;
+    Place(mBoss, {0, 5, 0});
+    Place(mPlayer, {0, 0, 0});
+    EXPECT_EQ(mLogic->GetBetterPositionPriority(Logic::STATE_IDLE), 5);
+    mLogic->mBetterPositionNodes[1] = nullptr;
+    EXPECT_EQ(mLogic->GetBetterPositionPriority(Logic::STATE_IDLE), 1);
+}
+
 // The battle's data read again while the mascot lives (a test battle started anew): the lists drop
 // the objects of the first load, which are gone, and take those of the new one.
 TEST_F(MascotNavigationTest, ArenaIsReadAgainAfterTheBattlesDataIsReloaded) {
