@@ -22,12 +22,10 @@ struct cNPCAIMascotStateData;
 struct tMascotBossTuning;
 struct tShapeCastRay;
 
-// A jump the mascot may take: the node (its "Location" the take-off, its "TargetLocation" the landing),
-// the mascot and the target, and the parts of its last score.
+// A jump the mascot may take: the node (its "Location" the take-off, its "TargetLocation" the landing)
+// and the parts of its last score, taken for the mascot and the target of that frame.
 struct tMascotJumpRecord {
     const cBossNode* mNode = nullptr;
-    cGameActor* mMascot = nullptr;
-    cGameActor* mTarget = nullptr;
     float mTotalScore = 0.0f;
     float mDistanceScore = 0.0f;
     float mApproachScore = 0.0f;
@@ -262,7 +260,8 @@ public:
     COORD3 TakeOffPoint(const tMascotJumpRecord& record, float distance) const;
     bool IsLineClear(const COORD3& from, const COORD3& to) const;
     bool IsJumpArcClear(const COORD3& from, const COORD3& to) const;
-    // The jump score: -1 without a node or a mascot; the parts are stored in the record.
+    // The jump score for the bound mascot and its target: -1 without a node or a mascot; the parts are
+    // stored in the record.
     float JumpScore(tMascotJumpRecord& record) const;
     static bool JumpScoreGreater(const tMascotJumpRecord& a, const tMascotJumpRecord& b);
 

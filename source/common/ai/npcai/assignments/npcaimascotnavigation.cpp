@@ -140,7 +140,6 @@ void Logic::LoadArena() {
         for (int32_t i = 0; i < count && i < capacity; ++i) {
             records[i] = tMascotJumpRecord();
             records[i].mNode = found[i] != nullptr ? found[i]->mObject : nullptr;
-            records[i].mMascot = mActor;
         }
     };
     loadJumps(NODE_JUMP_UP, mJumpUp, NUM_JUMP_UP, mJumpUpLoaded);
@@ -394,16 +393,16 @@ int32_t Logic::ClimbUpPriority(int32_t current) {
 
 float Logic::JumpScore(tMascotJumpRecord& record) const {
     const cBossNode* node = record.mNode;
-    if (node == nullptr || record.mMascot == nullptr) {
+    if (node == nullptr || mActor == nullptr) {
         record.mTotalScore = -1.0f;
         return -1.0f;
     }
     const tMascotBossTuning& tuning = Tuning();
     const COORD3 start = node->mLocation;
     const COORD3 end = node->mTargetLocation;
-    const COORD3 mascot = record.mMascot->GetPosition();
+    const COORD3 mascot = mActor->GetPosition();
     const float targetDistance =
-        record.mTarget != nullptr ? std::sqrt(HorizontalDistanceSquared(record.mTarget->GetPosition(), end)) : 0.0f;
+        mTarget != nullptr ? std::sqrt(HorizontalDistanceSquared(mTarget->GetPosition(), end)) : 0.0f;
     const float mascotDistance = std::sqrt(HorizontalDistanceSquared(mascot, start));
     // The thresholds are refused at load unless above 0.
     record.mTargetDistanceScore = (1.0f - std::min(targetDistance / tuning.mMascotJumpTargetDistanceThreshold, 1.0f)) *
@@ -413,7 +412,7 @@ float Logic::JumpScore(tMascotJumpRecord& record) const {
     const COORD3 u = FlatUnit(start, end);
     COORD3 v = start - mascot;
     if (!(v.Normalize() > 0.0f)) v = COORD3(0.0f, 0.0f, 0.0f);
-    const float h = record.mMascot->GetHeading();
+    const float h = mActor->GetHeading();
     record.mApproachScore = Dot(u, v) * tuning.mMascotJumpApproachAngleWeight;
     record.mFacingScore = Dot(COORD3(std::sin(h), 0.0f, std::cos(h)), v) * tuning.mMascotJumpFacingAngleWeight;
     record.mTotalScore =
@@ -428,10 +427,7 @@ bool Logic::JumpScoreGreater(const tMascotJumpRecord& a, const tMascotJumpRecord
 // Scores the records and sorts them best first. A record without a node scores -1 but must never
 // come before a real jump that scores lower, so those go last whatever their score.
 void Logic::SortJumps(tMascotJumpRecord* records, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-        records[i].mTarget = mTarget;
-        JumpScore(records[i]);
-    }
+    for (int32_t i = 0; i < count; ++i) JumpScore(records[i]);
     std::stable_sort(records, records + count, [](const tMascotJumpRecord& a, const tMascotJumpRecord& b) {
         if ((a.mNode != nullptr) != (b.mNode != nullptr)) return a.mNode != nullptr;
         return JumpScoreGreater(a, b);
@@ -554,8 +550,6 @@ int32_t Logic::RunJumpUtility(cGameActor* actor, tActorCommand* command) {
         mGrottoJumpNode.mTargetLocation = landing;
         mGrottoJump = tMascotJumpRecord();
         mGrottoJump.mNode = &mGrottoJumpNode;
-        mGrottoJump.mMascot = actor;
-        mGrottoJump.mTarget = mTarget;
     }
     return RunJump(actor, command, mGrottoJump, Tuning().mMascotJumpGrottoAirtime, 0.0f, STATE_JUMP_UTILITY);
 }

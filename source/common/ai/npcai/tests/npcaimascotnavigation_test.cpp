@@ -234,7 +234,6 @@ TEST_F(MascotArenaListsTest, ReadOnceWithinTheirBounds) {
         for (const tMascotJumpRecord& jump : logic.mJumpDown) {
             ASSERT_NE(jump.mNode, nullptr);
             EXPECT_EQ(jump.mNode->mNodeType, Logic::NODE_JUMP_DOWN) << "the other boss's node is not taken";
-            EXPECT_EQ(jump.mMascot, mBoss);
         }
         logic.LoadArena();
     }
@@ -387,7 +386,6 @@ TEST_F(MascotNavigationTest, GrottoJumpSearchOrder) {
         EXPECT_NEAR(landing.z, p.z + d * std::cos(a), 1e-3f);
         EXPECT_EQ(mLogic->mGrottoJumpNode.mLocation, p);
         EXPECT_EQ(mLogic->mGrottoJump.mNode, &mLogic->mGrottoJumpNode);
-        EXPECT_EQ(mLogic->mGrottoJump.mTarget, mPlayer);
     }
 }
 
@@ -484,6 +482,27 @@ TEST_F(MascotNavigationTest, JumpUpPhases) {
             EXPECT_FLOAT_EQ(jump.mEndTime, NOW + airTime);
         }
     }
+}
+
+// The jumps are scored for the mascot and target of the frame: a mascot spawned again after the lists
+// were read is scored where it stands, and so is a new target.
+TEST_F(MascotNavigationTest, JumpsAreScoredForTheMascotAndTargetOfTheFrame) {
+    Place(mBoss, {500, 0, 500});
+    tSpawnNPCRequest request;
+    request.mCharacter = &mMascotItem;
+    request.mRequestedSlot = 1;
+    cNPCActor* again = mWorld->Scene().GetActorManager()->SpawnNPC(request);
+    ASSERT_NE(again, nullptr);
+    again->GetStatusInfo().mNpcMode = cBossMover::BOSS_NPC_MODE;
+    Place(again, {-20, 0, -2}, 0.0f);
+    ASSERT_TRUE(mLogic->BindBoss(again));
+    mLogic->SetTarget(mPlayer);
+    const float near = mLogic->JumpScore(mLogic->mJumpUp[0]);
+    Place(again, {-20, 0, -40}, 0.0f);
+    EXPECT_GT(near, mLogic->JumpScore(mLogic->mJumpUp[0])) << "farther from the take-off";
+    Place(again, {-20, 0, -2}, 0.0f);
+    Place(mPlayer, {-20, 5, 6});
+    EXPECT_GT(mLogic->JumpScore(mLogic->mJumpUp[0]), near) << "the target at the landing";
 }
 
 // A jump down is given up when the target comes back up before the run-up ends, never later.
