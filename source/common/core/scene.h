@@ -252,8 +252,8 @@ public:
 
     cPlayerActor* GetPlayer(int32_t index) const;
     cNPCActor* GetNPC(int32_t index) const;
-    // The surface spots of a kind (wet floors and the like): a position and a squared radius each. The
-    // level's spot data fills them; until it is loaded the lists stay empty.
+    // The surface spots of a kind (wet floors and the like): a position and a squared radius each. No
+    // level data fills them yet, so the lists stay empty and nobody stands on a spot.
     struct tSurfaceSpot {
         COORD3 mPosition{0.0f, 0.0f, 0.0f};
         float mRadiusSquared = 0.0f;

@@ -210,7 +210,7 @@ public:
     uint32_t GetLastMissionEventHash() const { return mLastEventHash; }
     int32_t GetMissionEventCount() const { return mEventCount; }
     int32_t GetLastMissionEventValue() const { return mLastEventValue; }
-    // The store the local player stands in, 0 outside every store; the store zones set it.
+    // The store the local player stands in, 0 outside every store; 0 until the missions follow the player.
     int32_t GetCurrentStore() const { return mCurrentStore; }
     void SetCurrentStore(int32_t store) { mCurrentStore = store; }
     // The two completion steps once every mission of the file is added.

@@ -9517,6 +9517,12 @@ TEST_F(ProcessTest, TheMascotBattleRegistersTheMascotAndTestsItsFlameEveryFrame)
     bool ok = battle.mLevelReady && run.Send("spawnnpc 1 boss_mascot 8 0 8\n") &&
               run.AwaitLog("[BATTLE] Battle 9 boss 0 registered: boss_mascot, kind 8");
     const bool tested = ok && run.AwaitLog("[BATTLE] Battle 9 flame zone test 31: ");
+    // The mascot's logic reads its arena from the battle's file once; with the player on the lower
+    // floor it takes up the low loop.
+    const std::string arena = "[BOSS] Mascot arena: floor node found, 3 patrols, 1 grottos, 1 climbs, "
+                              "2 better positions, 0 jump-up, 1 jump-down\n";
+    const std::string patrol = "[BOSS] Mascot patrol 0 taken at point ";
+    const bool walked = tested && run.AwaitLog(arena) && run.AwaitLog(patrol);
     std::string replies;
     const char* reply = tested ? AwaitNamedReply(run, "getbattle\n", "battle", &replies) : nullptr;
     const std::string state = reply != nullptr ? std::string(reply, std::strcspn(reply, "\n")) : "";
@@ -9525,6 +9531,7 @@ TEST_F(ProcessTest, TheMascotBattleRegistersTheMascotAndTestsItsFlameEveryFrame)
     ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
     ASSERT_TRUE(ok) << output;
     ASSERT_TRUE(tested) << output;
+    ASSERT_TRUE(walked) << output;
     EXPECT_NE(output.find("[BATTLE] Battle 9 data loaded from data/datafile/battles/battle_mascot.txt"),
               std::string::npos)
         << output;
@@ -9542,13 +9549,9 @@ TEST_F(ProcessTest, TheMascotBattleRegistersTheMascotAndTestsItsFlameEveryFrame)
     EXPECT_EQ(index, 9);
     EXPECT_EQ(running, 1);
     EXPECT_EQ(isReady, 1);
-    // The mascot's logic reads its arena from the battle's file once.
-    const std::string arena = "[BOSS] Mascot arena: floor node found, 3 patrols, 1 grottos, 1 climbs, "
-                              "2 better positions, 0 jump-up, 1 jump-down\n";
     EXPECT_NE(output.find(arena), std::string::npos) << output;
     EXPECT_EQ(output.find(arena), output.rfind("[BOSS] Mascot arena: ")) << output;
-    // With the player on the lower floor it takes up the low loop.
-    EXPECT_NE(output.find("[BOSS] Mascot patrol 0 taken at point "), std::string::npos) << output;
+    EXPECT_NE(output.find(patrol), std::string::npos) << output;
 }
 
 // The mascot battle started for a test with the broadcast log on: the mascot spawned into it is driven

@@ -69,11 +69,11 @@ void Logic::Reset() {
     for (tMascotJumpRecord& record : mJumpDown) record = tMascotJumpRecord();
     mGrottoJump = tMascotJumpRecord();
     mGrottoJumpNode.Reset();
-    for (const cBossNode*& node : mBetterPositionNodes) node = nullptr;
-    mFloorNode = nullptr;
+    for (int32_t& node : mBetterPositionNodes) node = -1;
+    mFloorNode = -1;
     for (tPatrolPathRecord& record : mClimbs) record = tPatrolPathRecord();
     for (tPatrolPathRecord& record : mPatrols) record = tPatrolPathRecord();
-    for (const cMarkedZone*& zone : mGrottoZones) zone = nullptr;
+    for (int32_t& zone : mGrottoZones) zone = -1;
     mClimbCount = mPatrolCount = mGrottoCount = 0;
     mBetterPositionChoice = -1;
     mCurrentPatrol = -1;

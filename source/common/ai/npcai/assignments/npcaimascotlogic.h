@@ -22,12 +22,13 @@ struct cNPCAIMascotStateData;
 struct tMascotBossTuning;
 struct tShapeCastRay;
 
-// A jump the mascot may take: the node (its "Location" the take-off, its "TargetLocation" the landing),
-// the mascot and the target, and the parts of its last score.
+// A jump the mascot may take: the node (its "Location" the take-off, its "TargetLocation" the landing)
+// and the parts of its last score, taken for the mascot and the target of that frame. The node is an
+// index in the battle's loaded boss node list, looked up at each use, or the logic's own grotto node.
 struct tMascotJumpRecord {
-    const cBossNode* mNode = nullptr;
-    cGameActor* mMascot = nullptr;
-    cGameActor* mTarget = nullptr;
+    static constexpr int32_t NO_NODE = -1;
+    static constexpr int32_t GROTTO_NODE = -2;
+    int32_t mNode = NO_NODE;
     float mTotalScore = 0.0f;
     float mDistanceScore = 0.0f;
     float mApproachScore = 0.0f;
@@ -262,7 +263,8 @@ public:
     COORD3 TakeOffPoint(const tMascotJumpRecord& record, float distance) const;
     bool IsLineClear(const COORD3& from, const COORD3& to) const;
     bool IsJumpArcClear(const COORD3& from, const COORD3& to) const;
-    // The jump score: -1 without a node or a mascot; the parts are stored in the record.
+    // The jump score for the bound mascot and its target: -1 without a node or a mascot; the parts are
+    // stored in the record.
     float JumpScore(tMascotJumpRecord& record) const;
     static bool JumpScoreGreater(const tMascotJumpRecord& a, const tMascotJumpRecord& b);
 
@@ -302,11 +304,13 @@ public:
     tMascotJumpRecord mJumpDown[NUM_JUMP_DOWN];
     tMascotJumpRecord mGrottoJump;
     cBossNode mGrottoJumpNode;
-    const cBossNode* mBetterPositionNodes[NUM_BETTER_POSITIONS] = {};
-    const cBossNode* mFloorNode = nullptr;
+    // Indices in the battle's loaded boss node and marked zone lists, -1 for none: looked up at each use,
+    // so a reload of the battle's data can leave nothing pointing at freed objects.
+    int32_t mBetterPositionNodes[NUM_BETTER_POSITIONS] = {-1, -1};
+    int32_t mFloorNode = -1;
     tPatrolPathRecord mClimbs[NUM_CLIMBS];
     tPatrolPathRecord mPatrols[NUM_PATROLS];
-    const cMarkedZone* mGrottoZones[NUM_GROTTOS] = {};
+    int32_t mGrottoZones[NUM_GROTTOS] = {};
     int32_t mClimbCount = 0;
     int32_t mPatrolCount = 0;
     int32_t mGrottoCount = 0;
@@ -347,8 +351,15 @@ public:
     bool IsFirstFrame() const;
     // Every object the lists hold: a change after a read is logged.
     int32_t ArenaObjectCount() const;
-    // The lists point at objects of an earlier load of the battle's data; then dropped.
-    bool IsArenaStale(const cBattleAssetManager* assets) const;
+    // The held objects as the battle's lists have them now; null for none or an index no longer there.
+    const cBossNode* FloorNode() const;
+    const cBossNode* BetterPositionNode(int32_t index) const;
+    const cMarkedZone* GrottoZone(int32_t index) const;
+    const cBossNode* JumpNode(const tMascotJumpRecord& record) const;
+    int32_t CountBetterPositions() const;
+    int32_t CountJumps(const tMascotJumpRecord* records, int32_t count) const;
+    // A held index no longer names an object of its kind: the battle's data was read again since.
+    bool IsArenaStale() const;
     void ClearArena();
 
 private:

@@ -8,6 +8,7 @@
 #include "library/physicslib/common/physicsobject.h"
 #include "library/systemlib/common/debug.h"
 #include "source/common/ai/battlemanager/battleinterface.h"
+#include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/npcai/assignments/npcaimascotlogic.h"
 #include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
@@ -47,30 +48,23 @@ COORD3 FlatUnit(const COORD3& from, const COORD3& to) {
     return length > 0.0f ? COORD3(dx / length, 0.0f, dz / length) : COORD3(0.0f, 0.0f, 0.0f);
 }
 
-int32_t CountNodes(const cBossNode* const* nodes, int32_t count) {
-    int32_t found = 0;
-    for (int32_t i = 0; i < count; ++i) found += nodes[i] != nullptr ? 1 : 0;
-    return found;
+// A marked zone's index in the battle's loaded list and back; -1 and null for none.
+int32_t ZoneIndexOf(const cBattleAssetManager* assets, const void* levelZone) {
+    if (assets == nullptr || levelZone == nullptr) return -1;
+    const tSpawnedList& zones = assets->GetList(cBattleAssetManager::SPAWNED_MARKED_ZONES);
+    for (int32_t i = 0; zones.mObjects != nullptr && i < zones.mCount; ++i)
+        if (zones.mObjects[i] == levelZone) return i;
+    return -1;
 }
 
-int32_t CountJumps(const tMascotJumpRecord* records, int32_t count) {
-    int32_t found = 0;
-    for (int32_t i = 0; i < count; ++i) found += records[i].mNode != nullptr ? 1 : 0;
-    return found;
+const cMarkedZone* ZoneAt(const cBattleAssetManager* assets, int32_t index) {
+    if (assets == nullptr || index < 0) return nullptr;
+    const tSpawnedList& zones = assets->GetList(cBattleAssetManager::SPAWNED_MARKED_ZONES);
+    if (zones.mObjects == nullptr || index >= zones.mCount || zones.mObjects[index] == nullptr) return nullptr;
+    return static_cast<const cLevelMarkedZone*>(zones.mObjects[index])->mObject;
 }
 
-// Whether the level object is one of the battle's loaded list (its entries are level markers of that
-// object type).
-template <class tLevelObject, class tObject>
-bool IsInSpawnedList(const cBattleAssetManager* assets, int32_t list, const tObject* object) {
-    if (assets == nullptr) return false;
-    const tSpawnedList& spawned = assets->GetList(list);
-    for (int32_t i = 0; spawned.mObjects != nullptr && i < spawned.mCount; ++i) {
-        const auto* entry = static_cast<const tLevelObject*>(spawned.mObjects[i]);
-        if (entry != nullptr && entry->mObject == object) return true;
-    }
-    return false;
-}
+bool IsNodeOfType(const cBossNode* node, int32_t type) { return node != nullptr && node->mNodeType == type; }
 
 }  // namespace
 
@@ -91,14 +85,14 @@ void Logic::LoadArena() {
     const cBattleInterface* battle = GetActiveBattle();
     if (battle == nullptr) return;
     const cBattleAssetManager* assets = mActiveScene != nullptr ? mActiveScene->GetBattleAssetManager() : nullptr;
-    if (IsArenaStale(assets)) {
+    if (IsArenaStale()) {
         dbLog("[BOSS] Mascot arena: the battle's data changed, read again\n");
         ClearArena();
     }
     const int32_t before = ArenaObjectCount();
-    if (mFloorNode == nullptr) {
+    if (mFloorNode < 0) {
         cLevelBossNode* found = nullptr;
-        if (battle->FindNodes(KIND, NODE_FLOOR, &found, 1) > 0 && found != nullptr) mFloorNode = found->mObject;
+        if (battle->FindNodes(KIND, NODE_FLOOR, &found, 1) > 0) mFloorNode = BattleNodeIndexOf(mActiveScene, found);
     }
     if (mPatrolCount == 0 || mClimbCount == 0) {
         cLevelPatrolPath* found[MAX_PATHS_LOOKED_AT] = {};
@@ -124,13 +118,14 @@ void Logic::LoadArena() {
         const int32_t count = battle->FindZones(KIND, found, MAX_ZONES_LOOKED_AT);
         for (int32_t i = 0; i < count && mGrottoCount < NUM_GROTTOS; ++i) {
             const cMarkedZone* zone = found[i] != nullptr ? found[i]->mObject : nullptr;
-            if (zone != nullptr && zone->mZoneType == ZONE_GROTTO) mGrottoZones[mGrottoCount++] = zone;
+            const int32_t index = ZoneIndexOf(assets, found[i]);
+            if (zone != nullptr && zone->mZoneType == ZONE_GROTTO && index >= 0) mGrottoZones[mGrottoCount++] = index;
         }
     }
-    if (mBetterPositionNodes[0] == nullptr) {
+    if (mBetterPositionNodes[0] < 0) {
         cLevelBossNode* found[NUM_BETTER_POSITIONS] = {};
         const int32_t count = battle->FindNodes(KIND, NODE_BETTER_POSITION, found, NUM_BETTER_POSITIONS);
-        for (int32_t i = 0; i < count; ++i) mBetterPositionNodes[i] = found[i] != nullptr ? found[i]->mObject : nullptr;
+        for (int32_t i = 0; i < count; ++i) mBetterPositionNodes[i] = BattleNodeIndexOf(mActiveScene, found[i]);
     }
     const auto loadJumps = [&](int32_t type, tMascotJumpRecord* records, int32_t capacity, bool& loaded) {
         if (loaded) return;
@@ -139,8 +134,7 @@ void Logic::LoadArena() {
         loaded = count > 0;
         for (int32_t i = 0; i < count && i < capacity; ++i) {
             records[i] = tMascotJumpRecord();
-            records[i].mNode = found[i] != nullptr ? found[i]->mObject : nullptr;
-            records[i].mMascot = mActor;
+            records[i].mNode = BattleNodeIndexOf(mActiveScene, found[i]);
         }
     };
     loadJumps(NODE_JUMP_UP, mJumpUp, NUM_JUMP_UP, mJumpUpLoaded);
@@ -149,29 +143,69 @@ void Logic::LoadArena() {
         dbLog(
             "[BOSS] Mascot arena: floor node %s, %d patrols, %d grottos, %d climbs, %d better positions, "
             "%d jump-up, %d jump-down\n",
-            mFloorNode != nullptr ? "found" : "none", mPatrolCount, mGrottoCount, mClimbCount,
-            CountNodes(mBetterPositionNodes, NUM_BETTER_POSITIONS), CountJumps(mJumpUp, NUM_JUMP_UP),
-            CountJumps(mJumpDown, NUM_JUMP_DOWN));
+            FloorNode() != nullptr ? "found" : "none", mPatrolCount, mGrottoCount, mClimbCount, CountBetterPositions(),
+            CountJumps(mJumpUp, NUM_JUMP_UP), CountJumps(mJumpDown, NUM_JUMP_DOWN));
 }
 
-// A battle whose data was read again (started anew while the mascot lives) has freed the objects the
-// lists point at; the first held object of each list tells, as the lists are read from one load.
-bool Logic::IsArenaStale(const cBattleAssetManager* assets) const {
-    using Nodes = cLevelBossNode;
-    const int32_t nodes = cBattleAssetManager::SPAWNED_BOSS_NODES;
-    const cBossNode* held[] = {mFloorNode, mBetterPositionNodes[0], mJumpUp[0].mNode, mJumpDown[0].mNode};
-    for (const cBossNode* node : held)
-        if (node != nullptr && !IsInSpawnedList<Nodes>(assets, nodes, node)) return true;
-    return mGrottoCount > 0 &&
-           !IsInSpawnedList<cLevelMarkedZone>(assets, cBattleAssetManager::SPAWNED_MARKED_ZONES, mGrottoZones[0]);
+const cBossNode* Logic::FloorNode() const { return BattleNodeAt(mActiveScene, mFloorNode); }
+
+const cBossNode* Logic::BetterPositionNode(int32_t index) const {
+    return index >= 0 && index < NUM_BETTER_POSITIONS ? BattleNodeAt(mActiveScene, mBetterPositionNodes[index])
+                                                      : nullptr;
+}
+
+const cMarkedZone* Logic::GrottoZone(int32_t index) const {
+    const cBattleAssetManager* assets = mActiveScene != nullptr ? mActiveScene->GetBattleAssetManager() : nullptr;
+    return index >= 0 && index < mGrottoCount ? ZoneAt(assets, mGrottoZones[index]) : nullptr;
+}
+
+const cBossNode* Logic::JumpNode(const tMascotJumpRecord& record) const {
+    if (record.mNode == tMascotJumpRecord::GROTTO_NODE) return &mGrottoJumpNode;
+    return BattleNodeAt(mActiveScene, record.mNode);
+}
+
+int32_t Logic::CountBetterPositions() const {
+    int32_t found = 0;
+    for (int32_t i = 0; i < NUM_BETTER_POSITIONS; ++i) found += BetterPositionNode(i) != nullptr ? 1 : 0;
+    return found;
+}
+
+int32_t Logic::CountJumps(const tMascotJumpRecord* records, int32_t count) const {
+    int32_t found = 0;
+    for (int32_t i = 0; i < count; ++i) found += JumpNode(records[i]) != nullptr ? 1 : 0;
+    return found;
+}
+
+// A battle whose data was read again (started anew while the mascot lives) may have other objects at
+// the held indices, or none: every held index must still name an object of its own kind.
+bool Logic::IsArenaStale() const {
+    const auto wrongNode = [&](int32_t index, int32_t type) {
+        return index >= 0 && !IsNodeOfType(BattleNodeAt(mActiveScene, index), type);
+    };
+    if (wrongNode(mFloorNode, NODE_FLOOR)) return true;
+    for (int32_t index : mBetterPositionNodes)
+        if (wrongNode(index, NODE_BETTER_POSITION)) return true;
+    for (const tMascotJumpRecord& record : mJumpUp)
+        if (wrongNode(record.mNode, NODE_JUMP_UP)) return true;
+    for (const tMascotJumpRecord& record : mJumpDown)
+        if (wrongNode(record.mNode, NODE_JUMP_DOWN)) return true;
+    for (int32_t i = 0; i < mGrottoCount; ++i) {
+        const cMarkedZone* zone = GrottoZone(i);
+        if (zone == nullptr || zone->mZoneType != ZONE_GROTTO) return true;
+    }
+    for (int32_t i = 0; i < mPatrolCount; ++i)
+        if (mPatrols[i].GetPath() == nullptr) return true;
+    for (int32_t i = 0; i < mClimbCount; ++i)
+        if (mClimbs[i].GetPath() == nullptr) return true;
+    return false;
 }
 
 void Logic::ClearArena() {
-    mFloorNode = nullptr;
-    for (const cBossNode*& node : mBetterPositionNodes) node = nullptr;
+    mFloorNode = -1;
+    for (int32_t& node : mBetterPositionNodes) node = -1;
     for (tPatrolPathRecord& record : mPatrols) record = tPatrolPathRecord();
     for (tPatrolPathRecord& record : mClimbs) record = tPatrolPathRecord();
-    for (const cMarkedZone*& zone : mGrottoZones) zone = nullptr;
+    for (int32_t& zone : mGrottoZones) zone = -1;
     for (tMascotJumpRecord& record : mJumpUp) record = tMascotJumpRecord();
     for (tMascotJumpRecord& record : mJumpDown) record = tMascotJumpRecord();
     mPatrolCount = mClimbCount = mGrottoCount = 0;
@@ -180,14 +214,13 @@ void Logic::ClearArena() {
 }
 
 int32_t Logic::ArenaObjectCount() const {
-    return (mFloorNode != nullptr ? 1 : 0) + mPatrolCount + mGrottoCount + mClimbCount +
-           CountNodes(mBetterPositionNodes, NUM_BETTER_POSITIONS) + CountJumps(mJumpUp, NUM_JUMP_UP) +
-           CountJumps(mJumpDown, NUM_JUMP_DOWN);
+    return (FloorNode() != nullptr ? 1 : 0) + mPatrolCount + mGrottoCount + mClimbCount + CountBetterPositions() +
+           CountJumps(mJumpUp, NUM_JUMP_UP) + CountJumps(mJumpDown, NUM_JUMP_DOWN);
 }
 
 bool Logic::IsInGrotto(const COORD3& point) const {
     for (int32_t i = 0; i < mGrottoCount; ++i) {
-        const cMarkedZone* zone = mGrottoZones[i];
+        const cMarkedZone* zone = GrottoZone(i);
         if (zone == nullptr) continue;
         // A cylinder holds its height band; a quad takes the point at any height.
         if (zone->IsCircle() ? IsPointInMarkedZone(zone, point, true) : IsPointInQuadZone(zone, point, false))
@@ -198,10 +231,11 @@ bool Logic::IsInGrotto(const COORD3& point) const {
 
 int32_t Logic::FloorLevel(const COORD3& point) const {
     if (IsInGrotto(point)) return LEVEL_LOWER;
-    if (mFloorNode == nullptr) return LEVEL_BETWEEN;
-    const float tolerance = mFloorNode->mRadius;
-    if (std::fabs(point.y - mFloorNode->mLocation.y) < tolerance) return LEVEL_LOWER;
-    if (std::fabs(point.y - mFloorNode->mTargetLocation.y) < tolerance) return LEVEL_UPPER;
+    const cBossNode* floor = FloorNode();
+    if (floor == nullptr) return LEVEL_BETWEEN;
+    const float tolerance = floor->mRadius;
+    if (std::fabs(point.y - floor->mLocation.y) < tolerance) return LEVEL_LOWER;
+    if (std::fabs(point.y - floor->mTargetLocation.y) < tolerance) return LEVEL_UPPER;
     return LEVEL_BETWEEN;
 }
 
@@ -314,11 +348,13 @@ int32_t Logic::RunChase(cGameActor* actor, tActorCommand* command) {
 // ---- The better position ----
 
 int32_t Logic::GetBetterPositionPriority(int32_t current) {
-    if (Tuning().mMascotDisableGetBetterPos || mBetterPositionNodes[0] == nullptr) return 1;
+    if (Tuning().mMascotDisableGetBetterPos || BetterPositionNode(0) == nullptr) return 1;
     if (current == STATE_GET_BETTER_POSITION) return 5;
     const bool mascotUp = mActor != nullptr && FloorLevel(mActor->GetPosition()) == LEVEL_UPPER;
     const bool targetUp = mTarget != nullptr && FloorLevel(mTarget->GetPosition()) == LEVEL_UPPER;
-    return mascotUp != targetUp ? 5 : 1;
+    if (mascotUp == targetUp) return 1;
+    // Without a node on the mascot's side the runner would only idle, and be chosen again next frame.
+    return mActor != nullptr && ChooseBetterPositionNode(mActor->GetPosition()) >= 0 ? 5 : 1;
 }
 
 int32_t Logic::ChooseBetterPositionNode(const COORD3& point) const {
@@ -326,7 +362,7 @@ int32_t Logic::ChooseBetterPositionNode(const COORD3& point) const {
     int32_t best = -1;
     float bestDistance = 0.0f;
     for (int32_t i = 0; i < NUM_BETTER_POSITIONS; ++i) {
-        const cBossNode* node = mBetterPositionNodes[i];
+        const cBossNode* node = BetterPositionNode(i);
         if (node == nullptr || (FloorLevel(node->mLocation) == LEVEL_UPPER) != up) continue;
         const float distance = HorizontalDistanceSquared(node->mLocation, point);
         if (best < 0 || distance < bestDistance) {
@@ -340,9 +376,7 @@ int32_t Logic::ChooseBetterPositionNode(const COORD3& point) const {
 int32_t Logic::RunGetBetterPosition(cGameActor* actor, tActorCommand* command) {
     if (actor == nullptr) return STATE_IDLE;
     if (IsFirstFrame()) mBetterPositionChoice = ChooseBetterPositionNode(actor->GetPosition());
-    const cBossNode* node = mBetterPositionChoice >= 0 && mBetterPositionChoice < NUM_BETTER_POSITIONS
-                                ? mBetterPositionNodes[mBetterPositionChoice]
-                                : nullptr;
+    const cBossNode* node = BetterPositionNode(mBetterPositionChoice);
     // No node on the mascot's side: there is nowhere to go.
     if (node == nullptr) return StopAndFace(actor, command, false);
     if (HorizontalDistanceSquared(actor->GetPosition(), node->mLocation) < PATROL_ADVANCE_SQUARED) {
@@ -391,17 +425,17 @@ int32_t Logic::ClimbUpPriority(int32_t current) {
 // ---- Jumps ----
 
 float Logic::JumpScore(tMascotJumpRecord& record) const {
-    const cBossNode* node = record.mNode;
-    if (node == nullptr || record.mMascot == nullptr) {
+    const cBossNode* node = JumpNode(record);
+    if (node == nullptr || mActor == nullptr) {
         record.mTotalScore = -1.0f;
         return -1.0f;
     }
     const tMascotBossTuning& tuning = Tuning();
     const COORD3 start = node->mLocation;
     const COORD3 end = node->mTargetLocation;
-    const COORD3 mascot = record.mMascot->GetPosition();
+    const COORD3 mascot = mActor->GetPosition();
     const float targetDistance =
-        record.mTarget != nullptr ? std::sqrt(HorizontalDistanceSquared(record.mTarget->GetPosition(), end)) : 0.0f;
+        mTarget != nullptr ? std::sqrt(HorizontalDistanceSquared(mTarget->GetPosition(), end)) : 0.0f;
     const float mascotDistance = std::sqrt(HorizontalDistanceSquared(mascot, start));
     // The thresholds are refused at load unless above 0.
     record.mTargetDistanceScore = (1.0f - std::min(targetDistance / tuning.mMascotJumpTargetDistanceThreshold, 1.0f)) *
@@ -411,7 +445,7 @@ float Logic::JumpScore(tMascotJumpRecord& record) const {
     const COORD3 u = FlatUnit(start, end);
     COORD3 v = start - mascot;
     if (!(v.Normalize() > 0.0f)) v = COORD3(0.0f, 0.0f, 0.0f);
-    const float h = record.mMascot->GetHeading();
+    const float h = mActor->GetHeading();
     record.mApproachScore = Dot(u, v) * tuning.mMascotJumpApproachAngleWeight;
     record.mFacingScore = Dot(COORD3(std::sin(h), 0.0f, std::cos(h)), v) * tuning.mMascotJumpFacingAngleWeight;
     record.mTotalScore =
@@ -426,27 +460,27 @@ bool Logic::JumpScoreGreater(const tMascotJumpRecord& a, const tMascotJumpRecord
 // Scores the records and sorts them best first. A record without a node scores -1 but must never
 // come before a real jump that scores lower, so those go last whatever their score.
 void Logic::SortJumps(tMascotJumpRecord* records, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-        records[i].mTarget = mTarget;
-        JumpScore(records[i]);
-    }
-    std::stable_sort(records, records + count, [](const tMascotJumpRecord& a, const tMascotJumpRecord& b) {
-        if ((a.mNode != nullptr) != (b.mNode != nullptr)) return a.mNode != nullptr;
+    for (int32_t i = 0; i < count; ++i) JumpScore(records[i]);
+    std::stable_sort(records, records + count, [this](const tMascotJumpRecord& a, const tMascotJumpRecord& b) {
+        const bool aNode = JumpNode(a) != nullptr;
+        const bool bNode = JumpNode(b) != nullptr;
+        if (aNode != bNode) return aNode;
         return JumpScoreGreater(a, b);
     });
 }
 
 COORD3 Logic::TakeOffPoint(const tMascotJumpRecord& record, float distance) const {
-    if (record.mNode == nullptr) return BOSS_INVALID_POSITION;
-    const COORD3 start = record.mNode->mLocation;
-    COORD3 away = FlatUnit(record.mNode->mTargetLocation, start);
+    const cBossNode* node = JumpNode(record);
+    if (node == nullptr) return BOSS_INVALID_POSITION;
+    const COORD3 start = node->mLocation;
+    COORD3 away = FlatUnit(node->mTargetLocation, start);
     if (away.x == 0.0f && away.z == 0.0f) away = COORD3(0.0f, 0.0f, 1.0f);
     return COORD3(start.x + away.x * distance, start.y, start.z + away.z * distance);
 }
 
 int32_t Logic::RunJump(cGameActor* actor, tActorCommand* command, tMascotJumpRecord& record, float airTime,
                        float takeOffDistance, int32_t jumpState) {
-    const cBossNode* node = record.mNode;
+    const cBossNode* node = JumpNode(record);
     if (actor == nullptr || node == nullptr || mMover == nullptr) return StopAndFace(actor, command, false);
     if (IsFirstFrame()) mJumpPhase = 0;
     const tMascotBossTuning& tuning = Tuning();
@@ -551,9 +585,7 @@ int32_t Logic::RunJumpUtility(cGameActor* actor, tActorCommand* command) {
         mGrottoJumpNode.mLocation = p;
         mGrottoJumpNode.mTargetLocation = landing;
         mGrottoJump = tMascotJumpRecord();
-        mGrottoJump.mNode = &mGrottoJumpNode;
-        mGrottoJump.mMascot = actor;
-        mGrottoJump.mTarget = mTarget;
+        mGrottoJump.mNode = tMascotJumpRecord::GROTTO_NODE;
     }
     return RunJump(actor, command, mGrottoJump, Tuning().mMascotJumpGrottoAirtime, 0.0f, STATE_JUMP_UTILITY);
 }

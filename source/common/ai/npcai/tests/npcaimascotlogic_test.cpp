@@ -480,7 +480,7 @@ TEST_F(MascotLogicTest, PlayersAreSideTargetsOnlyOnTheUpperLevel) {
     mBattle->mDataLoaded = false;
     mBattle->LoadBattleData("data/datafile/battles/absent.txt");
     mLogic.LoadArena();
-    ASSERT_NE(mLogic.mFloorNode, nullptr);
+    ASSERT_NE(mLogic.FloorNode(), nullptr);
     struct tCase {
         float mMascotHeight;
         float mPlayerHeight;

@@ -220,21 +220,20 @@ TEST_F(MascotArenaListsTest, ReadOnceWithinTheirBounds) {
     Logic& logic = *mLogic;
     for (int32_t pass = 0; pass < 2; ++pass) {
         SCOPED_TRACE(pass == 0 ? "first read" : "read again");
-        ASSERT_NE(logic.mFloorNode, nullptr);
-        EXPECT_EQ(logic.mFloorNode->mLocation.y, 0.0f) << "the first floor node";
+        ASSERT_NE(logic.FloorNode(), nullptr);
+        EXPECT_EQ(logic.FloorNode()->mLocation.y, 0.0f) << "the first floor node";
         EXPECT_EQ(logic.mPatrolCount, 2);
         EXPECT_EQ(logic.mClimbCount, Logic::NUM_CLIMBS);
         for (int32_t i = 0; i < logic.mClimbCount; ++i) EXPECT_EQ(logic.mClimbs[i].GetPointCount(), 2) << i;
         EXPECT_EQ(logic.mGrottoCount, Logic::NUM_GROTTOS);
-        for (int32_t i = 0; i < logic.mGrottoCount; ++i) EXPECT_EQ(logic.mGrottoZones[i]->mZoneType, 2) << i;
-        EXPECT_NE(logic.mBetterPositionNodes[1], nullptr);
+        for (int32_t i = 0; i < logic.mGrottoCount; ++i) EXPECT_EQ(logic.GrottoZone(i)->mZoneType, 2) << i;
+        EXPECT_NE(logic.BetterPositionNode(1), nullptr);
         EXPECT_TRUE(logic.mJumpUpLoaded);
         EXPECT_TRUE(logic.mJumpDownLoaded);
-        for (const tMascotJumpRecord& jump : logic.mJumpUp) EXPECT_NE(jump.mNode, nullptr);
+        for (const tMascotJumpRecord& jump : logic.mJumpUp) EXPECT_NE(logic.JumpNode(jump), nullptr);
         for (const tMascotJumpRecord& jump : logic.mJumpDown) {
-            ASSERT_NE(jump.mNode, nullptr);
-            EXPECT_EQ(jump.mNode->mNodeType, Logic::NODE_JUMP_DOWN) << "the other boss's node is not taken";
-            EXPECT_EQ(jump.mMascot, mBoss);
+            ASSERT_NE(logic.JumpNode(jump), nullptr);
+            EXPECT_EQ(logic.JumpNode(jump)->mNodeType, Logic::NODE_JUMP_DOWN) << "the other boss's node is not taken";
         }
         logic.LoadArena();
     }
@@ -257,7 +256,7 @@ TEST_F(MascotNavigationTest, FloorLevelsAndZoneClasses) {
         {"both heights near: lower", {0, 2.5f, 0}, 3.0f, Logic::LEVEL_LOWER, Logic::ZONE_CLASS_LOWER},
         {"in the grotto at the upper height", {25, 5, 0}, 1.0f, Logic::LEVEL_LOWER, Logic::ZONE_CLASS_GROTTO},
     };
-    auto* floor = const_cast<cBossNode*>(mLogic->mFloorNode);
+    auto* floor = const_cast<cBossNode*>(mLogic->FloorNode());
     ASSERT_NE(floor, nullptr);
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.mWhat);
@@ -386,8 +385,7 @@ TEST_F(MascotNavigationTest, GrottoJumpSearchOrder) {
         EXPECT_NEAR(landing.x, p.x + d * std::sin(a), 1e-3f);
         EXPECT_NEAR(landing.z, p.z + d * std::cos(a), 1e-3f);
         EXPECT_EQ(mLogic->mGrottoJumpNode.mLocation, p);
-        EXPECT_EQ(mLogic->mGrottoJump.mNode, &mLogic->mGrottoJumpNode);
-        EXPECT_EQ(mLogic->mGrottoJump.mTarget, mPlayer);
+        EXPECT_EQ(mLogic->JumpNode(mLogic->mGrottoJump), &mLogic->mGrottoJumpNode);
     }
 }
 
@@ -472,7 +470,7 @@ TEST_F(MascotNavigationTest, JumpUpPhases) {
         EXPECT_EQ(mLogic->mJumpPhase, s.mPhase);
         EXPECT_EQ(mCommand.mBoss.mState, s.mRequested);
         if (s.mPhase == 0) {
-            ASSERT_NE(mLogic->mJumpUp[0].mNode, nullptr) << "the record with a node goes first";
+            ASSERT_NE(mLogic->JumpNode(mLogic->mJumpUp[0]), nullptr) << "the record with a node goes first";
             EXPECT_LT(mLogic->mJumpUp[0].mTotalScore, -1.0f);
             EXPECT_NEAR(Info().mMover.mTarget.z, -takeOff, 1e-3f);
         }
@@ -484,6 +482,27 @@ TEST_F(MascotNavigationTest, JumpUpPhases) {
             EXPECT_FLOAT_EQ(jump.mEndTime, NOW + airTime);
         }
     }
+}
+
+// The jumps are scored for the mascot and target of the frame: a mascot spawned again after the lists
+// were read is scored where it stands, and so is a new target.
+TEST_F(MascotNavigationTest, JumpsAreScoredForTheMascotAndTargetOfTheFrame) {
+    Place(mBoss, {500, 0, 500});
+    tSpawnNPCRequest request;
+    request.mCharacter = &mMascotItem;
+    request.mRequestedSlot = 1;
+    cNPCActor* again = mWorld->Scene().GetActorManager()->SpawnNPC(request);
+    ASSERT_NE(again, nullptr);
+    again->GetStatusInfo().mNpcMode = cBossMover::BOSS_NPC_MODE;
+    Place(again, {-20, 0, -2}, 0.0f);
+    ASSERT_TRUE(mLogic->BindBoss(again));
+    mLogic->SetTarget(mPlayer);
+    const float near = mLogic->JumpScore(mLogic->mJumpUp[0]);
+    Place(again, {-20, 0, -40}, 0.0f);
+    EXPECT_GT(near, mLogic->JumpScore(mLogic->mJumpUp[0])) << "farther from the take-off";
+    Place(again, {-20, 0, -2}, 0.0f);
+    Place(mPlayer, {-20, 5, 6});
+    EXPECT_GT(mLogic->JumpScore(mLogic->mJumpUp[0]), near) << "the target at the landing";
 }
 
 // A jump down is given up when the target comes back up before the run-up ends, never later.
@@ -554,13 +573,23 @@ TEST_F(MascotNavigationTest, BetterPositionAndNoNodeOnTheMascotsSide) {
     EXPECT_EQ(Run(&Logic::RunGetBetterPosition), Logic::STATE_IDLE);
     EXPECT_EQ(mBoss->GetPosition(), COORD3(10, 5, 2));
     EXPECT_FLOAT_EQ(mBoss->GetHeading(), 0.5f);
-    mLogic->mBetterPositionNodes[0] = nullptr;
+    mLogic->mBetterPositionNodes[0] = -1;
     EXPECT_EQ(mLogic->ChooseBetterPositionNode({0, 0, 0}), -1);
     Place(mBoss, {0, 0, 0});
     Enter(BETTER, true);
     EXPECT_EQ(Run(&Logic::RunGetBetterPosition), Logic::STATE_IDLE);
     EXPECT_EQ(mLogic->mBetterPositionChoice, -1);
     EXPECT_EQ(Info().mMover.mMoveSpeed, 0.0f) << "it holds where it stands";
+}
+
+// Levels apart, the better position is wanted only while a node stands on the mascot's side.
+TEST_F(MascotNavigationTest, BetterPositionIsNotWantedWithoutANodeOnTheMascotsSide) {
+    gMascotBossTuning.mMascotDisableGetBetterPos = false;
+    Place(mBoss, {0, 5, 0});
+    Place(mPlayer, {0, 0, 0});
+    EXPECT_EQ(mLogic->GetBetterPositionPriority(Logic::STATE_IDLE), 5);
+    mLogic->mBetterPositionNodes[1] = -1;
+    EXPECT_EQ(mLogic->GetBetterPositionPriority(Logic::STATE_IDLE), 1);
 }
 
 // The battle's data read again while the mascot lives (a test battle started anew): the lists drop
@@ -575,15 +604,19 @@ TEST_F(MascotNavigationTest, ArenaIsReadAgainAfterTheBattlesDataIsReloaded) {
         "battle_mascot.txt"));
     mBattle->LoadBattleData("data/datafile/battles/absent.txt");
     mBattle->mState = cBattleInterface::STATE_RUNNING;
+    // Before the lists are read again, what they hold is looked up in the new load, never the freed one.
+    EXPECT_EQ(mLogic->FloorLevel({0, 6, 0}), Logic::LEVEL_UPPER);
+    EXPECT_EQ(mLogic->BetterPositionNode(0), nullptr);
+    EXPECT_EQ(mLogic->JumpNode(mLogic->mJumpUp[0]), nullptr);
     mLogic->LoadArena();
-    ASSERT_NE(mLogic->mFloorNode, nullptr);
-    EXPECT_EQ(mLogic->mFloorNode->mRadius, 2.0f);
+    ASSERT_NE(mLogic->FloorNode(), nullptr);
+    EXPECT_EQ(mLogic->FloorNode()->mRadius, 2.0f);
     EXPECT_EQ(mLogic->mPatrolCount, 1);
     EXPECT_EQ(mLogic->mClimbCount, 0);
     EXPECT_EQ(mLogic->mGrottoCount, 0);
-    EXPECT_EQ(mLogic->mBetterPositionNodes[0], nullptr);
+    EXPECT_EQ(mLogic->BetterPositionNode(0), nullptr);
     EXPECT_FALSE(mLogic->mJumpUpLoaded);
-    EXPECT_EQ(mLogic->mJumpDown[0].mNode, nullptr);
+    EXPECT_EQ(mLogic->JumpNode(mLogic->mJumpDown[0]), nullptr);
     EXPECT_EQ(mLogic->FloorLevel({0, 6, 0}), Logic::LEVEL_UPPER);
 }
 
