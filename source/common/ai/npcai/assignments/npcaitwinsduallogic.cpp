@@ -605,7 +605,8 @@ int32_t cNPCAITwinsDualLogic::RateMelee(int32_t state) {
     if (block->mApproachStarted && EnteredAgo(STATE_CHASE) < md) return 0;
     if (!battle->IsInCornerZone(mTarget->GetPosition()) && battle->GetPhase() == 1) {
         const float hit = TargetHitAgo();
-        const bool quiet = hit >= 0.0f && hit > 0.5f * md;
+        // A target that never struck the boss is as quiet as one whose blow is long past.
+        const bool quiet = hit < 0.0f || hit > 0.5f * md;
         if (quiet && !IsStateTimeAbove(0.5f * md)) return 0;
     }
     const float range = tuning.mMeleeRange;

@@ -273,7 +273,8 @@ TEST_F(TwinsLogicTest, TheAttackTurnFollowsThePhase) {
 
 // The table from the current state: each twin's first taunt of the battle at 18, later ones by the
 // other twin's turn; equal or lower priorities keep the earlier state, so Taunt's 4 loses to Melee's 5
-// and Chase's 7 to Clearout's 14; a fallen partner gives Dead 17.
+// and Chase's 7 to Clearout's 14; a fallen partner gives Dead 17. In regroup a melee waits on a fresh
+// blow of the target, one that never struck counting as long past.
 TEST_F(TwinsLogicTest, TheArbitrationTauntsOnceAndBreaksTiesByOrder) {
     struct tCase {
         const char* mName;
@@ -284,6 +285,7 @@ TEST_F(TwinsLogicTest, TheArbitrationTauntsOnceAndBreaksTiesByOrder) {
         bool mPressure;
         bool mGoldDead;
         int32_t mWinner;
+        float mTargetHitAgo = -1.0f;  // the target's close blow on the silver twin; -1 never
     };
     const tCase cases[] = {
         {"the first taunt of the battle", IDLE, -1, 4, 6, false, false, Logic::STATE_TAUNT},
@@ -295,6 +297,10 @@ TEST_F(TwinsLogicTest, TheArbitrationTauntsOnceAndBreaksTiesByOrder) {
         {"chasing under close pressure: Clearout 14 over Chase 7", Logic::STATE_CHASE, 5, 4, 1.5f, true, false,
          Logic::STATE_CLEAROUT},
         {"the partner fell", IDLE, 5, 4, 6, false, true, Logic::STATE_DEAD},
+        {"regroup, the target never struck: no melee yet, the circling", IDLE, 5, 1, 1.5f, false, false,
+         Logic::STATE_RELENT},
+        {"regroup, the target's blow long past: no melee yet", IDLE, 5, 1, 1.5f, false, false, IDLE, 4.0f},
+        {"regroup, a fresh blow: melee", IDLE, 5, 1, 1.5f, false, false, Logic::STATE_MELEE, 1.0f},
     };
     Place(mSilver, {0.0f, 0.0f, 0.0f});
     Place(mGold, {30.0f, 0.0f, 0.0f});
@@ -308,6 +314,7 @@ TEST_F(TwinsLogicTest, TheArbitrationTauntsOnceAndBreaksTiesByOrder) {
         Place(mPlayer, {0.0f, 0.0f, c.mDistance}, PI);
         if (c.mPressure)
             for (int32_t i = 0; i < 4; ++i) Target(mSilver).mFirstList.Add(NOW - 6.0f, 10.0f, 0, 1.0f);
+        if (c.mTargetHitAgo >= 0.0f) Target(mSilver).mFirstList.Add(NOW - c.mTargetHitAgo, 10.0f, 0, 1.0f);
         mGold->GetStatusInfo().mDead = c.mGoldDead;
         EXPECT_EQ(mFirst.ArbitrateState(c.mState), c.mWinner);
     }
