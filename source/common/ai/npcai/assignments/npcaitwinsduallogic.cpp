@@ -396,14 +396,19 @@ void cNPCAITwinsDualLogic::StepPairPhase() {
     const Data* blocks[2] = {TwinBlockOf(first), TwinBlockOf(second)};
     const tTwinsBossTuning& tuning = Tuning();
     const float md = tuning.mMeleeDuration;
-    // A twin with an empty history was never hurt (or never struck): its -1 takes no part in the least.
+    // Regroup leaves out a twin with an empty history (-1): counted, a twin that never struck would hold
+    // the pair in regroup for good. The attack phases take the plain least, so an empty history ends them.
     const auto least = [](float best, float since) { return since < 0.0f ? best : std::fmin(best, since); };
     float lastHurt = NEVER, lastCloseBlow = NEVER;
+    float attackHurt = NEVER, attackCloseBlow = NEVER;
     for (const Data* block : blocks) {
         if (block == nullptr) continue;
-        lastHurt = least(lastHurt, block->mDamage[Data::DAMAGE_TAKEN].TimeSinceLastInRange(-NEVER, NEVER));
-        lastCloseBlow =
-            least(lastCloseBlow, block->mDamage[Data::DAMAGE_DEALT].TimeSinceLastInRange(-NEVER, tuning.mMeleeRange));
+        const float hurt = block->mDamage[Data::DAMAGE_TAKEN].TimeSinceLastInRange(-NEVER, NEVER);
+        const float closeBlow = block->mDamage[Data::DAMAGE_DEALT].TimeSinceLastInRange(-NEVER, tuning.mMeleeRange);
+        lastHurt = least(lastHurt, hurt);
+        lastCloseBlow = least(lastCloseBlow, closeBlow);
+        attackHurt = std::fmin(attackHurt, hurt);
+        attackCloseBlow = std::fmin(attackCloseBlow, closeBlow);
     }
     const cGameActor* target = mTarget;
     const float toFirst =
@@ -461,7 +466,7 @@ void cNPCAITwinsDualLogic::StepPairPhase() {
         case 2:
         case 3:
         case 4: {
-            if ((phaseTime > md && (phaseTime > lastCloseBlow || phaseTime > lastHurt)) || pinned) {
+            if ((phaseTime > md && (phaseTime > attackCloseBlow || phaseTime > attackHurt)) || pinned) {
                 battle->SetPhase(1);
                 return;
             }

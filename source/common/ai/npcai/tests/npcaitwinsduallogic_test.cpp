@@ -193,7 +193,8 @@ protected:
 // "twins_dual_attack", or no twin leading, gives 4; else the leader's partner's phase (2 when the second
 // twin leads, 3 when the first does). An attack phase falls back to regroup once older than
 // "melee_duration" and the last blow, or at once on a pinned target; an old one-twin phase becomes 4; a
-// knockdown of either twin or a second scored player forces 4.
+// knockdown of either twin or a second scored player forces 4. A twin with an empty history takes no part
+// in regroup's least, but in an attack phase its -1 ends the phase.
 TEST_F(TwinsLogicTest, ThePairPhaseFollowsItsRules) {
     struct tCase {
         const char* mName;
@@ -208,6 +209,7 @@ TEST_F(TwinsLogicTest, ThePairPhaseFollowsItsRules) {
         int32_t mGoldAnim;
         bool mSecondScored;
         int32_t mPhaseAfter;
+        bool mOneTwinLogged = false;  // the blow in the gold twin's history alone, the hurt in the silver's
     };
     const tCase cases[] = {
         {"start: regroup", 0, 0, -1, -1, 8, 0, 100, 0, 840, false, 1},
@@ -225,6 +227,9 @@ TEST_F(TwinsLogicTest, ThePairPhaseFollowsItsRules) {
         {"a pinned target: regroup", 4, 1, 50, 50, 8, 0, 100, 848, 840, false, 1},
         {"the second twin knocked down: 4", 1, 0, 3, -1, 8, 0, 100, 0, 836, false, 4},
         {"a second scored player: 4", 1, 0, 3, -1, 8, 0, 100, 0, 840, true, 4},
+        {"regroup: a twin that never struck leaves the other's old blow", 1, 0, 6, -1, 8, 0, 100, 0, 840, false, 2,
+         true},
+        {"an old attack with a twin that never struck: regroup", 4, 16, 50, 50, 8, 0, 100, 0, 840, false, 1, true},
     };
     cRenderView* view = cGame::Instance()->GetViewport(Logic::CAMERA_VIEWPORT);
     ASSERT_NE(view, nullptr);
@@ -234,8 +239,12 @@ TEST_F(TwinsLogicTest, ThePairPhaseFollowsItsRules) {
         mBattle->mPhase = c.mPhase;
         mBattle->mPhaseTime = c.mPhaseTime;
         mBattle->mPinnedChangeTime = NOW - c.mPinnedChangeAgo;
-        if (c.mCloseBlowAgo >= 0.0f) Entry(BlockOf(mGold)->mDamage[Data::DAMAGE_DEALT], c.mCloseBlowAgo, 1.0f);
-        if (c.mHurtAgo >= 0.0f) Entry(BlockOf(mSilver)->mDamage[Data::DAMAGE_TAKEN], c.mHurtAgo, 5.0f);
+        for (cNPCActor* twin : {mSilver, mGold}) {
+            if (c.mCloseBlowAgo >= 0.0f && !(c.mOneTwinLogged && twin == mSilver))
+                Entry(BlockOf(twin)->mDamage[Data::DAMAGE_DEALT], c.mCloseBlowAgo, 1.0f);
+            if (c.mHurtAgo >= 0.0f && !(c.mOneTwinLogged && twin == mGold))
+                Entry(BlockOf(twin)->mDamage[Data::DAMAGE_TAKEN], c.mHurtAgo, 5.0f);
+        }
         view->GetCamera().mPosition = COORD3(c.mCameraX, 0.0f, -10.0f);
         view->GetCamera().mLook = COORD3(0.0f, 0.0f, c.mCameraX == 0.0f ? -1.0f : 1.0f);
         gTwinsBossTuning.mTwinsDualAttack = c.mDualAttack;
