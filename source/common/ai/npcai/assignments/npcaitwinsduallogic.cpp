@@ -419,15 +419,20 @@ void cNPCAITwinsDualLogic::StepPairPhase() {
     const int32_t phase = battle->GetPhase();
     const float phaseTime = battle->GetPhaseTime();
 
-    if (IsLyingState(DesiredOf(first)) || IsLyingState(DesiredOf(second))) battle->SetPhase(4);
+    // A twin down or a second scored player forces both to attack. The rules below still run on the
+    // phase the step began with, drawing their number as ever, but cannot undo the forced 4.
     int32_t scored = 0;
     for (const tBossTargetCandidate& candidate : mStateInfo->mCandidates)
         if (CandidateActor(candidate) != nullptr && candidate.mScore > 0) ++scored;
-    if (scored > 1) battle->SetPhase(4);
+    const bool forced = IsLyingState(DesiredOf(first)) || IsLyingState(DesiredOf(second)) || scored > 1;
+    if (forced) battle->SetPhase(4);
+    const auto setPhase = [&](int32_t next) {
+        if (!forced) battle->SetPhase(next);
+    };
 
     const bool pinned = IsTargetPinnedNow();
     switch (phase) {
-        case 0: battle->SetPhase(1); return;
+        case 0: setPhase(1); return;
         case 1: {
             if (IsInBossState(first, STATE_CLEAROUT) || IsInBossState(second, STATE_CLEAROUT)) return;
             if (!(battle->TimeSincePinnedChange(mClock) > md) || battle->IsTargetPinned()) return;
@@ -455,11 +460,11 @@ void cNPCAITwinsDualLogic::StepPairPhase() {
             }
             const int32_t roll = static_cast<int32_t>(Rand(0) % 100u);
             if (oneDown || roll < tuning.mTwinsDualAttack || (!firstLeads && !secondLeads)) {
-                battle->SetPhase(4);
+                setPhase(4);
             } else if (toFirst >= range && toSecond >= range) {
-                battle->SetPhase(secondLeads ? 2 : 3);
+                setPhase(secondLeads ? 2 : 3);
             } else {
-                battle->SetPhase(4);
+                setPhase(4);
             }
             return;
         }
@@ -467,10 +472,10 @@ void cNPCAITwinsDualLogic::StepPairPhase() {
         case 3:
         case 4: {
             if ((phaseTime > md && (phaseTime > attackCloseBlow || phaseTime > attackHurt)) || pinned) {
-                battle->SetPhase(1);
+                setPhase(1);
                 return;
             }
-            if (phase != 4 && phaseTime > 3.0f * md) battle->SetPhase(4);
+            if (phase != 4 && phaseTime > 3.0f * md) setPhase(4);
             return;
         }
         default: return;

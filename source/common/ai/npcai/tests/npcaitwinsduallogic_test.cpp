@@ -230,6 +230,9 @@ TEST_F(TwinsLogicTest, ThePairPhaseFollowsItsRules) {
         {"regroup: a twin that never struck leaves the other's old blow", 1, 0, 6, -1, 8, 0, 100, 0, 840, false, 2,
          true},
         {"an old attack with a twin that never struck: regroup", 4, 16, 50, 50, 8, 0, 100, 0, 840, false, 1, true},
+        {"the second twin knocked down at the start: 4, not regroup", 0, 0, -1, -1, 8, 0, 100, 0, 836, false, 4},
+        {"the second twin knocked down on a pinned target: 4", 4, 1, 50, 50, 8, 0, 100, 848, 837, false, 4},
+        {"a second scored player in an old attack: 4", 2, 6, 3, -1, 8, 0, 100, 0, 840, true, 4},
     };
     cRenderView* view = cGame::Instance()->GetViewport(Logic::CAMERA_VIEWPORT);
     ASSERT_NE(view, nullptr);
