@@ -1256,7 +1256,13 @@ void cNPCAITwinsDualLogic::OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tA
     Data* block = IsMyBoss(boss) ? TwinBlockOf(boss) : nullptr;
     if (block == nullptr) return;
     const float amount = std::bit_cast<float>(static_cast<uint32_t>(static_cast<uintptr_t>(damage)));
-    if (static_cast<int32_t>(hitType) == 7) NPCAIPlayAudio(boss, "RerodiVardoHealthLoss", 1.0f);
+    if (static_cast<int32_t>(hitType) == 7) {
+        // The broadcast voice event has no room for the damage the sound reads, so it is posted here.
+        cAudioEvent loss("RerodiVardoHealthLoss");
+        loss.SetFloat("Damage", amount);
+        loss.SetPosition(boss->GetPosition());
+        cAudioManager::Instance().PostEvent(loss, 0);
+    }
     const auto* at = reinterpret_cast<const COORD3*>(detail);
     if (CurrentStateOf(boss) == STATE_CLEAROUT && at != nullptr) {
         cAudioEvent event("TwinsFlipHitBody");

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 
+#include "library/audiolib/common/audioevent.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/battlemanager/battletwins.h"
@@ -28,6 +29,7 @@
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/tests/testfamily.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -506,7 +508,7 @@ TEST_F(TwinsLogicTest, TheRingStepsModuloTheNodesFoundAndARunUpAtTheOriginAimsAt
 
 // A twin's blow on a player goes into his dealt history and a player's blow on him into his taken one,
 // each with the 3D distance between the two and only for the twin struck or striking, and only while
-// the twins battle runs.
+// the twins battle runs; a type 7 blow plays the health loss with its damage.
 TEST_F(TwinsLogicTest, HitsAreLoggedForTheTwinInvolvedWhileTheBattleRuns) {
     const auto damageWord = [](float amount) { return static_cast<tAIWord>(std::bit_cast<uint32_t>(amount)); };
     const auto word = [](const void* pointer) { return reinterpret_cast<tAIWord>(pointer); };
@@ -530,6 +532,15 @@ TEST_F(TwinsLogicTest, HitsAreLoggedForTheTwinInvolvedWhileTheBattleRuns) {
     mSecond.OnBossHitByNPC(mPlayer, mGold, nullptr, 1, 40.0f, nullptr);
     mBattle->mState = cBattleInterface::STATE_RUNNING;
     EXPECT_EQ(taken.CountInWindow(1.0f, 0.0f, 100.0f), 1) << "nothing while the battle is not running";
+
+    cAudioManager& audio = cAudioManager::Instance();
+    audio.ClearPostedEvents();
+    mFirst.OnPlayerKnockedA(word(mSilver), word(mPlayer), 0, 7, damageWord(12.5f), 0);
+    ASSERT_EQ(audio.GetPostedEventCount(), 1) << "a type 7 blow plays the health loss";
+    EXPECT_STREQ(audio.GetPostedEvent(0)->GetKind(), "RerodiVardoHealthLoss");
+    const cAudioEvent::tVariable* damage = audio.GetPostedEvent(0)->FindVariable("Damage");
+    ASSERT_NE(damage, nullptr);
+    EXPECT_FLOAT_EQ(damage->mFloat, 12.5f);
 }
 
 // Every state change bursts the twin's own painting while it is shown (the black one the first twin's):
