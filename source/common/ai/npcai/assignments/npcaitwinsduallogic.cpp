@@ -213,7 +213,8 @@ float cNPCAITwinsDualLogic::EnteredAgo(int32_t state) const {
     if (mStateInfo == nullptr) return NEVER;
     if (mStateInfo->GetCurrentStateId() == state) return mClock - mStateInfo->mCurrentEnterTime;
     if (mStateInfo->GetPreviousStateId() == state) return mClock - mStateInfo->mPreviousEnterTime;
-    return TimeSinceBossState(mActor, state);
+    if (state < 0 || state >= NUM_BOSS_STATE_SLOTS || mStateInfo->mEnterTimes[state] < 0.0f) return NEVER;
+    return mClock - mStateInfo->mEnterTimes[state];
 }
 
 float cNPCAITwinsDualLogic::TargetHitAgo() const {

@@ -127,6 +127,7 @@ protected:
         for (cNPCActor* twin : {mSilver, mGold}) {
             bosslogictest::Enter(twin, IDLE, NOW - 1.0f, NOW);
             for (float& left : bosslogictest::Info(twin).mExitTimes) left = -1.0f;
+            for (float& entered : bosslogictest::Info(twin).mEnterTimes) entered = -1.0f;
             for (tBossTargetCandidate& candidate : bosslogictest::Info(twin).mCandidates) {
                 candidate.mFirstList = tTimedEntryList();
                 candidate.mSecondList = tTimedEntryList();
@@ -331,6 +332,35 @@ TEST_F(TwinsLogicTest, TheArbitrationTauntsOnceAndBreaksTiesByOrder) {
         if (c.mTargetHitAgo >= 0.0f) Target(mSilver).mFirstList.Add(NOW - c.mTargetHitAgo, 10.0f, 0, 1.0f);
         mGold->GetStatusInfo().mDead = c.mGoldDead;
         EXPECT_EQ(mFirst.ArbitrateState(c.mState), c.mWinner);
+    }
+}
+
+// A state neither current nor previous counts from its last entry, not from when it was left: a
+// reaction entered long ago lets no dodge in, a dodge entered long ago keeps no reaction out.
+TEST_F(TwinsLogicTest, AnOlderStateCountsFromItsEntryNotItsExit) {
+    struct tCase {
+        const char* mName;
+        int32_t mOldState;
+        float mEnteredAgo;  // left 0.5 s ago for a chase, then Idle
+        int32_t (Logic::*mRate)(int32_t);
+        int32_t mRating;
+    };
+    const tCase cases[] = {
+        {"a reaction entered 10 s ago: no dodge", Logic::STATE_REACT_TO_HIT, 10.0f, &Logic::RateDodge, 0},
+        {"a reaction entered 0.8 s ago: the dodge", Logic::STATE_REACT_TO_HIT, 0.8f, &Logic::RateDodge, 13},
+        {"a dodge entered 20 s ago: the reaction", Logic::STATE_DODGE, 20.0f, &Logic::RateReactToHit, 12},
+        {"a dodge entered 3 s ago: no reaction", Logic::STATE_DODGE, 3.0f, &Logic::RateReactToHit, 0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Fresh();
+        cNPCAIBossStateInfo& info = bosslogictest::Info(mSilver);
+        info.EnterState(&BossStateDefTable[Logic::KIND_FIRST][c.mOldState], NOW - c.mEnteredAgo);
+        info.EnterState(&BossStateDefTable[Logic::KIND_FIRST][Logic::STATE_CHASE], NOW - 0.5f);
+        info.EnterState(&BossStateDefTable[Logic::KIND_FIRST][IDLE], NOW - 0.2f);
+        Target(mSilver).mFirstList.Add(NOW - 1.0f, 10.0f, 0, 5.0f);  // hurt from range
+        mSilver->GetStatusInfo().mPendingHit = true;
+        EXPECT_EQ((mFirst.*c.mRate)(IDLE), c.mRating);
     }
 }
 
