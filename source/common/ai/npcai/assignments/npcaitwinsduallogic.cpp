@@ -213,7 +213,8 @@ float cNPCAITwinsDualLogic::EnteredAgo(int32_t state) const {
     if (mStateInfo == nullptr) return NEVER;
     if (mStateInfo->GetCurrentStateId() == state) return mClock - mStateInfo->mCurrentEnterTime;
     if (mStateInfo->GetPreviousStateId() == state) return mClock - mStateInfo->mPreviousEnterTime;
-    return TimeSinceBossState(mActor, state);
+    if (state < 0 || state >= NUM_BOSS_STATE_SLOTS || mStateInfo->mEnterTimes[state] < 0.0f) return NEVER;
+    return mClock - mStateInfo->mEnterTimes[state];
 }
 
 float cNPCAITwinsDualLogic::TargetHitAgo() const {
@@ -396,14 +397,19 @@ void cNPCAITwinsDualLogic::StepPairPhase() {
     const Data* blocks[2] = {TwinBlockOf(first), TwinBlockOf(second)};
     const tTwinsBossTuning& tuning = Tuning();
     const float md = tuning.mMeleeDuration;
-    // A twin with an empty history was never hurt (or never struck): its -1 takes no part in the least.
+    // Regroup leaves out a twin with an empty history (-1): counted, a twin that never struck would hold
+    // the pair in regroup for good. The attack phases take the plain least, so an empty history ends them.
     const auto least = [](float best, float since) { return since < 0.0f ? best : std::fmin(best, since); };
     float lastHurt = NEVER, lastCloseBlow = NEVER;
+    float attackHurt = NEVER, attackCloseBlow = NEVER;
     for (const Data* block : blocks) {
         if (block == nullptr) continue;
-        lastHurt = least(lastHurt, block->mDamage[Data::DAMAGE_TAKEN].TimeSinceLastInRange(-NEVER, NEVER));
-        lastCloseBlow =
-            least(lastCloseBlow, block->mDamage[Data::DAMAGE_DEALT].TimeSinceLastInRange(-NEVER, tuning.mMeleeRange));
+        const float hurt = block->mDamage[Data::DAMAGE_TAKEN].TimeSinceLastInRange(-NEVER, NEVER);
+        const float closeBlow = block->mDamage[Data::DAMAGE_DEALT].TimeSinceLastInRange(-NEVER, tuning.mMeleeRange);
+        lastHurt = least(lastHurt, hurt);
+        lastCloseBlow = least(lastCloseBlow, closeBlow);
+        attackHurt = std::fmin(attackHurt, hurt);
+        attackCloseBlow = std::fmin(attackCloseBlow, closeBlow);
     }
     const cGameActor* target = mTarget;
     const float toFirst =
@@ -414,15 +420,20 @@ void cNPCAITwinsDualLogic::StepPairPhase() {
     const int32_t phase = battle->GetPhase();
     const float phaseTime = battle->GetPhaseTime();
 
-    if (IsLyingState(DesiredOf(first)) || IsLyingState(DesiredOf(second))) battle->SetPhase(4);
+    // A twin down or a second scored player forces both to attack. The rules below still run on the
+    // phase the step began with, drawing their number as ever, but cannot undo the forced 4.
     int32_t scored = 0;
     for (const tBossTargetCandidate& candidate : mStateInfo->mCandidates)
         if (CandidateActor(candidate) != nullptr && candidate.mScore > 0) ++scored;
-    if (scored > 1) battle->SetPhase(4);
+    const bool forced = IsLyingState(DesiredOf(first)) || IsLyingState(DesiredOf(second)) || scored > 1;
+    if (forced) battle->SetPhase(4);
+    const auto setPhase = [&](int32_t next) {
+        if (!forced) battle->SetPhase(next);
+    };
 
     const bool pinned = IsTargetPinnedNow();
     switch (phase) {
-        case 0: battle->SetPhase(1); return;
+        case 0: setPhase(1); return;
         case 1: {
             if (IsInBossState(first, STATE_CLEAROUT) || IsInBossState(second, STATE_CLEAROUT)) return;
             if (!(battle->TimeSincePinnedChange(mClock) > md) || battle->IsTargetPinned()) return;
@@ -450,22 +461,22 @@ void cNPCAITwinsDualLogic::StepPairPhase() {
             }
             const int32_t roll = static_cast<int32_t>(Rand(0) % 100u);
             if (oneDown || roll < tuning.mTwinsDualAttack || (!firstLeads && !secondLeads)) {
-                battle->SetPhase(4);
+                setPhase(4);
             } else if (toFirst >= range && toSecond >= range) {
-                battle->SetPhase(secondLeads ? 2 : 3);
+                setPhase(secondLeads ? 2 : 3);
             } else {
-                battle->SetPhase(4);
+                setPhase(4);
             }
             return;
         }
         case 2:
         case 3:
         case 4: {
-            if ((phaseTime > md && (phaseTime > lastCloseBlow || phaseTime > lastHurt)) || pinned) {
-                battle->SetPhase(1);
+            if ((phaseTime > md && (phaseTime > attackCloseBlow || phaseTime > attackHurt)) || pinned) {
+                setPhase(1);
                 return;
             }
-            if (phase != 4 && phaseTime > 3.0f * md) battle->SetPhase(4);
+            if (phase != 4 && phaseTime > 3.0f * md) setPhase(4);
             return;
         }
         default: return;
@@ -605,7 +616,8 @@ int32_t cNPCAITwinsDualLogic::RateMelee(int32_t state) {
     if (block->mApproachStarted && EnteredAgo(STATE_CHASE) < md) return 0;
     if (!battle->IsInCornerZone(mTarget->GetPosition()) && battle->GetPhase() == 1) {
         const float hit = TargetHitAgo();
-        const bool quiet = hit >= 0.0f && hit > 0.5f * md;
+        // A target that never struck the boss is as quiet as one whose blow is long past.
+        const bool quiet = hit < 0.0f || hit > 0.5f * md;
         if (quiet && !IsStateTimeAbove(0.5f * md)) return 0;
     }
     const float range = tuning.mMeleeRange;
@@ -1245,7 +1257,13 @@ void cNPCAITwinsDualLogic::OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tA
     Data* block = IsMyBoss(boss) ? TwinBlockOf(boss) : nullptr;
     if (block == nullptr) return;
     const float amount = std::bit_cast<float>(static_cast<uint32_t>(static_cast<uintptr_t>(damage)));
-    if (static_cast<int32_t>(hitType) == 7) NPCAIPlayAudio(boss, "RerodiVardoHealthLoss", 1.0f);
+    if (static_cast<int32_t>(hitType) == 7) {
+        // The broadcast voice event has no room for the damage the sound reads, so it is posted here.
+        cAudioEvent loss("RerodiVardoHealthLoss");
+        loss.SetFloat("Damage", amount);
+        loss.SetPosition(boss->GetPosition());
+        cAudioManager::Instance().PostEvent(loss, 0);
+    }
     const auto* at = reinterpret_cast<const COORD3*>(detail);
     if (CurrentStateOf(boss) == STATE_CLEAROUT && at != nullptr) {
         cAudioEvent event("TwinsFlipHitBody");

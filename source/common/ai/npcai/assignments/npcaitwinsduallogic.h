@@ -158,8 +158,7 @@ public:
     bool IsTargetPinnedNow() const;
     // Seconds since the twin was last hit with a painting (1e20 none).
     float PaintingHitAgo() const;
-    // Seconds since the state was entered: its entry while current, else the previous state's entry,
-    // else since it was left (1e20 never).
+    // Seconds since the state was last entered (1e20 never).
     float EnteredAgo(int32_t state) const;
     // The actor's damage log of its candidate record: seconds since its last hit on this twin, -1 never.
     float TargetHitAgo() const;

@@ -126,6 +126,7 @@ cNPCAIBossStateInfo::cNPCAIBossStateInfo() {
     for (int32_t i = 0; i < NUM_BOSS_KIND_BLOCKS; ++i) mKindBlocks[i] = MakeBossKindBlock(i);
     // Never left: a new boss in the slot inherits nothing of its predecessor's exit times.
     for (float& time : mExitTimes) time = BOSS_NEVER_LEFT;
+    for (float& time : mEnterTimes) time = BOSS_NEVER_LEFT;
     mPreviousEnterTime = 0.0f;
     mClock = 0.0f;
     Reset();
@@ -138,6 +139,7 @@ void cNPCAIBossStateInfo::Reset(int32_t kind) {
     mCurrentEnterTime = 0.0f;
     mPreviousEnterTime = 0.0f;
     for (float& time : mExitTimes) time = BOSS_NEVER_LEFT;
+    for (float& time : mEnterTimes) time = BOSS_NEVER_LEFT;
     mStateChanged = true;
     mNextState = 0;
     mChosenVariant = 0;
@@ -167,6 +169,8 @@ void cNPCAIBossStateInfo::EnterState(const tBossStateDef* state, float time) {
     mPreviousState = mCurrentState;
     mCurrentState = state;
     mCurrentEnterTime = time;
+    if (const int32_t entered = StateIdOf(state); entered >= 0 && entered < NUM_BOSS_STATE_SLOTS)
+        mEnterTimes[entered] = time;
     mStateChanged = true;
 }
 
@@ -176,6 +180,8 @@ void cNPCAIBossStateInfo::SwapWithPreviousState(float time, bool changed) {
         mExitTimes[left] = time;
     std::swap(mCurrentState, mPreviousState);
     std::swap(mCurrentEnterTime, mPreviousEnterTime);
+    if (const int32_t back = StateIdOf(mCurrentState); back >= 0 && back < NUM_BOSS_STATE_SLOTS)
+        mEnterTimes[back] = mCurrentEnterTime;
     mStateChanged = changed;
 }
 

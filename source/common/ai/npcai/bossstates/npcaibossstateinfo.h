@@ -162,6 +162,8 @@ public:
     float mCurrentEnterTime = 0.0f;
     float mPreviousEnterTime = 0.0f;
     float mExitTimes[NUM_BOSS_STATE_SLOTS];
+    // When each state was last entered; BOSS_NEVER_LEFT (-1) for one never entered.
+    float mEnterTimes[NUM_BOSS_STATE_SLOTS];
     float mClock = 0.0f;
     bool mStateChanged = true;
     int32_t mNextState = 0;       // the stored next state of the boss-logic base

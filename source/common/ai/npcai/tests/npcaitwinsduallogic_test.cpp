@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 
+#include "library/audiolib/common/audioevent.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/battlemanager/battlemanager.h"
 #include "source/common/ai/battlemanager/battletwins.h"
@@ -28,6 +29,7 @@
 #include "source/common/assets/levelobjectmanagers.h"
 #include "source/common/assets/levelobjects.h"
 #include "source/common/assets/tests/testfamily.h"
+#include "source/common/audio/audiomanager.h"
 #include "source/common/core/actormanager.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
@@ -125,6 +127,7 @@ protected:
         for (cNPCActor* twin : {mSilver, mGold}) {
             bosslogictest::Enter(twin, IDLE, NOW - 1.0f, NOW);
             for (float& left : bosslogictest::Info(twin).mExitTimes) left = -1.0f;
+            for (float& entered : bosslogictest::Info(twin).mEnterTimes) entered = -1.0f;
             for (tBossTargetCandidate& candidate : bosslogictest::Info(twin).mCandidates) {
                 candidate.mFirstList = tTimedEntryList();
                 candidate.mSecondList = tTimedEntryList();
@@ -193,7 +196,8 @@ protected:
 // "twins_dual_attack", or no twin leading, gives 4; else the leader's partner's phase (2 when the second
 // twin leads, 3 when the first does). An attack phase falls back to regroup once older than
 // "melee_duration" and the last blow, or at once on a pinned target; an old one-twin phase becomes 4; a
-// knockdown of either twin or a second scored player forces 4.
+// knockdown of either twin or a second scored player forces 4. A twin with an empty history takes no part
+// in regroup's least, but in an attack phase its -1 ends the phase.
 TEST_F(TwinsLogicTest, ThePairPhaseFollowsItsRules) {
     struct tCase {
         const char* mName;
@@ -208,6 +212,7 @@ TEST_F(TwinsLogicTest, ThePairPhaseFollowsItsRules) {
         int32_t mGoldAnim;
         bool mSecondScored;
         int32_t mPhaseAfter;
+        bool mOneTwinLogged = false;  // the blow in the gold twin's history alone, the hurt in the silver's
     };
     const tCase cases[] = {
         {"start: regroup", 0, 0, -1, -1, 8, 0, 100, 0, 840, false, 1},
@@ -225,6 +230,12 @@ TEST_F(TwinsLogicTest, ThePairPhaseFollowsItsRules) {
         {"a pinned target: regroup", 4, 1, 50, 50, 8, 0, 100, 848, 840, false, 1},
         {"the second twin knocked down: 4", 1, 0, 3, -1, 8, 0, 100, 0, 836, false, 4},
         {"a second scored player: 4", 1, 0, 3, -1, 8, 0, 100, 0, 840, true, 4},
+        {"regroup: a twin that never struck leaves the other's old blow", 1, 0, 6, -1, 8, 0, 100, 0, 840, false, 2,
+         true},
+        {"an old attack with a twin that never struck: regroup", 4, 16, 50, 50, 8, 0, 100, 0, 840, false, 1, true},
+        {"the second twin knocked down at the start: 4, not regroup", 0, 0, -1, -1, 8, 0, 100, 0, 836, false, 4},
+        {"the second twin knocked down on a pinned target: 4", 4, 1, 50, 50, 8, 0, 100, 848, 837, false, 4},
+        {"a second scored player in an old attack: 4", 2, 6, 3, -1, 8, 0, 100, 0, 840, true, 4},
     };
     cRenderView* view = cGame::Instance()->GetViewport(Logic::CAMERA_VIEWPORT);
     ASSERT_NE(view, nullptr);
@@ -234,8 +245,12 @@ TEST_F(TwinsLogicTest, ThePairPhaseFollowsItsRules) {
         mBattle->mPhase = c.mPhase;
         mBattle->mPhaseTime = c.mPhaseTime;
         mBattle->mPinnedChangeTime = NOW - c.mPinnedChangeAgo;
-        if (c.mCloseBlowAgo >= 0.0f) Entry(BlockOf(mGold)->mDamage[Data::DAMAGE_DEALT], c.mCloseBlowAgo, 1.0f);
-        if (c.mHurtAgo >= 0.0f) Entry(BlockOf(mSilver)->mDamage[Data::DAMAGE_TAKEN], c.mHurtAgo, 5.0f);
+        for (cNPCActor* twin : {mSilver, mGold}) {
+            if (c.mCloseBlowAgo >= 0.0f && !(c.mOneTwinLogged && twin == mSilver))
+                Entry(BlockOf(twin)->mDamage[Data::DAMAGE_DEALT], c.mCloseBlowAgo, 1.0f);
+            if (c.mHurtAgo >= 0.0f && !(c.mOneTwinLogged && twin == mGold))
+                Entry(BlockOf(twin)->mDamage[Data::DAMAGE_TAKEN], c.mHurtAgo, 5.0f);
+        }
         view->GetCamera().mPosition = COORD3(c.mCameraX, 0.0f, -10.0f);
         view->GetCamera().mLook = COORD3(0.0f, 0.0f, c.mCameraX == 0.0f ? -1.0f : 1.0f);
         gTwinsBossTuning.mTwinsDualAttack = c.mDualAttack;
@@ -273,7 +288,8 @@ TEST_F(TwinsLogicTest, TheAttackTurnFollowsThePhase) {
 
 // The table from the current state: each twin's first taunt of the battle at 18, later ones by the
 // other twin's turn; equal or lower priorities keep the earlier state, so Taunt's 4 loses to Melee's 5
-// and Chase's 7 to Clearout's 14; a fallen partner gives Dead 17.
+// and Chase's 7 to Clearout's 14; a fallen partner gives Dead 17. In regroup a melee waits on a fresh
+// blow of the target, one that never struck counting as long past.
 TEST_F(TwinsLogicTest, TheArbitrationTauntsOnceAndBreaksTiesByOrder) {
     struct tCase {
         const char* mName;
@@ -284,6 +300,7 @@ TEST_F(TwinsLogicTest, TheArbitrationTauntsOnceAndBreaksTiesByOrder) {
         bool mPressure;
         bool mGoldDead;
         int32_t mWinner;
+        float mTargetHitAgo = -1.0f;  // the target's close blow on the silver twin; -1 never
     };
     const tCase cases[] = {
         {"the first taunt of the battle", IDLE, -1, 4, 6, false, false, Logic::STATE_TAUNT},
@@ -295,6 +312,10 @@ TEST_F(TwinsLogicTest, TheArbitrationTauntsOnceAndBreaksTiesByOrder) {
         {"chasing under close pressure: Clearout 14 over Chase 7", Logic::STATE_CHASE, 5, 4, 1.5f, true, false,
          Logic::STATE_CLEAROUT},
         {"the partner fell", IDLE, 5, 4, 6, false, true, Logic::STATE_DEAD},
+        {"regroup, the target never struck: no melee yet, the circling", IDLE, 5, 1, 1.5f, false, false,
+         Logic::STATE_RELENT},
+        {"regroup, the target's blow long past: no melee yet", IDLE, 5, 1, 1.5f, false, false, IDLE, 4.0f},
+        {"regroup, a fresh blow: melee", IDLE, 5, 1, 1.5f, false, false, Logic::STATE_MELEE, 1.0f},
     };
     Place(mSilver, {0.0f, 0.0f, 0.0f});
     Place(mGold, {30.0f, 0.0f, 0.0f});
@@ -308,8 +329,38 @@ TEST_F(TwinsLogicTest, TheArbitrationTauntsOnceAndBreaksTiesByOrder) {
         Place(mPlayer, {0.0f, 0.0f, c.mDistance}, PI);
         if (c.mPressure)
             for (int32_t i = 0; i < 4; ++i) Target(mSilver).mFirstList.Add(NOW - 6.0f, 10.0f, 0, 1.0f);
+        if (c.mTargetHitAgo >= 0.0f) Target(mSilver).mFirstList.Add(NOW - c.mTargetHitAgo, 10.0f, 0, 1.0f);
         mGold->GetStatusInfo().mDead = c.mGoldDead;
         EXPECT_EQ(mFirst.ArbitrateState(c.mState), c.mWinner);
+    }
+}
+
+// A state neither current nor previous counts from its last entry, not from when it was left: a
+// reaction entered long ago lets no dodge in, a dodge entered long ago keeps no reaction out.
+TEST_F(TwinsLogicTest, AnOlderStateCountsFromItsEntryNotItsExit) {
+    struct tCase {
+        const char* mName;
+        int32_t mOldState;
+        float mEnteredAgo;  // left 0.5 s ago for a chase, then Idle
+        int32_t (Logic::*mRate)(int32_t);
+        int32_t mRating;
+    };
+    const tCase cases[] = {
+        {"a reaction entered 10 s ago: no dodge", Logic::STATE_REACT_TO_HIT, 10.0f, &Logic::RateDodge, 0},
+        {"a reaction entered 0.8 s ago: the dodge", Logic::STATE_REACT_TO_HIT, 0.8f, &Logic::RateDodge, 13},
+        {"a dodge entered 20 s ago: the reaction", Logic::STATE_DODGE, 20.0f, &Logic::RateReactToHit, 12},
+        {"a dodge entered 3 s ago: no reaction", Logic::STATE_DODGE, 3.0f, &Logic::RateReactToHit, 0},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        Fresh();
+        cNPCAIBossStateInfo& info = bosslogictest::Info(mSilver);
+        info.EnterState(&BossStateDefTable[Logic::KIND_FIRST][c.mOldState], NOW - c.mEnteredAgo);
+        info.EnterState(&BossStateDefTable[Logic::KIND_FIRST][Logic::STATE_CHASE], NOW - 0.5f);
+        info.EnterState(&BossStateDefTable[Logic::KIND_FIRST][IDLE], NOW - 0.2f);
+        Target(mSilver).mFirstList.Add(NOW - 1.0f, 10.0f, 0, 5.0f);  // hurt from range
+        mSilver->GetStatusInfo().mPendingHit = true;
+        EXPECT_EQ((mFirst.*c.mRate)(IDLE), c.mRating);
     }
 }
 
@@ -487,7 +538,7 @@ TEST_F(TwinsLogicTest, TheRingStepsModuloTheNodesFoundAndARunUpAtTheOriginAimsAt
 
 // A twin's blow on a player goes into his dealt history and a player's blow on him into his taken one,
 // each with the 3D distance between the two and only for the twin struck or striking, and only while
-// the twins battle runs.
+// the twins battle runs; a type 7 blow plays the health loss with its damage.
 TEST_F(TwinsLogicTest, HitsAreLoggedForTheTwinInvolvedWhileTheBattleRuns) {
     const auto damageWord = [](float amount) { return static_cast<tAIWord>(std::bit_cast<uint32_t>(amount)); };
     const auto word = [](const void* pointer) { return reinterpret_cast<tAIWord>(pointer); };
@@ -511,6 +562,15 @@ TEST_F(TwinsLogicTest, HitsAreLoggedForTheTwinInvolvedWhileTheBattleRuns) {
     mSecond.OnBossHitByNPC(mPlayer, mGold, nullptr, 1, 40.0f, nullptr);
     mBattle->mState = cBattleInterface::STATE_RUNNING;
     EXPECT_EQ(taken.CountInWindow(1.0f, 0.0f, 100.0f), 1) << "nothing while the battle is not running";
+
+    cAudioManager& audio = cAudioManager::Instance();
+    audio.ClearPostedEvents();
+    mFirst.OnPlayerKnockedA(word(mSilver), word(mPlayer), 0, 7, damageWord(12.5f), 0);
+    ASSERT_EQ(audio.GetPostedEventCount(), 1) << "a type 7 blow plays the health loss";
+    EXPECT_STREQ(audio.GetPostedEvent(0)->GetKind(), "RerodiVardoHealthLoss");
+    const cAudioEvent::tVariable* damage = audio.GetPostedEvent(0)->FindVariable("Damage");
+    ASSERT_NE(damage, nullptr);
+    EXPECT_FLOAT_EQ(damage->mFloat, 12.5f);
 }
 
 // Every state change bursts the twin's own painting while it is shown (the black one the first twin's):
