@@ -361,12 +361,19 @@ void Logic::LoadArena() {
     if (!readPaths && record != nullptr && record->mHomePath == Data::NO_PATH)
         for (int32_t i = 0; i < mPathCount && i < NUM_PATHS; ++i)
             if (PathTypeAt(*this, i) == PATH_TYPE_HOME) record->mHomePath = i;
+    if (AreFanNodesStale()) {
+        dbLog("[BOSS] Ultimate fan arena: the battle's nodes changed, fan nodes read again\n");
+        mFanNodeCount = 0;
+    }
     if (mFanNodeCount == 0) {
-        for (const cBossNode*& node : mFanNodes) node = nullptr;
+        for (int32_t& node : mFanNodes) node = -1;
         cLevelBossNode* found[NUM_FAN_NODES] = {};
         const int32_t count = battle->FindNodes(KIND, NODE_TYPE_FAN, found, NUM_FAN_NODES);
-        for (int32_t i = 0; i < count && mFanNodeCount < NUM_FAN_NODES; ++i)
-            if (found[i] != nullptr && found[i]->mObject != nullptr) mFanNodes[mFanNodeCount++] = found[i]->mObject;
+        for (int32_t i = 0; i < count && mFanNodeCount < NUM_FAN_NODES; ++i) {
+            const int32_t index =
+                found[i] != nullptr && found[i]->mObject != nullptr ? BattleNodeIndexOf(mActiveScene, found[i]) : -1;
+            if (index >= 0) mFanNodes[mFanNodeCount++] = index;
+        }
     }
     for (int32_t k = 0; k < NUM_POLYGONS; ++k) {
         if (mZonePolygons[k].mCount == 0) FillPolygonFromNodes(mZonePolygons[k], level, KIND, NODE_TYPE_ZONE, k);
@@ -380,6 +387,19 @@ void Logic::LoadArena() {
             mPathCount, record != nullptr ? record->mHomePath : Data::NO_PATH, mFanNodeCount, mZonePolygons[0].mCount,
             mZonePolygons[1].mCount, mZonePolygons[2].mCount, mZonePolygons[3].mCount, mForbiddenPolygons[0].mCount,
             mForbiddenPolygons[1].mCount, mForbiddenPolygons[2].mCount, mForbiddenPolygons[3].mCount);
+}
+
+const cBossNode* Logic::FanNode(int32_t index) const {
+    if (index < 0 || index >= mFanNodeCount || index >= NUM_FAN_NODES) return nullptr;
+    const cBossNode* node = BattleNodeAt(mActiveScene, mFanNodes[index]);
+    return node != nullptr && node->mNodeType == NODE_TYPE_FAN ? node : nullptr;
+}
+
+// The battle started anew (or ended) under the fan: other nodes, or none, may stand at the held indices.
+bool Logic::AreFanNodesStale() const {
+    for (int32_t i = 0; i < mFanNodeCount && i < NUM_FAN_NODES; ++i)
+        if (FanNode(i) == nullptr) return true;
+    return false;
 }
 
 void Logic::FillPolygonFromNodes(tFanPolygon& polygon, const cBattleAssetManager* level, int32_t kind, int32_t type,

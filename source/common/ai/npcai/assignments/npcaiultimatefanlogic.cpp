@@ -199,7 +199,7 @@ void cNPCAIUltimateFanLogic::Reset() {
     cNPCAIBossLogic::Reset();
     for (tPatrolPathRecord& path : mPaths) path = tPatrolPathRecord();
     mPathCount = 0;
-    for (const cBossNode*& node : mFanNodes) node = nullptr;
+    for (int32_t& node : mFanNodes) node = -1;
     mFanNodeCount = 0;
     for (tFanPolygon& polygon : mZonePolygons) polygon.Clear();
     for (tFanPolygon& polygon : mForbiddenPolygons) polygon.Clear();
@@ -550,8 +550,10 @@ int32_t cNPCAIUltimateFanLogic::RunScripted(cGameActor* actor, tActorCommand* co
     const tBossStateDef* def = GetBossStateDefOf(actor, STATE_SCRIPTED);
     const float minDist = def != nullptr ? def->mMinDist : 0.0f;
     const float maxDist = def != nullptr ? def->mMaxDist : tBossStateDef::NO_DISTANCE_LIMIT;
+    const cBossNode* nodes[NUM_FAN_NODES] = {};
+    for (int32_t i = 0; i < mFanNodeCount && i < NUM_FAN_NODES; ++i) nodes[i] = FanNode(i);
     const cBossNode* node =
-        mTarget != nullptr ? FindNearestNode(TargetPosition(), mFanNodes, mFanNodeCount, 0.0f, maxDist) : nullptr;
+        mTarget != nullptr ? FindNearestNode(TargetPosition(), nodes, mFanNodeCount, 0.0f, maxDist) : nullptr;
     if (node == nullptr || record->mTargetZone == ZONE_ARENA) {
         FollowPath(actor, command, record->mPatrolSpeed, false);
         return STATE_PATROL;

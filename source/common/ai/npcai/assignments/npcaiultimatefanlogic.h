@@ -194,6 +194,10 @@ public:
 
     // ---- The arena ----
     void LoadArena();
+    // The held fan node as the battle's list has it now; null for none or an index naming no fan node.
+    const cBossNode* FanNode(int32_t index) const;
+    // A held index no longer names a fan node: the battle's data was read again since.
+    bool AreFanNodesStale() const;
     void FillPolygonFromNodes(tFanPolygon& polygon, const cBattleAssetManager* level, int32_t kind, int32_t type,
                               int32_t subId);
     void FillPolygonFromPoints(tFanPolygon& polygon, const cBattleAssetManager* level, int32_t first, int32_t end);
@@ -253,7 +257,9 @@ public:
 
     // ---- The arena model, read from the running battle ----
     tFanPolygon mZonePolygons[NUM_POLYGONS];
-    const cBossNode* mFanNodes[NUM_FAN_NODES] = {};
+    // Indices in the battle's loaded boss node list, -1 for none: looked up at each use, so a reload of
+    // the battle's data leaves nothing pointing at freed nodes.
+    int32_t mFanNodes[NUM_FAN_NODES] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     int32_t mFanNodeCount = 0;
     tPatrolPathRecord mPaths[NUM_PATHS];
     int32_t mPathCount = 0;

@@ -93,6 +93,8 @@ public:
             cBossNode Arena1 { Boss = "boss_ultimatefan" Type = 4 SubID = 3 Location = "50,0,-50" }
             cBossNode Arena2 { Boss = "boss_ultimatefan" Type = 4 SubID = 3 Location = "50,0,50" }
             cBossNode Arena3 { Boss = "boss_ultimatefan" Type = 4 SubID = 3 Location = "-50,0,50" }
+            cBossNode Beyond { Boss = "boss_ultimatefan" Type = 5 Location = "0,0,200" }
+            cBossNode Near { Boss = "boss_ultimatefan" Type = 5 Location = "0,0,20" }
         )",
                                          "battle_ultimatefan.txt"));
         mBattle->LoadBattleData("data/datafile/battles/absent.txt");
@@ -661,13 +663,9 @@ TEST_F(UltimateFanLogicTest, TheScriptedTauntRidesToTheFanNodeNearestTheTargetAn
     tBossStateDef& def = BossStateDefTable[Logic::KIND][SCRIPTED];
     def.mMinDist = 3.0f;
     def.mMaxDist = 40.0f;
-    cBossNode near;
-    near.mLocation = COORD3(0.0f, 0.0f, 20.0f);
-    cBossNode beyond;
-    beyond.mLocation = COORD3(0.0f, 0.0f, 200.0f);
-    mLogic.mFanNodes[0] = &beyond;
-    mLogic.mFanNodes[1] = &near;
-    mLogic.mFanNodeCount = 2;
+    ASSERT_EQ(mLogic.mFanNodeCount, 2);
+    ASSERT_NE(mLogic.FanNode(1), nullptr);
+    EXPECT_EQ(mLogic.FanNode(1)->mLocation, COORD3(0.0f, 0.0f, 20.0f));
     PlacePlayer({0.0f, 0.0f, 25.0f});
     Record()->mTargetZone = 5;
     Enter(SCRIPTED, NOW - 1.0f);
@@ -691,6 +689,47 @@ TEST_F(UltimateFanLogicTest, TheScriptedTauntRidesToTheFanNodeNearestTheTargetAn
     Record()->mTargetZone = 5;
     mLogic.mFanNodeCount = 1;
     EXPECT_EQ(Run(SCRIPTED), PATROL);
+}
+
+// The battle's data read again under the fan, without a new boss: the freed nodes are never read; the
+// fan nodes of the new load are taken at the next frame.
+TEST_F(UltimateFanLogicTest, TheScriptedTauntTakesTheFanNodesOfTheBattlesDataReadAgain) {
+    tBossStateDef& def = BossStateDefTable[Logic::KIND][SCRIPTED];
+    def.mMinDist = 3.0f;
+    def.mMaxDist = 40.0f;
+    ASSERT_EQ(mLogic.mFanNodeCount, 2);
+    mBattle->mMissionStarted = false;
+    mBattle->UnloadBattleData();
+    cScene& scene = mWorld.Scene();
+    // The fan node comes first now: the held indices name a zone node and nothing.
+    ASSERT_TRUE(bosslogictest::Parse(*scene.GetBattleAssetManager(), R"(
+        cPatrolPath Home { Boss = "boss_ultimatefan" Type = 0 NumPoints = 2 Point0 = "0,0,20" Point1 = "20,0,20" }
+        cBossNode Moved { Boss = "boss_ultimatefan" Type = 5 Location = "0,0,30" }
+        cBossNode Arena0 { Boss = "boss_ultimatefan" Type = 4 SubID = 3 Location = "-50,0,-50" }
+        cBossNode Arena1 { Boss = "boss_ultimatefan" Type = 4 SubID = 3 Location = "50,0,-50" }
+        cBossNode Arena2 { Boss = "boss_ultimatefan" Type = 4 SubID = 3 Location = "50,0,50" }
+        cBossNode Arena3 { Boss = "boss_ultimatefan" Type = 4 SubID = 3 Location = "-50,0,50" }
+    )",
+                                     "battle_ultimatefan.txt"));
+    mBattle->LoadBattleData("data/datafile/battles/absent.txt");
+    mBattle->mState = cBattleInterface::STATE_RUNNING;
+    OnHomePath();
+    PlacePlayer({0.0f, 0.0f, 25.0f});
+    Record()->mTargetZone = 5;
+    Enter(SCRIPTED, NOW - 1.0f);
+    EXPECT_EQ(mLogic.FanNode(0), nullptr);
+    EXPECT_EQ(mLogic.FanNode(1), nullptr);
+    EXPECT_EQ(Run(SCRIPTED), PATROL) << "no node held before the lists are read again";
+    mLogic.LoadArena();
+    ASSERT_EQ(mLogic.mFanNodeCount, 1);
+    ASSERT_NE(mLogic.FanNode(0), nullptr);
+    EXPECT_EQ(mLogic.FanNode(0)->mLocation, COORD3(0.0f, 0.0f, 30.0f));
+    EXPECT_EQ(Run(SCRIPTED), SCRIPTED);
+    EXPECT_EQ(mLogic.mInputs.mThrottle, 0.5f);
+    // Read once: a further frame keeps the same node.
+    mLogic.LoadArena();
+    EXPECT_EQ(mLogic.mFanNodeCount, 1);
+    EXPECT_EQ(mLogic.FanNode(0)->mLocation, COORD3(0.0f, 0.0f, 30.0f));
 }
 
 TEST_F(UltimateFanLogicTest, AHitReactionAfterTauntEndsInIdleAndOtherwiseInThePreviousState) {
