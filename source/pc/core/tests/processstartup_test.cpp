@@ -10161,10 +10161,28 @@ TEST_F(ProcessTest, TheSampleKCRunsHisOwnLogicOnTheKCOvertimeStage) {
     ok = ok && SendUntil(run, "getbossstate boss_kc\n", stated);
     const std::string commandLine = "[ACTOR] NPC boss_kc command: ";
     ok = ok && run.Send("getnpccommand boss_kc\n") && run.AwaitLog(commandLine);
+    // Handed his gun drawn he shoots first; with the player on the floor below his stage he stows it
+    // on his holster's event and leaves Shoot (27) for his other states.
+    const auto leftIn = [&stateLine](const std::string& log) {
+        for (size_t at = log.find(stateLine); at != std::string::npos; at = log.find(stateLine, at + 1))
+            if (log.compare(at + stateLine.size(), 2, "-1") != 0 && log.compare(at + stateLine.size(), 3, "27,") != 0)
+                return at;
+        return std::string::npos;
+    };
+    const auto leftShoot = [&run, &leftIn]() { return leftIn(run.Log()) != std::string::npos; };
+    const bool left = ok && SendUntil(run, "getbossstate boss_kc\n", leftShoot);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
     ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(left) << "he never left Shoot\n" << output;
+    // His Shoot, then the gun hidden (attach value 9, packed as 18) before he is seen out of it.
+    const std::string stow = "ActionAndState=18 Actr=0 NPC=1 DProp=";
+    const size_t shot = output.find("Actr=0 NPC=1 Actr=255 mNewState=27 ");
+    const size_t leftAt = leftIn(output);
+    ASSERT_NE(shot, std::string::npos) << output;
+    ASSERT_NE(leftAt, std::string::npos) << output;
+    EXPECT_LT(output.find(stow, shot), leftAt) << "no stow between Shoot and his next state\n" << output;
     const size_t command = output.find(commandLine);
     EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
     EXPECT_NE(output.find("[BOSS] KC's stage: 2 stand, 2 return, 1 retreat, 1 winch and 1 spare nodes, 1 area and 1 "
