@@ -146,9 +146,10 @@ bool IsSurvivorRunState(const std::string& state) { return state == "SRun" || st
 // the survivors' run and settle, the attack sequence, whose swing window must play, and the hangman's
 // noose windup.
 bool IsHangmanNooseState(const std::string& state);
+bool IsKCGunState(const std::string& state);
 bool PlaysOwnAnimation(const std::string& state) {
     return IsLocomotionState(state) || IsSurvivorRunState(state) || state == "AttackSequence" ||
-           IsHangmanNooseState(state);
+           IsHangmanNooseState(state) || IsKCGunState(state);
 }
 
 // ---- The casual idle's feedback events ----
@@ -329,6 +330,24 @@ void WriteSampleHangmanNoose(cGraphText& graph, const std::string& state) {
 }
 // ---- End of the hangman's noose windup ----
 
+// ---- KC's gun ----
+// His holster and draw each play once, with the window in which the gun leaves or reaches his hand; his
+// logic hides or shows the gun on it. Each is its chooser's one choice (reference 0).
+bool IsKCGunState(const std::string& state) { return state == "KCHolsterGun" || state == "KCUnholsterGun"; }
+void WriteSampleKCGun(cGraphText& graph, const std::string& state) {
+    if (!IsKCGunState(state)) return;
+    constexpr uint32_t GUN_AWAY_KEY = 0xbbce023du;
+    constexpr uint32_t GUN_IN_HAND_KEY = 0x9d97e1feu;
+    OpenOneShotRef(graph, "0", state + "_Anim.anm");
+    graph.Object(2, "cAnimEvent",
+                 Number(static_cast<int32_t>(state == "KCHolsterGun" ? GUN_AWAY_KEY : GUN_IN_HAND_KEY)));
+    graph.Property(2, "Time", Number(2));
+    graph.Property(2, "Duration", Number(4));
+    graph.Close(2);
+    graph.Close(1);
+}
+// ---- End of KC's gun ----
+
 // ---- The survivors' idle's warpers ----
 // The survivors' idle turns a survivor to its desired heading over its first 20 frames, and plays at a
 // speed of its own, so that survivors idling side by side drift apart. Its animation is its chooser's
@@ -468,6 +487,7 @@ std::string SampleStateGraph() {
         WriteSamplePoseWarpers(graph, name);
         WriteSampleZombieSwing(graph, name);
         WriteSampleHangmanNoose(graph, name);
+        WriteSampleKCGun(graph, name);
         if (name == "CasualIdle") {
             // Walking on into a run is how the idle reaches the run, not through the idle-to-run start.
             graph.Object(1, "cTransitionHint", "CasualIdleRunByWalking");

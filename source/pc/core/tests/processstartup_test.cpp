@@ -10142,28 +10142,56 @@ TEST_F(ProcessTest, TheSampleTrainGunnerRidesTheChasesTrainAndTheThugRunsHisOwnL
     EXPECT_GT(std::hypot(x - 0.0f, z - 5.0f), 5.0f) << "still where he was spawned: " << replies;
 }
 
-// A sample KC spawned into the KC Overtime battle ("spawnnpc") with the broadcast log on: he is driven
-// by his own boss logic (logic 30, the boss goal), which finds his stage in the battle's file (its
-// stand, return, retreat, winch and spare nodes, its area and no-throw zones); each of his changes of
-// state is a BossStateChange from the boss logic.
+// The KC Overtime battle with the broadcast log on: the sample KC its file places ("boss_kc") is
+// registered as its boss 0 and driven by his own boss logic (logic 30, the boss goal), which finds his
+// stage in the battle's file (its stand, return, retreat, winch and spare nodes, its area and no-throw
+// zones); each of his changes of state is a BossStateChange from the boss logic.
 TEST_F(ProcessTest, TheSampleKCRunsHisOwnLogicOnTheKCOvertimeStage) {
     UseOwnGameFolder("main_menu_level = LEVEL_KCOT_BATTLE\n");
     cHarnessRun run(*this, 3000);
     const tBattleRun battle =
         RunBossBattle(run, "KC Overtime", "[BATTLE] Battle 16 ready", "setparam online_enable_logging true\n");
-    bool ok = battle.mLevelReady && run.Send("spawnnpc 1 SampleKC 6 -100 9\n") && run.AwaitLog("spawned SampleKC");
-    ok = ok && SendUntilLogged(run, "getbossstate SampleKC\n", "[BOSS] SampleKC state info: kind 17, state ");
-    ok = ok && run.Send("getnpccommand SampleKC\n") && run.AwaitLog("[ACTOR] NPC SampleKC command: ");
+    bool ok = battle.mLevelReady && run.AwaitLog("[BATTLE] Battle 16 boss 0 registered: boss_kc, kind ");
+    // His logic has run: it read his stage and announced a state.
+    ok = ok && run.AwaitLog("[BOSS] KC's stage: ") && run.AwaitLog("OUT: BossStateChange (Normal): npcaibosslogic");
+    const std::string stateLine = "[BOSS] boss_kc state info: kind 17, state ";
+    const auto stated = [&run, &stateLine]() {
+        const std::string& log = run.Log();
+        for (size_t at = log.find(stateLine); at != std::string::npos; at = log.find(stateLine, at + 1))
+            // -1 is his state before his first logic frame.
+            if (log.compare(at + stateLine.size(), 2, "-1") != 0) return true;
+        return false;
+    };
+    ok = ok && SendUntil(run, "getbossstate boss_kc\n", stated);
+    const std::string commandLine = "[ACTOR] NPC boss_kc command: ";
+    ok = ok && run.Send("getnpccommand boss_kc\n") && run.AwaitLog(commandLine);
+    // Handed his gun drawn he shoots first; with the player on the floor below his stage he stows it
+    // on his holster's event and leaves Shoot (27) for his other states.
+    const auto leftIn = [&stateLine](const std::string& log) {
+        for (size_t at = log.find(stateLine); at != std::string::npos; at = log.find(stateLine, at + 1))
+            if (log.compare(at + stateLine.size(), 2, "-1") != 0 && log.compare(at + stateLine.size(), 3, "27,") != 0)
+                return at;
+        return std::string::npos;
+    };
+    const auto leftShoot = [&run, &leftIn]() { return leftIn(run.Log()) != std::string::npos; };
+    const bool left = ok && SendUntil(run, "getbossstate boss_kc\n", leftShoot);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(battle.mSentBeforeReady) << "the level was ready before the start was sent\n" << output;
     ASSERT_TRUE(ok) << output;
-    const std::string commandLine = "[ACTOR] NPC SampleKC command: ";
+    ASSERT_TRUE(left) << "he never left Shoot\n" << output;
+    // His Shoot, then the gun hidden (attach value 9, packed as 18) before he is seen out of it.
+    const std::string stow = "ActionAndState=18 Actr=0 NPC=1 DProp=";
+    const size_t shot = output.find("Actr=0 NPC=1 Actr=255 mNewState=27 ");
+    const size_t leftAt = leftIn(output);
+    ASSERT_NE(shot, std::string::npos) << output;
+    ASSERT_NE(leftAt, std::string::npos) << output;
+    EXPECT_LT(output.find(stow, shot), leftAt) << "no stow between Shoot and his next state\n" << output;
     const size_t command = output.find(commandLine);
     EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
     EXPECT_NE(output.find("[BOSS] KC's stage: 2 stand, 2 return, 1 retreat, 1 winch and 1 spare nodes, 1 area and 1 "
                           "no-throw zones"),
               std::string::npos)
         << output;
-    EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic"), std::string::npos) << output;
+    EXPECT_NE(output.find("[BATTLE] Battle 16 boss 0 is kind 17"), std::string::npos) << output;
 }
