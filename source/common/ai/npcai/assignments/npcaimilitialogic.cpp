@@ -302,7 +302,7 @@ int32_t cNPCAIMilitiaLogic::RoundsLeftInRifle() const {
     const cGun* gun = extension != nullptr ? extension->AsGun() : nullptr;
     if (gun == nullptr) return 0;
     if (gun->NeedsReload()) return 0;
-    return RoundsLeft(gun->mClipSize, gun->GetShotCount(), 1, gun->IsFireRequested());
+    return RoundsLeft(gun->mClipSize, block->mRoundsFired, 1, gun->IsFireRequested());
 }
 
 // ---- Readiness ----
@@ -768,8 +768,11 @@ void cNPCAIMilitiaLogic::TakeWanted() {
 }
 
 void cNPCAIMilitiaLogic::ReloadRifle() {
-    const Data* block = Block();
-    if (block != nullptr && HoldsProp(block->mRifle.Get())) NPCWeaponUtilReload(mActor);
+    Data* block = Block();
+    if (block != nullptr && HoldsProp(block->mRifle.Get())) {
+        NPCWeaponUtilReload(mActor);
+        block->mRoundsFired = 0;
+    }
 }
 
 void cNPCAIMilitiaLogic::ResetShotDelay() {
@@ -1033,6 +1036,7 @@ int32_t cNPCAIMilitiaLogic::RunShoot(tActorCommand* command) {
     }
     const COORD3 aim = AimPoint();
     if (due) {
+        ++block->mRoundsFired;
         block->mZombieShotCount = NextZombieShotCount(block->mZombieShotCount, t.mZombieKillCount);
         block->mShotTarget = tActorHandle();
         block->mZombieTarget = tZombieHandle();
