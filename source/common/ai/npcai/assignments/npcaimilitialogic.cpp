@@ -443,13 +443,14 @@ void cNPCAIMilitiaLogic::Update(cGameActor* actor, float dt) {
             NPCWeaponUtilUpdateAttachment(actor, rifle, value, COORD3(0.0f, 0.0f, 0.0f),
                                           carry ? CARRY_ROTATION : HELD_ROTATION);
     }
-    // 10. The speed the animation plays at.
+    // 10. The speed the animation plays at; the time warper reads it from the status info.
     if (state == STATE_RELENT && mDesiredAnimState == ANIM_LOCOMOTION)
         block->mScale = t.mRunSpeedWarp;
     else if (state == STATE_RELOAD && mDesiredAnimState == ANIM_RELOAD)
         block->mScale = t.mReloadSpeedWarp;
     else
         block->mScale = 1.0f;
+    actor->GetStatusInfo().mWarp.mAnimationSpeedFactor = block->mScale;
     // 11. The wanted weapon.
     if (InState(state, {STATE_RELOAD, STATE_SHOOT, STATE_GET_BETTER_POSITION, STATE_RELENT, STATE_TAUNT}))
         block->mWanted = block->mRifle;

@@ -603,6 +603,12 @@ int32_t cNPCAIPostmanLogic::RunState(int32_t state, cGameActor* actor, tActorCom
     }
 }
 
+void cNPCAIPostmanLogic::SetAnimationSpeed(float factor) {
+    if (Data* block = Block()) block->mScale = factor;
+    // The time warper reads the speed from the status info.
+    if (mActor != nullptr) mActor->GetStatusInfo().mWarp.mAnimationSpeedFactor = factor;
+}
+
 void cNPCAIPostmanLogic::NoteShot() {
     Data* block = Block();
     if (block == nullptr) return;
@@ -709,7 +715,7 @@ int32_t cNPCAIPostmanLogic::RunDodge(tActorCommand* command) {
 int32_t cNPCAIPostmanLogic::RunReload(tActorCommand* command) {
     Data* block = Block();
     if (Finished(ANIM_RELOAD)) {
-        block->mScale = 1.0f;
+        SetAnimationSpeed(1.0f);
         return STATE_SHOOT;
     }
     if (mStateInfo->mStateChanged) {
@@ -719,7 +725,7 @@ int32_t cNPCAIPostmanLogic::RunReload(tActorCommand* command) {
             block->mRoundsFired = 0;
         }
     }
-    block->mScale = RELOAD_SPEED;
+    SetAnimationSpeed(RELOAD_SPEED);
     cBossGoal::tParams& request = command->RequestAnimState(ANIM_RELOAD);
     request.mTarget = mTarget;
     request.mTurnToTarget = mTarget != nullptr;

@@ -145,6 +145,7 @@ public:
     tScoreInputs GatherScoreInputs() const;
     // A shot taken: one round more towards the next reload.
     void NoteShot();
+    void SetAnimationSpeed(float factor);
     cNPCAIPostmanStateData* Block() const;
     int32_t GetShootingNodeCount() const { return mShootingNodeCount; }
 

@@ -427,4 +427,20 @@ TEST_F(MilitiaLogicTest, ATauntHitStampsTheStrikerAndTheVictimReacts) {
     EXPECT_FLOAT_EQ(BlockOf(mMen[0])->mTime, -1.0f) << "only while the militia battle runs";
 }
 
+// Reloading plays faster by "reload_speed_warp", through the speed the time warper reads, and back to
+// the normal speed after.
+TEST_F(MilitiaLogicTest, AReloadPlaysAtTheReloadSpeed) {
+    for (cNPCActor* man : mMen) Frame(man);
+    cNPCActor* man = mMen[1];
+    ASSERT_TRUE(mLogic.BindBoss(man));
+    bosslogictest::Enter(man, Logic::STATE_RELOAD, 50.0f, 50.0f, true);
+    mLogic.SetAnim(Logic::ANIM_RELOAD);
+    mLogic.Update(man, 1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(man->GetStatusInfo().mWarp.mAnimationSpeedFactor, gMilitiaBossTuning.mReloadSpeedWarp);
+    bosslogictest::Enter(man, Logic::STATE_SHOOT, 50.0f, 50.0f, true);
+    mLogic.SetAnim(Logic::ANIM_SHOOT_READY);
+    mLogic.Update(man, 1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(man->GetStatusInfo().mWarp.mAnimationSpeedFactor, 1.0f);
+}
+
 }  // namespace
