@@ -1203,6 +1203,8 @@ int32_t cNPCAIMilitiaLogic::RunMilitiaReactToHit(tActorCommand* command) {
         request.mNetworkSync = true;
         return STATE_REACT_TO_HIT;
     }
+    // The other machines clear it through the event; it is cleared here at once for this frame.
+    BossUtilClearPendingHit(mActor);
     mActor->GetStatusInfo().mPendingHit = false;
     if (IsSniping()) return STATE_SHOOT;
     const int32_t previous = mStateInfo->GetPreviousStateId();
