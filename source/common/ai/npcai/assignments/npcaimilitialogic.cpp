@@ -464,7 +464,7 @@ void cNPCAIMilitiaLogic::Update(cGameActor* actor, float dt) {
     }
     // 12.
     mStateInfo->mChosenVariant = HoldsProp(block->mBlade.Get()) ? 1 : 0;
-    block->mPlacedWord = 0;
+    mStateInfo->mSecondVariant = 0;
     // 13. Pinning: a sniper other than the leader stands on his node.
     const cBossNode* node = MemberNode();
     if (sniping && member != 0 && node != nullptr) {
@@ -476,7 +476,7 @@ void cNPCAIMilitiaLogic::Update(cGameActor* actor, float dt) {
         actor->GetStatusInfo().mPosition = node->mLocation;
         actor->SetPosition(node->mLocation);
         actor->SetHeading(WrapAngle(heading));
-        block->mPlacedWord = 2;
+        mStateInfo->mSecondVariant = 2;
     }
     // 14.
     block->mShotLine[1] = AimPoint();

@@ -770,7 +770,6 @@ struct cNPCAIMilitiaStateData : tBossKindBlock<cNPCAIMilitiaStateData, true> {
     tAttachedEffect mGlint;
     // Rounds fired since his last reload: the gun's own counter starts over when its clip empties.
     int32_t mRoundsFired = 0;
-    int32_t mPlacedWord = 0;  // 2 while a sniper is pinned to his node, else 0
     template <class S, class V>
     static void Fields(S& s, V& v) {
         v(s.mDamage), v(s.mTimers), v(s.mScale), v(s.mTime), v(s.mValue), v(s.mIds);

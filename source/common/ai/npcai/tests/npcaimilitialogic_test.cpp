@@ -378,7 +378,7 @@ TEST_F(MilitiaLogicTest, MenGetReadyAndAManWithoutANodeHoldsStill) {
     BlockOf(mMen[1])->mStartTime = 1.0f;
     Frame(mMen[1]);
     EXPECT_LE(std::fabs(mMen[1]->GetHeading()), 0.5f + 1e-4f);
-    EXPECT_EQ(BlockOf(mMen[1])->mPlacedWord, 2);
+    EXPECT_EQ(mMen[1]->GetNPCStatusInfo()->mBossStateInfo.mSecondVariant, 2) << "pinned";
 }
 
 // A man who has stood at his node and takes 200 damage within two seconds is sent off again: the man
