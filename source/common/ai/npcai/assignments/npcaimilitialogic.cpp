@@ -1408,12 +1408,18 @@ void cNPCAIMilitiaLogic::OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIW
     if (boss == nullptr || !boss->IsPlayerControlState2()) return;
     const int32_t type = static_cast<int32_t>(hitType);
     NoteTauntHit(boss, hit, type);
-    if (boss == mActor && CurrentStateId() == STATE_CLEAROUT && type == 7) {
+    // Any member may be the one who hit, not only the one bound last: his own record and state decide.
+    cNPCStatusInfo* npc = boss->GetNPCStatusInfo();
+    const bool member = npc != nullptr && npc->mBossStateInfo.GetKindBlock(KIND) != nullptr;
+    if (member && npc->mBossStateInfo.GetCurrentStateId() == STATE_CLEAROUT && type == 7) {
         const auto* at = reinterpret_cast<const COORD3*>(detail);
         cAudioEvent event("MilitiaClearoutHitBody");
         event.SetPosition(at != nullptr ? *at : boss->GetPosition());
         cAudioManager::Instance().PostEvent(event, 0);
-        PlayOnBoss("RerodiVardoHealthLoss", 1.0f);
+        cAudioEvent loss("RerodiVardoHealthLoss");
+        loss.SetPosition(boss->GetPosition());
+        loss.SetVolume(1.0f);
+        cAudioManager::Instance().PostEvent(loss, 0);
     }
 }
 
