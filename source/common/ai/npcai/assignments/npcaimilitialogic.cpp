@@ -399,6 +399,8 @@ void cNPCAIMilitiaLogic::Update(cGameActor* actor, float dt) {
     else
         block->mCloseCombat = battle != nullptr && battle->GetPhase() != 0 ? 1 : 0;
     const bool sniping = block->mCloseCombat == 0;
+    // A man readied while sniping may have no blade yet: close combat keeps looking for it.
+    if (!sniping && block->mBlade.Get() == nullptr) FindWeapons(actor, *block);
     // 2.
     if (!UpdateReadiness(actor)) return;
     // 3. A member beyond the nodes found keeps none.
@@ -454,7 +456,7 @@ void cNPCAIMilitiaLogic::Update(cGameActor* actor, float dt) {
     // 11. The wanted weapon.
     if (InState(state, {STATE_RELOAD, STATE_SHOOT, STATE_GET_BETTER_POSITION, STATE_RELENT, STATE_TAUNT}))
         block->mWanted = block->mRifle;
-    else if (state == STATE_MELEE || state == STATE_MELEE_SPECIAL)
+    else if ((state == STATE_MELEE || state == STATE_MELEE_SPECIAL) && block->mBlade.Get() != nullptr)
         block->mWanted = block->mBlade;
     if (state != STATE_CLEAROUT) block->mValue = Data::NO_CLEAROUT_PHASE;
     if ((mDesiredAnimState == ANIM_SHOOT || mDesiredAnimState == ANIM_SHOOT_READY) && rifle != nullptr &&

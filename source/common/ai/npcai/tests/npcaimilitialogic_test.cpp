@@ -443,4 +443,23 @@ TEST_F(MilitiaLogicTest, AReloadPlaysAtTheReloadSpeed) {
     EXPECT_FLOAT_EQ(man->GetStatusInfo().mWarp.mAnimationSpeedFactor, 1.0f);
 }
 
+// A sniper readied without a blade finds his own once the phase puts him in close combat, and until
+// then Melee does not make a missing blade the weapon he wants.
+TEST_F(MilitiaLogicTest, CloseCombatFindsTheBladeASniperLacked) {
+    for (cNPCActor* man : mMen) Frame(man);
+    cNPCActor* man = mMen[1];
+    Data* block = BlockOf(man);
+    ASSERT_EQ(block->mBlade.Get(), nullptr);
+    ASSERT_TRUE(mLogic.BindBoss(man));
+    block->mWanted = block->mRifle;
+    bosslogictest::Enter(man, Logic::STATE_MELEE, 50.0f, 50.0f, true);
+    mLogic.Update(man, 1.0f / 30.0f);
+    EXPECT_EQ(block->mWanted.Get(), block->mRifle.Get()) << "sniping, no blade: the rifle stays wanted";
+    mBattle->mLevelIndex = 1;
+    mLogic.Update(man, 1.0f / 30.0f);
+    ASSERT_NE(block->mBlade.Get(), nullptr);
+    EXPECT_STREQ(block->mBlade.Get()->GetName(), "MilitiaBowieKnife");
+    EXPECT_EQ(block->mWanted.Get(), block->mBlade.Get());
+}
+
 }  // namespace
