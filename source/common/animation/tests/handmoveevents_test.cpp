@@ -138,6 +138,11 @@ TEST_F(HandMoveEvents, BossPropsChangeOnlyOnTheHostOrOfflineAndOnlyInTheirBattle
     items.AddTopLevel(toyItem.get());
     cItemManager* savedItems = cItemManager::Instance();
     cItemManager::SetInstance(&items);
+    // A failed assertion returns early: the borrowed manager must not outlive this test as the global.
+    struct tRestoreItems {
+        cItemManager* mSaved;
+        ~tRestoreItems() { cItemManager::SetInstance(mSaved); }
+    } restoreItems{savedItems};
     std::vector<int32_t> toyCalls;
     for (int32_t call = 0; call < 5; ++call) {
         toys.OnActorGainFocus(&mLocal);

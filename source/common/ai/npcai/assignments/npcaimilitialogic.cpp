@@ -302,7 +302,7 @@ int32_t cNPCAIMilitiaLogic::RoundsLeftInRifle() const {
     const cGun* gun = extension != nullptr ? extension->AsGun() : nullptr;
     if (gun == nullptr) return 0;
     if (gun->NeedsReload()) return 0;
-    return RoundsLeft(gun->mClipSize, gun->GetShotCount(), 1, gun->IsFireRequested());
+    return RoundsLeft(gun->mClipSize, block->mRoundsFired, 1, gun->IsFireRequested());
 }
 
 // ---- Readiness ----
@@ -399,6 +399,8 @@ void cNPCAIMilitiaLogic::Update(cGameActor* actor, float dt) {
     else
         block->mCloseCombat = battle != nullptr && battle->GetPhase() != 0 ? 1 : 0;
     const bool sniping = block->mCloseCombat == 0;
+    // A man readied while sniping may have no blade yet: close combat keeps looking for it.
+    if (!sniping && block->mBlade.Get() == nullptr) FindWeapons(actor, *block);
     // 2.
     if (!UpdateReadiness(actor)) return;
     // 3. A member beyond the nodes found keeps none.
@@ -443,17 +445,18 @@ void cNPCAIMilitiaLogic::Update(cGameActor* actor, float dt) {
             NPCWeaponUtilUpdateAttachment(actor, rifle, value, COORD3(0.0f, 0.0f, 0.0f),
                                           carry ? CARRY_ROTATION : HELD_ROTATION);
     }
-    // 10. The speed the animation plays at.
+    // 10. The speed the animation plays at; the time warper reads it from the status info.
     if (state == STATE_RELENT && mDesiredAnimState == ANIM_LOCOMOTION)
         block->mScale = t.mRunSpeedWarp;
     else if (state == STATE_RELOAD && mDesiredAnimState == ANIM_RELOAD)
         block->mScale = t.mReloadSpeedWarp;
     else
         block->mScale = 1.0f;
+    actor->GetStatusInfo().mWarp.mAnimationSpeedFactor = block->mScale;
     // 11. The wanted weapon.
     if (InState(state, {STATE_RELOAD, STATE_SHOOT, STATE_GET_BETTER_POSITION, STATE_RELENT, STATE_TAUNT}))
         block->mWanted = block->mRifle;
-    else if (state == STATE_MELEE || state == STATE_MELEE_SPECIAL)
+    else if ((state == STATE_MELEE || state == STATE_MELEE_SPECIAL) && block->mBlade.Get() != nullptr)
         block->mWanted = block->mBlade;
     if (state != STATE_CLEAROUT) block->mValue = Data::NO_CLEAROUT_PHASE;
     if ((mDesiredAnimState == ANIM_SHOOT || mDesiredAnimState == ANIM_SHOOT_READY) && rifle != nullptr &&
@@ -463,7 +466,7 @@ void cNPCAIMilitiaLogic::Update(cGameActor* actor, float dt) {
     }
     // 12.
     mStateInfo->mChosenVariant = HoldsProp(block->mBlade.Get()) ? 1 : 0;
-    block->mPlacedWord = 0;
+    mStateInfo->mSecondVariant = 0;
     // 13. Pinning: a sniper other than the leader stands on his node.
     const cBossNode* node = MemberNode();
     if (sniping && member != 0 && node != nullptr) {
@@ -475,7 +478,7 @@ void cNPCAIMilitiaLogic::Update(cGameActor* actor, float dt) {
         actor->GetStatusInfo().mPosition = node->mLocation;
         actor->SetPosition(node->mLocation);
         actor->SetHeading(WrapAngle(heading));
-        block->mPlacedWord = 2;
+        mStateInfo->mSecondVariant = 2;
     }
     // 14.
     block->mShotLine[1] = AimPoint();
@@ -768,8 +771,11 @@ void cNPCAIMilitiaLogic::TakeWanted() {
 }
 
 void cNPCAIMilitiaLogic::ReloadRifle() {
-    const Data* block = Block();
-    if (block != nullptr && HoldsProp(block->mRifle.Get())) NPCWeaponUtilReload(mActor);
+    Data* block = Block();
+    if (block != nullptr && HoldsProp(block->mRifle.Get())) {
+        NPCWeaponUtilReload(mActor);
+        block->mRoundsFired = 0;
+    }
 }
 
 void cNPCAIMilitiaLogic::ResetShotDelay() {
@@ -1033,6 +1039,7 @@ int32_t cNPCAIMilitiaLogic::RunShoot(tActorCommand* command) {
     }
     const COORD3 aim = AimPoint();
     if (due) {
+        ++block->mRoundsFired;
         block->mZombieShotCount = NextZombieShotCount(block->mZombieShotCount, t.mZombieKillCount);
         block->mShotTarget = tActorHandle();
         block->mZombieTarget = tZombieHandle();
@@ -1198,6 +1205,8 @@ int32_t cNPCAIMilitiaLogic::RunMilitiaReactToHit(tActorCommand* command) {
         request.mNetworkSync = true;
         return STATE_REACT_TO_HIT;
     }
+    // The other machines clear it through the event; it is cleared here at once for this frame.
+    BossUtilClearPendingHit(mActor);
     mActor->GetStatusInfo().mPendingHit = false;
     if (IsSniping()) return STATE_SHOOT;
     const int32_t previous = mStateInfo->GetPreviousStateId();
@@ -1401,12 +1410,18 @@ void cNPCAIMilitiaLogic::OnPlayerKnockedA(tAIWord attacker, tAIWord victim, tAIW
     if (boss == nullptr || !boss->IsPlayerControlState2()) return;
     const int32_t type = static_cast<int32_t>(hitType);
     NoteTauntHit(boss, hit, type);
-    if (boss == mActor && CurrentStateId() == STATE_CLEAROUT && type == 7) {
+    // Any member may be the one who hit, not only the one bound last: his own record and state decide.
+    cNPCStatusInfo* npc = boss->GetNPCStatusInfo();
+    const bool member = npc != nullptr && npc->mBossStateInfo.GetKindBlock(KIND) != nullptr;
+    if (member && npc->mBossStateInfo.GetCurrentStateId() == STATE_CLEAROUT && type == 7) {
         const auto* at = reinterpret_cast<const COORD3*>(detail);
         cAudioEvent event("MilitiaClearoutHitBody");
         event.SetPosition(at != nullptr ? *at : boss->GetPosition());
         cAudioManager::Instance().PostEvent(event, 0);
-        PlayOnBoss("RerodiVardoHealthLoss", 1.0f);
+        cAudioEvent loss("RerodiVardoHealthLoss");
+        loss.SetPosition(boss->GetPosition());
+        loss.SetVolume(1.0f);
+        cAudioManager::Instance().PostEvent(loss, 0);
     }
 }
 

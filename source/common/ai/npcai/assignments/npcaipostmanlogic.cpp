@@ -250,8 +250,9 @@ int32_t cNPCAIPostmanLogic::GunUsed(int32_t* perRound) const {
     cDynamicProp* prop = block != nullptr ? block->mShotgun.Get() : nullptr;
     cDynamicPropExtension* extension = prop != nullptr ? prop->GetExtension() : nullptr;
     const cGun* gun = extension != nullptr ? extension->AsGun() : nullptr;
-    if (perRound != nullptr) *perRound = gun != nullptr ? std::max(gun->GetPelletsPerShot(), 1) : 1;
-    return gun != nullptr ? gun->GetShotCount() : 0;
+    const int32_t pellets = gun != nullptr ? std::max(gun->GetPelletsPerShot(), 1) : 1;
+    if (perRound != nullptr) *perRound = pellets;
+    return block != nullptr ? block->mRoundsFired * pellets : 0;
 }
 
 bool cNPCAIPostmanLogic::ClearoutCalled() const {
@@ -602,6 +603,20 @@ int32_t cNPCAIPostmanLogic::RunState(int32_t state, cGameActor* actor, tActorCom
     }
 }
 
+void cNPCAIPostmanLogic::SetAnimationSpeed(float factor) {
+    if (Data* block = Block()) block->mScale = factor;
+    // The time warper reads the speed from the status info.
+    if (mActor != nullptr) mActor->GetStatusInfo().mWarp.mAnimationSpeedFactor = factor;
+}
+
+void cNPCAIPostmanLogic::NoteShot() {
+    Data* block = Block();
+    if (block == nullptr) return;
+    // The battle counts each shot once, by this counter.
+    block->mShotCounter = mClock * FRAMES_PER_SECOND;
+    ++block->mRoundsFired;
+}
+
 int32_t cNPCAIPostmanLogic::RunShoot(tActorCommand* command) {
     Data* block = Block();
     const tPostmanBossTuning& t = Tuning();
@@ -639,8 +654,7 @@ int32_t cNPCAIPostmanLogic::RunShoot(tActorCommand* command) {
     if (due) {
         int32_t perRound = 1;
         mStateInfo->mChosenVariant = ShotVariant(distanceSq, GunUsed(&perRound), perRound);
-        // The battle counts each shot once, by this counter.
-        block->mShotCounter = mClock * FRAMES_PER_SECOND;
+        NoteShot();
         RequestFacing(command, ANIM_SHOOT, block->mShotTracker.mSmoothed, t.mTurnSpeed);
         return STATE_SHOOT;
     }
@@ -701,14 +715,17 @@ int32_t cNPCAIPostmanLogic::RunDodge(tActorCommand* command) {
 int32_t cNPCAIPostmanLogic::RunReload(tActorCommand* command) {
     Data* block = Block();
     if (Finished(ANIM_RELOAD)) {
-        block->mScale = 1.0f;
+        SetAnimationSpeed(1.0f);
         return STATE_SHOOT;
     }
     if (mStateInfo->mStateChanged) {
         PlayBossAudioCue(mActor, "RerodiPostmanReload");
-        if (mActor->GetStatusInfo().GetHeldObject() == block->mShotgun.Get()) NPCWeaponUtilReload(mActor);
+        if (mActor->GetStatusInfo().GetHeldObject() == block->mShotgun.Get()) {
+            NPCWeaponUtilReload(mActor);
+            block->mRoundsFired = 0;
+        }
     }
-    block->mScale = RELOAD_SPEED;
+    SetAnimationSpeed(RELOAD_SPEED);
     cBossGoal::tParams& request = command->RequestAnimState(ANIM_RELOAD);
     request.mTarget = mTarget;
     request.mTurnToTarget = mTarget != nullptr;

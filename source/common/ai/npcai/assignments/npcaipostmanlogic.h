@@ -143,6 +143,9 @@ public:
     void ChooseNextShootingNode();
     bool IsAtNodeFacingTarget() const;
     tScoreInputs GatherScoreInputs() const;
+    // A shot taken: one round more towards the next reload.
+    void NoteShot();
+    void SetAnimationSpeed(float factor);
     cNPCAIPostmanStateData* Block() const;
     int32_t GetShootingNodeCount() const { return mShootingNodeCount; }
 

@@ -708,6 +708,8 @@ struct cNPCAIPostmanStateData : tBossKindBlock<cNPCAIPostmanStateData, true> {
     float mShotReadyTime = 0.0f;
     COORD3 mShotLine[2] = {{1.0e20f, 1.0e20f, 1.0e20f}, {1.0e20f, 1.0e20f, 1.0e20f}};
     float mSpread = 0.0f;
+    // Rounds fired since his last reload: the gun's own counter starts over when its clip empties.
+    int32_t mRoundsFired = 0;
     template <class S, class V>
     static void Fields(S& s, V& v) {
         v(s.mTimer), v(s.mScale), v(s.mTime);
@@ -766,7 +768,8 @@ struct cNPCAIMilitiaStateData : tBossKindBlock<cNPCAIMilitiaStateData, true> {
     int32_t mZombieShotCount = 0;
     COORD3 mShotLine[2] = {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}};
     tAttachedEffect mGlint;
-    int32_t mPlacedWord = 0;  // 2 while a sniper is pinned to his node, else 0
+    // Rounds fired since his last reload: the gun's own counter starts over when its clip empties.
+    int32_t mRoundsFired = 0;
     template <class S, class V>
     static void Fields(S& s, V& v) {
         v(s.mDamage), v(s.mTimers), v(s.mScale), v(s.mTime), v(s.mValue), v(s.mIds);

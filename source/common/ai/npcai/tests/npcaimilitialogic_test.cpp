@@ -378,7 +378,7 @@ TEST_F(MilitiaLogicTest, MenGetReadyAndAManWithoutANodeHoldsStill) {
     BlockOf(mMen[1])->mStartTime = 1.0f;
     Frame(mMen[1]);
     EXPECT_LE(std::fabs(mMen[1]->GetHeading()), 0.5f + 1e-4f);
-    EXPECT_EQ(BlockOf(mMen[1])->mPlacedWord, 2);
+    EXPECT_EQ(mMen[1]->GetNPCStatusInfo()->mBossStateInfo.mSecondVariant, 2) << "pinned";
 }
 
 // A man who has stood at his node and takes 200 damage within two seconds is sent off again: the man
@@ -425,6 +425,41 @@ TEST_F(MilitiaLogicTest, ATauntHitStampsTheStrikerAndTheVictimReacts) {
     BlockOf(mMen[0])->mTime = -1.0f;
     mLogic.OnBossDamagedNPC(mMen[0], victim, nullptr, 4, 5.0f, nullptr);
     EXPECT_FLOAT_EQ(BlockOf(mMen[0])->mTime, -1.0f) << "only while the militia battle runs";
+}
+
+// Reloading plays faster by "reload_speed_warp", through the speed the time warper reads, and back to
+// the normal speed after.
+TEST_F(MilitiaLogicTest, AReloadPlaysAtTheReloadSpeed) {
+    for (cNPCActor* man : mMen) Frame(man);
+    cNPCActor* man = mMen[1];
+    ASSERT_TRUE(mLogic.BindBoss(man));
+    bosslogictest::Enter(man, Logic::STATE_RELOAD, 50.0f, 50.0f, true);
+    mLogic.SetAnim(Logic::ANIM_RELOAD);
+    mLogic.Update(man, 1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(man->GetStatusInfo().mWarp.mAnimationSpeedFactor, gMilitiaBossTuning.mReloadSpeedWarp);
+    bosslogictest::Enter(man, Logic::STATE_SHOOT, 50.0f, 50.0f, true);
+    mLogic.SetAnim(Logic::ANIM_SHOOT_READY);
+    mLogic.Update(man, 1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(man->GetStatusInfo().mWarp.mAnimationSpeedFactor, 1.0f);
+}
+
+// A sniper readied without a blade finds his own once the phase puts him in close combat, and until
+// then Melee does not make a missing blade the weapon he wants.
+TEST_F(MilitiaLogicTest, CloseCombatFindsTheBladeASniperLacked) {
+    for (cNPCActor* man : mMen) Frame(man);
+    cNPCActor* man = mMen[1];
+    Data* block = BlockOf(man);
+    ASSERT_EQ(block->mBlade.Get(), nullptr);
+    ASSERT_TRUE(mLogic.BindBoss(man));
+    block->mWanted = block->mRifle;
+    bosslogictest::Enter(man, Logic::STATE_MELEE, 50.0f, 50.0f, true);
+    mLogic.Update(man, 1.0f / 30.0f);
+    EXPECT_EQ(block->mWanted.Get(), block->mRifle.Get()) << "sniping, no blade: the rifle stays wanted";
+    mBattle->mLevelIndex = 1;
+    mLogic.Update(man, 1.0f / 30.0f);
+    ASSERT_NE(block->mBlade.Get(), nullptr);
+    EXPECT_STREQ(block->mBlade.Get()->GetName(), "MilitiaBowieKnife");
+    EXPECT_EQ(block->mWanted.Get(), block->mBlade.Get());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 #include "source/common/ai/npcai/bossstates/bosslogic.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+#include "library/renderlib/common/boneslots.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/tests/bosslogicfixture.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -289,6 +290,21 @@ TEST_F(PostmanLogicTest, TheMailBombIsWarnedThenThrownOnTheNextFrame) {
     EXPECT_NEAR(records.mThrow.mTarget.z, -(6.0f - 3.048037f), 1e-3f);
     EXPECT_GT(records.mMailBombDelay, 1.4f - 1e-4f);
     EXPECT_LT(records.mMailBombDelay, 3.4f + 1e-4f);
+}
+
+// Six rounds make a reload due although the shotgun's own counter starts over with its clip of six.
+TEST_F(PostmanLogicTest, SixRoundsMakeAReloadDueWhateverTheClip) {
+    ASSERT_TRUE(mLogic.BindBoss(mBoss));
+    cDynamicProp* shotgun = mLogic.Block()->mShotgun.Get();
+    ASSERT_NE(shotgun, nullptr);
+    mBoss->GetStatusInfo().SetHeldObjectByBone(shotgun, BONE_RIGHT_HAND_PROP);
+    ASSERT_EQ(mBoss->GetStatusInfo().GetHeldObject(), shotgun);
+    for (int32_t round = 0; round < 5; ++round) mLogic.NoteShot();
+    EXPECT_FALSE(mLogic.GatherScoreInputs().mReloadDue) << "five rounds";
+    mLogic.NoteShot();
+    const Logic::tScoreInputs in = mLogic.GatherScoreInputs();
+    EXPECT_TRUE(in.mReloadDue) << "six rounds";
+    EXPECT_EQ(Logic::Score(Logic::STATE_RELOAD, in), 5);
 }
 
 }  // namespace
