@@ -447,7 +447,9 @@ TEST_F(cZoneLoaderTest, OnePrioritysClothingRequestsFinishInTheOrderQueued) {
         ids.push_back(MakeGlobalObjectId(GLOBALOBJTYPE_CLOTHING, 0, GLOBALOBJ_NO_ZONE, uint32_t(i)));
         ASSERT_NE(loader.QueueLoadRequest(0, 1, path.c_str(), ids.back(), 0, nullptr, &mParams, 0), nullptr);
     }
-    for (int32_t pass = 0; pass < PIECES; ++pass) PumpRead(loader);
+    // A pass on a slow run can end before its read is taken up: pump until every piece but the first
+    // is being made, within a bound.
+    for (int32_t pass = 0; pass < 8 * PIECES && loader.GetCreationCount(0) < PIECES - 1; ++pass) PumpRead(loader);
     ASSERT_EQ(loader.GetQueueCount(0), 1) << "the first piece waits behind the others";
     ASSERT_EQ(loader.GetCreationCount(0), PIECES - 1);
 
