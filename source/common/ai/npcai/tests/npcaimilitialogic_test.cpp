@@ -328,9 +328,8 @@ protected:
 
     testfamily::cFamilyFixture mFamily;
     gametest::cGameWorld mWorld;
-    bosslogictest::cBossCharacter mItems[3] = {{"boss_militiamen3", Logic::KIND},
-                                               {"boss_militiamen4", Logic::KIND},
-                                               {"boss_militiamen1", Logic::KIND}};
+    bosslogictest::cBossCharacter mItems[3] = {
+        {"boss_militiamen3", Logic::KIND}, {"boss_militiamen4", Logic::KIND}, {"boss_militiamen1", Logic::KIND}};
     tMilitiaBossTuning mSavedTuning;
     cBattleMilitia* mBattle = nullptr;
     cNPCActor* mMen[3] = {};

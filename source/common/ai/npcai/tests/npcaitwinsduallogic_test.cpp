@@ -92,8 +92,7 @@ protected:
         Place(mWorld.ActivePlayer(0), PLAYER_AT);
         Place(mSilver, SILVER_AT);
         Place(mGold, GOLD_AT);
-        for (int32_t kind : {Logic::KIND_FIRST, Logic::KIND_SECOND})
-            bosslogictest::NameStates(kind);
+        for (int32_t kind : {Logic::KIND_FIRST, Logic::KIND_SECOND}) bosslogictest::NameStates(kind);
         mFirst.SetKind(Logic::KIND_FIRST);
         mSecond.SetKind(Logic::KIND_SECOND);
         SetNow(NOW);
