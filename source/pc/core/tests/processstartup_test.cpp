@@ -6134,6 +6134,18 @@ bool AwaitBossCommand(tRun& run, const std::string& name, int32_t kind) {
     return stated && run.Send("getnpccommand " + name + "\n") && run.AwaitLog("[ACTOR] NPC " + name + " command: ");
 }
 
+// The named boss's state info polled until a line of it shows him out of Idle (state 0).
+template <typename tRun>
+bool SendUntilOutOfIdle(tRun& run, const std::string& name, const std::string& stateLine) {
+    const auto leftIdle = [&run, &stateLine]() {
+        const std::string& log = run.Log();
+        for (size_t at = log.find(stateLine); at != std::string::npos; at = log.find(stateLine, at + 1))
+            if (log.compare(at + stateLine.size(), 2, "0,") != 0) return true;
+        return false;
+    };
+    return SendUntil(run, "getbossstate " + name + "\n", leftIdle);
+}
+
 // The named NPC's logged command is the boss logic's (logic 30, the boss goal).
 void ExpectBossGoal(const std::string& output, const std::string& name) {
     const std::string commandLine = "[ACTOR] NPC " + name + " command: ";
@@ -6812,13 +6824,7 @@ TEST_F(ProcessTest, TheTundraBattleRegistersTheSampleTigerAndLaysOutItsMeatOnce)
          run.AwaitLog("[BATTLE] Battle 14 boss 0 registered: boss_tundra_t1") &&
          run.AwaitLog("[BATTLE] Battle 14 meat requested: id ");
     const std::string stateLine = "[BOSS] boss_tundra_t1 state info: kind 3, state ";
-    const auto leftIdle = [&run, &stateLine]() {
-        const std::string& log = run.Log();
-        for (size_t at = log.find(stateLine); at != std::string::npos; at = log.find(stateLine, at + 1))
-            if (log.compare(at + stateLine.size(), 2, "0,") != 0) return true;
-        return false;
-    };
-    const bool fought = ok && SendUntil(run, "getbossstate boss_tundra_t1\n", leftIdle);
+    const bool fought = ok && SendUntilOutOfIdle(run, "boss_tundra_t1", stateLine);
     const std::string commandLine = "[ACTOR] NPC boss_tundra_t1 command: ";
     const bool commanded = fought && run.Send("getnpccommand boss_tundra_t1\n") && run.AwaitLog(commandLine);
     std::string replies;
@@ -6870,13 +6876,7 @@ TEST_F(ProcessTest, TheUltimateFanBattleSeatsTheFanOnHisBike) {
     ok = ok && run.Send("spawnnpc 1 boss_ultimatefan 6 0 6\n") && run.AwaitLog("[BATTLE] Battle 21 ready") &&
          run.AwaitLog("[BATTLE] Battle 21 bike placed at ");
     const std::string stateLine = "[BOSS] boss_ultimatefan state info: kind 19, state ";
-    const auto leftIdle = [&run, &stateLine]() {
-        const std::string& log = run.Log();
-        for (size_t at = log.find(stateLine); at != std::string::npos; at = log.find(stateLine, at + 1))
-            if (log.compare(at + stateLine.size(), 2, "0,") != 0) return true;
-        return false;
-    };
-    const bool rode = ok && SendUntil(run, "getbossstate boss_ultimatefan\n", leftIdle);
+    const bool rode = ok && SendUntilOutOfIdle(run, "boss_ultimatefan", stateLine);
     const std::string commandLine = "[ACTOR] NPC boss_ultimatefan command: ";
     const bool commanded = rode && run.Send("getnpccommand boss_ultimatefan\n") && run.AwaitLog(commandLine);
     std::string replies;
