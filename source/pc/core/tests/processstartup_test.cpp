@@ -6116,6 +6116,44 @@ tBattleRun RunBossBattle(tRun& run, const char* name, const char* awaited, const
     return result;
 }
 
+// The named battle started before the level is ready with the broadcast log on, and the awaited line
+// logged; early says whether the start went out before the level was ready.
+template <typename tRun>
+bool StartLoggedBattle(tRun& run, const std::string& name, const std::string& awaited, bool* early) {
+    const bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
+    *early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
+    return *early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle " + name + "\n") &&
+           run.AwaitLog(awaited);
+}
+
+// The named boss's state info polled until it shows his kind, then his command logged.
+template <typename tRun>
+bool AwaitBossCommand(tRun& run, const std::string& name, int32_t kind) {
+    const bool stated = SendUntilLogged(run, "getbossstate " + name + "\n",
+                                        "[BOSS] " + name + " state info: kind " + std::to_string(kind) + ", state ");
+    return stated && run.Send("getnpccommand " + name + "\n") && run.AwaitLog("[ACTOR] NPC " + name + " command: ");
+}
+
+// The named boss's state info polled until a line of it shows him out of Idle (state 0).
+template <typename tRun>
+bool SendUntilOutOfIdle(tRun& run, const std::string& name, const std::string& stateLine) {
+    const auto leftIdle = [&run, &stateLine]() {
+        const std::string& log = run.Log();
+        for (size_t at = log.find(stateLine); at != std::string::npos; at = log.find(stateLine, at + 1))
+            if (log.compare(at + stateLine.size(), 2, "0,") != 0) return true;
+        return false;
+    };
+    return SendUntil(run, "getbossstate " + name + "\n", leftIdle);
+}
+
+// The named NPC's logged command is the boss logic's (logic 30, the boss goal).
+void ExpectBossGoal(const std::string& output, const std::string& name) {
+    const std::string commandLine = "[ACTOR] NPC " + name + " command: ";
+    const size_t command = output.find(commandLine);
+    ASSERT_NE(command, std::string::npos) << output;
+    EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
+}
+
 TEST_F(ProcessTest, TheInterpretersBossBattleStartsAtWorldReadyLoadsItsFileAndRuns) {
     UseOwnGameFolder("main_menu_level = LEVEL_SOUTH_PLAZA\n");
     cHarnessRun run(*this, 3000);
@@ -6786,13 +6824,7 @@ TEST_F(ProcessTest, TheTundraBattleRegistersTheSampleTigerAndLaysOutItsMeatOnce)
          run.AwaitLog("[BATTLE] Battle 14 boss 0 registered: boss_tundra_t1") &&
          run.AwaitLog("[BATTLE] Battle 14 meat requested: id ");
     const std::string stateLine = "[BOSS] boss_tundra_t1 state info: kind 3, state ";
-    const auto leftIdle = [&run, &stateLine]() {
-        const std::string& log = run.Log();
-        for (size_t at = log.find(stateLine); at != std::string::npos; at = log.find(stateLine, at + 1))
-            if (log.compare(at + stateLine.size(), 2, "0,") != 0) return true;
-        return false;
-    };
-    const bool fought = ok && SendUntil(run, "getbossstate boss_tundra_t1\n", leftIdle);
+    const bool fought = ok && SendUntilOutOfIdle(run, "boss_tundra_t1", stateLine);
     const std::string commandLine = "[ACTOR] NPC boss_tundra_t1 command: ";
     const bool commanded = fought && run.Send("getnpccommand boss_tundra_t1\n") && run.AwaitLog(commandLine);
     std::string replies;
@@ -6839,20 +6871,12 @@ TEST_F(ProcessTest, TheTundraBattleRegistersTheSampleTigerAndLaysOutItsMeatOnce)
 TEST_F(ProcessTest, TheUltimateFanBattleSeatsTheFanOnHisBike) {
     UseOwnGameFolder("main_menu_level = LEVEL_GLIMMER_EXTERIOR\n");
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
-    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
-    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Ultimate Fan\n") &&
-         run.AwaitLog("[BATTLE] Battle 21 bike registered: UltimateFanBike");
+    bool early = false;
+    bool ok = StartLoggedBattle(run, "Ultimate Fan", "[BATTLE] Battle 21 bike registered: UltimateFanBike", &early);
     ok = ok && run.Send("spawnnpc 1 boss_ultimatefan 6 0 6\n") && run.AwaitLog("[BATTLE] Battle 21 ready") &&
          run.AwaitLog("[BATTLE] Battle 21 bike placed at ");
     const std::string stateLine = "[BOSS] boss_ultimatefan state info: kind 19, state ";
-    const auto leftIdle = [&run, &stateLine]() {
-        const std::string& log = run.Log();
-        for (size_t at = log.find(stateLine); at != std::string::npos; at = log.find(stateLine, at + 1))
-            if (log.compare(at + stateLine.size(), 2, "0,") != 0) return true;
-        return false;
-    };
-    const bool rode = ok && SendUntil(run, "getbossstate boss_ultimatefan\n", leftIdle);
+    const bool rode = ok && SendUntilOutOfIdle(run, "boss_ultimatefan", stateLine);
     const std::string commandLine = "[ACTOR] NPC boss_ultimatefan command: ";
     const bool commanded = rode && run.Send("getnpccommand boss_ultimatefan\n") && run.AwaitLog(commandLine);
     std::string replies;
@@ -7114,10 +7138,8 @@ TEST_F(SmallBattleProcessTest, TheTwinsBattleRegistersBothTwins) {
 TEST_F(ProcessTest, TheSampleTwinsInTheirBattleTauntFirst) {
     UseOwnGameFolder("main_menu_level = LEVEL_ZOVUZIR_CASINO\n");
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
-    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
-    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Twins\n") &&
-         run.AwaitLog("[BATTLE] Battle 20 ready");
+    bool early = false;
+    bool ok = StartLoggedBattle(run, "Twins", "[BATTLE] Battle 20 ready", &early);
     const auto stateLine = [](const char* twin, int32_t kind) {
         return std::string("[BOSS] ") + twin + " state info: kind " + std::to_string(kind) + ", state ";
     };
@@ -10053,30 +10075,18 @@ TEST_F(ProcessTest, TheMilitiaBattleResumedAfterAnExclusiveCinematicAdmitsTheBea
 TEST_F(ProcessTest, TheMilitiaMenRunTheirOwnLogicAndTakeTheirRifles) {
     UseOwnGameFolder("main_menu_level = LEVEL_GLIMMER_EXTERIOR\n");
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
-    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
-    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Militia\n") &&
-         run.AwaitLog("[BATTLE] Battle 10 ready");
+    bool early = false;
+    bool ok = StartLoggedBattle(run, "Militia", "[BATTLE] Battle 10 ready", &early);
     ok = ok && run.Send("spawnnpc 1 SampleThug 0 0 -5\n") && run.AwaitLog("spawned SampleThug");
     const char* const names[2] = {"boss_militiamen3", "SampleThug"};
     const int32_t kinds[2] = {11, 16};
-    for (int32_t i = 0; i < 2 && ok; ++i) {
-        const std::string name = names[i];
-        ok = SendUntilLogged(run, "getbossstate " + name + "\n",
-                             "[BOSS] " + name + " state info: kind " + std::to_string(kinds[i]) + ", state ");
-        ok = ok && run.Send("getnpccommand " + name + "\n") && run.AwaitLog("[ACTOR] NPC " + name + " command: ");
-    }
+    for (int32_t i = 0; i < 2 && ok; ++i) ok = AwaitBossCommand(run, names[i], kinds[i]);
     ok = ok && run.AwaitLog("OUT: PlayerAttachToObjectData (Normal): npcaimilitialogic");
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
     ASSERT_TRUE(ok) << output;
-    for (const char* name : names) {
-        const std::string commandLine = std::string("[ACTOR] NPC ") + name + " command: ";
-        const size_t command = output.find(commandLine);
-        ASSERT_NE(command, std::string::npos) << output;
-        EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
-    }
+    for (const char* name : names) ASSERT_NO_FATAL_FAILURE(ExpectBossGoal(output, name));
     EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic"), std::string::npos) << output;
     EXPECT_NE(output.find("OUT: PropCreationRequest"), std::string::npos) << output;
 }
@@ -10086,13 +10096,10 @@ TEST_F(ProcessTest, TheMilitiaMenRunTheirOwnLogicAndTakeTheirRifles) {
 TEST_F(ProcessTest, ThePostmanRunsHisOwnLogic) {
     UseOwnGameFolder("main_menu_level = LEVEL_CROWN_POINT\n");
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
-    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
-    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Postman\n") &&
-         run.AwaitLog("[BATTLE] Battle 12 ready");
-    ok = ok && SendUntilLogged(run, "getbossstate boss_postman\n", "[BOSS] boss_postman state info: kind 10, state ");
+    bool early = false;
+    bool ok = StartLoggedBattle(run, "Postman", "[BATTLE] Battle 12 ready", &early);
+    ok = ok && AwaitBossCommand(run, "boss_postman", 10);
     const std::string commandLine = "[ACTOR] NPC boss_postman command: ";
-    ok = ok && run.Send("getnpccommand boss_postman\n") && run.AwaitLog(commandLine);
     const std::string& output = run.Output();
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
@@ -10109,20 +10116,13 @@ TEST_F(ProcessTest, ThePostmanRunsHisOwnLogic) {
 TEST_F(ProcessTest, TheSampleTrainGunnerRidesTheChasesTrainAndTheThugRunsHisOwnLogic) {
     UseOwnGameFolder("main_menu_level = LEVEL_UNDERGROUND\n");
     cHarnessRun run(*this, 3000);
-    bool ok = run.AwaitLog("Test harness: listening on") && run.Connect();
-    const bool early = ok && run.Log().find("[PlayerAI] Level ready: ") == std::string::npos;
-    ok = early && run.Send("connect\nsetparam online_enable_logging true\nsetparam BossBattle Train Chase\n") &&
-         run.AwaitLog("[BATTLE] Battle 18 ready");
+    bool early = false;
+    bool ok = StartLoggedBattle(run, "Train Chase", "[BATTLE] Battle 18 ready", &early);
     ok = ok && run.Send("spawnnpc 1 SampleTrainGunner 0 0 5\nspawnnpc 1 SampleThug 0 0 -5\n") &&
          run.AwaitLog("spawned SampleThug");
     const char* const names[2] = {"SampleTrainGunner", "SampleThug"};
     const int32_t kinds[2] = {15, 16};
-    for (int32_t i = 0; i < 2 && ok; ++i) {
-        const std::string name = names[i];
-        ok = SendUntilLogged(run, "getbossstate " + name + "\n",
-                             "[BOSS] " + name + " state info: kind " + std::to_string(kinds[i]) + ", state ");
-        ok = ok && run.Send("getnpccommand " + name + "\n") && run.AwaitLog("[ACTOR] NPC " + name + " command: ");
-    }
+    for (int32_t i = 0; i < 2 && ok; ++i) ok = AwaitBossCommand(run, names[i], kinds[i]);
     std::string replies;
     const char* reply = ok ? AwaitNamedReply(run, "getnpcpos SampleTrainGunner\n", "npcpos", &replies) : nullptr;
     float x = 0.0f, y = 0.0f, z = 0.0f;
@@ -10131,12 +10131,7 @@ TEST_F(ProcessTest, TheSampleTrainGunnerRidesTheChasesTrainAndTheThugRunsHisOwnL
     ASSERT_EQ(run.Finish(), 0) << output;
     ASSERT_TRUE(early) << "the level was ready before the start was sent\n" << output;
     ASSERT_TRUE(ok) << output;
-    for (const char* name : names) {
-        const std::string commandLine = std::string("[ACTOR] NPC ") + name + " command: ";
-        const size_t command = output.find(commandLine);
-        ASSERT_NE(command, std::string::npos) << output;
-        EXPECT_EQ(output.compare(command + commandLine.size(), 25, "logic 30, goal bossgoal; "), 0) << output;
-    }
+    for (const char* name : names) ASSERT_NO_FATAL_FAILURE(ExpectBossGoal(output, name));
     EXPECT_NE(output.find("OUT: BossStateChange (Normal): npcaibosslogic"), std::string::npos) << output;
     ASSERT_TRUE(placed) << replies;
     EXPECT_GT(std::hypot(x - 0.0f, z - 5.0f), 5.0f) << "still where he was spawned: " << replies;

@@ -9,6 +9,7 @@
 
 #include "library/systemlib/common/timer.h"
 #include "source/common/ai/battlemanager/battleinterface.h"
+#include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstateworkspace.h"
@@ -48,6 +49,14 @@ inline void RunBattle(cBattleInterface& battle, float elapsed) {
     battle.mState = cBattleInterface::STATE_RUNNING;
     battle.mReady = true;
     battle.mElapsed = elapsed;
+}
+
+// Every state definition of the kind named by its kind and state, as the definitions file would.
+inline void NameStates(int32_t kind) {
+    for (int32_t state = 0; state < NUM_BOSS_STATES; ++state) {
+        BossStateDefTable[kind][state].mKind = kind;
+        BossStateDefTable[kind][state].mState = state;
+    }
 }
 
 // The character spawned as an NPC asking for the slot; null when the scene has no room.

@@ -134,15 +134,8 @@ protected:
                                          "battle_kc.txt"));
         mBattle->LoadBattleData("data/datafile/battles/absent.txt");
         ASSERT_TRUE(mBattle->mDataLoaded);
-        mBattle->mState = cBattleInterface::STATE_RUNNING;
-        mBattle->mReady = true;
-        mBattle->mElapsed = NOW;
-        mCharacter.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
-        mCharacter.mBossType = Logic::KIND;
-        tSpawnNPCRequest request;
-        request.mCharacter = &mCharacter;
-        request.mRequestedSlot = 0;
-        mBoss = scene.GetActorManager()->SpawnNPC(request);
+        bosslogictest::RunBattle(*mBattle, NOW);
+        mBoss = bosslogictest::SpawnNPC(scene, mCharacter, 0);
         ASSERT_NE(mBoss, nullptr);
         mBattle->RegisterBosses();
         bosslogictest::Place(mBoss, {0.0f, 0.0f, 0.0f});
@@ -202,7 +195,7 @@ protected:
     }
 
     testfamily::cFamilyFixture mFamily;
-    gametest::cNamed<cNPCItem> mCharacter{"boss_kc"};
+    bosslogictest::cBossCharacter mCharacter{"boss_kc", Logic::KIND};
     gametest::cGameWorld mWorld;
     cTestKC mLogic{&mWorld.Scene()};
     cBattleKC* mBattle = nullptr;

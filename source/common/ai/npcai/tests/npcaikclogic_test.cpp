@@ -95,15 +95,8 @@ protected:
         ASSERT_TRUE(bosslogictest::Parse(*scene.GetBattleAssetManager(), text, "battle_kc.txt"));
         mBattle->LoadBattleData("data/datafile/battles/absent.txt");
         ASSERT_TRUE(mBattle->mDataLoaded);
-        mBattle->mState = cBattleInterface::STATE_RUNNING;
-        mBattle->mReady = true;
-        mBattle->mElapsed = NOW;
-        mKC.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
-        mKC.mBossType = Logic::KIND;
-        tSpawnNPCRequest request;
-        request.mCharacter = &mKC;
-        request.mRequestedSlot = 0;
-        mBoss = scene.GetActorManager()->SpawnNPC(request);
+        bosslogictest::RunBattle(*mBattle, NOW);
+        mBoss = bosslogictest::SpawnNPC(scene, mKC, 0);
         ASSERT_NE(mBoss, nullptr);
         mBattle->mBosses[cBattleKC::SLOT_KC] = {true, tActorHandle::Of(mBoss), Logic::KIND};
         mGun = mWorld.MakeProp("KCGun");
@@ -115,10 +108,7 @@ protected:
         for (int32_t i = 1; i < 4; ++i)
             if (cGameActor* other = scene.GetPlayer(i)) Place(other, {100.0f * static_cast<float>(i), 0.0f, 500.0f});
         Place(mBoss, {0.0f, STAGE, 0.0f});
-        for (int32_t state = 0; state < NUM_BOSS_STATES; ++state) {
-            BossStateDefTable[Logic::KIND][state].mKind = Logic::KIND;
-            BossStateDefTable[Logic::KIND][state].mState = state;
-        }
+        bosslogictest::NameStates(Logic::KIND);
         mBoss->GetStatusInfo().mNpcMode = cBossMover::BOSS_NPC_MODE;
         mLogic.SetKind(Logic::KIND);
         cBattleKC::InitBossRecord(mBoss, true);
@@ -153,7 +143,7 @@ protected:
 
     testfamily::cFamilyFixture mFamily;
     gametest::cGameWorld mWorld;
-    gametest::cNamed<cNPCItem> mKC{"boss_kc"};
+    bosslogictest::cBossCharacter mKC{"boss_kc", Logic::KIND};
     tKCBossTuning mSavedTuning;
     cBattleKC* mBattle = nullptr;
     cNPCActor* mBoss = nullptr;

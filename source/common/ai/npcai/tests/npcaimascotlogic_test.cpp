@@ -63,22 +63,13 @@ public:
         cScene& scene = mWorld.Scene();
         mBattle = scene.GetAIManager()->GetBattleManager()->GetBattle(cBattleMascot::INDEX);
         ASSERT_NE(dynamic_cast<cBattleMascot*>(mBattle), nullptr) << "the manager places the mascot battle";
-        mBattle->mState = cBattleInterface::STATE_RUNNING;
-        mBattle->mDataLoaded = mBattle->mReady = true;
-        mBattle->mElapsed = NOW;
-        mCharacter.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
-        mCharacter.mBossType = Logic::KIND;
-        tSpawnNPCRequest request;
-        request.mCharacter = &mCharacter;
-        request.mRequestedSlot = 0;
-        mBoss = scene.GetActorManager()->SpawnNPC(request);
+        bosslogictest::RunBattle(*mBattle, NOW);
+        mBattle->mDataLoaded = true;
+        mBoss = bosslogictest::SpawnNPC(scene, mCharacter, 0);
         ASSERT_NE(mBoss, nullptr);
         Place(mBoss, {0.0f, 0.0f, 0.0f});
         Place(mWorld.ActivePlayer(0), {0.0f, 0.0f, 5.0f});
-        for (int32_t state = 0; state < NUM_BOSS_STATES; ++state) {
-            BossStateDefTable[Logic::KIND][state].mKind = Logic::KIND;
-            BossStateDefTable[Logic::KIND][state].mState = state;
-        }
+        bosslogictest::NameStates(Logic::KIND);
         mLogic.SetKind(Logic::KIND);
         mLogic.SetClock(bosslogictest::SetSceneNow(scene, NOW));
         tActorCommand command;
@@ -124,7 +115,7 @@ public:
     }
 
     testfamily::cFamilyFixture mFamily;
-    gametest::cNamed<cNPCItem> mCharacter{"boss_mascot"};
+    bosslogictest::cBossCharacter mCharacter{"boss_mascot", Logic::KIND};
     gametest::cGameWorld mWorld;
     std::unique_ptr<cUtilityItem> mItem = testsupport::MakeItem<cUtilityItem>("MascotTestProp");
     testsupport::cBorrowedItems mItems;

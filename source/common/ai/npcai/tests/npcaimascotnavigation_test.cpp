@@ -103,15 +103,8 @@ protected:
         mBattle->LoadBattleData("data/datafile/battles/absent.txt");
         ASSERT_TRUE(mBattle->mDataLoaded);
         ASSERT_NE(mBattle->mAreaPhantom, nullptr);
-        mBattle->mState = cBattleInterface::STATE_RUNNING;
-        mBattle->mReady = true;
-        mBattle->mElapsed = NOW;
-        mMascotItem.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
-        mMascotItem.mBossType = Logic::KIND;
-        tSpawnNPCRequest request;
-        request.mCharacter = &mMascotItem;
-        request.mRequestedSlot = 0;
-        mBoss = scene.GetActorManager()->SpawnNPC(request);
+        bosslogictest::RunBattle(*mBattle, NOW);
+        mBoss = bosslogictest::SpawnNPC(scene, mMascotItem, 0);
         ASSERT_NE(mBoss, nullptr);
         mBattle->mBosses[cBattleMascot::BOSS_SLOT] = {true, tActorHandle::Of(mBoss), Logic::KIND};
         mPlayer = mWorld->ActivePlayer(0);
@@ -166,7 +159,7 @@ protected:
 
     testfamily::cFamilyFixture mFamily;
     std::unique_ptr<gametest::cGameWorld> mWorld;
-    gametest::cNamed<cNPCItem> mMascotItem{"boss_mascot"};
+    bosslogictest::cBossCharacter mMascotItem{"boss_mascot", Logic::KIND};
     tMascotBossTuning mSavedTuning;
     cBattleMascot* mBattle = nullptr;
     cNPCActor* mBoss = nullptr;
@@ -488,10 +481,7 @@ TEST_F(MascotNavigationTest, JumpUpPhases) {
 // were read is scored where it stands, and so is a new target.
 TEST_F(MascotNavigationTest, JumpsAreScoredForTheMascotAndTargetOfTheFrame) {
     Place(mBoss, {500, 0, 500});
-    tSpawnNPCRequest request;
-    request.mCharacter = &mMascotItem;
-    request.mRequestedSlot = 1;
-    cNPCActor* again = mWorld->Scene().GetActorManager()->SpawnNPC(request);
+    cNPCActor* again = bosslogictest::SpawnNPC(mWorld->Scene(), mMascotItem, 1);
     ASSERT_NE(again, nullptr);
     again->GetStatusInfo().mNpcMode = cBossMover::BOSS_NPC_MODE;
     Place(again, {-20, 0, -2}, 0.0f);

@@ -302,21 +302,13 @@ protected:
             prop->mTransform->mFlag2 |= Logic::LOADED_BITS;
         }
         for (int32_t i = 0; i < 3; ++i) {
-            mItems[i].mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
-            mItems[i].mBossType = Logic::KIND;
-            tSpawnNPCRequest request;
-            request.mCharacter = &mItems[i];
-            request.mRequestedSlot = i;
-            mMen[i] = scene.GetActorManager()->SpawnNPC(request);
+            mMen[i] = bosslogictest::SpawnNPC(scene, mItems[i], i);
             ASSERT_NE(mMen[i], nullptr);
             Place(mMen[i], {10.0f * static_cast<float>(i), 0.0f, 0.0f});
             BlockOf(mMen[i])->mSlotIndex = i;
         }
         Place(mWorld.ActivePlayer(0), {0.0f, 0.0f, 30.0f});
-        for (int32_t state = 0; state < NUM_BOSS_STATES; ++state) {
-            BossStateDefTable[Logic::KIND][state].mKind = Logic::KIND;
-            BossStateDefTable[Logic::KIND][state].mState = state;
-        }
+        bosslogictest::NameStates(Logic::KIND);
         mLogic.SetKind(Logic::KIND);
         mLogic.SetClock(bosslogictest::SetSceneNow(scene, 50.0f));
     }
@@ -336,9 +328,8 @@ protected:
 
     testfamily::cFamilyFixture mFamily;
     gametest::cGameWorld mWorld;
-    gametest::cNamed<cNPCItem> mItems[3] = {gametest::cNamed<cNPCItem>{"boss_militiamen3"},
-                                            gametest::cNamed<cNPCItem>{"boss_militiamen4"},
-                                            gametest::cNamed<cNPCItem>{"boss_militiamen1"}};
+    bosslogictest::cBossCharacter mItems[3] = {
+        {"boss_militiamen3", Logic::KIND}, {"boss_militiamen4", Logic::KIND}, {"boss_militiamen1", Logic::KIND}};
     tMilitiaBossTuning mSavedTuning;
     cBattleMilitia* mBattle = nullptr;
     cNPCActor* mMen[3] = {};

@@ -207,21 +207,13 @@ protected:
         mBomb = mWorld.MakeProp("PostmanMailbomb");
         ASSERT_NE(mBomb, nullptr);
         mBomb->mTransform->mFlag2 |= 0xF;
-        mItem.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
-        mItem.mBossType = Logic::KIND;
-        tSpawnNPCRequest request;
-        request.mCharacter = &mItem;
-        request.mRequestedSlot = 0;
-        mBoss = scene.GetActorManager()->SpawnNPC(request);
+        mBoss = bosslogictest::SpawnNPC(scene, mItem, 0);
         ASSERT_NE(mBoss, nullptr);
         mBattle->RegisterBosses();
         ASSERT_NE(mBattle->GetWeapon(cBattlePostman::WEAPON_SHOTGUN), nullptr);
         bosslogictest::Place(mBoss, {0.0f, 0.0f, 0.0f});
         bosslogictest::Place(mWorld.ActivePlayer(0), {0.0f, 0.0f, -6.0f});
-        for (int32_t state = 0; state < NUM_BOSS_STATES; ++state) {
-            BossStateDefTable[Logic::KIND][state].mKind = Logic::KIND;
-            BossStateDefTable[Logic::KIND][state].mState = state;
-        }
+        bosslogictest::NameStates(Logic::KIND);
         BossStateDefTable[Logic::KIND][Logic::STATE_GET_BETTER_POSITION].mMaxAngle = 0.5f;
         BossStateDefTable[Logic::KIND][Logic::STATE_GET_BETTER_POSITION].mMinDist = 2.0f;
         BossStateDefTable[Logic::KIND][Logic::STATE_GET_BETTER_POSITION].mMaxDist = 12.0f;
@@ -243,7 +235,7 @@ protected:
 
     testfamily::cFamilyFixture mFamily;
     gametest::cGameWorld mWorld;
-    gametest::cNamed<cNPCItem> mItem{"boss_postman"};
+    bosslogictest::cBossCharacter mItem{"boss_postman", Logic::KIND};
     tPostmanBossTuning mSavedTuning;
     cBattlePostman* mBattle = nullptr;
     cNPCActor* mBoss = nullptr;

@@ -73,17 +73,9 @@ protected:
                                          "battle_twins.txt"));
         mBattle->LoadBattleData("data/datafile/battles/absent.txt");
         ASSERT_TRUE(mBattle->mDataLoaded);
-        mBattle->mState = cBattleInterface::STATE_RUNNING;
-        mBattle->mReady = true;
-        mBattle->mElapsed = NOW;
+        bosslogictest::RunBattle(*mBattle, NOW);
         for (int32_t slot = 0; slot < 2; ++slot) {
-            gametest::cNamed<cNPCItem>& item = slot == 0 ? mSilverItem : mGoldItem;
-            item.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
-            item.mBossType = slot == 0 ? Logic::KIND_FIRST : Logic::KIND_SECOND;
-            tSpawnNPCRequest request;
-            request.mCharacter = &item;
-            request.mRequestedSlot = slot;
-            (slot == 0 ? mSilver : mGold) = scene.GetActorManager()->SpawnNPC(request);
+            (slot == 0 ? mSilver : mGold) = bosslogictest::SpawnNPC(scene, slot == 0 ? mSilverItem : mGoldItem, slot);
         }
         ASSERT_NE(mSilver, nullptr);
         ASSERT_NE(mGold, nullptr);
@@ -100,11 +92,7 @@ protected:
         Place(mWorld.ActivePlayer(0), PLAYER_AT);
         Place(mSilver, SILVER_AT);
         Place(mGold, GOLD_AT);
-        for (int32_t kind : {Logic::KIND_FIRST, Logic::KIND_SECOND})
-            for (int32_t state = 0; state < NUM_BOSS_STATES; ++state) {
-                BossStateDefTable[kind][state].mKind = kind;
-                BossStateDefTable[kind][state].mState = state;
-            }
+        for (int32_t kind : {Logic::KIND_FIRST, Logic::KIND_SECOND}) bosslogictest::NameStates(kind);
         mFirst.SetKind(Logic::KIND_FIRST);
         mSecond.SetKind(Logic::KIND_SECOND);
         SetNow(NOW);
@@ -177,8 +165,8 @@ protected:
 
     testfamily::cFamilyFixture mFamily;
     gametest::cGameWorld mWorld;
-    gametest::cNamed<cNPCItem> mSilverItem{"boss_twinsilver"};
-    gametest::cNamed<cNPCItem> mGoldItem{"boss_twingold"};
+    bosslogictest::cBossCharacter mSilverItem{"boss_twinsilver", Logic::KIND_FIRST};
+    bosslogictest::cBossCharacter mGoldItem{"boss_twingold", Logic::KIND_SECOND};
     tTwinsBossTuning mSavedTuning;
     cBattleTwins* mBattle = nullptr;
     cNPCActor* mSilver = nullptr;

@@ -158,20 +158,10 @@ protected:
         ASSERT_TRUE(bosslogictest::Parse(*scene.GetBattleAssetManager(), ArenaText(), "battle_ultimatefan.txt"));
         mBattle->LoadBattleData("data/datafile/battles/absent.txt");
         ASSERT_TRUE(mBattle->mDataLoaded);
-        mBattle->mState = cBattleInterface::STATE_RUNNING;
-        mBattle->mReady = true;
-        mBattle->mElapsed = NOW;
-        mCharacter.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
-        mCharacter.mBossType = Logic::KIND;
-        tSpawnNPCRequest request;
-        request.mCharacter = &mCharacter;
-        request.mRequestedSlot = 0;
-        mBoss = scene.GetActorManager()->SpawnNPC(request);
+        bosslogictest::RunBattle(*mBattle, NOW);
+        mBoss = bosslogictest::SpawnNPC(scene, mCharacter, 0);
         ASSERT_NE(mBoss, nullptr);
-        for (int32_t state = 0; state < NUM_BOSS_STATES; ++state) {
-            BossStateDefTable[Logic::KIND][state].mKind = Logic::KIND;
-            BossStateDefTable[Logic::KIND][state].mState = state;
-        }
+        bosslogictest::NameStates(Logic::KIND);
         mPlayer = mWorld.ActivePlayer(0);
         for (int32_t i = 1; i < 4; ++i)
             if (cGameActor* other = scene.GetPlayer(i)) Place(other, {100.0f * static_cast<float>(i), 0.0f, 500.0f});
@@ -238,7 +228,7 @@ protected:
     }
 
     testfamily::cFamilyFixture mFamily;
-    gametest::cNamed<cNPCItem> mCharacter{"boss_ultimatefan"};
+    bosslogictest::cBossCharacter mCharacter{"boss_ultimatefan", Logic::KIND};
     gametest::cGameWorld mWorld;
     tUltimateFanBossTuning mSavedTuning;
     cBattleUltimateFan* mBattle = nullptr;

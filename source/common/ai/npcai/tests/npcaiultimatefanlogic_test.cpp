@@ -99,15 +99,8 @@ public:
                                          "battle_ultimatefan.txt"));
         mBattle->LoadBattleData("data/datafile/battles/absent.txt");
         ASSERT_TRUE(mBattle->mDataLoaded);
-        mBattle->mState = cBattleInterface::STATE_RUNNING;
-        mBattle->mReady = true;
-        mBattle->mElapsed = NOW;
-        mFan.mNPCType = cNPCItem::NPC_TYPE_BOSS_RERODIPATH;
-        mFan.mBossType = Logic::KIND;
-        tSpawnNPCRequest request;
-        request.mCharacter = &mFan;
-        request.mRequestedSlot = 0;
-        mBoss = scene.GetActorManager()->SpawnNPC(request);
+        bosslogictest::RunBattle(*mBattle, NOW);
+        mBoss = bosslogictest::SpawnNPC(scene, mFan, 0);
         ASSERT_NE(mBoss, nullptr);
         Place(mWorld.ActivePlayer(0), {0.0f, 0.0f, 10.0f});
         Place(mBoss, {0.0f, 0.0f, 0.0f});
@@ -206,7 +199,7 @@ public:
 
     testfamily::cFamilyFixture mFamily;
     gametest::cGameWorld mWorld;
-    gametest::cNamed<cNPCItem> mFan{"boss_ultimatefan"};
+    bosslogictest::cBossCharacter mFan{"boss_ultimatefan", Logic::KIND};
     tUltimateFanBossTuning mSavedTuning;
     cBattleInterface* mBattle = nullptr;
     cNPCActor* mBoss = nullptr;
