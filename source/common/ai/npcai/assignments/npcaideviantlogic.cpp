@@ -13,6 +13,7 @@
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/npcaiaudioutil.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
@@ -58,17 +59,9 @@ constexpr int32_t CIRCLE_SEGMENTS = 16;
 
 const tDeviantBossTuning& Tuning() { return gDeviantBossTuning; }
 
-bool IsSet(const COORD3& point) { return point.x < 1.0e19f && point.z < 1.0e19f; }
-
-float HeadingBetween(const COORD3& from, const COORD3& to) {
-    const float dx = to.x - from.x, dz = to.z - from.z;
-    return dx == 0.0f && dz == 0.0f ? 0.0f : std::atan2(dx, dz);
-}
-
-float FlatDistanceSquared(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
+using bossgeometry::FlatDistanceSq;
+using bossgeometry::HeadingBetween;
+using bossgeometry::IsSet;
 
 COORD3 Raised(const COORD3& point, float by) { return COORD3(point.x, point.y + by, point.z); }
 
@@ -761,7 +754,7 @@ int32_t Logic::RunRetreat(cGameActor* actor, tActorCommand* command) {
         return STATE_IDLE;
     }
     const float limit = Tuning().mDeviantLocoStopdist * FOOT;
-    const bool near = FlatDistanceSquared(actor->GetPosition(), point) < limit * limit;
+    const bool near = FlatDistanceSq(actor->GetPosition(), point) < limit * limit;
     if (IsFirstFrame()) {
         block->mScenePending = false;
         block->mSpareFlag = false;
@@ -805,7 +798,7 @@ int32_t Logic::RunPatrol(cGameActor* actor, tActorCommand* command) {
         HoldStill(actor, command);
         return STATE_IDLE;
     }
-    if (FlatDistanceSquared(actor->GetPosition(), route.GetPoint(route.mCurrentPoint)) < PATROL_POINT_REACH_SQUARED &&
+    if (FlatDistanceSq(actor->GetPosition(), route.GetPoint(route.mCurrentPoint)) < PATROL_POINT_REACH_SQUARED &&
         route.Advance())
         block->mTauntAfterPatrol = true;
     MoveToPointFacing(actor, command, route.GetPoint(route.mCurrentPoint), APPROACH_STOP_FEET, mTarget);
@@ -872,8 +865,7 @@ int32_t Logic::RunCharge(cGameActor* actor, tActorCommand* command) {
     const COORD3 point = block->mChargeCommitted ? block->mChargePoint : mTarget->GetPosition();
     block->mChargePoint = point;
     const float end = tuning.mDeviantChargeEndRange * FOOT;
-    if (block->mChargeCommitted ||
-        (FlatDistanceSquared(actor->GetPosition(), point) < end * end && !mBlockedToTarget)) {
+    if (block->mChargeCommitted || (FlatDistanceSq(actor->GetPosition(), point) < end * end && !mBlockedToTarget)) {
         if (mMover != nullptr) mMover->mTarget = point;
         if (IsCurrentLocoStopping(actor)) {
             HoldStill(actor, command);
