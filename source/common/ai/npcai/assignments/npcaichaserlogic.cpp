@@ -34,8 +34,7 @@ const tMagicianTwoBossTuning& Tuning() { return gMagicianTwoBossTuning; }
 using bossgeometry::Distance3D;
 using bossgeometry::FlatDistanceSq;
 using bossgeometry::HeadingBetween;
-
-COORD3 Raised(const COORD3& point, float by) { return COORD3(point.x, point.y + by, point.z); }
+using bossgeometry::Raised;
 
 // The unit vector, straight along +z for a zero one.
 COORD3 UnitOr(const COORD3& v) {

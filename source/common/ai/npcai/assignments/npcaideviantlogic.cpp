@@ -62,8 +62,7 @@ const tDeviantBossTuning& Tuning() { return gDeviantBossTuning; }
 using bossgeometry::FlatDistanceSq;
 using bossgeometry::HeadingBetween;
 using bossgeometry::IsSet;
-
-COORD3 Raised(const COORD3& point, float by) { return COORD3(point.x, point.y + by, point.z); }
+using bossgeometry::Raised;
 
 // The best state by desire: a later state replaces the best only with a strictly greater one.
 struct tStateChoice {

@@ -39,8 +39,7 @@ constexpr float HALF_TURN = 3.14159265f;
 float ClampTurn(float angle) { return std::clamp(angle, -HALF_TURN, HALF_TURN); }
 
 using bossgeometry::FlatDistanceSq;
-
-float HeadingFromTo(const COORD3& from, const COORD3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
+using bossgeometry::HeadingFromTo;
 
 // The quick debug's buttons.
 constexpr int32_t DEBUG_SLIP_BUTTON = 91;

@@ -32,8 +32,7 @@ constexpr float HALF_TURN = 3.14159265f;
 constexpr const char* JUMP_SOUND = "RerodiMascotJumpDown";
 
 using bossgeometry::FlatDistanceSq;
-
-float HeadingFromTo(const COORD3& from, const COORD3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
+using bossgeometry::HeadingFromTo;
 
 float ClampedTurn(float angle) { return std::clamp(angle, -HALF_TURN, HALF_TURN); }
 

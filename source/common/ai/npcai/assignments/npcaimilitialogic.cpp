@@ -59,8 +59,7 @@ using bossgeometry::DistanceSq;
 using bossgeometry::FlatDistance;
 using bossgeometry::HeadingBetween;
 using bossgeometry::IsSet;
-
-COORD3 Raised(const COORD3& point, float by) { return COORD3(point.x, point.y + by, point.z); }
+using bossgeometry::Raised;
 
 bool InState(int32_t state, std::initializer_list<int32_t> states) {
     for (int32_t s : states)

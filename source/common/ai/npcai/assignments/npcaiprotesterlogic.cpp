@@ -88,8 +88,7 @@ using bossgeometry::Distance3D;
 using bossgeometry::FlatDistance;
 using bossgeometry::HeadingBetween;
 using bossgeometry::IsSet;
-
-COORD3 Raised(const COORD3& point, float by) { return COORD3(point.x, point.y + by, point.z); }
+using bossgeometry::Raised;
 
 COORD3 Unit(const COORD3& v) {
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);

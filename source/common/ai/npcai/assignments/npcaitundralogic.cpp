@@ -56,8 +56,7 @@ constexpr uint32_t FIRE_WEAPONS[] = {HashName("Tikitorch"),   HashName("FlamingA
 using bossgeometry::Distance3D;
 using bossgeometry::FlatDistanceSq;
 using bossgeometry::HeadingBetween;
-
-COORD3 Raised(const COORD3& point, float by) { return COORD3(point.x, point.y + by, point.z); }
+using bossgeometry::Raised;
 
 bool IsSet(const COORD3& point) { return point.x < BOSS_INVALID_COORD && point.z < BOSS_INVALID_COORD; }
 

@@ -70,13 +70,12 @@ const tTwinsBossTuning& Tuning() { return gTwinsBossTuning; }
 using bossgeometry::FlatDistance;
 using bossgeometry::HeadingBetween;
 using bossgeometry::IsSet;
+using bossgeometry::Raised;
 
 float Distance3D(const COORD3& a, const COORD3& b) {
     const COORD3 d = a - b;
     return std::sqrt(Dot(d, d));
 }
-
-COORD3 Raised(const COORD3& point, float by) { return COORD3(point.x, point.y + by, point.z); }
 
 bool IsIn(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 

@@ -69,10 +69,8 @@ constexpr uint32_t CHARGE_LINE_CLEAR_COLOUR = 0xFF40FF40u;
 constexpr uint32_t CHARGE_LINE_BLOCKED_COLOUR = 0xFFFF4040u;
 
 using bossgeometry::FlatDistanceSq;
-
-float HeadingFromTo(const COORD3& from, const COORD3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
-
-COORD3 Raised(const COORD3& point, float by) { return COORD3(point.x, point.y + by, point.z); }
+using bossgeometry::HeadingFromTo;
+using bossgeometry::Raised;
 
 bool IsFinite(const COORD3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 

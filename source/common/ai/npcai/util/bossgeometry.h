@@ -17,6 +17,9 @@ inline float HeadingBetween(const COORD3& from, const COORD3& to) {
     return dx == 0.0f && dz == 0.0f ? 0.0f : std::atan2(dx, dz);
 }
 
+// The plain ground heading from one point to another, with no guard for a shared x and z.
+inline float HeadingFromTo(const COORD3& from, const COORD3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
+
 inline float FlatDistance(const COORD3& a, const COORD3& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
@@ -36,5 +39,7 @@ inline float Distance3D(const COORD3& a, const COORD3& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
+
+inline COORD3 Raised(const COORD3& point, float by) { return COORD3(point.x, point.y + by, point.z); }
 
 }  // namespace bossgeometry
