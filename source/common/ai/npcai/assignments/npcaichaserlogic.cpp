@@ -66,11 +66,6 @@ Data* ChaserBlockOf(const cGameActor* actor) {
     return npc != nullptr ? static_cast<Data*>(npc->mBossStateInfo.GetKindBlock(Logic::KIND)) : nullptr;
 }
 
-int32_t CurrentStateOf(const cGameActor* actor) {
-    const cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
-    return npc != nullptr ? npc->mBossStateInfo.GetCurrentStateId() : -1;
-}
-
 // The state the actor's main controller is heading for.
 int32_t DesiredAnimOf(const cGameActor* actor) {
     const cAnimStateController* main =

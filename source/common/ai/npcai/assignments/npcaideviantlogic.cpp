@@ -81,11 +81,6 @@ Data* DeviantBlockOf(cGameActor* actor) {
     return npc != nullptr ? static_cast<Data*>(npc->mBossStateInfo.GetKindBlock(Logic::KIND)) : nullptr;
 }
 
-int32_t CurrentStateOf(const cGameActor* actor) {
-    const cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
-    return npc != nullptr ? npc->mBossStateInfo.GetCurrentStateId() : -1;
-}
-
 bool IsInMode17Or18(const cGameActor* actor) {
     return actor != nullptr && (actor->GetStatusInfo().mNpcMode == 17 || actor->GetStatusInfo().mNpcMode == 18);
 }

@@ -112,11 +112,6 @@ Data* ProtesterBlockOf(cGameActor* actor) {
     return npc != nullptr ? static_cast<Data*>(npc->mBossStateInfo.GetKindBlock(cNPCAIProtesterLogic::KIND)) : nullptr;
 }
 
-int32_t CurrentStateOf(const cGameActor* actor) {
-    const cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
-    return npc != nullptr ? npc->mBossStateInfo.GetCurrentStateId() : -1;
-}
-
 // The attacker lies in a fresh attack of the victim: the victim within range of it and within 60
 // degrees of its facing, and its attack animation not yet at 0.35.
 bool IsStartingAttackOn(const cGameActor* attacker, const cGameActor* victim, float range) {

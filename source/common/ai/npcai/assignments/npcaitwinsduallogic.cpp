@@ -85,11 +85,6 @@ int32_t DesiredOf(const cGameActor* actor) {
     return actor != nullptr ? actor->GetDesiredAnimState(cGameActor::MAIN_ANIM_CONTROLLER) : 0;
 }
 
-int32_t CurrentStateOf(const cGameActor* actor) {
-    const cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
-    return npc != nullptr ? npc->mBossStateInfo.GetCurrentStateId() : -1;
-}
-
 Data* TwinBlockOf(cGameActor* actor) {
     cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
     return npc != nullptr ? static_cast<Data*>(npc->mBossStateInfo.GetKindBlock(Logic::KIND_FIRST)) : nullptr;
