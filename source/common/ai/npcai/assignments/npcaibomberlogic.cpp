@@ -11,6 +11,7 @@
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/bosssight.h"
 #include "source/common/ai/npcai/util/npcaiaudioutil.h"
@@ -33,12 +34,8 @@ const tMagicianOneBossTuning& Tuning() { return gMagicianOneBossTuning; }
 
 bool IsNone(const COORD3& point) { return point.x >= 1.0e19f; }
 
-float HeadingTo(const COORD3& from, const COORD3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
-
-float FlatDistance(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
+using bossgeometry::FlatDistance;
+using bossgeometry::HeadingFromTo;
 
 // The Shoot statedef of the bomber's kind: its delay, its band and its angle.
 const tBossStateDef& ShootDef() {
@@ -129,7 +126,7 @@ void cNPCAIBomberLogic::FaceTargetInPlace(cGameActor* actor) {
 void cNPCAIBomberLogic::RequestFacingTarget(tActorCommand* command, int32_t state) {
     cBossGoal::tParams& request = command->RequestAnimState(state);
     if (mActor != nullptr && mTarget != nullptr)
-        request.mHeading = HeadingTo(mActor->GetPosition(), mTarget->GetPosition());
+        request.mHeading = HeadingFromTo(mActor->GetPosition(), mTarget->GetPosition());
     request.mMaxTurn = PI_F;
     request.mTurnToTarget = true;
 }
@@ -217,7 +214,7 @@ bool cNPCAIBomberLogic::UpdateAwareness(cGameActor* actor, bool forced) {
         // Looking around he sees through his head's turn; without a reading of it he sees nothing.
         const bool read = block->mHeadHeading < 1.0e19f;
         const float off =
-            std::remainder(HeadingTo(actor->GetPosition(), mTarget->GetPosition()) - block->mHeadHeading, 2.0f * PI_F);
+            std::remainder(HeadingFromTo(actor->GetPosition(), mTarget->GetPosition()) - block->mHeadHeading, 2.0f * PI_F);
         noticed = read && std::fabs(off) <= vision * 0.5f && TimeTargetVisible() > NOTICE_SIGHT_SECONDS;
     } else if (!(TimeTargetOutOfSight() >= NOTICE_SIGHT_SECONDS)) {
         noticed = IsFacingTowards(actor, mTarget, vision);
@@ -237,7 +234,7 @@ bool cNPCAIBomberLogic::UpdateAwareness(cGameActor* actor, bool forced) {
     }
     if (noticed) {
         block->mRememberedTargetPosition = mTarget->GetPosition();
-        block->mFacingHeading = HeadingTo(actor->GetPosition(), mTarget->GetPosition());
+        block->mFacingHeading = HeadingFromTo(actor->GetPosition(), mTarget->GetPosition());
     }
     block->mTargetNoticed = noticed;
     return noticed;
@@ -438,7 +435,7 @@ int32_t cNPCAIBomberLogic::RunState(int32_t state, cGameActor* actor, tActorComm
     }
     const cBomberBossData* block = Block();
     if (block == nullptr || battle->mElapsed < gMagicianZoneBossTuning.mBattleStartDelay || !block->mInitialised) {
-        MoveTo(actor->GetPosition(), HeadingTo(actor->GetPosition(), mTarget->GetPosition()));
+        MoveTo(actor->GetPosition(), HeadingFromTo(actor->GetPosition(), mTarget->GetPosition()));
         command->RequestAnimState(ANIM_STANCE);
         return STATE_IDLE;
     }
@@ -589,14 +586,14 @@ int32_t cNPCAIBomberLogic::RunShoot(cGameActor* actor, tActorCommand* command) {
         NPCAIPlayAudio(actor, AUDIO_FIREWORKS, 0.0f);
         block->mShotsFired = block->mStaggerShots = 0;
         block->mRememberedTargetPosition = mTarget->GetPosition();
-        block->mFacingHeading = HeadingTo(position, mTarget->GetPosition());
+        block->mFacingHeading = HeadingFromTo(position, mTarget->GetPosition());
         if (cProjectileLauncher* launcher = GetLauncher()) launcher->SetAmmunition(launcher->mQueue.GetInitial());
         block->mFastShot = TargetHitFromAfar(RECENT_HIT_SECONDS);
         block->mAimPoint = NONE_POSITION;
     }
     if (Tuning().mShotTracking && IsTargetVisible()) {
         block->mRememberedTargetPosition = mTarget->GetPosition();
-        block->mFacingHeading = HeadingTo(position, mTarget->GetPosition());
+        block->mFacingHeading = HeadingFromTo(position, mTarget->GetPosition());
     }
     if (IsNone(block->mAimPoint)) {
         const float r = static_cast<float>(Rand(0) % 10000u) * 0.0001f;
@@ -608,7 +605,7 @@ int32_t cNPCAIBomberLogic::RunShoot(cGameActor* actor, tActorCommand* command) {
     const COORD3 u = length > 0.0f ? v * (1.0f / length) : COORD3(0.0f, 0.0f, 1.0f);
     // The launcher's shot takes its direction from the aim the bomber keeps in his status.
     actor->GetStatusInfo().mAimDirection = u * ShotReach(length, factor);
-    actor->SetHeading(HeadingTo(position, block->mAimPoint));
+    actor->SetHeading(HeadingFromTo(position, block->mAimPoint));
     command->RequestAnimState(ANIM_SHOT);
     if (!tActorCommand::IsAnimStateFinishing(actor, ANIM_SHOT)) return STATE_SHOOT;
     block->mAimPoint = NONE_POSITION;
@@ -632,7 +629,7 @@ int32_t cNPCAIBomberLogic::RunReactToHit(cGameActor* actor, tActorCommand* comma
         request.mDefaultForce = true;
     };
     if (IsFirstFrame()) {
-        block->mFacingHeading = HeadingTo(actor->GetPosition(), mTarget->GetPosition());
+        block->mFacingHeading = HeadingFromTo(actor->GetPosition(), mTarget->GetPosition());
         UpdateAwareness(actor, true);
         requestReaction();
         return STATE_REACT_TO_HIT;

@@ -13,6 +13,7 @@
 #include "source/common/ai/npcai/bossstates/bosssortorders.h"
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
@@ -69,7 +70,7 @@ void SortRanking(tBossRankEntry (&ranking)[NUM_BOSS_CANDIDATES]) {
     }
 }
 
-float HeadingFromTo(const COORD3& from, const COORD3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
+using bossgeometry::HeadingFromTo;
 
 cActorManager* ActorsOf(cScene* scene) { return scene != nullptr ? scene->GetActorManager() : nullptr; }
 

@@ -13,6 +13,7 @@
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/bosssight.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
@@ -30,22 +31,10 @@ using Logic = cNPCAIChaserLogic;
 
 const tMagicianTwoBossTuning& Tuning() { return gMagicianTwoBossTuning; }
 
-float HeadingBetween(const COORD3& from, const COORD3& to) {
-    const float dx = to.x - from.x, dz = to.z - from.z;
-    return dx == 0.0f && dz == 0.0f ? 0.0f : std::atan2(dx, dz);
-}
-
-float FlatDistanceSquared(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
-
-float Distance3D(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-COORD3 Raised(const COORD3& point, float by) { return COORD3(point.x, point.y + by, point.z); }
+using bossgeometry::Distance3D;
+using bossgeometry::FlatDistanceSq;
+using bossgeometry::HeadingBetween;
+using bossgeometry::Raised;
 
 // The unit vector, straight along +z for a zero one.
 COORD3 UnitOr(const COORD3& v) {
@@ -77,11 +66,6 @@ Data* ChaserBlockOf(const cGameActor* actor) {
     return npc != nullptr ? static_cast<Data*>(npc->mBossStateInfo.GetKindBlock(Logic::KIND)) : nullptr;
 }
 
-int32_t CurrentStateOf(const cGameActor* actor) {
-    const cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
-    return npc != nullptr ? npc->mBossStateInfo.GetCurrentStateId() : -1;
-}
-
 // The state the actor's main controller is heading for.
 int32_t DesiredAnimOf(const cGameActor* actor) {
     const cAnimStateController* main =
@@ -110,7 +94,7 @@ float cNPCAIChaserLogic::HeightDifference() const {
 
 float cNPCAIChaserLogic::FlatDistanceToTarget() const {
     if (mActor == nullptr || mTarget == nullptr) return NO_LIMIT;
-    return std::sqrt(FlatDistanceSquared(mActor->GetPosition(), mTarget->GetPosition()));
+    return std::sqrt(FlatDistanceSq(mActor->GetPosition(), mTarget->GetPosition()));
 }
 
 bool cNPCAIChaserLogic::IsTargetDown() const {
@@ -166,7 +150,7 @@ void cNPCAIChaserLogic::Update(cGameActor* actor, float dt) {
     UpdateTargetZone(mTarget);
     if (Data* block = Block()) {
         mTargetDistanceSquared = mTarget != nullptr && actor != nullptr
-                                     ? FlatDistanceSquared(actor->GetPosition(), mTarget->GetPosition())
+                                     ? FlatDistanceSq(actor->GetPosition(), mTarget->GetPosition())
                                      : NO_TARGET_DISTANCE_SQ;
         if (block->mNodeCount == Data::NOT_GATHERED) GatherNodes(*block);
         block->mSeesTarget = actor != nullptr && mTarget != nullptr &&
@@ -363,7 +347,7 @@ bool cNPCAIChaserLogic::ChooseNode(eNodeScore score) {
     for (int32_t i = 0; i < count; ++i) {
         const cBossNode* node = BattleNodeAt(mActiveScene, block->mNodes[i]);
         if (node == nullptr) continue;
-        mNodes[i].mKey = FlatDistanceSquared(node->mLocation, target);
+        mNodes[i].mKey = FlatDistanceSq(node->mLocation, target);
         mNodes[i].mNode = i;
     }
     // Farthest from the target first; unused entries (key -1) sink to the end.
@@ -373,7 +357,7 @@ bool cNPCAIChaserLogic::ChooseNode(eNodeScore score) {
     const float ambushFar = Tuning().mAmbushTooFar * Tuning().mAmbushTooFar * SQUARE_FEET;
     const float escapeNear = Tuning().mEscapeTooClose * Tuning().mEscapeTooClose * SQUARE_FEET;
     const float escapeFar = Tuning().mEscapeTooFar * Tuning().mEscapeTooFar * SQUARE_FEET;
-    const float chaserToTarget = FlatDistanceSquared(chaser, target);
+    const float chaserToTarget = FlatDistanceSq(chaser, target);
     const COORD3 toTarget = UnitOr(target - chaser);
     for (int32_t rank = 0; rank < MAX_NODES; ++rank) {
         tNodeEntry& entry = mNodes[rank];
@@ -382,7 +366,7 @@ bool cNPCAIChaserLogic::ChooseNode(eNodeScore score) {
         // Only the farthest few are worth a ray; the rest count as seen from the target.
         entry.mClear = rank < CLEAR_LINE_TESTS &&
                        IsClearLine(mActiveScene, Raised(target, SIGHT_RAISE), Raised(at, SIGHT_RAISE), false, nullptr);
-        const float fromChaser = FlatDistanceSquared(at, chaser), fromTarget = entry.mKey;
+        const float fromChaser = FlatDistanceSq(at, chaser), fromTarget = entry.mKey;
         int32_t ambush = entry.mClear ? 0 : 5;
         if (fromChaser < ambushNear)
             ambush -= 10;
@@ -582,7 +566,7 @@ int32_t cNPCAIChaserLogic::RunCharge(cGameActor* actor, tActorCommand* command) 
                 block.mChargePhase = Data::CHARGE_STRIKE;
                 return STATE_CHARGE;
             }
-            const float pointToTarget = std::sqrt(FlatDistanceSquared(block.mChargePoint, mTarget->GetPosition()));
+            const float pointToTarget = std::sqrt(FlatDistanceSq(block.mChargePoint, mTarget->GetPosition()));
             return moving && !IsBossMoverArrived(actor) && pointToTarget <= Tuning().mMeleeRange ? STATE_CHARGE
                                                                                                  : STATE_IDLE;
         }

@@ -13,6 +13,7 @@
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/npcaiaudioutil.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
@@ -58,19 +59,10 @@ constexpr int32_t CIRCLE_SEGMENTS = 16;
 
 const tDeviantBossTuning& Tuning() { return gDeviantBossTuning; }
 
-bool IsSet(const COORD3& point) { return point.x < 1.0e19f && point.z < 1.0e19f; }
-
-float HeadingBetween(const COORD3& from, const COORD3& to) {
-    const float dx = to.x - from.x, dz = to.z - from.z;
-    return dx == 0.0f && dz == 0.0f ? 0.0f : std::atan2(dx, dz);
-}
-
-float FlatDistanceSquared(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
-
-COORD3 Raised(const COORD3& point, float by) { return COORD3(point.x, point.y + by, point.z); }
+using bossgeometry::FlatDistanceSq;
+using bossgeometry::HeadingBetween;
+using bossgeometry::IsSet;
+using bossgeometry::Raised;
 
 // The best state by desire: a later state replaces the best only with a strictly greater one.
 struct tStateChoice {
@@ -87,11 +79,6 @@ struct tStateChoice {
 Data* DeviantBlockOf(cGameActor* actor) {
     cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
     return npc != nullptr ? static_cast<Data*>(npc->mBossStateInfo.GetKindBlock(Logic::KIND)) : nullptr;
-}
-
-int32_t CurrentStateOf(const cGameActor* actor) {
-    const cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
-    return npc != nullptr ? npc->mBossStateInfo.GetCurrentStateId() : -1;
 }
 
 bool IsInMode17Or18(const cGameActor* actor) {
@@ -761,7 +748,7 @@ int32_t Logic::RunRetreat(cGameActor* actor, tActorCommand* command) {
         return STATE_IDLE;
     }
     const float limit = Tuning().mDeviantLocoStopdist * FOOT;
-    const bool near = FlatDistanceSquared(actor->GetPosition(), point) < limit * limit;
+    const bool near = FlatDistanceSq(actor->GetPosition(), point) < limit * limit;
     if (IsFirstFrame()) {
         block->mScenePending = false;
         block->mSpareFlag = false;
@@ -805,7 +792,7 @@ int32_t Logic::RunPatrol(cGameActor* actor, tActorCommand* command) {
         HoldStill(actor, command);
         return STATE_IDLE;
     }
-    if (FlatDistanceSquared(actor->GetPosition(), route.GetPoint(route.mCurrentPoint)) < PATROL_POINT_REACH_SQUARED &&
+    if (FlatDistanceSq(actor->GetPosition(), route.GetPoint(route.mCurrentPoint)) < PATROL_POINT_REACH_SQUARED &&
         route.Advance())
         block->mTauntAfterPatrol = true;
     MoveToPointFacing(actor, command, route.GetPoint(route.mCurrentPoint), APPROACH_STOP_FEET, mTarget);
@@ -872,8 +859,7 @@ int32_t Logic::RunCharge(cGameActor* actor, tActorCommand* command) {
     const COORD3 point = block->mChargeCommitted ? block->mChargePoint : mTarget->GetPosition();
     block->mChargePoint = point;
     const float end = tuning.mDeviantChargeEndRange * FOOT;
-    if (block->mChargeCommitted ||
-        (FlatDistanceSquared(actor->GetPosition(), point) < end * end && !mBlockedToTarget)) {
+    if (block->mChargeCommitted || (FlatDistanceSq(actor->GetPosition(), point) < end * end && !mBlockedToTarget)) {
         if (mMover != nullptr) mMover->mTarget = point;
         if (IsCurrentLocoStopping(actor)) {
             HoldStill(actor, command);

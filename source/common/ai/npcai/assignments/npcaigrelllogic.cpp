@@ -17,6 +17,7 @@
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/bosssight.h"
 #include "source/common/ai/npcai/util/npcaiaudioutil.h"
@@ -47,18 +48,10 @@ void Restart(tBossTimer& timer, float limit) {
 // A stopwatch made to have run out.
 void RunOut(tBossTimer& timer) { timer.mElapsed = timer.mLimit; }
 
-float DistanceSquared(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
-float FlatDistanceSq(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
-float HeadingBetween(const COORD3& from, const COORD3& to) {
-    const float dx = to.x - from.x, dz = to.z - from.z;
-    return dx == 0.0f && dz == 0.0f ? 0.0f : std::atan2(dx, dz);
-}
+using bossgeometry::DistanceSq;
+using bossgeometry::FlatDistanceSq;
+using bossgeometry::HeadingBetween;
+
 bool SameHeight(const COORD3& a, const COORD3& b) { return std::fabs(a.y - b.y) < cNPCAIGrellLogic::SAME_HEIGHT; }
 // Whether the boss faces the point within the tolerance.
 bool Faces(const cGameActor* boss, const COORD3& point, float tolerance) {
@@ -299,9 +292,9 @@ void cNPCAIGrellLogic::UpdateZombieMode(cGameActor* boss) {
     block->mZombieAttack = false;
     if (CurrentStateId() == STATE_CHARGE || zombie == nullptr) return;
     const COORD3& at = boss->GetPosition();
-    const float zombieSq = DistanceSquared(at, zombie->GetPosition());
+    const float zombieSq = DistanceSq(at, zombie->GetPosition());
     if (block->mEnemySeen) {
-        const float targetSq = mTarget != nullptr ? DistanceSquared(at, mTarget->GetPosition()) : 1.0e20f;
+        const float targetSq = mTarget != nullptr ? DistanceSq(at, mTarget->GetPosition()) : 1.0e20f;
         block->mZombieAttack =
             targetSq > ENGAGE_RANGE * ENGAGE_RANGE && zombieSq < targetSq && zombieSq <= ZOMBIE_NEAR * ZOMBIE_NEAR;
         if (block->mZombieAttack) Restart(block->mTimers[SW_ZOMBIE_SHOT], 0.1f);
@@ -481,7 +474,7 @@ bool cNPCAIGrellLogic::TryThrowGrenade(cGameActor* boss, int32_t* out) {
     if (mStateInfo->mLogicRecords.mThrow.mPropsCreated <= 0) return false;
     if (!Elapsed(block->mGrenadeCooldown) && Elapsed(block->mTimers[SW_HIT_RECOVERY])) return false;
     const COORD3 point = GetTargetPoint();
-    const float distanceSq = DistanceSquared(point, boss->GetPosition());
+    const float distanceSq = DistanceSq(point, boss->GetPosition());
     if (distanceSq < THROW_MIN * THROW_MIN) return false;
     if (block->mTargetZone != 3 && distanceSq > THROW_MAX * THROW_MAX) return false;
     const float dx = point.x - NO_THROW_X, dz = point.z - NO_THROW_Z;
@@ -543,8 +536,7 @@ bool cNPCAIGrellLogic::TryGetBetterPosition(cGameActor* boss, int32_t* out) {
     if (mStateInfo->mLogicRecords.mThrow.mPropsCreated <= 0) return false;
     if (block->mGunInHand && block->mShots >= MAGAZINE) return false;
     if (!Elapsed(block->mTimers[SW_COVER_RETRY])) return false;
-    if (DistanceSquared(GetTargetPoint(), boss->GetPosition()) > BETTER_POSITION_MAX * BETTER_POSITION_MAX)
-        return false;
+    if (DistanceSq(GetTargetPoint(), boss->GetPosition()) > BETTER_POSITION_MAX * BETTER_POSITION_MAX) return false;
     *out = STATE_GET_BETTER_POSITION;
     return true;
 }
@@ -552,7 +544,7 @@ bool cNPCAIGrellLogic::TryGetBetterPosition(cGameActor* boss, int32_t* out) {
 bool cNPCAIGrellLogic::TryCoverShoot(cGameActor* boss, int32_t* out) {
     const Data* block = Block();
     if (boss == nullptr || mTarget == nullptr || block == nullptr) return false;
-    if (DistanceSquared(GetTargetPoint(), boss->GetPosition()) < CLOSE_RANGE * CLOSE_RANGE) return false;
+    if (DistanceSq(GetTargetPoint(), boss->GetPosition()) < CLOSE_RANGE * CLOSE_RANGE) return false;
     if (!block->mEnemySeen || IsZombieMode() || IsOutOfAmmo()) return false;
     const float z = boss->GetPosition().z;
     if (!(z > COVER_Z_LOW && z < COVER_Z_HIGH)) return false;
@@ -641,7 +633,7 @@ bool cNPCAIGrellLogic::NeedsReload(cGameActor* boss, int32_t* out) {
     if (grenadesLeft && (!block->mGunInHand || block->mActionCount <= RELOAD_ACTIONS - 1)) return false;
     if (!IsTargetDownOrPosed(mTarget)) {
         int32_t state = 0;
-        if (Elapsed(block->mTimers[SW_RELOAD_WAIT]) && DistanceSquared(GetTargetPoint(), boss->GetPosition()) <= 9.0f &&
+        if (Elapsed(block->mTimers[SW_RELOAD_WAIT]) && DistanceSq(GetTargetPoint(), boss->GetPosition()) <= 9.0f &&
             (TryShoot(boss, &state) || TryChase(boss, &state)))
             return false;
     }
@@ -697,10 +689,10 @@ int32_t cNPCAIGrellLogic::ChooseFarNode(cGameActor* boss) {
         const cBossNode* node = BattleNodeAt(mActiveScene, index);
         if (node == nullptr) continue;
         const bool top = GetZoneBand(node->mLocation) == 3;
-        const float d = DistanceSquared(at, node->mLocation);
+        const float d = DistanceSq(at, node->mLocation);
         if (bothTop) {
             if (top && (best < 0 || d > bestSq)) best = index, bestSq = d;
-        } else if (!top && d > 16.0f && DistanceSquared(target, node->mLocation) > 64.0f && (best < 0 || d < bestSq)) {
+        } else if (!top && d > 16.0f && DistanceSq(target, node->mLocation) > 64.0f && (best < 0 || d < bestSq)) {
             best = index, bestSq = d;
         }
     }
@@ -716,9 +708,9 @@ bool cNPCAIGrellLogic::FindReloadPoint(cGameActor* boss) {
         const cBossNode* node = BattleNodeAt(mActiveScene, block->mNodes[LIST_RELOAD][i]);
         if (node == nullptr) continue;
         if (IsValid(block->mRefreshedAim) &&
-            DistanceSquared(node->mLocation, block->mRefreshedAim) <= RELOAD_AWAY_FROM_AIM * RELOAD_AWAY_FROM_AIM)
+            DistanceSq(node->mLocation, block->mRefreshedAim) <= RELOAD_AWAY_FROM_AIM * RELOAD_AWAY_FROM_AIM)
             continue;
-        const float d = DistanceSquared(node->mLocation, boss->GetPosition());
+        const float d = DistanceSq(node->mLocation, boss->GetPosition());
         if (!IsValid(block->mReloadPoint) || d < bestSq) {
             block->mReloadPoint = node->mLocation;
             bestSq = d;
@@ -732,7 +724,7 @@ bool cNPCAIGrellLogic::IsCoverPointUsable(const cGameActor* boss, const COORD3& 
     if (boss == nullptr || block == nullptr) return false;
     if (!block->mCoverBytes[0] || !block->mCoverBytes[1]) return true;
     return FlatDistanceSq(point, boss->GetPosition()) > 256.0f ||
-           (IsValid(block->mCoverAnchor) && DistanceSquared(point, block->mCoverAnchor) > 25.0f);
+           (IsValid(block->mCoverAnchor) && DistanceSq(point, block->mCoverAnchor) > 25.0f);
 }
 
 bool cNPCAIGrellLogic::HasArrivedFar(const cGameActor* boss) const {

@@ -16,6 +16,7 @@
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/bosssight.h"
 #include "source/common/ai/npcai/util/npcaiaudioutil.h"
@@ -50,12 +51,8 @@ const COORD3 UNSET(1.0e20f, 1.0e20f, 1.0e20f);
 
 const tHangmanBossTuning& Tuning() { return gHangmanBossTuning; }
 
-float HeadingTo(const COORD3& from, const COORD3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
-
-float FlatDistance(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
+using bossgeometry::FlatDistance;
+using bossgeometry::HeadingFromTo;
 
 bool IsUnset(const COORD3& point) { return point.x >= 1.0e19f; }
 
@@ -190,7 +187,7 @@ void cNPCAIHangmanLogic::RequestFacingTarget(tActorCommand* command, int32_t sta
     if (command == nullptr) return;
     cBossGoal::tParams& request = command->RequestAnimState(state);
     if (mActor != nullptr && mTarget != nullptr)
-        request.mHeading = HeadingTo(mActor->GetPosition(), mTarget->GetPosition());
+        request.mHeading = HeadingFromTo(mActor->GetPosition(), mTarget->GetPosition());
     request.mMaxTurn = PI_F;
     request.mTurnToTarget = true;
     if (lastFlags) request.mNetworkSync = request.mDefaultForce = true;
@@ -489,7 +486,7 @@ bool cNPCAIHangmanLogic::ShouldClearout(cGameActor* actor, int32_t& next) {
     if (!clearout) {
         if (cZombieInfo* zombie = NearestZombie()) {
             const COORD3 at = zombie->GetPosition();
-            const float angle = AngleDifference(actor->GetHeading(), HeadingTo(actor->GetPosition(), at));
+            const float angle = AngleDifference(actor->GetHeading(), HeadingFromTo(actor->GetPosition(), at));
             clearout = !IsZombieOutOfPlay(zombie) && (at - actor->GetPosition()).Length() < Tuning().mMeleeCloseRange &&
                        std::fabs(angle) <= ZOMBIE_CLEAROUT_ANGLE;
         }
@@ -754,7 +751,7 @@ bool cNPCAIHangmanLogic::IsTargetFacingHangman() const {
     if (mActor == nullptr || mTarget == nullptr) return false;
     float heading = mTarget->GetHeading();
     if (const cVehicle* vehicle = mTarget->GetStatusInfo().GetVehicle()) heading = vehicle->GetOwnerHeading();
-    const float towards = HeadingTo(mTarget->GetPosition(), mActor->GetPosition());
+    const float towards = HeadingFromTo(mTarget->GetPosition(), mActor->GetPosition());
     // In turns, wrapped to -0.5..0.5, against a quarter turn.
     float turns = (heading - towards) / (2.0f * PI_F);
     turns -= std::floor(turns + 0.5f);
@@ -908,7 +905,7 @@ int32_t cNPCAIHangmanLogic::RunClearout(cGameActor* actor, tActorCommand* comman
     if (command != nullptr) {
         const COORD3 at = block->mZombieClearout ? block->mZombiePoint : mTarget->GetPosition();
         cBossGoal::tParams& request = command->RequestAnimState(anim);
-        request.mHeading = HeadingTo(actor->GetPosition(), at);
+        request.mHeading = HeadingFromTo(actor->GetPosition(), at);
         request.mMaxTurn = 0.17453294f;
         request.mTurnToTarget = true;
     }
@@ -1190,7 +1187,7 @@ void cNPCAIHangmanLogic::StartNooseCatch(cGameActor* actor) {
     const tCatchRow& row = CATCH_TABLE[CatchRowIndex(block->mTargetFacesHangman, rides)];
     Restart(block->mCatchDelay, row.mCatchDelay);
     Restart(block->mLandingDelay, row.mLandingDelay);
-    float heading = HeadingTo(mTarget->GetPosition(), actor->GetPosition());
+    float heading = HeadingFromTo(mTarget->GetPosition(), actor->GetPosition());
     if (!block->mTargetFacesHangman) heading += PI_F;
     BossUtilRequestAction(mTarget, row.mTargetAnim, mTarget->GetPosition(), heading, 0.0f, ACTION_FLAGS);
     if (cBattleHangman* battle = GetHangmanBattle()) battle->RequestDisarm(mTarget, false);
@@ -1222,12 +1219,12 @@ int32_t cNPCAIHangmanLogic::RunThrowPlayer(cGameActor* actor, tActorCommand* com
 
 void cNPCAIHangmanLogic::PlayTargetFallAnim(cGameActor* actor) {
     BossUtilRequestAction(mTarget, ANIM_TARGET_FALLING, mTarget->GetPosition(),
-                          HeadingTo(actor->GetPosition(), mTarget->GetPosition()), 0.0f, 12);
+                          HeadingFromTo(actor->GetPosition(), mTarget->GetPosition()), 0.0f, 12);
 }
 
 void cNPCAIHangmanLogic::PlayTargetLandAnim(cGameActor* actor) {
     BossUtilRequestAction(mTarget, ANIM_TARGET_LANDING, mTarget->GetPosition(),
-                          HeadingTo(actor->GetPosition(), mTarget->GetPosition()), 0.0f, ACTION_FLAGS);
+                          HeadingFromTo(actor->GetPosition(), mTarget->GetPosition()), 0.0f, ACTION_FLAGS);
     if (cNPCAIHangmanStateData* block = Block()) Restart(block->mLandingDelay, LANDING_PAUSE);
 }
 
@@ -1329,7 +1326,7 @@ void cNPCAIHangmanLogic::PlayEscapeAnims(cGameActor* actor, tActorCommand* comma
     mTarget->GetStatusInfo().mPendingHit = false;
     actor->GetStatusInfo().mPendingHit = false;
     BossUtilClearPartnerScriptInfo(actor, mTarget);
-    const float heading = HeadingTo(actor->GetPosition(), mTarget->GetPosition());
+    const float heading = HeadingFromTo(actor->GetPosition(), mTarget->GetPosition());
     const COORD3 front = actor->GetPosition() + COORD3(std::sin(heading), 0.0f, std::cos(heading));
     BossUtilRequestAction(mTarget, ANIM_TARGET_ESCAPED, front, heading, 0.0f, ACTION_FLAGS);
     BossUtilRequestAction(actor, ANIM_ESCAPE_BOSS, actor->GetPosition(), heading, 0.0f, ACTION_FLAGS);
@@ -1340,7 +1337,7 @@ void cNPCAIHangmanLogic::PlayHangingAnims(cGameActor* actor, tActorCommand* comm
     mTarget->GetStatusInfo().mPendingHit = false;
     actor->GetStatusInfo().mPendingHit = false;
     BossUtilClearPartnerScriptInfo(actor, mTarget);
-    const float heading = HeadingTo(actor->GetPosition(), mTarget->GetPosition());
+    const float heading = HeadingFromTo(actor->GetPosition(), mTarget->GetPosition());
     const COORD3 front = actor->GetPosition() + COORD3(std::sin(heading), 0.0f, std::cos(heading));
     const int32_t anim = CanEngage(mTarget) ? ANIM_TARGET_HANGED : ANIM_TARGET_HANGED_OUT;
     BossUtilRequestAction(mTarget, anim, front, heading, 0.0f, 14);

@@ -18,6 +18,7 @@
 #include "source/common/ai/npcai/bossstates/bossdefinitions.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/bosssight.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
@@ -66,10 +67,7 @@ constexpr int32_t ZONES_FROM_B[] = {10, 6, 7, 8, 9};
 
 const tHelicopterBossTuning& Tuning() { return gHelicopterBossTuning; }
 
-float FlatDistance(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
+using bossgeometry::FlatDistance;
 
 bool IsPosition(int32_t position) { return position == Data::POSITION_A || position == Data::POSITION_B; }
 

@@ -17,6 +17,7 @@
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/bosspathrecord.h"
 #include "source/common/ai/npcai/util/bosssight.h"
@@ -43,15 +44,8 @@ constexpr int32_t MAX_VARIANT_DRAWS = 16;
 
 const tKCBossTuning& Tuning() { return gKCBossTuning; }
 
-float HeadingBetween(const COORD3& from, const COORD3& to) {
-    const float dx = to.x - from.x, dz = to.z - from.z;
-    return dx == 0.0f && dz == 0.0f ? 0.0f : std::atan2(dx, dz);
-}
-
-float FlatDistance(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
+using bossgeometry::FlatDistance;
+using bossgeometry::HeadingBetween;
 
 float Distance(const COORD3& a, const COORD3& b) {
     const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;

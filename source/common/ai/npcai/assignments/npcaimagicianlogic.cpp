@@ -6,6 +6,7 @@
 #include "source/common/ai/battlemanager/battlehighrollers.h"
 #include "source/common/ai/battlemanager/battleutil.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/levelobjects.h"
@@ -19,10 +20,7 @@ bool WithinRadius(const COORD3& point, const COORD3& centre, float radius) {
     return (point - centre).Length() <= radius;
 }
 
-float FlatDistance(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
+using bossgeometry::FlatDistance;
 
 // The circle's centre in the world: battle-local through the running battle, as it is without one.
 COORD3 CircleCentre(const cBattleInterface* battle, const COORD3& local) {

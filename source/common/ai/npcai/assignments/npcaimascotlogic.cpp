@@ -16,6 +16,7 @@
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/npcaiaudioutil.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
@@ -37,13 +38,8 @@ constexpr float HALF_TURN = 3.14159265f;
 
 float ClampTurn(float angle) { return std::clamp(angle, -HALF_TURN, HALF_TURN); }
 
-float FlatDistanceSquared(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
-
-float HeadingFromTo(const COORD3& from, const COORD3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
+using bossgeometry::FlatDistanceSq;
+using bossgeometry::HeadingFromTo;
 
 // The quick debug's buttons.
 constexpr int32_t DEBUG_SLIP_BUTTON = 91;
@@ -154,7 +150,7 @@ bool Logic::IsOnSlipSpot(const COORD3& position) const {
         for (int32_t i = 0; i < count; ++i) {
             const cScene::tSurfaceSpot& spot = spots->mSpots[i];
             if (spot.mRadiusSquared >= SLIP_SPOT_MIN_RADIUS_SQUARED &&
-                FlatDistanceSquared(spot.mPosition, position) < spot.mRadiusSquared)
+                FlatDistanceSq(spot.mPosition, position) < spot.mRadiusSquared)
                 return true;
         }
     }
@@ -614,7 +610,7 @@ int32_t Logic::RunCharge(cGameActor* actor, tActorCommand* command) {
         tActorCommand::IsAnimStateDesired(actor, ANIM_CHARGE_END))
         return StopAndFace(actor, command, false);
     if (mChargePassedTime < 0.0f && mTarget != nullptr &&
-        FlatDistanceSquared(actor->GetPosition(), mChargeStart) > FlatDistanceSquared(mTarget->GetPosition(), mChargeStart))
+        FlatDistanceSq(actor->GetPosition(), mChargeStart) > FlatDistanceSq(mTarget->GetPosition(), mChargeStart))
         mChargePassedTime = mClock;
     const COORD3 goal = mTarget != nullptr ? mTarget->GetPosition() : actor->GetPosition();
     mMover->SetMoveTarget(goal, 0.0f, 1.0f, Tuning().mMascotTurnSpeed);

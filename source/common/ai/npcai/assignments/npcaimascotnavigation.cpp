@@ -14,6 +14,7 @@
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/npcaiaudioutil.h"
 #include "source/common/ai/physics/worldphysics.h"
@@ -30,13 +31,8 @@ using Logic = cNPCAIMascotLogic;
 constexpr float HALF_TURN = 3.14159265f;
 constexpr const char* JUMP_SOUND = "RerodiMascotJumpDown";
 
-float HorizontalDistanceSquared(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
-
-float HeadingFromTo(const COORD3& from, const COORD3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
+using bossgeometry::FlatDistanceSq;
+using bossgeometry::HeadingFromTo;
 
 float ClampedTurn(float angle) { return std::clamp(angle, -HALF_TURN, HALF_TURN); }
 
@@ -259,7 +255,7 @@ int32_t Logic::ChoosePatrol(const COORD3& point) const {
     for (int32_t i = 0; i < mPatrolCount; ++i) {
         const cPatrolPath* path = mPatrols[i].GetPath();
         if (path == nullptr || path->mPathType != wanted) continue;
-        const float distance = HorizontalDistanceSquared(mPatrols[i].GetReferencePoint(), point);
+        const float distance = FlatDistanceSq(mPatrols[i].GetReferencePoint(), point);
         if (best < 0 || distance < bestDistance) {
             best = i;
             bestDistance = distance;
@@ -285,8 +281,7 @@ void Logic::UpdatePatrol(cGameActor* actor) {
     }
     if (choice < 0) return;
     tPatrolPathRecord& record = mPatrols[choice];
-    if (HorizontalDistanceSquared(position, record.GetPoint(record.mCurrentPoint)) < PATROL_ADVANCE_SQUARED)
-        record.Advance();
+    if (FlatDistanceSq(position, record.GetPoint(record.mCurrentPoint)) < PATROL_ADVANCE_SQUARED) record.Advance();
 }
 
 void Logic::SetMoverParameters(int32_t moveKind) {
@@ -364,7 +359,7 @@ int32_t Logic::ChooseBetterPositionNode(const COORD3& point) const {
     for (int32_t i = 0; i < NUM_BETTER_POSITIONS; ++i) {
         const cBossNode* node = BetterPositionNode(i);
         if (node == nullptr || (FloorLevel(node->mLocation) == LEVEL_UPPER) != up) continue;
-        const float distance = HorizontalDistanceSquared(node->mLocation, point);
+        const float distance = FlatDistanceSq(node->mLocation, point);
         if (best < 0 || distance < bestDistance) {
             best = i;
             bestDistance = distance;
@@ -379,7 +374,7 @@ int32_t Logic::RunGetBetterPosition(cGameActor* actor, tActorCommand* command) {
     const cBossNode* node = BetterPositionNode(mBetterPositionChoice);
     // No node on the mascot's side: there is nowhere to go.
     if (node == nullptr) return StopAndFace(actor, command, false);
-    if (HorizontalDistanceSquared(actor->GetPosition(), node->mLocation) < PATROL_ADVANCE_SQUARED) {
+    if (FlatDistanceSq(actor->GetPosition(), node->mLocation) < PATROL_ADVANCE_SQUARED) {
         PlaceMascot(actor, node->mTargetLocation, actor->GetHeading());
         return StopAndFace(actor, command, false);
     }
@@ -434,9 +429,8 @@ float Logic::JumpScore(tMascotJumpRecord& record) const {
     const COORD3 start = node->mLocation;
     const COORD3 end = node->mTargetLocation;
     const COORD3 mascot = mActor->GetPosition();
-    const float targetDistance =
-        mTarget != nullptr ? std::sqrt(HorizontalDistanceSquared(mTarget->GetPosition(), end)) : 0.0f;
-    const float mascotDistance = std::sqrt(HorizontalDistanceSquared(mascot, start));
+    const float targetDistance = mTarget != nullptr ? std::sqrt(FlatDistanceSq(mTarget->GetPosition(), end)) : 0.0f;
+    const float mascotDistance = std::sqrt(FlatDistanceSq(mascot, start));
     // The thresholds are refused at load unless above 0.
     record.mTargetDistanceScore = (1.0f - std::min(targetDistance / tuning.mMascotJumpTargetDistanceThreshold, 1.0f)) *
                                   tuning.mMascotJumpTargetDistanceWeight;
@@ -494,7 +488,7 @@ int32_t Logic::RunJump(cGameActor* actor, tActorCommand* command, tMascotJumpRec
             mMover->Update();
             RequestAtTarget(command, ANIM_LOCOMOTION, false);
             const float stop = tuning.mMascotStopDistance;
-            if (HorizontalDistanceSquared(position, takeOff) < stop * stop) mJumpPhase = 1;
+            if (FlatDistanceSq(position, takeOff) < stop * stop) mJumpPhase = 1;
             break;
         }
         case 1:
@@ -508,7 +502,7 @@ int32_t Logic::RunJump(cGameActor* actor, tActorCommand* command, tMascotJumpRec
             MoveMascot(node->mLocation, 0.0f, 1.0f, 2);
             mMover->Update();
             RequestAtTarget(command, ANIM_LOCOMOTION, false);
-            if (HorizontalDistanceSquared(position, node->mLocation) < APPROACH_SQUARED) {
+            if (FlatDistanceSq(position, node->mLocation) < APPROACH_SQUARED) {
                 mJumpPhase = 3;
                 RequestAtTarget(command, ANIM_JUMP_TAKE_OFF, false);
                 tBossJumpRecord& jump = status.mWarp.mBossJump;
@@ -598,7 +592,7 @@ int32_t Logic::NearestClimb(float x, float z) const {
     const COORD3 point(x, 0.0f, z);
     for (int32_t i = 0; i < mClimbCount; ++i) {
         if (mClimbs[i].GetPath() == nullptr) continue;
-        const float distance = HorizontalDistanceSquared(mClimbs[i].GetPoint(0), point);
+        const float distance = FlatDistanceSq(mClimbs[i].GetPoint(0), point);
         if (best < 0 || distance < bestDistance) {
             best = i;
             bestDistance = distance;
@@ -675,7 +669,7 @@ bool Logic::CastClear(const tShapeCastRay* rays, int32_t count) const {
 bool Logic::IsJumpArcClear(const COORD3& from, const COORD3& to) const {
     const COORD3 start(from.x, from.y + ARC_RAISE, from.z);
     const COORD3 along = FlatUnit(from, to);
-    const float length = 0.5f * std::sqrt(HorizontalDistanceSquared(from, to));
+    const float length = 0.5f * std::sqrt(FlatDistanceSq(from, to));
     tShapeCastRay rays[3];
     for (int32_t i = 0; i < 3; ++i) {
         const float pitch = ARC_PITCHES[i];

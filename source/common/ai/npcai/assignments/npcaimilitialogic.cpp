@@ -25,6 +25,7 @@
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstargetcandidate.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/bosssight.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
@@ -54,24 +55,11 @@ constexpr int32_t CARRY_ATTACH = 15;  // carry kind 1
 constexpr int32_t HELD_ATTACH = 22;   // carry kind 0
 constexpr int32_t PARTNER_NO_STATE = 891;
 
-bool IsSet(const COORD3& point) { return point.x < 1.0e19f && point.z < 1.0e19f; }
-
-float HeadingTowards(const COORD3& from, const COORD3& to) {
-    const float dx = to.x - from.x, dz = to.z - from.z;
-    return dx == 0.0f && dz == 0.0f ? 0.0f : std::atan2(dx, dz);
-}
-
-float FlatDistance(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
-
-float DistanceSq(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
-
-COORD3 Raised(const COORD3& point, float by) { return COORD3(point.x, point.y + by, point.z); }
+using bossgeometry::DistanceSq;
+using bossgeometry::FlatDistance;
+using bossgeometry::HeadingBetween;
+using bossgeometry::IsSet;
+using bossgeometry::Raised;
 
 bool InState(int32_t state, std::initializer_list<int32_t> states) {
     for (int32_t s : states)
@@ -112,7 +100,7 @@ float cNPCAIMilitiaLogic::ClampIntoArc(float heading, float nodeHeading, float a
 bool cNPCAIMilitiaLogic::PassesShotTest(const COORD3& from, const COORD3& point, float clampedHeading, int32_t member,
                                         float maxDistance) {
     if (!(std::sqrt(DistanceSq(from, point)) < maxDistance)) return false;
-    if (!(std::fabs(AngleDifference(HeadingTowards(from, point), clampedHeading)) < SHOT_HEADING_TOLERANCE))
+    if (!(std::fabs(AngleDifference(HeadingBetween(from, point), clampedHeading)) < SHOT_HEADING_TOLERANCE))
         return false;
     const float pitch = std::atan2(point.y - from.y, FlatDistance(from, point));
     return pitch > (member == 0 ? LEADER_LOWEST_PITCH : MEMBER_LOWEST_PITCH);
@@ -546,7 +534,7 @@ void cNPCAIMilitiaLogic::HoldPosition() {
     if (mActor == nullptr || block == nullptr) return;
     if (!IsSniping()) {
         const COORD3 goal = IsSet(block->mRepositionGoal) ? block->mRepositionGoal : mActor->GetPosition();
-        const float heading = mTarget != nullptr ? HeadingTowards(goal, mTarget->GetPosition()) : mActor->GetHeading();
+        const float heading = mTarget != nullptr ? HeadingBetween(goal, mTarget->GetPosition()) : mActor->GetHeading();
         MoveTo(goal, heading);
         return;
     }
@@ -595,7 +583,7 @@ float cNPCAIMilitiaLogic::ClampedAimHeading(const COORD3& point) const {
     const cBossNode* node = MemberNode();
     // Without a node there is no arc: straight ahead.
     if (node == nullptr) return mActor->GetHeading();
-    const float heading = HeadingTowards(mActor->GetPosition(), point);
+    const float heading = HeadingBetween(mActor->GetPosition(), point);
     const COORD3& arc = node->mRotation;
     if (!IsSet(arc)) return heading;
     return ClampIntoArc(heading, arc.y, arc.x, arc.z);
@@ -701,7 +689,7 @@ public:
     bool Accept(const COORD3& candidate) override {
         cBossMover* mover = mLogic.GetBoundMover();
         if (mover == nullptr) return false;
-        mLogic.MoveTo(candidate, HeadingTowards(candidate, mFacing));
+        mLogic.MoveTo(candidate, HeadingBetween(candidate, mFacing));
         return mover->Update();
     }
 
@@ -758,7 +746,7 @@ cBossGoal::tParams& cNPCAIMilitiaLogic::RequestAgainst(tActorCommand* command, i
     cBossGoal::tParams& request = command->RequestAnimState(anim);
     request.mTarget = actor;
     if (actor != nullptr && mActor != nullptr) {
-        request.mHeading = HeadingTowards(mActor->GetPosition(), actor->GetPosition());
+        request.mHeading = HeadingBetween(mActor->GetPosition(), actor->GetPosition());
         request.mTurnToTarget = true;
     }
     return request;
@@ -963,7 +951,7 @@ int32_t cNPCAIMilitiaLogic::RunReload(tActorCommand* command) {
     if (mStateInfo->mStateChanged) ReloadRifle();
     if (Finished(ANIM_RELOAD)) return STATE_SHOOT;
     const float heading =
-        mTarget != nullptr ? HeadingTowards(mActor->GetPosition(), mTarget->GetPosition()) : mActor->GetHeading();
+        mTarget != nullptr ? HeadingBetween(mActor->GetPosition(), mTarget->GetPosition()) : mActor->GetHeading();
     RequestFacing(command, ANIM_RELOAD, heading, Tuning().mTurnSpeed);
     return STATE_RELOAD;
 }
@@ -1043,14 +1031,14 @@ int32_t cNPCAIMilitiaLogic::RunShoot(tActorCommand* command) {
         block->mZombieShotCount = NextZombieShotCount(block->mZombieShotCount, t.mZombieKillCount);
         block->mShotTarget = tActorHandle();
         block->mZombieTarget = tZombieHandle();
-        RequestFacing(command, ANIM_SHOOT, HeadingTowards(mActor->GetPosition(), aim), PI);
+        RequestFacing(command, ANIM_SHOOT, HeadingBetween(mActor->GetPosition(), aim), PI);
         return STATE_SHOOT;
     }
     if (!visible && StatePassed(STATE_SHOOT, false)) {
         Hold(command);
         return STATE_SHOOT;
     }
-    RequestFacing(command, ANIM_SHOOT_READY, HeadingTowards(mActor->GetPosition(), aim), t.mTurnSpeed);
+    RequestFacing(command, ANIM_SHOOT_READY, HeadingBetween(mActor->GetPosition(), aim), t.mTurnSpeed);
     return STATE_SHOOT;
 }
 
@@ -1074,7 +1062,7 @@ int32_t cNPCAIMilitiaLogic::RunMelee(tActorCommand* command) {
         Hold(command);
         return STATE_MELEE;
     }
-    const float h = HeadingTowards(mActor->GetPosition(), mTarget->GetPosition());
+    const float h = HeadingBetween(mActor->GetPosition(), mTarget->GetPosition());
     const float d = AngleDifference(h, mActor->GetHeading());
     bool swing = false, sidestep = false;
     if (mDesiredAnimState == ANIM_MELEE && !Finished(ANIM_MELEE)) {
@@ -1131,7 +1119,7 @@ int32_t cNPCAIMilitiaLogic::RunMeleeSpecial(tActorCommand* command) {
         block->mGrabGrouping = true;
     }
     // 3.
-    MoveTo(mTarget->GetPosition(), HeadingTowards(mActor->GetPosition(), mTarget->GetPosition()));
+    MoveTo(mTarget->GetPosition(), HeadingBetween(mActor->GetPosition(), mTarget->GetPosition()));
     // 4.
     if (Finished(ANIM_GRAB_AND_STAB)) {
         PlayOnBoss("RerodiVardoHealthLoss", 0.5f);
@@ -1183,7 +1171,7 @@ int32_t cNPCAIMilitiaLogic::RunMeleeSpecial(tActorCommand* command) {
     // 9.
     if (IsInStateDistanceBandAndFacing(mActor, mTarget, STATE_MELEE_SPECIAL)) {
         block->mAttackCount = 0;
-        RequestFacing(command, ANIM_GRAB_ATTEMPT, HeadingTowards(mActor->GetPosition(), mTarget->GetPosition()),
+        RequestFacing(command, ANIM_GRAB_ATTEMPT, HeadingBetween(mActor->GetPosition(), mTarget->GetPosition()),
                       t.mTurnSpeed)
             .mForce = true;
         return STATE_MELEE_SPECIAL;
@@ -1239,7 +1227,7 @@ int32_t cNPCAIMilitiaLogic::RunSwapWeapons(tActorCommand* command) {
         RequestAgainst(command, ANIM_SWAP_WEAPONS, mTarget);
     } else {
         const COORD3 goal = IsSet(block->mRepositionGoal) ? block->mRepositionGoal : mActor->GetPosition();
-        RequestFacing(command, ANIM_SWAP_WEAPONS, HeadingTowards(mActor->GetPosition(), goal), Tuning().mTurnSpeed);
+        RequestFacing(command, ANIM_SWAP_WEAPONS, HeadingBetween(mActor->GetPosition(), goal), Tuning().mTurnSpeed);
     }
     return STATE_SWAP_WEAPONS;
 }
@@ -1259,13 +1247,13 @@ int32_t cNPCAIMilitiaLogic::RunClearout(tActorCommand* command) {
         else
             block->mValue = 2;
     }
-    const float towards = HeadingTowards(mActor->GetPosition(), mTarget->GetPosition());
+    const float towards = HeadingBetween(mActor->GetPosition(), mTarget->GetPosition());
     const auto during = [&](int32_t anim) {
         HoldPosition();
         if (mMover != nullptr) mMover->Update();
         const COORD3 steer =
             mMover != nullptr && IsSet(mMover->mSteerPoint) ? mMover->mSteerPoint : mTarget->GetPosition();
-        RequestFacing(command, anim, HeadingTowards(mActor->GetPosition(), steer),
+        RequestFacing(command, anim, HeadingBetween(mActor->GetPosition(), steer),
                       mMover != nullptr ? mMover->mTurnSpeed : t.mTurnSpeed);
     };
     const bool attackWindow = mActor->HasActiveAnimEvent(EVENT_ATTACK_WINDOW);
@@ -1310,7 +1298,7 @@ int32_t cNPCAIMilitiaLogic::RunClearout(tActorCommand* command) {
             if (HoldsProp(block->mRifle.Get())) {
                 ReloadRifle();
                 RequestFacing(command, ANIM_TURN_AND_SHOOT,
-                              HeadingTowards(mTarget->GetPosition(), mActor->GetPosition()), t.mTurnSpeed);
+                              HeadingBetween(mTarget->GetPosition(), mActor->GetPosition()), t.mTurnSpeed);
             } else {
                 block->mWanted = block->mRifle;
                 Hold(command);
@@ -1358,7 +1346,7 @@ int32_t cNPCAIMilitiaLogic::RunShootClearout(tActorCommand* command) {
     if (mStateInfo->mStateChanged || Finished(ANIM_RELOAD)) block->mShotReadyTime = mClock + t.mShotTimeForClearout;
     UpdateAimDirection(IsSniping());
     const float towards =
-        mTarget != nullptr ? HeadingTowards(mActor->GetPosition(), mTarget->GetPosition()) : mActor->GetHeading();
+        mTarget != nullptr ? HeadingBetween(mActor->GetPosition(), mTarget->GetPosition()) : mActor->GetHeading();
     MoveTo(mActor->GetPosition(), towards);
     if (TargetDown()) {
         block->mAttackCount = t.mClearoutShotCount;

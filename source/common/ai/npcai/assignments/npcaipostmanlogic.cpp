@@ -20,6 +20,7 @@
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstargetcandidate.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/bosssight.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
@@ -52,22 +53,10 @@ constexpr float WARN_FIRST_FACTOR = 0.1f;
 constexpr float RELOAD_SPEED = 1.4f;
 constexpr int32_t REACTION_KIND_NINE = 9;
 
-bool IsSet(const COORD3& point) { return point.x < 1.0e19f && point.z < 1.0e19f; }
-
-float HeadingTowards(const COORD3& from, const COORD3& to) {
-    const float dx = to.x - from.x, dz = to.z - from.z;
-    return dx == 0.0f && dz == 0.0f ? 0.0f : std::atan2(dx, dz);
-}
-
-float FlatDistance(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
-
-float DistanceSq(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return dx * dx + dy * dy + dz * dz;
-}
+using bossgeometry::DistanceSq;
+using bossgeometry::FlatDistance;
+using bossgeometry::HeadingBetween;
+using bossgeometry::IsSet;
 
 bool InState(int32_t state, std::initializer_list<int32_t> states) {
     for (int32_t s : states)
@@ -91,8 +80,8 @@ float cNPCAIPostmanLogic::ShotDelay(const tShotDelayInputs& in) {
 
 float cNPCAIPostmanLogic::NodeCost(const COORD3& boss, const COORD3& node, float nodeHeading, const COORD3& target) {
     const float d = std::sqrt(DistanceSq(boss, node));
-    const float f = AngleDifference(HeadingTowards(node, boss), HeadingTowards(boss, target)) * RADIANS_TO_DEGREES;
-    const float b = AngleDifference(nodeHeading, HeadingTowards(node, target)) * RADIANS_TO_DEGREES;
+    const float f = AngleDifference(HeadingBetween(node, boss), HeadingBetween(boss, target)) * RADIANS_TO_DEGREES;
+    const float b = AngleDifference(nodeHeading, HeadingBetween(node, target)) * RADIANS_TO_DEGREES;
     return std::clamp(12.0f * d - 15.0f, 0.0f, 12.0f * d) + 5.0f * std::fabs(b) + 10.0f * std::fabs(f);
 }
 
@@ -282,7 +271,7 @@ int32_t cNPCAIPostmanLogic::CurrentDodgeSide() const {
     float first = 0.0f, second = 0.0f;
     MeasureSideClearance(mActor, mTarget, DODGE_PROBE_LENGTH, &first, &second, DODGE_CLEARANCE);
     const float offset =
-        WrapAngle(HeadingTowards(mActor->GetPosition(), mTarget->GetPosition()) - mActor->GetHeading());
+        WrapAngle(HeadingBetween(mActor->GetPosition(), mTarget->GetPosition()) - mActor->GetHeading());
     return DodgeSide(offset, first, second, FlatDistance(mActor->GetPosition(), mTarget->GetPosition()));
 }
 
@@ -371,7 +360,7 @@ bool cNPCAIPostmanLogic::IsAtNodeFacingTarget() const {
     const cBossNode* node = CurrentShootingNode();
     if (block == nullptr || node == nullptr || mActor == nullptr) return false;
     if (!(std::sqrt(DistanceSq(mActor->GetPosition(), node->mLocation)) <= Tuning().mStopDistance)) return false;
-    return IsHeadingWithin(mActor, HeadingTowards(mActor->GetPosition(), block->mShotTracker.mSmoothed),
+    return IsHeadingWithin(mActor, HeadingBetween(mActor->GetPosition(), block->mShotTracker.mSmoothed),
                            Tuning().mPivotTurnLimit);
 }
 
@@ -412,7 +401,7 @@ void cNPCAIPostmanLogic::MoveTo(const COORD3& point, float heading) {
 void cNPCAIPostmanLogic::MoveToNode(const cBossNode* node) {
     const Data* block = Block();
     if (node == nullptr || mActor == nullptr || block == nullptr) return;
-    MoveTo(node->mLocation, HeadingTowards(mActor->GetPosition(), block->mShotTracker.mSmoothed));
+    MoveTo(node->mLocation, HeadingBetween(mActor->GetPosition(), block->mShotTracker.mSmoothed));
 }
 
 void cNPCAIPostmanLogic::Update(cGameActor* actor, float dt) {
@@ -518,7 +507,7 @@ void cNPCAIPostmanLogic::HoldStep(tActorCommand* command) {
 cBossGoal::tParams& cNPCAIPostmanLogic::RequestFacing(tActorCommand* command, int32_t anim, const COORD3& point,
                                                       float turn) {
     cBossGoal::tParams& request = command->RequestAnimState(anim);
-    if (mActor != nullptr && IsSet(point)) request.mHeading = HeadingTowards(mActor->GetPosition(), point);
+    if (mActor != nullptr && IsSet(point)) request.mHeading = HeadingBetween(mActor->GetPosition(), point);
     request.mMaxTurn = turn;
     request.mTurnToTarget = true;
     return request;
@@ -676,7 +665,7 @@ int32_t cNPCAIPostmanLogic::RunMelee(tActorCommand* command) {
         FlatDistance(mActor->GetPosition(), mTarget->GetPosition()) <= t.mMeleeStopDistance &&
         (first || std::sqrt(DistanceSq(mActor->GetPosition(), block->mMeleeStart)) <= t.mMeleeStopDistance);
     if (keep) {
-        const float heading = HeadingTowards(mActor->GetPosition(), mTarget->GetPosition());
+        const float heading = HeadingBetween(mActor->GetPosition(), mTarget->GetPosition());
         MoveTo(StatePassed(STATE_MELEE, false) ? mTarget->GetPosition() : mActor->GetPosition(), heading);
         if (FlatDistance(mActor->GetPosition(), mTarget->GetPosition()) <= t.mMeleeAttackDistance) {
             cBossGoal::tParams& request = command->RequestAnimState(ANIM_MELEE);
@@ -746,7 +735,7 @@ int32_t cNPCAIPostmanLogic::RunPostmanReactToHit(tActorCommand* command) {
 
 int32_t cNPCAIPostmanLogic::RunClearout(tActorCommand* command) {
     if (StatePassed(STATE_CLEAROUT, true) || mTarget == nullptr) return STATE_IDLE;
-    MoveTo(mActor->GetPosition(), HeadingTowards(mActor->GetPosition(), mTarget->GetPosition()));
+    MoveTo(mActor->GetPosition(), HeadingBetween(mActor->GetPosition(), mTarget->GetPosition()));
     if (Finished(ANIM_CLEAROUT)) {
         ChooseNextShootingNode();
         return STATE_IDLE;
@@ -765,7 +754,7 @@ int32_t cNPCAIPostmanLogic::RunClearout(tActorCommand* command) {
 int32_t cNPCAIPostmanLogic::RunShootClearout(tActorCommand* command) {
     if (mTarget == nullptr) return STATE_IDLE;
     const float turn = Tuning().mDodgeTurnSpeed;
-    MoveTo(mActor->GetPosition(), HeadingTowards(mActor->GetPosition(), mTarget->GetPosition()));
+    MoveTo(mActor->GetPosition(), HeadingBetween(mActor->GetPosition(), mTarget->GetPosition()));
     UpdateAimDirection();
     if (Finished(ANIM_SHOOT)) return STATE_IDLE;
     const COORD3 at = mTarget->GetPosition();
@@ -804,7 +793,7 @@ int32_t cNPCAIPostmanLogic::RunZombieClearout(tActorCommand* command) {
         }
     }
     cBossGoal::tParams& request = command->RequestAnimState(ANIM_CLEAROUT);
-    request.mHeading = IsSet(nearest) ? HeadingTowards(mActor->GetPosition(), nearest) : mActor->GetHeading();
+    request.mHeading = IsSet(nearest) ? HeadingBetween(mActor->GetPosition(), nearest) : mActor->GetHeading();
     request.mMaxTurn = PI;
     request.mTurnToTarget = true;
     return STATE_ZOMBIE_CLEAROUT;
@@ -848,7 +837,7 @@ int32_t cNPCAIPostmanLogic::RunGetBetterPosition(tActorCommand* command) {
         mStateInfo->mChosenVariant = 0;
         if (StatePassed(STATE_GET_BETTER_POSITION, false) && outsideAngle && mTarget != nullptr)
             mStateInfo->mChosenVariant =
-                AngleDifference(mActor->GetHeading(), HeadingTowards(mActor->GetPosition(), mTarget->GetPosition())) >
+                AngleDifference(mActor->GetHeading(), HeadingBetween(mActor->GetPosition(), mTarget->GetPosition())) >
                         0.0f
                     ? 2
                     : 3;

@@ -16,6 +16,7 @@
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/npcaiaudioutil.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
@@ -83,24 +84,11 @@ int32_t TableEntry(const int32_t (&table)[TABLE_SIZE], int32_t q) { return q >= 
 
 const tProtesterBossTuning& Tuning() { return gProtesterBossTuning; }
 
-bool IsSet(const COORD3& point) { return point.x < 1.0e19f && point.z < 1.0e19f; }
-
-float HeadingBetween(const COORD3& from, const COORD3& to) {
-    const float dx = to.x - from.x, dz = to.z - from.z;
-    return dx == 0.0f && dz == 0.0f ? 0.0f : std::atan2(dx, dz);
-}
-
-float FlatDistance(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
-
-float Distance3D(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-COORD3 Raised(const COORD3& point, float by) { return COORD3(point.x, point.y + by, point.z); }
+using bossgeometry::Distance3D;
+using bossgeometry::FlatDistance;
+using bossgeometry::HeadingBetween;
+using bossgeometry::IsSet;
+using bossgeometry::Raised;
 
 COORD3 Unit(const COORD3& v) {
     const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -122,11 +110,6 @@ struct tStateChoice {
 Data* ProtesterBlockOf(cGameActor* actor) {
     cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
     return npc != nullptr ? static_cast<Data*>(npc->mBossStateInfo.GetKindBlock(cNPCAIProtesterLogic::KIND)) : nullptr;
-}
-
-int32_t CurrentStateOf(const cGameActor* actor) {
-    const cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
-    return npc != nullptr ? npc->mBossStateInfo.GetCurrentStateId() : -1;
 }
 
 // The attacker lies in a fresh attack of the victim: the victim within range of it and within 60

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "source/common/ai/npcai/assignments/npcaisurvivorlogic.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/npcaiaudioutil.h"
 #include "source/common/assets/assetfactoryobjects/item/actoritems.h"
 #include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-float HeadingFromTo(const COORD3& from, const COORD3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
+using bossgeometry::HeadingFromTo;
 
 bool RestsOrReturns(int32_t rescueState) { return rescueState == 0 || rescueState == 5; }
 

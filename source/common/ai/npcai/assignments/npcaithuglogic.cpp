@@ -15,6 +15,7 @@
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/npclogic.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/bosssight.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
@@ -23,11 +24,8 @@
 #include "source/common/core/scene.h"
 
 namespace {
-float HorizontalDistance(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
-float HeadingTowards(const COORD3& from, const COORD3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
+using bossgeometry::FlatDistance;
+using bossgeometry::HeadingFromTo;
 }  // namespace
 
 // ---- The rules ----
@@ -160,7 +158,7 @@ int32_t cNPCAIThugLogic::ScoreShoot(cGameActor* actor) {
     in.mInShoot = mStateInfo->GetCurrentStateId() == STATE_SHOOT;
     in.mAware = block->mAware;
     in.mLineOfSight = block->mLineOfSight;
-    in.mHorizontalDistance = HorizontalDistance(actor->GetPosition(), mTarget->GetPosition());
+    in.mHorizontalDistance = FlatDistance(actor->GetPosition(), mTarget->GetPosition());
     return ShootScore(in);
 }
 
@@ -168,7 +166,7 @@ int32_t cNPCAIThugLogic::ScoreChase(cGameActor* actor) {
     const cNPCAIThugStateData* block = Block();
     if (block == nullptr || mTarget == nullptr) return 0;
     return ChaseScore(block->mAware, mTarget->GetPosition().y - actor->GetPosition().y,
-                      HorizontalDistance(actor->GetPosition(), mTarget->GetPosition()));
+                      FlatDistance(actor->GetPosition(), mTarget->GetPosition()));
 }
 
 int32_t cNPCAIThugLogic::RunState(int32_t state, cGameActor* actor, tActorCommand* command) {
@@ -219,7 +217,7 @@ int32_t cNPCAIThugLogic::RunShoot(cGameActor* actor, tActorCommand* command) {
 }
 
 void cNPCAIThugLogic::Aim(cGameActor* actor, tActorCommand* command) {
-    const float heading = mTarget != nullptr ? HeadingTowards(actor->GetPosition(), mTarget->GetPosition())
+    const float heading = mTarget != nullptr ? HeadingFromTo(actor->GetPosition(), mTarget->GetPosition())
                                              : actor->GetHeading();
     SetMoveTarget(actor->GetPosition(), heading, 1.0f, HOLD_TURN_SPEED);
     if (mMover != nullptr) {
@@ -237,7 +235,7 @@ void cNPCAIThugLogic::Fire(cGameActor* actor, tActorCommand* command) {
     const COORD3 direction = ShotSpread(mTarget->GetStatusInfo().GetPosition() - muzzle, exact, signs);
     mStateInfo->mLocoWarp.mVectors[2] = direction;
     cBossGoal::tParams& request = command->RequestAnimState(ANIM_FIRE);
-    request.mHeading = HeadingTowards(actor->GetPosition(), mTarget->GetPosition());
+    request.mHeading = HeadingFromTo(actor->GetPosition(), mTarget->GetPosition());
     request.mMaxTurn = PI;
     request.mTurnToTarget = true;
 }

@@ -11,14 +11,13 @@
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/npclogic.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/assets/gameactors/gameactor.h"
 
 namespace {
-float HorizontalDistance(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
+using bossgeometry::FlatDistance;
+
 float HeadingOf(const COORD3& v) { return std::atan2(v.x, v.z); }
 }  // namespace
 
@@ -109,7 +108,7 @@ int32_t cNPCAITrainLogic::ScoreShoot(cGameActor* actor) const {
     in.mDelayElapsed = BossStateDelayElapsed(actor, STATE_SHOOT);
     in.mTargetHigher = mTarget->GetPosition().y > actor->GetPosition().y;
     in.mInBandAndFacing = IsInStateDistanceBandAndFacing(actor, mTarget, STATE_SHOOT);
-    in.mHorizontalDistance = HorizontalDistance(actor->GetPosition(), mTarget->GetPosition());
+    in.mHorizontalDistance = FlatDistance(actor->GetPosition(), mTarget->GetPosition());
     for (const auto& thrower : block->mThrowers) in.mThrowerBusy = in.mThrowerBusy || thrower.mThrowing;
     return ShootScore(in);
 }
@@ -153,7 +152,7 @@ int32_t cNPCAITrainLogic::RunShoot(cGameActor* actor, tActorCommand* command) {
     const QUAT rotation = car != nullptr && car->mTransform != nullptr ? car->mTransform->mRotation : QUAT();
     const COORD3 forward = rotation.RotateVector(COORD3(1.0f, 0.0f, 0.0f));
     const float trainHeading = HeadingOf(forward);
-    const float distance = HorizontalDistance(actor->GetPosition(), mTarget->GetPosition());
+    const float distance = FlatDistance(actor->GetPosition(), mTarget->GetPosition());
     if (mStateInfo->mStateChanged) {
         const float bearing = WrapAngle(HeadingOf(mTarget->GetPosition() - actor->GetPosition()) - trainHeading);
         block->mSweepSide = EntrySweepSide(block->mSweepSide, bearing);

@@ -15,6 +15,7 @@
 #include "source/common/ai/environmentmanager/propspawnrequest.h"
 #include "source/common/ai/environmentmanager/throwsolver.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
@@ -23,10 +24,8 @@
 
 namespace {
 COORD3 Direction(float heading) { return COORD3(std::sin(heading), 0.0f, std::cos(heading)); }
-float HorizontalDistance(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
+using bossgeometry::FlatDistance;
+
 cEnvironmentManager* Environment(cScene* scene) {
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     return ai != nullptr ? ai->GetEnvironmentManager() : nullptr;
@@ -127,7 +126,7 @@ void cNPCAITrainThrowerLogic::Update(cZombieInfo* zombie, tThrowInfo& info, floa
         return;
     }
     const bool ready = prop != nullptr && prop->CheckFlag2(cPlayerWeapon::FLAG2_LOADED);
-    const bool close = HorizontalDistance(at, target) < gTrainBossTuning.mAlwaysThrowDist;
+    const bool close = FlatDistance(at, target) < gTrainBossTuning.mAlwaysThrowDist;
     if (ready && ((info.mInReach && info.mMayThrow && info.mElapsed >= info.mThrowDelay) || close)) {
         info.mThrowing = true;
         return;

@@ -17,6 +17,7 @@
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/bosssupport.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
@@ -52,22 +53,10 @@ constexpr uint32_t FIRE_WEAPONS[] = {HashName("Tikitorch"),   HashName("FlamingA
                                      HashName("FireSpitter"), HashName("FlameThrower"),  HashName("FlamingGloves"),
                                      HashName("FlamingSwordAndShield")};
 
-float HeadingBetween(const COORD3& from, const COORD3& to) {
-    const float dx = to.x - from.x, dz = to.z - from.z;
-    return dx == 0.0f && dz == 0.0f ? 0.0f : std::atan2(dx, dz);
-}
-
-float FlatDistanceSq(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
-
-float Distance3D(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
-COORD3 Raised(const COORD3& point, float by) { return COORD3(point.x, point.y + by, point.z); }
+using bossgeometry::Distance3D;
+using bossgeometry::FlatDistanceSq;
+using bossgeometry::HeadingBetween;
+using bossgeometry::Raised;
 
 bool IsSet(const COORD3& point) { return point.x < BOSS_INVALID_COORD && point.z < BOSS_INVALID_COORD; }
 

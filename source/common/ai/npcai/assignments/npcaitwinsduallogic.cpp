@@ -19,6 +19,7 @@
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/npcaiaudioutil.h"
 #include "source/common/ai/npcai/util/npcaibossutil.h"
@@ -66,24 +67,15 @@ constexpr float RAY_RAISE = 0.25f;
 
 const tTwinsBossTuning& Tuning() { return gTwinsBossTuning; }
 
-bool IsSet(const COORD3& point) { return point.x < 1.0e19f && point.z < 1.0e19f; }
-
-float HeadingBetween(const COORD3& from, const COORD3& to) {
-    const float dx = to.x - from.x, dz = to.z - from.z;
-    return dx == 0.0f && dz == 0.0f ? 0.0f : std::atan2(dx, dz);
-}
-
-float FlatDistance(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
+using bossgeometry::FlatDistance;
+using bossgeometry::HeadingBetween;
+using bossgeometry::IsSet;
+using bossgeometry::Raised;
 
 float Distance3D(const COORD3& a, const COORD3& b) {
     const COORD3 d = a - b;
     return std::sqrt(Dot(d, d));
 }
-
-COORD3 Raised(const COORD3& point, float by) { return COORD3(point.x, point.y + by, point.z); }
 
 bool IsIn(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
@@ -91,11 +83,6 @@ bool IsLyingState(int32_t state) { return IsIn(state, Logic::ANIM_KNOCKDOWN, Log
 
 int32_t DesiredOf(const cGameActor* actor) {
     return actor != nullptr ? actor->GetDesiredAnimState(cGameActor::MAIN_ANIM_CONTROLLER) : 0;
-}
-
-int32_t CurrentStateOf(const cGameActor* actor) {
-    const cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
-    return npc != nullptr ? npc->mBossStateInfo.GetCurrentStateId() : -1;
 }
 
 Data* TwinBlockOf(cGameActor* actor) {

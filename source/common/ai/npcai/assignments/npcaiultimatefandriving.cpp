@@ -16,6 +16,7 @@
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
 #include "source/common/ai/npcai/npclogic.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bosssight.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/levelobjectmanagers.h"
@@ -67,14 +68,9 @@ constexpr float ZONE_WEST = -110.0f;
 constexpr uint32_t CHARGE_LINE_CLEAR_COLOUR = 0xFF40FF40u;
 constexpr uint32_t CHARGE_LINE_BLOCKED_COLOUR = 0xFFFF4040u;
 
-float FlatDistanceSq(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
-
-float HeadingFromTo(const COORD3& from, const COORD3& to) { return std::atan2(to.x - from.x, to.z - from.z); }
-
-COORD3 Raised(const COORD3& point, float by) { return COORD3(point.x, point.y + by, point.z); }
+using bossgeometry::FlatDistanceSq;
+using bossgeometry::HeadingFromTo;
+using bossgeometry::Raised;
 
 bool IsFinite(const COORD3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 

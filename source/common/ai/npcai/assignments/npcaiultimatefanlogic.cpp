@@ -12,6 +12,7 @@
 #include "source/common/ai/npcai/bossstates/bosskindblocks.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/bosssight.h"
 #include "source/common/ai/npcai/util/npcaiaudioutil.h"
@@ -42,11 +43,7 @@ float ActorHeight(const cGameActor* actor) {
     return human != nullptr ? human->GetHeight() : 0.0f;
 }
 
-float HorizontalDistanceSq(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x;
-    const float dz = a.z - b.z;
-    return dx * dx + dz * dz;
-}
+using bossgeometry::FlatDistanceSq;
 
 bool IsFinite(const COORD3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -559,7 +556,7 @@ int32_t cNPCAIUltimateFanLogic::RunScripted(cGameActor* actor, tActorCommand* co
         return STATE_PATROL;
     }
     const COORD3 at = node->mLocation;
-    const bool close = HorizontalDistanceSq(actor->GetPosition(), at) < minDist * minDist;
+    const bool close = FlatDistanceSq(actor->GetPosition(), at) < minDist * minDist;
     if (close || tActorCommand::IsAnimStateDesired(actor, ANIM_STOP)) {
         if (tActorCommand::IsAnimStateFinishing(actor, ANIM_STOP)) {
             FollowPath(actor, command, record->mPatrolSpeed, false);

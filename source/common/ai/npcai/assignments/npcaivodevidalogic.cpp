@@ -16,6 +16,7 @@
 #include "source/common/ai/npcai/bossstates/npcaibossmover.h"
 #include "source/common/ai/npcai/bossstates/npcaibossstateinfo.h"
 #include "source/common/ai/npcai/bosstuning.h"
+#include "source/common/ai/npcai/util/bossgeometry.h"
 #include "source/common/ai/npcai/util/bossnodes.h"
 #include "source/common/ai/npcai/util/bosssupport.h"
 #include "source/common/ai/npcai/util/npcaiaudioutil.h"
@@ -58,15 +59,8 @@ const tVodevidaBossTuning& Tuning() { return gVodevidaBossTuning; }
 float Feet(float feet) { return feet * cNPCAIVodevidaLogic::FEET_TO_METRES; }
 float Degrees(float degrees) { return degrees * cNPCAIVodevidaLogic::DEGREES_TO_RADIANS; }
 
-float HeadingBetween(const COORD3& from, const COORD3& to) {
-    const float dx = to.x - from.x, dz = to.z - from.z;
-    return dx == 0.0f && dz == 0.0f ? 0.0f : std::atan2(dx, dz);
-}
-
-float FlatDistance(const COORD3& a, const COORD3& b) {
-    const float dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
+using bossgeometry::FlatDistance;
+using bossgeometry::HeadingBetween;
 
 // A local offset (x to the side, z ahead) turned by a heading about the up axis.
 COORD3 TurnByHeading(const COORD3& offset, float heading) {

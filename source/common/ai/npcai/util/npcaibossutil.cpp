@@ -15,6 +15,7 @@
 #include "source/common/ai/zombieinfo.h"
 #include "source/common/animation/animstatecontroller.h"
 #include "source/common/animation/animstateworkspace.h"
+#include "source/common/assets/gameactors/actorstatusinfo/npcstatusinfo.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/audio/audiomanager.h"
 #include "source/common/core/broadcastevents.h"
@@ -352,3 +353,8 @@ void PlayGrellSecureCue(const cGameActor* boss) { PlayBossAudioCue(boss, "GrellS
 void PlayGrellReloadsCue(const cGameActor* boss) { PlayBossAudioCue(boss, "GrellReloads"); }
 void PlayGrellPointSecureCue(const cGameActor* boss) { PlayBossAudioCue(boss, "GrellPointSecure"); }
 void PlayHangmanGrabThrowCue(const cGameActor* boss) { PlayBossAudioCue(boss, "HangmanGrabThrow"); }
+
+int32_t CurrentStateOf(const cGameActor* actor) {
+    const cNPCStatusInfo* npc = actor != nullptr ? actor->GetNPCStatusInfo() : nullptr;
+    return npc != nullptr ? npc->mBossStateInfo.GetCurrentStateId() : -1;
+}

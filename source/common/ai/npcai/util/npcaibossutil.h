@@ -105,6 +105,8 @@ COORD3 BossUtilGetBonePosition(const cGameActor* actor, int32_t boneId);
 float BossAnimResumeValue(float normalizedTime, float duration, float layerTime);
 // The value from the actor's main animation controller; 1 without one.
 float BossUtilGetAnimResumeValue(const cGameActor* actor);
+// The boss state the actor's NPC status is in; -1 for a null actor or one with no NPC status.
+int32_t CurrentStateOf(const cGameActor* actor);
 
 // The height above an actor's position that its voice and cues play from.
 constexpr float BOSS_AUDIO_HEAD_HEIGHT = 1.6764203f;
