@@ -44,12 +44,15 @@ void cBattleArmy::RegisterBosses() {
         if (GetWeapon(i) == nullptr) RegisterBossWeapon(WEAPON_NAMES[i], i, false, false);
     if (mGoalNode >= 0) return;
     cLevelBossNode* goal = nullptr;
-    if (FindNodes(NODE_KIND, NODE_TYPE_GOAL, &goal, 1) == 1) mGoalNode = BattleNodeIndexOf(GetScene(), goal);
+    if (FindNodes(NODE_KIND, NODE_TYPE_GOAL, &goal, 1) != 1) return;
+    mGoalNode = BattleNodeIndexOf(GetScene(), goal);
+    dbLog("[BATTLE] Battle %d goal node %d\n", mIndex, mGoalNode);
 }
 
 bool cBattleArmy::CheckRegistration() {
+    // A gunner found before his AI took him over has no block yet: the set-up at ready would miss him.
     for (int32_t i = 0; i < NUM_HELICOPTERS; ++i)
-        if (!mBosses[i].mUsed) return false;
+        if (!mBosses[i].mUsed || mBosses[i].mBossKind == tBattleBossSlot::KIND_NONE) return false;
     for (int32_t i = 0; i < NUM_ARMY_WEAPONS; ++i)
         if (GetWeapon(i) == nullptr) return false;
     return true;
@@ -70,6 +73,7 @@ void cBattleArmy::OnReadyHost() {
             block->mRouteNodeCount = found;
             for (int32_t n = 0; n < cNPCAIArmyStateData::MAX_ROUTE_NODES; ++n)
                 block->mRouteNodes[n] = n < found ? BattleNodeIndexOf(GetScene(), route[n]) : -1;
+            dbLog("[BATTLE] Battle %d gunner %d: %d route nodes\n", mIndex, i, found);
         }
         GiveWeaponToBoss(i, WEAPON_FIRST_MINIGUN + i, false);
     }

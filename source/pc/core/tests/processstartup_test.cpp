@@ -7183,13 +7183,19 @@ TEST_F(ProcessTest, TheSampleTwinsInTheirBattleTauntFirst) {
     EXPECT_GE(changes, 4) << output;
 }
 
-// The Army in the prologue: the three gunners with their helicopters, miniguns and gunship; running.
+// The Army in the prologue: the three gunners with their helicopters, miniguns and gunship; running and
+// undecided, its goal node found far from the start, and each gunner handed the three route nodes.
 TEST_F(SmallBattleProcessTest, TheArmyBattleRegistersItsThreeGunners) {
     const std::string battle =
         RunSmallBattle("LEVEL_PROLOGUE", "Army", 1,
                        {"0 registered: boss_army_helicopter_1", "1 registered: boss_army_helicopter_2",
                         "2 registered: boss_army_helicopter_3"});
     EXPECT_EQ(battle.compare(0, 5, "1,1,1"), 0) << battle << "\n" << mOutput;
+    const size_t ready = mOutput.find("[BATTLE] Battle 1 ready");
+    for (const char* line : {"[BATTLE] Battle 1 goal node 5", "[BATTLE] Battle 1 gunner 0: 3 route nodes",
+                             "[BATTLE] Battle 1 gunner 2: 3 route nodes"})
+        EXPECT_LT(mOutput.find(line), ready) << line << "\n" << mOutput;
+    EXPECT_EQ(mOutput.find("[BATTLE] Battle 1 goal node reached"), std::string::npos) << mOutput;
 }
 
 // The Pharmacy at Crown Point: its file's four zone nodes fill its two volume pairs; it places no world

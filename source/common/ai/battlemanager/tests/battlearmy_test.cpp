@@ -161,4 +161,34 @@ TEST(BattleArmyTest, TheMinigunsInTheWorldAreDrawn) {
     EXPECT_NEAR((two.mLines[0].second - two.mLines[0].first).Length(), cBattleArmy::MINIGUN_BARREL_LENGTH, 1e-4f);
 }
 
+// Registration holds until every gunner and prop is there and each gunner's AI has taken him over: a
+// gunner found before that has no block for the set-up at ready.
+TEST(BattleArmyTest, RegistrationWaitsForEveryGunnersKind) {
+    testsupport::tGameObjectFactoryScope factory;
+    gametest::cGameWorld world;
+    cBattleArmy battle{tBattleRecord{&world.Scene(), "Army", cBattleArmy::INDEX, 42}};
+    for (const char* name : cBattleArmy::WEAPON_NAMES) ASSERT_NE(world.MakeProp(name), nullptr) << name;
+    battletest::cCharacter definition{"boss_army_helicopter_1", 22};
+    cNPCActor* gunner = battletest::SpawnNPC(world, definition, 2, 2);
+    ASSERT_NE(gunner, nullptr);
+    battle.RegisterBosses();
+    struct tCase {
+        const char* mWhat;
+        int32_t mKinds[3];  // -1: slot unused
+        bool mRegistered;
+    };
+    const tCase cases[] = {
+        {"a slot unused", {22, 22, -1}, false},
+        {"a gunner not yet taken over", {22, tBattleBossSlot::KIND_NONE, 22}, false},
+        {"all three taken over", {22, 23, 24}, true},
+    };
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        for (int32_t i = 0; i < 3; ++i)
+            battle.mBosses[i] = c.mKinds[i] < 0 ? tBattleBossSlot()
+                                                : tBattleBossSlot{true, tActorHandle::Of(gunner), c.mKinds[i]};
+        EXPECT_EQ(battle.CheckRegistration(), c.mRegistered);
+    }
+}
+
 }  // namespace
