@@ -118,6 +118,9 @@
 #include "source/common/render/protolightmanager.h"
 #include "source/common/render/renderview.h"
 #include "source/common/render/zombierenderer.h"
+#include "source/common/fe/fesavedialog.h"
+#include "source/common/flow/flow.h"
+#include "source/common/flow/gamestatemanager.h"
 #include "source/common/storage/gamedata.h"
 #include "source/common/storage/playerdatatracker.h"
 
@@ -3336,6 +3339,27 @@ void cCustomTestManager::HandleCommand(const char* const* words, int32_t count) 
               std::strcmp(before, after) == 0 ? 1 : 0, after);
         delete[] payload;
         Send("mission_save");
+    } else if (Is(command, "savegame")) {
+        // The game saved into slot 0 of a save payload through the game state manager's save step,
+        // which fills the save dialog's summary entry of the slot from the story state.
+        cFlow* flow = cFlow::Instance();
+        GamestateMan* manager = flow != nullptr ? flow->GetGameStateManager() : nullptr;
+        if (manager == nullptr || GameScene() == nullptr || cGameData::Instance() == nullptr) {
+            SendError("no level");
+            return;
+        }
+        constexpr size_t SIZE = cGameData::SlotOffset(cGameData::NUM_SLOTS);
+        uint8_t* payload = new (MAP_AI, 0, MEM_TEMP) uint8_t[SIZE];
+        std::memset(payload, 0, SIZE);
+        const bool wrote = manager->SaveGame(payload, SIZE, 0);
+        delete[] payload;
+        const tSaveSlotSummaryEntry& entry = GetSaveDialog().GetSummary().mEntries[0];
+        dbLog(
+            "[SAVE] Save of slot 0: written %d, summary filled %d, title %d, plain %d, from mission %d, detail %d, "
+            "day %d %02d:%02d, level %d\n",
+            wrote ? 1 : 0, entry.mFilled, entry.mTitle, entry.mPlainTitle, entry.mTitleFromMission,
+            entry.mMissionDetail, entry.mDay, entry.mHour, entry.mMinute, entry.mLevel);
+        Send("save_game");
     } else if (Is(command, "economysave") && count >= 3) {
         // A value set in the economy table, the game saved into slot 0 of a save payload (the table rides
         // the world section's ECONOMY sub-stream), the table cleared as a new game clears it, and the slot

@@ -10196,3 +10196,20 @@ TEST_F(ProcessTest, TheSampleKCRunsHisOwnLogicOnTheKCOvertimeStage) {
         << output;
     EXPECT_NE(output.find("[BATTLE] Battle 16 boss 0 is kind 17"), std::string::npos) << output;
 }
+
+// A save in the running game through the game state manager's save step fills the save dialog's slot
+// summary from the story state: once the sample's first mission (a story mission with a title) has
+// succeeded, the summary shows its title as the last finished story mission's, on the story's first day.
+TEST_F(ProcessTest, ASaveFillsTheSlotSummaryWithTheSampleMissionsTitle) {
+    cHarnessRun run(*this, 20000);
+    const bool ended =
+        run.AwaitLog("[MISSION] Mission SampleFirstMission ended in state 2") && run.Connect() && run.Send("connect\n");
+    const bool saved = ended && run.Send("savegame\n") && run.AwaitLog("[SAVE] Save of slot 0:");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(saved) << output;
+    EXPECT_NE(output.find("[SAVE] Save of slot 0: written 1, summary filled 1, title 40001, plain 1, from mission 0, "
+                          "detail 0, day 1 "),
+              std::string::npos)
+        << output;
+}

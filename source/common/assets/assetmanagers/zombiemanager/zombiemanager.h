@@ -188,6 +188,9 @@ public:
     }
 
     void Update(float dt);
+    // A stopped minigame asks for it: the next frame step rebuilds the zombie lists from a fresh count.
+    void RequestRefresh() { mRefreshPending = true; }
+    bool IsRefreshPending() const { return mRefreshPending; }
     void PopulationStep(float dt);
     void Reset();
     // The second reset step, run when spawning starts again: as Reset, with every physics entry also put
@@ -847,6 +850,7 @@ private:
     int32_t mNumRenderingZombies = 0;
     int32_t mNumSpriteZombies = 0;
     bool mAliveCountValid = false;
+    bool mRefreshPending = false;
     int32_t mAliveCount = 0;
     int32_t mZombieSetOverride = 0;
     bool mHasRenderer = false;
