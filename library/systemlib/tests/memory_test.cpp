@@ -174,11 +174,12 @@ TEST_F(MemSystem, RandomFreeOrderAlwaysMergesBackToOneBlock) {
 }
 
 TEST_F(MemSystem, FitPoliciesChooseTheirBlock) {
-    // Free blocks of 1000, 300 and 200 bytes, separated by used ones; a request of 64 needs 100.
+    // Free blocks of 1000, 300 and 200 bytes, separated by used ones; a request of 64 needs 100. The
+    // size classes take the smallest block that surely holds it, best fit a multiple of the need.
     struct tCase {
         bool mBestFit;
         int32_t mExpectedBlock;  // index into the three free blocks
-    } cases[] = {{false, 0}, {true, 1}};
+    } cases[] = {{false, 2}, {true, 1}};
     for (const tCase& c : cases) {
         cTestHeap heap(4096);
         void* holes[3];
@@ -731,13 +732,62 @@ uint32_t ReferenceTotalFree(const std::vector<tReferenceBlock>& blocks) {
     return static_cast<uint32_t>(total);
 }
 
+// The size classes' promise: a block whose room for 16-aligned data lies in the class of the smallest
+// room that surely holds a request (16-byte steps below 1 KiB, sixteen to each power of two above),
+// unless one of the request's own class holds it.
+uint64_t ClassEnd(uint64_t room) {
+    if (room < 1024) return (room | 15) + 1;
+    uint64_t width = uint64_t{1} << (63 - __builtin_clzll(room) - 4);
+    return (room | (width - 1)) + 1;
+}
+
+uint64_t ReferenceRoom(const tReferenceBlock& block) {
+    uint64_t offset = ReferenceDataOffset(block, 16);
+    return block.mSize > offset ? block.mSize - offset : 0;
+}
+
+// Which free block a taken one came from, when it lies in one.
+const tReferenceBlock* ReferenceContaining(const std::vector<tReferenceBlock>& blocks, const void* header) {
+    const uint8_t* at = static_cast<const uint8_t*>(header);
+    for (const tReferenceBlock& block : blocks) {
+        const uint8_t* start = reinterpret_cast<const uint8_t*>(block.mHeader);
+        if (at >= start && at < start + block.mSize) return &block;
+    }
+    return nullptr;
+}
+
+// Whether the block taken keeps the promise; with no block surely holding the request, the first fit
+// of the list from the request's end is taken.
+::testing::AssertionResult KeepsTheClassPromise(const std::vector<tReferenceBlock>& blocks,
+                                                const tReferenceBlock& taken, uint32_t searchSize, uint32_t alignment,
+                                                bool fromTop) {
+    const uint64_t sureRoom = searchSize + (alignment > 16 ? alignment - 16 : 0);
+    const uint64_t ownEnd = ClassEnd(sureRoom);
+    uint64_t smallestSure = 0;
+    for (const tReferenceBlock& block : blocks) {
+        // A block keeps its data start when freed; one with no room for two links past it is in no class.
+        if (block.mSize < block.mHeader->GetOffset() + uint64_t{8}) continue;
+        uint64_t room = ReferenceRoom(block);
+        if (room >= ownEnd && (!smallestSure || room < smallestSure)) smallestSure = room;
+    }
+    const uint64_t room = ReferenceRoom(taken);
+    if (room < ownEnd) return ::testing::AssertionSuccess();
+    if (smallestSure) {
+        if (room < ClassEnd(smallestSure)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "room " << room << " taken where " << smallestSure << " would do";
+    }
+    if (&taken == ReferenceFirstFit(blocks, searchSize, alignment, fromTop)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not the first fit when no class holds the request";
+}
+
 }  // namespace
 
 // A long seeded stream of bursts of frees and allocations of mixed sizes (tiny ones included, whose
-// blocks are too small to index), alignments and modes, with some data starts moved forward, on a
-// first-fit, a best-fit and a split-by-size heap: every request gets the block the linear walk picks,
+// blocks are too small for a size class), alignments and modes, with some data starts moved forward,
+// on a first-fit, a best-fit and a split-by-size heap: every request that some free block holds is
+// served, from a block the size classes promise or, on the best-fit heap, the one its scores pick;
 // the free totals agree and the heap checks sound throughout.
-TEST_F(MemSystem, IndexedSearchChoosesTheBlockOfTheLinearWalk) {
+TEST_F(MemSystem, SearchChoosesTheBlockItsPolicyPromises) {
     struct tSetting {
         const char* mName;
         bool mBestFit;
@@ -755,18 +805,23 @@ TEST_F(MemSystem, IndexedSearchChoosesTheBlockOfTheLinearWalk) {
             return state >> 8;
         };
         std::vector<void*> live;
-        // Allocates through the heap and holds the block it took to the one the reference picks.
+        // Allocates through the heap and holds the block it took to the reference.
         auto allocate = [&](size_t size, uint32_t alignment, uint32_t mode, int step) {
             uint32_t searchSize = static_cast<uint32_t>(AlignUp(size, 4));
             bool fromTop = setting.mSplitBySize || (mode & MEM_TEMP);
             std::vector<tReferenceBlock> blocks = ReferenceFreeList(heap);
-            const tReferenceBlock* expected = setting.mBestFit
-                                                  ? ReferenceBestFit(blocks, searchSize, alignment)
-                                                  : ReferenceFirstFit(blocks, searchSize, alignment, fromTop);
-            ASSERT_NE(expected, nullptr) << "step " << step;
+            const tReferenceBlock* fitting = setting.mBestFit
+                                                 ? ReferenceBestFit(blocks, searchSize, alignment)
+                                                 : ReferenceFirstFit(blocks, searchSize, alignment, fromTop);
+            ASSERT_NE(fitting, nullptr) << "step " << step;
             void* data = cMemSystem::Allocate(size, mode, heap.Index(), MAP_MISC, nullptr, nullptr, 0, alignment);
             ASSERT_NE(data, nullptr) << "step " << step;
             const cMemBlock* header = cMemSystem::GetBlockHeader(data);
+            const tReferenceBlock* expected = setting.mBestFit ? fitting : ReferenceContaining(blocks, header);
+            ASSERT_NE(expected, nullptr) << "step " << step;
+            if (!setting.mBestFit) {
+                ASSERT_TRUE(KeepsTheClassPromise(blocks, *expected, searchSize, alignment, fromTop)) << "step " << step;
+            }
             const uint8_t* chosenStart = reinterpret_cast<const uint8_t*>(expected->mHeader);
             const uint8_t* start = reinterpret_cast<const uint8_t*>(header);
             // From the bottom the block starts at the chosen one; from the top it ends where it ends.
