@@ -364,10 +364,13 @@ inline uint32_t ClassOfRoom(int64_t room) {
     return std::min(LINEAR_CLASSES + (octave - 10) * STEPS_PER_OCTAVE + step, SIZE_CLASS_COUNT - 1);
 }
 // The room for data at alignment 16; headers lie on multiples of 4.
-inline uint32_t SizeClassOf(const cMemBlock* block) {
-    uintptr_t start = AddressOf(block);
+inline uint32_t ClassOfSpan(const uint8_t* address, uint64_t size) {
+    uintptr_t start = reinterpret_cast<uintptr_t>(address);
     int64_t offset = static_cast<int64_t>(AlignUp(start + MEM_BLOCK_OVERHEAD, CLASS_ALIGNMENT) - start);
-    return ClassOfRoom(static_cast<int64_t>(block->mSize) - offset);
+    return ClassOfRoom(static_cast<int64_t>(size) - offset);
+}
+inline uint32_t SizeClassOf(const cMemBlock* block) {
+    return ClassOfSpan(reinterpret_cast<const uint8_t*>(block), block->mSize);
 }
 
 // The first class from `first` on that holds a block, SIZE_CLASS_COUNT for none.
@@ -992,27 +995,33 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
     // new block) is usually on a line not touched for long: fetch it while the lists are updated.
     PrefetchHeader((mode & MEM_TEMP) ? topHeader : start + static_cast<uint64_t>(searchSize) + bottomOffset);
     const uint32_t chosenOffset = OffsetOf(heap, chosen);
-    UnlinkFree(heap, chosen);
-    UnindexFreeBlock(heap, chosenOffset);
+    const uint64_t front = static_cast<uint64_t>(topHeader - start);
     cMemBlock* block = chosen;
     uint32_t blockSize = chosenSize;
     uint32_t offset = bottomOffset;
-    if (mode & MEM_TEMP) {
-        uint8_t* header = topHeader;
-        uint64_t front = static_cast<uint64_t>(header - start);
-        if (front > static_cast<uint64_t>(alignment) + MEM_BLOCK_OVERHEAD) {
-            // The part left free keeps the chosen block's header and place.
-            MakeFreeBlock(heap, index, start, static_cast<uint32_t>(front), chosenMarkedEnd);
-            LinkBetween(heap, chosen, previousFree, nextFree);
+    if ((mode & MEM_TEMP) && front > static_cast<uint64_t>(alignment) + MEM_BLOCK_OVERHEAD) {
+        // The part left free in front keeps the chosen block's header and so its place in the list,
+        // and its place in its class when its links stay where they are and its class is the same.
+        const bool staysInClass = chosen->mUserData == MEM_BLOCK_OVERHEAD && InSizeClass(chosen) &&
+                                  front >= MEM_BLOCK_OVERHEAD + CLASS_LINK_SIZE &&
+                                  ClassOfSpan(start, front) == SizeClassOf(chosen);
+        if (!staysInClass) UnindexFreeBlock(heap, chosenOffset);
+        MakeFreeBlock(heap, index, start, static_cast<uint32_t>(front), chosenMarkedEnd);
+        chosen->mPrevious = previousFree;
+        chosen->mNext = nextFree;
+        if (staysInClass)
+            Unpoison(NodeOf(heap, chosenOffset), CLASS_LINK_SIZE);
+        else
             IndexFreeBlock(heap, chosenOffset);
-            block = reinterpret_cast<cMemBlock*>(header);
-            blockSize = static_cast<uint32_t>(chosenSize - front);
-            offset = MEM_BLOCK_OVERHEAD;
-        }
+        block = reinterpret_cast<cMemBlock*>(topHeader);
+        blockSize = static_cast<uint32_t>(chosenSize - front);
+        offset = MEM_BLOCK_OVERHEAD;
     } else {
+        UnlinkFree(heap, chosen);
+        UnindexFreeBlock(heap, chosenOffset);
         uint64_t need = static_cast<uint64_t>(searchSize) + bottomOffset;
         uint64_t rest = chosenSize - need;
-        if (rest > static_cast<uint64_t>(alignment) + MEM_BLOCK_OVERHEAD) {
+        if (!(mode & MEM_TEMP) && rest > static_cast<uint64_t>(alignment) + MEM_BLOCK_OVERHEAD) {
             // The part left free takes the chosen block's place in address order.
             blockSize = static_cast<uint32_t>(need);
             cMemBlock* remainder =
