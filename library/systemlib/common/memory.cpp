@@ -1033,7 +1033,7 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
     MakeUsedBlock(heap, index, block, blockSize, offset, size, userWord);
 
     uint32_t nestLevel = cMemoryNanny::CheckAllocation(index, mode, pool, blockSize);
-    block->SetInfo(pool, cMemoryNanny::GetCurrentRegion(index), nestLevel, mode);
+    block->SetInfo(pool, cMemoryNanny::GetCurrentRegionLocked(index), nestLevel, mode);
     uint8_t* data = block->GetUserData();
     MemoryLock().Unlock();
 
