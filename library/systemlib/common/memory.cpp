@@ -295,9 +295,9 @@ void AbsorbNextIfAdjacent(tHeap& heap, uint32_t lower) {
     if (next == NO_BLOCK || static_cast<uint64_t>(lower) + block->mSize != next) return;
     cMemBlock* absorbed = BlockAt(heap, next);
     DirectoryRemove(heap, next, absorbed->mNext);
-    // Its header, back word and node become free space like the rest, wherever its data began. The
-    // sanitizer marks whole granules of eight bytes, and a header that begins inside one left its front
-    // addressable: that front is the lower block's free space too, unless its own marks reach it.
+    // Its header, back word and class links become free space like the rest, wherever its data began.
+    // The sanitizer marks whole granules of eight bytes, and a header that begins inside one left its
+    // front addressable: that front is the lower block's free space too, unless its own marks reach it.
     uint8_t* marksBegin = reinterpret_cast<uint8_t*>(absorbed);
     uint8_t* marksEnd = std::min(absorbed->GetUserData() + NODE_SIZE, marksBegin + absorbed->mSize);
     uint8_t* granule = reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(marksBegin) & ~uintptr_t(7));
@@ -617,7 +617,7 @@ cMemBlock* BestFit(tHeap& heap, uint32_t searchSize, uint32_t alignment) {
     return best;
 }
 
-// Starts fetching, for writing, the lines of a header, its back word and a free block's index node.
+// Starts fetching, for writing, the lines of a header, its back word and a free block's class links.
 inline void PrefetchHeader(const uint8_t* header) {
     __builtin_prefetch(header, 1);
     __builtin_prefetch(header + MEM_BLOCK_OVERHEAD + NODE_SIZE - 1, 1);
@@ -985,7 +985,7 @@ void* cMemSystem::Allocate(size_t size, uint32_t mode, int32_t index, int32_t po
     uint8_t* start = reinterpret_cast<uint8_t*>(chosen);
     uint32_t chosenSize = chosen->mSize;
     uint32_t bottomOffset = DataOffset(chosen, alignment);
-    // Past here the chosen block is poisoned already: its header, back word and node are not.
+    // Past here the chosen block is poisoned already: its header, back word and class links are not.
     const uint8_t* chosenMarkedEnd = chosen->GetUserData() + NODE_SIZE;
     // A block for MEM_TEMP takes the top of the chosen one, its data as high as its alignment allows.
     uintptr_t topData =

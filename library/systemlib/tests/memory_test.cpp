@@ -519,7 +519,7 @@ TEST_F(MemSystem, FreeSpaceAndSlackArePoisonedHeadersAreNot) {
     EXPECT_FALSE(__asan_address_is_poisoned(heap.Base()));
 }
 
-// Every free block of the heap is poisoned past its header, back word and index node; every used
+// Every free block of the heap is poisoned past its header, back word and class links; every used
 // block's back word and requested bytes are addressable; the blocks tile the heap.
 void ExpectFreeBlocksPoisoned(const cTestHeap& heap, const char* step) {
     SCOPED_TRACE(step);
@@ -663,7 +663,7 @@ TEST_F(MemSystem, PoolFormsOnARegisteredHeapAlignToSixteen) {
 
 namespace {
 
-// Today's linear search, kept as the reference for the indexed one. The tidy free list it walks is
+// The linear walks of the list, kept as the reference for the search. The tidy free list they walk is
 // every run of adjacent free blocks merged into its lowest header, in address order; the heap's own
 // headers give it, pushed blocks not yet merged included.
 struct tReferenceBlock {
@@ -862,8 +862,8 @@ TEST_F(MemSystem, SearchChoosesTheBlockItsPolicyPromises) {
                 }
                 std::erase(live, nullptr);
             }
-            // And a run of holes of graded sizes on both sides of the smallest tree block, freed from
-            // the top down in pairs of neighbours, so that one tidy puts neighbours in place together.
+            // And a run of holes of graded sizes across the small classes and the first larger ones, freed
+            // from the top down in pairs of neighbours, so that one tidy puts neighbours in place together.
             if (step % 100 == 50) {
                 uint32_t mode = (next() & 1) ? MEM_TEMP : MEM_PERM;
                 size_t first = live.size();
