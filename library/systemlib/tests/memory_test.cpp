@@ -207,6 +207,37 @@ TEST_F(MemSystem, FitPoliciesChooseTheirBlock) {
     }
 }
 
+// The only free block that holds a request lies deep in the request's own class, behind ten blocks
+// of that class just too small for it, with nothing larger free: the request still gets it.
+TEST_F(MemSystem, ARequestTheClassLooksMissStillGetsTheOneBlockThatHoldsIt) {
+    cTestHeap heap(16 * 1024);
+    constexpr uint32_t SMALLER = 10;
+    void* holes[SMALLER + 1];
+    void* separators[SMALLER + 1];
+    for (uint32_t i = 0; i <= SMALLER; ++i) {
+        // The first hole has room for 108 bytes at alignment 16, the others for 100: one class.
+        holes[i] = cMemSystem::Allocate(i == 0 ? 108 : 100, MEM_PERM, heap.Index(), MAP_MISC, nullptr, nullptr, 0, 16);
+        separators[i] = cMemSystem::Allocate(16, MEM_PERM, heap.Index(), MAP_MISC);
+    }
+    void* rest = cMemSystem::Allocate(cMemSystem::GetLargestFree(heap.Index(), 4), MEM_PERM, heap.Index(), MAP_MISC);
+    ASSERT_NE(rest, nullptr);
+    // It joins the class first (a query tidies the free list), the ten smaller ones after it.
+    cMemSystem::Free(holes[0]);
+    cMemSystem::GetTotalFree(heap.Index());
+    for (uint32_t i = 1; i <= SMALLER; ++i) cMemSystem::Free(holes[i]);
+    cMemSystem::GetTotalFree(heap.Index());
+    void* taken = cMemSystem::Allocate(108, MEM_PERM, heap.Index(), MAP_MISC, nullptr, nullptr, 0, 16);
+    EXPECT_EQ(taken, holes[0]);
+    // One byte more fits nowhere.
+    void* tooLarge = cMemSystem::Allocate(112, MEM_PERM, heap.Index(), MAP_MISC, nullptr, nullptr, 0, 16);
+    EXPECT_EQ(tooLarge, nullptr);
+    cMemSystem::Free(taken);
+    cMemSystem::Free(rest);
+    for (void* separator : separators) cMemSystem::Free(separator);
+    // One block again, keeping the first block's data start.
+    EXPECT_EQ(cMemSystem::GetTotalFree(heap.Index()), static_cast<uint32_t>(16 * 1024 - heap.OffsetOf(holes[0])));
+}
+
 TEST_F(MemSystem, SplitBySizeForcesTheEndByRequestSize) {
     cTestHeap heap(0x500000);
     cMemSystem::SetSplitBySize(heap.Index(), true);
