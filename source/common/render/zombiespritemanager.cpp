@@ -27,6 +27,10 @@ constexpr int32_t CELL_DRAW_FLAGS = 2;
 constexpr int32_t CELL_PASS = 5;
 constexpr int32_t VERTEX_BYTES = static_cast<int32_t>(sizeof(tZombieSpriteVertex));
 const COORD4 SHEET_CLEAR_COLOUR(0.0f, 0.0f, 0.0f, 0.0f);
+// The quads blend by the sheet's alpha, write depth, and keep only the cells' fully covered texels.
+constexpr uint32_t SPRITE_DRAW_STATE_A = MakeDrawStateA(BLEND_MODE_ADD, BLEND_FACTOR_SOURCE_ALPHA,
+                                                        BLEND_FACTOR_INVERSE_SOURCE_ALPHA, true, 0xF, CULL_NONE, 0);
+constexpr uint32_t SPRITE_DRAW_STATE_B = MakeDrawStateB(COMPARE_LESS_EQUAL, COMPARE_EQUAL, 255);
 
 COORD3 Scaled(const COORD3& v, float s) { return COORD3(v.x * s, v.y * s, v.z * s); }
 COORD3 Sum(const COORD3& a, const COORD3& b) { return COORD3(a.x + b.x, a.y + b.y, a.z + b.z); }
@@ -93,8 +97,8 @@ bool cZombieSpriteManager::Init(int32_t renderTarget, int32_t cellWidth, int32_t
                      ? render.CreateVertexBufferForDeclaration(6 * mCapacity, VERTEX_BYTES, 0, VERTEX_BUFFER_NAME, 1)
                      : -1;
     mInitialised = true;
-    dbLog("Zombie sprites: a sheet of %d cells of %d x %d on render target %d, room for %d sprites\n", count,
-          mCellWidth, mCellHeight, mRenderTarget, mCapacity);
+    dbLog("Zombie sprites: a sheet of %d cells of %d x %d on render target %d, room for %d sprites, texture %d\n",
+          count, mCellWidth, mCellHeight, mRenderTarget, mCapacity, mSheetTexture);
     return true;
 }
 
@@ -161,35 +165,68 @@ uint32_t cZombieSpriteManager::HideMaskOf(const uint64_t* meshParts, int32_t mes
     return hidden;
 }
 
+tZombieQuadFrame cZombieSpriteManager::QuadFrameOf(const COORD3& forward, const COORD3& up, float widthFactor) {
+    const COORD3 right = Cross(forward, up);
+    tZombieQuadFrame frame;
+    // Upright: from the feet to H up, H s / 2 either side along right.
+    const COORD3 half = Scaled(right, ZOMBIE_HEIGHT * widthFactor * 0.5f);
+    const COORD3 top = Scaled(up, ZOMBIE_HEIGHT);
+    COORD3* upright = frame.mCorners[1];
+    upright[0] = Scaled(half, -1.0f);
+    upright[1] = Sum(top, Scaled(half, -1.0f));
+    upright[2] = Sum(top, half);
+    upright[3] = half;
+    // Lying along the right vector, feet first; the cell is turned a quarter, its height along the body.
+    const COORD3 along = Scaled(right, LYING_HALF_LENGTH);
+    const COORD3 across = Scaled(up, LYING_HALF_LENGTH * widthFactor * 0.5f);
+    COORD3* lying = frame.mCorners[0];
+    lying[0] = Sum(Scaled(along, -1.0f), Scaled(across, -1.0f));
+    lying[1] = Sum(along, Scaled(across, -1.0f));
+    lying[2] = Sum(along, across);
+    lying[3] = Sum(Scaled(along, -1.0f), across);
+    return frame;
+}
+
+namespace {
+
+// Both triangles of a quad, a b c and a c d, with the cell's corners: a (left, bottom), b (left, top),
+// c (right, top), d (right, bottom).
+inline void WriteQuadVertices(const COORD3 (&corners)[4], const COORD3& p, const float (&rect)[4],
+                              tZombieSpriteVertex* out) {
+    const float l = rect[0], t = rect[1], r = rect[2], b = rect[3];
+    const COORD3 a = Sum(p, corners[0]), bb = Sum(p, corners[1]), c = Sum(p, corners[2]), d = Sum(p, corners[3]);
+    Put(out[0], a, l, b);
+    Put(out[1], bb, l, t);
+    Put(out[2], c, r, t);
+    // Written again rather than copied: the vertices may be mapped memory that is slow to read.
+    Put(out[3], a, l, b);
+    Put(out[4], c, r, t);
+    Put(out[5], d, r, b);
+}
+
+}  // namespace
+
 void cZombieSpriteManager::BuildQuad(const tZombieSprite& sprite, const COORD3& forward, const COORD3& up,
                                      float widthFactor, const float (&rect)[4], tZombieSpriteVertex (&out)[6]) {
-    const COORD3 right = Cross(forward, up);
-    const COORD3& p = sprite.mPosition;
-    const float l = rect[0], t = rect[1], r = rect[2], b = rect[3];
-    COORD3 corner[4];  // the quad's corners and their coordinates, in the order a, b, c, d round it
-    float u[4], v[4];
-    if (sprite.mUpright != 0) {
-        const COORD3 half = Scaled(right, ZOMBIE_HEIGHT * widthFactor * 0.5f);
-        const COORD3 top = Sum(p, Scaled(up, ZOMBIE_HEIGHT));
-        corner[0] = Sum(p, Scaled(half, -1.0f));
-        corner[1] = Sum(top, Scaled(half, -1.0f));
-        corner[2] = Sum(top, half);
-        corner[3] = Sum(p, half);
-        const float us[4] = {l, l, r, r}, vs[4] = {b, t, t, b};
-        for (int32_t i = 0; i < 4; ++i) u[i] = us[i], v[i] = vs[i];
-    } else {
-        // Lying along the right vector, feet first; the cell is turned a quarter, its height along the body.
-        const COORD3 along = Scaled(right, LYING_HALF_LENGTH);
-        const COORD3 across = Scaled(up, LYING_HALF_LENGTH * widthFactor * 0.5f);
-        corner[0] = Sum(Sum(p, Scaled(along, -1.0f)), Scaled(across, -1.0f));
-        corner[1] = Sum(Sum(p, along), Scaled(across, -1.0f));
-        corner[2] = Sum(Sum(p, along), across);
-        corner[3] = Sum(Sum(p, Scaled(along, -1.0f)), across);
-        const float us[4] = {l, l, r, r}, vs[4] = {b, t, t, b};
-        for (int32_t i = 0; i < 4; ++i) u[i] = us[i], v[i] = vs[i];
+    const tZombieQuadFrame frame = QuadFrameOf(forward, up, widthFactor);
+    WriteQuadVertices(frame.mCorners[sprite.mUpright != 0 ? 1 : 0], sprite.mPosition, rect, out);
+}
+
+int32_t cZombieSpriteManager::WriteQuads(const tZombieSprite* sprites, int32_t count, const tZombieQuadFrame& frame,
+                                         tZombieSpriteVertex* out) const {
+    if (sprites == nullptr || out == nullptr) return 0;
+    // A local copy: the vertex stores cannot reach it, so its corners stay in registers.
+    const tZombieQuadFrame corners = frame;
+    int32_t quads = 0;
+    for (int32_t n = 0; n < count; ++n) {
+        const tZombieSprite& sprite = sprites[n];
+        const tZombieSpriteCell* cell = CellOf(sprite);
+        if (cell == nullptr) continue;
+        WriteQuadVertices(corners.mCorners[sprite.mUpright != 0 ? 1 : 0], sprite.mPosition, cell->mRect,
+                          out + 6 * quads);
+        ++quads;
     }
-    const int32_t order[6] = {0, 1, 2, 0, 2, 3};
-    for (int32_t i = 0; i < 6; ++i) Put(out[i], corner[order[i]], u[order[i]], v[order[i]]);
+    return quads;
 }
 
 const tZombieSpriteCell* cZombieSpriteManager::GetCell(int32_t set, int32_t appearance, int32_t variation) const {
@@ -341,16 +378,13 @@ void cZombieSpriteManager::DrawQuads(cRenderView& view) {
     const COORD3 up = camera.mUp;
     const float factor = WidthFactor(camera.mPosition.y);
     int32_t quads = 0;
+    // The back end's buffer lock keeps the draw thread off the vertices while they are written.
+    render.LockRender();
     if (auto* vertices = static_cast<tZombieSpriteVertex*>(render.LockVertexBuffer(buffer, 0, 0, 2))) {
-        for (int32_t n = 0; n < mNumSprites; ++n) {
-            const tZombieSpriteCell* cell = CellOf(mSprites[n]);
-            if (cell == nullptr) continue;
-            tZombieSpriteVertex(&quad)[6] = *reinterpret_cast<tZombieSpriteVertex(*)[6]>(vertices + 6 * quads);
-            BuildQuad(mSprites[n], forward, up, factor, cell->mRect, quad);
-            ++quads;
-        }
+        quads = WriteQuads(mSprites, mNumSprites, QuadFrameOf(forward, up, factor), vertices);
         render.UnlockVertexBuffer(buffer);
     }
+    render.UnlockRender();
     mLastQuads = quads;
     if (quads > 0) {
         cProtoShaderConstantManager* constants = cProtoShaderConstantManager::Instance();
@@ -367,7 +401,7 @@ void cZombieSpriteManager::DrawQuads(cRenderView& view) {
         render.SetVertexDeclaration(declaration);
         render.SetStreamSource(0, buffer);
         render.SetTexture(0, mSheetTexture);
-        render.DrawPrimitives(PRIM_TRIANGLE_LIST, 0, 6 * quads, DEFAULT_DRAW_STATE_A, DEFAULT_DRAW_STATE_B,
+        render.DrawPrimitives(PRIM_TRIANGLE_LIST, 0, 6 * quads, SPRITE_DRAW_STATE_A, SPRITE_DRAW_STATE_B,
                               static_cast<int32_t>(shader), 0, 0);
         description.mWorldMatrices = previousMatrices;
         description.mWorldMatrixCount = previousCount;
