@@ -21,7 +21,8 @@
 
 namespace {
 
-constexpr int32_t SHEET_FORMAT = 20;
+// Colour with alpha: the quads blend and alpha-test by the cells' coverage.
+constexpr int32_t SHEET_FORMAT = 0;
 constexpr int32_t SHEET_DRAW_TAG = 2;
 constexpr int32_t CELL_DRAW_FLAGS = 2;
 constexpr int32_t CELL_PASS = 5;
@@ -111,7 +112,12 @@ void cZombieSpriteManager::AddSetSprites(int32_t set, int32_t variations, int32_
     entry.mAppearances = appearances < 0 ? 0 : (appearances > NUM_APPEARANCES ? NUM_APPEARANCES : appearances);
     if (entry.mModel == nullptr && model != nullptr) {
         entry.mModel = model->CreateInstance(true);
-        if (entry.mModel != nullptr && textureSet >= 0) entry.mModel->ApplyTextureSet(textureSet, true);
+        // The materials take the set's textures; the instance's draw lists still name those bound at
+        // load until they are re-patched.
+        if (entry.mModel != nullptr && textureSet >= 0) {
+            entry.mModel->ApplyTextureSet(textureSet, true);
+            entry.mModel->RepatchTextures();
+        }
     }
     for (int32_t k = 0; k < entry.mAppearances; ++k)
         for (int32_t j = 0; j < entry.mVariations && mUsedCells < mNumCells; ++j) {
