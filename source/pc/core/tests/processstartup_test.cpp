@@ -10199,7 +10199,7 @@ TEST_F(ProcessTest, AFarZombieThatNoLongerUpdatesIsDrawnAsASpriteFromTheSheet) {
     cHarnessRun run(*this, 3000);
     bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog("[MISSION] Mission SampleWatchMission started") &&
               run.Connect() && run.Send("connect\n");
-    ok = ok && run.Send("missionevent SampleFarCrowd\n") && run.AwaitLog("[EXECUTE] SampleCrowdH\n");
+    ok = ok && run.Send("missionevent SampleFarCrowd\n") && run.AwaitLog("[EXECUTE] SampleCrowdJ\n");
     std::string replies;
     std::vector<float> camera;
     ok = ok && run.AskValues(ok, replies, "getcamera\n", "camera:", camera) && camera.size() >= 6;
