@@ -49,6 +49,7 @@ void Put(tZombieSpriteVertex& vertex, const COORD3& p, float u, float v) {
 cZombieSpriteManager::cZombieSpriteManager(int32_t capacity, bool lowSprites)
     : mCapacity(capacity > 0 ? capacity : 0), mLowSprites(lowSprites) {
     mSprites = mCapacity > 0 ? new (MAP_RENDER, 0, MEM_PERM) tZombieSprite[static_cast<size_t>(mCapacity)] : nullptr;
+    ResolveCells();
 }
 
 cZombieSpriteManager::~cZombieSpriteManager() {
@@ -80,6 +81,7 @@ bool cZombieSpriteManager::Init(int32_t renderTarget, int32_t cellWidth, int32_t
         mPoses[c]->ResetToIdentity();
     }
     mRerender = mKeepRendering = true;
+    ResolveCells();
     if (!RenderObjectExists()) {
         dbLog("Zombie sprites: no render object, so no sprite sheet\n");
         return false;
@@ -137,6 +139,7 @@ void cZombieSpriteManager::AddSetSprites(int32_t set, int32_t variations, int32_
         mLoggedHideSets |= 1u << set;
     }
     for (int32_t k = 0; k < NUM_APPEARANCES; ++k) entry.mSlots[k].mHideMask = HideMaskOf(meshParts, meshCount, k);
+    ResolveCells();
 }
 
 int32_t cZombieSpriteManager::AppearanceOf(uint32_t maskLow, uint32_t maskHigh) {
@@ -218,18 +221,94 @@ void cZombieSpriteManager::BuildQuad(const tZombieSprite& sprite, const COORD3& 
     WriteQuadVertices(frame.mCorners[sprite.mUpright != 0 ? 1 : 0], sprite.mPosition, rect, out);
 }
 
+namespace {
+
+// Four floats in one register; a quad's 30 floats are seven of them and a half.
+typedef float tFloat4 __attribute__((vector_size(16)));
+constexpr int32_t QUAD_FLOATS = 6 * static_cast<int32_t>(sizeof(tZombieSpriteVertex) / sizeof(float));
+static_assert(QUAD_FLOATS == 30, "a quad is six vertices of position and coordinate");
+
+// A cell's quad at the origin for this frame, upright or lying: the sprite's position is added to it.
+struct tQuadTemplate {
+    tFloat4 mV[8];
+};
+
+inline void Store4(float* out, tFloat4 v) { std::memcpy(out, &v, sizeof(v)); }
+
+// The quad of a template at p: the position repeats every five floats, so five shifts of it cover
+// the 30 floats, and the last two floats (the final coordinate) take the template alone.
+inline void WriteFromTemplate(const tQuadTemplate& t, const COORD3& p, float* __restrict out) {
+    const tFloat4 p0 = {p.x, p.y, p.z, 0.0f};
+    const tFloat4 p1 = {0.0f, p.x, p.y, p.z};
+    const tFloat4 p2 = {0.0f, 0.0f, p.x, p.y};
+    const tFloat4 p3 = {p.z, 0.0f, 0.0f, p.x};
+    const tFloat4 p4 = {p.y, p.z, 0.0f, 0.0f};
+    Store4(out + 0, t.mV[0] + p0);
+    Store4(out + 4, t.mV[1] + p1);
+    Store4(out + 8, t.mV[2] + p2);
+    Store4(out + 12, t.mV[3] + p3);
+    Store4(out + 16, t.mV[4] + p4);
+    Store4(out + 20, t.mV[5] + p0);
+    Store4(out + 24, t.mV[6] + p1);
+    std::memcpy(out + 28, &t.mV[7], 2 * sizeof(float));
+}
+
+}  // namespace
+
+void cZombieSpriteManager::ResolveCells() {
+    static_assert(MAX_NUM_VIEWPORTS < NO_RESOLVED_CELL, "a sheet index fits the table");
+    for (int32_t set = 0; set < NUM_SETS; ++set)
+        for (int32_t k = 0; k < NUM_APPEARANCES; ++k)
+            for (int32_t j = 0; j < MAX_VARIATIONS; ++j) {
+                uint8_t& entry = mResolvedCells[(set * NUM_APPEARANCES + k) * MAX_VARIATIONS + j];
+                entry = NO_RESOLVED_CELL;
+                if (mCellList == nullptr || mNumCells <= 0) continue;
+                const tZombieSpriteCell* cell = &mSets[set].mSlots[k].mCells[j];
+                if (cell->mSpriteIndex == INVALID_HANDLE) {
+                    const int32_t key = (j + 1) * (k + 1) * (set + 1);
+                    cell = mCellList[key % mNumCells];
+                }
+                // Only a cell the sheet's list holds at its own index: its quad template is built from it.
+                if (cell != nullptr && cell->mSpriteIndex >= 0 && cell->mSpriteIndex < mNumCells &&
+                    mCellList[cell->mSpriteIndex] == cell)
+                    entry = static_cast<uint8_t>(cell->mSpriteIndex);
+            }
+}
+
 int32_t cZombieSpriteManager::WriteQuads(const tZombieSprite* sprites, int32_t count, const tZombieQuadFrame& frame,
                                          tZombieSpriteVertex* out) const {
-    if (sprites == nullptr || out == nullptr) return 0;
-    // A local copy: the vertex stores cannot reach it, so its corners stay in registers.
-    const tZombieQuadFrame corners = frame;
+    if (sprites == nullptr || out == nullptr || count <= 0) return 0;
+    // Each cell's two quads at the origin, once a frame; a sprite then only adds its position.
+    tQuadTemplate templates[MAX_NUM_VIEWPORTS][2];
+    for (int32_t c = 0; c < mNumCells && mCellList != nullptr; ++c) {
+        if (mCellList[c] == nullptr) continue;
+        for (int32_t upright = 0; upright < 2; ++upright) {
+            tZombieSpriteVertex quad[6];
+            WriteQuadVertices(frame.mCorners[upright], COORD3(0.0f, 0.0f, 0.0f), mCellList[c]->mRect, quad);
+            tQuadTemplate& t = templates[c][upright];
+            t.mV[7] = tFloat4{0.0f, 0.0f, 0.0f, 0.0f};
+            std::memcpy(&t, quad, sizeof(quad));
+        }
+    }
+    float* __restrict floats = reinterpret_cast<float*>(out);
     int32_t quads = 0;
     for (int32_t n = 0; n < count; ++n) {
         const tZombieSprite& sprite = sprites[n];
-        const tZombieSpriteCell* cell = CellOf(sprite);
-        if (cell == nullptr) continue;
-        WriteQuadVertices(corners.mCorners[sprite.mUpright != 0 ? 1 : 0], sprite.mPosition, cell->mRect,
-                          out + 6 * quads);
+        const uint32_t set = static_cast<uint32_t>(sprite.mSet), appearance = static_cast<uint32_t>(sprite.mAppearance),
+                       variation = static_cast<uint32_t>(sprite.mVariation);
+        const uint8_t resolved = set < NUM_SETS && appearance < NUM_APPEARANCES && variation < MAX_VARIATIONS
+                                     ? mResolvedCells[(set * NUM_APPEARANCES + appearance) * MAX_VARIATIONS + variation]
+                                     : NO_RESOLVED_CELL;
+        if (resolved != NO_RESOLVED_CELL) {
+            WriteFromTemplate(templates[resolved][sprite.mUpright != 0 ? 1 : 0], sprite.mPosition,
+                              floats + QUAD_FLOATS * quads);
+        } else {
+            // Out of the table or without a cell: the checked lookup, which reports a missing stand-in.
+            const tZombieSpriteCell* cell = CellOf(sprite);
+            if (cell == nullptr) continue;
+            WriteQuadVertices(frame.mCorners[sprite.mUpright != 0 ? 1 : 0], sprite.mPosition, cell->mRect,
+                              out + 6 * quads);
+        }
         ++quads;
     }
     return quads;
@@ -445,4 +524,5 @@ void cZombieSpriteManager::Release() {
     mSheetTexture = -1;
     mNumCells = mUsedCells = mNumSprites = 0;
     mInitialised = false;
+    ResolveCells();
 }

@@ -137,6 +137,9 @@ private:
     };
     void RenderSheet(const COORD3& forward);
     void DrawQuads(cRenderView& view);
+    // Fills the table of the cells each (set, appearance, variation) draws with, whenever cells change.
+    void ResolveCells();
+    static constexpr uint8_t NO_RESOLVED_CELL = 0xFF;
 
     int32_t mRenderTarget = RENDER_TARGET;
     int32_t mCellWidth = CELL_WIDTH;
@@ -146,6 +149,9 @@ private:
     tZombieSpriteCell** mCellList = nullptr;
     int32_t mNumCells = 0;
     int32_t mUsedCells = 0;
+    // The sheet index each (set, appearance, variation) draws with, own cell or stand-in; those with
+    // neither take the checked lookup, which reports them.
+    uint8_t mResolvedCells[NUM_SETS * NUM_APPEARANCES * MAX_VARIATIONS];
     const cModel* mSkeleton = nullptr;
     cAnimationPoseBuffer** mPoses = nullptr;
     const tPrePosedIdleAnimations* mPoseSources = nullptr;
