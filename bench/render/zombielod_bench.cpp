@@ -31,6 +31,8 @@ namespace {
 constexpr int32_t RECORDS = 400;
 constexpr int32_t SPRITES = 6500;
 constexpr int32_t SET = 0;
+// Five sets of three variations and six appearances fill the sheet's 90 cells, as a full crowd does.
+constexpr int32_t SPRITE_SETS = 5;
 
 int32_t BenchHeap() {
     static const int32_t heap = [] {
@@ -148,12 +150,12 @@ void SpriteQuadsAgainstPlainVertices(benchmark::State& state) {
     cZombieSpriteManager sprites(SPRITES, false);
     // Without a render object the sheet is not made: the cells stand for the quads' coordinates.
     sprites.Init(cZombieSpriteManager::RENDER_TARGET, 16, 64, 90, nullptr);
-    sprites.AddSetSprites(SET, 3, 6, nullptr, -1, nullptr, 0);
+    for (int32_t set = 0; set < SPRITE_SETS; ++set) sprites.AddSetSprites(set, 3, 6, nullptr, -1, nullptr, 0);
     const COORD3 forward(0.0f, 0.0f, 1.0f), up(0.0f, 1.0f, 0.0f);
     std::vector<tZombieSprite> records(SPRITES);
     for (int32_t n = 0; n < SPRITES; ++n)
-        records[n] = tZombieSprite{COORD3(static_cast<float>(n % 100), 0.0f, 130.0f + static_cast<float>(n / 100)), SET,
-                                   n % 3, n % 6, static_cast<uint8_t>(n % 7 != 0)};
+        records[n] = tZombieSprite{COORD3(static_cast<float>(n % 100), 0.0f, 130.0f + static_cast<float>(n / 100)),
+                                   n % SPRITE_SETS, (n / 6) % 3, n % 6, static_cast<uint8_t>(n % 7 != 0)};
     std::vector<tZombieSpriteVertex> quads(6 * SPRITES), plain(6 * SPRITES);
     double quadSeconds = 0.0, plainSeconds = 0.0;
     for (auto _ : state) {
