@@ -10213,3 +10213,74 @@ TEST_F(ProcessTest, ASaveFillsTheSlotSummaryWithTheSampleMissionsTitle) {
               std::string::npos)
         << output;
 }
+
+// The sample crowd's event brings more zombies into the camera's view than its tuning lets update; a
+// zombie moved 130 m ahead of the camera is then the farthest, stops updating and, beyond the far
+// distance, is left by the selection as a sprite: the frame renders the sprite sheet's target and draws
+// one triangle list of six vertices a sprite into the main view.
+TEST_F(ProcessTest, AFarZombieThatNoLongerUpdatesIsDrawnAsASpriteFromTheSheet) {
+    cHarnessRun run(*this, 3000);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.AwaitLog("[MISSION] Mission SampleWatchMission started") &&
+              run.Connect() && run.Send("connect\n");
+    ok = ok && run.Send("missionevent SampleFarCrowd\n") && run.AwaitLog("[EXECUTE] SampleCrowdJ\n");
+    std::string replies;
+    std::vector<float> camera;
+    ok = ok && run.AskValues(ok, replies, "getcamera\n", "camera:", camera) && camera.size() >= 6;
+    const float flat = ok ? std::sqrt(camera[3] * camera[3] + camera[5] * camera[5]) : 0.0f;
+    ok = ok && flat > 0.0f;
+    const std::string drawn = "Zombie sprites: 1 sprites drawn as one triangle list of 6 vertices";
+    bool sprite = false;
+    if (ok) {
+        char move[128];
+        std::snprintf(move, sizeof(move), "setactivezombiepos 0 %f 0 %f\n", camera[0] + camera[3] / flat * 130.0f,
+                      camera[2] + camera[5] / flat * 130.0f);
+        // Moved once: the moved zombie leaves the updating list, whose first entry is another zombie then.
+        sprite = run.Send(move) && run.AwaitLog(drawn);
+    }
+    const std::string folder = mFolder.File("dump");
+    std::filesystem::create_directories(folder);
+    const bool dumped = sprite && AwaitNamedReply(run, "dumpframe " + folder + "\n", "framedump", &replies) &&
+                        run.AwaitLog("Dump complete.");
+    std::string dump;
+    if (dumped) {
+        std::stringstream text;
+        text << std::ifstream(folder + "/renderframedump_000.txt").rdbuf();
+        dump = text.str();
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(ok) << output;
+    ASSERT_TRUE(sprite) << output;
+    ASSERT_TRUE(dumped) << replies << output;
+    const std::string sheetLine = "Zombie sprites: a sheet of 4 cells of 16 x 64 on render target 0, room for 650 sprites, texture ";
+    const size_t sheetAt = output.find(sheetLine);
+    ASSERT_NE(sheetAt, std::string::npos) << output;
+    const unsigned long sheet = std::strtoul(output.c_str() + sheetAt + sheetLine.size(), nullptr, 10);
+    // The sheet's target holds the cells' model draws; the main view's target one triangle list of six
+    // vertices a sprite, textured from the sheet.
+    int32_t cellDraws = 0;
+    std::vector<unsigned> spriteLists;
+    bool inSheet = false, inMain = false;
+    unsigned long texture = ~0ul;
+    std::stringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("RenderTarget ", 0) == 0) {
+            inSheet = line.rfind("RenderTarget 0 ", 0) == 0;
+            inMain = line.rfind("RenderTarget 57 (hdr) ", 0) == 0;
+        }
+        if (line.rfind("Layer ", 0) == 0) texture = ~0ul;
+        const size_t word = line.find(") 0x");
+        if (word == std::string::npos) continue;
+        unsigned long first = std::strtoul(line.c_str() + word + 2, nullptr, 16);
+        if (line.find("SET_TEXTURE ") != std::string::npos && (first & 0xFFul) == 0) texture = first >> 8;
+        if (inSheet && line.find("CMD_DRAW_INDEXED") != std::string::npos) ++cellDraws;
+        unsigned start = 0, vertices = 0;
+        if (inMain && line.find("CMD_DRAW ") != std::string::npos && first == 3 && texture == sheet &&
+            std::sscanf(line.c_str() + word + 2, "0x%*x 0x%x 0x%x", &start, &vertices) == 2)
+            spriteLists.push_back(vertices);
+    }
+    EXPECT_GE(cellDraws, 1) << dump.substr(0, 4000);
+    ASSERT_EQ(spriteLists.size(), 1u) << dump;
+    EXPECT_GE(spriteLists[0], 6u);
+    EXPECT_EQ(spriteLists[0] % 6u, 0u);
+}
