@@ -10284,3 +10284,20 @@ TEST_F(ProcessTest, AFarZombieThatNoLongerUpdatesIsDrawnAsASpriteFromTheSheet) {
     EXPECT_GE(spriteLists[0], 6u);
     EXPECT_EQ(spriteLists[0] % 6u, 0u);
 }
+
+// The running game's progress record through a save slot's character section: as this machine plays
+// offline its persistent skills come back in their save order, the others go, and an empty outfit name
+// comes back as its part's default (the third part's default is empty).
+TEST_F(ProcessTest, ASaveSlotKeepsThePersistentSkillsInOrderAndFillsEmptyOutfitNames) {
+    cHarnessRun run(*this, 20000);
+    const bool ready = run.AwaitLog("[CASINO] Casino state reset") && run.Connect() && run.Send("connect\n");
+    const bool saved =
+        ready && run.Send("progresssave\n") && run.AwaitLog("[TRACKER] Progress save of the character section:");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(saved) << output;
+    EXPECT_NE(output.find("[TRACKER] Progress save of the character section: written 1, read back 1, skills 85019 "
+                          "85023, outfit part 2 \"\", part 3 \"default\""),
+              std::string::npos)
+        << output;
+}
