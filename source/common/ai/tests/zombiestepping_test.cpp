@@ -15,6 +15,7 @@
 #include "library/renderlib/common/model.h"
 #include "library/renderlib/common/renderobject.h"
 #include "library/systemlib/common/jobmanager.h"
+#include "library/systemlib/common/thread.h"
 #include "library/systemlib/common/timer.h"
 #include "library/systemlib/testing/testsupport.h"
 #include "source/common/ai/tests/zombiepools.h"
@@ -428,9 +429,14 @@ TEST(ZombieStepping, AResyncDestroysTheClippedBodiesAndKeepsOnlyTrulyUpdatingZom
 
 // The job threads of the game, started once for the binary.
 bool StartJobThreads() {
+    // The job threads need the thread table: without it they never start and every pass would run on
+    // the calling thread, so a test run alone makes it.
+    if (GetCurrentThreadIndex() < 0) InitThreads();
     cJobSystem* system = GetJobSystem();
     if (system == nullptr) return false;
     if (system->GetJobThread(0) < 0) system->ConfigureJobThreads();
+    // Those that could not start before the table existed start now.
+    if (cJobManager* manager = GetJobManager()) manager->StartThreads();
     return system->GetJobQueue(0) >= 0;
 }
 

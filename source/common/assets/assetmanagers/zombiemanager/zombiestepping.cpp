@@ -485,12 +485,15 @@ int32_t cZombieManager::tZombiePass::RunClaims() {
 
 namespace {
 
+// Set on the main thread while it submits: a piece the job manager cannot queue runs right there.
+thread_local bool gSubmitting = false;
+
 // A job thread's piece of a pass: it claims items as the main thread does, then says it is done (the
 // release lets the main thread read the items' results once it sees the count).
 void RunPassClaims(const tJobTaskData* data) {
     auto* pass = reinterpret_cast<cZombieManager::tZombiePass*>(data->mUserValue);
     const int32_t ran = pass->RunClaims();
-    if (ran > 0) pass->mJobThreadItems.fetch_add(ran, std::memory_order_relaxed);
+    if (ran > 0 && !gSubmitting) pass->mJobThreadItems.fetch_add(ran, std::memory_order_relaxed);
     pass->mPiecesDone.fetch_add(1, std::memory_order_release);
 }
 
@@ -523,7 +526,9 @@ void cZombieManager::StartZombiePass(int32_t kind, tJobFunction function, int32_
     if (record != nullptr && record->Init(JOB_NAME, JOB_PIECES, RunPassClaims, queue)) {
         // One item a piece: every piece runs claims over the whole pass.
         pass.mPieces = JOB_PIECES;
+        gSubmitting = true;
         const int32_t handle = manager->Submit(job, JOB_PIECES, reinterpret_cast<uintptr_t>(&pass));
+        gSubmitting = false;
         if (handle >= 0) {
             pass.mManager = manager;
             pass.mJob = job;
