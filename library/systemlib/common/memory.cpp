@@ -580,12 +580,20 @@ cMemBlock* SizeClassFit(tHeap& heap, uint32_t searchSize, uint32_t alignment) {
     return FitsAt(block, searchSize, alignment) ? block : nullptr;
 }
 
+// Requests this large (level buffers, sub-heaps, big arrays) are few and mostly long-lived, so where
+// they land matters more than the walk's cost: the size classes, which ignore the mode, could put a
+// permanent one into a hole among the temporaries at the top and pin the gap between the two ends.
+// Below it lie the many small requests, whose speed the classes are for.
+constexpr uint32_t ORDERED_FIT_SIZE = 64 * 1024;
+
 // The size classes answer almost every request. What they miss (a block outside them, one that
 // holds the request only by where its data falls, one past the first looks of the own class) is
 // found by the first fit of the tidy list from the request's end, so a request fails only when no
-// free block holds it.
+// free block holds it. A large request goes to that walk at once, so it keeps to its mode's end.
 cMemBlock* FirstFit(tHeap& heap, uint32_t searchSize, uint32_t alignment, bool fromTop) {
-    if (cMemBlock* block = SizeClassFit(heap, searchSize, alignment)) return block;
+    if (searchSize < ORDERED_FIT_SIZE) {
+        if (cMemBlock* block = SizeClassFit(heap, searchSize, alignment)) return block;
+    }
     for (uint32_t offset = fromTop ? heap.mFreeTail : heap.mFreeHead; offset != NO_BLOCK;) {
         cMemBlock* block = BlockAt(heap, offset);
         if (FitsAt(block, searchSize, alignment)) return block;

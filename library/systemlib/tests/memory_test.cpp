@@ -238,6 +238,59 @@ TEST_F(MemSystem, ARequestTheClassLooksMissStillGetsTheOneBlockThatHoldsIt) {
     EXPECT_EQ(cMemSystem::GetTotalFree(heap.Index()), static_cast<uint32_t>(16 * 1024 - heap.OffsetOf(holes[0])));
 }
 
+// Permanent blocks at the bottom, temporaries at the top, the large gap between them, and one hole of
+// 128 KiB among the blocks of one end. A large request keeps to its own end: a permanent one takes the
+// lowest free block that holds it, a temporary one the top of the highest, even where the hole is the
+// smaller block that would hold it.
+TEST_F(MemSystem, LargeRequestsKeepToTheirModesEnd) {
+    constexpr uint32_t HOLE = 128 * 1024;
+    constexpr uint32_t REQUEST = 96 * 1024;
+    struct tCase {
+        uint32_t mHoleMode;  // the end the hole lies at
+        uint32_t mMode;
+        bool mTakesHole;  // else the gap
+    } cases[] = {{MEM_TEMP, MEM_PERM, false}, {MEM_TEMP, MEM_TEMP, true},
+                 {MEM_PERM, MEM_PERM, true},  {MEM_PERM, MEM_TEMP, false}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "hole mode " << c.mHoleMode << ", request mode " << c.mMode);
+        cTestHeap heap(1u << 20);
+        const int32_t index = heap.Index();
+        void* bottom[3];
+        void* top[3];
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t size = i == 1 ? HOLE : 64;
+            bottom[i] = cMemSystem::Allocate(c.mHoleMode == MEM_PERM ? size : 64, MEM_PERM, index, MAP_MISC);
+            top[i] = cMemSystem::Allocate(c.mHoleMode == MEM_TEMP ? size : 64, MEM_TEMP, index, MAP_MISC);
+        }
+        const cMemBlock* lastBottom = cMemSystem::GetBlockHeader(bottom[2]);
+        const uint8_t* gapStart = reinterpret_cast<const uint8_t*>(lastBottom) + lastBottom->GetTotalBlockSize();
+        const uint8_t* gapEnd = reinterpret_cast<const uint8_t*>(cMemSystem::GetBlockHeader(top[2]));
+        void*& hole = c.mHoleMode == MEM_PERM ? bottom[1] : top[1];
+        const cMemBlock* holeHeader = cMemSystem::GetBlockHeader(hole);
+        const uint8_t* holeStart = reinterpret_cast<const uint8_t*>(holeHeader);
+        const uint8_t* holeEnd = holeStart + holeHeader->GetTotalBlockSize();
+        cMemSystem::Free(hole);
+        hole = nullptr;
+
+        void* taken = cMemSystem::Allocate(REQUEST, c.mMode, index, MAP_MISC);
+        ASSERT_NE(taken, nullptr);
+        const cMemBlock* header = cMemSystem::GetBlockHeader(taken);
+        const uint8_t* start = reinterpret_cast<const uint8_t*>(header);
+        const uint8_t* chosenStart = c.mTakesHole ? holeStart : gapStart;
+        const uint8_t* chosenEnd = c.mTakesHole ? holeEnd : gapEnd;
+        if (c.mMode == MEM_PERM)
+            EXPECT_EQ(start, chosenStart);
+        else
+            EXPECT_EQ(start + header->GetTotalBlockSize(), chosenEnd);
+        cMemSystem::Free(taken);
+        for (int i = 0; i < 3; ++i) {
+            if (bottom[i]) cMemSystem::Free(bottom[i]);
+            if (top[i]) cMemSystem::Free(top[i]);
+        }
+        EXPECT_EQ(cMemSystem::GetLargestFree(index, 4), (1u << 20) - MEM_BLOCK_OVERHEAD);
+    }
+}
+
 TEST_F(MemSystem, SplitBySizeForcesTheEndByRequestSize) {
     cTestHeap heap(0x500000);
     cMemSystem::SetSplitBySize(heap.Index(), true);
