@@ -66,8 +66,7 @@ public:
     virtual bool CanCreateDebris(cDynamicProp& prop);
     // The environment manager's reaction to a prop that was hit or made by a break.
     virtual void OnPropHit(cDynamicProp&, float) {}
-    // The body's gravity factor (the kit's half-float) and collision layer. The physics kit keeps no
-    // gravity factor yet: the physics integration answers it once its bodies carry one.
+    // The body's gravity factor (the high half of a float's bits) and collision layer.
     virtual void SetGravityFactor(cPhysicsObject&, uint16_t) {}
     virtual void SetCollisionLayer(cPhysicsObject&, int32_t) {}
     // Whether the prop has a state to swap to: its linked replacement, not yet swapped in.

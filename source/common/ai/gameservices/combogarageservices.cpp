@@ -73,3 +73,7 @@ void cGameComboGarageServices::ResetCamera(cGameActor&) {
     director->SwitchToDefaultMode();
     director->SnapView(director->GetHeading(), director->GetPitch());
 }
+
+void cGameComboGarageServices::SwitchTextureVariant(cDynamicProp& bike, int32_t variant) {
+    bike.LoadAlternateTexture(variant);
+}

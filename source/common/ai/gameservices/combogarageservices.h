@@ -23,6 +23,8 @@ public:
     void PlaceActor(cGameActor& actor, const COORD3& position, float heading) override;
     // A session mesh is connected.
     bool IsCoopSession() override;
+    // The repainted bike's prop loads the alternate texture of that variant (once it is loaded).
+    void SwitchTextureVariant(cDynamicProp& bike, int32_t variant) override;
     // The local player's achievements.
     void AwardAchievement(cGameActor& actor, int32_t achievement) override;
     // The camera director: the camera turned to the heading and snapped, and back to the default camera

@@ -2,6 +2,10 @@
 // prop tracker, the props' physics kit and the minigame manager.
 #include "source/common/ai/gameservices/gameobjectservices.h"
 
+#include <cstring>
+
+#include "library/physicslib/common/physicsobject.h"
+#include "platform/physics/physics.h"
 #include "source/common/ai/aimanager.h"
 #include "source/common/ai/environmentmanager/dynamicprop.h"
 #include "source/common/ai/environmentmanager/dynamicpropphysics.h"
@@ -60,6 +64,13 @@ void cGameGameObjectServices::SetCollisionLayer(cPhysicsObject& body, int32_t la
     cPropPhysicsKit& kit = GetPropPhysicsKit();
     kit.SetFilter(body, static_cast<uint32_t>(layer));
     kit.UpdateFilter(body);
+}
+
+void cGameGameObjectServices::SetGravityFactor(cPhysicsObject& body, uint16_t factor) {
+    const uint32_t bits = static_cast<uint32_t>(factor) << 16;
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof(value));
+    physics::SetGravityFactor(body.GetRigidBody(), value);
 }
 
 void cGameGameObjectServices::SwapHeldProp(cGameActor& holder, cDynamicProp& held, cDynamicProp* replacement) {

@@ -13,6 +13,8 @@ public:
     void SetLocalPlayerMark(cDynamicProp& prop, int32_t mark) override;
     bool IsMinigameRunning() override;
     void SetCollisionLayer(cPhysicsObject& body, int32_t layer) override;
+    // The body's share of gravity, given as the high half of a float's bits.
+    void SetGravityFactor(cPhysicsObject& body, uint16_t factor) override;
     // The zombie skeleton's bones, so props attach to the bones it has.
     int32_t GetZombieBoneCount(const cZombieInfo& zombie) override;
     int32_t GetZombieBoneParent(const cZombieInfo& zombie, int32_t bone) override;

@@ -7,6 +7,9 @@
 #include "library/physicslib/common/physicsobject.h"
 #include "library/physicslib/common/physicsproxyobject.h"
 #include "platform/physics/physics.h"
+#include "source/common/ai/aimanager.h"
+#include "source/common/ai/broadcastmanager.h"
+#include "source/common/ai/handlerservices.h"
 #include "source/common/ai/gameservices/gamescene.h"
 #include "source/common/ai/interface/playerinterface.h"
 #include "source/common/ai/inventorymanager/inventorymanager.h"
@@ -23,6 +26,8 @@
 #include "source/common/assets/assetmanagers/minigamesassetmanager.h"
 #include "source/common/assets/gameactors/actorcomponents.h"
 #include "source/common/assets/gameactors/gameactor.h"
+#include "source/common/animation/events/zombieattackevents.h"
+#include "source/common/core/broadcastevents.h"
 #include "source/common/core/game.h"
 #include "source/common/core/scene.h"
 
@@ -30,7 +35,11 @@ namespace {
 
 // The lifting states, and the front lift of AlternateMode 1.
 constexpr int32_t FRONT_LIFT_STATE = 601;
-// The pusher's state in which the zombies on the seats play their idle ride.
+// The chipper's hit: the specialized attack, by a player; the zombie manager takes the zombie back
+// with a full update.
+constexpr int32_t CHIP_ATTACK_TYPE = 13;
+constexpr int32_t ATTACKER_PLAYER = 0;
+constexpr int32_t REUSE_FULL_UPDATE = 1;
 
 cPhysicsPhantomObject* GroundPhantom() {
     cPhysicsObjectFactory* factory = GetPhysicsObjectFactory();
@@ -154,4 +163,32 @@ void cGamePushableServices::OnPropExpired(cGameActor& pusher, cPushable& pushabl
     cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
     if (cPlayerAI* player = ai != nullptr ? cPlayerAI::Of(*ai) : nullptr)
         player->HandlePropExpired(&pusher, pushable.GetOwner());
+}
+
+void cGamePushableServices::KnockBack(cGameActor& pusher, const COORD3& velocity) {
+    cActorStatusInfo& status = pusher.GetStatusInfo();
+    status.mPushVelocity = velocity;
+    status.mPushVelocitySet = true;
+}
+
+void cGamePushableServices::ChipZombie(cZombieInfo& zombie, int32_t player) {
+    cScene* scene = zombie.GetScene() != nullptr ? zombie.GetScene() : GetGameServicesScene();
+    cAIManager* ai = scene != nullptr ? scene->GetAIManager() : nullptr;
+    if (ai == nullptr) return;
+    cZombieTakingDamageBroadcastEvent::tPacked packed;
+    packed.mZombieIndex = zombie.GetZombieIndex();
+    packed.mHitType = CHIP_ATTACK_TYPE;
+    packed.mAttackerIndex = player;
+    packed.mAttackerKind = ATTACKER_PLAYER;
+    cZombieTakingDamageBroadcastEvent damage;
+    const COORD3 none(0.0f, 0.0f, 0.0f);
+    damage.Set(packed, -1, -1, none, none, 0.0f, zombie.mHeading, 0.0f, -1, 0.0f, 0.0f, nullptr, 255);
+    if (cBroadcastManager* broadcasts = ai->GetBroadcastManager())
+        broadcasts->Broadcast(damage, "pushablezombies.cpp", __LINE__);
+    ai->GetHandlerServices().AcquireZombieForUse(&zombie, REUSE_FULL_UPDATE);
+}
+
+void cGamePushableServices::AwardPoints(cZombieInfo& zombie, int32_t points) {
+    cScene* scene = zombie.GetScene() != nullptr ? zombie.GetScene() : GetGameServicesScene();
+    AwardPointsWithAttributeBonus(scene, points, zombie.GetPosition());
 }

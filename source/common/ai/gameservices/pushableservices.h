@@ -49,12 +49,20 @@ public:
     bool IsCharging(const cGameActor& actor) override;
     // A pushed prop that ran out breaks in its pusher's hands (the player AI's weapon break).
     void OnPropExpired(cGameActor& pusher, cPushable& pushable) override;
+    // The head-on knock-back: the push velocity of the pusher's status, taken by his controller's
+    // next step.
+    void KnockBack(cGameActor& pusher, const COORD3& velocity) override;
+    // The chipped zombie's damage (attack type 13, specialized) from the attacking player, and the
+    // zombie manager takes it back for reuse.
+    void ChipZombie(cZombieInfo& zombie, int32_t player) override;
+    // The local player's points with its prestige bonus, at the zombie.
+    void AwardPoints(cZombieInfo& zombie, int32_t points) override;
     // Left neutral:
-    // - HidesPushedProp, KnockBack, GiveToPlayer, OnPushableTaken, OnPushableReleased,
-    //   FoldDamageBonus: the player's pushable hand-overs, its inventory and
-    //   attributes (player character, 12), which set the pushing flag and hand pushables over.
-    // - The zombies on the seats and the riding zombie (ChipZombie, AwardPoints, HidesRiddenProp,
-    //   HasSeatFlag, UpdateHeldProp): zombies (11).
+    // - HidesPushedProp, GiveToPlayer, OnPushableTaken, OnPushableReleased, FoldDamageBonus: the
+    //   player's pushable hand-overs, its inventory and attributes (player character, 12), which set
+    //   the pushing flag and hand pushables over.
+    // - The riding and seated zombies' record flags (HidesRiddenProp, HasSeatFlag) and the hold
+    //   update of the props they hold (UpdateHeldProp): zombies (11).
 };
 
 // One process-wide set, in while any scene's services are.

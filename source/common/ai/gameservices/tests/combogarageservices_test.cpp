@@ -12,6 +12,7 @@
 #include "source/common/ai/environmentmanager/gameobjectfactory.h"
 #include "source/common/ai/environmentmanager/propinstanceids.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
+#include "source/common/assets/assetfactoryobjects/item/weapon/playerweaponitem.h"
 #include "source/common/assets/assetfactoryobjects/item/vehicleitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/worldobjects.h"
@@ -79,6 +80,31 @@ TEST_F(ComboGarageServicesTest, ABikeParksAtTheStandAndTheNextOneRemovesItAndThe
     EXPECT_EQ(Environment().GetDynamicPropByInstanceId(firstId), nullptr) << "the bike before is removed";
     EXPECT_EQ(player.GetPosition(), cComboGarageManager::ENTRY_POSITION);
     EXPECT_FLOAT_EQ(player.GetHeading(), 0.0f);
+}
+
+// A spray can held at the parked bike repaints it: the build's first frame switches the bike's prop to
+// the alternate texture of the can's variant (1 for a can without one), pending until the bike loads.
+TEST_F(ComboGarageServicesTest, ASprayCanAtTheParkedBikeSwitchesItsTextureVariant) {
+    cDynamicProp* bike = MakeBike();
+    ASSERT_NE(bike, nullptr);
+    auto canItem = testsupport::MakeItem<cPlayerWeaponItem>("Spraypaint");
+    tDynamicPropParams params;
+    params.mItem = canItem.get();
+    params.mInstanceId = MakePropInstanceId(0, mNextRaw++);
+    cDynamicProp* can = Environment().CreateDynamicProp(params);
+    ASSERT_NE(can, nullptr);
+    cGameActor* player = Scene().GetPlayer(0);
+    ASSERT_NE(player, nullptr);
+    player->GetStatusInfo().mHoldSlots[0] = tPropHandle::Of(can);
+    ASSERT_EQ(player->GetStatusInfo().GetHeldObject(), can);
+
+    Garage().SetGarageVehicle(player, bike);
+    Garage().ApplyHeldItem(player, bike);
+    EXPECT_EQ(bike->mSpawnBits & 0x1u, 0u) << "nothing switches before the build starts";
+    Garage().Update(1.0f / 30.0f);
+    EXPECT_EQ(bike->mSpawnBits & 0x1u, 0x1u) << "the texture waits for the bike to load";
+    EXPECT_EQ(bike->mTextureBits & 0x1Fu, 1u) << "a can without a variant paints variant 1";
+    player->GetStatusInfo().mHoldSlots[0].Clear();
 }
 
 }  // namespace

@@ -15,11 +15,15 @@
 #include "source/common/ai/environmentmanager/pushable.h"
 #include "source/common/ai/environmentmanager/tests/testitems.h"
 #include "source/common/ai/gameservices/zonebodies.h"
+#include "source/common/ai/gameservices/pushableservices.h"
 #include "source/common/ai/physics/worldphysics.h"
+#include "source/common/ai/tests/zombiepools.h"
 #include "source/common/assets/assetfactoryobjects/item/gameobjectitems.h"
 #include "source/common/assets/gameactors/gameactor.h"
 #include "source/common/assets/gameactors/tests/animstatefixture.h"
 #include "source/common/core/tests/gametestworld.h"
+#include "source/common/storage/gamedata.h"
+#include "source/common/storage/playerdatatracker.h"
 
 namespace {
 
@@ -149,6 +153,43 @@ TEST_F(PushableServicesTest, AScriptedPushPlacesTheCartInFrontOfItsPusherWithIts
         EXPECT_EQ(services.IsInFrontLiftAnimState(*pusher), c.mFrontLift) << c.mState;
         EXPECT_EQ(services.IsInAnimState602(*pusher), c.mRideIdle) << c.mState;
     }
+}
+
+// What a pushable does to its pusher and to the zombies on its seats, answered by the started game:
+// a head-on knock-back reaches the pusher's controller as a push, the wheelchair's points reach this
+// machine's record, and a chipped zombie goes back to the zombie manager for reuse.
+TEST(PushableGameAnswers, KnockBackPointsAndChippingReachTheirSubsystems) {
+    const bool ownGameData = cGameData::Instance() == nullptr;
+    if (ownGameData) cGameData::Create();
+    cPlayerDataTracker* tracker = cGameData::Instance()->GetTracker();
+    ASSERT_NE(tracker, nullptr);
+    const int32_t saved = tracker->mPrestigePoints;
+    {
+        gametest::cGameWorld world;
+        cGamePushableServices services;
+        cGameActor* pusher = world.Scene().GetPlayer(world.Scene().GetLocalUserPlayer());
+        ASSERT_NE(pusher, nullptr);
+        services.KnockBack(*pusher, COORD3(0.0f, 0.0f, -8.0f));
+        EXPECT_TRUE(pusher->GetStatusInfo().mPushVelocitySet);
+        EXPECT_FLOAT_EQ(pusher->GetStatusInfo().GetPushVelocity().z, -8.0f);
+
+        cZombieManager& zombies = *world.Scene().GetZombieManager();
+        ASSERT_TRUE(testsupport::PrepareZombiePools(zombies, 0));
+        cZombieInfo* zombie =
+            testsupport::MakePoolZombie(zombies, &world.Scene(), COORD3(2.0f, 0.0f, 1.0f), 0, true);
+        ASSERT_NE(zombie, nullptr);
+        const int32_t before = tracker->mPrestigePoints;
+        services.AwardPoints(*zombie, 20);
+        EXPECT_GE(tracker->mPrestigePoints, before + 20) << "20 points, raised by the player's bonus";
+
+        zombies.ClearProcessing();
+        services.ChipZombie(*zombie, world.Scene().GetLocalUserPlayer());
+        ASSERT_EQ(zombies.GetProcessingCount(), 1);
+        EXPECT_EQ(zombies.GetProcessingEntry(0) & cZombieManager::PROCESSING_INDEX_MASK,
+                  static_cast<uint16_t>(zombie->GetZombieIndex()));
+    }
+    tracker->mPrestigePoints = saved;
+    if (ownGameData) cGameData::Destroy();
 }
 
 }  // namespace
