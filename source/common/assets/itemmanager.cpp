@@ -178,7 +178,6 @@ bool cComboCardTracker::RegisterCard(cComboCardItem* card) {
         return false;
     }
     tCardEntry& entry = mEntries[index];
-    if (entry.mCard == card) return true;
     if (entry.mCard != nullptr) {
         const char* holder = entry.mCard->GetName() != nullptr ? entry.mCard->GetName() : "";
         dbLog("Card: %s index %d, duplicated Card: %s already has this index\n", name, index, holder);

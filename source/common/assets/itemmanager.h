@@ -56,8 +56,8 @@ public:
 
     void Clear();
     // Enters a card under its own number with fresh tallies: a number outside 0 to 49, or one another
-    // card holds (that one stays), is logged and the card is not entered. The same card again changes
-    // nothing. Logs only while gFinal is off.
+    // card holds (that one stays, even when it is this card again), is logged and the card is not
+    // entered. Logs only while gFinal is off.
     bool RegisterCard(cComboCardItem* card);
     tCardEntry* GetEntry(int32_t index) { return index >= 0 && index < CARD_COUNT ? &mEntries[index] : nullptr; }
     // The scene whose players and missions count; null: the scene of the manager that lists the

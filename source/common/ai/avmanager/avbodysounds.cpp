@@ -117,7 +117,8 @@ void PlayCharacterAudioEvent(const char* name, const cGameActor* actor) {
     cAudioEvent event(name);
     event.SetHash("ContextInstance", cAudioManager::GetActorAudioRole(actor));
     event.SetInt("characterNameID", 1);
-    event.SetBool("IsRemote", actor->IsRemote());
+    // Only a remote player counts: an NPC another machine owns still speaks as a local character.
+    event.SetBool("IsRemote", actor->IsPlayer() && actor->IsRemote());
     event.SetPosition(actor->GetPosition());
     cAudioManager::Instance().PostEvent(event, 0);
 }

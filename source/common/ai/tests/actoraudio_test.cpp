@@ -438,3 +438,18 @@ TEST_F(BodySounds, ACharacterVoiceLineCarriesTheActorsContextAndPlace) {
     EXPECT_FLOAT_EQ(line->GetPosition().x, 4.0f);
     EXPECT_FLOAT_EQ(line->GetPosition().z, -2.0f);
 }
+
+// The remote flag marks a remote player only; an NPC owned by another machine is not one.
+TEST_F(BodySounds, ACharacterVoiceLineIsRemoteOnlyForARemotePlayer) {
+    cNPCActor* npc = mWorld.Scene().GetNPC(0);
+    ASSERT_NE(npc, nullptr);
+    cPlayerActor other(&mWorld.Scene(), 1, 1);
+    npc->SetOwner(other);
+    ASSERT_TRUE(npc->IsRemote());
+    PlayCharacterAudioEvent("VardoComboFail", npc);
+    player->mNotLocallyControlled = true;
+    PlayCharacterAudioEvent("VardoComboFail", player);
+    ASSERT_EQ(cAudioManager::Instance().GetPostedEventCount(), 2);
+    EXPECT_EQ(cAudioManager::Instance().GetPostedEvent(0)->FindVariable("IsRemote")->mInt, 0);
+    EXPECT_EQ(cAudioManager::Instance().GetPostedEvent(1)->FindVariable("IsRemote")->mInt, 1);
+}

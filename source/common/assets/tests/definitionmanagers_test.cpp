@@ -450,7 +450,8 @@ TEST(ComboCardRegistration, IllegalAndDuplicatedNumbersAreLoggedAndTheFirstCardS
         {card("LostCard", 50), false, "Illegal card index 50, card name: LostCard, it must be between 0 and 49"},
         {card("MinusCard", -1), false, "Illegal card index -1, card name: MinusCard, it must be between 0 and 49"},
         {card("TwinCard", 7), false, "Card: TwinCard index 7, duplicated Card: PlankCard already has this index"},
-        {first, true, nullptr},  // the same card again
+        // The same card again is a duplicate too; the entry keeps it.
+        {first, false, "Card: PlankCard index 7, duplicated Card: PlankCard already has this index"},
         {card("LastCard", 49), true, nullptr},
     };
     for (const auto& c : cases) {

@@ -10288,7 +10288,7 @@ TEST_F(ProcessTest, AFarZombieThatNoLongerUpdatesIsDrawnAsASpriteFromTheSheet) {
 // The running game's progress record through a save slot's character section: as this machine plays
 // offline its persistent skills come back in their save order, the others go, and an empty outfit name
 // comes back as its part's default (the third part's default is empty).
-TEST_F(ProcessTest, ASaveSlotKeepsThePersistentSkillsInOrderAndFillsEmptyOutfitNames) {
+TEST_F(ProcessTest, ASaveSlotsCharacterSectionKeepsThePersistentSkillsInOrderAndFillsEmptyOutfitNames) {
     cHarnessRun run(*this, 20000);
     const bool ready = run.AwaitLog("[CASINO] Casino state reset") && run.Connect() && run.Send("connect\n");
     const bool saved =
