@@ -554,6 +554,10 @@ void cZombieRenderer::FinishSetLoading() {
                                             ? static_cast<cBulkMaterialRemap*>(mLodRemaps[lod][set])
                                             : mBulkMaterial;
             mBulkModels[lod][set] = tBulkModelDescription{model, entry.mParts, entry.mNumParts, remap};
+            if (mLodRemaps[lod][set] != nullptr)
+                dbLog("Zombie renderer: set %d (\"%s\") level %d draws %d marked textures by %d variations\n", set,
+                      SET_NAMES[set], lod, mLodRemaps[lod][set]->GetMarkedCount(),
+                      entry.mVariations->GetVariationCount());
             if (mBulkModels[lod][set].mModel != nullptr) ++models;
         }
         const int32_t second = LOD_SECOND_COUNTS[lod] < capacity ? LOD_SECOND_COUNTS[lod] : capacity;
