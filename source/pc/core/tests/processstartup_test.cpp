@@ -2547,6 +2547,24 @@ TEST_F(ProcessTest, TheSampleZombiesGoOutInOneBulkBlockOfTheirLevelInsteadOfOneD
     EXPECT_EQ(output.find("sprites drawn as one triangle list"), std::string::npos) << output;
 }
 
+// The sample level's zombie sets that the variations file names draw their batches through their own
+// remaps: the textures with alternatives marked at each level, as many variations as the group gives.
+TEST_F(ProcessTest, TheSampleLevelsZombieBatchesMarkTheTexturesTheVariationsFileNames) {
+    cHarnessRun run(*this, 900);
+    const bool drawn = run.AwaitLog("Zombie renderer: main view batched LOD1 ");
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(drawn) << output;
+    const char* const lines[] = {
+        "Zombie renderer: set 0 (\"zombie_fat\") level 1 draws 2 marked textures by 4 variations\n",
+        "Zombie renderer: set 0 (\"zombie_fat\") level 2 draws 2 marked textures by 4 variations\n",
+        "Zombie renderer: set 0 (\"zombie_fat\") level 3 draws 2 marked textures by 3 variations\n",
+        "Zombie renderer: set 2 (\"zombie_skinny\") level 1 draws 1 marked textures by 4 variations\n",
+        "Zombie renderer: set 2 (\"zombie_skinny\") level 3 draws 2 marked textures by 3 variations\n",
+    };
+    for (const char* line : lines) EXPECT_NE(output.find(line), std::string::npos) << line << output;
+}
+
 // The sample level's zombie manager runs the per-frame update in its frames over the zombies of its
 // spawn points; every zombie it updates holds an update info from the pool.
 TEST_F(ProcessTest, TheSampleLevelRunsTheZombiesPerFrameUpdate) {
@@ -10189,22 +10207,4 @@ TEST_F(ProcessTest, TheSampleKCRunsHisOwnLogicOnTheKCOvertimeStage) {
               std::string::npos)
         << output;
     EXPECT_NE(output.find("[BATTLE] Battle 16 boss 0 is kind 17"), std::string::npos) << output;
-}
-
-// The sample level's zombie sets that the variations file names draw their batches through their own
-// remaps: the textures with alternatives marked at each level, as many variations as the group gives.
-TEST_F(ProcessTest, TheSampleLevelsZombieBatchesMarkTheTexturesTheVariationsFileNames) {
-    cHarnessRun run(*this, 900);
-    const bool drawn = run.AwaitLog("Zombie renderer: main view batched LOD1 ");
-    const std::string& output = run.Output();
-    ASSERT_EQ(run.Finish(), 0) << output;
-    ASSERT_TRUE(drawn) << output;
-    const char* const lines[] = {
-        "Zombie renderer: set 0 (\"zombie_fat\") level 1 draws 2 marked textures by 4 variations\n",
-        "Zombie renderer: set 0 (\"zombie_fat\") level 2 draws 2 marked textures by 4 variations\n",
-        "Zombie renderer: set 0 (\"zombie_fat\") level 3 draws 2 marked textures by 3 variations\n",
-        "Zombie renderer: set 2 (\"zombie_skinny\") level 1 draws 1 marked textures by 4 variations\n",
-        "Zombie renderer: set 2 (\"zombie_skinny\") level 3 draws 2 marked textures by 3 variations\n",
-    };
-    for (const char* line : lines) EXPECT_NE(output.find(line), std::string::npos) << line << output;
 }
