@@ -480,6 +480,23 @@ TEST_F(BulkRendererTest, MarkedTextureSlotsFollowTheInstancesVariants) {
         EXPECT_EQ(listed.size(), 2u) << "the record after a variant binds its own texture";
         EXPECT_EQ(draws, 2 * static_cast<int32_t>(c.mVariants.size()));
     }
+    // Instances drawn instanced share their textures: the marked record goes unrolled, the other not.
+    Make({{model, nullptr, 0, &remap}}, cBulkRenderer::FLAG_INSTANCED, 4);
+    Draw(2, 0, {}, true, {}, {1, 2});
+    int32_t instancedNodes = 0;
+    std::vector<uint32_t> bound;
+    for (const tDrawNode& node : Nodes()) {
+        const std::vector<tCommand> own = Block(node, CMD_REF_FAR);
+        if (Count(own, OVERRIDE_DRAW_BULK_INSTANCES) > 0) {
+            ++instancedNodes;
+            continue;
+        }
+        for (const tCommand& command : Only(Block(node), SET_TEXTURE)) bound.push_back(command.mArgument >> 8);
+    }
+    EXPECT_EQ(instancedNodes, 1);
+    ASSERT_EQ(bound.size(), 3u) << "the list's bind, then each variant's";
+    EXPECT_EQ(bound[1], 63u);
+    EXPECT_EQ(bound[2], 73u);
     mBulk.reset();
     marked->mTextureSlots[0].mTexture = loaded;
 }
