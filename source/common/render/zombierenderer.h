@@ -465,6 +465,7 @@ public:
     }
     // The variation map the sets draw with (the choice's, else the game object's).
     cShaderConstantVariationMap* VariationMap() const;
+    void LogTakenAlternatives(int32_t set, int32_t lod, int32_t taken, const char* textureSet) const;
     int32_t GetSpriteTotal() const { return mSpriteTotal; }
     // The far zombies' sprites, made once the sets are in; null before.
     cZombieSpriteManager* GetSpriteManager() const { return mSpriteManager; }

@@ -470,6 +470,13 @@ void cZombieRenderer::OnZombieSetLoaded(tZombieReadSlot* slot, int32_t set, void
         if (textureImage != nullptr) {
             model.mTextureSet = renderObject.LoadTextureSet(textureImage, textureSize, textures, MAP_RENDER, 0, 0);
             if (model.mTextureSet >= 0) model.mModel->ApplyTextureSet(model.mTextureSet, false);
+            // The set's alternatives came in with its textures: the map could not find them at start.
+            // Level 2 shares level 1's texture set and group, which then have nothing left to take.
+            const int32_t taken =
+                variations != nullptr && model.mTextureSet >= 0
+                    ? variations->TakeSetTextures(set, lod, model.mTextureSet)
+                    : 0;
+            if (taken > 0) LogTakenAlternatives(set, lod, taken, textures);
         }
         // The eyes' glow is the first eye mesh's material constant of that name.
         cShaderConstantSetManager* sets = renderObject.GetShaderConstantSetManager();
@@ -699,6 +706,9 @@ void cZombieRenderer::ReleaseSetRecord(int32_t set) {
     if (record == nullptr) return;
     if (HasVocalTalent(set)) cAudioManager::Instance().SetZombieVocalSetWanted(SET_NAMES[set], false);
     const bool render = RenderObjectExists();
+    // The map lets go of the alternatives it took from the set's texture sets before they go.
+    if (cShaderConstantVariationMap* variations = VariationMap())
+        for (int32_t lod = 1; lod < NUM_LODS; ++lod) variations->DropSetTextures(set, lod);
     for (tZombieLodModel& model : record->mLods) {
         // The instance goes before its model's last reference.
         delete model.mInstance;
@@ -710,6 +720,23 @@ void cZombieRenderer::ReleaseSetRecord(int32_t set) {
     }
     delete record;
     mSets[set] = nullptr;
+}
+
+void cZombieRenderer::LogTakenAlternatives(int32_t set, int32_t lod, int32_t taken, const char* textureSet) const {
+    // The handles of the group's values, in file order (-1: none of that name anywhere).
+    char handles[256] = {};
+    size_t used = 0;
+    const cShaderConstantVariationMap* variations = VariationMap();
+    const tVariationGroup* group = variations != nullptr ? variations->GetGroup(set, lod) : nullptr;
+    for (int32_t r = 0; group != nullptr && r < group->mRecordCount; ++r)
+        for (int32_t v = 0; group->mRecords[r].mReplacements != nullptr && v < group->mRecords[r].mValueCount; ++v) {
+            const int written = std::snprintf(handles + used, sizeof(handles) - used, " %d",
+                                              group->mRecords[r].mReplacements[v]);
+            if (written <= 0 || used + static_cast<size_t>(written) >= sizeof(handles)) break;
+            used += static_cast<size_t>(written);
+        }
+    dbLog("Zombie variations: set %d (\"%s\") level %d takes %d alternatives from \"%s\" (textures%s)\n", set,
+          SET_NAMES[set], lod, taken, textureSet, handles);
 }
 
 cShaderConstantVariationMap* cZombieRenderer::VariationMap() const {

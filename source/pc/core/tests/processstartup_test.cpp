@@ -18,6 +18,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <set>
 #include <regex>
 #include <string>
 #include <thread>
@@ -2563,6 +2564,61 @@ TEST_F(ProcessTest, TheSampleLevelsZombieBatchesMarkTheTexturesTheVariationsFile
         "Zombie renderer: set 2 (\"zombie_skinny\") level 3 draws 2 marked textures by 3 variations\n",
     };
     for (const char* line : lines) EXPECT_NE(output.find(line), std::string::npos) << line << output;
+}
+
+// The sample sets' alternatives load with the level's sets, after the variation map was made: each set
+// takes them from its own texture set, and the level-2 batch of the sample zombies re-binds a marked
+// slot to one of them for the east fat zombie, which the mission spawns with variation 2.
+TEST_F(ProcessTest, TheSampleZombiesBatchDrawsAVariationsAlternativeTexture) {
+    cHarnessRun run(*this, 900);
+    bool ok = run.AwaitLog(LEVEL_ZOMBIES_LINE) && run.Connect() && run.Send("connect\n");
+    ok = ok && run.AwaitLog("Zombie renderer: main view batched LOD1 0, LOD2 6, LOD3 0 (");
+    const std::string folder = mFolder.File("dump");
+    std::filesystem::create_directories(folder);
+    std::string replies;
+    const bool dumped = ok && AwaitNamedReply(run, "dumpframe " + folder + "\n", "framedump", &replies) &&
+                        run.AwaitLog("Dump complete.");
+    std::string dump;
+    if (dumped) {
+        std::stringstream text;
+        text << std::ifstream(folder + "/renderframedump_000.txt").rdbuf();
+        dump = text.str();
+    }
+    const std::string& output = run.Output();
+    ASSERT_EQ(run.Finish(), 0) << output;
+    ASSERT_TRUE(dumped) << replies << output;
+    // The handles the sets' level-1-and-2 groups took (levels 1 and 2 share one texture set).
+    std::set<unsigned> alternatives;
+    const std::string taken = "Zombie variations: set ";
+    for (size_t at = output.find(taken); at != std::string::npos; at = output.find(taken, at + 1)) {
+        const std::string line = output.substr(at, output.find('\n', at) - at);
+        if (line.find(" level 1 takes ") == std::string::npos) continue;
+        std::istringstream handles(line.substr(line.find("(textures") + std::strlen("(textures")));
+        for (int32_t handle = 0; handles >> handle;)
+            if (handle >= 0) alternatives.insert(static_cast<unsigned>(handle));
+    }
+    EXPECT_NE(output.find("Zombie variations: set 0 (\"zombie_fat\") level 1 takes 6 alternatives from "
+                          "\"zombie_fat_2.tex\""),
+              std::string::npos)
+        << output;
+    ASSERT_FALSE(alternatives.empty()) << output;
+    // The textures bound in the level-2 bulk block (the marker's argument is 1 | level << 8).
+    const size_t block = dump.find("START_BULK_RENDERING              (0x");
+    std::set<unsigned> bound;
+    for (size_t at = block; at != std::string::npos; at = dump.find("START_BULK_RENDERING", at + 1)) {
+        const std::string line = dump.substr(at, dump.find('\n', at) - at);
+        if (std::strtoul(line.c_str() + line.rfind(' ') + 1, nullptr, 16) != 0x201ul) continue;
+        const size_t end = std::min(dump.find("\nLayer ", at), dump.size());
+        const std::string texture = "SET_TEXTURE                       (0x0c) 0x";
+        for (size_t t = dump.find(texture, at); t < end; t = dump.find(texture, t + 1))
+            bound.insert(static_cast<unsigned>(std::strtoul(dump.c_str() + t + texture.size(), nullptr, 16) >> 8) &
+                         0xFFFFu);
+    }
+    std::string boundText;
+    for (unsigned handle : bound) boundText += " " + std::to_string(handle);
+    bool alternativeBound = false;
+    for (unsigned handle : bound) alternativeBound = alternativeBound || alternatives.count(handle) > 0;
+    EXPECT_TRUE(alternativeBound) << "bound:" << boundText << "\n" << output;
 }
 
 // The sample level's zombie manager runs the per-frame update in its frames over the zombies of its
